@@ -160,8 +160,9 @@ TEST(WorldThingsFrame, NewGameDrawsThePlacedThingsWhereTheyStand) {
   // three villages of 7, 3 and 5 buildings and 6, 4 and 3 villagers (the
   // first with its nursery, wheat field and fish farm), player one's temple
   // (its heart and creature pen) and its creature, and four flocks of 4
-  // pigs, 3 cows, 5 sheep and 4 doves; each has its engine object.
-  EXPECT_EQ(shot.spots.size(), 116u);
+  // pigs, 3 cows, 5 sheep and 4 doves, and three pieces of scenery by the
+  // camp (two features and a gate); each has its engine object.
+  EXPECT_EQ(shot.spots.size(), 119u);
   EXPECT_GT(shot.engineObjects, 0);
 
   auto at = [&](const std::vector<uint16_t>& px, int x, int y) {

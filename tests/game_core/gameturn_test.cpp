@@ -204,7 +204,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       "4 particles' pre-turn",     "5 date",                     "6 rings followed",
       "7 player turns",            "8 DanceProcessAll",          "9 GlobalGameListsProcessAll",
       "10 trees grown",            "11 creatures asked",         "12 fires",
-      "13 BallProcessAll",         "14 ReactionProcessAll",      "15 SpellProcessAll",
+      "14 ReactionProcessAll",      "15 SpellProcessAll",
       "16 spot visual stepped",    "17 FireFlyProcessAll",       "18 physics ground",
       "19 particles' turn",        "20 script host",             "23 hour",
       "24 weather things", "26 ScriptHighlightProcessAll", "27 ClimateDebugPage",

@@ -37,6 +37,7 @@
 #include "game/world/things/living.h"
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
+#include "game/world/features/bonfire.h"
 #include "game/world/things/mobilestatic.h"
 #include "tests/support/game_heap.h"
 #include "tests/support/temp_dir.h"

@@ -13,6 +13,7 @@
 #include "game/world/things/footpath.h"
 #include "game/world/things/mobile.h"
 #include "game/world/rocks/rock.h"
+#include "game/world/features/bonfire.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/objectdisplay.h"
 #include "game/world/things/objectqueries.h"

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 206;
+inline constexpr int32_t kSaveFormatCurrent = 207;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -97,6 +97,10 @@ inline constexpr int32_t kSaveFormatReactions = 204;
 // The first format whose villagers keep the animation they show (in their
 // second spare word) and whose heaps keep their sink curve as a motion curve.
 inline constexpr int32_t kSaveFormatShownAnimations = 205;
+// The first format with the scenery of its own: features, animated statics
+// and flowers, the bonfire as a rock with its reserved word, the football
+// pitch's match and its ball, the creature arenas.
+inline constexpr int32_t kSaveFormatScenery = 207;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -44,6 +44,13 @@ int CellRank(const RecordedThing& t) {
   }
 }
 
+// A feature line that placed a feature (not a plan): with a cell writer the
+// game's own feature is written instead.
+bool IsPlacedFeature(const RecordedThing& t) {
+  return (t.request.command == kLandCreateFeature || t.request.command == kLandCreateNewFeature) &&
+         t.request.args.number[4] == 0;
+}
+
 const RecordedThing* AsRecorded(const SetupThing* t) { return static_cast<const RecordedThing*>(t); }
 
 class Writer {
@@ -73,6 +80,8 @@ class Writer {
     void* lanternContext = nullptr;
     RecordingSetupWorld::PartWriter farms = nullptr;
     void* farmContext = nullptr;
+    RecordingSetupWorld::PartWriter animated = nullptr;
+    void* animatedContext = nullptr;
   };
   Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out, const Parts& parts)
       : things_(things), out_(out), mists_(parts.mists), mistContext_(parts.mistContext), parts_(parts) {}
@@ -123,7 +132,10 @@ class Writer {
       Each({kLandCreateField});
       Each({kLandCreateFishFarm});
     }
-    Each({kLandCreateAnimatedStatic});
+    if (parts_.animated != nullptr)
+      parts_.animated(out_, parts_.animatedContext);
+    else
+      Each({kLandCreateAnimatedStatic});
     if (parts_.streams != nullptr) parts_.streams(out_, parts_.streamContext);
     for (const auto& t : things_) {
       if (parts_.streams != nullptr) break;
@@ -159,7 +171,9 @@ class Writer {
       // dead trees and creatures are written instead.
       if (parts_.cells != nullptr && ((CellRank(*t) >= 1 && CellRank(*t) <= 3) ||
                                       t->request.command == kLandCreateCreature ||
-                                      t->request.command == kLandCreateDeadTree))
+                                      t->request.command == kLandCreateDeadTree ||
+                                      t->request.command == kLandCreateFlowers || t->request.command == kLandCreateBonfire ||
+                                      IsPlacedFeature(*t)))
         continue;
       // With a tree writer the game's own big forests go with the forests.
       if (parts_.trees != nullptr && IsOneOf(t->request.command, {kLandCreateTree, kLandCreateNewTree,
@@ -496,7 +510,7 @@ void RecordingSetupWorld::WriteSetup(SetupWriter& out) {
                               ringWriter_, ringContext_, townWriter_, townContext_, waypointWriter_,
                               waypointContext_, treeWriter_, treeContext_, climateWriter_, climateContext_,
                               flockWriter_, flockContext_, streamWriter_, streamContext_, lanternWriter_,
-                              lanternContext_, farmWriter_, farmContext_});
+                              lanternContext_, farmWriter_, farmContext_, animatedWriter_, animatedContext_});
   writer.All();
 }
 

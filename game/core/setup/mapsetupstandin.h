@@ -93,6 +93,11 @@ class RecordingSetupWorld : public SetupWorld {
     flockWriter_ = writer;
     flockContext_ = context;
   }
+  // The animated statics' place (by default the recorded lines).
+  void SetAnimatedStaticWriter(PartWriter writer, void* context) {
+    animatedWriter_ = writer;
+    animatedContext_ = context;
+  }
   // The street lanterns' and lights' place (by default the recorded lines).
   void SetLanternWriter(PartWriter writer, void* context) {
     lanternWriter_ = writer;
@@ -157,6 +162,8 @@ class RecordingSetupWorld : public SetupWorld {
   void* waypointContext_ = nullptr;
   PartWriter lanternWriter_ = nullptr;
   void* lanternContext_ = nullptr;
+  PartWriter animatedWriter_ = nullptr;
+  void* animatedContext_ = nullptr;
   PartWriter flockWriter_ = nullptr;
   void* flockContext_ = nullptr;
   PartWriter climateWriter_ = nullptr;

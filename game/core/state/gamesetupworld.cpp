@@ -44,6 +44,9 @@
 #include "game/world/things/thinglists.h"
 #include "game/world/things/waypoint.h"
 #include "game/world/things/streetlantern.h"
+#include "game/world/things/plannedfeature.h"
+#include "game/world/features/bonfire.h"
+#include "game/world/features/feature.h"
 #include "game/world/weather/climate.h"
 #include "game/world/weather/storm.h"
 #include "platform/twlog/tw_debug_printf.h"
@@ -59,6 +62,13 @@ void CopyName(char (&to)[N], const std::string& from) {
     return;
   }
   std::snprintf(to, N, "%s", from.c_str());
+}
+
+// The animated statics of a written land are the game's own, oldest first.
+void WriteGameAnimatedStatics(SetupWriter& out, void*) {
+  std::string lines;
+  WriteAnimatedStaticLines(&lines, nullptr);
+  if (!lines.empty()) out.Text(lines.c_str());
 }
 
 // The street lanterns and lights of a written land are the game's own.
@@ -95,6 +105,7 @@ void WriteGameRings(SetupWriter& out, void*) {
 // the game's own, each written by the thing itself where it lies now.
 void WriteGameCellThings(SetupWriter& out, void*, uint32_t row, uint32_t column) {
   std::string lines;
+  WriteCellFeatureLines(row, column, &lines, nullptr);
   WriteCellMobileObjectLines(row, column, &lines, nullptr);
   WriteCellMobileStaticLines(row, column, &lines, nullptr);
   WriteCellCreatureLines(row, column, &lines, nullptr);
@@ -202,6 +213,7 @@ GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) {
   recorder_.SetTownWriter(&WriteGameTownBuildings, this);
   recorder_.SetWaypointWriter(&WriteGameWayPoints, nullptr);
   recorder_.SetLanternWriter(&WriteGameLanterns, nullptr);
+  recorder_.SetAnimatedStaticWriter(&WriteGameAnimatedStatics, nullptr);
   recorder_.SetClimateWriter(&WriteGameClimates, nullptr);
   recorder_.SetTreeWriter(&WriteGameTrees, nullptr);
   recorder_.SetStreamWriter(&WriteGameStreams, nullptr);
@@ -409,6 +421,35 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
     case kLandCreateDeadTree:
       made = DeadTree::Create(request.pos, &TreeInfoTable()[request.record], game_.PlayerRecord(request.player),
                               a.real[3], a.real[4], a.real[5], a.real[6]);
+      break;
+    case kLandCreateFeature:
+    case kLandCreateNewFeature: {
+      // Angle and scale in thousandths; a planned one is a plan (its line is
+      // written back as it was read).
+      if (request.record < 0 || request.record >= kFeatureInfoCount) return recorded;
+      GFeatureInfo* record = &FeatureInfoTable()[request.record];
+      const float angle = static_cast<float>(a.number[2]) / 1000.0f;
+      const float scale = static_cast<float>(a.number[3]) / 1000.0f;
+      if (a.number[4] != 0) {
+        new (__FILE__, __LINE__) PlannedFeature(request.pos, record, angle, scale);
+        return recorded;
+      }
+      made = Feature::Create(request.pos, record, angle, scale, 1.0f, 0);
+      break;
+    }
+    case kLandCreateAnimatedStatic:
+      if (request.record < 0 || request.record >= kAnimatedStaticInfoCount) return recorded;
+      made = AnimatedStatic::Create(request.pos, &AnimatedStaticInfoTable()[request.record],
+                                    static_cast<float>(a.number[2]) / 1000.0f,
+                                    static_cast<float>(a.number[3]) / 1000.0f, 1.0f, 0);
+      break;
+    case kLandCreateBonfire:
+      // The temperature is kept as given; the bonfire writes its fire's.
+      made = Bonfire::Create(request.pos, a.real[1], a.real[2], a.real[3]);
+      break;
+    case kLandCreateFlowers:
+      if (request.record < 0 || request.record >= kFlowersInfoCount) return recorded;
+      made = Flowers::Create(request.pos, &FlowersInfoTable()[request.record], a.real[2], a.real[3]);
       break;
     case kLandCreateBigForest:
       made = BigForest::Create(request.pos, &BigForestInfoTable()[request.record], a.real[2], a.real[3]);

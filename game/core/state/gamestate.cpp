@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/core/balance/gamedate.h"
+#include "game/world/features/football.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/gameworldstate.h"
@@ -489,7 +490,7 @@ void GameState::ProcessGlobalLists() {
 void GameState::ProcessForests() { Context().Forests().ProcessAll(); }
 void GameState::ProcessLivings() { ProcessLivingThings(); }
 void GameState::ProcessFire() { fires.ProcessAll(); }
-void GameState::ProcessBalls() { turnstandin::BallProcessAll(); }
+void GameState::ProcessBalls() { Ball::ProcessAll(); }
 void GameState::ProcessReactions() { turnstandin::ReactionProcessAll(); }
 void GameState::ProcessSpells() {
   turnstandin::SpellProcessAll();

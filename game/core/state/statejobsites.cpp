@@ -1,5 +1,7 @@
 #include "game/core/state/statejobsites.h"
 
+#include <algorithm>
+
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -7,10 +9,12 @@
 #include "game/world/animals/animals.h"
 #include "game/world/animals/flock.h"
 #include "game/world/forests/deadtree.h"
+#include "game/world/features/football.h"
 #include "game/world/forests/forest.h"
 #include "game/world/gmap.h"
 #include "game/world/things/living.h"
 #include "game/world/people/town.h"
+#include "game/world/people/villager.h"
 #include "game/world/things/field.h"
 #include "game/world/things/fishfarm.h"
 #include "game/world/things/globallists.h"
@@ -378,4 +382,124 @@ bool StateJobSites::TreeStillFalling(Object* felled) {
   // Down: the woodcutter asking takes his wood now and lets go of the log.
   f->GiveWoodToFeller();
   return false;
+}
+
+// ---------------------------------------------------------------- the football pitch
+
+namespace {
+
+Football* PitchOf(GameThing* pitch) {
+  auto* f = dynamic_cast<Football*>(pitch);
+  return f != nullptr && (f->flags & kThingRemoved) == 0 ? f : nullptr;
+}
+
+// A player's team: 0 the first, 1 the second, -1 neither.
+int32_t TeamOf(Football* f, const Living* player) {
+  for (int32_t t = 0; t < 2; ++t)
+    if (std::find(f->teams[t].begin(), f->teams[t].end(), player) != f->teams[t].end()) return t;
+  return -1;
+}
+
+}  // namespace
+
+Object* StateJobSites::PitchBall(GameThing* pitch) {
+  Football* f = PitchOf(pitch);
+  return f != nullptr ? f->GetBall() : nullptr;
+}
+
+// The first team's players answer 1: the goal of that index is the one they
+// attack (the second team defends it).
+int32_t StateJobSites::PitchSide(GameThing* pitch, Living* player) {
+  Football* f = PitchOf(pitch);
+  return f != nullptr && TeamOf(f, player) == 0 ? 1 : 0;
+}
+
+MapCoords StateJobSites::PitchGoal(GameThing* pitch, int32_t index) {
+  Football* f = PitchOf(pitch);
+  return f != nullptr ? f->GetPositionInWorld(index) : MapCoords();
+}
+
+MapCoords StateJobSites::PitchHome(GameThing* pitch, Living* player, int32_t /*role*/, int32_t slot) {
+  Football* f = PitchOf(pitch);
+  auto* v = dynamic_cast<Villager*>(player);
+  if (f == nullptr || v == nullptr) return MapCoords();
+  return f->GetRolePlace(v, TeamOf(f, player) == 1 ? 1 : 0, slot);
+}
+
+int32_t StateJobSites::BallOrderIndex(GameThing* pitch, Living* player) {
+  Football* f = PitchOf(pitch);
+  const int32_t team = f != nullptr ? TeamOf(f, player) : -1;
+  if (team < 0) return -1;
+  const std::vector<Villager*> order = f->ByBallDistance(team);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i] == player) return static_cast<int32_t>(i);
+  return -1;
+}
+
+int32_t StateJobSites::PassOrderIndex(GameThing* pitch, Living* player) {
+  Football* f = PitchOf(pitch);
+  const int32_t team = f != nullptr ? TeamOf(f, player) : -1;
+  if (team < 0) return -1;
+  const auto& side = f->sides[team];
+  for (std::size_t i = 0; i < side.size(); ++i)
+    if (side[i] == player) return static_cast<int32_t>(i);
+  return -1;
+}
+
+// The side value as the players give it: 1 the first team's pass order.
+Living* StateJobSites::PassOrderPlayer(GameThing* pitch, int32_t side, int32_t index) {
+  Football* f = PitchOf(pitch);
+  if (f == nullptr || index < 0) return nullptr;
+  const auto& list = f->sides[side == 1 ? 0 : 1];
+  return index < static_cast<int32_t>(list.size()) ? list[static_cast<std::size_t>(index)] : nullptr;
+}
+
+Living* StateJobSites::OpposingAttackerNearBall(GameThing* pitch, Living* player) {
+  Football* f = PitchOf(pitch);
+  const int32_t team = f != nullptr ? TeamOf(f, player) : -1;
+  return team < 0 ? nullptr : f->kickers[1 - team];
+}
+
+// A kick goes astray by up to a world unit each way.
+void StateJobSites::AddKickError(GameThing* /*pitch*/, MapCoords* target) {
+  if (target == nullptr) return;
+  const float dx = GameFloatRand(2.0f, __FILE__, __LINE__) - 1.0f;
+  const float dz = GameFloatRand(2.0f, __FILE__, __LINE__) - 1.0f;
+  target->x += static_cast<int32_t>(dx * 6553.6f);
+  target->z += static_cast<int32_t>(dz * 6553.6f);
+}
+
+void StateJobSites::KickBall(Object* ball, const MapCoords& target, float speed, bool byPlayer, Living* /*kicker*/) {
+  if (auto* b = dynamic_cast<Ball*>(ball)) b->KickTo(target, speed, byPlayer ? 1 : 0);
+}
+
+int32_t StateJobSites::MatchState(GameThing* pitch) {
+  Football* f = PitchOf(pitch);
+  return f != nullptr ? f->gameState : kMatchEnded;
+}
+
+void StateJobSites::SetMatchState(GameThing* pitch, int32_t state) {
+  if (Football* f = PitchOf(pitch)) f->SetGameState(state);
+}
+
+bool StateJobSites::BallInFlight(Object* ball) {
+  auto* b = dynamic_cast<Ball*>(ball);
+  return b != nullptr && b->InFlight();
+}
+
+MapCoords StateJobSites::BallLandingPoint(Object* ball) {
+  auto* b = dynamic_cast<Ball*>(ball);
+  if (b == nullptr) return MapCoords();
+  return b->InFlight() ? b->kickTarget : b->position;
+}
+
+void StateJobSites::LeaveSide(GameThing* pitch, Living* player) {
+  Football* f = PitchOf(pitch);
+  auto* v = dynamic_cast<Villager*>(player);
+  if (f == nullptr || v == nullptr) return;
+  if (f->chaser == v) f->chaser = nullptr;
+  for (Villager*& k : f->kickers)
+    if (k == v) k = nullptr;
+  if (f->LeaveGame(v) == 0) f->FreeSeat(v);
+  if (f->referee == v) f->referee = nullptr;
 }

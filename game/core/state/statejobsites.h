@@ -3,8 +3,9 @@
 // field.h) and fish farms (FishFarm, fishfarm.h) answer the farmers' and
 // fishermen's questions themselves; the forests (Forest, game/world/forests)
 // and their trees answer the woodcutters'; the towns' flocks (Flock,
-// game/world/animals/flock.h) and their animals the shepherds'. The football
-// pitch's answers are the stand-in's (JobSitesStandIn).
+// game/world/animals/flock.h) and their animals the shepherds'; the towns'
+// football pitches (Football, game/world/features/football.h) and their
+// balls the footballers'.
 // Contract: main (game) thread. GAME STATE: lists come in the town's order
 // (oldest first), chance draws are the synchronized generator's. Made and
 // installed by its game state, which it must not outlive.
@@ -69,4 +70,23 @@ class StateJobSites final : public JobSitesStandIn {
   MapCoords FellingPosition(Object* tree, Living* feller) override;
   Object* FellTree(Object* tree, Living* feller) override;
   bool TreeStillFalling(Object* felled) override;
+
+  // The footballers: the pitch's ball, teams, goals, formation places, the
+  // orders by distance to the ball and the pass order (its side list), the
+  // kicks and the match state (4 once the match is over).
+  Object* PitchBall(GameThing* pitch) override;
+  int32_t PitchSide(GameThing* pitch, Living* player) override;
+  MapCoords PitchGoal(GameThing* pitch, int32_t index) override;
+  MapCoords PitchHome(GameThing* pitch, Living* player, int32_t role, int32_t slot) override;
+  int32_t BallOrderIndex(GameThing* pitch, Living* player) override;
+  int32_t PassOrderIndex(GameThing* pitch, Living* player) override;
+  Living* PassOrderPlayer(GameThing* pitch, int32_t side, int32_t index) override;
+  Living* OpposingAttackerNearBall(GameThing* pitch, Living* player) override;
+  void AddKickError(GameThing* pitch, MapCoords* target) override;
+  void KickBall(Object* ball, const MapCoords& target, float speed, bool byPlayer, Living* kicker) override;
+  int32_t MatchState(GameThing* pitch) override;
+  void SetMatchState(GameThing* pitch, int32_t state) override;
+  bool BallInFlight(Object* ball) override;
+  MapCoords BallLandingPoint(Object* ball) override;
+  void LeaveSide(GameThing* pitch, Living* player) override;
 };

@@ -30,7 +30,6 @@ void UpdateSkyLighting(float, float) { Note("UpdateSkyLighting"); }
 
 void DanceProcessAll() { Note("DanceProcessAll"); }
 void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }
-void BallProcessAll() { Note("BallProcessAll"); }
 void ReactionProcessAll() { Note("ReactionProcessAll"); }
 void SpellProcessAll() { Note("SpellProcessAll"); }
 void FireFlyProcessAll(bool) { Note("FireFlyProcessAll"); }

@@ -33,7 +33,6 @@ void DanceProcessAll();
 // Stand-in (game state): the turn of the global lists whose things are not built yet. Replaced by:
 // those lists' things (food piles, puzzle games, town artifacts).
 void GlobalGameListsProcessAll();
-void BallProcessAll();                   // Stand-in (game state): balls. Replaced by: features.
 void ReactionProcessAll();               // Stand-in (game state): reactions. Replaced by: magic.
 void SpellProcessAll();                  // Stand-in (game state): spells. Replaced by: magic.
 void FireFlyProcessAll(bool night);      // Stand-in (game state): fireflies. Replaced by: features.

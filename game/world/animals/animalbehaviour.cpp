@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/core/kernel/gamecontext.h"
+#include "game/world/features/football.h"
 #include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/reactions.h"
@@ -36,8 +37,7 @@ bool HasPlace(const MapCoords& at) { return at.x != 0 || at.z != 0; }
 // resource piles (a pot's holder and its food).
 float TakeFoodFromFreePot(GameThing* /*thing*/, float /*most*/) { return -1.0f; }
 
-// Stand-in: nothing is a ball. Replaced by: the football pitch and ball.
-bool IsBall(GameThing* /*thing*/) { return false; }
+bool IsBall(GameThing* thing) { return dynamic_cast<Ball*>(thing) != nullptr; }
 
 // The diet bits a thing is worth: its record's food bits, and meat (2) for
 // a living whose body is worth food.

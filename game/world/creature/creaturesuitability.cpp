@@ -8,6 +8,7 @@
 #include "game/world/forests/deadtree.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/features/bonfire.h"
 #include "game/world/rocks/rock.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/worshipsite.h"

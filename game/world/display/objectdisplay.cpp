@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/world/features/football.h"
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/worldpass.h"
 #include "game/world/display/firedisplay.h"

@@ -1,5 +1,9 @@
 #include "game/world/display/towndisplay.h"
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/world/display/ringdisplay.h"
+
 #include "game/world/people/people.h"
 #include "game/world/people/showneeds.h"
 #include "game/world/people/totemstatue.h"
@@ -8,9 +12,27 @@
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/temple.h"
 #include "game/world/temple/worshipsite.h"
+#include "game/world/temple/worshiptotem.h"
 #include "game/world/things/abode.h"
 
 namespace TownDisplay {
+
+void DrawPrayerRing(WorshipSite* site, uint32_t frameMs) {
+  WorshipTotem* totem = site->totem;
+  if (totem == nullptr || (totem->flags & kThingRemoved) != 0) return;
+  totem->UpdateRing(CurrentGame().World().PlayerColour(site->PlayerNumber()),
+                    static_cast<float>(frameMs) * 0.001f);
+  const PrayerRing& ring = totem->ring;
+  RingDisplay::Band band;
+  band.points = ring.points;
+  band.count = PrayerRing::kPoints;
+  band.colour = ring.colour;
+  band.expansion = ring.lift;
+  band.height = ring.width;
+  band.fill = ring.fill;
+  band.scroll = ring.scroll;
+  RingDisplay::Draw(totem, band, static_cast<int32_t>(frameMs));
+}
 
 void DrawFrame(uint32_t frameMs, const TW3DVector& eye, bool (*submit)(Object* object)) {
   People* people = BoundPeople();
@@ -37,6 +59,7 @@ void DrawFrame(uint32_t frameMs, const TW3DVector& eye, bool (*submit)(Object* o
       Citadel* temple = temples->Of(p);
       if (temple == nullptr) continue;
       for (WorshipSite* site : temple->worshipSites) {
+        if (site != nullptr && (site->flags & kThingRemoved) == 0) DrawPrayerRing(site, frameMs);
         ShowNeeds* needs = site != nullptr ? site->needs : nullptr;
         if (needs == nullptr || (needs->flags & kThingRemoved) != 0) continue;
         needs->Draw(seconds, &eye);

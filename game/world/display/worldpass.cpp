@@ -1,4 +1,5 @@
 #include "game/world/display/worldpass.h"
+#include "game/world/display/ringdisplay.h"
 #include "game/world/display/towndisplay.h"
 
 #include "game/core/kernel/scriptcamera.h"
@@ -178,7 +179,10 @@ void DrawObjects(const WorldFrame& frame) {
   const bool full = g_list.FullPassDue(camera.eye, camera.target);
   // The towns' flags (on no cell) and their statues' raised figures (the
   // statues themselves are drawn from their cells, just below).
+  // The ground rings (prayer rings, fight rings) kept while their owners draw them.
+  RingDisplay::BeginFrame();
   TownDisplay::DrawFrame(static_cast<uint32_t>(frame.frameMs > 0 ? frame.frameMs : 0), camera.eye, g_pass.update);
+  RingDisplay::EndFrame();
   g_list.Pass(full, g_pass.update);
   // Things in flight (out of the map's cells, so in no block's list).
   FlightDisplay::Draw();

@@ -817,7 +817,7 @@ void Town::Archive(GameArchive& ar) {
   for (TownPlayerRecord& r : players) r.Archive(ar);
   ArchiveList(ar, worshipWalkers, "town worship walkers");
   ar.Fields(spells);
-  ar.UnusedThing();  // the football pitch
+  ar.Thing(footballPitch);
   ar.UnusedThing();  // the last impressing player (a player record)
   ar.Field(lastImpressionTurn);
   ar.Field(noveltyForOthers);

@@ -422,6 +422,8 @@ class Town : public TownStandIn {
                    SpotTest test, Object* excluded) const;
   // A desire's raw total (the shepherds' slaughter test reads Food's).
   float GetDesireRawTotal(int32_t desire) const { return desires.RawTotal(desire); }
+  // The desire first in the order by total.
+  int32_t FirstDesireKind() const { return desires.byTotal[0].index; }
 
   // ---- set-up text ----
   // The town's own lines (once a writing pass); then, from WriteSetupAll,
@@ -494,6 +496,8 @@ class Town : public TownStandIn {
   int32_t joinOrder = 0;
   // The worship site of its owner's temple for its tribe (null: none).
   WorshipSite* worshipSite = nullptr;
+  // Its football pitch (the pitch sets it on joining; saved in the town's slot for it).
+  GameThing* footballPitch = nullptr;
   // The lists the record keeps (oldest first here; written head first).
   std::vector<GameThing*> workshops;
   std::vector<GameThing*> forests;

@@ -219,6 +219,9 @@ void Villager::Remove(bool deleteNow) {
     if (sites.FlockLeader(herded) == this) sites.SetFlockLeader(herded, nullptr);
     flock = nullptr;
   }
+  // A footballer leaves its pitch's lists before it goes.
+  if ((villagerFlags & kVillagerFootballer) != 0 && stateThing[4] != nullptr)
+    CurrentGame().JobSites().LeaveSide(stateThing[4], this);
   Uncount(this);
   Living::Remove(deleteNow);
 }

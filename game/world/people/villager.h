@@ -496,8 +496,9 @@ class Villager : public Living {
 
   // ---- the tasks the town's desires offer (1: the villager took it; the
   // food and wood jobs are the farmers' and woodcutters') ----
-  // Playtime's task: none is given (0).
-  int32_t PlaytimeTask() { return 0; }
+  // Playtime's task: the town's football pitch, when the villager fancies a
+  // game there, takes it as a visitor (villagerfootball.cpp).
+  int32_t PlaytimeTask();
   int32_t BuildAbodes();
   int32_t BuildCivic();
   int32_t BuildNearest();

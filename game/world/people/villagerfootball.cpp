@@ -12,6 +12,8 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/systems/jobsites.h"
+#include "game/world/features/football.h"
+#include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 
 namespace {
@@ -306,6 +308,20 @@ int32_t ChooseFootballRow(Villager& player, GameThing* pitch, const FootballBeha
 }
 
 // ---- the villager's side ----
+
+int32_t Villager::PlaytimeTask() {
+  auto* pitch = town != nullptr ? dynamic_cast<Football*>(town->footballPitch) : nullptr;
+  if (pitch == nullptr || (pitch->flags & kThingRemoved) != 0 || pitch->GetAttraction(this) <= 0.0f) return 0;
+  return pitch->AddVisitor(this);
+}
+
+void SetFootballRole(Villager& player, int32_t roleState, int32_t slot) {
+  SetByte(player, 2, static_cast<uint8_t>(slot));
+  if (player.GetEffectiveState() == roleState) return;
+  player.SetState(roleState);
+  player.ActionDelay() = 20;
+  AskForChoice(player);
+}
 
 int32_t Villager::ChooseFootballBehaviour() {
   int32_t count = 0;

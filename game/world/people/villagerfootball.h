@@ -30,6 +30,10 @@ inline constexpr int32_t kFootballDefender = 75;
 // The table of a role state (null for another state) and its row count.
 const FootballBehaviourRow* FootballTable(int32_t roleState, int32_t* count);
 
+// The pitch gives the player a role state and its place within the role:
+// a player whose state differs enters it, waits 20 turns and chooses anew.
+void SetFootballRole(Villager& player, int32_t roleState, int32_t slot);
+
 // The row with the highest score above -0.0001 among the valid rows whose
 // precondition holds, in table order (a tie keeps the earlier row); `count`
 // when there is none.

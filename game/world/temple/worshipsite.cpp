@@ -14,6 +14,7 @@
 #include "game/core/balance/tribes.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gametrig.h"
+#include "game/world/features/worshipsiteupgrade.h"
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
@@ -229,6 +230,8 @@ void WorshipSite::Remove(bool deleteNow) {
     t->site = nullptr;
     if (IsLive(t)) t->Remove(false);
   }
+  // Its upgrades stay as scenery of nobody's.
+  ReleaseUpgrades(this);
   for (Town* t : towns)
     if (t->worshipSite == this) t->worshipSite = nullptr;
   towns.clear();

@@ -37,6 +37,8 @@ inline constexpr float kSiteFoodPileScale = 0.7f;
 // The first of the six worship dances' rows (one a slot).
 inline constexpr int32_t kSiteFirstDanceRow = 19;
 
+class WorshipSiteUpgrade;
+
 class WorshipSite : public CitadelPart {
  public:
   static constexpr int32_t kSaveType = 60;
@@ -140,6 +142,9 @@ class WorshipSite : public CitadelPart {
   int32_t nextSeedKind = 0;
   std::vector<Villager*> worshippers;  // newest first
   WorshipTotem* totem = nullptr;
+  // Its upgrades, newest first (not saved: a saved upgrade comes back a plain feature).
+  WorshipSiteUpgrade* upgrades = nullptr;
+  int32_t upgradeCount = 0;
   // The needs display its totem made (null: none; cleared when it goes).
   ShowNeeds* needs = nullptr;
   std::vector<WorshipSpellIcon*> icons;  // newest first

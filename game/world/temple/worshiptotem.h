@@ -1,11 +1,13 @@
 // The totem of a worship site: the temple part standing in the middle of
 // the site's dance. It answers the site's three needs (food, rest,
-// worshippers) and draws the site's prayer ring (the ring's drawing is the
-// renderer's, not built). Removing the totem removes its site, and removing
-// the site its totem.
+// worshippers) and shapes the site's prayer ring: a band of ten points
+// round the dance whose fill is the site's reserve and which pulses while
+// the site is overloaded (the world display draws it). Removing the totem
+// removes its site, and removing the site its totem.
 // Contract: main (game) thread only. GAME STATE: made and removed with its
 // site in the game turn; the need levels it answers are read by the display
-// and the computer player alike on every machine.
+// and the computer player alike on every machine. The ring is drawing
+// state only: UpdateRing runs in the frame and feeds nothing back.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,19 @@
 #include "game/world/temple/citadel.h"
 
 class WorshipSite;
+
+// The prayer ring as the frame draws it.
+struct PrayerRing {
+  static constexpr int32_t kPoints = 10;
+  bool built = false;  // its points are placed (the first update)
+  float points[kPoints][3] = {};
+  float lift = 1.5f;
+  float width = 10.0f;
+  uint32_t colour = 0;  // RGB, no alpha
+  float fill = 0.0f;    // 0..1, fed into the band
+  float scroll = 0.0f;  // the band's scroll speed
+  float seconds = 0.0f; // time the band has run
+};
 
 class WorshipTotem : public CitadelPart {
  public:
@@ -36,6 +51,12 @@ class WorshipTotem : public CitadelPart {
   float GetWorshipperNeed() const;
   // The ring's fill: the reserve over the site's largest reserve, 0..1.
   float GetRingFill() const;
+  // The frame's ring step (only with a site): colour, centre, fill, the
+  // pulse while overloaded, the scroll. `colour` is the site player's
+  // (ARGB); the alpha byte is dropped.
+  void UpdateRing(uint32_t colour, float frameSeconds);
+
+  PrayerRing ring;
 
   int32_t attachedPen = 0;
   WorshipSite* site = nullptr;

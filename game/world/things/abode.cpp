@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/world/features/football.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/balance/tribes.h"

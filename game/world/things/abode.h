@@ -497,11 +497,7 @@ class Workshop : public Abode {
   void PlaceScaffold(Object* scaffold, int32_t spot);
   void TellTown();
 };
-class Football : public Abode {
-  VELDMARK_ABODE_CLASS_BODY(Football, 69)
-  const char* GetDebugName() override { return "Football:"; }
-  int32_t GetKindNumber() override { return 15; }
-};
+// The football pitch (69) is game/world/features/football.h.
 // A town centre sits on the multi-cell list (34) and the town centres' list
 // (43): a new one joins both at the front, a loaded one the lists' load
 // appends; Remove takes it off both. Its town's spells stand round it as up

@@ -1,5 +1,7 @@
-#include "game/world/rocks/rock.h"
 #include "game/world/things/mobilestatic.h"
+
+#include "game/world/features/bonfire.h"
+#include "game/world/rocks/rock.h"
 
 #include <cmath>
 #include <cstdio>
@@ -239,18 +241,6 @@ void WriteCellMobileStaticLines(uint32_t row, uint32_t column, std::string* out,
   if (cell == nullptr) return;
   for (Object* at = cell->fixedHead; at != nullptr; at = at->GetNextInCell(cell))
     if (auto* thing = dynamic_cast<MobileStatic*>(at)) thing->WriteSetupLine(out, offset);
-}
-
-Bonfire* Bonfire::Create(const MapCoords& at, float newStrength, float newAngle, float newScale) {
-  auto* made = new (__FILE__, __LINE__)
-      Bonfire(at, &MobileStaticInfoTable()[8], newStrength, newAngle, newScale);
-  if (made != nullptr) made->InitDisplay(at);
-  return made;
-}
-
-void Bonfire::Archive(GameArchive& ar) {
-  MobileStatic::Archive(ar);
-  ar.Field(strength);
 }
 
 void MobileStatic::Archive(GameArchive& ar) {

@@ -110,20 +110,6 @@ class MobileStatic : public MultiMapFixed {
 // cell's fixed list (each thing once per pass, at the first cell it covers).
 void WriteCellMobileStaticLines(uint32_t row, uint32_t column, std::string* out, const MapCoords* offset);
 
-// A bonfire: the mobile static of record 8 with the strength of its fire.
-class Bonfire : public MobileStatic {
- public:
-  Bonfire() = default;
-  Bonfire(const MapCoords& at, GObjectInfo* record, float newStrength, float newAngle, float newScale)
-      : MobileStatic(at, record, nullptr, newAngle, newScale), strength(newStrength) {}
-  // A bonfire of the strength at the position (record 8), display set up.
-  static Bonfire* Create(const MapCoords& at, float newStrength, float newAngle, float newScale);
-  const char* GetDebugName() override { return "Bonfire:"; }
-  int32_t GetSaveType() override { return 114; }
-  void Archive(GameArchive& ar) override;
-  float strength = 0.0f;
-};
-
 class GBaseOnly : public Object {
  public:
   GBaseOnly() = default;

@@ -20,6 +20,7 @@ struct TW3DVector;
 class CollisionShape;
 class DisplayObject;
 struct DisplayMatrix;
+struct MeshBounds;
 class GObjectInfo;
 class Fixed;
 class Object;
@@ -596,6 +597,8 @@ void RestoreLoadedCellOrder();
 
 // The body built from the thing's display mesh (its parameters set before).
 void BuildMeshBoxBody(Object* thing, TW3DPhysicsBody* body);
+// The same body from a given mesh's box (a collision mesh other than the one shown).
+void BuildMeshBoxBodyOf(const MeshBounds& bounds, TW3DPhysicsBody* body);
 
 // The body of trees, felled trees and field crops: a hull of 16 points round
 // the thing's long (vertical) axis instead of its mesh, of mass `mass`,

@@ -310,8 +310,11 @@ void Object::SetupPhysicsBody(TW3DPhysicsBody* body) {
 }
 
 void BuildMeshBoxBody(Object* thing, TW3DPhysicsBody* body) {
+  BuildMeshBoxBodyOf(thing->display != nullptr ? thing->display->Mesh() : MeshListEntry(0), body);
+}
+
+void BuildMeshBoxBodyOf(const MeshBounds& bounds, TW3DPhysicsBody* body) {
   // The mesh pack gives no triangles yet: the body is the mesh's box.
-  const MeshBounds& bounds = thing->display != nullptr ? thing->display->Mesh() : MeshListEntry(0);
   TW3DPhysicsMesh mesh;
   mesh.halfExtentY = bounds.halfExtent[1];
   TW3DPhysicsMeshPart part;

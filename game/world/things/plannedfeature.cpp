@@ -1,14 +1,37 @@
 #include "game/world/things/plannedfeature.h"
 
+#include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/world/features/feature.h"
+#include "game/world/features/worshipsiteupgrade.h"
+#include "game/world/mapsearch.h"
+#include "game/world/temple/worshipsite.h"
 
-// Stand-in: a feature's plan builds nothing (null; its site keeps no building). Replaced by: the features
-// (Feature and its placement test).
-MultiMapFixed* PlannedFeature::TryBuild(float /*builtFraction*/) { return nullptr; }
+namespace {
 
-// Stand-in: an upgrade's plan builds nothing (null). Replaced by: the worship site upgrades
-// (WorshipSiteUpgrade::Create at the plan's place for its worship site).
-MultiMapFixed* PlannedWorshipSiteUpgrade::TryBuild(float /*builtFraction*/) { return nullptr; }
+bool FootprintFree(GObjectInfo* record, const MapCoords& at, float angle, float scale) {
+  return record != nullptr && CanPlaceBuildingMesh(at, record->GetMeshIndex(), angle, scale) != 0;
+}
+
+}  // namespace
+
+MultiMapFixed* PlannedFeature::TryBuild(float builtFraction) {
+  auto* record = dynamic_cast<GFeatureInfo*>(info);
+  if (record == nullptr || !FootprintFree(record, position, angle, scale)) return nullptr;
+  Feature* made = Feature::Create(position, record, angle, scale, builtFraction, 1);
+  if (made != nullptr) HandOverSite(made);
+  return made;
+}
+
+MultiMapFixed* PlannedWorshipSiteUpgrade::TryBuild(float builtFraction) {
+  auto* record = dynamic_cast<GFeatureInfo*>(info);
+  if (record == nullptr || !FootprintFree(record, position, angle, scale)) return nullptr;
+  auto* owner = dynamic_cast<WorshipSite*>(worshipSite);
+  if (owner != nullptr && (owner->flags & kThingRemoved) != 0) owner = nullptr;
+  WorshipSiteUpgrade* made = WorshipSiteUpgrade::Create(position, record, owner, angle, scale, builtFraction, 1);
+  if (made != nullptr) HandOverSite(made);
+  return made;
+}
 
 void PlannedWorshipSiteUpgrade::Archive(GameArchive& ar) {
   PlannedFeature::Archive(ar);

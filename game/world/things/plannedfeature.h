@@ -1,6 +1,7 @@
 // The plans of features (scenery buildings) and of a worship site's
-// upgrades. The features themselves are not built yet: the plans exist, are
-// saved and keep their place, their site and their owner, and build nothing.
+// upgrades: they keep their place, their site and their owner, and build a
+// feature under construction (an upgrade of their worship site) where the
+// footprint is free.
 // Contract: main (game) thread. GAME STATE: plans live in the game heap and
 // are saved as 115 (a feature's) and 198 (an upgrade's: its own number, so
 // that a loaded upgrade plan stays one).

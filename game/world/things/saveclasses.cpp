@@ -4,6 +4,9 @@
 #include "game/world/animals/animalspecies.h"
 #include "game/world/animals/flock.h"
 #include "game/world/creature/creature.h"
+#include "game/world/features/bonfire.h"
+#include "game/world/features/feature.h"
+#include "game/world/features/football.h"
 #include "game/world/fire/fireeffect.h"
 #include "game/world/forests/bigforest.h"
 #include "game/world/forests/deadtree.h"
@@ -76,6 +79,9 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(kCitadelBuildingSiteSaveType, CitadelBuildingSite);
   VELDMARK_SAVE_CLASS(kWorkshopBuildingSiteSaveType, WorkshopBuildingSite);
   VELDMARK_SAVE_CLASS(PlannedFeature::kSaveType, PlannedFeature);
+  VELDMARK_SAVE_CLASS(Feature::kSaveType, Feature);
+  VELDMARK_SAVE_CLASS(AnimatedStatic::kSaveType, AnimatedStatic);
+  VELDMARK_SAVE_CLASS(Flowers::kSaveType, Flowers);
   VELDMARK_SAVE_CLASS(PlannedWorshipSiteUpgrade::kSaveType, PlannedWorshipSiteUpgrade);
   VELDMARK_SAVE_CLASS(PlannedCitadelHeart::kSaveType, PlannedCitadelHeart);
   VELDMARK_SAVE_CLASS(PlannedTownCitadelHeart::kSaveType, PlannedTownCitadelHeart);
@@ -97,6 +103,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(CitadelEntrance::kSaveType, CitadelEntrance);
   VELDMARK_SAVE_CLASS(WorshipSite::kSaveType, WorshipSite);
   VELDMARK_SAVE_CLASS(69, Football);
+  VELDMARK_SAVE_CLASS(Ball::kSaveType, Ball);
   VELDMARK_SAVE_CLASS(BigForest::kSaveType, BigForest);
   VELDMARK_SAVE_CLASS(Forest::kSaveType, Forest);
   VELDMARK_SAVE_CLASS(Tree::kSaveType, Tree);

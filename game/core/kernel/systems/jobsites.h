@@ -5,8 +5,8 @@
 // they ask of the place they work at.
 // Contract: main (game) thread. GAME STATE: every answer is alike on every
 // machine, lists come in the owner's fixed order. The game state's provider
-// (StateJobSites) answers the fields, fish farms, forests and trees; the
-// rest is the stand-in's (JobSitesStandIn): no flock or pitch.
+// (StateJobSites) answers them all; alone, without a game state, the
+// stand-in (JobSitesStandIn) has none.
 #pragma once
 
 #include <cstdint>

@@ -1,16 +1,16 @@
 // JobSitesStandIn: the stand-in of JobSiteSystem (game/core/kernel/systems/jobsites.h): the answers of the
 // job sites not built yet, which the game state's own provider (StateJobSites, game/core/state/
-// statejobsites.h: the fields and fish farms) derives and leaves to it; installed alone, without a game
-// state (tests of one module), it also has no field or fish farm.
+// statejobsites.h: the fields, fish farms, flocks, forests and pitches) derives and overrides; installed
+// alone, without a game state (tests of one module), it has none of them.
 // Contract: main (game) thread; the answers are game state, alike on every machine.
 #pragma once
 
 #include "game/core/kernel/systems/jobsites.h"
 
-// Stand-in: no football pitch (no town has one, nothing is kicked; a pitch's goals and homes are the origin);
-// no living dances in a dance group and no arena holds a fight; alone, without a game state, no flock, forest
-// or tree either (nothing is herded or felled). Replaced by: the features (the pitch and ball), the dances
-// (their groups) and the arena.
+// Stand-in: alone, without a game state, no football pitch, flock, forest or tree (nothing is kicked, herded
+// or felled; a pitch's goals and homes are the origin); no living dances in a dance group and no arena holds
+// a fight. Replaced by: the game state's own provider (StateJobSites), the dances (their groups) and the
+// arena.
 class JobSitesStandIn : public JobSiteSystem {
  public:
   std::vector<GameThing*> TownFields(Town* /*town*/) override { return {}; }

@@ -1,0 +1,36 @@
+// LOCAL: glowing rings on the ground (a worship site's prayer ring, a
+// creature arena's fight ring): a light band on a chain of points, kept per
+// owner from frame to frame and drawn in the frame's object pass.
+// Contract: main thread, inside the frame; reads what its callers hand it
+// and feeds nothing back. The bands are this module's; BeginFrame marks
+// them, EndFrame frees those no owner drew this frame.
+#pragma once
+
+#include <cstdint>
+
+struct TW3DRibbon;
+
+namespace RingDisplay {
+
+struct Band {
+  const float (*points)[3] = nullptr;  // world positions
+  int32_t count = 0;
+  uint32_t colour = 0xFFFFFFu;  // RGB
+  int32_t alpha = 255;
+  float expansion = 1.1f;  // how far the band's top leans out
+  float height = 10.0f;
+  float fill = 1.0f;  // the height fed in (0..1)
+  float scroll = 1.0f;
+};
+
+void BeginFrame();
+// Draws the owner's band (made on its first frame) and answers its ribbon,
+// null when the band has fewer than two points.
+TW3DRibbon* Draw(const void* owner, const Band& band, int32_t frameMs);
+void EndFrame();
+// Every band freed (the land goes).
+void FreeAll();
+// The bands kept (tests).
+int32_t BandCount();
+
+}  // namespace RingDisplay
