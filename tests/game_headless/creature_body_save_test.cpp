@@ -45,7 +45,13 @@ class CreatureBodySaved : public testsupport::DefaultLandTest {
 TEST_F(CreatureBodySaved, TheBodyGoesOnAlikeAfterASaveAndLoad) {
   Creature* c = PlayerCreature();
   ASSERT_NE(c, nullptr);
+  // The headless game reads the kind's body file: a skeleton, its
+  // animations and a pose of every bone.
+  ASSERT_GT(c->body.BoneCount(), 0) << c->body.BodyFileError();
+  ASSERT_NE(c->body.Animation(1), nullptr);
   RunTurns(5);
+  EXPECT_EQ(c->body.currentPose.size(), static_cast<std::size_t>(c->body.BoneCount()));
+  EXPECT_GT(c->body.GetHeadPosition().y, c->body.position.y);
   TW3DVector at = c->body.position;
   c->body.SetShake(1.0f);
   c->body.SetLookPoint({at.x + 40.0f, at.y + 10.0f, at.z + 30.0f});

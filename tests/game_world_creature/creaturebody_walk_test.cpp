@@ -1,0 +1,184 @@
+// The creature's body in the game with its body file: it has the body's
+// skeleton and animations, walks to a point along its route and arrives,
+// braking before the end, picks a thing up and puts it down through its own
+// actions, and a stop leaves the creature and its body as they must be.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/core/balance/inforecords.h"
+#include "game/world/things/mobile.h"
+#include "tests/game_world_creature/creature_fixture.h"
+#include "tw3dlib/path/route_follower.h"
+
+namespace {
+
+class CreatureWalk : public CreatureTest {
+ protected:
+  void SetUp() override {
+    CreatureTest::SetUp();
+    creature_ = Make(kField, 0);
+    ASSERT_NE(creature_, nullptr);
+  }
+  // The creature's turn as far as its body goes: the sub-action, then the body.
+  void Turn(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      creature_->RunSubAction();
+      creature_->BodyTurn();
+    }
+  }
+  TW3DVector Ahead(float distance) const {
+    const TW3DVector at = creature_->body.position;
+    return {at.x + distance, at.y, at.z + distance * 0.5f};
+  }
+  Creature* creature_ = nullptr;
+};
+
+TEST_F(CreatureWalk, TheCreaturesBodyHasItsKindsSkeletonAndAnimations) {
+  CreatureBody& body = creature_->body;
+  EXPECT_EQ(body.BodyName(), CreatureKindBodyName(2));
+  ASSERT_GT(body.BoneCount(), 0) << body.BodyFileError();
+  ASSERT_NE(body.Animation(0), nullptr);
+  ASSERT_NE(body.Animation(1), nullptr);
+  Turn();
+  ASSERT_EQ(body.currentPose.size(), static_cast<std::size_t>(body.BoneCount()));
+  // The head stands above the body's place.
+  EXPECT_GT(body.GetHeadPosition().y, body.position.y + 1.0f);
+  EXPECT_FALSE(body.LoadBodyFile("nobody"));
+  EXPECT_FALSE(body.BodyFileError().empty());
+  EXPECT_GT(body.BoneCount(), 0) << "a body file that does not read leaves the body as it was";
+}
+
+TEST_F(CreatureWalk, AWalkFollowsItsRouteToThePointBrakingBeforeTheEnd) {
+  CreatureBody& body = creature_->body;
+  const TW3DVector goal = Ahead(60.0f);
+  ASSERT_EQ(body.WalkToPoint(goal, 1.0f, 2.0f, 0), 4);
+  EXPECT_EQ(body.moveState, kBodyStateMoving);
+  // The same point again changes nothing.
+  EXPECT_EQ(body.WalkToPoint(goal, 1.0f, 2.0f, 0), 4);
+  // Off the map is no place for a creature.
+  EXPECT_EQ(body.WalkToPoint({-500.0f, 0.0f, -500.0f}, 1.0f, 2.0f, 0), 0);
+  float fastest = 0.0f;
+  int turns = 0;
+  bool followed = false;
+  while (body.moveState == kBodyStateMoving && turns++ < 400) {
+    const TrackFollower* f = body.Follower();
+    ASSERT_NE(f, nullptr);
+    float left = -1.0f;
+    if (f->FirstSegment() != nullptr && f->FirstSegment()->next == nullptr && body.walkState == 6)
+      left = TrackDistance(f->GetPosition(), f->FirstSegment()->to);
+    Turn();
+    followed = followed || body.walkState == 6;
+    // The last segment brakes at 12 units a second squared: v <= sqrt(24 g).
+    if (left >= 0.0f && body.moveState == kBodyStateMoving)
+      EXPECT_LE(body.currentSpeed, std::sqrt(24.0f * left) + 0.01f) << "turn " << turns << ", " << left << " left";
+    fastest = std::fmax(fastest, body.currentSpeed);
+  }
+  EXPECT_TRUE(followed);
+  ASSERT_EQ(body.moveState, kBodyStateStanding) << "arrived in " << turns << " turns";
+  EXPECT_GT(fastest, body.walkSpeed * 0.5f);
+  const float dx = body.position.x - goal.x, dz = body.position.z - goal.z;
+  EXPECT_LT(std::sqrt(dx * dx + dz * dz), 2.5f);
+  // The creature's map place came along.
+  TW3DVector mapped;
+  creature_->position.ToWorld(&mapped);
+  EXPECT_NEAR(mapped.x, body.position.x, 0.01f);
+  EXPECT_NEAR(mapped.z, body.position.z, 0.01f);
+}
+
+TEST_F(CreatureWalk, TheCreaturePicksAThingUpAndPutsItDown) {
+  CreatureBody& body = creature_->body;
+  // The thing lies where the body's reaches meet, straight ahead.
+  body.UpdatePickUpPoints();
+  TW3DVector mean{0.0f, 0.0f, 0.0f};
+  for (const TW3DVector& p : body.pickUpPoint) {
+    mean.x += p.x * body.worldScale * 0.25f;
+    mean.z += p.z * body.worldScale * 0.25f;
+  }
+  float s = std::sin(body.heading), c = std::cos(body.heading);
+  const TW3DVector spot{body.position.x + c * mean.x - s * mean.z, 0.0f, body.position.z + c * mean.z + s * mean.x};
+  MobileObject* crate =
+      MobileObject::Create(MapCoords::FromWorldWithHeight(spot), &MobileObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
+  ASSERT_NE(crate, nullptr);
+  CreatureSubAction pick;
+  pick.kind = kSubActionPickup;
+  pick.object = crate;
+  CreatureSubAction drop;
+  drop.kind = kSubActionDiscard;
+  drop.integer = kBodyPutDownAnim;
+  ASSERT_TRUE(creature_->agenda.Add(pick));
+  ASSERT_TRUE(creature_->agenda.Add(drop));
+  Turn();
+  ASSERT_EQ(body.moveState, kBodyStatePickUp);
+  bool held = false;
+  for (int i = 0; i < 100 && creature_->agenda.current < 1; ++i) {
+    Turn();
+    if (creature_->physique.held == crate) {
+      held = true;
+      EXPECT_EQ(crate->IsInMap(), 0) << "held, it is off the map";
+    }
+  }
+  ASSERT_TRUE(held);
+  ASSERT_EQ(body.hasHeldObject, 1);
+  for (int i = 0; i < 100 && creature_->agenda.current < 2; ++i) Turn();
+  EXPECT_EQ(creature_->physique.held, nullptr);
+  EXPECT_EQ(body.hasHeldObject, 0);
+  EXPECT_EQ(body.heldObject, nullptr);
+  // Put down at the hand: in flight to the ground or back on the map, near
+  // the creature.
+  EXPECT_TRUE(crate->IsInMap() != 0 || (crate->mapFlags & kMapFlagInFlight) != 0);
+  TW3DVector where;
+  crate->position.ToWorld(&where);
+  const float dx = where.x - body.position.x, dz = where.z - body.position.z;
+  EXPECT_LT(std::sqrt(dx * dx + dz * dz), 3.0f * body.GetWorldHalfLength() + 5.0f);
+}
+
+TEST_F(CreatureWalk, AStopEndsTheWalkTheActionAndTheRunsFlags) {
+  CreatureBody& body = creature_->body;
+  ASSERT_EQ(body.WalkToPoint(Ahead(60.0f), 1.0f, 2.0f, 0), 4);
+  Turn(5);
+  ASSERT_EQ(body.moveState, kBodyStateMoving);
+  CreatureSubAction wait;
+  wait.kind = kSubActionWait;
+  wait.integer = 100;
+  ASSERT_TRUE(creature_->agenda.Add(wait));
+  creature_->mind.plan.desire = 3;
+  creature_->mind.forced = 1;
+  creature_->mind.teleportControl = 1;
+  creature_->holdSwitch = 1;
+  creature_->returning = 1;
+  creature_->stopConfinement = 1;
+  creature_->physique.exhaustion = 0.1f;
+  body.SetRequiredSpeed(1.0f);
+  creature_->StopAction(1, 1);
+  EXPECT_EQ(creature_->agenda.count, 0);
+  EXPECT_EQ(creature_->mind.plan.desire, kNoDesire);
+  EXPECT_EQ(creature_->mind.forced, 0);
+  EXPECT_EQ(creature_->mind.teleportControl, 0);
+  EXPECT_EQ(creature_->holdSwitch, 0);
+  EXPECT_EQ(creature_->returning, 0);
+  EXPECT_EQ(creature_->stopConfinement, 0);
+  EXPECT_EQ(body.requiredSpeed, CreatureKindValuesOf(creature_->Kind()).walkingSpeed);
+  EXPECT_EQ(body.timing, 5000);
+  EXPECT_EQ(body.timingMode, 2);
+  EXPECT_FLOAT_EQ(body.timingBlend, 0.73f);
+  // The route is dropped: the body stands on its next step.
+  Turn();
+  EXPECT_EQ(body.moveState, kBodyStateStanding);
+
+  // A body lying down gets up; a loop is asked to finish.
+  ASSERT_EQ(body.StartFaint(106), 1);
+  for (int i = 0; i < 50 && body.moveState != kBodyStateFainted; ++i) Turn();
+  ASSERT_EQ(body.moveState, kBodyStateFainted);
+  creature_->StopAction(1, 1);
+  EXPECT_EQ(body.moveState, kBodyStateGettingUp);
+  for (int i = 0; i < 50 && body.moveState != kBodyStateStanding; ++i) Turn();
+  ASSERT_EQ(body.StartStaticAnimation(29), 1);
+  for (int i = 0; i < 50 && body.moveState != kBodyStateDoStatic; ++i) Turn();
+  creature_->StopAction(1, 1);
+  EXPECT_EQ(body.moveState, kBodyStateFinishStatic);
+}
+
+}  // namespace
