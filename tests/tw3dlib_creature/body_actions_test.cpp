@@ -323,6 +323,24 @@ TEST_F(BodyActions, AThrowLaunchesOnAFlightThatEndsAtItsTarget) {
   EXPECT_NEAR(a.y + v.y * t - 9.81F * t * t * 0.5F, target.y, 1e-3);
 }
 
+TEST_F(BodyActions, AWideFightMoveOutsideTheArenasInnerPartIsRefused) {
+  ASSERT_EQ(body_.StartFight(nullptr, {100.0F, 0.0F, 0.0F}, 20.0F), 1);
+  EXPECT_EQ(body_.moveState, kBodyStateFightStart);
+  EXPECT_EQ(body_.StartFightMove(139, 0.3F), 0) << "only from the ready state";
+  body_.SetMoveState(kBodyStateFightReady);
+  // 100 from the centre of an arena of 20: outside 0.8 of its radius.
+  EXPECT_EQ(body_.StartFightMove(139, 0.3F), 0);
+  EXPECT_FLOAT_EQ(body_.moveStrength, 0.8F);
+  body_.arenaCentre = body_.position;
+  ASSERT_EQ(body_.StartFightMove(139, 0.3F), 1);
+  EXPECT_EQ(body_.moveState, kBodyStateFightStrike);
+  EXPECT_EQ(body_.currentAnim, 139);
+  ASSERT_EQ(body_.EndFight(), 1);
+  body_.Step();
+  EXPECT_EQ(body_.moveState, kBodyStateStanding);
+  EXPECT_EQ(body_.EndFight(), 0);
+}
+
 TEST_F(BodyActions, AnIndividualOverlayPlaysOnceOverAnyState) {
   ASSERT_EQ(body_.SetNextIndividualAnimation(63), 1);
   EXPECT_EQ(body_.SetNextIndividualAnimation(63), 0);

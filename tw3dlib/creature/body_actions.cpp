@@ -295,6 +295,11 @@ void TW3DBodyCore::AdvanceMoveState() {
       oneShot(kAppearAnim, kBodyStateStanding, false);
       return;
     default:
+      // Stand-in: the fight's states hold until the fight is asked to end, then the body stands. Replaced by:
+      // the fight's own transitions and animations (moves, blocks, spell moves, the fight step).
+      if (moveState >= kBodyStateFightStart && moveState <= kBodyStateSpellMoveFinish && moveState != kBodyStateFaint &&
+          moveState != kBodyStateGettingUp && finishRequested != 0)
+        SetMoveState(kBodyStateStanding);
       return;
   }
 }
@@ -591,6 +596,7 @@ int TW3DBodyCore::ForceFinish() {
 void TW3DBodyCore::Reset(int stopWalking, int finishActions) {
   if (finishActions != 0) {
     FinishDancing();
+    EndFight();
     FinishStaticAnimation();
     ReleasePoint();
   }

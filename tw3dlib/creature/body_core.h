@@ -174,6 +174,11 @@ class TW3DBodyCore {
   // loop 32, dust each frame of loop 35.
   virtual void MakeDropping() {}
   virtual void MakeDust() {}
+  // The body's fight ends: its creature's life takes the fight's toll.
+  virtual void FightEnded() {}
+  // Whether the game's settings allow the wide moves outside the arena's
+  // inner part.
+  virtual bool WideMovesAllowed() const { return false; }
   // Sets an animation's length (the dance loops from the beat); the body
   // that owns its animations does (default: nothing).
   virtual void SetAnimationLength(int /*id*/, std::int32_t /*length*/) {}
@@ -316,6 +321,10 @@ class TW3DBodyCore {
   int StartKiss(TW3DBodyCore& partner);
   int StartKick();
   int StartCatch();
+  // A fight against an opponent's body (none: alone) in an arena.
+  int StartFight(TW3DBodyCore* opponent, const TW3DVector& arenaCentre, float arenaRadius);
+  int StartFightMove(std::int32_t a, float strength);
+  int EndFight();
   int ChooseReachSide(const TW3DVector& target, std::int32_t state, float* turn);
   void ComputeThrow();
   TW3DVector GetThrowReleasePoint(float heading, float fraction);
@@ -491,6 +500,11 @@ class TW3DBodyCore {
   std::int32_t dropCounter = 0;
   std::int32_t objectActionStatus = 0;
   std::int32_t fightMove = 0;
+  TW3DBodyCore* fightOpponent = nullptr;
+  TW3DVector arenaCentre{0.0F, 0.0F, 0.0F};
+  float arenaRadius = 0.0F;
+  float moveStrength = 0.0F;
+  std::int32_t fightMoveTimer = 0;
   std::int32_t mirrorStomp = 0;
   float reachLR = 0.0F, reachLRFar = 0.0F, reachBF = 0.0F;  // the four-way reach's blend
   TW3DVector reachPoint{0.0F, 0.0F, 0.0F};

@@ -613,3 +613,59 @@ void TW3DBodyCore::AnimateCatchGrab() {
     if (objectActionStatus == 3) hasHeldObject = 1;
   }
 }
+
+// ---- Fights (22 on) ----
+
+int TW3DBodyCore::StartFight(TW3DBodyCore* opponent, const TW3DVector& centre, float radius) {
+  if (IsInPhysicalAction() || isCarried != 0) return 0;
+  for (int id = 122; id <= 124; ++id)
+    if (Animation(id) == nullptr) return 0;
+  UpdateFightMovePoints();
+  SetUpLimbSpheres();
+  fightOpponent = opponent;
+  fightMove = 0;
+  if (opponent != nullptr) {
+    turnDone = 0;
+    SetTurnTarget(HeadingOf(opponent->position.x - position.x, opponent->position.z - position.z));
+  } else {
+    turnDone = 1;
+  }
+  SetMoveState(kBodyStateFightStart);
+  fightMoveTimer = 3000;
+  arenaCentre = centre;
+  arenaRadius = radius;
+  return 1;
+}
+
+int TW3DBodyCore::StartFightMove(std::int32_t a, float strength) {
+  moveStrength = strength + 0.5F;
+  if (moveStrength != moveStrength) moveStrength = 0.5F;
+  if (moveStrength < 0.0F) moveStrength = 0.0F;
+  if (moveState != kBodyStateFightReady || Animation(a) == nullptr) return 0;
+  const float dx = position.x - arenaCentre.x, dz = position.z - arenaCentre.z;
+  const float inner = 0.8F * arenaRadius;
+  if (a >= 138 && a <= 140 && dx * dx + dz * dz > inner * inner && !WideMovesAllowed()) return 0;
+  currentAnim = a;
+  SetMoveState(kBodyStateFightStrike);
+  return 1;
+}
+
+int TW3DBodyCore::EndFight() {
+  switch (moveState) {
+    case kBodyStateFightStart:
+    case kBodyStateFightReady:
+    case kBodyStateFightStrike:
+    case kBodyStateBlockStart:
+    case kBodyStateBlockHold:
+    case kBodyStateBlockEnd:
+    case kBodyStateSpellMoveStart:
+    case kBodyStateSpellMoveRelease:
+    case kBodyStateSpellMoveFinish:
+      break;
+    default:
+      return 0;
+  }
+  FightEnded();
+  finishRequested = 1;
+  return 1;
+}

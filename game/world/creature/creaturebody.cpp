@@ -297,9 +297,17 @@ void CreatureBody::ArchiveActions(GameArchive& ar) {
   for (float* v : {&idlePhase, &pendingTurnHeading, &reachLR, &reachLRFar, &reachBF, &throwFlightTime, &throwZR,
                    &throwYR, &kissBlend, &blendFraction, &lastPlannerHeading, &stoppingDistance, &walkNear_, &walkFar_, &timingBlend})
     ar.Field(*v);
-  for (TW3DVector* v : {&reachPoint, &throwTarget, &lookAhead, &walkGoal_}) ar.Vector(*v);
+  for (TW3DVector* v : {&reachPoint, &throwTarget, &lookAhead, &walkGoal_, &arenaCentre}) ar.Vector(*v);
+  ar.Field(arenaRadius);
+  ar.Field(moveStrength);
+  ar.Field(fightMoveTimer);
   ar.Thing(actionTarget);
   ar.Thing(heldObject);
+  // The opponent's body as its creature.
+  auto* opponentBody = dynamic_cast<CreatureBody*>(fightOpponent);
+  Creature* opponent = opponentBody != nullptr ? opponentBody->GetCreature() : nullptr;
+  ar.Thing(opponent);
+  if (ar.Reading()) fightOpponent = opponent != nullptr ? &opponent->body : nullptr;
   if (ar.Reading() && blendFirst >= 0) {
     const int32_t length = blendLength;
     if (blendFirst >= kBodyAnimIds || blendSecond < 0 || blendSecond >= kBodyAnimIds) {
