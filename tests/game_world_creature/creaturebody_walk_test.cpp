@@ -56,8 +56,13 @@ TEST_F(CreatureWalk, AWalkFollowsItsRouteToThePointBrakingBeforeTheEnd) {
   const TW3DVector goal = Ahead(60.0f);
   ASSERT_EQ(body.WalkToPoint(goal, 1.0f, 2.0f, 0), 4);
   EXPECT_EQ(body.moveState, kBodyStateMoving);
-  // The same point again changes nothing.
+  Turn();
+  ASSERT_NE(body.Follower()->FirstSegment(), nullptr);
+  // The same point again changes nothing: the route is not searched anew.
+  const TrackSegment* route = body.Follower()->FirstSegment();
   EXPECT_EQ(body.WalkToPoint(goal, 1.0f, 2.0f, 0), 4);
+  EXPECT_EQ(body.Follower()->FirstSegment(), route);
+  EXPECT_EQ(body.Follower()->GetState(), TrackFollower::kFollowing);
   // Off the map is no place for a creature.
   EXPECT_EQ(body.WalkToPoint({-500.0f, 0.0f, -500.0f}, 1.0f, 2.0f, 0), 0);
   float fastest = 0.0f;
@@ -86,6 +91,22 @@ TEST_F(CreatureWalk, AWalkFollowsItsRouteToThePointBrakingBeforeTheEnd) {
   creature_->position.ToWorld(&mapped);
   EXPECT_NEAR(mapped.x, body.position.x, 0.01f);
   EXPECT_NEAR(mapped.z, body.position.z, 0.01f);
+}
+
+TEST_F(CreatureWalk, AWalkStartsByTheStepsDirectionAndLength) {
+  CreatureBody& body = creature_->body;
+  body.heading = 0.0f;  // facing -z
+  const TW3DVector at = body.position;
+  // Straight ahead and nearer than the start animations' strides: walk on.
+  EXPECT_EQ(body.StartWalkStep(at, {at.x + 0.001f, at.y, at.z - 0.01f}), 6);
+  // Far and well to one side: the turning start, blended from two starts.
+  EXPECT_EQ(body.StartWalkStep(at, {at.x + 400.0f, at.y, at.z}), 5);
+  ASSERT_NE(body.Blend(), nullptr);
+  EXPECT_GT(body.Blend()->duration, 0);
+  // Behind: the second and third start animations of its side.
+  EXPECT_EQ(body.StartWalkStep(at, {at.x - 1.0f, at.y, at.z + 400.0f}), 5);
+  EXPECT_TRUE(body.blendFirst == 11 || body.blendFirst == 14) << body.blendFirst;
+  EXPECT_EQ(body.blendSecond, body.blendFirst + 1);
 }
 
 TEST_F(CreatureWalk, TheCreaturePicksAThingUpAndPutsItDown) {

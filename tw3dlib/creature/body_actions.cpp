@@ -136,7 +136,7 @@ void TW3DBodyCore::SetMoveState(std::int32_t state) {
     case kBodyStateDoDance: {
       // Among the loops the body has (a draw over those only, so a body
       // with few loops never keeps drawing).
-      std::int32_t have[kDanceLoops];
+      std::int32_t have[kDanceLoops] = {};
       std::uint32_t count = 0;
       for (int i = 0; i < kDanceLoops; ++i)
         if (Animation(kDanceFirstLoop + i) != nullptr) have[count++] = kDanceFirstLoop + i;
@@ -225,7 +225,7 @@ void TW3DBodyCore::AdvanceMoveState() {
     case kBodyStateDoDance: {
       const std::int32_t length = AnimationLength(currentAnim);
       if (cycleTime[0] + intTimeInc < length) return;
-      std::int32_t have[kDanceChangeLoops];
+      std::int32_t have[kDanceChangeLoops] = {};
       std::uint32_t count = 0;
       for (int i = 0; i < kDanceChangeLoops; ++i)
         if (Animation(kDanceFirstLoop + i) != nullptr) have[count++] = kDanceFirstLoop + i;

@@ -293,7 +293,7 @@ int TW3DBodyCore::StartReach(std::int32_t state) {
     UpdatePickUpPoints();
   else
     UpdateStompPoints();
-  TW3DVector at;
+  TW3DVector at{};
   float speed = 0.0F, walk = 0.0F;
   if (!ActionTargetPoint(&at, &speed, &walk)) return 0;
   cycleTime[0] = 0;
@@ -321,7 +321,7 @@ void TW3DBodyCore::AnimateReach() {
   }
   const int first = pickUp ? 84 : 116;  // the four reaches run down from here
   const std::int32_t contact = pickUp ? keys.pickUpTime : keys.destroyTime;
-  TW3DVector at;
+  TW3DVector at{};
   float speed = 0.0F, walk = 0.0F;
   const bool target = ActionTargetPoint(&at, &speed, &walk);
   if (!target && hasHeldObject == 0 && objectActionStatus != 3) objectActionStatus = 2;
@@ -473,7 +473,7 @@ int TW3DBodyCore::StartCatch() {
   for (int id = 228; id <= 231; ++id)
     if (Animation(id) == nullptr) return 0;
   if (isCarried != 0 || IsInPhysicalAction()) return 0;
-  TW3DVector p, v;
+  TW3DVector p{}, v{};
   if (!FlyingTarget(&p, &v) || v.x * v.x + v.z * v.z < 1.0F) return 0;
   const float c = HeadingOf(v.x, v.z) + 3.14159265F;
   if (std::fabs(TWWrapAngle(c - heading)) > kCatchTurnLimit) {
@@ -498,7 +498,7 @@ void TW3DBodyCore::AnimateCatchTurn() {
     SetMoveState(kBodyStateStanding);
     CancelToStanding();
   };
-  TW3DVector p, v;
+  TW3DVector p{}, v{};
   if (!FlyingTarget(&p, &v)) {
     giveUp();
     return;
@@ -572,7 +572,7 @@ void TW3DBodyCore::AnimateCatchStep() {
 void TW3DBodyCore::AnimateCatchGrab() {
   reachLR = reachLRFar = 0.5F;
   const float x1y = catchPoint[1].y, x3y = catchPoint[3].y, x2 = catchPoint[2].x, x3 = catchPoint[3].x;
-  TW3DVector p, v;
+  TW3DVector p{}, v{};
   bool out = false;
   if (FlyingTarget(&p, &v)) {
     const float span = (x3y - x1y) * worldScale;

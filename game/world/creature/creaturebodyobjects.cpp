@@ -157,6 +157,6 @@ bool CreatureBody::IsOwnPlaceValid(const TW3DVector& point) {
 }
 
 void CreatureBody::MoveToNearestValidPlace() {
-  TW3DVector free;
+  TW3DVector free{};
   if (CreatureFindNearestValidPosition(position, &free)) position = free;
 }

@@ -96,7 +96,7 @@ int CreatureBody::WalkToPoint(const TW3DVector& point, float nearDistance, float
     routeStart = 0;
   } else {
     if (!CreatureIsPositionClear(position, kCreatureBodyPlaceRadius)) {
-      TW3DVector free;
+      TW3DVector free{};
       if (CreatureFindNearestValidPosition(position, &free)) position = free;
     }
     EnsureFollower();
@@ -126,7 +126,7 @@ int CreatureBody::WalkToPoint(const TW3DVector& point, float nearDistance, float
 
 int CreatureBody::WalkToObject(Object* thing, float nearDistance, float farDistance, int32_t flags) {
   if (!IsStandingOrMoving() || thing == nullptr) return 1;
-  TW3DVector at;
+  TW3DVector at{};
   thing->position.ToWorld(&at);
   const float around = thing->GetRadius() + GetWorldHalfLength();
   return WalkToPoint(at, nearDistance + around, farDistance + around, flags);
