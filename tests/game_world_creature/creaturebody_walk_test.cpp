@@ -93,6 +93,37 @@ TEST_F(CreatureWalk, AWalkFollowsItsRouteToThePointBrakingBeforeTheEnd) {
   EXPECT_NEAR(mapped.z, body.position.z, 0.01f);
 }
 
+// Ground falling one unit for each unit east.
+class Downhill : public FlatLand {
+ public:
+  float GetHeight(int32_t x, int32_t) const override { return 1000.0f - static_cast<float>(x) / 6553.6f; }
+};
+
+TEST_F(CreatureWalk, DownASteepSlopeTheWalkIsAtMostATenthFaster) {
+  CreatureBody& body = creature_->body;
+  float fastest[2] = {0.0f, 0.0f};
+  Downhill downhill;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "flat" : "downhill");
+    if (pass == 1) SetLandscapeQuery(&downhill);
+    body.position.y = body.GroundHeight(body.position.x, body.position.z);
+    ASSERT_EQ(body.WalkToPoint(Ahead(pass == 0 ? 60.0f : -60.0f), 1.0f, 2.0f, 0), 4);
+    if (pass == 1) {
+      // Back east again, downhill.
+      for (int i = 0; i < 400 && body.moveState == kBodyStateMoving; ++i) Turn();
+      ASSERT_EQ(body.WalkToPoint(Ahead(60.0f), 1.0f, 2.0f, 0), 4);
+    }
+    for (int i = 0; i < 400 && body.moveState == kBodyStateMoving; ++i) {
+      Turn();
+      fastest[pass] = std::fmax(fastest[pass], body.currentSpeed);
+    }
+    ASSERT_EQ(body.moveState, kBodyStateStanding);
+  }
+  SetLandscapeQuery(&land_);
+  EXPECT_FLOAT_EQ(fastest[0], body.plannerSpeedLimit);
+  EXPECT_FLOAT_EQ(fastest[1], 1.1f * body.plannerSpeedLimit);
+}
+
 TEST_F(CreatureWalk, AWalkStartsByTheStepsDirectionAndLength) {
   CreatureBody& body = creature_->body;
   body.heading = 0.0f;  // facing -z
