@@ -1,6 +1,9 @@
 // The creature body file over arbitrary bytes: whatever loads has every
 // stored animation readable, advances without reaching outside its
-// tables, and writes back to bytes that load and write back the same.
+// tables, and writes back to bytes that load and write back the same. The
+// game's own device-free reading of the same bytes gives a reason when it
+// refuses, reads whatever the drawn body loads, and its bound body steps
+// and acts.
 // The small body's meshes and slots are written into a scratch folder by
 // the content tool once, at start; the seeds are the tool's body file.
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <unistd.h>
 
 #include "tools/creaturebuild/creature_build.h"
+#include "tw3dlib/creature/body_file.h"
 #include "tw3dlib/creature/creature_body.h"
 
 namespace {
@@ -55,11 +59,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out("Data/CTR/fuzz.cbn", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
+  TW3DBodyFile file;
+  std::string why;
+  const bool gameRead = TW3DReadBodyFile("fuzz", &file, &why);
+  Require(gameRead || !why.empty());
+  if (gameRead) {
+    TW3DBodyCore core;
+    file.Bind(&core);
+    core.StartStaticAnimation(32);
+    core.SetNextIndividualAnimation(63);
+    for (int i = 0; i < 4; ++i) core.StepFrame(100, core.position);
+    core.Reset(1, 1);
+    core.StartTurn(2.0F);
+    for (int i = 0; i < 4; ++i) core.StepFrame(100, core.position);
+  }
   TW3DCreature body;
   if (body.LoadBody("fuzz", 0) == 0) {
     Require(!Morphable::LoadErrorText().empty());
     return 0;
   }
+  Require(gameRead);
   // Stored and derived animations always read; the morphed form's blends
   // may be refused (targets of fewer frames) but never reach outside.
   for (int id = 0; id < kMorphAnimIds; ++id) {

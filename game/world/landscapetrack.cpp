@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gameworldstate.h"
+#include "game/world/things/object.h"
 #include "tw3dlib/path/route_follower.h"
 
 namespace {
@@ -263,4 +266,78 @@ int LandscapeTrack::CommonTangent(int32_t a, int32_t sideA, TrackPoint* onA, int
   const float rb = sideA == sideB ? ob.radius : -ob.radius;
   *onB = {ob.x + rb * n.x, ob.z + rb * n.z};
   return 1;
+}
+
+void LandscapeTrack::Archive(GameArchive& ar) {
+  ar.Field(margin);
+  ar.Field(count_);
+  if (ar.Reading() && (count_ < 0 || count_ > kTrackObstacles)) {
+    ar.Fail("route store circle count out of range");
+    Reset();
+    return;
+  }
+  for (int32_t i = 0; i < count_; ++i) {
+    TrackObstacle& c = obstacles_[i];
+    // The owner is a thing's heap place: kept as a reference to the thing
+    // (a thing no longer there as none), so a loaded game names it anew.
+    Object* owner = nullptr;
+    if (!ar.Reading() && c.owner > 0 && HeapBlockOwner(HeapPointerOf(c.owner)) != 0)
+      owner = static_cast<Object*>(HeapPointerOf(c.owner));
+    ar.Thing(owner);
+    if (ar.Reading()) c.owner = owner != nullptr ? HeapOffsetOf(owner) : -1;
+    ar.Field(c.inUse);
+    ar.Field(c.x);
+    ar.Field(c.z);
+    ar.Field(c.radius);
+  }
+  ar.Field(linkCount_);
+  if (ar.Reading() && (linkCount_ < 0 || linkCount_ > kTrackLinks)) {
+    ar.Fail("route store link count out of range");
+    Reset();
+    return;
+  }
+  for (int32_t i = 0; i < linkCount_; ++i) {
+    ar.Field(links_[i].obstacle);
+    ar.Field(links_[i].next);
+    if (ar.Reading() && (links_[i].obstacle < 0 || links_[i].obstacle >= count_ || links_[i].next < -1 ||
+                         links_[i].next >= linkCount_)) {
+      ar.Fail("route store link out of range");
+      Reset();
+      return;
+    }
+  }
+  // The squares that are filled or list circles, by index.
+  int32_t used = 0;
+  for (const Square& q : squares_) used += q.filled != 0 || q.head != -1 ? 1 : 0;
+  ar.Field(used);
+  if (ar.Reading()) {
+    for (Square& q : squares_) q = {0, -1};
+    if (used < 0 || used > kTrackSquares * kTrackSquares) {
+      ar.Fail("route store square count out of range");
+      Reset();
+      return;
+    }
+    for (int32_t n = 0; n < used; ++n) {
+      int32_t index = 0;
+      Square q{0, -1};
+      ar.Field(index);
+      ar.Field(q.filled);
+      ar.Field(q.head);
+      if (index < 0 || index >= kTrackSquares * kTrackSquares || q.head < -1 || q.head >= linkCount_) {
+        ar.Fail("route store square out of range");
+        Reset();
+        return;
+      }
+      squares_[index] = q;
+    }
+    start = goal = nullptr;
+    return;
+  }
+  for (int32_t index = 0; index < kTrackSquares * kTrackSquares; ++index) {
+    Square& q = squares_[index];
+    if (q.filled == 0 && q.head == -1) continue;
+    ar.Field(index);
+    ar.Field(q.filled);
+    ar.Field(q.head);
+  }
 }

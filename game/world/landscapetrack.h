@@ -23,6 +23,7 @@ inline constexpr float kTrackSquareSize = 80.0f;
 using TrackPoint = TrackXZ;
 using TrackObstacle = TrackCircle;
 
+class GameArchive;
 class LandscapeTrack;
 // The game's filler: adds the obstacles of one map cell to the store.
 using TrackCellFiller = void (*)(int32_t cellX, int32_t cellZ, LandscapeTrack* store);
@@ -46,6 +47,9 @@ class LandscapeTrack final : public TrackStore {
     for (int32_t i = 0; i < 4; ++i) out[i] = area[i];
   }
   static void SetCellFiller(TrackCellFiller filler);
+  // The store's contents for a saved game: its circles, which squares are
+  // filled and what each lists, and the margin (the owner is not saved).
+  void Archive(GameArchive& ar);
 
   void FillSquare(int32_t i, int32_t k);
   // 0 when the square holding the cell lists an obstacle of the owner, else 1.

@@ -1,10 +1,11 @@
 // The creature's body driven by the game turn on the default land, headless:
 // player one's creature is shaken, given a look point, a face and skin marks
-// about to age; the game is saved mid-run and loaded, and the loaded run
-// goes on turn by turn with the same saved state (the body's included) as
-// the run that was never interrupted.
+// about to age, or sent walking; the game is saved mid-run and loaded, and
+// the loaded run goes on turn by turn with the same saved state (the body's
+// included) as the run that was never interrupted.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
 #include "game/world/creature/creature.h"
+#include "tw3dlib/path/route_follower.h"
 #include "tests/support/default_land.h"
 
 namespace {
@@ -45,7 +47,13 @@ class CreatureBodySaved : public testsupport::DefaultLandTest {
 TEST_F(CreatureBodySaved, TheBodyGoesOnAlikeAfterASaveAndLoad) {
   Creature* c = PlayerCreature();
   ASSERT_NE(c, nullptr);
+  // The headless game reads the kind's body file: a skeleton, its
+  // animations and a pose of every bone.
+  ASSERT_GT(c->body.BoneCount(), 0) << c->body.BodyFileError();
+  ASSERT_NE(c->body.Animation(1), nullptr);
   RunTurns(5);
+  EXPECT_EQ(c->body.currentPose.size(), static_cast<std::size_t>(c->body.BoneCount()));
+  EXPECT_GT(c->body.GetHeadPosition().y, c->body.position.y);
   TW3DVector at = c->body.position;
   c->body.SetShake(1.0f);
   c->body.SetLookPoint({at.x + 40.0f, at.y + 10.0f, at.z + 30.0f});
@@ -82,5 +90,64 @@ TEST_F(CreatureBodySaved, TheBodyGoesOnAlikeAfterASaveAndLoad) {
     EXPECT_EQ(again[i].hash, whole[i].hash) << "turn " << i + 1 << " after the load";
     EXPECT_EQ(again[i].shake, whole[i].shake) << "turn " << i + 1;
     EXPECT_EQ(again[i].look, whole[i].look) << "turn " << i + 1;
+  }
+}
+
+// Saved mid-walk, with its route found and half walked: the loaded game's
+// creature walks on along the same route, turn by turn alike.
+TEST_F(CreatureBodySaved, AWalkSavedHalfwayGoesOnAlikeAfterALoad) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  game_->creatures.deliberation = false;  // the walk is not interrupted by a choice of the mind
+  RunTurns(3);
+  c->StopAction(1, 1);
+  RunTurns(2);
+  // A free place 40 units away.
+  const TW3DVector at = c->body.position;
+  TW3DVector goal{};
+  bool found = false;
+  for (int k = 0; k < 16 && !found; ++k) {
+    const float a = static_cast<float>(k) * 0.3926991f;
+    goal = {at.x + 40.0f * std::sin(a), at.y, at.z - 40.0f * std::cos(a)};
+    found = CreatureIsPositionClear(goal, kCreaturePlaceRadius);
+  }
+  ASSERT_TRUE(found);
+  ASSERT_EQ(c->body.WalkToPoint(goal, 1.0f, 2.0f, 0), 4);
+  RunTurns(12);
+  ASSERT_EQ(c->body.moveState, kBodyStateMoving);
+  ASSERT_NE(c->body.Follower(), nullptr);
+  ASSERT_NE(c->body.Follower()->FirstSegment(), nullptr);
+
+  const std::string file = (work_.Path() / "walk.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  // The save reader's fuzz seed of a creature walking a route.
+  if (const char* seeds = std::getenv("VELDMARK_WRITE_SAVE_SEEDS"))
+    std::filesystem::copy_file(file, std::filesystem::path(seeds) / "creature_walk",
+                               std::filesystem::copy_options::overwrite_existing);
+  std::vector<TW3DVector> places;
+  auto run = [&](std::vector<uint64_t>* hashes) {
+    for (int32_t i = 0; i < 40; ++i) {
+      RunTurns(1);
+      hashes->push_back(ComputeSavedStateHash(*game_));
+      places.push_back(PlayerCreature()->body.position);
+    }
+  };
+  std::vector<uint64_t> whole, again;
+  run(&whole);
+  const std::vector<TW3DVector> walked = places;
+  places.clear();
+  const float dx = walked.back().x - goal.x, dz = walked.back().z - goal.z;
+  const float ax = at.x - goal.x, az = at.z - goal.z;
+  EXPECT_LT(dx * dx + dz * dz, ax * ax + az * az) << "the walk came nearer its goal";
+
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  run(&again);
+  ASSERT_EQ(again.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+    EXPECT_EQ(places[i].x, walked[i].x) << "turn " << i + 1;
+    EXPECT_EQ(places[i].z, walked[i].z) << "turn " << i + 1;
   }
 }

@@ -1,11 +1,14 @@
 // A game state on a flat map with player 0 (Ann, with a temple at cell 40,
 // 40) and player 1 (Bo, no temple) set up as humans, the temple records
-// filled, the save classes registered and the creatures' mind folder in a
-// temporary folder.
+// filled, the save classes registered, the creatures' mind folder in a
+// temporary folder and the creature bodies of the world the build wrote in
+// the working folder.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -28,6 +31,17 @@
 class CreatureTest : public testsupport::GameHeapTest {
  protected:
   void SetUp() override {
+    // The body files, meshes and animation list the creatures' bodies read.
+    const char* build = std::getenv("VELDMARK_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    const std::filesystem::path data = std::filesystem::path(build) / "world" / "Data";
+    ASSERT_TRUE(std::filesystem::exists(data / "CTR")) << "no creature bodies in " << data;
+    std::filesystem::create_directories("Data");
+    for (const char* part : {"CTR", "creaturemesh"})
+      std::filesystem::copy(data / part, std::filesystem::path("Data") / part,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(data / "ctrspec27.txt", "Data/ctrspec27.txt",
+                               std::filesystem::copy_options::overwrite_existing);
     game_ = new (__FILE__, __LINE__) GameState();
     ASSERT_NE(game_, nullptr);
     ASSERT_EQ(game_->map.Init(kMapSide, kMapSide, 0), 1);

@@ -35,8 +35,12 @@ class CreatureActionsTest : public CreatureTest {
     EXPECT_NE(c, nullptr);
     return c;
   }
+  // The living pass's turn of a creature: its own turn, then its body's.
   void Turns(Creature* c, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) c->LivingTurn();
+    for (int32_t i = 0; i < n; ++i) {
+      c->LivingTurn();
+      c->BodyTurn();
+    }
   }
   static MapCoords Offset(const MapCoords& at, float dx) {
     return MapCoords(at.x + static_cast<int32_t>(dx * kCreatureMapUnitsPerWorldUnit), at.z, 0.0f);
@@ -244,7 +248,7 @@ TEST_F(CreatureActionsTest, ALoneCreatureKeepsChoosingBuiltRowsInItsArea) {
   const MapCoords home = c->position;
   MapCoords before = c->position;
   for (int32_t turn = 0; turn < 2000; ++turn) {
-    c->LivingTurn();
+    Turns(c, 1);
     const int32_t action = c->CurrentAction();
     // A refused start leaves its row as the plan's action: none but the
     // built rows is ever tried.
@@ -274,14 +278,14 @@ TEST_F(CreatureActionsTest, TheTurnRespectsPlanValidityAndEndsTheOnlyDesire) {
   Creature* c = AtHome();
   game_->creatures.deliberation = false;
   EXPECT_EQ(c->ForceAction(0, c, kActionBeIdle, c, nullptr, 1, 1), 1);
-  c->LivingTurn();
+  Turns(c, 1);
   EXPECT_EQ(c->agenda.stepTurns, 1);
   c->mind.plan.target = nullptr;
   Turns(c, 5);
   EXPECT_EQ(c->agenda.stepTurns, 1);
   EXPECT_EQ(c->agenda.current, 0);
   c->mind.plan.target = c;
-  c->LivingTurn();
+  Turns(c, 1);
   EXPECT_EQ(c->agenda.stepTurns, 2);
 
   c->mind.onlyDesire = 6;
@@ -291,7 +295,7 @@ TEST_F(CreatureActionsTest, TheTurnRespectsPlanValidityAndEndsTheOnlyDesire) {
   Turns(c, 39);
   EXPECT_EQ(c->mind.onlyDesire, 6);
   EXPECT_EQ(c->actions.desireChange[9], 0.5f);
-  c->LivingTurn();
+  Turns(c, 1);
   EXPECT_EQ(c->mind.onlyDesire, kNoDesire);
   EXPECT_EQ(c->actions.desireChange[9], 0.0f);
 }
@@ -313,7 +317,7 @@ TEST_F(CreatureActionsTest, HandInteractionHoldsTheTurnAndRestartsTheAction) {
   EXPECT_EQ(c->handInteractState, 0);
   EXPECT_EQ(c->actions.restartPending, 1);
   c->mapFlags = static_cast<uint16_t>(c->mapFlags & ~0x10);
-  c->LivingTurn();
+  Turns(c, 1);
   EXPECT_EQ(c->actions.restartPending, 0);
   EXPECT_EQ(c->CurrentAction(), kActionBeIdle);
   EXPECT_EQ(c->agenda.current, 0);
@@ -326,7 +330,7 @@ TEST_F(CreatureActionsTest, HandInteractionHoldsTheTurnAndRestartsTheAction) {
   c->tethered = 1;
   c->tether = post;
   c->physique.age = 1000;
-  c->LivingTurn();
+  Turns(c, 1);
   EXPECT_EQ(c->confinementRadius, 200.0f);
   EXPECT_TRUE(c->confinementCentre.Equals(post->position));
 }
@@ -336,12 +340,12 @@ TEST_F(CreatureActionsTest, HandInteractionHoldsTheTurnAndRestartsTheAction) {
 TEST_F(CreatureActionsTest, ACreatureOutsideItsAreaIsBroughtBack) {
   Creature* c = Make(Offset(Pen(), 30.0f), 0);
   ASSERT_NE(c, nullptr);
-  c->LivingTurn();
+  Turns(c, 1);
   EXPECT_EQ(c->returning, 1);
   EXPECT_EQ(c->CurrentAction(), kActionMoveToPos);
   int32_t turns = 1;
   while (MapDistance(c->position, c->homePoint) > 10.0f && turns < 400) {
-    c->LivingTurn();
+    Turns(c, 1);
     ++turns;
   }
   EXPECT_LT(turns, 400);
@@ -358,7 +362,7 @@ TEST_F(CreatureActionsTest, TheMindFileIsWrittenEvery600Turns) {
   Turns(c, 599);
   const std::filesystem::path mind = c->MindFilePath();
   EXPECT_FALSE(std::filesystem::exists(mind));
-  c->LivingTurn();
+  Turns(c, 1);
   ASSERT_TRUE(std::filesystem::exists(mind));
   EXPECT_TRUE(std::filesystem::exists(c->PhysiqueFilePath()));
   for (const auto& entry : std::filesystem::directory_iterator(mind.parent_path()))

@@ -4,9 +4,12 @@
 // the body's groups.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/tw3dlib_creature/creature_fixture.h"
+#include "tw3dlib/anim/morph_spec.h"
+#include "tw3dlib/creature/body_file.h"
 #include "tw3dlib/creature/creature_body.h"
 #include "tw3dlib/mesh/mesh.h"
 
@@ -53,6 +56,85 @@ TEST_F(TurnBody, TheTurnSidePoseIsTheDrawnBodysOwnPosing) {
   TW3DMesh::ComposeBoneMatrices(pose.data(), &mesh, core.GetBodyMatrix());
   for (std::size_t b = 0; b < n; ++b)
     for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(core.currentPose[b].m[k], pose[b].m[k]) << "bone " << b;
+}
+
+// The game reads the body file itself, without the engine's meshes: its
+// body has the drawn body's skeleton, keys and animations, and poses alike.
+TEST_F(TurnBody, TheGamesOwnReadingPosesAsTheDrawnBody) {
+  TW3DCreature drawn;
+  ASSERT_EQ(drawn.LoadBody("bape", 0), 1) << Morphable::LoadErrorText();
+  TW3DBodyCore fromDrawn;
+  drawn.BindTurnBody(&fromDrawn);
+  TW3DBodyFile file;
+  std::string why;
+  ASSERT_TRUE(TW3DReadBodyFile("bape", &file, &why)) << why;
+  TW3DBodyCore game;
+  file.Bind(&game);
+  ASSERT_EQ(game.BoneCount(), drawn.boneCount);
+  EXPECT_EQ(game.restSize, fromDrawn.restSize);
+  EXPECT_EQ(game.halfLength, fromDrawn.halfLength);
+  EXPECT_EQ(game.keys.rightHand, drawn.keys.rightHand);
+  EXPECT_EQ(game.keys.reachHoldTime, drawn.keys.reachHoldTime);
+  EXPECT_EQ(game.keys.kickTime, drawn.keys.kickTime);
+  for (std::int32_t b = 0; b < game.BoneCount(); ++b) EXPECT_EQ(game.GetMirrorBone(b), fromDrawn.GetMirrorBone(b));
+  for (int id = 0; id < kBodyAnimIds; ++id)
+    ASSERT_EQ(game.AnimationLength(id), fromDrawn.AnimationLength(id)) << "animation " << id;
+  // Two layers (walk and run) at their times, the same body place: the
+  // same matrices.
+  for (TW3DBodyCore* core : {&fromDrawn, &game}) {
+    core->position = {100.0F, 4.0F, 50.0F};
+    core->heading = 0.7F;
+    core->posed = 1;
+    core->layerUsed = {1, 1, 0, 0};
+    core->layerAnim = {1, 2, 0, 0};
+    core->layerWeight = {0.25F, 0.75F, 0.0F, 0.0F};
+    core->cycleTime = {300, 450, 0, 0};
+    core->ComposePose();
+  }
+  for (std::size_t b = 0; b < static_cast<std::size_t>(game.BoneCount()); ++b)
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(game.currentPose[b].m[k], fromDrawn.currentPose[b].m[k]) << "bone " << b;
+}
+
+TEST_F(TurnBody, TheGamesReadingRefusesADamagedBodyFile) {
+  std::vector<std::uint8_t> bytes = Read("Data/CTR/bape.cbn");
+  ASSERT_GT(bytes.size(), creaturetest::kSegmentStart + 16);
+  MorphSpec spec;
+  ASSERT_EQ(spec.Read("data\\ctrspec27.txt"), 1) << spec.Error();
+  const std::uint8_t* segment = bytes.data() + creaturetest::kSegmentStart;
+  const auto size = static_cast<std::uint32_t>(bytes.size() - creaturetest::kSegmentStart);
+  auto mesh = [](const char* name, std::vector<std::uint8_t>* image) {
+    *image = Read(std::string("Data/creaturemesh/") + name + ".T3D");
+    return !image->empty();
+  };
+  TW3DBodyFile file;
+  std::string why;
+  ASSERT_TRUE(TW3DParseBodySegment(segment, size, spec, mesh, &file, &why)) << why;
+  struct Case {
+    const char* name;
+    std::uint32_t cut;  // bytes kept
+    std::size_t at;     // a word changed (0: none)
+    std::uint32_t word;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"cut in the animation table (its offsets then lie past the end)", 276, 0, 0,
+       "Animation offset past its segment"},
+      {"cut inside the mesh names", 100, 0, 0, "Mesh name invalid"},
+      {"cut before the keys", size - 40, 0, 0, "Body data cut short"},
+      {"a newer creature version", size, 1, 22, "Unknown creature version"},
+      {"an animation offset past the segment", size, 4 + 7 * 8 + 2, 0xFFFFFF00U, "Animation offset past its segment"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> copy(segment, segment + c.cut);
+    if (c.at != 0) creaturetest::Put32(copy, (c.at - 1) * 4, c.word);
+    TW3DBodyFile damaged;
+    std::string reason;
+    EXPECT_FALSE(TW3DParseBodySegment(copy.data(), static_cast<std::uint32_t>(copy.size()), spec, mesh, &damaged,
+                                      &reason));
+    EXPECT_EQ(reason, c.reason);
+  }
+  EXPECT_FALSE(TW3DReadBodyFile("../bape", &file, &why));
 }
 
 TEST_F(TurnBody, AnimationLengthsAreSetInTheBodysGroups) {

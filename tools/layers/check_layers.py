@@ -71,7 +71,9 @@ LAYERS = [
 UNKNOWN = ("program", 35)
 
 # Game-state code: what every machine computes alike.
-GAME_STATE = ["tw3dlib/physics/", "tw3dlib/path/track_", "tw3dlib/path/route_follower.", "game/core/kernel/", "game/core/balance/", "game/core/command/", "game/core/setup/",
+GAME_STATE = ["tw3dlib/physics/", "tw3dlib/path/track_", "tw3dlib/path/route_follower.", "tw3dlib/creature/body_",
+              "tw3dlib/anim/skeleton.", "tw3dlib/anim/joint_anim.", "tw3dlib/anim/joint_pose.",
+              "tw3dlib/anim/joint_blend.", "tw3dlib/maths/matrix.", "tw3dlib/maths/fixed_trig.", "game/core/kernel/", "game/core/balance/", "game/core/command/", "game/core/setup/",
               "game/core/state/", "game/world/", "game/player/", "game/particles/",
               "game/script/"]
 NOT_GAME_STATE = ["game/world/display/", "game/particles/display/"]
@@ -81,7 +83,7 @@ NOT_GAME_STATE = ["game/world/display/", "game/particles/display/"]
 ENGINE_HEADERS = re.compile(r"^(?:tw3dlib|twlib)/")
 DEVICE_FREE = ["tw3dlib/maths/", "tw3dlib/physics/", "tw3dlib/path/track_", "tw3dlib/path/route_follower.", "tw3dlib/landscape/landscape_file.",
                "tw3dlib/landscape/landscape_ground.", "tw3dlib/mesh/mesh_image.", "tw3dlib/sky/time_of_day.", "tw3dlib/anim/anim_image.",
-               "tw3dlib/anim/skeleton.", "tw3dlib/anim/joint_anim.", "tw3dlib/creature/body_",
+               "tw3dlib/anim/skeleton.", "tw3dlib/anim/joint_anim.", "tw3dlib/anim/morph_spec.", "tw3dlib/creature/body_",
                "twlib/memory/", "twlib/util/", "twlib/simd/", "twlib/plugin/", "twlib/script/",
                "twlib/twlinkedlist.h"]
 

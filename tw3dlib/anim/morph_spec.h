@@ -7,7 +7,8 @@
 // each mark followed by the part's name; inside a part, items: a letter
 // (C, D, L, N, W) or "-" followed by the item's name; "E" ends the file.
 // Contract: main thread; reads the file whole through the file layer (the
-// CD copy when the disk copy is missing); LOCAL display data.
+// CD copy when the disk copy is missing). Device free: the game-state body
+// reads the creature body file against it as the drawn body does.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tw3dlib/maths/angles.h"
+#include "tw3dlib/maths/fixed_trig.h"
 
 namespace {
 
@@ -42,7 +43,12 @@ TW3DBodyCore::TW3DBodyCore() {
 }
 
 const TW3DJointAnim* TW3DBodyCore::Animation(int id) const {
+  if (id == kBodyBlendAnim) return blend_.get();
   return id >= 0 && id < kBodyAnimIds ? anims_[static_cast<std::size_t>(id)] : nullptr;
+}
+
+void TW3DBodyCore::SetAnimationEvents(int id, const std::vector<TW3DBodyEvent>* events) {
+  if (id >= 0 && id < kBodyAnimIds) events_[static_cast<std::size_t>(id)] = events;
 }
 
 float TW3DBodyCore::GroundHeight(float /*x*/, float /*z*/) const { return 0.0F; }
@@ -222,7 +228,7 @@ void TW3DBodyCore::UpdateHeadAim(const TW3DVector* aimOverride) {
     }
     if (std::fabs(dx) > 0.0001F && std::fabs(dz) > 0.0001F) {
       wantedHeading = TWWrapAngle(TWAtan2(-dz, dx) - EffectiveHeading());
-      wantedPitch = std::asin(Clamp(dy, -1.0F, 1.0F));
+      wantedPitch = TWFixedAsin(Clamp(dy, -1.0F, 1.0F));
     }
   }
   TW3DSpringApproach(&lookRelativeHeading, wantedHeading, &lookHeadingRate, lookTurnAccel, floatTimeInc, kPi);

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "tw3dlib/anim/joint_anim.h"
@@ -35,28 +36,59 @@ inline constexpr int kBodyLimbSpheres = 8;
 inline constexpr int kBodyFightMoves = 12;
 inline constexpr float kBodyHeightAtSize1 = 15.0F;
 
-// Physical-action states the body's own systems test.
+// The physical-action states (the body's MoveState); above 37 a state is
+// kept but does nothing.
 enum TW3DBodyState : std::int32_t {
   kBodyStateStanding = 0,
   kBodyStateMoving = 1,
   kBodyStateStartStatic = 2,
   kBodyStateDoStatic = 3,
   kBodyStateFinishStatic = 4,
+  kBodyStateStartDance = 5,
+  kBodyStateDoDance = 6,
+  kBodyStateFinishDance = 7,
   kBodyStatePointing = 8,
   kBodyStateFinishPointing = 9,
+  kBodyStateObjectRemove = 10,
   kBodyStateHeldObjectAction = 11,
   kBodyStateUseHeldObject = 12,
   kBodyStateThrowAtPos = 13,
   kBodyStatePickUp = 14,
   kBodyStateTakeFromHand = 15,
+  kBodyStateStomp = 16,
+  kBodyStateKiss = 17,
+  kBodyStateKick = 18,
   kBodyStateCatchTurn = 19,
   kBodyStateCatchStep = 20,
   kBodyStateCatchGrab = 21,
+  kBodyStateFightStart = 22,
   kBodyStateFightReady = 23,
+  kBodyStateFightStrike = 24,
+  kBodyStateFightEnd = 25,
+  kBodyStateBlockStart = 26,
+  kBodyStateBlockHold = 27,
+  kBodyStateBlockHit = 28,
+  kBodyStateBlockEnd = 29,
   kBodyStateFaint = 30,
   kBodyStateGettingUp = 31,
+  kBodyStateSpellMoveStart = 32,
+  kBodyStateSpellMoveRelease = 33,
+  kBodyStateSpellMoveFinish = 34,
   kBodyStateTurnInPlace = 35,
   kBodyStateFainted = 36,
+  kBodyStateAppear = 37,
+};
+inline constexpr std::int32_t kBodyStateCount = 38;
+// The layer id of the body's own blended animation (a turn, a walk start).
+inline constexpr int kBodyBlendAnim = kBodyAnimIds;
+
+// An animation event of the body file: kinds 0 and 2 queue a cue (2 with
+// its flag), kind 1 shows or hides hair (the drawn body's).
+struct TW3DBodyEvent {
+  std::int32_t kind = 0;
+  std::int32_t position = 0;
+  std::int32_t a = 0;
+  std::int32_t b = 0;
 };
 
 // A queued animation cue: played by the frame whose position in the turn
@@ -72,8 +104,9 @@ struct TW3DBodyCue {
 struct TW3DBodyKeys {
   std::int32_t rightHand = 0, rightFoot = 0, rightArmpit = 0, bellyBone = 0, headBone = 0, anus = 0;
   std::int32_t leashBone = -1, itchBone = -1;
-  std::int32_t pickUpTime = 0, graspTime = 0, catchTime = 0, destroyTime = 0, discardTime = 0, throwTime = 0,
-               putDownTime = 0, kissTime = 0;
+  std::int32_t pickUpTime = 0, graspTime = 0, catchTime = 0, reachHoldTime = 0, destroyTime = 0, discardTime = 0,
+               eatTime = 0, throwTime = 0, putDownTime = 0, kickTime = 0, kissTime = 0;
+  std::array<std::int32_t, 7> danceMultipliers{};  // the dance loops 147..153
   std::int32_t boneOneFlip = 0;
   std::array<std::int32_t, kBodyFightMoves> strikeTime{}, strikeBone{};
 };
@@ -128,12 +161,75 @@ class TW3DBodyCore {
   // The head's aim point instead of the look point (the walk's look-ahead,
   // the opponent's head), or null.
   virtual const TW3DVector* HeadAimOverride() { return nullptr; }
+  // A draw in [0, n) for the action machine's choices: the synchronised
+  // generator in a creature's body (default: Random).
+  virtual std::uint32_t ActionRandom(std::uint32_t n) { return Random(n); }
+  // Walking (state 1): the owner's route and its steps (default: stand).
+  virtual void AnimateMoving();
+  // The route dropped at the body's position (faint, stop).
+  virtual void DropRoute() {}
+  // Moves the body out of places that are not free (fainting, getting up).
+  virtual void PushOutOfObstacles() {}
+  // The world's side of the static loops: a dropping every fifth frame of
+  // loop 32, dust each frame of loop 35.
+  virtual void MakeDropping() {}
+  virtual void MakeDust() {}
+  // The body's fight ends: its creature's life takes the fight's toll.
+  virtual void FightEnded() {}
+  // Whether the game's settings allow the wide moves outside the arena's
+  // inner part.
+  virtual bool WideMovesAllowed() const { return false; }
+  // Sets an animation's length (the dance loops from the beat); the body
+  // that owns its animations does (default: nothing).
+  virtual void SetAnimationLength(int /*id*/, std::int32_t /*length*/) {}
+
+  // ---- The world's side of the actions with things (body_objects.cpp) ----
+  // The action's target: its point (map position at its height), whether it
+  // is a living thing and its speed and walking heading; false without one.
+  virtual bool ActionTargetPoint(TW3DVector* /*at*/, float* /*speed*/, float* /*walkHeading*/) { return false; }
+  virtual void ClearActionTarget() {}
+  // Contact of a pick-up: 1 when the target is now held.
+  virtual int PickUpTarget() { return 0; }
+  // Contact of a stomp: the target is hit.
+  virtual void StompTarget() {}
+  // The held thing let go at `at` with `velocity` (zero: put down), or
+  // eaten (`eaten`); the hold is released either way.
+  virtual void LetGoHeld(const TW3DVector& /*at*/, const TW3DVector& /*velocity*/, bool /*eaten*/) {}
+  // The held thing launched from the hand towards the throw's target.
+  virtual void ThrowHeld(const TW3DVector& /*at*/, const TW3DVector& /*velocity*/) {}
+  // A held thing that will not be thrown (its own test).
+  virtual bool HeldRefusesThrow() { return false; }
+  // The hand's thing taken: false when there is none.
+  virtual bool TakeTargetFromHand() { return false; }
+  // A kick's contact at the world point along the unit direction.
+  virtual void KickTarget(const TW3DVector& /*point*/, const TW3DVector& /*direction*/) {}
+  // A thing in flight: its physics position and velocity; false when it is
+  // not flying.
+  virtual bool FlyingTarget(TW3DVector* /*position*/, TW3DVector* /*velocity*/) { return false; }
+  // A catch's contact: 1 when the thing is now held.
+  virtual int CatchTarget() { return 0; }
+  // A world point is free for a step (catch side step).
+  virtual bool IsStepFree(const TW3DVector& /*point*/) { return true; }
+  // The body's own place test and the nearest valid place (catch step).
+  virtual bool IsOwnPlaceValid(const TW3DVector& /*point*/) { return true; }
+  virtual void MoveToNearestValidPlace() {}
 
   // ---- Skeleton and animations (body_core.cpp) ----
   // The bones of the body's first part: the rest matrices, their inverses
   // and the pose arrays follow; the mirror table is reset to -1.
   void SetSkeleton(const std::vector<TW3DBone>& bones);
   void SetAnimation(int id, const TW3DJointAnim* anim);
+  // The events of an animation (the list outlives the body's use; null: none).
+  void SetAnimationEvents(int id, const std::vector<TW3DBodyEvent>* events);
+  // An animation's length in ms (0 when the body lacks it).
+  std::int32_t AnimationLength(int id) const;
+  // Advances an animation's time by `step`, queueing the cues of the events
+  // passed: wrapped past the end (never more than length - 1), or clamped
+  // at the length.
+  std::int32_t AdvanceAnimation(int id, std::int32_t time, std::int32_t step);
+  std::int32_t AdvanceAnimationClamped(int id, std::int32_t time, std::int32_t step);
+  // Cues of an animation's events in [from, to).
+  void FireEvents(int id, std::int32_t from, std::int32_t to);
   TW3DSkeleton Skeleton() const { return {bones_.data(), static_cast<std::int32_t>(bones_.size())}; }
   std::int32_t BoneCount() const { return static_cast<std::int32_t>(bones_.size()); }
   // The left/right twin of a bone; -1 for -1 or a bone outside the table.
@@ -174,6 +270,81 @@ class TW3DBodyCore {
   void AgeMarks(int steps);
   // Stops a walk: 1 when the body was walking.
   int StopRoute();
+
+  // ---- The physical-action machine (body_actions.cpp) ----
+  // Enters a state and runs its entry action.
+  void SetMoveState(std::int32_t state);
+  // The transition step and the animate step of a frame.
+  void AdvanceMoveState();
+  void AnimateMoveState();
+  int StartStaticAnimation(std::int32_t a);
+  int StartStaticAnimationMirrored(std::int32_t a, std::int32_t variant);
+  int FinishStaticAnimation();
+  int StartDancing(std::int32_t beatMs);
+  int FinishDancing();
+  int StartObjectRemoveAnimation(std::int32_t a);
+  int PlayObjectRemoveAnimation(std::int32_t a);
+  float GetActionProgress() const;
+  int StartFaint(std::int32_t a);
+  bool IsFainting() const { return moveState == kBodyStateFaint; }
+  bool IsInPhysicalState36() const { return moveState == kBodyStateFainted; }
+  int GetUp();
+  int StartTurn(float heading);
+  void TurnToHeading(float heading);
+  void SetTurnTarget(float heading);
+  int AdvanceTurn();
+  void CancelToStanding();
+  int SetNextIndividualAnimation(std::int32_t a);
+  // Plays the action out at twice the speed where it may; MoveState - 2.
+  int ForceFinish();
+  void Reset(int stopWalking, int finishActions);
+  // The standing rule: layer 0 on the idle cycle at its phase.
+  void AnimateStanding();
+  // The blend of two animations by x made the body's blended animation
+  // (kBodyBlendAnim); false (none) when either is missing.
+  bool MakeBlend(std::int32_t first, std::int32_t second, float x);
+  void FreeBlend();
+  const TW3DJointAnim* Blend() const { return blend_.get(); }
+  // The body's debug name of a state ("Invalid!" from 38 on).
+  static const char* StateName(std::int32_t state);
+
+  // ---- Starters and actions with things (body_objects.cpp) ----
+  int StartPointing(const TW3DVector& point, bool withinWalk);
+  int ReleasePoint();
+  void SetReachPoint(const TW3DVector& point) { reachPoint = point; }
+  int StartHeldObjectAction(std::int32_t a);
+  int StartUseHeldObject(std::int32_t a);
+  int StartThrowAtPos(const TW3DVector& point, float flightTime);
+  int StartReach(std::int32_t state);
+  int StartTakeFromHand(bool withObject);
+  int StartSingleKiss();
+  int StartKiss(TW3DBodyCore& partner);
+  int StartKick();
+  int StartCatch();
+  // A fight against an opponent's body (none: alone) in an arena.
+  int StartFight(TW3DBodyCore* opponent, const TW3DVector& arenaCentre, float arenaRadius);
+  int StartFightMove(std::int32_t a, float strength);
+  int EndFight();
+  int ChooseReachSide(const TW3DVector& target, std::int32_t state, float* turn);
+  void ComputeThrow();
+  TW3DVector GetThrowReleasePoint(float heading, float fraction);
+  bool GetPointingGraspPoint(TW3DVector* out);
+  TW3DVector GetHandsMidpoint();
+  // The hand's grasp point in the world (the right hand, or its mirror).
+  TW3DVector HandPoint();
+  // The pointing pose; `releasing` lets the time run past the hold.
+  void AnimatePointing(bool releasing);
+  // The throw's step this frame: the hand's speed near the release.
+  std::int32_t ThrowStep() const;
+  void AnimateUseHeld();
+  void AnimateThrow();
+  void AnimateReach();
+  void AnimateTakeFromHand();
+  void AnimateKiss();
+  void AnimateKick();
+  void AnimateCatchTurn();
+  void AnimateCatchStep();
+  void AnimateCatchGrab();
 
   // ---- Key points, mass and pushes (body_keys.cpp) ----
   void MarkKeyPointsStale() { keyPointsValid = 0; }
@@ -319,6 +490,32 @@ class TW3DBodyCore {
   std::int32_t cueCount = 0;
   // The scale the creature's physique grows towards (1: none).
   float growthScale = 0.0F;
+  // The action machine's own fields.
+  std::int32_t finishRequested = 0;
+  float idlePhase = 0.0F;
+  std::int32_t turnSide = 0;
+  std::int32_t pendingTurn = 0;
+  float pendingTurnHeading = 0.0F;
+  std::int32_t eyelidState = 0;
+  std::int32_t dropCounter = 0;
+  std::int32_t objectActionStatus = 0;
+  std::int32_t fightMove = 0;
+  TW3DBodyCore* fightOpponent = nullptr;
+  TW3DVector arenaCentre{0.0F, 0.0F, 0.0F};
+  float arenaRadius = 0.0F;
+  float moveStrength = 0.0F;
+  std::int32_t fightMoveTimer = 0;
+  std::int32_t mirrorStomp = 0;
+  float reachLR = 0.0F, reachLRFar = 0.0F, reachBF = 0.0F;  // the four-way reach's blend
+  TW3DVector reachPoint{0.0F, 0.0F, 0.0F};
+  TW3DVector throwTarget{0.0F, 0.0F, 0.0F};
+  float throwFlightTime = 0.0F;
+  float throwZR = 0.0F, throwYR = 0.0F;
+  std::int32_t catchOutOfReach = 0;
+  // The blended animation's making (first, second, fraction, length), kept
+  // so that a loaded body makes it again; first -1: none.
+  std::int32_t blendFirst = -1, blendSecond = -1, blendLength = 0;
+  float blendFraction = 0.0F;
 
  protected:
   // Poses animation `id` at `time` into the scratch pose (identity root,
@@ -337,5 +534,7 @@ class TW3DBodyCore {
   std::vector<TW3DMatrix> rest_, invRest_;
   TW3DJointRest restFrame_;
   std::array<const TW3DJointAnim*, kBodyAnimIds> anims_{};
+  std::array<const std::vector<TW3DBodyEvent>*, kBodyAnimIds> events_{};
+  std::shared_ptr<TW3DJointAnim> blend_;
   std::vector<TW3DMatrix> scratch_;
 };

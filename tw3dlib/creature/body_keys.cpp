@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tw3dlib/creature/body_core.h"
+#include "tw3dlib/maths/fixed_trig.h"
 
 namespace {
 
@@ -165,7 +166,8 @@ TW3DVector TW3DBodyCore::GetKissPoint(float fraction) {
 TW3DVector TW3DBodyCore::GetGraspPoint(bool sameSide, float h) {
   UpdateGraspPoint();
   TW3DVector p = Times({sameSide ? graspPoint.x : -graspPoint.x, graspPoint.y, graspPoint.z}, worldScale);
-  const float c = std::cos(h), s = std::sin(h);
+  float s = 0.0F, c = 0.0F;
+  TWFixedSinCos(h, &s, &c);
   return {c * p.x - s * p.z + position.x, p.y + position.y, c * p.z + s * p.x + position.z};
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tw3dlib/creature/body_core.h"
+#include "tw3dlib/maths/fixed_trig.h"
 
 namespace {
 
@@ -143,7 +144,8 @@ void TW3DBodyCore::ComposePose() {
                    std::trunc((h + kPi) / (2.0F * kPi) * static_cast<float>(turn->duration)), true, map, &workPose);
       }
       if (wobbleActive != 0) {
-        const float c = std::cos(-EffectiveHeading()), s = std::sin(-EffectiveHeading());
+        float s = 0.0F, c = 0.0F;
+        TWFixedSinCos(-EffectiveHeading(), &s, &c);
         const int ids[2][2] = {{196, 197}, {194, 195}};
         for (int k = 0; k < 2; ++k) {
           const TW3DVector& p = wobble[static_cast<std::size_t>(k)].position;

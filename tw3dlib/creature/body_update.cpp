@@ -136,20 +136,3 @@ void TW3DBodyCore::StepFrame(std::int32_t ms, const TW3DVector& shakeTarget) {
   UpdateHeadAim(HeadAimOverride());
   ComposePose();
 }
-
-// Stand-in: the body's actions are its individual overlay and standing: layer 0 loops animation 0 (the idle
-// cycle); no physical action starts, walks or ends. Replaced by: the physical-action machine
-// (AdvanceMoveState, AnimateMoveState) of the creature body.
-void TW3DBodyCore::AdvanceActions() {
-  if (individualAnim != 0) {
-    const TW3DJointAnim* overlay = Animation(individualAnim);
-    individualTime += animTimeInc;
-    if (overlay == nullptr || individualTime >= overlay->duration) individualAnim = individualTime = 0;
-  }
-  const TW3DJointAnim* idle = Animation(0);
-  if (idle == nullptr) return;
-  layerUsed[0] = 1;
-  layerAnim[0] = 0;
-  layerWeight[0] = 1.0F;
-  cycleTime[0] = idle->duration > 0 ? (cycleTime[0] + animTimeInc) % idle->duration : 0;
-}

@@ -36,11 +36,15 @@ void TW3DCreature::BindTurnBody(TW3DBodyCore* core) {
   k.pickUpTime = keys.pickUpTime;
   k.graspTime = keys.graspTime;
   k.catchTime = keys.catchTime;
+  k.reachHoldTime = keys.reachHoldTime;
   k.destroyTime = keys.destroyTime;
   k.discardTime = keys.discardTime;
+  k.eatTime = keys.eatTime;
   k.throwTime = keys.throwTime;
   k.putDownTime = keys.putDownTime;
+  k.kickTime = keys.kickTime;
   k.kissTime = keys.kissTime;
+  k.danceMultipliers = keys.danceMultipliers;
   k.boneOneFlip = keys.boneOneFlip;
   for (std::size_t m = 0; m < static_cast<std::size_t>(kCreatureFightMoves); ++m) {
     k.strikeTime[m] = keys.fightMoves[m].strikeTime;

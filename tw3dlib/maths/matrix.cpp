@@ -8,11 +8,12 @@
 #include "platform/win/debugout.h"
 #include "tw3dlib/maths/angles.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
+#include "tw3dlib/maths/fixed_trig.h"
 
 namespace {
 
-float Sin(float a) { return static_cast<float>(std::sin(double{a})); }
-float Cos(float a) { return static_cast<float>(std::cos(double{a})); }
+float Sin(float a) { return TWFixedSin(a); }
+float Cos(float a) { return TWFixedCos(a); }
 
 // out = a . b for the rotation parts; out may be a or b.
 void RotationProduct(float out[9], const float a[9], const float b[9]) {

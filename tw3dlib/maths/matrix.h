@@ -7,8 +7,8 @@
 // camera and bone matrix.
 //
 // Contract: plain value record, no ownership, any thread. Feeds game state:
-// IEEE arithmetic in a fixed order, with sines and cosines taken from the C
-// library in double precision and rounded to float. Every in-place operation
+// IEEE arithmetic in a fixed order, with sines and cosines taken from the
+// engine's fixed functions (tw3dlib/maths/fixed_trig.h), never the C library. Every in-place operation
 // reads all its inputs before writing, so arguments may alias this matrix.
 #pragma once
 

@@ -455,3 +455,61 @@ void TrackFollower::ObstacleChanged(std::int32_t obstacle) {
     IssueRequest();
   }
 }
+
+bool TrackFollower::Save(Record* out) const {
+  if (searchCount_ > 0) return false;
+  Record r;
+  r.position = position_;
+  r.routeEnd = routeEnd_;
+  r.destination = destination_;
+  r.speed = speed_;
+  r.distance = distance_;
+  r.topSpeed = topSpeed_;
+  r.heading = heading_;
+  r.radius = radius_;
+  r.step = step_;
+  r.hitLimit = hitLimit_;
+  r.arrival = arrival_;
+  r.costLimit = costLimit_;
+  r.state = state_;
+  r.routeTaken = routeTaken_;
+  r.pending = pending_;
+  for (const TrackSegment* seg = path_.first; seg != nullptr; seg = seg->next) {
+    if (seg == first_) r.first = static_cast<std::int32_t>(r.segments.size());
+    TrackSegment copy;
+    copy.CopyFrom(*seg);
+    copy.searchFlag = seg->searchFlag;
+    r.segments.push_back(copy);
+  }
+  *out = std::move(r);
+  return true;
+}
+
+void TrackFollower::Restore(const Record& in) {
+  Destroy();
+  position_ = in.position;
+  routeEnd_ = in.routeEnd;
+  destination_ = in.destination;
+  speed_ = in.speed;
+  distance_ = in.distance;
+  topSpeed_ = in.topSpeed;
+  heading_ = in.heading;
+  radius_ = in.radius;
+  step_ = in.step;
+  hitLimit_ = in.hitLimit;
+  arrival_ = in.arrival;
+  costLimit_ = in.costLimit;
+  state_ = in.state;
+  routeTaken_ = in.routeTaken;
+  pending_ = in.pending;
+  path_.Init();
+  for (const TrackSegment& seg : in.segments) {
+    TrackSegment* made = path_.Append(seg.kind, seg.from, seg.to, seg.obstacle, seg.side, seg.cumulative);
+    made->searchFlag = seg.searchFlag;
+  }
+  first_ = nullptr;
+  std::int32_t i = 0;
+  for (TrackSegment* seg = path_.first; seg != nullptr; seg = seg->next, ++i)
+    if (i == in.first) first_ = seg;
+  if (store_ != nullptr) store_->SetMargin(radius_);
+}

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tw3dlib/path/track_search.h"
 #include "tw3dlib/path/track_segment.h"
@@ -78,6 +79,24 @@ class TrackFollower {
   int SearchCount() const { return searchCount_; }
   bool RouteTaken() const { return routeTaken_ != 0; }
   bool RequestPending() const { return pending_ != 0; }
+  // The distance walked along the first segment.
+  float GetDistance() const { return distance_; }
+  float GetSpeed() const { return speed_; }
+
+  // The follower's values and the route it walks (from the kept
+  // predecessor on), for a saved game. Only a follower with no search
+  // running is kept: Save refuses (false) while one runs.
+  struct Record {
+    TrackXZ position, routeEnd, destination;
+    float speed = 0.0F, distance = 0.0F, topSpeed = 5.0F, heading = 0.0F, radius = 1.0F, step = 0.0F;
+    float hitLimit = 0.0F, arrival = 0.0F, costLimit = 0.0F;
+    std::int32_t state = kNotPlaced, routeTaken = 0, pending = 0;
+    std::vector<TrackSegment> segments;  // links unset
+    std::int32_t first = -1;             // the walked segment's index, -1 none
+  };
+  bool Save(Record* out) const;
+  // The route rebuilt from a record (the store must hold what it held).
+  void Restore(const Record& in);
 
  private:
   struct Search {

@@ -73,6 +73,10 @@ void Creature::Init(const MapCoords& at, CreatureInfo* kind, GPlayer* owner, boo
   kind_ = kind;
   if (info == nullptr) info = kind;
   const CreatureKindValues values = CreatureKindValuesOf(kind);
+  // The kind's body file: the skeleton and animations the body poses and
+  // acts with (a body whose file does not read keeps its rest pose).
+  body.SetCreature(this);
+  body.LoadBodyFile(CreatureKindBodyName(CreatureKindIndex(kind)));
   if (!loading) {
     physique = CreaturePhysique{};
     physique.defaultSpeed = values.defaultSpeed;
@@ -249,16 +253,6 @@ Creature::~Creature() {
 }
 
 // ---- activity ----
-
-// Stand-in: stopping an action leaves the plan without its desire (so it is no longer valid) and empties the
-// agenda; the body stands (its finishing does nothing more). Replaced by: Creature::StopAction of the action
-// handlers.
-void Creature::StopAction(int /*stopBody*/, int /*freeAnimations*/) {
-  mind.plan.desire = kNoDesire;
-  agenda.Clear();
-  holdSwitch = 0;
-  body.ForceFinish();
-}
 
 void Creature::SetActivityText(const char* /*text*/, int stopBody, int freeAnimations) {
   // No fight yet: the fight row's strength change never applies.

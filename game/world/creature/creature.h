@@ -93,8 +93,22 @@ class Creature : public Living {
   int Die();
   // A death by a thing's harm is the creature's own death.
   int Die(GPlayer* /*killer*/, float /*lifeBefore*/) override { return Die(); }
-  // The creature and its body stop the current action.
+  // ---- ending actions (creatureending.cpp) ----
+  // Ends everything the creature is doing: the sub-actions, the held
+  // thing, the plan, the body's action (stopBody: its walk too;
+  // freeAnimations: its actions asked to finish) and the flags of the run.
   void StopAction(int stopBody, int freeAnimations);
+  // The body's walk found no route to its target.
+  void CannotFindRoute();
+  // The body's timing after a stop: 5000 ms, mode 2, and the blend that
+  // follows from the exhaustion.
+  void ResetBodyTiming();
+  // Frees the villagers recruited to dance with the creature.
+  void ReleaseDancers();
+  // 1 when the agenda's current sub-action is its last.
+  int IsOnLastSubAction() const { return agenda.count == agenda.current + 1 ? 1 : 0; }
+  // The thing in the creature's hand put down where the hand is.
+  void ReleaseHeldThings();
   // ---- plans and forced actions (creatureplans.cpp) ----
   // Interrupts a reaction, stops what the creature does, makes the plan the
   // current one and starts its action; 0 when the action did not start (the
@@ -337,7 +351,6 @@ class Creature : public Living {
   void WriteMindFileWhenDue();
   // One step of the current sub-action; true when it is done.
   bool StepSubAction(CreatureSubAction& step, int32_t turns);
-  void WalkTowards(const TW3DVector& point, float step);
   void TakeName();
   void Unlink();
 

@@ -12,6 +12,8 @@ class GameThing;
 
 // Sub-action numbers the creature queues itself (the numbers of the mind's
 // sub-action table).
+inline constexpr int32_t kSubActionPickup = 0;
+inline constexpr int32_t kSubActionDiscard = 1;
 inline constexpr int32_t kSubActionStaticAction = 4;
 inline constexpr int32_t kSubActionTurnToFacePos = 7;
 inline constexpr int32_t kSubActionMoveToPos = 8;

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <memory>
 
+#include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/landscapequery.h"
@@ -11,6 +13,8 @@
 #include "game/world/gmap.h"
 #include "game/world/landscapetrack.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/mobile.h"
+#include "tw3dlib/path/route_follower.h"
 
 namespace {
 
@@ -48,6 +52,55 @@ float ThingSpeed(Object* thing) {
 }
 
 }  // namespace
+
+CreatureBody::CreatureBody() = default;
+CreatureBody::~CreatureBody() = default;
+
+bool CreatureBody::LoadBodyFile(const char* name) {
+  auto file = std::make_shared<TW3DBodyFile>();
+  std::string why;
+  if (!TW3DReadBodyFile(name, file.get(), &why)) {
+    bodyError_ = why;
+    return false;
+  }
+  file_ = std::move(file);
+  bodyName_ = name;
+  bodyError_.clear();
+  file_->Bind(this);
+  return true;
+}
+
+std::uint32_t CreatureBody::ActionRandom(std::uint32_t n) { return GameRand(n, "CreatureBody", __LINE__); }
+
+void CreatureBody::SetAnimationLength(int id, std::int32_t length) {
+  if (!file_) return;
+  auto set = [this](int i, std::int32_t l) {
+    if (i >= 0 && i < kBodyAnimIds && file_->anims[static_cast<std::size_t>(i)])
+      file_->anims[static_cast<std::size_t>(i)]->duration = l > 0 ? l : 1;
+  };
+  // The drawn body's groups: the dance loops each by its multiplier.
+  if (id == 147) {
+    for (int i = 0; i < 7; ++i) set(147 + i, length * keys.danceMultipliers[static_cast<std::size_t>(i)]);
+    return;
+  }
+  set(id, length);
+}
+
+// Stand-in: the "Fart" row's effect lines, smoke plume and reaction are not made (the loop makes a dropping
+// whatever the action), and the mind's dropping values and timers are not kept. Replaced by: the creature's
+// effect lines and smoke plume and the mind's counters.
+void CreatureBody::MakeDropping() {
+  const TW3DVector anus = GetArsePosition();
+  const MapCoords at = MapCoords::FromWorldWithHeight(anus);
+  const float angle = GameFloatRand(6.2831855f, "CreatureBody", __LINE__);
+  MobileObject* poo = MobileObject::Create(at, &MobileObjectInfoTable()[5], creature_, angle, 1.5f * userSize);
+  if (poo == nullptr) return;
+  float s = 0.0f, c = 0.0f;
+  GameSinCos(heading, &s, &c);
+  const float velocity[3] = {-5.0f * s, 0.0f, 5.0f * c};
+  const float spin[3] = {0.0f, 0.0f, 0.0f};
+  poo->StartFlight(velocity, spin, creature_, 1, nullptr);
+}
 
 float CreatureBody::GroundHeight(float x, float z) const {
   return LandscapeHeightAt(static_cast<int32_t>(x * 65536.0f * 0.1f), static_cast<int32_t>(z * 65536.0f * 0.1f));
@@ -225,6 +278,7 @@ void CreatureBody::Archive(GameArchive& ar) {
   }
   for (std::uint32_t i = 0; i < marks.bloodCount; ++i) ar.Field(marks.blood[i]);
   for (std::uint32_t i = 0; i < marks.otherCount; ++i) ar.Field(marks.other[i]);
+  if (ar.Since(kSaveFormatCreatureBodyActions)) ArchiveActions(ar);
   if (!ar.Reading()) return;
   const auto finite = [](float v) { return v == v && v - v == 0.0f; };
   bool ok = finite(shakeIntensity) && finite(idlePeriod) && idlePeriod >= 0.0f && finite(lookRelativeHeading) &&
@@ -233,4 +287,80 @@ void CreatureBody::Archive(GameArchive& ar) {
     ok = ok && finite(s.position.x) && finite(s.position.y) && finite(s.position.z) && finite(s.velocity.x) &&
          finite(s.velocity.y) && finite(s.velocity.z);
   if (!ok) ar.Fail("creature body state is not a number");
+}
+
+void CreatureBody::ArchiveActions(GameArchive& ar) {
+  for (int32_t* v : {&finishRequested, &turnSide, &pendingTurn, &eyelidState, &dropCounter, &objectActionStatus,
+                     &fightMove, &mirrorStomp, &catchOutOfReach, &hasHeldObject, &turnDone, &blendFirst, &blendSecond,
+                     &blendLength, &fidgetTimer, &fidgeted, &lookAheadTimer, &routeChanged, &routeStart, &walkFlags_, &timing, &timingMode})
+    ar.Field(*v);
+  for (float* v : {&idlePhase, &pendingTurnHeading, &reachLR, &reachLRFar, &reachBF, &throwFlightTime, &throwZR,
+                   &throwYR, &kissBlend, &blendFraction, &lastPlannerHeading, &stoppingDistance, &walkNear_, &walkFar_, &timingBlend})
+    ar.Field(*v);
+  for (TW3DVector* v : {&reachPoint, &throwTarget, &lookAhead, &walkGoal_, &arenaCentre}) ar.Vector(*v);
+  ar.Field(arenaRadius);
+  ar.Field(moveStrength);
+  ar.Field(fightMoveTimer);
+  ar.Thing(actionTarget);
+  ar.Thing(heldObject);
+  // The opponent's body as its creature.
+  auto* opponentBody = dynamic_cast<CreatureBody*>(fightOpponent);
+  Creature* opponent = opponentBody != nullptr ? opponentBody->GetCreature() : nullptr;
+  ar.Thing(opponent);
+  if (ar.Reading()) fightOpponent = opponent != nullptr ? &opponent->body : nullptr;
+  if (ar.Reading() && blendFirst >= 0) {
+    const int32_t length = blendLength;
+    if (blendFirst >= kBodyAnimIds || blendSecond < 0 || blendSecond >= kBodyAnimIds) {
+      ar.Fail("creature body blend animation out of range");
+      FreeBlend();
+    } else if (MakeBlend(blendFirst, blendSecond, blendFraction)) {
+      blend_->duration = length;
+      blendLength = length;
+    }
+  }
+  // The route: its store and the walked route (the follower never keeps a
+  // running search from one turn to the next).
+  int32_t hasRoute = 0;
+  TrackFollower::Record record;
+  if (!ar.Reading() && follower_ && follower_->Save(&record)) hasRoute = 1;
+  ar.Field(hasRoute);
+  if (hasRoute == 0) {
+    if (ar.Reading() && follower_) follower_->Place({position.x, position.z}, GetWorldHalfLength());
+    return;
+  }
+  if (ar.Reading()) EnsureFollower();
+  track_->Archive(ar);
+  for (float* v : {&record.position.x, &record.position.z, &record.routeEnd.x, &record.routeEnd.z,
+                   &record.destination.x, &record.destination.z, &record.speed, &record.distance, &record.topSpeed,
+                   &record.heading, &record.radius, &record.step, &record.hitLimit, &record.arrival, &record.costLimit})
+    ar.Field(*v);
+  for (int32_t* v : {&record.state, &record.routeTaken, &record.pending, &record.first}) ar.Field(*v);
+  int32_t count = static_cast<int32_t>(record.segments.size());
+  ar.Field(count);
+  if (ar.Reading() && (count < 0 || count > 4096)) {
+    ar.Fail("creature route segment count out of range");
+    return;
+  }
+  record.segments.resize(static_cast<std::size_t>(count));
+  for (TrackSegment& seg : record.segments) {
+    for (float* v : {&seg.from.x, &seg.from.z, &seg.to.x, &seg.to.z, &seg.cumulative}) ar.Field(*v);
+    for (int32_t* v : {&seg.obstacle, &seg.side, &seg.searchFlag, &seg.kind}) ar.Field(*v);
+    if (ar.Reading() && (seg.obstacle < -1 || seg.obstacle >= track_->ObstacleCount())) {
+      ar.Fail("creature route segment obstacle out of range");
+      return;
+    }
+  }
+  if (ar.Reading()) {
+    if (record.first < -1 || record.first >= count || record.state < 0 || record.state > 6) {
+      ar.Fail("creature route state out of range");
+      return;
+    }
+    // An arc needs the segment before it (its obstacle's rounding).
+    for (int32_t i = 0; i < count; ++i)
+      if (record.segments[static_cast<std::size_t>(i)].kind == TrackSegment::kArc && i == 0) {
+        ar.Fail("creature route starts with an arc");
+        return;
+      }
+    follower_->Restore(record);
+  }
 }

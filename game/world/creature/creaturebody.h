@@ -11,15 +11,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "tw3dlib/creature/body_core.h"
+#include "tw3dlib/creature/body_file.h"
 #include "tw3dlib/maths/vector.h"
 
 class Creature;
 class GameArchive;
 class GameThing;
+class LandscapeTrack;
 class Object;
+class TrackFollower;
 
 // The body's scale limits (its UserSize) and the display height of scale 1.
 inline constexpr float kCreatureScaleMin = 0.05f;
@@ -28,6 +33,10 @@ inline constexpr float kCreatureHeightAtScale1 = 15.0f;
 // Physical-action states the creature reads.
 inline constexpr int32_t kBodyStanding = kBodyStateStanding;
 inline constexpr int32_t kBodyMoving = kBodyStateMoving;
+// The held-thing animations: throw away, eat, put down.
+inline constexpr int32_t kBodyDiscardAnim = 95;
+inline constexpr int32_t kBodyEatAnim = 96;
+inline constexpr int32_t kBodyPutDownAnim = 97;
 // The body's step each game turn (ten turns a second).
 inline constexpr int32_t kCreatureBodyTurnMs = 100;
 // Free-space radii: a place offered to the creature (and to scripts), and
@@ -44,10 +53,12 @@ struct CreatureRouteObstacle {
   float weight = 0.0f;
 };
 
-// Stand-in: the body's route planner is a record: its state in the track follower's numbering (0 not placed,
-// 1 idle, 2 searching, 3 following, 4 following while searching, 6 blocked), its own margin, its step budget
-// and the obstacles added for its next search; it never searches or walks. Replaced by: the body's track
-// follower (tw3dlib/path/route_follower.h) once the body walks.
+// The body's route planner as the rest of the game reads it: its state in
+// the track follower's numbering (0 not placed, 1 idle, 2 searching, 3
+// following, 4 following while searching, 6 blocked; the body's follower
+// sets it after each step), its own margin and its step budget.
+// Stand-in: the obstacles other creatures add for its next search (making way) are kept as a record and
+// never enter the follower's search. Replaced by: the make-way obstacles of the creature's route planner.
 struct CreatureRoutePlanner {
   int32_t state = 0;
   float margin = 1.0f;
@@ -72,17 +83,32 @@ bool CreatureIsPositionClear(const TW3DVector& point, float radius);
 // The first open place (radius 7.1) on rings of 0.5 around the point, 16
 // directions each; false (out unchanged) when none lies within 1000.
 bool CreatureFindNearestValidPosition(const TW3DVector& point, TW3DVector* out, CreatureCellKinds kinds);
+// With the game's reachability map.
+bool CreatureFindNearestValidPosition(const TW3DVector& point, TW3DVector* out);
 // Whether a creature of `userSize` may walk over the thing, and whether its
 // limb spheres may push or damage it.
 int CreatureCanTrample(Object* thing, float userSize);
 int CreatureCanLimbsTouch(Object* thing);
 
-// Stand-in: the body has no body file in the game: no skeleton and no animations, so its pose is empty, its
-// key points are zero and its limb spheres have no bones; the physical-action machine is standing alone and
-// skin painting, sparkle, hair and the camera focus are not kept. Replaced by: the creature body with its
-// body file read device-free (TW3DCreature's morph data) and its physical-action machine.
+// The game's creature body: the turn-side body with its body file read
+// device-free (skeleton, animations, keys), its physical-action machine, its
+// walk along the track follower's routes and its actions with the world's
+// things.
+// Stand-in: skin painting, sparkle, hair and the camera focus are not kept. Replaced by: the drawn creature
+// body's skin and the camera's focus record.
 class CreatureBody : public TW3DBodyCore {
  public:
+  CreatureBody();
+  ~CreatureBody() override;
+  CreatureBody(const CreatureBody&) = delete;
+  CreatureBody& operator=(const CreatureBody&) = delete;
+
+  // Reads the body file of a body name and binds it (keys, skeleton,
+  // animations); false (the body kept as it was) when it does not read.
+  bool LoadBodyFile(const char* name);
+  const std::string& BodyName() const { return bodyName_; }
+  const std::string& BodyFileError() const { return bodyError_; }
+
   // The creature whose body this is (set by the creature; none in tests).
   void SetCreature(Creature* owner) { creature_ = owner; }
   Creature* GetCreature() const { return creature_; }
@@ -106,7 +132,6 @@ class CreatureBody : public TW3DBodyCore {
   float Radius() const { return userSize * kCreatureHeightAtScale1 * 0.25f; }
   bool InFightWithCreature() const { return false; }
   void BlendSkin() {}
-  void ForceFinish() { moveState = kBodyStanding; }
   void ReleaseAnimations() {}
   void ClearHandFlag() {
     TW3DBodyCore::ClearHandFlag();
@@ -117,7 +142,7 @@ class CreatureBody : public TW3DBodyCore {
   // the limb spheres, the held creature and the creature's map place.
   void Update(int32_t ms);
   // Moves the body out of places that are not free (fainting, getting up).
-  void PushOutOfObstacles();
+  void PushOutOfObstacles() override;
   // The limb spheres' step: things under a sphere that moved 0.75 x size
   // are pushed or thrown.
   void StepLimbSpheres();
@@ -129,18 +154,97 @@ class CreatureBody : public TW3DBodyCore {
   // Where a living thing will be after `seconds` at its speed.
   static TW3DVector GetLeadPoint(Object* living, float seconds);
 
-  // The state that carries over turns (format 200 on).
+  // The state that carries over turns (format 200 on; the action, walk and
+  // route from format 208).
   void Archive(GameArchive& ar);
+  void ArchiveActions(GameArchive& ar);
 
   float GroundHeight(float x, float z) const override;
   std::uint32_t Random(std::uint32_t n) override;
+  std::uint32_t ActionRandom(std::uint32_t n) override;
+  void SetAnimationLength(int id, std::int32_t length) override;
+  void MakeDropping() override;
+
+  // ---- Walking (creaturebodywalk.cpp) ----
+  // Starts or redirects a walk: 0 the point is no place for a creature, 1
+  // refused (busy, carried, no walk animations), 4 walking.
+  int WalkToPoint(const TW3DVector& point, float nearDistance, float farDistance, int32_t flags);
+  // To a thing: its approach radius and the half length added to both.
+  int WalkToObject(Object* thing, float nearDistance, float farDistance, int32_t flags);
+  // The walk start towards a probe point: 4 turn first, 5 turning start, 6 walk on.
+  int32_t StartWalkStep(const TW3DVector& from, const TW3DVector& to);
+  void AnimateMoving() override;
+  void UpdateWalkStates();
+  void FollowRoute();
+  void BlendWalkCycles(float distance);
+  void DropRoute() override;
+  // The route's goal as the walk was asked (height 0), its distances and flags.
+  TW3DVector WalkGoal() const { return walkGoal_; }
+  const TrackFollower* Follower() const { return follower_.get(); }
+
+  // ---- Actions with things (creaturebodyobjects.cpp) ----
+  // The thing an action aims at (null: none) and the thing in the hand.
+  void SetActionTarget(Object* target) { actionTarget = target; }
+  bool ActionTargetPoint(TW3DVector* at, float* speed, float* walkHeading) override;
+  void ClearActionTarget() override { actionTarget = nullptr; }
+  int PickUpTarget() override;
+  void StompTarget() override;
+  void LetGoHeld(const TW3DVector& at, const TW3DVector& velocity, bool eaten) override;
+  void ThrowHeld(const TW3DVector& at, const TW3DVector& velocity) override;
+  bool HeldRefusesThrow() override;
+  bool TakeTargetFromHand() override;
+  void KickTarget(const TW3DVector& point, const TW3DVector& direction) override;
+  bool FlyingTarget(TW3DVector* position, TW3DVector* velocity) override;
+  int CatchTarget() override;
+  bool IsStepFree(const TW3DVector& point) override { return IsPointFreeOfObstacles(point) != 0; }
+  bool IsOwnPlaceValid(const TW3DVector& point) override;
+  void MoveToNearestValidPlace() override;
+  // Makes a thing the held one (its display told) and releases it.
+  void SetHeldObject(Object* thing);
+  void ReleaseHeldObject();
+  // Drops what the action aims at or holds once it has left the game.
+  void DropLostThings();
 
   TW3DVector previousPosition{};
   TW3DVector handPoint{};
   CreatureRoutePlanner planner;
   // A creature this body holds (placed at its hand each step), or none.
   Creature* heldCreature = nullptr;
+  Object* actionTarget = nullptr;
+  Object* heldObject = nullptr;
+  // The walk's own state.
+  int32_t fidgetTimer = 0;
+  int32_t fidgeted = 0;
+  int32_t lookAheadTimer = 0;
+  TW3DVector lookAhead{};
+  int32_t routeChanged = 0;
+  int32_t routeStart = 0;
+  float lastPlannerHeading = 0.0f;
+  float stoppingDistance = 0.0f;
+  // The timing a stop leaves (ms, mode and blend).
+  int32_t timing = 0;
+  int32_t timingMode = 0;
+  float timingBlend = 0.0f;
 
  private:
+  void EnsureFollower();
+  // The follower's state in the walk's own numbering: 0 idle, 2 searching,
+  // 3 and 4 following, 6 no route.
+  int32_t RouteState() const;
+  // Runs the follower's searches to their end within the turn.
+  void Search();
+  // The walk restarted from a blocked place.
+  void RestartBlocked();
+  // The probe point ahead along the route and the walk start from it.
+  void StartFromProbe();
+
   Creature* creature_ = nullptr;
+  std::shared_ptr<TW3DBodyFile> file_;
+  std::string bodyName_;
+  std::string bodyError_;
+  std::unique_ptr<LandscapeTrack> track_;
+  std::unique_ptr<TrackFollower> follower_;
+  TW3DVector walkGoal_{};
+  float walkNear_ = 0.0f, walkFar_ = 0.0f;
+  int32_t walkFlags_ = 0;
 };

@@ -48,6 +48,10 @@ bool CreatureIsPositionClear(const TW3DVector& point, float radius) {
   return CreatureIsPositionClear(point, radius, &RoutePlan::Reachability);
 }
 
+bool CreatureFindNearestValidPosition(const TW3DVector& point, TW3DVector* out) {
+  return CreatureFindNearestValidPosition(point, out, &RoutePlan::Reachability);
+}
+
 bool CreatureFindNearestValidPosition(const TW3DVector& point, TW3DVector* out, CreatureCellKinds kinds) {
   for (int32_t ring = 1; static_cast<float>(ring) * 0.5f < 1000.0f; ++ring) {
     const float r = static_cast<float>(ring) * 0.5f;

@@ -6,6 +6,7 @@
 void Creature::BodyTurn() {
   body.SetCreature(this);
   const TW3DVector before = body.position;
+  body.DropLostThings();
   body.Update(kCreatureBodyTurnMs);
   // The map place follows the body unless another creature carries it or
   // it is pinned (its map place is then kept by whoever holds it).

@@ -338,6 +338,13 @@ void Creature::Archive(GameArchive& ar) {
 
 void Creature::AfterLoad() {
   Living::AfterLoad();
+  // The speeds and scales that follow from the size, as they were set; the
+  // idle cycle's period and the speed are the saved ones.
+  const float idle = body.idlePeriod, idleTarget = body.idlePeriodTarget, bodySpeed = body.currentSpeed;
+  body.SetScale(body.userSize);
+  body.idlePeriod = idle;
+  body.idlePeriodTarget = idleTarget;
+  body.currentSpeed = bodySpeed;
   body.previousPosition = body.position;
   mind.selfBelief = this;
 }

@@ -1,8 +1,9 @@
 // The creature's current sub-action, one turn at a time, while the mind's
 // sub-action machine is not built: waits and animations take their time,
-// walks move the creature towards their point at its body's stride, turns
-// face it at once; the queue moves on when a step is done and the plan ends
-// after the last.
+// walks go to their point along the body's route, a pick-up reaches for its
+// thing and a discard puts the held thing down through the body's own
+// actions, turns face the point at once; the queue moves on when a step is
+// done and the plan ends after the last.
 #include <cmath>
 
 #include "game/core/kernel/gamecontext.h"
@@ -28,24 +29,7 @@ int32_t SecondsToTurns(float seconds) {
 
 }  // namespace
 
-void Creature::WalkTowards(const TW3DVector& point, float step) {
-  const TW3DVector at = body.position;
-  const float dx = point.x - at.x;
-  const float dz = point.z - at.z;
-  const float length = std::sqrt(dx * dx + dz * dz);
-  if (length <= 0.0f) return;
-  const float move = step < length ? step : length;
-  const TW3DVector to{at.x + dx / length * move, at.y, at.z + dz / length * move};
-  body.heading = TW3DVector{dx, 0.0f, dz}.GetHeading();
-  MapCoords next;
-  next.SetFromWorld(to);
-  SetPositionInCell(next);
-  body.PlaceAt(CreatureWorldPoint(position));
-  body.moveState = kBodyMoving;
-}
-
 bool Creature::StepSubAction(CreatureSubAction& step, int32_t turns) {
-  const float stride = body.walkSpeed > 0.0f ? body.walkSpeed : 1.5f;
   switch (step.kind) {
     case kSubActionWait:
       return turns >= step.integer;
@@ -66,19 +50,34 @@ bool Creature::StepSubAction(CreatureSubAction& step, int32_t turns) {
       const float dx = step.point.x - body.position.x;
       const float dz = step.point.z - body.position.z;
       const float stop = step.value > 0.5f ? step.value : 0.5f;
-      if (dx * dx + dz * dz <= stop * stop || turns > kMaxWalkTurns) {
-        body.moveState = kBodyStanding;
+      const bool there = dx * dx + dz * dz <= stop * stop;
+      if (turns == 1 && !there && body.WalkToPoint(step.point, stop, stop + 1.0f, 0) != 4) return true;
+      if (turns > kMaxWalkTurns) body.Reset(1, 0);
+      if (there || turns > kMaxWalkTurns || !body.IsMoving()) {
         if (returning != 0) returning = 0;  // back in the area
-        return true;
+        return !body.IsMoving();
       }
-      WalkTowards(step.point, stride);
       return false;
     }
+    case kSubActionPickup: {
+      auto* thing = dynamic_cast<Object*>(step.object);
+      if (turns == 1) {
+        body.SetActionTarget(thing);
+        if (thing == nullptr || body.StartReach(kBodyStatePickUp) == 0) {
+          body.SetActionTarget(nullptr);
+          return true;
+        }
+      }
+      return !body.IsInPhysicalAction();
+    }
+    case kSubActionDiscard:
+      if (turns == 1 && body.StartUseHeldObject(step.integer != 0 ? step.integer : kBodyPutDownAnim) == 0) return true;
+      return !body.IsInPhysicalAction();
     case kSubActionFollowHand: {
       MapCoords hand;
       if (turns >= kFollowHandTurns || OwnerNumber() < 0 ||
           !CurrentGame().World().PlayerHandPoint(OwnerNumber(), &hand)) {
-        body.moveState = kBodyStanding;
+        body.Reset(1, 0);
         return true;
       }
       TW3DVector point;
@@ -86,17 +85,28 @@ bool Creature::StepSubAction(CreatureSubAction& step, int32_t turns) {
       const float dx = point.x - body.position.x;
       const float dz = point.z - body.position.z;
       if (dx * dx + dz * dz <= kFollowHandStop * kFollowHandStop) {
-        body.moveState = kBodyStanding;
+        body.Reset(1, 0);
         return false;
       }
       // A confined creature follows the hand to the edge of its area only.
-      const MapCoords at = position;
-      WalkTowards(point, stride);
-      if (confinementRadius > 0.0f && MapDistance(position, confinementCentre) > confinementRadius) {
-        SetPositionInCell(at);
-        body.PlaceAt(CreatureWorldPoint(at));
-        body.moveState = kBodyStanding;
+      MapCoords to;
+      to.SetFromWorld(point);
+      if (confinementRadius > 0.0f && MapDistance(to, confinementCentre) > confinementRadius) {
+        TW3DVector centre;
+        confinementCentre.ToWorld(&centre);
+        const float cx = point.x - centre.x, cz = point.z - centre.z;
+        const float length = std::sqrt(cx * cx + cz * cz);
+        const float edge = confinementRadius - 0.25f;
+        point = {centre.x + cx / length * edge, point.y, centre.z + cz / length * edge};
+        const float ex = point.x - body.position.x, ez = point.z - body.position.z;
+        if (ex * ex + ez * ez <= 0.04f) {
+          body.Reset(1, 0);
+          return false;
+        }
+        body.WalkToPoint(point, 0.1f, 0.5f, 0);
+        return false;
       }
+      body.WalkToPoint(point, kFollowHandStop, kFollowHandStop + 1.0f, 0);
       return false;
     }
     default:

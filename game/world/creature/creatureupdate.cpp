@@ -180,10 +180,11 @@ void Creature::UpdateConfinement() {
   body.ForceFinish();
   // Stand-in: going back to the area is a forced walk to the centre (the mind's own way back is not built).
   // Replaced by: the creature mind's Creature::GoBackToArea.
-  returning = 1;
-  actions.sentBackTo = confinementCentre;
   const CreaturePlan back(kDesireForced, kActionMoveToPos, mind.selfBelief, mind.selfBelief, nullptr, 1.0f);
   StartPlan(back, 0, 1);
+  // After the start: its stop clears the flag of the run it ends.
+  returning = 1;
+  actions.sentBackTo = confinementCentre;
   TW3DVector centre;
   confinementCentre.ToWorld(&centre);
   CreatureAgenda(this).AddFinal(kSubActionMoveToPos, SubArgument::PointAndFloat(centre, 1.0f), kLookAtSubActionPoint);

@@ -1,0 +1,57 @@
+// Ending the creature's actions: the complete stop every change of activity
+// goes through, the failure of a walk without a route, the body's timing
+// after a stop, the release of the creature's dancers and of what it holds.
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturekind.h"
+
+// Stand-in: of the mind's part of a stop only what the creature keeps is done: the current sub-action has no
+// interrupt handler, there are no town spell seeds, received-spell group, per-action repeat values of the plan's
+// desire, running spell, dance leader, fight partner, smoke plume, stop partner or hand records to clear. Replaced
+// by: the creature mind's sub-action table (interrupt handlers), desires, received spells and fights.
+void Creature::StopAction(int stopBody, int freeAnimations) {
+  // A body lying on the ground gets up.
+  if (body.IsInPhysicalState36()) body.GetUp();
+  // The physique's record of its held thing follows the body's hand.
+  if (physique.held != nullptr && body.hasHeldObject == 0) physique.held = nullptr;
+  mind.plan.desire = kNoDesire;
+  agenda.Clear();
+  ReleaseHeldThings();
+  if (owner_ == nullptr || CurrentGame().World().PlayerKind(owner_) != 2)
+    body.SetRequiredSpeed(CreatureKindValuesOf(kind_).walkingSpeed);
+  body.Reset(stopBody, freeAnimations);
+  ReleaseDancers();
+  if (currentReaction != nullptr) EndReaction();
+  leashState = 0;
+  mind.teleportControl = 0;
+  mind.forced = 0;
+  mind.forcedBeside = 0;
+  ResetBodyTiming();
+  returning = 0;
+  holdSwitch = 0;
+  stopConfinement = 0;
+}
+
+void Creature::CannotFindRoute() {
+  mind.repeatValue = 0;
+  SetActivityText("Cannot find route", 1, 1);
+  // The body's cue of a failed walk.
+  body.QueueCue(0.0f, 56, 0, false);
+}
+
+void Creature::ResetBodyTiming() {
+  body.timing = 5000;
+  body.timingMode = 2;
+  float blend = 1.0f - 2.0f * physique.exhaustion;
+  body.timingBlend = blend < -1.0f ? -1.0f : (blend > 0.73f ? 0.73f : blend);
+}
+
+// Stand-in: the creature keeps no list of dancing villagers: the count is cleared. Replaced by: the dancers'
+// list of the creature's dance (their dance flag cleared, their group left, each sent to its arrival state).
+void Creature::ReleaseDancers() { dancerCount = 0; }
+
+void Creature::ReleaseHeldThings() {
+  if (body.heldObject == nullptr) return;
+  body.LetGoHeld(body.HandPoint(), TW3DVector{}, false);
+}

@@ -1,0 +1,236 @@
+// The creature's body in the game with its body file: it has the body's
+// skeleton and animations, walks to a point along its route and arrives,
+// braking before the end, picks a thing up and puts it down through its own
+// actions, and a stop leaves the creature and its body as they must be.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/core/balance/inforecords.h"
+#include "game/world/things/mobile.h"
+#include "tests/game_world_creature/creature_fixture.h"
+#include "tw3dlib/path/route_follower.h"
+
+namespace {
+
+class CreatureWalk : public CreatureTest {
+ protected:
+  void SetUp() override {
+    CreatureTest::SetUp();
+    creature_ = Make(kField, 0);
+    ASSERT_NE(creature_, nullptr);
+  }
+  // The creature's turn as far as its body goes: the sub-action, then the body.
+  void Turn(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      creature_->RunSubAction();
+      creature_->BodyTurn();
+    }
+  }
+  TW3DVector Ahead(float distance) const {
+    const TW3DVector at = creature_->body.position;
+    return {at.x + distance, at.y, at.z + distance * 0.5f};
+  }
+  Creature* creature_ = nullptr;
+};
+
+TEST_F(CreatureWalk, TheCreaturesBodyHasItsKindsSkeletonAndAnimations) {
+  CreatureBody& body = creature_->body;
+  EXPECT_EQ(body.BodyName(), CreatureKindBodyName(2));
+  ASSERT_GT(body.BoneCount(), 0) << body.BodyFileError();
+  ASSERT_NE(body.Animation(0), nullptr);
+  ASSERT_NE(body.Animation(1), nullptr);
+  Turn();
+  ASSERT_EQ(body.currentPose.size(), static_cast<std::size_t>(body.BoneCount()));
+  // The head stands above the body's place.
+  EXPECT_GT(body.GetHeadPosition().y, body.position.y + 1.0f);
+  EXPECT_FALSE(body.LoadBodyFile("nobody"));
+  EXPECT_FALSE(body.BodyFileError().empty());
+  EXPECT_GT(body.BoneCount(), 0) << "a body file that does not read leaves the body as it was";
+}
+
+TEST_F(CreatureWalk, AWalkFollowsItsRouteToThePointBrakingBeforeTheEnd) {
+  CreatureBody& body = creature_->body;
+  const TW3DVector goal = Ahead(60.0f);
+  ASSERT_EQ(body.WalkToPoint(goal, 1.0f, 2.0f, 0), 4);
+  EXPECT_EQ(body.moveState, kBodyStateMoving);
+  Turn();
+  ASSERT_NE(body.Follower()->FirstSegment(), nullptr);
+  // The same point again changes nothing: the route is not searched anew.
+  const TrackSegment* route = body.Follower()->FirstSegment();
+  EXPECT_EQ(body.WalkToPoint(goal, 1.0f, 2.0f, 0), 4);
+  EXPECT_EQ(body.Follower()->FirstSegment(), route);
+  EXPECT_EQ(body.Follower()->GetState(), TrackFollower::kFollowing);
+  // Off the map is no place for a creature.
+  EXPECT_EQ(body.WalkToPoint({-500.0f, 0.0f, -500.0f}, 1.0f, 2.0f, 0), 0);
+  float fastest = 0.0f;
+  int turns = 0;
+  bool followed = false;
+  while (body.moveState == kBodyStateMoving && turns++ < 400) {
+    const TrackFollower* f = body.Follower();
+    ASSERT_NE(f, nullptr);
+    float left = -1.0f;
+    if (f->FirstSegment() != nullptr && f->FirstSegment()->next == nullptr && body.walkState == 6)
+      left = TrackDistance(f->GetPosition(), f->FirstSegment()->to);
+    Turn();
+    followed = followed || body.walkState == 6;
+    // The last segment brakes at 12 units a second squared: v <= sqrt(24 g).
+    if (left >= 0.0f && body.moveState == kBodyStateMoving)
+      EXPECT_LE(body.currentSpeed, std::sqrt(24.0f * left) + 0.01f) << "turn " << turns << ", " << left << " left";
+    fastest = std::fmax(fastest, body.currentSpeed);
+  }
+  EXPECT_TRUE(followed);
+  ASSERT_EQ(body.moveState, kBodyStateStanding) << "arrived in " << turns << " turns";
+  EXPECT_GT(fastest, body.walkSpeed * 0.5f);
+  const float dx = body.position.x - goal.x, dz = body.position.z - goal.z;
+  EXPECT_LT(std::sqrt(dx * dx + dz * dz), 2.5f);
+  // The creature's map place came along.
+  TW3DVector mapped;
+  creature_->position.ToWorld(&mapped);
+  EXPECT_NEAR(mapped.x, body.position.x, 0.01f);
+  EXPECT_NEAR(mapped.z, body.position.z, 0.01f);
+}
+
+// Ground falling one unit for each unit east.
+class Downhill : public FlatLand {
+ public:
+  float GetHeight(int32_t x, int32_t) const override { return 1000.0f - static_cast<float>(x) / 6553.6f; }
+};
+
+TEST_F(CreatureWalk, DownASteepSlopeTheWalkIsAtMostATenthFaster) {
+  CreatureBody& body = creature_->body;
+  float fastest[2] = {0.0f, 0.0f};
+  Downhill downhill;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "flat" : "downhill");
+    if (pass == 1) SetLandscapeQuery(&downhill);
+    body.position.y = body.GroundHeight(body.position.x, body.position.z);
+    ASSERT_EQ(body.WalkToPoint(Ahead(pass == 0 ? 60.0f : -60.0f), 1.0f, 2.0f, 0), 4);
+    if (pass == 1) {
+      // Back east again, downhill.
+      for (int i = 0; i < 400 && body.moveState == kBodyStateMoving; ++i) Turn();
+      ASSERT_EQ(body.WalkToPoint(Ahead(60.0f), 1.0f, 2.0f, 0), 4);
+    }
+    for (int i = 0; i < 400 && body.moveState == kBodyStateMoving; ++i) {
+      Turn();
+      fastest[pass] = std::fmax(fastest[pass], body.currentSpeed);
+    }
+    ASSERT_EQ(body.moveState, kBodyStateStanding);
+  }
+  SetLandscapeQuery(&land_);
+  EXPECT_FLOAT_EQ(fastest[0], body.plannerSpeedLimit);
+  EXPECT_FLOAT_EQ(fastest[1], 1.1f * body.plannerSpeedLimit);
+}
+
+TEST_F(CreatureWalk, AWalkStartsByTheStepsDirectionAndLength) {
+  CreatureBody& body = creature_->body;
+  body.heading = 0.0f;  // facing -z
+  const TW3DVector at = body.position;
+  // Straight ahead and nearer than the start animations' strides: walk on.
+  EXPECT_EQ(body.StartWalkStep(at, {at.x + 0.001f, at.y, at.z - 0.01f}), 6);
+  // Far and well to one side: the turning start, blended from two starts.
+  EXPECT_EQ(body.StartWalkStep(at, {at.x + 400.0f, at.y, at.z}), 5);
+  ASSERT_NE(body.Blend(), nullptr);
+  EXPECT_GT(body.Blend()->duration, 0);
+  // Behind: the second and third start animations of its side.
+  EXPECT_EQ(body.StartWalkStep(at, {at.x - 1.0f, at.y, at.z + 400.0f}), 5);
+  EXPECT_TRUE(body.blendFirst == 11 || body.blendFirst == 14) << body.blendFirst;
+  EXPECT_EQ(body.blendSecond, body.blendFirst + 1);
+}
+
+TEST_F(CreatureWalk, TheCreaturePicksAThingUpAndPutsItDown) {
+  CreatureBody& body = creature_->body;
+  // The thing lies where the body's reaches meet, straight ahead.
+  body.UpdatePickUpPoints();
+  TW3DVector mean{0.0f, 0.0f, 0.0f};
+  for (const TW3DVector& p : body.pickUpPoint) {
+    mean.x += p.x * body.worldScale * 0.25f;
+    mean.z += p.z * body.worldScale * 0.25f;
+  }
+  float s = std::sin(body.heading), c = std::cos(body.heading);
+  const TW3DVector spot{body.position.x + c * mean.x - s * mean.z, 0.0f, body.position.z + c * mean.z + s * mean.x};
+  MobileObject* crate =
+      MobileObject::Create(MapCoords::FromWorldWithHeight(spot), &MobileObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
+  ASSERT_NE(crate, nullptr);
+  CreatureSubAction pick;
+  pick.kind = kSubActionPickup;
+  pick.object = crate;
+  CreatureSubAction drop;
+  drop.kind = kSubActionDiscard;
+  drop.integer = kBodyPutDownAnim;
+  ASSERT_TRUE(creature_->agenda.Add(pick));
+  ASSERT_TRUE(creature_->agenda.Add(drop));
+  Turn();
+  ASSERT_EQ(body.moveState, kBodyStatePickUp);
+  bool held = false;
+  for (int i = 0; i < 100 && creature_->agenda.current < 1; ++i) {
+    Turn();
+    if (creature_->physique.held == crate) {
+      held = true;
+      EXPECT_EQ(crate->IsInMap(), 0) << "held, it is off the map";
+    }
+  }
+  ASSERT_TRUE(held);
+  ASSERT_EQ(body.hasHeldObject, 1);
+  for (int i = 0; i < 100 && creature_->agenda.current < 2; ++i) Turn();
+  EXPECT_EQ(creature_->physique.held, nullptr);
+  EXPECT_EQ(body.hasHeldObject, 0);
+  EXPECT_EQ(body.heldObject, nullptr);
+  // Put down at the hand: in flight to the ground or back on the map, near
+  // the creature.
+  EXPECT_TRUE(crate->IsInMap() != 0 || (crate->mapFlags & kMapFlagInFlight) != 0);
+  TW3DVector where;
+  crate->position.ToWorld(&where);
+  const float dx = where.x - body.position.x, dz = where.z - body.position.z;
+  EXPECT_LT(std::sqrt(dx * dx + dz * dz), 3.0f * body.GetWorldHalfLength() + 5.0f);
+}
+
+TEST_F(CreatureWalk, AStopEndsTheWalkTheActionAndTheRunsFlags) {
+  CreatureBody& body = creature_->body;
+  ASSERT_EQ(body.WalkToPoint(Ahead(60.0f), 1.0f, 2.0f, 0), 4);
+  Turn(5);
+  ASSERT_EQ(body.moveState, kBodyStateMoving);
+  CreatureSubAction wait;
+  wait.kind = kSubActionWait;
+  wait.integer = 100;
+  ASSERT_TRUE(creature_->agenda.Add(wait));
+  creature_->mind.plan.desire = 3;
+  creature_->mind.forced = 1;
+  creature_->mind.teleportControl = 1;
+  creature_->holdSwitch = 1;
+  creature_->returning = 1;
+  creature_->stopConfinement = 1;
+  creature_->physique.exhaustion = 0.1f;
+  body.SetRequiredSpeed(1.0f);
+  creature_->StopAction(1, 1);
+  EXPECT_EQ(creature_->agenda.count, 0);
+  EXPECT_EQ(creature_->mind.plan.desire, kNoDesire);
+  EXPECT_EQ(creature_->mind.forced, 0);
+  EXPECT_EQ(creature_->mind.teleportControl, 0);
+  EXPECT_EQ(creature_->holdSwitch, 0);
+  EXPECT_EQ(creature_->returning, 0);
+  EXPECT_EQ(creature_->stopConfinement, 0);
+  EXPECT_EQ(body.requiredSpeed, CreatureKindValuesOf(creature_->Kind()).walkingSpeed);
+  EXPECT_EQ(body.timing, 5000);
+  EXPECT_EQ(body.timingMode, 2);
+  EXPECT_FLOAT_EQ(body.timingBlend, 0.73f);
+  // The route is dropped: the body stands on its next step.
+  Turn();
+  EXPECT_EQ(body.moveState, kBodyStateStanding);
+
+  // A body lying down gets up; a loop is asked to finish.
+  ASSERT_EQ(body.StartFaint(106), 1);
+  for (int i = 0; i < 50 && body.moveState != kBodyStateFainted; ++i) Turn();
+  ASSERT_EQ(body.moveState, kBodyStateFainted);
+  creature_->StopAction(1, 1);
+  EXPECT_EQ(body.moveState, kBodyStateGettingUp);
+  for (int i = 0; i < 50 && body.moveState != kBodyStateStanding; ++i) Turn();
+  ASSERT_EQ(body.StartStaticAnimation(29), 1);
+  for (int i = 0; i < 50 && body.moveState != kBodyStateDoStatic; ++i) Turn();
+  creature_->StopAction(1, 1);
+  EXPECT_EQ(body.moveState, kBodyStateFinishStatic);
+}
+
+}  // namespace
