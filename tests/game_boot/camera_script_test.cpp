@@ -21,9 +21,12 @@
 #include "game/camera/camerazones.h"
 #include "game/camera/mainmode.h"
 #include "game/core/kernel/gamething.h"
+#include "game/world/creature/creature.h"
+#include "game/world/features/feature.h"
 #include "game/world/landload.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/living.h"
+#include "game/world/things/thinglists.h"
 #include "platform/win/window.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
@@ -48,21 +51,24 @@ TW3DVector LandUnder(int x, int y) {
 }
 void Key(unsigned code, bool down) { platform::WindowInjectKey(code, down, false); }
 
-// Whether a villager stands near a screen point (a double click there would
-// fly to the villager, not to the land the test measures against).
-// A living (villager, animal, creature) drawn near the screen point: a
-// double click on it would fly to it rather than to the land.
+// A living (villager, animal, creature) or a piece of scenery drawn near the
+// screen point: a double click on it would fly to it rather than to the
+// land the test measures against.
+bool DrawnNear(const MapCoords& position, float lift, int x, int y, int reach) {
+  TW3DVector at;
+  position.ToWorld(&at);
+  at.y += lift;
+  std::int32_t sx = 0, sy = 0;
+  float depth = 0.0f;
+  return TW3DCamera::ProjectToScreen(at, &sx, &sy, &depth) != 0 && depth > 0.0f && std::abs(sx - x) < reach &&
+         std::abs(sy - y) < reach;
+}
 bool LivingNear(int x, int y) {
-  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving) {
-    TW3DVector at;
-    l->position.ToWorld(&at);
-    at.y += 1.0f;
-    std::int32_t sx = 0, sy = 0;
-    float depth = 0.0f;
-    if (TW3DCamera::ProjectToScreen(at, &sx, &sy, &depth) != 0 && depth > 0.0f && std::abs(sx - x) < 40 &&
-        std::abs(sy - y) < 40)
-      return true;
-  }
+  // The creature stands many times a villager's height.
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+    if (DrawnNear(l->position, 1.0f, x, y, dynamic_cast<Creature*>(l) != nullptr ? 120 : 40)) return true;
+  for (const ThingListNode* n = MultiMapFixedList().head; n != nullptr; n = n->next)
+    if (auto* f = dynamic_cast<Feature*>(n->thing); f != nullptr && DrawnNear(f->position, 1.0f, x, y, 60)) return true;
   return false;
 }
 
@@ -122,7 +128,7 @@ class Script : public GameObserver {
       if (f == at) {
         // Below the centre for the first (clear of the livings), then at the centre.
         int y = i == 0 ? cy + 50 : cy;
-        for (int step = 0; i == 0 && step < 6 && LivingNear(cx, y); ++step) y += 25;
+        for (int step = 0; i == 0 && step < 8 && LivingNear(cx, y); ++step) y += 25;
         platform::WindowInjectMouseMove(cx, y, 0, 0);
       }
       if (f == at + 3) {

@@ -4,6 +4,8 @@
 // the store and slaughtering it. State word 3 holds a countdown (low half)
 // and the state that follows it (high half, 0 none). The flocks are the
 // job sites' provider's; the villager's tie to its flock is its leash.
+#include <algorithm>
+
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -25,6 +27,10 @@ constexpr int32_t kJoinFlock = 191;
 constexpr int32_t kGoToFlock = 99;
 constexpr int32_t kEndShepherding = 192;
 constexpr int32_t kDriveAnimal = 228;
+// The drive's count of waits for the animal to come near (a word of the
+// state's data no other herd state uses), and how many before he fetches it.
+constexpr int32_t kDriveWaitWord = 4;
+constexpr int32_t kDriveWaitsBeforeFetching = 15;
 constexpr int32_t kDeliverState = 32;
 constexpr int32_t kHerdingJob = 3;
 constexpr int32_t kFoodDesire = 0;
@@ -238,6 +244,7 @@ int32_t Villager::ChooseAnimal() {
   flock = split;
   sites.FlockAddMember(split, this);
   sites.SetFlockLeader(split, this);
+  stateData[kDriveWaitWord] = 0;
   SetState(kDriveAnimal);
   return 1;
 }
@@ -254,10 +261,20 @@ int32_t Villager::DriveAnimal() {
   if (sites.FlockSize(flock) > 1) {
     Living* animal = NearestFlockMember(6.0f);
     if (animal == nullptr) {
-      if (Living* first = sites.FlockFirstAnimal(flock)) TurnTowards(first->position, 0);
+      // The animal follows him as its leader; one that has not come near in
+      // 300 turns (held up on its way) is fetched: he walks over to it.
+      Living* first = sites.FlockFirstAnimal(flock);
+      if (first != nullptr && ++stateData[kDriveWaitWord] >= kDriveWaitsBeforeFetching) {
+        stateData[kDriveWaitWord] = 0;
+        MoveTo(Toward(position, first->position, 1.0f - 4.0f / std::max(4.0f, MapDistance(position, first->position))),
+               kDriveAnimal);
+        return 1;
+      }
+      if (first != nullptr) TurnTowards(first->position, 0);
       SetCountdown(this, 20);
       return 1;
     }
+    stateData[kDriveWaitWord] = 0;
     // To the store's door, or without a usable store to the town's food
     // pile (a drive with nowhere to go would never end).
     Abode* store = GetStore();

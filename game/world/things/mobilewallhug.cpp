@@ -1,6 +1,7 @@
 #include "game/world/things/mobilewallhug.h"
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 #include <vector>
 
@@ -600,6 +601,22 @@ void MobileWallHug::Archive(GameArchive& ar) {
   ar.Field(velocityX);
   ar.Field(velocityY);
   ar.Field(velocityZ);
+  // Whether its side look-ahead has run for this obstacle (and whether one
+  // waits): a loaded walker does not look ahead again, and so picks the side
+  // the saved one walks on.
+  if (ar.Since(kSaveFormatWalkerLookAhead)) {
+    uint8_t sets = 0;
+    if (!ar.Reading()) sets = static_cast<uint8_t>((wallhug::IsLookedAhead(this) ? 1 : 0) | (wallhug::IsPending(this) ? 2 : 0));
+    ar.Field(sets);
+    if (ar.Reading() && ar.Ok()) {
+      if (sets > 3) {
+        ar.Fail("a walker's look-ahead marks " + std::to_string(sets) + " are not 0 to 3");
+        return;
+      }
+      if ((sets & 1) != 0) wallhug::AddLookedAhead(this);
+      if ((sets & 2) != 0) wallhug::AddPending(this);
+    }
+  }
 }
 
 void MobileWallHug::AfterLoad() {
