@@ -127,3 +127,25 @@ int32_t MorphSpec::ReadText(const std::string& text) {
     if (c == 'E') return 1;
   }
 }
+
+int MorphSpecItemTotal(const MorphSpec& spec) {
+  int total = 0;
+  for (int p = 0; p < spec.partCount; ++p) total += spec.parts[p].itemCount;
+  return total;
+}
+
+int MorphSpecItemAt(const MorphSpec& spec, int id) {
+  for (int p = 0; p < spec.partCount; ++p) {
+    if (id < spec.parts[p].itemCount) return spec.parts[p].itemKinds[id];
+    id -= spec.parts[p].itemCount;
+  }
+  return -1;
+}
+
+bool MorphSpecPlainName(const char* name) {
+  for (const char* c = name; *c != 0; ++c) {
+    const auto u = static_cast<unsigned char>(*c);
+    if (u < 0x20 || u >= 0x7F || *c == '/' || *c == '\\' || *c == ':' || *c == '.') return false;
+  }
+  return true;
+}

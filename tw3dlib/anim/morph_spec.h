@@ -45,3 +45,10 @@ struct MorphSpec {
 // An item's kind by its letter: C 1, D 16, L 6, N 2, W 9, "-" 0; -1 for any
 // other character.
 int32_t MorphSpecItemKind(char letter);
+// The items of every part, which the body files' animations follow in order.
+int MorphSpecItemTotal(const MorphSpec& spec);
+// The kind of the item that is animation `id`; -1 past the items.
+int MorphSpecItemAt(const MorphSpec& spec, int id);
+// A mesh or bank name a body file may name: a plain file name (printable,
+// no folders, no drive, no extension dot).
+bool MorphSpecPlainName(const char* name);

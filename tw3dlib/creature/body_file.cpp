@@ -70,27 +70,6 @@ class Reader {
   bool ok_ = true;
 };
 
-int SpecItemTotal(const MorphSpec& spec) {
-  int total = 0;
-  for (int p = 0; p < spec.partCount; ++p) total += spec.parts[p].itemCount;
-  return total;
-}
-
-int SpecItemKind(const MorphSpec& spec, int id) {
-  for (int p = 0; p < spec.partCount; ++p) {
-    if (id < spec.parts[p].itemCount) return spec.parts[p].itemKinds[id];
-    id -= spec.parts[p].itemCount;
-  }
-  return -1;
-}
-
-bool PlainName(const char* name) {
-  for (const char* c = name; *c != 0; ++c) {
-    const auto u = static_cast<unsigned char>(*c);
-    if (u < 0x20 || u >= 0x7F || *c == '/' || *c == '\\' || *c == ':' || *c == '.') return false;
-  }
-  return true;
-}
 
 std::int32_t LoadI32(const std::uint8_t* p) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -128,7 +107,7 @@ bool ReadSkeleton(const std::vector<std::uint8_t>& image, std::vector<TW3DBone>*
 // One form's animation table and records; the base form's records are kept.
 bool ReadTable(Reader& in, const MorphSpec& spec, std::int32_t boneCount, TW3DBodyFile* keep, std::string* why) {
   const std::uint32_t first = in.At() + kBodyAnimIds * 4 + 4;
-  const int items = SpecItemTotal(spec);
+  const int items = MorphSpecItemTotal(spec);
   std::array<std::uint32_t, kBodyAnimIds> at{};
   for (int id = 0; id < kBodyAnimIds; ++id) {
     std::uint32_t w = 0;
@@ -191,11 +170,11 @@ bool TW3DParseBodySegment(const std::uint8_t* data, std::uint32_t size, const Mo
   std::uint32_t version = 0;
   if (!in.U32(&version) || version != kBodyVersion) return fail("Unknown creature version");
   if (!in.U32(&version) || version != kDataVersion) return fail("Unknown data version");
-  if (SpecItemTotal(spec) > kBodyAnimIds) return fail("Specification holds more than 232 animations");
+  if (MorphSpecItemTotal(spec) > kBodyAnimIds) return fail("Specification holds more than 232 animations");
   if (!in.U32(&version) || version != kMorphVersion) return fail("Unknown morph version");
   char names[kForms - 1][32];
   for (auto& name : names)
-    if (!in.Name(name) || !PlainName(name)) return fail("Mesh name invalid");
+    if (!in.Name(name) || !MorphSpecPlainName(name)) return fail("Mesh name invalid");
   if (names[0][0] == 0) return fail("Mesh name invalid");
   std::vector<std::uint8_t> image;
   if (!loadMesh(names[0], &image)) return fail("Can't open town");
@@ -236,7 +215,7 @@ bool TW3DParseBodySegment(const std::uint8_t* data, std::uint32_t size, const Mo
       list.push_back(e);
     }
     if (!in.Ok()) break;
-    if (SpecItemKind(spec, id) == kDiscardKind) {
+    if (MorphSpecItemAt(spec, id) == kDiscardKind) {
       f.anims[static_cast<std::size_t>(id)].reset();
       list.clear();
     }

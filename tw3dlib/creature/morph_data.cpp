@@ -14,37 +14,12 @@ namespace {
 constexpr std::uint32_t kMorphVersion = 6;
 constexpr std::uint32_t kTableBytes = kMorphAnimIds * 4 + 4;
 
-int SpecItemTotal(const MorphSpec& spec) {
-  int total = 0;
-  for (int p = 0; p < spec.partCount; ++p) total += spec.parts[p].itemCount;
-  return total;
-}
-
-// The kind of the animation list's item that is animation `id` (the morph
-// specification file's items in order); -1 past the items.
-int SpecItemKind(const MorphSpec& spec, int id) {
-  for (int p = 0; p < spec.partCount; ++p) {
-    if (id < spec.parts[p].itemCount) return spec.parts[p].itemKinds[id];
-    id -= spec.parts[p].itemCount;
-  }
-  return -1;
-}
-
-// A mesh or bank name is a plain file name: no folders, no drive.
-bool PlainName(const char* name) {
-  for (const char* c = name; *c != 0; ++c) {
-    const auto u = static_cast<unsigned char>(*c);
-    if (u < 0x20 || u >= 0x7F || *c == '/' || *c == '\\' || *c == ':' || *c == '.') return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool Morphable::ReadAnimationTable(TW3DByteReader& in, int form, const MorphSpec& spec, const char* path) {
   TW3DAnimSet& set = animSet[static_cast<std::size_t>(form)];
   const std::uint32_t first = in.Position() + kTableBytes;
-  const int items = SpecItemTotal(spec);
+  const int items = MorphSpecItemTotal(spec);
   for (int id = 0; id < kMorphAnimIds; ++id) {
     std::uint32_t w = 0;
     if (!in.U32(&w)) {
@@ -89,7 +64,7 @@ bool Morphable::ReadAnimationTable(TW3DByteReader& in, int form, const MorphSpec
 }
 
 int Morphable::LoadMorphData(TW3DByteReader& in, const MorphSpec& spec, const char* path) {
-  if (SpecItemTotal(spec) > kMorphAnimIds) {
+  if (MorphSpecItemTotal(spec) > kMorphAnimIds) {
     SetLoadErrorText("Specification holds more than 232 animations : ", path);
     return 0;
   }
@@ -111,7 +86,7 @@ int Morphable::LoadMorphData(TW3DByteReader& in, const MorphSpec& spec, const ch
   hairPatchCount = 0;
   char names[7][32];
   for (auto& name : names)
-    if (!in.Name(name) || !PlainName(name)) {
+    if (!in.Name(name) || !MorphSpecPlainName(name)) {
       SetLoadErrorText("Mesh name invalid : ", path);
       return 0;
     }
@@ -169,7 +144,7 @@ int Morphable::LoadMorphData(TW3DByteReader& in, const MorphSpec& spec, const ch
     }
     if (!in.Ok()) break;
     // An item to discard after loading goes in every form, with its events.
-    if (SpecItemKind(spec, id) == 16) {
+    if (MorphSpecItemAt(spec, id) == 16) {
       for (int form = 1; form <= 5; ++form) {
         DropAnimation(form, id);
         animSet[static_cast<std::size_t>(form)].state[static_cast<std::size_t>(id)] = 0;
