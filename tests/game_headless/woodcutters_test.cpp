@@ -23,24 +23,13 @@
 #include "game/world/things/abode.h"
 #include "game/world/things/thinglists.h"
 #include "tests/support/headless_land.h"
+#include "tests/support/land_counts.h"
 
 namespace {
 
+using testsupport::CountOf;
+using testsupport::CountStanding;
 using HeadlessWoodcutters = testsupport::HeadlessLandTest;
-
-template <class T>
-int32_t CountStanding() {
-  int32_t n = 0;
-  for (ThingListNode* at = MultiMapFixedList().head; at != nullptr; at = at->next)
-    if (dynamic_cast<T*>(at->thing) != nullptr && (at->thing->flags & kThingRemoved) == 0) ++n;
-  return n;
-}
-
-int32_t CountOf(const std::string& text, const std::string& what) {
-  int32_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 }  // namespace
 
