@@ -1,8 +1,10 @@
 // A headless game turn of a land of many people: the default land with ten
 // towns more (each a town of its own tribe and owner on open land) and N
 // villagers shared among them, every one a real villager of its town's
-// tribe; one iteration is one whole game turn (the livings, the towns, the
-// temples and the rest of the world's step).
+// tribe, and (the second benchmark) herds of the default land's livestock
+// beside them, 20 animals a herd, each herd one town's; one iteration is one
+// whole game turn (the livings, the towns, the temples and the rest of the
+// world's step).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,6 +18,8 @@
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/landground.h"
+#include "game/world/animals/animal.h"
+#include "game/world/animals/flock.h"
 #include "game/world/landload.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
@@ -51,7 +55,9 @@ struct PeopleWorld {
   bool ok = false;
 };
 
-bool MakeWorld(PeopleWorld* w, int32_t villagers) {
+constexpr int32_t kHerdSize = 20;
+
+bool MakeWorld(PeopleWorld* w, int32_t villagers, int32_t animals = 0) {
   std::error_code error;
   std::filesystem::current_path(VELDMARK_WORLD_DIR, error);
   if (error || !CreateGameHeap()) return false;
@@ -85,6 +91,23 @@ bool MakeWorld(PeopleWorld* w, int32_t villagers) {
     Villager* v = Villager::Create(LandNear(home.CellRow(), home.CellColumn(), 3), kind, 18 + Draw(30), 0);
     if (v == nullptr) return false;
     town->AddVillager(v);
+  }
+  // The herds: the default land's livestock kind (its first town herd's).
+  GAnimalInfo* livestock = nullptr;
+  for (Flock* f : g.animals.Flocks())
+    if (livestock == nullptr && f != nullptr && f->town != nullptr && !f->Members().empty())
+      if (auto* a = dynamic_cast<Animal*>(f->Members().front())) livestock = a->Kind();
+  if (animals > 0 && livestock == nullptr) return false;
+  for (int32_t i = 0; i < animals; i += kHerdSize) {
+    Town* town = towns[(i / kHerdSize) % kTowns];
+    const MapCoords pasture = LandNear(town->position.CellRow(), town->position.CellColumn(), 6);
+    Animal* first = Animal::CreateInNewFlock(pasture, livestock, town, 0);
+    if (first == nullptr || first->flock == nullptr) return false;
+    auto* herd = dynamic_cast<Flock*>(first->flock);
+    for (int32_t n = 1; n < kHerdSize && i + n < animals; ++n)
+      if (Animal::CreateInFlock(LandNear(pasture.CellRow(), pasture.CellColumn(), 1), livestock, town, herd, 0) ==
+          nullptr)
+        return false;
   }
   w->ok = true;
   return true;
@@ -126,3 +149,28 @@ void BM_PeopleTurn(benchmark::State& state) {
 BENCHMARK(BM_PeopleTurn)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The same land with 1,000 animals in 50 herds beside its 2,000 villagers.
+void BM_PeopleAndHerdsTurn(benchmark::State& state) {
+  PeopleWorld w;
+  if (!MakeWorld(&w, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)))) {
+    state.SkipWithError("the default world did not load");
+    FreeWorld(&w);
+    return;
+  }
+  for (int i = 0; i < 600; ++i) {
+    w.game->packet.FlushCommandPacket();
+    w.game->RunSessionTurn();
+  }
+  for (auto _ : state) {
+    w.game->packet.FlushCommandPacket();
+    w.game->RunSessionTurn();
+  }
+  int32_t herded = 0;
+  for (Flock* f : w.game->animals.Flocks()) herded += f != nullptr ? f->MemberCount() : 0;
+  state.counters["villagers"] = static_cast<double>(w.game->people.CountVillagers());
+  state.counters["herded"] = static_cast<double>(herded);
+  state.counters["turns/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  FreeWorld(&w);
+}
+BENCHMARK(BM_PeopleAndHerdsTurn)->Args({2000, 1000})->Unit(benchmark::kMillisecond);
