@@ -126,14 +126,15 @@ void FreeWorld(PeopleWorld* w) {
   DestroyGameHeap();
 }
 
-void BM_PeopleTurn(benchmark::State& state) {
+// One whole game turn per iteration, after every newborn wait (at most 501
+// turns) and the first decisions behind it.
+void RunTurns(benchmark::State& state, int32_t villagers, int32_t animals) {
   PeopleWorld w;
-  if (!MakeWorld(&w, static_cast<int32_t>(state.range(0)))) {
+  if (!MakeWorld(&w, villagers, animals)) {
     state.SkipWithError("the default world did not load");
     FreeWorld(&w);
     return;
   }
-  // Every newborn wait (at most 501 turns) and the first decisions behind it.
   for (int i = 0; i < 600; ++i) {
     w.game->packet.FlushCommandPacket();
     w.game->RunSessionTurn();
@@ -143,34 +144,22 @@ void BM_PeopleTurn(benchmark::State& state) {
     w.game->RunSessionTurn();
   }
   state.counters["villagers"] = static_cast<double>(w.game->people.CountVillagers());
+  if (animals > 0) {
+    int32_t herded = 0;
+    for (Flock* f : w.game->animals.Flocks()) herded += f != nullptr ? f->MemberCount() : 0;
+    state.counters["herded"] = static_cast<double>(herded);
+  }
   state.counters["turns/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   FreeWorld(&w);
 }
-BENCHMARK(BM_PeopleTurn)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+void BM_PeopleTurn(benchmark::State& state) { RunTurns(state, static_cast<int32_t>(state.range(0)), 0); }
+BENCHMARK(BM_PeopleTurn)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The same land with 1,000 animals in 50 herds beside its 2,000 villagers.
 void BM_PeopleAndHerdsTurn(benchmark::State& state) {
-  PeopleWorld w;
-  if (!MakeWorld(&w, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)))) {
-    state.SkipWithError("the default world did not load");
-    FreeWorld(&w);
-    return;
-  }
-  for (int i = 0; i < 600; ++i) {
-    w.game->packet.FlushCommandPacket();
-    w.game->RunSessionTurn();
-  }
-  for (auto _ : state) {
-    w.game->packet.FlushCommandPacket();
-    w.game->RunSessionTurn();
-  }
-  int32_t herded = 0;
-  for (Flock* f : w.game->animals.Flocks()) herded += f != nullptr ? f->MemberCount() : 0;
-  state.counters["villagers"] = static_cast<double>(w.game->people.CountVillagers());
-  state.counters["herded"] = static_cast<double>(herded);
-  state.counters["turns/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  FreeWorld(&w);
+  RunTurns(state, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
 }
 BENCHMARK(BM_PeopleAndHerdsTurn)->Args({2000, 1000})->Unit(benchmark::kMillisecond);
+
+}  // namespace

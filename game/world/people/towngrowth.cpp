@@ -15,12 +15,16 @@
 #include "game/world/mapwalks.h"
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
+#include "game/world/people/townkinds.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/buildingsite.h"
 #include "game/world/things/plannedmultimapfixed.h"
 
 namespace {
+
+using townkinds::AbodeKindOf;
+using townkinds::KindCode;
 
 constexpr float kPi = 3.14159265f;
 
@@ -33,12 +37,6 @@ constexpr int32_t kWonderDesire = 14;
 // Stand-in: football is allowed in every game (the game keeps no football switch). Replaced by: the game
 // settings (the football switch).
 bool FootballAllowed() { return true; }
-
-GAbodeInfo* AbodeKindOf(GameThing* thing) {
-  if (auto* plan = dynamic_cast<PlannedMultiMapFixed*>(thing)) return dynamic_cast<GAbodeInfo*>(plan->info);
-  if (auto* building = dynamic_cast<MultiMapFixed*>(thing)) return dynamic_cast<GAbodeInfo*>(building->info);
-  return nullptr;
-}
 
 int32_t TypeOf(GAbodeInfo* kind) {
   const auto index = static_cast<int32_t>(kind - AbodeInfoTable());
@@ -54,12 +52,6 @@ GAbodeInfo* TribeKind(int32_t tribe, int32_t type) {
 float PlanRadius(PlannedMultiMapFixed* plan) {
   constexpr uint32_t kObjectRadius = 188;
   return plan->info != nullptr ? plan->info->own.F32(kObjectRadius) * plan->scale : 0.0f;
-}
-
-// A building's abode kind (its record's; -1 for a thing of no abode record).
-int32_t KindCode(MultiMapFixed* b) {
-  GAbodeInfo* kind = AbodeKindOf(b);
-  return kind != nullptr ? kind->AbodeKind() : -1;
 }
 
 bool HasBuildingOfKind(const Town& town, int32_t kind) {

@@ -24,6 +24,7 @@
 #include "game/world/mapwalks.h"
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
+#include "game/world/people/townkinds.h"
 #include "game/world/people/towndesires.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/abode.h"
@@ -32,6 +33,9 @@
 #include "game/world/trees/tree.h"
 
 namespace {
+
+using townkinds::AbodeKindOf;
+using townkinds::KindCode;
 
 bool Live(const GameThing* thing) { return thing != nullptr && (thing->flags & kThingRemoved) == 0; }
 
@@ -58,15 +62,6 @@ GameThing* BestOf(const std::vector<GameThing*>& things, const MapCoords& from, 
   return best;
 }
 
-GAbodeInfo* AbodeKindOf(GameThing* thing) {
-  if (auto* plan = dynamic_cast<PlannedMultiMapFixed*>(thing)) return dynamic_cast<GAbodeInfo*>(plan->info);
-  if (auto* building = dynamic_cast<MultiMapFixed*>(thing)) return dynamic_cast<GAbodeInfo*>(building->info);
-  return nullptr;
-}
-int32_t KindCode(GameThing* thing) {
-  GAbodeInfo* kind = AbodeKindOf(thing);
-  return kind != nullptr ? kind->AbodeKind() : -1;
-}
 float KindWorth(GameThing* thing) {
   GAbodeInfo* kind = AbodeKindOf(thing);
   return kind != nullptr ? kind->WorthWeight() : 0.0f;
@@ -217,7 +212,7 @@ bool Town::HasNoStandingBuilding() {
 
 bool Town::HasCivicBuilding() {
   for (MultiMapFixed* b : buildings)
-    if (Live(b) && KindCode(b) >= 0 && (KindCode(b) & kCivicKindBit) != 0) return true;
+    if (const int32_t kind = KindCode(b); Live(b) && kind >= 0 && (kind & kCivicKindBit) != 0) return true;
   for (PlannedMultiMapFixed* p : plans)
     if (Live(p) && KindCode(p) == kCivicPlanKind) return true;
   return false;
