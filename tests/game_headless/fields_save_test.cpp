@@ -1,8 +1,8 @@
-// The default land's wheat field and fish farm: the town's farmer prepares
-// the field and its fisherman works the farm, and a game saved with the real
-// save game and loaded goes on as the run that kept going (the saved-state
-// hash, the synchronized generator, the field's crop and the farm's stock
-// and fishermen).
+// The default land's first town's wheat field and fish farm: the town's
+// farmer prepares the field and its fisherman fishes at the farm, and a game
+// saved with the real save game and loaded goes on as the run that kept
+// going (the saved-state hash, the synchronized generator, the field's crop
+// and the farm's stock and fishermen).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "game/world/animals/flock.h"
 #include "game/world/fish/fishschool.h"
 #include "game/world/people/town.h"
+#include "game/world/people/villager.h"
 #include "game/world/things/field.h"
 #include "game/world/things/fishfarm.h"
 #include "tests/support/headless_land.h"
@@ -33,9 +34,15 @@ struct TurnRecord {
 
 class HeadlessFields : public testsupport::HeadlessLandTest {
  protected:
+  // Player one's town's field (each of the land's towns has one).
+  static Field* TownOneField() {
+    for (Field* f : GameFields())
+      if (f->town != nullptr && f->town->number == 1) return f;
+    return nullptr;
+  }
   TurnRecord Turn() {
     game_->ProcessTurn();
-    Field* f = GameFields().front();
+    Field* f = TownOneField();
     FishFarm* farm = GameFishFarms().front();
     return {ComputeSavedStateHash(*game_), game_->data.syncSeed, f->growth, f->food, farm->stock,
             f->prepared, static_cast<int32_t>(f->farmers.size()), static_cast<int32_t>(farm->fishermen.size())};
@@ -44,15 +51,17 @@ class HeadlessFields : public testsupport::HeadlessLandTest {
 
 TEST_F(HeadlessFields, TheTownWorksItsFieldAndFarmAndASavedGameGoesOnAsTheUninterruptedRun) {
   StartLand();
-  ASSERT_EQ(GameFields().size(), 1u);
+  // A field for each of the three towns.
+  ASSERT_EQ(GameFields().size(), 3u);
   ASSERT_EQ(GameFishFarms().size(), 1u);
-  Field* field = GameFields().front();
+  Field* field = TownOneField();
+  ASSERT_NE(field, nullptr);
   FishFarm* farm = GameFishFarms().front();
   ASSERT_NE(field->town, nullptr);
   EXPECT_EQ(field->town->number, 1);
   ASSERT_NE(farm->town, nullptr);
   EXPECT_EQ(farm->town->number, 1);
-  EXPECT_NE(farm->School(), nullptr) << "the farm's school swims in the sea off the shore";
+  EXPECT_NE(farm->School(), nullptr) << "the farm's school swims in the water off the bank";
   EXPECT_EQ(farm->stock, 100.0f);
 
   // A town without food in store wants food: the farmer ploughs, the
@@ -65,14 +74,17 @@ TEST_F(HeadlessFields, TheTownWorksItsFieldAndFarmAndASavedGameGoesOnAsTheUninte
   // outscores the field): here the town keeps none.
   for (Flock* flock : game_->animals.Flocks())
     if (flock->town == town) flock->town = nullptr;
+  // A fisherman walks into the farm (its door is its middle) and fishes
+  // there: being on its list is not enough.
+  constexpr uint8_t kFishing = 56;
   bool ploughed = false, fished = false;
   for (int i = 0; i < 3000 && !(ploughed && fished); ++i) {
     const TurnRecord r = Turn();
     ploughed = ploughed || r.prepared > 0;
-    fished = fished || r.fishermen > 0;
+    for (Villager* v : town->Villagers()) fished = fished || (r.fishermen > 0 && v->stateRecord[0] == kFishing);
   }
   EXPECT_TRUE(ploughed) << "no farmer prepared the field";
-  EXPECT_TRUE(fished) << "no fisherman worked the farm";
+  EXPECT_TRUE(fished) << "no fisherman fished at the farm";
 
   const std::string file = (work_.Path() / "fields.sav").string();
   const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
@@ -86,7 +98,7 @@ TEST_F(HeadlessFields, TheTownWorksItsFieldAndFarmAndASavedGameGoesOnAsTheUninte
   for (int i = 0; i < 60; ++i) kept.push_back(Turn());
   const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
   ASSERT_TRUE(loaded.ok) << loaded.error;
-  ASSERT_EQ(GameFields().size(), 1u);
+  ASSERT_EQ(GameFields().size(), 3u);
   ASSERT_EQ(GameFishFarms().size(), 1u);
   EXPECT_NE(GameFishFarms().front()->School(), nullptr);
   for (int i = 0; i < 60; ++i) {

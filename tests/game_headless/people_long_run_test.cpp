@@ -279,7 +279,7 @@ class PeopleRun : public testsupport::GameHeapTest {
         s.since = now;
         continue;
       }
-      if (!idle && !Dancing(v) && !AtEase(v) && now - s.since > kLongestStateTimer) {
+      if (!idle && !Dancing(v) && !AtEase(v) && !Recovering(v) && now - s.since > kLongestStateTimer) {
         Fault("stuck", "a villager of town " + std::to_string(v->town != nullptr ? v->town->number : -1) +
                            " in state " + std::to_string(state) + " since turn " + std::to_string(s.since));
       }
@@ -310,6 +310,18 @@ class PeopleRun : public testsupport::GameHeapTest {
     MapCoords place;
     return v->stateRecord[0] == kVillagerStateWorship && (v->villagerFlags & kVillagerWorshipper) != 0 &&
            v->GetWorshipSite() != nullptr && v->IsPosInGroupArea(v->GetWorshipSite()->GetTotemPos(), &place);
+  }
+
+  // Resting wins back life slowly (from weak to rested takes longer than any
+  // job's timer), at home or, for the homeless, in the open; and a town that
+  // wants sleep above all keeps its people resting: a villager resting then
+  // is busy.
+  static bool Recovering(Villager* v) {
+    constexpr uint8_t kRestAtHome = 120, kRestInOpen = 238;
+    GVillagerInfo* kind = v->Kind();
+    if ((v->stateRecord[0] != kRestAtHome && v->stateRecord[0] != kRestInOpen) || kind == nullptr) return false;
+    return v->GetLife() < kind->RestedLife() ||
+           (v->town != nullptr && v->town->desires.GetStrongestDesire() == kDesireSleep);
   }
 
   // A shepherd driving an animal to the slaughter waits for it to come near
@@ -500,14 +512,12 @@ TEST(PeopleRunWhole, StaysWithinItsLimitsAndLoadsAlike) {
                         &worshipping, &born),
             3);
   EXPECT_GT(worshipping, 0) << "nobody went to worship";
-  // The towns feed, house and supply themselves: their people farm, fell
-  // trees, herd and slaughter, and build (the land has no fire to fight and
-  // no football pitch; its fish farm lies 515 world units from its town,
-  // beyond the 500 over which the food job still weighs a farm, so a field
-  // or a flock always wins).
+  // The towns feed, house and supply themselves: their people farm, fish,
+  // fell trees, herd and slaughter, and build (the land has no fire to fight
+  // and no football pitch).
   std::set<std::string> jobs;
   for (const std::string& l : Only(whole, "job ")) jobs.insert(l.substr(4, l.size() - 5));
-  for (const char* job : {"farmer", "woodcutter", "shepherd", "builder"})
+  for (const char* job : {"farmer", "fisherman", "woodcutter", "shepherd", "builder"})
     EXPECT_EQ(jobs.count(job), 1u) << "no villager worked as a " << job;
   for (const std::string& l : Only(whole, "job ")) std::printf("%s", l.c_str());
   std::printf("the default land's people end %d strong, %d born\n", living, born);

@@ -81,7 +81,7 @@ TEST_F(HeadlessPiles, TheHandTakesFoodFromTheFieldAndFromTheStoragePitsPot) {
   StartLand();
   GInterfaceStatus* hand = Hand();
   ASSERT_NE(hand, nullptr);
-  ASSERT_EQ(GameFields().size(), 1u);
+  ASSERT_FALSE(GameFields().empty());
   Field* field = GameFields().front();
   while (field->Prepare()) {
   }

@@ -62,13 +62,19 @@ TEST_F(HeadlessShepherds, AShepherdSlaughtersAnAnimalAndItsFoodReachesTheStore) 
   int32_t meat = 0;
   const int32_t before = livestock();
   int32_t turn = 0;
+  // The butcher: a herder slaughtering (another may carry food he came by
+  // before he took his flock, a fisherman's catch).
+  constexpr uint8_t kSlaughter = 97;
+  Villager* slaughtering = nullptr;
   for (; turn < 8000 && butcher == nullptr; ++turn) {
     game_->ProcessTurn();
     for (Flock* f : game_->animals.Flocks())
-      if (Villager* v = HerderOf(f); v != nullptr && v->foodCarried > 0) {
-        butcher = v;
-        meat = v->foodCarried;
-      }
+      if (Villager* v = HerderOf(f); v != nullptr && v->stateRecord[0] == kSlaughter && v->foodCarried == 0)
+        slaughtering = v;
+    if (slaughtering != nullptr && slaughtering->foodCarried > 0) {
+      butcher = slaughtering;
+      meat = butcher->foodCarried;
+    }
   }
   ASSERT_NE(butcher, nullptr) << "no shepherd slaughtered an animal in " << turn << " turns";
   std::printf("the first animal was slaughtered after %d turns (%d food)\n", turn, meat);

@@ -1,7 +1,7 @@
 // A town of the default land left with no food in store: its farmers,
 // fishermen and shepherds fill the store again before anyone starves; the
 // same town with no field, fish farm or flock to work and nothing in its
-// homes or hands has its people starve: they go hungry and waste away.
+// homes or hands has its people starve: they go hungry, waste away and die.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -45,8 +45,9 @@ TEST_F(HeadlessTownFood, AnEmptyStoreIsFilledAgainByTheTownsFoodJobsBeforeAnyone
               static_cast<double>(pit->stock[0]));
 }
 
-// Starving costs a villager life at every hunger step; resting at home
-// wins some back, so over a game's hours they waste away rather than die.
+// Starving costs a villager life at every hunger step, more than resting at
+// home wins back: with nothing to eat anywhere the town's people go hungry,
+// waste away and die of hunger.
 TEST_F(HeadlessTownFood, WithNothingToEatAndNothingToWorkTheTownsPeopleStarve) {
   StartLand();
   Town* town = EmptyStoreTown();
@@ -70,15 +71,21 @@ TEST_F(HeadlessTownFood, WithNothingToEatAndNothingToWorkTheTownsPeopleStarve) {
   }
   const int32_t people = town->Population();
   ASSERT_GT(people, 0);
-  for (int32_t turn = 0; turn < 12000; ++turn) game_->ProcessTurn();
-  float lifeAfter = 0.0f;
-  for (Villager* v : town->Villagers()) {
-    EXPECT_EQ(v->foodLevel, 0.0f) << "a villager found food";
-    EXPECT_EQ(v->foodCarried, 0);
-    lifeAfter += v->GetLife();
+  int32_t turn = 0;
+  float lifeAt6000 = 0.0f;
+  for (; turn < 20000 && town->Population() > 0; ++turn) {
+    game_->ProcessTurn();
+    if (turn == 6000)
+      for (Villager* v : town->Villagers()) {
+        EXPECT_EQ(v->foodLevel, 0.0f) << "a villager found food";
+        EXPECT_EQ(v->foodCarried, 0);
+        lifeAt6000 += v->GetLife();
+      }
   }
   EXPECT_EQ(town->GetStoragePit()->stock[0], 0.0f);
-  EXPECT_LT(lifeAfter, lifeBefore * 0.8f) << "starving cost them no life";
-  std::printf("%d starving villagers' life %.2f -> %.2f in 12,000 turns (%u starved to death)\n", people,
-              static_cast<double>(lifeBefore), static_cast<double>(lifeAfter), Starved(town));
+  EXPECT_LT(lifeAt6000, lifeBefore * 0.8f) << "starving cost them no life";
+  EXPECT_EQ(town->Population(), 0) << "somebody lived on without food";
+  EXPECT_EQ(Starved(town), static_cast<uint32_t>(people)) << "not every death was of hunger";
+  std::printf("%d starving villagers' life %.2f -> %.2f after 6,000 turns; the last of them starved on turn %d\n",
+              people, static_cast<double>(lifeBefore), static_cast<double>(lifeAt6000), turn);
 }

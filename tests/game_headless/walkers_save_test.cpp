@@ -68,6 +68,7 @@ constexpr int32_t kRoundHouses = 80;
 constexpr int32_t kLongHouses = 20;
 constexpr int32_t kDancers = 20;
 constexpr int32_t kCrates = 12;    // thrown one a turn from kSaveTurn - kCrates
+constexpr uint32_t kLayoutSeed = 0x2468ACEu;
 constexpr int32_t kRoamCells = 30;  // destinations within this many cells of the land's centre
 constexpr char kModeVariable[] = "VELDMARK_WALKERS_SAVE_MODE";
 constexpr char kFileVariable[] = "VELDMARK_WALKERS_SAVE_FILE";
@@ -319,8 +320,10 @@ class WalkersSaved : public testsupport::GameHeapTest {
   }
 
   // The houses, the walkers and the footpath walkers, all placed by the
-  // synchronized generator.
+  // synchronized generator from a seed of the run's own (the land's own
+  // content draws before, and its changes would move the whole layout).
   void Populate() {
+    game_->data.syncSeed = kLayoutSeed;
     for (int32_t i = 0; i < kRoundHouses; ++i) {
       auto* house = new (__FILE__, __LINE__) RoundHouse(DrawLandPoint(), &ObjectInfoTable()[0]);
       house->InitDisplay(house->position);

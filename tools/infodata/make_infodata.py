@@ -1061,7 +1061,12 @@ def villager_values(entry, index):
               "CorpseTurns": 600, "CorpseTurnsWithGraveyard": 300,
               # Hunger: a full villager goes hungry in about 2.5 game days.
               "HungerRate": 0.0002 * eat, "HungerThreshold": 0.3, "StarvingThreshold": 0.1,
-              "StarveDamage": 0.01, "HungerInterval": 50, "RestLifeThreshold": 0.3,
+              # A hungry villager loses 0.015 of its life each hunger step of
+              # 50 turns, more than rest gives back: one left with nothing to
+              # eat dies within about 8,500 turns of going hungry, and still
+              # has over half its life when it starts to starve and looks for
+              # food wherever it is.
+              "StarveDamage": 0.015, "HungerInterval": 50, "RestLifeThreshold": 0.3,
               "InjuryChance": 0.02, "RecoverTimer": 100, "MissionaryStrength": 1.0,
               "WorshipFactor": 0.5,
               # Speeds by class (map units a turn): tired, alarmed, walk, run, weak.
@@ -1074,10 +1079,10 @@ def villager_values(entry, index):
               # A meal: ten units of food, eaten when hungry, fill the villager;
               # tiredness past half calls for rest; a build action uses 4 wood.
               "MealSize": 10.0, "MealValue": 1.0, "NeedsThreshold": 0.5, "BuildRate": 4,
-              # Rest: a step of 20 turns gives 0.05 life, up to full, and ends
+              # Rest: a step of 20 turns gives 0.005 life, up to full, and ends
               # at 0.9; breeding from 18 to 45, a pair's pause 40 turns, one
               # chance in three to conceive.
-              "FullLife": 1.0, "RestedLife": 0.9, "RestPeriod": 20, "RestLifeGain": 0.05,
+              "FullLife": 1.0, "RestedLife": 0.9, "RestPeriod": 20, "RestLifeGain": 0.005,
               "BreedingAgeMin": 18, "BreedingAgeMax": 45, "ConceptionChance": 0.33,
               "BreedingPause": 40, "DiscipleHungerThreshold": 0.2, "KeepsKindWhenGrown": 0,
               "GroupWaitTime": 100,
@@ -1517,7 +1522,9 @@ def villager_state_values(index):
             "JobFlags": 1 if index in STATE_IDLE else 0, "ReactionWord": 0,
             "ReactionNeutral": 1 if index in STATE_REACTION_NEUTRAL else 0,
             "KeepsInside": 1 if index in STATE_AT_HOME else 0, "MayLimp": 1 if index in STATE_WALKS else 0,
-            "HungryLooks": 1 if index in STATE_IDLE else 0,
+            # Idle, dancing at the worship site or watching the flock, a
+            # hungry villager breaks off to eat while it is still strong.
+            "HungryLooks": 1 if index in STATE_IDLE or index in (60, 95) else 0,
             "StarvingLooks": 1 if live and index not in (117, 118) else 0,
             "NoRest": 1 if index in STATE_DYING or index in STATE_AT_HOME else 0, "CarryLook": 0,
             "LifeChecks": 1 if live or index in STATE_CARRIERS and index != 0 else 0,

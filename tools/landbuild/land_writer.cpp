@@ -270,7 +270,7 @@ Material MakePatternMaterial(MaterialKind kind, std::uint32_t seed) {
   return m;
 }
 
-Landscape MakeIsland(std::uint32_t seed, int radius) {
+Landscape MakeIsland(std::uint32_t seed, int radius, const std::vector<Pond>& ponds) {
   Landscape land = Landscape::Empty();
   const float r0 = static_cast<float>(radius);
   for (int x = 0; x < 512; ++x)
@@ -286,6 +286,20 @@ Landscape MakeIsland(std::uint32_t seed, int radius) {
       const float h = 3.0f + peak + (Fractal(static_cast<float>(x), static_cast<float>(z), seed) - 0.5f) * 40.0f * base;
       land.Height(x, z) = static_cast<std::uint8_t>(std::clamp(static_cast<int>(h), 0, 255));
     }
+  for (const Pond& pond : ponds) {
+    // The banks rise 7 height steps a cell, gentle enough to walk (a cell
+    // whose corners differ by more than 10 is too steep), until they meet
+    // the land.
+    constexpr float kBankRise = 7.0f;
+    const int reach = pond.radius + 12;
+    for (int x = std::max(0, pond.x - reach); x <= std::min(511, pond.x + reach); ++x)
+      for (int z = std::max(0, pond.z - reach); z <= std::min(511, pond.z + reach); ++z) {
+        const float dx = static_cast<float>(x - pond.x), dz = static_cast<float>(z - pond.z);
+        const float out = std::sqrt(dx * dx + dz * dz) - static_cast<float>(pond.radius);
+        const int bank = out <= 0.0f ? 0 : static_cast<int>(out * kBankRise);
+        if (bank < land.Height(x, z)) land.Height(x, z) = static_cast<std::uint8_t>(bank);
+      }
+  }
   land.MaskLand();
 
   for (int x = 0; x < 512; ++x)

@@ -60,7 +60,14 @@ Material MakeMaterial(std::uint16_t rgb555, std::uint32_t seed);
 // Our procedural ground materials; each tiles every 256 texels.
 enum class MaterialKind { kSand = 0, kGrass, kRock, kSnow, kSoil, kForest, kSeaFloor };
 Material MakePatternMaterial(MaterialKind kind, std::uint32_t seed);
-// An island of about `radius` cells around the map's centre.
-Landscape MakeIsland(std::uint32_t seed, int radius = 110);
+// A round hollow of still water: level 0 within `radius` cells of its centre
+// cell, its banks rising gently to the land about it.
+struct Pond {
+  int x;
+  int z;
+  int radius;
+};
+// An island of about `radius` cells around the map's centre, with its ponds.
+Landscape MakeIsland(std::uint32_t seed, int radius = 110, const std::vector<Pond>& ponds = {});
 
 }  // namespace landbuild

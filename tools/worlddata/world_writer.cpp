@@ -89,12 +89,16 @@ bool WriteFileWhole(const fs::path& path, const std::vector<uint8_t>& bytes, std
   return false;
 }
 
+landbuild::Landscape DefaultIsland() {
+  return landbuild::MakeIsland(kDefaultLandSeed, 110, {{kDefaultPondCellX, kDefaultPondCellZ, kDefaultPondRadius}});
+}
+
 // The same for the landscape file, which the land builder writes itself.
 bool WriteLandWhole(const fs::path& path, std::string* error) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   const fs::path temp = path.string() + ".tmp";
-  if (!landbuild::Write(temp.string().c_str(), landbuild::MakeIsland(kDefaultLandSeed), error)) {
+  if (!landbuild::Write(temp.string().c_str(), DefaultIsland(), error)) {
     fs::remove(temp, ec);
     return false;
   }
@@ -162,7 +166,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildOnlineMapFiles(co
     return files;
   }
   // The thumbnail shows the island the land builder makes.
-  const landbuild::Landscape land = landbuild::MakeIsland(kDefaultLandSeed);
+  const landbuild::Landscape land = DefaultIsland();
   ThumbnailSource source;
   source.heights = land.heights;
   source.overview.resize(512 * 512 * 3);

@@ -28,6 +28,12 @@ struct WorldWriteResult {
 // name it in its LOAD_LANDSCAPE line.
 inline constexpr char kDefaultLandscapeFile[] = "Data/Landscape/Land2.dat";
 inline constexpr uint32_t kDefaultLandSeed = 1;
+// The first village's fishing pond (cell x, cell z, radius in cells): the sea
+// lies past the reach of its fishermen. Its middle is world (2335, 2085);
+// Land2.txt puts the fish farm on its bank, where fishermen can stand.
+inline constexpr int kDefaultPondCellX = 233;
+inline constexpr int kDefaultPondCellZ = 208;
+inline constexpr int kDefaultPondRadius = 2;
 
 // The online maps listed in data/world/onlinemaps.txt ("Online Maps/N.map"
 // from the land set-up file Land2.txt and the written land, "N.thm" in the

@@ -126,14 +126,15 @@ MapCoords StateJobSites::FishFarmDoor(GameThing* farm) {
   return f != nullptr ? f->position : MapCoords();
 }
 
-// A point within the farm's radius (two draws).
+// A point within the farm's radius: x and z each moved by up to half the
+// radius either way (two draws).
 MapCoords StateJobSites::FishingSpot(GameThing* farm) {
   FishFarm* f = AsFarm(farm);
   if (f == nullptr) return MapCoords();
   const float reach = f->GetRadius();
   MapCoords at = f->position;
-  at.x += static_cast<int32_t>((GameFloatRand(2.0f * reach, __FILE__, __LINE__) - reach) * 6553.6f);
-  at.z += static_cast<int32_t>((GameFloatRand(2.0f * reach, __FILE__, __LINE__) - reach) * 6553.6f);
+  at.x += static_cast<int32_t>((GameFloatRand(reach, __FILE__, __LINE__) - 0.5f * reach) * 6553.6f);
+  at.z += static_cast<int32_t>((GameFloatRand(reach, __FILE__, __LINE__) - 0.5f * reach) * 6553.6f);
   return at;
 }
 

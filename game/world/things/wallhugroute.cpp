@@ -16,6 +16,7 @@
 #include "game/world/gmap.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/field.h"
+#include "game/world/things/fishfarm.h"
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/mobilewallhug.h"
@@ -100,8 +101,9 @@ void GatherCandidates(const MapCoords& q, std::vector<Candidate>* out) {
   if (GMap* map = TheGameMap(); map != nullptr) {
     if (MapCell* cell = map->GetCellAt(static_cast<uint32_t>(cx), static_cast<uint32_t>(cz)); cell != nullptr) {
       for (Object* o = cell->fixedHead; o != nullptr; o = o->GetNextInCell(cell)) {
-        // Fields are walked across, never round.
-        if (dynamic_cast<Field*>(o) != nullptr) continue;
+        // Fields and fish farms are walked across, never round (a fish
+        // farm's door is its middle: its fishermen walk into it).
+        if (dynamic_cast<Field*>(o) != nullptr || dynamic_cast<FishFarm*>(o) != nullptr) continue;
         const CollisionShape* shape = o->GetCollisionShape();
         if (shape == nullptr || shape == R().dying) continue;
         if (shape->subShapes != nullptr) {
