@@ -377,9 +377,11 @@ TEST(GameLockStep, APacketSavePlaysTheRecordedMachinesGameAgain) {
 TEST(GameLockStep, VillagersLiftedThrownAndCalledToWorshipStayInStepForFiveThousandTurns) {
   // Both players' streams lift the default land's villagers, throw them and
   // call the towns to worship; every turn's people line (every villager,
-  // town and worship site) and sync record must be alike on both machines.
+  // town and worship site) and sync record must be alike on both machines,
+  // and so must the whole state text half-way and at the end, with the
+  // land's flocks, fields, fish farm and building sites at work in it.
   constexpr uint32_t kTurns = 5000;
-  Game g(2, {"--idle", "10", "--turns", std::to_string(kTurns), "--seed", "13", "--people"});
+  Game g(2, {"--idle", "10", "--turns", std::to_string(kTurns), "--seed", "13", "--people", "--dumps", "2500,5000"});
   g.Start();
   const std::vector<int> codes = g.Finish();
   ASSERT_EQ(codes[0], 0);
@@ -388,6 +390,13 @@ TEST(GameLockStep, VillagersLiftedThrownAndCalledToWorshipStayInStepForFiveThous
   EXPECT_EQ(CountLines(people), kTurns);
   EXPECT_EQ(ReadText(g.File(1, "people.txt")), people) << "the people parted";
   EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+  for (const char* turn : {"2500", "5000"}) {
+    const std::string name = std::string("dump_") + turn + ".txt";
+    const std::string host = ReadText(g.File(0, name));
+    EXPECT_EQ(ReadText(g.File(1, name)), host) << "the states parted by turn " << turn;
+    for (const char* kind : {"Animal:", "Flock:", "Field:", "FishFarm:", "BuildingSite:"})
+      EXPECT_NE(host.find(kind), std::string::npos) << "no " << kind << " at turn " << turn;
+  }
   const std::string events = ReadText(g.File(0, "events.txt"));
   EXPECT_EQ(events.find("oos"), std::string::npos) << events.substr(events.find("oos"), 200);
   for (int p = 0; p < 2; ++p) {
@@ -396,7 +405,6 @@ TEST(GameLockStep, VillagersLiftedThrownAndCalledToWorshipStayInStepForFiveThous
     EXPECT_NE(events.find("throw " + me + " at"), std::string::npos) << "player " << p << " threw nobody";
     EXPECT_NE(events.find("worship " + me + " town 1 level 0.5"), std::string::npos) << "player " << p;
   }
-  // Villagers were seen in the air and in a hand on some turn.
   // Villagers were seen in the air and in a hand on some turn, and none was
   // ever left in state 0 (a landed villager goes back to a state, or decides).
   unsigned turn = 0, villagers = 0, flying = 0, held = 0, stateless = 0, sawFlying = 0, sawHeld = 0, sawStateless = 0;
