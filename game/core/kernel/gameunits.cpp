@@ -27,7 +27,6 @@ int32_t MulShift(int32_t t, int32_t v, int shift) {
 
 // The exact product, rounded once to single precision (so large values are
 // not rounded twice).
-float MapUnitsToWorld(int32_t v) { return static_cast<float>(static_cast<double>(v) * (10.0 / 65536.0)); }
 
 int32_t WorldToMapUnits(float w) { return TWFloatToInt(w / 10.0f * 65536.0f); }
 int32_t WorldToMapUnits2(float w) { return WorldToMapUnits(w); }

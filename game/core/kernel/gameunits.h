@@ -8,8 +8,9 @@
 
 #include <cstdint>
 
-// Map units (65536 to a cell) to world units (10 to a cell), one rounding.
-float MapUnitsToWorld(int32_t v);
+// Map units (65536 to a cell) to world units (10 to a cell), one rounding
+// (inline: the herds and walkers ask it many times a turn).
+inline float MapUnitsToWorld(int32_t v) { return static_cast<float>(static_cast<double>(v) * (10.0 / 65536.0)); }
 // trunc(w / 10 x 65536). The second form exists for its callers' sake.
 int32_t WorldToMapUnits(float w);
 int32_t WorldToMapUnits2(float w);

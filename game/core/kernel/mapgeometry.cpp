@@ -26,16 +26,7 @@ MapCoords Offset(const MapCoords& a, const MapCoords& offset) {
 
 }  // namespace
 
-int32_t IntLength(int32_t dx, int32_t dz) {
-  const float fx = static_cast<float>(dx) / 65536.0f;
-  const float fz = static_cast<float>(dz) / 65536.0f;
-  const float s = fx * fx + fz * fz;
-  return TWFloatToInt(65536.0f / TableInvSqrt(s));
-}
-
-int32_t MapDistanceFixed(const MapCoords& a, const MapCoords& b) { return IntLength(WrapSub(b.x, a.x), WrapSub(b.z, a.z)); }
 int32_t MapDistanceFixed2(const MapCoords& a, const MapCoords& b) { return MapDistanceFixed(a, b); }
-float MapDistance(const MapCoords& a, const MapCoords& b) { return MapUnitsToWorld(MapDistanceFixed(a, b)); }
 float MapDistance2(const MapCoords& a, const MapCoords& b) { return MapDistance(a, b); }
 
 int32_t MapDistanceToCellFixed(const MapCoords& a, int16_t cellX, int16_t cellZ) {

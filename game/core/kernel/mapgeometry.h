@@ -7,17 +7,29 @@
 
 #include <cstdint>
 
+#include "game/core/kernel/fixedtables.h"
+#include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/mapcoords.h"
+#include "twlib/simd/float_to_int.h"
 
 struct TW3DVector;
 
 // Length of (dx, dz) in map units: trunc(65536 / TableInvSqrt(s)), s the
-// squared length in cells (single precision). 0 for a zero delta.
-int32_t IntLength(int32_t dx, int32_t dz);
-int32_t MapDistanceFixed(const MapCoords& a, const MapCoords& b);
+// squared length in cells (single precision). 0 for a zero delta. Inline
+// with the distances below: the herds and walkers ask them many times a turn.
+inline int32_t IntLength(int32_t dx, int32_t dz) {
+  const float fx = static_cast<float>(dx) / 65536.0f;
+  const float fz = static_cast<float>(dz) / 65536.0f;
+  const float s = fx * fx + fz * fz;
+  return TWFloatToInt(65536.0f / TableInvSqrt(s));
+}
+inline int32_t MapDistanceFixed(const MapCoords& a, const MapCoords& b) {
+  return IntLength(static_cast<int32_t>(static_cast<uint32_t>(b.x) - static_cast<uint32_t>(a.x)),
+                   static_cast<int32_t>(static_cast<uint32_t>(b.z) - static_cast<uint32_t>(a.z)));
+}
 int32_t MapDistanceFixed2(const MapCoords& a, const MapCoords& b);
 // World units.
-float MapDistance(const MapCoords& a, const MapCoords& b);
+inline float MapDistance(const MapCoords& a, const MapCoords& b) { return MapUnitsToWorld(MapDistanceFixed(a, b)); }
 float MapDistance2(const MapCoords& a, const MapCoords& b);
 int32_t MapDistanceToCellFixed(const MapCoords& a, int16_t cellX, int16_t cellZ);
 float MapDistanceToCell(const MapCoords& a, int16_t cellX, int16_t cellZ);
