@@ -19,6 +19,7 @@
 #include "game/core/state/syncstate.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
+#include "game/world/animals/animal.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/buildingsite.h"
@@ -240,6 +241,32 @@ TEST_F(HeadlessPiles, SpiltFoodGoesIntoAStoreInReachElseLiesAsAPileAndOverWaterI
   ASSERT_NE(sea.IsWater(), 0);
   EXPECT_EQ(Pot::SpillAt(sea, nullptr, 0, 20.0f, false, false), 0.0f);
   EXPECT_EQ(Piles().size(), before + 1);
+}
+
+// A hungry animal told of a free food pot eats its fill from it, up to 50
+// food; a pot that stands at a store feeds no animal.
+TEST_F(HeadlessPiles, AnAnimalEatsFromAFreeFoodPotButNotFromAStoresPot) {
+  StartLand();
+  Animal* sheep = nullptr;
+  for (Town* t : game_->people.towns)
+    for (Animal* a : game_->animals.LivestockOf(t))
+      if (sheep == nullptr) sheep = a;
+  ASSERT_NE(sheep, nullptr);
+  StoragePit* pit = FirstTown()->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  Pot* stored = Pot::Create(sheep->position, kPotFoodPile, 80.0f, nullptr, nullptr, 0, 0.0f, 1.0f, true);
+  ASSERT_NE(stored, nullptr);
+  stored->SetContainer(pit);
+  sheep->hunger = 40;
+  sheep->reactingTo = stored;
+  sheep->EatFromStore();
+  EXPECT_EQ(sheep->hunger, 40) << "fed from a store's pot";
+  EXPECT_EQ(stored->amount, 80u);
+  stored->SetContainer(nullptr);
+  sheep->reactingTo = stored;
+  sheep->EatFromStore();
+  EXPECT_EQ(sheep->hunger, 0);
+  EXPECT_EQ(stored->amount, 30u) << "a meal is 50 food at most";
 }
 
 }  // namespace

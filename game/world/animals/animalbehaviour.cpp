@@ -17,6 +17,7 @@
 #include "game/world/gmap.h"
 #include "game/world/mapwalks.h"
 #include "game/world/things/livingreaction.h"
+#include "game/world/things/pot.h"
 
 namespace {
 
@@ -33,9 +34,16 @@ int32_t TurnNow() {
 
 bool HasPlace(const MapCoords& at) { return at.x != 0 || at.z != 0; }
 
-// Stand-in: nothing is a pot an animal may eat from (answers -1, no food taken). Replaced by: the pots and
-// resource piles (a pot's holder and its food).
-float TakeFoodFromFreePot(GameThing* /*thing*/, float /*most*/) { return -1.0f; }
+// A pot that stands at no container and is not held gives up to `most` of
+// its food (the amount taken); -1 for anything else.
+float TakeFoodFromFreePot(GameThing* thing, float most) {
+  auto* pot = dynamic_cast<Pot*>(thing);
+  if (pot == nullptr || pot->IsActive() == 0 || pot->GetContainer() != nullptr || (pot->mapFlags & 0x0004) != 0)
+    return -1.0f;
+  bool variety = false;
+  const float food = pot->AmountOf(0);
+  return food > 0.0f ? pot->TakeAmount(0, most < food ? most : food, &variety) : 0.0f;
+}
 
 bool IsBall(GameThing* thing) { return dynamic_cast<Ball*>(thing) != nullptr; }
 
