@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/world/animals/flock.h"
 #include "game/core/balance/gamedate.h"
 #include "game/core/balance/inforecords.h"
 #include "game/script/highdetail.h"
@@ -862,6 +863,24 @@ TEST_F(NativesTest, WeatherThingNativesChangeItsCloud) {
   Call("CHANGE_INNER_OUTER_PROPERTIES");
   EXPECT_EQ(w->cloud->params.innerRadius, 40.0f);
   EXPECT_EQ(w->cloud->params.outerRadius, 90.0f);
+  // On a flock: outer its radius, inner its spacing (a 0 leaves either as it
+  // was), the calm its busy value, each truncated.
+  Flock* flock = Flock::Create(MapCoords::FromCell(40, 40), 0, -1);
+  ASSERT_NE(flock, nullptr);
+  const int32_t flockHandle = ScriptManage::GetHandle(flock, 0);
+  ScriptPush(static_cast<uint32_t>(flockHandle), VM_THING);
+  for (float v : {3.7f, 25.9f, 2.5f}) ScriptPushFloat(v);
+  Call("CHANGE_INNER_OUTER_PROPERTIES");
+  EXPECT_EQ(flock->spacing, 3);
+  EXPECT_EQ(flock->radius, 25);
+  EXPECT_EQ(flock->busy, 2);
+  ScriptPush(static_cast<uint32_t>(flockHandle), VM_THING);
+  for (float v : {0.0f, 0.0f, 0.0f}) ScriptPushFloat(v);
+  Call("CHANGE_INNER_OUTER_PROPERTIES");
+  EXPECT_EQ(flock->spacing, 3);
+  EXPECT_EQ(flock->radius, 25);
+  EXPECT_EQ(flock->busy, 0);
+  flock->Remove(true);
   ScriptPush(1, VM_INTEGER);
   ScriptPush(static_cast<uint32_t>(handle), VM_THING);
   Call("SET_AFFECTED_BY_WIND");

@@ -5,6 +5,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptmanage.h"
+#include "game/world/animals/flock.h"
 #include "game/world/things/object.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/weather/weatherthing.h"
@@ -39,13 +40,21 @@ WeatherThing* PopWeatherThing() {
 
 }  // namespace
 
-// Stand-in: on a flock nothing changes (its radius, spacing and calm wait
-// for the flocks). Replaced by: animals.
+// On a flock: a non-zero outer becomes its radius, a non-zero inner its
+// spacing (each truncated) and the calm its busy value; on a weather thing
+// its inner and outer radii; anything else is left alone.
 void Native_CHANGE_INNER_OUTER_PROPERTIES() {
-  (void)ScriptPopFloat();  // the calm: a flock's
+  const float calm = ScriptPopFloat();
   const float outer = ScriptPopFloat();
   const float inner = ScriptPopFloat();
-  if (WeatherThing* w = PopWeatherThing()) w->ChangeInnerOuter(inner, outer);
+  GameThing* thing = ScriptManage::GetThing(static_cast<int32_t>(ScriptPop()));
+  if (auto* flock = dynamic_cast<Flock*>(thing)) {
+    if (outer != 0.0f) flock->radius = static_cast<uint16_t>(static_cast<int32_t>(outer));
+    if (inner != 0.0f) flock->spacing = static_cast<uint16_t>(static_cast<int32_t>(inner));
+    flock->busy = static_cast<int32_t>(calm);
+  } else if (auto* w = dynamic_cast<WeatherThing*>(thing)) {
+    w->ChangeInnerOuter(inner, outer);
+  }
 }
 
 void Native_CHANGE_WEATHER_PROPERTIES() {
