@@ -82,6 +82,8 @@ class Writer {
     void* farmContext = nullptr;
     RecordingSetupWorld::PartWriter animated = nullptr;
     void* animatedContext = nullptr;
+    RecordingSetupWorld::PartWriter arenas = nullptr;
+    void* arenaContext = nullptr;
   };
   Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out, const Parts& parts)
       : things_(things), out_(out), mists_(parts.mists), mistContext_(parts.mistContext), parts_(parts) {}
@@ -152,7 +154,10 @@ class Writer {
         if (p->request.command == kLandCreateStreamPoint && p->request.args.number[0] == number) Write(*p);
       }
     }
-    Each({kLandCreateArena});
+    if (parts_.arenas != nullptr)
+      parts_.arenas(out_, parts_.arenaContext);
+    else
+      Each({kLandCreateArena});
     if (parts_.rings != nullptr)
       parts_.rings(out_, parts_.ringContext);
     else
@@ -510,7 +515,8 @@ void RecordingSetupWorld::WriteSetup(SetupWriter& out) {
                               ringWriter_, ringContext_, townWriter_, townContext_, waypointWriter_,
                               waypointContext_, treeWriter_, treeContext_, climateWriter_, climateContext_,
                               flockWriter_, flockContext_, streamWriter_, streamContext_, lanternWriter_,
-                              lanternContext_, farmWriter_, farmContext_, animatedWriter_, animatedContext_});
+                              lanternContext_, farmWriter_, farmContext_, animatedWriter_, animatedContext_,
+                              arenaWriter_, arenaContext_});
   writer.All();
 }
 

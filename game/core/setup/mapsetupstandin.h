@@ -70,6 +70,11 @@ class RecordingSetupWorld : public SetupWorld {
     baseWriter_ = writer;
     baseContext_ = context;
   }
+  // The arenas' place (by default the recorded lines).
+  void SetArenaWriter(PartWriter writer, void* context) {
+    arenaWriter_ = writer;
+    arenaContext_ = context;
+  }
   // The influence rings' place (by default the recorded lines).
   void SetRingWriter(PartWriter writer, void* context) {
     ringWriter_ = writer;
@@ -155,6 +160,8 @@ class RecordingSetupWorld : public SetupWorld {
   PartWriter baseWriter_ = nullptr;
   PartWriter ringWriter_ = nullptr;
   void* ringContext_ = nullptr;
+  PartWriter arenaWriter_ = nullptr;
+  void* arenaContext_ = nullptr;
   void* baseContext_ = nullptr;
   CellWriter cellWriter_ = nullptr;
   void* cellContext_ = nullptr;

@@ -45,6 +45,7 @@
 #include "game/world/things/waypoint.h"
 #include "game/world/things/streetlantern.h"
 #include "game/world/things/plannedfeature.h"
+#include "game/world/features/arena.h"
 #include "game/world/features/bonfire.h"
 #include "game/world/features/feature.h"
 #include "game/world/weather/climate.h"
@@ -95,6 +96,12 @@ void WriteGameBases(SetupWriter& out, void*) {
 
 // The influence rings of a written land are the game's own (set-up, script
 // or spell made); rings following a group are not written.
+void WriteGameArenas(SetupWriter& out, void*) {
+  std::string lines;
+  GArena::WriteAllSetupLines(&lines, nullptr);
+  if (!lines.empty()) out.Text(lines.c_str());
+}
+
 void WriteGameRings(SetupWriter& out, void*) {
   std::string lines;
   InfluenceRing::WriteAllToSetup(&lines, nullptr);
@@ -210,6 +217,7 @@ GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) {
   recorder_.SetBaseWriter(&WriteGameBases, nullptr);
   recorder_.SetCellWriter(&WriteGameCellThings, nullptr);
   recorder_.SetRingWriter(&WriteGameRings, nullptr);
+  recorder_.SetArenaWriter(&WriteGameArenas, nullptr);
   recorder_.SetTownWriter(&WriteGameTownBuildings, this);
   recorder_.SetWaypointWriter(&WriteGameWayPoints, nullptr);
   recorder_.SetLanternWriter(&WriteGameLanterns, nullptr);
@@ -443,6 +451,10 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
                                     static_cast<float>(a.number[2]) / 1000.0f,
                                     static_cast<float>(a.number[3]) / 1000.0f, 1.0f, 0);
       break;
+    case kLandCreateArena:
+      // Not an object: no map cells, no mesh.
+      GArena::Create(request.pos, a.real[1]);
+      return recorded;
     case kLandCreateBonfire:
       // The temperature is kept as given; the bonfire writes its fire's.
       made = Bonfire::Create(request.pos, a.real[1], a.real[2], a.real[3]);

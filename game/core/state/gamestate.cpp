@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/core/balance/gamedate.h"
+#include "game/world/features/arena.h"
 #include "game/world/features/football.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/floatmode.h"
@@ -161,6 +162,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   SetTheGlobalLists(&lists);
   SetGlobalListsWipeHooks({&ScriptManage::ReleaseAll, &GClimate::RemoveAll});
   Animals::InstallListHooks();
+  GArena::InstallListHooks();
   SetGlobalListClassHooks(kGlobalListInfluenceRing, {&InfluenceRing::Count, &InfluenceRing::CollectList,
                                                      &InfluenceRing::AcceptsLoaded, &InfluenceRing::AppendLoaded});
   RegisterWorldSaveClasses();
@@ -216,6 +218,7 @@ GameState::~GameState() {
   if (&TheMapTownDirectory() == &townDirectory_) SetMapTownDirectory(nullptr);
   if (&TheGlobalLists() == &lists) {
     Animals::UninstallListHooks();
+    GArena::UninstallListHooks();
     SetTheGlobalLists(nullptr);
     SetGlobalListsWipeHooks({});
     SetGlobalListClassHooks(kGlobalListInfluenceRing, {});

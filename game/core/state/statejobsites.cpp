@@ -5,6 +5,8 @@
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/world/features/arena.h"
 #include "game/world/animals/animal.h"
 #include "game/world/animals/animals.h"
 #include "game/world/animals/flock.h"
@@ -472,6 +474,27 @@ void StateJobSites::AddKickError(GameThing* /*pitch*/, MapCoords* target) {
 
 void StateJobSites::KickBall(Object* ball, const MapCoords& target, float speed, bool byPlayer, Living* /*kicker*/) {
   if (auto* b = dynamic_cast<Ball*>(ball)) b->KickTo(target, speed, byPlayer ? 1 : 0);
+}
+
+// Stand-in: the fighters' fight moves are not built, so each fighter acted this moment (0 seconds ago). Replaced
+// by: the creature's fight moves (the turn of each fighter's last move).
+JobSiteSystem::ArenaFightView StateJobSites::ArenaFightWatched(Living* watcher) {
+  ArenaFightView view;
+  auto* arena = watcher != nullptr ? dynamic_cast<GArena*>(watcher->reactingTo) : nullptr;
+  if (arena == nullptr || (arena->flags & kThingRemoved) != 0 || !arena->FightRuns() || arena->fighters[0] == nullptr ||
+      arena->fighters[1] == nullptr)
+    return view;
+  view.active = true;
+  auto* villager = dynamic_cast<Villager*>(watcher);
+  const int32_t own = villager != nullptr && villager->town != nullptr && villager->town->owner != nullptr
+                          ? villager->town->OwnerNumber()
+                          : -1;
+  for (int32_t i = 0; i < 2; ++i) {
+    GPlayer* player = arena->fighters[i]->GetPlayer();
+    view.aligned[i] = own >= 0 && player != nullptr && CurrentGame().World().PlayerNumber(player) == own;
+    view.secondsSinceActed[i] = 0.0f;
+  }
+  return view;
 }
 
 int32_t StateJobSites::MatchState(GameThing* pitch) {

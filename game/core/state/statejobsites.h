@@ -84,6 +84,9 @@ class StateJobSites final : public JobSitesStandIn {
   Living* OpposingAttackerNearBall(GameThing* pitch, Living* player) override;
   void AddKickError(GameThing* pitch, MapCoords* target) override;
   void KickBall(Object* ball, const MapCoords& target, float speed, bool byPlayer, Living* kicker) override;
+  // The arena a villager watches (its reaction's subject): its fight, which
+  // fighter the villager's town sides with, how long since each acted.
+  ArenaFightView ArenaFightWatched(Living* watcher) override;
   int32_t MatchState(GameThing* pitch) override;
   void SetMatchState(GameThing* pitch, int32_t state) override;
   bool BallInFlight(Object* ball) override;

@@ -1,4 +1,5 @@
 #include "game/world/display/worldpass.h"
+#include "game/world/display/arenadisplay.h"
 #include "game/world/display/ringdisplay.h"
 #include "game/world/display/towndisplay.h"
 
@@ -182,6 +183,7 @@ void DrawObjects(const WorldFrame& frame) {
   // The ground rings (prayer rings, fight rings) kept while their owners draw them.
   RingDisplay::BeginFrame();
   TownDisplay::DrawFrame(static_cast<uint32_t>(frame.frameMs > 0 ? frame.frameMs : 0), camera.eye, g_pass.update);
+  ArenaDisplay::DrawFrame(static_cast<uint32_t>(frame.frameMs > 0 ? frame.frameMs : 0));
   RingDisplay::EndFrame();
   g_list.Pass(full, g_pass.update);
   // Things in flight (out of the map's cells, so in no block's list).

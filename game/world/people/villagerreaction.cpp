@@ -18,6 +18,7 @@
 #include "game/core/kernel/systems/flocks.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/reactions.h"
+#include "game/world/features/arena.h"
 #include "game/world/fire/fireeffect.h"
 #include "game/world/fire/fires.h"
 #include "game/world/people/town.h"
@@ -180,13 +181,17 @@ constexpr float kSubjectBeliefValue = 1.0f;
 constexpr float kSubjectMultiplierValue = 0.0f;
 constexpr float kDeliveryRange = 60.0f;
 
-// Stand-in: no thing is a live shield, a teleport that accepts a villager, an
-// arena whose fight is on, or a magic tree of a grove; no subject answers yes
-// to the celebration query. Replaced by: the spells (shields, teleports), the
-// creature fights, the magic trees and the town celebrations.
+// Stand-in: no thing is a live shield, a teleport that accepts a villager or
+// a magic tree of a grove; no subject answers yes to the celebration query.
+// Replaced by: the spells (shields, teleports), the magic trees and the town
+// celebrations.
 bool IsLiveShield(GameThing*) { return false; }
 bool TeleportAccepts(GameThing*, Villager*) { return false; }
-bool IsArenaFighting(GameThing*) { return false; }
+// An arena whose fight is on draws its watchers.
+bool IsArenaFighting(GameThing* subject) {
+  auto* arena = dynamic_cast<GArena*>(subject);
+  return arena != nullptr && (arena->flags & kThingRemoved) == 0 && arena->FightRuns();
+}
 bool IsFireFightingState(int32_t state) {
   const VillagerStateRow* row = VillagerStateRowOf(state);
   return row != nullptr && row->accepts == &Villager::FireAccepts;
@@ -873,7 +878,7 @@ int32_t Villager::JoinCrowd() {
 
 int32_t Villager::GoToRingside() {
   if (ReactionSubjectGone() != 0) return 1;
-  auto* arena = dynamic_cast<Object*>(reactingTo);
+  auto* arena = dynamic_cast<GArena*>(reactingTo);
   if (arena == nullptr) return 0;
   int32_t i = 0, n = 0;
   for (Living* l = LivingListHead(); l != nullptr; l = l->nextLiving) {

@@ -6,6 +6,7 @@
 #include "game/world/creature/creature.h"
 #include "game/world/features/bonfire.h"
 #include "game/world/features/feature.h"
+#include "game/world/features/arena.h"
 #include "game/world/features/football.h"
 #include "game/world/fire/fireeffect.h"
 #include "game/world/forests/bigforest.h"
@@ -104,6 +105,8 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(WorshipSite::kSaveType, WorshipSite);
   VELDMARK_SAVE_CLASS(69, Football);
   VELDMARK_SAVE_CLASS(Ball::kSaveType, Ball);
+  VELDMARK_SAVE_CLASS(GArena::kSaveType, GArena);
+  VELDMARK_SAVE_CLASS(ArenaSpellIcon::kSaveType, ArenaSpellIcon);
   VELDMARK_SAVE_CLASS(BigForest::kSaveType, BigForest);
   VELDMARK_SAVE_CLASS(Forest::kSaveType, Forest);
   VELDMARK_SAVE_CLASS(Tree::kSaveType, Tree);
