@@ -228,6 +228,30 @@ TEST_F(SpellTest, RemovingASpellEndsItsReactionAndLeavesTheList) {
   EXPECT_EQ(effects_.released, 1);
 }
 
+TEST_F(SpellTest, ASpellWithThingsEndsOnlyWhenItsEffectAndItsThingsAreGone) {
+  auto* spell = new (__FILE__, __LINE__) SpellWithObjects(kFireball, &neutral_);
+  CastParameters p;
+  p.power = 100.0f;
+  ASSERT_EQ(spell->StartAtPosition(&neutral_, at_, p, CastSource{}), 1);
+  Target* kept = TargetAt(MapCoords::FromCell(125, 125), 0.0f, 0.0f);
+  Target* gone = TargetAt(MapCoords::FromCell(126, 126), 0.0f, 0.0f);
+  spell->AddObject(gone);
+  spell->AddObject(kept);
+  EXPECT_EQ(spell->ObjectAt(0), kept);  // newest first
+  effects_.life = 1;
+  gone->Remove(false);
+  Turns(1);
+  // The effect ended, but a thing of it is still active: it runs on, and the
+  // thing that went has left its list.
+  EXPECT_TRUE(Listed(spell));
+  EXPECT_EQ(spell->ObjectCount(), 1);
+  // Its stop lets its things go, and then it ends.
+  spell->Stop();
+  EXPECT_EQ(kept->IsActive(), 0);
+  Turns(1);
+  EXPECT_FALSE(Listed(spell));
+}
+
 TEST_F(SpellTest, TheSavedRecordLoadsToTheSameBytesAndItsMarkersAreChecked) {
   world_.neutral = nullptr;
   auto* caster = new (__FILE__, __LINE__) PlainCaster();
