@@ -160,8 +160,8 @@ bool Spell::AnyFollowsInterface(GameThing* status) {
 }
 
 // Stand-in: no map shield (the shield spells are not built) and no spell-seed graphic (the seeds are not built)
-// takes a step before the spells; the temples' step is the game state's, run before this one. Replaced by: the
-// shield spells and the spell seeds.
+// takes a step before the spells; the players' temples take theirs in the game state's spell step, after this
+// one, as the game ran them before. Replaced by: the shield spells and the spell seeds.
 void Spell::UpdateAll() {
   for (Spell* s = kSpells->head; s != nullptr; s = s->next_)
     if (s->IsActive() != 0) s->FollowCaster();
