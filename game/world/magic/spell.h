@@ -91,7 +91,7 @@ class Spell : public GameThingWithPos {
   // A new spell of the type cast by the caster, pushed at the head of the
   // game's spell list. The owner is the caster's player, else the neutral
   // player.
-  Spell(int32_t type, GameThing* caster);
+  Spell(int32_t type, GameThing* spellCaster);
   ~Spell() override;
 
   // ---- what a spell answers as a thing ----
@@ -129,9 +129,9 @@ class Spell : public GameThingWithPos {
   // 1 when the event took effect, 0 when refused or blocked.
   virtual int ApplyEvent(const SpellEvent& event);
   virtual void Stop();
-  virtual int StartAtPosition(GameThing* caster, const MapCoords& at, const CastParameters& parameters,
+  virtual int StartAtPosition(GameThing* spellCaster, const MapCoords& at, const CastParameters& parameters,
                               const CastSource& source);
-  virtual int StartAtObject(GameThing* caster, GameThingWithPos* object, const CastParameters& parameters,
+  virtual int StartAtObject(GameThing* spellCaster, GameThingWithPos* object, const CastParameters& parameters,
                             const CastSource& source);
   // The power used each turn (the effect row's power-share rate).
   virtual float GetUpkeep();
@@ -260,7 +260,7 @@ class SpellWithObjects : public Spell {
  public:
   static constexpr int32_t kSaveType = 20;
   SpellWithObjects() = default;
-  SpellWithObjects(int32_t type, GameThing* caster) : Spell(type, caster) {}
+  SpellWithObjects(int32_t type, GameThing* spellCaster) : Spell(type, spellCaster) {}
 
   const char* GetDebugName() override { return "SpellWithObjects:"; }
   int32_t GetSaveType() override { return kSaveType; }
