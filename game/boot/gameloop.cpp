@@ -16,6 +16,7 @@
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
+#include "game/world/magic/spell.h"
 #include "game/world/things/particlecontainer.h"
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/effects/blob_list.h"
@@ -354,6 +355,8 @@ void GGame::RenderWorld() {
     if (IntroBoat* boat = IntroBoat::Get(); boat != nullptr) boat->Update(frame.frameMs);
     // The spot visuals' effects at their places this frame.
     DrawAllSpotVisuals();
+    // The spells' effects (and their seeds) this frame.
+    Spell::DrawAll();
     // The blobs move by the frame's time and join the sorted queue.
     TW3DBlobList::UpdateAll(static_cast<float>(frame.frameMs) * 0.001f);
     TW3DBlobList::QueueAll();

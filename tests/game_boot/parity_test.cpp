@@ -2,7 +2,8 @@
 // write, under the software GL driver, plays 2,000 turns while a fixed plan
 // of commands goes out with the frames: walkers made on the land (they walk
 // to points drawn from the synchronized generator), loose things picked up
-// by the hand, carried, thrown or dropped, and the hand's gestures, beside
+// by the hand, carried, thrown or dropped, the hand's gestures and its
+// miracles cast beside the land's centre (spells in flight), beside
 // what the game's own interface sends. Every turn's commands are recorded
 // with the state's hash after the turn. A second process runs the same
 // session start on a headless game state, logged in under the drawn game's
@@ -27,6 +28,7 @@
 
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
+#include "game/world/magic/spell.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/gamemain.h"
 #include "game/core/balance/inforecords.h"
@@ -210,6 +212,12 @@ class Player final : public GameObserver {
       s.packet.SendCommandForm5(kCmdCastGestureSpell, 0, 0);
       ++gestures;
     }
+    // The hand casts its first seed's miracle beside the land's centre.
+    if (step == 32) {
+      HandAt(s, MapCoords::FromCell(static_cast<uint16_t>(cx + cycle % 5), static_cast<uint16_t>(cz)));
+      s.packet.SendCommandForm5(kCmdChooseSpell, 0, 0);
+      ++casts;
+    }
   }
   void OnTurn(GGame& game, const TurnCommands& commands) override {
     if (static_cast<int32_t>(turns.size()) >= kTurns) return;
@@ -244,7 +252,7 @@ class Player final : public GameObserver {
   bool installed = false;
   int32_t lastQueued = -1;
   Object* target = nullptr;
-  int picks = 0, throws = 0, drops = 0, gestures = 0;
+  int picks = 0, throws = 0, drops = 0, gestures = 0, casts = 0;
   std::vector<TurnCommands> turns;
   std::vector<TurnHash> hashes;
   // The session's player name (the user's login, machine-chosen without a
@@ -344,6 +352,11 @@ TEST(Parity, Child) {
   const fs::path plugIns = fs::path(build) / "world" / "Plug Ins";
   ASSERT_TRUE(fs::exists(plugIns / "GlyphworksR.so")) << "the build put no script machine in " << plugIns;
   fs::copy(plugIns, work.Path() / "Plug Ins", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  // The effect files our tools wrote: a miracle shows its effect or is not cast.
+  const fs::path effects = fs::path(build) / "world" / "Data" / "Spells";
+  ASSERT_TRUE(fs::exists(effects / "ZSpellFiles")) << "the build put no effect files in " << effects;
+  fs::create_directories(work.Path() / "Data");
+  fs::copy(effects, work.Path() / "Data" / "Spells", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   if (std::strcmp(role, "drawn") == 0) {
     Player player;
     SetGameObserver(&player);
@@ -352,7 +365,8 @@ TEST(Parity, Child) {
     SetGameTickSource(nullptr);
     SetGameObserver(nullptr);
     ASSERT_EQ(static_cast<int32_t>(player.turns.size()), kTurns);
-    std::printf("picks %d throws %d drops %d gestures %d\n", player.picks, player.throws, player.drops, player.gestures);
+    std::printf("picks %d throws %d drops %d gestures %d casts %d\n", player.picks, player.throws, player.drops,
+                player.gestures, player.casts);
     const std::vector<uint8_t> stream = WriteTurnStream(player.turns);
     std::ofstream(folder / "stream.bin", std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
                                                                    static_cast<std::streamsize>(stream.size()));
@@ -377,7 +391,7 @@ TEST(Parity, Child) {
   GameState* game = StartHeadless(loginName);
   ASSERT_NE(game, nullptr);
   std::vector<TurnHash> hashes;
-  int32_t heldTurns = 0, flights = 0;
+  int32_t heldTurns = 0, flights = 0, spellTurns = 0;
   for (const TurnCommands& turn : turns) {
     game->RunTurn(turn);
     hashes.push_back(HashOf(*game));
@@ -385,11 +399,14 @@ TEST(Parity, Child) {
         face->Status()->GetHeldObject() != nullptr)
       ++heldTurns;
     flights = std::max(flights, PhysicsObject::Count());
+    if (Spell::Count() > 0) ++spellTurns;
     MaybeDump(*game, "headless");
   }
   WriteHashes(folder / "headless.txt", hashes);
   std::ofstream(folder / "headless.scripts") << ScriptRecord(*game);
-  std::printf("held %d flights %d livings %d\n", heldTurns, flights, LivingCount());
+  std::printf("held %d flights %d livings %d spell turns %d\n", heldTurns, flights, LivingCount(), spellTurns);
+  // The hand's casts put spells in flight in the game both sides computed.
+  EXPECT_GT(spellTurns, 0);
   game->RemoveSetupWorld();
   game->DetachSession();
   delete game;

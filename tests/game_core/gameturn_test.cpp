@@ -36,6 +36,7 @@
 #include "game/world/things/mobile.h"
 #include "game/world/trees/tree.h"
 #include "game/world/things/particlecontainer.h"
+#include "game/world/magic/spell.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/wallhugroute.h"
 #include "tests/support/game_heap.h"
@@ -126,6 +127,9 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
   Tree* tree = Tree::Create(MapCoords(65536 * 40, 65536 * 40), &TreeInfoTable()[0], nullptr, 1.0f, 0.0f, 0.5f);
   ASSERT_NE(tree, nullptr);
   tree->growthCountdown = 1;
+  // A spell of the neutral player (the spells' turn ages it).
+  auto* spell = new (__FILE__, __LINE__) Spell(2, &game->players[7]);
+  spell->durationLimit = 60.0f;
 
   // What each probe reads.
   struct Picture {
@@ -143,6 +147,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       {"creatures asked", [&] { return probes.creatureAsks; }},
       {"fires", [&] { return game->fires.Count(); }},
       {"trees grown", [&] { return static_cast<int64_t>(tree->GetScale() * 1000.0f); }},
+      {"spell aged", [&] { return static_cast<int64_t>(spell->age * 1000.0f); }},
       {"spot visual stepped", [&] { return probes.effectSteps; }},
       {"physics ground", [&] { return TW3DPhysicsGetGround() != nullptr ? 1 : 0; }},
       {"particles' turn", [&] { return probes.turns; }},
@@ -204,7 +209,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       "4 particles' pre-turn",     "5 date",                     "6 rings followed",
       "7 player turns",            "8 DanceProcessAll",          "9 GlobalGameListsProcessAll",
       "10 trees grown",            "11 creatures asked",         "12 fires",
-      "14 ReactionProcessAll",      "15 SpellProcessAll",
+      "14 ReactionProcessAll",      "15 spell aged",
       "16 spot visual stepped",    "17 FireFlyProcessAll",       "18 physics ground",
       "19 particles' turn",        "20 script host",             "23 hour",
       "24 weather things", "26 ScriptHighlightProcessAll", "27 ClimateDebugPage",

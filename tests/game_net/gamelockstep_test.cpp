@@ -426,3 +426,30 @@ TEST(GameLockStep, VillagersLiftedThrownAndCalledToWorshipStayInStepForFiveThous
   std::printf("%zu lifts, %zu throws, %zu worship calls; %u turns with a villager flying, %u with one held; %u villagers at the end\n",
               lifts, throws, calls, sawFlying, sawHeld, villagers);
 }
+
+TEST(GameLockStep, SpellsCastByBothHandsExistAlikeOnEveryMachine) {
+  // After turn 30 each player's hand casts its first seed's miracle at the
+  // land's centre through the command stream: the next turn both spells are
+  // in every machine's game, they live and end in the same turns, and the
+  // machines stay in step.
+  constexpr uint32_t kTurns = 200;
+  Game g(2, {"--idle", "10", "--turns", std::to_string(kTurns), "--seed", "5", "--cast-at", "30"});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+  const auto spellLines = [&](int peer) {
+    const std::string events = ReadText(g.File(peer, "events.txt"));
+    EXPECT_EQ(events.find("oos"), std::string::npos) << "peer " << peer;
+    EXPECT_NE(events.find("cast " + std::to_string(peer) + " after 30"), std::string::npos) << "peer " << peer;
+    std::string lines;
+    for (size_t at = events.find("spells "); at != std::string::npos; at = events.find("spells ", at + 1))
+      lines += events.substr(at, events.find('\n', at) - at) + "\n";
+    return lines;
+  };
+  const std::string host = spellLines(0);
+  EXPECT_NE(host.find("spells 2 after "), std::string::npos) << host;
+  EXPECT_NE(host.find("spells 0 after "), std::string::npos) << host;
+  EXPECT_EQ(spellLines(1), host);
+}

@@ -197,6 +197,18 @@ TEST_F(ReactionStandInTest, AClosedListMakesNoneAndAHarmedThingRaisesOne) {
   EXPECT_EQ(ReactionStandIn::Create(victim, kLook, nullptr), nullptr);
 }
 
+TEST_F(ReactionStandInTest, AThingFelledByABlowTakesNoReactionThatWouldOutliveIt) {
+  // A blow that kills removes the thing (its reactions end) before the
+  // harm reaction would be raised at it.
+  Harmed* victim = new (__FILE__, __LINE__) Harmed(MapCoords::FromCell(72, 72), nullptr);
+  victim->InsertInMap();
+  victim->life = 0.1f;
+  victim->Remove(false);
+  victim->ApplyEffect(EffectValues(kEffectDamage, 0.5f, nullptr, 1.0f, nullptr));
+  EXPECT_EQ(ReactionStandIn::FindFor(victim), nullptr);
+  EXPECT_EQ(ReactionStandIn::Count(), 0);
+}
+
 // The default world's balance records give the kinds their values: a living
 // near a thing takes up the kinds that interest it, as far as each kind's
 // radius reaches.

@@ -49,7 +49,12 @@
 //   [--connect ADDR] [--bind ADDR] [--offset K] [--turns T] [--seed S]
 //   [--fps F] [--idle MS] [--dumps a,b,c] [--bump-at T] [--stale-at T]
 //   [--chat-at T] [--linger MS] [--record FILE] [--replay FILE]
-//   [--livings N] [--poke-at T] [--hunger-at T] [--people]
+//   [--livings N] [--poke-at T] [--hunger-at T] [--people] [--cast-at T]
+//
+// With --cast-at every peer's hand goes to the land's centre (a cell apart
+// per player) and casts the first spell seed's miracle there after turn T,
+// as the hand does; each change of the number of spells in the game is
+// logged with its turn ("spells N after T").
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +69,7 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/balance/infotables.h"
 #include "game/core/command/commandcodes.h"
+#include "game/core/command/commandrecord.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/thingtable.h"
@@ -72,6 +78,7 @@
 #include "game/core/state/syncstate.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
+#include "game/world/magic/spell.h"
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
@@ -108,6 +115,7 @@ struct Options {
   int64_t chatAt = -1;
   int64_t pokeAt = -1;
   int64_t hungerAt = -1;
+  int64_t castAt = -1;
   bool people = false;
   uint32_t livings = 0;
   uint32_t linger = 60000;
@@ -477,6 +485,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--chat-at" && value(&v)) o->chatAt = std::atoll(v);
     else if (a == "--poke-at" && value(&v)) o->pokeAt = std::atoll(v);
     else if (a == "--hunger-at" && value(&v)) o->hungerAt = std::atoll(v);
+    else if (a == "--cast-at" && value(&v)) o->castAt = std::atoll(v);
     else if (a == "--livings" && value(&v)) o->livings = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--linger" && value(&v)) o->linger = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--record" && value(&v)) o->record = v;
@@ -644,6 +653,7 @@ int main(int argc, char** argv) {
   bool staleSent = false;
   bool oosLogged = false;
   int gone = 0;
+  int32_t spells = 0;
   while (turn < o.turns && !lost) {
     const uint32_t frameStart = platform::GetTickCount();
     int ran = 0;
@@ -678,6 +688,21 @@ int main(int argc, char** argv) {
               g_world.Log("hungrier after " + std::to_string(turn));
               break;
             }
+        }
+        // The hand's miracle: the hand at the land's centre, then the cast.
+        if (o.castAt >= 0 && turn == static_cast<uint32_t>(o.castAt)) {
+          TW3DVector w;
+          MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow + o.number),
+                              static_cast<uint16_t>(g_world.centreColumn))
+              .ToWorld(&w);
+          game->packet.SendHand(kCmdHandPosition, CommandVector{w.x, w.y, w.z}, CommandVector{w.x, w.y + 3.0f, w.z}, 0);
+          game->packet.SendCommandForm5(kCmdChooseSpell, 0, 0);
+          game->packet.FlushCommandPacket();
+          g_world.Log("cast " + std::to_string(o.number) + " after " + std::to_string(turn));
+        }
+        if (Spell::Count() != spells) {
+          spells = Spell::Count();
+          g_world.Log("spells " + std::to_string(spells) + " after " + std::to_string(turn));
         }
         if (o.dumps.count(turn) != 0) WriteFile(o.out + "/dump_" + std::to_string(turn) + ".txt", g_world.Text());
         if (game->network.outOfSync && !oosLogged) {

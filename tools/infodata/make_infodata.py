@@ -77,19 +77,22 @@ BLOCKS = {
     "Feature": ["MeshIndex"],
     "CitadelPart": ["PartKind", "MeshIndex", "Size/f", "GlowMesh", "BuildOrder"],
     "Container": ["MaxMembers"],
-    "Effect": ["EffectKind", "Duration", "Radius/f", "Strength/f", "ParticleSet", "SoundId",
-               "FadeIn", "FadeOut", "Colour"],
-    "Magic": ["MagicType@ENUM_MAGIC_TYPE", "CastCost/f", "PerSecondCost/f", "Duration",
-              "ChargeTime", "Range/f", "SpellSeedIndex", "PowerUpValue/f", "PowerUpSlot",
-              "TargetFlags", "Alignment/f", "Impressiveness/f", "CooldownTurns", "GestureId",
-              "IconId", "SoundId", "ParticleSet", "CreatureLearnable"],
+    # The seven effect values, the reach of an area application, a spare word.
+    "Effect": ["EffectBurn/f", "EffectCrush/f", "EffectHit/f", "EffectHeal/f", "EffectFlyAway/f",
+               "EffectAlignmentModification/f", "EffectBeliefModification/f", "Radius/f", "EffectSpare"],
+    # The miracle's record: its spell's effect file and kind code, its seed,
+    # gesture and level, where it may be cast and the seed's flags.
+    "Magic": ["MagicType@ENUM_MAGIC_TYPE", "ForceEffect", "StopForceOnRelease", "MagicSpare",
+              "SpellEffect", "KindCode", "SpellSeedIndex", "GestureId", "PowerLevel", "CastRule",
+              "ShownInHand", "DrawsFromCaster", "CastFromAbove", "Playful", "Aggressive",
+              "Compassionate", "Healing", "HandEffect"],
     "MagicObject": [],
     "MagicRadiusSpell": ["Radius/f", "GrowTime", "ShrinkTime"],
 }
 
 # Own blocks of the record classes (class: fields); widths are checked below.
 OWN = {
-    "GMagicHealInfo": ["HealPerSecond/f", "MaxHealed"],
+    "GMagicHealInfo": ["HealRadius/f", "MostTargets"],
     "GMagicTeleportInfo": ["MaxDistance/f"],
     "GMagicForestInfo": ["TreesPerCast", "TreeSpacing/f", "GrowTime", "MaxTrees", "TreeKind"],
     "GMagicResourceInfo": ["Amount/f", "ResourceKind", "DropHeight/f", "PileCount", "MeshIndex"],
@@ -98,14 +101,22 @@ OWN = {
     "GMagicWaterInfo": [],
     "GMagicFlockFlyingInfo": ["FlockSize", "FlightHeight/f", "Speed/f"],
     "GMagicFlockGroundInfo": ["FlockSize", "Speed/f", "Spread/f", "AnimalKind"],
-    "GMagicCreatureSpellInfo": ["CreatureCost/f", "LearnTime", "MinSize/f", "MaxSize/f",
-                                "EffectScale/f", "RepeatTime", "GestureId", "FearCaused/f",
-                                "AweCaused/f", "Spare1", "Spare2", "Spare3", "Spare4", "Spare5",
-                                "Spare6", "Spare7", "Spare8"],
-    "GMagicEffectInfo": ["Damage/f", "DamageRadius/f", "Force/f", "FireChance/f", "HealAmount/f",
-                         "BeliefGain/f", "FearGain/f", "ManaReturn/f", "Name:64"] + ints("Param", 34),
-    "GSpellSeedInfo": ["Kind", "Charges", "ChargeTime", "Cost/f", "HoldTime", "ThrowRange/f",
-                       "GlowColour", "Flags", "Spare", "MainMagic@ENUM_MAGIC_TYPE",
+    "GMagicCreatureSpellInfo": ["ReceivedSlot", "CreatureCost/f", "LearnTime", "MinSize/f", "MaxSize/f",
+                                "EffectScale/f", "RepeatTime", "FearCaused/f", "AweCaused/f", "Spare1",
+                                "Spare2", "Spare3", "Spare4", "TakeEffectTime/f", "WearOffTime/f", "Spare5",
+                                "AimCone/f"],
+    # The miracle's name, its durations, power and costs, reactions, the
+    # creature's desires it raises, the boost categories and help texts.
+    "GMagicEffectInfo": ["Name:48", "NameSpare/f", "SeedDuration/f", "CreatureDuration/f", "ScriptDuration/f",
+                         "InitialPower/f", "Cost/f", "PowerPerAction/f", "PowerShareRate/f", "DrainFactor/f",
+                         "DividesByBoost", "ReactOnStart", "ReactOnTarget", "ReactionKind", "CreatureDesire1",
+                         "CreatureDesire2", "CreatureOpinion"] + ints("Spare", 8)
+                        + ["ReactionStrength/f", "ComputerValue/f"] + ints("Boost", 9)
+                        + ["CastAtPointed", "CastAtSelf", "SpellHelp", "SpellHelpParam", "CantLearnHelp",
+                           "NearlyLearntHelp", "InViewHelp", "InViewHelpParam", "ToolTip",
+                           "ComputerTownValue/f", "ComputerDuration/f"],
+    "GSpellSeedInfo": ["Kind", "Charges", "ChargeTime", "Cost/f", "KeepsSpellInPlace", "ThrowRange/f",
+                       "AimsAtObjects", "Flags", "Spare", "MainMagic@ENUM_MAGIC_TYPE",
                        "PowerUpMagic1@ENUM_MAGIC_TYPE", "PowerUpMagic2@ENUM_MAGIC_TYPE",
                        "PowerUpMagic3@ENUM_MAGIC_TYPE", "PowerUpValue1/f", "PowerUpValue2/f",
                        "PowerUpValue3/f", "SeedMesh"] + ints("Param", 19),
@@ -768,23 +779,41 @@ MAGIC_EFFECT = {
 }
 
 
+# The effect file a cast miracle shows (0: none; its spell then acts once and
+# ends): the thrown fire for the fireball, the healing ring for the heals.
+SPELL_EFFECT_FILE = {"FIREBALL": 43, "HEAL_ONE": 21, "HEAL_MANY": 21}
+# Where a miracle may be cast (0 anywhere on the map, 1 land, 2 in influence,
+# 3 land in influence): those that make things on the ground need land.
+CAST_ON_LAND = {"HEAL_ONE", "HEAL_MANY", "TELEPORT", "GROW_FOREST", "FOOD", "FOOD_PLENTY", "WOOD",
+                "FLOCK_BEASTS"}
+
+
 def magic_values(name):
     cost, per_sec, duration, charge, rng, targets, align, awe, cooldown, learn = MAGIC[name]
-    v = {"CastCost": cost, "PerSecondCost": per_sec, "Duration": duration, "ChargeTime": charge,
-         "Range": rng, "SpellSeedIndex": 0, "PowerUpValue": 0.0, "PowerUpSlot": 0,
-         "TargetFlags": targets, "Alignment": align, "Impressiveness": awe,
-         "CooldownTurns": cooldown, "CreatureLearnable": learn}
-    if name == "NONE":
-        v.update({"GestureId": 0, "IconId": 0, "SoundId": 0, "ParticleSet": 0})
-    else:
-        v.update({"GestureId": GESTURE, "IconId": ICON, "SoundId": SOUND, "ParticleSet": PARTICLE})
+    v = {"ForceEffect": 0, "StopForceOnRelease": 0, "MagicSpare": 0,
+         "SpellEffect": SPELL_EFFECT_FILE.get(name, 0), "KindCode": 27, "SpellSeedIndex": 0,
+         "GestureId": 0, "PowerLevel": -1, "CastRule": 1 if name in CAST_ON_LAND else 0,
+         "ShownInHand": 1, "DrawsFromCaster": 0 if name == "NONE" else 1, "CastFromAbove": 0,
+         "Playful": 1 if awe >= 5.0 and align >= 0.0 else 0, "Aggressive": 1 if align < -0.3 else 0,
+         "Compassionate": 1 if align > 0.3 else 0,
+         "Healing": 1 if name in ("HEAL_ONE", "HEAL_MANY", "CREATURE_HEAL") else 0, "HandEffect": 0}
+    if name != "NONE":
+        v.update({"GestureId": GESTURE})
+        burn_ids("magic", name, ICON, SOUND, PARTICLE)
     return v
+
+
+def burn_ids(tag, entry, *kinds):
+    """Takes identifiers a record no longer has fields for, so that every
+    later record keeps the number it had."""
+    for kind in kinds:
+        take_id(kind, tag, entry, kind.kind)
 
 
 # Own blocks of the miracles that have one.
 MAGIC_OWN = {
-    "HEAL_ONE": {"HealPerSecond": 20.0, "MaxHealed": 1},
-    "HEAL_MANY": {"HealPerSecond": 10.0, "MaxHealed": 20},
+    "HEAL_ONE": {"HealRadius": 5.0, "MostTargets": 1},
+    "HEAL_MANY": {"HealRadius": 20.0, "MostTargets": 20},
     "TELEPORT": {"MaxDistance": 400.0},
     "GROW_FOREST": {"TreesPerCast": 8, "TreeSpacing": 4.0, "GrowTime": 300, "MaxTrees": 40, "TreeKind": 0},
     "FOOD": {"Amount": 500.0, "ResourceKind": 1, "DropHeight": 20.0, "PileCount": 1, "MeshIndex": MESH},
@@ -803,26 +832,57 @@ MAGIC_OWN = {
 
 
 def creature_spell_values(name):
-    cost, _, _, _, _, _, align, awe, cooldown, _ = MAGIC[name]
-    return {"CreatureCost": cost, "LearnTime": round(cost / 2), "MinSize": 0.5 if cost < 3000 else 1.0,
-            "MaxSize": 3.0, "EffectScale": 1.0, "RepeatTime": cooldown,
-            "FearCaused": max(0.0, -align),
-            "AweCaused": awe / 10.0}
+    cost, _, duration, _, _, _, align, awe, cooldown, _ = MAGIC[name]
+    return {"ReceivedSlot": MAGIC_TYPES.index(name) - 26, "CreatureCost": cost, "LearnTime": round(cost / 2),
+            "MinSize": 0.5 if cost < 3000 else 1.0, "MaxSize": 3.0, "EffectScale": 1.0,
+            "RepeatTime": cooldown, "FearCaused": max(0.0, -align), "AweCaused": awe / 10.0,
+            "Spare1": 0, "Spare2": 0, "Spare3": 0, "Spare4": 0, "Spare5": 0,
+            "TakeEffectTime": 2.0, "WearOffTime": 3.0, "AimCone": 0.5}
 
 
+def effect_amounts(burn=0.0, crush=0.0, hit=0.0, heal=0.0, fly=0.0, belief=0.0, radius=0.0):
+    return {"EffectBurn": burn, "EffectCrush": crush, "EffectHit": hit, "EffectHeal": heal,
+            "EffectFlyAway": fly, "EffectAlignmentModification": 1.0, "EffectBeliefModification": belief,
+            "Effect.Radius": radius, "EffectSpare": 0}
+
+
+# The general effect rows: 3 is a blow, 4 a creature putting out a fire.
+GENERAL_EFFECTS = {3: effect_amounts(hit=0.1, crush=0.05, radius=1.0), 4: effect_amounts(burn=-8.0, radius=2.0)}
+
+
+def general_effect_values(index):
+    burn_ids("effect", index, PARTICLE, SOUND)
+    return GENERAL_EFFECTS.get(index, effect_amounts(hit=0.02 * (index + 1), radius=1.0 + index))
+
+
+# Harmful miracles make the living flee (reaction 3), the others look (4).
 def magic_effect_values(name):
-    cost, _, duration, _, _, _, align, awe, _, _ = MAGIC[name]
+    cost, per_sec, duration, _, _, _, align, awe, _, _ = MAGIC[name]
     damage, radius, force, fire, heal, colour = MAGIC_EFFECT.get(name, (0.0, 0.0, 0.0, 0.0, 0.0, 0xFFFFFF))
     if name == "NONE":
-        return {"EffectKind": 0, "Duration": 0, "Effect.Radius": 0.0, "Effect.Strength": 0.0,
-                "ParticleSet": 0, "SoundId": 0, "FadeIn": 0, "FadeOut": 0, "Colour": 0,
-                "Damage": 0.0, "DamageRadius": 0.0, "Force": 0.0, "FireChance": 0.0,
-                "HealAmount": 0.0, "BeliefGain": 0.0, "FearGain": 0.0, "ManaReturn": 0.0}
-    return {"EffectKind": MAGIC_TYPES.index(name), "Duration": max(duration, 10),
-            "Effect.Radius": radius, "Effect.Strength": awe / 10.0, "FadeIn": 5, "FadeOut": 10,
-            "Colour": colour, "Damage": damage, "DamageRadius": radius, "Force": force,
-            "FireChance": fire, "HealAmount": heal, "BeliefGain": awe * (1.0 + max(align, 0.0)),
-            "FearGain": awe * max(-align, 0.0), "ManaReturn": 0.0}
+        amounts = effect_amounts()
+    else:
+        burn_ids("magic effect", name, PARTICLE, SOUND)
+        amounts = effect_amounts(burn=fire * 100.0, crush=damage / 1000.0, hit=damage / 400.0, heal=heal / 200.0,
+                                 fly=force / 200.0, belief=awe / 10.0, radius=radius)
+    v = dict(amounts)
+    seconds = duration / 10.0
+    v.update({"Name": '"' + name + '"', "NameSpare": 0.0, "SeedDuration": seconds,
+              "CreatureDuration": seconds, "ScriptDuration": seconds, "InitialPower": cost / 10.0,
+              "Cost": cost, "PowerPerAction": cost / 100.0, "PowerShareRate": max(per_sec / 10.0, 1.0),
+              "DrainFactor": 1.0, "DividesByBoost": 0, "ReactOnStart": 0 if name == "NONE" else 1,
+              "ReactOnTarget": 0, "ReactionKind": -1 if name == "NONE" else (3 if damage > 0.0 else 4),
+              "CreatureDesire1": 40, "CreatureDesire2": 40, "CreatureOpinion": 40,
+              "ReactionStrength": 1.0, "ComputerValue": awe, "CastAtPointed": 1, "CastAtSelf": 0,
+              "SpellHelp": 0, "SpellHelpParam": 0, "CantLearnHelp": 0, "NearlyLearntHelp": 0, "InViewHelp": 0,
+              "InViewHelpParam": 0, "ToolTip": 0, "ComputerTownValue": awe, "ComputerDuration": seconds})
+    for i in range(8):
+        v["Spare%d" % (i + 1)] = 0
+    # Every miracle is boosted by the first category; harm by the second,
+    # help by the third.
+    for i in range(9):
+        v["Boost%d" % (i + 1)] = 1 if i == 0 or (i == 1 and damage > 0.0) or (i == 2 and heal > 0.0) else 0
+    return v
 
 
 # Spell seeds: the miracle each one holds. The first 25 hold one miracle each;
@@ -838,8 +898,8 @@ def seed_values(index):
     power, value = SEED_POWER_UP.get(index, ("NONE", 0.0))
     return dict(object_values("seed", mana=cost),
                 Kind=1 if power != "NONE" else 0, Charges=1 if cost >= 5000 else 3,
-                ChargeTime=charge, Cost=cost, HoldTime=300, ThrowRange=rng,
-                GlowColour=MAGIC_EFFECT.get(main, (0, 0, 0, 0, 0, 0xFFFFC0))[5], Flags=0,
+                ChargeTime=charge, Cost=cost, KeepsSpellInPlace=1, ThrowRange=rng,
+                AimsAtObjects=1 if MAGIC[main][5] & ~1 else 0, Flags=0,
                 MainMagic="MAGIC_TYPE_" + main, PowerUpMagic1="MAGIC_TYPE_" + power,
                 PowerUpMagic2="MAGIC_TYPE_NONE", PowerUpMagic3="MAGIC_TYPE_NONE",
                 PowerUpValue1=value, PowerUpValue2=0.0, PowerUpValue3=0.0)
@@ -1612,6 +1672,8 @@ def section_values(section, entry, index):
         return dict(magic_values(entry), **creature_spell_values(entry))
     if section == "DETAIL_MAGIC_EFFECT_INFO":
         return magic_effect_values(entry[len("EFFECT_"):])
+    if section == "DETAIL_EFFECT_INFO":
+        return general_effect_values(index)
     if section == "DETAIL_SPELL_SEEDS":
         return seed_values(index)
     if section == "DETAIL_SPOT_VISUAL":

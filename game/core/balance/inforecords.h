@@ -223,17 +223,76 @@ class GContainerInfo : public GBaseInfo {
   GBaseInfo* GetTable(int32_t* count) override;
 };
 
+// An effect row: the seven effect values (burn, crush, hit, heal, fly-away,
+// alignment and belief modification) and the reach of an area application.
 class GEffectInfo : public GBaseInfo {
   VELDMARK_INFO_ROOT(36)
   GBaseInfo* GetTable(int32_t* count) override;
+  static constexpr int32_t kValueCount = 7;
+  // 0 outside 0..6.
+  float Value(int32_t index) const {
+    return index >= 0 && index < kValueCount ? own.F32(4 * static_cast<uint32_t>(index)) : 0.0f;
+  }
+  float Radius() const { return own.F32(28); }
 };
+
+class GSpellSeedInfo;
+class GMagicEffectInfo;
+class GMagicCreatureSpellInfo;
+class GPlayer;
+struct MapCoords;
 
 // The spell records, reached by magic type through the magic pointer table.
 class GMagicInfo : public GBaseInfo {
   VELDMARK_INFO_ROOT(72)
   GBaseInfo* GetTable(int32_t* count) override;
   int32_t MagicType() const { return own.I32(0); }
+  // The force-feedback effect a seed's cast starts and whether its release stops it.
+  int32_t ForceEffect() const { return own.I32(4); }
+  int32_t StopsForceOnRelease() const { return own.I32(8); }
+  // The effect file of the spell's visual (0: none).
+  int32_t SpellEffect() const { return own.I32(16); }
+  // The kind code the spell answers in place of the ordinary things' 27.
+  int32_t KindCode() const { return own.I32(20); }
+  int32_t GestureNumber() const { return own.I32(28); }
+  // -1 for the seed's main spell, 0..2 for its power-ups.
+  int32_t PowerLevel() const { return own.I32(32); }
+  // Where the miracle may be cast: 0 anywhere, 1 land, 2 influence, 3 both.
+  int32_t CastRule() const { return own.I32(36); }
+  int32_t ShownInHand() const { return own.I32(40); }
+  // The running spell refills its power store from its caster.
+  int32_t DrawsFromCaster() const { return own.I32(44); }
+  int32_t CastFromAbove() const { return own.I32(48); }
+  int32_t IsPlayful() const { return own.I32(52); }
+  int32_t IsAggressive() const { return own.I32(56); }
+  int32_t IsCompassionate() const { return own.I32(60); }
+  int32_t IsHealing() const { return own.I32(64); }
+  int32_t HandEffect() const { return own.I32(68); }
   int32_t SpellSeedIndex() const { return own.I32(24); }
+  // The spell-seed row of the record's seed kind and the effect row of its
+  // type (null when the kind or type is out of range), the miracle's name
+  // (the effect row's; "" without one).
+  GSpellSeedInfo* GetSpellSeedInfo() const;
+  GMagicEffectInfo* GetEffectInfo() const;
+  const char* GetMagicName() const;
+  // Forests and shields keep their full initial power.
+  bool IsForestOrShield() const;
+  // The duration limits of a spell cast from a seed, by a creature and by
+  // the computer player or a script, and the charge a cast needs (0 without
+  // an effect row).
+  float GetSeedDuration() const;
+  float GetCreatureDuration() const;
+  float GetScriptDuration() const;
+  float GetCost() const;
+  // The water spell's settings: its power level, the range of its drop
+  // distances and the least seconds between drops.
+  float GetWaterPowerLevel() const;
+  float GetWaterSpread() const;
+  static float GetWaterDropInterval() { return 0.1f; }
+  // The cast-position rule: a position off the map is refused; rule 0
+  // accepts, 1 land only, 2 where the player has influence, 3 both, any
+  // other value accepts. GAME STATE.
+  bool CanCastAt(const MapCoords& at, GPlayer* player) const;
   int32_t PowerUpValue() const { return own.I32(28); }
   int32_t PowerUpSlot() const { return own.I32(32); }
   void SetSpellSeedIndex(int32_t v) { own.SetI32(24, v); }
@@ -275,3 +334,8 @@ GEffectInfo* EffectInfoTable();
 // Indexed by magic type; null until the loader creates the record.
 GMagicInfo** MagicInfoTable();
 GMagicInfo* GetMagicInfo(int32_t magicType);
+// The first type (0..41) whose miracle name equals the text, letter case
+// ignored; 42 (kMagicTypeCount) when none does. Callers take 1..41 only.
+int32_t FindMagicTypeByName(const char* text);
+// The record of creature spell n (0..15), type 26 + n; null outside.
+GMagicCreatureSpellInfo* GetCreatureSpellInfo(int32_t n);

@@ -8,6 +8,8 @@
 
 class GMagicHealInfo : public GMagicInfo {
   VELDMARK_INFO_LEVEL(GMagicInfo, 8)
+  float HealRadius() const { return own.F32(0); }
+  int32_t MostTargets() const { return own.I32(4); }
 };
 
 class GMagicTeleportInfo : public GMagicInfo {
@@ -44,17 +46,68 @@ class GMagicFlockGroundInfo : public GMagicInfo {
 
 class GMagicCreatureSpellInfo : public GMagicInfo {
   VELDMARK_INFO_LEVEL(GMagicInfo, 68)
+  // The received-spell slot (0..15) the spell fills in the target creature.
+  int32_t ReceivedSlot() const { return own.I32(0); }
+  float TakeEffectTime() const { return own.F32(52); }
+  float WearOffTime() const { return own.F32(56); }
+  float AimCone() const { return own.F32(64); }
 };
 
+// A miracle's effect row: the effect values, then the miracle's name, the
+// durations and power of its spell, its reactions, the creature's desires it
+// raises, the caster's boost categories that apply and its help texts.
 class GMagicEffectInfo : public GEffectInfo {
   VELDMARK_INFO_LEVEL(GEffectInfo, 232)
   GBaseInfo* GetTable(int32_t* count) override;
+  static constexpr int32_t kBoostCategories = 9;
+  const char* GetName() override { return own.Text(0); }
+  float SeedDuration() const { return own.F32(52); }
+  float CreatureDuration() const { return own.F32(56); }
+  float ScriptDuration() const { return own.F32(60); }
+  float InitialPower() const { return own.F32(64); }
+  float Cost() const { return own.F32(68); }
+  float PowerPerAction() const { return own.F32(72); }
+  float PowerShareRate() const { return own.F32(76); }
+  float DrainFactor() const { return own.F32(80); }
+  int32_t DividesByBoost() const { return own.I32(84); }
+  int32_t ReactsOnStart() const { return own.I32(88); }
+  int32_t ReactsOnTarget() const { return own.I32(92); }
+  int32_t ReactionKind() const { return own.I32(96); }
+  int32_t CreatureDesire(int which) const { return own.I32(which == 0 ? 100 : 104); }
+  int32_t CreatureOpinion() const { return own.I32(108); }
+  float ReactionStrength() const { return own.F32(144); }
+  float ComputerValue() const { return own.F32(148); }
+  // 0 outside 0..8.
+  int32_t BoostMark(int32_t category) const {
+    return category >= 0 && category < kBoostCategories ? own.I32(152 + 4 * static_cast<uint32_t>(category)) : 0;
+  }
+  int32_t CastsAtPointed() const { return own.I32(188); }
+  int32_t CastsAtSelf() const { return own.I32(192); }
+  int32_t SpellHelpText() const { return own.I32(196); }
+  int32_t SpellHelpParam() const { return own.I32(200); }
+  int32_t CantLearnHelpText() const { return own.I32(204); }
+  int32_t NearlyLearntHelpText() const { return own.I32(208); }
+  int32_t InViewHelpText() const { return own.I32(212); }
+  int32_t InViewHelpParam() const { return own.I32(216); }
+  int32_t ToolTip() const { return own.I32(220); }
+  float ComputerTownValue() const { return own.F32(224); }
+  float ComputerDuration() const { return own.F32(228); }
+  // The product of the player's boost factors over the marked categories,
+  // clamped to [0.5, 100] (1 without a player). GAME STATE.
+  float GetBoostFactor(GPlayer* player) const;
+  // The first marked category whose player factor exceeds 1; -1 when none
+  // or without a player.
+  int32_t GetBoostCategory(GPlayer* player) const;
 };
 
 class GSpellSeedInfo : public GObjectInfo {
   VELDMARK_INFO_LEVEL(GObjectInfo, 144)
   GBaseInfo* GetTable(int32_t* count) override;
   int32_t GetMeshIndex() override { return own.I32(64); }
+  // The seed's spell stays where it was cast (0: it follows the hand).
+  int32_t KeepsSpellInPlace() const { return own.I32(16); }
+  // The seed may be cast at an object.
+  int32_t AimsAtObjects() const { return own.I32(24); }
   int32_t MainMagicType() const { return own.I32(36); }
   // Slot 0..2.
   int32_t PowerUpMagicType(int slot) const { return own.I32(40 + 4 * static_cast<uint32_t>(slot)); }

@@ -21,6 +21,7 @@
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/weather/weatherthing.h"
+#include "game/world/magic/spell.h"
 #include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
 #include "game/world/weather/climate.h"
@@ -239,6 +240,11 @@ void GameState::Archive(GameArchive& ar) {
   // The streams in their list's order (the streams themselves are saved here).
   if (ar.Since(kSaveFormatStreams)) {
     GStream::ArchiveList(ar);
+    if (!ar.Ok()) return;
+  }
+  // The spells in their list's order (the spells themselves are saved here).
+  if (ar.Since(kSaveFormatSpells)) {
+    Spell::ArchiveList(ar);
     if (!ar.Ok()) return;
   }
   // After the record the land's values that no item above carries: the

@@ -25,6 +25,7 @@
 #include "game/player/interfacestatus.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptsaveclasses.h"
+#include "game/world/magic/spell.h"
 #include "game/world/landload.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/listhooks.h"
@@ -139,6 +140,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   context_.Install(static_cast<FlockSystem*>(&animals));
   context_.Install(static_cast<TreeSystem*>(&trees));
   context_.Install(static_cast<ForestSystem*>(&forests));
+  context_.Install(static_cast<MagicSystem*>(&magic_));
   // The particle system's steps, answers and running effects' save class.
   particles_.Install(context_);
   townInfluenceMultiplier = 1.0f;
@@ -496,7 +498,7 @@ void GameState::ProcessFire() { fires.ProcessAll(); }
 void GameState::ProcessBalls() { Ball::ProcessAll(); }
 void GameState::ProcessReactions() { turnstandin::ReactionProcessAll(); }
 void GameState::ProcessSpells() {
-  turnstandin::SpellProcessAll();
+  Spell::UpdateAll();
   // The temples' worship sites follow the spells' step.
   GPlayer::UpdateTemplesWorship();
   GPlayer::UpdateTemplesSites();

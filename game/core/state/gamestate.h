@@ -42,6 +42,7 @@
 #include "game/core/state/statejobsites.h"
 #include "game/core/state/statecreatures.h"
 #include "game/core/state/statetowns.h"
+#include "game/core/state/statemagic.h"
 #include "game/core/state/stateworld.h"
 #include "game/world/animals/animals.h"
 #include "game/world/creature/creatures.h"
@@ -506,6 +507,8 @@ class GameState : public GameThing, public PlayerWorld {
   TownDirectory townDirectory_;
   HelpScriptRecord helpScripts_;
   StateParticles particles_{*this};
+  // The miracles' casts and names.
+  StateMagic magic_;
   FootpathFileLoader footpathLoader_;
   ScriptLink scriptLink_{*this};
   Events events_{*this};

@@ -3,10 +3,12 @@
 #include "game/core/state/gamestate.h"
 #include "game/particles/hooks.h"
 #include "game/particles/interface.h"
+#include "game/world/magic/spell.h"
 
 namespace {
 
 RZPSysInterface* AsEffect(GameThing* thing) { return dynamic_cast<RZPSysInterface*>(thing); }
+Spell* AsSpell(GameThing* thing) { return dynamic_cast<Spell*>(thing); }
 
 }  // namespace
 
@@ -98,4 +100,61 @@ void StateParticles::ReleaseEffect(GameThing* effect) { delete AsEffect(effect);
 
 void StateParticles::SetEffectPlayer(GameThing* effect, GPlayer* player) {
   if (RZPSysInterface* e = AsEffect(effect)) e->SetPlayer(player);
+}
+
+GameThing* StateParticles::CreateSpellEffect(GameThing* spell, int32_t kind, const TW3DVector& at,
+                                             const TW3DVector& target, float radius) {
+  return RZPSysInterface::Create(spell, kind, &at, &target, radius, 1);
+}
+
+int StateParticles::UpdateSpellEffect(GameThing* effect, const TW3DVector& aim, const TW3DVector& origin,
+                                      const TW3DVector& direction, const TW3DVector& motion, float scale) {
+  RZPSysInterface* e = AsEffect(effect);
+  if (e == nullptr) return kPSysFinished;
+  PSysUpdateParams params;
+  params.firstPosition = aim;
+  params.castPosition = origin;
+  params.emitDirection = direction;
+  params.fourthVector = motion;
+  params.scale = scale;
+  params.enabled = 1;
+  return e->UpdateOneTurn(&params);
+}
+
+int StateParticles::SpellEvent(GameThing* spell, const PSysSpellEvent& event) {
+  Spell* s = AsSpell(spell);
+  if (s == nullptr) return 1;
+  ::SpellEvent e;
+  e.kind = event.kind;
+  e.position = event.position;
+  e.velocity = event.direction;
+  e.scale = event.value;
+  e.shieldTest = event.flag;
+  e.target = event.extra;
+  return s->ApplyEvent(e);
+}
+
+GPlayer* StateParticles::SpellPlayer(GameThing* spell) {
+  Spell* s = AsSpell(spell);
+  return s != nullptr ? s->GetPlayer() : nullptr;
+}
+
+bool StateParticles::SpellCasterIsCreature(GameThing* spell) {
+  Spell* s = AsSpell(spell);
+  return s != nullptr && s->IsCreatureCast();
+}
+
+bool StateParticles::SpellFromPlayer(GameThing* spell) {
+  Spell* s = AsSpell(spell);
+  return s != nullptr && s->IsHandCast();
+}
+
+bool StateParticles::SpellOfNeutralPlayer(GameThing* spell) {
+  Spell* s = AsSpell(spell);
+  return s != nullptr && s->IsNeutralCaster();
+}
+
+int32_t StateParticles::SpellMagicKind(GameThing* spell) {
+  Spell* s = AsSpell(spell);
+  return s != nullptr ? s->magicType : -1;
 }

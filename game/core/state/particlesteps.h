@@ -41,6 +41,14 @@ class StateParticles final : public PSysGameLink, public ParticleSteps {
   int32_t PlayerNumber(GPlayer* player) override;
   uint32_t PlayerColourValue(GPlayer* player) override;
   uint32_t PlayerColourOfNumber(int32_t number) override;
+  // The spell an effect belongs to: its events reach the spell's ApplyEvent;
+  // its owner, caster and magic type answer the effect's rules.
+  int SpellEvent(GameThing* spell, const PSysSpellEvent& event) override;
+  GPlayer* SpellPlayer(GameThing* spell) override;
+  bool SpellCasterIsCreature(GameThing* spell) override;
+  bool SpellFromPlayer(GameThing* spell) override;
+  bool SpellOfNeutralPlayer(GameThing* spell) override;
+  int32_t SpellMagicKind(GameThing* spell) override;
 
   // ParticleSteps.
   void PreTurn() override;
@@ -54,6 +62,10 @@ class StateParticles final : public PSysGameLink, public ParticleSteps {
   int ProcessEffect(GameThing* effect, float strength) override;
   bool EffectPosition(GameThing* effect, TW3DVector* out) override;
   void ReleaseEffect(GameThing* effect) override;
+  GameThing* CreateSpellEffect(GameThing* spell, int32_t kind, const TW3DVector& at, const TW3DVector& target,
+                               float radius) override;
+  int UpdateSpellEffect(GameThing* effect, const TW3DVector& aim, const TW3DVector& origin,
+                        const TW3DVector& direction, const TW3DVector& motion, float scale) override;
 
   // The spot visuals' owner.
   void SetEffectPlayer(GameThing* effect, GPlayer* player) override;

@@ -331,6 +331,18 @@ class Object : public GameThingWithPos {
   virtual void GetEffectFactors(float out[7]);
   virtual float ScaleEffectValue(float value);
   virtual Object* AsEffectTarget(GPlayer* /*player*/) { return this; }
+  // What an effect set asks of the things it may reach: whether the thing
+  // takes the set at all, the reach its distance is measured to, the thing
+  // an effect credited to the player lands on (physical: burn, crush, hit or
+  // fly-away) and whether a spell handed to it is taken (0: not).
+  virtual int CanReceiveEffect(const EffectValues& /*effect*/) { return 1; }
+  virtual float GetEffectRadius() { return GetRadius(); }
+  virtual Object* GetEffectTarget(GPlayer* player, int /*physical*/) { return AsEffectTarget(player); }
+  virtual int AcceptsSpell(GameThing* /*spell*/) { return 0; }
+  // A thing a spell made: its step while the spell runs, and its end when
+  // the spell stops (it removes itself unless its class ends otherwise).
+  virtual void TickForSpell(GameThing* /*spell*/) {}
+  virtual void Dissolve() { Remove(false); }
   // The attached fire's temperature, or the ambient one without a fire.
   virtual float GetTemperature();
   // Raises the temperature (lighting a fire when none) to `temperature`.

@@ -25,19 +25,6 @@ bool IsPositioned(GameThing* thing) {
 
 }  // namespace
 
-EffectValues::EffectValues(int32_t index, float value, GameThing* sourceThing, float weightValue,
-                           GPlayer* storedPlayer)
-    : source(sourceThing), player(storedPlayer), weight(weightValue) {
-  if (index >= 0 && index < kEffectValueCount) values[index] = value;
-}
-
-GPlayer* EffectValues::GetSourcePlayer() const {
-  if (source != nullptr && source->AsCreature() != nullptr) {
-    if (GPlayer* p = source->GetPlayer()) return p;
-  }
-  return player;
-}
-
 float HeatDamage(Object* thing, float heat) {
   if (thing == nullptr) return 0.0f;
   const float t = thing->GetIgnitionTemperature();

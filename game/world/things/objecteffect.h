@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "game/world/magic/effectvalues.h"
+
 class GameThing;
 class GameThingWithPos;
 class GPlayer;
@@ -21,14 +23,6 @@ class Town;
 // The temperature anywhere no fire burns (GetAmbientTemperature, mapcoords.h).
 inline constexpr float kAmbientTemperature = 24.7f;
 
-inline constexpr int32_t kEffectValueCount = 7;
-// Effect value indices: heat, the two kinds of damage, healing.
-inline constexpr int32_t kEffectHeat = 0;
-inline constexpr int32_t kEffectDamage = 1;
-inline constexpr int32_t kEffectDamage2 = 2;
-inline constexpr int32_t kEffectHealing = 3;
-inline constexpr int32_t kEffectValue4 = 4;
-
 // GameThing flag: the thing takes no plain damage (ApplyDamage).
 inline constexpr uint8_t kThingSparedDamage = 0x04;
 // GameThing flag: no fire takes hold of the thing.
@@ -37,20 +31,6 @@ inline constexpr uint8_t kThingFireproof = 0x08;
 // Reaction kinds an effect raises.
 inline constexpr int32_t kReactionHarmed = 18;
 inline constexpr int32_t kReactionFireNear = 34;
-
-struct EffectValues {
-  float values[kEffectValueCount] = {};
-  GameThing* source = nullptr;  // the creature or thing causing it (may be null)
-  GPlayer* player = nullptr;    // the stored player
-  float weight = 1.0f;
-
-  EffectValues() = default;
-  // One value at an index (0..6); the others 0.
-  EffectValues(int32_t index, float value, GameThing* sourceThing, float weightValue, GPlayer* storedPlayer);
-  // The player the effect counts for: the source creature's player, else
-  // the stored player; null when neither (never this machine's player).
-  GPlayer* GetSourcePlayer() const;
-};
 
 // Heat damage: (heat - t) / t x the first effect factor x 0.1 when the
 // ignition temperature t is reached, else 0 (a kind that cannot burn, t <= 0,

@@ -56,6 +56,9 @@ ReactionStandIn* ReactionStandIn::Create(GameThing* subject, int32_t kind, GPlay
   auto& own = *kPerGame;
   auto* placed = dynamic_cast<GameThingWithPos*>(subject);
   if (!own.open || placed == nullptr || kind < 0 || kind >= kReactionKindCount) return nullptr;
+  // A thing already going (a tree a blow has just felled) takes no reaction:
+  // its removal has ended its reactions, and a new one would outlive it.
+  if ((placed->flags & kThingRemoved) != 0) return nullptr;
   auto* r = new (__FILE__, __LINE__) ReactionStandIn(placed, kind, player);
   own.reactions.insert(own.reactions.begin(), r);
   r->Broadcast();

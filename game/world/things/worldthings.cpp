@@ -1,3 +1,4 @@
+#include "game/world/magic/spell.h"
 #include "game/world/things/worldthings.h"
 
 #include "game/world/fire/fires.h"
@@ -28,6 +29,8 @@ void DeleteAllWorldThings() {
   PhysicsObject::DeleteFlyingThings();
   PhysicsObject::ClearAll();
   ResetDeliverySounds();
+  // The spells first: they end their reactions and let go of their effects.
+  Spell::RemoveAll();
   // Every listed thing is removed first (the footpaths, the dances and the
   // reactions among them), so none is left out of the cells.
   TheGlobalLists().DeleteAll();

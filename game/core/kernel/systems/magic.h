@@ -2,8 +2,10 @@
 // gestures, the gesture shapes and meanings, the reward rows and the magic
 // type names.
 // Contract: main (game) thread. GAME STATE: every answer is alike on every
-// machine. Spells are not built: the game state installs their stand-in
-// (MagicStandIn), which casts nothing.
+// machine. The game state installs its own (StateMagic): the casts go
+// through the miracle records to the game's spells (game/world/magic); what
+// is not built (seeds, gestures, rewards, vortices) answers as the stand-in
+// (MagicStandIn), which alone casts nothing.
 #pragma once
 
 #include <cstdint>

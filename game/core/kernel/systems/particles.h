@@ -54,4 +54,15 @@ class ParticleSteps {
 
   // Deletes the effect.
   virtual void ReleaseEffect(GameThing* effect) = 0;
+
+  // ---- a spell's effect ----
+  // An effect of file `kind` held by a spell (its events go to the spell's
+  // ApplyEvent) at a world point, aiming along `target`, sized by the
+  // spell's radius; synchronised. Null when there is none.
+  virtual GameThing* CreateSpellEffect(GameThing* spell, int32_t kind, const TW3DVector& at,
+                                       const TW3DVector& target, float radius) = 0;
+  // One turn's step of a spell's effect from its cast source (aim point,
+  // origin, direction, the hand's motion and the scale): 5 once it ended.
+  virtual int UpdateSpellEffect(GameThing* effect, const TW3DVector& aim, const TW3DVector& origin,
+                                const TW3DVector& direction, const TW3DVector& motion, float scale) = 0;
 };

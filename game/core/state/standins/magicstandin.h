@@ -6,10 +6,11 @@
 #include "game/core/kernel/systems/magic.h"
 #include "game/player/gestureneighbours.h"
 
-// Stand-in: no spell is prepared or cast, no seed has a gesture, no magic type names, no reward row, no icon's
-// seed reaches a hand, no landscape vortex holds anything; a held thing allows a gesture drop as it answers
-// itself; nothing is a spell seed or icon to the hand, no seed has a hand effect (scale 1, ready to show).
-// Replaced by: the magic module.
+// Stand-in: no spell is prepared for the computer player, no seed has a gesture, no reward row, no icon's
+// seed reaches a hand, no landscape vortex holds anything, no gesture spell is cast; a held thing allows a
+// gesture drop as it answers itself; nothing is a spell seed or icon to the hand, no seed has a hand effect
+// (scale 1, ready to show). Alone (a test of one module) it also casts nothing and names no miracle.
+// Replaced by: the magic module (the spell seeds, icons, gestures, rewards and vortices).
 class MagicStandIn : public MagicSystem {
  public:
   void PassSpellEffectToBoundThing(GameThing* /*spell*/, const void* /*info*/) override {}

@@ -20,4 +20,12 @@ class NoParticleSteps : public ParticleSteps {
   int ProcessEffect(GameThing* /*effect*/, float /*strength*/) override { return 5; }
   bool EffectPosition(GameThing* /*effect*/, TW3DVector* /*out*/) override { return false; }
   void ReleaseEffect(GameThing* /*effect*/) override {}
+  GameThing* CreateSpellEffect(GameThing* /*spell*/, int32_t /*kind*/, const TW3DVector& /*at*/,
+                               const TW3DVector& /*target*/, float /*radius*/) override {
+    return nullptr;
+  }
+  int UpdateSpellEffect(GameThing* /*effect*/, const TW3DVector& /*aim*/, const TW3DVector& /*origin*/,
+                        const TW3DVector& /*direction*/, const TW3DVector& /*motion*/, float /*scale*/) override {
+    return 5;
+  }
 };

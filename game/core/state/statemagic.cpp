@@ -1,0 +1,86 @@
+#include "game/core/state/statemagic.h"
+
+#include "game/core/balance/inforecords_magic.h"
+#include "game/player/interfacestatus.h"
+#include "game/player/player.h"
+#include "game/world/magic/magicinfo.h"
+#include "game/world/magic/spell.h"
+
+namespace {
+
+// A cast by the computer player or a script: the row's initial power times
+// the strength, the script's duration limit, the row's reach as its size.
+CastParameters ParametersFor(const GMagicInfo& info, float strength, bool fromScript) {
+  CastParameters p;
+  const GMagicEffectInfo* row = info.GetEffectInfo();
+  const float reach = row != nullptr ? row->Radius() : 0.0f;
+  p.Init(reach > 0.0f ? reach : 1.0f, -1);
+  p.power = (row != nullptr ? row->InitialPower() : 0.0f) * strength;
+  p.duration = fromScript ? info.GetScriptDuration() : info.GetSeedDuration() * strength;
+  return p;
+}
+
+// From the hand's point towards the aim point.
+CastSource SourceFrom(const MapCoords& hand, const MapCoords& aim) {
+  CastSource s;
+  hand.ToWorld(&s.origin);
+  aim.ToWorld(&s.aim);
+  s.AimFromOrigin();
+  return s;
+}
+
+}  // namespace
+
+StateMagic::StateMagic() = default;
+
+float StateMagic::SpellDuration(int32_t spell) {
+  const GMagicInfo* info = GetMagicInfo(spell);
+  return info != nullptr ? info->GetScriptDuration() : 0.0f;
+}
+
+bool StateMagic::CastSpellAtObject(GPlayer& player, int32_t spell, GameThing* target, const MapCoords& hand,
+                                   GameThing* /*source*/, float strength) {
+  const GMagicInfo* info = GetMagicInfo(spell);
+  auto* object = dynamic_cast<GameThingWithPos*>(target);
+  if (info == nullptr || spell <= 0 || object == nullptr || !IsValidTargetObject(*info, object, &player)) return false;
+  Spell* made = nullptr;
+  return CastAtObject(*info, object, &player, ParametersFor(*info, strength, true), &made,
+                      SourceFrom(hand, object->GetMapPosition())) == 1;
+}
+
+bool StateMagic::CastSpellAtPosition(GPlayer& player, int32_t spell, const MapCoords& at, const MapCoords& hand,
+                                     GameThing* /*source*/, float strength) {
+  const GMagicInfo* info = GetMagicInfo(spell);
+  if (info == nullptr || spell <= 0 || !IsValidTargetPosition(*info, at, &player)) return false;
+  Spell* made = nullptr;
+  return CastAtPosition(*info, at, &player, ParametersFor(*info, strength, true), &made, SourceFrom(hand, at)) == 1;
+}
+
+// Stand-in: the hand's icon spell casts the seed kind's main miracle at once at the hand's point, for the
+// hand's player, as a full-strength seed would (the spell seeds and the worship icons' charge are not built).
+// Replaced by: the spell seeds.
+bool StateMagic::StatusCanCastIconSpell(GInterfaceStatus& status, int32_t seedKind) {
+  if (seedKind < 0 || seedKind >= kSpellSeedInfoCount) return false;
+  const GMagicInfo* info = GetMagicInfo(SpellSeedInfoTable()[seedKind].MainMagicType());
+  GPlayer* player = status.GetPlayer();
+  return info != nullptr && info->MagicType() > 0 && player != nullptr &&
+         info->CanCastAt(status.GetHandPosition(), player) &&
+         IsValidTargetPosition(*info, status.GetHandPosition(), player);
+}
+
+void StateMagic::CastIconSpell(GInterfaceStatus& status, int32_t seedKind) {
+  if (!StatusCanCastIconSpell(status, seedKind)) return;
+  const GMagicInfo* info = GetMagicInfo(SpellSeedInfoTable()[seedKind].MainMagicType());
+  const MapCoords at = status.GetHandPosition();
+  Spell* made = nullptr;
+  if (CastAtPosition(*info, at, status.GetPlayer(), ParametersFor(*info, 1.0f, false), &made, SourceFrom(at, at)) == 1)
+    made->SetInterface(&status, false);
+}
+
+const char* const* StateMagic::MagicTypeNames() {
+  for (int32_t type = 0; type < kMagicEffectInfoCount; ++type) {
+    const char* name = MagicEffectInfoTable()[type].GetName();
+    names_[type] = name != nullptr && name[0] != 0 ? name : nullptr;
+  }
+  return names_;
+}
