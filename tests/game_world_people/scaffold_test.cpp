@@ -8,6 +8,7 @@
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/core/state/standins/nosound.h"
 #include "game/world/things/buildingsite.h"
 #include "game/world/things/globallists.h"
@@ -83,10 +84,39 @@ TEST_F(ScaffoldTest, CommittingInATownMakesASiteThatGainsTheWoodAndPlaysTheSampl
   EXPECT_EQ(std::count(site->scaffolds.begin(), site->scaffolds.end(), s), 1);
   EXPECT_EQ(std::count(sound_.played.begin(), sound_.played.end(), 1174), 1);
   EXPECT_FALSE(s->HasPlan(0));
+  // Grabbed on its site: the unit the home does not need (its 40 wood are
+  // two units) comes out of the site as a scaffold of its own.
+  Scaffold* surplus = s->SplitSurplus();
+  ASSERT_NE(surplus, nullptr);
+  EXPECT_EQ(surplus->GetWoodUnits(), 1);
+  EXPECT_EQ(s->GetWoodUnits(), 2);
+  EXPECT_FLOAT_EQ(site->GetWoodOnSite(), 2 * kWoodPerUnit);
+  EXPECT_EQ(s->SplitSurplus(), nullptr) << "no surplus left";
   // Taken up again before any work: the wood comes back and the site goes.
   s->LeaveSite();
   EXPECT_FLOAT_EQ(site->GetWoodOnSite(), 0.0f);
-  EXPECT_EQ(s->GetWoodUnits(), 3);
+  EXPECT_EQ(s->GetWoodUnits(), 2);
+}
+
+TEST_F(ScaffoldTest, ClearingThePlansGroundRemovesWhatIsSolidAndPushesTheRestAside) {
+  Town* town = MakeTown(MapCoords::FromCell(100, 100), 0);
+  AbodeInfoTable()[kHomeRecord].GObjectInfo::own.SetF32(188, 5.0f);  // the home's radius
+  const MapCoords at = MapCoords::FromCell(104, 100);
+  Scaffold* s = Make(at, 3, town);
+  s->nextPlan = PlannedAbode::Create(at, &AbodeInfoTable()[kHomeRecord], town, 0.0f, 1.0f);
+  s->ChoosePlans();
+  ASSERT_TRUE(s->HasPlan(0));
+  const MapCoords nearBy = at.Plus(MapCoords{65536 / 5, 0, 0});  // two units east
+  auto* solid = MobileObject::Create(nearBy, &MobileObjectInfoTable()[0], nullptr, 0.0f, 1.0f);
+  solid->mapFlags |= kObjectFlagSolid;
+  auto* loose = MobileObject::Create(nearBy, &MobileObjectInfoTable()[0], nullptr, 0.0f, 1.0f);
+  auto* far = MobileObject::Create(at.Plus(MapCoords{65536 * 2, 0, 0}), &MobileObjectInfoTable()[0], nullptr, 0.0f, 1.0f);
+  const MapCoords farAt = far->position;
+  s->ClearGround();
+  EXPECT_NE(solid->flags & kThingRemoved, 0u);
+  EXPECT_EQ(loose->flags & kThingRemoved, 0u);
+  EXPECT_GE(MapDistance(at, loose->position) - loose->GetRadius(), 5.0f - 0.01f) << "pushed out of the footprint";
+  EXPECT_EQ(far->position.x, farAt.x) << "twenty units off: left alone";
 }
 
 TEST_F(ScaffoldTest, ScaffoldsMergeOnlyWithinTheMaximum) {

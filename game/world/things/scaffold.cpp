@@ -20,6 +20,7 @@
 #include "game/world/people/town.h"
 #include "game/world/people/townkinds.h"
 #include "game/world/people/villager.h"
+#include "game/world/gmap.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/buildingsite.h"
 #include "game/world/things/displayobject.h"
@@ -82,6 +83,8 @@ void Scaffold::ProcessAll() {
     if (auto* s = dynamic_cast<Scaffold*>(thing); s != nullptr && Live(s)) s->ProcessTurn();
   });
 }
+
+int32_t Scaffold::GetHelpTextParameter() { return HasPlan(0) ? plan->info->HelpTextId() : 3824; }
 
 GScaffoldInfo* Scaffold::Kind() { return dynamic_cast<GScaffoldInfo*>(info); }
 
@@ -405,6 +408,16 @@ int Scaffold::CanBeThrown() {
   return MobileObject::CanBeThrown();
 }
 
+int Scaffold::PickUp(GInterfaceStatus* status) {
+  if (buildingSite != nullptr) {
+    if (Scaffold* surplus = SplitSurplus()) {
+      CurrentGame().World().HandPicksUp(status, surplus);
+      return 0;
+    }
+  }
+  return MobileObject::PickUp(status);
+}
+
 int Scaffold::PickedUp(GPlayer* holder) {
   holderPlayer = holder;
   dropTurn = 0;
@@ -414,15 +427,78 @@ int Scaffold::PickedUp(GPlayer* holder) {
 }
 
 Scaffold* Scaffold::SplitSurplus() {
-  if (!HasPlan(0) || (scaffoldFlags & kLandedUpright) == 0) return nullptr;
-  const int32_t need = UnitsNeededFor(plan);
+  int32_t need = 0;
+  if (buildingSite != nullptr) {
+    MultiMapFixed* b = buildingSite->GetBuilding();
+    need = b != nullptr ? UnitsNeededForKind(b->info, b->GetScale()) : 0;
+  } else if (HasPlan(0)) {
+    need = UnitsNeededFor(plan);
+  }
   const int32_t units = GetWoodUnits();
   if (need <= 0 || units <= need) return nullptr;
+  int32_t spare = units - need;
+  if (buildingSite != nullptr) {
+    // The site holds the scaffold's wood: the surplus comes back out of it,
+    // in whole units, as far as the site still has it.
+    const float per = WoodPerUnit();
+    if (!(per > 0.0f)) return nullptr;
+    const float back = buildingSite->WithdrawResource(kSiteWood, static_cast<float>(spare) * per, this);
+    spare = static_cast<int32_t>(back / per);
+    const float rest = back - static_cast<float>(spare) * per;
+    if (rest > 0.0f) buildingSite->DeliverResource(kSiteWood, rest, this);
+    if (spare <= 0) return nullptr;
+  }
   Scaffold* surplus = Create(position, Kind(), town, nullptr, GetAngle(), 1.0f);
-  if (surplus == nullptr) return nullptr;
-  surplus->SetSizeForWood(static_cast<uint32_t>(units - need));
-  SetSizeForWood(static_cast<uint32_t>(need));
+  if (surplus == nullptr) {
+    if (buildingSite != nullptr) buildingSite->DeliverResource(kSiteWood, static_cast<float>(spare) * WoodPerUnit(), this);
+    return nullptr;
+  }
+  surplus->SetSizeForWood(static_cast<uint32_t>(spare));
+  SetSizeForWood(static_cast<uint32_t>(units - spare));
   return surplus;
+}
+
+PhysicsObject* Scaffold::Drop(const ReleaseRecord& release) {
+  if ((scaffoldFlags & kClearGround) != 0) ClearGround();
+  return MobileObject::Drop(release);
+}
+
+void Scaffold::ClearGround() {
+  GMap* map = TheGameMap();
+  if (map == nullptr || !HasPlan(0)) return;
+  constexpr uint32_t kObjectRadius = 188;  // the object record's radius
+  const float reach = plan->info->own.F32(kObjectRadius) * plan->scale;
+  std::vector<Object*> near;
+  const int32_t row = position.CellRow(), column = position.CellColumn();
+  for (int32_t dr = -3; dr < 3; ++dr)
+    for (int32_t dc = -3; dc < 3; ++dc) {
+      const int32_t r = row + dr, c = column + dc;
+      if (r < 0 || c < 0) continue;
+      MapCell* cell = map->GetCellAt(static_cast<uint32_t>(r), static_cast<uint32_t>(c));
+      if (cell == nullptr) continue;
+      // A thing of many cells is met once, where it is first met.
+      for (int list = 0; list < 2; ++list)
+        for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell))
+          if (std::find(near.begin(), near.end(), o) == near.end()) near.push_back(o);
+    }
+  for (Object* o : near) {
+    if (o == this || !Live(o)) continue;
+    const float margin = o->IsBuilding() != 0 ? reach * 1.5f : reach;
+    const float gap = MapDistance(position, o->position) - o->GetRadius();
+    if (gap > margin) continue;
+    if ((o->mapFlags & kObjectFlagSolid) != 0 || o->CanBeThrown() == 0) {
+      o->Remove(false);
+      continue;
+    }
+    // Out of the way, along the line from the scaffold.
+    const float away = MapAngleRadians(position, o->position);
+    const MapCoords to = position.Plus(MapOffsetByAngle(away, margin + o->GetRadius()));
+    const bool mapped = o->IsInMap() != 0;
+    if (mapped) o->RemoveFromMap();
+    o->position.x = to.x;
+    o->position.z = to.z;
+    if (mapped) o->InsertInMap();
+  }
 }
 
 void Scaffold::Settle(int skipLandscapeTest) {

@@ -102,8 +102,9 @@ class Scaffold : public MobileObject {
   // moved scaffold.
   Scaffold* KnockOffUnit();
   int SmashedByHand(GPlayer* holder);
-  // Held with more wood than its plan needs: the surplus as a new scaffold
-  // (null when there is none).
+  // More wood than its plan (or its site's building) needs: the surplus as
+  // a new scaffold beside it, this one keeping the need (null when there is
+  // no surplus).
   Scaffold* SplitSurplus();
 
   // ---- MobileObject ----
@@ -112,6 +113,8 @@ class Scaffold : public MobileObject {
   int32_t GetKindNumber() override { return 39; }
   Town* GetTown() override { return town; }
   int32_t GetHelpTextId() override { return 3815; }
+  // The shown plan's text, else the plain scaffold's.
+  int32_t GetHelpTextParameter() override;
   int32_t GetResourceKind() override { return 1; }
   float GetResourceAmount() override { return GetWoodAmount(); }
   // Wood given to a scaffold on a site goes to the site. A free scaffold
@@ -125,7 +128,17 @@ class Scaffold : public MobileObject {
   void Archive(GameArchive& ar) override;
   void AfterLoad() override;
   int PickedUp(GPlayer* holder) override;
+  // Grabbed on its site with more wood than the site's building needs: the
+  // surplus goes into the hand as a scaffold of its own and this one stays
+  // (answers 0); else it is taken whole.
+  int PickUp(GInterfaceStatus* status) override;
   void Settle(int skipLandscapeTest) override;
+  // Clears the plan's footprint first when asked to (flag 0x0800).
+  PhysicsObject* Drop(const ReleaseRecord& release) override;
+  // Over the 6 x 6 cells about it, every thing within the plan's building
+  // radius of it (buildings by their edge) goes when it is solid or cannot
+  // be thrown, else is pushed out of the way.
+  void ClearGround();
   Object* Land(PhysicsObject* record, int insert) override;
   void HitBy(PhysicsObject* /*record*/, int /*how*/) override {}
   // Walkers step over a bundle of wood on the ground (a stroll point or a
