@@ -140,7 +140,7 @@ class ScaffoldFrames : public GameObserver {
     for (PlannedMultiMapFixed* p : town->plans)
       if (p != nullptr && std::string(p->GetName()).find("HOUSE") != std::string::npos) kind = p->info;
     if (kind == nullptr) return;
-    scaffold->nextPlan = PlannedAbode::Create(scaffold->position, dynamic_cast<GAbodeInfo*>(kind), town,
+    scaffold->nextPlan = PlannedAbode::Create(scaffold->position, dynamic_cast<GAbodeInfo*>(kind), nullptr,
                                               scaffold->GetAngle(), 1.0f);
     scaffold->ChoosePlans();
     if (!scaffold->Commit(nullptr, true) || scaffold->buildingSite == nullptr) return;

@@ -103,7 +103,7 @@ TEST_F(ScaffoldTest, ClearingThePlansGroundRemovesWhatIsSolidAndPushesTheRestAsi
   AbodeInfoTable()[kHomeRecord].GObjectInfo::own.SetF32(188, 5.0f);  // the home's radius
   const MapCoords at = MapCoords::FromCell(104, 100);
   Scaffold* s = Make(at, 3, town);
-  s->nextPlan = PlannedAbode::Create(at, &AbodeInfoTable()[kHomeRecord], town, 0.0f, 1.0f);
+  s->nextPlan = PlannedAbode::Create(at, &AbodeInfoTable()[kHomeRecord], nullptr, 0.0f, 1.0f);
   s->ChoosePlans();
   ASSERT_TRUE(s->HasPlan(0));
   const MapCoords nearBy = at.Plus(MapCoords{65536 / 5, 0, 0});  // two units east

@@ -7,6 +7,7 @@
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/things/displayobject.h"
@@ -150,7 +151,10 @@ void Fragment::SetupPhysicsBody(TW3DPhysicsBody* body) {
     }
   }
   // Three draws a corner for the developer's debug lines (not drawn here).
-  for (size_t i = 0; i < corners.size() * 3; ++i) (void)GameRand(200, __FILE__, __LINE__);
+  // A body a load builds again makes none: the run that was saved made them
+  // when the fragment first flew, and the loaded game must draw as it does.
+  if (!GameOSFile::Loading())
+    for (size_t i = 0; i < corners.size() * 3; ++i) (void)GameRand(200, __FILE__, __LINE__);
   body->SetParameters(std::max(area_ * 30.0f, 0.01f), PhysicsConstantsRow(IsPhysical()), 1);
   body->points.clear();
   float radius = 0.0f;

@@ -142,7 +142,8 @@ bool Scaffold::PlanFor(Town* home, int32_t unitsOffered) {
       chosen.kind == nullptr)
     return false;
   DropPlan(nextPlan);
-  nextPlan = PlannedAbode::Create(position, chosen.kind, home, chosen.angle, chosen.size);
+  // A candidate is no plan of the town until it is committed.
+  nextPlan = PlannedAbode::Create(position, chosen.kind, nullptr, chosen.angle, chosen.size);
   return nextPlan != nullptr;
 }
 
