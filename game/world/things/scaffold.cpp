@@ -65,9 +65,9 @@ uint32_t Now() { return static_cast<uint32_t>(CurrentGame().World().GameTurn());
 
 }  // namespace
 
-Scaffold::Scaffold(const MapCoords& at, GScaffoldInfo* record, Town* home, GameThing* workshop, float angle,
-                   float scale)
-    : MobileObject(at, record, workshop, angle, scale), ghostAngle(angle), town(home) {}
+Scaffold::Scaffold(const MapCoords& at, GScaffoldInfo* record, Town* home, GameThing* workshop, float newAngle,
+                   float newScale)
+    : MobileObject(at, record, workshop, newAngle, newScale), ghostAngle(newAngle), town(home) {}
 
 Scaffold* Scaffold::Create(const MapCoords& at, GScaffoldInfo* record, Town* home, GameThing* workshop, float angle,
                            float scale) {
@@ -110,11 +110,11 @@ int32_t Scaffold::UnitsNeededFor(PlannedAbode* candidate) {
   return candidate != nullptr ? UnitsNeededForKind(candidate->info, candidate->scale) : 0;
 }
 
-int32_t Scaffold::UnitsNeededForKind(GObjectInfo* kind, float scale) {
+int32_t Scaffold::UnitsNeededForKind(GObjectInfo* kind, float kindScale) {
   const float per = WoodPerUnit();
   const int32_t cost = kind != nullptr ? kind->WoodCost() : 0;
   if (!(per > 0.0f) || cost <= 0) return 0;
-  return static_cast<int32_t>(std::ceil(static_cast<float>(cost) * scale / per));
+  return static_cast<int32_t>(std::ceil(static_cast<float>(cost) * kindScale / per));
 }
 
 // ---------------------------------------------------------------- plans
@@ -276,8 +276,8 @@ bool Scaffold::Commit(GPlayer* player, bool force) {
   Town* home = near;
   if ((scaffoldFlags & kNewTownPlace) != 0 && townkinds::KindCode(plan) == kAbodeKindTownCentre) {
     if (town == nullptr) return false;
-    const int32_t owner = player != nullptr ? PlayerNumberOf(player) : town->OwnerNumber();
-    home = new (__FILE__, __LINE__) Town(position, town->Kind(), owner, town->tribe, nullptr, -1, false);
+    const int32_t founder = player != nullptr ? PlayerNumberOf(player) : town->OwnerNumber();
+    home = new (__FILE__, __LINE__) Town(position, town->Kind(), founder, town->tribe, nullptr, -1, false);
     if (home == nullptr) return false;
     home->RefreshForests();
   }

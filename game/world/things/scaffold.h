@@ -44,7 +44,7 @@ class Scaffold : public MobileObject {
   static constexpr uint16_t kClearGround = 0x0800;
 
   Scaffold() = default;  // the save-game factory's form
-  Scaffold(const MapCoords& at, GScaffoldInfo* record, Town* home, GameThing* workshop, float angle, float scale);
+  Scaffold(const MapCoords& at, GScaffoldInfo* record, Town* home, GameThing* workshop, float newAngle, float newScale);
 
   // A scaffold of the town (may be none) in the map at the point, with the
   // workshop it came from (may be none); null when the heap refuses.
@@ -65,7 +65,7 @@ class Scaffold : public MobileObject {
   float GetWoodAmount() { return static_cast<float>(GetWoodUnits()) * WoodPerUnit(); }
   // The units a plan's building needs (its wood, rounded up to whole units).
   int32_t UnitsNeededFor(PlannedAbode* candidate);
-  int32_t UnitsNeededForKind(GObjectInfo* kind, float scale);
+  int32_t UnitsNeededForKind(GObjectInfo* kind, float kindScale);
 
   // ---- plans and sites ----
   // Plan 0 (the shown one) or 1 (the other) exists, is active and has a kind.
