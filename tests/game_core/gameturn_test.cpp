@@ -21,6 +21,8 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/player/influencering.h"
+#include "game/world/rocks/fragment.h"
+#include "game/world/things/displayobject.h"
 #include "game/world/things/whale.h"
 #include "game/world/weather/weatherthing.h"
 #include "game/core/balance/inforecords_world.h"
@@ -130,6 +132,11 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
   // A spell of the neutral player (the spells' turn ages it).
   auto* spell = new (__FILE__, __LINE__) Spell(2, &game->players[7]);
   spell->durationLimit = 60.0f;
+  // A fragment of a building's box: the fragments' step counts its life down.
+  Fragment* fragment = Fragment::Create(MapCoords(65536 * 50, 65536 * 50),
+                                        FragmentSet::FromBounds(MeshListEntry(0), TW3DVector{800.0f, 0.0f, 800.0f}, 0.0f, 1.0f),
+                                        nullptr);
+  ASSERT_NE(fragment, nullptr);
 
   // What each probe reads.
   struct Picture {
@@ -161,6 +168,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       {"ring request", [&] { return game->influenceUpdate; }},
       {"camera", [&] { return camera.turns; }},
       {"script reset", [&] { return game->scriptResetRequest; }},
+      {"fragments", [&] { return static_cast<int64_t>(fragment->TurnsLeft()); }},
   };
   struct Trace {
     std::vector<Picture> pictures;
@@ -214,7 +222,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       "19 particles' turn",        "20 script host",             "23 hour",
       "24 weather things", "26 ScriptHighlightProcessAll", "27 ClimateDebugPage",
       "28 BeliefProcessAll",       "31 mobiles checked",         "32 deleted",
-      "33 RewardProcessAll",       "37 ring request",            "39 FragmentReleaseAll",
+      "33 RewardProcessAll",       "37 ring request",            "39 fragments",
       "42 script reset",
   };
   // Compared as lines: a difference shows whole.

@@ -190,7 +190,7 @@ OWN = {
                  "WorkTime", "RestTime", "Priority", "MinAge"] + ints("Param", 3),
     "GFlowersInfo": ["BloomSeason@ENUM_SEASON"],
     "GAnimatedStaticInfo": ["AnimSpeed/f", "Loop"],
-    "GScaffoldInfo": ["Levels", "LevelHeight/f", "WoodPerLevel", "Spare", "Sway/h"],
+    "GScaffoldInfo": ["GhostTurnRate/f", "AvailableDelay", "ReactionRadius/f", "ReactionShare/f", "MaxWoodUnits/h"],
     "GMobileStaticInfo": ["StaticMesh", "Breakable", "Debris"],
     "GPotInfo": ["PileKind", "PotResource", "Capacity/f", "UnitsPerStep/f", "CapacityIndex", "PotReaction",
                  "HandPortion/f", "ScoopMin/f", "ScoopMax/f", "HeldCapacity/f", "ScoopTime/f", "Portion/f"],
@@ -1793,7 +1793,8 @@ def section_values(section, entry, index):
         o = {k: v for k, v in building_values(2, 2, 10.0, 80).items()
              if k not in fixed_values(1, 1, 0, 0.0, 0)}
         return dict(o, MoveFlags=0, ObjectFlags=0, MeshIndex=MESH, Lifetime=0, PickUpSound=0,
-                    Levels=4, LevelHeight=2.5, WoodPerLevel=20, Sway=5)
+                    GhostTurnRate=0.01, AvailableDelay=60, ReactionRadius=50.0, ReactionShare=0.1,
+                    MaxWoodUnits=10)
     if section == "DETAIL_MOBILE_STATIC_INFO":
         o = object_values("item", size=generic_size(section, entry, 1.0, 2.5))
         return dict(o, **fixed_from_object(o), StaticMesh=MESH, Breakable=1,

@@ -29,6 +29,11 @@ struct InfoBlock {
     return v;
   }
   uint32_t U32(uint32_t offset) const { return static_cast<uint32_t>(I32(offset)); }
+  uint16_t U16(uint32_t offset) const {
+    uint16_t v = 0;
+    if (offset <= N && N - offset >= 2) std::memcpy(&v, bytes + offset, 2);
+    return v;
+  }
   float F32(uint32_t offset) const {
     float v = 0;
     if (offset <= N && N - offset >= 4) std::memcpy(&v, bytes + offset, 4);
@@ -39,6 +44,9 @@ struct InfoBlock {
   }
   void SetF32(uint32_t offset, float v) {
     if (offset <= N && N - offset >= 4) std::memcpy(bytes + offset, &v, 4);
+  }
+  void SetU16(uint32_t offset, uint16_t v) {
+    if (offset <= N && N - offset >= 2) std::memcpy(bytes + offset, &v, 2);
   }
   const char* Text(uint32_t offset) const {
     return offset < N ? reinterpret_cast<const char*>(bytes + offset) : "";

@@ -20,8 +20,16 @@ class GMobileStaticInfo : public GMultiMapFixedInfo {
   int32_t GetMeshIndex() override { return own.I32(0); }
 };
 
+// The scaffold kind: radians a turn its plan's model turns, the turns after
+// a landing before villagers may use it, the reach and share of the towns'
+// people who react to a new building, and the most wood units one holds.
 class GScaffoldInfo : public GMobileObjectInfo {
   VELDMARK_INFO_LEVEL(GMobileObjectInfo, 18)
+  float GhostTurnRate() const { return own.F32(0); }
+  int32_t AvailableDelay() const { return own.I32(4); }
+  float ReactionRadius() const { return own.F32(8); }
+  float ReactionShare() const { return own.F32(12); }
+  uint16_t MaxWoodUnits() const { return own.U16(16); }
 };
 
 // A pot kind: its class (0 a plain pot, 1 a food pile, 2 a wood pile), the

@@ -74,6 +74,7 @@ enum class TownRule : uint8_t {
   None,
   Named,           // the town the number names, or the line is refused
   NamedOrNearest,  // the town the number names, else the nearest to the position
+  NamedOrNone,     // -1 for none, else the town the number names (or the line is refused)
 };
 
 // One land command line being handled: its values, the request built so far

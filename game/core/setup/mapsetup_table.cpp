@@ -76,7 +76,7 @@ const LandCommandRow kLandRows[kLandCommandCount] = {
     {"CREATE_MOBILE_STATIC", "ANFFFFF", 0, -1, Number(1, kMobileStaticInfoCount, "mobile static"), -1, -1, T::None,
      CreateMobileStatic},
     {"CREATE_DEAD_TREE", "ALNFFFF", 0, -1, Number(2, kTreeInfoCount, "tree"), -1, -1, T::None, CreateDeadTree},
-    {"CREATE_SCAFFOLD", "NANNN", 1, -1, Number(2, kScaffoldInfoCount, "scaffold"), -1, 0, T::Named, Create},
+    {"CREATE_SCAFFOLD", "NANNN", 1, -1, Number(2, kScaffoldInfoCount, "scaffold"), -1, 0, T::NamedOrNone, Create},
     {"COUNTRY_CHANGE", "AN", -1, -1, kNone, -1, -1, T::None, Accept},
     {"HEIGHT_CHANGE", "AN", -1, -1, kNone, -1, -1, T::None, Accept},
     {"CREATE_CREATURE", "ANN", 0, -1, Number(1, kCreatureInfoCount, "creature"), -1, -1, T::None, CreateCreature},
@@ -214,7 +214,7 @@ int HandleLandCommand(int command, const SetupArgs& a, SetupLine& line) {
       return 0;
     }
   }
-  if (row.townRule != T::None) {
+  if (row.townRule != T::None && !(row.townRule == T::NamedOrNone && a.number[row.town] == -1)) {
     const int32_t number = a.number[row.town];
     r.town = w->FindTown(number);
     if (r.town == nullptr && row.townRule == T::NamedOrNearest) r.town = w->FindNearestTown(r.pos);

@@ -299,7 +299,7 @@ class Writer {
                     {kLandCreateAbode, kLandCreatePlannedAbode, kLandCreateTownCentre, kLandCreateTownVillager, kLandCreateSpecialTownVillager,
                      kLandSetTownBelief, kLandSetTownBeliefCap, kLandSetTownUninhabitable, kLandSetTownCongregationPos,
                      kLandSetTownBalanceBeliefScale, kLandCreateTownSpell, kLandCreateNewTownSpell,
-                     kLandCreateTownCentreSpellIcon, kLandTownDesireBoost}))
+                     kLandCreateTownCentreSpellIcon, kLandTownDesireBoost, kLandCreateScaffold}))
           continue;
         Write(*t);
       }

@@ -33,6 +33,8 @@
 #include "game/world/people/totemstatue.h"
 #include "game/world/things/plannedabode.h"
 #include "game/world/things/pot.h"
+#include "game/world/things/scaffold.h"
+#include "game/world/things/thinglists.h"
 #include "game/world/things/field.h"
 #include "game/world/things/fishfarm.h"
 #include "game/world/things/fixed.h"
@@ -171,6 +173,13 @@ void WriteGameTownBuildings(SetupWriter& out, void* context, const SetupThing* t
     if (auto* home = dynamic_cast<PlannedAbode*>(plan)) home->WriteSetupLine(&lines, nullptr);
   for (MultiMapFixed* field : standIn->fields) field->WriteSetupLine(&lines, nullptr);
   for (MultiMapFixed* farm : standIn->fishFarms) farm->WriteSetupLine(&lines, nullptr);
+  // Then its scaffolds, oldest first (the mobile list is newest first).
+  if (auto* real = dynamic_cast<Town*>(standIn)) {
+    std::vector<Scaffold*> scaffolds;
+    for (ThingListNode* n = MobileObjectList().head; n != nullptr; n = n->next)
+      if (auto* s = AsScaffold(n->thing); s != nullptr && s->town == real) scaffolds.push_back(s);
+    for (auto it = scaffolds.rbegin(); it != scaffolds.rend(); ++it) (*it)->WriteSetupLine(&lines, nullptr);
+  }
   // Then its villagers as they are now, oldest first.
   if (auto* real = dynamic_cast<Town*>(standIn)) real->WriteVillagerLines(&lines, nullptr);
   if (!lines.empty()) out.Text(lines.c_str());
@@ -488,6 +497,12 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
       // The player's creature (refused when the player has one already or
       // the place is off the map); the line is its own set-up text.
       made = Creature::CreateForPlayer(request.pos, CreatureKindRecord(request.record), game_.PlayerRecord(request.player));
+      break;
+    case kLandCreateScaffold:
+      // Its town (none for -1), angle and scale in thousandths.
+      made = Scaffold::Create(request.pos, &ScaffoldInfoTable()[request.record], dynamic_cast<Town*>(TownFor(request.town)),
+                              nullptr, static_cast<float>(a.number[3]) / 1000.0f,
+                              static_cast<float>(a.number[4]) / 1000.0f);
       break;
     case kLandCreateWaterfall: GWaterfall::Create(request.pos); return recorded;
     case kLandCreateBase: made = GBaseOnly::Create(request.pos, &MobileObjectInfoTable()[6]); break;

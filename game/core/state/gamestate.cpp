@@ -1,4 +1,6 @@
 #include "game/core/state/vortexsave.h"
+#include "game/world/things/scaffold.h"
+#include "game/world/rocks/fragment.h"
 #include "game/core/state/gamestate.h"
 
 #include <cmath>
@@ -490,6 +492,7 @@ void GameState::ProcessDances() {
 void GameState::ProcessGlobalLists() {
   ProcessWorldThingLists();  // the global lists' step (GlobalGameLists::ProcessAll)
   FishSchool::UpdateAll(100, data.gameTurn);  // the fish farms' schools and plots, a turn of 100 ms
+  Scaffold::ProcessAll();  // the scaffolds' turn on the map, in the mobile list's order
   turnstandin::GlobalGameListsProcessAll();  // the lists whose things are not built yet
 }
 void GameState::ProcessForests() { Context().Forests().ProcessAll(); }
@@ -526,7 +529,7 @@ void GameState::ProcessHand() {
 void GameState::AddPositionsToSyncCheck() { syncCheck += AddMobilePositionsToSyncCheck(); }
 void GameState::RunDeferredDeletion() { ProcessDeferredDeletions(false); }
 void GameState::ProcessRewards() { turnstandin::RewardProcessAll(); }
-void GameState::ReleaseFragments() { turnstandin::FragmentReleaseAll(); }
+void GameState::ReleaseFragments() { Fragment::ProcessAll(); }
 
 void GameState::ApplyScriptReset() {
   if (scriptResetRequest == 0) return;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/core/balance/inforecords_town.h"
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/state/gamestate.h"
@@ -12,6 +13,11 @@
 #include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/scaffold.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/fragmentset.h"
+#include "game/world/rocks/fragment.h"
+#include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/systems/camera.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/localdisplay.h"
@@ -164,6 +170,34 @@ void StateTowns::SetTotemHeight(GPlayer& /*player*/, GameThing* totem, GInterfac
   } else if (auto* pole = dynamic_cast<Totem*>(totem)) {
     pole->SetLevel(h);
   }
+}
+
+void StateTowns::FreeFragmentSet(void* set) { delete static_cast<FragmentSet*>(set); }
+
+bool StateTowns::FragmentFirePoint(void* set, float (*choose)(float), TW3DVector* point) {
+  return set != nullptr && static_cast<FragmentSet*>(set)->GetRandomSurfacePoint(point, choose);
+}
+
+void StateTowns::ClearFragmentSetFirstWord(void* set) {
+  if (set != nullptr) static_cast<FragmentSet*>(set)->loadWord = 0;
+}
+
+int32_t StateTowns::BreakBuildingFragments(MultiMapFixed* building, void** set, const TW3DVector& point,
+                                           const TW3DVector& normal) {
+  if (building == nullptr || set == nullptr) return 0;
+  if (*set == nullptr) {
+    TW3DVector origin{0.0f, 0.0f, 0.0f};
+    building->position.ToWorld(&origin);
+    origin.y = LandscapeHeightAt(building->position.x, building->position.z);
+    const MeshBounds& mesh = building->display != nullptr ? building->display->Mesh() : MeshListEntry(building->GetMeshIndex());
+    *set = FragmentSet::FromBounds(mesh, origin, building->GetAngle(), building->GetScale()).release();
+  }
+  return Fragment::BreakBuilding(static_cast<FragmentSet*>(*set), point, normal, building);
+}
+
+Object* StateTowns::MakeScaffold(const MapCoords& at, float angle, Abode* workshop) {
+  Town* home = workshop != nullptr ? dynamic_cast<Town*>(workshop->town) : nullptr;
+  return Scaffold::Create(at, &ScaffoldInfoTable()[0], home, workshop, angle, 1.0f);
 }
 
 float StateTowns::AddTribeMultiplier(int32_t player, int32_t tribe, float amount) {

@@ -67,6 +67,15 @@ class StateTowns final : public TownsStandIn {
                       bool boostDesire) override;
   // A statue or pole its owner's hand may take (the pole: active, complete).
   bool TotemCanBeRaised(Object* totem) override;
+  // The abodes' fragment sets (FragmentSet, made and freed here).
+  void FreeFragmentSet(void* set) override;
+  bool FragmentFirePoint(void* set, float (*choose)(float), TW3DVector* point) override;
+  void ClearFragmentSetFirstWord(void* set) override;
+  int32_t BreakBuildingFragments(MultiMapFixed* building, void** set, const TW3DVector& point,
+                                 const TW3DVector& normal) override;
+  // A workshop's finished scaffold at its spot: of the workshop's town, the
+  // workshop its owner, at the scale of a new one.
+  Object* MakeScaffold(const MapCoords& at, float angle, Abode* workshop) override;
   // The player record's base multiplier of the tribe.
   float AddTribeMultiplier(int32_t player, int32_t tribe, float amount) override;
   // The town's set-up lines, its buildings' and its villagers'.

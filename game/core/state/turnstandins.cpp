@@ -42,7 +42,6 @@ void SpookyVoicesUpdate() { Note("SpookyVoicesUpdate"); }
 void GuidanceUpdate() { Note("GuidanceUpdate"); }
 void HelpSpritesGuidanceUpdate() { Note("HelpSpritesGuidanceUpdate"); }
 void ConfirmationUpdate() { Note("ConfirmationUpdate"); }
-void FragmentReleaseAll() { Note("FragmentReleaseAll"); }
 void MultiplayerDatabaseTick(float) { Note("MultiplayerDatabaseTick"); }
 void DebugTextTurnStep() { Note("DebugTextTurnStep"); }
 void FreeDebugTextDeferred() { Note("FreeDebugTextDeferred"); }

@@ -48,7 +48,6 @@ void SpookyVoicesUpdate();               // Stand-in (local): spooky voices. Rep
 void GuidanceUpdate();                   // Stand-in (local): spoken guidance. Replaced by: help.
 void HelpSpritesGuidanceUpdate();        // Stand-in (local): the interface's guidance. Replaced by: help.
 void ConfirmationUpdate();               // Stand-in (local): spoken confirmations. Replaced by: help.
-void FragmentReleaseAll();               // Stand-in (game state): released fragments. Replaced by: features.
 // Stand-in (local): the online database refresh. Replaced by: multiplayer.
 void MultiplayerDatabaseTick(float step);
 

@@ -1,3 +1,7 @@
+#include "game/world/display/fragmentdisplay.h"
+#include "game/world/display/scaffolddisplay.h"
+#include "game/world/things/scaffold.h"
+#include "game/world/rocks/fragment.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/display/citadelheartdisplay.h"
 #include "game/world/temple/citadelheart.h"
@@ -133,6 +137,7 @@ bool SubmitLit(TW3DObject* e, DisplayObject* display, Object* thing, std::uint32
 }
 
 void Released(DisplayObject* display) {
+  ScaffoldDisplay::Released(display);
   auto it = g_objects.find(display);
   if (it == g_objects.end()) return;
   // A scene's close-up record on the object goes first, giving it its own
@@ -352,6 +357,7 @@ void Close() {
   TW3DObjectInHand::ReleaseAll();
   TreeDisplay::Reset();
   FireDisplay::Close();
+  ScaffoldDisplay::Close();
   for (auto& [display, object] : g_objects)
     if (object != nullptr) object->Release();
   g_objects.clear();
@@ -560,6 +566,9 @@ bool Update(Object* object) {
     drawn = DrawTotem(e, display, totem);
   } else if (auto* whale = dynamic_cast<Whale*>(object); whale != nullptr) {
     drawn = DrawWhale(e, display, whale);
+  } else if (auto* fragment = dynamic_cast<Fragment*>(object); fragment != nullptr) {
+    // Its triangles, not the rock's mesh; offered as any thing seen.
+    drawn = OfferDisplayToInterface(e, fragment) && FragmentDisplay::Draw(*fragment, e->matrix);
   } else if (auto* tree = dynamic_cast<Tree*>(object); tree != nullptr) {
     drawn = TreeDisplay::Draw(e, display, tree, g_frame.frameMs);
   } else if (auto* field = dynamic_cast<Field*>(object); field != nullptr && field->HasBuildingSite() == 0) {
@@ -575,6 +584,9 @@ bool Update(Object* object) {
     drawn = UpdateConstructionDisplay(e, building);
   else
     drawn = LightAndSubmit(e, display, object);
+  // A scaffold's ghost of its plan (or its site's shrinking building).
+  if (auto* scaffold = dynamic_cast<Scaffold*>(object); scaffold != nullptr && drawn)
+    ScaffoldDisplay::DrawGhost(*scaffold, *e);
   if (abode) {
     TryAmbientSound(object, g_frame.frameMs, g_frame.hour);
     if (dynamic_cast<Windmill*>(object) != nullptr) DrawSails(object);

@@ -1,4 +1,5 @@
 #include "game/world/things/abode.h"
+#include "game/world/things/fragmentset.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -340,11 +341,18 @@ void Abode::Archive(GameArchive& ar) {
   ar.Fields(stock);
   int32_t fragments = fragmentSet != nullptr ? 1 : 0;
   ar.Field(fragments);
-  if (ar.Reading() && ar.Ok() && fragments != 0) {
-    // No fragment set record is kept by this build (the drawing side makes
-    // none): one in a file is not ours.
-    ar.Fail("an abode's fragment set record is not readable (" + std::to_string(fragments) + ")");
+  if (ar.Reading() && ar.Ok() && fragments != 0 && fragments != 1) {
+    ar.Fail("an abode's fragment set count " + std::to_string(fragments) + " is not 0 or 1");
     return;
+  }
+  // A broken building's rubble (its set is the towns provider's to free).
+  if (fragments == 1) {
+    if (ar.Reading()) {
+      if (!ar.Ok()) return;
+      fragmentSet = new FragmentSet();
+    }
+    static_cast<FragmentSet*>(fragmentSet)->Archive(ar, MeshListEntry(GetMeshIndex()));
+    if (!ar.Ok()) return;
   }
   // The neglect and the age go on where they were: a loaded game decays and
   // settles on the same turns as the one that was saved.

@@ -77,9 +77,16 @@ void CountPlayerDamagedSettled(GPlayer* /*player*/) {}
 // alignment's record of resource gifts.
 void RecordResourceGift(GPlayer* /*player*/, float /*change*/, float /*amount*/) {}
 
-// Stand-in: no fragment set is ever made or broken by a hit (the drawing side keeps none); a hard hit only
-// knocks. Replaced by: the drawing side's fragment sets.
-bool BreakFragments(Abode* /*abode*/, Object* /*flier*/, float /*energy*/) { return false; }
+// A hard hit breaks the building along the flier's way: the plane through
+// the flier, facing where it flies, cuts off what lies ahead, and the
+// pieces fly on with the flier's velocity. True when any piece flew off.
+bool BreakFragments(Abode* abode, Object* flier, float /*energy*/) {
+  TW3DVector at{0.0f, 0.0f, 0.0f};
+  if (flier->GetWorldPosition(&at) == 0) flier->position.ToWorld(&at);
+  const TW3DVector v = flier->GetVelocity();
+  if (!(v.x * v.x + v.y * v.y + v.z * v.z > 0.0f)) return false;
+  return CurrentGame().Towns().BreakBuildingFragments(abode, &abode->fragmentSet, at, v) > 0;
+}
 
 // The town's repair site for a damaged building: marked as one the town
 // started, so that its repair work finds it.

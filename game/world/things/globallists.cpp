@@ -17,6 +17,7 @@
 #include "game/world/things/living.h"
 #include "game/world/things/mist.h"
 #include "game/world/things/whale.h"
+#include "game/world/rocks/fragment.h"
 #include "game/world/weather/weatherthing.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
@@ -84,6 +85,7 @@ bool ListAccepts(int32_t list, GameThing* thing) {
     case kGlobalListParticleContainer: return dynamic_cast<GParticleContainer*>(thing) != nullptr;
     case kGlobalListWeatherThing: return dynamic_cast<WeatherThing*>(thing) != nullptr;
     case kGlobalListWhale: return dynamic_cast<Whale*>(thing) != nullptr;
+    case kGlobalListFragment: return dynamic_cast<Fragment*>(thing) != nullptr;
     case kGlobalListStreetLight: return dynamic_cast<GStreetLight*>(thing) != nullptr;
     case kGlobalListStreetLantern: return dynamic_cast<GStreetLantern*>(thing) != nullptr;
     default: return false;  // the list's class is not built yet

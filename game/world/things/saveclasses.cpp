@@ -52,6 +52,8 @@
 #include "game/world/things/scriptremind.h"
 #include "game/world/things/streetlantern.h"
 #include "game/world/things/waypoint.h"
+#include "game/world/rocks/fragment.h"
+#include "game/world/things/scaffold.h"
 #include "game/world/things/whale.h"
 #include "game/world/weather/weatherthing.h"
 #include "game/world/weather/climate.h"
@@ -128,12 +130,14 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(PileFood::kSaveType, PileFood);
   VELDMARK_SAVE_CLASS(PileWood::kSaveType, PileWood);
   VELDMARK_SAVE_CLASS(91, FishFarm);
+  VELDMARK_SAVE_CLASS(Scaffold::kSaveType, Scaffold);
   VELDMARK_SAVE_CLASS(96, TownCentre);
   VELDMARK_SAVE_CLASS(Creature::kSaveType, Creature);
   VELDMARK_SAVE_CLASS(107, Poo);
   VELDMARK_SAVE_CLASS(108, FieldCrop);
   VELDMARK_SAVE_CLASS(Creed::kSaveType, Creed);
   VELDMARK_SAVE_CLASS(111, Rock);
+  VELDMARK_SAVE_CLASS(Fragment::kSaveType, Fragment);
   VELDMARK_SAVE_CLASS(DeadTree::kSaveType, DeadTree);
   VELDMARK_SAVE_CLASS(FelledTree::kSaveType, FelledTree);
   VELDMARK_SAVE_CLASS(114, Bonfire);

@@ -71,6 +71,14 @@ class TownSystem {
   // Clears the set's first word before a physics body is built.
   virtual void ClearFragmentSetFirstWord(void* set) = 0;
 
+  // A blow breaks the building (its set made from its mesh when it has
+  // none, kept in `*set`, freed by FreeFragmentSet): the set is cut by the
+  // plane through `point` with the normal (the blow's way, its speed the
+  // pieces'), and what no longer touches the ground falls away. The
+  // fragments that flew off.
+  virtual int32_t BreakBuildingFragments(MultiMapFixed* building, void** set, const TW3DVector& point,
+                                         const TW3DVector& normal) = 0;
+
   // The script highlight and street lantern at the abode's mesh points.
   virtual void AddAttachments(Abode* abode) = 0;
 

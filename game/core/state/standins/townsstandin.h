@@ -26,6 +26,10 @@ class TownsStandIn : public TownSystem {
   void FreeFragmentSet(void* /*set*/) override {}
   bool FragmentFirePoint(void* /*set*/, float (*/*choose*/)(float), TW3DVector* /*point*/) override { return false; }
   void ClearFragmentSetFirstWord(void* /*set*/) override {}
+  int32_t BreakBuildingFragments(MultiMapFixed* /*building*/, void** /*set*/, const TW3DVector& /*point*/,
+                                 const TW3DVector& /*normal*/) override {
+    return 0;
+  }
   void AddAttachments(Abode* /*abode*/) override {}
   void RemoveAttachments(Abode* /*abode*/) override {}
   void TownNotesAttack(Town* /*town*/, const EffectValues& /*effect*/, float /*amount*/) override {}
@@ -94,8 +98,7 @@ class TownsStandIn : public TownSystem {
   std::vector<TownPlace> TownPlaces(int32_t /*player*/) override { return {}; }
   bool IsPileResource(Object* /*thing*/) override { return false; }
   bool TotemCanBeRaised(Object* /*totem*/) override { return false; }
-  // Stand-in: no scaffold is made: a workshop's finished work leaves its spot free (its wood is used). Replaced
-  // by: the scaffolds.
+  // Without a game's towns no scaffold is made (a workshop's finished work leaves its spot free).
   Object* MakeScaffold(const MapCoords& /*at*/, float /*angle*/, Abode* /*workshop*/) override { return nullptr; }
   // Stand-in: without the players no tribe multiplier moves (every one stays 1). Replaced by: the players'
   // per-tribe multipliers (the game state's towns).
