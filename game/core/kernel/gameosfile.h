@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 209;
+inline constexpr int32_t kSaveFormatCurrent = 210;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -106,6 +106,9 @@ inline constexpr int32_t kSaveFormatScenery = 207;
 inline constexpr int32_t kSaveFormatCreatureBodyActions = 208;
 // The first format whose walkers keep their side look-ahead's marks.
 inline constexpr int32_t kSaveFormatWalkerLookAhead = 209;
+// The first format whose creatures carry their mind's desires, sources,
+// desire plans and evaluation queue.
+inline constexpr int32_t kSaveFormatCreatureMind = 210;
 
 class GameOSFile : public TWReleasedOSFile {
  public:
