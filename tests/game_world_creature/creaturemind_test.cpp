@@ -171,7 +171,6 @@ TEST_F(CreatureMindTest, ARoutineWaitsForTheCreatureToBeFreeAndRunsOnce) {
   ASSERT_NE(c, nullptr);
   ASSERT_EQ(c->ForceAction(kLaze, c, kActionBeIdle, c, nullptr, 0, 0), 1);
   ASSERT_TRUE(c->IsBusy());
-  c->actions.obedience = 0;
   const TW3DVector there{300.0f, 0.0f, 310.0f};
   c->StoreWhatNext(CreatureWhatNext::kWalkToPoint, nullptr, 0, there);
   c->DecideNextAction();

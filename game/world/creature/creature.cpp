@@ -268,6 +268,9 @@ void Creature::SetActivityText(const char* /*text*/, int stopBody, int freeAnima
   mind.repeatValue = 0;
   mind.forced = 0;
   mind.forcedBeside = 0;
+  // A stopped action was nobody's routine any more.
+  actions.obedience = 0;
+  mind.plans.playerAction = 0;
   StopAction(stopBody, freeAnimations);
 }
 

@@ -159,6 +159,14 @@ class Creature : public Living {
   void ClearOnlyDesire();
   // The desire raised over all others, its sources filled and activated.
   void FocusOnDesire(int32_t desire);
+  // The player's code raises a source (by the kind's raise amount) while
+  // its desire is activated.
+  void RaiseSourceWithHelp(int32_t source);
+  // A container the creature believes in raises sources 1, 3 and 7 by 0.5
+  // where the belief suits their desires.
+  void NoticeTarget(GameThing* belief);
+  // Vision's word that the plan's object and second object were seen.
+  void RefreshPlanObjectPositions(int firstSeen, int secondSeen);
   // A routine left for the next turn the creature is not busy (replacing any
   // stored one).
   void StoreWhatNext(CreatureWhatNext routine, GameThing* object, int32_t integer,

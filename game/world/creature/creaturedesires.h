@@ -212,5 +212,8 @@ const CreatureDesireCallbacks& DesireCallbacks(int32_t d);
 // The desire's possible-now test for the creature (true with none).
 bool DesirePossibleNow(Creature* creature, int32_t d);
 
+// The desire a source's record is kept in (kDesireNone: none).
+int32_t CreatureDesiresOwnDesire(int32_t source);
+
 // The turns of a second (1000 / the turn's milliseconds).
 int32_t DesireTurnsPerSecond();

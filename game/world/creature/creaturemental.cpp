@@ -4,6 +4,9 @@
 // stages, the only desire, and the what-to-do-next routines events leave
 // for the moment the creature is next free.
 #include "game/core/balance/inforecords_creature.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/world/things/object.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
@@ -47,16 +50,30 @@ int32_t Turns(float seconds) {
 // Stand-in: the mind keeps no learnt lessons, no known actions, no beliefs to score and no place finder: the
 // learnt response finds no plan, the worship-site gift knows neither of its actions, the dance and the
 // spell in the hand find no best object, the GetHigh sequence finds no clear spot, the held object's spell
-// seed is never read, every held object scores 1 for every desire, and the learner's examined and spat-out
-// counters stay 0. Replaced by: the learner (CreatureLearning), the actions known about
-// (CreatureActionsKnownAbout), the plan evaluation's object scores, the beliefs and Creature::FindClearSpot.
+// seed's miracle serves desire 1 (the magic balance's desire of a miracle is not read), every held object
+// scores 1 for every desire, a spell cast from the hand counts no practice, and the learner's examined and
+// spat-out counters stay 0. Replaced by: the
+// learner (CreatureLearning), the actions known about (CreatureActionsKnownAbout), the plan evaluation's
+// object scores, the beliefs, the miracle records' creature desire and Creature::FindClearSpot.
 bool LearntPlan(Creature* /*creature*/, CreaturePlan* /*out*/) { return false; }
 bool KnowsWorshipSiteGift(Creature* /*creature*/, int32_t /*which*/) { return false; }
 GameThing* BestObjectOfAnyType(Creature* /*creature*/, int32_t /*desire*/, int32_t /*action*/) { return nullptr; }
 bool FindClearSpot(Creature* /*creature*/, float /*diameter*/, TW3DVector* /*out*/) { return false; }
-bool HeldSeedMagicType(GameThing* /*held*/, int32_t* /*magicType*/) { return false; }
+int32_t MagicTypeDesire(int32_t /*magicType*/) { return 1; }
 float HeldObjectScore(Creature* /*creature*/, int32_t /*desire*/, GameThing* /*held*/) { return 1.0f; }
 int32_t LearnerCounter(Creature* /*creature*/, GameThing* /*held*/) { return 0; }
+
+// The main miracle of the one-off seed the object carries.
+bool HeldSeedMagicType(GameThing* held, int32_t* magicType) {
+  auto* thing = dynamic_cast<Object*>(held);
+  if (thing == nullptr) return false;
+  MagicSystem& magic = CurrentGame().Magic();
+  if (!magic.IsOneOffSeed(thing)) return false;
+  const int32_t row = magic.SeedRow(thing);
+  if (row < 0 || row >= kSpellSeedInfoCount) return false;
+  *magicType = SpellSeedInfoTable()[row].MainMagicType();
+  return true;
+}
 
 }  // namespace
 
@@ -171,6 +188,31 @@ void Creature::FocusOnDesire(int32_t desire) {
   mind.desires.SetActivated(desire, true);
 }
 
+void Creature::RaiseSourceWithHelp(int32_t source) {
+  CreatureDesireSource* rec = mind.desires.FindSource(source);
+  if (rec == nullptr) return;
+  const int32_t d = CreatureDesiresOwnDesire(source);
+  if (!mind.desires.IsActivated(d)) return;
+  mind.desires.AddToSource(source, Kind() != nullptr ? Kind()->own.F32(desirebalance::kKindSourceRaise) : 0.0f);
+  // Stand-in: the creature gives no help yet: the advice (0, the source) is not offered. Replaced by:
+  // Creature::GiveHelp.
+}
+
+void Creature::NoticeTarget(GameThing* belief) {
+  // Stand-in: a belief's target score for a desire is 1 for the creature's own belief about a thing (no
+  // plan evaluation scores beliefs). Replaced by: the plan evaluation's target score of the belief.
+  const float score = belief != nullptr ? 1.0f : 0.0f;
+  for (const int32_t s : {1, 3, 7})
+    if (score > 0.1f) mind.desires.AddToSource(s, 0.5f);
+}
+
+void Creature::RefreshPlanObjectPositions(int firstSeen, int secondSeen) {
+  // Stand-in: the mind's beliefs are the things themselves, so a seen plan object's belief always holds
+  // its current position and nothing is copied. Replaced by: belief list 1's entry for the object.
+  (void)firstSeen;
+  (void)secondSeen;
+}
+
 void Creature::StoreWhatNext(CreatureWhatNext routine, GameThing* object, int32_t integer, const TW3DVector& point) {
   CreatureAgendaPlans& p = mind.plans;
   p.routine = routine;
@@ -209,7 +251,6 @@ void Creature::RunWhatNext() {
   const TW3DVector point = p.routinePoint;
   p.routine = CreatureWhatNext::kNone;
   p.routineObject = nullptr;
-  actions.obedience = 1;
   GameThing* self = mind.selfBelief;
   CreatureAgenda queue(this);
   switch (routine) {
@@ -332,6 +373,7 @@ void Creature::RunWhatNext() {
     default:
       break;
   }
+  actions.obedience = 1;
 }
 
 void Creature::RunObjectInHand(GameThing* held) {
@@ -340,7 +382,7 @@ void Creature::RunObjectInHand(GameThing* held) {
   int32_t magicType = 0;
   if (developmentStage > 7 && HeldSeedMagicType(held, &magicType)) {
     // The seed's miracle and the desire it serves.
-    const int32_t desire = 1;
+    const int32_t desire = MagicTypeDesire(magicType);
     const int32_t action =
         desire == 1 ? kActionCastOneOffSpellInHandCompassionate : kActionCastOneOffSpellInHandAggressive;
     GameThing* object = magicType <= 25 ? BestObjectOfAnyType(this, desire, action) : mind.selfBelief;

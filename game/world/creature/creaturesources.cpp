@@ -11,7 +11,6 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
-#include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturedesires.h"
 
 namespace {
@@ -35,6 +34,10 @@ float RoamDistance(int32_t stage) {
 }
 
 }  // namespace
+
+int32_t CreatureDesiresOwnDesire(int32_t source) {
+  return ValidSource(source) ? SourceRecord(source).own.I32(desirebalance::kSourceOwnDesire) : kDesireNone;
+}
 
 void CreatureDesires::BuildSources(bool randomise) {
   for (int32_t d = 0; d < kDesires; ++d) {

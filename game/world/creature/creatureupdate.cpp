@@ -136,6 +136,11 @@ int32_t Creature::Update() {
       if (mind.plan.IsValid() && agenda.current < agenda.count && agenda.part < 3) RunSubAction();
     }
   }
+  // The physique's display: its exhaustion, the body's morph weights and,
+  // with the mind's display on, the body's display value and time step.
+  const Creatures* switches = BoundCreatures();
+  if (switches == nullptr || switches->physiqueDisplay != 0)
+    NotBuiltStep(this, mind.physiqueDisplay != 0 ? "physique display and time step" : "physique display");
   // 10, 11.
   NotBuiltStep(this, "collect alignment change, debug page");
   // 12.
