@@ -25,6 +25,14 @@ class CreatureMindTest : public CreatureTest {
     EXPECT_NE(c, nullptr);
     return c;
   }
+  // At home by its temple's pen (inside its nursery area).
+  Creature* AtHome() {
+    MapCoords pen;
+    EXPECT_TRUE(TempleCreaturePoint(game_->temples.Of(0), &pen));
+    Creature* c = Make(pen, 0);
+    EXPECT_NE(c, nullptr);
+    return c;
+  }
 };
 
 TEST_F(CreatureMindTest, TheStageTablesSwitchDesiresOnAndALowerStageSwitchesLaterOnesOff) {
@@ -57,30 +65,93 @@ TEST_F(CreatureMindTest, AfterTwoHundredTurnsTheValuesMatchTheRiseAndDecay) {
     int32_t inhibition;
     float increaseTime;
     float start;
+    float threshold;
   };
-  const Case cases[] = {{"rises", 0.8f, 0, 100.0f, 0.0f},
-                        {"rises to its maximum", 0.8f, 0, 10.0f, 0.0f},
-                        {"a rise of exactly 0 decays", 0.0f, 0, 100.0f, 0.5f},
-                        {"inhibited, it decays though its source calls", 0.8f, 1000, 100.0f, 0.5f},
-                        {"the turn its inhibition ends it rises", 0.8f, 50, 100.0f, 0.5f}};
+  // (At level 0 the curve centred on 0 would answer 0.5: a source at 0 must
+  // give nothing whatever its threshold.)
+  const Case cases[] = {{"rises", 0.8f, 0, 100.0f, 0.0f, 0.3f},
+                        {"rises to its maximum", 0.8f, 0, 10.0f, 0.0f, 0.3f},
+                        {"a rise of exactly 0 decays", 0.0f, 0, 100.0f, 0.5f, 0.0f},
+                        {"inhibited, it decays though its source calls", 0.8f, 1000, 100.0f, 0.5f, 0.3f},
+                        {"the turn its inhibition ends it rises", 0.8f, 50, 100.0f, 0.5f, 0.3f}};
   Creature* c = MakeCreature();
   ASSERT_NE(c, nullptr);
   CreatureDesires& d = c->mind.desires;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     ASSERT_EQ(d.sourceCount[kLaze], 1);
-    d.sources[kLaze][0].threshold = mindtables::kThreshold;
+    d.sources[kLaze][0].threshold = k.threshold;
     d.character[0] = k.level;
     d.increaseTime[kLaze] = k.increaseTime;
     d.value[kLaze] = k.start;
     d.inhibition[kLaze] = k.inhibition;
     ASSERT_FLOAT_EQ(d.decay[kLaze], 0.99f);
-    const double r = k.level > 0.0f ? ResponseCurve41(mindtables::kThreshold, k.level) / (10.0 * k.increaseTime) : 0.0;
+    const double r = k.level > 0.0f ? ResponseCurve41(k.threshold, k.level) / (10.0 * k.increaseTime) : 0.0;
     const int32_t decays = k.inhibition > 0 ? (k.inhibition > 200 ? 200 : k.inhibition - 1) : (r > 0.0 ? 0 : 200);
     const double expected = std::fmin(1.0, k.start * std::pow(0.99, decays) + (200 - decays) * r);
     for (int32_t t = 0; t < 200; ++t) d.Update();
     EXPECT_NEAR(d.value[kLaze], expected, 1e-4);
     EXPECT_EQ(d.inhibition[kLaze], k.inhibition > 200 ? k.inhibition - 200 : 0);
+  }
+}
+
+// Sources: a reader's level is read each turn, one without a reader keeps
+// its level by its weight; filling skips sources 9 and 33; the dominant
+// source is the one that answered most since the last plan switch.
+TEST_F(CreatureMindTest, TheSourcesRefreshFillAndNameTheirDominant) {
+  using namespace desirebalance;
+  const int32_t list[] = {9, 33, 12, 5};
+  for (uint32_t i = 0; i < 4; ++i) CreatureInitialDesireInfoTable()[4].own.SetI32(kSources + 4 * i, list[i]);
+  for (const int32_t s : list) CreatureDesireSourcesTable()[s].own.SetI32(kSourceOwnDesire, 4);
+  CreatureDesireSourcesTable()[12].own.SetF32(kSourceWeight, 0.9f);
+  Creature* c = MakeCreature();
+  ASSERT_NE(c, nullptr);
+  CreatureDesires& d = c->mind.desires;
+  ASSERT_EQ(d.sourceCount[4], 4);
+  d.character[0] = 0.0f;
+  d.FillSources(4);
+  EXPECT_EQ(d.sources[4][0].level, 0.0f);  // 9
+  EXPECT_EQ(d.sources[4][1].level, 0.0f);  // 33
+  EXPECT_EQ(d.sources[4][2].level, 1.0f);
+  EXPECT_EQ(d.character[0], 1.0f);  // source 5 writes character value 0
+  d.character[0] = 0.25f;
+  c->life = 1.0f;  // source 33 reads 1 - life
+  d.RefreshSources();
+  d.RefreshSources();
+  EXPECT_FLOAT_EQ(d.sources[4][2].level, 0.81f);
+  EXPECT_FLOAT_EQ(d.sources[4][3].level, 0.25f);
+  EXPECT_EQ(d.DominantSource(4), kDesireSourceNone);
+  d.Rise(4);
+  EXPECT_EQ(d.DominantSource(4), 12);
+  d.ClearAccumulated(4);
+  EXPECT_EQ(d.DominantSource(4), kDesireSourceNone);
+  EXPECT_EQ(d.DominantSource(-1), kDesireSourceNone);
+}
+
+// The creature room's text: by the thresholds' shift for most desires, by
+// the share of the maximum for desires 5 and 8 (none while inhibited).
+TEST_F(CreatureMindTest, TheRoomDescribesADesireByItsThresholdsOrItsShare) {
+  Creature* c = MakeCreature();
+  ASSERT_NE(c, nullptr);
+  CreatureDesires& d = c->mind.desires;
+  struct Case {
+    float shift;
+    int32_t text;
+  };
+  for (const Case k : {Case{0.0f, 1125}, Case{1.0f, 1130}, Case{-1.0f, 1120}, Case{-3.0f, 1120}, Case{0.25f, 1126}}) {
+    d.sources[kLaze][0].threshold = mindtables::kThreshold + k.shift;
+    EXPECT_EQ(d.DescribeDesireText(kLaze), k.text) << k.shift;
+  }
+  struct Share {
+    float value;
+    int32_t inhibition;
+    int32_t text;
+  };
+  for (const Share k : {Share{0.55f, 0, 1124}, Share{1.0f, 0, 1120}, Share{0.0f, 0, 1129}, Share{1.0f, 5, 1129}}) {
+    d.value[8] = k.value;
+    d.maximum[8] = 1.0f;
+    d.inhibition[8] = k.inhibition;
+    EXPECT_EQ(d.DescribeDesireText(8), k.text) << k.value << " " << k.inhibition;
   }
 }
 
@@ -134,6 +205,16 @@ TEST_F(CreatureMindTest, ABetterPlanReplacesTheRunningOneOnlyAboveTwiceItsPriori
   }
   EXPECT_EQ(c->CurrentAction(), kActionHangAroundAtHome);
   EXPECT_TRUE(c->IsBusy());
+  // The running desire's own newer plan above twice: it starts again.
+  c->RunSubAction();
+  c->RunSubAction();
+  ASSERT_GT(c->agenda.stepTurns, 0);
+  p.desirePlans[kStayHome].priority = 2.5f;
+  p.queueCount = 0;
+  c->UpdatePlans();
+  EXPECT_EQ(c->mind.plan.priority, 2.5f);
+  EXPECT_EQ(c->agenda.current, 0);
+  EXPECT_EQ(c->agenda.stepTurns, 0);
 }
 
 TEST_F(CreatureMindTest, TheQueueRefillsFromThirtyNineDownAndAPassFitsItsTurns) {
@@ -185,6 +266,31 @@ TEST_F(CreatureMindTest, ARoutineWaitsForTheCreatureToBeFreeAndRunsOnce) {
   EXPECT_FLOAT_EQ(c->agenda.slots[0].point.z, 310.0f);
   EXPECT_EQ(c->actions.obedience, 1);
   EXPECT_EQ(c->mind.plans.routine, CreatureWhatNext::kNone);
+}
+
+// Decisions suspended: the running plan's sub-actions go on, nothing new is
+// decided; thinking off: not even the sub-actions run.
+TEST_F(CreatureMindTest, SuspendedDecisionsLetTheStepsRunAndThinkingOffStopsBoth) {
+  Creature* c = AtHome();
+  ASSERT_NE(c, nullptr);
+  struct Case {
+    int32_t thinking, suspended, stepTurns;
+  };
+  for (const Case k : {Case{1, 1, 3}, Case{0, 0, 0}}) {
+    ASSERT_EQ(c->ForceAction(kLaze, c, kActionBeIdle, c, nullptr, 0, 0), 1);
+    c->StoreWhatNext(CreatureWhatNext::kScratch, c, 0);
+    c->actions.isProcessing = k.thinking;
+    c->mind.decisionsSuspended = k.suspended;
+    const int32_t queued = c->mind.plans.queueCount;
+    for (int32_t t = 0; t < 3; ++t) {
+      c->LivingTurn();
+      c->BodyTurn();
+    }
+    EXPECT_EQ(c->agenda.stepTurns, k.stepTurns) << k.thinking;
+    EXPECT_EQ(c->mind.plans.queueCount, queued);
+    EXPECT_EQ(c->mind.plans.routine, CreatureWhatNext::kScratch);
+    EXPECT_EQ(c->CurrentAction(), kActionBeIdle);
+  }
 }
 
 TEST_F(CreatureMindTest, SufficientCompletionNeedsSubActionsAndTheFeedbackStep) {

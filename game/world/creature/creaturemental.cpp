@@ -95,7 +95,8 @@ void Creature::DecideNextAction() {
     mind.plans.playerAction = 0;
     if (GetReaction() != nullptr) EndReaction();
   }
-  // (Mimicry is not part of the mind yet: it is never active.)
+  // Stand-in: the creature copies nobody: mimicry is never active, so its step never runs and never holds the
+  // decision back. Replaced by: the mimicry step (CreatureMimicState) and its phase.
   if (actions.obedience != 0 || GetReaction() != nullptr || dying != 0) return;
   if (!busy && mind.plans.routine != CreatureWhatNext::kNone) {
     RunWhatNext();
