@@ -1148,14 +1148,15 @@ def creature_values(index):
 
 
 # The creature's mind. Each desire lists the sources that raise it and the
-# actions that serve it (each action serves one desire, which its completion
-# satisfies); stage 0 switches on the few a young creature has.
+# actions that serve it (an action may serve several desires: its completion
+# satisfies the first desire that lists it); stage 0 switches on the few a
+# young creature has.
 # (desire, sources, actions, increase seconds)
 CREATURE_DESIRES = {
     39: ([5, 22], [161], 40.0),      # lazing about: its laziness, its exhaustion
     35: ([56, 11], [165], 50.0),     # staying by its home: nearness, homeliness
     17: ([36, 37], [89], 90.0),      # seeking its player: ignored, left alone
-    14: ([14], [17, 84], 60.0),      # resting: low energy (sleeping at home or where it is)
+    14: ([14], [161], 60.0),         # resting: low energy
     6: ([26], [20], 45.0),           # curiosity: its inquisitiveness (examining by looking)
     4: ([21], [19], 80.0),           # the call of the body
     9: ([35], [87], 70.0),           # play: playfulness
