@@ -95,7 +95,7 @@ void Creature::Init(const MapCoords& at, CreatureInfo* kind, GPlayer* owner, boo
     // The mind's birth; its draws come first, in their fixed order.
     mind.Reset();
     mind.desires.Create(this, kind, CreatureKindIndex(kind), true);
-    mind.desires.DrawCharacter();
+    mind.desires.DrawCharacter(true);
   } else {
     mind.desires.SetOwner(this, kind, CreatureKindIndex(kind));
   }

@@ -132,8 +132,8 @@ void CreatureDesires::Create(Creature* owner, const CreatureInfo* kind, int32_t 
   BuildSources(randomise);
 }
 
-void CreatureDesires::DrawCharacter() {
-  const bool randomise = Randomising();
+void CreatureDesires::DrawCharacter(bool draw) {
+  const bool randomise = draw && Randomising();
   for (int32_t i = 0; i < kCharacterValues; ++i) {
     const float base = KindValue(desirebalance::kKindCharacter + 4u * static_cast<uint32_t>(i));
     if (!randomise) {

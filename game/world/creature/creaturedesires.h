@@ -91,8 +91,8 @@ class CreatureDesires {
   // saved values are read).
   void SetOwner(Creature* owner, const CreatureInfo* kind, int32_t kindIndex);
   // The character values drawn from the kind (after the rest of the mind's
-  // birth draws that come before them).
-  void DrawCharacter();
+  // birth draws that come before them); without draws, the kind's own.
+  void DrawCharacter(bool draw);
 
   // ---- activation, inhibition ----
   // Activated, or every desire in a game with the gathering flag.

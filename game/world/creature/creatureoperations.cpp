@@ -313,6 +313,7 @@ void Creature::Archive(GameArchive& ar) {
   } else if (ar.Reading()) {
     // An older creature: its desires as its kind and stage give them.
     mind.desires.Create(this, kind_, CreatureKindIndex(kind_), false);
+    mind.desires.DrawCharacter(false);
     mind.desires.ActivateStage(developmentStage);
     CreatureAgenda(this).RefillQueue();
   }
