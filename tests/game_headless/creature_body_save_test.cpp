@@ -151,3 +151,47 @@ TEST_F(CreatureBodySaved, AWalkSavedHalfwayGoesOnAlikeAfterALoad) {
     EXPECT_EQ(places[i].z, walked[i].z) << "turn " << i + 1;
   }
 }
+
+// Saved while its desires are up and a plan they chose runs: the loaded
+// game's creature wants, scores and switches alike, turn by turn.
+TEST_F(CreatureBodySaved, TheMindGoesOnAlikeAfterASaveAndLoad) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(300);
+  ASSERT_TRUE(c->mind.plan.IsValid());
+  ASSERT_GT(c->mind.desires.value[c->mind.plan.desire], 0.0f);
+  ASSERT_GT(c->mind.desires.sourceCount[c->mind.plan.desire], 0);
+  const std::string file = (work_.Path() / "mind.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  // The save reader's fuzz seed of a creature with its mind running.
+  if (const char* seeds = std::getenv("VELDMARK_WRITE_SAVE_SEEDS"))
+    std::filesystem::copy_file(file, std::filesystem::path(seeds) / "creature_mind",
+                               std::filesystem::copy_options::overwrite_existing);
+  struct Mind {
+    uint64_t hash;
+    int32_t desire, action, queued;
+    float value;
+  };
+  auto run = [&]() {
+    std::vector<Mind> out;
+    for (int32_t i = 0; i < 120; ++i) {
+      RunTurns(1);
+      Creature* p = PlayerCreature();
+      out.push_back({ComputeSavedStateHash(*game_), p->mind.plan.desire, p->CurrentAction(),
+                     p->mind.plans.queueCount, p->mind.desires.value[35]});
+    }
+    return out;
+  };
+  const std::vector<Mind> whole = run();
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  const std::vector<Mind> again = run();
+  for (size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(again[i].hash, whole[i].hash) << "turn " << i + 1 << " after the load";
+    EXPECT_EQ(again[i].desire, whole[i].desire) << "turn " << i + 1;
+    EXPECT_EQ(again[i].action, whole[i].action) << "turn " << i + 1;
+    EXPECT_EQ(again[i].queued, whole[i].queued) << "turn " << i + 1;
+    EXPECT_EQ(again[i].value, whole[i].value) << "turn " << i + 1;
+  }
+}

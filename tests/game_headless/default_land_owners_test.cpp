@@ -98,7 +98,8 @@ TEST_F(DefaultLandOwners, PlayerOnesVillageHasItsNurseryAsItsCreche) {
 }
 
 // Left to itself, player one's creature idles and wanders by its temple:
-// every plan it runs is one of the rows it can carry out, it moves, and it
+// every plan it runs is one of the rows it can carry out, chosen for a
+// desire its stage switched on (more than one of them), it moves, and it
 // stays near its home by the temple's pen.
 TEST_F(DefaultLandOwners, PlayerOnesCreatureIdlesAndWandersByItsTemple) {
   auto* creature = dynamic_cast<Creature*>(game_->Context().Creatures().PlayerCreature(0));
@@ -106,10 +107,16 @@ TEST_F(DefaultLandOwners, PlayerOnesCreatureIdlesAndWandersByItsTemple) {
   const MapCoords start = creature->position;
   const MapCoords temple = game_->temples.Of(0)->GetHeartPosition();
   std::set<int32_t> seen;
+  std::set<int32_t> desires;
   float farthest = 0.0f;
   for (int32_t i = 0; i < 80; ++i) {
     RunTurns(10);
-    if (creature->mind.plan.IsValid()) seen.insert(creature->CurrentAction());
+    if (creature->mind.plan.IsValid()) {
+      seen.insert(creature->CurrentAction());
+      // Its desires chose the plan: one its stage switched on, with a value.
+      EXPECT_TRUE(creature->mind.desires.IsActivated(creature->mind.plan.desire)) << creature->mind.plan.desire;
+      desires.insert(creature->mind.plan.desire);
+    }
     const float from = MapDistance(creature->position, start);
     if (from > farthest) farthest = from;
     EXPECT_LE(MapDistance(creature->position, creature->homePoint), 12.0f) << "turn " << (i + 1) * 10;
@@ -119,6 +126,7 @@ TEST_F(DefaultLandOwners, PlayerOnesCreatureIdlesAndWandersByItsTemple) {
     EXPECT_TRUE(action == kActionBeIdle || action == kActionHangAroundAtHome || action == kActionGoToHand) << action;
   EXPECT_EQ(seen.count(kActionBeIdle), 1u);
   EXPECT_EQ(seen.count(kActionHangAroundAtHome), 1u);
+  EXPECT_GE(desires.size(), 2u);
   EXPECT_GT(farthest, 1.0f);
 }
 

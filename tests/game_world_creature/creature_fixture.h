@@ -23,6 +23,7 @@
 #include "game/world/creature/creaturekind.h"
 #include "game/world/things/saveclasses.h"
 #include "game/world/things/worldthings.h"
+#include "tests/game_world_creature/mind_tables.h"
 #include "tests/game_world_map/map_fixture.h"
 #include "tests/game_world_temple/temple_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -59,8 +60,11 @@ class CreatureTest : public testsupport::GameHeapTest {
       RegisterInfo(CreatureKindRecord(k));
     }
     RegisterWorldSaveClasses();
+    // The mind's records: a young creature wants to laze and to stay home.
+    mindtables::Write();
   }
   void TearDown() override {
+    mindtables::Clear();
     DeleteAllWorldThings();
     ClearInfoRegistry();
     for (int32_t k = 0; k < kCreatureKindCount; ++k) CreatureKindRecord(k)->SetObjectType(0);

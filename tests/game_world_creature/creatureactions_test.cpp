@@ -291,13 +291,13 @@ TEST_F(CreatureActionsTest, TheTurnRespectsPlanValidityAndEndsTheOnlyDesire) {
   c->mind.onlyDesire = 6;
   c->mind.onlyDesireTurns = 0;
   c->mind.onlyDesireSeconds = 3;
-  c->actions.desireChange[9] = 0.5f;
+  c->mind.desires.inhibition[9] = 500;
   Turns(c, 39);
   EXPECT_EQ(c->mind.onlyDesire, 6);
-  EXPECT_EQ(c->actions.desireChange[9], 0.5f);
+  EXPECT_EQ(c->mind.desires.inhibition[9], 500);
   Turns(c, 1);
   EXPECT_EQ(c->mind.onlyDesire, kNoDesire);
-  EXPECT_EQ(c->actions.desireChange[9], 0.0f);
+  EXPECT_EQ(c->mind.desires.inhibition[9], 0);
 }
 
 // In the hand's interaction the creature neither ages nor thinks; its first

@@ -131,12 +131,15 @@ OWN = {
                     "DwellTime", "ClimbRate/f", "BirdLow/f", "BirdHigh/f", "BirdSpread/f",
                     "AnimalStrength/f", "SpeciesName:48"],
     "CreatureInfo": ["CreatureMesh", "StartSize/f", "MaxSize/f", "GrowthRate/f", "StartStrength/f",
-                     "StartSpeed/f", "LearnRate/f", "Name:64"] + ints("Param", 81),
+                     "StartSpeed/f", "LearnRate/f", "Name:64"] + ints("Param", 67)
+                    + ["LowestDesire/f", "IncreaseTimeMin/f", "IncreaseTimeMax/f", "MaximumGain/f",
+                       "SourceRaise/f"] + [f"Character{i + 1}/f" for i in range(9)],
     "DifferentCreatureInfo": ["Name:32", "StrengthFactor/f", "SpeedFactor/f", "GrowthFactor/f",
                               "LearnFactor/f", "HungerFactor/f", "SleepFactor/f", "Alignment/f",
                               "Aggression/f"] + ints("Param", 7),
     "CreatureDesireForType": ["Desire:32"] + ints("CycleTime", 9),
-    "CreatureDevelopmentPhaseEntry": ["Phase:32"] + ints("Value", 21),
+    "CreatureDevelopmentPhaseEntry": ["Phase:32"] + ints("Activate", 10) + ints("Deactivate", 4)
+                                     + ["RoamDistance/f"] + ints("Spare", 6),
     "CreatureDevelopmentDurationEntry": ["Creature:32"] + ints("Turns", 6),
     "GCitadelInfo": ["RoomCount", "BeliefRange/f", "WorshipRadius/f", "HeartMesh", "Name:32"] + ints("Param", 4),
     "GCitadelHeartInfo": ["PulseRate/f", "InfluenceFactor/f", "DamageToDestroy/f", "AnimalCount", "Spare2",
@@ -228,13 +231,20 @@ OWN = {
                        "Spare2", "Spare3", "Spare4", "Spare5"],
     "ReactionInfo": ["Name:32", "Priority", "ResponseA1", "ResponseA2", "NearDistance/f", "Range/f",
                      "Radius/f", "Falloff/f", "MinimumDistance/f", "Spare1", "Spare2", "Spare3", "Spare4"],
-    "CreatureActionInfo": ["Name:48"] + ints("Param", 52),
-    "CreatureDesireActionEntry": ["Desire:32"] + ints("Action", 22),
-    "CreatureDesireDependency": ["Desire:32"] + ints("Dependency", 32),
-    "CreatureInitialDesireInfo": ["Desire:32"] + ints("Value", 100),
-    "CreatureDesireSourceTable": ["Source:32"] + ints("Weight", 29),
-    "CreatureInitialSourceInfo": ["Source:32"] + ints("Value", 9),
-    "CreatureSourceBoundsInfo": ["Minimum/f", "Maximum/f", "Default/f"],
+    # The action's desire at byte 152, its satisfaction factor at 192 and its
+    # forcing flag at 200.
+    "CreatureActionInfo": ["Name:48"] + ints("Param", 26) + ["Desire"] + ints("Param", 36)[27:]
+                          + ["SatisfyFactor/f", "Param38", "SatisfyForce"] + ints("Param", 52)[39:],
+    "CreatureDesireActionEntry": ints("Action", 30),
+    "CreatureDesireDependency": [f"Weight{i + 1}/f" for i in range(40)],
+    "CreatureInitialDesireInfo": ["Desire:32"] + ints("Source", 8)
+                                 + ["NeedsTarget", "Growth", "Maximum/f", "DecayMin/f", "DecayMax/f",
+                                    "FeedbackFactor/f", "DistanceWeight/f", "Period/f", "PeriodFeedback"]
+                                 + [f"IncreaseTime{i + 1}/f" for i in range(17)] + ints("Spare", 66),
+    "CreatureDesireSourceTable": ["Source:32", "OwnDesire", "Reset", "Weight/f", "LevelJitter/f",
+                                  "ThresholdJitter/f"] + ints("Spare", 24),
+    "CreatureInitialSourceInfo": [f"Kind{i + 1}/f" for i in range(17)],
+    "CreatureSourceBoundsInfo": ["Minimum/f", "Maximum/f", "Step/f"],
     "CreatureDesireAttributeEntry": ["Desire:24", "Attribute", "Weight/f", "Flags", "Spare"],
     "CreatureActionKnownAboutEntry": ["Action:32"] + ints("Known", 14),
     "CreatureMagicActionKnownAboutEntry": ["Magic@ENUM_MAGIC_TYPE", "StartKnown"],
@@ -1192,7 +1202,80 @@ def creature_values(index):
               "CorpseTime": 0, "ReactRange": 40.0,
               "CreatureMesh": MESH, "StartSize": 1.0, "MaxSize": 3.0, "GrowthRate": 0.001 * growth,
               "StartStrength": strength, "StartSpeed": speed, "LearnRate": learn})
+    # The mind: the desires' floor, the bounds of their increase times, the
+    # feedback's gain on their maxima, the help's raise of a source and the
+    # nine character values (laziness, homeliness, inquisitiveness,
+    # playfulness, moodiness, then the room's value and three of vision).
+    v.update({"LowestDesire": 0.0, "IncreaseTimeMin": 5.0, "IncreaseTimeMax": 600.0, "MaximumGain": 0.1,
+              "SourceRaise": 0.25})
+    v.update({f"Character{i + 1}": round(0.3 + 0.4 * fh(name, "character", str(i)), 2) for i in range(9)})
     return name, v
+
+
+# The creature's mind. Each desire lists the sources that raise it and the
+# actions that serve it (an action may serve several desires: its completion
+# satisfies the first desire that lists it); stage 0 switches on the few a
+# young creature has.
+# (desire, sources, actions, increase seconds)
+CREATURE_DESIRES = {
+    39: ([5, 22], [161], 40.0),      # lazing about: its laziness, its exhaustion
+    35: ([56, 11], [165], 50.0),     # staying by its home: nearness, homeliness
+    17: ([36, 37], [89], 90.0),      # seeking its player: ignored, left alone
+    14: ([14], [161], 60.0),         # resting: low energy
+    6: ([26], [20], 45.0),           # curiosity: its inquisitiveness (examining by looking)
+    4: ([21], [19], 80.0),           # the call of the body
+    9: ([35], [87], 70.0),           # play: playfulness
+    18: ([39, 1], [23], 60.0),       # telling its player how it feels: moodiness, events
+}
+# Per stage: the desires switched on, then those switched off (42: none).
+CREATURE_STAGES = {0: ([39, 35, 17, 14, 6, 4], []), 2: ([9, 18], []), 6: ([], [35])}
+# The sources a creature reads from itself (their levels are read each turn).
+SOURCE_READERS = {1, 5, 10, 11, 14, 16, 17, 21, 22, 24, 25, 26, 27, 32, 33, 35, 36, 37, 38, 39, 40, 41, 42,
+                  43, 49, 55, 56, 57, 58}
+# Negative: the first desire starting inhibits the second for -240 x w seconds.
+CREATURE_DEPENDENCIES = {(17, 35): -0.05, (9, 39): -0.05}
+
+
+def creature_mind_values(section, index):
+    """The family values of the mind's tables; None for other sections."""
+    if section == "DETAIL_CREATURE_DESIRE_TABLE":
+        sources, _, seconds = CREATURE_DESIRES.get(index, ([], [], 60.0))
+        v = {f"Source{i + 1}": (sources[i] if i < len(sources) else 61) for i in range(8)}
+        v.update({"NeedsTarget": 0, "Growth": 0, "Maximum": 1.0, "DecayMin": 0.99, "DecayMax": 0.995,
+                  "FeedbackFactor": 0.5, "DistanceWeight": 1.0, "Period": 1.0, "PeriodFeedback": 1})
+        v.update({f"IncreaseTime{k + 1}": round(seconds * (0.9 + 0.2 * fh(section, str(index), str(k))), 1)
+                  for k in range(17)})
+        return v
+    if section == "DETAIL_CREATURE_DESIRE_ACTION_TABLE":
+        actions = CREATURE_DESIRES.get(index, ([], [], 0))[1]
+        return {f"Action{i + 1}": (actions[i] if i < len(actions) else 0) for i in range(30)}
+    if section in ("DETAIL_CREATURE_COMPASSION_FOR_TOWN_ACTION_TABLE",
+                   "DETAIL_CREATURE_COMPASSION_FOR_CREATURE_ACTION_TABLE"):
+        return {f"Action{i + 1}": 0 for i in range(30)}
+    if section == "DETAIL_CREATURE_DESIRE_DEPENDENCIES":
+        return {f"Weight{i + 1}": CREATURE_DEPENDENCIES.get((index, i), 0.0) for i in range(40)}
+    if section == "DETAIL_CREATURE_DESIRE_SOURCE_TABLE":
+        owners = [d for d in sorted(CREATURE_DESIRES) if index in CREATURE_DESIRES[d][0]]
+        reader = index in SOURCE_READERS
+        return {"OwnDesire": owners[0] if owners else 40, "Reset": 0 if reader else 1,
+                "Weight": 1.0 if reader else 0.95, "LevelJitter": 0.05, "ThresholdJitter": 0.1}
+    if section == "DETAIL_CREATURE_INITIAL_DESIRE_SOURCE_VALUE":
+        return {f"Kind{k + 1}": 0.0 for k in range(17)}
+    if section == "DETAIL_CREATURE_INITIAL_DESIRE_SOURCE_THRESHOLD":
+        return {f"Kind{k + 1}": round(0.2 + 0.2 * fh(section, str(index), str(k)), 2) for k in range(17)}
+    if section == "DETAIL_CREATURE_DESIRE_SOURCE_THRESHOLD_BOUNDS":
+        return {"Minimum": 0.0, "Maximum": 1.0, "Step": 0.05}
+    if section == "DETAIL_CREATURE_DEVELOPMENT":
+        on, off = CREATURE_STAGES.get(index, ([], []))
+        v = {f"Activate{i + 1}": (on[i] if i < len(on) else 42) for i in range(10)}
+        v.update({f"Deactivate{i + 1}": (off[i] if i < len(off) else 42) for i in range(4)})
+        v["RoamDistance"] = 20.0 + 15.0 * index
+        return v
+    if section == "DETAIL_CREATURE_ACTION":
+        owners = [d for d in sorted(CREATURE_DESIRES) if index in CREATURE_DESIRES[d][1]]
+        return {"Desire": owners[0] if owners else 40, "SatisfyFactor": 0.3 if owners else 1.0,
+                "SatisfyForce": 1 if owners else 0}
+    return None
 
 
 def creature_balance_values(index):
@@ -1903,6 +1986,9 @@ def section_values(section, entry, index):
                 "Spin": 2.0, "Pull": 3.0 * (index + 1), "Colour": 0x8040FF}
     if section == "DETAIL_HELP_SYSTEM_TOOLTIPS_INFO":
         return {"TextId": TEXT, "Delay": 10, "Kind": 0}
+    mind = creature_mind_values(section, index)
+    if mind is not None:
+        return mind
     if section == "DETAIL_CREATURE_MAGIC_ACTION_KNOWN_ABOUT_TABLE":
         magic = entry[len("KNOWN_"):]
         return {"Magic": "MAGIC_TYPE_" + magic,
@@ -1984,7 +2070,7 @@ def value(section, entry, index, name, width, kind, enum, block, family):
         return formatted(id_kind(name), kind, width, section, entry, name)
     if name.startswith("Can") or name.endswith("Flags"):
         return "0"
-    if family and name.startswith("Param"):
+    if family and name.startswith("Param") and section != "DETAIL_CREATURE_ACTION":
         return "0"  # extra values a family does not use yet
     # Tables of tuning numbers with no family of their own: a value in a range
     # picked by the field's name, fixed by a hash.

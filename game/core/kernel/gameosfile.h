@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 212;
+inline constexpr int32_t kSaveFormatCurrent = 213;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -109,6 +109,9 @@ inline constexpr int32_t kSaveFormatWalkerLookAhead = 209;
 // The first format with the game's spells (save types 9 and 20) after the
 // streams.
 inline constexpr int32_t kSaveFormatSpells = 211;
+// The first format whose creatures carry their mind's desires, sources,
+// desire plans and evaluation queue.
+inline constexpr int32_t kSaveFormatCreatureMind = 213;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

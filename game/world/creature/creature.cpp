@@ -91,7 +91,14 @@ void Creature::Init(const MapCoords& at, CreatureInfo* kind, GPlayer* owner, boo
   owner_ = owner;
   ownerNumber_ = world.PlayerNumber(owner);
   if (owner != nullptr) world.SetPlayerCreature(owner, this);
-  if (!loading) mind.Reset();
+  if (!loading) {
+    // The mind's birth; its draws come first, in their fixed order.
+    mind.Reset();
+    mind.desires.Create(this, kind, CreatureKindIndex(kind), true);
+    mind.desires.DrawCharacter(true);
+  } else {
+    mind.desires.SetOwner(this, kind, CreatureKindIndex(kind));
+  }
   // The desire-action positions follow the balance tables as they are now loaded.
   BuildDesireActionIndex();
   body.BlendSkin();
@@ -130,6 +137,8 @@ void Creature::Init(const MapCoords& at, CreatureInfo* kind, GPlayer* owner, boo
     stopConfinement = 0;
     lastFlag = 0;
     mortal = 1;
+    // The desires of its stage switched on; the agenda starts afresh.
+    SetDevelopmentStage(developmentStage);
   }
 }
 
@@ -259,6 +268,9 @@ void Creature::SetActivityText(const char* /*text*/, int stopBody, int freeAnima
   mind.repeatValue = 0;
   mind.forced = 0;
   mind.forcedBeside = 0;
+  // A stopped action was nobody's routine any more.
+  actions.obedience = 0;
+  mind.plans.playerAction = 0;
   StopAction(stopBody, freeAnimations);
 }
 

@@ -134,11 +134,51 @@ class Creature : public Living {
   // ---- the turn (creatureupdate.cpp) ----
   // The creature's turn in its fixed order; 1.
   int32_t Update();
-  // The mind's choice when no valid plan runs (creaturechoice.cpp) and the
-  // current sub-action's turn (creaturesubactions.cpp).
-  void DecideAction();
-  void ChooseActionForPlan(CreaturePlan* plan);
+  // The current sub-action's turn (creaturesubactions.cpp).
   void RunSubAction();
+
+  // ---- the mind's decisions (creaturemental.cpp) ----
+  // Busy: a valid plan with a sub-action still to run.
+  bool IsBusy() const;
+  // The decision step of the turn: a stored what-to-do-next routine when
+  // not busy, else the plans' update.
+  void DecideNextAction();
+  // Scores up to two queued desires (one with three or more creatures);
+  // with the queue empty, switches to the best plan when its priority is
+  // above twice the running plan's, else queues every activated, not
+  // inhibited desire again. 1.
+  int UpdatePlans();
+  // The desire's plan forgotten (its priority 0).
+  void ClearDesirePlan(int32_t desire);
+  // The stage set: every desire off, then each stage's lists up to it.
+  void SetDevelopmentStage(int32_t stage);
+  // The desire followed alone for whole seconds (keep: desires 4, 7, 8
+  // and 14 are held back too); cleared again only while the player's leash
+  // allows it.
+  void SetOnlyDesire(int32_t desire, float seconds, int keep);
+  void ClearOnlyDesire();
+  // The desire raised over all others, its sources filled and activated.
+  void FocusOnDesire(int32_t desire);
+  // The player's code raises a source (by the kind's raise amount) while
+  // its desire is activated.
+  void RaiseSourceWithHelp(int32_t source);
+  // A container the creature believes in raises sources 1, 3 and 7 by 0.5
+  // where the belief suits their desires.
+  void NoticeTarget(GameThing* belief);
+  // Vision's word that the plan's object and second object were seen.
+  void RefreshPlanObjectPositions(int firstSeen, int secondSeen);
+  // A routine left for the next turn the creature is not busy (replacing any
+  // stored one).
+  void StoreWhatNext(CreatureWhatNext routine, GameThing* object, int32_t integer,
+                     const TW3DVector& point = TW3DVector{});
+  // The last sub-action of the running action has finished: the desire's
+  // satisfaction and the inhibitions that follow it.
+  void OnLastSubActionFinished();
+
+  // ---- the desires' scoring (creaturechoice.cpp) ----
+  // The plan for a desire with its priority (0 when no action fits).
+  CreaturePlan EvaluateDesire(int32_t desire);
+  void ChooseActionForPlan(CreaturePlan* plan);
   // The mind's and physique's file paths for the creature's name in the
   // game's mind folder (the name made safe for a path).
   std::string MindFilePath() const;
@@ -341,13 +381,19 @@ class Creature : public Living {
   void ClearState();
   void RecordLearningContext(int learn);
   void ApplyStartSuppression(int32_t desire);
-  void FocusOnDesire(int32_t desire);
   // The parts of the turn (creatureupdate.cpp).
   void UpdateOwnerRecords();
   void UpdateConfinement();
   void UpdateOnlyDesire();
   void RestartAfterHandInteraction();
   void Deliberate();
+  void RunWhatNext();
+  void RunObjectInHand(GameThing* held);
+  // The mind's part of the turn before the body's own (the growth step, the
+  // exploration, the beliefs, vision).
+  void MindBeforeBody();
+  // The mind's desires, plans and scalars in the saved record.
+  void ArchiveMind(GameArchive& ar);
   void WriteMindFileWhenDue();
   // One step of the current sub-action; true when it is done.
   bool StepSubAction(CreatureSubAction& step, int32_t turns);

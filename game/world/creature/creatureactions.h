@@ -70,10 +70,6 @@ struct CreatureActionState {
   int32_t faceExpression = -1;
   // Where the creature was last sent back to in its area.
   MapCoords sentBackTo;
-  // Stand-in: the desires are a change value each and the game turn until which each is switched off. Replaced
-  // by: the creature mind's desires (CreatureDesires).
-  float desireChange[kCreatureDesireCount] = {};
-  int32_t desireOffUntil[kCreatureDesireCount] = {};
   // The learning context of the last started action (its five words).
   int32_t learningContext[5] = {};
   int32_t sync = 0;
@@ -103,6 +99,19 @@ class CreatureAgenda {
   // Whether the row's start handler is built (rows without one and rows
   // whose handler is not built are never started).
   static bool HandlerBuilt(int32_t action);
+
+  // The plans start afresh: no best plan, every activated and not inhibited
+  // desire queued, the current plan cleared, the flags, the move target, the
+  // counters and the totem spell's town cleared.
+  void Reset();
+  // Every activated, not inhibited desire queued from 39 down to 0 (so 0 is
+  // scored first).
+  void RefillQueue();
+  // Whether the running action counts as done: its sub-action has reached
+  // the feedback step (or the flag says so); never with no sub-actions.
+  bool IsSufficientlyCompleted();
+  // One more turn of the current plan.
+  void CountTurn();
 
  private:
   int32_t RunHandler(int32_t handler, int32_t argument);

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "game/core/kernel/mapcoords.h"
+#include "game/world/creature/creaturedesires.h"
+#include "tw3dlib/maths/vector.h"
 
 class GameThing;
 
@@ -48,10 +50,81 @@ struct CreaturePlan {
   int32_t tellPartner = 0;
 };
 
+// The routines an event may leave for the moment the creature is next not
+// busy (each forces one action, most then queue a short sequence).
+enum class CreatureWhatNext : int32_t {
+  kNone,
+  kAfterFright,
+  kScratch,
+  kCommunicate,
+  kCommunicateGesture,
+  kDance,
+  kGetHigh,
+  kFailedAttempt,
+  kLearntResponse,
+  kObjectInHand,
+  kWorshipSiteGift,
+  kWalkToPoint,
+  kCount
+};
+
+// The agenda's plans: one per desire with its latest score, the best found,
+// the queue of desires waiting to be scored (popped from the end), the
+// second plan, the command state, the what-to-do-next routine and the
+// bookkeeping of the plan that runs. The creature keeps the rest of the
+// agenda where its actions already did: the current plan (mind.plan), the
+// sub-action agenda, the routine-driven flag (actions.obedience), the
+// restart flag (actions.restartPending), the per-action blocks
+// (actions.leftArea), the turn counter (agenda.turns) and the idle-turn
+// counter (actions.idleTurns).
+struct CreatureAgendaPlans {
+  static constexpr int32_t kQueueSize = 41;
+  CreatureAgendaPlans() {
+    for (int32_t d = 0; d < kDesires; ++d) desirePlans[d].desire = d;
+  }
+  CreaturePlan desirePlans[kDesires];
+  int32_t bestIndex = kDesireNone;
+  int32_t currentDesire = kDesireNone;
+  int32_t queue[kQueueSize] = {};
+  int32_t queueCount = 0;
+  CreaturePlan secondPlan;
+  // Where the player's last direct command sent the creature.
+  TW3DVector moveTarget{};
+  int32_t playerAction = 0;
+  int32_t sufficientlyCompleted = 0;
+  int32_t townRefreshTurn = 0;
+  // The last spell taken from a totem statue: its town, the spell, the
+  // object holding its seed.
+  GameThing* totemTown = nullptr;
+  int32_t totemSpell = 0;
+  GameThing* totemObject = nullptr;
+  CreatureWhatNext routine = CreatureWhatNext::kNone;
+  GameThing* routineObject = nullptr;
+  TW3DVector routinePoint{};
+  int32_t routineInteger = 0;
+};
+
+// Stand-in: the creature's attitudes are these few values: the turns its player has ignored it and the turns
+// since the player last dealt with it (both counting up every turn: no interaction is recorded), the hand's
+// activity, the player's niceness, the temperature it feels, the physique's fifth value and the living things
+// it has eaten (never changed but by the desires' sources). Replaced by: the attitude to the player
+// (CreatureAttitudeToPlayer), the physique (CreaturePhysical) and the eating effect's counter.
+struct CreatureAttitudeStandIn {
+  int32_t ignoredTurns = 0;
+  int32_t sinceInteractionTurns = 0;
+  float handActivity = 0.0f;
+  float niceness = 0.0f;
+  float temperature = 0.0f;
+  float fifthValue = 0.0f;
+  int32_t eatenAlive = 0;
+};
+
 // Stand-in: the mind is a plain record of the values the creature object sets: its plan is stored, never
-// planned; its belief about the creature is the creature; its initial lessons are a flag; its exploration
-// memory is the last cell noted; its mind file holds these values. Replaced by: the creature mind
-// (CreatureMental) with its agenda, beliefs and exploration map.
+// planned by the desires' evaluation alone (no beliefs, decision trees, learning, known actions, vision,
+// mimicry, previous-action counters, objects inspected or candidate table); its belief about the creature is
+// the creature; its initial lessons are a flag; its exploration memory is the last cell noted; its mind file
+// holds these values. Replaced by: the creature mind (CreatureMental) with its beliefs, decision trees,
+// learning, known actions, vision and exploration map.
 class CreatureMind {
  public:
   // The mind at creation: no plan, nothing forced, nothing noted.
@@ -89,4 +162,26 @@ class CreatureMind {
   MapCoords notedCell;
   MapCoords noticedAt;
   GameThing* selfBelief = nullptr;
+
+  // ---- the mind's wants and plans ----
+  CreatureDesires desires;
+  CreatureAgendaPlans plans;
+  CreatureAttitudeStandIn attitude;
+  // The physique's display, vision, and decisions suspended (the
+  // sub-actions still run). (Thinking is the creature's processing flag.)
+  int32_t physiqueDisplay = 1;
+  int32_t vision = 1;
+  int32_t decisionsSuspended = 0;
+  // The town desire chosen (-1: none), its place in the town's list, whether
+  // it is tracked, 0.85 x its value when chosen, and how often it repeated.
+  int32_t townDesire = -1;
+  int32_t townDesirePosition = 0;
+  int32_t townDesireTracking = 1;
+  float townDesireValue = 0.0f;
+  uint32_t townDesireRepeats = 0;
+  // While set, a desire to harm never takes a thing of the creature's own
+  // player.
+  int32_t spareOwnThings = 1;
+  int32_t lastFlyingReactionTurn = 0;
+  int32_t lastCrushedReactionTurn = 0;
 };

@@ -292,8 +292,13 @@ void Creature::Archive(GameArchive& ar) {
                        &actions.obedience, &actions.idleTurns, &actions.expressionCounter, &actions.faceExpression})
       ar.Field(*v);
     ar.Coords(actions.sentBackTo);
-    ar.Fields(actions.desireChange);
-    ar.Fields(actions.desireOffUntil);
+    if (!ar.Since(kSaveFormatCreatureMind)) {
+      // The older desire record: a change value and an end turn a desire.
+      float change[kCreatureDesireCount];
+      int32_t offUntil[kCreatureDesireCount];
+      ar.Fields(change);
+      ar.Fields(offUntil);
+    }
     ar.Fields(actions.learningContext);
     ar.Field(actions.sync);
   } else if (ar.Reading()) {
@@ -302,6 +307,15 @@ void Creature::Archive(GameArchive& ar) {
     mind.plan.target = this;
     mind.onlyDesire = kNoDesire;
     InitActionLiking(actions.liking);
+  }
+  if (ar.Since(kSaveFormatCreatureMind)) {
+    ArchiveMind(ar);
+  } else if (ar.Reading()) {
+    // An older creature: its desires as its kind and stage give them.
+    mind.desires.Create(this, kind_, CreatureKindIndex(kind_), false);
+    mind.desires.DrawCharacter(false);
+    mind.desires.ActivateStage(developmentStage);
+    CreatureAgenda(this).RefillQueue();
   }
   if (!ar.Reading() || !ar.Ok()) return;
   if (agenda.current < 0 || agenda.current > agenda.count || agenda.finalIndex < -1 ||

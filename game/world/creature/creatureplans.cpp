@@ -11,11 +11,6 @@ namespace {
 // by: the desire's need-object flag of its balance record (CreatureInitialDesireInfo).
 bool DesireNeedsObject(int32_t /*desire*/) { return true; }
 
-int32_t CurrentTurn() {
-  GData* data = GetGameData();
-  return data != nullptr ? data->gameTurn : 0;
-}
-
 }  // namespace
 
 bool CreaturePlan::IsValid() const {
@@ -38,10 +33,10 @@ void InitActionLiking(float* liking) {
 
 float GetDesireValueOfObject(Creature* creature, int32_t desire, GameThing* object) {
   if (object == nullptr || desire < 0 || desire >= kCreatureDesireCount) return 0.0f;
-  // Stand-in: an object suits every desire fully at any distance, and a desire's strength is 1 unless it is
-  // switched off. Replaced by: the mind's suitability, desire strength and distance weight of a belief.
+  // Stand-in: an object suits every desire fully at any distance. Replaced by: the mind's target score and
+  // distance factor of its belief about the thing.
   const float suitability = 1.0f;
-  const float strength = creature->actions.desireOffUntil[desire] > CurrentTurn() ? 0.0f : 1.0f;
+  const float strength = creature->mind.desires.value[desire];
   const float distanceWeight = 1.0f;
   const float v = suitability * strength * distanceWeight;
   return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
@@ -112,18 +107,4 @@ void Creature::RecordLearningContext(int learn) {
   actions.learningContext[4] = 0;
 }
 
-void Creature::ApplyStartSuppression(int32_t desire) {
-  if (desire < 0 || desire >= kCreatureDesireCount) return;
-  const CreatureDesireDependency& row = CreatureDesireDependencyTable()[desire];
-  for (int32_t d = 0; d < kCreatureDesireCount; ++d) {
-    const float entry = row.own.F32(static_cast<uint32_t>(d) * 4);
-    // -240 x the entry seconds, as whole turns.
-    if (entry < 0.0f) actions.desireOffUntil[d] = CurrentTurn() + static_cast<int32_t>(-240.0f * entry * kCreatureTurnsPerSecond);
-  }
-}
-
-void Creature::FocusOnDesire(int32_t desire) {
-  // Stand-in: focusing on a desire only clears the switching off of that desire. Replaced by: the creature
-  // mind's CreatureDesires::FocusOn.
-  if (desire >= 0 && desire < kCreatureDesireCount) actions.desireOffUntil[desire] = 0;
-}
+void Creature::ApplyStartSuppression(int32_t desire) { mind.desires.StartEffects(desire); }

@@ -40,6 +40,14 @@ class Creatures {
 
   // On once a creature was made for a player; never off again in a game.
   bool deliberation = false;
+  // The game's fixed creature switches: the creatures' update (growth,
+  // exploration and beliefs), their growth, their vision, the
+  // randomising of a new creature's mind and the physique's display.
+  int32_t updateSwitch = 1;
+  int32_t growthSwitch = 1;
+  int32_t visionSwitch = 1;
+  int32_t randomising = 1;
+  int32_t physiqueDisplay = 1;
   // Where the owners' mind and physique files go ("Scripts/CreatureMind"
   // under the working folder unless the game names another).
   std::string mindFolder = "Scripts/CreatureMind";

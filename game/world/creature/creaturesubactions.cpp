@@ -136,4 +136,5 @@ void Creature::RunSubAction() {
   if (queue.current == queue.finalIndex) completedAction = mind.plan.action;
   ++queue.current;
   queue.part = queue.current >= queue.count ? 3 : 0;
+  if (queue.part == 3) OnLastSubActionFinished();
 }

@@ -4,6 +4,7 @@
 // the alignment, the owner's mind file, favourites and fight power.
 #include <cstdint>
 
+#include "game/core/balance/inforecords_creature.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -33,10 +34,11 @@ constexpr int32_t kComputerPlayerKind = 2;
 // Stand-in: the turn's mind, physique and check steps that are not built do nothing: the received spells,
 // the anchoring of attached things, the attitude smoothing, forgetting removed objects, keeping in the pen,
 // following the local creature's size, the leash post, the desire animation, the release and death checks,
-// the fire check, vision, pending help, development advice, attitude decay, the desires' update and
-// emphasis, the alignment's collection, the debug page, the web page, favourites and the starting size of
-// the owner's statistics. Replaced by: the creature mind (CreatureMental, CreatureDesires), the physique,
-// the alignment (GAlignment) and the creature's per-turn checks (CheckRelease, CheckDeath, CheckFire,
+// the fire check, the physique's growth, the exploration map, the beliefs' update, vision, pending help,
+// development advice, attitude decay, the physique's display, the alignment's collection, the debug page,
+// the web page, favourites and the starting size of the owner's statistics. Replaced by: the creature mind
+// (CreatureMental: beliefs, vision, exploration, help, attitudes), the physique (CreaturePhysical), the
+// alignment (GAlignment) and the creature's per-turn checks (CheckRelease, CheckDeath, CheckFire,
 // UpdateFavourites).
 
 void NotBuiltStep(Creature* /*creature*/, const char* /*step*/) {}
@@ -114,6 +116,7 @@ int32_t Creature::Update() {
     }
     UpdateConfinement();
     UpdateOnlyDesire();
+    MindBeforeBody();
     RestartAfterHandInteraction();
     if (mind.plan.IsValid() && agenda.count > 0 && agenda.current < agenda.count && agenda.part < 3 &&
         mind.plan.desire != kDesireNotHeld)
@@ -124,12 +127,20 @@ int32_t Creature::Update() {
     if (attentionTimer > 0) --attentionTimer;
     const Creatures* creatures = BoundCreatures();
     const bool deliberation = creatures != nullptr && creatures->deliberation;
-    if (deliberation && a.isProcessing != 0 && (mapFlags & kCreatureLockedFlag) == 0 && a.waiting == 0) {
+    // The mind thinks unless the game's mind switch is off, its thinking is
+    // off (then nothing runs), its decisions are suspended or it is locked.
+    if (deliberation && a.isProcessing != 0 && (mapFlags & kCreatureLockedFlag) == 0 && a.waiting == 0 &&
+        mind.decisionsSuspended == 0) {
       Deliberate();
     } else if (a.isProcessing != 0) {
       if (mind.plan.IsValid() && agenda.current < agenda.count && agenda.part < 3) RunSubAction();
     }
   }
+  // The physique's display: its exhaustion, the body's morph weights and,
+  // with the mind's display on, the body's display value and time step.
+  const Creatures* switches = BoundCreatures();
+  if (switches == nullptr || switches->physiqueDisplay != 0)
+    NotBuiltStep(this, mind.physiqueDisplay != 0 ? "physique display and time step" : "physique display");
   // 10, 11.
   NotBuiltStep(this, "collect alignment change, debug page");
   // 12.
@@ -193,12 +204,30 @@ void Creature::UpdateConfinement() {
 
 void Creature::UpdateOnlyDesire() {
   if (mind.onlyDesire == kNoDesire) return;
-  if (mind.onlyDesire >= 0 && mind.onlyDesire < kCreatureDesireCount) actions.desireChange[mind.onlyDesire] = 0.0f;
+  mind.desires.ClearInhibition(mind.onlyDesire);
   ++mind.onlyDesireTurns;
   if (mind.onlyDesireSeconds < mind.onlyDesireTurns / static_cast<uint32_t>(kCreatureTurnsPerSecond)) {
-    for (float& c : actions.desireChange) c = 0.0f;
+    mind.desires.ClearDesireChanges();
     mind.onlyDesire = kNoDesire;
   }
+}
+
+void Creature::MindBeforeBody() {
+  const Creatures* creatures = BoundCreatures();
+  // The attitude's clocks (nothing the player does is recorded yet).
+  ++mind.attitude.ignoredTurns;
+  ++mind.attitude.sinceInteractionTurns;
+  if (creatures == nullptr || creatures->updateSwitch != 0) {
+    if (creatures != nullptr && creatures->growthSwitch != 0 && developmentStage >= 1) {
+      NotBuiltStep(this, "physique growth");
+    } else {
+      // Without growth the desires to grow stay at nothing.
+      for (int32_t d = 0; d < kDesires; ++d)
+        if (CreatureInitialDesireInfoTable()[d].own.I32(desirebalance::kGrowth) != 0) mind.desires.value[d] = 0.0f;
+    }
+    NotBuiltStep(this, "exploration map, beliefs");
+  }
+  if ((creatures == nullptr || creatures->visionSwitch != 0) && mind.vision != 0) NotBuiltStep(this, "vision");
 }
 
 void Creature::RestartAfterHandInteraction() {
@@ -213,20 +242,22 @@ void Creature::RestartAfterHandInteraction() {
 }
 
 void Creature::Deliberate() {
-  NotBuiltStep(this, "pending help, development advice, attitude decay, desires");
-  if (carriedBy != nullptr && BodyIsMoving(carriedBy->body)) NotBuiltStep(this, "emphasise desire 23");
-  (void)kDesireCarried;
-  if (attentionTimer == 0) DecideAction();
+  NotBuiltStep(this, "pending help, development advice, attitude decay");
+  mind.desires.Update();
+  // Engaged with a creature that walks: the desire to follow it leads.
+  if (carriedBy != nullptr && BodyIsMoving(carriedBy->body)) mind.desires.MakeDominant(kDesireCarried, 1.5f);
+  if (attentionTimer == 0) DecideNextAction();
   if (CameraAsksForLook() && CurrentAction() != kActionLookAtCameraInWideScreen) {
     StartPlan(CreaturePlan(kDesireLookAtCamera, kActionLookAtCameraInWideScreen, mind.selfBelief, mind.selfBelief,
                            nullptr, 1.0f),
               1, 1);
     actions.obedience = 1;
   }
-  if (mind.plan.IsValid() && agenda.current < agenda.count && agenda.part < 3) {
-    ++agenda.turns;
+  if (IsBusy()) {
+    CreatureAgenda(this).CountTurn();
     RunSubAction();
   } else {
+    mind.plan.priority = 0.0f;
     mind.plan.priorities[CreaturePlan::kPriorities - 1] = 0.0f;
     ++actions.idleTurns;
     dying = 0;
