@@ -353,7 +353,7 @@ void Creature::RunWhatNext() {
       if (CreatureCanDoAction(this, learnt, learnt.action) && learnt.IsValid()) StartPlan(learnt, 1, 1);
       break;
     }
-    case CreatureWhatNext::kObjectInHand:
+    case CreatureWhatNext::kHeldObject:
       RunObjectInHand(object);
       break;
     case CreatureWhatNext::kWorshipSiteGift: {

@@ -62,7 +62,7 @@ enum class CreatureWhatNext : int32_t {
   kGetHigh,
   kFailedAttempt,
   kLearntResponse,
-  kObjectInHand,
+  kHeldObject,
   kWorshipSiteGift,
   kWalkToPoint,
   kCount
