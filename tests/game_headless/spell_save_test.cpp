@@ -15,6 +15,7 @@
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
 #include "game/world/magic/spell.h"
+#include "game/world/people/villager.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/living.h"
 #include "tests/support/default_land.h"
@@ -30,6 +31,7 @@ using SpellSaved = testsupport::DefaultLandTest;
 
 TEST_F(SpellSaved, AFireballInFlightGoesOnAlikeAfterASaveAndLoad) {
   Living* villager = TheGlobalLists().livingHead;
+  while (villager != nullptr && dynamic_cast<Villager*>(villager) == nullptr) villager = villager->nextLiving;
   ASSERT_NE(villager, nullptr);
   const MapCoords at = villager->position;
   ASSERT_TRUE(game_->Context().Magic().CastSpellAtPosition(game_->players[kNeutralPlayer], kFireball, at, at, nullptr,

@@ -536,6 +536,10 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     else r.errors.push_back("scripts/" + name + ": cannot be read");
   }
   if (ec) r.errors.push_back("scripts: " + ec.message());
+  // The tables a game compiles from those sources on its first start go: a
+  // copy of the world would keep the old ones newer than the sources.
+  fs::remove(world / "scripts" / "info.dat", ec);
+  ec.clear();
   // The enumeration headers the script compiler reads and the story
   // scripts the game compiles when a game starts.
   for (const auto& [from, to] : {std::pair<const char*, const char*>{"headers", "Headers"}, {"quests", "Quests"}}) {
