@@ -137,8 +137,8 @@ TEST_F(FragmentTest, ASavedSetReadsBackToTheSameBytesAndADamagedRecordIsRefused)
       {28, 11, "two triangle counts differ (12 and 11)"},
       {16, FragmentSet::kMaxTriangles + 1, "a fragment list's triangles: count 2049 is outside 0..2048"},
       {0, FragmentSet::kMaxLists + 1, "a fragment set's lists: count 65 is outside 0..64"},
-      {20, 2, "names mesh part 2.0, which its mesh does not have"},
-      {24, 1, "names mesh part 0.1, which its mesh does not have"},
+      {20, 2, "names primitive 0 of mesh piece 2, which its mesh does not have"},
+      {24, 1, "names primitive 1 of mesh piece 0, which its mesh does not have"},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> damaged = bytes;

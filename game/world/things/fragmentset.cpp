@@ -330,8 +330,8 @@ void FragmentSet::Archive(GameArchive& ar, const MeshBounds& mesh) {
       }
       // The mesh's parts have one primitive each.
       if (l.partNumber < 0 || l.partNumber >= mesh.partCount || l.subNumber != 0) {
-        ar.Fail("a fragment list names mesh part " + std::to_string(l.partNumber) + "." +
-                std::to_string(l.subNumber) + ", which its mesh does not have");
+        ar.Fail("a fragment list names primitive " + std::to_string(l.subNumber) + " of mesh piece " +
+                std::to_string(l.partNumber) + ", which its mesh does not have");
         return;
       }
       l.triangles.assign(static_cast<size_t>(count), FragmentTriangle{});
