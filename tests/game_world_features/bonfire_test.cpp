@@ -14,6 +14,7 @@
 #include "game/world/features/bonfire.h"
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_things/things_fixture.h"
+#include "tests/support/thing_file.h"
 
 namespace {
 
@@ -26,14 +27,7 @@ class BonfireTest : public ThingsTest {
     ThingsTest::TearDown();
   }
   static MapCoords Cell(uint32_t row, uint32_t column) { return MapCoords::FromCell(row, column); }
-  static std::vector<uint8_t> Record(GameThing* thing) {
-    GameOSFile file;
-    GameOSFile::BeginSave();
-    file.StartMemoryOnly();
-    file.WriteThingRef(thing);
-    EXPECT_NE(GameOSFile::writeOk, 0);
-    return file.TakeBuffer();
-  }
+  static std::vector<uint8_t> Record(GameThing* thing) { return testsupport::SaveThingMemory(thing); }
 };
 
 }  // namespace

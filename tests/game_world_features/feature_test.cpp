@@ -14,6 +14,7 @@
 #include "game/world/things/plannedfeature.h"
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_things/things_fixture.h"
+#include "tests/support/thing_file.h"
 
 namespace {
 
@@ -50,14 +51,7 @@ class FeatureTest : public ThingsTest {
   static AnimatedStatic* Animated(int32_t kind, const MapCoords& at) {
     return AnimatedStatic::Create(at, &AnimatedStaticInfoTable()[kind], 0.0f, 1.0f, 1.0f, 0);
   }
-  static std::vector<uint8_t> Record(GameThing* thing) {
-    GameOSFile file;
-    GameOSFile::BeginSave();
-    file.StartMemoryOnly();
-    file.WriteThingRef(thing);
-    EXPECT_NE(GameOSFile::writeOk, 0);
-    return file.TakeBuffer();
-  }
+  static std::vector<uint8_t> Record(GameThing* thing) { return testsupport::SaveThingMemory(thing); }
   static GameThing* Load(const std::vector<uint8_t>& bytes, GameOSFile* in) {
     in->ReadFromImage(bytes, 0);
     GameOSFile::BeginLoad();

@@ -22,6 +22,7 @@
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_people/people_fixture.h"
+#include "tests/support/thing_file.h"
 
 namespace {
 
@@ -250,12 +251,8 @@ TEST_F(PitchTest, ThePitchAndItsBallReadBackToTheSameRecordsAndADamagedOneIsRefu
   b->kicked = 1;
   b->usersWord = 9;
   for (GameThing* original : {static_cast<GameThing*>(b), static_cast<GameThing*>(lone)}) {
-    GameOSFile out;
-    GameOSFile::BeginSave();
-    out.StartMemoryOnly();
-    out.WriteThingRef(original);
+    const std::vector<uint8_t> bytes = testsupport::SaveThingMemory(original);
     ASSERT_NE(GameOSFile::writeOk, 0);
-    const std::vector<uint8_t> bytes = out.TakeBuffer();
     GameOSFile in;
     in.ReadFromImage(bytes, 0);
     GameOSFile::BeginLoad();

@@ -15,6 +15,7 @@
 #include "game/world/things/worldthings.h"
 #include "game/world/trees/tree.h"
 #include "tests/game_world_things/things_fixture.h"
+#include "tests/support/thing_file.h"
 
 namespace {
 
@@ -54,14 +55,7 @@ class ForestTest : public ThingsTest {
     return false;
   }
   // The record of a thing written alone into memory.
-  static std::vector<uint8_t> Record(GameThing* thing) {
-    GameOSFile file;
-    GameOSFile::BeginSave();
-    file.StartMemoryOnly();
-    file.WriteThingRef(thing);
-    EXPECT_NE(GameOSFile::writeOk, 0);
-    return file.TakeBuffer();
-  }
+  static std::vector<uint8_t> Record(GameThing* thing) { return testsupport::SaveThingMemory(thing); }
 };
 
 }  // namespace

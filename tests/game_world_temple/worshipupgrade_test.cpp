@@ -18,6 +18,7 @@
 #include "game/world/things/plannedfeature.h"
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_temple/temple_fixture.h"
+#include "tests/support/thing_file.h"
 
 namespace {
 
@@ -131,12 +132,8 @@ TEST_F(WorshipUpgradeTest, ASavedUpgradeComesBackAPlainFeatureInTheSamePlace) {
   ASSERT_NE(site, nullptr);
   WorshipSiteUpgrade* upgrade = BuildUpgrade(site, kBeside);
   ASSERT_NE(upgrade, nullptr);
-  GameOSFile out;
-  GameOSFile::BeginSave();
-  out.StartMemoryOnly();
-  out.WriteThingRef(upgrade);
+  const std::vector<uint8_t> bytes = testsupport::SaveThingMemory(upgrade);
   ASSERT_NE(GameOSFile::writeOk, 0);
-  const std::vector<uint8_t> bytes = out.TakeBuffer();
   GameOSFile in;
   in.ReadFromImage(bytes, 0);
   GameOSFile::BeginLoad();

@@ -1,11 +1,13 @@
 // One thing (and the records it names) written to a saved-game stream file
-// and read back, for the tests that check a record's bytes round-trip and
+// (or to memory) and read back, for the tests that check a record's bytes round-trip and
 // that a damaged one is refused.
 #pragma once
 
 #include <fstream>
 #include <iterator>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,16 @@ inline std::string SaveThingFile(GameThing* thing, const std::string& path) {
   }
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The thing's reference (and its record) written alone into memory.
+inline std::vector<uint8_t> SaveThingMemory(GameThing* thing) {
+  GameOSFile file;
+  GameOSFile::BeginSave();
+  file.StartMemoryOnly();
+  file.WriteThingRef(thing);
+  EXPECT_NE(GameOSFile::writeOk, 0);
+  return file.TakeBuffer();
 }
 
 // The thing read from the file, each loaded record's AfterLoad run when
