@@ -21,6 +21,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/player/influencering.h"
+#include "game/world/features/firefly.h"
 #include "game/world/rocks/fragment.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/whale.h"
@@ -137,6 +138,13 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
                                         FragmentSet::FromBounds(MeshListEntry(0), TW3DVector{800.0f, 0.0f, 800.0f}, 0.0f, 1.0f),
                                         nullptr);
   ASSERT_NE(fragment, nullptr);
+  // A firefly on its way out for the night: the fireflies' step moves it on.
+  FireFly* firefly = FireFly::Create(MapCoords(65536 * 60, 65536 * 60));
+  ASSERT_NE(firefly, nullptr);
+  firefly->mode = FireFly::kFlyingOut;
+  firefly->fireflyFlags = 0;
+  firefly->nightPerch = MapCoords(65536 * 62, 65536 * 60);
+  firefly->duration = 5.0f;
 
   // What each probe reads.
   struct Picture {
@@ -156,6 +164,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       {"trees grown", [&] { return static_cast<int64_t>(tree->GetScale() * 1000.0f); }},
       {"spell aged", [&] { return static_cast<int64_t>(spell->age * 1000.0f); }},
       {"spot visual stepped", [&] { return probes.effectSteps; }},
+      {"firefly flew", [&] { return static_cast<int64_t>(firefly->progress * 1000.0f); }},
       {"physics ground", [&] { return TW3DPhysicsGetGround() != nullptr ? 1 : 0; }},
       {"particles' turn", [&] { return probes.turns; }},
       {"script host", [&] { return probes.scriptTurns; }},
@@ -218,7 +227,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       "7 player turns",            "8 DanceProcessAll",          "9 GlobalGameListsProcessAll",
       "10 trees grown",            "11 creatures asked",         "12 fires",
       "14 ReactionProcessAll",      "15 spell aged",
-      "16 spot visual stepped",    "17 FireFlyProcessAll",       "18 physics ground",
+      "16 spot visual stepped",    "17 firefly flew",            "18 physics ground",
       "19 particles' turn",        "20 script host",             "23 hour",
       "24 weather things", "26 ScriptHighlightProcessAll", "27 ClimateDebugPage",
       "28 BeliefProcessAll",       "31 mobiles checked",         "32 deleted",

@@ -14,6 +14,8 @@
 // computes that machine's game again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -452,4 +454,43 @@ TEST(GameLockStep, SpellsCastByBothHandsExistAlikeOnEveryMachine) {
   EXPECT_NE(host.find("spells 2 after "), std::string::npos) << host;
   EXPECT_NE(host.find("spells 0 after "), std::string::npos) << host;
   EXPECT_EQ(spellLines(1), host);
+}
+
+TEST(GameLockStep, FirefliesCaughtByBothHandsGoAlikeOnEveryMachine) {
+  // After turn 20 both machines turn the hour to late evening: the game
+  // fills its fireflies and sends them out; each player's hand then catches
+  // one every 15 turns through its command stream. The fireflies' count
+  // changes in the same turns on both machines, catches take fireflies away
+  // and the machines stay in step.
+  constexpr uint32_t kTurns = 160;
+  Game g(2, {"--idle", "10", "--turns", std::to_string(kTurns), "--seed", "7", "--catch-fireflies", "20"});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+  const auto fireflyLines = [&](int peer) {
+    const std::string events = ReadText(g.File(peer, "events.txt"));
+    EXPECT_EQ(events.find("oos"), std::string::npos) << "peer " << peer;
+    EXPECT_NE(events.find("catch " + std::to_string(peer) + " after "), std::string::npos) << "peer " << peer;
+    std::string lines;
+    for (const char* kind : {"fireflies ", "caught "})
+      for (size_t at = events.find(kind); at != std::string::npos; at = events.find(kind, at + 1))
+        lines += events.substr(at, events.find('\n', at) - at) + "\n";
+    return lines;
+  };
+  const std::string host = fireflyLines(0);
+  EXPECT_EQ(fireflyLines(1), host);
+  for (const char* hand : {"caught 0 at ", "caught 1 at "}) EXPECT_NE(host.find(hand), std::string::npos) << host;
+  // The list filled at nightfall, then fell as fireflies were caught (or
+  // left a roost they shared).
+  unsigned most = 0, last = 0, count = 0, after = 0;
+  for (size_t at = 0; at < host.size(); at = host.find('\n', at) + 1) {
+    if (std::sscanf(host.c_str() + at, "fireflies %u after %u", &count, &after) != 2) continue;
+    most = std::max(most, count);
+    last = count;
+  }
+  EXPECT_GT(most, 0u) << host;
+  EXPECT_LT(last, most) << host;
+  std::printf("fireflies: at most %u, %u at the end\n", most, last);
 }

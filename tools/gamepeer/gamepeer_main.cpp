@@ -50,11 +50,19 @@
 //   [--fps F] [--idle MS] [--dumps a,b,c] [--bump-at T] [--stale-at T]
 //   [--chat-at T] [--linger MS] [--record FILE] [--replay FILE]
 //   [--livings N] [--poke-at T] [--hunger-at T] [--people] [--cast-at T]
+//   [--catch-fireflies T]
 //
 // With --cast-at every peer's hand goes to the land's centre (a cell apart
 // per player) and casts the first spell seed's miracle there after turn T,
 // as the hand does; each change of the number of spells in the game is
 // logged with its turn ("spells N after T").
+//
+// With --catch-fireflies every machine turns the hour to late evening after
+// turn T (all alike, as a script would), so the game sends its fireflies
+// out; from 20 turns on, each player's hand picks a firefly of the list
+// every 15 turns through the command stream (a pick-up catches it), logged
+// "catch N after T" ("caught N at T" when it lands), and sends nothing else; each change of the number of fireflies is logged with
+// its turn ("fireflies N after T").
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +86,8 @@
 #include "game/core/state/syncstate.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
+#include "game/core/kernel/systems/sky.h"
+#include "game/world/features/firefly.h"
 #include "game/world/magic/spell.h"
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
@@ -116,6 +126,7 @@ struct Options {
   int64_t pokeAt = -1;
   int64_t hungerAt = -1;
   int64_t castAt = -1;
+  int64_t catchAt = -1;
   bool people = false;
   uint32_t livings = 0;
   uint32_t linger = 60000;
@@ -202,6 +213,13 @@ void PickUpRow(const CheckedCommand& c, void*) {
   // A hand holding a villager takes nothing else; a villager is lifted the
   // hand's way (held, told it was picked up) when it may be.
   if (HeldVillager(c.sender) != nullptr) return;
+  // A firefly is caught by the pick-up, as the hand's own pick-up does: the
+  // hand stays empty.
+  if (auto* fly = dynamic_cast<FireFly*>(c.thing)) {
+    fly->PickUp(nullptr);
+    g_world.Log("caught " + std::to_string(c.sender) + " at " + std::to_string(g_world.game->data.gameTurn + 1));
+    return;
+  }
   if (auto* v = dynamic_cast<Villager*>(c.thing)) {
     if ((v->villagerFlags & kVillagerPickedUp) != 0 || v->CanBePickedUp(&g_world.hands[c.sender]) == 0) return;
     v->SetInHand(true);
@@ -486,6 +504,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--poke-at" && value(&v)) o->pokeAt = std::atoll(v);
     else if (a == "--hunger-at" && value(&v)) o->hungerAt = std::atoll(v);
     else if (a == "--cast-at" && value(&v)) o->castAt = std::atoll(v);
+    else if (a == "--catch-fireflies" && value(&v)) o->catchAt = std::atoll(v);
     else if (a == "--livings" && value(&v)) o->livings = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--linger" && value(&v)) o->linger = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--record" && value(&v)) o->record = v;
@@ -654,6 +673,7 @@ int main(int argc, char** argv) {
   bool oosLogged = false;
   int gone = 0;
   int32_t spells = 0;
+  int32_t fireflies = 0;
   while (turn < o.turns && !lost) {
     const uint32_t frameStart = platform::GetTickCount();
     int ran = 0;
@@ -699,6 +719,27 @@ int main(int argc, char** argv) {
           game->packet.SendCommandForm5(kCmdChooseSpell, 0, 0);
           game->packet.FlushCommandPacket();
           g_world.Log("cast " + std::to_string(o.number) + " after " + std::to_string(turn));
+        }
+        // The fireflies: evening on every machine, then the hands' catches.
+        if (o.catchAt >= 0 && turn == static_cast<uint32_t>(o.catchAt)) {
+          game->Context().Sky().SetTimeOfDay(23.5f);
+          g_world.Log("evening after " + std::to_string(turn));
+        }
+        if (o.catchAt >= 0 && turn > static_cast<uint32_t>(o.catchAt) + 20 &&
+            turn % 15 == static_cast<uint32_t>(o.number) * 5 && FireFly::ListCount() > 0) {
+          FireFly* fly = FireFly::ListHead();
+          for (uint32_t skip = commands.Next(static_cast<uint32_t>(FireFly::ListCount())); skip > 0 && fly != nullptr;
+               --skip)
+            fly = fly->Next();
+          if (fly != nullptr) {
+            game->packet.SendCommandWithThing(kCmdPickUp, HeapOffsetOf(fly));
+            game->packet.FlushCommandPacket();
+            g_world.Log("catch " + std::to_string(o.number) + " after " + std::to_string(turn));
+          }
+        }
+        if (FireFly::ListCount() != fireflies) {
+          fireflies = FireFly::ListCount();
+          g_world.Log("fireflies " + std::to_string(fireflies) + " after " + std::to_string(turn));
         }
         if (Spell::Count() != spells) {
           spells = Spell::Count();
@@ -766,7 +807,10 @@ int main(int argc, char** argv) {
       continue;
     }
     // The staleness scene keeps the stream quiet for its last turns before it.
-    if (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt) commands.Write(*game, o.number, o.staleAt < 0);
+    // The fireflies' scene sends its catches alone: a hand holding a thing
+    // the stream picked up could catch nothing.
+    if (o.catchAt < 0 && (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt))
+      commands.Write(*game, o.number, o.staleAt < 0);
     if (o.people) commands.WritePeople(*game, o.number);
     game->packet.FlushCommandPacket();
     if (o.fps > 0) {

@@ -798,10 +798,21 @@ CAST_ON_LAND = {"HEAL_ONE", "HEAL_MANY", "TELEPORT", "GROW_FOREST", "FOOD", "FOO
                 "FLOCK_BEASTS"}
 
 
+def seed_of_magic(name):
+    """The seed that holds the miracle: the one it is the main miracle of,
+    else the one it powers up; -1 for a miracle no seed holds."""
+    if name in SEED_MAIN:
+        return SEED_MAIN.index(name)
+    for index, (power, _) in sorted(SEED_POWER_UP.items()):
+        if power == name:
+            return index
+    return -1
+
+
 def magic_values(name):
     cost, per_sec, duration, charge, rng, targets, align, awe, cooldown, learn = MAGIC[name]
     v = {"ForceEffect": 0, "StopForceOnRelease": 0, "MagicSpare": 0,
-         "SpellEffect": SPELL_EFFECT_FILE.get(name, 0), "KindCode": 27, "SpellSeedIndex": 0,
+         "SpellEffect": SPELL_EFFECT_FILE.get(name, 0), "KindCode": 27, "SpellSeedIndex": seed_of_magic(name),
          "GestureId": 0, "PowerLevel": -1, "CastRule": 1 if name in CAST_ON_LAND else 0,
          "ShownInHand": 1, "DrawsFromCaster": 0 if name == "NONE" else 1, "CastFromAbove": 0,
          "Playful": 1 if awe >= 5.0 and align >= 0.0 else 0, "Aggressive": 1 if align < -0.3 else 0,

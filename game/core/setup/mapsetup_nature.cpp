@@ -3,6 +3,8 @@
 #include <initializer_list>
 
 #include "game/core/balance/inforecords_magic.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/magic.h"
 #include "game/core/setup/mapsetup_internal.h"
 #include "game/world/animals/animalrecord.h"
 #include "game/world/animals/animalspecies.h"
@@ -118,7 +120,10 @@ int CreateOneShotSpellFromMagic(LandLine& l) {
 }
 
 int FireFlySpellReward(LandLine& l) {
-  l.r.other = MagicByName(l.a.text[0]);
+  // The kind none names the chance of no reward.
+  const char* const* names = CurrentGame().Magic().MagicTypeNames();
+  const bool none = names != nullptr && names[0] != nullptr && SameText(l.a.text[0], names[0]);
+  l.r.other = none ? 0 : MagicByName(l.a.text[0]);
   if (l.r.other < 0 || l.r.other >= kMagicTypeCount) return l.Refuse("no magic type \"" + l.a.text[0] + "\"");
   return l.Apply();
 }

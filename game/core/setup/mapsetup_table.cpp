@@ -119,7 +119,7 @@ const LandCommandRow kLandRows[kLandCommandCount] = {
     {"SET_LAND_NUMBER", "N", -1, -1, kNone, -1, -1, T::None, Apply},
     {"CREATE_ONE_SHOT_SPELL", "AL", 0, -1, Named(K::SpellSeed, 1), -1, -1, T::None, Create},
     {"CREATE_ONE_SHOT_SPELL_PU", "AL", 0, -1, kNone, 1, -1, T::None, CreateOneShotSpellFromMagic},
-    {"CREATE_FIRE_FLY", "A", 0, -1, kNone, -1, -1, T::None, Apply},
+    {"CREATE_FIRE_FLY", "A", 0, -1, kNone, -1, -1, T::None, Create},
     {"TOWN_DESIRE_BOOST", "NLF", -1, -1, kNone, -1, 0, T::Named, TownDesireBoost},
     {"CREATE_ANIMATED_STATIC", "ALNN", 0, -1, Named(K::AnimatedStatic, 1), -1, -1, T::None, Create},
     {"FIRE_FLY_SPELL_REWARD_PROB", "AF", -1, -1, kNone, -1, -1, T::None, FireFlySpellReward},

@@ -84,6 +84,8 @@ class Writer {
     void* animatedContext = nullptr;
     RecordingSetupWorld::PartWriter arenas = nullptr;
     void* arenaContext = nullptr;
+    RecordingSetupWorld::PartWriter fireflies = nullptr;
+    void* fireflyContext = nullptr;
   };
   Writer(const std::vector<std::unique_ptr<RecordedThing>>& things, SetupWriter& out, const Parts& parts)
       : things_(things), out_(out), mists_(parts.mists), mistContext_(parts.mistContext), parts_(parts) {}
@@ -162,13 +164,17 @@ class Writer {
       parts_.rings(out_, parts_.ringContext);
     else
       Each({kLandCreateInfluenceRing});
-    Each({kLandCreateFireFly});
-    for (int32_t magic = 0; magic < 42; ++magic) {
-      const RecordedThing* latest = nullptr;
-      for (const auto& t : things_) {
-        if (t->request.command == kLandFireFlySpellRewardProb && t->request.other == magic) latest = t.get();
+    if (parts_.fireflies != nullptr) {
+      parts_.fireflies(out_, parts_.fireflyContext);
+    } else {
+      Each({kLandCreateFireFly});
+      for (int32_t magic = 0; magic < 42; ++magic) {
+        const RecordedThing* latest = nullptr;
+        for (const auto& t : things_) {
+          if (t->request.command == kLandFireFlySpellRewardProb && t->request.other == magic) latest = t.get();
+        }
+        if (latest != nullptr) Write(*latest);
       }
-      if (latest != nullptr) Write(*latest);
     }
     std::vector<const RecordedThing*> cells;
     for (const auto& t : things_) {
@@ -516,7 +522,7 @@ void RecordingSetupWorld::WriteSetup(SetupWriter& out) {
                               waypointContext_, treeWriter_, treeContext_, climateWriter_, climateContext_,
                               flockWriter_, flockContext_, streamWriter_, streamContext_, lanternWriter_,
                               lanternContext_, farmWriter_, farmContext_, animatedWriter_, animatedContext_,
-                              arenaWriter_, arenaContext_});
+                              arenaWriter_, arenaContext_, fireflyWriter_, fireflyContext_});
   writer.All();
 }
 

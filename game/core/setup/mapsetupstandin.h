@@ -75,6 +75,12 @@ class RecordingSetupWorld : public SetupWorld {
     arenaWriter_ = writer;
     arenaContext_ = context;
   }
+  // The fireflies' and their reward chances' place (by default the
+  // recorded lines, the latest reward line of each magic kind).
+  void SetFireFlyWriter(PartWriter writer, void* context) {
+    fireflyWriter_ = writer;
+    fireflyContext_ = context;
+  }
   // The influence rings' place (by default the recorded lines).
   void SetRingWriter(PartWriter writer, void* context) {
     ringWriter_ = writer;
@@ -162,6 +168,8 @@ class RecordingSetupWorld : public SetupWorld {
   void* ringContext_ = nullptr;
   PartWriter arenaWriter_ = nullptr;
   void* arenaContext_ = nullptr;
+  PartWriter fireflyWriter_ = nullptr;
+  void* fireflyContext_ = nullptr;
   void* baseContext_ = nullptr;
   CellWriter cellWriter_ = nullptr;
   void* cellContext_ = nullptr;

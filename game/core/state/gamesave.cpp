@@ -21,6 +21,7 @@
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/weather/weatherthing.h"
+#include "game/world/features/firefly.h"
 #include "game/world/magic/spell.h"
 #include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
@@ -245,6 +246,11 @@ void GameState::Archive(GameArchive& ar) {
   // The spells in their list's order (the spells themselves are saved here).
   if (ar.Since(kSaveFormatSpells)) {
     Spell::ArchiveList(ar);
+    if (!ar.Ok()) return;
+  }
+  // The fireflies in their list's order (the fireflies themselves are saved here).
+  if (ar.Since(kSaveFormatFireflies)) {
+    FireFly::ArchiveList(ar);
     if (!ar.Ok()) return;
   }
   // After the record the land's values that no item above carries: the

@@ -48,6 +48,7 @@
 #include "game/world/things/streetlantern.h"
 #include "game/world/things/plannedfeature.h"
 #include "game/world/features/arena.h"
+#include "game/world/features/firefly.h"
 #include "game/world/features/bonfire.h"
 #include "game/world/features/feature.h"
 #include "game/world/weather/climate.h"
@@ -101,6 +102,13 @@ void WriteGameBases(SetupWriter& out, void*) {
 void WriteGameArenas(SetupWriter& out, void*) {
   std::string lines;
   GArena::WriteAllSetupLines(&lines, nullptr);
+  if (!lines.empty()) out.Text(lines.c_str());
+}
+
+void WriteGameFireFlies(SetupWriter& out, void*) {
+  std::string lines;
+  FireFly::WriteAllSetupLines(&lines, nullptr);
+  FireFly::WriteRewardLines(&lines);
   if (!lines.empty()) out.Text(lines.c_str());
 }
 
@@ -227,6 +235,7 @@ GameSetupWorld::GameSetupWorld(GameState& game) : game_(game) {
   recorder_.SetCellWriter(&WriteGameCellThings, nullptr);
   recorder_.SetRingWriter(&WriteGameRings, nullptr);
   recorder_.SetArenaWriter(&WriteGameArenas, nullptr);
+  recorder_.SetFireFlyWriter(&WriteGameFireFlies, nullptr);
   recorder_.SetTownWriter(&WriteGameTownBuildings, this);
   recorder_.SetWaypointWriter(&WriteGameWayPoints, nullptr);
   recorder_.SetLanternWriter(&WriteGameLanterns, nullptr);
@@ -288,6 +297,8 @@ void GameSetupWorld::Apply(const SetupRequest& request) {
     case kLandCreateTownSpell:
     case kLandCreateNewTownSpell:
     case kLandCreateTownCentreSpellIcon: ApplyToTown(request); break;
+    // Entry 0 is the chance of no reward, entry n that of magic kind n.
+    case kLandFireFlySpellRewardProb: FireFly::SetRewardChance(request.other, a.real[1]); break;
     case kLandCreateWeatherClimateRain: {
       ClimateRain rain;
       rain.Clear();
@@ -505,6 +516,7 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
                               static_cast<float>(a.number[4]) / 1000.0f);
       break;
     case kLandCreateWaterfall: GWaterfall::Create(request.pos); return recorded;
+    case kLandCreateFireFly: made = FireFly::Create(request.pos); break;
     case kLandCreateBase: made = GBaseOnly::Create(request.pos, &MobileObjectInfoTable()[6]); break;
     case kLandCreateTown:
       if (recorded != nullptr) {

@@ -27,6 +27,7 @@
 #include "game/player/interfacestatus.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptsaveclasses.h"
+#include "game/world/features/firefly.h"
 #include "game/world/magic/spell.h"
 #include "game/world/landload.h"
 #include "game/world/things/groupbehaviour.h"
@@ -149,7 +150,9 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   playerInfluenceMultiplier = 1.0f;
   flags |= kGameAutosave;
   inTurn = 1;
-  fireflyParameter = 50;
+  fireflyParameter = FireFly::kDefaultWanted;
+  // A new game: no firefly reward yet, and the first nightfall fills the list.
+  FireFly::ResetGlobals();
   TW3DWeather::OpenCells();
   TW3DStorm::SetRandomInterval(&StormFlashInterval);
   GClimate::ResetGame();
@@ -508,7 +511,7 @@ void GameState::ProcessSpells() {
   temples.ProcessWorshipSites();
 }
 void GameState::ProcessSpotVisuals() { ProcessAllSpotVisuals(); }
-void GameState::ProcessFireflies() { turnstandin::FireFlyProcessAll(IsNight()); }
+void GameState::ProcessFireflies() { FireFly::ProcessAll(fireflyParameter); }
 void GameState::UpdatePhysicsObjects() { ::UpdatePhysicsObjects(); }
 void GameState::ParticlesTurn() { Context().Particles().Turn(); }
 

@@ -31,7 +31,6 @@ void UpdateSkyLighting(float, float) { Note("UpdateSkyLighting"); }
 void DanceProcessAll() { Note("DanceProcessAll"); }
 void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }
 void ReactionProcessAll() { Note("ReactionProcessAll"); }
-void FireFlyProcessAll(bool) { Note("FireFlyProcessAll"); }
 void HelpProfileProcessTurn() { Note("HelpProfileProcessTurn"); }
 void ScriptHighlightProcessAll() { Note("ScriptHighlightProcessAll"); }
 void ClimateDebugPage() { Note("ClimateDebugPage"); }

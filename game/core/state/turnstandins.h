@@ -34,7 +34,6 @@ void DanceProcessAll();
 // those lists' things (food piles, puzzle games, town artifacts).
 void GlobalGameListsProcessAll();
 void ReactionProcessAll();               // Stand-in (game state): reactions. Replaced by: magic.
-void FireFlyProcessAll(bool night);      // Stand-in (game state): fireflies. Replaced by: features.
 void HelpProfileProcessTurn();           // Stand-in (local): the advisers. Replaced by: help.
 // Stand-in (game state): script highlights. Replaced by: script host.
 void ScriptHighlightProcessAll();

@@ -15,6 +15,7 @@
 #include "game/world/features/football.h"
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/worldpass.h"
+#include "game/world/display/fireflydisplay.h"
 #include "game/world/display/firedisplay.h"
 #include "game/world/display/treedisplay.h"
 #include "game/world/things/whale.h"
@@ -357,6 +358,7 @@ void Close() {
   TW3DObjectInHand::ReleaseAll();
   TreeDisplay::Reset();
   FireDisplay::Close();
+  FireFlyDisplay::Close();
   ScaffoldDisplay::Close();
   for (auto& [display, object] : g_objects)
     if (object != nullptr) object->Release();

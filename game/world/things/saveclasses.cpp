@@ -7,6 +7,7 @@
 #include "game/world/features/bonfire.h"
 #include "game/world/features/feature.h"
 #include "game/world/features/arena.h"
+#include "game/world/features/firefly.h"
 #include "game/world/features/football.h"
 #include "game/world/fire/fireeffect.h"
 #include "game/world/forests/bigforest.h"
@@ -111,6 +112,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(69, Football);
   VELDMARK_SAVE_CLASS(Ball::kSaveType, Ball);
   VELDMARK_SAVE_CLASS(GArena::kSaveType, GArena);
+  VELDMARK_SAVE_CLASS(FireFly::kSaveType, FireFly);
   VELDMARK_SAVE_CLASS(ArenaSpellIcon::kSaveType, ArenaSpellIcon);
   VELDMARK_SAVE_CLASS(BigForest::kSaveType, BigForest);
   VELDMARK_SAVE_CLASS(Forest::kSaveType, Forest);

@@ -93,6 +93,9 @@ class MagicSystem {
   virtual bool IsSpellAvailable(int32_t player, int32_t spell) = 0;
 
   virtual bool IsOneOffSeed(Object* thing) = 0;
+  // A one-off spell seed of the kind (its power-up slot, -1 for its main
+  // miracle) lying at the point at the scale; null when none was made.
+  virtual Object* CreateOneOffSpellSeed(int32_t seedKind, int32_t powerUp, const MapCoords& at, float scale) = 0;
   // A fully charged worship icon's seed goes into the charger's hand (an
   // interface status); 1 when it was handed over.
   virtual int GiveIconSeedToHand(Object* icon, GameThing* charger) = 0;

@@ -9,7 +9,8 @@
 // Stand-in: no spell is prepared for the computer player, no seed has a gesture, no reward row, no icon's
 // seed reaches a hand, no landscape vortex holds anything, no gesture spell is cast; a held thing allows a
 // gesture drop as it answers itself; nothing is a spell seed or icon to the hand, no seed has a hand effect
-// (scale 1, ready to show). Alone (a test of one module) it also casts nothing and names no miracle.
+// (scale 1, ready to show), no one-off seed is made (a firefly's reward is counted only). Alone (a test
+// of one module) it also casts nothing and names no miracle.
 // Replaced by: the magic module (the spell seeds, icons, gestures, rewards and vortices).
 class MagicStandIn : public MagicSystem {
  public:
@@ -51,6 +52,12 @@ class MagicStandIn : public MagicSystem {
   bool PlayerCanCastIconSpell(int32_t /*player*/, int32_t /*seedKind*/) override { return false; }
   bool IsSpellAvailable(int32_t /*player*/, int32_t /*spell*/) override { return false; }
   bool IsOneOffSeed(Object* /*thing*/) override { return false; }
+  Object* CreateOneOffSpellSeed(int32_t seedKind, int32_t powerUp, const MapCoords& /*at*/, float /*scale*/) override {
+    lastSeedMade[0] = seedKind;
+    lastSeedMade[1] = powerUp;
+    ++seedsAsked;
+    return nullptr;
+  }
   int GiveIconSeedToHand(Object* /*icon*/, GameThing* /*charger*/) override { return 0; }
   const char* const* MagicTypeNames() override { return nullptr; }
   int32_t SeedSpellKind(Object* /*seed*/, int32_t /*chosenGesture*/) override { return -1; }
@@ -61,4 +68,9 @@ class MagicStandIn : public MagicSystem {
   float SeedEffectScale(Object* /*seed*/) override { return 1.0f; }
   bool SeedReadyToShow(Object* /*seed*/) override { return true; }
   bool VortexHolds(Object* /*thing*/) override { return false; }
+
+  // The one-off seeds asked for (no seed is made): their count and the last
+  // one's kind and power-up slot.
+  int32_t seedsAsked = 0;
+  int32_t lastSeedMade[2] = {-1, -1};
 };

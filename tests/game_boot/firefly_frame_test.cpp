@@ -1,0 +1,170 @@
+// A firefly on screen at night: "veldmark -NEWGAME" on the world our tools
+// write, headless, the hour held late in the evening so that the game fills
+// its fireflies from the island's rocks and trees and sends them out; the
+// camera follows one that has reached its full glow and two pictures are read
+// back: one with it out, one after it is put back to rest (as by day). Its
+// glow shows in the first and not in the second.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/game.h"
+#include "game/boot/gameclock.h"
+#include "game/boot/gamemain.h"
+#include "game/camera/gcamera.h"
+#include "game/core/balance/gamedate.h"
+#include "game/core/state/gamestate.h"
+#include "game/world/features/firefly.h"
+#include "platform/d3d/d3d.h"
+#include "tests/game_boot/frame_colour.h"
+#include "tests/support/temp_dir.h"
+#include "tools/worlddata/world_writer.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/render/render_core.h"
+#include "tw3dlib/render/render_states.h"
+#include "twlib/screen/tw_screen.h"
+#include "twlib/window/tw_win.h"
+
+namespace {
+
+uint32_t g_now = 100000;
+uint32_t FakeTick() { return g_now; }
+
+constexpr int kFirstTurn = 20;
+constexpr int kSettleFrames = 4;
+// Late evening on the default day (its night runs from about 22.9).
+constexpr float kEvening = 23.5f;
+
+int Luma(const Rgb& c) { return (c.r * 3 + c.g * 6 + c.b) / 10; }
+
+class FireFlyFrames : public GameObserver {
+ public:
+  void OnFrame(GGame& game) override {
+    g_now += 100;
+    if (++frames > 8000) TWWin::RequestClose();  // never hang
+    if (game.State().data.gameTurn < kFirstTurn) return;
+    SetTimeOfDay(kEvening);
+    if (fly == nullptr) {
+      for (FireFly* f = FireFly::ListHead(); f != nullptr; f = f->Next())
+        if ((f->flags & kThingRemoved) == 0 &&
+            (f->mode == FireFly::kPerched || (f->mode == FireFly::kFlyingOut && f->progress > 0.3f)))
+          fly = f;
+      if (fly == nullptr) return;
+    }
+    if (stage == 1 && !rested) {
+      fly->mode = FireFly::kResting;  // at its roost, as by day
+      rested = true;
+    }
+    // The eye above and south of where it was last drawn (once it is drawn:
+    // until then its place), over the roof it may hover on.
+    TW3DVector look{fly->drawPosition[0], fly->drawPosition[1], fly->drawPosition[2]};
+    if (fly->flightClock == 0.0f) fly->position.ToWorld(&look);
+    const TW3DVector eye{look.x, look.y + 10.0f, look.z - 14.0f};
+    if (GCamera* camera = TheCamera()) camera->SetPositionFromScript(eye, look);
+    else TW3DCamera::SetLookAt(eye, look);
+  }
+
+  void OnFrameDrawn(GGame& game) override {
+    if (fly == nullptr || stage >= 2 || game.State().data.gameTurn < kFirstTurn) return;
+    platform::d3d::Device* device = TW3DRender::Device();
+    if (device == nullptr) {
+      stage = 2;
+      TWWin::RequestClose();
+      return;
+    }
+    if (fly->flightClock == 0.0f || ++settled < kSettleFrames) return;
+    settled = 0;
+    device->ReadBackTarget();
+    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+    width = back->Width();
+    height = back->Height();
+    const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
+    std::vector<Rgb>& out = stage == 0 ? out_ : rest;
+    out.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<std::size_t>(y) * back->PitchBytes());
+      for (int x = 0; x < width; ++x) out[static_cast<std::size_t>(y) * width + x] = Widen565(row[x]);
+    }
+    if (++stage == 2) TWWin::RequestClose();
+  }
+
+  // Bright pixels within a fifth of the picture of its middle: far above
+  // the picture's median and bright in themselves.
+  int Glow(const std::vector<Rgb>& px) const {
+    std::vector<int> lumas;
+    lumas.reserve(px.size());
+    for (const Rgb& c : px) lumas.push_back(Luma(c));
+    std::vector<int> sorted = lumas;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const int median = sorted[sorted.size() / 2];
+    int n = 0;
+    for (int y = height * 3 / 10; y < height * 7 / 10; ++y)
+      for (int x = width * 3 / 10; x < width * 7 / 10; ++x) {
+        const int l = lumas[static_cast<std::size_t>(y) * width + x];
+        n += l >= 120 && l > median + 60;
+      }
+    return n;
+  }
+
+  FireFly* fly = nullptr;
+  bool rested = false;
+  int frames = 0, stage = 0, settled = 0, width = 0, height = 0;
+  std::vector<Rgb> out_, rest;
+};
+
+void WritePpm(const std::string& path, int width, int height, const std::vector<Rgb>& px) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return;
+  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+  for (const Rgb& c : px) {
+    const unsigned char bytes[3] = {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
+                                    static_cast<unsigned char>(c.b)};
+    std::fwrite(bytes, 1, 3, f);
+  }
+  std::fclose(f);
+}
+
+}  // namespace
+
+TEST(FireFlyFrame, AFireflyOutForTheNightGlowsAndOneAtRestShowsNothing) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  testsupport::WorkingDir work("veldmark-firefly-frame");
+  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
+  ASSERT_TRUE(written.Ok()) << written.errors.front();
+  // The sprite sheet the fireflies glow with comes with the build's effect
+  // files.
+  const char* build = std::getenv("VELDMARK_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  for (const char* name : {"S_SpriteSheet3.raw", "S_SpriteSheet3a.raw"}) {
+    const std::filesystem::path from = std::filesystem::path(build) / "world/Data/Textures" / name;
+    ASSERT_TRUE(std::filesystem::exists(from)) << from;
+    std::filesystem::copy_file(from, work.Path() / "Data/Textures" / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+  FireFlyFrames shot;
+  SetGameObserver(&shot);
+  SetGameTickSource(&FakeTick);
+  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
+  SetGameTickSource(nullptr);
+  SetGameObserver(nullptr);
+
+  ASSERT_NE(shot.fly, nullptr) << "no firefly reached its perch (" << shot.frames << " frames)";
+  ASSERT_EQ(shot.stage, 2) << "not both pictures drawn";
+  if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) {
+    WritePpm(std::string(keep) + ".firefly.out.ppm", shot.width, shot.height, shot.out_);
+    WritePpm(std::string(keep) + ".firefly.rest.ppm", shot.width, shot.height, shot.rest);
+  }
+  const int out = shot.Glow(shot.out_), rest = shot.Glow(shot.rest);
+  std::printf("firefly glow: out %d, at rest %d\n", out, rest);
+  EXPECT_GE(out, 15) << "its glow shows";
+  EXPECT_GT(out, 4 * rest + 10) << "and is gone once it rests";
+}
