@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 213;
+inline constexpr int32_t kSaveFormatCurrent = 216;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -112,6 +112,10 @@ inline constexpr int32_t kSaveFormatSpells = 211;
 // The first format whose creatures carry their mind's desires, sources,
 // desire plans and evaluation queue.
 inline constexpr int32_t kSaveFormatCreatureMind = 213;
+// The first format whose creatures keep every slot of their sub-action
+// agenda, its scratch words and partner, and the words the sub-action
+// handlers keep between turns.
+inline constexpr int32_t kSaveFormatCreatureSubActions = 216;
 
 class GameOSFile : public TWReleasedOSFile {
  public:
