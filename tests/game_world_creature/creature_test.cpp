@@ -208,14 +208,20 @@ TEST_F(CreatureTest, TheWrittenSetupLineReadsBackIntoAnEqualCreature) {
   EXPECT_EQ(std::u16string(again->name), u"Ann");
 }
 
-// The teleport queues its three steps at once and moves the creature on the
-// next turn; the stop clears the teleport control two turns later. A fade
+// The teleport queues its three steps at once, fades the creature out for 20
+// turns and moves it on the 21st; the stop clears the teleport control after
+// the fade in and the walk on. A fade
 // with a duration steps by its rate each turn to its target; a locked
 // record ignores later targets; a fade at its target or without a
 // duration changes at once.
 TEST_F(CreatureTest, TeleportAndFadeRunAsTheyAreTimed) {
   Creature* c = Make(kField, 0);
   ASSERT_NE(c, nullptr);
+  // No other plan replaces the teleport's, and no nursery area calls the
+  // creature back after it.
+  game_->creatures.deliberation = false;
+  c->developmentStage = 5;
+  c->confinementRadius = 0.0f;
   const MapCoords to = MapCoords::FromCell(90, 85);
   c->onwardPoint = MapCoords::FromCell(91, 85);
   EXPECT_EQ(c->TeleportTo(to), 1);
@@ -229,14 +235,19 @@ TEST_F(CreatureTest, TeleportAndFadeRunAsTheyAreTimed) {
   EXPECT_EQ(c->mind.plan.desire, kDesireForced);
   EXPECT_EQ(c->mind.plan.action, kActionMoveToPos);
   EXPECT_EQ(c->mind.teleportControl, 1);
+  // Twenty turns fading out where it stands, moved on the 21st, then twenty
+  // fading in; the walk on and the stop of the teleport's control follow.
+  for (int turn = 0; turn < 20; ++turn) UpdateAllLivings();
+  EXPECT_TRUE(c->position.Equals(kField));
+  EXPECT_GT(c->GetFade(), 0.9f);
   UpdateAllLivings();
   EXPECT_EQ(c->position.CellRow(), to.CellRow());
   EXPECT_EQ(c->position.CellColumn(), to.CellColumn());
   EXPECT_NEAR(c->body.position.x, CreatureWorldPoint(to).x, 0.001f);
   EXPECT_EQ(c->mind.teleportControl, 1);
-  UpdateAllLivings();
-  UpdateAllLivings();
+  for (int turn = 0; turn < 400 && c->agenda.count != 0; ++turn) UpdateAllLivings();
   EXPECT_EQ(c->mind.teleportControl, 0);
+  EXPECT_EQ(c->GetFade(), 0.0f);
   EXPECT_EQ(c->agenda.count, 0);
 
   c->SetFadeTarget(1.0f, 2.0f, 1);

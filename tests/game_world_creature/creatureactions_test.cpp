@@ -400,7 +400,8 @@ TEST_F(CreatureActionsTest, GoingToTheHandFollowsItToTheEdgeOfTheArea) {
   Turns(c, 20);
   EXPECT_GT(c->position.x, home.x);
   EXPECT_GT(MapDistance(c->position, home), 8.0f);
-  EXPECT_LE(MapDistance(c->position, c->confinementCentre), 10.0f);
+  // The confinement turns it back once it steps past the edge.
+  EXPECT_LE(MapDistance(c->position, c->confinementCentre), 10.5f);
   Offset(c->position, 2.0f).ToWorld(&hand);
   status->SetHandPosition(hand, hand);
   status->UpdateTurn(100.0f);

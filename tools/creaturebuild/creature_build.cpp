@@ -165,8 +165,21 @@ TW3DJointAnim SlotAnimation(const CreatureSource& source, const std::vector<TW3D
       Swing(rot, k.thighR, 0, -0.3F * std::sin(2 * kPi * t));
     });
   }
-  if (id >= 81 && id <= 86) {
-    // Reaches end with the hand at four distinct places.
+  if (id >= 81 && id <= 84) {
+    // The four reaches end with the hand at the corners of the reach's
+    // blend: 84 and 83 near, 82 and 81 far, each pair to the two sides of the
+    // body, so that a thing between them is met by blending the four.
+    const int n = id - 81;
+    const float side = n % 2 == 0 ? 1.0F : -1.0F;
+    const float far = n <= 1 ? 1.0F : 0.0F;
+    return MakeAnim(offsets, frames, duration, cyclic, [&](float t, TW3DJointTriple* rot, TW3DJointTriple*) {
+      Swing(rot, k.spine, 0, (0.2F + 0.25F * far) * t);
+      Swing(rot, k.upperR, 0, -(0.8F + 0.5F * far) * t);
+      Swing(rot, k.upperR, 2, side * 0.4F * t);
+    });
+  }
+  if (id >= 85 && id <= 86) {
+    // The hold and take end with the hand at places of their own.
     const int n = id - 81;
     return MakeAnim(offsets, frames, duration, cyclic, [&](float t, TW3DJointTriple* rot, TW3DJointTriple*) {
       Swing(rot, k.upperR, 0, -(0.5F + 0.35F * static_cast<float>(n)) * t);

@@ -112,6 +112,10 @@ inline constexpr int32_t kSaveFormatSpells = 211;
 // The first format whose creatures carry their mind's desires, sources,
 // desire plans and evaluation queue.
 inline constexpr int32_t kSaveFormatCreatureMind = 213;
+// The first format whose creatures keep every slot of their sub-action
+// agenda, its scratch words and partner, and the words the sub-action
+// handlers keep between turns.
+inline constexpr int32_t kSaveFormatCreatureSubActions = 216;
 // The first format with fireflies (class 42) and their list's order after
 // the spells.
 inline constexpr int32_t kSaveFormatFireflies = 217;

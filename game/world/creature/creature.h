@@ -23,6 +23,7 @@
 #include "game/world/creature/creaturebody.h"
 #include "game/world/creature/creaturemind.h"
 #include "game/world/creature/creaturephysique.h"
+#include "game/world/creature/creaturesubaction.h"
 #include "game/world/things/living.h"
 
 class Citadel;
@@ -134,8 +135,16 @@ class Creature : public Living {
   // ---- the turn (creatureupdate.cpp) ----
   // The creature's turn in its fixed order; 1.
   int32_t Update();
-  // The current sub-action's turn (creaturesubactions.cpp).
+  // The current sub-action's turn: one runner step (creaturesubaction.cpp).
   void RunSubAction();
+  void ProcessSubActionAgenda();
+  // The action's end after its last sub-action: stopped through the stop path.
+  void OnActionComplete();
+  // The Interrupt handler of the current slot's row (the stop path's).
+  void InterruptSubAction();
+  // The agenda's, the handlers' and the plan's references to things removed
+  // from the game dropped (each turn, before their blocks are freed).
+  void ForgetRemovedSubActionThings();
 
   // ---- the mind's decisions (creaturemental.cpp) ----
   // Busy: a valid plan with a sub-action still to run.
@@ -192,8 +201,6 @@ class Creature : public Living {
   int32_t SetPositionInCell(const MapCoords& to) override;
   // Queues the teleport plan; 1.
   int TeleportTo(const MapCoords& to);
-  // The creature's turn runs the teleport steps at the head of its agenda.
-  void RunTeleportSteps();
   void SetFadeTarget(float target, float seconds, uint8_t lockBits);
   float GetFade() const { return fade_; }
   float GetFadeTarget() const { return fadeTarget_; }
@@ -335,6 +342,8 @@ class Creature : public Living {
   float exploreNear = 30.0f;
   float exploreFar = 250.0f;
   CreatureSubActionAgenda agenda;
+  // The words the sub-action handlers keep between turns.
+  CreatureSubActionState sub;
   CreatureActionState actions;
   int32_t doNotSave = 0;
   int32_t reactionReady = 0;
@@ -395,8 +404,6 @@ class Creature : public Living {
   // The mind's desires, plans and scalars in the saved record.
   void ArchiveMind(GameArchive& ar);
   void WriteMindFileWhenDue();
-  // One step of the current sub-action; true when it is done.
-  bool StepSubAction(CreatureSubAction& step, int32_t turns);
   void TakeName();
   void Unlink();
 

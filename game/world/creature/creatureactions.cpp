@@ -94,6 +94,14 @@ SubArgument SubArgument::ObjectIntegerFloatAndSpell(GameThing* object, int32_t i
   return a;
 }
 
+SubArgument SubArgument::ObjectIntegerPosFloatAndSpell(GameThing* object, int32_t integer, const TW3DVector& point,
+                                                       float value, int32_t spell) {
+  SubArgument a = ObjectIntegerFloatAndSpell(object, integer, value, spell);
+  a.kind = kSubArgumentObjectIntegerPosFloatAndSpell;
+  a.point = point;
+  return a;
+}
+
 SubArgument SubArgument::Seconds(float seconds) {
   // The single-precision constant times the whole turns of a second, formed
   // exactly and truncated: 1.1 s is 11 turns, 2.1 s (2.0999999) is 20.
@@ -102,7 +110,8 @@ SubArgument SubArgument::Seconds(float seconds) {
 }
 
 bool SubArgument::HasPoint() const {
-  return kind == kSubArgumentPoint || kind == kSubArgumentPointAndFloat || kind == kSubArgumentPointIntegerFloatAndSpell;
+  return kind == kSubArgumentPoint || kind == kSubArgumentPointAndFloat || kind == kSubArgumentPointIntegerFloatAndSpell ||
+         kind == kSubArgumentObjectIntegerPosFloatAndSpell;
 }
 
 GameThing* SubArgument::GetObject() const {
@@ -111,6 +120,7 @@ GameThing* SubArgument::GetObject() const {
     case kSubArgumentObjectAndFloat:
     case kSubArgumentObjectAndInteger:
     case kSubArgumentObjectIntegerFloatAndSpell:
+    case kSubArgumentObjectIntegerPosFloatAndSpell:
       return object;
     default:
       return nullptr;
@@ -160,6 +170,13 @@ void SubArgument::CopyIntoSlot(CreatureSubAction* slot) const {
       slot->value = value;
       slot->spell = spell;
       break;
+    case kSubArgumentObjectIntegerPosFloatAndSpell:
+      slot->object = object;
+      slot->integer = integer;
+      slot->point = point;
+      slot->value = value;
+      slot->spell = spell;
+      break;
     default:
       break;
   }
@@ -185,29 +202,35 @@ int32_t CreatureAgenda::Add(int32_t subAction, const SubArgument& argument, int3
       return queue.count;
     }
   }
-  CreatureSubAction step;
+  if (queue.count >= CreatureSubActionAgenda::kSlots) return queue.count;
+  // The fields the argument does not set keep what the slot's earlier
+  // occupant left; its object and ordered creature start as none.
+  CreatureSubAction step = queue.slots[queue.count];
   step.kind = subAction;
+  step.object = nullptr;
   argument.CopyIntoSlot(&step);
   step.look = look;
   step.faceExpression = face;
   step.faceMilliseconds = faceMilliseconds;
+  step.orderCreature = nullptr;
   queue.Add(step);
   return queue.count;
 }
 
 int32_t CreatureAgenda::AddFinal(int32_t subAction, const SubArgument& argument, int32_t look, int32_t face,
                                  int32_t faceMilliseconds) {
-  CreatureSubActionAgenda& queue = creature_->agenda;
-  const int32_t before = queue.count;
+  // The feedback stage is the last slot whether or not this one was added
+  // (after a refused move: the slot before, -1 on an empty agenda).
   const int32_t after = Add(subAction, argument, look, face, faceMilliseconds);
-  if (after > before) queue.finalIndex = after - 1;
+  creature_->agenda.finalIndex = after - 1;
   return after;
 }
 
 int32_t CreatureAgenda::AddOrder(Creature* other, int32_t subAction, const SubArgument& argument, int32_t look,
                                  int32_t face, int32_t faceMilliseconds) {
   CreatureSubActionAgenda& queue = creature_->agenda;
-  CreatureSubAction step;
+  if (queue.count >= CreatureSubActionAgenda::kSlots) return queue.count;
+  CreatureSubAction step = queue.slots[queue.count];
   step.kind = kSubActionOrderCreature;
   argument.CopyIntoSlot(&step);
   step.look = look;

@@ -39,6 +39,8 @@ struct SubArgument {
   static SubArgument PointAndFloat(const TW3DVector& point, float value);
   static SubArgument PointIntegerFloatAndSpell(const TW3DVector& point, int32_t integer, float value, int32_t spell);
   static SubArgument ObjectIntegerFloatAndSpell(GameThing* object, int32_t integer, float value, int32_t spell);
+  static SubArgument ObjectIntegerPosFloatAndSpell(GameThing* object, int32_t integer, const TW3DVector& point,
+                                                   float value, int32_t spell);
   // n seconds as turns: n x (1000 / turn milliseconds), truncated.
   static SubArgument Seconds(float seconds);
 

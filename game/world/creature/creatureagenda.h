@@ -8,25 +8,34 @@
 
 #include "tw3dlib/maths/vector.h"
 
+class Creature;
 class GameThing;
 
-// Sub-action numbers the creature queues itself (the numbers of the mind's
-// sub-action table).
+// Sub-action numbers the creature queues itself (rows of the sub-action
+// table, creaturesubaction.h).
 inline constexpr int32_t kSubActionPickup = 0;
 inline constexpr int32_t kSubActionDiscard = 1;
+inline constexpr int32_t kSubActionEat = 2;
 inline constexpr int32_t kSubActionStaticAction = 4;
+inline constexpr int32_t kSubActionTurnToFaceObject = 6;
 inline constexpr int32_t kSubActionTurnToFacePos = 7;
 inline constexpr int32_t kSubActionMoveToPos = 8;
 inline constexpr int32_t kSubActionRunAway = 9;
 inline constexpr int32_t kSubActionIndividualAction = 10;
 inline constexpr int32_t kSubActionMoveToDropPos = 21;
 inline constexpr int32_t kSubActionWait = 24;
+inline constexpr int32_t kSubActionLoop = 34;
+inline constexpr int32_t kSubActionWalkAlongCoast = 35;
 inline constexpr int32_t kSubActionCastSpellAtObject = 39;
+inline constexpr int32_t kSubActionGoNearObject = 61;
 inline constexpr int32_t kSubActionFollowHand = 67;
 inline constexpr int32_t kSubActionOrderCreature = 74;
+inline constexpr int32_t kSubActionWaitForever = 78;
 inline constexpr int32_t kSubActionPointAtPoint = 80;
-inline constexpr int32_t kSubActionTransportedByTeleport = 120;
-inline constexpr int32_t kSubActionStopControlledByTeleport = 121;
+inline constexpr int32_t kSubActionTransportedByTeleport = 93;
+inline constexpr int32_t kSubActionFail = 103;
+inline constexpr int32_t kSubActionStopControlledByTeleport = 123;
+inline constexpr int32_t kSubActionCount = 143;
 // Argument kinds (the SubArgument classes, creatureactions.h).
 inline constexpr int32_t kSubArgumentNone = 0;
 inline constexpr int32_t kSubArgumentPoint = 1;
@@ -39,6 +48,7 @@ inline constexpr int32_t kSubArgumentFloat = 7;
 inline constexpr int32_t kSubArgumentIntegerAndFloat = 8;
 inline constexpr int32_t kSubArgumentPointIntegerFloatAndSpell = 9;
 inline constexpr int32_t kSubArgumentObjectIntegerFloatAndSpell = 10;
+inline constexpr int32_t kSubArgumentObjectIntegerPosFloatAndSpell = 11;
 // Look callbacks: none, the sub-action's point (not while moving near it),
 // the sub-action's point, the default look, looking down slowly, the hand,
 // the sub-action's object, the camera.
@@ -71,43 +81,80 @@ struct CreatureSubAction {
   int32_t orderedKind = 0;
 };
 
-// Stand-in: the agenda holds and saves its steps, its place and its final step; the creature's own runner
-// plays them (Creature::RunSubAction, the teleport's through Creature::RunTeleportSteps). Replaced by: the
-// creature mind's sub-action runner (CreatureSubActionAgenda).
+// The agenda: up to 32 slots, the current slot and its part (0 Start, 1
+// Update, 2 Finish; 3 only while advancing), the slot whose completion
+// counts as the action done (-1: none marked), the scratch words of single
+// sub-actions and the partner of a joint action. The runner that steps it is
+// Creature::ProcessSubActionAgenda (creaturesubaction.cpp).
 class CreatureSubActionAgenda {
  public:
   static constexpr int32_t kSlots = 32;
-  // False (and nothing added) when the 32 slots are full.
+  // False (and nothing added) when the 32 slots are full: a start routine
+  // that asks for more loses the rest rather than writing past the agenda.
   bool Add(const CreatureSubAction& step) {
     if (count >= kSlots) return false;
     slots[count++] = step;
     return true;
   }
-  // Empty: no steps, none current, none final, inside the area.
+  // Empty: no steps, the first current and its start pending, none final,
+  // inside the area, every slot's object none. The partner, the once word,
+  // the offering player and the gesture progress stay.
   void Clear() {
+    startPending = 1;
     count = 0;
     current = 0;
     part = 0;
     finalIndex = -1;
     outsideArea = 0;
     stepTurns = 0;
+    for (CreatureSubAction& s : slots) s.object = nullptr;
   }
-  // The first step goes; the others move up.
-  void PopFront() {
-    if (count == 0) return;
-    for (int32_t i = 1; i < count; ++i) slots[i - 1] = slots[i];
-    --count;
+  // The part back to Start with no steps taken.
+  void ResetPart() {
+    part = 0;
+    stepTurns = 0;
+  }
+  // The part advanced; past Finish the next slot (the completed action's
+  // effects first when it was the last): false when the agenda is exhausted.
+  bool NextPart(Creature& owner);
+  // The next slot made current: true when there is one; false when the
+  // agenda is exhausted (then slot 0, part 0).
+  bool NextSubAction() {
+    startPending = 1;
+    ++current;
+    ResetPart();
+    if (current >= count) {
+      current = 0;
+      part = 0;
+      return false;
+    }
+    return true;
   }
 
   CreatureSubAction slots[kSlots];
   int32_t count = 0;
-  // The step being run, its part (0 not begun, 1 running, 3 done), the
-  // final step (-1: none marked), the "outside area" flag of the last
-  // start, the turns the agenda has run and those of the current step.
+  // The step being run (SubActionIndex), its part (SubActionPart), the
+  // feedback stage (ActionFeedbackStage), the refused-outside-area flag of
+  // the last start, the turns the plan has run and the runner's steps in the
+  // current sub-action (StepsInSubAction).
   int32_t current = 0;
   int32_t part = 0;
   int32_t finalIndex = -1;
   int32_t outsideArea = 0;
   int32_t turns = 0;
   int32_t stepTurns = 0;
+  // 1 while the current sub-action has not passed its hand rule.
+  int32_t startPending = 1;
+  // While set the runner waits for the body's physical action to end.
+  int32_t waitForBody = 0;
+  // The scratch word of single sub-actions (a once flag, a turn hold).
+  int32_t onceWord = 0;
+  // Two words the stop path clears.
+  int32_t stopWords[2] = {};
+  // The other creature of a joint action (stopped with this one).
+  GameThing* partner = nullptr;
+  // The player whose hand offers the creature something (-1: none).
+  int32_t offeringPlayer = -1;
+  // How much of a gesture has been drawn (0..1).
+  float gestureProgress = 0.0f;
 };

@@ -36,12 +36,18 @@ bool CreatureBody::ActionTargetPoint(TW3DVector* at, float* speed, float* walkHe
 }
 
 void CreatureBody::SetHeldObject(Object* thing) {
+  // A thing in the creature's hand is kept out of the map, so that a loaded
+  // game does not put it back on the ground.
+  if (thing != nullptr && dynamic_cast<Creature*>(thing) == nullptr)
+    thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kObjectKeptOut);
   heldObject = thing;
   hasHeldObject = thing != nullptr ? 1 : 0;
   if (creature_ != nullptr) creature_->physique.held = thing;
 }
 
 void CreatureBody::ReleaseHeldObject() {
+  if (heldObject != nullptr && !Gone(heldObject))
+    heldObject->mapFlags = static_cast<uint16_t>(heldObject->mapFlags & ~kObjectKeptOut);
   heldObject = nullptr;
   hasHeldObject = 0;
   heldCreature = nullptr;

@@ -6,17 +6,27 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturekind.h"
 
-// Stand-in: of the mind's part of a stop only what the creature keeps is done: the current sub-action has no
-// interrupt handler, there are no town spell seeds, received-spell group, per-action repeat values of the plan's
+// Stand-in: of the mind's part of a stop only what the creature keeps is done: there are no town spell seeds, received-spell group, per-action repeat values of the plan's
 // desire, running spell, dance leader, fight partner, smoke plume, stop partner or hand records to clear. Replaced
-// by: the creature mind's sub-action table (interrupt handlers), desires, received spells and fights.
+// by: the creature mind's desires, received spells and fights.
 void Creature::StopAction(int stopBody, int freeAnimations) {
   // A body lying on the ground gets up.
   if (body.IsInPhysicalState36()) body.GetUp();
   // The physique's record of its held thing follows the body's hand.
   if (physique.held != nullptr && body.hasHeldObject == 0) physique.held = nullptr;
   mind.plan.desire = kNoDesire;
+  // The current sub-action's interrupt, then the agenda emptied; the
+  // partner of a joint action is stopped with this one.
+  InterruptSubAction();
+  agenda.stopWords[0] = 0;
+  agenda.stopWords[1] = 0;
+  Creature* partner = agenda.partner != nullptr && agenda.partner->IsActive() != 0 ? agenda.partner->AsCreature() : nullptr;
+  agenda.partner = nullptr;
   agenda.Clear();
+  if (partner != nullptr && partner->agenda.partner == this) {
+    partner->agenda.partner = nullptr;
+    partner->SetActivityText("Stopping because my partner told me to", 1, 1);
+  }
   ReleaseHeldThings();
   if (owner_ == nullptr || CurrentGame().World().PlayerKind(owner_) != 2)
     body.SetRequiredSpeed(CreatureKindValuesOf(kind_).walkingSpeed);

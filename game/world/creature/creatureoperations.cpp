@@ -252,7 +252,11 @@ void Creature::Archive(GameArchive& ar) {
   int32_t steps = agenda.count;
   ar.Count(steps, CreatureSubActionAgenda::kSlots, "creature agenda steps");
   if (ar.Reading()) agenda.count = 0;
-  for (int32_t i = 0; i < steps && ar.Ok(); ++i) {
+  // From the sub-action machine's format every slot is kept, in use or not
+  // (a later Loop or a slot's leftover fields read them).
+  const bool allSlots = ar.Since(kSaveFormatCreatureSubActions);
+  const int32_t stored = allSlots ? CreatureSubActionAgenda::kSlots : steps;
+  for (int32_t i = 0; i < stored && ar.Ok(); ++i) {
     CreatureSubAction step = ar.Reading() ? CreatureSubAction{} : agenda.slots[i];
     ar.Field(step.kind);
     ar.Field(step.argumentKind);
@@ -268,8 +272,14 @@ void Creature::Archive(GameArchive& ar) {
       ar.Thing(step.orderCreature);
       ar.Field(step.orderedKind);
     }
-    if (ar.Reading()) agenda.Add(step);
+    if (ar.Reading()) {
+      if (allSlots)
+        agenda.slots[i] = step;
+      else
+        agenda.Add(step);
+    }
   }
+  if (ar.Reading() && allSlots) agenda.count = steps;
   if (ar.Since(kSaveFormatCreatureActions)) {
     ar.Field(agenda.current);
     ar.Field(agenda.part);
@@ -317,7 +327,23 @@ void Creature::Archive(GameArchive& ar) {
     mind.desires.ActivateStage(developmentStage);
     CreatureAgenda(this).RefillQueue();
   }
+  if (ar.Since(kSaveFormatCreatureSubActions)) {
+    ar.Field(agenda.startPending);
+    ar.Field(agenda.waitForBody);
+    ar.Field(agenda.onceWord);
+    ar.Fields(agenda.stopWords);
+    ar.Thing(agenda.partner);
+    ar.Field(agenda.offeringPlayer);
+    ar.Field(agenda.gestureProgress);
+    sub.Archive(ar);
+  }
   if (!ar.Reading() || !ar.Ok()) return;
+  if (agenda.offeringPlayer < -1 || agenda.offeringPlayer > 7 || agenda.stepTurns < 0 ||
+      !Finite(agenda.gestureProgress) || !Finite(sub.faceInterval) || sub.faceInterval < 0.0f ||
+      sub.faceInterval > 3600.0f) {
+    ar.Fail("creature sub-action words are out of range");
+    return;
+  }
   if (agenda.current < 0 || agenda.current > agenda.count || agenda.finalIndex < -1 ||
       agenda.finalIndex >= CreatureSubActionAgenda::kSlots || agenda.part < 0 || agenda.part > 3) {
     ar.Fail("creature agenda place is not in its steps");

@@ -55,31 +55,6 @@ int Creature::TeleportTo(const MapCoords& to) {
   return 1;
 }
 
-// Stand-in: the teleport's three steps run one a turn from the head of the agenda: the transport puts the
-// creature at its point, the onward walk is passed over (the body does not walk yet), the stop clears the
-// teleport control. Replaced by: the creature mind's sub-action runner.
-void Creature::RunTeleportSteps() {
-  if (agenda.count == 0) return;
-  const CreatureSubAction step = agenda.slots[0];
-  switch (step.kind) {
-    case kSubActionTransportedByTeleport: {
-      MapCoords at;
-      at.SetFromWorld(step.point);
-      SetCreaturePosition(at);
-      break;
-    }
-    case kSubActionMoveToPos:
-      if (mind.teleportControl == 0) return;  // another plan's walk: not the teleport's
-      break;
-    case kSubActionStopControlledByTeleport:
-      mind.teleportControl = 0;
-      break;
-    default:
-      return;
-  }
-  agenda.PopFront();
-}
-
 void Creature::SetFadeTarget(float wanted, float seconds, uint8_t lockBits) {
   if (fadeLock_ != 0) return;
   if (wanted == 1.0f) CurrentGame().Sound().SoundTag(kSoundLeaving, position);

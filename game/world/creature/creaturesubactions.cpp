@@ -1,140 +1,195 @@
-// The creature's current sub-action, one turn at a time, while the mind's
-// sub-action machine is not built: waits and animations take their time,
-// walks go to their point along the body's route, a pick-up reaches for its
-// thing and a discard puts the held thing down through the body's own
-// actions, turns face the point at once; the queue moves on when a step is
-// done and the plan ends after the last.
-#include <cmath>
-
+// The sub-actions of plain animations, waits, the rows that steer the agenda
+// and its action, and the one-step actions on things in the world.
 #include "game/core/kernel/gamecontext.h"
-#include "game/core/kernel/gdata.h"
-#include "game/core/kernel/mapgeometry.h"
-#include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/reactions.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/things/living.h"
+#include "game/world/things/object.h"
 
 namespace {
 
-// Stand-in: the steps' lengths: an individual animation lasts 2 s, pointing at least 1 s, following the hand
-// 5 s, a walk at most 60 s; a step the runner does not know ends at once. Replaced by: the creature mind's
-// sub-action machine (the sub-action table's handlers) and the body's animation lengths.
-constexpr int32_t kAnimationTurns = 20;
-constexpr int32_t kFollowHandTurns = 50;
-constexpr int32_t kMaxWalkTurns = 600;
-constexpr float kFollowHandStop = 5.0f;
+constexpr int32_t kExhaustionAnimation = 38;
 
-int32_t SecondsToTurns(float seconds) {
-  const float turns = seconds * static_cast<float>(kCreatureTurnsPerSecond);
-  return turns >= 1.0f ? static_cast<int32_t>(turns) : 1;
-}
+// Stand-in: the kind's recovery offset is 0.01 (the kind's balance record). Replaced by: CreatureInfo.
+constexpr float kRecoveryOffset = 0.01f;
 
 }  // namespace
 
-bool Creature::StepSubAction(CreatureSubAction& step, int32_t turns) {
-  switch (step.kind) {
-    case kSubActionWait:
-      return turns >= step.integer;
-    case kSubActionIndividualAction:
-      return turns >= kAnimationTurns;
-    case kSubActionStaticAction:
-      return turns >= SecondsToTurns(step.value);
-    case kSubActionPointAtPoint:
-      return turns >= SecondsToTurns(step.value > 1.0f ? step.value : 1.0f);
-    case kSubActionTurnToFacePos: {
-      const TW3DVector d{step.point.x - body.position.x, 0.0f, step.point.z - body.position.z};
-      if (d.x != 0.0f || d.z != 0.0f) body.heading = d.GetHeading();
-      return true;
-    }
-    case kSubActionMoveToPos:
-    case kSubActionRunAway:
-    case kSubActionMoveToDropPos: {
-      const float dx = step.point.x - body.position.x;
-      const float dz = step.point.z - body.position.z;
-      const float stop = step.value > 0.5f ? step.value : 0.5f;
-      const bool there = dx * dx + dz * dz <= stop * stop;
-      if (turns == 1 && !there && body.WalkToPoint(step.point, stop, stop + 1.0f, 0) != 4) return true;
-      if (turns > kMaxWalkTurns) body.Reset(1, 0);
-      if (there || turns > kMaxWalkTurns || !body.IsMoving()) {
-        if (returning != 0) returning = 0;  // back in the area
-        return !body.IsMoving();
-      }
-      return false;
-    }
-    case kSubActionPickup: {
-      auto* thing = dynamic_cast<Object*>(step.object);
-      if (turns == 1) {
-        body.SetActionTarget(thing);
-        if (thing == nullptr || body.StartReach(kBodyStatePickUp) == 0) {
-          body.SetActionTarget(nullptr);
-          return true;
-        }
-      }
-      return !body.IsInPhysicalAction();
-    }
-    case kSubActionDiscard:
-      if (turns == 1 && body.StartUseHeldObject(step.integer != 0 ? step.integer : kBodyPutDownAnim) == 0) return true;
-      return !body.IsInPhysicalAction();
-    case kSubActionFollowHand: {
-      MapCoords hand;
-      if (turns >= kFollowHandTurns || OwnerNumber() < 0 ||
-          !CurrentGame().World().PlayerHandPoint(OwnerNumber(), &hand)) {
-        body.Reset(1, 0);
-        return true;
-      }
-      TW3DVector point;
-      hand.ToWorld(&point);
-      const float dx = point.x - body.position.x;
-      const float dz = point.z - body.position.z;
-      if (dx * dx + dz * dz <= kFollowHandStop * kFollowHandStop) {
-        body.Reset(1, 0);
-        return false;
-      }
-      // A confined creature follows the hand to the edge of its area only.
-      MapCoords to;
-      to.SetFromWorld(point);
-      if (confinementRadius > 0.0f && MapDistance(to, confinementCentre) > confinementRadius) {
-        TW3DVector centre;
-        confinementCentre.ToWorld(&centre);
-        const float cx = point.x - centre.x, cz = point.z - centre.z;
-        const float length = std::sqrt(cx * cx + cz * cz);
-        const float edge = confinementRadius - 0.25f;
-        point = {centre.x + cx / length * edge, point.y, centre.z + cz / length * edge};
-        const float ex = point.x - body.position.x, ez = point.z - body.position.z;
-        if (ex * ex + ez * ez <= 0.04f) {
-          body.Reset(1, 0);
-          return false;
-        }
-        body.WalkToPoint(point, 0.1f, 0.5f, 0);
-        return false;
-      }
-      body.WalkToPoint(point, kFollowHandStop, kFollowHandStop + 1.0f, 0);
-      return false;
-    }
-    default:
-      return true;
-  }
+// ---- animations ----
+
+int32_t SubStaticActionStart(Creature& c) {
+  if (c.body.StartStaticAnimation(CurrentSlot(c).integer) == 0) return SUB_STATE_CONTINUE;
+  c.sub.countdown = static_cast<int16_t>(SecondsToTurns(CurrentSlot(c).value));
+  return SUB_STATE_DONE;
 }
 
-void Creature::RunSubAction() {
-  // The teleport's own steps run from the head of the agenda.
-  if (mind.teleportControl != 0) {
-    RunTeleportSteps();
-    return;
+int32_t SubStaticActionUpdate(Creature& c) {
+  if (CurrentSlot(c).integer == kExhaustionAnimation) {
+    float x = c.physique.exhaustion - 0.2f * kRecoveryOffset;
+    c.physique.exhaustion = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
   }
-  CreatureSubActionAgenda& queue = agenda;
-  if (queue.current < 0 || queue.current >= queue.count) return;
-  CreatureSubAction& step = queue.slots[queue.current];
-  if (queue.part == 0) {
-    queue.part = 1;
-    queue.stepTurns = 0;
-    if (step.faceExpression != kFaceNone) {
-      actions.faceExpression = step.faceExpression == kFaceRandom ? actions.expressionCounter % 3 : step.faceExpression;
-      actions.expressionCounter += static_cast<int32_t>(GameRand(7, "CreatureSubAction", __LINE__));
-    }
-  }
-  ++queue.stepTurns;
-  if (!StepSubAction(step, queue.stepTurns)) return;
-  if (queue.current == queue.finalIndex) completedAction = mind.plan.action;
-  ++queue.current;
-  queue.part = queue.current >= queue.count ? 3 : 0;
-  if (queue.part == 3) OnLastSubActionFinished();
+  --c.sub.countdown;
+  if (c.sub.countdown > 0) return SUB_STATE_CONTINUE;
+  c.body.FinishStaticAnimation();
+  return SUB_STATE_DONE;
 }
+
+int32_t SubIndividualActionStart(Creature& c) {
+  return c.body.StartObjectRemoveAnimation(CurrentSlot(c).integer) != 0 ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
+}
+
+// ---- waiting ----
+
+int32_t SubWaitUpdate(Creature& c) {
+  if (BodyBusy(c) && c.body.moveState != kBodyStateFainted) return SUB_STATE_CONTINUE;
+  --CurrentSlot(c).integer;
+  return CurrentSlot(c).integer > 0 ? SUB_STATE_CONTINUE : SUB_STATE_DONE;
+}
+
+int32_t SubWaitForObjectUpdate(Creature& c) {
+  Object* thing = SlotObject(c);
+  return thing == nullptr || thing->HasMoved() == 0 ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
+}
+
+int32_t SubWaitForObjectToBeInMapUpdate(Creature& c) {
+  Object* thing = SlotObject(c);
+  if (thing == nullptr) return SUB_STATE_FAILURE;
+  return thing->IsInMap() != 0 ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
+}
+
+// Stand-in: no spell acts on a creature yet (its received spells are not built), so there is nothing to wear
+// off. Replaced by: CreatureReceivedSpells::EndAll on the creature and on the plan's creature.
+int32_t SubWaitForSpellsToWearOffUpdate(Creature& c) {
+  GameThing* target = c.mind.plan.target;
+  return target != nullptr && target->AsCreature() != nullptr ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
+}
+
+int32_t SubContinueForever(Creature& /*c*/) { return SUB_STATE_CONTINUE; }
+
+// ---- steering the agenda and the action ----
+
+int32_t SubLoopUpdate(Creature& c) {
+  c.agenda.startPending = 1;
+  c.agenda.current = 0;
+  c.agenda.part = 0;
+  c.agenda.stepTurns = 0;
+  return SUB_STATE_CONTINUE;
+}
+
+int32_t SubLoopActionUpdate(Creature& c) {
+  const CreaturePlan plan = c.mind.plan;
+  c.StartPlan(plan, 0, 0);
+  return SUB_STATE_CONTINUE;
+}
+
+int32_t SubConsiderActionCompletedUpdate(Creature& c) {
+  c.OnLastSubActionFinished();
+  return SUB_STATE_DONE;
+}
+
+int32_t SubFailUpdate(Creature& /*c*/) { return SUB_STATE_FAILURE; }
+
+int32_t SubCheckValueUpdate(Creature& c) {
+  if (CurrentSlot(c).integer == 1) return SUB_STATE_DONE;
+  c.SetActivityText("", 1, 1);
+  return SUB_STATE_FAILURE;
+}
+
+int32_t SubApplyDesireToObjectUpdate(Creature& c) {
+  c.PursueDesire(CurrentSlot(c).integer, SlotThing(c));
+  return SUB_STATE_CONTINUE;
+}
+
+// Stand-in: the kind's scale factor of a reduced desire is 0.5 (the desire's balance value). Replaced by: the
+// factor of CreatureDesires::ScaleValue's record.
+int32_t SubReduceDesireUpdate(Creature& c) {
+  c.mind.desires.ScaleValue(CurrentSlot(c).integer, 0.5f);
+  return SUB_STATE_DONE;
+}
+
+int32_t SubStopReactingUpdate(Creature& c) {
+  c.EndReaction();
+  return SUB_STATE_DONE;
+}
+
+int32_t SubDemobiliseObjectUpdate(Creature& c) {
+  if (Creature* other = SlotThing(c) != nullptr ? SlotThing(c)->AsCreature() : nullptr) other->sub.stayPut = 1;
+  return SUB_STATE_DONE;
+}
+
+int32_t SubRemobiliseObjectUpdate(Creature& c) {
+  if (Creature* other = SlotThing(c) != nullptr ? SlotThing(c)->AsCreature() : nullptr) other->sub.stayPut = 0;
+  return SUB_STATE_DONE;
+}
+
+int32_t SubRequestCreatureDoSomethingUpdate(Creature& c) {
+  GameThing* target = c.mind.plan.target;
+  Creature* other = target != nullptr && target->IsActive() != 0 ? target->AsCreature() : nullptr;
+  // Stand-in: the other creature's request operation is its pursuit of the desire of the current plan with
+  // the object to use. Replaced by: the creature's request operation (Creature::RequestDoSomething).
+  if (other != nullptr && c.actions.objectToUse != nullptr) other->PursueDesire(c.mind.plan.desire, c.actions.objectToUse);
+  return SUB_STATE_DONE;
+}
+
+// ---- acting on things ----
+
+int32_t SubRepairUpdate(Creature& c) {
+  if (Object* thing = SlotObject(c)) {
+    if (thing->AddLife(0.2f) >= 1.0f || thing->GetLife() >= 1.0f) c.mind.desires.satisfied = 1;
+  }
+  return SUB_STATE_DONE;
+}
+
+int32_t SubDestroyObjectUpdate(Creature& c) {
+  if (GameThing* thing = SlotThing(c)) thing->Remove(false);
+  return SUB_STATE_DONE;
+}
+
+int32_t SubStartFireUpdate(Creature& c) {
+  CreatureApplyHit(c, SlotObject(c), 2, 1.0f);
+  return SUB_STATE_DONE;
+}
+
+// Stand-in: the water effect row of the creature (effect kind 4) is a plain douse of the thing's heat.
+// Replaced by: EffectValues of effect kind 4 scaled for the creature, applied through Object::ApplyEffect.
+int32_t SubPutOutFireUpdate(Creature& c) {
+  if (Object* thing = SlotObject(c)) {
+    thing->AddHeat(-8.0f);
+    if (thing->IsOnFire() == 0) c.mind.desires.satisfied = 1;
+  }
+  return SUB_STATE_DONE;
+}
+
+int32_t SubAddReactionToObjectUpdate(Creature& c) {
+  if (GameThing* thing = SlotThing(c)) CurrentGame().Reactions().CreateReaction(thing, CurrentSlot(c).integer, c.Owner());
+  return SUB_STATE_DONE;
+}
+
+// Stand-in: a rock's shatter is not built: the rock stays whole. Replaced by: the rock's split (Rock::Shatter).
+int32_t SubShatterRockUpdate(Creature& c) {
+  Object* thing = SlotObject(c);
+  return thing != nullptr && thing->GetObjectType() >= 0 ? SUB_STATE_DONE : SUB_STATE_ABORT;
+}
+
+// Stand-in: a building site's build step is the builders' own (the wood it holds is used by villagers only).
+// Replaced by: the abode's building site using its wood for one build step.
+int32_t SubBuildUpdate(Creature& /*c*/) { return SUB_STATE_DONE; }
+
+// Stand-in: the creature keeps no list of home things and no practice of skills. Replaced by: the creature's
+// home list and CreatureMental::PractiseAction (list 0).
+int32_t SubAddToHomeUpdate(Creature& /*c*/) { return SUB_STATE_DONE; }
+
+// Stand-in: the footprint caster of the landscape is the display's (no footprint object is kept in the
+// game state). Replaced by: TW3DLandscape::AddStaticCaster of the creature's footprint.
+int32_t SubCreateFootPrintUpdate(Creature& /*c*/) { return SUB_STATE_DONE; }
+
+int32_t SubRenderImmobileFinish(Creature& c) {
+  auto* living = dynamic_cast<Living*>(SlotObject(c));
+  if (living == nullptr) return SUB_STATE_DONE;
+  if (living->state == 10) return SUB_STATE_CONTINUE;
+  living->EnterState(14);
+  return SUB_STATE_DONE;
+}
+
+int32_t SubDoneAtOnce(Creature& /*c*/) { return SUB_STATE_DONE; }

@@ -87,7 +87,8 @@ int32_t Creature::Update() {
   if (physique.held != nullptr) {
     if (GameThingWithPos* held = dynamic_cast<GameThingWithPos*>(physique.held)) held->position = position;
   }
-  // 6.
+  // 6. Of the removed objects forgotten, those the sub-actions and the plan keep.
+  ForgetRemovedSubActionThings();
   NotBuiltStep(this, "forget removed objects, keep in pen");
   if (inHand != 0) {
     // 7. Hand interaction: the creature neither ages nor thinks.

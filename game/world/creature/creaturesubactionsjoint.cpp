@@ -1,0 +1,242 @@
+// The sub-actions of stomping, fighting and the joint actions of two
+// creatures: partners, orders, kisses, inspections, arenas and mind swaps.
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/reactions.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/things/object.h"
+
+namespace {
+
+constexpr const char* kSource = "CreatureSubActions";
+constexpr int32_t kStompAnimation = kBodyStateStomp;  // 16
+constexpr int32_t kDesireObey = 26;
+constexpr int32_t kActionObeyCreature = 124;
+
+Creature* SlotCreature(Creature& c) {
+  GameThing* thing = SlotThing(c);
+  return thing != nullptr ? thing->AsCreature() : nullptr;
+}
+
+int32_t StompWalkFailed(Creature& c, GameThing* thing) {
+  CreatureMarkBeliefUsed(c, thing);
+  CreatureAddFailedDestination(c, thing);
+  CreatureStopWith(c, "Stopping stomping cos navigation failed");
+  return SUB_STATE_FAILURE;
+}
+
+}  // namespace
+
+int32_t SubStompStart(Creature& c) {
+  Object* thing = SlotObject(c);
+  if (thing == nullptr || thing->IsInMap() == 0) {
+    CreatureMarkBeliefUsed(c, CurrentSlot(c).object);
+    CreatureStopWith(c, "Stopping stomping cos object isn't in the map");
+    return SUB_STATE_FAILURE;
+  }
+  if (!CreatureIsNearObject(c, thing)) {
+    const int32_t r = CreatureMoveTo(c, ThingWorldPoint(thing), 2.0f * (c.GetRadius() + thing->GetRadius()), 0.0f);
+    return r == 0 || r == 2 ? StompWalkFailed(c, thing) : SUB_STATE_CONTINUE;
+  }
+  TW3DVector standAt{};
+  switch (CreatureGetGrabPosition(c, thing, kStompAnimation, &standAt)) {
+    case 0:
+      c.sub.actionDone = 1;
+      if (c.body.IsMoving()) c.body.Reset(1, 0);
+      return CreatureStartReach(c, thing, kStompAnimation) ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
+    case 1: {
+      const int32_t r = CreatureMoveTo(c, standAt, 0.3f, 0.0f);
+      return r == 0 || r == 2 ? StompWalkFailed(c, thing) : SUB_STATE_CONTINUE;
+    }
+    case 2:
+      CreatureAddFailedDestination(c, thing);
+      CreatureStopWith(c, "Stopping cos 3dstomping failed");
+      return SUB_STATE_FAILURE;
+    default:
+      return SUB_STATE_FAILURE;
+  }
+}
+
+int32_t SubStompUpdate(Creature& c) {
+  Object* thing = SlotObject(c);
+  if (BodyBusy(c)) {
+    if (c.body.objectActionStatus == 3 && thing != nullptr && thing->IsInMap() != 0) {
+      CreatureApplyHit(c, thing, 1, 1.0f);
+      if (c.IsOnLastSubAction() != 0 && thing->GetLife() <= 0.0f) {
+        thing->Remove(false);
+        c.mind.desires.satisfied = 1;
+      }
+    }
+    return SUB_STATE_CONTINUE;
+  }
+  return c.body.objectActionStatus == 3 ? SUB_STATE_DONE : SUB_STATE_FAILURE;
+}
+
+// ---- fighting ----
+
+int32_t SubFightStart(Creature& c) {
+  if (BodyBusy(c)) return SUB_STATE_CONTINUE;
+  Creature* opponent = SlotCreature(c);
+  if (opponent == nullptr) return SUB_STATE_FAILURE;
+  c.sub.actionDone = 1;
+  GameThing* ring = LiveObject(c.sub.arena) != nullptr ? c.sub.arena : opponent->sub.arena;
+  const TW3DVector centre = ring != nullptr ? ThingWorldPoint(ring) : c.body.position;
+  const float radius = 10.0f * c.body.userSize;
+  if (c.body.StartFight(&opponent->body, centre, radius) == 0) return SUB_STATE_CONTINUE;
+  CurrentGame().Reactions().CreateReaction(&c, 19, c.Owner());
+  ++c.sub.fightsStarted;
+  return SUB_STATE_DONE;
+}
+
+int32_t SubFightUpdate(Creature& c) {
+  Creature* opponent = SlotCreature(c);
+  const bool lives = opponent != nullptr && (opponent->GetLife() > 0.0f || (c.mapFlags & kCreatureLockedFlag) != 0);
+  if (BodyBusy(c)) {
+    if (lives && c.body.fightOpponent != nullptr) return SUB_STATE_CONTINUE;
+    if (!lives) {
+      CurrentGame().Reactions().CreateReaction(&c, 40, c.Owner());
+      ++c.battlesWon;
+    }
+    c.body.EndFight();
+    return SUB_STATE_DONE;
+  }
+  if (!lives && opponent != nullptr && c.body.fightOpponent == nullptr && c.agenda.stepTurns == 1) {
+    // An opponent already beaten counts as a win at once.
+    CurrentGame().Reactions().CreateReaction(&c, 40, c.Owner());
+    ++c.battlesWon;
+  }
+  return SUB_STATE_DONE;
+}
+
+int32_t SubFightFinish(Creature& c) {
+  if (BodyBusy(c)) return SUB_STATE_CONTINUE;
+  if (c.IsOnLastSubAction() != 0) c.mind.desires.satisfied = 1;
+  return SUB_STATE_DONE;
+}
+
+int32_t SubRespondAfterFightStart(Creature& c) {
+  if (BodyBusy(c)) return SUB_STATE_CONTINUE;
+  Creature* opponent = SlotCreature(c);
+  const bool won = opponent != nullptr && opponent->GetLife() < c.GetLife();
+  return c.body.StartObjectRemoveAnimation(won ? 55 : 56) != 0 ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
+}
+
+int32_t SubRespondAfterFightUpdate(Creature& c) {
+  if (BodyBusy(c)) return SUB_STATE_CONTINUE;
+  Creature* opponent = SlotCreature(c);
+  if (opponent == nullptr || opponent->GetLife() < c.GetLife()) return SUB_STATE_DONE;
+  c.PursueDesire(5, opponent);
+  return SUB_STATE_CONTINUE;
+}
+
+// Stand-in: no fight ring is made for two creatures here (the arena's own fight set-up makes rings): without
+// a partner's ring the row fails. Replaced by: the fight ring made midway between the two bodies.
+int32_t SubCreateArenaUpdate(Creature& c) {
+  Creature* partner = c.agenda.partner != nullptr ? c.agenda.partner->AsCreature() : nullptr;
+  if (partner != nullptr && LiveObject(c.sub.arena) == nullptr && LiveObject(partner->sub.arena) == nullptr)
+    return SUB_STATE_FAILURE;
+  return SUB_STATE_DONE;
+}
+
+int32_t SubPointAtArenaStart(Creature& c) {
+  if (GameThing* ring = LiveObject(c.sub.arena); ring != nullptr && !BodyBusy(c)) {
+    c.body.StartPointing(ThingWorldPoint(ring), false);
+    c.sub.countdown = 20;
+  }
+  return SUB_STATE_DONE;
+}
+
+// ---- partners and joint actions ----
+
+// Stand-in: the partner-request checks are not built: every creature agrees. Replaced by: the partner-request
+// checks of request kinds 2, 3, 6 and 16.
+int32_t SubRequestPartnerUpdate(Creature& c) {
+  Creature* other = SlotCreature(c);
+  if (other == nullptr || other == &c) return SUB_STATE_FAILURE;
+  const int32_t kind = CurrentSlot(c).integer;
+  if (kind != 2 && kind != 3 && kind != 6 && kind != 16) return SUB_STATE_FAILURE;
+  c.agenda.partner = other;
+  other->agenda.partner = &c;
+  return SUB_STATE_DONE;
+}
+
+int32_t SubWaitForCreatureToBeFreeStart(Creature& c) {
+  c.sub.countdown = static_cast<int16_t>(CurrentSlot(c).integer);
+  return SUB_STATE_DONE;
+}
+
+int32_t SubWaitForCreatureToBeFreeUpdate(Creature& c) {
+  if (c.sub.countdown > 0) {
+    --c.sub.countdown;
+    return SUB_STATE_CONTINUE;
+  }
+  return WaitForBody(c);
+}
+
+int32_t SubOrderCreatureUpdate(Creature& c) {
+  const CreatureSubAction& slot = CurrentSlot(c);
+  Creature* ordered = slot.orderCreature != nullptr && slot.orderCreature->IsActive() != 0
+                          ? slot.orderCreature->AsCreature()
+                          : nullptr;
+  if (ordered == nullptr) return SUB_STATE_DONE;
+  const CreatureSubAction copy = slot;
+  ordered->SetActivityText("", 1, 1);
+  ordered->mind.plan = CreaturePlan(kDesireObey, kActionObeyCreature, &c, &c, nullptr, 1.0f);
+  ordered->agenda.Clear();
+  CreatureSubAction first;
+  first.kind = copy.orderedKind;
+  first.argumentKind = kSubArgumentObjectIntegerPosFloatAndSpell;
+  first.object = copy.object;
+  first.integer = copy.integer;
+  first.point = copy.point;
+  first.value = copy.value;
+  first.spell = copy.spell;
+  ordered->agenda.Add(first);
+  CreatureSubAction wait;
+  wait.kind = kSubActionWaitForever;
+  wait.argumentKind = kSubArgumentObject;
+  wait.object = &c;
+  wait.look = kLookAtSubActionObject;
+  ordered->agenda.Add(wait);
+  return SUB_STATE_DONE;
+}
+
+// Stand-in: a creature's belief about another records no inspection and nobody inspects back. Replaced by:
+// CreatureBeliefAboutCreature's last-inspection turn and the other's inspection.
+int32_t SubInspectCreatureStart(Creature& c) {
+  c.sub.countdown = static_cast<int16_t>(SecondsToTurns(5.0f + GameFloatRand(10.0f, kSource, __LINE__)));
+  return SUB_STATE_DONE;
+}
+
+int32_t SubInspectCreatureUpdate(Creature& c) {
+  --c.sub.countdown;
+  return c.sub.countdown <= 0 ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
+}
+
+int32_t SubKissUpdate(Creature& c) {
+  if (BodyBusy(c)) return SUB_STATE_CONTINUE;
+  if (Creature* other = SlotCreature(c)) c.body.StartKiss(other->body);
+  return SUB_STATE_DONE;
+}
+
+int32_t SubSingleKissUpdate(Creature& c) {
+  if (BodyBusy(c)) return SUB_STATE_CONTINUE;
+  c.body.StartSingleKiss();
+  return SUB_STATE_DONE;
+}
+
+int32_t SubSwapMindStart(Creature& c) {
+  return c.body.StartObjectRemoveAnimation(109) != 0 ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
+}
+
+// Stand-in: the swap's streak particles are not shown (no particle effect is made for it). Replaced by: the
+// spot visual of kind 41 and the bone-to-bone streaks every third turn.
+int32_t SubSwapMindUpdate(Creature& c) {
+  float& size = c.sub.sizeFactor;
+  float& alignment = c.alignment.value;
+  size += (c.sub.swapSizeTarget - size) * 0.04f;
+  alignment += (c.sub.swapAlignmentTarget - alignment) * 0.04f;
+  const float ds = size - c.sub.swapSizeTarget, da = alignment - c.sub.swapAlignmentTarget;
+  return ds > -0.01f && ds < 0.01f && da > -0.01f && da < 0.01f ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
+}

@@ -1,0 +1,186 @@
+// The creature's sub-actions driven by the game turn on the default land,
+// headless: player one's hungry creature walks to food, picks it up and eats
+// it; food taken away while the creature walks to it or reaches for it ends
+// the action cleanly; a game saved in the middle of a sub-action goes on
+// after a load as the run that was never interrupted.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactions.h"
+#include "game/world/things/pot.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+constexpr int32_t kHunger = 4;
+constexpr float kFood = 3.0f;
+
+class CreatureSubActions : public testsupport::DefaultLandTest {
+ protected:
+  Creature* PlayerCreature() { return dynamic_cast<Creature*>(game_->Context().Creatures().PlayerCreature(0)); }
+
+  // The creature past its nursery, left to its steps, with food on a free
+  // place 30 units away and the three steps of eating it queued.
+  Pot* SetUpMeal() {
+    Creature* c = PlayerCreature();
+    EXPECT_NE(c, nullptr);
+    if (c == nullptr) return nullptr;
+    game_->creatures.deliberation = false;
+    c->developmentStage = 5;
+    c->confinementRadius = 0.0f;
+    RunTurns(3);
+    c->StopAction(1, 1);
+    c->confinementRadius = 0.0f;
+    RunTurns(2);
+    const TW3DVector at = c->body.position;
+    TW3DVector spot{};
+    bool found = false;
+    for (int k = 0; k < 16 && !found; ++k) {
+      const float a = static_cast<float>(k) * 0.3926991f;
+      spot = {at.x + 30.0f * std::sin(a), at.y, at.z - 30.0f * std::cos(a)};
+      found = CreatureIsPositionClear(spot, kCreaturePlaceRadius);
+    }
+    EXPECT_TRUE(found);
+    Pot* food = Pot::Create(MapCoords::FromWorldWithHeight(spot), kPotFreeFood, kFood, nullptr, nullptr, 0, 0.0f, 1.0f,
+                            false);
+    EXPECT_NE(food, nullptr);
+    if (food == nullptr) return nullptr;
+    EXPECT_EQ(food->AmountOf(0), kFood);
+    c->mind.desires.value[kHunger] = 0.9f;
+    // The plan is the creature's own, so that only the steps name the food.
+    EXPECT_EQ(c->ForceAction(kHunger, c, kActionBeIdle, c, nullptr, 1, 1), 1);
+    c->agenda.Clear();
+    c->completedAction = 0;
+    CreatureAgenda queue(c);
+    queue.Add(kSubActionGoNearObject, SubArgument::ObjectAndFloat(food, 0.0f));
+    queue.Add(kSubActionPickup, SubArgument::Object(food));
+    queue.AddFinal(kSubActionEat, SubArgument::Object(food));
+    return food;
+  }
+  // Turns until the creature is no longer busy (at most `limit`): their number, -1 when it stays busy.
+  int32_t RunUntilIdle(int32_t limit) {
+    for (int32_t i = 1; i <= limit; ++i) {
+      RunTurns(1);
+      if (!PlayerCreature()->IsBusy()) return i;
+    }
+    return -1;
+  }
+  // Turns until the current slot is `index` (at most `limit`).
+  bool RunUntilSlot(int32_t index, int32_t limit) {
+    for (int32_t i = 0; i < limit; ++i) {
+      if (PlayerCreature()->agenda.current == index && PlayerCreature()->IsBusy()) return true;
+      RunTurns(1);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+// The action's three sub-actions run in turn: the walk brings the creature to
+// the food, the pick-up puts it in the hand, the eat takes it out of the
+// world; the hunger falls by the food value over 0.8 (the size factor's cap
+// times the food scale) and the eating shares it between energy, fatness and
+// what the creature will have to get rid of.
+TEST_F(CreatureSubActions, AHungryCreatureWalksToFoodPicksItUpAndEatsIt) {
+  Pot* food = SetUpMeal();
+  ASSERT_NE(food, nullptr);
+  Creature* c = PlayerCreature();
+  const float energy = c->physique.energy, fatness = c->physique.fatness, poo = c->physique.poo;
+  const TW3DVector start = c->body.position;
+  TW3DVector there{};
+  food->position.ToWorld(&there);
+  ASSERT_TRUE(RunUntilSlot(1, 400)) << "the walk ends";
+  const float dx = c->body.position.x - there.x, dz = c->body.position.z - there.z;
+  const float sx = start.x - there.x, sz = start.z - there.z;
+  EXPECT_LT(dx * dx + dz * dz, 0.25f * (sx * sx + sz * sz)) << "the creature came near the food";
+  ASSERT_TRUE(RunUntilSlot(2, 400)) << "the pick-up ends";
+  EXPECT_EQ(c->body.heldObject, food);
+  EXPECT_EQ(c->physique.held, food);
+  ASSERT_GT(RunUntilIdle(400), 0);
+  EXPECT_EQ(c->completedAction, kActionBeIdle) << "the action completed";
+  EXPECT_NE(food->flags & kThingRemoved, 0) << "the food was eaten";
+  EXPECT_EQ(c->body.heldObject, nullptr);
+  EXPECT_EQ(c->physique.held, nullptr);
+  EXPECT_EQ(c->sub.eatenThings, 1.0f);
+  const float f = kFood / 0.8f;
+  const float e = f * 0.5f + energy - 1.0f;
+  const auto clamp = [](float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); };
+  EXPECT_FLOAT_EQ(c->physique.fatness, e > 0.0f ? clamp(fatness + e) : fatness);
+  EXPECT_FLOAT_EQ(c->physique.energy, clamp(energy + f));
+  EXPECT_FLOAT_EQ(c->physique.poo, clamp(poo + clamp(f) * 0.3f));
+  EXPECT_EQ(c->mind.desires.value[kHunger], clamp(0.9f - f));
+}
+
+// The food taken away while the creature walks to it, or while it reaches
+// for it: the action stops at once, the agenda is empty, nothing is held and
+// the creature stands still; the turns after go on without it.
+TEST_F(CreatureSubActions, FoodGoneMidWayEndsTheActionCleanly) {
+  for (const int32_t slot : {0, 1}) {
+    SCOPED_TRACE(slot == 0 ? "gone during the walk" : "gone during the pick-up");
+    Pot* food = SetUpMeal();
+    ASSERT_NE(food, nullptr);
+    Creature* c = PlayerCreature();
+    ASSERT_TRUE(RunUntilSlot(slot, 400));
+    RunTurns(slot == 0 ? 4 : 1);
+    ASSERT_TRUE(c->IsBusy());
+    ASSERT_EQ(c->agenda.current, slot);
+    food->Remove(false);
+    EXPECT_GT(RunUntilIdle(5), 0) << "the action stops within the turn the food is missed";
+    EXPECT_EQ(c->completedAction, 0);
+    EXPECT_EQ(c->agenda.count, 0);
+    EXPECT_EQ(c->mind.plan.desire, kNoDesire);
+    RunTurns(30);
+    EXPECT_EQ(c->body.heldObject, nullptr);
+    EXPECT_EQ(c->physique.held, nullptr);
+    EXPECT_FALSE(c->body.IsMoving());
+  }
+}
+
+// Saved while the creature walks to the food and again while it eats: the
+// loaded game goes on turn by turn with the same saved state as the run that
+// kept going, to the same end.
+TEST_F(CreatureSubActions, ASaveInTheMiddleOfASubActionGoesOnAlikeAfterALoad) {
+  ASSERT_NE(SetUpMeal(), nullptr);
+  for (const int32_t slot : {0, 2}) {
+    SCOPED_TRACE(slot == 0 ? "saved during the walk" : "saved during the eating");
+    ASSERT_TRUE(RunUntilSlot(slot, 400));
+    RunTurns(slot == 0 ? 6 : 1);
+    ASSERT_TRUE(PlayerCreature()->IsBusy());
+    ASSERT_GT(PlayerCreature()->agenda.stepTurns, 0);
+    const std::string file = (work_.Path() / "subaction.sav").string();
+    const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+    ASSERT_TRUE(saved.ok) << saved.error;
+    const uint64_t atSave = ComputeSavedStateHash(*game_);
+    auto run = [&](std::vector<uint64_t>* hashes, int32_t* completed) {
+      for (int32_t i = 0; i < 40; ++i) {
+        RunTurns(1);
+        hashes->push_back(ComputeSavedStateHash(*game_));
+      }
+      *completed = PlayerCreature()->completedAction;
+    };
+    std::vector<uint64_t> whole, again;
+    int32_t completedWhole = 0, completedAgain = 0;
+    run(&whole, &completedWhole);
+    const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(ComputeSavedStateHash(*game_), atSave) << "the loaded game hashes as the saved one";
+    run(&again, &completedAgain);
+    ASSERT_EQ(again.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+    EXPECT_EQ(completedAgain, completedWhole);
+    if (slot == 2) EXPECT_EQ(completedAgain, kActionBeIdle);
+    if (slot == 0) {
+      // Back to the saved walk for the second save.
+      ASSERT_TRUE(LoadGameFile(*game_, file.c_str()).ok);
+    }
+  }
+}

@@ -1,0 +1,259 @@
+// The creature's sub-action machine: the table's rows as data, rows run to
+// their end or stopping the action, the agenda's edge cases (a row without
+// handlers, the last slot, Loop, a full agenda, a refused move), the face
+// timer, the stop path's interrupt and the partner stopped with its
+// creature.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/world/creature/creatureactions.h"
+#include "game/world/creature/creatureactiontable.h"
+#include "game/world/creature/creaturesubaction.h"
+#include "game/world/creature/creatures.h"
+#include "tests/game_world_creature/creature_fixture.h"
+
+namespace {
+
+class SubActionTest : public CreatureTest {
+ protected:
+  // A creature of player 0 past the nursery, left to its steps: the mind
+  // chooses nothing, the plan is a forced one with an empty agenda.
+  Creature* Ready(const MapCoords& at, int32_t player = 0) {
+    Creature* c = Make(at, player);
+    EXPECT_NE(c, nullptr);
+    if (c == nullptr) return nullptr;
+    game_->creatures.deliberation = false;
+    c->developmentStage = 5;
+    c->confinementRadius = 0.0f;
+    EXPECT_EQ(c->ForceAction(0, c, kActionBeIdle, c, nullptr, 1, 1), 1);
+    c->agenda.Clear();
+    c->completedAction = 0;
+    return c;
+  }
+  static void Turns(Creature* c, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      c->LivingTurn();
+      c->BodyTurn();
+    }
+  }
+  // Turns until the agenda is no longer busy (at most `limit`): their number.
+  static int32_t RunToEnd(Creature* c, int32_t limit) {
+    for (int32_t i = 1; i <= limit; ++i) {
+      Turns(c, 1);
+      if (!c->IsBusy()) return i;
+    }
+    return -1;
+  }
+};
+
+}  // namespace
+
+// A sample of rows as the table holds them: the name, the hand rule and which
+// of the four handlers each has; the handlers the rows share; the rows of
+// each hand rule; a number outside the table has no row.
+TEST_F(SubActionTest, TheTableHoldsEachRowsNameHandRuleAndHandlers) {
+  struct Row {
+    int32_t number;
+    const char* name;
+    int32_t rule;
+    const char* parts;  // S U F I, '-' for none
+  };
+  const Row rows[] = {
+      {0, "Pickup", SUBACTION_HAND_PICKUP, "SU--"},        {1, "Discard", SUBACTION_HAND_HELD, "SUF-"},
+      {2, "Eat", SUBACTION_HAND_HELD, "SUFI"},             {4, "StaticAction", SUBACTION_HAND_EMPTY, "SUFI"},
+      {8, "MoveToPos", SUBACTION_HAND_ANY, "S-F-"},        {15, "Poo", SUBACTION_HAND_EMPTY, "--F-"},
+      {35, "WalkAlongCoast", SUBACTION_HAND_ANY, "----"},  {63, "FollowInterestingObject", SUBACTION_HAND_ANY, "-UF-"},
+      {82, "DoTeleport", SUBACTION_HAND_ANY, "-U-I"},      {93, "TransportedByTeleport", SUBACTION_HAND_ANY, "SUFI"},
+      {125, "MakeDisciple", SUBACTION_HAND_HELD, "-U--"},  {132, "Sleep", SUBACTION_HAND_EMPTY, "SU-I"},
+      {138, "CreatePickUpThenRemove", SUBACTION_HAND_EMPTY, "SUF-"},
+      {142, "EatNearestFoodPile", SUBACTION_HAND_EMPTY, "-U--"},
+  };
+  for (const Row& r : rows) {
+    const CreatureSubActionTableEntry& e = CreatureSubActionRow(r.number);
+    EXPECT_STREQ(e.name, r.name) << r.number;
+    EXPECT_EQ(e.handRule, r.rule) << r.name;
+    EXPECT_EQ(e.Start != nullptr, r.parts[0] == 'S') << r.name;
+    EXPECT_EQ(e.Update != nullptr, r.parts[1] == 'U') << r.name;
+    EXPECT_EQ(e.Finish != nullptr, r.parts[2] == 'F') << r.name;
+    EXPECT_EQ(e.Interrupt != nullptr, r.parts[3] == 'I') << r.name;
+  }
+  const auto row = [](int32_t n) -> const CreatureSubActionTableEntry& { return CreatureSubActionRow(n); };
+  EXPECT_EQ(row(0).Update, row(118).Update);
+  EXPECT_EQ(row(2).Start, row(128).Start);
+  EXPECT_EQ(row(2).Update, row(128).Update);
+  EXPECT_NE(row(2).Finish, row(128).Finish);
+  EXPECT_EQ(row(55).Start, row(138).Update);
+  EXPECT_EQ(row(5).Update, row(95).Update);
+  EXPECT_EQ(row(39).Start, row(40).Start);
+  EXPECT_EQ(row(4).Interrupt, row(132).Interrupt);
+  EXPECT_EQ(row(82).Interrupt, row(112).Interrupt);
+  int32_t rules[4] = {};
+  for (int32_t n = 0; n < kSubActionCount; ++n) {
+    ASSERT_GE(row(n).handRule, 0);
+    ASSERT_LE(row(n).handRule, 3);
+    ++rules[row(n).handRule];
+    EXPECT_LT(std::strlen(row(n).name), 64u);
+  }
+  EXPECT_EQ(rules[SUBACTION_HAND_HELD], 10);
+  EXPECT_EQ(rules[SUBACTION_HAND_EMPTY], 37);
+  EXPECT_EQ(rules[SUBACTION_HAND_PICKUP], 1);
+  EXPECT_EQ(rules[SUBACTION_HAND_ANY], 95);
+  for (int32_t n : {-1, kSubActionCount}) {
+    EXPECT_EQ(row(n).Start, nullptr);
+    EXPECT_EQ(row(n).Update, nullptr);
+  }
+}
+
+// Single rows run on a creature: the turns the action takes (a last slot
+// without a Finish completes on the turn after its last handler, one whose
+// Finish is done in that turn), whether it completes (its completion
+// recorded) or stops, and what the row did.
+TEST_F(SubActionTest, RowsRunToTheirEndOrStopTheAction) {
+  struct Step {
+    int32_t subAction;
+    SubArgument argument;
+  };
+  const TW3DVector far = CreatureWorldPoint(MapCoords::FromCell(80, 70));
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    int32_t turns;
+    bool completes;
+  };
+  const Case cases[] = {
+      {"Wait 3, completed the turn after its last Update", {{kSubActionWait, SubArgument::Integer(3)}}, 4, true},
+      {"Wait 0 ends on its first free turn", {{kSubActionWait, SubArgument::Integer(0)}}, 2, true},
+      {"a row without handlers passes within the turn",
+       {{kSubActionWalkAlongCoast, SubArgument{}}, {kSubActionWalkAlongCoast, SubArgument{}},
+        {kSubActionWait, SubArgument::Integer(1)}},
+       2,
+       true},
+      {"a last slot without handlers completes at once", {{kSubActionWalkAlongCoast, SubArgument{}}}, 1, true},
+      {"Fail stops", {{kSubActionFail, SubArgument{}}}, 1, false},
+      {"CheckValue 1", {{36, SubArgument::Integer(1)}}, 2, true},
+      {"CheckValue 2 stops", {{36, SubArgument::Integer(2)}}, 1, false},
+      {"MoveToDropPos stops", {{kSubActionMoveToDropPos, SubArgument{}}}, 1, false},
+      {"Discard needs something held", {{kSubActionDiscard, SubArgument::Integer(97)}}, 1, false},
+      {"Poo: a Finish done completes in its own turn", {{15, SubArgument{}}}, 1, true},
+      {"Drink", {{51, SubArgument{}}}, 2, true},
+      {"Eat with an empty hand", {{kSubActionEat, SubArgument{}}}, 1, false},
+      {"a teleport fades out for 20 turns, moves and fades in for 20",
+       {{kSubActionTransportedByTeleport, SubArgument::Point(far)}},
+       41,
+       true},
+  };
+  for (const Case& k : cases) {
+    Creature* c = Ready(kField);
+    ASSERT_NE(c, nullptr);
+    c->physique.poo = 0.7f;
+    c->physique.dehydration = 0.6f;
+    for (size_t i = 0; i < k.steps.size(); ++i) {
+      if (i + 1 == k.steps.size())
+        CreatureAgenda(c).AddFinal(k.steps[i].subAction, k.steps[i].argument);
+      else
+        CreatureAgenda(c).Add(k.steps[i].subAction, k.steps[i].argument);
+    }
+    EXPECT_EQ(RunToEnd(c, 200), k.turns) << k.what;
+    EXPECT_EQ(c->completedAction, k.completes ? kActionBeIdle : 0) << k.what;
+    EXPECT_EQ(c->agenda.count, 0) << k.what;
+    EXPECT_EQ(c->mind.plan.desire, kNoDesire) << k.what;
+    const int32_t first = k.steps.front().subAction;
+    if (first == 15) EXPECT_EQ(c->physique.poo, 0.0f);
+    if (first == 51) {
+      EXPECT_EQ(c->physique.dehydration, 0.0f);
+      EXPECT_TRUE(c->mind.desires.IsInhibited(14));
+    }
+    if (first == kSubActionTransportedByTeleport) {
+      EXPECT_NEAR(c->body.position.x, far.x, 0.01f);
+      EXPECT_EQ(c->GetFade(), 0.0f);
+    }
+    c->Remove(true);
+  }
+}
+
+// Loop as the last slot restarts the agenda after each pass: the action
+// never ends; each pass starts its first sub-action afresh.
+TEST_F(SubActionTest, LoopMakesAnEndlessAction) {
+  Creature* c = Ready(kField);
+  ASSERT_NE(c, nullptr);
+  CreatureAgenda(c).Add(kSubActionWait, SubArgument::Integer(2));
+  CreatureAgenda(c).AddFinal(kSubActionLoop, SubArgument{});
+  EXPECT_EQ(RunToEnd(c, 60), -1);
+  EXPECT_EQ(c->completedAction, 0);
+  EXPECT_LE(c->agenda.current, 1);
+  // The wait's count went below its start: Loop keeps what the slot holds.
+  EXPECT_LT(c->agenda.slots[0].integer, 2);
+}
+
+// The face routine runs on the sub-action's first step, then once its
+// counter passes the 4-second limit (40 turns); the variant grows by 0..6.
+TEST_F(SubActionTest, TheFaceRoutineRunsOnTheFirstStepAndAfterItsInterval) {
+  Creature* c = Ready(kField);
+  ASSERT_NE(c, nullptr);
+  CreatureAgenda(c).AddFinal(kSubActionWait, SubArgument::Integer(200), kLookNone, 5, 1000);
+  Turns(c, 1);
+  EXPECT_EQ(c->sub.faceSteps, 0u);
+  EXPECT_EQ(c->actions.faceExpression, 5);
+  EXPECT_GE(c->sub.faceVariant, 0);
+  EXPECT_LE(c->sub.faceVariant, 6);
+  Turns(c, 41);
+  EXPECT_EQ(c->sub.faceSteps, 41u);
+  Turns(c, 1);
+  EXPECT_EQ(c->sub.faceSteps, 0u);
+  // Without a face routine the counter stays past its limit.
+  Creature* plain = Ready(MapCoords::FromCell(70, 60), 1);
+  ASSERT_NE(plain, nullptr);
+  CreatureAgenda(plain).AddFinal(kSubActionWait, SubArgument::Integer(200));
+  Turns(plain, 3);
+  EXPECT_EQ(plain->sub.faceSteps, 0xFFFFFFFFu);
+}
+
+// The agenda keeps 32 slots: a 33rd is refused. A move outside the allowed
+// area is refused and flagged; AddFinal after it marks the slot before
+// (-1 on an empty agenda).
+TEST_F(SubActionTest, TheAgendaRefusesPastItsSlotsAndOutsideTheArea) {
+  Creature* c = Ready(kField);
+  ASSERT_NE(c, nullptr);
+  CreatureAgenda queue(c);
+  for (int32_t i = 0; i < CreatureSubActionAgenda::kSlots; ++i) queue.Add(kSubActionWait, SubArgument::Integer(i));
+  EXPECT_EQ(queue.Add(kSubActionWait, SubArgument::Integer(99)), CreatureSubActionAgenda::kSlots);
+  EXPECT_EQ(c->agenda.slots[31].integer, 31);
+
+  c->agenda.Clear();
+  c->confinementCentre = c->position;
+  c->confinementRadius = 10.0f;
+  const TW3DVector outside = CreatureWorldPoint(MapCoords::FromCell(90, 60));
+  queue.AddFinal(kSubActionMoveToPos, SubArgument::PointAndFloat(outside, 1.0f));
+  EXPECT_EQ(c->agenda.count, 0);
+  EXPECT_EQ(c->agenda.outsideArea, 1);
+  EXPECT_EQ(c->agenda.finalIndex, -1);
+  queue.Add(kSubActionWait, SubArgument::Integer(1));
+  queue.AddFinal(kSubActionMoveToPos, SubArgument::PointAndFloat(outside, 1.0f));
+  EXPECT_EQ(c->agenda.count, 1);
+  EXPECT_EQ(c->agenda.finalIndex, 0);
+}
+
+// A stop runs the current row's interrupt (a teleport's shows the creature
+// again at once), and the partner of a joint action is stopped with it.
+TEST_F(SubActionTest, AStopRunsTheInterruptAndStopsThePartner) {
+  Creature* c = Ready(kField);
+  ASSERT_NE(c, nullptr);
+  CreatureAgenda(c).AddFinal(kSubActionTransportedByTeleport,
+                             SubArgument::Point(CreatureWorldPoint(MapCoords::FromCell(80, 60))));
+  Turns(c, 11);
+  EXPECT_GT(c->GetFade(), 0.4f);
+  Creature* other = Ready(MapCoords::FromCell(60, 70), 1);
+  ASSERT_NE(other, nullptr);
+  CreatureAgenda(other).AddFinal(kSubActionWait, SubArgument::Integer(100));
+  c->agenda.partner = other;
+  other->agenda.partner = c;
+  Turns(other, 1);
+  ASSERT_TRUE(other->IsBusy());
+  c->SetActivityText("Stopping", 1, 1);
+  EXPECT_EQ(c->GetFade(), 0.0f);
+  EXPECT_EQ(c->agenda.count, 0);
+  EXPECT_FALSE(other->IsBusy());
+  EXPECT_EQ(other->agenda.partner, nullptr);
+  EXPECT_EQ(c->agenda.partner, nullptr);
+}
