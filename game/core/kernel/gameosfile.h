@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 213;
+inline constexpr int32_t kSaveFormatCurrent = 215;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -112,6 +112,10 @@ inline constexpr int32_t kSaveFormatSpells = 211;
 // The first format whose creatures carry their mind's desires, sources,
 // desire plans and evaluation queue.
 inline constexpr int32_t kSaveFormatCreatureMind = 213;
+// The first format whose creature bodies keep the hard slaps they took and
+// whose creatures keep their favourite actions, fire response, release
+// counter and size link; the players' leashes (save type 258) are saved.
+inline constexpr int32_t kSaveFormatCreatureHand = 215;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -317,6 +317,10 @@ void Creature::Archive(GameArchive& ar) {
     mind.desires.ActivateStage(developmentStage);
     CreatureAgenda(this).RefillQueue();
   }
+  if (ar.Since(kSaveFormatCreatureHand)) {
+    body.ArchiveSlaps(ar);
+    ArchiveChecks(ar);
+  }
   if (!ar.Reading() || !ar.Ok()) return;
   if (agenda.current < 0 || agenda.current > agenda.count || agenda.finalIndex < -1 ||
       agenda.finalIndex >= CreatureSubActionAgenda::kSlots || agenda.part < 0 || agenda.part > 3) {
