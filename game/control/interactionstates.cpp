@@ -182,7 +182,9 @@ int32_t InterfaceController::LandscapePointer() {
 
 int32_t InterfaceController::LockedSelectPointer() {
   if (pick_.target == nullptr) return kPtrNormal;
-  return kPtrSelectLock;  // creatures are not built: never "Creature Interaction"
+  // A creature is interacted with: the hand rests on it (no creature is
+  // selectable by the lock).
+  return pick_.target->AsCreature() != nullptr ? kPtrCreatureInteraction : kPtrSelectLock;
 }
 
 int32_t InterfaceController::ChoosePointerState() {

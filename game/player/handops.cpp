@@ -39,7 +39,8 @@ const HandOperations* OperationsOf(Object* thing) {
     const auto it = tables.find(thing->GetObjectType());
     if (it != tables.end()) return it->second;
   }
-  if (thing->AsLiving() != nullptr) return &kLivingOperations;
+  // A creature answers for itself (the hand never lifts one).
+  if (thing->AsLiving() != nullptr && thing->AsCreature() == nullptr) return &kLivingOperations;
   return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "game/player/interfacestatus.h"
 
+#include "game/core/kernel/gameosfile.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,6 +63,8 @@ void GInterfaceStatus::Reset(GInterface* owner) {
 void GInterfaceStatus::InitForPlayer(int32_t number, GInterface* owner) {
   Reset(owner);
   player_ = static_cast<uint8_t>(number & 7);
+  leash_.Reset();
+  leash_.SetStatus(this, number);
 }
 
 void GInterfaceStatus::Remove(bool deleteNow) {
@@ -202,6 +206,7 @@ void GInterfaceStatus::SetCamera(const TW3DVector& eye, const TW3DVector& focus)
 }
 
 void GInterfaceStatus::UpdateTurn(float millisecondsPerTurn) {
+  leash_.UpdateTurn();
   // The hand's motion.
   const TW3DVector previousMove = move_;
   move_ = Sub(handPosition_, handPoint_);
@@ -374,7 +379,17 @@ void GInterfaceStatus::Archive(GameArchive& ar) {
   // The interface: its owner sets it again on a load.
   GameThing* owner = interface_;
   ar.Thing(owner);
-  ar.UnusedThing();  // the leash (not built)
+  if (ar.Since(kSaveFormatCreatureHand)) {
+    // The leash: its record written here, read back into this status's own.
+    GameThing* leash = &leash_;
+    ar.Thing(leash);
+    if (reading && ar.Ok() && leash != &leash_) {
+      ar.Fail("an interface status's leash is not its own");
+      return;
+    }
+  } else {
+    ar.UnusedThing();  // the leash, written by no older game
+  }
   ar.Field(spellValue_);
   ar.Field(spellValueTurn_);
 }

@@ -7,6 +7,8 @@
 // per-turn update (UpdateTurn), never from local input.
 #pragma once
 
+#include "game/player/leashstatus.h"
+
 #include <cstdint>
 
 #include "game/core/kernel/gamething.h"
@@ -75,6 +77,8 @@ class GInterfaceStatus : public GameThingWithPos {
 
   void SetLocked(Object* object);
   Object* LockedObject() const { return locked_; }
+  // The status's leash (its own record, saved with it from format 215).
+  GLeashStatus& Leash() { return leash_; }
   void SetSpellValue(int32_t value, int32_t turn);
   int32_t SpellValue() const { return spellValue_; }
 
@@ -137,6 +141,7 @@ class GInterfaceStatus : public GameThingWithPos {
   uint8_t heldCount_ = 0;
   int32_t lockedApplyTime_ = 0;
   int32_t stillCount_ = 0;
+  GLeashStatus leash_;
   TW3DVector handPosition_{};
   TW3DVector cameraEye_{};
   TW3DVector cameraFocus_{};

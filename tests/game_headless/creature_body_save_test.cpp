@@ -15,7 +15,11 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
+#include "game/core/command/commandcodes.h"
+#include "game/core/command/commandrecord.h"
 #include "game/world/creature/creature.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/globallists.h"
 #include "tw3dlib/path/route_follower.h"
 #include "tests/support/default_land.h"
 
@@ -194,4 +198,57 @@ TEST_F(CreatureBodySaved, TheMindGoesOnAlikeAfterASaveAndLoad) {
     EXPECT_EQ(again[i].queued, whole[i].queued) << "turn " << i + 1;
     EXPECT_EQ(again[i].value, whole[i].value) << "turn " << i + 1;
   }
+}
+
+// Led on its leash to a thing and slapped on the way, through the commands
+// every machine runs: saved mid-walk, the loaded game's creature walks on,
+// leashed, turn by turn alike.
+TEST_F(CreatureBodySaved, ALeashedSlappedWalkGoesOnAlikeAfterALoad) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  game_->creatures.deliberation = false;
+  RunTurns(5);
+  c->StopAction(1, 1);
+  // A villager 130 to 400 units off is the leash's end (beyond the rope's slack).
+  Object* end = nullptr;
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr && end == nullptr; l = l->nextLiving) {
+    const float d = l->position.Distance(c->position);
+    if (dynamic_cast<Villager*>(l) != nullptr && d > 130.0f && d < 400.0f) end = l;
+  }
+  ASSERT_NE(end, nullptr);
+  auto send = [&](CommandRecord r) { game_->dispatcher.Dispatch(r, 0); };
+  CommandRecord tie;
+  tie.SetCode(kCmdLeashToObject);
+  tie.SetObject(end);
+  send(tie);
+  ASSERT_TRUE(c->IsOnLeash());
+  RunTurns(15);
+  ASSERT_TRUE(c->body.IsMoving() || c->body.IsInPhysicalAction());
+  CommandRecord slap;
+  slap.SetCode(kCmdCreatureReaction);
+  slap.SetObject(c);
+  slap.SetInt32(16, 165);
+  slap.SetInt32(20, 1);
+  send(slap);
+  EXPECT_EQ(c->body.currentAnim, 165);
+  RunTurns(5);
+  const std::string file = (work_.Path() / "leash.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  auto run = [&]() {
+    std::vector<uint64_t> out;
+    for (int32_t i = 0; i < 60; ++i) {
+      RunTurns(1);
+      out.push_back(ComputeSavedStateHash(*game_));
+    }
+    return out;
+  };
+  const std::vector<uint64_t> whole = run();
+  const float walked = PlayerCreature()->position.Distance(end->position);
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_TRUE(PlayerCreature()->IsOnLeash()) << "the leash loads with its status";
+  const std::vector<uint64_t> again = run();
+  for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+  EXPECT_LT(walked, 400.0f);
 }

@@ -20,13 +20,14 @@ class InterfaceStatusTest : public HandSession {
     HandSession::TearDown();
   }
 
-  // The record of player 0's status, with a, b and the interface as records
-  // already written (so the status names them by reference).
+  // The record of player 0's status, with a, b, the interface and the
+  // status's leash as records already written (so the status names them by
+  // reference).
   std::vector<uint8_t> SaveStatus() {
     GameOSFile file;
     file.StartMemoryOnly();
     GameOSFile::BeginSave();
-    file.things = {a, b, shared};
+    file.things = {a, b, shared, &face->Status()->Leash()};
     face->Status()->Save(&file);
     EXPECT_NE(GameOSFile::writeOk, 0);
     return file.TakeBuffer();
@@ -36,7 +37,7 @@ class InterfaceStatusTest : public HandSession {
     GameOSFile file;
     file.ReadFromImage(bytes, 0);
     GameOSFile::BeginLoad();
-    file.things = {a, b, shared};
+    file.things = {a, b, shared, &face->Status()->Leash()};
     GameThing* read = file.ReadObject();
     *error = file.LastError();
     return read == face->Status() && GameOSFile::readOk != 0;

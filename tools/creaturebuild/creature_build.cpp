@@ -216,6 +216,30 @@ TW3DJointAnim SlotAnimation(const CreatureSource& source, const std::vector<TW3D
       Swing(rot, k.head, 1, 0.3F * s);
     });
   }
+  if (has("slap_reaction")) {
+    // A flinch: the upper body jerks back and away from the blow (more for
+    // a hard one, lower down for a low hit), then recovers.
+    const float hard = has("soft") ? 0.5F : 1.0F;
+    const float high = has("high") ? 1.0F : has("middle") ? 0.6F : 0.3F;
+    return MakeAnim(offsets, frames, duration, cyclic, [&](float t, TW3DJointTriple* rot, TW3DJointTriple*) {
+      const float jerk = t < 0.25F ? t / 0.25F : (1.0F - t) / 0.75F;
+      Swing(rot, k.spine, 0, -0.6F * hard * jerk * (1.0F - 0.5F * high));
+      Swing(rot, k.chest, 0, -0.5F * hard * jerk * high);
+      Swing(rot, k.head, 2, 0.7F * hard * jerk * high);
+      Swing(rot, k.upperL, 2, -0.9F * hard * jerk);
+      Swing(rot, k.upperR, 2, 0.9F * hard * jerk);
+    });
+  }
+  if (has("stroke_reaction")) {
+    // A pleased wriggle towards the stroked place.
+    const float lean = 0.15F + 0.03F * static_cast<float>(id - 154);
+    return MakeAnim(offsets, frames, duration, cyclic, [&](float t, TW3DJointTriple* rot, TW3DJointTriple*) {
+      const float s = std::sin(kPi * t);
+      Swing(rot, k.head, 1, lean * std::sin(3 * kPi * t));
+      Swing(rot, k.chest, 2, lean * s);
+      Swing(rot, k.tail, 1, 0.6F * std::sin(4 * kPi * t));
+    });
+  }
   // Everything else: a swing of one group of limbs, its size and axis by
   // the slot, so that no two slots move alike.
   const std::int32_t groups[5][4] = {{k.upperL, k.foreL, k.upperR, k.foreR},

@@ -112,6 +112,10 @@ inline constexpr int32_t kSaveFormatSpells = 211;
 // The first format whose creatures carry their mind's desires, sources,
 // desire plans and evaluation queue.
 inline constexpr int32_t kSaveFormatCreatureMind = 213;
+// The first format whose creature bodies keep the hard slaps they took and
+// whose creatures keep their favourite actions, fire response, release
+// counter and size link; the players' leashes (save type 258) are saved.
+inline constexpr int32_t kSaveFormatCreatureHand = 215;
 // The first format whose creatures keep every slot of their sub-action
 // agenda, its scratch words and partner, and the words the sub-action
 // handlers keep between turns.

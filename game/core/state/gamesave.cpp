@@ -9,6 +9,8 @@
 #include "game/core/state/camerasave.h"
 #include "game/core/state/gamearea.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/interfacestatus.h"
+#include "game/player/leashstatus.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/turnstandins.h"
 #include "game/player/gestureneighbours.h"
@@ -247,6 +249,17 @@ void GameState::Archive(GameArchive& ar) {
   if (ar.Since(kSaveFormatSpells)) {
     Spell::ArchiveList(ar);
     if (!ar.Ok()) return;
+  }
+  // The things the players' leashes hold, after every thing of the world
+  // (met first in its leash's record, a thing would load ahead of its town).
+  if (ar.Since(kSaveFormatCreatureHand)) {
+    for (int32_t i = 0; i < kPlayerCount && ar.Ok(); ++i) {
+      GInterfaceStatus* status = players[i].GetFirstInterfaceStatus();
+      GLeashStatus* leash = status != nullptr ? &status->Leash() : nullptr;
+      Object* thing = leash != nullptr && leash->LeashedThingLive() ? leash->leashedThing : nullptr;
+      ar.Thing(thing);
+      if (reading && leash != nullptr) leash->SetLeashedThing(thing);
+    }
   }
   // The fireflies in their list's order (the fireflies themselves are saved here).
   if (ar.Since(kSaveFormatFireflies)) {

@@ -16,6 +16,7 @@
 #include "game/core/state/commandrules.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/physicscommands.h"
+#include "game/core/state/creaturecommands.h"
 #include "game/core/state/leashcommands.h"
 #include "game/core/state/totemcommands.h"
 #include "game/core/state/savegame.h"
@@ -81,6 +82,10 @@ GameThing* ResolveExistingThing(int32_t type, int32_t index) {
     return nullptr;
   }
   if (type == kInterfaceStatusSaveType) return player.GetFirstInterfaceStatus();
+  if (type == kLeashSaveType) {
+    GInterfaceStatus* status = player.GetFirstInterfaceStatus();
+    return status != nullptr ? &status->Leash() : nullptr;
+  }
   if (type == kGameStatsSaveType) return player.EnsureGameStats();
   return nullptr;
 }
@@ -132,6 +137,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   context_.Install(static_cast<GameWorld*>(&world_));
   context_.Install(static_cast<TownSystem*>(&towns_));
   context_.Install(static_cast<CreatureSystem*>(&creatures_));
+  context_.Install(static_cast<LeashSystem*>(&leash_));
   context_.Install(static_cast<JobSiteSystem*>(&jobSites_));
   context_.Install(static_cast<TempleSystem*>(&temple_));
   context_.Install(static_cast<FootpathFiles*>(&footpathLoader_));
@@ -165,6 +171,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   InstallPhysicsCommands(*this);
   InstallTotemCommands(dispatcher);
   InstallLeashCommands(dispatcher);
+  InstallCreatureCommands(dispatcher);
   dispatcher.SetHandler(kCmdCreateSpotVisual, &SpotVisualCommandRow, nullptr);
   SetTheGlobalLists(&lists);
   SetGlobalListsWipeHooks({&ScriptManage::ReleaseAll, &GClimate::RemoveAll});

@@ -41,6 +41,7 @@
 #include "game/core/state/statetemple.h"
 #include "game/core/state/statejobsites.h"
 #include "game/core/state/statecreatures.h"
+#include "game/core/state/stateleash.h"
 #include "game/core/state/statetowns.h"
 #include "game/core/state/statemagic.h"
 #include "game/core/state/stateworld.h"
@@ -501,6 +502,8 @@ class GameState : public GameThing, public PlayerWorld {
   StateTowns towns_{*this};
   // The creatures' answers to the rest of the game.
   StateCreatures creatures_{*this};
+  // The statuses' leashes.
+  StateLeash leash_{*this};
   StateJobSites jobSites_;
   StateTemple temple_{*this};
   // The map's searches read the game's towns and temples through it.

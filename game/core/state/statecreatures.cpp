@@ -1,5 +1,6 @@
 #include "game/core/state/statecreatures.h"
 
+#include "game/core/kernel/gameheap.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
@@ -49,6 +50,13 @@ Object* StateCreatures::PlayerCreature(int32_t player) {
 
 bool StateCreatures::HasCreature(int32_t player) { return PlayerCreature(player) != nullptr; }
 
+int32_t StateCreatures::CreatureThing(int32_t player) {
+  Object* c = PlayerCreature(player);
+  return c != nullptr ? HeapOffsetOf(c) : 0;
+}
+
+int32_t StateCreatures::CreatureOwner(int32_t player) { return PlayerCreature(player) != nullptr ? player : -1; }
+
 bool StateCreatures::CreatureIsLocalPlayers(GameThing* creature) {
   Creature* c = creature != nullptr ? creature->AsCreature() : nullptr;
   return c != nullptr && c->OwnerNumber() >= 0 && c->OwnerNumber() == static_cast<int32_t>(game_.LocalPlayerNumber());
@@ -56,4 +64,16 @@ bool StateCreatures::CreatureIsLocalPlayers(GameThing* creature) {
 
 void StateCreatures::RemoveCreature(GPlayer& player) {
   if (player.creature != nullptr) player.creature->Remove(false);
+}
+
+HandCreatureBody* StateCreatures::CreatureBody(GameThing* thing) { return CreatureHandBodyOf(AsCreatureThing(thing)); }
+
+bool StateCreatures::CreatureAllowsHand(GameThing* creature) {
+  Creature* c = AsCreatureThing(creature);
+  return c != nullptr && (c->mapFlags & kCreatureInHandInteraction) != 0 && c->handInteractState == 0;
+}
+
+bool StateCreatures::CreatureBodySettled(GameThing* creature) {
+  Creature* c = AsCreatureThing(creature);
+  return c == nullptr || c->CheckBodyState() == 1;
 }

@@ -6,7 +6,7 @@
 // creature's speed levels, whether a creature is the local player's and
 // the removal of a player's creature. Every
 // other answer is the stand-in's (CreatureStandIn): the minds, fights,
-// commands, chat and the body the hand meets are not built yet.
+// commands and chat are not built yet.
 // Contract: main (game) thread. GAME STATE: every answer is read from the
 // game's bound creature record and its creatures alike on every machine.
 // Made and installed by its game state, which it must not outlive.
@@ -33,10 +33,22 @@ class StateCreatures final : public CreatureStandIn {
   void SetCreatureBodyLevel(GameThing* creature, float level) override;
   Object* PlayerCreature(int32_t player) override;
   bool HasCreature(int32_t player) override;
+  // The player's creature by its heap offset (0: none), and who commands it
+  // (its owner; -1 for none).
+  int32_t CreatureThing(int32_t player) override;
+  int32_t CreatureOwner(int32_t player) override;
   // Whether the creature is this machine's player's (local only: never game state).
   bool CreatureIsLocalPlayers(GameThing* creature) override;
   // The player's creature leaves the game (its mind files written as its removal writes them).
   void RemoveCreature(GPlayer& player) override;
+  // LOCAL answers for this machine's hand: the creature's drawn body (the
+  // display's, null when nothing draws it), whether the hand may rest on it
+  // (the interface's interaction flag set and the creature done turning to
+  // the camera) and
+  // whether its body is ready for the hand to go (the creature's own test).
+  HandCreatureBody* CreatureBody(GameThing* thing) override;
+  bool CreatureAllowsHand(GameThing* creature) override;
+  bool CreatureBodySettled(GameThing* creature) override;
 
  private:
   GameState& game_;

@@ -81,3 +81,26 @@ bool StateWorld::PlayerHandPoint(int32_t player, MapCoords* out) {
   *out = status->GetHandPosition();
   return true;
 }
+
+int32_t StateWorld::PlayerViews(int32_t player, PlayerView* out, int32_t max) {
+  if (player < 0 || player >= kPlayerCount || out == nullptr) return 0;
+  const GPlayer& p = game_.players[player];
+  int32_t n = 0;
+  for (GInterfaceStatus* s = p.GetNextInterfaceStatus(nullptr); s != nullptr && n < max;
+       s = p.GetNextInterfaceStatus(s)) {
+    PlayerView& v = out[n++];
+    v.status = s;
+    const TW3DVector& eye = s->CameraEye();
+    const TW3DVector& focus = s->CameraFocus();
+    const TW3DVector& hand = s->HandPosition();
+    v.eye[0] = eye.x, v.eye[1] = eye.y, v.eye[2] = eye.z;
+    v.focus[0] = focus.x, v.focus[1] = focus.y, v.focus[2] = focus.z;
+    v.hand[0] = hand.x, v.hand[1] = hand.y, v.hand[2] = hand.z;
+  }
+  return n;
+}
+
+void StateWorld::SetStatusFlags(GInterfaceStatus* status, uint16_t bits, bool on) {
+  if (status == nullptr) return;
+  status->mapFlags = static_cast<uint16_t>(on ? (status->mapFlags | bits) : (status->mapFlags & ~bits));
+}

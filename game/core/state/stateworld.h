@@ -42,6 +42,11 @@ class StateWorld final : public GameWorldStandIn {
   void PlayerAddsTown(GameThing* player, Town* town) override;
   void PlayerRemovesTown(GameThing* player, Town* town) override;
   void ChangeSpellCount(GameThing* player, int32_t spell, int32_t delta) override;
+  // The player's statuses with the eye, focus and hand their commands set.
+  int32_t PlayerViews(int32_t player, PlayerView* out, int32_t max) override;
+  void SetStatusFlags(GInterfaceStatus* status, uint16_t bits, bool on) override;
+  // No interface keeps a creature of its own yet: none.
+  bool InterfaceSelects(int32_t /*player*/, GameThing* /*creature*/) override { return false; }
 
  private:
   GameState& game_;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureagenda.h"
@@ -28,6 +29,7 @@
 
 class Citadel;
 class CreatureInfo;
+class GInterfaceStatus;
 class GPlayer;
 
 // The name's width in wide characters, its terminator included (a player's
@@ -35,7 +37,8 @@ class GPlayer;
 inline constexpr int32_t kCreatureNameSize = 32;
 inline constexpr int32_t kCreatureDebugNameSize = 64;
 inline constexpr int32_t kCreatureStatistics = 7;
-inline constexpr int32_t kCreatureMarkings = 8;
+// The player's marking choices a creature keeps.
+inline constexpr int32_t kCreatureMarkingChoices = 8;
 // The length of a game turn in seconds (the fade's step).
 inline constexpr float kCreatureTurnSeconds = 0.1f;
 // Map units a world unit (positions and hooks are truncated to them).
@@ -55,6 +58,41 @@ inline constexpr int32_t kSubActionInScript = 64;
 inline constexpr uint8_t kFadeLockAll = 0xFF;
 // The map flag of a locked thing (the hand hands it nothing).
 inline constexpr uint16_t kCreatureLockedFlag = 0x0400;
+// The map flag the interface sets while the hand rests on the creature, and
+// the status flag the creature sets on the status meanwhile.
+inline constexpr uint16_t kCreatureInHandInteraction = 0x0010;
+inline constexpr uint16_t kCreatureStatusInteracting = 0x0020;
+
+// The statistics counters (Creature::statistics).
+inline constexpr int32_t kStatPeopleKilled = 0;
+inline constexpr int32_t kStatAnimalsKilled = 1;
+inline constexpr int32_t kStatCreaturesKilled = 2;
+inline constexpr int32_t kStatBattlesFought = 3;
+inline constexpr int32_t kStatBattlesWon = 4;
+inline constexpr int32_t kStatPoos = 5;
+inline constexpr int32_t kStatMushroomsEaten = 6;
+inline constexpr int32_t kCreatureFavouritesMax = 64;
+
+// A favourite activity: its score, the action and the age it was taken at.
+struct CreatureFavourite {
+  float score = 0.0f;
+  int32_t action = 0;
+  int32_t age = 0;
+};
+
+// What the turn's small checks keep (saved from format 215).
+struct CreatureChecks {
+  std::vector<CreatureFavourite> favourites;
+  int32_t favouritesTurn = 0;
+  // Set once a fire or health response started: no further one.
+  int32_t fireResponse = 0;
+  // The turn of the last percentage text (long before the game at first).
+  int32_t percentTextTurn = -1000;
+  int32_t sizeLinkOn = 0;
+  float sizeLinkFactor = 1.0f;
+  // The help variant of the last death by state (3 life, 1 energy, 5 exhaustion; 0 none).
+  int32_t lastDeathCause = 0;
+};
 
 class Creature : public Living {
  public:
@@ -227,6 +265,93 @@ class Creature : public Living {
   // added to its planner (the body's walking code calls it).
   void AvoidOtherCreatures();
 
+  // ---- perception and the hand resting on it (creatureperception.cpp) ----
+  // The owner's status whose camera looks at the creature (within 400 and a
+  // cone of about 47 degrees), the nearest winning; null: none.
+  GInterfaceStatus* IsPlayerLookingAtMe();
+  int IsSelectedByOwner();
+  int CanSeePlayerHand();
+  // Within a little over 120 degrees of the heading, or in the own cell.
+  int CanSeePosition(const MapCoords& p) const;
+  // Within 2048 / divisor of the heading (the look heading), or in the own cell.
+  int IsFacingPosition(const MapCoords& p, int32_t divisor) const;
+  int IsLookingTowards(const MapCoords& p, int32_t divisor) const;
+  int CanSeeCreature(Creature* other) const;
+  int IsObjectNearEnough(Object* o);
+  // The hand's interaction through the interface's lock: whether the hand
+  // may rest on the creature, its start (the creature turns to the camera),
+  // the body's readiness to end it, and its end (the pose let go).
+  int CanSelectLock(GInterfaceStatus* status) override;
+  int OnLock(GInterfaceStatus* status) override;
+  int CheckBodyState() override;
+  int OnUnlock(GInterfaceStatus* status) override;
+  void TurnToFaceCamera();
+  // The desire to show (40: none) and its animation (0: none).
+  int32_t ChooseDesireToShow(int32_t* desire);
+  int PlayDesireAnimation();
+  void ReactToHandEvent(int32_t desire);
+  // A stroke (above 0) or slap (below 0) of the player, -1..1: what the mind
+  // learns of it is the mind's.
+  void ReceivePlayerFeedback(float amount);
+
+  // ---- per-turn checks, favourites and statistics (creaturechecks.cpp) ----
+  // From stage 5 and while not locked: death when life, energy or
+  // exhaustion run out.
+  void CheckDeath();
+  void CheckFire();
+  // While no action holds it, the forced flags go every 15 seconds.
+  void CheckRelease();
+  void UpdateFavourites();
+  void FollowLocalCreatureSize();
+  // 0 when the victim (a creature, a person, an animal) was counted.
+  int CountKill(GameThing* victim);
+  int CountMushroom(Object* object);
+  // At most once in 100 turns; 1 when shown.
+  int ShowPercentText(float fraction);
+  CreatureChecks checks;
+
+  // ---- on the leash (creatureleash.cpp) ----
+  bool IsOnLeash();
+  // Walks towards the leash's end when farther than its slack.
+  void FollowLeash();
+  // The slack of the leash that holds it (its body's default without one).
+  float LeashSlack();
+  int32_t leashFollowTimer = 0;
+
+  // ---- queries for handlers and sub-actions (creaturequeries.cpp) ----
+  // The owner's status whose camera is nearest the creature (its eye
+  // written); null: none.
+  GInterfaceStatus* FindNearestOwnerView(TW3DVector* eye);
+  // The owner's status whose hand is nearest (its hand written); null: none.
+  GInterfaceStatus* FindNearestOwnerHand(TW3DVector* hand);
+  // The camera's half width of view at its focus (0 without an owner's view).
+  float GetViewHalfWidth();
+  // A walk to a point or a thing: the body's stopping distance by its speed
+  // level, the belief kept as the walk's target, at most the nearer limit
+  // raised past the farther, a time limit of twice the distance + 5000 ms.
+  void WalkToPosition(GameThing* belief, const TW3DVector& point, float minimum, float maximum);
+  void WalkToObject(GameThing* belief, Object* object, float minimum, float maximum);
+  int32_t WalkTimeLimit(const TW3DVector& point) const;
+  // 0.95 of the body's reach towards the target, in the ground plane.
+  TW3DVector GetReachPoint(const TW3DVector& target) const;
+  int IsOutsideAllowedArea(const MapCoords& point) const;
+  int IsFarFromHomePoint() const;
+  int IsHomeFinished() const;
+  int CanRepeatAction(int32_t action, float seconds) const;
+  static int TestAbove51(uint32_t n);
+  int IsOwnerHuman() const;
+  float ClampSizeToPartnerBig(const Creature* partner) const;
+  float ClampSizeToPartnerSmall(const Creature* partner) const;
+  // The fight move its current animation is (10: none).
+  int32_t GetFightMoveKind() const;
+  void SetNoVariance(uint8_t on);
+  float GetBodyScale() const;
+  // The kind's factor by the body's scale (1 to 4).
+  float GetSizeFactor() const;
+  GameThing* walkTarget = nullptr;
+  MapCoords walkPoint;
+  int32_t walkLimitMs = 0;
+
   // ---- the answers of every placed thing (creatureoperations.cpp) ----
   GPlayer* GetPlayer() override;
   Creature* AsCreature() override { return this; }
@@ -335,7 +460,7 @@ class Creature : public Living {
   float bigSpellLimit = 2.4f;
   float smallSpellLimit = 0.2f;
   uint8_t spellLimitByte = 0;
-  uint32_t markings[kCreatureMarkings] = {};
+  uint32_t markings[kCreatureMarkingChoices] = {};
   int32_t leashState = 0;
   int32_t dying = 0;
   int32_t handInteractState = 0;
@@ -403,6 +528,7 @@ class Creature : public Living {
   void MindBeforeBody();
   // The mind's desires, plans and scalars in the saved record.
   void ArchiveMind(GameArchive& ar);
+  void ArchiveChecks(GameArchive& ar);
   void WriteMindFileWhenDue();
   void TakeName();
   void Unlink();

@@ -155,9 +155,33 @@ class CreatureBody : public TW3DBodyCore {
   static TW3DVector GetLeadPoint(Object* living, float seconds);
 
   // The state that carries over turns (format 200 on; the action, walk and
-  // route from format 208).
+  // route from format 208; the slaps from format 215).
   void Archive(GameArchive& ar);
   void ArchiveActions(GameArchive& ar);
+  void ArchiveSlaps(GameArchive& ar);
+
+  // ---- The hand's reactions (creaturebodyhand.cpp) ----
+  // A stroke's or slap's reaction: the animation on the side given (0 or 1)
+  // at once, whatever the body was doing, played out as a one-shot that
+  // returns to standing; 0 (nothing changed) when the body lacks it.
+  int PlayReaction(int32_t animation, int32_t side);
+  // A hard slap's record: the hit on the body as the hand found it and the
+  // two values sent with it. At most kBodySlapRecords are kept; later ones
+  // are dropped (false).
+  struct SlapRecord {
+    uint8_t hit[40] = {};
+    int32_t first = 0;
+    int32_t second = 0;
+  };
+  static constexpr std::size_t kBodySlapRecords = 1024;
+  bool AddSlapRecord(const uint8_t hit[40], int32_t first, int32_t second);
+  // A mark on the skin at a texel (its u, v and texture slot as the skin
+  // lookup gives them: u, v, slot, cell bytes), of a kind and variant: its
+  // top byte becomes 0xC0 | variant's low 3 bits << 3 | kind, its age 0.
+  // Appended to the other marks; with 1024 of them it replaces the first of
+  // the largest age instead. The index it took.
+  int32_t AddMark(uint32_t texel, int32_t kind, int32_t variant);
+  const std::vector<SlapRecord>& SlapRecords() const { return slaps_; }
 
   float GroundHeight(float x, float z) const override;
   std::uint32_t Random(std::uint32_t n) override;
@@ -245,6 +269,7 @@ class CreatureBody : public TW3DBodyCore {
   std::unique_ptr<LandscapeTrack> track_;
   std::unique_ptr<TrackFollower> follower_;
   TW3DVector walkGoal_{};
+  std::vector<SlapRecord> slaps_;
   float walkNear_ = 0.0f, walkFar_ = 0.0f;
   int32_t walkFlags_ = 0;
 };

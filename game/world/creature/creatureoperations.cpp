@@ -327,6 +327,10 @@ void Creature::Archive(GameArchive& ar) {
     mind.desires.ActivateStage(developmentStage);
     CreatureAgenda(this).RefillQueue();
   }
+  if (ar.Since(kSaveFormatCreatureHand)) {
+    body.ArchiveSlaps(ar);
+    ArchiveChecks(ar);
+  }
   if (ar.Since(kSaveFormatCreatureSubActions)) {
     ar.Field(agenda.startPending);
     ar.Field(agenda.waitForBody);

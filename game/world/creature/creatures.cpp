@@ -11,6 +11,11 @@ struct CreaturesBinding {
 const PerGame<CreaturesBinding> kBound;
 }  // namespace
 
+namespace {
+// LOCAL: the display's drawn bodies (a drawing side, kept per process).
+CreatureHandBodySource g_handBodySource = nullptr;
+}  // namespace
+
 void BindCreatures(Creatures* creatures) { kBound->creatures = creatures; }
 Creatures* BoundCreatures() { return kBound->creatures; }
 
@@ -38,4 +43,9 @@ bool Creatures::Contains(const Creature* creature) const {
 void Creatures::Clear() {
   list_.clear();
   debug_ = nullptr;
+}
+
+void SetCreatureHandBodySource(CreatureHandBodySource source) { g_handBodySource = source; }
+HandCreatureBody* CreatureHandBodyOf(Creature* creature) {
+  return creature != nullptr && g_handBodySource != nullptr ? g_handBodySource(creature) : nullptr;
 }

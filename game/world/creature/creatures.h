@@ -61,3 +61,11 @@ class Creatures {
 // Without one a creature joins no list.
 void BindCreatures(Creatures* creatures);
 Creatures* BoundCreatures();
+
+// The drawn body of a creature as this machine's hand meets it: the display
+// installs its source (LOCAL: the drawing's; null: no body is drawn, so the
+// hand meets none). Kept per process like the other drawing sides.
+class HandCreatureBody;
+using CreatureHandBodySource = HandCreatureBody* (*)(Creature* creature);
+void SetCreatureHandBodySource(CreatureHandBodySource source);
+HandCreatureBody* CreatureHandBodyOf(Creature* creature);

@@ -47,7 +47,7 @@ void NotBuiltStep(Creature* /*creature*/, const char* /*step*/) {}
 // Stand-in: no interface holds a creature's leash, no camera presentation asks for the wide-screen look, and
 // the game is a single-player game on land 1. Replaced by: the leash of the owner's interface, the camera
 // controller's look request and the game's mode and land number.
-bool LeashHeld(Creature* /*creature*/) { return false; }
+bool LeashHeld(Creature* creature) { return creature->IsOnLeash(); }
 bool CameraAsksForLook() { return false; }
 // (In a single-player game the owner of a human player's creature is the local player: the nursery needs no
 // read of this machine's player, which would differ between machines.)
@@ -93,15 +93,12 @@ int32_t Creature::Update() {
   if (inHand != 0) {
     // 7. Hand interaction: the creature neither ages nor thinks.
     a.restartPending = 1;
-    if (handInteractState == 1) {
-      NotBuiltStep(this, "play desire animation");
-      handInteractState = 0;
-    }
+    if (handInteractState == 1) PlayDesireAnimation();
   } else {
     // 8. Normal life.
-    NotBuiltStep(this, "follow local creature size");
+    FollowLocalCreatureSize();
     ++physique.turnsUpdated;
-    NotBuiltStep(this, "follow leash post");
+    FollowLeash();
     if (LeashHeld(this)) attentionTimer = 0;
     if (tethered != 0 && tether != nullptr) {
       if (GameThingWithPos* post = dynamic_cast<GameThingWithPos*>(tether)) confinementCentre = post->position;
@@ -123,8 +120,12 @@ int32_t Creature::Update() {
         mind.plan.desire != kDesireNotHeld)
       holdSwitch = 1;
     if (owner != nullptr && world.PlayerKind(owner) != kComputerPlayerKind && (mapFlags & kCreatureLockedFlag) == 0)
-      NotBuiltStep(this, "check release, check death");
-    NotBuiltStep(this, "check fire, vision");
+    {
+      CheckRelease();
+      CheckDeath();
+    }
+    CheckFire();
+    NotBuiltStep(this, "vision");
     if (attentionTimer > 0) --attentionTimer;
     const Creatures* creatures = BoundCreatures();
     const bool deliberation = creatures != nullptr && creatures->deliberation;
@@ -147,7 +148,7 @@ int32_t Creature::Update() {
   // 12.
   WriteMindFileWhenDue();
   // 13.
-  NotBuiltStep(this, "update favourites");
+  UpdateFavourites();
   // 14. Fight power fills in 600 turns of fighting.
   if (IsFighting() != 0) BodyAddFightPower(&body, 0.0016666f);
   // 15. The owner watches its own creature while it is its player's creature.

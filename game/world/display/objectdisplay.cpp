@@ -3,6 +3,9 @@
 #include "game/world/things/scaffold.h"
 #include "game/world/rocks/fragment.h"
 #include "game/world/display/objectdisplay.h"
+
+#include "game/world/creature/creature.h"
+#include "game/world/display/creaturedisplay.h"
 #include "game/world/display/citadelheartdisplay.h"
 #include "game/world/temple/citadelheart.h"
 
@@ -352,6 +355,7 @@ void Open() {
   Landscape::SetObjectDisplayUpdate(&Update);
   SetDisplayObjectReleaseHook(&Released);
   FireDisplay::Open();
+  CreatureDisplay::Open();
 }
 
 void Close() {
@@ -360,6 +364,7 @@ void Close() {
   FireDisplay::Close();
   FireFlyDisplay::Close();
   ScaffoldDisplay::Close();
+  CreatureDisplay::Close();
   for (auto& [display, object] : g_objects)
     if (object != nullptr) object->Release();
   g_objects.clear();
@@ -566,6 +571,11 @@ bool Update(Object* object) {
   if (auto* totem = dynamic_cast<Totem*>(object); totem != nullptr && totem->IsBuilt() == 1 &&
                                                    totem->HasBuildingSite() == 0) {
     drawn = DrawTotem(e, display, totem);
+  } else if (Creature* creature = object->AsCreature(); creature != nullptr && CreatureDisplay::HandBody(creature) != nullptr) {
+    // Drawn by its body; the engine object (the living's mesh, placed as any
+    // living) takes the ground's light, the on-screen test and the offers.
+    LightByGround(e, display);
+    drawn = OfferDisplayToInterface(e, creature) && CreatureDisplay::Draw(creature, e, g_frame.turnFraction);
   } else if (auto* whale = dynamic_cast<Whale*>(object); whale != nullptr) {
     drawn = DrawWhale(e, display, whale);
   } else if (auto* fragment = dynamic_cast<Fragment*>(object); fragment != nullptr) {

@@ -175,4 +175,20 @@ class GameWorld {
   virtual void LockInterfaces(int32_t player) = 0;
   // Whether the charging hand may take a seed now (it can interact, a human player's).
   virtual bool ChargerCanCollect(GameThing* charger) = 0;
+
+  // ---- what a creature sees of its owner's interfaces ----
+  // One interface status of a player as its commands last told it: the
+  // camera's eye and focus and the hand (world units).
+  struct PlayerView {
+    GInterfaceStatus* status = nullptr;
+    float eye[3] = {};
+    float focus[3] = {};
+    float hand[3] = {};
+  };
+  // The player's statuses in its interface order, at most `max`; how many.
+  virtual int32_t PlayerViews(int32_t player, PlayerView* out, int32_t max) = 0;
+  // Sets (or clears) bits of a status's flags word.
+  virtual void SetStatusFlags(GInterfaceStatus* status, uint16_t bits, bool on) = 0;
+  // Whether one of the player's interfaces has the thing as its creature.
+  virtual bool InterfaceSelects(int32_t player, GameThing* creature) = 0;
 };

@@ -1,7 +1,8 @@
 // The leash: the rope a player's hand ties its creature with, its modes and
 // the thing it holds.
-// Contract: main (game) thread. GAME STATE. Not built: the game state
-// installs the stand-in (LeashStandIn): no hand has a leash.
+// Contract: main (game) thread. GAME STATE. The game state installs its own
+// (StateLeash, game/core/state/stateleash.h); LeashStandIn answers for a
+// world without one (one module's tests): no hand has a leash.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ class LeashSystem {
  public:
   virtual ~LeashSystem() = default;
 
-  // ---- the leash of an interface status (none yet) ----
+  // ---- the leash of an interface status ----
   virtual bool HasLeash(GInterfaceStatus* status) = 0;
 
   virtual void SetLeashOff(GInterfaceStatus* status, bool off) = 0;
@@ -29,6 +30,8 @@ class LeashSystem {
   virtual Object* LeashedThing(GInterfaceStatus* status) = 0;
   // The status's leash is attached (to a creature or to nothing).
   virtual bool LeashAttached(GInterfaceStatus* status) = 0;
+  // Half the status's leash's length (0 without one).
+  virtual float LeashSlack(GInterfaceStatus* status) = 0;
 
   // ---- the leash (of the creature's player's active status) ----
   virtual void SetLeashMode(GPlayer& player, int32_t mode) = 0;

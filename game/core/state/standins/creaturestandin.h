@@ -13,8 +13,8 @@
 
 // Stand-in: no creature (the game state's StateCreatures answers for the creatures it has), no mind, fight or
 // command (a creature's status is full life, 0, 0); a thing
-// accepts creature attention as it answers itself; no creature body for the hand, no creature lets the hand
-// touch it or takes what it holds, every body settled, no extra body updates; no creature is held, fights,
+// accepts creature attention as it answers itself; no creature takes what the hand holds, no extra body
+// updates; no creature is held, fights,
 // has an action in hand or a deed that impresses a town, and none takes advice; the creatures' follower lists
 // are kept here in enlisting order (nothing saves them). Replaced by: the creature module.
 class CreatureStandIn : public CreatureSystem {

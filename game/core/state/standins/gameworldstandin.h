@@ -89,4 +89,7 @@ class GameWorldStandIn : public GameWorld {
   void HomeInterfacesAtTemple(int32_t /*player*/, GameThing* /*temple*/) override {}
   void LockInterfaces(int32_t /*player*/) override {}
   bool ChargerCanCollect(GameThing* /*charger*/) override { return false; }
+  int32_t PlayerViews(int32_t /*player*/, PlayerView* /*out*/, int32_t /*max*/) override { return 0; }
+  void SetStatusFlags(GInterfaceStatus* /*status*/, uint16_t /*bits*/, bool /*on*/) override {}
+  bool InterfaceSelects(int32_t /*player*/, GameThing* /*creature*/) override { return false; }
 };

@@ -5,7 +5,8 @@
 
 #include "game/core/kernel/systems/leash.h"
 
-// Stand-in: no hand has a leash (mode 1). Replaced by: the leash.
+// Stand-in: no hand has a leash (mode 1), where no game state installs its own. Replaced by: StateLeash in a
+// game state.
 class LeashStandIn : public LeashSystem {
  public:
   bool HasLeash(GInterfaceStatus* /*status*/) override { return false; }
@@ -14,6 +15,7 @@ class LeashStandIn : public LeashSystem {
   void ReleaseEmptyLeash(GInterfaceStatus* /*status*/) override {}
   Object* LeashedThing(GInterfaceStatus* /*status*/) override { return nullptr; }
   bool LeashAttached(GInterfaceStatus* /*status*/) override { return false; }
+  float LeashSlack(GInterfaceStatus* /*status*/) override { return 0.0f; }
   void SetLeashMode(GPlayer& /*player*/, int32_t /*mode*/) override {}
   void FreeLeash(GPlayer& /*player*/, GameThing* /*creature*/) override {}
   void TieLeash(GPlayer& /*player*/, GameThing* /*creature*/, GameThing* /*object*/) override {}

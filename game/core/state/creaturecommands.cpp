@@ -1,0 +1,67 @@
+#include "game/core/state/creaturecommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "game/core/command/commandcodes.h"
+#include "game/core/command/commanddispatch.h"
+#include "game/core/state/gamestate.h"
+#include "game/player/player.h"
+#include "game/player/playerworld.h"
+#include "game/world/creature/creature.h"
+
+namespace {
+
+constexpr uint32_t kValueC = 16;
+constexpr uint32_t kValueD = 20;
+// A slap's byte string: its length at 16, then the hit (40 bytes) and two
+// values from 17.
+constexpr uint32_t kSlapLengthAt = 16;
+constexpr uint32_t kSlapAt = 17;
+constexpr uint32_t kSlapBytes = 48;
+constexpr float kSlapLife = 0.01f;
+
+Creature* CreatureOf(const CheckedCommand& c) { return c.thing != nullptr ? c.thing->AsCreature() : nullptr; }
+
+Creature* SendersCreature(int32_t sender) {
+  PlayerWorld* world = ThePlayerWorld();
+  if (world == nullptr || sender < 0 || sender >= kPlayerRecords) return nullptr;
+  GPlayer* player = world->PlayerRecord(sender);
+  return player != nullptr ? player->creature : nullptr;
+}
+
+void ReactionRow(const CheckedCommand& c, void*) {
+  if (Creature* creature = CreatureOf(c)) creature->body.PlayReaction(c.record->Int32(kValueC), c.record->Int32(kValueD));
+}
+
+void StrokedRow(const CheckedCommand& c, void*) {
+  if (Creature* creature = CreatureOf(c)) creature->ReceivePlayerFeedback(c.record->Float(kValueC));
+}
+
+void FeedbackRow(const CheckedCommand& c, void*) {
+  if (Creature* creature = SendersCreature(c.record->Int16(8)))
+    creature->ReceivePlayerFeedback(static_cast<float>(c.record->Int32(12)) * 0.001f);
+}
+
+void SlappedRow(const CheckedCommand& c, void*) {
+  Creature* creature = SendersCreature(c.sender);
+  if (creature == nullptr || c.record->Byte(kSlapLengthAt) < kSlapBytes) return;
+  uint8_t bytes[kSlapBytes];
+  for (uint32_t i = 0; i < kSlapBytes; ++i) bytes[i] = c.record->Byte(kSlapAt + i);
+  int32_t first = 0, second = 0;
+  std::memcpy(&first, bytes + 40, 4);
+  std::memcpy(&second, bytes + 44, 4);
+  const float life = creature->GetLife();
+  if (life > kSlapLife) creature->SetLife(std::max(life - kSlapLife, kSlapLife));
+  creature->body.AddSlapRecord(bytes, first, second);
+}
+
+}  // namespace
+
+void InstallCreatureCommands(CommandDispatcher& dispatcher) {
+  dispatcher.SetHandler(kCmdCreatureReaction, &ReactionRow, nullptr);
+  dispatcher.SetHandler(kCmdCreatureStroked, &StrokedRow, nullptr);
+  dispatcher.SetHandler(kCmdCreatureFeedback, &FeedbackRow, nullptr);
+  dispatcher.SetHandler(kCmdCreatureSlapped, &SlappedRow, nullptr);
+}

@@ -1,0 +1,13 @@
+// The dispatcher rows of the hand laid on a creature: a reaction its body
+// plays (39), the stroke value given as feedback to a creature (89) or to a
+// player's creature in thousandths (57), and a hard slap taken by the
+// sender's creature (99).
+// Contract: main thread, inside the game turn. GAME STATE: every machine,
+// the sender's too, runs them alike, so the body a reaction moves and the
+// life a slap takes are the same everywhere (the sender's hand only shows
+// its own move ahead of the turn, never changing the body).
+#pragma once
+
+class CommandDispatcher;
+
+void InstallCreatureCommands(CommandDispatcher& dispatcher);

@@ -1,0 +1,57 @@
+// The creature on its owner's leash: led to the leashed thing, or after the
+// hand that holds the leash, whenever it is farther than the rope's slack.
+#include <cstdint>
+
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/leash.h"
+#include "game/world/creature/creature.h"
+
+namespace {
+
+constexpr int32_t kMaxViews = 8;
+// How often (turns) a leashed creature that stands looks for its leash's end again.
+constexpr int32_t kFollowTurns = 10;
+
+}  // namespace
+
+bool Creature::IsOnLeash() { return CurrentGame().Leash().LeashHolder(this) != nullptr; }
+
+// Stand-in: the mind's leash (its leash record, the leash-following desires and what it learns of the leashed
+// thing) is not built: a creature on the leash walks to within the rope's slack of its end, the leashed thing or
+// else the holding hand. Replaced by: the mind's leash.
+void Creature::FollowLeash() {
+  LeashSystem& leashes = CurrentGame().Leash();
+  GInterfaceStatus* holder = leashes.LeashHolder(this);
+  if (holder == nullptr) return;
+  if (body.IsMoving() && leashFollowTimer > 0) {
+    --leashFollowTimer;
+    return;
+  }
+  if (body.IsInPhysicalAction() && !body.IsMoving()) return;
+  leashFollowTimer = kFollowTurns;
+  TW3DVector end{};
+  if (Object* thing = leashes.LeashedThing(holder)) {
+    end = CreatureWorldPoint(thing->position);
+  } else {
+    GameWorld::PlayerView views[kMaxViews];
+    const int32_t n = CurrentGame().World().PlayerViews(OwnerNumber(), views, kMaxViews);
+    bool found = false;
+    for (int32_t i = 0; i < n && !found; ++i) {
+      if (views[i].status != holder) continue;
+      end = TW3DVector{views[i].hand[0], views[i].hand[1], views[i].hand[2]};
+      found = true;
+    }
+    if (!found) return;
+  }
+  const float dx = end.x - body.position.x, dz = end.z - body.position.z;
+  const float slack = LeashSlack();
+  if (dx * dx + dz * dz <= slack * slack) return;
+  body.WalkToPoint(end, slack * 0.5f, slack, 0);
+}
+
+float Creature::LeashSlack() {
+  GInterfaceStatus* holder = CurrentGame().Leash().LeashHolder(this);
+  const float slack = holder != nullptr ? CurrentGame().Leash().LeashSlack(holder) : 0.0f;
+  return slack > 0.0f ? slack : body.userSize * 15.0f * 0.7f + 22.0f;
+}

@@ -1,0 +1,35 @@
+// The creatures drawn by their bodies: each creature's drawn body (the body
+// file's meshes, morphed by the creature body's weights) posed each frame
+// between the last two turns' poses of the game's body, lit by the ground
+// where it stands; and the same posed body as the local hand meets it (the
+// ray against its mesh, its seat, limbs and stroke spots).
+// Contract: main thread, inside the renderer's frame (drawing) and the
+// hand's frame step (the hand's questions). LOCAL: nothing here changes the
+// creature or its body; the drawn bodies are this machine's, made on a
+// creature's first draw and let go when it leaves the game's creature list
+// or at Close.
+#pragma once
+
+#include <cstdint>
+
+class Creature;
+class HandCreatureBody;
+struct TW3DObject;
+
+namespace CreatureDisplay {
+
+// Installs the hand's body answer of the creatures; Close lets every drawn
+// body go.
+void Open();
+void Close();
+// Draws the creature's body at the turn's fraction through the engine
+// object's light (its on-screen test is the caller's); false when the body
+// cannot be drawn (no body file or mesh), so the caller draws it as any living.
+bool Draw(Creature* creature, TW3DObject* engine, float turnFraction);
+// The drawn body as the local hand meets it (made when need be); null when
+// the creature has none.
+HandCreatureBody* HandBody(Creature* creature);
+// The drawn bodies kept (the tests').
+int32_t Count();
+
+}  // namespace CreatureDisplay

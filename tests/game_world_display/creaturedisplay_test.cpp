@@ -1,0 +1,142 @@
+// A creature drawn by its body: the body file's mesh posed by the game's
+// body between its last two turns, a silhouette of the size its scale
+// gives, a slap's reaction visibly moving it within the reaction's frames,
+// and the same posed body answering the local hand's ray, seat and spots.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "game/core/kernel/systems/creaturebody.h"
+#include "game/world/display/creaturedisplay.h"
+#include "platform/d3d/d3d.h"
+#include "platform/win/window.h"
+#include "tests/game_world_creature/creature_fixture.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/options/settings.h"
+#include "tw3dlib/render/render_core.h"
+#include "tw3dlib/render/render_states.h"
+#include "twlib/screen/tw_screen.h"
+#include "twlib/window/tw_win.h"
+
+namespace {
+
+constexpr int kScreen = 128;
+
+class CreatureDisplayTest : public CreatureTest {
+ protected:
+  static void SetUpTestSuite() {
+    if (!platform::WindowExists()) TWWin::Start(nullptr, nullptr, "", 1);
+    ASSERT_TRUE(platform::WindowExists()) << platform::WindowLastError();
+    ASSERT_EQ(TWWin::Screen().SetMode(kScreen, kScreen, 16), TW_OK);
+  }
+  static void TearDownTestSuite() { TWWin::Shutdown(); }
+  void SetUp() override {
+    CreatureTest::SetUp();
+    if (HasFatalFailure()) return;
+    TW3DSettings::SetMaxVRAM(1 << 22);
+    TW3DRender::Initialised() = 1;
+    ASSERT_EQ(TW3DRender::Start(), 1);
+    CreatureDisplay::Open();
+  }
+  void TearDown() override {
+    CreatureDisplay::Close();
+    if (TW3DRender::IsStarted() != 0) TW3DRender::Finish();
+    CreatureTest::TearDown();
+  }
+  // The creature drawn alone on a black frame: its lit pixels.
+  std::vector<uint16_t> Drawn(Creature* c, float fraction) {
+    platform::d3d::Device& device = *TW3DRender::Device();
+    EXPECT_EQ(device.Clear(platform::d3d::kClearTarget | platform::d3d::kClearZBuffer, 0xFF000000u, 1.0f, 0),
+              platform::d3d::D3D_OK);
+    EXPECT_EQ(device.BeginScene(), 0);
+    EXPECT_TRUE(CreatureDisplay::Draw(c, nullptr, fraction));
+    device.EndScene();
+    EXPECT_EQ(device.ReadBackTarget(), platform::d3d::D3D_OK);
+    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+    const auto* p = reinterpret_cast<const uint16_t*>(back->Pixels());
+    std::vector<uint16_t> out(kScreen * kScreen);
+    for (int y = 0; y < kScreen; ++y)
+      for (int x = 0; x < kScreen; ++x) out[y * kScreen + x] = p[y * (back->PitchBytes() / 2) + x];
+    return out;
+  }
+  static int Lit(const std::vector<uint16_t>& pixels) {
+    int n = 0;
+    for (uint16_t p : pixels) n += p != 0 ? 1 : 0;
+    return n;
+  }
+  static int Differing(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += (a[i] != 0) != (b[i] != 0) ? 1 : 0;
+    return n;
+  }
+  Creature* Standing() {
+    Creature* c = Make(kTemple, 0);
+    if (c == nullptr) return nullptr;
+    for (int i = 0; i < 40; ++i) c->BodyTurn();  // out of its appearing, standing
+    // Looking at it from the front, 40 units off, at its middle.
+    const TW3DVector at = c->body.position;
+    TW3DCamera::SetLookAt({at.x, at.y + 8.0f, at.z - 40.0f}, {at.x, at.y + 6.0f, at.z});
+    return c;
+  }
+};
+
+TEST_F(CreatureDisplayTest, TheCreatureIsDrawnByItsBodyAtTheSizeItsScaleGives) {
+  Creature* c = Standing();
+  ASSERT_NE(c, nullptr);
+  const int normal = Lit(Drawn(c, 1.0f));
+  // A silhouette of a few percent of the screen: drawn, not the whole frame.
+  EXPECT_GT(normal, kScreen * kScreen / 100);
+  EXPECT_LT(normal, kScreen * kScreen / 2);
+  EXPECT_EQ(CreatureDisplay::Count(), 1);
+  // Half the size, a quarter of the pixels or so.
+  c->SetScale(c->GetScale() * 0.5f);
+  for (int i = 0; i < 2; ++i) c->BodyTurn();
+  const int half = Lit(Drawn(c, 1.0f));
+  EXPECT_LT(half, normal * 6 / 10);
+  EXPECT_GT(half, normal / 8);
+}
+
+TEST_F(CreatureDisplayTest, ASlapsReactionMovesTheDrawnBodyWithinItsFrames) {
+  Creature* c = Standing();
+  ASSERT_NE(c, nullptr);
+  const std::vector<uint16_t> before = Drawn(c, 1.0f);
+  ASSERT_EQ(c->body.PlayReaction(165, 0), 1);
+  int most = 0;
+  for (int turn = 0; turn < 10; ++turn) {
+    c->BodyTurn();
+    most = std::max(most, Differing(before, Drawn(c, 1.0f)));
+  }
+  EXPECT_GT(most, Lit(before) / 20) << "the flinch shows";
+  // Played out, it stands as before.
+  for (int turn = 0; turn < 10; ++turn) c->BodyTurn();
+  EXPECT_EQ(c->body.moveState, kBodyStanding);
+  EXPECT_LT(Differing(before, Drawn(c, 1.0f)), Lit(before) / 20);
+}
+
+TEST_F(CreatureDisplayTest, TheHandMeetsThePosedBody) {
+  Creature* c = Standing();
+  ASSERT_NE(c, nullptr);
+  HandCreatureBody* body = CreatureDisplay::HandBody(c);
+  ASSERT_NE(body, nullptr);
+  const TW3DVector at = c->body.position;
+  HandRayHit hit;
+  // A ray at its seat hits it on the near side; one over its head misses.
+  const float seat = body->SeatPoint().y;
+  ASSERT_GT(seat, at.y);
+  ASSERT_TRUE(body->IntersectRay({at.x, seat, at.z - 40.0f}, {0.0f, 0.0f, 1.0f}, &hit));
+  EXPECT_LT(hit.point.z, at.z);
+  EXPECT_GT(hit.distance, 30.0f);
+  EXPECT_FALSE(body->IntersectRay({at.x, at.y + 60.0f, at.z - 40.0f}, {0.0f, 0.0f, 1.0f}, &hit));
+  TW3DVector spots[9];
+  ASSERT_TRUE(body->StrokeSpots(spots));
+  EXPECT_GT(spots[0].y, spots[7].y) << "the head above the feet";
+  EXPECT_GT(spots[0].y, body->SeatPoint().y);
+  EXPECT_EQ(body->Touchable(), 0) << "until the hand rests on it";
+  // The hand's wish to play a reaction changes nothing here.
+  EXPECT_TRUE(body->PlayReaction(165, 0));
+  EXPECT_FALSE(body->PlayReaction(160, 0));
+  EXPECT_EQ(c->body.moveState, kBodyStanding);
+}
+
+}  // namespace
