@@ -20,6 +20,7 @@
 #include "game/boot/gameclock.h"
 #include "game/boot/gamemain.h"
 #include "game/camera/gcamera.h"
+#include "game/world/display/citadelheartdisplay.h"
 #include "game/world/people/showneeds.h"
 #include "game/world/people/town.h"
 #include "game/world/people/towndesireflags.h"
@@ -107,6 +108,7 @@ class IndicatorFrames : public GameObserver {
     settled = 0;
     for (ShowNeedsVisuals* v : site->needs->visuals) needsDrawn[phase] += v != nullptr && v->drawnSize > 0.0f ? 1 : 0;
     for (TownDesireFlags* f : town->desireFlags) flagsDrawn[phase] += f != nullptr && f->DrawnSize() > 0.0f ? 1 : 0;
+    heartsWithExtras[phase] = CitadelHeartDisplay::HeartsWithExtras();
     device->ReadBackTarget();
     const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
     width = back->Width();
@@ -126,6 +128,7 @@ class IndicatorFrames : public GameObserver {
   Town* town = nullptr;
   int needsDrawn[kPhaseCount] = {};
   int flagsDrawn[kPhaseCount] = {};
+  int heartsWithExtras[kPhaseCount] = {};
   std::vector<uint16_t> pictures[kPhaseCount];
 };
 
@@ -184,6 +187,9 @@ TEST(TownIndicatorsFrame, NeedsRingAndFlagsShowWhileTheirValuesAreUpAndGoWhenThe
   EXPECT_EQ(shot.needsDrawn[1], 0) << "and none at nothing";
   EXPECT_GT(shot.flagsDrawn[3], 0) << "flags at full are drawn";
   EXPECT_EQ(shot.flagsDrawn[4], 0) << "flags at nothing are hidden";
+  // The temple's heart stands by its site: drawn, it has its posts, lamps
+  // and symbol.
+  EXPECT_EQ(shot.heartsWithExtras[0], 1);
 }
 
 }  // namespace
