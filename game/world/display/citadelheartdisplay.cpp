@@ -8,7 +8,6 @@
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/gameworld.h"
-#include "game/world/display/objectdisplay.h"
 #include "game/world/temple/citadelheart.h"
 #include "game/world/temple/leashobj.h"
 #include "tw3dlib/camera/camera.h"
@@ -104,9 +103,6 @@ uint32_t SymbolAlpha(float guidance) {
 namespace {
 
 using namespace CitadelHeartDisplay;
-
-// How far round a post's place the pointer finds it (world units).
-constexpr float kPostReach = 1.5f;
 
 struct Extras {
   const CitadelHeart* heart = nullptr;  // compared, never followed
@@ -224,8 +220,6 @@ void DrawPosts(CitadelHeart& heart, Extras& extras, float seconds) {
     const uint32_t tint = PostSpriteColour(TW3DSky::State().ambientColour, chosen);
     TW3DObject::UpdateLighting(o, 0xFF000000u | (tint & 0xFFFFFFu), 0);
     o->Render();
-    // On screen, the post may be pointed at and clicked.
-    ObjectDisplay::ReportOnScreen(post, at, kPostReach);
   }
 }
 
