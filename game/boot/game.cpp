@@ -35,6 +35,8 @@
 #include "game/player/ginterface.h"
 #include "game/player/player.h"
 #include "game/world/display/landdisplay.h"
+#include "game/world/display/lanternlights.h"
+#include "game/world/temple/citadel.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/landload.h"
 #include "game/world/things/livingreaction.h"
@@ -302,6 +304,7 @@ int GGame::Shutdown() {
   PSysShutdown();
   PSysDisplayShutdown();
   TW3DBlobList::Close();
+  LanternLights::Clear();
   ReleasePlayerSymbolTextures();
   ReleaseMarkingImages();
   return 1;
@@ -322,6 +325,19 @@ void GGame::EnterTemple(int32_t room, bool force) {
   HideRemoteHandGlows();
   templeState = 1;
   templeRoom = room;
+  // The worshippers at the temple's sites walk about inside. The floor is
+  // read on the first entry (the mesh loader is open by then); without the
+  // interior's file the stand-in floor serves.
+  if (templeWalkMesh.Empty() && !templeWalkMesh.Load(kCitadelWalkMeshFile)) BuildStandInWalkMesh(&templeWalkMesh);
+  templePeople.Clear();
+  if (const Citadel* own = state_.temples.Of(local != nullptr ? local->number : -1)) templePeople.Fill(*own);
+}
+
+void GGame::UpdateTemplePeople(float seconds) {
+  if (templeState != 1) return;
+  GPlayer* local = GetLocalPlayer();
+  templePeople.Prune(state_.temples.Of(local != nullptr ? local->number : -1));
+  templePeople.Update(seconds);
 }
 
 int GGame::LeaveTemple() {
@@ -330,6 +346,7 @@ int GGame::LeaveTemple() {
   if (templeState == 1) {
     templeState = 0;
     templeRoom = -1;
+    templePeople.Clear();
     SetPaused(templePauseBit != 0);
   }
   return 1;

@@ -43,6 +43,7 @@
 #include "game/control/remotehandglows.h"
 #include "game/core/command/keybuffer.h"
 #include "game/core/state/gamestate.h"
+#include "game/world/display/citadelpeople.h"
 #include "platform/net/maildriver.h"
 #include "platform/win/scancodes.h"
 
@@ -274,6 +275,13 @@ class GGame final : public GameLocalHooks {
   GKeyBuffer keyBuffer;
   int32_t templePauseBit = 0;
   int32_t templeRoom = -1;
+  // The people inside the local player's temple (local: filled on entering
+  // the interior, cleared on leaving) and the floor they walk.
+  CitadelWalkMesh templeWalkMesh;
+  CitadelPeopleList templePeople{&templeWalkMesh};
+  // One frame of the people inside (the rooms' step): those who left its
+  // worship sites go, the rest walk on.
+  void UpdateTemplePeople(float seconds);
   int32_t lastFrameClock = 0;
   // The turns of the last quick-save and quick-load keys. A load or a new
   // session forgets them (ResetSessionGlobals): the turn they count from may

@@ -12,6 +12,9 @@
 #include "game/boot/prss.h"
 #include "twlib/input/tw_mouse.h"
 #include "game/boot/game.h"
+#include "game/camera/villagerpopup.h"
+#include "game/world/display/lanternlights.h"
+#include "game/world/display/citadelheartdisplay.h"
 #include "game/camera/mainmode.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
@@ -317,8 +320,15 @@ void GGame::RenderWorld() {
   // No temple interior or falling sequence exists yet: otherwise the land is
   // drawn whenever the temple is not shown.
   const bool videoAlone = UpdateGameVideo();
+  // The people inside the temple walk on (the interior that would draw
+  // them is not built).
+  UpdateTemplePeople(static_cast<float>(std::max(0, RenderFrameTime())) * 0.001f);
   if (templeState == 0 && !videoAlone) {
     Landscape::BeginFrame();
+    // The street lanterns' pools of light, which the ground pass lays by night.
+    LanternLights::Sync();
+    // The extras of hearts gone since the last frame go with them.
+    CitadelHeartDisplay::Prune();
     // The particle system's frame step (its local modules and clocks;
     // running effects are drawn by their holders).
     PSysUpdateFrame();
@@ -369,12 +379,13 @@ void GGame::RenderWorld() {
     }
     hand.Draw();
     camera.DrawMarkers();
-    // The special villager under the pointer shows its name; the speaking
-    // one its panel. The frame's labels then join the sorted queue (freed
-    // unseen in a scripted scene's widescreen).
+    // The villager under the pointer shows its pop-up text in the pop-up
+    // text mode, else a special villager its name; the speaking one its
+    // panel. The frame's labels then join the sorted queue (freed unseen in
+    // a scripted scene's widescreen).
     if (InterfaceController* pointer = GetLocalController(); pointer != nullptr)
-      if (auto* special = dynamic_cast<SpecialVillager*>(pointer->Pick().target))
-        VillagerSpeech::ShowNameLabel(special, 1.0f, false, false);
+      if (auto* villager = dynamic_cast<Villager*>(pointer->Pick().target))
+        VillagerPopup::ShowForPointed(villager, (state_.flags & kGameFlag200000) != 0);
     VillagerSpeech::Frame(static_cast<float>(frame.frameMs) * 0.001f);
     VillagerName::EndFrame(state_.Context().Widescreen().FullyOn());
     // After the scene: the particles' light maps, then their frame lists.

@@ -401,6 +401,7 @@ void GGame::Reset() {
   state_.flags &= ~(kGameFlag20000 | kGameFlag200000);
   state_.gameOver = 0;
   state_.citadelSeen = 0;
+  templePeople.Clear();
   state_.Context().Scripts().Reset();
   // Things shown close to the camera give their display objects back
   // before the things go.

@@ -8,11 +8,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <vector>
 
 #include "game/core/balance/infotables.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
 #include "game/world/people/missionarycontrol.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
@@ -194,4 +197,49 @@ TEST_F(Disciples, AMissionarySettlesInAnotherTownAndWinsBeliefThere) {
   RunTurns(1);
   EXPECT_TRUE(away->missionaries.empty());
   EXPECT_EQ(m->discipleRole, 1);
+}
+
+// A disciple of every role at once, saved, loaded and played on: each turn
+// after the load, the hash of every saved field equals the one the game that
+// went on without a break had on that turn, and the roles stand as they did.
+TEST_F(Disciples, AGameWithADiscipleOfEveryRoleLoadsAndGoesOnAlike) {
+  std::vector<Villager*> adults;
+  for (Town* t : game_->people.towns)
+    for (Villager* v : t->Villagers())
+      if (v->IsChild() == 0 && v->IsActive() != 0) adults.push_back(v);
+  constexpr int32_t kRoles = 12;  // 1..12
+  ASSERT_GE(adults.size(), static_cast<size_t>(kRoles)) << "the default land has a dozen adults";
+  for (int32_t role = 1; role <= kRoles; ++role) {
+    Villager* v = adults[static_cast<size_t>(role - 1)];
+    v->SetState(kVillagerStateIdle);
+    ASSERT_EQ(v->SetDisciple(role, 0), 1) << role;
+  }
+  RunTurns(5);
+  std::vector<int32_t> roles;
+  for (Villager* v : adults) roles.push_back(v->discipleRole);
+  int32_t disciples = 0;
+  for (int32_t r : roles) disciples += r != 0 ? 1 : 0;
+  EXPECT_GE(disciples, kRoles - 2) << "the lasting roles stay (growing up and the one-off roles end)";
+
+  const std::string file = (work_.Path() / "disciples.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  constexpr int32_t kOn = 60;
+  std::vector<uint64_t> straight;
+  for (int32_t i = 0; i < kOn; ++i) {
+    RunTurns(1);
+    straight.push_back(ComputeSavedStateHash(*game_));
+  }
+  std::map<int32_t, int32_t> rolesByNumber;
+  for (Town* t : game_->people.towns)
+    for (Villager* v : t->Villagers()) rolesByNumber[v->uniqueId] = v->discipleRole;
+
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  for (int32_t i = 0; i < kOn; ++i) {
+    RunTurns(1);
+    ASSERT_EQ(ComputeSavedStateHash(*game_), straight[static_cast<size_t>(i)]) << "turn " << i + 1 << " after the load";
+  }
+  for (Town* t : game_->people.towns)
+    for (Villager* v : t->Villagers()) EXPECT_EQ(v->discipleRole, rolesByNumber[v->uniqueId]) << v->uniqueId;
 }

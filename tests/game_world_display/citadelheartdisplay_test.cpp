@@ -62,4 +62,34 @@ TEST(CitadelHeartDisplayTest, ADyingHeartIsBlendedOnceFadedAndHiddenAtTheEnd) {
   EXPECT_FALSE(CitadelHeartDisplay::LookOf(heart, 0xFFFFFFFFu, 1.0f).hidden);
 }
 
+// What is drawn with the heart: posts only for a creature's modes on a whole
+// heart, lamps past 0.07 of it, the post's tint from the ambient light, the
+// symbol's alpha, and the posts' spin wrapped in its ranges.
+TEST(CitadelHeartDisplayTest, PostsLampsAndSymbolFollowTheirRules) {
+  using namespace CitadelHeartDisplay;
+  struct Shown {
+    bool creature;
+    float progress;
+    bool mode, post;
+  } const posts[] = {{true, 1.0f, true, true}, {false, 1.0f, true, false}, {true, 0.99f, true, false},
+                     {true, 1.0f, false, false}};
+  for (const Shown& c : posts) EXPECT_EQ(PostShown(c.creature, c.progress, c.mode), c.post) << c.progress;
+  EXPECT_FALSE(LampsShown(true, 0.07f));
+  EXPECT_TRUE(LampsShown(true, 0.0701f));
+  EXPECT_FALSE(LampsShown(false, 1.0f));
+  // (0x30 + 0x60 + 0x90) / 6 = 0x30 in the alpha byte.
+  EXPECT_EQ(PostSpriteColour(0xFF306090u, false), 0x30FFFFFFu);
+  EXPECT_EQ(PostSpriteColour(0xFF306090u, true), 0x30C18119u);
+  EXPECT_EQ(SymbolAlpha(-1.0f), 55u);
+  EXPECT_EQ(SymbolAlpha(0.5f), 82u);
+  EXPECT_EQ(SymbolAlpha(3.0f), 110u);
+
+  PostSpin spin{0.9f, 6.2f, 6.0f, 15.5f};
+  AdvanceSpin(&spin, 0.5f);
+  EXPECT_NEAR(spin.phase, 0.15f, 1e-5f);
+  EXPECT_NEAR(spin.angleA, 6.25f, 1e-5f);
+  EXPECT_NEAR(spin.angleB, 6.5f - 6.28318531f, 1e-5f);
+  EXPECT_NEAR(spin.spriteFrame, 4.5f, 1e-4f);
+}
+
 }  // namespace

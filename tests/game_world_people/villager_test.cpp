@@ -589,6 +589,28 @@ TEST_F(VillagerSaveTest, AStateOutsideTheTableRefusesTheRecord) {
   }
 }
 
+// A disciple role past the role table refuses the record with the reason;
+// the last role of the table loads.
+TEST_F(VillagerSaveTest, ADiscipleRoleOutsideTheTableRefusesTheRecord) {
+  Villager* v = Make(kLand);
+  v->SetStateByte(0, 163);
+  struct Case {
+    int32_t role;
+    bool loads;
+  } const cases[] = {{12, true}, {13, false}, {200, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.role);
+    v->discipleRole = static_cast<decltype(v->discipleRole)>(c.role);
+    Save(v, "role.sav");
+    std::string error;
+    Villager* loaded = Load("role.sav", &error);
+    EXPECT_EQ(loaded != nullptr, c.loads) << error;
+    if (loaded != nullptr) EXPECT_EQ(loaded->discipleRole, c.role);
+    else EXPECT_NE(error.find("disciple role " + std::to_string(c.role) + " is not in 0..12"), std::string::npos) << error;
+  }
+  v->discipleRole = 0;
+}
+
 // The animation shown is in the record (the way out of a state reads it): a
 // loaded villager shows it again, none stays none, and a negative one is
 // refused.

@@ -118,8 +118,12 @@ TEST_F(VillagerAnimTest, TheStateTableChoosesThroughTheSelectors) {
     EXPECT_EQ(v_->GetAnimation(), 383) << state;
   }
   // A state no selector names shows its row's default (385 in the fixture).
-  v_->stateRecord[0] = 200;
+  v_->stateRecord[0] = 198;
   EXPECT_EQ(v_->GetAnimation(), 385);
+  // The scripts' animation state shows the animation the script gave it.
+  v_->stateRecord[0] = 200;
+  v_->SetScriptPair(412, 1);
+  EXPECT_EQ(v_->GetAnimation(), 412);
   // The group rows without a dance group stand.
   v_->stateRecord[0] = 5;
   EXPECT_EQ(v_->GetAnimation(), 385);

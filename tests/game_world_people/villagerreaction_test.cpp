@@ -184,3 +184,64 @@ TEST_F(VillagerReactionTest, AFireNearbyIsFacedAndBackedAwayFrom) {
   EXPECT_GT(v->destination.Distance(burning->position), before + 14.0f);
   EXPECT_EQ(v->reactingTo, burning);
 }
+
+// The reaction table: a stimulus of a kind at a distance from a strolling
+// villager, the state it reacts in (none beyond the kind's radius) and for
+// how many turns: the kind's first base, raised near the subject by its
+// falloff ((1 - d / (radius + 10)) x falloff / 2 + 1 times the base).
+TEST_F(VillagerReactionTest, EachStimulusAtItsDistanceGivesItsReactionForItsDuration) {
+  struct Case {
+    const char* stimulus;
+    int32_t kind;
+    float distance;  // world units from the subject
+    int32_t base;    // the kind's first base (turns)
+    float falloff;
+    int32_t state;     // -1: no reaction
+    int32_t duration;  // turns in the reaction
+  } const cases[] = {
+      {"a static thing to look at", 1, 10.0f, 12, 0.0f, 7, 12},
+      {"a static thing, its falloff near", 1, 10.0f, 12, 2.0f, 7, 22},
+      {"a static thing, its falloff further off", 1, 40.0f, 12, 2.0f, 7, 16},
+      {"a static thing beyond the radius", 1, 70.0f, 12, 0.0f, -1, 0},
+      {"a spell to look at", 4, 20.0f, 8, 0.0f, 7, 8},
+      {"a spell to follow", 5, 20.0f, 9, 0.0f, 8, 9},
+      {"a thing to follow", 2, 20.0f, 15, 0.0f, 8, 15},
+      {"a spell beyond the radius", 4, 55.0f, 8, 0.0f, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stimulus);
+    ReactionKindRow& row = ReactionKindRowOf(c.kind);
+    row.baseA1 = c.base;
+    row.falloff = c.falloff;
+    Villager* subject = Make(kLand);
+    subject->SetStateByte(0, 57);  // a wait: no kind's row takes it up
+    SetStateWord(57, 63, 0);
+    MapCoords at = kLand;
+    at.x += static_cast<int32_t>(c.distance * 6553.6f);
+    Villager* v = Stroller(at);
+    GameThing* reaction = ReactionStandIn::Create(subject, c.kind, nullptr);
+    ASSERT_NE(reaction, nullptr);
+    if (c.state < 0) {
+      EXPECT_EQ(v->currentReaction, nullptr);
+      EXPECT_EQ(v->stateRecord[0], kStroll);
+    } else {
+      EXPECT_EQ(v->currentReaction, reaction);
+      EXPECT_EQ(v->stateRecord[0], c.state);
+      int32_t turns = 0;
+      while (v->currentReaction != nullptr && turns < 100) {
+        Turn();
+        ++turns;
+      }
+      // It leaves on the turn after its duration has passed.
+      EXPECT_GE(turns, c.duration);
+      EXPECT_LE(turns, c.duration + 2);
+      EXPECT_EQ(v->GetEffectiveState(), kStroll);
+    }
+    reaction->Remove(true);
+    v->Remove(true);
+    subject->Remove(true);
+    SetStateWord(57, 63, 1);
+    row.baseA1 = 6;
+    row.falloff = 0.0f;
+  }
+}

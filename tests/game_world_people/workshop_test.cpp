@@ -179,6 +179,11 @@ TEST_F(WorkshopTest, AWorkshopSavedDuringWorkLoadsBackToTheSameBytesAndADamagedO
   w.woodNeedDisplay = nullptr;
   w.scaffolds.clear();
   const std::vector<char> bytes = testsupport::SavedRecord(workshop_, tmp_, "workshop.sav");
+  // The same record holding less than no wood.
+  const float wood = w.stock[1];
+  w.stock[1] = -5.0f;
+  const std::vector<char> negative = testsupport::SavedRecord(workshop_, tmp_, "negative.sav");
+  w.stock[1] = wood;
   w.town = home;
   w.woodStore = store;
   w.woodNeedDisplay = shown;
@@ -206,7 +211,8 @@ TEST_F(WorkshopTest, AWorkshopSavedDuringWorkLoadsBackToTheSameBytesAndADamagedO
     const std::vector<char>& bytes;
     const char* error;
   };
-  for (const Case& c : {Case{"truncated", truncated, ""}, Case{"four spots", badSpots, "is not 3"}}) {
+  for (const Case& c : {Case{"truncated", truncated, ""}, Case{"four spots", badSpots, "is not 3"},
+                        Case{"negative stock", negative, "is below 0"}}) {
     SCOPED_TRACE(c.what);
     auto* into = new (__FILE__, __LINE__) Workshop();
     EXPECT_FALSE(testsupport::LoadedRecord(c.bytes, into, tmp_, &error));

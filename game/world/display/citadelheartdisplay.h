@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CitadelHeart;
+struct TW3DObject;
 
 namespace CitadelHeartDisplay {
 
@@ -38,5 +39,49 @@ struct Look {
   bool hidden = false;
 };
 Look LookOf(const CitadelHeart& heart, uint32_t playerColour, float guidance);
+
+// ---- what is drawn with the heart ----
+
+// The leash meshes' file: loaded three times (one instance a post) on first
+// use; without it the pack's first mesh stands in.
+inline constexpr char kLeashMeshFile[] = "Data\\MISC\\leash.t3d";
+// The game's mesh numbers of the entrance lamps, the glow of the death and
+// the player's symbol (the pack's mesh 0 when the pack is shorter).
+inline constexpr int32_t kLampMesh = 398;
+inline constexpr int32_t kGlowMesh = 525;
+inline constexpr int32_t kSymbolMesh = 530;
+// The lamps' places in the heart's frame (x, y, z).
+inline constexpr float kLampPoints[2][3] = {{-8.85f, 0.0f, -10.34f}, {-2.3f, 0.0f, -13.4f}};
+
+// The spin of one post (local: random at start, moved by the frame time).
+struct PostSpin {
+  float phase = 0.0f;   // 0..1
+  float angleA = 0.0f;  // 0..2 pi, at 0.1 a second
+  float angleB = 0.0f;  // 0..2 pi, at 1.0 a second
+  float spriteFrame = 0.0f;  // 0..16, at 10 a second
+};
+// One frame of `seconds` for a post's spin, each value wrapped.
+void AdvanceSpin(PostSpin* spin, float seconds);
+// The post sprite's colour: alpha (the ambient's red + green + blue) / 6
+// in the top byte, 0xC18119 for the chosen post, else white.
+uint32_t PostSpriteColour(uint32_t ambient, bool chosen);
+// Which posts are drawn: those of the leash modes the creature has, none
+// without a creature or before the heart stands whole.
+bool PostShown(bool hasCreature, float buildProgress, bool creatureHasMode);
+// The lamps are made and drawn once the heart shows more than 0.07 of itself.
+bool LampsShown(bool hasEntrance, float buildProgress);
+// The symbol's alpha: (v + 1) x 55 with v the guidance clamped to 0..1.
+uint32_t SymbolAlpha(float guidance);
+
+// The heart's posts, entrance lamps, symbol and the glow of its death, after
+// the heart is drawn this frame (`heartEngine` its engine object). The
+// engine objects are made on first drawing and kept per heart.
+void DrawExtras(CitadelHeart& heart, TW3DObject* heartEngine, int32_t frameMs, float guidance);
+// Once a frame: the extras of hearts not drawn for a second are released
+// (a heart gone, or long out of view).
+void Prune();
+// Every heart's extras released (the display's close).
+void ReleaseAll();
+int32_t HeartsWithExtras();
 
 }  // namespace CitadelHeartDisplay

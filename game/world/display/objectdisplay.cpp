@@ -370,6 +370,7 @@ void Close() {
   g_objects.clear();
   if (g_sails != nullptr) g_sails->Release();
   g_sails = nullptr;
+  CitadelHeartDisplay::ReleaseAll();
   g_sailAngle = 0.0f;
   g_gustPhase = 0.0f;
   for (ValueSpinner* spinner : g_spinners) spinner->Destroy();
@@ -537,9 +538,15 @@ uint32_t WindowGlow(const float t[3], float hour, bool night) {
 bool DrawHeart(TW3DObject* e, DisplayObject* display, CitadelHeart* heart) {
   const CitadelHeartDisplay::Look look =
       CitadelHeartDisplay::LookOf(*heart, CurrentGame().World().PlayerColour(heart->OwnerNumber()), 0.0f);
-  if (look.hidden) return false;
+  if (look.hidden) {
+    CitadelHeartDisplay::DrawExtras(*heart, e, g_frame.frameMs, 0.0f);
+    return false;
+  }
   e->SetFaded(look.blended);
-  return SubmitLit(e, display, heart, look.colour, look.glow);
+  const bool drawn = SubmitLit(e, display, heart, look.colour, look.glow);
+  // Its posts, entrance lamps, symbol and glow, after it.
+  CitadelHeartDisplay::DrawExtras(*heart, e, g_frame.frameMs, 0.0f);
+  return drawn;
 }
 
 bool Update(Object* object) {

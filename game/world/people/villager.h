@@ -553,6 +553,18 @@ class Villager : public Living {
   int32_t UpdateFollowRoute();
   int32_t UpdateWalkOnObject();
   int32_t UpdateScriptWait();
+  // The scripts' own states: standing still (198), wandering round the
+  // script position within the script float's radius, waiting between the
+  // pair's two values of turns (199), and playing the pair's first value's
+  // animation as many times as its second says, then waiting (200 -> 4).
+  int32_t UpdateScriptStand();
+  int32_t UpdateScriptWander();
+  int32_t UpdateScriptPlayAnimation();
+  // State 200's animation: the pair's first value.
+  int32_t GetScriptAnimation();
+  // A script's "finished" test: not while finishing an animation (23) or
+  // while plays are left in 200.
+  bool IsScriptDone();
   int32_t UpdateScriptGroup();
   int32_t UpdateReactionLook() { return ReactionFace(); }
   int32_t UpdateReactionFollow() { return ReactionStepTowards(); }

@@ -52,6 +52,43 @@ int32_t Villager::UpdateFollowPath() { return dataPath != nullptr ? DataPathStep
 // The scripted states' waits belong to the script host (its hand-back): the
 // villager stands until the script changes its state.
 int32_t Villager::UpdateScriptWait() { return 1; }
+
+int32_t Villager::UpdateScriptStand() { return 1; }
+
+int32_t Villager::UpdateScriptWander() {
+  const int16_t before = ActionDelay();
+  ActionDelay() = static_cast<int16_t>(before - 1);
+  if (before > 0) return 1;
+  const float angle = GameFloatRand(2.0f * kPi, __FILE__, __LINE__);
+  const float radius = ScriptFloat();
+  const float distance = radius > 0.0f ? GameFloatRand(radius, __FILE__, __LINE__) : 0.0f;
+  MoveTo(PointAt(ScriptPosition(), angle, distance), 199);
+  const int32_t least = ScriptPairFirst(), most = ScriptPairSecond();
+  const int32_t wait =
+      least + (most > least ? static_cast<int32_t>(GameRand(static_cast<uint32_t>(most - least), __FILE__, __LINE__)) : 0);
+  ActionDelay() = static_cast<int16_t>(wait);
+  return 1;
+}
+
+int32_t Villager::UpdateScriptPlayAnimation() {
+  // Each play runs to the animation's end; the last one leaves for the
+  // scripts' wait.
+  if (!IsAnimFrameReached(100)) return 1;
+  const int32_t plays = ScriptPairSecond();
+  if (plays == 0) return 1;
+  SetScriptPair(ScriptPairFirst(), plays - 1);
+  SetAnimFrame(0);
+  TryPlayAnimation(plays - 1 != 0 ? 200 : 4);
+  return 1;
+}
+
+int32_t Villager::GetScriptAnimation() { return ScriptPairFirst(); }
+
+bool Villager::IsScriptDone() {
+  const int32_t main = stateRecord[0];
+  if (main == 23) return false;
+  return !(main == 200 && ScriptPairSecond() != 0);
+}
 int32_t Villager::UpdateScriptGroup() { return 1; }
 
 

@@ -84,6 +84,9 @@ void Table::Fill() {
   Update({2}, &V::UpdateFollowRoute);
   Update({3}, &V::UpdateWalkOnObject);
   Update({4}, &V::UpdateScriptWait);
+  Update({198}, &V::UpdateScriptStand);
+  Update({199}, &V::UpdateScriptWander);
+  Update({200}, &V::UpdateScriptPlayAnimation);
   Update({5}, &V::UpdateScriptGroup);
   Update({6, 7, 9, 12, 30}, &V::UpdateReactionLook);
   Update({8}, &V::UpdateReactionFollow);
@@ -381,6 +384,7 @@ void Table::Fill() {
     if (VillagerAnimSelectorOf(s) != VillagerAnimSelector::kNone) rows[s].animation = &V::SelectedAnimation;
     if (VillagerLeaveRuleOf(s) != VillagerLeaveRule::kNone) rows[s].transition = &V::LeaveAnimation;
   }
+  Animation({200}, &V::GetScriptAnimation);
 
   PreUpdate({{6, 9}, 12, {19, 22}, 25, 26, 30, {140, 144}, {146, 152}, {155, 162}, 166, 167, 168, {194, 196},
              {201, 203}, {205, 208}, {214, 218}, 220, 227, 231, {235, 237}, 251},

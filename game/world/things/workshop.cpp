@@ -309,6 +309,12 @@ void Workshop::Archive(GameArchive& ar) {
     if (ar.Reading() && s != nullptr) scaffolds.push_back(s);
   }
   if (ar.Reading() && ar.Ok()) {
+    // Its wood is what it builds scaffolds of: a store below nothing is damage.
+    for (float held : stock)
+      if (!(held >= 0.0f)) {
+        ar.Fail("a workshop's stock " + std::to_string(held) + " is below 0");
+        return;
+      }
     if (buildCountdown < 0 || scaffoldCount < 0 || scaffoldCount > kSpots ||
         scaffolds.size() > static_cast<size_t>(kSpots)) {
       ar.Fail("a workshop holds more scaffolds than its spots");
