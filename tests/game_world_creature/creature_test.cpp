@@ -221,6 +221,10 @@ TEST_F(CreatureTest, TeleportAndFadeRunAsTheyAreTimed) {
   // creature back after it.
   game_->creatures.deliberation = false;
   c->developmentStage = 5;
+  // Alive and rested: past the nursery a creature without life or energy dies.
+  c->SetLife(1.0f);
+  c->physique.energy = 1.0f;
+  c->physique.exhaustion = 0.0f;
   c->confinementRadius = 0.0f;
   const MapCoords to = MapCoords::FromCell(90, 85);
   c->onwardPoint = MapCoords::FromCell(91, 85);

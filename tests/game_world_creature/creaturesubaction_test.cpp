@@ -25,6 +25,10 @@ class SubActionTest : public CreatureTest {
     if (c == nullptr) return nullptr;
     game_->creatures.deliberation = false;
     c->developmentStage = 5;
+    // Alive and rested: past the nursery a creature without life or energy dies.
+    c->SetLife(1.0f);
+    c->physique.energy = 1.0f;
+    c->physique.exhaustion = 0.0f;
     c->confinementRadius = 0.0f;
     EXPECT_EQ(c->ForceAction(0, c, kActionBeIdle, c, nullptr, 1, 1), 1);
     c->agenda.Clear();
