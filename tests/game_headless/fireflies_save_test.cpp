@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "game/core/kernel/systems/sky.h"
@@ -48,6 +50,11 @@ TEST_F(FireFliesSaved, FirefliesOutForTheNightGoOnAlikeAfterASaveAndLoad) {
   const std::string file = (work_.Path() / "fireflies.sav").string();
   const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
   ASSERT_TRUE(saved.ok) << saved.error;
+  // With VELDMARK_WRITE_SAVE_SEEDS set to a folder, the save is the save
+  // reader's fuzz seed of fireflies out for the night.
+  if (const char* seeds = std::getenv("VELDMARK_WRITE_SAVE_SEEDS"))
+    std::filesystem::copy_file(file, std::filesystem::path(seeds) / "fireflies_out",
+                               std::filesystem::copy_options::overwrite_existing);
   auto run = [&](std::vector<uint64_t>* hashes, std::vector<int32_t>* out) {
     for (int32_t i = 0; i < kAfterSave; ++i) {
       RunTurns(1);
