@@ -333,7 +333,7 @@ class Creature : public Living {
   void WalkToObject(GameThing* belief, Object* object, float minimum, float maximum);
   int32_t WalkTimeLimit(const TW3DVector& point) const;
   // 0.95 of the body's reach towards the target, in the ground plane.
-  TW3DVector GetReachPoint(const TW3DVector& target) const;
+  TW3DVector GetReachPoint(const TW3DVector& point) const;
   int IsOutsideAllowedArea(const MapCoords& point) const;
   int IsFarFromHomePoint() const;
   int IsHomeFinished() const;

@@ -150,14 +150,14 @@ int Creature::OnLock(GInterfaceStatus* status) {
 
 void Creature::TurnToFaceCamera() {
   if (Owner() == nullptr) return;
-  float heading = 0.0f;
+  float facing = 0.0f;
   TW3DVector eye{};
   if (FindNearestOwnerView(&eye) != nullptr) {
     const TW3DVector v = Sub(eye, body.position);
-    if (std::fabs(v.x) > 0.01f || std::fabs(v.z) > 0.01f) heading = v.GetHeading();
+    if (std::fabs(v.x) > 0.01f || std::fabs(v.z) > 0.01f) facing = v.GetHeading();
   }
   body.handPoint = TW3DVector{};
-  body.TurnToHeading(heading);
+  body.TurnToHeading(facing);
   handInteractState = 1;
 }
 

@@ -83,12 +83,12 @@ int32_t Creature::WalkTimeLimit(const TW3DVector& point) const {
   return static_cast<int32_t>(2.0f * std::sqrt(dx * dx + dz * dz)) + 5000;
 }
 
-TW3DVector Creature::GetReachPoint(const TW3DVector& target) const {
-  const float dx = target.x - body.position.x, dz = target.z - body.position.z;
+TW3DVector Creature::GetReachPoint(const TW3DVector& point) const {
+  const float dx = point.x - body.position.x, dz = point.z - body.position.z;
   const float d = std::sqrt(dx * dx + dz * dz);
-  if (d <= 0.0f) return target;
+  if (d <= 0.0f) return point;
   const float reach = 0.95f * body.GetWorldHalfLength() * 2.0f;
-  return TW3DVector{body.position.x + dx / d * reach, target.y, body.position.z + dz / d * reach};
+  return TW3DVector{body.position.x + dx / d * reach, point.y, body.position.z + dz / d * reach};
 }
 
 int Creature::IsOutsideAllowedArea(const MapCoords& point) const {

@@ -59,10 +59,10 @@ int32_t Villager::UpdateScriptWander() {
   const int16_t before = ActionDelay();
   ActionDelay() = static_cast<int16_t>(before - 1);
   if (before > 0) return 1;
-  const float angle = GameFloatRand(2.0f * kPi, __FILE__, __LINE__);
+  const float turn = GameFloatRand(2.0f * kPi, __FILE__, __LINE__);
   const float radius = ScriptFloat();
   const float distance = radius > 0.0f ? GameFloatRand(radius, __FILE__, __LINE__) : 0.0f;
-  MoveTo(PointAt(ScriptPosition(), angle, distance), 199);
+  MoveTo(PointAt(ScriptPosition(), turn, distance), 199);
   const int32_t least = ScriptPairFirst(), most = ScriptPairSecond();
   const int32_t wait =
       least + (most > least ? static_cast<int32_t>(GameRand(static_cast<uint32_t>(most - least), __FILE__, __LINE__)) : 0);
