@@ -106,17 +106,5 @@ class CloseUpFrames : public GameObserver {
   TW3DVector eye_;
 };
 
-inline void WritePpm(const std::filesystem::path& path, int width, int height, const std::vector<uint16_t>& px) {
-  std::FILE* f = std::fopen(path.string().c_str(), "wb");
-  if (f == nullptr) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-  for (uint16_t q : px) {
-    const Rgb c = Widen565(q);
-    const unsigned char bytes[3] = {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
-                                    static_cast<unsigned char>(c.b)};
-    std::fwrite(bytes, 1, 3, f);
-  }
-  std::fclose(f);
-}
 
 }  // namespace testsupport

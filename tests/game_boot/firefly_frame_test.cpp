@@ -119,18 +119,6 @@ class FireFlyFrames : public GameObserver {
   std::vector<Rgb> out_, rest;
 };
 
-void WritePpm(const std::string& path, int width, int height, const std::vector<Rgb>& px) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-  for (const Rgb& c : px) {
-    const unsigned char bytes[3] = {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
-                                    static_cast<unsigned char>(c.b)};
-    std::fwrite(bytes, 1, 3, f);
-  }
-  std::fclose(f);
-}
-
 }  // namespace
 
 TEST(FireFlyFrame, AFireflyOutForTheNightGlowsAndOneAtRestShowsNothing) {
@@ -160,8 +148,8 @@ TEST(FireFlyFrame, AFireflyOutForTheNightGlowsAndOneAtRestShowsNothing) {
   ASSERT_NE(shot.fly, nullptr) << "no firefly reached its perch (" << shot.frames << " frames)";
   ASSERT_EQ(shot.stage, 2) << "not both pictures drawn";
   if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) {
-    WritePpm(std::string(keep) + ".firefly.out.ppm", shot.width, shot.height, shot.out_);
-    WritePpm(std::string(keep) + ".firefly.rest.ppm", shot.width, shot.height, shot.rest);
+    testsupport::WritePpm(std::string(keep) + ".firefly.out.ppm", shot.width, shot.height, shot.out_);
+    testsupport::WritePpm(std::string(keep) + ".firefly.rest.ppm", shot.width, shot.height, shot.rest);
   }
   const int out = shot.Glow(shot.out_), rest = shot.Glow(shot.rest);
   std::printf("firefly glow: out %d, at rest %d\n", out, rest);

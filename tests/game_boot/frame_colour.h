@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
 
 struct Rgb {
   int r = 0, g = 0, b = 0;
@@ -35,3 +38,29 @@ bool IsLit(const Rgb& p, const std::array<Rgb, N>& colours) {
   }
   return false;
 }
+
+namespace testsupport {
+
+// A picture written as a binary PPM, for looking at what a frame test saw
+// (VELDMARK_KEEP_SCREENSHOT): from 8-bit channels or from the frame's 5-6-5
+// pixels. Nothing is written when the file cannot be made.
+inline void WritePpm(const std::filesystem::path& path, int width, int height, const std::vector<Rgb>& px) {
+  std::FILE* f = std::fopen(path.string().c_str(), "wb");
+  if (f == nullptr) return;
+  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+  for (const Rgb& c : px) {
+    const unsigned char bytes[3] = {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
+                                    static_cast<unsigned char>(c.b)};
+    std::fwrite(bytes, 1, 3, f);
+  }
+  std::fclose(f);
+}
+
+inline void WritePpm(const std::filesystem::path& path, int width, int height, const std::vector<uint16_t>& px) {
+  std::vector<Rgb> wide;
+  wide.reserve(px.size());
+  for (uint16_t q : px) wide.push_back(Widen565(q));
+  WritePpm(path, width, height, wide);
+}
+
+}  // namespace testsupport

@@ -141,19 +141,6 @@ class Screenshot : public GameObserver {
   std::vector<uint8_t> landHeights;
 };
 
-void WritePpm(const fs::path& path, const Screenshot& shot) {
-  std::FILE* f = std::fopen(path.string().c_str(), "wb");
-  if (f == nullptr) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", shot.width, shot.height);
-  for (uint16_t p : shot.pixels) {
-    const Rgb c = Widen565(p);
-    const unsigned char bytes[3] = {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
-                                    static_cast<unsigned char>(c.b)};
-    std::fwrite(bytes, 1, 3, f);
-  }
-  std::fclose(f);
-}
-
 TEST(IslandFrame, NewGameDrawsSeaLandAndSkyAfterFiftyTurns) {
   const char* source = std::getenv("VELDMARK_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
@@ -170,7 +157,7 @@ TEST(IslandFrame, NewGameDrawsSeaLandAndSkyAfterFiftyTurns) {
 
   ASSERT_TRUE(shot.taken) << "no frame was drawn after " << kTurns << " turns (" << shot.frames << " frames)";
   ASSERT_FALSE(shot.pixels.empty()) << "no renderer";
-  if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) WritePpm(keep, shot);
+  if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) testsupport::WritePpm(keep, shot.width, shot.height, shot.pixels);
   EXPECT_GE(shot.turn, kTurns);
   // The texture cache made every slot the default budget holds, as the
   // shipped build does: 16 of 32 x 32 and 3 of 256 x 256 first, then

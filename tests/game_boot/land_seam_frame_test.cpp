@@ -153,19 +153,6 @@ class SeamFrames : public GameObserver {
   std::array<Result, kViews.size()> results;
 };
 
-void WritePpm(const std::string& path, const SeamFrames::Result& r) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", r.width, r.height);
-  for (uint16_t p : r.pixels) {
-    const Rgb c = Widen565(p);
-    const unsigned char bytes[3] = {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
-                                    static_cast<unsigned char>(c.b)};
-    std::fwrite(bytes, 1, 3, f);
-  }
-  std::fclose(f);
-}
-
 TEST(LandSeamFrame, NoSeaShowsThroughTheLandBetweenItsBlocks) {
   const char* source = std::getenv("VELDMARK_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
@@ -185,7 +172,7 @@ TEST(LandSeamFrame, NoSeaShowsThroughTheLandBetweenItsBlocks) {
   for (std::size_t i = 0; i < kViews.size(); ++i) {
     const SeamFrames::Result& r = shot.results[i];
     if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
-      WritePpm(std::string(keep) + ".seam" + std::to_string(i) + ".ppm", r);
+      testsupport::WritePpm(std::string(keep) + ".seam" + std::to_string(i) + ".ppm", r.width, r.height, r.pixels);
     EXPECT_GT(r.inland, 10000) << "view " << i << " sees too little of the island";
     EXPECT_EQ(r.sea, 0) << "view " << i << ": " << r.sea << " of " << r.inland << " inland pixels show the sea, at" << r.where;
   }

@@ -182,18 +182,6 @@ int GlowPixels(const Picture& pic) {
   return n;
 }
 
-void WritePpm(const std::string& path, int width, int height, const std::vector<Rgb>& px) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-  for (const Rgb& c : px) {
-    const unsigned char bytes[3] = {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
-                                    static_cast<unsigned char>(c.b)};
-    std::fwrite(bytes, 1, 3, f);
-  }
-  std::fclose(f);
-}
-
 TEST(NightFrame, TheSkyDarkensTheMoonShowsAtItsPhaseAndWindowsGlowAtNightOnly) {
   const char* source = std::getenv("VELDMARK_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
@@ -218,7 +206,7 @@ TEST(NightFrame, TheSkyDarkensTheMoonShowsAtItsPhaseAndWindowsGlowAtNightOnly) {
   for (const Picture& pic : shot.pictures) {
     const bool night = pic.shot.hour < 1.0f;  // the default day's night: past 22.9 and before 1.1
     if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
-      WritePpm(std::string(keep) + ".night." + std::to_string(static_cast<int>(pic.shot.hour)) +
+      testsupport::WritePpm(std::string(keep) + ".night." + std::to_string(static_cast<int>(pic.shot.hour)) +
                    (pic.shot.view == kSky ? ".sky" : ".village") + (pic.shot.moonDate == kNewMoon ? ".new" : "") + ".ppm",
                w, h, pic.pixels);
     if (pic.shot.view == kSky) {

@@ -165,19 +165,6 @@ class VillageFrames : public GameObserver {
   std::array<Picture, kViewCount> pictures;
 };
 
-void WritePpm(const fs::path& path, int width, int height, const std::vector<uint16_t>& px) {
-  std::FILE* f = std::fopen(path.string().c_str(), "wb");
-  if (f == nullptr) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-  for (uint16_t p : px) {
-    const Rgb c = Widen565(p);
-    const unsigned char bytes[3] = {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
-                                    static_cast<unsigned char>(c.b)};
-    std::fwrite(bytes, 1, 3, f);
-  }
-  std::fclose(f);
-}
-
 struct Tally {
   // building: a building's colour no tree has (walls, roofs, grave stones);
   // tree: the dead wood's; living: a living tree's that no building has;
@@ -228,7 +215,7 @@ TEST(VillageFrame, NewGameShowsTheVillageAndTreesOnTheIslandAfterAHundredTurns) 
   for (int v = 0; v < kViewCount; ++v) {
     const Picture& pic = shot.pictures[static_cast<std::size_t>(v)];
     if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
-      WritePpm(std::string(keep) + "." + names[v] + ".ppm", shot.width, shot.height, pic.with);
+      testsupport::WritePpm(std::string(keep) + "." + names[v] + ".ppm", shot.width, shot.height, pic.with);
     const Tally& t = tallies[static_cast<std::size_t>(v)] = Count(pic);
     std::printf("%s: changed %ld (off land %ld), building %ld, dead wood %ld, living trees %ld\n", names[v], t.changed,
                 t.changedOffLand, t.building, t.tree, t.living);

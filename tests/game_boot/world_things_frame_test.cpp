@@ -123,19 +123,6 @@ class TwoFrames : public GameObserver {
   std::vector<Spot> spots;
 };
 
-void WritePpm(const fs::path& path, const TwoFrames& shot) {
-  std::FILE* f = std::fopen(path.string().c_str(), "wb");
-  if (f == nullptr) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", shot.width, shot.height);
-  for (uint16_t p : shot.withThings) {
-    const Rgb c = Widen565(p);
-    const unsigned char bytes[3] = {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
-                                    static_cast<unsigned char>(c.b)};
-    std::fwrite(bytes, 1, 3, f);
-  }
-  std::fclose(f);
-}
-
 TEST(WorldThingsFrame, NewGameDrawsThePlacedThingsWhereTheyStand) {
   const char* source = std::getenv("VELDMARK_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
@@ -153,7 +140,7 @@ TEST(WorldThingsFrame, NewGameDrawsThePlacedThingsWhereTheyStand) {
   ASSERT_EQ(shot.phase, 2) << "no two frames after " << kTurns << " turns (" << shot.frames << " frames)";
   ASSERT_FALSE(shot.withThings.empty()) << "no renderer";
   ASSERT_EQ(shot.without.size(), shot.withThings.size());
-  if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) WritePpm(keep, shot);
+  if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) testsupport::WritePpm(keep, shot.width, shot.height, shot.withThings);
   EXPECT_GE(shot.turn, kTurns);
   // The land's set-up file places 67 things (21 of them living trees, in
   // the grove and the Norse woodlot; 4 dead trees among the rest) and
