@@ -54,13 +54,7 @@ bool Show(Villager* v, bool popUpMode) {
   if (v == nullptr || !popUpMode) return false;
   char16_t text[256];
   if (ComposeText(*v, text, 256) == 0) return false;
-  TW3DVector at{0.0f, 0.0f, 0.0f};
-  if (v->display != nullptr) {
-    const DisplayMatrix& m = v->display->DrawnMatrix();
-    at = TW3DVector{m.t[0], m.t[1], m.t[2]};
-  } else {
-    v->GetWorldPosition(&at);
-  }
+  TW3DVector at = VillagerSpeech::DrawnPlace(v);
   at.y += kLabelRise;
   uint32_t colour = 0xFFFFFFFFu;
   Town* town = v->GetTown();

@@ -34,7 +34,11 @@ const char16_t* SpeechLine(int32_t line, intptr_t, uint32_t* colour) {
   return g_speech.text;
 }
 
-TW3DVector DrawnPlace(SpecialVillager* v) {
+}  // namespace
+
+namespace VillagerSpeech {
+
+TW3DVector DrawnPlace(Villager* v) {
   TW3DVector at{0.0f, 0.0f, 0.0f};
   if (v->display != nullptr) {
     const DisplayMatrix& m = v->display->DrawnMatrix();
@@ -44,10 +48,6 @@ TW3DVector DrawnPlace(SpecialVillager* v) {
   }
   return at;
 }
-
-}  // namespace
-
-namespace VillagerSpeech {
 
 void Say(SpecialVillager* villager, const char16_t* text) {
   if (text == nullptr) {

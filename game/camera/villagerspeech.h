@@ -9,7 +9,10 @@
 
 #include <cstdint>
 
+#include "tw3dlib/maths/vector.h"
+
 class SpecialVillager;
+class Villager;
 
 namespace VillagerSpeech {
 
@@ -34,6 +37,10 @@ void Frame(float seconds);
 // not always on, in the pop-up text mode, or when its name is not showable.
 // True when it showed one.
 bool ShowNameLabel(SpecialVillager* villager, float labelStrength, bool labelsAlways, bool popUpMode);
+
+// Where a villager is drawn this frame (its drawn matrix's place; its world
+// place when it has no display object): labels and panels hang over it.
+TW3DVector DrawnPlace(Villager* villager);
 
 // Forgets the speaker and frees the panel (the game's display reset).
 void Forget();

@@ -122,7 +122,7 @@ float Creature::GetViewHalfWidth() {
     if (views[i].status != nearest) continue;
     const float dx = views[i].eye[0] - views[i].focus[0], dy = views[i].eye[1] - views[i].focus[1],
                 dz = views[i].eye[2] - views[i].focus[2];
-    // tan(0.875)
+    // The view's half width at that distance: its half angle is 0.875 radians.
     return std::sqrt(dx * dx + dy * dy + dz * dz) * 1.19742163f;
   }
   return 0.0f;
