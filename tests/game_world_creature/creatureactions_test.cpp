@@ -13,6 +13,7 @@
 #include "game/core/balance/inforecords_creature.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/player/interfacestatus.h"
+#include "game/world/creature/creatureactionhandlers.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactiontable.h"
 #include "game/world/creature/creatureplans.h"
@@ -407,3 +408,21 @@ TEST_F(CreatureActionsTest, GoingToTheHandFollowsItToTheEdgeOfTheArea) {
   status->UpdateTurn(100.0f);
   EXPECT_FALSE(CreatureCanDoAction(c, plan, kActionGoToHand));
 }
+
+namespace {
+
+// Each family keeps its own table: a handler number built twice would start
+// whichever family is looked up first, so every number is registered once.
+TEST(CreatureStartHandlers, EachHandlerNumberIsRegisteredByOneFamilyOnly) {
+  std::set<int32_t> seen;
+  for (const CreatureStartHandlerTable& family : CreatureStartHandlerFamilies())
+    for (const CreatureStartHandlerEntry& entry : family) {
+      EXPECT_TRUE(seen.insert(entry.handler).second) << entry.handler;
+      EXPECT_NE(entry.start, nullptr) << entry.handler;
+      EXPECT_GE(entry.handler, 0);
+      EXPECT_LT(entry.handler, kCreatureActionCount);
+    }
+  EXPECT_EQ(FindCreatureStartHandler(-1), nullptr);
+}
+
+}  // namespace

@@ -1,9 +1,11 @@
 #include "game/world/creature/creatureactions.h"
 
+#include <array>
 #include <cmath>
 
 #include "game/core/kernel/gdata.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactionhandlers.h"
 #include "game/world/temple/citadel.h"
 
 namespace {
@@ -265,71 +267,67 @@ int32_t CreatureAgenda::StartAction(int32_t action) {
 }
 
 bool CreatureAgenda::HandlerBuilt(int32_t action) {
-  switch (CreatureActionTableRow(action).handler) {
-    case 1:
-    case 36:
-    case 93:
-    case kActionBeIdle:
-    case kActionHangAroundAtHome:
-    case kActionGoToHand:
-      return IsCreatureAction(action);
-    default:
-      return false;
-  }
+  return IsCreatureAction(action) && FindCreatureStartHandler(CreatureActionTableRow(action).handler) != nullptr;
 }
 
 int32_t CreatureAgenda::RunHandler(int32_t handler, int32_t argument) {
-  switch (handler) {
-    case 1:   // MoveToPos
-    case 36:  // BringToTown
-    case 93:  // ToBeDeleted
-      return QueueNothing(argument);
-    case kActionBeIdle:
-      return BeIdle(argument);
-    case kActionHangAroundAtHome:
-      return HangAroundAtHome(argument);
-    case kActionGoToHand:
-      return GoToHand(argument);
-    case -1:
-      // Rows 0 and 2..7 have no handler and are never started.
-      return 1;
-    default:
-      // Stand-in: the start handlers not built yet refuse with "not implemented"; the action never starts.
-      // Replaced by: the start handlers of the creature actions (eating, examining, throwing, fighting,
-      // casting, partner, town and play actions).
-      creature_->SetActivityText("not implemented", 1, 1);
-      return 1;
-  }
+  // Rows 0 and 2..7 have no handler (-1) and are never started.
+  if (handler < 0) return 1;
+  if (CreatureStartHandler start = FindCreatureStartHandler(handler)) return start(*this, argument);
+  // Stand-in: the start handlers not built yet refuse with "not implemented"; the action never starts.
+  // Replaced by: the start handlers of the creature actions (eating, examining, throwing, fighting,
+  // casting, partner, town and play actions).
+  creature_->SetActivityText("not implemented", 1, 1);
+  return 1;
+}
+
+// ---- the families ----
+
+std::span<const CreatureStartHandlerTable> CreatureStartHandlerFamilies() {
+  static const std::array<CreatureStartHandlerTable, 5> families = {
+      CreatureCoreStartHandlers(), CreatureOwnBodyStartHandlers(), CreatureFightStartHandlers(),
+      CreaturePartnerStartHandlers(), CreatureWorldStartHandlers()};
+  return families;
+}
+
+CreatureStartHandler FindCreatureStartHandler(int32_t handler) {
+  for (const CreatureStartHandlerTable& family : CreatureStartHandlerFamilies())
+    for (const CreatureStartHandlerEntry& entry : family)
+      if (entry.handler == handler) return entry.start;
+  return nullptr;
 }
 
 // ---- the handlers ----
 
-int32_t CreatureAgenda::QueueNothing(int32_t /*argument*/) { return 0; }
+namespace {
 
-int32_t CreatureAgenda::BeIdle(int32_t /*argument*/) {
+int32_t QueueNothing(CreatureAgenda& /*agenda*/, int32_t /*argument*/) { return 0; }
+
+int32_t BeIdle(CreatureAgenda& agenda, int32_t /*argument*/) {
   for (int i = 0; i < 2; ++i) {
-    Add(kSubActionWait, SubArgument::Seconds(1.0f + GameFloatRand(1.0f, kSource, __LINE__)), kLookDefault,
+    agenda.Add(kSubActionWait, SubArgument::Seconds(1.0f + GameFloatRand(1.0f, kSource, __LINE__)), kLookDefault,
         kFaceRandom);
-    AddFinal(kSubActionIndividualAction, SubArgument::Integer(57), kLookDownSlowly, kFaceRandom);
+    agenda.AddFinal(kSubActionIndividualAction, SubArgument::Integer(57), kLookDownSlowly, kFaceRandom);
   }
   return 0;
 }
 
-int32_t CreatureAgenda::HangAroundAtHome(int32_t /*argument*/) {
+int32_t HangAroundAtHome(CreatureAgenda& agenda, int32_t /*argument*/) {
+  Creature* creature = agenda.GetCreature();
   TW3DVector home;
-  creature_->homePoint.ToWorld(&home);
-  const float size = creature_->GetDisplayHeight();
-  Add(kSubActionMoveToPos, SubArgument::PointAndFloat(home, size < 5.0f ? size : 5.0f), kLookAtSubActionPoint);
-  Add(kSubActionWait, SubArgument::Seconds(2.0f + GameFloatRand(3.0f, kSource, __LINE__)), kLookDefault,
+  creature->homePoint.ToWorld(&home);
+  const float size = creature->GetDisplayHeight();
+  agenda.Add(kSubActionMoveToPos, SubArgument::PointAndFloat(home, size < 5.0f ? size : 5.0f), kLookAtSubActionPoint);
+  agenda.Add(kSubActionWait, SubArgument::Seconds(2.0f + GameFloatRand(3.0f, kSource, __LINE__)), kLookDefault,
       kFaceRandom);
-  Citadel* temple = creature_->GetCitadel();
+  Citadel* temple = creature->GetCitadel();
   if (temple == nullptr || temple->heart == nullptr) {
-    AddFinal(kSubActionIndividualAction, SubArgument::Integer(57), kLookDownSlowly, kFaceRandom);
+    agenda.AddFinal(kSubActionIndividualAction, SubArgument::Integer(57), kLookDownSlowly, kFaceRandom);
     return 0;
   }
   const uint32_t r = GameRand(10, kSource, __LINE__);
   if (r == 0) {
-    AddFinal(kSubActionIndividualAction, SubArgument::Integer(57), kLookDownSlowly, kFaceRandom);
+    agenda.AddFinal(kSubActionIndividualAction, SubArgument::Integer(57), kLookDownSlowly, kFaceRandom);
     return 0;
   }
   TW3DVector heart;
@@ -342,24 +340,38 @@ int32_t CreatureAgenda::HangAroundAtHome(int32_t /*argument*/) {
       const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
       d = TW3DVector{d.x / length, d.y / length, d.z / length};
     }
-    const float k = 0.8f * creature_->confinementRadius;
+    const float k = 0.8f * creature->confinementRadius;
     const TW3DVector p{home.x + k * d.x, home.y + k * d.y, home.z + k * d.z};
     const TW3DVector q{home.x + 50.0f * d.x, home.y + 50.0f * d.y, home.z + 50.0f * d.z};
-    Add(kSubActionMoveToPos, SubArgument::PointAndFloat(p, 2.0f), kLookAtSubActionPoint);
-    Add(kSubActionTurnToFacePos, SubArgument::Point(q), kLookAtSubActionPointNear);
+    agenda.Add(kSubActionMoveToPos, SubArgument::PointAndFloat(p, 2.0f), kLookAtSubActionPoint);
+    agenda.Add(kSubActionTurnToFacePos, SubArgument::Point(q), kLookAtSubActionPointNear);
     if (GameRand(2, kSource, __LINE__) != 0)
-      AddFinal(kSubActionPointAtPoint, SubArgument::PointAndFloat(q, 1.0f), kLookAtSubActionPointNear, 21, 3000);
+      agenda.AddFinal(kSubActionPointAtPoint, SubArgument::PointAndFloat(q, 1.0f), kLookAtSubActionPointNear, 21, 3000);
     else
-      AddFinal(kSubActionStaticAction, SubArgument::IntegerAndFloat(38, 10.0f + GameFloatRand(5.0f, kSource, __LINE__)));
+      agenda.AddFinal(kSubActionStaticAction, SubArgument::IntegerAndFloat(38, 10.0f + GameFloatRand(5.0f, kSource, __LINE__)));
   }
-  Add(kSubActionTurnToFacePos, SubArgument::Point(heart), kLookAtSubActionPointNear);
-  AddFinal(kSubActionStaticAction, SubArgument::IntegerAndFloat(38, 10.0f + GameFloatRand(5.0f, kSource, __LINE__)));
+  agenda.Add(kSubActionTurnToFacePos, SubArgument::Point(heart), kLookAtSubActionPointNear);
+  agenda.AddFinal(kSubActionStaticAction, SubArgument::IntegerAndFloat(38, 10.0f + GameFloatRand(5.0f, kSource, __LINE__)));
   return 0;
 }
 
-int32_t CreatureAgenda::GoToHand(int32_t /*argument*/) {
-  AddFinal(kSubActionFollowHand, SubArgument{}, kLookAtHand);
+int32_t GoToHand(CreatureAgenda& agenda, int32_t /*argument*/) {
+  agenda.AddFinal(kSubActionFollowHand, SubArgument{}, kLookAtHand);
   if (GameRand(2, kSource, __LINE__) == 0)
-    Add(kSubActionIndividualAction, SubArgument::Integer(55), kLookAtHand);
+    agenda.Add(kSubActionIndividualAction, SubArgument::Integer(55), kLookAtHand);
   return 0;
+}
+
+}  // namespace
+
+CreatureStartHandlerTable CreatureCoreStartHandlers() {
+  static const CreatureStartHandlerEntry entries[] = {
+      {1, QueueNothing},   // MoveToPos
+      {36, QueueNothing},  // BringToTown
+      {93, QueueNothing},  // ToBeDeleted
+      {kActionBeIdle, BeIdle},
+      {kActionHangAroundAtHome, HangAroundAtHome},
+      {kActionGoToHand, GoToHand},
+  };
+  return entries;
 }

@@ -82,6 +82,8 @@ class CreatureAgenda {
  public:
   explicit CreatureAgenda(Creature* creature) : creature_(creature) {}
 
+  Creature* GetCreature() const { return creature_; }
+
   // Clears the queue, runs the row's handler with the row's argument, fails
   // a start that left the allowed area, marks the final step (the last
   // queued when none is, slot 0 when nothing was) and answers 1 when the
@@ -99,7 +101,8 @@ class CreatureAgenda {
   int32_t AddCastSpellAtObject(GameThing* belief, int32_t magicType);
 
   // Whether the row's start handler is built (rows without one and rows
-  // whose handler is not built are never started).
+  // whose handler is not built are never started): a family of
+  // creatureactionhandlers.h registers it.
   static bool HandlerBuilt(int32_t action);
 
   // The plans start afresh: no best plan, every activated and not inhibited
@@ -117,11 +120,6 @@ class CreatureAgenda {
 
  private:
   int32_t RunHandler(int32_t handler, int32_t argument);
-  // The handlers built so far, each named after its first row.
-  int32_t QueueNothing(int32_t argument);
-  int32_t BeIdle(int32_t argument);
-  int32_t HangAroundAtHome(int32_t argument);
-  int32_t GoToHand(int32_t argument);
 
   Creature* creature_;
 };

@@ -1,0 +1,3 @@
+#include "game/world/creature/creatureactionhandlers.h"
+
+CreatureStartHandlerTable CreatureOwnBodyStartHandlers() { return {}; }
