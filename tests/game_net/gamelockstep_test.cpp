@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -493,4 +494,59 @@ TEST(GameLockStep, FirefliesCaughtByBothHandsGoAlikeOnEveryMachine) {
   EXPECT_GT(most, 0u) << host;
   EXPECT_LT(last, most) << host;
   std::printf("fireflies: at most %u, %u at the end\n", most, last);
+}
+
+TEST(GameLockStep, ACreatureLedSlappedAndStrokedByTheHandStaysInStepForThreeThousandTurns) {
+  // Player one's hand ties its creature's leash to villagers, slaps it,
+  // plays reactions on its body, shortens the rope, lets it go and strokes
+  // it; player two strokes it too. The sync records of every turn and the
+  // state text at the end are alike, and the creature was led about and
+  // slapped on both machines.
+  constexpr uint32_t kTurns = 3000;
+  Game g(2, {"--idle", "10", "--turns", std::to_string(kTurns), "--seed", "11", "--lead-creature", "20", "--dumps",
+             std::to_string(kTurns)});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+  EXPECT_EQ(CountLines(ReadText(g.File(0, "sync.txt"))), kTurns);
+  const std::string dump = ReadText(g.File(0, "dump_" + std::to_string(kTurns) + ".txt"));
+  ASSERT_FALSE(dump.empty());
+  EXPECT_EQ(ReadText(g.File(1, "dump_" + std::to_string(kTurns) + ".txt")), dump);
+  const auto creatureLines = [&](int peer) {
+    const std::string events = ReadText(g.File(peer, "events.txt"));
+    EXPECT_EQ(events.find("oos"), std::string::npos) << "peer " << peer;
+    EXPECT_EQ(events.find("refused"), std::string::npos) << "peer " << peer;
+    std::string lines;
+    for (size_t at = events.find("creature "); at != std::string::npos; at = events.find("creature ", at + 1))
+      lines += events.substr(at, events.find('\n', at) - at) + "\n";
+    return lines;
+  };
+  const std::string host = creatureLines(0);
+  EXPECT_EQ(creatureLines(1), host);
+  // Where it stood, how many slaps it kept and whether a leash held it.
+  int x = 0, z = 0, slaps = 0, leashed = 0, lines = 0, leashedLines = 0;
+  unsigned after = 0;
+  float life = 0.0f;
+  int firstX = 0, firstZ = 0;
+  double farthest = 0.0;
+  for (size_t at = 0; at < host.size(); at = host.find('\n', at) + 1) {
+    if (std::sscanf(host.c_str() + at, "creature %d %d life %f slaps %d leashed %d after %u", &x, &z, &life, &slaps,
+                    &leashed, &after) != 6)
+      continue;
+    if (lines++ == 0) {
+      firstX = x;
+      firstZ = z;
+    }
+    leashedLines += leashed;
+    const double dx = static_cast<double>(x - firstX), dz = static_cast<double>(z - firstZ);
+    farthest = std::max(farthest, std::sqrt(dx * dx + dz * dz));
+  }
+  ASSERT_GE(lines, 29) << host;
+  EXPECT_GT(leashedLines, 0) << host;
+  EXPECT_GE(slaps, 19) << "a slap every 150 turns from turn 45";
+  EXPECT_GT(farthest, 65536.0 * 2.0) << "led at least two cells (20 units) from where it stood";
+  std::printf("creature: %d slaps, farthest %.1f units from its start, leashed in %d of %d samples, life %.3f\n", slaps,
+              farthest / 6553.6, leashedLines, lines, static_cast<double>(life));
 }

@@ -50,7 +50,7 @@
 //   [--fps F] [--idle MS] [--dumps a,b,c] [--bump-at T] [--stale-at T]
 //   [--chat-at T] [--linger MS] [--record FILE] [--replay FILE]
 //   [--livings N] [--poke-at T] [--hunger-at T] [--people] [--cast-at T]
-//   [--catch-fireflies T]
+//   [--catch-fireflies T] [--lead-creature T]
 //
 // With --cast-at every peer's hand goes to the land's centre (a cell apart
 // per player) and casts the first spell seed's miracle there after turn T,
@@ -63,6 +63,14 @@
 // every 15 turns through the command stream (a pick-up catches it), logged
 // "catch N after T" ("caught N at T" when it lands), and sends nothing else; each change of the number of fireflies is logged with
 // its turn ("fireflies N after T").
+//
+// With --lead-creature, after turn T player one's hand (the owner of the
+// land's creature) works its creature through the command stream every 25
+// turns, in a round of six: the leash tied to a villager (so the creature is
+// led there), a slap, a reaction played on the body, a shorter rope, the
+// leash let go, a stroke; the other players stroke it now and then. Every
+// 100 turns each machine logs the creature ("creature X Z life L slaps N
+// leashed B after T"); the stream sends nothing else.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +95,7 @@
 #include "game/world/landground.h"
 #include "game/world/landload.h"
 #include "game/core/kernel/systems/sky.h"
+#include "game/world/creature/creature.h"
 #include "game/world/features/firefly.h"
 #include "game/world/magic/spell.h"
 #include "game/world/people/people.h"
@@ -127,6 +136,7 @@ struct Options {
   int64_t hungerAt = -1;
   int64_t castAt = -1;
   int64_t catchAt = -1;
+  int64_t leadAt = -1;
   bool people = false;
   uint32_t livings = 0;
   uint32_t linger = 60000;
@@ -476,6 +486,69 @@ struct Commands {
   }
 };
 
+int32_t FloatBits(float f) {
+  int32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+// The creature scene's command of this turn (see --lead-creature): it reads
+// the world only to name a villager; what it sends reaches every machine.
+void WriteCreatureCommand(GameState& game, Commands& commands, int number, uint32_t sinceStart) {
+  Creature* creature = game.players[0].creature;
+  if (creature == nullptr) return;
+  if (number != 0) {
+    if (sinceStart % 37 == static_cast<uint32_t>(number))
+      game.packet.SendThingAndValueC(kCmdCreatureStroked, HeapOffsetOf(creature), FloatBits(0.25f));
+    return;
+  }
+  if (sinceStart % 25 != 0) return;
+  switch ((sinceStart / 25) % 6) {
+    case 0: {
+      std::vector<Villager*> villagers;
+      for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+        if (auto* v = dynamic_cast<Villager*>(l); v != nullptr && v->IsAlive() != 0) villagers.push_back(v);
+      if (!villagers.empty())
+        game.packet.SendCommandWithThing(kCmdLeashToObject,
+                                         HeapOffsetOf(villagers[commands.Next(static_cast<uint32_t>(villagers.size()))]));
+      break;
+    }
+    case 1: {
+      uint8_t slap[48] = {};
+      for (uint8_t& b : slap) b = static_cast<uint8_t>(commands.Next(256));
+      const int32_t grade = static_cast<int32_t>(1 + commands.Next(3));
+      std::memcpy(slap + 44, &grade, sizeof grade);
+      game.packet.SendByteString(kCmdCreatureSlapped, slap, sizeof slap);
+      break;
+    }
+    case 2: {
+      static const int32_t kReactions[] = {165, 171, 154};
+      game.packet.SendThingAndThreeValues(kCmdCreatureReaction, HeapOffsetOf(creature), kReactions[commands.Next(3)],
+                                          static_cast<int32_t>(commands.Next(2)), 0);
+      break;
+    }
+    case 3:
+      game.packet.SendValueC(kCmdLeashLength, FloatBits(40.0f + static_cast<float>(commands.Next(80))));
+      break;
+    case 4:
+      game.packet.SendCommand(kCmdLeashLetGo);
+      break;
+    default:
+      game.packet.SendThingAndValueC(kCmdCreatureStroked, HeapOffsetOf(creature), FloatBits(0.5f));
+      break;
+  }
+}
+
+std::string CreatureLine(GameState& game, uint32_t turn) {
+  Creature* creature = game.players[0].creature;
+  if (creature == nullptr) return "no creature after " + std::to_string(turn);
+  char line[160];
+  std::snprintf(line, sizeof line, "creature %d %d life %.4f slaps %d leashed %d after %u", creature->position.x,
+                creature->position.z, static_cast<double>(creature->GetLife()), static_cast<int>(creature->body.SlapRecords().size()),
+                creature->IsOnLeash() ? 1 : 0, turn);
+  return line;
+}
+
 bool Parse(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -505,6 +578,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--hunger-at" && value(&v)) o->hungerAt = std::atoll(v);
     else if (a == "--cast-at" && value(&v)) o->castAt = std::atoll(v);
     else if (a == "--catch-fireflies" && value(&v)) o->catchAt = std::atoll(v);
+    else if (a == "--lead-creature" && value(&v)) o->leadAt = std::atoll(v);
     else if (a == "--livings" && value(&v)) o->livings = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--linger" && value(&v)) o->linger = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--record" && value(&v)) o->record = v;
@@ -674,6 +748,7 @@ int main(int argc, char** argv) {
   int gone = 0;
   int32_t spells = 0;
   int32_t fireflies = 0;
+  uint32_t leadSentFor = 0;
   while (turn < o.turns && !lost) {
     const uint32_t frameStart = platform::GetTickCount();
     int ran = 0;
@@ -737,6 +812,7 @@ int main(int argc, char** argv) {
             g_world.Log("catch " + std::to_string(o.number) + " after " + std::to_string(turn));
           }
         }
+        if (o.leadAt >= 0 && turn % 100 == 0) g_world.Log(CreatureLine(*game, turn));
         if (FireFly::ListCount() != fireflies) {
           fireflies = FireFly::ListCount();
           g_world.Log("fireflies " + std::to_string(fireflies) + " after " + std::to_string(turn));
@@ -809,8 +885,14 @@ int main(int argc, char** argv) {
     // The staleness scene keeps the stream quiet for its last turns before it.
     // The fireflies' scene sends its catches alone: a hand holding a thing
     // the stream picked up could catch nothing.
-    if (o.catchAt < 0 && (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt))
+    if (o.catchAt < 0 && o.leadAt < 0 && (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt))
       commands.Write(*game, o.number, o.staleAt < 0);
+    // The creature scene: one frame's command a turn at most (a frame that
+    // ran no turn sends nothing, so each turn's command goes once).
+    if (o.leadAt >= 0 && turn > static_cast<uint32_t>(o.leadAt) && turn != leadSentFor) {
+      leadSentFor = turn;
+      WriteCreatureCommand(*game, commands, o.number, turn - static_cast<uint32_t>(o.leadAt));
+    }
     if (o.people) commands.WritePeople(*game, o.number);
     game->packet.FlushCommandPacket();
     if (o.fps > 0) {
