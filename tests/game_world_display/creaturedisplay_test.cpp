@@ -114,6 +114,37 @@ TEST_F(CreatureDisplayTest, ASlapsReactionMovesTheDrawnBodyWithinItsFrames) {
   EXPECT_LT(Differing(before, Drawn(c, 1.0f)), Lit(before) / 20);
 }
 
+TEST_F(CreatureDisplayTest, SkinMarksShowOnTheDrawnBodyWhereTheyAreStamped) {
+  Creature* c = Standing();
+  ASSERT_NE(c, nullptr);
+  const std::vector<uint16_t> before = Drawn(c, 1.0f);
+  // Marks over the skin's texels of one half (v below 128), then of the
+  // other: the drawn colours change inside the silhouette only (a mark is
+  // painted into the skin, never beside it), and each half's marks change
+  // pixels of their own.
+  const auto markHalf = [&](uint32_t firstV) {
+    for (uint32_t v = firstV + 2; v < firstV + 128; v += 8)
+      for (uint32_t u = 2; u < 256; u += 8) c->body.AddMark(v << 8 | u, 4, 0);
+  };
+  const auto changedBy = [&](const std::vector<uint16_t>& from, const std::vector<uint16_t>& to) {
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < from.size(); ++i) {
+      if (from[i] != to[i]) changed.push_back(i);
+      EXPECT_FALSE(from[i] == 0 && to[i] != 0) << "a mark drawn off the body at " << i;
+    }
+    return changed;
+  };
+  markHalf(0);
+  const std::vector<uint16_t> left = Drawn(c, 1.0f);
+  markHalf(128);
+  const std::vector<uint16_t> both = Drawn(c, 1.0f);
+  const std::vector<size_t> byLeft = changedBy(before, left), byRight = changedBy(left, both);
+  EXPECT_GT(static_cast<int>(byLeft.size()), Lit(before) / 50) << "the marks show";
+  EXPECT_GT(static_cast<int>(byRight.size()), Lit(before) / 50);
+  EXPECT_NE(byLeft, byRight) << "where a mark is stamped decides where it shows";
+  EXPECT_EQ(Lit(both), Lit(before));
+}
+
 TEST_F(CreatureDisplayTest, TheHandMeetsThePosedBody) {
   Creature* c = Standing();
   ASSERT_NE(c, nullptr);

@@ -51,18 +51,19 @@ void AddBox(meshbuild::Primitive* p, const float c[3], const float h[3]) {
   }
 }
 
-// The skin: a two-tone fur of 256 x 256 five-five-five texels, lighter or
-// darker by the tint.
+// The skin: a two-tone fur of 256 x 256 texels, lighter or darker by the
+// tint, four bits each of alpha (opaque), red, green and blue: the layout
+// the skin paint and the damage stamps write.
 std::vector<std::uint16_t> SkinPixels(float tint) {
   std::vector<std::uint16_t> pixels(65536);
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 256; ++x) {
       const bool stripe = ((x / 16 + y / 32) % 2) == 0;
-      const float r = (stripe ? 18.0F : 13.0F) * tint, g = (stripe ? 11.0F : 8.0F) * tint,
-                  b = (stripe ? 6.0F : 4.0F) * tint;
-      auto clamp = [](float v) { return static_cast<std::uint16_t>(v > 31.0F ? 31 : v < 0.0F ? 0 : static_cast<int>(v)); };
+      const float r = (stripe ? 9.0F : 6.5F) * tint, g = (stripe ? 5.5F : 4.0F) * tint,
+                  b = (stripe ? 3.0F : 2.0F) * tint;
+      auto clamp = [](float v) { return static_cast<std::uint16_t>(v > 15.0F ? 15 : v < 0.0F ? 0 : static_cast<int>(v)); };
       pixels[static_cast<std::size_t>(y * 256 + x)] =
-          static_cast<std::uint16_t>(0x8000 | clamp(r) << 10 | clamp(g) << 5 | clamp(b));
+          static_cast<std::uint16_t>(0xF000 | clamp(r) << 8 | clamp(g) << 4 | clamp(b));
     }
   return pixels;
 }
@@ -416,6 +417,8 @@ meshbuild::Mesh BuildFormMesh(const CreatureSource& source, int form) {
   // One primitive: each bone's boxes in bone order, one skin run each.
   meshbuild::Primitive primitive;
   primitive.textureId = 0x4C00;
+  // Opaque and textured: the skin (and every mark painted into it) shows.
+  primitive.mode = 2;
   for (std::size_t b = 0; b < source.bones.size(); ++b) {
     const std::size_t before = primitive.vertices.size();
     for (const BoxSource& box : source.boxes) {
