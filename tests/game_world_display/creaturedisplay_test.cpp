@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "game/core/kernel/systems/creaturebody.h"
@@ -38,6 +39,11 @@ class CreatureDisplayTest : public CreatureTest {
     TW3DRender::Initialised() = 1;
     ASSERT_EQ(TW3DRender::Start(), 1);
     CreatureDisplay::Open();
+    // The eyes' meshes of the world the build wrote.
+    const std::filesystem::path data = std::filesystem::path(std::getenv("VELDMARK_BUILD_DIR")) / "world" / "Data";
+    for (const char* eye : {"eyeball.t3d", "eyelid.t3d"})
+      std::filesystem::copy_file(data / eye, std::filesystem::path("Data") / eye,
+                                 std::filesystem::copy_options::overwrite_existing);
   }
   void TearDown() override {
     CreatureDisplay::Close();
@@ -143,6 +149,46 @@ TEST_F(CreatureDisplayTest, SkinMarksShowOnTheDrawnBodyWhereTheyAreStamped) {
   EXPECT_GT(static_cast<int>(byRight.size()), Lit(before) / 50);
   EXPECT_NE(byLeft, byRight) << "where a mark is stamped decides where it shows";
   EXPECT_EQ(Lit(both), Lit(before));
+}
+
+TEST_F(CreatureDisplayTest, TheEyesFollowTheLookPointAndTheLidsCloseOverThem) {
+  Creature* c = Standing();
+  ASSERT_NE(c, nullptr);
+  TW3DVector spots[9];
+  ASSERT_TRUE(CreatureDisplay::HandBody(c)->StrokeSpots(spots));
+  const TW3DVector head = spots[0];
+  // Face to face, close up.
+  TW3DCamera::SetLookAt({head.x, head.y + 0.5f, head.z + 8.0f}, {head.x, head.y + 0.5f, head.z});
+  const auto differing = [](const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+    return n;
+  };
+  // Drawn a few frames, so the eyes' smoothers settle.
+  const auto settled = [&]() {
+    std::vector<uint16_t> px;
+    for (int i = 0; i < 8; ++i) px = Drawn(c, 1.0f);
+    return px;
+  };
+  c->body.eyelidState = 2;
+  c->body.blinkPhase = 0;
+  c->body.lookPoint = TW3DVector{head.x + 30.0f, head.y, head.z + 20.0f};
+  const std::vector<uint16_t> right = settled();
+  c->body.lookPoint = TW3DVector{head.x - 30.0f, head.y, head.z + 20.0f};
+  const std::vector<uint16_t> left = settled();
+  EXPECT_GT(differing(right, left), 4) << "the pupils turn with the look";
+  // Shut (asleep): the lids cover the eyes, and open again.
+  c->body.eyelidState = 1;
+  const std::vector<uint16_t> shut = settled();
+  EXPECT_GT(differing(left, shut), 8) << "the lids close";
+  c->body.eyelidState = 2;
+  EXPECT_EQ(differing(left, settled()), 0);
+  // Halfway through a blink's closing the lids are between.
+  c->body.blinkPhase = 1;
+  c->body.blinkTimer = 100;
+  const std::vector<uint16_t> half = settled();
+  EXPECT_GT(differing(left, half), 0);
+  EXPECT_GT(differing(shut, half), 0);
 }
 
 TEST_F(CreatureDisplayTest, TheHandMeetsThePosedBody) {

@@ -290,6 +290,23 @@ TW3DSurfacePoint PointOnBox(const meshbuild::Primitive& p, int firstVertex) {
   return point;
 }
 
+// A point of a box's face by its weights on the face's second triangle
+// (first corner, then the far corner and the corner beside it): (w1, w2)
+// (0.25, 0.5) is the face's upper left quarter's middle, (0.75, 0) the
+// upper right's.
+TW3DSurfacePoint PointOnFace(const meshbuild::Primitive& p, int firstVertex, float w1, float w2) {
+  TW3DSurfacePoint point;
+  point.group = 0;
+  const int corners[3] = {firstVertex, firstVertex + 2, firstVertex + 3};
+  for (int i = 0; i < 3; ++i) {
+    point.vertex[i] = corners[i];
+    point.run[i] = RunOf(p, corners[i]);
+  }
+  point.w1 = w1;
+  point.w2 = w2;
+  return point;
+}
+
 }  // namespace
 
 std::int32_t CreatureSource::Bone(const std::string& name) const {
@@ -555,12 +572,19 @@ bool BuildBody(const CreatureSource& source, const MorphSpec& spec, const std::s
   k.skinPointPresent = {1, 0};
   k.skinPoint[0] = PointOnBox(primitive, chest + 16);  // the front face
   k.eyeScale = 1.0F;
+  // The eyes high on the head's front face, a quarter of its width either
+  // side of the middle; each lid's hinge point beside its eye towards the
+  // middle. The eyeballs sit on their points (depth 0). Lid angles in half
+  // turns: at rest a little back, closed a quarter turn over the eye, open
+  // three quarters back less the eye's own tilt.
+  const float eyeWeights[4][2] = {{0.25F, 0.5F}, {0.75F, 0.0F}, {0.4F, 0.35F}, {0.6F, 0.15F}};
   for (int e = 0; e < 4; ++e) {
-    k.eyes[static_cast<std::size_t>(e)].point = PointOnBox(primitive, head + 16 + (e % 2));
+    k.eyes[static_cast<std::size_t>(e)].point =
+        PointOnFace(primitive, head + 16, eyeWeights[e][0], eyeWeights[e][1]);
     k.eyes[static_cast<std::size_t>(e)].present = 1;
-    k.eyes[static_cast<std::size_t>(e)].value = e < 2 ? 0.1F : 0.0F;
+    k.eyes[static_cast<std::size_t>(e)].value = 0.0F;
   }
-  k.lidAngles = {{{0.0F, 0.0F, 0.0F}, {0.1F, 0.5F, -0.1F}, {0.0F, 0.0F, 0.0F}}};
+  k.lidAngles = {{{0.0F, 0.0F, 0.0F}, {-0.15F, 0.5F, -0.75F}, {0.0F, 0.0F, 0.0F}}};
   std::snprintf(k.soundBank.data(), 32, "%s", name.c_str());
   k.danceMultipliers.fill(1);
   const std::int32_t strikers[4] = {k.rightHand, source.Bone("hand_l"), k.rightFoot, source.Bone("foot_l")};

@@ -189,6 +189,27 @@ std::vector<Primitive> Dome(std::uint32_t rgb, P3 c, float r, int n, std::vector
   return s.Take();
 }
 
+// The upper half of a dome: a bowl turned over, open at its rim round the
+// centre's height (an eyelid over an eyeball).
+std::vector<Primitive> Cap(std::uint32_t rgb, P3 c, float r, int n, std::vector<std::uint32_t>* sw) {
+  Solid s(rgb, c, sw);
+  const int bands = std::max(1, n / 4);
+  auto ring = [&](int band) {
+    const float a = kTurn * 0.25f * (1.0f + static_cast<float>(band) / static_cast<float>(bands));
+    return Ring(c, c.y - r * std::cos(a), r * std::sin(a), n, 0);
+  };
+  const P3 top{c.x, c.y + r, c.z};
+  for (int band = 0; band < bands; ++band) {
+    const std::vector<P3> lo = ring(band), hi = ring(band + 1);
+    for (int i = 0; i < n; ++i) {
+      const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>((i + 1) % n);
+      if (band == bands - 1) s.Face({lo[a], lo[b], top});
+      else s.Face({lo[a], lo[b], hi[b], hi[a]});
+    }
+  }
+  return s.Take();
+}
+
 // Three rings of eight, each turned half a step and their radii varied, so
 // the stone looks broken rather than turned.
 std::vector<Primitive> Lump(std::uint32_t rgb, P3 c, float r, float h, std::vector<std::uint32_t>* sw) {
@@ -268,7 +289,7 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
       source->shapes.emplace(open, std::move(current));
       open.clear();
     } else if (word == "box" || word == "roof" || word == "cone" || word == "drum" || word == "lump" ||
-               word == "dome" || word == "window") {
+               word == "dome" || word == "cap" || word == "window") {
       std::string colour;
       P3 c;
       float a = 0, b = 0, d = 0;
@@ -281,7 +302,7 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
         used = 0;
       }
       if (used != colour.size() || colour.size() != 6) return fail("colour " + colour + " is not RRGGBB");
-      const bool third = word != "lump" && word != "dome";
+      const bool third = word != "lump" && word != "dome" && word != "cap";
       if (third && !(in >> d)) return fail("bad " + word + " line");
       std::string extra;
       if (in >> extra) return fail("too many numbers on a " + word + " line");
@@ -304,6 +325,10 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
       if (word == "dome") {
         if (b < 4 || b > 32 || b != std::floor(b)) return fail("a dome has 4 to 32 sides");
         made = Dome(colour32, c, a, static_cast<int>(b), sw);
+      }
+      if (word == "cap") {
+        if (b < 4 || b > 32 || b != std::floor(b)) return fail("a cap has 4 to 32 sides");
+        made = Cap(colour32, c, a, static_cast<int>(b), sw);
       }
       for (Primitive& p : made) prims.push_back(std::move(p));
       if (source->swatches.size() > kSwatchesPerRow * kSwatchesPerRow) return fail("more colours than the palette holds");

@@ -11,6 +11,7 @@
 //     drum  <colour> cx cy cz r h n      an upright cylinder of n sides
 //     lump  <colour> cx cy cz r h        an eight-sided tapering rock
 //     dome  <colour> cx cy cz r n        a sphere of n sides seen from inside too
+//     cap   <colour> cx cy cz r n        the dome's upper half, open at cy
 //     window <colour> cx cy cz hx hy hz  a lit window: a box set proud of a
 //                                        wall, drawn only in the glow colour an
 //                                        abode is given at night, never by day

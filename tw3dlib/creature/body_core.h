@@ -496,7 +496,9 @@ class TW3DBodyCore {
   std::int32_t turnSide = 0;
   std::int32_t pendingTurn = 0;
   float pendingTurnHeading = 0.0F;
-  std::int32_t eyelidState = 0;
+  // The lids: 0 held at rest, 1 closed (asleep), 2 open and blinking (a new
+  // body's), 3 wide-eyed, 4 blinking with the eyes fixed ahead.
+  std::int32_t eyelidState = 2;
   std::int32_t dropCounter = 0;
   std::int32_t objectActionStatus = 0;
   std::int32_t fightMove = 0;

@@ -10,6 +10,7 @@
 #include "game/core/kernel/systems/creaturebody.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/display/creatureeyes.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/creature/creature_body.h"
 #include "tw3dlib/mesh/bone_ellipsoids.h"
@@ -135,8 +136,10 @@ class DrawnCreature final : public HandCreatureBody {
     TW3DMeshDraw::DrawParts(mesh, toCamera_.data(), &DrawInOwnColour);
     TW3DRender::ObjectColour() = keptColour;
     state.objectMatrix = keptMatrix;
+    eyes_.Draw(body_, *mesh, pose_, creature_->body, g_light, camera.cameraMatrix);
     return true;
   }
+  const creatureeyes::EyeSet& Eyes() const { return eyes_; }
 
   // ---- the hand's questions ----
   float Size() override { return creature_->body.userSize; }
@@ -265,6 +268,7 @@ class DrawnCreature final : public HandCreatureBody {
   std::vector<TW3DMatrix> toCamera_;
   TW3DBodyMarks painted_;
   std::vector<TW3DBoneBox> boxes_;
+  creatureeyes::EyeSet eyes_;
 };
 
 // The drawn bodies by creature (looked up, never walked in address order
@@ -310,6 +314,7 @@ void Open() { SetCreatureHandBodySource(&HandBodySource); }
 void Close() {
   SetCreatureHandBodySource(nullptr);
   Bodies().clear();
+  creatureeyes::ReleaseMeshes();
 }
 
 bool Draw(Creature* creature, TW3DObject* engine, float turnFraction) {
