@@ -153,9 +153,9 @@ TEST(LabelFrame, ThePointedVillagersPopUpTextStandsAboveItOnlyInThePopUpMode) {
     }
   }
   // The panel: four lines of 16 pixels (a plain villager has no name line)
-  // and 4 of margin, its bottom 50 above
-  // the anchor, centred over it (our world has no 3-D font, so no text widens
-  // it). The changed pixels' box is the panel's.
+  // and 4 of margin, its bottom 50 above the anchor, centred over it, with
+  // the lines' text in the world's 3-D font. The changed pixels' box is the
+  // panel's.
   const int half = shot.width / 4;
   int left = shot.width, right = -1, top = shot.height, bottom = -1;
   long inside = 0;
@@ -178,6 +178,14 @@ TEST(LabelFrame, ThePointedVillagersPopUpTextStandsAboveItOnlyInThePopUpMode) {
   EXPECT_NEAR(bottom - top, 4 * 16 + 4, 3) << "four lines tall";
   EXPECT_NEAR((left + right) / 2, shot.anchorX, 3) << "centred over the villager";
   EXPECT_LE(beside, inside / 20);
+  // The text: light ink on the dark panel, in every line.
+  for (int line = 0; line < 4; ++line) {
+    long ink = 0;
+    for (int y = top + 2 + line * 16; y < top + 2 + (line + 1) * 16 && y < shot.height; ++y)
+      for (int x = std::max(0, left); x <= right && x < shot.width; ++x)
+        ink += Luma(shot.pictures[0][static_cast<std::size_t>(y) * shot.width + x]) > 180 ? 1 : 0;
+    EXPECT_GT(ink, 20) << "line " << line << " has text";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <utility>
+
+#include "platform/gdi/gdi.h"
 
 namespace fontbuild {
 namespace {
@@ -64,8 +67,8 @@ std::vector<std::uint8_t> EncodeRuns(const std::vector<std::uint8_t>& ink) {
   return out;
 }
 
-bool WriteFont(const std::string& name, std::uint32_t height, std::vector<Glyph> glyphs,
-               std::string* error) {
+bool EncodeFont(std::uint32_t height, std::vector<Glyph> glyphs, std::vector<std::uint8_t>* metrics,
+                std::vector<std::uint8_t>* bitmaps, std::string* error) {
   std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& l, const Glyph& r) { return l.code < r.code; });
   std::vector<std::uint8_t> met, fnt;
   Put32(met, height);
@@ -93,7 +96,36 @@ bool WriteFont(const std::string& name, std::uint32_t height, std::vector<Glyph>
     Put32(met, static_cast<std::uint32_t>(runs.size()));
     fnt.insert(fnt.end(), runs.begin(), runs.end());
   }
-  return WriteFile(name + ".met", met, error) && WriteFile(name + ".fnt", fnt, error);
+  *metrics = std::move(met);
+  *bitmaps = std::move(fnt);
+  return true;
+}
+
+bool WriteFont(const std::string& name, std::uint32_t height, std::vector<Glyph> glyphs, std::string* error) {
+  std::vector<std::uint8_t> met, fnt;
+  return EncodeFont(height, std::move(glyphs), &met, &fnt, error) && WriteFile(name + ".met", met, error) &&
+         WriteFile(name + ".fnt", fnt, error);
+}
+
+bool RasteriseGlyphs(const std::string& fontFile, int height, std::vector<Glyph>* glyphs, std::string* error) {
+  platform::gdi::GlyphRasteriser raster;
+  if (!raster.Open(fontFile.c_str(), height, error)) return false;
+  auto add = [&](char32_t code) {
+    platform::gdi::GlyphBitmap bitmap;
+    if (!raster.Render(code, &bitmap)) return;
+    Glyph g;
+    g.code = static_cast<char16_t>(code);
+    g.width = bitmap.width;
+    g.ink = std::move(bitmap.ink);
+    g.a = bitmap.a;
+    g.b = bitmap.b;
+    g.c = bitmap.c;
+    glyphs->push_back(std::move(g));
+  };
+  for (char32_t c = 0x20; c <= 0x7E; ++c) add(c);
+  for (char32_t c = 0xA0; c <= 0xFF; ++c) add(c);
+  for (char32_t c : {U'\u2013', U'\u2014', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2026'}) add(c);
+  return true;
 }
 
 }  // namespace fontbuild

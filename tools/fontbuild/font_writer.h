@@ -23,8 +23,17 @@ struct Glyph {
 // split with an empty run of the other colour between the pieces.
 std::vector<std::uint8_t> EncodeRuns(const std::vector<std::uint8_t>& ink);
 
-// Writes both files; glyphs are sorted by code and duplicates refused. False with a reason.
+// Both files' bytes; glyphs are sorted by code and duplicates refused. False with a reason.
+bool EncodeFont(std::uint32_t height, std::vector<Glyph> glyphs, std::vector<std::uint8_t>* metrics,
+                std::vector<std::uint8_t>* bitmaps, std::string* error);
+
+// Writes both files (EncodeFont's bytes). False with a reason.
 bool WriteFont(const std::string& hostPathWithoutExtension, std::uint32_t height,
                std::vector<Glyph> glyphs, std::string* error);
+
+// The printable ASCII and Latin-1 characters and the typographic quotes,
+// dashes and ellipsis of a TrueType font, rasterised into cells `height`
+// pixels tall. False with a reason when the font cannot be read.
+bool RasteriseGlyphs(const std::string& fontFile, int height, std::vector<Glyph>* glyphs, std::string* error);
 
 }  // namespace fontbuild

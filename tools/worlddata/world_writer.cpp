@@ -29,6 +29,7 @@
 #include "tools/worlddata/leash_writer.h"
 #include "tools/worlddata/logo_writer.h"
 #include "tools/worlddata/screen_fonts.h"
+#include "tools/worlddata/text_fonts.h"
 #include "tools/worlddata/symbol_writer.h"
 
 namespace fs = std::filesystem;
@@ -509,6 +510,12 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> fonts;
     if (!BuildScreenFonts(&fonts, &error)) r.errors.push_back("screen fonts: " + error);
+    for (const auto& [relative, bytes] : fonts) emit(relative, bytes);
+  }
+  // The 3-D fonts of the world's labels, panels and help.
+  {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> fonts;
+    if (!BuildTextFonts(&fonts, &error)) r.errors.push_back("text fonts: " + error);
     for (const auto& [relative, bytes] : fonts) emit(relative, bytes);
   }
   // The built-in player symbols and the rival gods' symbols.
