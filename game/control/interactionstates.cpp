@@ -433,11 +433,12 @@ void InterfaceController::ClickTarget(Object* object) {
 
 // A leash post asks for its leash mode through the command (the post is
 // chosen when the command runs, on every machine); clicking the chosen
-// post again changes nothing. The entrance takes this player into the
+// post again shows it unchosen here and sends nothing. The entrance takes this player into the
 // temple (the rooms' provider).
 bool InterfaceController::ClickHeartObject(Object* object) {
   const int32_t player = PlayerNumber();
   if (auto* post = dynamic_cast<LeashObj*>(object)) {
+    if (post->DeselectLocally(player)) return true;
     const int32_t mode = post->ClickMode(player);
     if (mode != 0) {
       CurrentGame().Sound().PlaySampleAt(kLeashClickBank, kLeashClickSample, nullptr);

@@ -73,6 +73,18 @@ TEST_F(LeashTest, AClickAsksForThePostsModeAndChoosesNothingByItself) {
   heart->SetLeashMode(2);
   EXPECT_EQ(heart->leash->posts[1]->ClickMode(1), 0);
   EXPECT_EQ(heart->leash->posts[0]->ClickMode(1), 1);
+  // A click on the chosen post shows it unchosen on this machine only: the
+  // game's chosen post and mode stay, nothing is asked, and the next click
+  // asks for its mode again, which the command then chooses afresh.
+  EXPECT_FALSE(heart->leash->posts[1]->DeselectLocally(0)) << "another player's post";
+  EXPECT_FALSE(heart->leash->posts[0]->DeselectLocally(1)) << "a post not chosen";
+  EXPECT_TRUE(heart->leash->posts[1]->DeselectLocally(1));
+  EXPECT_FALSE(heart->leash->posts[1]->IsShownSelected());
+  EXPECT_TRUE(heart->leash->posts[1]->IsSelected());
+  EXPECT_EQ(heart->GetLeashMode(), 2);
+  EXPECT_EQ(heart->leash->posts[1]->ClickMode(1), 2);
+  heart->SetLeashMode(2);
+  EXPECT_TRUE(heart->leash->posts[1]->IsShownSelected());
 }
 
 TEST_F(LeashTest, TheCommandChoosesThePostOfItsSendersHeartOnly) {

@@ -212,7 +212,7 @@ void DrawPosts(CitadelHeart& heart, Extras& extras, float seconds) {
     PostSpin& spin = extras.spins[i];
     AdvanceSpin(&spin, seconds);
     const TW3DVector at = WorldOf(post->position);
-    const bool chosen = post->IsSelected();
+    const bool chosen = post->IsShownSelected();
     const float scale = chosen ? 1.5f : 1.0f;
     o->SetPosAngleScale(at, {spin.angleA, spin.angleB, 0.0f}, scale);
     // Stand-in: the post's sprite (its textures are not in our world) is

@@ -165,6 +165,7 @@ void CitadelHeart::CreateLeash() {
 void CitadelHeart::SetLeashMode(int32_t mode) {
   if (leash == nullptr || mode < 1 || mode > kLeashPosts) return;
   leash->selected = mode - 1;
+  leash->shownDeselected = -1;
 }
 
 int32_t CitadelHeart::GetLeashMode() const {

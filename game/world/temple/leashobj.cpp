@@ -38,9 +38,17 @@ int32_t LeashObj::GetHelpTextId() { return postIndex >= 0 && postIndex < kLeashP
 
 bool LeashObj::IsSelected() const { return owner != nullptr && owner->selected == postIndex; }
 
+bool LeashObj::IsShownSelected() const { return IsSelected() && owner->shownDeselected != postIndex; }
+
 int32_t LeashObj::ClickMode(int32_t player) const {
-  if (!IsClickableBy(player) || IsSelected() || postIndex < 0 || postIndex >= kLeashPosts) return 0;
+  if (!IsClickableBy(player) || IsShownSelected() || postIndex < 0 || postIndex >= kLeashPosts) return 0;
   return postIndex + 1;
+}
+
+bool LeashObj::DeselectLocally(int32_t player) {
+  if (!IsClickableBy(player) || !IsShownSelected()) return false;
+  owner->shownDeselected = postIndex;
+  return true;
 }
 
 CitadelEntrance::CitadelEntrance(const MapCoords& at, GObjectInfo* record) : Object(at, record) {

@@ -23,10 +23,14 @@ class LeashObj;
 
 inline constexpr int32_t kLeashPosts = 3;
 
-// The heart's three posts and the one chosen (-1 none).
+// The heart's three posts and the one chosen (-1 none). `shownDeselected`
+// is this machine's alone (LOCAL, never saved or hashed): the chosen post
+// its player clicked again, shown unchosen here until a mode command
+// chooses a post again.
 struct CitadelLeash {
   int32_t selected = -1;
   LeashObj* posts[kLeashPosts] = {};
+  int32_t shownDeselected = -1;
 };
 
 class LeashObj : public Object {
@@ -48,9 +52,15 @@ class LeashObj : public Object {
   // The post answers clicks of its own player only.
   bool IsClickableBy(int32_t player) const { return player == playerNumber; }
   // The leash mode a click of `player` asks for: 1..3 for the post's mode,
-  // 0 for nothing (another player's post, or the post already chosen).
+  // 0 for nothing (another player's post, or the post shown chosen).
   int32_t ClickMode(int32_t player) const;
   bool IsSelected() const;
+  // Whether the post shows as chosen on this machine (chosen, and not
+  // clicked off here since).
+  bool IsShownSelected() const;
+  // A click of `player` on the post shown chosen: shown unchosen on this
+  // machine, no command sent; true when it was.
+  bool DeselectLocally(int32_t player);
 
   int32_t postIndex = 0;
   CitadelLeash* owner = nullptr;
