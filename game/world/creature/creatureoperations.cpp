@@ -346,6 +346,7 @@ void Creature::Archive(GameArchive& ar) {
     ar.Coords12(mind.rememberedPlace);
     ar.Coords12(mind.destination);
     ar.Fields(mind.holdCounts);
+    ar.Thing(sub.castSpell);
   }
   if (!ar.Reading() || !ar.Ok()) return;
   if (agenda.offeringPlayer < -1 || agenda.offeringPlayer > 7 || agenda.stepTurns < 0 ||

@@ -332,6 +332,7 @@ void Creature::ForgetRemovedSubActionThings() {
   DropIfRemoved(sub.arena);
   DropIfRemoved(sub.spotVisual);
   DropIfRemoved(sub.totem);
+  DropIfRemoved(sub.castSpell);
   DropIfRemoved(actions.objectToUse);
   // A plan whose objects left the game is decided anew.
   CreaturePlan& plan = mind.plan;

@@ -14,7 +14,7 @@ namespace {
 // The creature's miracle at the slot's object (a thing still in the game), else at the slot's point, cast
 // from its body: the size 1.1 x the object's radius (a creature's 16.5 x its body scale; 10 at a point), the
 // effect row's initial power and the record's creature duration; refused when the record will not take the
-// target.
+// target. The spell made is the creature's cast spell until it ends or the next cast.
 // Stand-in: the creature casts at once, for nothing and from its body's position: no practice count (no first
 // casts fail), no fight spell energy, spell cost, exhaustion test or power draw, no hands' visuals, and a
 // refused cast does not make the player's attention its desire. Replaced by: Creature::CastMagicAtObject and
@@ -39,9 +39,9 @@ bool CastMagic(Creature& c, int32_t spell) {
                     -1);
     source.aim = ThingWorldPoint(target);
     source.AimFromOrigin();
-    c.ReleaseHeldThings();
     // The cast was made even when the spell does not start.
     CastAtObject(*info, target, &c, parameters, &made, source);
+    c.sub.castSpell = made;
     return true;
   }
   if (slot.argumentKind != kSubArgumentPointIntegerFloatAndSpell) return false;
@@ -50,8 +50,8 @@ bool CastMagic(Creature& c, int32_t spell) {
   parameters.Init(10.0f, -1);
   source.aim = slot.point;
   source.AimFromOrigin();
-  c.ReleaseHeldThings();
   CastAtPosition(*info, at, &c, parameters, &made, source);
+  c.sub.castSpell = made;
   return true;
 }
 
