@@ -234,3 +234,45 @@ TEST(OwnBodyFaces, TheFacePicksByTheCounterAndTheMood) {
   int32_t e = 0, ms = 0;
   EXPECT_FALSE(CreatureFaceFor(kFaceNone, 0, 0, 0.0f, &e, &ms));
 }
+
+// What the actions remember goes with the creature's saved record: the
+// drinking place, the hill, the destination and the holds of each kind.
+TEST_F(OwnBodyActionsTest, WhatTheActionsRememberIsSaved) {
+  other_->Remove(true);
+  c_->mind.drinkingPlace = MapCoords::FromCell(10, 12);
+  c_->mind.rememberedPlace = MapCoords::FromCell(30, 31);
+  ASSERT_EQ(Start(162, c_, nullptr), 1);  // GoHome: the destination is home
+  c_->mind.holdCounts[22] = 2;
+  c_->mind.holdCounts[kCreatureHoldKinds - 1] = 1;
+  const MapCoords home = c_->homePoint;
+  c_->StopAction(1, 1);
+  const std::string bytes = Save(c_, "remember.sav");
+  c_->Remove(true);
+  std::string error;
+  Creature* loaded = Load("remember.sav", &error);
+  ASSERT_NE(loaded, nullptr) << error;
+  EXPECT_TRUE(loaded->mind.drinkingPlace.Equals(MapCoords::FromCell(10, 12)));
+  EXPECT_TRUE(loaded->mind.rememberedPlace.Equals(MapCoords::FromCell(30, 31)));
+  EXPECT_TRUE(loaded->mind.destination.Equals(home));
+  EXPECT_EQ(loaded->mind.holdCounts[22], 2);
+  EXPECT_EQ(loaded->mind.holdCounts[kCreatureHoldKinds - 1], 1);
+  EXPECT_EQ(Save(loaded, "again.sav"), bytes);
+  loaded->Remove(true);
+}
+
+// "HoldObject" turns a thing over only the first two times the creature holds
+// a thing of its kind; after that it only faces the camera and waits.
+TEST_F(OwnBodyActionsTest, HoldingAKindTwiceIsEnoughToLearnIt) {
+  std::vector<bool> turnedOver;
+  for (int32_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(Start(64, other_, nullptr), 1);
+    bool turned = false;
+    for (int32_t s = 0; s < c_->agenda.count; ++s) turned = turned || c_->agenda.slots[s].kind == kSubActionHeldObjectAction;
+    turnedOver.push_back(turned);
+    const CreatureSubAction& wait = c_->agenda.slots[c_->agenda.count - 1];
+    EXPECT_EQ(wait.kind, kWait);
+    EXPECT_GE(wait.integer, 400);
+    EXPECT_LE(wait.integer, 500);
+  }
+  EXPECT_EQ(turnedOver, (std::vector<bool>{true, true, false}));
+}
