@@ -1,8 +1,9 @@
 // The creature's own-body actions played out by the game turn on the default
-// land, headless: player one's creature, given each action by force, stones
-// a villager and eats it, carries a tree to its town's storage pit, casts a
-// lightning bolt at a building, walks home to sleep there, and, dying, is
-// carried home and waits there until it may get up.
+// land, headless: player one's creature, given each action by force, throws
+// a stone at a villager, eats food it finds, carries a tree to its town's
+// storage pit, casts a lightning bolt at a building, walks home to sleep
+// there, goes to the coast to drink, and, dying, is carried home and waits
+// there until it may get up.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <functional>
 
 #include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactions.h"
@@ -249,4 +251,28 @@ TEST_F(CreatureOwnBody, AnOwnedCreatureThatDiesEndsAtHomeAfterTheWaits) {
   EXPECT_GE(static_cast<float>(turns), wait) << "both waits ran";
   EXPECT_EQ(c->completedAction, kActionDie);
   EXPECT_LT(std::hypot(c->body.position.x - home.x, c->body.position.z - home.z), 20.0f) << "at home";
+}
+
+// "DrinkFromTheSea" on the island: the creature walks to the nearest coast
+// (land beside the water), turns to the water beyond it, drinks (the drinking
+// animation the final step, the drink after it) and remembers the coast as
+// its drinking place.
+TEST_F(CreatureOwnBody, DrinkFromTheSeaWalksToTheCoastAndFacesTheWater) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->ForceAction(kDesireForced, c, 55, c, nullptr, 1, 1), 1);
+  ASSERT_EQ(c->agenda.count, 4);
+  const int32_t kinds[] = {kSubActionMoveToPos, kSubActionTurnToFacePos, kSubActionIndividualAction,
+                           kSubActionDrink};
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(c->agenda.slots[i].kind, kinds[i]) << i;
+  EXPECT_EQ(c->agenda.finalIndex, 2);
+  EXPECT_EQ(c->agenda.slots[2].integer, 71);
+  const MapCoords coast = MapCoords::FromWorldWithHeight(c->agenda.slots[0].point);
+  const MapCoords water = MapCoords::FromWorldWithHeight(c->agenda.slots[1].point);
+  EXPECT_EQ(c->mind.drinkingPlace.IsLand(), 1);
+  EXPECT_EQ(water.IsWater(), 1);
+  EXPECT_LT(MapDistance(coast, c->mind.drinkingPlace), 30.0f) << "the walk ends by the remembered coast";
+  EXPECT_LT(MapDistance(water, c->mind.drinkingPlace), 30.0f) << "the water lies off that coast";
+  ASSERT_GT(RunUntilIdle(4000), 0);
+  EXPECT_EQ(c->completedAction, 55);
 }

@@ -18,10 +18,11 @@
 
 namespace {
 
-// The exploration map's grid: cells of 8 world units, 64 a side around the
-// start (4096 cells).
+// The exploration map's grid: cells of 8 world units, searched in rings
+// about the start out to 2048 units (the land's cells as the creature would
+// have come to know them).
 constexpr float kExploreCell = 8.0f;
-constexpr int32_t kExploreSide = 64;
+constexpr int32_t kExploreRings = 256;
 // How far the creature knows things around it (its near exploration distance
 // is 30; what it has seen lies within its far one).
 constexpr int32_t kKnownCells = 25;
@@ -35,9 +36,10 @@ bool IsWaterAt(const MapCoords& at) { return at.IsOnMap() != 0 && at.IsWater() !
 bool IsLandAt(const MapCoords& at) { return at.IsOnMap() != 0 && at.IsLand() != 0; }
 
 // Stand-in: the exploration map's cell kinds are read from the land as the cells are searched: water and land
-// cells by the ground's water flag, a coast cell is land beside water (8 units along x or z); no citadel,
-// town, field, forest or hill cell is known, and every cell counts as unexplored. Replaced by: the creature
-// mind's exploration map (CreatureExplorationMap) with its explored bitmap.
+// cells by the ground's water flag, a coast cell is land beside water (8 units along x or z), searched out to
+// 2048 units rather than over the map's 4096 cells; no citadel, town, field, forest or hill cell is known, and
+// every cell counts as unexplored. Replaced by: the creature mind's exploration map (CreatureExplorationMap)
+// with its explored bitmap.
 bool CellIsOfKind(int32_t kind, const MapCoords& centre) {
   switch (kind) {
     case 5:
@@ -151,7 +153,7 @@ bool CreatureFindNearestCell(Creature& /*c*/, int32_t kind, const MapCoords& fro
   const float fz = static_cast<float>(from.z) / kCreatureMapUnitsPerWorldUnit;
   const float ox = std::floor(fx / kExploreCell) * kExploreCell + kExploreCell * 0.5f;
   const float oz = std::floor(fz / kExploreCell) * kExploreCell + kExploreCell * 0.5f;
-  for (int32_t r = 0; r < kExploreSide / 2; ++r) {
+  for (int32_t r = 0; r < kExploreRings; ++r) {
     for (int32_t i = -r; i <= r; ++i) {
       for (int32_t j = -r; j <= r; ++j) {
         if (std::abs(i) != r && std::abs(j) != r) continue;
