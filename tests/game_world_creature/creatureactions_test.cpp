@@ -124,7 +124,7 @@ TEST_F(CreatureActionsTest, StartingARowRunsItsHandlerUnderTheContract) {
   EXPECT_EQ(c->agenda.slots[1].integer, 57);
   EXPECT_GE(c->agenda.slots[0].integer, 10);
   EXPECT_LE(c->agenda.slots[0].integer, 20);
-  for (int32_t r : {0, 2, 7, 11, 21, 327}) {
+  for (int32_t r : {0, 2, 7, 327}) {
     EXPECT_FALSE(CreatureAgenda::HandlerBuilt(r)) << r;
     EXPECT_EQ(agenda.StartAction(r), 0) << r;
   }
@@ -206,10 +206,10 @@ TEST_F(CreatureActionsTest, PlansAndForcedActionsStartThroughOneRoad) {
   EXPECT_EQ(c->mind.forced, 0);
   EXPECT_EQ(c->ForceActionAsOrder(3, c, kActionBeIdle, c, nullptr), 1);
   EXPECT_EQ(c->mind.forced, 1);
-  // A refused start: the copied plan stays, nothing is queued.
+  // A refused start ("CreateHome" always fails): the copied plan stays, nothing is queued.
   c->actions.acting = 0;
-  EXPECT_EQ(c->ForceAction(3, c, 11, c, nullptr, 1, 1), 0);
-  EXPECT_EQ(c->CurrentAction(), 11);
+  EXPECT_EQ(c->ForceAction(3, c, 121, c, nullptr, 1, 1), 0);
+  EXPECT_EQ(c->CurrentAction(), 121);
   EXPECT_EQ(c->agenda.count, 0);
   EXPECT_EQ(c->actions.acting, 0);
   // The mind's own choice for a desire.

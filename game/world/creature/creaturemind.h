@@ -184,4 +184,13 @@ class CreatureMind {
   int32_t spareOwnThings = 1;
   int32_t lastFlyingReactionTurn = 0;
   int32_t lastCrushedReactionTurn = 0;
+  // ---- what the own-body actions keep (saved from format 218) ----
+  // Where the creature last went to drink, the hill it last walked to, where
+  // it is going (home), and how often it has held a thing of each object
+  // kind to look at it.
+  MapCoords drinkingPlace;
+  MapCoords rememberedPlace;
+  MapCoords destination;
+  static constexpr int32_t kHoldKinds = 64;
+  int32_t holdCounts[kHoldKinds] = {};
 };

@@ -341,6 +341,13 @@ void Creature::Archive(GameArchive& ar) {
     ar.Field(agenda.gestureProgress);
     sub.Archive(ar);
   }
+  if (ar.Since(kSaveFormatCreatureOwnBody)) {
+    ar.Coords12(mind.drinkingPlace);
+    ar.Coords12(mind.rememberedPlace);
+    ar.Coords12(mind.destination);
+    ar.Fields(mind.holdCounts);
+    ar.Thing(sub.castSpell);
+  }
   if (!ar.Reading() || !ar.Ok()) return;
   if (agenda.offeringPlayer < -1 || agenda.offeringPlayer > 7 || agenda.stepTurns < 0 ||
       !Finite(agenda.gestureProgress) || !Finite(sub.faceInterval) || sub.faceInterval < 0.0f ||

@@ -10,6 +10,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/localdisplay.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 
 namespace {
@@ -188,6 +189,14 @@ int32_t ChooseReleaseAnimation(Creature& /*c*/) { return kBodyPutDownAnim; }
 // creature's face word only and the body shows no face for it. Replaced by: the creature's face routines, which
 // set the body's expression.
 void RunFaceRoutine(Creature& c, const CreatureSubAction& slot) {
+  // The faces that pick by the counter (the own-body actions' a|b faces).
+  // Stand-in: the mind keeps no mood value: the mood face is the one of a mood of 0. Replaced by: the mind's mood.
+  int32_t expression = 0, milliseconds = 0;
+  if (slot.faceExpression <= kFace18Or17 &&
+      CreatureFaceFor(slot.faceExpression, slot.faceMilliseconds, c.sub.faceVariant, 0.0f, &expression, &milliseconds)) {
+    c.actions.faceExpression = expression;
+    return;
+  }
   c.actions.faceExpression = slot.faceExpression == kFaceRandom ? c.sub.faceVariant % 3 : slot.faceExpression;
 }
 
@@ -332,6 +341,7 @@ void Creature::ForgetRemovedSubActionThings() {
   DropIfRemoved(sub.arena);
   DropIfRemoved(sub.spotVisual);
   DropIfRemoved(sub.totem);
+  DropIfRemoved(sub.castSpell);
   DropIfRemoved(actions.objectToUse);
   // A plan whose objects left the game is decided anew.
   CreaturePlan& plan = mind.plan;

@@ -101,6 +101,8 @@ struct CreatureSubActionState {
   float sizeFactor = 1.0f;
   MapCoords failed[kFailedDestinations];
   int32_t failedCount = 0;
+  // The spell the creature's last cast made while it runs (saved from format 218).
+  GameThing* castSpell = nullptr;
 
   void AddFailedDestination(const MapCoords& at) {
     failed[failedCount % kFailedDestinations] = at;

@@ -128,7 +128,8 @@ bool OtherPlayers(GameThingWithPos* t, Creature* c) {
 bool CanPickUp(GameThingWithPos* t, Creature* c) {
   Object* object = As<Object>(t);
   if (object == nullptr || t->AsCreature() != nullptr) return false;
-  if (As<Mobile>(t) == nullptr && As<MobileStatic>(t) == nullptr) return false;
+  // Trees too: the town work rows carry them to the storage pits and to houses to repair.
+  if (As<Mobile>(t) == nullptr && As<MobileStatic>(t) == nullptr && t->AsTree() == nullptr) return false;
   return object->GetMass() < c->GetMass();
 }
 bool IsToy(GameThingWithPos* /*t*/) { return false; }

@@ -692,7 +692,9 @@ void PhysicsObject::UpdateAll() {
       } else if (event == kIntegrateFellOut) {
         if (thing->IsActive() != 0) {
           r->object = nullptr;
-          thing->Remove(true);
+          // Removed, its block freed with the other removals: whoever still
+          // names it this turn (a creature that threw it) lets it go first.
+          thing->Remove(false);
         }
         continue;
       }

@@ -1,0 +1,240 @@
+// The queries the own-body start handlers ask of the creature, its mind and
+// the land: the held thing, free places, the exploration map's cells, the
+// special places, the things the creature knows, help, known magic and the
+// spells' gestures, the impressive spells' shared record, and the fight
+// set-up of a fight row.
+#include <cmath>
+
+#include "game/core/balance/inforecords.h"
+#include "game/core/kernel/gameworldstate.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactionhandlers.h"
+#include "game/world/creature/creatureactionsownbody.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/creature/creaturesuitability.h"
+#include "game/world/gmap.h"
+#include "game/world/things/object.h"
+
+namespace {
+
+// The exploration map's grid: cells of 8 world units, searched in rings
+// about the start out to 2048 units (the land's cells as the creature would
+// have come to know them).
+constexpr float kExploreCell = 8.0f;
+constexpr int32_t kExploreRings = 256;
+// How far the creature knows things around it (its near exploration distance
+// is 30; what it has seen lies within its far one).
+constexpr int32_t kKnownCells = 25;
+
+MapCoords ShiftedWorld(const MapCoords& at, float dx, float dz) {
+  return MapCoords(at.x + static_cast<int32_t>(dx * kCreatureMapUnitsPerWorldUnit),
+                   at.z + static_cast<int32_t>(dz * kCreatureMapUnitsPerWorldUnit), 0.0f);
+}
+
+bool IsWaterAt(const MapCoords& at) { return at.IsOnMap() != 0 && at.IsWater() != 0; }
+bool IsLandAt(const MapCoords& at) { return at.IsOnMap() != 0 && at.IsLand() != 0; }
+
+// Stand-in: the exploration map's cell kinds are read from the land as the cells are searched: water and land
+// cells by the ground's water flag, a coast cell is land beside water (8 units along x or z), searched out to
+// 2048 units rather than over the map's 4096 cells; no citadel, town, field, forest or hill cell is known, and
+// every cell counts as unexplored. Replaced by: the creature mind's exploration map (CreatureExplorationMap)
+// with its explored bitmap.
+bool CellIsOfKind(int32_t kind, const MapCoords& centre) {
+  switch (kind) {
+    case 5:
+      return IsWaterAt(centre);
+    case 7:
+      return IsLandAt(centre);
+    case 4:
+      if (!IsLandAt(centre)) return false;
+      return IsWaterAt(ShiftedWorld(centre, kExploreCell, 0.0f)) || IsWaterAt(ShiftedWorld(centre, -kExploreCell, 0.0f)) ||
+             IsWaterAt(ShiftedWorld(centre, 0.0f, kExploreCell)) || IsWaterAt(ShiftedWorld(centre, 0.0f, -kExploreCell));
+    default:
+      return false;
+  }
+}
+
+// The shared last use of each impressive spell, per game.
+struct ImpressiveRecord {
+  int32_t lastUse[kImpressiveSpells] = {};
+};
+const PerGame<ImpressiveRecord> kImpressive;
+
+}  // namespace
+
+bool CreatureFaceFor(int32_t face, int32_t milliseconds, int32_t counter, float mood, int32_t* expression,
+                     int32_t* shownMilliseconds) {
+  const bool even = (counter & 1) == 0;
+  int32_t e = -1, ms = 0;
+  switch (face) {
+    case kFaceNone:
+      return false;
+    case kFaceRandom:
+      e = 16 + ((counter % 10) + 10) % 10, ms = 3000;
+      break;
+    case kFace18Or17:
+      e = even ? 18 : 17, ms = even ? 2000 : 1000;
+      break;
+    case kFace16Or25:
+      e = even ? 16 : 25, ms = even ? 2000 : 1000;
+      break;
+    case kFace16Or22:
+      e = even ? 16 : 22, ms = 1000;
+      break;
+    case kFace22Or21Or25: {
+      const int32_t k = ((counter % 3) + 3) % 3;
+      e = k == 0 ? 22 : (k == 1 ? 21 : 25), ms = k == 2 ? 800 : 1000;
+      break;
+    }
+    case kFace19Or24:
+      e = even ? 19 : 24, ms = even ? 2000 : 500;
+      break;
+    case kFaceMood:
+      e = mood >= 0.0f ? 16 : 20, ms = 2000;
+      break;
+    default:
+      if (face < 0) return false;
+      e = face, ms = milliseconds;
+      break;
+  }
+  *expression = e;
+  *shownMilliseconds = ms;
+  return true;
+}
+
+GameThing* CreatureHeldThing(Creature& c) { return c.physique.held; }
+
+float CreatureSize(Creature& c) { return c.GetDisplayHeight(); }
+
+int32_t CreatureBeliefKind(GameThing* belief) {
+  auto* placed = dynamic_cast<GameThingWithPos*>(belief);
+  return placed != nullptr ? placed->GetKindNumber() : 0;
+}
+
+int32_t CreatureFreeSpotFlag(Creature& c) { return (c.mapFlags & kCreatureLockedFlag) == 0 ? 1 : 0; }
+
+bool CreatureFindFreeSpotNear(Creature& c, TW3DVector* point, float radius, int32_t flag) {
+  const auto fits = [&](const TW3DVector& p) {
+    const MapCoords at = MapCoords::FromWorldWithHeight(p);
+    if (at.IsOnMap() == 0) return false;
+    if (flag != 0 ? !CreatureIsPositionClear(p, kCreaturePlaceRadius) : at.IsLand() == 0) return false;
+    if (c.IsHeldToAllowedArea()) {
+      TW3DVector centre = CreatureWorldPoint(c.confinementCentre);
+      if (HorizontalDistance(centre, p) > c.confinementRadius) return false;
+    }
+    return true;
+  };
+  // Rings of cells (10 units) out to radius / 10 + 1, in a fixed order; the
+  // first place that fits within the radius is taken.
+  const int32_t rings = static_cast<int32_t>(radius / 10.0f) + 1;
+  for (int32_t r = 0; r <= rings; ++r) {
+    for (int32_t i = -r; i <= r; ++i) {
+      for (int32_t j = -r; j <= r; ++j) {
+        if (std::abs(i) != r && std::abs(j) != r) continue;
+        TW3DVector p{point->x + 10.0f * static_cast<float>(i), 0.0f, point->z + 10.0f * static_cast<float>(j)};
+        if (HorizontalDistance(p, *point) > radius) continue;
+        p.y = CreatureWorldPoint(MapCoords(static_cast<int32_t>(p.x * kCreatureMapUnitsPerWorldUnit),
+                                           static_cast<int32_t>(p.z * kCreatureMapUnitsPerWorldUnit), 0.0f))
+                  .y;
+        if (!fits(p)) continue;
+        *point = p;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool CreatureFindNearestCell(Creature& /*c*/, int32_t kind, const MapCoords& from, MapCoords* out, int32_t /*anyCell*/,
+                             int32_t ownCell) {
+  // A square spiral of the grid's cells from the start's, ring by ring.
+  const float fx = static_cast<float>(from.x) / kCreatureMapUnitsPerWorldUnit;
+  const float fz = static_cast<float>(from.z) / kCreatureMapUnitsPerWorldUnit;
+  const float ox = std::floor(fx / kExploreCell) * kExploreCell + kExploreCell * 0.5f;
+  const float oz = std::floor(fz / kExploreCell) * kExploreCell + kExploreCell * 0.5f;
+  for (int32_t r = 0; r < kExploreRings; ++r) {
+    for (int32_t i = -r; i <= r; ++i) {
+      for (int32_t j = -r; j <= r; ++j) {
+        if (std::abs(i) != r && std::abs(j) != r) continue;
+        if (r == 0 && ownCell == 0) continue;
+        const MapCoords centre(static_cast<int32_t>((ox + kExploreCell * static_cast<float>(i)) * kCreatureMapUnitsPerWorldUnit),
+                               static_cast<int32_t>((oz + kExploreCell * static_cast<float>(j)) * kCreatureMapUnitsPerWorldUnit),
+                               0.0f);
+        if (!CellIsOfKind(kind, centre)) continue;
+        *out = centre;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Stand-in: the game keeps no list of special places, so none is ever near. Replaced by: the game's special
+// places list (Creature::FindNearestOfList).
+bool CreatureFindNearestOfList(Creature& /*c*/, float /*distance*/, MapCoords* /*out*/) { return false; }
+
+// Stand-in: the mind keeps no belief lists: the things it knows are the things on the map within 250 units of
+// the creature (its far exploration distance), searched cell by cell outwards. Replaced by: the mind's belief
+// lists (Creature::FindNearestBelief).
+GameThing* CreatureFindNearestBelief(Creature& c, Suitability test, GameThing* exclude1, GameThing* exclude2) {
+  GMap* map = TheGameMap();
+  if (map == nullptr) return nullptr;
+  GameThing* best = nullptr;
+  float bestDistance = 3.4028235e38f;
+  const int32_t row = c.position.CellRow(), column = c.position.CellColumn();
+  for (int32_t i = -kKnownCells; i <= kKnownCells; ++i) {
+    for (int32_t j = -kKnownCells; j <= kKnownCells; ++j) {
+      constexpr int32_t side = static_cast<int32_t>(kMapSide);
+      if (row + i < 0 || column + j < 0 || row + i >= side || column + j >= side) continue;
+      MapCell* cell = map->GetCellAt(static_cast<uint32_t>(row + i), static_cast<uint32_t>(column + j));
+      if (cell == nullptr) continue;
+      for (Object* head : {cell->mobileHead, cell->fixedHead}) {
+        for (Object* o = head; o != nullptr; o = o->GetNextInCell(cell)) {
+          if (o == &c || o == exclude1 || o == exclude2) continue;
+          if (AskSuitability(test, o, &c) == 0) continue;
+          const float d = MapDistance(c.position, o->position);
+          if (d < bestDistance) bestDistance = d, best = o;
+        }
+      }
+    }
+  }
+  return best;
+}
+
+// Stand-in: the creature gives no help yet (no help levels or pending-help lists): the advice is not offered.
+// Replaced by: Creature::GiveHelp of the creature mind.
+void CreatureGiveHelp(Creature& /*c*/, int32_t /*family*/, int32_t /*variant*/) {}
+
+// Stand-in: the creature knows every magic type (the mind keeps no magic known-about list yet). Replaced by:
+// the creature mind's magic known-about list.
+bool CreatureKnowsMagic(Creature& /*c*/, int32_t magicType) { return magicType >= 0 && magicType < 42; }
+
+int32_t MagicGesture(int32_t magicType) {
+  if (magicType < 0 || magicType >= 42) return 0;
+  const GMagicInfo* info = GetMagicInfo(magicType);
+  return info != nullptr ? info->GestureNumber() : 0;
+}
+
+// Stand-in: no thing is a one-off spell seed yet (GameThing::AsOneOffSpellSeed answers none), so no seed has
+// a main spell. Replaced by: GSpellSeedInfo::GetMainSpell of SpellSeed::GetSeedInfo.
+int32_t HeldSeedMainSpell(GameThing* /*seed*/) { return 0; }
+
+int32_t ImpressiveSpellLastUse(int32_t entry) {
+  return entry >= 0 && entry < kImpressiveSpells ? kImpressive->lastUse[entry] : 0;
+}
+
+void SetImpressiveSpellLastUse(int32_t entry, int32_t turn) {
+  if (entry >= 0 && entry < kImpressiveSpells) kImpressive->lastUse[entry] = turn;
+}
+
+// Stand-in: the fight's marks, the mind's fight stance and the bodies' fight health, stamina, stance and
+// control belong to the fight, whose entry points are not built: a fight row sets nothing up before its
+// queue. Replaced by: the creature fight's set-up (the fight marks of the creature, the body's fight members).
+void CreatureSetUpFightStart(Creature& /*c*/) {}
+void CreatureSetUpFighter(Creature& /*c*/) {}
+
+int32_t StartBeIdleFrom(CreatureAgenda& agenda, int32_t argument) {
+  const CreatureStartHandler idle = FindCreatureStartHandler(CreatureActionTableRow(kActionBeIdle).handler);
+  return idle != nullptr ? idle(agenda, argument) : 1;
+}

@@ -1,0 +1,278 @@
+// The creature's own-body actions played out by the game turn on the default
+// land, headless: player one's creature, given each action by force, throws
+// a stone at a villager, eats food it finds, carries a tree to its town's
+// storage pit, casts a lightning bolt at a building, walks home to sleep
+// there, goes to the coast to drink, and, dying, is carried home and waits
+// there until it may get up.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/core/state/gamestate.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactions.h"
+#include "game/world/creature/creatureactionsownbody.h"
+#include "game/world/creature/creatureactiontable.h"
+#include "game/world/creature/creaturesuitability.h"
+#include "game/world/gmap.h"
+#include "game/world/magic/spell.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/pot.h"
+#include "game/world/things/thinglists.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+constexpr int32_t kHunger = 4;
+
+class CreatureOwnBody : public testsupport::DefaultLandTest {
+ protected:
+  Creature* PlayerCreature() { return dynamic_cast<Creature*>(game_->Context().Creatures().PlayerCreature(0)); }
+
+  // Player one's creature past its nursery, free of its area, standing still
+  // and choosing nothing of its own.
+  Creature* Ready() {
+    Creature* c = PlayerCreature();
+    EXPECT_NE(c, nullptr);
+    if (c == nullptr) return nullptr;
+    game_->creatures.deliberation = false;
+    c->developmentStage = 5;
+    c->confinementRadius = 0.0f;
+    RunTurns(3);
+    c->StopAction(1, 1);
+    c->confinementRadius = 0.0f;
+    RunTurns(2);
+    return c;
+  }
+  // The thing of the map nearest the point that passes the test.
+  Object* Nearest(const TW3DVector& near, const std::function<bool(Object*)>& test) {
+    GMap* map = TheGameMap();
+    Object* best = nullptr;
+    float bestDistance = 1e30f;
+    for (uint32_t row = 0; row < kMapSide; ++row)
+      for (uint32_t column = 0; column < kMapSide; ++column) {
+        MapCell* cell = map->GetCellAt(row, column);
+        for (Object* head : {cell->mobileHead, cell->fixedHead})
+          for (Object* o = head; o != nullptr; o = o->GetNextInCell(cell)) {
+            if ((o->flags & kThingRemoved) != 0 || !test(o)) continue;
+            TW3DVector at{};
+            o->position.ToWorld(&at);
+            const float d = std::hypot(at.x - near.x, at.z - near.z);
+            if (d < bestDistance) bestDistance = d, best = o;
+          }
+      }
+    return best;
+  }
+  // The creature put on a clear place `distance` from the point.
+  void PutNear(Creature* c, const TW3DVector& at, float distance) {
+    for (int k = 0; k < 32; ++k) {
+      const float a = static_cast<float>(k) * 0.19634954f;
+      const TW3DVector spot{at.x + distance * std::sin(a), at.y, at.z - distance * std::cos(a)};
+      if (!CreatureIsPositionClear(spot, kCreaturePlaceRadius)) continue;
+      c->SetCreaturePosition(MapCoords::FromWorldWithHeight(
+          TW3DVector{spot.x, CreatureWorldPoint(MapCoords::FromWorldWithHeight(spot)).y, spot.z}));
+      return;
+    }
+    ADD_FAILURE() << "no clear place near the point";
+  }
+  // Turns until the creature is no longer busy (at most `limit`); each turn
+  // `watch` runs first. The turns taken, -1 when it stays busy.
+  int32_t RunUntilIdle(int32_t limit, const std::function<void()>& watch = {}) {
+    for (int32_t i = 1; i <= limit; ++i) {
+      RunTurns(1);
+      if (watch) watch();
+      if (!PlayerCreature()->IsBusy()) return i;
+    }
+    return -1;
+  }
+  static TW3DVector At(GameThing* thing) {
+    TW3DVector p{};
+    if (auto* placed = dynamic_cast<GameThingWithPos*>(thing)) placed->position.ToWorld(&p);
+    return p;
+  }
+};
+
+}  // namespace
+
+// "StoneAndEat" on a villager: the creature takes up the throwable thing,
+// walks to its throwing place and throws it at the villager, whose place the
+// throw passes. A thrown thing that falls out of the land leaves the game at
+// the turn's end (the creature's plan lets it go and stops) rather than
+// being freed while the creature still names it.
+TEST_F(CreatureOwnBody, StoneAndEatThrowsAtTheVillager) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  Town* town = game_->people.FindTown(2);
+  ASSERT_NE(town, nullptr);
+  ASSERT_FALSE(town->Villagers().empty());
+  Villager* villager = town->Villagers().front();
+  Object* stone = Nearest(At(villager), [&](Object* o) { return CreatureActionSecondObjectFits(c, 14, o); });
+  ASSERT_NE(stone, nullptr) << "a thing the creature can throw";
+  ASSERT_TRUE(CreatureActionTargetFits(c, 14, villager));
+  PutNear(c, At(villager), 40.0f);
+  c->mind.desires.value[kHunger] = 0.9f;
+  ASSERT_EQ(c->ForceAction(kHunger, c, 14, villager, stone, 1, 1), 1);
+  bool thrown = false;
+  float nearest = 1e30f;
+  RunUntilIdle(3000, [&] {
+    // The thing in flight as the creature names it (it lets go of it once it leaves the game).
+    GameThing* flying = c->sub.lastReleased;
+    if (flying == nullptr || flying->IsActive() == 0) return;
+    thrown = true;
+    const TW3DVector s = At(flying), v = At(villager);
+    const float d = std::hypot(s.x - v.x, s.z - v.z);
+    if (d < nearest) nearest = d;
+  });
+  EXPECT_TRUE(thrown) << "the creature came to its throw";
+  EXPECT_LT(nearest, 10.0f) << "the throw passes the villager";
+  EXPECT_FALSE(c->IsBusy());
+}
+
+// "EatAlive" on food lying about: the creature picks it up and eats it; the
+// food is gone, the creature has eaten one more thing and its hunger is
+// lower.
+TEST_F(CreatureOwnBody, EatAliveEatsWhatItFinds) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  const TW3DVector at = c->body.position;
+  TW3DVector spot{};
+  bool found = false;
+  for (int k = 0; k < 16 && !found; ++k) {
+    const float a = static_cast<float>(k) * 0.3926991f;
+    spot = {at.x + 30.0f * std::sin(a), at.y, at.z - 30.0f * std::cos(a)};
+    found = CreatureIsPositionClear(spot, kCreaturePlaceRadius);
+  }
+  ASSERT_TRUE(found);
+  Pot* food = Pot::Create(MapCoords::FromWorldWithHeight(spot), kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f,
+                          false);
+  ASSERT_NE(food, nullptr);
+  ASSERT_TRUE(CreatureActionTargetFits(c, 11, food));
+  c->mind.desires.value[kHunger] = 0.9f;
+  const float eaten = c->sub.eatenThings;
+  ASSERT_EQ(c->ForceAction(kHunger, c, 11, food, nullptr, 1, 1), 1);
+  ASSERT_GT(RunUntilIdle(3000), 0);
+  EXPECT_EQ(c->completedAction, 11);
+  EXPECT_NE(food->flags & kThingRemoved, 0) << "the food was eaten";
+  EXPECT_EQ(c->sub.eatenThings, eaten + 1.0f);
+  EXPECT_LT(c->mind.desires.value[kHunger], 0.9f);
+}
+
+// "GiveWoodFromTreeToStoragePit": the creature fetches a tree, carries it
+// to its throwing place by the town's storage pit and throws it at the pit's
+// wood pile.
+TEST_F(CreatureOwnBody, GiveWoodFromTreeToStoragePitThrowsATreeOntoThePit) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  Town* town = game_->people.FindTown(2);
+  ASSERT_NE(town, nullptr);
+  StoragePit* pit = town->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  ASSERT_TRUE(CreatureActionTargetFits(c, 32, pit));
+  Object* tree = Nearest(At(pit), [&](Object* o) { return CreatureActionSecondObjectFits(c, 32, o); });
+  ASSERT_NE(tree, nullptr) << "a tree the creature can carry";
+  PutNear(c, At(tree), 30.0f);
+  ASSERT_EQ(c->ForceAction(kDesireForced, c, 32, pit, tree, 1, 1), 1);
+  bool carried = false, thrown = false;
+  RunUntilIdle(3000, [&] {
+    carried = carried || c->physique.held == tree;
+    thrown = thrown || c->sub.thrownIntoPile == tree;
+  });
+  EXPECT_TRUE(carried) << "the creature took up the tree";
+  EXPECT_TRUE(thrown) << "and threw it at the pit's pile";
+  EXPECT_EQ(c->physique.held, nullptr);
+  EXPECT_FALSE(c->IsBusy());
+}
+
+// "CastLightningBolt" at a building: the creature walks up, steps back,
+// faces it and casts; a lightning bolt (magic type 4) is made, the
+// creature's cast spell.
+TEST_F(CreatureOwnBody, CastLightningBoltAtABuildingMakesALightningBolt) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  Town* town = game_->people.FindTown(2);
+  ASSERT_NE(town, nullptr);
+  Abode* building = town->GetStoragePit();
+  ASSERT_NE(building, nullptr);
+  PutNear(c, At(building), 90.0f);
+  ASSERT_EQ(c->ForceAction(kDesireForced, c, 45, building, nullptr, 1, 1), 1);
+  const int32_t magicType = CreatureActionTableRow(45).startArgument;
+  ASSERT_EQ(magicType, 4);
+  bool made = false;
+  ASSERT_GT(RunUntilIdle(3000, [&] {
+              // The bolt strikes within the turn it is cast in; the creature names it until its next turn.
+              if (auto* spell = dynamic_cast<Spell*>(c->sub.castSpell)) made = made || spell->magicType == magicType;
+            }),
+            0);
+  EXPECT_TRUE(made) << "a spell of magic type 4 was made";
+  EXPECT_EQ(c->completedAction, 45);
+}
+
+// "SleepAtHome": the creature walks to within min(size, 5) of its home point
+// and sleeps there.
+TEST_F(CreatureOwnBody, SleepAtHomeSleepsWithinReachOfHome) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  const TW3DVector home = CreatureWorldPoint(c->homePoint);
+  PutNear(c, home, 40.0f);
+  ASSERT_EQ(c->ForceAction(kDesireForced, c, 17, c, nullptr, 1, 1), 1);
+  const float size = c->GetDisplayHeight();
+  const float stop = size < 5.0f ? size : 5.0f;
+  bool slept = false;
+  float distance = 0.0f;
+  RunUntilIdle(3000, [&] {
+    if (slept || !c->IsBusy() || c->agenda.slots[c->agenda.current].kind != kSubActionSleep) return;
+    slept = true;
+    distance = std::hypot(c->body.position.x - home.x, c->body.position.z - home.z);
+  });
+  ASSERT_TRUE(slept) << "the creature came to its sleep";
+  // The walk stops between its distance and one unit beyond.
+  EXPECT_LE(distance, stop + 1.05f) << "stop distance " << stop;
+}
+
+// "Die" for an owned creature far from home: it faints, waits, is carried
+// home, waits for its spells and ends the action at home.
+TEST_F(CreatureOwnBody, AnOwnedCreatureThatDiesEndsAtHomeAfterTheWaits) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->Owner(), nullptr);
+  const TW3DVector home = CreatureWorldPoint(c->homePoint);
+  PutNear(c, home, 120.0f);
+  c->physique.exhaustion = 0.0f;
+  const float wait = (4.0f * c->body.userSize + 8.0f + 3.0f) * 10.0f;
+  ASSERT_EQ(c->ForceAction(kDesireForced, c, kActionDie, c, nullptr, 1, 1), 1);
+  const int32_t turns = RunUntilIdle(6000);
+  ASSERT_GT(turns, 0);
+  EXPECT_GE(static_cast<float>(turns), wait) << "both waits ran";
+  EXPECT_EQ(c->completedAction, kActionDie);
+  EXPECT_LT(std::hypot(c->body.position.x - home.x, c->body.position.z - home.z), 20.0f) << "at home";
+}
+
+// "DrinkFromTheSea" on the island: the creature walks to the nearest coast
+// (land beside the water), turns to the water beyond it, drinks (the drinking
+// animation the final step, the drink after it) and remembers the coast as
+// its drinking place.
+TEST_F(CreatureOwnBody, DrinkFromTheSeaWalksToTheCoastAndFacesTheWater) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->ForceAction(kDesireForced, c, 55, c, nullptr, 1, 1), 1);
+  ASSERT_EQ(c->agenda.count, 4);
+  const int32_t kinds[] = {kSubActionMoveToPos, kSubActionTurnToFacePos, kSubActionIndividualAction,
+                           kSubActionDrink};
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(c->agenda.slots[i].kind, kinds[i]) << i;
+  EXPECT_EQ(c->agenda.finalIndex, 2);
+  EXPECT_EQ(c->agenda.slots[2].integer, 71);
+  const MapCoords coast = MapCoords::FromWorldWithHeight(c->agenda.slots[0].point);
+  const MapCoords water = MapCoords::FromWorldWithHeight(c->agenda.slots[1].point);
+  EXPECT_EQ(c->mind.drinkingPlace.IsLand(), 1);
+  EXPECT_EQ(water.IsWater(), 1);
+  EXPECT_LT(MapDistance(coast, c->mind.drinkingPlace), 30.0f) << "the walk ends by the remembered coast";
+  EXPECT_LT(MapDistance(water, c->mind.drinkingPlace), 30.0f) << "the water lies off that coast";
+  ASSERT_GT(RunUntilIdle(4000), 0);
+  EXPECT_EQ(c->completedAction, 55);
+}
