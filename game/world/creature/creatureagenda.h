@@ -60,10 +60,24 @@ inline constexpr int32_t kLookDownSlowly = 4;
 inline constexpr int32_t kLookAtHand = 5;
 inline constexpr int32_t kLookAtSubActionObject = 6;
 inline constexpr int32_t kLookAtCamera = 7;
+// The sub-action's object where the creature does not hold it, the object
+// with a quick turn of the head, and straight ahead.
+inline constexpr int32_t kLookAtSubActionObjectNotHeld = 8;
+inline constexpr int32_t kLookAtSubActionObjectQuickly = 9;
+inline constexpr int32_t kLookAhead = 10;
+// A random one of the villagers dancing with the creature.
+inline constexpr int32_t kLookAtDancers = 11;
 // Face callbacks beside a fixed expression: none, an expression picked by
 // the mind's expression counter.
 inline constexpr int32_t kFaceNone = -1;
 inline constexpr int32_t kFaceRandom = -2;
+// Faces of two expressions picked by the mind's expression counter (even:
+// the first, odd: the second), each for its own milliseconds: 16|22 (1000,
+// 1000), 16|25 (2000, 1000), 18|17 (2000, 1000), 19|24 (2000, 500).
+inline constexpr int32_t kFace16Or22 = -3;
+inline constexpr int32_t kFace16Or25 = -4;
+inline constexpr int32_t kFace18Or17 = -5;
+inline constexpr int32_t kFace19Or24 = -6;
 
 struct CreatureSubAction {
   int32_t kind = 0;

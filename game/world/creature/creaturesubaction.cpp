@@ -188,7 +188,27 @@ int32_t ChooseReleaseAnimation(Creature& /*c*/) { return kBodyPutDownAnim; }
 // creature's face word only and the body shows no face for it. Replaced by: the creature's face routines, which
 // set the body's expression.
 void RunFaceRoutine(Creature& c, const CreatureSubAction& slot) {
-  c.actions.faceExpression = slot.faceExpression == kFaceRandom ? c.sub.faceVariant % 3 : slot.faceExpression;
+  const bool even = (c.sub.faceVariant & 1) == 0;
+  switch (slot.faceExpression) {
+    case kFaceRandom:
+      c.actions.faceExpression = c.sub.faceVariant % 3;
+      break;
+    case kFace16Or22:
+      c.actions.faceExpression = even ? 16 : 22;
+      break;
+    case kFace16Or25:
+      c.actions.faceExpression = even ? 16 : 25;
+      break;
+    case kFace18Or17:
+      c.actions.faceExpression = even ? 18 : 17;
+      break;
+    case kFace19Or24:
+      c.actions.faceExpression = even ? 19 : 24;
+      break;
+    default:
+      c.actions.faceExpression = slot.faceExpression;
+      break;
+  }
 }
 
 }  // namespace
@@ -333,6 +353,7 @@ void Creature::ForgetRemovedSubActionThings() {
   DropIfRemoved(sub.spotVisual);
   DropIfRemoved(sub.totem);
   DropIfRemoved(actions.objectToUse);
+  DropIfRemoved(lastImpressedTown);
   // A plan whose objects left the game is decided anew.
   CreaturePlan& plan = mind.plan;
   const bool running = IsBusy();

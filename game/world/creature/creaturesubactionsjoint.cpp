@@ -4,6 +4,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactionspartner.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/things/object.h"
 
@@ -149,13 +150,17 @@ int32_t SubPointAtArenaStart(Creature& c) {
 
 // ---- partners and joint actions ----
 
-// Stand-in: the partner-request checks are not built: every creature agrees. Replaced by: the partner-request
-// checks of request kinds 2, 3, 6 and 16.
+// The other creature answers the request by its partner-request checks
+// (creatureactionspartner.h).
 int32_t SubRequestPartnerUpdate(Creature& c) {
   Creature* other = SlotCreature(c);
   if (other == nullptr || other == &c) return SUB_STATE_FAILURE;
-  const int32_t kind = CurrentSlot(c).integer;
-  if (kind != 2 && kind != 3 && kind != 6 && kind != 16) return SUB_STATE_FAILURE;
+  const int32_t answer = CreatureConsiderRequest(*other, c, CurrentSlot(c).integer);
+  if (answer == kPartnerRefuses) {
+    CreatureStopWith(c, "Stopping because partner refused to agree to request");
+    return SUB_STATE_FAILURE;
+  }
+  if (answer != kPartnerAgrees && answer != kPartnerAlready) return SUB_STATE_FAILURE;
   c.agenda.partner = other;
   other->agenda.partner = &c;
   return SUB_STATE_DONE;
@@ -181,7 +186,12 @@ int32_t SubOrderCreatureUpdate(Creature& c) {
                           : nullptr;
   if (ordered == nullptr) return SUB_STATE_DONE;
   const CreatureSubAction copy = slot;
+  // Its action is cleared, not stopped with its partner: the partnership with
+  // the creature giving the order goes on.
+  GameThing* partner = ordered->agenda.partner;
+  ordered->agenda.partner = nullptr;
   ordered->SetActivityText("", 1, 1);
+  ordered->agenda.partner = partner;
   ordered->mind.plan = CreaturePlan(kDesireObey, kActionObeyCreature, &c, &c, nullptr, 1.0f);
   ordered->agenda.Clear();
   CreatureSubAction first;
