@@ -50,6 +50,10 @@ bool CreatureSeedMagicType(GameThing* thing, int32_t* magicType);
 int32_t CreatureDanceDancerValue(int32_t danceKind);
 int32_t CreatureDanceLengthValue(int32_t danceKind);
 
+// The dancing rows' preconditions: 1 when the creature's last dance was not
+// of the kind and started more than `turns` turns ago, else 0.
+int CreatureCanDanceAgain(const Creature& c, int32_t danceKind, int32_t turns);
+
 // The creature's run speed level (what the race sets before the run).
 float CreatureRunSpeedLevel(const Creature& c);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionspartner.h"
@@ -72,6 +73,11 @@ int32_t CreatureDanceDancerValue(int32_t danceKind) {
 int32_t CreatureDanceLengthValue(int32_t danceKind) {
   if (danceKind < 0 || danceKind >= kDanceInfoCount) return 0;
   return DanceInfoTable()[danceKind].own.I32(36);
+}
+
+int CreatureCanDanceAgain(const Creature& c, int32_t danceKind, int32_t turns) {
+  const int32_t now = GetGameData() != nullptr ? GetGameData()->gameTurn : 0;
+  return c.lastDanceKind != danceKind && now - c.lastDanceTurn > turns ? 1 : 0;
 }
 
 float CreatureRunSpeedLevel(const Creature& c) { return CreatureKindValuesOf(c.Kind()).alternateSpeed; }
