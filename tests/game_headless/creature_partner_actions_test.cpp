@@ -367,6 +367,11 @@ TEST_F(CreaturePartnerActions, ThePartnerRowsQueueTheirPatterns) {
     EXPECT_FALSE(Force(action, villager)) << action;
     EXPECT_EQ(me_->agenda.count, 0) << action;
   }
+  // Nor can a creature be its own partner.
+  for (const int32_t action : {201, 257, 139, 133, 131}) {
+    EXPECT_FALSE(Force(action, me_)) << action;
+    EXPECT_EQ(me_->agenda.count, 0) << action;
+  }
   // The villager rows on the villager.
   for (const int32_t action : {38, 39, 43, 288, 293, 309}) EXPECT_TRUE(Force(action, villager)) << action;
   EXPECT_EQ(me_->lastImpressedTown, villager->GetTown());

@@ -102,10 +102,12 @@ inline TW3DVector WorldPoint(const MapCoords& at) {
   return p;
 }
 
-// The target's thing as a creature (null: none, or not a creature).
+// The target's thing as a partner: another creature (null: none, not a
+// creature, or the acting creature itself, which cannot partner itself).
 inline Creature* TargetCreature(Creature& c) {
   GameThing* target = c.mind.plan.target;
-  return target != nullptr && target->IsActive() != 0 ? target->AsCreature() : nullptr;
+  Creature* other = target != nullptr && target->IsActive() != 0 ? target->AsCreature() : nullptr;
+  return other != &c ? other : nullptr;
 }
 
 }  // namespace partnerqueue
