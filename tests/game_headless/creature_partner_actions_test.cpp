@@ -284,7 +284,8 @@ TEST_F(CreaturePartnerActions, ThePartnerRowsQueueTheirPatterns) {
       {"partner", 211, true, kSubActionPointAtPoint, 16, true},  // ConfuseFriend
       {"partner", 212, true, kSubActionPointAtPoint, 16, true},  // ShowOffToFriend
       {"partner", 198, false, -1, -1, false},                    // EatWithFriend always fails
-      {"partner", 199, false, -1, -1, false},                    // DrinkWithFriend: no coast known
+      {"partner", 199, true, kSubActionIndividualAction, 16, true},  // DrinkWithFriend
+      {"partner", 204, true, kSubActionPointAtPoint, 16, true},  // GoToBeachWithFriend
       {"partner", 257, true, kSubActionPointAtPoint, 3, true},   // OrderFriendAround
       {"partner", 260, true, kSubActionIndividualAction, 3, true},  // WaveAtFriend
       {"partner", 273, true, kSubActionPointAtPoint, 16, true},  // AttackWithFriend
@@ -293,7 +294,7 @@ TEST_F(CreaturePartnerActions, ThePartnerRowsQueueTheirPatterns) {
       {"partner", 317, true, kSubActionTurnToFaceObject, 16, true},  // TellFriendAJoke: the turn is final
       {"partner", 320, true, kSubActionTurnToFaceObject, 16, true},  // TalkToFriend
       {"partner", 271, true, kSubActionEat, 16, true},           // EatFishWithFriend
-      {"partner", 272, false, -1, -1, false},                    // GetFriendToGiveMeFish: no coast known
+      {"partner", 272, true, kSubActionEat, 16, true},           // GetFriendToGiveMeFish: the eating, not the pointing
       {"show", 125, true, kSubActionCastSpellAtObject, 6, true},  // ShowFriendSpellFireball
       {"show", 128, true, kSubActionCastSpellAtObject, 6, true},  // ShowFriendSpellMagicFood
       {"show", 130, false, -1, -1, false},                       // ShowFriendObject always fails
@@ -329,6 +330,39 @@ TEST_F(CreaturePartnerActions, ThePartnerRowsQueueTheirPatterns) {
     EXPECT_EQ(request, r.request);
     for (int32_t i = 0; i < q.count; ++i)
       if (q.slots[i].kind == kSubActionOrderCreature) EXPECT_EQ(q.slots[i].orderCreature, friend_) << i;
+  }
+  // Drinking and the beach: the acting creature stands on the coast point
+  // itself, the friend one friend's size further along +x.
+  for (const int32_t action : {199, 204}) {
+    ASSERT_TRUE(Force(action, friend_));
+    MapCoords coast;
+    ASSERT_TRUE(CreatureFindNearestExploredCell(*me_, kExploreCoast, me_->position, &coast));
+    TW3DVector p;
+    coast.ToWorld(&p);
+    const TW3DVector mine = me_->agenda.slots[2].point, theirs = me_->agenda.slots[1].point;
+    EXPECT_EQ(mine.x, p.x);
+    EXPECT_EQ(mine.z, p.z);
+    EXPECT_FLOAT_EQ(theirs.x, p.x + friend_->GetDisplayHeight());
+    EXPECT_EQ(theirs.z, p.z);
+  }
+  // Asked for a fish while standing on the coast point itself, the creature
+  // waits four sizes off along (1, 0, 1); the eating is the final step.
+  {
+    MapCoords coast, sea;
+    ASSERT_TRUE(CreatureFindNearestExploredCell(*me_, kExploreCoast, me_->position, &coast));
+    ASSERT_TRUE(CreatureFindNearestExploredCell(*me_, kExploreWater, coast, &sea));
+    me_->SetCreaturePosition(coast);
+    TW3DVector p;
+    coast.ToWorld(&p);
+    me_->body.position = p;
+    ASSERT_TRUE(Force(272, friend_));
+    const float size = me_->GetDisplayHeight();
+    const TW3DVector wait = me_->agenda.slots[3].point;
+    EXPECT_FLOAT_EQ(wait.x, p.x + 4.0f * size);
+    EXPECT_FLOAT_EQ(wait.z, p.z + 4.0f * size);
+    EXPECT_EQ(me_->agenda.slots[19].kind, kSubActionEat);
+    EXPECT_EQ(me_->agenda.finalIndex, 19);
+    EXPECT_EQ(me_->agenda.count, 24);
   }
   // The town rows end by applying the desire (2 harm, 1 help) to the town.
   for (const int32_t action : {273, 274}) {
