@@ -195,12 +195,16 @@ TEST_F(CreaturePartnerActions, FriendsRaceToTheirFinishLines) {
   EXPECT_NEAR(ownStart.z - partnerStart.z, 2.5f * (me_->body.Radius() + friend_->body.Radius()), 1e-3f);
   const float run = CreatureKindValuesOf(me_->Kind()).alternateSpeed;
   EXPECT_EQ(me_->agenda.slots[10].value, run);
-  bool ranAtSpeed = false;
+  bool ranAtSpeed = false, friendRanAtSpeed = false;
   ASSERT_TRUE(RunUntil(3000, [&] {
     if (me_->agenda.current == 13 && me_->body.IsMoving()) ranAtSpeed = me_->body.requiredSpeed == run;
+    if (friend_->agenda.slots[0].kind == kSubActionMoveToPos && friend_->agenda.current == 0 &&
+        friend_->body.IsMoving() && me_->agenda.current >= 12)
+      friendRanAtSpeed = friend_->body.requiredSpeed == run;
     return !me_->IsBusy();
   }));
   EXPECT_TRUE(ranAtSpeed) << "the acting creature ran its race at the run speed level";
+  EXPECT_TRUE(friendRanAtSpeed) << "so did the friend: the order to run kept the speed it was given";
   EXPECT_EQ(me_->completedAction, kRunRaceWithFriend);
   // Each stops within its walk's outer limit (the arrival distance 1 plus 1).
   EXPECT_LE(Horizontal(me_->body.position, ownFinish), 2.1f);

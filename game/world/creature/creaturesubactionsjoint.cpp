@@ -150,6 +150,29 @@ int32_t SubPointAtArenaStart(Creature& c) {
 
 // ---- partners and joint actions ----
 
+namespace {
+
+// The ordered creature's running action cleared, not stopped: the current
+// sub-action's interrupt, the agenda emptied and the plan's desire and the
+// flags of the run cleared, the body's walk and actions ended. Unlike a stop
+// it keeps what it holds (the fish or stone the order before made it take),
+// its speed (the race's run) and the partnership with the creature giving
+// the orders.
+void ClearActionForOrder(Creature& ordered) {
+  ordered.InterruptSubAction();
+  ordered.agenda.Clear();
+  ordered.mind.plan.desire = kNoDesire;
+  ordered.mind.repeatValue = 0;
+  ordered.mind.forced = 0;
+  ordered.mind.forcedBeside = 0;
+  ordered.mind.desires.satisfied = 0;
+  ordered.actions.obedience = 0;
+  ordered.mind.plans.playerAction = 0;
+  ordered.body.Reset(1, 1);
+}
+
+}  // namespace
+
 // The other creature answers the request by its partner-request checks
 // (creatureactionspartner.h).
 int32_t SubRequestPartnerUpdate(Creature& c) {
@@ -186,12 +209,7 @@ int32_t SubOrderCreatureUpdate(Creature& c) {
                           : nullptr;
   if (ordered == nullptr) return SUB_STATE_DONE;
   const CreatureSubAction copy = slot;
-  // Its action is cleared, not stopped with its partner: the partnership with
-  // the creature giving the order goes on.
-  GameThing* partner = ordered->agenda.partner;
-  ordered->agenda.partner = nullptr;
-  ordered->SetActivityText("", 1, 1);
-  ordered->agenda.partner = partner;
+  ClearActionForOrder(*ordered);
   ordered->mind.plan = CreaturePlan(kDesireObey, kActionObeyCreature, &c, &c, nullptr, 1.0f);
   ordered->agenda.Clear();
   CreatureSubAction first;
