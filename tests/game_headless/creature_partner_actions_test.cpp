@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/state/gamestate.h"
@@ -46,6 +47,7 @@ constexpr int32_t kSubKiss = 79;
 constexpr int32_t kSubWait = kSubActionWait;
 constexpr int32_t kSubApplyDesire = 121;
 constexpr int32_t kSubStopBeingOnFire = 134;
+constexpr int32_t kSubGesture = 88;
 
 // The activity texts the creatures show on their debug page.
 class ActivityTexts final : public NoDisplay {
@@ -288,6 +290,11 @@ TEST_F(CreaturePartnerActions, ThePartnerRowsQueueTheirPatterns) {
       {"partner", 211, true, kSubActionPointAtPoint, 16, true},  // ConfuseFriend
       {"partner", 212, true, kSubActionPointAtPoint, 16, true},  // ShowOffToFriend
       {"partner", 198, false, -1, -1, false},                    // EatWithFriend always fails
+      {"partner", 203, true, kSubStaticAction, 16, true},        // SleepWithFriend
+      {"partner", 210, true, kSubActionIndividualAction, 16, false},  // MopeAboutWithFriend (the closing turn by chance)
+      {"partner", 241, false, -1, -1, false},                    // PlayThrowingGameWithFriend: nothing to throw
+      {"partner", 279, true, kSubActionIndividualAction, -1, false},  // GetAttentionFromFriend: no request
+      {"partner", 315, true, kSubActionIndividualAction, -1, false},  // HowlAtFriend: none final, the last
       {"partner", 199, true, kSubActionIndividualAction, 16, true},  // DrinkWithFriend
       {"partner", 204, true, kSubActionPointAtPoint, 16, true},  // GoToBeachWithFriend
       {"partner", 257, true, kSubActionPointAtPoint, 3, true},   // OrderFriendAround
@@ -308,6 +315,7 @@ TEST_F(CreaturePartnerActions, ThePartnerRowsQueueTheirPatterns) {
       {"games", 139, true, kSubActionMoveToPos, 3, true},        // RunRaceWithFriend
       {"games", 133, true, kSubKiss, 16, false},                 // KissFriend (the closing turn by chance)
       {"games", 141, false, -1, -1, false},                      // SitOnTopOfHillWithFriend: no hill known
+      {"games", 219, true, kSubActionIndividualAction, -1, false},  // ShowCreatureYouHateHim: none final, the last
       {"games", 214, true, kSubActionIndividualAction, -1, false},  // PineForFriend
       {"games", 215, true, kSubActionIndividualAction, -1, true},   // LookForFriend: the walk after the final
   };
@@ -327,7 +335,7 @@ TEST_F(CreaturePartnerActions, ThePartnerRowsQueueTheirPatterns) {
     ASSERT_GT(q.count, 0);
     ASSERT_GE(q.finalIndex, 0);
     if (r.finalKind >= 0) EXPECT_EQ(q.slots[q.finalIndex].kind, r.finalKind);
-    if (r.finalKind >= 0 && r.action != 133) EXPECT_EQ(q.finalIndex < q.count - 1, r.stepsAfterFinal);
+    if (r.finalKind >= 0 && r.action != 133 && r.action != 210) EXPECT_EQ(q.finalIndex < q.count - 1, r.stepsAfterFinal);
     int32_t request = -1;
     for (int32_t i = 0; i < q.count && request < 0; ++i)
       if (q.slots[i].kind == kSubRequestPartner) request = q.slots[i].integer;
@@ -381,6 +389,17 @@ TEST_F(CreaturePartnerActions, ThePartnerRowsQueueTheirPatterns) {
     const CreatureSubAction& final = me_->agenda.slots[me_->agenda.finalIndex];
     if (final.kind != kSubActionCastSpellAtObject) continue;  // nothing known to show it on
     EXPECT_EQ(final.spell, CreatureActionTableRow(action).startArgument);
+  }
+  // The lightning storm casts magic 17 whatever the row's argument, with the
+  // storm's gesture first when its record names one.
+  {
+    ASSERT_TRUE(Force(95, villager));
+    const CreatureSubActionAgenda& q = me_->agenda;
+    EXPECT_EQ(q.slots[q.finalIndex].kind, kSubActionCastSpellAtObject);
+    EXPECT_EQ(q.slots[q.finalIndex].spell, 17);
+    const int32_t gesture = MagicInfoTable()[17]->GestureNumber();
+    EXPECT_EQ(q.slots[q.finalIndex - 1].kind == kSubGesture, gesture != 0);
+    if (gesture != 0) EXPECT_EQ(q.slots[q.finalIndex - 1].integer, gesture);
   }
   // Every water row casts magic 22 with 47; magic water on itself ends by
   // putting its fire out.
