@@ -291,7 +291,7 @@ TEST_F(CreaturePartnerActions, ThePartnerRowsQueueTheirPatterns) {
       {"partner", 212, true, kSubActionPointAtPoint, 16, true},  // ShowOffToFriend
       {"partner", 198, false, -1, -1, false},                    // EatWithFriend always fails
       {"partner", 203, true, kSubStaticAction, 16, true},        // SleepWithFriend
-      {"partner", 210, true, kSubActionIndividualAction, 16, false},  // MopeAboutWithFriend (the closing turn by chance)
+      {"partner", 210, true, kSubActionIndividualAction, 16, false},  // MopeAboutWithFriend (closing turn by chance)
       {"partner", 241, false, -1, -1, false},                    // PlayThrowingGameWithFriend: nothing to throw
       {"partner", 279, true, kSubActionIndividualAction, -1, false},  // GetAttentionFromFriend: no request
       {"partner", 315, true, kSubActionIndividualAction, -1, false},  // HowlAtFriend: none final, the last
@@ -335,7 +335,9 @@ TEST_F(CreaturePartnerActions, ThePartnerRowsQueueTheirPatterns) {
     ASSERT_GT(q.count, 0);
     ASSERT_GE(q.finalIndex, 0);
     if (r.finalKind >= 0) EXPECT_EQ(q.slots[q.finalIndex].kind, r.finalKind);
-    if (r.finalKind >= 0 && r.action != 133 && r.action != 210) EXPECT_EQ(q.finalIndex < q.count - 1, r.stepsAfterFinal);
+    // (The kiss and the moping close with steps after the final by chance.)
+    if (r.finalKind >= 0 && r.action != 133 && r.action != 210)
+      EXPECT_EQ(q.finalIndex < q.count - 1, r.stepsAfterFinal);
     int32_t request = -1;
     for (int32_t i = 0; i < q.count && request < 0; ++i)
       if (q.slots[i].kind == kSubRequestPartner) request = q.slots[i].integer;

@@ -65,7 +65,11 @@ TEST_F(CreaturePartnerTest, ARequestIsAnsweredByTheRelationThenTheDesires) {
        [&] { Wants({16}, 0.8f); asked_->mapFlags = static_cast<uint16_t>(asked_->mapFlags | kCreatureLockedFlag); }, 16,
        kPartnerRefuses},
       {"shooed by a creature of its size", [&] { Wants({}, 0.0f); }, 2, kPartnerAgrees},
-      {"shooed by a creature over twice its size", [&] { Wants({}, 0.0f); asker_->SetScale(asked_->GetScale() * 2.5f); },
+      {"shooed by a creature over twice its size",
+       [&] {
+         Wants({}, 0.0f);
+         asker_->SetScale(asked_->GetScale() * 2.5f);
+       },
        2, kPartnerRefuses},
       {"asked under no known kind", [&] { Wants({16}, 0.8f); }, 7, -1},
   };

@@ -311,8 +311,8 @@ int32_t SitOnTopOfHillWithFriend(CreatureAgenda& agenda, int32_t /*argument*/) {
   q.Add(kSubActionTurnToFaceObject, SubArgument::ObjectAndFloat(target, 0.1f), kLookAtSubActionObjectQuickly);
   if (GameRand(2, kSource, __LINE__) == 0) q.Add(kSubActionIndividualAction, SubArgument::Integer(55));
   const TW3DVector hw = WorldPoint(hill);
-  q.Order(partner, kSubActionMoveToPos, SubArgument::PointAndFloat(TW3DVector{hw.x - d / 4.0f, hw.y, hw.z}, 2.5f * size),
-          kLookAtSubActionPoint);
+  const TW3DVector partnerSeat{hw.x - d / 4.0f, hw.y, hw.z};
+  q.Order(partner, kSubActionMoveToPos, SubArgument::PointAndFloat(partnerSeat, 2.5f * size), kLookAtSubActionPoint);
   q.Add(kSubActionMoveToPos, SubArgument::PointAndFloat(TW3DVector{hw.x + d / 4.0f, hw.y, hw.z}, 2.5f * size),
         kLookAtSubActionPoint);
   q.Add(kWaitForObject, SubArgument::Object(target), kLookAtSubActionObjectNotHeld);

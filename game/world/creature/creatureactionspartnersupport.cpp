@@ -61,7 +61,8 @@ bool CreatureFindNearestExploredCell(Creature& /*c*/, int32_t kind, const MapCoo
   const MapRegionKind& region = RegionKind(kind);
   if (region.cellFinder == nullptr) return false;
   constexpr int32_t kRings = 16;
-  const int32_t row0 = static_cast<int32_t>(from.CellRow() >> 3), column0 = static_cast<int32_t>(from.CellColumn() >> 3);
+  const int32_t row0 = static_cast<int32_t>(from.CellRow() >> 3);
+  const int32_t column0 = static_cast<int32_t>(from.CellColumn() >> 3);
   for (int32_t ring = 0; ring <= kRings; ++ring) {
     bool found = false;
     float best = 0.0f;
