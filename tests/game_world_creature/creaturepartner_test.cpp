@@ -6,10 +6,12 @@
 
 #include <functional>
 
+#include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/creature/creatureactionspartner.h"
 #include "game/world/creature/creatureactiontable.h"
+#include "game/world/things/mobile.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
 namespace {
@@ -85,6 +87,30 @@ TEST_F(CreaturePartnerTest, ARequestIsAnsweredByTheRelationThenTheDesires) {
   asked_->agenda.partner = nullptr;
   asked_->dying = 0;
   EXPECT_EQ(CreaturePartnerRelation(*asked_, nullptr), kPartnerFree);
+}
+
+// An order takes over the ordered creature's agenda without a stop: it goes
+// on holding what it holds, at the speed it was set to, and stays the
+// partner of the creature giving the order.
+TEST_F(CreaturePartnerTest, AnOrderKeepsWhatThePartnerHoldsItsSpeedAndItsPartner) {
+  MobileObject* crate = MobileObject::Create(asked_->position, &MobileObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
+  ASSERT_NE(crate, nullptr);
+  asked_->body.SetHeldObject(crate);
+  asked_->body.SetRequiredSpeed(1.0f);
+  asker_->agenda.partner = asked_;
+  asked_->agenda.partner = asker_;
+  CreatureAgenda(asker_).AddOrder(asked_, kSubActionWait, SubArgument::Seconds(2.0f));
+  asker_->ProcessSubActionAgenda();
+  EXPECT_EQ(asked_->mind.plan.action, 124) << "the ordered creature obeys";
+  ASSERT_EQ(asked_->agenda.count, 2);
+  EXPECT_EQ(asked_->agenda.slots[0].kind, kSubActionWait);
+  EXPECT_EQ(asked_->agenda.slots[0].integer, 20);
+  EXPECT_EQ(asked_->body.heldObject, crate);
+  EXPECT_EQ(asked_->physique.held, crate);
+  EXPECT_EQ(asked_->body.requiredSpeed, 1.0f);
+  EXPECT_EQ(asked_->agenda.partner, asker_);
+  EXPECT_EQ(asker_->agenda.partner, asked_);
+  asked_->body.ReleaseHeldObject();
 }
 
 // A dancing row waits for its turns since the last dance start, and never
