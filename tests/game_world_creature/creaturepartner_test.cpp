@@ -11,6 +11,7 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/creature/creatureactionspartner.h"
 #include "game/world/creature/creatureactiontable.h"
+#include "game/world/creature/creaturesuitability.h"
 #include "game/world/things/mobile.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
@@ -111,6 +112,23 @@ TEST_F(CreaturePartnerTest, AnOrderKeepsWhatThePartnerHoldsItsSpeedAndItsPartner
   EXPECT_EQ(asked_->agenda.partner, asker_);
   EXPECT_EQ(asker_->agenda.partner, asked_);
   asked_->body.ReleaseHeldObject();
+}
+
+// The stone game with no thing known to set up as the can fails before it
+// queues anything (rather than picking up nothing); with one thing known it
+// still fails, for want of two stones besides the can.
+TEST_F(CreaturePartnerTest, TheStoneGameNeedsACanAndTwoStones) {
+  constexpr int32_t kStoneGame = 140;
+  auto force = [&] { return asker_->ForceAction(16, asked_, kStoneGame, asked_, nullptr, 1, 1); };
+  MapCoords range = asker_->position;
+  ASSERT_TRUE(CreatureFindFreeSpotNear(*asker_, &range, 40.0f, 0)) << "a place for the range is found";
+  EXPECT_EQ(force(), 0);
+  EXPECT_EQ(asker_->agenda.count, 0);
+  MobileObject* can = MobileObject::Create(MapCoords::FromCell(61, 60), &MobileObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
+  ASSERT_NE(can, nullptr);
+  ASSERT_EQ(AskSuitability(Suitability::kCanBePickedUpBy, can, asker_), 1);
+  EXPECT_EQ(force(), 0);
+  EXPECT_EQ(asker_->agenda.count, 0);
 }
 
 // A dancing row waits for its turns since the last dance start, and never
