@@ -89,6 +89,8 @@ class GameContext {
   CameraSystem& Camera() const { return Need(camera_, "camera (CameraSystem)"); }
   LocalControl& Control() const { return Need(control_, "local control (LocalControl)"); }
   LocalDisplay& Display() const { return Need(display_, "local display (LocalDisplay)"); }
+  // The local display or null (the creature's activity texts ask before they show).
+  LocalDisplay* InstalledDisplay() const { return display_; }
   FrontEnd& Front() const { return Need(frontend_, "front end (FrontEnd)"); }
   HelpSystem& Help() const { return Need(help_, "help (HelpSystem)"); }
   KeyCharacterTable& Keys() const { return Need(keys_, "key table (KeyCharacterTable)"); }

@@ -5,6 +5,7 @@
 #include "game/core/balance/inforecords_creature.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/localdisplay.h"
 #include "game/core/kernel/systems/leash.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/world/creature/creaturekind.h"
@@ -263,7 +264,10 @@ Creature::~Creature() {
 
 // ---- activity ----
 
-void Creature::SetActivityText(const char* /*text*/, int stopBody, int freeAnimations) {
+void Creature::SetActivityText(const char* text, int stopBody, int freeAnimations) {
+  // The label goes to the creature's debug page (local only: the game never reads it back).
+  if (text != nullptr && text[0] != 0)
+    if (LocalDisplay* display = CurrentGame().InstalledDisplay()) display->DebugPage(kCreatureDebugPage, text);
   // No fight yet: the fight row's strength change never applies.
   mind.repeatValue = 0;
   mind.forced = 0;

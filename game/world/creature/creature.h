@@ -39,6 +39,8 @@ inline constexpr int32_t kCreatureDebugNameSize = 64;
 inline constexpr int32_t kCreatureStatistics = 7;
 // The player's marking choices a creature keeps.
 inline constexpr int32_t kCreatureMarkingChoices = 8;
+// The debug page of the creature's sub-action lines and activity texts.
+inline constexpr int32_t kCreatureDebugPage = 4;
 // The length of a game turn in seconds (the fade's step).
 inline constexpr float kCreatureTurnSeconds = 0.1f;
 // Map units a world unit (positions and hooks are truncated to them).
@@ -509,6 +511,12 @@ class Creature : public Living {
   float fadeFurther = 0.0f;
   uint8_t lastFlag = 0;
   int32_t reactionWords[14] = {};
+  // The last dance with villagers (its start turn and dance kind; -1: none
+  // yet) and the town whose villager it last showed off to, which the
+  // dancing and showing-off rows' preconditions read.
+  int32_t lastDanceTurn = 0;
+  int32_t lastDanceKind = -1;
+  GameThing* lastImpressedTown = nullptr;
 
  private:
   // The defaults a new and a loaded creature both start with.

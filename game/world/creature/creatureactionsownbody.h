@@ -23,30 +23,6 @@ class GameThing;
 class GameThingWithPos;
 enum class Suitability : uint8_t;
 
-// Look callbacks beside those of creatureagenda.h: the sub-action's object
-// unless held (or near while the body is busy), the same after a quick blink,
-// four units ahead, the plan target's remembered position, the arena, the
-// mind's default look reset, the look while fleeing and the creature's own
-// feet.
-inline constexpr int32_t kLookAtSubActionObjectNotHeld = 8;
-inline constexpr int32_t kLookAtSubActionObjectQuickly = 9;
-inline constexpr int32_t kLookAhead = 10;
-inline constexpr int32_t kLookAtPlanTargetPosition = 11;
-inline constexpr int32_t kLookAtArena = 12;
-inline constexpr int32_t kLookDefaultReset = 13;
-inline constexpr int32_t kLookWhileFleeing = 14;
-inline constexpr int32_t kLookAtOwnFeet = 15;
-
-// Face callbacks that pick by the mind's expression counter (even | odd, or
-// by the counter modulo 3 for the three-way one) and the mood face (16 while
-// the mood is not negative, else 20).
-inline constexpr int32_t kFace18Or17 = -10;
-inline constexpr int32_t kFace16Or25 = -11;
-inline constexpr int32_t kFace16Or22 = -12;
-inline constexpr int32_t kFace22Or21Or25 = -13;
-inline constexpr int32_t kFace19Or24 = -14;
-inline constexpr int32_t kFaceMood = -15;
-
 // The expression and milliseconds a face callback shows for the counter and
 // mood; false for none (kFaceNone) or a code that is no face. A fixed
 // expression (0 or more) shows for `milliseconds`; kFaceRandom is 16 plus

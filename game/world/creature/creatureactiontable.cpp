@@ -9,6 +9,7 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactions.h"
+#include "game/world/creature/creatureactionspartner.h"
 
 namespace {
 
@@ -385,6 +386,12 @@ int EvaluateActionPrecondition(Creature* creature, const CreaturePlan& /*plan*/,
       return CreatureHasNoHome(creature);
     case P::kHasFinishedHome:
       return creature->homeBuildStage > 6 ? 1 : 0;
+    case P::kCanDanceWithVillagers:
+      return CreatureCanDanceAgain(*creature, 12, 200);
+    case P::kCanDancePlayfully:
+      return CreatureCanDanceAgain(*creature, 1, 300);
+    case P::kCanTellStory:
+      return CreatureCanDanceAgain(*creature, 9, 450);
     case P::kCanGoToHand: {
       if (creature->OwnerNumber() < 0) return 0;
       MapCoords hand;

@@ -60,10 +60,45 @@ inline constexpr int32_t kLookDownSlowly = 4;
 inline constexpr int32_t kLookAtHand = 5;
 inline constexpr int32_t kLookAtSubActionObject = 6;
 inline constexpr int32_t kLookAtCamera = 7;
+// The callbacks the action families hand on beside those (the numbers are
+// saved with the agenda's slots: never renumbered): the sub-action's object
+// unless held, the object with a quick turn of the head, straight ahead
+// (four units), a random one of the villagers dancing with the creature, the
+// plan target's remembered position, the arena, the mind's default look
+// reset, the look while fleeing, the creature's own feet, the object's base,
+// the default look in eye mode 3, a glance at the hand, the hand or else the
+// camera, and the plan's target.
+inline constexpr int32_t kLookAtSubActionObjectNotHeld = 8;
+inline constexpr int32_t kLookAtSubActionObjectQuickly = 9;
+inline constexpr int32_t kLookAhead = 10;
+inline constexpr int32_t kLookAtDancers = 11;
+inline constexpr int32_t kLookAtPlanTargetPosition = 12;
+inline constexpr int32_t kLookAtArena = 13;
+inline constexpr int32_t kLookDefaultReset = 14;
+inline constexpr int32_t kLookWhileFleeing = 15;
+inline constexpr int32_t kLookAtOwnFeet = 16;
+inline constexpr int32_t kLookAtSubActionObjectBase = 17;
+inline constexpr int32_t kLookDefaultEyeMode3 = 18;
+inline constexpr int32_t kLookGlanceAtHand = 19;
+inline constexpr int32_t kLookAtHandOrCamera = 20;
+inline constexpr int32_t kLookAtPlanTarget = 21;
 // Face callbacks beside a fixed expression: none, an expression picked by
 // the mind's expression counter.
 inline constexpr int32_t kFaceNone = -1;
 inline constexpr int32_t kFaceRandom = -2;
+// Faces picked by the mind's expression counter (even: the first, odd: the
+// second; the three-way one by the counter modulo 3), each for its own
+// milliseconds: 16|22 (1000, 1000), 16|25 (2000, 1000), 18|17 (2000, 1000),
+// 19|24 (2000, 500), 22|21|25 (1000, 1000, 800); and the mood face (16 while
+// the mood is not negative, else 20, 2000). CreatureFaceFor reads them.
+inline constexpr int32_t kFace16Or22 = -3;
+inline constexpr int32_t kFace16Or25 = -4;
+inline constexpr int32_t kFace18Or17 = -5;
+inline constexpr int32_t kFace19Or24 = -6;
+inline constexpr int32_t kFace22Or21Or25 = -7;
+inline constexpr int32_t kFaceMood = -8;
+// Whether a face code is one of the counter's or the mood's.
+inline constexpr bool IsPickedFace(int32_t face) { return face <= kFace16Or22 && face >= kFaceMood; }
 
 struct CreatureSubAction {
   int32_t kind = 0;

@@ -348,6 +348,11 @@ void Creature::Archive(GameArchive& ar) {
     ar.Fields(mind.holdCounts);
     ar.Thing(sub.castSpell);
   }
+  if (ar.Since(kSaveFormatCreaturePartnerActions)) {
+    ar.Field(lastDanceTurn);
+    ar.Field(lastDanceKind);
+    ar.Thing(lastImpressedTown);
+  }
   if (!ar.Reading() || !ar.Ok()) return;
   if (agenda.offeringPlayer < -1 || agenda.offeringPlayer > 7 || agenda.stepTurns < 0 ||
       !Finite(agenda.gestureProgress) || !Finite(sub.faceInterval) || sub.faceInterval < 0.0f ||

@@ -192,7 +192,7 @@ void RunFaceRoutine(Creature& c, const CreatureSubAction& slot) {
   // The faces that pick by the counter (the own-body actions' a|b faces).
   // Stand-in: the mind keeps no mood value: the mood face is the one of a mood of 0. Replaced by: the mind's mood.
   int32_t expression = 0, milliseconds = 0;
-  if (slot.faceExpression <= kFace18Or17 &&
+  if (IsPickedFace(slot.faceExpression) &&
       CreatureFaceFor(slot.faceExpression, slot.faceMilliseconds, c.sub.faceVariant, 0.0f, &expression, &milliseconds)) {
     c.actions.faceExpression = expression;
     return;
@@ -343,6 +343,7 @@ void Creature::ForgetRemovedSubActionThings() {
   DropIfRemoved(sub.totem);
   DropIfRemoved(sub.castSpell);
   DropIfRemoved(actions.objectToUse);
+  DropIfRemoved(lastImpressedTown);
   // A plan whose objects left the game is decided anew.
   CreaturePlan& plan = mind.plan;
   const bool running = IsBusy();

@@ -4,6 +4,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactionspartner.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/things/object.h"
 
@@ -149,13 +150,40 @@ int32_t SubPointAtArenaStart(Creature& c) {
 
 // ---- partners and joint actions ----
 
-// Stand-in: the partner-request checks are not built: every creature agrees. Replaced by: the partner-request
-// checks of request kinds 2, 3, 6 and 16.
+namespace {
+
+// The ordered creature's running action cleared, not stopped: the current
+// sub-action's interrupt, the agenda emptied and the plan's desire and the
+// flags of the run cleared, the body's walk and actions ended. Unlike a stop
+// it keeps what it holds (the fish or stone the order before made it take),
+// its speed (the race's run) and the partnership with the creature giving
+// the orders.
+void ClearActionForOrder(Creature& ordered) {
+  ordered.InterruptSubAction();
+  ordered.agenda.Clear();
+  ordered.mind.plan.desire = kNoDesire;
+  ordered.mind.repeatValue = 0;
+  ordered.mind.forced = 0;
+  ordered.mind.forcedBeside = 0;
+  ordered.mind.desires.satisfied = 0;
+  ordered.actions.obedience = 0;
+  ordered.mind.plans.playerAction = 0;
+  ordered.body.Reset(1, 1);
+}
+
+}  // namespace
+
+// The other creature answers the request by its partner-request checks
+// (creatureactionspartner.h).
 int32_t SubRequestPartnerUpdate(Creature& c) {
   Creature* other = SlotCreature(c);
   if (other == nullptr || other == &c) return SUB_STATE_FAILURE;
-  const int32_t kind = CurrentSlot(c).integer;
-  if (kind != 2 && kind != 3 && kind != 6 && kind != 16) return SUB_STATE_FAILURE;
+  const int32_t answer = CreatureConsiderRequest(*other, c, CurrentSlot(c).integer);
+  if (answer == kPartnerRefuses) {
+    CreatureStopWith(c, "Stopping because partner refused to agree to request");
+    return SUB_STATE_FAILURE;
+  }
+  if (answer != kPartnerAgrees && answer != kPartnerAlready) return SUB_STATE_FAILURE;
   c.agenda.partner = other;
   other->agenda.partner = &c;
   return SUB_STATE_DONE;
@@ -181,7 +209,7 @@ int32_t SubOrderCreatureUpdate(Creature& c) {
                           : nullptr;
   if (ordered == nullptr) return SUB_STATE_DONE;
   const CreatureSubAction copy = slot;
-  ordered->SetActivityText("", 1, 1);
+  ClearActionForOrder(*ordered);
   ordered->mind.plan = CreaturePlan(kDesireObey, kActionObeyCreature, &c, &c, nullptr, 1.0f);
   ordered->agenda.Clear();
   CreatureSubAction first;

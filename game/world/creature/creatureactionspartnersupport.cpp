@@ -1,0 +1,169 @@
+// The queries of the partner family's handlers and the partner-request
+// checks (creatureactionspartner.h).
+#include <cmath>
+#include <cstdlib>
+
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactionspartner.h"
+#include "game/world/creature/creatureplans.h"
+#include "game/world/creature/creaturekind.h"
+#include "game/world/mapsearch.h"
+#include "game/world/things/object.h"
+
+namespace {
+
+constexpr int32_t kActionDeadForeverRow = 261;
+
+// What the map search hands the test: the asking creature, the test and the
+// two things left out.
+struct BeliefSearch {
+  Creature* asking;
+  CreatureThingTest test;
+  GameThing* exclude1;
+  GameThing* exclude2;
+};
+
+int PassesBeliefSearch(Object* object, void* a, void* /*b*/) {
+  const BeliefSearch& s = *static_cast<BeliefSearch*>(a);
+  if (object == s.asking || object == s.exclude1 || object == s.exclude2) return 0;
+  if ((object->flags & kThingRemoved) != 0) return 0;
+  return s.test(*s.asking, object) ? 1 : 0;
+}
+
+}  // namespace
+
+bool CreatureFindFreeSpotNear(Creature& c, MapCoords* point, float radius, int32_t flag) {
+  // The stand test's square of cells is as wide as the creature's body.
+  MapCoords spot;
+  if (FindCreatureStandingPlace(*point, &c, &spot, 2.0f * radius, 2.0f * c.GetRadius(), flag) == 0) return false;
+  if (MapDistance(spot, *point) > radius) return false;
+  if (c.IsHeldToAllowedArea() && MapDistance(spot, c.confinementCentre) > c.confinementRadius) return false;
+  *point = spot;
+  return true;
+}
+
+// Stand-in: the mind keeps no belief lists: the things the creature knows of are the objects on the map within
+// its far exploring distance of it, nearest first. Replaced by: Creature::FindNearestBelief over the mind's first
+// two belief lists.
+GameThing* CreatureFindNearestBelief(Creature& c, CreatureThingTest test, GameThing* exclude1, GameThing* exclude2) {
+  BeliefSearch search{&c, test, exclude1, exclude2};
+  return FindNearestObjectInRadius(c.position, &PassesBeliefSearch, &search, nullptr, c.exploreFar);
+}
+
+// Stand-in: the creature keeps no exploration map: it knows the map's 8 x 8-cell blocks as explored, ring by
+// ring round the place up to 16 blocks away, the block of the kind nearest the place in the first ring that has
+// one winning (a hill only where the exploration heights are kept). Replaced by:
+// CreatureExplorationMap::FindNearestCell.
+bool CreatureFindNearestExploredCell(Creature& /*c*/, int32_t kind, const MapCoords& from, MapCoords* out) {
+  const MapRegionKind& region = RegionKind(kind);
+  if (region.cellFinder == nullptr) return false;
+  constexpr int32_t kRings = 16;
+  const int32_t row0 = static_cast<int32_t>(from.CellRow() >> 3);
+  const int32_t column0 = static_cast<int32_t>(from.CellColumn() >> 3);
+  for (int32_t ring = 0; ring <= kRings; ++ring) {
+    bool found = false;
+    float best = 0.0f;
+    MapCoords bestCell;
+    for (int32_t r = row0 - ring; r <= row0 + ring; ++r) {
+      for (int32_t c = column0 - ring; c <= column0 + ring; ++c) {
+        if (std::abs(r - row0) != ring && std::abs(c - column0) != ring) continue;
+        if (r < 0 || c < 0 || r >= ExplorationHeights::kSide || c >= ExplorationHeights::kSide) continue;
+        MapCoords cell(static_cast<int32_t>(static_cast<uint32_t>(r * 8) << 16),
+                       static_cast<int32_t>(static_cast<uint32_t>(c * 8) << 16), 0.0f);
+        if (region.blockTest(region, cell) == 0 || region.cellFinder(region, &cell) == 0) continue;
+        const float d = MapDistance(cell, from);
+        if (!found || d < best) {
+          found = true;
+          best = d;
+          bestCell = cell;
+        }
+      }
+    }
+    if (found) {
+      *out = bestCell;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Stand-in: no one-off spell seed exists in the world (the seeds of the magic are not built), so no thing is
+// one. Replaced by: GameThing::AsOneOffSpellSeed with GSpellSeedInfo::GetMainSpell of the seed's kind.
+bool CreatureSeedMagicType(GameThing* /*thing*/, int32_t* /*magicType*/) { return false; }
+
+// The dance records hold the dancer value and the length value as their
+// first two numbers after the name.
+int32_t CreatureDanceDancerValue(int32_t danceKind) {
+  if (danceKind < 0 || danceKind >= kDanceInfoCount) return 0;
+  return DanceInfoTable()[danceKind].own.I32(32);
+}
+
+int32_t CreatureDanceLengthValue(int32_t danceKind) {
+  if (danceKind < 0 || danceKind >= kDanceInfoCount) return 0;
+  return DanceInfoTable()[danceKind].own.I32(36);
+}
+
+int CreatureCanDanceAgain(const Creature& c, int32_t danceKind, int32_t turns) {
+  const int32_t now = GetGameData() != nullptr ? GetGameData()->gameTurn : 0;
+  return c.lastDanceKind != danceKind && now - c.lastDanceTurn > turns ? 1 : 0;
+}
+
+float CreatureRunSpeedLevel(const Creature& c) { return CreatureKindValuesOf(c.Kind()).alternateSpeed; }
+
+int32_t CreaturePartnerRelation(Creature& asked, Creature* asking) {
+  const int32_t action = asked.CurrentAction();
+  if (action == kActionDie || action == kActionDeadForeverRow || asked.dying != 0) return kPartnerRefuses;
+  if (asking != nullptr &&
+      ((asked.mapFlags & kCreatureLockedFlag) != 0) != ((asking->mapFlags & kCreatureLockedFlag) != 0))
+    return kPartnerRefuses;
+  if (asked.agenda.partner == nullptr || asked.agenda.partner->IsActive() == 0) return kPartnerFree;
+  return asked.agenda.partner == asking ? kPartnerAlready : kPartnerRefuses;
+}
+
+// Stand-in: nothing forces fights or actions between creatures yet (no script, leash or developer command sets
+// the switch), so every request of kinds 3, 6 and 16 is weighed; a refusal gives no advice (the creature's help
+// is not built). Replaced by: the forced-fight switch and Creature::GiveHelp with advice 40.
+int32_t CreatureConsiderRequest(Creature& asked, Creature& asking, int32_t kind) {
+  if (kind == 2) {
+    const float mine = asking.GetDisplayHeight();
+    const float ratio = mine > 0.0f ? asked.GetDisplayHeight() / mine : 0.0f;
+    if (ratio < 0.5f || ratio > 2.0f) return kPartnerRefuses;
+    const int32_t relation = CreaturePartnerRelation(asked, &asking);
+    return relation == kPartnerFree ? kPartnerAgrees : relation;
+  }
+  static const int32_t kWeighed3[] = {3, 16, 5, 2};
+  static const int32_t kWeighed6[] = {6, 5, 2};
+  static const int32_t kWeighed16[] = {16, 5, 2};
+  const int32_t* weighed = nullptr;
+  int32_t count = 0;
+  switch (kind) {
+    case 3:
+      weighed = kWeighed3, count = 4;
+      break;
+    case 6:
+      weighed = kWeighed6, count = 3;
+      break;
+    case 16:
+      weighed = kWeighed16, count = 3;
+      break;
+    default:
+      return -1;
+  }
+  const int32_t relation = CreaturePartnerRelation(asked, &asking);
+  if (relation != kPartnerFree) return relation;
+  // The first desire strictly above every one before it and above 0 wins.
+  int32_t winner = -1;
+  float best = 0.0f;
+  for (int32_t i = 0; i < count; ++i) {
+    const float v = GetDesireValueOfObject(&asked, weighed[i], &asking);
+    if (v > best) {
+      best = v;
+      winner = weighed[i];
+    }
+  }
+  const bool agrees = kind == 3 ? (winner == 3 || winner == 16) : winner == kind;
+  return agrees ? kPartnerAgrees : kPartnerRefuses;
+}
