@@ -184,4 +184,9 @@ class CreatureMind {
   int32_t spareOwnThings = 1;
   int32_t lastFlyingReactionTurn = 0;
   int32_t lastCrushedReactionTurn = 0;
+  // Where the creature is heading (set by the rows that send it home, to
+  // its temple or exploring) and where the reaction that forced its action
+  // happened (saved from format 221).
+  MapCoords destination;
+  MapCoords reactionPosition;
 };

@@ -333,6 +333,7 @@ void Creature::ForgetRemovedSubActionThings() {
   DropIfRemoved(sub.spotVisual);
   DropIfRemoved(sub.totem);
   DropIfRemoved(actions.objectToUse);
+  for (GameThing*& tree : plantedTrees.trees) DropIfRemoved(tree);
   // A plan whose objects left the game is decided anew.
   CreaturePlan& plan = mind.plan;
   const bool running = IsBusy();
