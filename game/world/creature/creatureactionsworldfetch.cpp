@@ -44,9 +44,11 @@ bool HoldsFood(const WorldQueue& q) {
   return q.Held() != nullptr && AskSuitability(Suitability::kIsFoodFor, q.Held(), q.GetCreature()) != 0;
 }
 bool HoldsTree(const WorldQueue& q) { return q.Held() != nullptr && q.Held()->AsTree() != nullptr; }
-// The held thing passes the target test of a row.
+// The held thing passes the object test a row asks of its target (the
+// test alone: the row's rule against a thing in the hand is not asked).
 bool HeldPassesRow(const WorldQueue& q, int32_t row) {
-  return q.Held() != nullptr && CreatureActionTargetFits(q.GetCreature(), row, q.Held());
+  return q.Held() != nullptr &&
+         AskSuitability(CreatureActionTableRow(row).targetTest, q.Held(), q.GetCreature()) != 0;
 }
 bool HeldPassesSecondTest(const WorldQueue& q, int32_t row) {
   return q.Held() != nullptr && CreatureActionSecondObjectFits(q.GetCreature(), row, q.Held());
@@ -126,14 +128,12 @@ int32_t FishAndEat(CreatureAgenda& agenda, int32_t /*argument*/) {
   WorldQueue q(agenda);
   TW3DVector at;
   if (HoldsFood(q) || !CreatureNearestFishingPoint(q.GetCreature(), &at)) return q.Fail(kFailed);
-  // The creature's standing radius at the water.
-  constexpr float kStandRadius = 7.1f;
-  if (!CreatureIsPositionClear(at, kStandRadius)) {
+  if (!CreatureIsPositionClear(at, kCreaturePlaceRadius)) {
     TW3DVector near{};
     if (!CreatureFindNearestValidPosition(at, &near)) return q.Fail(kFailed);
     near.y = 0.0f;
     const float dx = near.x - at.x, dy = near.y - at.y, dz = near.z - at.z;
-    if (!CreatureIsPositionClear(near, kStandRadius) || std::sqrt(dx * dx + dy * dy + dz * dz) >= 30.0f)
+    if (!CreatureIsPositionClear(near, kCreaturePlaceRadius) || std::sqrt(dx * dx + dy * dy + dz * dz) >= 30.0f)
       return q.Fail(kFailed);
     at = near;
   }

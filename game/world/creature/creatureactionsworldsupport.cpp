@@ -134,8 +134,7 @@ TW3DVector CreatureFindRunAwayPoint(Creature* creature, const TW3DVector& from) 
   }
   const float distance = static_cast<float>(GameRand(40, kSource, __LINE__)) + 2.0f * creature->body.GetWorldHalfLength();
   TW3DVector point{at.x + dx * distance, at.y, at.z + dz * distance};
-  constexpr float kStandRadius = 7.1f;
-  if (!CreatureIsPositionClear(point, kStandRadius)) {
+  if (!CreatureIsPositionClear(point, kCreaturePlaceRadius)) {
     TW3DVector valid{};
     if (CreatureFindNearestValidPosition(point, &valid)) {
       const float vx = valid.x - point.x, vz = valid.z - point.z;
