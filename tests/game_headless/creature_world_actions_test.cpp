@@ -74,6 +74,11 @@ class CreatureWorldActions : public testsupport::DefaultLandTest {
     const std::vector<Villager*> people = town != nullptr ? town->Villagers() : std::vector<Villager*>{};
     return people.empty() ? nullptr : people.front();
   }
+  // A thing put in the creature's hand as a pick-up does: off the map first.
+  void Hold(Object* thing) {
+    if ((thing->mapFlags & kMapFlagInMap) != 0) thing->RemoveFromMap();
+    c_->body.SetHeldObject(thing);
+  }
   Pot* FoodAt(const TW3DVector& at) {
     return Pot::Create(MapCoords::FromWorldWithHeight(at), kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
   }
@@ -104,7 +109,8 @@ class CreatureWorldActions : public testsupport::DefaultLandTest {
 
 using namespace worldsub;
 
-// The rows by their pattern, each from a set-up on the default land: what
+// The rows by their pattern (fetching, carrying home, stealing, play,
+// looking), each from a set-up on the default land: what
 // the start answers, the steps it queues in order and the step it marks
 // final (the last one when the row marks none).
 TEST_F(CreatureWorldActions, TheRowsQueueTheirStepsByPattern) {
@@ -131,7 +137,22 @@ TEST_F(CreatureWorldActions, TheRowsQueueTheirStepsByPattern) {
     std::vector<int32_t> kinds;
     int32_t finalIndex;
   };
+  const std::vector<int32_t> deliver = {kMoveToThrowPos, kTurn, kConsiderActionCompleted, kClearObjectToUse,
+                                        kThrowInPile};
   const Case cases[] = {
+      // Fetching for the pit: a hand that holds food only delivers; the wood
+      // run asks for a tree in the hand, so food there does not skip it.
+      {"fetch", 30, food, tree, true, 1, deliver, 4},
+      {"fetch", 30, food, tree, false, 1,
+       {kMove, kTurn, kCreatePickUpThenRemove, kMoveToThrowPos, kTurn, kConsiderActionCompleted, kClearObjectToUse,
+        kThrowInPile},
+       7},
+      {"fetch", 33, food, tree, true, 1,
+       {kMove, kTurn, kCreatePickUpThenRemove, kMoveToThrowPos, kTurn, kConsiderActionCompleted, kClearObjectToUse,
+        kThrowInPile},
+       7},
+      {"fetch", 155, c_, nullptr, false, 1, {kMove, kCreateFishFromSea, kPickupCreatedObject, kEatCreatedObject}, 3},
+      {"fetch", 94, tree, nullptr, false, 1, {kMove, kTurn, kCreatePickUpThenRemove, kEatCreatedObject}, 3},
       // Carrying home: the fetch is left out when the hand already holds food.
       {"carry home", 258, field, nullptr, false, 1,
        {kMove, kTurn, kClearObjectToActOn, kCreatePickUpThenRemove, kMove, kDrop}, 5},
@@ -178,13 +199,22 @@ TEST_F(CreatureWorldActions, TheRowsQueueTheirStepsByPattern) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.pattern) + " row " + std::to_string(k.row) + (k.holdingFood ? " holding food" : ""));
     c_->body.ReleaseHeldObject();
-    if (k.holdingFood) c_->body.SetHeldObject(food);
+    if (k.holdingFood) Hold(food);
     EXPECT_EQ(Start(k.row, k.target, k.second), k.started);
     if (k.started == 0) continue;
     EXPECT_EQ(Kinds(), k.kinds);
     EXPECT_EQ(c_->agenda.finalIndex, k.finalIndex);
   }
   c_->body.ReleaseHeldObject();
+  // Fishing to eat, or eating from a tree, with food in the hand: refused.
+  for (int32_t row : {155, 94}) {
+    Pot* held = FoodAt(c_->body.position);
+    ASSERT_NE(held, nullptr);
+    Hold(held);
+    EXPECT_EQ(Start(row, tree, nullptr), 0) << row;
+    EXPECT_EQ(c_->agenda.count, 0) << row;
+    c_->body.ReleaseHeldObject();
+  }
   // The food runs leave the source as the object to use; the fish run went to
   // the player's fish farm within 600.
   ASSERT_EQ(Start(258, field, nullptr), 1);

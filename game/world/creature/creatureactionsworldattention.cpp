@@ -426,8 +426,10 @@ int32_t ExaminePos(CreatureAgenda& agenda, int32_t /*argument*/) {
   }
   q.Add(kSubActionMoveToPos, Point(p, 5.0f * q.Size()), kLookAtSubActionPoint);
   q.Add(kSubActionTurnToFacePos, At(p), kLookAtSubActionPointNear, kFace21);
+  // 2.1 seconds taken in single precision: 21 turns at the normal length.
   if (pointed)
-    q.Final(kSubActionWait, Seconds(2.1f), kLookNone, kFace22);
+    q.Final(kSubActionWait, Int(static_cast<int32_t>(2.1f * static_cast<float>(kCreatureTurnsPerSecond))), kLookNone,
+            kFace22);
   else
     q.Final(kSubActionPointAtPoint, Point(p, 2.0f), kLookAtSubActionPointNear, kFace21);
   return 0;
