@@ -108,6 +108,8 @@ class CreatureWorldActions : public testsupport::DefaultLandTest {
 };
 
 using namespace worldsub;
+// The sub-action that looks at the camera (its name is also a look's).
+constexpr int32_t kCameraLook = worldsub::kLookAtCamera;
 
 // The rows by their pattern (fetching, carrying home, stealing, play,
 // looking), each from a set-up on the default land: what
@@ -192,9 +194,9 @@ TEST_F(CreatureWorldActions, TheRowsQueueTheirStepsByPattern) {
       {"look", 169, tree, nullptr, false, 1, {kTurnToFaceCamera, kSubActionPointAtPoint}, 1},
       {"look", 206, tree, nullptr, false, 1, {kFollowCamera, kTurnToFaceCamera, kSubActionIndividualAction}, 2},
       {"look", 244, tree, nullptr, false, 1,
-       {kPointAtObject, kTurnToFaceCamera, worldsub::kLookAtCamera, worldsub::kLookAtCamera, kSubActionIndividualAction}, 3},
+       {kPointAtObject, kTurnToFaceCamera, kCameraLook, kCameraLook, kSubActionIndividualAction}, 3},
       {"look", 244, tree, nullptr, true, 1,
-       {kTurnToFaceCamera, worldsub::kLookAtCamera, worldsub::kLookAtCamera, kSubActionIndividualAction}, 2},
+       {kTurnToFaceCamera, kCameraLook, kCameraLook, kSubActionIndividualAction}, 2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.pattern) + " row " + std::to_string(k.row) + (k.holdingFood ? " holding food" : ""));
@@ -402,8 +404,8 @@ TEST_F(CreatureWorldActions, PointOutHighlightCatchesTheEyeOnlyBeyond30) {
     float distance;
     std::vector<int32_t> kinds;
     int32_t finalIndex;
-  } cases[] = {{30.0f, {kPointAtObject, worldsub::kLookAtCamera}, 1},
-               {30.01f, {worldsub::kLookAtCamera, kSubActionIndividualAction, kPointAtObject, worldsub::kLookAtCamera}, 3}};
+  } cases[] = {{30.0f, {kPointAtObject, kCameraLook}, 1},
+               {30.01f, {kCameraLook, kSubActionIndividualAction, kPointAtObject, kCameraLook}, 3}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.distance);
     c_->agenda.Clear();

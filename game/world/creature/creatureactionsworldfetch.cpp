@@ -2,6 +2,7 @@
 // and for a storage pit, carrying home and stealing, and life around home.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/core/kernel/gdata.h"
 #include "game/world/animals/animalspecies.h"
@@ -186,7 +187,7 @@ int32_t TakeFishHome(CreatureAgenda& agenda, int32_t /*argument*/) {
 
 int32_t StealAndPutInTown(CreatureAgenda& agenda, int32_t /*argument*/) {
   WorldQueue q(agenda);
-  Town* town = CreatureFindNearestOwnTown(q.GetCreature(), 3.4028235e38f);
+  Town* town = CreatureFindNearestOwnTown(q.GetCreature(), std::numeric_limits<float>::max());
   GameThing* centre = town != nullptr ? town->centre : nullptr;
   if (centre == nullptr) return 0;
   if (q.HandEmpty()) q.Add(kSubActionPickup, Thing(q.Target()), kLookAtSubActionObject);
@@ -403,7 +404,8 @@ int32_t MimicPlayer(CreatureAgenda& /*agenda*/, int32_t /*argument*/) { return 0
 // mobile objects of kinds 18 and 19.
 bool IsIntoxicant(Object* thing) {
   if (auto* feature = dynamic_cast<Feature*>(thing)) return feature->Kind() == 54;
-  if (auto* mobile = dynamic_cast<MobileObject*>(thing)) return mobile->MobileKind() == 18 || mobile->MobileKind() == 19;
+  if (auto* mobile = dynamic_cast<MobileObject*>(thing))
+    return mobile->MobileKind() == 18 || mobile->MobileKind() == 19;
   return false;
 }
 

@@ -132,7 +132,8 @@ TW3DVector CreatureFindRunAwayPoint(Creature* creature, const TW3DVector& from) 
     dx = 1.0f;
     dz = 0.0f;
   }
-  const float distance = static_cast<float>(GameRand(40, kSource, __LINE__)) + 2.0f * creature->body.GetWorldHalfLength();
+  const float stride = 2.0f * creature->body.GetWorldHalfLength();
+  const float distance = static_cast<float>(GameRand(40, kSource, __LINE__)) + stride;
   TW3DVector point{at.x + dx * distance, at.y, at.z + dz * distance};
   if (!CreatureIsPositionClear(point, kCreaturePlaceRadius)) {
     TW3DVector valid{};
