@@ -3,7 +3,8 @@
 // from the player's fish farm and dropped at home, a game saved while the
 // creature carries it home going on alike after a load, stealing a spell
 // with and without one to steal, the ring of planted trees, the kicks of a
-// ball, the highlight pointed out near and far from the camera.
+// ball, football on a pitch of the player's town, the highlight pointed out
+// near and far from the camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/state/gamestate.h"
@@ -20,6 +22,7 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactionsworld.h"
+#include "game/world/features/football.h"
 #include "game/world/people/people.h"
 #include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
@@ -391,6 +394,76 @@ TEST_F(CreatureWorldActions, KickBallAroundKicksTwoToFourTimes) {
   }
   EXPECT_EQ(seen, (std::set<int32_t>{2, 3, 4}));
   EXPECT_TRUE(unmarked);
+}
+
+// Football on a pitch of the player's town: the four throw rows build the
+// same queue from the same draws and throw at the goal of the creature's
+// side; with the ball in the hand only the throw is queued; the foul stomps
+// on the first player of the side's list (the second list for a human
+// player's creature, the first for a computer's); a villager on no pitch
+// gives no football.
+TEST_F(CreatureWorldActions, FootballRowsPlayTowardsTheSidesGoal) {
+  Town* own = OwnTown();
+  ASSERT_NE(own, nullptr);
+  // The land's tables name no pitch: one record made a pitch for the test.
+  constexpr int32_t kPitchRecord = 20;
+  GAbodeInfo* record = &AbodeInfoTable()[kPitchRecord];
+  const int32_t kind = record->own.I32(0);
+  record->own.SetI32(0, kAbodeKindFootball);
+  MapCoords at = own->position;
+  at.x += static_cast<int32_t>(60.0f * 6553.6f);
+  auto* pitch = dynamic_cast<Football*>(CreateAbode(at, record, own, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0));
+  record->own.SetI32(0, kind);
+  ASSERT_NE(pitch, nullptr);
+  ASSERT_EQ(own->footballPitch, pitch);
+  const std::vector<Villager*> people = own->Villagers();
+  ASSERT_GE(people.size(), 3u);
+  pitch->teams[0] = {people[0]};
+  pitch->teams[1] = {people[1], people[2]};
+  Villager* player = people[2];
+  EXPECT_EQ(Start(222, people[0], nullptr), 1);
+  const Ball* ball = pitch->ball;
+  ASSERT_NE(ball, nullptr) << "the ball is made on first use";
+  EXPECT_EQ(Kinds(), std::vector<int32_t>{kStomp});
+
+  TW3DVector goal;
+  pitch->GetPositionInWorld(1).ToWorld(&goal);  // a human player's side
+  std::vector<int32_t> first;
+  for (int32_t row : {220, 221, 223, 224}) {
+    SCOPED_TRACE(row);
+    GetGameData()->syncSeed = 4242u;
+    ASSERT_EQ(Start(row, player, nullptr), 1);
+    if (first.empty()) first = Kinds();
+    EXPECT_EQ(Kinds(), first);
+    const CreatureSubAction& last = c_->agenda.slots[c_->agenda.count - 1];
+    EXPECT_EQ(last.kind, kThrowAtPos);
+    EXPECT_EQ(last.point.x, goal.x);
+    EXPECT_EQ(last.point.z, goal.z);
+    EXPECT_EQ(c_->agenda.finalIndex, c_->agenda.count - 1);
+    EXPECT_EQ(c_->agenda.slots[c_->agenda.count - 2].kind, kSubActionPickup);
+    EXPECT_EQ(c_->agenda.slots[c_->agenda.count - 2].object, ball);
+  }
+  Hold(pitch->ball);
+  ASSERT_EQ(Start(220, player, nullptr), 1);
+  EXPECT_EQ(Kinds(), std::vector<int32_t>{kThrowAtPos});
+  c_->body.ReleaseHeldObject();
+
+  ASSERT_EQ(Start(225, player, nullptr), 1);
+  EXPECT_EQ(Kinds(), std::vector<int32_t>{kStomp});
+  EXPECT_EQ(c_->agenda.slots[0].object, people[1]);
+  game_->players[0].type = kPlayerComputer;
+  ASSERT_EQ(Start(225, player, nullptr), 1);
+  EXPECT_EQ(c_->agenda.slots[0].object, people[0]);
+  pitch->teams[0].clear();
+  EXPECT_EQ(Start(225, player, nullptr), 0) << "no player on the side's list";
+  game_->players[0].type = kPlayerHuman;
+
+  Villager* benched = people.size() > 3 ? people[3] : nullptr;
+  if (benched != nullptr) EXPECT_EQ(Start(220, benched, nullptr), 0) << "on no team of the pitch";
+  ASSERT_EQ(Start(226, player, nullptr), 1);
+  EXPECT_EQ(c_->agenda.slots[0].integer, 55);
+  ASSERT_EQ(Start(227, player, nullptr), 1);
+  EXPECT_EQ(c_->agenda.slots[0].integer, 56);
 }
 
 // The highlight: with the camera exactly 30 away the creature points and
