@@ -189,6 +189,14 @@ TEST_F(CreatureWorldActions, TheRowsQueueTheirStepsByPattern) {
       {"play", 277, food, nullptr, true, 1, {kHeldObjectAction, kHeal, kDrop}, 0},
       {"play", 278, food, nullptr, true, 0, {}, 0},  // no camera to throw at
       {"play", 255, food, nullptr, false, 0, {}, 0},
+      // Two steps marked final: the later counts; a rock in the hand is thrown at once.
+      {"play", 266, food, nullptr, false, 1, {kPick, kThrowAtPos, kShatterRock}, 2},
+      {"play", 266, food, nullptr, true, 1, {kThrowAtPos, kShatterRock}, 1},
+      {"play", 324, food, nullptr, true, 1, {kThrowAtPos, kLookAtFlyingObject, kSubActionIndividualAction}, 1},
+      // The throwing game throws at the hand only when the hand was empty.
+      {"play", 171, c_, food, false, 1, {kPick, kThrowAtPos, kSubActionIndividualAction}, 1},
+      {"play", 171, c_, food, true, 1, {kPick, kSubActionIndividualAction}, 1},
+      {"play", 297, c_, nullptr, false, 1, {kSubActionIndividualAction}, 0},  // no amusing spell known
       // Looking.
       {"look", 163, tree, nullptr, false, 1, {kPointAtObject}, 0},
       {"look", 189, tree, nullptr, false, 1, {kTurn, kSubActionWait}, 1},
@@ -200,6 +208,10 @@ TEST_F(CreatureWorldActions, TheRowsQueueTheirStepsByPattern) {
        {kPointAtObject, kTurnToFaceCamera, kCameraLook, kCameraLook, kSubActionIndividualAction}, 3},
       {"look", 244, tree, nullptr, true, 1,
        {kTurnToFaceCamera, kCameraLook, kCameraLook, kSubActionIndividualAction}, 2},
+      {"look", 267, tree, nullptr, false, 1,
+       {kPointAtObject, kTurnToFaceCamera, kCameraLook, kCameraLook, kSubActionIndividualAction}, 3},
+      {"look", 267, tree, nullptr, true, 1, {kTurnToFaceCamera, kCameraLook, kCameraLook, kSubActionIndividualAction},
+       2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.pattern) + " row " + std::to_string(k.row) + (k.holdingFood ? " holding food" : ""));
@@ -464,6 +476,27 @@ TEST_F(CreatureWorldActions, FootballRowsPlayTowardsTheSidesGoal) {
   EXPECT_EQ(c_->agenda.slots[0].integer, 55);
   ASSERT_EQ(Start(227, player, nullptr), 1);
   EXPECT_EQ(c_->agenda.slots[0].integer, 56);
+}
+
+// A toy taken home is dropped within 5 of the home point on x and z, put
+// down (97) on eight draws in ten and let fall (95) on the other two.
+TEST_F(CreatureWorldActions, TakeToyHomeDropsNearHome) {
+  Pot* toy = FoodAt(c_->body.position);
+  ASSERT_NE(toy, nullptr);
+  TW3DVector home;
+  c_->homePoint.ToWorld(&home);
+  std::set<int32_t> drops;
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    GetGameData()->syncSeed = seed * 15485863u;
+    ASSERT_EQ(Start(322, toy, nullptr), 1);
+    ASSERT_EQ(Kinds(), (std::vector<int32_t>{kSubActionPickup, kSubActionMoveToPos, kSubActionDiscard}));
+    const TW3DVector& to = c_->agenda.slots[1].point;
+    EXPECT_LE(std::fabs(to.x - home.x), 5.0f);
+    EXPECT_LE(std::fabs(to.z - home.z), 5.0f);
+    EXPECT_EQ(c_->agenda.slots[1].value, std::min(c_->GetDisplayHeight(), 5.0f));
+    drops.insert(c_->agenda.slots[2].integer);
+  }
+  EXPECT_EQ(drops, (std::set<int32_t>{95, 97}));
 }
 
 // The highlight: with the camera exactly 30 away the creature points and

@@ -12,6 +12,8 @@
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactionsworld.h"
+#include "game/world/temple/citadel.h"
+#include "game/world/temple/citadelheart.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
 namespace {
@@ -170,6 +172,58 @@ TEST_F(CreatureWorldRows, RefusedRowsLeaveNothingQueued) {
     EXPECT_EQ(Start(k.row, k.target, k.second), 0);
     EXPECT_EQ(c_->agenda.count, 0);
   }
+}
+
+// The temple rows: entering walks home, turns to the heart and stops short
+// of it by 1.3 times the heart's approach, measured from where the body
+// stands at the start; the dance outside keeps 6 times the size from the
+// heart, never more than 50, and makes the heart its target; praying and
+// stealing for the temple head home. A creature without a player has none.
+TEST_F(CreatureWorldRows, TempleRowsAimAtTheHeartAndHome) {
+  Citadel* temple = game_->temples.Of(0);
+  ASSERT_NE(temple, nullptr);
+  ASSERT_NE(temple->GetHeart(), nullptr);
+  TW3DVector heart;
+  temple->GetHeartPosition().ToWorld(&heart);
+  const TW3DVector b = c_->body.position;
+  ASSERT_EQ(Start(205), 1);  // EnterCitadel
+  ASSERT_EQ(Kinds(), (std::vector<int32_t>{kSubActionMoveToPos, kSubActionTurnToFacePos, kSubActionMoveToPos}));
+  EXPECT_EQ(c_->agenda.finalIndex, 2);
+  const float dx = heart.x - b.x, dy = heart.y - b.y, dz = heart.z - b.z;
+  const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+  const float stop = d - 1.3f * (temple->GetHeart()->GetRadius() + c_->GetRadius());
+  const TW3DVector& to = c_->agenda.slots[2].point;
+  EXPECT_NEAR(to.x, b.x + stop * dx / d, 1e-3f);
+  EXPECT_NEAR(to.z, b.z + stop * dz / d, 1e-3f);
+  EXPECT_TRUE(c_->mind.destination.Equals(c_->homePoint));
+
+  struct Size {
+    float size;
+    float distance;
+  } sizes[] = {{10.0f, 50.0f}, {5.0f, 30.0f}};
+  for (const Size& k : sizes) {
+    c_->SetSize(k.size);
+    ASSERT_EQ(Start(250), 1);  // DanceOutsideWorshipSite
+    EXPECT_NEAR(c_->agenda.slots[0].value, k.distance, 1e-3f) << k.size;
+    EXPECT_EQ(c_->agenda.slots[0].object, temple->GetHeart());
+    EXPECT_EQ(c_->mind.plan.target, temple->GetHeart());
+    EXPECT_EQ(c_->agenda.slots[3].integer, 600) << "a dance of 60 seconds";
+  }
+
+  c_->mind.destination = MapCoords();
+  ASSERT_EQ(Start(319), 1);  // PrayAtCitadel
+  EXPECT_TRUE(c_->mind.destination.Equals(c_->homePoint));
+  EXPECT_EQ(c_->agenda.finalIndex, 0);
+
+  Creature* stray = Make(kField, -1);
+  ASSERT_NE(stray, nullptr);
+  Creature* keep = c_;
+  c_ = stray;
+  EXPECT_EQ(Start(205), 0);
+  EXPECT_EQ(Start(250), 0);
+  EXPECT_EQ(Start(265, keep), 1) << "stealing for no temple succeeds with nothing to do";
+  EXPECT_EQ(c_->agenda.count, 0);
+  c_ = keep;
 }
 
 // The runs change the body's speed level at once, before any step runs.
