@@ -97,8 +97,8 @@ inline constexpr int32_t kExploreWater = 5;
 inline constexpr int32_t kExploreHill = 6;
 inline constexpr int32_t kExploreLand = 7;
 
-// A face handed with a step: an expression (kFaceNone: none, kFaceRandom:
-// the random one) and how long it shows.
+// A face handed with a step: an expression (kFaceNone: none) and how long
+// it shows.
 struct WorldFace {
   int32_t expression = kFaceNone;
   int32_t milliseconds = 0;
@@ -116,7 +116,7 @@ class WorldQueue {
   int32_t Fail(const char* text);
 
   // Faces: a fixed one; one of two by the counter's parity (even first);
-  // 22, 21 or 25 by the counter modulo 3; the random one.
+  // 22, 21 or 25 by the counter modulo 3.
   static WorldFace Fixed(int32_t expression, int32_t milliseconds) { return WorldFace{expression, milliseconds}; }
   WorldFace EvenOdd(int32_t even, int32_t evenMs, int32_t odd, int32_t oddMs) const;
   WorldFace Face16Or25() const { return EvenOdd(16, 2000, 25, 1000); }
@@ -124,7 +124,6 @@ class WorldQueue {
   WorldFace Face19Or24() const { return EvenOdd(19, 2000, 24, 500); }
   WorldFace Face16Or22() const { return EvenOdd(16, 1000, 22, 1000); }
   WorldFace Face22Or21Or25() const;
-  static WorldFace Random() { return WorldFace{kFaceRandom, 3000}; }
 
   Creature* GetCreature() const { return creature_; }
   CreatureAgenda& Agenda() const { return agenda_; }
