@@ -20,7 +20,9 @@
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactionhandlers.h"
 #include "game/world/creature/creatureactions.h"
+#include "game/world/creature/creatureactiontable.h"
 #include "game/world/creature/creatureactionsworld.h"
 #include "game/world/features/football.h"
 #include "game/world/people/people.h"
@@ -497,6 +499,45 @@ TEST_F(CreatureWorldActions, TakeToyHomeDropsNearHome) {
     drops.insert(c_->agenda.slots[2].integer);
   }
   EXPECT_EQ(drops, (std::set<int32_t>{95, 97}));
+}
+
+// Every world row started from a spread of plans (the creature itself, a
+// tree, a villager, food, no second object or a wrong one, something in the
+// hand or not): none oversteps its queue, each marks a step of it final,
+// and a row that refuses leaves nothing queued.
+TEST_F(CreatureWorldActions, EveryWorldRowStartsCleanlyFromAnyPlan) {
+  Tree* tree = Tree::ListHead();
+  Villager* villager = VillagerOf(OtherTown());
+  Pot* food = FoodAt(c_->body.position);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(villager, nullptr);
+  ASSERT_NE(food, nullptr);
+  GameThing* things[] = {c_, tree, villager, food};
+  std::set<int32_t> rows;
+  for (const CreatureStartHandlerEntry& entry : CreatureWorldStartHandlers())
+    for (int32_t r = 0; r < kCreatureActionCount; ++r)
+      if (CreatureActionTableRow(r).handler == entry.handler) rows.insert(r);
+  EXPECT_GE(rows.size(), 110u);
+  int32_t started = 0;
+  for (int32_t row : rows)
+    for (GameThing* target : things)
+      for (GameThing* second : {static_cast<GameThing*>(nullptr), static_cast<GameThing*>(tree),
+                                static_cast<GameThing*>(villager)})
+        for (bool holding : {false, true}) {
+          SCOPED_TRACE("row " + std::to_string(row));
+          c_->body.ReleaseHeldObject();
+          if (holding) Hold(food);
+          if (Start(row, target, second) == 1) {
+            ++started;
+            EXPECT_LE(c_->agenda.count, CreatureSubActionAgenda::kSlots);
+            EXPECT_GE(c_->agenda.finalIndex, 0);
+            EXPECT_TRUE(c_->agenda.count == 0 || c_->agenda.finalIndex < c_->agenda.count);
+          } else {
+            EXPECT_EQ(c_->agenda.count, 0);
+          }
+        }
+  c_->body.ReleaseHeldObject();
+  EXPECT_GT(started, 0);
 }
 
 // The highlight: with the camera exactly 30 away the creature points and
