@@ -101,6 +101,10 @@ TEST_F(CreatureTest, ASavedCreatureLoadsIntoTheSameBytesAndADamagedRecordIsRefus
   c->onwardPoint = MapCoords::FromCell(62, 61);
   c->TeleportTo(MapCoords::FromCell(70, 70));
   std::strcpy(c->debugName, "trainee");
+  c->mind.destination = MapCoords::FromCell(63, 64);
+  c->mind.reactionPosition = MapCoords::FromCell(65, 66);
+  c->plantedTrees.next = 7;
+  c->plantedTrees.count = 9;
   const std::string bytes = Save(c, "good.sav");
   c->Remove(true);
   ASSERT_EQ(game_->players[0].creature, nullptr);
@@ -116,6 +120,10 @@ TEST_F(CreatureTest, ASavedCreatureLoadsIntoTheSameBytesAndADamagedRecordIsRefus
   EXPECT_EQ(loaded->agenda.count, 3);
   EXPECT_EQ(loaded->mind.teleportControl, 1);
   EXPECT_STREQ(loaded->debugName, "trainee");
+  EXPECT_TRUE(loaded->mind.destination.Equals(MapCoords::FromCell(63, 64)));
+  EXPECT_TRUE(loaded->mind.reactionPosition.Equals(MapCoords::FromCell(65, 66)));
+  EXPECT_EQ(loaded->plantedTrees.next, 7);
+  EXPECT_EQ(loaded->plantedTrees.count, 9);
   EXPECT_EQ(Save(loaded, "again.sav"), bytes);
   loaded->Remove(true);
 
@@ -135,9 +143,15 @@ TEST_F(CreatureTest, ASavedCreatureLoadsIntoTheSameBytesAndADamagedRecordIsRefus
   };
   int32_t nanWord = 0;
   std::memcpy(&nanWord, &nan, 4);
+  // The planted trees' next entry and count, the record's last words.
+  const int32_t ringWords[2] = {7, 9};
+  const size_t ring = bytes.rfind(std::string(reinterpret_cast<const char*>(ringWords), sizeof ringWords));
+  ASSERT_NE(ring, std::string::npos);
   const Case cases[] = {{name - 8, 99, "creature kind 99 is not 0..16"},
                         {name - 4, 12, "creature owner 12 is not a player"},
-                        {fade, nanWord, "creature fade is not in 0..1"}};
+                        {fade, nanWord, "creature fade is not in 0..1"},
+                        {ring, 10, "creature planted trees are not in their ring"},
+                        {ring + 4, 11, "creature planted trees are not in their ring"}};
   for (const Case& k : cases) {
     std::string bad = bytes;
     std::memcpy(&bad[k.at], &k.value, 4);

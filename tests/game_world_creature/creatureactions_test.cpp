@@ -124,7 +124,7 @@ TEST_F(CreatureActionsTest, StartingARowRunsItsHandlerUnderTheContract) {
   EXPECT_EQ(c->agenda.slots[1].integer, 57);
   EXPECT_GE(c->agenda.slots[0].integer, 10);
   EXPECT_LE(c->agenda.slots[0].integer, 20);
-  for (int32_t r : {0, 2, 7, 327}) {
+  for (int32_t r : {0, 2, 7}) {
     EXPECT_FALSE(CreatureAgenda::HandlerBuilt(r)) << r;
     EXPECT_EQ(agenda.StartAction(r), 0) << r;
   }

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 220;
+inline constexpr int32_t kSaveFormatCurrent = 221;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -129,6 +129,9 @@ inline constexpr int32_t kSaveFormatCreatureOwnBody = 218;
 // The first format whose creatures keep their last dance with villagers and
 // the town they last showed off to.
 inline constexpr int32_t kSaveFormatCreaturePartnerActions = 220;
+// The first format whose creatures keep where they are heading, where the
+// reaction that forced their action happened and the trees they planted.
+inline constexpr int32_t kSaveFormatCreatureWorldActions = 221;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -82,6 +82,15 @@ struct CreatureFavourite {
   int32_t age = 0;
 };
 
+// The trees the creature planted last: a ring of ten, the next entry to
+// fill and how many are kept (saved from format 221).
+struct CreaturePlantedTrees {
+  static constexpr int32_t kSize = 10;
+  GameThing* trees[kSize] = {};
+  int32_t next = 0;
+  int32_t count = 0;
+};
+
 // What the turn's small checks keep (saved from format 215).
 struct CreatureChecks {
   std::vector<CreatureFavourite> favourites;
@@ -517,6 +526,7 @@ class Creature : public Living {
   int32_t lastDanceTurn = 0;
   int32_t lastDanceKind = -1;
   GameThing* lastImpressedTown = nullptr;
+  CreaturePlantedTrees plantedTrees;
 
  private:
   // The defaults a new and a loaded creature both start with.

@@ -193,4 +193,8 @@ class CreatureMind {
   MapCoords destination;
   static constexpr int32_t kHoldKinds = 64;
   int32_t holdCounts[kHoldKinds] = {};
+  // Where the creature is heading (set by the rows that send it home, to
+  // its temple or exploring) and where the reaction that forced its action
+  // happened (saved from format 221).
+  MapCoords reactionPosition;
 };

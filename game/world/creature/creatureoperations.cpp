@@ -353,7 +353,18 @@ void Creature::Archive(GameArchive& ar) {
     ar.Field(lastDanceKind);
     ar.Thing(lastImpressedTown);
   }
+  if (ar.Since(kSaveFormatCreatureWorldActions)) {
+    ar.Coords(mind.reactionPosition);
+    for (GameThing*& tree : plantedTrees.trees) ar.Thing(tree);
+    ar.Field(plantedTrees.next);
+    ar.Field(plantedTrees.count);
+  }
   if (!ar.Reading() || !ar.Ok()) return;
+  if (plantedTrees.next < 0 || plantedTrees.next >= CreaturePlantedTrees::kSize || plantedTrees.count < 0 ||
+      plantedTrees.count > CreaturePlantedTrees::kSize) {
+    ar.Fail("creature planted trees are not in their ring");
+    return;
+  }
   if (agenda.offeringPlayer < -1 || agenda.offeringPlayer > 7 || agenda.stepTurns < 0 ||
       !Finite(agenda.gestureProgress) || !Finite(sub.faceInterval) || sub.faceInterval < 0.0f ||
       sub.faceInterval > 3600.0f) {

@@ -344,6 +344,7 @@ void Creature::ForgetRemovedSubActionThings() {
   DropIfRemoved(sub.castSpell);
   DropIfRemoved(actions.objectToUse);
   DropIfRemoved(lastImpressedTown);
+  for (GameThing*& tree : plantedTrees.trees) DropIfRemoved(tree);
   // A plan whose objects left the game is decided anew.
   CreaturePlan& plan = mind.plan;
   const bool running = IsBusy();

@@ -1,0 +1,169 @@
+// The queries the creature's world rows ask: exploration cells, spells to
+// steal and the towns that lack them, its player's nearest town, where to
+// run to, where to fish, the moon, and the ring of trees it planted.
+#include <cmath>
+#include <cstdlib>
+
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactionsworld.h"
+#include "game/world/fish/fishschool.h"
+#include "game/world/mapsearch.h"
+#include "game/world/people/people.h"
+#include "game/world/people/town.h"
+#include "game/world/things/fishfarm.h"
+
+namespace {
+
+constexpr const char* kSource = "CreatureWorldSupport";
+// The blocks of 8 x 8 cells the map's side holds.
+constexpr int32_t kBlocks = 64;
+constexpr int32_t kBlockCells = 8;
+
+// The first cell of the kind in a block (rows, then columns, ascending).
+bool CellOfKindInBlock(const MapRegionKind& kind, int32_t blockRow, int32_t blockColumn, MapCoords* out) {
+  const MapCoords origin(blockRow * kBlockCells << 16, blockColumn * kBlockCells << 16, 0.0f);
+  if (kind.blockTest(kind, origin) == 0) return false;
+  if (kind.cellFinder != nullptr) {
+    MapCoords at = origin;
+    if (kind.cellFinder(kind, &at) == 0) return false;
+    *out = at;
+    return true;
+  }
+  for (int32_t r = 0; r < kBlockCells; ++r)
+    for (int32_t c = 0; c < kBlockCells; ++c) {
+      const MapCoords cell((blockRow * kBlockCells + r) << 16, (blockColumn * kBlockCells + c) << 16, 0.0f);
+      if (cell.IsOnMap() != 0 && kind.positionTest != nullptr && kind.positionTest(cell) != 0) {
+        *out = cell;
+        return true;
+      }
+    }
+  return false;
+}
+
+}  // namespace
+
+// Stand-in: the mind keeps no exploration map: every block counts as unexplored, so the nearest block of the
+// kind (rings of blocks outward from the position's, each ring's blocks rows then columns ascending) gives the
+// cell. Replaced by: CreatureExplorationMap::FindNearestCell with the map's explored marks.
+bool CreatureFindNearestExplorationCell(Creature* /*creature*/, int32_t kind, const MapCoords& from, MapCoords* out) {
+  if (kind < 0 || kind >= kRegionKindCount || out == nullptr) return false;
+  const MapRegionKind& region = RegionKind(kind);
+  const int32_t row = static_cast<int32_t>(from.CellRow()) / kBlockCells;
+  const int32_t column = static_cast<int32_t>(from.CellColumn()) / kBlockCells;
+  for (int32_t ring = 0; ring < kBlocks; ++ring) {
+    for (int32_t r = row - ring; r <= row + ring; ++r) {
+      if (r < 0 || r >= kBlocks) continue;
+      for (int32_t c = column - ring; c <= column + ring; ++c) {
+        if (c < 0 || c >= kBlocks) continue;
+        if (std::abs(r - row) != ring && std::abs(c - column) != ring) continue;  // inside: an earlier ring
+        if (CellOfKindInBlock(region, r, c, out)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// The towns of the creature's player, in the player's list order.
+template <typename F>
+void ForOwnTowns(Creature* creature, F f) {
+  People* people = BoundPeople();
+  if (creature == nullptr || creature->Owner() == nullptr || people == nullptr) return;
+  for (Town* town : people->TownsOf(creature->OwnerNumber()))
+    if (f(town)) return;
+}
+
+}  // namespace
+
+int32_t CreatureFindSpellToSteal(Creature* creature, GameThing* thing) {
+  Town* town = thing != nullptr ? thing->GetTown() : nullptr;
+  if (town == nullptr || creature == nullptr || creature->Owner() == nullptr) return -1;
+  // The spells a stolen seed can carry.
+  constexpr int32_t kStealableSpells = 30;
+  for (int32_t spell = 0; spell < kStealableSpells; ++spell) {
+    if (!town->IsSpellOffered(spell)) continue;
+    bool owned = false;
+    ForOwnTowns(creature, [&](Town* own) { return owned = own->IsSpellOffered(spell); });
+    if (!owned) return spell;
+  }
+  return -1;
+}
+
+Town* CreatureFindOwnTownWithoutSpell(Creature* creature, int32_t spell) {
+  if (spell < 0 || spell >= Town::kSpellTypes) return nullptr;
+  Town* found = nullptr;
+  ForOwnTowns(creature, [&](Town* own) {
+    if (own->IsSpellOffered(spell)) return false;
+    found = own;
+    return true;
+  });
+  return found;
+}
+
+Town* CreatureFindNearestOwnTown(Creature* creature, float limit) {
+  Town* best = nullptr;
+  float bestDistance = limit;
+  ForOwnTowns(creature, [&](Town* town) {
+    const float d = MapDistance(creature->position, town->position);
+    if (d < bestDistance) {
+      best = town;
+      bestDistance = d;
+    }
+    return false;
+  });
+  return best;
+}
+
+// Stand-in: the free-spot search of the map is not asked: the point lies GameRand(40) plus the body's stride
+// away from the threat, straight on from it (along +x when the creature stands on it); when the creature cannot
+// stand there, the nearest place it can within 30 is taken, else the point itself. Replaced by:
+// Creature::FindRunAwayPoint with the map's free-spot search.
+TW3DVector CreatureFindRunAwayPoint(Creature* creature, const TW3DVector& from) {
+  const TW3DVector at = creature->body.position;
+  float dx = at.x - from.x, dz = at.z - from.z;
+  const float length = std::sqrt(dx * dx + dz * dz);
+  if (length > 0.0f) {
+    dx /= length;
+    dz /= length;
+  } else {
+    dx = 1.0f;
+    dz = 0.0f;
+  }
+  const float stride = 2.0f * creature->body.GetWorldHalfLength();
+  const float distance = static_cast<float>(GameRand(40, kSource, __LINE__)) + stride;
+  TW3DVector point{at.x + dx * distance, at.y, at.z + dz * distance};
+  if (!CreatureIsPositionClear(point, kCreaturePlaceRadius)) {
+    TW3DVector valid{};
+    if (CreatureFindNearestValidPosition(point, &valid)) {
+      const float vx = valid.x - point.x, vz = valid.z - point.z;
+      if (std::sqrt(vx * vx + vz * vz) < 30.0f) point = valid;
+    }
+  }
+  return point;
+}
+
+bool CreatureNearestFishingPoint(Creature* creature, TW3DVector* out) {
+  // How far the creature looks for a fish farm.
+  constexpr float kFishFarmReach = 600.0f;
+  FishFarm* farm = FishFarm::FindNearest(creature->position, kFishFarmReach);
+  if (farm == nullptr) return false;
+  if (const FishSchool* school = farm->School())
+    *out = school->centre;
+  else
+    farm->position.ToWorld(out);
+  return true;
+}
+
+// Stand-in: the sky keeps no moon point for the game: the moon stands still, high over the map's far corner
+// (the sun's is the other). Replaced by: the sky point the weather-state update moves with the time of day.
+TW3DVector CreatureMoonPoint() { return TW3DVector{50000.0f, 20000.0f, 50000.0f}; }
+
+void CreatureRecordPlantedTree(Creature* creature, GameThing* tree) {
+  CreaturePlantedTrees& ring = creature->plantedTrees;
+  ring.trees[ring.next] = tree;
+  ring.next = (ring.next + 1) % CreaturePlantedTrees::kSize;
+  if (ring.count < CreaturePlantedTrees::kSize) ++ring.count;
+}

@@ -1,0 +1,570 @@
+// The creature's world actions on the default land, headless: the rows'
+// queues by pattern (carrying home, stealing, play, looking), a fish fetched
+// from the player's fish farm and dropped at home, a game saved while the
+// creature carries it home going on alike after a load, stealing a spell
+// with and without one to steal, the ring of planted trees, the kicks of a
+// ball, football on a pitch of the player's town, the highlight pointed out
+// near and far from the camera.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactionhandlers.h"
+#include "game/world/creature/creatureactions.h"
+#include "game/world/creature/creatureactiontable.h"
+#include "game/world/creature/creatureactionsworld.h"
+#include "game/world/features/football.h"
+#include "game/world/people/people.h"
+#include "game/world/people/totemstatue.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/fishfarm.h"
+#include "game/world/things/pot.h"
+#include "game/world/trees/tree.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+constexpr int32_t kTakeFishHome = 259;
+constexpr int32_t kStealSpell = 253;
+constexpr int32_t kPlantTree = 249;
+constexpr int32_t kKickBallAround = 290;
+
+class CreatureWorldActions : public testsupport::DefaultLandTest {
+ protected:
+  void SetUp() override {
+    testsupport::DefaultLandTest::SetUp();
+    c_ = dynamic_cast<Creature*>(game_->Context().Creatures().PlayerCreature(0));
+    ASSERT_NE(c_, nullptr);
+    game_->creatures.deliberation = false;
+    c_->developmentStage = 5;
+    c_->confinementRadius = 0.0f;
+    RunTurns(3);
+    c_->StopAction(1, 1);
+    c_->confinementRadius = 0.0f;
+    RunTurns(2);
+  }
+  // The row started with the plan's target and second object: 1 when it started.
+  int32_t Start(int32_t row, GameThing* target, GameThing* second) {
+    c_->mind.plan = CreaturePlan(0, row, c_, target, second, 1.0f);
+    return CreatureAgenda(c_).StartAction(row);
+  }
+  std::vector<int32_t> Kinds() const {
+    std::vector<int32_t> kinds;
+    for (int32_t i = 0; i < c_->agenda.count; ++i) kinds.push_back(c_->agenda.slots[i].kind);
+    return kinds;
+  }
+  Town* OwnTown() {
+    const std::vector<Town*> towns = BoundPeople()->TownsOf(0);
+    return towns.empty() ? nullptr : towns.front();
+  }
+  Town* OtherTown() {
+    for (Town* t : BoundPeople()->towns)
+      if (t->OwnerNumber() != 0) return t;
+    return nullptr;
+  }
+  Villager* VillagerOf(Town* town) {
+    const std::vector<Villager*> people = town != nullptr ? town->Villagers() : std::vector<Villager*>{};
+    return people.empty() ? nullptr : people.front();
+  }
+  // A thing put in the creature's hand as a pick-up does: off the map first.
+  void Hold(Object* thing) {
+    if ((thing->mapFlags & kMapFlagInMap) != 0) thing->RemoveFromMap();
+    c_->body.SetHeldObject(thing);
+  }
+  Pot* FoodAt(const TW3DVector& at) {
+    return Pot::Create(MapCoords::FromWorldWithHeight(at), kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
+  }
+  // Turns until the creature is no longer busy (at most `limit`): their number, -1 when it stays busy.
+  int32_t RunUntilIdle(int32_t limit) {
+    for (int32_t i = 1; i <= limit; ++i) {
+      RunTurns(1);
+      if (!c_->IsBusy()) return i;
+    }
+    return -1;
+  }
+  bool RunUntilSlot(int32_t index, int32_t limit) {
+    for (int32_t i = 0; i < limit; ++i) {
+      if (c_->agenda.current == index && c_->IsBusy()) return true;
+      RunTurns(1);
+    }
+    return false;
+  }
+  float DistanceToHome(GameThing* thing) {
+    TW3DVector home, at;
+    c_->homePoint.ToWorld(&home);
+    dynamic_cast<GameThingWithPos*>(thing)->position.ToWorld(&at);
+    return std::hypot(at.x - home.x, at.z - home.z);
+  }
+
+  Creature* c_ = nullptr;
+};
+
+using namespace worldsub;
+// The sub-action that looks at the camera (its name is also a look's).
+constexpr int32_t kCameraLook = worldsub::kLookAtCamera;
+
+// The rows by their pattern (fetching, carrying home, stealing, play,
+// looking), each from a set-up on the default land: what
+// the start answers, the steps it queues in order and the step it marks
+// final (the last one when the row marks none).
+TEST_F(CreatureWorldActions, TheRowsQueueTheirStepsByPattern) {
+  Town* own = OwnTown();
+  Town* other = OtherTown();
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(other, nullptr);
+  Villager* villager = VillagerOf(other);
+  ASSERT_NE(villager, nullptr);
+  Pot* food = FoodAt(c_->body.position);
+  ASSERT_NE(food, nullptr);
+  Tree* tree = Tree::ListHead();
+  ASSERT_NE(tree, nullptr);
+  GameThing* field = food;  // a food source to take from
+  constexpr int32_t kMove = kSubActionMoveToPos, kDrop = kSubActionDiscard, kPick = kSubActionPickup,
+                    kTurn = kSubActionTurnToFaceObject, kNear = kSubActionGoNearObject;
+  struct Case {
+    const char* pattern;
+    int32_t row;
+    GameThing* target;
+    GameThing* second;
+    bool holdingFood;
+    int32_t started;
+    std::vector<int32_t> kinds;
+    int32_t finalIndex;
+  };
+  const std::vector<int32_t> deliver = {kMoveToThrowPos, kTurn, kConsiderActionCompleted, kClearObjectToUse,
+                                        kThrowInPile};
+  const Case cases[] = {
+      // Fetching for the pit: a hand that holds food only delivers; the wood
+      // run asks for a tree in the hand, so food there does not skip it.
+      {"fetch", 30, food, tree, true, 1, deliver, 4},
+      {"fetch", 30, food, tree, false, 1,
+       {kMove, kTurn, kCreatePickUpThenRemove, kMoveToThrowPos, kTurn, kConsiderActionCompleted, kClearObjectToUse,
+        kThrowInPile},
+       7},
+      {"fetch", 33, food, tree, true, 1,
+       {kMove, kTurn, kCreatePickUpThenRemove, kMoveToThrowPos, kTurn, kConsiderActionCompleted, kClearObjectToUse,
+        kThrowInPile},
+       7},
+      {"fetch", 155, c_, nullptr, false, 1, {kMove, kCreateFishFromSea, kPickupCreatedObject, kEatCreatedObject}, 3},
+      {"fetch", 94, tree, nullptr, false, 1, {kMove, kTurn, kCreatePickUpThenRemove, kEatCreatedObject}, 3},
+      // Carrying home: the fetch is left out when the hand already holds food.
+      {"carry home", 258, field, nullptr, false, 1,
+       {kMove, kTurn, kClearObjectToActOn, kCreatePickUpThenRemove, kMove, kDrop}, 5},
+      {"carry home", 258, field, nullptr, true, 1, {kMove, kDrop}, 1},
+      {"carry home", kTakeFishHome, c_, nullptr, true, 1, {kMove, kDrop}, 1},
+      {"carry home", kTakeFishHome, c_, nullptr, false, 1,
+       {kMove, kCreateFishFromSea, kPickupCreatedObject, kMove, kDrop}, 4},
+      {"carry home", 164, food, nullptr, true, 1, {kMove, kDrop}, 1},
+      {"carry home", 310, food, nullptr, false, 1, {kPick, kMove, kDrop}, 2},
+      {"carry home", 254, food, nullptr, false, 1, {kPick, kMove, kDrop}, 2},
+      // Stealing: into the own town's pile, to its place, from the totem.
+      {"steal", 311, villager, nullptr, false, 1,
+       {kPick, kMoveToThrowPos, kTurn, kConsiderActionCompleted, kThrowInPile}, 4},
+      {"steal", 312, villager, nullptr, false, 1, {kPick, kMove, kDrop}, 2},
+      {"steal", 264, villager, nullptr, false, 1, {kPick, kNear, kDrop}, 2},
+      {"steal", 264, villager, nullptr, true, 1, {kNear, kDrop}, 1},
+      {"steal", 307, food, food, false, 1,
+       {kNear, kTurn, kCreatePickUpThenRemove, kMoveToThrowPos, kTurn, kConsiderActionCompleted, kClearObjectToUse,
+        kThrowInPile},
+       7},
+      {"steal", 285, food, villager, false, 0, {}, 0},  // a villager is no cow
+      {"steal", 303, food, food, false, 0, {}, 0},      // nor is food a villager
+      // Play.
+      {"play", 298, tree, nullptr, false, 1, {kNear, kTurn, kKickObject}, 2},
+      {"play", 236, tree, nullptr, false, 1, {kNear, kTurn, kKickObject}, 2},
+      {"play", 236, own, nullptr, false, 0, {}, 0},  // a town is no object to kick
+      {"play", 301, villager, nullptr, false, 1, {kNear, kTurn, kSingleKiss}, 2},
+      {"play", 323, food, nullptr, false, 1, {kPick, kHeldObjectAction}, 1},
+      {"play", 277, food, nullptr, true, 1, {kHeldObjectAction, kHeal, kDrop}, 0},
+      {"play", 278, food, nullptr, true, 0, {}, 0},  // no camera to throw at
+      {"play", 255, food, nullptr, false, 0, {}, 0},
+      // Two steps marked final: the later counts; a rock in the hand is thrown at once.
+      {"play", 266, food, nullptr, false, 1, {kPick, kThrowAtPos, kShatterRock}, 2},
+      {"play", 266, food, nullptr, true, 1, {kThrowAtPos, kShatterRock}, 1},
+      {"play", 324, food, nullptr, true, 1, {kThrowAtPos, kLookAtFlyingObject, kSubActionIndividualAction}, 1},
+      // The throwing game throws at the hand only when the hand was empty.
+      {"play", 171, c_, food, false, 1, {kPick, kThrowAtPos, kSubActionIndividualAction}, 1},
+      {"play", 171, c_, food, true, 1, {kPick, kSubActionIndividualAction}, 1},
+      {"play", 297, c_, nullptr, false, 1, {kSubActionIndividualAction}, 0},  // no amusing spell known
+      // Looking.
+      {"look", 163, tree, nullptr, false, 1, {kPointAtObject}, 0},
+      {"look", 189, tree, nullptr, false, 1, {kTurn, kSubActionWait}, 1},
+      {"look", 195, tree, nullptr, false, 0, {}, 0},
+      {"look", 168, tree, nullptr, false, 0, {}, 0},  // the camera is not known to the game
+      {"look", 169, tree, nullptr, false, 1, {kTurnToFaceCamera, kSubActionPointAtPoint}, 1},
+      {"look", 206, tree, nullptr, false, 1, {kFollowCamera, kTurnToFaceCamera, kSubActionIndividualAction}, 2},
+      {"look", 244, tree, nullptr, false, 1,
+       {kPointAtObject, kTurnToFaceCamera, kCameraLook, kCameraLook, kSubActionIndividualAction}, 3},
+      {"look", 244, tree, nullptr, true, 1,
+       {kTurnToFaceCamera, kCameraLook, kCameraLook, kSubActionIndividualAction}, 2},
+      {"look", 267, tree, nullptr, false, 1,
+       {kPointAtObject, kTurnToFaceCamera, kCameraLook, kCameraLook, kSubActionIndividualAction}, 3},
+      {"look", 267, tree, nullptr, true, 1, {kTurnToFaceCamera, kCameraLook, kCameraLook, kSubActionIndividualAction},
+       2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.pattern) + " row " + std::to_string(k.row) + (k.holdingFood ? " holding food" : ""));
+    c_->body.ReleaseHeldObject();
+    if (k.holdingFood) Hold(food);
+    EXPECT_EQ(Start(k.row, k.target, k.second), k.started);
+    if (k.started == 0) continue;
+    EXPECT_EQ(Kinds(), k.kinds);
+    EXPECT_EQ(c_->agenda.finalIndex, k.finalIndex);
+  }
+  c_->body.ReleaseHeldObject();
+  // Fishing to eat, or eating from a tree, with food in the hand: refused.
+  for (int32_t row : {155, 94}) {
+    Pot* held = FoodAt(c_->body.position);
+    ASSERT_NE(held, nullptr);
+    Hold(held);
+    EXPECT_EQ(Start(row, tree, nullptr), 0) << row;
+    EXPECT_EQ(c_->agenda.count, 0) << row;
+    c_->body.ReleaseHeldObject();
+  }
+  // The food runs leave the source as the object to use; the fish run went to
+  // the player's fish farm within 600.
+  ASSERT_EQ(Start(258, field, nullptr), 1);
+  EXPECT_EQ(c_->actions.objectToUse, field);
+  ASSERT_EQ(Start(kTakeFishHome, c_, nullptr), 1);
+  TW3DVector fishing{};
+  ASSERT_TRUE(CreatureNearestFishingPoint(c_, &fishing));
+  EXPECT_EQ(c_->agenda.slots[0].point.x, fishing.x);
+  EXPECT_EQ(c_->agenda.slots[0].point.z, fishing.z);
+  EXPECT_GE(c_->agenda.slots[0].value, 15.0f);
+}
+
+// The fish run to its end: to the farm (within the larger of its size and
+// 15 of the fishing point), a fish out of the sea, home, and the fish put
+// down there: the creature stops within its size of its home point (the
+// walk's band ends 1 beyond) and the fish leaves its hand within its body's
+// radius of where it stands.
+TEST_F(CreatureWorldActions, TakeFishHomeDropsTheFishWithinSizeOfHome) {
+  ASSERT_EQ(Start(kTakeFishHome, c_, nullptr), 1);
+  TW3DVector fishing{};
+  ASSERT_TRUE(CreatureNearestFishingPoint(c_, &fishing));
+  const float size = c_->GetDisplayHeight();
+  float nearest = 1e9f;
+  for (int32_t turn = 0; turn < 6000 && (turn == 0 || c_->IsBusy()); ++turn) {
+    RunTurns(1);
+    nearest = std::min(nearest, std::hypot(c_->body.position.x - fishing.x, c_->body.position.z - fishing.z));
+  }
+  ASSERT_FALSE(c_->IsBusy()) << "the run ends";
+  EXPECT_EQ(c_->completedAction, kTakeFishHome);
+  EXPECT_LE(nearest, std::max(size, 15.0f) + 1.0f) << "the creature went to the fish farm";
+  GameThing* fish = c_->sub.lastReleased;
+  ASSERT_NE(dynamic_cast<Pot*>(fish), nullptr);
+  EXPECT_EQ(c_->body.heldObject, nullptr);
+  EXPECT_LE(DistanceToHome(c_), size + 1.05f);  // its last step may pass the band by a little
+  EXPECT_LE(DistanceToHome(fish), size + c_->GetRadius());
+}
+
+// Saved while the creature carries the fish home: the loaded game goes on
+// turn by turn with the same saved state as the run that kept going.
+TEST_F(CreatureWorldActions, ASaveWhileCarryingHomeGoesOnAlikeAfterALoad) {
+  ASSERT_EQ(Start(kTakeFishHome, c_, nullptr), 1);
+  ASSERT_TRUE(RunUntilSlot(3, 6000)) << "the walk home begins";
+  RunTurns(5);
+  ASSERT_TRUE(c_->IsBusy());
+  ASSERT_NE(c_->body.heldObject, nullptr) << "the fish is carried";
+  const std::string file = (work_.Path() / "carry.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  const uint64_t atSave = ComputeSavedStateHash(*game_);
+  auto run = [&](std::vector<uint64_t>* hashes) {
+    for (int32_t i = 0; i < 60; ++i) {
+      RunTurns(1);
+      hashes->push_back(ComputeSavedStateHash(*game_));
+    }
+  };
+  std::vector<uint64_t> whole, again;
+  run(&whole);
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(ComputeSavedStateHash(*game_), atSave);
+  c_ = dynamic_cast<Creature*>(game_->Context().Creatures().PlayerCreature(0));
+  ASSERT_NE(c_, nullptr);
+  EXPECT_EQ(c_->CurrentAction(), kTakeFishHome);
+  run(&again);
+  ASSERT_EQ(again.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+}
+
+// A spell the other town offers and the player's towns lack is taken from
+// its statue and given to the first own town without it; with nothing to
+// steal the start fails before a step names a spell.
+TEST_F(CreatureWorldActions, StealSpellTakesOnlyASpellThereIsToSteal) {
+  Town* own = OwnTown();
+  Town* other = OtherTown();
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(other, nullptr);
+  auto* theirs = dynamic_cast<TownCentre*>(other->centre);
+  auto* ours = dynamic_cast<TownCentre*>(own->centre);
+  ASSERT_NE(theirs, nullptr);
+  ASSERT_NE(ours, nullptr);
+  ASSERT_NE(theirs->statue, nullptr);
+  ASSERT_NE(ours->statue, nullptr);
+  for (int32_t s = 0; s < Town::kSpellTypes; ++s) {
+    while (other->IsSpellOffered(s)) other->RemoveSpell(s);
+    while (own->IsSpellOffered(s)) own->RemoveSpell(s);
+  }
+  EXPECT_EQ(Start(kStealSpell, theirs->statue, nullptr), 0);
+  EXPECT_EQ(c_->agenda.count, 0);
+  EXPECT_EQ(CreatureFindSpellToSteal(c_, theirs->statue), -1);
+  EXPECT_EQ(CreatureFindOwnTownWithoutSpell(c_, -1), nullptr);
+
+  // Spells 3 and 7 over there, 3 here too: 7 is stolen and brought home.
+  other->AddSpell(3);
+  other->AddSpell(7);
+  own->AddSpell(3);
+  EXPECT_EQ(CreatureFindSpellToSteal(c_, theirs->statue), 7);
+  ASSERT_EQ(Start(kStealSpell, theirs->statue, nullptr), 1);
+  const std::vector<int32_t> kinds = {kSubActionGoNearObject,
+                                      kSubActionTurnToFaceObject,
+                                      kSubActionStaticAction,
+                                      kRemoveAndCreateSpellFromTotemStatue,
+                                      kPickupCreatedObject,
+                                      kSubActionGoNearObject,
+                                      kSubActionTurnToFaceObject,
+                                      kSubActionDiscard,
+                                      kAddAndDestroySpellFromTotemStatue};
+  EXPECT_EQ(Kinds(), kinds);
+  EXPECT_EQ(c_->agenda.slots[3].integer, 7);
+  EXPECT_EQ(c_->agenda.slots[3].object, theirs->statue);
+  EXPECT_EQ(c_->agenda.slots[8].object, ours->statue);
+  EXPECT_EQ(c_->agenda.finalIndex, 7);
+  // Every own town already offers it: no town to bring it to.
+  own->AddSpell(7);
+  EXPECT_EQ(CreatureFindSpellToSteal(c_, theirs->statue), -1);
+  EXPECT_EQ(Start(kStealSpell, theirs->statue, nullptr), 0);
+}
+
+// Planting a tree records it in the creature's ring of ten: the eleventh
+// overwrites the oldest, the count stays ten, and the ring is saved.
+TEST_F(CreatureWorldActions, PlantedTreesAreKeptInARingOfTen) {
+  std::vector<Tree*> trees;
+  for (Tree* t = Tree::ListHead(); t != nullptr && trees.size() < 11; t = t->NextTree()) trees.push_back(t);
+  ASSERT_EQ(trees.size(), 11u);
+  Pot* sapling = FoodAt(c_->body.position);
+  for (size_t i = 0; i < trees.size(); ++i) {
+    ASSERT_EQ(Start(kPlantTree, trees[i], sapling), 1);
+    EXPECT_EQ(c_->plantedTrees.count, static_cast<int32_t>(std::min<size_t>(i + 1, 10)));
+  }
+  EXPECT_EQ(Kinds(), (std::vector<int32_t>{kSubActionPickup, kSubActionGoNearObject, kSubActionTurnToFaceObject,
+                                           kSubActionDiscard}));
+  EXPECT_EQ(c_->plantedTrees.next, 1);
+  EXPECT_EQ(c_->plantedTrees.trees[0], trees[10]);
+  EXPECT_EQ(c_->plantedTrees.trees[1], trees[1]);
+  EXPECT_EQ(c_->plantedTrees.trees[9], trees[9]);
+  // A planting place that is not a tree is not recorded.
+  ASSERT_EQ(Start(kPlantTree, sapling, sapling), 1);
+  EXPECT_EQ(c_->plantedTrees.next, 1);
+
+  const std::string file = (work_.Path() / "trees.sav").string();
+  ASSERT_TRUE(SaveGameFile(*game_, file.c_str()).ok);
+  ASSERT_TRUE(LoadGameFile(*game_, file.c_str()).ok);
+  c_ = dynamic_cast<Creature*>(game_->Context().Creatures().PlayerCreature(0));
+  ASSERT_NE(c_, nullptr);
+  EXPECT_EQ(c_->plantedTrees.count, 10);
+  EXPECT_EQ(c_->plantedTrees.next, 1);
+  for (GameThing* t : c_->plantedTrees.trees) EXPECT_NE(dynamic_cast<Tree*>(t), nullptr);
+}
+
+// Kicking a ball about: two to four kicks by the draws, each of the three
+// counts seen over many starts; without a point at the ball no step is
+// marked and the last completes the action.
+TEST_F(CreatureWorldActions, KickBallAroundKicksTwoToFourTimes) {
+  Pot* ball = FoodAt(c_->body.position);
+  ASSERT_NE(ball, nullptr);
+  std::set<int32_t> seen;
+  bool unmarked = false;
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    GetGameData()->syncSeed = seed * 7919u;
+    ASSERT_EQ(Start(kKickBallAround, ball, nullptr), 1);
+    int32_t kicks = 0, points = 0, lastPoint = -1;
+    for (int32_t i = 0; i < c_->agenda.count; ++i) {
+      if (c_->agenda.slots[i].kind == kKickObject) ++kicks;
+      if (c_->agenda.slots[i].kind == kPointAtObject) ++points, lastPoint = i;
+    }
+    ASSERT_GE(kicks, 2) << "seed " << seed;
+    ASSERT_LE(kicks, 4) << "seed " << seed;
+    seen.insert(kicks);
+    const int32_t count = c_->agenda.count;
+    EXPECT_TRUE(count == kicks * 5 || count == kicks * 5 + 1) << "five steps a kick, maybe a last gesture";
+    EXPECT_EQ(c_->agenda.finalIndex, points > 0 ? lastPoint : count - 1);
+    unmarked = unmarked || points == 0;
+  }
+  EXPECT_EQ(seen, (std::set<int32_t>{2, 3, 4}));
+  EXPECT_TRUE(unmarked);
+}
+
+// Football on a pitch of the player's town: the four throw rows build the
+// same queue from the same draws and throw at the goal of the creature's
+// side; with the ball in the hand only the throw is queued; the foul stomps
+// on the first player of the side's list (the second list for a human
+// player's creature, the first for a computer's); a villager on no pitch
+// gives no football.
+TEST_F(CreatureWorldActions, FootballRowsPlayTowardsTheSidesGoal) {
+  Town* own = OwnTown();
+  ASSERT_NE(own, nullptr);
+  // The land's tables name no pitch: one record made a pitch for the test.
+  constexpr int32_t kPitchRecord = 20;
+  GAbodeInfo* record = &AbodeInfoTable()[kPitchRecord];
+  const int32_t kind = record->own.I32(0);
+  record->own.SetI32(0, kAbodeKindFootball);
+  MapCoords at = own->position;
+  at.x += static_cast<int32_t>(60.0f * 6553.6f);
+  auto* pitch = dynamic_cast<Football*>(CreateAbode(at, record, own, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0));
+  record->own.SetI32(0, kind);
+  ASSERT_NE(pitch, nullptr);
+  ASSERT_EQ(own->footballPitch, pitch);
+  const std::vector<Villager*> people = own->Villagers();
+  ASSERT_GE(people.size(), 3u);
+  pitch->teams[0] = {people[0]};
+  pitch->teams[1] = {people[1], people[2]};
+  Villager* player = people[2];
+  EXPECT_EQ(Start(222, people[0], nullptr), 1);
+  const Ball* ball = pitch->ball;
+  ASSERT_NE(ball, nullptr) << "the ball is made on first use";
+  EXPECT_EQ(Kinds(), std::vector<int32_t>{kStomp});
+
+  TW3DVector goal;
+  pitch->GetPositionInWorld(1).ToWorld(&goal);  // a human player's side
+  std::vector<int32_t> first;
+  for (int32_t row : {220, 221, 223, 224}) {
+    SCOPED_TRACE(row);
+    GetGameData()->syncSeed = 4242u;
+    ASSERT_EQ(Start(row, player, nullptr), 1);
+    if (first.empty()) first = Kinds();
+    EXPECT_EQ(Kinds(), first);
+    const CreatureSubAction& last = c_->agenda.slots[c_->agenda.count - 1];
+    EXPECT_EQ(last.kind, kThrowAtPos);
+    EXPECT_EQ(last.point.x, goal.x);
+    EXPECT_EQ(last.point.z, goal.z);
+    EXPECT_EQ(c_->agenda.finalIndex, c_->agenda.count - 1);
+    EXPECT_EQ(c_->agenda.slots[c_->agenda.count - 2].kind, kSubActionPickup);
+    EXPECT_EQ(c_->agenda.slots[c_->agenda.count - 2].object, ball);
+  }
+  Hold(pitch->ball);
+  ASSERT_EQ(Start(220, player, nullptr), 1);
+  EXPECT_EQ(Kinds(), std::vector<int32_t>{kThrowAtPos});
+  c_->body.ReleaseHeldObject();
+
+  ASSERT_EQ(Start(225, player, nullptr), 1);
+  EXPECT_EQ(Kinds(), std::vector<int32_t>{kStomp});
+  EXPECT_EQ(c_->agenda.slots[0].object, people[1]);
+  game_->players[0].type = kPlayerComputer;
+  ASSERT_EQ(Start(225, player, nullptr), 1);
+  EXPECT_EQ(c_->agenda.slots[0].object, people[0]);
+  pitch->teams[0].clear();
+  EXPECT_EQ(Start(225, player, nullptr), 0) << "no player on the side's list";
+  game_->players[0].type = kPlayerHuman;
+
+  Villager* benched = people.size() > 3 ? people[3] : nullptr;
+  if (benched != nullptr) EXPECT_EQ(Start(220, benched, nullptr), 0) << "on no team of the pitch";
+  ASSERT_EQ(Start(226, player, nullptr), 1);
+  EXPECT_EQ(c_->agenda.slots[0].integer, 55);
+  ASSERT_EQ(Start(227, player, nullptr), 1);
+  EXPECT_EQ(c_->agenda.slots[0].integer, 56);
+}
+
+// A toy taken home is dropped within 5 of the home point on x and z, put
+// down (97) on eight draws in ten and let fall (95) on the other two.
+TEST_F(CreatureWorldActions, TakeToyHomeDropsNearHome) {
+  Pot* toy = FoodAt(c_->body.position);
+  ASSERT_NE(toy, nullptr);
+  TW3DVector home;
+  c_->homePoint.ToWorld(&home);
+  std::set<int32_t> drops;
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    GetGameData()->syncSeed = seed * 15485863u;
+    ASSERT_EQ(Start(322, toy, nullptr), 1);
+    ASSERT_EQ(Kinds(), (std::vector<int32_t>{kSubActionPickup, kSubActionMoveToPos, kSubActionDiscard}));
+    const TW3DVector& to = c_->agenda.slots[1].point;
+    EXPECT_LE(std::fabs(to.x - home.x), 5.0f);
+    EXPECT_LE(std::fabs(to.z - home.z), 5.0f);
+    EXPECT_EQ(c_->agenda.slots[1].value, std::min(c_->GetDisplayHeight(), 5.0f));
+    drops.insert(c_->agenda.slots[2].integer);
+  }
+  EXPECT_EQ(drops, (std::set<int32_t>{95, 97}));
+}
+
+// Every world row started from a spread of plans (the creature itself, a
+// tree, a villager, food, no second object or a wrong one, something in the
+// hand or not): none oversteps its queue, each marks a step of it final,
+// and a row that refuses leaves nothing queued.
+TEST_F(CreatureWorldActions, EveryWorldRowStartsCleanlyFromAnyPlan) {
+  Tree* tree = Tree::ListHead();
+  Villager* villager = VillagerOf(OtherTown());
+  Pot* food = FoodAt(c_->body.position);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(villager, nullptr);
+  ASSERT_NE(food, nullptr);
+  GameThing* things[] = {c_, tree, villager, food};
+  std::set<int32_t> rows;
+  for (const CreatureStartHandlerEntry& entry : CreatureWorldStartHandlers())
+    for (int32_t r = 0; r < kCreatureActionCount; ++r)
+      if (CreatureActionTableRow(r).handler == entry.handler) rows.insert(r);
+  EXPECT_GE(rows.size(), 110u);
+  int32_t started = 0;
+  for (int32_t row : rows)
+    for (GameThing* target : things)
+      for (GameThing* second : {static_cast<GameThing*>(nullptr), static_cast<GameThing*>(tree),
+                                static_cast<GameThing*>(villager)})
+        for (bool holding : {false, true}) {
+          SCOPED_TRACE("row " + std::to_string(row));
+          c_->body.ReleaseHeldObject();
+          if (holding) Hold(food);
+          if (Start(row, target, second) == 1) {
+            ++started;
+            EXPECT_LE(c_->agenda.count, CreatureSubActionAgenda::kSlots);
+            EXPECT_GE(c_->agenda.finalIndex, 0);
+            EXPECT_TRUE(c_->agenda.count == 0 || c_->agenda.finalIndex < c_->agenda.count);
+          } else {
+            EXPECT_EQ(c_->agenda.count, 0);
+          }
+        }
+  c_->body.ReleaseHeldObject();
+  EXPECT_GT(started, 0);
+}
+
+// The highlight: with the camera exactly 30 away the creature points and
+// looks; from just over 30 it first catches the player's eye. The game knows
+// no camera of the player's, so the row itself fails with "no camera".
+TEST_F(CreatureWorldActions, PointOutHighlightCatchesTheEyeOnlyBeyond30) {
+  TW3DVector at;
+  c_->position.ToWorld(&at);
+  c_->mind.plan = CreaturePlan(0, 321, c_, c_, nullptr, 1.0f);
+  struct Case {
+    float distance;
+    std::vector<int32_t> kinds;
+    int32_t finalIndex;
+  } cases[] = {{30.0f, {kPointAtObject, kCameraLook}, 1},
+               {30.01f, {kCameraLook, kSubActionIndividualAction, kPointAtObject, kCameraLook}, 3}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.distance);
+    c_->agenda.Clear();
+    CreatureAgenda agenda(c_);
+    WorldQueue q(agenda);
+    EXPECT_EQ(QueuePointOutHighlight(q, TW3DVector{at.x, at.y + k.distance, at.z}), 0);
+    EXPECT_EQ(Kinds(), k.kinds);
+    EXPECT_EQ(c_->agenda.finalIndex, k.finalIndex);
+    EXPECT_EQ(c_->agenda.slots[k.finalIndex].integer, 20) << "the closing look lasts two seconds";
+  }
+  EXPECT_EQ(CreatureAgenda(c_).StartAction(321), 0);
+  EXPECT_EQ(c_->agenda.count, 0);
+}
+
+}  // namespace
