@@ -96,6 +96,7 @@ void Creature::Init(const MapCoords& at, CreatureInfo* kind, GPlayer* owner, boo
     mind.Reset();
     mind.desires.Create(this, kind, CreatureKindIndex(kind), true);
     mind.desires.DrawCharacter(true);
+    for (int32_t t = 1; t <= kMindMagicTypes; ++t) mind.magicCharges[t] = static_cast<int32_t>(GetMagicTypeValue(t));
   } else {
     mind.desires.SetOwner(this, kind, CreatureKindIndex(kind));
   }

@@ -341,6 +341,17 @@ void Creature::Archive(GameArchive& ar) {
     ar.Field(agenda.gestureProgress);
     sub.Archive(ar);
   }
+  if (ar.Since(kSaveFormatCreaturePeriphery)) {
+    ar.Field(mind.previousBodyScale);
+    ar.Field(mind.previousBodyAlignment);
+    for (int32_t t = 1; t <= kMindMagicTypes; ++t) ar.Field(mind.magicCharges[t]);
+    ar.Thing(mind.moodBelief);
+    ar.Field(mind.moodAmount);
+    ar.Field(chat.linkBaseline[0]);
+    ar.Field(chat.linkBaseline[1]);
+  } else if (ar.Reading()) {
+    for (int32_t t = 1; t <= kMindMagicTypes; ++t) mind.magicCharges[t] = static_cast<int32_t>(GetMagicTypeValue(t));
+  }
   if (!ar.Reading() || !ar.Ok()) return;
   if (agenda.offeringPlayer < -1 || agenda.offeringPlayer > 7 || agenda.stepTurns < 0 ||
       !Finite(agenda.gestureProgress) || !Finite(sub.faceInterval) || sub.faceInterval < 0.0f ||
