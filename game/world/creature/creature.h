@@ -617,6 +617,11 @@ class Creature : public Living {
   float fadeRate_ = 0.0f;
 };
 
+// The name as a file name: letters, digits, '-' and '_' kept, every other
+// character '_' ("Creature" for an empty name), so no name can reach
+// outside the folder it is put in.
+std::string CreatureSafeFileName(const char16_t* name);
+
 // The set-up lines of the creatures standing in a map cell (in the cell's
 // order).
 void WriteCellCreatureLines(uint32_t row, uint32_t column, std::string* out, const MapCoords* offset);

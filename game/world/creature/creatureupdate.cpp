@@ -35,11 +35,10 @@ constexpr int32_t kComputerPlayerKind = 2;
 // the anchoring of attached things, the attitude smoothing, forgetting removed objects, keeping in the pen,
 // following the local creature's size, the leash post, the desire animation, the release and death checks,
 // the fire check, the physique's growth, the exploration map, the beliefs' update, vision, pending help,
-// development advice, attitude decay, the physique's display, the alignment's collection, the debug page,
-// the web page, favourites and the starting size of the owner's statistics. Replaced by: the creature mind
-// (CreatureMental: beliefs, vision, exploration, help, attitudes), the physique (CreaturePhysical), the
-// alignment (GAlignment) and the creature's per-turn checks (CheckRelease, CheckDeath, CheckFire,
-// UpdateFavourites).
+// development advice, attitude decay, the physique's display, the alignment's collection, favourites and the
+// starting size of the owner's statistics. Replaced by: the creature mind (CreatureMental: beliefs, vision,
+// exploration, help, attitudes), the physique (CreaturePhysical), the alignment (GAlignment) and the
+// creature's per-turn checks (CheckRelease, CheckDeath, CheckFire, UpdateFavourites).
 
 void NotBuiltStep(Creature* /*creature*/, const char* /*step*/) {}
 
@@ -275,5 +274,5 @@ void Creature::WriteMindFileWhenDue() {
   if (!IsLocalOwner(this)) return;
   mind.SaveMindFile(MindFilePath());
   physique.SavePhysique(PhysiqueFilePath());
-  NotBuiltStep(this, "web page");
+  ExportWebPage();
 }
