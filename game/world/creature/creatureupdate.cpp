@@ -72,7 +72,11 @@ int32_t Creature::Update() {
   const int32_t inHand = (mapFlags & kCreatureHandInteractFlag) != 0 ? 1 : 0;
   const int32_t sum = handInteractState + inHand + a.isProcessing + 0;
   a.sync += sum;
-  CountSync(kSyncCreatures, static_cast<uint32_t>(sum));
+  // The body's share enters the turn's check beside it (its second half not
+  // while a hand holds the creature).
+  uint32_t bodySum = body.GetSyncValueA();
+  if (CurrentGame().World().HolderPlayerOf(this) == nullptr) bodySum += body.GetSyncValueB();
+  CountSync(kSyncCreatures, static_cast<uint32_t>(sum) + bodySum);
   // 2. The owner's records and the home point.
   UpdateOwnerRecords();
   // 3.
@@ -136,6 +140,8 @@ int32_t Creature::Update() {
     } else if (a.isProcessing != 0) {
       if (mind.plan.IsValid() && agenda.current < agenda.count && agenda.part < 3) RunSubAction();
     }
+    // The mind's state into the creature log while it is on and the agenda runs.
+    if (a.isProcessing != 0) WriteSyncDump();
   }
   // The physique's display: its exhaustion, the body's morph weights and,
   // with the mind's display on, the body's display value and time step.
@@ -143,7 +149,8 @@ int32_t Creature::Update() {
   if (switches == nullptr || switches->physiqueDisplay != 0)
     NotBuiltStep(this, mind.physiqueDisplay != 0 ? "physique display and time step" : "physique display");
   // 10, 11.
-  NotBuiltStep(this, "collect alignment change, debug page");
+  NotBuiltStep(this, "collect alignment change");
+  ShowDebugPage();
   // 12.
   WriteMindFileWhenDue();
   // 13.
