@@ -249,8 +249,9 @@ void Creature::ReceiveChat(const char16_t* text, int32_t phrase, const char16_t*
   if (!isPhrase && text == nullptr) return;
   const std::u16string speakerName = Cut(speaker, kChatNameMax);
   // A canned phrase is kept as its number; this machine's words show it.
+  // (The log keeps more of a line than the speech shows.)
   const std::u16string words = isPhrase ? CurrentGame().Front().LanguageText(kFirstCannedPhraseText + phrase)
-                                        : Cut(text, kCreatureChatTextMax);
+                                        : Cut(text, kChatLogTextMax);
   CreatureChatEntry entry;
   const bool own = (flags & kCreatureChatOwnLine) != 0;
   if (own) {
@@ -327,7 +328,9 @@ void Creature::ReactToPlayerMood(float amount) {
   CreaturePlan plan(kDesireMoodShow, pointAt ? kActionPointAtCamera : kActionLookAtCamera, nullptr, this, nullptr,
                     1.0f);
   if (amount < 0.0f) plan = CreaturePlan(kDesireMoodSad, kActionBeSad, nullptr, this, nullptr, 1.0f);
-  StartPlan(plan, 1, 1);
+  // The scene takes the place of the row's own steps: the plan stays the
+  // current one even when its row could not start.
+  if (StartPlan(plan, 1, 1) == 0) mind.plan = plan;
   mind.forced = 1;
   agenda.Clear();
   // 2.
