@@ -26,6 +26,7 @@
 #include "game/core/local/debuglog.h"
 #include "game/core/state/standins/nofrontend.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/creature/creatureswapminds.h"
 #include "game/world/creature/creaturewebpage.h"
 #include "tests/game_world_creature/creature_fixture.h"
 #include "twfile/tw_file.h"
@@ -405,4 +406,58 @@ TEST_F(CreaturePeriphery, TheBodysSumsCountBitsAndWriteNothingWithTheLogOff) {
   EXPECT_EQ(text.rfind("----------------------------------GameTurn ", 0), 0u);
   EXPECT_NE(text.find("\nFightCreature:0\n"), std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 52);
+}
+
+// The mind file carries the desires and the magic charges after its first
+// fields; a file of the first fields alone (an older one) still reads, a cut
+// or damaged later section is refused with the mind kept.
+TEST_F(CreaturePeriphery, TheMindFilesLaterSectionIsReadWholeOrNotAtAll) {
+  Creature* c = Make(kTemple, 0);
+  ASSERT_NE(c, nullptr);
+  CreatureMind& mind = c->mind;
+  mind.desires.value[4] = 0.25f;
+  mind.magicCharges[40] = 9;
+  const std::string path = Path("mind");
+  ASSERT_TRUE(mind.SaveMindFile(path));
+  std::string bytes = ReadText(path);
+  CreatureMind read;
+  ASSERT_TRUE(read.LoadMindFile(path));
+  EXPECT_EQ(read.desires.value[4], 0.25f);
+  EXPECT_EQ(read.magicCharges[40], 9);
+  // The first fields alone: 8 header bytes and 7 fields.
+  constexpr size_t kFirstFields = 8 + 7 * 4;
+  Write(bytes.substr(0, kFirstFields), "older");
+  CreatureMind older;
+  older.magicCharges[40] = 3;
+  ASSERT_TRUE(older.LoadMindFile(Path("older")));
+  EXPECT_EQ(older.magicCharges[40], 3) << "an older file leaves the later values";
+  // Cut inside the later section, or a desire value that is no number.
+  Write(bytes.substr(0, bytes.size() - 2), "cut");
+  CreatureMind cut;
+  cut.magicCharges[40] = 3;
+  EXPECT_FALSE(cut.LoadMindFile(Path("cut")));
+  EXPECT_EQ(cut.magicCharges[40], 3);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::memcpy(&bytes[kFirstFields + 4], &nan, 4);  // desire 0's value
+  Write(bytes, "nan");
+  CreatureMind damaged;
+  EXPECT_FALSE(damaged.LoadMindFile(Path("nan")));
+  EXPECT_EQ(damaged.desires.value[0], 0.0f);
+}
+
+// The swap's folder is this user's alone and goes with its files.
+TEST_F(CreaturePeriphery, TheSwapsFolderIsPrivateAndLeavesNothingBehind) {
+  std::string where;
+  {
+    SwapMindFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    where = folder.Path();
+    const fs::perms p = fs::status(where).permissions();
+    EXPECT_EQ(p & fs::perms::all, fs::perms::owner_all);
+    std::ofstream(folder.File(kSwapMindFileA)) << "mind";
+    std::ofstream(folder.File(kSwapMindFileB)) << "mind";
+    SwapMindFolder another;
+    EXPECT_NE(another.Path(), where);
+  }
+  EXPECT_FALSE(fs::exists(where));
 }
