@@ -255,6 +255,9 @@ class GGame final : public GameLocalHooks {
   uint8_t localPlayer = 0;
   uint8_t localInterface = 0;
   int32_t templeState = 0;  // 0 land, 1 temple, 2 falling sequence
+  // The mouse presses and releases the frame's dispatch counted (local).
+  int32_t mousePresses = 0;
+  int32_t mouseReleases = 0;
   std::time_t sessionStartTime = 0;
   // The session block: its word, the speed and (in multiplayer) the
   // session's turn period, and its ready word.

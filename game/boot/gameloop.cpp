@@ -458,9 +458,16 @@ void GGame::InterfaceFrameStep() {
   InterfaceController* local = GetLocalController();
   // A playback replaces live input: the mouse is not read while it plays.
   if (local == nullptr || !local->IsPlayingBack(0)) {
-    PollMouseMessages(TWWin::Mouse(), keyBindings, local, [this](int32_t code) {
-      return RunBoundKeyAction(0, 0, code) == 1;
-    });
+    MouseDispatchHooks hooks;
+    hooks.takeBound = [this](int32_t code) { return RunBoundKeyAction(0, 0, code) == 1; };
+    // Stand-in: the game's modal input is its message box, the temple's rooms take no mouse events (no room is
+    // built) and no input lock is kept. Replaced by: the game's modal flag, the input state's lock bit and
+    // Temple::HandleMouse.
+    hooks.modal = TheGameMessageBox().shown;
+    hooks.frontEnd = templeState == 1;
+    hooks.presses = &mousePresses;
+    hooks.releases = &mouseReleases;
+    DispatchMouseEvents(TWWin::Mouse(), keyBindings, local, hooks);
   }
   if (local != nullptr) local->FrameStep();
   hand.Follow(local);

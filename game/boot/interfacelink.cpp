@@ -158,8 +158,9 @@ bool GameInterfaceLink::WidescreenFullyOn() { return game_->State().Context().Wi
 
 float GameInterfaceLink::FrameSeconds() { return static_cast<float>(game_->lastFrameMs) * 0.001f; }
 
-int32_t PollMouseMessages(TWMouse& mouse, KeyBindings& bindings, InterfaceController* face,
-                          const std::function<bool(int32_t code)>& takeBound) {
+int32_t DispatchMouseEvents(TWMouse& mouse, KeyBindings& bindings, InterfaceController* face,
+                            const MouseDispatchHooks& hooks) {
+  if (hooks.inputLocked) return 0;
   int32_t x = 0, y = 0;
   {
     platform::CriticalSectionLock lock(mouse.Lock());
@@ -168,26 +169,73 @@ int32_t PollMouseMessages(TWMouse& mouse, KeyBindings& bindings, InterfaceContro
     x = mouse.X;
     y = mouse.Y;
   }
-  if (takeBound) {
-    static const struct {
-      uint8_t press;
-      int32_t code;
-    } kButtons[3] = {{TWMouseLeftDown, kMouseLeft}, {TWMouseRightDown, kMouseRight}, {TWMouseMiddleDown, kMouseMiddle}};
-    for (const auto& b : kButtons) {
-      if ((bindings.mouse.events & b.press) != 0 && takeBound(b.code))
-        bindings.mouse.events = static_cast<uint8_t>(bindings.mouse.events & ~b.press);
+  uint8_t& events = bindings.mouse.events;
+  const auto taken = [&](int32_t code) { return hooks.takeBound && hooks.takeBound(code); };
+  const auto count = [](int32_t* counter) {
+    if (counter != nullptr) ++*counter;
+  };
+  // 1. Releases are counted; their bits stay for the buttons below.
+  if ((events & TWMouseLeftUp) != 0) count(hooks.releases);
+  if ((events & TWMouseRightUp) != 0) count(hooks.releases);
+  // 2 .. 4. A press the bindings take goes no further this frame.
+  static const struct {
+    uint8_t press;
+    int32_t code;
+    bool counted;
+  } kButtons[3] = {{TWMouseLeftDown, kMouseLeft, true},
+                   {TWMouseRightDown, kMouseRight, true},
+                   {TWMouseMiddleDown, kMouseMiddle, false}};
+  for (const auto& b : kButtons) {
+    if ((events & b.press) == 0) continue;
+    if (b.counted) count(hooks.presses);
+    if (taken(b.code)) {
+      events = static_cast<uint8_t>(events & ~b.press);
+      return 0;
     }
   }
-  int32_t posted = 0;
-  if (face != nullptr) {
-    posted += face->PostMessage(kMsgPointer, x, y);
-    if (bindings.PollDoublePress(1)) posted += face->PostButtonMessage(kMsgThirdButton);
-    if (bindings.PollPress(1)) posted += face->PostButtonMessage(kMsgGrabPress);
-    if (bindings.PollRelease(1)) posted += face->PostButtonMessage(kMsgGrabRelease);
-    if (bindings.PollDoublePress(2)) posted += face->PostButtonMessage(kMsgActionDouble);
-    if (bindings.PollPress(2)) posted += face->PostButtonMessage(kMsgActionPress);
-    if (bindings.PollRelease(2)) posted += face->PostButtonMessage(kMsgActionRelease);
+  // 5. A wheel turn the bindings take joins the total; one they leave stays.
+  int32_t& wheel = bindings.mouse.wheelAccumulator;
+  if (wheel != 0 && taken(wheel < 0 ? kMouseWheelDown : kMouseWheelUp)) {
+    bindings.mouse.wheelTotal += wheel;
+    wheel = 0;
+    return 0;
   }
-  bindings.mouse.events = 0;
+  // The message of a kind: the temple's room in the front-end mode (never a
+  // right double click), else the interface (never a pointer move).
+  int32_t posted = 0;
+  const auto send = [&](int32_t kind) {
+    if (hooks.frontEnd) {
+      if (kind != kMsgActionDouble && hooks.temple) hooks.temple(x, y, kind);
+      return;
+    }
+    if (kind != kMouseMessagePointerMove && face != nullptr) posted += face->PostButtonMessage(kind);
+  };
+  // 6. Modal input: a pointer move for the room, and a double click taken.
+  if (hooks.modal) {
+    if (hooks.frontEnd && hooks.temple) hooks.temple(x, y, kMouseMessagePointerMove);
+    for (const uint8_t twice : {TWMouseLeftDouble, TWMouseRightDouble}) {
+      if ((events & twice) == 0) continue;
+      events = static_cast<uint8_t>(events & ~twice);
+      return posted;
+    }
+  } else {
+    // 7.
+    if (face != nullptr && !hooks.frontEnd) posted += face->PostMessage(kMsgPointer, x, y);
+    bool answered = false;
+    const auto ask = [&](bool answer, int32_t kind) {
+      if (!answer) return;
+      answered = true;
+      send(kind);
+    };
+    ask(bindings.PollDoublePress(1), kMsgThirdButton);
+    ask(bindings.PollPress(1), kMsgGrabPress);
+    ask(bindings.PollRelease(1), kMsgGrabRelease);
+    ask(bindings.PollDoublePress(2), kMsgActionDouble);
+    ask(bindings.PollPress(2), kMsgActionPress);
+    ask(bindings.PollRelease(2), kMsgActionRelease);
+    if (!answered) send(kMouseMessagePointerMove);
+  }
+  // 8.
+  events = static_cast<uint8_t>(events & (TWMouseMiddleDown | TWMouseMiddleUp));
   return posted;
 }

@@ -121,7 +121,9 @@ void GameNetworkLink::HearChat(int32_t hearer, int32_t sender, const std::u16str
   const bool own = (flags & kChatHeardOwnLine) != 0;
   ::AddScreenMessage(own || from == nullptr ? -1 : from->number, narrow.c_str());
   ++chatLinesHeard;
-  AppendChatLog(name, text);
+  // A player with a creature has its line logged by the creature's hearing.
+  const GPlayer* hearing = game_.State().GetPlayerBySessionPosition(hearer);
+  if (hearing == nullptr || hearing->creature == nullptr) AppendChatLog(name, text);
 }
 
 std::string FormatTextWith(const std::u16string& text, const std::string& value) {

@@ -91,6 +91,19 @@ std::string GetTempFolder() {
   return folder;
 }
 
+bool MakePrivateTempFolder(std::string_view prefix, std::string* out) {
+  if (out == nullptr) return false;
+  std::string pattern = GetTempFolder();
+  for (char c : prefix) pattern.push_back(c == '/' || c == '\\' ? '_' : c);
+  pattern += "XXXXXX";
+  // mkdtemp makes the folder with mode 0700.
+  if (mkdtemp(pattern.data()) == nullptr) return false;
+  *out = pattern;
+  return true;
+}
+
+bool RemoveFolder(const char* path) { return path != nullptr && rmdir(path) == 0; }
+
 void InvalidatePathCache() {
   PathState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);

@@ -38,6 +38,11 @@ void InvalidatePathCache();
 
 // The system's temporary folder (TMPDIR, else /tmp), ending in a separator.
 std::string GetTempFolder();
+// A new folder only this user may enter, made in the temporary folder under
+// the prefix with a unique ending; false (out untouched) when none can be
+// made. RemoveFolder takes away an empty folder again.
+bool MakePrivateTempFolder(std::string_view prefix, std::string* out);
+bool RemoveFolder(const char* path);
 
 // Windows-style name match: '*' any run, '?' any one character, letter case ignored;
 // "*.*" matches every name.

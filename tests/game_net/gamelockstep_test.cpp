@@ -550,3 +550,41 @@ TEST(GameLockStep, ACreatureLedSlappedAndStrokedByTheHandStaysInStepForThreeThou
   std::printf("creature: %d slaps, farthest %.1f units from its start, leashed in %d of %d samples, life %.3f\n", slaps,
               farthest / 6553.6, leashedLines, lines, static_cast<double>(life));
 }
+
+TEST(GameLockStep, AMindSwapSentByOnePlayerRunsAlikeOnEveryMachine) {
+  // Both players have a creature; after turn 40 player one's machine sends
+  // the swap of its creature's mind with player two's: every machine sees
+  // the players exchange creatures in the same turn, with the same desires,
+  // and the machines stay in step.
+  constexpr uint32_t kTurns = 120;
+  Game g(2, {"--idle", "10", "--turns", std::to_string(kTurns), "--seed", "3", "--swap-minds-at", "40"});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+  const auto creatureLines = [&](int peer) {
+    const std::string events = ReadText(g.File(peer, "events.txt"));
+    EXPECT_EQ(events.find("oos"), std::string::npos) << "peer " << peer;
+    std::vector<std::string> lines;
+    for (size_t at = events.find("creatures "); at != std::string::npos; at = events.find("creatures ", at + 1))
+      lines.push_back(events.substr(at, events.find('\n', at) - at));
+    return lines;
+  };
+  const std::vector<std::string> host = creatureLines(0);
+  EXPECT_EQ(creatureLines(1), host);
+  EXPECT_NE(ReadText(g.File(0, "events.txt")).find("swap sent after 40"), std::string::npos);
+  // The offsets of the two creatures before the swap, then exchanged.
+  int a = 0, b = 0;
+  ASSERT_FALSE(host.empty());
+  ASSERT_EQ(std::sscanf(host.front().c_str(), "creatures %d %d", &a, &b), 2);
+  int32_t firstWithBoth = -1;
+  for (size_t i = 0; i < host.size() && firstWithBoth < 0; ++i)
+    if (std::sscanf(host[i].c_str(), "creatures %d %d", &a, &b) == 2 && a != 0 && b != 0)
+      firstWithBoth = static_cast<int32_t>(i);
+  ASSERT_GE(firstWithBoth, 0) << "both players had a creature";
+  const std::string swapped = "creatures " + std::to_string(b) + " " + std::to_string(a) + " ";
+  bool found = false;
+  for (const std::string& line : host) found = found || line.rfind(swapped, 0) == 0;
+  EXPECT_TRUE(found) << "the players exchanged their creatures";
+}

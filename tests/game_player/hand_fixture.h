@@ -209,7 +209,7 @@ class HandSession : public testsupport::GameHeapTest {
     recorder.frame = frameNumber;
     face->BeforeRender();
     face->AfterRender();
-    PollMouseMessages(mouse, bindings, face);
+    DispatchMouseEvents(mouse, bindings, face);
     face->FrameStep();
     recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
     if (frameNumber % kFramesPerTurn == 0) LiveTurn();

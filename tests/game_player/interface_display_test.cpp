@@ -82,7 +82,7 @@ class InterfaceDisplay : public HandSession {
     face->BeforeRender();
     if (thing != nullptr) face->OfferPickCandidate(thing, 50.0f);
     face->AfterRender();
-    PollMouseMessages(mouse, bindings, face);
+    DispatchMouseEvents(mouse, bindings, face);
     face->FrameStep();
     recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
     if (frameNumber % kFramesPerTurn == 0) LiveTurn();

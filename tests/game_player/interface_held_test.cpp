@@ -90,7 +90,7 @@ class InterfaceHeld : public HandSession {
     face->BeforeRender();
     face->OfferPickCandidate(rock, 10.0f);
     face->AfterRender();
-    PollMouseMessages(mouse, bindings, face);
+    DispatchMouseEvents(mouse, bindings, face);
     face->FrameStep();
     recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
     if (frameNumber % kFramesPerTurn == 0) LiveTurn();

@@ -34,7 +34,7 @@ class InterfaceLock : public HandSession {
     face->BeforeRender();
     if ((rock->flags & kThingRemoved) == 0) face->OfferPickCandidate(rock, 50.0f);
     face->AfterRender();
-    PollMouseMessages(mouse, bindings, face);
+    DispatchMouseEvents(mouse, bindings, face);
     face->FrameStep();
     recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
     if (frameNumber % kFramesPerTurn == 0) LiveTurn();

@@ -322,7 +322,7 @@ TEST_F(InterfaceSession, InAPausedWorldOnlyTheGrabButtonWorks) {
     recorder.frame = ++frameNumber;
     face->BeforeRender();
     face->AfterRender();
-    PollMouseMessages(mouse, bindings, face);
+    DispatchMouseEvents(mouse, bindings, face);
     face->FrameStep();
     recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
   }
@@ -334,7 +334,7 @@ TEST_F(InterfaceSession, InAPausedWorldOnlyTheGrabButtonWorks) {
   recorder.frame = ++frameNumber;
   face->BeforeRender();
   face->AfterRender();
-  PollMouseMessages(mouse, bindings, face);
+  DispatchMouseEvents(mouse, bindings, face);
   face->FrameStep();
   recorder.TakeNew(game->packet.Bytes(), game->packet.WritePosition());
   EXPECT_EQ(face->State(), kStateLandscapeLock);

@@ -50,7 +50,7 @@
 //   [--fps F] [--idle MS] [--dumps a,b,c] [--bump-at T] [--stale-at T]
 //   [--chat-at T] [--linger MS] [--record FILE] [--replay FILE]
 //   [--livings N] [--poke-at T] [--hunger-at T] [--people] [--cast-at T]
-//   [--catch-fireflies T] [--lead-creature T]
+//   [--catch-fireflies T] [--lead-creature T] [--swap-minds-at T]
 //
 // With --cast-at every peer's hand goes to the land's centre (a cell apart
 // per player) and casts the first spell seed's miracle there after turn T,
@@ -71,6 +71,12 @@
 // leash let go, a stroke; the other players stroke it now and then. Every
 // 100 turns each machine logs the creature ("creature X Z life L slaps N
 // leashed B after T"); the stream sends nothing else.
+// With --swap-minds-at every machine gives player 1 a temple and a creature
+// of another kind after the first turn (alike, as the land's set-up would),
+// and after turn T player 0's machine sends the swap of its creature's mind
+// with player 1's (command 96); every change of the players' creatures is
+// logged with their heap offsets and the first desires' values ("creatures A
+// B desires X Y after T").
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -101,7 +107,10 @@
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturekind.h"
 #include "game/world/temple/citadel.h"
+#include "game/world/temple/temple.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/globallists.h"
@@ -137,6 +146,7 @@ struct Options {
   int64_t castAt = -1;
   int64_t catchAt = -1;
   int64_t leadAt = -1;
+  int64_t swapAt = -1;
   bool people = false;
   uint32_t livings = 0;
   uint32_t linger = 60000;
@@ -579,6 +589,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--cast-at" && value(&v)) o->castAt = std::atoll(v);
     else if (a == "--catch-fireflies" && value(&v)) o->catchAt = std::atoll(v);
     else if (a == "--lead-creature" && value(&v)) o->leadAt = std::atoll(v);
+    else if (a == "--swap-minds-at" && value(&v)) o->swapAt = std::atoll(v);
     else if (a == "--livings" && value(&v)) o->livings = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--linger" && value(&v)) o->linger = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--record" && value(&v)) o->record = v;
@@ -749,6 +760,7 @@ int main(int argc, char** argv) {
   int32_t spells = 0;
   int32_t fireflies = 0;
   uint32_t leadSentFor = 0;
+  std::string swapLine;
   while (turn < o.turns && !lost) {
     const uint32_t frameStart = platform::GetTickCount();
     int ran = 0;
@@ -813,6 +825,34 @@ int main(int argc, char** argv) {
           }
         }
         if (o.leadAt >= 0 && turn % 100 == 0) g_world.Log(CreatureLine(*game, turn));
+        // The mind swap: player 1's creature, made alike everywhere, then
+        // player 0's swap through the command stream.
+        if (o.swapAt >= 0 && turn == 1 && game->players[1].creature == nullptr &&
+            Citadel::Create(MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow + 6),
+                                                static_cast<uint16_t>(g_world.centreColumn + 6)),
+                            &CitadelHeartInfoTable()[0], 1, 0.0f) == 1) {
+          MapCoords pen;
+          if (TempleCreaturePoint(game->temples.Of(1), &pen))
+            Creature::CreateForPlayer(pen, CreatureKindRecord(5), &game->players[1]);
+        }
+        if (o.swapAt >= 0 && o.number == 0 && turn == static_cast<uint32_t>(o.swapAt) &&
+            game->players[1].creature != nullptr) {
+          game->packet.SendThingAndValue(kCmdPlayerDebug, HeapOffsetOf(game->players[1].creature), 0);
+          game->packet.FlushCommandPacket();
+          g_world.Log("swap sent after " + std::to_string(turn));
+        }
+        if (o.swapAt >= 0) {
+          const Creature* a = game->players[0].creature;
+          const Creature* b = game->players[1].creature;
+          char line[160];
+          std::snprintf(line, sizeof line, "creatures %d %d desires %.2f %.2f", HeapOffsetOf(a), HeapOffsetOf(b),
+                        a != nullptr ? static_cast<double>(a->mind.desires.value[6]) : 0.0,
+                        b != nullptr ? static_cast<double>(b->mind.desires.value[6]) : 0.0);
+          if (swapLine != line) {
+            swapLine = line;
+            g_world.Log(swapLine + " after " + std::to_string(turn));
+          }
+        }
         if (FireFly::ListCount() != fireflies) {
           fireflies = FireFly::ListCount();
           g_world.Log("fireflies " + std::to_string(fireflies) + " after " + std::to_string(turn));

@@ -538,7 +538,9 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(data / "scripts", ec)) {
     const std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file() || name.rfind("Info", 0) != 0 || entry.path().extension() != ".txt") continue;
+    // The balance texts and the page templates.
+    const bool info = name.rfind("Info", 0) == 0 && entry.path().extension() == ".txt";
+    if (!entry.is_regular_file() || (!info && entry.path().extension() != ".tmpl")) continue;
     if (ReadFile(entry.path(), &text)) emit("scripts/" + name, std::vector<uint8_t>(text.begin(), text.end()));
     else r.errors.push_back("scripts/" + name + ": cannot be read");
   }

@@ -77,7 +77,7 @@ enum CommandCode : uint8_t {
   kCmdFightQueueShorter = 85,    // and down (debug)
   kCmdAlignmentNudge = 86,       // the referenced thing's alignment, or the fight speed (debug)
   kCmdCreatureAttend = 87,       // a creature attends to the referenced creature
-  kCmdCreatureCommandData = 88,  // the referenced creature takes a command's data
+  kCmdCreatureCommandData = 88,  // the referenced creature takes a command's data (the player's mood)
   kCmdCreatureStroked = 89,      // the referenced creature receives feedback
   kCmdQueueFightMove = 90,       // the referenced creature queues a spell move
   kCmdLeashLetGo = 91,           // the sender's leash lets its creature go
@@ -85,7 +85,7 @@ enum CommandCode : uint8_t {
   kCmdCreatureToObject = 93,     // the sender's creature is sent toward the referenced thing
   kCmdCreatureToPoint = 94,      // or to a point
   kCmdReleaseCreature = 95,      // the sender's creature leaves the leash
-  kCmdPlayerDebug = 96,          // a debug handler of the player at 20
+  kCmdPlayerDebug = 96,          // the player at 20's creature swaps minds with the referenced one
   kCmdSaveQuickSlot = 97,        // saves the game into the quick slot (low memory, quick save)
   kCmdLoadQuickSlot = 98,        // loads the quick slot again
   kCmdCreatureSlapped = 99,      // the sender's creature's body records a slap

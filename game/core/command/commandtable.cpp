@@ -180,7 +180,7 @@ constexpr CommandRow kRows[kCommandRowCount] = {
     Row(kCmdCreatureToObject, "CreatureToObject", 7).Thing(T::Positioned),
     Row(kCmdCreatureToPoint, "CreatureToPoint", 8),
     Row(kCmdReleaseCreature, "ReleaseCreature", 12),
-    Row(kCmdPlayerDebug, "SwapMinds", 4).Player(20, 4).Cheat(),
+    Row(kCmdPlayerDebug, "SwapMinds", 4).Thing(T::Creature).Player(20, 4).Cheat(),
     Row(kCmdSaveQuickSlot, "SaveQuickSlot", 12),
     Row(kCmdLoadQuickSlot, "LoadQuickSlot", 12),
     Row(kCmdCreatureSlapped, "CreatureSlapped", 19),

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 221;
+inline constexpr int32_t kSaveFormatCurrent = 222;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -132,6 +132,10 @@ inline constexpr int32_t kSaveFormatCreaturePartnerActions = 220;
 // The first format whose creatures keep where they are heading, where the
 // reaction that forced their action happened and the trees they planted.
 inline constexpr int32_t kSaveFormatCreatureWorldActions = 221;
+// The first format whose creatures keep what a mind swap leaves (the
+// previous body and the magic charges), the player's last mood and the
+// online link's two baselines.
+inline constexpr int32_t kSaveFormatCreaturePeriphery = 222;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

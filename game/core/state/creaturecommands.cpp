@@ -57,6 +57,24 @@ void SlappedRow(const CheckedCommand& c, void*) {
   creature->body.AddSlapRecord(bytes, first, second);
 }
 
+// The creature's command data: five values of four bytes at 16; the first
+// is the flag word, the second the mood amount.
+void CommandDataRow(const CheckedCommand& c, void*) {
+  if (Creature* creature = CreatureOf(c)) creature->OnMoodCommand(c.record->Float(16) != 0.0f ? 1 : 0, c.record->Float(20));
+}
+
+// The sender's own creature swaps minds with the referenced one: the player
+// named must be the sender (no machine swaps another player's creature), and
+// both creatures must be there and differ.
+void SwapMindsRow(const CheckedCommand& c, void*) {
+  Creature* target = CreatureOf(c);
+  const int32_t player = c.record->Int32(20);
+  if (target == nullptr || player != c.sender) return;
+  Creature* own = SendersCreature(player);
+  if (own == nullptr || own == target) return;
+  Creature::SwapMinds(own, target);
+}
+
 }  // namespace
 
 void InstallCreatureCommands(CommandDispatcher& dispatcher) {
@@ -64,4 +82,6 @@ void InstallCreatureCommands(CommandDispatcher& dispatcher) {
   dispatcher.SetHandler(kCmdCreatureStroked, &StrokedRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureFeedback, &FeedbackRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureSlapped, &SlappedRow, nullptr);
+  dispatcher.SetHandler(kCmdCreatureCommandData, &CommandDataRow, nullptr);
+  dispatcher.SetHandler(kCmdPlayerDebug, &SwapMindsRow, nullptr);
 }

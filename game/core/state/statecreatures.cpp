@@ -66,6 +66,13 @@ void StateCreatures::RemoveCreature(GPlayer& player) {
   if (player.creature != nullptr) player.creature->Remove(false);
 }
 
+void StateCreatures::CreatureHearsChat(GPlayer& player, const char16_t* text, int32_t phrase,
+                                       const char16_t* speaker, int32_t flags) {
+  // The speaker's player number is not handed on: the line shows in the
+  // neutral colour.
+  if (player.creature != nullptr) player.creature->ReceiveChat(text, phrase, speaker, -1, flags);
+}
+
 HandCreatureBody* StateCreatures::CreatureBody(GameThing* thing) { return CreatureHandBodyOf(AsCreatureThing(thing)); }
 
 bool StateCreatures::CreatureAllowsHand(GameThing* creature) {

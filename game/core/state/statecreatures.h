@@ -4,9 +4,9 @@
 // list, which thing is a creature and whose, the players' creatures, a
 // creature's route planner state and budget, the deliberation switch, a
 // creature's speed levels, whether a creature is the local player's and
-// the removal of a player's creature. Every
-// other answer is the stand-in's (CreatureStandIn): the minds, fights,
-// commands and chat are not built yet.
+// the removal of a player's creature and the chat lines a player's creature
+// hears. Every other answer is the stand-in's (CreatureStandIn): the minds,
+// fights and commands are not built yet.
 // Contract: main (game) thread. GAME STATE: every answer is read from the
 // game's bound creature record and its creatures alike on every machine.
 // Made and installed by its game state, which it must not outlive.
@@ -41,6 +41,9 @@ class StateCreatures final : public CreatureStandIn {
   bool CreatureIsLocalPlayers(GameThing* creature) override;
   // The player's creature leaves the game (its mind files written as its removal writes them).
   void RemoveCreature(GPlayer& player) override;
+  // The player's creature hears the line (Creature::ReceiveChat).
+  void CreatureHearsChat(GPlayer& player, const char16_t* text, int32_t phrase, const char16_t* speaker,
+                         int32_t flags) override;
   // LOCAL answers for this machine's hand: the creature's drawn body (the
   // display's, null when nothing draws it), whether the hand may rest on it
   // (the interface's interaction flag set and the creature done turning to

@@ -67,6 +67,11 @@ void StateLeash::DetachCreature(Object* creature) {
   if (holder != nullptr) holder->Leash().DetachCreature(AsCreatureThing(creature));
 }
 
+void StateLeash::ReleaseCreatureFromLeash(Object* creature) {
+  GInterfaceStatus* holder = LeashHolder(creature);
+  if (holder != nullptr) holder->Leash().AttachCreature(AsCreatureThing(creature), false);
+}
+
 int32_t StateLeash::LeashMode(int32_t player) {
   GLeashStatus* leash = PlayerLeash(player);
   return leash != nullptr ? leash->mode : kLeashModeDefault;

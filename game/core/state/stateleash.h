@@ -31,6 +31,7 @@ class StateLeash final : public LeashSystem {
   // With a thing leashed the thing goes, else the creature leaves the leash
   // (nothing when no leash holds it).
   void DetachCreature(Object* creature) override;
+  void ReleaseCreatureFromLeash(Object* creature) override;
   int32_t LeashMode(int32_t player) override;
   bool CreatureAllowsLeashMode(int32_t player, int32_t mode) override;
   bool LeashAttachedEmpty(int32_t player) override;

@@ -1,5 +1,6 @@
 #include "game/core/state/stateworld.h"
 
+#include "game/core/command/commandcodes.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
@@ -103,4 +104,8 @@ int32_t StateWorld::PlayerViews(int32_t player, PlayerView* out, int32_t max) {
 void StateWorld::SetStatusFlags(GInterfaceStatus* status, uint16_t bits, bool on) {
   if (status == nullptr) return;
   status->mapFlags = static_cast<uint16_t>(on ? (status->mapFlags | bits) : (status->mapFlags & ~bits));
+}
+
+void StateWorld::SendCreatureCommandData(int32_t creature, const uint8_t* data20) {
+  if (data20 != nullptr) game_.packet.SendThingAndBlock20(kCmdCreatureCommandData, creature, data20);
 }

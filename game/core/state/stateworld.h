@@ -20,6 +20,7 @@ class StateWorld final : public GameWorldStandIn {
   explicit StateWorld(GameState& game) : game_(game) {}
 
   GPlayer* NeutralPlayer() override;
+  void SendCreatureCommandData(int32_t creature, const uint8_t* data20) override;
   // The player whose hand holds the thing (top of a status's held stack).
   GPlayer* HolderPlayerOf(Object* thing) override;
   GInterfaceStatus* HandStatusHolding(Object* thing) override;

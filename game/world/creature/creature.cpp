@@ -97,6 +97,7 @@ void Creature::Init(const MapCoords& at, CreatureInfo* kind, GPlayer* owner, boo
     mind.Reset();
     mind.desires.Create(this, kind, CreatureKindIndex(kind), true);
     mind.desires.DrawCharacter(true);
+    for (int32_t t = 1; t <= kMindMagicTypes; ++t) mind.magicCharges[t] = static_cast<int32_t>(GetMagicTypeValue(t));
   } else {
     mind.desires.SetOwner(this, kind, CreatureKindIndex(kind));
   }
@@ -199,10 +200,7 @@ int32_t Creature::KindIndex() const { return CreatureKindIndex(kind_); }
 
 // ---- removal ----
 
-namespace {
-// The name as a file name: letters, digits, '-' and '_' kept, every other
-// character '_', so no name can reach outside the mind folder.
-std::string SafeFileName(const char16_t* name) {
+std::string CreatureSafeFileName(const char16_t* name) {
   std::string out;
   for (int32_t i = 0; i < kCreatureNameSize && name[i] != 0; ++i) {
     const char16_t c = name[i];
@@ -212,18 +210,17 @@ std::string SafeFileName(const char16_t* name) {
   }
   return out.empty() ? std::string("Creature") : out;
 }
-}  // namespace
 
 std::string Creature::MindFilePath() const {
   const Creatures* list = BoundCreatures();
   const std::string folder = list != nullptr ? list->mindFolder : std::string("Scripts/CreatureMind");
-  return folder + "/" + SafeFileName(name);
+  return folder + "/" + CreatureSafeFileName(name);
 }
 
 std::string Creature::PhysiqueFilePath() const {
   const Creatures* list = BoundCreatures();
   const std::string folder = list != nullptr ? list->mindFolder : std::string("Scripts/CreatureMind");
-  return folder + "/Physique" + SafeFileName(name);
+  return folder + "/Physique" + CreatureSafeFileName(name);
 }
 
 void Creature::Unlink() {

@@ -105,6 +105,34 @@ struct CreatureChecks {
   int32_t lastDeathCause = 0;
 };
 
+// The chat lines a creature shows over itself (bounded: a longer line is cut
+// and the oldest line goes when a new one finds the list full).
+inline constexpr int32_t kCreatureChatLines = 32;
+inline constexpr int32_t kCreatureChatTextMax = 255;
+// Flags of a heard line: the line is the hearer's own (shown without a name).
+inline constexpr int32_t kCreatureChatOwnLine = 4;
+
+// One line heard: the text as shown (a canned phrase keeps its number, -1
+// for typed text, and shows this machine's words for it), the speaker's
+// player number (-1: none) and the game turn it came in.
+struct CreatureChatEntry {
+  std::u16string text;
+  int32_t phrase = -1;
+  int32_t sender = -1;
+  int32_t turn = 0;
+};
+
+// The creature's chat: its lines, the display record (seconds shown, a
+// second time cleared by every line, the scale handed to the speech) and
+// the online link's two baselines.
+struct CreatureChat {
+  std::vector<CreatureChatEntry> lines;
+  float displayTime = 0.0f;
+  float displaySince = 0.0f;
+  float displayScale = 1.0f;
+  float linkBaseline[2] = {};
+};
+
 class Creature : public Living {
  public:
   static constexpr int32_t kSaveType = 105;
@@ -461,6 +489,52 @@ class Creature : public Living {
   // The action of the plan being run (-1: none).
   int32_t CurrentAction() const { return mind.plan.action; }
 
+  // ---- swapping minds (creatureswapminds.cpp) ----
+  // Each body keeps its name, scale and alignment and takes the other's
+  // mind (through two mind files in a private temporary folder); the two
+  // owners exchange creatures. A mind whose file cannot be read back stays.
+  static void SwapMinds(Creature* a, Creature* b);
+  // The practices the kind needs of a magic type (0 above 41).
+  float GetMagicTypeValue(int32_t type) const;
+  // The body's three morph weights from the alignment, the displayed
+  // fatness (a step towards the fatness) and the strength.
+  void UpdateMorphWeights();
+  // The owner's status whose leash holds the creature (null: none).
+  GInterfaceStatus* GetOwnerNetPlayer();
+
+  // ---- chat, the mood sample and the player's mood (creaturechat.cpp) ----
+  // A chat line heard from a speaker (player number, -1 none; flags 4: the
+  // hearer's own line, shown without the name). A canned phrase comes as its
+  // number and no text. The local player's creature also logs the line in
+  // the profile's "chat.log" (local only).
+  void ReceiveChat(const char16_t* text, int32_t phrase, const char16_t* speaker, int32_t sender, int32_t flags);
+  // Line n of the chat list: 1 with its colour, text, scale and size; 0
+  // without an owner or without line n.
+  int GetChatLine(int32_t n, uint32_t* colour, std::u16string* text, float* scale, float* size) const;
+  static int ChatLineCallback(const Creature* creature, int32_t n, uint32_t* colour, std::u16string* text,
+                              float* scale, float* size);
+  // The online link's sample: the player's feedback and desire 5 since the
+  // baselines, each within -1..1, added to the accumulator.
+  void AddMoodSample(float accumulator[2]);
+  // The link's five values sent as the creature's command data (88).
+  void SendMoodCommand(float a, float b, float c, float x, float y);
+  // The command data of 88: a flag word and the mood amount.
+  void OnMoodCommand(int32_t flags, float amount);
+  // A little scene of gestures for the player's mood: pleased (above 0),
+  // cross (below 0 or no number) or neutral (0).
+  void ReactToPlayerMood(float amount);
+
+  // ---- the web page (creaturewebpage.cpp) ----
+  // The creature's values written as the profile's "html\<name>.html" from
+  // the page template and packed into "creature.twp" (local only).
+  void ExportWebPage();
+
+  // ---- the developer's outputs (creaturedebug.cpp) ----
+  // The debug creature's state on the creature page of the debug text.
+  void ShowDebugPage();
+  // The mind's state into the creature log (things as heap offsets).
+  void WriteSyncDump();
+
   // ---- the creature's data ----
   char16_t name[kCreatureNameSize] = {};
   CreaturePhysique physique;
@@ -527,6 +601,7 @@ class Creature : public Living {
   int32_t lastDanceKind = -1;
   GameThing* lastImpressedTown = nullptr;
   CreaturePlantedTrees plantedTrees;
+  CreatureChat chat;
 
  private:
   // The defaults a new and a loaded creature both start with.
@@ -559,6 +634,11 @@ class Creature : public Living {
   float fadeTarget_ = 0.0f;
   float fadeRate_ = 0.0f;
 };
+
+// The name as a file name: letters, digits, '-' and '_' kept, every other
+// character '_' ("Creature" for an empty name), so no name can reach
+// outside the folder it is put in.
+std::string CreatureSafeFileName(const char16_t* name);
 
 // The set-up lines of the creatures standing in a map cell (in the cell's
 // order).

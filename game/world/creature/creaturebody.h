@@ -130,6 +130,13 @@ class CreatureBody : public TW3DBodyCore {
     previousPose = currentPose;
   }
   float Radius() const { return userSize * kCreatureHeightAtScale1 * 0.25f; }
+  // The body's two shares of the turn's synchronisation check (creaturebodysync.cpp):
+  // 32-bit wrapping sums of its movement, timing, object, bone and fight
+  // values (A) and of its grasp point, state, look and animation times (B);
+  // a float enters as its bit pattern. While the creature log is on, each
+  // operation writes the turn and one line per value into it.
+  uint32_t GetSyncValueA();
+  uint32_t GetSyncValueB();
   bool InFightWithCreature() const { return false; }
   void BlendSkin() {}
   void ReleaseAnimations() {}

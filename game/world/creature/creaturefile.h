@@ -31,6 +31,8 @@ class CreatureFileReader {
   // A field (0 and Ok() false past the end).
   int32_t Int();
   float Float();
+  // Whether fields are left to read (a later section of the file).
+  bool More() const { return ok_ && at_ < bytes_.size(); }
 
  private:
   std::vector<uint8_t> bytes_;

@@ -19,6 +19,8 @@ class GameThing;
 inline constexpr int32_t kDesireForced = 24;
 inline constexpr int32_t kActionMoveToPos = 1;
 inline constexpr int32_t kActionDie = 9;
+// The magic types a mind keeps a charge of (1..40; slot 0 unused).
+inline constexpr int32_t kMindMagicTypes = 40;
 
 // A planned action: the desire it serves (40: none) and that desire's
 // object, the action (a row of the action table; 0: none), its target and
@@ -197,4 +199,15 @@ class CreatureMind {
   // its temple or exploring) and where the reaction that forced its action
   // happened (saved from format 221).
   MapCoords reactionPosition;
+
+  // ---- what a mind swap and the player's mood leave in the mind ----
+  // The scale and alignment of the body the mind last lived in.
+  float previousBodyScale = 1.0f;
+  float previousBodyAlignment = 0.0f;
+  // The charge of each magic type 1..40 (the creature kind's value at birth).
+  int32_t magicCharges[kMindMagicTypes + 1] = {};
+  // The belief and the amount (x 10) of the last mood the player showed,
+  // for the scene's follow-up.
+  GameThing* moodBelief = nullptr;
+  int32_t moodAmount = 0;
 };

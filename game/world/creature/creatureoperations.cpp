@@ -359,6 +359,17 @@ void Creature::Archive(GameArchive& ar) {
     ar.Field(plantedTrees.next);
     ar.Field(plantedTrees.count);
   }
+  if (ar.Since(kSaveFormatCreaturePeriphery)) {
+    ar.Field(mind.previousBodyScale);
+    ar.Field(mind.previousBodyAlignment);
+    for (int32_t t = 1; t <= kMindMagicTypes; ++t) ar.Field(mind.magicCharges[t]);
+    ar.Thing(mind.moodBelief);
+    ar.Field(mind.moodAmount);
+    ar.Field(chat.linkBaseline[0]);
+    ar.Field(chat.linkBaseline[1]);
+  } else if (ar.Reading()) {
+    for (int32_t t = 1; t <= kMindMagicTypes; ++t) mind.magicCharges[t] = static_cast<int32_t>(GetMagicTypeValue(t));
+  }
   if (!ar.Reading() || !ar.Ok()) return;
   if (plantedTrees.next < 0 || plantedTrees.next >= CreaturePlantedTrees::kSize || plantedTrees.count < 0 ||
       plantedTrees.count > CreaturePlantedTrees::kSize) {

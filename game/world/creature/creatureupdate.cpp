@@ -35,11 +35,10 @@ constexpr int32_t kComputerPlayerKind = 2;
 // the anchoring of attached things, the attitude smoothing, forgetting removed objects, keeping in the pen,
 // following the local creature's size, the leash post, the desire animation, the release and death checks,
 // the fire check, the physique's growth, the exploration map, the beliefs' update, vision, pending help,
-// development advice, attitude decay, the physique's display, the alignment's collection, the debug page,
-// the web page, favourites and the starting size of the owner's statistics. Replaced by: the creature mind
-// (CreatureMental: beliefs, vision, exploration, help, attitudes), the physique (CreaturePhysical), the
-// alignment (GAlignment) and the creature's per-turn checks (CheckRelease, CheckDeath, CheckFire,
-// UpdateFavourites).
+// development advice, attitude decay, the physique's display, the alignment's collection, favourites and the
+// starting size of the owner's statistics. Replaced by: the creature mind (CreatureMental: beliefs, vision,
+// exploration, help, attitudes), the physique (CreaturePhysical), the alignment (GAlignment) and the
+// creature's per-turn checks (CheckRelease, CheckDeath, CheckFire, UpdateFavourites).
 
 void NotBuiltStep(Creature* /*creature*/, const char* /*step*/) {}
 
@@ -73,7 +72,11 @@ int32_t Creature::Update() {
   const int32_t inHand = (mapFlags & kCreatureHandInteractFlag) != 0 ? 1 : 0;
   const int32_t sum = handInteractState + inHand + a.isProcessing + 0;
   a.sync += sum;
-  CountSync(kSyncCreatures, static_cast<uint32_t>(sum));
+  // The body's share enters the turn's check beside it (its second half not
+  // while a hand holds the creature).
+  uint32_t bodySum = body.GetSyncValueA();
+  if (CurrentGame().World().HolderPlayerOf(this) == nullptr) bodySum += body.GetSyncValueB();
+  CountSync(kSyncCreatures, static_cast<uint32_t>(sum) + bodySum);
   // 2. The owner's records and the home point.
   UpdateOwnerRecords();
   // 3.
@@ -137,6 +140,8 @@ int32_t Creature::Update() {
     } else if (a.isProcessing != 0) {
       if (mind.plan.IsValid() && agenda.current < agenda.count && agenda.part < 3) RunSubAction();
     }
+    // The mind's state into the creature log while it is on and the agenda runs.
+    if (a.isProcessing != 0) WriteSyncDump();
   }
   // The physique's display: its exhaustion, the body's morph weights and,
   // with the mind's display on, the body's display value and time step.
@@ -144,7 +149,8 @@ int32_t Creature::Update() {
   if (switches == nullptr || switches->physiqueDisplay != 0)
     NotBuiltStep(this, mind.physiqueDisplay != 0 ? "physique display and time step" : "physique display");
   // 10, 11.
-  NotBuiltStep(this, "collect alignment change, debug page");
+  NotBuiltStep(this, "collect alignment change");
+  ShowDebugPage();
   // 12.
   WriteMindFileWhenDue();
   // 13.
@@ -275,5 +281,5 @@ void Creature::WriteMindFileWhenDue() {
   if (!IsLocalOwner(this)) return;
   mind.SaveMindFile(MindFilePath());
   physique.SavePhysique(PhysiqueFilePath());
-  NotBuiltStep(this, "web page");
+  ExportWebPage();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct GameStatsSnapshot;
 
@@ -63,4 +64,14 @@ class FrontEnd {
   virtual bool ProgramVersion(int32_t* major, int32_t* minor, int32_t* checksum) = 0;
   // The language is an Asian one (taller help text).
   virtual bool AsianLanguage() = 0;
+
+  // ---- LOCAL: the player's profile folder and the developer's pages ----
+  // The current profile's folder ("Profiles\\<key>"; empty: no profile, so
+  // nothing is written there).
+  virtual std::string ProfileFolder() { return {}; }
+  // A line printed on a page of the debug text overlay (drawn only while
+  // that page is on).
+  virtual void PrintOnDebugPage(int32_t /*page*/, const char* /*line*/) {}
+  // This machine's words for a language text (empty: none).
+  virtual std::u16string LanguageText(int32_t /*number*/) { return {}; }
 };

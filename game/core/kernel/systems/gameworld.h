@@ -141,6 +141,9 @@ class GameWorld {
   // (null clears it; the player's towns refresh their totems).
   virtual Creature* PlayerCreature(GPlayer* player) = 0;
   virtual void SetPlayerCreature(GPlayer* player, Creature* creature) = 0;
+  // This machine sends the creature's command data (88): the creature's heap
+  // offset and 20 bytes (nothing without a command packet).
+  virtual void SendCreatureCommandData(int32_t /*creature*/, const uint8_t* /*data20*/) {}
   virtual GameThing* PlayerThing(int32_t number) = 0;
   virtual int32_t PlayerNumberOf(GameThing* player) = 0;
   // The player number of an interface status (a hand charging an icon); -1 for none.

@@ -47,6 +47,9 @@ class LeashSystem {
   virtual GInterfaceStatus* LeashHolder(Object* creature) = 0;
 
   virtual void DetachCreature(Object* creature) = 0;
+  // The creature let off the leash of its owner's status that holds it
+  // (nothing without one).
+  virtual void ReleaseCreatureFromLeash(Object* /*creature*/) {}
 
   virtual int32_t LeashMode(int32_t player) = 0;
 

@@ -5,8 +5,8 @@
 
 #include "game/core/kernel/systems/frontend.h"
 
-// None: no end-game box or message; the profile's values through the current profile; not an Asian language.
-// Replaced by: the front end.
+// None: no end-game box or message; the profile's values and folder through the current profile; not an Asian
+// language; no debug text overlay (its pages print nothing) and no language texts. Replaced by: the front end.
 class NoFrontEnd : public FrontEnd {
  public:
   bool IsInternetGame() override { return false; }
@@ -17,6 +17,8 @@ class NoFrontEnd : public FrontEnd {
   void ShowPlayerDefeatedMessage(const GPlayer& /*defeated*/) override {}
   bool ReadProfileDouble(const char* name, double* value) override;
   void WriteProfileDouble(const char* name, double value) override;
+  // The current profile's folder as the profile store names it.
+  std::string ProfileFolder() override;
   uint32_t WallClockSeconds() override { return 0; }
   uint32_t ScriptInstructionCount() override { return 0; }
   bool HasNetworkSession() override { return false; }

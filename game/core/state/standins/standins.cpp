@@ -147,6 +147,11 @@ bool NoFrontEnd::ReadProfileDouble(const char* name, double* value) {
 
 void NoFrontEnd::WriteProfileDouble(const char* name, double value) { TWNetSetCurrentProfileDouble(name, value); }
 
+std::string NoFrontEnd::ProfileFolder() {
+  const std::string key = ProfileNameToKey(TWNetGetCurrentUsedProfile());
+  return key.empty() ? std::string() : "Profiles\\" + key;
+}
+
 ScriptCameraControl& NoCamera::ScriptCamera() {
   static ScriptCameraControl none;
   return none;
