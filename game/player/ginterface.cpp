@@ -217,7 +217,8 @@ int GInterface::OnGive(Object* receiver, int32_t) {
   }
   if (HandAcceptsFromHand(receiver, status_, heldObject) != 0) {
     Tell(InterfaceEvent::kGiven, receiver);
-    // No creature takes things yet: every receiver takes it at once.
+    // A creature starts taking it (the hand lets go once it has); every
+    // other receiver takes it at once.
     return FinishHandAction(HandReceive(receiver, status_, heldObject), heldObject, nullptr);
   }
   return 0;

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 217;
+inline constexpr int32_t kSaveFormatCurrent = 219;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -123,6 +123,10 @@ inline constexpr int32_t kSaveFormatCreatureSubActions = 216;
 // The first format with fireflies (class 42) and their list's order after
 // the spells.
 inline constexpr int32_t kSaveFormatFireflies = 217;
+// The first format whose creatures keep their fights (the body's fight
+// health, stance, control and move queue), their effect and gift words and
+// what they have learnt.
+inline constexpr int32_t kSaveFormatCreatureFights = 219;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

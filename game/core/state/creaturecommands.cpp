@@ -10,6 +10,7 @@
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturefight.h"
 
 namespace {
 
@@ -57,6 +58,21 @@ void SlappedRow(const CheckedCommand& c, void*) {
   creature->body.AddSlapRecord(bytes, first, second);
 }
 
+// The sender's own creature starts a fight with the nearest other creature
+// or ends its fight; a command naming any other creature is refused.
+void ToggleFightRow(const CheckedCommand& c, void*) {
+  Creature* creature = CreatureOf(c);
+  if (creature == nullptr || !CreatureFightCommandAllowed(*creature, c.sender)) return;
+  creature->FightCommand();
+}
+
+// A spell move queued on the sender's own creature's body.
+void SpellMoveRow(const CheckedCommand& c, void*) {
+  Creature* creature = CreatureOf(c);
+  if (creature == nullptr || !CreatureFightCommandAllowed(*creature, c.sender)) return;
+  creature->body.QueueFightMove(c.record->Int32(kValueD) | kFightMoveSpell, false);
+}
+
 }  // namespace
 
 void InstallCreatureCommands(CommandDispatcher& dispatcher) {
@@ -64,4 +80,6 @@ void InstallCreatureCommands(CommandDispatcher& dispatcher) {
   dispatcher.SetHandler(kCmdCreatureStroked, &StrokedRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureFeedback, &FeedbackRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureSlapped, &SlappedRow, nullptr);
+  dispatcher.SetHandler(kCmdToggleFight, &ToggleFightRow, nullptr);
+  dispatcher.SetHandler(kCmdQueueFightMove, &SpellMoveRow, nullptr);
 }

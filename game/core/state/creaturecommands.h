@@ -1,7 +1,9 @@
 // The dispatcher rows of the hand laid on a creature: a reaction its body
 // plays (39), the stroke value given as feedback to a creature (89) or to a
 // player's creature in thousandths (57), and a hard slap taken by the
-// sender's creature (99).
+// sender's creature (99); and the fight's: the sender's own creature starts
+// or ends a fight (80) and queues a spell move (90), refused alike on every
+// machine for any creature the sender does not own.
 // Contract: main thread, inside the game turn. GAME STATE: every machine,
 // the sender's too, runs them alike, so the body a reaction moves and the
 // life a slap takes are the same everywhere (the sender's hand only shows

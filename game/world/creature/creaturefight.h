@@ -47,7 +47,6 @@ inline constexpr int32_t kFightGesturesMost = 12;
 inline constexpr int32_t kActionShowImpressive = 39;
 inline constexpr int32_t kActionPoo = 19;
 inline constexpr int32_t kActionFight = 21;
-inline constexpr int32_t kActionDie = 9;
 // The winner's choice flips below this alignment weight.
 inline constexpr float kFightWinnerPooBelow = -0.5f;
 
@@ -101,9 +100,47 @@ void CreatureDecideFight(Creature& loser);
 // The winner's action for its alignment weight: 39 at -0.5 and above, 19 below.
 int32_t CreatureWinnerAction(float alignmentWeight);
 
+// ---- effects (creatureeffects.cpp) ----
+// The flags set around an impact's effect and a fight's blow (each one call).
+void SetCreatureImpactFlag(uint8_t on);
+uint8_t CreatureImpactFlag();
+uint8_t CreatureFightHitFlag();
+// Desires 18 and 9 each rise by the amount, clamped to [0, 1].
+void CreatureRaiseHurtDesires(Creature& c, float amount);
+
 // ---- the game's fight-command flag (per game) ----
 int32_t CreatureFightCommandFlag();
 void SetCreatureFightCommandFlag(int32_t on);
+
+// ---- what the fight asks of the rest of the game (creaturefightsupport.cpp) ----
+// LOCAL: whether the creature is this machine's player's (help and gestures only).
+bool CreatureIsLocalPlayers(Creature& c);
+bool CreatureOwnerIsHuman(Creature& c);
+// LOCAL: a help event of the player's moves counted.
+void CreatureRecordHelpEvent(int32_t event);
+// LOCAL: the game-wide flag that a gesture was just added.
+void CreatureSetGestureAdded();
+void CreatureClearGestureAdded();
+bool CreatureGestureAdded();
+// LOCAL: the developer's "Fight Queue %d" text.
+void CreatureShowFightQueue(int32_t capacity);
+// The three shared wound colours (blood lines).
+uint32_t CreatureWoundColour(uint32_t index);
+// The winner's reaction (kind 40) posted at it.
+void CreatureReactAtWinner(Creature& winner);
+// A spell move cast: the arena's icon used up when its record asks, the
+// miracle effect cast at the opponent or at itself.
+void CreatureCastFightSpell(Creature& caster, Creature* opponent, int32_t effectIndex);
+
+// ---- impacts and gifts (creatureimpacts.cpp, creaturefightsupport.cpp) ----
+// The catch animation's reach along the body's z axis (mesh units; forward
+// is negative).
+float CreatureCatchReach(Creature& c);
+// A help text of the creature's offered to its owner.
+void CreatureGiveHelp(Creature& c, int32_t text, int32_t variant);
+// The action of the first magic row the creature knows that plays with a
+// found thing (0: none).
+int32_t CreatureFirstPlayMagicAction(Creature& c);
 
 // ---- the fight command's rule ----
 // Whether the sender may start or abort a fight for the creature: its own

@@ -341,6 +341,7 @@ void Creature::Archive(GameArchive& ar) {
     ar.Field(agenda.gestureProgress);
     sub.Archive(ar);
   }
+  if (ar.Since(kSaveFormatCreatureFights)) ArchiveFights(ar);
   if (!ar.Reading() || !ar.Ok()) return;
   if (agenda.offeringPlayer < -1 || agenda.offeringPlayer > 7 || agenda.stepTurns < 0 ||
       !Finite(agenda.gestureProgress) || !Finite(sub.faceInterval) || sub.faceInterval < 0.0f ||
@@ -391,4 +392,32 @@ void Creature::AfterLoad() {
   body.currentSpeed = bodySpeed;
   body.previousPosition = body.position;
   mind.selfBelief = this;
+}
+
+void Creature::ArchiveFights(GameArchive& ar) {
+  body.ArchiveFight(ar);
+  ar.Fields(fightStartMarks);
+  ar.Field(fixedFightStance);
+  ar.Field(mindFightStance);
+  ar.Field(fightPreference);
+  ar.Field(lastAttackedTurn);
+  ar.Field(playOnce);
+  ar.Field(handGift);
+  ar.Field(savedPlan.desire);
+  ar.Field(savedPlan.action);
+  ar.Field(savedPlan.priority);
+  ar.Thing(savedPlan.desireObject);
+  ar.Thing(savedPlan.target);
+  ar.Thing(savedPlan.extra);
+  ar.Fields(savedPlan.priorities);
+  ar.Field(knownAbilities);
+  uint32_t magicLow = static_cast<uint32_t>(knownMagic), magicHigh = static_cast<uint32_t>(knownMagic >> 32);
+  ar.Field(magicLow);
+  ar.Field(magicHigh);
+  if (ar.Reading()) knownMagic = (uint64_t{magicHigh} << 32) | magicLow;
+  ar.Thing(attitudeCreature);
+  ar.Field(attitudeToCreature);
+  if (ar.Reading() && (savedPlan.action < -1 || savedPlan.action >= kCreatureActionCount || !Finite(mindFightStance) ||
+                       !Finite(fightPreference) || !Finite(attitudeToCreature)))
+    ar.Fail("creature fight words are out of range");
 }
