@@ -46,7 +46,7 @@ constexpr int32_t kHelpSpell = 38;
 constexpr int32_t kHelpDirect = 39;
 // The sweep's sub-steps, and the stand-in's bone radius in body heights.
 constexpr int32_t kSweepSteps = 30;
-constexpr float kBoneRadiusPerSize = 1.5f;
+constexpr float kBoneRadiusPerSize = 3.0f;
 
 float HeadingTo(const TW3DVector& from, const TW3DVector& to) { return TWFixedAtan2(to.x - from.x, -(to.z - from.z)); }
 
@@ -80,7 +80,7 @@ void BodyFrame(float heading, float dx, float dz, float* x, float* z) {
   *z = c * dz - s * dx;
 }
 
-// Stand-in: the opponent's posed mesh is a sphere about each bone of its pose (1.5 world units at size 1).
+// Stand-in: the opponent's posed mesh is a sphere about each bone of its pose (3 world units at size 1).
 // Replaced by: the ray test against the creature's posed mesh. The nearest hit along the segment from `from`
 // by `along` (its fraction 0..1 of the segment), false when none lies between the ends.
 bool SegmentHitsPose(const CreatureBody& target, const TW3DVector& from, const TW3DVector& along, float* fraction) {
