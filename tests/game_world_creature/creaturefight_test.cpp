@@ -17,6 +17,9 @@
 #include "game/world/creature/creaturefight.h"
 #include "game/world/features/arena.h"
 #include "game/world/magic/effectvalues.h"
+#include "game/world/rocks/rock.h"
+#include "game/world/things/physicsobject.h"
+#include "game/core/balance/inforecords_world.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
 namespace {
@@ -404,13 +407,66 @@ TEST_F(CreatureFightTest, TheFightCommandWorksOnlyForTheSendersOwnCreature) {
   EXPECT_EQ(a_->body.finishRequested, 1);
 }
 
-TEST_F(CreatureFightTest, AThingThrownHardAtTheCreatureHurtsItAndItsOwnersThrowTeachesIt) {
+TEST_F(CreatureFightTest, AThingThrownHardAtTheCreatureHurtsItAndAWeakHitOnlyPushes) {
   MakePair();
-  a_->SetLife(1.0f);
   const float mass = a_->GetMass();
   EXPECT_FLOAT_EQ(a_->GetImpactFactor(mass * 9.81f * 20.0f), 0.2f);
   EXPECT_FLOAT_EQ(a_->GetImpactFactor(mass * 9.81f * 500.0f), 1.0f) << "capped at 100";
   EXPECT_FLOAT_EQ(a_->GetImpactFactor(std::nanf("")), 1.0f);
+  // The other creature flies into it (no toy of the throwing games).
+  HandThrowRecord owner;
+  owner.player = &game_->players[0];
+  PhysicsObject hit;
+  hit.object = b_;
+  hit.thrower = &owner;
+  struct Case {
+    float factor;
+    bool harms;
+  } const cases[] = {{0.3f, true}, {0.005f, false}, {0.0051f, true}};
+  for (const Case& k : cases) {
+    a_->mind.desires.value[18] = 0.2f;
+    a_->mind.desires.value[9] = 0.2f;
+    hit.impactSpeed = k.factor * 100.0f * mass * 9.81f;
+    a_->HitBy(&hit, 0);
+    const float a = a_->GetImpactFactor(hit.impactSpeed);
+    // The impact raises the hurt desires by the factor; the owner's own
+    // throw leaves the effect's own rise out.
+    EXPECT_NEAR(a_->mind.desires.value[18], k.harms ? 0.2f + a : 0.2f, 1e-5f) << k.factor;
+    EXPECT_NEAR(a_->mind.desires.value[9], k.harms ? 0.2f + a : 0.2f, 1e-5f) << k.factor;
+  }
+  // A locked creature of this machine's player is only pushed.
+  a_->mapFlags = static_cast<uint16_t>(a_->mapFlags | kCreatureLockedFlag);
+  a_->mind.desires.value[18] = 0.2f;
+  hit.impactSpeed = 0.3f * 100.0f * mass * 9.81f;
+  a_->HitBy(&hit, 0);
+  EXPECT_FLOAT_EQ(a_->mind.desires.value[18], 0.2f);
+}
+
+TEST_F(CreatureFightTest, ARockThrownPastTheCreatureIsCaughtWhenItComesNearSoonEnough) {
+  MakePair();
+  struct Case {
+    float startZ, speed;
+    bool caught;
+  } const cases[] = {
+      {-40.0f, 20.0f, true},    // two seconds from passing the creature
+      {-400.0f, 20.0f, false},  // twenty seconds
+      {40.0f, 20.0f, false},    // flying away from it
+  };
+  for (const Case& k : cases) {
+    MakePair();
+    ASSERT_EQ(a_->CanCatch(nullptr), 1);
+    MapCoords at = a_->position;
+    at.z += static_cast<int32_t>(k.startZ * kCreatureMapUnitsPerWorldUnit);
+    auto* rock = new (__FILE__, __LINE__) Rock(at, &MobileStaticInfoTable()[20], nullptr, nullptr, 0.0f, 1.0f);
+    ASSERT_NE(rock, nullptr);
+    const float velocity[3] = {0.0f, 2.0f, k.speed};
+    const float spin[3] = {0.0f, 0.0f, 0.0f};
+    rock->StartFlight(velocity, spin, nullptr, 1, nullptr);
+    EXPECT_EQ(a_->CurrentAction() == 237, k.caught) << k.startZ;
+  }
+  // A creature that fights catches nothing.
+  StartBodies(kFightControlComputer);
+  EXPECT_EQ(a_->CanCatch(nullptr), 0);
 }
 
 TEST_F(CreatureFightTest, GiftsComeOnlyFromTheOwnerOrAnAllyAndNeverASpellSeed) {

@@ -210,7 +210,17 @@ TW3DJointAnim SlotAnimation(const CreatureSource& source, const std::vector<TW3D
       Swing(rot, k.head, 2, 0.05F * static_cast<float>(id % 3) * std::sin(kPi * t));
     });
   }
-  if (has("dance") || id == 225) {
+  if (id == 225) {
+    // The catch: both arms reach out forward, furthest at the middle, with
+    // the body's sway kept.
+    return MakeAnim(offsets, frames, duration, true, [&](float t, TW3DJointTriple* rot, TW3DJointTriple*) {
+      const float out = std::sin(kPi * t);
+      Swing(rot, k.pelvis, 2, 0.2F * std::sin(2 * kPi * t));
+      Swing(rot, k.upperL, 0, kStrikeSwing * 1.4F * out);
+      Swing(rot, k.upperR, 0, kStrikeSwing * 1.4F * out);
+    });
+  }
+  if (has("dance")) {
     const float sway = 0.2F + 0.04F * static_cast<float>(id % 9);
     return MakeAnim(offsets, frames, duration, true, [&](float t, TW3DJointTriple* rot, TW3DJointTriple*) {
       const float s = std::sin(2 * kPi * t);

@@ -45,7 +45,7 @@ void CreatureSetFightStance(Creature& c) {
 
 void CreaturePrepareFighter(Creature& c) {
   CreatureFightState& f = c.body.fight;
-  f.health = (c.GetLife() + 1.0f) * 0.5f;
+  f.health = std::min((c.GetLife() + 1.0f) * 0.5f, 1.0f);
   // Stand-in: the physique keeps no stamina: it counts as full (1). Replaced by: the physique's stamina.
   constexpr float kStamina = 1.0f;
   f.second = std::clamp(kStamina - c.physique.exhaustion, 0.0f, 1.0f);
