@@ -486,6 +486,41 @@ TEST_F(CreatureFightTest, PlayingWithAFoundThingIsTriedOnceOnly) {
   EXPECT_EQ(a_->ChoosePlayAction(b_), 0) << "a creature is no toy";
 }
 
+TEST_F(CreatureFightTest, GestureMarkersFadeFromWhiteToRedDownTheQueueAndTheQueueLengthKeepsItsLimits) {
+  struct Case {
+    int32_t index, capacity;
+    uint32_t colour;
+  } const cases[] = {
+      {0, 12, 0xA0FFFFFFu},   // full: white (its blue held at 255)
+      {6, 12, 0xA0FF8300u},   // half: orange
+      {10, 12, 0xA0800000u},  // nearly empty: dark red
+      {12, 12, 0xA0000000u},  // none left
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(CreatureFightGestureColour(k.index, k.capacity), k.colour) << k.index << "/" << k.capacity;
+  MakePair();
+  CreatureBody& body = a_->body;
+  body.FightQueueLonger();
+  EXPECT_EQ(body.fight.queueCapacity, kFightQueueMost);
+  for (int i = 0; i < 20; ++i) body.FightQueueShorter();
+  EXPECT_EQ(body.fight.queueCapacity, 1);
+  // The developer's command is refused in a networked game.
+  CommandRecord r;
+  r.SetCode(kCmdFightQueueLonger);
+  EXPECT_EQ(dispatcher_.Dispatch(r, 0), CommandResult::Refused);
+  EXPECT_EQ(body.fight.queueCapacity, 1);
+  // The markers lie halfway to the eye, one per gesture.
+  StartBodies(kFightControlPlayer);
+  body.AddFightGesture(3, TW3DVector{10.0f, 0.0f, 20.0f});
+  body.AddFightGesture(3, TW3DVector{0.0f, 4.0f, 0.0f});
+  const std::vector<CreatureFightMarker> marks = body.DrawFightGestures(TW3DVector{0.0f, 10.0f, 0.0f}, 0.0f);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_FLOAT_EQ(marks[0].at.x, 5.0f);
+  EXPECT_FLOAT_EQ(marks[0].at.z, 10.0f);
+  EXPECT_FLOAT_EQ(marks[1].at.y, 7.0f);
+  EXPECT_TRUE(CreatureGestureAdded());
+}
+
 TEST_F(CreatureFightTest, TheFightStateSurvivesASaveAndAHostileQueueIsRefused) {
   MakePair();
   StartBodies(kFightControlPlayer);

@@ -73,6 +73,15 @@ void SpellMoveRow(const CheckedCommand& c, void*) {
   creature->body.QueueFightMove(c.record->Int32(kValueD) | kFightMoveSpell, false);
 }
 
+// The developer's fight queue length of the sender's creature.
+void QueueLongerRow(const CheckedCommand& c, void*) {
+  if (Creature* creature = SendersCreature(c.sender)) creature->body.FightQueueLonger();
+}
+
+void QueueShorterRow(const CheckedCommand& c, void*) {
+  if (Creature* creature = SendersCreature(c.sender)) creature->body.FightQueueShorter();
+}
+
 }  // namespace
 
 void InstallCreatureCommands(CommandDispatcher& dispatcher) {
@@ -82,4 +91,6 @@ void InstallCreatureCommands(CommandDispatcher& dispatcher) {
   dispatcher.SetHandler(kCmdCreatureSlapped, &SlappedRow, nullptr);
   dispatcher.SetHandler(kCmdToggleFight, &ToggleFightRow, nullptr);
   dispatcher.SetHandler(kCmdQueueFightMove, &SpellMoveRow, nullptr);
+  dispatcher.SetHandler(kCmdFightQueueLonger, &QueueLongerRow, nullptr);
+  dispatcher.SetHandler(kCmdFightQueueShorter, &QueueShorterRow, nullptr);
 }

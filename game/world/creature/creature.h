@@ -31,6 +31,7 @@ class Citadel;
 class CreatureInfo;
 class PhysicsObject;
 struct EffectValues;
+struct TW3DPhysicsBody;
 class GInterfaceStatus;
 class GPlayer;
 
@@ -538,6 +539,10 @@ class Creature : public Living {
   // ---- impacts, catching and the hand's gifts (creatureimpacts.cpp) ----
   int32_t IsPhysical() override { return 0; }
   int CanBeThrown() override { return 0; }
+  // Mass 1000 and material row 0, one point at each bone's reference place.
+  void SetupPhysicsBody(TW3DPhysicsBody* physics) override;
+  // The body's: the mean of the bones and the farthest bone from it.
+  void GetBoundingSphere(TW3DVector* centre, float* radius) override { body.GetBoundingSphere(centre, radius); }
   void HitBy(PhysicsObject* record, int how) override;
   float GetImpactFactor(float speed);
   int CanCatch(Object* object);

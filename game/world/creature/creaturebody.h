@@ -272,6 +272,9 @@ class CreatureBody : public TW3DBodyCore {
   void SetLastMoveHold(int32_t ms);
   void AddFightGesture(int32_t kind, const TW3DVector& point);
   void AddFightGestureLine(const TW3DVector& a, const TW3DVector& b);
+  // LOCAL: the gestures' markers for the eye (the interface's drag fraction
+  // moves a line gesture's point towards its second end).
+  std::vector<CreatureFightMarker> DrawFightGestures(const TW3DVector& eye, float dragFraction);
   void FightQueueLonger();
   void FightQueueShorter();
   void SetFightAIStrength(float s) { fight.aiStrength = s; }

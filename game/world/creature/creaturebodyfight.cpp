@@ -452,6 +452,46 @@ void CreatureBody::AddFightGestureLine(const TW3DVector& a, const TW3DVector& b)
   fight.gestures.push_back(g);
 }
 
+uint32_t CreatureFightGestureColour(int32_t index, int32_t capacity) {
+  const float q = capacity > 0 ? static_cast<float>(capacity - index) / static_cast<float>(capacity) : 0.0f;
+  auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(v * 3.0303f * 255.0f, 0.0f, 255.0f)); };
+  uint32_t r = 255, g = 255, b = 0;
+  if (q < 0.33f) {
+    r = channel(q);
+    g = 0;
+  } else if (q < 0.66f) {
+    g = channel(q - 0.33f);
+  } else {
+    b = channel(q - 0.66f);
+  }
+  return 160u << 24 | r << 16 | g << 8 | b;
+}
+
+std::vector<CreatureFightMarker> CreatureBody::DrawFightGestures(const TW3DVector& eye, float dragFraction) {
+  std::vector<CreatureFightMarker> out;
+  if (Opponent() == nullptr || creature_ == nullptr) return out;
+  float s = 0.0f, c = 0.0f;
+  TWFixedSinCos(heading, &s, &c);
+  for (std::size_t i = 0; i < fight.gestures.size(); ++i) {
+    CreatureFightGesture& g = fight.gestures[i];
+    TW3DVector point = g.a;
+    if (g.kind == 0) {
+      g.phase = (g.phase + g.timer * 8 / kFightHoldMost) % 16;
+    } else if (g.kind == 2) {
+      const TW3DVector from{position.x + g.a.x * c - g.a.z * s, position.y + g.a.y, position.z + g.a.z * c + g.a.x * s};
+      const TW3DVector to{position.x + g.b.x * c - g.b.z * s, position.y + g.b.y, position.z + g.b.z * c + g.b.x * s};
+      point = Add(from, Mul(Sub(to, from), dragFraction));
+    }
+    CreatureFightMarker m;
+    m.at = Mul(Add(point, eye), 0.5f);
+    m.size = userSize;
+    m.phase = g.phase;
+    m.colour = CreatureFightGestureColour(static_cast<int32_t>(i), fight.queueCapacity);
+    out.push_back(m);
+  }
+  return out;
+}
+
 void CreatureBody::FightQueueLonger() {
   fight.queueCapacity = std::min(fight.queueCapacity + 1, kFightQueueMost);
   CreatureShowFightQueue(fight.queueCapacity);

@@ -62,6 +62,19 @@ struct CreatureFightGesture {
   TW3DVector b{};
 };
 
+// LOCAL: a fight gesture's marker as the controlling player's frame draws
+// it: halfway between its point and the eye, its size, phase and colour.
+struct CreatureFightMarker {
+  TW3DVector at{};
+  float size = 0.0f;
+  int32_t phase = 0;
+  uint32_t colour = 0;
+};
+// The marker colour of the i-th gesture of a queue of `capacity`: alpha 160,
+// from red through yellow to white as the queue's fill q = (capacity - i) /
+// capacity rises.
+uint32_t CreatureFightGestureColour(int32_t index, int32_t capacity);
+
 // The fight members of a creature's body.
 struct CreatureFightState {
   // The standing in the current fight (1 fresh, 0 lost) and the second

@@ -38,6 +38,10 @@ void CreatureSetGestureAdded() { kGesture->added = true; }
 void CreatureClearGestureAdded() { kGesture->added = false; }
 bool CreatureGestureAdded() { return kGesture->added; }
 
+// Stand-in: the interface's frame drawing does not ask the controlling player's creature for its fight
+// gestures' markers (CreatureBody::DrawFightGestures) and no marker is drawn. Replaced by: the interface's
+// per-frame drawing of the fight gestures.
+
 // Stand-in: the developer text is not built: the fight queue's new length is not shown. Replaced by: the
 // on-screen developer text ("Fight Queue %d").
 void CreatureShowFightQueue(int32_t /*capacity*/) {}

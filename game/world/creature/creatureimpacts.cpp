@@ -16,7 +16,9 @@
 #include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturesuitability.h"
 #include "game/world/magic/effectvalues.h"
+#include "game/world/things/physicsconstants.h"
 #include "game/world/things/physicsobject.h"
+#include "tw3dlib/physics/physics_body.h"
 
 namespace {
 
@@ -50,6 +52,22 @@ bool OwnsOrAllied(GPlayer* owner, GPlayer* other) {
 }
 
 }  // namespace
+
+void Creature::SetupPhysicsBody(TW3DPhysicsBody* physics) {
+  if (physics == nullptr) return;
+  TW3DVector centre{};
+  float radius = 0.0f;
+  body.GetBoundingSphere(&centre, &radius);
+  constexpr float kCreaturePhysicsMass = 1000.0f;
+  physics->SetParameters(kCreaturePhysicsMass, PhysicsConstantsRow(IsPhysical()), 0);
+  // Stand-in: the physics body keeps no link to the drawn body, its bone-reference data or its form mesh; its
+  // points start at the bones' places. Replaced by: the drawn creature body's physics link.
+  physics->points.assign(static_cast<std::size_t>(body.BoneCount()), TW3DPhysicsPoint{});
+  for (int32_t i = 0; i < body.BoneCount(); ++i) {
+    TW3DPhysicsPoint& p = physics->points[static_cast<std::size_t>(i)];
+    p.worldPosition = p.anchor = body.GetBonePosition(i);
+  }
+}
 
 float Creature::GetImpactFactor(float speed) {
   float f = speed / (GetMass() * 9.81f);
