@@ -169,7 +169,8 @@ int CreatureBody::QueueFightMoveTowards(const TW3DVector& point, bool clearFirst
 void CreatureBody::PerformNextQueuedMove() {
   CreatureBody* opponent = Opponent();
   if (opponent != nullptr && GroundDistance(opponent->position, arenaCentre) > kArenaInner * arenaRadius) return;
-  if (fight.queueCount == 0) return;
+  // A fight asked to end starts no move (a block's or spell move's start would forget the request).
+  if (fight.queueCount == 0 || finishRequested != 0) return;
   fightMoveTimer = kFightMoveTimerMs;
   const int32_t c = fight.queue[0];
   Creature* me = creature_;
@@ -223,6 +224,7 @@ void CreatureBody::PopFightMove() {
 
 void CreatureBody::StartFightMoveOfKind(int32_t code, float strength) {
   if (moveState != kBodyStateFightReady && moveState != kBodyStateBlockHold && moveState != kBodyStateFainted) return;
+  if (finishRequested != 0) return;
   CreatureBody* opponent = Opponent();
   if (opponent == nullptr) return;
   const float head = opponent->GetHeadHeight();
@@ -276,7 +278,8 @@ void CreatureBody::StartFightMoveOfKind(int32_t code, float strength) {
     float nearest = 1000.0f;
     bool hit = false;
     for (int k = 0; k < 11; ++k) {
-      const TW3DVector start = Add(Sub(reach, Mul(u, back)), Mul(side, (static_cast<float>(k) - 5.0f) * 0.1f * 2.0f * back));
+      const TW3DVector start =
+          Add(Sub(reach, Mul(u, back)), Mul(side, static_cast<float>(k) * 0.1f * 2.0f * back));
       float f = 0.0f;
       if (SegmentHitsPose(*opponent, start, along, &f)) {
         hit = true;
@@ -641,7 +644,8 @@ bool CreatureBody::AnimateFightState() {
       if (anim != nullptr && length > 0) {
         float s = 0.0f, c = 0.0f;
         TWFixedSinCos(heading, &s, &c);
-        const TW3DVector d = Mul(anim->travel, static_cast<float>(animTimeInc) * worldScale / static_cast<float>(length));
+        const TW3DVector d =
+            Mul(anim->travel, static_cast<float>(animTimeInc) * worldScale / static_cast<float>(length));
         const TW3DVector next{position.x + d.x * c - d.z * s, position.y, position.z + d.x * s + d.z * c};
         if (GroundDistance(next, arenaCentre) <= kArenaInner * arenaRadius) {
           position = next;
@@ -694,7 +698,7 @@ void CreatureBody::AnimateReady() {
 
 void CreatureBody::ChooseComputerMove() {
   CreatureBody* opponent = Opponent();
-  if (opponent == nullptr || moveState != kBodyStateFightReady) return;
+  if (opponent == nullptr || moveState != kBodyStateFightReady || finishRequested != 0) return;
   const int32_t level = fight.stance >= 0.33f ? 2 : (fight.stance <= -0.33f ? 1 : 0);
   auto attack = [&]() { StartFightMoveOfKind(static_cast<int32_t>(ActionRandom(3)), fight.aiStrength); };
   auto block = [&]() { StartFightMoveOfKind(kFightMoveBlock, 0.0f); };

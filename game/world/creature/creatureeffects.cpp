@@ -75,7 +75,8 @@ float Creature::ApplyCreatureEffect(EffectValues& effect, int /*flag*/, const Ma
   // Turned away: the creature's own harm, and during a fight any good but
   // the creature's own and its owner's.
   if (a > 0.0f && source == this) return 0.0f;
-  if (a <= 0.0f && source != this && IsFighting() != 0 && (source == nullptr || source != CurrentGame().World().PlayerThing(OwnerNumber()))) return 0.0f;
+  GameThing* ownPlayer = CurrentGame().World().PlayerThing(OwnerNumber());
+  if (a <= 0.0f && source != this && IsFighting() != 0 && (source == nullptr || source != ownPlayer)) return 0.0f;
   const bool fighting = IsFighting() != 0;
   if (fighting && CreatureFightHitFlag() == 0 && CreatureImpactFlag() == 0) {
     if (body.IsBlocking()) effect.Scale(0.1f);
@@ -102,7 +103,8 @@ float Creature::ApplyCreatureEffect(EffectValues& effect, int /*flag*/, const Ma
       float change = 0.0f;
       const GAlignmentInfo* rows = AlignmentInfoTable();
       for (int32_t i = 0; i <= 3; ++i)
-        if (effect.values[i] > 0.0f && rows != nullptr) change += effect.values[i] * rows[i].TypeWeight(kAttitudeObjectType);
+        if (effect.values[i] > 0.0f && rows != nullptr)
+          change += effect.values[i] * rows[i].TypeWeight(kAttitudeObjectType);
       // Stand-in: the mind keeps no attitudes to creatures: the change is kept as the last attacker's. Replaced
       // by: CreatureMental::ChangeAttitudeToCreature.
       if (attitudeCreature != source) attitudeToCreature = 0.0f;
