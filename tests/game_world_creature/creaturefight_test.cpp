@@ -58,6 +58,8 @@ class CreatureFightTest : public CreatureTest {
   }
   // Both bodies in the fight against each other in the arena between them.
   void StartBodies(int32_t control) {
+    CreatureMarkFightStart(*a_);
+    EXPECT_EQ(a_->fightStartMarks[0], 1);
     for (Creature* c : {a_, b_}) {
       CreatureSetFightStance(*c);
       CreaturePrepareFighter(*c);

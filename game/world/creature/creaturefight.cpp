@@ -38,6 +38,11 @@ int32_t CreatureWinnerAction(float alignmentWeight) {
   return alignmentWeight < kFightWinnerPooBelow ? kActionPoo : kActionShowImpressive;
 }
 
+void CreatureMarkFightStart(Creature& c) {
+  c.fightStartMarks[0] = 1;
+  c.fightStartMarks[1] = 1;
+}
+
 void CreatureSetFightStance(Creature& c) {
   if (c.fixedFightStance == 0) c.mindFightStance = -c.alignment.value;
   c.body.fight.stance = c.mindFightStance;

@@ -98,6 +98,8 @@ struct CreatureFightState {
 };
 
 // ---- entry points of the start handlers ("Fight", the arena rows) ----
+// The acting creature marked as starting a fight (its two fight marks).
+void CreatureMarkFightStart(Creature& c);
 // The mind's fight stance (minus the alignment unless the mind holds a
 // fixed one) made the body's.
 void CreatureSetFightStance(Creature& c);

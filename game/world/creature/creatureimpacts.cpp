@@ -142,7 +142,12 @@ void Creature::CatchThrownObject(Object* object, PhysicsObject* flight) {
   for (Creature* c : list) {
     if (c->CanCatch(object) == 0 || (c->mapFlags & kCreatureInHandInteraction) != 0) continue;
     if (!(c->GetMass() > object->GetMass())) continue;
-    if (AskSuitability(Suitability::kIsThrowable, object, c) == 0) continue;
+    // Stand-in: the catchable test is the thing's throwable answer, and no living thing is caught (a villager
+    // has no side of being caught by a creature: it would be left without a state). Replaced by: the thing's
+    // own catchable test and the villager's state of being caught.
+    if (AskSuitability(Suitability::kIsThrowable, object, c) == 0 ||
+        AskSuitability(Suitability::kIsLivingThing, object, c) != 0)
+      continue;
     if (c->CanReachInFlight(object, flight) == 0) continue;
     c->body.Reset(1, 1);
     c->StartPlan(CreaturePlan(kDesireCatch, kActionCatch, c, object, nullptr, 1.0f), 1, 1);
