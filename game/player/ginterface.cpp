@@ -217,7 +217,8 @@ int GInterface::OnGive(Object* receiver, int32_t) {
   }
   if (HandAcceptsFromHand(receiver, status_, heldObject) != 0) {
     Tell(InterfaceEvent::kGiven, receiver);
-    // No creature takes things yet: every receiver takes it at once.
+    // A creature that starts taking it and every other receiver take it
+    // from the hand at once; a creature that cannot leaves it there.
     return FinishHandAction(HandReceive(receiver, status_, heldObject), heldObject, nullptr);
   }
   return 0;

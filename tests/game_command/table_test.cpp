@@ -19,6 +19,7 @@
 #include "game/core/local/debuglog.h"
 #include "game/core/state/commandrules.h"
 #include "game/core/state/gamestate.h"
+#include "game/world/creature/creature.h"
 #include "game/world/things/fixed.h"
 #include "platform/net/session.h"
 #include "tests/support/game_heap.h"
@@ -218,7 +219,8 @@ TEST_F(GameSessionCommands, TheGamesDispatcherKnowsTheBalanceTablesInEverySessio
     SCOPED_TRACE(networked ? "networked" : "single player");
     Start(networked);
     Object* thing = new (__FILE__, __LINE__) Object(MapCoords(), nullptr);
-    TestCreature* creature = new (__FILE__, __LINE__) TestCreature();
+    // A real creature (of nobody): the game's creature rows run on it.
+    Creature* creature = new (__FILE__, __LINE__) Creature();
     auto withThing = [&](uint8_t code, GameThing* t, uint32_t at, int32_t value) {
       CommandRecord r = Record(code);
       r.SetObject(t);

@@ -588,3 +588,41 @@ TEST(GameLockStep, AMindSwapSentByOnePlayerRunsAlikeOnEveryMachine) {
   for (const std::string& line : host) found = found || line.rfind(swapped, 0) == 0;
   EXPECT_TRUE(found) << "the players exchanged their creatures";
 }
+
+TEST(GameLockStep, ACreatureFightRunsAlikeOnEveryMachineWhateverItsFramePace) {
+  // After turn 20 both machines make a creature for each player; player 1's
+  // fight command naming player 0's creature is refused on both, player 0's
+  // own teaches both creatures every magic type; then the two bodies fight
+  // it out, both players queueing moves, to a result. The host draws 60
+  // frames a second, the other as fast as its input comes: the fight, turn
+  // by turn, is the same on both.
+  constexpr uint32_t kTurns = 1000;
+  Game g(2, {"--turns", std::to_string(kTurns), "--seed", "7", "--fight", "20"},
+         {PeerSpec{{"--fps", "60"}}, PeerSpec{{"--idle", "10"}}});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+  const std::string fight = ReadText(g.File(0, "fight.txt"));
+  ASSERT_FALSE(fight.empty());
+  EXPECT_EQ(ReadText(g.File(1, "fight.txt")), fight);
+  const auto fightLines = [&](int peer) {
+    const std::string events = ReadText(g.File(peer, "events.txt"));
+    EXPECT_EQ(events.find("oos"), std::string::npos) << "peer " << peer;
+    std::string lines;
+    for (const char* kind : {"creatures ", "learnt ", "fighting ", "fight won "})
+      for (size_t at = events.find(kind); at != std::string::npos; at = events.find(kind, at + 1))
+        lines += events.substr(at, events.find('\n', at) - at) + "\n";
+    return lines;
+  };
+  const std::string host = fightLines(0);
+  EXPECT_EQ(fightLines(1), host);
+  EXPECT_NE(host.find("creatures 2 after 20"), std::string::npos) << host;
+  // Refused while only player 1 had asked; learnt once player 0 did.
+  EXPECT_NE(host.find("learnt 0 after 26"), std::string::npos) << host;
+  EXPECT_NE(host.find("learnt 42 after 50"), std::string::npos) << host;
+  EXPECT_NE(host.find("fighting after "), std::string::npos) << host;
+  EXPECT_NE(host.find("fight won by "), std::string::npos) << host;
+  std::printf("%s", host.c_str());
+}

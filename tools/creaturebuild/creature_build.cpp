@@ -117,6 +117,10 @@ Bones FindBones(const CreatureSource& s) {
           s.Bone("foot_l"),  s.Bone("thigh_r"),   s.Bone("shin_r"),    s.Bone("foot_r"), s.Bone("tail")};
 }
 
+// The strike's swing of its limb and the lean of the body (radians).
+constexpr float kStrikeSwing = -1.0F;
+constexpr float kStrikeLean = 0.3F;
+
 void Swing(TW3DJointTriple* rot, std::int32_t bone, int axis, float angle) {
   if (bone >= 0) rot[bone].v[axis] += angle;
 }
@@ -207,7 +211,17 @@ TW3DJointAnim SlotAnimation(const CreatureSource& source, const std::vector<TW3D
       Swing(rot, k.head, 2, 0.05F * static_cast<float>(id % 3) * std::sin(kPi * t));
     });
   }
-  if (has("dance") || id == 225) {
+  if (id == 225) {
+    // The catch: both arms reach out forward, furthest at the middle, with
+    // the body's sway kept.
+    return MakeAnim(offsets, frames, duration, true, [&](float t, TW3DJointTriple* rot, TW3DJointTriple*) {
+      const float out = std::sin(kPi * t);
+      Swing(rot, k.pelvis, 2, 0.2F * std::sin(2 * kPi * t));
+      Swing(rot, k.upperL, 0, kStrikeSwing * 1.4F * out);
+      Swing(rot, k.upperR, 0, kStrikeSwing * 1.4F * out);
+    });
+  }
+  if (has("dance")) {
     const float sway = 0.2F + 0.04F * static_cast<float>(id % 9);
     return MakeAnim(offsets, frames, duration, true, [&](float t, TW3DJointTriple* rot, TW3DJointTriple*) {
       const float s = std::sin(2 * kPi * t);
@@ -216,6 +230,30 @@ TW3DJointAnim SlotAnimation(const CreatureSource& source, const std::vector<TW3D
       Swing(rot, k.upperR, 2, 1.2F - 0.3F * s);
       Swing(rot, k.head, 1, 0.3F * s);
     });
+  }
+  if (id >= 125 && id <= 136) {
+    // A strike: the striking limb (right and left arm, right and left leg in
+    // turn) swings out forward with the body leaning in, furthest at the
+    // middle of the move.
+    const std::int32_t limbs[4] = {k.upperR, k.upperL, k.thighR, k.thighL};
+    const std::int32_t limb = limbs[(id - 125) % 4];
+    const float reach = id == 130 ? 1.6F : 1.3F;
+    return MakeAnim(offsets, frames, duration, cyclic, [&](float t, TW3DJointTriple* rot, TW3DJointTriple*) {
+      const float out = std::sin(kPi * t);
+      Swing(rot, limb, 0, kStrikeSwing * reach * out);
+      Swing(rot, k.spine, 0, kStrikeLean * out);
+    });
+  }
+  if (id == 137 || id == 138) {
+    // The fight's steps forward (along -z) and back.
+    TW3DJointAnim a = MakeAnim(offsets, frames, duration, cyclic, [&](float t, TW3DJointTriple* rot, TW3DJointTriple*) {
+      Swing(rot, k.thighL, 0, 0.3F * std::sin(kPi * t));
+      Swing(rot, k.thighR, 0, -0.3F * std::sin(kPi * t));
+    });
+    const float stride = id == 137 ? -0.15F : 0.15F;
+    a.travel = {0.0F, 0.0F, stride};
+    a.travelDistance = std::fabs(stride);
+    return a;
   }
   if (has("slap_reaction")) {
     // A flinch: the upper body jerks back and away from the blow (more for

@@ -50,7 +50,7 @@
 //   [--fps F] [--idle MS] [--dumps a,b,c] [--bump-at T] [--stale-at T]
 //   [--chat-at T] [--linger MS] [--record FILE] [--replay FILE]
 //   [--livings N] [--poke-at T] [--hunger-at T] [--people] [--cast-at T]
-//   [--catch-fireflies T] [--lead-creature T] [--swap-minds-at T]
+//   [--catch-fireflies T] [--lead-creature T] [--swap-minds-at T] [--fight T]
 //
 // With --cast-at every peer's hand goes to the land's centre (a cell apart
 // per player) and casts the first spell seed's miracle there after turn T,
@@ -77,6 +77,17 @@
 // with player 1's (command 96); every change of the players' creatures is
 // logged with their heap offsets and the first desires' values ("creatures A
 // B desires X Y after T").
+// With --fight every machine makes a creature for players 0 and 1 four
+// units apart at the land's centre after turn T (all alike, as a script
+// would, their own decisions held). Player 1 then asks for a fight naming
+// player 0's creature (refused on every machine: not its own), player 0
+// asks for its own; from T + 40 both bodies fight in the ring between them,
+// each player queues spell moves on its creature through the command stream
+// for a while, then the computer chooses the moves until the fight is
+// decided. Every peer writes fight.txt, one line per
+// turn from T: the turn and both fighters' digest (fight health, position,
+// state, queue, what they learnt), and logs "learnt N after T", "fighting
+// after T" and "fight won by P after T".
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -100,8 +111,12 @@
 #include "game/core/state/syncstate.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
+#include "game/core/kernel/systems/leash.h"
 #include "game/core/kernel/systems/sky.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturefight.h"
+#include "game/world/creature/creaturekind.h"
+#include "game/world/features/arena.h"
 #include "game/world/features/firefly.h"
 #include "game/world/magic/spell.h"
 #include "game/world/people/people.h"
@@ -147,6 +162,7 @@ struct Options {
   int64_t catchAt = -1;
   int64_t leadAt = -1;
   int64_t swapAt = -1;
+  int64_t fightAt = -1;
   bool people = false;
   uint32_t livings = 0;
   uint32_t linger = 60000;
@@ -590,6 +606,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--catch-fireflies" && value(&v)) o->catchAt = std::atoll(v);
     else if (a == "--lead-creature" && value(&v)) o->leadAt = std::atoll(v);
     else if (a == "--swap-minds-at" && value(&v)) o->swapAt = std::atoll(v);
+    else if (a == "--fight" && value(&v)) o->fightAt = std::atoll(v);
     else if (a == "--livings" && value(&v)) o->livings = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--linger" && value(&v)) o->linger = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--record" && value(&v)) o->record = v;
@@ -621,6 +638,33 @@ std::string SyncLine(int32_t turn, const SyncRecord& r) {
   char line[300];
   int used = std::snprintf(line, sizeof line, "%" PRId32, turn);
   for (uint32_t w : r.words) used += std::snprintf(line + used, sizeof line - static_cast<size_t>(used), " %08" PRIx32, w);
+  return line;
+}
+
+// The fight scene's two creatures (players 0 and 1) and their digest line.
+struct FightScene {
+  Creature* fighters[2] = {nullptr, nullptr};
+  bool started = false;
+  bool decided = false;
+};
+
+uint32_t Bits(float v) {
+  uint32_t b = 0;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+std::string FightLine(int32_t turn, const FightScene& f) {
+  std::string line = std::to_string(turn);
+  for (Creature* c : f.fighters) {
+    if (c == nullptr) continue;
+    char part[200];
+    std::snprintf(part, sizeof part, " %08" PRIx32 " %08" PRIx32 " %08" PRIx32 " %d %d %d %d %d %08" PRIx32,
+                  Bits(c->body.fight.health), Bits(c->body.position.x), Bits(c->body.position.z), c->body.moveState,
+                  c->body.currentAnim, c->body.fight.queueCount, c->battlesWon, c->dying,
+                  static_cast<uint32_t>(c->knownMagic));
+    line += part;
+  }
   return line;
 }
 
@@ -761,6 +805,9 @@ int main(int argc, char** argv) {
   int32_t fireflies = 0;
   uint32_t leadSentFor = 0;
   std::string swapLine;
+  FightScene fight;
+  FILE* fightFile = o.fightAt >= 0 ? std::fopen((o.out + "/fight.txt").c_str(), "wb") : nullptr;
+  if (o.fightAt >= 0 && fightFile == nullptr) return 1;
   while (turn < o.turns && !lost) {
     const uint32_t frameStart = platform::GetTickCount();
     int ran = 0;
@@ -853,6 +900,83 @@ int main(int argc, char** argv) {
             g_world.Log(swapLine + " after " + std::to_string(turn));
           }
         }
+        // The fight: the creatures made alike, the players' fight commands,
+        // the bodies set fighting, then each player's moves.
+        if (o.fightAt >= 0 && turn == static_cast<uint32_t>(o.fightAt)) {
+          // At player 0's creature pen (its home), player 1's four units beside it.
+          MapCoords home = MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow),
+                                               static_cast<uint16_t>(g_world.centreColumn));
+          for (int32_t p = 0; p < 2; ++p) {
+            MapCoords at = home;
+            at.z += static_cast<int32_t>(kCreatureMapUnitsPerWorldUnit * 4.0f) * p;
+            // A creature the land gave the player goes first: the fighters start alike.
+            if (Creature* old = game->players[p].creature) old->Remove(false);
+            fight.fighters[p] = Creature::CreateForPlayer(at, CreatureKindRecord(2), &game->players[p]);
+            if (fight.fighters[p] == nullptr) {
+              g_world.Log("no creature " + std::to_string(p) + " after " + std::to_string(turn));
+            } else {
+              Creature& c = *fight.fighters[p];
+              if (p == 0) {
+                home = c.homePoint;
+                at = home;
+              }
+              c.mind.decisionsSuspended = 1;
+              c.SetCreaturePosition(at);
+              // Home is where it stands: no walk back to a pen.
+              c.homePoint = c.creationPoint = c.confinementCentre = at;
+              c.stopConfinement = 1;
+              // Worn fighters: the fight is decided within a few hundred turns.
+              c.SetLife(0.1f);
+              game->Context().Leash().DetachCreature(&c);
+            }
+          }
+          g_world.Log(std::string("creatures ") + (fight.fighters[0] != nullptr && fight.fighters[1] != nullptr ? "2" : "0") +
+                      " after " + std::to_string(turn));
+        }
+        Creature* mine = o.number < 2 ? fight.fighters[o.number] : nullptr;
+        if (o.fightAt >= 0 && mine != nullptr && fight.fighters[0] != nullptr) {
+          const uint32_t since = turn - static_cast<uint32_t>(o.fightAt);
+          if (since == 2 && o.number == 1)  // not its own: refused everywhere
+            game->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(fight.fighters[0]));
+          if (since == 8 && o.number == 0) game->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(mine));
+          if (since == 6 || since == 30)
+            g_world.Log("learnt " + std::to_string(__builtin_popcountll(fight.fighters[0]->knownMagic)) + " after " +
+                        std::to_string(turn));
+          // A few spell moves, then the computer takes over once the players' time runs out.
+          if (fight.started && !fight.decided && since < 70 && since % 10 == static_cast<uint32_t>(o.number) * 5)
+            game->packet.SendThingAndValue(kCmdQueueFightMove, HeapOffsetOf(mine), static_cast<int32_t>(since % 3));
+          game->packet.FlushCommandPacket();
+        }
+        if (o.fightAt >= 0 && fight.fighters[0] != nullptr && fight.fighters[1] != nullptr) {
+          const uint32_t since = turn - static_cast<uint32_t>(o.fightAt);
+          if (since >= 40 && !fight.started) {
+            Creature& a = *fight.fighters[0];
+            Creature& b = *fight.fighters[1];
+            for (Creature* c : fight.fighters) {
+              c->SetActivityText("fighting", 1, 1);
+              c->body.DropRoute();
+              c->body.SetMoveState(kBodyStateStanding);
+              CreatureSetFightStance(*c);
+              CreaturePrepareFighter(*c);
+            }
+            const TW3DVector mid{(a.body.position.x + b.body.position.x) * 0.5f, 0.0f,
+                                 (a.body.position.z + b.body.position.z) * 0.5f};
+            const float radius = GArena::GetFightRadius(&a, &b);
+            fight.started = a.body.StartFight(&b.body, mid, radius) != 0 && b.body.StartFight(&a.body, mid, radius) != 0;
+            if (fight.started || since == 40) {
+              char where[160];
+              std::snprintf(where, sizeof where, " (%.1f %.1f, %.1f %.1f; states %d %d)", a.body.position.x,
+                            a.body.position.z, b.body.position.x, b.body.position.z, a.body.moveState, b.body.moveState);
+              g_world.Log(std::string(fight.started ? "fighting" : "no fight") + " after " + std::to_string(turn) + where);
+            }
+          }
+          if (fight.started && !fight.decided && fight.fighters[0]->fightOver != 0) {
+            fight.decided = true;
+            const int winner = fight.fighters[0]->dying != 0 ? 1 : 0;
+            g_world.Log("fight won by " + std::to_string(winner) + " after " + std::to_string(turn));
+          }
+          if (fightFile != nullptr && since <= 2000) std::fprintf(fightFile, "%s\n", FightLine(game->data.gameTurn, fight).c_str());
+        }
         if (FireFly::ListCount() != fireflies) {
           fireflies = FireFly::ListCount();
           g_world.Log("fireflies " + std::to_string(fireflies) + " after " + std::to_string(turn));
@@ -926,6 +1050,7 @@ int main(int argc, char** argv) {
     // The fireflies' scene sends its catches alone: a hand holding a thing
     // the stream picked up could catch nothing.
     if (o.catchAt < 0 && o.leadAt < 0 && (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt))
+    if (o.catchAt < 0 && o.fightAt < 0 && (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt))
       commands.Write(*game, o.number, o.staleAt < 0);
     // The creature scene: one frame's command a turn at most (a frame that
     // ran no turn sends nothing, so each turn's command goes once).
@@ -945,6 +1070,7 @@ int main(int argc, char** argv) {
   }
   std::fclose(sync);
   if (people != nullptr) std::fclose(people);
+  if (fightFile != nullptr) std::fclose(fightFile);
   if (o.host && !lost) {
     const uint32_t lingerStart = platform::GetTickCount();
     while (gone < o.players - 1 && platform::GetTickCount() - lingerStart < o.linger) {

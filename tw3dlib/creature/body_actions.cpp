@@ -295,8 +295,9 @@ void TW3DBodyCore::AdvanceMoveState() {
       oneShot(kAppearAnim, kBodyStateStanding, false);
       return;
     default:
-      // Stand-in: the fight's states hold until the fight is asked to end, then the body stands. Replaced by:
-      // the fight's own transitions and animations (moves, blocks, spell moves, the fight step).
+      // The fight's states are the owner's fight; a body without one holds
+      // them until the fight is asked to end, then stands.
+      if (moveState >= kBodyStateFightStart && moveState <= kBodyStateSpellMoveFinish && AdvanceFightState()) return;
       if (moveState >= kBodyStateFightStart && moveState <= kBodyStateSpellMoveFinish && moveState != kBodyStateFaint &&
           moveState != kBodyStateGettingUp && finishRequested != 0)
         SetMoveState(kBodyStateStanding);
@@ -414,7 +415,8 @@ void TW3DBodyCore::AnimateMoveState() {
       oneShot(kAppearAnim);
       return;
     default:
-      // The fight states are played by the fight; above 37 nothing.
+      // The fight states are played by the owner's fight; above 37 nothing.
+      if (moveState >= kBodyStateFightStart && moveState <= kBodyStateSpellMoveFinish) AnimateFightState();
       return;
   }
 }

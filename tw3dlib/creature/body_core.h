@@ -108,7 +108,7 @@ struct TW3DBodyKeys {
                eatTime = 0, throwTime = 0, putDownTime = 0, kickTime = 0, kissTime = 0;
   std::array<std::int32_t, 7> danceMultipliers{};  // the dance loops 147..153
   std::int32_t boneOneFlip = 0;
-  std::array<std::int32_t, kBodyFightMoves> strikeTime{}, strikeBone{};
+  std::array<std::int32_t, kBodyFightMoves> strikeTime{}, strikeBone{}, markKind{};
 };
 
 // The marks on the skin: one word each, a surface position in the low half
@@ -176,6 +176,11 @@ class TW3DBodyCore {
   virtual void MakeDust() {}
   // The body's fight ends: its creature's life takes the fight's toll.
   virtual void FightEnded() {}
+  // The fight states' transition and animate steps (states 22-29, 32-34),
+  // played by the owner's fight; false: not handled (the state holds until
+  // the fight is asked to end, then the body stands).
+  virtual bool AdvanceFightState() { return false; }
+  virtual bool AnimateFightState() { return false; }
   // Whether the game's settings allow the wide moves outside the arena's
   // inner part.
   virtual bool WideMovesAllowed() const { return false; }

@@ -241,10 +241,9 @@ bool TW3DParseBodySegment(const std::uint8_t* data, std::uint32_t size, const Mo
   in.Name(bank);
   for (std::int32_t& m : k.danceMultipliers) in.I32(&m);
   for (int m = 0; m < kFightMoves; ++m) {
-    std::int32_t markKind = 0;
     in.I32(&k.strikeTime[static_cast<std::size_t>(m)]);
     in.I32(&k.strikeBone[static_cast<std::size_t>(m)]);
-    in.I32(&markKind);
+    in.I32(&k.markKind[static_cast<std::size_t>(m)]);
   }
   for (int m = 0; m < kMarkings; ++m) {
     std::int32_t enabled = 0;

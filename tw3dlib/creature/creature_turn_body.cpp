@@ -49,6 +49,7 @@ void TW3DCreature::BindTurnBody(TW3DBodyCore* core) {
   for (std::size_t m = 0; m < static_cast<std::size_t>(kCreatureFightMoves); ++m) {
     k.strikeTime[m] = keys.fightMoves[m].strikeTime;
     k.strikeBone[m] = keys.fightMoves[m].strikeBone;
+    k.markKind[m] = keys.fightMoves[m].markKind;
   }
   std::vector<TW3DBone> bones;
   const TW3DMesh* base = formMesh[1] != nullptr ? formMesh[1] : formMesh[0];

@@ -328,6 +328,10 @@ class GInfluenceInfo : public GBaseInfo {
 class GAlignmentInfo : public GBaseInfo {
   VELDMARK_INFO_ROOT(56)
   GBaseInfo* GetTable(int32_t* count) override;
+  // The weight of an object type (0..13).
+  float TypeWeight(int32_t type) const {
+    return type >= 0 && type < 14 ? own.F32(static_cast<uint32_t>(4 * type)) : 0.0f;
+  }
 };
 
 // The static tables, in record order.

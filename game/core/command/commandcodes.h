@@ -69,7 +69,7 @@ enum CommandCode : uint8_t {
   kCmdMemoryLog = 71,            //   the memory log on
   kCmdRandomLog = 74,            //   the random-number log on
   kCmdSessionCreature = 78,      // session start: the sender's creature at a map cell
-  kCmdToggleFight = 80,          // the referenced creature's fight starts or ends (debug)
+  kCmdToggleFight = 80,          // the sender's creature's fight starts or ends
   kCmdDebugThing = 81,           // the debug menu's value for the referenced thing (debug)
   kCmdCreatureGiveFar = 82,      // the referenced creature stops taking from the hand
   kCmdReviveCreatures = 83,      // every creature's life restored (debug)

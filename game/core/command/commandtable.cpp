@@ -164,7 +164,7 @@ constexpr CommandRow kRows[kCommandRowCount] = {
     Row(kCmdHandMotion, "HandMotion", 20),
     Row(kCmdSessionCreature, "SessionCreature", 12, 3).Cell(),
     Row(kCmdSetTimeOfDay, "SetTimeOfDay", 27).Cheat(),
-    Row(kCmdToggleFight, "ToggleFight", 7).Cheat(),
+    Row(kCmdToggleFight, "ToggleFight", 7).Thing(T::Creature),
     Row(kCmdDebugThing, "DebugThing", 26).Thing(T::Thing).Cheat(),
     Row(kCmdCreatureGiveFar, "CreatureGiveFar", 7).Thing(T::Creature),
     Row(kCmdReviveCreatures, "ReviveCreatures", 12).Cheat(),

@@ -136,6 +136,10 @@ inline constexpr int32_t kSaveFormatCreatureWorldActions = 221;
 // previous body and the magic charges), the player's last mood and the
 // online link's two baselines.
 inline constexpr int32_t kSaveFormatCreaturePeriphery = 222;
+// The first format whose creatures keep their fights (the body's fight
+// health, stance, control and move queue), their effect and gift words and
+// what they have learnt.
+inline constexpr int32_t kSaveFormatCreatureFights = 219;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

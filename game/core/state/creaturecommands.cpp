@@ -10,6 +10,7 @@
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturefight.h"
 
 namespace {
 
@@ -75,6 +76,30 @@ void SwapMindsRow(const CheckedCommand& c, void*) {
   Creature::SwapMinds(own, target);
 }
 
+// The sender's own creature starts a fight with the nearest other creature
+// or ends its fight; a command naming any other creature is refused.
+void ToggleFightRow(const CheckedCommand& c, void*) {
+  Creature* creature = CreatureOf(c);
+  if (creature == nullptr || !CreatureFightCommandAllowed(*creature, c.sender)) return;
+  creature->FightCommand();
+}
+
+// A spell move queued on the sender's own creature's body.
+void SpellMoveRow(const CheckedCommand& c, void*) {
+  Creature* creature = CreatureOf(c);
+  if (creature == nullptr || !CreatureFightCommandAllowed(*creature, c.sender)) return;
+  creature->body.QueueFightMove(c.record->Int32(kValueD) | kFightMoveSpell, false);
+}
+
+// The developer's fight queue length of the sender's creature.
+void QueueLongerRow(const CheckedCommand& c, void*) {
+  if (Creature* creature = SendersCreature(c.sender)) creature->body.FightQueueLonger();
+}
+
+void QueueShorterRow(const CheckedCommand& c, void*) {
+  if (Creature* creature = SendersCreature(c.sender)) creature->body.FightQueueShorter();
+}
+
 }  // namespace
 
 void InstallCreatureCommands(CommandDispatcher& dispatcher) {
@@ -84,4 +109,8 @@ void InstallCreatureCommands(CommandDispatcher& dispatcher) {
   dispatcher.SetHandler(kCmdCreatureSlapped, &SlappedRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureCommandData, &CommandDataRow, nullptr);
   dispatcher.SetHandler(kCmdPlayerDebug, &SwapMindsRow, nullptr);
+  dispatcher.SetHandler(kCmdToggleFight, &ToggleFightRow, nullptr);
+  dispatcher.SetHandler(kCmdQueueFightMove, &SpellMoveRow, nullptr);
+  dispatcher.SetHandler(kCmdFightQueueLonger, &QueueLongerRow, nullptr);
+  dispatcher.SetHandler(kCmdFightQueueShorter, &QueueShorterRow, nullptr);
 }

@@ -3,7 +3,9 @@
 // player's creature in thousandths (57), a hard slap taken by the
 // sender's creature (99), the player's mood brought to a creature as its
 // command data (88) and the sender's creature swapping minds with another
-// (96, only for the sender's own creature).
+// (96, only for the sender's own creature); and the fight's: the sender's
+// own creature starts or ends a fight (80) and queues a spell move (90),
+// refused alike on every machine for any creature the sender does not own.
 // Contract: main thread, inside the game turn. GAME STATE: every machine,
 // the sender's too, runs them alike, so the body a reaction moves and the
 // life a slap takes are the same everywhere (the sender's hand only shows

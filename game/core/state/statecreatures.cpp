@@ -2,8 +2,10 @@
 
 #include "game/core/kernel/gameheap.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/interfacestatus.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/things/physicsobject.h"
 
 namespace {
 Creature* AsCreatureThing(GameThing* thing) { return thing != nullptr ? thing->AsCreature() : nullptr; }
@@ -83,4 +85,52 @@ bool StateCreatures::CreatureAllowsHand(GameThing* creature) {
 bool StateCreatures::CreatureBodySettled(GameThing* creature) {
   Creature* c = AsCreatureThing(creature);
   return c == nullptr || c->CheckBodyState() == 1;
+}
+
+// ---- the fight ----
+
+void StateCreatures::QueueFightMove(Object* creature, int32_t zone, int32_t hand) {
+  if (Creature* c = AsCreatureThing(creature)) c->body.QueueFightMove(zone, hand != 0);
+}
+
+bool StateCreatures::CanFightMoveTo(Object* creature, GInterfaceStatus& /*status*/, const MapCoords& /*point*/,
+                                    int32_t /*hand*/) {
+  Creature* c = AsCreatureThing(creature);
+  return c != nullptr && c->IsFighting() != 0;
+}
+
+int StateCreatures::FightMoveTo(Object* creature, GInterfaceStatus& /*status*/, const MapCoords& point, int32_t hand) {
+  Creature* c = AsCreatureThing(creature);
+  return c != nullptr ? c->body.QueueFightMoveTowards(CreatureWorldPoint(point), hand != 0) : 0;
+}
+
+void StateCreatures::EndFightMove(Object* creature, int32_t duration) {
+  Creature* c = AsCreatureThing(creature);
+  if (c == nullptr || c->body.fight.plainMoveQueued == 0) return;
+  c->body.SetLastMoveHold(duration);
+  c->body.PerformNextQueuedMove();
+}
+
+bool StateCreatures::CreatureFighting(int32_t player) {
+  Creature* c = AsCreatureThing(PlayerCreature(player));
+  return c != nullptr && c->IsFighting() != 0;
+}
+
+int32_t StateCreatures::CreatureQueuedFightMoves(int32_t player) {
+  Creature* c = AsCreatureThing(PlayerCreature(player));
+  return c != nullptr ? c->body.fight.queueCount : 0;
+}
+
+bool StateCreatures::CreatureHasOpponent(int32_t player) { return CreatureFighting(player); }
+
+void StateCreatures::TellCreaturesFlying(Object* thing) {
+  Creature::CatchThrownObject(thing, PhysicsObject::FindForObject(thing));
+}
+
+GPlayer* StateCreatures::HandStatusPlayer(GInterfaceStatus* status) {
+  return status != nullptr ? status->GetPlayer() : nullptr;
+}
+
+Object* StateCreatures::HandStatusHeld(GInterfaceStatus* status) {
+  return status != nullptr ? status->GetHeldObject() : nullptr;
 }

@@ -52,6 +52,22 @@ class StateCreatures final : public CreatureStandIn {
   HandCreatureBody* CreatureBody(GameThing* thing) override;
   bool CreatureAllowsHand(GameThing* creature) override;
   bool CreatureBodySettled(GameThing* creature) override;
+  // The fight: a move queued on the creature's body (hand 1: the queue cut
+  // to it first), a step towards a land point, the hold time of the move
+  // waiting for it; whether the player's creature fights and how many
+  // moves it has queued.
+  void QueueFightMove(Object* creature, int32_t zone, int32_t hand) override;
+  bool CanFightMoveTo(Object* creature, GInterfaceStatus& status, const MapCoords& point, int32_t hand) override;
+  int FightMoveTo(Object* creature, GInterfaceStatus& status, const MapCoords& point, int32_t hand) override;
+  void EndFightMove(Object* creature, int32_t duration) override;
+  bool CreatureFighting(int32_t player) override;
+  int32_t CreatureQueuedFightMoves(int32_t player) override;
+  bool CreatureHasOpponent(int32_t player) override;
+  // Every creature that can catch the flying thing plans to.
+  void TellCreaturesFlying(Object* thing) override;
+  // A hand's gift: its player and what it holds.
+  GPlayer* HandStatusPlayer(GInterfaceStatus* status) override;
+  Object* HandStatusHeld(GInterfaceStatus* status) override;
 
  private:
   GameState& game_;

@@ -29,6 +29,9 @@
 
 class Citadel;
 class CreatureInfo;
+class PhysicsObject;
+struct EffectValues;
+struct TW3DPhysicsBody;
 class GInterfaceStatus;
 class GPlayer;
 
@@ -484,8 +487,8 @@ class Creature : public Living {
   void LeaveCurrentState() { EndReaction(); }
   int IsDead() const;
   int32_t GetCurrentState() const { return 0; }
-  // The body in a fight with another creature's (no fights yet: 0).
-  int IsFighting() const { return 0; }
+  // 1 while the body has a fight partner.
+  int IsFighting() const { return body.fightOpponent != nullptr ? 1 : 0; }
   // The action of the plan being run (-1: none).
   int32_t CurrentAction() const { return mind.plan.action; }
 
@@ -603,6 +606,70 @@ class Creature : public Living {
   CreaturePlantedTrees plantedTrees;
   CreatureChat chat;
 
+  // ---- fights (creaturefight.cpp) ----
+  // While fighting the life's changes move the fight health too; a fight
+  // health that reaches 0 decides the fight against this creature.
+  float ReduceLife(float amount, GPlayer* player) override;
+  float AddLife(float amount) override;
+  // Command 80: aborts the creature's fight, or starts one with the nearest
+  // other creature (both taught everything first).
+  void FightCommand();
+  // All 6 basic abilities and all 42 magic types known, without help.
+  void LearnEverything();
+  // ---- effects, damage and looks (creatureeffects.cpp) ----
+  void GetEffectFactors(float out[7]) override;
+  // The effect on the creature; `effect` may be scaled (a blow while the
+  // body blocks) and the caller sees the change.
+  // The effect's point is a map position and a height above the ground.
+  float ApplyCreatureEffect(EffectValues& effect, int flag, const MapCoords& at, float height);
+  float ApplyEffect(const EffectValues& effect) override;
+  void ReactToEffect(const EffectValues& effect, const MapCoords& at, float height);
+  void ApplySingleEffect(int32_t index, float amount, GameThing* source);
+  // A blow of a fight (the victim body's hit): its turn noted, applied as a
+  // single blow effect of amount x 0.05 with the fight's damage skipped.
+  float TakeFightHit(int32_t heightClass, float amount, GameThing* attacker);
+  // ---- impacts, catching and the hand's gifts (creatureimpacts.cpp) ----
+  int32_t IsPhysical() override { return 0; }
+  int CanBeThrown() override { return 0; }
+  // Mass 1000 and material row 0, one point at each bone's reference place.
+  void SetupPhysicsBody(TW3DPhysicsBody* physics) override;
+  // The body's: the mean of the bones and the farthest bone from it.
+  void GetBoundingSphere(TW3DVector* centre, float* radius) override { body.GetBoundingSphere(centre, radius); }
+  void HitBy(PhysicsObject* record, int how) override;
+  float GetImpactFactor(float speed);
+  int CanCatch(Object* object);
+  int CanReachInFlight(Object* object, PhysicsObject* flight);
+  // Every creature of the game that can catch the thrown thing plans to.
+  static void CatchThrownObject(Object* object, PhysicsObject* flight);
+  int CanReceiveFromHand(GPlayer* giver, Object* object);
+  int AcceptsFromHand(GInterfaceStatus* status, Object* held) override;
+  int32_t Receive(GInterfaceStatus* status, Object* held) override;
+  // 1 when the creature started taking the hand's thing.
+  int TakeObjectFromHand(GInterfaceStatus* hand);
+  void ActOnObjectInHand(Object* object);
+  int32_t ChooseHeldObjectStep();
+  void PlayWithFoundObject(int32_t count, Object* const* objects);
+  int32_t ChoosePlayAction(Object* object);
+  // The fight, effect and gift words kept between turns (saved from the
+  // fights' format).
+  int32_t fightStartMarks[2] = {};
+  int32_t fixedFightStance = 0;
+  float mindFightStance = 0.0f;
+  float fightPreference = 0.0f;
+  int32_t lastAttackedTurn = 0;
+  int32_t playOnce = 0;
+  int32_t handGift = 0;
+  CreaturePlan savedPlan;
+  GInterfaceStatus* giftHand = nullptr;
+  // Stand-in for the mind's known-about lists: the basic abilities (list 0)
+  // and magic types (list 1) learnt, one bit each.
+  uint32_t knownAbilities = 0;
+  uint64_t knownMagic = 0;
+  // Stand-in for the mind's attitudes to other creatures: the last creature
+  // an attack changed the attitude towards and the sum of its changes.
+  GameThing* attitudeCreature = nullptr;
+  float attitudeToCreature = 0.0f;
+
  private:
   // The defaults a new and a loaded creature both start with.
   void ClearState();
@@ -622,6 +689,7 @@ class Creature : public Living {
   // The mind's desires, plans and scalars in the saved record.
   void ArchiveMind(GameArchive& ar);
   void ArchiveChecks(GameArchive& ar);
+  void ArchiveFights(GameArchive& ar);
   void WriteMindFileWhenDue();
   void TakeName();
   void Unlink();

@@ -78,12 +78,6 @@ inline constexpr int32_t kImpressiveSpellTypes[kImpressiveSpells] = {14, 10, 16,
 int32_t ImpressiveSpellLastUse(int32_t entry);
 void SetImpressiveSpellLastUse(int32_t entry, int32_t turn);
 
-// ---- the fight a fight row starts ----
-// Marks the creature as starting a fight and sets both bodies up for it
-// (fight health, stamina, stance and who controls the moves).
-void CreatureSetUpFightStart(Creature& c);
-void CreatureSetUpFighter(Creature& c);
-
 // ---- starts one handler makes of another's ----
 // The "BeIdle" row's handler, the sleep at home and the wood cast.
 int32_t StartBeIdleFrom(CreatureAgenda& agenda, int32_t argument);

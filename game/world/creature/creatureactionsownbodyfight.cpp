@@ -5,6 +5,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionsownbody.h"
+#include "game/world/creature/creaturefight.h"
 
 namespace {
 
@@ -31,15 +32,16 @@ bool HillCell(Creature& c, MapCoords* at) {
 
 int32_t Fight(CreatureAgenda& a, int32_t /*argument*/) {
   Creature& c = Me(a);
-  CreatureSetUpFightStart(c);
+  CreatureMarkFightStart(c);
+  CreatureSetFightStance(c);
   GameThing* target = Target(a);
   Creature* partner = PartnerOf(target);
   if (partner == nullptr) {
     c.SetActivityText("no other creature", 1, 1);
     return 1;
   }
-  CreatureSetUpFighter(c);
-  CreatureSetUpFighter(*partner);
+  CreaturePrepareFighter(c);
+  CreaturePrepareFighter(*partner);
   GameThing* me = &c;
   a.Add(kSubActionRequestPartner, SubArgument::ObjectAndInteger(target, 2), kLookAtSubActionObjectNotHeld, kFace18Or17);
   a.Add(kSubActionDemobiliseObject, SubArgument::Object(target));

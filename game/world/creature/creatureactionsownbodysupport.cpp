@@ -228,12 +228,6 @@ void SetImpressiveSpellLastUse(int32_t entry, int32_t turn) {
   if (entry >= 0 && entry < kImpressiveSpells) kImpressive->lastUse[entry] = turn;
 }
 
-// Stand-in: the fight's marks, the mind's fight stance and the bodies' fight health, stamina, stance and
-// control belong to the fight, whose entry points are not built: a fight row sets nothing up before its
-// queue. Replaced by: the creature fight's set-up (the fight marks of the creature, the body's fight members).
-void CreatureSetUpFightStart(Creature& /*c*/) {}
-void CreatureSetUpFighter(Creature& /*c*/) {}
-
 int32_t StartBeIdleFrom(CreatureAgenda& agenda, int32_t argument) {
   const CreatureStartHandler idle = FindCreatureStartHandler(CreatureActionTableRow(kActionBeIdle).handler);
   return idle != nullptr ? idle(agenda, argument) : 1;

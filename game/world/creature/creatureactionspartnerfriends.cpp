@@ -23,7 +23,6 @@ using namespace partnerqueue;
 namespace {
 
 constexpr const char* kSource = "CreatureAction";
-constexpr int32_t kActionFight = 21;
 constexpr int32_t kActionGiveToCreature = 68;
 constexpr int32_t kFoodPile = 17;
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/world/creature/creaturefight.h"
 #include "tw3dlib/creature/body_core.h"
 #include "tw3dlib/creature/body_file.h"
 #include "tw3dlib/maths/vector.h"
@@ -257,7 +258,64 @@ class CreatureBody : public TW3DBodyCore {
   int32_t timingMode = 0;
   float timingBlend = 0.0f;
 
+  // ---- The fight (creaturebodyfight.cpp) ----
+  // The body's fight with the opponent's body in the arena: the queue and
+  // gestures emptied first.
+  int StartFight(CreatureBody* opponent, const TW3DVector& centre, float radius);
+  void QueueFightMove(int32_t code, bool clearFirst);
+  int QueueFightMoveTowards(const TW3DVector& point, bool clearFirst);
+  void PerformNextQueuedMove();
+  void PopFightMove();
+  void StartFightMoveOfKind(int32_t code, float strength);
+  int StartHitReaction(int32_t animation);
+  bool IsHitImmune() const;
+  bool IsBlocking() const;
+  void ReduceFightHealth(float amount) { fight.health -= amount; }
+  void OnFightHit(int32_t heightClass, float amount, Creature* attacker);
+  int KeepInArena();
+  void SeparateFighters();
+  float GetFrontExtent() const;
+  float GetHeadHeight() const;
+  void SetLastMoveHold(int32_t ms);
+  void AddFightGesture(int32_t kind, const TW3DVector& point);
+  void AddFightGestureLine(const TW3DVector& a, const TW3DVector& b);
+  // LOCAL: the gestures' markers for the eye (the interface's drag fraction
+  // moves a line gesture's point towards its second end).
+  std::vector<CreatureFightMarker> DrawFightGestures(const TW3DVector& eye, float dragFraction);
+  void FightQueueLonger();
+  void FightQueueShorter();
+  void SetFightAIStrength(float s) { fight.aiStrength = s; }
+  float GetFightAIStrength() const { return fight.aiStrength; }
+  // The fight states' two steps of a frame (22-29, 32-34).
+  bool AdvanceFightState() override;
+  bool AnimateFightState() override;
+  void FightEnded() override;
+  CreatureBody* Opponent() const { return static_cast<CreatureBody*>(fightOpponent); }
+  void ArchiveFight(GameArchive& ar);
+  // A wound on the skin at a world point along a direction.
+  void AddWound(const TW3DVector& point, const TW3DVector& direction, int32_t kind, int32_t variant);
+  // The catch animation's reach at its catch time along the body's z axis
+  // (mesh units; forward is negative), 0 without it.
+  float CatchReach();
+  CreatureFightState fight;
+  struct Wound {
+    TW3DVector point{};
+    TW3DVector direction{};
+    int32_t kind = 0;
+    int32_t variant = 0;
+  };
+  int32_t woundCount = 0;
+  Wound lastWound;
+
  private:
+  // The computer's move in the ready stance, the strike's sweep and hit.
+  void ChooseComputerMove();
+  void AnimateStrike();
+  void AnimateReady();
+  void StrikeHit(const TW3DVector& point, const TW3DVector& blow);
+  void CastSpellMove();
+  // The fight step of a frame: the pace x 0.9 on a step, 0.6 otherwise.
+  int32_t FightStep() const;
   void EnsureFollower();
   // The follower's state in the walk's own numbering: 0 idle, 2 searching,
   // 3 and 4 following, 6 no route.

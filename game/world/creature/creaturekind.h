@@ -20,12 +20,13 @@ CreatureInfo* CreatureKindRecord(int32_t kind);
 
 // Stand-in: the kind's values as fixed defaults: the kind number is the record's index, the alignment change
 // rate 1/36000, the default and alternate speed levels 0.5 and 1.0, the walking speed level 0.5, every effect
-// factor 1. Replaced by: the creature balance record's named fields.
+// factor 1, the strength base value 0.5. Replaced by: the creature balance record's named fields.
 struct CreatureKindValues {
   int32_t kindNumber = 0;
   float alignmentChangeRate = 1.0f / 36000.0f;
   float defaultSpeed = 0.5f;
   float alternateSpeed = 1.0f;
   float walkingSpeed = 0.5f;
+  float strengthBase = 0.5f;
 };
 CreatureKindValues CreatureKindValuesOf(const CreatureInfo* record);

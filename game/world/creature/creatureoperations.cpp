@@ -370,6 +370,7 @@ void Creature::Archive(GameArchive& ar) {
   } else if (ar.Reading()) {
     for (int32_t t = 1; t <= kMindMagicTypes; ++t) mind.magicCharges[t] = static_cast<int32_t>(GetMagicTypeValue(t));
   }
+  if (ar.Since(kSaveFormatCreatureFights)) ArchiveFights(ar);
   if (!ar.Reading() || !ar.Ok()) return;
   if (plantedTrees.next < 0 || plantedTrees.next >= CreaturePlantedTrees::kSize || plantedTrees.count < 0 ||
       plantedTrees.count > CreaturePlantedTrees::kSize) {
@@ -425,4 +426,32 @@ void Creature::AfterLoad() {
   body.currentSpeed = bodySpeed;
   body.previousPosition = body.position;
   mind.selfBelief = this;
+}
+
+void Creature::ArchiveFights(GameArchive& ar) {
+  body.ArchiveFight(ar);
+  ar.Fields(fightStartMarks);
+  ar.Field(fixedFightStance);
+  ar.Field(mindFightStance);
+  ar.Field(fightPreference);
+  ar.Field(lastAttackedTurn);
+  ar.Field(playOnce);
+  ar.Field(handGift);
+  ar.Field(savedPlan.desire);
+  ar.Field(savedPlan.action);
+  ar.Field(savedPlan.priority);
+  ar.Thing(savedPlan.desireObject);
+  ar.Thing(savedPlan.target);
+  ar.Thing(savedPlan.extra);
+  ar.Fields(savedPlan.priorities);
+  ar.Field(knownAbilities);
+  uint32_t magicLow = static_cast<uint32_t>(knownMagic), magicHigh = static_cast<uint32_t>(knownMagic >> 32);
+  ar.Field(magicLow);
+  ar.Field(magicHigh);
+  if (ar.Reading()) knownMagic = (uint64_t{magicHigh} << 32) | magicLow;
+  ar.Thing(attitudeCreature);
+  ar.Field(attitudeToCreature);
+  if (ar.Reading() && (savedPlan.action < -1 || savedPlan.action >= kCreatureActionCount || !Finite(mindFightStance) ||
+                       !Finite(fightPreference) || !Finite(attitudeToCreature)))
+    ar.Fail("creature fight words are out of range");
 }

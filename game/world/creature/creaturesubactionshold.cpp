@@ -324,8 +324,7 @@ int32_t SubHideObjectInHandUpdate(Creature& c) {
 
 int32_t SubPickUpFromHandStart(Creature& c) {
   if (BodyBusy(c)) return SUB_STATE_CONTINUE;
-  // Stand-in: no player's hand offers the creature a thing in the game state (the hand's give road is not
-  // built), so there is nothing to take. Replaced by: the offering player's held object (GInterfaceStatus).
+  // Only a thing a player's hand gave (Creature::TakeObjectFromHand names the player and the thing).
   if (c.agenda.offeringPlayer < 0) return SUB_STATE_FAILURE;
   if (c.body.StartTakeFromHand(c.body.actionTarget != nullptr) == 0) return SUB_STATE_FAILURE;
   c.sub.takenFromHand = 1;

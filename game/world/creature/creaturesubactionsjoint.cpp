@@ -6,6 +6,7 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionspartner.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/features/arena.h"
 #include "game/world/things/object.h"
 
 namespace {
@@ -81,9 +82,10 @@ int32_t SubFightStart(Creature& c) {
   Creature* opponent = SlotCreature(c);
   if (opponent == nullptr) return SUB_STATE_FAILURE;
   c.sub.actionDone = 1;
-  GameThing* ring = LiveObject(c.sub.arena) != nullptr ? c.sub.arena : opponent->sub.arena;
+  GameThing* ring = LiveObject(c.sub.arena) != nullptr ? c.sub.arena : LiveObject(opponent->sub.arena);
   const TW3DVector centre = ring != nullptr ? ThingWorldPoint(ring) : c.body.position;
-  const float radius = 10.0f * c.body.userSize;
+  auto* arena = dynamic_cast<GArena*>(ring);
+  const float radius = arena != nullptr && arena->GetRadius() > 0.0f ? arena->GetRadius() : 10.0f * c.body.userSize;
   if (c.body.StartFight(&opponent->body, centre, radius) == 0) return SUB_STATE_CONTINUE;
   CurrentGame().Reactions().CreateReaction(&c, 19, c.Owner());
   ++c.sub.fightsStarted;
@@ -131,12 +133,23 @@ int32_t SubRespondAfterFightUpdate(Creature& c) {
   return SUB_STATE_CONTINUE;
 }
 
-// Stand-in: no fight ring is made for two creatures here (the arena's own fight set-up makes rings): without
-// a partner's ring the row fails. Replaced by: the fight ring made midway between the two bodies.
+// The fight's ring: the partner's when it has one, else the arena found
+// or made midway between the two bodies; both fighters keep it.
 int32_t SubCreateArenaUpdate(Creature& c) {
   Creature* partner = c.agenda.partner != nullptr ? c.agenda.partner->AsCreature() : nullptr;
-  if (partner != nullptr && LiveObject(c.sub.arena) == nullptr && LiveObject(partner->sub.arena) == nullptr)
-    return SUB_STATE_FAILURE;
+  if (partner == nullptr || LiveObject(c.sub.arena) != nullptr) return SUB_STATE_DONE;
+  if (GameThing* ring = LiveObject(partner->sub.arena)) {
+    c.sub.arena = ring;
+    return SUB_STATE_DONE;
+  }
+  MapCoords mid;
+  mid.SetFromWorld(TW3DVector{(c.body.position.x + partner->body.position.x) * 0.5f, 0.0f,
+                              (c.body.position.z + partner->body.position.z) * 0.5f});
+  GArena* arena = GArena::FindOrCreate(mid, &c, partner, GArena::kMostFightRadius);
+  if (arena == nullptr) return SUB_STATE_FAILURE;
+  arena->StartFight(&c, partner);
+  c.sub.arena = arena;
+  partner->sub.arena = arena;
   return SUB_STATE_DONE;
 }
 

@@ -26,8 +26,6 @@ constexpr int32_t kLastValuedMagicType = 41;
 // practice factor are not built); so the charges' rescaling for a new body keeps them as they are. Replaced
 // by: the creature-magic row's practices times the kind's practice factor.
 constexpr float kMagicTypePractices = 10.0f;
-// Stand-in: the strength base value of every kind. Replaced by: the creature balance record's field.
-constexpr float kKindStrengthBase = 0.5f;
 
 float Clamp(float v, float lo, float hi) { return std::min(hi, std::max(lo, v)); }
 
@@ -74,14 +72,6 @@ std::string SwapMindFolder::File(const char* name) const { return folder_ + "/" 
 
 float Creature::GetMagicTypeValue(int32_t type) const {
   return type < 0 || type > kLastValuedMagicType ? 0.0f : kMagicTypePractices;
-}
-
-void Creature::UpdateMorphWeights() {
-  const float step = Clamp(physique.fatness - physique.displayedFatness, -0.01f, 0.01f);
-  physique.displayedFatness = Clamp(physique.displayedFatness + step, 0.0f, 1.0f);
-  body.morphWeightB = Clamp(physique.displayedFatness * 2.0f - 1.0f, -1.0f, 1.0f);
-  body.morphWeightA = Clamp(alignment.value, -1.0f, 1.0f);
-  body.morphWeightC = Clamp((0.2f * kKindStrengthBase + 0.8f * physique.strength) * 2.0f - 1.0f, -1.0f, 1.0f);
 }
 
 GInterfaceStatus* Creature::GetOwnerNetPlayer() {

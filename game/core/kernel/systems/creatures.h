@@ -83,6 +83,11 @@ class CreatureSystem {
   // The creatures are told a thing flies (one heavier may plan to catch it).
   virtual void TellCreaturesFlying(Object* thing) = 0;
 
+  // A hand's gift to a creature: the hand status's player and the thing it
+  // holds (null: none).
+  virtual GPlayer* HandStatusPlayer(GInterfaceStatus* status) = 0;
+  virtual Object* HandStatusHeld(GInterfaceStatus* status) = 0;
+
   // A creature's kind code (25, 26 ...); 0 for any other thing.
   virtual int32_t CreatureKindCode(GameThing* thing) = 0;
 

@@ -50,6 +50,8 @@ class CreatureStandIn : public CreatureSystem {
   void NoticeAction(GPlayer* /*player*/, PhysicsThrower* /*thrower*/, int32_t /*action*/,
                             Object* /*thing*/) override {}
   void TellCreaturesFlying(Object* /*thing*/) override {}
+  GPlayer* HandStatusPlayer(GInterfaceStatus* /*status*/) override { return nullptr; }
+  Object* HandStatusHeld(GInterfaceStatus* /*status*/) override { return nullptr; }
   int32_t CreatureKindCode(GameThing* /*thing*/) override { return 0; }
   bool CreatureActionRepels(GameThing* /*creature*/) override { return true; }
   void RemoveCreature(GPlayer& /*player*/) override {}

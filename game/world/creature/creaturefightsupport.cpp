@@ -1,0 +1,70 @@
+// What a creature's fight asks of the rest of the game: whose creature it is,
+// the help events and the gesture flag of the controlling player, the wound
+// colours, the winner's reaction and the spell moves.
+#include <cstdint>
+
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameworldstate.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/reactions.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturefight.h"
+
+namespace {
+
+// LOCAL: the gesture flag is this machine's drawing.
+struct GestureFlag {
+  bool added = false;
+};
+const PerGame<GestureFlag> kGesture;
+
+constexpr int32_t kWinnerReaction = 40;
+
+}  // namespace
+
+bool CreatureIsLocalPlayers(Creature& c) { return CurrentGame().Creatures().CreatureIsLocalPlayers(&c); }
+
+bool CreatureOwnerIsHuman(Creature& c) {
+  // Player kind 1: a human.
+  return c.Owner() != nullptr && CurrentGame().World().PlayerKind(c.Owner()) == 1;
+}
+
+// Stand-in: the help profile is not built: the player's fight moves are counted nowhere. Replaced by: the
+// help profile's events 36 to 39 (HelpProfile::RecordEvent).
+void CreatureRecordHelpEvent(int32_t /*event*/) {}
+
+void CreatureSetGestureAdded() { kGesture->added = true; }
+void CreatureClearGestureAdded() { kGesture->added = false; }
+bool CreatureGestureAdded() { return kGesture->added; }
+
+// Stand-in: the interface's frame drawing does not ask the controlling player's creature for its fight
+// gestures' markers (CreatureBody::DrawFightGestures) and no marker is drawn. Replaced by: the interface's
+// per-frame drawing of the fight gestures.
+
+// Stand-in: the developer text is not built: the fight queue's new length is not shown. Replaced by: the
+// on-screen developer text ("Fight Queue %d").
+void CreatureShowFightQueue(int32_t /*capacity*/) {}
+
+uint32_t CreatureWoundColour(uint32_t index) {
+  // Dark red, red and brown blood, half opaque.
+  static constexpr uint32_t kColours[3] = {0x80700000u, 0x80b01010u, 0x80602010u};
+  return kColours[index % 3];
+}
+
+void CreatureReactAtWinner(Creature& winner) {
+  CurrentGame().Reactions().CreateReaction(&winner, kWinnerReaction, winner.Owner());
+}
+
+// Stand-in: a creature casts no miracle effect of its own and the arena's spell icons are not used up: a
+// spell move is played out and casts nothing. Replaced by: the mind's casting of a miracle effect by the
+// creature and the arena's spell icons.
+void CreatureCastFightSpell(Creature& /*caster*/, Creature* /*opponent*/, int32_t /*effectIndex*/) {}
+
+float CreatureCatchReach(Creature& c) {
+  return c.body.CatchReach();
+}
+
+// Stand-in: the mind keeps no creature magic rows: no magic action plays with a found thing. Replaced by: the
+// 42 creature magic rows (kind word 2, action word) and the known-about list 1.
+int32_t CreatureFirstPlayMagicAction(Creature& /*c*/) { return 0; }
