@@ -102,9 +102,8 @@ class CreatureOwnBody : public testsupport::DefaultLandTest {
 
 // "StoneAndEat" on a villager: the creature takes up the throwable thing,
 // walks to its throwing place and throws it at the villager, whose place the
-// throw passes. A thrown thing that falls out of the land leaves the game at
-// the turn's end (the creature's plan lets it go and stops) rather than
-// being freed while the creature still names it.
+// throw passes; the stone kills the villager, the creature eats it and its
+// hunger falls, and the action ends done.
 TEST_F(CreatureOwnBody, StoneAndEatThrowsAtTheVillager) {
   Creature* c = Ready();
   ASSERT_NE(c, nullptr);
@@ -131,6 +130,10 @@ TEST_F(CreatureOwnBody, StoneAndEatThrowsAtTheVillager) {
   });
   EXPECT_TRUE(thrown) << "the creature came to its throw";
   EXPECT_LT(nearest, 10.0f) << "the throw passes the villager";
+  EXPECT_EQ(villager->IsAlive(), 0) << "the stone killed the villager";
+  EXPECT_NE(villager->flags & kThingRemoved, 0) << "and the creature ate it";
+  EXPECT_EQ(c->completedAction, 14);
+  EXPECT_LT(c->mind.desires.value[kHunger], 0.9f);
   EXPECT_FALSE(c->IsBusy());
 }
 

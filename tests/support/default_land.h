@@ -1,6 +1,7 @@
 // The default land as a new game sets it up, on a game state alone: the
 // world the build wrote copied into a working folder of the test's own, the
-// balance tables read, a local session, player one (human), player two (a
+// balance tables and the physics rows read (without them a thrown thing
+// falls through the land), a local session, player one (human), player two (a
 // computer rival) and the neutral player, the land's set-up file read
 // without a refused line and the towns linked to their temples. The
 // fixture of the tests that watch the default land's towns and players.
@@ -15,6 +16,7 @@
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/player.h"
+#include "game/world/things/physicsconstants.h"
 #include "platform/net/session.h"
 #include "tests/support/game_heap.h"
 #include "tests/support/temp_dir.h"
@@ -31,6 +33,7 @@ class DefaultLandTest : public GameHeapTest {
     std::filesystem::copy(world, work_.Path(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     LoadInfoTables();
+    ASSERT_EQ(LoadPhysicsConstants(), 1);
     game_ = new (__FILE__, __LINE__) GameState();
     ASSERT_NE(game_, nullptr);
     ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
@@ -51,6 +54,7 @@ class DefaultLandTest : public GameHeapTest {
       delete game_;
     }
     ResetInfoTables();
+    ClearPhysicsConstants();
     TWNetBase::Reset(TheNetBase());
   }
 
