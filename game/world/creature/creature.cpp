@@ -264,7 +264,7 @@ Creature::~Creature() {
 void Creature::SetActivityText(const char* text, int stopBody, int freeAnimations) {
   // The label goes to the creature's debug page (local only: the game never reads it back).
   if (text != nullptr && text[0] != 0)
-    if (LocalDisplay* display = CurrentGame().InstalledDisplay()) display->DebugPage(kCreatureDebugPage, text);
+    if (LocalDisplay* local = CurrentGame().InstalledDisplay()) local->DebugPage(kCreatureDebugPage, text);
   // No fight yet: the fight row's strength change never applies.
   mind.repeatValue = 0;
   mind.forced = 0;

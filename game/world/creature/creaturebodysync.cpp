@@ -115,9 +115,9 @@ uint32_t CreatureBody::GetSyncValueB() {
   // A thousandth of the look's heading enters the sum, whole (a heading that
   // is no number or out of range enters as 0).
   const float thousandths = lookRelativeHeading * 1000.0f;
-  const int32_t heading =
+  const int32_t lookHeading =
       thousandths > -2.0e9f && thousandths < 2.0e9f ? static_cast<int32_t>(thousandths) : 0;
-  s.Logged("LookRelativeHeading:%lu\n", static_cast<uint32_t>(heading), headingBits);
+  s.Logged("LookRelativeHeading:%lu\n", static_cast<uint32_t>(lookHeading), headingBits);
   s.Bits("LookPitchRate:%lu\n", lookPitchRate);
   s.Bits("LookRelativePitch:%lu\n", lookRelativePitch);
   s.Bits("LookHeadingRate:%lu\n", lookHeadingRate);

@@ -244,7 +244,7 @@ void MoodScene::Cross() {
 }  // namespace
 
 void Creature::ReceiveChat(const char16_t* text, int32_t phrase, const char16_t* speaker, int32_t sender,
-                           int32_t flags) {
+                           int32_t chatFlags) {
   const bool isPhrase = phrase >= 0 && phrase < kCannedPhrases;
   if (!isPhrase && text == nullptr) return;
   const std::u16string speakerName = Cut(speaker, kChatNameMax);
@@ -253,7 +253,7 @@ void Creature::ReceiveChat(const char16_t* text, int32_t phrase, const char16_t*
   const std::u16string words = isPhrase ? CurrentGame().Front().LanguageText(kFirstCannedPhraseText + phrase)
                                         : Cut(text, kChatLogTextMax);
   CreatureChatEntry entry;
-  const bool own = (flags & kCreatureChatOwnLine) != 0;
+  const bool own = (chatFlags & kCreatureChatOwnLine) != 0;
   if (own) {
     entry.text = words;
     chat.displayTime += kChatShowSeconds;
@@ -274,13 +274,13 @@ void Creature::ReceiveChat(const char16_t* text, int32_t phrase, const char16_t*
     AppendChatLog(Narrow(speakerName) + ": " + Narrow(words) + "\n");
 }
 
-int Creature::GetChatLine(int32_t n, uint32_t* colour, std::u16string* text, float* scale, float* size) const {
+int Creature::GetChatLine(int32_t n, uint32_t* colour, std::u16string* text, float* lineScale, float* size) const {
   if (Owner() == nullptr || n < 0 || n >= static_cast<int32_t>(chat.lines.size())) return 0;
   const CreatureChatEntry& e = chat.lines[static_cast<size_t>(n)];
   if (colour != nullptr)
     *colour = e.sender >= 0 ? 0xff808080u | (CurrentGame().World().PlayerColour(e.sender) >> 1) : 0xffffffffu;
   if (text != nullptr) *text = e.text;
-  if (scale != nullptr) *scale = 1.0f;
+  if (lineScale != nullptr) *lineScale = 1.0f;
   if (size != nullptr) *size = chat.displayScale;
   return 1;
 }
@@ -311,8 +311,8 @@ void Creature::SendMoodCommand(float a, float b, float c, float x, float y) {
   CurrentGame().World().SendCreatureCommandData(HeapOffsetOf(this), data);
 }
 
-void Creature::OnMoodCommand(int32_t flags, float amount) {
-  if (flags == 0) return;
+void Creature::OnMoodCommand(int32_t flagWord, float amount) {
+  if (flagWord == 0) return;
   ReactToPlayerMood(amount);
   // (The recent feedback would be cleared here; none is kept yet.)
 }

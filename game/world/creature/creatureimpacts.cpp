@@ -69,8 +69,8 @@ void Creature::SetupPhysicsBody(TW3DPhysicsBody* physics) {
   }
 }
 
-float Creature::GetImpactFactor(float speed) {
-  float f = speed / (GetMass() * 9.81f);
+float Creature::GetImpactFactor(float impactSpeed) {
+  float f = impactSpeed / (GetMass() * 9.81f);
   if (!(f <= 100.0f)) f = 100.0f;  // a NaN too
   return f * 0.01f;
 }
