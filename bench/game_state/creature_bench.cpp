@@ -8,23 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
-#include "game/core/balance/inforecords_creature.h"
-#include "game/core/balance/infotables.h"
-#include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gdata.h"
-#include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/creature/creature.h"
-#include "game/world/creature/creaturekind.h"
-#include "game/world/landground.h"
-#include "game/world/landload.h"
-#include "game/world/things/physicsconstants.h"
-#include "platform/net/session.h"
 #include "tw3dlib/creature/body_core.h"
+#include "bench/support/default_land_game.h"
 
 namespace {
 
@@ -34,22 +24,9 @@ struct CreatureWorld {
 };
 
 bool MakeWorld(CreatureWorld* w) {
-  std::error_code error;
-  std::filesystem::current_path(VELDMARK_WORLD_DIR, error);
-  if (error || !CreateGameHeap()) return false;
-  LoadInfoTables();
-  if (LoadPhysicsConstants() != 1) return false;
-  w->game = new (__FILE__, __LINE__) GameState();
+  w->game = benchland::MakeGame(VELDMARK_WORLD_DIR);
+  if (!benchland::Loaded(w->game)) return false;
   GameState& g = *w->game;
-  if (TWNetBase::OpenLocalSession(TheNetBase(), 0) != TW_OK) return false;
-  g.AttachSession(TheNetBase()->GetSession());
-  g.players[0].Setup(kPlayerHuman, 0, "Player");
-  g.players[1].Setup(kPlayerHuman, 1, "Player two");
-  g.players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
-  if (g.map.Init(kMapSide, kMapSide, 0) != 1) return false;
-  g.data.SetupDataTables();
-  g.InstallSetupWorld();
-  if (SetupNewLand() != 1 || !TheLandGround().Loaded()) return false;
   w->creatures[0] = g.players[0].creature;
   if (w->creatures[0] == nullptr) return false;
   MapCoords beside = w->creatures[0]->position;
@@ -58,18 +35,7 @@ bool MakeWorld(CreatureWorld* w) {
   return w->creatures[1] != nullptr;
 }
 
-void FreeWorld(CreatureWorld* w) {
-  if (w->game != nullptr) {
-    w->game->ResetForLoad();
-    w->game->RemoveSetupWorld();
-    w->game->DetachSession();
-    delete w->game;
-  }
-  TWNetBase::Reset(TheNetBase());
-  ResetInfoTables();
-  ClearPhysicsConstants();
-  DestroyGameHeap();
-}
+void FreeWorld(CreatureWorld* w) { benchland::FreeGame(w->game); }
 
 // The drawn body's blend of one frame: halfway between the last two poses.
 void PoseFrame(const Creature& c, std::vector<TW3DMatrix>* pose) {

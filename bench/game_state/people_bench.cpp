@@ -26,6 +26,7 @@
 #include "game/world/things/globallists.h"
 #include "game/world/things/physicsconstants.h"
 #include "platform/net/session.h"
+#include "bench/support/default_land_game.h"
 
 namespace {
 
@@ -58,22 +59,9 @@ struct PeopleWorld {
 constexpr int32_t kHerdSize = 20;
 
 bool MakeWorld(PeopleWorld* w, int32_t villagers, int32_t animals = 0) {
-  std::error_code error;
-  std::filesystem::current_path(VELDMARK_WORLD_DIR, error);
-  if (error || !CreateGameHeap()) return false;
-  LoadInfoTables();
-  if (LoadPhysicsConstants() != 1) return false;
-  w->game = new (__FILE__, __LINE__) GameState();
+  w->game = benchland::MakeGame(VELDMARK_WORLD_DIR);
+  if (!benchland::Loaded(w->game)) return false;
   GameState& g = *w->game;
-  if (TWNetBase::OpenLocalSession(TheNetBase(), 0) != TW_OK) return false;
-  g.AttachSession(TheNetBase()->GetSession());
-  g.players[0].Setup(kPlayerHuman, 0, "Player");
-  g.players[1].Setup(kPlayerHuman, 1, "Player two");
-  g.players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
-  if (g.map.Init(kMapSide, kMapSide, 0) != 1) return false;
-  g.data.SetupDataTables();
-  g.InstallSetupWorld();
-  if (SetupNewLand() != 1 || !TheLandGround().Loaded()) return false;
   TW3DVector centre;
   GetLandCentre(&centre);
   const int32_t row = static_cast<int32_t>(centre.x / 10.0f), column = static_cast<int32_t>(centre.z / 10.0f);
@@ -113,18 +101,7 @@ bool MakeWorld(PeopleWorld* w, int32_t villagers, int32_t animals = 0) {
   return true;
 }
 
-void FreeWorld(PeopleWorld* w) {
-  if (w->game != nullptr) {
-    w->game->ResetForLoad();
-    w->game->RemoveSetupWorld();
-    w->game->DetachSession();
-    delete w->game;
-  }
-  TWNetBase::Reset(TheNetBase());
-  ResetInfoTables();
-  ClearPhysicsConstants();
-  DestroyGameHeap();
-}
+void FreeWorld(PeopleWorld* w) { benchland::FreeGame(w->game); }
 
 // One whole game turn per iteration, after every newborn wait (at most 501
 // turns) and the first decisions behind it.
