@@ -36,3 +36,8 @@ std::span<const CreatureStartHandlerTable> CreatureStartHandlerFamilies();
 
 // The start function of a handler number; null when no family builds it.
 CreatureStartHandler FindCreatureStartHandler(int32_t handler);
+
+// Runs the handler on the agenda (a handler may run another's, of any
+// family): 1 for no handler (-1); a handler not built yet refuses the start
+// with "not implemented", as the table's own unbuilt rows do.
+int32_t RunStartHandler(CreatureAgenda& agenda, int32_t handler, int32_t argument);

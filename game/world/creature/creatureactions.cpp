@@ -255,7 +255,7 @@ int32_t CreatureAgenda::StartAction(int32_t action) {
   CreatureSubActionAgenda& queue = creature_->agenda;
   queue.Clear();
   const CreatureActionRow& row = CreatureActionTableRow(action);
-  const int32_t failed = IsCreatureAction(action) ? RunHandler(row.handler, row.startArgument) : 1;
+  const int32_t failed = IsCreatureAction(action) ? RunStartHandler(*this, row.handler, row.startArgument) : 1;
   if (creature_->returning == 0 && queue.outsideArea != 0) {
     creature_->SetActivityText("outside area", 1, 1);
     queue.Clear();
@@ -270,17 +270,6 @@ bool CreatureAgenda::HandlerBuilt(int32_t action) {
   return IsCreatureAction(action) && FindCreatureStartHandler(CreatureActionTableRow(action).handler) != nullptr;
 }
 
-int32_t CreatureAgenda::RunHandler(int32_t handler, int32_t argument) {
-  // Rows 0 and 2..7 have no handler (-1) and are never started.
-  if (handler < 0) return 1;
-  if (CreatureStartHandler start = FindCreatureStartHandler(handler)) return start(*this, argument);
-  // Stand-in: the start handlers not built yet refuse with "not implemented"; the action never starts.
-  // Replaced by: the start handlers of the creature actions (eating, examining, throwing, fighting,
-  // casting, partner, town and play actions).
-  creature_->SetActivityText("not implemented", 1, 1);
-  return 1;
-}
-
 // ---- the families ----
 
 std::span<const CreatureStartHandlerTable> CreatureStartHandlerFamilies() {
@@ -288,6 +277,16 @@ std::span<const CreatureStartHandlerTable> CreatureStartHandlerFamilies() {
       CreatureCoreStartHandlers(), CreatureOwnBodyStartHandlers(), CreatureFightStartHandlers(),
       CreaturePartnerStartHandlers(), CreatureWorldStartHandlers()};
   return families;
+}
+
+int32_t RunStartHandler(CreatureAgenda& agenda, int32_t handler, int32_t argument) {
+  // Rows 0 and 2..7 have no handler (-1) and are never started.
+  if (handler < 0) return 1;
+  if (CreatureStartHandler start = FindCreatureStartHandler(handler)) return start(agenda, argument);
+  // Stand-in: the start handlers not built yet refuse with "not implemented"; the action never starts.
+  // Replaced by: the start handlers of the rows still without one (the table's rows no family registers).
+  agenda.GetCreature()->SetActivityText("not implemented", 1, 1);
+  return 1;
 }
 
 CreatureStartHandler FindCreatureStartHandler(int32_t handler) {

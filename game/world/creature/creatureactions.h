@@ -119,7 +119,5 @@ class CreatureAgenda {
   void CountTurn();
 
  private:
-  int32_t RunHandler(int32_t handler, int32_t argument);
-
   Creature* creature_;
 };

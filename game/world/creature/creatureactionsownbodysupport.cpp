@@ -229,6 +229,5 @@ void SetImpressiveSpellLastUse(int32_t entry, int32_t turn) {
 }
 
 int32_t StartBeIdleFrom(CreatureAgenda& agenda, int32_t argument) {
-  const CreatureStartHandler idle = FindCreatureStartHandler(CreatureActionTableRow(kActionBeIdle).handler);
-  return idle != nullptr ? idle(agenda, argument) : 1;
+  return RunStartHandler(agenda, CreatureActionTableRow(kActionBeIdle).handler, argument);
 }

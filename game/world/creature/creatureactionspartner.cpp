@@ -271,12 +271,7 @@ int32_t ExploreAndCastTeleport(CreatureAgenda& agenda, int32_t /*argument*/) {
 }
 
 int32_t RunOtherRowHandler(CreatureAgenda& agenda, int32_t action, int32_t argument) {
-  if (CreatureStartHandler start = FindCreatureStartHandler(CreatureActionTableRow(action).handler))
-    return start(agenda, argument);
-  // Stand-in: the row whose handler this one runs is not built yet: it refuses as the agenda's own unbuilt rows
-  // do. Replaced by: the start handlers of "Fight", "GiveToCreature" and "CastMagicFoodPU1".
-  agenda.GetCreature()->SetActivityText("not implemented", 1, 1);
-  return 1;
+  return RunStartHandler(agenda, CreatureActionTableRow(action).handler, argument);
 }
 
 // ---- the family's table ----

@@ -75,6 +75,17 @@ inline constexpr int32_t kCreatePickUpThenRemove = 138;
 inline constexpr int32_t kWaitForSpellsToWearOff = 139;
 }  // namespace worldsub
 
+// The family's shorthands for a step's argument.
+namespace worldarg {
+inline SubArgument Point(const TW3DVector& p, float value) { return SubArgument::PointAndFloat(p, value); }
+inline SubArgument At(const TW3DVector& p) { return SubArgument::Point(p); }
+inline SubArgument Thing(GameThing* t) { return SubArgument::Object(t); }
+inline SubArgument ThingF(GameThing* t, float value) { return SubArgument::ObjectAndFloat(t, value); }
+inline SubArgument ThingI(GameThing* t, int32_t value) { return SubArgument::ObjectAndInteger(t, value); }
+inline SubArgument Int(int32_t value) { return SubArgument::Integer(value); }
+inline SubArgument Seconds(float s) { return SubArgument::Seconds(s); }
+}  // namespace worldarg
+
 
 // The exploration kinds the rows search for.
 inline constexpr int32_t kExploreTown = 1;

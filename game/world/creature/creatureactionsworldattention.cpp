@@ -13,17 +13,12 @@
 namespace {
 
 namespace sub = worldsub;
+using namespace worldarg;
 
 constexpr const char* kSource = "CreatureWorldAttention";
 constexpr const char* kFailed = "failed to construct subactions";
 constexpr int32_t kHandlerCastShield = 54;
 
-SubArgument Point(const TW3DVector& p, float value) { return SubArgument::PointAndFloat(p, value); }
-SubArgument At(const TW3DVector& p) { return SubArgument::Point(p); }
-SubArgument Thing(GameThing* t) { return SubArgument::Object(t); }
-SubArgument ThingF(GameThing* t, float value) { return SubArgument::ObjectAndFloat(t, value); }
-SubArgument Int(int32_t value) { return SubArgument::Integer(value); }
-SubArgument Seconds(float s) { return SubArgument::Seconds(s); }
 constexpr WorldFace kFace21 = {21, 3000};
 constexpr WorldFace kFace22 = {22, 3000};
 constexpr WorldFace kFace16 = {16, 2000};
@@ -365,9 +360,7 @@ int32_t WatchPlayer(CreatureAgenda& agenda, int32_t /*argument*/) {
 }
 
 int32_t CastShieldAroundTown(CreatureAgenda& agenda, int32_t argument) {
-  if (CreatureStartHandler start = FindCreatureStartHandler(kHandlerCastShield)) return start(agenda, argument);
-  agenda.GetCreature()->SetActivityText("not implemented", 1, 1);
-  return 1;
+  return RunStartHandler(agenda, kHandlerCastShield, argument);
 }
 
 int32_t HowlAtPlayer(CreatureAgenda& agenda, int32_t /*argument*/) {

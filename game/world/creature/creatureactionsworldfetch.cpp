@@ -23,6 +23,7 @@
 namespace {
 
 namespace sub = worldsub;
+using namespace worldarg;
 
 constexpr const char* kSource = "CreatureWorldFetch";
 constexpr const char* kFailed = "failed to construct subactions";
@@ -34,11 +35,6 @@ constexpr int32_t kActionPlayfullyFrightenVillagers = 296;
 // The rows whose handlers others run.
 constexpr int32_t kHandlerPoo = 19;
 
-SubArgument Point(const TW3DVector& p, float value) { return SubArgument::PointAndFloat(p, value); }
-SubArgument Thing(GameThing* t) { return SubArgument::Object(t); }
-SubArgument ThingF(GameThing* t, float value) { return SubArgument::ObjectAndFloat(t, value); }
-SubArgument ThingI(GameThing* t, int32_t value) { return SubArgument::ObjectAndInteger(t, value); }
-SubArgument Int(int32_t value) { return SubArgument::Integer(value); }
 
 bool HoldsFood(const WorldQueue& q) {
   return q.Held() != nullptr && AskSuitability(Suitability::kIsFoodFor, q.Held(), q.GetCreature()) != 0;
@@ -54,13 +50,6 @@ bool HeldPassesSecondTest(const WorldQueue& q, int32_t row) {
   return q.Held() != nullptr && CreatureActionSecondObjectFits(q.GetCreature(), row, q.Held());
 }
 
-// Another row's start handler run on the same queue (it may be another
-// family's); a handler not built yet refuses the start as the table does.
-int32_t RunOtherHandler(CreatureAgenda& agenda, int32_t handler, int32_t argument) {
-  if (CreatureStartHandler start = FindCreatureStartHandler(handler)) return start(agenda, argument);
-  agenda.GetCreature()->SetActivityText("not implemented", 1, 1);
-  return 1;
-}
 
 // The delivering half of the storage-pit rows: to the pit, throw it in.
 void DeliverToPit(WorldQueue& q, int32_t pile, bool faceOnTurn) {
@@ -373,10 +362,10 @@ int32_t BeFrightenedOnTheSpot(CreatureAgenda& agenda, int32_t /*argument*/) {
 int32_t PooAtHome(CreatureAgenda& agenda, int32_t /*argument*/) {
   WorldQueue q(agenda);
   q.Add(kSubActionMoveToPos, Point(q.Home(), 2.0f * q.Size()), kLookAtSubActionPoint);
-  return RunOtherHandler(agenda, kHandlerPoo, 0);
+  return RunStartHandler(agenda, kHandlerPoo, 0);
 }
 
-int32_t AsPoo(CreatureAgenda& agenda, int32_t /*argument*/) { return RunOtherHandler(agenda, kHandlerPoo, 0); }
+int32_t AsPoo(CreatureAgenda& agenda, int32_t /*argument*/) { return RunStartHandler(agenda, kHandlerPoo, 0); }
 
 int32_t RestOnTheSpot(CreatureAgenda& agenda, int32_t /*argument*/) {
   WorldQueue q(agenda);

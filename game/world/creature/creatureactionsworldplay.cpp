@@ -25,26 +25,17 @@
 namespace {
 
 namespace sub = worldsub;
+using namespace worldarg;
 
 constexpr const char* kSource = "CreatureWorldPlay";
 constexpr const char* kFailed = "failed to construct subactions";
 constexpr int32_t kHandlerGiveWoodFromTreeToStoragePit = 32;
 
-SubArgument Point(const TW3DVector& p, float value) { return SubArgument::PointAndFloat(p, value); }
-SubArgument Thing(GameThing* t) { return SubArgument::Object(t); }
-SubArgument ThingF(GameThing* t, float value) { return SubArgument::ObjectAndFloat(t, value); }
-SubArgument ThingI(GameThing* t, int32_t value) { return SubArgument::ObjectAndInteger(t, value); }
-SubArgument Int(int32_t value) { return SubArgument::Integer(value); }
 
 bool HoldsFood(const WorldQueue& q) {
   return q.Held() != nullptr && AskSuitability(Suitability::kIsFoodFor, q.Held(), q.GetCreature()) != 0;
 }
 
-int32_t RunOtherHandler(CreatureAgenda& agenda, int32_t handler, int32_t argument) {
-  if (CreatureStartHandler start = FindCreatureStartHandler(handler)) return start(agenda, argument);
-  agenda.GetCreature()->SetActivityText("not implemented", 1, 1);
-  return 1;
-}
 
 // The point k world units along both x and z from the creature, on the
 // ground there plus its height value.
@@ -93,7 +84,7 @@ int32_t PutFishByWorshipSite(CreatureAgenda& agenda, int32_t /*argument*/) {
 }
 
 int32_t GiveWoodFromTreeToBuildingSite(CreatureAgenda& agenda, int32_t argument) {
-  return RunOtherHandler(agenda, kHandlerGiveWoodFromTreeToStoragePit, argument);
+  return RunStartHandler(agenda, kHandlerGiveWoodFromTreeToStoragePit, argument);
 }
 
 int32_t PlantTree(CreatureAgenda& agenda, int32_t /*argument*/) {
