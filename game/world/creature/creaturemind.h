@@ -11,6 +11,7 @@
 
 #include "game/core/kernel/mapcoords.h"
 #include "game/world/creature/creaturedesires.h"
+#include "game/world/creature/creaturelearning.h"
 #include "tw3dlib/maths/vector.h"
 
 class GameThing;
@@ -169,6 +170,7 @@ class CreatureMind {
   CreatureDesires desires;
   CreatureAgendaPlans plans;
   CreatureAttitudeStandIn attitude;
+  CreatureLearning learning;
   // The physique's display, vision, and decisions suspended (the
   // sub-actions still run). (Thinking is the creature's processing flag.)
   int32_t physiqueDisplay = 1;
