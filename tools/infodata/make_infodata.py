@@ -576,10 +576,14 @@ class Id:
 MESH, SOUND, HELP, ICON, ANIM, PARTICLE, GESTURE, TEXT, TEXTURE = (
     Id("mesh"), Id("sound"), Id("help"), Id("icon"), Id("anim"), Id("particle"),
     Id("gesture"), Id("text"), Id("texture"))
+# Meshes given to records after the first numbering was laid down: numbered
+# from 1000 so the meshes numbered before keep their numbers (the rules and
+# saved games name some of them).
+LATE_MESH = Id("latemesh")
 
 # First number of each identifier kind; numbers then run on through the file.
 ID_FIRST = {"mesh": 1, "sound": 100, "help": 1000, "icon": 1, "anim": 1, "particle": 1,
-            "gesture": 1, "text": 5000, "texture": 1}
+            "gesture": 1, "text": 5000, "texture": 1, "latemesh": 1000}
 _next_id = dict(ID_FIRST)
 
 
@@ -1657,7 +1661,7 @@ assert len(TOWN_DESIRES) == 17
 
 def town_desire_values(index):
     _, satisfied, show, place, neglect, factor, turns = TOWN_DESIRES[index]
-    v = {"FlagShowLevel": show, "SatisfiedLevel": satisfied, "FlagKind": -1, "FlagMesh": 0,
+    v = {"FlagShowLevel": show, "SatisfiedLevel": satisfied, "FlagKind": -1, "FlagMesh": LATE_MESH,
          "FlagPlace": place, "FlagScale": 1.0, "BeliefFactor": 0.01, "BeliefDecay": 0.01,
          "NeglectLevel": neglect, "NeglectFactor": factor, "NeglectTurns": turns,
          "FlagHelpText": 0, "FlagHelpParam": 0, "FlagHelpText2": 0, "FlagHelpText3": 0, "FlagHelpText4": 0}
@@ -1809,7 +1813,7 @@ def section_values(section, entry, index):
         v = building_values(4, 4, 6.0, 0, burn=0)
         return dict(v, **citadel_part(2, 6), MaxWorshippers=50, PrayerPerWorshipper=1.0,
                     FoodUse=0.1, ChantSound=SOUND, DanceRadius=12.0, ReserveBase=100.0,
-                    ReservePerWorshipper=20.0, PrayerHeldBack=10.0, ArtifactGrowth=0.0, TotemMesh=0,
+                    ReservePerWorshipper=20.0, PrayerHeldBack=10.0, ArtifactGrowth=0.0, TotemMesh=LATE_MESH,
                     LifeDrain=0.0001)
     if section == "DETAIL_SPELL_ICON_INFO":
         o = object_values("marker", size=1.0 + index)

@@ -53,6 +53,10 @@ int32_t FindByName(const char* name, T* table, int32_t count) {
 }
 
 int32_t MeshOrZero(int32_t mesh) { return mesh >= 0 && mesh < MeshListCount() ? mesh : 0; }
+// The mesh a thing shows: its record's own, even past the game's mesh list
+// (whose bounds the rules read, entry 0 for such a mesh); only a negative
+// number means none.
+int32_t DrawnMeshOrZero(int32_t mesh) { return mesh >= 0 ? mesh : 0; }
 
 int32_t Thousandths(float value) { return static_cast<int32_t>(std::lround(value * 1000.0f)); }
 
@@ -81,7 +85,7 @@ Feature* Feature::Create(const MapCoords& at, GFeatureInfo* record, float angle,
 
 int32_t Feature::FindInfoByName(const char* name) { return FindByName(name, FeatureInfoTable(), kFeatureInfoCount); }
 
-int32_t Feature::GetMeshIndex() { return info != nullptr ? MeshOrZero(info->GetMeshIndex()) : 0; }
+int32_t Feature::GetMeshIndex() { return info != nullptr ? DrawnMeshOrZero(info->GetMeshIndex()) : 0; }
 
 int32_t Feature::Kind() const {
   // Animated statics and flowers have tables of their own.

@@ -52,7 +52,7 @@ ShowNeedsVisuals* ShowNeedsVisuals::Create(const MapCoords& at, GameThing* newOw
 
 int32_t ShowNeedsVisuals::GetMeshIndex() {
   const int32_t mesh = info != nullptr ? info->GetMeshIndex() : 0;
-  return mesh >= 0 && mesh < MeshListCount() ? mesh : 0;
+  return mesh >= 0 ? mesh : 0;
 }
 
 GPlayer* ShowNeedsVisuals::GetPlayer() { return owner != nullptr ? owner->GetPlayer() : nullptr; }

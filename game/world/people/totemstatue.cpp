@@ -53,7 +53,7 @@ TotemStatue* TotemStatue::Create(TownCentre* owner) {
 }
 
 int32_t TotemStatue::GetMeshIndex() {
-  if (figureMesh >= 0) return figureMesh < MeshListCount() ? figureMesh : 0;
+  if (figureMesh >= 0) return figureMesh;
   return info != nullptr ? info->GetMeshIndex() : 0;
 }
 

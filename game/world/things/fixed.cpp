@@ -179,6 +179,8 @@ SingleMapFixed::~SingleMapFixed() { shape.Release(); }
 
 int32_t SingleMapFixed::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 0; }
 
+int32_t MultiMapFixed::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 0; }
+
 void SingleMapFixed::CreateCollisionShape() {
   shape.Release();
   if (display != nullptr) shape.FromDisplayObject(*display);

@@ -90,6 +90,8 @@ class MultiMapFixed : public Fixed {
   MultiMapFixed(const MapCoords& at, GObjectInfo* record, float angle, float scale, float progress, int startAsSite);
   ~MultiMapFixed() override;
   MultiMapFixed* AsMultiMapFixed() override { return this; }
+  // Its record's mesh (a temple part's, a spell icon's, a building's).
+  int32_t GetMeshIndex() override;
   void Remove(bool deleteNow) override;
   void Archive(GameArchive& ar) override;
   int HasFootpathLink() override { return 1; }

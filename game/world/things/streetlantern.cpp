@@ -67,7 +67,7 @@ uint8_t GStreetLantern::SoundState() { return kPerGame->soundState; }
 
 int32_t GStreetLantern::GetMeshIndex() {
   const int32_t mesh = kind == 0 ? kBuildingLanternMesh : kOtherLanternMesh;
-  return mesh < MeshListCount() ? mesh : 0;
+  return mesh;
 }
 
 int GStreetLantern::WriteSetupLine(std::string* out, const MapCoords* offset) {
