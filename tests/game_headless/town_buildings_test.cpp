@@ -10,7 +10,11 @@
 #include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
 #include "game/world/people/towndesireflags.h"
+#include "game/world/temple/citadel.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/world/temple/worshiptotem.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/thinglists.h"
 #include "tests/support/default_land.h"
 
 namespace {
@@ -45,6 +49,36 @@ TEST_F(TownBuildingsTest, EveryTownCentreOfTheDefaultLandHasItsStatueAndItsTownI
   int32_t flags = 0;
   for (TownDesireFlags* f : town->desireFlags) flags += f != nullptr ? 1 : 0;
   EXPECT_GT(flags, 0) << "the desires with a flag place have their flags";
+}
+
+// Mesh 0 is the default marker every unnamed mesh number shows: the temple's
+// parts, the spell icons, the worship totems and the desire flags each show
+// their record's own mesh.
+TEST_F(TownBuildingsTest, TemplePartsIconsTotemsAndFlagsShowTheirRecordsMeshes) {
+  RunTurns(2);
+  int32_t parts = 0, totems = 0, flags = 0;
+  for (ThingListNode* n = MultiMapFixedList().head; n != nullptr; n = n->next) {
+    auto* m = static_cast<MultiMapFixed*>(n->thing);
+    if (m == nullptr || m->info == nullptr) continue;
+    if (dynamic_cast<CitadelPart*>(m) != nullptr && dynamic_cast<WorshipTotem*>(m) == nullptr) {
+      ++parts;
+      EXPECT_NE(m->GetMeshIndex(), 0) << m->GetDebugName();
+      EXPECT_EQ(m->GetMeshIndex(), m->info->GetMeshIndex()) << m->GetDebugName();
+    }
+    if (auto* site = dynamic_cast<WorshipSite*>(m); site != nullptr && site->totem != nullptr) {
+      ++totems;
+      EXPECT_NE(site->totem->GetMeshIndex(), 0);
+    }
+  }
+  EXPECT_GT(parts, 0);
+  EXPECT_GT(totems, 0);
+  for (Town* t : BoundPeople()->towns)
+    for (TownDesireFlags* f : t->desireFlags)
+      if (f != nullptr) {
+        ++flags;
+        EXPECT_NE(f->GetMeshIndex(), 0) << "town " << t->number;
+      }
+  EXPECT_GT(flags, 0);
 }
 
 TEST_F(TownBuildingsTest, CommandFortyOneWithOneSetsTheWorshipLevelAtOnce) {
