@@ -10,6 +10,8 @@
 
 #include "game/core/kernel/systems/creaturebody.h"
 #include "game/world/display/creaturedisplay.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/object.h"
 #include "platform/d3d/d3d.h"
 #include "platform/win/window.h"
 #include "tests/game_world_creature/creature_fixture.h"
@@ -23,6 +25,12 @@
 namespace {
 
 constexpr int kScreen = 128;
+
+// A plain thing with a display of its own, for the creature to hold.
+class HeldThing final : public Object {
+ public:
+  using Object::Object;
+};
 
 class CreatureDisplayTest : public CreatureTest {
  protected:
@@ -189,6 +197,35 @@ TEST_F(CreatureDisplayTest, TheEyesFollowTheLookPointAndTheLidsCloseOverThem) {
   const std::vector<uint16_t> half = settled();
   EXPECT_GT(differing(left, half), 0);
   EXPECT_GT(differing(shut, half), 0);
+}
+
+// A thing in the creature's hand is drawn at the hand bone of the drawn pose
+// on this machine only (its place in the world stays the turn's), and goes
+// back to its own place once the creature lets it go.
+TEST_F(CreatureDisplayTest, TheThingItHoldsIsShownAtItsHand) {
+  Creature* c = Standing();
+  ASSERT_NE(c, nullptr);
+  HeldThing thing(c->position, nullptr);
+  thing.CreateDisplayObject();
+  ASSERT_NE(thing.display, nullptr);
+  const DisplayMatrix world = thing.display->matrix;
+  c->body.SetHeldObject(&thing);
+  Drawn(c, 1.0f);
+  ASSERT_TRUE(thing.display->HandShown());
+  const TW3DVector hand = c->body.GetBonePosition(c->body.keys.rightHand);
+  const DisplayMatrix& shown = thing.display->DrawnMatrix();
+  EXPECT_NEAR(shown.t[0], hand.x, 0.01f);
+  EXPECT_NEAR(shown.t[1], hand.y, 0.01f);
+  EXPECT_NEAR(shown.t[2], hand.z, 0.01f);
+  EXPECT_TRUE(thing.display->matrix == world) << "the rules' matrix is left alone";
+  // Its rows keep the thing's scale: each of unit length for scale 1.
+  for (int r = 0; r < 3; ++r) {
+    const float* row = shown.row[r];
+    EXPECT_NEAR(row[0] * row[0] + row[1] * row[1] + row[2] * row[2], 1.0f, 0.01f) << r;
+  }
+  c->body.ReleaseHeldObject();
+  Drawn(c, 1.0f);
+  EXPECT_FALSE(thing.display->HandShown());
 }
 
 TEST_F(CreatureDisplayTest, TheHandMeetsThePosedBody) {

@@ -11,6 +11,8 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/display/creatureeyes.h"
+#include "game/world/things/displayobject.h"
+#include "game/world/things/object.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/creature/creature_body.h"
 #include "tw3dlib/mesh/bone_ellipsoids.h"
@@ -125,6 +127,7 @@ class DrawnCreature final : public HandCreatureBody {
   bool Draw(uint32_t light) {
     TW3DMesh* mesh = Mesh();
     if (mesh == nullptr || pose_.empty() || static_cast<int32_t>(pose_.size()) < mesh->boneCount) return false;
+    PlaceHeldObject();
     const TW3DCamera& camera = TW3DCamera::Get();
     toCamera_.assign(pose_.begin(), pose_.begin() + mesh->boneCount);
     for (TW3DMatrix& m : toCamera_) m.PostMultiply(camera.cameraMatrix);
@@ -140,6 +143,55 @@ class DrawnCreature final : public HandCreatureBody {
     return true;
   }
   const creatureeyes::EyeSet& Eyes() const { return eyes_; }
+
+  // The thing the creature holds shown in its hand on this machine: the
+  // hand bone's frame of the drawn pose, its rows at the thing's own scale
+  // and turned into the thing's own frame (x and y exchanged and negated for
+  // the right hand, y and z for its mirror), the thing's origin at the bone.
+  // The rules go on placing the thing where the turn puts it; a creature
+  // held is drawn by its own body where the turn placed it.
+  void PlaceHeldObject() {
+    auto* held = dynamic_cast<Object*>(creature_->physique.held);
+    DisplayObject* display =
+        held != nullptr && dynamic_cast<Creature*>(held) == nullptr ? held->GetDisplayObject() : nullptr;
+    if (shown_ != nullptr && shown_ != display) {
+      shown_->ClearHandShown();
+      shown_ = nullptr;
+    }
+    if (display == nullptr) return;
+    const CreatureBody& b = creature_->body;
+    const int32_t bone = b.mirrored != 0 ? b.GetMirrorBone(b.keys.rightHand) : b.keys.rightHand;
+    if (bone < 0 || bone >= static_cast<int32_t>(pose_.size())) return;
+    const TW3DMatrix& hand = pose_[static_cast<std::size_t>(bone)];
+    const float scale = held->GetScale() > 0.0f ? held->GetScale() : 1.0f;
+    // The drawn bones carry the creature's own size; the thing keeps its own.
+    float rows[3][3];
+    for (int r = 0; r < 3; ++r) {
+      const float* m = &hand.m[r * 3];
+      const float length = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+      const float k = length > 0.0f ? scale / length : scale;
+      for (int j = 0; j < 3; ++j) rows[r][j] = m[j] * k;
+    }
+    const int a = b.mirrored != 0 ? 1 : 0, c = b.mirrored != 0 ? 2 : 1;
+    DisplayMatrix placed;
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) {
+        const int from = r == a ? c : (r == c ? a : r);
+        placed.row[r][k] = from != r ? -rows[from][k] : rows[r][k];
+      }
+    for (int k = 0; k < 3; ++k) placed.t[k] = hand.m[9 + k];
+    display->ShowInHand(placed);
+    shown_ = display;
+  }
+  // The display of the thing shown in the hand goes with its thing.
+  void Forget(DisplayObject* display) {
+    if (shown_ == display) shown_ = nullptr;
+  }
+  // Lets the thing shown in the hand go back to its own place.
+  void LetGoShown() {
+    if (shown_ != nullptr) shown_->ClearHandShown();
+    shown_ = nullptr;
+  }
 
   // ---- the hand's questions ----
   float Size() override { return creature_->body.userSize; }
@@ -268,6 +320,7 @@ class DrawnCreature final : public HandCreatureBody {
   std::vector<TW3DMatrix> toCamera_;
   TW3DBodyMarks painted_;
   std::vector<TW3DBoneBox> boxes_;
+  DisplayObject* shown_ = nullptr;
   creatureeyes::EyeSet eyes_;
 };
 
@@ -283,10 +336,12 @@ void Prune() {
   const Creatures* list = BoundCreatures();
   auto& bodies = Bodies();
   for (auto it = bodies.begin(); it != bodies.end();) {
-    if (list == nullptr || !list->Contains(it->first) || it->second->Owner()->body.BodyName().empty())
+    if (list == nullptr || !list->Contains(it->first) || it->second->Owner()->body.BodyName().empty()) {
+      it->second->LetGoShown();
       it = bodies.erase(it);
-    else
+    } else {
       ++it;
+    }
   }
 }
 
@@ -325,6 +380,10 @@ bool Draw(Creature* creature, TW3DObject* engine, float turnFraction) {
 }
 
 HandCreatureBody* HandBody(Creature* creature) { return BodyOf(creature); }
+
+void DisplayReleased(DisplayObject* display) {
+  for (auto& [creature, body] : Bodies()) body->Forget(display);
+}
 
 int32_t Count() { return static_cast<int32_t>(Bodies().size()); }
 

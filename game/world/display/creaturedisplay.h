@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class Creature;
+class DisplayObject;
 class HandCreatureBody;
 struct TW3DObject;
 
@@ -29,6 +30,8 @@ bool Draw(Creature* creature, TW3DObject* engine, float turnFraction);
 // The drawn body as the local hand meets it (made when need be); null when
 // the creature has none.
 HandCreatureBody* HandBody(Creature* creature);
+// A thing's display object goes: no drawn body keeps showing it in a hand.
+void DisplayReleased(DisplayObject* display);
 // The drawn bodies kept (the tests').
 int32_t Count();
 

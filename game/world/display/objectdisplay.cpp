@@ -142,6 +142,7 @@ bool SubmitLit(TW3DObject* e, DisplayObject* display, Object* thing, std::uint32
 
 void Released(DisplayObject* display) {
   ScaffoldDisplay::Released(display);
+  CreatureDisplay::DisplayReleased(display);
   auto it = g_objects.find(display);
   if (it == g_objects.end()) return;
   // A scene's close-up record on the object goes first, giving it its own
