@@ -139,6 +139,8 @@ class DrawnCreature final : public HandCreatureBody {
     TW3DMeshDraw::DrawParts(mesh, toCamera_.data(), &DrawInOwnColour);
     TW3DRender::ObjectColour() = keptColour;
     state.objectMatrix = keptMatrix;
+    // A burning creature's flames move on with its drawing.
+    if (creature_->fire != nullptr) creature_->UpdateFireGraphic();
     eyes_.Draw(body_, *mesh, pose_, creature_->body, g_light, camera.cameraMatrix);
     return true;
   }
