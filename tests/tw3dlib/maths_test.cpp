@@ -40,6 +40,32 @@ TEST(Angles, Atan2ByOctants) {
   EXPECT_TRUE(std::isnan(TWAtan2(0.0f, 0.0f)));
 }
 
+// The arc tangent is our own (every machine gets the same bits): over a
+// sweep of directions and lengths it gives what the same octant rule gives
+// with the maths library's double-precision arc tangent, to within one float
+// step and nearly always exactly.
+TEST(Angles, Atan2OfOurOwnMatchesTheLibrarysArcTangent) {
+  const auto byLibrary = [](float x, float y) {
+    const double dx = x, dy = y;
+    if (x >= y && x >= -y) return static_cast<float>(std::atan(dy / dx));
+    if (y >= x && y >= -x) return static_cast<float>(double{TW_HALF_PI} - std::atan(dx / dy));
+    if (x <= -y && x < y) return static_cast<float>(std::atan(dy / dx) + (y >= 0.0f ? double{TW_PI} : -double{TW_PI}));
+    return static_cast<float>(-double{TW_HALF_PI} - std::atan(dx / dy));
+  };
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> coordinate(-1000.0f, 1000.0f);
+  int equal = 0;
+  constexpr int kSamples = 200000;
+  for (int i = 0; i < kSamples; ++i) {
+    const float x = coordinate(random), y = coordinate(random);
+    const float ours = TWAtan2(x, y), library = byLibrary(x, y);
+    ASSERT_LE(std::fabs(ours - library), std::nextafter(std::fabs(library), 10.0f) - std::fabs(library))
+        << x << ", " << y;
+    equal += ours == library ? 1 : 0;
+  }
+  EXPECT_GT(equal, kSamples * 999 / 1000);
+}
+
 TEST(Angles, HeadingDifferenceAndWrap) {
   EXPECT_EQ((TW3DVector{0, 5, -1}).GetHeading(), 0.0f);
   EXPECT_NEAR((TW3DVector{1, 0, 0}).GetHeading(), kPi / 2, 1e-6);

@@ -1,8 +1,8 @@
 // Horizontal angles: the direction of a vector in the ground (x-z) plane.
 //
 // Contract: pure functions, any thread. They may feed game state: the arc
-// tangent is TWAtan2's (double precision, rounded to float), identical on
-// every machine.
+// tangent is TWAtan2's (our own in double precision, rounded to float),
+// identical on every machine.
 #pragma once
 
 #include "tw3dlib/maths/vector.h"

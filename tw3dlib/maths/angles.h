@@ -1,8 +1,8 @@
 // Engine angle functions. Angles are radians.
 //
 // Contract: pure functions, any thread. Feed game state: they use only
-// IEEE-exact arithmetic and the C library's double-precision arc tangent,
-// rounded to float.
+// IEEE-exact arithmetic (the arc tangent is our own, in double precision,
+// rounded to float), so every machine computes the same bits.
 #pragma once
 
 // The engine's float constants for pi, 2 pi and pi/2.
