@@ -10,6 +10,7 @@
 #include "game/core/state/gamearea.h"
 #include "game/core/state/savegame.h"
 #include "game/control/forcefeedback.h"
+#include "game/world/display/skydisplay.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/file.h"
 #include "twlib/input/tw_mouse.h"
@@ -72,6 +73,7 @@ void GGame::OnGameLoaded() {
   fraction = 0;
   turnFraction = 0.0f;
   ResyncGameClock();
+  RefreshSkyAfterLoad();
 }
 
 void GGame::OnGameSaved() {

@@ -11,11 +11,13 @@
 // deleted in the turn another player picks it up is gone for the pick-up on
 // every machine; a chat line typed on each machine reaches every machine
 // in the same turn; a machine's packet save, played back with no network,
-// computes that machine's game again.
+// computes that machine's game again; a tree set alight spreads its fire and a
+// rain cloud puts it out alike on every machine, turn by turn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -625,4 +627,51 @@ TEST(GameLockStep, ACreatureFightRunsAlikeOnEveryMachineWhateverItsFramePace) {
   EXPECT_NE(host.find("fighting after "), std::string::npos) << host;
   EXPECT_NE(host.find("fight won by "), std::string::npos) << host;
   std::printf("%s", host.c_str());
+}
+
+TEST(GameLockStep, FireTreesAndRainStayAlikeOnEveryMachineTurnByTurn) {
+  // After turn 20 every machine sets the land's first tree alight and plants
+  // four young trees round it; 60 turns later a script's rain cloud stands
+  // over it, drifting with the wind, while the command stream goes on making,
+  // lifting and deleting things. The host draws 60 frames a second, the other
+  // as fast as its input comes: every turn from the fire on, the saved-state
+  // hash and every fire, tree and cloud are the same on both.
+  constexpr uint32_t kTurns = 400;
+  constexpr uint32_t kBlazeAt = 20;
+  Game g(2, {"--turns", std::to_string(kTurns), "--seed", "5", "--blaze", std::to_string(kBlazeAt)},
+         {PeerSpec{{"--fps", "60"}}, PeerSpec{{"--idle", "10"}}});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+  const std::string blaze = ReadText(g.File(0, "blaze.txt"));
+  EXPECT_EQ(CountLines(blaze), kTurns - kBlazeAt + 1);
+  EXPECT_EQ(ReadText(g.File(1, "blaze.txt")), blaze);
+  const auto sceneLines = [&](int peer) {
+    const std::string events = ReadText(g.File(peer, "events.txt"));
+    EXPECT_EQ(events.find("oos"), std::string::npos) << "peer " << peer;
+    std::string lines;
+    for (const char* kind : {"blaze ", "rain ", "fires ", "trees ", "clouds "})
+      for (size_t at = events.find(kind); at != std::string::npos; at = events.find(kind, at + 1))
+        if (at == 0 || events[at - 1] == '\n') lines += events.substr(at, events.find('\n', at) - at) + "\n";
+    return lines;
+  };
+  const std::string host = sceneLines(0);
+  EXPECT_EQ(sceneLines(1), host);
+  std::printf("%s", host.c_str());
+  EXPECT_NE(host.find("blaze after 20"), std::string::npos) << host;
+  EXPECT_NE(host.find("fires 1 after 20"), std::string::npos) << host;
+  EXPECT_NE(host.find("rain after 140"), std::string::npos) << host;
+  EXPECT_NE(host.find("clouds 1 after 140"), std::string::npos) << host;
+  // The fire spread to the young trees before the rain, and the rain put it out.
+  int32_t most = 0, outAt = -1;
+  for (size_t at = host.find("fires "); at != std::string::npos; at = host.find("fires ", at + 1)) {
+    int32_t n = 0, t = 0;
+    ASSERT_EQ(std::sscanf(host.c_str() + at, "fires %d after %d", &n, &t), 2);
+    if (t < 140) most = std::max(most, n);
+    if (n == 0) outAt = t;
+  }
+  EXPECT_GE(most, 3) << host;
+  EXPECT_GT(outAt, 140) << host;
 }

@@ -1,7 +1,8 @@
 // The frame's world pass on the renderer with the default island and the
 // default world's sky files: the ground pass draws the sea over the open
 // water unless a particle cover hides it (the dome behind then shows), and
-// the land over the sea in both cases.
+// the land over the sea in both cases; after a load the sky takes the loaded
+// game's hour at once.
 #include <fstream>
 #include <sstream>
 
@@ -140,6 +141,27 @@ TEST_F(WorldPassDraw, ScriptFlashStandsBeforeTheScriptedCamerasView) {
   EXPECT_NEAR(flash->position.z, camera.eye.z + camera.forward.z * ahead, 1e-3f);
   WorldEffects::ClearAll();
   WorldEffects::ScriptFlash::SetScene(500, 1000);
+}
+
+TEST_F(WorldPassDraw, AfterALoadTheSkyShowsTheLoadedHourAtOnce) {
+  TW3DSkyState& s = TW3DSky::State();
+  ASSERT_EQ(s.texturePhase, 0.0f);  // opened at noon
+  // A game saved at midnight: without the refresh the dome would still be
+  // noon's until the frames had blended it over.
+  CurrentGame().Sky().SetTimeOfDay(0.0f);
+  RefreshSkyAfterLoad();
+  EXPECT_EQ(s.hour, 0.0f);
+  EXPECT_EQ(s.phase, 2.0f);
+  EXPECT_EQ(s.texturePhase, 2.0f);
+  EXPECT_GE(s.rowsDone, 128);  // every row built
+  const std::uint32_t night = s.ambientColour;
+  // A closed sky is left alone.
+  CloseSky();
+  CurrentGame().Sky().SetTimeOfDay(12.0f);
+  RefreshSkyAfterLoad();
+  EXPECT_EQ(s.texturePhase, 2.0f);
+  EXPECT_EQ(s.ambientColour, night);
+  ASSERT_EQ(OpenSky(), 1);
 }
 
 }  // namespace

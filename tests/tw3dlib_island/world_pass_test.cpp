@@ -1,10 +1,12 @@
 // The world behind and under the land: the sky's colours over the day (fog
-// range, light ramp, phase), the water showing over the deep sea and not over
-// land, ground stamps and lantern pools stamped for one frame and undone.
+// range, light ramp, phase), the dome in front of the eye wherever it looks,
+// the water showing over the deep sea and not over land, ground stamps and
+// lantern pools stamped for one frame and undone.
 #include <fstream>
 
 #include "platform/win/clock.h"
 #include "tests/tw3dlib_island/island_fixture.h"
+#include "tools/meshbuild/world_meshes.h"
 #include "tw3dlib/landscape/ground_stamps.h"
 #include "tw3dlib/options/graphics_options.h"
 #include "tw3dlib/render/water_open.h"
@@ -117,6 +119,67 @@ TEST_F(WorldPassTest, SkyThroughTheDay) {
     EXPECT_NEAR(TW3DSky::GetSunHeight(), sun.height, 1.0f) << sun.clock;
     EXPECT_NEAR(TW3DSky::SunBrightness(), sun.brightness, 0.5f) << sun.clock;
   }
+}
+
+// The sky's images of the neutral land (the others fall back to them), each
+// one plain colour: day, dusk and night.
+void WriteSkyImages(std::uint16_t day, std::uint16_t dusk, std::uint16_t night) {
+  const std::pair<const char*, std::uint16_t> images[3] = {{"day", day}, {"dusk", dusk}, {"night", night}};
+  for (const auto& [phase, colour] : images) {
+    std::ofstream f(std::string("Data/WeatherSystem/sky_ntrl_") + phase + ".555", std::ios::binary);
+    const std::uint32_t head[4] = {0x555, 256, 256, 0};
+    f.write(reinterpret_cast<const char*>(head), sizeof head);
+    for (int i = 0; i < 256 * 256; ++i) f.write(reinterpret_cast<const char*>(&colour), 2);
+  }
+}
+
+TEST_F(WorldPassTest, TheDomeMeshCoversEveryViewAndWithoutItTheSkyFillsTheViewAlike) {
+  // The world's own dome shape, written as the world writer writes it.
+  meshbuild::WorldMeshSource source;
+  std::string error;
+  ASSERT_TRUE(meshbuild::ParseWorldMeshSource("shape sky\n  vault 0 0 0 12000 16\nend\ndefault sky\n", &source, &error))
+      << error;
+  ASSERT_TRUE(meshbuild::WriteMeshFile("Data/WeatherSystem/sky.t3d", source.shapes.at("sky"), &error)) << error;
+  WriteSkyImages(0x7FFF, 0x7FFF, 0x7FFF);  // white
+  const auto litPixels = [](bool up) {
+    int lit = 0;
+    const std::vector<std::uint16_t> px = Pixels();
+    // The whole view when looking up, else the half above the horizon; the
+    // last column and row are outside the camera's clip rectangle, which the
+    // dome's polygons are clipped to and the laid texture is not.
+    for (int y = 0; y < (up ? kHeight - 1 : kHeight / 2); ++y)
+      for (int x = 0; x < kWidth - 1; ++x) lit += px[static_cast<std::size_t>(y * kWidth + x)] != 0;
+    return lit;
+  };
+  const auto frame = [&](const TW3DVector& eye, const TW3DVector& target, bool up) {
+    Look(eye, target);
+    EXPECT_EQ(Dev().BeginScene(), d3d::D3D_OK);
+    EXPECT_EQ(Dev().Clear(d3d::kClearTarget | d3d::kClearZBuffer, 0, 1.0F, 0), d3d::D3D_OK);
+    TW3DSky::Draw();
+    EXPECT_EQ(Dev().EndScene(), d3d::D3D_OK);
+    return litPixels(up);
+  };
+  for (bool withMesh : {true, false}) {
+    if (!withMesh) std::filesystem::remove("Data/WeatherSystem/sky.t3d");
+    TW3DSky::Close();
+    TW3DSky::Open(12.0f, 0.5f);
+    TW3DSky::State().sunHidden = 1;
+    EXPECT_EQ(TW3DSky::State().skyObject != nullptr, withMesh);
+    TW3DSky::Update();
+    // Each way round from the land's corners and middle, level and straight up:
+    // the sky's white in front of the eye wherever it stands.
+    const int whole = (kWidth - 1) * kHeight / 2;
+    for (const TW3DVector eye : {TW3DVector{2560, 300, 2560}, TW3DVector{200, 900, 4900}, TW3DVector{5000, 50, 100}}) {
+      for (const TW3DVector d : {TW3DVector{1, 0.2f, 0}, TW3DVector{-1, 0.2f, 0}, TW3DVector{0, 0.2f, 1}, TW3DVector{0, 0.2f, -1}})
+        EXPECT_EQ(frame(eye, {eye.x + 100 * d.x, eye.y + 100 * d.y, eye.z + 100 * d.z}, false), whole)
+            << withMesh << " at " << eye.x << "," << eye.z << " towards " << d.x << "," << d.z;
+      EXPECT_EQ(frame(eye, {eye.x + 1, eye.y + 100, eye.z}, true), (kWidth - 1) * (kHeight - 1)) << withMesh << " up";
+    }
+  }
+  TW3DSky::State().sunHidden = 0;
+  std::filesystem::remove("Data/WeatherSystem/sky_ntrl_day.555");
+  std::filesystem::remove("Data/WeatherSystem/sky_ntrl_dusk.555");
+  std::filesystem::remove("Data/WeatherSystem/sky_ntrl_night.555");
 }
 
 std::int64_t gMoonDate = 0;

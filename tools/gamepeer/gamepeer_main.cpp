@@ -51,6 +51,7 @@
 //   [--chat-at T] [--linger MS] [--record FILE] [--replay FILE]
 //   [--livings N] [--poke-at T] [--hunger-at T] [--people] [--cast-at T]
 //   [--catch-fireflies T] [--lead-creature T] [--swap-minds-at T] [--fight T]
+//   [--blaze T]
 //
 // With --cast-at every peer's hand goes to the land's centre (a cell apart
 // per player) and casts the first spell seed's miracle there after turn T,
@@ -88,6 +89,14 @@
 // turn from T: the turn and both fighters' digest (fight health, position,
 // state, queue, what they learnt), and logs "learnt N after T", "fighting
 // after T" and "fight won by P after T".
+// With --blaze every machine sets the land's first tree alight after turn T
+// and plants four young trees of its kind round it (all alike, as a script
+// would); 120 turns later a script's rain cloud stands over the first tree,
+// drifting with the wind. Every peer writes blaze.txt, one line per turn from
+// T: the turn, the saved-state hash, every fire (temperature and state) in
+// the fires' order, every tree's scale in the trees' order and every cloud's
+// place; each change of the numbers of fires, trees and clouds is logged
+// ("fires N after T", "trees N after T", "clouds N after T").
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +127,10 @@
 #include "game/world/creature/creaturekind.h"
 #include "game/world/features/arena.h"
 #include "game/world/features/firefly.h"
+#include "game/world/fire/fireeffect.h"
+#include "game/world/trees/tree.h"
+#include "game/world/weather/storm.h"
+#include "game/world/weather/weatherthing.h"
 #include "game/world/magic/spell.h"
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
@@ -163,6 +176,7 @@ struct Options {
   int64_t leadAt = -1;
   int64_t swapAt = -1;
   int64_t fightAt = -1;
+  int64_t blazeAt = -1;
   bool people = false;
   uint32_t livings = 0;
   uint32_t linger = 60000;
@@ -607,6 +621,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--lead-creature" && value(&v)) o->leadAt = std::atoll(v);
     else if (a == "--swap-minds-at" && value(&v)) o->swapAt = std::atoll(v);
     else if (a == "--fight" && value(&v)) o->fightAt = std::atoll(v);
+    else if (a == "--blaze" && value(&v)) o->blazeAt = std::atoll(v);
     else if (a == "--livings" && value(&v)) o->livings = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--linger" && value(&v)) o->linger = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--record" && value(&v)) o->record = v;
@@ -663,6 +678,52 @@ std::string FightLine(int32_t turn, const FightScene& f) {
                   Bits(c->body.fight.health), Bits(c->body.position.x), Bits(c->body.position.z), c->body.moveState,
                   c->body.currentAnim, c->body.fight.queueCount, c->battlesWon, c->dying,
                   static_cast<uint32_t>(c->knownMagic));
+    line += part;
+  }
+  return line;
+}
+
+// The blaze scene: the first tree of the land alight and four young trees of
+// its kind round it (false when the land has no tree), then the rain cloud.
+bool StartBlaze(GameState& game) {
+  Tree* first = Tree::ListHead();
+  if (first == nullptr) return false;
+  constexpr int32_t kStep = static_cast<int32_t>(kCreatureMapUnitsPerWorldUnit * 1.5f);
+  const int32_t offsets[4][2] = {{kStep, 0}, {-kStep, 0}, {0, kStep}, {0, -kStep}};
+  const MapCoords centre = first->position;
+  for (const auto& d : offsets) {
+    MapCoords at = centre;
+    at.x += d[0];
+    at.z += d[1];
+    Tree::Create(at, first->Kind(), first->GetForest(), first->scale, 0.0f, first->scale * 0.5f);
+  }
+  game.fires.SetBurningFraction(first, 1.0f);
+  return true;
+}
+
+void StartBlazeRain(const MapCoords& at) {
+  WeatherThing* w = WeatherThing::Create(at, &WeatherInfoTable()[0], 40.0f, 120.0f, 300.0f);
+  if (w == nullptr) return;
+  w->SetAffectedByWind(true);
+  w->ChangeWeather(12.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+}
+
+std::string BlazeLine(GameState& game) {
+  char part[64];
+  std::snprintf(part, sizeof part, "%" PRId32 " %016" PRIx64 " fires", game.data.gameTurn, ComputeSavedStateHash(game));
+  std::string line = part;
+  for (FireEffect* f = game.fires.Head(); f != nullptr; f = f->nextFire) {
+    std::snprintf(part, sizeof part, " %08" PRIx32 "/%x", Bits(f->GetTemperature()), static_cast<unsigned>(f->State()));
+    line += part;
+  }
+  line += " trees";
+  for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree()) {
+    std::snprintf(part, sizeof part, " %08" PRIx32, Bits(t->scale));
+    line += part;
+  }
+  line += " clouds";
+  for (TW3DStorm* c = TW3DStorm::Head(); c != nullptr; c = c->Next()) {
+    std::snprintf(part, sizeof part, " %08" PRIx32 ",%08" PRIx32, Bits(c->params.position.x), Bits(c->params.position.z));
     line += part;
   }
   return line;
@@ -808,6 +869,10 @@ int main(int argc, char** argv) {
   FightScene fight;
   FILE* fightFile = o.fightAt >= 0 ? std::fopen((o.out + "/fight.txt").c_str(), "wb") : nullptr;
   if (o.fightAt >= 0 && fightFile == nullptr) return 1;
+  FILE* blazeFile = o.blazeAt >= 0 ? std::fopen((o.out + "/blaze.txt").c_str(), "wb") : nullptr;
+  if (o.blazeAt >= 0 && blazeFile == nullptr) return 1;
+  MapCoords blazeCentre;
+  int32_t blazeCounts[3] = {-1, -1, -1};
   while (turn < o.turns && !lost) {
     const uint32_t frameStart = platform::GetTickCount();
     int ran = 0;
@@ -977,6 +1042,26 @@ int main(int argc, char** argv) {
           }
           if (fightFile != nullptr && since <= 2000) std::fprintf(fightFile, "%s\n", FightLine(game->data.gameTurn, fight).c_str());
         }
+        // The blaze: the fire and the young trees, the rain cloud 120 turns on,
+        // then each turn's digest and the changed counts.
+        if (o.blazeAt >= 0 && turn == static_cast<uint32_t>(o.blazeAt)) {
+          if (Tree::ListHead() != nullptr) blazeCentre = Tree::ListHead()->position;
+          g_world.Log(std::string(StartBlaze(*game) ? "blaze" : "no tree") + " after " + std::to_string(turn));
+        }
+        if (o.blazeAt >= 0 && turn == static_cast<uint32_t>(o.blazeAt) + 120) {
+          StartBlazeRain(blazeCentre);
+          g_world.Log("rain after " + std::to_string(turn));
+        }
+        if (blazeFile != nullptr && turn >= static_cast<uint32_t>(o.blazeAt)) {
+          std::fprintf(blazeFile, "%s\n", BlazeLine(*game).c_str());
+          const int32_t counts[3] = {game->fires.Count(), Tree::ListCount(), TW3DStorm::Count()};
+          const char* names[3] = {"fires ", "trees ", "clouds "};
+          for (int i = 0; i < 3; ++i)
+            if (counts[i] != blazeCounts[i]) {
+              blazeCounts[i] = counts[i];
+              g_world.Log(names[i] + std::to_string(counts[i]) + " after " + std::to_string(turn));
+            }
+        }
         if (FireFly::ListCount() != fireflies) {
           fireflies = FireFly::ListCount();
           g_world.Log("fireflies " + std::to_string(fireflies) + " after " + std::to_string(turn));
@@ -1071,6 +1156,7 @@ int main(int argc, char** argv) {
   std::fclose(sync);
   if (people != nullptr) std::fclose(people);
   if (fightFile != nullptr) std::fclose(fightFile);
+  if (blazeFile != nullptr) std::fclose(blazeFile);
   if (o.host && !lost) {
     const uint32_t lingerStart = platform::GetTickCount();
     while (gone < o.players - 1 && platform::GetTickCount() - lingerStart < o.linger) {

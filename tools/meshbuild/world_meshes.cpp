@@ -189,6 +189,45 @@ std::vector<Primitive> Dome(std::uint32_t rgb, P3 c, float r, int n, std::vector
   return s.Take();
 }
 
+// The sky's vault seen from inside: a bowl of n sides over c from the
+// zenith down to a rim a little below the horizon, its faces towards c,
+// mapped by the sky image: v runs from the zenith (0) to the horizon (1, the
+// rim below it keeps the horizon's row), u round the bowl from 0 to 1 and
+// back to 0, so the image's two sides meet without a seam. No swatch: the
+// sky gives it its own texture as it draws.
+Primitive Vault(P3 c, float r, int n) {
+  Primitive p;
+  p.mode = 2;
+  p.materialFlags = 0x01;
+  const int bands = std::max(2, n / 2);
+  const int rings = bands + 2;  // the zenith's ring, the bands, the rim below the horizon
+  for (int ring = 0; ring < rings; ++ring) {
+    const float down = ring <= bands ? 0.25f * kTurn * static_cast<float>(ring) / static_cast<float>(bands)
+                                     : 0.25f * kTurn * 1.2f;
+    const float v = std::min(1.0f, static_cast<float>(ring) / static_cast<float>(bands));
+    for (int i = 0; i <= n; ++i) {
+      const float a = kTurn * static_cast<float>(i) / static_cast<float>(n);
+      const float across = 2.0f * static_cast<float>(i) / static_cast<float>(n);
+      Vertex out;
+      out.x = c.x + r * std::sin(down) * std::cos(a);
+      out.y = c.y + r * std::cos(down);
+      out.z = c.z + r * std::sin(down) * std::sin(a);
+      out.u = across <= 1.0f ? across : 2.0f - across;
+      out.v = v;
+      // Facing the centre.
+      out.nx = -std::sin(down) * std::cos(a), out.ny = -std::cos(down), out.nz = -std::sin(down) * std::sin(a);
+      p.vertices.push_back(out);
+    }
+  }
+  const auto at = [&](int ring, int i) { return static_cast<std::uint16_t>(ring * (n + 1) + i); };
+  for (int ring = 0; ring + 1 < rings; ++ring)
+    for (int i = 0; i < n; ++i) {
+      if (ring > 0) p.triangles.push_back({at(ring, i), at(ring + 1, i + 1), at(ring, i + 1)});
+      p.triangles.push_back({at(ring, i), at(ring + 1, i), at(ring + 1, i + 1)});
+    }
+  return p;
+}
+
 // The upper half of a dome: a bowl turned over, open at its rim round the
 // centre's height (an eyelid over an eyeball).
 std::vector<Primitive> Cap(std::uint32_t rgb, P3 c, float r, int n, std::vector<std::uint32_t>* sw) {
@@ -332,6 +371,15 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
       }
       for (Primitive& p : made) prims.push_back(std::move(p));
       if (source->swatches.size() > kSwatchesPerRow * kSwatchesPerRow) return fail("more colours than the palette holds");
+    } else if (word == "vault") {
+      P3 c;
+      float r = 0, sides = 0;
+      std::string extra;
+      if (open.empty() || !(in >> c.x >> c.y >> c.z >> r >> sides) || (in >> extra)) return fail("bad vault line");
+      if (!(r > 0)) return fail("sizes must be above 0");
+      if (sides < 4 || sides > 32 || sides != std::floor(sides)) return fail("a vault has 4 to 32 sides");
+      current.parts[0].flags |= 0xE0000000u;  // every pass: it is always far
+      current.parts[0].primitives.push_back(Vault(c, r, static_cast<int>(sides)));
     } else if (word == "sheet") {
       P3 c;
       float hx = 0, hy = 0;

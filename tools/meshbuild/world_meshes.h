@@ -17,6 +17,9 @@
 //                                        abode is given at night, never by day
 //     sheet cx cy cz hx hy               a flat sheet facing -z on one sprite
 //                                        cell (mist banks), in every pass
+//     vault cx cy cz r n                 the sky's bowl of n sides seen from
+//                                        inside, zenith to a rim below the
+//                                        horizon, mapped by the sky image
 //     fins  <size>                       the shape glows: every face's edges
 //                                        carry fins (the part's size value)
 //   end

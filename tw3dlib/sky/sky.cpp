@@ -8,6 +8,7 @@
 #include "tw3dlib/engine/image.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/landscape/landscape_render.h"
+#include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/options/graphics_options.h"
 #include "tw3dlib/render/material.h"
@@ -282,6 +283,14 @@ void TW3DSky::Open(float hour, float halfAlignment) {
   SetHour(hour);
   s.stormDarkness = 0.0f;
   UpdateColours();
+  // The dome: lit by nothing, over the land's middle at five times its size.
+  s.skyMesh = TW3DMesh::Load("data\\weathersystem\\sky.t3d", 0);
+  if (s.skyMesh != nullptr && (s.skyObject = TW3DObject::Create(0)) != nullptr) {
+    s.skyObject->SetMesh(s.skyMesh);
+    s.skyObject->SetLit(false);
+    s.skyObject->SetFades(false);  // always far, never faded out by distance
+    s.skyObject->SetPosAngleScale(TW3DVector{2560.0f, 0.0f, 2560.0f}, TW3DVector{0.0f, 0.0f, 0.0f}, 5.0f);
+  }
   OpenBodies();
   s.open = 1;
 }
@@ -290,6 +299,10 @@ void TW3DSky::Close() {
   TW3DSkyState& s = State();
   s.copyPending = 1;
   CloseBodies();
+  if (s.skyObject != nullptr) s.skyObject->Release();
+  if (s.skyMesh != nullptr) TW3DMesh::Release(s.skyMesh);
+  s.skyObject = nullptr;
+  s.skyMesh = nullptr;
   for (int align = 0; align < 3; ++align) {
     if (s.materials[align] != nullptr) {
       s.materials[align]->texture = nullptr;
@@ -365,10 +378,14 @@ void TW3DSky::Draw() {
     top = Lerp(top, 0xFFFFFFFFu, s.flash) | 0xFF000000u;
     bottom = Lerp(bottom, 0xFFFFFFFFu, s.flash / 2) | 0xFF000000u;
   }
-  // The dome behind everything: the sky texture over the whole view, top to
-  // bottom, drawn with the depth test off.
+  // The dome behind everything, drawn with the depth test off: its mesh,
+  // or without one the sky texture over the whole view, top to bottom.
   SetRenderStateCached(platform::d3d::RS_ZFUNC, platform::d3d::CMP_ALWAYS);
   auto pass = [&](int align, int alpha) {
+    if (s.skyObject != nullptr) {
+      DrawDomePass(align, alpha, top, bottom);
+      return;
+    }
     if (s.materials[align] == nullptr) return;
     TW3DMaterial::Apply(s.materials[align], 0);
     platform::d3d::TLVertex v[4];
@@ -387,6 +404,32 @@ void TW3DSky::Draw() {
   SetRenderStateCached(platform::d3d::RS_ZFUNC, platform::d3d::CMP_LESSEQUAL);
   DrawSun();
   if (moonAlpha > 0) DrawMoonAndReflection(moonAlpha);
+}
+
+void TW3DSky::DrawDomePass(int alignment, int alpha, std::uint32_t top, std::uint32_t bottom) {
+  TW3DSkyState& s = State();
+  TW3DObject* dome = s.skyObject;
+  const TW3DMaterial* material = s.materials[alignment];
+  if (dome == nullptr || material == nullptr) return;
+  dome->SetColours((top & 0x00FFFFFFu) | static_cast<std::uint32_t>(alpha) << 24, bottom);
+  // The alignment's texture on every face of the dome's first part.
+  if (s.skyMesh->partCount > 0 && s.skyMesh->parts[0] != nullptr) {
+    TW3DPart* part = s.skyMesh->parts[0];
+    for (int i = 0; i < part->primitiveCount; ++i) {
+      TW3DPrimitive* p = part->primitives[i];
+      if (p == nullptr) continue;
+      p->material.blendMode = material->blendMode;
+      p->material.flags = material->flags;
+      p->material.texture = material->texture;
+      p->material.colour = material->colour;
+    }
+  }
+  dome->flags |= TW3DObject::kClip;
+  dome->SetFaded(alpha != 255);
+  const int perspective = TW3DRender::CachedRenderState(platform::d3d::RS_TEXTUREPERSPECTIVE);
+  if (perspective != 0) SetRenderStateCached(platform::d3d::RS_TEXTUREPERSPECTIVE, 0);
+  dome->Render();
+  if (perspective != 0) SetRenderStateCached(platform::d3d::RS_TEXTUREPERSPECTIVE, 1);
 }
 
 float& TW3DSky::SunBrightness() {

@@ -64,6 +64,11 @@ struct TW3DSkyState {
   TW3DObject* sunObject = nullptr;
   TW3DObject* moonObject = nullptr;
   TW3DMaterial* haloMaterial = nullptr;
+  // The dome's mesh ("data\weathersystem\sky.t3d", owned) and the object
+  // that shows it (owned); without the mesh the dome is laid over the whole
+  // view behind the world instead.
+  TW3DMesh* skyMesh = nullptr;
+  TW3DObject* skyObject = nullptr;
 };
 
 struct TW3DSky {
@@ -85,6 +90,9 @@ struct TW3DSky {
   // Draws the dome: the alignment textures over the screen above the horizon.
   static void Draw();
   static void DrawSunGlare();
+  // One pass of the dome in an alignment's texture at an alpha, in the top
+  // colour (the alpha replaced) with the bottom colour added.
+  static void DrawDomePass(int alignment, int alpha, std::uint32_t top, std::uint32_t bottom);
   static std::uint32_t BlendColour(std::uint32_t a, std::uint32_t b, int t);
   // The sun's height over the sea for the current hour (0 at 6:00 and 18:00,
   // 7500 at noon) and its brightness (0 before 3:00 and after 21:00, rising

@@ -317,9 +317,9 @@ void GameState::AfterLoad() {
   script.RestoreCreatureValues(creatureCurse);
   if (localHand_ != nullptr && localHand_->HasHand()) localHand_->AfterLoad();
   CameraSaveLinkInForce().AfterLoad();
-  // The frame clock restarts at the loaded turn when the local game is told
-  // (OnGameLoaded); the sky and the help system take their after-load steps.
-  turnstandin::RefreshSkyAfterLoad();
+  // The frame clock restarts at the loaded turn and the drawn sky takes the
+  // loaded hour when the local game is told (OnGameLoaded); the help system
+  // takes its after-load step.
   turnstandin::HelpAfterLoad();
 }
 

@@ -58,8 +58,6 @@ void RestartAmbientSoundMap();
 // Stand-in (local): the landscape's caches. Replaced by: engine world rendering.
 void ResetLandscapeCaches();
 // After a load, once every thing's AfterLoad ran:
-// Stand-in (local): the sky's refresh. Replaced by: the sky's game side.
-void RefreshSkyAfterLoad();
 // Stand-in (local): the help system's after-load step. Replaced by: help.
 void HelpAfterLoad();
 

@@ -68,6 +68,13 @@ int OpenSky() {
   return 1;
 }
 
+void RefreshSkyAfterLoad() {
+  if (!g_sky.open) return;
+  HandTheDayToTheEngine();
+  TW3DSky::SetTimeNow(GetTimeOfDay());
+  UpdateSkyColours();
+}
+
 int CloseSky() {
   FreeClouds();
   TW3DRender::SetHandLight(nullptr, 0, 0.0f, 0.0f, 0.0f);

@@ -36,6 +36,10 @@ SkyDisplayState& TheSkyDisplay();
 // start are the game's own (its land defaults), never set from here.
 int OpenSky();
 int CloseSky();
+// After a load: the engine's sky, when open, jumps to the loaded game's hour
+// at once (its dome rebuilt whole, not blended over the next frames from the
+// hour before the load) and the cloud colour follows.
+void RefreshSkyAfterLoad();
 
 // From the local player's alignment x (clamped to 0..1): the target becomes
 // (1 - x) x 2, so a fully good player clears the sky.
