@@ -305,6 +305,17 @@ TEST_F(CreatureHandTest, TheQueriesAnswerByTheBodysAnimationScaleAndHome) {
   c->WalkToPosition(nullptr, ahead, 5.0f, 3.0f);
   EXPECT_EQ(c->walkLimitMs, 5200);
   EXPECT_EQ(c->walkPoint.x, static_cast<int32_t>(ahead.x * 6553.6f));
+  // The scripts' fight queue: a plain strike of each band, a block, a spell
+  // move and a direct animation; only the three bands count as strikes.
+  c->SetFightControl(kFightControlPlayer);
+  EXPECT_EQ(c->GetFightControl(), kFightControlPlayer);
+  for (int32_t move : {kFightMoveHigh, kFightMoveMiddle, kFightMoveBlock, kFightMoveLow}) c->QueueFightMove(move);
+  c->QueueFightSpellMove(7);
+  c->QueueFightDirectMove(125);
+  EXPECT_EQ(c->body.fight.queueCount, 6);
+  EXPECT_EQ(c->body.fight.queue[4], 7 | kFightMoveSpell);
+  EXPECT_EQ(c->body.fight.queue[5], 125 | kFightMoveDirect);
+  EXPECT_EQ(c->CountQueuedStrikes(), 3);
 }
 
 }  // namespace

@@ -390,6 +390,16 @@ class Creature : public Living {
   float GetBodyScale() const;
   // The kind's factor by the body's scale (1 to 4).
   float GetSizeFactor() const;
+  // The scripts' hold on the body's fight: who chooses its moves (0 none,
+  // 1 the player's queue, 2 the computer), a move queued plainly, as a
+  // spell move or as a direct animation, and the strikes of the three
+  // height bands waiting in the queue.
+  void SetFightControl(int32_t mode);
+  int32_t GetFightControl() const;
+  void QueueFightMove(int32_t move);
+  void QueueFightSpellMove(int32_t move);
+  void QueueFightDirectMove(int32_t move);
+  int32_t CountQueuedStrikes() const;
   GameThing* walkTarget = nullptr;
   MapCoords walkPoint;
   int32_t walkLimitMs = 0;

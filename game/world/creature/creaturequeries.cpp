@@ -7,6 +7,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturefight.h"
 
 namespace {
 
@@ -170,4 +171,25 @@ float Creature::GetSizeFactor() const {
   const float s = body.userSize + kOffset;
   if (s < 1.0f) return kFactor;
   return kFactor * (s > 4.0f ? 4.0f : s);
+}
+
+void Creature::SetFightControl(int32_t mode) { body.fight.control = mode; }
+
+int32_t Creature::GetFightControl() const { return body.fight.control; }
+
+void Creature::QueueFightMove(int32_t move) { body.QueueFightMove(move, false); }
+
+void Creature::QueueFightSpellMove(int32_t move) { body.QueueFightMove((move & kFightMoveLowBits) | kFightMoveSpell, false); }
+
+void Creature::QueueFightDirectMove(int32_t move) {
+  body.QueueFightMove((move & kFightMoveLowBits) | kFightMoveDirect, false);
+}
+
+int32_t Creature::CountQueuedStrikes() const {
+  int32_t n = 0;
+  for (int32_t i = 0; i < body.fight.queueCount && i < kFightQueueMost; ++i) {
+    const int32_t code = body.fight.queue[static_cast<std::size_t>(i)];
+    n += code == kFightMoveHigh || code == kFightMoveMiddle || code == kFightMoveLow ? 1 : 0;
+  }
+  return n;
 }
