@@ -33,7 +33,10 @@ bool NeedsTarget(int32_t d) {
          CreatureInitialDesireInfoTable()[d].own.I32(desirebalance::kNeedsTarget) != 0;
 }
 
-float DistanceWeight(int32_t d) { return CreatureInitialDesireInfoTable()[d].own.F32(desirebalance::kDistanceWeight); }
+float DistanceWeight(int32_t d) {
+  return d >= 0 && d < kCreatureDesireCount ? CreatureInitialDesireInfoTable()[d].own.F32(desirebalance::kDistanceWeight)
+                                            : 0.0f;
+}
 
 int32_t Candidate(int32_t d, int32_t i) { return CreatureDesireActionTable()[d].own.I32(static_cast<uint32_t>(i) * 4u); }
 
@@ -240,7 +243,10 @@ void ChooseActionAndObjects(Creature* c, CreaturePlan* plan) {
   const int32_t d = plan->desire;
   int32_t tried[kChoiceCandidates];
   int32_t triedCount = 0;
-  const bool throughTarget = DesireCallbacks(d).actsThroughTarget != 0;
+  // A desire that finds its objects through its target but needs none and
+  // has none would never act: it looks for its objects as a desire that
+  // acts alone does.
+  const bool throughTarget = DesireCallbacks(d).actsThroughTarget != 0 || plan->targetBelief == nullptr;
   if (!throughTarget) {
     CreatureBelief* target = plan->targetBelief;
     if (target != nullptr && target->GetType() == kBeliefCreature) {
@@ -523,6 +529,7 @@ void CreatureSwitchToPlan(Creature* c, const CreaturePlan& best) {
     if (best.desire == 1 && best.targetBelief != nullptr && best.targetBelief->GetType() == kBeliefTown)
       plans.townRefreshTurn = CurrentGameTurn();
     if (c->StartPlanQuietly(best, 0) != 0) {
+      c->actions.acting = 1;
       if (IsCreatureAction(best.action)) choice.previousActions[best.action] = 0;
       int32_t source = c->mind.desires.DominantSource(best.desire);
       if (source == kNoSource)
@@ -618,6 +625,16 @@ bool CreatureChooseDesireForObject(Creature* c, CreatureBelief* target, Creature
 
 // ---- the creature's side ----
 
-void Creature::ChooseActionForPlan(CreaturePlan* plan) { ChooseActionAndObjects(this, plan); }
+void Creature::ChooseActionForPlan(CreaturePlan* plan) {
+  if (plan->desire < 0 || plan->desire >= kCreatureDesireCount) return;
+  // The plan's given thing stands as its target when it is not the
+  // creature itself; the choice then fills the rest.
+  CreatureBelief* target = plan->desireObject != nullptr && plan->desireObject != this
+                               ? CreatureGetBeliefAbout(this, plan->desireObject)
+                               : nullptr;
+  CreatureSetPlanBeliefs(this, plan, target, nullptr, nullptr);
+  ChooseActionAndObjects(this, plan);
+  CreatureSetPlanBeliefs(this, plan, plan->targetBelief, plan->objectBelief, plan->secondBelief);
+}
 
 CreaturePlan Creature::EvaluateDesire(int32_t desire) { return CreatureEvaluateDesire(this, desire); }

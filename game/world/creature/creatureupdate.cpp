@@ -131,7 +131,8 @@ int32_t Creature::Update() {
       CheckDeath();
     }
     CheckFire();
-    CreatureUpdateLookPoint(this);
+    if ((BoundCreatures() == nullptr || BoundCreatures()->visionSwitch != 0) && mind.vision != 0)
+      CreatureUpdateLookPoint(this);
     if (attentionTimer > 0) --attentionTimer;
     const Creatures* creatures = BoundCreatures();
     const bool deliberation = creatures != nullptr && creatures->deliberation;

@@ -252,7 +252,15 @@ void CreatureUpdateLookPoint(Creature* c) {
   // interest decides. Replaced by: the current sub-action's look routine.
   if (!named) {
     const CreatureAttention& at = v.attention;
-    p = at.flag != 0 ? CreatureAttentionPoint(*c) : c->walkPoint;
+    if (at.flag != 0) {
+      p = CreatureAttentionPoint(*c);
+    } else if (c->walkTarget != nullptr || c->walkPoint.x != 0 || c->walkPoint.z != 0) {
+      p = c->walkPoint;
+    } else {
+      // Nothing holds its eye and it has set out nowhere: the head keeps
+      // the point it was given.
+      return;
+    }
   }
   v.lookPoint = p;
   const float x = static_cast<float>(p.x) / kMapUnitsPerWorldUnit;
