@@ -150,6 +150,48 @@ TEST_F(CreatureBeliefTest, AThingBehindTheCreatureIsNeverNoticed) {
   EXPECT_NE(c->mind.visionState.attention.thing, behind);
 }
 
+// The attention: a place at exactly half its reach scores with the factor
+// 0.5; an interest held for 20 seconds or more while in view cannot be
+// taken by a new thing; one that leaves the view is dropped.
+TEST_F(CreatureBeliefTest, AnInterestHeldTwentySecondsKeepsTheAttention) {
+  Creature* c = MakeCreature();
+  ASSERT_NE(c, nullptr);
+  CreatureAttention& at = c->mind.visionState.attention;
+  c->mind.desires.character[6] = 1.0f;
+  c->mind.desires.character[7] = 1.0f;
+  const float reach = static_cast<float>(CreatureSweepSide(c->GetBodyScale())) * 10.0f;
+  at = CreatureAttention{};
+  at.flag = 1;
+  at.kind = 1;
+  at.weight = 0.5f;
+  at.point = c->position;
+  at.point.x += static_cast<int32_t>(reach * 0.5f * kCreatureMapUnitsPerWorldUnit);
+  EXPECT_NEAR(CreatureAttentionScore(*c), 0.25f, 1e-4f);
+  at.point = c->position;
+  EXPECT_FLOAT_EQ(CreatureAttentionScore(*c), 0.5f);
+
+  Creature* held = Make(AheadOf(c, 4.0f), -1);
+  Creature* newcomer = Make(AheadOf(c, 2.0f), -1);
+  ASSERT_NE(held, nullptr);
+  ASSERT_NE(newcomer, nullptr);
+  at = CreatureAttention{};
+  CreatureAttentionConsiderThing(c, held);
+  ASSERT_EQ(at.thing, held);
+  at.age = 20 * DesireTurnsPerSecond();
+  CreatureAttentionConsiderThing(c, newcomer);
+  EXPECT_EQ(at.thing, held) << "a thing held 20 seconds keeps the attention";
+  at.age = 0;
+  at.weight = 0.1f;
+  CreatureAttentionConsiderThing(c, newcomer);
+  EXPECT_EQ(at.thing, newcomer) << "a fresh, weaker interest gives way";
+  CreatureAttentionUpdate(c);
+  EXPECT_EQ(at.age, 1);
+  newcomer->position = AheadOf(c, -6.0f);
+  CreatureAttentionUpdate(c);
+  EXPECT_EQ(at.flag, 0);
+  EXPECT_EQ(at.thing, nullptr);
+}
+
 // A second look at a thing returns its belief with the thing's new place;
 // the pool hands out its beliefs and, exhausted, recycles only a belief
 // neither marked by a desire nor protected by the running plan: with all of

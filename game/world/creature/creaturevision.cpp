@@ -4,6 +4,7 @@
 #include "game/world/creature/creaturevision.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamething.h"
@@ -248,8 +249,8 @@ void CreatureUpdateLookPoint(Creature* c) {
       return;
     }
   }
-  // Stand-in: the sub-actions' look routines are not built: a busy sub-action names no point of its own and the
-  // interest decides. Replaced by: the current sub-action's look routine.
+  if (!named && c->IsBusy() && c->agenda.slots[c->agenda.current].look != kLookNone && c->agenda.waitForBody == 0)
+    named = CreatureSubActionLookPoint(c, &p);
   if (!named) {
     const CreatureAttention& at = v.attention;
     if (at.flag != 0) {
@@ -306,8 +307,12 @@ void CreatureVisionState::Archive(GameArchive& ar) {
   ar.Thing(scriptLookThing);
   ar.Coords(scriptLookPoint);
   ar.Coords(lookPoint);
+  ar.Field(sweepAngle);
+  ar.Field(sweepAngleSpeed);
+  ar.Field(sweepDistance);
   if (ar.Reading() && ar.Ok() &&
       (ring < 1 || ring > 1000 || step < 0 || step > 8000 || attention.kind < 0 || attention.kind > 2 ||
-       !(attention.weight >= 0.0f && attention.weight <= 1.0f) || !(glanceWeight >= 0.0f && glanceWeight <= 1.0f)))
+       !(attention.weight >= 0.0f && attention.weight <= 1.0f) || !(glanceWeight >= 0.0f && glanceWeight <= 1.0f) || !std::isfinite(sweepAngle) ||
+       !std::isfinite(sweepAngleSpeed) || !(sweepDistance >= 0.0f && sweepDistance <= 1000.0f)))
     ar.Fail("creature vision words are out of range");
 }

@@ -61,6 +61,10 @@ struct CreatureVisionState {
   MapCoords scriptLookPoint;
   // The point the head was last turned to.
   MapCoords lookPoint;
+  // The sweep look's swing and reach (world units).
+  float sweepAngle = 0.0f;
+  float sweepAngleSpeed = 0.05f;
+  float sweepDistance = 10.0f;
   void Archive(GameArchive& ar);
 };
 
@@ -81,6 +85,8 @@ void CreatureAttentionConsiderThing(Creature* c, GameThingWithPos* x);
 void CreatureAttentionUpdate(Creature* c);
 // The attention's point (a thing's position and display height).
 MapCoords CreatureAttentionPoint(const Creature& c);
+// The point the running sub-action's look routine names (false: none).
+bool CreatureSubActionLookPoint(Creature* c, MapCoords* out);
 // The point the creature looks at this turn, handed to the body.
 void CreatureUpdateLookPoint(Creature* c);
 // The vision's references to removed things dropped.
