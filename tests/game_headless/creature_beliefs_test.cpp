@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/balance/inforecords_creature.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
@@ -15,6 +16,8 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturebelief.h"
 #include "game/world/creature/creaturechoice.h"
+#include "game/world/creature/creaturedesires.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "tests/support/default_land.h"
@@ -122,4 +125,51 @@ TEST_F(CreatureBeliefsOnLand, BeliefsGoOnAlikeAfterASaveAndLoad) {
     RunTurns(1);
     EXPECT_EQ(ComputeSavedStateHash(*game_), whole[static_cast<size_t>(i)]) << "turn " << i + 1 << " after the load";
   }
+}
+
+// Desire 1 aimed at a town acts for the town desire the town wants: its
+// candidates are that desire's row of the town-desire actions, and the
+// choice moves on to the town's next wanted desire at most once in 31 turns.
+TEST_F(CreatureBeliefsOnLand, ATownTargetsActionsFollowTheTownsWantedDesire) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  Town* town = FindNearestTown(c->position, 3.0e38f, -1);
+  ASSERT_NE(town, nullptr);
+  // Out of its nursery: nothing beyond its pen would be a target.
+  c->developmentStage = 5;
+  c->confinementRadius = 0.0f;
+  RunTurns(2);
+  c->confinementRadius = 0.0f;
+  CreatureInitialDesireInfoTable()[1].own.SetI32(desirebalance::kNeedsTarget, 1);
+  CreatureDesires& d = c->mind.desires;
+  for (float& v : d.value) v = 0.0f;
+  d.SetActivated(1, true);
+  d.inhibition[1] = 0;
+  d.value[1] = 0.8f;
+  CreatureBelief* townBelief = CreatureGetBeliefAbout(c, town);
+  ASSERT_NE(townBelief, nullptr);
+  // (A town without a known villager or building is no target.)
+  ASSERT_FALSE(town->Villagers().empty());
+  ASSERT_NE(CreatureGetBeliefAbout(c, town->Villagers().front()), nullptr);
+  ASSERT_FALSE(townBelief->children.empty());
+  c->mind.plan.desire = 40;
+  c->mind.plans.townRefreshTurn = CurrentGameTurn() - 100;
+  const CreaturePlan plan = CreatureEvaluateDesire(c, 1);
+  EXPECT_EQ(c->mind.plans.townRefreshTurn, CurrentGameTurn()) << "the town desire was refreshed";
+  const int32_t chosen = c->mind.townDesire;
+  ASSERT_GE(chosen, -1);
+  ASSERT_LT(chosen, kCreatureCompassionForTownActionCount);
+  if (plan.action != 0) {
+    ASSERT_GE(chosen, 0);
+    bool inRow = false;
+    for (uint32_t i = 0; i < 30; ++i)
+      inRow = inRow || CreatureCompassionForTownActionTable()[chosen].own.I32(i * 4u) == plan.action;
+    EXPECT_TRUE(inRow) << "action " << plan.action << " is not of town desire " << chosen;
+    EXPECT_EQ(plan.targetBelief, townBelief);
+  }
+  // Within 30 turns of the refresh the choice stays.
+  const int32_t position = c->mind.townDesirePosition;
+  CreatureEvaluateDesire(c, 1);
+  EXPECT_EQ(c->mind.townDesirePosition, position);
+  EXPECT_EQ(c->mind.townDesire, chosen);
 }

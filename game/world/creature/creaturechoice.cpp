@@ -141,14 +141,89 @@ void ClearActionPart(CreaturePlan& p) {
   ActionScoreOf(p) = 0.0f;
 }
 
-// The candidates of the desire, in table order (at most 30, up to the first
-// 0; numbers past the table skipped).
-int32_t Candidates(const Creature& c, int32_t d, int32_t* out) {
-  (void)c;
+// ---- desire 1's town desire ----
+
+constexpr int32_t kTownDesireCount = 17;
+constexpr int32_t kTownDesireRows = kCreatureCompassionForTownActionCount;
+
+int32_t TownRowAction(int32_t townDesire, int32_t i) {
+  if (townDesire < 0 || townDesire >= kTownDesireRows) return 0;
+  return CreatureCompassionForTownActionTable()[townDesire].own.I32(static_cast<uint32_t>(i) * 4u);
+}
+
+Town* TargetTown(const CreaturePlan& plan) {
+  return plan.targetBelief != nullptr && plan.targetBelief->GetType() == kBeliefTown
+             ? dynamic_cast<Town*>(plan.targetBelief->thing)
+             : nullptr;
+}
+
+// The desires the town wants, in the town's order: those with a row of
+// actions, up to the first whose value is exactly nothing.
+int32_t WantedTownDesires(Town& town, int32_t* out) {
   int32_t n = 0;
-  // Stand-in: desire 1 takes its own row, not the row of the town desire its target town wants most (the towns'
-  // wanted desires and the town-desire action table are not read); the heal-first rule is not applied. Replaced
-  // by: the town desire's row of the second table and the town-desire refresh.
+  for (int32_t k = 0; k < kTownDesireCount; ++k) {
+    const int32_t i = town.desires.GetEntryByTotal(k).index;
+    if (i < 0 || i >= kTownDesireRows || TownRowAction(i, 0) == 0) continue;
+    if (town.desires.Total(i) == 0.0f) break;
+    out[n++] = i;
+  }
+  return n;
+}
+
+void ChooseTownDesire(Creature* c, Town& town, int32_t position) {
+  int32_t wanted[kTownDesireCount];
+  const int32_t n = WantedTownDesires(town, wanted);
+  CreatureMind& m = c->mind;
+  if (n == 0) {
+    m.townDesire = -1;
+    m.townDesireValue = 0.0f;
+    return;
+  }
+  m.townDesirePosition = position >= n ? 0 : position;
+  m.townDesire = wanted[m.townDesirePosition];
+  m.townDesireValue = 0.85f * town.desires.Total(m.townDesire);
+}
+
+// Every 31 turns or more, while desire 1 is the strongest and not running,
+// its town's next wanted desire is taken.
+void RefreshTownDesire(Creature* c, const CreaturePlan& plan) {
+  Town* town = TargetTown(plan);
+  CreatureMind& m = c->mind;
+  if (town == nullptr || m.townDesireTracking == 0 || m.plan.desire == 1) return;
+  const CreatureDesires& desires = m.desires;
+  for (int32_t d = 0; d < kCreatureDesireCount; ++d)
+    if (desires.IsActivated(d) && desires.value[d] > desires.value[1]) return;
+  const int32_t now = CurrentGameTurn();
+  if (now - m.plans.townRefreshTurn <= 30) return;
+  m.plans.townRefreshTurn = now;
+  m.townDesireRepeats = 0;
+  ChooseTownDesire(c, *town, m.townDesirePosition + 1);
+}
+
+// The candidates of the desire, in table order (at most 30, up to the first
+// 0; numbers past the table skipped). Desire 1's come from the town desire
+// its target town wants (none for any other target).
+int32_t Candidates(Creature* c, const CreaturePlan& plan, int32_t* out) {
+  const int32_t d = plan.desire;
+  int32_t n = 0;
+  if (d == 1) {
+    Town* town = TargetTown(plan);
+    if (town == nullptr) return 0;
+    // Stand-in: the practice of the heal miracle is not kept, so the heal-first candidate is never offered (and
+    // nothing is drawn for it). Replaced by: the practice count of magic type 10 and the town's injured count.
+    int32_t wanted[kTownDesireCount];
+    const int32_t count = WantedTownDesires(*town, wanted);
+    bool listed = false;
+    for (int32_t k = 0; k < count; ++k) listed = listed || wanted[k] == c->mind.townDesire;
+    if (!listed) ChooseTownDesire(c, *town, 0);
+    for (int32_t i = 0; i < kChoiceCandidates; ++i) {
+      const int32_t a = TownRowAction(c->mind.townDesire, i);
+      if (a == 0) break;
+      if (a < 0 || a >= kCreatureActionCount) continue;
+      out[n++] = a;
+    }
+    return n;
+  }
   for (int32_t i = 0; i < kChoiceCandidates; ++i) {
     const int32_t a = Candidate(d, i);
     if (a == 0) break;
@@ -170,7 +245,7 @@ void NoteCandidate(Creature* c, int32_t d, int32_t i, float score, float novelty
 bool ChooseAction(Creature* c, CreaturePlan* plan, const int32_t* tried, int32_t triedCount, bool objectUsersOnly) {
   const int32_t d = plan->desire;
   int32_t candidates[kChoiceCandidates];
-  const int32_t n = Candidates(*c, d, candidates);
+  const int32_t n = Candidates(c, *plan, candidates);
   bool taken = false;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t a = candidates[i];
@@ -202,7 +277,7 @@ bool ChooseAction(Creature* c, CreaturePlan* plan, const int32_t* tried, int32_t
 bool ChooseBestAction(Creature* c, CreaturePlan* plan, const int32_t* tried, int32_t triedCount) {
   const int32_t d = plan->desire;
   int32_t candidates[kChoiceCandidates];
-  const int32_t n = Candidates(*c, d, candidates);
+  const int32_t n = Candidates(c, *plan, candidates);
   bool taken = false;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t a = candidates[i];
@@ -455,7 +530,10 @@ CreaturePlan CreatureEvaluateDesire(Creature* c, int32_t desire) {
   ClearPlan(plan);
   CreatureSetPlanBeliefs(c, &plan, nullptr, nullptr, nullptr);
   ChooseTarget(c, &plan);
-  if (TargetValid(plan)) ChooseActionAndObjects(c, &plan);
+  if (TargetValid(plan)) {
+    if (desire == 1) RefreshTownDesire(c, plan);
+    ChooseActionAndObjects(c, &plan);
+  }
   CreatureSetPlanBeliefs(c, &plan, plan.targetBelief, plan.objectBelief, plan.secondBelief);
   const float priority = CreaturePlanPriority(*c, plan);
   plan.priorities[4] = priority;
