@@ -4,6 +4,7 @@
 
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/world/animals/animal.h"
 #include "game/world/animals/flock.h"
 #include "game/world/creature/creature.h"
@@ -646,4 +647,22 @@ void CreatureForgetRemovedThings(Creature* c) {
       saved.desire = desire;
       break;
     }
+}
+
+GameThing* CreatureNearestBelief(Creature& c, CreatureBeliefTest test, const void* argument, const GameThing* exclude1,
+                                 const GameThing* exclude2) {
+  GameThing* best = nullptr;
+  float bestDistance = 0.0f;
+  for (int32_t l = 0; l < 2; ++l)
+    for (CreatureBelief* b = c.mind.beliefs->List(l).head; b != nullptr; b = b->next) {
+      GameThingWithPos* x = b->thing;
+      if (x == nullptr || x == &c || x == exclude1 || x == exclude2 || (x->flags & kThingRemoved) != 0) continue;
+      if (!test(c, x, argument)) continue;
+      const float d = MapDistance(c.position, b->remembered);
+      if (best == nullptr || d < bestDistance) {
+        best = x;
+        bestDistance = d;
+      }
+    }
+  return best;
 }

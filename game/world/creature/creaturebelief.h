@@ -217,3 +217,9 @@ CreatureBelief* CreatureSelfBelief(Creature* c);
 // The mind's beliefs in the creature's saved record: the store, the plans'
 // beliefs, the vision state and the choice's memory.
 void CreatureArchiveBeliefs(Creature& c, GameArchive& ar);
+// The nearest thing (by its remembered place) among the beliefs of both
+// lists that passes the test, other than the creature and the two left out;
+// the earlier belief of equal distances. Null when none.
+using CreatureBeliefTest = bool (*)(Creature& asking, GameThingWithPos* thing, const void* argument);
+GameThing* CreatureNearestBelief(Creature& c, CreatureBeliefTest test, const void* argument, const GameThing* exclude1,
+                                 const GameThing* exclude2);
