@@ -310,6 +310,51 @@ TEST_F(CreatureBeliefTest, ABeliefUsedAtTurnTIsRecentForTenSecondsOfTurns) {
   EXPECT_EQ(b->recentlyUsed, 0);
 }
 
+// The beliefs in the creature's record: read back in their lists' order
+// with their parents, marks and the plans that name them, written again to
+// the same bytes; a record naming a belief not handed out is refused.
+TEST_F(CreatureBeliefTest, BeliefsReadBackInOrderAndAHostileReferenceIsRefused) {
+  Creature* c = MakeCreature();
+  ASSERT_NE(c, nullptr);
+  Creature* other = Make(AheadOf(c, 4.0f), -1);
+  ASSERT_NE(other, nullptr);
+  CreatureBelief* self = CreatureSelfBelief(c);
+  CreatureBelief* seen = CreatureGetBeliefAbout(c, other);
+  ASSERT_NE(seen, nullptr);
+  seen->SetMark(kStayHome);
+  seen->children.push_back(self);
+  c->mind.plans.desirePlans[kStayHome].objectBelief = seen;
+  c->mind.choice.previousActions[kActionBeIdle] = 17;
+  const std::string bytes = Save(c, "beliefs.sav");
+  const int32_t seenIndex = seen->storeIndex;
+  other->Remove(true);
+  c->Remove(true);
+  std::string error;
+  Creature* loaded = Load("beliefs.sav", &error);
+  ASSERT_NE(loaded, nullptr) << error;
+  const CreatureBeliefList& list = loaded->mind.beliefs->List(0);
+  ASSERT_EQ(list.count, 2);
+  EXPECT_EQ(list.head->storeIndex, seenIndex) << "the newest first, as saved";
+  EXPECT_TRUE(list.head->HasMark(kStayHome));
+  ASSERT_EQ(list.head->children.size(), 1u);
+  EXPECT_EQ(list.head->children.front(), list.tail);
+  EXPECT_EQ(list.tail->thing, loaded);
+  EXPECT_EQ(loaded->mind.plans.desirePlans[kStayHome].objectBelief, list.head);
+  EXPECT_EQ(loaded->mind.choice.previousActions[kActionBeIdle], 17);
+  EXPECT_NE(loaded->mind.beliefs->context, nullptr);
+  EXPECT_EQ(Save(loaded, "again.sav"), bytes);
+  // A plan naming a belief its pool never handed out.
+  CreatureBelief* free = loaded->mind.beliefs->At(1000);
+  ASSERT_NE(free, nullptr);
+  ASSERT_EQ(free->inUse, 0);
+  loaded->mind.plans.secondPlan.targetBelief = free;
+  Save(loaded, "hostile.sav");
+  loaded->mind.plans.secondPlan.targetBelief = nullptr;
+  loaded->Remove(true);
+  EXPECT_EQ(Load("hostile.sav", &error), nullptr);
+  EXPECT_NE(error.find("creature plan names a belief not in use"), std::string::npos) << error;
+}
+
 // ---- the choice ----
 
 class CreatureChoiceTest : public CreatureBeliefTest {
