@@ -8,6 +8,7 @@
 
 #include "game/core/balance/inforecords_creature.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionsownbody.h"
@@ -199,6 +200,25 @@ void RefreshTownDesire(Creature* c, const CreaturePlan& plan) {
   m.townDesireRepeats = 0;
   ChooseTownDesire(c, *town, m.townDesirePosition + 1);
 }
+
+}  // namespace
+
+void CreatureTownDesireOnComplete(Creature* c, const CreaturePlan& plan) {
+  if (plan.desire != 1) return;
+  Town* town = TargetTown(plan);
+  CreatureMind& m = c->mind;
+  if (town == nullptr || m.townDesireTracking == 0 || m.townDesire < 0 || m.townDesire >= kTownDesireCount) return;
+  m.plans.townRefreshTurn = CurrentGameTurn();
+  if (town->desires.Total(m.townDesire) > m.townDesireValue && m.townDesire != 15 &&
+      m.townDesireRepeats <= 2u + GameRand(2, "CreatureChoice", __LINE__)) {
+    ++m.townDesireRepeats;
+    return;
+  }
+  m.townDesireRepeats = 0;
+  ChooseTownDesire(c, *town, m.townDesirePosition + 1);
+}
+
+namespace {
 
 // The candidates of the desire, in table order (at most 30, up to the first
 // 0; numbers past the table skipped). Desire 1's come from the town desire

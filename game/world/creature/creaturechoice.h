@@ -71,6 +71,10 @@ void CreatureSwitchToPlan(Creature* c, const CreaturePlan& best);
 bool CreatureChooseDesireForObject(Creature* c, CreatureBelief* target, CreatureBelief* object, CreaturePlan* plan);
 // The desire whose plan would take the belief as its target (40: none).
 int32_t CreatureDesireForObject(Creature* c, CreatureBelief* b, const bool tried[40]);
+// A completed plan of desire 1 for a town: the town desire it served stays
+// while the town still wants it more than when chosen (a few rounds at
+// most), else the town's next wanted desire is chosen.
+void CreatureTownDesireOnComplete(Creature* c, const CreaturePlan& plan);
 // A plan's three beliefs with their things filled in beside them.
 void CreatureSetPlanBeliefs(Creature* c, CreaturePlan* plan, CreatureBelief* target, CreatureBelief* object,
                             CreatureBelief* second);

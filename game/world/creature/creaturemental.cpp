@@ -226,10 +226,10 @@ void Creature::StoreWhatNext(CreatureWhatNext routine, GameThing* object, int32_
 }
 
 void Creature::OnLastSubActionFinished() {
-  // Stand-in: the physique takes nothing from a finished action and no previous-action counters are kept.
-  // Replaced by: CreaturePhysical::AfterAction and the previous-action counter of the completed action.
+  // Stand-in: the physique takes nothing from a finished action. Replaced by: CreaturePhysical::AfterAction.
   const CreaturePlan& plan = mind.plan;
   if (!plan.IsValid()) return;
+  if (plan.action > 0 && plan.action < CreatureChoiceState::kActions) mind.choice.previousActions[plan.action] = 0;
   if (actions.obedience != 0 && mind.plans.playerAction == 0) return;
   CreatureDesires& desires = mind.desires;
   const int32_t d = plan.desire;
@@ -237,6 +237,7 @@ void Creature::OnLastSubActionFinished() {
     desires.ResetSources(d);
     desires.SatisfyByAction(plan.action);
   }
+  CreatureTownDesireOnComplete(this, plan);
   switch (d) {
     case 7: case 17: desires.Inhibit(d, 60.0f); break;
     case 9: case 19: case 20: desires.Inhibit(d, 120.0f); break;
