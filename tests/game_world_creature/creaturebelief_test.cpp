@@ -336,6 +336,7 @@ TEST_F(CreatureBeliefTest, BeliefsReadBackInOrderAndAHostileReferenceIsRefused) 
   ASSERT_EQ(list.count, 2);
   EXPECT_EQ(list.head->storeIndex, seenIndex) << "the newest first, as saved";
   EXPECT_TRUE(list.head->HasMark(kStayHome));
+  EXPECT_NE(CreatureBeliefDebugText(*list.head).find("\tMarks " + std::to_string(kStayHome) + "\n"), std::string::npos);
   ASSERT_EQ(list.head->children.size(), 1u);
   EXPECT_EQ(list.head->children.front(), list.tail);
   EXPECT_EQ(list.tail->thing, loaded);

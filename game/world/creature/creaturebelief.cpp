@@ -15,6 +15,7 @@
 #include "game/world/creature/creaturevision.h"
 #include "game/world/people/town.h"
 #include "game/world/temple/citadel.h"
+#include "game/world/things/livingreaction.h"
 #include "game/world/things/object.h"
 #include "game/world/trees/tree.h"
 
@@ -638,6 +639,14 @@ void CreatureForgetRemovedThings(Creature* c) {
     // by: CreatureMental::OnPlanObjectDeleted.
   }
   CreatureVisionForgetRemoved(c);
+  // A reaction whose thing left the game is left.
+  if (ReactionRecord* reaction = c->GetReaction()) {
+    GameThing* object = reaction->ReactionObject();
+    if (object != nullptr && object->IsActive() == 0) {
+      c->EndReaction();
+      c->SetActivityText("lost reaction object", 1, 1);
+    }
+  }
   // A stored previous plan naming a removed thing is reset.
   CreaturePlan& saved = c->savedPlan;
   for (GameThing* t : {saved.desireObject, saved.target, saved.extra})
@@ -665,4 +674,22 @@ GameThing* CreatureNearestBelief(Creature& c, CreatureBeliefTest test, const voi
       }
     }
   return best;
+}
+
+std::string CreatureBeliefDebugText(const CreatureBelief& b) {
+  std::string out;
+  auto line = [&out](const std::string& text) { out += "\t" + text + "\n"; };
+  line("Type " + std::to_string(b.type) + " list " + std::to_string(b.list) + " store " + std::to_string(b.storeIndex));
+  line("Position " + std::to_string(b.remembered.x) + " " + std::to_string(b.remembered.z));
+  line("Parent " + std::to_string(b.parent != nullptr ? b.parent->storeIndex : -1) + " children " +
+       std::to_string(b.children.size()));
+  std::string marks;
+  for (int32_t d = 0; d < kBeliefDesireMarks; ++d)
+    if (b.HasMark(d)) marks += " " + std::to_string(d);
+  line("Marks" + marks);
+  line("Used " + std::to_string(b.recentlyUsed) + " at " + std::to_string(b.usedTurn) + ", noticed " +
+       std::to_string(b.containerBumpTurn));
+  for (int32_t i = 0; i < b.attributes.Count(); ++i)
+    line("\tAttribute " + std::to_string(b.attributes.KindAt(i)) + " = " + std::to_string(b.attributes.ValueAt(i)));
+  return out;
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/core/kernel/mapcoords.h"
@@ -214,6 +215,8 @@ CreatureBelief* CreatureFindBestChild(Creature* c, CreatureBelief* b, int32_t de
 void CreatureForgetRemovedThings(Creature* c);
 // The belief about the creature itself (made on first use).
 CreatureBelief* CreatureSelfBelief(Creature* c);
+// The belief's fields as indented text lines (for the debug listings; local).
+std::string CreatureBeliefDebugText(const CreatureBelief& b);
 // The mind's beliefs in the creature's saved record: the store, the plans'
 // beliefs, the vision state and the choice's memory.
 void CreatureArchiveBeliefs(Creature& c, GameArchive& ar);
