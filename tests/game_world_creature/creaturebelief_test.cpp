@@ -450,6 +450,34 @@ TEST_F(CreatureChoiceTest, TheNoveltyBonusStaysAtMostOneHundredth) {
   }
 }
 
+// "SitDown" may be done while its previous-action counter is 0 or worth at
+// least 2 seconds of turns, not in between; the bodily needs ask their
+// desires above 0.1.
+TEST_F(CreatureChoiceTest, TheCanDoTestsReadTheCountersAndTheDesires) {
+  Creature* c = MakeCreature();
+  ASSERT_NE(c, nullptr);
+  constexpr int32_t kSitDown = 81;
+  ASSERT_EQ(CreatureActionTableRow(kSitDown).canDo, ActionPrecondition::kIsNotSitting);
+  const int32_t second = DesireTurnsPerSecond();
+  const struct {
+    int32_t counter;
+    int allowed;
+  } sits[] = {{0, 1}, {1, 0}, {2 * second - 1, 0}, {2 * second, 1}, {50 * second, 1}};
+  const CreaturePlan plan;
+  for (const auto& k : sits) {
+    c->mind.choice.previousActions[kSitDown] = k.counter;
+    EXPECT_EQ(EvaluateActionPrecondition(c, plan, kSitDown), k.allowed) << k.counter;
+  }
+  int32_t hungry = 0;
+  for (int32_t a = 1; a < kCreatureActionCount && hungry == 0; ++a)
+    if (CreatureActionTableRow(a).canDo == ActionPrecondition::kIsHungry) hungry = a;
+  ASSERT_NE(hungry, 0);
+  c->mind.desires.value[4] = 0.1f;
+  EXPECT_EQ(EvaluateActionPrecondition(c, plan, hungry), 0);
+  c->mind.desires.value[4] = 0.11f;
+  EXPECT_EQ(EvaluateActionPrecondition(c, plan, hungry), 1);
+}
+
 // Equal target scores keep the earlier belief of list 0 (the newest first).
 TEST_F(CreatureChoiceTest, EqualTargetsKeepTheEarlierBelief) {
   Creature* c = MakeCreature();

@@ -6,12 +6,16 @@
 
 #include <algorithm>
 
+#include "game/core/balance/gamedate.h"
 #include "game/core/balance/inforecords_creature.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionsownbody.h"
+#include "game/world/creature/creatureactionspartner.h"
 #include "game/world/creature/creatureactiontable.h"
 #include "game/world/creature/creatureagenda.h"
 #include "game/world/creature/creaturebelief.h"
@@ -736,3 +740,103 @@ void Creature::ChooseActionForPlan(CreaturePlan* plan) {
 }
 
 CreaturePlan Creature::EvaluateDesire(int32_t desire) { return CreatureEvaluateDesire(this, desire); }
+
+// ---- the mind's can-do tests ----
+
+namespace {
+
+constexpr int32_t kActionScratch = 75;
+constexpr int32_t kActionSitDown = 81;
+
+bool NotDoneLately(const Creature& c, int32_t action) {
+  const int32_t n = c.mind.choice.previousActions[action];
+  return n == 0 || n / DesireTurnsPerSecond() >= 2;
+}
+
+bool OwnerHandWithin(Creature& c, float distance) {
+  MapCoords hand;
+  if (c.OwnerNumber() < 0 || !CurrentGame().World().PlayerHandPoint(c.OwnerNumber(), &hand)) return false;
+  hand.height = 0.0f;
+  return MapDistance(c.position, hand) < distance;
+}
+
+// The nearest town's belief scores lower (or not) as a target of desire 1
+// than of desire 2.
+int NearestTownCompare(Creature* c, bool lower) {
+  Town* town = FindNearestTown(c->position, 3.4028235e38f, -1);
+  CreatureBelief* b = town != nullptr ? CreatureFindBelief(*c, town) : nullptr;
+  if (b == nullptr) return 0;
+  const float help = CreatureTargetScore(c, b, 1), harm = CreatureTargetScore(c, b, 2);
+  return (lower ? help < harm : help >= harm) ? 1 : 0;
+}
+
+}  // namespace
+
+int CreatureMindCanDo(Creature* c, const CreaturePlan& /*plan*/, int32_t action) {
+  using P = ActionPrecondition;
+  const CreatureDesires& d = c->mind.desires;
+  const float niceness = c->mind.attitude.niceness;
+  switch (CreatureActionTableRow(action).canDo) {
+    case P::kIsNearHome:
+      return c->GetCitadel() != nullptr && MapDistance(c->position, c->homePoint) < 1000.0f ? 1 : 0;
+    case P::kIsOutOfOwnersView:
+      return c->IsPlayerLookingAtMe() == nullptr ? 1 : 0;
+    case P::kIsInOwnersView:
+      return c->Owner() != nullptr && c->IsPlayerLookingAtMe() != nullptr ? 1 : 0;
+    case P::kCanSleepHere:
+      return c->IsOnLeash() || c->Owner() == nullptr || c->GetCitadel() == nullptr ||
+                     MapDistance(c->position, c->homePoint) > 140.0f
+                 ? 1
+                 : 0;
+    case P::kIsOwnerHandActive:
+      return c->Owner() != nullptr && c->mind.attitude.handActivity > 0.0f ? 1 : 0;
+    case P::kIsFitToFight:
+      return c->GetLife() > 0.1f ? 1 : 0;
+    case P::kHasNotShownOffRecently:
+      // Stand-in: learning keeps no turn of the last impressive display, so none was shown lately. Replaced
+      // by: the learning's impressive-display stamp.
+      return 1;
+    case P::kCanRunFromPlayer:
+      return c->Owner() != nullptr && OwnerHandWithin(*c, 10.0f) && niceness < 0.0f ? 1 : 0;
+    case P::kIsNotScratching:
+      return NotDoneLately(*c, kActionScratch) ? 1 : 0;
+    case P::kIsNotSitting:
+      return NotDoneLately(*c, kActionSitDown) ? 1 : 0;
+    case P::kIsAwayFromHome:
+      return MapDistance(c->position, c->homePoint) > 20.0f ? 1 : 0;
+    case P::kIsAtHome:
+      return MapDistance(c->position, c->homePoint) <= 20.0f ? 1 : 0;
+    case P::kIsDaytime:
+      return IsNight() ? 0 : 1;
+    case P::kIsNighttime:
+      return IsNight() ? 1 : 0;
+    case P::kIsHungry:
+      return d.value[4] > 0.1f ? 1 : 0;
+    case P::kIsThirsty:
+      return d.value[14] > 0.1f ? 1 : 0;
+    case P::kNeedsToPoo:
+      return d.value[7] > 0.1f ? 1 : 0;
+    case P::kIsTired:
+      return d.value[8] > 0.1f ? 1 : 0;
+    case P::kIsNotUnhappy: {
+      const CreatureDesireSource* s = const_cast<CreatureDesires&>(d).FindSource(48);
+      return s == nullptr || s->level < 0.1f ? 1 : 0;
+    }
+    case P::kCanSeeBeach: {
+      MapCoords beach;
+      return CreatureFindNearestExploredCell(*c, 5, c->position, &beach) ? 1 : 0;
+    }
+    case P::kIsCross:
+      return niceness < -0.1f ? 1 : 0;
+    case P::kDislikesNearestCreature:
+      return NearestTownCompare(c, true);
+    case P::kLikesNearestCreature:
+      return NearestTownCompare(c, false);
+    default:
+      // Stand-in: the magic tests need the practice of each magic type and its cost, which are not kept (no type
+      // is practised, so none is ready); no held thing carries a spell seed; no partner word, town attack record,
+      // follow flag or fish farm search is kept. Replaced by: the known actions' practice counts, the spell seeds,
+      // the agenda's partner word, the town's last acting player, the actions' follow flag and FishFarm::FindNearest.
+      return 0;
+  }
+}

@@ -36,6 +36,8 @@ bool CreatureIsUsableSecondObject(Creature* c, CreatureBelief* b, int32_t action
 // The action may be done now: its own test, the skills and magic it needs,
 // and not blocked for a confined creature.
 bool CreatureCanDoAction(Creature* c, int32_t action, const CreaturePlan& plan);
+// The action's own can-do test, for the tests the mind answers (1: yes).
+int CreatureMindCanDo(Creature* c, const CreaturePlan& plan, int32_t action);
 // Whether the action works on an object at all.
 bool CreatureActionUsesObject(int32_t action);
 
