@@ -478,6 +478,44 @@ TEST_F(CreatureChoiceTest, TheCanDoTestsReadTheCountersAndTheDesires) {
   EXPECT_EQ(EvaluateActionPrecondition(c, plan, hungry), 1);
 }
 
+// Pointed at another creature, the mind finds the desire that takes it as
+// a target and an action that works on it; with no such desire, nothing.
+TEST_F(CreatureChoiceTest, AThingPointedAtGetsTheDesireThatTakesItAsATarget) {
+  Creature* c = MakeCreature();
+  ASSERT_NE(c, nullptr);
+  Creature* other = Make(AheadOf(c, 3.0f), -1);
+  ASSERT_NE(other, nullptr);
+  CreatureBelief* b = CreatureGetBeliefAbout(c, other);
+  ASSERT_NE(b, nullptr);
+  int32_t onCreature = 0;
+  for (int32_t a = 1; a < kCreatureActionCount && onCreature == 0; ++a) {
+    const CreatureActionRow& row = CreatureActionTableRow(a);
+    if (row.targetTest == Suitability::kIsCreature && row.canDo == ActionPrecondition::kNone &&
+        row.needsSecondObject == 0 && ActionRequiredMagicType(a) == 0)
+      onCreature = a;
+  }
+  ASSERT_NE(onCreature, 0);
+  constexpr int32_t kBefriend = 16;
+  CreaturePlan plan;
+  EXPECT_FALSE(CreatureChooseDesireForObject(c, b, b, &plan)) << "no desire takes a creature yet";
+  CreatureInitialDesireInfoTable()[kBefriend].own.SetI32(desirebalance::kNeedsTarget, 1);
+  CreatureDesireActionTable()[kBefriend].own.SetI32(0, kActionBeIdle);
+  CreatureDesireActionTable()[kBefriend].own.SetI32(4, onCreature);
+  c->mind.desires.SetActivated(kBefriend, true);
+  c->mind.desires.value[kBefriend] = 0.5f;
+  ASSERT_TRUE(CreatureChooseDesireForObject(c, b, b, &plan));
+  EXPECT_EQ(plan.desire, kBefriend);
+  EXPECT_EQ(plan.action, onCreature) << "only an action that works on its object";
+  EXPECT_EQ(plan.targetBelief, b);
+  EXPECT_EQ(plan.objectBelief, b);
+  EXPECT_EQ(plan.target, other);
+  bool tried[40] = {};
+  EXPECT_EQ(CreatureDesireForObject(c, b, tried), kBefriend);
+  tried[kBefriend] = true;
+  EXPECT_EQ(CreatureDesireForObject(c, b, tried), kDesireNone);
+  CreatureInitialDesireInfoTable()[kBefriend].own.SetI32(desirebalance::kNeedsTarget, 0);
+}
+
 // Equal target scores keep the earlier belief of list 0 (the newest first).
 TEST_F(CreatureChoiceTest, EqualTargetsKeepTheEarlierBelief) {
   Creature* c = MakeCreature();
