@@ -13,6 +13,8 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturebelief.h"
+#include "game/world/creature/creaturevision.h"
 #include "tw3dlib/creature/body_core.h"
 #include "bench/support/default_land_game.h"
 
@@ -78,5 +80,39 @@ void BM_TwoCreaturesTurnAndPose(benchmark::State& state) {
   FreeWorld(&w);
 }
 BENCHMARK(BM_TwoCreaturesTurnAndPose)->Unit(benchmark::kMicrosecond);
+
+// The mind's think cycle of both creatures, each iteration one turn: the
+// forgetting sweep, the nearest town and temple noticed, the vision's sweep
+// and attention, the look point and the decision step (a desire or two
+// scored over the beliefs, the plans compared). The goal: under 0.2 ms an
+// iteration.
+void BM_TwoCreaturesThink(benchmark::State& state) {
+  CreatureWorld w;
+  if (!MakeWorld(&w)) {
+    state.SkipWithError("the default world or its creatures did not load");
+    FreeWorld(&w);
+    return;
+  }
+  // Into their first choices, with the beliefs of what they saw round them.
+  for (int i = 0; i < 100; ++i)
+    for (Creature* c : w.creatures) {
+      c->Update();
+      c->BodyTurn();
+    }
+  for (auto _ : state) {
+    for (Creature* c : w.creatures) {
+      CreatureForgetRemovedThings(c);
+      CreatureNoticeNearestTownAndCitadel(c);
+      CreatureLookAround(c);
+      CreatureUpdateLookPoint(c);
+      c->DecideNextAction();
+    }
+    ++w.game->data.gameTurn;
+  }
+  state.counters["beliefs"] = static_cast<double>(w.creatures[0]->mind.beliefs->List(0).count +
+                                                  w.creatures[0]->mind.beliefs->List(1).count);
+  FreeWorld(&w);
+}
+BENCHMARK(BM_TwoCreaturesThink)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -59,6 +59,9 @@ TEST_F(CreatureBodySaved, TheBodyGoesOnAlikeAfterASaveAndLoad) {
   EXPECT_EQ(c->body.currentPose.size(), static_cast<std::size_t>(c->body.BoneCount()));
   EXPECT_GT(c->body.GetHeadPosition().y, c->body.position.y);
   TW3DVector at = c->body.position;
+  // The mind's vision would turn the head to what holds its eye: off, the
+  // body keeps the point given it.
+  c->mind.vision = 0;
   c->body.SetShake(1.0f);
   c->body.SetLookPoint({at.x + 40.0f, at.y + 10.0f, at.z + 30.0f});
   c->body.SetFaceExpression(5, 1500);

@@ -279,3 +279,28 @@ TEST_F(CreatureOwnBody, DrinkFromTheSeaWalksToTheCoastAndFacesTheWater) {
   ASSERT_GT(RunUntilIdle(4000), 0);
   EXPECT_EQ(c->completedAction, 55);
 }
+
+namespace {
+
+// "EatAlive" on a villager standing about: a walker's pace counts only while
+// it walks, so the hand comes down where the villager stands, grasps it and
+// the creature eats it.
+TEST_F(CreatureOwnBody, EatAliveGraspsAStandingVillagerAndEatsIt) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  Town* town = game_->people.FindTown(2);
+  ASSERT_NE(town, nullptr);
+  Villager* villager = town->Villagers().front();
+  PutNear(c, At(villager), 30.0f);
+  c->mind.desires.value[kHunger] = 0.9f;
+  ASSERT_TRUE(CreatureActionTargetFits(c, 11, villager));
+  ASSERT_EQ(c->ForceAction(kHunger, c, 11, villager, nullptr, 1, 1), 1);
+  bool held = false;
+  ASSERT_GT(RunUntilIdle(3000, [&] { held = held || c->physique.held == villager; }), 0);
+  EXPECT_TRUE(held) << "the creature grasped the villager";
+  EXPECT_EQ(c->completedAction, 11);
+  EXPECT_EQ(villager->IsAlive(), 0);
+  EXPECT_NE(villager->flags & kThingRemoved, 0) << "and ate it";
+}
+
+}  // namespace

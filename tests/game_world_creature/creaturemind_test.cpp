@@ -200,7 +200,9 @@ TEST_F(CreatureMindTest, ABetterPlanReplacesTheRunningOneOnlyAboveTwiceItsPriori
     p.queueCount = 0;
     EXPECT_EQ(c->UpdatePlans(), 1);
     EXPECT_EQ(c->mind.plan.desire, k.desireAfter);
-    EXPECT_EQ(p.bestIndex, k.priority > 0.0f ? kStayHome : kDesireNone);
+    // The best plan is remembered until a switch to it resets the choice.
+    const bool switched = k.desireAfter == kStayHome;
+    EXPECT_EQ(p.bestIndex, k.priority > 0.0f && !switched ? kStayHome : kDesireNone);
     EXPECT_EQ(p.queueCount, 2);  // queued again either way
   }
   EXPECT_EQ(c->CurrentAction(), kActionHangAroundAtHome);

@@ -98,6 +98,8 @@ void Creature::Init(const MapCoords& at, CreatureInfo* kind, GPlayer* owner, boo
     mind.desires.Create(this, kind, CreatureKindIndex(kind), true);
     mind.desires.DrawCharacter(true);
     for (int32_t t = 1; t <= kMindMagicTypes; ++t) mind.magicCharges[t] = static_cast<int32_t>(GetMagicTypeValue(t));
+    // The context belief, held by the mind for as long as it lives.
+    mind.beliefs->context = mind.beliefs->Pool(kBeliefContext).Allocate(*this);
   } else {
     mind.desires.SetOwner(this, kind, CreatureKindIndex(kind));
   }

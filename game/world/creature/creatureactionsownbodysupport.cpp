@@ -11,6 +11,7 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionhandlers.h"
 #include "game/world/creature/creatureactionsownbody.h"
+#include "game/world/creature/creaturebelief.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/creature/creaturesuitability.h"
 #include "game/world/gmap.h"
@@ -23,9 +24,6 @@ namespace {
 // have come to know them).
 constexpr float kExploreCell = 8.0f;
 constexpr int32_t kExploreRings = 256;
-// How far the creature knows things around it (its near exploration distance
-// is 30; what it has seen lies within its far one).
-constexpr int32_t kKnownCells = 25;
 
 MapCoords ShiftedWorld(const MapCoords& at, float dx, float dz) {
   return MapCoords(at.x + static_cast<int32_t>(dx * kCreatureMapUnitsPerWorldUnit),
@@ -174,32 +172,8 @@ bool CreatureFindNearestCell(Creature& /*c*/, int32_t kind, const MapCoords& fro
 // places list (Creature::FindNearestOfList).
 bool CreatureFindNearestOfList(Creature& /*c*/, float /*distance*/, MapCoords* /*out*/) { return false; }
 
-// Stand-in: the mind keeps no belief lists: the things it knows are the things on the map within 250 units of
-// the creature (its far exploration distance), searched cell by cell outwards. Replaced by: the mind's belief
-// lists (Creature::FindNearestBelief).
 GameThing* CreatureFindNearestBelief(Creature& c, Suitability test, GameThing* exclude1, GameThing* exclude2) {
-  GMap* map = TheGameMap();
-  if (map == nullptr) return nullptr;
-  GameThing* best = nullptr;
-  float bestDistance = 3.4028235e38f;
-  const int32_t row = c.position.CellRow(), column = c.position.CellColumn();
-  for (int32_t i = -kKnownCells; i <= kKnownCells; ++i) {
-    for (int32_t j = -kKnownCells; j <= kKnownCells; ++j) {
-      constexpr int32_t side = static_cast<int32_t>(kMapSide);
-      if (row + i < 0 || column + j < 0 || row + i >= side || column + j >= side) continue;
-      MapCell* cell = map->GetCellAt(static_cast<uint32_t>(row + i), static_cast<uint32_t>(column + j));
-      if (cell == nullptr) continue;
-      for (Object* head : {cell->mobileHead, cell->fixedHead}) {
-        for (Object* o = head; o != nullptr; o = o->GetNextInCell(cell)) {
-          if (o == &c || o == exclude1 || o == exclude2) continue;
-          if (AskSuitability(test, o, &c) == 0) continue;
-          const float d = MapDistance(c.position, o->position);
-          if (d < bestDistance) bestDistance = d, best = o;
-        }
-      }
-    }
-  }
-  return best;
+  return CreatureNearestBelief(c, [](Creature& me, GameThingWithPos* x, const void* t) { return AskSuitability(*static_cast<const Suitability*>(t), x, &me) != 0; }, &test, exclude1, exclude2);
 }
 
 // Stand-in: the creature gives no help yet (no help levels or pending-help lists): the advice is not offered.

@@ -17,21 +17,6 @@ namespace {
 
 constexpr int32_t kActionDeadForeverRow = 261;
 
-// What the map search hands the test: the asking creature, the test and the
-// two things left out.
-struct BeliefSearch {
-  Creature* asking;
-  CreatureThingTest test;
-  GameThing* exclude1;
-  GameThing* exclude2;
-};
-
-int PassesBeliefSearch(Object* object, void* a, void* /*b*/) {
-  const BeliefSearch& s = *static_cast<BeliefSearch*>(a);
-  if (object == s.asking || object == s.exclude1 || object == s.exclude2) return 0;
-  if ((object->flags & kThingRemoved) != 0) return 0;
-  return s.test(*s.asking, object) ? 1 : 0;
-}
 
 }  // namespace
 
@@ -45,12 +30,8 @@ bool CreatureFindFreeSpotNear(Creature& c, MapCoords* point, float radius, int32
   return true;
 }
 
-// Stand-in: the mind keeps no belief lists: the things the creature knows of are the objects on the map within
-// its far exploring distance of it, nearest first. Replaced by: Creature::FindNearestBelief over the mind's first
-// two belief lists.
 GameThing* CreatureFindNearestBelief(Creature& c, CreatureThingTest test, GameThing* exclude1, GameThing* exclude2) {
-  BeliefSearch search{&c, test, exclude1, exclude2};
-  return FindNearestObjectInRadius(c.position, &PassesBeliefSearch, &search, nullptr, c.exploreFar);
+  return CreatureNearestBelief(c, [](Creature& me, GameThingWithPos* x, const void* t) { return (*static_cast<const CreatureThingTest*>(t))(me, x); }, &test, exclude1, exclude2);
 }
 
 // Stand-in: the creature keeps no exploration map: it knows the map's 8 x 8-cell blocks as explored, ring by

@@ -1,4 +1,5 @@
 #include "game/world/creature/creatureactiontable.h"
+#include "game/world/creature/creaturechoice.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -366,7 +367,7 @@ int CreatureHasUnfinishedHome(Creature* creature) {
 
 int CreatureHasNoHome(Creature* creature) { return creature->homeBuildStage == 0 ? 1 : 0; }
 
-int EvaluateActionPrecondition(Creature* creature, const CreaturePlan& /*plan*/, int32_t action) {
+int EvaluateActionPrecondition(Creature* creature, const CreaturePlan& plan, int32_t action) {
   using P = ActionPrecondition;
   switch (CreatureActionTableRow(action).canDo) {
     case P::kNone:
@@ -400,9 +401,7 @@ int EvaluateActionPrecondition(Creature* creature, const CreaturePlan& /*plan*/,
       return MapDistance(creature->position, hand) > kViewHalfWidthStandIn / 8.0f ? 1 : 0;
     }
     default:
-      // Stand-in: the creature mind's other can-do tests answer no, so their rows are never chosen. Replaced
-      // by: the creature mind's can-do tests (Creature::Can*, Creature::Is*).
-      return 0;
+      return CreatureMindCanDo(creature, plan, action);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "game/core/kernel/gamething.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturebody.h"
+#include "game/world/things/living.h"
 #include "game/world/things/mobilewallhug.h"
 #include "game/world/things/object.h"
 #include "game/world/things/physicsobject.h"
@@ -29,8 +30,12 @@ void CreatureBody::DropLostThings() {
 bool CreatureBody::ActionTargetPoint(TW3DVector* at, float* speed, float* walkHeading) {
   if (Gone(actionTarget)) return false;
   actionTarget->position.ToWorld(at);
+  // A walker's speed is its pace whether or not it walks: only one under way
+  // moves on while the hand comes down.
   auto* walker = dynamic_cast<MobileWallHug*>(actionTarget);
-  *speed = walker != nullptr ? walker->GetSpeed() : 0.0f;
+  auto* living = dynamic_cast<Living*>(actionTarget);
+  const bool underWay = walker != nullptr && (living == nullptr || living->IsMoving() != 0);
+  *speed = underWay ? walker->GetSpeed() : 0.0f;
   *walkHeading = actionTarget->GetAngle();
   return true;
 }

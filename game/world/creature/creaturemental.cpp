@@ -13,6 +13,7 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/creature/creaturechoice.h"
 
 namespace {
 
@@ -126,8 +127,7 @@ int Creature::UpdatePlans() {
     // Switching: the desire's responses start again from this plan, the
     // running action stops and the new one starts from its beginning.
     const CreaturePlan next = p.desirePlans[best];
-    mind.desires.ClearAccumulated(best);
-    StartPlan(next, 0, 0);
+    CreatureSwitchToPlan(this, next);
   }
   CreatureAgenda(this).RefillQueue();
   return 1;
@@ -199,19 +199,22 @@ void Creature::RaiseSourceWithHelp(int32_t source) {
   // Creature::GiveHelp.
 }
 
-void Creature::NoticeTarget(GameThing* belief) {
-  // Stand-in: a belief's target score for a desire is 1 for the creature's own belief about a thing (no
-  // plan evaluation scores beliefs). Replaced by: the plan evaluation's target score of the belief.
-  const float score = belief != nullptr ? 1.0f : 0.0f;
-  for (const int32_t s : {1, 3, 7})
-    if (score > 0.1f) mind.desires.AddToSource(s, 0.5f);
-}
+void Creature::NoticeTarget(GameThing* belief) { CreatureNoticeTarget(this, CreatureFindBelief(*this, belief)); }
 
 void Creature::RefreshPlanObjectPositions(int firstSeen, int secondSeen) {
-  // Stand-in: the mind's beliefs are the things themselves, so a seen plan object's belief always holds
-  // its current position and nothing is copied. Replaced by: belief list 1's entry for the object.
-  (void)firstSeen;
-  (void)secondSeen;
+  // (The flags say, for the object and then the second object, whether its
+  // cell was looked at in the last sweep and whether it was seen there.)
+  const CreatureVisionState& v = mind.visionState;
+  const CreatureBelief* objects[2] = {mind.plan.objectBelief, mind.plan.secondBelief};
+  const int cellSeen[2] = {firstSeen, v.secondObjectCellSeen};
+  const int seen[2] = {secondSeen, v.secondObjectSeen};
+  for (int i = 0; i < 2; ++i) {
+    const CreatureBelief* b = objects[i];
+    if (b == nullptr || b->thing == nullptr || cellSeen[i] != 1 || seen[i] != 0) continue;
+    if (agenda.part != 0 && body.moveState != 0) continue;
+    if (b->thing->IsInMap() == 0) continue;
+    if (CreatureBelief* listed = mind.beliefs->List(1).Find(b->thing)) listed->remembered = b->thing->position;
+  }
 }
 
 void Creature::StoreWhatNext(CreatureWhatNext routine, GameThing* object, int32_t integer, const TW3DVector& point) {
@@ -223,10 +226,10 @@ void Creature::StoreWhatNext(CreatureWhatNext routine, GameThing* object, int32_
 }
 
 void Creature::OnLastSubActionFinished() {
-  // Stand-in: the physique takes nothing from a finished action and no previous-action counters are kept.
-  // Replaced by: CreaturePhysical::AfterAction and the previous-action counter of the completed action.
+  // Stand-in: the physique takes nothing from a finished action. Replaced by: CreaturePhysical::AfterAction.
   const CreaturePlan& plan = mind.plan;
   if (!plan.IsValid()) return;
+  if (plan.action > 0 && plan.action < CreatureChoiceState::kActions) mind.choice.previousActions[plan.action] = 0;
   if (actions.obedience != 0 && mind.plans.playerAction == 0) return;
   CreatureDesires& desires = mind.desires;
   const int32_t d = plan.desire;
@@ -234,6 +237,7 @@ void Creature::OnLastSubActionFinished() {
     desires.ResetSources(d);
     desires.SatisfyByAction(plan.action);
   }
+  CreatureTownDesireOnComplete(this, plan);
   switch (d) {
     case 7: case 17: desires.Inhibit(d, 60.0f); break;
     case 9: case 19: case 20: desires.Inhibit(d, 120.0f); break;

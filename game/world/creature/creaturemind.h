@@ -11,10 +11,14 @@
 
 #include "game/core/kernel/mapcoords.h"
 #include "game/world/creature/creaturedesires.h"
+#include "game/world/creature/creaturebelief.h"
+#include "game/world/creature/creaturechoicestate.h"
 #include "game/world/creature/creaturelearning.h"
+#include "game/world/creature/creaturevision.h"
 #include "tw3dlib/maths/vector.h"
 
 class GameThing;
+struct CreatureBelief;
 
 // Desires and actions the creature object starts itself.
 inline constexpr int32_t kDesireForced = 24;
@@ -51,6 +55,12 @@ struct CreaturePlan {
   float priority = 0.0f;  // the first priority value as the creature object sets it
   int32_t learn = 0;
   int32_t tellPartner = 0;
+  // The mind's beliefs about the desire's target, the action's object and
+  // the second object (the things above are theirs; null when a plan was
+  // made from things alone).
+  CreatureBelief* targetBelief = nullptr;
+  CreatureBelief* objectBelief = nullptr;
+  CreatureBelief* secondBelief = nullptr;
 };
 
 // The routines an event may leave for the moment the creature is next not
@@ -212,4 +222,9 @@ class CreatureMind {
   // for the scene's follow-up.
   GameThing* moodBelief = nullptr;
   int32_t moodAmount = 0;
+
+  // ---- beliefs, vision and the action choice's memory (saved from format 223) ----
+  CreatureBeliefStore beliefs;
+  CreatureVisionState visionState;
+  CreatureChoiceState choice;
 };

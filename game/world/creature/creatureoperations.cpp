@@ -371,6 +371,7 @@ void Creature::Archive(GameArchive& ar) {
     for (int32_t t = 1; t <= kMindMagicTypes; ++t) mind.magicCharges[t] = static_cast<int32_t>(GetMagicTypeValue(t));
   }
   if (ar.Since(kSaveFormatCreatureFights)) ArchiveFights(ar);
+  if (ar.Since(kSaveFormatCreatureBeliefs)) CreatureArchiveBeliefs(*this, ar);
   if (!ar.Reading() || !ar.Ok()) return;
   if (plantedTrees.next < 0 || plantedTrees.next >= CreaturePlantedTrees::kSize || plantedTrees.count < 0 ||
       plantedTrees.count > CreaturePlantedTrees::kSize) {
@@ -426,6 +427,8 @@ void Creature::AfterLoad() {
   body.currentSpeed = bodySpeed;
   body.previousPosition = body.position;
   mind.selfBelief = this;
+  // A creature saved before its mind kept beliefs gets its context belief.
+  if (mind.beliefs->context == nullptr) mind.beliefs->context = mind.beliefs->Pool(kBeliefContext).Allocate(*this);
 }
 
 void Creature::ArchiveFights(GameArchive& ar) {

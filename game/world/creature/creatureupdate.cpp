@@ -13,6 +13,7 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/creature/creaturevision.h"
 #include "game/world/creature/creaturekind.h"
 #include "game/world/routeplan.h"
 #include "game/world/temple/citadel.h"
@@ -32,11 +33,11 @@ constexpr float kNurseryRadius = 10.0f;
 constexpr int32_t kComputerPlayerKind = 2;
 
 // Stand-in: the turn's mind, physique and check steps that are not built do nothing: the received spells,
-// the anchoring of attached things, the attitude smoothing, forgetting removed objects, keeping in the pen,
+// the anchoring of attached things, the attitude smoothing, keeping in the pen,
 // following the local creature's size, the leash post, the desire animation, the release and death checks,
-// the fire check, the physique's growth, the exploration map, the beliefs' update, vision, pending help,
+// the fire check, the physique's growth, the exploration map, pending help,
 // development advice, attitude decay, the physique's display, the alignment's collection, favourites and the
-// starting size of the owner's statistics. Replaced by: the creature mind (CreatureMental: beliefs, vision,
+// starting size of the owner's statistics. Replaced by: the creature mind (CreatureMental:
 // exploration, help, attitudes), the physique (CreaturePhysical), the alignment (GAlignment) and the
 // creature's per-turn checks (CheckRelease, CheckDeath, CheckFire, UpdateFavourites).
 
@@ -90,9 +91,11 @@ int32_t Creature::Update() {
   if (physique.held != nullptr) {
     if (GameThingWithPos* held = dynamic_cast<GameThingWithPos*>(physique.held)) held->position = position;
   }
-  // 6. Of the removed objects forgotten, those the sub-actions and the plan keep.
+  // 6. The beliefs about removed things dropped, then the other things the
+  // sub-actions and the plan keep.
+  CreatureForgetRemovedThings(this);
   ForgetRemovedSubActionThings();
-  NotBuiltStep(this, "forget removed objects, keep in pen");
+  NotBuiltStep(this, "keep in pen");
   if (inHand != 0) {
     // 7. Hand interaction: the creature neither ages nor thinks.
     a.restartPending = 1;
@@ -128,7 +131,8 @@ int32_t Creature::Update() {
       CheckDeath();
     }
     CheckFire();
-    NotBuiltStep(this, "vision");
+    if ((BoundCreatures() == nullptr || BoundCreatures()->visionSwitch != 0) && mind.vision != 0)
+      CreatureUpdateLookPoint(this);
     if (attentionTimer > 0) --attentionTimer;
     const Creatures* creatures = BoundCreatures();
     const bool deliberation = creatures != nullptr && creatures->deliberation;
@@ -233,9 +237,10 @@ void Creature::MindBeforeBody() {
       for (int32_t d = 0; d < kDesires; ++d)
         if (CreatureInitialDesireInfoTable()[d].own.I32(desirebalance::kGrowth) != 0) mind.desires.value[d] = 0.0f;
     }
-    NotBuiltStep(this, "exploration map, beliefs");
+    NotBuiltStep(this, "exploration map");
+    CreatureNoticeNearestTownAndCitadel(this);
   }
-  if ((creatures == nullptr || creatures->visionSwitch != 0) && mind.vision != 0) NotBuiltStep(this, "vision");
+  if ((creatures == nullptr || creatures->visionSwitch != 0) && mind.vision != 0) CreatureLookAround(this);
 }
 
 void Creature::RestartAfterHandInteraction() {

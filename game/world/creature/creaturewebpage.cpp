@@ -86,12 +86,12 @@ int32_t ToBand(float v) {
   return std::min(6, static_cast<int32_t>(scaled));
 }
 
-// Stand-in: the temple's creature room keeps no picture captions (they are empty), the mind keeps no beliefs
-// (every kind counts 0), no received spell and no count of the player's attention (0), and the physique no
-// itchiness (0). Replaced by: the creature room's captions, the mind's belief lists, received spells and
-// attention count, and the physique's itchiness (CreaturePhysical).
+int32_t BeliefCount(const Creature& c, int32_t kind) { return c.mind.beliefs->CountOfType(kind); }
+
+// Stand-in: the temple's creature room keeps no picture captions (they are empty), no received spell and no
+// count of the player's attention (0), and the physique no itchiness (0). Replaced by: the creature room's
+// captions, received spells and attention count, and the physique's itchiness (CreaturePhysical).
 std::string PictureCaption(int32_t /*i*/) { return {}; }
-int32_t BeliefCount(const Creature& /*c*/, int32_t /*kind*/) { return 0; }
 bool ReceivedSpellActive(const Creature& /*c*/, int32_t /*slot*/) { return false; }
 int32_t PlayerAttention(const Creature& /*c*/) { return 0; }
 float Itchiness(const Creature& /*c*/) { return 0.0f; }
