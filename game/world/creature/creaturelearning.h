@@ -237,6 +237,9 @@ class CreatureLearning {
   // no source below 61).
   void RecordDecision(Creature& c, int32_t source, int32_t indirect);
   void MarkNewestSeen(int32_t turn);
+  // The deeds' things that left the game are dropped (each turn, before the
+  // mind reads them).
+  void ForgetRemovedThings();
   // The completed action: the newest deed finished, its turn and experience.
   void OnActionCompleted(int32_t action, int32_t turn);
   // The best score of a recent deed at the turn (0 when none) and a copy of it.
@@ -250,6 +253,10 @@ class CreatureLearning {
   void LearnFromLesson(Creature& c, CreatureContext& record, float feedback, int32_t origin, int32_t* counter);
   void OnLessonForgotten(Creature& c, CreatureContext& record);
   void LearnIndirectly(Creature& c, CreatureContext& record);
+  // The creature deals with the object while its owner's leash is in mode 1
+  // (teaching desire 2 for it and against desire 1, or 16 for a creature) or
+  // mode 3 (the other way round).
+  void LearnFromLeash(Creature& c, GameThing* object);
   void WriteLessonMessage(const Creature& c, const CreatureContext& record, int32_t line, const CreatureLearningTree* tree,
                           int32_t leaf, int32_t origin);
   // The built-in lesson of a new creature (acting on an enemy villager is

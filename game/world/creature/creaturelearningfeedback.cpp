@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "game/core/balance/inforecords_creature.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/leash.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactionsownbody.h"
@@ -153,6 +155,14 @@ void CreatureLearning::RecordDecision(Creature& c, int32_t source, int32_t indir
   if (source < 0 || source >= kNoSource) return;
   CreatureContext forgotten;
   if (lessons.Add(RecordOf(c, c.mind.plan, source, indirect != 0), &forgotten)) OnLessonForgotten(c, forgotten);
+}
+
+void CreatureLearning::ForgetRemovedThings() {
+  for (int32_t i = 0; i < lessons.GetCount(); ++i) {
+    CreatureContext* r = lessons.Get(i);
+    for (CreatureDeedObject* o : {&r->target, &r->object, &r->extra})
+      if (o->thing != nullptr && o->thing->IsActive() == 0) o->thing = nullptr;
+  }
 }
 
 void CreatureLearning::MarkNewestSeen(int32_t turn) {
@@ -464,6 +474,26 @@ void CreatureLearning::WriteLessonMessage(const Creature& c, const CreatureConte
       break;
   }
   p.line[i] = std::string(buffer).substr(0, 255);
+}
+
+void CreatureLearning::LearnFromLeash(Creature& c, GameThing* object) {
+  if (c.Owner() == nullptr || object == nullptr || c.OwnerNumber() < 0) return;
+  LeashSystem& leash = CurrentGame().Leash();
+  if (leash.LeashHolder(&c) == nullptr) return;
+  const int32_t mode = leash.LeashMode(c.OwnerNumber());
+  if (mode != 1 && mode != 3) return;
+  const int32_t o = object->AsCreature() != nullptr ? 16 : 1;
+  const int32_t first = mode == 1 ? 2 : o;
+  const int32_t second = mode == 1 ? o : 2;
+  int32_t counter = 0;
+  for (auto [desire, feedback] : {std::pair{first, 1.0f}, std::pair{second, -1.0f}}) {
+    // Stand-in: the mind keeps no beliefs, so the target (the belief about the object's real thing) is the
+    // object itself. Replaced by: Creature::GetBeliefForPlanObject.
+    const int32_t action = CreatureDesireActionTable()[desire].own.I32(0);
+    const CreaturePlan plan(desire, action, object, object, object, 1.0f);
+    CreatureContext record = RecordOf(c, plan, kNoSource, false);
+    Learn(c, record, feedback, kLearnActivityObject, &counter, 0);
+  }
 }
 
 // ---- the built-in lesson ----

@@ -7,6 +7,8 @@
 #include "game/core/balance/inforecords_creature.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/leash.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactionsownbody.h"
@@ -68,9 +70,12 @@ float PracticeFactor(const Creature& c) {
 // Creature::ShowLearningProgress.
 void ShowLearningProgress(Creature& /*c*/, float /*fraction*/) {}
 
-// Stand-in: the leash statuses are not kept per owner, so no active leash status is in mode 2. Replaced by:
-// Creature::GetActiveLeashStatus.
-bool LeashInModeTwo(Creature& /*c*/) { return false; }
+// The owner holds the creature on the leash in mode 2.
+bool LeashInModeTwo(Creature& c) {
+  if (c.OwnerNumber() < 0) return false;
+  LeashSystem& leash = CurrentGame().Leash();
+  return leash.LeashHolder(&c) != nullptr && leash.LeashMode(c.OwnerNumber()) == 2;
+}
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
 
 namespace {
 
@@ -47,15 +48,20 @@ int32_t Turns(float seconds) {
   return static_cast<int32_t>(seconds * static_cast<float>(DesireTurnsPerSecond()));
 }
 
-// Stand-in: the mind keeps no learnt lessons, no known actions, no beliefs to score and no place finder: the
-// learnt response finds no plan, the worship-site gift knows neither of its actions, the dance and the
+// Stand-in: the mind keeps no beliefs to score and no place finder: the learnt response takes the credited deed's
+// own things (not a thing of the same type among the beliefs), the worship-site gift knows neither of its actions, the dance and the
 // spell in the hand find no best object, the GetHigh sequence finds no clear spot, the held object's spell
 // seed's miracle serves desire 1 (the magic balance's desire of a miracle is not read), every held object
 // scores 1 for every desire, a spell cast from the hand counts no practice, and the learner's examined and
 // spat-out counters stay 0. Replaced by: the
 // learner (CreatureLearning), the actions known about (CreatureActionsKnownAbout), the plan evaluation's
 // object scores, the beliefs, the miracle records' creature desire and Creature::FindClearSpot.
-bool LearntPlan(Creature* /*creature*/, CreaturePlan* /*out*/) { return false; }
+bool LearntPlan(Creature* creature, CreaturePlan* out) {
+  CreatureContext deed;
+  if (creature->mind.learning.ChooseLessonToCredit(CurrentGameTurn(), &deed) <= 0.0f) return false;
+  *out = CreaturePlan(deed.desire, deed.action, deed.target.thing, deed.object.thing, deed.extra.thing, 1.0f);
+  return true;
+}
 bool KnowsWorshipSiteGift(Creature* /*creature*/, int32_t /*which*/) { return false; }
 GameThing* BestObjectOfAnyType(Creature* /*creature*/, int32_t /*desire*/, int32_t /*action*/) { return nullptr; }
 bool FindClearSpot(Creature* /*creature*/, float /*diameter*/, TW3DVector* /*out*/) { return false; }

@@ -348,6 +348,7 @@ void Creature::ForgetRemovedSubActionThings() {
   DropIfRemoved(actions.objectToUse);
   DropIfRemoved(lastImpressedTown);
   for (GameThing*& tree : plantedTrees.trees) DropIfRemoved(tree);
+  mind.learning.ForgetRemovedThings();
   // A plan whose objects left the game is decided anew.
   CreaturePlan& plan = mind.plan;
   const bool running = IsBusy();
