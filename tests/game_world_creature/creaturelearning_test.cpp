@@ -617,3 +617,95 @@ TEST_F(CreatureLearningTest, ATaughtCreatureSavedAndLoadedRatesAlikeAndHashesAli
 }
 
 }  // namespace
+
+namespace {
+
+// ---- mimicry ----
+
+void SetMimicKind(int32_t kind, float priority, int32_t desire, int32_t repeats, int32_t thirdStage) {
+  auto& r = CreatureMimicInfoTable()[kind].own;
+  r.SetF32(lb::kMimicPriority, priority);
+  r.SetI32(lb::kMimicDesire, desire);
+  r.SetI32(lb::kMimicRepeats, repeats);
+  r.SetI32(lb::kMimicThirdStage, thirdStage);
+  r.SetI32(lb::kMimicFirstLook, kEatAlive);
+}
+
+class CreatureMimicTest : public CreatureLearningTest {
+ protected:
+  void SetUp() override {
+    CreatureLearningTest::SetUp();
+    SetMimicKind(5, 0.5f, kEat, 2, 0);
+    SetMimicKind(6, 0.4f, kEat, 2, 1);
+    SetMimicKind(7, 0.5f, kOther, 1, 1);
+    SetMimicKind(8, 0.0f, kEat, 2, 1);
+  }
+  void TearDown() override {
+    for (int32_t k = 0; k < kMimicKinds; ++k) std::memset(CreatureMimicInfoTable()[k].own.bytes, 0, 176);
+    CreatureLearningTest::TearDown();
+  }
+};
+
+TEST_F(CreatureMimicTest, AGrownCreatureCopiesADeedItSeesAndOnlyAsHighAKindReplacesIt) {
+  Creature* c = Grown();
+  ASSERT_NE(c, nullptr);
+  Villager* v = Villager::Create(c->position, &VillagerInfoTable()[0], 25, 0);  // where the creature stands: seen
+  ASSERT_NE(v, nullptr);
+  CreatureLearning& l = c->mind.learning;
+  l.NoticeAction(*c, nullptr, 5, v, 0);
+  EXPECT_EQ(l.mimic.mimicking, 0) << "a creature of stage 2 never mimics";
+  c->developmentStage = 3;
+  l.NoticeAction(*c, nullptr, 8, v, 0);
+  EXPECT_EQ(l.mimic.mimicking, 0) << "a kind of priority 0 is never mimicked";
+  l.NoticeAction(*c, nullptr, 5, v, 0);
+  ASSERT_EQ(l.mimic.mimicking, 1);
+  EXPECT_EQ(l.mimic.kind, 5);
+  EXPECT_EQ(l.mimic.repeatsWanted, 2);
+  // Seeing the deed taught it that such things suit the desire: 0.5 beside the built-in 0.8.
+  const CreatureAttributeList villager = CreatureDescribeThing(*c, v);
+  EXPECT_NEAR(l.ObjectTree(kEat).Rate(villager), ExpectedRating((0.5 + 0.8) / 2.0), 1e-6);
+  EXPECT_TRUE(l.TargetTree(kEat).Episodes().empty()) << "a villager of no town is no target";
+  l.NoticeAction(*c, nullptr, 6, v, 0);
+  EXPECT_EQ(l.mimic.kind, 5) << "a lower priority is ignored";
+  l.NoticeAction(*c, nullptr, 5, v, 0);
+  EXPECT_EQ(l.ObjectTree(kEat).Episodes().size(), 2u) << "the running kind again is ignored";
+  l.NoticeAction(*c, nullptr, 7, v, 0);
+  EXPECT_EQ(l.mimic.kind, 7) << "another kind of as high a priority replaces it";
+  // A slap stops the copy.
+  c->ReceivePlayerFeedback(-1.0f);
+  EXPECT_EQ(l.mimic.mimicking, 0);
+}
+
+TEST_F(CreatureMimicTest, TheStagesEndByRepeatsOrTimeAndAKindWithoutTheThirdEndsAfterTheSecond) {
+  Creature* c = Grown();
+  ASSERT_NE(c, nullptr);
+  Villager* v = Villager::Create(c->position, &VillagerInfoTable()[0], 25, 0);
+  ASSERT_NE(v, nullptr);
+  CreatureLearning& l = c->mind.learning;
+  game_->data.gameTurn = 500;
+  l.StartMimicState(5, v, 0);
+  l.MimicStep(*c);  // stage 0: the first look
+  EXPECT_EQ(l.mimic.stage, 0);
+  l.OnActionCompleted(kEatAlive, 510);  // the look done: one repeat
+  EXPECT_EQ(l.mimic.repeatsDone, 1);
+  l.MimicStep(*c);
+  EXPECT_EQ(l.mimic.stage, 1);
+  EXPECT_EQ(l.mimic.repeatsDone, 0);
+  l.MimicStep(*c);
+  EXPECT_EQ(l.mimic.stage, 1);
+  game_->data.gameTurn = 500 + 181 * kCreatureTurnsPerSecond;  // longer than 180 seconds
+  l.MimicStep(*c);
+  EXPECT_EQ(l.mimic.mimicking, 0) << "kind 5 has no third stage";
+  // A kind with the third stage plays it: its desire becomes the only one.
+  l.StartMimicState(6, v, 0);
+  l.mimic.stage = 1;
+  l.mimic.repeatsDone = l.mimic.repeatsWanted;
+  l.MimicStep(*c);
+  EXPECT_EQ(l.mimic.stage, 2);
+  EXPECT_EQ(l.mimic.mimicking, 1);
+  l.MimicStep(*c);
+  EXPECT_EQ(c->mind.onlyDesire, kEat);
+  EXPECT_EQ(l.mimic.busy, 1);
+}
+
+}  // namespace

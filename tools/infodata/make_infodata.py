@@ -254,7 +254,8 @@ OWN = {
     "CreatureActionKnownAboutEntry": ["Action:32", "PracticeTime/f", "LowestStage", "InUse", "PracticesNeeded"]
                                      + ints("Known", 14)[4:],
     "CreatureMagicActionKnownAboutEntry": ["Magic@ENUM_MAGIC_TYPE", "StartKnown"],
-    "CreatureMimicInfo": ["Action:48"] + ints("Param", 32),
+    "CreatureMimicInfo": ["Action:48", "Priority/f", "OwnLeash", "FirstLook"] + ints("Candidate", 6)
+                         + ["Desire", "Repeats", "ThirdStage"] + ints("Param", 32)[12:],
     "GTerrainMaterialInfo": ["Name:32"] + ints("Param", 16),
     "GTribeInfo": ["TribeKind@ENUM_TRIBE", "BuildStyle", "DanceStyle"],
     # A low and a high speed (map units a turn) between which a walking
@@ -1318,6 +1319,11 @@ def creature_learning_values(section, index):
         return {"MinimumFeedback": 0.3, "IndirectFeedback": 0.3, "PracticeFactor": 1.0}
     if section == "DETAIL_CREATURE_NORMAL_ACTION_KNOWN_ABOUT_TABLE":
         return {"PracticeTime": 30.0, "LowestStage": 2, "InUse": 1, "PracticesNeeded": 0}
+    if section == "DETAIL_MIMIC_PLAYER_ACTION_TABLE":
+        # No deed is copied until the kinds are authored (priority 0).
+        v = {"Priority": 0.0, "OwnLeash": 0, "FirstLook": 0, "Desire": 40, "Repeats": 2, "ThirdStage": 1}
+        v.update({f"Candidate{i + 1}": 0 for i in range(6)})
+        return v
     return None
 
 

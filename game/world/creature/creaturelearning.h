@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/kernel/mapcoords.h"
 #include "game/world/creature/creatureattribute.h"
 
 class Creature;
@@ -53,7 +54,45 @@ inline constexpr uint32_t kKnownPracticeTime = 32;
 inline constexpr uint32_t kKnownLowestStage = 36;
 inline constexpr uint32_t kKnownInUse = 40;
 inline constexpr uint32_t kKnownPracticesNeeded = 44;
+// Per mimic kind (CreatureMimicInfo): its priority, whether only a deed of
+// the owner's own hand on the leash counts, the first-look action, six
+// candidate actions, the desire served, the repeats per stage and whether
+// the third stage is played.
+inline constexpr uint32_t kMimicPriority = 48;
+inline constexpr uint32_t kMimicOwnLeash = 52;
+inline constexpr uint32_t kMimicFirstLook = 56;
+inline constexpr uint32_t kMimicCandidates = 60;
+inline constexpr int32_t kMimicCandidateCount = 6;
+inline constexpr uint32_t kMimicDesire = 84;
+inline constexpr uint32_t kMimicRepeats = 88;
+inline constexpr uint32_t kMimicThirdStage = 92;
 }  // namespace learningbalance
+
+// The 46 mimic kinds (46: none).
+inline constexpr int32_t kMimicKinds = 46;
+inline constexpr int32_t kMimicNone = 46;
+
+// The copy of a deed of the owner the creature is making: the kind, the
+// deed's magic type, its object (where it was and its mimic class), the
+// stage 0..2 with its repeats and start turn; and what was mimicked last.
+struct CreatureMimicState {
+  int32_t mimicking = 0;
+  int32_t busy = 0;
+  int32_t kind = kMimicNone;
+  int32_t magic = 0;
+  GameThing* object = nullptr;
+  MapCoords objectPosition;
+  int32_t objectClass = 0;
+  int32_t stage = 0;
+  int32_t repeatsDone = 0;
+  int32_t repeatsWanted = 0;
+  int32_t stageTurn = 0;
+  int32_t lastKind = kMimicNone;
+  GameThing* lastObject = nullptr;
+  GameThing* lastTarget = nullptr;
+  int32_t lastMagic = 0;
+  void Archive(GameArchive& ar);
+};
 
 // What a lesson teaches.
 enum LearningKind : int32_t { kLearnDesire = 0, kLearnActivityObject = 1, kLearnObjectToActOn = 2, kLearnMethod = 3 };
@@ -276,6 +315,18 @@ class CreatureLearning {
   bool FindUnknownMagic(int32_t effectClass, int32_t* list, int32_t* index) const;
   float GetActionExperience(int32_t action) const;
 
+  // ---- mimicry (creaturelearningmimic.cpp) ----
+  // A deed of the kind by the creature's owner on the object (magic type m,
+  // 0 none); the creature starts copying it when it can notice it.
+  void NoticeAction(Creature& c, GameThing* doer, int32_t kind, GameThing* object, int32_t magic);
+  void StartMimic(Creature& c, int32_t kind, GameThing* object, int32_t magic);
+  // The state's own start (also the action that mimics the player).
+  void StartMimicState(int32_t kind, GameThing* object, int32_t magic);
+  void StopMimic() { mimic.mimicking = 0; }
+  // One step of the copy, from the decision step while mimicking.
+  void MimicStep(Creature& c);
+  CreatureMimicState mimic;
+
   // ---- the learner's state ----
   CreatureLessonArray lessons;
   CreaturePreviousLesson previousLesson;
@@ -323,3 +374,10 @@ void CreatureRecordDecision(Creature& c, int32_t source, int32_t indirect);
 // A thing's description as the creature sees it: its type's attributes read
 // for the creature's player (an empty list for none).
 CreatureAttributeList CreatureDescribeThing(const Creature& c, GameThing* thing);
+// A deed record of a plan (its things described as they are now).
+struct CreaturePlan;
+CreatureContext CreatureDeedRecord(const Creature& c, const CreaturePlan& plan, int32_t source, bool indirect);
+// The mimic kind of a spell of magic type m the caster cast at the object.
+int32_t CreatureMimicKindOfSpell(GameThing* object, int32_t magic, int32_t caster);
+// A player's deed reported to that player's creature (none: nothing).
+void CreatureMimicNoticeAction(int32_t player, GameThing* doer, int32_t kind, GameThing* object, int32_t magic);

@@ -17,6 +17,7 @@
 #include "game/world/creature/creatureactiontable.h"
 #include "game/world/creature/creaturelearning.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/people/town.h"
 
 namespace {
 
@@ -73,9 +74,11 @@ CreatureDeedObject Deed(const Creature& c, GameThing* thing) {
   return d;
 }
 
+}  // namespace
+
 // A deed record of a plan (the records feedback and the other learners make
 // of their own plans).
-CreatureContext RecordOf(const Creature& c, const CreaturePlan& plan, int32_t source, bool indirect) {
+CreatureContext CreatureDeedRecord(const Creature& c, const CreaturePlan& plan, int32_t source, bool indirect) {
   CreatureContext r;
   r.hasPlan = true;
   r.planValid = DeedPlanValid(plan);
@@ -94,8 +97,6 @@ CreatureContext RecordOf(const Creature& c, const CreaturePlan& plan, int32_t so
   for (int32_t i = 0; i < 5; ++i) r.words[i] = c.actions.learningContext[i];
   return r;
 }
-
-}  // namespace
 
 CreatureAttributeList CreatureDescribeThing(const Creature& c, GameThing* thing) {
   CreatureAttributeList list;
@@ -154,7 +155,7 @@ void CreatureLearning::ClearTrees() {
 void CreatureLearning::RecordDecision(Creature& c, int32_t source, int32_t indirect) {
   if (source < 0 || source >= kNoSource) return;
   CreatureContext forgotten;
-  if (lessons.Add(RecordOf(c, c.mind.plan, source, indirect != 0), &forgotten)) OnLessonForgotten(c, forgotten);
+  if (lessons.Add(CreatureDeedRecord(c, c.mind.plan, source, indirect != 0), &forgotten)) OnLessonForgotten(c, forgotten);
 }
 
 void CreatureLearning::ForgetRemovedThings() {
@@ -163,6 +164,8 @@ void CreatureLearning::ForgetRemovedThings() {
     for (CreatureDeedObject* o : {&r->target, &r->object, &r->extra})
       if (o->thing != nullptr && o->thing->IsActive() == 0) o->thing = nullptr;
   }
+  for (GameThing** t : {&mimic.object, &mimic.lastObject, &mimic.lastTarget})
+    if (*t != nullptr && (*t)->IsActive() == 0) *t = nullptr;
 }
 
 void CreatureLearning::MarkNewestSeen(int32_t turn) {
@@ -174,6 +177,7 @@ void CreatureLearning::MarkNewestSeen(int32_t turn) {
 
 void CreatureLearning::OnActionCompleted(int32_t action, int32_t turn) {
   if (CreatureContext* r = lessons.Get(0)) r->finished = true;
+  if (mimic.mimicking != 0) ++mimic.repeatsDone;
   if (!ValidAction(action)) return;
   lastCompleted[action] = turn;
   ++experience[action];
@@ -241,7 +245,7 @@ void CreatureLearning::ReceivePlayerFeedback(Creature& c, float amount) {
     c.mind.desires.SetDominant(kDesireEat);
     c.ForceAction(kDesireEat, nullptr, kActionEatAlive, held, held, 0, 0);
     const CreaturePlan eat(kDesireEat, kActionEatAlive, nullptr, held, held, 1.0f);
-    CreatureContext record = RecordOf(c, eat, kNoSource, false);
+    CreatureContext record = CreatureDeedRecord(c, eat, kNoSource, false);
     int32_t counter = 0;
     Learn(c, record, 1.0f, kLearnObjectToActOn, &counter, 0);
     c.mind.plans.routine = CreatureWhatNext::kLearntResponse;
@@ -266,7 +270,7 @@ void CreatureLearning::ReceivePlayerFeedback(Creature& c, float amount) {
   if (amount < 0.0f && amount > -v) amount = -v;
   // 8.
   if (amount < 0.0f) {
-    // Stand-in: mimicry is not built, so no mimicking stops. Replaced by: the mimic state's stop.
+    StopMimic();
     c.mind.plans.routine = CreatureWhatNext::kAfterFright;
     c.mind.plans.routineObject = self;
   }
@@ -278,7 +282,15 @@ void CreatureLearning::ReceivePlayerFeedback(Creature& c, float amount) {
     return;
   }
   // 10.
-  if (amount > 0.0f) c.mind.desires.Inhibit(kDesireBored, 90.0f);
+  if (amount > 0.0f) {
+    if (mimic.mimicking != 0 && mimic.kind >= 0 && mimic.kind < kMimicKinds) {
+      mimic.stage = 1;
+      mimic.repeatsDone = 0;
+      mimic.repeatsWanted = CreatureMimicInfoTable()[mimic.kind].own.I32(lb::kMimicRepeats);
+      c.mind.desires.AddToSource(54, 0.3f);
+    }
+    c.mind.desires.Inhibit(kDesireBored, 90.0f);
+  }
   // 11.
   if (c.developmentStage >= 2) {
     int32_t counter = 0;
@@ -323,7 +335,8 @@ void CreatureLearning::ReceivePlayerFeedback(Creature& c, float amount) {
   // 13.
   c.attentionTimer = 0;
   // 14. A stroke repeats the rewarded deed on a thing of the same type.
-  if (amount > 0.0f && deed.object.Present() && deed.object.thing != &c && deed.object.thing->IsActive() != 0) {
+  if (amount > 0.0f && deed.object.Present() && deed.object.thing != &c && deed.object.thing->IsActive() != 0 &&
+      mimic.mimicking == 0) {
     CreaturePlan again(deed.desire, deed.action == kActionEatObjectInHand ? kActionEatAlive : deed.action,
                        deed.target.thing, deed.object.thing, deed.extra.thing, 1.0f);
     // Stand-in: the mind keeps no beliefs to fill the plan's object with a thing of the deed's object's type, so
@@ -488,10 +501,10 @@ void CreatureLearning::LearnFromLeash(Creature& c, GameThing* object) {
   int32_t counter = 0;
   for (auto [desire, feedback] : {std::pair{first, 1.0f}, std::pair{second, -1.0f}}) {
     // Stand-in: the mind keeps no beliefs, so the target (the belief about the object's real thing) is the
-    // object itself. Replaced by: Creature::GetBeliefForPlanObject.
+    // object's town, or none. Replaced by: Creature::GetBeliefForPlanObject.
     const int32_t action = CreatureDesireActionTable()[desire].own.I32(0);
-    const CreaturePlan plan(desire, action, object, object, object, 1.0f);
-    CreatureContext record = RecordOf(c, plan, kNoSource, false);
+    const CreaturePlan plan(desire, action, object->GetTown(), object, object, 1.0f);
+    CreatureContext record = CreatureDeedRecord(c, plan, kNoSource, false);
     Learn(c, record, feedback, kLearnActivityObject, &counter, 0);
   }
 }

@@ -266,6 +266,7 @@ void CreatureLearning::Archive(GameArchive& ar) {
   ar.Field(canPractise);
   ar.Field(smoothedFeedback);
   ar.Field(moodFeedbackLevel);
+  mimic.Archive(ar);
   if (!ar.Reading() || !ar.Ok()) return;
   for (int32_t d = 0; d < kDesires; ++d)
     if (trees_[d].Kind() != 0 || trees_[d].Desire() != d || trees_[kDesires + d].Kind() != 1 ||

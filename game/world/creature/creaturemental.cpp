@@ -58,6 +58,7 @@ int32_t Turns(float seconds) {
 // object scores, the beliefs, the miracle records' creature desire and Creature::FindClearSpot.
 bool LearntPlan(Creature* creature, CreaturePlan* out) {
   CreatureContext deed;
+  if (creature->mind.learning.mimic.mimicking != 0) return false;
   if (creature->mind.learning.ChooseLessonToCredit(CurrentGameTurn(), &deed) <= 0.0f) return false;
   *out = CreaturePlan(deed.desire, deed.action, deed.target.thing, deed.object.thing, deed.extra.thing, 1.0f);
   return true;
@@ -101,8 +102,10 @@ void Creature::DecideNextAction() {
     mind.plans.playerAction = 0;
     if (GetReaction() != nullptr) EndReaction();
   }
-  // Stand-in: the creature copies nobody: mimicry is never active, so its step never runs and never holds the
-  // decision back. Replaced by: the mimicry step (CreatureMimicState) and its phase.
+  if (mind.learning.mimic.mimicking != 0) {
+    if (!busy) mind.learning.MimicStep(*this);
+    if (mind.learning.mimic.stage < 2 && IsBusy()) return;
+  }
   if (actions.obedience != 0 || GetReaction() != nullptr || dying != 0) return;
   if (!busy && mind.plans.routine != CreatureWhatNext::kNone) {
     RunWhatNext();
