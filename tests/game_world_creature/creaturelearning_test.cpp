@@ -241,6 +241,11 @@ TEST_F(CreatureLearningTest, TheThingsReadTheirAttributes) {
   EXPECT_EQ(self.ObjectType(), objecttype::kCreature);
   EXPECT_EQ(self.ValueOf(ak::kAllegiance), 0);
   EXPECT_EQ(self.ValueOf(ak::kPlayerNumber), 0);
+  // Its height bands by its scale: 0.25 is Small, 1.25 Big.
+  for (auto [scale, band] : {std::pair{0.2f, 0}, std::pair{0.25f, 1}, std::pair{1.0f, 2}, std::pair{1.25f, 3}}) {
+    c->physique.scale = scale;
+    EXPECT_EQ(CreatureDescribeThing(*c, c).ValueOf(ak::kCreatureHeight), band) << scale;
+  }
 }
 
 // ---- the lesson lists and the trees ----

@@ -277,10 +277,7 @@ void CreatureLearning::ReceivePlayerFeedback(Creature& c, float amount) {
   // 9.
   CreatureContext deed;
   const float score = ChooseLessonToCredit(CurrentGameTurn(), &deed);
-  if (score == 0.0f || deed.desire > 40) {
-    c.attentionTimer = 0;
-    return;
-  }
+  if (score == 0.0f || deed.desire > 40) return;
   // 10.
   if (amount > 0.0f) {
     if (mimic.mimicking != 0 && mimic.kind >= 0 && mimic.kind < kMimicKinds) {
