@@ -681,6 +681,22 @@ TEST_F(CreatureMimicTest, AGrownCreatureCopiesADeedItSeesAndOnlyAsHighAKindRepla
   EXPECT_EQ(l.mimic.mimicking, 0);
 }
 
+// The world's deeds and the scripted hand reach the learner through the game's creature provider.
+TEST_F(CreatureMimicTest, TheProviderPassesDeedsAndTheScriptedHandToTheCreature) {
+  Creature* c = Grown();
+  ASSERT_NE(c, nullptr);
+  Villager* v = Villager::Create(c->position, &VillagerInfoTable()[0], 25, 0);
+  ASSERT_NE(v, nullptr);
+  StartEating(c, v);
+  game_->Context().Creatures().CreatureFeedback(c, -1.0f);
+  EXPECT_EQ(c->mind.learning.ObjectTree(kEat).Episodes().size(), 2u);
+  c->developmentStage = 3;
+  game_->Context().Creatures().NoticeAction(&game_->players[0], nullptr, 5, v);
+  EXPECT_EQ(c->mind.learning.mimic.mimicking, 1);
+  game_->Context().Creatures().NoticeAction(&game_->players[1], nullptr, 7, v);
+  EXPECT_EQ(c->mind.learning.mimic.kind, 5) << "another player's deed is not this creature's to copy";
+}
+
 TEST_F(CreatureMimicTest, TheStagesEndByRepeatsOrTimeAndAKindWithoutTheThirdEndsAfterTheSecond) {
   Creature* c = Grown();
   ASSERT_NE(c, nullptr);
