@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_town.h"
+#include "game/core/command/commandcodes.h"
+#include "game/core/command/commanddispatch.h"
+#include "game/core/command/commandrecord.h"
+#include "game/core/state/commandrules.h"
+#include "game/core/state/creaturecommands.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/world/creature/creatureactions.h"
@@ -534,6 +539,46 @@ TEST_F(CreatureLearningTest, AYoungCreatureAndATouchLearnNothing) {
   StartEating(c, v);
   c->ReceivePlayerFeedback(1.0f);
   EXPECT_EQ(c->mind.learning.ObjectTree(kEat).Episodes().size(), 1u);
+}
+
+// The stroke command every machine runs reaches the learner; the chooser's
+// commands move through the deeds and let the creature practise again.
+TEST_F(CreatureLearningTest, TheFeedbackAndChooserCommandsReachTheLearner) {
+  CommandDispatcher dispatcher;
+  dispatcher.SetRules(GameCommandRules(true));
+  InstallCreatureCommands(dispatcher);
+  Creature* c = Grown();
+  ASSERT_NE(c, nullptr);
+  Villager* v = AVillager();
+  ASSERT_NE(v, nullptr);
+  StartEating(c, v);
+  CommandRecord stroke;
+  stroke.SetCode(kCmdCreatureStroked);
+  stroke.SetObject(c);
+  stroke.SetFloat(16, -1.0f);
+  dispatcher.Dispatch(stroke, 0);
+  ASSERT_EQ(c->mind.learning.ObjectTree(kEat).Episodes().size(), 2u);
+  EXPECT_FLOAT_EQ(c->mind.learning.ObjectTree(kEat).Episodes().front().feedback, -1.0f);
+  // Two deeds: older once, then no further; newer twice, then no further.
+  c->mind.learning.lessons.Get(0)->finished = true;
+  StartEating(c, v);
+  const struct {
+    uint8_t code;
+    int32_t index;
+  } moves[] = {{kCmdLearningNext, 1}, {kCmdLearningNext, 1}, {kCmdLearningPrevious, 0}, {kCmdLearningPrevious, 0}};
+  for (const auto& m : moves) {
+    CommandRecord r;
+    r.SetCode(m.code);
+    r.SetInt32(8, 0);
+    dispatcher.Dispatch(r, 0);
+    EXPECT_EQ(c->mind.learning.chooserIndex, m.index);
+  }
+  c->mind.learning.canPractise = 0;
+  CommandRecord close;
+  close.SetCode(kCmdMindControl);
+  close.SetObject(c);
+  dispatcher.Dispatch(close, 0);
+  EXPECT_EQ(c->mind.learning.canPractise, 1);
 }
 
 // ---- what the creature knows ----
