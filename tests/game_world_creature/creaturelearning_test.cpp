@@ -541,6 +541,38 @@ TEST_F(CreatureLearningTest, AYoungCreatureAndATouchLearnNothing) {
   EXPECT_EQ(c->mind.learning.ObjectTree(kEat).Episodes().size(), 1u);
 }
 
+// A stroke while it holds a thing in a deed that says "eat it" teaches eating
+// that thing (1.0) and has it eat; a stroke while restless only calms it.
+TEST_F(CreatureLearningTest, AStrokeWhileHoldingTeachesEatingAndAStrokeWhileRestlessOnlyCalms) {
+  constexpr int32_t kExamine = 275;
+  CreatureActionInfoTable()[kExamine].own.SetI32(lb::kActionStrokeMeansEat, 1);
+  Creature* c = Grown();
+  ASSERT_NE(c, nullptr);
+  Villager* v = AVillager();
+  ASSERT_NE(v, nullptr);
+  c->mind.plan = CreaturePlan(kOther, kExamine, nullptr, v, nullptr, 1.0f);
+  CreatureRecordDecision(*c, 0, 0);
+  c->body.SetHeldObject(v);
+  c->physique.held = v;
+  c->ReceivePlayerFeedback(0.6f);
+  const CreatureLearningTree& eat = c->mind.learning.ObjectTree(kEat);
+  ASSERT_EQ(eat.Episodes().size(), 2u);
+  EXPECT_FLOAT_EQ(eat.Episodes().front().feedback, 1.0f);
+  EXPECT_EQ(c->mind.plans.routine, CreatureWhatNext::kLearntResponse);
+  c->body.ReleaseHeldObject();
+  c->physique.held = nullptr;
+  CreatureActionInfoTable()[kExamine].own.SetI32(lb::kActionStrokeMeansEat, 0);
+  // Restless (desire 22): its value falls to the lowest over 1.3 and nothing is learnt.
+  c->mind.desires.SetActivated(22, true);
+  c->mind.desires.value[22] = 0.9f;
+  c->mind.plan = CreaturePlan(22, kEatAlive, nullptr, v, nullptr, 1.0f);
+  CreatureRecordDecision(*c, 0, 0);
+  c->ReceivePlayerFeedback(1.0f);
+  EXPECT_LT(c->mind.desires.value[22], 0.9f);
+  EXPECT_EQ(eat.Episodes().size(), 2u);
+  EXPECT_EQ(c->mind.plan.priority, 0.0f);
+}
+
 // The stroke command every machine runs reaches the learner; the chooser's
 // commands move through the deeds and let the creature practise again.
 TEST_F(CreatureLearningTest, TheFeedbackAndChooserCommandsReachTheLearner) {

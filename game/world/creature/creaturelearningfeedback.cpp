@@ -220,7 +220,8 @@ void CreatureLearning::ReceivePlayerFeedback(Creature& c, float amount) {
   if (!std::isfinite(amount)) return;
   if (amount > 1.0f) amount = 1.0f;
   if (amount < -1.0f) amount = -1.0f;
-  // 1.
+  // 1. (What it holds is what it held when stroked: stopping may let go of it.)
+  GameThing* held = c.physique.held;
   c.SetActivityText("player feedback", 1, 1);
   // 2.
   if (c.feedback == 0) return;
@@ -239,7 +240,6 @@ void CreatureLearning::ReceivePlayerFeedback(Creature& c, float amount) {
   if (hasNewest) newest = *lessons.Get(0);
   UpdateFeedbackMood(c, amount);
   // 5. A stroke while holding something the deed says to eat.
-  GameThing* held = c.physique.held;
   if (amount > 0.0f && held != nullptr && hasNewest && ValidAction(newest.action) &&
       ActionRow(newest.action).I32(lb::kActionStrokeMeansEat) != 0 && c.developmentStage >= 1) {
     c.mind.desires.SetDominant(kDesireEat);
