@@ -281,8 +281,9 @@ class CreatureLearning {
   void ForgetRemovedThings();
   // The completed action: the newest deed finished, its turn and experience.
   void OnActionCompleted(int32_t action, int32_t turn);
-  // The best score of a recent deed at the turn (0 when none) and a copy of it.
-  float ChooseLessonToCredit(int32_t turn, CreatureContext* out) const;
+  // The best score of a recent deed at the turn (0 when none), a copy of it
+  // and its place in the memory (0 the newest).
+  float ChooseLessonToCredit(int32_t turn, CreatureContext* out, int32_t* at = nullptr) const;
   // The whole reaction to one stroke (amount > 0) or slap (< 0).
   void ReceivePlayerFeedback(Creature& c, float amount);
   void UpdateFeedbackMood(Creature& c, float amount);

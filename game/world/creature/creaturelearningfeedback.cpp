@@ -183,18 +183,18 @@ void CreatureLearning::OnActionCompleted(int32_t action, int32_t turn) {
   ++experience[action];
 }
 
-float CreatureLearning::ChooseLessonToCredit(int32_t turn, CreatureContext* out) const {
+float CreatureLearning::ChooseLessonToCredit(int32_t turn, CreatureContext* out, int32_t* at) const {
   float best = 0.0f;
-  const CreatureContext* chosen = nullptr;
+  int32_t chosen = -1;
   for (int32_t i = 0; i < lessons.GetCount(); ++i) {
-    const CreatureContext* r = lessons.Get(i);
-    const float s = r->GetCreditWeight(turn);
+    const float s = lessons.Get(i)->GetCreditWeight(turn);
     if (s > best) {
       best = s;
-      chosen = r;
+      chosen = i;
     }
   }
-  if (chosen != nullptr && out != nullptr) *out = *chosen;
+  if (chosen >= 0 && out != nullptr) *out = *lessons.Get(chosen);
+  if (at != nullptr) *at = chosen;
   return best;
 }
 
@@ -276,7 +276,8 @@ void CreatureLearning::ReceivePlayerFeedback(Creature& c, float amount) {
   }
   // 9.
   CreatureContext deed;
-  const float score = ChooseLessonToCredit(CurrentGameTurn(), &deed);
+  int32_t credited = -1;
+  const float score = ChooseLessonToCredit(CurrentGameTurn(), &deed, &credited);
   if (score == 0.0f || deed.desire > 40) return;
   // 10.
   if (amount > 0.0f) {
@@ -293,12 +294,7 @@ void CreatureLearning::ReceivePlayerFeedback(Creature& c, float amount) {
     int32_t counter = 0;
     LearnFromLesson(c, deed, amount, 0, &counter);
     // The credited record keeps its used mark.
-    for (int32_t i = 0; i < lessons.GetCount(); ++i) {
-      CreatureContext* r = lessons.Get(i);
-      if (r->desire == deed.desire && r->action == deed.action && r->target.thing == deed.target.thing &&
-          r->object.thing == deed.object.thing && r->seenTurn == deed.seenTurn)
-        r->used = r->used || deed.used;
-    }
+    if (CreatureContext* r = lessons.Get(credited)) r->used = r->used || deed.used;
   } else {
     const float g = std::fabs(amount) * 0.5f;
     if (amount < 0.0f) {
