@@ -172,7 +172,8 @@ class CreatureLearningTest : public CreatureTest {
     for (int32_t d = 0; d < kDesires; ++d) std::memset(CreatureDesireAttributeTable()[d].own.bytes, 0, 40);
     auto& eat = CreatureActionInfoTable()[kEatAlive].own;
     for (uint32_t o : {lb::kActionEarnsFeedback, lb::kActionFeedbackWindow}) eat.SetI32(o, 0);
-    for (int32_t k = 0; k < kCreatureInfoCount; ++k) CreatureInfoTable()[k].own.SetF32(lb::kKindMinimumFeedback, 0.0f);
+    for (int32_t k = 0; k < kCreatureInfoCount; ++k)
+      for (uint32_t o : {lb::kKindMinimumFeedback, lb::kKindIndirectFeedback}) CreatureInfoTable()[k].own.SetF32(o, 0.0f);
     std::memset(CreatureNormalActionKnownAboutTable()[0].own.bytes, 0, 88);
     for (int32_t t : {1, 3})
       std::memset(static_cast<CreatureActionKnownAboutEntry&>(CreatureMagicActionKnownAboutTable()[t]).own.bytes, 0, 88);
@@ -571,6 +572,34 @@ TEST_F(CreatureLearningTest, AStrokeWhileHoldingTeachesEatingAndAStrokeWhileRest
   EXPECT_LT(c->mind.desires.value[22], 0.9f);
   EXPECT_EQ(eat.Episodes().size(), 2u);
   EXPECT_EQ(c->mind.plan.priority, 0.0f);
+}
+
+// A deed started as an indirect lesson that nobody credited teaches the kind's
+// indirect feedback when five newer deeds push it out; one credited does not.
+TEST_F(CreatureLearningTest, AForgottenIndirectDeedTeachesTheIndirectFeedback) {
+  for (int32_t k = 0; k < kCreatureInfoCount; ++k) CreatureInfoTable()[k].own.SetF32(lb::kKindIndirectFeedback, 0.4f);
+  CreatureInitialDesireInfoTable()[kEat].own.SetI32(lb::kLearnsWhenForgotten, 1);
+  for (bool used : {false, true}) {
+    Creature* c = Grown();
+    ASSERT_NE(c, nullptr);
+    Villager* v = AVillager();
+    ASSERT_NE(v, nullptr);
+    c->mind.plan = CreaturePlan(kEat, kEatAlive, nullptr, v, nullptr, 1.0f);
+    CreatureRecordDecision(*c, 0, 1);
+    c->mind.learning.lessons.Get(0)->used = used;
+    const int32_t lines = c->mind.learning.previousLesson.lines;
+    for (int32_t i = 0; i < 5; ++i) {
+      c->mind.learning.lessons.Get(0)->finished = true;
+      StartEating(c, c);  // deeds on itself teach no object choice
+    }
+    const auto& eps = c->mind.learning.ObjectTree(kEat).Episodes();
+    ASSERT_EQ(eps.size(), used ? 1u : 2u) << used;
+    if (!used) EXPECT_FLOAT_EQ(eps.front().feedback, 0.4f);
+    EXPECT_EQ(c->mind.learning.previousLesson.lines, lines) << "an indirect lesson writes no line";
+    v->RemoveNow();
+    DeleteAllWorldThings();
+  }
+  CreatureInitialDesireInfoTable()[kEat].own.SetI32(lb::kLearnsWhenForgotten, 0);
 }
 
 // The stroke command every machine runs reaches the learner; the chooser's
