@@ -195,7 +195,7 @@ int32_t ReadKind(int32_t kind, GameThing& thing, int32_t player) {
       return TownBeliefBand(town, player);
     case ak::kTownNeedsMost:
       // Stand-in: the town's 17 needs are not kept as one list of values, so no need is above 0 and the town
-      // reads -1 (no value). Replaced by: the town's needs (Part of the towns' desires).
+      // reads -1 (no value). Replaced by: the town's needs (the towns' desires).
       return -1;
     case ak::kTownSize:
       return town != nullptr ? SizeBand(static_cast<int32_t>(town->stats.adults + town->stats.children), 20, 40) : 0;

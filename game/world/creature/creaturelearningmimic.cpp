@@ -238,7 +238,7 @@ void CreatureLearning::MimicStep(Creature& c) {
           if (TryPlan(c, d, a, s.object) && GameRand(2, "CreatureMimic", __LINE__) == 0) break;
         }
         // Stand-in: no beliefs, so the mind chooses no further object (of the plan's choice or of type 24) for
-        // the candidates. Replaced by: the mind's object choice for a plan (Part of the action choice).
+        // the candidates. Replaced by: the mind's object choice for a plan (the action choice).
       }
     } else {
       c.SetOnlyDesire(d, 120.0f, 0);
