@@ -14,6 +14,8 @@
 #include "game/core/command/commandrecord.h"
 #include "game/core/state/commandrules.h"
 #include "game/core/state/creaturecommands.h"
+#include "game/player/interfacestatus.h"
+#include "game/player/leashstatus.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/world/creature/creatureactions.h"
@@ -677,11 +679,31 @@ TEST_F(CreatureLearningTest, PracticeTeachesSkillsByTimeAndMagicByCount) {
     EXPECT_EQ(l.magicPractices[1], m.count) << m.turn;
   }
   EXPECT_TRUE(CreatureKnowsMagic(*c, 1));
+  // On the leash in mode 2 every counted practice adds 3.
+  GLeashStatus& leash = game_->players[0].GetActiveInterfaceStatus()->Leash();
+  leash.SetLeashMode(2, &game_->players[0]);
+  leash.attached = true;  // the owner holds it
+  game_->data.gameTurn = 1300;
+  l.PractiseAction(*c, 1, 1);
+  EXPECT_EQ(l.magicPractices[1], 6);
+  // Led in mode 1 to a thing, it learns that the thing suits desire 2 and not desire 1.
+  CreatureDesireActionTable()[1].own.SetI32(0, kEatAlive);
+  CreatureDesireActionTable()[2].own.SetI32(0, kEatAlive);
+  leash.SetLeashMode(1, &game_->players[0]);
+  Villager* v = AVillager();
+  ASSERT_NE(v, nullptr);
+  l.LearnFromLeash(*c, v);
+  ASSERT_EQ(l.TargetTree(2).Episodes().size(), 1u);
+  EXPECT_FLOAT_EQ(l.TargetTree(2).Episodes()[0].feedback, 1.0f);
+  ASSERT_EQ(l.TargetTree(1).Episodes().size(), 1u);
+  EXPECT_FLOAT_EQ(l.TargetTree(1).Episodes()[0].feedback, -1.0f);
+  for (int32_t d : {1, 2}) CreatureDesireActionTable()[d].own.SetI32(0, 0);
+  leash.attached = false;
   // Below the row's stage nothing counts.
   one.SetI32(lb::kKnownLowestStage, 5);
   game_->data.gameTurn = 2000;
   EXPECT_EQ(l.PractiseAction(*c, 1, 1), 0);
-  EXPECT_EQ(l.magicPractices[1], 3);
+  EXPECT_EQ(l.magicPractices[1], 6);
 }
 
 // ---- the saved record ----

@@ -494,9 +494,9 @@ void CreatureLearning::LearnFromLeash(Creature& c, GameThing* object) {
   int32_t counter = 0;
   for (auto [desire, feedback] : {std::pair{first, 1.0f}, std::pair{second, -1.0f}}) {
     // Stand-in: the mind keeps no beliefs, so the target (the belief about the object's real thing) is the
-    // object's town, or none. Replaced by: Creature::GetBeliefForPlanObject.
+    // object itself. Replaced by: Creature::GetBeliefForPlanObject.
     const int32_t action = CreatureDesireActionTable()[desire].own.I32(0);
-    const CreaturePlan plan(desire, action, object->GetTown(), object, object, 1.0f);
+    const CreaturePlan plan(desire, action, object, object, object, 1.0f);
     CreatureContext record = CreatureDeedRecord(c, plan, kNoSource, false);
     Learn(c, record, feedback, kLearnActivityObject, &counter, 0);
   }
