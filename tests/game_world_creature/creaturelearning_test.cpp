@@ -22,6 +22,7 @@
 #include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creaturelearning.h"
 #include "game/world/people/villager.h"
+#include "game/world/things/creaturenotices.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
 namespace {
@@ -823,6 +824,9 @@ TEST_F(CreatureMimicTest, TheProviderPassesDeedsAndTheScriptedHandToTheCreature)
   EXPECT_EQ(c->mind.learning.mimic.mimicking, 1);
   game_->Context().Creatures().NoticeAction(&game_->players[1], nullptr, 7, v);
   EXPECT_EQ(c->mind.learning.mimic.kind, 5) << "another player's deed is not this creature's to copy";
+  // The world's things tell the game's notices set.
+  TheCreatureNotices().NoticeAction(&game_->players[0], nullptr, 7, v, 0);
+  EXPECT_EQ(c->mind.learning.mimic.kind, 7);
 }
 
 TEST_F(CreatureMimicTest, TheStagesEndByRepeatsOrTimeAndAKindWithoutTheThirdEndsAfterTheSecond) {

@@ -34,6 +34,12 @@ void StateCreatures::NoticeAction(GPlayer* player, PhysicsThrower* /*thrower*/, 
   CreatureMimicNoticeAction(player->GetPlayerNumber(), nullptr, action, thing, 0);
 }
 
+void StateCreatures::Notices::NoticeAction(GPlayer* player, Object* doer, int32_t kind, Object* thing,
+                                           int32_t value) {
+  if (player == nullptr) return;
+  CreatureMimicNoticeAction(player->GetPlayerNumber(), doer, kind, thing, value);
+}
+
 void StateCreatures::CreatureFeedback(GameThing* creature, float value) {
   if (Creature* c = AsCreatureThing(creature)) c->ReceivePlayerFeedback(value);
 }

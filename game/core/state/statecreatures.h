@@ -14,12 +14,22 @@
 #pragma once
 
 #include "game/core/state/standins/creaturestandin.h"
+#include "game/world/things/creaturenotices.h"
 
 class GameState;
 
 class StateCreatures final : public CreatureStandIn {
  public:
   explicit StateCreatures(GameState& game) : game_(game) {}
+
+  // What the world's things tell the creatures' minds: a player's deed goes
+  // to that player's creature's mimicry; the obstacle notices are heard by
+  // nobody yet. The game state installs it (SetCreatureNotices).
+  class Notices final : public CreatureNotices {
+   public:
+    void NoticeAction(GPlayer* player, Object* doer, int32_t kind, Object* thing, int32_t value) override;
+  };
+  CreatureNotices* WorldNotices() { return &notices_; }
 
   int32_t CreatureCount() override;
   Object* CreatureAt(int32_t index) override;
@@ -76,5 +86,6 @@ class StateCreatures final : public CreatureStandIn {
   Object* HandStatusHeld(GInterfaceStatus* status) override;
 
  private:
+  Notices notices_;
   GameState& game_;
 };
