@@ -124,3 +124,27 @@ TEST(GameTrig, AngleFunctionDigestsArePinned) {
 }
 
 }  // namespace
+
+// The base-2 logarithm the creature's decision trees take of every share of
+// lessons: close to the maths library's, exact at powers of two, pinned bit
+// for bit over the shares k/n of up to 16 lessons and a sweep beyond.
+TEST(GameTrig, TheLogarithmIsCloseExactAtPowersOfTwoAndPinned) {
+  double worst = 0.0;
+  Digest log2s;
+  auto add = [&](double x) {
+    const double y = GameLog2(x);
+    worst = std::fmax(worst, std::fabs(y - std::log2(x)));
+    const uint64_t bits = std::bit_cast<uint64_t>(y);
+    log2s.Add(static_cast<uint32_t>(bits));
+    log2s.Add(static_cast<uint32_t>(bits >> 32));
+  };
+  for (int32_t n = 1; n <= 16; ++n)
+    for (int32_t k = 1; k <= n; ++k) add(static_cast<double>(k) / static_cast<double>(n));
+  for (int32_t i = 1; i <= 20000; ++i) add(static_cast<double>(i) * 0.0137);
+  EXPECT_LT(worst, 1e-14);
+  for (int32_t e = -30; e <= 30; ++e) EXPECT_EQ(GameLog2(std::ldexp(1.0, e)), static_cast<double>(e));
+  EXPECT_EQ(GameLog2(0.0), -INFINITY);
+  EXPECT_EQ(GameLog2(-1.0), -INFINITY);
+  EXPECT_TRUE(std::isnan(GameLog2(NAN)));
+  EXPECT_EQ(log2s.value, 0x5d963e07870d9a7bull) << std::hex << log2s.value;
+}

@@ -201,6 +201,8 @@ TEST_F(OwnBodyActionsTest, AFailedStartLeavesItsPartialQueue) {
 // start prefers the known entry cast longest ago (a later one on a tie).
 TEST_F(OwnBodyActionsTest, TheImpressiveSpellsTakeTurns) {
   GetGameData()->gameTurn = 100;
+  // A creature that knows every magic type.
+  for (int32_t t = 0; t < CreatureActionsKnownAbout::kMagicTypes; ++t) c_->mind.learning.known.Add(1, t);
   std::vector<int32_t> cast;
   for (int32_t i = 0; i < 5; ++i) {
     GetGameData()->gameTurn += 10;

@@ -131,7 +131,8 @@ OWN = {
                     "DwellTime", "ClimbRate/f", "BirdLow/f", "BirdHigh/f", "BirdSpread/f",
                     "AnimalStrength/f", "SpeciesName:48"],
     "CreatureInfo": ["CreatureMesh", "StartSize/f", "MaxSize/f", "GrowthRate/f", "StartStrength/f",
-                     "StartSpeed/f", "LearnRate/f", "Name:64"] + ints("Param", 67)
+                     "StartSpeed/f", "LearnRate/f", "Name:64"] + ints("Param", 64)
+                    + ["MinimumFeedback/f", "IndirectFeedback/f", "PracticeFactor/f"]
                     + ["LowestDesire/f", "IncreaseTimeMin/f", "IncreaseTimeMax/f", "MaximumGain/f",
                        "SourceRaise/f"] + [f"Character{i + 1}/f" for i in range(9)],
     "DifferentCreatureInfo": ["Name:32", "StrengthFactor/f", "SpeedFactor/f", "GrowthFactor/f",
@@ -234,21 +235,27 @@ OWN = {
     # The action's desire at byte 152, its satisfaction factor at 192 and its
     # forcing flag at 200.
     "CreatureActionInfo": ["Name:48"] + ints("Param", 26) + ["Desire"] + ints("Param", 36)[27:]
-                          + ["SatisfyFactor/f", "Param38", "SatisfyForce"] + ints("Param", 52)[39:],
+                          + ["SatisfyFactor/f", "Param38", "SatisfyForce"] + ints("Param", 52)[39:46]
+                          + ["EarnsFeedback", "FeedbackWindow/f", "StrokeMeansEat", "FullExperience/f"]
+                          + ints("Param", 52)[50:],
     "CreatureDesireActionEntry": ints("Action", 30),
     "CreatureDesireDependency": [f"Weight{i + 1}/f" for i in range(40)],
     "CreatureInitialDesireInfo": ["Desire:32"] + ints("Source", 8)
                                  + ["NeedsTarget", "Growth", "Maximum/f", "DecayMin/f", "DecayMax/f",
                                     "FeedbackFactor/f", "DistanceWeight/f", "Period/f", "PeriodFeedback"]
-                                 + [f"IncreaseTime{i + 1}/f" for i in range(17)] + ints("Spare", 66),
+                                 + [f"IncreaseTime{i + 1}/f" for i in range(17)]
+                                 + ["LearnsFromFeedback", "LearnsWhenForgotten", "LessonAboutObject",
+                                    "LessonText1:64", "LessonText2:64", "LessonText3:64"] + ints("Spare", 15),
     "CreatureDesireSourceTable": ["Source:32", "OwnDesire", "Reset", "Weight/f", "LevelJitter/f",
                                   "ThresholdJitter/f"] + ints("Spare", 24),
     "CreatureInitialSourceInfo": [f"Kind{i + 1}/f" for i in range(17)],
     "CreatureSourceBoundsInfo": ["Minimum/f", "Maximum/f", "Step/f"],
-    "CreatureDesireAttributeEntry": ["Desire:24", "Attribute", "Weight/f", "Flags", "Spare"],
-    "CreatureActionKnownAboutEntry": ["Action:32"] + ints("Known", 14),
+    "CreatureDesireAttributeEntry": ints("Attribute", 10),
+    "CreatureActionKnownAboutEntry": ["Action:32", "PracticeTime/f", "LowestStage", "InUse", "PracticesNeeded"]
+                                     + ints("Known", 14)[4:],
     "CreatureMagicActionKnownAboutEntry": ["Magic@ENUM_MAGIC_TYPE", "StartKnown"],
-    "CreatureMimicInfo": ["Action:48"] + ints("Param", 32),
+    "CreatureMimicInfo": ["Action:48", "Priority/f", "OwnLeash", "FirstLook"] + ints("Candidate", 6)
+                         + ["Desire", "Repeats", "ThirdStage"] + ints("Param", 32)[12:],
     "GTerrainMaterialInfo": ["Name:32"] + ints("Param", 16),
     "GTribeInfo": ["TribeKind@ENUM_TRIBE", "BuildStyle", "DanceStyle"],
     # A low and a high speed (map units a turn) between which a walking
@@ -1293,6 +1300,37 @@ def creature_mind_values(section, index):
     return None
 
 
+# What the creature learns by: the attributes each desire's trees may split
+# on (type, allegiance, animate, owner, then a villager's sex and job, life,
+# fire, a town's belief and size), the deeds that earn feedback within ten
+# seconds, the practice of skills (30 s) and magic (5 practices) from stage 2.
+LEARNING_ATTRIBUTES = [6, 0, 2, 3, 18, 17, 7, 22, 9, 11]
+
+
+def creature_learning_values(section, index):
+    """The family values of the learner's fields; None for other sections."""
+    if section == "DETAIL_CREATURE_DESIRE_ATTRIBUTE_TABLE":
+        return {f"Attribute{i + 1}": k for i, k in enumerate(LEARNING_ATTRIBUTES)}
+    if section == "DETAIL_CREATURE_DESIRE_TABLE":
+        return {"LearnsFromFeedback": 1, "LearnsWhenForgotten": 1, "LessonAboutObject": 1,
+                "LessonText1": '"desire %d"' % index, "LessonText2": '"want %d"' % index,
+                "LessonText3": '"act for %d on"' % index}
+    if section == "DETAIL_CREATURE_ACTION":
+        # Stroking while it examines what it holds tells it to eat it.
+        return {"EarnsFeedback": 1, "FeedbackWindow": 10.0, "StrokeMeansEat": 1 if index == 275 else 0,
+                "FullExperience": 10.0}
+    if section == "DETAIL_CREATURE_INFO":
+        return {"MinimumFeedback": 0.3, "IndirectFeedback": 0.3, "PracticeFactor": 1.0}
+    if section == "DETAIL_CREATURE_NORMAL_ACTION_KNOWN_ABOUT_TABLE":
+        return {"PracticeTime": 30.0, "LowestStage": 2, "InUse": 1, "PracticesNeeded": 0}
+    if section == "DETAIL_MIMIC_PLAYER_ACTION_TABLE":
+        # No deed is copied until the kinds are authored (priority 0).
+        v = {"Priority": 0.0, "OwnLeash": 0, "FirstLook": 0, "Desire": 40, "Repeats": 2, "ThirdStage": 1}
+        v.update({f"Candidate{i + 1}": 0 for i in range(6)})
+        return v
+    return None
+
+
 def creature_balance_values(index):
     name, strength, speed, growth, learn, hunger, sleep, align, aggr, _ = CREATURES[index]
     return {"StrengthFactor": strength, "SpeedFactor": speed, "GrowthFactor": growth,
@@ -1783,7 +1821,7 @@ def section_values(section, entry, index):
     if section == "DETAIL_ANIMAL_STATE_TABLE_INFO":
         return animal_state_values(index)
     if section == "DETAIL_CREATURE_INFO":
-        return creature_values(index)[1]
+        return dict(creature_values(index)[1], **creature_learning_values(section, index))
     if section == "DETAIL_CREATURE_BALANCE":
         return creature_balance_values(index)
     if section == "DETAIL_VILLAGER_INFO":
@@ -2002,12 +2040,14 @@ def section_values(section, entry, index):
     if section == "DETAIL_HELP_SYSTEM_TOOLTIPS_INFO":
         return {"TextId": TEXT, "Delay": 10, "Kind": 0}
     mind = creature_mind_values(section, index)
-    if mind is not None:
-        return mind
+    learning = creature_learning_values(section, index)
+    if mind is not None or learning is not None:
+        return dict(mind or {}, **(learning or {}))
     if section == "DETAIL_CREATURE_MAGIC_ACTION_KNOWN_ABOUT_TABLE":
         magic = entry[len("KNOWN_"):]
-        return {"Magic": "MAGIC_TYPE_" + magic,
-                "StartKnown": 1 if magic in ("HAND_GLOW", "CREATURE_HEAL", "CREATURE_SLEEP") else 0}
+        return dict(creature_learning_values("DETAIL_CREATURE_NORMAL_ACTION_KNOWN_ABOUT_TABLE", index),
+                    Magic="MAGIC_TYPE_" + magic, PracticeTime=0.0, PracticesNeeded=5,
+                    StartKnown=1 if magic in ("HAND_GLOW", "CREATURE_HEAL", "CREATURE_SLEEP") else 0)
     return {}
 
 

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 223;
+inline constexpr int32_t kSaveFormatCurrent = 224;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -143,6 +143,10 @@ inline constexpr int32_t kSaveFormatCreatureBeliefs = 223;
 // health, stance, control and move queue), their effect and gift words and
 // what they have learnt.
 inline constexpr int32_t kSaveFormatCreatureFights = 219;
+// The first format whose creatures keep what they have learnt: the lessons
+// of every decision tree, the skills and magic they know, their practice
+// counters and their experience of each action.
+inline constexpr int32_t kSaveFormatCreatureLearning = 224;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

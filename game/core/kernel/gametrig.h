@@ -11,3 +11,10 @@
 float GameSin(float radians);
 float GameCos(float radians);
 void GameSinCos(float radians, float* sine, float* cosine);
+
+// The base-2 logarithm of x > 0: the exponent taken exactly from the
+// number's bits, the rest from a fixed series on [sqrt(1/2), sqrt(2)) in
+// double precision, so every machine computes the same bits. Within a few
+// units in the last place of a double. 0 or less gives -infinity, a
+// non-finite x NaN (infinity: infinity).
+double GameLog2(double x);

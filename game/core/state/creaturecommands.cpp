@@ -45,6 +45,26 @@ void FeedbackRow(const CheckedCommand& c, void*) {
     creature->ReceivePlayerFeedback(static_cast<float>(c.record->Int32(12)) * 0.001f);
 }
 
+// The lesson chooser closes: the creature practises again.
+void MindControlRow(const CheckedCommand& c, void*) {
+  if (Creature* creature = CreatureOf(c)) creature->mind.learning.canPractise = 1;
+}
+
+// The chooser's older deed (66) and newer deed (67) of the player's creature.
+void LearningOlderRow(const CheckedCommand& c, void*) {
+  if (Creature* creature = SendersCreature(c.record->Int32(8))) {
+    CreatureLearning& l = creature->mind.learning;
+    if (l.lessons.Get(l.chooserIndex + 1) != nullptr) ++l.chooserIndex;
+  }
+}
+
+void LearningNewerRow(const CheckedCommand& c, void*) {
+  if (Creature* creature = SendersCreature(c.record->Int32(8))) {
+    CreatureLearning& l = creature->mind.learning;
+    if (l.chooserIndex > 0) --l.chooserIndex;
+  }
+}
+
 void SlappedRow(const CheckedCommand& c, void*) {
   Creature* creature = SendersCreature(c.sender);
   if (creature == nullptr || c.record->Byte(kSlapLengthAt) < kSlapBytes) return;
@@ -107,6 +127,9 @@ void InstallCreatureCommands(CommandDispatcher& dispatcher) {
   dispatcher.SetHandler(kCmdCreatureStroked, &StrokedRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureFeedback, &FeedbackRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureSlapped, &SlappedRow, nullptr);
+  dispatcher.SetHandler(kCmdMindControl, &MindControlRow, nullptr);
+  dispatcher.SetHandler(kCmdLearningNext, &LearningOlderRow, nullptr);
+  dispatcher.SetHandler(kCmdLearningPrevious, &LearningNewerRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureCommandData, &CommandDataRow, nullptr);
   dispatcher.SetHandler(kCmdPlayerDebug, &SwapMindsRow, nullptr);
   dispatcher.SetHandler(kCmdToggleFight, &ToggleFightRow, nullptr);

@@ -3,7 +3,9 @@
 // player's creature in thousandths (57), a hard slap taken by the
 // sender's creature (99), the player's mood brought to a creature as its
 // command data (88) and the sender's creature swapping minds with another
-// (96, only for the sender's own creature); and the fight's: the sender's
+// (96, only for the sender's own creature); the lesson chooser's: the
+// creature practises again when it closes (56), the deed it shows moves to
+// an older (66) or newer (67) one of the player's creature; and the fight's: the sender's
 // own creature starts or ends a fight (80) and queues a spell move (90),
 // refused alike on every machine for any creature the sender does not own.
 // Contract: main thread, inside the game turn. GAME STATE: every machine,

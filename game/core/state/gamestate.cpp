@@ -1,4 +1,5 @@
 #include "game/core/state/vortexsave.h"
+#include "game/world/things/creaturenotices.h"
 #include "game/world/things/scaffold.h"
 #include "game/world/rocks/fragment.h"
 #include "game/core/state/gamestate.h"
@@ -184,6 +185,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   VELDMARK_SAVE_CLASS(kInfluenceRingSaveType, InfluenceRing);
   VELDMARK_SAVE_CLASS(kVortexSaveType, VortexSave);
   SetExistingThingResolver(&ResolveExistingThing);
+  SetCreatureNotices(creatures_.WorldNotices());
   // Each player record is its number from the start (saved games name the
   // players by it, set up or not).
   for (int32_t i = 0; i < kPlayerCount; ++i) players[i].number = i;
@@ -230,6 +232,7 @@ GameState::~GameState() {
   if (BoundAnimals() == &animals) BindAnimals(nullptr);
   if (BoundCreatures() == &creatures) BindCreatures(nullptr);
   if (&TheMapTownDirectory() == &townDirectory_) SetMapTownDirectory(nullptr);
+  if (&TheCreatureNotices() == creatures_.WorldNotices()) SetCreatureNotices(nullptr);
   if (&TheGlobalLists() == &lists) {
     Animals::UninstallListHooks();
     GArena::UninstallListHooks();

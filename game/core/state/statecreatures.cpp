@@ -3,6 +3,7 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/interfacestatus.h"
+#include "game/player/player.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/things/physicsobject.h"
@@ -27,6 +28,21 @@ void StateCreatures::SetCreaturePlannerBudget(Object* creature, int32_t steps) {
 int StateCreatures::CreatureMindSwitch() { return game_.creatures.deliberation ? 1 : 0; }
 
 bool StateCreatures::IsCreature(GameThing* thing) { return AsCreatureThing(thing) != nullptr; }
+
+void StateCreatures::NoticeAction(GPlayer* player, PhysicsThrower* /*thrower*/, int32_t action, Object* thing) {
+  if (player == nullptr) return;
+  CreatureMimicNoticeAction(player->GetPlayerNumber(), nullptr, action, thing, 0);
+}
+
+void StateCreatures::Notices::NoticeAction(GPlayer* player, Object* doer, int32_t kind, Object* thing,
+                                           int32_t value) {
+  if (player == nullptr) return;
+  CreatureMimicNoticeAction(player->GetPlayerNumber(), doer, kind, thing, value);
+}
+
+void StateCreatures::CreatureFeedback(GameThing* creature, float value) {
+  if (Creature* c = AsCreatureThing(creature)) c->ReceivePlayerFeedback(value);
+}
 
 GPlayer* StateCreatures::CreaturePlayer(GameThing* creature) {
   Creature* c = AsCreatureThing(creature);

@@ -4,8 +4,9 @@
 // list, which thing is a creature and whose, the players' creatures, a
 // creature's route planner state and budget, the deliberation switch, a
 // creature's speed levels, whether a creature is the local player's and
-// the removal of a player's creature and the chat lines a player's creature
-// hears. Every other answer is the stand-in's (CreatureStandIn): the minds,
+// the removal of a player's creature, the chat lines a player's creature
+// hears, the deeds its mimicry notices and the scripted hand's feedback.
+// Every other answer is the stand-in's (CreatureStandIn): the minds,
 // fights and commands are not built yet.
 // Contract: main (game) thread. GAME STATE: every answer is read from the
 // game's bound creature record and its creatures alike on every machine.
@@ -13,12 +14,22 @@
 #pragma once
 
 #include "game/core/state/standins/creaturestandin.h"
+#include "game/world/things/creaturenotices.h"
 
 class GameState;
 
 class StateCreatures final : public CreatureStandIn {
  public:
   explicit StateCreatures(GameState& game) : game_(game) {}
+
+  // What the world's things tell the creatures' minds: a player's deed goes
+  // to that player's creature's mimicry; the obstacle notices are heard by
+  // nobody yet. The game state installs it (SetCreatureNotices).
+  class Notices final : public CreatureNotices {
+   public:
+    void NoticeAction(GPlayer* player, Object* doer, int32_t kind, Object* thing, int32_t value) override;
+  };
+  CreatureNotices* WorldNotices() { return &notices_; }
 
   int32_t CreatureCount() override;
   Object* CreatureAt(int32_t index) override;
@@ -27,6 +38,11 @@ class StateCreatures final : public CreatureStandIn {
   void SetCreaturePlannerBudget(Object* creature, int32_t steps) override;
   int CreatureMindSwitch() override;
   bool IsCreature(GameThing* thing) override;
+  // A player's deed with a thing, reported to that player's creature's
+  // mimicry (CreatureMimicNoticeAction); the scripted hand's stroke or slap
+  // on a creature (its learning from the player's feedback).
+  void NoticeAction(GPlayer* player, PhysicsThrower* thrower, int32_t action, Object* thing) override;
+  void CreatureFeedback(GameThing* creature, float value) override;
   GPlayer* CreaturePlayer(GameThing* creature) override;
   // The default and alternate speed levels; the level handed to the body.
   bool CreatureLevels(GameThing* creature, float* first, float* second) override;
@@ -70,5 +86,6 @@ class StateCreatures final : public CreatureStandIn {
   Object* HandStatusHeld(GInterfaceStatus* status) override;
 
  private:
+  Notices notices_;
   GameState& game_;
 };

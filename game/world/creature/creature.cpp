@@ -121,7 +121,10 @@ void Creature::Init(const MapCoords& at, CreatureInfo* kind, GPlayer* owner, boo
     CurrentGame().Reactions().CreateReaction(this, kCreatureArrivesReaction, owner);
   }
   mind.selfBelief = this;
-  if (!loading) mind.lessonsGiven = 1;
+  if (!loading) {
+    mind.lessonsGiven = 1;
+    mind.learning.GiveInitialLesson();
+  }
   if (Creatures* list = BoundCreatures()) {
     if (loading)
       list->Append(this);

@@ -180,9 +180,8 @@ GameThing* CreatureFindNearestBelief(Creature& c, Suitability test, GameThing* e
 // Replaced by: Creature::GiveHelp of the creature mind.
 void CreatureGiveHelp(Creature& /*c*/, int32_t /*family*/, int32_t /*variant*/) {}
 
-// Stand-in: the creature knows every magic type (the mind keeps no magic known-about list yet). Replaced by:
-// the creature mind's magic known-about list.
-bool CreatureKnowsMagic(Creature& /*c*/, int32_t magicType) { return magicType >= 0 && magicType < 42; }
+// The creature mind's magic known-about list.
+bool CreatureKnowsMagic(Creature& c, int32_t magicType) { return c.mind.learning.known.IsKnown(1, magicType); }
 
 int32_t MagicGesture(int32_t magicType) {
   if (magicType < 0 || magicType >= 42) return 0;

@@ -36,8 +36,7 @@ const char* ActionName(int32_t action) {
   return IsCreatureAction(action) ? CreatureActionTableRow(action).name : "none";
 }
 
-// Stand-in: the mind keeps no list of previous actions, no training action, no player-told flag, no learning
-// display and no lessons; the towns no attitude to creatures and the climate no temperature at a place (the
+// Stand-in: the mind keeps no training action and no player-told flag; the towns no attitude to creatures and the climate no temperature at a place (the
 // page shows the temperature the creature feels). Replaced by: the creature mind's lists and lessons
 // (CreatureMental), the town's attitude to the creature and the climate's temperature.
 bool PlayerHasBeenTold(const Creature& /*c*/) { return false; }
@@ -54,12 +53,18 @@ void Creature::ShowDebugPage() {
   Printf("IsShowingDevelopmentHelpScript: %s", TrueFalse(showingHelpScript != 0));
   // 3. (The magic's reaction names are not built: the kind's number.)
   if (ReactionRecord* reaction = GetReaction()) Printf("Reaction: %d", static_cast<int>(reaction->ReactionKind()));
-  // 4. No town attitude is kept: nothing. 5. The current plan stands for the
-  // list of previous actions.
-  if (mind.plan.IsValid())
-    Printf("CURRENT ACTION: %s (WAS SEEN: %s, PRIORITY: %.2f SUFFICIENTLY COMPLETED: %s)", ActionName(mind.plan.action),
-           TrueFalse(false), static_cast<double>(mind.plan.priority),
-           TrueFalse(CreatureAgenda(this).IsSufficientlyCompleted()));
+  // 4. No town attitude is kept: nothing. 5. The recent deeds, the newest
+  // first, each with its credit.
+  const CreatureLessonArray& deeds = mind.learning.lessons;
+  for (int32_t i = 0; i < deeds.GetCount(); ++i) {
+    const CreatureContext* r = deeds.Get(i);
+    const double credit = static_cast<double>(r->GetCreditWeight(CurrentGame().World().GameTurn()));
+    if (i == 0)
+      Printf("CURRENT ACTION: %s (WAS SEEN: %s, PRIORITY: %.2f SUFFICIENTLY COMPLETED: %s)", ActionName(r->action),
+             TrueFalse(r->seen), credit, TrueFalse(CreatureAgenda(this).IsSufficientlyCompleted()));
+    else
+      Printf("PREVIOUS ACTION: %s (WAS SEEN: %s, PRIORITY: %.2f)", ActionName(r->action), TrueFalse(r->seen), credit);
+  }
   // 6, 7.
   Print(" ");
   Print("NO RECENT ACTION FOR TRAINING");
@@ -74,7 +79,21 @@ void Creature::ShowDebugPage() {
   // 12, 13.
   Print(IsAvailable() != 0 ? "Available for reaction" : "NOT Available for reaction");
   if (returning != 0) Print("Going back to confined area");
-  // 14 (no learning display). 15.
+  // 14. The last lesson for two minutes (the countdown is the display's own).
+  CreatureLearning& learning = mind.learning;
+  if (learning.displayCountdown > 0.0f) {
+    learning.displayCountdown -= 1.0f;
+    Print("Learning");
+    if (learning.learnt != 0) {
+      Printf("Lesson Origin: %s", learning.previousLesson.origin.c_str());
+      Printf("Last Lesson: %s", learning.previousLesson.summary.c_str());
+      for (int32_t i = 0; i < learning.previousLesson.lines && i < CreaturePreviousLesson::kLines; ++i)
+        Print(learning.previousLesson.line[i].c_str());
+    } else {
+      Print("Invalid player feedback!!");
+    }
+  }
+  // 15.
   if (GInterfaceStatus* holder = GetOwnerNetPlayer())
     Printf("Leash taut length: %.2f", static_cast<double>(CurrentGame().Leash().LeashSlack(holder) * 2.0f));
   // 16.

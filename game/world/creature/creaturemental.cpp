@@ -14,6 +14,7 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturechoice.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
 
 namespace {
 
@@ -48,15 +49,21 @@ int32_t Turns(float seconds) {
   return static_cast<int32_t>(seconds * static_cast<float>(DesireTurnsPerSecond()));
 }
 
-// Stand-in: the mind keeps no learnt lessons, no known actions, no beliefs to score and no place finder: the
-// learnt response finds no plan, the worship-site gift knows neither of its actions, the dance and the
+// Stand-in: the mind keeps no beliefs to score and no place finder: the learnt response takes the credited deed's
+// own things (not a thing of the same type among the beliefs), the worship-site gift knows neither of its actions, the dance and the
 // spell in the hand find no best object, the GetHigh sequence finds no clear spot, the held object's spell
 // seed's miracle serves desire 1 (the magic balance's desire of a miracle is not read), every held object
 // scores 1 for every desire, a spell cast from the hand counts no practice, and the learner's examined and
 // spat-out counters stay 0. Replaced by: the
 // learner (CreatureLearning), the actions known about (CreatureActionsKnownAbout), the plan evaluation's
 // object scores, the beliefs, the miracle records' creature desire and Creature::FindClearSpot.
-bool LearntPlan(Creature* /*creature*/, CreaturePlan* /*out*/) { return false; }
+bool LearntPlan(Creature* creature, CreaturePlan* out) {
+  CreatureContext deed;
+  if (creature->mind.learning.mimic.mimicking != 0) return false;
+  if (creature->mind.learning.ChooseLessonToCredit(CurrentGameTurn(), &deed) <= 0.0f) return false;
+  *out = CreaturePlan(deed.desire, deed.action, deed.target.thing, deed.object.thing, deed.extra.thing, 1.0f);
+  return true;
+}
 bool KnowsWorshipSiteGift(Creature* /*creature*/, int32_t /*which*/) { return false; }
 GameThing* BestObjectOfAnyType(Creature* /*creature*/, int32_t /*desire*/, int32_t /*action*/) { return nullptr; }
 bool FindClearSpot(Creature* /*creature*/, float /*diameter*/, TW3DVector* /*out*/) { return false; }
@@ -96,8 +103,10 @@ void Creature::DecideNextAction() {
     mind.plans.playerAction = 0;
     if (GetReaction() != nullptr) EndReaction();
   }
-  // Stand-in: the creature copies nobody: mimicry is never active, so its step never runs and never holds the
-  // decision back. Replaced by: the mimicry step (CreatureMimicState) and its phase.
+  if (mind.learning.mimic.mimicking != 0) {
+    if (!busy) mind.learning.MimicStep(*this);
+    if (mind.learning.mimic.stage < 2 && IsBusy()) return;
+  }
   if (actions.obedience != 0 || GetReaction() != nullptr || dying != 0) return;
   if (!busy && mind.plans.routine != CreatureWhatNext::kNone) {
     RunWhatNext();

@@ -372,6 +372,11 @@ void Creature::Archive(GameArchive& ar) {
   }
   if (ar.Since(kSaveFormatCreatureFights)) ArchiveFights(ar);
   if (ar.Since(kSaveFormatCreatureBeliefs)) CreatureArchiveBeliefs(*this, ar);
+  if (ar.Since(kSaveFormatCreatureLearning)) {
+    mind.learning.Archive(ar);
+  } else if (ar.Reading()) {
+    mind.learning.GiveInitialLesson();
+  }
   if (!ar.Reading() || !ar.Ok()) return;
   if (plantedTrees.next < 0 || plantedTrees.next >= CreaturePlantedTrees::kSize || plantedTrees.count < 0 ||
       plantedTrees.count > CreaturePlantedTrees::kSize) {

@@ -203,7 +203,5 @@ void Creature::ReactToHandEvent(int32_t desire) {
 }
 
 void Creature::ReceivePlayerFeedback(float amount) {
-  if (!std::isfinite(amount)) return;
-  // Stand-in: the mind does not learn from feedback yet (the deed credited, the desires and decision trees
-  // taught); the feedback is dropped. Replaced by: the mind's learning from the player's feedback.
+  mind.learning.ReceivePlayerFeedback(*this, amount);
 }

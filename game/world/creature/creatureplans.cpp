@@ -105,6 +105,8 @@ void Creature::RecordLearningContext(int learn) {
   actions.learningContext[2] = learn;
   actions.learningContext[3] = 0;
   actions.learningContext[4] = 0;
+  // The deed the player's feedback may be credited to.
+  CreatureRecordDecision(*this, mind.desires.DominantSource(mind.plan.desire), 0);
 }
 
 void Creature::ApplyStartSuppression(int32_t desire) { mind.desires.StartEffects(desire); }

@@ -218,6 +218,7 @@ void Creature::RunSubAction() { ProcessSubActionAgenda(); }
 
 void Creature::OnActionComplete() {
   completedAction = mind.plan.action;
+  mind.learning.OnActionCompleted(mind.plan.action, CurrentGameTurn());
   SetActivityText("Action complete", 0, 0);
 }
 
@@ -297,8 +298,10 @@ void Creature::ProcessSubActionAgenda() {
       SetActivityText("Stopping because SubState returned Failure", 1, 1);
       break;
     case SUB_STATE_DONE:
-      if (IsPlayerLookingAtCreature(*this) && CreatureAgenda(this).IsSufficientlyCompleted())
+      if (IsPlayerLookingAtCreature(*this) && CreatureAgenda(this).IsSufficientlyCompleted()) {
         actions.learningContext[4] = CurrentGameTurn();
+        mind.learning.MarkNewestSeen(CurrentGameTurn());
+      }
       if (!a.NextPart(*this)) OnActionComplete();
       break;
     case SUB_STATE_ABORT:
@@ -345,6 +348,7 @@ void Creature::ForgetRemovedSubActionThings() {
   DropIfRemoved(actions.objectToUse);
   DropIfRemoved(lastImpressedTown);
   for (GameThing*& tree : plantedTrees.trees) DropIfRemoved(tree);
+  mind.learning.ForgetRemovedThings();
   // A plan whose objects left the game is decided anew.
   CreaturePlan& plan = mind.plan;
   const bool running = IsBusy();
