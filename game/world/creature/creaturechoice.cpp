@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int32_t kNoSource = 61;
 // Stand-in: the creature kinds' balance records carry no held-object score and no novelty horizon: a held thing
 // scores 1 for distance and the novelty of an action fills in 1200 turns. (The far distance is the creature's
 // far exploring distance.) Replaced by: CreatureInfo's held-object score and novelty horizon.
@@ -632,11 +631,8 @@ void CreatureSwitchToPlan(Creature* c, const CreaturePlan& best) {
       plans.townRefreshTurn = CurrentGameTurn();
     if (c->StartPlanQuietly(best, 0) != 0) {
       c->actions.acting = 1;
+      // The decision is recorded for learning as the plan starts (every start does it).
       if (IsCreatureAction(best.action)) choice.previousActions[best.action] = 0;
-      int32_t source = c->mind.desires.DominantSource(best.desire);
-      if (source == kNoSource)
-        source = CreatureInitialDesireInfoTable()[best.desire].own.I32(desirebalance::kSources);
-      if (source >= 0 && source <= 60) CreatureRecordDecision(*c, source, 0);
     }
     c->mind.desires.ClearAccumulated(best.desire);
   }

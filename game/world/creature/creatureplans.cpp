@@ -105,8 +105,14 @@ void Creature::RecordLearningContext(int learn) {
   actions.learningContext[2] = learn;
   actions.learningContext[3] = 0;
   actions.learningContext[4] = 0;
-  // The deed the player's feedback may be credited to.
-  CreatureRecordDecision(*this, mind.desires.DominantSource(mind.plan.desire), 0);
+  // The deed the player's feedback may be credited to, under its desire's
+  // dominant source (the desire's first source when none dominates; nothing
+  // is recorded past the sources).
+  const int32_t desire = mind.plan.desire;
+  if (desire < 0 || desire >= kCreatureDesireCount) return;
+  int32_t source = mind.desires.DominantSource(desire);
+  if (source == kDesireSourceNone) source = CreatureInitialDesireInfoTable()[desire].own.I32(desirebalance::kSources);
+  if (source >= 0 && source < kDesireSourceNone) CreatureRecordDecision(*this, source, 0);
 }
 
 void Creature::ApplyStartSuppression(int32_t desire) { mind.desires.StartEffects(desire); }
