@@ -371,6 +371,7 @@ void Creature::Archive(GameArchive& ar) {
     for (int32_t t = 1; t <= kMindMagicTypes; ++t) mind.magicCharges[t] = static_cast<int32_t>(GetMagicTypeValue(t));
   }
   if (ar.Since(kSaveFormatCreatureFights)) ArchiveFights(ar);
+  if (ar.Since(kSaveFormatCreaturePhysique)) CreatureArchiveGrowth(*this, ar);
   if (!ar.Reading() || !ar.Ok()) return;
   if (plantedTrees.next < 0 || plantedTrees.next >= CreaturePlantedTrees::kSize || plantedTrees.count < 0 ||
       plantedTrees.count > CreaturePlantedTrees::kSize) {

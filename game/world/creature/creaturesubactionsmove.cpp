@@ -207,9 +207,17 @@ int32_t SubMoveToPosStart(Creature& c) {
                           "Stopping because navigation failed");
 }
 
-// Stand-in: the creature keeps no exploration map of water cells: no sea edge is found and the row aborts.
-// Replaced by: CreatureExplorationMap::FindNearestCell of kinds 4 and 5.
-int32_t SubMoveToWaterStart(Creature& /*c*/) { return SUB_STATE_ABORT; }
+// The sea's edge: half-way between the nearest coast cell and the water
+// cell nearest that.
+int32_t SubMoveToWaterStart(Creature& c) {
+  MapCoords coast, water;
+  if (c.mind.exploration.FindNearestCell(4, c.position, &coast, 1, 1) == 0 ||
+      c.mind.exploration.FindNearestCell(5, coast, &water, 1, 1) == 0)
+    return SUB_STATE_ABORT;
+  const TW3DVector a = CreatureWorldPoint(coast), b = CreatureWorldPoint(water);
+  CurrentSlot(c).point = TW3DVector{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
+  return SubMoveToPosStart(c);
+}
 
 int32_t SubMoveToArenaStart(Creature& c) {
   GameThing* arena = LiveObject(c.sub.arena);
