@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/core/balance/inforecords_town.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/alignment.h"
 #include "game/world/creature/creaturealignment.h"
 #include "game/world/magic/effectvalues.h"
 #include "tests/game_world_creature/creature_fixture.h"
@@ -103,4 +105,52 @@ TEST_F(AlignmentEffectTest, TheCreaturesTurnAppliesItsPendingChange) {
   EXPECT_FLOAT_EQ(c->alignment.value, 0.5f + c->GetAlignmentChangeRate());
   EXPECT_EQ(c->alignment.pending, 0.0f);
   EXPECT_EQ(c->alignment.Band(), 5);
+}
+
+// The game's alignment provider: a deed on a thing that lost life goes to
+// the causing creature's alignment or else to the credited player's pending
+// change, which the player's turn applies at its rate; trees and towns book
+// on the player; the land is good where a good player's influence holds it.
+TEST_F(AlignmentEffectTest, TheGamesDeedsReachTheRightAlignment) {
+  AlignmentSystem& system = CurrentGame().Alignment();
+  GAlignmentInfo* rows = AlignmentInfoTable();
+  ASSERT_NE(rows, nullptr);
+  rows[1].own.SetF32(4u * kAlignmentKindUnimportant, -0.5f);  // crushing an ordinary thing is evil
+  Creature* c = Make(kField, 0);
+  ASSERT_NE(c, nullptr);
+  Creature* victim = Make(kTemple, 1);
+  ASSERT_NE(victim, nullptr);
+  victim->SetLife(0.5f);
+  EffectValues effect;
+  effect.values[1] = 1.0f;
+  effect.values[5] = 0.0f;
+  GPlayer& ann = game_->players[0];
+  // The victim (a creature: the "CREATURE" row, 0 here) lost nothing: no deed.
+  system.BookDeed(nullptr, &ann, victim, effect, 0.5f);
+  EXPECT_EQ(ann.alignmentPending, 0.0f);
+  // A creature caused it: the creature's own alignment.
+  rows[1].own.SetF32(4u * kAlignmentKindCreature, -0.5f);
+  system.BookDeed(c, nullptr, victim, effect, 0.75f);
+  GAlignment expected;
+  expected.AddWeighted(1.0f * -0.5f * (0.25f + 0.1f));
+  EXPECT_FLOAT_EQ(c->alignment.pending, expected.pending);
+  EXPECT_EQ(ann.alignmentPending, 0.0f);
+  // No creature: the player's pending, applied in its turn.
+  system.BookDeed(nullptr, &ann, victim, effect, 0.75f);
+  EXPECT_FLOAT_EQ(ann.alignmentPending, expected.pending);
+  EXPECT_EQ(ann.alignment, 0.0f);
+  system.AlignmentTurn(ann);
+  EXPECT_FLOAT_EQ(ann.alignment, expected.pending * ann.GetAlignmentRate());
+  EXPECT_EQ(ann.alignmentPending, 0.0f);
+  // A tree planted is good, uprooted evil; a town's neglect books as given.
+  system.NoteTreeDeed(&ann, nullptr, true);
+  EXPECT_GT(ann.alignmentPending, 0.0f);
+  ann.alignmentPending = 0.0f;
+  system.TownNeglectChange(&ann, nullptr, 3, -0.2f);
+  GAlignment weighed;
+  weighed.Set(ann.alignment);
+  EXPECT_FLOAT_EQ(ann.alignmentPending, weighed.Weight(-0.2f));
+  EXPECT_FLOAT_EQ(system.PlayerAlignment(&ann), ann.alignment);
+  rows[1].own.SetF32(4u * kAlignmentKindUnimportant, 0.0f);
+  rows[1].own.SetF32(4u * kAlignmentKindCreature, 0.0f);
 }
