@@ -10,6 +10,7 @@
 
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/creature/creatureexploration.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/landground.h"
 #include "game/world/mapsearch.h"
 #include "tests/game_world_creature/creature_fixture.h"
@@ -29,11 +30,11 @@ class ShapedLand : public LandscapeQuery {
     const auto at = std::make_pair(row, column);
     const auto a = altitude.find(at);
     cell->altitude = a != altitude.end() ? a->second : 0;
-    cell->flags = water.count(at) != 0 ? kLandCellWater : 0;
+    cell->flags = water.count(at) != 0 ? kLandCellWater : (coast.count(at) != 0 ? kLandCellCoast : 0);
     return true;
   }
   std::map<std::pair<uint32_t, uint32_t>, uint8_t> altitude;
-  std::set<std::pair<uint32_t, uint32_t>> water;
+  std::set<std::pair<uint32_t, uint32_t>> water, coast;
 };
 
 MapCoords Cell(int32_t x, int32_t z) {
@@ -177,4 +178,21 @@ TEST_F(CreatureExplorationTest, AClearSpotKeepsItsDiscOffTheWaterAndInsideTheAre
   MapCoords held = kField;
   EXPECT_FALSE(CreatureFindClearSpot(*c, &held, d, 0));
   EXPECT_TRUE(held.Equals(kField));
+}
+
+// The walk to the sea's edge finds its coast and water on the exploration
+// map; a land without coast aborts the row.
+TEST_F(CreatureExplorationTest, TheWalkToTheSeaNeedsACoastAndWater) {
+  Creature* c = Make(kField, 0);
+  ASSERT_NE(c, nullptr);
+  constexpr int32_t kSubActionMoveToWater = 122;
+  CreatureAgenda(c).Add(kSubActionMoveToWater, SubArgument{});
+  ASSERT_EQ(c->agenda.count, 1);
+  EXPECT_EQ(SubMoveToWaterStart(*c), SUB_STATE_ABORT) << "the lake has no coast cell";
+  shaped_.coast.insert({250, 250});
+  CreatureGlobalExplorationMap::Build();
+  EXPECT_NE(SubMoveToWaterStart(*c), SUB_STATE_ABORT);
+  const TW3DVector coast = CreatureWorldPoint(Cell(250, 250)), water = CreatureWorldPoint(Cell(243, 242));
+  EXPECT_NEAR(c->agenda.slots[0].point.x, (coast.x + water.x) * 0.5f, 0.01f);
+  EXPECT_NEAR(c->agenda.slots[0].point.z, (coast.z + water.z) * 0.5f, 0.01f);
 }

@@ -191,3 +191,31 @@ TEST_F(CreaturePhysiqueTest, WalkingIntoThePenShrinksTheCreature) {
     EXPECT_EQ(c->physique.scale, 1.0f) << "the size itself stays";
   }
 }
+
+// The physique file keeps the later values beside the first section; a file
+// of the first section alone still reads.
+TEST_F(CreaturePhysiqueTest, ThePhysiqueFileRoundTripsItsLaterValues) {
+  CreaturePhysique p;
+  p.age = 7;
+  p.temperature = -0.25f;
+  p.startingFatness = 0.375f;
+  p.effectLevels[1] = 0.5f;
+  p.turnsUpdated = 4321;
+  const std::string path = Path("physique");
+  ASSERT_TRUE(p.SavePhysique(path));
+  CreaturePhysique read;
+  ASSERT_TRUE(read.LoadPhysique(path));
+  EXPECT_EQ(read.age, 7);
+  EXPECT_EQ(read.temperature, -0.25f);
+  EXPECT_EQ(read.startingFatness, 0.375f);
+  EXPECT_EQ(read.effectLevels[1], 0.5f);
+  EXPECT_EQ(read.turnsUpdated, 4321);
+  // Cut inside the later section: refused, nothing changed.
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Write(bytes.substr(0, bytes.size() - 6), "cut");
+  CreaturePhysique kept;
+  kept.age = 99;
+  EXPECT_FALSE(kept.LoadPhysique(Path("cut")));
+  EXPECT_EQ(kept.age, 99);
+}
