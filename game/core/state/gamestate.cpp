@@ -1,5 +1,4 @@
 #include "game/core/state/vortexsave.h"
-#include "game/world/people/town.h"
 #include "game/world/things/scaffold.h"
 #include "game/world/rocks/fragment.h"
 #include "game/core/state/gamestate.h"
@@ -532,7 +531,7 @@ void GameState::AdvanceTime() { AdvanceTimeOfDay(GetGameDate().timeOfDayRate * 0
 void GameState::ProcessWeatherThings() { WeatherThing::ProcessAll(); }
 void GameState::ProcessScriptHighlights() { turnstandin::ScriptHighlightProcessAll(); }
 void GameState::UpdateClimate() { GClimate::ProcessAll(); }
-void GameState::ProcessBeliefs() { TallyTownBeliefs(people, data.gameTurn); }
+void GameState::ProcessBeliefs() { turnstandin::BeliefProcessAll(); }
 void GameState::ProcessHand() {
   // Every status of every player, on every machine (the local hand on
   // screen takes its turn after the turn).

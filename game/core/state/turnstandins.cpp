@@ -34,6 +34,7 @@ void ReactionProcessAll() { Note("ReactionProcessAll"); }
 void HelpProfileProcessTurn() { Note("HelpProfileProcessTurn"); }
 void ScriptHighlightProcessAll() { Note("ScriptHighlightProcessAll"); }
 void ClimateDebugPage() { Note("ClimateDebugPage"); }
+void BeliefProcessAll() { Note("BeliefProcessAll"); }
 
 void RewardProcessAll() { Note("RewardProcessAll"); }
 void SpookyVoicesUpdate() { Note("SpookyVoicesUpdate"); }

@@ -80,7 +80,6 @@ void TownBelief::Init() {
     pending[p] = 0.0f;
   }
   leader = kPeopleNeutralPlayer;
-  InitLater();
 }
 
 void TownBelief::Set(int32_t player, float value) {
@@ -91,10 +90,7 @@ void TownBelief::Set(int32_t player, float value) {
 }
 
 void TownBelief::Add(int32_t player, float amount) {
-  if (player < 0 || player >= kPeoplePlayers) return;
-  pending[player] += amount;
-  recent[player] += amount;
-  if (amount != 0.0f) lastChangeTurn[player] = PeopleTurn();
+  if (player >= 0 && player < kPeoplePlayers) pending[player] += amount;
 }
 
 int32_t TownBelief::Leader() const {
@@ -527,23 +523,12 @@ float Town::GetArtifactBeliefFactor() const {
 }
 
 void Town::UpdateBelief() {
-  // 1. The pending gains come in scaled; any gain restores every desire's
-  // patience.
   for (int32_t p = 0; p < kPeoplePlayers; ++p) {
-    const float f = balanceBeliefScale * belief.pending[p];
-    if (f == 0.0f) continue;
-    belief.gained[p] += f;
-    TownBeliefRestorePatience(belief);
-    belief.Set(p, belief.belief[p] + f);
+    if (belief.pending[p] == 0.0f) continue;
+    belief.Set(p, belief.belief[p] + belief.pending[p] * balanceBeliefScale);
     belief.pending[p] = 0.0f;
   }
-  // 2, 3. The reactions' weights recover; an owner's town runs out of
-  // patience with its unmet desires.
-  TownBeliefRecoverReactions(belief, balanceBeliefScale);
-  if (ownerNumber != kPeopleNeutralPlayer) TownBeliefLosePatience(*this);
-  // 4, 5.
   belief.Set(kPeopleNeutralPlayer, neutralBelief);
-  TownBeliefDecayRecent(belief);
   const int32_t leader = belief.Leader();
   belief.leader = leader;
   if (leader == ownerNumber) return;
@@ -868,11 +853,6 @@ void Town::Archive(GameArchive& ar) {
   if (ar.Since(kSaveFormatCreatureAttitudes)) ArchiveCreatureRecords(ar);
   // Its congregation position (older files keep none: computed again).
   if (ar.Since(kSaveFormatTownPlaces)) ar.Coords(congregation);
-  // The rest of its belief record (older files: the start values).
-  if (ar.Since(kSaveFormatCreaturePhysique))
-    belief.ArchiveLater(ar);
-  else if (ar.Reading())
-    belief.InitLater();
   if (ar.Reading() && ar.Ok()) worshipWalkerCount = static_cast<int32_t>(worshipWalkers.size());
 }
 

@@ -29,11 +29,11 @@ struct TW3DVector;
 class WorshipSite;
 
 // The belief record of a town: each player's belief, its cap and the
-// gains still to come in, with the rest of the record in townbelief.cpp:
-// pending gains enter scaled by the town's balance scale, the neutral
-// player's belief is the town's neutral belief, and the highest belief
-// leads (ties to the higher player number). The display of gains and the
-// threat warnings are not built (see townbelief.cpp).
+// gains still to come in. Stand-in for the creature mind's belief service
+// (its display of gains, the desires' drain and the threat warnings are not
+// built): pending gains enter scaled by the town's balance scale, the
+// neutral player's belief is the town's neutral belief, and the highest
+// belief leads (ties to the higher player number).
 struct TownBelief {
   static constexpr float kDefaultCap = 10.0f;
   float belief[kPeoplePlayers] = {};
@@ -51,57 +51,7 @@ struct TownBelief {
   // The highest belief's player, ties to the higher number.
   int32_t Leader() const;
   void Archive(GameArchive& ar);
-
-  // ---- the rest of the record (townbelief.cpp; saved from format 225) ----
-  static constexpr int32_t kReactionKinds = 41;
-  // The later values at their start: no recent gains, changes, gains or
-  // losses, every reaction weight 1, every desire's patience its start.
-  void InitLater();
-  // Belief lost, with no lower bound; a town with a centre gathers it until
-  // it passes 0.005.
-  void Lose(int32_t player, bool hasCentre, float amount);
-  // A reaction kind's weight moves by the amount, never below 0.
-  void ReduceReactionWeight(int32_t kind, float amount);
-  // The highest belief of the players other than the number (0 when none is
-  // positive).
-  float HighestOther(int32_t number) const;
-  // For a player not owning the town (owner given) the owner's belief, else
-  // the highest of the others'.
-  float RivalBelief(int32_t owner, int32_t player) const;
-  void ArchiveLater(GameArchive& ar);
-
-  float recent[kPeoplePlayers] = {};
-  int32_t lastChangeTurn[kPeoplePlayers] = {};
-  float gained[kPeoplePlayers] = {};
-  float lost[kPeoplePlayers] = {};
-  float reactionWeight[kReactionKinds] = {};
-  float patience[kTownDesires] = {};
 };
-
-class People;
-// Every tenth turn the gains applied in every town since the last tally are
-// taken (and the players' totals of belief counted); once a turn.
-void TallyTownBeliefs(People& people, int32_t gameTurn);
-// How much a rival worries the player: among the players 0 to 5 other than
-// it and not allied with it, the one with the largest recent gain above
-// 0.008 in the town; min(1, (2 x its belief / the player's) squared), 0 when
-// none or the player believes nothing.
-float TownBeliefRivalry(const TownBelief& b, int32_t player);
-// The highest belief of the players in use that are neither the player nor
-// its allies, over the player's own (0 when that is 0).
-float TownBeliefThreatRatio(const TownBelief& b, int32_t player);
-// A reaction's weight by distance: the response curve about -0.9 at
-// -(distance / radius).
-float ReactionFalloff(float distance, float radius);
-// The belief update's steps (Town::UpdateBelief): every desire's patience
-// back to its start; the reaction weights' recovery; the owner's loss for
-// the desires past their patience, and the patience's shrinking; the recent
-// gains' decay.
-void TownBeliefRestorePatience(TownBelief& b);
-void TownBeliefRecoverReactions(TownBelief& b, float beliefScale);
-class Town;
-void TownBeliefLosePatience(Town& town);
-void TownBeliefDecayRecent(TownBelief& b);
 
 // A player's record of impressive events in a town.
 struct TownPlayerRecord {
