@@ -138,6 +138,7 @@ void GPlayer::Clear() {
   hasCitadel = false;
   defeated = defeatHandled = 0;
   alignment = 0.0f;
+  alignmentPending = 0.0f;
   lastAlignmentStore = 0;
   population = 0;
   for (float& r : relations) r = 0.0f;
@@ -436,12 +437,14 @@ void GPlayer::Archive(GameArchive& ar) {
   uint8_t n = static_cast<uint8_t>(number);
   ar.Field(n);
   if (reading && ar.Ok() && n != number) ar.Fail("a player record names another player");
-  // The alignment record: its value, then the creature mind's part (not
-  // built: zeros).
+  // The alignment record: its value and pending change, then two words no
+  // rule reads (zeros).
   ar.Field(alignment);
   if (reading && !(alignment >= -1.0f && alignment <= 1.0f)) alignment = 0.0f;  // NaN too
+  ar.Field(alignmentPending);
+  if (reading && !(alignmentPending >= -1.0e6f && alignmentPending <= 1.0e6f)) alignmentPending = 0.0f;
   if (!ar.Hashing()) {
-    uint8_t alignmentRest[12] = {};
+    uint8_t alignmentRest[8] = {};
     ar.Bytes(alignmentRest, sizeof alignmentRest);
   }
   ar.Constant(int32_t{-1});  // the player info: no record

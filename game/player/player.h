@@ -328,6 +328,9 @@ class GPlayer : public GameThing {
   int32_t turnsProcessed = 0;
   // The alignment value (-1 evil .. 1 good); saved in the alignment record.
   float alignment = 0.0f;
+  // The deeds' change still to apply in the player's next turn; saved in the
+  // alignment record.
+  float alignmentPending = 0.0f;
   uint32_t lastAlignmentStore = 0;
   PlayerStatistics* statistics = nullptr;
   int32_t influenceEverywhere = 0;

@@ -257,7 +257,7 @@ TEST_F(CreatureOwnBody, AnOwnedCreatureThatDiesEndsAtHomeAfterTheWaits) {
 }
 
 // "DrinkFromTheSea" on the island: the creature walks to the nearest coast
-// (land beside the water), turns to the water beyond it, drinks (the drinking
+// region's coast, turns to the water nearest it, drinks (the drinking
 // animation the final step, the drink after it) and remembers the coast as
 // its drinking place.
 TEST_F(CreatureOwnBody, DrinkFromTheSeaWalksToTheCoastAndFacesTheWater) {
@@ -275,7 +275,10 @@ TEST_F(CreatureOwnBody, DrinkFromTheSeaWalksToTheCoastAndFacesTheWater) {
   EXPECT_EQ(c->mind.drinkingPlace.IsLand(), 1);
   EXPECT_EQ(water.IsWater(), 1);
   EXPECT_LT(MapDistance(coast, c->mind.drinkingPlace), 30.0f) << "the walk ends by the remembered coast";
-  EXPECT_LT(MapDistance(water, c->mind.drinkingPlace), 30.0f) << "the water lies off that coast";
+  // The water is the exploration map's nearest water from that coast.
+  MapCoords nearest;
+  ASSERT_EQ(c->mind.exploration.FindNearestCell(5, c->mind.drinkingPlace, &nearest, 1, 1), 1);
+  EXPECT_LT(MapDistance(water, nearest), 1.0f) << "the water nearest that coast";
   ASSERT_GT(RunUntilIdle(4000), 0);
   EXPECT_EQ(c->completedAction, 55);
 }

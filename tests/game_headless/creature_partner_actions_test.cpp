@@ -314,7 +314,7 @@ TEST_F(CreaturePartnerActions, ThePartnerRowsQueueTheirPatterns) {
       {"show", 124, true, -1, -1, false},                        // ObeyCreature: nothing queued
       {"games", 139, true, kSubActionMoveToPos, 3, true},        // RunRaceWithFriend
       {"games", 133, true, kSubKiss, 16, false},                 // KissFriend (the closing turn by chance)
-      {"games", 141, false, -1, -1, false},                      // SitOnTopOfHillWithFriend: no hill known
+      {"games", 141, true, kSubStaticAction, 16, false},         // SitOnTopOfHillWithFriend: the island's hill
       {"games", 219, true, kSubActionIndividualAction, -1, false},  // ShowCreatureYouHateHim: none final, the last
       {"games", 214, true, kSubActionIndividualAction, -1, false},  // PineForFriend
       {"games", 215, true, kSubActionIndividualAction, -1, true},   // LookForFriend: the walk after the final

@@ -115,7 +115,9 @@ TEST_F(CreatureSubActions, AHungryCreatureWalksToFoodPicksItUpAndEatsIt) {
   const float e = f * 0.5f + energy - 1.0f;
   const auto clamp = [](float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); };
   EXPECT_FLOAT_EQ(c->physique.fatness, e > 0.0f ? clamp(fatness + e) : fatness);
-  EXPECT_FLOAT_EQ(c->physique.energy, clamp(energy + f));
+  // The turns after the meal drain a little energy again.
+  EXPECT_LE(c->physique.energy, clamp(energy + f));
+  EXPECT_GT(c->physique.energy, clamp(energy + f) - 0.01f);
   EXPECT_FLOAT_EQ(c->physique.poo, clamp(poo + clamp(f) * 0.3f));
   EXPECT_EQ(c->mind.desires.value[kHunger], clamp(0.9f - f));
 }

@@ -76,6 +76,7 @@ TEST_F(CreatureWorldRows, ExploringWithoutAKnownCoastNeverHeadsForTheMapCorner) 
   }
   AllSea sea;
   SetLandscapeQuery(&sea);
+  CreatureGlobalExplorationMap::Reset();  // a new land
   const MapCoords before = c_->mind.destination;
   EXPECT_EQ(Start(76), 0);
   EXPECT_EQ(c_->agenda.count, 0);

@@ -165,7 +165,7 @@ TEST_F(SubActionTest, RowsRunToTheirEndOrStopTheAction) {
     const int32_t first = k.steps.front().subAction;
     if (first == 15) EXPECT_EQ(c->physique.poo, 0.0f);
     if (first == 51) {
-      EXPECT_EQ(c->physique.dehydration, 0.0f);
+      EXPECT_LT(c->physique.dehydration, 0.001f) << "drunk (the turns after raise it again, slowly)";
       EXPECT_TRUE(c->mind.desires.IsInhibited(14));
     }
     if (first == kSubActionTransportedByTeleport) {

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 224;
+inline constexpr int32_t kSaveFormatCurrent = 225;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -139,6 +139,10 @@ inline constexpr int32_t kSaveFormatCreaturePeriphery = 222;
 // The first format whose creatures keep their minds' beliefs, what they
 // look at and the action choice's memory.
 inline constexpr int32_t kSaveFormatCreatureBeliefs = 223;
+// The first format whose creatures keep their whole physique, their
+// attitude to their player with its boosts, their attitudes to other
+// creatures, where they have explored and their alignment's change.
+inline constexpr int32_t kSaveFormatCreaturePhysique = 225;
 // The first format whose creatures keep their fights (the body's fight
 // health, stance, control and move queue), their effect and gift words and
 // what they have learnt.

@@ -151,6 +151,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   context_.Install(static_cast<TreeSystem*>(&trees));
   context_.Install(static_cast<ForestSystem*>(&forests));
   context_.Install(static_cast<MagicSystem*>(&magic_));
+  context_.Install(static_cast<AlignmentSystem*>(&alignment_));
   // The particle system's steps, answers and running effects' save class.
   particles_.Install(context_);
   townInfluenceMultiplier = 1.0f;

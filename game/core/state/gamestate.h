@@ -43,6 +43,7 @@
 #include "game/core/state/statecreatures.h"
 #include "game/core/state/stateleash.h"
 #include "game/core/state/statetowns.h"
+#include "game/core/state/statealignment.h"
 #include "game/core/state/statemagic.h"
 #include "game/core/state/stateworld.h"
 #include "game/world/animals/animals.h"
@@ -512,6 +513,8 @@ class GameState : public GameThing, public PlayerWorld {
   StateParticles particles_{*this};
   // The miracles' casts and names.
   StateMagic magic_;
+  // The deeds booked on alignments, the players' alignment turns.
+  StateAlignment alignment_;
   FootpathFileLoader footpathLoader_;
   ScriptLink scriptLink_{*this};
   Events events_{*this};

@@ -12,6 +12,7 @@
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/interfacecommands.h"
+#include "game/world/creature/creatureexploration.h"
 #include "game/world/landload.h"
 #include "game/world/onlinemaps.h"
 #include "platform/net/session.h"
@@ -118,6 +119,8 @@ void GameState::ReadSessionLand() {
   // player's temple.
   for (GPlayer* p = GetNextPlayer(nullptr); p != nullptr; p = GetNextPlayer(p)) p->RefreshTownsAfterSetUp();
   GPlayer::LinkTownsToTemples();
+  // Where creatures may explore, from the land as it now stands.
+  CreatureGlobalExplorationMap::Build();
 }
 
 void GameState::UpdatePlayerTowns() {

@@ -79,7 +79,7 @@ void Creature::Init(const MapCoords& at, CreatureInfo* kind, GPlayer* owner, boo
   body.SetCreature(this);
   body.LoadBodyFile(CreatureKindBodyName(CreatureKindIndex(kind)));
   if (!loading) {
-    physique = CreaturePhysique{};
+    physique.Init(CreaturePhysiqueKindOf(kind), 0);
     physique.defaultSpeed = values.defaultSpeed;
     physique.alternateSpeed = values.alternateSpeed;
     body.heading = GetAngle();
@@ -97,6 +97,7 @@ void Creature::Init(const MapCoords& at, CreatureInfo* kind, GPlayer* owner, boo
     mind.Reset();
     mind.desires.Create(this, kind, CreatureKindIndex(kind), true);
     mind.desires.DrawCharacter(true);
+    physique.DrawBirth(CreaturePhysiqueKindOf(kind));
     for (int32_t t = 1; t <= kMindMagicTypes; ++t) mind.magicCharges[t] = static_cast<int32_t>(GetMagicTypeValue(t));
     // The context belief, held by the mind for as long as it lives.
     mind.beliefs->context = mind.beliefs->Pool(kBeliefContext).Allocate(*this);
@@ -116,6 +117,8 @@ void Creature::Init(const MapCoords& at, CreatureInfo* kind, GPlayer* owner, boo
     mind.forced = 0;
     mind.forcedBeside = 0;
     mind.NoteCell(at);
+    mind.exploration = CreatureExplorationMap(at);
+    mind.exploration.Visit(at);
     danceGroup = nullptr;
     for (int32_t& w : reactionWords) w = 0;
     CurrentGame().Reactions().CreateReaction(this, kCreatureArrivesReaction, owner);

@@ -23,6 +23,7 @@
 #include "game/world/creature/creatureagenda.h"
 #include "game/world/creature/creaturebody.h"
 #include "game/world/creature/creaturemind.h"
+#include "game/world/creature/creaturealignment.h"
 #include "game/world/creature/creaturephysique.h"
 #include "game/world/creature/creaturesubaction.h"
 #include "game/world/things/living.h"
@@ -225,6 +226,12 @@ class Creature : public Living {
   // The agenda's, the handlers' and the plan's references to things removed
   // from the game dropped (each turn, before their blocks are freed).
   void ForgetRemovedSubActionThings();
+  // The hand's activity near the creature, once a turn while it has a
+  // player (creatureattitude.cpp).
+  void UpdateHandActivity();
+  // The body's scale from the physique's size, shrunk as the creature walks
+  // into its temple's pen (creaturephysique.cpp).
+  void UpdateDisplayScale();
 
   // ---- the mind's decisions (creaturemental.cpp) ----
   // Busy: a valid plan with a sub-action still to run.
@@ -552,7 +559,7 @@ class Creature : public Living {
   char16_t name[kCreatureNameSize] = {};
   CreaturePhysique physique;
   CreatureMind mind;
-  CreatureAlignment alignment;
+  GAlignment alignment;
   CreatureBody body;
   int32_t statistics[kCreatureStatistics] = {};
   float bigSpellLimit = 2.4f;

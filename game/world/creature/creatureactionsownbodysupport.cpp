@@ -19,39 +19,6 @@
 
 namespace {
 
-// The exploration map's grid: cells of 8 world units, searched in rings
-// about the start out to 2048 units (the land's cells as the creature would
-// have come to know them).
-constexpr float kExploreCell = 8.0f;
-constexpr int32_t kExploreRings = 256;
-
-MapCoords ShiftedWorld(const MapCoords& at, float dx, float dz) {
-  return MapCoords(at.x + static_cast<int32_t>(dx * kCreatureMapUnitsPerWorldUnit),
-                   at.z + static_cast<int32_t>(dz * kCreatureMapUnitsPerWorldUnit), 0.0f);
-}
-
-bool IsWaterAt(const MapCoords& at) { return at.IsOnMap() != 0 && at.IsWater() != 0; }
-bool IsLandAt(const MapCoords& at) { return at.IsOnMap() != 0 && at.IsLand() != 0; }
-
-// Stand-in: the exploration map's cell kinds are read from the land as the cells are searched: water and land
-// cells by the ground's water flag, a coast cell is land beside water (8 units along x or z), searched out to
-// 2048 units rather than over the map's 4096 cells; no citadel, town, field, forest or hill cell is known, and
-// every cell counts as unexplored. Replaced by: the creature mind's exploration map (CreatureExplorationMap)
-// with its explored bitmap.
-bool CellIsOfKind(int32_t kind, const MapCoords& centre) {
-  switch (kind) {
-    case 5:
-      return IsWaterAt(centre);
-    case 7:
-      return IsLandAt(centre);
-    case 4:
-      if (!IsLandAt(centre)) return false;
-      return IsWaterAt(ShiftedWorld(centre, kExploreCell, 0.0f)) || IsWaterAt(ShiftedWorld(centre, -kExploreCell, 0.0f)) ||
-             IsWaterAt(ShiftedWorld(centre, 0.0f, kExploreCell)) || IsWaterAt(ShiftedWorld(centre, 0.0f, -kExploreCell));
-    default:
-      return false;
-  }
-}
 
 // The shared last use of each impressive spell, per game.
 struct ImpressiveRecord {
@@ -144,28 +111,9 @@ bool CreatureFindFreeSpotNear(Creature& c, TW3DVector* point, float radius, int3
   return false;
 }
 
-bool CreatureFindNearestCell(Creature& /*c*/, int32_t kind, const MapCoords& from, MapCoords* out, int32_t /*anyCell*/,
+bool CreatureFindNearestCell(Creature& c, int32_t kind, const MapCoords& from, MapCoords* out, int32_t anyCell,
                              int32_t ownCell) {
-  // A square spiral of the grid's cells from the start's, ring by ring.
-  const float fx = static_cast<float>(from.x) / kCreatureMapUnitsPerWorldUnit;
-  const float fz = static_cast<float>(from.z) / kCreatureMapUnitsPerWorldUnit;
-  const float ox = std::floor(fx / kExploreCell) * kExploreCell + kExploreCell * 0.5f;
-  const float oz = std::floor(fz / kExploreCell) * kExploreCell + kExploreCell * 0.5f;
-  for (int32_t r = 0; r < kExploreRings; ++r) {
-    for (int32_t i = -r; i <= r; ++i) {
-      for (int32_t j = -r; j <= r; ++j) {
-        if (std::abs(i) != r && std::abs(j) != r) continue;
-        if (r == 0 && ownCell == 0) continue;
-        const MapCoords centre(static_cast<int32_t>((ox + kExploreCell * static_cast<float>(i)) * kCreatureMapUnitsPerWorldUnit),
-                               static_cast<int32_t>((oz + kExploreCell * static_cast<float>(j)) * kCreatureMapUnitsPerWorldUnit),
-                               0.0f);
-        if (!CellIsOfKind(kind, centre)) continue;
-        *out = centre;
-        return true;
-      }
-    }
-  }
-  return false;
+  return c.mind.exploration.FindNearestCell(kind, from, out, anyCell, ownCell) != 0;
 }
 
 // Stand-in: the game keeps no list of special places, so none is ever near. Replaced by: the game's special

@@ -34,41 +34,9 @@ GameThing* CreatureFindNearestBelief(Creature& c, CreatureThingTest test, GameTh
   return CreatureNearestBelief(c, [](Creature& me, GameThingWithPos* x, const void* t) { return (*static_cast<const CreatureThingTest*>(t))(me, x); }, &test, exclude1, exclude2);
 }
 
-// Stand-in: the creature keeps no exploration map: it knows the map's 8 x 8-cell blocks as explored, ring by
-// ring round the place up to 16 blocks away, the block of the kind nearest the place in the first ring that has
-// one winning (a hill only where the exploration heights are kept). Replaced by:
-// CreatureExplorationMap::FindNearestCell.
-bool CreatureFindNearestExploredCell(Creature& /*c*/, int32_t kind, const MapCoords& from, MapCoords* out) {
-  const MapRegionKind& region = RegionKind(kind);
-  if (region.cellFinder == nullptr) return false;
-  constexpr int32_t kRings = 16;
-  const int32_t row0 = static_cast<int32_t>(from.CellRow() >> 3);
-  const int32_t column0 = static_cast<int32_t>(from.CellColumn() >> 3);
-  for (int32_t ring = 0; ring <= kRings; ++ring) {
-    bool found = false;
-    float best = 0.0f;
-    MapCoords bestCell;
-    for (int32_t r = row0 - ring; r <= row0 + ring; ++r) {
-      for (int32_t c = column0 - ring; c <= column0 + ring; ++c) {
-        if (std::abs(r - row0) != ring && std::abs(c - column0) != ring) continue;
-        if (r < 0 || c < 0 || r >= ExplorationHeights::kSide || c >= ExplorationHeights::kSide) continue;
-        MapCoords cell(static_cast<int32_t>(static_cast<uint32_t>(r * 8) << 16),
-                       static_cast<int32_t>(static_cast<uint32_t>(c * 8) << 16), 0.0f);
-        if (region.blockTest(region, cell) == 0 || region.cellFinder(region, &cell) == 0) continue;
-        const float d = MapDistance(cell, from);
-        if (!found || d < best) {
-          found = true;
-          best = d;
-          bestCell = cell;
-        }
-      }
-    }
-    if (found) {
-      *out = bestCell;
-      return true;
-    }
-  }
-  return false;
+// Any region of the kind will do, the creature's own too.
+bool CreatureFindNearestExploredCell(Creature& c, int32_t kind, const MapCoords& from, MapCoords* out) {
+  return c.mind.exploration.FindNearestCell(kind, from, out, 1, 1) != 0;
 }
 
 // Stand-in: no one-off spell seed exists in the world (the seeds of the magic are not built), so no thing is

@@ -17,52 +17,13 @@
 namespace {
 
 constexpr const char* kSource = "CreatureWorldSupport";
-// The blocks of 8 x 8 cells the map's side holds.
-constexpr int32_t kBlocks = 64;
-constexpr int32_t kBlockCells = 8;
-
-// The first cell of the kind in a block (rows, then columns, ascending).
-bool CellOfKindInBlock(const MapRegionKind& kind, int32_t blockRow, int32_t blockColumn, MapCoords* out) {
-  const MapCoords origin(blockRow * kBlockCells << 16, blockColumn * kBlockCells << 16, 0.0f);
-  if (kind.blockTest(kind, origin) == 0) return false;
-  if (kind.cellFinder != nullptr) {
-    MapCoords at = origin;
-    if (kind.cellFinder(kind, &at) == 0) return false;
-    *out = at;
-    return true;
-  }
-  for (int32_t r = 0; r < kBlockCells; ++r)
-    for (int32_t c = 0; c < kBlockCells; ++c) {
-      const MapCoords cell((blockRow * kBlockCells + r) << 16, (blockColumn * kBlockCells + c) << 16, 0.0f);
-      if (cell.IsOnMap() != 0 && kind.positionTest != nullptr && kind.positionTest(cell) != 0) {
-        *out = cell;
-        return true;
-      }
-    }
-  return false;
-}
-
 }  // namespace
 
-// Stand-in: the mind keeps no exploration map: every block counts as unexplored, so the nearest block of the
-// kind (rings of blocks outward from the position's, each ring's blocks rows then columns ascending) gives the
-// cell. Replaced by: CreatureExplorationMap::FindNearestCell with the map's explored marks.
-bool CreatureFindNearestExplorationCell(Creature* /*creature*/, int32_t kind, const MapCoords& from, MapCoords* out) {
-  if (kind < 0 || kind >= kRegionKindCount || out == nullptr) return false;
-  const MapRegionKind& region = RegionKind(kind);
-  const int32_t row = static_cast<int32_t>(from.CellRow()) / kBlockCells;
-  const int32_t column = static_cast<int32_t>(from.CellColumn()) / kBlockCells;
-  for (int32_t ring = 0; ring < kBlocks; ++ring) {
-    for (int32_t r = row - ring; r <= row + ring; ++r) {
-      if (r < 0 || r >= kBlocks) continue;
-      for (int32_t c = column - ring; c <= column + ring; ++c) {
-        if (c < 0 || c >= kBlocks) continue;
-        if (std::abs(r - row) != ring && std::abs(c - column) != ring) continue;  // inside: an earlier ring
-        if (CellOfKindInBlock(region, r, c, out)) return true;
-      }
-    }
-  }
-  return false;
+// The nearest region of the kind the creature has not explored (else the
+// last explored one met), its own region included.
+bool CreatureFindNearestExplorationCell(Creature* creature, int32_t kind, const MapCoords& from, MapCoords* out) {
+  if (creature == nullptr || out == nullptr) return false;
+  return creature->mind.exploration.FindNearestCell(kind, from, out, 0, 1) != 0;
 }
 
 namespace {

@@ -71,7 +71,7 @@ void Creature::ShowDebugPage() {
   // 8.
   if (PlayerHasBeenTold(*this)) Print("Player has been told");
   // 9, 10.
-  Printf("Temperature at creature pos: %.2f", static_cast<double>(mind.attitude.temperature));
+  Printf("Temperature at creature pos: %.2f", static_cast<double>(physique.temperature));
   Printf("AttentionTimer: %d", static_cast<int>(attentionTimer));
   // 11.
   static const char* const kLeash[3] = {"Leash not controlling", "Leash pulling", "Leash clicked"};

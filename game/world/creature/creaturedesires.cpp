@@ -82,12 +82,12 @@ struct CallbackTable {
 int32_t DesireTurnsPerSecond() { return kCreatureTurnsPerSecond; }
 
 bool DesirePossibleNow(Creature* creature, int32_t d) {
-  const CreatureAttitudeStandIn& attitude = creature->mind.attitude;
+  const CreatureAttitudeToPlayer& attitude = creature->mind.attitude;
   switch (DesireCallbacks(d).possibleTest) {
     case 10: return !(creature->developmentStage > 5 && creature->physique.exhaustion >= 0.8f);
     case 17: return attitude.ignoredTurns > 120 * DesireTurnsPerSecond();
-    case 19: return attitude.temperature <= -0.3f;
-    case 20: return attitude.temperature >= 0.3f;
+    case 19: return creature->physique.temperature <= -0.3f;
+    case 20: return creature->physique.temperature >= 0.3f;
     case 22: return attitude.niceness < 0.0f;
     case 23: return true;
     case 33:

@@ -105,8 +105,9 @@ float Creature::ApplyCreatureEffect(EffectValues& effect, int /*flag*/, const Ma
       for (int32_t i = 0; i <= 3; ++i)
         if (effect.values[i] > 0.0f && rows != nullptr)
           change += effect.values[i] * rows[i].TypeWeight(kAttitudeObjectType);
-      // Stand-in: the mind keeps no attitudes to creatures: the change is kept as the last attacker's. Replaced
-      // by: CreatureMental::ChangeAttitudeToCreature.
+      // The regard for the attacker changes (with its lessons); the change is
+      // also kept as the last attacker's.
+      CreatureAdjustRegard(*this, source, change);
       if (attitudeCreature != source) attitudeToCreature = 0.0f;
       attitudeCreature = source;
       attitudeToCreature += change;

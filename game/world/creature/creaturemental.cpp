@@ -51,12 +51,12 @@ int32_t Turns(float seconds) {
 
 // Stand-in: the mind keeps no beliefs to score and no place finder: the learnt response takes the credited deed's
 // own things (not a thing of the same type among the beliefs), the worship-site gift knows neither of its actions, the dance and the
-// spell in the hand find no best object, the GetHigh sequence finds no clear spot, the held object's spell
+// spell in the hand find no best object, the held object's spell
 // seed's miracle serves desire 1 (the magic balance's desire of a miracle is not read), every held object
 // scores 1 for every desire, a spell cast from the hand counts no practice, and the learner's examined and
 // spat-out counters stay 0. Replaced by: the
 // learner (CreatureLearning), the actions known about (CreatureActionsKnownAbout), the plan evaluation's
-// object scores, the beliefs, the miracle records' creature desire and Creature::FindClearSpot.
+// object scores, the beliefs and the miracle records' creature desire.
 bool LearntPlan(Creature* creature, CreaturePlan* out) {
   CreatureContext deed;
   if (creature->mind.learning.mimic.mimicking != 0) return false;
@@ -66,10 +66,17 @@ bool LearntPlan(Creature* creature, CreaturePlan* out) {
 }
 bool KnowsWorshipSiteGift(Creature* /*creature*/, int32_t /*which*/) { return false; }
 GameThing* BestObjectOfAnyType(Creature* /*creature*/, int32_t /*desire*/, int32_t /*action*/) { return nullptr; }
-bool FindClearSpot(Creature* /*creature*/, float /*diameter*/, TW3DVector* /*out*/) { return false; }
 int32_t MagicTypeDesire(int32_t /*magicType*/) { return 1; }
 float HeldObjectScore(Creature* /*creature*/, int32_t /*desire*/, GameThing* /*held*/) { return 1.0f; }
 int32_t LearnerCounter(Creature* /*creature*/, GameThing* /*held*/) { return 0; }
+
+// A clear spot of the diameter near the creature, where no living stands.
+bool FindClearSpot(Creature* creature, float diameter, TW3DVector* out) {
+  MapCoords at = creature->position;
+  if (!CreatureFindClearSpot(*creature, &at, diameter, 1)) return false;
+  *out = CreatureWorldPoint(at);
+  return true;
+}
 
 // The main miracle of the one-off seed the object carries.
 bool HeldSeedMagicType(GameThing* held, int32_t* magicType) {
@@ -235,10 +242,10 @@ void Creature::StoreWhatNext(CreatureWhatNext routine, GameThing* object, int32_
 }
 
 void Creature::OnLastSubActionFinished() {
-  // Stand-in: the physique takes nothing from a finished action. Replaced by: CreaturePhysical::AfterAction.
   const CreaturePlan& plan = mind.plan;
   if (!plan.IsValid()) return;
   if (plan.action > 0 && plan.action < CreatureChoiceState::kActions) mind.choice.previousActions[plan.action] = 0;
+  physique.AfterAction(*this, plan.action);
   if (actions.obedience != 0 && mind.plans.playerAction == 0) return;
   CreatureDesires& desires = mind.desires;
   const int32_t d = plan.desire;
@@ -489,13 +496,13 @@ void Creature::ArchiveMind(GameArchive& ar) {
   ar.Thing(p.routineObject);
   ar.Vector(p.routinePoint);
   ar.Field(p.routineInteger);
-  CreatureAttitudeStandIn& a = mind.attitude;
+  CreatureAttitudeToPlayer& a = mind.attitude;
   ar.Field(a.ignoredTurns);
   ar.Field(a.sinceInteractionTurns);
   ar.Field(a.handActivity);
   ar.Field(a.niceness);
-  ar.Field(a.temperature);
-  ar.Field(a.fifthValue);
+  ar.Field(physique.temperature);
+  ar.Field(physique.fifthValue);
   ar.Field(a.eatenAlive);
   for (int32_t* v : {&mind.physiqueDisplay, &mind.vision, &mind.decisionsSuspended, &mind.townDesire,
                      &mind.townDesirePosition, &mind.townDesireTracking, &mind.spareOwnThings,

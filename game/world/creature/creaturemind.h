@@ -10,9 +10,11 @@
 #include <string>
 
 #include "game/core/kernel/mapcoords.h"
+#include "game/world/creature/creatureattitude.h"
 #include "game/world/creature/creaturedesires.h"
 #include "game/world/creature/creaturebelief.h"
 #include "game/world/creature/creaturechoicestate.h"
+#include "game/world/creature/creatureexploration.h"
 #include "game/world/creature/creaturelearning.h"
 #include "game/world/creature/creaturevision.h"
 #include "tw3dlib/maths/vector.h"
@@ -117,21 +119,6 @@ struct CreatureAgendaPlans {
   int32_t routineInteger = 0;
 };
 
-// Stand-in: the creature's attitudes are these few values: the turns its player has ignored it and the turns
-// since the player last dealt with it (both counting up every turn: no interaction is recorded), the hand's
-// activity, the player's niceness, the temperature it feels, the physique's fifth value and the living things
-// it has eaten (never changed but by the desires' sources). Replaced by: the attitude to the player
-// (CreatureAttitudeToPlayer), the physique (CreaturePhysical) and the eating effect's counter.
-struct CreatureAttitudeStandIn {
-  int32_t ignoredTurns = 0;
-  int32_t sinceInteractionTurns = 0;
-  float handActivity = 0.0f;
-  float niceness = 0.0f;
-  float temperature = 0.0f;
-  float fifthValue = 0.0f;
-  int32_t eatenAlive = 0;
-};
-
 // Stand-in: the mind is a plain record of the values the creature object sets: its plan is stored, never
 // planned by the desires' evaluation alone (no beliefs, decision trees, learning, known actions, vision,
 // mimicry, previous-action counters, objects inspected or candidate table); its belief about the creature is
@@ -179,7 +166,7 @@ class CreatureMind {
   // ---- the mind's wants and plans ----
   CreatureDesires desires;
   CreatureAgendaPlans plans;
-  CreatureAttitudeStandIn attitude;
+  CreatureAttitudeToPlayer attitude;
   CreatureLearning learning;
   // The physique's display, vision, and decisions suspended (the
   // sub-actions still run). (Thinking is the creature's processing flag.)
@@ -227,4 +214,9 @@ class CreatureMind {
   CreatureBeliefStore beliefs;
   CreatureVisionState visionState;
   CreatureChoiceState choice;
+  // ---- the attitudes to other creatures and where it has been (saved from format 225) ----
+  CreatureAttitudes attitudes;
+  CreatureExplorationMap exploration;
+  // The clear-spot search's record (not saved: each search starts afresh).
+  ClearSpotSearch clearSpot;
 };

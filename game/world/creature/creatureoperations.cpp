@@ -377,6 +377,7 @@ void Creature::Archive(GameArchive& ar) {
   } else if (ar.Reading()) {
     mind.learning.GiveInitialLesson();
   }
+  if (ar.Since(kSaveFormatCreaturePhysique)) CreatureArchiveGrowth(*this, ar);
   if (!ar.Reading() || !ar.Ok()) return;
   if (plantedTrees.next < 0 || plantedTrees.next >= CreaturePlantedTrees::kSize || plantedTrees.count < 0 ||
       plantedTrees.count > CreaturePlantedTrees::kSize) {

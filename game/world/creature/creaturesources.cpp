@@ -175,7 +175,7 @@ bool CreatureDesires::ReadSource(int32_t s, float* level) const {
   if (owner_ == nullptr) return false;
   Creature& c = *owner_;
   const CreaturePhysique& body = c.physique;
-  const CreatureAttitudeStandIn& attitude = c.mind.attitude;
+  const CreatureAttitudeToPlayer& attitude = c.mind.attitude;
   const float tps = static_cast<float>(DesireTurnsPerSecond());
   switch (s) {
     case 1: *level = eventLevel; return true;
@@ -215,9 +215,9 @@ bool CreatureDesires::ReadSource(int32_t s, float* level) const {
     case 36: *level = Clamp01(static_cast<float>(attitude.ignoredTurns) / tps / 60.0f); return true;
     case 37: *level = Clamp01(static_cast<float>(attitude.sinceInteractionTurns) / tps / 120.0f); return true;
     case 38: *level = Clamp01(activatedSum * (1.0f / 3.0f)); return true;
-    case 40: *level = Clamp01(-attitude.temperature); return true;
-    case 41: *level = Clamp01(attitude.temperature); return true;
-    case 42: *level = attitude.fifthValue; return true;
+    case 40: *level = Clamp01(-body.temperature); return true;
+    case 41: *level = Clamp01(body.temperature); return true;
+    case 42: *level = body.fifthValue; return true;
     case 43: *level = Clamp01(-attitude.niceness); return true;
     case 49: {
       const float roam = RoamDistance(c.developmentStage);
@@ -231,11 +231,7 @@ bool CreatureDesires::ReadSource(int32_t s, float* level) const {
       *level = d > 100.0f ? 0.0f : 1.0f - 0.01f * d;
       return true;
     }
-    case 58:
-      // Stand-in: the mind keeps no attitudes to other creatures, so no friend is missed. Replaced by: the
-      // sum over the creature attitudes of 1 - contact for regard above 0.4 and contact below 0.4.
-      *level = 0.0f;
-      return true;
+    case 58: *level = c.mind.attitudes.MissedFriends(); return true;
     default: return false;
   }
 }
@@ -243,7 +239,7 @@ bool CreatureDesires::ReadSource(int32_t s, float* level) const {
 void CreatureDesires::WriteSource(int32_t s, float level) {
   if (owner_ == nullptr) return;
   Creature& c = *owner_;
-  CreatureAttitudeStandIn& attitude = c.mind.attitude;
+  CreatureAttitudeToPlayer& attitude = c.mind.attitude;
   const float tps = static_cast<float>(DesireTurnsPerSecond());
   auto turns = [](float t) { return t <= 0.0f ? 0 : (t >= 2.0e9f ? 2000000000 : static_cast<int32_t>(t)); };
   switch (s) {

@@ -217,6 +217,8 @@ bool CreatureSubActionAgenda::NextPart(Creature& owner) {
 void Creature::RunSubAction() { ProcessSubActionAgenda(); }
 
 void Creature::OnActionComplete() {
+  // Stand-in: the action records name no regard change, so an action finished at a creature leaves the
+  // regard for it as it was. Replaced by: the action record's regard change through CreatureAdjustRegard.
   completedAction = mind.plan.action;
   mind.learning.OnActionCompleted(mind.plan.action, CurrentGameTurn());
   SetActivityText("Action complete", 0, 0);

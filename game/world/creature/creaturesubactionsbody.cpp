@@ -167,7 +167,7 @@ void Recover(Creature& c, float* life, float* exhaustion) {
 
 int32_t SubRestToGetBetterUpdate(Creature& c) {
   // The felt temperature back to the air's (a burning creature stops burning).
-  c.mind.attitude.temperature = GetAmbientTemperature();
+  c.physique.temperature = GetAmbientTemperature();
   float life = 0.0f, exhaustion = 0.0f;
   Recover(c, &life, &exhaustion);
   if (life == 1.0f && exhaustion == 0.0f && c.agenda.stepTurns > 30) {
@@ -212,7 +212,7 @@ int32_t SubPooFinish(Creature& c) {
 int32_t SubDrinkUpdate(Creature& c) {
   c.physique.dehydration = 0.0f;
   c.mind.desires.Inhibit(kDesireThirst, 20.0f);
-  c.mind.attitude.temperature = 0.0f;
+  c.physique.temperature = 0.0f;
   return SUB_STATE_DONE;
 }
 
@@ -223,7 +223,7 @@ int32_t SubHealHimselfUpdate(Creature& c) {
 }
 
 int32_t SubStopBeingOnFireUpdate(Creature& c) {
-  c.mind.attitude.temperature = GetAmbientTemperature();
+  c.physique.temperature = GetAmbientTemperature();
   return SUB_STATE_DONE;
 }
 

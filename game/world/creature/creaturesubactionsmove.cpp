@@ -207,9 +207,17 @@ int32_t SubMoveToPosStart(Creature& c) {
                           "Stopping because navigation failed");
 }
 
-// Stand-in: the creature keeps no exploration map of water cells: no sea edge is found and the row aborts.
-// Replaced by: CreatureExplorationMap::FindNearestCell of kinds 4 and 5.
-int32_t SubMoveToWaterStart(Creature& /*c*/) { return SUB_STATE_ABORT; }
+// The sea's edge: half-way between the nearest coast cell and the water
+// cell nearest that.
+int32_t SubMoveToWaterStart(Creature& c) {
+  MapCoords coast, water;
+  if (c.mind.exploration.FindNearestCell(4, c.position, &coast, 1, 1) == 0 ||
+      c.mind.exploration.FindNearestCell(5, coast, &water, 1, 1) == 0)
+    return SUB_STATE_ABORT;
+  const TW3DVector a = CreatureWorldPoint(coast), b = CreatureWorldPoint(water);
+  CurrentSlot(c).point = TW3DVector{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
+  return SubMoveToPosStart(c);
+}
 
 int32_t SubMoveToArenaStart(Creature& c) {
   GameThing* arena = LiveObject(c.sub.arena);
@@ -321,8 +329,6 @@ int32_t SubRunAwayFromPlayerUpdate(Creature& c) {
   return BodyBusy(c) ? SUB_STATE_CONTINUE : SUB_STATE_DONE;
 }
 
-// Stand-in: the clear-spot search is not built: the spot itself is taken when it is clear. Replaced by:
-// Creature::FindClearSpot (which also keeps it inside the allowed area).
 int32_t SubGetAwayFromObjectStart(Creature& c) {
   if (!c.body.IsStandingOrMoving()) return SUB_STATE_CONTINUE;
   GameThing* target = SlotThing(c);
@@ -340,9 +346,11 @@ int32_t SubGetAwayFromObjectStart(Creature& c) {
     dx /= d;
     dz /= d;
   }
-  const TW3DVector spot{at.x + dx * needed, c.body.position.y, at.z + dz * needed};
-  if (!CreatureIsPositionClear(spot, c.GetDisplayHeight())) return SUB_STATE_FAILURE;
-  const int32_t r = CreatureMoveTo(c, spot, 1.0f, 0.0f);
+  // The nearest clear spot round that point, as wide as the creature is tall
+  // each way, inside the creature's allowed area.
+  MapCoords free = MapCoords::FromWorldWithHeight(TW3DVector{at.x + dx * needed, c.body.position.y, at.z + dz * needed});
+  if (!CreatureFindClearSpot(c, &free, 2.0f * c.GetDisplayHeight(), 1)) return SUB_STATE_FAILURE;
+  const int32_t r = CreatureMoveTo(c, CreatureWorldPoint(free), 1.0f, 0.0f);
   return r > 2 || r < 0 ? SUB_STATE_DONE : SUB_STATE_FAILURE;
 }
 

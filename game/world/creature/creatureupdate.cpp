@@ -16,7 +16,9 @@
 #include "game/world/creature/creaturevision.h"
 #include "game/world/creature/creaturekind.h"
 #include "game/world/routeplan.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/temple/citadel.h"
+#include "game/world/temple/creaturepen.h"
 
 namespace {
 
@@ -35,11 +37,10 @@ constexpr int32_t kComputerPlayerKind = 2;
 // Stand-in: the turn's mind, physique and check steps that are not built do nothing: the received spells,
 // the anchoring of attached things, the attitude smoothing, keeping in the pen,
 // following the local creature's size, the leash post, the desire animation, the release and death checks,
-// the fire check, the physique's growth, the exploration map, pending help,
-// development advice, attitude decay, the physique's display, the alignment's collection, favourites and the
-// starting size of the owner's statistics. Replaced by: the creature mind (CreatureMental:
-// exploration, help, attitudes), the physique (CreaturePhysical), the alignment (GAlignment) and the
-// creature's per-turn checks (CheckRelease, CheckDeath, CheckFire, UpdateFavourites).
+// the fire check, pending help, development advice, the physique's display, the favourites and the
+// starting size of the owner's statistics. Replaced by: the creature mind (CreatureMental: help), the
+// physique's display (CreaturePhysical) and the creature's per-turn checks (CheckRelease, CheckDeath,
+// CheckFire, UpdateFavourites).
 
 void NotBuiltStep(Creature* /*creature*/, const char* /*step*/) {}
 
@@ -80,8 +81,10 @@ int32_t Creature::Update() {
   CountSync(kSyncCreatures, static_cast<uint32_t>(sum) + bodySum);
   // 2. The owner's records and the home point.
   UpdateOwnerRecords();
-  // 3.
-  NotBuiltStep(this, "received spells, attached things, attitude to the player");
+  // 3. The attitude to the player: its boosts fade, and the hand's activity.
+  NotBuiltStep(this, "received spells, attached things");
+  mind.attitude.Update(CurrentGameTurn());
+  UpdateHandActivity();
   // 4. A body on the ground gets up unless the creature is dead.
   const int32_t action = CurrentAction();
   if (BodyLiesOnGround(body) && action != kActionDie && action != kActionDeadForever &&
@@ -95,6 +98,7 @@ int32_t Creature::Update() {
   // sub-actions and the plan keep.
   CreatureForgetRemovedThings(this);
   ForgetRemovedSubActionThings();
+  mind.attitudes.ForgetRemoved();
   NotBuiltStep(this, "keep in pen");
   if (inHand != 0) {
     // 7. Hand interaction: the creature neither ages nor thinks.
@@ -152,8 +156,9 @@ int32_t Creature::Update() {
   const Creatures* switches = BoundCreatures();
   if (switches == nullptr || switches->physiqueDisplay != 0)
     NotBuiltStep(this, mind.physiqueDisplay != 0 ? "physique display and time step" : "physique display");
-  // 10, 11.
-  NotBuiltStep(this, "collect alignment change");
+  UpdateDisplayScale();
+  // 10, 11. The deed of the turn joins the alignment's pending change.
+  CreatureAddActionChange(*this);
   ShowDebugPage();
   // 12.
   WriteMindFileWhenDue();
@@ -165,10 +170,7 @@ int32_t Creature::Update() {
   const float watched = Owner() != nullptr && CurrentGame().World().PlayerCreature(Owner()) == this ? 1.0f : 0.0f;
   watchedAverage = watchedAverage * 0.9f + watched * 0.1f;
   // 16. The alignment takes the turn's change.
-  float pending = alignment.pending;
-  pending = pending < -1.0f ? -1.0f : (pending > 1.0f ? 1.0f : pending);
-  alignment.value += pending * GetAlignmentChangeRate();
-  alignment.pending = 0.0f;
+  alignment.ApplyPending(GetAlignmentChangeRate());
   return 1;
 }
 
@@ -231,13 +233,13 @@ void Creature::MindBeforeBody() {
   ++mind.attitude.sinceInteractionTurns;
   if (creatures == nullptr || creatures->updateSwitch != 0) {
     if (creatures != nullptr && creatures->growthSwitch != 0 && developmentStage >= 1) {
-      NotBuiltStep(this, "physique growth");
+      physique.Update(*this, CreaturePhysiqueKindOf(Kind()));
     } else {
       // Without growth the desires to grow stay at nothing.
       for (int32_t d = 0; d < kDesires; ++d)
         if (CreatureInitialDesireInfoTable()[d].own.I32(desirebalance::kGrowth) != 0) mind.desires.value[d] = 0.0f;
     }
-    NotBuiltStep(this, "exploration map");
+    mind.exploration.Visit(position);
     CreatureNoticeNearestTownAndCitadel(this);
   }
   if ((creatures == nullptr || creatures->visionSwitch != 0) && mind.vision != 0) CreatureLookAround(this);
@@ -255,7 +257,8 @@ void Creature::RestartAfterHandInteraction() {
 }
 
 void Creature::Deliberate() {
-  NotBuiltStep(this, "pending help, development advice, attitude decay");
+  NotBuiltStep(this, "pending help, development advice");
+  mind.attitudes.DecayAttitudes();
   mind.desires.Update();
   // Engaged with a creature that walks: the desire to follow it leads.
   if (carriedBy != nullptr && BodyIsMoving(carriedBy->body)) mind.desires.MakeDominant(kDesireCarried, 1.5f);

@@ -14,6 +14,7 @@
 #include "game/core/kernel/gameutil.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/systems/towns.h"
+#include "game/world/creature/creatureattitude.h"
 #include "game/world/gmap.h"
 #include "game/world/mapwalks.h"
 #include "game/world/people/town.h"
@@ -39,9 +40,11 @@ constexpr int32_t kOpinionRepair = 5;
 constexpr int32_t kOpinionWorship = 7;
 constexpr int32_t kOpinionBuild = 9;
 
-// Stand-in: the owner's creature learns nothing from the work villagers take up at a target (no opinion boosts
-// are kept). Replaced by: the creature mind (the player's creature opinion boosts).
-void AddOpinionBoost(GPlayer* /*owner*/, int32_t /*index*/, float /*amount*/, const MapCoords& /*at*/) {}
+// The owner's creature takes an opinion from the work villagers take up at a
+// target, when it sees the place.
+void AddOpinionBoost(GPlayer* owner, int32_t index, float amount, const MapCoords& at) {
+  PlayerAddCreatureOpinionBoost(owner, index, amount, at);
+}
 
 // The player number of a thing's town (the neutral player without one).
 int32_t OwnerOf(GameThing* thing) {

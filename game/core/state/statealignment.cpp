@@ -1,0 +1,87 @@
+#include "game/core/state/statealignment.h"
+
+#include <algorithm>
+
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/player/player.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturealignment.h"
+#include "game/world/things/object.h"
+
+namespace {
+
+// Stand-in: the player balance record names no alignment deed values: the effect base amount is 0.1 and a
+// tree planted or uprooted is worth 0.1; a thing's burn amount counts 0. Replaced by: the player info's
+// effect base and tree amounts and the things' burn amount (GetBurnAmount).
+constexpr float kEffectBase = 0.1f;
+constexpr float kTreeAmount = 0.1f;
+float BurnAmount(Object* /*thing*/, const EffectValues& /*effect*/) { return 0.0f; }
+
+// The player's alignment as a GAlignment, written back when done.
+struct PlayerAlignmentRef {
+  explicit PlayerAlignmentRef(GPlayer& p) : player(p) {
+    a.value = p.alignment;
+    a.pending = p.alignmentPending;
+  }
+  ~PlayerAlignmentRef() {
+    player.alignment = a.value;
+    player.alignmentPending = a.pending;
+  }
+  PlayerAlignmentRef(const PlayerAlignmentRef&) = delete;
+  PlayerAlignmentRef& operator=(const PlayerAlignmentRef&) = delete;
+  GPlayer& player;
+  GAlignment a;
+};
+
+}  // namespace
+
+void StateAlignment::BookDeed(GameThing* creature, GPlayer* player, Object* thing, const EffectValues& effect,
+                              float lifeBefore) {
+  if (thing == nullptr) return;
+  const float lost = lifeBefore - thing->GetLife();
+  if (lost == 0.0f) return;
+  const int32_t kind = AlignmentKindOf(thing);
+  const float burn = BurnAmount(thing, effect);
+  if (Creature* c = creature != nullptr ? creature->AsCreature() : nullptr) {
+    c->alignment.AddEffectChange(effect, kind, lost, burn, kEffectBase);
+  } else if (player != nullptr) {
+    PlayerAlignmentRef ref(*player);
+    ref.a.AddEffectChange(effect, kind, lost, burn, kEffectBase);
+  }
+}
+
+// Stand-in: no spoken guidance hears the local player's alignment changes. Replaced by: the guidance's
+// GGuidance::OnAlignmentChange.
+void StateAlignment::AlignmentTurn(GPlayer& player) {
+  PlayerAlignmentRef ref(player);
+  ref.a.ApplyPending(player.GetAlignmentRate());
+}
+
+float StateAlignment::PlayerAlignment(const GPlayer* player) { return player != nullptr ? player->alignment : 0.0f; }
+
+void StateAlignment::NoteTreeDeed(GPlayer* player, Object* /*tree*/, bool good) {
+  if (player == nullptr) return;
+  PlayerAlignmentRef ref(*player);
+  ref.a.AddTreeChange(good, kTreeAmount);
+}
+
+// Stand-in: a player's influence at a point counts 1 inside its real influence and 0 outside (the influence
+// rings' strength is not asked). Replaced by: the influence's value at the point.
+float StateAlignment::LandAlignmentAt(const MapCoords& at) {
+  GameWorld& world = CurrentGame().World();
+  float sum = 0.0f;
+  for (int32_t p = 0; p < 8; ++p) {
+    GPlayer* player = world.PlayerRecord(p);
+    if (player == nullptr || player->type == kPlayerUnused) continue;
+    if (world.InsideRealInfluence(p, at)) sum += player->alignment;
+  }
+  return std::clamp(sum, -1.0f, 1.0f);
+}
+
+void StateAlignment::TownNeglectChange(GameThing* owner, GameThing* /*town*/, int32_t /*desire*/, float amount) {
+  GPlayer* player = owner != nullptr ? owner->AsPlayer() : nullptr;
+  if (player == nullptr) return;
+  PlayerAlignmentRef ref(*player);
+  ref.a.AddTownChange(amount);
+}
