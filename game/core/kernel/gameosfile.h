@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 222;
+inline constexpr int32_t kSaveFormatCurrent = 226;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -140,6 +140,10 @@ inline constexpr int32_t kSaveFormatCreaturePeriphery = 222;
 // health, stance, control and move queue), their effect and gift words and
 // what they have learnt.
 inline constexpr int32_t kSaveFormatCreatureFights = 219;
+
+// The first format with the dances' own groups, key frames and key actions,
+// the dances' fields (save type 39) and the town artifacts (save type 259).
+inline constexpr int32_t kSaveFormatDances = 226;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -28,7 +28,6 @@ void RefreshSkyAfterLoad() { Note("RefreshSkyAfterLoad"); }
 void HelpAfterLoad() { Note("HelpAfterLoad"); }
 void UpdateSkyLighting(float, float) { Note("UpdateSkyLighting"); }
 
-void DanceProcessAll() { Note("DanceProcessAll"); }
 void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }
 void ReactionProcessAll() { Note("ReactionProcessAll"); }
 void HelpProfileProcessTurn() { Note("HelpProfileProcessTurn"); }

@@ -28,8 +28,6 @@ const char* LastCall();
 // ---- the world's step (GameState::UpdateWorld) ----
 // Stand-in (local): sun and sky light. Replaced by: engine world rendering (sky).
 void UpdateSkyLighting(float hour, float step);
-// Stand-in (game state): the dances' own steps. Replaced by: features (dances).
-void DanceProcessAll();
 // Stand-in (game state): the turn of the global lists whose things are not built yet. Replaced by:
 // those lists' things (food piles, puzzle games, town artifacts).
 void GlobalGameListsProcessAll();
