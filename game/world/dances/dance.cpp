@@ -6,6 +6,7 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/world/features/townartifact.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/living.h"
 
@@ -13,6 +14,14 @@ namespace {
 
 constexpr int32_t kTurnsPerSecond = 1000 / kDanceTurnMilliseconds;
 constexpr int32_t kDancerWaitSeconds = 90;
+
+// The artifact whose dance this is lets go of it (a dance may be deleted at
+// once when the world is wiped).
+void ForgetAtPlace(Dance* dance, GameThing* place) {
+  auto* thing = dynamic_cast<Object*>(place);
+  TownArtifact* artifact = thing != nullptr ? ArtifactOf(thing) : nullptr;
+  if (artifact != nullptr && artifact->dance == dance) artifact->dance = nullptr;
+}
 
 bool IsDanceLive(GameThing* thing) { return thing != nullptr && (thing->flags & kThingRemoved) == 0 && thing->IsActive() != 0; }
 
@@ -49,6 +58,14 @@ Dance* Dance::Make(const MapCoords& at, int32_t kind, GameThing* place, int32_t 
   if (GDanceInfo* info = d->GetInfo(); info != nullptr) {
     const std::string file = info->Choreography();
     if (!file.empty()) d->LoadDanceFile(file.c_str());
+  }
+  // Without a choreography that seats anyone, the one group takes every
+  // dancer (else nobody could ever join the dance).
+  if (d->fixedGroups.empty() && d->sharedGroups.empty() && first != nullptr) {
+    uint8_t words[56] = {};
+    const int32_t everyone = 100;
+    std::memcpy(words + 4, &everyone, 4);
+    d->ApplyAction(first, 6, words, 0);
   }
   d->followPlace = followPlace ? 1 : 0;
   // The footpath from the nearest town's centre to the dance comes with the
@@ -137,6 +154,7 @@ int32_t Dance::GetElapsed() const { return DanceGameTurn() - startTime; }
 void Dance::ProcessTurn() {
   if (place != nullptr && !IsDanceLive(place)) {
     if ((flags & kThingRemoved) == 0) {
+      ForgetAtPlace(this, place);
       place = nullptr;
       Remove(false);
     }
@@ -156,8 +174,13 @@ void Dance::ProcessTurn() {
   GroupBehaviour::Update();
 }
 
+Dance::~Dance() {
+  if (!GameOSFile::Discarding()) ForgetAtPlace(this, place);
+}
+
 void Dance::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
+  ForgetAtPlace(this, place);
   for (DanceGroup* g : std::vector<DanceGroup*>(groups))
     for (Living* l : std::vector<Living*>(g->members)) LeaveGroup(l);
   place = nullptr;

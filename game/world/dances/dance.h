@@ -21,6 +21,7 @@ inline constexpr int32_t kDanceKinds = 25;
 class Dance : public GroupBehaviour {
  public:
   Dance() = default;  // the save-game factory's form: not on the list
+  ~Dance() override;
   // At a position with the record of a dance kind (0..24), belonging to a
   // place (or none), running `duration` turns (0: until removed), following
   // the place when asked. Null for a kind out of range or a full heap.

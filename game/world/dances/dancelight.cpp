@@ -86,6 +86,7 @@ void FreeTextures() {
 }
 
 const uint8_t* Texture(int32_t colour) {
+  if (kLights->textures[0].empty()) LoadTextures();  // read on first use in a world
   const std::vector<uint8_t>& t = kLights->textures[std::clamp(colour, 0, kDanceLightColours - 1)];
   return t.empty() ? nullptr : t.data();
 }
