@@ -142,6 +142,16 @@ void Dance::SetMembersState(int32_t state) {
       if (dynamic_cast<Villager*>(l) != nullptr) l->SetState(state);
 }
 
+void Dance::SendMembersAway() {
+  for (DanceGroup* g : groups) {
+    for (Living* l : std::vector<Living*>(g->members)) {
+      if (dynamic_cast<Villager*>(l) == nullptr) continue;
+      LeaveGroup(l);
+      l->SetState(kVillagerStateIdle);
+    }
+  }
+}
+
 Living* Dance::FindMember(bool (*test)(Living*, int32_t, void*), int32_t value, void* user) const {
   for (const DanceGroup* g : groups)
     for (Living* l : g->members)

@@ -187,7 +187,8 @@ void TownArtifact::EndDance(bool forced) {
   if (GetTurnsLeft() > 0 && !forced) return;
   ChargeFromDance();
   if (dance != nullptr) {
-    dance->SetMembersState(forced || d != kDesireRelaxation ? kArtifactLeaveState : kArtifactDanceOnState);
+    if (forced || d != kDesireRelaxation) dance->SendMembersAway();
+    else dance->SetMembersState(kArtifactDanceOnState);
     dance->Reset(1);
   }
   dancing = 0;
@@ -238,7 +239,7 @@ float TownArtifact::GetImpression() const {
 void TownArtifact::Detach() {
   const auto sendAway = [this] {
     if (dance != nullptr && dance->waiting == 0 && dancing != 0) {
-      dance->SetMembersState(kArtifactLeaveState);
+      dance->SendMembersAway();
       dancing = 0;
     }
   };

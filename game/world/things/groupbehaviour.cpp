@@ -12,6 +12,7 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/serialise.h"
 #include "game/core/kernel/synccounters.h"
+#include "game/world/people/villager.h"
 #include "game/world/things/living.h"
 
 namespace {
@@ -53,9 +54,11 @@ void JoinGroup(DanceGroup* g, Living* living) {
   g->members.push_back(living);
 }
 
-int32_t JoinerMask(Living* /*living*/) {
-  // Villagers answer 2 (adults) or 1 once they exist; any other living 3.
-  return 3;
+// A villager answers 2 when grown up, 1 as a child; any other living 3.
+int32_t JoinerMask(Living* living) {
+  auto* villager = dynamic_cast<Villager*>(living);
+  if (villager == nullptr) return 3;
+  return villager->IsChild() != 0 ? 1 : 2;
 }
 
 // A key frame read from a file before it is committed.
@@ -373,7 +376,11 @@ int GroupBehaviour::GoToPlace(Living* living, const MapCoords& centre, int32_t w
       break;
     default: break;
   }
-  if (d > 0.0f) living->WalkTo(p, wanted);
+  if (d > 0.0f) {
+    // A villager strides when far from its place and steps when near it.
+    if (dynamic_cast<Villager*>(living) != nullptr && d > 4.0f) living->MoveTo(p, wanted);
+    else living->WalkTo(p, wanted);
+  }
   return 1;
 }
 
