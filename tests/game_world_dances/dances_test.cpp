@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/inforegistry.h"
@@ -285,6 +286,14 @@ TEST_F(DanceTest, ADanceSavedMidwayLoadsTheSame) {
   EXPECT_EQ(now->action, was->action);
   EXPECT_EQ(now->size, was->size);
   EXPECT_STREQ(now->name, was->name);
+  // The whole dance hashes alike (its groups, key frames and actions as met).
+  const auto hashOf = [](Dance* dance) {
+    StateHash h(StateHash::Naming::kByMeeting);
+    GameArchive ar(&h);
+    ar.Thing(dance);
+    return h.Value();
+  };
+  EXPECT_EQ(hashOf(loaded), hashOf(d));
   // Both run on alike.
   for (int32_t t = 0; t < 20; ++t) {
     d->GroupBehaviour::Update();
@@ -292,6 +301,7 @@ TEST_F(DanceTest, ADanceSavedMidwayLoadsTheSame) {
   }
   EXPECT_EQ(loaded->groups[0]->pathPosition, d->groups[0]->pathPosition);
   EXPECT_EQ(loaded->time, d->time);
+  EXPECT_EQ(hashOf(loaded), hashOf(d));
   loaded->Delete();  // on no list
   for (int32_t type : {39, 121, 122, 123}) RegisterSaveClass(type, nullptr, "");
   ClearInfoRegistry();

@@ -6,6 +6,7 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/world/creature/creature.h"
 #include "game/world/features/townartifact.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/living.h"
@@ -35,7 +36,7 @@ int32_t DanceCount() {
 }
 
 Dance* Dance::Make(const MapCoords& at, int32_t kind, GameThing* place, int32_t duration, bool followPlace,
-                   Town* /*town*/) {
+                   Town* /*town*/, bool choreographed) {
   // The kind indexes the 25 records: another number has no record.
   if (kind < 0 || kind >= kDanceKinds) return nullptr;
   auto* d = new (__FILE__, __LINE__) Dance();
@@ -55,13 +56,13 @@ Dance* Dance::Make(const MapCoords& at, int32_t kind, GameThing* place, int32_t 
   std::snprintf(d->phaseName, sizeof d->phaseName, "begin");
   d->spare = 0;
   // The record's choreography: its dance file, when it names one.
-  if (GDanceInfo* info = d->GetInfo(); info != nullptr) {
+  if (GDanceInfo* info = d->GetInfo(); info != nullptr && choreographed) {
     const std::string file = info->Choreography();
     if (!file.empty()) d->LoadDanceFile(file.c_str());
   }
   // Without a choreography that seats anyone, the one group takes every
   // dancer (else nobody could ever join the dance).
-  if (d->fixedGroups.empty() && d->sharedGroups.empty() && first != nullptr) {
+  if (choreographed && d->fixedGroups.empty() && d->sharedGroups.empty() && first != nullptr) {
     uint8_t words[56] = {};
     const int32_t everyone = 100;
     std::memcpy(words + 4, &everyone, 4);
@@ -75,13 +76,8 @@ Dance* Dance::Make(const MapCoords& at, int32_t kind, GameThing* place, int32_t 
 }
 
 Dance* Dance::Create(const MapCoords& at) {
-  Dance* d = Make(at, 0, nullptr, 0, false);
-  if (d != nullptr) {
-    // The worship sites' dance runs from the start and has no time line.
-    for (DanceKeyFrame* f : d->keyFrames) f->Delete();
-    d->keyFrames.clear();
-    d->Start();
-  }
+  Dance* d = Make(at, 0, nullptr, 0, false, nullptr, false);
+  if (d != nullptr) d->Start();  // it runs from the start
   return d;
 }
 
@@ -164,6 +160,9 @@ int32_t Dance::GetElapsed() const { return DanceGameTurn() - startTime; }
 void Dance::ProcessTurn() {
   if (place != nullptr && !IsDanceLive(place)) {
     if ((flags & kThingRemoved) == 0) {
+      // A creature that went no longer dances.
+      if (auto* creature = dynamic_cast<Creature*>(place); creature != nullptr && creature->danceGroup == this)
+        creature->ForgetGroupBehaviour();
       ForgetAtPlace(this, place);
       place = nullptr;
       Remove(false);

@@ -26,8 +26,9 @@ class Dance : public GroupBehaviour {
   // place (or none), running `duration` turns (0: until removed), following
   // the place when asked. Null for a kind out of range or a full heap.
   static Dance* Make(const MapCoords& at, int32_t kind, GameThing* place, int32_t duration, bool followPlace,
-                     Town* town = nullptr);
-  // A running dance of kind 0 at a position (the worship sites' form).
+                     Town* town = nullptr, bool choreographed = true);
+  // A running dance of kind 0 at a position with one bare group, which its
+  // maker seats (the worship sites' form).
   static Dance* Create(const MapCoords& at);
   const char* GetDebugName() override { return "Dance:"; }
   const char* GetKindName() override { return "Dance"; }
