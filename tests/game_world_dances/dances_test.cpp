@@ -18,6 +18,7 @@
 #include "game/core/kernel/savefactory.h"
 #include "game/world/dances/dance.h"
 #include "game/world/dances/dancegroup.h"
+#include "game/world/dances/dancelight.h"
 #include "game/world/dances/danceshapes.h"
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_things/things_fixture.h"
@@ -305,4 +306,31 @@ TEST_F(DanceTest, ADanceSavedMidwayLoadsTheSame) {
   loaded->Delete();  // on no list
   for (int32_t type : {39, 121, 122, 123}) RegisterSaveClass(type, nullptr, "");
   ClearInfoRegistry();
+}
+
+TEST_F(DanceTest, LightsFollowTheirGroupAndGoWithTheDancesReset) {
+  Dance* d = Dance::Make(MapCoords::FromCell(40, 40), 0, nullptr, 0, false);
+  ASSERT_NE(d, nullptr);
+  d->ApplyAction(d->groups[0], kKeySetLightOnOrOff, Words().Int(0, 1).bytes, 0);
+  EXPECT_EQ(d->slots[0], nullptr);  // no light without dancers
+  ASSERT_EQ(d->TryJoin(Born(41)), 1);
+  const size_t before = DanceLights::All().size();
+  d->ApplyAction(d->groups[0], kKeySetLightOnOrOff, Words().Int(0, 1).bytes, 0);
+  ASSERT_NE(d->slots[0], nullptr);
+  EXPECT_EQ(DanceLights::All().size(), before + 1);
+  d->ApplyAction(d->groups[0], kKeyAttachLightToGroup, Words().Int(0, 0).bytes, 0);
+  d->ApplyAction(d->groups[0], kKeySetLightBitmap, Words().Int(0, 9).bytes, 0);
+  EXPECT_EQ(d->groups[0]->lightCount, 1);
+  EXPECT_EQ(d->slots[0]->colour, kDanceLightColours - 1);  // a colour past the five is the last
+  // The light follows its group's centre.
+  d->groups[0]->offsetX = 7.0f;
+  d->slots[0]->Update();
+  EXPECT_NEAR(d->slots[0]->current.x - d->slots[0]->previous.x, 7.0f, 0.01f);
+  // Light actions for a group past the ten slots have no light to act on.
+  d->ApplyAction(d->groups[0], kKeySetLightOnOrOff, Words().Int(0, 1).bytes, 12);
+  d->Reset(1);
+  EXPECT_EQ(d->slots[0], nullptr);
+  EXPECT_EQ(d->groups[0]->lightCount, 0);
+  EXPECT_EQ(DanceLights::All().size(), before);
+  EXPECT_EQ(d->waiting, 1);
 }

@@ -84,7 +84,7 @@ std::vector<std::uint8_t> LightTexture(int r, int g, int b) {
   std::vector<std::uint8_t> t;
   for (int y = 0; y < 6; ++y) {
     for (int x = 0; x < 6; ++x) {
-      const double d = std::hypot(x - 2.5, y - 2.5) / 3.6;
+      const double d = std::hypot(x - 2.5, y - 2.5) / 3.5;  // the corners stay dark
       const double k = d >= 1.0 ? 0.0 : 1.0 - d;
       t.push_back(static_cast<std::uint8_t>(std::lround(r * k)));
       t.push_back(static_cast<std::uint8_t>(std::lround(g * k)));
