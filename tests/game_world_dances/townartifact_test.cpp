@@ -1,7 +1,7 @@
 // Town artifacts: villagers dance round a town's artifact, a finished dance
 // charges it by the formula with diminishing returns, a charged artifact
 // shows its spot visual, a detach sends the dancers away, the land line,
-// and the artifact's saved record.
+// and the artifact's saved record; dancers walking to their places.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +18,7 @@
 #include "game/world/features/townartifact.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/particlecontainer.h"
 #include "game/world/things/saveclasses.h"
@@ -209,4 +210,29 @@ TEST_F(ArtifactTest, TheLandLineAndTheSavedRecord) {
   EXPECT_EQ(loaded->GetSaveType(), 259);
   loaded->Delete();
   ClearInfoRegistry();
+}
+
+// Dancers of a script's dance walk to their places on the figure: a ring of
+// four, each ending within a world unit of its place.
+TEST_F(ArtifactTest, DancersWalkToTheirPlacesOnTheFigure) {
+  Dance* d = Dance::Make(kCentre, 0, nullptr, 0, false);
+  ASSERT_NE(d, nullptr);
+  d->Start();
+  std::vector<Villager*> dancers = Dancers(4);
+  for (Villager* v : dancers) {
+    ASSERT_EQ(d->TryJoin(v), 1);
+    v->SetState(kVillagerStateScriptGroup);
+    const MapCoords place = d->PlacePosition(d->position, d->groups[0], v->placeInGroup);
+    EXPECT_GT(MapDistance(v->position, place), 4.0f);  // far from it at first
+  }
+  for (int32_t t = 0; t < 400; ++t) {
+    Turn();
+    d->ProcessTurn();
+  }
+  for (Villager* v : dancers) {
+    const MapCoords place = d->PlacePosition(d->position, d->groups[0], v->placeInGroup);
+    EXPECT_LT(MapDistance(v->position, place), 1.0f) << "dancer " << static_cast<int>(v->placeInGroup);
+    // On the ring: 10 world units from the middle (size 20).
+    EXPECT_NEAR(MapDistance(place, d->position), 10.0f, 0.05f);
+  }
 }
