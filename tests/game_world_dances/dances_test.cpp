@@ -20,6 +20,7 @@
 #include "game/world/dances/dancegroup.h"
 #include "game/world/dances/dancelight.h"
 #include "game/world/dances/danceshapes.h"
+#include "game/world/things/footpath.h"
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -256,6 +257,7 @@ TEST_F(DanceTest, ADanceSavedMidwayLoadsTheSame) {
   d->AddKeyAction(40.0f, {0}, kKeySetAction, Words().Int(4, 1).Int(7, 300).bytes);
   d->Start();
   d->SetTempo(0.5f);
+  d->EnsureFootpathLink(nullptr);
   for (int32_t t = 0; t < 50; ++t) d->GroupBehaviour::Update();
   const std::string path = (tmp_.Path() / "dance.sav").string();
   {
@@ -287,6 +289,7 @@ TEST_F(DanceTest, ADanceSavedMidwayLoadsTheSame) {
   EXPECT_EQ(now->action, was->action);
   EXPECT_EQ(now->size, was->size);
   EXPECT_STREQ(now->name, was->name);
+  ASSERT_NE(loaded->GetFootpathLink(), nullptr);  // its link came back with it
   // The whole dance hashes alike (its groups, key frames and actions as met).
   const auto hashOf = [](Dance* dance) {
     StateHash h(StateHash::Naming::kByMeeting);
@@ -303,8 +306,9 @@ TEST_F(DanceTest, ADanceSavedMidwayLoadsTheSame) {
   EXPECT_EQ(loaded->groups[0]->pathPosition, d->groups[0]->pathPosition);
   EXPECT_EQ(loaded->time, d->time);
   EXPECT_EQ(hashOf(loaded), hashOf(d));
+  loaded->GetFootpathLink()->Delete();
   loaded->Delete();  // on no list
-  for (int32_t type : {39, 121, 122, 123}) RegisterSaveClass(type, nullptr, "");
+  for (int32_t type : {2, 39, 121, 122, 123}) RegisterSaveClass(type, nullptr, "");
   ClearInfoRegistry();
 }
 

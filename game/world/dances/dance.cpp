@@ -9,6 +9,7 @@
 #include "game/world/creature/creature.h"
 #include "game/world/features/townartifact.h"
 #include "game/world/people/villager.h"
+#include "game/world/things/footpath.h"
 #include "game/world/things/living.h"
 
 namespace {
@@ -138,6 +139,16 @@ void Dance::SetMembersState(int32_t state) {
       if (dynamic_cast<Villager*>(l) != nullptr) l->SetState(state);
 }
 
+int Dance::EnsureFootpathLink(GFootpath* footpath) {
+  if (footpathLink == nullptr) footpathLink = new (__FILE__, __LINE__) GFootpathLink();
+  if (footpathLink != nullptr && footpath != nullptr) footpathLink->AddFootpath(footpath);
+  return footpathLink != nullptr ? 1 : 0;
+}
+
+void Dance::ReleaseFootpath(GFootpath* footpath) {
+  if (footpathLink != nullptr) footpathLink->RemoveFootpath(footpath);
+}
+
 void Dance::SendMembersAway() {
   for (DanceGroup* g : groups) {
     for (Living* l : std::vector<Living*>(g->members)) {
@@ -216,7 +227,6 @@ void Dance::Archive(GameArchive& ar) {
   ar.Bytes(phaseName, sizeof phaseName);
   if (ar.Reading()) phaseName[sizeof phaseName - 1] = 0;
   ar.Field(followPlace);
-  GameThing* footpathLink = nullptr;  // none is made yet
   ar.Thing(footpathLink);
   ar.Field(stepSpeed);
   ar.Field(watched);

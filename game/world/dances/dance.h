@@ -14,6 +14,8 @@
 #include "game/world/things/groupbehaviour.h"
 
 class GDanceInfo;
+class GFootpath;
+class GFootpathLink;
 class Town;
 
 inline constexpr int32_t kDanceKinds = 25;
@@ -54,9 +56,16 @@ class Dance : public GroupBehaviour {
   int32_t GetElapsed() const;
   GDanceInfo* GetInfo() const;
   void ForgetPlace() { place = nullptr; }
+  // The dance's link to the footpaths that lead to it (made on demand).
+  int HasFootpathLink() override { return footpathLink != nullptr ? 1 : 0; }
+  GFootpathLink* GetFootpathLink() override { return footpathLink; }
+  int EnsureFootpathLink(GFootpath* footpath);
+  using GameThing::EnsureFootpathLink;
+  void ReleaseFootpath(GFootpath* footpath);
   // The dance kind a town artifact uses for a thing of its size: 15, 16 or 18.
   static int32_t ChooseKindForSize(float radius);
 
+  GFootpathLink* footpathLink = nullptr;
   int32_t danceKind = 0;
   int32_t spare = 0;
   float tempo = 0.25f;
