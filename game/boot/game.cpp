@@ -34,6 +34,8 @@
 #include "game/control/forcefeedback.h"
 #include "game/player/ginterface.h"
 #include "game/player/player.h"
+#include "game/world/dances/dancelight.h"
+#include "game/world/dances/danceshapes.h"
 #include "game/world/display/landdisplay.h"
 #include "game/world/display/lanternlights.h"
 #include "game/world/temple/citadel.h"
@@ -294,6 +296,10 @@ int GGame::LoadAnimationsAndShapes() {
   }
   LoadingStage("loading interface files");
   LoadingStage("initialising shapes");
+  // The dance figures (each game world builds its own on first use too, so
+  // a game started later finds them alike) and the dance lights' textures.
+  DanceShapes::Build();
+  DanceLights::LoadTextures();
   return 1;
 }
 
@@ -304,6 +310,7 @@ int GGame::Shutdown() {
   PSysShutdown();
   PSysDisplayShutdown();
   TW3DBlobList::Close();
+  DanceLights::FreeTextures();
   LanternLights::Clear();
   ReleasePlayerSymbolTextures();
   ReleaseMarkingImages();

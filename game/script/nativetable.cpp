@@ -156,6 +156,8 @@ void InitNativeFunctionTable() {
   Bind(333, &Native_FLOCK_WITHIN_LIMITS, 1, 1);
   Bind(455, &Native_GET_FIRST_IN_CONTAINER, 1, 1);
   Bind(456, &Native_GET_NEXT_IN_CONTAINER, 2, 1);
+  Bind(54, &Native_DANCE_CREATE, 6, 1);
+  Bind(368, &Native_GET_TOWN_WITH_ID, 1, 1);
   // Numbers, positions and references.
   Bind(23, &Native_GET_POSITION, 1, 3);
   Bind(25, &Native_GET_DISTANCE, 6, 1);

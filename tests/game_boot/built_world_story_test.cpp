@@ -3,7 +3,8 @@
 // stays this test's), the plug-ins where the build put them. The script host
 // loads the script machine from the world's "Plug Ins" and runs the default
 // story: the introduction wakes the god and marks the island's heart, then
-// starts the challenge, which marks three stones and starts the countdown.
+// starts the challenge, which marks three stones and starts the countdown;
+// six of the first village's people dance the ring south of their centre.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "game/boot/gameclock.h"
 #include "game/boot/gamemain.h"
 #include "game/script/scriptthings.h"
+#include "game/world/dances/dance.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/temp_dir.h"
 #include "twlib/window/tw_win.h"
@@ -47,6 +49,14 @@ class StoryWatch : public GameObserver {
     challengeRunning = host.IsScriptRunning("StandingStones");
     countdown = host.GetCountdownSeconds();
     markers = ScriptMarkerCount();
+    villageDancers = host.GetGlobalValue("VillageDancers");
+    for (GroupBehaviour* b = GroupBehaviourListHead(); b != nullptr; b = b->nextBehaviour) {
+      auto* dance = dynamic_cast<Dance*>(b);
+      if (dance == nullptr || dance->place == nullptr) continue;
+      ++dances;
+      danceMembers = dance->MemberCount();
+      danceRunning = dance->waiting == 0;
+    }
     TWWin::RequestClose();
   }
 
@@ -57,6 +67,10 @@ class StoryWatch : public GameObserver {
   float awake = 0, stonesMarked = 0, secondsLeft = 0, countdown = 0;
   bool challengeRunning = false;
   int32_t markers = 0;
+  float villageDancers = 0;
+  int32_t dances = 0;
+  int32_t danceMembers = 0;
+  bool danceRunning = false;
 };
 
 TEST(BuiltWorld, NewGameLoadsTheScriptMachineAndRunsTheDefaultStory) {
@@ -93,6 +107,11 @@ TEST(BuiltWorld, NewGameLoadsTheScriptMachineAndRunsTheDefaultStory) {
   EXPECT_LT(watch.secondsLeft, 60.0f);
   EXPECT_GT(watch.countdown, 0.0f);
   EXPECT_LE(watch.countdown, 60.0f);
+  // The first village's dance: six of its people dance the ring.
+  EXPECT_EQ(watch.dances, 1);
+  EXPECT_EQ(watch.villageDancers, 6.0f);
+  EXPECT_EQ(watch.danceMembers, 6);
+  EXPECT_TRUE(watch.danceRunning);
 }
 
 }  // namespace

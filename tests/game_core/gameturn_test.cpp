@@ -224,7 +224,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
   const std::vector<std::string> expected = {
       "1 whales",
       "4 particles' pre-turn",     "5 date",                     "6 rings followed",
-      "7 player turns",            "8 DanceProcessAll",          "9 GlobalGameListsProcessAll",
+      "7 player turns",            "9 GlobalGameListsProcessAll",
       "10 trees grown",            "11 creatures asked",         "12 fires",
       "14 ReactionProcessAll",      "15 spell aged",
       "16 spot visual stepped",    "17 firefly flew",            "18 physics ground",

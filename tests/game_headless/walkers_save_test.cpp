@@ -249,9 +249,9 @@ uint64_t TurnDigest(GameState& game) {
     d.Add(static_cast<uint32_t>(b->participants));
     d.Add(b->shareCounter);
     for (DanceGroup* g : b->groups) {
-      d.Add(std::bit_cast<uint32_t>(g->turnValue));
-      d.Add(std::bit_cast<uint32_t>(g->scale));
-      d.Add(static_cast<uint32_t>(g->angle));
+      d.Add(std::bit_cast<uint32_t>(g->angle));
+      d.Add(std::bit_cast<uint32_t>(g->size));
+      d.Add(std::bit_cast<uint32_t>(g->pathPosition));
       d.Add(static_cast<uint32_t>(g->members.size()));
       for (Living* l : g->members) d.Add(l->placeInGroup);
     }
@@ -356,7 +356,7 @@ class WalkersSaved : public testsupport::GameHeapTest {
       dance->AddKeyActionForGroup(100.0f, g, 3, Words().Int(4, 9).Int(5, 1).Float(6, 512.0f).Int(7, 300).bytes);
       dance->AddKeyActionForGroup(350.0f, g, 3, Words().Int(4, 11).Int(5, 4 + g).Int(7, 500).bytes);
     }
-    dance->Update();
+    dance->GroupBehaviour::Update();  // the time line's first frame seats the groups
     for (int32_t i = 0; i < kDancers; ++i) {
       dance->AddCandidate(walkers[static_cast<size_t>(i)]);
       ASSERT_EQ(dance->TryJoin(walkers[static_cast<size_t>(i)]), 1);

@@ -17,6 +17,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/state/savegame.h"
 #include "game/script/scriptdll.h"
+#include "game/world/dances/dance.h"
 #include "game/world/things/whale.h"
 #include "tests/game_script/script_world.h"
 
@@ -150,7 +151,7 @@ TEST_F(StoryTest, SavedScriptsLoadIntoAFreshGameWithTheSameTasksAndTimers) {
   const std::string savePath = work_.File("Save1.sav");
   int held = 0;
   for (int32_t h = 1; h < kScriptSlotCount; ++h) held += ScriptManage::GetThing(h) != nullptr ? 1 : 0;
-  ASSERT_EQ(held, 7);  // the heart, three stones, the clock, two whales
+  ASSERT_EQ(held, 8);  // the heart, three stones, the clock, two whales, the village dance
   const uint32_t tasks = TheScriptDLL()->NumTasks();
   const uint32_t highest = TheScriptDLL()->GetHighestRunningTask();
   const float left = Host().GetGlobalValue("SecondsLeft");
@@ -187,6 +188,16 @@ TEST_F(StoryTest, SavedScriptsLoadIntoAFreshGameWithTheSameTasksAndTimers) {
   EXPECT_EQ(Host().GetGlobalValue("SecondsLeft"), left);
   EXPECT_EQ(Held<ScriptMarker>(), 4);
   EXPECT_EQ(Held<ScriptTimer>(), 1);
+  // The village dance came back with the scripts' record; a whole game's
+  // load lists it with the game's dances, as this does here.
+  int dances = 0;
+  for (int32_t h = 1; h < kScriptSlotCount; ++h) {
+    if (auto* dance = dynamic_cast<Dance*>(ScriptManage::GetThing(h)); dance != nullptr) {
+      dance->AppendLoaded();
+      ++dances;
+    }
+  }
+  EXPECT_EQ(dances, 1);
   std::vector<MapCoords> loaded;
   for (ScriptMarker* m = FirstScriptMarker(); m != nullptr; m = m->nextMarker) loaded.push_back(m->position);
   ASSERT_EQ(loaded.size(), markers.size());

@@ -102,26 +102,24 @@ TEST_F(GroupTest, TheTimeLineLoopsAndKeyFramesAreDueForFiveTurns) {
   ASSERT_EQ(b->keyFrames.size(), 2u);
   EXPECT_EQ(b->keyFrames[0]->time, 20.0f);
   int32_t applied = 0;
-  float lastScale = 1.0f;
+  float lastScale = 20.0f;  // a new group's size
   for (int32_t turn = 0; turn < 3000; ++turn) {
-    b->Update();
-    if (!b->groups.empty() && b->groups[0]->scale != lastScale) {
+    b->GroupBehaviour::Update();
+    if (!b->groups.empty() && b->groups[0]->size != lastScale) {
       ++applied;
-      lastScale = b->groups[0]->scale;
+      lastScale = b->groups[0]->size;
     }
   }
   EXPECT_EQ(applied, 1);
   EXPECT_EQ(b->time, 0.0f);  // looped after 3,000 turns
-  EXPECT_EQ(b->groups[0]->turnValue, 7.0f);
+  EXPECT_EQ(b->groups[0]->angle, 7.0f);
   // Due: the same fifth of a second (times 100..104 share 100 / 5).
-  b->time = 104.0f;
-  EXPECT_TRUE(b->IsDue(100.0f));
-  b->time = 105.0f;
-  EXPECT_FALSE(b->IsDue(100.0f));
+  EXPECT_TRUE(b->keyFrames[1]->IsDue(104.0f));
+  EXPECT_FALSE(b->keyFrames[1]->IsDue(105.0f));
   // Interpolation of the turn toward a target over 10 turns.
   b->time = 0.0f;
   b->ApplyAction(b->groups[0], 3, Words().Int(4, 9).Int(5, 0).Float(6, 27.0f).Int(7, 10).bytes, 0);
-  EXPECT_FLOAT_EQ(b->groups[0]->turnRate, 2.0f);
+  EXPECT_FLOAT_EQ(b->groups[0]->angleSpeed, 2.0f);
 }
 
 TEST_F(GroupTest, AVersionTwoDanceFileLoadsAndOlderOnesToo) {
@@ -162,7 +160,9 @@ TEST_F(GroupTest, AVersionTwoDanceFileLoadsAndOlderOnesToo) {
     ASSERT_EQ(d->LoadDanceFile(Path("old.dnc").c_str()), 1) << version;
     EXPECT_EQ(d->rotation, 0.25f);
     EXPECT_EQ(d->lengthMinutes, 4);
-    EXPECT_STREQ(d->groups[0]->name, version == 1 ? "abc" : "");
+    // Without names a group keeps the one it was made with.
+    if (version == 1) EXPECT_STREQ(d->groups[0]->name, "abc");
+    else EXPECT_EQ(std::string(d->groups[0]->name).rfind("Untitled ", 0), 0u);
   }
 
   // Cut short: refused, nothing changed.
@@ -202,7 +202,7 @@ TEST_F(GroupTest, FacingModesTurnAMemberStandingAtItsPlace) {
     GroupBehaviour* b = ::Dance::Create(centre);
     b->ApplyAction(b->Group(0), 6, Words().Int(0, 1).Int(1, 5).bytes, 0);  // a fixed group of 5
     b->ApplyAction(b->Group(0), 2, Words().Float(0, 20.0f).bytes, 0);      // 10 cells across
-    b->Group(0)->interpolationValue = 4;
+    b->Group(0)->actionValue = 4;
     Living* l = Born();
     ASSERT_EQ(b->TryJoin(l), 1);
     const MapCoords place = b->PlacePosition(centre, b->Group(0), l->placeInGroup);
@@ -262,7 +262,7 @@ TEST_F(GroupTest, TheSaveRecordKeepsTheTimeLineGroupsAndPlaces) {
   const int32_t capacities[3] = {50, 30, 20};
   for (int32_t i = 0; i < 3; ++i) b->AddKeyActionForGroup(0.0f, i, 6, Words().Int(0, 0).Int(1, capacities[i]).bytes);
   b->AddKeyAction(40.0f, {2, 0}, 3, Words().Int(4, 9).Float(6, 512.0f).Int(7, 90).bytes);
-  b->Update();
+  b->GroupBehaviour::Update();
   b->ApplyAction(b->Group(1), 4, Words().Int(0, 0).bytes, 1);  // group 1 follows group 0
   std::vector<Living*> dancers;
   for (int32_t i = 0; i < 7; ++i) {
@@ -323,13 +323,13 @@ TEST_F(GroupTest, TheSaveRecordKeepsTheTimeLineGroupsAndPlaces) {
     const DanceGroup* now = loaded->groups[g];
     EXPECT_EQ(now->behaviour, loaded);
     EXPECT_EQ(now->share, was->share);
-    EXPECT_EQ(now->turnValue, was->turnValue);
-    EXPECT_EQ(now->turnRate, was->turnRate);
+    EXPECT_EQ(now->angle, was->angle);
+    EXPECT_EQ(now->angleSpeed, was->angleSpeed);
     EXPECT_EQ(now->members.size(), was->members.size());
     EXPECT_EQ(loaded->sharedGroups[g], now);
   }
-  EXPECT_EQ(loaded->groups[1]->leader, loaded->groups[0]);
-  EXPECT_EQ(loaded->groups[0]->followers, std::vector<int32_t>{1});
+  EXPECT_EQ(loaded->groups[1]->parent, loaded->groups[0]);
+  EXPECT_EQ(loaded->groups[0]->children, std::vector<int32_t>{1});
   // The members are loaded livings, each in its loaded group at its place.
   for (size_t g = 0; g < 3; ++g) {
     for (size_t k = 0; k < loaded->groups[g]->members.size(); ++k) {
@@ -341,8 +341,9 @@ TEST_F(GroupTest, TheSaveRecordKeepsTheTimeLineGroupsAndPlaces) {
     }
   }
   EXPECT_EQ(loaded->candidates.size(), 7u);
-  // The stray group is not the second dance's.
-  EXPECT_TRUE(loadedThief->groups.empty());
+  // The stray group is not the second dance's: it keeps only its own.
+  ASSERT_EQ(loadedThief->groups.size(), 1u);
+  EXPECT_EQ(loadedThief->groups[0]->behaviour, loadedThief);
   EXPECT_TRUE(loadedThief->sharedGroups.empty());
   for (size_t i = 0; i < kGroupSlots; ++i) EXPECT_EQ(loaded->slots[i], nullptr);
   // On no list: deleted here with their key frames and groups.

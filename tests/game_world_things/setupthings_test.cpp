@@ -14,6 +14,7 @@
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_town.h"
+#include "game/world/features/townartifact.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/footpath.h"
 #include "game/core/setup/mapsetup.h"
@@ -442,6 +443,10 @@ TEST_F(SetupThingsTest, LinksAndArtifactMarksFollowTheirThingThroughAWrittenLand
   const std::vector<std::string> hutLinks = {"0:520,500;500,500;", "1:600,640;"};
   EXPECT_EQ(LinksOf(hut, FootpathsOldestFirst()), hutLinks);
   EXPECT_EQ(LinksOf(linked, FootpathsOldestFirst()), std::vector<std::string>{"1:600,640;"});
+  // Each marked thing holds its artifact with the line's power.
+  EXPECT_EQ(ArtifactPowerOf(linked), 5.0f);
+  EXPECT_EQ(ArtifactPowerOf(StaticAt("200,200")), 2.5f);
+  EXPECT_EQ(ArtifactPowerOf(StaticAt("260,260")), 1.5f);
 
   const std::string text = SaveLand("links_1.txt");
   EXPECT_NE(text.find("\"CELTIC_HUT\", 0, 1000, 10, 20)\nLINK_FOOTPATH(0)\nLINK_FOOTPATH(1)\n"), std::string::npos)
@@ -467,6 +472,8 @@ TEST_F(SetupThingsTest, LinksAndArtifactMarksFollowTheirThingThroughAWrittenLand
   ASSERT_NE(linked, nullptr);
   EXPECT_EQ(LinksOf(hut, FootpathsOldestFirst()), hutLinks);
   EXPECT_EQ(LinksOf(linked, FootpathsOldestFirst()), std::vector<std::string>{"1:600,640;"});
+  EXPECT_EQ(ArtifactPowerOf(linked), 5.0f);
+  EXPECT_EQ(ArtifactPowerOf(StaticAt("200,200")), 2.5f);
   EXPECT_EQ(Lines(SaveLand("links_2.txt")), Lines(text));
 }
 

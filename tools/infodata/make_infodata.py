@@ -265,7 +265,12 @@ OWN = {
     "GPBallInfo": ["Bounce/f", "Drag/f"],
     "GPFootballInfo": ["PitchMesh"],
     "GPFootballPositionInfo": ["X/f", "Z/f", "Role", "Spare1", "Spare2"],
-    "GDanceInfo": ["Name:32"] + ints("Param", 32),
+    # Byte 0 the duration in turns, bytes 32 and 36 the creature's dancers
+    # and dance length, byte 72 the choreography's dance file, byte 136 the
+    # wait-for-dancers flag, byte 152 the dancers wanted.
+    "GDanceInfo": ["Duration"] + ints("Param", 7) + ["CreatureDancers", "CreatureLength"]
+                  + [f"Param{i}" for i in range(8, 16)] + ["Choreography:64", "WaitForDancers"] + ints("Spare", 3)
+                  + ["WantedDancers", "Spare4"],
     # Word n of a row (counting the record's four header words) is field n - 4.
     "GVillagerStateTableInfo": ["DefaultAnimation", "Activity", "ActivityAmount/f", "Dominant",
                                 "NeverRemembered", "OwnDrain", "QueryA", "QueryB", "ReturnTo",
@@ -2022,6 +2027,16 @@ def section_values(section, entry, index):
         return {"Creature": index, "Player": 1 + index % 3, "GScriptOpposingCreature.Strength": 0.5 + 0.05 * index}
     if section == "DETAIL_TRIBE_INFO":
         return {"BuildStyle": index, "DanceStyle": index}
+    if section == "DETAIL_DANCE_INFO":
+        # Every dance walks the ring of our own choreography; the artifacts'
+        # dances (15, 16, 18 by the thing's size) run a minute for six dancers.
+        # The others run until they are removed.
+        creature = [(26, 23), (20, 10), (7, 49), (29, 48), (22, 27), (31, 19), (7, 26), (48, 9), (22, 12),
+                    (43, 12), (50, 3), (31, 35), (40, 34), (32, 7), (3, 26), (33, 24), (12, 45), (0, 5),
+                    (47, 19), (45, 9), (27, 11), (15, 18), (15, 44), (49, 36), (12, 49)][index]
+        return {"Choreography": '"Data\\Dances\\Ring.dnc"', "WaitForDancers": 1, "WantedDancers": 6,
+                "Duration": 600 if index in (15, 16, 18) else 0,
+                "CreatureDancers": creature[0], "CreatureLength": creature[1]}
     if section == "DETAIL_PLAYER_INFO":
         return {"StartMana": 10000.0, "MaxMana": 100000.0, "ManaRegen": 5.0, "HandSpeed": 40.0,
                 "HandReach": 300.0, "StartBelief": 0.0}

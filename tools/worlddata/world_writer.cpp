@@ -26,6 +26,7 @@
 #include "tools/worlddata/sky_writer.h"
 #include "tools/worlddata/weather_writer.h"
 #include "tools/worlddata/blob_writer.h"
+#include "tools/worlddata/dance_writer.h"
 #include "tools/worlddata/leash_writer.h"
 #include "tools/worlddata/logo_writer.h"
 #include "tools/worlddata/screen_fonts.h"
@@ -526,6 +527,13 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     for (const auto& [relative, bytes] : symbols) emit(relative, bytes);
   // The blob sheet of drops, splashes and sparks.
   for (const auto& [relative, bytes] : BuildBlobFiles()) emit(relative, bytes);
+  // The dance figures, the dance lights' textures and the ring dance.
+  {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> dances;
+    if (!ReadFile(data / "world" / "danceshapes.txt", &text)) r.errors.push_back("world/danceshapes.txt: missing");
+    else if (!BuildDanceFiles(text, &dances, &error)) r.errors.push_back(error);
+    for (const auto& [relative, bytes] : dances) emit(relative, bytes);
+  }
   // The leash's rope.
   for (const auto& [relative, bytes] : BuildLeashFiles()) emit(relative, bytes);
   if (!LayerAtmosphereSheet(&atmosphereSheet)) {

@@ -16,6 +16,11 @@ enum SCRIPT_OBJECT_TYPE {
   SCRIPT_OBJECT_TYPE_SPELL_DISPENSER = 36,
 };
 
+// The dance kinds scripts start (their dance balance records, 0 to 24).
+enum DANCE_TYPE {
+  DANCE_TYPE_VILLAGE = 0,
+};
+
 // Spirit 1 is the good adviser, spirit 2 the evil one.
 enum SCRIPT_SPIRIT_TYPE {
   SCRIPT_SPIRIT_TYPE_GOOD = 1,

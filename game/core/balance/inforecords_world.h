@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "game/core/balance/inforecords.h"
 
@@ -91,9 +93,20 @@ class GPlaytimeInfo : public GBaseInfo {
   GBaseInfo* GetTable(int32_t* count) override;
 };
 
+// A dance's balance record: its duration in game turns (0: no limit), the
+// name of its choreography's dance file (from byte 72, 64 bytes), whether it
+// waits for dancers and the number of dancers it wants.
 class GDanceInfo : public GBaseInfo {
   VELDMARK_INFO_ROOT(160)
   GBaseInfo* GetTable(int32_t* count) override;
+  int32_t Duration() const { return own.I32(0); }
+  // The choreography's file name, at most 63 characters.
+  std::string Choreography() const {
+    const char* text = own.Text(72);
+    return std::string(text, strnlen(text, 64));
+  }
+  int32_t WaitsForDancers() const { return own.I32(136); }
+  int32_t WantedDancers() const { return own.I32(152); }
 };
 
 class GFieldInfo : public GMultiMapFixedInfo {

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 225;
+inline constexpr int32_t kSaveFormatCurrent = 226;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -151,6 +151,10 @@ inline constexpr int32_t kSaveFormatCreatureFights = 219;
 // of every decision tree, the skills and magic they know, their practice
 // counters and their experience of each action.
 inline constexpr int32_t kSaveFormatCreatureLearning = 224;
+
+// The first format with the dances' own groups, key frames and key actions,
+// the dances' fields (save type 39) and the town artifacts (save type 259).
+inline constexpr int32_t kSaveFormatDances = 226;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

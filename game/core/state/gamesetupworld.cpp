@@ -18,6 +18,7 @@
 #include "game/world/animals/flock.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturekind.h"
+#include "game/world/features/townartifact.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/citadel.h"
@@ -368,6 +369,10 @@ void GameSetupWorld::ApplyToPlaced(const SetupRequest& request) {
     SetupThing* nearest = recorder_.FindNearestTown(thing->position);
     if (nearest != nullptr && recorder_.TownPlayer(nearest) == request.player) town = nearest;
   }
+  // The thing's artifact: its town's when the town is one of the game's.
+  if (Fixed* fixed = thing->AsFixed(); fixed != nullptr)
+    MakeArtifactFromSetup(fixed, town != nullptr ? dynamic_cast<Town*>(TownFor(town)) : nullptr,
+                          game_.Context().World().PlayerRecord(request.player), request.args.real[2]);
   // A later mark on the same thing replaces the earlier one.
   const ArtifactMark mark{thing, thing->serial, town, request.player, request.args.real[2]};
   for (ArtifactMark& m : artifacts_) {
@@ -377,6 +382,12 @@ void GameSetupWorld::ApplyToPlaced(const SetupRequest& request) {
     }
   }
   artifacts_.push_back(mark);
+}
+
+bool GameSetupWorld::HasArtifactMark(const Object* thing) const {
+  for (const ArtifactMark& m : artifacts_)
+    if (m.thing == thing && thing != nullptr && m.serial == thing->serial) return true;
+  return false;
 }
 
 bool GameSetupWorld::CanTakeFootpath(SetupThing* thing) {

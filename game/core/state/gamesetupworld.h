@@ -90,7 +90,7 @@ class GameSetupWorld final : public SetupWorld {
   // the lines made them, which LINK_FOOTPATH and the nodes name).
   std::vector<GFootpath*> footpaths_;
   // The artifact marks MAKE_LAST_OBJECT_ARTIFACT gave the things made here
-  // (stand-in for the town artifact records until the towns exist).
+  // (the written land's lines; the things' artifact records are made too).
   struct ArtifactMark {
     Object* thing;
     uint16_t serial;  // tells a later thing at the same address apart
@@ -99,6 +99,12 @@ class GameSetupWorld final : public SetupWorld {
     float power;
   };
   std::vector<ArtifactMark> artifacts_;
+
+ public:
+  // Whether a land line marked the thing as an artifact (its line is the mark's).
+  bool HasArtifactMark(const Object* thing) const;
+
+ private:
 
   Object* MakeAbode(const SetupRequest& request);
   PlannedAbode* MakePlannedAbode(const SetupRequest& request);

@@ -500,8 +500,9 @@ void GameState::ProcessPlayers() {
 }
 
 void GameState::ProcessDances() {
+  // Every group behaviour's turn: a dance's own step (waiting, its time,
+  // its place) and then its time line and groups.
   ProcessGroupBehaviours();
-  turnstandin::DanceProcessAll();  // the dances' own steps, once dances exist
 }
 void GameState::ProcessGlobalLists() {
   ProcessWorldThingLists();  // the global lists' step (GlobalGameLists::ProcessAll)

@@ -2,6 +2,7 @@
 
 #include "game/core/state/gamestate.h"
 #include "game/player/player.h"
+#include "game/world/features/townartifact.h"
 #include "game/world/people/town.h"
 #include "game/world/temple/citadel.h"
 
@@ -33,4 +34,8 @@ void StateTemple::AttachUnlinkedTowns(GPlayer& player) {
     Town* t = dynamic_cast<Town*>(thing);
     if (t != nullptr && t->worshipSite == nullptr) c->GetWorshipSiteForTown(t);
   }
+}
+
+void StateTemple::WorshipSiteAddArtifact(Object* site, Fixed* thing, GPlayer* thrower) {
+  ::WorshipSiteAddArtifact(site, thing, thrower);
 }

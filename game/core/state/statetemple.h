@@ -25,6 +25,8 @@ class StateTemple final : public TempleStandIn {
   // Each of the player's towns without a worship site gets its tribe's site
   // of the temple (found or made) and is linked to it.
   void AttachUnlinkedTowns(GPlayer& player) override;
+  // The worship site takes the thing as its artifact.
+  void WorshipSiteAddArtifact(Object* site, Fixed* thing, GPlayer* thrower) override;
 
  private:
   Citadel* TempleOf(const GPlayer& player) const;

@@ -7,8 +7,10 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/player.h"
+#include "game/world/features/townartifact.h"
 #include "game/world/people/people.h"
 #include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
@@ -253,4 +255,31 @@ std::vector<TownPlace> StateTowns::TownPlaces(int32_t player) {
     out.push_back(TownPlace{t->number, true, at});
   }
   return out;
+}
+
+// ---- the town artifacts ----
+
+Town* StateTowns::TownOfArtifact(GameThing* artifact) {
+  auto* a = dynamic_cast<TownArtifact*>(artifact);
+  return a != nullptr ? a->town : nullptr;
+}
+
+void StateTowns::TownAddArtifact(Town* town, Fixed* thing, GPlayer* thrower) { ::TownAddArtifact(town, thing, thrower); }
+
+void StateTowns::DetachArtifact(GameThing* artifact, GPlayer* holder) {
+  auto* a = dynamic_cast<TownArtifact*>(artifact);
+  if (a == nullptr) return;
+  a->Detach();
+  a->player = holder;
+}
+
+float StateTowns::ArtifactValue(GameThing* artifact) {
+  auto* a = dynamic_cast<TownArtifact*>(artifact);
+  return a != nullptr ? a->power : 0.0f;
+}
+
+void StateTowns::WriteArtifactSetupLine(GameThing* artifact, std::string* out) {
+  auto* a = dynamic_cast<TownArtifact*>(artifact);
+  if (a == nullptr || game_.setupWorld.HasArtifactMark(a->object)) return;
+  a->WriteSetupLine(out, false, SetupPlayerName(game_.Context().World().PlayerNumberOf(a->player)));
 }

@@ -33,6 +33,15 @@ class StateTowns final : public TownsStandIn {
   // A villager's town's attitude to the creature (novelty without a town).
   int32_t TownAttitude(Living* living, GameThing* creature) override;
 
+  // ---- the town artifacts (game/world/features/townartifact.h) ----
+  Town* TownOfArtifact(GameThing* artifact) override;
+  void TownAddArtifact(Town* town, Fixed* thing, GPlayer* thrower) override;
+  // Detached from its town or site, the artifact works for the new holder.
+  void DetachArtifact(GameThing* artifact, GPlayer* holder) override;
+  float ArtifactValue(GameThing* artifact) override;
+  // Not for a thing whose line the land set-up's own mark writes.
+  void WriteArtifactSetupLine(GameThing* artifact, std::string* out) override;
+
   // ---- the player's towns, in the player's list order ----
   int32_t TownCount(const GPlayer& player) override;
   // The town's position and this turn's influence radius.

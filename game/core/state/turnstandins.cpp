@@ -27,7 +27,6 @@ void ResetLandscapeCaches() { Note("ResetLandscapeCaches"); }
 void HelpAfterLoad() { Note("HelpAfterLoad"); }
 void UpdateSkyLighting(float, float) { Note("UpdateSkyLighting"); }
 
-void DanceProcessAll() { Note("DanceProcessAll"); }
 void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }
 void ReactionProcessAll() { Note("ReactionProcessAll"); }
 void HelpProfileProcessTurn() { Note("HelpProfileProcessTurn"); }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
@@ -139,14 +141,38 @@ void Native_FLOCK_WITHIN_LIMITS() {
 }
 
 void Native_GET_FIRST_IN_CONTAINER() {
-  GroupBehaviour* dance = AsDance(ScriptManage::GetThing(PopHandle()));
+  GameThingWithPos* container = ScriptManage::GetThing(PopHandle());
+  if (auto* town = dynamic_cast<Town*>(container); town != nullptr) {
+    // A town's villagers, in the game's living order.
+    const std::vector<Villager*> all = town->Villagers();
+    PushHandle(all.empty() ? 0 : ScriptManage::GetHandle(all.front(), 0));
+    return;
+  }
+  GroupBehaviour* dance = AsDance(container);
   Living* first = dance != nullptr ? dance->LeadParticipant() : nullptr;
   PushHandle(first != nullptr ? ScriptManage::GetHandle(first, 0) : 0);
 }
 
 void Native_GET_NEXT_IN_CONTAINER() {
   const int32_t previousHandle = PopHandle();
-  GroupBehaviour* dance = AsDance(ScriptManage::GetThing(PopHandle()));
+  GameThingWithPos* container = ScriptManage::GetThing(PopHandle());
+  if (auto* town = dynamic_cast<Town*>(container); town != nullptr) {
+    const std::vector<Villager*> all = town->Villagers();
+    GameThingWithPos* previous = ScriptManage::GetThing(previousHandle);
+    if (previous == nullptr) {
+      PushHandle(all.empty() ? 0 : ScriptManage::GetHandle(all.front(), 0));
+      return;
+    }
+    for (size_t i = 0; i + 1 < all.size(); ++i) {
+      if (all[i] == previous) {
+        PushHandle(ScriptManage::GetHandle(all[i + 1], 0));
+        return;
+      }
+    }
+    PushHandle(0);
+    return;
+  }
+  GroupBehaviour* dance = AsDance(container);
   if (dance == nullptr) {
     PushHandle(0);
     return;
@@ -204,4 +230,38 @@ void Native_FLOCK_ATTACH() {
   JoinDance(dance, living);
   ScriptManage::AddReference(objectHandle);
   PushHandle(containerHandle);
+}
+
+void Native_DANCE_CREATE() {
+  const float duration = ScriptPopFloat();
+  TW3DVector at{};
+  at.z = ScriptPopFloat();
+  at.y = ScriptPopFloat();
+  at.x = ScriptPopFloat();
+  const auto kind = static_cast<int32_t>(ScriptPop());
+  GameThingWithPos* place = ScriptManage::GetThing(PopHandle());
+  // A kind with no record makes no dance (the records are 0 to 24).
+  Dance* dance = Dance::Make(MapCoords::FromWorldWithHeight(at), kind, place, static_cast<int32_t>(duration), false);
+  if (dance == nullptr) {
+    PushHandle(0);
+    return;
+  }
+  dance->watched = 1;  // a script's dance needs no watching
+  PushHandle(ScriptManage::GetHandle(dance, 1));
+}
+
+void Native_GET_TOWN_WITH_ID() {
+  const auto number = static_cast<int32_t>(ScriptPopFloat());
+  // Over the players in order, each player's towns in the game's town order.
+  TownSystem& towns = CurrentGame().Towns();
+  for (int32_t p = 0; p < 8; ++p) {
+    for (GameThing* t = towns.NextGameTown(nullptr); t != nullptr; t = towns.NextGameTown(t)) {
+      auto* town = dynamic_cast<Town*>(t);
+      if (town != nullptr && town->OwnerNumber() == p && town->number == number) {
+        PushHandle(ScriptManage::GetHandle(town, 0));
+        return;
+      }
+    }
+  }
+  PushHandle(0);
 }

@@ -65,6 +65,9 @@ void Native_FLOCK_MEMBER();
 void Native_FLOCK_WITHIN_LIMITS();
 void Native_GET_FIRST_IN_CONTAINER();
 void Native_GET_NEXT_IN_CONTAINER();
+// A dance of a kind at a point, belonging to a thing (or none).
+void Native_DANCE_CREATE();
+void Native_GET_TOWN_WITH_ID();
 // Script states the container natives give to livings.
 inline constexpr int32_t kScriptStateReleased = 4;
 inline constexpr int32_t kScriptStateDancer = 5;

@@ -2,12 +2,13 @@
 // totems.
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/dances/dance.h"
 #include "game/world/people/villager.h"
 
-// Stand-in: no dance object exists for a creature to lead or join (dances and their group behaviour are not
-// built), so the creature has no dance: every row that needs one fails, and the rows that only direct the
-// creature's dancing villagers find none. Replaced by: the creature's Dance with its group behaviour and step
-// codes, its dancing villagers' list and the villagers' join answer.
+// The creature's dance is made by its set-dance step (a Dance of the step's kind at the step's point,
+// belonging to the creature). Stand-in: the creature keeps no list of dancing villagers and the villagers
+// give no join answer, so the rows that recruit or direct them find none. Replaced by: the creature's
+// dancing villagers' list and the villagers' join answer.
 namespace {
 bool HasDance(Creature& c) { return c.danceGroup != nullptr && c.danceGroup->IsActive() != 0; }
 }  // namespace
@@ -36,7 +37,12 @@ int32_t SubDancingDuringEditorStart(Creature& c) {
 }
 
 int32_t SubSetDanceStart(Creature& c) {
+  // A new dance replaces the one the creature had.
+  if (HasDance(c)) c.danceGroup->Remove(false);
   c.danceGroup = nullptr;
+  const CreatureSubAction& slot = CurrentSlot(c);
+  if (slot.integer < 0 || slot.integer >= kDanceKinds) return SUB_STATE_DONE;  // the update refuses it
+  c.danceGroup = Dance::Make(MapCoords::FromWorldWithHeight(slot.point), slot.integer, &c, 0, false);
   return SUB_STATE_DONE;
 }
 

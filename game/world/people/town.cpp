@@ -803,7 +803,8 @@ void Town::Archive(GameArchive& ar) {
   ArchiveList(ar, fields, "town fields");
   ArchiveList(ar, fishFarms, "town fish farms");
   ArchiveList(ar, buildingSites, "town building sites");
-  UnkeptList(ar, "town artifacts");
+  if (ar.Since(kSaveFormatDances)) ArchiveList(ar, artifacts, "town artifacts");
+  else UnkeptList(ar, "town artifacts");
   belief.Archive(ar);
   UnkeptList(ar, "town spare things");
   ar.UnusedThing();  // the nearest town (found again)

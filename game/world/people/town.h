@@ -252,6 +252,8 @@ class Town : public TownStandIn {
   float ProcessBuildings();
   void ProcessSpellIcons();
   void ProcessArtifacts();
+  // A dance at one of its artifacts runs with dancers this turn.
+  void OnArtifactDance(GameThing* artifact);
   void PruneVillagerList();
   // The alarm: raised while the storage pit or the centre burns or the town
   // was hit this turn; the worship level held at 0 while it lasts.
@@ -506,6 +508,8 @@ class Town : public TownStandIn {
   // Its spell icons, newest first (each joins on its making, leaves on its removal).
   std::vector<TownSpellIcon*> spellIcons;
   std::vector<GameThing*> buildingSites;
+  // Its artifacts (TownArtifact), newest first.
+  std::vector<GameThing*> artifacts;
   std::vector<Villager*> worshipWalkers;
   Villager* homeless = nullptr;  // newest first
   int32_t homelessCount = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_town.h"
+#include "game/world/features/townartifact.h"
 #include "game/world/people/town.h"
 #include "game/world/people/townspellicon.h"
 #include "game/world/people/villager.h"
@@ -33,9 +34,20 @@ void Town::ProcessSpellIcons() {
     if (IsLive(icon)) icon->ProcessTurn();
 }
 
-// Stand-in: a town has no artifacts to step and no second villager list to prune. Replaced by: features and
-// animals (town artifacts) and villagers and towns II (the town's roaming villagers).
-void Town::ProcessArtifacts() {}
+// Every artifact of the town takes its turn, in the list's order as it stood
+// (an artifact may leave the list in its own step). The town has no second
+// villager list to prune yet (stand-in; replaced by: villagers and towns II,
+// the town's roaming villagers).
+void Town::ProcessArtifacts() {
+  for (GameThing* a : std::vector<GameThing*>(artifacts))
+    if (auto* artifact = dynamic_cast<TownArtifact*>(a); artifact != nullptr && (a->flags & kThingRemoved) == 0)
+      artifact->ProcessTurn();
+}
+
+// Stand-in: what a foreign town makes of another player's charged artifact
+// (its belief in that player) is the towns' own. Replaced by: villagers and
+// towns II (the towns' worship of artifacts).
+void Town::OnArtifactDance(GameThing* /*artifact*/) {}
 void Town::PruneVillagerList() {}
 
 namespace {

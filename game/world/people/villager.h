@@ -72,6 +72,10 @@ inline constexpr int32_t kVillagerStateLookForTown = 130;
 inline constexpr int32_t kVillagerStateGoRest = 131;
 inline constexpr int32_t kVillagerStateIdle = 163;
 inline constexpr int32_t kVillagerStateIdle2 = 164;
+// A script's dancer, a dancer at an artifact, one gathered there dancing on.
+inline constexpr int32_t kVillagerStateScriptGroup = 5;
+inline constexpr int32_t kVillagerStateGoToGroupPlace = 230;
+inline constexpr int32_t kVillagerStateGatherForDance = 253;
 inline constexpr int32_t kVillagerStateLeaveWorship = 163;
 inline constexpr int32_t kVillagerStateGoToWorship = 58;
 inline constexpr int32_t kVillagerStateArriveAtWorship = 59;

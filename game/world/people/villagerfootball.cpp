@@ -13,6 +13,7 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/systems/jobsites.h"
 #include "game/world/features/football.h"
+#include "game/world/features/townartifact.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 
@@ -311,8 +312,22 @@ int32_t ChooseFootballRow(Villager& player, GameThing* pitch, const FootballBeha
 
 int32_t Villager::PlaytimeTask() {
   auto* pitch = town != nullptr ? dynamic_cast<Football*>(town->footballPitch) : nullptr;
-  if (pitch == nullptr || (pitch->flags & kThingRemoved) != 0 || pitch->GetAttraction(this) <= 0.0f) return 0;
-  return pitch->AddVisitor(this);
+  if (pitch != nullptr && (pitch->flags & kThingRemoved) == 0 && pitch->GetAttraction(this) > 0.0f)
+    return pitch->AddVisitor(this);
+  // Else the dance at the town's artifact that wants it most.
+  if (town == nullptr) return 0;
+  TownArtifact* best = nullptr;
+  float most = 0.0f;
+  for (GameThing* thing : town->artifacts) {
+    auto* a = dynamic_cast<TownArtifact*>(thing);
+    if (a == nullptr || (a->flags & kThingRemoved) != 0) continue;
+    const float attraction = a->GetAttraction(this);
+    if (attraction > most) {
+      most = attraction;
+      best = a;
+    }
+  }
+  return best != nullptr ? best->AddVisitor(this) : 0;
 }
 
 void SetFootballRole(Villager& player, int32_t roleState, int32_t slot) {

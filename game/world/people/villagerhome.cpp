@@ -12,6 +12,7 @@
 #include "game/world/gmap.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/people/villagerpoints.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/displayobject.h"
@@ -525,14 +526,24 @@ int32_t Villager::GrownUpAccepts(int32_t wanted) {
 
 // Stand-in: a group has no area of places and a gathering no centre to dance round, so the villager decides
 // again (163). Replaced by: the dances (their groups, areas and centre things).
+// A dancer at a town's artifact goes to its place in the dance (dancing,
+// or gathered and dancing on); out of any dance it idles.
 int32_t Villager::GoToGroupPlace() {
-  SetState(kVillagerStateIdle);
-  return 1;
+  auto* g = dynamic_cast<DanceGroup*>(group);
+  if (g == nullptr || g->behaviour == nullptr) {
+    SetState(kVillagerStateIdle);
+    return 1;
+  }
+  return g->behaviour->GoToPlace(this, g->behaviour->position, kVillagerStateGoToGroupPlace, g->action);
 }
 
 int32_t Villager::GatherForDance() {
-  SetState(kVillagerStateIdle);
-  return 1;
+  auto* g = dynamic_cast<DanceGroup*>(group);
+  if (g == nullptr || g->behaviour == nullptr) {
+    SetState(kVillagerStateIdle);
+    return 1;
+  }
+  return g->behaviour->GoToPlace(this, g->behaviour->position, kVillagerStateGatherForDance, g->action);
 }
 
 void Villager::ChangeKind(int32_t tribe, bool show) {

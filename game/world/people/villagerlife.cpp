@@ -16,6 +16,7 @@
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/people/villagerpoints.h"
 #include "game/world/people/villagerstates.h"
 #include "game/world/temple/worshipsite.h"
@@ -89,7 +90,13 @@ bool Villager::IsScriptDone() {
   if (main == 23) return false;
   return !(main == 200 && ScriptPairSecond() != 0);
 }
-int32_t Villager::UpdateScriptGroup() { return 1; }
+// A dancer of a script's dance goes to its place in its group, facing as
+// the group's action says; one that is in no dance waits.
+int32_t Villager::UpdateScriptGroup() {
+  auto* g = dynamic_cast<DanceGroup*>(group);
+  if (g == nullptr || g->behaviour == nullptr) return 1;
+  return g->behaviour->GoToPlace(this, g->behaviour->position, kVillagerStateScriptGroup, g->action);
+}
 
 
 int32_t Villager::UpdateFinishAnimation() { return AnimationEndStep(); }

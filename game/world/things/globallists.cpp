@@ -1,4 +1,5 @@
 #include "game/world/things/globallists.h"
+
 #include "game/world/things/streetlantern.h"
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameworldstate.h"
+#include "game/world/features/townartifact.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/field.h"
 #include "game/world/things/fishfarm.h"
@@ -86,6 +88,7 @@ bool ListAccepts(int32_t list, GameThing* thing) {
     case kGlobalListWeatherThing: return dynamic_cast<WeatherThing*>(thing) != nullptr;
     case kGlobalListWhale: return dynamic_cast<Whale*>(thing) != nullptr;
     case kGlobalListFragment: return dynamic_cast<Fragment*>(thing) != nullptr;
+    case kGlobalListTownArtifact: return dynamic_cast<TownArtifact*>(thing) != nullptr;
     case kGlobalListStreetLight: return dynamic_cast<GStreetLight*>(thing) != nullptr;
     case kGlobalListStreetLantern: return dynamic_cast<GStreetLantern*>(thing) != nullptr;
     default: return false;  // the list's class is not built yet
@@ -182,7 +185,8 @@ void GlobalGameLists::ProcessAll() {
   Mist::UpdateAll();
   // Food piles and puzzles (19, 46) are not built yet.
   ProcessFootpathFinders();
-  // Town artifacts (48) are not built yet.
+  // Every town artifact whose thing has gone removes itself.
+  ArtifactsRemoveIfObjectGone();
 }
 
 GameThing* GlobalGameLists::FirstStanding(int32_t list) const {

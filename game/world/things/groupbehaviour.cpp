@@ -12,6 +12,7 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/serialise.h"
 #include "game/core/kernel/synccounters.h"
+#include "game/world/people/villager.h"
 #include "game/world/things/living.h"
 
 namespace {
@@ -53,9 +54,11 @@ void JoinGroup(DanceGroup* g, Living* living) {
   g->members.push_back(living);
 }
 
-int32_t JoinerMask(Living* /*living*/) {
-  // Villagers answer 2 (adults) or 1 once they exist; any other living 3.
-  return 3;
+// A villager answers 2 when grown up, 1 as a child; any other living 3.
+int32_t JoinerMask(Living* living) {
+  auto* villager = dynamic_cast<Villager*>(living);
+  if (villager == nullptr) return 3;
+  return villager->IsChild() != 0 ? 1 : 2;
 }
 
 // A key frame read from a file before it is committed.
@@ -110,50 +113,17 @@ void LeaveGroup(Living* living) {
   living->placeInGroup = 0;
 }
 
-// ---------------------------------------------------------------- parts
+// ---------------------------------------------------------------- members' facing
 
-int32_t DanceKeyAction::Word(int32_t i) const {
-  int32_t v = 0;
-  std::memcpy(&v, data + 4 * i, 4);
-  return v;
-}
+// The heading (2048ths) a member at a position takes in facing mode 7: the
+// middle of its group.
+int32_t FacingAngle(const DanceGroup* g, const MapCoords& at) { return MapAngle(at, g->GetCentre()) & 0x7FF; }
 
-float DanceKeyAction::Float(int32_t i) const {
-  float v = 0.0f;
-  std::memcpy(&v, data + 4 * i, 4);
-  return v;
-}
-
-DanceKeyFrame::~DanceKeyFrame() {
-  if (GameOSFile::Discarding()) return;  // the actions are records of the same load
-  for (DanceKeyAction* a : actions) a->Delete();
-}
-
-void DanceGroup::Step(int32_t now) {
-  if (now >= interpolationEnd) return;
-  turnValue += turnRate;
-  scale += scaleRate;
-  offsetX += offsetRateX;
-  offsetZ += offsetRateZ;
-  angle = (angle + static_cast<int32_t>(firstRate) / 256) & 255;
-}
-
-int32_t DanceGroup::FacingAngle(const MapCoords& at) const {
-  // Stand-in: every member faces the middle of the formation.
-  return behaviour != nullptr ? MapAngle(at, behaviour->position) & 2047 : 0;
-}
-
-Object* DanceGroup::EntryObject() const {
-  if (behaviour == nullptr) return nullptr;
-  auto it = behaviour->entries.find(interpolationValue);
-  return it != behaviour->entries.end() ? it->second : nullptr;
-}
-
-void DanceGroup::ShapePoint(int32_t angle256, float* x, float* z) const {
-  // Stand-in shape: the unit circle (every shape number alike).
-  const int32_t a = (angle256 & 255) * 8;
-  *x = static_cast<float>(SineTable[a + 512]) / 65536.0f;
-  *z = static_cast<float>(SineTable[a]) / 65536.0f;
+// The object of the behaviour's entry the group's recorded value selects (mode 2).
+Object* EntryObject(const DanceGroup* g) {
+  if (g->behaviour == nullptr) return nullptr;
+  auto it = g->behaviour->entries.find(g->actionValue);
+  return it != g->behaviour->entries.end() ? it->second : nullptr;
 }
 
 // ---------------------------------------------------------------- behaviour
@@ -178,14 +148,6 @@ void GroupBehaviour::AppendLoaded() {
   listed_ = true;
 }
 
-Dance* Dance::Create(const MapCoords& at) {
-  auto* d = new (__FILE__, __LINE__) Dance();
-  if (d == nullptr) return nullptr;
-  d->position = at;
-  d->JoinList();
-  return d;
-}
-
 GroupBehaviour::~GroupBehaviour() {
   auto& own = *kPerGame;
   for (GroupBehaviour** link = &own.head; listed_ && *link != nullptr; link = &(*link)->nextBehaviour) {
@@ -195,10 +157,7 @@ GroupBehaviour::~GroupBehaviour() {
       break;
     }
   }
-  for (GroupSlot*& s : slots) {
-    delete s;
-    s = nullptr;
-  }
+  FreeLights();
   if (GameOSFile::Discarding()) return;  // the key frames and groups are records of the same load
   for (DanceKeyFrame* f : keyFrames) f->Delete();
   for (DanceGroup* g : groups) {
@@ -216,10 +175,7 @@ void GroupBehaviour::Remove(bool deleteNow) {
   for (DanceKeyFrame* f : keyFrames) f->Delete();
   keyFrames.clear();
   removed = 1;
-  for (GroupSlot*& s : slots) {
-    delete s;
-    s = nullptr;
-  }
+  FreeLights();
   for (DanceGroup* g : groups) {
     for (Living* l : g->members) {
       l->group = nullptr;
@@ -235,21 +191,27 @@ void GroupBehaviour::Remove(bool deleteNow) {
   GameThingWithPos::Remove(deleteNow);
 }
 
-bool GroupBehaviour::IsDue(float at) const {
-  return Nearest(at) / kHalfTurnsPerSecond == Nearest(time) / kHalfTurnsPerSecond;
+void GroupBehaviour::FreeLights() {
+  for (DanceLight*& light : slots) {
+    if (light == nullptr) continue;
+    light->Release();
+    delete light;
+    light = nullptr;
+  }
 }
 
 int32_t GroupBehaviour::LoopTurns() const { return kHalfTurnsPerSecond * lengthMinutes * 120; }
 
 void GroupBehaviour::Update() {
   for (DanceKeyFrame* f : keyFrames) {
-    if (IsDue(f->time)) {
+    if (f->IsDue(time)) {
       ApplyKeyFrame(f);
       break;
     }
   }
-  const int32_t now = Nearest(time);
-  for (DanceGroup* g : groups) g->Step(now);
+  for (DanceGroup* g : std::vector<DanceGroup*>(groups)) g->Step();
+  for (DanceLight* light : slots)
+    if (light != nullptr) light->Update();
   time += 1.0f;
   if (Nearest(time) >= LoopTurns()) time = 0.0f;
 }
@@ -275,24 +237,14 @@ void GroupBehaviour::ApplyKeyFrame(DanceKeyFrame* frame) {
 
 void GroupBehaviour::AddKeyAction(float at, const std::vector<int32_t>& groupIndices, int32_t code,
                                   const uint8_t* data) {
-  auto* action = new (__FILE__, __LINE__) DanceKeyAction();
-  if (action == nullptr) return;
-  action->groups = groupIndices;
-  action->code = code;
-  std::memcpy(action->data, data, sizeof(action->data));
   for (DanceKeyFrame* f : keyFrames) {
-    if (f->time == static_cast<float>(static_cast<int32_t>(at))) {
-      f->actions.push_back(action);
+    if (f->IsDue(at)) {
+      f->AddAction(groupIndices, code, data);
       return;
     }
   }
-  auto* frame = new (__FILE__, __LINE__) DanceKeyFrame();
-  if (frame == nullptr) {
-    action->Delete();
-    return;
-  }
-  frame->time = static_cast<float>(static_cast<int32_t>(at));
-  frame->actions.push_back(action);
+  auto* frame = new (__FILE__, __LINE__) DanceKeyFrame(static_cast<int32_t>(at), groupIndices, code, data);
+  if (frame == nullptr) return;
   auto it = keyFrames.begin();
   while (it != keyFrames.end() && (*it)->time < frame->time) ++it;
   keyFrames.insert(it, frame);
@@ -360,38 +312,32 @@ Living* GroupBehaviour::LeadParticipant() {
 }
 
 MapCoords GroupBehaviour::PlacePosition(const MapCoords& centre, DanceGroup* group, int32_t place) {
+  // World units: a group of size 20 draws its figure at the unit scale
+  // (a unit point 10 world units out), that is size / 2 for a unit point.
   float ox = 0.0f, oz = 0.0f;
   DanceGroup* g = group;
   int32_t k = place;
-  for (int32_t depth = 0; g != nullptr && depth < 16; ++depth) {
-    int32_t n = g->fixedPlace != 0                ? g->placeCounter
-                : g->fixedGroup != 0              ? (static_cast<int32_t>(g->members.size()) > g->capacity
-                                                         ? static_cast<int32_t>(g->members.size())
-                                                         : g->capacity)
-                                                  : static_cast<int32_t>(g->members.size());
+  int32_t n = 0;
+  for (int32_t depth = 0; g != nullptr && depth < kDanceGroupChildren; ++depth) {
+    if (depth == 0) {
+      const auto count = static_cast<int32_t>(g->members.size());
+      n = g->fixedPlace != 0 ? g->placeCounter : g->fixedGroup != 0 ? std::max(count, g->capacity) : count;
+    }
     if (n <= 0) n = 1;
-    int32_t a = k * 256 / n + g->angle;
-    if (a >= 256) a -= 256;
-    float px = 0.0f, pz = 0.0f;
-    g->ShapePoint(a, &px, &pz);
-    // Half-cells (5 world units) to map units.
-    ox += (px * g->scale + g->offsetX) * 5.0f * kMapPerWorld;
-    oz += (pz * g->scale + g->offsetZ) * 5.0f * kMapPerWorld;
-    if (g->leader == nullptr) break;
-    k = g->indexInLeader;
-    g = g->leader;
-    // n for the leader is its follower count.
-    if (g->followers.empty()) break;
+    float at = static_cast<float>(k * 256 / n) + g->pathPosition;
+    while (at >= 256.0f) at -= 256.0f;
+    const DanceShapePoint p = g->GetShapePoint(g->shape, at, g->AngleRadians());
+    ox += static_cast<float>(p.x) / 65536.0f * g->size * 0.5f + g->offsetX;
+    oz += static_cast<float>(p.z) / 65536.0f * g->size * 0.5f + g->offsetZ;
+    if (g->parent == nullptr) break;
+    k = g->indexInParent;
+    g = g->parent;
+    n = static_cast<int32_t>(g->children.size());
   }
-  // Turned by the behaviour's rotation.
-  float s = 0.0f, c = 1.0f;
-  if (rotation != 0.0f) {
-    const int32_t a = static_cast<int32_t>(rotation * 2048.0f / 6.2831853f) & 0x7FF;
-    s = static_cast<float>(SineTable[a]) / 65536.0f;
-    c = static_cast<float>(SineTable[a + 512]) / 65536.0f;
-  }
-  const float rx = ox * c - oz * s, rz = ox * s + oz * c;
-  return MapCoords(centre.x + static_cast<int32_t>(rx), centre.z + static_cast<int32_t>(rz), centre.height);
+  float rx = ox, rz = oz;
+  if (rotation != 0.0f) RotateVector(ox, oz, rotation, &rx, &rz);
+  return MapCoords(centre.x + static_cast<int32_t>(rx * kMapPerWorld), centre.z + static_cast<int32_t>(rz * kMapPerWorld),
+                   centre.height);
 }
 
 int GroupBehaviour::GoToPlace(Living* living, const MapCoords& centre, int32_t wanted, int32_t facing) {
@@ -403,24 +349,24 @@ int GroupBehaviour::GoToPlace(Living* living, const MapCoords& centre, int32_t w
   switch (facing) {
     case 2:
       // The object of the entry the group's recorded value selects.
-      if (Object* o = g->EntryObject(); o != nullptr) {
+      if (Object* o = EntryObject(g); o != nullptr) {
         living->reactingTo = o;
         living->TurnTowards(o->position, 128);
       }
       break;
     case 3: living->SetHeadingIndex((living->heading + 128) & 0x7FF); break;
-    case 7: living->SetHeadingIndex(g->FacingAngle(living->position) & 0x7FF); break;
+    case 7: living->SetHeadingIndex(FacingAngle(g, living->position) & 0x7FF); break;
     case 8: {
-      int32_t a = g->FacingAngle(living->position) + 1024;
+      int32_t a = FacingAngle(g, living->position) + 1024;
       if (a > 2048) a -= 2048;
       living->SetHeadingIndex(a & 0x7FF);
       break;
     }
     case 9:
-      if (d == 0.0f) living->SetHeadingIndex((static_cast<int32_t>(g->turnValue) + 1024) & 0x7FF);
+      if (d == 0.0f) living->SetHeadingIndex((static_cast<int32_t>(g->angle) + 1024) & 0x7FF);
       break;
     case 13: {
-      float r = rotation + g->interpolationTarget;
+      float r = rotation + g->actionTarget;
       if (r > 6.2831853f) r -= 6.2831853f;
       living->SetHeadingIndex(static_cast<int32_t>(r * 2048.0f / 6.2831853f) & 0x7FF);
       break;
@@ -430,49 +376,58 @@ int GroupBehaviour::GoToPlace(Living* living, const MapCoords& centre, int32_t w
       break;
     default: break;
   }
-  if (d > 0.0f) living->WalkTo(p, wanted);
+  if (d > 0.0f) {
+    // A villager strides when far from its place and steps when near it.
+    if (dynamic_cast<Villager*>(living) != nullptr && d > 4.0f) living->MoveTo(p, wanted);
+    else living->WalkTo(p, wanted);
+  }
   return 1;
 }
 
 void GroupBehaviour::ApplyAction(DanceGroup* g, int32_t code, const uint8_t* data, int32_t n) {
-  DanceKeyAction words;
-  std::memcpy(words.data, data, sizeof(words.data));
+  const DanceKeyAction words({}, code, data);
   const int32_t d0 = words.Word(0), d1 = words.Word(1);
   const float f0 = words.Float(0);
-  auto slot = [&](int32_t i) -> GroupSlot* {
-    if (i < 0 || i >= kGroupSlots) return nullptr;  // slots exist for groups 0..9 only
-    if (slots[i] == nullptr) slots[i] = new GroupSlot();
+  // Lights exist for the slots 0..9 only; an action for a higher group
+  // index has no light to act on.
+  auto light = [&](int32_t i) -> DanceLight* {
+    if (i < 0 || i >= kGroupSlots) return nullptr;
+    if (slots[i] == nullptr) slots[i] = new DanceLight(this);
     return slots[i];
   };
   switch (code) {
-    case 0: g->shape = d0; break;
+    case 0:
+      // A shape index outside the table would read past it: such a key
+      // action leaves the shape as it is.
+      if (d0 >= 0 && d0 < kDanceShapeCount) g->shape = d0;
+      break;
     case 1:
       g->offsetX = f0;
       g->offsetZ = words.Float(1);
       break;
-    case 2: g->scale = f0; break;
+    case 2: g->size = f0; break;
     case 3: {
       const int32_t now = Nearest(time);
-      g->interpolationKind = words.Word(4);
-      g->interpolationValue = words.Word(5);
-      g->interpolationTarget = words.Float(6);
-      g->interpolationEnd = words.Word(7);
-      const int32_t c = g->interpolationEnd;
+      g->action = words.Word(4);
+      g->actionValue = words.Word(5);
+      g->actionTarget = words.Float(6);
+      g->endTime = words.Word(7);
+      const int32_t c = g->endTime;
       const float r = c > now ? rateFactor / static_cast<float>(c - now) : 0.0f;
       if (now < c) {
-        const int32_t v = g->interpolationValue;
-        const float f = g->interpolationTarget;
-        switch (g->interpolationKind) {
-          case 1: g->firstRate = r * 256.0f; break;
-          case 9: {
-            const bool otherWay = v == 1 ? g->turnValue >= f : g->turnValue > f;
-            g->turnRate = otherWay ? r * (f + 2048.0f - g->turnValue) : r * (f - g->turnValue);
+        const int32_t v = g->actionValue;
+        const float f = g->actionTarget;
+        switch (g->action) {
+          case kDanceRotateDancers: g->pathSpeed = r * 256.0f; break;
+          case kDanceRotateShape: {
+            const bool otherWay = v == 1 ? g->angle >= f : g->angle > f;
+            g->angleSpeed = otherWay ? r * (f + 2048.0f - g->angle) : r * (f - g->angle);
             break;
           }
-          case 11: g->scaleRate = r * (static_cast<float>(v) - g->scale); break;
-          case 12:
-            g->offsetRateX = r * static_cast<float>(v);
-            g->offsetRateZ = r * f;
+          case kDanceChangeSize: g->sizeSpeed = r * (static_cast<float>(v) - g->size); break;
+          case kDanceMoveToPos:
+            g->moveSpeed[0] = r * static_cast<float>(v);
+            g->moveSpeed[1] = r * f;
             break;
           default: break;
         }
@@ -481,24 +436,26 @@ void GroupBehaviour::ApplyAction(DanceGroup* g, int32_t code, const uint8_t* dat
       break;
     }
     case 4: {
-      DanceGroup* leader = Group(d0);
-      if (leader != nullptr && g->leader != leader && leader != g) {
-        g->leader = leader;
-        g->indexInLeader = static_cast<int32_t>(leader->followers.size());
-        leader->followers.push_back(g->index);
+      DanceGroup* parent = Group(d0);
+      if (parent != nullptr && g->parent != parent && parent != g &&
+          static_cast<int32_t>(parent->children.size()) < kDanceGroupChildren) {
+        g->parent = parent;
+        g->indexInParent = static_cast<uint8_t>(parent->children.size());
+        parent->children.push_back(g->index);
       }
       break;
     }
     case 5:
-      if (g->leader != nullptr) {
-        auto& f = g->leader->followers;
-        for (auto it = f.begin(); it != f.end(); ++it) {
+      if (g->parent != nullptr) {
+        auto& c = g->parent->children;
+        for (auto it = c.begin(); it != c.end(); ++it) {
           if (*it == g->index) {
-            f.erase(it);
+            c.erase(it);
             break;
           }
         }
-        g->leader = nullptr;
+        g->parent->NumberChildren();
+        g->parent = nullptr;
       }
       break;
     case 6:
@@ -534,7 +491,7 @@ void GroupBehaviour::ApplyAction(DanceGroup* g, int32_t code, const uint8_t* dat
       for (Living* l : std::vector<Living*>(g->members))
         if (static_cast<int32_t>(GameRand(100, __FILE__, __LINE__)) < d1) l->SetState(d0);
       break;
-    case 11: g->turnValue = f0; break;
+    case 11: g->angle = f0; break;
     case 12: g->flag = 0.0f; break;
     case 13: g->flag = 1.0f; break;
     case 14: g->fixedPlace = d0; break;
@@ -543,7 +500,7 @@ void GroupBehaviour::ApplyAction(DanceGroup* g, int32_t code, const uint8_t* dat
     case 17: {
       DanceGroup* other = Group(d0);
       const int32_t count = other != nullptr ? static_cast<int32_t>(other->members.size()) : 0;
-      g->turnValue = count > 0 ? static_cast<float>(2048 / (2 * count)) : 0.0f;
+      g->angle = count > 0 ? static_cast<float>(2048 / (2 * count)) : 0.0f;
       break;
     }
     case 18: break;  // the dance camera comes with the camera modes
@@ -551,8 +508,9 @@ void GroupBehaviour::ApplyAction(DanceGroup* g, int32_t code, const uint8_t* dat
     case 20:
       if (participants > 0) {
         if (d0 != 0) {
-          if (GroupSlot* s = slot(n); s != nullptr) s->first = d0;
-        } else if (n >= 0 && n < kGroupSlots) {
+          if (DanceLight* l = light(n); l != nullptr) l->active = d0;
+        } else if (n >= 0 && n < kGroupSlots && slots[n] != nullptr) {
+          slots[n]->Release();
           delete slots[n];
           slots[n] = nullptr;
         }
@@ -560,21 +518,23 @@ void GroupBehaviour::ApplyAction(DanceGroup* g, int32_t code, const uint8_t* dat
       break;
     case 21:
       if (participants > 0) {
-        if (GroupSlot* s = slot(n); s != nullptr) {
-          s->second = d0;
-          if (s->place == -1) {
-            if (DanceGroup* other = Group(d0); other != nullptr) s->place = other->placeCounter++;
+        if (DanceLight* l = light(n); l != nullptr) {
+          DanceGroup* to = d0 >= 0 && d0 < static_cast<int32_t>(groups.size()) ? groups[static_cast<size_t>(d0)] : nullptr;
+          if (to != nullptr && l->attachedGroup != d0) {
+            l->attachedGroup = d0;
+            l->groupSlot = d0;
+            ++to->lightCount;
           }
         }
       }
       break;
     case 22:
       if (participants > 0)
-        if (GroupSlot* s = slot(n); s != nullptr) s->third = f0;
+        if (DanceLight* l = light(n); l != nullptr) l->colour = std::clamp(d0, 0, kDanceLightColours - 1);
       break;
     case 23:
       if (participants > 0)
-        if (GroupSlot* s = slot(n); s != nullptr) s->fourth = f0;
+        if (DanceLight* l = light(n); l != nullptr) l->pulse = d0 != 0 ? 1 : 0;
       break;
     default: break;
   }
@@ -714,23 +674,6 @@ int GroupBehaviour::SaveDanceFile(const char* name) {
 
 namespace {
 
-// A counted list of 4-byte values; a read refuses a count the file cannot
-// hold (every entry takes four bytes of it).
-void Values(GameArchive& ar, std::vector<int32_t>* list, const char* what) {
-  int32_t n = static_cast<int32_t>(list->size());
-  ar.Count(n, ar.EntryLimit(4), what);
-  if (!ar.Reading()) {
-    for (int32_t& v : *list) ar.Field(v);
-    return;
-  }
-  list->clear();
-  for (int32_t i = 0; i < n && ar.Ok(); ++i) {
-    int32_t v = 0;
-    ar.Field(v);
-    list->push_back(v);
-  }
-}
-
 // A counted list of references. A thing that is not saved was written as
 // none: a read leaves it out of the list.
 template <class T>
@@ -750,65 +693,6 @@ void Refs(GameArchive& ar, std::vector<T*>* list, const char* what) {
 }
 
 }  // namespace
-
-void DanceKeyAction::Archive(GameArchive& ar) {
-  GameThing::Archive(ar);
-  Values(ar, &groups, "a dance action's groups");
-  ar.Field(code);
-  ar.Bytes(data, sizeof data);
-}
-
-void DanceKeyFrame::Archive(GameArchive& ar) {
-  GameThing::Archive(ar);
-  ar.Field(time);
-  ar.Field(value);
-  int32_t n = static_cast<int32_t>(actions.size());
-  ar.Count(n, ar.EntryLimit(4), "a dance key frame's actions");
-  if (!ar.Reading()) {
-    for (DanceKeyAction* a : actions) ar.OwnedThing(a);
-    return;
-  }
-  for (int32_t i = 0; i < n && ar.Ok(); ++i) {
-    DanceKeyAction* a = nullptr;
-    ar.OwnedThing(a);
-    if (a != nullptr) actions.push_back(a);
-  }
-}
-
-void DanceGroup::Archive(GameArchive& ar) {
-  GameThing::Archive(ar);
-  ar.Thing(behaviour);
-  ar.Field(index);
-  ar.Field(shape);
-  ar.Field(offsetX);
-  ar.Field(offsetZ);
-  ar.Field(scale);
-  ar.Field(angle);
-  ar.Field(turnValue);
-  ar.Field(flag);
-  ar.Field(firstRate);
-  ar.Field(turnRate);
-  ar.Field(scaleRate);
-  ar.Field(offsetRateX);
-  ar.Field(offsetRateZ);
-  ar.Field(interpolationKind);
-  ar.Field(interpolationValue);
-  ar.Field(interpolationEnd);
-  ar.Field(interpolationTarget);
-  ar.Field(fixedPlace);
-  ar.Field(placeCounter);
-  ar.Field(fixedGroup);
-  ar.Field(capacity);
-  ar.Field(share);
-  ar.Field(allowedMask);
-  ar.Field(kind);
-  ar.Thing(leader);
-  ar.Field(indexInLeader);
-  Values(ar, &followers, "a dance group's followers");
-  Refs(ar, &members, "a dance group's members");
-  ar.Bytes(name, sizeof name);
-  if (ar.Reading()) name[sizeof name - 1] = 0;
-}
 
 void GroupBehaviour::Archive(GameArchive& ar) {
   GameThingWithPos::Archive(ar);
@@ -850,11 +734,8 @@ void GroupBehaviour::Archive(GameArchive& ar) {
   ar.Field(floatValue);
   ar.Field(lastValue);
   if (!ar.Reading()) return;
-  // The slot records start empty.
-  for (GroupSlot*& slot : slots) {
-    delete slot;
-    slot = nullptr;
-  }
+  // The lights start again from the next light actions.
+  FreeLights();
   if (ar.Ok() && sharePeriod <= 0) sharePeriod = 100;
 }
 
@@ -870,7 +751,7 @@ void GroupBehaviour::AfterLoad() {
   groups = own;
   for (size_t i = 0; i < groups.size(); ++i) {
     groups[i]->index = static_cast<int32_t>(i);
-    if (groups[i]->leader != nullptr && !Contains(groups, groups[i]->leader)) groups[i]->leader = nullptr;
+    if (groups[i]->parent != nullptr && !Contains(groups, groups[i]->parent)) groups[i]->parent = nullptr;
   }
   for (std::vector<DanceGroup*>* list : {&fixedGroups, &sharedGroups}) {
     std::vector<DanceGroup*> kept;

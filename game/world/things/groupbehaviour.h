@@ -9,9 +9,8 @@
 // frames are game-heap things kept in list order; the only random draw is
 // the synchronized generator's. A group behaviour is saved with the game
 // (its time line, groups, members and candidates; the slot records are not
-// carried); the game's list of them is saved list 6 (Dance). The groups' own behaviour (formation shapes,
-// per-turn steps, slot records) is a stand-in (DanceGroup below) until the
-// dances and their groups exist.
+// carried); the game's list of them is saved list 6 (Dance). The groups, key
+// frames, shapes and lights are the dances' (game/world/dances).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +18,8 @@
 #include <vector>
 
 #include "game/core/kernel/gamething.h"
+#include "game/world/dances/dancegroup.h"
+#include "game/world/dances/dancelight.h"
 
 class GameOSFile;
 class Living;
@@ -27,80 +28,6 @@ class GroupBehaviour;
 
 inline constexpr int32_t kDanceFileVersion = 2;
 inline constexpr int32_t kGroupSlots = 10;
-
-// One action of a key frame: group indices (newest first), a code and 56
-// bytes of data (read as int32 or float words).
-class DanceKeyAction : public GameThing {
- public:
-  const char* GetDebugName() override { return "DanceKeyAction:"; }
-  int32_t GetSaveType() override { return 121; }
-  void Archive(GameArchive& ar) override;
-  int32_t Word(int32_t i) const;
-  float Float(int32_t i) const;
-  std::vector<int32_t> groups;
-  int32_t code = 0;
-  uint8_t data[56] = {};
-};
-
-class DanceKeyFrame : public GameThing {
- public:
-  ~DanceKeyFrame() override;
-  const char* GetDebugName() override { return "DanceKeyFrame:"; }
-  int32_t GetSaveType() override { return 122; }
-  void Archive(GameArchive& ar) override;
-  float time = 0.0f;
-  std::vector<DanceKeyAction*> actions;  // owned
-  int32_t value = 0;
-};
-
-// Stand-in for the dances' group: the members and the values the group
-// behaviour reads and writes, by role.
-class DanceGroup : public GameThing {
- public:
-  DanceGroup() = default;  // the save-game factory's form
-  DanceGroup(GroupBehaviour* owner, int32_t groupIndex) : behaviour(owner), index(groupIndex) {}
-  const char* GetDebugName() override { return "DanceGroup:"; }
-  int32_t GetSaveType() override { return 123; }
-  void Archive(GameArchive& ar) override;
-  // The per-turn step: the interpolation rates run until their end turn.
-  void Step(int32_t now);
-  // The formation shape's point at an angle (256 to a turn), in half-cells.
-  void ShapePoint(int32_t angle256, float* x, float* z) const;
-  // The heading (2048ths) a member at a position takes in facing mode 7.
-  int32_t FacingAngle(const MapCoords& at) const;
-  // The object of the behaviour's entry the recorded value selects (mode 2).
-  Object* EntryObject() const;
-
-  GroupBehaviour* behaviour = nullptr;
-  int32_t index = 0;
-  int32_t shape = 0;
-  float offsetX = 0.0f, offsetZ = 0.0f;
-  float scale = 1.0f;
-  int32_t angle = 0;
-  float turnValue = 0.0f;
-  float flag = 0.0f;
-  float firstRate = 0.0f, turnRate = 0.0f, scaleRate = 0.0f, offsetRateX = 0.0f, offsetRateZ = 0.0f;
-  int32_t interpolationKind = 0, interpolationValue = 0, interpolationEnd = 0;
-  float interpolationTarget = 0.0f;
-  int32_t fixedPlace = 0;
-  int32_t placeCounter = 0;
-  int32_t fixedGroup = 0;
-  int32_t capacity = 0;
-  int32_t share = 0;
-  int32_t allowedMask = 3;
-  int32_t kind = 0;
-  DanceGroup* leader = nullptr;
-  int32_t indexInLeader = 0;
-  std::vector<int32_t> followers;
-  std::vector<Living*> members;
-  char name[32] = {};
-};
-
-// A slot record (groups 0..9), stand-in for the dances' own.
-struct GroupSlot {
-  int32_t first = 0, second = 0, place = -1;
-  float third = 0.0f, fourth = 0.0f;
-};
 
 class GroupBehaviour : public GameThingWithPos {
  public:
@@ -126,6 +53,8 @@ class GroupBehaviour : public GameThingWithPos {
   virtual bool IsDanceEditor() const { return false; }
   // Writes the time line in the dance file form (the editor's export).
   int SaveDanceFile(const char* name);
+  // Releases and frees the ten lights.
+  void FreeLights();
 
   int TryJoin(Living* living);
   void ReseatAll();
@@ -135,7 +64,6 @@ class GroupBehaviour : public GameThingWithPos {
   MapCoords PlacePosition(const MapCoords& centre, DanceGroup* group, int32_t place);
   void ApplyKeyFrame(DanceKeyFrame* frame);
   DanceGroup* Group(int32_t i);  // made (with those before it) when missing
-  bool IsDue(float at) const;
   // The turns after which the time line starts again.
   int32_t LoopTurns() const;
   void AddCandidate(Living* living) { candidates.push_back(living); }
@@ -148,7 +76,7 @@ class GroupBehaviour : public GameThingWithPos {
   int32_t groupCount = 0;
   int32_t value = 30;
   int32_t furtherValue = 0;
-  GroupSlot* slots[kGroupSlots] = {};
+  DanceLight* slots[kGroupSlots] = {};  // the dance lights, owned
   int32_t lengthMinutes = 5;
   std::vector<DanceGroup*> groups;  // index order, owned
   std::vector<DanceGroup*> fixedGroups;
@@ -175,17 +103,6 @@ class GroupBehaviour : public GameThingWithPos {
   bool listed_ = false;
 };
 
-// A village dance: the group behaviour the game saves (save type 39). Stand-in
-// for the dances' own class, which adds their steps.
-class Dance : public GroupBehaviour {
- public:
-  Dance() = default;  // the save-game factory's form: not on the list
-  // For play: at a position, on the game's list.
-  static Dance* Create(const MapCoords& at);
-  const char* GetDebugName() override { return "Dance:"; }
-  const char* GetKindName() override { return "Dance"; }
-  int32_t GetSaveType() override { return 39; }
-};
 
 int32_t GroupBehaviourCount();
 // Facing mode 14: a villager of a town whose player has a creature adds
@@ -203,3 +120,6 @@ GroupBehaviour* GroupBehaviourListHead();
 void DeleteAllGroupBehaviours();
 // A living leaves its group (its place and group cleared).
 void LeaveGroup(Living* living);
+
+// The village dance, the group behaviour the game saves.
+#include "game/world/dances/dance.h"  // IWYU pragma: export

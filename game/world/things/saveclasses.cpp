@@ -4,6 +4,7 @@
 #include "game/world/animals/animalspecies.h"
 #include "game/world/animals/flock.h"
 #include "game/world/creature/creature.h"
+#include "game/world/features/townartifact.h"
 #include "game/world/features/bonfire.h"
 #include "game/world/features/feature.h"
 #include "game/world/features/arena.h"
@@ -148,6 +149,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(121, DanceKeyAction);
   VELDMARK_SAVE_CLASS(122, DanceKeyFrame);
   VELDMARK_SAVE_CLASS(123, DanceGroup);
+  VELDMARK_SAVE_CLASS(259, TownArtifact);
   VELDMARK_SAVE_CLASS(Flock::kSaveType, Flock);
   VELDMARK_SAVE_CLASS(128, Wonder);
   VELDMARK_SAVE_CLASS(Cow::kSaveType, Cow);
