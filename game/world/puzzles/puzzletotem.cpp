@@ -64,8 +64,17 @@ void PuzzleTotem::Archive(GameArchive& ar) {
   // easing it as the game that was never interrupted.
   ar.Field(previousLevel);
   ar.Field(easeCountdown);
+  // The height its level shows (a loaded building is set down on its ground
+  // again: AfterLoad puts it back at its level's height).
+  shownHeight = position.height;
+  ar.Field(shownHeight);
   if (ar.Reading() && ar.Ok() && (easeCountdown < 0 || easeCountdown > kEaseTurns))
     ar.Fail("a puzzle totem's ease countdown is outside 0 to 5");
   if (ar.Reading() && ar.Ok() && levelCount != kButton && (level < 0 || levelCount < 0 || level > levelCount))
     ar.Fail("a puzzle totem's level is outside its level count");
+}
+
+void PuzzleTotem::AfterLoad() {
+  Totem::AfterLoad();
+  if (std::isfinite(shownHeight)) position.height = shownHeight;
 }

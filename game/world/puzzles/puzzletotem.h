@@ -28,6 +28,7 @@ class PuzzleTotem : public Totem {
   int32_t GetSaveType() override { return kSaveType; }
   const char* GetDebugName() override { return "PuzzleTotem: "; }
   void Archive(GameArchive& ar) override;
+  void AfterLoad() override;
 
   bool IsButton() const { return levelCount == kButton; }
   // The level from a fraction of the full height (a button: pressed).
@@ -47,4 +48,6 @@ class PuzzleTotem : public Totem {
   int32_t level = 0;
   int32_t previousLevel = 0;
   int32_t easeCountdown = 0;
+  // The height as saved (the record's copy of the position's height).
+  float shownHeight = 0.0f;
 };
