@@ -31,7 +31,7 @@ void UpdateSkyLighting(float hour, float step);
 // Stand-in (game state): the dances' own steps. Replaced by: features (dances).
 void DanceProcessAll();
 // Stand-in (game state): the turn of the global lists whose things are not built yet. Replaced by:
-// those lists' things (food piles, puzzle games, town artifacts).
+// those lists' things (food piles, town artifacts).
 void GlobalGameListsProcessAll();
 void ReactionProcessAll();               // Stand-in (game state): reactions. Replaced by: magic.
 void HelpProfileProcessTurn();           // Stand-in (local): the advisers. Replaced by: help.
