@@ -43,6 +43,14 @@ MapCoords Meadow() {
   return at;
 }
 
+// A point the given cells east and north of another.
+MapCoords GetCellOf(const MapCoords& at, int32_t east, int32_t north) {
+  MapCoords to = at;
+  to.x += east * 65536;
+  to.z += north * 65536;
+  return to;
+}
+
 CommandVector WorldOf(const MapCoords& at) {
   TW3DVector w{};
   at.ToWorld(&w);
@@ -432,7 +440,8 @@ TEST_F(PuzzleTurns, TheRestartButtonPutsTheMazeAnimalsBackOnTheirStartCells) {
   RunTurns(1);
   EXPECT_EQ(p->lionCell[1], 1);
   ASSERT_TRUE(RunUntil([&] { return p->lionWalkState == 2 && p->lion->GetAnimState() != 1; }, 600));
-  DragTotem(p->totems[4], 0);
+  // The restart button clicked by the hand (command 32).
+  ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(p->totems[4])));
   RunTurns(1);
   EXPECT_EQ(p->lionCell[0], 1);
   EXPECT_EQ(p->lionCell[1], 3);
@@ -501,42 +510,74 @@ TEST_F(PuzzleTurns, LionsAndSheepTheGameAnswersEveryMoveWithNimAndThePlayerWinsW
 
 // ---------------------------------------------------------------- saved and loaded
 
-TEST_F(PuzzleTurns, APuzzleSavedMidwayGoesOnAfterTheLoadAsTheGameThatRanOn) {
-  PuzzleGame* totems = Make(PuzzleGame::kTotemRowA, 2.0f);
-  Make(PuzzleGame::kHanoi, 2.0f);
+TEST_F(PuzzleTurns, EveryPuzzleSavedMidwayGoesOnAfterTheLoadAsTheGameThatRanOn) {
+  // One board of each kind built, each part way through when the game is saved.
+  PuzzleGame* grid = PuzzleGame::Create(GetCellOf(Meadow(), -12, 0), PuzzleGame::kTreeGridThree, 0, 2.0f);
+  PuzzleGame* totems = PuzzleGame::Create(GetCellOf(Meadow(), 0, 30), PuzzleGame::kTotemRowA, 0, 2.0f);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(totems, nullptr);
+  PuzzleGame* tower = PuzzleGame::Create(GetCellOf(Meadow(), 0, 12), PuzzleGame::kHanoi, 0, 2.0f);
   Make(PuzzleGame::kMazeEscape7, 5.0f);
+  PuzzleGame::Create(GetCellOf(Meadow(), 0, -20), PuzzleGame::kMazeSlide7, 0, 5.0f);
+  PuzzleGame* nim = PuzzleGame::Create(GetCellOf(Meadow(), 20, 0), PuzzleGame::kLionsAndSheep, 0, 5.0f);
+  ASSERT_NE(tower, nullptr);
+  ASSERT_NE(nim, nullptr);
+  grid->trees[0]->Remove(false);
   DragTotem(totems->totems[0], 3);
   RunTurns(2);
   DragTotem(totems->totems[2], 1);
-  RunTurns(3);  // the totems still ease to their new heights
+  tower->blocks[3]->PickUp(nullptr);
+  tower->blocks[3]->SetInHand(true);
+  nim->nimLions[2]->SetInHand(true);
+  RunTurns(3);  // the totems still ease to their new heights; the block and the lion are held
   const std::string file = (work_.Path() / "puzzles.sav").string();
   ASSERT_TRUE(SaveGameFile(*game_, file.c_str()).ok);
-  // The moves after the save, sent alike in both runs.
+  // The moves after the save, made alike in both runs.
   auto run = [&](std::vector<uint64_t>* hashes) {
-    PuzzleGame* t = nullptr;
-    PuzzleGame* m = nullptr;
-    for (PuzzleGame* q = PuzzleGame::ListHead(); q != nullptr; q = q->Next()) {
-      if (q->kind == PuzzleGame::kTotemRowA) t = q;
-      if (q->kind == PuzzleGame::kMazeEscape7) m = q;
-    }
-    ASSERT_NE(t, nullptr);
-    ASSERT_NE(m, nullptr);
+    PuzzleGame* of[20] = {};
+    for (PuzzleGame* q = PuzzleGame::ListHead(); q != nullptr; q = q->Next()) of[q->kind] = q;
+    for (int32_t k : {1, 2, 3, 6, 10, 12, 18}) ASSERT_TRUE(k == 1 || of[k] != nullptr) << k;
     for (int32_t i = 0; i < 60; ++i) {
-      if (i == 1) DragTotem(t->totems[5], 2);
-      if (i == 20) Click(m->CellCentre(1, 3));
+      if (i == 1) DragTotem(of[6]->totems[5], 2);
+      if (i == 2 && of[2]->trees[4] != nullptr) of[2]->trees[4]->Remove(false);
+      if (i == 3) {
+        HanoiBlock* held = of[3]->blocks[3];
+        held->SetInHand(false);
+        MapCoords to = of[3]->GetCellPos(0, 2);
+        to.height = 20.0f;
+        held->SetPositionInCell(to);
+      }
+      if (i == 4) DragTotem(of[12]->totems[2], 0);
+      if (i == 5) {
+        Living* lion = of[18]->nimLions[2];
+        lion->SetInHand(false);
+        lion->SetPositionInCell(of[18]->GetCellPos(5, 3));
+      }
+      if (i == 20) Click(of[10]->CellCentre(1, 3));
       RunTurns(1);
       hashes->push_back(ComputeSavedStateHash(*game_));
     }
-    hashes->push_back(static_cast<uint64_t>(t->totemStates[5]));
+    for (int32_t k : {2, 3, 6, 10, 12, 18}) {
+      PuzzleGame* q = of[k];
+      hashes->push_back(static_cast<uint64_t>(q->changed) << 32 | q->solved);
+      for (int32_t s : q->totemStates) hashes->push_back(static_cast<uint64_t>(s));
+      for (int32_t c = 0; c < 9; ++c) hashes->push_back(static_cast<uint64_t>(q->treeStates[c]));
+      hashes->push_back(static_cast<uint64_t>(q->runnerCell[0] * 100 + q->runnerCell[1]));
+      hashes->push_back(static_cast<uint64_t>(q->lionCell[0] * 100 + q->lionCell[1]));
+      hashes->push_back(static_cast<uint64_t>(q->nimLionRows[2] * 100 + q->nimSheepRows[2]));
+      hashes->push_back(static_cast<uint64_t>(q->settleCounter + 10));
+    }
+    EXPECT_EQ(of[3]->pegs[2]->above, of[3]->blocks[3]) << "the block dropped after the load landed";
+    EXPECT_EQ(of[18]->nimLionRows[2], 1) << "the lion dropped after the load moved a row";
   };
   std::vector<uint64_t> whole, again;
   run(&whole);
   const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
   ASSERT_TRUE(loaded.ok) << loaded.error;
-  EXPECT_EQ(PuzzleGame::ListCount(), 3);
+  EXPECT_EQ(PuzzleGame::ListCount(), 6);
   run(&again);
   ASSERT_EQ(again.size(), whole.size());
-  for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+  for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "entry " << i + 1 << " after the load";
 }
 
 TEST_F(PuzzleTurns, ADamagedPuzzleRecordIsRefusedWithItsReasonAndTheGameGoesOn) {

@@ -29,6 +29,13 @@ class PuzzleTotem : public Totem {
   const char* GetDebugName() override { return "PuzzleTotem: "; }
   void Archive(GameArchive& ar) override;
   void AfterLoad() override;
+  // The hand's click (command 32, on every machine): any player may use a
+  // puzzle totem while it stands; a button is pressed by it.
+  int CanInteract(GInterfaceStatus* /*status*/) override { return IsActive() != 0 ? 1 : 0; }
+  int Interact(GInterfaceStatus* /*status*/) override {
+    Press();
+    return 1;
+  }
 
   bool IsButton() const { return levelCount == kButton; }
   // The level from a fraction of the full height (a button: pressed).
