@@ -150,7 +150,7 @@ TEST_F(StoryTest, SavedScriptsLoadIntoAFreshGameWithTheSameTasksAndTimers) {
   const std::string savePath = work_.File("Save1.sav");
   int held = 0;
   for (int32_t h = 1; h < kScriptSlotCount; ++h) held += ScriptManage::GetThing(h) != nullptr ? 1 : 0;
-  ASSERT_EQ(held, 7);  // the heart, three stones, the clock, two whales
+  ASSERT_EQ(held, 8);  // the heart, three stones, the clock, two whales, the totem puzzle
   const uint32_t tasks = TheScriptDLL()->NumTasks();
   const uint32_t highest = TheScriptDLL()->GetHighestRunningTask();
   const float left = Host().GetGlobalValue("SecondsLeft");
