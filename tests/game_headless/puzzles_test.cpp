@@ -25,6 +25,7 @@
 #include "game/core/state/syncstate.h"
 #include "game/world/puzzles/hanoiblock.h"
 #include "game/world/puzzles/puzzlegame.h"
+#include "game/world/puzzles/puzzlepieces.h"
 #include "game/world/puzzles/puzzletotem.h"
 #include "game/world/things/living.h"
 #include "game/world/trees/tree.h"
@@ -506,6 +507,112 @@ TEST_F(PuzzleTurns, LionsAndSheepTheGameAnswersEveryMoveWithNimAndThePlayerWinsW
   }
   ASSERT_EQ(p->solved, 1u) << "the lions pushed every sheep back";
   EXPECT_EQ(p->GetStatus(), 3);
+}
+
+// ---------------------------------------------------------------- choosing and grain
+
+// The hand's drop of a loose piece: out of the hand, set down at a point.
+void SetDown(Object* piece, const MapCoords& at) {
+  piece->SetInHand(false);
+  MapCoords to = at;
+  to.height = 0.0f;
+  piece->SetPositionInCell(to);
+}
+
+TEST_F(PuzzleTurns, ChoosingIsDecidedByThePieceDroppedOnTheCentre) {
+  struct Case {
+    int32_t piece;
+    int32_t status;
+  };
+  for (const Case& c : {Case{8, 0}, Case{3, 1}}) {
+    PuzzleGame* p = Make(PuzzleGame::kChoose, 4.0f);
+    ASSERT_NE(p->centrePiece, nullptr);
+    for (Object* piece : p->choicePieces) ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(p->GetStatus(), PuzzleGame::kStatusUntouched);
+    // Beside the centre, more than half a (halved) step away: back home.
+    Object* wrong = p->choicePieces[(c.piece + 1) % 18];
+    SetDown(wrong, p->GetCellPos(1, 1));
+    RunTurns(2);
+    EXPECT_EQ(p->solved, 0u);
+    ASSERT_NE(p->choicePieces[(c.piece + 1) % 18], nullptr);
+    const MapCoords home = p->GetChoicePieceHome((c.piece + 1) % 18);
+    EXPECT_EQ(p->choicePieces[(c.piece + 1) % 18]->position.x, home.x);
+    EXPECT_EQ(p->GetStatus(), PuzzleGame::kStatusChanged);
+    SetDown(p->choicePieces[c.piece], p->position);
+    RunTurns(2);
+    EXPECT_EQ(p->solved, 1u);
+    EXPECT_EQ(p->GetStatus(), c.status) << "piece " << c.piece;
+    p->DeleteWithPieces();
+    RunTurns(1);
+  }
+  // The feel of pieces 4 and 8: the same period, the right one stronger.
+  PuzzleGame* p = Make(PuzzleGame::kChoose, 4.0f);
+  int32_t period4 = 0, magnitude4 = 0, period8 = 0, magnitude8 = 0;
+  ASSERT_TRUE(static_cast<PuzzleMobileObject*>(p->choicePieces[4])->Feel(&period4, &magnitude4));
+  ASSERT_TRUE(static_cast<PuzzleMobileObject*>(p->choicePieces[8])->Feel(&period8, &magnitude8));
+  EXPECT_EQ(period4, 13);
+  EXPECT_EQ(period8, 13);
+  EXPECT_EQ(magnitude4, 5000);
+  EXPECT_EQ(magnitude8, 10000);
+}
+
+class GrainTurns : public PuzzleTurns {
+ protected:
+  PuzzleGrain* Pile(PuzzleGame* p, int32_t i) { return static_cast<PuzzleGrain*>(p->grainPiles[i]); }
+  int32_t SlotOf(PuzzleGame* p, int32_t value) {
+    for (int32_t i = 0; i < 8; ++i)
+      if (p->grainPiles[i] != nullptr && Pile(p, i)->value == value) return i;
+    return -1;
+  }
+  // Drops the pile of one value on the home of the pile of another.
+  void Merge(PuzzleGame* p, int32_t from, int32_t onto) {
+    const int32_t i = SlotOf(p, from), j = SlotOf(p, onto);
+    ASSERT_GE(i, 0) << from;
+    ASSERT_GE(j, 0) << onto;
+    SetDown(p->grainPiles[i], p->GetGrainHome(j));
+    RunTurns(1);
+  }
+};
+
+TEST_F(GrainTurns, SevenSiblingMergesSolveTheGrainAndAWrongMergeShufflesItAgain) {
+  PuzzleGrain two;
+  two.value = 2;
+  EXPECT_TRUE(two.CanMerge(3));
+  PuzzleGrain one;
+  one.value = 1;
+  EXPECT_FALSE(one.CanMerge(0)) << "their bit lengths differ";
+  EXPECT_FALSE(one.CanMerge(2));
+
+  PuzzleGame* p = Make(PuzzleGame::kGrain, 4.0f);
+  std::vector<int32_t> values;
+  for (int32_t i = 0; i < 8; ++i) values.push_back(Pile(p, i)->value);
+  std::sort(values.begin(), values.end());
+  EXPECT_EQ(values, (std::vector<int32_t>{8, 9, 10, 11, 12, 13, 14, 15}));
+  // A wrong merge (9 onto 10) rebuilds all eight from a new shuffle.
+  Object* before = p->grainPiles[0];
+  Merge(p, 9, 10);
+  for (int32_t i = 0; i < 8; ++i) ASSERT_NE(p->grainPiles[i], nullptr);
+  EXPECT_NE(p->grainPiles[0], before);
+  // Dropped on its own home or far from every home: back, nothing merged.
+  SetDown(p->grainPiles[2], p->GetCellPos(30, 30));
+  RunTurns(1);
+  ASSERT_NE(p->grainPiles[2], nullptr);
+  EXPECT_EQ(p->grainPiles[2]->position.x, p->GetGrainHome(2).x);
+  // The seven merges of the shortest solution.
+  const std::pair<int32_t, int32_t> merges[] = {{8, 9}, {10, 11}, {12, 13}, {14, 15}, {4, 5}, {6, 7}, {2, 3}};
+  int32_t n = 0;
+  for (auto [from, onto] : merges) {
+    EXPECT_EQ(p->solved, 0u);
+    Merge(p, from, onto);
+    int32_t left = 0;
+    for (int32_t i = 0; i < 8; ++i) left += p->grainPiles[i] != nullptr ? 1 : 0;
+    EXPECT_EQ(left, 7 - n) << "after merging " << from << " onto " << onto;
+    EXPECT_GE(SlotOf(p, onto / 2), 0) << "the parent value " << onto / 2;
+    ++n;
+  }
+  RunTurns(1);
+  EXPECT_EQ(p->solved, 1u);
+  EXPECT_EQ(p->GetStatus(), 0);
 }
 
 // ---------------------------------------------------------------- saved and loaded

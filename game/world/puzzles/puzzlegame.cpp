@@ -103,6 +103,8 @@ void PuzzleGame::SetUp() {
     case kMazeSlide7:
     case kMazeSlide8: SetUpMaze(); break;
     case kLionsAndSheep: SetUpNim(); break;
+    case kChoose: SetUpChoice(); break;
+    case kGrain: SetUpGrain(); break;
     default: break;  // the kinds without a board of their own (yet) set nothing up
   }
 }
@@ -270,6 +272,8 @@ void PuzzleGame::ProcessTurn() {
     case kMazeSlide7:
     case kMazeSlide8: StepMazeSlide(); break;
     case kLionsAndSheep: StepNim(); break;
+    case kChoose: StepChoice(); break;
+    case kGrain: StepGrain(); break;
     default: break;
   }
 }
@@ -291,9 +295,9 @@ int32_t PuzzleGame::CheckSolved() {
     case kMazeSlide7:
     case kMazeSlide8: won = MazeSlideSolved(); break;
     case kLionsAndSheep: won = NimSolved(); break;
-    case kFishPond:
-    case kChoose:
-    case kGrain: won = false; break;  // their boards are not built: never solved
+    case kChoose: won = ChoiceSolved(); break;
+    case kGrain: won = GrainSolved(); break;
+    case kFishPond: won = false; break;  // its pond is not built: never solved
     default: won = true; break;             // 0, 4, 5, 15 and above 19
   }
   if (!won) return 0;

@@ -154,6 +154,18 @@ class PuzzleGame : public GameThingWithPos {
   int32_t NimGap(int32_t column) const;
   void StepNim();
   bool NimSolved();
+  // Choosing (kind 16) and grain (kind 17).
+  void SetUpChoice();
+  void MakeCentrePiece();
+  void MakeChoicePiece(int32_t i);
+  MapCoords GetChoicePieceHome(int32_t i) const;
+  void StepChoice();
+  bool ChoiceSolved();
+  void SetUpGrain();
+  void MakeGrainPile(int32_t i);
+  MapCoords GetGrainHome(int32_t i) const;
+  void StepGrain();
+  bool GrainSolved();
 
   // ---- the record (see the .cpp for the saved order) ----
   uint32_t solved = 0;
