@@ -23,6 +23,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
+#include "game/world/fish/fishschool.h"
 #include "game/world/puzzles/hanoiblock.h"
 #include "game/world/puzzles/puzzlegame.h"
 #include "game/world/puzzles/puzzlepieces.h"
@@ -613,6 +614,39 @@ TEST_F(GrainTurns, SevenSiblingMergesSolveTheGrainAndAWrongMergeShufflesItAgain)
   RunTurns(1);
   EXPECT_EQ(p->solved, 1u);
   EXPECT_EQ(p->GetStatus(), 0);
+}
+
+TEST_F(PuzzleTurns, TheFishPondIsMadeOnItsFirstTurnAgainAfterALoadAndSolvedWhenItsRingIsFull) {
+  PuzzleGame* p = Make(PuzzleGame::kFishPond, 2.0f);
+  EXPECT_EQ(p->pond, nullptr) << "nothing is set up before the first turn";
+  RunTurns(1);
+  ASSERT_NE(p->pond, nullptr);
+  EXPECT_FLOAT_EQ(p->pond->radius, 11.0f);
+  EXPECT_EQ(p->pond->fishNeeded, 30);
+  for (FishSchool* shoal : p->pondShoals) {
+    ASSERT_NE(shoal, nullptr);
+    EXPECT_EQ(shoal->plot, p->pond);
+  }
+  EXPECT_EQ(p->GetStatus(), PuzzleGame::kStatusChanged);
+  RunTurns(20);
+  const std::string file = (work_.Path() / "pond.sav").string();
+  ASSERT_TRUE(SaveGameFile(*game_, file.c_str()).ok);
+  ASSERT_TRUE(LoadGameFile(*game_, file.c_str()).ok);
+  PuzzleGame* loaded = PuzzleGame::ListHead();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->pond, nullptr);
+  RunTurns(1);
+  ASSERT_NE(loaded->pond, nullptr) << "made again with a fresh count";
+  EXPECT_LE(loaded->pond->timeWithEnough, 100);
+  EXPECT_EQ(loaded->solved, 0u);
+  // The fish module reports the ring full for long enough: solved.
+  loaded->pond->done = 1;
+  RunTurns(1);
+  EXPECT_EQ(loaded->solved, 1u);
+  EXPECT_EQ(loaded->GetStatus(), 0);
+  loaded->DeleteWithPieces();
+  EXPECT_EQ(loaded->pond, nullptr);
+  RunTurns(1);
 }
 
 // ---------------------------------------------------------------- saved and loaded

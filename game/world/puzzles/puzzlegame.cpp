@@ -9,6 +9,7 @@
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/systems/localdisplay.h"
 #include "game/world/animals/animal.h"
+#include "game/world/fish/fishschool.h"
 #include "game/world/puzzles/hanoiblock.h"
 #include "game/world/puzzles/puzzletotem.h"
 #include "game/world/things/mist.h"
@@ -80,7 +81,10 @@ PuzzleGame::PuzzleGame(const MapCoords& at, int32_t newKind, uint16_t newAngle, 
   SetUp();
 }
 
-PuzzleGame::~PuzzleGame() { Unlink(); }
+PuzzleGame::~PuzzleGame() {
+  FreePond();
+  Unlink();
+}
 
 PuzzleGame* PuzzleGame::Create(const MapCoords& at, int32_t newKind, uint16_t newAngle, float newScale) {
   auto* made = new (__FILE__, __LINE__) PuzzleGame(at, newKind, newAngle, newScale);
@@ -274,6 +278,7 @@ void PuzzleGame::ProcessTurn() {
     case kLionsAndSheep: StepNim(); break;
     case kChoose: StepChoice(); break;
     case kGrain: StepGrain(); break;
+    case kFishPond: StepFishPond(); break;
     default: break;
   }
 }
@@ -297,7 +302,7 @@ int32_t PuzzleGame::CheckSolved() {
     case kLionsAndSheep: won = NimSolved(); break;
     case kChoose: won = ChoiceSolved(); break;
     case kGrain: won = GrainSolved(); break;
-    case kFishPond: won = false; break;  // its pond is not built: never solved
+    case kFishPond: won = FishPondSolved(); break;
     default: won = true; break;             // 0, 4, 5, 15 and above 19
   }
   if (!won) return 0;
@@ -352,16 +357,48 @@ void PuzzleGame::DeleteWithPieces() {
   // The grid's mists and animals, the choice pieces and the centre piece
   // stay in the world.
   solved = 1;
+  FreePond();
   Remove(false);
 }
 
 void PuzzleGame::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
+  FreePond();
   // The blocks forget their tower (they count as fixed from now on).
   for (HanoiBlock* b : blocks)
     if (PuzzlePieceLive(b)) b->puzzle = nullptr;
   Unlink();
   GameThingWithPos::Remove(deleteNow);
+}
+
+// ---------------------------------------------------------------- the fish pond
+
+void PuzzleGame::StepFishPond() {
+  if (pond != nullptr) return;
+  TW3DVector p{};
+  position.ToWorldCopy(&p);
+  pond = new FishPlotState();
+  pond->centre = p;
+  pond->radius = 11.0f;
+  pond->fishNeeded = 30;
+  pond->wait = 500;
+  const float side[2] = {12.0f, -12.0f};
+  for (int32_t k = 0; k < 2; ++k) {
+    pondShoals[k] = new FishSchool(TW3DVector{p.x + side[k], p.y, p.z + 12.0f});
+    pondShoals[k]->plot = pond;
+  }
+  changed = 1;
+}
+
+bool PuzzleGame::FishPondSolved() { return pond != nullptr && pond->done != 0; }
+
+void PuzzleGame::FreePond() {
+  for (FishSchool*& shoal : pondShoals) {
+    delete shoal;  // unlinks it from the live schools
+    shoal = nullptr;
+  }
+  delete pond;
+  pond = nullptr;
 }
 
 // ---------------------------------------------------------------- the record

@@ -25,6 +25,8 @@ class Object;
 class PuzzleTotem;
 class HanoiBlock;
 class GParticleContainer;
+struct FishSchool;
+struct FishPlotState;
 
 class PuzzleGame : public GameThingWithPos {
  public:
@@ -166,6 +168,11 @@ class PuzzleGame : public GameThingWithPos {
   MapCoords GetGrainHome(int32_t i) const;
   void StepGrain();
   bool GrainSolved();
+  // The fish pond (kind 14): its pond and shoals are made on its first turn
+  // (again after a load) and freed with the puzzle.
+  void StepFishPond();
+  bool FishPondSolved();
+  void FreePond();
 
   // ---- the record (see the .cpp for the saved order) ----
   uint32_t solved = 0;
@@ -209,6 +216,10 @@ class PuzzleGame : public GameThingWithPos {
   int32_t choiceResult = 0;
   int32_t reserved = 0;
   int32_t changed = 0;
+  // The fish pond's plot and its two shoals (the fish module's own objects,
+  // not saved: made again on the first turn after a load).
+  FishPlotState* pond = nullptr;
+  FishSchool* pondShoals[2] = {nullptr, nullptr};
   // The mark of the maze cell last clicked.
   GParticleContainer* mazeClickMark = nullptr;
 
