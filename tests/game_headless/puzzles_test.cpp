@@ -661,8 +661,25 @@ TEST_F(PuzzleTurns, EveryPuzzleSavedMidwayGoesOnAfterTheLoadAsTheGameThatRanOn) 
   Make(PuzzleGame::kMazeEscape7, 5.0f);
   PuzzleGame::Create(GetCellOf(Meadow(), 0, -20), PuzzleGame::kMazeSlide7, 0, 5.0f);
   PuzzleGame* nim = PuzzleGame::Create(GetCellOf(Meadow(), 20, 0), PuzzleGame::kLionsAndSheep, 0, 5.0f);
+  PuzzleGame* choose = PuzzleGame::Create(GetCellOf(Meadow(), -30, 0), PuzzleGame::kChoose, 0, 4.0f);
+  PuzzleGame* grain = PuzzleGame::Create(GetCellOf(Meadow(), 0, -45), PuzzleGame::kGrain, 0, 4.0f);
   ASSERT_NE(tower, nullptr);
   ASSERT_NE(nim, nullptr);
+  ASSERT_NE(choose, nullptr);
+  ASSERT_NE(grain, nullptr);
+  // The grain pile of a value set down on the home of the pile of another.
+  auto mergeGrain = [](PuzzleGame* g, int32_t from, int32_t onto) {
+    int32_t i = -1, j = -1;
+    for (int32_t k = 0; k < 8; ++k) {
+      auto* pile = static_cast<PuzzleGrain*>(g->grainPiles[k]);
+      if (pile != nullptr && pile->value == from) i = k;
+      if (pile != nullptr && pile->value == onto) j = k;
+    }
+    ASSERT_GE(i, 0);
+    ASSERT_GE(j, 0);
+    SetDown(g->grainPiles[i], g->GetGrainHome(j));
+  };
+  mergeGrain(grain, 8, 9);
   grid->trees[0]->Remove(false);
   DragTotem(totems->totems[0], 3);
   RunTurns(2);
@@ -677,7 +694,7 @@ TEST_F(PuzzleTurns, EveryPuzzleSavedMidwayGoesOnAfterTheLoadAsTheGameThatRanOn) 
   auto run = [&](std::vector<uint64_t>* hashes) {
     PuzzleGame* of[20] = {};
     for (PuzzleGame* q = PuzzleGame::ListHead(); q != nullptr; q = q->Next()) of[q->kind] = q;
-    for (int32_t k : {1, 2, 3, 6, 10, 12, 18}) ASSERT_TRUE(k == 1 || of[k] != nullptr) << k;
+    for (int32_t k : {2, 3, 6, 10, 12, 16, 17, 18}) ASSERT_NE(of[k], nullptr) << k;
     for (int32_t i = 0; i < 60; ++i) {
       if (i == 1) DragTotem(of[6]->totems[5], 2);
       if (i == 2 && of[2]->trees[4] != nullptr) of[2]->trees[4]->Remove(false);
@@ -694,11 +711,13 @@ TEST_F(PuzzleTurns, EveryPuzzleSavedMidwayGoesOnAfterTheLoadAsTheGameThatRanOn) 
         lion->SetInHand(false);
         lion->SetPositionInCell(of[18]->GetCellPos(5, 3));
       }
+      if (i == 6) SetDown(of[16]->choicePieces[8], of[16]->position);
+      if (i == 7) mergeGrain(of[17], 10, 11);
       if (i == 20) Click(of[10]->CellCentre(1, 3));
       RunTurns(1);
       hashes->push_back(ComputeSavedStateHash(*game_));
     }
-    for (int32_t k : {2, 3, 6, 10, 12, 18}) {
+    for (int32_t k : {2, 3, 6, 10, 12, 16, 17, 18}) {
       PuzzleGame* q = of[k];
       hashes->push_back(static_cast<uint64_t>(q->changed) << 32 | q->solved);
       for (int32_t s : q->totemStates) hashes->push_back(static_cast<uint64_t>(s));
@@ -707,15 +726,19 @@ TEST_F(PuzzleTurns, EveryPuzzleSavedMidwayGoesOnAfterTheLoadAsTheGameThatRanOn) 
       hashes->push_back(static_cast<uint64_t>(q->lionCell[0] * 100 + q->lionCell[1]));
       hashes->push_back(static_cast<uint64_t>(q->nimLionRows[2] * 100 + q->nimSheepRows[2]));
       hashes->push_back(static_cast<uint64_t>(q->settleCounter + 10));
+      hashes->push_back(static_cast<uint64_t>(q->choiceResult));
+      for (Object* pile : q->grainPiles)
+        hashes->push_back(pile != nullptr ? static_cast<uint64_t>(static_cast<PuzzleGrain*>(pile)->value) : 99u);
     }
     EXPECT_EQ(of[3]->pegs[2]->above, of[3]->blocks[3]) << "the block dropped after the load landed";
     EXPECT_EQ(of[18]->nimLionRows[2], 1) << "the lion dropped after the load moved a row";
+    EXPECT_EQ(of[16]->GetStatus(), 0) << "the right piece chosen after the load";
   };
   std::vector<uint64_t> whole, again;
   run(&whole);
   const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
   ASSERT_TRUE(loaded.ok) << loaded.error;
-  EXPECT_EQ(PuzzleGame::ListCount(), 6);
+  EXPECT_EQ(PuzzleGame::ListCount(), 8);
   run(&again);
   ASSERT_EQ(again.size(), whole.size());
   for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "entry " << i + 1 << " after the load";
