@@ -649,6 +649,75 @@ TEST_F(PuzzleTurns, TheFishPondIsMadeOnItsFirstTurnAgainAfterALoadAndSolvedWhenI
   RunTurns(1);
 }
 
+// ---------------------------------------------------------------- animal chess
+
+TEST_F(PuzzleTurns, ChessMenMoveAsTheirPiecesAndTakeTheOtherSidesMen) {
+  PuzzleGame* p = Make(PuzzleGame::kAnimalChess, 5.0f);
+  int32_t men = 0;
+  for (Living* m : p->chessMen) men += m != nullptr ? 1 : 0;
+  ASSERT_EQ(men, 32);
+  EXPECT_EQ(p->chessType[p->ChessPieceAt(3, 0)], PuzzleGame::kQueen);
+  EXPECT_EQ(p->chessType[p->ChessPieceAt(4, 7)], PuzzleGame::kKing);
+  EXPECT_EQ(p->chessSide[p->ChessPieceAt(0, 6)], 1);
+  // Each move: two clicks (the man, then the square) and where the man stands after.
+  struct Move {
+    int32_t fromX, fromY, toX, toY;
+    bool moves;
+    const char* why;
+  };
+  const Move moves[] = {
+      {0, 0, 0, 3, false, "a rook cannot jump its own pawn"},
+      {4, 1, 4, 3, true, "a light pawn's double step from row 1"},
+      {3, 6, 3, 4, true, "a dark pawn's double step from row 6"},
+      {4, 3, 4, 4, true, "one row forward"},
+      {4, 4, 4, 5, true, "and one more"},
+      {4, 5, 4, 6, false, "a pawn cannot take straight ahead"},
+      {4, 5, 3, 6, false, "a pawn goes sideways only to take"},
+      {6, 0, 5, 2, true, "a knight jumps"},
+      {5, 2, 3, 3, true, "and again"},
+      {3, 4, 3, 3, false, "the dark pawn cannot take the knight straight ahead"},
+      {2, 1, 2, 3, true, "another double step"},
+      {3, 4, 2, 3, true, "the dark pawn takes diagonally forward"},
+      {1, 1, 1, 4, false, "three rows is no pawn's move"},
+      {5, 0, 1, 4, false, "a bishop cannot pass a man on its way"},
+      {3, 3, 3, 3, false, "clicking the selected man again deselects"},
+  };
+  int32_t n = 0;
+  for (const Move& m : moves) {
+    const int32_t man = p->ChessPieceAt(m.fromX, m.fromY);
+    ASSERT_GE(man, 0) << m.why;
+    const int32_t taken = p->ChessPieceAt(m.toX, m.toY);
+    Living* takenMan = taken >= 0 && taken != man ? p->chessMen[taken] : nullptr;
+    Click(p->CellCentre(m.fromX, m.fromY));
+    RunTurns(1);
+    EXPECT_EQ(p->chessSelected, man) << m.why;
+    Click(p->CellCentre(m.toX, m.toY));
+    RunTurns(1);
+    EXPECT_EQ(p->chessSelected, -1) << m.why;
+    if (m.moves) {
+      EXPECT_EQ(p->ChessPieceAt(m.toX, m.toY), man) << m.why;
+      EXPECT_EQ(p->chessMen[man]->position.x, p->CellCentre(m.toX, m.toY).x) << m.why;
+      if (takenMan != nullptr) {
+        EXPECT_NE(takenMan->flags & kThingRemoved, 0) << "the taken man leaves the world";
+        EXPECT_EQ(p->chessMen[taken], nullptr);
+      }
+    } else {
+      EXPECT_EQ(p->ChessPieceAt(m.fromX, m.fromY), man) << m.why;
+    }
+    ++n;
+  }
+  men = 0;
+  for (Living* m : p->chessMen) men += m != nullptr ? 1 : 0;
+  EXPECT_EQ(men, 31) << "one man taken";
+  EXPECT_EQ(p->CheckSolved(), 0) << "the board never solves itself";
+  // A deleted board forgets its men (they stay in the world) and takes no clicks.
+  Living* queen = p->chessMen[p->ChessPieceAt(3, 0)];
+  p->DeleteWithPieces();
+  EXPECT_EQ(queen->flags & kThingRemoved, 0);
+  Click(p->CellCentre(3, 0));
+  RunTurns(2);
+}
+
 // ---------------------------------------------------------------- saved and loaded
 
 TEST_F(PuzzleTurns, EveryPuzzleSavedMidwayGoesOnAfterTheLoadAsTheGameThatRanOn) {

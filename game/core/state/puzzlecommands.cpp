@@ -17,6 +17,7 @@ void PuzzleClickRow(const CheckedCommand& c, void*) {
   const MapCoords at = MapCoords::FromWorldWithHeight(world);
   if (at.IsOnMap() == 0) return;
   PuzzleGame::SetClickPoint(at);
+  PuzzleGame::ChessClickAll(at);
 }
 
 }  // namespace

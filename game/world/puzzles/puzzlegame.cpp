@@ -109,6 +109,7 @@ void PuzzleGame::SetUp() {
     case kLionsAndSheep: SetUpNim(); break;
     case kChoose: SetUpChoice(); break;
     case kGrain: SetUpGrain(); break;
+    case kAnimalChess: SetUpChess(); break;
     default: break;  // the kinds without a board of their own (yet) set nothing up
   }
 }
@@ -249,6 +250,8 @@ void PuzzleGame::ForgetGone() {
   for (auto& g : grainPiles) Forget(g);
   for (auto& c : choicePieces) Forget(c);
   Forget(mazeClickMark);
+  for (auto& man : chessMen) Forget(man);
+  Forget(chessMark);
 }
 
 void PuzzleGame::ProcessTurn() {
@@ -257,6 +260,7 @@ void PuzzleGame::ProcessTurn() {
   // The marks are the puzzle's own and never rebuilt: a gone one is forgotten.
   for (auto& s : spotVisuals) Forget(s);
   Forget(mazeClickMark);
+  Forget(chessMark);
   if (solved != 0 || CheckSolved() != 0) {
     // Nothing of a solved puzzle runs again; the slots of the pieces it
     // left in the world are emptied as they go, so none is left dangling.
@@ -279,6 +283,7 @@ void PuzzleGame::ProcessTurn() {
     case kChoose: StepChoice(); break;
     case kGrain: StepGrain(); break;
     case kFishPond: StepFishPond(); break;
+    case kAnimalChess: StepChess(); break;
     default: break;
   }
 }
@@ -364,6 +369,10 @@ void PuzzleGame::DeleteWithPieces() {
 void PuzzleGame::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   FreePond();
+  // A removed chess board takes no more clicks and forgets its men.
+  chessActive = 0;
+  chessSelected = -1;
+  for (auto& man : chessMen) man = nullptr;
   // The blocks forget their tower (they count as fixed from now on).
   for (HanoiBlock* b : blocks)
     if (PuzzlePieceLive(b)) b->puzzle = nullptr;
@@ -469,6 +478,23 @@ void PuzzleGame::Archive(GameArchive& ar) {
   ar.Field(runnerFacing);
   ar.Thing(mazeClickMark);
   for (auto& mark : spotVisuals) ar.Thing(mark);
+  // The chess board (its men by reference, their squares, sides and kinds).
+  for (int32_t s = 0; s < kChessMen; ++s) {
+    ar.Thing(chessMen[s]);
+    ar.Field(chessColumn[s]);
+    ar.Field(chessRow[s]);
+    ar.Field(chessSide[s]);
+    ar.Field(chessType[s]);
+    if (ar.Reading() && ar.Ok() &&
+        (chessColumn[s] < 0 || chessColumn[s] > 7 || chessRow[s] < 0 || chessRow[s] > 7 || chessSide[s] < 0 ||
+         chessSide[s] > 1 || chessType[s] < 0 || chessType[s] > 5))
+      ar.Fail("a chess man's square, side or kind is off the board");
+  }
+  ar.Field(chessSelected);
+  ar.Field(chessActive);
+  ar.Thing(chessMark);
+  if (ar.Reading() && ar.Ok() && (chessSelected < -1 || chessSelected >= kChessMen))
+    ar.Fail("the chess board's selected man is not one of its 32");
   if (ar.Reading() && ar.Ok()) {
     if (angle > 2047) ar.Fail("the puzzle's angle is past a turn");
     for (int32_t s : totemStates)

@@ -51,6 +51,9 @@ class PuzzleGame : public GameThingWithPos {
     kLionsAndSheep = 18,
     kAnimalChess = 19,
   };
+  // The chess men.
+  enum ChessMan : int32_t { kPawn = 0, kRook = 1, kKnight = 2, kBishop = 3, kQueen = 4, kKing = 5 };
+  static constexpr int32_t kChessMen = 32;
   // The status scripts read while unsolved.
   static constexpr int32_t kStatusUntouched = 5;
   static constexpr int32_t kStatusChanged = 4;
@@ -170,6 +173,16 @@ class PuzzleGame : public GameThingWithPos {
   bool GrainSolved();
   // The fish pond (kind 14): its pond and shoals are made on its first turn
   // (again after a load) and freed with the puzzle.
+  // Animal chess (kind 19). A ground click (command 47) reaches the chess
+  // board set up last, on every machine in the same turn.
+  static void ChessClickAll(const MapCoords& at);
+  void SetUpChess();
+  void MakeChessPiece(int32_t slot, int32_t side, int32_t column, int32_t row, int32_t type);
+  int32_t ChessPieceAt(int32_t column, int32_t row) const;
+  bool ChessPathClear(int32_t slot, int32_t column, int32_t row) const;
+  bool ChessMayMove(int32_t slot, int32_t column, int32_t row, bool take) const;
+  void ChessClick(const MapCoords& at);
+  void StepChess();
   void StepFishPond();
   bool FishPondSolved();
   void FreePond();
@@ -216,6 +229,17 @@ class PuzzleGame : public GameThingWithPos {
   int32_t choiceResult = 0;
   int32_t reserved = 0;
   int32_t changed = 0;
+  // The chess board: its men (a taken one's slot empty) with their squares,
+  // sides (0 light, moving up the rows) and kinds, the selected man (-1
+  // none), its mark, and whether this board takes the clicks. Saved.
+  Living* chessMen[kChessMen] = {};
+  int8_t chessColumn[kChessMen] = {};
+  int8_t chessRow[kChessMen] = {};
+  int8_t chessSide[kChessMen] = {};
+  int8_t chessType[kChessMen] = {};
+  int32_t chessSelected = -1;
+  int32_t chessActive = 0;
+  GParticleContainer* chessMark = nullptr;
   // The fish pond's plot and its two shoals (the fish module's own objects,
   // not saved: made again on the first turn after a load).
   FishPlotState* pond = nullptr;
