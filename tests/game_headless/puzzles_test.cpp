@@ -749,6 +749,9 @@ TEST_F(PuzzleTurns, EveryPuzzleSavedMidwayGoesOnAfterTheLoadAsTheGameThatRanOn) 
     SetDown(g->grainPiles[i], g->GetGrainHome(j));
   };
   mergeGrain(grain, 8, 9);
+  PuzzleGame* chess = PuzzleGame::Create(GetCellOf(Meadow(), 30, 30), PuzzleGame::kAnimalChess, 0, 5.0f);
+  ASSERT_NE(chess, nullptr);
+  Click(chess->CellCentre(0, 1));  // a pawn selected when the game is saved
   grid->trees[0]->Remove(false);
   DragTotem(totems->totems[0], 3);
   RunTurns(2);
@@ -763,7 +766,7 @@ TEST_F(PuzzleTurns, EveryPuzzleSavedMidwayGoesOnAfterTheLoadAsTheGameThatRanOn) 
   auto run = [&](std::vector<uint64_t>* hashes) {
     PuzzleGame* of[20] = {};
     for (PuzzleGame* q = PuzzleGame::ListHead(); q != nullptr; q = q->Next()) of[q->kind] = q;
-    for (int32_t k : {2, 3, 6, 10, 12, 16, 17, 18}) ASSERT_NE(of[k], nullptr) << k;
+    for (int32_t k : {2, 3, 6, 10, 12, 16, 17, 18, 19}) ASSERT_NE(of[k], nullptr) << k;
     for (int32_t i = 0; i < 60; ++i) {
       if (i == 1) DragTotem(of[6]->totems[5], 2);
       if (i == 2 && of[2]->trees[4] != nullptr) of[2]->trees[4]->Remove(false);
@@ -782,11 +785,12 @@ TEST_F(PuzzleTurns, EveryPuzzleSavedMidwayGoesOnAfterTheLoadAsTheGameThatRanOn) 
       }
       if (i == 6) SetDown(of[16]->choicePieces[8], of[16]->position);
       if (i == 7) mergeGrain(of[17], 10, 11);
+      if (i == 8) Click(of[19]->CellCentre(0, 3));
       if (i == 20) Click(of[10]->CellCentre(1, 3));
       RunTurns(1);
       hashes->push_back(ComputeSavedStateHash(*game_));
     }
-    for (int32_t k : {2, 3, 6, 10, 12, 16, 17, 18}) {
+    for (int32_t k : {2, 3, 6, 10, 12, 16, 17, 18, 19}) {
       PuzzleGame* q = of[k];
       hashes->push_back(static_cast<uint64_t>(q->changed) << 32 | q->solved);
       for (int32_t s : q->totemStates) hashes->push_back(static_cast<uint64_t>(s));
@@ -796,18 +800,21 @@ TEST_F(PuzzleTurns, EveryPuzzleSavedMidwayGoesOnAfterTheLoadAsTheGameThatRanOn) 
       hashes->push_back(static_cast<uint64_t>(q->nimLionRows[2] * 100 + q->nimSheepRows[2]));
       hashes->push_back(static_cast<uint64_t>(q->settleCounter + 10));
       hashes->push_back(static_cast<uint64_t>(q->choiceResult));
+      for (int32_t m = 0; m < PuzzleGame::kChessMen; ++m)
+        hashes->push_back(static_cast<uint64_t>(q->chessColumn[m] * 100 + q->chessRow[m]));
       for (Object* pile : q->grainPiles)
         hashes->push_back(pile != nullptr ? static_cast<uint64_t>(static_cast<PuzzleGrain*>(pile)->value) : 99u);
     }
     EXPECT_EQ(of[3]->pegs[2]->above, of[3]->blocks[3]) << "the block dropped after the load landed";
     EXPECT_EQ(of[18]->nimLionRows[2], 1) << "the lion dropped after the load moved a row";
     EXPECT_EQ(of[16]->GetStatus(), 0) << "the right piece chosen after the load";
+    EXPECT_EQ(of[19]->chessType[of[19]->ChessPieceAt(0, 3)], PuzzleGame::kPawn) << "the pawn selected before the save moved";
   };
   std::vector<uint64_t> whole, again;
   run(&whole);
   const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
   ASSERT_TRUE(loaded.ok) << loaded.error;
-  EXPECT_EQ(PuzzleGame::ListCount(), 8);
+  EXPECT_EQ(PuzzleGame::ListCount(), 9);
   run(&again);
   ASSERT_EQ(again.size(), whole.size());
   for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "entry " << i + 1 << " after the load";
