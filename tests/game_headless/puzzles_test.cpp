@@ -410,6 +410,35 @@ TEST_F(PuzzleTurns, TheMazeEscapeIsWonByItsShortestClicksAndItsLionStepsXFirst) 
   EXPECT_EQ(p->villager, nullptr);
 }
 
+TEST_F(PuzzleTurns, AClickOnTheVillagersOwnCellLetsTheLionStepAndACatchRestartsTheMaze) {
+  PuzzleGame* p = Make(PuzzleGame::kMazeEscape7, 5.0f);
+  auto waitWalks = [&] { return RunUntil([&] { return p->lionWalkState == 2 && p->runnerWalkState == 2; }, 400); };
+  // West, east, south, south, east: the villager on (3, 1), the lion on (3, 3).
+  const int32_t to[5][2] = {{1, 3}, {2, 3}, {2, 2}, {2, 1}, {3, 1}};
+  for (const auto& cell : to) {
+    ASSERT_TRUE(waitWalks());
+    Click(p->CellCentre(cell[0], cell[1]));
+    RunTurns(1);
+  }
+  ASSERT_EQ(p->runnerCell[0], 3);
+  ASSERT_EQ(p->runnerCell[1], 1);
+  ASSERT_EQ(p->lionCell[1], 3);
+  ASSERT_TRUE(waitWalks());
+  // The player waits: the lion takes its two steps south onto the villager.
+  Click(p->CellCentre(3, 1));
+  RunTurns(1);
+  EXPECT_EQ(p->runnerCell[0], 3);
+  EXPECT_EQ(p->runnerCell[1], 1);
+  EXPECT_EQ(p->lionCell[0], 3);
+  EXPECT_EQ(p->lionCell[1], 1);
+  // Caught once both stand still: the maze starts again.
+  ASSERT_TRUE(RunUntil([&] { return p->runnerCell[1] == 3; }, 400));
+  EXPECT_EQ(p->runnerCell[0], 2);
+  EXPECT_EQ(p->lionCell[0], 2);
+  EXPECT_EQ(p->lionCell[1], 5);
+  EXPECT_EQ(p->solved, 0u);
+}
+
 TEST_F(PuzzleTurns, TheMazeSlideIsWonByItsShortestPressesAndAPressAgainstAWallStillCounts) {
   PuzzleGame* p = Make(PuzzleGame::kMazeSlide7, 5.0f);
   ASSERT_NE(p->sheep, nullptr);
@@ -452,6 +481,40 @@ TEST_F(PuzzleTurns, TheRestartButtonPutsTheMazeAnimalsBackOnTheirStartCells) {
 }
 
 // ---------------------------------------------------------------- lions and sheep
+
+TEST_F(PuzzleTurns, LionsAndSheepTheGameRestoresANimSumOfZeroAndTheSideFollowsThePickUp) {
+  PuzzleGame* p = Make(PuzzleGame::kLionsAndSheep, 5.0f);
+  const int32_t size = p->GetBoardSize();
+  auto nimSum = [&] {
+    int32_t x = 0;
+    for (int32_t c = 0; c < size; ++c) x ^= p->NimGap(c);
+    return x;
+  };
+  p->nimLions[1]->SetInHand(true);
+  RunTurns(1);
+  ASSERT_EQ(p->nimSide, 2);
+  // Taking up a sheep now changes the side to the sheep.
+  p->nimLions[1]->SetInHand(false);
+  p->nimSheep[4]->SetInHand(true);
+  RunTurns(1);
+  EXPECT_EQ(p->nimSide, 1);
+  // A sheep moved two rows: the gaps' sum is not 0; the game's lions answer and make it 0.
+  p->nimSheep[4]->SetInHand(false);
+  p->nimSheep[4]->SetPositionInCell(p->GetCellPos(9, 2 * (size - 2) - 1));
+  RunTurns(1);
+  EXPECT_EQ(p->nimSheepRows[4], 2);
+  EXPECT_EQ(nimSum(), 0) << "the game's answer";
+  // Gaps 5 5 5 5 3 5 5: only column 4 can bring the sum to 0, its lion closing the gap.
+  EXPECT_EQ(p->nimLionRows[4], 3);
+  EXPECT_EQ(p->NimGap(4), 0);
+  // The sheep pushed every lion home: the player, playing the sheep, has won.
+  for (int32_t c = 0; c < size; ++c) {
+    p->nimLionRows[c] = 0;
+    p->nimSheepRows[c] = size - 2;
+  }
+  EXPECT_EQ(p->CheckSolved(), 1);
+  EXPECT_EQ(p->GetStatus(), 2);
+}
 
 TEST_F(PuzzleTurns, LionsAndSheepTheGameAnswersEveryMoveWithNimAndThePlayerWinsWithTheLions) {
   PuzzleGame* p = Make(PuzzleGame::kLionsAndSheep, 5.0f);
