@@ -59,7 +59,12 @@ int32_t ScriptSubtype(GameThing* thing) {
   auto* object = dynamic_cast<Object*>(thing);
   GObjectInfo* info = object != nullptr ? object->info : nullptr;
   switch (type) {
+    case kScriptObjectTypePuzzleGame:
+      // A puzzle's subtype is its kind.
+      if (auto* puzzle = dynamic_cast<PuzzleGame*>(thing)) return puzzle->kind;
+      break;
     case kScriptObjectTypeAbode:
+    case kScriptObjectTypePuzzleTotem:
     case kScriptObjectTypeSpellDispenser:
       if (auto* r = dynamic_cast<GAbodeInfo*>(info); r != nullptr) return static_cast<int32_t>(r - AbodeInfoTable());
       break;
