@@ -467,6 +467,15 @@ TEST_F(PuzzleTurns, TheMazeSlideIsWonByItsShortestPressesAndAPressAgainstAWallSt
 
 TEST_F(PuzzleTurns, TheRestartButtonPutsTheMazeAnimalsBackOnTheirStartCells) {
   PuzzleGame* p = Make(PuzzleGame::kMazeSlide7, 5.0f);
+  // The walls standing on their edges are kept as they are; a moved one is made again.
+  Object* wall = p->horizontalWalls[1][0];
+  ASSERT_NE(wall, nullptr);
+  RunTurns(3);
+  EXPECT_EQ(p->horizontalWalls[1][0], wall);
+  wall->SetPositionInCell(p->GetCellPos(40, 40));
+  RunTurns(1);
+  ASSERT_NE(p->horizontalWalls[1][0], wall);
+  EXPECT_EQ(p->horizontalWalls[1][0]->position.x, p->WallPoint(1, 0, 0).x);
   DragTotem(p->totems[2], 0);
   RunTurns(1);
   EXPECT_EQ(p->lionCell[1], 1);
