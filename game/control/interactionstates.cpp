@@ -485,7 +485,11 @@ void InterfaceController::ClickLand(const MapCoords& point) {
     ClearClickWord();
     return;
   }
-  // Otherwise the land puzzle game would take the click (not built).
+  // Otherwise the puzzle games take the click, on every machine through
+  // the command.
+  PlayerWorld* world = ThePlayerWorld();
+  if (world != nullptr && world->CommandPacket() != nullptr)
+    world->CommandPacket()->SendVector(kCmdPuzzleClick, ToCommand(MapToWorld(point)));
 }
 
 void InterfaceController::StartLockedSelect(Object* object) {

@@ -126,6 +126,8 @@ void InitNativeFunctionTable() {
   Bind(264, &Native_SET_MIST_FADE, 6, 0);
   Bind(257, &Native_VORTEX_FADE_OUT, 1, 0);
   Bind(406, &Native_RESTART_OBJECT, 1, 0);
+  Bind(64, &Native_PLAYED, 1, 1);
+  Bind(143, &Native_GET_OBJECT_STATE, 1, 1);
   Bind(440, &Native_SET_OBJECT_CARRYING, 2, 0);
   Bind(369, &Native_SET_DISCIPLE, 3, 0);
   Bind(296, &Native_ADD_SPOT_VISUAL_TARGET_POS, 4, 0);

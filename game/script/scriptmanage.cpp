@@ -7,6 +7,7 @@
 #include "game/script/scriptdll.h"
 #include "game/script/scriptthings.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/puzzles/puzzlegame.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/object.h"
 
@@ -190,7 +191,8 @@ void ScriptManage::ReleaseAll() {
     GameThingWithPos* thing = Resolve(slot);
     if (thing != nullptr && thing->IsActive() != 0) {
       if (slot.created != 0) {
-        thing->Remove(false);
+        if (auto* puzzle = dynamic_cast<PuzzleGame*>(thing)) puzzle->DeleteWithPieces();
+        else thing->Remove(false);
       } else {
         if ((thing->mapFlags & kMapFlagScripted) != 0) ReleaseControl(thing, i, 0);
         thing->mapFlags = static_cast<uint16_t>(thing->mapFlags & ~kMapFlagScriptHeld);

@@ -8,6 +8,8 @@
 #include "game/core/kernel/gdata.h"
 #include "game/world/things/whale.h"
 #include "game/world/weather/weatherthing.h"
+#include "game/world/puzzles/puzzlegame.h"
+#include "game/world/puzzles/puzzletotem.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/mobile.h"
@@ -151,6 +153,8 @@ int32_t ScriptObjectType(GameThing* thing) {
   if (dynamic_cast<GroupBehaviour*>(thing) != nullptr) return kScriptObjectTypeDance;
   if (dynamic_cast<WeatherThing*>(thing) != nullptr) return kScriptObjectTypeWeatherThing;
   if (dynamic_cast<SpellDispenser*>(thing) != nullptr) return kScriptObjectTypeSpellDispenser;
+  if (dynamic_cast<PuzzleGame*>(thing) != nullptr) return kScriptObjectTypePuzzleGame;
+  if (dynamic_cast<PuzzleTotem*>(thing) != nullptr) return kScriptObjectTypePuzzleTotem;
   if (dynamic_cast<Abode*>(thing) != nullptr) return kScriptObjectTypeAbode;
   if (dynamic_cast<MobileStatic*>(thing) != nullptr || dynamic_cast<GBaseOnly*>(thing) != nullptr)
     return kScriptObjectTypeMobileStatic;

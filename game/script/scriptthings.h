@@ -20,7 +20,9 @@ inline constexpr int32_t kScriptObjectTypeTimer = 17;
 inline constexpr int32_t kScriptObjectTypeMobileObject = 20;
 inline constexpr int32_t kScriptObjectTypeWhale = 25;
 inline constexpr int32_t kScriptObjectTypeWhaleOther = 26;
+inline constexpr int32_t kScriptObjectTypePuzzleGame = 32;
 inline constexpr int32_t kScriptObjectTypeMobileStaticOther = 33;
+inline constexpr int32_t kScriptObjectTypePuzzleTotem = 34;
 inline constexpr int32_t kScriptObjectTypeSpellDispenser = 36;
 inline constexpr int32_t kScriptObjectTypeCount = 41;
 // Subtypes: 5000 in a search or a creation means any; a thing of a type

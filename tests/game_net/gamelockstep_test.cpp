@@ -675,3 +675,37 @@ TEST(GameLockStep, FireTreesAndRainStayAlikeOnEveryMachineTurnByTurn) {
   EXPECT_GE(most, 3) << host;
   EXPECT_GT(outAt, 140) << host;
 }
+
+TEST(GameLockStep, PuzzleMovesSentByBothPlayersRunAlikeOnEveryMachine) {
+  // After turn 20 both machines set a totem lock and a maze escape near the
+  // land's centre. Player 0 drags the totems open through the command
+  // stream, player 1 clicks the maze's villager out along its shortest way;
+  // one machine draws 60 frames a second, the other as fast as its input
+  // comes. Both puzzles are solved, turn by turn alike on both machines.
+  constexpr uint32_t kTurns = 1000;
+  Game g(2, {"--turns", std::to_string(kTurns), "--seed", "11", "--puzzles", "20"},
+         {PeerSpec{{"--fps", "60"}}, PeerSpec{{"--idle", "10"}}});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+  const std::string states = ReadText(g.File(0, "puzzles.txt"));
+  ASSERT_FALSE(states.empty());
+  EXPECT_EQ(ReadText(g.File(1, "puzzles.txt")), states);
+  const auto puzzleLines = [&](int peer) {
+    const std::string events = ReadText(g.File(peer, "events.txt"));
+    EXPECT_EQ(events.find("oos"), std::string::npos) << "peer " << peer;
+    std::string lines;
+    for (const char* kind : {"puzzles ", "puzzle "})
+      for (size_t at = events.find(kind); at != std::string::npos; at = events.find(kind, at + 1))
+        lines += events.substr(at, events.find('\n', at) - at) + "\n";
+    return lines;
+  };
+  const std::string host = puzzleLines(0);
+  EXPECT_EQ(puzzleLines(1), host);
+  EXPECT_NE(host.find("puzzles 2 after 20"), std::string::npos) << host;
+  EXPECT_NE(host.find("puzzle 6 solved after "), std::string::npos) << host;
+  EXPECT_NE(host.find("puzzle 10 solved after "), std::string::npos)
+      << host << states.substr(states.size() > 400 ? states.size() - 400 : 0);
+}

@@ -52,6 +52,7 @@
 //   [--livings N] [--poke-at T] [--hunger-at T] [--people] [--cast-at T]
 //   [--catch-fireflies T] [--lead-creature T] [--swap-minds-at T] [--fight T]
 //   [--blaze T]
+//   [--puzzles T]
 //
 // With --cast-at every peer's hand goes to the land's centre (a cell apart
 // per player) and casts the first spell seed's miracle there after turn T,
@@ -97,6 +98,14 @@
 // the fires' order, every tree's scale in the trees' order and every cloud's
 // place; each change of the numbers of fires, trees and clouds is logged
 // ("fires N after T", "trees N after T", "clouds N after T").
+// With --puzzles every machine sets a totem lock near the land's centre and
+// a maze escape on the meadow by the first town after turn T (all alike, as a script would). Player 0's hand
+// then drags the totems open one drag every 10 turns (command 40), player
+// 1's clicks the maze's villager out along its shortest way (command 47),
+// each time the maze waits for a click; the other players click the ground
+// now and then, which the puzzles ignore. Every peer writes puzzles.txt, one
+// line per turn from T: the turn and both puzzles' states, and logs "puzzle
+// K solved after T".
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +126,8 @@
 #include "game/core/kernel/thingtable.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
+#include "game/world/puzzles/puzzlegame.h"
+#include "game/world/puzzles/puzzletotem.h"
 #include "game/core/state/syncstate.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
@@ -177,6 +188,7 @@ struct Options {
   int64_t swapAt = -1;
   int64_t fightAt = -1;
   int64_t blazeAt = -1;
+  int64_t puzzlesAt = -1;
   bool people = false;
   uint32_t livings = 0;
   uint32_t linger = 60000;
@@ -622,6 +634,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--swap-minds-at" && value(&v)) o->swapAt = std::atoll(v);
     else if (a == "--fight" && value(&v)) o->fightAt = std::atoll(v);
     else if (a == "--blaze" && value(&v)) o->blazeAt = std::atoll(v);
+    else if (a == "--puzzles" && value(&v)) o->puzzlesAt = std::atoll(v);
     else if (a == "--livings" && value(&v)) o->livings = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--linger" && value(&v)) o->linger = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--record" && value(&v)) o->record = v;
@@ -654,6 +667,122 @@ std::string SyncLine(int32_t turn, const SyncRecord& r) {
   int used = std::snprintf(line, sizeof line, "%" PRId32, turn);
   for (uint32_t w : r.words) used += std::snprintf(line + used, sizeof line - static_cast<size_t>(used), " %08" PRIx32, w);
   return line;
+}
+
+// The puzzle scene: a totem lock and a maze escape, the drags that open the
+// lock (worked out from its coupling table) and the maze's shortest way out.
+struct PuzzleScene {
+  PuzzleGame* totems = nullptr;
+  PuzzleGame* maze = nullptr;
+  int32_t drags[6] = {};
+  int32_t nextDrag = 0;
+  size_t nextStep = 0;
+  // The villager's cell when the last click was sent: the next click waits
+  // until that one has moved it (a command lands some turns after it is sent).
+  int32_t clickedFrom[2] = {-1, -1};
+  bool solvedLogged[2] = {false, false};
+};
+
+// The villager's moves out of the small escape maze (0 +y, 1 +x, 2 -y, 3 -x).
+constexpr int32_t kMazeWayOut[] = {3, 1, 2, 2, 1, 1, 1, 1, 0, 0, 2, 2, 3, 3, 3,
+                                   0, 0, 3, 3, 3, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1};
+
+void StepPuzzleScene(GameState& game, const Options& o, uint32_t turn, PuzzleScene* scene, FILE* file) {
+  const auto at = static_cast<uint32_t>(o.puzzlesAt);
+  if (turn < at) return;
+  if (turn == at) {
+    const MapCoords centre = MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow),
+                                                 static_cast<uint16_t>(g_world.centreColumn));
+    MapCoords lock = centre;
+    lock.x += 65536 * 6;
+    // The maze on the open meadow east of the first town (nothing there
+    // stands in its animals' way).
+    TW3DVector meadow{2440.0f, 0.0f, 2200.0f};
+    MapCoords maze = MapCoords::FromWorldWithHeight(meadow);
+    maze.height = 0.0f;
+    scene->totems = PuzzleGame::Create(lock, PuzzleGame::kTotemRowA, 0, 2.0f);
+    scene->maze = PuzzleGame::Create(maze, PuzzleGame::kMazeEscape7, 0, 2.5f);
+    // Table A with each totem's own change: the drags from all 0 to all 4.
+    static const int32_t kTable[6][6] = {{1, 4, 0, 0, 0, 2}, {0, 1, 0, 0, 0, 0}, {1, 1, 1, 2, 0, 0},
+                                         {0, 0, 1, 1, 0, 0}, {0, 0, 0, 0, 1, 1}, {0, 3, 0, 1, 0, 1}};
+    for (int32_t code = 0; code < 15625; ++code) {
+      int32_t d[6], n = code;
+      for (int32_t m = 0; m < 6; ++m, n /= 5) d[m] = n % 5;
+      bool open = true;
+      for (int32_t j = 0; j < 6 && open; ++j) {
+        int32_t sum = 0;
+        for (int32_t m = 0; m < 6; ++m) sum += d[m] * kTable[m][j];
+        open = sum % 5 == 4;
+      }
+      if (open) {
+        std::memcpy(scene->drags, d, sizeof d);
+        break;
+      }
+    }
+    g_world.Log(std::string("puzzles ") + (scene->totems != nullptr && scene->maze != nullptr ? "2" : "0") +
+                " after " + std::to_string(turn));
+    return;
+  }
+  PuzzleGame* lock = scene->totems;
+  PuzzleGame* maze = scene->maze;
+  if (lock == nullptr || maze == nullptr) return;
+  const uint32_t since = turn - at;
+  bool sent = false;
+  if (o.number == 0 && since % 10 == 0 && lock->solved == 0) {
+    while (scene->nextDrag < 6 && scene->drags[scene->nextDrag] == 0) ++scene->nextDrag;
+    if (scene->nextDrag < 6) {
+      const int32_t m = scene->nextDrag++;
+      PuzzleTotem* totem = lock->totems[m];
+      if (totem != nullptr) {
+        const int32_t level = (lock->totemStates[m] + scene->drags[m]) % 5;
+        const float f = (static_cast<float>(level) + 0.5f) / 4.0f;
+        game.packet.SendCommandWithThingAndPos(
+            kCmdMoveTotem, HeapOffsetOf(totem),
+            CommandVector{static_cast<float>(totem->position.x), static_cast<float>(totem->position.z),
+                          totem->HeightForLevel(f < 1.0f ? f : 1.0f)});
+        sent = true;
+      }
+    }
+  }
+  const bool landed = maze->runnerCell[0] != scene->clickedFrom[0] || maze->runnerCell[1] != scene->clickedFrom[1];
+  const bool waiting = maze->solved == 0 && landed && maze->lionWalkState == 2 && maze->runnerWalkState == 2;
+  if (o.number == 1 && waiting && since % 4 == 0 && scene->nextStep < sizeof kMazeWayOut / sizeof kMazeWayOut[0]) {
+    static const int32_t kDx[4] = {0, 1, 0, -1}, kDy[4] = {1, 0, -1, 0};
+    const int32_t move = kMazeWayOut[scene->nextStep++];
+    scene->clickedFrom[0] = maze->runnerCell[0];
+    scene->clickedFrom[1] = maze->runnerCell[1];
+    TW3DVector w{};
+    maze->CellCentre(maze->runnerCell[0] + kDx[move], maze->runnerCell[1] + kDy[move]).ToWorld(&w);
+    game.packet.SendVector(kCmdPuzzleClick, CommandVector{w.x, w.y, w.z});
+    sent = true;
+  }
+  // The others click the land far from both boards: no puzzle takes it.
+  if (o.number >= 2 && since % 25 == 0) {
+    TW3DVector w{};
+    MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow - 20), static_cast<uint16_t>(g_world.centreColumn))
+        .ToWorld(&w);
+    game.packet.SendVector(kCmdPuzzleClick, CommandVector{w.x, w.y, w.z});
+    sent = true;
+  }
+  if (sent) game.packet.FlushCommandPacket();
+  PuzzleGame* both[2] = {lock, maze};
+  for (int k = 0; k < 2; ++k)
+    if (both[k]->solved != 0 && !scene->solvedLogged[k]) {
+      scene->solvedLogged[k] = true;
+      g_world.Log("puzzle " + std::to_string(both[k]->kind) + " solved after " + std::to_string(turn));
+    }
+  if (file != nullptr && since <= 3000) {
+    auto* walker = maze->villager;
+    const MapCoords aim = maze->CellCentre(maze->runnerCell[0], maze->runnerCell[1]);
+    std::fprintf(file, "%d list %d dx %d dz %d lock %u %d%d%d%d%d%d maze %u %d,%d %d,%d %u %u changed %d %d\n", game.data.gameTurn,
+                 PuzzleGame::ListCount(), walker != nullptr ? walker->position.x - aim.x : 0,
+                 walker != nullptr ? walker->position.z - aim.z : 0, lock->solved, lock->totemStates[0], lock->totemStates[1], lock->totemStates[2], lock->totemStates[3],
+                 lock->totemStates[4], lock->totemStates[5], maze->solved, maze->runnerCell[0], maze->runnerCell[1],
+                 maze->lionCell[0], maze->lionCell[1], static_cast<unsigned>(maze->lionWalkState),
+                 static_cast<unsigned>(maze->runnerWalkState), lock->changed,
+                 maze->changed);
+    std::fflush(file);
+  }
 }
 
 // The fight scene's two creatures (players 0 and 1) and their digest line.
@@ -873,6 +1002,9 @@ int main(int argc, char** argv) {
   if (o.blazeAt >= 0 && blazeFile == nullptr) return 1;
   MapCoords blazeCentre;
   int32_t blazeCounts[3] = {-1, -1, -1};
+  PuzzleScene puzzles;
+  FILE* puzzleFile = o.puzzlesAt >= 0 ? std::fopen((o.out + "/puzzles.txt").c_str(), "wb") : nullptr;
+  if (o.puzzlesAt >= 0 && puzzleFile == nullptr) return 1;
   while (turn < o.turns && !lost) {
     const uint32_t frameStart = platform::GetTickCount();
     int ran = 0;
@@ -1062,6 +1194,7 @@ int main(int argc, char** argv) {
               g_world.Log(names[i] + std::to_string(counts[i]) + " after " + std::to_string(turn));
             }
         }
+        if (o.puzzlesAt >= 0) StepPuzzleScene(*game, o, turn, &puzzles, puzzleFile);
         if (FireFly::ListCount() != fireflies) {
           fireflies = FireFly::ListCount();
           g_world.Log("fireflies " + std::to_string(fireflies) + " after " + std::to_string(turn));

@@ -51,6 +51,7 @@ enum CommandCode : uint8_t {
   kCmdTotemHeight = 41,          // the referenced totem statue's height
   kCmdCreateSpotVisual = 43,     // a spot visual of a kind at the vector
   kCmdCreateTree = 46,           // a tree at a map cell (debug)
+  kCmdPuzzleClick = 47,          // the point a player clicked on the land, for the puzzle games
   kCmdEmptyOperation = 50,       // game operations with no effect (debug)
   kCmdEmptyOperationOther = 51,
   kCmdMindDisplay = 54,          // the creature mind's display on or off (debug)

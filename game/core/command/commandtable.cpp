@@ -131,7 +131,7 @@ constexpr CommandRow kRows[kCommandRowCount] = {
     Ignored(44, "Unused44"),
     Ignored(45, "Unused45"),
     Row(kCmdCreateTree, "CreateTree", 3).Cell().Cheat(),
-    Ignored(47, "Unused47"),
+    Row(kCmdPuzzleClick, "PuzzleClick", 8),
     Ignored(48, "Unused48"),
     Ignored(49, "Unused49"),
     Row(kCmdEmptyOperation, "EmptyOperation", 12).Cheat(),

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 226;
+inline constexpr int32_t kSaveFormatCurrent = 228;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -143,6 +143,9 @@ inline constexpr int32_t kSaveFormatCreatureBeliefs = 223;
 // attitude to their player with its boosts, their attitudes to other
 // creatures, where they have explored and their alignment's change.
 inline constexpr int32_t kSaveFormatCreaturePhysique = 225;
+// The first format with the puzzle games (classes 44, 46 and 47) and their
+// list's order after the fireflies.
+inline constexpr int32_t kSaveFormatPuzzles = 228;
 // The first format whose creatures keep their fights (the body's fight
 // health, stance, control and move queue), their effect and gift words and
 // what they have learnt.

@@ -24,6 +24,7 @@
 #include "game/world/things/worldthings.h"
 #include "game/world/weather/weatherthing.h"
 #include "game/world/features/firefly.h"
+#include "game/world/puzzles/puzzlegame.h"
 #include "game/world/magic/spell.h"
 #include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
@@ -264,6 +265,11 @@ void GameState::Archive(GameArchive& ar) {
   // The fireflies in their list's order (the fireflies themselves are saved here).
   if (ar.Since(kSaveFormatFireflies)) {
     FireFly::ArchiveList(ar);
+    if (!ar.Ok()) return;
+  }
+  // The puzzle games in their list's order (the puzzles themselves are saved here).
+  if (ar.Since(kSaveFormatPuzzles)) {
+    PuzzleGame::ArchiveList(ar);
     if (!ar.Ok()) return;
   }
   // After the record the land's values that no item above carries: the

@@ -19,6 +19,7 @@
 #include "game/core/state/physicscommands.h"
 #include "game/core/state/creaturecommands.h"
 #include "game/core/state/leashcommands.h"
+#include "game/core/state/puzzlecommands.h"
 #include "game/core/state/totemcommands.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/turnstandins.h"
@@ -41,6 +42,7 @@
 #include "game/world/fish/fishschool.h"
 #include "game/world/things/whale.h"
 #include "game/world/weather/weatherthing.h"
+#include "game/world/puzzles/puzzlegame.h"
 #include "game/world/weather/climate.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
@@ -161,6 +163,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   fireflyParameter = FireFly::kDefaultWanted;
   // A new game: no firefly reward yet, and the first nightfall fills the list.
   FireFly::ResetGlobals();
+  PuzzleGame::ResetGlobals();
   TW3DWeather::OpenCells();
   TW3DStorm::SetRandomInterval(&StormFlashInterval);
   GClimate::ResetGame();
@@ -172,6 +175,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   InstallNetworkCommands(*this);
   InstallPhysicsCommands(*this);
   InstallTotemCommands(dispatcher);
+  InstallPuzzleCommands(dispatcher);
   InstallLeashCommands(dispatcher);
   InstallCreatureCommands(dispatcher);
   dispatcher.SetHandler(kCmdCreateSpotVisual, &SpotVisualCommandRow, nullptr);
@@ -508,6 +512,7 @@ void GameState::ProcessGlobalLists() {
   ProcessWorldThingLists();  // the global lists' step (GlobalGameLists::ProcessAll)
   FishSchool::UpdateAll(100, data.gameTurn);  // the fish farms' schools and plots, a turn of 100 ms
   Scaffold::ProcessAll();  // the scaffolds' turn on the map, in the mobile list's order
+  PuzzleGame::ProcessAll();  // the puzzles after the other lists; the turn's click point is cleared
   turnstandin::GlobalGameListsProcessAll();  // the lists whose things are not built yet
 }
 void GameState::ProcessForests() { Context().Forests().ProcessAll(); }

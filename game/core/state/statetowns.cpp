@@ -24,6 +24,7 @@
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/localdisplay.h"
 #include "game/world/people/villager.h"
+#include "game/world/puzzles/puzzletotem.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/temple/worshiptotem.h"
 
@@ -215,6 +216,8 @@ bool StateTowns::TotemCanBeRaised(Object* totem) {
     Town* t = statue->GetTown();
     return t != nullptr && statue->MayGrab(t->OwnerNumber());
   }
+  // Any player's hand may set a puzzle totem's level.
+  if (auto* puzzleTotem = dynamic_cast<PuzzleTotem*>(totem)) return puzzleTotem->IsActive() != 0;
   if (auto* pole = dynamic_cast<Totem*>(totem)) {
     Town* t = pole->GetTown();
     return t != nullptr && pole->MayGrab(t->OwnerNumber());

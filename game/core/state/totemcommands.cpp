@@ -8,6 +8,7 @@
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/world/people/totemstatue.h"
+#include "game/world/puzzles/puzzletotem.h"
 #include "game/world/people/town.h"
 #include "game/world/things/abode.h"
 
@@ -37,6 +38,14 @@ void TotemMoveRow(const CheckedCommand& c, void*) {
   if (totem == nullptr) return;
   const float height = c.record->Float(kValueAt + 8);
   if (!std::isfinite(height)) return;
+  if (auto* puzzleTotem = dynamic_cast<PuzzleTotem*>(totem)) {
+    // A puzzle totem's level is the step its height shows; its puzzle reads
+    // the level at its next turn.
+    puzzleTotem->SetLevelFraction(puzzleTotem->LevelForHeight(height));
+    puzzleTotem->position.height = height;
+    puzzleTotem->grabPosition = puzzleTotem->position;
+    return;
+  }
   const float level = totem->LevelForHeight(height);
   totem->SetLevel(level);
   totem->position.height = totem->HeightForLevel(level);

@@ -29,7 +29,7 @@ const char* LastCall();
 // Stand-in (local): sun and sky light. Replaced by: engine world rendering (sky).
 void UpdateSkyLighting(float hour, float step);
 // Stand-in (game state): the turn of the global lists whose things are not built yet. Replaced by:
-// those lists' things (food piles, puzzle games).
+// those lists' things (food piles).
 void GlobalGameListsProcessAll();
 void ReactionProcessAll();               // Stand-in (game state): reactions. Replaced by: magic.
 void HelpProfileProcessTurn();           // Stand-in (local): the advisers. Replaced by: help.

@@ -2,6 +2,7 @@
 // name them by, and the queries that read them back. The factory makes the
 // kinds the world can make so far; a kind whose class is not built stops the
 // calling task with "not available", as every unbuilt native does.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,8 @@
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptthings.h"
+#include "game/world/puzzles/puzzlegame.h"
+#include "game/world/puzzles/puzzletotem.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/mist.h"
 #include "game/world/things/mobile.h"
@@ -40,7 +43,7 @@ TW3DVector PopPosition() {
 bool CreationTypeNotBuilt(int32_t type) {
   switch (type) {
     case 3: case 4: case 5: case 6: case 7: case 12: case 13: case 16: case 21: case 22: case 23:
-    case 27: case 28: case 30: case 31: case 32: case 34: case 39: case 41:
+    case 27: case 28: case 30: case 31: case 39: case 41:
       return true;
     default:
       return false;
@@ -56,7 +59,12 @@ int32_t ScriptSubtype(GameThing* thing) {
   auto* object = dynamic_cast<Object*>(thing);
   GObjectInfo* info = object != nullptr ? object->info : nullptr;
   switch (type) {
+    case kScriptObjectTypePuzzleGame:
+      // A puzzle's subtype is its kind.
+      if (auto* puzzle = dynamic_cast<PuzzleGame*>(thing)) return puzzle->kind;
+      break;
     case kScriptObjectTypeAbode:
+    case kScriptObjectTypePuzzleTotem:
     case kScriptObjectTypeSpellDispenser:
       if (auto* r = dynamic_cast<GAbodeInfo*>(info); r != nullptr) return static_cast<int32_t>(r - AbodeInfoTable());
       break;
@@ -115,6 +123,15 @@ GameThingWithPos* CreateScriptObject(const TW3DVector& world, int32_t type, int3
       // A whale takes a record of its own only when the subtype names one.
       return Whale::Create(at, &MobileObjectInfoTable()[SubtypeInRange(subtype, kMobileObjectInfoCount) ? subtype : 0],
                            nullptr, angle, scale);
+    case kScriptObjectTypePuzzleGame: {
+      // The angle in radians becomes 2048ths of a turn (truncated).
+      const float turns = angle * 2048.0f * 0.15915494f;
+      const int32_t a = std::isfinite(turns) && std::fabs(turns) < 1.0e9f ? static_cast<int32_t>(turns) : 0;
+      return PuzzleGame::Create(at, subtype, static_cast<uint16_t>(a & 2047), std::isfinite(scale) ? scale : 1.0f);
+    }
+    case kScriptObjectTypePuzzleTotem:
+      if (!SubtypeInRange(subtype, kAbodeInfoCount)) return nullptr;
+      return PuzzleTotem::Create(at, &AbodeInfoTable()[subtype], angle, scale);
     case kScriptObjectTypeSpellDispenser:
       if (!SubtypeInRange(subtype, kAbodeInfoCount)) return nullptr;
       return SpellDispenser::Create(at, &AbodeInfoTable()[subtype], nullptr, angle, scale, 1.0f, 0);

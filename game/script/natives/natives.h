@@ -111,6 +111,8 @@ void Native_SET_OBJECT_FADE_IN();
 void Native_SET_MIST_FADE();
 void Native_VORTEX_FADE_OUT();
 void Native_RESTART_OBJECT();
+void Native_PLAYED();
+void Native_GET_OBJECT_STATE();
 void Native_SET_OBJECT_CARRYING();
 void Native_SET_DISCIPLE();
 void Native_ADD_SPOT_VISUAL_TARGET_POS();

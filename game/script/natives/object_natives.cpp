@@ -6,6 +6,7 @@
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptthings.h"
+#include "game/world/puzzles/puzzlegame.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
@@ -46,6 +47,11 @@ void Native_OBJECT_DELETE() {
   GameThingWithPos* thing = ScriptManage::GetThing(handle);
   if (thing == nullptr) return;
   ScriptManage::DisbandGroup(handle);
+  // A puzzle goes with its pieces, whatever the mode.
+  if (auto* puzzle = dynamic_cast<PuzzleGame*>(thing)) {
+    puzzle->DeleteWithPieces();
+    return;
+  }
   auto* object = dynamic_cast<Object*>(thing);
   switch (mode) {
     case 0:

@@ -9,6 +9,7 @@
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
+#include "game/world/puzzles/puzzlegame.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mist.h"
@@ -145,8 +146,9 @@ void Native_SET_MIST_FADE() {
 // landscape vortices.
 void Native_VORTEX_FADE_OUT() { (void)PopThing(); }
 
-// Stand-in: no puzzle exists to restart. Replaced by: the puzzle games.
-void Native_RESTART_OBJECT() { (void)PopThing(); }
+void Native_RESTART_OBJECT() {
+  if (auto* puzzle = dynamic_cast<PuzzleGame*>(PopThing())) puzzle->Restart();
+}
 
 void Native_SET_OBJECT_CARRYING() {
   const auto item = static_cast<int32_t>(ScriptPop());

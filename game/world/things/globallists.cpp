@@ -183,7 +183,8 @@ void GlobalGameLists::ProcessAll() {
   });
   ProcessPathFollowers();
   Mist::UpdateAll();
-  // Food piles and puzzles (19, 46) are not built yet.
+  // Food piles (19) are not built yet; the puzzles take their turn after
+  // these lists (PuzzleGame::ProcessAll, the game state's step 9).
   ProcessFootpathFinders();
   // Every town artifact whose thing has gone removes itself.
   ArtifactsRemoveIfObjectGone();

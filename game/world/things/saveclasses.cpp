@@ -3,6 +3,10 @@
 #include "game/core/kernel/savefactory.h"
 #include "game/world/animals/animalspecies.h"
 #include "game/world/animals/flock.h"
+#include "game/world/puzzles/hanoiblock.h"
+#include "game/world/puzzles/puzzlegame.h"
+#include "game/world/puzzles/puzzlepieces.h"
+#include "game/world/puzzles/puzzletotem.h"
 #include "game/world/creature/creature.h"
 #include "game/world/features/townartifact.h"
 #include "game/world/features/bonfire.h"
@@ -114,6 +118,11 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(Ball::kSaveType, Ball);
   VELDMARK_SAVE_CLASS(GArena::kSaveType, GArena);
   VELDMARK_SAVE_CLASS(FireFly::kSaveType, FireFly);
+  VELDMARK_SAVE_CLASS(PuzzleGame::kSaveType, PuzzleGame);
+  VELDMARK_SAVE_CLASS(PuzzleTotem::kSaveType, PuzzleTotem);
+  VELDMARK_SAVE_CLASS(HanoiBlock::kSaveType, HanoiBlock);
+  VELDMARK_SAVE_CLASS(PuzzleMobileObject::kSaveType, PuzzleMobileObject);
+  VELDMARK_SAVE_CLASS(PuzzleGrain::kSaveType, PuzzleGrain);
   VELDMARK_SAVE_CLASS(ArenaSpellIcon::kSaveType, ArenaSpellIcon);
   VELDMARK_SAVE_CLASS(BigForest::kSaveType, BigForest);
   VELDMARK_SAVE_CLASS(Forest::kSaveType, Forest);

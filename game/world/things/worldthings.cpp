@@ -1,4 +1,5 @@
 #include "game/world/magic/spell.h"
+#include "game/world/puzzles/puzzlegame.h"
 #include "game/world/things/worldthings.h"
 
 #include "game/world/fire/fires.h"
@@ -31,6 +32,8 @@ void DeleteAllWorldThings() {
   ResetDeliverySounds();
   // The spells first: they end their reactions and let go of their effects.
   Spell::RemoveAll();
+  // The puzzles while their pieces still stand (a tower's blocks forget it).
+  PuzzleGame::RemoveAll();
   // Every listed thing is removed first (the footpaths, the dances and the
   // reactions among them), so none is left out of the cells.
   TheGlobalLists().DeleteAll();
