@@ -232,9 +232,11 @@ OWN = {
                        "Spare2", "Spare3", "Spare4", "Spare5"],
     "ReactionInfo": ["Name:32", "Priority", "ResponseA1", "ResponseA2", "NearDistance/f", "Range/f",
                      "Radius/f", "Falloff/f", "MinimumDistance/f", "Spare1", "Spare2", "Spare3", "Spare4"],
-    # The action's desire at byte 152, its satisfaction factor at 192 and its
+    # The action's desire at byte 152, the two normal skills and the magic type
+    # it needs at 156, 160 and 164, its satisfaction factor at 192 and its
     # forcing flag at 200.
-    "CreatureActionInfo": ["Name:48"] + ints("Param", 26) + ["Desire"] + ints("Param", 36)[27:]
+    "CreatureActionInfo": ["Name:48"] + ints("Param", 26) + ["Desire", "RequiredSkill1", "RequiredSkill2",
+                                                              "RequiredMagic"] + ints("Param", 36)[30:]
                           + ["SatisfyFactor/f", "Param38", "SatisfyForce"] + ints("Param", 52)[39:46]
                           + ["EarnsFeedback", "FeedbackWindow/f", "StrokeMeansEat", "FullExperience/f"]
                           + ints("Param", 52)[50:],
@@ -1300,8 +1302,10 @@ def creature_mind_values(section, index):
         return v
     if section == "DETAIL_CREATURE_ACTION":
         owners = [d for d in sorted(CREATURE_DESIRES) if index in CREATURE_DESIRES[d][1]]
+        # No action needs a normal skill (6: none) or a magic type of its own
+        # here: the casts name their magic type in the action table's row.
         return {"Desire": owners[0] if owners else 40, "SatisfyFactor": 0.3 if owners else 1.0,
-                "SatisfyForce": 1 if owners else 0}
+                "SatisfyForce": 1 if owners else 0, "RequiredSkill1": 6, "RequiredSkill2": 6, "RequiredMagic": 0}
     return None
 
 

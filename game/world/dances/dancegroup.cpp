@@ -166,7 +166,7 @@ std::string DanceKeyAction::Describe() const {
 
 DanceKeyFrame::DanceKeyFrame(int32_t at, const std::vector<int32_t>& groupIds, int32_t type,
                              const uint8_t* parameters)
-    : time(static_cast<float>(at)) {
+    : time{static_cast<float>(at)} {
   AddAction(groupIds, type, parameters);
 }
 
