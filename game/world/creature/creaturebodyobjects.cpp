@@ -51,8 +51,13 @@ void CreatureBody::SetHeldObject(Object* thing) {
 }
 
 void CreatureBody::ReleaseHeldObject() {
-  if (heldObject != nullptr && !Gone(heldObject))
-    heldObject->mapFlags = static_cast<uint16_t>(heldObject->mapFlags & ~kObjectKeptOut);
+  // Out of the hand: back in the map's keeping, and a thing other than a
+  // creature no longer held (a villager held would take no turns).
+  if (heldObject != nullptr && !Gone(heldObject)) {
+    const bool creature = dynamic_cast<Creature*>(heldObject) != nullptr;
+    heldObject->mapFlags =
+        static_cast<uint16_t>(heldObject->mapFlags & ~(creature ? kObjectKeptOut : kObjectKeptOut | kMapFlagHeld));
+  }
   heldObject = nullptr;
   hasHeldObject = 0;
   heldCreature = nullptr;

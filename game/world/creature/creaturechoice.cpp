@@ -339,7 +339,7 @@ bool TargetValid(const CreaturePlan& p) { return p.desire >= 0 && p.desire < 40 
 
 void ChooseActionAndObjects(Creature* c, CreaturePlan* plan) {
   const int32_t d = plan->desire;
-  int32_t tried[kChoiceCandidates];
+  int32_t tried[kChoiceCandidates] = {};
   int32_t triedCount = 0;
   // A desire that finds its objects through its target but needs none and
   // has none would never act: it looks for its objects as a desire that
@@ -727,10 +727,10 @@ void Creature::ChooseActionForPlan(CreaturePlan* plan) {
   if (plan->desire < 0 || plan->desire >= kCreatureDesireCount) return;
   // The plan's given thing stands as its target when it is not the
   // creature itself; the choice then fills the rest.
-  CreatureBelief* target = plan->desireObject != nullptr && plan->desireObject != this
-                               ? CreatureGetBeliefAbout(this, plan->desireObject)
-                               : nullptr;
-  CreatureSetPlanBeliefs(this, plan, target, nullptr, nullptr);
+  CreatureBelief* given = plan->desireObject != nullptr && plan->desireObject != this
+                              ? CreatureGetBeliefAbout(this, plan->desireObject)
+                              : nullptr;
+  CreatureSetPlanBeliefs(this, plan, given, nullptr, nullptr);
   ChooseActionAndObjects(this, plan);
   CreatureSetPlanBeliefs(this, plan, plan->targetBelief, plan->objectBelief, plan->secondBelief);
 }

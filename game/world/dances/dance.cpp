@@ -133,10 +133,10 @@ void Dance::SetTempo(float t) {
   tempo = t;
 }
 
-void Dance::SetMembersState(int32_t state) {
+void Dance::SetMembersState(int32_t memberState) {
   for (DanceGroup* g : groups)
     for (Living* l : std::vector<Living*>(g->members))
-      if (dynamic_cast<Villager*>(l) != nullptr) l->SetState(state);
+      if (dynamic_cast<Villager*>(l) != nullptr) l->SetState(memberState);
 }
 
 int Dance::EnsureFootpathLink(GFootpath* footpath) {
@@ -159,10 +159,10 @@ void Dance::SendMembersAway() {
   }
 }
 
-Living* Dance::FindMember(bool (*test)(Living*, int32_t, void*), int32_t value, void* user) const {
+Living* Dance::FindMember(bool (*test)(Living*, int32_t, void*), int32_t wanted, void* user) const {
   for (const DanceGroup* g : groups)
     for (Living* l : g->members)
-      if (test(l, value, user)) return l;
+      if (test(l, wanted, user)) return l;
   return nullptr;
 }
 

@@ -47,12 +47,12 @@ class Dance : public GroupBehaviour {
   bool HasEnoughDancers();
   void SetTempo(float t);
   // Every villager among the members enters the state.
-  void SetMembersState(int32_t state);
+  void SetMembersState(int32_t memberState);
   // Every villager among the members enters the idle state (163) and
   // leaves the dance.
   void SendMembersAway();
   int32_t MemberCount() const;
-  Living* FindMember(bool (*test)(Living*, int32_t, void*), int32_t value, void* user) const;
+  Living* FindMember(bool (*test)(Living*, int32_t, void*), int32_t wanted, void* user) const;
   int32_t GetElapsed() const;
   GDanceInfo* GetInfo() const;
   void ForgetPlace() { place = nullptr; }

@@ -196,12 +196,12 @@ bool LoadFile(const char* fileName, int32_t index, std::string* why) {
   if (index < 0 || index >= kDanceShapeCount || fileName == nullptr) return false;
   ShapeTable& t = Table();
   Shape& shape = t.points[index];
-  std::memset(shape, 0, sizeof shape);
+  for (DanceShapePoint& p : shape) p = DanceShapePoint{};
   const std::string path = FilePath(fileName);
   TWReleasedOSFile file;
   if (file.Open(path.c_str(), TW_OSFILE_READ_ONLY) != TW_OK) return false;
   auto refuse = [&](const char* reason) {
-    std::memset(shape, 0, sizeof shape);
+    for (DanceShapePoint& p : shape) p = DanceShapePoint{};
     if (why != nullptr) *why = path + ": " + reason;
     file.Close();
     return false;

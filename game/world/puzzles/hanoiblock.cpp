@@ -3,8 +3,8 @@
 #include "game/core/kernel/gamearchive.h"
 #include "game/world/puzzles/puzzlegame.h"
 
-HanoiBlock::HanoiBlock(PuzzleGame* owner, const MapCoords& at, GObjectInfo* record, int32_t kind)
-    : MobileObject(at, record, nullptr, 0.0f, 1.0f), home(at), puzzle(owner), pieceKind(kind) {
+HanoiBlock::HanoiBlock(PuzzleGame* game, const MapCoords& at, GObjectInfo* record, int32_t kind)
+    : MobileObject(at, record, nullptr, 0.0f, 1.0f), home(at), puzzle(game), pieceKind(kind) {
   if (kind == kPeg) mapFlags |= kMapFlagFixedInPlace;
 }
 

@@ -21,7 +21,7 @@ class HanoiBlock : public MobileObject {
   static constexpr int32_t kSmallest = 30;
 
   HanoiBlock() = default;  // the save-game factory's form
-  HanoiBlock(PuzzleGame* owner, const MapCoords& at, GObjectInfo* record, int32_t kind);
+  HanoiBlock(PuzzleGame* game, const MapCoords& at, GObjectInfo* record, int32_t kind);
   static HanoiBlock* Create(PuzzleGame* owner, const MapCoords& at, GObjectInfo* record, int32_t kind);
 
   // The height a piece resting on this one adds: 0 for a peg, 4 to 1 for

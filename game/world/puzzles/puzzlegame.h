@@ -119,8 +119,8 @@ class PuzzleGame : public GameThingWithPos {
   void MakeCellTree(int32_t i, int32_t j);
   void StepCell(int32_t i, int32_t j);
   void PressCell(int32_t i, int32_t j);
-  int32_t GetCellTreeKind(int32_t state) const;
-  float GetCellTreeGrowth(int32_t state) const;
+  int32_t GetCellTreeKind(int32_t cellState) const;
+  float GetCellTreeGrowth(int32_t cellState) const;
   int32_t TreeStateCount() const { return kind == kTreeGridThree ? 3 : 2; }
   void StepTreeGrid();
   bool TreeGridSolved();

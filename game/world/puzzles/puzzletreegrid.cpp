@@ -23,10 +23,10 @@ int32_t CellIndex(int32_t i, int32_t j) { return 3 * i + j; }
 
 }  // namespace
 
-int32_t PuzzleGame::GetCellTreeKind(int32_t state) const {
+int32_t PuzzleGame::GetCellTreeKind(int32_t cellState) const {
   // The remainder as signed arithmetic: a counter past 127 wraps negative
   // and shows the fallback kind.
-  switch (state % TreeStateCount()) {
+  switch (cellState % TreeStateCount()) {
     case 0: return 3;
     case 1: return 5;
     case 2: return 1;
@@ -34,15 +34,15 @@ int32_t PuzzleGame::GetCellTreeKind(int32_t state) const {
   }
 }
 
-float PuzzleGame::GetCellTreeGrowth(int32_t state) const {
-  const int32_t r = state % TreeStateCount();
+float PuzzleGame::GetCellTreeGrowth(int32_t cellState) const {
+  const int32_t r = cellState % TreeStateCount();
   return r >= 0 && r < TreeStateCount() ? 1.0f : 0.0f;
 }
 
 void PuzzleGame::MakeCellTree(int32_t i, int32_t j) {
-  const int32_t state = treeStates[CellIndex(i, j)];
+  const int32_t cellState = treeStates[CellIndex(i, j)];
   trees[CellIndex(i, j)] =
-      Tree::Create(GetCellPos(i, j), &TreeInfoTable()[GetCellTreeKind(state)], nullptr, GetCellTreeGrowth(state),
+      Tree::Create(GetCellPos(i, j), &TreeInfoTable()[GetCellTreeKind(cellState)], nullptr, GetCellTreeGrowth(cellState),
                    0.0f, 0.1f);
 }
 
