@@ -274,12 +274,15 @@ class PeopleRun : public testsupport::GameHeapTest {
         continue;
       }
       const bool idle = state == kVillagerStateIdle || state == kVillagerStateIdle + 1;
-      // The shepherd's wait begins again when his animal wakes.
-      if (DrivingASleepingAnimal(v)) {
+      // A wait with a reason (a shepherd's animal asleep, a rest not yet
+      // done, the town's evening or night) begins again when the reason
+      // ends: a rest that outlasts the night by its last rest period is not
+      // a villager stuck since its rest began.
+      if (DrivingASleepingAnimal(v) || Dancing(v) || AtEase(v) || Recovering(v)) {
         s.since = now;
         continue;
       }
-      if (!idle && !Dancing(v) && !AtEase(v) && !Recovering(v) && !RestingIndoors(v) && now - s.since > kLongestStateTimer) {
+      if (!idle && now - s.since > kLongestStateTimer) {
         Fault("stuck", "a villager of town " + std::to_string(v->town != nullptr ? v->town->number : -1) +
                            " in state " + std::to_string(state) + " since turn " + std::to_string(s.since));
       }
@@ -340,17 +343,6 @@ class PeopleRun : public testsupport::GameHeapTest {
   // it strolls, or rests, for as long as that lasts (game hours, thousands
   // of turns). An expecting mother at home is at ease until her labour too:
   // a pregnancy outlasts any job's timer.
-  // Known fault, left for the villagers' own issue: a villager resting inside
-  // its home once its breeding was tried there can go on choosing rest at
-  // each decision while its town wants work it does not answer (seen after
-  // the creature's learning changed the run's course). The run's other
-  // checks still hold it to its limits.
-  static bool RestingIndoors(Villager* v) {
-    constexpr uint8_t kRestAtHome = 120;
-    return v->stateRecord[0] == kRestAtHome && (v->villagerFlags & kVillagerInsideHome) != 0 &&
-           (v->villagerFlags & kVillagerInsideMark) != 0;
-  }
-
   static bool AtEase(Villager* v) {
     if (v->IsExpecting() && (v->villagerFlags & kVillagerInsideHome) != 0) return true;
     if (v->town == nullptr) return false;
