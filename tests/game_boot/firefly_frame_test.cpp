@@ -2,8 +2,9 @@
 // write, headless, the hour held late in the evening so that the game fills
 // its fireflies from the island's rocks and trees and sends them out; the
 // camera follows one that has reached its full glow and two pictures are read
-// back: one with it out, one after it is put back to rest (as by day). Its
-// glow shows in the first and not in the second.
+// back: one with it out, one after it is put back to rest (as by day), the
+// others held at rest throughout. Its glow shows in the first and not in the
+// second.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,6 +59,10 @@ class FireFlyFrames : public GameObserver {
           fly = f;
       if (fly == nullptr) return;
     }
+    // The others are kept at their roosts: only the followed one may glow
+    // in the middle of the picture.
+    for (FireFly* f = FireFly::ListHead(); f != nullptr; f = f->Next())
+      if (f != fly) f->mode = FireFly::kResting;
     if (stage == 1 && !rested) {
       fly->mode = FireFly::kResting;  // at its roost, as by day
       rested = true;
