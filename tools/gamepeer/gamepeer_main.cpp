@@ -1122,7 +1122,6 @@ int main(int argc, char** argv) {
               // Home is where it stands: no walk back to a pen.
               c.homePoint = c.creationPoint = c.confinementCentre = at;
               c.stopConfinement = 1;
-              // Worn fighters: the fight is decided within a few hundred turns.
               c.SetLife(0.1f);
               game->Context().Leash().DetachCreature(&c);
             }
@@ -1155,6 +1154,8 @@ int main(int argc, char** argv) {
               c->body.SetMoveState(kBodyStateStanding);
               CreatureSetFightStance(*c);
               CreaturePrepareFighter(*c);
+              // Worn fighters: a fight of fresh bodies can outlast the run.
+              c->body.fight.health = 0.25f;
             }
             const TW3DVector mid{(a.body.position.x + b.body.position.x) * 0.5f, 0.0f,
                                  (a.body.position.z + b.body.position.z) * 0.5f};

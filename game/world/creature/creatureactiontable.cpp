@@ -10,7 +10,9 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactions.h"
+#include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creatureactionspartner.h"
+#include "game/world/creature/creaturelearning.h"
 
 namespace {
 
@@ -321,10 +323,6 @@ const CreatureActionInfo* Info(int32_t action) {
 
 int32_t g_desireActionIndex[kCreatureActionCount] = {};
 
-// Stand-in: the creature knows every action and magic type it is asked about (its known-about lists are not
-// kept yet). Replaced by: the creature mind's known-about lists.
-bool KnowsAbout(Creature* /*creature*/, bool /*magic*/, int32_t /*number*/) { return true; }
-
 // Stand-in: the creature's view half width is a fixed 100 world units (an eighth of it is the hand's near
 // distance). Replaced by: Creature::GetViewHalfWidth of the creature queries.
 constexpr float kViewHalfWidthStandIn = 100.0f;
@@ -410,12 +408,11 @@ bool CreatureCanDoAction(Creature* creature, const CreaturePlan& plan, int32_t a
   if (EvaluateActionPrecondition(creature, plan, action) == 0) return false;
   for (int which = 0; which < 2; ++which) {
     const int32_t needed = ActionRequiredKnownAction(action, which);
-    if (needed != 6 && !KnowsAbout(creature, false, needed)) return false;
+    if (needed != 6 && !CreatureKnowsSkill(*creature, needed)) return false;
   }
   const int32_t magic = ActionRequiredMagicType(action);
-  if (magic != 0 && !KnowsAbout(creature, true, magic)) return false;
-  if (creature->confinementRadius > 0.0f && creature->actions.leftArea[action] != 0) return false;
-  return true;
+  if (magic != 0 && !CreatureKnowsMagic(*creature, magic)) return false;
+  return !(creature->IsHeldToAllowedArea() && creature->actions.leftArea[action] != 0);
 }
 
 bool CreatureActionTargetFits(Creature* creature, int32_t action, GameThingWithPos* thing) {

@@ -272,7 +272,7 @@ bool ChooseAction(Creature* c, CreaturePlan* plan, const int32_t* tried, int32_t
   bool taken = false;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t a = candidates[i];
-    if (InTried(tried, triedCount, a) || !CreatureCanDoAction(c, a, *plan)) continue;
+    if (InTried(tried, triedCount, a) || !CreatureCanDoAction(c, *plan, a)) continue;
     if (objectUsersOnly && !CreatureActionUsesObject(a)) continue;
     if (plan->objectBelief != nullptr && !CreatureObjectSuitsAction(c, plan->objectBelief->thing, a)) continue;
     const float score = c->GetActionPreference(a);
@@ -304,7 +304,7 @@ bool ChooseBestAction(Creature* c, CreaturePlan* plan, const int32_t* tried, int
   bool taken = false;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t a = candidates[i];
-    if (!CreatureCanDoAction(c, a, *plan)) {
+    if (!CreatureCanDoAction(c, *plan, a)) {
       NoteCandidate(c, d, i, 0.0f, 0.0f, 0);
       continue;
     }
@@ -436,18 +436,6 @@ bool CreatureIsUsableSecondObject(Creature* c, CreatureBelief* b, int32_t action
   if (b == nullptr || b->thing == nullptr) return false;
   if (b->WasRecentlyUsed() || IsOutsideArea(*c, b->remembered)) return false;
   return CreatureSecondSuitsAction(c, b->thing, action);
-}
-
-bool CreatureCanDoAction(Creature* c, int32_t action, const CreaturePlan& plan) {
-  if (!IsCreatureAction(action)) return false;
-  if (EvaluateActionPrecondition(c, plan, action) == 0) return false;
-  for (int which = 0; which < 2; ++which) {
-    const int32_t skill = ActionRequiredKnownAction(action, which);
-    if (skill != 6 && !CreatureKnowsSkill(*c, skill)) return false;
-  }
-  const int32_t magic = ActionRequiredMagicType(action);
-  if (magic != 0 && !CreatureKnowsMagic(*c, magic)) return false;
-  return !(c->IsHeldToAllowedArea() && c->actions.leftArea[action] != 0);
 }
 
 // ---- the scores ----

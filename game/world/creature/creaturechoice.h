@@ -33,9 +33,6 @@ bool CreatureSecondSuitsAction(Creature* c, GameThing* thing, int32_t action);
 // The belief may be the desire's object now / the action's second object.
 bool CreatureIsUsableObject(Creature* c, CreatureBelief* b, int32_t desire);
 bool CreatureIsUsableSecondObject(Creature* c, CreatureBelief* b, int32_t action);
-// The action may be done now: its own test, the skills and magic it needs,
-// and not blocked for a confined creature.
-bool CreatureCanDoAction(Creature* c, int32_t action, const CreaturePlan& plan);
 // The action's own can-do test, for the tests the mind answers (1: yes).
 int CreatureMindCanDo(Creature* c, const CreaturePlan& plan, int32_t action);
 // Whether the action works on an object at all.
