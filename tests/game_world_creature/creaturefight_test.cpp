@@ -8,12 +8,14 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/core/command/commandcodes.h"
 #include "game/core/command/commanddispatch.h"
 #include "game/core/command/commandrecord.h"
 #include "game/core/state/commandrules.h"
 #include "game/core/state/creaturecommands.h"
+#include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creaturefight.h"
 #include "game/world/features/arena.h"
 #include "game/world/magic/effectvalues.h"
@@ -391,14 +393,15 @@ TEST_F(CreatureFightTest, TheFightCommandWorksOnlyForTheSendersOwnCreature) {
   Toggle(b_, 0);
   Toggle(stray, 0);
   EXPECT_EQ(Toggle(&game_->players[1], 0), CommandResult::Refused);
-  for (Creature* c : {a_, b_, stray}) EXPECT_EQ(c->knownMagic, 0u);
+  for (Creature* c : {a_, b_, stray}) EXPECT_EQ(c->mind.learning.known.Count(1), 0);
   EXPECT_EQ(CreatureFightCommandFlag(), 0);
   // The owner's command teaches both creatures everything and forces the fight.
   Toggle(a_, 0);
-  EXPECT_EQ(a_->knownMagic, (uint64_t{1} << 42) - 1);
-  EXPECT_EQ(a_->knownAbilities, 0x3Fu);
-  EXPECT_EQ(b_->knownMagic, (uint64_t{1} << 42) - 1) << "the nearest other creature";
-  EXPECT_EQ(stray->knownMagic, 0u);
+  EXPECT_EQ(a_->mind.learning.known.Count(1), 42);
+  EXPECT_EQ(a_->mind.learning.known.Count(0), 6);
+  EXPECT_TRUE(CreatureKnowsMagic(*a_, 41));
+  EXPECT_EQ(b_->mind.learning.known.Count(1), 42) << "the nearest other creature";
+  EXPECT_EQ(stray->mind.learning.known.Count(1), 0);
   EXPECT_EQ(CreatureFightCommandFlag(), 1);
   EXPECT_EQ(a_->CurrentAction(), kActionFight);
   EXPECT_EQ(a_->mind.forced, 1);
@@ -533,7 +536,7 @@ TEST_F(CreatureFightTest, TheFightStateSurvivesASaveAndAHostileQueueIsRefused) {
   a_->body.fight.stance = -0.25f;
   a_->fightPreference = 0.125f;
   a_->LearnEverything();
-  const uint64_t learnt = a_->knownMagic;
+  const std::vector<int32_t> learnt = a_->mind.learning.known.List(1);
   Save(a_, "fighter.sav");
   // A queue longer than its capacity.
   a_->body.fight.queueCount = 40;
@@ -553,7 +556,7 @@ TEST_F(CreatureFightTest, TheFightStateSurvivesASaveAndAHostileQueueIsRefused) {
   EXPECT_EQ(back->body.fight.queue[1], kFightMoveSpecial);
   EXPECT_EQ(back->body.fight.queueHold[1], kFightHoldMost);
   EXPECT_FLOAT_EQ(back->fightPreference, 0.125f);
-  EXPECT_EQ(back->knownMagic, learnt);
+  EXPECT_EQ(back->mind.learning.known.List(1), learnt);
   ASSERT_NE(back->body.Opponent(), nullptr);
   Creature* opponent = back->body.Opponent()->GetCreature();
   EXPECT_EQ(opponent->body.Opponent(), &back->body);

@@ -806,7 +806,7 @@ std::string FightLine(int32_t turn, const FightScene& f) {
     std::snprintf(part, sizeof part, " %08" PRIx32 " %08" PRIx32 " %08" PRIx32 " %d %d %d %d %d %08" PRIx32,
                   Bits(c->body.fight.health), Bits(c->body.position.x), Bits(c->body.position.z), c->body.moveState,
                   c->body.currentAnim, c->body.fight.queueCount, c->battlesWon, c->dying,
-                  static_cast<uint32_t>(c->knownMagic));
+                  static_cast<uint32_t>(c->mind.learning.known.Count(0) * 100 + c->mind.learning.known.Count(1)));
     line += part;
   }
   return line;
@@ -1136,7 +1136,7 @@ int main(int argc, char** argv) {
             game->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(fight.fighters[0]));
           if (since == 8 && o.number == 0) game->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(mine));
           if (since == 6 || since == 30)
-            g_world.Log("learnt " + std::to_string(__builtin_popcountll(fight.fighters[0]->knownMagic)) + " after " +
+            g_world.Log("learnt " + std::to_string(fight.fighters[0]->mind.learning.known.Count(1)) + " after " +
                         std::to_string(turn));
           // A few spell moves, then the computer takes over once the players' time runs out.
           if (fight.started && !fight.decided && since < 70 && since % 10 == static_cast<uint32_t>(o.number) * 5)

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 228;
+inline constexpr int32_t kSaveFormatCurrent = 229;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -154,6 +154,9 @@ inline constexpr int32_t kSaveFormatCreatureFights = 219;
 // of every decision tree, the skills and magic they know, their practice
 // counters and their experience of each action.
 inline constexpr int32_t kSaveFormatCreatureLearning = 224;
+// The first format whose creatures keep what they know only in their minds'
+// known lists (older files also hold two bit sets, read into those lists).
+inline constexpr int32_t kSaveFormatKnownListsOnly = 229;
 
 // The first format with the dances' own groups, key frames and key actions,
 // the dances' fields (save type 39) and the town artifacts (save type 259).

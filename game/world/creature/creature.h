@@ -678,10 +678,6 @@ class Creature : public Living {
   int32_t handGift = 0;
   CreaturePlan savedPlan;
   GInterfaceStatus* giftHand = nullptr;
-  // Stand-in for the mind's known-about lists: the basic abilities (list 0)
-  // and magic types (list 1) learnt, one bit each.
-  uint32_t knownAbilities = 0;
-  uint64_t knownMagic = 0;
   // Stand-in for the mind's attitudes to other creatures: the last creature
   // an attack changed the attitude towards and the sum of its changes.
   GameThing* attitudeCreature = nullptr;

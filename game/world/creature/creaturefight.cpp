@@ -19,9 +19,6 @@ struct FightCommandState {
 };
 const PerGame<FightCommandState> kFightCommand;
 
-// The learnt lists' sizes.
-constexpr int32_t kBasicAbilities = 6;
-constexpr int32_t kMagicTypes = 42;
 constexpr int32_t kDesireFightCommand = 2;
 
 Creature* OwnerOf(TW3DBodyCore* body) {
@@ -124,8 +121,7 @@ void Creature::FightCommand() {
 }
 
 void Creature::LearnEverything() {
-  // Stand-in: the known-about lists are the creature's two bit sets (no help messages either way). Replaced
-  // by: the mind's known-about lists (CreatureActionsKnownAbout::Learn).
-  for (int32_t i = 0; i < kBasicAbilities; ++i) knownAbilities |= 1u << i;
-  for (int32_t i = 0; i < kMagicTypes; ++i) knownMagic |= uint64_t{1} << i;
+  // No advice either way: the fight command teaches at once.
+  for (int32_t i = 0; i < CreatureActionsKnownAbout::kSkills; ++i) mind.learning.LearnKnown(*this, 0, i, false);
+  for (int32_t i = 0; i < CreatureActionsKnownAbout::kMagicTypes; ++i) mind.learning.LearnKnown(*this, 1, i, false);
 }

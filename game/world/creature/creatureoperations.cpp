@@ -453,11 +453,18 @@ void Creature::ArchiveFights(GameArchive& ar) {
   ar.Thing(savedPlan.target);
   ar.Thing(savedPlan.extra);
   ar.Fields(savedPlan.priorities);
-  ar.Field(knownAbilities);
-  uint32_t magicLow = static_cast<uint32_t>(knownMagic), magicHigh = static_cast<uint32_t>(knownMagic >> 32);
-  ar.Field(magicLow);
-  ar.Field(magicHigh);
-  if (ar.Reading()) knownMagic = (uint64_t{magicHigh} << 32) | magicLow;
+  if (!ar.Since(kSaveFormatKnownListsOnly)) {
+    uint32_t abilities = 0, magicLow = 0, magicHigh = 0;
+    ar.Field(abilities);
+    ar.Field(magicLow);
+    ar.Field(magicHigh);
+    const uint64_t magic = (uint64_t{magicHigh} << 32) | magicLow;
+    CreatureActionsKnownAbout& known = mind.learning.known;
+    for (int32_t i = 0; i < CreatureActionsKnownAbout::kSkills; ++i)
+      if ((abilities >> i) & 1u) known.Add(0, i);
+    for (int32_t i = 0; i < CreatureActionsKnownAbout::kMagicTypes; ++i)
+      if ((magic >> i) & 1u) known.Add(1, i);
+  }
   ar.Thing(attitudeCreature);
   ar.Field(attitudeToCreature);
   if (ar.Reading() && (savedPlan.action < -1 || savedPlan.action >= kCreatureActionCount || !Finite(mindFightStance) ||
