@@ -39,6 +39,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/inforegistry.h"
@@ -221,6 +222,19 @@ class GameArchive {
     if (mode_ == Mode::kWrite) file_->WriteThingRef(slot);
     else if (mode_ == Mode::kRead) slot = file_->ReadThingRefAs<T>();
     else HashThing(slot);
+  }
+  // A counted list of thing references in list order; a read keeps the
+  // file's order and leaves out a thing that was not saved (written as none).
+  template <class T>
+  void ThingList(std::vector<T*>& list, const char* what) {
+    int32_t n = static_cast<int32_t>(list.size());
+    Count(n, EntryLimit(4), what);
+    if (Reading()) list.clear();
+    for (int32_t i = 0; i < n && Ok(); ++i) {
+      T* thing = Reading() ? nullptr : list[static_cast<std::size_t>(i)];
+      Thing(thing);
+      if (Reading() && Ok() && thing != nullptr) list.push_back(thing);
+    }
   }
   // The same, for a record its holder owns: a read refuses a thing already
   // read (which would have two owners).

@@ -382,22 +382,6 @@ void Ids(GameArchive& ar, std::vector<int32_t>* list, int32_t most, bool backwar
   }
 }
 
-template <class T>
-void ThingRefs(GameArchive& ar, std::vector<T*>* list, const char* what) {
-  int32_t n = static_cast<int32_t>(list->size());
-  ar.Count(n, ar.EntryLimit(4), what);
-  if (!ar.Reading()) {
-    for (T* item : *list) ar.Thing(item);
-    return;
-  }
-  list->clear();
-  for (int32_t i = 0; i < n && ar.Ok(); ++i) {
-    T* item = nullptr;
-    ar.Thing(item);
-    if (item != nullptr) list->push_back(item);
-  }
-}
-
 }  // namespace
 
 void DanceKeyAction::Archive(GameArchive& ar) {
@@ -462,7 +446,7 @@ void DanceGroup::Archive(GameArchive& ar) {
     ar.Thing(parent);
     ar.Field(oldIndexInLeader);
     Ids(ar, &children, kDanceGroupChildren, false, "a dance group's children");
-    ThingRefs(ar, &members, "a dance group's members");
+    ar.ThingList(members, "a dance group's members");
     char oldName[32] = {};
     ar.Bytes(oldName, sizeof oldName);
     oldName[sizeof oldName - 1] = 0;
@@ -477,7 +461,7 @@ void DanceGroup::Archive(GameArchive& ar) {
   }
   ar.Thing(behaviour);
   ar.Thing(dance);
-  ThingRefs(ar, &members, "a dance group's members");
+  ar.ThingList(members, "a dance group's members");
   ar.Field(index);
   ar.Field(enabled);
   ar.Field(spare1);

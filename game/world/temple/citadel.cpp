@@ -18,20 +18,6 @@
 
 namespace {
 
-// A saved list of things: a count, then that many references in list order;
-// a read appends in file order (so the order survives).
-template <class T>
-void ArchiveThings(GameArchive& ar, std::vector<T*>& list, const char* what) {
-  int32_t n = static_cast<int32_t>(list.size());
-  ar.Count(n, ar.EntryLimit(4), what);
-  if (ar.Reading()) list.clear();
-  for (int32_t i = 0; i < n && ar.Ok(); ++i) {
-    T* thing = ar.Reading() ? nullptr : list[static_cast<std::size_t>(i)];
-    ar.Thing(thing);
-    if (ar.Reading() && ar.Ok() && thing != nullptr) list.push_back(thing);
-  }
-}
-
 void EraseThing(std::vector<GameThing*>& list, GameThing* thing) {
   const auto it = std::find(list.begin(), list.end(), thing);
   if (it != list.end()) list.erase(it);
@@ -122,10 +108,10 @@ void Citadel::Archive(GameArchive& ar) {
     return;
   }
   for (WorshipSite*& site : worshipSites) ar.Thing(site);
-  ArchiveThings(ar, parts, "temple parts");
-  ArchiveThings(ar, pens, "temple pens");
-  ArchiveThings(ar, planned, "temple planned parts");
-  ArchiveThings(ar, extra, "temple extra parts");
+  ar.ThingList(parts, "temple parts");
+  ar.ThingList(pens, "temple pens");
+  ar.ThingList(planned, "temple planned parts");
+  ar.ThingList(extra, "temple extra parts");
   ar.Field(influenceRadius);
   ar.Field(worshipLevel);
   ar.Field(worshipSitesDisabled);

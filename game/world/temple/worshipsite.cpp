@@ -35,18 +35,6 @@ constexpr float kUnlimited = 1000000.0f;
 bool IsLive(GameThing* thing) { return thing != nullptr && (thing->flags & kThingRemoved) == 0; }
 
 template <class T>
-void ArchiveThings(GameArchive& ar, std::vector<T*>& list, const char* what) {
-  int32_t n = static_cast<int32_t>(list.size());
-  ar.Count(n, ar.EntryLimit(4), what);
-  if (ar.Reading()) list.clear();
-  for (int32_t i = 0; i < n && ar.Ok(); ++i) {
-    T* thing = ar.Reading() ? nullptr : list[static_cast<std::size_t>(i)];
-    ar.Thing(thing);
-    if (ar.Reading() && ar.Ok() && thing != nullptr) list.push_back(thing);
-  }
-}
-
-template <class T>
 void EraseAll(std::vector<T*>& list, T* thing) {
   list.erase(std::remove(list.begin(), list.end(), thing), list.end());
 }
@@ -254,7 +242,7 @@ void WorshipSite::Archive(GameArchive& ar) {
   }
   ar.Thing(needs);  // null in older files
   ar.Thing(dance);
-  ArchiveThings(ar, towns, "worship site towns");
+  ar.ThingList(towns, "worship site towns");
   ar.Thing(foodPile);
   ar.Field(worshipTotals[0]);
   ar.Field(worshipTotals[1]);
@@ -262,8 +250,8 @@ void WorshipSite::Archive(GameArchive& ar) {
   ar.Field(worshipperCount);
   ar.Field(reserved);
   ar.Field(nextSeedKind);
-  ArchiveThings(ar, worshippers, "worship site worshippers");
-  ArchiveThings(ar, icons, "worship site icons");
+  ar.ThingList(worshippers, "worship site worshippers");
+  ar.ThingList(icons, "worship site icons");
   int32_t promised = 2;
   ar.Field(promised);
   if (ar.Reading() && ar.Ok() && promised != 2) {
@@ -281,7 +269,7 @@ void WorshipSite::Archive(GameArchive& ar) {
   ar.Field(freePrayer);
   ar.Field(slot);
   ar.Field(chargedThisTurn);
-  ArchiveThings(ar, tiredQueue, "worship site tired queue");
+  ar.ThingList(tiredQueue, "worship site tired queue");
   ar.Thing(totem);
   ar.Field(overload);
   ar.UnusedThing();  // the spell points' effect (the particles')

@@ -93,18 +93,6 @@ void LeaveEveryTown(BuildingSite* site, Town* own) {
     if (auto* town = dynamic_cast<Town*>(t); town != nullptr && town != own) town->RemoveBuildingSite(site);
 }
 
-template <class T>
-void ArchiveThings(GameArchive& ar, std::vector<T*>& list, const char* what) {
-  int32_t n = static_cast<int32_t>(list.size());
-  ar.Count(n, ar.EntryLimit(4), what);
-  if (ar.Reading()) list.clear();
-  for (int32_t i = 0; i < n && ar.Ok(); ++i) {
-    T* thing = ar.Reading() ? nullptr : list[static_cast<std::size_t>(i)];
-    ar.Thing(thing);
-    if (ar.Reading() && ar.Ok() && thing != nullptr) list.push_back(thing);
-  }
-}
-
 }  // namespace
 
 const std::vector<BuildingSite*>& RepairSites() { return kSites->repair; }
@@ -558,10 +546,10 @@ void BuildingSite::Remove(bool deleteNow) {
 void BuildingSite::Archive(GameArchive& ar) {
   GameThing::Archive(ar);
   ar.Thing(building);
-  ArchiveThings(ar, builders, "building site builders");
-  ArchiveThings(ar, scaffolds, "building site scaffolds");
+  ar.ThingList(builders, "building site builders");
+  ar.ThingList(scaffolds, "building site scaffolds");
   std::vector<GameThing*> reserved;
-  ArchiveThings(ar, reserved, "building site reserved list");
+  ar.ThingList(reserved, "building site reserved list");
   ar.Field(reservedCount);
   for (auto& p : ring) ar.Fields(p);
   ar.Field(buildersAtWork);

@@ -672,28 +672,6 @@ int GroupBehaviour::SaveDanceFile(const char* name) {
 
 // ---------------------------------------------------------------- saving
 
-namespace {
-
-// A counted list of references. A thing that is not saved was written as
-// none: a read leaves it out of the list.
-template <class T>
-void Refs(GameArchive& ar, std::vector<T*>* list, const char* what) {
-  int32_t n = static_cast<int32_t>(list->size());
-  ar.Count(n, ar.EntryLimit(4), what);
-  if (!ar.Reading()) {
-    for (T* item : *list) ar.Thing(item);
-    return;
-  }
-  list->clear();
-  for (int32_t i = 0; i < n && ar.Ok(); ++i) {
-    T* item = nullptr;
-    ar.Thing(item);
-    if (item != nullptr) list->push_back(item);
-  }
-}
-
-}  // namespace
-
 void GroupBehaviour::Archive(GameArchive& ar) {
   GameThingWithPos::Archive(ar);
   ar.Field(time);
@@ -717,15 +695,15 @@ void GroupBehaviour::Archive(GameArchive& ar) {
   ar.Field(value);
   ar.Field(furtherValue);
   ar.Field(lengthMinutes);
-  Refs(ar, &groups, "a group behaviour's groups");
-  Refs(ar, &fixedGroups, "a group behaviour's fixed groups");
-  Refs(ar, &sharedGroups, "a group behaviour's shared groups");
+  ar.ThingList(groups, "a group behaviour's groups");
+  ar.ThingList(fixedGroups, "a group behaviour's fixed groups");
+  ar.ThingList(sharedGroups, "a group behaviour's shared groups");
   ar.Field(participants);
   ar.Field(shareCounter);
   ar.Field(sharePeriod);
   ar.Field(rateFactor);
   ar.Field(secondFactor);
-  Refs(ar, &candidates, "a group behaviour's candidates");
+  ar.ThingList(candidates, "a group behaviour's candidates");
   ar.Field(rotation);
   ar.Thing(cameraTarget);
   ar.Field(cameraOff);
