@@ -7,13 +7,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "game/core/kernel/landscapequery.h"
+#include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/features/football.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "tests/support/headless_land.h"
+#include "tests/support/land_counts.h"
 
 namespace {
 
@@ -28,7 +33,7 @@ bool PlaysOn(Villager* v, const Football* pitch) {
 
 }  // namespace
 
-TEST_F(HeadlessFootball, TheTownsPitchStandsOnFlatGroundAndItsPeopleComeToPlay) {
+TEST_F(HeadlessFootball, TheTownsPitchStandsOnLevelGroundIsWrittenBackAndItsPeopleComeToPlay) {
   StartLand();
   Town* town = game_->people.FindTown(2);
   ASSERT_NE(town, nullptr);
@@ -50,6 +55,13 @@ TEST_F(HeadlessFootball, TheTownsPitchStandsOnFlatGroundAndItsPeopleComeToPlay) 
       worst = std::max(worst, h > middle ? h - middle : middle - h);
     }
   EXPECT_LT(worst, 0.5f) << "the pitch stands on a slope";
+
+  // The written land gives the pitch back by its record's own name.
+  const std::string path = (work_.Path() / "written.txt").string();
+  ASSERT_EQ(SetupSaveLand(path), 1);
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(testsupport::CountOf(text, "CREATE_ABODE(2, \"2690.00,2560.00\", \"FOOTBALL\", 0, 1000, 0, 0)"), 1) << text;
 
   // The town has time for a game only when it wants for nothing (food, wood,
   // homes, civic buildings, building work all below their satisfied levels):
