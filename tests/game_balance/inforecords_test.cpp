@@ -110,7 +110,7 @@ TEST(InfoRecordsTest, TablesAndColours) {
       {&shield, SingleMapFixedInfoTable(), 4},
       {&known, CreatureNormalActionKnownAboutTable(), 6},
       {&scaffold, MobileObjectInfoTable(), 32},
-      {&AbodeInfoTable()[3], AbodeInfoTable(), 147},
+      {&AbodeInfoTable()[3], AbodeInfoTable(), kAbodeInfoCount},
       {&JobInfoTable()[0], JobInfoTable(), 16},
       {&TribeInfoTable()[4], TribeInfoTable(), 9},
       {&PlayerInfoTable()[0], PlayerInfoTable(), 1},

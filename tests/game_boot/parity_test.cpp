@@ -28,6 +28,7 @@
 
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
+#include "game/world/features/football.h"
 #include "game/world/magic/spell.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/gamemain.h"
@@ -236,7 +237,10 @@ class Player final : public GameObserver {
   static Object* LooseThing(int32_t cycle) {
     std::vector<Object*> loose;
     for (ThingListNode* n = MobileObjectList().head; n != nullptr; n = n->next)
-      if (auto* o = dynamic_cast<MobileObject*>(n->thing); o != nullptr && o->IsActive() != 0 && o->IsInMap() != 0)
+      // Not a pitch's ball: the pitch takes a carried ball back (a new one
+      // in its place), and the plan keeps its thing for a whole cycle.
+      if (auto* o = dynamic_cast<MobileObject*>(n->thing);
+          o != nullptr && o->IsActive() != 0 && o->IsInMap() != 0 && dynamic_cast<Ball*>(o) == nullptr)
         loose.push_back(o);
     return loose.empty() ? nullptr : loose[static_cast<size_t>(cycle) % loose.size()];
   }

@@ -45,6 +45,7 @@
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
 #include "game/world/creature/creature.h"
+#include "game/world/features/football.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
 #include "game/world/people/people.h"
@@ -278,7 +279,7 @@ class PeopleRun : public testsupport::GameHeapTest {
       // done, the town's evening or night) begins again when the reason
       // ends: a rest that outlasts the night by its last rest period is not
       // a villager stuck since its rest began.
-      if (DrivingASleepingAnimal(v) || Dancing(v) || AtEase(v) || Recovering(v)) {
+      if (DrivingASleepingAnimal(v) || Dancing(v) || AwaitingAMatch(v) || AtEase(v) || Recovering(v)) {
         s.since = now;
         continue;
       }
@@ -303,6 +304,13 @@ class PeopleRun : public testsupport::GameHeapTest {
     for (const Range& r : kJobs)
       if (state >= r.from && state <= r.to) return r.job;
     return nullptr;
+  }
+
+  // The referee and the spectators at a football pitch wait in their places
+  // for as long as the match waits for its players: busy, not stuck.
+  static bool AwaitingAMatch(Villager* v) {
+    const auto* pitch = dynamic_cast<Football*>(v->stateThing[4]);
+    return pitch != nullptr && pitch->gameState == kMatchWaiting && v->stateRecord[0] == kPitchSeat;
   }
 
   // A worshipper in its site's dance keeps its place for as long as its

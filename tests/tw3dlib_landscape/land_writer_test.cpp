@@ -2,6 +2,7 @@
 // island fits the block table, and the world map reads its ground through
 // the engine's landscape.
 #include <algorithm>
+#include <cstdlib>
 
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapcoords.h"
@@ -32,6 +33,24 @@ TEST(LandWriter, TheSameSeedWritesTheSameBytes) {
   for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].name, order[i]);
   EXPECT_EQ(a[5].data.size(), 8u + 3u * 3076u);
   EXPECT_EQ(a[6].data.size(), 2u + 7u * 131074u);
+}
+
+// A terrace is level at its middle point's height, and its sides meet the
+// land no steeper than a pond's banks; the land beyond is left as it was.
+TEST(LandWriter, ATerraceIsLevelAndSlopesGentlyToTheLand) {
+  const landbuild::Landscape plain = landbuild::MakeIsland(1);
+  const landbuild::Landscape land = landbuild::MakeIsland(1, 110, {}, {{266, 254, 272, 258}});
+  const int level = plain.Height(269, 256);
+  ASSERT_GT(level, 0);
+  for (int x = 266; x <= 272; ++x)
+    for (int z = 254; z <= 258; ++z) EXPECT_EQ(land.Height(x, z), level) << x << "," << z;
+  for (int x = 250; x <= 288; ++x)
+    for (int z = 238; z <= 274; ++z) {
+      EXPECT_LE(std::abs(land.Height(x + 1, z) - land.Height(x, z)), std::max(7, std::abs(plain.Height(x + 1, z) - plain.Height(x, z))))
+          << x << "," << z;
+    }
+  EXPECT_EQ(land.Height(300, 256), plain.Height(300, 256));
+  EXPECT_EQ(land.Height(269, 290), plain.Height(269, 290));
 }
 
 TEST(LandWriter, TheWidestIslandFitsTheBlockTable) {

@@ -95,6 +95,8 @@ TEST(WorldMeshSourceTest, FaultyLinesAreRefusedWithTheirLine) {
       {"window f0d890 0 1 0 1 1 1\n", "line 1: bad window line"},
       {"shape a\n  window f0d890 0 1 0 1 1 0\nend\n", "line 2: sizes must be above 0"},
       {"shape a\n  window f0d890 0 1 0 1 1 1\nend\n", "line 3: end of no shape, or a shape with no solid"},
+      {"shape a\n  box 808080 0 0 0 1 1 1\nend\nuse A@x a\n", "line 4: a use line's record is a number"},
+      {"shape a\n  box 808080 0 0 0 1 1 1\nend\nuse A@ a\n", "line 4: a use line's record is a number"},
   };
   for (const auto& c : cases) {
     WorldMeshSource source;
@@ -127,6 +129,24 @@ TEST(WorldMeshSourceTest, MeshNumbersTakeTheirSectionsShapesInTurn) {
   EXPECT_EQ(uses.at(4).record, 1);
   const std::vector<std::string> entries = meshbuild::AssignShapes(source, uses);
   const std::vector<std::string> expected = {"rock", "rock", "tree", "hut", "tree", "hut", "tree", "tree", "tree"};
+  EXPECT_EQ(entries, expected);
+}
+
+// A rule for one record of a section wins over the section's own, for that
+// record alone.
+TEST(WorldMeshSourceTest, ARecordsOwnRuleWinsOverItsSections) {
+  WorldMeshSource source;
+  std::string error;
+  ASSERT_TRUE(meshbuild::ParseWorldMeshSource(std::string(kSource) + "use DETAIL_HOUSES@2 lamp\n", &source, &error))
+      << error;
+  const std::string info =
+      "DETAIL_HOUSES\tName:88\tBodyMesh\r\n"
+      "SMALL\t\"SMALL\"\t3\r\n"
+      "LARGE\t\"LARGE\"\t4\r\n"
+      "HUGE\t\"HUGE\"\t5\r\n"
+      "DETAIL_END\r\n";
+  const std::vector<std::string> entries = meshbuild::AssignShapes(source, meshbuild::CollectMeshNumbers({info}));
+  const std::vector<std::string> expected = {"tree", "tree", "tree", "hut", "tree", "lamp"};
   EXPECT_EQ(entries, expected);
 }
 

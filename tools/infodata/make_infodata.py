@@ -425,8 +425,8 @@ SECTIONS = [
     ("Info3", "DETAIL_CREATURE_PEN_INFO", CIT + ["GCreaturePenInfo"], 5, names("PEN", 5)),
     ("Info3", "DETAIL_WORSHIP_SITE_INFO", CIT + ["GWorshipSiteInfo"], 9, [t + "_WORSHIP_SITE" for t in TRIBES]),
     ("Info3", "DETAIL_SPELL_ICON_INFO", MMF + ["GSpellIconInfo"], 2, ["SPELL_ICON", "SPELL_ICON_LARGE"]),
-    ("Info4", "DETAIL_ABODE_INFO", MMF + ["GAbodeInfo"], 147,
-     tribe_names(ABODES, ["RUIN", "STONE_CIRCLE", "LOOKOUT"])),
+    ("Info4", "DETAIL_ABODE_INFO", MMF + ["GAbodeInfo"], 148,
+     tribe_names(ABODES, ["RUIN", "STONE_CIRCLE", "LOOKOUT", "FOOTBALL"])),
     ("Info4", "DETAIL_VILLAGER_INFO", LIV + ["GVillagerInfo"], 84,
      tribe_names(VILLAGERS, TRIBELESS_VILLAGERS)),
     ("Info4", "DETAIL_SPECIAL_VILLAGER_INFO", ["GSpecialVillagerInfo"], 48, names("SPECIAL", 48)),
@@ -594,6 +594,8 @@ MESH, SOUND, HELP, ICON, ANIM, PARTICLE, GESTURE, TEXT, TEXTURE = (
 # from 1000 so the meshes numbered before keep their numbers (the rules and
 # saved games name some of them).
 LATE_MESH = Id("latemesh")
+# The football pitch's abode mesh: a number of its own past the late ones.
+PITCH_MESH = 1200
 
 # First number of each identifier kind; numbers then run on through the file.
 ID_FIRST = {"mesh": 1, "sound": 100, "help": 1000, "icon": 1, "anim": 1, "particle": 1,
@@ -1379,8 +1381,10 @@ ABODE_TABLE = {
     "RUIN":         (2, 2,  3.0,    0,  0,     0.0, 0,  0, 0, 0.0, 0.0),
     "STONE_CIRCLE": (4, 4,  4.0,    0,  0,     0.0, 0,  0, 0, 0.0, 0.2),
     "LOOKOUT":      (1, 1, 10.0,  120,  0,     0.0, 0,  1, 2, 0.0, 0.2),
+    # The football pitch: flat ground and two goals, built of nothing.
+    "FOOTBALL":     (10, 6, 2.5,    0,  0,     0.0, 0,  0, 0, 0.0, 0.0),
 }
-STONE_ABODES = {"GRAVEYARD", "WELL", "RUIN", "STONE_CIRCLE"}
+STONE_ABODES = {"GRAVEYARD", "WELL", "RUIN", "STONE_CIRCLE", "FOOTBALL"}
 
 
 def building_values(wide, deep, height, wood, burn=1, build_time=None):
@@ -2104,6 +2108,14 @@ def value(section, entry, index, name, width, kind, enum, block, family):
     """The text of one field. family holds the record's family values."""
     r = h(section, entry, name)
     given = family.get(f"{block}.{name}", family.get(name))
+    if section == "DETAIL_ABODE_INFO" and entry == "FOOTBALL" and kind != "enum" and kind != "text":
+        # The pitch came after the numbering was laid down: its mesh is a late
+        # one and it takes no other identifier, so no later record's changes.
+        ident = given if isinstance(given, Id) else id_kind(name)
+        if ident is MESH or ident is LATE_MESH:
+            return str(PITCH_MESH)
+        if ident is not None:
+            return "0"
     if kind == "enum":
         items = dict(ENUMS)[enum]
         if enum == "ENUM_TRIBE" and section == "DETAIL_TRIBE_INFO":
@@ -2132,6 +2144,8 @@ def value(section, entry, index, name, width, kind, enum, block, family):
         # their place in the list (WELL, the eleventh, would read as a windmill).
         own_class = {"TOWN_CENTRE": 1028, "STORE": 36, "WORKSHOP": 132, "NURSERY": 68, "GRAVEYARD": 516,
                      "WONDER": 256, "WELL": 17}
+        if entry == "FOOTBALL":
+            return "4100"
         if entry.split("_")[0] not in TRIBES:
             return "16"
         kind = entry.split("_", 1)[1]
@@ -2235,8 +2249,9 @@ def main():
         total += count
         size += count * sum(WIDTH[b] for b in blocks)
     assert len(SECTIONS) == 102
-    assert total == 2663, total
-    assert size == 582022, size
+    assert total == 2664, total
+    assert _next_id["latemesh"] <= PITCH_MESH, _next_id["latemesh"]
+    assert size == 582462, size
     os.makedirs(out, exist_ok=True)
     for f in FILES:
         with open(os.path.join(out, f + ".txt"), "wb") as fh:

@@ -270,7 +270,8 @@ Material MakePatternMaterial(MaterialKind kind, std::uint32_t seed) {
   return m;
 }
 
-Landscape MakeIsland(std::uint32_t seed, int radius, const std::vector<Pond>& ponds) {
+Landscape MakeIsland(std::uint32_t seed, int radius, const std::vector<Pond>& ponds,
+                     const std::vector<Terrace>& terraces) {
   Landscape land = Landscape::Empty();
   const float r0 = static_cast<float>(radius);
   for (int x = 0; x < 512; ++x)
@@ -298,6 +299,19 @@ Landscape MakeIsland(std::uint32_t seed, int radius, const std::vector<Pond>& po
         const float out = std::sqrt(dx * dx + dz * dz) - static_cast<float>(pond.radius);
         const int bank = out <= 0.0f ? 0 : static_cast<int>(out * kBankRise);
         if (bank < land.Height(x, z)) land.Height(x, z) = static_cast<std::uint8_t>(bank);
+      }
+  }
+  for (const Terrace& t : terraces) {
+    constexpr int kBankRise = 7;
+    const int x0 = std::clamp(std::min(t.x0, t.x1), 0, 511), x1 = std::clamp(std::max(t.x0, t.x1), 0, 511);
+    const int z0 = std::clamp(std::min(t.z0, t.z1), 0, 511), z1 = std::clamp(std::max(t.z0, t.z1), 0, 511);
+    const int level = land.Height((x0 + x1) / 2, (z0 + z1) / 2);
+    const int reach = 255 / kBankRise + 1;
+    for (int x = std::max(0, x0 - reach); x <= std::min(511, x1 + reach); ++x)
+      for (int z = std::max(0, z0 - reach); z <= std::min(511, z1 + reach); ++z) {
+        const int out = std::max({x0 - x, x - x1, z0 - z, z - z1, 0});
+        const int h = std::clamp(static_cast<int>(land.Height(x, z)), level - kBankRise * out, level + kBankRise * out);
+        land.Height(x, z) = static_cast<std::uint8_t>(std::clamp(h, 0, 255));
       }
   }
   land.MaskLand();

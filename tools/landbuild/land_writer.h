@@ -67,7 +67,15 @@ struct Pond {
   int z;
   int radius;
 };
-// An island of about `radius` cells around the map's centre, with its ponds.
-Landscape MakeIsland(std::uint32_t seed, int radius = 110, const std::vector<Pond>& ponds = {});
+// A level rectangle of ground, the points x0..x1 by z0..z1, at the height of
+// its middle point, its sides sloping to the land about it no steeper than
+// a pond's banks (a football pitch stands on one).
+struct Terrace {
+  int x0, z0, x1, z1;
+};
+// An island of about `radius` cells around the map's centre, with its ponds
+// and its terraces.
+Landscape MakeIsland(std::uint32_t seed, int radius = 110, const std::vector<Pond>& ponds = {},
+                     const std::vector<Terrace>& terraces = {});
 
 }  // namespace landbuild

@@ -418,6 +418,14 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
         source->defaultShape = use.shapes[0];
         continue;
       }
+      const std::size_t at = target.find('@');
+      if (at != std::string::npos) {
+        const std::string number = target.substr(at + 1);
+        if (number.empty() || number.size() > 6 || number.find_first_not_of("0123456789") != std::string::npos)
+          return fail("a use line's record is a number");
+        use.record = std::stoi(number);
+        target.resize(at);
+      }
       const std::size_t dot = target.find('.');
       use.section = target.substr(0, dot);
       if (dot != std::string::npos) use.field = target.substr(dot + 1);
@@ -485,13 +493,19 @@ std::vector<std::string> AssignShapes(const WorldMeshSource& source, const std::
   std::vector<std::string> entries(static_cast<std::size_t>(count), source.defaultShape);
   for (const auto& [number, use] : uses) {
     if (number < 0) continue;
-    // A rule for the field wins over one for the whole section.
+    // A rule for one record wins over one for the field, and that over one
+    // for the whole section.
     const WorldMeshSource::Use* rule = nullptr;
+    auto rank = [](const WorldMeshSource::Use& u) { return (u.record >= 0 ? 2 : 0) + (u.field.empty() ? 0 : 1); };
     for (const WorldMeshSource::Use& u : source.uses) {
       if (u.section != use.section || (!u.field.empty() && u.field != use.field)) continue;
-      if (rule == nullptr || (rule->field.empty() && !u.field.empty())) rule = &u;
+      if (u.record >= 0 && u.record != use.record) continue;
+      if (rule == nullptr || rank(u) > rank(*rule)) rule = &u;
     }
-    if (rule != nullptr)
+    if (rule == nullptr) continue;
+    if (rule->record >= 0)
+      entries[static_cast<std::size_t>(number)] = rule->shapes[0];
+    else
       entries[static_cast<std::size_t>(number)] = rule->shapes[static_cast<std::size_t>(use.record) % rule->shapes.size()];
   }
   return entries;

@@ -26,6 +26,8 @@
 //   use <SECTION>[.<Field>] <shape>...  the section's records (of that field,
 //                                      or of every mesh field) take the
 //                                      shapes in turn, in record order
+//   use <SECTION>[.<Field>]@<n> <shape> record n of the section alone (its
+//                                      place in the section) takes the shape
 //   default <shape>                    every other mesh number
 //   file <path> <shape>                a mesh file of its own in the world
 //                                      folder (scenery the game loads by name)
@@ -59,6 +61,7 @@ struct WorldMeshSource {
   std::map<std::string, Mesh> shapes;
   struct Use {
     std::string section, field;  // field empty: every mesh field of the section
+    int32_t record = -1;         // one record's place in its section; -1 every record
     std::vector<std::string> shapes;
   };
   std::vector<Use> uses;

@@ -92,7 +92,9 @@ bool WriteFileWhole(const fs::path& path, const std::vector<uint8_t>& bytes, std
 }
 
 landbuild::Landscape DefaultIsland() {
-  return landbuild::MakeIsland(kDefaultLandSeed, 110, {{kDefaultPondCellX, kDefaultPondCellZ, kDefaultPondRadius}});
+  const int* t = kDefaultPitchTerrace;
+  return landbuild::MakeIsland(kDefaultLandSeed, 110, {{kDefaultPondCellX, kDefaultPondCellZ, kDefaultPondRadius}},
+                               {{t[0], t[1], t[2], t[3]}});
 }
 
 // The same for the landscape file, which the land builder writes itself.

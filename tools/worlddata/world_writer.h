@@ -34,6 +34,10 @@ inline constexpr uint32_t kDefaultLandSeed = 1;
 inline constexpr int kDefaultPondCellX = 233;
 inline constexpr int kDefaultPondCellZ = 208;
 inline constexpr int kDefaultPondRadius = 2;
+// The second village's level ground for its football pitch (map points
+// x0, z0, x1, z1): world (2660..2720, 2540..2580), the pitch's middle at
+// (2690, 2560) as Land2.txt places it.
+inline constexpr int kDefaultPitchTerrace[4] = {266, 254, 272, 258};
 
 // The online maps listed in data/world/onlinemaps.txt ("Online Maps/N.map"
 // from the land set-up file Land2.txt and the written land, "N.thm" in the

@@ -345,7 +345,7 @@ GTownDesireInfo* TownDesireInfoTable();
 const char* TownDesireName(int32_t index);
 // The desire of a name compared without regard to case; -1 for none.
 int32_t FindTownDesireByName(const char* name);
-inline constexpr int32_t kAbodeInfoCount = 147;
+inline constexpr int32_t kAbodeInfoCount = 148;
 GAbodeInfo* AbodeInfoTable();
 inline constexpr int32_t kJobInfoCount = 16;
 GJobInfo* JobInfoTable();

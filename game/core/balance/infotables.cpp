@@ -86,7 +86,7 @@ const InfoSection kSections[kInfoSectionCount] = {
     VELDMARK_ARRAY("DETAIL_CREATURE_PEN_INFO", GCreaturePenInfo, CreaturePenInfoTable, 5),
     VELDMARK_ARRAY("DETAIL_WORSHIP_SITE_INFO", GWorshipSiteInfo, WorshipSiteInfoTable, 9),
     VELDMARK_ARRAY("DETAIL_SPELL_ICON_INFO", GSpellIconInfo, SpellIconInfoTable, 2),
-    VELDMARK_ARRAY("DETAIL_ABODE_INFO", GAbodeInfo, AbodeInfoTable, 147),
+    VELDMARK_ARRAY("DETAIL_ABODE_INFO", GAbodeInfo, AbodeInfoTable, kAbodeInfoCount),
     VELDMARK_ARRAY("DETAIL_VILLAGER_INFO", GVillagerInfo, VillagerInfoTable, 84),
     VELDMARK_ARRAY("DETAIL_SPECIAL_VILLAGER_INFO", GSpecialVillagerInfo, SpecialVillagerInfoTable, 48),
     VELDMARK_ARRAY("DETAIL_TREE_INFO", GTreeInfo, TreeInfoTable, 23),

@@ -137,8 +137,16 @@ bool PlayerInRange(int32_t player, SetupLine& line) {
 }
 
 int32_t AbodeByName(const std::string& name) {
-  return FindTribeRecord(AbodeInfoTable(), kAbodeInfoCount, 16, name,
-                         [](GAbodeInfo& r) { return r.AbodeName(); });
+  const int32_t tribal = FindTribeRecord(AbodeInfoTable(), kAbodeInfoCount, 16, name,
+                                         [](GAbodeInfo& r) { return r.AbodeName(); });
+  if (tribal >= 0) return tribal;
+  // The records past the tribes' (the ruins, the football pitch) belong to no
+  // tribe and go by their own name alone.
+  for (int32_t i = kTribeCount * 16; i < kAbodeInfoCount; ++i) {
+    const char* own = AbodeInfoTable()[i].AbodeName();
+    if (own != nullptr && own[0] != '\0' && SameText(name, own)) return i;
+  }
+  return -1;
 }
 int32_t VillagerByName(const std::string& name) {
   // The records' own names carry the tribe prefix; compare the whole name.

@@ -317,7 +317,9 @@ void CountAbodeOf(TownStats& stats, Abode* abode, int32_t sign) {
   const int32_t children = record != nullptr ? record->own.I32(88) : 0;
   const int32_t index = record != nullptr ? static_cast<int32_t>(record - AbodeInfoTable()) : -1;
   const bool wonder = record != nullptr && record->AbodeKind() == kAbodeKindWonder;
-  stats.CountAbode(adults, children, index >= 0 && index < kAbodeInfoCount ? index % 16 : -1, wonder, sign);
+  // A record past the nine tribes' (a ruin, the football pitch) is no tribe's kind.
+  const bool tribal = index >= 0 && index < kAbodeInfoCount && index < 9 * kAbodeRecordsPerTribe;
+  stats.CountAbode(adults, children, tribal ? index % 16 : -1, wonder, sign);
 }
 
 }  // namespace

@@ -413,7 +413,9 @@ std::string AbodeSetupName(GAbodeInfo* record) {
   if (index < 0 || index >= kAbodeInfoCount) return "";
   const int32_t tribe = static_cast<int32_t>(index) / kAbodeRecordsPerTribe;
   const char* own = record->AbodeName();
-  if (tribe >= kTribeCount || own == nullptr || own[0] == '\0') return "";
+  if (own == nullptr || own[0] == '\0') return "";
+  // A record past the tribes' goes by its own name (the land reads it so).
+  if (tribe >= kTribeCount) return own;
   return std::string(kTribeNames[tribe]) + "_" + own;
 }
 

@@ -1,0 +1,118 @@
+// The default land's football pitch: it stands by the second village on
+// level ground, is the town's pitch with its ball, and the town's grown-ups
+// come to it by themselves when the town has time to play; with enough
+// players a match starts and the ball is kicked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/state/gamestate.h"
+#include "game/world/features/football.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "tests/support/headless_land.h"
+#include "tests/support/land_counts.h"
+
+namespace {
+
+using HeadlessFootball = testsupport::HeadlessLandTest;
+
+constexpr float kUnit = 10.0f / 65536.0f;
+
+bool PlaysOn(Villager* v, const Football* pitch) {
+  const int32_t s = v->GetEffectiveState();
+  return v->stateThing[4] == pitch && ((s >= 70 && s <= 84) || s == 222);
+}
+
+}  // namespace
+
+TEST_F(HeadlessFootball, TheTownsPitchStandsOnLevelGroundIsWrittenBackAndItsPeopleComeToPlay) {
+  StartLand();
+  Town* town = game_->people.FindTown(2);
+  ASSERT_NE(town, nullptr);
+  auto* pitch = dynamic_cast<Football*>(town->footballPitch);
+  ASSERT_NE(pitch, nullptr) << "the town has no football pitch";
+  EXPECT_EQ(pitch->town, town);
+  EXPECT_EQ(pitch->IsBuilt(), 1);
+  EXPECT_EQ(pitch->leagueState, 1);
+  ASSERT_NE(pitch->ball, nullptr) << "the pitch has no ball";
+  EXPECT_EQ(pitch->ball->game, pitch);
+
+  // Flat: every point of the turf within half a unit of its middle's height.
+  const float middle = LandscapeHeightAt(pitch->position.x, pitch->position.z);
+  float worst = 0.0f;
+  for (float dx = -15.0f; dx <= 15.0f; dx += 5.0f)
+    for (float dz = -9.0f; dz <= 9.0f; dz += 3.0f) {
+      const float h = LandscapeHeightAt(pitch->position.x + static_cast<int32_t>(dx / kUnit),
+                                        pitch->position.z + static_cast<int32_t>(dz / kUnit));
+      worst = std::max(worst, h > middle ? h - middle : middle - h);
+    }
+  EXPECT_LT(worst, 0.5f) << "the pitch stands on a slope";
+
+  // The written land gives the pitch back by its record's own name.
+  const std::string path = (work_.Path() / "written.txt").string();
+  ASSERT_EQ(SetupSaveLand(path), 1);
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(testsupport::CountOf(text, "CREATE_ABODE(2, \"2690.00,2560.00\", \"FOOTBALL\", 0, 1000, 0, 0)"), 1) << text;
+
+  // The town has time for a game only when it wants for nothing (food, wood,
+  // homes, civic buildings, building work all below their satisfied levels):
+  // the default village first gets there past turn 27,000.
+  constexpr int32_t kTurns = 32000;
+  int32_t firstTurn = -1;
+  for (int32_t turn = 0; turn < kTurns && firstTurn < 0; ++turn) {
+    game_->ProcessTurn();
+    for (Villager* v : town->Villagers())
+      if (PlaysOn(v, pitch)) firstTurn = turn;
+  }
+  std::printf("a villager of the town first came to the pitch at turn %d\n", firstTurn);
+  EXPECT_GE(firstTurn, 0) << "no villager of the town came to play in " << kTurns << " turns";
+  EXPECT_NE(pitch->referee, nullptr) << "the first visitor is the referee";
+}
+
+// The village is small for a match (a referee and two teams of three at the
+// least): the island's grown-ups of every village are sent to the pitch, as
+// a script attaches them. The match starts, the players take their roles and
+// the ball is kicked.
+TEST_F(HeadlessFootball, WithTheIslandsGrownUpsAtThePitchAMatchIsPlayedAndTheBallKicked) {
+  StartLand();
+  Town* town = game_->people.FindTown(2);
+  ASSERT_NE(town, nullptr);
+  auto* pitch = dynamic_cast<Football*>(town->footballPitch);
+  ASSERT_NE(pitch, nullptr);
+  int32_t visitors = 0;
+  for (int32_t n = 1; n <= 3; ++n)
+    if (Town* t = game_->people.FindTown(n))
+      for (Villager* v : t->Villagers())
+        if (v->GetAge() >= 15) visitors += pitch->AddVisitor(v);
+  ASSERT_GE(visitors, 7);
+  EXPECT_NE(pitch->referee, nullptr);
+  EXPECT_GE(pitch->teams[0].size(), 3u);
+  EXPECT_GE(pitch->teams[1].size(), 2u);
+
+  int32_t playingTurn = -1, kickTurn = -1, roles = 0;
+  for (int32_t turn = 0; turn < 8000 && kickTurn < 0; ++turn) {
+    game_->ProcessTurn();
+    if (pitch->gameState == kMatchPlaying && playingTurn < 0) playingTurn = turn;
+    if (pitch->ball != nullptr && pitch->ball->kicked != 0 && kickTurn < 0) kickTurn = turn;
+    if (playingTurn >= 0 && roles == 0)
+      for (int32_t t = 0; t < 2; ++t)
+        for (Villager* v : pitch->teams[t]) {
+          const int32_t s = v->GetEffectiveState();
+          roles += s == kPitchAttacker || s == kPitchDefender || s == kPitchGoalie ? 1 : 0;
+        }
+  }
+  std::printf("match from turn %d; %d players in their roles; ball first kicked at turn %d\n", playingTurn, roles,
+              kickTurn);
+  EXPECT_GE(playingTurn, 0) << "the match never started";
+  EXPECT_GE(roles, 4) << "the players took no roles";
+  EXPECT_GE(kickTurn, 0) << "the ball was never kicked";
+}
