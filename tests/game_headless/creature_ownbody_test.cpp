@@ -107,7 +107,7 @@ class CreatureOwnBody : public testsupport::DefaultLandTest {
 TEST_F(CreatureOwnBody, StoneAndEatThrowsAtTheVillager) {
   Creature* c = Ready();
   ASSERT_NE(c, nullptr);
-  Town* town = game_->people.FindTown(2);
+  Town* town = game_->people.FindTown(1);
   ASSERT_NE(town, nullptr);
   ASSERT_FALSE(town->Villagers().empty());
   Villager* villager = town->Villagers().front();
