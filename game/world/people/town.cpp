@@ -12,6 +12,7 @@
 #include "game/core/kernel/systems/magic.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_town.h"
+#include "game/core/balance/tribes.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -318,7 +319,7 @@ void CountAbodeOf(TownStats& stats, Abode* abode, int32_t sign) {
   const int32_t index = record != nullptr ? static_cast<int32_t>(record - AbodeInfoTable()) : -1;
   const bool wonder = record != nullptr && record->AbodeKind() == kAbodeKindWonder;
   // A record past the nine tribes' (a ruin, the football pitch) is no tribe's kind.
-  const bool tribal = index >= 0 && index < kAbodeInfoCount && index < 9 * kAbodeRecordsPerTribe;
+  const bool tribal = index >= 0 && index < kAbodeInfoCount && index < kTribeCount * kAbodeRecordsPerTribe;
   stats.CountAbode(adults, children, tribal ? index % 16 : -1, wonder, sign);
 }
 
