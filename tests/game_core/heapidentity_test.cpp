@@ -234,6 +234,32 @@ TEST(InfoRegistry, PositionsCountFromTheNewestRecord) {
   EXPECT_EQ(InfoCount(), 0);
 }
 
+TEST(InfoRegistry, AFileOfAnOlderFormatFindsItsRecordsPastOnesAddedSince) {
+  // Registered a, b, then x (added in format 20), then c and d (after it),
+  // then y (added in format 30): a file of format 10 knew a b c d, one of
+  // format 25 a b x c d.
+  ClearInfoRegistry();
+  GBaseInfo a, b, x, c, d, y;
+  for (GBaseInfo* r : {&a, &b, &x, &c, &d, &y}) RegisterInfo(r);
+  MarkInfoAddedInFormat(&y, 30);
+  MarkInfoAddedInFormat(&x, 20);
+  MarkInfoAddedInFormat(&x, 20);  // once only
+  struct Case {
+    int32_t format;
+    std::vector<GBaseInfo*> saved;  // the file's positions 0, 1, ... (newest first)
+  };
+  const Case cases[] = {{10, {&d, &c, &b, &a}}, {25, {&d, &c, &x, &b, &a}}, {30, {&y, &d, &c, &x, &b, &a}}};
+  for (const Case& k : cases)
+    for (int32_t p = 0; p < static_cast<int32_t>(k.saved.size()); ++p)
+      EXPECT_EQ(InfoAt(InfoPositionFromFormat(p, k.format)), k.saved[static_cast<std::size_t>(p)])
+          << "format " << k.format << ", position " << p;
+  EXPECT_EQ(InfoPositionFromFormat(-1, 10), -1);
+  ClearInfoRegistry();
+  RegisterInfo(&a);
+  EXPECT_EQ(InfoPositionFromFormat(0, 10), 0) << "forgotten with the tables";
+  ClearInfoRegistry();
+}
+
 TEST_F(GameHeapTest, LeakLogStartsInTheWorkingDirectoryAndRecordsOnlyWhenAsked) {
   testsupport::WorkingDir work("veldmark-leaklog");
   const auto& dir = work.Path();

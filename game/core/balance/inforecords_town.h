@@ -346,6 +346,8 @@ const char* TownDesireName(int32_t index);
 // The desire of a name compared without regard to case; -1 for none.
 int32_t FindTownDesireByName(const char* name);
 inline constexpr int32_t kAbodeInfoCount = 148;
+// The football pitch's record, appended past the tribes' and the ruins'.
+inline constexpr int32_t kAbodeRecordFootball = 147;
 GAbodeInfo* AbodeInfoTable();
 inline constexpr int32_t kJobInfoCount = 16;
 GJobInfo* JobInfoTable();

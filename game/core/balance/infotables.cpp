@@ -12,6 +12,7 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/balance/infotext.h"
 #include "game/core/balance/tribes.h"
+#include "game/core/kernel/gameosfile.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "twfile/tw_file.h"
 #include "twfile/tw_os_file.h"
@@ -463,6 +464,7 @@ InfoTablesResult LoadInfoTablesFrom(const std::string& root, const char* loadId,
       }
     }
   }
+  MarkInfoAddedInFormat(&AbodeInfoTable()[kAbodeRecordFootball], kSaveFormatFootballRecord);
   result.registered = InfoCount();
   return result;
 }

@@ -245,7 +245,7 @@ GBaseInfo* GameOSFile::ReadInfoRef() {
   int32_t position = -1;
   Load4(&position);
   if (readOk == 0 || position == -1) return nullptr;
-  GBaseInfo* info = InfoAt(position);
+  GBaseInfo* info = InfoAt(InfoPositionFromFormat(position, formatVersion));
   if (info == nullptr) Fail("an info reference lies outside the balance tables");
   return info;
 }

@@ -1,5 +1,7 @@
 #include "game/core/kernel/inforegistry.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -11,6 +13,11 @@ int32_t g_nextSerial = 0;
 std::vector<GBaseInfo*>& BySerial() {
   static std::vector<GBaseInfo*> records;
   return records;
+}
+// The records later formats added, with the format that added each.
+std::vector<std::pair<const GBaseInfo*, int32_t>>& Added() {
+  static std::vector<std::pair<const GBaseInfo*, int32_t>> added;
+  return added;
 }
 
 bool IsRegistered(const GBaseInfo* info) {
@@ -38,6 +45,23 @@ GBaseInfo* InfoAt(int32_t position) {
 
 int32_t InfoCount() { return g_count; }
 
+void MarkInfoAddedInFormat(const GBaseInfo* info, int32_t format) {
+  if (!IsRegistered(info)) return;
+  for (const auto& [known, from] : Added())
+    if (known == info) return;
+  Added().emplace_back(info, format);
+  // Nearest the newest first: each one skipped moves the later ones on.
+  std::sort(Added().begin(), Added().end(),
+            [](const auto& a, const auto& b) { return InfoPosition(a.first) < InfoPosition(b.first); });
+}
+
+int32_t InfoPositionFromFormat(int32_t position, int32_t format) {
+  if (position < 0) return position;
+  for (const auto& [info, from] : Added())
+    if (format < from && position >= InfoPosition(info)) ++position;
+  return position;
+}
+
 void ClearInfoRegistry() {
   GBaseInfo* p = g_head;
   while (p != nullptr) {
@@ -46,6 +70,7 @@ void ClearInfoRegistry() {
     p = next;
   }
   g_head = nullptr;
+  Added().clear();
   g_count = 0;
   g_nextSerial = 0;
   BySerial().clear();

@@ -46,5 +46,12 @@ int32_t InfoPosition(const GBaseInfo* info);
 // The record at a position; null for a negative position or past the end.
 GBaseInfo* InfoAt(int32_t position);
 int32_t InfoCount();
+// A record a later save format added: a saved game of an earlier format
+// named every record registered before it one position farther from the
+// newest's. Marked once the tables are filled; forgotten with them.
+void MarkInfoAddedInFormat(const GBaseInfo* info, int32_t format);
+// Today's position of the record a saved game of `format` named at
+// `position`.
+int32_t InfoPositionFromFormat(int32_t position, int32_t format);
 // Forgets every record (the game object's end); serials start again at 0.
 void ClearInfoRegistry();
