@@ -41,15 +41,17 @@ function(veldmark_folder out)
   set(${out} ${folder} PARENT_SCOPE)
 endfunction()
 
-# veldmark_library(<target> [SHARED] [DEPS <libs...>] [PUBLIC_DEPS <libs...>]
+# veldmark_library(<target> [SHARED|STATIC] [DEPS <libs...>] [PUBLIC_DEPS <libs...>]
 #                  [EXCLUDE <regex...>] [ONLY <regex...>] [EXPOSE <paths...>])
 # Builds every .cpp/.c under the calling folder (recursively) into one library
 # that exposes the calling folder's headers; EXCLUDE drops the sources a regex
 # matches, ONLY keeps just the sources some regex matches (two targets carved
 # from one folder); EXPOSE names the folders (or files) its users see instead
-# of the whole calling folder.
+# of the whole calling folder. A library is static unless SHARED is given or
+# VELDMARK_SHARED_LIBS is on; STATIC keeps it static even then (a private copy
+# linked inside one shared library).
 function(veldmark_library name)
-  cmake_parse_arguments(ARG "SHARED" "" "DEPS;PUBLIC_DEPS;EXCLUDE;ONLY;EXPOSE" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED;STATIC" "" "DEPS;PUBLIC_DEPS;EXCLUDE;ONLY;EXPOSE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(ex IN LISTS ARG_EXCLUDE)
@@ -59,7 +61,7 @@ function(veldmark_library name)
     list(JOIN ARG_ONLY "|" only)
     list(FILTER srcs INCLUDE REGEX "${only}")
   endif()
-  if(ARG_SHARED)
+  if(ARG_SHARED OR (srcs AND VELDMARK_SHARED_LIBS AND NOT ARG_STATIC))
     add_library(${name} SHARED ${srcs})
   elseif(srcs)
     add_library(${name} STATIC ${srcs})

@@ -14,11 +14,13 @@ phase "release build"
 build_release
 
 phase "sanitizer build"
-# Line tables only: sanitizer reports keep their files and lines, and the
-# three hundred test programs stay a few gigabytes smaller on disk.
+# Line tables only: sanitizer reports keep their files and lines. The
+# project's libraries are shared ones here, so the three hundred test programs
+# do not each carry a copy of the game (a static build came to twenty
+# gigabytes).
 BUILD=build/check
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-      -DVELDMARK_SANITIZE=ON -DVELDMARK_WITH_FUZZERS=ON -DVELDMARK_BENCH=OFF -DVELDMARK_WERROR=ON >/dev/null
+      -DVELDMARK_SANITIZE=ON -DVELDMARK_SHARED_LIBS=ON -DVELDMARK_WITH_FUZZERS=ON -DVELDMARK_BENCH=OFF -DVELDMARK_WERROR=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
 phase "tests"
