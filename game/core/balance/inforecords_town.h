@@ -346,6 +346,9 @@ const char* TownDesireName(int32_t index);
 // The desire of a name compared without regard to case; -1 for none.
 int32_t FindTownDesireByName(const char* name);
 inline constexpr int32_t kAbodeInfoCount = 148;
+// The abode records come sixteen to a tribe, in the tribes' order; the
+// records past the tribes' (the ruins, the pitch) belong to none.
+inline constexpr int32_t kAbodeRecordsPerTribe = 16;
 // The football pitch's record, appended past the tribes' and the ruins'.
 inline constexpr int32_t kAbodeRecordFootball = 147;
 GAbodeInfo* AbodeInfoTable();

@@ -137,12 +137,12 @@ bool PlayerInRange(int32_t player, SetupLine& line) {
 }
 
 int32_t AbodeByName(const std::string& name) {
-  const int32_t tribal = FindTribeRecord(AbodeInfoTable(), kAbodeInfoCount, 16, name,
+  const int32_t tribal = FindTribeRecord(AbodeInfoTable(), kAbodeInfoCount, kAbodeRecordsPerTribe, name,
                                          [](GAbodeInfo& r) { return r.AbodeName(); });
   if (tribal >= 0) return tribal;
   // The records past the tribes' (the ruins, the football pitch) belong to no
   // tribe and go by their own name alone.
-  for (int32_t i = kTribeCount * 16; i < kAbodeInfoCount; ++i) {
+  for (int32_t i = kTribeCount * kAbodeRecordsPerTribe; i < kAbodeInfoCount; ++i) {
     const char* own = AbodeInfoTable()[i].AbodeName();
     if (own != nullptr && own[0] != '\0' && SameText(name, own)) return i;
   }

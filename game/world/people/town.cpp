@@ -319,8 +319,9 @@ void CountAbodeOf(TownStats& stats, Abode* abode, int32_t sign) {
   const int32_t index = record != nullptr ? static_cast<int32_t>(record - AbodeInfoTable()) : -1;
   const bool wonder = record != nullptr && record->AbodeKind() == kAbodeKindWonder;
   // A record past the nine tribes' (a ruin, the football pitch) is no tribe's kind.
-  const bool tribal = index >= 0 && index < kAbodeInfoCount && index < kTribeCount * kAbodeRecordsPerTribe;
-  stats.CountAbode(adults, children, tribal ? index % 16 : -1, wonder, sign);
+  static_assert(kTribeCount * kAbodeRecordsPerTribe <= kAbodeInfoCount);
+  const bool tribal = index >= 0 && index < kTribeCount * kAbodeRecordsPerTribe;
+  stats.CountAbode(adults, children, tribal ? index % kAbodeRecordsPerTribe : -1, wonder, sign);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/world/things/fixed.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/systems/towns.h"
 
 class Abode;
@@ -647,9 +648,6 @@ inline constexpr int32_t kAbodeKindTownCentre = 1028;
 inline constexpr int32_t kAbodeKindFootball = 4100;
 inline constexpr int32_t kAbodeKindSpellDispenser = 8196;
 inline constexpr int32_t kAbodeKindField = 16388;
-
-// The abode records come sixteen to a tribe, in the tribes' order.
-inline constexpr int32_t kAbodeRecordsPerTribe = 16;
 
 // The building lines' values: a position (moved back by `offset` when given)
 // as the set-up text writes it, and a value in thousandths (truncated).
