@@ -161,8 +161,9 @@ inline constexpr int32_t kSaveFormatKnownListsOnly = 229;
 // record (older files name the records registered before it one place
 // nearer the newest).
 inline constexpr int32_t kSaveFormatFootballRecord = 230;
-// The first format with the resource, water, heal, storm and tornado spells'
-// own records (save types 10, 12, 18, 16).
+// The first format with the resource, water, heal, storm, tornado and forest
+// spells' own records (save types 10, 12, 18, 16, 15), the magic trees (29)
+// and the magic piles' creators.
 inline constexpr int32_t kSaveFormatSpellKinds = 231;
 
 // The first format with the dances' own groups, key frames and key actions,

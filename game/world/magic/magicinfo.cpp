@@ -10,6 +10,7 @@
 #include "game/world/gmap.h"
 #include "game/world/magic/effectvalues.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellforest.h"
 #include "game/world/magic/spellheal.h"
 #include "game/world/magic/spellresource.h"
 #include "game/world/magic/spellstorm.h"
@@ -83,12 +84,13 @@ bool IsValidTargetPosition(const GMagicInfo& info, const MapCoords& at, GameThin
   }
 }
 
-// Stand-in: a kind whose spell class is not built (teleport, forest, shield, the flocks, the creature spells)
+// Stand-in: a kind whose spell class is not built (teleport, shield, the flocks, the creature spells)
 // is made as the plain Spell with its effect. Replaced by: the spell kinds.
 Spell* CreateSpell(const GMagicInfo& info, GameThing* caster) {
   const int32_t type = info.MagicType();
   switch (MagicRecordClassOf(type)) {
     case MagicRecordClass::kHeal: return new (__FILE__, __LINE__) SpellHeal(type, caster);
+    case MagicRecordClass::kForest: return new (__FILE__, __LINE__) SpellForest(type, caster);
     case MagicRecordClass::kResource: return new (__FILE__, __LINE__) SpellResource(type, caster);
     case MagicRecordClass::kStormAndTornado: return new (__FILE__, __LINE__) SpellStormAndTornado(type, caster);
     case MagicRecordClass::kWater: return new (__FILE__, __LINE__) SpellWater(type, caster);
