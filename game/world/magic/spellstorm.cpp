@@ -131,9 +131,12 @@ void SpellStormAndTornado::Remove(bool deleteNow) {
   if (second != nullptr) CurrentGame().Particles().ReleaseEffect(second);
 }
 
+// The storms in the game's spell list order: the storm list's own order in
+// play (both are newest first), and the order a load restores.
 void SpellStormAndTornado::NoticeFire(const MapCoords& at) {
-  for (SpellStormAndTornado* s = kStorms->head; s != nullptr; s = s->nextStorm_) {
-    if (s->fireReaction != nullptr) continue;
+  for (Spell* spell = Spell::First(); spell != nullptr; spell = spell->Next()) {
+    auto* s = dynamic_cast<SpellStormAndTornado*>(spell->AsStormAndTornado());
+    if (s == nullptr || s->IsActive() == 0 || s->fireReaction != nullptr) continue;
     if (!(s->GetRadius() > at.Distance(s->position))) continue;
     s->fireReaction = CurrentGame().Reactions().CreateReaction(s, kReactToMagicWaterPuttingOutFire, s->owner);
     return;
