@@ -87,15 +87,15 @@ BLOCKS = {
               "ShownInHand", "DrawsFromCaster", "CastFromAbove", "Playful", "Aggressive",
               "Compassionate", "Healing", "HandEffect"],
     "MagicObject": [],
-    "MagicRadiusSpell": ["Radius/f", "GrowTime", "ShrinkTime"],
+    "MagicRadiusSpell": ["MinRadius/f", "MaxRadius/f", "ReferenceRadius/f"],
 }
 
 # Own blocks of the record classes (class: fields); widths are checked below.
 OWN = {
     "GMagicHealInfo": ["HealRadius/f", "MostTargets"],
     "GMagicTeleportInfo": ["MaxDistance/f"],
-    "GMagicForestInfo": ["TreesPerCast", "TreeSpacing/f", "GrowTime", "MaxTrees", "TreeKind"],
-    "GMagicResourceInfo": ["Amount/f", "ResourceKind", "DropHeight/f", "PileCount", "MeshIndex"],
+    "GMagicForestInfo": ["TreeCount", "TreeSpacing/f", "GrowRate", "ShrinkRate", "TreeScale/f"],
+    "GMagicResourceInfo": ["WoodFlag", "FirstAmount", "LaterAmount", "PowerPerUnit", "ScatterFlag"],
     "GMagicStormAndTornadoInfo": ["WindStrength/f", "LiftForce/f"],
     "GMagicShieldInfo": ["Strength/f", "DecayRate/f", "ReflectChance/f", "MeshIndex"],
     "GMagicWaterInfo": [],
@@ -811,7 +811,7 @@ MAGIC_EFFECT = {
 
 # The effect file a cast miracle shows (0: none; its spell then acts once and
 # ends): the thrown fire for the fireball, the healing ring for the heals.
-SPELL_EFFECT_FILE = {"FIREBALL": 43, "HEAL_ONE": 21, "HEAL_MANY": 21}
+SPELL_EFFECT_FILE = {"FIREBALL": 43, "HEAL_ONE": 21, "HEAL_MANY": 21, "WATER": 16, "RAIN": 16}
 # Where a miracle may be cast (0 anywhere on the map, 1 land, 2 in influence,
 # 3 land in influence): those that make things on the ground need land.
 CAST_ON_LAND = {"HEAL_ONE", "HEAL_MANY", "TELEPORT", "GROW_FOREST", "FOOD", "FOOD_PLENTY", "WOOD",
@@ -856,16 +856,16 @@ MAGIC_OWN = {
     "HEAL_ONE": {"HealRadius": 5.0, "MostTargets": 1},
     "HEAL_MANY": {"HealRadius": 20.0, "MostTargets": 20},
     "TELEPORT": {"MaxDistance": 400.0},
-    "GROW_FOREST": {"TreesPerCast": 8, "TreeSpacing": 4.0, "GrowTime": 300, "MaxTrees": 40, "TreeKind": 0},
-    "FOOD": {"Amount": 500.0, "ResourceKind": 1, "DropHeight": 20.0, "PileCount": 1, "MeshIndex": MESH},
-    "FOOD_PLENTY": {"Amount": 3000.0, "ResourceKind": 1, "DropHeight": 30.0, "PileCount": 4, "MeshIndex": MESH},
-    "WOOD": {"Amount": 800.0, "ResourceKind": 2, "DropHeight": 20.0, "PileCount": 1, "MeshIndex": MESH},
-    "STORM": {"MagicRadiusSpell.Radius": 40.0, "GrowTime": 50, "ShrinkTime": 50, "WindStrength": 15.0, "LiftForce": 2.0},
-    "TORNADO": {"MagicRadiusSpell.Radius": 20.0, "GrowTime": 30, "ShrinkTime": 30, "WindStrength": 40.0, "LiftForce": 25.0},
-    "HAIL": {"MagicRadiusSpell.Radius": 30.0, "GrowTime": 40, "ShrinkTime": 40, "WindStrength": 10.0, "LiftForce": 0.0},
-    "SHIELD": {"MagicRadiusSpell.Radius": 15.0, "GrowTime": 10, "ShrinkTime": 10, "GMagicShieldInfo.Strength": 1000.0,
+    "GROW_FOREST": {"TreeCount": 8, "TreeSpacing": 4.0, "GrowRate": 2, "ShrinkRate": 4, "TreeScale": 1.0},
+    "FOOD": {"WoodFlag": 0, "FirstAmount": 100, "LaterAmount": 50, "PowerPerUnit": 1, "ScatterFlag": 1},
+    "FOOD_PLENTY": {"WoodFlag": 0, "FirstAmount": 400, "LaterAmount": 200, "PowerPerUnit": 1, "ScatterFlag": 1},
+    "WOOD": {"WoodFlag": 1, "FirstAmount": 100, "LaterAmount": 50, "PowerPerUnit": 1, "ScatterFlag": 0},
+    "STORM": {"MagicRadiusSpell.MinRadius": 20.0, "MaxRadius": 60.0, "ReferenceRadius": 40.0, "WindStrength": 15.0, "LiftForce": 2.0},
+    "TORNADO": {"MagicRadiusSpell.MinRadius": 10.0, "MaxRadius": 30.0, "ReferenceRadius": 20.0, "WindStrength": 40.0, "LiftForce": 25.0},
+    "HAIL": {"MagicRadiusSpell.MinRadius": 15.0, "MaxRadius": 45.0, "ReferenceRadius": 30.0, "WindStrength": 10.0, "LiftForce": 0.0},
+    "SHIELD": {"MagicRadiusSpell.MinRadius": 7.5, "MaxRadius": 30.0, "ReferenceRadius": 15.0, "GMagicShieldInfo.Strength": 1000.0,
                "DecayRate": 2.0, "ReflectChance": 0.3, "MeshIndex": MESH},
-    "SHIELD_STRONG": {"MagicRadiusSpell.Radius": 25.0, "GrowTime": 15, "ShrinkTime": 15,
+    "SHIELD_STRONG": {"MagicRadiusSpell.MinRadius": 12.5, "MaxRadius": 50.0, "ReferenceRadius": 25.0,
                       "GMagicShieldInfo.Strength": 4000.0, "DecayRate": 1.0, "ReflectChance": 0.6, "MeshIndex": MESH},
     "FLOCK_BIRDS": {"FlockSize": 20, "FlightHeight": 25.0, "Speed": 8.0},
     "FLOCK_BEASTS": {"FlockSize": 12, "Speed": 5.0, "Spread": 15.0, "AnimalKind": 12},  # zebras
@@ -2108,6 +2108,10 @@ def value(section, entry, index, name, width, kind, enum, block, family):
     """The text of one field. family holds the record's family values."""
     r = h(section, entry, name)
     given = family.get(f"{block}.{name}", family.get(name))
+    if name == "ScatterFlag":
+        # The resource miracles' last word once held a mesh: its number stays
+        # taken so every later mesh keeps its own.
+        take_id(MESH, section, entry, "MeshIndex")
     if section == "DETAIL_ABODE_INFO" and entry == "FOOTBALL" and kind != "enum" and kind != "text":
         # The pitch came after the numbering was laid down: its mesh is a late
         # one and it takes no other identifier, so no later record's changes.

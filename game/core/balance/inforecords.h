@@ -315,6 +315,11 @@ class GMagicObjectInfo : public GMagicInfo {
 
 class GMagicRadiusSpellInfo : public GMagicInfo {
   VELDMARK_INFO_LEVEL(GMagicInfo, 12)
+  // The range a cast's size is held in and the size the upkeep is reckoned
+  // against (world units).
+  float SmallestRadius() const { return GMagicRadiusSpellInfo::own.F32(0); }
+  float LargestRadius() const { return GMagicRadiusSpellInfo::own.F32(4); }
+  float ReferenceRadius() const { return GMagicRadiusSpellInfo::own.F32(8); }
 };
 
 // ---------------------------------------------------------------- tables

@@ -18,10 +18,23 @@ class GMagicTeleportInfo : public GMagicInfo {
 
 class GMagicForestInfo : public GMagicInfo {
   VELDMARK_INFO_LEVEL(GMagicInfo, 20)
+  // The trees a cast keeps by default, the grow and shrink rates its
+  // forest's trees take each turn, and the planted trees' scale.
+  int32_t DefaultTreeCount() const { return own.I32(0); }
+  int32_t GrowRate() const { return own.I32(8); }
+  int32_t ShrinkRate() const { return own.I32(12); }
+  float TreeScale() const { return own.F32(16); }
 };
 
 class GMagicResourceInfo : public GMagicObjectInfo {
   VELDMARK_INFO_LEVEL(GMagicObjectInfo, 20)
+  // 0 food, else wood; the units of the first portion and of each later
+  // one; the power a unit costs; 1: the food is scattered with the flag.
+  int32_t WoodFlag() const { return own.I32(0); }
+  int32_t FirstAmount() const { return own.I32(4); }
+  int32_t LaterAmount() const { return own.I32(8); }
+  int32_t PowerPerUnit() const { return own.I32(12); }
+  int32_t ScatterFlag() const { return own.I32(16); }
 };
 
 class GMagicStormAndTornadoInfo : public GMagicRadiusSpellInfo {

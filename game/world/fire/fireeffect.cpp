@@ -18,6 +18,7 @@
 #include "game/world/fire/fires.h"
 #include "game/world/gmap.h"
 #include "game/world/mapwalks.h"
+#include "game/world/magic/spellstorm.h"
 #include "game/world/things/object.h"
 #include "game/world/things/objecteffect.h"
 #include "game/world/weather/weathergrid.h"
@@ -332,8 +333,9 @@ void FireEffect::Process() {
     if (v > 0.0f && d > 0.0f) {
       state |= kFireQuenching;
       q = d * v + 1.0f;
-      // The storms covering the thing would be credited with the quenched
-      // fire here; the storm spells are not built.
+      // A storm over the thing lets the living things around know that
+      // magic water is putting the fire out.
+      SpellStormAndTornado::NoticeFire(at);
     } else {
       if (previousTemperature > temperature) state |= kFireQuenching;
       cool = !fuelled;

@@ -10,6 +10,11 @@
 #include "game/world/gmap.h"
 #include "game/world/magic/effectvalues.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellforest.h"
+#include "game/world/magic/spellheal.h"
+#include "game/world/magic/spellresource.h"
+#include "game/world/magic/spellstorm.h"
+#include "game/world/magic/spellwater.h"
 #include "game/world/mapsearch.h"
 #include "game/world/mapwalks.h"
 #include "game/world/things/living.h"
@@ -79,11 +84,18 @@ bool IsValidTargetPosition(const GMagicInfo& info, const MapCoords& at, GameThin
   }
 }
 
-// Stand-in: a kind whose spell class is not built (heal, teleport, forest, food and wood, storm and tornado,
-// shield, water, the flocks, the creature spells) is made as the plain Spell with its effect. Replaced by: the
-// spell kinds.
+// Stand-in: a kind whose spell class is not built (teleport, shield, the flocks, the creature spells)
+// is made as the plain Spell with its effect. Replaced by: the spell kinds.
 Spell* CreateSpell(const GMagicInfo& info, GameThing* caster) {
-  return new (__FILE__, __LINE__) Spell(info.MagicType(), caster);
+  const int32_t type = info.MagicType();
+  switch (MagicRecordClassOf(type)) {
+    case MagicRecordClass::kHeal: return new (__FILE__, __LINE__) SpellHeal(type, caster);
+    case MagicRecordClass::kForest: return new (__FILE__, __LINE__) SpellForest(type, caster);
+    case MagicRecordClass::kResource: return new (__FILE__, __LINE__) SpellResource(type, caster);
+    case MagicRecordClass::kStormAndTornado: return new (__FILE__, __LINE__) SpellStormAndTornado(type, caster);
+    case MagicRecordClass::kWater: return new (__FILE__, __LINE__) SpellWater(type, caster);
+    default: return new (__FILE__, __LINE__) Spell(type, caster);
+  }
 }
 
 const GMagicInfo* IsCreatureSpell(const GMagicInfo& info) {
@@ -135,8 +147,6 @@ int CastAtObject(const GMagicInfo& info, GameThingWithPos* object, GameThing* ca
   return Finish(spell, spell->StartAtObject(caster, object, parameters, source), out);
 }
 
-// Stand-in: a found target is not handed to the heal spell (the heal spell is not built). Replaced by: the heal
-// spell.
 bool FindHealTargets(const GMagicInfo& info, const MapCoords& at, Spell* heal) {
   const auto* record = dynamic_cast<const GMagicHealInfo*>(&info);
   if (record == nullptr) return false;
@@ -164,6 +174,7 @@ bool FindHealTargets(const GMagicInfo& info, const MapCoords& at, Spell* heal) {
         const float dz = static_cast<float>(o->position.z - at.z) * (10.0f / 65536.0f);
         if (!(dx * dx + dz * dz < radius * radius)) continue;
         ++counted;
+        if (heal != nullptr) heal->AddEffectTarget(o);
       }
     }
     const CellStep step = SpiralSearchStep(&turn, &leg);

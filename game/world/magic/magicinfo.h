@@ -67,5 +67,6 @@ int CastAtObject(const GMagicInfo& info, GameThingWithPos* object, GameThing* ca
 // The heal miracles' search: the living things the heal can heal within the
 // record's radius around the position (times the caster's boost product
 // when a heal spell is given, and its most targets with it), in a square
-// spiral of cells from the centre's; true when one was found.
+// spiral of cells from the centre's, each one counted becoming a target of
+// the heal spell's effect; true when one was found.
 bool FindHealTargets(const GMagicInfo& info, const MapCoords& at, Spell* heal);

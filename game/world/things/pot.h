@@ -165,6 +165,8 @@ class PileResource : public PotStructure {
   // 0..1 (a wood heap shows from 0.05).
   virtual float GetFullness() const;
   virtual int32_t GetPotInfoIndex() const = 0;
+  // The creature's test for the wood it may carry to a storage pit as magic wood.
+  virtual int IsMagicWood() { return 0; }
   float AddAmount(int32_t kind, float amount, bool variety) override;
   void UpdateSize() override;
   void SetLife(float value) override;
@@ -226,21 +228,41 @@ class PileWood : public PileResource {
   int32_t GetPotInfoIndex() const override { return kPotWoodPile; }
 };
 
-// The free piles miracles, spills and building sites make.
+// The free piles miracles, spills and building sites make. They remember
+// the thing (a player) that made them and answer the creature's test for
+// magic wood; their own rules are in game/world/magic/magicfood.cpp.
 class MagicFood : public PileFood {
  public:
   static constexpr int32_t kSaveType = 30;
+  static constexpr float kInitialScale = 0.3f;
   using PileFood::PileFood;
   const char* GetDebugName() override { return "MagicFood:"; }
   int32_t GetSaveType() override { return kSaveType; }
+  int32_t GetKindCode() override { return 16; }
+  void InitDisplay(const MapCoords& at) override;
+  void Archive(GameArchive& ar) override;
+  GameThing* GetCreator() const { return creator; }
+  void SetCreator(GameThing* maker) { creator = maker; }
+
+  GameThing* creator = nullptr;
 };
 
 class MagicWood : public PileWood {
  public:
   static constexpr int32_t kSaveType = 31;
+  static constexpr float kInitialScale = 0.7f;
   using PileWood::PileWood;
   const char* GetDebugName() override { return "MagicWood:"; }
   int32_t GetSaveType() override { return kSaveType; }
+  int32_t GetKindCode() override { return 20; }
+  int IsMagicWood() override { return 1; }
+  // Every reaction posted for it ends, then it goes as a wood pile.
+  void Remove(bool deleteNow) override;
+  void Archive(GameArchive& ar) override;
+  GameThing* GetCreator() const { return creator; }
+  void SetCreator(GameThing* maker) { creator = maker; }
+
+  GameThing* creator = nullptr;
 };
 
 // The nearest active free pile (no container, not held) of the kind within

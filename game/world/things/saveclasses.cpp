@@ -19,6 +19,12 @@
 #include "game/world/forests/deadtree.h"
 #include "game/world/forests/forest.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/magictree.h"
+#include "game/world/magic/spellforest.h"
+#include "game/world/magic/spellheal.h"
+#include "game/world/magic/spellresource.h"
+#include "game/world/magic/spellstorm.h"
+#include "game/world/magic/spellwater.h"
 #include "game/world/rocks/rock.h"
 #include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
@@ -75,6 +81,12 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(Villager::kSaveType, Villager);
   VELDMARK_SAVE_CLASS(Spell::kSaveType, Spell);
   VELDMARK_SAVE_CLASS(SpellWithObjects::kSaveType, SpellWithObjects);
+  VELDMARK_SAVE_CLASS(SpellResource::kSaveType, SpellResource);
+  VELDMARK_SAVE_CLASS(SpellWater::kSaveType, SpellWater);
+  VELDMARK_SAVE_CLASS(SpellStormAndTornado::kSaveType, SpellStormAndTornado);
+  VELDMARK_SAVE_CLASS(SpellHeal::kSaveType, SpellHeal);
+  VELDMARK_SAVE_CLASS(SpellForest::kSaveType, SpellForest);
+  VELDMARK_SAVE_CLASS(MagicTree::kSaveType, MagicTree);
   VELDMARK_SAVE_CLASS(ReactionStandIn::kSaveType, ReactionStandIn);
   VELDMARK_SAVE_CLASS(SpecialVillager::kSaveType, SpecialVillager);
   VELDMARK_SAVE_CLASS(7, Abode);
