@@ -10,6 +10,7 @@
 #include "game/world/gmap.h"
 #include "game/world/magic/effectvalues.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellshield.h"
 #include "game/world/mapsearch.h"
 #include "game/world/mapwalks.h"
 #include "game/world/things/living.h"
@@ -80,10 +81,13 @@ bool IsValidTargetPosition(const GMagicInfo& info, const MapCoords& at, GameThin
 }
 
 // Stand-in: a kind whose spell class is not built (heal, teleport, forest, food and wood, storm and tornado,
-// shield, water, the flocks, the creature spells) is made as the plain Spell with its effect. Replaced by: the
-// spell kinds.
+// water, the flocks, the creature spells) is made as the plain Spell with its effect. Replaced by: the spell
+// kinds.
 Spell* CreateSpell(const GMagicInfo& info, GameThing* caster) {
-  return new (__FILE__, __LINE__) Spell(info.MagicType(), caster);
+  switch (MagicRecordClassOf(info.MagicType())) {
+    case MagicRecordClass::kShield: return new (__FILE__, __LINE__) SpellShield(info.MagicType(), caster);
+    default: return new (__FILE__, __LINE__) Spell(info.MagicType(), caster);
+  }
 }
 
 const GMagicInfo* IsCreatureSpell(const GMagicInfo& info) {
