@@ -19,6 +19,7 @@
 #include "game/world/forests/deadtree.h"
 #include "game/world/forests/forest.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellflock.h"
 #include "game/world/magic/spellshield.h"
 #include "game/world/rocks/rock.h"
 #include "game/world/streams/stream.h"
@@ -79,6 +80,8 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(SpellShield::kSaveType, SpellShield);
   VELDMARK_SAVE_CLASS(PhysicalShield::kSaveType, PhysicalShield);
   VELDMARK_SAVE_CLASS(MagicShield::kSaveType, MagicShield);
+  VELDMARK_SAVE_CLASS(SpellFlockFlying::kSaveType, SpellFlockFlying);
+  VELDMARK_SAVE_CLASS(SpellFlockGround::kSaveType, SpellFlockGround);
   VELDMARK_SAVE_CLASS(ReactionStandIn::kSaveType, ReactionStandIn);
   VELDMARK_SAVE_CLASS(SpecialVillager::kSaveType, SpecialVillager);
   VELDMARK_SAVE_CLASS(7, Abode);
