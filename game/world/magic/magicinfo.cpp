@@ -12,6 +12,7 @@
 #include "game/world/magic/spell.h"
 #include "game/world/magic/spellflock.h"
 #include "game/world/magic/spellshield.h"
+#include "game/world/magic/teleport.h"
 #include "game/world/mapsearch.h"
 #include "game/world/mapwalks.h"
 #include "game/world/things/living.h"
@@ -81,11 +82,12 @@ bool IsValidTargetPosition(const GMagicInfo& info, const MapCoords& at, GameThin
   }
 }
 
-// Stand-in: a kind whose spell class is not built (heal, teleport, forest, food and wood, storm and tornado,
+// Stand-in: a kind whose spell class is not built (heal, forest, food and wood, storm and tornado,
 // water, the creature spells) is made as the plain Spell with its effect. Replaced by: the spell
 // kinds.
 Spell* CreateSpell(const GMagicInfo& info, GameThing* caster) {
   switch (MagicRecordClassOf(info.MagicType())) {
+    case MagicRecordClass::kTeleport: return new (__FILE__, __LINE__) SpellTeleport(info.MagicType(), caster);
     case MagicRecordClass::kShield: return new (__FILE__, __LINE__) SpellShield(info.MagicType(), caster);
     case MagicRecordClass::kFlockFlying: return new (__FILE__, __LINE__) SpellFlockFlying(info.MagicType(), caster);
     case MagicRecordClass::kFlockGround: return new (__FILE__, __LINE__) SpellFlockGround(info.MagicType(), caster);

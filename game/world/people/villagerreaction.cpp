@@ -22,6 +22,7 @@
 #include "game/world/fire/fireeffect.h"
 #include "game/world/fire/fires.h"
 #include "game/world/magic/spellshield.h"
+#include "game/world/magic/teleport.h"
 #include "game/world/people/town.h"
 #include "game/world/people/towndesires.h"
 #include "game/world/people/villager.h"
@@ -194,10 +195,17 @@ float ShieldReach(GameThing* subject) {
   auto* object = dynamic_cast<Object*>(subject);
   return object != nullptr ? object->GetRadius() : 0.0f;
 }
-// Stand-in: no thing is a teleport that accepts a villager or a magic tree of
-// a grove; no subject answers yes to the celebration query. Replaced by: the
-// spells (teleports), the magic trees and the town celebrations.
-bool TeleportAccepts(GameThing*, Villager*) { return false; }
+// A teleport point of the villager's route: it shortens the walk to where
+// the villager was going, which the point remembers for its passage.
+bool TeleportAccepts(GameThing* subject, Villager* villager) {
+  auto* point = dynamic_cast<MagicTeleport*>(subject);
+  if (point == nullptr || villager == nullptr || !point->IsShortcut(villager)) return false;
+  point->RememberTraveller(villager, villager->GetTargetPoint());
+  return true;
+}
+// Stand-in: no thing is a magic tree of a grove; no subject answers yes to
+// the celebration query. Replaced by: the magic trees and the town
+// celebrations.
 // An arena whose fight is on draws its watchers.
 bool IsArenaFighting(GameThing* subject) {
   auto* arena = dynamic_cast<GArena*>(subject);
@@ -1017,9 +1025,10 @@ int32_t Villager::GoToTeleport() {
   return 1;
 }
 
-// Stand-in: no teleport takes a villager in; the reaction ends at it.
-// Replaced by: the spells (teleports).
+// The point sends the villager on to the point nearest where it was going;
+// the reaction ends there.
 int32_t Villager::EnterTeleport() {
+  if (auto* point = dynamic_cast<MagicTeleport*>(reactingTo)) point->SendThrough(this, false);
   FinishReaction();
   return 1;
 }

@@ -21,6 +21,7 @@
 #include "game/world/magic/spell.h"
 #include "game/world/magic/spellflock.h"
 #include "game/world/magic/spellshield.h"
+#include "game/world/magic/teleport.h"
 #include "game/world/rocks/rock.h"
 #include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
@@ -82,6 +83,8 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(MagicShield::kSaveType, MagicShield);
   VELDMARK_SAVE_CLASS(SpellFlockFlying::kSaveType, SpellFlockFlying);
   VELDMARK_SAVE_CLASS(SpellFlockGround::kSaveType, SpellFlockGround);
+  VELDMARK_SAVE_CLASS(SpellTeleport::kSaveType, SpellTeleport);
+  VELDMARK_SAVE_CLASS(MagicTeleport::kSaveType, MagicTeleport);
   VELDMARK_SAVE_CLASS(ReactionStandIn::kSaveType, ReactionStandIn);
   VELDMARK_SAVE_CLASS(SpecialVillager::kSaveType, SpecialVillager);
   VELDMARK_SAVE_CLASS(7, Abode);

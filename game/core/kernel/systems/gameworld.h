@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/core/kernel/mapcoords.h"
 
@@ -77,6 +78,9 @@ class GameWorld {
   virtual GameThing* CreateExclusionRing(const MapCoords& /*at*/, GPlayer* /*player*/, float /*radius*/) {
     return nullptr;
   }
+  // The player's teleport points, newest first (the player record keeps and
+  // saves them); null without a player record.
+  virtual std::vector<GameThing*>* PlayerTeleports(GPlayer* /*player*/) { return nullptr; }
 
   // Inside the player's real influence: its temple, worship sites and rings
   // (not the hands' virtual influence) give it above 0.

@@ -98,6 +98,10 @@ GameThing* GameWorldStandIn::CreateExclusionRing(const MapCoords& at, GPlayer* p
   return player != nullptr ? InfluenceRing::Create(at, player, radius, 1) : nullptr;
 }
 
+std::vector<GameThing*>* GameWorldStandIn::PlayerTeleports(GPlayer* player) {
+  return player != nullptr ? &player->teleportList : nullptr;
+}
+
 int32_t GameWorldStandIn::GameTurn() {
   PlayerWorld* world = ThePlayerWorld();
   return world != nullptr ? world->GameTurn() : 0;
