@@ -194,6 +194,12 @@ void SpellFlock::Birth(const Births& kind, float oldDue) {
   }
 }
 
+// A flock emptied and removed since the last turn is forgotten before any
+// animal would join it.
+void SpellFlock::DropGoneFlock() {
+  if (flock != nullptr && flock->IsActive() == 0) flock = nullptr;
+}
+
 // Stand-in: no defensive shield of the particle system is crossed by an animal (the particle shields are not
 // built), so no animal clashes with one. Replaced by: the shield rules.
 int SpellFlock::FlockTurn() {
@@ -239,7 +245,8 @@ int SpellFlockFlying::StartAtPosition(GameThing* spellCaster, const MapCoords& a
 }
 
 int SpellFlockFlying::Process() {
-  if (flock != nullptr && flock->IsActive() != 0 && flock->Leader() != nullptr)
+  DropGoneFlock();
+  if (flock != nullptr && flock->Leader() != nullptr)
     sourcePosition = position = flock->Leader()->position;
   if (made >= GetMaxAnimals()) {
     if (birthEffect != nullptr) CurrentGame().Particles().StopEffect(birthEffect);
@@ -289,7 +296,8 @@ void SpellFlockFlying::Archive(GameArchive& ar) {
 // ---------------------------------------------------------------- ground
 
 int SpellFlockGround::Process() {
-  if (flock != nullptr && flock->IsActive() != 0 && flock->Leader() != nullptr)
+  DropGoneFlock();
+  if (flock != nullptr && flock->Leader() != nullptr)
     sourcePosition = position = flock->Leader()->position;
   if (made < GetMaxAnimals()) {
     const float oldDue = due;

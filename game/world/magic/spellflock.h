@@ -67,6 +67,7 @@ class SpellFlock : public SpellWithObjects {
   virtual void SetOff(Living* animal, const MapCoords& from, const MapCoords& to, bool leader) = 0;
   // The shields crossed, then the things' step; the flock follows its leader.
   int FlockTurn();
+  void DropGoneFlock();
   void TakeOrigin(MapCoords* at, float* height);
 };
 
