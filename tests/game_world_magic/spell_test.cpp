@@ -263,7 +263,10 @@ TEST_F(SpellTest, TheSavedRecordLoadsToTheSameBytesAndItsMarkersAreChecked) {
   source.aim = TW3DVector{1, 2, 3};
   source.spin = 0.25f;
   Spell* spell = nullptr;
-  ASSERT_EQ(CastAtPosition(*Magic(kShield), at_, caster, p, &spell, source), 1);
+  // A kind made as the plain Spell (no effect file: the record holds none).
+  constexpr int32_t kPlain = 2;
+  Record<GMagicInfo>(kPlain);
+  ASSERT_EQ(CastAtPosition(*Magic(kPlain), at_, caster, p, &spell, source), 1);
   spell->age = 1.5f;
   spell->velocity = TW3DVector{4, 5, 6};
   testsupport::TempDir dir;
@@ -283,7 +286,7 @@ TEST_F(SpellTest, TheSavedRecordLoadsToTheSameBytesAndItsMarkersAreChecked) {
   EXPECT_EQ(loaded->power, 70.0f);
   EXPECT_EQ(loaded->durationLimit, 12.5f);
   EXPECT_EQ(loaded->castSource.spin, 0.25f);
-  EXPECT_EQ(loaded->magicType, kShield);
+  EXPECT_EQ(loaded->magicType, kPlain);
   EXPECT_EQ(testsupport::SavedRecord(loaded, dir, "again.sav"), bytes);
 
   const struct {

@@ -87,20 +87,20 @@ BLOCKS = {
               "ShownInHand", "DrawsFromCaster", "CastFromAbove", "Playful", "Aggressive",
               "Compassionate", "Healing", "HandEffect"],
     "MagicObject": [],
-    "MagicRadiusSpell": ["MinRadius/f", "MaxRadius/f", "ReferenceRadius/f"],
+    "MagicRadiusSpell": ["SmallestRadius/f", "LargestRadius/f", "ReferenceRadius/f"],
 }
 
 # Own blocks of the record classes (class: fields); widths are checked below.
 OWN = {
     "GMagicHealInfo": ["HealRadius/f", "MostTargets"],
-    "GMagicTeleportInfo": ["MaxDistance/f"],
+    "GMagicTeleportInfo": ["CostFactor/f"],
     "GMagicForestInfo": ["TreeCount", "TreeSpacing/f", "GrowRate", "ShrinkRate", "TreeScale/f"],
     "GMagicResourceInfo": ["WoodFlag", "FirstAmount", "LaterAmount", "PowerPerUnit", "ScatterFlag"],
     "GMagicStormAndTornadoInfo": ["WindStrength/f", "LiftForce/f"],
-    "GMagicShieldInfo": ["Strength/f", "DecayRate/f", "ReflectChance/f", "MeshIndex"],
+    "GMagicShieldInfo": ["ThrowDrain/f", "BaseHeight/f", "HeightPerScale/f", "BobPerScale/f"],
     "GMagicWaterInfo": [],
-    "GMagicFlockFlyingInfo": ["FlockSize", "FlightHeight/f", "Speed/f"],
-    "GMagicFlockGroundInfo": ["FlockSize", "Speed/f", "Spread/f", "AnimalKind"],
+    "GMagicFlockFlyingInfo": ["AnimalCount", "AlignmentThreshold/f", "Spacing/f"],
+    "GMagicFlockGroundInfo": ["AnimalCount", "Unused", "Spacing/f", "RunValue/f"],
     "GMagicCreatureSpellInfo": ["ReceivedSlot", "CreatureCost/f", "LearnTime", "MinSize/f", "MaxSize/f",
                                 "EffectScale/f", "RepeatTime", "FearCaused/f", "AweCaused/f", "Spare1",
                                 "Spare2", "Spare3", "Spare4", "TakeEffectTime/f", "WearOffTime/f", "Spare5",
@@ -855,20 +855,24 @@ def burn_ids(tag, entry, *kinds):
 MAGIC_OWN = {
     "HEAL_ONE": {"HealRadius": 5.0, "MostTargets": 1},
     "HEAL_MANY": {"HealRadius": 20.0, "MostTargets": 20},
-    "TELEPORT": {"MaxDistance": 400.0},
+    "TELEPORT": {"CostFactor": 1.0},
     "GROW_FOREST": {"TreeCount": 8, "TreeSpacing": 4.0, "GrowRate": 2, "ShrinkRate": 4, "TreeScale": 1.0},
     "FOOD": {"WoodFlag": 0, "FirstAmount": 100, "LaterAmount": 50, "PowerPerUnit": 1, "ScatterFlag": 1},
     "FOOD_PLENTY": {"WoodFlag": 0, "FirstAmount": 400, "LaterAmount": 200, "PowerPerUnit": 1, "ScatterFlag": 1},
     "WOOD": {"WoodFlag": 1, "FirstAmount": 100, "LaterAmount": 50, "PowerPerUnit": 1, "ScatterFlag": 0},
-    "STORM": {"MagicRadiusSpell.MinRadius": 20.0, "MaxRadius": 60.0, "ReferenceRadius": 40.0, "WindStrength": 15.0, "LiftForce": 2.0},
-    "TORNADO": {"MagicRadiusSpell.MinRadius": 10.0, "MaxRadius": 30.0, "ReferenceRadius": 20.0, "WindStrength": 40.0, "LiftForce": 25.0},
-    "HAIL": {"MagicRadiusSpell.MinRadius": 15.0, "MaxRadius": 45.0, "ReferenceRadius": 30.0, "WindStrength": 10.0, "LiftForce": 0.0},
-    "SHIELD": {"MagicRadiusSpell.MinRadius": 7.5, "MaxRadius": 30.0, "ReferenceRadius": 15.0, "GMagicShieldInfo.Strength": 1000.0,
-               "DecayRate": 2.0, "ReflectChance": 0.3, "MeshIndex": MESH},
-    "SHIELD_STRONG": {"MagicRadiusSpell.MinRadius": 12.5, "MaxRadius": 50.0, "ReferenceRadius": 25.0,
-                      "GMagicShieldInfo.Strength": 4000.0, "DecayRate": 1.0, "ReflectChance": 0.6, "MeshIndex": MESH},
-    "FLOCK_BIRDS": {"FlockSize": 20, "FlightHeight": 25.0, "Speed": 8.0},
-    "FLOCK_BEASTS": {"FlockSize": 12, "Speed": 5.0, "Spread": 15.0, "AnimalKind": 12},  # zebras
+    "STORM": {"SmallestRadius": 20.0, "LargestRadius": 60.0, "ReferenceRadius": 40.0, "WindStrength": 15.0, "LiftForce": 2.0},
+    "TORNADO": {"SmallestRadius": 10.0, "LargestRadius": 30.0, "ReferenceRadius": 20.0, "WindStrength": 40.0, "LiftForce": 25.0},
+    "HAIL": {"SmallestRadius": 15.0, "LargestRadius": 45.0, "ReferenceRadius": 30.0, "WindStrength": 10.0, "LiftForce": 0.0},
+    # The shields: radius range and upkeep reference, the drain of a rock thrown at the physical one
+    # (x 0.0001 per unit of impact), its height over the ground and its bob.
+    "SHIELD": {"SmallestRadius": 10.0, "LargestRadius": 40.0, "ReferenceRadius": 20.0, "ThrowDrain": 50.0,
+               "BaseHeight": 0.0, "HeightPerScale": 4.0, "BobPerScale": 2.0},
+    "SHIELD_STRONG": {"SmallestRadius": 15.0, "LargestRadius": 60.0, "ReferenceRadius": 30.0, "ThrowDrain": 30.0,
+                      "BaseHeight": 0.0, "HeightPerScale": 4.0, "BobPerScale": 2.0},
+    # The flocks: animals at most, the alignment from which the flying flock is of doves, the spacing of the
+    # formation; the wolves' run value.
+    "FLOCK_BIRDS": {"AnimalCount": 20, "AlignmentThreshold": 0.0, "Spacing": 40.0},
+    "FLOCK_BEASTS": {"AnimalCount": 12, "Unused": 0, "Spacing": 30.0, "RunValue": 5.0},
 }
 
 
@@ -1816,7 +1820,10 @@ def section_values(section, entry, index):
                    "DETAIL_MAGIC_FOREST_INFO", "DETAIL_MAGIC_FOOD_INFO", "DETAIL_MAGIC_STORM_AND_TORNADO_INFO",
                    "DETAIL_MAGIC_SHIELD_ONE_INFO", "DETAIL_MAGIC_WOOD_INFO", "DETAIL_MAGIC_WATER_INFO",
                    "DETAIL_MAGIC_FLOCK_FLYING_INFO", "DETAIL_MAGIC_FLOCK_GROUND_INFO"):
-        return dict(magic_values(entry), **MAGIC_OWN.get(entry, {}))
+        values = dict(magic_values(entry), **MAGIC_OWN.get(entry, {}))
+        if section == "DETAIL_MAGIC_SHIELD_ONE_INFO":
+            burn_ids("magic", entry, MESH)  # the mesh field the shields' records had
+        return values
     if section == "DETAIL_MAGIC_CREATURE_SPELL_INFO":
         return dict(magic_values(entry), **creature_spell_values(entry))
     if section == "DETAIL_MAGIC_EFFECT_INFO":

@@ -5,6 +5,7 @@
 #include "game/player/player.h"
 #include "game/world/magic/magicinfo.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/teleport.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ CastSource SourceFrom(const MapCoords& hand, const MapCoords& aim) {
 }  // namespace
 
 StateMagic::StateMagic() = default;
+
+void StateMagic::UpdateTeleports(GPlayer& player) { MagicTeleport::PurgePlayerTravellers(&player); }
 
 float StateMagic::SpellDuration(int32_t spell) {
   const GMagicInfo* info = GetMagicInfo(spell);

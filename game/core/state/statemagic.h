@@ -15,6 +15,8 @@ class StateMagic final : public MagicStandIn {
  public:
   StateMagic();
 
+  // The player's teleport points forget the travellers no longer on their way.
+  void UpdateTeleports(GPlayer& player) override;
   float SpellDuration(int32_t spell) override;
   bool CastSpellAtObject(GPlayer& player, int32_t spell, GameThing* target, const MapCoords& hand, GameThing* source,
                          float strength) override;

@@ -15,6 +15,9 @@
 #include "game/world/magic/spellresource.h"
 #include "game/world/magic/spellstorm.h"
 #include "game/world/magic/spellwater.h"
+#include "game/world/magic/spellflock.h"
+#include "game/world/magic/spellshield.h"
+#include "game/world/magic/teleport.h"
 #include "game/world/mapsearch.h"
 #include "game/world/mapwalks.h"
 #include "game/world/things/living.h"
@@ -84,8 +87,8 @@ bool IsValidTargetPosition(const GMagicInfo& info, const MapCoords& at, GameThin
   }
 }
 
-// Stand-in: a kind whose spell class is not built (teleport, shield, the flocks, the creature spells)
-// is made as the plain Spell with its effect. Replaced by: the spell kinds.
+// Stand-in: a kind whose spell class is not built (the creature spells) is
+// made as the plain Spell with its effect. Replaced by: the creature spells.
 Spell* CreateSpell(const GMagicInfo& info, GameThing* caster) {
   const int32_t type = info.MagicType();
   switch (MagicRecordClassOf(type)) {
@@ -94,6 +97,10 @@ Spell* CreateSpell(const GMagicInfo& info, GameThing* caster) {
     case MagicRecordClass::kResource: return new (__FILE__, __LINE__) SpellResource(type, caster);
     case MagicRecordClass::kStormAndTornado: return new (__FILE__, __LINE__) SpellStormAndTornado(type, caster);
     case MagicRecordClass::kWater: return new (__FILE__, __LINE__) SpellWater(type, caster);
+    case MagicRecordClass::kTeleport: return new (__FILE__, __LINE__) SpellTeleport(type, caster);
+    case MagicRecordClass::kShield: return new (__FILE__, __LINE__) SpellShield(type, caster);
+    case MagicRecordClass::kFlockFlying: return new (__FILE__, __LINE__) SpellFlockFlying(type, caster);
+    case MagicRecordClass::kFlockGround: return new (__FILE__, __LINE__) SpellFlockGround(type, caster);
     default: return new (__FILE__, __LINE__) Spell(type, caster);
   }
 }

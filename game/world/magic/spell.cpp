@@ -16,6 +16,7 @@
 #include "game/core/kernel/systems/particles.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/world/magic/effectvalues.h"
+#include "game/world/magic/spellshield.h"
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
 
@@ -159,10 +160,11 @@ bool Spell::AnyFollowsInterface(GameThing* status) {
   return false;
 }
 
-// Stand-in: no map shield (the shield spells are not built) and no spell-seed graphic (the seeds are not built)
-// takes a step before the spells; the players' temples take theirs in the game state's spell step, after this
-// one, as the game ran them before. Replaced by: the shield spells and the spell seeds.
+// Stand-in: no spell-seed graphic (the seeds are not built) takes a step before the spells; the players' temples
+// take theirs in the game state's spell step, after this one, as the game ran them before. Replaced by: the
+// spell seeds.
 void Spell::UpdateAll() {
+  MapShield::UpdateAll();
   for (Spell* s = kSpells->head; s != nullptr; s = s->next_)
     if (s->IsActive() != 0) s->FollowCaster();
   for (Spell* s = kSpells->head; s != nullptr;) {
@@ -175,9 +177,10 @@ void Spell::UpdateAll() {
   CurrentGame().Display().DebugPage(7, line);
 }
 
-// Stand-in: no temple, map shield or fireball draws with the spells (those are drawn by their own steps or not
-// built). Replaced by: the shield spells and the fireballs.
+// Stand-in: no temple or fireball draws with the spells (those are drawn by their own steps or not built).
+// Replaced by: the fireballs.
 void Spell::DrawAll() {
+  MapShield::DrawAll();
   for (Spell* s = kSpells->head; s != nullptr; s = s->next_) s->Draw();
 }
 

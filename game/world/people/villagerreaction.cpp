@@ -21,6 +21,8 @@
 #include "game/world/features/arena.h"
 #include "game/world/fire/fireeffect.h"
 #include "game/world/fire/fires.h"
+#include "game/world/magic/spellshield.h"
+#include "game/world/magic/teleport.h"
 #include "game/world/people/town.h"
 #include "game/world/people/towndesires.h"
 #include "game/world/people/villager.h"
@@ -181,12 +183,29 @@ constexpr float kSubjectBeliefValue = 1.0f;
 constexpr float kSubjectMultiplierValue = 0.0f;
 constexpr float kDeliveryRange = 60.0f;
 
-// Stand-in: no thing is a live shield, a teleport that accepts a villager or
-// a magic tree of a grove; no subject answers yes to the celebration query.
-// Replaced by: the spells (shields, teleports), the magic trees and the town
+// A shield spell that still has power.
+bool IsLiveShield(GameThing* subject) {
+  auto* shield = dynamic_cast<SpellShield*>(subject);
+  return shield != nullptr && shield->IsAlive() != 0;
+}
+// The reach of what a shelter reaction names: a shield spell's radius, a
+// thing's own.
+float ShieldReach(GameThing* subject) {
+  if (auto* shield = dynamic_cast<SpellShield*>(subject)) return shield->GetRadius();
+  auto* object = dynamic_cast<Object*>(subject);
+  return object != nullptr ? object->GetRadius() : 0.0f;
+}
+// A teleport point of the villager's route: it shortens the walk to where
+// the villager was going, which the point remembers for its passage.
+bool TeleportAccepts(GameThing* subject, Villager* villager) {
+  auto* point = dynamic_cast<MagicTeleport*>(subject);
+  if (point == nullptr || villager == nullptr || !point->IsShortcut(villager)) return false;
+  point->RememberTraveller(villager, villager->GetTargetPoint());
+  return true;
+}
+// Stand-in: no thing is a magic tree of a grove; no subject answers yes to
+// the celebration query. Replaced by: the magic trees and the town
 // celebrations.
-bool IsLiveShield(GameThing*) { return false; }
-bool TeleportAccepts(GameThing*, Villager*) { return false; }
 // An arena whose fight is on draws its watchers.
 bool IsArenaFighting(GameThing* subject) {
   auto* arena = dynamic_cast<GArena*>(subject);
@@ -309,9 +328,7 @@ int32_t Villager::ReactionStrength(GameThing* reaction) {
       if (ReactionRecord* current = GetReaction(); current != nullptr && current->ReactionKind() == kShield) {
         auto* shield = Placed(current->ReactionObject());
         if (reactingTo == nullptr || shield == nullptr) return 0;
-        auto* shieldObject = dynamic_cast<Object*>(shield);
-        const float radius = shieldObject != nullptr ? shieldObject->GetRadius() : 0.0f;
-        if (radius <= shield->position.Distance(object->position)) return 0;
+        if (ShieldReach(shield) <= shield->position.Distance(object->position)) return 0;
       }
       return stateRecord[0] == 10 || stateRecord[0] == 11 ? 0 : base;
     }
@@ -634,11 +651,12 @@ void Villager::FireAct(GameThing* subject, GameThing* reaction) {
 }
 
 void Villager::ShieldAct(GameThing* subject, GameThing* reaction) {
-  auto* shield = dynamic_cast<Object*>(subject);
+  auto* shield = dynamic_cast<GameThingWithPos*>(subject);
   if (shield == nullptr) return;
   JoinReaction(reaction, kStateShelter);
   reactingTo = subject;
-  const float radius = shield->GetRadius();
+  if (auto* spell = dynamic_cast<SpellShield*>(subject)) spell->AddToShelterList(this);
+  const float radius = ShieldReach(subject);
   if (position.Distance(shield->position) < 0.2f * radius) return;
   const float towards =
       AngleFromTo(shield->position, position) + GameFloatRand(kPi / 4.0f, __FILE__, __LINE__) - kPi / 8.0f;
@@ -1007,9 +1025,10 @@ int32_t Villager::GoToTeleport() {
   return 1;
 }
 
-// Stand-in: no teleport takes a villager in; the reaction ends at it.
-// Replaced by: the spells (teleports).
+// The point sends the villager on to the point nearest where it was going;
+// the reaction ends there.
 int32_t Villager::EnterTeleport() {
+  if (auto* point = dynamic_cast<MagicTeleport*>(reactingTo)) point->SendThrough(this, false);
   FinishReaction();
   return 1;
 }
@@ -1201,7 +1220,7 @@ int32_t Villager::LeaveShelter() {
 }
 
 int32_t Villager::ShelterUnderShield() {
-  auto* shield = dynamic_cast<Object*>(Placed(reactingTo));
+  GameThingWithPos* shield = Placed(reactingTo);
   if (town != nullptr && shield != nullptr && IsLiveShield(shield) && town->desires.GetExcess(kDesireProtection) > 0.0f) {
     const MapCoords saved(stateData[0], stateData[1], position.height);
     if (TurnTowards(saved, 1) != 0 && GameRand(4, __FILE__, __LINE__) == 0) {

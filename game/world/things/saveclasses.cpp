@@ -25,6 +25,9 @@
 #include "game/world/magic/spellresource.h"
 #include "game/world/magic/spellstorm.h"
 #include "game/world/magic/spellwater.h"
+#include "game/world/magic/spellflock.h"
+#include "game/world/magic/spellshield.h"
+#include "game/world/magic/teleport.h"
 #include "game/world/rocks/rock.h"
 #include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
@@ -87,6 +90,13 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(SpellHeal::kSaveType, SpellHeal);
   VELDMARK_SAVE_CLASS(SpellForest::kSaveType, SpellForest);
   VELDMARK_SAVE_CLASS(MagicTree::kSaveType, MagicTree);
+  VELDMARK_SAVE_CLASS(SpellShield::kSaveType, SpellShield);
+  VELDMARK_SAVE_CLASS(PhysicalShield::kSaveType, PhysicalShield);
+  VELDMARK_SAVE_CLASS(MagicShield::kSaveType, MagicShield);
+  VELDMARK_SAVE_CLASS(SpellFlockFlying::kSaveType, SpellFlockFlying);
+  VELDMARK_SAVE_CLASS(SpellFlockGround::kSaveType, SpellFlockGround);
+  VELDMARK_SAVE_CLASS(SpellTeleport::kSaveType, SpellTeleport);
+  VELDMARK_SAVE_CLASS(MagicTeleport::kSaveType, MagicTeleport);
   VELDMARK_SAVE_CLASS(ReactionStandIn::kSaveType, ReactionStandIn);
   VELDMARK_SAVE_CLASS(SpecialVillager::kSaveType, SpecialVillager);
   VELDMARK_SAVE_CLASS(7, Abode);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/core/kernel/mapcoords.h"
 
@@ -72,6 +73,14 @@ class GameWorld {
   // ---- GAME STATE ----
   // Some exclusive influence ring of the player contains the position.
   virtual bool InExclusionRing(int32_t player, const MapCoords& at) = 0;
+  // A ring at the position that takes the player's influence away inside
+  // the radius (a shield's); null when none was made. The caller owns it.
+  virtual GameThing* CreateExclusionRing(const MapCoords& /*at*/, GPlayer* /*player*/, float /*radius*/) {
+    return nullptr;
+  }
+  // The player's teleport points, newest first (the player record keeps and
+  // saves them); null without a player record.
+  virtual std::vector<GameThing*>* PlayerTeleports(GPlayer* /*player*/) { return nullptr; }
 
   // Inside the player's real influence: its temple, worship sites and rings
   // (not the hands' virtual influence) give it above 0.

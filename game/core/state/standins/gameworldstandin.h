@@ -30,6 +30,8 @@ class GameWorldStandIn : public GameWorld {
   bool NetworkGame() override;
   GPlayer* PlayerRecord(int32_t number) override;
   bool InExclusionRing(int32_t player, const MapCoords& at) override;
+  GameThing* CreateExclusionRing(const MapCoords& at, GPlayer* player, float radius) override;
+  std::vector<GameThing*>* PlayerTeleports(GPlayer* player) override;
   bool InsideRealInfluence(int32_t player, const MapCoords& at) override;
   float PlayerLimitValue(int32_t /*player*/) override { return 0.0f; }
   VirtualInfluenceTuning VirtualInfluenceTuningValues() override { return {}; }

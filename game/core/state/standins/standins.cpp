@@ -94,6 +94,14 @@ bool GameWorldStandIn::InExclusionRing(int32_t player, const MapCoords& at) {
   return record != nullptr && IsInsideExclusionRing(at, record);
 }
 
+GameThing* GameWorldStandIn::CreateExclusionRing(const MapCoords& at, GPlayer* player, float radius) {
+  return player != nullptr ? InfluenceRing::Create(at, player, radius, 1) : nullptr;
+}
+
+std::vector<GameThing*>* GameWorldStandIn::PlayerTeleports(GPlayer* player) {
+  return player != nullptr ? &player->teleportList : nullptr;
+}
+
 int32_t GameWorldStandIn::GameTurn() {
   PlayerWorld* world = ThePlayerWorld();
   return world != nullptr ? world->GameTurn() : 0;
