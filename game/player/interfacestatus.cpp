@@ -15,7 +15,7 @@
 #include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
 #include "game/world/things/objectdisplay.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ void GInterfaceStatus::InitForPlayer(int32_t number, GInterface* owner) {
 
 void GInterfaceStatus::Remove(bool deleteNow) {
   // Nothing reacts to a status that is gone.
-  ReactionStandIn::RemoveAllFor(this);
+  Reaction::RemoveAllFor(this);
   if (heldEntry_.GetHeld() != nullptr) PopHeld();
   interface_ = nullptr;
   GameThingWithPos::Remove(deleteNow);
@@ -102,7 +102,7 @@ bool GInterfaceStatus::PushHeld(Object* object) {
     // already been told by the flight's own catch. Its flight's reactions
     // (kind 9) end with it.
     HandThrowLanded(object);
-    ReactionStandIn::RemoveFor(object, kFlightReactionKind);
+    Reaction::RemoveFor(object, kFlightReactionKind);
     if (HandIsActive(object) == 0) return false;
   } else if (object->IsInMap() != 0) {
     object->RemoveFromMap();

@@ -38,7 +38,7 @@
 #include "game/world/temple/worshipicon.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/temple/worshiptotem.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/buildingsite.h"
 #include "game/world/things/creed.h"
@@ -75,7 +75,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(Villager::kSaveType, Villager);
   VELDMARK_SAVE_CLASS(Spell::kSaveType, Spell);
   VELDMARK_SAVE_CLASS(SpellWithObjects::kSaveType, SpellWithObjects);
-  VELDMARK_SAVE_CLASS(ReactionStandIn::kSaveType, ReactionStandIn);
+  VELDMARK_SAVE_CLASS(Reaction::kSaveType, Reaction);
   VELDMARK_SAVE_CLASS(SpecialVillager::kSaveType, SpecialVillager);
   VELDMARK_SAVE_CLASS(7, Abode);
   VELDMARK_SAVE_CLASS(PlannedAbode::kSaveType, PlannedAbode);
