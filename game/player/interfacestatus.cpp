@@ -116,6 +116,8 @@ bool GInterfaceStatus::PushHeld(Object* object) {
     if (other->lastPicked_ == object) other->lastPicked_ = nullptr;
   });
   lastPicked_ = object;
+  // Those of its reactions that nobody follows while it is held pause.
+  Reaction::PauseWhileHeldFor(object);
   pickOwner_ = dominant != nullptr ? dominant->GetPlayerNumber() : 7;
   EmptyLocalGestureTrail();
   if (interface_ != nullptr) interface_->OnHeldChanged(object, true);
@@ -131,6 +133,7 @@ Object* GInterfaceStatus::PopHeld() {
     if (other->lastReleased_ == object) other->lastReleased_ = nullptr;
   });
   lastReleased_ = object;
+  Reaction::SetActiveFor(object, 1);
   // The creature of the player that owns the place watches what is let go.
   object->NotifyMimicOfThrow();
   if (interface_ != nullptr) interface_->OnHeldChanged(object, false);

@@ -257,6 +257,9 @@ TEST_F(ReactionTest, TheDefaultBalanceRecordsGiveTheKindsTheirValues) {
     EXPECT_EQ(row.falloff, r.falloff) << r.kind;
   }
   EXPECT_EQ(ReactionKindRowOf(28).minimumDistance, 5.0f);
+  EXPECT_EQ(ReactionInfoTable()[1].PauseWhileHeld(), 1) << "nobody watches a held thing";
+  EXPECT_EQ(ReactionInfoTable()[9].PauseWhileHeld(), 0);
+  EXPECT_EQ(ReactionInfoTable()[9].DefaultPriority(), 1.0f);
   for (int32_t k = 0; k < kReactionKindCount; ++k) {
     const ReactionKindRow& row = ReactionKindRowOf(k);
     EXPECT_LE(row.nearDistance, row.range) << k;
@@ -563,4 +566,39 @@ TEST_F(ReactionTest, StoppingEndsItsLivingsAndItsLinkedThing) {
   delete spell;
 
   EXPECT_EQ(Reaction::DebugLines().front(), "NumReactions: 0");
+}
+
+// The hand taking a thing pauses those of its reactions whose kind pauses
+// while held, letting go makes them all active again; a kind that starts
+// small has a radius of 1 and tells only its subject's cell; the default
+// priority is the record's.
+TEST_F(ReactionTest, TheHandPausesHeldKindsAndSmallKindsStartAtOne) {
+  constexpr int32_t kFlying = 9;
+  ReactionInfo& look = ReactionInfoTable()[kLook];
+  look.own.SetI32(64, 1);
+  look.own.SetF32(72, 2.5f);
+  MobileObject* subject = Thing(60, 60);
+  Reaction* watched = Reaction::Create(subject, kLook, nullptr);
+  Reaction* flying = Reaction::Create(subject, kFlying, nullptr);
+  ASSERT_NE(watched, nullptr);
+  ASSERT_NE(flying, nullptr);
+  EXPECT_EQ(watched->GetPriority(nullptr), 2.5f);
+  Reaction::PauseWhileHeldFor(subject);
+  EXPECT_EQ(watched->IsActive(), 0);
+  EXPECT_EQ(flying->IsActive(), 1);
+  Reaction::SetActiveFor(subject, 1);
+  EXPECT_EQ(watched->IsActive(), 1);
+
+  look.own.SetI32(68, 1);
+  Living* here = Make(60, 60);
+  Living* next = Make(61, 60);
+  Reaction* small = Reaction::Create(subject, kLook, nullptr);
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(small->GetRadius(), 1.0f);
+  EXPECT_EQ(small->CellsWalked(), 1);
+  EXPECT_EQ(here->currentReaction, small);
+  EXPECT_EQ(next->currentReaction, nullptr);
+  look.own.SetI32(64, 0);
+  look.own.SetI32(68, 0);
+  look.own.SetF32(72, 0.0f);
 }

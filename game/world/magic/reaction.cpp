@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/core/balance/gamedate.h"
+#include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameunits.h"
@@ -95,6 +96,11 @@ constexpr ReactionKind kKinds[kReactionKindCount] = {
 };
 constexpr ReactionKind kNoKind = {"", false, false};
 
+// The kind's balance record (null outside 0..40).
+const ReactionInfo* InfoOf(int32_t kind) {
+  return kind >= 0 && kind < kReactionInfoCount ? &ReactionInfoTable()[kind] : nullptr;
+}
+
 }  // namespace
 
 const ReactionKind& ReactionKindOf(int32_t kind) {
@@ -152,7 +158,10 @@ void Note(Living* living, int32_t kind) {
 // ---- making and telling ----
 
 Reaction::Reaction(GameThingWithPos* subject, int32_t kind, GPlayer* player)
-    : subject_(subject), kind_(kind), player_(player), radius_(ReactionKindRowOf(kind).radius) {}
+    : subject_(subject), kind_(kind), player_(player), radius_(ReactionKindRowOf(kind).radius) {
+  const ReactionInfo* info = InfoOf(kind);
+  if (info != nullptr && info->StartsSmall() != 0) radius_ = 1.0f;
+}
 
 Reaction::~Reaction() = default;
 
@@ -271,11 +280,15 @@ void Reaction::RemoveParticipant(Living* living) {
 // ---- hooks ----
 
 float Reaction::GetPriority(GameThing* viewer) {
-  // The balance record holds no town desire index nor default priority for
-  // a kind: food and wood weigh 1 for a viewer with or without a town, as
-  // every other kind does.
-  (void)viewer;
-  return 1.0f;
+  // Food and wood weigh by the viewer's town's pull; the balance record
+  // names no town desire for them, so they weigh 1 as a viewer without a
+  // town does.
+  if (kind_ == kReactionFood || kind_ == kReactionWood) {
+    (void)viewer;
+    return 1.0f;
+  }
+  const ReactionInfo* info = InfoOf(kind_);
+  return info != nullptr ? info->DefaultPriority() : 0.0f;
 }
 
 void Reaction::ApplyAlignment(GameThing* viewer) {
@@ -349,9 +362,10 @@ void Reaction::SetActiveFor(GameThing* subject, int32_t value) {
 }
 
 void Reaction::PauseWhileHeldFor(GameThing* subject) {
-  // The balance record holds no pause-while-held flag for a kind: the hand
-  // taking a thing pauses none of its reactions.
-  (void)subject;
+  for (Reaction* r : kPerGame->reactions) {
+    const ReactionInfo* info = InfoOf(r->kind_);
+    if (r->subject_ == subject && info != nullptr && info->PauseWhileHeld() != 0) r->active_ = 0;
+  }
 }
 
 void Reaction::RemoveAll() {
