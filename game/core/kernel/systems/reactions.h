@@ -34,7 +34,7 @@ class ReactionSystem {
   virtual float ReactionBonus(GameThingWithPos* thing) = 0;
 
   // ---- reactions ----
-  // By default the game's reaction records (reactionstandin.h).
+  // By default the game's reactions (game/world/magic/reaction.h).
   // The newest reaction at a thing; null when none.
   virtual GameThing* FindReaction(GameThing* thing) = 0;
 
