@@ -25,6 +25,7 @@ namespace {
 constexpr int32_t kFireball = 1;
 constexpr int32_t kAfterSave = 40;
 constexpr int32_t kFleeFromSpell = 3;
+constexpr int32_t kLookAtSpell = 4;
 
 using ReactionsSaved = testsupport::DefaultLandTest;
 
@@ -34,6 +35,21 @@ int32_t Reacting() {
   for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
     if (dynamic_cast<Reaction*>(l->currentReaction) != nullptr) ++n;
   return n;
+}
+
+// Each reaction of the game's list, newest first, by its kind and its
+// livings' places in their list's order.
+std::vector<std::vector<int64_t>> Reactions() {
+  std::vector<std::vector<int64_t>> out;
+  GameThing* list[64] = {};
+  const int32_t n = Reaction::CollectList(list, 64);
+  for (int32_t i = 0; i < n && i < 64; ++i) {
+    auto* r = static_cast<Reaction*>(list[i]);
+    std::vector<int64_t> row{r->ReactionKind(), static_cast<int64_t>(r->FirstTakenUpTurn())};
+    for (Living* l : r->Participants()) row.push_back((static_cast<int64_t>(l->position.x) << 32) ^ l->position.z);
+    out.push_back(row);
+  }
+  return out;
 }
 
 }  // namespace
@@ -54,14 +70,17 @@ TEST_F(ReactionsSaved, VillagersReactingToASpellGoOnAlikeAfterASaveAndLoad) {
   Spell* spell = Spell::First();
   ASSERT_GT(spell->GetReactionScale(), 0.0f);
   ASSERT_NE(Reaction::Create(spell, kFleeFromSpell, spell->GetPlayer()), nullptr);
+  // Those farther off look at it.
+  ASSERT_NE(Reaction::Create(spell, kLookAtSpell, spell->GetPlayer()), nullptr);
   ASSERT_GE(Reaction::Count(), 1);
   const int32_t reacting = Reacting();
-  ASSERT_GE(reacting, 1) << "a villager near the spell takes it up";
+  ASSERT_GE(reacting, 2) << "the villagers near the spell take it up";
 
   const std::string file = (work_.Path() / "reactions.sav").string();
   const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
   ASSERT_TRUE(saved.ok) << saved.error;
   const int32_t reactions = Reaction::Count();
+  const std::vector<std::vector<int64_t>> listed = Reactions();
   auto run = [&](std::vector<uint64_t>* hashes, std::vector<int32_t>* counts) {
     for (int32_t i = 0; i < kAfterSave; ++i) {
       RunTurns(1);
@@ -76,6 +95,7 @@ TEST_F(ReactionsSaved, VillagersReactingToASpellGoOnAlikeAfterASaveAndLoad) {
   const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
   ASSERT_TRUE(loaded.ok) << loaded.error;
   EXPECT_EQ(Reaction::Count(), reactions);
+  EXPECT_EQ(Reactions(), listed) << "the list, each reaction's livings and their order come back";
   EXPECT_EQ(Reacting(), reacting) << "the livings' current reactions come back";
   run(&again, &againCounts);
   EXPECT_EQ(againCounts, wholeCounts);
