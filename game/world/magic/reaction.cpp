@@ -18,6 +18,7 @@
 #include "game/world/magic/spell.h"
 #include "game/world/mapwalks.h"
 #include "game/world/things/living.h"
+#include "game/world/trees/tree.h"
 
 namespace {
 
@@ -44,10 +45,11 @@ uint32_t TurnsPerSecond() { return 1000u / kTurnMilliseconds; }
 // subject. No map shields exist yet: nobody is shielded.
 bool IsShieldedFrom(Living* /*living*/, GameThingWithPos* /*subject*/) { return false; }
 
-// The subject's reaction scale: a spell's current strength, 1 for any other
-// thing.
+// The subject's reaction scale: a spell's current strength, a tree's life,
+// 1 for any other thing.
 float ReactionScaleOf(GameThingWithPos* subject) {
   if (auto* spell = dynamic_cast<Spell*>(subject)) return spell->GetReactionScale();
+  if (auto* tree = dynamic_cast<Tree*>(subject)) return tree->GetLife();
   return 1.0f;
 }
 

@@ -57,7 +57,9 @@ class Reaction final : public GameThing, public ReactionRecord {
   Reaction() = default;
   ~Reaction() override;
   // A reaction of a kind (0..40) at a subject for a player: listed, then the
-  // living things around the subject are told; a non-zero stampTurn sets
+  // living things around the subject are told (over the subject's reaction
+  // scale, a spell's strength or a tree's life, times the squared step of
+  // the radius, cells of the spiral); a non-zero stampTurn sets
   // its first-taken-up turn to now. Null while the list is closed, for
   // another kind, without a subject or at a subject already going.
   static Reaction* Create(GameThing* subject, int32_t kind, GPlayer* player, int32_t stampTurn = 0);
