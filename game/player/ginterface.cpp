@@ -9,7 +9,7 @@
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/object.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/computerplayer.h"
 
@@ -168,7 +168,7 @@ int GInterface::PickUpObject(Object* object) {
     return 0;
   }
   // The things around notice the hand taking it, for the player.
-  ReactionStandIn::Create(status_, 16, GetPlayer());
+  Reaction::Create(status_, 16, GetPlayer());
   Tell(InterfaceEvent::kPickedUp, object, caught ? 1 : 0);
   return 1;
 }

@@ -15,7 +15,7 @@
 #include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
 #include "game/world/things/objectdisplay.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ void GInterfaceStatus::InitForPlayer(int32_t number, GInterface* owner) {
 
 void GInterfaceStatus::Remove(bool deleteNow) {
   // Nothing reacts to a status that is gone.
-  ReactionStandIn::RemoveAllFor(this);
+  Reaction::RemoveAllFor(this);
   if (heldEntry_.GetHeld() != nullptr) PopHeld();
   interface_ = nullptr;
   GameThingWithPos::Remove(deleteNow);
@@ -102,7 +102,7 @@ bool GInterfaceStatus::PushHeld(Object* object) {
     // already been told by the flight's own catch. Its flight's reactions
     // (kind 9) end with it.
     HandThrowLanded(object);
-    ReactionStandIn::RemoveFor(object, kFlightReactionKind);
+    Reaction::RemoveFor(object, kFlightReactionKind);
     if (HandIsActive(object) == 0) return false;
   } else if (object->IsInMap() != 0) {
     object->RemoveFromMap();
@@ -116,6 +116,8 @@ bool GInterfaceStatus::PushHeld(Object* object) {
     if (other->lastPicked_ == object) other->lastPicked_ = nullptr;
   });
   lastPicked_ = object;
+  // Those of its reactions that nobody follows while it is held pause.
+  Reaction::PauseWhileHeldFor(object);
   pickOwner_ = dominant != nullptr ? dominant->GetPlayerNumber() : 7;
   EmptyLocalGestureTrail();
   if (interface_ != nullptr) interface_->OnHeldChanged(object, true);
@@ -131,6 +133,7 @@ Object* GInterfaceStatus::PopHeld() {
     if (other->lastReleased_ == object) other->lastReleased_ = nullptr;
   });
   lastReleased_ = object;
+  Reaction::SetActiveFor(object, 1);
   // The creature of the player that owns the place watches what is let go.
   object->NotifyMimicOfThrow();
   if (interface_ != nullptr) interface_->OnHeldChanged(object, false);

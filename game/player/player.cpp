@@ -14,7 +14,7 @@
 #include "game/player/interfacestatus.h"
 #include "game/player/playerworld.h"
 #include "game/world/things/particlecontainer.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "platform/net/session.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/computerplayer.h"
@@ -616,7 +616,7 @@ void GPlayer::TakeOverTown(GameThing* town) {
   CurrentGame().Statistics().AddPopulationGainedWithTowns(*this, CurrentGame().Towns().TownPopulationOf(town));
   GameThing* centre = CurrentGame().Towns().TownCentreBuilding(town);
   GameThing* at = centre != nullptr ? centre : town;
-  ReactionStandIn::Create(at, 31, this);
+  Reaction::Create(at, 31, this);
   if (!IsNeutral()) {
     const MapCoords place = MapPositionOf(at);
     GParticleContainer::CreateSpotVisual(place, 6, 1.0f, nullptr);

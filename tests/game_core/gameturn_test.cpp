@@ -33,6 +33,7 @@
 #include "game/world/things/worldthings.h"
 #include "tw3dlib/physics/physics_body.h"
 #include "game/core/state/turnstandins.h"
+#include "game/core/state/standins/nofrontend.h"
 #include "game/core/balance/inforecords.h"
 #include "game/world/things/living.h"
 #include "game/core/balance/inforecords_world.h"
@@ -101,6 +102,12 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
   testsupport::Providers<ParticleSteps, ScriptHost, CreatureSystem> probesInstalled(&probes);
   testsupport::Providers<HelpSystem> helpInstalled(&help);
   testsupport::Providers<CameraSystem> cameraInstalled(&camera);
+  // The reactions' step writes its debug page and nothing else.
+  struct DebugPages : NoFrontEnd {
+    void PrintOnDebugPage(int32_t page, const char* /*line*/) override { reactionLines += page == 4 ? 1 : 0; }
+    int64_t reactionLines = 0;
+  } pages;
+  testsupport::Providers<FrontEnd> pagesInstalled(&pages);
   // The things some steps act on: a ring, a spot visual, a mobile thing, and
   // a thing removed two turns before (deleted by the second turn's pass).
   InfluenceRing::Create(MapCoords(65536 * 20, 65536 * 20), &game->players[0], 10.0f, 0);
@@ -177,6 +184,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       {"ring request", [&] { return game->influenceUpdate; }},
       {"camera", [&] { return camera.turns; }},
       {"script reset", [&] { return game->scriptResetRequest; }},
+      {"reactions' debug page", [&] { return pages.reactionLines; }},
       {"fragments", [&] { return static_cast<int64_t>(fragment->TurnsLeft()); }},
   };
   struct Trace {
@@ -226,7 +234,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       "4 particles' pre-turn",     "5 date",                     "6 rings followed",
       "7 player turns",            "9 GlobalGameListsProcessAll",
       "10 trees grown",            "11 creatures asked",         "12 fires",
-      "14 ReactionProcessAll",      "15 spell aged",
+      "14 reactions' debug page",  "15 spell aged",
       "16 spot visual stepped",    "17 firefly flew",            "18 physics ground",
       "19 particles' turn",        "20 script host",             "23 hour",
       "24 weather things", "26 ScriptHighlightProcessAll", "27 ClimateDebugPage",

@@ -5,7 +5,7 @@
 #include "game/world/things/mobile.h"
 #include "game/world/things/physicsconstants.h"
 #include "game/world/things/physicsobject.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -165,7 +165,7 @@ TEST_F(HandFlightTest, AReleaseIsAThrowOnlyAboveTheHorizontalSpeedBound) {
     EXPECT_EQ(face->Status()->GetHeldObject(), nullptr) << c.what;
     // A thing that flies is noticed flying (its flight reaction) and keeps
     // the hand's speed.
-    EXPECT_EQ(ReactionStandIn::FindFor(thing, 9) != nullptr, c.flies) << c.what;
+    EXPECT_EQ(Reaction::FindFor(thing, 9) != nullptr, c.flies) << c.what;
     if (PhysicsObject* flight = PhysicsObject::FindForObject(thing); flight != nullptr && c.flies) {
       EXPECT_GT(flight->body.velocity.x * flight->body.velocity.x + flight->body.velocity.z * flight->body.velocity.z,
                 4.0f)

@@ -8,7 +8,7 @@
 
 #include "tests/support/game_context.h"
 #include "game/world/things/physicsobject.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -75,11 +75,11 @@ TEST_F(InterfaceHandlers, PickUpAsksTheThingAndTheTakingRaisesAReaction) {
   EXPECT_EQ(face->Status()->GetHeldObject(), nullptr);
   EXPECT_NE(rock->IsInMap(), 0);
   EXPECT_EQ(face->State(), kStateNormal) << "the sender's interaction is abandoned";
-  EXPECT_EQ(ReactionStandIn::FindFor(face->Status(), 16), nullptr);
+  EXPECT_EQ(Reaction::FindFor(face->Status(), 16), nullptr);
   g_pickUpAnswer = 1;
   game->dispatcher.Dispatch(r, 0);
   EXPECT_EQ(face->Status()->GetHeldObject(), rock);
-  ReactionStandIn* seen = ReactionStandIn::FindFor(face->Status(), 16);
+  Reaction* seen = Reaction::FindFor(face->Status(), 16);
   ASSERT_NE(seen, nullptr);
   EXPECT_EQ(seen->GetPlayer(), &game->players[0]);
 }

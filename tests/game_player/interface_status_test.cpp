@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/control/gestureactions.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "tests/game_player/hand_fixture.h"
 
 namespace handtest {
@@ -208,12 +208,12 @@ TEST_F(InterfaceStatusTest, ASecondPushIsRefusedAndLeavesTheThingInTheMap) {
 TEST_F(InterfaceStatusTest, CatchingAFlyingThingEndsItsFlightReactions) {
   b->RemoveFromMap();
   b->mapFlags = static_cast<uint16_t>(b->mapFlags | kMapFlagInFlight);
-  ASSERT_NE(ReactionStandIn::Create(b, 9, &game->players[0]), nullptr);
-  ASSERT_NE(ReactionStandIn::Create(b, 3, &game->players[0]), nullptr);
+  ASSERT_NE(Reaction::Create(b, 9, &game->players[0]), nullptr);
+  ASSERT_NE(Reaction::Create(b, 3, &game->players[0]), nullptr);
   ASSERT_TRUE(face->Status()->PushHeld(b));
-  EXPECT_EQ(ReactionStandIn::FindFor(b, 9), nullptr);
-  EXPECT_NE(ReactionStandIn::FindFor(b, 3), nullptr);
-  ReactionStandIn::RemoveAllFor(b);
+  EXPECT_EQ(Reaction::FindFor(b, 9), nullptr);
+  EXPECT_NE(Reaction::FindFor(b, 3), nullptr);
+  Reaction::RemoveAllFor(b);
 }
 
 // Taking and letting go empty the local hand's gesture trail; another

@@ -11,7 +11,7 @@
 #include "game/core/balance/gamedate.h"
 #include "game/core/kernel/systems/animations.h"
 #include "game/world/animals/animalspecies.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/trees/trees.h"
 #include "tests/game_world_animals/animals_fixture.h"
 #include "tests/support/game_context.h"
@@ -65,7 +65,7 @@ class BehaviourTest : public AnimalsTest {
     CurrentGame().Sky().SetTimeOfDay(12.0f);
   }
   void TearDown() override {
-    ReactionStandIn::CloseList();
+    Reaction::CloseList();
     ResetReactionKindRows();
     for (int32_t r : {kTiger, kWolf}) {
       std::memset(AnimalInfoTable()[r].own.bytes, 0, sizeof AnimalInfoTable()[r].own.bytes);

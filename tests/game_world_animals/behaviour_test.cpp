@@ -3,6 +3,8 @@
 // the wolves' raid, and the hand.
 #include <gtest/gtest.h>
 
+#include "game/world/magic/reaction.h"
+#include "game/world/magic/spell.h"
 #include "tests/game_world_animals/behaviour_fixture.h"
 
 namespace {
@@ -83,7 +85,7 @@ TEST_F(BehaviourTest, ALionStalksChasesCatchesAndEatsASheep) {
 // than its far approach speed and not one that moves no faster; a lion
 // flees a stronger tiger, a tiger no weaker lion.
 TEST_F(BehaviourTest, AnimalsFleeOnlyAFastOrStrongerPredator) {
-  ReactionStandIn::OpenList();
+  Reaction::OpenList();
   Kind(kSheep)->own.SetI32(72, 0);
   Kind(kLion)->own.SetI32(56, 700);  // the walk speed: not faster
   Animal* sheep = Make(kSheep, kLand);
@@ -244,4 +246,39 @@ TEST_F(BehaviourTest, StatesFollowTheirOneTurnRules) {
   Turn();
   EXPECT_NE(late->GetAnimState(), kAnimalStateStalk);
   EXPECT_EQ(late->target, nullptr);
+}
+
+// A spell's reactions reach the animals within the kind's radius: a sheep
+// takes up fleeing from a spell near it and not one beyond the radius, and
+// never looks at a spell (animals take no looking kinds).
+TEST_F(BehaviourTest, AnimalsReactToASpellWithinItsReach) {
+  Reaction::OpenList();
+  for (int32_t k : {3, 4}) {
+    ReactionKindRow& row = ReactionKindRowOf(k);
+    row.priority = 100;
+    row.radius = 50.0f;
+    row.range = 60.0f;
+    row.baseA1 = 50;
+  }
+  struct Case {
+    int32_t kind;
+    int32_t cellsAway;
+    bool takenUp;
+  } const cases[] = {{3, 1, true}, {3, 4, true}, {3, 6, false}, {4, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " at " << c.cellsAway);
+    auto* spell = new (__FILE__, __LINE__) Spell();
+    spell->position = kLand;
+    spell->strength = 1.0f;
+    Animal* sheep = Make(kSheep, MapCoords::FromCell(static_cast<uint16_t>(kLand.CellRow() + c.cellsAway),
+                                                     static_cast<uint16_t>(kLand.CellColumn())));
+    sheep->SetStateByte(0, kAnimalStateStand);
+    GameThing* reaction = Reaction::Create(spell, c.kind, nullptr);
+    ASSERT_NE(reaction, nullptr);
+    EXPECT_EQ(sheep->currentReaction == reaction, c.takenUp);
+    Reaction::RemoveAllFor(spell);
+    EXPECT_EQ(sheep->currentReaction, nullptr);
+    sheep->Remove(true);
+    delete spell;
+  }
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/core/kernel/systems/reactions.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "tests/game_world_magic/magic_fixture.h"
 #include "tests/support/record_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -28,13 +28,13 @@ class SpellTest : public MagicTest {
  protected:
   void SetUp() override {
     MagicTest::SetUp();
-    ReactionStandIn::OpenList();
+    Reaction::OpenList();
     Row(kForest, 5.0f, 2.0f, 1.0f);
     Row(kShield, 5.0f, 2.0f, 1.0f);
   }
   void TearDown() override {
     Spell::RemoveAll();
-    ReactionStandIn::CloseList();
+    Reaction::CloseList();
     MagicTest::TearDown();
   }
   // n turns of the spells.

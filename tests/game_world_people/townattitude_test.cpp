@@ -6,7 +6,7 @@
 
 #include "game/core/state/standins/creaturestandin.h"
 #include "game/world/things/livingreaction.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "tests/game_world_people/people_fixture.h"
 #include "tests/support/game_context.h"
 
@@ -119,14 +119,14 @@ TEST_F(TownAttitudeTest, AVillagerCreepsToANewCreatureAndFleesOnceItsTownFearsIt
   }
   for (int32_t s : {1, 2, 3, 57, 146, 147, 148, 155, 156, 157, 159, 160, 167}) SetStateWord(s, 50, 1);
   for (int32_t s = 1; s < kVillagerStateCount; ++s) SetStateWord(s, 63, 1);
-  ReactionStandIn::OpenList();
+  Reaction::OpenList();
   Town* town = MakeTown(kLand, 0);
   Villager* v = Make(MapCoords::FromCell(103, 100));
   town->AddVillager(v);
   v->SetStateByte(0, kVillagerStateIdle);
   Villager* creature = MakeCreature(kLand);
 
-  GameThing* reaction = ReactionStandIn::Create(creature, 6, nullptr);
+  GameThing* reaction = Reaction::Create(creature, 6, nullptr);
   ASSERT_NE(reaction, nullptr);
   EXPECT_EQ(v->ReactionStrength(reaction), 99);  // 1.5 x 66
   EXPECT_EQ(v->currentReaction, reaction);
@@ -158,7 +158,7 @@ TEST_F(TownAttitudeTest, AVillagerCreepsToANewCreatureAndFleesOnceItsTownFearsIt
   EXPECT_EQ(v->ReactionStrength(reaction), 0);
   Turn();
   EXPECT_EQ(v->currentReaction, nullptr);
-  ReactionStandIn::CloseList();
+  Reaction::CloseList();
   for (int32_t i = 0; i < 3; ++i) ReactionKindRowOf(i == 0 ? 0 : i == 1 ? 2 : 6) = saved[i];
 }
 

@@ -17,7 +17,7 @@
 #include "game/world/things/buildingsite.h"
 #include "game/world/things/livingreaction.h"
 #include "game/world/things/plannedabode.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/scriptremind.h"
 #include "game/core/kernel/inforegistry.h"
@@ -105,7 +105,7 @@ TEST_F(VillagerTest, TradeBreedingAndSettlingRowsAreEnteredFromTheirStarters) {
   FillKind(VillagerInfoTable()[kWoman]);
   VillagerInfoTable()[kWoman].own.SetI32(4, 1);  // female
   VillagerInfoTable()[kFarmer].own.SetI32(136, 10);  // a trade load of 10
-  ReactionStandIn::OpenList();
+  Reaction::OpenList();
   Town* home = MakeTown(kLand, 0, 1);
   Town* partner = MakeTown(MapCoords::FromCell(140, 100), 1, 2);
   ASSERT_NE(CreateAbode(MapCoords::FromCell(104, 100), &AbodeInfoTable()[kHutRecord], home, 0.0f, 1.0f, 0.0f, 0.0f,
@@ -181,23 +181,23 @@ TEST_F(VillagerTest, TradeBreedingAndSettlingRowsAreEnteredFromTheirStarters) {
   // The waiting breeder draws the others' eyes while it waits, and no longer.
   Villager* v = Idle(home);
   ASSERT_EQ(v->SetState(225), 1);
-  EXPECT_NE(ReactionStandIn::FindFor(v, 30), nullptr);
+  EXPECT_NE(Reaction::FindFor(v, 30), nullptr);
   ASSERT_EQ(v->SetState(kVillagerStateIdle), 1);
-  EXPECT_EQ(ReactionStandIn::FindFor(v, 30), nullptr);
-  ReactionStandIn::CloseList();
+  EXPECT_EQ(Reaction::FindFor(v, 30), nullptr);
+  Reaction::CloseList();
 }
 
 // A villager fleeing a reaction's point joins the reaction and walks off to
 // arrive in 240, which faces the point it keeps.
 TEST_F(VillagerTest, AFleeingVillagerJoinsTheReactionAndWalksOffToFaceThePoint) {
   constexpr int32_t kKind = 9;
-  ReactionStandIn::OpenList();
+  Reaction::OpenList();
   ReactionKindRow& row = ReactionKindRowOf(kKind);
   const ReactionKindRow saved = row;
   row.nearDistance = 10.0f;
   row.range = 20.0f;
   Villager* far = Make(MapCoords::FromCell(200, 200));  // the reaction's subject, out of sight
-  GameThing* reaction = ReactionStandIn::Create(far, kKind, nullptr);
+  GameThing* reaction = Reaction::Create(far, kKind, nullptr);
   ASSERT_NE(reaction, nullptr);
   Villager* v = Idle();
   const MapCoords point = MapCoords::FromCell(98, 100);
@@ -213,7 +213,7 @@ TEST_F(VillagerTest, AFleeingVillagerJoinsTheReactionAndWalksOffToFaceThePoint) 
   EXPECT_EQ(calm->stateRecord[0], kVillagerStateIdle);
   EXPECT_EQ(calm->currentReaction, nullptr);
   row = saved;
-  ReactionStandIn::CloseList();
+  Reaction::CloseList();
 }
 
 TEST_F(VillagerTest, AskingForAStateFollowsTheTablesRules) {

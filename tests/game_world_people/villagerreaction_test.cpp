@@ -7,7 +7,8 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/fire.h"
 #include "game/world/things/livingreaction.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
+#include "game/world/magic/spell.h"
 #include "tests/game_world_people/fire_fixture.h"
 #include "tests/game_world_people/people_fixture.h"
 
@@ -45,10 +46,10 @@ class VillagerReactionTest : public PeopleTest {
       row.range = 60.0f;
       row.radius = 50.0f;
     }
-    ReactionStandIn::OpenList();
+    Reaction::OpenList();
   }
   void TearDown() override {
-    ReactionStandIn::CloseList();
+    Reaction::CloseList();
     for (int32_t k = 0; k < kReactionKindCount; ++k) ReactionKindRowOf(k) = saved_[k];
     PeopleTest::TearDown();
   }
@@ -80,7 +81,7 @@ TEST_F(VillagerReactionTest, EachKindLeadsToItsStateAndTheVillagerGoesBackToWhat
     subject->SetStateByte(0, 57);  // a wait: no kind's row takes it up
     SetStateWord(57, 63, 0);
     Villager* v = Stroller();
-    GameThing* reaction = ReactionStandIn::Create(subject, c.kind, nullptr);
+    GameThing* reaction = Reaction::Create(subject, c.kind, nullptr);
     ASSERT_NE(reaction, nullptr);
     EXPECT_EQ(v->currentReaction, reaction);
     EXPECT_EQ(v->stateRecord[0], c.state);
@@ -101,7 +102,7 @@ TEST_F(VillagerReactionTest, KindsWithoutAnActLeaveTheVillagerAlone) {
   Villager* v = Stroller();
   for (int32_t kind : {16, 17, 18, 22}) {
     SCOPED_TRACE(kind);
-    ASSERT_NE(ReactionStandIn::Create(subject, kind, nullptr), nullptr);
+    ASSERT_NE(Reaction::Create(subject, kind, nullptr), nullptr);
     EXPECT_EQ(v->currentReaction, nullptr);
     EXPECT_EQ(v->stateRecord[0], kStroll);
   }
@@ -121,7 +122,7 @@ TEST_F(VillagerReactionTest, RefusalsOfTheStateRowTheFlagsAndTheLife) {
   weak->life = 0.05f;
   EXPECT_EQ(weak->CanReact(1), 0);
   EXPECT_EQ(weak->CanReact(7), 1);
-  ASSERT_NE(ReactionStandIn::Create(subject, 1, nullptr), nullptr);
+  ASSERT_NE(Reaction::Create(subject, 1, nullptr), nullptr);
   EXPECT_EQ(busy->currentReaction, nullptr);
   EXPECT_EQ(worshipper->currentReaction, nullptr);
   EXPECT_EQ(weak->currentReaction, nullptr);
@@ -137,7 +138,7 @@ TEST_F(VillagerReactionTest, TheEleventhWatcherOfADeathIsRefused) {
   Villager* body = Make(kLand);
   std::vector<Villager*> near;
   for (int32_t i = 0; i < 11; ++i) near.push_back(Stroller(MapCoords::FromCell(102 + i % 3, 98 + i / 3)));
-  GameThing* reaction = ReactionStandIn::Create(body, 23, nullptr);
+  GameThing* reaction = Reaction::Create(body, 23, nullptr);
   ASSERT_NE(reaction, nullptr);
   int32_t reacting = 0;
   for (Villager* v : near) {
@@ -156,7 +157,7 @@ TEST_F(VillagerReactionTest, BeliefOnlyKindsLeaveTheVillagerAtWhatItDoes) {
   for (int32_t kind : {34, 39, 40}) {
     SCOPED_TRACE(kind);
     EXPECT_EQ(v->ReactsAtOnce(kind), 1);
-    ASSERT_NE(ReactionStandIn::Create(subject, kind, nullptr), nullptr);
+    ASSERT_NE(Reaction::Create(subject, kind, nullptr), nullptr);
     EXPECT_EQ(v->currentReaction, nullptr);
     EXPECT_EQ(v->stateRecord[0], kStroll);
   }
@@ -172,7 +173,7 @@ TEST_F(VillagerReactionTest, AFireNearbyIsFacedAndBackedAwayFrom) {
   Object* burning = MakeBurning(kLand);
   ASSERT_NE(burning, nullptr);
   CurrentGame().Fire().ProcessAll();  // the fire's turn posts its reaction
-  ASSERT_NE(ReactionStandIn::FindFor(burning, 10), nullptr);
+  ASSERT_NE(Reaction::FindFor(burning, 10), nullptr);
   ASSERT_NE(v->currentReaction, nullptr);
   EXPECT_EQ(v->stateRecord[0], 215);
   EXPECT_EQ(v->reactingTo, burning);
@@ -219,7 +220,7 @@ TEST_F(VillagerReactionTest, EachStimulusAtItsDistanceGivesItsReactionForItsDura
     MapCoords at = kLand;
     at.x += static_cast<int32_t>(c.distance * 6553.6f);
     Villager* v = Stroller(at);
-    GameThing* reaction = ReactionStandIn::Create(subject, c.kind, nullptr);
+    GameThing* reaction = Reaction::Create(subject, c.kind, nullptr);
     ASSERT_NE(reaction, nullptr);
     if (c.state < 0) {
       EXPECT_EQ(v->currentReaction, nullptr);
@@ -243,5 +244,42 @@ TEST_F(VillagerReactionTest, EachStimulusAtItsDistanceGivesItsReactionForItsDura
     SetStateWord(57, 63, 1);
     row.baseA1 = 6;
     row.falloff = 0.0f;
+  }
+}
+
+// A spell's reactions reach the villagers within the kind's radius and as
+// far as the spell's strength carries the telling: fleeing from it, looking
+// at it, looking at a nice one; a spell without strength tells nobody.
+TEST_F(VillagerReactionTest, VillagersReactToASpellWithinItsReach) {
+  struct Case {
+    int32_t kind;
+    float strength;
+    int32_t cellsAway;  // along x, 10 units a cell
+    int32_t state;      // 0: not taken up
+  } const cases[] = {
+      {3, 1.0f, 1, 6},  {3, 1.0f, 4, 6},  {3, 1.0f, 6, 0},  // radius 50: 10 x 10 cells
+      {4, 1.0f, 2, 7},  {4, 1.0f, 6, 0},  {21, 1.0f, 3, 7},
+      {3, 0.0f, 0, 0},  // no strength: no cell told
+      {4, 0.09f, 1, 7}, {4, 0.09f, 2, 0},  // 9 of the 100 cells: the 3 x 3 square only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " at " << c.cellsAway << " strength " << c.strength);
+    auto* spell = new (__FILE__, __LINE__) Spell();
+    spell->position = kLand;
+    spell->strength = c.strength;
+    Villager* v = Stroller(MapCoords::FromCell(static_cast<uint16_t>(100 + c.cellsAway), 100));
+    GameThing* reaction = Reaction::Create(spell, c.kind, nullptr);
+    ASSERT_NE(reaction, nullptr);
+    if (c.state == 0) {
+      EXPECT_EQ(v->currentReaction, nullptr);
+      EXPECT_EQ(v->stateRecord[0], kStroll);
+    } else {
+      EXPECT_EQ(v->currentReaction, reaction);
+      EXPECT_EQ(v->stateRecord[0], c.state);
+    }
+    Reaction::RemoveAllFor(spell);
+    EXPECT_EQ(v->currentReaction, nullptr) << "the spell's end ends it";
+    v->Remove(true);
+    delete spell;
   }
 }

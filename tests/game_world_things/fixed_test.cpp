@@ -18,7 +18,7 @@
 #include "game/world/things/objectdisplay.h"
 #include "game/world/things/objectqueries.h"
 #include "game/world/things/physicsobject.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/things/thinglists.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tests/support/game_context.h"
@@ -556,7 +556,7 @@ TEST_F(ThingsTest, AFixedThingThrownIntoATownBecomesItsArtifact) {
   Players players;
   players.neutral = neutral;
   services.context.Install(&players);
-  ReactionStandIn::OpenList();
+  Reaction::OpenList();
   const MapCoords centreAt = MapCoords::FromCell(60, 60);
   auto* centre = new (__FILE__, __LINE__) Home(centreAt, Info(9), true, town);
   centre->InitDisplay(centreAt);
@@ -609,7 +609,7 @@ TEST_F(ThingsTest, AFixedThingThrownIntoATownBecomesItsArtifact) {
   stolen->InitDisplay(near);
   stolen->artifact = &homes.token;
   stolen->Land(&record, 1);
-  ReactionStandIn* reaction = ReactionStandIn::FindFor(stolen, 1);
+  Reaction* reaction = Reaction::FindFor(stolen, 1);
   ASSERT_NE(reaction, nullptr);
   EXPECT_EQ(reaction->GetPlayer(), player);
   EXPECT_EQ(homes.townTook, town);
@@ -630,7 +630,7 @@ TEST_F(ThingsTest, AFixedThingThrownIntoATownBecomesItsArtifact) {
   EXPECT_EQ(worship.siteTook, site);
   EXPECT_EQ(offering->HasArtifact(), 1);
   homesInstalled.Restore();
-  ReactionStandIn::CloseList();
+  Reaction::CloseList();
 }
 
 namespace {
@@ -775,18 +775,18 @@ TEST_F(ThingsTest, MobileObjectsByRecordTheirMaterialsCodesAndCollectors) {
 }
 
 TEST_F(ThingsTest, ARemovedBuildingTakesItsFootpathLinkAndReactionsWithIt) {
-  ReactionStandIn::OpenList();
+  Reaction::OpenList();
   const MapCoords at = MapCoords::FromCell(60, 60);
   auto* house = new (__FILE__, __LINE__) Building(at, Info(0), 0.0f, 1.0f, 1.0f, 0, kMeshHouse);
   house->InitDisplay(at);
   GFootpathLink* link = EnsureLinkOf(house);
   ASSERT_NE(link, nullptr);
-  ASSERT_NE(ReactionStandIn::Create(house, 1, nullptr), nullptr);
+  ASSERT_NE(Reaction::Create(house, 1, nullptr), nullptr);
   house->Remove(false);
   EXPECT_NE(link->flags & kThingRemoved, 0) << "the link goes with its building";
   EXPECT_EQ(house->footpathLink, nullptr);
-  EXPECT_EQ(ReactionStandIn::FindFor(house), nullptr);
-  ReactionStandIn::CloseList();
+  EXPECT_EQ(Reaction::FindFor(house), nullptr);
+  Reaction::CloseList();
 }
 
 TEST_F(ThingsTest, ABuildingKeepsItsFootpathLink) {

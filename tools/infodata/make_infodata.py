@@ -231,7 +231,8 @@ OWN = {
     "GAlignmentInfo": ["Name:24", "GoodLimit/f", "EvilLimit/f", "ShiftRate/f", "Spare1",
                        "Spare2", "Spare3", "Spare4", "Spare5"],
     "ReactionInfo": ["Name:32", "Priority", "ResponseA1", "ResponseA2", "NearDistance/f", "Range/f",
-                     "Radius/f", "Falloff/f", "MinimumDistance/f", "Spare1", "Spare2", "Spare3", "Spare4"],
+                     "Radius/f", "Falloff/f", "MinimumDistance/f", "PauseWhileHeld", "StartsSmall",
+                     "DefaultPriority/f", "Spare4"],
     # The action's desire at byte 152, the two normal skills and the magic type
     # it needs at 156, 160 and 164, its satisfaction factor at 192 and its
     # forcing flag at 200.
@@ -1596,13 +1597,18 @@ REACTIONS = [
     ("ReactToFightWon",                      0,  20, 100,  5.0, 30.0, 30.0, 0.5, 0.0),
 ]
 assert len(REACTIONS) == 41
+# Looking at a still thing, following one and a ball: nobody watches or
+# follows what the hand is holding.
+REACTIONS_PAUSED_WHILE_HELD = (1, 2, 11)
 
 
 def reaction_values(index):
     name, priority, a1, a2, near, far, radius, falloff, minimum = REACTIONS[index]
     assert near <= far and 0.0 <= falloff <= 1.0 and 0 <= priority <= 255
     return {"Name": name, "Priority": priority, "ResponseA1": a1, "ResponseA2": a2, "NearDistance": near,
-            "Range": far, "Radius": radius, "Falloff": falloff, "MinimumDistance": minimum}
+            "Range": far, "Radius": radius, "Falloff": falloff, "MinimumDistance": minimum,
+            "PauseWhileHeld": 1 if index in REACTIONS_PAUSED_WHILE_HELD else 0, "StartsSmall": 0,
+            "DefaultPriority": 1.0}
 
 
 VILLAGER_STATE_NAMES = [

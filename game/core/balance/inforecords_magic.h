@@ -151,7 +151,8 @@ class GSpotVisualInfo : public GBaseInfo {
 // the two response bases (turns a living keeps at it, turns before it takes
 // the kind up again), the near distance and range, the radius within which
 // living things are told of it, the falloff with distance and the minimum
-// distance of the animal filter (world units).
+// distance of the animal filter (world units), the pause while held, the
+// small start and the default priority.
 class ReactionInfo : public GBaseInfo {
   VELDMARK_INFO_ROOT(80)
   GBaseInfo* GetTable(int32_t* count) override;
@@ -164,6 +165,12 @@ class ReactionInfo : public GBaseInfo {
   float Radius() const { return own.F32(52); }
   float Falloff() const { return own.F32(56); }
   float MinimumDistance() const { return own.F32(60); }
+  // Whether the hand holding the subject pauses the kind's reactions, whether
+  // a reaction of the kind starts with a radius of 1, and the kind's
+  // priority where it has no rule of its own.
+  int32_t PauseWhileHeld() const { return own.I32(64); }
+  int32_t StartsSmall() const { return own.I32(68); }
+  float DefaultPriority() const { return own.F32(72); }
   int32_t unfilled = 0;  // no file holds it
 };
 

@@ -36,7 +36,7 @@
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/listhooks.h"
 #include "game/world/things/particlecontainer.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/things/saveclasses.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/fish/fishschool.h"
@@ -201,7 +201,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   SetHandThrowSink(&handFlight_);
   SetPhysicsThrowerKeys(&handFlight_);
   // The game's reaction list lives as long as its world.
-  ReactionStandIn::OpenList();
+  Reaction::OpenList();
 }
 
 GameState::~GameState() {
@@ -221,7 +221,7 @@ GameState::~GameState() {
     InfluenceRing::RemoveAll();
     DeleteAllWorldThings();
   }
-  ReactionStandIn::CloseList();
+  Reaction::CloseList();
   // The set-up module must not keep a world that dies with this object.
   RemoveSetupWorld();
   // The climates go with the game (their clouds with the storms).
@@ -519,7 +519,7 @@ void GameState::ProcessForests() { Context().Forests().ProcessAll(); }
 void GameState::ProcessLivings() { ProcessLivingThings(); }
 void GameState::ProcessFire() { fires.ProcessAll(); }
 void GameState::ProcessBalls() { Ball::ProcessAll(); }
-void GameState::ProcessReactions() { turnstandin::ReactionProcessAll(); }
+void GameState::ProcessReactions() { Reaction::UpdateAll(); }
 void GameState::ProcessSpells() {
   Spell::UpdateAll();
   // The temples' worship sites follow the spells' step.

@@ -28,7 +28,6 @@ void HelpAfterLoad() { Note("HelpAfterLoad"); }
 void UpdateSkyLighting(float, float) { Note("UpdateSkyLighting"); }
 
 void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }
-void ReactionProcessAll() { Note("ReactionProcessAll"); }
 void HelpProfileProcessTurn() { Note("HelpProfileProcessTurn"); }
 void ScriptHighlightProcessAll() { Note("ScriptHighlightProcessAll"); }
 void ClimateDebugPage() { Note("ClimateDebugPage"); }

@@ -31,7 +31,6 @@ void UpdateSkyLighting(float hour, float step);
 // Stand-in (game state): the turn of the global lists whose things are not built yet. Replaced by:
 // those lists' things (food piles).
 void GlobalGameListsProcessAll();
-void ReactionProcessAll();               // Stand-in (game state): reactions. Replaced by: magic.
 void HelpProfileProcessTurn();           // Stand-in (local): the advisers. Replaced by: help.
 // Stand-in (game state): script highlights. Replaced by: script host.
 void ScriptHighlightProcessAll();

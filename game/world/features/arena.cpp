@@ -13,7 +13,7 @@
 #include "game/world/creature/creaturebody.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/listhooks.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ GArena::GArena(const MapCoords& at, float newRadius) {
   radius = newRadius;
   greyRing = true;
   Link();
-  ReactionStandIn::Create(this, kWatchReaction, nullptr);
+  Reaction::Create(this, kWatchReaction, nullptr);
 }
 
 GArena::~GArena() { Unlink(); }
@@ -164,7 +164,7 @@ void GArena::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   Unlink();
   StopFight();
-  ReactionStandIn::RemoveAllFor(this);
+  Reaction::RemoveAllFor(this);
   GameThingWithPos::Remove(deleteNow);
 }
 

@@ -18,7 +18,7 @@
 #include "game/world/people/villagerfootball.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/physicsobject.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 
 namespace {
 
@@ -252,7 +252,7 @@ void Football::EndMatch() {
 
 void Football::Interrupt() {
   EveryPlayer(kPitchLeave);
-  if (ball != nullptr) ReactionStandIn::RemoveAllFor(ball);
+  if (ball != nullptr) Reaction::RemoveAllFor(ball);
 }
 
 void Football::Reset() {
@@ -698,7 +698,7 @@ Ball* Ball::Create(const MapCoords& at, GBallInfo* record) {
   made->InitDisplay(at);
   made->WorldPosition(made->previous);
   made->WorldPosition(made->current);
-  ReactionStandIn::Create(made, kBallReaction, made->GetPlayer());
+  Reaction::Create(made, kBallReaction, made->GetPlayer());
   if (made->display != nullptr) made->display->flags &= ~0x8u;
   return made;
 }
@@ -733,7 +733,7 @@ void Ball::Unlink() {
 void Ball::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   Unlink();
-  ReactionStandIn::RemoveAllFor(this);
+  Reaction::RemoveAllFor(this);
   if (ballState == 2) {
     if (auto* pitch = dynamic_cast<Football*>(game); pitch != nullptr && Live(pitch) && pitch->ball == this) {
       pitch->ball = nullptr;

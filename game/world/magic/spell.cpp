@@ -17,6 +17,7 @@
 #include "game/core/kernel/systems/reactions.h"
 #include "game/world/magic/effectvalues.h"
 #include "game/world/magic/spellshield.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
 
@@ -342,7 +343,9 @@ void Spell::PostReaction(bool onStart) {
   const GMagicEffectInfo* row = GetEffectInfo();
   if (row == nullptr || reaction != nullptr || row->ReactionKind() == -1) return;
   if ((onStart ? row->ReactsOnStart() : row->ReactsOnTarget()) == 0) return;
-  reaction = CurrentGame().Reactions().CreateReaction(this, row->ReactionKind() & 0xFF, owner);
+  // The start's reaction is stamped taken up at once; a target's waits for
+  // its first living.
+  reaction = Reaction::Create(this, row->ReactionKind() & 0xFF, owner, onStart ? 1 : 0);
 }
 
 // ---------------------------------------------------------------- the turn

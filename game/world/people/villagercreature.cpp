@@ -16,7 +16,7 @@
 #include "game/world/people/villager.h"
 #include "game/world/people/villagerpoints.h"
 #include "game/world/things/livingreaction.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 
 using villagerpoints::AngleFromTo;
 using villagerpoints::PointAt;
@@ -105,7 +105,7 @@ int32_t Villager::CheckCreatureAttitude() {
   if (c == nullptr) return 0;
   if (GameThing* arena = CurrentGame().Creatures().CreatureFightArena(c)) {
     FinishReaction();
-    if (GameThing* fight = ReactionStandIn::FindFor(arena, -1)) {
+    if (GameThing* fight = Reaction::FindFor(arena, -1)) {
       JoinReaction(fight, kStateGoToRingside);
       reactingTo = arena;
       (void)kKindFight;

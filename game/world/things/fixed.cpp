@@ -11,7 +11,7 @@
 #include "game/world/things/objectdisplay.h"
 #include "game/world/things/objectqueries.h"
 #include "game/world/things/physicsobject.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/things/shadowblocks.h"
 
 #include "game/core/balance/inforecords.h"
@@ -143,11 +143,11 @@ Object* Fixed::Land(PhysicsObject* record, int thrown) {
       if (home != nullptr && home->IsTownCentre() != 0) {
         Town* town = home->GetTown();
         Town* before = artifact != nullptr ? CurrentGame().Towns().TownOfArtifact(artifact) : nullptr;
-        if (artifact != nullptr && before != town) ReactionStandIn::Create(this, 1, thrower);
+        if (artifact != nullptr && before != town) Reaction::Create(this, 1, thrower);
         CurrentGame().Towns().TownAddArtifact(town, this, thrower);
       } else if (home != nullptr) {
         if (artifact != nullptr && CurrentGame().Towns().TownOfArtifact(artifact) != nullptr)
-          ReactionStandIn::Create(this, 1, thrower);
+          Reaction::Create(this, 1, thrower);
         CurrentGame().Temple().WorshipSiteAddArtifact(home, this, thrower);
       }
     }
@@ -361,7 +361,7 @@ void MultiMapFixed::InitDisplay(const MapCoords&) {
 
 void MultiMapFixed::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
-  ReactionStandIn::RemoveAllFor(this);
+  Reaction::RemoveAllFor(this);
   if (footpathLink != nullptr) {
     if ((footpathLink->flags & kThingRemoved) == 0) footpathLink->Remove(false);
     footpathLink = nullptr;
@@ -475,7 +475,7 @@ int MultiMapFixed::CompleteConstruction() {
   // A special building of a town (other than the two kinds that never do)
   // tells the livings around of its completion.
   if (IsSpecialBuilding() != 0 && GetBuildingType() != 2052 && GetBuildingType() != 4100 && GetTown() != nullptr)
-    ReactionStandIn::Create(this, 15, GetPlayer());
+    Reaction::Create(this, 15, GetPlayer());
   if (display != nullptr && IsDisplayHidden() == 0) {
     display->flags &= ~kDisplayBuildingSite;
     MarkShadowBlocks(this);

@@ -24,7 +24,7 @@
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/particlecontainer.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/things/waypoint.h"
 #include "game/world/weather/storm.h"
 
@@ -71,7 +71,7 @@ bool ListAccepts(int32_t list, GameThing* thing) {
   if (const GlobalListClassHooks* hooks = HooksOf(list)) return hooks->accepts(thing);
   switch (list) {
     case kGlobalListLiving: return dynamic_cast<Living*>(thing) != nullptr;
-    case kGlobalListReaction: return dynamic_cast<ReactionStandIn*>(thing) != nullptr;
+    case kGlobalListReaction: return dynamic_cast<Reaction*>(thing) != nullptr;
     case kGlobalListMobileObject:
     case kGlobalListPathFollower: return dynamic_cast<MobileObject*>(thing) != nullptr;
     case kGlobalListMist: return dynamic_cast<Mist*>(thing) != nullptr;
@@ -120,7 +120,7 @@ int32_t GlobalGameLists::Count(int32_t list) const {
   switch (list) {
     case kGlobalListLiving: return livingCount;
     // The reactions keep their own list.
-    case kGlobalListReaction: return ReactionStandIn::Count();
+    case kGlobalListReaction: return Reaction::Count();
     case kGlobalListMist: return mistCount;
     case kGlobalListBaseOnly: return baseOnlyCount;
     // The movement lists keep their own heads (dances, footpaths, their
@@ -145,7 +145,7 @@ int32_t GlobalGameLists::Collect(int32_t list, GameThing** out, int32_t capacity
       for (Living* l = livingHead; l != nullptr; l = l->nextLiving) put(l);
       break;
     case kGlobalListReaction:
-      return ReactionStandIn::CollectList(out, out != nullptr ? capacity : 0);
+      return Reaction::CollectList(out, out != nullptr ? capacity : 0);
     case kGlobalListMist:
       for (Mist* m = mistHead; m != nullptr; m = m->next) put(m);
       break;
@@ -304,7 +304,7 @@ void GlobalGameLists::DeleteAll() {
         break;
       case kGlobalListReaction:
         // The reactions' stand-in keeps its own list and deletes at once.
-        ReactionStandIn::RemoveAll();
+        Reaction::RemoveAll();
         RemoveList(list);
         break;
       case kGlobalListDance:
@@ -395,7 +395,7 @@ void GlobalGameLists::AppendAll(int32_t list, const std::vector<GameThing*>& thi
   }
   switch (list) {
     case kGlobalListReaction:
-      for (GameThing* thing : things) ReactionStandIn::AppendLoaded(static_cast<ReactionStandIn*>(thing));
+      for (GameThing* thing : things) Reaction::AppendLoaded(static_cast<Reaction*>(thing));
       return;
     case kGlobalListLiving: {
       Living** link = &livingHead;

@@ -8,7 +8,7 @@
 // synchronized generator. The reaction records and the kinds' table belong
 // to the reactions: a record is any game thing that also implements
 // ReactionRecord (the living's current reaction is found through it; the
-// game's own records are the reaction stand-in's, reactionstandin.h). The
+// game's own records are the reactions', game/world/magic/reaction.h). The
 // kinds' response choices are fixed here; their balance values come from
 // ReactionKindRowOf, whose rows are zero until LoadReactionKindRows copies
 // them from the balance tables' reaction records.

@@ -22,7 +22,7 @@
 #include "game/world/things/displayobject.h"
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/physicsobject.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "tw3dlib/maths/angles.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -112,7 +112,7 @@ void Object::Remove(bool deleteNow) {
   if (attached != nullptr) attached->Remove(false);
   fire = nullptr;
   // Its reactions end with it.
-  ReactionStandIn::RemoveAllFor(this);
+  Reaction::RemoveAllFor(this);
   GameThingWithPos::Remove(deleteNow);
 }
 

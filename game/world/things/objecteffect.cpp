@@ -1,7 +1,7 @@
 // Effects on placed things: damage, healing, death, the harm reaction, the
 // town and alignment told; temperature and the attached fire.
 #include "game/world/things/objecteffect.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/mapcoords.h"

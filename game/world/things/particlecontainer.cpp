@@ -1,5 +1,5 @@
 #include "game/world/things/particlecontainer.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "game/world/things/physicsobject.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/synccounters.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 
 #include <algorithm>
 #include <cmath>

@@ -47,7 +47,7 @@
 #include "game/world/temple/worshipicon.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/temple/worshiptotem.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/buildingsite.h"
 #include "game/world/things/creed.h"
@@ -97,7 +97,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(SpellFlockGround::kSaveType, SpellFlockGround);
   VELDMARK_SAVE_CLASS(SpellTeleport::kSaveType, SpellTeleport);
   VELDMARK_SAVE_CLASS(MagicTeleport::kSaveType, MagicTeleport);
-  VELDMARK_SAVE_CLASS(ReactionStandIn::kSaveType, ReactionStandIn);
+  VELDMARK_SAVE_CLASS(Reaction::kSaveType, Reaction);
   VELDMARK_SAVE_CLASS(SpecialVillager::kSaveType, SpecialVillager);
   VELDMARK_SAVE_CLASS(7, Abode);
   VELDMARK_SAVE_CLASS(PlannedAbode::kSaveType, PlannedAbode);

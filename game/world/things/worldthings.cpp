@@ -6,7 +6,7 @@
 #include "game/world/streams/stream.h"
 #include "game/world/forests/forest.h"
 #include "game/world/trees/tree.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 
 #include "game/world/gmap.h"
 #include "game/world/things/abode.h"

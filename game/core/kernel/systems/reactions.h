@@ -1,7 +1,7 @@
 // Reactions: the records that make things react to what happens near them
 // (a thing flies, a fire burns near), their weights and the kinds' choices.
 // Contract: main (game) thread. GAME STATE. The reaction records exist
-// (game/world/things/reactionstandin.h) but not their balance: the game
+// (game/world/magic/reaction.h) but not their balance: the game
 // state installs the stand-in (ReactionRecordsStandIn), which keeps the
 // records and weighs every reaction alike.
 #pragma once
@@ -34,7 +34,7 @@ class ReactionSystem {
   virtual float ReactionBonus(GameThingWithPos* thing) = 0;
 
   // ---- reactions ----
-  // By default the game's reaction records (reactionstandin.h).
+  // By default the game's reactions (game/world/magic/reaction.h).
   // The newest reaction at a thing; null when none.
   virtual GameThing* FindReaction(GameThing* thing) = 0;
 

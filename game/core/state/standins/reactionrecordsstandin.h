@@ -5,7 +5,7 @@
 
 #include "game/core/kernel/systems/reactions.h"
 
-// Stand-in: the game's reaction records (`ReactionStandIn`), every reaction weighed alike (scale, weight and
+// Stand-in: the game's reaction records (`Reaction`), every reaction weighed alike (scale, weight and
 // bonus 1, priority 0). Replaced by: the reactions' balance.
 class ReactionRecordsStandIn : public ReactionSystem {
  public:

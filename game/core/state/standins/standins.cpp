@@ -23,7 +23,7 @@
 #include "game/world/things/mobilestatic.h"
 #include "game/world/trees/tree.h"
 #include "game/world/things/object.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/things/objecteffect.h"
 #include "platform/net/profiles.h"
 
@@ -46,15 +46,15 @@ bool MagicStandIn::AllowsGestureDrop(Object* held) { return held == nullptr || h
 
 // ---- reactions: the game's reaction records ----
 
-GameThing* ReactionRecordsStandIn::FindReaction(GameThing* thing) { return ReactionStandIn::FindFor(thing); }
+GameThing* ReactionRecordsStandIn::FindReaction(GameThing* thing) { return Reaction::FindFor(thing); }
 GameThing* ReactionRecordsStandIn::CreateReaction(GameThing* at, int32_t kind, GPlayer* player) {
-  return ReactionStandIn::Create(at, kind, player);
+  return Reaction::Create(at, kind, player);
 }
 GameThing* ReactionRecordsStandIn::FireReactionOf(GameThingWithPos* thing) {
-  return ReactionStandIn::FindFor(thing, kReactionFireNear);
+  return Reaction::FindFor(thing, kReactionFireNear);
 }
-void ReactionRecordsStandIn::RemoveReactions(Object* thing, int32_t kind) { ReactionStandIn::RemoveFor(thing, kind); }
-void ReactionRecordsStandIn::RemoveReactionsAt(GameThing* at) { ReactionStandIn::RemoveAllFor(at); }
+void ReactionRecordsStandIn::RemoveReactions(Object* thing, int32_t kind) { Reaction::RemoveFor(thing, kind); }
+void ReactionRecordsStandIn::RemoveReactionsAt(GameThing* at) { Reaction::RemoveAllFor(at); }
 
 // ---- the statistics ----
 
