@@ -16,6 +16,7 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/gmap.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellshield.h"
 #include "game/world/mapwalks.h"
 #include "game/world/things/living.h"
 #include "game/world/trees/tree.h"
@@ -40,10 +41,6 @@ int32_t Delta(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<ui
 // Turns a second at the game's turn length.
 constexpr uint32_t kTurnMilliseconds = 100;
 uint32_t TurnsPerSecond() { return 1000u / kTurnMilliseconds; }
-
-// Whether the living stands inside a magic shield that does not hold the
-// subject. No map shields exist yet: nobody is shielded.
-bool IsShieldedFrom(Living* /*living*/, GameThingWithPos* /*subject*/) { return false; }
 
 // The subject's reaction scale: a spell's current strength, a tree's life,
 // 1 for any other thing.
