@@ -8,7 +8,7 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/world/magic/magicfood.h"
 #include "game/world/things/pot.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_magic/magic_fixture.h"
 #include "tests/support/record_bytes.h"
@@ -20,14 +20,14 @@ class MagicFoodTest : public MagicTest {
  protected:
   void SetUp() override {
     MagicTest::SetUp();
-    ReactionStandIn::OpenList();
+    Reaction::OpenList();
     RegisterWorldSaveClasses();
     Pile(kPotFreeFood, 1, 0);
     Pile(kPotFreeWood, 2, 1);
     Pile(kPotWoodPile, 2, 1);
   }
   void TearDown() override {
-    ReactionStandIn::CloseList();
+    Reaction::CloseList();
     MagicTest::TearDown();
     ClearInfoRegistry();
   }
@@ -99,10 +99,10 @@ TEST_F(MagicFoodTest, TheCreatorIsRememberedAcrossASaveAndIsTheNeutralPlayerWhen
 TEST_F(MagicFoodTest, AMagicWoodPileEndsTheReactionsPostedForIt) {
   PileResource* wood = CreateMagicResource(at_, &plain_, 1, 40.0f, nullptr);
   ASSERT_NE(wood, nullptr);
-  ASSERT_NE(ReactionStandIn::Create(wood, 3, &neutral_), nullptr);
-  ASSERT_NE(ReactionStandIn::FindFor(wood), nullptr);
+  ASSERT_NE(Reaction::Create(wood, 3, &neutral_), nullptr);
+  ASSERT_NE(Reaction::FindFor(wood), nullptr);
   wood->Remove(false);
-  EXPECT_EQ(ReactionStandIn::FindFor(wood), nullptr);
+  EXPECT_EQ(Reaction::FindFor(wood), nullptr);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "game/world/animals/animalspecies.h"
 #include "game/world/animals/flock.h"
 #include "game/world/magic/spellflock.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "tests/game_world_magic/magic_fixture.h"
 
 namespace {
@@ -34,7 +34,7 @@ class SpellFlockTest : public MagicTest {
   void SetUp() override {
     MagicTest::SetUp();
     Animals::InstallListHooks();
-    ReactionStandIn::OpenList();
+    Reaction::OpenList();
     alignmentInstalled_.emplace(&alignment_);
     Record<GMagicFlockFlyingInfo>(kFlying);
     Record<GMagicFlockGroundInfo>(kGround);
@@ -68,7 +68,7 @@ class SpellFlockTest : public MagicTest {
     Spell::RemoveAll();
     DeleteAllWorldThings();
     Animals::UninstallListHooks();
-    ReactionStandIn::CloseList();
+    Reaction::CloseList();
     for (int32_t species : {SpellFlockFlying::kDove, SpellFlockFlying::kBat, SpellFlockGround::kWolf}) {
       std::memset(AnimalInfoTable()[species].own.bytes, 0, sizeof AnimalInfoTable()[species].own.bytes);
       AnimalInfoTable()[species].SetObjectType(0);

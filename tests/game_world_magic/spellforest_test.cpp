@@ -13,7 +13,7 @@
 #include "game/world/forests/forest.h"
 #include "game/world/magic/magictree.h"
 #include "game/world/magic/spellforest.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_magic/magic_fixture.h"
 #include "tests/support/record_bytes.h"
@@ -25,7 +25,7 @@ class SpellForestTest : public MagicTest {
  protected:
   void SetUp() override {
     MagicTest::SetUp();
-    ReactionStandIn::OpenList();
+    Reaction::OpenList();
     RegisterWorldSaveClasses();
     Forest::ResetGame();
     // Eight trees by default, growing by 2 and shrinking by 4 steps a turn.
@@ -45,7 +45,7 @@ class SpellForestTest : public MagicTest {
   }
   void TearDown() override {
     Spell::RemoveAll();
-    ReactionStandIn::CloseList();
+    Reaction::CloseList();
     DeleteAllWorldThings();
     for (int32_t k = 0; k < 4; ++k) {
       TreeInfoTable()[k].own.SetI32(36, 0);
@@ -112,7 +112,7 @@ TEST_F(SpellForestTest, TheFirstEventPlantsTheSpiralRingFromTwoToElevenUnitsOut)
       ASSERT_NE(magic, nullptr);
       EXPECT_EQ(magic->ownerNumber, 7);
       EXPECT_NEAR(magic->GetValue(), 1.0f - MapDistance(at_, t->position) * 0.5f / 11.0f, 1e-5f);
-      EXPECT_NE(ReactionStandIn::FindFor(t, MagicTree::kReactionKind), nullptr);
+      EXPECT_NE(Reaction::FindFor(t, MagicTree::kReactionKind), nullptr);
     }
     // A second event plants nothing.
     SpellEvent again;
@@ -200,11 +200,11 @@ TEST_F(SpellForestTest, AMagicTreeKeepsItsOwnerAcrossASaveAndDropsItsReactionWhi
   refused->Remove(true);
   loaded->Remove(true);
   // Burning, it keeps no reaction; once the fire is out it has one again.
-  ASSERT_NE(ReactionStandIn::FindFor(tree, MagicTree::kReactionKind), nullptr);
+  ASSERT_NE(Reaction::FindFor(tree, MagicTree::kReactionKind), nullptr);
   tree->OnFireStarted();
-  EXPECT_EQ(ReactionStandIn::FindFor(tree, MagicTree::kReactionKind), nullptr);
+  EXPECT_EQ(Reaction::FindFor(tree, MagicTree::kReactionKind), nullptr);
   tree->OnFireEnded();
-  EXPECT_NE(ReactionStandIn::FindFor(tree, MagicTree::kReactionKind), nullptr);
+  EXPECT_NE(Reaction::FindFor(tree, MagicTree::kReactionKind), nullptr);
   spell->Remove(true);
 }
 
@@ -216,7 +216,7 @@ TEST_F(SpellForestTest, RemovingAMagicTreeTwiceChangesNothingAndTheLastTakesItsF
   std::vector<Tree*> trees = TreesOf(grove);
   ASSERT_EQ(trees.size(), 2u);
   trees[0]->Remove(false);
-  EXPECT_EQ(ReactionStandIn::FindFor(trees[0]), nullptr);
+  EXPECT_EQ(Reaction::FindFor(trees[0]), nullptr);
   EXPECT_EQ(grove->TreeCount(), 1);
   trees[0]->Remove(false);
   EXPECT_EQ(grove->TreeCount(), 1);

@@ -15,7 +15,7 @@
 #include "game/world/magic/spellstorm.h"
 #include "game/world/magic/spellwater.h"
 #include "game/world/things/pot.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_magic/magic_fixture.h"
 #include "tests/support/record_bytes.h"
@@ -56,7 +56,7 @@ class SpellKindsTest : public MagicTest {
   void SetUp() override {
     MagicTest::SetUp();
     SetLandscapeQuery(&high_);
-    ReactionStandIn::OpenList();
+    Reaction::OpenList();
     RegisterWorldSaveClasses();
     Record<GMagicResourceInfo>(kFood);
     Record<GMagicResourceInfo>(kWood);
@@ -94,7 +94,7 @@ class SpellKindsTest : public MagicTest {
   }
   void TearDown() override {
     Spell::RemoveAll();
-    ReactionStandIn::CloseList();
+    Reaction::CloseList();
     MagicTest::TearDown();
     ClearInfoRegistry();
   }
@@ -242,13 +242,13 @@ TEST_F(SpellKindsTest, TheFirstBurningThingWettedPostsTheFireReactionAndNoMoreUn
   Turns(3);
   GameThing* posted = water->fireReaction;
   ASSERT_NE(posted, nullptr);
-  EXPECT_EQ(ReactionStandIn::FindFor(water, kFireReaction), posted);
-  ReactionStandIn::RemoveFor(water, kFireReaction);
-  EXPECT_EQ(ReactionStandIn::FindFor(water, kFireReaction), nullptr);
+  EXPECT_EQ(Reaction::FindFor(water, kFireReaction), posted);
+  Reaction::RemoveFor(water, kFireReaction);
+  EXPECT_EQ(Reaction::FindFor(water, kFireReaction), nullptr);
   Turns(1);
   // The ended one was forgotten and the next drop posted a new one.
-  ASSERT_NE(ReactionStandIn::FindFor(water, kFireReaction), nullptr);
-  EXPECT_EQ(water->fireReaction, ReactionStandIn::FindFor(water, kFireReaction));
+  ASSERT_NE(Reaction::FindFor(water, kFireReaction), nullptr);
+  EXPECT_EQ(water->fireReaction, Reaction::FindFor(water, kFireReaction));
 }
 
 TEST_F(SpellKindsTest, AHealMakesTheHurtLivingThingsInReachItsEffectsTargets) {
@@ -341,9 +341,9 @@ TEST_F(SpellKindsTest, OnlyTheNewestStormOverAFirePostsAndAnOlderOneTakesTheNext
   EXPECT_EQ(older->fireReaction, nullptr);
   SpellStormAndTornado::NoticeFire(fire);
   EXPECT_NE(older->fireReaction, nullptr);
-  EXPECT_EQ(ReactionStandIn::FindFor(older, kFireReaction), older->fireReaction);
+  EXPECT_EQ(Reaction::FindFor(older, kFireReaction), older->fireReaction);
   // Once its reaction has ended, a storm forgets it at its next turn.
-  ReactionStandIn::RemoveFor(newer, kFireReaction);
+  Reaction::RemoveFor(newer, kFireReaction);
   Turns(1);
   EXPECT_EQ(newer->fireReaction, nullptr);
   EXPECT_NE(older->fireReaction, nullptr);

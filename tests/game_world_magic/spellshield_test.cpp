@@ -13,7 +13,7 @@
 #include "game/world/magic/spellshield.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/physicsobject.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "tests/game_world_magic/magic_fixture.h"
 
 namespace {
@@ -35,7 +35,7 @@ class SpellShieldTest : public MagicTest {
     MagicTest::SetUp();
     installed_.reset();
     installed_.emplace(&shields_);
-    ReactionStandIn::OpenList();
+    Reaction::OpenList();
     shields_.neutral = &neutral_;
     for (int i = 0; i < 4; ++i) {
       others_[i].number = i;
@@ -61,7 +61,7 @@ class SpellShieldTest : public MagicTest {
     Spell::RemoveAll();
     while (MapShield* s = MapShield::First()) s->Remove(true);
     InfluenceRing::RemoveAll();
-    ReactionStandIn::CloseList();
+    Reaction::CloseList();
     MagicTest::TearDown();
   }
   SpellShield* Shield(int32_t type, GameThing* caster, const MapCoords& at, float size, float power = 100.0f) {
@@ -297,8 +297,8 @@ TEST_F(SpellShieldTest, AShieldBrokenByAnAttackEndsItsShelterAndPostsItsDestruct
   EXPECT_EQ(spell->struckReaction, struck);  // one struck reaction runs on
   spell->OnAttackBroken(nullptr);
   EXPECT_EQ(spell->shelterReaction, nullptr);
-  EXPECT_EQ(ReactionStandIn::FindFor(spell, kReactToShield), nullptr);
-  EXPECT_NE(ReactionStandIn::FindFor(spell, kReactToMagicShieldDestroyed), nullptr);
+  EXPECT_EQ(Reaction::FindFor(spell, kReactToShield), nullptr);
+  EXPECT_NE(Reaction::FindFor(spell, kReactToMagicShieldDestroyed), nullptr);
   EXPECT_FLOAT_EQ(spell->ReactionWeightFor(nullptr, kReactToMagicShieldDestroyed),
                   4.0f * spell->ReactionWeightFor(nullptr, kReactToShield));
 }

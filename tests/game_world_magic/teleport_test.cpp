@@ -8,7 +8,7 @@
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/world/magic/teleport.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "tests/game_world_magic/magic_fixture.h"
 
 namespace {
@@ -17,7 +17,7 @@ class TeleportTest : public MagicTest {
  protected:
   void SetUp() override {
     MagicTest::SetUp();
-    ReactionStandIn::OpenList();
+    Reaction::OpenList();
     MobileStaticInfoTable()[MagicTeleport::kRecord].SetObjectType(28);
     static_cast<GMagicTeleportInfo*>(Magic(kTeleport))->own.SetF32(0, 2.0f);  // cost factor
     Magic(kTeleport)->own.SetI32(44, 1);
@@ -25,7 +25,7 @@ class TeleportTest : public MagicTest {
   void TearDown() override {
     Spell::RemoveAll();
     neutral_.teleportList.clear();
-    ReactionStandIn::CloseList();
+    Reaction::CloseList();
     MobileStaticInfoTable()[MagicTeleport::kRecord].SetObjectType(0);
     MagicTest::TearDown();
   }
@@ -60,7 +60,7 @@ TEST_F(TeleportTest, APointJoinsItsOwnersListWithItsReactionAndASmallStart) {
   EXPECT_EQ(neutral_.teleportList.front(), point);
   EXPECT_EQ(point->GetPlayer(), &neutral_);
   ASSERT_NE(point->reaction, nullptr);
-  EXPECT_EQ(ReactionStandIn::FindFor(point, MagicTeleport::kReactionKind), point->reaction);
+  EXPECT_EQ(Reaction::FindFor(point, MagicTeleport::kReactionKind), point->reaction);
   EXPECT_FLOAT_EQ(point->GetScale(), 0.01f);
   EXPECT_EQ(point->GetRadius(), 6.0f);
   EXPECT_EQ(point->BlocksBuilding(), 1);

@@ -6,7 +6,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/things/pot.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void MagicFood::Archive(GameArchive& ar) {
 
 void MagicWood::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
-  ReactionStandIn::RemoveAllFor(this);
+  Reaction::RemoveAllFor(this);
   PileWood::Remove(deleteNow);
 }
 

@@ -5,7 +5,7 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/forests/forest.h"
 #include "game/world/magic/spell.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 
 namespace {
 
@@ -17,17 +17,17 @@ GPlayer* MagicTree::GetPlayer() { return CurrentGame().World().PlayerRecord(owne
 
 void MagicTree::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
-  ReactionStandIn::RemoveAllFor(this);
+  Reaction::RemoveAllFor(this);
   auto* grove = dynamic_cast<Forest*>(forest);
   Tree::Remove(deleteNow);
   if (grove != nullptr && grove->IsActive() != 0 && grove->TreeCount() == 0) grove->Remove(false);
 }
 
-void MagicTree::OnFireStarted() { ReactionStandIn::RemoveFor(this, kReactionKind); }
+void MagicTree::OnFireStarted() { Reaction::RemoveFor(this, kReactionKind); }
 
 void MagicTree::OnFireEnded() {
   if (CurrentGame().World().GameResetting()) return;
-  ReactionStandIn::Create(this, kReactionKind, GetPlayer());
+  Reaction::Create(this, kReactionKind, GetPlayer());
 }
 
 void MagicTree::Archive(GameArchive& ar) {
@@ -47,7 +47,7 @@ MagicTree* CreateMagicTree(const MapCoords& at, Spell* spell, GTreeInfo* kind, G
   GPlayer* player = spell != nullptr ? spell->GetPlayer() : nullptr;
   const int32_t number = player != nullptr ? CurrentGame().World().PlayerNumber(player) : kNeutralPlayerNumber;
   tree->ownerNumber = number >= 0 && number <= kNeutralPlayerNumber ? number : kNeutralPlayerNumber;
-  ReactionStandIn::Create(tree, MagicTree::kReactionKind, tree->GetPlayer());
+  Reaction::Create(tree, MagicTree::kReactionKind, tree->GetPlayer());
   tree->InitDisplay(at);
   return tree;
 }

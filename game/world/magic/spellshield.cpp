@@ -18,7 +18,7 @@
 #include "game/world/magic/effectvalues.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/physicsobject.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/townsearch.h"
 
 namespace {
@@ -154,7 +154,7 @@ void SpellShield::OnAttackHeld(Spell* /*attacker*/) {
 }
 
 void SpellShield::OnAttackBroken(Spell* /*attacker*/) {
-  ReactionStandIn::RemoveFor(this, kReactToShield);
+  Reaction::RemoveFor(this, kReactToShield);
   shelterReaction = nullptr;
   CurrentGame().Reactions().CreateReaction(this, kReactToMagicShieldDestroyed, owner);
 }

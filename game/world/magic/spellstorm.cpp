@@ -6,7 +6,7 @@
 #include "game/core/kernel/systems/particledisplay.h"
 #include "game/core/kernel/systems/particles.h"
 #include "game/core/kernel/systems/reactions.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ float SpellStormAndTornado::GetUpkeep() {
 int SpellStormAndTornado::Process() {
   // A reaction that ended is deleted with the turn's deferred deletions: the
   // kept one is looked up, never followed.
-  if (fireReaction != nullptr && ReactionStandIn::FindFor(this, kReactToMagicWaterPuttingOutFire) != fireReaction)
+  if (fireReaction != nullptr && Reaction::FindFor(this, kReactToMagicWaterPuttingOutFire) != fireReaction)
     fireReaction = nullptr;
   if (stormEffect != nullptr) {
     CastSource fresh;

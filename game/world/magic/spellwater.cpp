@@ -11,7 +11,7 @@
 #include "game/world/gmap.h"
 #include "game/world/mapwalks.h"
 #include "game/world/things/object.h"
-#include "game/world/things/reactionstandin.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/trees/tree.h"
 
 namespace {
@@ -29,7 +29,7 @@ int SpellWater::Process() {
   const int answer = Spell::Process();
   // A reaction that ended is deleted with the turn's deferred deletions: the
   // kept one is looked up, never followed.
-  if (fireReaction != nullptr && ReactionStandIn::FindFor(this, kReactToMagicWaterPuttingOutFire) != fireReaction)
+  if (fireReaction != nullptr && Reaction::FindFor(this, kReactToMagicWaterPuttingOutFire) != fireReaction)
     fireReaction = nullptr;
   if (stopped != 0) return answer;
   const GMagicInfo* info = GetMagicInfo();
