@@ -19,6 +19,7 @@
 #include "game/world/forests/deadtree.h"
 #include "game/world/forests/forest.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellseed.h"
 #include "game/world/rocks/rock.h"
 #include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
@@ -75,6 +76,8 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(Villager::kSaveType, Villager);
   VELDMARK_SAVE_CLASS(Spell::kSaveType, Spell);
   VELDMARK_SAVE_CLASS(SpellWithObjects::kSaveType, SpellWithObjects);
+  VELDMARK_SAVE_CLASS(SpellSeed::kSaveType, SpellSeed);
+  VELDMARK_SAVE_CLASS(OneOffSpellSeed::kSaveType, OneOffSpellSeed);
   VELDMARK_SAVE_CLASS(ReactionStandIn::kSaveType, ReactionStandIn);
   VELDMARK_SAVE_CLASS(SpecialVillager::kSaveType, SpecialVillager);
   VELDMARK_SAVE_CLASS(7, Abode);
