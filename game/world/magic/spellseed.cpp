@@ -1,9 +1,13 @@
 #include "game/world/magic/spellseed.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/magic/magicinfo.h"
 #include "game/world/magic/spell.h"
@@ -28,11 +32,36 @@ WorshipSite* SiteOfTarget(Object* target) {
   return nullptr;
 }
 
+// The game's seeds, newest last: none is on the map, so a reset finds them here.
+struct SeedListState {
+  std::vector<SpellSeed*> seeds;
+};
+const PerGame<SeedListState> kSeeds;
+
+void Forget(SpellSeed* seed) {
+  auto& list = kSeeds->seeds;
+  list.erase(std::remove(list.begin(), list.end(), seed), list.end());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- SpellSeed
 
-SpellSeed::SpellSeed(const MapCoords& at, GSpellSeedInfo* seedRow) : Object(at, seedRow), row(seedRow) {}
+SpellSeed::SpellSeed() { kSeeds->seeds.push_back(this); }
+
+SpellSeed::SpellSeed(const MapCoords& at, GSpellSeedInfo* seedRow) : Object(at, seedRow), row(seedRow) {
+  kSeeds->seeds.push_back(this);
+}
+
+SpellSeed::~SpellSeed() { Forget(this); }
+
+void SpellSeed::RemoveAll() {
+  const std::vector<SpellSeed*> all = kSeeds->seeds;
+  for (SpellSeed* seed : all) {
+    Forget(seed);
+    if ((seed->flags & kThingRemoved) == 0) seed->Remove(true);
+  }
+}
 
 SpellSeed* SpellSeed::CreateFromIcon(const MapCoords& at, WorshipSpellIcon* fromIcon, GameThing* seedHolder,
                                      int32_t newLevel, float newStrength) {
@@ -73,6 +102,7 @@ void SpellSeed::Remove(bool deleteNow) {
   seedFlags = static_cast<uint8_t>(seedFlags & ~kInIconList);
   icon = nullptr;
   ForgetSpell();
+  Forget(this);
   Object::Remove(deleteNow);
 }
 

@@ -42,8 +42,12 @@ class SpellSeed : public Object {
   static constexpr uint8_t kInIconList = 0x01;
   static constexpr uint8_t kDoNotKeep = 0x02;
 
-  SpellSeed() = default;  // the save-game factory's form
+  SpellSeed();  // the save-game factory's form (it joins the game's seeds)
   SpellSeed(const MapCoords& at, GSpellSeedInfo* seedRow);
+  ~SpellSeed() override;
+  // Every seed of the game removed at once (a world reset: a seed is in no
+  // cell, so the map's clearing never meets one).
+  static void RemoveAll();
   // Null when the heap is exhausted or the icon has no row.
   static SpellSeed* CreateFromIcon(const MapCoords& at, WorshipSpellIcon* icon, GameThing* holder,
                                    int32_t level, float strength);
