@@ -115,7 +115,7 @@ OWN = {
                         + ["CastAtPointed", "CastAtSelf", "SpellHelp", "SpellHelpParam", "CantLearnHelp",
                            "NearlyLearntHelp", "InViewHelp", "InViewHelpParam", "ToolTip",
                            "ComputerTownValue/f", "ComputerDuration/f"],
-    "GSpellSeedInfo": ["Kind", "Charges", "ChargeTime", "Cost/f", "KeepsSpellInPlace", "KeptInHand",
+    "GSpellSeedInfo": ["Gesture1", "Gesture2", "ChargeTime", "Cost/f", "KeepsSpellInPlace", "KeptInHand",
                        "AimsAtObjects", "Flags", "Spare", "MainMagic@ENUM_MAGIC_TYPE",
                        "PowerUpMagic1@ENUM_MAGIC_TYPE", "PowerUpMagic2@ENUM_MAGIC_TYPE",
                        "PowerUpMagic3@ENUM_MAGIC_TYPE", "PowerUpValue1/f", "PowerUpValue2/f",
@@ -938,8 +938,10 @@ def seed_values(index):
     main = SEED_MAIN[index]
     cost, _, _, charge, rng, _, _, _, _, _ = MAGIC[main]
     power, value = SEED_POWER_UP.get(index, ("NONE", 0.0))
+    # The gestures that choose the seed's icon: the first of the 23 shapes by
+    # the kind, the second none.
     return dict(object_values("seed", mana=cost),
-                Kind=1 if power != "NONE" else 0, Charges=1 if cost >= 5000 else 3,
+                Gesture1=1 + index % 23, Gesture2=0,
                 ChargeTime=charge, Cost=cost, KeepsSpellInPlace=1, KeptInHand=0,
                 AimsAtObjects=1 if MAGIC[main][5] & ~1 else 0, Flags=0,
                 MainMagic="MAGIC_TYPE_" + main, PowerUpMagic1="MAGIC_TYPE_" + power,
