@@ -142,3 +142,24 @@ TEST_F(SeedsOnTheLand, AClickOnAnotherPlayersIconAndItsIconSpellChangeNothing) {
   EXPECT_EQ(seed->GetKind(), kFireballSeed);
   EXPECT_EQ(seed->charge, foreign->GetCost());
 }
+
+// A one-off seed lying on the land: the hand's click takes a full seed of its
+// kind, usable at once, which casts its miracle where the hand uses it.
+TEST_F(SeedsOnTheLand, AOneOffSeedClickedGivesTheHandAFullSeedUsableAtOnce) {
+  const MapCoords at = game_->people.FindTown(1)->worshipSite->position;
+  OneOffSpellSeed* oneOff = OneOffSpellSeed::Create(at, kFireballSeed, -1, 1.0f);
+  ASSERT_NE(oneOff, nullptr);
+  GInterfaceStatus* status = game_->players[0].GetFirstInterfaceStatus();
+  ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(oneOff)));
+  RunTurns(1);
+  auto* seed = dynamic_cast<SpellSeed*>(status->GetHeldObject());
+  ASSERT_NE(seed, nullptr);
+  EXPECT_NE(oneOff->flags & kThingRemoved, 0);
+  EXPECT_EQ(seed->ready, 1);
+  EXPECT_EQ(seed->charge, seed->GetCost(-1));
+  const int32_t spells = Spell::Count();
+  ASSERT_TRUE(ApplyAt(*game_, at));
+  RunTurns(1);
+  EXPECT_EQ(Spell::Count(), spells + 1);
+  EXPECT_TRUE(status->IsHandEmpty());
+}
