@@ -160,7 +160,7 @@ TEST_F(SaveFormatTest, TheGameRecordAndTheListsStandWhereTheFormatPutsThem) {
   // The file: the load-attempt word (0: complete), the header text and the
   // landscape name (counted, the zero inside the count).
   EXPECT_EQ(c.U32(), 0u);
-  EXPECT_EQ(c.Text(), std::string("$Revision: 232 $", 17));
+  EXPECT_EQ(c.Text(), std::string("$Revision: 233 $", 17));
   EXPECT_EQ(c.Text(), std::string("", 1));
   // 1. The game's thing header: save type 106, instance 0, check, state, flags.
   EXPECT_EQ(c.I32(), 106);
@@ -169,7 +169,6 @@ TEST_F(SaveFormatTest, TheGameRecordAndTheListsStandWhereTheFormatPutsThem) {
   EXPECT_EQ(c.U32(), 0u);
   c.U8();
   // 2-4. The revision text (17 bytes with its zero), the flags, the land.
-  EXPECT_EQ(c.Text(), std::string("$Revision: 756 $", 17));
   EXPECT_EQ(c.U32(), 0x4u);
   EXPECT_EQ(c.I32(), 3);
   // 5. The first player's reference: a new record (the game is the first),
@@ -291,8 +290,8 @@ TEST_F(SaveFormatTest, AnUnknownFormatIsRefusedWithItsNumber) {
     const char* header;
     const char* says;
   };
-  const Case cases[] = {{"$Revision: 233 $", "format 233, and this game reads formats 183 to 232 (it was written by a newer game)"},
-                        {"$Revision: 182 $", "format 182, and this game reads formats 183 to 232"},
+  const Case cases[] = {{"$Revision: 234 $", "format 234, and this game reads formats 183 to 233 (it was written by a newer game)"},
+                        {"$Revision: 182 $", "format 182, and this game reads formats 183 to 233"},
                         {"$Revision: x $", "names no format"},
                         {"Veldmark", "names no format"}};
   for (const Case& c : cases) {
