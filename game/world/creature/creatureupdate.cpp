@@ -11,6 +11,7 @@
 #include "game/core/kernel/synccounters.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/world/creature/creaturemindfile.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturevision.h"
@@ -287,7 +288,7 @@ void Creature::WriteMindFileWhenDue() {
   // Stand-in: the owner's active interface is the game's local one and its creature record is never
   // borrowed. Replaced by: the local interface's creature record.
   if (!IsLocalOwner(this)) return;
-  mind.SaveMindFile(MindFilePath());
-  physique.SavePhysique(PhysiqueFilePath());
+  CreatureSaveMindFile(*this, MindFilePath());
+  CreatureSavePhysique(*this, PhysiqueFilePath());
   ExportWebPage();
 }
