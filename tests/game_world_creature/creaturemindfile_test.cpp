@@ -409,3 +409,29 @@ TEST_F(CreatureMindFile, TheSeedsReadAndTheirDamagedBytesNeverBreakTheReader) {
       }
   }
 }
+
+// A creature made from a mind: from the folder's file by name, from memory
+// (a visiting one is never saved), refused for a name leaving the folder or
+// damaged data, without overwriting the player's file.
+TEST_F(CreatureMindFile, ACreatureIsMadeFromAMind) {
+  Creature* model = Make(kTemple, 0);
+  ASSERT_NE(model, nullptr);
+  model->physique.age = 777;
+  ASSERT_TRUE(CreatureSaveMindFile(*model, game_->creatures.mindFolder + "/Kept"));
+  const std::vector<uint8_t> bytes = CreatureSerialiseMindToMemory(*model);
+  std::string error;
+  EXPECT_EQ(CreatureLoadFromMindFile("../Kept", kField, &game_->players[1], &error), nullptr);
+  EXPECT_NE(error.find("not a plain file name"), std::string::npos) << error;
+  Creature* made = CreatureLoadFromMindFile("Kept", kField, &game_->players[1], &error);
+  ASSERT_NE(made, nullptr) << error;
+  EXPECT_EQ(made->physique.age, 777);
+  EXPECT_EQ(made->doNotSave, 0);
+  made->Remove(true);
+  Creature* visitor =
+      CreatureCreateFromMind("", kField, &game_->players[1], bytes.data(), static_cast<uint32_t>(bytes.size()), &error);
+  ASSERT_NE(visitor, nullptr) << error;
+  EXPECT_EQ(visitor->doNotSave, 1);
+  visitor->Remove(true);
+  EXPECT_EQ(CreatureCreateFromMind("", kField, &game_->players[1], bytes.data(), 10, &error), nullptr);
+  EXPECT_EQ(CreatureCreateFromMind("", kField, &game_->players[1], nullptr, 0, &error), nullptr);
+}

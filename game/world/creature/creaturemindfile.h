@@ -194,6 +194,18 @@ bool CreatureSaveMindFile(const Creature& c, const std::string& path);
 bool CreatureLoadMindFile(Creature& c, const std::string& path, std::string* error);
 // The mind's bytes for the online creature store.
 std::vector<uint8_t> CreatureSerialiseMindToMemory(const Creature& c);
+// A creature made from mind data for a player at a position: from the file
+// at `path`, or from `data` (its `size` bytes) when given. Null, with the
+// reason, when the data is empty, the file is missing, the kind is no
+// creature kind, the creature cannot be made or its mind is refused (the
+// half-made creature is removed without writing its files). A creature made
+// from data whose first word is not 1 (a visiting one) is never saved.
+Creature* CreatureCreateFromMind(const std::string& path, const MapCoords& at, GPlayer* player, const uint8_t* data,
+                                 uint32_t size, std::string* error);
+// The same from the mind folder's file of that name (a name that would leave
+// the folder is refused).
+Creature* CreatureLoadFromMindFile(const std::string& name, const MapCoords& at, GPlayer* player,
+                                   std::string* error);
 // Whether the stored profile name matches the one in use (0 when the
 // creature is the local player's and they differ, else 1).
 int32_t CreatureMindOwnerMatches(const Creature& c, const MindFileData& data);

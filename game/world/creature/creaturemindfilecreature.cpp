@@ -13,6 +13,7 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturefile.h"
+#include "game/world/creature/creaturekind.h"
 #include "game/world/creature/creaturemindfile.h"
 #include "game/world/creature/creatures.h"
 #include "platform/win/file.h"
@@ -303,6 +304,45 @@ bool CreatureLoadMindFile(Creature& c, const std::string& path, std::string* err
 }
 
 std::vector<uint8_t> CreatureSerialiseMindToMemory(const Creature& c) { return MindFileBytes(GatherMindFileData(c)); }
+
+Creature* CreatureCreateFromMind(const std::string& path, const MapCoords& at, GPlayer* player, const uint8_t* data,
+                                 uint32_t size, std::string* error) {
+  MindFileData mind;
+  if (data != nullptr || size != 0) {
+    if (!ReadMindFileBytes(data, size, &mind, error)) return nullptr;
+  } else if (!ReadMindFile(path, &mind, error)) {
+    return nullptr;
+  }
+  Creature* c = Creature::CreateForPlayer(at, CreatureKindRecord(static_cast<int32_t>(mind.kind)), player);
+  if (c == nullptr) {
+    if (error != nullptr) *error = "the creature of kind " + std::to_string(mind.kind) + " cannot be made there";
+    return nullptr;
+  }
+  if (data != nullptr) {
+    uint32_t first = 0;
+    for (uint32_t i = 0; i < 4 && i < size; ++i) first |= static_cast<uint32_t>(data[i]) << (8 * i);
+    if (first != 1) c->doNotSave = 1;
+  }
+  c->mindFileName = path;
+  if (!ApplyMindFileData(mind, *c, error)) {
+    // Its files are the player's: a refused mind must not overwrite them.
+    c->doNotSave = 1;
+    c->Remove(true);
+    return nullptr;
+  }
+  return c;
+}
+
+Creature* CreatureLoadFromMindFile(const std::string& name, const MapCoords& at, GPlayer* player,
+                                   std::string* error) {
+  if (!MindFileNameIsSafe(name)) {
+    if (error != nullptr) *error = "the mind file name \"" + name + "\" is not a plain file name";
+    return nullptr;
+  }
+  const Creatures* list = BoundCreatures();
+  const std::string folder = list != nullptr ? list->mindFolder : std::string("Scripts/CreatureMind");
+  return CreatureCreateFromMind(folder + "/" + name, at, player, nullptr, 0, error);
+}
 
 int32_t CreatureMindOwnerMatches(const Creature& c, const MindFileData& data) {
   if (!data.hasNames || !IsLocalPlayers(c)) return 1;
