@@ -23,6 +23,7 @@
 #include "game/world/creature/creatureagenda.h"
 #include "game/world/creature/creaturebody.h"
 #include "game/world/creature/creaturemind.h"
+#include "game/world/creature/creaturecontrol.h"
 #include "game/world/creature/creaturealignment.h"
 #include "game/world/creature/creaturephysique.h"
 #include "game/world/creature/creaturesubaction.h"
@@ -693,6 +694,8 @@ class Creature : public Living {
   std::vector<uint8_t> mindBlock;
   uint32_t guest = 0;
   int32_t guestOf = -1;
+  // The player's direct control (creaturecontrol.cpp; saved from format 236).
+  CreatureControlState control;
   // The mind file this creature was made from (empty: none).
   std::string mindFileName;
   // From the turn: the owner's mind and physique files (and the web page)

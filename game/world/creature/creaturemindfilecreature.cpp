@@ -432,6 +432,7 @@ void CreatureArchiveMindFileWords(Creature& c, GameArchive& ar) {
   ar.Field(c.guest);
   ar.Field(c.guestOf);
   ar.Field(c.mind.scriptSwitch);
+  c.control.Archive(ar);
   if (!ar.Reading() || !ar.Ok()) return;
   if (c.guestOf < -1 || c.guestOf > 7) ar.Fail("creature guest player " + std::to_string(c.guestOf) + " is not -1..7");
 }

@@ -110,6 +110,7 @@ int32_t Creature::Update() {
     FollowLocalCreatureSize();
     ++physique.turnsUpdated;
     FollowLeash();
+    CreatureUpdateLeash(*this);
     if (LeashHeld(this)) attentionTimer = 0;
     if (tethered != 0 && tether != nullptr) {
       if (GameThingWithPos* post = dynamic_cast<GameThingWithPos*>(tether)) confinementCentre = post->position;
@@ -279,6 +280,9 @@ void Creature::Deliberate() {
     ++actions.idleTurns;
     dying = 0;
     leashState = 0;
+    // The command or pull that led it is done: the leash may pull it again.
+    control.leashControl = 0;
+    control.directed = 0;
   }
 }
 
