@@ -24,6 +24,7 @@
 #include "game/world/creature/creaturebody.h"
 #include "game/world/creature/creaturemind.h"
 #include "game/world/creature/creaturecontrol.h"
+#include "game/world/creature/creaturescript.h"
 #include "game/world/creature/creaturealignment.h"
 #include "game/world/creature/creaturephysique.h"
 #include "game/world/creature/creaturesubaction.h"
@@ -696,6 +697,8 @@ class Creature : public Living {
   int32_t guestOf = -1;
   // The player's direct control (creaturecontrol.cpp; saved from format 236).
   CreatureControlState control;
+  // What a script driving the creature keeps (creaturescript.cpp; saved from format 236).
+  CreatureScriptState script;
   // The mind file this creature was made from (empty: none).
   std::string mindFileName;
   // From the turn: the owner's mind and physique files (and the web page)

@@ -194,7 +194,7 @@ void DirectByDesire(Creature& c, Object* target) {
 
 void CreatureLeashPull(Creature& c, Object* target) {
   // 1. Locked, directed or held by a script.
-  if (c.control.pullLock != 0 || c.control.directed != 0 || (c.flags & 0x400) != 0) return;
+  if (c.control.pullLock != 0 || c.control.directed != 0 || (c.mapFlags & kCreatureLockedFlag) != 0) return;
   c.control.leashTouched = 1;
   // 2. A thing the hand could not hold is no target.
   if (target != nullptr && target->CanBePickedUp(nullptr) == 0) target = nullptr;
@@ -249,7 +249,7 @@ namespace {
 bool MayBeDirected(Creature& c) {
   if (c.mind.learning.canPractise == 0) return false;
   if (CreatureLeashHolder(c) == nullptr) return false;
-  if ((c.flags & 0x10) != 0) return false;
+  if ((c.mapFlags & 0x10) != 0) return false;
   if (c.GetLife() <= 0.0f || c.physique.exhaustion >= 1.0f) return false;
   return true;
 }
@@ -297,7 +297,7 @@ int32_t CreatureDirectAtObject(Creature& c, GameThing* object) {
 }
 
 int32_t CreatureDirectAtPosition(Creature& c, const TW3DVector& asked) {
-  if (!MayBeDirected(c) || (c.flags & 0x400) != 0) return 0;
+  if (!MayBeDirected(c) || (c.mapFlags & kCreatureLockedFlag) != 0) return 0;
   TW3DVector at = asked;
   // 2. Carrying a thing: go there and throw it (or put it down).
   if (c.physique.held != nullptr) {

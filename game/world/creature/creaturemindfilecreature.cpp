@@ -433,6 +433,17 @@ void CreatureArchiveMindFileWords(Creature& c, GameArchive& ar) {
   ar.Field(c.guestOf);
   ar.Field(c.mind.scriptSwitch);
   c.control.Archive(ar);
+  c.script.Archive(ar);
+  // The opinions scripts built by hand (the trees were rebuilt from their
+  // lessons as they were read).
+  for (int32_t d = 0; d < kDesires && ar.Ok(); ++d) {
+    int32_t kind = -1, value = 0;
+    c.mind.learning.TargetTree(d).Opinion(&kind, &value);
+    ar.Field(kind);
+    ar.Field(value);
+    if (ar.Reading() && kind >= 0 && !c.mind.learning.TargetTree(d).InstallOpinion(kind, value))
+      ar.Fail("creature opinion of desire " + std::to_string(d) + " is out of range");
+  }
   if (!ar.Reading() || !ar.Ok()) return;
   if (c.guestOf < -1 || c.guestOf > 7) ar.Fail("creature guest player " + std::to_string(c.guestOf) + " is not -1..7");
 }
