@@ -104,3 +104,23 @@ TEST_F(CreatureScript, KnownListsAndLeashModes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The older creature is the senior; at equal age the one listed first.
+TEST_F(CreatureScript, TheOlderCreatureIsTheSenior) {
+  Creature* a = Make(kTemple, 0);
+  Creature* b = Make(kField, 1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  a->physique.age = 10;
+  b->physique.age = 20;
+  EXPECT_TRUE(CreatureIsSeniorTo(*b, *a));
+  EXPECT_FALSE(CreatureIsSeniorTo(*a, *b));
+  a->physique.age = 20;
+  const bool aFirst = game_->creatures.List().front() == a;
+  EXPECT_EQ(CreatureIsSeniorTo(*a, *b), aFirst);
+  EXPECT_EQ(CreatureIsSeniorTo(*b, *a), !aFirst);
+}
+
+}  // namespace
