@@ -10,6 +10,7 @@
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
+#include "game/world/creature/creaturecontrol.h"
 #include "game/world/creature/creature.h"
 #include "game/world/temple/citadelheart.h"
 #include "game/world/temple/temple.h"
@@ -53,8 +54,9 @@ void GLeashStatus::SetLeashMode(int32_t m, GPlayer* player) {
   Temples* temples = BoundTemples();
   Citadel* temple = temples != nullptr ? temples->Of(number) : nullptr;
   if (temple != nullptr && temple->heart != nullptr) temple->heart->SetLeashMode(mode);
-  // Stand-in: the creature's own leash mode belongs to its mind's leash, not built: it keeps none. Replaced by:
-  // the mind's leash.
+  // The player's creature on this leash takes the mode's only desire.
+  GPlayer* owner = player != nullptr ? player : GetPlayer();
+  if (owner != nullptr && owner->creature != nullptr) CreatureOnLeashModeChanged(*owner->creature, mode);
   // Stand-in: the local gesture trail is emptied by the local controller when it sees the mode change (this record
   // never reads the local player). Replaced by: nothing.
 }

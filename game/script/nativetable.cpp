@@ -254,6 +254,13 @@ void InitNativeFunctionTable() {
   Bind(305, &Native_SET_DRAW_LEASH, 1, 0);
   Bind(306, &Native_SET_DRAW_HIGHLIGHT, 1, 0);
   Bind(317, &Native_SET_CREATURE_SOUND, 1, 0);
+  // The creature's script orders.
+  Bind(70, &Native_CREATURE_LEARN_EVERYTHING, 1, 0);
+  Bind(71, &Native_CREATURE_SET_KNOWS_ACTION, 4, 0);
+  Bind(72, &Native_CREATURE_SET_AGENDA_PRIORITY, 2, 0);
+  Bind(73, &Native_CREATURE_TURN_OFF_ALL_DESIRES, 1, 0);
+  Bind(74, &Native_CREATURE_LEARN_DISTINCTION_ABOUT_ACTIVITY_OBJECT, 4, 0);
+  Bind(75, &Native_CREATURE_DO_ACTION, 4, 0);
   Bind(445, &Native_ENABLE_DISABLE_ALIGNMENT_MUSIC, 1, 0);
   Bind(362, &Native_SET_BOOKMARK_POSITION, 4, 0);
   Bind(439, &Native_SAVE_GAME_IN_SLOT, 1, 0);

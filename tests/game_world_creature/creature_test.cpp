@@ -13,6 +13,7 @@
 #include <string>
 
 #include "game/world/creature/creatures.h"
+#include "game/world/creature/creaturemindfile.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
 namespace {
@@ -179,18 +180,19 @@ TEST_F(CreatureTest, RemovalWritesTheMindFilesUnlessTheCreatureMayNotBeSaved) {
 
   Creature* c = Make(kField, 0);
   ASSERT_NE(c, nullptr);
-  c->mind.lessonsGiven = 3;
   c->physique.age = 9;
+  c->physique.strength = 0.375f;
   const std::string mind = c->MindFilePath();
   const std::string physique = c->PhysiqueFilePath();
   EXPECT_EQ(mind, game_->creatures.mindFolder + "/Ann");
   c->Remove(true);
-  CreatureMind read;
-  ASSERT_TRUE(read.LoadMindFile(mind));
-  EXPECT_EQ(read.lessonsGiven, 3);
-  CreaturePhysique body;
-  ASSERT_TRUE(body.LoadPhysique(physique));
-  EXPECT_EQ(body.age, 9);
+  MindFileData read;
+  std::string error;
+  ASSERT_TRUE(ReadMindFile(mind, &read, &error)) << error;
+  EXPECT_EQ(read.age, 9);
+  PhysiqueFileData body;
+  ASSERT_TRUE(ReadPhysiqueFile(physique, &body, &error)) << error;
+  EXPECT_EQ(body.strength, 0.375f);
   // A name that would leave the folder stays in it.
   Creature* odd = Make(kField, 0);
   ASSERT_NE(odd, nullptr);

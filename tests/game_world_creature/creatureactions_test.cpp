@@ -19,6 +19,7 @@
 #include "game/world/creature/creatureplans.h"
 #include "game/world/creature/creaturesuitability.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/creature/creaturemindfile.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
 namespace {
@@ -368,12 +369,14 @@ TEST_F(CreatureActionsTest, TheMindFileIsWrittenEvery600Turns) {
   EXPECT_TRUE(std::filesystem::exists(c->PhysiqueFilePath()));
   for (const auto& entry : std::filesystem::directory_iterator(mind.parent_path()))
     EXPECT_TRUE(entry.path() == mind || entry.path() == std::filesystem::path(c->PhysiqueFilePath())) << entry.path();
-  CreatureMind read;
-  ASSERT_TRUE(read.LoadMindFile(mind.string()));
-  EXPECT_EQ(read.plan.desire, c->mind.plan.desire);
-  EXPECT_EQ(read.plan.action, c->mind.plan.action);
-  EXPECT_EQ(read.onlyDesire, c->mind.onlyDesire);
-  EXPECT_EQ(read.cellsNoted, c->mind.cellsNoted);
+  MindFileData read;
+  std::string error;
+  ASSERT_TRUE(ReadMindFile(mind.string(), &read, &error)) << error;
+  EXPECT_EQ(read.turnCounter, 600u);
+  EXPECT_EQ(read.age, c->physique.age);
+  ASSERT_EQ(read.desires.size(), 40u);
+  EXPECT_EQ(read.desires[4].level, c->mind.desires.value[4]);
+  EXPECT_EQ(read.alignment, c->alignment.value);
 
   std::filesystem::remove(mind);
   c->doNotSave = 1;

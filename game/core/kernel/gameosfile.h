@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 233;
+inline constexpr int32_t kSaveFormatCurrent = 236;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -175,6 +175,11 @@ inline constexpr int32_t kSaveFormatSeeds = 233;
 // The first format with the dances' own groups, key frames and key actions,
 // the dances' fields (save type 39) and the town artifacts (save type 259).
 inline constexpr int32_t kSaveFormatDances = 226;
+
+// The first format whose creatures keep what their mind files carry beside
+// the mind (the leash-mode flags, the mind's words and data block, the guest
+// pair) and the mind's script switch.
+inline constexpr int32_t kSaveFormatCreatureMindFile = 236;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -10,6 +10,7 @@
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturecontrol.h"
 #include "game/world/creature/creaturefight.h"
 
 namespace {
@@ -120,6 +121,21 @@ void QueueShorterRow(const CheckedCommand& c, void*) {
   if (Creature* creature = SendersCreature(c.sender)) creature->body.FightQueueShorter();
 }
 
+// 93 and 104: the sender's creature directed at the thing; 94 and 105: at
+// the point (the command's world point). The creature's own refusals apply
+// alike on every machine.
+void DirectToObjectRow(const CheckedCommand& c, void*) {
+  Creature* creature = SendersCreature(c.sender);
+  if (creature != nullptr && c.thing != nullptr && c.thing != creature) CreatureDirectAtObject(*creature, c.thing);
+}
+
+void DirectToPointRow(const CheckedCommand& c, void*) {
+  Creature* creature = SendersCreature(c.sender);
+  const CommandVector v = c.record->Vector(8);
+  if (creature == nullptr || !std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return;
+  CreatureDirectAtPosition(*creature, TW3DVector{v.x, v.y, v.z});
+}
+
 }  // namespace
 
 void InstallCreatureCommands(CommandDispatcher& dispatcher) {
@@ -136,4 +152,8 @@ void InstallCreatureCommands(CommandDispatcher& dispatcher) {
   dispatcher.SetHandler(kCmdQueueFightMove, &SpellMoveRow, nullptr);
   dispatcher.SetHandler(kCmdFightQueueLonger, &QueueLongerRow, nullptr);
   dispatcher.SetHandler(kCmdFightQueueShorter, &QueueShorterRow, nullptr);
+  dispatcher.SetHandler(kCmdCreatureToObject, &DirectToObjectRow, nullptr);
+  dispatcher.SetHandler(kCmdCreatureToPoint, &DirectToPointRow, nullptr);
+  dispatcher.SetHandler(kCmdDirectToObject, &DirectToObjectRow, nullptr);
+  dispatcher.SetHandler(kCmdDirectToPoint, &DirectToPointRow, nullptr);
 }

@@ -8,6 +8,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/state/gamestate.h"
+#include "game/world/creature/creaturemindfile.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
 #include "platform/twlog/tw_debug_printf.h"
@@ -283,6 +284,9 @@ SaveGameResult SaveGameFile(GameState& game, const char* path) {
     TellSave(SaveEvent::Failed);
     return result;
   }
+  // Each creature's mind beside the save, numbered by its place in the
+  // game's list (the save itself holds the whole mind too).
+  WriteSavedCreatureMindFiles(path);
   result.ok = true;
   return result;
 }

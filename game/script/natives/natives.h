@@ -81,6 +81,13 @@ void SetLivingScriptState(Living* living, int32_t state);
 bool ScriptGroupMembers(GameThingWithPos* thing, std::vector<Living*>* out);
 // A villager inside its home is inside a building; no other living is.
 bool LivingInsideBuilding(Living* living);
+// The creature natives (creature_natives.cpp).
+void Native_CREATURE_LEARN_EVERYTHING();
+void Native_CREATURE_SET_KNOWS_ACTION();
+void Native_CREATURE_SET_AGENDA_PRIORITY();
+void Native_CREATURE_TURN_OFF_ALL_DESIRES();
+void Native_CREATURE_LEARN_DISTINCTION_ABOUT_ACTIVITY_OBJECT();
+void Native_CREATURE_DO_ACTION();
 // The object control natives (objectcontrol_natives.cpp): moving, steering
 // and walking things, their script values and reactions.
 void Native_MOVE_GAME_THING();

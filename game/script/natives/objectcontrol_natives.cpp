@@ -3,6 +3,7 @@
 // along a recorded track, the values their script states read, the
 // animation a script plays on a living, and the reactions at a thing.
 // Groups (dances, flocks, towns) pass the step on to every member.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
 #include "game/world/animals/flock.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturescript.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mobile.h"
@@ -62,11 +65,12 @@ void Native_MOVE_GAME_THING() {
   GameThingWithPos* thing = PopThing();
   if (thing == nullptr) return;
   MapCoords at = MapCoords::FromWorldWithHeight(point);
-  // Stand-in: the creature's script walk (sub-actions 111 and 112 with the
-  // radius, 116 and 117 with a radius of its own) is the creature's; it
-  // stays where it is. Replaced by: the creature.
-  (void)radius;
-  if (thing->AsCreature() != nullptr) return;
+  // A creature walks there in its two steps (the script's radius, none: its own).
+  if (Creature* creature = thing->AsCreature()) {
+    if (std::isfinite(point.x) && std::isfinite(point.z) && std::isfinite(radius))
+      CreatureScriptWalkTo(*creature, point, radius);
+    return;
+  }
   if (auto* living = dynamic_cast<Living*>(thing)) {
     // A living walks there itself, arriving in the released script state.
     if (living->IsInMap() == 0 || LivingInsideBuilding(living)) return;
@@ -110,8 +114,10 @@ void Native_SET_FOCUS() {
     for (Living* l : members) l->FaceTowards(point);
     return;
   }
-  // Stand-in: the creature's flag that it is turned by a script (0x400) is
-  // the creature's; it faces the point like any object. Replaced by: the creature.
+  if (Creature* creature = thing->AsCreature()) {
+    CreatureFacePosition(*creature, point);
+    return;
+  }
   if (auto* object = dynamic_cast<Object*>(thing)) object->FaceTowards(point);
 }
 
@@ -119,9 +125,10 @@ void Native_SET_FOCUS_ON_OBJECT() {
   GameThingWithPos* target = PopThing();
   GameThingWithPos* thing = PopThing();
   if (thing == nullptr || target == nullptr) return;
-  // Stand-in: the creature's script look-at action is the creature's.
-  // Replaced by: the creature.
-  if (thing->AsCreature() != nullptr) return;
+  if (Creature* creature = thing->AsCreature()) {
+    CreatureScriptFaceObject(*creature, target);
+    return;
+  }
   auto* object = dynamic_cast<Object*>(thing);
   if (object == nullptr) return;
   TW3DVector at{};

@@ -1,3 +1,4 @@
+#include "game/world/creature/creaturemindfile.h"
 #include "game/world/creature/creature.h"
 
 #include <cstdio>
@@ -239,8 +240,8 @@ void Creature::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   GameWorld& world = CurrentGame().World();
   if (owner_ != nullptr && world.PlayerHasInterface(owner_) && doNotSave == 0) {
-    mind.SaveMindFile(MindFilePath());
-    physique.SavePhysique(PhysiqueFilePath());
+    CreatureSaveMindFile(*this, MindFilePath());
+    CreatureSavePhysique(*this, PhysiqueFilePath());
   }
   // Stand-in: the dancers the creature recruited are only counted. Replaced by: the release of the dancing
   // villagers (Creature::ReleaseDancers).

@@ -23,6 +23,8 @@
 #include "game/world/creature/creatureagenda.h"
 #include "game/world/creature/creaturebody.h"
 #include "game/world/creature/creaturemind.h"
+#include "game/world/creature/creaturecontrol.h"
+#include "game/world/creature/creaturescript.h"
 #include "game/world/creature/creaturealignment.h"
 #include "game/world/creature/creaturephysique.h"
 #include "game/world/creature/creaturesubaction.h"
@@ -682,6 +684,26 @@ class Creature : public Living {
   // an attack changed the attitude towards and the sum of its changes.
   GameThing* attitudeCreature = nullptr;
   float attitudeToCreature = 0.0f;
+  // What the mind file carries of the creature beside its mind (saved from
+  // format 236): the four leash-mode flags (one per mode 0..3), eight words
+  // and a word of the creature's, its attached data block (empty: none; its
+  // first four bytes hold its size) and whether it is a guest of a player
+  // (that player's number, -1: none).
+  uint32_t leashModes[4] = {};
+  int32_t mindWords[8] = {};
+  uint32_t mindWord = 0;
+  std::vector<uint8_t> mindBlock;
+  uint32_t guest = 0;
+  int32_t guestOf = -1;
+  // The player's direct control (creaturecontrol.cpp; saved from format 236).
+  CreatureControlState control;
+  // What a script driving the creature keeps (creaturescript.cpp; saved from format 236).
+  CreatureScriptState script;
+  // The mind file this creature was made from (empty: none).
+  std::string mindFileName;
+  // From the turn: the owner's mind and physique files (and the web page)
+  // every 600 turns of the creature's age, for the local player's creature.
+  void WriteMindFileWhenDue();
 
  private:
   // The defaults a new and a loaded creature both start with.
@@ -703,7 +725,6 @@ class Creature : public Living {
   void ArchiveMind(GameArchive& ar);
   void ArchiveChecks(GameArchive& ar);
   void ArchiveFights(GameArchive& ar);
-  void WriteMindFileWhenDue();
   void TakeName();
   void Unlink();
 

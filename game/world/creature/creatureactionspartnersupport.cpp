@@ -6,6 +6,8 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/world/creature/creaturecontrol.h"
+#include "game/world/creature/creaturescript.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionspartner.h"
 #include "game/world/creature/creatureplans.h"
@@ -72,9 +74,8 @@ int32_t CreaturePartnerRelation(Creature& asked, Creature* asking) {
   return asked.agenda.partner == asking ? kPartnerAlready : kPartnerRefuses;
 }
 
-// Stand-in: nothing forces fights or actions between creatures yet (no script, leash or developer command sets
-// the switch), so every request of kinds 3, 6 and 16 is weighed; a refusal gives no advice (the creature's help
-// is not built). Replaced by: the forced-fight switch and Creature::GiveHelp with advice 40.
+// A refusal of kinds 3, 6 and 16 offers advice 40 (stand-in: the advice is remembered by the creature's control
+// record while the creature's help is not built; replaced by: Creature::GiveHelp).
 int32_t CreatureConsiderRequest(Creature& asked, Creature& asking, int32_t kind) {
   if (kind == 2) {
     const float mine = asking.GetDisplayHeight();
@@ -103,6 +104,7 @@ int32_t CreatureConsiderRequest(Creature& asked, Creature& asking, int32_t kind)
   }
   const int32_t relation = CreaturePartnerRelation(asked, &asking);
   if (relation != kPartnerFree) return relation;
+  if (CreatureForcedFight()) return kPartnerAgrees;
   // The first desire strictly above every one before it and above 0 wins.
   int32_t winner = -1;
   float best = 0.0f;
@@ -114,5 +116,6 @@ int32_t CreatureConsiderRequest(Creature& asked, Creature& asking, int32_t kind)
     }
   }
   const bool agrees = kind == 3 ? (winner == 3 || winner == 16) : winner == kind;
+  if (!agrees) CreatureOfferHelp(asked, 40, kind == 3 ? 5 : 6);
   return agrees ? kPartnerAgrees : kPartnerRefuses;
 }

@@ -34,15 +34,15 @@ void MakeFolders(const std::string& path) {
 }
 }  // namespace
 
-bool CreatureFileWriter::WriteTo(const std::string& path) const {
+bool CreatureWriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   MakeFolders(path);
   const std::string temporary = path + ".new";
   platform::FileHandle file =
       platform::FileOpen(temporary.c_str(), platform::FileAccess::ReadWrite, platform::FileCreation::CreateAlways);
   if (file == nullptr) return false;
   std::uint32_t done = 0;
-  const auto size = static_cast<std::uint32_t>(bytes_.size());
-  const bool written = platform::FileWrite(file, bytes_.data(), size, &done) && done == size;
+  const auto size = static_cast<std::uint32_t>(bytes.size());
+  const bool written = platform::FileWrite(file, bytes.data(), size, &done) && done == size;
   const bool closed = platform::FileClose(file);
   if (!written || !closed || !platform::FileReplace(temporary.c_str(), path.c_str())) {
     platform::FileDelete(temporary.c_str());
@@ -50,6 +50,8 @@ bool CreatureFileWriter::WriteTo(const std::string& path) const {
   }
   return true;
 }
+
+bool CreatureFileWriter::WriteTo(const std::string& path) const { return CreatureWriteFileBytes(path, bytes_); }
 
 CreatureFileReader::CreatureFileReader(const std::string& path, const char magic[4]) {
   // The files are a few hundred bytes: a larger one is foreign.

@@ -41,3 +41,7 @@ class CreatureFileReader {
 };
 
 inline constexpr int32_t kCreatureFileVersion = 1;
+
+// Writes the bytes to a temporary name beside the path and renames it over
+// the path (its folders made first); false, the old file kept, on failure.
+bool CreatureWriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -164,8 +164,17 @@ class CreatureLearningTree {
   std::string DescribeLeaf(int32_t node) const;
   // The kind, desire and episodes; the tree is rebuilt after reading.
   void Archive(GameArchive& ar);
+  // A tree built by hand in place of the learnt one: the root split on the
+  // attribute kind, one leaf per value, the given value's grade 10 and every
+  // other 0. False (nothing changed) for a kind without values or with more
+  // than 256, or a value outside them. The next rebuild replaces it.
+  bool InstallOpinion(int32_t attributeKind, int32_t value);
+  // The hand-built split in place (false: the tree is the learnt one).
+  bool Opinion(int32_t* attributeKind, int32_t* value) const;
 
  private:
+  int32_t opinionKind_ = -1;
+  int32_t opinionValue_ = 0;
   int32_t kind_ = 0;
   int32_t desire_ = 0;
   std::vector<CreatureLearningEpisode> episodes_;  // list order, head first

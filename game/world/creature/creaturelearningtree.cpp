@@ -226,6 +226,7 @@ void CreatureLearningTree::Init(int32_t kind, int32_t desire) {
 }
 
 void CreatureLearningTree::ClearNodes() {
+  opinionKind_ = -1;
   nodes_.clear();
   CreatureLearningTreeNode root;
   root.open = false;
@@ -240,7 +241,42 @@ void CreatureLearningTree::AddEpisode(const CreatureLearningEpisode& episode) {
 
 void CreatureLearningTree::AppendEpisode(const CreatureLearningEpisode& episode) { episodes_.push_back(episode); }
 
-void CreatureLearningTree::Rebuild() { TreeBuilder(episodes_, nodes_, desire_).Build(); }
+void CreatureLearningTree::Rebuild() {
+  opinionKind_ = -1;
+  TreeBuilder(episodes_, nodes_, desire_).Build();
+}
+
+bool CreatureLearningTree::InstallOpinion(int32_t attributeKind, int32_t value) {
+  if (attributeKind < 0 || attributeKind >= kAttributeKinds) return false;
+  const int32_t values = AttributeValueCount(attributeKind);
+  if (values <= 0 || values > 256 || value < 0 || value >= values) return false;
+  nodes_.clear();
+  CreatureLearningTreeNode root;
+  root.open = false;
+  root.splitKind = attributeKind;
+  root.branchKind = kAttributeNone;
+  nodes_.push_back(root);
+  for (int32_t v = 0; v < values; ++v) {
+    CreatureLearningTreeNode leaf;
+    leaf.open = false;
+    leaf.parent = 0;
+    leaf.branchKind = attributeKind;
+    leaf.branchValue = v;
+    leaf.leafGrade = v == value ? 10 : 0;
+    nodes_[0].children.push_back(static_cast<int32_t>(nodes_.size()));
+    nodes_.push_back(leaf);
+  }
+  opinionKind_ = attributeKind;
+  opinionValue_ = value;
+  return true;
+}
+
+bool CreatureLearningTree::Opinion(int32_t* attributeKind, int32_t* value) const {
+  if (opinionKind_ < 0) return false;
+  *attributeKind = opinionKind_;
+  *value = opinionValue_;
+  return true;
+}
 
 int32_t CreatureLearningTree::FindLeaf(const CreatureAttributeList& attributes) const {
   if (nodes_.empty()) return -1;

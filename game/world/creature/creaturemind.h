@@ -219,4 +219,7 @@ class CreatureMind {
   CreatureExplorationMap exploration;
   // The clear-spot search's record (not saved: each search starts afresh).
   ClearSpotSearch clearSpot;
+  // A word scripts set, which the offering of targets to desire 2 consults
+  // (saved from format 236; a mind file read back sets it to 1).
+  int32_t scriptSwitch = 1;
 };

@@ -11,6 +11,7 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/localcontrol.h"
 #include "game/core/kernel/systems/reactions.h"
+#include "game/world/creature/creaturemindfile.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturekind.h"
 #include "game/world/creature/creatureplans.h"
@@ -378,6 +379,7 @@ void Creature::Archive(GameArchive& ar) {
     mind.learning.GiveInitialLesson();
   }
   if (ar.Since(kSaveFormatCreaturePhysique)) CreatureArchiveGrowth(*this, ar);
+  if (ar.Since(kSaveFormatCreatureMindFile)) CreatureArchiveMindFileWords(*this, ar);
   if (!ar.Reading() || !ar.Ok()) return;
   if (plantedTrees.next < 0 || plantedTrees.next >= CreaturePlantedTrees::kSize || plantedTrees.count < 0 ||
       plantedTrees.count > CreaturePlantedTrees::kSize) {

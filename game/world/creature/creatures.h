@@ -51,6 +51,9 @@ class Creatures {
   // Where the owners' mind and physique files go ("Scripts/CreatureMind"
   // under the working folder unless the game names another).
   std::string mindFolder = "Scripts/CreatureMind";
+  // Set whenever a fight or action between creatures is forced (a script,
+  // the leash, the developer's fight); cleared when a game is set up.
+  int32_t forcedFight = 0;
 
  private:
   std::vector<Creature*> list_;

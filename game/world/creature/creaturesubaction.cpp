@@ -1,6 +1,7 @@
 // The sub-action table, the agenda's advance and the runner that steps one
 // sub-action a turn, with the hand rules, the face timer and the results
 // of the handlers.
+#include "game/world/creature/creatureface.h"
 #include "game/world/creature/creaturesubaction.h"
 
 #include <cstdio>
@@ -184,21 +185,8 @@ bool IsPlayerLookingAtCreature(Creature& /*c*/) { return false; }
 // creature's own choice (Creature::ChooseReleaseAnimation).
 int32_t ChooseReleaseAnimation(Creature& /*c*/) { return kBodyPutDownAnim; }
 
-// The face routine of a slot: a fixed expression, or one the variant picks.
-// Stand-in: the face routines are not built: the expression a slot names (or the variant's pick) is kept in the
-// creature's face word only and the body shows no face for it. Replaced by: the creature's face routines, which
-// set the body's expression.
-void RunFaceRoutine(Creature& c, const CreatureSubAction& slot) {
-  // The faces that pick by the counter (the own-body actions' a|b faces).
-  // Stand-in: the mind keeps no mood value: the mood face is the one of a mood of 0. Replaced by: the mind's mood.
-  int32_t expression = 0, milliseconds = 0;
-  if (IsPickedFace(slot.faceExpression) &&
-      CreatureFaceFor(slot.faceExpression, slot.faceMilliseconds, c.sub.faceVariant, 0.0f, &expression, &milliseconds)) {
-    c.actions.faceExpression = expression;
-    return;
-  }
-  c.actions.faceExpression = slot.faceExpression == kFaceRandom ? c.sub.faceVariant % 3 : slot.faceExpression;
-}
+// The face routine of a slot: a fixed expression, or one the routines pick.
+void RunFaceRoutine(Creature& c, const CreatureSubAction& slot) { CreatureShowSubActionFace(c, slot); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "game/core/kernel/synccounters.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/world/creature/creaturemindfile.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturevision.h"
@@ -109,6 +110,7 @@ int32_t Creature::Update() {
     FollowLocalCreatureSize();
     ++physique.turnsUpdated;
     FollowLeash();
+    CreatureUpdateLeash(*this);
     if (LeashHeld(this)) attentionTimer = 0;
     if (tethered != 0 && tether != nullptr) {
       if (GameThingWithPos* post = dynamic_cast<GameThingWithPos*>(tether)) confinementCentre = post->position;
@@ -278,6 +280,9 @@ void Creature::Deliberate() {
     ++actions.idleTurns;
     dying = 0;
     leashState = 0;
+    // The command or pull that led it is done: the leash may pull it again.
+    control.leashControl = 0;
+    control.directed = 0;
   }
 }
 
@@ -287,7 +292,7 @@ void Creature::WriteMindFileWhenDue() {
   // Stand-in: the owner's active interface is the game's local one and its creature record is never
   // borrowed. Replaced by: the local interface's creature record.
   if (!IsLocalOwner(this)) return;
-  mind.SaveMindFile(MindFilePath());
-  physique.SavePhysique(PhysiqueFilePath());
+  CreatureSaveMindFile(*this, MindFilePath());
+  CreatureSavePhysique(*this, PhysiqueFilePath());
   ExportWebPage();
 }

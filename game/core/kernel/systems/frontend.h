@@ -74,4 +74,7 @@ class FrontEnd {
   virtual void PrintOnDebugPage(int32_t /*page*/, const char* /*line*/) {}
   // This machine's words for a language text (empty: none).
   virtual std::u16string LanguageText(int32_t /*number*/) { return {}; }
+  // The name of the player profile in use (empty: none), which a creature's
+  // mind file records.
+  virtual std::u16string ProfileName() { return {}; }
 };

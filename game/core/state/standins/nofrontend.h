@@ -19,6 +19,8 @@ class NoFrontEnd : public FrontEnd {
   void WriteProfileDouble(const char* name, double value) override;
   // The current profile's folder as the profile store names it.
   std::string ProfileFolder() override;
+  // The profile in use, as the profile store names it.
+  std::u16string ProfileName() override;
   uint32_t WallClockSeconds() override { return 0; }
   uint32_t ScriptInstructionCount() override { return 0; }
   bool HasNetworkSession() override { return false; }

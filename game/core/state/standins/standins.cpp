@@ -160,6 +160,8 @@ std::string NoFrontEnd::ProfileFolder() {
   return key.empty() ? std::string() : "Profiles\\" + key;
 }
 
+std::u16string NoFrontEnd::ProfileName() { return TWNetGetCurrentUsedProfile(); }
+
 ScriptCameraControl& NoCamera::ScriptCamera() {
   static ScriptCameraControl none;
   return none;
