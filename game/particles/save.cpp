@@ -10,6 +10,7 @@
 #include "game/particles/manager.h"
 #include "game/particles/render_particle.h"
 #include "game/particles/rules/rule_data.h"
+#include "game/particles/sound.h"
 
 void WritePersistentRef(GameOSFile* file, const Persistent* object) {
   const PersistentRef ref = GetPersistentRef(object);
@@ -117,6 +118,7 @@ GameThing* ReadThingRef(GameOSFile* file) {
 
 PSysBase* MakeParticleObject(int32_t type) {
   switch (type) {
+    case 22: return PSYS_NEW PSysSound();
     case 162: return PSYS_NEW AtomCore();
     case 163: return PSYS_NEW AtomCollection();
     case 164: return PSYS_NEW PSysManager();
@@ -213,6 +215,9 @@ struct TreeCheck {
       ++atoms;
       for (const BaseAtomModifierData* d = a->atomData; d != nullptr && ok; d = d->next) Visit(d);
       if (a->renderParticle != nullptr) Visit(a->renderParticle);
+      for (const PSysSound* s = a->sounds; s != nullptr && ok; s = s->next) {
+        if (!Visit(s) || s->atom != a) ok = false;
+      }
       for (const AtomCollection* s = a->subCollections; s != nullptr && ok; s = s->next) Collection(s, m, a);
     }
   }

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 230;
+inline constexpr int32_t kSaveFormatCurrent = 235;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -161,6 +161,9 @@ inline constexpr int32_t kSaveFormatKnownListsOnly = 229;
 // record (older files name the records registered before it one place
 // nearer the newest).
 inline constexpr int32_t kSaveFormatFootballRecord = 230;
+// The first format whose running effects keep their atoms' sounds (save type
+// 22) and the hand, heal, sound, shield, lightning and explosion rules' data.
+inline constexpr int32_t kSaveFormatParticleSounds = 235;
 
 // The first format with the dances' own groups, key frames and key actions,
 // the dances' fields (save type 39) and the town artifacts (save type 259).
