@@ -150,10 +150,29 @@ TEST_F(HandEffectsTest, TheTurnKeepsTheSetsWorldEffects) {
   ASSERT_NE(set_->fire, nullptr) << "the fire display is made on the first turn";
   EXPECT_EQ(set_->fire->manager->effectFile, GetEffectFile(37));
   EXPECT_EQ(set_->explosion, nullptr) << "no file of its own: tried again next turn";
-  ++data_.gameTurn;
-  set_->UpdateTurn();
-  EXPECT_NE(set_->fire, nullptr);
+  // Synchronised, stepped once a turn on every machine: with nothing burning
+  // it draws nothing from the shared generator.
+  const uint32_t seed = data_.syncSeed;
+  for (int i = 0; i < 5; ++i) {
+    ++data_.gameTurn;
+    set_->UpdateTurn();
+  }
+  EXPECT_EQ(data_.syncSeed, seed);
+  EXPECT_EQ(set_->fire->manager->liveAtomCount, 0);
+  class Burning : public GameThingWithPos {
+   public:
+    int IsActive() override { return 1; }
+  } thing;
+  thing.position = MapCoords(65536 * 5, 65536 * 5, 0.0f);
+  set_->fire->AddTargetObject(&thing);
+  for (int i = 0; i < 5; ++i) {
+    ++data_.gameTurn;
+    set_->UpdateTurn();
+  }
+  EXPECT_GT(set_->fire->manager->liveAtomCount, 1) << "flames on the burning thing";
   EXPECT_EQ(set_->GetManaPathEffect(), nullptr) << "its rule comes with worship";
+  PSysClearHandEffects();
+  EXPECT_EQ(set_->fire, nullptr);
 }
 
 // ---------------------------------------------------------------------------
