@@ -4,6 +4,8 @@
 #include "game/particles/display/drawing.h"
 #include "game/control/forcefeedback.h"
 #include "game/hand/hand.h"
+#include "game/particles/display/hand_fx.h"
+#include "game/particles/game_link.h"
 #include "game/particles/interface.h"
 #include "tw3dlib/camera/camera.h"
 
@@ -44,6 +46,27 @@ void GameParticleLink::StartForceEffect(int32_t number, uint32_t iterations) {
 }
 
 void GameParticleLink::StopForceEffect(int32_t number) { ::StopForceEffect(&game_.localControl, number); }
+
+bool GameParticleLink::LocalHandMatrix(TW3DMatrix* out) {
+  CHand* hand = game_.hand.Hand();
+  if (hand == nullptr) return false;
+  *out = hand->world;
+  return true;
+}
+
+bool GameParticleLink::CameraMatrix(TW3DMatrix* out) {
+  *out = TW3DCamera::Get().cameraToWorld;
+  return true;
+}
+
+float GameParticleLink::CameraNearDistance() { return TW3DCamera::Get().nearDistance; }
+
+uint32_t GameParticleLink::LocalPlayerColour() {
+  GPlayer* player = game_.GetLocalPlayer();
+  return player != nullptr ? PSysGame().PlayerColourValue(player) : 0xFFFFFFFFu;
+}
+
+HandEffects* GameParticleLink::CreateHandEffects() { return CreatePHandFX(); }
 
 namespace {
 

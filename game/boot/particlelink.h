@@ -36,6 +36,16 @@ class GameParticleLink final : public PSysLocalLink, public NoParticleDisplay {
   bool IsLocalStatus(const void* status) override;
   void StartForceEffect(int32_t number, uint32_t iterations) override;
   void StopForceEffect(int32_t number) override;
+  // The hand's world matrix, the engine camera's matrix and near distance,
+  // the local player's colour. No worship icon is charged by the hand yet
+  // (the temple's icons are not charged through it) and the held thing's
+  // flow texture is not drawn: both answer none.
+  bool LocalHandMatrix(TW3DMatrix* out) override;
+  bool CameraMatrix(TW3DMatrix* out) override;
+  float CameraNearDistance() override;
+  uint32_t LocalPlayerColour() override;
+  // ParticleDisplay: the hand's power bands.
+  HandEffects* CreateHandEffects() override;
 
   // ParticleDisplay: an effect's drawn place (its own) and its draw in the
   // depth-sorted queue at the turn's drawn fraction.

@@ -18,7 +18,13 @@ const PerGame<HandEffectsState> kPerGame;
 // Made when missing; updated with default parameters and the turn's length;
 // deleted once it has finished.
 void TurnStep(RZPSysInterface*& effect, int32_t slot, int32_t synchronised, bool oneTurn) {
-  if (effect == nullptr) effect = LocalHandEffectSet::Make(slot, synchronised);
+  if (effect == nullptr) {
+    // A file that cannot run (missing, or naming a rule not built) is not
+    // asked for an effect every turn: its refusal is reported once.
+    const PSysFileData* file = GetEffectFile(slot);
+    if (file == nullptr || file->FirstUnbuiltRule() != nullptr) return;
+    effect = LocalHandEffectSet::Make(slot, synchronised);
+  }
   if (effect == nullptr) return;
   const PSysUpdateParams params;
   const int answer = oneTurn ? effect->UpdateOneTurn(&params)

@@ -93,6 +93,10 @@ void PHandFX::Band::Update(PHandFX& fx, float dt, const TW3DMatrix& hand) {
 // ---------------------------------------------------------------------------
 // The hand's effects
 
+void PSysHandFX::Draw(const TW3DMatrix&, float) {
+  Update(static_cast<float>(PSysLocal().FrameMilliseconds()) * 0.001f);
+}
+
 PHandFX* CreatePHandFX() {
   PHandFX* fx = new (std::nothrow) PHandFX();
   if (fx != nullptr) fx->LoadBandMesh();

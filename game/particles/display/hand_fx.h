@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "game/core/kernel/systems/particledisplay.h"
 #include "game/particles/pool.h"
 #include "tw3dlib/maths/matrix.h"
 
@@ -23,9 +24,12 @@ struct TW3DMesh;
 inline constexpr float kChargeBandDelay = 2.4f;
 inline constexpr float kChargeBandDelayShort = 2.1f;
 
-class PSysHandFX {
+// The hand's effects as the hand holds them: drawn once a frame (the
+// frame's time from PSysLocal, 0 while paused).
+class PSysHandFX : public HandEffects {
  public:
-  virtual ~PSysHandFX() = default;
+  void Draw(const TW3DMatrix& world, float scale) override;
+  virtual void Update(float dt) = 0;
 };
 
 class PHandFX : public PSysHandFX {
@@ -65,7 +69,7 @@ class PHandFX : public PSysHandFX {
   virtual void Start();
   virtual void Release(bool delayed);
   virtual void SetChargeBandCount(int32_t count, bool delayed);
-  virtual void Update(float dt);
+  void Update(float dt) override;
   virtual int32_t GetChargeBandCount() const { return chargeCount; }
 
   void LoadBandMesh();
