@@ -83,7 +83,7 @@ TEST_F(SoundTest, ADelayedSoundStartsOnceItsTravelTimeHasPassed) {
   EXPECT_TRUE(audio_.plays.empty()) << "not at once";
   int startedAt = 0;
   for (int turn = 1; turn <= 30; ++turn) {
-    UpdateParticleSounds(0.1f);
+    PSysUpdateTurn();  // the turn's step of the particle sounds
     if (startedAt == 0 && !audio_.plays.empty()) startedAt = turn;
   }
   EXPECT_GE(startedAt, 20);
