@@ -7,6 +7,7 @@
 #include "game/particles/hand_effects.h"
 #include "game/particles/lightmaps.h"
 #include "game/particles/shapes.h"
+#include "game/particles/shield.h"
 #include "game/particles/sound.h"
 
 namespace {
@@ -30,6 +31,7 @@ void PSysShutdown() {
   PSysClearHandEffects();
   PSysDeleteHandEffects();
   PSysSoundList::DeleteAll();
+  DeleteAllDefensiveShields();
   ClearEffectFileTable();
   PSysShapes::Clear();
 }

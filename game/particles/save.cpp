@@ -10,6 +10,7 @@
 #include "game/particles/manager.h"
 #include "game/particles/render_particle.h"
 #include "game/particles/rules/rule_data.h"
+#include "game/particles/shield.h"
 #include "game/particles/sound.h"
 
 void WritePersistentRef(GameOSFile* file, const Persistent* object) {
@@ -140,6 +141,7 @@ PSysBase* MakeParticleObject(int32_t type) {
     case 180: return PSYS_NEW Particle3DSprite();
     case 181: return PSYS_NEW ParticlePlayerSymbol();
     case 182: return PSYS_NEW Chain();
+    case 183: return PSYS_NEW DefensiveSphere();
     default: return MakeRuleData(type);
   }
 }
