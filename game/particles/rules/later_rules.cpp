@@ -28,14 +28,6 @@ constexpr int32_t kBase = 0, kUpdate = 1, kCreate = 3;  // 2: appearance rules (
 
 std::vector<LaterRuleClass> BuildClasses() {
   std::vector<LaterRuleClass> c;
-  // Shields.
-  c.push_back({"UR_AddDefensiveSphere", kUpdate, 9, {Prov("SphereRadius"), B("IsMagical", true)}});
-  c.push_back({"CheckShieldDeflections", kUpdate, 9,
-               {G("GroupToMoveToIfDeflected"), B("CloseDownSpellIfDeflected", false),
-                B("SetDeflectedWhenDeflected", false), B("CheckMovementOnly", true)}});
-  c.push_back({"UpdateRuleShieldSpark", kCreate, 7,
-               {Prov("SphereRadius"), F("SparkLife", 0, 5, 3), F("WiggleAmpl", 0, 1, 0.08f),
-                I("MaxNumAtomsForCollection", -1, 10, -1), S("SoundSpark")}});
   // Flocks, rings, ropes.
   c.push_back({"UR_Flocking", kUpdate, 9,
                {F("K_VelocityMatching", 0, 5, 1), F("K_CentralAttraction", 0, 5, 1), F("K_NeighbourAvoidance", 0, 5, 1),

@@ -9,6 +9,7 @@
 #include "game/particles/rules/motion_rules.h"
 #include "game/particles/rules/orientation_rules.h"
 #include "game/particles/rules/rule_data.h"
+#include "game/particles/rules/shield_rules.h"
 #include "game/particles/rules/sound_rules.h"
 
 void RegisterRules(ClassRegistry& r) {
@@ -66,8 +67,8 @@ void RegisterRules(ClassRegistry& r) {
   built("AR_SetAnimPlay", MakePersistent<AR_SetAnimPlay>);
   built("SetPSysCloseDown", MakePersistent<SetPSysCloseDown>);
   built("SetAtomHasBeenDeflected", MakePersistent<SetAtomHasBeenDeflected>);
-  later("UR_AddDefensiveSphere");
-  later("CheckShieldDeflections");
+  built("UR_AddDefensiveSphere", MakePersistent<UR_AddDefensiveSphere>);
+  built("CheckShieldDeflections", MakePersistent<CheckShieldDeflections>);
   later("UR_Flocking");
   later("UR_RingSpin");
   later("UR_Articulate");
@@ -81,7 +82,7 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_ChangeScaleXYZ", MakePersistent<UR_ChangeScaleXYZ>);
   built("UR_ChangeStretchHeight", MakePersistent<UR_ChangeStretchHeight>);
   built("UR_KPStretchHeight", MakePersistent<UR_KPStretchHeight>);
-  later("UpdateRuleShieldSpark");
+  built("UpdateRuleShieldSpark", MakePersistent<UpdateRuleShieldSpark>);
   later("UR_SphereSurfaceTracer");
   later("UR_ForestPath");
   built("UR_HealInHand", MakePersistent<UR_HealInHand>);
@@ -141,6 +142,9 @@ PSysBase* MakeRuleData(int32_t type) {
     case 221: return PSYS_NEW RemoveSoundFromAtom::AtomData();
     case 242: return PSYS_NEW UR_HealSpellChakra::AtomData();
     case 245: return PSYS_NEW UR_HandSprinkle::CollectionData();
+    case 204: return PSYS_NEW CheckShieldDeflections::AtomData();
+    case 224: return PSYS_NEW UpdateRuleShieldSpark::AtomData();
+    case 236: return PSYS_NEW UR_AddDefensiveSphere::CollectionData();
     case 222: return PSYS_NEW UpdateRuleGravityWithFloor::AtomDataRipple();
     case 223: return PSYS_NEW UR_BankedTurningAtomData();
     case 226: return PSYS_NEW AddSubCollectionsToAtom::AtomData();
