@@ -208,4 +208,23 @@ TEST_F(ShieldRuleTest, SparksStandOutOfTheShieldWiggleAndFade) {
   EXPECT_EQ(manager_->collections->atomCount, 1) << "past its life the spark goes";
 }
 
+TEST_F(ShieldRuleTest, AFallingAtomThatEntersAShieldIsPutOnItsSurfaceAndBounced) {
+  Build("PROPERTY InitiallyCreated ARRAY SIZE 1 1",
+        "BEGINCLASS UpdateRuleGravityWithFloor G BEGINPROPERTIES PROPERTY Group INTEGER 0 PROPERTY UseWind BOOL 0 "
+        "PROPERTY CheckShieldDeflections BOOL 1 ENDPROPERTIES ENDCLASS\n");
+  GameThing spell;
+  manager_->spell = &spell;
+  CreateDefensiveSphere(manager_.get(), TW3DVector{0, 0, 0}, 10.0f);
+  AtomCore* atom = AtomCore::NewAtom();
+  manager_->collections->AddAtom(atom);
+  atom->scale = 0.0f;  // no margin: the surface itself
+  atom->position.Set(0, 12, 0);
+  atom->velocity.Set(0, -40, 0);
+  Step();
+  EXPECT_NEAR(atom->GetWorldPosition().y, 10.0f, 1e-3f) << "on the surface where it entered";
+  EXPECT_GT(atom->velocity.y, 0.0f) << "bounced up";
+  EXPECT_EQ(manager_->targets.PositionCount(), 1);
+  EXPECT_EQ(answering_.events[4], 1);
+}
+
 }  // namespace
