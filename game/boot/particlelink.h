@@ -24,6 +24,28 @@ class GameParticleLink final : public PSysLocalLink, public NoParticleDisplay {
   // while paused) and the turn's drawn fraction.
   int32_t FrameMilliseconds() override;
   float DrawFraction() override;
+  // The local hand (the game's CHand), the engine's camera, the local player
+  // and its interface status, the controller's force-feedback effects. The
+  // interface's glow and selection requests are not kept by this game's
+  // interface yet: neither is ever asked (no glow, no sparkle).
+  bool HasLocalHand() override;
+  bool LocalHandPosition(TW3DVector* out) override;
+  float LocalHandScale() override;
+  bool CameraPosition(TW3DVector* out) override;
+  GPlayer* LocalPlayer() override;
+  bool IsLocalStatus(const void* status) override;
+  void StartForceEffect(int32_t number, uint32_t iterations) override;
+  void StopForceEffect(int32_t number) override;
+  // The hand's world matrix, the engine camera's matrix and near distance,
+  // the local player's colour. No worship icon is charged by the hand yet
+  // (the temple's icons are not charged through it) and the held thing's
+  // flow texture is not drawn: both answer none.
+  bool LocalHandMatrix(TW3DMatrix* out) override;
+  bool CameraMatrix(TW3DMatrix* out) override;
+  float CameraNearDistance() override;
+  uint32_t LocalPlayerColour() override;
+  // ParticleDisplay: the hand's power bands.
+  HandEffects* CreateHandEffects() override;
 
   // ParticleDisplay: an effect's drawn place (its own) and its draw in the
   // depth-sorted queue at the turn's drawn fraction.

@@ -14,6 +14,7 @@
 #include "game/core/kernel/systems/localdisplay.h"
 #include "game/core/kernel/systems/magic.h"
 #include "game/core/kernel/systems/towns.h"
+#include "game/particles/display/hand_frame.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
@@ -477,11 +478,16 @@ void HandStateMultiPickUp::Enter() {
   if (thing != nullptr) {
     hand_->SetDistance(hand_->ObjectDistance(thing));
     hand_->position = AlongRay(hand_, hand_->Distance());
+    // The trail of the resource lifted: wood (the pots' kind 1) or food.
+    StartMultiPickUpEffect(hand_->Status(), 0, thing->GetResourceKind() == 1 ? 2 : 0);
   }
   CurrentGame().Control().HoldPointer(-1, -1);
 }
 
-void HandStateMultiPickUp::Leave() { CurrentGame().Control().ReleasePointer(); }
+void HandStateMultiPickUp::Leave() {
+  StopMultiPickUpEffect(hand_->Status());
+  CurrentGame().Control().ReleasePointer();
+}
 
 void HandStateMultiPickUp::UpdateHeldDisplay() {
   if (hand_->HeldObject() != nullptr) hand_->HeldObject()->UpdateDisplayNow(false);

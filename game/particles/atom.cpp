@@ -7,6 +7,7 @@
 #include "game/particles/psys_maths.h"
 #include "game/particles/render_particle.h"
 #include "game/particles/save.h"
+#include "game/particles/sound.h"
 #include "game/particles/target_list.h"
 
 AtomCore::AtomCore() = default;
@@ -23,8 +24,7 @@ AtomCore::~AtomCore() {
   subCollectionCount = 0;
   delete renderParticle;
   renderParticle = nullptr;
-  sounds = nullptr;
-  soundCount = 0;
+  DetachAllSounds();
   while (atomData != nullptr) {
     BaseAtomModifierData* d = atomData;
     atomData = d->next;
@@ -229,9 +229,6 @@ BaseAtomModifierData* AtomCore::FindAtomData(const void* rule) const {
   return nullptr;
 }
 
-void AtomCore::AddSound(const SoundAction&) {}
-bool AtomCore::IsSoundPlaying(int32_t) const { return false; }
-bool AtomCore::IsAnySoundPlaying() const { return false; }
 
 namespace {
 
@@ -331,15 +328,9 @@ void AtomCore::Archive(GameArchive& ar) {
   if (ar.Reading())
     for (AtomCollection* c = subCollections; c != nullptr; c = c->next) c->parentAtom = this;
   ParticleList(ar, atomData, atomDataCount);
-  // Sounds: none are carried yet (a read takes past those a file names).
-  if (!ar.Hashing()) {
-    int32_t savedSounds = 0;
-    ParticleCount(ar, savedSounds, kParticleListLimit);
-    for (int32_t i = 0; ar.Reading() && i < savedSounds && ar.Ok(); ++i) {
-      GameThing* sound = nullptr;
-      ParticleRef(ar, sound);
-    }
-  }
+  // Sounds are this machine's (the listener's distance, the audio's
+  // answers): saved with the atom, never hashed.
+  if (!ar.Hashing()) ParticleList(ar, sounds, soundCount);
   ar.Vector(velocity);
   ar.Field(birthTime);
   ar.Fields(orientation.m);

@@ -92,11 +92,16 @@ class AtomCore : public PSysBase {
   void AddAtomData(BaseAtomModifierData* data);
   BaseAtomModifierData* FindAtomData(const void* rule) const;
 
-  // Sounds (the particle sound layer comes with the sound subsystem; until
-  // then an atom carries none).
+  // Sounds (game/particles/sound.h): a new one made and started from the
+  // action (nothing without a sample), the first attached one of a sample,
+  // whether one of a sample (or any) plays, and detaching (the sound plays
+  // on, released, and deletes itself).
   void AddSound(const SoundAction& sound);
+  PSysSound* FindSound(int32_t sample) const;
   bool IsSoundPlaying(int32_t sample) const;
   bool IsAnySoundPlaying() const;
+  void DetachSound(PSysSound* sound);
+  void DetachAllSounds();
 
   // Once per step: world states, alpha, sub-collections, history, animation
   // and the render particle.

@@ -64,6 +64,8 @@ class PSysGameLink {
   virtual int32_t AmbientSoundType(const MapCoords& position);
   virtual bool IsVillager(GameThing*) { return false; }
   virtual void AddWaterRipple(const TW3DVector&, float) {}
+  // The glow colour of a healed object (0xAARRGGBB; 0 none).
+  virtual void SetHighlightColour(GameThing*, uint32_t) {}
 };
 
 // The installed link (a default one when none is installed).

@@ -4,8 +4,11 @@
 #include "game/core/kernel/valuenoise.h"
 #include "game/particles/effect_table.h"
 #include "game/particles/game_link.h"
+#include "game/particles/hand_effects.h"
 #include "game/particles/lightmaps.h"
 #include "game/particles/shapes.h"
+#include "game/particles/shield.h"
+#include "game/particles/sound.h"
 
 namespace {
 
@@ -20,19 +23,27 @@ const PerGame<ParticlePreloadState> kPerGame;
 void PSysInit() {
   if (!ValueNoise::IsReady()) ValueNoise::Init();
   BuildEffectFileTable();
-  // The weather's lightning hook and the local hand's effect set come with
-  // the lightning and hand subsystems.
+  // The weather's lightning hook comes with the lightning strikes.
+  PSysCreateHandEffects();
 }
 
 void PSysShutdown() {
   PSysClearHandEffects();
+  PSysDeleteHandEffects();
+  PSysSoundList::DeleteAll();
+  DeleteAllDefensiveShields();
   ClearEffectFileTable();
   PSysShapes::Clear();
 }
 
-void PSysReset() { PSysClearHandEffects(); }
+void PSysReset() {
+  PSysClearHandEffects();
+  PSysSoundList::DeleteAll();
+}
 
-void PSysClearHandEffects() {}
+void PSysClearHandEffects() {
+  if (LocalHandEffectSet* set = PSysHandEffects()) set->StopAll();
+}
 
 void PreloadEffectFiles() {
   auto& own = *kPerGame;
@@ -43,4 +54,10 @@ int32_t PreloadCursor() { return kPerGame->preloadCursor; }
 
 void PSysUpdateTurnEarly() { PreloadEffectFiles(); }
 
-void PSysUpdateTurn() { UpdateLightMapFade(PSysGame().MillisecondsPerTurn()); }
+void PSysUpdateTurn() {
+  // The landscape vortices' and volume effects' turn steps come with the
+  // vortex and volume-effect rules.
+  if (LocalHandEffectSet* set = PSysHandEffects()) set->UpdateTurn();
+  UpdateParticleSounds(static_cast<float>(PSysGame().MillisecondsPerTurn()) * 0.001f);
+  UpdateLightMapFade(PSysGame().MillisecondsPerTurn());
+}

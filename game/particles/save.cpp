@@ -10,6 +10,8 @@
 #include "game/particles/manager.h"
 #include "game/particles/render_particle.h"
 #include "game/particles/rules/rule_data.h"
+#include "game/particles/shield.h"
+#include "game/particles/sound.h"
 
 void WritePersistentRef(GameOSFile* file, const Persistent* object) {
   const PersistentRef ref = GetPersistentRef(object);
@@ -117,6 +119,7 @@ GameThing* ReadThingRef(GameOSFile* file) {
 
 PSysBase* MakeParticleObject(int32_t type) {
   switch (type) {
+    case 22: return PSYS_NEW PSysSound();
     case 162: return PSYS_NEW AtomCore();
     case 163: return PSYS_NEW AtomCollection();
     case 164: return PSYS_NEW PSysManager();
@@ -138,6 +141,7 @@ PSysBase* MakeParticleObject(int32_t type) {
     case 180: return PSYS_NEW Particle3DSprite();
     case 181: return PSYS_NEW ParticlePlayerSymbol();
     case 182: return PSYS_NEW Chain();
+    case 183: return PSYS_NEW DefensiveSphere();
     default: return MakeRuleData(type);
   }
 }
@@ -213,6 +217,9 @@ struct TreeCheck {
       ++atoms;
       for (const BaseAtomModifierData* d = a->atomData; d != nullptr && ok; d = d->next) Visit(d);
       if (a->renderParticle != nullptr) Visit(a->renderParticle);
+      for (const PSysSound* s = a->sounds; s != nullptr && ok; s = s->next) {
+        if (!Visit(s) || s->atom != a) ok = false;
+      }
       for (const AtomCollection* s = a->subCollections; s != nullptr && ok; s = s->next) Collection(s, m, a);
     }
   }

@@ -125,6 +125,12 @@ TEST_F(ParticleTest, FaultyTextsAreRefusedWithTheirLineAndNothingIsKept) {
        "NumTexturesForWholeChain 0", ":3:"},
       {"not a finite number", head + "BEGINCLASS UR_MoveAtom M\nBEGINPROPERTIES\nPROPERTY StopTime FLOAT nan\nENDPROPERTIES\nENDCLASS\n",
        "needs a number", ":5:"},
+      {"sound rule's sound misspelt", head + "BEGINCLASS AddSoundToAtom A\nBEGINPROPERTIES\nPROPERTY Delay FLOAT 1\nPROPERTY Sound FLOAT 2\nENDPROPERTIES\nENDCLASS\n",
+       "SOUND_ACTION", ":6:"},
+      {"heal rule with a word for its colour", head + "BEGINCLASS UR_HealSpellChakra H\nBEGINPROPERTIES\nPROPERTY SpecularColorG INTEGER green\nENDPROPERTIES\nENDCLASS\n",
+       "'SpecularColorG' needs an integer", ":5:"},
+      {"sprinkle's key points that do not rise", head + "BEGINCLASS UR_HandSprinkle S\nBEGINPROPERTIES\nPROPERTY KeyPoints ARRAY SIZE 4 1 1 1 2\nENDPROPERTIES\nENDCLASS\n",
+       "KeyPoints times must rise", ":3:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

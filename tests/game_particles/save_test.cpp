@@ -12,7 +12,9 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/particles/render_particle.h"
 #include "game/particles/rules/rule_data.h"
+#include "game/particles/rules/hand_heal_rules.h"
 #include "game/particles/save.h"
+#include "game/particles/sound.h"
 #include "tests/game_particles/particle_fixture.h"
 
 namespace {
@@ -103,7 +105,11 @@ TEST_F(SaveTest, TheFactoryBuildsEveryParticleTypeAndUnsavedClassesComeBackAsNon
       ++rules;
     }
   }
-  EXPECT_EQ(rules, 20) << "the data of every built rule that saves any";
+  EXPECT_EQ(rules, 27) << "the data of every built rule that saves any";
+  PSysBase* sound = MakeParticleObject(22);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_STREQ(sound->GetDebugName(), "SpellSound:");
+  delete sound;
   EXPECT_EQ(MakeParticleObject(0), nullptr);
   EXPECT_EQ(MakeParticleObject(9999), nullptr);
 
@@ -168,6 +174,55 @@ TEST_F(SaveTest, DamagedSavesAreRefusedWholeAndLeaveNothing) {
   Write(good);
   std::vector<RZPSysInterface*> loaded = LoadAll(1);
   ASSERT_NE(loaded[0], nullptr);
+  delete loaded[0];
+}
+
+TEST_F(SaveTest, AtomsKeepTheirSoundsAndHealDataThroughASaveMidEffect) {
+  // The fountain's droplets sound as they land; a heal rule's data rides on
+  // its atom beside them.
+  const TW3DVector at{40, 0, 40};
+  RZPSysInterface* fountain = CreateParticleEffect(nullptr, 134, &at, nullptr, 1.0f, 1);
+  ASSERT_NE(fountain, nullptr);
+  RunTurns(fountain, 30);
+  int32_t sounds = 0;
+  psystest::ForEachAtom(fountain->manager->collections, [&](AtomCore* a) { sounds += a->soundCount; });
+  ASSERT_GT(sounds, 0) << "landings sounded";
+  AtomCore* carrier = fountain->manager->collections->atoms;
+  // (held by one of the file's rules: a saved rule datum names its rule)
+  auto* heal = PSYS_NEW UR_HealSpellChakra::AtomData(
+      dynamic_cast<AtomCollectionModifier*>(fountain->manager->effectFile->Children()[1]));
+  heal->turnStamp = 77;
+  heal->soundPlayed = 1;
+  heal->radius = 2.5f;
+  carrier->AddAtomData(heal);
+  const std::string first = SaveAll({fountain});
+  const uint64_t digest = psystest::Digest(fountain->manager);
+  delete fountain;
+  const int32_t detached = PSysSoundList::Count();
+
+  std::vector<RZPSysInterface*> loaded = LoadAll(1);
+  ASSERT_NE(loaded[0], nullptr);
+  EXPECT_EQ(psystest::Digest(loaded[0]->manager), digest);
+  int32_t again = 0;
+  bool linked = true;
+  psystest::ForEachAtom(loaded[0]->manager->collections, [&](AtomCore* a) {
+    again += a->soundCount;
+    for (PSysSound* s = a->sounds; s != nullptr; s = s->next) linked = linked && s->atom == a && s->listed;
+  });
+  EXPECT_EQ(again, sounds);
+  EXPECT_TRUE(linked) << "every loaded sound on its atom and in the live list";
+  EXPECT_EQ(PSysSoundList::Count(), detached + sounds);
+  const UR_HealSpellChakra::AtomData* back = nullptr;
+  psystest::ForEachAtom(loaded[0]->manager->collections, [&](AtomCore* a) {
+    for (BaseAtomModifierData* d = a->atomData; d != nullptr; d = d->next)
+      if (auto* h = dynamic_cast<UR_HealSpellChakra::AtomData*>(d)) back = h;
+  });
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->turnStamp, 77);
+  EXPECT_EQ(back->soundPlayed, 1);
+  EXPECT_EQ(back->radius, 2.5f);
+  EXPECT_EQ(back->registered, nullptr) << "not in the healing list again";
+  EXPECT_EQ(SaveAll(loaded), first) << "the reload saves the same bytes";
   delete loaded[0];
 }
 

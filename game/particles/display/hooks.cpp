@@ -5,9 +5,11 @@
 #include "game/particles/display/caches.h"
 #include "game/particles/display/creator_draw.h"
 #include "game/particles/display/drawing.h"
+#include "game/particles/display/hand_frame.h"
 #include "game/particles/display/lightmaps.h"
 #include "game/particles/display/local_link.h"
 #include "game/particles/game_link.h"
+#include "game/particles/hand_effects.h"
 #include "tw3dlib/camera/camera.h"
 #include "twlib/simd/float_to_int.h"
 
@@ -21,6 +23,9 @@ float g_spellPointAccumulator = 0.0f;
 
 void PSysUpdateFrame() {
   const int32_t ms = PSysLocal().FrameMilliseconds();
+  // The volume effects', gesture light sheets' and icon strip's frame steps
+  // come with their rules.
+  UpdateLocalHandEffectsFrame(PSysHandEffects());
   PSysCycleClock::Advance(PSysGame().IsPaused() ? 0 : ms);
   UpdateDrawOffsetDecays(ms);
 }
@@ -62,7 +67,8 @@ bool EmitSpellPoint(const MapCoords&, const MapCoords&, uint32_t, float amount) 
   if (!(g_spellPointAccumulator > 10.0f)) return false;
   g_spellPointAccumulator = 0.0f;
   // The carrier (SpellPointColour, the two points in world space) joins the
-  // hand's spell-point effect when the hand's effect set exists.
+  // hand's spell-point effect (LocalHandEffectSet::GetManaPathEffect); the
+  // carrier class comes with the mana paths' rules: until then none is made.
   return true;
 }
 

@@ -24,25 +24,10 @@ P Kp(const char* n, std::vector<float> knots) { return {n, P::KeyPoints, 0, 0, 0
 P GsInt(const char* n, float d) { return {n, P::GetSetInt, 0, 2, d}; }
 P File(const char* n) { return {n, P::FileName, 0, 0, 0}; }
 
-constexpr int32_t kBase = 0, kUpdate = 1, kAppearance = 2, kCreate = 3;
+constexpr int32_t kBase = 0, kUpdate = 1, kCreate = 3;  // 2: appearance rules (none declared-only)
 
 std::vector<LaterRuleClass> BuildClasses() {
   std::vector<LaterRuleClass> c;
-  // Sound rules.
-  c.push_back({"AddSoundToAtom", kAppearance, 0x11,
-               {S("Sound"), Cond("SoundCondition"), B("StopOtherSoundsFirst", false), F("Delay", 0, 10, 0),
-                B("DoCameraShake", false), F("CameraShakeRadius", 0, 100, 100), F("CameraShakeDuration", 0, 10, 2)}});
-  c.push_back({"StartStopSoundOnCondition", kAppearance, 0x11,
-               {S("Sound"), Cond("SoundCondition"), I("FadeStep", 0, 30, 0)}});
-  c.push_back({"RemoveSoundFromAtom", kAppearance, 0x11, {S("Sound"), Cond("SoundCondition"), I("FadeStep", 0, 30, 0)}});
-  // Shields.
-  c.push_back({"UR_AddDefensiveSphere", kUpdate, 9, {Prov("SphereRadius"), B("IsMagical", true)}});
-  c.push_back({"CheckShieldDeflections", kUpdate, 9,
-               {G("GroupToMoveToIfDeflected"), B("CloseDownSpellIfDeflected", false),
-                B("SetDeflectedWhenDeflected", false), B("CheckMovementOnly", true)}});
-  c.push_back({"UpdateRuleShieldSpark", kCreate, 7,
-               {Prov("SphereRadius"), F("SparkLife", 0, 5, 3), F("WiggleAmpl", 0, 1, 0.08f),
-                I("MaxNumAtomsForCollection", -1, 10, -1), S("SoundSpark")}});
   // Flocks, rings, ropes.
   c.push_back({"UR_Flocking", kUpdate, 9,
                {F("K_VelocityMatching", 0, 5, 1), F("K_CentralAttraction", 0, 5, 1), F("K_NeighbourAvoidance", 0, 5, 1),
@@ -111,7 +96,6 @@ std::vector<LaterRuleClass> BuildClasses() {
                 Prov("ScaleSphereRadius"), F("ScaleX", 0, 10, 1), F("ScaleY", 0, 10, 1), F("ScaleZ", 0, 10, 1),
                 Kp("RadiusSpline", {0, 0.2f, 5, 1.0f, 15, 1.0f, 20, 0.2f}),
                 Kp("HeightSpline", {0, -1.0f, 5, 6.0f, 30, 6.0f, 33, -5.2f})}});
-  c.push_back({"UR_HealInHand", kUpdate, 9, {F("WiggleFreq", 0, 5, 1)}});
   c.push_back({"UR_VapourEndEffect", kUpdate, 9, {Prov("ScaleFactor")}});
   c.push_back({"UR_WillowWisp", kCreate, 7,
                {B("AddCastVelToInitPos", false), B("DoDrawOffsets", false), F("Speed", 0, 10, 1),
@@ -153,11 +137,6 @@ std::vector<LaterRuleClass> BuildClasses() {
   c.push_back({"UR_ExplodeObject2", kCreate, 7, {F("RandomFactor", 0, 200, 0.3f), I("MaxDepth", 0, 5, 4)}});
   c.push_back({"AttatchFireBallToAtom", kUpdate, 9, {}});
   c.push_back({"LightningForkFlicker", kBase, 1, {F("FlickerFreq", 0, 10, 1)}});
-  c.push_back({"UR_HealSpellChakra", kCreate, 3,
-               {B("ScalePropObjectSize", false), B("TakeCentrePos", false), S("SoundHeal"),
-                F("SoundSpacing", 0, 1, 0.2f), F("ScaleRadius", 0, 50, 1), F("ScaleHeight", 0, 50, 1),
-                F("MaxAlpha", 0, 255, 255), I("SpecularColorR", 0, 255, 0), I("SpecularColorG", 0, 255, 0),
-                I("SpecularColorB", 0, 255, 0), F("AtomAgeMaxAlpha", 0, 5, 1), F("AtomAgeZeroAlpha", 0, 5, 3)}});
   // Creature spells.
   {
     LaterProperty sound = S("SoundCreatureSpell");
@@ -174,10 +153,6 @@ std::vector<LaterRuleClass> BuildClasses() {
   c.push_back({"UR_CreatureSpellCompassion", kCreate, 3,
                {I("MaxAtoms", 0, 100, 20), F("DieAge", 0, 10, 5), F("InitSpeed", 0, 10, 10)}});
   // Hand.
-  c.push_back({"UR_HandSprinkle", kCreate, 3,
-               {Kp("KeyPoints", {0, 0, 0.2f, 1.0f, 0.8f, 1.0f, 1.0f, 0}), F("InitSpeedYHumanPlayerCasting", -20, 10, 0),
-                F("HeightToRaise", 0, 10, 10), F("AngleToRaise", 0, 10, kHalfPi), F("TotalTime", 0, 10, 3),
-                F("FracToCloseDownOn", 0, 1, 0.7f), B("ClampHand", false)}});
   c.push_back({"UR_Trail", kCreate, 7,
                {F("MaxTrailLength", 0, 50, 10), I("NumAtoms", 0, 40, 5), I("NumGameTurnsToSpreadOver", 0, 40, 10),
                 G("HeadGroup"), G("TrailGroup"), B("UseNonLinearSpacing", true), B("UseAlpha", true),

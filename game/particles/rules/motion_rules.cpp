@@ -8,6 +8,7 @@
 #include "game/particles/manager.h"
 #include "game/particles/render_particle.h"
 #include "game/particles/rules/event_conditions.h"
+#include "game/particles/rules/shield_rules.h"
 #include "game/particles/save.h"
 #include "game/particles/target_list.h"
 #include "game/particles/utilities.h"
@@ -173,7 +174,7 @@ bool UpdateRuleGravityWithFloor::ApplyToCollection(AtomCollection* c) {
       }
     }
     atom->velocity = v;
-    // Shields come with the spells; until then no atom is deflected.
+    if (checkShieldDeflections) ShieldDeflectionTest(atom, before);
     atom = nextAtom;
   }
   return true;

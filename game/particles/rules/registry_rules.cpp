@@ -4,10 +4,13 @@
 #include "game/particles/rules/appearance_rules.h"
 #include "game/particles/rules/create_rules.h"
 #include "game/particles/rules/emitter_rules.h"
+#include "game/particles/rules/hand_heal_rules.h"
 #include "game/particles/rules/later_rules.h"
 #include "game/particles/rules/motion_rules.h"
 #include "game/particles/rules/orientation_rules.h"
 #include "game/particles/rules/rule_data.h"
+#include "game/particles/rules/shield_rules.h"
+#include "game/particles/rules/sound_rules.h"
 
 void RegisterRules(ClassRegistry& r) {
   const auto k = PersistentClassKind::Rule;
@@ -58,14 +61,14 @@ void RegisterRules(ClassRegistry& r) {
   built("RemoveRuleAfterConditionTrue", MakePersistent<RemoveRuleAfterConditionTrue>);
   built("LandscapeCollide", MakePersistent<LandscapeCollide>);
   built("EventAlways", MakePersistent<EventAlways>);
-  later("AddSoundToAtom");
-  later("StartStopSoundOnCondition");
-  later("RemoveSoundFromAtom");
+  built("AddSoundToAtom", MakePersistent<AddSoundToAtom>);
+  built("StartStopSoundOnCondition", MakePersistent<StartStopSoundOnCondition>);
+  built("RemoveSoundFromAtom", MakePersistent<RemoveSoundFromAtom>);
   built("AR_SetAnimPlay", MakePersistent<AR_SetAnimPlay>);
   built("SetPSysCloseDown", MakePersistent<SetPSysCloseDown>);
   built("SetAtomHasBeenDeflected", MakePersistent<SetAtomHasBeenDeflected>);
-  later("UR_AddDefensiveSphere");
-  later("CheckShieldDeflections");
+  built("UR_AddDefensiveSphere", MakePersistent<UR_AddDefensiveSphere>);
+  built("CheckShieldDeflections", MakePersistent<CheckShieldDeflections>);
   later("UR_Flocking");
   later("UR_RingSpin");
   later("UR_Articulate");
@@ -79,10 +82,10 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_ChangeScaleXYZ", MakePersistent<UR_ChangeScaleXYZ>);
   built("UR_ChangeStretchHeight", MakePersistent<UR_ChangeStretchHeight>);
   built("UR_KPStretchHeight", MakePersistent<UR_KPStretchHeight>);
-  later("UpdateRuleShieldSpark");
+  built("UpdateRuleShieldSpark", MakePersistent<UpdateRuleShieldSpark>);
   later("UR_SphereSurfaceTracer");
   later("UR_ForestPath");
-  later("UR_HealInHand");
+  built("UR_HealInHand", MakePersistent<UR_HealInHand>);
   later("UR_VapourEndEffect");
   later("UR_WillowWisp");
   later("ZR_ChainGesture");
@@ -103,7 +106,7 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_FireWorkSimple", MakePersistent<UR_FireWorkSimple>);
   built("CreateRule_GameObjectRef", MakePersistent<CreateRule_GameObjectRef>);
   later("LightningForkFlicker");
-  later("UR_HealSpellChakra");
+  built("UR_HealSpellChakra", MakePersistent<UR_HealSpellChakra>);
   later("UR_CreatureSpell");
   later("UR_CreatureSpellItch");
   later("UR_CreatureSpellFreeze");
@@ -112,7 +115,7 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_FollowTargets", MakePersistent<UR_FollowTargets>);
   built("UR_FollowParent", MakePersistent<UR_FollowParent>);
   built("UR_FollowCastPosn", MakePersistent<UR_FollowCastPosn>);
-  later("UR_HandSprinkle");
+  built("UR_HandSprinkle", MakePersistent<UR_HandSprinkle>);
   built("UR_FollowLocalHand", MakePersistent<UR_FollowLocalHand>);
   later("UR_Trail");
   later("UR_ManaPathNew");
@@ -135,6 +138,13 @@ PSysBase* MakeRuleData(int32_t type) {
     case 195: return PSYS_NEW UR_OrientSpriteWithVelocity::AtomData();
     case 217: return PSYS_NEW EmitterRuleLightningSprite::CollectionData();
     case 218: return PSYS_NEW AR_FadeOutOnceConditionTrue::AtomData();
+    case 220: return PSYS_NEW AddSoundToAtom::AtomData();
+    case 221: return PSYS_NEW RemoveSoundFromAtom::AtomData();
+    case 242: return PSYS_NEW UR_HealSpellChakra::AtomData();
+    case 245: return PSYS_NEW UR_HandSprinkle::CollectionData();
+    case 204: return PSYS_NEW CheckShieldDeflections::AtomData();
+    case 224: return PSYS_NEW UpdateRuleShieldSpark::AtomData();
+    case 236: return PSYS_NEW UR_AddDefensiveSphere::CollectionData();
     case 222: return PSYS_NEW UpdateRuleGravityWithFloor::AtomDataRipple();
     case 223: return PSYS_NEW UR_BankedTurningAtomData();
     case 226: return PSYS_NEW AddSubCollectionsToAtom::AtomData();
