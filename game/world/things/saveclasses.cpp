@@ -101,7 +101,6 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(Reaction::kSaveType, Reaction);
   VELDMARK_SAVE_CLASS(SpellSeed::kSaveType, SpellSeed);
   VELDMARK_SAVE_CLASS(OneOffSpellSeed::kSaveType, OneOffSpellSeed);
-  VELDMARK_SAVE_CLASS(ReactionStandIn::kSaveType, ReactionStandIn);
   VELDMARK_SAVE_CLASS(SpecialVillager::kSaveType, SpecialVillager);
   VELDMARK_SAVE_CLASS(7, Abode);
   VELDMARK_SAVE_CLASS(PlannedAbode::kSaveType, PlannedAbode);
