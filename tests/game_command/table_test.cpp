@@ -242,6 +242,14 @@ TEST_F(GameSessionCommands, TheGamesDispatcherKnowsTheBalanceTablesInEverySessio
         r.SetInt16(offset, static_cast<int16_t>(value));
       return r;
     };
+    // A point off the land: the row is accepted and its handler makes
+    // nothing (this fixture's map holds no land whose things it would free).
+    auto offLand = [](CommandRecord r) {
+      r.SetFloat(8, -1.0e6f);
+      r.SetFloat(12, 0.0f);
+      r.SetFloat(16, -1.0e6f);
+      return r;
+    };
     struct Case {
       const char* what;
       CommandRecord record;
@@ -262,7 +270,7 @@ TEST_F(GameSessionCommands, TheGamesDispatcherKnowsTheBalanceTablesInEverySessio
         {"no animal 31", form3(kCmdCreateLiving, 31), true, CommandRefusal::KindRange},
         {"leash mode 3", at(kCmdLeashMode, 12, 3, false), false, CommandRefusal::None},
         {"no leash mode 0", at(kCmdLeashMode, 12, 0, false), false, CommandRefusal::KindRange},
-        {"the last spell seed", at(kCmdCreateSpellSeed, 20, 29, true), true, CommandRefusal::None},
+        {"the last spell seed", offLand(at(kCmdCreateSpellSeed, 20, 29, true)), true, CommandRefusal::None},
         {"no spell seed 30", at(kCmdCreateSpellSeed, 20, 30, true), true, CommandRefusal::KindRange},
     };
     for (const Case& c : cases) {

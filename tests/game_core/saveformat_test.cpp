@@ -169,6 +169,7 @@ TEST_F(SaveFormatTest, TheGameRecordAndTheListsStandWhereTheFormatPutsThem) {
   EXPECT_EQ(c.U32(), 0u);
   c.U8();
   // 2-4. The revision text (17 bytes with its zero), the flags, the land.
+  EXPECT_EQ(c.Text(), std::string("$Revision: 756 $", 17));
   EXPECT_EQ(c.U32(), 0x4u);
   EXPECT_EQ(c.I32(), 3);
   // 5. The first player's reference: a new record (the game is the first),
