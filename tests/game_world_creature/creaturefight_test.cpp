@@ -343,14 +343,19 @@ TEST_F(CreatureFightTest, AnAttackingCreatureChangesTheAttitudeOnceIn600Turns) {
     EffectValues blow(kEffectDamage2, 0.1f, by, 0.0f, nullptr);
     a_->ApplyEffect(blow);
   };
+  auto regard = [&](const Creature* of) {
+    const CreatureAttitude* record = a_->mind.attitudes.Find(of);
+    return record != nullptr ? record->regard : 0.0f;
+  };
   attack(b_, 1000);
-  EXPECT_EQ(a_->attitudeCreature, b_);
-  const float first = a_->attitudeToCreature;
+  const float first = regard(b_);
   EXPECT_NE(first, 0.0f);
   attack(c, 1300);
-  EXPECT_EQ(a_->attitudeCreature, b_) << "within 600 turns nobody changes it";
+  EXPECT_EQ(regard(c), 0.0f) << "within 600 turns nobody changes it";
+  EXPECT_EQ(regard(b_), first);
   attack(c, 1601);
-  EXPECT_EQ(a_->attitudeCreature, c);
+  EXPECT_NE(regard(c), 0.0f);
+  EXPECT_EQ(regard(b_), first);
   EXPECT_EQ(a_->lastAttackedTurn, 1601);
   AlignmentInfoTable()[2].own.SetF32(8, 0.0f);
 }

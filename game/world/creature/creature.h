@@ -680,10 +680,6 @@ class Creature : public Living {
   int32_t handGift = 0;
   CreaturePlan savedPlan;
   GInterfaceStatus* giftHand = nullptr;
-  // Stand-in for the mind's attitudes to other creatures: the last creature
-  // an attack changed the attitude towards and the sum of its changes.
-  GameThing* attitudeCreature = nullptr;
-  float attitudeToCreature = 0.0f;
   // What the mind file carries of the creature beside its mind (saved from
   // format 236): the four leash-mode flags (one per mode 0..3), eight words
   // and a word of the creature's, its attached data block (empty: none; its

@@ -105,12 +105,8 @@ float Creature::ApplyCreatureEffect(EffectValues& effect, int /*flag*/, const Ma
       for (int32_t i = 0; i <= 3; ++i)
         if (effect.values[i] > 0.0f && rows != nullptr)
           change += effect.values[i] * rows[i].TypeWeight(kAttitudeObjectType);
-      // The regard for the attacker changes (with its lessons); the change is
-      // also kept as the last attacker's.
+      // The regard for the attacker changes (with its lessons).
       CreatureAdjustRegard(*this, source, change);
-      if (attitudeCreature != source) attitudeToCreature = 0.0f;
-      attitudeCreature = source;
-      attitudeToCreature += change;
     }
   }
   return fighting ? 1.0f : Living::ApplyEffect(effect);

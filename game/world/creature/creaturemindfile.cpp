@@ -219,7 +219,10 @@ void WriteMindFileData(const MindFileData& d, Serialise& out) {
     if (disc.identity == 0) continue;
     out.WriteLong(disc.identity);
     out.WriteLong(disc.lastHeard);
-    out.WriteLong(static_cast<uint32_t>(disc.tracks.size()));
+    // The count is of the tracks written: a track heard not at all is left out.
+    uint32_t heard = 0;
+    for (const MindFileTrack& t : disc.tracks) heard += t.a == 0.0f && t.b == 0.0f ? 0u : 1u;
+    out.WriteLong(heard);
     for (const MindFileTrack& t : disc.tracks) {
       if (t.a == 0.0f && t.b == 0.0f) continue;
       out.WriteLong(t.track + 1);

@@ -467,9 +467,14 @@ void Creature::ArchiveFights(GameArchive& ar) {
     for (int32_t i = 0; i < CreatureActionsKnownAbout::kMagicTypes; ++i)
       if ((magic >> i) & 1u) known.Add(1, i);
   }
-  ar.Thing(attitudeCreature);
-  ar.Field(attitudeToCreature);
+  if (!ar.Since(kSaveFormatAttitudesOnly)) {
+    // The last attacker and its summed change, which the attitudes now keep.
+    GameThing* lastAttacker = nullptr;
+    float change = 0.0f;
+    ar.Thing(lastAttacker);
+    ar.Field(change);
+  }
   if (ar.Reading() && (savedPlan.action < -1 || savedPlan.action >= kCreatureActionCount || !Finite(mindFightStance) ||
-                       !Finite(fightPreference) || !Finite(attitudeToCreature)))
+                       !Finite(fightPreference)))
     ar.Fail("creature fight words are out of range");
 }
