@@ -541,9 +541,10 @@ bool Spell::PrepareEffect(EffectValues* values) {
   return true;
 }
 
-// Stand-in: no defensive shield holds an event's position (the particle system's shields are not built), and
-// the owner's creature notices none of its player's spells (the mimicry's spell kinds are not built: every
-// spell is of kind none). Replaced by: the shield rules and the creature's mimicry.
+// Stand-in: no defensive shield is asked whether it holds an event's position (the particle system's spheres,
+// `FindShieldContaining`, are built but not yet asked here), and the owner's creature notices none of its
+// player's spells (the mimicry's spell kinds are not built: every spell is of kind none). Replaced by: the
+// event's shield test through the particle shields and the creature's mimicry.
 int Spell::ApplyEffectEvent(const SpellEvent& event) {
   EffectValues values;
   if (stopped != 0) return 0;

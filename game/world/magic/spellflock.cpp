@@ -200,8 +200,8 @@ void SpellFlock::DropGoneFlock() {
   if (flock != nullptr && flock->IsActive() == 0) flock = nullptr;
 }
 
-// Stand-in: no defensive shield of the particle system is crossed by an animal (the particle shields are not
-// built), so no animal clashes with one. Replaced by: the shield rules.
+// Stand-in: no animal is tested against the particle system's defensive spheres (`FindShieldEntered` is built
+// but not yet asked here), so no animal clashes with one. Replaced by: the flock's crossing test through it.
 int SpellFlock::FlockTurn() {
   const int answer = SpellWithObjects::Process();
   if (flock != nullptr && flock->IsActive() == 0) flock = nullptr;
