@@ -127,6 +127,26 @@ void InitNativeFunctionTable() {
   Bind(257, &Native_VORTEX_FADE_OUT, 1, 0);
   Bind(406, &Native_RESTART_OBJECT, 1, 0);
   Bind(64, &Native_PLAYED, 1, 1);
+  // The towns' standing and a player's towns.
+  Bind(234, &Native_GET_DESIRE, 2, 1);
+  Bind(341, &Native_SET_TOWN_DESIRE_BOOST, 3, 0);
+  Bind(410, &Native_GET_TOWN_WORSHIP_DEATHS, 1, 1);
+  Bind(386, &Native_SET_MAGIC_IN_OBJECT, 3, 0);
+  Bind(444, &Native_GAME_ADD_FOR_BUILDING, 2, 0);
+  Bind(247, &Native_BELIEF_FOR_PLAYER, 2, 1);
+  Bind(325, &Native_SET_PLAYER_BELIEF, 3, 0);
+  Bind(428, &Native_SET_OBJECT_BELIEF_SCALE, 2, 0);
+  Bind(417, &Native_GET_PLAYER_TOWN_TOTAL, 1, 1);
+  Bind(58, &Native_GET_ALIGNMENT, 1, 1);
+  // The football games: the pitch, its teams, its referee and its match.
+  Bind(212, &Native_GET_FOOTBALL_PITCH, 1, 1);
+  Bind(213, &Native_STOP_ALL_GAMES, 1, 0);
+  Bind(214, &Native_ATTACH_TO_GAME, 3, 0);
+  Bind(215, &Native_DETACH_FROM_GAME, 3, 0);
+  Bind(216, &Native_DETACH_UNDEFINED_FROM_GAME, 2, 0);
+  Bind(217, &Native_SET_ONLY_FOR_SCRIPTS, 2, 0);
+  Bind(218, &Native_START_MATCH_WITH_REFEREE, 2, 0);
+  Bind(219, &Native_GAME_TEAM_SIZE, 2, 1);
   Bind(143, &Native_GET_OBJECT_STATE, 1, 1);
   Bind(440, &Native_SET_OBJECT_CARRYING, 2, 0);
   Bind(369, &Native_SET_DISCIPLE, 3, 0);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,11 +15,13 @@
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
 #include "game/world/features/football.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "tests/support/headless_land.h"
 #include "tests/support/land_counts.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -115,4 +118,87 @@ TEST_F(HeadlessFootball, WithTheIslandsGrownUpsAtThePitchAMatchIsPlayedAndTheBal
   EXPECT_GE(playingTurn, 0) << "the match never started";
   EXPECT_GE(roles, 4) << "the players took no roles";
   EXPECT_GE(kickTurn, 0) << "the ball was never kicked";
+}
+
+// A script runs a match of its own: it closes the pitch to all but its own
+// players, puts one villager in each team and names the referee, reads the
+// teams' sizes (home is team 0) and the town's standing, and a saved game
+// keeps the pitch closed.
+TEST_F(HeadlessFootball, AScriptsMatchHasItsOwnPlayersAndTheClosedPitchStaysClosedAfterALoad) {
+  StartLand();
+  ASSERT_TRUE(game_->script.LoadScriptMachine()) << game_->script.MachineProblem();
+  const std::filesystem::path quests = work_.Path() / "scripts" / "Quests";
+  std::filesystem::create_directories(quests);
+  testsupport::TempDir::Write((quests / "MatchList.txt").string(), "ScriptMatch.txt\n");
+  testsupport::TempDir::Write((quests / "ScriptMatch.txt").string(),
+                              "global HomeSize = 0\n"
+                              "global AwaySize = 0\n"
+                              "global Belief = 0\n"
+                              "global Towns = 0\n"
+                              "global Desire = 0\n"
+                              "run script Match\n"
+                              "begin script Match\n"
+                              "\tVillage = 0\n"
+                              "\tPitch = 0\n"
+                              "\tPlayer = 0\n"
+                              "start\n"
+                              "\tVillage = get town with id 2\n"
+                              "\tPitch = get football pitch in Village\n"
+                              "\tenable Pitch only for scripts\n"
+                              "\tPlayer = get first in Village\n"
+                              "\tstart Pitch with Player as referee\n"
+                              "\tPlayer = get next in Village after Player\n"
+                              "\tattach Player to game Pitch for home team\n"
+                              "\tPlayer = get next in Village after Player\n"
+                              "\tattach Player to game Pitch for away team\n"
+                              "\tPlayer = get next in Village after Player\n"
+                              "\tattach Player to game Pitch for away team\n"
+                              "\tHomeSize = get size of Pitch home team\n"
+                              "\tAwaySize = get size of Pitch away team\n"
+                              "\tset Village desire boost constant 5 0.5\n"
+                              "\tDesire = get Village desire constant 5\n"
+                              "\tBelief = get Village belief for player 1\n"
+                              "\tTowns = get player 1 town total\n"
+                              "end script Match\n");
+  ASSERT_EQ(game_->script.CompileScriptList("MatchList.txt"), 0) << game_->script.LastMessage();
+  game_->script.AutoStart();
+  for (int i = 0; i < 3; ++i) game_->ProcessTurn();
+
+  Town* town = game_->people.FindTown(2);
+  ASSERT_NE(town, nullptr);
+  auto* pitch = dynamic_cast<Football*>(town->footballPitch);
+  ASSERT_NE(pitch, nullptr);
+  EXPECT_EQ(game_->script.GetGlobalValue("HomeSize"), 1.0f);
+  EXPECT_EQ(game_->script.GetGlobalValue("AwaySize"), 2.0f);
+  ASSERT_EQ(pitch->teams[0].size(), 1u);
+  ASSERT_EQ(pitch->teams[1].size(), 2u);
+  ASSERT_NE(pitch->referee, nullptr);
+  for (Villager* v : {pitch->referee, pitch->teams[0][0], pitch->teams[1][0]}) {
+    EXPECT_NE(v->villagerFlags & kVillagerFootballer, 0) << "a script's player plays";
+    EXPECT_EQ(v->stateThing[4], pitch);
+  }
+  EXPECT_EQ(pitch->open, 0);
+  EXPECT_FLOAT_EQ(game_->script.GetGlobalValue("Desire"), town->desires.Total(5));
+  EXPECT_FLOAT_EQ(town->desires.boost[5], 0.5f);
+  EXPECT_FLOAT_EQ(game_->script.GetGlobalValue("Belief"), town->GetBeliefIn(0));
+  int32_t owned = 0;
+  for (int32_t n = 1; n <= 8; ++n)
+    if (Town* t = game_->people.FindTown(n); t != nullptr && t->OwnerNumber() == 0) ++owned;
+  EXPECT_EQ(game_->script.GetGlobalValue("Towns"), static_cast<float>(owned));
+
+  // Closed, the pitch takes no villager that comes by itself, and a load
+  // keeps it so.
+  Villager* other = nullptr;
+  for (Villager* v : game_->people.FindTown(1)->Villagers())
+    if (v->stateThing[4] != pitch) other = v;
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(pitch->AddVisitor(other), 0);
+  const std::string file = (work_.Path() / "closed.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  auto* again = dynamic_cast<Football*>(game_->people.FindTown(2)->footballPitch);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->open, 0) << "the script's closed pitch opened again on loading";
 }

@@ -1,6 +1,6 @@
 // The default land as a new game sets it up, on a game state alone: the
 // world the build wrote copied into a working folder of the test's own, the
-// balance tables and the physics rows read (without them a thrown thing
+// balance tables, the reaction kinds and the physics rows read (without them a thrown thing
 // falls through the land), a local session, player one (human), player two (a
 // computer rival) and the neutral player, the land's set-up file read
 // without a refused line and the towns linked to their temples. The
@@ -16,6 +16,7 @@
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/player.h"
+#include "game/world/things/livingreaction.h"
 #include "game/world/things/physicsconstants.h"
 #include "platform/net/session.h"
 #include "tests/support/game_heap.h"
@@ -36,6 +37,9 @@ class DefaultLandTest : public GameHeapTest {
     ASSERT_EQ(LoadPhysicsConstants(), 1);
     game_ = new (__FILE__, __LINE__) GameState();
     ASSERT_NE(game_, nullptr);
+    // The reaction kinds' values from their balance records, as the game's
+    // start has them (zero rows would leave every reaction unheard).
+    LoadReactionKindRows();
     ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
     game_->AttachSession(TheNetBase()->GetSession());
     game_->players[0].Setup(kPlayerHuman, 0, "Player");

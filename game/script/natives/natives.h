@@ -118,6 +118,27 @@ void Native_SET_OBJECT_FADE_IN();
 void Native_SET_MIST_FADE();
 void Native_VORTEX_FADE_OUT();
 void Native_RESTART_OBJECT();
+// The towns' desires, belief, worship deaths, spells and buildings, and a
+// player's towns and alignment (town_natives.cpp).
+void Native_GET_DESIRE();
+void Native_SET_TOWN_DESIRE_BOOST();
+void Native_GET_TOWN_WORSHIP_DEATHS();
+void Native_SET_MAGIC_IN_OBJECT();
+void Native_GAME_ADD_FOR_BUILDING();
+void Native_BELIEF_FOR_PLAYER();
+void Native_SET_PLAYER_BELIEF();
+void Native_SET_OBJECT_BELIEF_SCALE();
+void Native_GET_PLAYER_TOWN_TOTAL();
+void Native_GET_ALIGNMENT();
+// The football games (football_natives.cpp).
+void Native_GET_FOOTBALL_PITCH();
+void Native_STOP_ALL_GAMES();
+void Native_ATTACH_TO_GAME();
+void Native_DETACH_FROM_GAME();
+void Native_DETACH_UNDEFINED_FROM_GAME();
+void Native_SET_ONLY_FOR_SCRIPTS();
+void Native_START_MATCH_WITH_REFEREE();
+void Native_GAME_TEAM_SIZE();
 void Native_PLAYED();
 void Native_GET_OBJECT_STATE();
 void Native_SET_OBJECT_CARRYING();

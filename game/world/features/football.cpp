@@ -671,14 +671,16 @@ void Football::Archive(GameArchive& ar) {
   for (Villager*& v : spectators) ar.Thing(v);
   for (float& f : ballDirection) ar.Field(f);
   ar.Thing(ball);
+  // An older pitch was always open after a load.
+  if (ar.Since(kSaveFormatPitchOpen)) ar.Field(open);
+  else if (ar.Reading()) open = 1;
   if (ar.Reading() && (spectatorCount < 0 || spectatorCount > kSeats || cheerIndex < 0 || cheerIndex >= kSeats))
     ar.Fail("football pitch: seats out of range");
 }
 
 void Football::AfterLoad() {
   Abode::AfterLoad();
-  // Not saved: a loaded pitch takes villagers again and runs its turn anew.
-  open = 1;
+  // Not saved: a loaded pitch runs its turn anew.
   lastTurnRun = -1;
   roleTimer = 15 * kTps;
   if (auto* t = dynamic_cast<Town*>(town)) t->footballPitch = this;

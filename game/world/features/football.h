@@ -145,8 +145,8 @@ class Football : public Abode {
   Ball* ball = nullptr;
   Villager* spectators[kSeats] = {};
   float ballDirection[3] = {1.0f, 0.0f, 0.0f};
-  // Not saved: the open flag is set again after a load (a loaded pitch
-  // would otherwise refuse every villager), the rest start again.
+  // Whether villagers may come by themselves (a script's SET_ONLY_FOR_SCRIPTS
+  // closes it); saved. The rest are not saved and start again.
   int32_t open = 1;
   int32_t lastMatchEndTurn = 0;
   int32_t celebration = 0;
