@@ -6,6 +6,7 @@
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -147,6 +148,7 @@ void GPlayer::Clear() {
   townList.clear();
   teleportList.clear();
   influenceEverywhere = 0;
+  windResistance = 0;
   powersSwitch = allSpells = powersFlag2 = powersFlag3 = 0;
   for (int i = 0; i < kPlayerMultipliers; ++i) actionMultipliers[i] = baseMultipliers[i] = 1.0f;
 }
@@ -507,6 +509,8 @@ void GPlayer::Archive(GameArchive& ar) {
   ar.Field(colour);
   ar.Field(sessionResets);
   ar.Field(turnsProcessed);
+  if (ar.Since(kSaveFormatScriptSwitches)) ar.Field(windResistance);
+  else if (reading) windResistance = 0;
   if (reading && ar.Ok() && (type < kPlayerUnused || type > kPlayerNeutral))
     ar.Fail("a player record has an unknown player type");
 }

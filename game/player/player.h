@@ -322,6 +322,8 @@ class GPlayer : public GameThing {
   int32_t defeatHandled = 0;
   int32_t population = 0;
   float relations[kPlayerRecords] = {};
+  // The wind-resistance switch scripts set (SET_PLAYER_WIND_RESISTANCE); saved.
+  int32_t windResistance = 0;
   int32_t spellSources[kPlayerSpellKinds] = {};
   uint8_t spellEverGained[kPlayerSpellKinds] = {};
   int32_t sessionResets = 0;

@@ -137,7 +137,18 @@ void InitNativeFunctionTable() {
   Bind(325, &Native_SET_PLAYER_BELIEF, 3, 0);
   Bind(428, &Native_SET_OBJECT_BELIEF_SCALE, 2, 0);
   Bind(417, &Native_GET_PLAYER_TOWN_TOTAL, 1, 1);
+  // A player's standing.
   Bind(58, &Native_GET_ALIGNMENT, 1, 1);
+  Bind(59, &Native_SET_ALIGNMENT, 2, 0);
+  Bind(60, &Native_INFLUENCE_OBJECT, 4, 1);
+  Bind(61, &Native_INFLUENCE_POSITION, 6, 1);
+  Bind(62, &Native_GET_INFLUENCE, 5, 1);
+  Bind(254, &Native_SET_VIRTUAL_INFLUENCE, 2, 0);
+  Bind(382, &Native_SET_PLAYER_ALLY, 3, 0);
+  Bind(398, &Native_GET_PLAYER_ALLY, 2, 1);
+  // The compiler's forms: the switch and the player to set, the player to ask.
+  Bind(399, &Native_SET_PLAYER_WIND_RESISTANCE, 2, 0);
+  Bind(400, &Native_GET_PLAYER_WIND_RESISTANCE, 1, 1);
   // The football games: the pitch, its teams, its referee and its match.
   Bind(212, &Native_GET_FOOTBALL_PITCH, 1, 1);
   Bind(213, &Native_STOP_ALL_GAMES, 1, 0);

@@ -157,6 +157,9 @@ TEST_F(Disciples, AMissionarySettlesInAnotherTownAndWinsBeliefThere) {
     if (v->IsChild() == 0) m = v;
   ASSERT_NE(m, nullptr);
   const float before = away->belief.pending[0] + away->GetBeliefIn(0);
+  // The belief the missionary wins may take the town from its owner (and
+  // back): the town is found again by its number.
+  const int32_t awayNumber = away->number;
   ASSERT_EQ(m->SetDisciple(7, 0), 1);
   m->MoveWithSoundTags(away->position);
   m->SetState(226);
@@ -180,7 +183,7 @@ TEST_F(Disciples, AMissionarySettlesInAnotherTownAndWinsBeliefThere) {
     fs::copy_file(file, fs::path(folder) / "missionary", fs::copy_options::overwrite_existing);
   const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
   ASSERT_TRUE(loaded.ok) << loaded.error;
-  away = TownOf(1);
+  away = game_->people.FindTown(awayNumber);
   ASSERT_NE(away, nullptr);
   ASSERT_EQ(away->missionaries.size(), 1u);
   carrier = away->missionaries[0];

@@ -183,9 +183,10 @@ inline constexpr int32_t kSaveFormatCreatureMindFile = 236;
 // The first format whose creature record keeps no last attacker of its own
 // (the attitudes to other creatures hold it).
 inline constexpr int32_t kSaveFormatAttitudesOnly = 237;
-// The first format whose football pitch keeps its open-to-villagers switch
-// (a script may close a pitch to all but its own players).
-inline constexpr int32_t kSaveFormatPitchOpen = 246;
+// The first format that keeps the switches scripts set: a football pitch's
+// open-to-villagers switch (a script may close it to all but its own
+// players) and a player's wind resistance.
+inline constexpr int32_t kSaveFormatScriptSwitches = 246;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

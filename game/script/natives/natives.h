@@ -119,7 +119,7 @@ void Native_SET_MIST_FADE();
 void Native_VORTEX_FADE_OUT();
 void Native_RESTART_OBJECT();
 // The towns' desires, belief, worship deaths, spells and buildings, and a
-// player's towns and alignment (town_natives.cpp).
+// player's towns (town_natives.cpp).
 void Native_GET_DESIRE();
 void Native_SET_TOWN_DESIRE_BOOST();
 void Native_GET_TOWN_WORSHIP_DEATHS();
@@ -129,7 +129,17 @@ void Native_BELIEF_FOR_PLAYER();
 void Native_SET_PLAYER_BELIEF();
 void Native_SET_OBJECT_BELIEF_SCALE();
 void Native_GET_PLAYER_TOWN_TOTAL();
+// A player's alignment, influence, alliances and wind resistance (player_natives.cpp).
 void Native_GET_ALIGNMENT();
+void Native_SET_ALIGNMENT();
+void Native_INFLUENCE_OBJECT();
+void Native_INFLUENCE_POSITION();
+void Native_GET_INFLUENCE();
+void Native_SET_VIRTUAL_INFLUENCE();
+void Native_SET_PLAYER_ALLY();
+void Native_GET_PLAYER_ALLY();
+void Native_SET_PLAYER_WIND_RESISTANCE();
+void Native_GET_PLAYER_WIND_RESISTANCE();
 // The football games (football_natives.cpp).
 void Native_GET_FOOTBALL_PITCH();
 void Native_STOP_ALL_GAMES();

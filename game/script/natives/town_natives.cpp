@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "game/core/kernel/gamecontext.h"
-#include "game/core/kernel/systems/alignment.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/towns.h"
 #include "game/script/natives/natives.h"
@@ -110,10 +109,4 @@ void Native_GET_PLAYER_TOWN_TOTAL() {
     }
   }
   ScriptPushFloat(static_cast<float>(count));
-}
-
-void Native_GET_ALIGNMENT() {
-  const auto index = static_cast<int32_t>(ScriptPop());
-  GPlayer* player = index >= 0 && index <= kNeutralPlayerIndex ? CurrentGame().World().PlayerRecord(index) : nullptr;
-  ScriptPushFloat(player != nullptr ? CurrentGame().Alignment().PlayerAlignment(player) : 0.0f);
 }

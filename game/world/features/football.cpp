@@ -672,7 +672,7 @@ void Football::Archive(GameArchive& ar) {
   for (float& f : ballDirection) ar.Field(f);
   ar.Thing(ball);
   // An older pitch was always open after a load.
-  if (ar.Since(kSaveFormatPitchOpen)) ar.Field(open);
+  if (ar.Since(kSaveFormatScriptSwitches)) ar.Field(open);
   else if (ar.Reading()) open = 1;
   if (ar.Reading() && (spectatorCount < 0 || spectatorCount > kSeats || cheerIndex < 0 || cheerIndex >= kSeats))
     ar.Fail("football pitch: seats out of range");
