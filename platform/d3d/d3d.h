@@ -271,12 +271,18 @@ class Texture {
   friend class Device;
   Texture(Device* device, int width, int height, TextureFormat format);
   void Upload();
+  // A texture goes to GL when first drawn with or first written: the many
+  // cache slots made at start-up and never used cost no GL memory or time.
+  void EnsureUploaded() {
+    if (!uploaded_) Upload();
+  }
   Device* device_;
   int width_, height_;
   TextureFormat format_;
   int pitch_ = 0;
   std::vector<std::uint8_t> pixels_;
   bool locked_ = false;
+  bool uploaded_ = false;
   unsigned glName_ = 0;
 };
 

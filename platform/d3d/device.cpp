@@ -478,6 +478,7 @@ void Device::Impl::ApplyStages(int vertexKind) {
       glSamplerParameteri(samplers[i], GL_TEXTURE_MIN_FILTER,
                           s[TSS_MINFILTER] == TFILTER_POINT ? GL_NEAREST : GL_LINEAR);
     }
+    if (textures[i] != nullptr) textures[i]->EnsureUploaded();
     const unsigned name = textures[i] != nullptr ? textures[i]->glName_ : 0;
     if (name != boundNames[i]) {
       glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));

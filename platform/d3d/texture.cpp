@@ -1,4 +1,5 @@
-// Textures: system-memory pixels uploaded to GL on Unlock.
+// Textures: system-memory pixels uploaded to GL on Unlock (or, for one never
+// written, when it is first drawn with).
 #include <algorithm>
 
 #include "platform/d3d/device_impl.h"
@@ -49,7 +50,6 @@ Texture::Texture(Device* device, int width, int height, TextureFormat format)
   pitch_ = FormatPitch(format, width);
   pixels_.assign(FormatSize(format, width, height), 0);
   glGenTextures(1, &glName_);
-  Upload();
 }
 
 Texture::~Texture() {
@@ -105,6 +105,7 @@ void Texture::Upload() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  uploaded_ = true;
 }
 
 void Device::Impl::Forget(Texture* texture) {
