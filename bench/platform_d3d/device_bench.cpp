@@ -1,7 +1,9 @@
 // Textured, alpha-blended triangles per second at 800 x 600: through the
 // device's submission path, and the same triangles through the minimal
 // direct loop the platform layer keeps as a yardstick. A frame is 100 batches of 200 triangles, then the colour
-// buffer is read back (as every presented frame is).
+// buffer is read back (as every presented frame is). Also the texture cache's
+// start: the 2,064 slots of 128 x 128 the game's 64 MB budget makes, and the
+// same slots when each is then drawn with once.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -64,6 +66,40 @@ void BM_DeviceTriangles(benchmark::State& state) {
       static_cast<double>(state.iterations()) * kBatches * kTrianglesPerBatch, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DeviceTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Makes the cache's slots as the renderer's start does; with range(0) set,
+// each is then drawn with once (what a slot costs once the game uses it).
+void BM_TextureCacheSlots(benchmark::State& state) {
+  if (!EnsureWindow()) {
+    state.SkipWithError("no window");
+    return;
+  }
+  constexpr int kSlots = 2064;
+  platform::ddraw::Surface back(kWidth, kHeight, platform::ddraw::Format565(), false);
+  int result = 0;
+  std::unique_ptr<Device> device = Device::Create(&back, &result);
+  if (!device) {
+    state.SkipWithError("no device");
+    return;
+  }
+  const Scene& scene = TheScene();
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<Texture>> slots;
+    slots.reserve(kSlots);
+    for (int i = 0; i < kSlots; ++i) slots.push_back(device->CreateTexture(128, 128, TextureFormat::A4R4G4B4));
+    if (state.range(0) != 0) {
+      device->BeginScene();
+      for (const auto& t : slots) {
+        device->SetTexture(0, t.get());
+        device->DrawIndexedPrimitive(kTriangleList, kFvfTLVertex, scene.batches[0].data(), 3, scene.indices.data(), 3);
+      }
+      device->EndScene();
+    }
+    device->SetTexture(0, nullptr);
+    slots.clear();
+  }
+}
+BENCHMARK(BM_TextureCacheSlots)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DirectGLTriangles(benchmark::State& state) {
   if (!EnsureWindow() || !platform::WindowMakeGLCurrent()) {
