@@ -433,10 +433,10 @@ TEST(GameLockStep, VillagersLiftedThrownAndCalledToWorshipStayInStepForFiveThous
 }
 
 TEST(GameLockStep, SpellsCastByBothHandsExistAlikeOnEveryMachine) {
-  // After turn 30 each player's hand casts its first seed's miracle at the
-  // land's centre through the command stream: the next turn both spells are
-  // in every machine's game, they live and end in the same turns, and the
-  // machines stay in step.
+  // After turn 30 every machine puts a seed of the first kind into each
+  // player's hand and two turns later the hand uses it at the land's centre:
+  // both spells are in every machine's game, they live and end in the same
+  // turns, and the machines stay in step.
   constexpr uint32_t kTurns = 200;
   Game g(2, {"--idle", "10", "--turns", std::to_string(kTurns), "--seed", "5", "--cast-at", "30"});
   g.Start();

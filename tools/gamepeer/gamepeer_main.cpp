@@ -55,8 +55,9 @@
 //   [--puzzles T]
 //
 // With --cast-at every peer's hand goes to the land's centre (a cell apart
-// per player) and casts the first spell seed's miracle there after turn T,
-// as the hand does; each change of the number of spells in the game is
+// per player) after turn T: every machine puts a full seed of the first
+// kind into each hand (as a clicked one-off seed does) and two turns later
+// uses it there (as the hand's use does); each change of the number of spells in the game is
 // logged with its turn ("spells N after T").
 //
 // With --catch-fireflies every machine turns the hour to late evening after
@@ -143,6 +144,10 @@
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weatherthing.h"
 #include "game/world/magic/spell.h"
+#include "game/core/state/statemagicseeds.h"
+#include "game/player/handops.h"
+#include "game/player/interfacestatus.h"
+#include "game/world/magic/spellseed.h"
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
@@ -1040,16 +1045,27 @@ int main(int argc, char** argv) {
               break;
             }
         }
-        // The hand's miracle: the hand at the land's centre, then the cast.
-        if (o.castAt >= 0 && turn == static_cast<uint32_t>(o.castAt)) {
-          TW3DVector w;
-          MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow + o.number),
-                              static_cast<uint16_t>(g_world.centreColumn))
-              .ToWorld(&w);
-          game->packet.SendHand(kCmdHandPosition, CommandVector{w.x, w.y, w.z}, CommandVector{w.x, w.y + 3.0f, w.z}, 0);
-          game->packet.SendCommandForm5(kCmdChooseSpell, 0, 0);
-          game->packet.FlushCommandPacket();
-          g_world.Log("cast " + std::to_string(o.number) + " after " + std::to_string(turn));
+        // The hand's miracle: every machine, at the same turns and alike for
+        // every player, puts a full seed of the first kind into the hand (as
+        // a clicked one-off seed does) and two turns later uses it at the
+        // player's cell by the land's centre (as the hand's use does).
+        if (o.castAt >= 0 && (turn == static_cast<uint32_t>(o.castAt) || turn == static_cast<uint32_t>(o.castAt) + 2)) {
+          for (int32_t player = 0; player < game->sessionPlayers; ++player) {
+            GInterfaceStatus* status = game->players[player].GetFirstInterfaceStatus();
+            if (status == nullptr) continue;
+            if (turn == static_cast<uint32_t>(o.castAt)) {
+              GiveOneOffSeedToHand(status, 0, -1, 1.0f);
+              continue;
+            }
+            auto* seed = dynamic_cast<SpellSeed*>(status->GetHeldObject());
+            const MapCoords at = MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow + player),
+                                                     static_cast<uint16_t>(g_world.centreColumn));
+            if (seed != nullptr && seed->CanUseAtPosition(status, at) &&
+                FinishSeedUse(seed, status, seed->UseAtPosition(status, at, nullptr)) == kHandResultPop &&
+                status->GetHeldObject() == seed)
+              status->PopHeld();
+          }
+          if (turn != static_cast<uint32_t>(o.castAt)) g_world.Log("cast " + std::to_string(o.number) + " after " + std::to_string(o.castAt));
         }
         // The fireflies: evening on every machine, then the hands' catches.
         if (o.catchAt >= 0 && turn == static_cast<uint32_t>(o.catchAt)) {

@@ -168,6 +168,9 @@ inline constexpr int32_t kSaveFormatSpellKinds = 231;
 // The first format with the shield spells and their map shields (save types
 // 17, 23 and 24).
 inline constexpr int32_t kSaveFormatShields = 232;
+// The first format with the spell seeds (save types 36 and 37) and the spell
+// dispenser's own fields (save type 267).
+inline constexpr int32_t kSaveFormatSeeds = 233;
 // The first format whose running effects keep their atoms' sounds (save type
 // 22) and the hand, heal, sound, shield, lightning and explosion rules' data.
 inline constexpr int32_t kSaveFormatParticleSounds = 235;
