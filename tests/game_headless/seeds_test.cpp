@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/gameheap.h"
@@ -25,6 +28,10 @@
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/worshipicon.h"
 #include "game/world/temple/worshipsite.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/world/things/thinglists.h"
 #include "tests/support/default_land.h"
 
 namespace {
@@ -162,4 +169,80 @@ TEST_F(SeedsOnTheLand, AOneOffSeedClickedGivesTheHandAFullSeedUsableAtOnce) {
   RunTurns(1);
   EXPECT_EQ(Spell::Count(), spells + 1);
   EXPECT_TRUE(status->IsHandEmpty());
+}
+
+// The land's set-up lines leave one-off seeds: the seed row named, or the row
+// that offers the named miracle at its level; a line naming neither is
+// refused and leaves nothing.
+TEST_F(SeedsOnTheLand, TheSetUpsOneShotSpellLinesLeaveOneOffSeeds) {
+  const MapCoords at = game_->people.FindTown(1)->worshipSite->position;
+  char where[64];
+  at.ToText(where, static_cast<int>(sizeof where));
+  struct Case {
+    const char* line;
+    int32_t kind, level;
+  };
+  const Case cases[] = {{"CREATE_ONE_SHOT_SPELL(%s, \"SEED_01\")", 0, -1},
+                        {"CREATE_ONE_SHOT_SPELL_PU(%s, \"MEGA_BLAST\")", 6, -1},
+                        {"CREATE_ONE_SHOT_SPELL(%s, \"SEED_NONE\")", -1, -1}};
+  for (const Case& c : cases) {
+    char line[160];
+    std::snprintf(line, sizeof line, c.line, where);
+    SetupThing* made = SetupRunSingleLine(line, MapCoords());
+    OneOffSpellSeed* seed = nullptr;
+    for (ThingListNode* n = MobileObjectList().head; n != nullptr; n = n->next)
+      if (auto* s = dynamic_cast<OneOffSpellSeed*>(n->thing); s != nullptr && (s->flags & kThingRemoved) == 0) seed = s;
+    if (c.kind < 0) {
+      EXPECT_EQ(made, nullptr) << line;
+      EXPECT_EQ(seed, nullptr) << line;
+      continue;
+    }
+    ASSERT_NE(seed, nullptr) << line;
+    EXPECT_EQ(seed->kind, c.kind) << line;
+    EXPECT_EQ(seed->level, c.level) << line;
+    seed->Remove(false);
+  }
+}
+
+// A miracle cast from a seed, saved while the spell the seed drives is in
+// flight: the loaded game goes on turn by turn with the same saved state
+// (the seed, the spell and its effect) as the game never interrupted.
+TEST_F(SeedsOnTheLand, ASeedsSpellInFlightGoesOnAlikeAfterASaveAndLoad) {
+  const MapCoords at = game_->people.FindTown(1)->worshipSite->position;
+  OneOffSpellSeed* oneOff = OneOffSpellSeed::Create(at, kFireballSeed, -1, 1.0f);
+  ASSERT_NE(oneOff, nullptr);
+  GInterfaceStatus* status = game_->players[0].GetFirstInterfaceStatus();
+  ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(oneOff)));
+  RunTurns(1);
+  auto* seed = dynamic_cast<SpellSeed*>(status->GetHeldObject());
+  ASSERT_NE(seed, nullptr);
+  ASSERT_TRUE(ApplyAt(*game_, at));
+  RunTurns(3);
+  ASSERT_EQ(Spell::Count(), 1);
+  ASSERT_EQ(Spell::First()->seed, seed) << "the seed drives its spell";
+
+  const std::string file = (work_.Path() / "seedspell.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  constexpr int32_t kAfterSave = 60;
+  auto run = [&](std::vector<uint64_t>* hashes, std::vector<int32_t>* counts) {
+    for (int32_t i = 0; i < kAfterSave; ++i) {
+      RunTurns(1);
+      hashes->push_back(ComputeSavedStateHash(*game_));
+      counts->push_back(Spell::Count());
+    }
+  };
+  std::vector<uint64_t> whole, again;
+  std::vector<int32_t> wholeCounts, againCounts;
+  run(&whole, &wholeCounts);
+  EXPECT_EQ(wholeCounts.front(), 1);
+
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  ASSERT_EQ(Spell::Count(), 1);
+  EXPECT_NE(Spell::First()->seed, nullptr) << "the loaded spell still knows its seed";
+  run(&again, &againCounts);
+  EXPECT_EQ(againCounts, wholeCounts);
+  ASSERT_EQ(again.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
 }

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 237;
+inline constexpr int32_t kSaveFormatCurrent = 238;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -168,9 +168,6 @@ inline constexpr int32_t kSaveFormatSpellKinds = 231;
 // The first format with the shield spells and their map shields (save types
 // 17, 23 and 24).
 inline constexpr int32_t kSaveFormatShields = 232;
-// The first format with the spell seeds (save types 36 and 37) and the spell
-// dispenser's own fields (save type 267).
-inline constexpr int32_t kSaveFormatSeeds = 233;
 // The first format whose running effects keep their atoms' sounds (save type
 // 22) and the hand, heal, sound, shield, lightning and explosion rules' data.
 inline constexpr int32_t kSaveFormatParticleSounds = 235;
@@ -186,6 +183,9 @@ inline constexpr int32_t kSaveFormatCreatureMindFile = 236;
 // The first format whose creature record keeps no last attacker of its own
 // (the attitudes to other creatures hold it).
 inline constexpr int32_t kSaveFormatAttitudesOnly = 237;
+// The first format with the spell seeds (save types 36 and 37) and the spell
+// dispenser's own fields (save type 267).
+inline constexpr int32_t kSaveFormatSeeds = 238;
 
 class GameOSFile : public TWReleasedOSFile {
  public:
