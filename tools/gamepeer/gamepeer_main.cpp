@@ -148,8 +148,6 @@
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weatherthing.h"
 #include "game/world/magic/spell.h"
-#include "game/core/state/statemagicseeds.h"
-#include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/things/thinglists.h"
