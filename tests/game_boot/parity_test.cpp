@@ -30,6 +30,7 @@
 #include "game/boot/game.h"
 #include "game/world/features/football.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellseed.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/gamemain.h"
 #include "game/core/balance/inforecords.h"
@@ -213,10 +214,28 @@ class Player final : public GameObserver {
       s.packet.SendCommandForm5(kCmdCastGestureSpell, 0, 0);
       ++gestures;
     }
-    // The hand casts its first seed's miracle beside the land's centre.
-    if (step == 32) {
-      HandAt(s, MapCoords::FromCell(static_cast<uint16_t>(cx + cycle % 5), static_cast<uint16_t>(cz)));
-      s.packet.SendCommandForm5(kCmdChooseSpell, 0, 0);
+    // The hand's miracle beside the land's centre, through commands alone:
+    // a one-off seed of the first kind is left there, the hand's click takes
+    // a full seed of it (usable at once) and the hand uses it at the point.
+    const MapCoords castAt = MapCoords::FromCell(static_cast<uint16_t>(cx + cycle % 5), static_cast<uint16_t>(cz));
+    if (step == 31) {
+      TW3DVector w;
+      castAt.ToWorld(&w);
+      s.packet.SendVectorAndValue(kCmdCreateSpellSeed, CommandVector{w.x, w.y, w.z}, 0);
+    }
+    if (step == 33) {
+      HandAt(s, castAt);
+      if (Object* oneOff = OneOffSeedAt(castAt)) s.packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(oneOff));
+    }
+    if (step == 35) {
+      HandAt(s, castAt);
+      TW3DVector w;
+      castAt.ToWorld(&w);
+      uint8_t block[24] = {};
+      std::memcpy(block + 4, &w.x, 4);
+      std::memcpy(block + 8, &w.y, 4);
+      std::memcpy(block + 12, &w.z, 4);
+      s.packet.SendBlock24(kCmdApplyHeldAt, block);
       ++casts;
     }
   }
@@ -240,9 +259,19 @@ class Player final : public GameObserver {
       // Not a pitch's ball: the pitch takes a carried ball back (a new one
       // in its place), and the plan keeps its thing for a whole cycle.
       if (auto* o = dynamic_cast<MobileObject*>(n->thing);
-          o != nullptr && o->IsActive() != 0 && o->IsInMap() != 0 && dynamic_cast<Ball*>(o) == nullptr)
+          o != nullptr && o->IsActive() != 0 && o->IsInMap() != 0 && dynamic_cast<Ball*>(o) == nullptr &&
+          dynamic_cast<OneOffSpellSeed*>(o) == nullptr)
         loose.push_back(o);
     return loose.empty() ? nullptr : loose[static_cast<size_t>(cycle) % loose.size()];
+  }
+  // The one-off seed the plan left at a point (the newest there).
+  static Object* OneOffSeedAt(const MapCoords& at) {
+    for (ThingListNode* n = MobileObjectList().head; n != nullptr; n = n->next)
+      if (auto* seed = dynamic_cast<OneOffSpellSeed*>(n->thing);
+          seed != nullptr && seed->IsActive() != 0 && (seed->flags & kThingRemoved) == 0 &&
+          seed->position.CellRow() == at.CellRow() && seed->position.CellColumn() == at.CellColumn())
+        return seed;
+    return nullptr;
   }
   static void HandAt(GameState& s, const MapCoords& at) {
     TW3DVector w;
@@ -395,7 +424,7 @@ TEST(Parity, Child) {
   GameState* game = StartHeadless(loginName);
   ASSERT_NE(game, nullptr);
   std::vector<TurnHash> hashes;
-  int32_t heldTurns = 0, flights = 0, spellTurns = 0;
+  int32_t heldTurns = 0, flights = 0, spellTurns = 0, seedSpellTurns = 0;
   for (const TurnCommands& turn : turns) {
     game->RunTurn(turn);
     hashes.push_back(HashOf(*game));
@@ -404,13 +433,21 @@ TEST(Parity, Child) {
       ++heldTurns;
     flights = std::max(flights, PhysicsObject::Count());
     if (Spell::Count() > 0) ++spellTurns;
+    for (Spell* spell = Spell::First(); spell != nullptr; spell = spell->Next())
+      if (spell->seed != nullptr) {
+        ++seedSpellTurns;
+        break;
+      }
     MaybeDump(*game, "headless");
   }
   WriteHashes(folder / "headless.txt", hashes);
   std::ofstream(folder / "headless.scripts") << ScriptRecord(*game);
-  std::printf("held %d flights %d livings %d spell turns %d\n", heldTurns, flights, LivingCount(), spellTurns);
-  // The hand's casts put spells in flight in the game both sides computed.
+  std::printf("held %d flights %d livings %d spell turns %d (from seeds %d)\n", heldTurns, flights, LivingCount(),
+              spellTurns, seedSpellTurns);
+  // The hand's casts put spells in flight in the game both sides computed:
+  // spells the hand's seeds drive.
   EXPECT_GT(spellTurns, 0);
+  EXPECT_GT(seedSpellTurns, 0);
   game->RemoveSetupWorld();
   game->DetachSession();
   delete game;

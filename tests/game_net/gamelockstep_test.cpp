@@ -433,10 +433,14 @@ TEST(GameLockStep, VillagersLiftedThrownAndCalledToWorshipStayInStepForFiveThous
 }
 
 TEST(GameLockStep, SpellsCastByBothHandsExistAlikeOnEveryMachine) {
-  // After turn 30 each player's hand casts its first seed's miracle at the
-  // land's centre through the command stream: the next turn both spells are
-  // in every machine's game, they live and end in the same turns, and the
-  // machines stay in step.
+  // The land's set-up leaves a one-off seed by the land's centre for each
+  // player. After turn 30 each hand asks for an icon spell it may not have
+  // (player one's icon is uncharged, player two has no temple) and clicks
+  // player one's icon: every machine refuses both alike, the hands stay
+  // empty. Then each hand clicks its one-off seed (a seed of the first kind
+  // in its hand, on every machine) and uses it: both spells are in every
+  // machine's game, they live and end in the same turns, and the machines
+  // stay in step.
   constexpr uint32_t kTurns = 200;
   Game g(2, {"--idle", "10", "--turns", std::to_string(kTurns), "--seed", "5", "--cast-at", "30"});
   g.Start();
@@ -449,11 +453,20 @@ TEST(GameLockStep, SpellsCastByBothHandsExistAlikeOnEveryMachine) {
     EXPECT_EQ(events.find("oos"), std::string::npos) << "peer " << peer;
     EXPECT_NE(events.find("cast " + std::to_string(peer) + " after 30"), std::string::npos) << "peer " << peer;
     std::string lines;
-    for (size_t at = events.find("spells "); at != std::string::npos; at = events.find("spells ", at + 1))
-      lines += events.substr(at, events.find('\n', at) - at) + "\n";
+    for (const char* kind : {"spells ", "held "})
+      for (size_t at = events.find(kind); at != std::string::npos; at = events.find(kind, at + 1))
+        lines += events.substr(at, events.find('\n', at) - at) + "\n";
     return lines;
   };
   const std::string host = spellLines(0);
+  // The refused commands ran in turn 31: no hand got a seed and the icon
+  // clicked by the other player does not charge. The clicks on the one-off
+  // seeds in turn 32 gave each hand one (the first hand may use its seed in
+  // the same turn, as the stream's own use comes then).
+  EXPECT_NE(host.find("held -1 -1 icon 0 after 31"), std::string::npos) << host;
+  EXPECT_TRUE(host.find("held 0 0 icon 0 after 32") != std::string::npos ||
+              host.find("held -1 0 icon 0 after 32") != std::string::npos)
+      << host;
   EXPECT_NE(host.find("spells 2 after "), std::string::npos) << host;
   EXPECT_NE(host.find("spells 0 after "), std::string::npos) << host;
   EXPECT_EQ(spellLines(1), host);

@@ -54,10 +54,14 @@
 //   [--blaze T]
 //   [--puzzles T]
 //
-// With --cast-at every peer's hand goes to the land's centre (a cell apart
-// per player) and casts the first spell seed's miracle there after turn T,
-// as the hand does; each change of the number of spells in the game is
-// logged with its turn ("spells N after T").
+// With --cast-at the land's set-up leaves a one-off seed of the first kind
+// by the land's centre (a cell apart per player); after turn T each peer's
+// hand asks for an icon spell it may not have and clicks another player's
+// icon (both refused), then clicks its one-off seed and two turns later uses
+// the held seed there, all through the command stream; what each hand holds
+// and whether player one's first icon charges are logged for five turns
+// ("held K0 K1 icon C after T"), and each change of the
+// number of spells in the game with its turn ("spells N after T").
 //
 // With --catch-fireflies every machine turns the hour to late evening after
 // turn T (all alike, as a script would), so the game sends its fireflies
@@ -116,6 +120,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/balance/infotables.h"
@@ -143,6 +148,9 @@
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weatherthing.h"
 #include "game/world/magic/spell.h"
+#include "game/player/interfacestatus.h"
+#include "game/world/magic/spellseed.h"
+#include "game/world/things/thinglists.h"
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
@@ -150,6 +158,7 @@
 #include "game/world/creature/creaturekind.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/temple.h"
+#include "game/world/temple/worshipicon.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/globallists.h"
@@ -223,6 +232,12 @@ struct PeerWorld {
   // Each player's hand as a thrower (the physics remembers it).
   HandThrowRecord hands[kPlayerCount];
   std::string* events = nullptr;
+  // The game's own handlers of the codes taken over: what the stand-ins do
+  // not act on (a spell seed clicked, a held seed used) goes on to them.
+  CommandHandler gameInteract = nullptr;
+  void* gameInteractContext = nullptr;
+  CommandHandler gameApplyAt = nullptr;
+  void* gameApplyAtContext = nullptr;
 
   std::string Text() {
     std::string text = WriteStateText(*game);
@@ -238,6 +253,31 @@ struct PeerWorld {
 };
 
 PeerWorld g_world;
+
+// The cell a player's hand casts at: by the land's centre, a cell apart per
+// player.
+MapCoords CastCell(int32_t player) {
+  return MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow + player), static_cast<uint16_t>(g_world.centreColumn));
+}
+
+// The one-off seed lying in a cell, if any.
+Object* OneOffSeedAt(const MapCoords& at) {
+  for (ThingListNode* n = MobileObjectList().head; n != nullptr; n = n->next)
+    if (auto* seed = dynamic_cast<OneOffSpellSeed*>(n->thing);
+        seed != nullptr && (seed->flags & kThingRemoved) == 0 && seed->position.CellRow() == at.CellRow() &&
+        seed->position.CellColumn() == at.CellColumn())
+      return seed;
+  return nullptr;
+}
+
+// A player's first worship icon (its temple's first site), if any.
+WorshipSpellIcon* FirstIconOf(int32_t player) {
+  for (Town* town : g_world.game->people.towns)
+    if (town != nullptr && town->worshipSite != nullptr && town->worshipSite->PlayerNumber() == player &&
+        !town->worshipSite->icons.empty())
+      return town->worshipSite->icons.front();
+  return nullptr;
+}
 
 Object* MakeThingAt(int32_t row, int32_t column) {
   MapCoords at = MapCoords::FromCell(static_cast<uint16_t>(row), static_cast<uint16_t>(column));
@@ -297,6 +337,15 @@ void PickUpRow(const CheckedCommand& c, void*) {
 
 void UseHeldAtRow(const CheckedCommand& c, void*) {
   const int32_t p = c.sender;
+  // The hand's own held thing (a spell seed; the stand-ins' villagers and
+  // things are never in it) is used the game's way.
+  if (g_world.gameApplyAt != nullptr) {
+    GInterfaceStatus* status = g_world.game->players[p].GetFirstInterfaceStatus();
+    if (status != nullptr && status->GetHeldObject() != nullptr) {
+      g_world.gameApplyAt(c, g_world.gameApplyAtContext);
+      return;
+    }
+  }
   CommandRecord held;
   held.SetInt32(8, g_world.heldOffset[p]);
   held.SetInt32(12, static_cast<int32_t>(g_world.heldKey[p]));
@@ -342,7 +391,12 @@ void DeleteRow(const CheckedCommand& c, void*) {
                 std::to_string(level) + " at " + std::to_string(g_world.game->data.gameTurn + 1));
     return;
   }
-  if (c.thing->GetSaveType() != kThingType) return;
+  if (c.thing->GetSaveType() != kThingType) {
+    // Not a stand-in thing: the hand's own action on it (a one-off seed
+    // clicked, a worship icon).
+    if (g_world.gameInteract != nullptr) g_world.gameInteract(c, g_world.gameInteractContext);
+    return;
+  }
   g_world.Log("delete " + std::to_string(c.sender) + " removed " + std::to_string(c.record->ObjectOffset()) + " at " +
               std::to_string(g_world.game->data.gameTurn + 1));
   c.thing->Remove(false);
@@ -902,6 +956,19 @@ int main(int argc, char** argv) {
   if (g_world.centreColumn < kSpread + 1 || g_world.centreColumn > static_cast<int32_t>(kMapSide) - kSpread - 1)
     g_world.centreColumn = 256;
 
+  // With --cast-at the land's set-up leaves a one-off seed of the first kind
+  // at each player's cast cell, alike on every machine.
+  if (o.castAt >= 0)
+    for (int32_t p = 0; p < o.players; ++p) {
+      char where[64];
+      CastCell(p).ToText(where, static_cast<int>(sizeof where));
+      const std::string line = std::string("CREATE_ONE_SHOT_SPELL(") + where + ", \"" + SpellSeedInfoTable()[0].GetName() + "\")";
+      if (SetupRunSingleLine(line, MapCoords()) == nullptr) {
+        std::fprintf(stderr, "gamepeer %d: %s refused\n", o.number, line.c_str());
+        return 5;
+      }
+    }
+
   // The living things, placed alike on every machine.
   for (uint32_t i = 0; i < o.livings; ++i) {
     MapCoords at = MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow - 4 + static_cast<int32_t>(i % 8)),
@@ -970,6 +1037,8 @@ int main(int argc, char** argv) {
   game->dispatcher.SetCheatsAllowed(startText.find(";debug-tools") != std::string::npos);
   game->dispatcher.SetHandler(kCmdCreateTree, &MakeThingRow, nullptr);
   game->dispatcher.SetHandler(kCmdCreateBalls, &BallsRow, nullptr);
+  g_world.gameInteract = game->dispatcher.HandlerOf(kCmdInteract, &g_world.gameInteractContext);
+  g_world.gameApplyAt = game->dispatcher.HandlerOf(kCmdApplyHeldAt, &g_world.gameApplyAtContext);
   game->dispatcher.SetHandler(kCmdPickUp, &PickUpRow, nullptr);
   game->dispatcher.SetHandler(kCmdApplyHeldAt, &UseHeldAtRow, nullptr);
   game->dispatcher.SetHandler(kCmdInteract, &DeleteRow, nullptr);
@@ -1040,16 +1109,44 @@ int main(int argc, char** argv) {
               break;
             }
         }
-        // The hand's miracle: the hand at the land's centre, then the cast.
-        if (o.castAt >= 0 && turn == static_cast<uint32_t>(o.castAt)) {
+        // The hand's miracle, through the command stream alone: first each
+        // hand asks for an icon spell it cannot have (player one's icon is
+        // uncharged, the other players have no temple) and clicks another
+        // player's icon; then it clicks the one-off seed the land's set-up
+        // left at its cell (a full seed, usable at once) and two turns later
+        // uses the held seed there. Every machine logs what each hand holds.
+        if (o.castAt >= 0 && turn >= static_cast<uint32_t>(o.castAt) && turn <= static_cast<uint32_t>(o.castAt) + 4) {
+          const uint32_t since = turn - static_cast<uint32_t>(o.castAt);
+          const MapCoords at = CastCell(o.number);
           TW3DVector w;
-          MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow + o.number),
-                              static_cast<uint16_t>(g_world.centreColumn))
-              .ToWorld(&w);
-          game->packet.SendHand(kCmdHandPosition, CommandVector{w.x, w.y, w.z}, CommandVector{w.x, w.y + 3.0f, w.z}, 0);
-          game->packet.SendCommandForm5(kCmdChooseSpell, 0, 0);
+          at.ToWorld(&w);
+          if (since == 0) {
+            WorshipSpellIcon* icon = FirstIconOf(0);
+            if (icon != nullptr) game->packet.SendCommandForm5(kCmdChooseSpell, icon->seedKind, 0);
+            if (icon != nullptr && o.number != 0) game->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(icon));
+          }
+          if (since == 1) {
+            game->packet.SendHand(kCmdHandPosition, CommandVector{w.x, w.y, w.z}, CommandVector{w.x, w.y + 3.0f, w.z}, 0);
+            if (Object* seed = OneOffSeedAt(at)) game->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(seed));
+          }
+          if (since == 3) {
+            uint8_t block[24] = {};
+            std::memcpy(block + 4, &w.x, 4);
+            std::memcpy(block + 8, &w.y, 4);
+            std::memcpy(block + 12, &w.z, 4);
+            game->packet.SendBlock24(kCmdApplyHeldAt, block);
+            g_world.Log("cast " + std::to_string(o.number) + " after " + std::to_string(o.castAt));
+          }
           game->packet.FlushCommandPacket();
-          g_world.Log("cast " + std::to_string(o.number) + " after " + std::to_string(turn));
+          std::string held = "held";
+          for (int32_t player = 0; player < game->sessionPlayers; ++player) {
+            GInterfaceStatus* status = game->players[player].GetFirstInterfaceStatus();
+            auto* seed = status != nullptr ? dynamic_cast<SpellSeed*>(status->GetHeldObject()) : nullptr;
+            held += " " + std::to_string(seed != nullptr ? seed->GetKind() : -1);
+          }
+          WorshipSpellIcon* icon = FirstIconOf(0);
+          held += " icon " + std::to_string(icon != nullptr ? icon->charging : -1);
+          g_world.Log(held + " after " + std::to_string(turn));
         }
         // The fireflies: evening on every machine, then the hands' catches.
         if (o.catchAt >= 0 && turn == static_cast<uint32_t>(o.catchAt)) {

@@ -115,7 +115,7 @@ OWN = {
                         + ["CastAtPointed", "CastAtSelf", "SpellHelp", "SpellHelpParam", "CantLearnHelp",
                            "NearlyLearntHelp", "InViewHelp", "InViewHelpParam", "ToolTip",
                            "ComputerTownValue/f", "ComputerDuration/f"],
-    "GSpellSeedInfo": ["Kind", "Charges", "ChargeTime", "Cost/f", "KeepsSpellInPlace", "ThrowRange/f",
+    "GSpellSeedInfo": ["Gesture1", "Gesture2", "ChargeTime", "Cost/f", "KeepsSpellInPlace", "KeptInHand",
                        "AimsAtObjects", "Flags", "Spare", "MainMagic@ENUM_MAGIC_TYPE",
                        "PowerUpMagic1@ENUM_MAGIC_TYPE", "PowerUpMagic2@ENUM_MAGIC_TYPE",
                        "PowerUpMagic3@ENUM_MAGIC_TYPE", "PowerUpValue1/f", "PowerUpValue2/f",
@@ -294,7 +294,8 @@ OWN = {
     # lowest and highest temperature, the two wind speeds; six spare words.
     "GClimateInfo": ["Name:24"] + [f"{k}{s + 1}/f" for k in ("RainLow", "RainHigh", "TempLow", "TempHigh", "WindA",
                                                               "WindB") for s in range(4)] + ints("Param", 6),
-    "GSpellSystemInfo": ["MaxSpells", "GestureTolerance/f", "ChargeRate/f"] + ints("Param", 12),
+    "GSpellSystemInfo": ["MaxSpells", "GestureTolerance/f", "ChargeRate/f", "Param1", "Param2", "ReadyDelay/f"]
+                        + [f"Param{i}" for i in range(3, 12)],
     "GVortexInfo": ["Radius/f", "Life", "Spin/f", "Pull/f", "Colour"] + ints("Param", 7),
     "GMagicFireBallInfo": ["Speed/f", "Damage/f", "Radius/f"],
     "GRewardInfo": ["RewardKind", "Value/f", "Chance/f", "Alignment/f", "Spare1", "Spare2", "Spare3"],
@@ -942,9 +943,11 @@ def seed_values(index):
     main = SEED_MAIN[index]
     cost, _, _, charge, rng, _, _, _, _, _ = MAGIC[main]
     power, value = SEED_POWER_UP.get(index, ("NONE", 0.0))
+    # The gestures that choose the seed's icon: the first of the 23 shapes by
+    # the kind, the second none.
     return dict(object_values("seed", mana=cost),
-                Kind=1 if power != "NONE" else 0, Charges=1 if cost >= 5000 else 3,
-                ChargeTime=charge, Cost=cost, KeepsSpellInPlace=1, ThrowRange=rng,
+                Gesture1=1 + index % 23, Gesture2=0,
+                ChargeTime=charge, Cost=cost, KeepsSpellInPlace=1, KeptInHand=0,
                 AimsAtObjects=1 if MAGIC[main][5] & ~1 else 0, Flags=0,
                 MainMagic="MAGIC_TYPE_" + main, PowerUpMagic1="MAGIC_TYPE_" + power,
                 PowerUpMagic2="MAGIC_TYPE_NONE", PowerUpMagic3="MAGIC_TYPE_NONE",
@@ -2069,7 +2072,7 @@ def section_values(section, entry, index):
     if section == "DETAIL_HELP_SYSTEM_INFO":
         return {"DelayTurns": 50, "RepeatTurns": 3000, "MaxPerMinute": 2}
     if section == "DETAIL_SPELL_SYSTEM_INFO":
-        return {"MaxSpells": 12, "GestureTolerance": 0.25, "ChargeRate": 1.0}
+        return {"MaxSpells": 12, "GestureTolerance": 0.25, "ChargeRate": 1.0, "ReadyDelay": 0.5}
     if section == "DETAIL_VORTEX_TYPE":
         return {"GVortexInfo.Radius": 5.0 * (index + 1), "Life": 100 * (index + 1),
                 "Spin": 2.0, "Pull": 3.0 * (index + 1), "Colour": 0x8040FF}

@@ -26,6 +26,13 @@ void CommandDispatcher::SetHandler(uint8_t code, CommandHandler handler, void* c
   slots_[row->slot].context = context;
 }
 
+CommandHandler CommandDispatcher::HandlerOf(uint8_t code, void** context) const {
+  const CommandRow* row = CommandRowFor(code);
+  if (row == nullptr) return nullptr;
+  if (context != nullptr) *context = slots_[row->slot].context;
+  return slots_[row->slot].handler;
+}
+
 CommandResult CommandDispatcher::Refuse(CommandRefusal why) {
   lastRefusal_ = why;
   ++refused_;

@@ -61,6 +61,9 @@ class CommandDispatcher {
   // Installs the handler of the code's slot (its row's): codes that share a
   // slot share the handler. Codes without an action have none.
   void SetHandler(uint8_t code, CommandHandler handler, void* context);
+  // The handler installed for the code's slot (null for none), and its
+  // context: a tool that takes a code over can hand on what it does not act on.
+  CommandHandler HandlerOf(uint8_t code, void** context) const;
   // The session's rules (the game state sets them at session start, alike
   // on every machine; the game's packet checks its records against them).
   void SetRules(const CommandRules& rules) { rules_ = rules; }

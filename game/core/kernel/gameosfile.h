@@ -183,6 +183,9 @@ inline constexpr int32_t kSaveFormatCreatureMindFile = 236;
 // The first format whose creature record keeps no last attacker of its own
 // (the attitudes to other creatures hold it).
 inline constexpr int32_t kSaveFormatAttitudesOnly = 237;
+// The first format with the spell seeds (save types 36 and 37) and the spell
+// dispenser's own fields (save type 267).
+inline constexpr int32_t kSaveFormatSeeds = 238;
 // The first format that keeps the switches scripts set: a football pitch's
 // open-to-villagers switch (a script may close it to all but its own
 // players) and a player's wind resistance.

@@ -12,6 +12,7 @@
 #include "game/core/kernel/systems/forests.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
+#include "game/world/magic/spellseedinfo.h"
 #include "game/core/state/turnstandins.h"
 #include "game/player/influencering.h"
 #include "game/world/animals/animal.h"
@@ -526,6 +527,16 @@ SetupThing* GameSetupWorld::Create(const SetupRequest& request) {
                               nullptr, static_cast<float>(a.number[3]) / 1000.0f,
                               static_cast<float>(a.number[4]) / 1000.0f);
       break;
+    case kLandCreateOneShotSpell:
+    case kLandCreateOneShotSpellPu: {
+      // A one-off seed lying on the land; the power-up line's seed holds the
+      // named miracle's level (its row's power-up, else the main spell).
+      int32_t level = -1;
+      if (request.command == kLandCreateOneShotSpellPu)
+        if (const GSpellSeedInfo* row = seedinfo::Row(request.record)) level = seedinfo::GetPowerUpIndex(*row, request.other);
+      made = CurrentGame().Magic().CreateOneOffSpellSeed(request.record, level, request.pos, 1.0f);
+      break;
+    }
     case kLandCreateWaterfall: GWaterfall::Create(request.pos); return recorded;
     case kLandCreateFireFly: made = FireFly::Create(request.pos); break;
     case kLandCreateBase: made = GBaseOnly::Create(request.pos, &MobileObjectInfoTable()[6]); break;

@@ -21,6 +21,7 @@
 #include "game/core/state/leashcommands.h"
 #include "game/core/state/puzzlecommands.h"
 #include "game/core/state/totemcommands.h"
+#include "game/core/state/statemagicseeds.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/turnstandins.h"
 #include "game/player/gamestats.h"
@@ -175,6 +176,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   InstallNetworkCommands(*this);
   InstallPhysicsCommands(*this);
   InstallTotemCommands(dispatcher);
+  InstallSeedCommands(dispatcher);
   InstallPuzzleCommands(dispatcher);
   InstallLeashCommands(dispatcher);
   InstallCreatureCommands(dispatcher);

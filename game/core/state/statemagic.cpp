@@ -1,4 +1,5 @@
 #include "game/core/state/statemagic.h"
+#include "game/core/state/statemagicseeds.h"
 
 #include "game/core/balance/inforecords_magic.h"
 #include "game/player/interfacestatus.h"
@@ -32,7 +33,7 @@ CastSource SourceFrom(const MapCoords& hand, const MapCoords& aim) {
 
 }  // namespace
 
-StateMagic::StateMagic() = default;
+StateMagic::StateMagic() { RegisterSeedHandOperations(); }
 
 void StateMagic::UpdateTeleports(GPlayer& player) { MagicTeleport::PurgePlayerTravellers(&player); }
 
@@ -57,27 +58,6 @@ bool StateMagic::CastSpellAtPosition(GPlayer& player, int32_t spell, const MapCo
   if (info == nullptr || spell <= 0 || !IsValidTargetPosition(*info, at, &player)) return false;
   Spell* made = nullptr;
   return CastAtPosition(*info, at, &player, ParametersFor(*info, strength, true), &made, SourceFrom(hand, at)) == 1;
-}
-
-// Stand-in: the hand's icon spell casts the seed kind's main miracle at once at the hand's point, for the
-// hand's player, as a full-strength seed would (the spell seeds and the worship icons' charge are not built).
-// Replaced by: the spell seeds.
-bool StateMagic::StatusCanCastIconSpell(GInterfaceStatus& status, int32_t seedKind) {
-  if (seedKind < 0 || seedKind >= kSpellSeedInfoCount) return false;
-  const GMagicInfo* info = GetMagicInfo(SpellSeedInfoTable()[seedKind].MainMagicType());
-  GPlayer* player = status.GetPlayer();
-  return info != nullptr && info->MagicType() > 0 && player != nullptr &&
-         info->CanCastAt(status.GetHandPosition(), player) &&
-         IsValidTargetPosition(*info, status.GetHandPosition(), player);
-}
-
-void StateMagic::CastIconSpell(GInterfaceStatus& status, int32_t seedKind) {
-  if (!StatusCanCastIconSpell(status, seedKind)) return;
-  const GMagicInfo* info = GetMagicInfo(SpellSeedInfoTable()[seedKind].MainMagicType());
-  const MapCoords at = status.GetHandPosition();
-  Spell* made = nullptr;
-  if (CastAtPosition(*info, at, status.GetPlayer(), ParametersFor(*info, 1.0f, false), &made, SourceFrom(at, at)) == 1)
-    made->SetInterface(&status, false);
 }
 
 const char* const* StateMagic::MagicTypeNames() {

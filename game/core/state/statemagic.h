@@ -3,7 +3,9 @@
 // object and their durations, and the hand's icon spell cast through the
 // miracle records (game/world/magic), which make and start the spells the
 // game's spell list steps each turn. Every other answer is the stand-in's
-// (MagicStandIn): the seeds, gestures, rewards and vortices are not built.
+// (MagicStandIn): the rewards and vortices are not built. The spell seeds
+// reach the hand through the hand's type tables for seeds, one-off seeds and
+// worship icons (registered by the constructor).
 // Contract: main (game) thread. GAME STATE: a cast is made from commands and
 // game state alone, alike on every machine. Made and installed by its game
 // state, which it must not outlive.
@@ -22,8 +24,20 @@ class StateMagic final : public MagicStandIn {
                          float strength) override;
   bool CastSpellAtPosition(GPlayer& player, int32_t spell, const MapCoords& at, const MapCoords& hand,
                            GameThing* source, float strength) override;
+  // ---- the spell seeds (statemagicseeds.cpp) ----
+  // The hand takes the seed of its player's charged worship icon of the
+  // kind; an uncharged icon, another player's or none is refused.
   bool StatusCanCastIconSpell(GInterfaceStatus& status, int32_t seedKind) override;
   void CastIconSpell(GInterfaceStatus& status, int32_t seedKind) override;
+  bool PlayerCanCastIconSpell(int32_t player, int32_t seedKind) override;
+  // A charged icon's seed into the charger's hand (with the icon's charge).
+  int GiveIconSeedToHand(Object* icon, GameThing* charger) override;
+  Object* CreateOneOffSpellSeed(int32_t seedKind, int32_t powerUp, const MapCoords& at, float scale) override;
+  bool IsOneOffSeed(Object* thing) override;
+  bool IsSpellSeed(Object* thing) override;
+  int32_t SeedRow(Object* held) override;
+  int32_t SeedSpellKind(Object* seed, int32_t chosenGesture) override;
+  int32_t SeedGesture(int32_t seed, bool second) override;
   // The effect rows' names, by magic type (refreshed at each call: the
   // tables are filled once at start-up).
   const char* const* MagicTypeNames() override;

@@ -1,10 +1,15 @@
 #include "game/core/state/statetemple.h"
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/magic.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/gestureneighbours.h"
 #include "game/player/player.h"
 #include "game/world/features/townartifact.h"
 #include "game/world/people/town.h"
 #include "game/world/temple/citadel.h"
+#include "game/world/temple/worshipicon.h"
+#include "game/world/temple/worshipsite.h"
 
 Citadel* StateTemple::TempleOf(const GPlayer& player) const {
   Citadel* c = game_.temples.Of(player.number);
@@ -38,4 +43,33 @@ void StateTemple::AttachUnlinkedTowns(GPlayer& player) {
 
 void StateTemple::WorshipSiteAddArtifact(Object* site, Fixed* thing, GPlayer* thrower) {
   ::WorshipSiteAddArtifact(site, thing, thrower);
+}
+
+int32_t StateTemple::TempleIcons(int32_t player, GestureIcon* out, int32_t room) {
+  if (player < 0 || player >= kTemplePlayers) return 0;
+  Citadel* c = game_.temples.Of(player);
+  if (c == nullptr || (c->flags & kThingRemoved) != 0) return 0;
+  MagicSystem& magic = CurrentGame().Magic();
+  int32_t n = 0;
+  for (WorshipSite* site : c->worshipSites) {
+    if (site == nullptr || (site->flags & kThingRemoved) != 0) continue;
+    for (WorshipSpellIcon* icon : site->icons) {
+      if (n >= room) return n;
+      GestureIcon& e = out[n++];
+      e.seedKind = icon->seedKind;
+      e.gestures[0] = magic.SeedGesture(icon->seedKind, false);
+      e.gestures[1] = magic.SeedGesture(icon->seedKind, true);
+      e.gestures[2] = 0;
+      e.usable = icon->GetCostRemaining() <= 0.0f;
+    }
+  }
+  return n;
+}
+
+bool StateTemple::CanOpenIconSelection(int32_t player, int32_t gesture) {
+  GestureIcon icons[64];
+  const int32_t n = TempleIcons(player, icons, 64);
+  for (int32_t i = 0; i < n; ++i)
+    if (icons[i].usable && icons[i].gestures[0] == gesture && gesture != 0) return true;
+  return false;
 }

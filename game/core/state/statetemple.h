@@ -27,6 +27,12 @@ class StateTemple final : public TempleStandIn {
   void AttachUnlinkedTowns(GPlayer& player) override;
   // The worship site takes the thing as its artifact.
   void WorshipSiteAddArtifact(Object* site, Fixed* thing, GPlayer* thrower) override;
+  // The gestures' icon selection: the worship icons of the player's temple
+  // (site slots in order, each site's icons newest first) with their seed
+  // kinds' gestures, usable when charged; a selection opens on a gesture
+  // that starts one of them.
+  int32_t TempleIcons(int32_t player, GestureIcon* out, int32_t room) override;
+  bool CanOpenIconSelection(int32_t player, int32_t gesture) override;
 
  private:
   Citadel* TempleOf(const GPlayer& player) const;

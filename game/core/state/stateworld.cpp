@@ -34,6 +34,11 @@ void StateWorld::HandPicksUp(GInterfaceStatus* status, Object* pile) {
   if (status != nullptr && pile != nullptr) status->PickUp(pile);
 }
 
+bool StateWorld::ChargerCanCollect(GameThing* charger) {
+  auto* status = dynamic_cast<GInterfaceStatus*>(charger);
+  return status != nullptr && (status->flags & kThingRemoved) == 0 && status->CanInteract();
+}
+
 int StateWorld::HasInfluenceAt(GPlayer* player, const MapCoords& at) {
   return player != nullptr && game_.InfluenceAt(player->GetPlayerNumber(), at) > 0.0f ? 1 : 0;
 }

@@ -48,6 +48,8 @@ class StateWorld final : public GameWorldStandIn {
   void SetStatusFlags(GInterfaceStatus* status, uint16_t bits, bool on) override;
   // No interface keeps a creature of its own yet: none.
   bool InterfaceSelects(int32_t /*player*/, GameThing* /*creature*/) override { return false; }
+  // A charging hand takes its icon's seed when it can interact (empty, not busy).
+  bool ChargerCanCollect(GameThing* charger) override;
 
  private:
   GameState& game_;

@@ -18,6 +18,8 @@
 #include "game/world/magic/effectvalues.h"
 #include "game/world/magic/spellshield.h"
 #include "game/world/magic/reaction.h"
+#include "game/world/magic/spellseed.h"
+#include "game/world/magic/spellseedinfo.h"
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
 
@@ -270,9 +272,10 @@ void Spell::AddEffectTarget(GameThing* thing) {
   if (effect != nullptr && thing != nullptr) CurrentGame().Particles().AttachEffect(effect, thing);
 }
 
-// Stand-in: no seed drives a spell (the spell seeds are not built), so none follows the hand. Replaced by: the
-// spell seeds.
-bool Spell::SeedFollowsHand() { return false; }
+bool Spell::SeedFollowsHand() {
+  auto* driving = dynamic_cast<SpellSeed*>(seed);
+  return driving != nullptr && driving->row != nullptr && !seedinfo::KeepsSpellInPlace(*driving->row);
+}
 
 bool Spell::IsHandPositionValid() {
   if (caster == nullptr) return false;
@@ -379,10 +382,14 @@ int Spell::FollowCaster() {
 }
 
 int Spell::CheckSeed() {
-  // Stand-in: a seed is never active (the spell seeds are not built), so the link is cleared. Replaced by: the
-  // spell seeds.
-  seed = nullptr;
-  return 1;
+  // A seed that drives the spell checks its player's influence for it; any
+  // other link is dropped.
+  auto* driving = dynamic_cast<SpellSeed*>(seed);
+  if (driving == nullptr || driving->IsActive() == 0) {
+    seed = nullptr;
+    return 1;
+  }
+  return driving->CheckCaster();
 }
 
 int Spell::Process() {
@@ -505,15 +512,15 @@ float Spell::PayEffectCost() {
   return GetStrength();
 }
 
-// Stand-in: a seed gives no strength factor (the spell seeds are not built; the factor is 1). Replaced by: the
-// spell seeds.
 float Spell::GetStrength() {
   if (caster == nullptr) return 0.0f;
   const float most = GetMaxPower();
   float fraction = 0.0f;
   if (most > 0.0f) fraction = std::clamp(power / most, 0.0f, 1.0f);
   else fraction = power > 0.0f ? 1.0f : 0.0f;
-  return fraction * GetBoostFactor() * strengthMultiplier;
+  auto* driving = dynamic_cast<SpellSeed*>(seed);
+  const float factor = driving != nullptr ? driving->strengthFactor : 1.0f;
+  return fraction * GetBoostFactor() * factor * strengthMultiplier;
 }
 
 // Stand-in: the counters run, but the worship site shows no power flow (the sites' power-flow visual is not

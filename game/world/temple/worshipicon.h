@@ -27,6 +27,10 @@ class WorshipSpellIcon : public MultiMapFixed {
                                   float progress, int startAsSite);
 
   const char* GetDebugName() override { return "WorshipSpellIcon:"; }
+  // A type code of its own, so that the hand asks the icon's table (a click
+  // takes its seed or charges it: game/core/state/statemagicseeds.cpp).
+  static constexpr int32_t kObjectType = 0x5EEF;
+  int32_t GetObjectType() override { return kObjectType; }
   int32_t GetSaveType() override { return kSaveType; }
   void Remove(bool deleteNow) override;
   void Archive(GameArchive& ar) override;

@@ -627,10 +627,41 @@ class Totem : public Abode {
   MapCoords grabPosition;
   MapCoords homePosition;  // where it was made
 };
+// A building that puts one-off seeds of one miracle on top of itself, one
+// at a time, a set number of turns after the last one was taken (its
+// behaviour: game/world/magic/spelldispenser.cpp).
+class GMagicInfo;
 class SpellDispenser : public Abode {
   VELDMARK_ABODE_CLASS_BODY(SpellDispenser, 267)
+  SpellDispenser() = default;  // the save-game factory's form
+  // The abode, with the record's default interval (0: off).
+  SpellDispenser(const MapCoords& at, GAbodeInfo* record, TownStandIn* home, float newAngle, float newScale,
+                 float progress, int startAsSite);
   // The name text of its record.
   const char* GetDebugName() override;
+  // The abode's step, then the seed watch and the count; 1.
+  int ProcessTurn() override;
+  void Archive(GameArchive& ar) override;
+  void InitDisplay(const MapCoords& at) override;
+  void Remove(bool deleteNow) override;
+  int32_t GetHelpTextId() override { return 36; }
+  // On: a seed is made at once (even with one waiting) and the count restarts.
+  void SetOn(uint32_t flag);
+  // A one-off seed of the miracle on top; nothing when none can be made.
+  void Dispense();
+  // Seconds above 0: that many seconds in turns; else the record's default;
+  // an interval of 0 switches the dispenser off.
+  void SetIntervalSeconds(float seconds);
+  // The record's default interval in turns (truncated).
+  uint32_t DefaultInterval();
+  GMagicInfo* GetMagicInfo();
+
+  uint32_t count = 0;
+  uint32_t interval = 0;
+  GameThing* seed = nullptr;
+  uint32_t on = 1;
+  int32_t magicType = 0;
+  GameThing* effect = nullptr;  // LOCAL drawing: the dispenser's particle effect
 };
 
 #undef VELDMARK_ABODE_CLASS_BODY

@@ -1,4 +1,5 @@
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellseed.h"
 #include "game/world/puzzles/puzzlegame.h"
 #include "game/world/things/worldthings.h"
 
@@ -32,6 +33,8 @@ void DeleteAllWorldThings() {
   ResetDeliverySounds();
   // The spells first: they end their reactions and let go of their effects.
   Spell::RemoveAll();
+  // Seeds are in no cell (held or driving a spell).
+  SpellSeed::RemoveAll();
   // The puzzles while their pieces still stand (a tower's blocks forget it).
   PuzzleGame::RemoveAll();
   // Every listed thing is removed first (the footpaths, the dances and the

@@ -1,0 +1,248 @@
+// Holding a miracle from the temple, headless on the default land: the
+// player's hand clicks a worship icon of its first town's site, the site's
+// prayer charges it, the charged icon's seed goes into the hand, is not
+// usable until held long enough, and then casts its miracle at a point (the
+// spell joins the game's spell list and the hand lets the seed go). An icon
+// spell asked for an uncharged icon, or a click on another player's icon,
+// changes nothing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/core/command/commandcodes.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/state/gamestate.h"
+#include "game/player/interfacestatus.h"
+#include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/world/magic/spell.h"
+#include "game/world/magic/spellseed.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/globallists.h"
+#include "game/world/things/living.h"
+#include "game/world/temple/citadel.h"
+#include "game/world/temple/worshipicon.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/core/setup/mapsetup.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/world/things/thinglists.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+using SeedsOnTheLand = testsupport::DefaultLandTest;
+
+constexpr int32_t kFireballSeed = 25;
+constexpr int32_t kFireball = 1;
+
+CommandVector WorldOf(const MapCoords& at) {
+  TW3DVector w{};
+  at.ToWorld(&w);
+  return CommandVector{w.x, w.y, w.z};
+}
+
+// The held thing used at the land point (the hand's apply record: the point
+// at bytes 4..15).
+bool ApplyAt(GameState& game, const MapCoords& at) {
+  const CommandVector v = WorldOf(at);
+  uint8_t block[24] = {};
+  std::memcpy(block + 4, &v.x, 4);
+  std::memcpy(block + 8, &v.y, 4);
+  std::memcpy(block + 12, &v.z, 4);
+  return game.packet.SendBlock24(kCmdApplyHeldAt, block);
+}
+
+}  // namespace
+
+TEST_F(SeedsOnTheLand, ASiteChargesAnIconTheHandTakesItsSeedAndCastsItWhenReady) {
+  Town* one = game_->people.FindTown(1);
+  ASSERT_NE(one, nullptr);
+  WorshipSite* site = one->worshipSite;
+  ASSERT_NE(site, nullptr);
+  ASSERT_FALSE(site->icons.empty());
+  // At one of the town's people: every miracle of the land's icons may be
+  // cast there (a heal needs someone to heal).
+  Villager* person = nullptr;
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr && person == nullptr; l = l->nextLiving) {
+    auto* v = dynamic_cast<Villager*>(l);
+    if (v != nullptr && v->GetTown() == one) person = v;
+  }
+  ASSERT_NE(person, nullptr);
+  const MapCoords at = person->position;
+  // The fireball's icon (its spell shows an effect, so it stays in the
+  // spell list while the effect runs).
+  site->AddSpellIcon(kFireballSeed);
+  WorshipSpellIcon* icon = site->FindSpellIconOfSeed(kFireballSeed);
+  ASSERT_NE(icon, nullptr);
+  const int32_t player = icon->PlayerNumber();
+  ASSERT_EQ(player, 0) << "the local player's temple";
+  GInterfaceStatus* status = game_->players[player].GetFirstInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+
+  // Uncharged: the icon spell gives nothing.
+  ASSERT_TRUE(game_->packet.SendCommandForm5(kCmdChooseSpell, icon->seedKind, 0));
+  RunTurns(1);
+  EXPECT_TRUE(status->IsHandEmpty());
+
+  // The hand clicks the icon; the site's prayer charges it.
+  site->prayerReserve += 100000.0f;
+  ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(icon)));
+  RunTurns(1);
+  EXPECT_NE(icon->charging, 0) << "charging started";
+  SpellSeed* seed = nullptr;
+  for (int32_t turn = 0; turn < 3000 && seed == nullptr; ++turn) {
+    RunTurns(1);
+    seed = dynamic_cast<SpellSeed*>(status->GetHeldObject());
+  }
+  ASSERT_NE(seed, nullptr) << "the charged icon's seed is in the hand";
+  EXPECT_EQ(seed->GetKind(), kFireballSeed);
+  ASSERT_EQ(seed->GetMagicInfo()->MagicType(), kFireball);
+  EXPECT_GT(seed->charge, 0.0f);
+
+  const int32_t spells = Spell::Count();
+  ASSERT_TRUE(ApplyAt(*game_, at));
+  RunTurns(1);
+  EXPECT_EQ(status->GetHeldObject(), seed) << "not ready yet: kept in the hand";
+  EXPECT_EQ(Spell::Count(), spells);
+  RunTurns(6);
+  ASSERT_TRUE(ApplyAt(*game_, at));
+  RunTurns(1);
+  EXPECT_EQ(Spell::Count(), spells + 1) << "the seed cast its miracle";
+  bool listed = false;
+  for (Spell* s = Spell::First(); s != nullptr; s = s->Next())
+    if (s->seed == seed && s->magicType == seed->lastCastType) listed = true;
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(status->GetHeldObject(), nullptr) << "the hand let the seed go";
+}
+
+// The icon's player is its temple's: the local temple handed to the rival
+// for the test makes its icon another player's.
+TEST_F(SeedsOnTheLand, AClickOnAnotherPlayersIconAndItsIconSpellChangeNothing) {
+  Citadel* temple = game_->temples.Of(0);
+  ASSERT_NE(temple, nullptr);
+  WorshipSite* site = game_->people.FindTown(1)->worshipSite;
+  site->AddSpellIcon(kFireballSeed);
+  WorshipSpellIcon* foreign = site->FindSpellIconOfSeed(kFireballSeed);
+  ASSERT_NE(foreign, nullptr);
+  site->prayerReserve += 100000.0f;
+  foreign->storedCharge = foreign->GetCost();  // charged, but not the sender's
+  temple->player = 1;
+  ASSERT_EQ(foreign->PlayerNumber(), 1);
+  ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(foreign)));
+  ASSERT_TRUE(game_->packet.SendCommandForm5(kCmdChooseSpell, kFireballSeed, 0));
+  RunTurns(20);
+  EXPECT_EQ(foreign->charging, 0);
+  EXPECT_EQ(foreign->storedCharge, foreign->GetCost());
+  EXPECT_TRUE(game_->players[0].GetFirstInterfaceStatus()->IsHandEmpty());
+  // Its own player's icon spell takes the same charged icon's seed.
+  temple->player = 0;
+  ASSERT_TRUE(game_->packet.SendCommandForm5(kCmdChooseSpell, kFireballSeed, 0));
+  RunTurns(1);
+  auto* seed = dynamic_cast<SpellSeed*>(game_->players[0].GetFirstInterfaceStatus()->GetHeldObject());
+  ASSERT_NE(seed, nullptr);
+  EXPECT_EQ(seed->GetKind(), kFireballSeed);
+  EXPECT_EQ(seed->charge, foreign->GetCost());
+}
+
+// A one-off seed lying on the land: the hand's click takes a full seed of its
+// kind, usable at once, which casts its miracle where the hand uses it.
+TEST_F(SeedsOnTheLand, AOneOffSeedClickedGivesTheHandAFullSeedUsableAtOnce) {
+  const MapCoords at = game_->people.FindTown(1)->worshipSite->position;
+  OneOffSpellSeed* oneOff = OneOffSpellSeed::Create(at, kFireballSeed, -1, 1.0f);
+  ASSERT_NE(oneOff, nullptr);
+  GInterfaceStatus* status = game_->players[0].GetFirstInterfaceStatus();
+  ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(oneOff)));
+  RunTurns(1);
+  auto* seed = dynamic_cast<SpellSeed*>(status->GetHeldObject());
+  ASSERT_NE(seed, nullptr);
+  EXPECT_NE(oneOff->flags & kThingRemoved, 0);
+  EXPECT_EQ(seed->ready, 1);
+  EXPECT_EQ(seed->charge, seed->GetCost(-1));
+  const int32_t spells = Spell::Count();
+  ASSERT_TRUE(ApplyAt(*game_, at));
+  RunTurns(1);
+  EXPECT_EQ(Spell::Count(), spells + 1);
+  EXPECT_TRUE(status->IsHandEmpty());
+}
+
+// The land's set-up lines leave one-off seeds: the seed row named, or the row
+// that offers the named miracle at its level; a line naming neither is
+// refused and leaves nothing.
+TEST_F(SeedsOnTheLand, TheSetUpsOneShotSpellLinesLeaveOneOffSeeds) {
+  const MapCoords at = game_->people.FindTown(1)->worshipSite->position;
+  char where[64];
+  at.ToText(where, static_cast<int>(sizeof where));
+  struct Case {
+    const char* line;
+    int32_t kind, level;
+  };
+  const Case cases[] = {{"CREATE_ONE_SHOT_SPELL(%s, \"SEED_01\")", 0, -1},
+                        {"CREATE_ONE_SHOT_SPELL_PU(%s, \"MEGA_BLAST\")", 6, -1},
+                        {"CREATE_ONE_SHOT_SPELL(%s, \"SEED_NONE\")", -1, -1}};
+  for (const Case& c : cases) {
+    char line[160];
+    std::snprintf(line, sizeof line, c.line, where);
+    SetupThing* made = SetupRunSingleLine(line, MapCoords());
+    OneOffSpellSeed* seed = nullptr;
+    for (ThingListNode* n = MobileObjectList().head; n != nullptr; n = n->next)
+      if (auto* s = dynamic_cast<OneOffSpellSeed*>(n->thing); s != nullptr && (s->flags & kThingRemoved) == 0) seed = s;
+    if (c.kind < 0) {
+      EXPECT_EQ(made, nullptr) << line;
+      EXPECT_EQ(seed, nullptr) << line;
+      continue;
+    }
+    ASSERT_NE(seed, nullptr) << line;
+    EXPECT_EQ(seed->kind, c.kind) << line;
+    EXPECT_EQ(seed->level, c.level) << line;
+    seed->Remove(false);
+  }
+}
+
+// A miracle cast from a seed, saved while the spell the seed drives is in
+// flight: the loaded game goes on turn by turn with the same saved state
+// (the seed, the spell and its effect) as the game never interrupted.
+TEST_F(SeedsOnTheLand, ASeedsSpellInFlightGoesOnAlikeAfterASaveAndLoad) {
+  const MapCoords at = game_->people.FindTown(1)->worshipSite->position;
+  OneOffSpellSeed* oneOff = OneOffSpellSeed::Create(at, kFireballSeed, -1, 1.0f);
+  ASSERT_NE(oneOff, nullptr);
+  GInterfaceStatus* status = game_->players[0].GetFirstInterfaceStatus();
+  ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(oneOff)));
+  RunTurns(1);
+  auto* seed = dynamic_cast<SpellSeed*>(status->GetHeldObject());
+  ASSERT_NE(seed, nullptr);
+  ASSERT_TRUE(ApplyAt(*game_, at));
+  RunTurns(3);
+  ASSERT_EQ(Spell::Count(), 1);
+  ASSERT_EQ(Spell::First()->seed, seed) << "the seed drives its spell";
+
+  const std::string file = (work_.Path() / "seedspell.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  constexpr int32_t kAfterSave = 60;
+  auto run = [&](std::vector<uint64_t>* hashes, std::vector<int32_t>* counts) {
+    for (int32_t i = 0; i < kAfterSave; ++i) {
+      RunTurns(1);
+      hashes->push_back(ComputeSavedStateHash(*game_));
+      counts->push_back(Spell::Count());
+    }
+  };
+  std::vector<uint64_t> whole, again;
+  std::vector<int32_t> wholeCounts, againCounts;
+  run(&whole, &wholeCounts);
+  EXPECT_EQ(wholeCounts.front(), 1);
+
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  ASSERT_EQ(Spell::Count(), 1);
+  EXPECT_NE(Spell::First()->seed, nullptr) << "the loaded spell still knows its seed";
+  run(&again, &againCounts);
+  EXPECT_EQ(againCounts, wholeCounts);
+  ASSERT_EQ(again.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+}
