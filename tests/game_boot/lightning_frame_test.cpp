@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/boot/bootstage.h"
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/gamemain.h"
@@ -26,6 +27,7 @@
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/render/render_core.h"
+#include "tw3dlib/render/render_states.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
 
@@ -101,12 +103,13 @@ class LightningFrames : public GameObserver {
     }
   }
 
-  // Pale blue-white pixels (the bolt's and its glow's colour) in the middle
-  // half of the picture.
+  // Pale blue-white pixels (the bolt's glow, forks and flashes) in the
+  // picture, which looks at the target from near by (the glow above it shows
+  // near the top).
   int Bolt(const std::vector<Rgb>& px) const {
     int n = 0;
-    for (int y = height / 4; y < height * 3 / 4; ++y)
-      for (int x = width / 4; x < width * 3 / 4; ++x) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
         const Rgb& c = px[static_cast<std::size_t>(y) * width + x];
         n += c.b >= 200 && c.g >= 175 && c.r >= 140 && c.b >= c.r + 12;
       }

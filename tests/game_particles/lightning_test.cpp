@@ -29,7 +29,11 @@ class LightningLink : public psystest::TestLink {
  public:
   int SpellEvent(GameThing* spell, const PSysSpellEvent& event) override {
     psystest::TestLink::SpellEvent(spell, event);
-    if (event.kind == 3) strikes.push_back(event.position);
+    if (event.kind == 3) {
+      strikes.push_back(event.position);
+      strikeSpells.push_back(spell);
+      strikeValues.push_back(event.value);
+    }
     if (event.kind == 4) shieldHits.push_back(event.position);
     return event.kind == 4 ? shieldAnswer : 1;
   }
@@ -40,6 +44,8 @@ class LightningLink : public psystest::TestLink {
   int shieldAnswer = 1;
   std::vector<TW3DVector> strikes;
   std::vector<TW3DVector> shieldHits;
+  std::vector<GameThing*> strikeSpells;
+  std::vector<float> strikeValues;
   std::vector<int32_t> rows;
 };
 
@@ -73,7 +79,7 @@ class LightningTest : public ParticleTest {
     PSysRandomSource::SelectNull();
   }
   int Step(bool enabled = true) {
-    PSysUpdateParams params;
+    PSysUpdateParams params = params_;
     params.enabled = enabled ? 1 : 0;
     PSysRandomSource::SelectSynchronised();
     ++data_.gameTurn;
@@ -86,6 +92,7 @@ class LightningTest : public ParticleTest {
       if (auto* l = dynamic_cast<UR_Lightning::CollectionData*>(d)) return l;
     return nullptr;
   }
+  PSysUpdateParams params_;
   LightningLink link_;
   std::unique_ptr<PSysFileData> file_;
   std::unique_ptr<PSysManager> manager_;
@@ -194,6 +201,54 @@ TEST_F(LightningTest, TheGroundAndAHoldingShieldStopABolt) {
     manager_.reset();
     DeleteAllDefensiveShields();
   }
+}
+
+TEST_F(LightningTest, TwoHandCastsAimedAtOneAreaJoinAtAGlowPoint) {
+  Build("PROPERTY CastingFromHand BOOL 1 PROPERTY CommonGlowGroup INTEGER 2 PROPERTY DefaultSearchRadius FLOAT 40 "
+        "PROPERTY RenewSearchEvery FLOAT 0 PROPERTY MinLightningObjects INTEGER 4");
+  params_.castPosition = TW3DVector{100, 2, 100};
+  params_.emitDirection = TW3DVector{1, 0, 0};
+  GameThing older, newer;
+  manager_->spell = &older;
+  Step();  // the older cast searches in the turn before the newer exists
+  UR_Lightning::CollectionData* first = Data();
+  ASSERT_NE(first, nullptr);
+  auto second = std::make_unique<PSysManager>(file_.get());
+  second->spell = &newer;
+  PSysRandomSource::SelectSynchronised();
+  second->Start();
+  PSysRandomSource::SelectNull();
+  for (int i = 0; i < 12; ++i) {
+    // The join forms in the newer cast's first step, after the older's bolt.
+    if (i == 1) link_ = LightningLink();
+    Step();
+    PSysUpdateParams p = params_;
+    PSysRandomSource::SelectSynchronised();
+    second->Step(p, 100);
+    PSysRandomSource::SelectNull();
+  }
+  UR_Lightning::CollectionData* joined = nullptr;
+  for (BaseCollectionModifierData* d = second->collections->collectionData; d != nullptr; d = d->next)
+    joined = dynamic_cast<UR_Lightning::CollectionData*>(d);
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(first->partner, joined) << "the newer cast joined the older";
+  EXPECT_EQ(joined->joinedTo, first);
+  ASSERT_FALSE(first->forks.empty());
+  AtomCore* glow = first->forks[0].collection->atoms;
+  while (glow->next != nullptr) glow = glow->next;
+  ASSERT_NE(glow->subCollections, nullptr) << "the glow atom got its glow group";
+  EXPECT_EQ(glow->subCollections->group, 2);
+  int forNewer = 0;
+  ASSERT_FALSE(link_.strikeSpells.empty());
+  for (std::size_t i = 0; i < link_.strikeSpells.size(); ++i) {
+    EXPECT_FLOAT_EQ(link_.strikeValues[i], 2.0f) << "a joined bolt strikes with twice the value";
+    forNewer += link_.strikeSpells[i] == &newer;
+  }
+  EXPECT_EQ(2 * forNewer, static_cast<int>(link_.strikeSpells.size())) << "each strike reported to both spells";
+  second.reset();
+  EXPECT_EQ(first->partner, nullptr) << "the newer cast's end releases the join";
+  EXPECT_EQ(glow->subCollections, nullptr);
+  EXPECT_EQ(LightningDataCount(), 1);
 }
 
 TEST_F(LightningTest, CloseDownEmptiesTheBoltAndTheDataLeavesTheList) {
@@ -308,9 +363,10 @@ TEST_F(LightningTest, ADamagedBoltFileIsRefusedWithItsFileAndLine) {
     const effectbuild::Result r = effectbuild::WriteEffects((dir / "spells").string(), (dir / "world").string());
     ASSERT_FALSE(r.Ok()) << c.what;
     EXPECT_NE(r.errors.front().find("SF_LightningBolt.txt"), std::string::npos) << c.what << ": " << r.errors.front();
-    if (c.line != 0)
+    if (c.line != 0) {
       EXPECT_NE(r.errors.front().find(":" + std::to_string(c.line) + ":"), std::string::npos)
           << c.what << ": " << r.errors.front();
+    }
     EXPECT_FALSE(std::filesystem::exists(dir / "world/Data/Spells/ZSpellFiles/SF_LightningBolt.txt")) << c.what;
   }
 }
