@@ -66,6 +66,14 @@ class PSysGameLink {
   virtual void AddWaterRipple(const TW3DVector&, float) {}
   // The glow colour of a healed object (0xAARRGGBB; 0 none).
   virtual void SetHighlightColour(GameThing*, uint32_t) {}
+  // Whether a thing is a spell seed (lightning passes seeds by), how opaque
+  // a thing is drawn (1 solid; a creature below 0.5 draws a hand's lightning
+  // to itself), and the general effect row `row` applied to everything
+  // around a point with no source and no credited player (a strike of an
+  // effect that has no spell).
+  virtual bool IsSpellSeed(GameThing*) { return false; }
+  virtual float ThingOpacity(GameThing*) { return 1.0f; }
+  virtual void ApplyEffectRow(int32_t, const TW3DVector&) {}
 };
 
 // The installed link (a default one when none is installed).

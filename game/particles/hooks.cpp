@@ -6,6 +6,7 @@
 #include "game/particles/game_link.h"
 #include "game/particles/hand_effects.h"
 #include "game/particles/lightmaps.h"
+#include "game/particles/rules/lightning_rules.h"
 #include "game/particles/shapes.h"
 #include "game/particles/shield.h"
 #include "game/particles/sound.h"
@@ -39,6 +40,7 @@ void PSysShutdown() {
 void PSysReset() {
   PSysClearHandEffects();
   PSysSoundList::DeleteAll();
+  ResetLightningQueues();
 }
 
 void PSysClearHandEffects() {
@@ -52,7 +54,10 @@ void PreloadEffectFiles() {
 
 int32_t PreloadCursor() { return kPerGame->preloadCursor; }
 
-void PSysUpdateTurnEarly() { PreloadEffectFiles(); }
+void PSysUpdateTurnEarly() {
+  PreloadEffectFiles();
+  RefreshLightningTargets();
+}
 
 void PSysUpdateTurn() {
   // The landscape vortices' and volume effects' turn steps come with the

@@ -151,6 +151,10 @@ class BaseCollectionModifierData : public PSysBase {
   explicit BaseCollectionModifierData(AtomCollectionModifier* owningRule = nullptr) : rule(owningRule) {}
   void Archive(GameArchive& ar) override;
   void ForgetLinks() override { prev = next = nullptr; }
+  // Collections the data owns outside the tree (taken off their parent atom
+  // for the moment): a loaded effect's check finds them here.
+  virtual int32_t HeldCollectionCount() const { return 0; }
+  virtual const AtomCollection* HeldCollection(int32_t) const { return nullptr; }
 
   BaseCollectionModifierData* prev = nullptr;
   BaseCollectionModifierData* next = nullptr;

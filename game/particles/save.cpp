@@ -207,7 +207,12 @@ struct TreeCheck {
       ok = false;
       return;
     }
-    for (const BaseCollectionModifierData* d = c->collectionData; d != nullptr && ok; d = d->next) Visit(d);
+    for (const BaseCollectionModifierData* d = c->collectionData; d != nullptr && ok; d = d->next) {
+      Visit(d);
+      for (int32_t i = 0; i < d->HeldCollectionCount() && ok; ++i) {
+        if (const AtomCollection* held = d->HeldCollection(i)) Collection(held, m, nullptr);
+      }
+    }
     if (c->chain != nullptr) Visit(c->chain);
     for (const AtomCore* a = c->atoms; a != nullptr && ok; a = a->next) {
       if (!Visit(a) || a->collection != c) {

@@ -131,6 +131,17 @@ TEST_F(ParticleDrawTest, ARibbonOfNSegmentsHasFourNVerticesAndSixNIndices) {
   delete beam;
 }
 
+TEST_F(ParticleDrawTest, TheLightningBoltDrawsItsForksBetweenItsGlowAndTheGround) {
+  RZPSysInterface* bolt = Make(7, {100, 0, 100});
+  ASSERT_NE(bolt, nullptr);
+  Turns(bolt, 10);
+  TW3DCamera::SetLookAt({100, 30, 40}, {100, 20, 100});
+  DrawEffect(bolt, 1.0f, false);
+  EXPECT_GE(PSysDrawStatistics().chainsDrawn, 1) << "at least the first fork of the bolt";
+  EXPECT_GT(Lit().count, 20) << "the forks and the glow are on the screen";
+  delete bolt;
+}
+
 TEST_F(ParticleDrawTest, MeshParticlesDrawTheirMeshAndNothingWithoutOne) {
   // A cube mesh written to a file of our own.
   meshbuild::Primitive p;

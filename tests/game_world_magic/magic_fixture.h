@@ -51,6 +51,30 @@ class FakeEffects : public NoParticleSteps {
     ++released;
     delete static_cast<Effect*>(effect);
   }
+  // One defensive sphere of the particle system, when `shieldSpell` is set
+  // (its own spell), with the hits it recorded.
+  bool ShieldAt(const TW3DVector& at, float margin, GameThing** spell) override {
+    if (shieldSpell == nullptr || !Inside(at, margin)) return false;
+    *spell = shieldSpell;
+    return true;
+  }
+  bool ShieldEntered(const TW3DVector& from, const TW3DVector& to, float margin, GameThing** spell) override {
+    if (shieldSpell == nullptr || Inside(from, margin) || !Inside(to, margin)) return false;
+    *spell = shieldSpell;
+    return true;
+  }
+  void ShieldHitAt(const TW3DVector& at, float margin) override {
+    if (shieldSpell != nullptr && Inside(at, margin)) shieldHits.push_back(at);
+  }
+  bool Inside(const TW3DVector& p, float margin) const {
+    const float dx = p.x - shieldCentre.x, dy = p.y - shieldCentre.y, dz = p.z - shieldCentre.z;
+    const float r = shieldRadius + margin;
+    return r * r > dx * dx + dy * dy + dz * dz;
+  }
+  GameThing* shieldSpell = nullptr;
+  TW3DVector shieldCentre{0, 0, 0};
+  float shieldRadius = 0.0f;
+  std::vector<TW3DVector> shieldHits;
   bool available = true;
   int32_t life = 1000;
   int32_t released = 0;

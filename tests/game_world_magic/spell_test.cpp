@@ -217,6 +217,51 @@ TEST_F(SpellTest, EventsMoveTheSpellAndApplyItsEffectUnlessItIsStopped) {
   EXPECT_EQ(orphan->GetStrength(), 0.0f);
 }
 
+TEST_F(SpellTest, AShieldHoldingAnEventsPointStopsTheEffectThereUnlessItGivesWay) {
+  Row(kFireball)->own.SetF32(80, 1000.0f);  // the drain factor
+  const TW3DVector there{1300.0f, 0.0f, 1300.0f};
+  const struct {
+    const char* what;
+    uint8_t shieldTest;
+    GPlayer* defenderCaster;
+    float defenderPower;
+    int answer;
+    size_t taken, hits;
+  } cases[] = {
+      {"no test asked: the shield is not looked at", 0, &neutral_, 100.0f, 1, 1, 0},
+      {"a shield that holds stops the effect", 1, &neutral_, 100.0f, 0, 0, 0},
+      {"a drained shield gives way and records the hit", 1, &person_, 10.0f, 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    auto* defender = new (__FILE__, __LINE__) Defender(kFireball, c.defenderCaster);
+    CastParameters p;
+    p.power = 100.0f;
+    ASSERT_EQ(defender->StartAtPosition(c.defenderCaster, at_, p, CastSource{}), 1);
+    defender->power = c.defenderPower;
+    effects_.shieldSpell = defender;
+    effects_.shieldCentre = there;
+    effects_.shieldRadius = 10.0f;
+    effects_.shieldHits.clear();
+    Target* here = TargetAt(MapCoords::FromCell(130, 130), 3.0f, 0.0f);
+    Spell* attacker = Cast(kFireball, &neutral_, at_, 100.0f);
+    SpellEvent event;
+    event.kind = kSpellEventAtPosition;
+    event.position = there;
+    event.shieldTest = c.shieldTest;
+    EXPECT_EQ(attacker->ApplyEvent(event), c.answer) << c.what;
+    EXPECT_EQ(here->taken.size(), c.taken) << c.what;
+    EXPECT_EQ(effects_.shieldHits.size(), c.hits) << c.what;
+    EXPECT_EQ(defender->held + defender->broken, c.shieldTest) << c.what << ": one clash with the shield's spell";
+    // Outside the sphere the test finds nothing and the effect lands.
+    event.position = TW3DVector{1300.0f, 0.0f, 1340.0f};
+    EXPECT_EQ(attacker->ApplyEvent(event), 1) << c.what;
+    attacker->Remove(true);
+    defender->Remove(true);
+    here->Remove(true);
+  }
+  effects_.shieldSpell = nullptr;
+}
+
 TEST_F(SpellTest, RemovingASpellEndsItsReactionAndLeavesTheList) {
   Row(kFireball)->own.SetI32(96, 3);
   Spell* spell = Cast(kFireball, &neutral_, at_, 100.0f);

@@ -213,4 +213,60 @@ TEST_F(SpellFlockTest, AGroundFlockMakesWolvesOfItsOwnerThatRunFromTheBirthPoint
   for (int32_t i = 0; i < spell->ObjectCount(); ++i) EXPECT_NE(spell->ObjectAt(i), nullptr);
 }
 
+TEST_F(SpellFlockTest, AnAnimalFlyingIntoAShieldClashesAndDissolvesWhenTheShieldHolds) {
+  const struct {
+    const char* what;
+    GPlayer* defenderCaster;
+    float defenderPower;
+    bool dissolved;
+  } cases[] = {
+      {"a shield that holds", &neutral_, 100.0f, true},
+      {"a drained shield", &person_, 10.0f, false},
+  };
+  for (const auto& c : cases) {
+    SpellFlock* spell = Flock(kFlying, at_);
+    ASSERT_NE(spell, nullptr);
+    Row(kFlying)->own.SetF32(80, 1000.0f);  // the drain factor
+    Record<GMagicInfo>(kShield + 1);
+    Row(kShield + 1, 5.0f, 2.0f, 1.0f);
+    Magic(kShield + 1)->own.SetI32(16, 64);  // an effect, so that it stands while the turns run
+    Magic(kShield + 1)->own.SetI32(44, 1);   // refilled from its caster
+    auto* defender = new (__FILE__, __LINE__) Spell(kShield + 1, c.defenderCaster);
+    CastParameters p;
+    p.power = 100.0f;
+    ASSERT_EQ(defender->StartAtPosition(c.defenderCaster, at_, p, CastSource{}), 1);
+    defender->power = c.defenderPower;
+    Turns(2);
+    ASSERT_GE(spell->ObjectCount(), 3);
+    Object* crossing = spell->ObjectAt(0);
+    Object* inside = spell->ObjectAt(1);
+    Object* outside = spell->ObjectAt(2);
+    // The sphere round a point 30 units off; one animal already stands in it
+    // (it crosses nothing), one flies into it, one stays out.
+    const MapCoords centre(at_.x + 30 * 6553, at_.z, 0.0f);
+    inside->SetPosition(centre);
+    Turns(1);  // seen there before the shield is raised
+    TW3DVector world{0, 0, 0};
+    inside->GetWorldPosition(&world);
+    effects_.shieldSpell = defender;
+    effects_.shieldCentre = world;
+    effects_.shieldRadius = 5.0f;
+    effects_.shieldHits.clear();
+    Turns(1);
+    EXPECT_EQ(effects_.shieldHits.size(), 0u) << c.what << ": standing in it is no crossing";
+    crossing->SetPosition(MapCoords(centre.x + 2 * 6553, centre.z, 0.0f));
+    Turns(1);
+    EXPECT_EQ(effects_.shieldHits.size(), 1u) << c.what << ": the hit is recorded either way";
+    EXPECT_EQ(crossing->IsActive() != 1, c.dissolved) << c.what;
+    EXPECT_EQ(inside->IsActive(), 1) << c.what;
+    EXPECT_EQ(outside->IsActive(), 1) << c.what;
+    effects_.shieldSpell = nullptr;
+    Spell::RemoveAll();
+    DeleteAllWorldThings();
+    MagicInfoTable()[kShield + 1]->Delete();
+    MagicInfoTable()[kShield + 1] = nullptr;
+    types_.pop_back();
+  }
+}
+
 }  // namespace

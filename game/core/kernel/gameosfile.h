@@ -190,6 +190,9 @@ inline constexpr int32_t kSaveFormatSeeds = 238;
 // open-to-villagers switch (a script may close it to all but its own
 // players) and a player's wind resistance.
 inline constexpr int32_t kSaveFormatScriptSwitches = 246;
+// The first format with the lightning bolts' data (save type 216) and the
+// flock spells' last seen animal positions (their shield crossings).
+inline constexpr int32_t kSaveFormatLightning = 241;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -3,7 +3,10 @@
 #include "game/core/state/gamestate.h"
 #include "game/particles/hooks.h"
 #include "game/particles/interface.h"
+#include "game/particles/shield.h"
+#include "game/world/magic/effectvalues.h"
 #include "game/world/magic/spell.h"
+#include "game/world/things/object.h"
 
 namespace {
 
@@ -157,4 +160,33 @@ bool StateParticles::SpellOfNeutralPlayer(GameThing* spell) {
 int32_t StateParticles::SpellMagicKind(GameThing* spell) {
   Spell* s = AsSpell(spell);
   return s != nullptr ? s->magicType : -1;
+}
+
+bool StateParticles::IsSpellSeed(GameThing* thing) {
+  auto* object = dynamic_cast<Object*>(thing);
+  return object != nullptr && CurrentGame().Magic().IsSpellSeed(object);
+}
+
+void StateParticles::ApplyEffectRow(int32_t row, const TW3DVector& at) {
+  const EffectValues values(row, nullptr, nullptr);
+  values.ApplyToArea(at);
+}
+
+bool StateParticles::ShieldAt(const TW3DVector& at, float margin, GameThing** spell) {
+  DefensiveShield* shield = FindShieldContaining(at, margin);
+  if (shield == nullptr) return false;
+  *spell = shield->manager != nullptr ? shield->GetSpell() : nullptr;
+  return true;
+}
+
+bool StateParticles::ShieldEntered(const TW3DVector& from, const TW3DVector& to, float margin, GameThing** spell) {
+  DefensiveShield* shield = FindShieldEntered(from, to, margin);
+  if (shield == nullptr) return false;
+  *spell = shield->manager != nullptr ? shield->GetSpell() : nullptr;
+  return true;
+}
+
+void StateParticles::ShieldHitAt(const TW3DVector& at, float margin) {
+  DefensiveShield* shield = FindShieldContaining(at, margin);
+  if (shield != nullptr && shield->manager != nullptr) shield->AddHitPoint(at);
 }

@@ -49,6 +49,10 @@ class StateParticles final : public PSysGameLink, public ParticleSteps {
   bool SpellFromPlayer(GameThing* spell) override;
   bool SpellOfNeutralPlayer(GameThing* spell) override;
   int32_t SpellMagicKind(GameThing* spell) override;
+  // The magic system's seeds; the general effect rows applied as the
+  // effect values of the world.
+  bool IsSpellSeed(GameThing* thing) override;
+  void ApplyEffectRow(int32_t row, const TW3DVector& at) override;
 
   // ParticleSteps.
   void PreTurn() override;
@@ -66,6 +70,10 @@ class StateParticles final : public PSysGameLink, public ParticleSteps {
                                float radius) override;
   int UpdateSpellEffect(GameThing* effect, const TW3DVector& aim, const TW3DVector& origin,
                         const TW3DVector& direction, const TW3DVector& motion, float scale) override;
+
+  bool ShieldAt(const TW3DVector& at, float margin, GameThing** spell) override;
+  bool ShieldEntered(const TW3DVector& from, const TW3DVector& to, float margin, GameThing** spell) override;
+  void ShieldHitAt(const TW3DVector& at, float margin) override;
 
   // The spot visuals' owner.
   void SetEffectPlayer(GameThing* effect, GPlayer* player) override;

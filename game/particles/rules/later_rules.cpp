@@ -9,7 +9,6 @@
 namespace {
 
 using P = LaterProperty;
-constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 
 P F(const char* n, float lo, float hi, float d) { return {n, P::Float, lo, hi, d}; }
@@ -179,17 +178,6 @@ std::vector<LaterRuleClass> BuildClasses() {
                 F("TimeBetweenFightsAt1", 0, 10, 5), F("FightDurationAt0", 0, 2, 1), F("FightDurationAt1", 0, 2, 2),
                 F("SpeedUpDuringFight", 1, 4, 2), F("FightFracWhenEmitting", 0, 1, 0.2f), G("GroupFightSparkle"),
                 G("GroupPlayerSymbol")}});
-  // Lightning.
-  c.push_back({"UR_Lightning", kCreate, 7,
-               {G("ForkGroup"), G("CommonGlowGroup"), I("MaxLightningObjects", 1, 30, 50),
-                I("MaxLightningObjectsAtOnce", 1, 30, 10), I("MinLightningObjects", 1, 30, 3),
-                I("MaxJointsPerFork", 1, 20, 10), Prov("SearchRadius"), F("DefaultSearchRadius", 0, 100, 20),
-                F("SplitAngle", 0, kPi, kHalfPi), F("RandomFrac", 0, 0.2f, 0.1f), F("ForkScale", 0, 5, 1),
-                Prov("FP_ForkScale"), Crea("PCreatorLightMapAtom"), G("LightMapGroup"),
-                F("AverageLightmapLife", 0, 2, 0.5f), B("CastingFromHand", true), B("RenewTargetsOnMove", false),
-                F("RenewTargetsOnMoveFrac", 0, 2, 0.5f), I("NumTexturesToTile", -1, 10, -1),
-                B("TakeTargetsFromManager", false), F("RenewSearchEvery", 0, 2, 1), S("SoundLightning")}});
-  c.push_back({"UR_LightningStrike", kCreate, 7, {S("SoundLightning")}});
   // Beams, ropes, arcs, plasma, surfaces.
   c.push_back({"UR_SimpleBeam", kCreate, 7,
                {G("BeamGroup"), I("MaxJointsPerFork", 1, 20, 0), I("NumSplinePoints", 1, 10, 5), I("NumBeams", 1, 10, 3),

@@ -6,6 +6,7 @@
 #include "game/particles/rules/emitter_rules.h"
 #include "game/particles/rules/hand_heal_rules.h"
 #include "game/particles/rules/later_rules.h"
+#include "game/particles/rules/lightning_rules.h"
 #include "game/particles/rules/motion_rules.h"
 #include "game/particles/rules/orientation_rules.h"
 #include "game/particles/rules/rule_data.h"
@@ -121,8 +122,8 @@ void RegisterRules(ClassRegistry& r) {
   later("UR_ManaPathNew");
   later("UR_BeliefSprite");
   later("UR_TownCentreBelief");
-  later("UR_Lightning");
-  later("UR_LightningStrike");
+  built("UR_Lightning", MakePersistent<UR_Lightning>);
+  built("UR_LightningStrike", MakePersistent<UR_LightningStrike>);
   later("UR_SimpleBeam");
   later("UR_Rope");
   later("UR_ObjectArcer");
@@ -136,6 +137,7 @@ PSysBase* MakeRuleData(int32_t type) {
   switch (type) {
     case 196: return PSYS_NEW UR_AtomsAtEPTarget::CollectionData();
     case 195: return PSYS_NEW UR_OrientSpriteWithVelocity::AtomData();
+    case 216: return PSYS_NEW UR_Lightning::CollectionData();
     case 217: return PSYS_NEW EmitterRuleLightningSprite::CollectionData();
     case 218: return PSYS_NEW AR_FadeOutOnceConditionTrue::AtomData();
     case 220: return PSYS_NEW AddSoundToAtom::AtomData();

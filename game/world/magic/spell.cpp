@@ -548,10 +548,8 @@ bool Spell::PrepareEffect(EffectValues* values) {
   return true;
 }
 
-// Stand-in: no defensive shield is asked whether it holds an event's position (the particle system's spheres,
-// `FindShieldContaining`, are built but not yet asked here), and the owner's creature notices none of its
-// player's spells (the mimicry's spell kinds are not built: every spell is of kind none). Replaced by: the
-// event's shield test through the particle shields and the creature's mimicry.
+// Stand-in: the owner's creature notices none of its player's spells (the mimicry's spell kinds are not built:
+// every spell is of kind none). Replaced by: the creature's mimicry.
 int Spell::ApplyEffectEvent(const SpellEvent& event) {
   EffectValues values;
   if (stopped != 0) return 0;
@@ -563,6 +561,8 @@ int Spell::ApplyEffectEvent(const SpellEvent& event) {
       auto* defender = dynamic_cast<Spell*>(event.target);
       if (defender != nullptr && Clash(values, defender) == 0) return 0;
     }
+  } else if (event.shieldTest != 0 && StoppedByShield(event.position, values.radius)) {
+    return 0;
   } else if (event.kind == kSpellEventHandOver && event.target != nullptr) {
     auto* thing = dynamic_cast<Object*>(event.target);
     return thing != nullptr && thing->AcceptsSpell(this) == 1 ? 1 : 0;
@@ -582,6 +582,21 @@ int Spell::ApplyEffectEvent(const SpellEvent& event) {
   PostReaction(false);
   velocity = event.velocity;
   return 1;
+}
+
+// A defensive shield holding the point: this spell clashes with the shield's
+// spell; a held clash stops what was at the point, a broken one lets it on,
+// and the shield records the hit either way.
+bool Spell::StoppedByShield(const TW3DVector& at, float margin) {
+  GameThing* defender = nullptr;
+  if (!CurrentGame().Particles().ShieldAt(at, margin, &defender)) return false;
+  SpellEvent clash;
+  clash.kind = kSpellEventClash;
+  clash.position = at;
+  clash.target = defender;
+  if (ApplyEvent(clash) == 0) return true;
+  CurrentGame().Particles().ShieldHitAt(at, margin);
+  return false;
 }
 
 int Spell::Clash(const EffectValues& /*values*/, Spell* defender) {

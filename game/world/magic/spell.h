@@ -205,6 +205,9 @@ class Spell : public GameThingWithPos {
   // The clash of this spell's attack with the defender; 1 when it broke
   // through (the defender's strength was gone or is gone now).
   int Clash(const EffectValues& effect, Spell* defender);
+  // True when a defensive shield holding the point (within the margin) held
+  // against this spell's clash; a shield that gave way records the hit.
+  bool StoppedByShield(const TW3DVector& at, float margin);
 
   GameThing* reaction = nullptr;
   TW3DVector velocity{1, 0, 0};

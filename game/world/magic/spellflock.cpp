@@ -1,11 +1,14 @@
 #include "game/world/magic/spellflock.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -200,9 +203,31 @@ void SpellFlock::DropGoneFlock() {
   if (flock != nullptr && flock->IsActive() == 0) flock = nullptr;
 }
 
-// Stand-in: no animal is tested against the particle system's defensive spheres (`FindShieldEntered` is built
-// but not yet asked here), so no animal clashes with one. Replaced by: the flock's crossing test through it.
 int SpellFlock::FlockTurn() {
+  std::vector<SeenAt> seen;
+  for (int32_t i = 0; i < ObjectCount(); ++i) {
+    Object* animal = ObjectAt(i);
+    if (animal == nullptr || animal->IsActive() != 1) continue;
+    TW3DVector now{0, 0, 0};
+    animal->GetWorldPosition(&now);
+    GameThing* defender = nullptr;
+    const auto before = std::find_if(lastSeen.begin(), lastSeen.end(), [&](const SeenAt& s) { return s.animal == animal; });
+    if (stopped == 0 && before != lastSeen.end() &&
+        CurrentGame().Particles().ShieldEntered(before->at, now, animal->GetRadius(), &defender)) {
+      SpellEvent clash;
+      clash.kind = kSpellEventClash;
+      clash.position = now;
+      clash.target = defender;
+      const int held = ApplyEvent(clash) == 0 ? 1 : 0;
+      CurrentGame().Particles().ShieldHitAt(now, animal->GetRadius());
+      if (held != 0) {
+        animal->Dissolve();
+        continue;
+      }
+    }
+    seen.push_back(SeenAt{animal, now});
+  }
+  lastSeen = std::move(seen);
   const int answer = SpellWithObjects::Process();
   if (flock != nullptr && flock->IsActive() == 0) flock = nullptr;
   else if (flock != nullptr && flock->Leader() != nullptr) flock->position = flock->Leader()->position;
@@ -218,6 +243,28 @@ void SpellFlock::Archive(GameArchive& ar) {
   ar.Field(origin.z);
   ar.Field(originHeight);
   ar.Field(reserved);
+  if (!ar.Since(kSaveFormatLightning)) return;
+  if (!ar.Reading()) {
+    // Only animals the spell still holds are written (a gone one is never
+    // asked for again).
+    std::vector<SeenAt> held;
+    for (const SeenAt& s : lastSeen) {
+      for (int32_t i = 0; i < ObjectCount(); ++i) {
+        if (ObjectAt(i) == s.animal && s.animal->IsActive() == 1) {
+          held.push_back(s);
+          break;
+        }
+      }
+    }
+    lastSeen = std::move(held);
+  }
+  auto n = static_cast<int32_t>(lastSeen.size());
+  ar.Count(n, 100000, "a flock's animals");
+  if (ar.Reading()) lastSeen.assign(static_cast<std::size_t>(ar.Ok() ? n : 0), SeenAt());
+  for (SeenAt& s : lastSeen) {
+    ar.Thing(s.animal);
+    ar.Vector(s.at);
+  }
 }
 
 // ---------------------------------------------------------------- flying

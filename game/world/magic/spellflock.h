@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/world/magic/spell.h"
 
@@ -52,6 +53,13 @@ class SpellFlock : public SpellWithObjects {
   MapCoords origin;  // map x and z of the hand's origin at the last turn
   float originHeight = 0.0f;
   uint32_t reserved = 0;
+  // Where each animal of the list was at the last turn's shield test (its
+  // move since then is what may cross a shield); saved with the spell.
+  struct SeenAt {
+    Object* animal = nullptr;
+    TW3DVector at{0, 0, 0};
+  };
+  std::vector<SeenAt> lastSeen;
 
  protected:
   // The births of one turn; the species, height and how each newcomer

@@ -146,6 +146,11 @@ int SpellShield::Process() {
   return SpellWithObjects::Process();
 }
 
+int SpellShield::ApplyEvent(const SpellEvent& event) {
+  if (event.kind == kSpellEventClash && event.target == this) return 1;
+  return SpellWithObjects::ApplyEvent(event);
+}
+
 // Stand-in: a held attack does not renew the struck reaction's first-taken-up turn (the reaction records keep
 // theirs to themselves); it stays while it runs. Replaced by: the reactions.
 void SpellShield::OnAttackHeld(Spell* /*attacker*/) {

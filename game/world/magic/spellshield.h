@@ -64,6 +64,9 @@ class SpellShield : public SpellWithObjects {
   int StartAtPosition(GameThing* spellCaster, const MapCoords& at, const CastParameters& parameters,
                       const CastSource& source) override;
   int Process() override;
+  // A clash with itself (its own effect's things meeting its own sphere)
+  // lets them pass and costs nothing; every other event as a spell's.
+  int ApplyEvent(const SpellEvent& event) override;
   void OnAttackHeld(Spell* attacker) override;
   void OnAttackBroken(Spell* attacker) override;
   // The spell's upkeep times (radius / reference radius) squared.

@@ -65,4 +65,17 @@ class ParticleSteps {
   // origin, direction, the hand's motion and the scale): 5 once it ended.
   virtual int UpdateSpellEffect(GameThing* effect, const TW3DVector& aim, const TW3DVector& origin,
                                 const TW3DVector& direction, const TW3DVector& motion, float scale) = 0;
+
+  // ---- the defensive shields of running effects ----
+  // The first shield (newest first) that holds the point within the margin,
+  // or that the move from `from` to `to` enters: true and its spell (none
+  // when its effect has none) in *spell; false when there is none. Without
+  // the particle system there is no shield.
+  virtual bool ShieldAt(const TW3DVector& /*at*/, float /*margin*/, GameThing** /*spell*/) { return false; }
+  virtual bool ShieldEntered(const TW3DVector& /*from*/, const TW3DVector& /*to*/, float /*margin*/,
+                             GameThing** /*spell*/) {
+    return false;
+  }
+  // The first shield holding the point within the margin records a hit there.
+  virtual void ShieldHitAt(const TW3DVector& /*at*/, float /*margin*/) {}
 };
