@@ -26,6 +26,7 @@
 #include "game/world/creature/creaturecontrol.h"
 #include "game/world/creature/creaturescript.h"
 #include "game/world/creature/creaturealignment.h"
+#include "game/world/creature/creaturehelp.h"
 #include "game/world/creature/creaturephysique.h"
 #include "game/world/creature/creaturereaction.h"
 #include "game/world/creature/creaturesubaction.h"
@@ -712,6 +713,8 @@ class Creature : public Living {
     return creaturereaction::Repeat(*this, subject, kind, distance);
   }
   CreatureReactionState reactionState;
+  // ---- help and advice (creaturehelp.cpp; local: never saved or hashed) ----
+  CreatureHelpState help;
   // From the turn: the owner's mind and physique files (and the web page)
   // every 600 turns of the creature's age, for the local player's creature.
   void WriteMindFileWhenDue();
