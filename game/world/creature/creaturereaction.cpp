@@ -199,9 +199,10 @@ int32_t InterestTeleport(Creature& c, Reaction* r) {
 void StartCreature(Creature& c, GameThing* subject, GameThing* reaction) {
   CreatureBelief* b = CreatureFindBelief(c, subject);
   const float s = b != nullptr ? CreatureObjectScore(&c, b, cr::kCreature) : 0.0f;
-  c.reactingTo = subject;
+  // (A forced plan leaves the reaction held before, and with it the thing
+  // reacted to: the subject is set after it.)
   if (b != nullptr && subject != c.mind.plan.target && s > 0.0f) Force(c, 6, kActionInspectCreature, subject);
-  creaturereaction::Join(c, reaction);
+  JoinWith(c, reaction, subject);
 }
 
 void StartFire(Creature& c, GameThing* subject, GameThing* reaction) {
@@ -218,7 +219,6 @@ void StartFire(Creature& c, GameThing* subject, GameThing* reaction) {
 }
 
 void StartTeleport(Creature& c, GameThing* subject, GameThing* reaction) {
-  c.reactingTo = subject;
   if (auto* t = dynamic_cast<MagicTeleport*>(subject)) {
     c.reactionState.teleportDestination = c.GetTargetPoint();
     t->RememberTraveller(&c, c.reactionState.teleportDestination);
@@ -226,7 +226,7 @@ void StartTeleport(Creature& c, GameThing* subject, GameThing* reaction) {
   Force(c, 6, kActionGoToTeleport, subject);
   c.reactionState.handlerRan = 1;
   c.mind.teleportControl = 1;
-  creaturereaction::Join(c, reaction);
+  JoinWith(c, reaction, subject);
 }
 
 void StartHandPickUp(Creature& c, GameThing* subject, GameThing* reaction) {
