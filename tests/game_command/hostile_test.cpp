@@ -336,7 +336,7 @@ TEST_F(HostileCommandTest, BadSendersAndIgnoredCodes) {
   EXPECT_EQ(dispatcher_.Dispatch(Record(29), 8), CommandResult::Refused);
   EXPECT_EQ(dispatcher_.LastRefusal(), CommandRefusal::BadSender);
   EXPECT_EQ(dispatcher_.Dispatch(Record(29), -1), CommandResult::Refused);
-  for (uint8_t code : {0, 5, 10, 20, 60, 108, 255}) {
+  for (uint8_t code : {0, 5, 12, 20, 60, 108, 255}) {
     EXPECT_EQ(dispatcher_.Dispatch(Record(code), 0), CommandResult::Ignored) << int{code};
   }
   EXPECT_EQ(calls_, 0);

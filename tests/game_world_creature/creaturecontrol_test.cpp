@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/command/commandcodes.h"
+#include "game/core/command/commanddispatch.h"
+#include "game/core/command/commandrecord.h"
+#include "game/core/state/commandrules.h"
+#include "game/core/state/creaturecommands.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/leashstatus.h"
 #include "game/world/creature/creaturecontrol.h"
@@ -66,6 +71,26 @@ TEST_F(CreatureControl, APullWithinOneOfTheWalksEndDoesNotRestartIt) {
   HandAt(TW3DVector{end.x + 60.0f, 0.0f, end.z});
   CreatureLeashPull(*c, nullptr);
   EXPECT_FLOAT_EQ(c->mind.plans.moveTarget.x, end.x + 5.0f);
+}
+
+// The pull arrives as its own command: the sender's creature walks to the
+// leash's end; another player's pull leaves it alone.
+TEST_F(CreatureControl, TheLeashPullCommandPullsTheSendersCreature) {
+  CommandDispatcher dispatcher;
+  dispatcher.SetRules(GameCommandRules(true));
+  InstallCreatureCommands(dispatcher);
+  const TW3DVector start = CreatureWorldPoint(kField);
+  const TW3DVector end{start.x + 80.0f, 0.0f, start.z};
+  Creature* c = Leashed(end);
+  ASSERT_NE(c, nullptr);
+  CommandRecord r;
+  r.SetCode(kCmdLeashPull);
+  r.SetObject(nullptr);
+  dispatcher.Dispatch(r, 1);
+  EXPECT_EQ(c->control.leashControl, 0) << "not the sender's creature";
+  EXPECT_EQ(dispatcher.Dispatch(r, 0), CommandResult::Handled);
+  EXPECT_EQ(c->control.leashControl, 1);
+  EXPECT_FLOAT_EQ(c->mind.plans.moveTarget.x, end.x);
 }
 
 TEST_F(CreatureControl, DirectCommandsToABigForestAndToNowhere) {

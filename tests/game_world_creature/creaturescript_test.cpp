@@ -8,7 +8,9 @@
 
 #include <cfloat>
 
+#include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creaturescript.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
 namespace {
@@ -124,3 +126,27 @@ TEST_F(CreatureScript, TheOlderCreatureIsTheSenior) {
 }
 
 }  // namespace
+
+// The inspection of another creature runs its time, then the creature
+// answers what it saw: with no desire towards the other (this fixture's
+// creatures want only to laze and stay home) the inspection is over and the
+// plan stays as it was.
+TEST_F(CreatureScript, AnInspectionEndsWithTheAnswerToTheInspectedCreature) {
+  Creature* a = Make(kField, 0);
+  Creature* b = Make(kTemple, 1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  CreatureSubAction step;
+  step.kind = kSubActionInspectCreature;
+  step.argumentKind = kSubArgumentObject;
+  step.object = b;
+  a->agenda.count = 0;
+  a->agenda.Add(step);
+  a->agenda.current = 0;
+  a->mind.plan = CreaturePlan(6, 63, b, b, nullptr, 1.0f);
+  a->sub.countdown = 2;
+  EXPECT_EQ(SubInspectCreatureUpdate(*a), SUB_STATE_CONTINUE);
+  EXPECT_EQ(SubInspectCreatureUpdate(*a), SUB_STATE_DONE);
+  EXPECT_EQ(a->mind.plan.action, 63);
+  EXPECT_NE(CreatureFindBelief(*a, b), nullptr) << "the answer looked at its belief about the other";
+}

@@ -1,7 +1,7 @@
 // The command codes (byte 1 of a command record), one name per code. What
 // each code carries and how every machine checks it is its row of the
 // command table (commandtable.h); senders, handlers and tests use these
-// names, never the numbers. Codes 10, 12, 13, 20, 24, 25, 42, 44, 45, 47-49,
+// names, never the numbers. Codes 12, 13, 20, 24, 25, 42, 44, 45, 47-49,
 // 52, 53, 59 and 60 have no action: only 20 is sent (its row says it is
 // ignored), the others are unnamed.
 // Contract: constants only. GAME STATE: every machine reads the same code
@@ -17,6 +17,7 @@ enum CommandCode : uint8_t {
   kCmdCreateOtherCreature = 8,   // the same for the other one of players 0 and 1 than the SENDER (never
                                  // this machine's player: every machine must pick the same one)
   kCmdCreateCitadel = 9,         // a citadel at a map cell (debug)
+  kCmdLeashPull = 10,            // the sender's leash pulls its creature toward the referenced thing (none: the leash's end)
   kCmdCreateLiving = 11,         // a living thing of an animal kind at a map cell (debug)
   kCmdCreateBalls = 14,          // balls at the sender's hand (debug)
 

@@ -94,7 +94,7 @@ constexpr CommandRow kRows[kCommandRowCount] = {
     Row(kCmdCreateCreature, "CreateCreature", 3).Value(12, 4, L::CreatureKinds).OrMinusOne().Cell(),
     Row(kCmdCreateOtherCreature, "CreateOtherCreature", 3).Value(12, 4, L::CreatureKinds).OrMinusOne().Cell(),
     Row(kCmdCreateCitadel, "CreateCitadel", 3).Cell().Cheat(),
-    Ignored(10, "Unused10"),
+    Row(kCmdLeashPull, "LeashPull", 7).Thing(T::Positioned).OrNone(),
     Row(kCmdCreateLiving, "CreateLiving", 3).Value(12, 4, L::AnimalKinds).Cell().Cheat(),
     Ignored(12, "Unused12"),
     Ignored(13, "Unused13"),

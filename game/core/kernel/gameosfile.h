@@ -193,6 +193,10 @@ inline constexpr int32_t kSaveFormatScriptSwitches = 246;
 // The first format with the lightning bolts' data (save type 216) and the
 // flock spells' last seen animal positions (their shield crossings).
 inline constexpr int32_t kSaveFormatLightning = 241;
+// The first format whose creatures keep their reactions' words (the spell
+// copy, the handler's word, the hand's countdown, how impressed they are, the
+// teleport's destination and the spell to copy).
+inline constexpr int32_t kSaveFormatCreatureReactions = 240;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -129,6 +129,14 @@ void DirectToObjectRow(const CheckedCommand& c, void*) {
   if (creature != nullptr && c.thing != nullptr && c.thing != creature) CreatureDirectAtObject(*creature, c.thing);
 }
 
+// The pull of the sender's leash: toward the referenced thing, or (none)
+// toward the leash's end.
+void LeashPullRow(const CheckedCommand& c, void*) {
+  Creature* creature = SendersCreature(c.sender);
+  if (creature == nullptr || c.thing == creature) return;
+  CreatureLeashPull(*creature, dynamic_cast<Object*>(c.thing));
+}
+
 void DirectToPointRow(const CheckedCommand& c, void*) {
   Creature* creature = SendersCreature(c.sender);
   const CommandVector v = c.record->Vector(8);
@@ -153,6 +161,7 @@ void InstallCreatureCommands(CommandDispatcher& dispatcher) {
   dispatcher.SetHandler(kCmdFightQueueLonger, &QueueLongerRow, nullptr);
   dispatcher.SetHandler(kCmdFightQueueShorter, &QueueShorterRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureToObject, &DirectToObjectRow, nullptr);
+  dispatcher.SetHandler(kCmdLeashPull, &LeashPullRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureToPoint, &DirectToPointRow, nullptr);
   dispatcher.SetHandler(kCmdDirectToObject, &DirectToObjectRow, nullptr);
   dispatcher.SetHandler(kCmdDirectToPoint, &DirectToPointRow, nullptr);

@@ -26,7 +26,9 @@
 #include "game/world/creature/creaturecontrol.h"
 #include "game/world/creature/creaturescript.h"
 #include "game/world/creature/creaturealignment.h"
+#include "game/world/creature/creaturehelp.h"
 #include "game/world/creature/creaturephysique.h"
+#include "game/world/creature/creaturereaction.h"
 #include "game/world/creature/creaturesubaction.h"
 #include "game/world/things/living.h"
 
@@ -697,6 +699,22 @@ class Creature : public Living {
   CreatureScriptState script;
   // The mind file this creature was made from (empty: none).
   std::string mindFileName;
+  // ---- reactions (creaturereaction.cpp; saved from format 240) ----
+  int CanReact(int32_t kind) override { return creaturereaction::CanReact(*this, kind); }
+  int32_t ReactionStrength(GameThing* reaction) override { return creaturereaction::Interest(*this, reaction); }
+  void ReactionAct(int32_t kind, GameThing* subject, GameThing* reaction) override {
+    creaturereaction::Start(*this, kind, subject, reaction);
+  }
+  void ReactAtOnce(GameThing* reaction, int32_t /*flag*/) override { creaturereaction::AtOnce(*this, reaction); }
+  int32_t ReactionDuration(GameThing* subject, int32_t kind, float distance) override {
+    return creaturereaction::Duration(*this, subject, kind, distance);
+  }
+  int32_t ReactionRepeat(GameThing* subject, int32_t kind, float distance) override {
+    return creaturereaction::Repeat(*this, subject, kind, distance);
+  }
+  CreatureReactionState reactionState;
+  // ---- help and advice (creaturehelp.cpp; local: never saved or hashed) ----
+  CreatureHelpState help;
   // From the turn: the owner's mind and physique files (and the web page)
   // every 600 turns of the creature's age, for the local player's creature.
   void WriteMindFileWhenDue();

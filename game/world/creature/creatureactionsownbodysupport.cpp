@@ -9,6 +9,7 @@
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturehelp.h"
 #include "game/world/creature/creatureactionhandlers.h"
 #include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creaturebelief.h"
@@ -124,9 +125,9 @@ GameThing* CreatureFindNearestBelief(Creature& c, Suitability test, GameThing* e
   return CreatureNearestBelief(c, [](Creature& me, GameThingWithPos* x, const void* t) { return AskSuitability(*static_cast<const Suitability*>(t), x, &me) != 0; }, &test, exclude1, exclude2);
 }
 
-// Stand-in: the creature gives no help yet (no help levels or pending-help lists): the advice is not offered.
-// Replaced by: Creature::GiveHelp of the creature mind.
-void CreatureGiveHelp(Creature& /*c*/, int32_t /*family*/, int32_t /*variant*/) {}
+void CreatureGiveHelp(Creature& c, int32_t family, int32_t variant) {
+  creaturehelp::GiveHelp(c, family, variant, nullptr, nullptr, false);
+}
 
 // The creature mind's magic known-about list.
 bool CreatureKnowsMagic(Creature& c, int32_t magicType) { return c.mind.learning.known.IsKnown(1, magicType); }

@@ -4,6 +4,8 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturebelief.h"
+#include "game/world/creature/creaturescript.h"
 #include "game/world/creature/creatureactionspartner.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/features/arena.h"
@@ -250,9 +252,16 @@ int32_t SubInspectCreatureStart(Creature& c) {
   return SUB_STATE_DONE;
 }
 
+// Once the inspection has run its time the creature answers what it saw: a
+// desire towards the other creature starts a plan of its own (whose steps run
+// from the next turn), else the inspection is over.
 int32_t SubInspectCreatureUpdate(Creature& c) {
   --c.sub.countdown;
-  return c.sub.countdown <= 0 ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
+  if (c.sub.countdown > 0) return SUB_STATE_CONTINUE;
+  GameThing* other = SlotThing(c);
+  CreatureBelief* b = other != nullptr && other != &c ? CreatureGetBeliefAbout(&c, other) : nullptr;
+  if (b != nullptr && CreatureRespondToInspectedCreature(c, b) != 0) return SUB_STATE_CONTINUE;
+  return SUB_STATE_DONE;
 }
 
 int32_t SubKissUpdate(Creature& c) {

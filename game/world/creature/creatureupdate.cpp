@@ -13,6 +13,7 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creaturemindfile.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturehelp.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturevision.h"
 #include "game/world/creature/creaturekind.h"
@@ -259,7 +260,11 @@ void Creature::RestartAfterHandInteraction() {
 }
 
 void Creature::Deliberate() {
-  NotBuiltStep(this, "pending help, development advice");
+  // The advice waiting and the problems worth explaining (local only: the
+  // help state is never saved, hashed or read by the turn).
+  creaturehelp::ShowQueuedHelp(*this);
+  creaturehelp::CheckProblemsForHelp(*this);
+  NotBuiltStep(this, "development advice");
   mind.attitudes.DecayAttitudes();
   mind.desires.Update();
   // Engaged with a creature that walks: the desire to follow it leads.
