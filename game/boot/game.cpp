@@ -148,6 +148,12 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   SetScriptInteractionTarget(&g_scriptInteraction);
   state_.SetLocalHandRecord(&hand);
   state_.network.SetLocal(&networkLink);
+  saveSlots.SetTextLookup([](int32_t number) { return GameText(number); });
+  saveSlots.SetPictureSource(&savePictures);
+  saveSlots.SetLoadRequest([this](const std::string& gameFile) {
+    pendingLoadPath = gameFile;
+    loopState = kLoopLoadGame;
+  });
   sessionWord = 50;
   gameSpeed = 1.0f;
   // The clock starts at 0 and paused: its rate of 1.0 becomes the saved rate.
@@ -327,6 +333,8 @@ void GGame::EnterTemple(int32_t room, bool force) {
     templeRoom = room;
     return;
   }
+  // The view as the player left it: the picture a save from the rooms keeps.
+  savePictures.TakeSnapshot(TemporaryPicturePath(paths));
   templePauseBit = state_.IsPaused() ? 1 : 0;
   if (!state_.IsMultiplayer()) SetPaused(true);
   HideRemoteHandGlows();

@@ -39,10 +39,13 @@
 #include "game/boot/gesturelink.h"
 #include "game/boot/gestures.h"
 #include "game/boot/standin/localservices.h"
+#include "game/boot/templepictures.h"
 #include "game/camera/cameraservice.h"
 #include "game/control/remotehandglows.h"
 #include "game/core/command/keybuffer.h"
 #include "game/core/state/gamestate.h"
+#include "game/temple/pathcreator.h"
+#include "game/temple/saveslots.h"
 #include "game/world/display/citadelpeople.h"
 #include "platform/net/maildriver.h"
 #include "platform/win/scancodes.h"
@@ -332,6 +335,12 @@ class GGame final : public GameLocalHooks {
   RemoteHandGlows remoteGlows;
   GameHand hand;
   TempleRoomsStandIn temple;
+  // The player's folders and the save slots in them (with their pictures).
+  PathCreator paths;
+  RendererSavePictures savePictures;
+  SaveGameRoom saveSlots{state_, paths};
+  // A saved game the next session starts from (a slot's load).
+  std::string pendingLoadPath;
   GestureSystemDataList gestures;
   // The local interface's gesture trail.
   GameGestureTrail gestureTrail{this};

@@ -6,6 +6,8 @@
 // handlers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -669,7 +671,9 @@ TEST_F(GameTest, TheLoopsEndSavesTheContinueSlotUnlessTheTutorialLandOrAnEndedGa
       {"a skirmish", 2, kLoopNewGame, 0, 0, 1, false},
   };
   for (const Case& c : cases) {
-    fs::remove_all("Saves");
+    std::string savedGames = SaveGameFolder();
+    std::replace(savedGames.begin(), savedGames.end(), '\\', '/');
+    fs::remove_all(savedGames);
     game->State().landNumber = c.land;
     game->loopState = c.loopState;
     game->State().gameOver = c.gameOver;

@@ -481,7 +481,7 @@ TEST_F(SaveGameTest, BannerShowsForEachSaveAndLoadAndGoesAway) {
   ASSERT_FALSE(std::filesystem::exists("SlotsHere"));
   ASSERT_TRUE(SaveGameFile(*game, "banner.sav").ok);
   // Any save makes the profile's folders as it starts, not only a slot's.
-  EXPECT_TRUE(std::filesystem::is_directory("SlotsHere/Slot20"));
+  EXPECT_TRUE(std::filesystem::is_directory("SlotsHere/20"));
   ASSERT_TRUE(LoadGameFile(*game, "banner.sav").ok);
   ASSERT_TRUE(SaveToSlot(*game, kFirstAutosaveSlot + 1).ok);  // an autosave does not dim the game
   ASSERT_TRUE(SaveToSlot(*game, 19).ok);
