@@ -331,6 +331,7 @@ void GGame::EnterTemple(int32_t room, bool force) {
   if (templeState == 1) {
     CloseAllSetupBoxes();
     templeRoom = room;
+    interior.GoToRoom(room);
     return;
   }
   // The view as the player left it: the picture a save from the rooms keeps.
@@ -340,6 +341,8 @@ void GGame::EnterTemple(int32_t room, bool force) {
   HideRemoteHandGlows();
   templeState = 1;
   templeRoom = room;
+  interior.SetEntryMode(FrontEndMode);
+  interior.Enter(room, true);
   // The worshippers at the temple's sites walk about inside. The floor is
   // read on the first entry (the mesh loader is open by then); without the
   // interior's file the stand-in floor serves.
@@ -347,6 +350,15 @@ void GGame::EnterTemple(int32_t room, bool force) {
   templePeople.Clear();
   if (const Citadel* own = state_.temples.Of(local != nullptr ? local->number : -1)) templePeople.Fill(*own);
 }
+
+bool GGame::InteriorHost::GameOver() { return game->state_.gameOver != 0; }
+
+int32_t GGame::InteriorHost::BoundAction(int32_t key, int32_t modifierKey) {
+  const int32_t action = game->keyBindings.FindActionByKey(key, modifierKey);
+  return action < 0 ? 0 : action;
+}
+
+void GGame::InteriorHost::CloseAllBoxes() { CloseAllSetupBoxes(); }
 
 void GGame::UpdateTemplePeople(float seconds) {
   if (templeState != 1) return;
@@ -359,6 +371,7 @@ int GGame::LeaveTemple() {
   if (FrontEndMode != 7) loopState = kLoopQuit;
   FrontEndMode = 7;
   if (templeState == 1) {
+    interior.Leave();
     templeState = 0;
     templeRoom = -1;
     templePeople.Clear();

@@ -46,6 +46,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/temple/pathcreator.h"
 #include "game/temple/saveslots.h"
+#include "game/temple/templemanager.h"
 #include "game/world/display/citadelpeople.h"
 #include "platform/net/maildriver.h"
 #include "platform/win/scancodes.h"
@@ -341,6 +342,17 @@ class GGame final : public GameLocalHooks {
   SaveGameRoom saveSlots{state_, paths};
   // A saved game the next session starts from (a slot's load).
   std::string pendingLoadPath;
+  // The temple's interior: what it asks of the game.
+  struct InteriorHost final : TempleHost {
+    explicit InteriorHost(GGame* g) : game(g) {}
+    bool GameOver() override;
+    int32_t BoundAction(int32_t key, int32_t modifierKey) override;
+    void LeaveTemple() override { game->LeaveTemple(); }
+    void CloseAllBoxes() override;
+    GGame* game;
+  };
+  InteriorHost interiorHost{this};
+  Temple interior{interiorHost};
   GestureSystemDataList gestures;
   // The local interface's gesture trail.
   GameGestureTrail gestureTrail{this};

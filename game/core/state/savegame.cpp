@@ -198,6 +198,10 @@ std::string SaveSlotPath(int32_t slot, int32_t land) {
 }
 
 void MakeSaveSlotFolder(int32_t slot, int32_t land) {
+  // Every level of the save folder (the profile's folders may not be made yet).
+  for (size_t at = g_saveFolder.find_first_of("\\/", 1); at != std::string::npos;
+       at = g_saveFolder.find_first_of("\\/", at + 1))
+    platform::DirectoryCreate(g_saveFolder.substr(0, at).c_str());
   platform::DirectoryCreate(g_saveFolder.c_str());
   platform::DirectoryCreate((g_saveFolder + "\\" + std::to_string(slot)).c_str());
   if (LandLevel(slot)) platform::DirectoryCreate(SaveSlotFolder(slot, land).c_str());
