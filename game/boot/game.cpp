@@ -148,6 +148,12 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   SetScriptInteractionTarget(&g_scriptInteraction);
   state_.SetLocalHandRecord(&hand);
   state_.network.SetLocal(&networkLink);
+  saveSlots.SetTextLookup([](int32_t number) { return GameText(number); });
+  saveSlots.SetPictureSource(&savePictures);
+  saveSlots.SetLoadRequest([this](const std::string& gameFile) {
+    pendingLoadPath = gameFile;
+    loopState = kLoopLoadGame;
+  });
   sessionWord = 50;
   gameSpeed = 1.0f;
   // The clock starts at 0 and paused: its rate of 1.0 becomes the saved rate.
@@ -325,13 +331,18 @@ void GGame::EnterTemple(int32_t room, bool force) {
   if (templeState == 1) {
     CloseAllSetupBoxes();
     templeRoom = room;
+    interior.GoToRoom(room);
     return;
   }
+  // The view as the player left it: the picture a save from the rooms keeps.
+  savePictures.TakeSnapshot(TemporaryPicturePath(paths));
   templePauseBit = state_.IsPaused() ? 1 : 0;
   if (!state_.IsMultiplayer()) SetPaused(true);
   HideRemoteHandGlows();
   templeState = 1;
   templeRoom = room;
+  interior.SetEntryMode(FrontEndMode);
+  interior.Enter(room, true);
   // The worshippers at the temple's sites walk about inside. The floor is
   // read on the first entry (the mesh loader is open by then); without the
   // interior's file the stand-in floor serves.
@@ -339,6 +350,15 @@ void GGame::EnterTemple(int32_t room, bool force) {
   templePeople.Clear();
   if (const Citadel* own = state_.temples.Of(local != nullptr ? local->number : -1)) templePeople.Fill(*own);
 }
+
+bool GGame::InteriorHost::GameOver() { return game->state_.gameOver != 0; }
+
+int32_t GGame::InteriorHost::BoundAction(int32_t key, int32_t modifierKey) {
+  const int32_t action = game->keyBindings.FindActionByKey(key, modifierKey);
+  return action < 0 ? 0 : action;
+}
+
+void GGame::InteriorHost::CloseAllBoxes() { CloseAllSetupBoxes(); }
 
 void GGame::UpdateTemplePeople(float seconds) {
   if (templeState != 1) return;
@@ -351,6 +371,7 @@ int GGame::LeaveTemple() {
   if (FrontEndMode != 7) loopState = kLoopQuit;
   FrontEndMode = 7;
   if (templeState == 1) {
+    interior.Leave();
     templeState = 0;
     templeRoom = -1;
     templePeople.Clear();

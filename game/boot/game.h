@@ -39,10 +39,14 @@
 #include "game/boot/gesturelink.h"
 #include "game/boot/gestures.h"
 #include "game/boot/standin/localservices.h"
+#include "game/boot/templepictures.h"
 #include "game/camera/cameraservice.h"
 #include "game/control/remotehandglows.h"
 #include "game/core/command/keybuffer.h"
 #include "game/core/state/gamestate.h"
+#include "game/temple/pathcreator.h"
+#include "game/temple/saveslots.h"
+#include "game/temple/templemanager.h"
 #include "game/world/display/citadelpeople.h"
 #include "platform/net/maildriver.h"
 #include "platform/win/scancodes.h"
@@ -332,6 +336,23 @@ class GGame final : public GameLocalHooks {
   RemoteHandGlows remoteGlows;
   GameHand hand;
   TempleRoomsStandIn temple;
+  // The player's folders and the save slots in them (with their pictures).
+  PathCreator paths;
+  RendererSavePictures savePictures;
+  SaveGameRoom saveSlots{state_, paths};
+  // A saved game the next session starts from (a slot's load).
+  std::string pendingLoadPath;
+  // The temple's interior: what it asks of the game.
+  struct InteriorHost final : TempleHost {
+    explicit InteriorHost(GGame* g) : game(g) {}
+    bool GameOver() override;
+    int32_t BoundAction(int32_t key, int32_t modifierKey) override;
+    void LeaveTemple() override { game->LeaveTemple(); }
+    void CloseAllBoxes() override;
+    GGame* game;
+  };
+  InteriorHost interiorHost{this};
+  Temple interior{interiorHost};
   GestureSystemDataList gestures;
   // The local interface's gesture trail.
   GameGestureTrail gestureTrail{this};

@@ -580,6 +580,13 @@ void GGame::MainLoop() {
     turnstandin::LocalPlayerFrameStep(state_.data.gameTurn);
     if (GPlayer* local = GetLocalPlayer()) local->StoreAlignmentInProfile(static_cast<uint32_t>(state_.data.gameTurn));
     turnstandin::TempleFrameStep();
+    // The interior's frame: its fade, its rooms and doors, and the leave it
+    // asked for.
+    if (templeState == 1) {
+      const float seconds = static_cast<float>(lastFrameMs) / 1000.0f;
+      interior.DrawFade(seconds);
+      interior.Update(seconds);
+    }
     if (TWWin::CloseRequested() && state_.Context().Help().Exists() && !state_.Context().Help().HoldsInput()) loopState = kLoopQuit;
   }
   FinishMainLoop();

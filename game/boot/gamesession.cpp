@@ -19,6 +19,7 @@
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"
+#include "game/core/state/savegame.h"
 #include "game/player/gamestats.h"
 #include "game/player/interfacecommands.h"
 #include "game/camera/bookmarks.h"
@@ -231,6 +232,10 @@ int GGame::SetupSession() {
   }
   // The alignment this user's god carried out of its last single-player game.
   if (GPlayer* local = GetLocalPlayer()) local->LoadAlignmentFromProfile();
+  // The saves go to the current profile's folders, made when missing.
+  paths.UpdateProfileName();
+  SetSaveGameFolder(paths.GetSavedGamesDir());
+  saveSlots.EnsureProfileFolders();
   LoadingStage("Setting up data tables...");
   state_.Context().Help().Start();
   state_.Context().Rooms().Start();
@@ -249,6 +254,7 @@ int GGame::SetupSession() {
   // game goes on); the other kinds (no lobby, no save-game screen yet) start
   // a new game.
   const bool continuing = startKind == kStartContinue;
+  const bool savedGame = startKind == kStartSavedGame && !pendingLoadPath.empty();
   // A multiplayer map sets up its land like a new game: the online maps are
   // not built, so every machine reads the default land's set-up files (the
   // session's map names it).
@@ -272,6 +278,16 @@ int GGame::SetupSession() {
   SetMarkerSheetMaterial(GetSpriteSheet3Material());
   state_.StartLandScripts();
   if (continuing && !multiplayerMap && LoadContinueSlot()) startKind = kStartContinue;
+  if (savedGame && !multiplayerMap) {
+    // A slot's load: its game read over the land just set up (refused, the
+    // new game goes on, and the player is told why).
+    const SaveGameResult loaded = LoadGameFile(state_, pendingLoadPath.c_str());
+    if (loaded.ok) startKind = kStartSavedGame;
+    else DebugPrintf("%s; a new game starts\n", loaded.refusal.c_str());
+  }
+  pendingLoadPath.clear();
+  // A new game starts with no challenge pictures of an earlier one.
+  if (startKind == kStartNewGame) paths.ClearCurrentDir();
   // The game starts: the local interaction checked, then every status's
   // first update, on every machine alike.
   if (InterfaceController* local = GetLocalController(); local != nullptr && GetLocalInterface() != nullptr)

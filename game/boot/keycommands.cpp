@@ -93,7 +93,10 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
       SetPaused(true);
     }
   }
-  if (templeState == 1 && !state_.Context().Help().HoldsInput() && !handled) return 0;
+  // Inside the temple the interior takes the keys: Escape, the room keys
+  // and the current room's own.
+  if (templeState == 1 && !state_.Context().Help().HoldsInput() && !handled)
+    return interior.HandleKey(code, keyFlags & (kKeyModShift | kKeyModControl | kKeyModAlt)) ? 1 : 0;
   if (handled) return 1;
   if (RunBoundKeyAction(code, ModifierKeyOf(keyFlags), 0) == 1) return 1;
   if (HandleCameraKey(code, keyFlags) == 1) return 1;

@@ -287,9 +287,13 @@ TEST(GameBoot, NewGameRunsTurnsOnTheGameClockAndShutsDownClean) {
   const std::string version = ReadAll(world / "mpver.txt");
   ASSERT_FALSE(version.empty());
   EXPECT_EQ(version.find_first_not_of("0123456789"), std::string::npos) << version;
-  // Quitting saved the continue slot: a whole file, ready to be continued.
-  EXPECT_TRUE(IsSavedGameFile("Saves\\Slot20\\20.sav"));
-  EXPECT_EQ(ReadLoadAttemptWord("Saves\\Slot20\\20.sav"), 0);
+  // Quitting saved the continue slot in the profile's saved games: a whole
+  // file, ready to be continued.
+  const std::string continueSlot = SaveSlotPath(kContinueSlot);
+  EXPECT_NE(continueSlot.find("Profiles\\"), std::string::npos) << continueSlot;
+  EXPECT_NE(continueSlot.find("\\Saved Games\\20\\20.sav"), std::string::npos) << continueSlot;
+  EXPECT_TRUE(IsSavedGameFile(continueSlot.c_str()));
+  EXPECT_EQ(ReadLoadAttemptWord(continueSlot.c_str()), 0);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 // handlers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -669,7 +671,9 @@ TEST_F(GameTest, TheLoopsEndSavesTheContinueSlotUnlessTheTutorialLandOrAnEndedGa
       {"a skirmish", 2, kLoopNewGame, 0, 0, 1, false},
   };
   for (const Case& c : cases) {
-    fs::remove_all("Saves");
+    std::string savedGames = SaveGameFolder();
+    std::replace(savedGames.begin(), savedGames.end(), '\\', '/');
+    fs::remove_all(savedGames);
     game->State().landNumber = c.land;
     game->loopState = c.loopState;
     game->State().gameOver = c.gameOver;
@@ -868,6 +872,25 @@ TEST_F(GameTest, TempleEntryPausesAndLeavingRestoresThePause) {
   EXPECT_EQ(game->templeState, 0);
   EXPECT_FALSE(game->State().IsPaused());
   EXPECT_EQ(game->loopState, kLoopRunning);  // entered from the land: the session goes on
+}
+
+TEST_F(GameTest, TheInteriorFadesInAndEscapeWalksBackToTheLand) {
+  game->State().players[0].hasCitadel = true;
+  game->ExecuteKeyAction(kActionTempleRoomFirst + 3);  // the saved-games room
+  ASSERT_EQ(game->templeState, 1);
+  EXPECT_TRUE(game->interior.Inside());
+  EXPECT_EQ(game->interior.CurrentRoom(), 5);
+  EXPECT_FLOAT_EQ(game->interior.Fade().level, 1.2f);
+  EXPECT_EQ(game->interior.Fade().Alpha(), 255);
+  // Escape in a room goes to the hub; in the hub it leaves for the land.
+  EXPECT_EQ(game->HandleKeyCommand(kKeyEscape, 0), 1);
+  EXPECT_EQ(game->interior.CurrentRoom(), 0);
+  EXPECT_EQ(game->templeState, 1);
+  EXPECT_EQ(game->HandleKeyCommand(kKeyEscape, 0), 1);
+  EXPECT_EQ(game->templeState, 0);
+  EXPECT_FALSE(game->interior.Inside());
+  EXPECT_FALSE(game->State().IsPaused());
+  EXPECT_EQ(game->interior.Fade().colour, 0xFFFFFFFFu) << "the land fades in from white";
 }
 
 TEST_F(GameTest, LeavingATempleEnteredFromTheFrontEndEndsTheSession) {

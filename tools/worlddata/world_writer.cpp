@@ -14,6 +14,7 @@
 
 #include "game/boot/gestures.h"
 #include "tools/worlddata/gesture_icons.h"
+#include "tools/worlddata/templeroom_writer.h"
 #include "tools/cameradata/camera_pictures.h"
 #include "tools/cameradata/camera_writer.h"
 #include "game/world/onlinemaps.h"
@@ -445,6 +446,15 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   for (auto& [name, bytes] : BuildCameraPictures()) {
     if (name == kAtmosphereSheet || name == kAtmosphereSheetAlpha) atmosphereSheet[name] = std::move(bytes);
     else emit(name, bytes);
+  }
+
+  // The temple rooms' camera flights and glows.
+  {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> rooms;
+    if (!ReadFile(data / "citadel" / "rooms.txt", &text)) r.errors.push_back("citadel/rooms.txt: missing");
+    else if (!BuildTempleRoomFiles(text, &rooms, &error)) r.errors.push_back("citadel/rooms.txt: " + error);
+    else
+      for (const auto& [relative, bytes] : rooms) emit(relative, bytes);
   }
 
   // The set-up files are copied as they stand.

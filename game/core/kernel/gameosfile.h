@@ -197,6 +197,9 @@ inline constexpr int32_t kSaveFormatLightning = 241;
 // copy, the handler's word, the hand's countdown, how impressed they are, the
 // teleport's destination and the spell to copy).
 inline constexpr int32_t kSaveFormatCreatureReactions = 240;
+// The first format whose game record ends with the temple's records (the
+// challenge snapshots, the read texts, the hub's display flags).
+inline constexpr int32_t kSaveFormatTempleData = 244;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

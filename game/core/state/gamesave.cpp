@@ -34,6 +34,7 @@
 #include "game/core/kernel/systems/scripts.h"
 #include "game/core/kernel/systems/sky.h"
 #include "game/core/kernel/systems/widescreen.h"
+#include "game/temple/templedata.h"
 
 namespace {
 
@@ -311,6 +312,9 @@ void GameState::Archive(GameArchive& ar) {
   // bodies about them go on as they would have.
   if (!handFlight_.Archive(ar) && reading) return;
   PhysicsObject::ArchiveAll(ar);
+  // The temple's records: what the scripts and the help system noted for
+  // the rooms, kept with the game and never part of the simulation.
+  if (local && ar.Ok() && ar.Since(kSaveFormatTempleData)) ArchiveTempleData(ar);
 }
 
 void GameState::AfterLoad() {
@@ -342,6 +346,7 @@ void GameState::ResetStateForLoad() {
   ProcessDeferredDeletions(true);
   fires.Reset();
   while (areas != nullptr) areas->Delete();
+  ResetTempleDataForLoad();
   flags &= ~kGameResetting;
 }
 

@@ -21,6 +21,7 @@ LoadObserver g_loadObserver = nullptr;
 SaveLoadBanner* g_banner = nullptr;
 bool g_bannerSuppressed = false;
 int32_t g_slotUnderWay = -1;  // the slot SaveToSlot is writing, else -1
+SaveSlotExtras* g_slotExtras = nullptr;
 
 // The banner for the length of one save or load.
 class BannerScope {
@@ -180,31 +181,45 @@ int32_t SaveFormatOfHeader(const char* text) {
 void SetSaveGameFolder(const std::string& folder) { g_saveFolder = folder; }
 const std::string& SaveGameFolder() { return g_saveFolder; }
 
-std::string SaveSlotPath(int32_t slot) {
-  char text[64];
-  std::snprintf(text, sizeof text, "\\Slot%d\\%d.sav", slot, slot);
-  return g_saveFolder + text;
+namespace {
+
+bool LandLevel(int32_t slot) { return slot >= 14 && slot <= 18; }
+
+}  // namespace
+
+std::string SaveSlotFolder(int32_t slot, int32_t land) {
+  std::string folder = g_saveFolder + "\\" + std::to_string(slot);
+  if (LandLevel(slot)) folder += "\\" + std::to_string(land);
+  return folder;
 }
 
-std::string SaveSlotFolder(int32_t slot) {
-  char folder[64];
-  std::snprintf(folder, sizeof folder, "\\Slot%d", slot);
-  return g_saveFolder + folder;
+std::string SaveSlotPath(int32_t slot, int32_t land) {
+  return SaveSlotFolder(slot, land) + "\\" + std::to_string(slot) + ".sav";
 }
 
-void MakeSaveSlotFolder(int32_t slot) {
+void MakeSaveSlotFolder(int32_t slot, int32_t land) {
+  // Every level of the save folder (the profile's folders may not be made yet).
+  for (size_t at = g_saveFolder.find_first_of("\\/", 1); at != std::string::npos;
+       at = g_saveFolder.find_first_of("\\/", at + 1))
+    platform::DirectoryCreate(g_saveFolder.substr(0, at).c_str());
   platform::DirectoryCreate(g_saveFolder.c_str());
-  platform::DirectoryCreate(SaveSlotFolder(slot).c_str());
+  platform::DirectoryCreate((g_saveFolder + "\\" + std::to_string(slot)).c_str());
+  if (LandLevel(slot)) platform::DirectoryCreate(SaveSlotFolder(slot, land).c_str());
 }
 
 void MakeProfileFolders() { MakeSaveSlotFolder(kContinueSlot); }
 
+void SetSaveSlotExtras(SaveSlotExtras* extras) { g_slotExtras = extras; }
+
 SaveGameResult SaveToSlot(GameState& game, int32_t slot) {
   const GameWorldScope bound(game.World());
-  MakeSaveSlotFolder(slot);
+  const int32_t land = game.LandNumber();
+  MakeSaveSlotFolder(slot, land);
+  if (g_slotExtras != nullptr) g_slotExtras->BeforeSlotSave(game, slot, SaveSlotFolder(slot, land));
   g_slotUnderWay = slot;
-  SaveGameResult result = SaveGameFile(game, SaveSlotPath(slot).c_str());
+  SaveGameResult result = SaveGameFile(game, SaveSlotPath(slot, land).c_str());
   g_slotUnderWay = -1;
+  if (!result.ok) DebugPrintf("Slot %d was not saved: %s\n", slot, result.error.c_str());
   return result;
 }
 

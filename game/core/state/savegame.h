@@ -55,20 +55,34 @@ int64_t ReadLoadAttemptWord(const char* path);
 // A file that exists, opens and carries the header (not its world).
 bool IsSavedGameFile(const char* path);
 
-// The save slots' folder (the profile tree's save folders; stand-in: one
-// folder, "Saves" of the data folder unless set) and a slot's file:
-// "<folder>\Slot<n>\<n>.sav" (the continue slot is "...\Slot20\20.sav").
+// The save slots' folder (the profile's saved-games folder, which the game
+// sets from its player folders; "Saves" of the data folder until then) and
+// a slot's file "<folder>\<n>\<n>.sav". The land-transition and autosave
+// slots 14 to 18 are written one level deeper, in the land's folder
+// ("<folder>\16\3\16.sav" for slot 16 on land 3): give the land for them.
 void SetSaveGameFolder(const std::string& folder);
 const std::string& SaveGameFolder();
-std::string SaveSlotPath(int32_t slot);
-// A slot's folder ("<folder>\Slot<n>"); MakeSaveSlotFolder also creates it
-// (and the save folder) when missing.
-std::string SaveSlotFolder(int32_t slot);
-void MakeSaveSlotFolder(int32_t slot);
+std::string SaveSlotPath(int32_t slot, int32_t land = 0);
+// A slot's folder for writing; MakeSaveSlotFolder also creates it (and the
+// save folder) when missing.
+std::string SaveSlotFolder(int32_t slot, int32_t land = 0);
+void MakeSaveSlotFolder(int32_t slot, int32_t land = 0);
 // Makes the profile tree's folders a save relies on when they are missing
-// (stand-in: the save folder and the continue slot's folder). Every save
-// makes them as it starts, before its file opens.
+// (the save folder and the continue slot's folder). Every save makes them
+// as it starts, before its file opens.
 void MakeProfileFolders();
+// What a slot save adds beside the game file (the slot's description and
+// pictures): asked after the slot's folder is made, before the game file
+// is written. LOCAL-ONLY: it must not change what is saved. Null (the
+// default, as in headless games): the game file alone.
+class SaveSlotExtras {
+ public:
+  virtual ~SaveSlotExtras() = default;
+  virtual void BeforeSlotSave(GameState& game, int32_t slot, const std::string& folder) = 0;
+};
+void SetSaveSlotExtras(SaveSlotExtras* extras);
+// Saves into the slot's folder for the game's land; the result says whether
+// the game file was written (a failed slot save is never reported as done).
 SaveGameResult SaveToSlot(GameState& game, int32_t slot);
 
 // The banner shown while a game saves or loads: the display draws it once

@@ -1,0 +1,29 @@
+#include "game/boot/templepictures.h"
+
+#include "tw3dlib/engine/temple_picture.h"
+#include "tw3dlib/render/render_states.h"
+#include "tw3dlib/render/snapshot.h"
+
+void RendererSavePictures::TakeSnapshot(const std::string& temporaryPath) {
+  if (TW3DRender::Device() == nullptr) return;
+  // Both targets the one file: the view in its upper half, the thumbnail in
+  // place 4 (0..127 x 128..191).
+  TW3DSnapshotRequest request;
+  request.picture = temporaryPath;
+  request.sheet = temporaryPath;
+  request.half = 0;
+  request.slot = 4;
+  TW3DRender::RequestSnapshot(request, 0);
+}
+
+bool RendererSavePictures::LoadPicture(const std::string& path, uint8_t* rgb) {
+  if (TW3DRender::Device() == nullptr) return false;
+  LoadTextureCitadel(path.c_str(), rgb);
+  return true;
+}
+
+bool RendererSavePictures::SavePicture(const uint8_t* rgb, const std::string& path) {
+  if (TW3DRender::Device() == nullptr) return false;
+  SaveTextureCitadel(rgb, path.c_str());
+  return true;
+}

@@ -1,0 +1,59 @@
+// The parchment scrolls of the temple rooms: a wide text with line tags
+// ("<N>" ends a line, "<E>" the text), at most 7000 units, built once by a
+// room and laid each frame onto the room's 256 x 256 16-bit scroll texture
+// over the scrolling parchment. A line is wrapped where it would measure
+// 230 pixels or more (the font's width at height 10, times 1.75); markers
+// '$', '/' and '\' followed by 'g' or 'm' and a number end the line with a
+// picture line (a gesture's or a bound action's, with the action's key
+// names), any other marked word becomes filler (U+F8FE, a space to the
+// wrapping).
+//
+// Contract: main thread; local-only. The font comes through
+// TempleScrollFont; the key names of an action through a lookup (none:
+// no names).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+inline constexpr size_t kScrollTextLimit = 7000;
+inline constexpr int32_t kScrollLineHeight = 10;
+inline constexpr int32_t kScrollPageHeight = 240;
+inline constexpr int32_t kScrollSize = 256;
+inline constexpr char16_t kScrollFiller = 0xF8FE;
+inline constexpr char16_t kScrollGesturePicture = 0xF8FF;
+inline constexpr char16_t kScrollActionPicture = 0xF900;
+inline constexpr uint16_t kScrollTextColour = 0xFFF0;
+inline constexpr uint16_t kScrollShadowColour = 0xF000;
+
+class TempleScrollFont {
+ public:
+  virtual ~TempleScrollFont() = default;
+  // The width of the text at height 10, in pixels (unscaled).
+  virtual float Width(const std::u16string& text) = 0;
+  // Draws the text into the 256 x 256 pixels at (x, y), height 10, widened
+  // by `widthFactor`, in the 16-bit colour.
+  virtual void Draw(uint16_t* pixels, int32_t x, int32_t y, const std::u16string& text, float widthFactor,
+                    uint16_t colour) = 0;
+};
+
+using ScrollKeyNames = std::function<void(int32_t action, std::u16string* primary, std::u16string* secondary)>;
+
+void BeginScrollText(std::u16string& text);
+void AddScrollLineBreak(std::u16string& text);
+void EndScrollText(std::u16string& text);
+// Lays one line of wording out into the text (wrapped, markers read).
+void AddScrollLine(std::u16string& text, const std::u16string& line, TempleScrollFont& font,
+                   const ScrollKeyNames& keyNames = nullptr);
+void AddScrollTextLine(std::u16string& text, const std::u16string& line, TempleScrollFont& font,
+                       const ScrollKeyNames& keyNames = nullptr);
+// The text's lines as laid out (a line of more than 63 units ends it).
+std::vector<std::u16string> ScrollLines(const std::u16string& text);
+// The parchment (RGB, 256 x 256) into the texture, scrolled by the offset.
+void CopyScrollBackground(uint16_t* pixels, const uint8_t* background, int32_t offset);
+// The visible part of the text onto the texture; the text's height.
+int32_t RenderScrollText(uint16_t* pixels, const uint8_t* background, TempleScrollFont& font, const std::u16string& text,
+                         int32_t offset);
+int32_t ClampScrollOffset(int32_t height, int32_t offset);

@@ -1,0 +1,86 @@
+// The hub's land model over a small island: the texture's patches show the
+// island's shape, the model is centred and scaled on it, and a world point
+// maps onto the relief and back within a cell.
+#include "game/temple/landmodel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// An island of blocks 10..19 by 12..17; block (15, 15) has a texture
+// without pixels; the rest of the island shows its block's own colour.
+struct Island final : LandModelSource {
+  bool single = false;
+  bool HasBlock(int32_t, int32_t) override { return true; }
+  bool Land(int32_t x, int32_t z) const {
+    return single ? (x == 4 && z == 6) : (x >= 10 && x <= 19 && z >= 12 && z <= 17);
+  }
+  BlockTexture TextureOf(int32_t x, int32_t z) override {
+    if (!Land(x, z)) return BlockTexture::kNone;
+    return x == 15 && z == 15 ? BlockTexture::kNoPixels : BlockTexture::kPixels;
+  }
+  uint16_t Sample(int32_t x, int32_t z, int32_t, int32_t) override { return static_cast<uint16_t>(0x8000 | x << 5 | z); }
+  uint8_t HeightAt(int32_t i, int32_t j) override { return Land(i / 2, j / 2) ? static_cast<uint8_t>(i + j) : 0; }
+};
+
+TEST(LandModel, TheTextureShowsTheIslandAndTheModelIsCentredOnIt) {
+  Island island;
+  LandModel model;
+  model.BuildTexture(island);
+  model.RefreshHeights(island);
+  const auto& t = model.Texture();
+  auto at = [&](int x, int y) { return t[static_cast<size_t>(y * 256 + x)]; };
+  EXPECT_EQ(at(10 * 8, 12 * 8), 0x8000 | 10 << 5 | 12);
+  EXPECT_EQ(at(19 * 8 + 7, 17 * 8 + 7), 0x8000 | 19 << 5 | 17);
+  EXPECT_EQ(at(15 * 8 + 3, 15 * 8 + 3), kLandModelBareBlock);
+  EXPECT_EQ(at(9 * 8 + 7, 12 * 8), 0) << "sea beside the island";
+  EXPECT_EQ(at(10 * 8, 18 * 8), 0);
+  EXPECT_EQ(model.ColumnTerm(), 19 + 10 + 1);
+  EXPECT_EQ(model.RowTerm(), 17 + 12 + 1);
+  EXPECT_FLOAT_EQ(model.Scale(), 11.0f / std::sqrt(5.0f * 5.0f + 9.0f * 9.0f));
+  // World (0, 0): the far corner of the model, at height 0.
+  const LandModelPoint origin = model.MapPoint(0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(origin.x, -30.0f * model.Scale());
+  EXPECT_FLOAT_EQ(origin.z, -30.0f * model.Scale());
+  EXPECT_EQ(origin.y, 0.0f);
+  // Past the grid the corners count as 0.
+  float height = -1.0f;
+  model.MapPoint(5200.0f, 5200.0f, &height);
+  EXPECT_EQ(height, 0.0f);
+}
+
+TEST(LandModel, AWorldPointMapsOntoTheReliefAndBack) {
+  Island island;
+  LandModel model;
+  model.BuildTexture(island);
+  model.RefreshHeights(island);
+  for (const auto& [x, z] : {std::pair{1700.0f, 2100.0f}, {2455.5f, 2290.0f}, {1610.0f, 1930.0f}}) {
+    float height = 0.0f;
+    const LandModelPoint p = model.MapPoint(x, z, &height);
+    EXPECT_GT(height, 0.0f) << "on the island";
+    EXPECT_NEAR(p.y, height * kLandHeightFactor * model.Scale() * 0.0125f, 1e-5f);
+    float backX = 0.0f, backZ = 0.0f;
+    model.UnmapPoint(p, &backX, &backZ);
+    EXPECT_NEAR(backX, x, 10.0f) << "within a map cell";
+    EXPECT_NEAR(backZ, z, 10.0f);
+  }
+  // Heights between grid points are interpolated: (i + j) rises by 1 a step.
+  float h = 0.0f;
+  model.MapPoint(30.5f * 80.0f, 30.0f * 80.0f, &h);
+  EXPECT_NEAR(h, 60.5f, 1e-3f);
+}
+
+TEST(LandModel, ASingleTexturedBlockStillHasAScale) {
+  Island island;
+  island.single = true;
+  LandModel model;
+  model.BuildTexture(island);
+  EXPECT_TRUE(std::isfinite(model.Scale()));
+  EXPECT_FLOAT_EQ(model.Scale(), 11.0f / std::sqrt(2.0f));
+  EXPECT_EQ(model.ColumnTerm(), 9);
+  EXPECT_EQ(model.RowTerm(), 13);
+}
+
+}  // namespace

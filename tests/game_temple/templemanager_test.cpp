@@ -1,0 +1,156 @@
+// The temple's interior driven through its input: entering fades in from
+// dark with the hub current, Escape and the room keys move between rooms or
+// leave, a visit for one room ends when another is asked for, and the
+// fade's rules.
+#include "game/temple/templemanager.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+struct Host final : TempleHost {
+  bool over = false;
+  int32_t leaves = 0;
+  std::map<int32_t, int32_t> bindings;  // key -> action
+  bool GameOver() override { return over; }
+  int32_t BoundAction(int32_t key, int32_t modifierKey) override {
+    auto it = bindings.find(key * 100 + modifierKey);
+    return it != bindings.end() ? it->second : 0;
+  }
+  void LeaveTemple() override { ++leaves; }
+};
+
+struct CountingRoom final : TempleRoom {
+  bool ready = true;
+  int32_t loads = 0, unloads = 0, entered = 0, ticks = 0;
+  bool IsReady() override { return ready; }
+  void Entered() override { ++entered; }
+  void Load() override { ++loads; }
+  void Unload() override { ++unloads; }
+  void Tick(float) override { ++ticks; }
+};
+
+class TempleTest : public ::testing::Test {
+ protected:
+  TempleTest() {
+    for (int32_t i = 0; i < kTempleRoomCount; ++i) {
+      auto room = std::make_unique<CountingRoom>();
+      rooms_[static_cast<size_t>(i)] = room.get();
+      temple_.SetRoom(i, std::move(room));
+    }
+  }
+  // One frame as the game runs it: the fade, then the rooms.
+  void Frame(float dt = 0.05f) {
+    temple_.DrawFade(dt);
+    temple_.Update(dt);
+  }
+  Host host_;
+  Temple temple_{host_};
+  std::array<CountingRoom*, kTempleRoomCount> rooms_{};
+};
+
+TEST_F(TempleTest, EnteringFadesInFromDarkWithTheHubCurrent) {
+  temple_.Enter(0, false);
+  EXPECT_TRUE(temple_.Inside());
+  EXPECT_EQ(temple_.CurrentRoom(), kTempleHub);
+  EXPECT_EQ(rooms_[0]->entered, 1);
+  EXPECT_EQ(rooms_[0]->loads, 2) << "entered, and loaded again as the hub behind every room";
+  std::vector<float> levels;
+  std::vector<int> alphas;
+  for (int k = 0; k < 30; ++k) {
+    Frame();
+    levels.push_back(temple_.Fade().level);
+    alphas.push_back(temple_.Fade().Alpha());
+  }
+  EXPECT_NEAR(levels[0], 1.15f, 1e-5f);
+  EXPECT_NEAR(levels[3], 1.0f, 1e-5f);
+  EXPECT_EQ(alphas[2], 255) << "still covered above 1";
+  EXPECT_LT(alphas[4], 255);
+  EXPECT_EQ(levels.back(), 0.0f);
+  EXPECT_GE(temple_.Fade().finished, 1) << "each step at rest counts a finished fade";
+  EXPECT_EQ(temple_.Fade().colour, 0u) << "a fade down to 0 clears its colour";
+  EXPECT_EQ(rooms_[0]->ticks, 30);
+  // Entering again while inside changes nothing.
+  temple_.Enter(3, true);
+  EXPECT_EQ(temple_.CurrentRoom(), kTempleHub);
+}
+
+TEST_F(TempleTest, EscapeLeavesTheHubAndReturnsToItFromTheRooms) {
+  host_.bindings[30 * 100 + 0] = 23;  // a key bound to the saved-games room
+  temple_.Enter(0, false);
+  ASSERT_TRUE(temple_.HandleKey(30, 0));
+  EXPECT_EQ(temple_.CurrentRoom(), kTempleSavedGamesRoom);
+  EXPECT_FLOAT_EQ(temple_.Fade().level, 1.2f) << "a room key fades in from dark";
+  ASSERT_TRUE(temple_.HandleKey(kTempleEscapeKey, 0));
+  EXPECT_EQ(temple_.CurrentRoom(), kTempleHub);
+  EXPECT_EQ(host_.leaves, 0);
+  ASSERT_TRUE(temple_.HandleKey(kTempleEscapeKey, 0));
+  EXPECT_EQ(host_.leaves, 1);
+  // Going to the current room changes nothing, and no fade starts.
+  temple_.Fade().level = 0.0f;
+  EXPECT_FALSE(temple_.GoToRoom(kTempleHub));
+  EXPECT_EQ(temple_.Fade().level, 0.0f);
+  // A room that is not ready is not entered.
+  rooms_[2]->ready = false;
+  EXPECT_FALSE(temple_.GoToRoom(2));
+  EXPECT_EQ(temple_.CurrentRoom(), kTempleHub);
+}
+
+TEST_F(TempleTest, RoomKeysFollowTheirTableAndStopWhenTheGameIsOver) {
+  const int32_t rooms[6] = {0, 1, 2, 5, 4, 6};
+  temple_.Enter(0, false);
+  for (int32_t action = 25; action >= 20; --action) {
+    EXPECT_TRUE(temple_.HandleRoomKey(action));
+    EXPECT_EQ(temple_.CurrentRoom(), rooms[action - 20]) << action;
+  }
+  EXPECT_FALSE(temple_.HandleRoomKey(19));
+  EXPECT_FALSE(temple_.HandleRoomKey(26));
+  host_.over = true;
+  EXPECT_FALSE(temple_.HandleRoomKey(22));
+  EXPECT_EQ(temple_.CurrentRoom(), kTempleHub);
+}
+
+TEST_F(TempleTest, AVisitForOneRoomEndsWhenAnotherIsAsked) {
+  temple_.SetEntryMode(kTempleVisitSavedGames);
+  temple_.Enter(kTempleSavedGamesRoom, true);
+  EXPECT_EQ(temple_.CurrentRoom(), kTempleSavedGamesRoom);
+  // Escape in the saved-games room of a saved-games visit leaves at once.
+  temple_.HandleKey(kTempleEscapeKey, 0);
+  EXPECT_EQ(host_.leaves, 1);
+  // Asking for the hub in this visit: the leave is requested and taken at
+  // the end of the frame.
+  temple_.GoToRoom(kTempleHub);
+  EXPECT_TRUE(temple_.LeaveRequested());
+  Frame();
+  EXPECT_EQ(host_.leaves, 2);
+  EXPECT_FALSE(temple_.LeaveRequested());
+  temple_.Leave();
+  EXPECT_FALSE(temple_.Inside());
+  for (CountingRoom* room : rooms_) EXPECT_EQ(room->unloads, 1);
+  EXPECT_EQ(temple_.Fade().colour, 0xFFFFFFFFu) << "the land fades in from white";
+  EXPECT_FLOAT_EQ(temple_.Fade().level, 1.0f);
+}
+
+TEST_F(TempleTest, AFadeUpFallsBackAndTheCreatureRoomTimeStaysInItsRange) {
+  TempleFade fade;
+  fade.level = 0.0f;
+  fade.target = 1.0f;
+  fade.Advance(0.6f);
+  EXPECT_FLOAT_EQ(fade.level, 0.6f);
+  fade.Advance(0.6f);
+  EXPECT_FLOAT_EQ(fade.level, 1.0f);
+  EXPECT_EQ(fade.target, 0.0f) << "a fade up is followed by one down";
+  fade.Advance(0.5f);
+  EXPECT_FLOAT_EQ(fade.level, 0.5f);
+  temple_.Enter(1, true);
+  for (int i = 0; i < 100; ++i) Frame(0.1f);
+  EXPECT_EQ(temple_.CreatureRoomTime(), 2032);
+  temple_.GoToRoom(kTempleHub);
+  for (int i = 0; i < 100; ++i) Frame(0.1f);
+  EXPECT_EQ(temple_.CreatureRoomTime(), 0);
+}
+
+}  // namespace

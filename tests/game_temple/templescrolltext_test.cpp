@@ -1,0 +1,105 @@
+// The parchment scrolls: the text's layout (wrapping, markers, picture
+// lines) and its pixels on the 16-bit scroll texture (the scrolled
+// parchment, the text in yellow over its shadow).
+#include "game/temple/templescrolltext.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Six pixels a unit; a line fills a box eight rows high.
+struct BoxFont final : TempleScrollFont {
+  float Width(const std::u16string& text) override { return 6.0f * static_cast<float>(text.size()); }
+  void Draw(uint16_t* pixels, int32_t x, int32_t y, const std::u16string& text, float factor, uint16_t colour) override {
+    const int32_t w = static_cast<int32_t>(Width(text) * factor);
+    for (int32_t j = y; j < y + 8; ++j)
+      for (int32_t i = x; i < x + w; ++i)
+        if (i >= 0 && i < 256 && j >= 0 && j < 256) pixels[j * 256 + i] = colour;
+  }
+};
+
+std::vector<uint8_t> Parchment() {
+  std::vector<uint8_t> rgb(256 * 256 * 3);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      uint8_t* p = &rgb[static_cast<size_t>((y * 256 + x) * 3)];
+      p[0] = static_cast<uint8_t>(y);
+      p[1] = 0xA5;
+      p[2] = static_cast<uint8_t>(x);
+    }
+  return rgb;
+}
+
+TEST(TempleScrollText, ThePagesPixelsScrollTheParchmentUnderTheText) {
+  BoxFont font;
+  std::u16string text;
+  BeginScrollText(text);
+  AddScrollTextLine(text, u"Hi", font);
+  EndScrollText(text);
+  EXPECT_EQ(text, u"Hi<N><N><E>");
+  const std::vector<uint8_t> parchment = Parchment();
+  std::vector<uint16_t> pixels(256 * 256, 0);
+  // Offset 255: the first row shows the parchment's row 255, then 0, 1, ...
+  EXPECT_EQ(RenderScrollText(pixels.data(), parchment.data(), font, text, 255), 20);
+  EXPECT_EQ(pixels[0], 0xF000 | 0xF << 8 | 0xA << 4 | 0x0);
+  EXPECT_EQ(pixels[256 + 200], 0xF000 | 0x0 << 8 | 0xA << 4 | (200 >> 4));
+  // Offset 0: "Hi" centred (x = (256 - 1.75 x 12) / 2), yellow over its
+  // shadow one pixel right and down.
+  RenderScrollText(pixels.data(), parchment.data(), font, text, 0);
+  const int x = static_cast<int>((256.0f - 1.75f * 12.0f) / 2.0f);
+  EXPECT_EQ(pixels[0 * 256 + x], kScrollTextColour);
+  EXPECT_EQ(pixels[7 * 256 + x], kScrollTextColour);
+  EXPECT_EQ(pixels[8 * 256 + x + 1], kScrollShadowColour);
+  EXPECT_EQ(pixels[8 * 256 + x], 0xF000 | 0x0 << 8 | 0xA << 4 | (x >> 4)) << "left of the shadow: parchment";
+  EXPECT_EQ(pixels[20 * 256 + x], 0xF000 | 0x1 << 8 | 0xA << 4 | (x >> 4)) << "below the text: parchment";
+  EXPECT_EQ(ClampScrollOffset(20, 100), 0) << "a text shorter than a page does not scroll";
+  EXPECT_EQ(ClampScrollOffset(300, 100), 60);
+  EXPECT_EQ(ClampScrollOffset(300, -5), 0);
+}
+
+TEST(TempleScrollText, MarkersWrappingAndPictureLines) {
+  BoxFont font;
+  std::u16string text;
+  // A slashed word becomes filler up to its space.
+  AddScrollLine(text, u"salt and/or pepper", font);
+  std::vector<std::u16string> lines = ScrollLines(text + u"<E>");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], u"salt and\xF8FE\xF8FE\xF8FE pepper");
+  // An action past the bound ones: the line ends, no key names, a picture line.
+  text.clear();
+  AddScrollLine(text, u"Press $m40 now", font, [](int32_t, std::u16string* a, std::u16string* b) {
+    *a = u"X";
+    *b = u"Y";
+  });
+  lines = ScrollLines(text + u"<E>");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], u"Press ");
+  EXPECT_EQ(lines[1], (std::u16string{kScrollActionPicture, static_cast<char16_t>(kScrollFiller + 40)}));
+  EXPECT_EQ(lines[2], u"");
+  text.clear();
+  AddScrollLine(text, u"Press $m3", font, [](int32_t, std::u16string* a, std::u16string* b) {
+    *a = u"Q";
+    *b = u"  Shift";
+  });
+  EXPECT_EQ(ScrollLines(text + u"<E>")[0], u"Press (Q Shift)");
+  // A long line wraps at spaces into lines narrower than 230 pixels.
+  text.clear();
+  AddScrollLine(text, u"the quick brown fox jumps over the lazy dog by the river bank", font);
+  lines = ScrollLines(text + u"<E>");
+  ASSERT_GE(lines.size(), 3u);
+  std::u16string joined;
+  for (const auto& l : lines) {
+    EXPECT_LT(font.Width(l) * 1.75f, 230.0f) << std::string(l.begin(), l.end());
+    joined += (joined.empty() ? u"" : u" ") + l;
+  }
+  EXPECT_EQ(joined, u"the quick brown fox jumps over the lazy dog by the river bank");
+  // Nothing passes the text's limit.
+  std::u16string full(6998, u'a');
+  AddScrollLineBreak(full);
+  EXPECT_EQ(full.size(), 6998u);
+}
+
+}  // namespace

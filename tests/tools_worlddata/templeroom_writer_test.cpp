@@ -1,0 +1,69 @@
+// The temple rooms' flights and glows of the default world: every room of
+// the source reads back through the game's own readers, the flight ends
+// where the source says, and bad lines are named.
+#include "tools/worlddata/templeroom_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "game/temple/templecamerapath.h"
+#include "game/temple/templeglows.h"
+
+namespace {
+
+TEST(TempleRoomWriter, TheDefaultRoomsReadBackThroughTheGamesReaders) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(std::string(source) + "/data/citadel/rooms.txt");
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  std::string error;
+  ASSERT_TRUE(BuildTempleRoomFiles(text, &files, &error)) << error;
+  std::map<std::string, std::vector<uint8_t>> byName(files.begin(), files.end());
+  for (const char* room : {"main", "creature", "challenge", "multi", "options", "savegame", "credits"}) {
+    const std::string base = std::string("Data/Citadel/Engine/") + room;
+    ASSERT_EQ(byName.count(base + ".cam"), 1u) << room;
+    TempleCameraPath path;
+    ASSERT_TRUE(path.Parse(byName[base + ".cam"], &error)) << room << ": " << error;
+    std::vector<TempleGlow> glows;
+    ASSERT_TRUE(ParseTempleGlows(byName[base + ".glw"], &glows, &error)) << room << ": " << error;
+  }
+  // The saved-games room's flight ends at its rest view beside its centre.
+  TempleCameraPath path;
+  ASSERT_TRUE(path.Parse(byName["Data/Citadel/Engine/savegame.cam"], &error));
+  TW3DVector eye, target;
+  path.Evaluate(path.DurationMs(), &eye, &target);
+  EXPECT_FLOAT_EQ(eye.x, -87.0f + 8.0f);
+  EXPECT_FLOAT_EQ(eye.z, -87.0f - 10.0f);
+  EXPECT_FLOAT_EQ(target.y, 8.0f);
+  std::vector<TempleGlow> hub;
+  ASSERT_TRUE(ParseTempleGlows(byName["Data/Citadel/Engine/main.glw"], &hub, &error));
+  ASSERT_EQ(hub.size(), 3u);
+  EXPECT_EQ(hub[0].flags & 1, 1) << "the hub's lamp casts its cone";
+}
+
+TEST(TempleRoomWriter, BadLinesAreNamed) {
+  const struct {
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {"room a 0 0 0 100\nkey 0 0 0 0 0 0\nend\n", "line 3: room a has fewer than two camera keys"},
+      {"key 0 0 0 0 0 0\n", "line 1: key needs a room"},
+      {"room a 0 0 0 0\n", "line 1: room needs"},
+      {"room a 0 0 0 10\nkey 1 1 1 1 1 1\nkey 2 2 2 2 2 2\n", "room a has no end"},
+      {"room a 0 0 0 10\nglow 0 1 1 1 0 0 0 1 beam\n", "line 2: glow ends with cone"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    std::string error;
+    EXPECT_FALSE(BuildTempleRoomFiles(c.text, &files, &error)) << c.text;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// The temple rooms' camera flights (".cam") and glow files (".glw") of the
+// default world, from "data/citadel/rooms.txt" (its lines: room, key, glow,
+// end; see the file's head), into "Data/Citadel/Engine/<room>.cam" and
+// "<room>.glw". A room with fewer than two keys or a line that does not
+// read is an error naming the line.
+//
+// Contract: a build tool, one thread; deterministic.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::string, std::vector<uint8_t>>>* files,
+                          std::string* error);
