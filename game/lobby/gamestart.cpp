@@ -176,9 +176,8 @@ void MPFEChannelData::FinishStart() {
     if (gameStart_ != nullptr) gameStart_->ReturnToFrontEnd();
     return;
   }
-  Send(MakeMessage(kMsgStartNow, {}, std::u16string(gameStart_->SessionAddress().begin(),
-                                                   gameStart_->SessionAddress().end())),
-       nullptr);
+  const std::string address = gameStart_->SessionAddress();
+  Send(MakeMessage(kMsgStartNow, {}, std::u16string(address.begin(), address.end())), nullptr);
   // The pause lets Q go out before the wait.
   const uint32_t start = platform::GetTickCount();
   while (platform::GetTickCount() - start < 300) {
