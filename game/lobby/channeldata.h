@@ -308,6 +308,8 @@ class MPFEChannelData {
   std::vector<int32_t> pendingJoins_;
   std::vector<Invitation> invitations_;
   std::array<MPFEFileTransfer, kTeamCount> transfers_{};
+  std::vector<SessionPlayer> sessionPlayers_;
+  std::array<std::vector<uint8_t>, kTeamCount> sessionCreatures_{};
 
   ChannelListEntry info_;
   bool hasInfo_ = false;

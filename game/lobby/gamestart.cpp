@@ -152,7 +152,11 @@ std::vector<uint8_t> MPFEChannelData::SessionData() const {
 
 bool MPFEChannelData::CreateSession(const std::string* address) {
   if (gameStart_ == nullptr) return false;
-  if (!gameStart_->CreateSession(address, CollectSessionPlayers(), SessionData())) return false;
+  sessionPlayers_ = CollectSessionPlayers();
+  for (int32_t t = 0; t < kTeamCount; ++t)
+    sessionCreatures_[static_cast<size_t>(t)] =
+        t > 0 && !teams_[static_cast<size_t>(t)].empty() ? transfers_[static_cast<size_t>(t)].Block() : std::vector<uint8_t>();
+  if (!gameStart_->CreateSession(address, sessionPlayers_, SessionData())) return false;
   // The start's record: number of teams, then the map id (16 bits).
   std::remove(startFile_.c_str());
   std::ofstream out(startFile_, std::ios::binary);
@@ -163,10 +167,9 @@ bool MPFEChannelData::CreateSession(const std::string* address) {
 }
 
 void MPFEChannelData::HandOver() {
-  std::array<std::vector<uint8_t>, kTeamCount> creatures{};
-  for (int32_t t = 1; t < kTeamCount; ++t)
-    if (!teams_[static_cast<size_t>(t)].empty()) creatures[static_cast<size_t>(t)] = transfers_[static_cast<size_t>(t)].Block();
-  gameStart_->SetSessionPlayers(CollectSessionPlayers(), creatures);
+  // The session's players and creatures as they were when it was made: a
+  // member that drops from the lobby after joining the session still plays.
+  gameStart_->SetSessionPlayers(sessionPlayers_, sessionCreatures_);
   started_ = true;
 }
 
