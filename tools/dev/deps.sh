@@ -10,7 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libgl-dev libegl-dev
   libfluidsynth-dev timgm6mb-soundfont twolame libtwolame-dev libmpg123-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libimgui-dev libstb-dev libcurl4-openssl-dev libdbus-1-dev dbus-daemon python3
+  libimgui-dev libstb-dev libcurl4-openssl-dev libdbus-1-dev dbus-daemon python3 libsqlite3-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

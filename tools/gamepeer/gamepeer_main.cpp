@@ -166,7 +166,10 @@
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/physicsconstants.h"
 #include "game/world/things/physicsobject.h"
+#include "game/lobby/filetransfer.h"
+#include "game/world/creature/creaturemindfile.h"
 #include "platform/net/session.h"
+#include "peerlobby.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
 
@@ -203,6 +206,13 @@ struct Options {
   uint32_t linger = 60000;
   std::string record;
   std::string replay;
+  // The lobby start, and the mind file writer.
+  bool lobby = false;
+  std::vector<std::string> peers;
+  std::string maps;
+  std::string mind;
+  std::string writeMind;
+  uint32_t mindSeed = 0;
 };
 
 // The commands this peer's small handlers stand in for: kCmdCreateTree (a
@@ -693,6 +703,21 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--linger" && value(&v)) o->linger = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--record" && value(&v)) o->record = v;
     else if (a == "--replay" && value(&v)) o->replay = v;
+    else if (a == "--lobby") o->lobby = true;
+    else if (a == "--maps" && value(&v)) o->maps = v;
+    else if (a == "--mind" && value(&v)) o->mind = v;
+    else if (a == "--write-mind" && value(&v)) o->writeMind = v;
+    else if (a == "--mind-seed" && value(&v)) o->mindSeed = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--peers" && value(&v)) {
+      std::string list = v;
+      size_t start = 0;
+      while (start < list.size()) {
+        const size_t comma = list.find(',', start);
+        o->peers.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    }
     else if (a == "--dumps" && value(&v)) {
       std::string list = v;
       size_t start = 0;
@@ -977,9 +1002,54 @@ int main(int argc, char** argv) {
     living->InitDisplay(living->position);
   }
 
+  // The mind writer: a creature of the land's kind made alone, its mind given
+  // a seeded alignment and strength, written as a mind file.
+  if (!o.writeMind.empty()) {
+    game->players[0].Setup(kPlayerHuman, 0, PeerName(0).c_str());
+    const MapCoords at = MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow),
+                                             static_cast<uint16_t>(g_world.centreColumn));
+    // The land's own creature of player one, else one made for the writer.
+    Creature* c = game->players[0].creature != nullptr
+                      ? game->players[0].creature
+                      : Creature::CreateForPlayer(at, CreatureKindRecord(2), &game->players[0]);
+    if (c == nullptr) {
+      std::fprintf(stderr, "gamepeer: no creature for the mind file\n");
+      return 5;
+    }
+    MindFileData d = GatherMindFileData(*c);
+    d.alignment = static_cast<float>(o.mindSeed % 200) / 100.0f - 0.995f;
+    d.strength = static_cast<float>(o.mindSeed % 97) / 100.0f;
+    const std::vector<uint8_t> bytes = MindFileBytes(d);
+    FILE* f = std::fopen(o.writeMind.c_str(), "wb");
+    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) return 1;
+    char line[96];
+    std::snprintf(line, sizeof line, "alignment %.4f strength %.4f\n", static_cast<double>(d.alignment),
+                  static_cast<double>(d.strength));
+    return WriteFile(o.writeMind + ".txt", line) ? 0 : 1;
+  }
+
   TWNetUser user;
   user.Login(PeerName(o.number), u"");
   user.SetId(static_cast<uint32_t>(100 + o.number));
+  PeerLobbyResult lobbyStart;
+  if (o.lobby) {
+    PeerLobbyOptions lo;
+    lo.number = o.number;
+    lo.players = o.players;
+    lo.bind = o.bind;
+    lo.offset = o.offset;
+    lo.peers = o.peers;
+    lo.maps = o.maps;
+    lo.mindFile = o.mind;
+    lo.idle = o.idle;
+    lo.sessionData.assign(kStartData, kStartData + sizeof kStartData - 1);
+    lobbyStart = RunPeerLobby(lo, user, PeerName(o.number));
+    if (!lobbyStart.session) {
+      std::fprintf(stderr, "gamepeer %d: %s\n", o.number, lobbyStart.error.c_str());
+      WriteFile(o.out + "/events.txt", events + "no lobby start: " + lobbyStart.error + "\n");
+      return 3;
+    }
+  }
   TWSessionCreateInfo info;
   info.host = o.host;
   info.address = o.connect;
@@ -995,8 +1065,9 @@ int main(int argc, char** argv) {
   }
   std::string error;
   const bool replaying = !o.replay.empty();
-  std::unique_ptr<TWSession> session =
-      replaying ? TWSession::OpenPacketSave(o.replay, &error) : TWSession::Create(user, info, &error);
+  std::unique_ptr<TWSession> session = o.lobby       ? std::move(lobbyStart.session)
+                                       : replaying ? TWSession::OpenPacketSave(o.replay, &error)
+                                                   : TWSession::Create(user, info, &error);
   if (!session) {
     std::fprintf(stderr, "gamepeer %d: %s\n", o.number, error.c_str());
     return o.host && !replaying ? 2 : 3;
@@ -1004,7 +1075,7 @@ int main(int argc, char** argv) {
   // The session is open (the host listens): a watcher may go on.
   WriteFile(o.out + "/open.txt", "open\n");
   const uint32_t startWait = platform::GetTickCount();
-  bool started = replaying;
+  bool started = replaying || o.lobby;
   while (!started && platform::GetTickCount() - startWait < 240000) {
     TWSessionEvent e;
     while (session->PopEvent(&e))
@@ -1166,6 +1237,34 @@ int main(int argc, char** argv) {
           }
         }
         if (o.leadAt >= 0 && turn % 100 == 0) g_world.Log(CreatureLine(*game, turn));
+        // The lobby's creatures: every team's package, as every machine
+        // received it, becomes its game player's creature (team t: player t - 1).
+        if (o.lobby && turn == 1) {
+          for (int32_t t = 1; t <= 4 && t <= o.players; ++t) {
+            lobby::CreaturePackage package;
+            if (!package.Unpack(lobbyStart.creatures[static_cast<size_t>(t)]) || package.mind.empty()) {
+              g_world.Log("no creature package " + std::to_string(t));
+              continue;
+            }
+            const MapCoords at = MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow + 4 * t),
+                                                     static_cast<uint16_t>(g_world.centreColumn));
+            std::string why;
+            // A creature the land gave the player goes first, alike everywhere.
+            if (Creature* old = game->players[t - 1].creature) old->Remove(false);
+            Creature* c = CreatureCreateFromMind({}, at, &game->players[t - 1], package.mind.data(),
+                                                 static_cast<uint32_t>(package.mind.size()), &why);
+            char line[160];
+            if (c == nullptr) {
+              std::snprintf(line, sizeof line, "creature %d refused: %s", t - 1, why.c_str());
+            } else {
+              const MindFileData d = GatherMindFileData(*c);
+              std::snprintf(line, sizeof line, "creature %d alignment %.4f strength %.4f from %u bytes", t - 1,
+                            static_cast<double>(d.alignment), static_cast<double>(d.strength),
+                            static_cast<unsigned>(package.mind.size()));
+            }
+            g_world.Log(line);
+          }
+        }
         // The mind swap: player 1's creature, made alike everywhere, then
         // player 0's swap through the command stream.
         if (o.swapAt >= 0 && turn == 1 && game->players[1].creature == nullptr &&

@@ -1,0 +1,52 @@
+// The maps a channel can choose, from a folder's map list: lines
+// "identifier:name:file:teams:" in "<folder>/localmaps.txt", each map's file
+// "<folder>/<file>.map". A missing map can be fetched (a download hook).
+//
+// Contract: main thread. The list and the files are local; names from the
+// list are used as file names only when they are safe (letters, digits, '_',
+// '-'). LOCAL: never game state.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/lobby/channeldata.h"
+
+namespace lobby {
+
+// The 64-bit checksum of a file's bytes (low half: the bytes, and at each
+// line feed its position's low `positionBits`; high half: a weighted sum).
+uint64_t FileChecksum64(const std::vector<uint8_t>& bytes, unsigned positionBits, bool signedBytes);
+bool IsSafeMapFileName(const std::string& name);
+
+class FolderMapSource : public ChannelMapSource {
+ public:
+  struct Map {
+    uint32_t id = 0;
+    std::string name;
+    std::string file;
+    uint32_t teams = 0;
+  };
+  explicit FolderMapSource(std::string folder);
+  // Reads the list again; false when it cannot be read.
+  bool Reload();
+  const std::vector<Map>& Maps() const { return maps_; }
+  // Fetches a map's file bytes for a missing map (null: no fetching).
+  void SetFetcher(std::function<bool(const Map&, std::vector<uint8_t>*)> fetch) { fetch_ = std::move(fetch); }
+
+  bool FindMap(uint32_t mapId, std::string* file, uint32_t* teams) override;
+  bool MapFileExists(uint32_t mapId) override;
+  uint64_t MapChecksum(uint32_t mapId) override;
+  bool FetchMap(uint32_t mapId) override;
+  std::string MapPath(const std::string& file) const { return folder_ + "/" + file + ".map"; }
+
+ private:
+  const Map* Find(uint32_t mapId) const;
+  std::string folder_;
+  std::vector<Map> maps_;
+  std::function<bool(const Map&, std::vector<uint8_t>*)> fetch_;
+};
+
+}  // namespace lobby

@@ -1,0 +1,183 @@
+#include "service.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace lobbyserver {
+
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string Unescape(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '+') {
+      out.push_back(' ');
+    } else if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+bool SafeFile(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+      return false;
+  return true;
+}
+
+std::string Field(const HttpRequest& r, const char* name) {
+  auto it = r.query.find(name);
+  return it == r.query.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> DecodeForm(const std::string& text) {
+  std::map<std::string, std::string> fields;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t amp = text.find('&', start);
+    const std::string piece = text.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+    const size_t eq = piece.find('=');
+    if (!piece.empty()) fields[Unescape(piece.substr(0, eq))] = eq == std::string::npos ? "" : Unescape(piece.substr(eq + 1));
+    if (amp == std::string::npos) break;
+    start = amp + 1;
+  }
+  return fields;
+}
+
+int ParseRequest(std::string* buffer, HttpRequest* request, int* status) {
+  const size_t end = buffer->find("\r\n\r\n");
+  if (end == std::string::npos) {
+    if (buffer->size() > kMaxHead) {
+      *status = 413;
+      return -1;
+    }
+    return 0;
+  }
+  if (end > kMaxHead) {
+    *status = 413;
+    return -1;
+  }
+  const std::string head = buffer->substr(0, end);
+  const size_t lineEnd = head.find("\r\n");
+  const std::string line = head.substr(0, lineEnd);
+  const size_t a = line.find(' '), b = line.find(' ', a == std::string::npos ? 0 : a + 1);
+  *status = 400;
+  if (a == std::string::npos || b == std::string::npos) return -1;
+  request->method = line.substr(0, a);
+  std::string target = line.substr(a + 1, b - a - 1);
+  if (request->method != "GET" && request->method != "POST") return -1;
+  if (target.empty() || target[0] != '/') return -1;
+  size_t length = 0;
+  size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
+  while (pos < head.size()) {
+    size_t next = head.find("\r\n", pos);
+    if (next == std::string::npos) next = head.size();
+    const std::string h = head.substr(pos, next - pos);
+    const size_t colon = h.find(':');
+    if (colon != std::string::npos) {
+      std::string name = h.substr(0, colon);
+      for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      if (name == "content-length") {
+        const std::string v = h.substr(colon + 1);
+        char* stop = nullptr;
+        const unsigned long long n = std::strtoull(v.c_str(), &stop, 10);
+        if (stop == v.c_str() || n > kMaxBody) {
+          *status = n > kMaxBody ? 413 : 400;
+          return -1;
+        }
+        length = static_cast<size_t>(n);
+      }
+    }
+    pos = next + 2;
+  }
+  if (buffer->size() < end + 4 + length) return 0;
+  request->body = buffer->substr(end + 4, length);
+  buffer->erase(0, end + 4 + length);
+  const size_t q = target.find('?');
+  request->path = Unescape(target.substr(0, q));
+  request->query = q == std::string::npos ? std::map<std::string, std::string>() : DecodeForm(target.substr(q + 1));
+  if (request->method == "POST")
+    for (auto& [k, v] : DecodeForm(request->body)) request->query[k] = v;
+  return 1;
+}
+
+std::string Response(int status, const std::string& body, const char* type) {
+  const char* reason = status == 200 ? "OK" : status == 403 ? "Forbidden" : status == 404 ? "Not Found"
+                                           : status == 413 ? "Payload Too Large" : "Bad Request";
+  return "HTTP/1.0 " + std::to_string(status) + " " + reason + "\r\nContent-Type: " + type +
+         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string Service::Handle(const HttpRequest& r) {
+  if (r.method == "POST" && r.path == "/register") {
+    const std::string name = Field(r, "name"), password = Field(r, "password");
+    if (name.empty() || name.size() > 127 || password.empty() || password.size() > 256) return Response(400, "bad");
+    const int code = store_->Register(name, password);
+    return code < 0 ? Response(400, "failed") : Response(200, std::to_string(code));
+  }
+  if (r.method == "POST" && r.path == "/login") {
+    std::string token;
+    const int code = store_->Login(Field(r, "name"), Field(r, "password"), &token);
+    return code == 0 ? Response(200, "0\n" + token) : Response(200, std::to_string(code));
+  }
+  if (r.method == "POST" && r.path == "/games") {
+    const std::string user = store_->TokenUser(Field(r, "token"));
+    if (user.empty()) return Response(403, "forged");
+    ListedGame g;
+    g.name = Field(r, "name");
+    g.host = user;
+    g.address = Field(r, "address");
+    g.infoVersion = Field(r, "infoversion");
+    g.dataChecksum = Field(r, "datachecksum");
+    g.creatureVersion = Field(r, "creatureversion");
+    g.players = static_cast<uint32_t>(std::strtoul(Field(r, "players").c_str(), nullptr, 10));
+    if (g.name.empty() || g.name.size() > 127) return Response(400, "bad");
+    return store_->AddGame(g) ? Response(200, "0") : Response(400, "failed");
+  }
+  if (r.method == "GET" && r.path == "/games") {
+    std::string text;
+    for (const ListedGame& g : store_->Games(Field(r, "infoversion"), Field(r, "datachecksum"), Field(r, "creatureversion")))
+      text += g.name + ":" + g.host + ":" + g.address + ":" + std::to_string(g.players) + "\n";
+    return Response(200, text);
+  }
+  if (r.method == "GET" && r.path == "/maps") {
+    std::string text;
+    for (const MapRow& m : store_->Maps())
+      text += std::to_string(m.id) + ":" + m.name + ":" + m.file + ":" + std::to_string(m.teams) + ":\n";
+    return Response(200, text);
+  }
+  if (r.method == "GET" && r.path.rfind("/maps/", 0) == 0 && r.path.size() > 10 &&
+      r.path.compare(r.path.size() - 4, 4, ".map") == 0) {
+    const std::string file = r.path.substr(6, r.path.size() - 10);
+    MapRow m;
+    if (!SafeFile(file) || !store_->FindMap(file, &m)) return Response(404, "no map");
+    std::ifstream in(maps_ + "/" + file + ".map", std::ios::binary);
+    if (!in) return Response(404, "no map");
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Response(200, bytes, "application/octet-stream");
+  }
+  if (r.method == "GET" && r.path == "/weather") {
+    WeatherRow w;
+    if (!store_->Weather(Field(r, "city"), &w)) return Response(404, "no weather");
+    return Response(200, "1\n" + w.country + "\n" + w.area + "\n" + w.city + "\n" + std::to_string(w.kind) + " " +
+                             std::to_string(w.storm) + "\n");
+  }
+  return Response(404, "unknown");
+}
+
+}  // namespace lobbyserver

@@ -1,0 +1,184 @@
+#include "store.h"
+
+#include <sqlite3.h>
+
+#include <random>
+
+#include "sha256.h"
+
+namespace lobbyserver {
+
+namespace {
+
+constexpr uint32_t kHashRounds = 4096;
+
+// One prepared statement, finalised on scope exit.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
+  ~Statement() { sqlite3_finalize(s_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool Ok() const { return s_ != nullptr; }
+  Statement& Text(int i, const std::string& v) {
+    sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& Blob(int i, const void* v, size_t n) {
+    sqlite3_bind_blob(s_, i, v, static_cast<int>(n), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& Int(int i, int64_t v) {
+    sqlite3_bind_int64(s_, i, v);
+    return *this;
+  }
+  int Step() { return s_ != nullptr ? sqlite3_step(s_) : SQLITE_ERROR; }
+  std::string ColumnText(int i) {
+    const unsigned char* t = sqlite3_column_text(s_, i);
+    return t != nullptr ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s_, i)))
+                        : std::string();
+  }
+  std::vector<uint8_t> ColumnBlob(int i) {
+    const uint8_t* b = static_cast<const uint8_t*>(sqlite3_column_blob(s_, i));
+    return b != nullptr ? std::vector<uint8_t>(b, b + sqlite3_column_bytes(s_, i)) : std::vector<uint8_t>();
+  }
+  int64_t ColumnInt(int i) { return sqlite3_column_int64(s_, i); }
+
+ private:
+  sqlite3_stmt* s_ = nullptr;
+};
+
+std::vector<uint8_t> RandomBytes(size_t n) {
+  std::random_device random;
+  std::vector<uint8_t> bytes(n);
+  for (auto& b : bytes) b = static_cast<uint8_t>(random());
+  return bytes;
+}
+
+bool SameBytes(const std::vector<uint8_t>& a, const std::array<uint8_t, 32>& b) {
+  if (a.size() != b.size()) return false;
+  uint8_t diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<uint8_t>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+}  // namespace
+
+Store::~Store() {
+  if (db_ != nullptr) sqlite3_close(db_);
+}
+
+bool Store::Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+bool Store::Open(const std::string& path, std::string* error) {
+  if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
+    *error = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open the store";
+    return false;
+  }
+  const bool ok = Exec("CREATE TABLE IF NOT EXISTS users(name TEXT PRIMARY KEY, salt BLOB NOT NULL, hash BLOB NOT NULL)") &&
+                  Exec("CREATE TABLE IF NOT EXISTS tokens(token TEXT PRIMARY KEY, name TEXT NOT NULL)") &&
+                  Exec("CREATE TABLE IF NOT EXISTS games(name TEXT, host TEXT, address TEXT, infoversion TEXT, "
+                       "datachecksum TEXT, creatureversion TEXT, players INTEGER)") &&
+                  Exec("CREATE TABLE IF NOT EXISTS maps(id INTEGER PRIMARY KEY, name TEXT, file TEXT UNIQUE, teams INTEGER)") &&
+                  Exec("CREATE TABLE IF NOT EXISTS weather(city TEXT PRIMARY KEY, country TEXT, area TEXT, kind INTEGER, "
+                       "storm INTEGER)");
+  if (!ok) *error = sqlite3_errmsg(db_);
+  return ok;
+}
+
+int Store::Register(const std::string& name, const std::string& password) {
+  const std::vector<uint8_t> salt = RandomBytes(16);
+  const std::array<uint8_t, 32> hash = PasswordHash(salt, password, kHashRounds);
+  Statement s(db_, "INSERT INTO users(name, salt, hash) VALUES(?1, ?2, ?3)");
+  s.Text(1, name).Blob(2, salt.data(), salt.size()).Blob(3, hash.data(), hash.size());
+  const int rc = s.Step();
+  return rc == SQLITE_DONE ? 0 : rc == SQLITE_CONSTRAINT ? 1 : -1;
+}
+
+int Store::Login(const std::string& name, const std::string& password, std::string* token) {
+  Statement s(db_, "SELECT salt, hash FROM users WHERE name = ?1");
+  s.Text(1, name);
+  if (s.Step() != SQLITE_ROW) return 18;
+  if (!SameBytes(s.ColumnBlob(1), PasswordHash(s.ColumnBlob(0), password, kHashRounds))) return 19;
+  const std::vector<uint8_t> bytes = RandomBytes(24);
+  *token = HexText(bytes.data(), bytes.size());
+  Statement t(db_, "INSERT INTO tokens(token, name) VALUES(?1, ?2)");
+  t.Text(1, *token).Text(2, name);
+  return t.Step() == SQLITE_DONE ? 0 : -1;
+}
+
+std::string Store::TokenUser(const std::string& token) {
+  if (token.empty()) return {};
+  Statement s(db_, "SELECT name FROM tokens WHERE token = ?1");
+  s.Text(1, token);
+  return s.Step() == SQLITE_ROW ? s.ColumnText(0) : std::string();
+}
+
+bool Store::AddGame(const ListedGame& g) {
+  Statement s(db_,
+              "INSERT INTO games(name, host, address, infoversion, datachecksum, creatureversion, players) "
+              "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  s.Text(1, g.name).Text(2, g.host).Text(3, g.address).Text(4, g.infoVersion).Text(5, g.dataChecksum);
+  s.Text(6, g.creatureVersion).Int(7, g.players);
+  return s.Step() == SQLITE_DONE;
+}
+
+std::vector<ListedGame> Store::Games(const std::string& info, const std::string& data, const std::string& creature) {
+  Statement s(db_,
+              "SELECT name, host, address, players FROM games WHERE infoversion = ?1 AND datachecksum = ?2 AND "
+              "creatureversion = ?3 ORDER BY name");
+  s.Text(1, info).Text(2, data).Text(3, creature);
+  std::vector<ListedGame> games;
+  while (s.Step() == SQLITE_ROW) {
+    ListedGame g;
+    g.name = s.ColumnText(0);
+    g.host = s.ColumnText(1);
+    g.address = s.ColumnText(2);
+    g.players = static_cast<uint32_t>(s.ColumnInt(3));
+    games.push_back(std::move(g));
+  }
+  return games;
+}
+
+bool Store::AddMap(const MapRow& m) {
+  Statement s(db_, "INSERT OR REPLACE INTO maps(id, name, file, teams) VALUES(?1, ?2, ?3, ?4)");
+  s.Int(1, m.id).Text(2, m.name).Text(3, m.file).Int(4, m.teams);
+  return s.Step() == SQLITE_DONE;
+}
+
+std::vector<MapRow> Store::Maps() {
+  Statement s(db_, "SELECT id, name, file, teams FROM maps ORDER BY id");
+  std::vector<MapRow> maps;
+  while (s.Step() == SQLITE_ROW)
+    maps.push_back({static_cast<uint32_t>(s.ColumnInt(0)), s.ColumnText(1), s.ColumnText(2),
+                    static_cast<uint32_t>(s.ColumnInt(3))});
+  return maps;
+}
+
+bool Store::FindMap(const std::string& file, MapRow* m) {
+  Statement s(db_, "SELECT id, name, file, teams FROM maps WHERE file = ?1");
+  s.Text(1, file);
+  if (s.Step() != SQLITE_ROW) return false;
+  *m = {static_cast<uint32_t>(s.ColumnInt(0)), s.ColumnText(1), s.ColumnText(2), static_cast<uint32_t>(s.ColumnInt(3))};
+  return true;
+}
+
+bool Store::SetWeather(const WeatherRow& w) {
+  Statement s(db_, "INSERT OR REPLACE INTO weather(city, country, area, kind, storm) VALUES(?1, ?2, ?3, ?4, ?5)");
+  s.Text(1, w.city).Text(2, w.country).Text(3, w.area).Int(4, w.kind).Int(5, w.storm);
+  return s.Step() == SQLITE_DONE;
+}
+
+bool Store::Weather(const std::string& city, WeatherRow* w) {
+  Statement s(db_, "SELECT country, area, kind, storm FROM weather WHERE city = ?1");
+  s.Text(1, city);
+  if (s.Step() != SQLITE_ROW) return false;
+  w->city = city;
+  w->country = s.ColumnText(0);
+  w->area = s.ColumnText(1);
+  w->kind = static_cast<uint32_t>(s.ColumnInt(2));
+  w->storm = static_cast<uint32_t>(s.ColumnInt(3));
+  return true;
+}
+
+}  // namespace lobbyserver

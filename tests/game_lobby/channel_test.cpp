@@ -1,0 +1,430 @@
+// The channel in one process: several machines' channel data joined by a
+// fake lobby layer that carries texts between them as the lobby would (the
+// sender named by the lobby). Covers the reader's gates, hostile fields, the
+// transfer codec and the start handshake up to the hand-over of creatures.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/lobby/channeldata.h"
+#include "game/lobby/channelmessage.h"
+#include "game/lobby/filetransfer.h"
+#include "game/lobby/lobbylayer.h"
+#include "game/lobby/playerdetails.h"
+
+using namespace lobby;
+
+namespace {
+
+class Bus;
+
+class BusLayer : public LayerCommunication {
+ public:
+  BusLayer(Bus* bus, std::u16string name) : bus_(bus), name_(std::move(name)) {}
+  void SendChat(const std::string&, bool, const MPFEPlayerDetails*) override {}
+  void SendChatW(const std::u16string& text, bool isPrivate, const MPFEPlayerDetails* player) override;
+  void LeaveLobby() override {}
+  void LeaveChannel() override { ++leaves; }
+  void RefreshPlayers() override {}
+  void ListGamePlayers(const ChannelListEntry*) override {}
+  void Poll() override;
+  bool ListGames() override { return true; }
+  bool JoinGame(const std::u16string&, const std::u16string&, const ChannelListEntry*) override { return false; }
+  void GameStarted() override { ++started; }
+  bool Connect() override { return true; }
+  void Disconnect() override {}
+  void KickPlayer(const MPFEPlayerDetails* p) override { kicked.push_back(p->name); }
+  void BanPlayer(const MPFEPlayerDetails* p) override { banned.push_back(p->name); }
+  void SetLocked(bool) override {}
+  void SetClosed(bool) override {}
+  uint32_t GetPlayerCount() override { return 0; }
+
+  int leaves = 0, started = 0;
+  std::vector<std::u16string> kicked, banned;
+
+ private:
+  Bus* bus_;
+  std::u16string name_;
+};
+
+class FakeMaps : public ChannelMapSource {
+ public:
+  bool present = true;
+  uint64_t sum = 777;
+  bool FindMap(uint32_t id, std::string* file, uint32_t* teams) override {
+    if (id != 1) return false;
+    *file = "two";
+    *teams = 2;
+    return true;
+  }
+  bool MapFileExists(uint32_t) override { return present; }
+  uint64_t MapChecksum(uint32_t) override { return present ? sum : 0; }
+};
+
+class FakeStart : public ChannelGameStart {
+ public:
+  std::vector<uint8_t> package;
+  int sessions = 0;
+  std::vector<SessionPlayer> players;
+  std::array<std::vector<uint8_t>, kTeamCount> creatures{};
+  bool CreateSession(const std::string*, const std::vector<SessionPlayer>&, const std::vector<uint8_t>&) override {
+    ++sessions;
+    return true;
+  }
+  std::string SessionAddress() override { return "127.0.0.1"; }
+  bool WaitForStart() override { return true; }
+  void SetSessionPlayers(const std::vector<SessionPlayer>& p,
+                         const std::array<std::vector<uint8_t>, kTeamCount>& c) override {
+    players = p;
+    creatures = c;
+  }
+  void ReturnToFrontEnd() override {}
+  std::vector<uint8_t> LocalCreaturePackage() override { return package; }
+};
+
+struct Machine {
+  std::u16string name;
+  uint32_t id = 0;
+  MPFEChannelData data;
+  std::unique_ptr<BusLayer> layer;
+  FakeMaps maps;
+  FakeStart start;
+};
+
+class Bus {
+ public:
+  Machine& Add(const std::u16string& name, uint32_t id) {
+    auto m = std::make_unique<Machine>();
+    m->name = name;
+    m->id = id;
+    m->layer = std::make_unique<BusLayer>(this, name);
+    m->data.SetLayer(m->layer.get());
+    m->data.SetMaps(&m->maps);
+    m->data.SetGameStart(&m->start);
+    m->data.SetLocalUser(name, id, id);
+    m->data.SetStartFile("/dev/null");
+    machines_.push_back(std::move(m));
+    return *machines_.back();
+  }
+  // The host makes the channel; the others join in order (the lobby's
+  // join and member-list events, as the local-network layer delivers them).
+  void Form() {
+    Machine& host = *machines_[0];
+    ChannelListEntry entry;
+    entry.name = u"game";
+    host.data.SetHostHere(true);
+    host.data.Enter(entry, true, host.id);
+    for (size_t i = 1; i < machines_.size(); ++i) {
+      Machine& m = *machines_[i];
+      for (size_t j = 0; j < i; ++j)
+        if (j != 0) machines_[j]->data.AddMember(m.name, m.id);
+      host.data.AddMember(m.name, m.id);
+      // The joiner's member list: the others, then the host last.
+      for (size_t j = 1; j <= i; ++j) m.data.AddLobbyMember(machines_[j]->name, false, machines_[j]->id);
+      m.data.AddLobbyMember(host.name, true, host.id);
+      m.data.Enter(entry, false, m.id);
+    }
+    Run();
+  }
+  void Send(const std::u16string& from, const std::u16string& text, const MPFEPlayerDetails* to) {
+    queue_.push_back({from, text, to != nullptr ? to->name : std::u16string()});
+  }
+  // Delivers until quiet, the clock running on.
+  void Run(int rounds = 200) {
+    for (int r = 0; r < rounds; ++r) {
+      now_ += 25;
+      for (auto& m : machines_) {
+        m->data.SetNow(now_);
+        m->data.Update();
+      }
+      Deliver();
+    }
+  }
+  void Deliver() {
+    while (!queue_.empty()) {
+      const Item item = queue_.front();
+      queue_.pop_front();
+      for (auto& m : machines_) {
+        if (m->name == item.from || (!item.to.empty() && m->name != item.to)) continue;
+        if (!m->data.InChannel()) continue;
+        MPFEPlayerDetails* sender = m->data.FindPlayerByName(item.from);
+        if (sender != nullptr) m->data.ReceiveChannelMessage(item.text, sender);
+      }
+    }
+  }
+  Machine& operator[](size_t i) { return *machines_[i]; }
+
+ private:
+  struct Item {
+    std::u16string from, text, to;
+  };
+  std::vector<std::unique_ptr<Machine>> machines_;
+  std::deque<Item> queue_;
+  uint32_t now_ = 1000;
+};
+
+void BusLayer::SendChatW(const std::u16string& text, bool isPrivate, const MPFEPlayerDetails* player) {
+  if (isPrivate && player == nullptr) return;
+  bus_->Send(name_, text, isPrivate ? player : nullptr);
+}
+void BusLayer::Poll() {}
+
+TEST(ChannelIdText, CodesRoundTripAndStayShort) {
+  EXPECT_EQ(IdText(0), u"0");
+  for (uint32_t v : {0u, 1u, 63u, 1000u, 0x1FFFFFFFu, 0xFFFFFFFFu}) {
+    const std::u16string text = IdText(v);
+    EXPECT_LE(text.size(), 6u);
+    EXPECT_EQ(text.find(u':'), std::u16string::npos);
+    EXPECT_EQ(IdTextValue(text), v);
+  }
+  // A value whose rotated form fits in six bits is one character.
+  EXPECT_EQ(IdText((5u << 21)).size(), 1u);
+}
+
+TEST(ChannelFields, NumbersReadWithinTheText) {
+  FieldReader r(u"12:99999999999:x");
+  uint32_t a = 0, b = 0;
+  EXPECT_TRUE(r.U32(&a));
+  EXPECT_EQ(a, 12u);
+  EXPECT_TRUE(r.Colon());
+  EXPECT_FALSE(r.U32(&b));  // above 32 bits: not read, value 0
+  EXPECT_EQ(b, 0u);
+  uint64_t big = 0;
+  EXPECT_TRUE(r.U64(&big));
+  EXPECT_EQ(big, 99999999999ull);
+  FieldReader empty(u"");
+  char16_t c = 1;
+  EXPECT_FALSE(empty.Char(&c));
+  EXPECT_FALSE(empty.U32(&a));
+}
+
+TEST(ChannelTeams, JoiningAHostsTeamKickingAndClosingUp) {
+  Bus bus;
+  bus.Add(u"Ann", 11);
+  bus.Add(u"Bob", 22);
+  bus.Add(u"Cat", 33);
+  bus.Form();
+  // Admitted into the first empty teams.
+  EXPECT_EQ(bus[0].data.FindPlayerByName(u"Bob")->team, 2);
+  EXPECT_EQ(bus[2].data.FindPlayerByName(u"Cat")->team, 3);
+  // Bob asks the leader of team 1 (Ann) and is let in.
+  bus[1].data.AskToJoinTeam(1);
+  bus.Run(2);
+  ASSERT_EQ(bus[0].data.Notices().size(), 1u);
+  EXPECT_EQ(bus[0].data.Notices().front().kind, kNoticeJoinRequest);
+  bus[0].data.AnswerNotice(kAnswerYes);
+  bus.Run();
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(bus[i].data.DescribeTeams(), "1 1 1 1 1 Ann\n1 2 2 0 0 Bob\n3 1 3 1 0 Cat\n") << i;
+  // A leader of another team may not kick; the host kicks Cat out of its team.
+  bus[2].data.RequestKick(u"Bob");
+  bus.Run();
+  EXPECT_EQ(bus[0].data.FindPlayerByName(u"Bob")->team, 1);
+  bus[0].data.RequestKick(u"Cat");
+  bus.Run();
+  EXPECT_EQ(bus[2].data.FindPlayerByName(u"Cat")->team, 0);
+  EXPECT_EQ(bus[2].data.Notices().back().kind, kNoticeRemovedFromTeam);
+  // Ann's team: Ann leaves it for team 4; Bob becomes the leader with order 1.
+  bus[0].data.AskToJoinTeam(4);
+  bus.Run();
+  EXPECT_EQ(bus[1].data.DescribeTeams(), "0 1 3 0 0 Cat\n1 1 2 1 0 Bob\n4 1 1 1 1 Ann\n");
+}
+
+TEST(ChannelReader, HostileAndMalformedTextsChangeNothing) {
+  Bus bus;
+  bus.Add(u"Ann", 11);
+  bus.Add(u"Bob", 22);
+  bus.Form();
+  MPFEChannelData& host = bus[0].data;
+  MPFEChannelData& member = bus[1].data;
+  MPFEPlayerDetails* bobAtHost = host.FindPlayerByName(u"Bob");
+  MPFEPlayerDetails* annAtBob = member.FindPlayerByName(u"Ann");
+  const std::string before = member.DescribeTeams();
+  const std::string hostBefore = host.DescribeTeams();
+  // At the member, texts claiming the host's authority or with bad fields.
+  const std::u16string bobId = IdText(22);
+  const std::u16string texts[] = {
+      u"D99:" + IdText(1) + u":" + bobId + u":" + IdText(31) + u":",            // team 31
+      u"D98:" + IdText(1) + u":" + bobId + u":" + IdText(PlacementValue(1, 0, 1)) + u":",  // order 0
+      u"D97:" + IdText(2) + u":" + bobId + u":",                                  // truncated list
+      u"D",                                                                       // no counter
+      u"W22:11:",                                                                 // truncated kick
+      u"R1:0",                                                                    // truncated map
+      u"",                                                                        // empty
+      u"Zzz", u"Fx", u"9abc",                                                     // no receiver
+  };
+  for (const auto& t : texts) member.ReceiveChannelMessage(t, annAtBob);
+  EXPECT_EQ(member.DescribeTeams(), before);
+  EXPECT_TRUE(member.InChannel());
+  // A member's W, G for team 99 and a kick of a stranger at the host.
+  host.ReceiveChannelMessage(u"G99", bobAtHost);
+  host.ReceiveChannelMessage(u"G4294967296", bobAtHost);
+  host.ReceiveChannelMessage(u"V12345", bobAtHost);
+  member.ReceiveChannelMessage(u"W22:22:2", member.FindPlayerByName(u"Bob"));
+  bus.Run();
+  EXPECT_EQ(host.DescribeTeams(), hostBefore);
+  EXPECT_TRUE(member.InChannel());
+  // The map's number of teams is held to 1..4.
+  host.ReceiveChannelMessage(u"R1:99:0", bobAtHost);  // not from the host: ignored
+  EXPECT_EQ(host.Info()->mapId, 0u);
+  member.ReceiveChannelMessage(u"R1:99:0", annAtBob);
+  EXPECT_EQ(member.Info()->teams, 4u);
+  member.ReceiveChannelMessage(u"R1:0:0", annAtBob);
+  EXPECT_EQ(member.Info()->teams, 1u);
+}
+
+TEST(ChannelReader, AnUnidentifiedPlaceholdersTextsAreDroppedExceptItsIdentity) {
+  Bus bus;
+  Machine& host = bus.Add(u"Ann", 11);
+  host.data.SetInternet(true);
+  host.data.SetChecksums(5, 0);
+  ChannelListEntry entry;
+  host.data.SetHostHere(true);
+  host.data.Enter(entry, true, 11);
+  host.data.AddMember(u"whoever", 44);
+  MPFEPlayerDetails* newcomer = host.data.FindPlayerByName(kPlaceholderName);
+  ASSERT_NE(newcomer, nullptr);
+  const size_t lines = host.data.ChatLines().size();
+  host.data.ReceiveChannelMessage(u"Ahello", newcomer);
+  host.data.ReceiveChannelMessage(u"G1", newcomer);
+  EXPECT_EQ(host.data.ChatLines().size(), lines);
+  EXPECT_EQ(newcomer->team, -1);
+  EXPECT_EQ(host.layer->kicked.size(), 2u);
+  // X names it and, with the host's data checksum, admits it.
+  host.data.ReceiveChannelMessage(u"X5:0:Dora", newcomer);
+  EXPECT_EQ(newcomer->name, u"Dora");
+  EXPECT_TRUE(newcomer->identified);
+  EXPECT_EQ(newcomer->team, 2);
+  // A second X changes nothing, not even the name.
+  host.data.ReceiveChannelMessage(u"X6:0:Eve", newcomer);
+  EXPECT_EQ(newcomer->name, u"Dora");
+  // Another machine's data: kicked, never admitted.
+  host.data.AddMember(u"other", 55);
+  MPFEPlayerDetails* stranger = host.data.FindPlayerByName(kPlaceholderName);
+  host.data.ReceiveChannelMessage(u"X9:0:Fay", stranger);
+  EXPECT_EQ(stranger->team, -1);
+  EXPECT_EQ(host.layer->kicked.back(), u"Fay");
+}
+
+// The transfer codec: every size round-trips through header and chunks,
+// every character is in '!'..'`' and no chunk is longer than 400.
+TEST(ChannelTransfer, BlocksRoundTripInBoundedChunks) {
+  for (size_t size : {0u, 1u, 2u, 3u, 300u * 1024u}) {
+    std::vector<uint8_t> block(size);
+    uint32_t seed = 7;
+    for (auto& b : block) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    MPFEFileTransfer out, in;
+    const std::u16string header = out.Start(block, false, 0);
+    ASSERT_FALSE(header.empty());
+    in.Receive(FieldText(header).substr(1), 9);
+    ASSERT_TRUE(in.Receiving());
+    uint32_t now = 0;
+    bool done = false;
+    while (!done) {
+      now += kTransferIntervalLan;
+      const std::u16string chunk = out.NextChunk(now, &done);
+      ASSERT_FALSE(chunk.empty());
+      ASSERT_LE(chunk.size(), kTransferChunk + 1);
+      for (char16_t c : FieldText(chunk).substr(1)) ASSERT_TRUE(c >= u'!' && c <= u'`');
+      in.Receive(FieldText(chunk).substr(1), 9);
+    }
+    EXPECT_FALSE(out.Sending());
+    ASSERT_TRUE(in.Complete()) << size;
+    EXPECT_EQ(in.Block(), block) << size;
+    // Not before the interval.
+    MPFEFileTransfer paced;
+    paced.Start(block, true, 100);
+    EXPECT_TRUE(paced.NextChunk(100 + kTransferIntervalInternet - 1, &done).empty());
+  }
+}
+
+TEST(ChannelTransfer, ForgedTransfersAreRefused) {
+  // Headers whose lengths disagree or exceed a block.
+  for (const char16_t* h : {u"TWfXSt4294967295:8:6", u"TWfXSt10:9:6", u"TWfXSt10:8:7", u"TWfXSt10:0:0", u"TWfXSt1:2",
+                            u"TWfXt1:4:3", u"garbage"}) {
+    MPFEFileTransfer t;
+    t.Receive(h, 1);
+    EXPECT_FALSE(t.Receiving()) << std::string(h, h + 6);
+  }
+  std::vector<uint8_t> block(100, 42);
+  MPFEFileTransfer out;
+  const std::u16string header = out.Start(block, false, 0);
+  bool done = false;
+  const std::u16string chunk = out.NextChunk(100, &done);
+  // A chunk from another sender is not taken; more text than announced fails.
+  MPFEFileTransfer in;
+  in.Receive(FieldText(header).substr(1), 1);
+  in.Receive(FieldText(chunk).substr(1), 2);
+  EXPECT_TRUE(in.Receiving());
+  in.Receive(std::u16string(FieldText(chunk).substr(1)) + u"!!!!", 1);
+  EXPECT_TRUE(in.Failed());
+  EXPECT_FALSE(in.Complete());
+  // A corrupted stream is a failure, never a block of zeros.
+  std::u16string bad(FieldText(chunk).substr(1));
+  bad[2] = u'`';
+  bad[3] = u'`';
+  MPFEFileTransfer corrupt;
+  corrupt.Receive(FieldText(header).substr(1), 1);
+  corrupt.Receive(bad, 1);
+  EXPECT_TRUE(corrupt.Failed());
+  EXPECT_TRUE(corrupt.Block().empty());
+  // A package whose lengths do not add up does not unpack.
+  CreaturePackage p;
+  p.mind = {1, 2, 3};
+  std::vector<uint8_t> bytes = p.Build();
+  bytes[4] = 9;
+  EXPECT_FALSE(CreaturePackage().Unpack(bytes));
+}
+
+TEST(ChannelStart, AMissingMapCancelsTheStartForEveryone) {
+  Bus bus;
+  bus.Add(u"Ann", 11);
+  Machine& bob = bus.Add(u"Bob", 22);
+  bus.Form();
+  bus[0].data.ChooseMap(1);
+  bus.Run();
+  bob.maps.present = false;
+  bus[0].data.StartGame();
+  bus.Run();
+  EXPECT_FALSE(bus[0].data.StartInProgress());
+  bool cancelled = false;
+  for (const auto& n : bus[0].data.Notices()) cancelled |= n.kind == kNoticeStartCancelled;
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(bob.data.Notices().back().kind, kNoticeCannotTakePart);
+  EXPECT_EQ(bus[0].start.sessions + bob.start.sessions, 0);
+}
+
+TEST(ChannelStart, EveryTeamsCreatureReachesEveryMachine) {
+  Bus bus;
+  bus.Add(u"Ann", 11);
+  bus.Add(u"Bob", 22);
+  bus.Add(u"Cat", 33);
+  bus.Form();
+  for (size_t i = 0; i < 3; ++i) {
+    CreaturePackage p;
+    p.mind.assign(5000 + i * 100, static_cast<uint8_t>('a' + i));
+    bus[i].start.package = p.Build();
+  }
+  bus[0].data.ChooseMap(1);  // two teams: Cat (team 3) goes to team 0
+  bus.Run();
+  EXPECT_EQ(bus[2].data.FindPlayerByName(u"Cat")->team, 0);
+  // Ann and Bob lead teams 1 and 2; Cat in team 0 sends no creature.
+  bus[0].data.StartGame();
+  bus.Run(400);
+  for (size_t i = 0; i < 3; ++i) {
+    Machine& m = bus[i];
+    EXPECT_TRUE(m.data.Started()) << i;
+    ASSERT_EQ(m.start.players.size(), 3u) << i;
+    EXPECT_EQ(m.start.creatures[1], bus[0].start.package) << i;
+    EXPECT_EQ(m.start.creatures[2], bus[1].start.package) << i;
+    EXPECT_TRUE(m.start.creatures[3].empty()) << i;
+  }
+  EXPECT_EQ(bus[0].start.sessions, 1);
+  EXPECT_EQ(bus[1].start.sessions, 1);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// A game started from the local-network lobby: three gamepeer processes meet
+// in the host's lobby channel, the host chooses the map and starts, each
+// team leader's creature mind travels over the channel, and the lobby's start
+// makes the lock-step session. The game must then stay in sync for 300 turns
+// with every player's creature made, on every machine, from the mind its
+// owner sent.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/net/peerprocess.h"
+#include "tests/support/temp_dir.h"
+
+using testsupport::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kRunTimeoutMs = 600000;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(LobbyStart, AGameStartedFromTheLobbyStaysInSyncWithTheTransferredCreatures) {
+  const char* build = std::getenv("VELDMARK_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  const fs::path world = fs::path(build) / "world";
+  ASSERT_TRUE(fs::exists(world / "scripts" / "Map.txt")) << "no default world in " << world;
+  TempDir dir("lobbystart");
+  fs::create_directories(dir.File("maps"));
+  TempDir::Write(dir.File("maps/localmaps.txt"), "1:Three isles:mpm_three:4:\n");
+  TempDir::Write(dir.File("maps/mpm_three.map"), "the map's bytes\n");
+  constexpr int kPeers = 3;
+  // Every player's own creature mind, each with its own alignment and strength.
+  std::vector<std::string> expected;
+  for (int p = 0; p < kPeers; ++p) {
+    const std::string copy = dir.File("world" + std::to_string(p));
+    fs::copy(world, copy, fs::copy_options::recursive);
+    TWPeerProcess writer;
+    ASSERT_TRUE(writer.Start(GAMEPEER_PATH, {"--number", "0", "--players", "1", "--world", copy, "--out",
+                                             dir.File("w" + std::to_string(p)), "--write-mind",
+                                             dir.File("mind" + std::to_string(p)), "--mind-seed",
+                                             std::to_string(11 + 37 * p)}));
+    int code = -1;
+    ASSERT_TRUE(writer.Wait(kRunTimeoutMs, &code));
+    ASSERT_EQ(code, 0);
+    std::string line = Read(dir.File("mind" + std::to_string(p) + ".txt"));
+    line.pop_back();
+    expected.push_back("creature " + std::to_string(p) + " " + line);
+  }
+  EXPECT_NE(expected[0].substr(11), expected[1].substr(11));
+  std::random_device random;
+  const std::string offset = std::to_string(4000 + random() % 30000);
+  std::vector<std::unique_ptr<TWPeerProcess>> procs;
+  for (int p = 0; p < kPeers; ++p) {
+    fs::create_directories(dir.File("out" + std::to_string(p)));
+    procs.push_back(std::make_unique<TWPeerProcess>());
+    ASSERT_TRUE(procs.back()->Start(
+        GAMEPEER_PATH, {"--lobby", "--number", std::to_string(p), "--players", std::to_string(kPeers), "--world",
+                        dir.File("world" + std::to_string(p)), "--out", dir.File("out" + std::to_string(p)), "--bind",
+                        "127.0.0." + std::to_string(p + 1), "--offset", offset, "--peers",
+                        "127.0.0.1,127.0.0.2,127.0.0.3", "--maps", dir.File("maps"), "--mind",
+                        dir.File("mind" + std::to_string(p)), "--turns", "300"}));
+  }
+  for (int p = 0; p < kPeers; ++p) {
+    int code = -1;
+    ASSERT_TRUE(procs[static_cast<size_t>(p)]->Wait(kRunTimeoutMs, &code)) << p;
+    EXPECT_EQ(code, 0) << p << ": " << Read(dir.File("out" + std::to_string(p) + "/events.txt"));
+  }
+  const std::string sync = Read(dir.File("out0/sync.txt"));
+  EXPECT_EQ(std::count(sync.begin(), sync.end(), '\n'), 300);
+  for (int p = 0; p < kPeers; ++p) {
+    const std::string out = dir.File("out" + std::to_string(p));
+    EXPECT_EQ(Read(out + "/sync.txt"), sync) << "machine " << p << " parted";
+    EXPECT_FALSE(fs::exists(out + "/oos.txt")) << p;
+    const std::string events = Read(out + "/events.txt");
+    for (const std::string& creature : expected)
+      EXPECT_NE(events.find(creature + " from "), std::string::npos) << "machine " << p << " lacks " << creature
+                                                                   << "\n" << events;
+  }
+}
+
+}  // namespace

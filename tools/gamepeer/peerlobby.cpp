@@ -1,0 +1,153 @@
+#include "peerlobby.h"
+
+#include <functional>
+
+#include "game/lobby/channelmaps.h"
+#include "game/lobby/filetransfer.h"
+#include "game/lobby/lanlobbylayer.h"
+#include "platform/win/clock.h"
+#include "platform/win/threads.h"
+
+namespace {
+
+class PeerGameStart : public lobby::ChannelGameStart {
+ public:
+  PeerGameStart(const PeerLobbyOptions& o, const TWNetUser& user, PeerLobbyResult* result)
+      : o_(o), user_(user), result_(result) {}
+  void SetLan(lobby::ZVLan* lan) { lan_ = lan; }
+
+  bool CreateSession(const std::string* address, const std::vector<lobby::SessionPlayer>& members,
+                     const std::vector<uint8_t>& /*sessionData*/) override {
+    TWSessionCreateInfo info;
+    info.host = address == nullptr;
+    if (address != nullptr) info.address = *address;
+    info.settings.bindAddress = o_.bind;
+    info.settings.portOffset = o_.offset;
+    info.settings.idlePeriod = o_.idle;
+    info.settings.connectTimeout = 60000;
+    info.settings.startTimeout = 240000;
+    // The peers' own start data (their land and debug tools), alike everywhere.
+    info.sessionData = o_.sessionData;
+    for (const lobby::SessionPlayer& m : members) {
+      info.memberNames.push_back(m.name.substr(0, 48));
+      info.memberIds.push_back(m.userId);
+    }
+    result_->session = TWSession::Create(user_, info, &result_->error);
+    return result_->session != nullptr;
+  }
+  std::string SessionAddress() override { return o_.bind.empty() ? "127.0.0.1" : o_.bind; }
+  bool WaitForStart() override {
+    const uint32_t start = platform::GetTickCount();
+    while (result_->session && platform::GetTickCount() - start < 240000) {
+      TWSessionEvent e;
+      while (result_->session->PopEvent(&e))
+        if (e.type == kNetEventSessionStart) return true;
+      if (result_->session->IsDisconnected()) break;
+      // The host's lobby still relays the start to the members meanwhile.
+      if (lan_ != nullptr) lan_->PumpServer();
+      result_->session->WaitForInput(10);
+    }
+    result_->error = "the session did not start";
+    return false;
+  }
+  void SetSessionPlayers(const std::vector<lobby::SessionPlayer>&,
+                         const std::array<std::vector<uint8_t>, lobby::kTeamCount>& creatures) override {
+    for (size_t t = 0; t < creatures.size(); ++t) result_->creatures[t] = creatures[t];
+  }
+  void ReturnToFrontEnd() override { failed_ = true; }
+  std::vector<uint8_t> LocalCreaturePackage() override {
+    return lobby::CreaturePackage::FromMindFile(o_.mindFile, {}, {}, 0.0f).Build();
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  const PeerLobbyOptions& o_;
+  const TWNetUser& user_;
+  PeerLobbyResult* result_;
+  lobby::ZVLan* lan_ = nullptr;
+  bool failed_ = false;
+};
+
+size_t MemberCount(lobby::MPFEChannelData& data) {
+  size_t n = data.Waiting().size();
+  for (int t = 0; t < lobby::kTeamCount; ++t) n += data.Team(t).size();
+  return n;
+}
+
+}  // namespace
+
+PeerLobbyResult RunPeerLobby(const PeerLobbyOptions& o, const TWNetUser& user, const std::u16string& name) {
+  PeerLobbyResult result;
+  lobby::MPFEChannelData data;
+  lobby::FolderMapSource maps(o.maps);
+  PeerGameStart start(o, user, &result);
+  lobby::LanLobbySettings s;
+  s.bindAddress = o.bind;
+  s.portOffset = o.offset;
+  s.peers = o.peers;
+  s.machineName = name + u"'s game";
+  s.playerName = name;
+  s.userId = user.GetId();
+  lobby::ZVLan lan(&data, s);
+  start.SetLan(&lan);
+  data.SetLayer(&lan);
+  data.SetMaps(&maps);
+  data.SetGameStart(&start);
+  data.SetLocalUser(name, user.GetId(), user.GetId());
+  data.SetStartFile(o.maps + "/start-" + std::to_string(o.number) + ".dat");
+  if (!lan.Connect()) {
+    result.error = "the own lobby could not be opened";
+    return result;
+  }
+  const uint32_t began = platform::GetTickCount();
+  auto frame = [&] {
+    data.SetNow(platform::GetTickCount());
+    if (data.InChannel())
+      data.Update();
+    else
+      lan.Poll();
+    while (!data.Notices().empty()) data.AnswerNotice(lobby::kAnswerYes);
+    platform::Sleep(5);
+    return platform::GetTickCount() - began < 240000 && !start.Failed();
+  };
+  auto until = [&](const std::function<bool()>& done) {
+    while (!done())
+      if (!frame()) return false;
+    return true;
+  };
+  bool ok = true;
+  if (o.number == 0) {
+    ok = lan.CreateGame() && until([&] {
+      if (MemberCount(data) != static_cast<size_t>(o.players)) return false;
+      for (int t = 1; t <= o.players; ++t)
+        if (data.Team(t).size() != 1) return false;
+      return true;
+    });
+    if (ok) {
+      // The last member's team list and the map reach everyone before the start.
+      const uint32_t settle = platform::GetTickCount();
+      until([&] { return platform::GetTickCount() - settle > 1500; });
+      data.ChooseMap(1);
+      const uint32_t mapped = platform::GetTickCount();
+      until([&] { return platform::GetTickCount() - mapped > 1500; });
+      data.StartGame();
+      ok = until([&] { return data.Started(); });
+    }
+  } else {
+    // Peer k joins once the host's game lists k players, so teams follow numbers.
+    ok = until([&] {
+      for (const auto& g : lan.Games())
+        if (g.players == static_cast<uint32_t>(o.number)) return true;
+      return false;
+    });
+    if (ok) {
+      lobby::ChannelListEntry entry;
+      for (const auto& g : lan.Games())
+        if (g.players == static_cast<uint32_t>(o.number)) entry = g;
+      ok = lan.JoinGame(entry.name, {}, &entry) && until([&] { return data.Started(); });
+    }
+  }
+  if (!ok && result.error.empty()) result.error = "the lobby's start did not finish";
+  if (!ok) result.session.reset();
+  return result;
+}

@@ -1,0 +1,36 @@
+// gamepeer's lobby start: the peers meet in a local-network lobby channel
+// (peer 0 hosts, the others join in number order), the host chooses the
+// map and starts, every team leader's creature package travels over the
+// channel, and the lobby's start makes the lock-step session.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/net/session.h"
+
+struct PeerLobbyOptions {
+  int number = 0;
+  int players = 2;
+  std::string bind;
+  uint32_t offset = 0;
+  std::vector<std::string> peers;
+  std::string maps;      // the folder with localmaps.txt and the map files
+  std::string mindFile;  // this peer's creature mind (the package's block 1)
+  std::vector<uint8_t> sessionData;
+  uint32_t idle = 100;
+};
+
+struct PeerLobbyResult {
+  std::unique_ptr<TWSession> session;
+  // Team t's creature package (teams 1..4); team t plays as game player t - 1.
+  std::array<std::vector<uint8_t>, 5> creatures{};
+  std::string error;
+};
+
+// Runs the lobby up to the session's start (every member joined). The
+// session's start event has been taken.
+PeerLobbyResult RunPeerLobby(const PeerLobbyOptions& options, const TWNetUser& user, const std::u16string& name);
