@@ -41,6 +41,10 @@
 
 namespace {
 
+// The sound manager's record ends the file: a game without music writes no
+// thing music, no script music, no last town and a land alignment of 0.
+constexpr size_t kSoundRecord = 20;
+
 constexpr int kDraws = 1000;
 
 std::vector<uint32_t> Draws() {
@@ -342,9 +346,10 @@ TEST_F(SaveGameTest, StormsGoOnAfterALoadAsTheyWouldHave) {
   EXPECT_EQ(WeatherDigest(), straight);
   // A storm count past what the file holds is refused and the storms stay.
   auto bytes = Bytes("storms.sav");
-  // The storms come before the hands' throw records (8 of 61 bytes) and the
-  // physics block (its room, no records, no recent impacts: 12 bytes).
-  const size_t countAt = bytes.size() - 12 - 8 * 61 - 4 - 2 * 177;  // a storm: 177 bytes
+  // The storms come before the hands' throw records (8 of 61 bytes), the
+  // physics block (its room, no records, no recent impacts: 12 bytes) and
+  // the sound manager's record.
+  const size_t countAt = bytes.size() - kSoundRecord - 12 - 8 * 61 - 4 - 2 * 177;  // a storm: 177 bytes
   ASSERT_EQ(bytes[countAt], 2);
   bytes[countAt] = 0x7F;
   WriteBytes("bad.sav", bytes);
@@ -402,15 +407,15 @@ TEST_F(SaveGameTest, ABodyInFlightKeepsItsThrower) {
   // a point.
   const size_t points = 4 + 44 * PhysicsObject::At(0)->body.points.size();
   const size_t record = 8 + 16 + 4 * sizeof(TW3DMatrix{}.m) + 5 * 12 + 16 + 3 + 4 + points;
-  const size_t hands = good.size() - 4 - record - 8 - 8 * 61;
+  const size_t hands = good.size() - kSoundRecord - 4 - record - 8 - 8 * 61;
   struct Case {
     const char* name;
     size_t at;
     uint8_t value;
   };
   const Case cases[] = {
-      {"thrower key 9", good.size() - 8 - points, 9},
-      {"thrower key -2", good.size() - 8 - points, 0xFE},
+      {"thrower key 9", good.size() - kSoundRecord - 8 - points, 9},
+      {"thrower key -2", good.size() - kSoundRecord - 8 - points, 0xFE},
       {"hand's player 8", hands + 3 * 61, 8},  // hand 3's player number
       {"hand's water switch 2", hands + 3 * 61 + 60, 2},
   };
@@ -726,9 +731,10 @@ TEST_F(SaveGameTest, DamagedFilesAreRefusedAndTheGameGoesOn) {
       {"cut in half", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
       {"cut before the end", [](std::vector<uint8_t>& b) { b.resize(b.size() - 3); }},
       {"a byte more", [](std::vector<uint8_t>& b) { b.push_back(0); }},
-      // The physics block ends the file: room, record count, recent impacts.
-      {"physics record count", [](std::vector<uint8_t>& b) { b[b.size() - 5] = 0x7F; }},
-      {"physics room below the count", [](std::vector<uint8_t>& b) { b[b.size() - 8] = 1; }},
+      // The physics block comes before the sound manager's record: room,
+      // record count, recent impacts.
+      {"physics record count", [](std::vector<uint8_t>& b) { b[b.size() - kSoundRecord - 5] = 0x7F; }},
+      {"physics room below the count", [](std::vector<uint8_t>& b) { b[b.size() - kSoundRecord - 8] = 1; }},
       {"header count", [](std::vector<uint8_t>& b) { b[4] = 0xFF; b[7] = 0x7F; }},
       {"root class", [](std::vector<uint8_t>& b) {
          // The root record's save type follows the two counted texts.

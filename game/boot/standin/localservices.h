@@ -10,14 +10,18 @@
 #include <cstdint>
 
 #include "game/core/state/standins/nohelp.h"
+#include "game/help/helpprofile.h"
 #include "game/core/state/standins/notemplerooms.h"
 
 // Stand-in: the help exists while a session runs, holds the input when both blocking flags are set and
-// counts its turns. Replaced by: the help system and advisers.
+// counts its turns; the help profile's counters are the game's help profile's. Replaced by: the help
+// system and advisers.
 class HelpStandIn final : public NoHelp {
  public:
   void Start() override {
+    const HelpProfile* kept = profile;
     *this = HelpStandIn{};
+    profile = kept;
     exists = true;
   }
   void Stop() override { exists = false; }
@@ -26,11 +30,18 @@ class HelpStandIn final : public NoHelp {
     if (exists) ++turns;
   }
   bool HoldsInput() const override { return exists && blockA && blockB; }
+  uint32_t HelpProfileCounter(int32_t entry) override {
+    return profile != nullptr && entry >= 0 && entry < kHelpEventCount
+               ? static_cast<uint32_t>(profile->Counter(entry).total)
+               : 0u;
+  }
 
   bool exists = false;
   bool blockA = false;
   bool blockB = false;
   int32_t turns = 0;
+  // The game's help profile (null: none); kept across Start.
+  const HelpProfile* profile = nullptr;
 };
 
 // The stand-in camera's view: the engine camera looks at the land's camera

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 237;
+inline constexpr int32_t kSaveFormatCurrent = 242;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -183,6 +183,10 @@ inline constexpr int32_t kSaveFormatCreatureMindFile = 236;
 // The first format whose creature record keeps no last attacker of its own
 // (the attitudes to other creatures hold it).
 inline constexpr int32_t kSaveFormatAttitudesOnly = 237;
+// The first format with the sound manager's record (save type 257: its music
+// state) at the end of the game's record, and whose particle sounds keep the
+// turn they started.
+inline constexpr int32_t kSaveFormatGameSound = 242;
 
 class GameOSFile : public TWReleasedOSFile {
  public:
