@@ -81,10 +81,10 @@ bool ParseLine(const std::string& text, Line* line, std::string* why) {
     return false;
   }
   const size_t dash = range.find('-');
-  auto number = [](const std::string& text, uint32_t* out) {
+  auto number = [](const std::string& digits, uint32_t* out) {
     char* end = nullptr;
-    const unsigned long v = std::strtoul(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v > 100000) return false;
+    const unsigned long v = std::strtoul(digits.c_str(), &end, 10);
+    if (digits.empty() || *end != '\0' || v > 100000) return false;
     *out = static_cast<uint32_t>(v);
     return true;
   };
