@@ -116,6 +116,7 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   // renderer's landscape follows the land.
   GameContext& context = state_.Context();
   help.profile = &helpProfile;
+  help.localPlayer = &localPlayer;
   context.Install(static_cast<HelpSystem*>(&help));
   context.Install(static_cast<CameraSystem*>(&camera));
   temple.templeState = &templeState;

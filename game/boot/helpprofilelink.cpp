@@ -8,6 +8,7 @@
 #include "game/camera/cameramaths.h"
 #include "game/core/kernel/systems/camera.h"
 #include "game/core/kernel/systems/widescreen.h"
+#include "game/player/player.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/camera/camera.h"
 
@@ -31,4 +32,9 @@ void ReadHelpStats(GGame& game) {
 void WriteHelpStats(const GGame& game) {
   std::string why;
   if (!game.helpProfile.WriteStats(ProfileDirectory(), &why)) DebugPrintf("%s\n", why.c_str());
+}
+
+void HelpStandIn::CountHandRelease(GPlayer* player) {
+  if (profile == nullptr || localPlayer == nullptr || player == nullptr) return;
+  if (player->number == *localPlayer) profile->RecordEvent(kHelpEventThrow);
 }

@@ -14,14 +14,16 @@
 #include "game/core/state/standins/notemplerooms.h"
 
 // Stand-in: the help exists while a session runs, holds the input when both blocking flags are set and
-// counts its turns; the help profile's counters are the game's help profile's. Replaced by: the help
-// system and advisers.
+// counts its turns; the help profile's counters are the game's help profile's, which counts the local
+// hand's releases. Replaced by: the help system and advisers.
 class HelpStandIn final : public NoHelp {
  public:
   void Start() override {
-    const HelpProfile* kept = profile;
+    HelpProfile* kept = profile;
+    const uint8_t* local = localPlayer;
     *this = HelpStandIn{};
     profile = kept;
+    localPlayer = local;
     exists = true;
   }
   void Stop() override { exists = false; }
@@ -30,6 +32,7 @@ class HelpStandIn final : public NoHelp {
     if (exists) ++turns;
   }
   bool HoldsInput() const override { return exists && blockA && blockB; }
+  void CountHandRelease(GPlayer* player) override;
   uint32_t HelpProfileCounter(int32_t entry) override {
     return profile != nullptr && entry >= 0 && entry < kHelpEventCount
                ? static_cast<uint32_t>(profile->Counter(entry).total)
@@ -40,8 +43,10 @@ class HelpStandIn final : public NoHelp {
   bool blockA = false;
   bool blockB = false;
   int32_t turns = 0;
-  // The game's help profile (null: none); kept across Start.
-  const HelpProfile* profile = nullptr;
+  // The game's help profile and the local player's number (null: none);
+  // kept across Start.
+  HelpProfile* profile = nullptr;
+  const uint8_t* localPlayer = nullptr;
 };
 
 // The stand-in camera's view: the engine camera looks at the land's camera
