@@ -115,6 +115,8 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   // This machine's providers over the game state's local nones; the
   // renderer's landscape follows the land.
   GameContext& context = state_.Context();
+  help.profile = &helpProfile;
+  help.localPlayer = &localPlayer;
   context.Install(static_cast<HelpSystem*>(&help));
   context.Install(static_cast<CameraSystem*>(&camera));
   temple.templeState = &templeState;

@@ -34,6 +34,7 @@
 #include "game/boot/networklink.h"
 #include "game/boot/particlelink.h"
 #include "game/boot/displaylink.h"
+#include "game/boot/gameaudio.h"
 #include "game/boot/localcontrollink.h"
 #include "game/boot/smallsounds.h"
 #include "game/boot/gesturelink.h"
@@ -360,6 +361,11 @@ class GGame final : public GameLocalHooks {
   GameLocalControl localControlLink{this};
   SmallSoundTable smallSounds;
   SmallSoundsResult smallSoundsResult = SmallSoundsResult::Missing;
+  // The game's sound manager and its provider (started by the game's entry;
+  // without it the game state's silent provider stays).
+  GameAudio gameAudio{this};
+  // The local player's help profile (its stats file in the profile folder).
+  HelpProfile helpProfile;
   int32_t internetConnected = 0;
   bool profileCreated = false;
   // The lost-connection box was shown this session.

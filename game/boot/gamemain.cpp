@@ -196,6 +196,7 @@ int GameMain(int argc, char** argv) {
   PlayLogoVideo();
   SetGameFloatMode();
   DebugPrintf("InitialiseAudio\n");
+  game->gameAudio.Start(options.noDiscSearch, 0);
   SetGameFloatMode();
   if (options.preIntro || TWNetGetProfileCount() == 0) PlayPreIntroVideo();
   if (LoadInfoScriptTexts() != 1) DebugPrintf("No text table: the game's texts are empty\n");

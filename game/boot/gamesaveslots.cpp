@@ -1,6 +1,7 @@
 // The local game object's saved games: the reset before a load, the clock
 // after it, the quick slot (commands 97 and 98) and the continue slot.
 #include "game/boot/game.h"
+#include "game/boot/helpprofilelink.h"
 #include "game/boot/messageboxes.h"
 #include "game/boot/texttable.h"
 #include "game/camera/gcamera.h"
@@ -74,6 +75,7 @@ void GGame::OnGameLoaded() {
   turnFraction = 0.0f;
   ResyncGameClock();
   RefreshSkyAfterLoad();
+  ReadHelpStats(*this);
 }
 
 void GGame::OnGameSaved() {
@@ -86,6 +88,7 @@ void GGame::OnGameSaved() {
   mouse.OnButtonEvent(TWMouseMiddleUp);
   keyBuffer.Clear();
   ReadyCameraForSave();
+  WriteHelpStats(*this);
 }
 
 void GGame::OnSaveFailed() { ShowGameMessageOk(GameText(kSaveFailedText)); }

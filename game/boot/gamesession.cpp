@@ -9,6 +9,7 @@
 #include "game/boot/debugpanel.h"
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
+#include "game/boot/helpprofilelink.h"
 #include "game/boot/handlink.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/logoscreen.h"
@@ -219,6 +220,9 @@ int GGame::SetupSession() {
   if (!TipsVideoOpen()) ShowLoadingScreen();
   // The game state's start: unpaused, the synchronized seeds.
   state_.StartSession();
+  gameAudio.SessionStarts();
+  helpProfile.Clear();
+  ReadHelpStats(*this);
   LoadingScreenStep();
   platform::FileDelete("physlog.txt");
   LoadingStage("Setting up players...");
@@ -385,6 +389,8 @@ int GGame::EndSession() {
   NoteStage("EndSession");
   DebugPrintf("Session ended at game turn %d after %d frames\n", state_.data.gameTurn, state_.data.frameCounter);
   Reset();
+  gameAudio.SessionEnds();
+  WriteHelpStats(*this);
   ProcessDeferredDeletions(true);
   uint32_t played = 0;
   TWNetGetCurrentProfileUlong("PlayTime", &played);

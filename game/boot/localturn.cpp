@@ -1,6 +1,7 @@
 #include "game/boot/localturn.h"
 
 #include "game/boot/game.h"
+#include "game/boot/helpprofilelink.h"
 #include "game/core/balance/gamedate.h"
 #include "game/core/kernel/floatmode.h"
 #include "game/core/kernel/systems/camera.h"
@@ -11,6 +12,9 @@ namespace {
 
 GameState& S(GGame& game) { return game.State(); }
 
+// A game turn lasts 100 ms.
+constexpr int32_t kTurnMilliseconds = 100;
+
 void DebugText(GGame&) {
   turnstandin::DebugTextTurnStep();
   turnstandin::FreeDebugTextDeferred();
@@ -20,7 +24,10 @@ void HelpMultiplayerWord(GGame& game) {
 }
 void SkyLighting(GGame&) { turnstandin::UpdateSkyLighting(GetTimeOfDay(), 0.1f); }
 void Help(GGame& game) { S(game).Context().Help().ProcessTurn(); }
-void Advisers(GGame&) { turnstandin::HelpProfileProcessTurn(); }
+void Advisers(GGame& game) {
+  HelpProfileTurn(game);
+  turnstandin::AdviserControlTurn();
+}
 void Bookmarks(GGame& game) { S(game).Context().Camera().ProcessBookmarks(); }
 void LocalHand(GGame& game) { game.ProcessLocalHand(); }
 void RemoteHandGlows(GGame& game) { game.UpdateRemoteHandGlows(); }
@@ -36,8 +43,7 @@ void LowMemoryRule(GGame& game) { game.ApplyLowMemoryRule(); }
 void Sounds(GGame& game) {
   SetGameFloatMode();
   turnstandin::SoundMapTurnStep();
-  turnstandin::SoundTagStep();
-  turnstandin::UpdateAtmos(!S(game).IsPaused() && S(game).data.gameTurn > 5);
+  game.gameAudio.TurnEnds(!S(game).IsPaused() && S(game).data.gameTurn > 5, kTurnMilliseconds);
 }
 void SessionDebug(GGame&) { turnstandin::SessionDebugStep(); }
 void StatisticsScreens(GGame& game) {

@@ -69,7 +69,7 @@ void PSysSound::ForgetLinks() {
 
 bool PSysSound::IsPlaying() const {
   if (atom != nullptr && (request.flags & SoundAction::kLooping) != 0) return true;
-  return PSysAudio().IsOwnedSamplePlaying(this);
+  return PSysGame().GameTurn() - startTurn < kParticleSoundTurns;
 }
 
 int PSysSound::GetWorldPosition(TW3DVector* out) {
@@ -102,9 +102,11 @@ void PSysSound::Archive(GameArchive& ar) {
   ar.Fields(request.words);
   ar.Field(request.flags);
   for (int i = 0; i < 3; ++i) ar.Constant(uint8_t{0});
-  ar.Field(delay);
+  // The delay is measured from this machine's listener: kept, never hashed.
+  if (!ar.Hashing()) ar.Field(delay);
   ParticleRef(ar, atom);
   ar.Field(released);
+  ar.FieldSince(kSaveFormatGameSound, startTurn);
 }
 
 void PSysSound::AfterLoad() {
@@ -130,6 +132,7 @@ void AtomCore::AddSound(const SoundAction& action) {
   PSysSound* sound = PSYS_NEW PSysSound();
   if (sound == nullptr) return;
   sound->request = request;
+  sound->startTurn = PSysGame().GameTurn();
   sound->atom = this;
   PSysSoundList::Add(sound);
   sound->next = sounds;
@@ -241,17 +244,19 @@ void UpdateParticleSounds(float dt) {
       if (d2 < kSoundHearing2) PSysAudio().PlayAnimEffect(s, std::sqrt(d2), attributes, 0);
       continue;
     }
-    if (!PSysAudio().IsOwnedSamplePlaying(s)) {
+    // Detached: the sample is let go once, and the sound goes when the
+    // game counts it ended (the mixer's answer is this machine's alone).
+    if (s->released == 0) {
+      PSysAudio().PlayAnimEffect(s, 0.0f, attributes, (s->request.flags & SoundAction::kSoftRelease) != 0 ? 2 : 1);
+      s->released = 1;
+    }
+    if (!s->IsPlaying()) {
       delete s;
       continue;
     }
     if (s->request.words[3] != 0) {
       const int32_t volume = PSysAudio().OwnedSampleVolume(s) - s->request.words[3];
       PSysAudio().SetOwnedSampleVolume(s, volume > 0 ? volume : 0);
-    }
-    if (s->released == 0) {
-      PSysAudio().PlayAnimEffect(s, 0.0f, attributes, (s->request.flags & SoundAction::kSoftRelease) != 0 ? 2 : 1);
-      s->released = 1;
     }
   }
 }

@@ -67,6 +67,9 @@ inline constexpr uint8_t kSoundAtLandHeight = 0x20;
 inline constexpr float kSoundSpeed = 347.0f;
 // The squared distance within which a sound is (re-)triggered.
 inline constexpr float kSoundHearing2 = 1200.0f * 1200.0f;
+// How long a sound that does not loop counts as playing for the game: two
+// seconds of turns.
+inline constexpr int32_t kParticleSoundTurns = 20;
 
 class PSysSound : public PSysBase {
  public:
@@ -79,7 +82,9 @@ class PSysSound : public PSysBase {
   void AfterLoad() override;
   void ForgetLinks() override;
 
-  // A looping sound still attached, else whether its sample plays.
+  // Game state: a looping sound still attached, else a sound started fewer
+  // than kParticleSoundTurns turns ago (never the mixer's answer, which is
+  // this machine's).
   bool IsPlaying() const;
   // While attached: the atom's world translation (height on the land under
   // flag bit 5), 1; detached: `out` unchanged, 0.
@@ -91,6 +96,8 @@ class PSysSound : public PSysBase {
   PSysSound* next = nullptr;
   SoundAction request;
   float delay = 0.0f;
+  // The game turn the sound was made.
+  int32_t startTurn = 0;
   AtomCore* atom = nullptr;
   uint8_t released = 0;
   // In this game's PSysSoundList.

@@ -293,6 +293,10 @@ void InitNativeFunctionTable() {
   Bind(74, &Native_CREATURE_LEARN_DISTINCTION_ABOUT_ACTIVITY_OBJECT, 4, 0);
   Bind(75, &Native_CREATURE_DO_ACTION, 4, 0);
   Bind(445, &Native_ENABLE_DISABLE_ALIGNMENT_MUSIC, 1, 0);
+  // The game sound's switch and the sound tags on things (local sound).
+  Bind(357, &Native_SET_GAME_SOUND, 1, 0);
+  Bind(447, &Native_ATTACH_SOUND_TAG, 4, 0);
+  Bind(448, &Native_DETACH_SOUND_TAG, 3, 0);
   Bind(362, &Native_SET_BOOKMARK_POSITION, 4, 0);
   Bind(439, &Native_SAVE_GAME_IN_SLOT, 1, 0);
   // The leave sequence's other two: nothing can hold these while the

@@ -44,6 +44,9 @@ namespace {
 // The temple's records close a saved game: no snapshots (4 bytes), five
 // empty read-text lists (two counts each) and the five display flags.
 constexpr size_t kTempleTail = 4 + 5 * 8 + 5 * 4;
+// Before them the sound manager's record: a game without music writes no
+// thing music, no script music, no last town and a land alignment of 0.
+constexpr size_t kSoundRecord = 20;
 
 constexpr int kDraws = 1000;
 
@@ -347,8 +350,9 @@ TEST_F(SaveGameTest, StormsGoOnAfterALoadAsTheyWouldHave) {
   // A storm count past what the file holds is refused and the storms stay.
   auto bytes = Bytes("storms.sav");
   // The storms come before the hands' throw records (8 of 61 bytes) and the
-  // physics block (its room, no records, no recent impacts: 12 bytes).
-  const size_t countAt = bytes.size() - kTempleTail - 12 - 8 * 61 - 4 - 2 * 177;  // a storm: 177 bytes
+  // physics block (its room, no records, no recent impacts: 12 bytes), before
+  // the sound manager's record and the temple's.
+  const size_t countAt = bytes.size() - kTempleTail - kSoundRecord - 12 - 8 * 61 - 4 - 2 * 177;  // a storm: 177 bytes
   ASSERT_EQ(bytes[countAt], 2);
   bytes[countAt] = 0x7F;
   WriteBytes("bad.sav", bytes);
@@ -406,15 +410,15 @@ TEST_F(SaveGameTest, ABodyInFlightKeepsItsThrower) {
   // a point.
   const size_t points = 4 + 44 * PhysicsObject::At(0)->body.points.size();
   const size_t record = 8 + 16 + 4 * sizeof(TW3DMatrix{}.m) + 5 * 12 + 16 + 3 + 4 + points;
-  const size_t hands = good.size() - kTempleTail - 4 - record - 8 - 8 * 61;
+  const size_t hands = good.size() - kTempleTail - kSoundRecord - 4 - record - 8 - 8 * 61;
   struct Case {
     const char* name;
     size_t at;
     uint8_t value;
   };
   const Case cases[] = {
-      {"thrower key 9", good.size() - kTempleTail - 8 - points, 9},
-      {"thrower key -2", good.size() - kTempleTail - 8 - points, 0xFE},
+      {"thrower key 9", good.size() - kTempleTail - kSoundRecord - 8 - points, 9},
+      {"thrower key -2", good.size() - kTempleTail - kSoundRecord - 8 - points, 0xFE},
       {"hand's player 8", hands + 3 * 61, 8},  // hand 3's player number
       {"hand's water switch 2", hands + 3 * 61 + 60, 2},
   };
@@ -731,9 +735,9 @@ TEST_F(SaveGameTest, DamagedFilesAreRefusedAndTheGameGoesOn) {
       {"cut before the end", [](std::vector<uint8_t>& b) { b.resize(b.size() - 3); }},
       {"a byte more", [](std::vector<uint8_t>& b) { b.push_back(0); }},
       // The physics block ends the world's records (room, record count,
-      // recent impacts), before the temple's.
-      {"physics record count", [](std::vector<uint8_t>& b) { b[b.size() - kTempleTail - 5] = 0x7F; }},
-      {"physics room below the count", [](std::vector<uint8_t>& b) { b[b.size() - kTempleTail - 8] = 1; }},
+      // recent impacts), before the sound manager's and the temple's.
+      {"physics record count", [](std::vector<uint8_t>& b) { b[b.size() - kTempleTail - kSoundRecord - 5] = 0x7F; }},
+      {"physics room below the count", [](std::vector<uint8_t>& b) { b[b.size() - kTempleTail - kSoundRecord - 8] = 1; }},
       {"a temple display flag", [](std::vector<uint8_t>& b) { b[b.size() - 4] = 2; }},
       {"header count", [](std::vector<uint8_t>& b) { b[4] = 0xFF; b[7] = 0x7F; }},
       {"root class", [](std::vector<uint8_t>& b) {

@@ -109,7 +109,7 @@ TEST_F(SoundTest, ALoopingSoundIsRetriggeredOnlyWithinHearing) {
   EXPECT_EQ(audio_.plays.size(), 3u) << "each turn within 1200 units";
 }
 
-TEST_F(SoundTest, ADetachedSoundIsReleasedOnceFadesAndGoesWhenItStops) {
+TEST_F(SoundTest, ADetachedSoundIsReleasedOnceFadesAndGoesWhenTheGameCountsItEnded) {
   Build();
   AtomCore* atom = AddAtom();
   SoundAction soft = Sound(4, SoundAction::kSoftRelease);
@@ -125,11 +125,34 @@ TEST_F(SoundTest, ADetachedSoundIsReleasedOnceFadesAndGoesWhenItStops) {
   EXPECT_EQ(audio_.CountPlays(2), 1) << "the soft one released softly, once";
   EXPECT_EQ(audio_.CountPlays(1), 1) << "the other released plainly, once";
   EXPECT_EQ(audio_.volumes[fading], 40) << "100 - 30 - 30";
+  // The mixer's answer is this machine's: its silence ends no sound; a
+  // sound goes once the game counts its turns up.
   audio_.playing.erase(fading);
   UpdateParticleSounds(0.1f);
-  EXPECT_EQ(PSysSoundList::Count(), 1) << "deleted once its sample stopped";
+  EXPECT_EQ(PSysSoundList::Count(), 2) << "the mixer's silence does not end a sound";
+  data_.gameTurn += kParticleSoundTurns - 1;
+  UpdateParticleSounds(0.1f);
+  EXPECT_EQ(PSysSoundList::Count(), 2) << "one turn short";
+  ++data_.gameTurn;
+  UpdateParticleSounds(0.1f);
+  EXPECT_EQ(PSysSoundList::Count(), 0) << "both ended with their turns";
   PSysReset();
   EXPECT_EQ(PSysSoundList::Count(), 0) << "the reset removes every sound";
+}
+
+// What the game asks of a sound (the gravity rule's impact test) is game
+// state: a one-shot plays for its turns whether or not this machine's mixer
+// plays it, so machines with and without sound decide alike.
+TEST_F(SoundTest, AOneShotCountsAsPlayingForItsTurnsWhateverTheMixerSays) {
+  Build();
+  AtomCore* atom = AddAtom();
+  atom->AddSound(Sound(7, 0));
+  audio_.playing.clear();
+  EXPECT_TRUE(atom->IsSoundPlaying(7)) << "the mixer is silent";
+  data_.gameTurn += kParticleSoundTurns - 1;
+  EXPECT_TRUE(atom->IsSoundPlaying(7));
+  ++data_.gameTurn;
+  EXPECT_FALSE(atom->IsSoundPlaying(7));
 }
 
 TEST_F(SoundTest, ASoundTakesTheSurfaceAndTheLandUnderItWhenAsked) {

@@ -55,6 +55,8 @@ LAYERS = [
     ("game state", 26, ["game/core/state/"]),
     ("game world display", 27, ["game/world/display/"]),
     ("game particles display", 27, ["game/particles/display/"]),
+    # The game's sound manager, its sound tags and its sound provider (local).
+    ("game sound and help", 27, ["game/help/"]),
     ("game camera", 28, ["game/camera/"]),
     # The local hand and the local controller that drives it: the hand reads
     # the controller's pick and states, the controller drives the hand

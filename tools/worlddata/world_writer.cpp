@@ -1,4 +1,5 @@
 #include "tools/worlddata/world_writer.h"
+#include "tools/worlddata/sound_writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -548,6 +549,13 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   }
   // The leash's rope.
   for (const auto& [relative, bytes] : BuildLeashFiles()) emit(relative, bytes);
+  // The sound banks.
+  {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> banks;
+    if (!ReadFile(data / "world" / "sounds.txt", &text)) r.errors.push_back("world/sounds.txt: missing");
+    else if (!BuildSoundBanks(text, &banks, &error)) r.errors.push_back("world/sounds.txt: " + error);
+    for (const auto& [relative, bytes] : banks) emit(relative, bytes);
+  }
   if (!LayerAtmosphereSheet(&atmosphereSheet)) {
     r.errors.push_back(std::string(kAtmosphereSheet) + ": the camera's and the weather's sheets do not match in size");
   } else {

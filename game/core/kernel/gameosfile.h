@@ -200,6 +200,10 @@ inline constexpr int32_t kSaveFormatCreatureReactions = 240;
 // The first format whose game record ends with the temple's records (the
 // challenge snapshots, the read texts, the hub's display flags).
 inline constexpr int32_t kSaveFormatTempleData = 244;
+// The first format with the sound manager's record (save type 257: its music
+// state) at the end of the game's record, and whose particle sounds keep the
+// turn they started.
+inline constexpr int32_t kSaveFormatGameSound = 242;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

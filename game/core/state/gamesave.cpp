@@ -12,6 +12,7 @@
 #include "game/player/interfacestatus.h"
 #include "game/player/leashstatus.h"
 #include "game/core/state/savegame.h"
+#include "game/core/kernel/systems/sound.h"
 #include "game/core/state/turnstandins.h"
 #include "game/player/gestureneighbours.h"
 #include "game/player/handrecord.h"
@@ -312,6 +313,8 @@ void GameState::Archive(GameArchive& ar) {
   // bodies about them go on as they would have.
   if (!handFlight_.Archive(ar) && reading) return;
   PhysicsObject::ArchiveAll(ar);
+  // The sound manager's music state (local: never hashed).
+  if (ar.Since(kSaveFormatGameSound) && ar.Ok()) Context().Sound().ArchiveMusicState(ar);
   // The temple's records: what the scripts and the help system noted for
   // the rooms, kept with the game and never part of the simulation.
   if (local && ar.Ok() && ar.Since(kSaveFormatTempleData)) ArchiveTempleData(ar);

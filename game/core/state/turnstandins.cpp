@@ -28,7 +28,7 @@ void HelpAfterLoad() { Note("HelpAfterLoad"); }
 void UpdateSkyLighting(float, float) { Note("UpdateSkyLighting"); }
 
 void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }
-void HelpProfileProcessTurn() { Note("HelpProfileProcessTurn"); }
+void AdviserControlTurn() { Note("AdviserControlTurn"); }
 void ScriptHighlightProcessAll() { Note("ScriptHighlightProcessAll"); }
 void ClimateDebugPage() { Note("ClimateDebugPage"); }
 void BeliefProcessAll() { Note("BeliefProcessAll"); }
@@ -43,8 +43,7 @@ void DebugTextTurnStep() { Note("DebugTextTurnStep"); }
 void FreeDebugTextDeferred() { Note("FreeDebugTextDeferred"); }
 void ClearHelpMultiplayerWord() { Note("ClearHelpMultiplayerWord"); }
 void SoundMapTurnStep() { Note("SoundMapTurnStep"); }
-void SoundTagStep() { Note("SoundTagStep"); }
-void UpdateAtmos(bool) { Note("UpdateAtmos"); }
+void MusicDirectorStep() { Note("MusicDirectorStep"); }
 void ClearRemovedGlobalObjects() { Note("ClearRemovedGlobalObjects"); }
 
 void SessionDebugStep() { Note("SessionDebugStep"); }

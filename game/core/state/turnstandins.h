@@ -31,7 +31,8 @@ void UpdateSkyLighting(float hour, float step);
 // Stand-in (game state): the turn of the global lists whose things are not built yet. Replaced by:
 // those lists' things (food piles).
 void GlobalGameListsProcessAll();
-void HelpProfileProcessTurn();           // Stand-in (local): the advisers. Replaced by: help.
+// Stand-in (local): the advisers' own turn (their flight, speech and lip sync). Replaced by: advisers.
+void AdviserControlTurn();
 // Stand-in (game state): script highlights. Replaced by: script host.
 void ScriptHighlightProcessAll();
 // Stand-in (local): the climate's page of the debug text (the weather under the hand, the climate's
@@ -66,10 +67,10 @@ void FreeDebugTextDeferred();
 // Stand-in (local): the help system's multiplayer word. Replaced by: help.
 void ClearHelpMultiplayerWord();
 void SoundMapTurnStep();                 // Stand-in (local): the sound map. Replaced by: game sound.
-void SoundTagStep();                     // Stand-in (local): sound tags. Replaced by: game sound.
-// Stand-in (local): atmospherics: the game's update when the turn counts, else the audio library's
-// idle step. Replaced by: game sound.
-void UpdateAtmos(bool running);
+// Stand-in (local): the music director's choice of music (temple, script, fight, chant, thing and town
+// music) and the atmospheres' levels; the sound manager's update only moves the listener and runs the
+// atmospheres. Replaced by: the music director.
+void MusicDirectorStep();
 // Stand-in (game state): the global object table. Replaced by: world objects.
 void ClearRemovedGlobalObjects();
 // Stand-in (local): the session's debug step. Replaced by: multiplayer.

@@ -4,7 +4,10 @@
 // asks for (the game saves at the turn's end).
 #include <cstdint>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/sound.h"
 #include "game/script/gscript.h"
+#include "game/script/scriptmanage.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
 #include "platform/twlog/tw_debug_printf.h"
@@ -59,6 +62,29 @@ void Native_SET_DRAW_HIGHLIGHT() {
 void Native_SET_CREATURE_SOUND() {
   const int32_t on = ScriptPopWhole();
   if (GScript* host = TheScriptHost(); host != nullptr) host->creatureSound = static_cast<uint32_t>(on);
+}
+
+// The game sound switched off stops every sample at once; lines of the
+// advisers and villagers still play while it is off.
+void Native_SET_GAME_SOUND() {
+  const int32_t on = ScriptPopWhole();
+  if (GScript* host = TheScriptHost(); host != nullptr) host->gameSound = on == 0 ? 1u : 0u;
+  if (on == 0) CurrentGame().Sound().StopAllSamples();
+}
+
+void Native_ATTACH_SOUND_TAG() {
+  GameThingWithPos* thing = ScriptManage::GetThing(static_cast<int32_t>(ScriptPop()));
+  const int32_t bank = ScriptPopWhole();
+  const int32_t sample = ScriptPopWhole();
+  const int32_t mode = ScriptPopWhole();
+  if (thing != nullptr) CurrentGame().Sound().AttachSoundTag(thing, sample, bank, mode);
+}
+
+void Native_DETACH_SOUND_TAG() {
+  GameThingWithPos* thing = ScriptManage::GetThing(static_cast<int32_t>(ScriptPop()));
+  const int32_t bank = ScriptPopWhole();
+  const int32_t sample = ScriptPopWhole();
+  if (thing != nullptr) CurrentGame().Sound().DetachSoundTag(thing, sample, bank);
 }
 
 void Native_ENABLE_DISABLE_ALIGNMENT_MUSIC() {

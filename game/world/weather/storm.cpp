@@ -13,6 +13,7 @@ struct StormState {
   TW3DStorm::FlashHook smallFlash = nullptr;
   TW3DStorm::FlashHook bigFlash = nullptr;
   TW3DStorm::SnowHook snow = nullptr;
+  TW3DStorm::StrikeHook strike = nullptr;
 };
 const PerGame<StormState> kPerGame;
 
@@ -151,6 +152,7 @@ TW3DStorm::IntervalFunction TW3DStorm::RandomInterval() { return kPerGame->inter
 void TW3DStorm::SetSmallFlashHook(FlashHook hook) { kPerGame->smallFlash = hook; }
 void TW3DStorm::SetBigFlashHook(FlashHook hook) { kPerGame->bigFlash = hook; }
 void TW3DStorm::SetSnowHook(SnowHook hook) { kPerGame->snow = hook; }
+void TW3DStorm::SetStrikeHook(StrikeHook hook) { kPerGame->strike = hook; }
 
 void TW3DStorm::UpdateTurn(float dt) {
   auto& own = *kPerGame;
@@ -196,6 +198,7 @@ void TW3DStorm::UpdateTurn(float dt) {
         smallFlashCountdown = own.interval(params.smallFlashInterval[0], params.smallFlashInterval[1]);
         flash.Start(current, params.outerRadius, 0.5f);
         if (own.smallFlash != nullptr) own.smallFlash();
+        if (own.strike != nullptr) own.strike(current);
       }
     }
     if (params.bigFlashInterval[1] != 0.0f) {
@@ -204,6 +207,7 @@ void TW3DStorm::UpdateTurn(float dt) {
         bigFlashCountdown = own.interval(params.bigFlashInterval[0], params.bigFlashInterval[1]);
         flash.Start(current, params.outerRadius, 1.0f);
         if (own.bigFlash != nullptr) own.bigFlash();
+        if (own.strike != nullptr) own.strike(current);
       }
     }
   }

@@ -115,6 +115,10 @@ class TW3DStorm {
   static IntervalFunction RandomInterval();
   static void SetSmallFlashHook(FlashHook hook);
   static void SetBigFlashHook(FlashHook hook);
+  // LOCAL: told the place of every lightning strike (the game sound's
+  // thunder); null for none.
+  using StrikeHook = void (*)(const TW3DVector& at);
+  static void SetStrikeHook(StrikeHook hook);
   static void SetSnowHook(SnowHook hook);
 
   TW3DStormParams params;

@@ -2,13 +2,15 @@
 // sound.
 // Contract: main (game) thread. LOCAL: nothing it does feeds game state.
 // Headless the game state installs NoSound (explicitly silent); the drawn
-// game has no sound bank yet and keeps it.
+// game installs the sound manager's provider (game/help/gamesound.h).
 #pragma once
 
 #include <cstdint>
 
 #include "game/core/kernel/mapcoords.h"
 
+class GameArchive;
+class GameThingWithPos;
 class GInterface;
 class Object;
 struct TW3DVector;
@@ -61,4 +63,21 @@ class GameSound {
   virtual void SetLinkSoundPitch(int32_t player, int32_t pitch) = 0;
 
   virtual void StopLinkSound(int32_t player) = 0;
+
+  // LOCAL: the sound manager's record in a saved game (its music state:
+  // the thing music list, the script music and whether it plays, the last
+  // town, the land alignment). Never hashed. Without a sound manager the
+  // record of a game with no music is written, and one read is passed over.
+  virtual void ArchiveMusicState(GameArchive& ar);
+
+  // LOCAL, the scripts' sound: every playing sample stopped (the game sound
+  // switched off); a sound tag of a bank's sample on a thing (`mode`: its
+  // 3-D flag, and non-zero: it follows the thing), and the thing's tags of
+  // that sample and bank ended (a loop plays to its end).
+  virtual void StopAllSamples() {}
+  virtual void AttachSoundTag(GameThingWithPos* /*thing*/, int32_t /*sample*/, int32_t /*bank*/, int32_t /*mode*/) {}
+  virtual void DetachSoundTag(GameThingWithPos* /*thing*/, int32_t /*sample*/, int32_t /*bank*/) {}
 };
+
+// The record of a game with no music (written, or read and passed over).
+void ArchiveSilentMusicState(GameArchive& ar);

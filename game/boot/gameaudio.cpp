@@ -1,0 +1,114 @@
+#include "game/boot/gameaudio.h"
+
+#include "game/boot/game.h"
+#include "game/core/kernel/systems/widescreen.h"
+#include "game/core/state/standins/standins.h"
+#include "game/core/state/turnstandins.h"
+#include "game/help/soundtag.h"
+#include "game/script/gscript.h"
+#include "tw3dlib/camera/camera.h"
+
+bool GameAudioSurroundings::GameReady() { return game_ != nullptr && game_->help.Exists(); }
+
+bool GameAudioSurroundings::CameraPosition(TW3DVector* out) {
+  *out = TW3DCamera::Get().eye;
+  return true;
+}
+
+void GameAudioSurroundings::RenderView(TW3DVector* eye, TW3DVector* lookAt, TW3DVector* up) {
+  const TW3DCamera& c = TW3DCamera::Get();
+  *eye = c.eye;
+  *lookAt = c.target;
+  // The view matrix's columns are right, up, forward.
+  *up = TW3DVector{c.view.m[3], c.view.m[4], c.view.m[5]};
+}
+
+int32_t GameAudioSurroundings::TempleState() { return game_->templeState; }
+
+bool GameAudioSurroundings::WidescreenHeldByScript() { return game_->State().Context().Widescreen().FullyOn(); }
+
+bool GameAudioSurroundings::ScriptSoundOff() {
+  const GScript* host = TheScriptHost();
+  return host != nullptr && host->gameSound != 0;
+}
+
+int32_t GameAudioSurroundings::InteractionMode() {
+  InterfaceController* c = game_->GetLocalController();
+  return c != nullptr ? c->State() : 0;
+}
+
+int32_t GameAudioSurroundings::LanguageIndex() { return game_->countryIndex; }
+
+void GameAudio::Start(bool skipMusic, char cdDrive, const GAudioConfig& config) {
+  if (audio_ != nullptr) return;
+  surroundings_.skipMusic = skipMusic;
+  surroundings_.cdDrive = cdDrive;
+  audio_ = std::make_unique<GAudio>(&surroundings_, config);
+  sound_ = std::make_unique<GAudioSound>(audio_.get());
+  GAudioSound* provider = sound_.get();
+  game_->State().Context().Install(static_cast<GameSound*>(provider));
+  PSysSetAudioLink(provider);
+  LandFeatures::SetSounds(this);
+}
+
+void GameAudio::Stop() {
+  if (audio_ == nullptr) return;
+  GameState& state = game_->State();
+  if (&state.Context().Sound() == sound_.get()) state.Context().Install(static_cast<GameSound*>(&state.StandIns().noSound));
+  if (&PSysAudio() == sound_.get()) PSysSetAudioLink(nullptr);
+  LandFeatures::SetSounds(nullptr);
+  featureTags_.clear();
+  sound_.reset();
+  audio_.reset();
+}
+
+void GameAudio::SessionStarts() {
+  if (audio_ == nullptr) return;
+  audio_->Reset();
+  audio_->ResetAtmos();
+  featureTags_.clear();
+}
+
+void GameAudio::SessionEnds() {
+  if (audio_ == nullptr) return;
+  audio_->Reset();
+  audio_->ReleaseAtmosBanks();
+  featureTags_.clear();
+}
+
+void GameAudio::TurnEnds(bool running, int32_t turnLengthMs) {
+  if (audio_ == nullptr) return;
+  audio_->Tags().ProcessAll(turnLengthMs);
+  if (running && audio_->System()->TWWaveIsActive()) {
+    turnstandin::MusicDirectorStep();
+    audio_->UpdateListener();
+    audio_->ProcessAtmos(1);
+  } else {
+    audio_->ProcessAtmos(0);
+  }
+}
+
+int32_t GameAudio::CreateOnThing(const LandFeatureMarker& marker, int32_t sound, const int32_t (&values)[7]) {
+  if (audio_ == nullptr) return 0;
+  // The values: follow, value A, value B, object, 3-D, bank, delay.
+  SoundTagList::Args args;
+  args.sample = static_cast<uint32_t>(sound);
+  args.follow = static_cast<uint32_t>(values[0]);
+  args.valueA = static_cast<uint32_t>(values[1]);
+  args.valueB = static_cast<uint32_t>(values[2]);
+  args.object = static_cast<uint32_t>(values[3]);
+  args.is3D = static_cast<uint32_t>(values[4]);
+  args.bank = values[5];
+  args.delay = static_cast<uint32_t>(values[6]);
+  SoundTag* tag = audio_->Tags().CreateAnchored(MapCoords(marker.x, marker.z, marker.height), args);
+  if (tag == nullptr) return 0;
+  featureTags_.push_back(tag);
+  return static_cast<int32_t>(featureTags_.size());
+}
+
+void GameAudio::Remove(int32_t handle) {
+  if (audio_ == nullptr || handle <= 0 || static_cast<size_t>(handle) > featureTags_.size()) return;
+  SoundTag*& tag = featureTags_[static_cast<size_t>(handle) - 1];
+  if (tag != nullptr && audio_->Tags().Contains(tag)) audio_->Tags().Remove(tag);
+  tag = nullptr;
+}

@@ -1,0 +1,74 @@
+// The drawn game's sound: the sound manager and its provider, started once
+// at start-up, and what the manager reads of this machine (the camera, the
+// temple view, the scripts' switches, the local interface).
+// Contract: main (game) thread; a member of the game object, which owns the
+// manager and the provider and puts them into its context and the
+// particles' audio link while they live. LOCAL-ONLY.
+#pragma once
+
+#include <memory>
+
+#include <vector>
+
+#include "game/help/gamesound.h"
+#include "game/help/gaudio.h"
+#include "game/world/display/landfeatures.h"
+
+class GGame;
+
+class GameAudioSurroundings final : public GAudioSurroundings {
+ public:
+  explicit GameAudioSurroundings(GGame* game) : game_(game) {}
+  bool GameReady() override;
+  bool CameraPosition(TW3DVector* out) override;
+  void RenderView(TW3DVector* eye, TW3DVector* lookAt, TW3DVector* up) override;
+  int32_t TempleState() override;
+  bool WidescreenHeldByScript() override;
+  bool ScriptSoundOff() override;
+  int32_t InteractionMode() override;
+  int32_t LanguageIndex() override;
+  bool SkipMusic() override { return skipMusic; }
+  char CdDriveLetter() override { return cdDrive; }
+
+  bool skipMusic = false;
+  char cdDrive = 0;
+
+ private:
+  GGame* game_;
+};
+
+class GameAudio final : public LandFeatureSounds {
+ public:
+  explicit GameAudio(GGame* game) : game_(game), surroundings_(game) {}
+  ~GameAudio() override { Stop(); }
+  GameAudio(const GameAudio&) = delete;
+  GameAudio& operator=(const GameAudio&) = delete;
+
+  // Makes the manager and installs its provider; with `config` for tests.
+  void Start(bool skipMusic, char cdDrive, const GAudioConfig& config = GAudioConfig{});
+  // Puts the silent provider back and closes the manager.
+  void Stop();
+  GAudio* Manager() { return audio_.get(); }
+  GAudioSound* Provider() { return sound_.get(); }
+
+  // A game's set-up and end: music and samples stopped, the atmospheres'
+  // banks registered afresh (start) or released (end).
+  void SessionStarts();
+  void SessionEnds();
+  // The end of a game turn: the sound tags' step, then the manager's update
+  // (`running`: the turn counts, past turn 5 and not paused) or its idle
+  // atmospheres.
+  void TurnEnds(bool running, int32_t turnLengthMs);
+
+  // The land features' looping sounds: a tag at the marker (handles from 1).
+  int32_t CreateOnThing(const LandFeatureMarker& marker, int32_t sound, const int32_t (&values)[7]) override;
+  void Remove(int32_t handle) override;
+
+ private:
+  GGame* game_;
+  GameAudioSurroundings surroundings_;
+  std::unique_ptr<GAudio> audio_;
+  std::unique_ptr<GAudioSound> sound_;
+  // The features' tags by handle - 1 (null: removed).
+  std::vector<SoundTag*> featureTags_;
+};

@@ -1,0 +1,40 @@
+#include "game/boot/helpprofilelink.h"
+
+#include <cmath>
+#include <string>
+
+#include "game/boot/game.h"
+#include "game/boot/keycommands.h"
+#include "game/camera/cameramaths.h"
+#include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/widescreen.h"
+#include "game/player/player.h"
+#include "platform/twlog/tw_debug_printf.h"
+#include "tw3dlib/camera/camera.h"
+
+void HelpProfileTurn(GGame& game) {
+  HelpCameraView view;
+  view.mainMode = game.State().Context().Camera().MainCameraOnTop();
+  view.pitch = GetViewPitch();
+  // The main mode looks at the land unless it looks up.
+  view.focusedOnLand = view.pitch >= 0.0f;
+  const TW3DCamera& c = TW3DCamera::Get();
+  const float dx = c.target.x - c.eye.x, dy = c.target.y - c.eye.y, dz = c.target.z - c.eye.z;
+  view.focusDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
+  game.helpProfile.ProcessTurn(view, game.State().Context().Widescreen().FullyOn());
+}
+
+void ReadHelpStats(GGame& game) {
+  std::string why;
+  if (!game.helpProfile.ReadStats(ProfileDirectory(), &why)) DebugPrintf("The help stats are kept: %s\n", why.c_str());
+}
+
+void WriteHelpStats(const GGame& game) {
+  std::string why;
+  if (!game.helpProfile.WriteStats(ProfileDirectory(), &why)) DebugPrintf("%s\n", why.c_str());
+}
+
+void HelpStandIn::CountHandRelease(GPlayer* player) {
+  if (profile == nullptr || localPlayer == nullptr || player == nullptr) return;
+  if (player->number == *localPlayer) profile->RecordEvent(kHelpEventThrow);
+}

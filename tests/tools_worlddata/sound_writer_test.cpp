@@ -1,0 +1,76 @@
+// The world writer's sound banks: a source's banks read back by the audio
+// library with every sample number filled, the categories and reaches the
+// lines give, and a faulty line refused with its number.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/audio/mixer.h"
+#include "platform/twlog/tw_assert.h"
+#include "tests/support/temp_dir.h"
+#include "tools/worlddata/sound_writer.h"
+#include "twaudio/tw_audio.h"
+
+namespace {
+
+class SoundWriterTest : public testsupport::TempDirTest {};
+
+TEST_F(SoundWriterTest, BanksReadBackWithTheirCategoriesAndReaches) {
+  const std::string source =
+      "# two banks\n"
+      "bank audio/a.sad\n"
+      "2 tone 440 100 cat 2\n"
+      "4-5 rumble 60 200 max 5000\n"
+      "bank audio/b.sad\n"
+      "1 noise 900 50 loop\n";
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> banks;
+  std::string error;
+  ASSERT_TRUE(BuildSoundBanks(source, &banks, &error)) << error;
+  ASSERT_EQ(banks.size(), 2u);
+  EXPECT_EQ(banks[0].first, "audio/a.sad");
+  for (const auto& [name, bytes] : banks) {
+    std::filesystem::create_directories(std::filesystem::path(File(name)).parent_path());
+    std::ofstream(File(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<std::streamsize>(bytes.size()));
+  }
+  platform::audio::SetDefaultOutput(platform::audio::OutputKind::Capture);
+  TWAssertSetAnswer(TW_ASSERT_CORRECT);
+  TW_AudioSystem sys;
+  sys.HeapSwitch = 1;
+  sys.Create();
+  TW_AudioBank* a = sys.TWBankRegister("audio/a.sad", 0);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(sys.TWBankGetNumberOfSamples(a), 5u) << "numbers 1 and 3 are filled with clicks";
+  EXPECT_EQ(sys.TWSampleGetUserParam(a, 2), 2);
+  EXPECT_EQ(sys.TWSampleGetUserParam(a, 1), 0);
+  EXPECT_FLOAT_EQ(sys.TWSampleGetMaxDistance(a, 5), 5000.0f);
+  EXPECT_FLOAT_EQ(sys.TWSampleGetMaxDistance(a, 2), 0.0f) << "no reach of its own";
+  TW_SamplePlayOptions o;
+  o.Bank = a;
+  o.SampleNumber = 4;
+  EXPECT_NE(sys.TWSamplePlay(o), nullptr) << "a synthesised sample plays";
+  sys.TWBankRelease(a);
+}
+
+TEST_F(SoundWriterTest, FaultyLinesAreRefusedWithTheirNumber) {
+  const struct {
+    const char* source;
+    const char* fault;
+  } cases[] = {
+      {"1 tone 440 100\n", "line 1: a sample line before any bank line"},
+      {"bank x.sad\n2 tone 440 100\n1 tone 440 100\n", "line 3: sample numbers must rise"},
+      {"bank x.sad\n1 buzz 440 100\n", "line 2: unknown shape \"buzz\""},
+      {"bank x.sad\n1 tone 0 100\n", "line 2: a tone's pitch is 1..11024 Hz and its length 1..10000 ms"},
+      {"bank x.sad\n1 tone 440 100 cat\n", "line 2: \"cat\" wants a number"},
+      {"bank x.sad\n1 tone 440\n", "line 2: a sample line is"},
+      {"bank x.sad\nten tone 440 100\n", "line 2: sample numbers run from 1 to 1000"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> banks;
+    std::string error;
+    EXPECT_FALSE(BuildSoundBanks(c.source, &banks, &error)) << c.source;
+    EXPECT_EQ(error.rfind(c.fault, 0), 0u) << error;
+  }
+}
+
+}  // namespace
