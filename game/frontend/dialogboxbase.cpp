@@ -41,7 +41,7 @@ DialogBoxBase::~DialogBoxBase() {
   box = nullptr;
 }
 
-void DialogBoxBase::Create(int32_t width, int32_t height, SetupHandler boxHandler) {
+void DialogBoxBase::Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) {
   auto* b = new SetupBox();
   b->messageColour = 0xFFFFFFFFu;
   b->frameTall = 0;

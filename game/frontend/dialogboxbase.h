@@ -22,7 +22,7 @@ class DialogBoxBase {
 
   // Makes the box (frame width x height) and makes it the box under
   // construction; the subclass then adds its controls.
-  virtual void Create(int32_t width, int32_t height, SetupHandler boxHandler);
+  virtual void Create(int32_t width, int32_t height, SetupBoxHandler boxHandler);
   virtual void Destroy();
   virtual void CreateSubDialogs() {}
   virtual void Show();

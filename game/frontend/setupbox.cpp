@@ -206,10 +206,10 @@ void SetupBox::HandleDefaultKeys(int32_t event, SetupBox* target, SetupControl* 
       else if (typed == n) chosen = owner->FindControl(kSetupNoId);
     }
   } else if (event == kSetupKey) {
-    if (a == kKeyEscape) {
+    if (a == kSetupKeyEscape) {
       chosen = owner->FindControl(kSetupCancelId);
       if (chosen == nullptr) chosen = owner->FindControl(kSetupConfirmId);
-    } else if (a == kKeyEnter || a == kKeyPadEnter) {
+    } else if (a == kSetupKeyEnter || a == kSetupKeyPadEnter) {
       chosen = owner->FindControl(kSetupConfirmId);
     }
   } else if (event == kSetupClick && control != nullptr && control->id >= kSetupConfirmId) {
@@ -223,7 +223,7 @@ void SetupBox::HandleDefaultKeys(int32_t event, SetupBox* target, SetupControl* 
 
 void SetupBox::OnKey(int32_t key, uint32_t flags) {
   if (key == 0) return;
-  if (key == kKeyTab) {
+  if (key == kSetupKeyTab) {
     if ((flags & kSetupShiftFlag) != 0) FocusPreviousControl();
     else FocusNextControl();
     return;

@@ -69,7 +69,7 @@ class SetupBox {
   int32_t frameWidth = 0, frameHeight = 0;
   int32_t messageWidth = 600, messageHeight = 200;
   int32_t defaultFont = 35;
-  SetupHandler handler;
+  SetupBoxHandler handler;
   SetupStaticText* messageText = nullptr;
   int32_t userData = 0;
   uint32_t messageColour = 0xFFFFFFFFu;

@@ -261,10 +261,10 @@ void SetupSlider::OnMouseUp(int32_t x, int32_t y, bool) {
 
 void SetupSlider::OnKeyDown(int32_t key, uint8_t) {
   switch (key) {
-    case kKeyHome: value = 0.0f; break;
-    case kKeyLeft: value -= 0.1f; break;
-    case kKeyRight: value += 0.1f; break;
-    case kKeyEnd: value = 1.0f; break;
+    case kSetupKeyHome: value = 0.0f; break;
+    case kSetupKeyLeft: value -= 0.1f; break;
+    case kSetupKeyRight: value += 0.1f; break;
+    case kSetupKeyEnd: value = 1.0f; break;
     default: return;
   }
   value = std::clamp(value, 0.0f, 1.0f);
@@ -460,10 +460,10 @@ void SetupList::OnKeyDown(int32_t key, uint8_t) {
   const int32_t n = Count();
   bool moved = true;
   switch (key) {
-    case kKeyHome: selection = n > 0 ? 0 : -1; break;
-    case kKeyUp: selection = selection <= 0 ? n - 1 : selection - 1; break;
-    case kKeyEnd: selection = n - 1; break;
-    case kKeyDown: selection = selection >= n - 1 ? (n > 0 ? 0 : -1) : selection + 1; break;
+    case kSetupKeyHome: selection = n > 0 ? 0 : -1; break;
+    case kSetupKeyUp: selection = selection <= 0 ? n - 1 : selection - 1; break;
+    case kSetupKeyEnd: selection = n - 1; break;
+    case kSetupKeyDown: selection = selection >= n - 1 ? (n > 0 ? 0 : -1) : selection + 1; break;
     default: moved = false; break;
   }
   if (moved) ScrollToSelection(false);
@@ -567,22 +567,22 @@ void SetupEdit::OnKeyDown(int32_t key, uint8_t modifiers) {
   const bool shift = (modifiers & kSetupShiftFlag) != 0;
   const int32_t n = static_cast<int32_t>(text.size());
   switch (key) {
-    case kKeyTab:
+    case kSetupKeyTab:
       if (box != nullptr) {
         box->Send(kSetupClick, this, 0, 0);
         if (shift) box->FocusPreviousControl();
         else box->FocusNextControl();
       }
       return;
-    case kKeyHome:
+    case kSetupKeyHome:
       caret = 0;
       selectionStart = 0;
       if (!shift) selectionEnd = 0;
       break;
-    case kKeyLeft:
-    case kKeyRight: {
+    case kSetupKeyLeft:
+    case kSetupKeyRight: {
       const int32_t old = caret;
-      caret = std::clamp(caret + (key == kKeyLeft ? -1 : 1), 0, n);
+      caret = std::clamp(caret + (key == kSetupKeyLeft ? -1 : 1), 0, n);
       if (!shift) {
         selectionStart = selectionEnd = caret;
       } else if (selectionEnd == old) {
@@ -592,11 +592,11 @@ void SetupEdit::OnKeyDown(int32_t key, uint8_t modifiers) {
       }
       break;
     }
-    case kKeyEnd:
+    case kSetupKeyEnd:
       caret = selectionEnd = n;
       if (!shift) selectionStart = n;
       break;
-    case kKeyDelete:
+    case kSetupKeyDelete:
       if (selectionStart != selectionEnd) DeleteSelection();
       else if (caret < n) text.erase(static_cast<size_t>(caret), 1);
       selectionStart = selectionEnd = caret;

@@ -217,7 +217,7 @@ int32_t SetupDrawText(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t to
   if (text.empty()) return 0;
   const float size = static_cast<float>(font);
   const float spacing = SetupLineSpacing(font);
-  const std::vector<SetupLine> lines = SetupWrapLines(text, static_cast<float>(x1 - x0), size);
+  const std::vector<SetupTextLine> lines = SetupWrapLines(text, static_cast<float>(x1 - x0), size);
   const float height = lines.empty() ? 0.0f : static_cast<float>(lines.size()) * size +
                                                   static_cast<float>(lines.size() - 1) * spacing;
   float y = static_cast<float>(top);
@@ -225,7 +225,7 @@ int32_t SetupDrawText(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t to
   const uint32_t c = colour != nullptr ? *colour : kSetupShadow;
   float widest = 0.0f;
   float left = static_cast<float>(x1);
-  for (const SetupLine& line : lines) {
+  for (const SetupTextLine& line : lines) {
     const float w = SetupTextWidthRaw(text.data() + line.start, static_cast<int32_t>(line.count), size);
     const float x = centreLines ? static_cast<float>(x0 + x1) / 2.0f - w / 2.0f : static_cast<float>(x0);
     DrawLine(text, line.start, line.count, x, y, font, c, static_cast<float>(y0), static_cast<float>(y1));

@@ -49,10 +49,10 @@ float SetupTextWidthRaw(const char16_t* text, int32_t count, float size) {
   return TW3DFont::GetTextWidth(TW3DFont::Handle(0), text, count, size);
 }
 
-std::vector<SetupLine> SetupWrapLines(const std::u16string& text, float width, float size) {
+std::vector<SetupTextLine> SetupWrapLines(const std::u16string& text, float width, float size) {
   // Greedy word wrap: a line takes words while they fit (its first word
   // whatever its width); a line feed ends a line.
-  std::vector<SetupLine> lines;
+  std::vector<SetupTextLine> lines;
   size_t i = 0;
   const size_t n = text.size();
   while (i < n) {

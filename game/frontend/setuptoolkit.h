@@ -63,18 +63,18 @@ inline constexpr uint32_t kSetupOrange = 0xFFC08020u;
 inline constexpr uint32_t kSetupGrey = 0xFFD0D0D0u;
 
 // Key scan codes the toolkit reads.
-inline constexpr int32_t kKeyEscape = 1;
-inline constexpr int32_t kKeyBackspace = 14;
-inline constexpr int32_t kKeyTab = 15;
-inline constexpr int32_t kKeyEnter = 28;
-inline constexpr int32_t kKeyPadEnter = 156;
-inline constexpr int32_t kKeyHome = 199;
-inline constexpr int32_t kKeyUp = 200;
-inline constexpr int32_t kKeyLeft = 203;
-inline constexpr int32_t kKeyRight = 205;
-inline constexpr int32_t kKeyEnd = 207;
-inline constexpr int32_t kKeyDown = 208;
-inline constexpr int32_t kKeyDelete = 211;
+inline constexpr int32_t kSetupKeyEscape = 1;
+inline constexpr int32_t kSetupKeyBackspace = 14;
+inline constexpr int32_t kSetupKeyTab = 15;
+inline constexpr int32_t kSetupKeyEnter = 28;
+inline constexpr int32_t kSetupKeyPadEnter = 156;
+inline constexpr int32_t kSetupKeyHome = 199;
+inline constexpr int32_t kSetupKeyUp = 200;
+inline constexpr int32_t kSetupKeyLeft = 203;
+inline constexpr int32_t kSetupKeyRight = 205;
+inline constexpr int32_t kSetupKeyEnd = 207;
+inline constexpr int32_t kSetupKeyDown = 208;
+inline constexpr int32_t kSetupKeyDelete = 211;
 inline constexpr uint32_t kSetupShiftFlag = 0x10;
 
 // Mouse bits.
@@ -83,7 +83,7 @@ inline constexpr int32_t kSetupRightButton = 2;
 inline constexpr int32_t kSetupLeftDouble = 0x10;
 
 // handler(event, box, control, a, b).
-using SetupHandler = std::function<void(int32_t, SetupBox*, SetupControl*, int32_t, int32_t)>;
+using SetupBoxHandler = std::function<void(int32_t, SetupBox*, SetupControl*, int32_t, int32_t)>;
 
 struct SetupRect {
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -154,10 +154,10 @@ void ClearSetupCharacters();
 std::u16string SetupText(int32_t number);
 float SetupTextWidthRaw(const char16_t* text, int32_t count, float size);
 // A wrapped line: its first character and length.
-struct SetupLine {
+struct SetupTextLine {
   size_t start = 0, count = 0;
 };
-std::vector<SetupLine> SetupWrapLines(const std::u16string& text, float width, float size);
+std::vector<SetupTextLine> SetupWrapLines(const std::u16string& text, float width, float size);
 // The height `text` takes word-wrapped into [left, right) at `size` with
 // `spacing` between lines, in layout units.
 float SetupMeasureWrapped(const std::u16string& text, float width, float size, float spacing);

@@ -118,7 +118,7 @@ TEST_F(SetupBoxTest, TabWalksTheControlsInCreationOrderSkippingHiddenAndStaticOn
   // The list of the edit field's candidates is hidden and cannot be reached.
   std::vector<int32_t> order;
   for (int i = 0; i < 5; ++i) {
-    box->OnKey(kKeyTab, 0);
+    box->OnKey(kSetupKeyTab, 0);
     order.push_back(box->focus != nullptr ? box->focus->id : -1);
   }
   // Oldest first: button 1, (list hidden), edit 3, slider 4, then back to 1.
@@ -126,7 +126,7 @@ TEST_F(SetupBoxTest, TabWalksTheControlsInCreationOrderSkippingHiddenAndStaticOn
   order.clear();
   box->SetFocus(button);
   for (int i = 0; i < 3; ++i) {
-    box->OnKey(kKeyTab, kSetupShiftFlag);
+    box->OnKey(kSetupKeyTab, kSetupShiftFlag);
     order.push_back(box->focus->id);
   }
   // From the oldest Shift+Tab wraps to the newest that can take focus.
@@ -146,9 +146,9 @@ TEST_F(SetupBoxTest, KeysAndCharactersGoToTheFocusAndThenTheHandler) {
   EXPECT_EQ(edit->text, u"zy");
   EXPECT_EQ(events, (std::vector<Event>{{8, 3, u'z', 0}, {8, 3, u'y', 0}}));
   events.clear();
-  box->OnKey(kKeyHome, 0);
+  box->OnKey(kSetupKeyHome, 0);
   EXPECT_EQ(edit->caret, 0);
-  EXPECT_EQ(events, (std::vector<Event>{{2, 3, kKeyHome, 0}}));
+  EXPECT_EQ(events, (std::vector<Event>{{2, 3, kSetupKeyHome, 0}}));
   // With nothing focused, Escape typed as a character is also event 15.
   box->SetFocus(nullptr);
   events.clear();
@@ -182,7 +182,7 @@ TEST_F(SetupBoxTest, TheSliderReportsAtReleaseAndWhenThePointerLeavesIt) {
   events.clear();
   slider->value = 0.5f;
   dialog->box->SetFocus(slider);
-  dialog->box->OnKey(kKeyRight, 0);
+  dialog->box->OnKey(kSetupKeyRight, 0);
   EXPECT_NEAR(slider->value, 0.6f, 1e-6f);
   EXPECT_EQ(events.front(), (Event{4, 4, 0, 0}));
 }
@@ -232,26 +232,26 @@ TEST_P(MessageAnswerTest, TheAnswerIsEventThreeWithItsIdAndUserData) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MessageAnswerTest,
     ::testing::Values(Answer{"OkClicked", 0, Answer::kClick, kSetupConfirmId, kSetupConfirmId},
-                      Answer{"OkByEnter", 0, Answer::kKey, kKeyEnter, kSetupConfirmId},
-                      Answer{"OkByEscape", 0, Answer::kKey, kKeyEscape, kSetupConfirmId},
+                      Answer{"OkByEnter", 0, Answer::kKey, kSetupKeyEnter, kSetupConfirmId},
+                      Answer{"OkByEscape", 0, Answer::kKey, kSetupKeyEscape, kSetupConfirmId},
                       Answer{"CancelClicked", 1, Answer::kClick, kSetupCancelId, kSetupCancelId},
-                      Answer{"CancelByEscape", 1, Answer::kKey, kKeyEscape, kSetupCancelId},
-                      Answer{"EnterOnKindOneDoesNothing", 1, Answer::kKey, kKeyEnter, 0},
+                      Answer{"CancelByEscape", 1, Answer::kKey, kSetupKeyEscape, kSetupCancelId},
+                      Answer{"EnterOnKindOneDoesNothing", 1, Answer::kKey, kSetupKeyEnter, 0},
                       Answer{"KindTwoOk", 2, Answer::kClick, kSetupConfirmId, kSetupConfirmId},
-                      Answer{"KindTwoPadEnter", 2, Answer::kKey, kKeyPadEnter, kSetupConfirmId},
-                      Answer{"KindTwoEscapeCancels", 2, Answer::kKey, kKeyEscape, kSetupCancelId},
+                      Answer{"KindTwoPadEnter", 2, Answer::kKey, kSetupKeyPadEnter, kSetupConfirmId},
+                      Answer{"KindTwoEscapeCancels", 2, Answer::kKey, kSetupKeyEscape, kSetupCancelId},
                       Answer{"YesClicked", 3, Answer::kClick, kSetupYesId, kSetupYesId},
                       Answer{"NoClicked", 3, Answer::kClick, kSetupNoId, kSetupNoId},
                       Answer{"YesByLetter", 3, Answer::kChar, u'y', kSetupYesId},
                       Answer{"NoByCapitalLetter", 3, Answer::kChar, u'N', kSetupNoId},
                       Answer{"OtherLetter", 3, Answer::kChar, u'q', 0},
-                      Answer{"EscapeOnKindThreeDoesNothing", 3, Answer::kKey, kKeyEscape, 0},
-                      Answer{"EnterOnKindThreeDoesNothing", 3, Answer::kKey, kKeyEnter, 0},
+                      Answer{"EscapeOnKindThreeDoesNothing", 3, Answer::kKey, kSetupKeyEscape, 0},
+                      Answer{"EnterOnKindThreeDoesNothing", 3, Answer::kKey, kSetupKeyEnter, 0},
                       Answer{"KindFourYesByLetter", 4, Answer::kChar, u'Y', kSetupYesId},
-                      Answer{"KindFourEscapeCancels", 4, Answer::kKey, kKeyEscape, kSetupCancelId},
-                      Answer{"KindFiveHasNoAnswer", 5, Answer::kKey, kKeyEnter, 0},
-                      Answer{"KindFiveEscape", 5, Answer::kKey, kKeyEscape, 0},
-                      Answer{"KindNineIsOk", 9, Answer::kKey, kKeyEnter, kSetupConfirmId}),
+                      Answer{"KindFourEscapeCancels", 4, Answer::kKey, kSetupKeyEscape, kSetupCancelId},
+                      Answer{"KindFiveHasNoAnswer", 5, Answer::kKey, kSetupKeyEnter, 0},
+                      Answer{"KindFiveEscape", 5, Answer::kKey, kSetupKeyEscape, 0},
+                      Answer{"KindNineIsOk", 9, Answer::kKey, kSetupKeyEnter, kSetupConfirmId}),
     [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
 
 TEST_F(SetupBoxTest, LettersAnswerNothingWhenBothAnswersStartAlike) {
@@ -271,7 +271,7 @@ TEST_F(SetupBoxTest, TheMessageHidesTheBoxControlsAndGivesThemBackAfterwards) {
   EXPECT_EQ(box->ControlAt(150, 115), nullptr);
   ASSERT_NE(box->FindControl(kSetupMessageTextId), nullptr);
   EXPECT_EQ(box->FindControl(1), button) << "found in the stored list";
-  box->OnKey(kKeyEnter, 0);
+  box->OnKey(kSetupKeyEnter, 0);
   EXPECT_EQ(box->ControlAt(150, 115), button);
   // The message's controls go at the next frame with the layer down.
   EXPECT_NE(box->FindControl(kSetupMessageTextId), nullptr);

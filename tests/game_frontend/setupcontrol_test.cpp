@@ -47,7 +47,7 @@ TEST_F(SetupControlTest, ATooTallWrappedTextShowsAtItsFontOnceThenAtTheLargestTh
 
 TEST_F(SetupControlTest, AnEmptyListKeepsNoSelectionWhateverTheKey) {
   auto* list = new SetupList(1, 0, 0, 200, 100);
-  for (int32_t key : {kKeyHome, kKeyDown, kKeyUp, kKeyEnd}) {
+  for (int32_t key : {kSetupKeyHome, kSetupKeyDown, kSetupKeyUp, kSetupKeyEnd}) {
     list->OnKeyDown(key, 0);
     EXPECT_EQ(list->selection, -1) << key;
   }
@@ -58,8 +58,8 @@ TEST_F(SetupControlTest, AnEmptyListKeepsNoSelectionWhateverTheKey) {
     int32_t key, expected;
   };
   // Up from none and from the first wraps to the last; Down from the last wraps to 0.
-  for (const Step& s : {Step{kKeyUp, 2}, Step{kKeyDown, 0}, Step{kKeyUp, 2}, Step{kKeyDown, 0}, Step{kKeyEnd, 2},
-                        Step{kKeyHome, 0}, Step{0x49 /* Page Up */, 0}}) {
+  for (const Step& s : {Step{kSetupKeyUp, 2}, Step{kSetupKeyDown, 0}, Step{kSetupKeyUp, 2}, Step{kSetupKeyDown, 0}, Step{kSetupKeyEnd, 2},
+                        Step{kSetupKeyHome, 0}, Step{0x49 /* Page Up */, 0}}) {
     list->OnKeyDown(s.key, 0);
     EXPECT_EQ(list->selection, s.expected) << s.key;
   }
@@ -129,7 +129,7 @@ TEST_F(SetupControlTest, AFullEditFieldMovesTheCaretButInsertsNothing) {
   edit->maxLength = 4;
   for (char16_t c : std::u16string(u"abcd")) edit->OnChar(c);
   EXPECT_EQ(edit->text, u"abcd");
-  edit->OnKeyDown(kKeyHome, 0);
+  edit->OnKeyDown(kSetupKeyHome, 0);
   edit->OnChar(u'x');
   EXPECT_EQ(edit->text, u"abcd");
   EXPECT_EQ(edit->caret, 1);
@@ -144,24 +144,24 @@ TEST_F(SetupControlTest, AFullEditFieldMovesTheCaretButInsertsNothing) {
   // A read-only field takes nothing.
   auto* fixed = new SetupEdit(3, 0, 80, 300, 30, u"same", false);
   fixed->OnChar(u'z');
-  fixed->OnKeyDown(kKeyDelete, 0);
+  fixed->OnKeyDown(kSetupKeyDelete, 0);
   EXPECT_EQ(fixed->text, u"same");
 }
 
 TEST_F(SetupControlTest, ShiftArrowsGrowTheSelectionFromTheCaret) {
   auto* edit = new SetupEdit(1, 0, 0, 300, 30, u"hello", true);
-  edit->OnKeyDown(kKeyHome, 0);
-  edit->OnKeyDown(kKeyRight, kSetupShiftFlag);
-  edit->OnKeyDown(kKeyRight, kSetupShiftFlag);
+  edit->OnKeyDown(kSetupKeyHome, 0);
+  edit->OnKeyDown(kSetupKeyRight, kSetupShiftFlag);
+  edit->OnKeyDown(kSetupKeyRight, kSetupShiftFlag);
   EXPECT_EQ(edit->selectionStart, 0);
   EXPECT_EQ(edit->selectionEnd, 2);
   edit->OnChar(u'J');
   EXPECT_EQ(edit->text, u"Jllo");
-  edit->OnKeyDown(kKeyEnd, 0);
-  edit->OnKeyDown(kKeyLeft, kSetupShiftFlag);
+  edit->OnKeyDown(kSetupKeyEnd, 0);
+  edit->OnKeyDown(kSetupKeyLeft, kSetupShiftFlag);
   EXPECT_EQ(edit->selectionStart, 3);
   EXPECT_EQ(edit->selectionEnd, 4);
-  edit->OnKeyDown(kKeyDelete, 0);
+  edit->OnKeyDown(kSetupKeyDelete, 0);
   EXPECT_EQ(edit->text, u"Jll");
 }
 

@@ -55,7 +55,7 @@ class ToolkitTest : public ::testing::Test {
     ResetSetupToolkit();
   }
 
-  SetupHandler Recorder() {
+  SetupBoxHandler Recorder() {
     return [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) {
       if (e == kSetupFrame || e == kSetupDrawBefore || e == kSetupDrawAfter) return;
       events.push_back({e, c != nullptr ? c->id : -1, a, b});
@@ -82,12 +82,12 @@ class ToolkitTest : public ::testing::Test {
 // A dialog made with the recorder as its handler.
 class RecordedDialog : public DialogBoxBase {
  public:
-  explicit RecordedDialog(SetupHandler h) : handler_(std::move(h)) {}
+  explicit RecordedDialog(SetupBoxHandler h) : handler_(std::move(h)) {}
   ~RecordedDialog() override { Destroy(); }
   void Make(int32_t w = 600, int32_t h = 400) { Create(w, h, handler_); }
 
  private:
-  SetupHandler handler_;
+  SetupBoxHandler handler_;
 };
 
 }  // namespace toolkittest
