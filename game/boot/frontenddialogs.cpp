@@ -5,6 +5,7 @@
 
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
+#include "game/boot/newprofilebox.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/standin/frontend.h"
 #include "game/boot/texttable.h"
@@ -191,6 +192,7 @@ void CreateFrontEndDialogs() {
   SetCloseAllSetupBoxesHook(&HookCloseAll);
   OpenSetupToolkit();
   TheSetupToolkit().texts = [](int32_t n) { return GameText(n); };
+  CreateNewProfileBox();
   s.mainMenu = std::make_unique<MainMenu>();
   MainMenu* menu = s.mainMenu.get();
   menu->Create(780, 500, [menu](int32_t e, SetupBox* b, SetupControl* c, int32_t a, int32_t d) {
@@ -203,6 +205,7 @@ void DestroyFrontEndDialogs() {
   CloseAllSetupBoxes();
   if (s.mainMenu != nullptr) s.mainMenu->Destroy();
   s.mainMenu.reset();
+  DestroyNewProfileBox();
   CloseSetupToolkit();
   TheSetupToolkit().texts = nullptr;
   SetCloseAllSetupBoxesHook(nullptr);
@@ -223,21 +226,23 @@ void OpenMainMenu(GGame&) {
   menu->Show();
 }
 
-void SetupBoxesFrame(GGame& game) {
+void SetupBoxesPass(GGame* game, int32_t frameMs) {
   SetupToolkit& t = TheSetupToolkit();
   TWMouse& mouse = TWWin::Mouse();
-  t.frameMs = game.lastFrameMs;
+  t.frameMs = frameMs;
   t.screenWidth = StatusUi::ScreenWidth();
   t.screenHeight = StatusUi::ScreenHeight();
-  t.languageIndex = game.countryIndex;
+  t.languageIndex = game != nullptr ? game->countryIndex : -1;
   t.engineButtons = mouse.Buttons;
   t.modifiers = TWWin::Keyboard().Modifiers;
-  t.gameRunning = game.loopState == kLoopRunning;
+  t.gameRunning = game != nullptr && game->loopState == kLoopRunning;
   t.ticks = [] { return GameTickNow(); };
   if (GetCurrentSetupBox() == nullptr && GetPreviousSetupBox() == nullptr) return;
   const int32_t held = mouse.Buttons & (kSetupLeftButton | kSetupRightButton | 0x40);
   UpdateSetupBoxes(mouse.X, mouse.Y, held, 0);
 }
+
+void SetupBoxesFrame(GGame& game) { SetupBoxesPass(&game, game.lastFrameMs); }
 
 bool SetupBoxesTakeKey(int32_t code, uint16_t keyFlags) {
   const SetupInputCapture capture = UpdateUIInputCapture();

@@ -60,6 +60,8 @@ void OpenMainMenu(GGame& game);
 // frame time, screen, language and pointer fed to it, the previous and
 // current boxes updated and drawn.
 void SetupBoxesFrame(GGame& game);
+// The same outside a session (game may be none) with the frame's length.
+void SetupBoxesPass(GGame* game, int32_t frameMs);
 // A key for the current box: true when the toolkit took it.
 bool SetupBoxesTakeKey(int32_t code, uint16_t keyFlags);
 // A typed character for the current box: true when one is current.

@@ -2,7 +2,7 @@
 
 #include "platform/net/profiles.h"
 
-bool RunNewProfileBox() {
+bool MakeDefaultProfile() {
   if (!TWNetCheckProfileExists(kDefaultProfileName) && TWNetCreateDefaultProfile(kDefaultProfileName) != TW_OK)
     return false;
   return TWNetUseProfile(kDefaultProfileName) == TW_OK;

@@ -14,9 +14,9 @@
 // The name the new-profile box gives the first profile.
 inline constexpr char16_t kDefaultProfileName[] = u"Player";
 
-// Runs the new-profile box: creates and selects a default profile; false
-// when the profile could not be made.
-bool RunNewProfileBox();
+// Creates and selects the default profile (a scripted start's); false when
+// the profile could not be made.
+bool MakeDefaultProfile();
 // The shared message box: the last text number shown (0 for a text given
 // as such), the handler kind (see messageboxes.h), the style (0 plain, 3 a
 // question with two answers) and the text.
