@@ -5,6 +5,7 @@
 
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
+#include "game/boot/keybindingdialog.h"
 #include "game/boot/newprofilebox.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/standin/frontend.h"
@@ -134,7 +135,9 @@ void MainMenu::HandleEvent(int32_t event, SetupBox* b, SetupControl* control, in
           if (game != nullptr) game->RequestReturnToFrontEnd();
           break;
         case kMainMenuOptions:
-          // The options dialogs are not built yet: the entry does nothing.
+          // The options dialogs are not built yet: the entry opens their key
+          // binding page.
+          if (DialogBoxKeyBinding* keys = TheKeyBindingDialog()) keys->Show();
           break;
         case kMainMenuQuit:
           quitPending = true;
@@ -193,6 +196,7 @@ void CreateFrontEndDialogs() {
   OpenSetupToolkit();
   TheSetupToolkit().texts = [](int32_t n) { return GameText(n); };
   CreateNewProfileBox();
+  if (GGame* game = TheGame()) CreateKeyBindingDialog(&game->keyBindings);
   s.mainMenu = std::make_unique<MainMenu>();
   MainMenu* menu = s.mainMenu.get();
   menu->Create(780, 500, [menu](int32_t e, SetupBox* b, SetupControl* c, int32_t a, int32_t d) {
@@ -206,6 +210,7 @@ void DestroyFrontEndDialogs() {
   if (s.mainMenu != nullptr) s.mainMenu->Destroy();
   s.mainMenu.reset();
   DestroyNewProfileBox();
+  DestroyKeyBindingDialog();
   CloseSetupToolkit();
   TheSetupToolkit().texts = nullptr;
   SetCloseAllSetupBoxesHook(nullptr);
@@ -239,7 +244,9 @@ void SetupBoxesPass(GGame* game, int32_t frameMs) {
   t.ticks = [] { return GameTickNow(); };
   if (GetCurrentSetupBox() == nullptr && GetPreviousSetupBox() == nullptr) return;
   const int32_t held = mouse.Buttons & (kSetupLeftButton | kSetupRightButton | 0x40);
-  UpdateSetupBoxes(mouse.X, mouse.Y, held, 0);
+  const int32_t doubleClick = t.doubleClicks;
+  t.doubleClicks = 0;
+  UpdateSetupBoxes(mouse.X, mouse.Y, held, doubleClick);
 }
 
 void SetupBoxesFrame(GGame& game) { SetupBoxesPass(&game, game.lastFrameMs); }

@@ -469,7 +469,10 @@ void GGame::InterfaceFrameStep() {
     hooks.modal = TheGameMessageBox().shown || SetupBoxesHoldPointer();
     // A press the mouse layer saw since the last frame is a click the
     // toolkit may have to make up (pressed and released between frames).
-    if (SetupBoxesHoldPointer() && (TWWin::Mouse().Events & TWMouseLeftDown) != 0) ++TheSetupToolkit().pendingClicks;
+    if (SetupBoxesHoldPointer()) {
+      if ((TWWin::Mouse().Events & TWMouseLeftDown) != 0) ++TheSetupToolkit().pendingClicks;
+      TheSetupToolkit().doubleClicks |= TWWin::Mouse().Events & (TWMouseLeftDouble | TWMouseRightDouble);
+    }
     hooks.frontEnd = templeState == 1;
     hooks.presses = &mousePresses;
     hooks.releases = &mouseReleases;

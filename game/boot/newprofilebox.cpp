@@ -170,10 +170,9 @@ void RunFrontEndBox(DialogBoxBase* dialog) {
       counter = std::max(counter - ms, 0);
     }
     TWMouse& mouse = TWWin::Mouse();
-    if ((mouse.Events & TWMouseLeftDown) != 0) {
-      ++TheSetupToolkit().pendingClicks;
-      mouse.Events = static_cast<uint8_t>(mouse.Events & ~TWMouseLeftDown);
-    }
+    if ((mouse.Events & TWMouseLeftDown) != 0) ++TheSetupToolkit().pendingClicks;
+    TheSetupToolkit().doubleClicks |= mouse.Events & (TWMouseLeftDouble | TWMouseRightDouble);
+    mouse.Events = static_cast<uint8_t>(mouse.Events & ~(TWMouseLeftDown | TWMouseLeftDouble | TWMouseRightDouble));
     SetupBoxesPass(game, ms);
     if (counter != 0) RenderSetScreenFade(static_cast<uint32_t>(std::clamp(counter * 255 / 1000, 0, 255)) << 24);
     RenderEndFrame();

@@ -105,8 +105,10 @@ struct SetupToolkit {
   int32_t uiAlpha = 255;
   // The buttons given to the box on the last frame.
   int32_t buttons = 0;
-  // Presses the engine's mouse layer reported since the last frame.
+  // Presses the engine's mouse layer reported since the last frame, and its
+  // double-click bits (0x10 left, 0x20 right) gathered since then.
   int32_t pendingClicks = 0;
+  int32_t doubleClicks = 0;
   bool dragging = false;
   int32_t pressX = 0, pressY = 0;
   char16_t ring[16] = {};
