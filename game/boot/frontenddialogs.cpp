@@ -7,6 +7,7 @@
 #include "game/boot/gameclock.h"
 #include "game/boot/keybindingdialog.h"
 #include "game/boot/newprofilebox.h"
+#include "game/boot/savenamedialog.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/standin/frontend.h"
 #include "game/boot/texttable.h"
@@ -197,6 +198,7 @@ void CreateFrontEndDialogs() {
   TheSetupToolkit().texts = [](int32_t n) { return GameText(n); };
   CreateNewProfileBox();
   if (GGame* game = TheGame()) CreateKeyBindingDialog(&game->keyBindings);
+  CreateSaveNameDialog(&TheQuickSlotSaveRoom());
   s.mainMenu = std::make_unique<MainMenu>();
   MainMenu* menu = s.mainMenu.get();
   menu->Create(780, 500, [menu](int32_t e, SetupBox* b, SetupControl* c, int32_t a, int32_t d) {
@@ -211,6 +213,7 @@ void DestroyFrontEndDialogs() {
   s.mainMenu.reset();
   DestroyNewProfileBox();
   DestroyKeyBindingDialog();
+  DestroySaveNameDialog();
   CloseSetupToolkit();
   TheSetupToolkit().texts = nullptr;
   SetCloseAllSetupBoxesHook(nullptr);

@@ -1,5 +1,7 @@
 #include "game/boot/standin/frontend.h"
 
+#include "game/boot/game.h"
+#include "game/core/command/commandcodes.h"
 #include "platform/net/profiles.h"
 
 bool MakeDefaultProfile() {
@@ -12,4 +14,14 @@ bool MakeDefaultProfile() {
 GameMessageBox& TheGameMessageBox() {
   static GameMessageBox box;
   return box;
+}
+
+void QuickSlotSaveRoom::SaveChosenSlot() {
+  // Between turns, as the quick-save command does (a networked game saves nothing).
+  if (GGame* game = TheGame(); game != nullptr && !game->State().IsMultiplayer()) game->pendingSlotCommand = kCmdSaveQuickSlot;
+}
+
+QuickSlotSaveRoom& TheQuickSlotSaveRoom() {
+  static QuickSlotSaveRoom room;
+  return room;
 }

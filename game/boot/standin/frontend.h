@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/boot/frontenddialogs.h"
+#include "game/boot/savenamedialog.h"
 
 // The name the new-profile box gives the first profile.
 inline constexpr char16_t kDefaultProfileName[] = u"Player";
@@ -28,3 +29,17 @@ struct GameMessageBox {
   std::u16string text;
 };
 GameMessageBox& TheGameMessageBox();
+
+// The save-game room the save-name dialog saves through, until the temple's
+// room exists: its description lives only in memory, and the chosen slot is
+// the quick slot, saved by the same path as the quick-save command.
+class QuickSlotSaveRoom : public SaveNameRoom {
+ public:
+  std::u16string Description() override { return description_; }
+  void SetDescription(const std::u16string& text) override { description_ = text; }
+  void SaveChosenSlot() override;
+
+ private:
+  std::u16string description_;
+};
+QuickSlotSaveRoom& TheQuickSlotSaveRoom();
