@@ -305,7 +305,7 @@ int GGame::LoadAnimationsAndShapes() {
 
 int GGame::Shutdown() {
   NoteStage("GGame::Shutdown");
-  CloseAllSetupBoxes();
+  CloseAllGameBoxes();
   keyBuffer.Clear();
   PSysShutdown();
   PSysDisplayShutdown();
@@ -323,7 +323,7 @@ void GGame::EnterTemple(int32_t room, bool force) {
   GPlayer* local = GetLocalPlayer();
   if (!force && (state_.Context().Help().HoldsInput() || local == nullptr || !local->hasCitadel)) return;
   if (templeState == 1) {
-    CloseAllSetupBoxes();
+    CloseAllGameBoxes();
     templeRoom = room;
     return;
   }

@@ -623,7 +623,7 @@ bool SameProfileName(const std::u16string& a, const std::u16string& b) {
 }  // namespace
 
 void GGame::FinishMainLoop() {
-  CloseAllSetupBoxes();
+  CloseAllGameBoxes();
   if (!state_.gameOver && !state_.IsMultiplayer() && !state_.skirmish && loopState != kLoopLoadGame) {
     if (loopState == kLoopQuit) DrawBlackFrames();
     // The tutorial land keeps no continue slot.

@@ -11,6 +11,11 @@ bool MakeDefaultProfile() {
 }
 
 
+void CloseAllGameBoxes() {
+  CloseAllSetupBoxes();
+  TheGameMessageBox().shown = false;
+}
+
 GameMessageBox& TheGameMessageBox() {
   static GameMessageBox box;
   return box;

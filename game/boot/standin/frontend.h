@@ -29,6 +29,8 @@ struct GameMessageBox {
   std::u16string text;
 };
 GameMessageBox& TheGameMessageBox();
+// Closes every toolkit box and the game's message box with them.
+void CloseAllGameBoxes();
 
 // The save-game room the save-name dialog saves through, until the temple's
 // room exists: its description lives only in memory, and the chosen slot is
