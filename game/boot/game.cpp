@@ -313,7 +313,7 @@ int GGame::LoadAnimationsAndShapes() {
 
 int GGame::Shutdown() {
   NoteStage("GGame::Shutdown");
-  CloseAllSetupBoxes();
+  CloseAllGameBoxes();
   keyBuffer.Clear();
   PSysShutdown();
   PSysDisplayShutdown();
@@ -331,7 +331,7 @@ void GGame::EnterTemple(int32_t room, bool force) {
   GPlayer* local = GetLocalPlayer();
   if (!force && (state_.Context().Help().HoldsInput() || local == nullptr || !local->hasCitadel)) return;
   if (templeState == 1) {
-    CloseAllSetupBoxes();
+    CloseAllGameBoxes();
     templeRoom = room;
     interior.GoToRoom(room);
     return;

@@ -34,6 +34,7 @@
 #include "game/boot/renderlink.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
+#include "game/frontend/setupbox.h"
 #include "game/core/balance/gamedate.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/floatmode.h"
@@ -403,6 +404,8 @@ void GGame::RenderWorld() {
   if ((state_.flags & kGameAlignmentBars) != 0) DrawAlignmentBars();
   // A script's fade lies over the picture; the renderer clears the colour
   // once drawn, so it is handed over every frame.
+  // The toolkit's boxes (the main menu) over the picture.
+  SetupBoxesFrame(*this);
   RenderSetScreenFade(state_.script.FadeColourWord());
   RenderEndFrame();
   // The developer overlays over the finished picture.
@@ -463,7 +466,13 @@ void GGame::InterfaceFrameStep() {
     // Stand-in: the game's modal input is its message box, the temple's rooms take no mouse events (no room is
     // built) and no input lock is kept. Replaced by: the game's modal flag, the input state's lock bit and
     // Temple::HandleMouse.
-    hooks.modal = TheGameMessageBox().shown;
+    hooks.modal = TheGameMessageBox().shown || SetupBoxesHoldPointer();
+    // A press the mouse layer saw since the last frame is a click the
+    // toolkit may have to make up (pressed and released between frames).
+    if (SetupBoxesHoldPointer()) {
+      if ((TWWin::Mouse().Events & TWMouseLeftDown) != 0) ++TheSetupToolkit().pendingClicks;
+      TheSetupToolkit().doubleClicks |= TWWin::Mouse().Events & (TWMouseLeftDouble | TWMouseRightDouble);
+    }
     hooks.frontEnd = templeState == 1;
     hooks.presses = &mousePresses;
     hooks.releases = &mouseReleases;
@@ -557,7 +566,8 @@ void GGame::MainLoop() {
     frameAccumulator = 0.0f;
     // The developer overlays' widgets are made again each frame.
     DebugPanel::BeginFrame();
-    PollKeyBindings(keyBindings, TWWin::Mouse());
+    // The bindings rest while a toolkit box takes the keys.
+    if (!UpdateUIInputCapture().takesKeys) PollKeyBindings(keyBindings, TWWin::Mouse());
     {
       platform::CriticalSectionLock lock(TWWin::InputLock());
       TakeTypedCharacters();
@@ -620,7 +630,7 @@ bool SameProfileName(const std::u16string& a, const std::u16string& b) {
 }  // namespace
 
 void GGame::FinishMainLoop() {
-  CloseAllSetupBoxes();
+  CloseAllGameBoxes();
   if (!state_.gameOver && !state_.IsMultiplayer() && !state_.skirmish && loopState != kLoopLoadGame) {
     if (loopState == kLoopQuit) DrawBlackFrames();
     // The tutorial land keeps no continue slot.

@@ -17,6 +17,7 @@
 #include "game/boot/playersymbols.h"
 #include "game/boot/netbase.h"
 #include "game/boot/sessionglobals.h"
+#include "game/boot/newprofilebox.h"
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
 #include "game/boot/texttable.h"

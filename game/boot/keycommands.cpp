@@ -56,6 +56,7 @@ int GGame::HandleChatKey(int32_t code, uint16_t keyFlags) {
 
 void GGame::TakeTypedCharacters() {
   for (char32_t c = TWWin::PopChar(); c != 0; c = TWWin::PopChar()) {
+    if (SetupBoxesTakeCharacter(c)) continue;
     if (specialDialog.IsOpen()) specialDialog.Type(c);
     else if (chatEntry.IsOpen()) chatEntry.Type(c);
   }
@@ -68,6 +69,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
     return 1;
   }
   if (HandleChatKey(code, keyFlags) == 1) return 1;
+  if (SetupBoxesTakeKey(code, keyFlags)) return 1;
   bool handled = false;
   if (code == kKeyEscape) {
     if (state_.gameOver != 0 && !state_.Context().Help().HoldsInput()) {
@@ -114,8 +116,9 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
         return 1;
       }
       if (!shift && !control && !state_.Context().Help().HoldsInput()) {
-        // The options box (the in-game dialogs are the front end's).
-        TheGameMessageBox() = GameMessageBox{true, 0, 4, 0, {}};
+        // The main menu, unless it closed a moment ago (the Escape that
+        // closed it must not open it again).
+        OpenMainMenu(*this);
         return 1;
       }
       return 0;

@@ -23,7 +23,7 @@ void Show(const std::u16string& text, int32_t style, int32_t handler) {
 void Close() { TheGameMessageBox().shown = false; }
 
 void EnterTempleFromFrontEnd(GGame& game) {
-  CloseAllSetupBoxes();
+  CloseAllGameBoxes();
   FrontEndMode = 5;
   game.EnterTemple(kTempleRoomFromFrontEnd, false);
   FrontEndMode = 5;
@@ -47,10 +47,10 @@ void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
   if (!box.shown || event != kBoxEventDefault) return;
   switch (box.handler) {
     case kBoxGameMessage:
-      CloseAllSetupBoxes();
+      CloseAllGameBoxes();
       game.RequestReturnToFrontEnd();
       break;
-    case kBoxGameMessageClose: CloseAllSetupBoxes(); break;
+    case kBoxGameMessageClose: CloseAllGameBoxes(); break;
     case kBoxGameQuestion:
     case kBoxOutOfSync:  // play on, or leave for the front end
       if (control == kBoxControlYes) {
@@ -100,7 +100,7 @@ void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
         game.SetPaused(false);
       }
       break;
-    case kBoxNetworkMessage: CloseAllSetupBoxes(); break;
+    case kBoxNetworkMessage: CloseAllGameBoxes(); break;
     case kBoxLostConnection:
       if (control == kBoxControlOk) {
         Close();

@@ -62,6 +62,7 @@ LAYERS = [
     # the controller's pick and states, the controller drives the hand
     # through its InterfaceHand.
     ("game hand and local control", 29, ["game/hand/", "game/control/"]),
+    ("game front end toolkit", 29, ["game/frontend/"]),
     ("game boot", 30, ["game/boot/"]),
     ("tools", 35, ["tools/"]),
     ("tests", 40, ["tests/"]),

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "game/boot/gestures.h"
+#include "tools/worlddata/frontend_art.h"
 #include "tools/worlddata/gesture_icons.h"
 #include "tools/worlddata/templeroom_writer.h"
 #include "tools/cameradata/camera_pictures.h"
@@ -496,6 +497,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
       }
     emit("Data/hand.raw", skin);
   }
+  // The front end's button atlas.
+  emit("Data/Textures/Front_end_buttons.raw", BuildFrontEndButtons());
   // The creature species: its meshes, animation slots and body files.
   if (!creaturebuild::WriteCreatureFiles(dataDir, worldDir, &r.written, &error)) r.errors.push_back(error);
   // The opening land's staged hand and boats.

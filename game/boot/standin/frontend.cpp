@@ -1,23 +1,32 @@
 #include "game/boot/standin/frontend.h"
 
+#include "game/boot/game.h"
+#include "game/core/command/commandcodes.h"
 #include "platform/net/profiles.h"
 
-namespace {
-bool g_dialogs = false;
-}
-
-bool RunNewProfileBox() {
+bool MakeDefaultProfile() {
   if (!TWNetCheckProfileExists(kDefaultProfileName) && TWNetCreateDefaultProfile(kDefaultProfileName) != TW_OK)
     return false;
   return TWNetUseProfile(kDefaultProfileName) == TW_OK;
 }
 
-void CreateFrontEndDialogs() { g_dialogs = true; }
-void DestroyFrontEndDialogs() { g_dialogs = false; }
-bool FrontEndDialogsExist() { return g_dialogs; }
-void CloseAllSetupBoxes() { TheGameMessageBox().shown = false; }
+
+void CloseAllGameBoxes() {
+  CloseAllSetupBoxes();
+  TheGameMessageBox().shown = false;
+}
 
 GameMessageBox& TheGameMessageBox() {
   static GameMessageBox box;
   return box;
+}
+
+void QuickSlotSaveRoom::SaveChosenSlot() {
+  // Between turns, as the quick-save command does (a networked game saves nothing).
+  if (GGame* game = TheGame(); game != nullptr && !game->State().IsMultiplayer()) game->pendingSlotCommand = kCmdSaveQuickSlot;
+}
+
+QuickSlotSaveRoom& TheQuickSlotSaveRoom() {
+  static QuickSlotSaveRoom room;
+  return room;
 }

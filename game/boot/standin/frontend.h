@@ -1,6 +1,7 @@
-// Stand-in for the front end and its toolkit: the least that leads from the
+// Stand-in for the rest of the front end: the least that leads from the
 // start options into a session. The new-profile box makes a default profile;
-// the dialogs and the message box only keep their open state.
+// the game's message box only keeps its open state (the toolkit's boxes and
+// the main menu are the front end's own, frontenddialogs.h).
 // Replaced when the front end and menus land.
 // Contract: main thread; local-only.
 #pragma once
@@ -8,16 +9,15 @@
 #include <cstdint>
 #include <string>
 
+#include "game/boot/frontenddialogs.h"
+#include "game/boot/savenamedialog.h"
+
 // The name the new-profile box gives the first profile.
 inline constexpr char16_t kDefaultProfileName[] = u"Player";
 
-// Runs the new-profile box: creates and selects a default profile; false
-// when the profile could not be made.
-bool RunNewProfileBox();
-void CreateFrontEndDialogs();
-void DestroyFrontEndDialogs();
-bool FrontEndDialogsExist();
-void CloseAllSetupBoxes();
+// Creates and selects the default profile (a scripted start's); false when
+// the profile could not be made.
+bool MakeDefaultProfile();
 // The shared message box: the last text number shown (0 for a text given
 // as such), the handler kind (see messageboxes.h), the style (0 plain, 3 a
 // question with two answers) and the text.
@@ -29,3 +29,19 @@ struct GameMessageBox {
   std::u16string text;
 };
 GameMessageBox& TheGameMessageBox();
+// Closes every toolkit box and the game's message box with them.
+void CloseAllGameBoxes();
+
+// The save-game room the save-name dialog saves through, until the temple's
+// room exists: its description lives only in memory, and the chosen slot is
+// the quick slot, saved by the same path as the quick-save command.
+class QuickSlotSaveRoom : public SaveNameRoom {
+ public:
+  std::u16string Description() override { return description_; }
+  void SetDescription(const std::u16string& text) override { description_ = text; }
+  void SaveChosenSlot() override;
+
+ private:
+  std::u16string description_;
+};
+QuickSlotSaveRoom& TheQuickSlotSaveRoom();
