@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 230;
+inline constexpr int32_t kSaveFormatCurrent = 237;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -161,6 +161,10 @@ inline constexpr int32_t kSaveFormatKnownListsOnly = 229;
 // record (older files name the records registered before it one place
 // nearer the newest).
 inline constexpr int32_t kSaveFormatFootballRecord = 230;
+
+// The first format with the players' computer players (save type 102 and
+// its records 103, 104, 268 and 269) after the puzzle games.
+inline constexpr int32_t kSaveFormatComputerPlayers = 237;
 
 // The first format with the dances' own groups, key frames and key actions,
 // the dances' fields (save type 39) and the town artifacts (save type 259).

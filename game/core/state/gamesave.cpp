@@ -272,6 +272,12 @@ void GameState::Archive(GameArchive& ar) {
     PuzzleGame::ArchiveList(ar);
     if (!ar.Ok()) return;
   }
+  // The players' computer players (each with its records and its hand's
+  // queue), after every thing of the world they name.
+  if (ar.Since(kSaveFormatComputerPlayers)) {
+    computerPlayers.Archive(ar);
+    if (!ar.Ok()) return;
+  }
   // After the record the land's values that no item above carries: the
   // global land balance, the running sync check, the areas and the storms.
   for (int32_t i = 0; i < kGlobalLandBalanceCount; ++i) {
