@@ -66,7 +66,8 @@ TEST_F(ComputerTurn, NothingWorthDoingRestsThirtyTurnsBetweenFullEvaluations) {
 TEST_F(ComputerTurn, WidescreenKeepsAnEnabledComputerPlayerStillUnlessAScriptWaits) {
   game->players[0].SetComputerControlled(true);
   game->Context().Widescreen().SetFlag(0, true);
-  if (!game->Context().Widescreen().FullyOn()) GTEST_SKIP() << "the scene's widescreen does not come on at once";
+  game->Context().Widescreen().SetFlag(1, true);
+  ASSERT_TRUE(game->Context().Widescreen().FullyOn());
   Think(5);
   EXPECT_FALSE(cp->SetUpDone()) << "blocked: no set-up, no look, no choice";
   ASSERT_TRUE(cp->QueueNamedDesire("NoSuchDesire", nullptr, nullptr));

@@ -9,6 +9,7 @@
 #include "game/core/state/camerasave.h"
 #include "game/core/state/gamearea.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/leashstatus.h"
 #include "game/core/state/savegame.h"
@@ -277,6 +278,11 @@ void GameState::Archive(GameArchive& ar) {
   if (ar.Since(kSaveFormatComputerPlayers)) {
     computerPlayers.Archive(ar);
     if (!ar.Ok()) return;
+  } else if (reading) {
+    // A game saved before they were kept: each player in it gets a fresh
+    // one, switched off.
+    for (GPlayer& p : players)
+      if (p.type != kPlayerUnused) computerPlayers.CreateComputerPlayer(p);
   }
   // After the record the land's values that no item above carries: the
   // global land balance, the running sync check, the areas and the storms.
@@ -343,6 +349,14 @@ void GameState::ResetForLoad() {
 void GameState::ResetStateForLoad() {
   flags |= kGameResetting;
   Context().Scripts().Reset();
+  // The computer players go first (their records name the world's things,
+  // and a loaded game brings its own); the hands let go of what they hold,
+  // so that no hand names a thing freed with the world.
+  computerPlayers.Forget();
+  for (GPlayer& p : players)
+    for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot)
+      if (GInterface* face = p.GetInterface(slot); face != nullptr && face->Status() != nullptr)
+        face->Status()->ForgetThingsForLoad();
   InfluenceRing::RemoveAll();
   DeleteAllWorldThings();
   ProcessDeferredDeletions(true);
