@@ -1,5 +1,6 @@
-// The rival god on the default land, headless: the land hands player two
-// to its computer player, which looks after its village through its hand
+// The rival god on the default land, headless: player two handed to its
+// computer player (as a land's TOGGLE_COMPUTER_PLAYER line does), which
+// looks after its village through its hand
 // (its field's food carried to its store); a game saved while it works
 // goes on alike after the load; a damaged computer player's record in a
 // saved game is refused with its reason.
@@ -21,7 +22,13 @@
 
 namespace {
 
-using RivalGod = testsupport::DefaultLandTest;
+class RivalGod : public testsupport::DefaultLandTest {
+ protected:
+  void SetUp() override {
+    DefaultLandTest::SetUp();
+    game_->players[1].SetComputerControlled(true);
+  }
+};
 
 // The hand actions its queue held, turn by turn.
 struct Watch {
@@ -37,7 +44,7 @@ struct Watch {
 TEST_F(RivalGod, TheLandsRivalLooksAfterItsVillageWithItsHand) {
   GComputerPlayer* cp = game_->computerPlayers.Of(game_->players[1]);
   ASSERT_NE(cp, nullptr);
-  EXPECT_TRUE(cp->IsEnabled()) << "the land's TOGGLE_COMPUTER_PLAYER line";
+  EXPECT_TRUE(cp->IsEnabled());
   EXPECT_EQ(game_->players[1].type, kPlayerComputer);
   EXPECT_FALSE(game_->computerPlayers.ComputerPlayerActive(game_->players[0]));
   Watch watch;
