@@ -18,7 +18,7 @@ class ComputerTurn : public handtest::HandSession {
  protected:
   void SetUp() override {
     HandSession::SetUp();
-    cp = game->computerPlayers.Of(game->players[0]);
+    cp = game->computerPlayers.Make(game->players[0]);
     ASSERT_NE(cp, nullptr);
   }
   void Think(int32_t turns) {

@@ -17,8 +17,8 @@ class DesireTree : public handtest::HandSession {
  protected:
   void SetUp() override {
     HandSession::SetUp();
-    cp = game->computerPlayers.Of(game->players[0]);
-    ASSERT_NE(cp, nullptr) << "every player record has its computer player";
+    cp = game->computerPlayers.Make(game->players[0]);
+    ASSERT_NE(cp, nullptr);
     ASSERT_NE(cp->Tree(), nullptr);
   }
   void AtTurn(int32_t turn) { game->data.gameTurn = turn; }

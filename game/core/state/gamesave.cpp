@@ -278,11 +278,6 @@ void GameState::Archive(GameArchive& ar) {
   if (ar.Since(kSaveFormatComputerPlayers)) {
     computerPlayers.Archive(ar);
     if (!ar.Ok()) return;
-  } else if (reading) {
-    // A game saved before they were kept: each player in it gets a fresh
-    // one, switched off.
-    for (GPlayer& p : players)
-      if (p.type != kPlayerUnused) computerPlayers.CreateComputerPlayer(p);
   }
   // After the record the land's values that no item above carries: the
   // global land balance, the running sync check, the areas and the storms.

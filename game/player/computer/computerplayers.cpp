@@ -42,11 +42,18 @@ void ComputerPlayers::SwitchOffComputerPlayer(GPlayer& player) {
   if (GComputerPlayer* cp = Of(player)) cp->SetEnabled(false);
 }
 
-void ComputerPlayers::CreateComputerPlayer(GPlayer& player) {
+// A record's computer player is made when the player is first handed to it
+// (a switched-off one would do nothing): a game without one keeps the game
+// heap as it was, so its saved things keep their places.
+void ComputerPlayers::CreateComputerPlayer(GPlayer& /*player*/) {}
+
+GComputerPlayer* ComputerPlayers::Make(GPlayer& player) {
   const int32_t n = Slot(player);
-  if (n < 0 || players_[n] != nullptr) return;
-  players_[n] = new (__FILE__, __LINE__)
-      GComputerPlayer(&player, kComputerHandSpeed, kComputerSightRadius, kComputerSeenLimit);
+  if (n < 0) return nullptr;
+  if (players_[n] == nullptr)
+    players_[n] = new (__FILE__, __LINE__)
+        GComputerPlayer(&player, kComputerHandSpeed, kComputerSightRadius, kComputerSeenLimit);
+  return players_[n];
 }
 
 void ComputerPlayers::ResetComputerPlayer(GPlayer& player) {
@@ -61,7 +68,7 @@ void ComputerPlayers::RemoveComputerPlayer(GPlayer& player) {
 }
 
 bool ComputerPlayers::SetComputerPlayerActive(GPlayer& player, bool active) {
-  GComputerPlayer* cp = Of(player);
+  GComputerPlayer* cp = active ? Make(player) : Of(player);
   if (cp == nullptr) return false;
   cp->SetEnabled(active);
   return true;

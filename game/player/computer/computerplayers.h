@@ -1,5 +1,5 @@
 // ComputerPlayers: the game's computer players, one for each player record
-// (made by the record's set-up, reset with it, removed with its owned
+// handed to one (made then, reset with the record, removed with its owned
 // parts), answering the game's computer-player provider. A player whose
 // computer player is switched on (its land's TOGGLE_COMPUTER_PLAYER line or
 // a script) is played by it from the player's turn.
@@ -39,6 +39,8 @@ class ComputerPlayers final : public ComputerPlayerSystem {
 
   // The player's computer player (null when it has none).
   GComputerPlayer* Of(const GPlayer& player) const;
+  // The player's computer player, made (switched off) when it has none.
+  GComputerPlayer* Make(GPlayer& player);
   // Every computer player goes (the game's reset: the heap goes with it).
   void Forget();
   // The eight slots in player order (none for a player without one); a read

@@ -24,9 +24,10 @@ class ComputerPlayerSystem {
 
   virtual void SwitchOffComputerPlayer(GPlayer& player) = 0;
 
-  // The player's computer player: made by `GPlayer::Init` when it has none
-  // (thinking time 90, 30 and 50), reset for a new land, removed with the
-  // record's owned parts.
+  // The player's computer player: asked for by `GPlayer::Init` (the game's
+  // computer players make one when the player is first handed to it, with
+  // hand speed 90, sight 30 and a seen-list limit of 50), reset for a new
+  // land, removed with the record's owned parts.
   virtual void CreateComputerPlayer(GPlayer& player) = 0;
 
   virtual void ResetComputerPlayer(GPlayer& player) = 0;
