@@ -16,6 +16,7 @@
 #include "game/core/kernel/mapcoords.h"
 #include "tw3dlib/maths/vector.h"
 
+class GameArchive;
 class GameThing;
 class GInterfaceStatus;
 class GPlayer;
@@ -113,12 +114,19 @@ class PlayerActionState {
   int32_t Countdown() const { return countdown_; }
   float Duration() const { return duration_; }
   const char* FailureText() const { return failure_; }
+  // The text a failing computer player's check leaves (cut to fit).
+  void SetFailureText(const char* text);
   const char* ContextText() const { return context_; }
   const TW3DVector& Hand() const { return hand_; }
   void SetHand(const TW3DVector& hand) { hand_ = hand; }
   const TW3DVector& Target() const { return target_; }
   float Speed() const { return speed_; }
+  void SetSpeed(float speed) { speed_ = speed; }
   MapCoords Position() const { return position_; }
+  // The queue with its arguments and the hand's own state, in the computer
+  // player's saved record; a read refuses a row outside the table, an
+  // argument of an unknown kind and a player number outside 0..7.
+  void Archive(GameArchive& ar);
 
   // ---- the table's handlers ----
   int TargetObject(HandActionArguments& a);

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 237;
+inline constexpr int32_t kSaveFormatCurrent = 239;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -183,6 +183,9 @@ inline constexpr int32_t kSaveFormatCreatureMindFile = 236;
 // The first format whose creature record keeps no last attacker of its own
 // (the attitudes to other creatures hold it).
 inline constexpr int32_t kSaveFormatAttitudesOnly = 237;
+// The first format with the players' computer players (save type 102 and
+// its records 103, 104, 268 and 269) after the puzzle games.
+inline constexpr int32_t kSaveFormatComputerPlayers = 239;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

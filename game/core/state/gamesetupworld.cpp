@@ -300,6 +300,12 @@ void GameSetupWorld::Apply(const SetupRequest& request) {
     case kLandCreateTownCentreSpellIcon: ApplyToTown(request); break;
     // Entry 0 is the chance of no reward, entry n that of magic kind n.
     case kLandFireFlySpellRewardProb: FireFly::SetRewardChance(request.other, a.real[1]); break;
+    // The player is handed to its computer player (or taken back); a player
+    // a person plays (a networked game's) stays theirs.
+    case kLandToggleComputerPlayer:
+      if (request.player >= 0 && request.player < 8 && game_.players[request.player].type != kPlayerHuman)
+        game_.players[request.player].SetComputerControlled(a.number[1] != 0);
+      break;
     case kLandCreateWeatherClimateRain: {
       ClimateRain rain;
       rain.Clear();
