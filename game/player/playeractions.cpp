@@ -205,6 +205,11 @@ PlayerActionState::PlayerActionState(int32_t playerNumber, float speed)
   Reset();
 }
 
+PlayerActionState::PlayerActionState(int32_t playerNumber, float speed, ForLoad)
+    : playerNumber_(playerNumber), position_(MapCoords::FromCell(128, 128)), speed_(speed) {
+  ClearActions();
+}
+
 GPlayer* PlayerActionState::Player() const {
   PlayerWorld* world = ThePlayerWorld();
   return world != nullptr ? world->PlayerRecord(playerNumber_) : nullptr;

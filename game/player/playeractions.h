@@ -92,6 +92,11 @@ const HandActionRow* HandActionTableRow(int32_t action);
 class PlayerActionState {
  public:
   PlayerActionState(int32_t playerNumber, float speed);
+  // The load form: the queue and texts cleared, and nothing else touched;
+  // the new state's reset would let go of what the player's hand holds in
+  // the game being read, so the loaded game would not be the saved one.
+  struct ForLoad {};
+  PlayerActionState(int32_t playerNumber, float speed, ForLoad);
 
   // Appends a sub-action of the row with the arguments; false for a row
   // outside the table.

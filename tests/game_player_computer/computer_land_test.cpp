@@ -1,6 +1,5 @@
-// The rival god on the default land, headless: player two handed to its
-// computer player (as a land's TOGGLE_COMPUTER_PLAYER line does), which
-// looks after its village through its hand
+// The rival god on the default land, headless: the land hands player two
+// to its computer player, which looks after its village through its hand
 // (its field's food carried to its store); a game saved while it works
 // goes on alike after the load; a damaged computer player's record in a
 // saved game is refused with its reason.
@@ -18,17 +17,12 @@
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
 #include "game/player/computer/computerplayer.h"
+#include "game/player/interfacestatus.h"
 #include "tests/support/default_land.h"
 
 namespace {
 
-class RivalGod : public testsupport::DefaultLandTest {
- protected:
-  void SetUp() override {
-    DefaultLandTest::SetUp();
-    game_->players[1].SetComputerControlled(true);
-  }
-};
+using RivalGod = testsupport::DefaultLandTest;
 
 // The hand actions its queue held, turn by turn.
 struct Watch {
@@ -44,7 +38,7 @@ struct Watch {
 TEST_F(RivalGod, TheLandsRivalLooksAfterItsVillageWithItsHand) {
   GComputerPlayer* cp = game_->computerPlayers.Of(game_->players[1]);
   ASSERT_NE(cp, nullptr);
-  EXPECT_TRUE(cp->IsEnabled());
+  EXPECT_TRUE(cp->IsEnabled()) << "the land's TOGGLE_COMPUTER_PLAYER line";
   EXPECT_EQ(game_->players[1].type, kPlayerComputer);
   EXPECT_FALSE(game_->computerPlayers.ComputerPlayerActive(game_->players[0]));
   Watch watch;
@@ -106,6 +100,43 @@ TEST_F(RivalGod, AGameSavedWhileItsHandWorksGoesOnAlikeAfterTheLoad) {
   const SaveGameResult refused = LoadGameFile(*game_, damaged.c_str());
   EXPECT_FALSE(refused.ok);
   EXPECT_NE(refused.error.find("queued desire"), std::string::npos) << refused.error;
+}
+
+// Saved the turn its hand has carried its field's food to the store and
+// still holds it, the game loads as it was saved (the loaded hand keeps
+// what it holds: a fresh hand state let it go, and the food spilt as a
+// free pile) and goes on alike.
+TEST_F(RivalGod, AGameSavedWhileItsHandHoldsWhatItCarriesLoadsAsSaved) {
+  GComputerPlayer* cp = game_->computerPlayers.Of(game_->players[1]);
+  ASSERT_NE(cp, nullptr);
+  bool dropping = false;
+  int32_t turns = 0;
+  for (; turns < 3000; ++turns) {
+    RunTurns(1);
+    const auto& queue = cp->ActionState()->Queue();
+    const bool head = !queue.empty() && queue.front().action == 24;
+    if (dropping && !head) break;
+    dropping = head;
+  }
+  ASSERT_LT(turns, 3000) << "no drop on its store";
+  ASSERT_NE(game_->players[1].GetActiveInterfaceStatus()->GetHeldObject(), nullptr) << "the hand holds the food";
+  const std::string file = (work_.Path() / "dropped.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  const uint64_t atSave = ComputeSavedStateHash(*game_);
+  std::vector<uint64_t> whole, again;
+  for (int32_t i = 0; i < 50; ++i) {
+    RunTurns(1);
+    whole.push_back(ComputeSavedStateHash(*game_));
+  }
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(ComputeSavedStateHash(*game_), atSave);
+  for (int32_t i = 0; i < 50; ++i) {
+    RunTurns(1);
+    again.push_back(ComputeSavedStateHash(*game_));
+  }
+  EXPECT_EQ(again, whole);
 }
 
 }  // namespace

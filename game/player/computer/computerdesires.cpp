@@ -196,13 +196,6 @@ int GComputerPlayer::DoThrowObjectAtTown(CPDesireNode& node) {
   return Queue(7, MakeArgumentList(&at)) ? 1 : 0;
 }
 
-float GComputerPlayer::RateTakeOver(GPlayer& /*rival*/, Town** best) {
-  // The towns' impressability and spell sources are not built: no town is
-  // worth taking over yet.
-  if (best != nullptr) *best = nullptr;
-  return 0.0f;
-}
-
 // Not built yet: these desires need their subsystems' answers (the
 // creature's mind and needs, the towns' threats, impressions, needs of a
 // player, impressability and worship, building sites, scaffolds and
@@ -211,13 +204,9 @@ float GComputerPlayer::RateTakeOver(GPlayer& /*rival*/, Town** best) {
 // fails (a script that names it drops its multiplier as any failure).
 float GComputerPlayer::RateAggressiveCreature(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateAggressiveSpell(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateAttackCreature(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateAttackWithCreature(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateBeliefAttack(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateBeliefDefenceSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateBuildingSiteWood(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateBuildingSiteWorkers(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateBurningAbode(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateChargeUpSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateCombineScaffolds(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateCompassionateSpell(CPDesireNode& /*node*/) { return 0.0f; }
@@ -230,36 +219,27 @@ float GComputerPlayer::RateCreatureHelpTown(CPDesireNode& /*node*/) { return 0.0
 float GComputerPlayer::RateCreatureHomeNeed(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateCreatureSleepNeed(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateCreatureWarmthNeed(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateDamagedAbode(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateDamagedEmergency(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateDefendTown(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateDestructiveSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateDiscipleForDesire(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateExpandInfluence(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateFillWorkshop(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateFoodFromFishFarm(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateFoodFromOtherTown(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateFoodSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateFreeBuilderInTown(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateFreeVillagerInArea(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateHealSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateIllEmergency(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateImpressiveSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateLeashToMovingObject(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RatePhysicalShield(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RatePlaceForScaffold(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RatePlayerThrowing(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RatePlayerWithMoreWorshippers(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateScaffoldLocation(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateScaffoldToCombine(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateShieldSpellForAbode(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateSlapCreature(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateSpellForALaugh(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateStarvingEmergency(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateStrokeCreature(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateTakeOverByFood(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateTakeOverByWood(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateTakeOverTown(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateTeachAggressiveMagic(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateTeachCompassionateMagic(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateTeachImpressiveMagic(CPDesireNode& /*node*/) { return 0.0f; }
@@ -268,45 +248,25 @@ float GComputerPlayer::RateThrowFoodAtCreature(CPDesireNode& /*node*/) { return 
 float GComputerPlayer::RateThrowRockAtCreature(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateThrowToImpress(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateTiredWorshipper(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateTownDamage(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateTownNeedsSpell(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateTownPopulation(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateTownProtection(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateTownShieldSpell(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateUnprotectedAbode(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateVillagerForWorshipSite(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateWaterSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateWoodFromForest(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateWoodFromOtherTown(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateWoodSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateWorshipSiteNeedsVillagers(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateWorshippersFood(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateWorshippersRest(CPDesireNode& /*node*/) { return 0.0f; }
 int GComputerPlayer::DoAttackCreatureWithSpells(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoBeliefDefenceSpell(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoCastFoodOnCreature(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoCastHealAtWorshipSite(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoCastImpressiveSpell(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoCastPhysicalShield(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoCastShieldSpell(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoCastSpellOnBuildingSite(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoCastSpellOnTarget(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoCastSpellOnTownStore(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoCastSpellOnWorshipSite(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoCastTownShield(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoChargeUpSpell(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoCombineScaffolds(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoCreateDisciple(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoCreatureAttackCreature(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoCreatureDefendTown(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoCreatureDestroyTown(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoCreatureHelpBuild(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoCreatureHelpTown(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoCreatureImpressTown(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoDestroyWithSpell(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoDropAtBuildingSite(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoDropAtWorshipSite(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoDropNearObject(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoDropWoodAtBuildingSite(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoFeedStarvingCreature(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoFetchFromOtherTownToObject(CPDesireNode& /*node*/) { return NotBuilt(); }
@@ -329,6 +289,4 @@ int GComputerPlayer::DoTeachCompassionateMagic(CPDesireNode& /*node*/) { return 
 int GComputerPlayer::DoTeachImpressiveMagic(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoTeachNormalAction(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoThrowFoodAtCreature(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoThrowRockAtCreature(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoThrowToImpress(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoUseScaffold(CPDesireNode& /*node*/) { return NotBuilt(); }

@@ -624,7 +624,8 @@ void GComputerPlayer::Archive(GameArchive& ar) {
       return;
     }
     player_ = owner;
-    if (actions_ == nullptr) actions_ = std::make_unique<PlayerActionState>(player_->GetPlayerNumber(), handSpeed_);
+    if (actions_ == nullptr)
+      actions_ = std::make_unique<PlayerActionState>(player_->GetPlayerNumber(), handSpeed_, PlayerActionState::ForLoad{});
   }
   if (actions_ == nullptr) {
     ar.Fail("a computer player has no action state");
