@@ -14,6 +14,7 @@
 
 #include "game/core/state/gamestate.h"
 #include "game/player/computer/computerplayer.h"
+#include "game/world/creature/creature.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "tests/support/default_land.h"
@@ -128,6 +129,13 @@ TEST_F(Desires, ActionsFailWithTheirTextsWhenWhatTheyNeedIsMissing) {
       {"ChargeUpSpell", &GComputerPlayer::DoChargeUpSpell, "No spell icon man"},
       {"CombineScaffolds", &GComputerPlayer::DoCombineScaffolds, "No First Scaffold"},
       {"CreateDiscipleToFulfillTownDesire", &GComputerPlayer::DoCreateDisciple, "No Villager"},
+      {"ThrowFoodatCreature", &GComputerPlayer::DoThrowFoodAtCreature, "No object_to_throw"},
+      {"AttachLeashtoMovingObject", &GComputerPlayer::DoLeashToObject, "No object_to_attach"},
+      {"ReacttoCreatureStarvingEmergency", &GComputerPlayer::DoFeedStarvingCreature, "No object to give"},
+      {"AttackCreatureWithCreature", &GComputerPlayer::DoCreatureAttackCreature, "No other creature"},
+      {"AttackCreatureWithSpells", &GComputerPlayer::DoAttackCreatureWithSpells, "No other creature"},
+      {"SlapCreature", &GComputerPlayer::DoSlapCreature, "No creature"},
+      {"CastFoodForMyCreature", &GComputerPlayer::DoCastFoodOnCreature, "No creature"},
   };
   for (const Case& c : cases) {
     CPDesireNode* node = Node(c.desire);
@@ -169,6 +177,42 @@ TEST_F(Desires, AThingIsCarriedToAPointBesideTheBuildingItServes) {
   const float r = own->buildings.front()->GetRadius(), v = people.front()->GetRadius();
   EXPECT_GE(d, 1.25f * r + v - 0.01f);
   EXPECT_LE(d, 1.5f * r + v + 0.01f);
+}
+
+// Without a creature of its own, nothing about one is worth doing; food
+// thrown at a creature is carried to 20 units short of it and thrown at
+// its height, within two units of it.
+TEST_F(Desires, FoodIsThrownAtACreatureFromTwentyUnitsShortOfIt) {
+  EXPECT_EQ(cp->CreatureCareNeed(), 0.0f) << "the rival has no creature";
+  EXPECT_EQ(cp->RateSlapCreature(*Node("SlapCreature")), 0.0f);
+  Creature* creature = game_->players[0].creature;
+  if (creature == nullptr) GTEST_SKIP() << "the land gives player one no creature";
+  Town* own = FirstTown(1);
+  ASSERT_NE(own, nullptr);
+  std::vector<Villager*> people = own->Villagers();
+  ASSERT_FALSE(people.empty());
+  CPDesireNode* node = Node("ThrowFoodatCreature");
+  node->target = creature;
+  CPDesireNode leaf(node->GetInfo(), node);
+  leaf.target = people.front();
+  node->SetBestLeaf(&leaf);
+  cp->ResetActions();
+  const int done = cp->DoThrowFoodAtCreature(*node);
+  node->SetBestLeaf(nullptr);
+  ASSERT_EQ(done, 1);
+  ASSERT_EQ(Queued(), (std::vector<int32_t>{0, 1, 7}));
+  TW3DVector at{};
+  creature->GetWorldPosition(&at);
+  const TW3DVector hand = cp->GetHandPosition();
+  const TW3DVector to = cp->ActionState()->Queue()[1].arguments[0].position;
+  const float d = std::sqrt((at.x - hand.x) * (at.x - hand.x) + (at.y - hand.y) * (at.y - hand.y) +
+                            (at.z - hand.z) * (at.z - hand.z));
+  const float left = std::sqrt((at.x - to.x) * (at.x - to.x) + (at.y - to.y) * (at.y - to.y) + (at.z - to.z) * (at.z - to.z));
+  EXPECT_NEAR(left, d >= 20.0f ? 20.0f : d + 20.0f, 0.05f) << "from " << d << " units away";
+  const TW3DVector aim = cp->ActionState()->Queue()[2].arguments[0].position;
+  EXPECT_LE(std::fabs(aim.x - at.x), 2.0f);
+  EXPECT_LE(std::fabs(aim.z - at.z), 2.0f);
+  EXPECT_FLOAT_EQ(aim.y, 15.0f * creature->GetScale());
 }
 
 }  // namespace

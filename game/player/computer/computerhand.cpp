@@ -258,11 +258,6 @@ bool GComputerPlayer::IsSpellCastNear(const MapCoords& at, int32_t type, float r
   return false;
 }
 
-float GComputerPlayer::CreatureCareNeed() {
-  // The creature's needs are its mind's; without a creature there is none.
-  return 0.0f;
-}
-
 float GComputerPlayer::CreatureMagicNeed(int32_t /*type*/) {
   return GetCreature() == nullptr ? 0.0f : 0.0f;
 }
