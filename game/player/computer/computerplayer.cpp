@@ -680,4 +680,51 @@ void GComputerPlayer::Archive(GameArchive& ar) {
         return;
       }
   }
+  ArchiveThought(ar);
+}
+
+// What the tree was thinking: each node's turns of evaluation and
+// execution (the multipliers recover from the first), its value, target,
+// argument and best leaf, and the running choice's value; without them a
+// game loaded mid-thought recovers, compares and switches otherwise.
+void GComputerPlayer::ArchiveThought(GameArchive& ar) {
+  const bool reading = ar.Reading();
+  std::vector<CPDesireNode*> nodes;
+  CollectNodes(tree_, &nodes);
+  const auto count = static_cast<int32_t>(nodes.size());
+  for (CPDesireNode* n : nodes) {
+    ar.Field(n->lastEvaluationTurn);
+    ar.Field(n->lastExecutionTurn);
+    ar.Field(n->value);
+    // A target gone from the game since it was rated is none (its record is
+    // not the game's to write).
+    GameThing* target = n->target;
+    if (!reading && target != nullptr && (target->flags & kThingRemoved) != 0) target = nullptr;
+    ar.Thing(target);
+    if (reading) n->target = target;
+    int32_t leaf = -1;
+    for (int32_t i = 0; i < count && !reading; ++i)
+      if (nodes[static_cast<size_t>(i)] == n->BestLeaf()) leaf = i;
+    ar.Field(leaf);
+    PlayerSubActionArgument& a = n->argument;
+    ar.Field(a.kind);
+    GameThing* object = a.object;
+    if (!reading && object != nullptr && (object->flags & kThingRemoved) != 0) object = nullptr;
+    ar.Thing(object);
+    if (reading) a.object = object;
+    ar.Field(a.whole);
+    ar.Field(a.number);
+    ar.Vector(a.position);
+    if (!ar.Ok()) return;
+    if (!reading) continue;
+    if (leaf < -1 || leaf >= count || !std::isfinite(n->value) || !std::isfinite(a.number) || a.kind < kArgObject ||
+        a.kind > kArgNumber) {
+      ar.Fail("a computer player's desire thought is damaged");
+      return;
+    }
+    n->SetBestLeaf(leaf >= 0 ? nodes[static_cast<size_t>(leaf)] : nullptr);
+  }
+  ar.Field(tree_->currentChoiceValue);
+  if (reading && ar.Ok() && !std::isfinite(tree_->currentChoiceValue))
+    ar.Fail("a computer player's desire thought is damaged");
 }

@@ -336,6 +336,7 @@ class GComputerPlayer : public GameThingWithPos {
   void ClearLists();
   bool HandCommand(int32_t action, const TW3DVector& at, float speed);
   void ArchiveLists(GameArchive& ar);
+  void ArchiveThought(GameArchive& ar);
 
   GPlayer* player_ = nullptr;
   CPDesireNode* tree_ = nullptr;
