@@ -684,9 +684,12 @@ void GComputerPlayer::Archive(GameArchive& ar) {
 }
 
 // What the tree was thinking: each node's turns of evaluation and
-// execution (the multipliers recover from the first), its value, target,
-// argument and best leaf, and the running choice's value; without them a
-// game loaded mid-thought recovers, compares and switches otherwise.
+// execution (the multipliers recover from the first), its value, argument
+// (not its object) and best leaf, and the running choice's value; without
+// them a game loaded mid-thought recovers, compares and switches otherwise.
+// The nodes' targets are not written: a node not evaluated since may still
+// name a thing deleted in the meantime, and every choice rates its targets
+// afresh.
 void GComputerPlayer::ArchiveThought(GameArchive& ar) {
   const bool reading = ar.Reading();
   std::vector<CPDesireNode*> nodes;
@@ -696,22 +699,12 @@ void GComputerPlayer::ArchiveThought(GameArchive& ar) {
     ar.Field(n->lastEvaluationTurn);
     ar.Field(n->lastExecutionTurn);
     ar.Field(n->value);
-    // A target gone from the game since it was rated is none (its record is
-    // not the game's to write).
-    GameThing* target = n->target;
-    if (!reading && target != nullptr && (target->flags & kThingRemoved) != 0) target = nullptr;
-    ar.Thing(target);
-    if (reading) n->target = target;
     int32_t leaf = -1;
     for (int32_t i = 0; i < count && !reading; ++i)
       if (nodes[static_cast<size_t>(i)] == n->BestLeaf()) leaf = i;
     ar.Field(leaf);
     PlayerSubActionArgument& a = n->argument;
     ar.Field(a.kind);
-    GameThing* object = a.object;
-    if (!reading && object != nullptr && (object->flags & kThingRemoved) != 0) object = nullptr;
-    ar.Thing(object);
-    if (reading) a.object = object;
     ar.Field(a.whole);
     ar.Field(a.number);
     ar.Vector(a.position);
