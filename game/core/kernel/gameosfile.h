@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 238;
+inline constexpr int32_t kSaveFormatCurrent = 247;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -186,6 +186,8 @@ inline constexpr int32_t kSaveFormatAttitudesOnly = 237;
 // The first format with the spell seeds (save types 36 and 37) and the spell
 // dispenser's own fields (save type 267).
 inline constexpr int32_t kSaveFormatSeeds = 238;
+// The first format with the reward chests (save type 70).
+inline constexpr int32_t kSaveFormatRewards = 247;
 
 class GameOSFile : public TWReleasedOSFile {
  public:
