@@ -206,7 +206,9 @@ void Reward::Archive(GameArchive& ar) {
   ar.Field(life);
   if (!ar.Reading() || !ar.Ok()) return;
   const auto flag = [](int32_t v) { return v == 0 || v == 1; };
-  if (Record() == nullptr) ar.Fail("a reward chest whose record is not a reward row");
+  // No record at all is a chest that gives nothing (balance tables not
+  // loaded); another kind's record is damage.
+  if (info != nullptr && Record() == nullptr) ar.Fail("a reward chest whose record is not a reward row");
   else if (state < kStateFalling || state > kStateOpen)
     ar.Fail("a reward chest's state " + std::to_string(state) + " is outside 0..2");
   else if (!flag(opened) || !flag(landed) || !flag(justLanded))
