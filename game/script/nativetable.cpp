@@ -277,6 +277,8 @@ void InitNativeFunctionTable() {
   Bind(437, &Native_SET_CLIPPING_WINDOW, 5, 0);
   Bind(438, &Native_CLEAR_CLIPPING_WINDOW, 1, 0);
   // The host's own switches: fade, draw and sound switches, the save request.
+  Bind(239, &Native_CREATE_REWARD, 5, 1);
+  Bind(240, &Native_CREATE_REWARD_IN_TOWN, 6, 1);
   Bind(241, &Native_SET_FADE, 4, 0);
   Bind(242, &Native_SET_FADE_IN, 1, 0);
   Bind(243, &Native_FADE_FINISHED, 0, 1);

@@ -10,6 +10,7 @@
 #include "game/world/weather/weatherthing.h"
 #include "game/world/puzzles/puzzlegame.h"
 #include "game/world/puzzles/puzzletotem.h"
+#include "game/world/magic/reward.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/mobile.h"
@@ -159,6 +160,7 @@ int32_t ScriptObjectType(GameThing* thing) {
   if (dynamic_cast<MobileStatic*>(thing) != nullptr || dynamic_cast<GBaseOnly*>(thing) != nullptr)
     return kScriptObjectTypeMobileStatic;
   if (dynamic_cast<Whale*>(thing) != nullptr) return kScriptObjectTypeWhale;
+  if (dynamic_cast<Reward*>(thing) != nullptr) return kScriptObjectTypeReward;
   if (dynamic_cast<MobileObject*>(thing) != nullptr) return kScriptObjectTypeMobileObject;
   return 0;
 }

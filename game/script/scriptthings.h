@@ -13,6 +13,7 @@
 // those of the classes built so far.
 inline constexpr int32_t kScriptObjectTypeMarker = 1;
 inline constexpr int32_t kScriptObjectTypeAbode = 2;
+inline constexpr int32_t kScriptObjectTypeReward = 7;
 inline constexpr int32_t kScriptObjectTypeMobileStatic = 8;
 inline constexpr int32_t kScriptObjectTypeDance = 10;
 inline constexpr int32_t kScriptObjectTypeWeatherThing = 15;

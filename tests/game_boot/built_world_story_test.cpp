@@ -18,6 +18,7 @@
 #include "game/boot/gamemain.h"
 #include "game/script/scriptthings.h"
 #include "game/world/dances/dance.h"
+#include "game/world/magic/reward.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/temp_dir.h"
 #include "twlib/window/tw_win.h"
@@ -49,6 +50,8 @@ class StoryWatch : public GameObserver {
     challengeRunning = host.IsScriptRunning("StandingStones");
     countdown = host.GetCountdownSeconds();
     markers = ScriptMarkerCount();
+    rewards = Reward::Count();
+    if (Reward* chest = Reward::First()) chestClosed = chest->state == Reward::kStateClosed;
     villageDancers = host.GetGlobalValue("VillageDancers");
     for (GroupBehaviour* b = GroupBehaviourListHead(); b != nullptr; b = b->nextBehaviour) {
       auto* dance = dynamic_cast<Dance*>(b);
@@ -67,6 +70,8 @@ class StoryWatch : public GameObserver {
   float awake = 0, stonesMarked = 0, secondsLeft = 0, countdown = 0;
   bool challengeRunning = false;
   int32_t markers = 0;
+  int32_t rewards = 0;
+  bool chestClosed = false;
   float villageDancers = 0;
   int32_t dances = 0;
   int32_t danceMembers = 0;
@@ -107,6 +112,9 @@ TEST(BuiltWorld, NewGameLoadsTheScriptMachineAndRunsTheDefaultStory) {
   EXPECT_LT(watch.secondsLeft, 60.0f);
   EXPECT_GT(watch.countdown, 0.0f);
   EXPECT_LE(watch.countdown, 60.0f);
+  // The chest the introduction puts by the first town, closed on the ground.
+  EXPECT_EQ(watch.rewards, 1);
+  EXPECT_TRUE(watch.chestClosed);
   // The first village's dance: six of its people dance the ring.
   EXPECT_EQ(watch.dances, 1);
   EXPECT_EQ(watch.villageDancers, 6.0f);

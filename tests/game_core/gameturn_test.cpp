@@ -40,6 +40,7 @@
 #include "game/world/things/mobile.h"
 #include "game/world/trees/tree.h"
 #include "game/world/things/particlecontainer.h"
+#include "game/world/magic/reward.h"
 #include "game/world/magic/spell.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/wallhugroute.h"
@@ -153,6 +154,11 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
   firefly->nightPerch = MapCoords(65536 * 62, 65536 * 60);
   firefly->duration = 5.0f;
 
+  // A chest falling from the sky: the rewards' step moves its fall on.
+  Reward* chest = Reward::Create(MapCoords(65536 * 70, 65536 * 60), Reward::RecordOfKind(1), &game->players[0], false,
+                                 0, 0.0f, nullptr);
+  ASSERT_NE(chest, nullptr);
+
   // What each probe reads.
   struct Picture {
     int32_t step;
@@ -186,6 +192,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       {"script reset", [&] { return game->scriptResetRequest; }},
       {"reactions' debug page", [&] { return pages.reactionLines; }},
       {"fragments", [&] { return static_cast<int64_t>(fragment->TurnsLeft()); }},
+      {"chest fell", [&] { return static_cast<int64_t>(chest->fallClock * 1000.0f); }},
   };
   struct Trace {
     std::vector<Picture> pictures;
@@ -239,7 +246,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       "19 particles' turn",        "20 script host",             "23 hour",
       "24 weather things", "26 ScriptHighlightProcessAll", "27 ClimateDebugPage",
       "28 BeliefProcessAll",       "31 mobiles checked",         "32 deleted",
-      "33 RewardProcessAll",       "37 ring request",            "39 fragments",
+      "33 chest fell",       "37 ring request",            "39 fragments",
       "42 script reset",
   };
   // Compared as lines: a difference shows whole.

@@ -151,7 +151,7 @@ TEST_F(StoryTest, SavedScriptsLoadIntoAFreshGameWithTheSameTasksAndTimers) {
   const std::string savePath = work_.File("Save1.sav");
   int held = 0;
   for (int32_t h = 1; h < kScriptSlotCount; ++h) held += ScriptManage::GetThing(h) != nullptr ? 1 : 0;
-  ASSERT_EQ(held, 9);  // the heart, three stones, the clock, two whales, the village dance, the totem puzzle
+  ASSERT_EQ(held, 10);  // the heart, the chest, three stones, the clock, two whales, the village dance, the totem puzzle
   const uint32_t tasks = TheScriptDLL()->NumTasks();
   const uint32_t highest = TheScriptDLL()->GetHighestRunningTask();
   const float left = Host().GetGlobalValue("SecondsLeft");

@@ -298,7 +298,11 @@ OWN = {
                         + [f"Param{i}" for i in range(3, 12)],
     "GVortexInfo": ["Radius/f", "Life", "Spin/f", "Pull/f", "Colour"] + ints("Param", 7),
     "GMagicFireBallInfo": ["Speed/f", "Damage/f", "Radius/f"],
-    "GRewardInfo": ["RewardKind", "Value/f", "Chance/f", "Alignment/f", "Spare1", "Spare2", "Spare3"],
+    # What a chest gives: a seed kind (-1 none), an unread word, the gesture
+    # shown when there is no seed kind, the help number, belief for its town,
+    # a mobile-static row (-1 none) and the scaffold flag. Its food and wood
+    # are the object block's food and wood words.
+    "GRewardInfo": ["SeedKind", "Unused", "GestureType", "HelpNumber", "Belief/f", "ObjectRow", "Scaffold"],
     "GLeashSelectorInfo": ["LeashMesh"],
     "GRewardProgress": ["Level", "Threshold/f", "Reward", "Bonus/f", "Spare1", "Spare2", "Spare3"],
     "GSpookyVoiceInfo": ["Name:30", "Voice/h", "Pitch/h"],
@@ -1823,6 +1827,32 @@ def pot_values(index):
              "HandPortion", "ScoopMin", "ScoopMax", "HeldCapacity", "ScoopTime", "Portion"]
     return dict(zip(names, row))
 
+
+def reward_values(index):
+    """A chest's content by its row: food, belief, wood, a rock, a scaffold,
+    the progress reward (row 50), else a miracle's seed row (or, on every
+    seventh such row, a gesture shown)."""
+    v = {"SeedKind": -1, "Unused": 0, "GestureType": 0, "HelpNumber": 3800 + index, "Belief": 0.0,
+         "ObjectRow": -1, "Scaffold": 0, "FoodCost": 0, "WoodCost": 0}
+    if index == 0 or index == 50:
+        return v
+    kind = index % 10
+    if kind == 1:
+        v["FoodCost"] = 5 * (1 + index // 10)
+    elif kind == 2:
+        v["Belief"] = 0.5 * (1 + index // 10)
+    elif kind == 3:
+        v["WoodCost"] = 5 * (1 + index // 10)
+    elif kind == 4:
+        v["ObjectRow"] = 2
+    elif kind == 5:
+        v["Scaffold"] = 1
+    elif kind == 6 and index % 20 == 6:
+        v["GestureType"] = 1 + index // 10
+    else:
+        v["SeedKind"] = index % 30
+    return v
+
 def section_values(section, entry, index):
     """The family values of one record, by field name ("Block.Field" where a
     name occurs in two blocks); None for fields left to the fallback."""
@@ -1951,8 +1981,7 @@ def section_values(section, entry, index):
         if section == "DETAIL_POT_INFO":
             v.update(pot_values(index))
         if section == "DETAIL_REWARD_INFO":
-            v.update({"RewardKind": index % 6, "Value": 100.0 * (1 + index % 10), "Chance": 1.0,
-                      "GRewardInfo.Alignment": 0.0})
+            v.update(reward_values(index))
         return v
     if section == "DETAIL_SCAFFOLD_INFO":
         # A frame that stands where a building goes up; it has no map block.

@@ -143,6 +143,7 @@ class GObjectInfo : public GBaseInfo {
   int32_t KindValueB() const { return own.I32(kKindValueB); }
   // The wood one of the thing costs (a scaffold's, a building's).
   int32_t WoodCost() const { return own.I32(kWoodCost); }
+  int32_t FoodCost() const { return own.I32(kFoodCost); }
 
   // The mask is the second object value: the word after the name.
   static constexpr uint32_t kInfoMask = 96;
@@ -164,6 +165,7 @@ class GObjectInfo : public GBaseInfo {
   static constexpr uint32_t kKindTestWord = 180;
   static constexpr uint32_t kKindValueB = 184;
   static constexpr uint32_t kWoodCost = 204;
+  static constexpr uint32_t kFoodCost = 208;
   static constexpr uint32_t kHeatCapacity = 216;
   static constexpr uint32_t kBurnTime = 228;
 };

@@ -177,6 +177,18 @@ class ReactionInfo : public GBaseInfo {
 class GRewardInfo : public GMobileObjectInfo {
   VELDMARK_INFO_LEVEL(GMobileObjectInfo, 28)
   GBaseInfo* GetTable(int32_t* count) override;
+  // A chest's content: its food and wood are the object block's food and
+  // wood words; then the seed kind (-1 none), the gesture shown when there
+  // is no seed kind (a magic type, 0 none), the help number, belief for its
+  // town, a mobile-static row (-1 none) and the scaffold flag.
+  float FoodValue() const { return static_cast<float>(FoodCost()); }
+  int32_t WoodValue() const { return WoodCost(); }
+  int32_t SeedKind() const { return own.I32(0); }
+  int32_t GestureType() const { return own.I32(8); }
+  int32_t HelpNumber() const { return own.I32(12); }
+  float Belief() const { return own.F32(16); }
+  int32_t ObjectRow() const { return own.I32(20); }
+  bool GivesScaffold() const { return own.I32(24) != 0; }
 };
 
 class GRewardProgress : public GBaseInfo {

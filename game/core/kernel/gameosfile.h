@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 246;
+inline constexpr int32_t kSaveFormatCurrent = 247;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -207,6 +207,8 @@ inline constexpr int32_t kSaveFormatGameSound = 242;
 // The first format with the players' computer players (save type 102 and
 // its records 103, 104, 268 and 269) after the puzzle games.
 inline constexpr int32_t kSaveFormatComputerPlayers = 239;
+// The first format with the reward chests (save type 70).
+inline constexpr int32_t kSaveFormatRewards = 247;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -39,6 +39,7 @@
 #include "game/world/things/listhooks.h"
 #include "game/world/things/particlecontainer.h"
 #include "game/world/magic/reaction.h"
+#include "game/world/magic/reward.h"
 #include "game/world/things/saveclasses.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/fish/fishschool.h"
@@ -558,7 +559,7 @@ void GameState::ProcessHand() {
 }
 void GameState::AddPositionsToSyncCheck() { syncCheck += AddMobilePositionsToSyncCheck(); }
 void GameState::RunDeferredDeletion() { ProcessDeferredDeletions(false); }
-void GameState::ProcessRewards() { turnstandin::RewardProcessAll(); }
+void GameState::ProcessRewards() { Reward::UpdateAll(); }
 void GameState::ReleaseFragments() { Fragment::ProcessAll(); }
 
 void GameState::ApplyScriptReset() {

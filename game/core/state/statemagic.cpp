@@ -1,4 +1,5 @@
 #include "game/core/state/statemagic.h"
+#include "game/core/state/statemagicrewards.h"
 #include "game/core/state/statemagicseeds.h"
 
 #include "game/core/balance/inforecords_magic.h"
@@ -35,7 +36,10 @@ CastSource SourceFrom(const MapCoords& hand, const MapCoords& aim) {
 
 }  // namespace
 
-StateMagic::StateMagic() { RegisterSeedHandOperations(); }
+StateMagic::StateMagic() {
+  RegisterSeedHandOperations();
+  RegisterRewardHandOperations();
+}
 
 void StateMagic::UpdateTeleports(GPlayer& player) { MagicTeleport::PurgePlayerTravellers(&player); }
 

@@ -33,7 +33,6 @@ void ScriptHighlightProcessAll() { Note("ScriptHighlightProcessAll"); }
 void ClimateDebugPage() { Note("ClimateDebugPage"); }
 void BeliefProcessAll() { Note("BeliefProcessAll"); }
 
-void RewardProcessAll() { Note("RewardProcessAll"); }
 void SpookyVoicesUpdate() { Note("SpookyVoicesUpdate"); }
 void GuidanceUpdate() { Note("GuidanceUpdate"); }
 void HelpSpritesGuidanceUpdate() { Note("HelpSpritesGuidanceUpdate"); }

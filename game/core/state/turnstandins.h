@@ -40,7 +40,6 @@ void ScriptHighlightProcessAll();
 void ClimateDebugPage();
 // Stand-in (game state): beliefs of the towns. Replaced by: creature mind.
 void BeliefProcessAll();
-void RewardProcessAll();                 // Stand-in (game state): rewards. Replaced by: magic.
 void SpookyVoicesUpdate();               // Stand-in (local): spooky voices. Replaced by: features, sound.
 void GuidanceUpdate();                   // Stand-in (local): spoken guidance. Replaced by: help.
 void HelpSpritesGuidanceUpdate();        // Stand-in (local): the interface's guidance. Replaced by: help.

@@ -15,6 +15,11 @@
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptthings.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/world/magic/reward.h"
+#include "game/world/people/town.h"
 #include "game/world/puzzles/puzzlegame.h"
 #include "game/world/puzzles/puzzletotem.h"
 #include "game/world/things/abode.h"
@@ -188,6 +193,39 @@ void Native_CREATE_MIST() {
   const uint32_t colour = byte(transparency * 255.0f) << 24 | byte(red) << 16 | byte(green) << 8 | byte(blue);
   Mist* mist = Mist::Create(MapCoords::FromWorldWithHeight(at), scale, colour, 1.0f / heightRatio);
   PushHandle(ScriptManage::GetHandle(mist, 1));
+}
+
+// A reward of kind 1..60 for the story's player (player 0: the scripts run
+// alike on every machine, so no machine's own player is read), landed
+// unless asked to fall from the sky; any other kind makes none.
+namespace {
+void CreateRewardAndPush(int32_t kind, const TW3DVector& at, bool fromSky, GameThing* town) {
+  GRewardInfo* record = Reward::RecordOfKind(kind);
+  MapCoords where;
+  where.SetFromWorld(at);
+  if (record == nullptr || !std::isfinite(at.x) || !std::isfinite(at.z) || where.IsOnMap() == 0) {
+    PushHandle(0);
+    return;
+  }
+  Reward* reward =
+      Reward::Create(where, record, CurrentGame().World().PlayerThing(0), !fromSky, 0, 0.0f, town);
+  PushHandle(reward != nullptr ? ScriptManage::GetHandle(reward, 1) : 0);
+}
+}  // namespace
+
+void Native_CREATE_REWARD() {
+  const bool fromSky = ScriptPop() != 0;
+  const TW3DVector at = PopPosition();
+  const auto kind = static_cast<int32_t>(ScriptPop());
+  CreateRewardAndPush(kind, at, fromSky, nullptr);
+}
+
+void Native_CREATE_REWARD_IN_TOWN() {
+  const bool fromSky = ScriptPop() != 0;
+  const TW3DVector at = PopPosition();
+  GameThingWithPos* given = ScriptManage::GetThing(static_cast<int32_t>(ScriptPop()));
+  const auto kind = static_cast<int32_t>(ScriptPop());
+  CreateRewardAndPush(kind, at, fromSky, dynamic_cast<Town*>(given));
 }
 
 void Native_GAME_TYPE() {

@@ -22,6 +22,8 @@ void Native_ADD_REFERENCE();
 void Native_REMOVE_REFERENCE();
 // Creation and types (create_natives.cpp).
 void Native_CREATE();
+void Native_CREATE_REWARD();
+void Native_CREATE_REWARD_IN_TOWN();
 void Native_CREATE_WITH_ANGLE_AND_SCALE();
 void Native_CREATE_MIST();
 void Native_GAME_TYPE();

@@ -10,6 +10,7 @@
 #include "game/core/kernel/systems/help.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/magic.h"
+#include "game/world/magic/reward.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/tribes.h"
@@ -196,6 +197,8 @@ GPlayer* Town::GetPlayer() { return owner != nullptr ? owner->AsPlayer() : nullp
 void Town::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   LeaveOwner();
+  // The town's reward chests go with it.
+  Reward::ReleaseTown(this);
   for (TownDesireFlags*& flag : desireFlags) {
     TownDesireFlags* gone = flag;
     flag = nullptr;

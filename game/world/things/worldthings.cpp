@@ -1,4 +1,5 @@
 #include "game/world/magic/spell.h"
+#include "game/world/magic/reward.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/puzzles/puzzlegame.h"
 #include "game/world/things/worldthings.h"
@@ -35,6 +36,8 @@ void DeleteAllWorldThings() {
   Spell::RemoveAll();
   // Seeds are in no cell (held or driving a spell).
   SpellSeed::RemoveAll();
+  // A falling chest is in no cell.
+  Reward::RemoveAll();
   // The puzzles while their pieces still stand (a tower's blocks forget it).
   PuzzleGame::RemoveAll();
   // Every listed thing is removed first (the footpaths, the dances and the

@@ -1,0 +1,28 @@
+// The hand's side of the reward chests: a click of the chest's own player's
+// hand (the interact command) opens a closed chest lying on the ground; any
+// other hand, or a chest falling or open, is refused.
+// Contract: main (game) thread, inside command handlers. GAME STATE: alike
+// on every machine; the hand statuses are saved things.
+#pragma once
+
+// The hand's type table for chests; idempotent (a constant of the program).
+void RegisterRewardHandOperations();
+
+#include <cstdint>
+
+class Reward;
+
+// A closed chest on the ground opens and gives the first content its record
+// names: food, wood, belief of its town, an object, a scaffold for its
+// town's workshop, the progress reward's miracle, or its miracle (a one-off
+// seed, its town's new spell, the next power-up the player lacks, or a
+// gesture shown). A falling or open chest is left as it is.
+void OpenRewardChest(Reward& chest);
+
+// The gestures chests asked to show; the gesture player is a stand-in that
+// notes the last gesture number and their count.
+struct RewardGestureNote {
+  int32_t lastGesture = 0;
+  int32_t count = 0;
+};
+RewardGestureNote RewardGesturesShown();
