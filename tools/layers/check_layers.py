@@ -51,19 +51,26 @@ LAYERS = [
     ("game particles", 24, ["game/particles/"]),
     ("game player", 25, ["game/player/"]),
     ("game set-up files", 25, ["game/core/setup/"]),
-    ("game script host", 25, ["game/script/"]),
-    ("game state", 26, ["game/core/state/"]),
-    ("game world display", 27, ["game/world/display/"]),
-    ("game particles display", 27, ["game/particles/display/"]),
+    # The script host's natives read and set the players' standing.
+    ("game script host", 26, ["game/script/"]),
+    # The temple's records a saved game keeps: below the game state that saves them.
+    ("game temple data", 26, ["game/temple/templedata."]),
+    ("game state", 27, ["game/core/state/"]),
+    ("game world display", 28, ["game/world/display/"]),
+    ("game particles display", 28, ["game/particles/display/"]),
     # The game's sound manager, its sound tags and its sound provider (local).
-    ("game sound and help", 27, ["game/help/"]),
-    ("game camera", 28, ["game/camera/"]),
+    ("game sound and help", 28, ["game/help/"]),
+    ("game camera", 29, ["game/camera/"]),
+    # The temple's folders, save slots and rooms, over the game state.
+    ("game temple", 29, ["game/temple/"]),
+    # The lobbies and the online service's client, over the network layer.
+    ("game lobby", 29, ["game/lobby/"]),
     # The local hand and the local controller that drives it: the hand reads
     # the controller's pick and states, the controller drives the hand
     # through its InterfaceHand.
-    ("game hand and local control", 29, ["game/hand/", "game/control/"]),
-    ("game front end toolkit", 29, ["game/frontend/"]),
-    ("game boot", 30, ["game/boot/"]),
+    ("game hand and local control", 30, ["game/hand/", "game/control/"]),
+    ("game front end toolkit", 30, ["game/frontend/"]),
+    ("game boot", 31, ["game/boot/"]),
     ("tools", 35, ["tools/"]),
     ("tests", 40, ["tests/"]),
     ("benchmarks", 41, ["bench/"]),  # benchmarks reuse the tests' fixtures
