@@ -53,7 +53,6 @@
 #include "game/world/temple/temple.h"
 #include "game/world/things/footpath.h"
 #include "game/core/state/network.h"
-#include "game/player/computer/computerplayers.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/script/gscript.h"
@@ -351,9 +350,6 @@ class GameState : public GameThing, public PlayerWorld {
 
   // --- state (in the order the game reasons about it) ---
   uint32_t flags = 0;
-  // The players' computer players (before the records, which remove theirs
-  // when they go).
-  ComputerPlayers computerPlayers;
   GPlayer players[kPlayerCount];
   GCommandPacket packet;
   CommandDispatcher dispatcher;
