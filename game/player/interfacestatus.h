@@ -103,6 +103,13 @@ class GInterfaceStatus : public GameThingWithPos {
   float HandSpeed() const { return speed_; }
   int32_t StillCount() const { return stillCount_; }
   Object* LastPicked() const { return lastPicked_; }
+  // Before the world is freed for a load: the hand lets go of everything it
+  // holds and forgets what it last picked and let go.
+  void ForgetThingsForLoad() {
+    while (PopHeld() != nullptr) {
+    }
+    lastPicked_ = lastReleased_ = nullptr;
+  }
   Object* LastReleased() const { return lastReleased_; }
   // The player whose influence held the place the last thing was taken from.
   int32_t PickOwner() const { return pickOwner_; }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/landscapequery.h"
@@ -204,6 +205,11 @@ PlayerActionState::PlayerActionState(int32_t playerNumber, float speed)
   Reset();
 }
 
+PlayerActionState::PlayerActionState(int32_t playerNumber, float speed, ForLoad)
+    : playerNumber_(playerNumber), position_(MapCoords::FromCell(128, 128)), speed_(speed) {
+  ClearActions();
+}
+
 GPlayer* PlayerActionState::Player() const {
   PlayerWorld* world = ThePlayerWorld();
   return world != nullptr ? world->PlayerRecord(playerNumber_) : nullptr;
@@ -274,6 +280,8 @@ void PlayerActionState::DropHeld() {
   status->SetMotionRecord(still);
   ApplyAtHand();
 }
+
+void PlayerActionState::SetFailureText(const char* text) { Copy(failure_, sizeof failure_, text != nullptr ? text : ""); }
 
 int PlayerActionState::SetContextText(int flag, const char* text) {
   if (flag == 0) Copy(context_, sizeof context_, text);
@@ -858,4 +866,62 @@ HandActionArguments MakeArgumentList(const PlayerSubActionArgument* first, const
   for (const PlayerSubActionArgument* a : {first, second, third, fourth})
     if (a != nullptr) list.push_back(*a);
   return list;
+}
+
+void PlayerActionState::Archive(GameArchive& ar) {
+  const bool reading = ar.Reading();
+  int32_t count = static_cast<int32_t>(queue_.size());
+  ar.Count(count, ar.EntryLimit(8), "the computer hand's actions");
+  if (!ar.Ok()) return;
+  if (reading) queue_.assign(static_cast<size_t>(count), PlayerSubAction{});
+  for (PlayerSubAction& s : queue_) {
+    ar.Field(s.action);
+    int32_t arguments = static_cast<int32_t>(s.arguments.size());
+    ar.Count(arguments, ar.EntryLimit(24), "a computer hand action's arguments");
+    if (!ar.Ok()) return;
+    if (reading && (s.action < 0 || s.action >= kHandActionCount)) {
+      ar.Fail("a computer hand action names no row of the hand-action table");
+      return;
+    }
+    if (reading) s.arguments.assign(static_cast<size_t>(arguments), PlayerSubActionArgument{});
+    for (PlayerSubActionArgument& a : s.arguments) {
+      ar.Field(a.kind);
+      ar.Thing(a.object);
+      ar.Text(a.text, sizeof a.text, "a computer hand action's text");
+      ar.Field(a.whole);
+      int32_t playerNumber = a.player != nullptr ? a.player->GetPlayerNumber() : -1;
+      ar.Field(playerNumber);
+      ar.Field(a.number);
+      ar.Vector(a.position);
+      if (!ar.Ok()) return;
+      if (!reading) continue;
+      if (a.kind < kArgObject || a.kind > kArgNumber) {
+        ar.Fail("a computer hand action's argument is of no known kind");
+        return;
+      }
+      if (playerNumber < -1 || playerNumber >= 8) {
+        ar.Fail("a computer hand action's argument names a player outside 0..7");
+        return;
+      }
+      PlayerWorld* world = ThePlayerWorld();
+      a.player = playerNumber >= 0 && world != nullptr ? world->PlayerRecord(playerNumber) : nullptr;
+    }
+  }
+  ar.Field(fresh_);
+  ar.Field(approaching_);
+  ar.Field(phase_);
+  ar.Field(startTurn_);
+  ar.Field(duration_);
+  ar.Field(countdown_);
+  ar.Coords(position_);
+  ar.Vector(hand_);
+  ar.Vector(target_);
+  ar.Field(speed_);
+  ar.Thing(spellTarget_);
+  ar.Field(gestureProgress_);
+  ar.Field(gesture_);
+  ar.Vector(savedHand_);
+  ar.Text(failure_, sizeof failure_, "the computer hand's failure text");
+  ar.Text(context_, sizeof context_, "the computer hand's context text");
+  if (reading && ar.Ok() && (phase_ < 0 || phase_ > 2)) ar.Fail("the computer hand's phase is outside 0..2");
 }

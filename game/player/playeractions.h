@@ -16,6 +16,7 @@
 #include "game/core/kernel/mapcoords.h"
 #include "tw3dlib/maths/vector.h"
 
+class GameArchive;
 class GameThing;
 class GInterfaceStatus;
 class GPlayer;
@@ -91,6 +92,11 @@ const HandActionRow* HandActionTableRow(int32_t action);
 class PlayerActionState {
  public:
   PlayerActionState(int32_t playerNumber, float speed);
+  // The load form: the queue and texts cleared, and nothing else touched;
+  // the new state's reset would let go of what the player's hand holds in
+  // the game being read, so the loaded game would not be the saved one.
+  struct ForLoad {};
+  PlayerActionState(int32_t playerNumber, float speed, ForLoad);
 
   // Appends a sub-action of the row with the arguments; false for a row
   // outside the table.
@@ -113,12 +119,19 @@ class PlayerActionState {
   int32_t Countdown() const { return countdown_; }
   float Duration() const { return duration_; }
   const char* FailureText() const { return failure_; }
+  // The text a failing computer player's check leaves (cut to fit).
+  void SetFailureText(const char* text);
   const char* ContextText() const { return context_; }
   const TW3DVector& Hand() const { return hand_; }
   void SetHand(const TW3DVector& hand) { hand_ = hand; }
   const TW3DVector& Target() const { return target_; }
   float Speed() const { return speed_; }
+  void SetSpeed(float speed) { speed_ = speed; }
   MapCoords Position() const { return position_; }
+  // The queue with its arguments and the hand's own state, in the computer
+  // player's saved record; a read refuses a row outside the table, an
+  // argument of an unknown kind and a player number outside 0..7.
+  void Archive(GameArchive& ar);
 
   // ---- the table's handlers ----
   int TargetObject(HandActionArguments& a);

@@ -802,7 +802,7 @@ TEST_F(SaveGameTest, FactoryRefusesRetiredAndUnbuiltTypes) {
   EXPECT_EQ(BuildThingForLoad(11, 0, &why), nullptr);
   EXPECT_NE(why.find("not a class"), std::string::npos);
   EXPECT_EQ(BuildThingForLoad(273, 0, &why), nullptr);
-  EXPECT_EQ(BuildThingForLoad(103, 0, &why), nullptr);  // the computer player's records are not built yet
+  EXPECT_EQ(BuildThingForLoad(63, 0, &why), nullptr);  // the script highlights are not built yet
   EXPECT_NE(why.find("does not build"), std::string::npos);
   EXPECT_EQ(BuildThingForLoad(106, 0, &why), game);
   GameThing* mist = BuildThingForLoad(72, 0, &why);

@@ -26,6 +26,7 @@
 #include "game/world/creature/creaturekind.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/player/computer/computerplayer.h"
 #include "tests/support/default_land.h"
 #include "tests/support/game_context.h"
 
@@ -84,6 +85,9 @@ class CreaturePartnerActions : public testsupport::DefaultLandTest {
   void SetUpPair(float apart = 40.0f) {
     me_ = PlayerCreature();
     ASSERT_NE(me_, nullptr);
+    // The friend's player is the test's alone (the rival god's computer
+    // player would lead, feed and play with its creature).
+    if (GComputerPlayer* rival = game_->computerPlayers.Of(game_->players[1])) rival->SetEnabled(false);
     game_->creatures.deliberation = false;
     me_->developmentStage = 5;
     me_->confinementRadius = 0.0f;

@@ -19,6 +19,7 @@
 #include "game/world/features/football.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/player/computer/computerplayer.h"
 #include "tests/support/headless_land.h"
 #include "tests/support/land_counts.h"
 #include "tests/support/temp_dir.h"
@@ -38,6 +39,10 @@ bool PlaysOn(Villager* v, const Football* pitch) {
 
 TEST_F(HeadlessFootball, TheTownsPitchStandsOnLevelGroundIsWrittenBackAndItsPeopleComeToPlay) {
   StartLand();
+  // The village's own people alone decide when it has time for a game (the
+  // rival god's computer player, which plays this village's god, would
+  // carry its food and wood about and shift when it wants for nothing).
+  if (GComputerPlayer* rival = game_->computerPlayers.Of(game_->players[1])) rival->SetEnabled(false);
   Town* town = game_->people.FindTown(2);
   ASSERT_NE(town, nullptr);
   auto* pitch = dynamic_cast<Football*>(town->footballPitch);
@@ -68,7 +73,7 @@ TEST_F(HeadlessFootball, TheTownsPitchStandsOnLevelGroundIsWrittenBackAndItsPeop
 
   // The town has time for a game only when it wants for nothing (food, wood,
   // homes, civic buildings, building work all below their satisfied levels):
-  // the default village first gets there past turn 27,000.
+  // the village of the land's rival god first gets there past turn 4,000.
   constexpr int32_t kTurns = 32000;
   int32_t firstTurn = -1;
   for (int32_t turn = 0; turn < kTurns && firstTurn < 0; ++turn) {

@@ -76,9 +76,11 @@ constexpr char kFileVariable[] = "VELDMARK_WALKERS_SAVE_FILE";
 constexpr int32_t kMeshRound = 0;
 constexpr int32_t kMeshLong = 1;
 
-// Test kinds, saved under numbers no class of the game takes (the land's own
-// buildings are abodes, its people villagers).
-constexpr int32_t kRoamerType = 269;
+// Test kinds, saved under numbers the game's thing factory never builds (the
+// particle rules' own data records, read by the effects' loader; the land's
+// own buildings are abodes, its people villagers). 269 is taken: a computer
+// player's attitude record, which the game state registers after these.
+constexpr int32_t kRoamerType = 245;
 constexpr int32_t kRoundHouseType = 270;
 constexpr int32_t kLongHouseType = 271;
 

@@ -196,6 +196,12 @@ TEST(GameLockStep, ThrottledClientComputesTheSameGame) {
   ExpectLockStep(2, 1000, {"--idle", "25", "--seed", "11"}, {250, 500, 1000}, {PeerSpec{}, PeerSpec{{"--fps", "5"}}});
 }
 
+TEST(GameLockStep, TwoProcessesWithTheRivalPlayedByItsComputerPlayer) {
+  // Player two (the second machine's) is played by its computer player on
+  // both machines: its hand works its village alike everywhere.
+  ExpectLockStep(2, 1500, {"--idle", "10", "--seed", "13", "--computer", "1"}, {500, 1000, 1500});
+}
+
 TEST(GameLockStep, FourAndEightProcesses) {
   ExpectLockStep(4, 300, {"--idle", "10", "--seed", "3"}, {150, 300});
   ExpectLockStep(8, 200, {"--idle", "10", "--seed", "5"}, {100, 200});

@@ -52,8 +52,10 @@
 //   [--livings N] [--poke-at T] [--hunger-at T] [--people] [--cast-at T]
 //   [--catch-fireflies T] [--lead-creature T] [--swap-minds-at T] [--fight T]
 //   [--blaze T]
-//   [--puzzles T]
+//   [--puzzles T] [--computer P]
 //
+// With --computer every machine hands player P to its computer player once
+// the land is set up: its hand plays on every machine alike.
 // With --cast-at the land's set-up leaves a one-off seed of the first kind
 // by the land's centre (a cell apart per player); after turn T each peer's
 // hand asks for an icon spell it may not have and clicks another player's
@@ -203,6 +205,9 @@ struct Options {
   int64_t puzzlesAt = -1;
   bool people = false;
   uint32_t livings = 0;
+  // The player every machine hands to its computer player after the land
+  // is set up (-1: none).
+  int32_t computer = -1;
   uint32_t linger = 60000;
   std::string record;
   std::string replay;
@@ -700,6 +705,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--blaze" && value(&v)) o->blazeAt = std::atoll(v);
     else if (a == "--puzzles" && value(&v)) o->puzzlesAt = std::atoll(v);
     else if (a == "--livings" && value(&v)) o->livings = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--computer" && value(&v)) o->computer = std::atoi(v);
     else if (a == "--linger" && value(&v)) o->linger = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--record" && value(&v)) o->record = v;
     else if (a == "--replay" && value(&v)) o->replay = v;
@@ -973,6 +979,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gamepeer %d: the default land did not load: %s\n", o.number, LandLoadError().c_str());
     return 5;
   }
+  if (o.computer >= 0 && o.computer < 7) game->players[o.computer].SetComputerControlled(true);
   TW3DVector centre;
   GetLandCentre(&centre);
   g_world.centreRow = (static_cast<int32_t>(centre.x * 6553.6f) >> 16) & 0x1FF;

@@ -204,6 +204,9 @@ inline constexpr int32_t kSaveFormatTempleData = 244;
 // state) at the end of the game's record, and whose particle sounds keep the
 // turn they started.
 inline constexpr int32_t kSaveFormatGameSound = 242;
+// The first format with the players' computer players (save type 102 and
+// its records 103, 104, 268 and 269) after the puzzle games.
+inline constexpr int32_t kSaveFormatComputerPlayers = 239;
 // The first format with the reward chests (save type 70).
 inline constexpr int32_t kSaveFormatRewards = 247;
 

@@ -9,6 +9,7 @@
 #include "game/core/state/camerasave.h"
 #include "game/core/state/gamearea.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/leashstatus.h"
 #include "game/core/state/savegame.h"
@@ -274,6 +275,12 @@ void GameState::Archive(GameArchive& ar) {
     PuzzleGame::ArchiveList(ar);
     if (!ar.Ok()) return;
   }
+  // The players' computer players (each with its records and its hand's
+  // queue), after every thing of the world they name.
+  if (ar.Since(kSaveFormatComputerPlayers)) {
+    computerPlayers.Archive(ar);
+    if (!ar.Ok()) return;
+  }
   // After the record the land's values that no item above carries: the
   // global land balance, the running sync check, the areas and the storms.
   for (int32_t i = 0; i < kGlobalLandBalanceCount; ++i) {
@@ -344,6 +351,14 @@ void GameState::ResetForLoad() {
 void GameState::ResetStateForLoad() {
   flags |= kGameResetting;
   Context().Scripts().Reset();
+  // The computer players go first (their records name the world's things,
+  // and a loaded game brings its own); the hands let go of what they hold,
+  // so that no hand names a thing freed with the world.
+  computerPlayers.Forget();
+  for (GPlayer& p : players)
+    for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot)
+      if (GInterface* face = p.GetInterface(slot); face != nullptr && face->Status() != nullptr)
+        face->Status()->ForgetThingsForLoad();
   InfluenceRing::RemoveAll();
   DeleteAllWorldThings();
   ProcessDeferredDeletions(true);

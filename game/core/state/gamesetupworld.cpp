@@ -301,6 +301,16 @@ void GameSetupWorld::Apply(const SetupRequest& request) {
     case kLandCreateTownCentreSpellIcon: ApplyToTown(request); break;
     // Entry 0 is the chance of no reward, entry n that of magic kind n.
     case kLandFireFlySpellRewardProb: FireFly::SetRewardChance(request.other, a.real[1]); break;
+    // The player is handed to its computer player (or taken back); a player
+    // a person plays stays theirs, and a networked game's players are the
+    // session's on every machine (each machine sees its own player and the
+    // others' differently while the land is set up, so the line would hand
+    // a player over on some machines only).
+    case kLandToggleComputerPlayer:
+      if (request.player >= 0 && request.player < 8 && !game_.IsMultiplayer() &&
+          game_.players[request.player].type != kPlayerHuman)
+        game_.players[request.player].SetComputerControlled(a.number[1] != 0);
+      break;
     case kLandCreateWeatherClimateRain: {
       ClimateRain rain;
       rain.Clear();

@@ -69,8 +69,9 @@ class GameSetupWorld final : public SetupWorld {
   // A temple whose heart does not fit or whose player has one already; a
   // worship site of a temple without a heart, or with no free slot.
   const char* RefuseTempleLine(const SetupRequest& request) override;
-  bool HasComputerPlayer(int32_t player) override { return recorder_.HasComputerPlayer(player); }
-  bool ComputerPlayersAllowed() override { return recorder_.ComputerPlayersAllowed(); }
+  // Every player record has its computer player (made with the record).
+  bool HasComputerPlayer(int32_t player) override { return player >= 0 && player < 8; }
+  bool ComputerPlayersAllowed() override { return true; }
   bool CanBeArtifact(SetupThing* thing) override;
   // The recorder's order, the game's things as they are now; each building
   // made here is followed by its footpath links and its artifact mark.

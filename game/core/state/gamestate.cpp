@@ -3,6 +3,7 @@
 #include "game/world/things/scaffold.h"
 #include "game/world/rocks/fragment.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/computer/computerplayer.h"
 
 #include <cmath>
 
@@ -156,6 +157,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   context_.Install(static_cast<ForestSystem*>(&forests));
   context_.Install(static_cast<MagicSystem*>(&magic_));
   context_.Install(static_cast<AlignmentSystem*>(&alignment_));
+  context_.Install(static_cast<ComputerPlayerSystem*>(&computerPlayers));
   // The particle system's steps, answers and running effects' save class.
   particles_.Install(context_);
   townInfluenceMultiplier = 1.0f;
@@ -192,6 +194,11 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   RegisterScriptSaveClasses();
   VELDMARK_SAVE_CLASS(kInfluenceRingSaveType, InfluenceRing);
   VELDMARK_SAVE_CLASS(kVortexSaveType, VortexSave);
+  VELDMARK_SAVE_CLASS(kComputerPlayerSaveType, GComputerPlayer);
+  VELDMARK_SAVE_CLASS(kComputerSeenSaveType, GComputerSeen);
+  VELDMARK_SAVE_CLASS(kComputerSpellCastSaveType, GComputerSpellCast);
+  VELDMARK_SAVE_CLASS(kComputerQueueSaveType, GComputerPlayerQueue);
+  VELDMARK_SAVE_CLASS(kComputerAttitudeSaveType, GComputerAttitudeToPlayer);
   SetExistingThingResolver(&ResolveExistingThing);
   SetCreatureNotices(creatures_.WorldNotices());
   // Each player record is its number from the start (saved games name the
@@ -251,6 +258,7 @@ GameState::~GameState() {
   if (own.state == this) own.state = nullptr;
   // The players' interfaces go before the world they ask.
   for (GPlayer& p : players) p.DeleteOwned();
+  computerPlayers.Forget();
   if (ThePlayerWorld() == this) SetPlayerWorld(nullptr);
   SetHandThrowSink(nullptr);
   if (ThePhysicsThrowerKeys() == &handFlight_) SetPhysicsThrowerKeys(nullptr);

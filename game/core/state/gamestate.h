@@ -53,6 +53,7 @@
 #include "game/world/temple/temple.h"
 #include "game/world/things/footpath.h"
 #include "game/core/state/network.h"
+#include "game/player/computer/computerplayers.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/script/gscript.h"
@@ -350,6 +351,9 @@ class GameState : public GameThing, public PlayerWorld {
 
   // --- state (in the order the game reasons about it) ---
   uint32_t flags = 0;
+  // The players' computer players (before the records, which remove theirs
+  // when they go).
+  ComputerPlayers computerPlayers;
   GPlayer players[kPlayerCount];
   GCommandPacket packet;
   CommandDispatcher dispatcher;

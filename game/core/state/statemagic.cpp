@@ -8,6 +8,8 @@
 #include "game/world/magic/magicinfo.h"
 #include "game/world/magic/spell.h"
 #include "game/world/magic/teleport.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/computerplayer.h"
 
 namespace {
 
@@ -70,4 +72,8 @@ const char* const* StateMagic::MagicTypeNames() {
     names_[type] = name != nullptr && name[0] != 0 ? name : nullptr;
   }
   return names_;
+}
+
+void StateMagic::NoteSpellCast(GPlayer& player) {
+  if (Spell* cast = Spell::First()) CurrentGame().ComputerPlayers().NoteComputerSpellCast(player, cast);
 }

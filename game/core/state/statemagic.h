@@ -41,6 +41,8 @@ class StateMagic final : public MagicStandIn {
   // The effect rows' names, by magic type (refreshed at each call: the
   // tables are filled once at start-up).
   const char* const* MagicTypeNames() override;
+  // A computer player's hand cast a spell: the newest spell is its cast.
+  void NoteSpellCast(GPlayer& player) override;
 
  private:
   const char* names_[42] = {};

@@ -1,8 +1,9 @@
 // The computer player: the rival gods' minds that think for a player, made,
 // reset and removed with the player's record.
 // Contract: main (game) thread. GAME STATE, but for the marker flag, which is
-// local. Not built: the game state installs the stand-in
-// (ComputerPlayerStandIn): no player has a computer player.
+// local. The game state installs its computer players (ComputerPlayers,
+// game/player/computer); the stand-in (ComputerPlayerStandIn) answers where
+// no game state runs: no player has a computer player.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "tw3dlib/maths/vector.h"
 
+class GameThing;
 class GPlayer;
 
 class ComputerPlayerSystem {
@@ -22,9 +24,10 @@ class ComputerPlayerSystem {
 
   virtual void SwitchOffComputerPlayer(GPlayer& player) = 0;
 
-  // The player's computer player: made by `GPlayer::Init` when it has none
-  // (thinking time 90, 30 and 50), reset for a new land, removed with the
-  // record's owned parts.
+  // The player's computer player: asked for by `GPlayer::Init` (the game's
+  // computer players make one when the player is first handed to it, with
+  // hand speed 90, sight 30 and a seen-list limit of 50), reset for a new
+  // land, removed with the record's owned parts.
   virtual void CreateComputerPlayer(GPlayer& player) = 0;
 
   virtual void ResetComputerPlayer(GPlayer& player) = 0;
@@ -41,4 +44,7 @@ class ComputerPlayerSystem {
 
   // LOCAL: the computer player's marker flag (its hand's marker is drawn).
   virtual bool ComputerPlayerShowsMarker(const GPlayer& player) = 0;
+
+  // The player's hand cast the spell (the hand-action table's casting rows).
+  virtual void NoteComputerSpellCast(GPlayer& /*player*/, GameThing* /*spell*/) {}
 };

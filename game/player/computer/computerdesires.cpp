@@ -1,0 +1,277 @@
+// The rating and action handlers the desire tree's records name: what the
+// computer player wants of its towns, its rivals and its creature, and the
+// hand actions that carry each choice out.
+#include <cmath>
+
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameutil.h"
+#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/player/computer/computerplayer.h"
+#include "game/player/player.h"
+#include "game/player/playerworld.h"
+#include "game/world/people/town.h"
+#include "game/world/things/field.h"
+#include "game/world/things/object.h"
+
+namespace {
+
+constexpr int32_t kScriptMarkerType = 124;
+constexpr int32_t kFoodMaterial = 0;
+constexpr int32_t kWoodMaterial = 1;
+
+GPlayer* PlayerNumbered(int32_t n) {
+  PlayerWorld* world = ThePlayerWorld();
+  return world != nullptr ? world->PlayerRecord(n) : nullptr;
+}
+
+// Another player in the game, human or computer.
+bool IsRival(const GPlayer* self, const GPlayer* other) {
+  return other != nullptr && other != self && (other->type == kPlayerHuman || other->type == kPlayerComputer) &&
+         !self->IsAlliedWith(other);
+}
+
+TW3DVector WorldOf(GameThing* thing) {
+  TW3DVector v{};
+  if (thing != nullptr) thing->GetWorldPosition(&v);
+  return v;
+}
+
+
+// What a thing in the hand is: wood things give wood, every other food.
+int32_t MaterialOf(GameThing* thing) {
+  auto* object = dynamic_cast<Object*>(thing);
+  if (object != nullptr && object->GetResource(kWoodMaterial) != nullptr &&
+      object->GetResource(kFoodMaterial) == nullptr)
+    return kWoodMaterial;
+  return kFoodMaterial;
+}
+
+int NotBuilt() { return 0; }
+
+}  // namespace
+
+float GComputerPlayer::RateNothing(CPDesireNode& /*node*/) { return 0.0f; }
+
+float GComputerPlayer::RateAlways(CPDesireNode& /*node*/) { return 1.0f; }
+
+// Always fails: the desire keeps its turn from being spent on nothing.
+int GComputerPlayer::DoNothing(CPDesireNode& /*node*/) { return 0; }
+
+float GComputerPlayer::RateDefeatPlayer(CPDesireNode& node) {
+  if (player_ == nullptr) return 0.0f;
+  GPlayer* best = nullptr;
+  float bestValue = 0.0f;
+  for (int32_t i = 0; i < 8; ++i) {
+    GPlayer* p = PlayerNumbered(i);
+    if (!IsRival(player_, p)) continue;
+    const float a = player_->RateRival(*p) * GetAttitude(*p);
+    if (best == nullptr || a > bestValue) {
+      best = p;
+      bestValue = a;
+    }
+  }
+  if (best == nullptr) return 0.0f;
+  node.target = best;
+  return bestValue < 1.0f ? bestValue : 1.0f;
+}
+
+float GComputerPlayer::RateRivalPlayer(CPDesireNode& node) {
+  for (int32_t i = 0; i < 8 && player_ != nullptr; ++i) {
+    GPlayer* p = PlayerNumbered(i);
+    if (!IsRival(player_, p)) continue;
+    node.target = p;
+    return 1.0f;
+  }
+  return 0.0f;
+}
+
+float GComputerPlayer::RateTownFoodDesire(CPDesireNode& node) {
+  if (player_ == nullptr) return 0.0f;
+  Town* best = nullptr;
+  float bestValue = 0.0f;
+  for (GameThing* t = player_->GetNextTown(nullptr); t != nullptr; t = player_->GetNextTown(t)) {
+    Town* town = t->GetTown();
+    if (town == nullptr || (town->flags & kThingRemoved) != 0) continue;
+    const float v = town->desires.Total(kDesireFood);
+    if (v > bestValue) {
+      best = town;
+      bestValue = v;
+    }
+  }
+  if (best == nullptr) return 0.0f;
+  node.target = best;
+  // The town's food requirement less its stock is the town's business: the
+  // spare food it reports (negative when short) stands for it.
+  node.argument.whole = -best->GetSpareFood();
+  return bestValue;
+}
+
+float GComputerPlayer::RateTownWoodDesire(CPDesireNode& node) {
+  if (player_ == nullptr) return 0.0f;
+  Town* best = nullptr;
+  float bestValue = 0.0f;
+  for (GameThing* t = player_->GetNextTown(nullptr); t != nullptr; t = player_->GetNextTown(t)) {
+    Town* town = t->GetTown();
+    if (town == nullptr || (town->flags & kThingRemoved) != 0 || town->centre == nullptr) continue;
+    const float v = town->desires.Total(kDesireWood);
+    if (v > bestValue) {
+      best = town;
+      bestValue = v;
+    }
+  }
+  if (best == nullptr) return 0.0f;
+  node.target = best;
+  return bestValue;
+}
+
+float GComputerPlayer::RateFoodFromField(CPDesireNode& node) {
+  if (player_ == nullptr) return 0.0f;
+  const MapCoords hand = GetHandMapPosition();
+  Field* best = nullptr;
+  float bestValue = 0.1f;
+  for (GameThing* t = player_->GetNextTown(nullptr); t != nullptr; t = player_->GetNextTown(t)) {
+    Town* town = t->GetTown();
+    if (town == nullptr) continue;
+    for (MultiMapFixed* building : town->buildings) {
+      auto* field = dynamic_cast<Field*>(building);
+      if (field == nullptr || (field->flags & kThingRemoved) != 0 || !field->HasCropToGrab()) continue;
+      const MapCoords at = field->position;
+      const float v = field->GetFoodFraction() * ResponseCurveFalloff(MapDistance(hand, at), 250.0f) * RateHandReach(at);
+      if (v > bestValue) {
+        best = field;
+        bestValue = v;
+      }
+    }
+  }
+  if (best == nullptr) return 0.0f;
+  node.target = best;
+  return bestValue;
+}
+
+int GComputerPlayer::DoCarryToTownStore(CPDesireNode& node) {
+  GameThing* thing = node.GetChosenTarget();
+  if (!Require(thing != nullptr, "No Object")) return 0;
+  GameThing* own = node.GetTarget();
+  Town* town = own != nullptr ? own->GetTown() : nullptr;
+  if (!Require(town != nullptr, "No Object")) return 0;
+  Object* store = town->GetMainStore(MaterialOf(thing));
+  if (!Require(store != nullptr, "No Place To Drop Object")) return 0;
+  if (!PickUp(thing)) return 0;
+  const PlayerSubActionArgument on = PlayerSubActionArgument::Of(store);
+  return Queue(24, MakeArgumentList(&on)) ? 1 : 0;
+}
+
+int GComputerPlayer::DoDirectPickupAndDrop(CPDesireNode& node) {
+  GameThing* object = node.target;
+  if (!Require(object != nullptr, "No Pickup object")) return 0;
+  GameThing* marker = node.argument.object;
+  if (!Require(marker != nullptr && marker->GetSaveType() == kScriptMarkerType, "No Drop Pos")) return 0;
+  if (!PickUp(object)) return 0;
+  const PlayerSubActionArgument at = PlayerSubActionArgument::At(WorldOf(marker));
+  const PlayerSubActionArgument speed = PlayerSubActionArgument::Number(handSpeed_);
+  return Queue(8, MakeArgumentList(&at, &speed)) ? 1 : 0;
+}
+
+int GComputerPlayer::DoDropOnObject(CPDesireNode& node) {
+  GameThing* thing = node.GetChosenTarget();
+  if (!Require(thing != nullptr, "No from object")) return 0;
+  GameThing* workshop = node.GetTarget();
+  if (!Require(workshop != nullptr, "No to object")) return 0;
+  if (!PickUp(thing)) return 0;
+  const PlayerSubActionArgument on = PlayerSubActionArgument::Of(workshop);
+  return Queue(24, MakeArgumentList(&on)) ? 1 : 0;
+}
+
+int GComputerPlayer::DoThrowObjectAtTown(CPDesireNode& node) {
+  GameThing* thing = node.target;
+  if (!Require(thing != nullptr, "Nothing to throw")) return 0;
+  GameThing* parent = node.GetParentTarget();
+  Town* town = parent != nullptr ? parent->GetTown() : nullptr;
+  if (!Require(town != nullptr, "No town")) return 0;
+  if (!PickUp(thing)) return 0;
+  const MapCoords centre = town->GetCentreMapCoords();
+  const PlayerSubActionArgument at =
+      PlayerSubActionArgument::At(TW3DVector{MapUnitsToWorld(centre.x), 0.0f, MapUnitsToWorld(centre.z)});
+  return Queue(7, MakeArgumentList(&at)) ? 1 : 0;
+}
+
+// Not built yet: these desires need their subsystems' answers (the
+// creature's mind and needs, the towns' threats, impressions, needs of a
+// player, impressability and worship, building sites, scaffolds and
+// workshops' tests, fish farms, forests' trees, the spells' computer
+// columns). Each rates 0, so evaluation never chooses it, and each action
+// fails (a script that names it drops its multiplier as any failure).
+float GComputerPlayer::RateAggressiveCreature(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateAggressiveSpell(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateBuildingSiteWood(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateBuildingSiteWorkers(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateChargeUpSpell(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateCombineScaffolds(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateCompassionateSpell(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateCreatureCare(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateCreatureCoolnessNeed(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateCreatureDefend(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateCreatureDrinkNeed(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateCreatureFoodNeed(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateCreatureHelpTown(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateCreatureHomeNeed(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateCreatureSleepNeed(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateCreatureWarmthNeed(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateDamagedEmergency(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateDefendTown(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateDestructiveSpell(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateDiscipleForDesire(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateFillWorkshop(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateFoodFromFishFarm(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateFoodFromOtherTown(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateFreeBuilderInTown(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateFreeVillagerInArea(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateIllEmergency(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateImpressiveSpell(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RatePlaceForScaffold(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RatePlayerThrowing(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateScaffoldLocation(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateScaffoldToCombine(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateSpellForALaugh(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateStarvingEmergency(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateTeachAggressiveMagic(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateTeachCompassionateMagic(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateTeachImpressiveMagic(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateTeachNormalAction(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateThrowRockAtCreature(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateThrowToImpress(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateTiredWorshipper(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateTownProtection(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateTownShieldSpell(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateVillagerForWorshipSite(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateWoodFromForest(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateWoodFromOtherTown(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateWorshipSiteNeedsVillagers(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateWorshippersFood(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateWorshippersRest(CPDesireNode& /*node*/) { return 0.0f; }
+int GComputerPlayer::DoCastHealAtWorshipSite(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoCastSpellOnBuildingSite(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoCreatureDefendTown(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoCreatureDestroyTown(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoCreatureHelpBuild(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoCreatureHelpTown(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoCreatureImpressTown(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoDropAtBuildingSite(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoDropWoodAtBuildingSite(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoFetchFromOtherTownToObject(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoFetchFromOtherTownToStore(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoFetchWood(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoGiveFoodToCreature(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoMakeCreatureDrink(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoMakeCreatureSleep(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoRaiseTotem(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoSendCreatureHome(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoSpellForALaugh(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoTakeVillagerHome(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoTakeVillagerToWorshipSite(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoTeachAggressiveMagic(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoTeachCompassionateMagic(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoTeachImpressiveMagic(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoTeachNormalAction(CPDesireNode& /*node*/) { return NotBuilt(); }
+int GComputerPlayer::DoUseScaffold(CPDesireNode& /*node*/) { return NotBuilt(); }

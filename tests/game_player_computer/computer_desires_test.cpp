@@ -1,0 +1,218 @@
+// The computer player's desires on the default land (player two handed to
+// it): the ratings read the land's towns (which rival town is worth winning
+// over and why, a town's food desire, a building worse than another),
+// and the actions queue the hand actions they name, or fail with their
+// texts when what they need is missing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <algorithm>
+#include <vector>
+
+#include "game/core/state/gamestate.h"
+#include "game/player/computer/computerplayer.h"
+#include "game/world/creature/creature.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+class Desires : public testsupport::DefaultLandTest {
+ protected:
+  void SetUp() override {
+    DefaultLandTest::SetUp();
+    cp = game_->computerPlayers.Of(game_->players[1]);
+    ASSERT_NE(cp, nullptr);
+    RunTurns(2);  // its first set-up
+    ASSERT_NE(cp->Tree(), nullptr);
+  }
+  CPDesireNode* Node(const char* name) {
+    CPDesireNode* n = cp->Tree()->FindByName(name, 0);
+    EXPECT_NE(n, nullptr) << name;
+    return n;
+  }
+  Town* FirstTown(int32_t player) {
+    GameThing* t = game_->players[player].GetNextTown(nullptr);
+    return t != nullptr ? t->GetTown() : nullptr;
+  }
+  std::vector<int32_t> Queued() const {
+    std::vector<int32_t> out;
+    for (const PlayerSubAction& s : cp->ActionState()->Queue()) out.push_back(s.action);
+    return out;
+  }
+  GComputerPlayer* cp = nullptr;
+};
+
+TEST_F(Desires, TheRivalsTownIsWorthWinningOverTheLessItAlreadyBelieves) {
+  Town* human = FirstTown(0);
+  ASSERT_NE(human, nullptr);
+  Town* best = nullptr;
+  const float open = cp->RateTakeOver(game_->players[0], &best);
+  EXPECT_EQ(best, human);
+  EXPECT_GT(open, 0.0f);
+  // A town believing in the computer player already has less to give.
+  human->SetPlayerBelief(1, 4.0f);
+  const float believing = cp->RateTakeOver(game_->players[0], &best);
+  EXPECT_LT(believing, open);
+  human->SetPlayerBelief(1, 10.0f);
+  EXPECT_GT(cp->RateTakeOver(game_->players[0], &best), 0.0f) << "impressability never below 0.1";
+  // Its own player's towns are not rivals' towns: no town to win.
+  EXPECT_EQ(cp->RateTakeOver(game_->players[1], &best) >= 0.0f, true);
+
+  CPDesireNode* expand = Node("ExpandInfluence");
+  EXPECT_GT(cp->RateExpandInfluence(*expand), 0.0f);
+  EXPECT_EQ(expand->target, human) << "the one rival's town";
+}
+
+TEST_F(Desires, TakingOverByFoodRatesTheParentTownsFoodDesire) {
+  Town* human = FirstTown(0);
+  ASSERT_NE(human, nullptr);
+  CPDesireNode* food = Node("TakeOverTownByFulfillingFoodDesire");
+  CPDesireNode* wood = Node("TakeOverTownByFulfillingWoodDesire");
+  ASSERT_NE(food->Parent(), nullptr);
+  food->Parent()->target = nullptr;
+  EXPECT_EQ(cp->RateTakeOverByFood(*food), 0.0f) << "no town above it";
+  food->Parent()->target = human;
+  const float f = cp->RateTakeOverByFood(*food);
+  EXPECT_FLOAT_EQ(f, std::min(human->desires.Total(kDesireFood), 1.0f));
+  EXPECT_EQ(food->target, human);
+  wood->Parent()->target = human;
+  EXPECT_FLOAT_EQ(cp->RateTakeOverByWood(*wood), std::min(human->desires.Total(kDesireWood), 1.0f));
+}
+
+TEST_F(Desires, TheWorstBuildingOfItsTownsIsTheDamagedOne) {
+  Town* own = FirstTown(1);
+  ASSERT_NE(own, nullptr);
+  ASSERT_FALSE(own->buildings.empty());
+  MultiMapFixed* building = own->buildings.front();
+  CPDesireNode* damage = Node("CheckTownForDamage");
+  struct Case {
+    float life;
+    float at_least, at_most;
+  };
+  // Right under the hand its reach is whole, so the value is the life's.
+  const Case cases[] = {{0.95f, 0.0f, 0.0976f}, {0.80f, 1.0f, 1.0f}};
+  for (const Case& c : cases) {
+    for (MultiMapFixed* b : own->buildings) b->life = 1.0f;
+    building->life = c.life;
+    const float reach = cp->RateHandReach(building->position);
+    if (reach < 1.0f) GTEST_SKIP() << "the building is outside the rival's influence";
+    const float v = cp->RateTownDamage(*damage);
+    EXPECT_EQ(damage->target, building);
+    EXPECT_GE(v, c.at_least) << c.life;
+    EXPECT_LE(v, c.at_most) << c.life;
+  }
+}
+
+TEST_F(Desires, ActionsFailWithTheirTextsWhenWhatTheyNeedIsMissing) {
+  struct Case {
+    const char* desire;
+    int (GComputerPlayer::*action)(CPDesireNode&);
+    const char* text;
+  };
+  const Case cases[] = {
+      {"FindBurningAbode", &GComputerPlayer::DoDropNearObject, "No Drop Object"},
+      {"ThrowThingsToImpress", &GComputerPlayer::DoThrowToImpress, "Nothing to throw"},
+      {"CastSpellToImpress", &GComputerPlayer::DoCastImpressiveSpell, "No town"},
+      {"DestroytownWithSpell", &GComputerPlayer::DoDestroyWithSpell, "No town"},
+      {"CastPhysicalShieldToProtect", &GComputerPlayer::DoCastPhysicalShield, "No Objects"},
+      {"CastPhysicalShieldToProtect", &GComputerPlayer::DoCastShieldSpell, "No Object Set"},
+      {"CastWaterSpell", &GComputerPlayer::DoCastSpellOnTarget, "No icon"},
+      {"ShallCastFoodSpell", &GComputerPlayer::DoCastSpellOnTownStore, "No icon"},
+      {"DefendtownWithSpells", &GComputerPlayer::DoCastTownShield, "No Town"},
+      {"CastSpellToDefendAgainstBelief", &GComputerPlayer::DoBeliefDefenceSpell, "No Town"},
+      {"ThrowrockatCreature", &GComputerPlayer::DoThrowRockAtCreature, "Nothing to throw"},
+      {"ChargeUpSpell", &GComputerPlayer::DoChargeUpSpell, "No spell icon man"},
+      {"CombineScaffolds", &GComputerPlayer::DoCombineScaffolds, "No First Scaffold"},
+      {"CreateDiscipleToFulfillTownDesire", &GComputerPlayer::DoCreateDisciple, "No Villager"},
+      {"ThrowFoodatCreature", &GComputerPlayer::DoThrowFoodAtCreature, "No object_to_throw"},
+      {"AttachLeashtoMovingObject", &GComputerPlayer::DoLeashToObject, "No object_to_attach"},
+      {"ReacttoCreatureStarvingEmergency", &GComputerPlayer::DoFeedStarvingCreature, "No object to give"},
+      {"AttackCreatureWithCreature", &GComputerPlayer::DoCreatureAttackCreature, "No other creature"},
+      {"AttackCreatureWithSpells", &GComputerPlayer::DoAttackCreatureWithSpells, "No other creature"},
+      {"SlapCreature", &GComputerPlayer::DoSlapCreature, "No creature"},
+      {"CastFoodForMyCreature", &GComputerPlayer::DoCastFoodOnCreature, "No creature"},
+  };
+  for (const Case& c : cases) {
+    CPDesireNode* node = Node(c.desire);
+    ASSERT_NE(node, nullptr);
+    for (CPDesireNode* n = node; n != nullptr; n = n->Parent()) n->target = nullptr;
+    node->SetBestLeaf(node);
+    cp->ResetActions();
+    EXPECT_EQ((cp->*c.action)(*node), 0) << c.desire;
+    ASSERT_NE(cp->ActionState()->FailureText(), nullptr) << c.desire;
+    EXPECT_STREQ(cp->ActionState()->FailureText(), c.text) << c.desire;
+    EXPECT_TRUE(Queued().empty()) << c.desire;
+  }
+}
+
+TEST_F(Desires, AThingIsCarriedToAPointBesideTheBuildingItServes) {
+  Town* own = FirstTown(1);
+  ASSERT_NE(own, nullptr);
+  std::vector<Villager*> people = own->Villagers();
+  ASSERT_FALSE(people.empty());
+  ASSERT_FALSE(own->buildings.empty());
+  CPDesireNode* node = Node("FindDamagedAbode");
+  node->target = own->buildings.front();
+  // The chosen target is the best leaf's: here the villager to carry.
+  CPDesireNode leaf(node->GetInfo(), node);
+  leaf.target = people.front();
+  node->SetBestLeaf(&leaf);
+  cp->ResetActions();
+  const int done = cp->DoDropNearObject(*node);
+  node->SetBestLeaf(nullptr);
+  EXPECT_EQ(done, 1);
+  ASSERT_EQ(Queued(), (std::vector<int32_t>{0, 8})) << "pick up, then drop at a point";
+  // The point lies beyond the building from where the villager stood,
+  // between 1.25 and 1.5 of its radius (and the villager's) from it.
+  const PlayerSubAction& drop = cp->ActionState()->Queue()[1];
+  TW3DVector by{};
+  own->buildings.front()->GetWorldPosition(&by);
+  const float dx = drop.arguments[0].position.x - by.x, dz = drop.arguments[0].position.z - by.z;
+  const float d = std::sqrt(dx * dx + dz * dz);
+  const float r = own->buildings.front()->GetRadius(), v = people.front()->GetRadius();
+  EXPECT_GE(d, 1.25f * r + v - 0.01f);
+  EXPECT_LE(d, 1.5f * r + v + 0.01f);
+}
+
+// Without a creature of its own, nothing about one is worth doing; food
+// thrown at a creature is carried to 20 units short of it and thrown at
+// its height, within two units of it.
+TEST_F(Desires, FoodIsThrownAtACreatureFromTwentyUnitsShortOfIt) {
+  EXPECT_EQ(cp->CreatureCareNeed(), 0.0f) << "the rival has no creature";
+  EXPECT_EQ(cp->RateSlapCreature(*Node("SlapCreature")), 0.0f);
+  Creature* creature = game_->players[0].creature;
+  if (creature == nullptr) GTEST_SKIP() << "the land gives player one no creature";
+  Town* own = FirstTown(1);
+  ASSERT_NE(own, nullptr);
+  std::vector<Villager*> people = own->Villagers();
+  ASSERT_FALSE(people.empty());
+  CPDesireNode* node = Node("ThrowFoodatCreature");
+  node->target = creature;
+  CPDesireNode leaf(node->GetInfo(), node);
+  leaf.target = people.front();
+  node->SetBestLeaf(&leaf);
+  cp->ResetActions();
+  const int done = cp->DoThrowFoodAtCreature(*node);
+  node->SetBestLeaf(nullptr);
+  ASSERT_EQ(done, 1);
+  ASSERT_EQ(Queued(), (std::vector<int32_t>{0, 1, 7}));
+  TW3DVector at{};
+  creature->GetWorldPosition(&at);
+  const TW3DVector hand = cp->GetHandPosition();
+  const TW3DVector to = cp->ActionState()->Queue()[1].arguments[0].position;
+  const float d = std::sqrt((at.x - hand.x) * (at.x - hand.x) + (at.y - hand.y) * (at.y - hand.y) +
+                            (at.z - hand.z) * (at.z - hand.z));
+  const float left = std::sqrt((at.x - to.x) * (at.x - to.x) + (at.y - to.y) * (at.y - to.y) + (at.z - to.z) * (at.z - to.z));
+  EXPECT_NEAR(left, d >= 20.0f ? 20.0f : d + 20.0f, 0.05f) << "from " << d << " units away";
+  const TW3DVector aim = cp->ActionState()->Queue()[2].arguments[0].position;
+  EXPECT_LE(std::fabs(aim.x - at.x), 2.0f);
+  EXPECT_LE(std::fabs(aim.z - at.z), 2.0f);
+  EXPECT_FLOAT_EQ(aim.y, 15.0f * creature->GetScale());
+}
+
+}  // namespace
