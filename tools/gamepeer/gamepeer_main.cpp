@@ -979,7 +979,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gamepeer %d: the default land did not load: %s\n", o.number, LandLoadError().c_str());
     return 5;
   }
-  if (o.computer >= 0 && o.computer < 7) game->players[o.computer].SetComputerControlled(true);
+  // The land is set up before the session is joined, so its computer-player
+  // line acts here as in a game of one machine: only --computer hands a
+  // player over.
+  for (int32_t p = 0; p < 7; ++p) game->players[p].SetComputerControlled(p == o.computer);
   TW3DVector centre;
   GetLandCentre(&centre);
   g_world.centreRow = (static_cast<int32_t>(centre.x * 6553.6f) >> 16) & 0x1FF;
