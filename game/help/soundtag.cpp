@@ -95,29 +95,21 @@ SoundTag* SoundTagList::CreateOnThingWithOffset(GameThingWithPos* thing, const T
 }
 
 SoundTag* SoundTagList::CreateAtPosition(const TW3DVector& position, const Args& args) {
+  return PlaceAt(position, args, 0);
+}
+
+SoundTag* SoundTagList::CreateAtPositionInAtmosBank(const TW3DVector& position, const Args& args) {
+  return PlaceAt(position, args, 1);
+}
+
+SoundTag* SoundTagList::PlaceAt(const TW3DVector& position, const Args& args, uint32_t atmosBank) {
   SoundTag* tag = Make();
   if (tag == nullptr) return nullptr;
+  tag->atmosBank = atmosBank;
   tag->position = position;
   tag->sample = args.sample;
   tag->bank = args.bank;
   tag->follow = 0;  // kept only with a thing
-  tag->valueA = args.valueA;
-  tag->valueB = args.valueB;
-  tag->object = args.object;
-  tag->is3D = args.is3D;
-  tag->delay = args.is3D != 0 ? args.delay : 0u;
-  Link(tag);
-  if (!(tag->is3D != 0 && tag->delay != 0)) StartNow(tag);
-  return tag;
-}
-
-SoundTag* SoundTagList::CreateAtPositionInAtmosBank(const TW3DVector& position, const Args& args) {
-  SoundTag* tag = Make();
-  if (tag == nullptr) return nullptr;
-  tag->atmosBank = 1;
-  tag->position = position;
-  tag->sample = args.sample;
-  tag->bank = args.bank;
   tag->valueA = args.valueA;
   tag->valueB = args.valueB;
   tag->object = args.object;

@@ -108,6 +108,8 @@ class SoundTagList {
 
  private:
   SoundTag* Make();
+  // A tag at a place (in the atmosphere bank or not), started at once unless delayed.
+  SoundTag* PlaceAt(const TW3DVector& position, const Args& args, uint32_t atmosBank);
   void Link(SoundTag* tag);
   void Delete(SoundTag* tag);
   void StartNow(SoundTag* tag);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/temple/templefilebytes.h"
 #include "platform/win/file.h"
 
 namespace {
@@ -10,27 +11,10 @@ constexpr uint32_t kHeaderBytes = 12;
 constexpr uint32_t kKeyBytes = 24;
 constexpr uint64_t kMaxPathBytes = 1u << 20;
 
-uint32_t Word(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
-         static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
-float Float(const std::vector<uint8_t>& b, size_t at) {
-  const uint32_t w = Word(b, at);
-  float f;
-  std::memcpy(&f, &w, 4);
-  return f;
-}
-
-void PutWord(std::vector<uint8_t>& b, uint32_t w) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(w >> (8 * i)));
-}
-
-void PutFloat(std::vector<uint8_t>& b, float f) {
-  uint32_t w;
-  std::memcpy(&w, &f, 4);
-  PutWord(b, w);
-}
+using templefile::Float;
+using templefile::PutFloat;
+using templefile::PutWord;
+using templefile::Word;
 
 TW3DVector Mix(const TW3DVector& a, const TW3DVector& b, float f) {
   return {(1.0f - f) * a.x + f * b.x, (1.0f - f) * a.y + f * b.y, (1.0f - f) * a.z + f * b.z};

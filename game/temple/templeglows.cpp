@@ -4,33 +4,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/temple/templefilebytes.h"
 #include "platform/win/file.h"
 
 namespace {
 
 constexpr uint64_t kMaxGlowBytes = 1u << 20;
 
-uint32_t Word(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
-         static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
-float Float(const std::vector<uint8_t>& b, size_t at) {
-  const uint32_t w = Word(b, at);
-  float f;
-  std::memcpy(&f, &w, 4);
-  return f;
-}
-
-void PutWord(std::vector<uint8_t>& b, size_t at, uint32_t w) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(w >> (8 * i));
-}
-
-void PutFloat(std::vector<uint8_t>& b, size_t at, float f) {
-  uint32_t w;
-  std::memcpy(&w, &f, 4);
-  PutWord(b, at, w);
-}
+using templefile::Float;
+using templefile::PutFloat;
+using templefile::PutWord;
+using templefile::Word;
 
 }  // namespace
 
