@@ -149,6 +149,25 @@ void InitNativeFunctionTable() {
   // The compiler's forms: the switch and the player to set, the player to ask.
   Bind(399, &Native_SET_PLAYER_WIND_RESISTANCE, 2, 0);
   Bind(400, &Native_GET_PLAYER_WIND_RESISTANCE, 1, 1);
+  // The computer players.
+  Bind(374, &Native_CALL_COMPUTER_PLAYER, 1, 1);
+  Bind(311, &Native_ENABLE_DISABLE_COMPUTER_PLAYER, 2, 0);
+  Bind(345, &Native_PAUSE_UNPAUSE_COMPUTER_PLAYER, 2, 0);
+  Bind(370, &Native_RELEASE_COMPUTER_PLAYER, 1, 0);
+  Bind(344, &Native_COMPUTER_PLAYER_READY, 1, 1);
+  Bind(310, &Native_MOVE_COMPUTER_PLAYER_POSITION, 6, 0);
+  Bind(313, &Native_SET_COMPUTER_PLAYER_POSITION, 5, 0);
+  Bind(312, &Native_GET_COMPUTER_PLAYER_POSITION, 1, 3);
+  Bind(364, &Native_SET_COMPUTER_PLAYER_PERSONALITY, 3, 0);
+  Bind(365, &Native_SET_COMPUTER_PLAYER_SUPPRESSION, 3, 0);
+  Bind(366, &Native_FORCE_COMPUTER_PLAYER_ACTION, 4, 0);
+  Bind(367, &Native_QUEUE_COMPUTER_PLAYER_ACTION, 4, 0);
+  Bind(454, &Native_GAME_CLEAR_COMPUTER_PLAYER_ACTIONS, 1, 0);
+  Bind(371, &Native_SET_COMPUTER_PLAYER_SPEED, 2, 0);
+  Bind(378, &Native_SET_COMPUTER_PLAYER_ATTITUDE, 3, 0);
+  Bind(379, &Native_GET_COMPUTER_PLAYER_ATTITUDE, 2, 1);
+  Bind(380, &Native_LOAD_COMPUTER_PLAYER_PERSONALITY, 2, 0);
+  Bind(381, &Native_SAVE_COMPUTER_PLAYER_PERSONALITY, 2, 0);
   // The football games: the pitch, its teams, its referee and its match.
   Bind(212, &Native_GET_FOOTBALL_PITCH, 1, 1);
   Bind(213, &Native_STOP_ALL_GAMES, 1, 0);

@@ -240,7 +240,13 @@ void GComputerPlayer::Think() {
   DropGoneSeen();
   DropGoneQueued();
   actions_->Validate();
-  if (enabled_ == 0 || paused_ != 0) return;
+  if (enabled_ == 0 || paused_ != 0) {
+    // A hand a script moves (the script switches its own choices off first)
+    // still runs its hand actions, or the scripted move would never happen.
+    if (scriptActionRunning_ != 0 && actions_->HasCurrentAction()) actions_->RunStep();
+    if (!actions_->HasCurrentAction()) scriptActionRunning_ = 0;
+    return;
+  }
   const bool blocked =
       CurrentGame().Widescreen().FullyOn() && queueCount_ == 0 && scriptActionRunning_ == 0;
   if (blocked) return;
