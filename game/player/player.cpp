@@ -149,6 +149,9 @@ void GPlayer::Clear() {
   teleportList.clear();
   influenceEverywhere = 0;
   windResistance = 0;
+  lastCastTurn = 0;
+  lastCastType = 0;
+  lastCastAt = MapCoords();
   powersSwitch = allSpells = powersFlag2 = powersFlag3 = 0;
   for (int i = 0; i < kPlayerMultipliers; ++i) actionMultipliers[i] = baseMultipliers[i] = 1.0f;
 }
@@ -511,6 +514,17 @@ void GPlayer::Archive(GameArchive& ar) {
   ar.Field(turnsProcessed);
   if (ar.Since(kSaveFormatScriptSwitches)) ar.Field(windResistance);
   else if (reading) windResistance = 0;
+  if (ar.Since(kSaveFormatLastCasts)) {
+    ar.Field(lastCastTurn);
+    ar.Field(lastCastType);
+    ar.Field(lastCastAt.x);
+    ar.Field(lastCastAt.z);
+    ar.Field(lastCastAt.height);
+  } else if (reading) {
+    lastCastTurn = 0;
+    lastCastType = 0;
+    lastCastAt = MapCoords();
+  }
   if (reading && ar.Ok() && (type < kPlayerUnused || type > kPlayerNeutral))
     ar.Fail("a player record has an unknown player type");
 }

@@ -324,6 +324,11 @@ class GPlayer : public GameThing {
   float relations[kPlayerRecords] = {};
   // The wind-resistance switch scripts set (SET_PLAYER_WIND_RESISTANCE); saved.
   int32_t windResistance = 0;
+  // The player's last cast (its turn, magic type and place; 0 and none
+  // before the first); saved.
+  uint32_t lastCastTurn = 0;
+  int32_t lastCastType = 0;
+  MapCoords lastCastAt;
   int32_t spellSources[kPlayerSpellKinds] = {};
   uint8_t spellEverGained[kPlayerSpellKinds] = {};
   int32_t sessionResets = 0;

@@ -149,6 +149,24 @@ void InitNativeFunctionTable() {
   // The compiler's forms: the switch and the player to set, the player to ask.
   Bind(399, &Native_SET_PLAYER_WIND_RESISTANCE, 2, 0);
   Bind(400, &Native_GET_PLAYER_WIND_RESISTANCE, 1, 1);
+  // Miracles and special effects.
+  Bind(195, &Native_SPELL_AT_THING, 9, 1);
+  Bind(196, &Native_SPELL_AT_POS, 10, 1);
+  Bind(227, &Native_SPELL_AT_POINT, 5, 1);
+  Bind(52, &Native_SPECIAL_EFFECT_POSITION, 5, 1);
+  Bind(53, &Native_SPECIAL_EFFECT_OBJECT, 3, 1);
+  Bind(230, &Native_SET_MAGIC_RADIUS, 2, 0);
+  Bind(356, &Native_SET_MAGIC_PROPERTIES, 3, 0);
+  Bind(244, &Native_SET_PLAYER_MAGIC, 3, 0);
+  Bind(245, &Native_HAS_PLAYER_MAGIC, 2, 1);
+  Bind(261, &Native_OBJECT_CAST_BY_OBJECT, 2, 1);
+  Bind(293, &Native_PLAYER_SPELL_CAST_TIME, 1, 1);
+  Bind(294, &Native_PLAYER_SPELL_LAST_CAST, 1, 1);
+  Bind(295, &Native_GET_LAST_SPELL_CAST_POS, 1, 3);
+  Bind(330, &Native_IS_SPELL_CHARGING, 1, 1);
+  Bind(331, &Native_IS_THAT_SPELL_CHARGING, 2, 1);
+  Bind(423, &Native_CLEAR_PLAYER_SPELL_CHARGING, 1, 0);
+  Bind(403, &Native_GET_MANA_FOR_SPELL, 1, 1);
   // The computer players.
   Bind(374, &Native_CALL_COMPUTER_PLAYER, 1, 1);
   Bind(311, &Native_ENABLE_DISABLE_COMPUTER_PLAYER, 2, 0);

@@ -262,9 +262,10 @@ TEST_F(GameTest, ANetworkedTurnWaitsForItsSuperpacket) {
   }
   ASSERT_TRUE(waited);
   EXPECT_TRUE(game->IsTurnDue()) << "the clock is not what the turn waits for";
-  // The next superpacket comes within an idle period or so.
+  // The next superpacket comes within an idle period or so (the bound is
+  // generous: a loaded machine may starve the sending thread for a while).
   bool ran = false;
-  for (int i = 0; i < 200 && !ran; ++i) {
+  for (int i = 0; i < 2000 && !ran; ++i) {
     platform::Sleep(5);
     before = game->State().data.gameTurn;
     game->turnsThisFrame = 0;

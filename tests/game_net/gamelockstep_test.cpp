@@ -465,14 +465,28 @@ TEST(GameLockStep, SpellsCastByBothHandsExistAlikeOnEveryMachine) {
     return lines;
   };
   const std::string host = spellLines(0);
-  // The refused commands ran in turn 31: no hand got a seed and the icon
-  // clicked by the other player does not charge. The clicks on the one-off
-  // seeds in turn 32 gave each hand one (the first hand may use its seed in
-  // the same turn, as the stream's own use comes then).
-  EXPECT_NE(host.find("held -1 -1 icon 0 after 31"), std::string::npos) << host;
-  EXPECT_TRUE(host.find("held 0 0 icon 0 after 32") != std::string::npos ||
-              host.find("held -1 0 icon 0 after 32") != std::string::npos)
-      << host;
+  // In the order the turns ran (the turn a click lands in depends on the
+  // network's pace): the refused asks leave both hands empty and the icon
+  // clicked by the other player uncharged; no hand ever holds anything but
+  // the one-off seed (kind 0); and each hand gets its seed (the first may use
+  // it in the turn it takes it, as its own use follows then).
+  int k0 = 0, k1 = 0, icon = 0;
+  unsigned turn = 0, lines = 0;
+  bool first = true, secondHeld = false, firstHeld = false;
+  for (size_t at = host.find("held "); at != std::string::npos; at = host.find("held ", at + 1)) {
+    ASSERT_EQ(std::sscanf(host.c_str() + at, "held %d %d icon %d after %u", &k0, &k1, &icon, &turn), 4) << host;
+    ++lines;
+    if (first) EXPECT_TRUE(k0 == -1 && k1 == -1) << "a hand held something before its clicks landed";
+    first = false;
+    EXPECT_EQ(icon, 0) << "player one's icon charged at turn " << turn;
+    EXPECT_TRUE(k0 == -1 || k0 == 0) << "turn " << turn;
+    EXPECT_TRUE(k1 == -1 || k1 == 0) << "turn " << turn;
+    firstHeld = firstHeld || k0 == 0;
+    secondHeld = secondHeld || k1 == 0;
+  }
+  EXPECT_EQ(lines, 17u) << host;
+  EXPECT_TRUE(secondHeld) << host;
+  EXPECT_TRUE(firstHeld || host.find("spells 2 after ") != std::string::npos) << host;
   EXPECT_NE(host.find("spells 2 after "), std::string::npos) << host;
   EXPECT_NE(host.find("spells 0 after "), std::string::npos) << host;
   EXPECT_EQ(spellLines(1), host);

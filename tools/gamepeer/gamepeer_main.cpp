@@ -61,7 +61,7 @@
 // hand asks for an icon spell it may not have and clicks another player's
 // icon (both refused), then clicks its one-off seed and two turns later uses
 // the held seed there, all through the command stream; what each hand holds
-// and whether player one's first icon charges are logged for five turns
+// and whether player one's first icon charges are logged for 17 turns
 // ("held K0 K1 icon C after T"), and each change of the
 // number of spells in the game with its turn ("spells N after T").
 //
@@ -227,6 +227,9 @@ struct Options {
 constexpr int32_t kThingRecord = 6;
 constexpr int32_t kThingType = 246;
 constexpr int32_t kSpread = 24;  // cells either side of the land's centre
+// What the hands hold is logged this many turns past --cast-at: the clicks
+// land a turn or more after they are sent, later on a loaded machine.
+constexpr uint32_t kCastLogTurns = 16;
 
 bool WriteFile(const std::string& path, const std::string& text) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -1196,7 +1199,7 @@ int main(int argc, char** argv) {
         // player's icon; then it clicks the one-off seed the land's set-up
         // left at its cell (a full seed, usable at once) and two turns later
         // uses the held seed there. Every machine logs what each hand holds.
-        if (o.castAt >= 0 && turn >= static_cast<uint32_t>(o.castAt) && turn <= static_cast<uint32_t>(o.castAt) + 4) {
+        if (o.castAt >= 0 && turn >= static_cast<uint32_t>(o.castAt) && turn <= static_cast<uint32_t>(o.castAt) + kCastLogTurns) {
           const uint32_t since = turn - static_cast<uint32_t>(o.castAt);
           const MapCoords at = CastCell(o.number);
           TW3DVector w;

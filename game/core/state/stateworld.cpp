@@ -76,6 +76,13 @@ void StateWorld::ChangeSpellCount(GameThing* player, int32_t spell, int32_t delt
   if (GPlayer* p = player != nullptr ? player->AsPlayer() : nullptr) p->ChangeSpellCount(spell, delta > 0);
 }
 
+void StateWorld::NoteSpellCast(GPlayer* player, int32_t type, const MapCoords& at) {
+  if (player == nullptr) return;
+  player->lastCastTurn = game_.data.gameTurn;
+  player->lastCastType = type;
+  player->lastCastAt = at;
+}
+
 GameThing* StateWorld::PlayerThing(int32_t number) {
   return number >= 0 && number < kPlayerCount ? game_.GetPlayer(number) : nullptr;
 }

@@ -43,6 +43,7 @@ class StateWorld final : public GameWorldStandIn {
   void PlayerAddsTown(GameThing* player, Town* town) override;
   void PlayerRemovesTown(GameThing* player, Town* town) override;
   void ChangeSpellCount(GameThing* player, int32_t spell, int32_t delta) override;
+  void NoteSpellCast(GPlayer* player, int32_t type, const MapCoords& at) override;
   // The player's statuses with the eye, focus and hand their commands set.
   int32_t PlayerViews(int32_t player, PlayerView* out, int32_t max) override;
   void SetStatusFlags(GInterfaceStatus* status, uint16_t bits, bool on) override;

@@ -161,6 +161,24 @@ void Native_SET_COMPUTER_PLAYER_ATTITUDE();
 void Native_GET_COMPUTER_PLAYER_ATTITUDE();
 void Native_LOAD_COMPUTER_PLAYER_PERSONALITY();
 void Native_SAVE_COMPUTER_PLAYER_PERSONALITY();
+// Miracles cast by scripts, special effects, the players' miracles (magic_natives.cpp).
+void Native_SPELL_AT_THING();
+void Native_SPELL_AT_POS();
+void Native_SPELL_AT_POINT();
+void Native_SPECIAL_EFFECT_POSITION();
+void Native_SPECIAL_EFFECT_OBJECT();
+void Native_SET_MAGIC_RADIUS();
+void Native_SET_MAGIC_PROPERTIES();
+void Native_SET_PLAYER_MAGIC();
+void Native_HAS_PLAYER_MAGIC();
+void Native_OBJECT_CAST_BY_OBJECT();
+void Native_PLAYER_SPELL_CAST_TIME();
+void Native_PLAYER_SPELL_LAST_CAST();
+void Native_GET_LAST_SPELL_CAST_POS();
+void Native_IS_SPELL_CHARGING();
+void Native_IS_THAT_SPELL_CHARGING();
+void Native_CLEAR_PLAYER_SPELL_CHARGING();
+void Native_GET_MANA_FOR_SPELL();
 // The football games (football_natives.cpp).
 void Native_GET_FOOTBALL_PITCH();
 void Native_STOP_ALL_GAMES();

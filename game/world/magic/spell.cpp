@@ -294,8 +294,8 @@ int Spell::StartAtPosition(GameThing* /*caster*/, const MapCoords& at, const Cas
                            const CastSource& source) {
   BoostCreatureDesires(at);
   target = at;
-  // Stand-in: the owner's statistics do not count the cast, and the owner keeps no last-cast record (neither
-  // is built). Replaced by: the game statistics and the player's last cast.
+  // Stand-in: the owner's statistics do not count the cast (not built). Replaced by: the game statistics.
+  CurrentGame().World().NoteSpellCast(owner, magicType, at);
   power = initialPower = parameters.power;
   SetCountLimit(parameters.count);
   durationLimit = parameters.duration;

@@ -165,6 +165,9 @@ class GameWorld {
   virtual void AdoptTown(int32_t player, Town* town) = 0;
   // The player gains (+1) or loses (-1) a source of a spell.
   virtual void ChangeSpellCount(GameThing* player, int32_t spell, int32_t delta) = 0;
+  // A spell of the type was cast for the player at the place (every cast:
+  // hand, creature, computer player, script); scripts ask about the last.
+  virtual void NoteSpellCast(GPlayer* /*player*/, int32_t /*type*/, const MapCoords& /*at*/) {}
   // The villagers' speed: the player's factor, the game's, the belief multiplier.
   virtual float PlayerVillagerSpeed(GameThing* player) = 0;
   virtual float GlobalVillagerSpeed() = 0;
