@@ -7,6 +7,9 @@
 #include "game/boot/gameclock.h"
 #include "game/boot/keybindingdialog.h"
 #include "game/boot/newprofilebox.h"
+#include "game/boot/optionsdialogs.h"
+#include "game/boot/playerprofile.h"
+#include "game/boot/profileeditor.h"
 #include "game/boot/savenamedialog.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/standin/frontend.h"
@@ -74,6 +77,8 @@ void HandleMainMenuTabs(int32_t event, SetupControl* control) {
 
 MainMenu* TheMainMenu() { return Set().mainMenu.get(); }
 
+DialogBoxBase* TheProfileEditorDialog() { return TheProfileEditor(); }
+
 void MainMenu::Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) {
   DialogBoxBase::Create(width, height, std::move(boxHandler));
   title = new SetupStaticText(kMainMenuTitle, 50, 65, 700, 90, std::u16string(), 4);
@@ -136,9 +141,7 @@ void MainMenu::HandleEvent(int32_t event, SetupBox* b, SetupControl* control, in
           if (game != nullptr) game->RequestReturnToFrontEnd();
           break;
         case kMainMenuOptions:
-          // The options dialogs are not built yet: the entry opens their key
-          // binding page.
-          if (DialogBoxKeyBinding* keys = TheKeyBindingDialog()) keys->Show();
+          if (MiniDialogBoxOptions* page = TheMiniOptionsDialog()) page->Show();
           break;
         case kMainMenuQuit:
           quitPending = true;
@@ -175,10 +178,12 @@ void MainMenu::HandleEvent(int32_t event, SetupBox* b, SetupControl* control, in
     }
     case kSetupActivated:
       Refresh();
+      if (game != nullptr) game->keyBindings.LoadFromProfile();
       quitPending = skirmishRestartPending = hostMigrationPending = false;
       if (game != nullptr && !game->State().IsMultiplayer()) game->SetPaused(true);
       return;
     case kSetupDeactivated:
+      if (game != nullptr) game->keyBindings.SaveToProfile();
       Set().menuClosedAt = GameTickNow();
       Set().menuEverClosed = true;
       return;
@@ -196,9 +201,11 @@ void CreateFrontEndDialogs() {
   SetCloseAllSetupBoxesHook(&HookCloseAll);
   OpenSetupToolkit();
   TheSetupToolkit().texts = [](int32_t n) { return GameText(n); };
+  CreateProfileEditor();
   CreateNewProfileBox();
   if (GGame* game = TheGame()) CreateKeyBindingDialog(&game->keyBindings);
   CreateSaveNameDialog(&TheQuickSlotSaveRoom());
+  CreateOptionsDialogs();
   s.mainMenu = std::make_unique<MainMenu>();
   MainMenu* menu = s.mainMenu.get();
   menu->Create(780, 500, [menu](int32_t e, SetupBox* b, SetupControl* c, int32_t a, int32_t d) {
@@ -212,8 +219,10 @@ void DestroyFrontEndDialogs() {
   if (s.mainMenu != nullptr) s.mainMenu->Destroy();
   s.mainMenu.reset();
   DestroyNewProfileBox();
+  DestroyProfileEditor();
   DestroyKeyBindingDialog();
   DestroySaveNameDialog();
+  DestroyOptionsDialogs();
   CloseSetupToolkit();
   TheSetupToolkit().texts = nullptr;
   SetCloseAllSetupBoxesHook(nullptr);
@@ -231,6 +240,11 @@ bool MainMenuReopenAllowed() {
 void OpenMainMenu(GGame&) {
   MainMenu* menu = TheMainMenu();
   if (menu == nullptr || !MainMenuReopenAllowed()) return;
+  // The registry's profile made current and the player's record written
+  // before the menu reads it.
+  std::u16string name;
+  if (TWNetGetCurrentProfileNameFromRegistry(&name) == TW_OK && !name.empty()) TWNetUseProfile(name);
+  if (!CurrentPlayerProfile().profileName.empty()) WritePlayerProfile(CurrentPlayerProfile());
   menu->Show();
 }
 

@@ -45,6 +45,8 @@ class MainMenu : public DialogBoxBase {
 };
 
 MainMenu* TheMainMenu();
+// The profile editor (the options row's profile tab); none while not made.
+DialogBoxBase* TheProfileEditorDialog();
 
 void CreateFrontEndDialogs();
 void DestroyFrontEndDialogs();
