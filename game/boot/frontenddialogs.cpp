@@ -11,6 +11,9 @@
 #include "game/boot/playerprofile.h"
 #include "game/boot/profileeditor.h"
 #include "game/boot/savenamedialog.h"
+#include "game/boot/statsbox.h"
+#include "game/player/gamestats.h"
+#include "game/player/player.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/standin/frontend.h"
 #include "game/boot/texttable.h"
@@ -70,12 +73,31 @@ void HandleMainMenuTabs(int32_t event, SetupControl* control) {
     return;
   CloseAllSetupBoxes();
   if (MainMenu* menu = TheMainMenu()) menu->Show();
-  // Tab 2301 is the statistics box, which this build does not have yet.
+  if (control->id == kMainMenuTabs + 1) {
+    if (StatsBox* stats = TheStatsBox()) {
+      stats->fromEndGame = false;
+      stats->Show();
+    }
+  }
 }
 
 }  // namespace
 
 MainMenu* TheMainMenu() { return Set().mainMenu.get(); }
+
+void OpenLeavingEndGameBox(GGame& game) {
+  EndGameBox* box = TheEndGameBox();
+  if (box == nullptr) {
+    game.RequestReturnToFrontEnd();
+    return;
+  }
+  EndGameBoxFields fields;
+  fields.snapshot = GameStats::TakeSnapshot();
+  fields.localPlayer = game.localPlayer;
+  fields.outcome = 0;
+  PopSetupBox();
+  box->Open(fields);
+}
 
 DialogBoxBase* TheProfileEditorDialog() { return TheProfileEditor(); }
 
@@ -119,6 +141,15 @@ void MainMenu::Refresh() {
   }
 }
 
+namespace {
+// A networked game whose local player is still in play.
+bool multiplayerInPlay(GGame& game) {
+  if (!game.State().IsMultiplayer()) return false;
+  const GPlayer* local = game.GetLocalPlayer();
+  return local != nullptr && local->defeated == 0;
+}
+}  // namespace
+
 void MainMenu::HandleEvent(int32_t event, SetupBox* b, SetupControl* control, int32_t a, int32_t) {
   HandleMainMenuTabs(event, control);
   GGame* game = TheGame();
@@ -136,9 +167,8 @@ void MainMenu::HandleEvent(int32_t event, SetupBox* b, SetupControl* control, in
           else if (game != nullptr) game->loopState = kLoopSkirmish;
           break;
         case kMainMenuLeave:
-          // A networked player still in play would see the end-of-game box
-          // in its leaving mode; that box is not built, so both leave.
-          if (game != nullptr) game->RequestReturnToFrontEnd();
+          if (game != nullptr && multiplayerInPlay(*game)) OpenLeavingEndGameBox(*game);
+          else if (game != nullptr) game->RequestReturnToFrontEnd();
           break;
         case kMainMenuOptions:
           if (MiniDialogBoxOptions* page = TheMiniOptionsDialog()) page->Show();
@@ -206,6 +236,7 @@ void CreateFrontEndDialogs() {
   if (GGame* game = TheGame()) CreateKeyBindingDialog(&game->keyBindings);
   CreateSaveNameDialog(&TheQuickSlotSaveRoom());
   CreateOptionsDialogs();
+  CreateStatsBoxes();
   s.mainMenu = std::make_unique<MainMenu>();
   MainMenu* menu = s.mainMenu.get();
   menu->Create(780, 500, [menu](int32_t e, SetupBox* b, SetupControl* c, int32_t a, int32_t d) {
@@ -223,6 +254,7 @@ void DestroyFrontEndDialogs() {
   DestroyKeyBindingDialog();
   DestroySaveNameDialog();
   DestroyOptionsDialogs();
+  DestroyStatsBoxes();
   CloseSetupToolkit();
   TheSetupToolkit().texts = nullptr;
   SetCloseAllSetupBoxesHook(nullptr);

@@ -57,10 +57,8 @@ class GameOptionsLinks final : public OptionsLinks {
   void RequestQuit() override {
     if (GGame* g = TheGame()) g->RequestQuit();
   }
-  // The end-of-game box in its leaving mode is not built: a networked
-  // player's quit leaves for the front end.
   void OpenLeavingEndGameBox() override {
-    if (GGame* g = TheGame()) g->RequestReturnToFrontEnd();
+    if (GGame* g = TheGame()) ::OpenLeavingEndGameBox(*g);
   }
 
  private:
