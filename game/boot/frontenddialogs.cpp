@@ -11,6 +11,7 @@
 #include "game/boot/playerprofile.h"
 #include "game/boot/profileeditor.h"
 #include "game/boot/savenamedialog.h"
+#include "game/boot/skipboxes.h"
 #include "game/boot/statsbox.h"
 #include "game/player/gamestats.h"
 #include "game/player/player.h"
@@ -237,6 +238,7 @@ void CreateFrontEndDialogs() {
   CreateSaveNameDialog(&TheQuickSlotSaveRoom());
   CreateOptionsDialogs();
   CreateStatsBoxes();
+  CreateSkipBoxes();
   s.mainMenu = std::make_unique<MainMenu>();
   MainMenu* menu = s.mainMenu.get();
   menu->Create(780, 500, [menu](int32_t e, SetupBox* b, SetupControl* c, int32_t a, int32_t d) {
@@ -255,6 +257,7 @@ void DestroyFrontEndDialogs() {
   DestroySaveNameDialog();
   DestroyOptionsDialogs();
   DestroyStatsBoxes();
+  DestroySkipBoxes();
   CloseSetupToolkit();
   TheSetupToolkit().texts = nullptr;
   SetCloseAllSetupBoxesHook(nullptr);
