@@ -244,7 +244,7 @@ void ProfileEditor::AnswerDelete() {
     profilesChanged = true;
     SetProfileSwitchPending();
     Refresh();
-    if (NewProfileBox* box = TheNewProfileBox()) box->Show();
+    if (NewProfileBox* fresh = TheNewProfileBox()) fresh->Show();
   }
   RefreshProfileEditor();
 }
@@ -303,7 +303,7 @@ void ProfileEditor::HandleEvent(int32_t event, SetupBox* b, SetupControl* contro
         case kProfileNew:
           StoreProfileEdits();
           profilesChanged = true;
-          if (NewProfileBox* box = TheNewProfileBox()) box->Show();
+          if (NewProfileBox* fresh = TheNewProfileBox()) fresh->Show();
           break;
         case kProfileBack:
           StoreProfileEdits();

@@ -105,8 +105,8 @@ void SkipBox::HandleEvent(int32_t event, SetupBox*, SetupControl* control, int32
     selection = control->id % 10;
     Refresh();
   } else if (control->id == 11) {
-    uint32_t* word = flags != nullptr ? flags : GameFlags();
-    *word = (*word & ~kGameSkipBits) | BitsFor(selection);
+    uint32_t* target = flags != nullptr ? flags : GameFlags();
+    *target = (*target & ~kGameSkipBits) | BitsFor(selection);
     if (GGame* game = TheGame()) game->SetPaused(false);
     PopSetupBox();
   }

@@ -314,9 +314,9 @@ void SetupHLineGraph::SetScale(float topValue, float bottomValue, bool zeroBase)
   top = t > b ? t : b + 1.0f;
 }
 
-float SetupHLineGraph::ValueY(float value) const {
+float SetupHLineGraph::ValueY(float v) const {
   const float lo = static_cast<float>(y1 - 2), hi = static_cast<float>(y0 + 2);
-  const float f = top > bottom ? (value - bottom) / (top - bottom) : 0.0f;
+  const float f = top > bottom ? (v - bottom) / (top - bottom) : 0.0f;
   const float y = lo + (hi - lo) * f;
   return std::clamp(y, static_cast<float>(y0 + 4), static_cast<float>(y1 - 4));
 }
@@ -330,8 +330,8 @@ void SetupHLineGraph::Draw(bool hovered, bool isFocused) {
     const float step = GridStep(range, static_cast<float>(Height()));
     const int64_t first = static_cast<int64_t>(std::ceil(bottom / step));
     for (int64_t k = first; static_cast<float>(k) * step <= top; ++k) {
-      const float value = static_cast<float>(k) * step;
-      const float yRaw = static_cast<float>(y1 - 2) - (value - bottom) / range * static_cast<float>(Height() - 4);
+      const float lineValue = static_cast<float>(k) * step;
+      const float yRaw = static_cast<float>(y1 - 2) - (lineValue - bottom) / range * static_cast<float>(Height() - 4);
       if (yRaw <= static_cast<float>(y0) || yRaw >= static_cast<float>(y1)) continue;
       const uint32_t c = k == 0 ? kSetupWhite : k % 4 == 0 ? 0x50FFFFFFu : 0x10FFFFFFu;
       DrawLine2D(left, yRaw, left + width, yRaw, c, true);
@@ -456,9 +456,9 @@ void SetupVBarGraph::Draw(bool hovered, bool isFocused) {
   if (hovered && Height() > 4) {
     const SetupToolkit& t = TheSetupToolkit();
     const float f = static_cast<float>(y1 - 2 - t.pointerY) / static_cast<float>(Height() - 4);
-    const float value = bottom + f * range;
+    const float atPointer = bottom + f * range;
     HoverValue(x0 - 2, t.pointerY, 2,
-               range > 10.0f ? FormattedInt("%d", static_cast<int>(value)) : Formatted("%0.1f", value));
+               range > 10.0f ? FormattedInt("%d", static_cast<int>(atPointer)) : Formatted("%0.1f", atPointer));
   }
 }
 
@@ -515,8 +515,8 @@ void SetupHSBarGraph::Draw(bool hovered, bool isFocused) {
   }
   if (hovered && Width() > 4) {
     const SetupToolkit& t = TheSetupToolkit();
-    const float value = static_cast<float>(t.pointerX - x0 - 2) / static_cast<float>(Width() - 4) * top;
+    const float atPointer = static_cast<float>(t.pointerX - x0 - 2) / static_cast<float>(Width() - 4) * top;
     HoverValue((x0 + x1) / 2, y0 - 10, 1,
-               top > 10.0f ? FormattedInt("%d", static_cast<int>(value)) : Formatted("%0.1f", value));
+               top > 10.0f ? FormattedInt("%d", static_cast<int>(atPointer)) : Formatted("%0.1f", atPointer));
   }
 }

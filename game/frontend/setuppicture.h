@@ -91,7 +91,7 @@ class SetupHLineGraph : public SetupButton {
   void SetSeries(int32_t index, const GraphSeries& series);
   bool GetSeries(int32_t index, GraphSeries* out) const;
   // The y of a value on the scale (clamped 4 units inside).
-  float ValueY(float value) const;
+  float ValueY(float v) const;
 
   std::vector<GraphSeries> series;
   float top = 1.0f, bottom = 0.0f;
