@@ -133,6 +133,22 @@ TEST_F(ProfileEditorTest, TheCreatureNameAndSymbolAreStoredOnLeaving) {
   EXPECT_EQ(record.creatureName, u"Alpha");
 }
 
+TEST_F(ProfileEditorTest, ANewProfileMadeFromTheEditorIsListedAndInUse) {
+  Click(kProfileNew);
+  NewProfileBox* fresh = TheNewProfileBox();
+  ASSERT_EQ(GetCurrentSetupBox(), fresh->box);
+  EXPECT_FALSE(fresh->cancel->hidden) << "profiles exist: the box can be cancelled";
+  fresh->name->text = u"Gamma";
+  ASSERT_TRUE(fresh->CreateProfile());
+  ASSERT_EQ(GetCurrentSetupBox(), editor->box) << "back in the editor";
+  EXPECT_EQ(editor->list->Count(), 3);
+  EXPECT_EQ(GetCurrentProfileName(), u"Gamma");
+  ASSERT_GE(editor->list->selection, 0);
+  EXPECT_EQ(editor->list->items[static_cast<size_t>(editor->list->selection)].text, u"Gamma");
+  EXPECT_TRUE(editor->switchPending) << "another profile than the one the editor opened with";
+  EXPECT_FALSE(editor->profilesChanged);
+}
+
 TEST_F(ProfileEditorTest, AFolderKeyThatIsNoPlainNameIsRefused) {
   PathCreator paths(work_.Path().string());
   fs::create_directories(work_.Path() / "victim");
