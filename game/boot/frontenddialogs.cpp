@@ -7,7 +7,14 @@
 #include "game/boot/gameclock.h"
 #include "game/boot/keybindingdialog.h"
 #include "game/boot/newprofilebox.h"
+#include "game/boot/optionsdialogs.h"
+#include "game/boot/playerprofile.h"
+#include "game/boot/profileeditor.h"
 #include "game/boot/savenamedialog.h"
+#include "game/boot/skipboxes.h"
+#include "game/boot/statsbox.h"
+#include "game/player/gamestats.h"
+#include "game/player/player.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/standin/frontend.h"
 #include "game/boot/texttable.h"
@@ -67,12 +74,33 @@ void HandleMainMenuTabs(int32_t event, SetupControl* control) {
     return;
   CloseAllSetupBoxes();
   if (MainMenu* menu = TheMainMenu()) menu->Show();
-  // Tab 2301 is the statistics box, which this build does not have yet.
+  if (control->id == kMainMenuTabs + 1) {
+    if (StatsBox* stats = TheStatsBox()) {
+      stats->fromEndGame = false;
+      stats->Show();
+    }
+  }
 }
 
 }  // namespace
 
 MainMenu* TheMainMenu() { return Set().mainMenu.get(); }
+
+void OpenLeavingEndGameBox(GGame& game) {
+  EndGameBox* box = TheEndGameBox();
+  if (box == nullptr) {
+    game.RequestReturnToFrontEnd();
+    return;
+  }
+  EndGameBoxFields fields;
+  fields.snapshot = GameStats::TakeSnapshot();
+  fields.localPlayer = game.localPlayer;
+  fields.outcome = 0;
+  PopSetupBox();
+  box->Open(fields);
+}
+
+DialogBoxBase* TheProfileEditorDialog() { return TheProfileEditor(); }
 
 void MainMenu::Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) {
   DialogBoxBase::Create(width, height, std::move(boxHandler));
@@ -114,6 +142,15 @@ void MainMenu::Refresh() {
   }
 }
 
+namespace {
+// A networked game whose local player is still in play.
+bool multiplayerInPlay(GGame& game) {
+  if (!game.State().IsMultiplayer()) return false;
+  const GPlayer* local = game.GetLocalPlayer();
+  return local != nullptr && local->defeated == 0;
+}
+}  // namespace
+
 void MainMenu::HandleEvent(int32_t event, SetupBox* b, SetupControl* control, int32_t a, int32_t) {
   HandleMainMenuTabs(event, control);
   GGame* game = TheGame();
@@ -131,14 +168,11 @@ void MainMenu::HandleEvent(int32_t event, SetupBox* b, SetupControl* control, in
           else if (game != nullptr) game->loopState = kLoopSkirmish;
           break;
         case kMainMenuLeave:
-          // A networked player still in play would see the end-of-game box
-          // in its leaving mode; that box is not built, so both leave.
-          if (game != nullptr) game->RequestReturnToFrontEnd();
+          if (game != nullptr && multiplayerInPlay(*game)) OpenLeavingEndGameBox(*game);
+          else if (game != nullptr) game->RequestReturnToFrontEnd();
           break;
         case kMainMenuOptions:
-          // The options dialogs are not built yet: the entry opens their key
-          // binding page.
-          if (DialogBoxKeyBinding* keys = TheKeyBindingDialog()) keys->Show();
+          if (MiniDialogBoxOptions* page = TheMiniOptionsDialog()) page->Show();
           break;
         case kMainMenuQuit:
           quitPending = true;
@@ -175,10 +209,12 @@ void MainMenu::HandleEvent(int32_t event, SetupBox* b, SetupControl* control, in
     }
     case kSetupActivated:
       Refresh();
+      if (game != nullptr) game->keyBindings.LoadFromProfile();
       quitPending = skirmishRestartPending = hostMigrationPending = false;
       if (game != nullptr && !game->State().IsMultiplayer()) game->SetPaused(true);
       return;
     case kSetupDeactivated:
+      if (game != nullptr) game->keyBindings.SaveToProfile();
       Set().menuClosedAt = GameTickNow();
       Set().menuEverClosed = true;
       return;
@@ -196,9 +232,13 @@ void CreateFrontEndDialogs() {
   SetCloseAllSetupBoxesHook(&HookCloseAll);
   OpenSetupToolkit();
   TheSetupToolkit().texts = [](int32_t n) { return GameText(n); };
+  CreateProfileEditor();
   CreateNewProfileBox();
   if (GGame* game = TheGame()) CreateKeyBindingDialog(&game->keyBindings);
   CreateSaveNameDialog(&TheQuickSlotSaveRoom());
+  CreateOptionsDialogs();
+  CreateStatsBoxes();
+  CreateSkipBoxes();
   s.mainMenu = std::make_unique<MainMenu>();
   MainMenu* menu = s.mainMenu.get();
   menu->Create(780, 500, [menu](int32_t e, SetupBox* b, SetupControl* c, int32_t a, int32_t d) {
@@ -212,8 +252,12 @@ void DestroyFrontEndDialogs() {
   if (s.mainMenu != nullptr) s.mainMenu->Destroy();
   s.mainMenu.reset();
   DestroyNewProfileBox();
+  DestroyProfileEditor();
   DestroyKeyBindingDialog();
   DestroySaveNameDialog();
+  DestroyOptionsDialogs();
+  DestroyStatsBoxes();
+  DestroySkipBoxes();
   CloseSetupToolkit();
   TheSetupToolkit().texts = nullptr;
   SetCloseAllSetupBoxesHook(nullptr);
@@ -231,6 +275,11 @@ bool MainMenuReopenAllowed() {
 void OpenMainMenu(GGame&) {
   MainMenu* menu = TheMainMenu();
   if (menu == nullptr || !MainMenuReopenAllowed()) return;
+  // The registry's profile made current and the player's record written
+  // before the menu reads it.
+  std::u16string name;
+  if (TWNetGetCurrentProfileNameFromRegistry(&name) == TW_OK && !name.empty()) TWNetUseProfile(name);
+  if (!CurrentPlayerProfile().profileName.empty()) WritePlayerProfile(CurrentPlayerProfile());
   menu->Show();
 }
 

@@ -45,6 +45,8 @@ class MainMenu : public DialogBoxBase {
 };
 
 MainMenu* TheMainMenu();
+// The profile editor (the options row's profile tab); none while not made.
+DialogBoxBase* TheProfileEditorDialog();
 
 void CreateFrontEndDialogs();
 void DestroyFrontEndDialogs();
@@ -53,6 +55,9 @@ bool FrontEndDialogsExist();
 // True when more than 300 ms passed since the main menu last closed, or the
 // millisecond clock went backwards.
 bool MainMenuReopenAllowed();
+// The end-of-game box in its leaving mode (a networked player asking to
+// leave); without the box the player leaves for the front end.
+void OpenLeavingEndGameBox(GGame& game);
 // Opens the main menu over the game (Escape in play).
 void OpenMainMenu(GGame& game);
 

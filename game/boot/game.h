@@ -35,6 +35,7 @@
 #include "game/boot/particlelink.h"
 #include "game/boot/displaylink.h"
 #include "game/boot/gameaudio.h"
+#include "game/boot/statsbox.h"
 #include "game/boot/localcontrollink.h"
 #include "game/boot/smallsounds.h"
 #include "game/boot/gesturelink.h"
@@ -337,6 +338,8 @@ class GGame final : public GameLocalHooks {
   RemoteHandGlows remoteGlows;
   GameHand hand;
   TempleRoomsStandIn temple;
+  // The front end the game state sees: the end-of-game box.
+  GameEndScreens endScreens;
   // The player's folders and the save slots in them (with their pictures).
   PathCreator paths;
   RendererSavePictures savePictures;

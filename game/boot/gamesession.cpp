@@ -17,6 +17,7 @@
 #include "game/boot/playersymbols.h"
 #include "game/boot/netbase.h"
 #include "game/boot/sessionglobals.h"
+#include "game/boot/skipboxes.h"
 #include "game/boot/newprofilebox.h"
 #include "game/boot/standin/frontend.h"
 #include "game/boot/startoptions.h"
@@ -128,12 +129,19 @@ void GGame::FrontEndLoop() {
       else if (lanGame) DebugPrintf("No player profile yet: one is made, and the local-network game goes on with it\n");
       profileCreated = true;
     }
-    // No skirmish box in this build: a skirmish is a new game.
-    if (startKind == kStartSkirmish) startKind = kStartNewGame;
+    // The skirmish chooser; its playground is not played yet (no skirmish
+    // land set-up): a chosen playground starts a new game of the default
+    // land, going back continues.
+    if (startKind == kStartSkirmish) {
+      if (RunSkirmishGameBox()) startKind = kStartNewGame;
+      else if (startKind == kStartSkirmish) startKind = kStartNewGame;
+    }
     bool joined = false;
     if (startKind == kStartMultiplayer || loopState == kLoopFrontEnd) joined = RunMultiplayerFrontEnd();
     if (!joined || startKind == kStartNewGame) {
       if (OpenSinglePlayerSession() != TW_OK) DebugPrintf("The local session could not be opened\n");
+      // A returning player may skip the tutorial (a scripted start asks nothing).
+      else if (!TheStartOptions().newGame) ShowSkipBoxAtStart();
     }
     Run();
     EndSession();

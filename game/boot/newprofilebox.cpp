@@ -15,6 +15,7 @@
 #include "game/core/state/savegame.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setupcontrol.h"
+#include "game/frontend/setuppicture.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/screen/tw_screen.h"
@@ -42,9 +43,12 @@ int32_t ProfileNameRefusal(const std::u16string& name) {
 
 void NewProfileBox::Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) {
   DialogBoxBase::Create(width, height, std::move(boxHandler));
+  symbol = new SetupPicture(123, 368, 300, nullptr, 0, 4, true, 64, false);
   new SetupStaticText(999, 100, 150, 600, 50, GameText(kTextNewProfileTitle), 1);
   cancel = new SetupBigButton(kNewProfileCancel, 610, 400, GameText(2595), 40, 1, 3);
   create = new SetupBigButton(kNewProfileCreate, 150, 400, GameText(2596), 40, 0, 2);
+  new SetupStaticText(999, 100, 300, 250, 64, GameText(3455), 2);
+  new SetupStaticText(999, 450, 300, 250, 64, GameText(3456), 0);
   name = new SetupEdit(kNewProfileName, 200, 230, 400, 50, std::u16string(), true);
   name->maxLength = kProfileNameChars;
 }
@@ -53,6 +57,7 @@ void NewProfileBox::Destroy() {
   DialogBoxBase::Destroy();
   name = nullptr;
   create = cancel = nullptr;
+  symbol = nullptr;
 }
 
 void NewProfileBox::Refresh() {
@@ -62,6 +67,7 @@ void NewProfileBox::Refresh() {
   cancel->SetHidden(GetProfileCount() == 0);
   cancelled = false;
   refusal = 0;
+  symbol->selected = 0;
 }
 
 bool NewProfileBox::CreateProfile() {
@@ -80,6 +86,7 @@ bool NewProfileBox::CreateProfile() {
   PlayerProfileRecord record = CurrentPlayerProfile();
   if (ReadPlayerProfile(wanted, &record)) {
     if (record.creatureName.empty() || record.creatureName == u"?") record.creatureName = wanted;
+    record.playerSymbol = static_cast<uint32_t>(symbol->selected % 16);
     WritePlayerProfile(record);
   }
   UsePlayerProfile(wanted);

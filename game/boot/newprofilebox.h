@@ -15,6 +15,7 @@
 
 class SetupEdit;
 class SetupBigButton;
+class SetupPicture;
 
 inline constexpr int32_t kNewProfileCreate = 1;
 inline constexpr int32_t kNewProfileCancel = 2;
@@ -39,6 +40,7 @@ class NewProfileBox : public DialogBoxBase {
   SetupEdit* name = nullptr;
   SetupBigButton* create = nullptr;
   SetupBigButton* cancel = nullptr;
+  SetupPicture* symbol = nullptr;
   bool cancelled = false;
   // The text of the last refusal shown (0: none).
   int32_t refusal = 0;

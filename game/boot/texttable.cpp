@@ -183,3 +183,10 @@ const std::u16string& GameText(int32_t number) {
 }
 
 int32_t GameTextCount() { return static_cast<int32_t>(g_table.entries.size()); }
+
+const std::u16string& PatchText(int32_t number) {
+  static const std::u16string kEmpty;
+  if (g_patch.entries.empty()) return kEmpty;
+  if (number <= 0 || number >= static_cast<int32_t>(g_patch.entries.size())) number = 0;
+  return g_patch.entries[static_cast<std::size_t>(number)].text;
+}

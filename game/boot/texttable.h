@@ -53,3 +53,5 @@ void ClearGameTexts();
 // the table; "" when there is no such text at all.
 const std::u16string& GameText(int32_t number);
 int32_t GameTextCount();
+// Text `number` of the patch table, by the same rule.
+const std::u16string& PatchText(int32_t number);

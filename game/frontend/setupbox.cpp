@@ -229,14 +229,17 @@ void SetupBox::OnKey(int32_t key, uint32_t flags) {
     return;
   }
   const bool blocked = messageOpen && !messagePassesInput;
+  // A message the handler opens in answer to this key is not answered by
+  // the same key.
+  const bool answering = messageOpen;
   if (focus != nullptr) {
     SetupControl* f = focus;
     f->OnKeyDown(key, TheSetupToolkit().modifiers);
     if (!blocked) Send(kSetupKey, f, key, static_cast<int32_t>(flags));
-    HandleDefaultKeys(kSetupKey, f->box, f, key, static_cast<int32_t>(flags));
+    if (answering) HandleDefaultKeys(kSetupKey, f->box, f, key, static_cast<int32_t>(flags));
   } else {
     if (!blocked) SendAs(this, kSetupKey, this, nullptr, key, static_cast<int32_t>(flags));
-    HandleDefaultKeys(kSetupKey, this, nullptr, key, static_cast<int32_t>(flags));
+    if (answering) HandleDefaultKeys(kSetupKey, this, nullptr, key, static_cast<int32_t>(flags));
   }
 }
 

@@ -1,0 +1,157 @@
+// The statistics screens: StatsBox, a five-page browser of the game's
+// statistics snapshot (rows of one value per player drawn as numbers or
+// stacked bars, three bar graphs, the influence and population line graphs,
+// the creatures' panels), and EndGameBox, shown when the game ends for this
+// player (won, defeated, or leaving) with its ways out. GameEndScreens is
+// the front-end provider the game installs so that the players' end-of-game
+// check opens the box.
+//
+// Contract: main thread. Both boxes live with the front end's dialog set.
+// LOCAL-only: they read the statistics snapshot (the statistics' own
+// record) and set the game's loop state; they never feed game state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/core/state/standins/nofrontend.h"
+#include "game/frontend/dialogboxbase.h"
+
+class SetupBigButton;
+class SetupCheckBox;
+class SetupHLineGraph;
+class SetupHSBarGraph;
+class SetupList;
+class SetupStaticText;
+class SetupTabButton;
+class SetupVBarGraph;
+struct GameStatsSnapshot;
+struct GameStatsPlayerRecord;
+
+// Row kinds and draw modes.
+inline constexpr int32_t kStatsRowPlain = 0;
+inline constexpr int32_t kStatsRowRatio = 1;
+inline constexpr int32_t kStatsRowPercent = 2;
+inline constexpr int32_t kStatsRowAutomatic = 3;
+inline constexpr int32_t kStatsDrawBars = 0;
+inline constexpr int32_t kStatsDrawNumbers = 1;
+inline constexpr int32_t kStatsDrawEither = 2;
+
+struct StatsRow {
+  int32_t playerCount = 0;
+  float values[4] = {};
+  uint32_t colours[4] = {};
+  float maximum = 0.0f;
+  int32_t decimals = 0;
+  int32_t kind = 0;
+  int32_t drawMode = 0;
+  std::string format;
+  int32_t text = 0;
+  // The text a value (or the sum, `total`) is shown as.
+  std::u16string Shown(float value) const;
+};
+
+class StatsBox : public DialogBoxBase {
+ public:
+  static constexpr int32_t kRowCapacity = 256;
+  void Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) override;
+  void Destroy() override;
+  void Refresh() override;
+  void HandleEvent(int32_t event, SetupBox* box, SetupControl* control, int32_t a, int32_t b);
+
+  void SetPage(int32_t page);
+  void BuildPage();
+  void ClearRows();
+  void ShowRowInGraph(int32_t row, SetupVBarGraph* graph = nullptr);
+  // A row of a per-player value (float, or unsigned converted).
+  void AddRow(int32_t text, float GameStatsPlayerRecord::*field, int32_t decimals, float maximum, int32_t kind,
+              int32_t mode);
+  void AddIntRow(int32_t text, uint32_t GameStatsPlayerRecord::*field, float maximum, int32_t kind, int32_t mode);
+  // A row from per-player values already taken.
+  void AddValuesRow(int32_t text, const float* values, int32_t decimals, float maximum, int32_t kind, int32_t mode);
+  // A one-value row of a game total in the local player's colour.
+  void AddLocalRow(int32_t text, float value, int32_t decimals, float maximum, int32_t kind, int32_t mode);
+  void AddLocalIntRow(int32_t text, uint32_t value, float maximum, int32_t kind, int32_t mode);
+  // The list's draw routine for row `index` (the item's rectangle and the
+  // visible extent): false when outside.
+  bool DrawRow(int32_t index, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t visibleTop,
+               int32_t visibleBottom);
+  int32_t RowCount() const { return static_cast<int32_t>(rows.size()); }
+
+  int32_t page = 1;
+  SetupTabButton* tabs[6] = {};
+  SetupStaticText* heading = nullptr;
+  SetupBigButton* back = nullptr;
+  SetupList* list = nullptr;
+  SetupCheckBox* numbers = nullptr;  // checked: bars where a row may be either
+  SetupCheckBox* bars = nullptr;
+  bool fromEndGame = false;
+  SetupVBarGraph* leftGraph = nullptr;
+  SetupVBarGraph* middleGraph = nullptr;
+  SetupVBarGraph* rightGraph = nullptr;
+  SetupHLineGraph* influence = nullptr;
+  SetupHLineGraph* population = nullptr;
+  SetupHSBarGraph* rowGraphs[4] = {};
+  int32_t shownRow = -1;
+  const GameStatsSnapshot* snapshot = nullptr;
+  std::vector<StatsRow> rows;
+  bool captionDrawn = false;
+  // The local player's slot (its colour for one-value rows).
+  int32_t localPlayer = 0;
+
+ private:
+  void AddBuilt(StatsRow row);
+  void ShowRowIn(int32_t row, SetupVBarGraph* graph);
+  void DrawCreaturePanels();
+};
+
+class EndGameBox : public DialogBoxBase {
+ public:
+  void Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) override;
+  void Destroy() override;
+  bool CanEscapeClose() override { return false; }
+  void Refresh() override;
+  void HandleEvent(int32_t event, SetupBox* box, SetupControl* control, int32_t a, int32_t b);
+  void SetTab(int32_t tab);
+  void ShowButtons();
+  void Layout();
+  void ShowUploadError();
+  // What the opener fills, then the box shown.
+  void Open(const EndGameBoxFields& fields);
+
+  bool pending = false;
+  int32_t currentTab = 0;
+  SetupTabButton* tabs[6] = {};
+  SetupStaticText* score = nullptr;
+  SetupStaticText* title = nullptr;
+  SetupStaticText* subtitle = nullptr;
+  SetupStaticText* waiting = nullptr;
+  SetupStaticText* resultCaption = nullptr;
+  SetupVBarGraph* scoreGraph = nullptr;
+  SetupBigButton* continueButton = nullptr;
+  SetupBigButton* returnButton = nullptr;
+  SetupBigButton* watchButton = nullptr;
+  int32_t localPlayer = 0;
+  bool openerFlag = false;
+  bool internet = false;
+  bool watchAllowed = false;
+  bool creatureUploadStarted = false, statsUploadStarted = false, errorShown = false;
+  int32_t endKind = 0;
+  const GameStatsSnapshot* snapshot = nullptr;
+};
+
+StatsBox* TheStatsBox();
+EndGameBox* TheEndGameBox();
+void CreateStatsBoxes();
+void DestroyStatsBoxes();
+
+// The front end as the game state sees it: the end-of-game box opened by the
+// players' end-of-game check, the setup box stack popped before it; the rest
+// answers as no front end does.
+class GameEndScreens final : public NoFrontEnd {
+ public:
+  bool EndGameBoxShown() override;
+  void PopSetupBox() override;
+  void ShowEndGameBox(const EndGameBoxFields& fields) override;
+};
