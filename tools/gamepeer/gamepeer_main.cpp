@@ -112,6 +112,7 @@
 // now and then, which the puzzles ignore. Every peer writes puzzles.txt, one
 // line per turn from T: the turn and both puzzles' states, and logs "puzzle
 // K solved after T".
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -1477,14 +1478,15 @@ int main(int argc, char** argv) {
     // The staleness scene keeps the stream quiet for its last turns before it.
     // The fireflies' scene sends its catches alone: a hand holding a thing
     // the stream picked up could catch nothing.
-    if (o.catchAt < 0 && o.leadAt < 0 && (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt))
-    if (o.catchAt < 0 && o.fightAt < 0 && (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt))
+    if (o.catchAt < 0 && o.leadAt < 0 && o.fightAt < 0 && (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt))
       commands.Write(*game, o.number, o.staleAt < 0);
-    // The creature scene: one frame's command a turn at most (a frame that
-    // ran no turn sends nothing, so each turn's command goes once).
-    if (o.leadAt >= 0 && turn > static_cast<uint32_t>(o.leadAt) && turn != leadSentFor) {
+    // The creature scene: every turn's command goes once, also for the
+    // turns a loaded machine ran together in one frame (else the scene's
+    // slaps and leashes would depend on the machine's pace).
+    if (o.leadAt >= 0 && turn > static_cast<uint32_t>(o.leadAt) && turn > leadSentFor) {
+      for (uint32_t t = std::max(leadSentFor, static_cast<uint32_t>(o.leadAt)) + 1; t <= turn; ++t)
+        WriteCreatureCommand(*game, commands, o.number, t - static_cast<uint32_t>(o.leadAt));
       leadSentFor = turn;
-      WriteCreatureCommand(*game, commands, o.number, turn - static_cast<uint32_t>(o.leadAt));
     }
     if (o.people) commands.WritePeople(*game, o.number);
     game->packet.FlushCommandPacket();
