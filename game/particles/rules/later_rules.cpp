@@ -127,14 +127,6 @@ std::vector<LaterRuleClass> BuildClasses() {
                 F("TextFracV", 0.01f, 1, 0.16f), I("Alpha", 0, 255, 207), B("UsePlayerColor", false),
                 B("SetAlphaFromStrength", false)}});
   // Explosions and fireballs.
-  c.push_back({"UR_Explosion", kCreate, 3,
-               {F("InitialDelay", 0, 20, 3.5f), F("BeamDelay", 0, 20, 0), F("SmokeDelay", 0, 20, 3),
-                F("BlastSpeed", 0, 200, 10), F("SpreadSpeed", 0, 200, 10), F("MaxDistance", 0, 200, 100),
-                F("TimeToDoEventsFor", 0, 20, 5), I("MaxObjectsToDelete", 0, 50, 20),
-                I("MaxObjectsToExplode", 0, 50, 20)}});
-  c.push_back({"UR_ExplodeObject", kCreate, 7, {F("RandomFactor", 0, 200, 0.3f), I("MaxTrigsPerFrag", 0, 50, 15)}});
-  c.push_back({"UR_ExplodeObject2", kCreate, 7, {F("RandomFactor", 0, 200, 0.3f), I("MaxDepth", 0, 5, 4)}});
-  c.push_back({"AttatchFireBallToAtom", kUpdate, 9, {}});
   c.push_back({"LightningForkFlicker", kBase, 1, {F("FlickerFreq", 0, 10, 1)}});
   // Creature spells.
   {

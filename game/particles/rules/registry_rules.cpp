@@ -4,6 +4,8 @@
 #include "game/particles/rules/appearance_rules.h"
 #include "game/particles/rules/create_rules.h"
 #include "game/particles/rules/emitter_rules.h"
+#include "game/particles/rules/explosion_rules.h"
+#include "game/particles/rules/fireball_rules.h"
 #include "game/particles/rules/hand_heal_rules.h"
 #include "game/particles/rules/later_rules.h"
 #include "game/particles/rules/lightning_rules.h"
@@ -98,11 +100,11 @@ void RegisterRules(ClassRegistry& r) {
   built("ER_BurstFromParentAtom", MakePersistent<ER_BurstFromParentAtom>);
   built("ER_GlintsOnTarget", MakePersistent<ER_GlintsOnTarget>);
   built("ER_MultiPickup", MakePersistent<ER_MultiPickup>);
-  later("UR_Explosion");
-  later("UR_ExplodeObject");
-  later("UR_ExplodeObject2");
+  built("UR_Explosion", MakePersistent<UR_Explosion>);
+  built("UR_ExplodeObject", MakePersistent<UR_ExplodeObject>);
+  built("UR_ExplodeObject2", MakePersistent<UR_ExplodeObject2>);
   built("UR_MoveAtomToBaseGroup", MakePersistent<UR_MoveAtomToBaseGroup>);
-  later("AttatchFireBallToAtom");
+  built("AttatchFireBallToAtom", MakePersistent<AttatchFireBallToAtom>);
   built("CreateRuleFusedSphericalExplode", MakePersistent<CreateRuleFusedSphericalExplode>);
   built("UR_FireWorkSimple", MakePersistent<UR_FireWorkSimple>);
   built("CreateRule_GameObjectRef", MakePersistent<CreateRule_GameObjectRef>);
@@ -138,6 +140,9 @@ PSysBase* MakeRuleData(int32_t type) {
     case 196: return PSYS_NEW UR_AtomsAtEPTarget::CollectionData();
     case 195: return PSYS_NEW UR_OrientSpriteWithVelocity::AtomData();
     case 216: return PSYS_NEW UR_Lightning::CollectionData();
+    case 206: return PSYS_NEW UR_Explosion::AtomData();
+    case 207: return PSYS_NEW UR_Explosion::CollectionData();
+    case 219: return PSYS_NEW AttatchFireBallToAtom::AtomData();
     case 217: return PSYS_NEW EmitterRuleLightningSprite::CollectionData();
     case 218: return PSYS_NEW AR_FadeOutOnceConditionTrue::AtomData();
     case 220: return PSYS_NEW AddSoundToAtom::AtomData();
