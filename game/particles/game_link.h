@@ -93,6 +93,9 @@ class PSysGameLink {
   virtual GameThing* SpellCaster(GameThing*) { return nullptr; }
   virtual void ScaleSeedCharge(GameThing*, float) {}
   virtual bool CatchFireBall(GameThing*, const MapCoords&) { return false; }
+  // The ground's light and colour at a point (a tornado's dust takes the
+  // colour); left as they are where the ground has none.
+  virtual void GroundColourAt(const TW3DVector&, uint32_t* /*light*/, uint32_t* /*colour*/) {}
 };
 
 // The installed link (a default one when none is installed).

@@ -2044,7 +2044,7 @@ def section_values(section, entry, index):
         size = (0.5, 1.0, 2.0)[index]
         o = object_values("magic", size=size, mana=MAGIC["FIREBALL"][0] * size)
         # A fireball forms in the hand and leaves it only by being thrown.
-        o.update({"CanBeThrown": 1, "ThrowSpeed": 25.0})
+        o.update({"CanBeThrown": 1, "ThrowSpeed": 25.0, "CanBurn": 1})
         # Hot enough to set alight what it burns near; put out below 60; a
         # seed that takes it gains a share of its charge.
         return dict(o, **{"GMagicFireBallInfo.TemperatureFactor": 400.0 * size,

@@ -9,7 +9,6 @@
 namespace {
 
 using P = LaterProperty;
-constexpr float kHalfPi = 1.5707964f;
 
 P F(const char* n, float lo, float hi, float d) { return {n, P::Float, lo, hi, d}; }
 P I(const char* n, float lo, float hi, float d) { return {n, P::Integer, lo, hi, d}; }
@@ -40,26 +39,6 @@ std::vector<LaterRuleClass> BuildClasses() {
                {F("AngularVelocity", 0, 1, 0.1f), F("PercentToUse", 0, 100, 100), I("NRevols", 0, 10, 1)}});
   c.push_back({"UR_Articulate", kUpdate, 9, {F("K_Spring", 0, 5, 1)}});
   // Weather.
-  c.push_back({"UR_Tornado", kCreate, 3,
-               {F("TopHeight", 0, 250, 100), I("WiggleCount", 1, 25, 5), F("WiggleAmplitude", 0, 25, 10),
-                F("BaseRadius", 0, 10, 3), F("FadeOutTime", 0, 20, 10), F("FadeInTime", 0, 20, 4),
-                F("TopRadius", 0, 100, 50), F("BaseScale", 0, 5, 1), F("TopScale", 0, 10, 10),
-                F("BaseThetaDot", 0, 10, 15), F("TopThetaDot", 0, 10, 2), F("ThetaBias", 0, 1, 0.5f),
-                F("FunnelBendParameter", 0, 1, 0.5f), F("MaxSearchDistance", 0, 100, 250),
-                F("MaxSearchDistanceWhenNoTargets", 0, 100, 100), F("LocalSearchDistance", 0, 100, 10),
-                F("PauseBeforeAffectsGameObjects", 0, 10, 10), B("UseTornadoStrength", true),
-                I("NumAtomsToCreate", 10, 200, 100), G("GroupToMoveToOnceDone"), G("GroupToMoveToOnCloseDown"),
-                G("GroupMesh"), G("GroupDebris"), G("GroupFlying"), F("K1_Accn", 0, 1, 0.1f),
-                B("ShowVelocityField", true), F("ScaleWhipUp", 0, 1, 1), F("TopMoveFreq", 0, 2, 0.2f),
-                F("TopMoveAmp", 0, 50, 40), Prov("TornadoScaleFloatProvider"), F("DebrisSpeed", 0, 50, 10),
-                F("DebrisEmitRate", 0, 15, 2), F("DebrisSpreadAngle", 0, kHalfPi, 1.0367256f),
-                F("DebrisRadius", 0, 50, 10), F("DebrisHeight", 0, 50, 10), F("PretendSpeed", 0, 50, 10),
-                F("PretendEmitRate", 0, 15, 2), F("PretendSpreadAngle", 0, kHalfPi, 1.0367256f),
-                F("PretendRadius", 0, 50, 10), F("PretendHeight", 0, 50, 10), F("PretendGravity", 0, 10, 10),
-                F("PretendBlendTime", 0, 10, 4), F("DelayBeforeMove", 0, 50, 5), F("Damping", 0, 1, 0.1f),
-                Crea("SpriteCreator"), Crea("DebrisSpriteCreator"), Crea("PretendObjectCreatorSmall"),
-                Crea("PretendObjectCreatorMedium"), Crea("PretendObjectCreatorLarge"), F("MeshThetaDot", 0, 10, 2),
-                S("SoundTornado"), F("ResourceAmountRemoveMin", 0, 100, 150), F("ResourceAmountRemoveMax", 0, 200, 650)}});
   c.push_back({"UR_StormCast", kCreate, 3,
                {I("NumAtoms", 10, 50, 30), F("ThetaDotMaxRadius", 0, 10, 1), F("ThetaDotMinRadius", 0, 10, 1),
                 F("MaxRadius", 0, 10, 1), F("MinRadius", 0, 10, 0.2f), F("RadiusDot", 0, 10, 2),

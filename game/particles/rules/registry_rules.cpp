@@ -14,6 +14,7 @@
 #include "game/particles/rules/rule_data.h"
 #include "game/particles/rules/shield_rules.h"
 #include "game/particles/rules/sound_rules.h"
+#include "game/particles/rules/tornado_rules.h"
 
 void RegisterRules(ClassRegistry& r) {
   const auto k = PersistentClassKind::Rule;
@@ -77,7 +78,7 @@ void RegisterRules(ClassRegistry& r) {
   later("UR_Articulate");
   built("UR_GustyWind", MakePersistent<UR_GustyWind>);
   built("FollowOrigin", MakePersistent<FollowOrigin>);
-  later("UR_Tornado");
+  built("UR_Tornado", MakePersistent<UR_Tornado>);
   later("UR_StormCast");
   later("UR_VortexAttract");
   later("UR_CloudGather");
@@ -143,6 +144,10 @@ PSysBase* MakeRuleData(int32_t type) {
     case 206: return PSYS_NEW UR_Explosion::AtomData();
     case 207: return PSYS_NEW UR_Explosion::CollectionData();
     case 219: return PSYS_NEW AttatchFireBallToAtom::AtomData();
+    case 212: return PSYS_NEW UR_Tornado::FlyingAtomData();
+    case 213: return PSYS_NEW UR_Tornado::DebrisCollectionData();
+    case 214: return PSYS_NEW UR_Tornado::FlyingCollectionData();
+    case 215: return PSYS_NEW UR_Tornado::CollectionData();
     case 217: return PSYS_NEW EmitterRuleLightningSprite::CollectionData();
     case 218: return PSYS_NEW AR_FadeOutOnceConditionTrue::AtomData();
     case 220: return PSYS_NEW AddSoundToAtom::AtomData();

@@ -1,0 +1,181 @@
+// The fireball and the explosion on the default land, headless. A fireball
+// cast at a villager falls as a burning thing of the world that follows its
+// atom, reaches the ground, hurts what is there and goes with its atom; an
+// explosion with no spell breaks and destroys the things its front reaches,
+// one a turn, never breaking a creature into pieces, and none at all with
+// both limits 0; a game saved mid-fall or mid-blast goes on, loaded, with
+// the same saved state turn by turn.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/kernel/systems/particles.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/particles/collection.h"
+#include "game/particles/effect_file.h"
+#include "game/particles/interface.h"
+#include "game/particles/target_list.h"
+#include "game/particles/manager.h"
+#include "game/particles/rules/explosion_rules.h"
+#include "game/particles/rules/fireball_rules.h"
+#include "game/world/magic/spell.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/globallists.h"
+#include "game/world/things/living.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+constexpr int32_t kFireball = 1;
+
+using FireballCast = testsupport::DefaultLandTest;
+
+Villager* FirstVillager() {
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+    if (auto* v = dynamic_cast<Villager*>(l)) return v;
+  return nullptr;
+}
+
+std::vector<uint64_t> Hashes(GameState& game, int32_t turns, const std::function<void()>& run) {
+  std::vector<uint64_t> out;
+  for (int32_t i = 0; i < turns; ++i) {
+    run();
+    out.push_back(ComputeSavedStateHash(game));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(FireballCast, TheBallFallsBurningHurtsWhereItLandsAndGoesOnAlikeAfterALoad) {
+  Villager* villager = FirstVillager();
+  ASSERT_NE(villager, nullptr);
+  const MapCoords at = villager->position;
+  std::map<Living*, float> lifeBefore;
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+    if (l->position.Distance(at) < 10.0f) lifeBefore[l] = l->GetLife();
+  ASSERT_TRUE(game_->Context().Magic().CastSpellAtPosition(game_->players[0], kFireball, at, at, nullptr, 1.0f));
+  ASSERT_EQ(Spell::Count(), 1);
+  RunTurns(2);
+  ASSERT_EQ(MagicFireBall::Count(), 1) << "the ball is a thing of the world";
+  MagicFireBall* ball = MagicFireBall::First();
+  EXPECT_EQ(ball->GetPlayer(), &game_->players[0]) << "the caster's";
+  EXPECT_GT(ball->GetTemperature(), 100.0f) << "hot";
+  EXPECT_EQ(ball->IsInMap(), 0) << "in no map cell";
+  EXPECT_EQ(ball->MayInterfaceAct(&game_->players[0]), 0) << "its own player's hand cannot catch it";
+  EXPECT_EQ(ball->MayInterfaceAct(&game_->players[1]), 1);
+  const float high = ball->position.height;
+  EXPECT_GT(high, 30.0f);
+  EXPECT_NEAR(ball->position.Distance(at), 0.0f, 0.5f) << "over the target";
+  RunTurns(5);
+  ASSERT_EQ(MagicFireBall::Count(), 1);
+  EXPECT_LT(MagicFireBall::First()->position.height, high) << "it falls with its atom";
+
+  const std::string file = (work_.Path() / "fireball.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  const std::vector<uint64_t> whole = Hashes(*game_, 30, [&] { RunTurns(1); });
+  EXPECT_EQ(MagicFireBall::Count(), 0) << "it went with its atom at the ground";
+  int32_t hurt = 0;
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving) {
+    const auto before = lifeBefore.find(l);
+    if (before != lifeBefore.end() && l->GetLife() < before->second) ++hurt;
+  }
+  int32_t alive = 0;
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving) alive += lifeBefore.count(l) != 0 ? 1 : 0;
+  EXPECT_GT(hurt + static_cast<int32_t>(lifeBefore.size()) - alive, 0) << "the strike reached what was there";
+
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  ASSERT_EQ(MagicFireBall::Count(), 1) << "the falling ball comes back with its atom";
+  EXPECT_NE(MagicFireBall::First()->atom, nullptr);
+  const std::vector<uint64_t> again = Hashes(*game_, 30, [&] { RunTurns(1); });
+  ASSERT_EQ(again.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+}
+
+namespace {
+
+// An explosion with no spell at the point: the system answers yes to every
+// event, so the front breaks and destroys up to its limits.
+class Blast {
+ public:
+  Blast(const TW3DVector& at, int32_t limits) {
+    const std::string text =
+        "BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 2 1 1 ENDPROPERTIES\n"
+        "BEGINCLASS UR_Explosion Blast BEGINPROPERTIES PROPERTY Group INTEGER 0 PROPERTY InitialDelay FLOAT 0.15 "
+        "PROPERTY MaxDistance FLOAT 15 PROPERTY SpreadSpeed FLOAT 30 PROPERTY MaxObjectsToDelete INTEGER " +
+        std::to_string(limits) + " PROPERTY MaxObjectsToExplode INTEGER " + std::to_string(limits) +
+        " ENDPROPERTIES ENDCLASS\n"
+        "BEGINCLASS UR_ExplodeObject Pieces BEGINPROPERTIES PROPERTY Group INTEGER 1 ENDPROPERTIES ENDCLASS\n";
+    ok = file.LoadText(0, "blast.txt", text);
+    if (!ok) return;
+    manager = std::make_unique<PSysManager>(&file);
+    manager->SetPosition(at);
+    manager->Start();
+  }
+  void Step() {
+    if (manager == nullptr) return;
+    PSysRandomSource::SelectSynchronised();
+    manager->Step(PSysUpdateParams(), 100);
+    PSysRandomSource::SelectNull();
+  }
+  PSysFileData file;
+  bool ok = false;
+  std::unique_ptr<PSysManager> manager;
+};
+
+}  // namespace
+
+TEST_F(FireballCast, AnExplosionDestroysWhatItsFrontReachesOneATurnUpToItsLimits) {
+  Villager* villager = FirstVillager();
+  ASSERT_NE(villager, nullptr);
+  TW3DVector at;
+  villager->position.ToWorld(&at);
+  struct Case {
+    int32_t limits;
+    bool touches;
+  };
+  for (const Case c : {Case{0, false}, Case{20, true}}) {
+    auto countNear = [&] {
+      int32_t n = 0;
+      for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+        if (l->IsActive() == 1 && l->position.Distance(villager->position) < 15.0f) ++n;
+      return n;
+    };
+    const int32_t before = countNear();
+    ASSERT_GT(before, 0);
+    Blast blast(at, c.limits);
+    ASSERT_TRUE(blast.ok) << blast.file.LastError();
+    int32_t lastGone = 0;
+    int32_t mostInOneTurn = 0;
+    for (int32_t turn = 0; turn < 15; ++turn) {
+      game_->data.gameTurn += 1;
+      blast.Step();
+      AtomCollection* c0 = blast.manager->FindCollection(0);
+      for (BaseCollectionModifierData* d = c0 != nullptr ? c0->collectionData : nullptr; d != nullptr; d = d->next) {
+        if (auto* e = dynamic_cast<UR_Explosion::CollectionData*>(d)) {
+          mostInOneTurn = std::max(mostInOneTurn, e->objectsDestroyed - lastGone);
+          lastGone = e->objectsDestroyed;
+          EXPECT_LE(e->objectsBroken, e->objectsDestroyed) << "broken things are destroyed too";
+        }
+      }
+    }
+    if (!c.touches) {
+      EXPECT_EQ(countNear(), before) << "limits 0: nothing is touched";
+      EXPECT_EQ(lastGone, 0);
+    } else {
+      EXPECT_GT(lastGone, 0) << "the front reached things";
+      EXPECT_EQ(mostInOneTurn, 1) << "one thing a step";
+      EXPECT_GT(blast.manager->FindCollection(1)->atomCount, 0) << "broken things fly as fragments";
+    }
+  }
+}
