@@ -29,7 +29,9 @@
 #include "game/world/magic/spell.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/globallists.h"
+#include "game/world/gmap.h"
 #include "game/world/things/living.h"
+#include "game/particles/render_particle.h"
 #include "tests/support/default_land.h"
 
 namespace {
@@ -178,4 +180,79 @@ TEST_F(FireballCast, AnExplosionDestroysWhatItsFrontReachesOneATurnUpToItsLimits
       EXPECT_GT(blast.manager->FindCollection(1)->atomCount, 0) << "broken things fly as fragments";
     }
   }
+}
+
+namespace {
+
+// A tornado with no spell (the system lets it take anything it can lift)
+// standing on a tree.
+class Twister {
+ public:
+  explicit Twister(const TW3DVector& at) {
+    ok = file.LoadText(0, "tornado.txt",
+                       "BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 ENDPROPERTIES\n"
+                       "BEGINCLASS ParticleSpriteCreator Dot BEGINPROPERTIES ENDPROPERTIES ENDCLASS\n"
+                       "BEGINCLASS UR_Tornado Funnel BEGINPROPERTIES PROPERTY Group INTEGER 0 PROPERTY PCreator "
+                       "PERSIS_PNTR Dot PROPERTY GroupFlying INTEGER 1 PROPERTY FadeInTime FLOAT 0.3 PROPERTY "
+                       "TopHeight FLOAT 12 PROPERTY TopMoveAmp FLOAT 0 ENDPROPERTIES ENDCLASS\n");
+    if (!ok) return;
+    manager = std::make_unique<PSysManager>(&file);
+    manager->SetPosition(at);
+    manager->Start();
+  }
+  void Step() {
+    PSysRandomSource::SelectSynchronised();
+    manager->Step(PSysUpdateParams(), 100);
+    PSysRandomSource::SelectNull();
+  }
+  AtomCollection* Flying() {
+    AtomCollection* c = manager->FindCollection(0);
+    return c != nullptr && c->atoms != nullptr ? c->atoms->subCollections : nullptr;
+  }
+  PSysFileData file;
+  bool ok = false;
+  std::unique_ptr<PSysManager> manager;
+};
+
+}  // namespace
+
+TEST_F(FireballCast, ATornadoLiftsAThingOnAThirdTurnAndLetsItGoNearItsTop) {
+  Object* tree = nullptr;
+  GMap* map = TheGameMap();
+  ASSERT_NE(map, nullptr);
+  for (uint32_t row = 0; row < 512 && tree == nullptr; ++row)
+    for (uint32_t column = 0; column < 512 && tree == nullptr; ++column) {
+      MapCell* cell = map->GetCell(MapCoords(static_cast<int32_t>(row << 16), static_cast<int32_t>(column << 16), 0.0f));
+      for (Object* o = cell != nullptr ? cell->fixedHead : nullptr; o != nullptr; o = o->GetNextInCell(cell))
+        if (o->CanBeThrown() != 0 && o->GetRadius() < 6.0f && o->IsActive() == 1) {
+          tree = o;
+          break;
+        }
+    }
+  ASSERT_NE(tree, nullptr) << "a thing the funnel can lift";
+  TW3DVector at;
+  tree->position.ToWorld(&at);
+  Twister twister(at);
+  ASSERT_TRUE(twister.ok) << twister.file.LastError();
+  int32_t liftedTurn = -1, goneTurn = -1;
+  for (int32_t i = 0; i < 600 && goneTurn < 0; ++i) {
+    game_->data.gameTurn += 1;
+    twister.Step();
+    AtomCollection* flying = twister.Flying();
+    ASSERT_NE(flying, nullptr);
+    bool carried = false;
+    for (AtomCore* a = flying->atoms; a != nullptr; a = a->next) {
+      auto* held = dynamic_cast<RenderParticleGameObject*>(a->renderParticle);
+      if (held != nullptr && held->object == tree) carried = true;
+    }
+    if (carried && liftedTurn < 0) {
+      liftedTurn = game_->data.gameTurn;
+      EXPECT_EQ(liftedTurn % 3, 0) << "things are taken on every third turn";
+      EXPECT_GE(twister.manager->age, 0.3f) << "not before it has faded in";
+      EXPECT_EQ(tree->IsInMap(), 0) << "out of the map's cells while carried";
+    }
+    if (liftedTurn >= 0 && !carried) goneTurn = game_->data.gameTurn;
+  }
+  ASSERT_GE(liftedTurn, 0) << "the funnel took the thing at its foot";
+  EXPECT_GT(goneTurn, liftedTurn) << "and let it go near the top";
 }

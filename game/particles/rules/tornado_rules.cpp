@@ -28,8 +28,6 @@ namespace {
 constexpr int32_t kMostDust = 50;
 constexpr float kSpringCarried = 0.1f;
 constexpr float kSpringOther = 0.3f;
-// A game thing's flag while something carries it.
-constexpr uint8_t kThingCarried = 0x10;
 
 float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
@@ -418,7 +416,7 @@ void UR_Tornado::SnatchObject(AtomCollection* f, CollectionData* d) {
       for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell)) {
         if (o->position.IsInCell(current.CellRow(), current.CellColumn()) == 0 || o->IsActive() != 1) continue;
         if (!(o->position.Distance(footCell) < o->GetRadius() + reach)) continue;
-        if (o->CanBeThrown() == 0 || (o->flags & kThingCarried) != 0) continue;
+        if (o->CanBeThrown() == 0 || (o->flags & kThingNotPlaced) != 0) continue;
         if (!(o->GetRadius() < smallest)) continue;
         PSysSpellEvent e;
         e.kind = 7;
@@ -431,6 +429,9 @@ void UR_Tornado::SnatchObject(AtomCollection* f, CollectionData* d) {
         auto* carried = PSYS_NEW RenderParticleGameObject();
         a->renderParticle = carried;
         if (carried != nullptr) carried->Attach(a, o);
+        // Carried, out of the map's cells: its atom moves it from now on.
+        o->flags |= kThingNotPlaced;
+        o->RemoveFromMap();
         DisplayMatrix dm;
         o->BuildDisplayMatrix(&dm);
         TW3DMatrix matrix{{dm.row[0][0], dm.row[0][1], dm.row[0][2], dm.row[1][0], dm.row[1][1], dm.row[1][2],
