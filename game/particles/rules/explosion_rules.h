@@ -88,7 +88,7 @@ class UR_Explosion : public AtomCreateRule {
 
   class CollectionData : public BaseCollectionModifierData {
    public:
-    explicit CollectionData(AtomCollectionModifier* rule = nullptr) : BaseCollectionModifierData(rule) {}
+    explicit CollectionData(AtomCollectionModifier* owningRule = nullptr) : BaseCollectionModifierData(owningRule) {}
     int32_t GetSaveType() override { return 207; }
     void Archive(GameArchive& ar) override;
     void ForgetLinks() override;
@@ -109,7 +109,7 @@ class UR_Explosion : public AtomCreateRule {
   // Saved only: the rule never makes one.
   class AtomData : public BaseAtomModifierData {
    public:
-    explicit AtomData(AtomCollectionModifier* rule = nullptr) : BaseAtomModifierData(rule) {}
+    explicit AtomData(AtomCollectionModifier* owningRule = nullptr) : BaseAtomModifierData(owningRule) {}
     int32_t GetSaveType() override { return 206; }
     void Archive(GameArchive& ar) override;
     uint8_t made = 1;

@@ -93,7 +93,7 @@ class AttatchFireBallToAtom : public UpdateRule {
 
   class AtomData : public BaseAtomModifierData {
    public:
-    explicit AtomData(AtomCollectionModifier* rule = nullptr) : BaseAtomModifierData(rule) {}
+    explicit AtomData(AtomCollectionModifier* owningRule = nullptr) : BaseAtomModifierData(owningRule) {}
     // The fireball goes with its atom's data.
     ~AtomData() override;
     int32_t GetSaveType() override { return 219; }

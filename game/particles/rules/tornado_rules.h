@@ -89,7 +89,7 @@ class UR_Tornado : public AtomCreateRule {
 
   class CollectionData : public BaseCollectionModifierData {
    public:
-    explicit CollectionData(AtomCollectionModifier* rule = nullptr) : BaseCollectionModifierData(rule) {}
+    explicit CollectionData(AtomCollectionModifier* owningRule = nullptr) : BaseCollectionModifierData(owningRule) {}
     int32_t GetSaveType() override { return 215; }
     void Archive(GameArchive& ar) override;
     uint8_t firstUpdate = 1;
@@ -107,7 +107,7 @@ class UR_Tornado : public AtomCreateRule {
   // The dust's and the flying group's emission: atoms made and owed.
   class DebrisCollectionData : public BaseCollectionModifierData {
    public:
-    explicit DebrisCollectionData(AtomCollectionModifier* rule = nullptr) : BaseCollectionModifierData(rule) {}
+    explicit DebrisCollectionData(AtomCollectionModifier* owningRule = nullptr) : BaseCollectionModifierData(owningRule) {}
     int32_t GetSaveType() override { return 213; }
     void Archive(GameArchive& ar) override;
     float emitted = 0.0f;
@@ -115,13 +115,13 @@ class UR_Tornado : public AtomCreateRule {
   };
   class FlyingCollectionData : public DebrisCollectionData {
    public:
-    explicit FlyingCollectionData(AtomCollectionModifier* rule = nullptr) : DebrisCollectionData(rule) {}
+    explicit FlyingCollectionData(AtomCollectionModifier* owningRule = nullptr) : DebrisCollectionData(owningRule) {}
     int32_t GetSaveType() override { return 214; }
   };
   // A flying atom: 0 a carried thing, 1 fake debris, 2 a funnel sprite.
   class FlyingAtomData : public BaseAtomModifierData {
    public:
-    explicit FlyingAtomData(AtomCollectionModifier* rule = nullptr) : BaseAtomModifierData(rule) {}
+    explicit FlyingAtomData(AtomCollectionModifier* owningRule = nullptr) : BaseAtomModifierData(owningRule) {}
     int32_t GetSaveType() override { return 212; }
     void Archive(GameArchive& ar) override;
     int32_t kind = 2;
