@@ -7,6 +7,7 @@
 // the same saved state turn by turn.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,6 +27,7 @@
 #include "game/particles/manager.h"
 #include "game/particles/rules/explosion_rules.h"
 #include "game/particles/rules/fireball_rules.h"
+#include "game/particles/rules/vortex_rules.h"
 #include "game/world/magic/spell.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/globallists.h"
@@ -255,4 +257,77 @@ TEST_F(FireballCast, ATornadoLiftsAThingOnAThirdTurnAndLetsItGoNearItsTop) {
   }
   ASSERT_GE(liftedTurn, 0) << "the funnel took the thing at its foot";
   EXPECT_GT(goneTurn, liftedTurn) << "and let it go near the top";
+}
+
+namespace {
+
+class TakerLog : public VortexTaker {
+ public:
+  void TakeObject(GameThing* thing) override { taken.push_back(thing); }
+  std::vector<GameThing*> taken;
+};
+
+}  // namespace
+
+TEST_F(FireballCast, AVortexCarriesItsCaptureDownItsSpiralAndSwallowsIt) {
+  GMap* map = TheGameMap();
+  ASSERT_NE(map, nullptr);
+  Object* thing = nullptr;
+  for (uint32_t row = 0; row < 512 && thing == nullptr; ++row)
+    for (uint32_t column = 0; column < 512 && thing == nullptr; ++column) {
+      MapCell* cell = map->GetCell(MapCoords(static_cast<int32_t>(row << 16), static_cast<int32_t>(column << 16), 0.0f));
+      for (Object* o = cell != nullptr ? cell->fixedHead : nullptr; o != nullptr; o = o->GetNextInCell(cell))
+        if (o->CanBeThrown() != 0 && o->IsActive() == 1) {
+          thing = o;
+          break;
+        }
+    }
+  ASSERT_NE(thing, nullptr);
+  TW3DVector at;
+  thing->position.ToWorld(&at);
+  const TW3DVector centre{at.x + 30.0f, at.y, at.z};
+  PSysFileData file;
+  ASSERT_TRUE(file.LoadText(0, "vortex.txt",
+                            "BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 ENDPROPERTIES\n"
+                            "BEGINCLASS UR_VortexAttract Pull BEGINPROPERTIES PROPERTY Group INTEGER 0 "
+                            "ENDPROPERTIES ENDCLASS\n"))
+      << file.LastError();
+  auto* effect = PSYS_NEW RZPSysInterface();
+  ASSERT_NE(effect, nullptr);
+  effect->manager = PSYS_NEW PSysManager(&file);
+  effect->SetPosition(centre);
+  effect->manager->Start();
+  TakerLog vortex;
+  VortexCapture capture;
+  capture.object = thing;
+  capture.vortex = &vortex;
+  capture.matrix[9] = at.x;
+  capture.matrix[10] = at.y;
+  capture.matrix[11] = at.z;
+  ASSERT_TRUE(AddVortexCapture(effect, capture));
+  float firstRadius = -1.0f, lowest = 1e9f;
+  bool swallowed = false;
+  for (int32_t i = 0; i < 400 && !swallowed; ++i) {
+    game_->data.gameTurn += 1;
+    effect->UpdateOneTurn(nullptr);
+    AtomCollection* c = effect->manager->FindCollection(0);
+    ASSERT_NE(c, nullptr);
+    if (c->atoms == nullptr) {
+      swallowed = i > 0;
+      continue;
+    }
+    const TW3DVector p = c->FrameToWorld(c->atoms->position);
+    const float r = std::sqrt((p.x - centre.x) * (p.x - centre.x) + (p.z - centre.z) * (p.z - centre.z));
+    if (firstRadius < 0.0f) {
+      firstRadius = r;
+      EXPECT_GT(r, 29.0f) << "pulled in at an eighth of the rate at first";
+      EXPECT_EQ(vortex.taken.size(), 1u) << "the vortex hears it was taken";
+      EXPECT_EQ(thing->IsInMap(), 0) << "out of the map's cells while carried";
+    }
+    lowest = std::min(lowest, p.y - centre.y);
+  }
+  EXPECT_TRUE(swallowed) << "the atom reached the centre";
+  EXPECT_LT(lowest, -20.0f) << "it sank below the ground near the centre";
+  EXPECT_NE(thing->IsActive(), 1) << "the thing went with its atom";
+  delete effect;
 }

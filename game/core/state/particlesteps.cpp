@@ -5,6 +5,7 @@
 #include "game/particles/hooks.h"
 #include "game/particles/interface.h"
 #include "game/particles/rules/fireball_rules.h"
+#include "game/particles/rules/vortex_rules.h"
 #include "game/particles/shield.h"
 #include "game/world/magic/effectvalues.h"
 #include "game/player/interfacestatus.h"
@@ -246,4 +247,8 @@ bool StateParticles::CatchFireBall(GameThing* status, const MapCoords& at) {
   hand->PickUp(seed);
   seed->SetCharge(seed->GetCost(seed->level));
   return true;
+}
+
+void StateParticles::AddVortexCapture(GameThing* effect, const VortexCapture& capture) {
+  ::AddVortexCapture(effect, capture);
 }

@@ -87,6 +87,8 @@ class StateParticles final : public PSysGameLink, public ParticleSteps {
   GameThing* SpellCaster(GameThing* spell) override;
   void ScaleSeedCharge(GameThing* seed, float factor) override;
   bool CatchFireBall(GameThing* status, const MapCoords& at) override;
+  // A landscape vortex's capture for its effect's vortex rule.
+  void AddVortexCapture(GameThing* effect, const VortexCapture& capture) override;
 
   // The spot visuals' owner.
   void SetEffectPlayer(GameThing* effect, GPlayer* player) override;

@@ -45,10 +45,6 @@ std::vector<LaterRuleClass> BuildClasses() {
                 F("InitHeight", 0, 10, 5), F("ThetaDotSpread", 0, 1, 0.5f), F("InitScaleSpread", 0, 1, 0.5f),
                 F("InitRadiusSpread", 0, 1, 0.7f), F("DispersalAge", 0, 10, 6), F("AccnStartTime", 0, 10, 1),
                 F("AccnEndTime", 0, 10, 4), F("FadeOutTime", 0, 10, 2), F("MaxSpeed", 0, 50, 20)}});
-  c.push_back({"UR_VortexAttract", kCreate, 3,
-               {F("RadialSpeed", 0, 25, 1), F("ThetaSpeed", 0, 25, 1), F("DeletionRadius", 0, 25, 4),
-                F("BlendTime", 0, 25, 8), F("BlendTimeVel", 0, 25, 1), F("MinRadius", 0, 25, 3),
-                F("YParam_YOffset", 0, 25, -80), F("YParam_RZeroHeight", 0, 25, 10)}});
   c.push_back({"UR_CloudGather", kCreate, 3,
                {F("WindMaxSpeed", 0, 250, 100), F("WindMinSpeed", 0, 250, 40),
                 F("MagnitudeForWindMaxSpeed", 0, 250, 100), F("MagnitudeForWindMinSpeed", 0, 250, 20),

@@ -15,6 +15,7 @@
 #include "game/particles/rules/shield_rules.h"
 #include "game/particles/rules/sound_rules.h"
 #include "game/particles/rules/tornado_rules.h"
+#include "game/particles/rules/vortex_rules.h"
 
 void RegisterRules(ClassRegistry& r) {
   const auto k = PersistentClassKind::Rule;
@@ -80,7 +81,7 @@ void RegisterRules(ClassRegistry& r) {
   built("FollowOrigin", MakePersistent<FollowOrigin>);
   built("UR_Tornado", MakePersistent<UR_Tornado>);
   later("UR_StormCast");
-  later("UR_VortexAttract");
+  built("UR_VortexAttract", MakePersistent<UR_VortexAttract>);
   later("UR_CloudGather");
   built("UR_ChangeScale", MakePersistent<UR_ChangeScale>);
   built("UR_ChangeScaleXYZ", MakePersistent<UR_ChangeScaleXYZ>);
@@ -144,6 +145,7 @@ PSysBase* MakeRuleData(int32_t type) {
     case 206: return PSYS_NEW UR_Explosion::AtomData();
     case 207: return PSYS_NEW UR_Explosion::CollectionData();
     case 219: return PSYS_NEW AttatchFireBallToAtom::AtomData();
+    case 201: return PSYS_NEW UR_VortexAttract::AtomData();
     case 212: return PSYS_NEW UR_Tornado::FlyingAtomData();
     case 213: return PSYS_NEW UR_Tornado::DebrisCollectionData();
     case 214: return PSYS_NEW UR_Tornado::FlyingCollectionData();
