@@ -100,8 +100,10 @@ TEST_F(FireballCast, TheBallFallsBurningHurtsWhereItLandsAndGoesOnAlikeAfterALoa
   const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
   ASSERT_TRUE(loaded.ok) << loaded.error;
   ASSERT_EQ(MagicFireBall::Count(), 1) << "the falling ball comes back with its atom";
-  EXPECT_NE(MagicFireBall::First()->atom, nullptr);
-  const std::vector<uint64_t> again = Hashes(*game_, 30, [&] { RunTurns(1); });
+  const std::vector<uint64_t> again = Hashes(*game_, 30, [&] {
+    RunTurns(1);
+    if (MagicFireBall::Count() == 1) EXPECT_NE(MagicFireBall::First()->atom, nullptr) << "bound to its atom again";
+  });
   ASSERT_EQ(again.size(), whole.size());
   for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
 }

@@ -157,9 +157,15 @@ float MagicFireBall::GetFireHeat() {
   return r * r * 0.0625f * (row != nullptr ? row->EffectFactor(0) : 0.0f) * (atom != nullptr ? EffectScale(atom) : 1.0f);
 }
 
+// The atom's place in the record stays, written as none: a fireball may be
+// reached first from the world's records (its fire names it), where an atom
+// cannot be read back into its effect; the rule binds the ball to its atom
+// again at its next step.
 void MagicFireBall::Archive(GameArchive& ar) {
   Object::Archive(ar);
-  ParticleRef(ar, atom);
+  AtomCore* none = nullptr;
+  ParticleRef(ar, none);
+  if (ar.Reading()) atom = nullptr;
   ar.Field(fireFlag);
 }
 
@@ -220,6 +226,7 @@ bool AttatchFireBallToAtom::ApplyToCollection(AtomCollection* c) {
       else d->fireBall = nullptr;
     }
     if (MagicFireBall* f = d->fireBall) {
+      f->atom = a;
       MapCoords at = MapOf(p);
       at.height = p.y - LandscapeHeightAt(at.x, at.z);
       f->position = at;
