@@ -74,6 +74,28 @@ class PSysGameLink {
   virtual bool IsSpellSeed(GameThing*) { return false; }
   virtual float ThingOpacity(GameThing*) { return 1.0f; }
   virtual void ApplyEffectRow(int32_t, const TW3DVector&) {}
+  // What an explosion does to the world: a spot visual of a kind at a point
+  // for a number of turns (none without the game's visuals) and its close;
+  // a scorch mark on the ground; a thing destroyed (a living thing killed,
+  // anything else removed); the shield margin of the spell's effect row and
+  // its power factor.
+  virtual GameThing* CreateSpotVisual(const TW3DVector&, int32_t /*kind*/, float /*strength*/, int32_t /*turns*/) {
+    return nullptr;
+  }
+  virtual void CloseSpotVisual(GameThing*) {}
+  virtual void AddGroundMark(const TW3DVector&, float /*angle*/, float /*size*/, int32_t /*mesh*/) {}
+  virtual void DestroyObject(GameThing*) {}
+  virtual float SpellShieldMargin(GameThing*) { return 5.0f; }
+  virtual float SpellPowerFactor(GameThing*) { return 1.0f; }
+  // What a fireball asks: its spell's caster (the fire's cause), a spell
+  // seed's charge multiplied, and a hand (its interface status) catching
+  // it: a fireball seed made at the point and picked up (false when none).
+  virtual GameThing* SpellCaster(GameThing*) { return nullptr; }
+  virtual void ScaleSeedCharge(GameThing*, float) {}
+  virtual bool CatchFireBall(GameThing*, const MapCoords&) { return false; }
+  // The ground's light and colour at a point (a tornado's dust takes the
+  // colour); left as they are where the ground has none.
+  virtual void GroundColourAt(const TW3DVector&, uint32_t* /*light*/, uint32_t* /*colour*/) {}
 };
 
 // The installed link (a default one when none is installed).

@@ -6,6 +6,8 @@
 #include "game/particles/game_link.h"
 #include "game/particles/hand_effects.h"
 #include "game/particles/lightmaps.h"
+#include "game/particles/rules/explosion_rules.h"
+#include "game/particles/rules/fireball_rules.h"
 #include "game/particles/rules/lightning_rules.h"
 #include "game/particles/shapes.h"
 #include "game/particles/shield.h"
@@ -41,6 +43,8 @@ void PSysReset() {
   PSysClearHandEffects();
   PSysSoundList::DeleteAll();
   ResetLightningQueues();
+  ClearExplosionQueues();
+  MagicFireBall::RemoveAll();
 }
 
 void PSysClearHandEffects() {

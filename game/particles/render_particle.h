@@ -339,6 +339,9 @@ class RenderParticleRZMesh : public RenderParticle {
   uint8_t tint = 1;
   uint8_t landscapeColour = 0;
   uint8_t followLandscape = 0;
+  // A broken thing's piece (three points a triangle, around the atom) in
+  // place of the creator's mesh; not saved.
+  std::vector<TW3DVector> fragment;
 };
 
 class RenderParticleRZMeshRotatingUV : public RenderParticleRZMesh {

@@ -9,6 +9,7 @@
 #include "game/particles/interface.h"
 #include "game/particles/manager.h"
 #include "game/particles/render_particle.h"
+#include "game/particles/rules/fireball_rules.h"
 #include "game/particles/rules/rule_data.h"
 #include "game/particles/shield.h"
 #include "game/particles/sound.h"
@@ -62,7 +63,11 @@ void ParticleCount(GameArchive& ar, int32_t& count, int32_t limit) {
 
 namespace {
 
-bool IsParticleObject(GameThing* thing) { return dynamic_cast<PSysBase*>(thing) != nullptr; }
+// Fireballs are things of the world that only their atoms hold: they are
+// written where their atoms' data names them.
+bool IsParticleObject(GameThing* thing) {
+  return dynamic_cast<PSysBase*>(thing) != nullptr || dynamic_cast<MagicFireBall*>(thing) != nullptr;
+}
 
 }  // namespace
 
@@ -100,6 +105,16 @@ GameThing* ReadThingRef(GameOSFile* file) {
   file->Load4(&type);
   file->Load4(&instance);
   if (GameOSFile::readOk == 0) return nullptr;
+  if (type == MagicFireBall::kSaveType) {
+    auto* fireBall = new (__FILE__, __LINE__) MagicFireBall();
+    if (fireBall == nullptr) {
+      GameOSFile::readOk = 0;
+      return nullptr;
+    }
+    file->things.push_back(fireBall);
+    fireBall->Load(file);
+    return fireBall;
+  }
   PSysBase* object = MakeParticleObject(type);
   if (object == nullptr) {
     // An unknown type cannot be skipped: its record's length is unknown.

@@ -149,7 +149,8 @@ TEST_F(HandEffectsTest, TheTurnKeepsTheSetsWorldEffects) {
   set_->UpdateTurn();
   ASSERT_NE(set_->fire, nullptr) << "the fire display is made on the first turn";
   EXPECT_EQ(set_->fire->manager->effectFile, GetEffectFile(37));
-  EXPECT_EQ(set_->explosion, nullptr) << "no file of its own: tried again next turn";
+  ASSERT_NE(set_->explosion, nullptr) << "the break-up effect is made on the first turn";
+  EXPECT_EQ(set_->explosion->manager->effectFile, GetEffectFile(23));
   // Synchronised, stepped once a turn on every machine: with nothing burning
   // it draws nothing from the shared generator.
   const uint32_t seed = data_.syncSeed;

@@ -297,7 +297,7 @@ OWN = {
     "GSpellSystemInfo": ["MaxSpells", "GestureTolerance/f", "ChargeRate/f", "Param1", "Param2", "ReadyDelay/f"]
                         + [f"Param{i}" for i in range(3, 12)],
     "GVortexInfo": ["Radius/f", "Life", "Spin/f", "Pull/f", "Colour"] + ints("Param", 7),
-    "GMagicFireBallInfo": ["Speed/f", "Damage/f", "Radius/f"],
+    "GMagicFireBallInfo": ["TemperatureFactor/f", "ColdTemperature/f", "MergeBonus/f"],
     # What a chest gives: a seed kind (-1 none), an unread word, the gesture
     # shown when there is no seed kind, the help number, belief for its town,
     # a mobile-static row (-1 none) and the scaffold flag. Its food and wood
@@ -817,8 +817,8 @@ MAGIC_EFFECT = {
 
 # The effect file a cast miracle shows (0: none; its spell then acts once and
 # ends): the thrown fire for the fireball, the forked bolt for the lightning,
-# the healing ring for the heals.
-SPELL_EFFECT_FILE = {"FIREBALL": 43, "LIGHTNING": 7, "HEAL_ONE": 21, "HEAL_MANY": 21, "WATER": 16, "RAIN": 16}
+# the healing ring for the heals, the blast for the mega blast.
+SPELL_EFFECT_FILE = {"FIREBALL": 43, "LIGHTNING": 7, "MEGA_BLAST": 11, "HEAL_ONE": 21, "HEAL_MANY": 21, "WATER": 16, "RAIN": 16}
 # Where a miracle may be cast (0 anywhere on the map, 1 land, 2 in influence,
 # 3 land in influence): those that make things on the ground need land.
 CAST_ON_LAND = {"HEAL_ONE", "HEAL_MANY", "TELEPORT", "GROW_FOREST", "FOOD", "FOOD_PLENTY", "WOOD",
@@ -2044,9 +2044,12 @@ def section_values(section, entry, index):
         size = (0.5, 1.0, 2.0)[index]
         o = object_values("magic", size=size, mana=MAGIC["FIREBALL"][0] * size)
         # A fireball forms in the hand and leaves it only by being thrown.
-        o.update({"CanBeThrown": 1, "ThrowSpeed": 25.0})
-        return dict(o, **{"GMagicFireBallInfo.Speed": 25.0, "GMagicFireBallInfo.Damage": 120.0 * size,
-                          "GMagicFireBallInfo.Radius": 6.0 * size})
+        o.update({"CanBeThrown": 1, "ThrowSpeed": 25.0, "CanBurn": 1})
+        # Hot enough to set alight what it burns near; put out below 60; a
+        # seed that takes it gains a share of its charge.
+        return dict(o, **{"GMagicFireBallInfo.TemperatureFactor": 400.0 * size,
+                          "GMagicFireBallInfo.ColdTemperature": 60.0,
+                          "GMagicFireBallInfo.MergeBonus": 0.25 * size})
     if section == "DETAIL_LEASH_SELECTOR_INFO":
         return dict(object_values("marker"), LeashMesh=MESH)
     if section == "DETAIL_SPECIAL_VILLAGER_INFO":

@@ -137,9 +137,15 @@ class GVortexInfo : public GBaseInfo {
   GBaseInfo* GetTable(int32_t* count) override;
 };
 
+// A fireball's row: the initial temperature per unit of effect scale, the
+// temperature below which it counts as put out, and the share a spell seed's
+// charge gains when it takes the fireball.
 class GMagicFireBallInfo : public GObjectInfo {
   VELDMARK_INFO_LEVEL(GObjectInfo, 12)
   GBaseInfo* GetTable(int32_t* count) override;
+  float TemperatureFactor() const { return own.F32(0); }
+  float ColdTemperature() const { return own.F32(4); }
+  float MergeBonus() const { return own.F32(8); }
 };
 
 class GSpotVisualInfo : public GBaseInfo {

@@ -1,17 +1,28 @@
 #include "game/core/state/particlesteps.h"
 
+#include "game/core/balance/inforecords_magic.h"
 #include "game/core/state/gamestate.h"
 #include "game/particles/hooks.h"
 #include "game/particles/interface.h"
+#include "game/particles/rules/fireball_rules.h"
+#include "game/particles/rules/vortex_rules.h"
 #include "game/particles/shield.h"
 #include "game/world/magic/effectvalues.h"
+#include "game/player/interfacestatus.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellseed.h"
+#include "game/world/magic/spellseedinfo.h"
+#include "game/world/things/living.h"
 #include "game/world/things/object.h"
+#include "game/world/things/particlecontainer.h"
 
 namespace {
 
 RZPSysInterface* AsEffect(GameThing* thing) { return dynamic_cast<RZPSysInterface*>(thing); }
 Spell* AsSpell(GameThing* thing) { return dynamic_cast<Spell*>(thing); }
+
+// The seed a caught fireball becomes.
+constexpr int32_t kFireBallSeedKind = 2;
 
 }  // namespace
 
@@ -19,6 +30,7 @@ void StateParticles::Install(GameContext& context) {
   context.Install(static_cast<ParticleSteps*>(this));
   PSysSetGameLink(this);
   RegisterParticleEffectSaveClass();
+  RegisterFireBallSaveClass();
   const uint32_t seed = game_.data.syncSeed;
   PSysInit();
   game_.data.syncSeed = seed;
@@ -189,4 +201,54 @@ bool StateParticles::ShieldEntered(const TW3DVector& from, const TW3DVector& to,
 void StateParticles::ShieldHitAt(const TW3DVector& at, float margin) {
   DefensiveShield* shield = FindShieldContaining(at, margin);
   if (shield != nullptr && shield->manager != nullptr) shield->AddHitPoint(at);
+}
+
+GameThing* StateParticles::CreateSpotVisual(const TW3DVector& at, int32_t kind, float strength, int32_t turns) {
+  return GParticleContainer::CreateSpotVisualFor(MapCoords::FromWorldWithHeight(at), kind, strength, turns, nullptr);
+}
+
+void StateParticles::CloseSpotVisual(GameThing* visual) {
+  if (auto* container = dynamic_cast<GParticleContainer*>(visual)) container->StopEffect();
+}
+
+void StateParticles::DestroyObject(GameThing* thing) {
+  auto* object = dynamic_cast<Object*>(thing);
+  if (object == nullptr || object->IsActive() != 1) return;
+  if (auto* living = dynamic_cast<Living*>(object)) {
+    living->Kill();
+  } else {
+    object->Remove(false);
+  }
+}
+
+float StateParticles::SpellShieldMargin(GameThing* spell) {
+  Spell* s = AsSpell(spell);
+  if (s == nullptr || s->GetEffectInfo() == nullptr) return 5.0f;
+  EffectValues values;
+  values.SetFromRow(s->GetEffectInfo(), nullptr, nullptr);
+  return values.radius;
+}
+
+GameThing* StateParticles::SpellCaster(GameThing* spell) {
+  Spell* s = AsSpell(spell);
+  return s != nullptr ? s->caster : nullptr;
+}
+
+void StateParticles::ScaleSeedCharge(GameThing* seed, float factor) {
+  if (auto* s = dynamic_cast<SpellSeed*>(seed)) s->SetCharge(s->charge * factor);
+}
+
+bool StateParticles::CatchFireBall(GameThing* status, const MapCoords& at) {
+  auto* hand = dynamic_cast<GInterfaceStatus*>(status);
+  if (hand == nullptr || !hand->CanInteract()) return false;
+  SpellSeed* seed = SpellSeed::CreateFree(at, seedinfo::Row(kFireBallSeedKind), hand, 0, 1.0f);
+  if (seed == nullptr) return false;
+  seed->SetCharge(-1.0f);
+  hand->PickUp(seed);
+  seed->SetCharge(seed->GetCost(seed->level));
+  return true;
+}
+
+void StateParticles::AddVortexCapture(GameThing* effect, const VortexCapture& capture) {
+  ::AddVortexCapture(effect, capture);
 }

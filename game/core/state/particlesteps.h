@@ -75,6 +75,21 @@ class StateParticles final : public PSysGameLink, public ParticleSteps {
   bool ShieldEntered(const TW3DVector& from, const TW3DVector& to, float margin, GameThing** spell) override;
   void ShieldHitAt(const TW3DVector& at, float margin) override;
 
+  // An explosion's spot visuals (the game's containers), the things it
+  // destroys (a living thing killed, anything else removed) and its spell's
+  // shield margin (the reach of its effect row).
+  GameThing* CreateSpotVisual(const TW3DVector& at, int32_t kind, float strength, int32_t turns) override;
+  void CloseSpotVisual(GameThing* visual) override;
+  void DestroyObject(GameThing* thing) override;
+  float SpellShieldMargin(GameThing* spell) override;
+  // A fireball's spell caster, a seed taking a fireball (its charge
+  // multiplied) and a hand catching one (a fireball seed, row 2, picked up).
+  GameThing* SpellCaster(GameThing* spell) override;
+  void ScaleSeedCharge(GameThing* seed, float factor) override;
+  bool CatchFireBall(GameThing* status, const MapCoords& at) override;
+  // A landscape vortex's capture for its effect's vortex rule.
+  void AddVortexCapture(GameThing* effect, const VortexCapture& capture) override;
+
   // The spot visuals' owner.
   void SetEffectPlayer(GameThing* effect, GPlayer* player) override;
 

@@ -492,6 +492,14 @@ void DrawGeometry(RenderParticleRZMesh& p, const DrawRecord& r) {
     d.built = true;
     if (const TW3DMesh* mesh = DrawnMeshOf(*p.creator)) d.geometry.Build(mesh, false, true);
   }
+  if (!d.built && !p.fragment.empty()) {
+    d.built = true;
+    RZMeshGeometry::Primitive piece;
+    piece.positions = p.fragment;
+    piece.triangles.resize(p.fragment.size());
+    for (std::size_t i = 0; i < piece.triangles.size(); ++i) piece.triangles[i] = static_cast<int32_t>(i);
+    d.geometry.parts.assign(1, {std::move(piece)});
+  }
   const TW3DMatrix& m = r.state->matrix;
   const TW3DVector pos = DrawPosition(r);
   uint32_t base = r.colour;

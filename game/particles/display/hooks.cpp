@@ -10,6 +10,7 @@
 #include "game/particles/display/local_link.h"
 #include "game/particles/game_link.h"
 #include "game/particles/hand_effects.h"
+#include "game/particles/rules/fireball_rules.h"
 #include "tw3dlib/camera/camera.h"
 #include "twlib/simd/float_to_int.h"
 
@@ -28,6 +29,7 @@ void PSysUpdateFrame() {
   UpdateLocalHandEffectsFrame(PSysHandEffects());
   PSysCycleClock::Advance(PSysGame().IsPaused() ? 0 : ms);
   UpdateDrawOffsetDecays(ms);
+  MagicFireBall::UpdateAll();
 }
 
 void PSysDisplayReset() {

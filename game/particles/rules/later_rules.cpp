@@ -9,7 +9,6 @@
 namespace {
 
 using P = LaterProperty;
-constexpr float kHalfPi = 1.5707964f;
 
 P F(const char* n, float lo, float hi, float d) { return {n, P::Float, lo, hi, d}; }
 P I(const char* n, float lo, float hi, float d) { return {n, P::Integer, lo, hi, d}; }
@@ -40,36 +39,12 @@ std::vector<LaterRuleClass> BuildClasses() {
                {F("AngularVelocity", 0, 1, 0.1f), F("PercentToUse", 0, 100, 100), I("NRevols", 0, 10, 1)}});
   c.push_back({"UR_Articulate", kUpdate, 9, {F("K_Spring", 0, 5, 1)}});
   // Weather.
-  c.push_back({"UR_Tornado", kCreate, 3,
-               {F("TopHeight", 0, 250, 100), I("WiggleCount", 1, 25, 5), F("WiggleAmplitude", 0, 25, 10),
-                F("BaseRadius", 0, 10, 3), F("FadeOutTime", 0, 20, 10), F("FadeInTime", 0, 20, 4),
-                F("TopRadius", 0, 100, 50), F("BaseScale", 0, 5, 1), F("TopScale", 0, 10, 10),
-                F("BaseThetaDot", 0, 10, 15), F("TopThetaDot", 0, 10, 2), F("ThetaBias", 0, 1, 0.5f),
-                F("FunnelBendParameter", 0, 1, 0.5f), F("MaxSearchDistance", 0, 100, 250),
-                F("MaxSearchDistanceWhenNoTargets", 0, 100, 100), F("LocalSearchDistance", 0, 100, 10),
-                F("PauseBeforeAffectsGameObjects", 0, 10, 10), B("UseTornadoStrength", true),
-                I("NumAtomsToCreate", 10, 200, 100), G("GroupToMoveToOnceDone"), G("GroupToMoveToOnCloseDown"),
-                G("GroupMesh"), G("GroupDebris"), G("GroupFlying"), F("K1_Accn", 0, 1, 0.1f),
-                B("ShowVelocityField", true), F("ScaleWhipUp", 0, 1, 1), F("TopMoveFreq", 0, 2, 0.2f),
-                F("TopMoveAmp", 0, 50, 40), Prov("TornadoScaleFloatProvider"), F("DebrisSpeed", 0, 50, 10),
-                F("DebrisEmitRate", 0, 15, 2), F("DebrisSpreadAngle", 0, kHalfPi, 1.0367256f),
-                F("DebrisRadius", 0, 50, 10), F("DebrisHeight", 0, 50, 10), F("PretendSpeed", 0, 50, 10),
-                F("PretendEmitRate", 0, 15, 2), F("PretendSpreadAngle", 0, kHalfPi, 1.0367256f),
-                F("PretendRadius", 0, 50, 10), F("PretendHeight", 0, 50, 10), F("PretendGravity", 0, 10, 10),
-                F("PretendBlendTime", 0, 10, 4), F("DelayBeforeMove", 0, 50, 5), F("Damping", 0, 1, 0.1f),
-                Crea("SpriteCreator"), Crea("DebrisSpriteCreator"), Crea("PretendObjectCreatorSmall"),
-                Crea("PretendObjectCreatorMedium"), Crea("PretendObjectCreatorLarge"), F("MeshThetaDot", 0, 10, 2),
-                S("SoundTornado"), F("ResourceAmountRemoveMin", 0, 100, 150), F("ResourceAmountRemoveMax", 0, 200, 650)}});
   c.push_back({"UR_StormCast", kCreate, 3,
                {I("NumAtoms", 10, 50, 30), F("ThetaDotMaxRadius", 0, 10, 1), F("ThetaDotMinRadius", 0, 10, 1),
                 F("MaxRadius", 0, 10, 1), F("MinRadius", 0, 10, 0.2f), F("RadiusDot", 0, 10, 2),
                 F("InitHeight", 0, 10, 5), F("ThetaDotSpread", 0, 1, 0.5f), F("InitScaleSpread", 0, 1, 0.5f),
                 F("InitRadiusSpread", 0, 1, 0.7f), F("DispersalAge", 0, 10, 6), F("AccnStartTime", 0, 10, 1),
                 F("AccnEndTime", 0, 10, 4), F("FadeOutTime", 0, 10, 2), F("MaxSpeed", 0, 50, 20)}});
-  c.push_back({"UR_VortexAttract", kCreate, 3,
-               {F("RadialSpeed", 0, 25, 1), F("ThetaSpeed", 0, 25, 1), F("DeletionRadius", 0, 25, 4),
-                F("BlendTime", 0, 25, 8), F("BlendTimeVel", 0, 25, 1), F("MinRadius", 0, 25, 3),
-                F("YParam_YOffset", 0, 25, -80), F("YParam_RZeroHeight", 0, 25, 10)}});
   c.push_back({"UR_CloudGather", kCreate, 3,
                {F("WindMaxSpeed", 0, 250, 100), F("WindMinSpeed", 0, 250, 40),
                 F("MagnitudeForWindMaxSpeed", 0, 250, 100), F("MagnitudeForWindMinSpeed", 0, 250, 20),
@@ -127,14 +102,6 @@ std::vector<LaterRuleClass> BuildClasses() {
                 F("TextFracV", 0.01f, 1, 0.16f), I("Alpha", 0, 255, 207), B("UsePlayerColor", false),
                 B("SetAlphaFromStrength", false)}});
   // Explosions and fireballs.
-  c.push_back({"UR_Explosion", kCreate, 3,
-               {F("InitialDelay", 0, 20, 3.5f), F("BeamDelay", 0, 20, 0), F("SmokeDelay", 0, 20, 3),
-                F("BlastSpeed", 0, 200, 10), F("SpreadSpeed", 0, 200, 10), F("MaxDistance", 0, 200, 100),
-                F("TimeToDoEventsFor", 0, 20, 5), I("MaxObjectsToDelete", 0, 50, 20),
-                I("MaxObjectsToExplode", 0, 50, 20)}});
-  c.push_back({"UR_ExplodeObject", kCreate, 7, {F("RandomFactor", 0, 200, 0.3f), I("MaxTrigsPerFrag", 0, 50, 15)}});
-  c.push_back({"UR_ExplodeObject2", kCreate, 7, {F("RandomFactor", 0, 200, 0.3f), I("MaxDepth", 0, 5, 4)}});
-  c.push_back({"AttatchFireBallToAtom", kUpdate, 9, {}});
   c.push_back({"LightningForkFlicker", kBase, 1, {F("FlickerFreq", 0, 10, 1)}});
   // Creature spells.
   {

@@ -4,6 +4,8 @@
 #include "game/particles/rules/appearance_rules.h"
 #include "game/particles/rules/create_rules.h"
 #include "game/particles/rules/emitter_rules.h"
+#include "game/particles/rules/explosion_rules.h"
+#include "game/particles/rules/fireball_rules.h"
 #include "game/particles/rules/hand_heal_rules.h"
 #include "game/particles/rules/later_rules.h"
 #include "game/particles/rules/lightning_rules.h"
@@ -12,6 +14,8 @@
 #include "game/particles/rules/rule_data.h"
 #include "game/particles/rules/shield_rules.h"
 #include "game/particles/rules/sound_rules.h"
+#include "game/particles/rules/tornado_rules.h"
+#include "game/particles/rules/vortex_rules.h"
 
 void RegisterRules(ClassRegistry& r) {
   const auto k = PersistentClassKind::Rule;
@@ -75,9 +79,9 @@ void RegisterRules(ClassRegistry& r) {
   later("UR_Articulate");
   built("UR_GustyWind", MakePersistent<UR_GustyWind>);
   built("FollowOrigin", MakePersistent<FollowOrigin>);
-  later("UR_Tornado");
+  built("UR_Tornado", MakePersistent<UR_Tornado>);
   later("UR_StormCast");
-  later("UR_VortexAttract");
+  built("UR_VortexAttract", MakePersistent<UR_VortexAttract>);
   later("UR_CloudGather");
   built("UR_ChangeScale", MakePersistent<UR_ChangeScale>);
   built("UR_ChangeScaleXYZ", MakePersistent<UR_ChangeScaleXYZ>);
@@ -98,11 +102,11 @@ void RegisterRules(ClassRegistry& r) {
   built("ER_BurstFromParentAtom", MakePersistent<ER_BurstFromParentAtom>);
   built("ER_GlintsOnTarget", MakePersistent<ER_GlintsOnTarget>);
   built("ER_MultiPickup", MakePersistent<ER_MultiPickup>);
-  later("UR_Explosion");
-  later("UR_ExplodeObject");
-  later("UR_ExplodeObject2");
+  built("UR_Explosion", MakePersistent<UR_Explosion>);
+  built("UR_ExplodeObject", MakePersistent<UR_ExplodeObject>);
+  built("UR_ExplodeObject2", MakePersistent<UR_ExplodeObject2>);
   built("UR_MoveAtomToBaseGroup", MakePersistent<UR_MoveAtomToBaseGroup>);
-  later("AttatchFireBallToAtom");
+  built("AttatchFireBallToAtom", MakePersistent<AttatchFireBallToAtom>);
   built("CreateRuleFusedSphericalExplode", MakePersistent<CreateRuleFusedSphericalExplode>);
   built("UR_FireWorkSimple", MakePersistent<UR_FireWorkSimple>);
   built("CreateRule_GameObjectRef", MakePersistent<CreateRule_GameObjectRef>);
@@ -138,6 +142,14 @@ PSysBase* MakeRuleData(int32_t type) {
     case 196: return PSYS_NEW UR_AtomsAtEPTarget::CollectionData();
     case 195: return PSYS_NEW UR_OrientSpriteWithVelocity::AtomData();
     case 216: return PSYS_NEW UR_Lightning::CollectionData();
+    case 206: return PSYS_NEW UR_Explosion::AtomData();
+    case 207: return PSYS_NEW UR_Explosion::CollectionData();
+    case 219: return PSYS_NEW AttatchFireBallToAtom::AtomData();
+    case 201: return PSYS_NEW UR_VortexAttract::AtomData();
+    case 212: return PSYS_NEW UR_Tornado::FlyingAtomData();
+    case 213: return PSYS_NEW UR_Tornado::DebrisCollectionData();
+    case 214: return PSYS_NEW UR_Tornado::FlyingCollectionData();
+    case 215: return PSYS_NEW UR_Tornado::CollectionData();
     case 217: return PSYS_NEW EmitterRuleLightningSprite::CollectionData();
     case 218: return PSYS_NEW AR_FadeOutOnceConditionTrue::AtomData();
     case 220: return PSYS_NEW AddSoundToAtom::AtomData();

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "game/core/kernel/systems/vortexcapture.h"
 #include "tw3dlib/maths/vector.h"
 
 class GPlayer;
@@ -78,4 +79,10 @@ class ParticleSteps {
   }
   // The first shield holding the point within the margin records a hit there.
   virtual void ShieldHitAt(const TW3DVector& /*at*/, float /*margin*/) {}
+
+  // ---- the vortex effects ----
+  // A landscape vortex's capture for its effect (game/core/kernel/systems/
+  // vortexcapture.h): the effect's vortex rule takes the thing at its next
+  // step. Without the particle system nothing is taken.
+  virtual void AddVortexCapture(GameThing* /*effect*/, const VortexCapture& /*capture*/) {}
 };
