@@ -213,6 +213,9 @@ inline constexpr int32_t kSaveFormatRewards = 247;
 // gains and last changes, the gains since the tally, the losses, the
 // reaction weights and the desires' patience).
 inline constexpr int32_t kSaveFormatTownBelief = 250;
+// The first format whose creatures keep the creature miracles acting on
+// them (their sixteen slots and the spells waiting for their group).
+inline constexpr int32_t kSaveFormatReceivedSpells = 250;
 
 class GameOSFile : public TWReleasedOSFile {
  public:
