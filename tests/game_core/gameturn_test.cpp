@@ -245,7 +245,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       "16 spot visual stepped",    "17 firefly flew",            "18 physics ground",
       "19 particles' turn",        "20 script host",             "23 hour",
       "24 weather things", "26 ScriptHighlightProcessAll", "27 ClimateDebugPage",
-      "28 BeliefProcessAll",       "31 mobiles checked",         "32 deleted",
+      "31 mobiles checked",        "32 deleted",
       "33 chest fell",       "37 ring request",            "39 fragments",
       "42 script reset",
   };

@@ -203,8 +203,8 @@ OWN = {
     "GShowNeedsInfo": ["NeedsMesh", "Spare", "FullValue/f", "MinimumValue/f", "HeightFactor/f"],
     # Offsets 0, 12, 20, 24 and 44 to 52 are read by no rule.
     "GTownDesireInfo": ["Spare0", "FlagShowLevel/f", "SatisfiedLevel/f", "Spare1", "FlagKind", "Spare2",
-                        "Spare3", "FlagMesh", "FlagPlace", "FlagScale/f", "BeliefFactor/f", "Spare4",
-                        "Spare5", "Spare6", "BeliefDecay/f", "NeglectLevel/f", "NeglectFactor/f",
+                        "Spare3", "FlagMesh", "FlagPlace", "FlagScale/f", "BeliefFactor/f", "StartingPatience/f",
+                        "BeliefLossFactor/f", "PatienceDecay/f", "BeliefDecay/f", "NeglectLevel/f", "NeglectFactor/f",
                         "NeglectTurns"] + [f"TribeFactor{i + 1}/f" for i in range(9)]
                        + ["FlagHelpText", "FlagHelpParam", "FlagHelpText2", "FlagHelpText3", "FlagHelpText4"],
     "GWorshipSiteUpgradeInfo": ["UpgradeCost"],
@@ -223,8 +223,8 @@ OWN = {
     "GPlayerInfo": ["StartMana/f", "MaxMana/f", "ManaRegen/f", "HandSpeed/f", "HandReach/f",
                     "StartBelief/f"] + ints("Param", 10),
     "GSoundInfo": ["Name:16"] + ints("Volume", 11),
-    "GBeliefInfo": ["BeliefPerMiracle/f", "BeliefPerGift/f", "BeliefDecay/f", "TakeoverFactor/f",
-                    "OldOwnerFactor/f", "Spare"],
+    "GBeliefInfo": ["BeliefPerMiracle/f", "BeliefPerGift/f", "PatienceFloor/f", "TakeoverFactor/f",
+                    "OldOwnerFactor/f", "ThreatMargin/f"],
     "GHelpSpritesGuidance": ["Name:40"] + ints("Step", 24),
     "GInfluenceInfo": ["FullFraction/f", "FalloffFraction/f", "EdgeDrop/f"],
     "HelpSystemInfo": ["DelayTurns", "RepeatTurns", "MaxPerMinute", "Spare"],
@@ -232,7 +232,7 @@ OWN = {
                        "Spare2", "Spare3", "Spare4", "Spare5"],
     "ReactionInfo": ["Name:32", "Priority", "ResponseA1", "ResponseA2", "NearDistance/f", "Range/f",
                      "Radius/f", "Falloff/f", "MinimumDistance/f", "PauseWhileHeld", "StartsSmall",
-                     "DefaultPriority/f", "Spare4"],
+                     "DefaultPriority/f", "RecoveryRate/f"],
     # The action's desire at byte 152, the two normal skills and the magic type
     # it needs at 156, 160 and 164, its satisfaction factor at 192 and its
     # forcing flag at 200.
@@ -1616,7 +1616,9 @@ def reaction_values(index):
     return {"Name": name, "Priority": priority, "ResponseA1": a1, "ResponseA2": a2, "NearDistance": near,
             "Range": far, "Radius": radius, "Falloff": falloff, "MinimumDistance": minimum,
             "PauseWhileHeld": 1 if index in REACTIONS_PAUSED_WHILE_HELD else 0, "StartsSmall": 0,
-            "DefaultPriority": 1.0}
+            # A town's weight of the kind, lowered as its people react,
+            # comes back by this much a turn.
+            "DefaultPriority": 1.0, "RecoveryRate": 0.001}
 
 
 VILLAGER_STATE_NAMES = [
@@ -1732,6 +1734,10 @@ def town_desire_values(index):
     _, satisfied, show, place, neglect, factor, turns = TOWN_DESIRES[index]
     v = {"FlagShowLevel": show, "SatisfiedLevel": satisfied, "FlagKind": -1, "FlagMesh": LATE_MESH,
          "FlagPlace": place, "FlagScale": 1.0, "BeliefFactor": 0.01, "BeliefDecay": 0.01,
+         # A desire summed past its patience costs the owner this share of the
+         # excess a turn; the patience, full again after every gain, wears down
+         # by the decay a turn while no gain comes.
+         "StartingPatience": 2.0, "BeliefLossFactor": 0.0001, "PatienceDecay": 0.0001,
          "NeglectLevel": neglect, "NeglectFactor": factor, "NeglectTurns": turns,
          "FlagHelpText": 0, "FlagHelpParam": 0, "FlagHelpText2": 0, "FlagHelpText3": 0, "FlagHelpText4": 0}
     v.update({f"TribeFactor{i + 1}": 1.0 for i in range(9)})
@@ -2098,7 +2104,9 @@ def section_values(section, entry, index):
         return {"StartMana": 10000.0, "MaxMana": 100000.0, "ManaRegen": 5.0, "HandSpeed": 40.0,
                 "HandReach": 300.0, "StartBelief": 0.0}
     if section == "DETAIL_BELIEF_INFO":
-        return {"BeliefPerMiracle": 1.0, "BeliefPerGift": 0.5, "BeliefDecay": 0.01,
+        # A town desire's patience wears down no lower than the floor; the
+        # local player is warned of a rival's belief within the margin of its own.
+        return {"BeliefPerMiracle": 1.0, "BeliefPerGift": 0.5, "PatienceFloor": 1.5, "ThreatMargin": 0.5,
                 # The new leader's belief is cut by the first on a takeover; the old
                 # owner's other towns keep this much of their belief in it.
                 "TakeoverFactor": 0.8, "OldOwnerFactor": 0.9}

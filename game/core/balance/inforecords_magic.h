@@ -177,7 +177,8 @@ class ReactionInfo : public GBaseInfo {
   int32_t PauseWhileHeld() const { return own.I32(64); }
   int32_t StartsSmall() const { return own.I32(68); }
   float DefaultPriority() const { return own.F32(72); }
-  int32_t unfilled = 0;  // no file holds it
+  // What a town's weight of the kind recovers a turn.
+  float RecoveryRate() const { return own.F32(76); }
 };
 
 class GRewardInfo : public GMobileObjectInfo {

@@ -66,6 +66,11 @@ class GTownDesireInfo : public GBaseInfo {
   int32_t FlagPlace() const { return own.I32(32); }
   float FlagScale() const { return own.F32(36); }
   float BeliefFactor() const { return own.F32(40); }
+  // A town's patience with the desire after a gain, the share of the excess
+  // past it the owner loses a turn, and how much it wears down a turn.
+  float StartingPatience() const { return own.F32(44); }
+  float BeliefLossFactor() const { return own.F32(48); }
+  float PatienceDecay() const { return own.F32(52); }
   float BeliefDecay() const { return own.F32(56); }
   // A total above it counts as neglected; the push's weight; the turns of
   // neglect until the push is full.
@@ -318,6 +323,10 @@ class GBeliefInfo : public GBaseInfo {
   // the old owner's other towns' belief in it by the second.
   float TakeoverFactor() const { return own.F32(12); }
   float OldOwnerFactor() const { return own.F32(16); }
+  // A town desire's patience wears down only while above the floor; the
+  // local player is warned of a rival within the margin of its own belief.
+  float PatienceFloor() const { return own.F32(8); }
+  float ThreatMargin() const { return own.F32(20); }
 };
 
 class GInfluenceInfo : public GBaseInfo {

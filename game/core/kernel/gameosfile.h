@@ -215,6 +215,13 @@ inline constexpr int32_t kSaveFormatLastCasts = 256;
 // The first format with the explosions' data (save types 206 and 207), the
 // fireballs (save type 32) and their atoms' data (save type 219).
 inline constexpr int32_t kSaveFormatExplosions = 249;
+// The first format whose towns keep the rest of their belief record (recent
+// gains and last changes, the gains since the tally, the losses, the
+// reaction weights and the desires' patience).
+inline constexpr int32_t kSaveFormatTownBelief = 250;
+// The first format whose creatures keep the creature miracles acting on
+// them (their sixteen slots and the spells waiting for their group).
+inline constexpr int32_t kSaveFormatReceivedSpells = 250;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -1,3 +1,4 @@
+#include "game/world/people/town.h"
 #include "game/core/state/vortexsave.h"
 #include "game/world/things/creaturenotices.h"
 #include "game/world/things/scaffold.h"
@@ -551,7 +552,7 @@ void GameState::AdvanceTime() { AdvanceTimeOfDay(GetGameDate().timeOfDayRate * 0
 void GameState::ProcessWeatherThings() { WeatherThing::ProcessAll(); }
 void GameState::ProcessScriptHighlights() { turnstandin::ScriptHighlightProcessAll(); }
 void GameState::UpdateClimate() { GClimate::ProcessAll(); }
-void GameState::ProcessBeliefs() { turnstandin::BeliefProcessAll(); }
+void GameState::ProcessBeliefs() { TallyTownBeliefs(people, data.gameTurn, landNumber); }
 void GameState::ProcessHand() {
   // Every status of every player, on every machine (the local hand on
   // screen takes its turn after the turn).

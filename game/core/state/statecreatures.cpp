@@ -80,6 +80,16 @@ bool StateCreatures::CreatureIsLocalPlayers(GameThing* creature) {
   return c != nullptr && c->OwnerNumber() >= 0 && c->OwnerNumber() == static_cast<int32_t>(game_.LocalPlayerNumber());
 }
 
+bool StateCreatures::CreatureAffectedBySpells(GameThing* creature) {
+  Creature* c = creature != nullptr ? creature->AsCreature() : nullptr;
+  return c != nullptr && c->receivedSpells.IsAffectedByAny();
+}
+
+bool StateCreatures::CreatureInvisible(GameThing* creature) {
+  Creature* c = creature != nullptr ? creature->AsCreature() : nullptr;
+  return c != nullptr && c->receivedSpells.invisible != 0;
+}
+
 void StateCreatures::RemoveCreature(GPlayer& player) {
   if (player.creature != nullptr) player.creature->Remove(false);
 }

@@ -55,6 +55,9 @@ class StateCreatures final : public CreatureStandIn {
   int32_t CreatureOwner(int32_t player) override;
   // Whether the creature is this machine's player's (local only: never game state).
   bool CreatureIsLocalPlayers(GameThing* creature) override;
+  // Any creature miracle acts on it.
+  bool CreatureAffectedBySpells(GameThing* creature) override;
+  bool CreatureInvisible(GameThing* creature) override;
   // The player's creature leaves the game (its mind files written as its removal writes them).
   void RemoveCreature(GPlayer& player) override;
   // The player's creature hears the line (Creature::ReceiveChat).

@@ -31,7 +31,6 @@ void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }
 void AdviserControlTurn() { Note("AdviserControlTurn"); }
 void ScriptHighlightProcessAll() { Note("ScriptHighlightProcessAll"); }
 void ClimateDebugPage() { Note("ClimateDebugPage"); }
-void BeliefProcessAll() { Note("BeliefProcessAll"); }
 
 void SpookyVoicesUpdate() { Note("SpookyVoicesUpdate"); }
 void GuidanceUpdate() { Note("GuidanceUpdate"); }

@@ -38,8 +38,6 @@ void ScriptHighlightProcessAll();
 // Stand-in (local): the climate's page of the debug text (the weather under the hand, the climate's
 // values). Replaced by: front end (debug text).
 void ClimateDebugPage();
-// Stand-in (game state): beliefs of the towns. Replaced by: creature mind.
-void BeliefProcessAll();
 void SpookyVoicesUpdate();               // Stand-in (local): spooky voices. Replaced by: features, sound.
 void GuidanceUpdate();                   // Stand-in (local): spoken guidance. Replaced by: help.
 void HelpSpritesGuidanceUpdate();        // Stand-in (local): the interface's guidance. Replaced by: help.

@@ -254,6 +254,8 @@ void Creature::Remove(bool deleteNow) {
   Unlink();
   if (danceGroup != nullptr) danceGroup->Remove(false);
   danceGroup = nullptr;
+  receivedSpells.DestroyGestureTrail();
+  receivedSpells.ClearDirectedMarker();
   CurrentGame().Reactions().RemoveReactionsAt(this);
   Living::Remove(deleteNow);
 }
@@ -294,6 +296,8 @@ int Creature::Die() {
   StartPlan(CreaturePlan(kDesireForced, kActionDie, mind.selfBelief, mind.selfBelief, nullptr, 1.0f), 1, 1);
   mind.forced = 1;
   dying = 1;
+  // Every miracle on it ends its full state.
+  receivedSpells.EndAll();
   return 0;
 }
 

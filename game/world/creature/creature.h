@@ -28,6 +28,7 @@
 #include "game/world/creature/creaturealignment.h"
 #include "game/world/creature/creaturehelp.h"
 #include "game/world/creature/creaturephysique.h"
+#include "game/world/creature/creaturereceivedspells.h"
 #include "game/world/creature/creaturereaction.h"
 #include "game/world/creature/creaturesubaction.h"
 #include "game/world/things/living.h"
@@ -713,6 +714,15 @@ class Creature : public Living {
     return creaturereaction::Repeat(*this, subject, kind, distance);
   }
   CreatureReactionState reactionState;
+  // ---- the creature miracles acting on it (creaturereceivedspells.*) ----
+  // A creature spell of slot 0..15 cast on it for the seconds (negative:
+  // endless), from the spell that carries it.
+  void ReceiveSpell(int32_t slot, GameThing* spell, float seconds) { receivedSpells.Receive(*this, slot, spell, seconds); }
+  void UpdateReceivedSpells() { receivedSpells.Update(*this); }
+  void MarkDirectedObject(Object* object) { receivedSpells.MarkDirectedObject(*this, object); }
+  void MarkDirectedPosition(const MapCoords& at) { receivedSpells.MarkDirectedPosition(*this, at); }
+  void ClearDirectedMarker() { receivedSpells.ClearDirectedMarker(); }
+  CreatureReceivedSpells receivedSpells;
   // ---- help and advice (creaturehelp.cpp; local: never saved or hashed) ----
   CreatureHelpState help;
   // From the turn: the owner's mind and physique files (and the web page)

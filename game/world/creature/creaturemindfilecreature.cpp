@@ -98,13 +98,14 @@ MindFileData GatherMindFileData(const Creature& c) {
   d.knownActions = learning.known.List(0);
   d.knownMagic = learning.known.List(1);
   d.scriptSwitch = static_cast<uint32_t>(m.scriptSwitch);
-  d.alignment = c.alignment.value;
+  // The values beneath any creature miracle acting on it.
+  d.alignment = c.receivedSpells.GetUnderlyingAlignment(c);
   d.stageCounter = c.stageCounter;
   d.stage = static_cast<uint32_t>(c.developmentStage);
   const CreaturePhysique& p = c.physique;
   d.turnCounter = static_cast<uint32_t>(p.turnsUpdated);
   d.age = p.age;
-  d.strength = p.strength;
+  d.strength = c.receivedSpells.GetUnderlyingStrength(c);
   d.fatness = p.fatness;
   d.startingFatness = p.startingFatness;
   d.energy = p.energy;
@@ -115,7 +116,7 @@ MindFileData GatherMindFileData(const Creature& c) {
   d.dehydration = p.dehydration;
   std::copy(p.effectLevels, p.effectLevels + 3, d.effectLevels);
   d.highlight = static_cast<uint32_t>(p.highlight);
-  d.size = p.scale;
+  d.size = c.receivedSpells.GetUnderlyingSize(c);
   d.morph[0] = c.body.morphWeightA;
   d.morph[1] = c.body.morphWeightB;
   d.morph[2] = c.body.morphWeightC;
@@ -352,10 +353,10 @@ int32_t CreatureMindOwnerMatches(const Creature& c, const MindFileData& data) {
 PhysiqueFileData GatherPhysiqueFileData(const Creature& c) {
   PhysiqueFileData d;
   d.kind = static_cast<uint32_t>(std::max(0, c.KindIndex()));
-  d.size = c.physique.scale;
-  d.strength = c.physique.strength;
+  d.size = c.receivedSpells.GetUnderlyingSize(c);
+  d.strength = c.receivedSpells.GetUnderlyingStrength(c);
   d.fatness = c.physique.fatness;
-  d.alignment = c.alignment.value;
+  d.alignment = c.receivedSpells.GetUnderlyingAlignment(c);
   d.morph[0] = c.body.morphWeightA;
   d.morph[1] = c.body.morphWeightB;
   d.morph[2] = c.body.morphWeightC;

@@ -137,9 +137,8 @@ int Creature::CanSelectLock(GInterfaceStatus* /*status*/) {
   if (KindIndex() == kNoHandKind || (mapFlags & kCreatureLockedFlag) != 0) return 0;
   if (CurrentAction() == kActionDie && agenda.current <= 2) return 0;
   if (Owner() == nullptr) return 0;
-  // Stand-in: no received spell affects a creature, so received spell 0 never keeps the hand off. Replaced by:
-  // the mind's received spells.
-  return 1;
+  // A frozen creature keeps the hand off.
+  return receivedSpells.IsAffectedBy(0) ? 0 : 1;
 }
 
 int Creature::OnLock(GInterfaceStatus* status) {

@@ -58,11 +58,14 @@ int32_t SubWaitForObjectToBeInMapUpdate(Creature& c) {
   return thing->IsInMap() != 0 ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
 }
 
-// Stand-in: no spell acts on a creature yet (its received spells are not built), so there is nothing to wear
-// off. Replaced by: CreatureReceivedSpells::EndAll on the creature and on the plan's creature.
+// Every spell on the creature and on the plan's creature ends; done once none acts on either.
 int32_t SubWaitForSpellsToWearOffUpdate(Creature& c) {
   GameThing* target = c.mind.plan.target;
-  return target != nullptr && target->AsCreature() != nullptr ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
+  Creature* other = target != nullptr ? target->AsCreature() : nullptr;
+  if (other == nullptr) return SUB_STATE_CONTINUE;
+  const int32_t mine = c.receivedSpells.EndAll();
+  const int32_t theirs = other->receivedSpells.EndAll();
+  return mine != 0 && theirs != 0 ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
 }
 
 int32_t SubContinueForever(Creature& /*c*/) { return SUB_STATE_CONTINUE; }

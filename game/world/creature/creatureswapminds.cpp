@@ -34,8 +34,7 @@ struct KeptBody {
   char16_t name[kCreatureNameSize] = {};
   float scale = 1.0f;
   float alignment = 0.0f;
-  // Stand-in: the received spells' current scale and alignment are the physique's scale and the alignment value
-  // (no received spell changes them yet). Replaced by: CreatureReceivedSpells.
+  // The size and alignment beneath any spells acting on it.
   float currentScale = 1.0f;
   float currentAlignment = 0.0f;
 };
@@ -45,8 +44,8 @@ KeptBody Keep(const Creature& c) {
   std::memcpy(k.name, c.name, sizeof k.name);
   k.scale = c.physique.scale;
   k.alignment = c.alignment.value;
-  k.currentScale = c.physique.scale;
-  k.currentAlignment = c.alignment.value;
+  k.currentScale = c.receivedSpells.GetUnderlyingSize(c);
+  k.currentAlignment = c.receivedSpells.GetUnderlyingAlignment(c);
   return k;
 }
 

@@ -84,7 +84,8 @@ int32_t Creature::Update() {
   // 2. The owner's records and the home point.
   UpdateOwnerRecords();
   // 3. The attitude to the player: its boosts fade, and the hand's activity.
-  NotBuiltStep(this, "received spells, attached things");
+  UpdateReceivedSpells();
+  NotBuiltStep(this, "attached things");
   mind.attitude.Update(CurrentGameTurn());
   UpdateHandActivity();
   // 4. A body on the ground gets up unless the creature is dead.

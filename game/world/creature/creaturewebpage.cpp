@@ -20,7 +20,6 @@ namespace {
 constexpr std::uint64_t kTemplateMaxBytes = 1u << 20;
 constexpr std::uint64_t kScreenshotMaxBytes = 8u << 20;
 constexpr int32_t kBeliefKinds = 24;
-constexpr int32_t kReceivedSpellSlots = 16;
 constexpr int32_t kFirstReceivedSpellText = 1046;
 constexpr int32_t kFirstNicenessText = 1130;
 constexpr int32_t kFirstAttentionText = 1137;
@@ -88,11 +87,11 @@ int32_t ToBand(float v) {
 
 int32_t BeliefCount(const Creature& c, int32_t kind) { return c.mind.beliefs->CountOfType(kind); }
 
-// Stand-in: the temple's creature room keeps no picture captions (they are empty), no received spell and no
-// count of the player's attention (0), and the physique no itchiness (0). Replaced by: the creature room's
-// captions, received spells and attention count, and the physique's itchiness (CreaturePhysical).
+// Stand-in: the temple's creature room keeps no picture captions (they are empty) and no count of the player's
+// attention (0), and the physique no itchiness (0). Replaced by: the creature room's captions and attention
+// count, and the physique's itchiness (CreaturePhysical).
 std::string PictureCaption(int32_t /*i*/) { return {}; }
-bool ReceivedSpellActive(const Creature& /*c*/, int32_t /*slot*/) { return false; }
+bool ReceivedSpellActive(const Creature& c, int32_t slot) { return c.receivedSpells.IsAffectedBy(slot); }
 int32_t PlayerAttention(const Creature& /*c*/) { return 0; }
 float Itchiness(const Creature& /*c*/) { return 0.0f; }
 

@@ -69,7 +69,6 @@ void ArchiveArray(GameArchive& ar, GameThing* (&things)[N], const char* what) {
   for (GameThing*& t : things) ar.Thing(t);
 }
 
-GBeliefInfo* BeliefKind() { return &BeliefInfoTable()[0]; }
 
 }  // namespace
 
@@ -82,17 +81,20 @@ void TownBelief::Init() {
     pending[p] = 0.0f;
   }
   leader = kPeopleNeutralPlayer;
+  InitLater();
 }
 
 void TownBelief::Set(int32_t player, float value) {
   if (player < 0 || player >= kPeoplePlayers) return;
   if (value > cap[player]) value = cap[player];
-  if (value < 0.0f) value = 0.0f;
   belief[player] = value;
 }
 
 void TownBelief::Add(int32_t player, float amount) {
-  if (player >= 0 && player < kPeoplePlayers) pending[player] += amount;
+  if (player < 0 || player >= kPeoplePlayers) return;
+  pending[player] += amount;
+  recent[player] += amount;
+  if (amount != 0.0f) lastChangeTurn[player] = PeopleTurn();
 }
 
 int32_t TownBelief::Leader() const {
@@ -471,8 +473,8 @@ void Town::SetPlayerBelief(int32_t player, float value) {
 
 void Town::SetBeliefCap(int32_t player, float cap) {
   if (player < 0 || player >= kPeoplePlayers) return;
+  // A belief above a lowered cap stays until it is next set.
   belief.cap[player] = cap;
-  if (belief.belief[player] > cap) belief.belief[player] = cap;
 }
 
 void Town::GiveBeliefLead(int32_t player, float margin) {
@@ -527,29 +529,6 @@ float Town::GetArtifactBeliefFactor() const {
   if (b <= 2.0f) return b;
   const float c = 2.0f + (b - 2.0f) / 3.0f;
   return c < 4.0f ? c : 4.0f;
-}
-
-void Town::UpdateBelief() {
-  for (int32_t p = 0; p < kPeoplePlayers; ++p) {
-    if (belief.pending[p] == 0.0f) continue;
-    belief.Set(p, belief.belief[p] + belief.pending[p] * balanceBeliefScale);
-    belief.pending[p] = 0.0f;
-  }
-  belief.Set(kPeopleNeutralPlayer, neutralBelief);
-  const int32_t leader = belief.Leader();
-  belief.leader = leader;
-  if (leader == ownerNumber) return;
-  GBeliefInfo* kind = BeliefKind();
-  belief.belief[leader] *= kind->TakeoverFactor();
-  const int32_t old = ownerNumber;
-  if (old != kPeopleNeutralPlayer) {
-    if (People* people = BoundPeople()) {
-      for (Town* t : people->TownsOf(old)) t->belief.belief[old] *= kind->OldOwnerFactor();
-    }
-  }
-  GameWorld& world = CurrentGame().World();
-  CurrentGame().Help().TownChangedHands(this, owner, world.PlayerThing(leader));
-  world.AdoptTown(leader, this);
 }
 
 void Town::ChangeOwner(int32_t player) {
@@ -861,6 +840,11 @@ void Town::Archive(GameArchive& ar) {
   if (ar.Since(kSaveFormatCreatureAttitudes)) ArchiveCreatureRecords(ar);
   // Its congregation position (older files keep none: computed again).
   if (ar.Since(kSaveFormatTownPlaces)) ar.Coords(congregation);
+  // The rest of its belief record (older files: the start values).
+  if (ar.Since(kSaveFormatTownBelief))
+    belief.ArchiveLater(ar);
+  else if (ar.Reading())
+    belief.InitLater();
   if (ar.Reading() && ar.Ok()) worshipWalkerCount = static_cast<int32_t>(worshipWalkers.size());
 }
 

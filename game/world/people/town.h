@@ -28,14 +28,17 @@ class TownDesireFlags;
 struct TW3DVector;
 class WorshipSite;
 
-// The belief record of a town: each player's belief, its cap and the
-// gains still to come in. Stand-in for the creature mind's belief service
-// (its display of gains, the desires' drain and the threat warnings are not
-// built): pending gains enter scaled by the town's balance scale, the
-// neutral player's belief is the town's neutral belief, and the highest
-// belief leads (ties to the higher player number).
+// The belief record of a town: each player's belief, its cap and the gains
+// still to come in, with the rest of the record (townbelief.cpp): each
+// player's recent gains and last change, the gains since the ten-turn tally,
+// the losses gathered, the 41 reaction kinds' weights and the 17 desires'
+// patience. Game state, main thread; the town owns it. Pending gains enter
+// scaled by the town's balance scale, the neutral player's belief is the
+// town's neutral belief, and the highest belief leads (ties to the later
+// slot). Losses have no lower bound.
 struct TownBelief {
   static constexpr float kDefaultCap = 10.0f;
+  static constexpr int32_t kReactionKinds = 41;
   float belief[kPeoplePlayers] = {};
   float cap[kPeoplePlayers] = {kDefaultCap, kDefaultCap, kDefaultCap, kDefaultCap,
                                kDefaultCap, kDefaultCap, kDefaultCap, kDefaultCap};
@@ -44,14 +47,62 @@ struct TownBelief {
 
   void Init();
   float Get(int32_t player) const { return player >= 0 && player < kPeoplePlayers ? belief[player] : 0.0f; }
-  // Sets a belief, capped at the player's cap.
+  // Sets a belief, capped at the player's cap (no floor).
   void Set(int32_t player, float value);
-  // A gain to enter at the next update.
+  // A gain to enter at the next update; it counts in the recent gains at once
+  // and a non-zero one marks the turn.
   void Add(int32_t player, float amount);
   // The highest belief's player, ties to the higher number.
   int32_t Leader() const;
   void Archive(GameArchive& ar);
+
+  // ---- the rest of the record (townbelief.cpp; saved from format 250) ----
+  // The later values at their start: no recent gains, changes, gains or
+  // losses, every reaction weight 1, every desire's patience its start.
+  void InitLater();
+  // Belief lost, with no lower bound; a town with a centre gathers it until
+  // it passes 0.005.
+  void Lose(int32_t player, bool hasCentre, float amount);
+  // A reaction kind's weight moves by the amount, never below 0.
+  void ReduceReactionWeight(int32_t kind, float amount);
+  // The highest belief of the players other than the number (0 when none is
+  // positive).
+  float HighestOther(int32_t number) const;
+  // For a player not owning the town (owner given) the owner's belief, else
+  // the highest of the others'.
+  float RivalBelief(int32_t owner, int32_t player) const;
+  void ArchiveLater(GameArchive& ar);
+
+  float recent[kPeoplePlayers] = {};
+  int32_t lastChangeTurn[kPeoplePlayers] = {};
+  float gained[kPeoplePlayers] = {};
+  float lost[kPeoplePlayers] = {};
+  float reactionWeight[kReactionKinds] = {};
+  float patience[kTownDesires] = {};
 };
+
+class People;
+class Object;
+// Every tenth turn the gains applied in every town since the last tally are
+// taken and each player's total belief over all towns goes to its
+// statistics; the local player is shown its gains and warned of its first
+// threatened town (land 1 excepted). Once a turn, from the world turn.
+void TallyTownBeliefs(People& people, int32_t gameTurn, int32_t landNumber);
+// How much a rival worries the player: among the players 0 to 5 other than
+// it and not allied with it, the one with the largest recent gain above
+// 0.008 in the town; min(1, (2 x its belief / the player's) squared), 0 when
+// none or the player believes nothing.
+float TownBeliefRivalry(const TownBelief& b, int32_t player);
+// The highest belief of the players in use that are neither the player nor
+// its allies, over the player's own (0 when that is 0).
+float TownBeliefThreatRatio(const TownBelief& b, int32_t player);
+// A reaction's weight by distance: the response curve about -0.9 at
+// -(distance / radius); 0 for no radius.
+float ReactionFalloff(float distance, float radius);
+// A change of belief shown at a thing for a player (LOCAL: the display's
+// belief sprite, and its floating number while the debug display is on);
+// the amount x 10000, nothing when that is not positive.
+void ShowBeliefChange(Object* at, int32_t player, float amount);
 
 // A player's record of impressive events in a town.
 struct TownPlayerRecord {
@@ -190,7 +241,13 @@ class Town : public TownStandIn {
   float GetBeliefIn(int32_t player) const { return belief.Get(player); }
   void SetPlayerBelief(int32_t player, float value);
   void SetBeliefCap(int32_t player, float cap);
-  void AddBelief(int32_t player, float amount) { belief.Add(player, amount); }
+  float GetBeliefCap(int32_t player) const { return player >= 0 && player < kPeoplePlayers ? belief.cap[player] : 0.0f; }
+  // Belief to enter at the next update. With a source thing the change may
+  // be shown there, and a player behind the town's leader hears the spoken
+  // guidance of the cue (its share of the leader's belief).
+  void AddBelief(int32_t player, float amount, Object* source = nullptr, bool show = false, int32_t cue = 0);
+  // Belief taken at once, with no lower bound.
+  void LoseBelief(int32_t player, float amount) { belief.Lose(player, centre != nullptr, amount); }
   void GiveBeliefLead(int32_t player, float margin);
   int32_t CountBelievers() const;
   int32_t GetBeliefRank(int32_t player) const;

@@ -51,7 +51,7 @@ int32_t Villager::CreatureReactionStrength(GameThing* creature, GameThing* react
   (void)reaction;
   if (IsInGroup()) return 0;
   Object* c = LiveCreature(creature);
-  if (c == nullptr || CurrentGame().Creatures().CreatureHeld(c)) return 0;
+  if (c == nullptr || CurrentGame().Creatures().CreatureHeld(c) || CurrentGame().Creatures().CreatureInvisible(c)) return 0;
   if (position.Distance(c->position) > ReactionKindRowOf(kKindCreature).range) return 0;
   const int32_t s = DefaultStrength(kKindCreature);
   if (town == nullptr) return s;

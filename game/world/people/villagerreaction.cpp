@@ -283,11 +283,9 @@ void Villager::TakeReactionBelief(GameThing* reaction, bool show) {
     if (CurrentGame().World().PlayerRecord(n) == player) number = n;
   if (number < 0) return;
   const float f = (kTownReactionBelief + 0.001f) / (static_cast<float>(town->Population()) + 0.001f);
-  town->AddBelief(number, f * kSubjectBeliefValue);
-  (void)show;  // the gain's display belongs to the belief service
-  // The reaction multiplier of the kind moves by f x the subject's second
-  // value, 0 while the belief service is the town's own record (above).
-  (void)kSubjectMultiplierValue;
+  town->AddBelief(number, f * kSubjectBeliefValue, this, show);
+  // The town's weight of the kind moves by f x the subject's second value.
+  town->belief.ReduceReactionWeight(record->ReactionKind(), f * kSubjectMultiplierValue);
 }
 
 void Villager::JoinReaction(GameThing* reaction, int32_t joinIn) {

@@ -123,6 +123,8 @@ class CreatureSystem {
   virtual void ForceDominantDesire(GameThing* creature, int32_t desire, float strength) = 0;
 
   virtual bool CreatureAffectedBySpells(GameThing* creature) = 0;
+  // An invisibility spell acts on the creature: villagers take no interest in it.
+  virtual bool CreatureInvisible(GameThing* creature) = 0;
 
   // The two level values of the creature's info record.
   virtual bool CreatureLevels(GameThing* creature, float* first, float* second) = 0;

@@ -12,6 +12,7 @@ class GameThing;
 class Living;
 class Object;
 class Town;
+struct MapCoords;
 class PhysicsThrower;
 
 // A tool tip beside the pointer: its text, kind, flags and extra value.
@@ -56,6 +57,11 @@ class HelpSystem {
   virtual void ShowToolTip(const ToolTip& tip) = 0;
   // A town was won or lost (the help's hint); its old and new owners' player records.
   virtual void TownChangedHands(Town* town, GameThing* from, GameThing* to) = 0;
+  // LOCAL: a player behind a town's leader gained belief at a place: its
+  // share of the leader's belief (0..1) and the cue type for the spoken
+  // guidance; and the local player's town another player's belief threatens.
+  virtual void BeliefGuidance(int32_t player, float share, const MapCoords& at, int32_t cue) = 0;
+  virtual void TownThreatened(Town* town) = 0;
 
   // What the tips tell of a thing: its traits (ToolTipTrait bits,
   // game/control/tooltips.h), the texts of interacting with it, locking it

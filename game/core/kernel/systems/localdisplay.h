@@ -21,6 +21,13 @@ class LocalDisplay {
   virtual ~LocalDisplay() = default;
 
   virtual void ShowSacrificeValue(GInterface* face, float value) = 0;
+  // A town's change of belief for a player at a world position: the belief
+  // sprite with the shown number (the amount x 10000) in the player's colour
+  // value, and while the debug display is on a floating number there. The
+  // local player's ten-turn gains (x 1000): a floating "%4.0f" of them in
+  // FFFFFF00 at the pointer on the landscape.
+  virtual void ShowBeliefChange(const TW3DVector& at, int32_t shown, uint32_t colour) = 0;
+  virtual void ShowBeliefTally(float shown) = 0;
 
   virtual uint32_t FrameMilliseconds() = 0;
 

@@ -36,4 +36,6 @@ class StatisticsSystem {
   // One more sample of a town's happiness (0..1, may fall below) for its
   // owner's player record.
   virtual void AddHappinessSample(GameThing* owner, float happiness) = 0;
+  // A player's total belief over all towns (0..7), every ten turns.
+  virtual void RecordTotalBelief(int32_t player, float total) = 0;
 };

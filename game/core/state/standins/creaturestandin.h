@@ -65,6 +65,7 @@ class CreatureStandIn : public CreatureSystem {
   bool CreatureStillForced(GameThing* /*creature*/) override { return false; }
   void ForceDominantDesire(GameThing* /*creature*/, int32_t /*desire*/, float /*strength*/) override {}
   bool CreatureAffectedBySpells(GameThing* /*creature*/) override { return false; }
+  bool CreatureInvisible(GameThing* /*creature*/) override { return false; }
   bool CreatureLevels(GameThing* /*creature*/, float* /*first*/, float* /*second*/) override { return false; }
   void SetCreatureBodyLevel(GameThing* /*creature*/, float /*level*/) override {}
   bool CreatureHeld(GameThing* /*creature*/) override { return false; }

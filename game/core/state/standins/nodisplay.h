@@ -12,6 +12,8 @@
 class NoDisplay : public LocalDisplay {
  public:
   void ShowSacrificeValue(GInterface* /*face*/, float /*value*/) override {}
+  void ShowBeliefChange(const TW3DVector& /*at*/, int32_t /*shown*/, uint32_t /*colour*/) override {}
+  void ShowBeliefTally(float /*shown*/) override {}
   uint32_t FrameMilliseconds() override { return 0; }
   void WaterSplash(const TW3DVector& /*at*/) override {}
   void AddLine(const TW3DVector& /*from*/, const TW3DVector& /*to*/, uint32_t /*colour*/, float /*width*/) override {}

@@ -19,6 +19,8 @@ class NoHelp : public HelpSystem {
   void ShowToolTip(const ToolTip& /*tip*/) override {}
   void TownChangedHands(Town* /*town*/, GameThing* /*from*/, GameThing* /*to*/) override {}
   void TownNeedGuidance(GameThing* /*owner*/, int32_t /*need*/, float /*strength*/) override {}
+  void BeliefGuidance(int32_t /*player*/, float /*share*/, const MapCoords& /*at*/, int32_t /*cue*/) override {}
+  void TownThreatened(Town* /*town*/) override {}
   uint32_t TipTraits(Object* /*thing*/) override { return 0; }
   int32_t InteractHelpText(Object* /*thing*/) override { return 0; }
   int32_t LockHelpText(Object* /*thing*/) override { return 0; }

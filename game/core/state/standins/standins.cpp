@@ -59,6 +59,10 @@ void ReactionRecordsStandIn::RemoveReactionsAt(GameThing* at) { Reaction::Remove
 // ---- the statistics ----
 
 void StatisticsStandIn::RecordPlayerOut(GPlayer& player) { GameStats::RecordDefeat(&player, 0); }
+void StatisticsStandIn::RecordTotalBelief(int32_t player, float total) {
+  GPlayer* record = CurrentGame().World().PlayerRecord(player);
+  if (record != nullptr && record->GetGameStats() != nullptr) record->GetGameStats()->RecordTotalBelief(total);
+}
 
 // ---- the game world without a game state ----
 

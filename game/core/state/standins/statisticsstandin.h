@@ -16,4 +16,6 @@ class StatisticsStandIn : public StatisticsSystem {
   void CountSacrifice(GameThing* /*killer*/) override {}
   void AddPrayerStatistic(int32_t /*player*/, float /*amount*/) override {}
   void AddHappinessSample(GameThing* /*owner*/, float /*happiness*/) override {}
+  // The player's game statistics keep it.
+  void RecordTotalBelief(int32_t player, float total) override;
 };
