@@ -272,7 +272,8 @@ TEST_F(GameTest, ANetworkedTurnWaitsForItsSuperpacket) {
     game->RunDueTurns();
     ran = game->State().data.gameTurn > before;
   }
-  EXPECT_TRUE(ran);
+  EXPECT_TRUE(ran) << "turn due " << game->IsTurnDue() << ", a superpacket waiting "
+                   << game->State().session->NextPacketIsSuperpacket() << ", at turn " << game->State().data.gameTurn;
   stop = true;
   reader.join();
   guest.reset();
