@@ -115,6 +115,7 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   // This machine's providers over the game state's local nones; the
   // renderer's landscape follows the land.
   GameContext& context = state_.Context();
+  help.SetSurroundings(&helpSurroundings);
   help.profile = &helpProfile;
   help.localPlayer = &localPlayer;
   context.Install(static_cast<HelpSystem*>(&help));

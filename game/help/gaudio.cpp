@@ -565,6 +565,15 @@ float GAudio::GetSampleMaxDistance(std::uint32_t sample, TW_AudioBank* bank) {
 
 void GAudio::StopAllSamples() { system_->TWSampleStopAll(); }
 
+void GAudio::StopOwnerInBank(std::uintptr_t owner, int32_t bank) {
+  TW_AudioBank* b = SampleBank(bank);
+  if (b == nullptr || system_->SampleSlots == nullptr) return;
+  for (std::uint32_t i = 0; i < system_->MaxSamp; ++i) {
+    TW_SampleInfo& s = system_->SampleSlots[i];
+    if (s.Playing != 0 && s.Owner == owner && s.Bank == b) StopSampleInfo(&s);
+  }
+}
+
 int GAudio::EnableSoundEffects(int flag) {
   if (flag == 0) {
     system_->TWSampleStopAll();

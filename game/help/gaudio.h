@@ -163,6 +163,8 @@ class GAudio {
   void SetSample3DPosition(TW_SampleInfo* info, float x, float y, float z, std::uint32_t flag);
   float GetSampleMaxDistance(std::uint32_t sample, TW_AudioBank* bank);
   void StopAllSamples();
+  // Every playing sample of `owner` in the bank of that number stopped.
+  void StopOwnerInBank(std::uintptr_t owner, int32_t bank);
   // Flag 0 stops every sample and disables effects; 1 enables them. Answers !flag.
   int EnableSoundEffects(int flag);
   // action 0 plays (filtered), 1 stops, 2 releases the effect's loops.

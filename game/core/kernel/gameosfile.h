@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 247;
+inline constexpr int32_t kSaveFormatCurrent = 251;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -209,6 +209,9 @@ inline constexpr int32_t kSaveFormatGameSound = 242;
 inline constexpr int32_t kSaveFormatComputerPlayers = 239;
 // The first format with the reward chests (save type 70).
 inline constexpr int32_t kSaveFormatRewards = 247;
+// The first format whose game record ends with the help system's record
+// (its texts, dialogue, widescreen, settings and history; local, never hashed).
+inline constexpr int32_t kSaveFormatHelpSystem = 251;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -325,6 +325,8 @@ void GameState::Archive(GameArchive& ar) {
   // The temple's records: what the scripts and the help system noted for
   // the rooms, kept with the game and never part of the simulation.
   if (local && ar.Ok() && ar.Since(kSaveFormatTempleData)) ArchiveTempleData(ar);
+  // The help system's record (local: never hashed).
+  if (local && ar.Ok() && ar.Since(kSaveFormatHelpSystem)) Context().Help().Archive(ar);
 }
 
 void GameState::AfterLoad() {
@@ -340,7 +342,7 @@ void GameState::AfterLoad() {
   // The frame clock restarts at the loaded turn and the drawn sky takes the
   // loaded hour when the local game is told (OnGameLoaded); the help system
   // takes its after-load step.
-  turnstandin::HelpAfterLoad();
+  Context().Help().AfterLoad();
 }
 
 void GameState::ResetForLoad() {

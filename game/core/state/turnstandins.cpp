@@ -24,7 +24,6 @@ const char* LastCall() { return kPerGame->last; }
 void RefreshTerrainMaterialMap() { Note("RefreshTerrainMaterialMap"); }
 void RestartAmbientSoundMap() { Note("RestartAmbientSoundMap"); }
 void ResetLandscapeCaches() { Note("ResetLandscapeCaches"); }
-void HelpAfterLoad() { Note("HelpAfterLoad"); }
 void UpdateSkyLighting(float, float) { Note("UpdateSkyLighting"); }
 
 void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }

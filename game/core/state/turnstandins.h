@@ -54,9 +54,6 @@ void RefreshTerrainMaterialMap();
 void RestartAmbientSoundMap();
 // Stand-in (local): the landscape's caches. Replaced by: engine world rendering.
 void ResetLandscapeCaches();
-// After a load, once every thing's AfterLoad ran:
-// Stand-in (local): the help system's after-load step. Replaced by: help.
-void HelpAfterLoad();
 
 // ---- the turn's start and end ----
 // Stand-in (local): the debug text overlay's turn. Replaced by: front end.
