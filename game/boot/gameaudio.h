@@ -12,6 +12,7 @@
 
 #include "game/help/gamesound.h"
 #include "game/help/gaudio.h"
+#include "game/help/musicdirector.h"
 #include "game/world/display/landfeatures.h"
 
 class GGame;
@@ -59,6 +60,15 @@ class GameAudio final : public LandFeatureSounds {
   // (`running`: the turn counts, past turn 5 and not paused) or its idle
   // atmospheres.
   void TurnEnds(bool running, int32_t turnLengthMs);
+  // What the music director reads this turn: the temple view, the local
+  // creature's fight, the towns about the camera. Worship and dance chants
+  // and thing music are not told yet (their neighbours are not built).
+  MusicSituation Situation();
+
+  // The interaction mode of a creature fight, and the towns' music ranges.
+  static constexpr int32_t kFightInteractionMode = 16;
+  static constexpr float kTownMusicRange = 400.0f;
+  static constexpr float kTownMusicNear = 200.0f;
 
   // The land features' looping sounds: a tag at the marker (handles from 1).
   int32_t CreateOnThing(const LandFeatureMarker& marker, int32_t sound, const int32_t (&values)[7]) override;

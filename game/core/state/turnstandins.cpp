@@ -41,7 +41,6 @@ void DebugTextTurnStep() { Note("DebugTextTurnStep"); }
 void FreeDebugTextDeferred() { Note("FreeDebugTextDeferred"); }
 void ClearHelpMultiplayerWord() { Note("ClearHelpMultiplayerWord"); }
 void SoundMapTurnStep() { Note("SoundMapTurnStep"); }
-void MusicDirectorStep() { Note("MusicDirectorStep"); }
 void ClearRemovedGlobalObjects() { Note("ClearRemovedGlobalObjects"); }
 
 void SessionDebugStep() { Note("SessionDebugStep"); }

@@ -63,10 +63,6 @@ void FreeDebugTextDeferred();
 // Stand-in (local): the help system's multiplayer word. Replaced by: help.
 void ClearHelpMultiplayerWord();
 void SoundMapTurnStep();                 // Stand-in (local): the sound map. Replaced by: game sound.
-// Stand-in (local): the music director's choice of music (temple, script, fight, chant, thing and town
-// music) and the atmospheres' levels; the sound manager's update only moves the listener and runs the
-// atmospheres. Replaced by: the music director.
-void MusicDirectorStep();
 // Stand-in (game state): the global object table. Replaced by: world objects.
 void ClearRemovedGlobalObjects();
 // Stand-in (local): the session's debug step. Replaced by: multiplayer.
