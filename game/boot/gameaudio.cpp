@@ -8,6 +8,9 @@
 #include "game/core/kernel/landscapequery.h"
 #include "game/player/player.h"
 #include "game/world/people/town.h"
+#include "game/world/features/terrainmap.h"
+#include "game/world/weather/climate.h"
+#include "game/core/balance/gamedate.h"
 #include "game/script/gscript.h"
 #include "tw3dlib/camera/camera.h"
 
@@ -89,6 +92,28 @@ void GameAudio::TurnEnds(bool running, int32_t turnLengthMs) {
   }
 }
 
+int32_t GameSoundMapLand::KindAtCell(int32_t x, int32_t z) { return GTerrainMap::GetKindAtCell(x, z); }
+
+float GameSoundMapLand::GroundHeight(float x, float z) {
+  const MapCoords at = MapCoords::FromWorldWithHeight(TW3DVector{x, 0.0f, z});
+  return LandscapeHeightAt(at.x, at.z);
+}
+
+void GameSoundMapLand::Weather(const TW3DVector& at, int32_t* rain, int32_t* snow, int32_t* windX, int32_t* windZ) {
+  const LocalWeather w = GClimate::GetLocalWeather(at, 0);
+  *rain = w.rain;
+  *snow = w.snow;
+  *windX = w.windX;
+  *windZ = w.windZ;
+}
+
+float GameSoundMapLand::Darkness() { return IsNight() ? 2.0f : 1.0f; }
+
+void GameAudio::ProcessSoundMap() {
+  if (audio_ == nullptr) return;
+  soundMap_.Process(TW3DCamera::Get().eye, soundLand_);
+}
+
 MusicSituation GameAudio::Situation() {
   MusicSituation s;
   GameState& state = game_->State();
@@ -110,6 +135,7 @@ MusicSituation GameAudio::Situation() {
   s.cameraHeightAboveGround = eye.y - LandscapeHeightAt(at.x, at.z);
   s.townRange = kTownMusicRange;
   s.townNear = kTownMusicNear;
+  for (int32_t i = 0; i < kAtmosTypeCount; ++i) s.atmosTargets[i] = soundMap_.levels[i];
   // The towns by the camera; the last town looked up among them (never
   // read through its pointer unless it is still a town of the land).
   for (Town* t : state.people.towns) {

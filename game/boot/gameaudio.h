@@ -13,6 +13,7 @@
 #include "game/help/gamesound.h"
 #include "game/help/gaudio.h"
 #include "game/help/musicdirector.h"
+#include "game/help/soundmap.h"
 #include "game/world/display/landfeatures.h"
 
 class GGame;
@@ -36,6 +37,16 @@ class GameAudioSurroundings final : public GAudioSurroundings {
 
  private:
   GGame* game_;
+};
+
+// The land and sky the ambient sound map reads: the terrain map's kinds,
+// the ground, the local weather and the night.
+class GameSoundMapLand final : public SoundMapLand {
+ public:
+  int32_t KindAtCell(int32_t x, int32_t z) override;
+  float GroundHeight(float x, float z) override;
+  void Weather(const TW3DVector& at, int32_t* rain, int32_t* snow, int32_t* windX, int32_t* windZ) override;
+  float Darkness() override;
 };
 
 class GameAudio final : public LandFeatureSounds {
@@ -64,6 +75,9 @@ class GameAudio final : public LandFeatureSounds {
   // creature's fight, the towns about the camera. Worship and dance chants
   // and thing music are not told yet (their neighbours are not built).
   MusicSituation Situation();
+  // The ambient sound map at the camera, once a turn.
+  void ProcessSoundMap();
+  const GSoundMap& SoundMap() const { return soundMap_; }
 
   // The interaction mode of a creature fight, and the towns' music ranges.
   static constexpr int32_t kFightInteractionMode = 16;
@@ -79,6 +93,8 @@ class GameAudio final : public LandFeatureSounds {
   GameAudioSurroundings surroundings_;
   std::unique_ptr<GAudio> audio_;
   std::unique_ptr<GAudioSound> sound_;
+  GSoundMap soundMap_;
+  GameSoundMapLand soundLand_;
   // The features' tags by handle - 1 (null: removed).
   std::vector<SoundTag*> featureTags_;
 };

@@ -60,7 +60,7 @@ struct SpokenLine {
 SpokenLine HelpSpokenLine(int32_t textId);
 
 // The balance record of the help system.
-struct HelpSystemInfo {
+struct HelpSystemBalance {
   float helpRange = 300.0f;           // world units
   float transitionSeconds = 1.0f;     // widescreen on or off
   int32_t baseReadingTurns = 10;      // game turns
@@ -107,8 +107,8 @@ class GameHelpSystem final : public NoHelp {
 
   // The machine the help reads; set before Start.
   void SetSurroundings(HelpSurroundings* s) { surroundings_ = s; }
-  void SetInfo(const HelpSystemInfo& info) { info_ = info; }
-  const HelpSystemInfo& Info() const { return info_; }
+  void SetInfo(const HelpSystemBalance& info) { info_ = info; }
+  const HelpSystemBalance& Info() const { return info_; }
 
   // ---- HelpSystem ----
   // A session starts: the parts made (Init), the profile settings read.
@@ -186,7 +186,7 @@ class GameHelpSystem final : public NoHelp {
   int32_t Clock() const;
 
   HelpSurroundings* surroundings_ = nullptr;
-  HelpSystemInfo info_;
+  HelpSystemBalance info_;
   std::unique_ptr<HelpSaveRecord> record_;
   std::unique_ptr<Voice> voice_;
   std::unique_ptr<AdviserControl> control_;

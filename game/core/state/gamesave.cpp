@@ -15,6 +15,7 @@
 #include "game/core/state/savegame.h"
 #include "game/core/kernel/systems/sound.h"
 #include "game/core/state/turnstandins.h"
+#include "game/world/features/terrainmap.h"
 #include "game/player/gestureneighbours.h"
 #include "game/player/handrecord.h"
 #include "game/player/influencering.h"
@@ -137,7 +138,7 @@ void GameState::Archive(GameArchive& ar) {
     date.SetDayCycle(length, first, second);
     // What the land's look and sound took from the old day: the terrain
     // materials, the ambient sounds and a gesture half drawn start afresh.
-    turnstandin::RefreshTerrainMaterialMap();
+    GTerrainMap::Rebuild();
     turnstandin::RestartAmbientSoundMap();
     TheGestureRecogniser().Reset();
   }

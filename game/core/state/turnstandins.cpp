@@ -21,7 +21,6 @@ void Note(const char* name) {
 int32_t Calls() { return kPerGame->calls; }
 const char* LastCall() { return kPerGame->last; }
 
-void RefreshTerrainMaterialMap() { Note("RefreshTerrainMaterialMap"); }
 void RestartAmbientSoundMap() { Note("RestartAmbientSoundMap"); }
 void ResetLandscapeCaches() { Note("ResetLandscapeCaches"); }
 void UpdateSkyLighting(float, float) { Note("UpdateSkyLighting"); }
@@ -40,7 +39,6 @@ void MultiplayerDatabaseTick(float) { Note("MultiplayerDatabaseTick"); }
 void DebugTextTurnStep() { Note("DebugTextTurnStep"); }
 void FreeDebugTextDeferred() { Note("FreeDebugTextDeferred"); }
 void ClearHelpMultiplayerWord() { Note("ClearHelpMultiplayerWord"); }
-void SoundMapTurnStep() { Note("SoundMapTurnStep"); }
 void ClearRemovedGlobalObjects() { Note("ClearRemovedGlobalObjects"); }
 
 void SessionDebugStep() { Note("SessionDebugStep"); }

@@ -48,8 +48,6 @@ void ConfirmationUpdate();               // Stand-in (local): spoken confirmatio
 void MultiplayerDatabaseTick(float step);
 
 // ---- a saved game's load, between the fields of the game's record ----
-// Stand-in (game state): the terrain material map, refreshed by a load and after each land set-up file. Replaced by: features.
-void RefreshTerrainMaterialMap();
 // Stand-in (local): the ambient sound map at the camera. Replaced by: game sound.
 void RestartAmbientSoundMap();
 // Stand-in (local): the landscape's caches. Replaced by: engine world rendering.
@@ -62,7 +60,6 @@ void DebugTextTurnStep();
 void FreeDebugTextDeferred();
 // Stand-in (local): the help system's multiplayer word. Replaced by: help.
 void ClearHelpMultiplayerWord();
-void SoundMapTurnStep();                 // Stand-in (local): the sound map. Replaced by: game sound.
 // Stand-in (game state): the global object table. Replaced by: world objects.
 void ClearRemovedGlobalObjects();
 // Stand-in (local): the session's debug step. Replaced by: multiplayer.
