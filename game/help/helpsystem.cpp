@@ -63,7 +63,11 @@ class GameHelpSystem::Voice final : public AdviserVoice {
 };
 
 GameHelpSystem::GameHelpSystem() : record_(std::make_unique<HelpSaveRecord>()) {}
-GameHelpSystem::~GameHelpSystem() { Stop(); }
+GameHelpSystem::~GameHelpSystem() {
+  // The machine may be gone before its help: it is not told.
+  surroundings_ = nullptr;
+  Stop();
+}
 
 void GameHelpSystem::Start() {
   Stop();
