@@ -54,6 +54,8 @@
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
 #include "game/core/kernel/systems/help.h"
+#include "game/world/features/terrainmap.h"
+#include "tw3dlib/landscape/landscape.h"
 
 namespace {
 GGame* g_game = nullptr;
@@ -115,6 +117,9 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   // This machine's providers over the game state's local nones; the
   // renderer's landscape follows the land.
   GameContext& context = state_.Context();
+  help.SetSurroundings(&helpSurroundings);
+  // The drawn landscape's materials for the ambient sound and the help.
+  GTerrainMap::SetMaterialSource(&TW3DLandscape::GetMaterialAt);
   help.profile = &helpProfile;
   help.localPlayer = &localPlayer;
   context.Install(static_cast<HelpSystem*>(&help));

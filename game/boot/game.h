@@ -36,6 +36,8 @@
 #include "game/boot/displaylink.h"
 #include "game/boot/gameaudio.h"
 #include "game/boot/statsbox.h"
+#include "game/boot/helplink.h"
+#include "game/help/helpprofile.h"
 #include "game/boot/localcontrollink.h"
 #include "game/boot/smallsounds.h"
 #include "game/boot/gesturelink.h"
@@ -325,7 +327,9 @@ class GGame final : public GameLocalHooks {
 
   // Stand-ins of the neighbouring local services, in the game's context
   // while this object lives.
-  HelpStandIn help;
+  // The help system and what it reads of this machine.
+  GameHelpSystem help;
+  GameHelpSurroundings helpSurroundings{this};
   // The rebindable controls, read once a frame; the camera, the interface
   // and the key actions ask them.
   GameBindingDevices bindingDevices;

@@ -5,6 +5,12 @@
 #include "game/core/state/standins/standins.h"
 #include "game/core/state/turnstandins.h"
 #include "game/help/soundtag.h"
+#include "game/core/kernel/landscapequery.h"
+#include "game/player/player.h"
+#include "game/world/people/town.h"
+#include "game/world/features/terrainmap.h"
+#include "game/world/weather/climate.h"
+#include "game/core/balance/gamedate.h"
 #include "game/script/gscript.h"
 #include "tw3dlib/camera/camera.h"
 
@@ -80,12 +86,68 @@ void GameAudio::TurnEnds(bool running, int32_t turnLengthMs) {
   if (audio_ == nullptr) return;
   audio_->Tags().ProcessAll(turnLengthMs);
   if (running && audio_->System()->TWWaveIsActive()) {
-    turnstandin::MusicDirectorStep();
-    audio_->UpdateListener();
-    audio_->ProcessAtmos(1);
+    ProcessMusic(*audio_, Situation());
   } else {
     audio_->ProcessAtmos(0);
   }
+}
+
+int32_t GameSoundMapLand::KindAtCell(int32_t x, int32_t z) { return GTerrainMap::GetKindAtCell(x, z); }
+
+float GameSoundMapLand::GroundHeight(float x, float z) {
+  const MapCoords at = MapCoords::FromWorldWithHeight(TW3DVector{x, 0.0f, z});
+  return LandscapeHeightAt(at.x, at.z);
+}
+
+void GameSoundMapLand::Weather(const TW3DVector& at, int32_t* rain, int32_t* snow, int32_t* windX, int32_t* windZ) {
+  const LocalWeather w = GClimate::GetLocalWeather(at, 0);
+  *rain = w.rain;
+  *snow = w.snow;
+  *windX = w.windX;
+  *windZ = w.windZ;
+}
+
+float GameSoundMapLand::Darkness() { return IsNight() ? 2.0f : 1.0f; }
+
+void GameAudio::ProcessSoundMap() {
+  if (audio_ == nullptr) return;
+  soundMap_.Process(TW3DCamera::Get().eye, soundLand_);
+}
+
+MusicSituation GameAudio::Situation() {
+  MusicSituation s;
+  GameState& state = game_->State();
+  s.videoPlaying = game_->VideoPlaying();
+  s.landNumber = state.landNumber;
+  s.templeState = game_->templeState;
+  if (GPlayer* local = game_->GetLocalPlayer()) s.localAlignment = local->GetAlignment();
+  // The creature's fight: the fight mode of the local interface (the fight
+  // list's running fights near the eye are the creature fights' to tell).
+  s.creatureFight = surroundings_.InteractionMode() == kFightInteractionMode;
+  s.bigFight = state.IsMultiplayer() || state.landNumber >= 4;
+  s.gameTurn = state.data.gameTurn;
+  const HelpSaveRecord& help = game_->help.Record();
+  s.widescreenHeldOrMoving =
+      (help.widescreenOn != 0 && help.widescreenOwner != 0) || game_->help.IsWidescreenMoving();
+  if (const GScript* host = TheScriptHost()) s.alignmentMusic = host->alignmentMusic != 0;
+  const TW3DVector eye = TW3DCamera::Get().eye;
+  const MapCoords at = MapCoords::FromWorldWithHeight(eye);
+  s.cameraHeightAboveGround = eye.y - LandscapeHeightAt(at.x, at.z);
+  s.townRange = kTownMusicRange;
+  s.townNear = kTownMusicNear;
+  for (int32_t i = 0; i < kAtmosTypeCount; ++i) s.atmosTargets[i] = soundMap_.levels[i];
+  // The towns by the camera; the last town looked up among them (never
+  // read through its pointer unless it is still a town of the land).
+  for (Town* t : state.people.towns) {
+    if (t == nullptr || t->IsActive() == 0) continue;
+    const float d = at.Distance(t->position);
+    if (t == audio_->lastTown) {
+      s.lastActive = true;
+      s.last = MusicTown{t, t->tribe, d};
+    }
+    if (d < s.townRange && (s.nearest.town == nullptr || d < s.nearest.distance)) s.nearest = MusicTown{t, t->tribe, d};
+  }
+  return s;
 }
 
 int32_t GameAudio::CreateOnThing(const LandFeatureMarker& marker, int32_t sound, const int32_t (&values)[7]) {

@@ -12,6 +12,8 @@
 
 #include "game/help/gamesound.h"
 #include "game/help/gaudio.h"
+#include "game/help/musicdirector.h"
+#include "game/help/soundmap.h"
 #include "game/world/display/landfeatures.h"
 
 class GGame;
@@ -37,6 +39,16 @@ class GameAudioSurroundings final : public GAudioSurroundings {
   GGame* game_;
 };
 
+// The land and sky the ambient sound map reads: the terrain map's kinds,
+// the ground, the local weather and the night.
+class GameSoundMapLand final : public SoundMapLand {
+ public:
+  int32_t KindAtCell(int32_t x, int32_t z) override;
+  float GroundHeight(float x, float z) override;
+  void Weather(const TW3DVector& at, int32_t* rain, int32_t* snow, int32_t* windX, int32_t* windZ) override;
+  float Darkness() override;
+};
+
 class GameAudio final : public LandFeatureSounds {
  public:
   explicit GameAudio(GGame* game) : game_(game), surroundings_(game) {}
@@ -59,6 +71,18 @@ class GameAudio final : public LandFeatureSounds {
   // (`running`: the turn counts, past turn 5 and not paused) or its idle
   // atmospheres.
   void TurnEnds(bool running, int32_t turnLengthMs);
+  // What the music director reads this turn: the temple view, the local
+  // creature's fight, the towns about the camera. Worship and dance chants
+  // and thing music are not told yet (their neighbours are not built).
+  MusicSituation Situation();
+  // The ambient sound map at the camera, once a turn.
+  void ProcessSoundMap();
+  const GSoundMap& SoundMap() const { return soundMap_; }
+
+  // The interaction mode of a creature fight, and the towns' music ranges.
+  static constexpr int32_t kFightInteractionMode = 16;
+  static constexpr float kTownMusicRange = 400.0f;
+  static constexpr float kTownMusicNear = 200.0f;
 
   // The land features' looping sounds: a tag at the marker (handles from 1).
   int32_t CreateOnThing(const LandFeatureMarker& marker, int32_t sound, const int32_t (&values)[7]) override;
@@ -69,6 +93,8 @@ class GameAudio final : public LandFeatureSounds {
   GameAudioSurroundings surroundings_;
   std::unique_ptr<GAudio> audio_;
   std::unique_ptr<GAudioSound> sound_;
+  GSoundMap soundMap_;
+  GameSoundMapLand soundLand_;
   // The features' tags by handle - 1 (null: removed).
   std::vector<SoundTag*> featureTags_;
 };

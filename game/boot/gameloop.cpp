@@ -65,6 +65,7 @@
 #include "game/core/kernel/systems/camera.h"
 #include "game/world/display/screentextdisplay.h"
 #include "game/core/kernel/systems/help.h"
+#include "game/boot/helplink.h"
 #include "game/core/kernel/systems/scripts.h"
 #include "game/core/kernel/systems/widescreen.h"
 #include "game/core/kernel/systems/templerooms.h"
@@ -399,6 +400,9 @@ void GGame::RenderWorld() {
   StatusBars::DrawStatusPanel(gates);
   // The scripts' clipping window and screen texts.
   ScreenTextDisplay::DrawAll(static_cast<uint32_t>(std::max(0, RenderFrameTime())));
+  // The help text, its panel and the advisor spirits; the help's widescreen
+  // hands the renderer its letterbox bars.
+  DrawHelpFrame(*this, static_cast<float>(std::max(0, RenderFrameTime())));
   // The video over the picture, letter-boxed.
   DrawGameVideo(StatusUi::ScreenWidth(), StatusUi::ScreenHeight());
   if ((state_.flags & kGameAlignmentBars) != 0) DrawAlignmentBars();

@@ -33,8 +33,3 @@ void WriteHelpStats(const GGame& game) {
   std::string why;
   if (!game.helpProfile.WriteStats(ProfileDirectory(), &why)) DebugPrintf("%s\n", why.c_str());
 }
-
-void HelpStandIn::CountHandRelease(GPlayer* player) {
-  if (profile == nullptr || localPlayer == nullptr || player == nullptr) return;
-  if (player->number == *localPlayer) profile->RecordEvent(kHelpEventThrow);
-}

@@ -42,7 +42,7 @@ void MultiplayerDatabase(GGame&) { turnstandin::MultiplayerDatabaseTick(0.1f); }
 void LowMemoryRule(GGame& game) { game.ApplyLowMemoryRule(); }
 void Sounds(GGame& game) {
   SetGameFloatMode();
-  turnstandin::SoundMapTurnStep();
+  game.gameAudio.ProcessSoundMap();
   game.gameAudio.TurnEnds(!S(game).IsPaused() && S(game).data.gameTurn > 5, kTurnMilliseconds);
 }
 void SessionDebug(GGame&) { turnstandin::SessionDebugStep(); }

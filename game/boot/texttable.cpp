@@ -149,6 +149,7 @@ bool ReadTextTable(const std::u16string& text, TextTable* table) {
       TextEntry& e = table->entries[static_cast<std::size_t>(table->fill++)];
       e.id = static_cast<int32_t>(id);
       e.value = static_cast<int32_t>(value);
+      e.second = static_cast<int32_t>(unused);
       e.text = ConvertTableText(line.substr(i, close - i));
     } else {
       ++table->refusedLines;
@@ -180,6 +181,12 @@ const std::u16string& GameText(int32_t number) {
   if (g_table.entries.empty()) return kEmpty;
   if (number <= 0 || number >= static_cast<int32_t>(g_table.entries.size())) number = 0;
   return g_table.entries[static_cast<std::size_t>(number)].text;
+}
+
+const TextEntry* GameTextEntry(int32_t number) {
+  if (g_table.entries.empty()) return nullptr;
+  if (number <= 0 || number >= static_cast<int32_t>(g_table.entries.size())) number = 0;
+  return &g_table.entries[static_cast<std::size_t>(number)];
 }
 
 int32_t GameTextCount() { return static_cast<int32_t>(g_table.entries.size()); }

@@ -22,9 +22,13 @@ inline constexpr std::size_t kTextMaxUnits = 2047;
 // What '~' becomes: the private code the text layout treats as a fixed space.
 inline constexpr char16_t kTextFixedSpace = 0xF8FE;
 
+// ADD_TEXT(id, value, second, "text"): the help reads `value` as the text's
+// speaker kind (2 the good spirit, 3 the evil one) and `second` as its
+// drawn flag.
 struct TextEntry {
   int32_t value = 0;
   int32_t id = 0;
+  int32_t second = 0;
   std::u16string text;  // empty until filled
 };
 
@@ -55,3 +59,6 @@ const std::u16string& GameText(int32_t number);
 int32_t GameTextCount();
 // Text `number` of the patch table, by the same rule.
 const std::u16string& PatchText(int32_t number);
+// The entry itself (entry 0 when the number is 0 or beyond the table); null
+// when the table is empty.
+const TextEntry* GameTextEntry(int32_t number);

@@ -233,7 +233,7 @@ GAudio::GAudio(GAudioSurroundings* surroundings, const GAudioConfig& config)
     }
     groupCount_ = s.TWMusicGetTotalGroups();
     if (groupCount_ > 0) {
-      groupPositions_ = std::make_unique<std::int32_t[]>(groupCount_);
+      groupPositions_ = std::make_unique<std::atomic<std::int32_t>[]>(groupCount_);
       for (std::uint32_t i = 0; i < groupCount_; ++i) groupPositions_[i] = 1;
     }
   }
@@ -316,7 +316,11 @@ void GAudio::ResetAtmos() {
 void GAudio::Reset() {
   lastTown = nullptr;
   for (std::uint32_t i = 0; i < groupCount_; ++i) groupPositions_[i] = 1;
-  scriptMusic = finishedMusic = scriptMusicPlaying = 0;
+  scriptMusic = 0;
+  finishedMusic = 0;
+  scriptMusicPlaying = 0;
+  repeatCounter = 0;
+  inTempleMusic = false;
   landAlignment = 0.0f;
   currentMusic = -1;
   if (system_ != nullptr) {
@@ -565,6 +569,15 @@ float GAudio::GetSampleMaxDistance(std::uint32_t sample, TW_AudioBank* bank) {
 
 void GAudio::StopAllSamples() { system_->TWSampleStopAll(); }
 
+void GAudio::StopOwnerInBank(std::uintptr_t owner, int32_t bank) {
+  TW_AudioBank* b = SampleBank(bank);
+  if (b == nullptr || system_->SampleSlots == nullptr) return;
+  for (std::uint32_t i = 0; i < system_->MaxSamp; ++i) {
+    TW_SampleInfo& s = system_->SampleSlots[i];
+    if (s.Playing != 0 && s.Owner == owner && s.Bank == b) StopSampleInfo(&s);
+  }
+}
+
 int GAudio::EnableSoundEffects(int flag) {
   if (flag == 0) {
     system_->TWSampleStopAll();
@@ -700,7 +713,9 @@ void GAudio::Archive(GameArchive& ar) {
   int32_t count = 0;  // the thing music list: none until the music director attaches music to things
   ar.Count(count, ar.EntryLimit(4), "the thing music list");
   for (int32_t i = 0; i < count && ar.Ok(); ++i) ar.UnusedThing();
-  ar.Field(scriptMusic);
+  int32_t script = scriptMusic;
+  ar.Field(script);
+  scriptMusic = script;
   ar.Field(scriptMusicPlaying);
   ar.Thing(lastTown);
   ar.Field(landAlignment);
@@ -710,7 +725,7 @@ void GAudio::Archive(GameArchive& ar) {
     // The record is this machine's: a music type outside the table is no
     // reason to refuse the game; no script music plays.
     if (scriptMusic < 0 || scriptMusic >= kMusicTypeCount) {
-      DebugPrintf("The saved game's script music %d is no music type: none plays\n", scriptMusic);
+      DebugPrintf("The saved game's script music %d is no music type: none plays\n", script);
       scriptMusic = 0;
       scriptMusicPlaying = 0;
     }

@@ -22,6 +22,7 @@
 // 9996 adviser speech, -1 none) stand for themselves.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -163,6 +164,8 @@ class GAudio {
   void SetSample3DPosition(TW_SampleInfo* info, float x, float y, float z, std::uint32_t flag);
   float GetSampleMaxDistance(std::uint32_t sample, TW_AudioBank* bank);
   void StopAllSamples();
+  // Every playing sample of `owner` in the bank of that number stopped.
+  void StopOwnerInBank(std::uintptr_t owner, int32_t bank);
   // Flag 0 stops every sample and disables effects; 1 enables them. Answers !flag.
   int EnableSoundEffects(int flag);
   // action 0 plays (filtered), 1 stops, 2 releases the effect's loops.
@@ -198,12 +201,24 @@ class GAudio {
   // The object position function's body (public for the library's callback).
   unsigned ObjectPosition(TW_SampleInfo* info, float* x, float* y, float* z, float* distance, int* valid);
 
-  // Music state (the music director's).
-  int32_t currentMusic = -1;
-  int32_t repeatCounter = 0;
-  int32_t finishedMusic = 0;
-  int32_t scriptMusic = 0;
+  // Music state (the music director's, game/help/musicdirector.h). The
+  // words the music thread's call-backs write are atomic: each write and
+  // read is whole, and no lock is taken.
+  std::atomic<int32_t> currentMusic{-1};
+  std::atomic<int32_t> repeatCounter{0};
+  std::atomic<int32_t> finishedMusic{0};
+  std::atomic<int32_t> scriptMusic{0};
   int32_t scriptMusicPlaying = 0;
+  // The music marker the scripts read: the number after an "L" marker and
+  // the count of markers since it.
+  std::atomic<int32_t> musicMarkerValue{0};
+  std::atomic<int32_t> musicMarkerCount{0};
+  // Set while the director is inside the temple (every sample stopped once
+  // on entering).
+  bool inTempleMusic = false;
+  // Each music group's resume chunk (groups 1..GroupCount()).
+  std::atomic<int32_t>* GroupPositions() { return groupPositions_.get(); }
+  std::uint32_t GroupCount() const { return groupCount_; }
   GameThing* lastTown = nullptr;
   float landAlignment = 0.0f;
   float atmosTargets[kAtmosTypeCount] = {};
@@ -223,7 +238,7 @@ class GAudio {
   GAudioSurroundings* surroundings_;
   std::unique_ptr<TW_AudioSystem> system_;
   std::unique_ptr<SoundTagList> tags_;
-  std::unique_ptr<std::int32_t[]> groupPositions_;
+  std::unique_ptr<std::atomic<std::int32_t>[]> groupPositions_;
   std::uint32_t groupCount_ = 0;
   TW_AudioBank* musicBanks_[kMusicTypeCount] = {};
   TW_AudioBank* sampleBanks_[kSampleBankCount] = {};

@@ -42,3 +42,15 @@ int LandGround::BlockIndex(int blockX, int blockZ) const {
     return 0;
   return ground_.blockIndex[blockX * TW3DGround::kBlocksPerSide + blockZ];
 }
+
+int32_t LandGround::TerrainKind(int x, int z) const {
+  if (!loaded_ || x < 0 || z < 0 || x >= TW3DGround::kCells || z >= TW3DGround::kCells || !ground_.HasCell(x, z))
+    return 1;
+  return (ground_.FlagsAt(x, z) & 0x3C00) >> 10;
+}
+
+void LandGround::SetTerrainKind(int x, int z, int32_t kind) {
+  if (!loaded_ || x < 0 || z < 0 || x >= TW3DGround::kCells || z >= TW3DGround::kCells) return;
+  std::uint16_t& f = ground_.flags[static_cast<std::size_t>(x * (TW3DGround::kCells + 1) + z)];
+  f = static_cast<std::uint16_t>((f & ~0x3C00u) | ((static_cast<std::uint32_t>(kind) & 15u) << 10));
+}

@@ -29,6 +29,11 @@ class LandGround final : public LandscapeQuery {
 
   // 1..255 for a block position (0..31 each) that holds land, else 0.
   int BlockIndex(int blockX, int blockZ) const;
+  // The terrain kind of cell (x, z): bits 10 to 13 of its flags; 1 off the
+  // map or without a block.
+  int32_t TerrainKind(int x, int z) const;
+  // Sets a cell's terrain kind (tests).
+  void SetTerrainKind(int x, int z, int32_t kind);
 
  private:
   TW3DGround::Ground ground_;

@@ -89,6 +89,7 @@ void UnloadLand() {
 const std::string& GetLandFileName() { return kPerGame->landName; }
 const std::string& LandLoadError() { return kPerGame->loadError; }
 const LandGround& TheLandGround() { return kPerGame->ground; }
+LandGround& TheLandGroundToEdit() { return kPerGame->ground; }
 
 void GetLandCentre(TW3DVector* out) {
   auto& own = *kPerGame;

@@ -36,6 +36,8 @@ const std::string& LandLoadError();
 // The loaded land's ground (empty before a load and after a failed one).
 class LandGround;
 const LandGround& TheLandGround();
+// The same ground to change (tests that lay out terrain kinds).
+LandGround& TheLandGroundToEdit();
 // x, 0, z of the land's centre.
 void GetLandCentre(TW3DVector* out);
 // The centre of the blocks that exist: the middle of the smallest and

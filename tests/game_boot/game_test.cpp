@@ -563,7 +563,8 @@ TEST_F(GameTest, QuickSaveNeedsFourTurnsBetween) {
   game->State().data.gameTurn = 104;
   game->ExecuteKeyAction(kActionQuickSave);
   EXPECT_EQ(game->State().packet.Count(), 2);
-  game->help.exists = game->help.blockA = game->help.blockB = true;
+  game->help.Start();
+  game->help.SetWidescreen(true, 7);
   EXPECT_EQ(game->ExecuteKeyAction(kActionToggleGameFlag), 0);  // the help system holds the input
 }
 
@@ -975,7 +976,7 @@ TEST(Statistics, PeriodIsTenTurnsOrFiveWhilePaused) {
 }
 
 TEST_F(GameTest, ReloadFollowsASavedLowMemoryRequestOnce) {
-  game->help.exists = true;
+  game->help.Start();
   game->State().data.gameTurn = 500;
   game->loadRequestTurn = 498;
   game->lowMemoryState = 2;

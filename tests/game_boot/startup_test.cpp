@@ -156,6 +156,65 @@ TEST(WorldWriter, TextTableHasAnEntryForEveryNumber) {
   EXPECT_FALSE(ParseTextSource("x\tone\n", &bad, &error));
 }
 
+TEST(WorldWriter, HelpTextsCarryTheirSpeakerAndDrawnFlag) {
+  std::map<int32_t, std::string> texts;
+  std::map<int32_t, HelpTextSource> help;
+  std::string error;
+  ASSERT_TRUE(ParseTextSource("0\tnone\n2\tplain\n", &texts, &error)) << error;
+  ASSERT_TRUE(ParseHelpTextSource("# spirits\n3\tgood\tHello $C0there\n5\tevil\tBoo\n4\t-\tClick\n", texts, &help,
+                                  &error))
+      << error;
+  TextTable t;
+  ASSERT_TRUE(ReadTextTable(DecodeTextFile(BuildTextTable(texts, help)), &t));
+  ASSERT_EQ(t.entries.size(), 6u);
+  struct Row {
+    int32_t number, speaker, drawn;
+    const char16_t* text;
+  };
+  for (const Row& r : {Row{2, 0, 0, u"plain"}, Row{3, 2, 1, u"Hello $C0there"}, Row{4, 0, 1, u"Click"},
+                       Row{5, 3, 1, u"Boo"}}) {
+    const TextEntry& e = t.entries[static_cast<size_t>(r.number)];
+    EXPECT_EQ(e.value, r.speaker) << r.number;
+    EXPECT_EQ(e.second, r.drawn) << r.number;
+    EXPECT_EQ(e.text, r.text) << r.number;
+  }
+  // Damaged sources: the line named.
+  struct Bad {
+    const char* source;
+    const char* says;
+  };
+  for (const Bad& b : {Bad{"3\tgood\tfine\nx\tgood\tno number\n", "line 2"},
+                       Bad{"# c\n\n3\tsomeone\tWho?\n", "line 3: the speaker \"someone\""},
+                       Bad{"3\tgood\n", "line 1"}, Bad{"2\tgood\ttaken by a plain text\n", "text 2 is given twice"},
+                       Bad{"3\tevil\tsay \"no\"\n", "double quote"}}) {
+    std::map<int32_t, HelpTextSource> out;
+    EXPECT_FALSE(ParseHelpTextSource(b.source, texts, &out, &error)) << b.source;
+    EXPECT_NE(error.find(b.says), std::string::npos) << error;
+  }
+}
+
+TEST(WorldWriter, ADamagedHelpTextFileIsRefusedWithItsNameAndLine) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  testsupport::TempDir dir("veldmark-helptexts");
+  const std::filesystem::path data = dir.Path() / "data";
+  std::filesystem::copy(std::filesystem::path(source) / "data", data, std::filesystem::copy_options::recursive);
+  {
+    std::ofstream bad(data / "text" / "help.txt", std::ios::app);
+    bad << "3999\tnobody\tWho speaks?\n";
+  }
+  std::ifstream lines(data / "text" / "help.txt");
+  int count = 0;
+  for (std::string l; std::getline(lines, l);) ++count;
+  const WorldWriteResult r = WriteDefaultWorld(data.string(), (dir.Path() / "world").string());
+  ASSERT_FALSE(r.Ok());
+  const std::string want = "text/help.txt: line " + std::to_string(count) + ":";
+  bool named = false;
+  for (const std::string& e : r.errors) named = named || e.find(want) != std::string::npos;
+  EXPECT_TRUE(named) << r.errors.front();
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "world" / "scripts" / "InfoScript2.txt")) << "no table written";
+}
+
 TEST(WorldWriter, GestureFileLayout) {
   std::vector<GestureDef> gestures;
   std::string error;

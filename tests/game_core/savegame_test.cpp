@@ -38,6 +38,8 @@
 #include "game/world/trees/tree.h"
 #include "tests/game_core/savegame_fixture.h"
 #include "tests/support/save_bytes.h"
+#include "game/core/kernel/helprecord.h"
+#include "game/core/kernel/gamearchive.h"
 
 namespace {
 
@@ -47,6 +49,11 @@ constexpr size_t kTempleTail = 4 + 5 * 8 + 5 * 4;
 // Before them the sound manager's record: a game without music writes no
 // thing music, no script music, no last town and a land alignment of 0.
 constexpr size_t kSoundRecord = 20;
+// After the temple's, the help system's record closes the game: a game
+// without help writes one at rest (the four counted tables of 18, 152, 9
+// and 152 words, the running text's and dialogue's words, four empty thing
+// references and the counted ring of 1024 records of 16 bytes).
+constexpr size_t kHelpTail = 17922;
 
 constexpr int kDraws = 1000;
 
@@ -349,10 +356,18 @@ TEST_F(SaveGameTest, StormsGoOnAfterALoadAsTheyWouldHave) {
   EXPECT_EQ(WeatherDigest(), straight);
   // A storm count past what the file holds is refused and the storms stay.
   auto bytes = Bytes("storms.sav");
+  {
+    GameOSFile out;
+    GameOSFile::BeginSave();
+    out.StartMemoryOnly();
+    GameArchive ar(&out, GameArchive::Mode::kWrite);
+    ArchiveSilentHelpState(ar);
+    ASSERT_EQ(out.TakeBuffer().size(), kHelpTail) << "the help's record at rest";
+  }
   // The storms come before the hands' throw records (8 of 61 bytes) and the
   // physics block (its room, no records, no recent impacts: 12 bytes), before
   // the sound manager's record and the temple's.
-  const size_t countAt = bytes.size() - kTempleTail - kSoundRecord - 12 - 8 * 61 - 4 - 2 * 177;  // a storm: 177 bytes
+  const size_t countAt = bytes.size() - kHelpTail - kTempleTail - kSoundRecord - 12 - 8 * 61 - 4 - 2 * 177;  // a storm: 177 bytes
   ASSERT_EQ(bytes[countAt], 2);
   bytes[countAt] = 0x7F;
   WriteBytes("bad.sav", bytes);
@@ -410,15 +425,15 @@ TEST_F(SaveGameTest, ABodyInFlightKeepsItsThrower) {
   // a point.
   const size_t points = 4 + 44 * PhysicsObject::At(0)->body.points.size();
   const size_t record = 8 + 16 + 4 * sizeof(TW3DMatrix{}.m) + 5 * 12 + 16 + 3 + 4 + points;
-  const size_t hands = good.size() - kTempleTail - kSoundRecord - 4 - record - 8 - 8 * 61;
+  const size_t hands = good.size() - kHelpTail - kTempleTail - kSoundRecord - 4 - record - 8 - 8 * 61;
   struct Case {
     const char* name;
     size_t at;
     uint8_t value;
   };
   const Case cases[] = {
-      {"thrower key 9", good.size() - kTempleTail - kSoundRecord - 8 - points, 9},
-      {"thrower key -2", good.size() - kTempleTail - kSoundRecord - 8 - points, 0xFE},
+      {"thrower key 9", good.size() - kHelpTail - kTempleTail - kSoundRecord - 8 - points, 9},
+      {"thrower key -2", good.size() - kHelpTail - kTempleTail - kSoundRecord - 8 - points, 0xFE},
       {"hand's player 8", hands + 3 * 61, 8},  // hand 3's player number
       {"hand's water switch 2", hands + 3 * 61 + 60, 2},
   };
@@ -736,9 +751,9 @@ TEST_F(SaveGameTest, DamagedFilesAreRefusedAndTheGameGoesOn) {
       {"a byte more", [](std::vector<uint8_t>& b) { b.push_back(0); }},
       // The physics block ends the world's records (room, record count,
       // recent impacts), before the sound manager's and the temple's.
-      {"physics record count", [](std::vector<uint8_t>& b) { b[b.size() - kTempleTail - kSoundRecord - 5] = 0x7F; }},
-      {"physics room below the count", [](std::vector<uint8_t>& b) { b[b.size() - kTempleTail - kSoundRecord - 8] = 1; }},
-      {"a temple display flag", [](std::vector<uint8_t>& b) { b[b.size() - 4] = 2; }},
+      {"physics record count", [](std::vector<uint8_t>& b) { b[b.size() - kHelpTail - kTempleTail - kSoundRecord - 5] = 0x7F; }},
+      {"physics room below the count", [](std::vector<uint8_t>& b) { b[b.size() - kHelpTail - kTempleTail - kSoundRecord - 8] = 1; }},
+      {"a temple display flag", [](std::vector<uint8_t>& b) { b[b.size() - kHelpTail - 4] = 2; }},
       {"header count", [](std::vector<uint8_t>& b) { b[4] = 0xFF; b[7] = 0x7F; }},
       {"root class", [](std::vector<uint8_t>& b) {
          // The root record's save type follows the two counted texts.

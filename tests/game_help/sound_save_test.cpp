@@ -14,6 +14,8 @@
 #include "game/core/state/syncstate.h"
 #include "game/help/gamesound.h"
 #include "game/help/gaudio.h"
+#include "game/help/helpsystem.h"
+#include "game/help/musicdirector.h"
 #include "game/help/soundtag.h"
 #include "game/particles/sound.h"
 #include "platform/audio/mixer.h"
@@ -152,6 +154,89 @@ TEST_F(SoundSaveTest, SavedMusicStateOutsideItsRangesIsNotTaken) {
   EXPECT_EQ(audio->scriptMusic, 0);
   EXPECT_EQ(audio->scriptMusicPlaying, 0);
   EXPECT_FLOAT_EQ(audio->landAlignment, 0.0f);
+}
+
+
+// The help's machine: a clock, a text table of two spirits' lines.
+class HelpMachine final : public HelpSurroundings {
+ public:
+  explicit HelpMachine(GameState* game) : game_(game) {}
+  int32_t GameTurn() override { return game_->data.gameTurn; }
+  HelpEntry Entry(int32_t id) override {
+    return id == 3000 ? HelpEntry{kSpeakerGood, 1, u"Good words."} : HelpEntry{kSpeakerEvil, 1, u"Evil words."};
+  }
+  void PlayTextSample(int32_t, int32_t) override {}
+  bool TextSamplePlaying(int32_t, int32_t) override { return false; }
+  void StopTextSamples(int32_t) override {}
+  void PlayLine(int32_t, int32_t) override {}
+  void StopLine(int32_t) override {}
+  bool LinePlaying(int32_t) override { return false; }
+  uint32_t ClockMs() override { return static_cast<uint32_t>(game_->data.gameTurn) * 100u; }
+  int32_t ScreenWidth() override { return 800; }
+  int32_t ScreenHeight() override { return 600; }
+  bool Project(const TW3DVector&, float*, float*) override { return false; }
+
+ private:
+  GameState* game_;
+};
+
+// The help speaking and holding a dialogue and widescreen, and the music
+// director choosing each turn, never change the game: saved with both
+// running, the game goes on alike after a load with them and after one
+// without them; the help's record comes back with the load.
+TEST_F(SoundSaveTest, HelpAndMusicRunningNeverChangeTheGame) {
+  Sound();
+  HelpMachine machine(game_);
+  GameHelpSystem help;
+  help.SetSurroundings(&machine);
+  help.Start();
+  game_->Context().Install(static_cast<HelpSystem*>(&help));
+  struct Uninstall {
+    GameState* game;
+    ~Uninstall() { game->Context().Install(static_cast<HelpSystem*>(&game->StandIns().noHelp)); }
+  } uninstall{game_};
+  const auto turns = [&](int32_t n) {
+    std::vector<uint64_t> hashes;
+    for (int32_t i = 0; i < n; ++i) {
+      RunTurns(1);
+      help.ProcessTurn();
+      help.ProcessFrame(100.0f);
+      if (audio != nullptr) {
+        MusicSituation s;
+        s.gameTurn = game_->data.gameTurn;
+        s.atmosTargets[kAtmosTypeRain] = 0.5f;
+        ProcessMusic(*audio, s);
+      }
+      if (game_->data.gameTurn % 7 == 0) help.RunText(game_->data.gameTurn % 2 == 0 ? 3000 : 3001, 0, 0);
+      hashes.push_back(ComputeSavedStateHash(*game_));
+    }
+    return hashes;
+  };
+  turns(10);
+  ASSERT_TRUE(help.OpenDialogue(42));
+  help.RunText(3000, 1, 5);
+  help.SetWidescreen(true, 42);
+  turns(3);
+  const std::string file = (work_.Path() / "help.sav").string();
+  ASSERT_TRUE(SaveGameFile(*game_, file.c_str()).ok);
+  const std::vector<uint64_t> after = turns(kTurnsAfter);
+
+  help.CloseDialogue(42);
+  help.Reset();
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(help.Record().dialogueOwner, 42);
+  EXPECT_EQ(help.Record().widescreenOwner, 42);
+  EXPECT_EQ(help.Record().shownIds[0], 3000);
+  EXPECT_EQ(help.Text()->Line(0), u"Good words.");
+  EXPECT_EQ(turns(kTurnsAfter), after) << "a load with help and music running goes on alike";
+
+  // Without the help and the sound: the help's record is passed over.
+  game_->Context().Install(static_cast<HelpSystem*>(&game_->StandIns().noHelp));
+  Silence();
+  const SaveGameResult silent = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(silent.ok) << silent.error;
+  EXPECT_EQ(Run(kTurnsAfter), after) << "the game without help or sound goes on alike";
 }
 
 }  // namespace

@@ -229,12 +229,57 @@ bool ParseTextSource(const std::string& source, std::map<int32_t, std::string>* 
   return true;
 }
 
-std::vector<uint8_t> BuildTextTable(const std::map<int32_t, std::string>& texts) {
+bool ParseHelpTextSource(const std::string& source, const std::map<int32_t, std::string>& taken,
+                         std::map<int32_t, HelpTextSource>* texts, std::string* error) {
+  const std::vector<std::string> lines = Lines(source);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t tab = line.find('\t');
+    const std::size_t tab2 = tab == std::string::npos ? std::string::npos : line.find('\t', tab + 1);
+    char* end = nullptr;
+    const long number = std::strtol(line.c_str(), &end, 10);
+    if (tab2 == std::string::npos || end != line.c_str() + tab || tab == 0 || number < 0 || number > 65535) {
+      *error = LineError(n + 1, "expected a text number, a tab, a speaker, a tab and the text");
+      return false;
+    }
+    const std::string speaker = line.substr(tab + 1, tab2 - tab - 1);
+    HelpTextSource entry;
+    if (speaker == "good") entry.speaker = 2;
+    else if (speaker == "evil") entry.speaker = 3;
+    else if (speaker != "-") {
+      *error = LineError(n + 1, "the speaker \"" + speaker + "\" is none of good, evil and -");
+      return false;
+    }
+    entry.text = line.substr(tab2 + 1);
+    if (entry.text.empty() || entry.text.find('"') != std::string::npos) {
+      *error = LineError(n + 1, "a help text is empty or holds a double quote");
+      return false;
+    }
+    if (taken.count(static_cast<int32_t>(number)) != 0 || !texts->emplace(static_cast<int32_t>(number), entry).second) {
+      *error = LineError(n + 1, "text " + std::to_string(number) + " is given twice");
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<uint8_t> BuildTextTable(const std::map<int32_t, std::string>& texts) { return BuildTextTable(texts, {}); }
+
+std::vector<uint8_t> BuildTextTable(const std::map<int32_t, std::string>& texts,
+                                    const std::map<int32_t, HelpTextSource>& help) {
   std::vector<uint8_t> out = {0xFF, 0xFE};
-  const int32_t count = texts.empty() ? 1 : texts.rbegin()->first + 1;
+  int32_t count = texts.empty() ? 1 : texts.rbegin()->first + 1;
+  if (!help.empty()) count = std::max(count, help.rbegin()->first + 1);
   PutUtf16(&out, "// The game's English texts, one entry per text number.\r\n");
   PutUtf16(&out, "NUM_ENTRIES(" + std::to_string(count) + ")\r\n");
   for (int32_t i = 0; i < count; ++i) {
+    const auto h = help.find(i);
+    if (h != help.end()) {
+      PutUtf16(&out, "ADD_TEXT(" + std::to_string(i) + ", " + std::to_string(h->second.speaker) + ", 1, \"" +
+                         h->second.text + "\")\r\n");
+      continue;
+    }
     const auto it = texts.find(i);
     PutUtf16(&out, "ADD_TEXT(" + std::to_string(i) + ", 0, 0, \"" + (it != texts.end() ? it->second : "") + "\")\r\n");
   }
@@ -413,7 +458,12 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   std::map<int32_t, std::string> texts;
   if (!ReadFile(data / "text" / "english.txt", &text)) r.errors.push_back("text/english.txt: missing");
   else if (!ParseTextSource(text, &texts, &error)) r.errors.push_back("text/english.txt: " + error);
-  else emit("scripts/InfoScript2.txt", BuildTextTable(texts));
+  else {
+    std::map<int32_t, HelpTextSource> help;
+    if (!ReadFile(data / "text" / "help.txt", &text)) r.errors.push_back("text/help.txt: missing");
+    else if (!ParseHelpTextSource(text, texts, &help, &error)) r.errors.push_back("text/help.txt: " + error);
+    else emit("scripts/InfoScript2.txt", BuildTextTable(texts, help));
+  }
 
   std::vector<GestureDef> gestures;
   if (!ReadFile(data / "world" / "gestures.txt", &text)) r.errors.push_back("world/gestures.txt: missing");

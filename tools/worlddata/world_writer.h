@@ -58,6 +58,23 @@ bool ParseTextSource(const std::string& source, std::map<int32_t, std::string>* 
 // every entry in order, empty where the source has no text.
 std::vector<uint8_t> BuildTextTable(const std::map<int32_t, std::string>& texts);
 
+// A help text: spoken by the good spirit (speaker kind 2), the evil one (3)
+// or no spirit (0); drawn on the help line.
+struct HelpTextSource {
+  int32_t speaker = 0;
+  std::string text;
+};
+// Help text source: "number<TAB>speaker<TAB>text" lines, the speaker "good",
+// "evil" or "-" ('#' starts a comment line). False (with "line N: ...") on a
+// malformed line, an unknown speaker, a repeated number or one `taken`
+// already holds.
+bool ParseHelpTextSource(const std::string& source, const std::map<int32_t, std::string>& taken,
+                         std::map<int32_t, HelpTextSource>* texts, std::string* error);
+// The table with the help texts too: ADD_TEXT(number, speaker kind, 1, text)
+// for each help text (the 1: drawn on the help line).
+std::vector<uint8_t> BuildTextTable(const std::map<int32_t, std::string>& texts,
+                                    const std::map<int32_t, HelpTextSource>& help);
+
 struct GesturePoint {
   float x = 0, y = 0, turn = 0;
   int32_t direction = 0;

@@ -1,5 +1,4 @@
-// STAND-INS for the local services a session calls: the help system and its
-// advisers (game/help) and the temple's rooms
+// STAND-INS for the local services a session calls: the temple's rooms
 // (game/frontend). Each keeps only the state the game reads and counts the
 // steps it is given, so the order of a session can be checked. Replaced one
 // by one as their subsystems land.
@@ -9,45 +8,7 @@
 
 #include <cstdint>
 
-#include "game/core/state/standins/nohelp.h"
-#include "game/help/helpprofile.h"
 #include "game/core/state/standins/notemplerooms.h"
-
-// Stand-in: the help exists while a session runs, holds the input when both blocking flags are set and
-// counts its turns; the help profile's counters are the game's help profile's, which counts the local
-// hand's releases. Replaced by: the help system and advisers.
-class HelpStandIn final : public NoHelp {
- public:
-  void Start() override {
-    HelpProfile* kept = profile;
-    const uint8_t* local = localPlayer;
-    *this = HelpStandIn{};
-    profile = kept;
-    localPlayer = local;
-    exists = true;
-  }
-  void Stop() override { exists = false; }
-  bool Exists() const override { return exists; }
-  void ProcessTurn() override {
-    if (exists) ++turns;
-  }
-  bool HoldsInput() const override { return exists && blockA && blockB; }
-  void CountHandRelease(GPlayer* player) override;
-  uint32_t HelpProfileCounter(int32_t entry) override {
-    return profile != nullptr && entry >= 0 && entry < kHelpEventCount
-               ? static_cast<uint32_t>(profile->Counter(entry).total)
-               : 0u;
-  }
-
-  bool exists = false;
-  bool blockA = false;
-  bool blockB = false;
-  int32_t turns = 0;
-  // The game's help profile and the local player's number (null: none);
-  // kept across Start.
-  HelpProfile* profile = nullptr;
-  const uint8_t* localPlayer = nullptr;
-};
 
 // The stand-in camera's view: the engine camera looks at the land's camera
 // start (the set-up files' START_CAMERA_POS, else the land's centre) from

@@ -222,6 +222,9 @@ inline constexpr int32_t kSaveFormatTownBelief = 250;
 // The first format whose creatures keep the creature miracles acting on
 // them (their sixteen slots and the spells waiting for their group).
 inline constexpr int32_t kSaveFormatReceivedSpells = 250;
+// The first format whose game record ends with the help system's record
+// (its texts, dialogue, widescreen, settings and history; local, never hashed).
+inline constexpr int32_t kSaveFormatHelpSystem = 251;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

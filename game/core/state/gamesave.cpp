@@ -15,6 +15,7 @@
 #include "game/core/state/savegame.h"
 #include "game/core/kernel/systems/sound.h"
 #include "game/core/state/turnstandins.h"
+#include "game/world/features/terrainmap.h"
 #include "game/player/gestureneighbours.h"
 #include "game/player/handrecord.h"
 #include "game/player/influencering.h"
@@ -137,7 +138,7 @@ void GameState::Archive(GameArchive& ar) {
     date.SetDayCycle(length, first, second);
     // What the land's look and sound took from the old day: the terrain
     // materials, the ambient sounds and a gesture half drawn start afresh.
-    turnstandin::RefreshTerrainMaterialMap();
+    GTerrainMap::Rebuild();
     turnstandin::RestartAmbientSoundMap();
     TheGestureRecogniser().Reset();
   }
@@ -325,6 +326,8 @@ void GameState::Archive(GameArchive& ar) {
   // The temple's records: what the scripts and the help system noted for
   // the rooms, kept with the game and never part of the simulation.
   if (local && ar.Ok() && ar.Since(kSaveFormatTempleData)) ArchiveTempleData(ar);
+  // The help system's record (local: never hashed).
+  if (local && ar.Ok() && ar.Since(kSaveFormatHelpSystem)) Context().Help().Archive(ar);
 }
 
 void GameState::AfterLoad() {
@@ -340,7 +343,7 @@ void GameState::AfterLoad() {
   // The frame clock restarts at the loaded turn and the drawn sky takes the
   // loaded hour when the local game is told (OnGameLoaded); the help system
   // takes its after-load step.
-  turnstandin::HelpAfterLoad();
+  Context().Help().AfterLoad();
 }
 
 void GameState::ResetForLoad() {

@@ -14,6 +14,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/world/magic/spellseedinfo.h"
 #include "game/core/state/turnstandins.h"
+#include "game/world/features/terrainmap.h"
 #include "game/player/influencering.h"
 #include "game/world/animals/animal.h"
 #include "game/world/animals/flock.h"
@@ -873,5 +874,5 @@ void GameSetupWorld::AfterLandFile() {
   // file made.
   game_.UpdatePlayerTowns();
   Town::RefreshAllForests();
-  turnstandin::RefreshTerrainMaterialMap();
+  GTerrainMap::Rebuild();
 }

@@ -21,10 +21,8 @@ void Note(const char* name) {
 int32_t Calls() { return kPerGame->calls; }
 const char* LastCall() { return kPerGame->last; }
 
-void RefreshTerrainMaterialMap() { Note("RefreshTerrainMaterialMap"); }
 void RestartAmbientSoundMap() { Note("RestartAmbientSoundMap"); }
 void ResetLandscapeCaches() { Note("ResetLandscapeCaches"); }
-void HelpAfterLoad() { Note("HelpAfterLoad"); }
 void UpdateSkyLighting(float, float) { Note("UpdateSkyLighting"); }
 
 void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }
@@ -40,8 +38,6 @@ void MultiplayerDatabaseTick(float) { Note("MultiplayerDatabaseTick"); }
 void DebugTextTurnStep() { Note("DebugTextTurnStep"); }
 void FreeDebugTextDeferred() { Note("FreeDebugTextDeferred"); }
 void ClearHelpMultiplayerWord() { Note("ClearHelpMultiplayerWord"); }
-void SoundMapTurnStep() { Note("SoundMapTurnStep"); }
-void MusicDirectorStep() { Note("MusicDirectorStep"); }
 void ClearRemovedGlobalObjects() { Note("ClearRemovedGlobalObjects"); }
 
 void SessionDebugStep() { Note("SessionDebugStep"); }

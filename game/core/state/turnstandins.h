@@ -46,15 +46,10 @@ void ConfirmationUpdate();               // Stand-in (local): spoken confirmatio
 void MultiplayerDatabaseTick(float step);
 
 // ---- a saved game's load, between the fields of the game's record ----
-// Stand-in (game state): the terrain material map, refreshed by a load and after each land set-up file. Replaced by: features.
-void RefreshTerrainMaterialMap();
 // Stand-in (local): the ambient sound map at the camera. Replaced by: game sound.
 void RestartAmbientSoundMap();
 // Stand-in (local): the landscape's caches. Replaced by: engine world rendering.
 void ResetLandscapeCaches();
-// After a load, once every thing's AfterLoad ran:
-// Stand-in (local): the help system's after-load step. Replaced by: help.
-void HelpAfterLoad();
 
 // ---- the turn's start and end ----
 // Stand-in (local): the debug text overlay's turn. Replaced by: front end.
@@ -63,11 +58,6 @@ void DebugTextTurnStep();
 void FreeDebugTextDeferred();
 // Stand-in (local): the help system's multiplayer word. Replaced by: help.
 void ClearHelpMultiplayerWord();
-void SoundMapTurnStep();                 // Stand-in (local): the sound map. Replaced by: game sound.
-// Stand-in (local): the music director's choice of music (temple, script, fight, chant, thing and town
-// music) and the atmospheres' levels; the sound manager's update only moves the listener and runs the
-// atmospheres. Replaced by: the music director.
-void MusicDirectorStep();
 // Stand-in (game state): the global object table. Replaced by: world objects.
 void ClearRemovedGlobalObjects();
 // Stand-in (local): the session's debug step. Replaced by: multiplayer.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class GameArchive;
 class GPlayer;
 class GameThing;
 class Living;
@@ -91,4 +92,11 @@ class HelpSystem {
   virtual bool DialogHidesHelp() = 0;
   // The caption of the locked-target hint, the shorter table's when `shorter`.
   virtual const char16_t* LockedTargetCaption(bool shorter) = 0;
+
+  // LOCAL: the help system's record in a saved game (game/core/kernel/
+  // helprecord.h), never hashed; without a help system a record at rest is
+  // written and one read is passed over.
+  virtual void Archive(GameArchive& ar);
+  // LOCAL: the step after a load (the suspended dialogue resumed).
+  virtual void AfterLoad() {}
 };

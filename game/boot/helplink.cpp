@@ -1,0 +1,138 @@
+#include "game/boot/helplink.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/boot/game.h"
+#include "game/boot/gameclock.h"
+#include "game/boot/texttable.h"
+#include "game/frontend/dialogboxbase.h"
+#include "game/world/display/statusui.h"
+#include "platform/net/profiles.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/font/font.h"
+#include "tw3dlib/render/polygons.h"
+
+namespace {
+// The depth the help draws at: over the scene.
+constexpr float kHelpDepth = 0.0001f;
+// The stand-in spirit's radius in pixels.
+constexpr int32_t kSpiritRadius = 18;
+}  // namespace
+
+int32_t GameHelpSurroundings::GameTurn() { return game_->State().data.gameTurn; }
+
+bool GameHelpSurroundings::InPausedTemple() { return game_->templeState == 1 && game_->State().IsPaused(); }
+
+bool GameHelpSurroundings::Networked() { return game_->State().IsMultiplayer(); }
+
+HelpEntry GameHelpSurroundings::Entry(int32_t id) {
+  HelpEntry e;
+  if (const TextEntry* t = GameTextEntry(id)) {
+    e.speakerKind = t->value;
+    e.second = t->second;
+    e.text = t->text;
+  }
+  return e;
+}
+
+void GameHelpSurroundings::PlayTextSample(int32_t bank, int32_t sample) {
+  GAudio* audio = game_->gameAudio.Manager();
+  if (audio == nullptr) return;
+  audio->PlayOwnedSampleAtPosition(kOwnerHelpText, TW3DVector{0.0f, 0.0f, 0.0f}, static_cast<uint32_t>(sample), 0, 0,
+                                   0, false, audio->SampleBank(bank));
+}
+
+bool GameHelpSurroundings::TextSamplePlaying(int32_t bank, int32_t sample) {
+  GAudio* audio = game_->gameAudio.Manager();
+  return audio != nullptr && audio->IsSamplePlaying(kOwnerHelpText, static_cast<uint32_t>(sample), bank) != 0;
+}
+
+void GameHelpSurroundings::StopTextSamples(int32_t bank) {
+  if (GAudio* audio = game_->gameAudio.Manager()) audio->StopOwnerInBank(kOwnerHelpText, bank);
+}
+
+void GameHelpSurroundings::CloseAllBoxes() { CloseAllSetupBoxes(); }
+
+void GameHelpSurroundings::SetLetterbox(float progress) { TW3DCamera::Get().letterbox = progress; }
+
+bool GameHelpSurroundings::ProfileValue(const char* name, float* out) {
+  double d = 0.0;
+  if (TWNetGetCurrentProfileDouble(name, &d) == TW_OK) {
+    *out = static_cast<float>(d);
+    return true;
+  }
+  uint32_t u = 0;
+  if (TWNetGetCurrentProfileUlong(name, &u) == TW_OK) {
+    *out = static_cast<float>(u);
+    return true;
+  }
+  return false;
+}
+
+void GameHelpSurroundings::PlayLine(int32_t character, int32_t sample) {
+  GAudio* audio = game_->gameAudio.Manager();
+  lineSample_[character == 0 ? 0 : 1] = sample;
+  if (audio == nullptr) return;
+  audio->PlayOwnedSampleAtPosition(kOwnerAdviserSpeech, TW3DVector{0.0f, 0.0f, 0.0f}, static_cast<uint32_t>(sample),
+                                   0, 0, 0, false, audio->SampleBank(kBankHelpSprites));
+}
+
+void GameHelpSurroundings::StopLine(int32_t character) {
+  GAudio* audio = game_->gameAudio.Manager();
+  const int32_t sample = lineSample_[character == 0 ? 0 : 1];
+  if (audio != nullptr && sample != 0) audio->StopSample(static_cast<uint32_t>(sample), kOwnerAdviserSpeech, kBankHelpSprites);
+  lineSample_[character == 0 ? 0 : 1] = 0;
+}
+
+bool GameHelpSurroundings::LinePlaying(int32_t character) {
+  GAudio* audio = game_->gameAudio.Manager();
+  const int32_t sample = lineSample_[character == 0 ? 0 : 1];
+  return audio != nullptr && sample != 0 &&
+         audio->IsSamplePlaying(kOwnerAdviserSpeech, static_cast<uint32_t>(sample), kBankHelpSprites) != 0;
+}
+
+uint32_t GameHelpSurroundings::ClockMs() { return GameTickNow(); }
+
+int32_t GameHelpSurroundings::ScreenWidth() { return StatusUi::ScreenWidth(); }
+int32_t GameHelpSurroundings::ScreenHeight() { return StatusUi::ScreenHeight(); }
+
+bool GameHelpSurroundings::Project(const TW3DVector& world, float* x, float* y) {
+  float depth = 0.0f;
+  return TW3DCamera::ProjectToScreenF(world, x, y, &depth) != 0;
+}
+
+void DrawHelpFrame(GGame& game, float frameMs) {
+  GameHelpSystem& help = game.help;
+  if (!help.Exists()) return;
+  const TW3DFontHandle* font = TW3DFont::Handle(0);
+  if (font != nullptr)
+    help.Text()->SetMeasure([font](const std::u16string& text, float size) {
+      return TW3DFont::GetTextWidth(font, text.c_str(), static_cast<int>(text.size()), size);
+    });
+  const HelpDrawList list = help.ProcessFrame(frameMs);
+  if (list.panel) {
+    const int32_t rect[4] = {list.panelRect.left, list.panelRect.top, list.panelRect.right, list.panelRect.bottom};
+    TW3DRender::DrawScreenRect(rect, list.panelArgb, 0);
+  }
+  if (font != nullptr)
+    for (const HelpDrawLine& line : list.lines)
+      TW3DFont::DrawText(font, line.text.c_str(), static_cast<int>(line.text.size()), line.x, line.y, kHelpDepth,
+                         line.size, &line.argb, 0, nullptr, 0.0f, static_cast<float>(StatusUi::ScreenHeight()));
+  // The spirits out and at least half visible.
+  AdviserControl* control = help.Control();
+  for (int32_t c = 0; c < 2; ++c) {
+    if (control->IsAway(c) || control->Visibility(c) < 0.5f) continue;
+    float x = 0.0f, y = 0.0f;
+    control->ScreenPoint(c, &x, &y);
+    const uint32_t alpha = static_cast<uint32_t>(std::clamp(control->Visibility(c), 0.0f, 1.0f) * 255.0f);
+    const uint32_t argb = alpha << 24 | SpeakerColour(c == 0 ? kSpeakerGood : kSpeakerEvil);
+    // A disc of horizontal bands.
+    for (int32_t dy = -kSpiritRadius; dy <= kSpiritRadius; dy += 2) {
+      const int32_t half = static_cast<int32_t>(std::sqrt(static_cast<float>(kSpiritRadius * kSpiritRadius - dy * dy)));
+      const int32_t rect[4] = {static_cast<int32_t>(x) - half, static_cast<int32_t>(y) + dy,
+                               static_cast<int32_t>(x) + half, static_cast<int32_t>(y) + dy + 2};
+      TW3DRender::DrawScreenRect(rect, argb, 0);
+    }
+  }
+}

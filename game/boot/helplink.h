@@ -1,0 +1,42 @@
+// The drawn game's side of the help system: what the help reads of this
+// machine (the game turn and clock, the screen, the text table, the sound
+// manager, the temple view) and the frame's drawing of the help text, its
+// panel and the advisor spirits.
+// Contract: main (game) thread; a member of the game object, which hands it
+// to its help system before a session starts. LOCAL-ONLY.
+#pragma once
+
+#include "game/help/helpsystem.h"
+
+class GGame;
+
+class GameHelpSurroundings final : public HelpSurroundings {
+ public:
+  explicit GameHelpSurroundings(GGame* game) : game_(game) {}
+  int32_t GameTurn() override;
+  bool InPausedTemple() override;
+  bool Networked() override;
+  HelpEntry Entry(int32_t id) override;
+  void PlayTextSample(int32_t bank, int32_t sample) override;
+  bool TextSamplePlaying(int32_t bank, int32_t sample) override;
+  void StopTextSamples(int32_t bank) override;
+  void CloseAllBoxes() override;
+  void SetLetterbox(float progress) override;
+  bool ProfileValue(const char* name, float* out) override;
+  void PlayLine(int32_t character, int32_t sample) override;
+  void StopLine(int32_t character) override;
+  bool LinePlaying(int32_t character) override;
+  uint32_t ClockMs() override;
+  int32_t ScreenWidth() override;
+  int32_t ScreenHeight() override;
+  bool Project(const TW3DVector& world, float* x, float* y) override;
+
+ private:
+  GGame* game_;
+  int32_t lineSample_[2] = {};
+};
+
+// The frame's help: the help system's frame step, then its panel, its lines
+// and each advisor spirit out and at least half visible (the stand-in
+// spirit: a disc of its speaker's colour at its screen point).
+void DrawHelpFrame(GGame& game, float frameMs);

@@ -1,0 +1,177 @@
+// The two advisor spirits (good and evil), the voices of the help system, and
+// the advisor control they forward every request to.
+//
+// HelpSpirit stands for one of the two advisor characters: it remembers what
+// the spirit points at and looks at (things held by their heap block and
+// key, never dereferenced once gone) and forwards each request to the
+// control with the character's index (0 for the good spirit, kind 1; 1 for
+// any other kind). AdviserControl is the advisor control's face the spirits
+// and the help system use; AdviserControlStandIn keeps the least of it
+// (where each character is, whether it speaks and what it points at) until
+// the animated advisers are built, speaking its lines as plain samples.
+//
+// Contract: main (game) thread; the help system owns both spirits and the
+// control. LOCAL-ONLY: the spirits are this machine's presentation; their
+// draws come from a local generator, never the synchronised one.
+#pragma once
+
+#include <cstdint>
+
+#include "tw3dlib/maths/vector.h"
+
+class GameThing;
+
+// What the control plays and asks of this machine.
+class AdviserVoice {
+ public:
+  virtual ~AdviserVoice() = default;
+  // A line of the advisers' bank for character 0 or 1 (owner: adviser speech).
+  virtual void PlayLine(int32_t character, int32_t sample) = 0;
+  virtual void StopLine(int32_t character) = 0;
+  virtual bool LinePlaying(int32_t character) = 0;
+  virtual uint32_t ClockMs() = 0;
+  virtual int32_t ScreenWidth() = 0;
+  virtual int32_t ScreenHeight() = 0;
+  // The screen point of a world point; false when it is behind the camera.
+  virtual bool Project(const TW3DVector& world, float* x, float* y) = 0;
+  // The text shown for an interjection (the help system runs it).
+  virtual void Interjected(int32_t character, int32_t textId) = 0;
+};
+
+class AdviserControl {
+ public:
+  virtual ~AdviserControl() = default;
+  virtual void Appear(int32_t c) = 0;
+  virtual void AppearInPlace(int32_t c) = 0;
+  virtual void Vanish(int32_t c) = 0;
+  virtual void FlyHome(int32_t c) = 0;
+  virtual bool IsAway(int32_t c) const = 0;
+  virtual void Interject(int32_t c, bool always) = 0;
+  virtual void GlideNear(int32_t c, float x, float y, int32_t animation, int32_t parameter) = 0;
+  virtual bool IsGesturing(int32_t c) const = 0;
+  virtual void ClingNear(int32_t c, float x, float y) = 0;
+  virtual void MoveNear(int32_t c, int32_t x, int32_t y) = 0;
+  virtual void LookAtWorldPoint(int32_t c, const TW3DVector& at) = 0;
+  virtual void PointAtWorldPoint(int32_t c, const TW3DVector& at, int32_t argument, float a, float b) = 0;
+  virtual void PointAtScreenPoint(int32_t c, int32_t x, int32_t y) = 0;
+  virtual void StopPointing(int32_t c) = 0;
+  virtual void StopLooking(int32_t c) = 0;
+  virtual void Speak(int32_t c, int32_t sample) = 0;
+  virtual void StopSpeech(int32_t c) = 0;
+  // Speaking, or stopped within the last 200 ms.
+  virtual bool IsSpeakingOrJustSpoke(int32_t c) = 0;
+  // Marked as having a line (a line was given since the last stop).
+  virtual bool HasLine(int32_t c) const = 0;
+  // Per frame: seconds and the balance between the two.
+  virtual void Update(float seconds, float balance) = 0;
+  virtual float Visibility(int32_t c) const = 0;
+  // The character's screen point (pixels).
+  virtual void ScreenPoint(int32_t c, float* x, float* y) const = 0;
+  // The screen the characters fly over, in pixels.
+  virtual int32_t ScreenWidth() = 0;
+  virtual int32_t ScreenHeight() = 0;
+};
+
+// The least of the advisor control: each character away or out at a screen
+// point, fading in and out; a line plays as a sample of the advisers' bank.
+class AdviserControlStandIn final : public AdviserControl {
+ public:
+  explicit AdviserControlStandIn(AdviserVoice* voice) : voice_(voice) {}
+  void Appear(int32_t c) override;
+  void AppearInPlace(int32_t c) override;
+  void Vanish(int32_t c) override;
+  void FlyHome(int32_t c) override;
+  bool IsAway(int32_t c) const override { return Of(c).state == State::kAway; }
+  void Interject(int32_t c, bool always) override;
+  void GlideNear(int32_t c, float x, float y, int32_t animation, int32_t parameter) override;
+  bool IsGesturing(int32_t c) const override { return Of(c).gesturing; }
+  void ClingNear(int32_t c, float x, float y) override;
+  void MoveNear(int32_t c, int32_t x, int32_t y) override;
+  void LookAtWorldPoint(int32_t c, const TW3DVector& at) override;
+  void PointAtWorldPoint(int32_t c, const TW3DVector& at, int32_t argument, float a, float b) override;
+  void PointAtScreenPoint(int32_t c, int32_t x, int32_t y) override;
+  void StopPointing(int32_t c) override { Of(c).pointing = false; }
+  void StopLooking(int32_t c) override { Of(c).looking = false; }
+  void Speak(int32_t c, int32_t sample) override;
+  void StopSpeech(int32_t c) override;
+  bool IsSpeakingOrJustSpoke(int32_t c) override;
+  bool HasLine(int32_t c) const override { return Of(c).hasLine; }
+  void Update(float seconds, float balance) override;
+  float Visibility(int32_t c) const override { return Of(c).visibility; }
+  void ScreenPoint(int32_t c, float* x, float* y) const override {
+    *x = Of(c).x;
+    *y = Of(c).y;
+  }
+  int32_t ScreenWidth() override { return voice_->ScreenWidth(); }
+  int32_t ScreenHeight() override { return voice_->ScreenHeight(); }
+  bool IsPointing(int32_t c) const { return Of(c).pointing; }
+  bool IsLooking(int32_t c) const { return Of(c).looking; }
+  bool Interrupted(int32_t c) const { return Of(c).interrupted; }
+
+ private:
+  enum class State : uint8_t { kAway, kOut, kLeaving };
+  struct Character {
+    State state = State::kAway;
+    float x = 0.0f, y = 0.0f;
+    float visibility = 0.0f;
+    bool speaking = false, interrupted = false, hasLine = false;
+    bool gesturing = false, pointing = false, looking = false;
+    uint32_t stoppedAt = 0;
+    TW3DVector lookAt{0.0f, 0.0f, 0.0f}, pointAt{0.0f, 0.0f, 0.0f};
+  };
+  Character& Of(int32_t c) { return chars_[c == 0 ? 0 : 1]; }
+  const Character& Of(int32_t c) const { return chars_[c == 0 ? 0 : 1]; }
+  uint32_t Draw(uint32_t n);
+
+  AdviserVoice* voice_;
+  Character chars_[2];
+  uint32_t seed_ = 0x2545F491u;  // local only: never the synchronised generator
+};
+
+class HelpSpirit {
+ public:
+  HelpSpirit(int32_t kind, AdviserControl* control) : kind_(kind), control_(control) {}
+  int32_t Kind() const { return kind_; }
+  int32_t Character() const { return kind_ == 1 ? 0 : 1; }
+
+  void Appear(bool inPlace);
+  void GoHome(bool vanish);
+  bool IsAtHome() const { return control_->IsAway(Character()); }
+  bool IsOut() const { return !IsAtHome(); }
+  void Interject(bool always) { control_->Interject(Character(), always); }
+  // x and y: fractions of the screen's width and height.
+  void PlayAnimation(float x, float y, int32_t animation, int32_t parameter);
+  bool AnimationPlayed() const { return control_->IsGesturing(Character()); }
+  void Cling(float x, float y);
+  void Fly(float x, float y);
+  void LookAtPosition(const TW3DVector& at);
+  void LookAtThing(GameThing* thing);
+  void PointAtPosition(const TW3DVector& at, int32_t argument);
+  void PointAtThing(GameThing* thing, int32_t argument);
+  void PointAtScreen(int32_t x, int32_t y);
+  void StopPointing();
+  void StopLooking();
+  // Every turn: a target gone stops the pointing or looking; a live one is
+  // followed to where it stands now.
+  int ProcessTurn();
+
+  GameThing* PointingTarget() const;
+  GameThing* LookTarget() const;
+  int32_t PointingArgument() const { return argument_; }
+
+ private:
+  // A thing named by its heap block and key: null once it is gone.
+  struct Ref {
+    int32_t offset = 0;
+    uint32_t key = 0;
+    GameThing* thing = nullptr;
+    void Set(GameThing* t);
+    GameThing* Get() const;
+  };
+  void ClearTargets();
+
+  int32_t kind_;
+  AdviserControl* control_;
+  Ref pointing_, looking_;
+  int32_t argument_ = 0;
+};

@@ -1,0 +1,199 @@
+// GameHelpSystem: the one object of a game that shows help. The running
+// help text at the bottom of the screen, the two advisor spirits that speak
+// it, the dialogue lock that lets one script at a time talk to the player,
+// the widescreen (letterbox) mode scripts switch on for cut scenes, the
+// reading-time rules that tell scripts when a text has been read, a ring of
+// the last 1024 texts shown and the player's help settings.
+//
+// Contract: main (game) thread; a member of the drawn game, installed in the
+// game's context as its HelpSystem while a session runs; it owns its
+// HelpText, both spirits and the advisor control. What it reads of the
+// machine (clock, screen, texts, sound, scripts, input) comes through
+// HelpSurroundings.
+//
+// The line between local and game state: everything here is this machine's
+// presentation and is saved as a local record that no digest reads. What a
+// script reads back is where the line is drawn: alone, a text counts as read
+// by this machine's rules (the player's reading speed, a click, the sample
+// still playing); in a networked game IsTextRead answers from the game turn
+// alone (the reading time at the middle speed, no click, no sample), so the
+// scripts of every machine see the same answer in the same turn. The
+// dialogue lock and the widescreen owner are set only by scripts and turn
+// steps, alike everywhere.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/core/kernel/helprecord.h"
+#include "game/core/state/standins/nohelp.h"
+#include "game/help/helpspirit.h"
+#include "game/help/helptext.h"
+
+class HelpProfile;
+
+// The highest text id: a larger one shows entry 0.
+inline constexpr int32_t kHelpTextIdMax = 6973;
+inline constexpr int32_t kSpokenLineRows = 6974;
+// The banks of spoken lines: the spirits', the villagers' and guidance.
+inline constexpr int32_t kBankHelpSprites = 6;
+inline constexpr int32_t kBankVillagers = 7;
+inline constexpr int32_t kBankGuidance = 10;
+// The key hint's text and the speaker interjections.
+inline constexpr int32_t kTextContinueHint = 3705;
+// HandleClick's answer when the help text used the click.
+inline constexpr int32_t kHelpClickUsed = 20;
+
+// A text of the game's table as the help reads it.
+struct HelpEntry {
+  int32_t speakerKind = 0;
+  int32_t second = 0;  // the drawn flag
+  std::u16string text;
+};
+
+// A row of the spoken-line table: its sample bank (0: none) and number.
+struct SpokenLine {
+  int32_t bank = 0;
+  int32_t sample = 0;
+};
+SpokenLine HelpSpokenLine(int32_t textId);
+
+// The balance record of the help system.
+struct HelpSystemBalance {
+  float helpRange = 300.0f;           // world units
+  float transitionSeconds = 1.0f;     // widescreen on or off
+  int32_t baseReadingTurns = 10;      // game turns
+  int32_t readingTurnsPerLetter = 1;  // game turns
+};
+
+// What the help reads of this machine and the game.
+class HelpSurroundings : public AdviserVoice {
+ public:
+  virtual int32_t GameTurn() = 0;
+  virtual int32_t TurnLengthMs() { return 100; }
+  // Inside the temple while the game is paused (turns stand still).
+  virtual bool InPausedTemple() { return false; }
+  virtual bool Networked() { return false; }
+  // The table's entry (entry 0 for 0 or beyond the table).
+  virtual HelpEntry Entry(int32_t id) = 0;
+  // A spoken line played as a plain sample, owner help text.
+  virtual void PlayTextSample(int32_t bank, int32_t sample) = 0;
+  virtual bool TextSamplePlaying(int32_t bank, int32_t sample) = 0;
+  virtual void StopTextSamples(int32_t bank) = 0;
+  // The script machine: a task's type, and the help scripts stopped.
+  virtual uint32_t ScriptTaskType(uint32_t /*task*/) { return 0; }
+  virtual void StopHelpScripts() {}
+  // Every toolkit box closed (widescreen switched on).
+  virtual void CloseAllBoxes() {}
+  // The local interface blocks or allows input; answers whether a mouse
+  // button is held at that moment.
+  virtual bool BlockInput(bool /*block*/) { return false; }
+  virtual bool VideoPlaying() { return false; }
+  // The local interface has a locked target.
+  virtual bool LockedTarget() { return false; }
+  // The renderer's letterbox value (0 none .. 1 full bars).
+  virtual void SetLetterbox(float /*progress*/) {}
+  // A profile value by name; false when it cannot be read.
+  virtual bool ProfileValue(const char* /*name*/, float* /*out*/) { return false; }
+  // The help system speaks the interjections itself.
+  void Interjected(int32_t /*character*/, int32_t /*textId*/) override {}
+};
+
+class GameHelpSystem final : public NoHelp {
+ public:
+  GameHelpSystem();
+  ~GameHelpSystem() override;
+
+  // The machine the help reads; set before Start.
+  void SetSurroundings(HelpSurroundings* s) { surroundings_ = s; }
+  void SetInfo(const HelpSystemBalance& info) { info_ = info; }
+  const HelpSystemBalance& Info() const { return info_; }
+
+  // ---- HelpSystem ----
+  // A session starts: the parts made (Init), the profile settings read.
+  void Start() override;
+  void Stop() override;
+  bool Exists() const override { return text_ != nullptr; }
+  void ProcessTurn() override;
+  // Input is held while a script holds widescreen.
+  bool HoldsInput() const override { return Exists() && record_->widescreenOn != 0 && record_->widescreenOwner != 0; }
+  void CountHandRelease(GPlayer* player) override;
+  uint32_t HelpProfileCounter(int32_t entry) override;
+  void Archive(GameArchive& ar) override;
+  void AfterLoad() override { ResumeDialogue(); }
+
+  // The game's help profile and the local player's number (null: none).
+  HelpProfile* profile = nullptr;
+  const uint8_t* localPlayer = nullptr;
+
+  // ---- the help system's own ----
+  // Makes the advisor control, the good then the evil spirit and the text;
+  // on a failure frees what it made. False when it failed.
+  bool Init();
+  void ReadProfileSettings();
+  void Reset();
+  void ClearText();
+  bool HasText() const { return text_ != nullptr && text_->HasText(); }
+  void ClearDialogueOwner();
+  void RunText(int32_t textId, int32_t speakerOverride, int32_t argument);
+  void ShowText(const std::u16string& text, int32_t type, int32_t argument, int32_t speakerKind, int32_t textId);
+  bool IsTextRead();
+  bool ShouldDrawText();
+  // `clicked` and the skip key; 1, or kHelpClickUsed when the help used it.
+  int32_t HandleClick(bool clicked, bool skipKey);
+  bool IsSpiritBusy() const;
+  bool OpenDialogue(uint32_t task);
+  void CloseDialogue(uint32_t task);
+  // Answers the state before.
+  bool SetWidescreen(bool on, uint32_t owner);
+  void ResetWidescreenTransition();
+  bool IsWidescreenMoving() const;
+  void ReleaseWidescreen(uint32_t task);
+  float WidescreenProgress() const;
+  HelpSpirit* GetSpirit(int32_t number);
+  // 0 none, 1 the good spirit, 2 the evil one.
+  int32_t GetSpeaker(int32_t textId);
+  // The n-th newest record; null when n is negative or not below the fill.
+  const HelpHistoryRecord* GetHistory(int32_t age) const;
+  void SetHelpLevel(int32_t level);
+  void SetForceFeedbackLevel(int32_t level) { record_->forceFeedbackLevel = level; }
+  void SetCandidateLock() { record_->candidateLock = 1; }
+  void SuspendDialogue();
+  void ResumeDialogue();
+  // Per rendered frame: the widescreen timer, the letterbox, the text
+  // rectangle, the advisers; answers what the help text shows this frame.
+  HelpDrawList ProcessFrame(float frameMs);
+
+  // The letterbox height and the text rectangle for a screen.
+  static int32_t LetterboxHeight(int32_t width, int32_t height, float progress);
+  static HelpRect TextRect(int32_t width, int32_t height, int32_t letterbox);
+
+  // Read by tests and the drawn game.
+  const HelpSaveRecord& Record() const { return *record_; }
+  HelpText* Text() { return text_.get(); }
+  AdviserControl* Control() { return control_.get(); }
+  float ReadSpeed() const { return readSpeed_; }
+  void SetReadSpeed(float s) { readSpeed_ = s; }
+  bool TopToBottom() const { return topToBottom_; }
+
+ private:
+  class Voice;
+  void SetReadingTimes(int32_t letters);
+  bool NewestHasSpokenLine(SpokenLine* line) const;
+  void InterruptSpirits();
+  void SendSpiritsHome(bool vanish);
+  int32_t Clock() const;
+
+  HelpSurroundings* surroundings_ = nullptr;
+  HelpSystemBalance info_;
+  std::unique_ptr<HelpSaveRecord> record_;
+  std::unique_ptr<Voice> voice_;
+  std::unique_ptr<AdviserControl> control_;
+  std::unique_ptr<HelpSpirit> good_, evil_;
+  std::unique_ptr<HelpText> text_;
+  float readSpeed_ = 0.5f;
+  bool topToBottom_ = false;
+  // The key hint item shown while a text waits for a click.
+  bool keyHint_ = false;
+};

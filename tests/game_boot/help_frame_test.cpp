@@ -1,0 +1,179 @@
+// The help in the frame: "veldmark -NEWGAME" on the world our tools write;
+// after 20 turns the clock stops and three pictures are taken. First the
+// land alone; then with a script's dialogue open, widescreen on at once and
+// the good spirit's line spoken: black letterbox bars of the help's height
+// at the top and bottom, the line in the good spirit's colour inside the
+// help's text rectangle above the bottom bar, and the spirit standing in its
+// place a quarter of the screen in from the left; then, the dialogue closed
+// and the frames run on, the bars, the line and the spirit are gone.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/game.h"
+#include "game/boot/gameclock.h"
+#include "game/boot/gamemain.h"
+#include "platform/d3d/d3d.h"
+#include "tests/game_boot/frame_colour.h"
+#include "tests/support/temp_dir.h"
+#include "tools/worlddata/world_writer.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/render/render_core.h"
+#include "tw3dlib/render/render_states.h"
+#include "twlib/screen/tw_screen.h"
+#include "twlib/window/tw_win.h"
+
+namespace {
+
+uint32_t g_now = 100000;
+uint32_t FakeTick() { return g_now; }
+
+constexpr int32_t kTurns = 20;
+constexpr uint32_t kTask = 77;
+constexpr int32_t kGoodLine = 3000;
+
+class HelpFrames : public GameObserver {
+ public:
+  void OnFrame(GGame& game) override {
+    if (!frozen) g_now += 100;
+    if (++frames > 5000) TWWin::RequestClose();  // never hang
+    if (game.State().data.gameTurn < kTurns) return;
+    frozen = true;
+    GameHelpSystem& help = game.help;
+    if (phase == 1 && !opened) {
+      opened = help.OpenDialogue(kTask);
+      help.SetWidescreen(true, kTask);
+      help.ResetWidescreenTransition();
+      help.GetSpirit(1)->Appear(true);
+      help.RunText(kGoodLine, 0, 0);
+      settled = 0;
+    }
+    if (phase == 2 && !closed) {
+      help.CloseDialogue(kTask);
+      closed = true;
+      settled = 0;
+    }
+    // The frozen clock gives frames of no time: the help's frame moves on by
+    // a fixed step so its fades run.
+    if (phase >= 1) help.ProcessFrame(50.0f);
+  }
+
+  void OnFrameDrawn(GGame& game) override {
+    if (phase == 3 || !frozen) return;
+    platform::d3d::Device* device = TW3DRender::Device();
+    if (device == nullptr) {
+      phase = 3;
+      TWWin::RequestClose();
+      return;
+    }
+    if (++settled < (phase == 2 ? 40 : 6)) return;
+    if (phase == 1) {
+      bars = TW3DCamera::GetLetterboxHeight();
+      hasText = game.help.HasText();
+      rect = game.help.Text()->Rect();
+      game.help.Control()->ScreenPoint(0, &spiritX, &spiritY);
+    }
+    if (phase == 2) {
+      goneBars = TW3DCamera::GetLetterboxHeight();
+      spiritAway = game.help.Control()->IsAway(0);
+    }
+    device->ReadBackTarget();
+    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+    width = back->Width();
+    height = back->Height();
+    const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
+    std::vector<Rgb>& out = pictures[phase];
+    out.resize(static_cast<std::size_t>(width) * height);
+    for (int yy = 0; yy < height; ++yy) {
+      const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<std::size_t>(yy) * back->PitchBytes());
+      for (int xx = 0; xx < width; ++xx) out[static_cast<std::size_t>(yy) * width + xx] = Widen565(row[xx]);
+    }
+    settled = 0;
+    if (++phase == 3) TWWin::RequestClose();
+  }
+
+  Rgb At(int picture, int x, int y) const { return pictures[picture][static_cast<std::size_t>(y) * width + x]; }
+  // Pixels of rows top..bottom that are not black.
+  long Lit(int picture, int top, int bottom) const {
+    long n = 0;
+    for (int y = std::max(0, top); y < std::min(height, bottom); ++y)
+      for (int x = 0; x < width; ++x) {
+        const Rgb c = At(picture, x, y);
+        n += c.r + c.g + c.b > 24 ? 1 : 0;
+      }
+    return n;
+  }
+  // Pixels of the box close to the good spirit's colour (183, 235, 235).
+  long GoodColoured(int picture, int left, int top, int right, int bottom) const {
+    long n = 0;
+    for (int y = std::max(0, top); y < std::min(height, bottom); ++y)
+      for (int x = std::max(0, left); x < std::min(width, right); ++x) {
+        const Rgb c = At(picture, x, y);
+        n += c.g > 200 && c.b > 200 && c.r > 150 && c.r < c.g - 20 ? 1 : 0;
+      }
+    return n;
+  }
+
+  int frames = 0, phase = 0, settled = 0, width = 0, height = 0;
+  bool frozen = false, opened = false, closed = false, hasText = false, spiritAway = false;
+  int32_t bars = 0, goneBars = -1;
+  HelpRect rect;
+  float spiritX = 0.0f, spiritY = 0.0f;
+  std::vector<Rgb> pictures[3];
+};
+
+TEST(HelpFrame, LetterboxBarsTheSpiritsLineAndTheSpiritComeAndGo) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  testsupport::WorkingDir work("veldmark-help-frame");
+  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
+  ASSERT_TRUE(written.Ok()) << written.errors.front();
+
+  HelpFrames shot;
+  SetGameObserver(&shot);
+  SetGameTickSource(&FakeTick);
+  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
+  SetGameTickSource(nullptr);
+  SetGameObserver(nullptr);
+
+  ASSERT_EQ(shot.phase, 3) << "no three pictures (" << shot.frames << " frames)";
+  if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) {
+    for (int i = 0; i < 3; ++i) {
+      std::vector<uint16_t> px;
+      for (const Rgb& c : shot.pictures[i])
+        px.push_back(static_cast<uint16_t>((c.r >> 3) << 11 | (c.g >> 2) << 5 | (c.b >> 3)));
+      testsupport::WritePpm(std::string(keep) + ".help." + std::to_string(i) + ".ppm", shot.width, shot.height, px);
+    }
+  }
+  ASSERT_TRUE(shot.opened) << "the dialogue opened";
+  ASSERT_TRUE(shot.hasText);
+  // The bars: the help's letterbox height, black across the screen.
+  const int32_t want = GameHelpSystem::LetterboxHeight(shot.width, shot.height, 1.0f);
+  ASSERT_GT(want, 0);
+  EXPECT_EQ(shot.bars, want);
+  EXPECT_EQ(shot.Lit(1, 0, want), 0) << "the top bar is black";
+  EXPECT_EQ(shot.Lit(1, shot.height - want, shot.height), 0) << "the bottom bar is black";
+  EXPECT_GT(shot.Lit(0, 0, want), shot.width * want / 4) << "the land shows there without the help";
+  EXPECT_GT(shot.Lit(1, want + 2, want + 40), 0) << "the picture goes on below the top bar";
+  // The line in the good spirit's colour inside the text rectangle above the bottom bar.
+  EXPECT_LT(shot.rect.bottom, shot.height - want);
+  const long ink = shot.GoodColoured(1, 0, shot.rect.top, shot.width, shot.rect.bottom + 1);
+  EXPECT_GT(ink, 30) << "the spirit's line";
+  EXPECT_LT(shot.GoodColoured(0, 0, shot.rect.top, shot.width, shot.rect.bottom + 1), ink / 10);
+  // The spirit in its place.
+  EXPECT_FLOAT_EQ(shot.spiritX, static_cast<float>(shot.width) / 4.0f);
+  const int sx = static_cast<int>(shot.spiritX), sy = static_cast<int>(shot.spiritY);
+  EXPECT_GT(shot.GoodColoured(1, sx - 8, sy - 8, sx + 8, sy + 8), 150) << "the spirit stands at its place";
+  // Dismissed: no bars, no line, no spirit.
+  EXPECT_EQ(shot.goneBars, 0);
+  EXPECT_TRUE(shot.spiritAway);
+  EXPECT_GT(shot.Lit(2, 0, want), shot.width * want / 4) << "the top bar is gone";
+  EXPECT_LT(shot.GoodColoured(2, sx - 8, sy - 8, sx + 8, sy + 8), 10) << "the spirit is gone";
+  EXPECT_LT(shot.GoodColoured(2, 0, shot.rect.top, shot.width, shot.rect.bottom + 1), ink / 10) << "the line is gone";
+}
+
+}  // namespace
