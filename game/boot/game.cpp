@@ -121,6 +121,7 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   context.Install(static_cast<CameraSystem*>(&camera));
   temple.templeState = &templeState;
   context.Install(static_cast<TempleRooms*>(&temple));
+  InstallInteriorRooms();
   context.Install(static_cast<LandDisplaySteps*>(&TheLandDisplay()));
   context.Install(static_cast<LocalControl*>(&localControlLink));
   context.Install(static_cast<LocalDisplay*>(&displayLink));
