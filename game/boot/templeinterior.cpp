@@ -5,7 +5,11 @@
 
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
+#include "game/boot/messageboxes.h"
 #include "game/boot/renderlink.h"
+#include "game/boot/standin/frontend.h"
+#include "game/boot/texttable.h"
+#include "game/temple/savedgamesroom.h"
 #include "game/boot/frontenddialogs.h"
 #include "game/temple/templerooms.h"
 #include "twlib/input/tw_mouse.h"
@@ -20,6 +24,26 @@ void GGame::InstallInteriorRooms() {
   s.frameSeconds = [] { return static_cast<float>(std::max(0, RenderFrameTime())) * 0.001f; };
   interiorShared.cameraServices.tickCount = [] { return GameTickNow(); };
   interiorShared.cameraServices.actionHeld = [this](int32_t action) { return keyBindings.IsActionActive(action); };
+  interiorShared.cameraServices.modal = [] { return SetupBoxesHoldPointer(); };
+  interiorShared.cameraServices.gameOver = [this] { return state_.gameOver != 0; };
+
+  // The saved-games room over the game's slot keeper, asking through the
+  // game's message box and the save-name dialog.
+  SavedGamesRoomServices rooms;
+  rooms.ask = [](int32_t text, std::function<void(bool)> answer) { ShowTempleQuestion(GameText(text), std::move(answer)); };
+  rooms.askName = [](std::function<void(const std::u16string&)> confirm) {
+    TheQuickSlotSaveRoom().SetDescription({});
+    TheQuickSlotSaveRoom().roomConfirm = std::move(confirm);
+    if (DialogBoxSaveMessage* dialog = TheSaveNameDialog()) dialog->Show();
+  };
+  rooms.multiplayer = [this] { return state_.IsMultiplayer(); };
+  rooms.entryMode = [this] { return interior.EntryMode(); };
+  rooms.thisRoomCurrent = [this] { return interior.CurrentRoom() == kTempleSavedGamesRoom; };
+  rooms.helpSuppressed = [this] { return interior.HelpSuppressed(); };
+  rooms.text = [](int32_t number) { return GameText(number); };
+  // Ten turns a second of this game's play.
+  rooms.playSeconds = [this] { return static_cast<double>(state_.data.gameTurn) * 0.1; };
+  interior.SetRoom(kTempleSavedGamesRoom, std::make_unique<SavedGamesRoom>(interiorShared, saveSlots, std::move(rooms)));
 }
 
 float GGame::InteriorHost::LandAlignment() {

@@ -40,6 +40,12 @@ struct InnerCameraServices {
   // The game's second-button flag.
   std::function<bool()> secondButton;
   std::function<uint32_t()> tickCount;
+  // A front-end box is current; the game is over; a script stopped by
+  // name; the game-over box shown.
+  std::function<bool()> modal;
+  std::function<bool()> gameOver;
+  std::function<void(const char* script)> stopScript;
+  std::function<void()> gameOverBox;
 };
 
 struct InnerCameraPick {

@@ -140,6 +140,7 @@ class TempleRoomBase : public TempleRoom {
   bool PointerOverControl() const { return overControl_; }
   const std::array<int32_t, 16>& SubMeshIndices() const { return subMeshIndices_; }
   TempleRoomShared& Shared() { return shared_; }
+  const TempleRoomShared& Shared() const { return shared_; }
 
  protected:
   void ReplaceCamera(std::unique_ptr<InnerCamera> camera);

@@ -30,6 +30,12 @@ void Place(const Frame& f, const float in[3], float out[3]) {
   for (int j = 0; j < 3; ++j) out[j] = in[0] * f.r[j] + in[1] * f.r[3 + j] + in[2] * f.r[6 + j] + f.t[j];
 }
 
+// The pictures' frames face along their z axis; every other control along
+// its negative x axis.
+bool FacesAlongZ(const std::string& name) {
+  return name.find("PICTURE") != std::string::npos || name.find("Picture") != std::string::npos;
+}
+
 std::uint32_t Argb(std::uint32_t rgb) { return 0xFF000000u | (rgb & 0xFFFFFFu); }
 
 void PutFloat(std::array<std::uint32_t, 56>& record, int word, float f) {
@@ -203,9 +209,17 @@ Mesh TempleRoomMesh(const TempleRoomShape& shape) {
                     kPartsPerRing;
     const float y = cy + kFirstRingHeight + kRingStep * static_cast<float>(ring);
     const float out = r - 1.0f;
-    const Frame frame = FrameAt(a, cx + out * std::cos(a), y, cz + out * std::sin(a));
-    const float lo[3] = {-kPartHalf[0], -kPartHalf[1], -kPartHalf[2]}, hi[3] = {kPartHalf[0], kPartHalf[1], kPartHalf[2]};
-    AddPart(mesh, BoxIn(frame, kPartHalf, p.rgb), Record(p.name, p.glow, frame, lo, hi));
+    Frame frame = FrameAt(a, cx + out * std::cos(a), y, cz + out * std::sin(a));
+    float half[3] = {kPartHalf[0], kPartHalf[1], kPartHalf[2]};
+    if (FacesAlongZ(p.name)) {
+      // A picture's frame looks along its own z axis, into the room: its
+      // rows are along the wall, up, and towards the centre.
+      const float c = std::cos(a), s = std::sin(a);
+      frame = Frame{{-s, 0, c, 0, 1, 0, -c, 0, -s}, {frame.t[0], frame.t[1], frame.t[2]}};
+      half[0] = kPartHalf[2], half[2] = kPartHalf[0];
+    }
+    const float lo[3] = {-half[0], -half[1], -half[2]}, hi[3] = {half[0], half[1], half[2]};
+    AddPart(mesh, BoxIn(frame, half, p.rgb), Record(p.name, p.glow, frame, lo, hi));
   }
   return mesh;
 }
