@@ -9,7 +9,9 @@
 #include "game/boot/renderlink.h"
 #include "game/boot/standin/frontend.h"
 #include "game/boot/texttable.h"
+#include "game/temple/optionsroom.h"
 #include "game/temple/savedgamesroom.h"
+#include "game/temple/universeroom.h"
 #include "game/boot/frontenddialogs.h"
 #include "game/temple/templerooms.h"
 #include "twlib/input/tw_mouse.h"
@@ -44,6 +46,27 @@ void GGame::InstallInteriorRooms() {
   // Ten turns a second of this game's play.
   rooms.playSeconds = [this] { return static_cast<double>(state_.data.gameTurn) * 0.1; };
   interior.SetRoom(kTempleSavedGamesRoom, std::make_unique<SavedGamesRoom>(interiorShared, saveSlots, std::move(rooms)));
+
+  // Until the hub's own room counts its visits, a player inside has seen it.
+  const auto hubVisited = [this] { return interior.Inside(); };
+  const auto goToRoom = [this](int32_t room) { interior.GoToRoom(room); };
+  OptionsRoomServices options;
+  options.multiplayer = [this] { return state_.IsMultiplayer(); };
+  options.startedFromSave = [this] { return startKind == kStartSavedGame; };
+  // The running game's session is the one the room asks for.
+  options.sessionValue = [this] { return state_.session != nullptr ? 1 : 0; };
+  options.hubVisited = hubVisited;
+  options.thisRoomCurrent = [this] { return interior.CurrentRoom() == kTempleOptionsRoom; };
+  options.goToRoom = goToRoom;
+  interior.SetRoom(kTempleOptionsRoom, std::make_unique<GameOptionsRoom>(interiorShared, std::move(options)));
+  UniverseRoomServices universe;
+  universe.skirmish = [this] { return state_.skirmish != 0; };
+  universe.hubVisited = hubVisited;
+  universe.entryMode = [this] { return interior.EntryMode(); };
+  universe.thisRoomCurrent = [this] { return interior.CurrentRoom() == kTempleUniverseRoom; };
+  universe.frontEndRunning = [] { return false; };
+  universe.goToRoom = goToRoom;
+  interior.SetRoom(kTempleUniverseRoom, std::make_unique<UniverseRoom>(interiorShared, std::move(universe)));
 }
 
 float GGame::InteriorHost::LandAlignment() {
