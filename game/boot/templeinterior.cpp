@@ -9,7 +9,10 @@
 #include "game/boot/renderlink.h"
 #include "game/boot/standin/frontend.h"
 #include "game/boot/texttable.h"
+#include "game/core/kernel/systems/scripts.h"
+#include "game/temple/challengeroom.h"
 #include "game/temple/optionsroom.h"
+#include "game/temple/templedata.h"
 #include "game/temple/savedgamesroom.h"
 #include "game/temple/universeroom.h"
 #include "game/boot/frontenddialogs.h"
@@ -67,6 +70,26 @@ void GGame::InstallInteriorRooms() {
   universe.frontEndRunning = [] { return false; };
   universe.goToRoom = goToRoom;
   interior.SetRoom(kTempleUniverseRoom, std::make_unique<UniverseRoom>(interiorShared, std::move(universe)));
+
+  ChallengeRoomServices challenges;
+  challenges.snapshots = [] { return &TempleData().snapshots; };
+  challenges.skirmish = [this] { return state_.skirmish != 0; };
+  challenges.multiplayer = [this] { return state_.IsMultiplayer(); };
+  challenges.sessionValue = [this] { return state_.session != nullptr ? 1 : 0; };
+  challenges.hubVisited = hubVisited;
+  challenges.gameTurn = [this] { return static_cast<int32_t>(state_.data.gameTurn); };
+  challenges.turnMs = [] { return 100; };
+  challenges.helpSuppressed = [this] { return interior.HelpSuppressed(); };
+  challenges.text = [](int32_t number) { return GameText(number); };
+  challenges.leaveTemple = [this] { LeaveTemple(); };
+  // The snapshot's script started again (its arguments and camera move
+  // wait for the script host's replay).
+  challenges.replay = [this](const ChallengeSnapshot& snapshot) {
+    if (snapshot.scriptName[0] != 0) state_.Context().Scripts().StartScript(snapshot.scriptName);
+  };
+  challenges.tickCount = [] { return GameTickNow(); };
+  interior.SetRoom(kTempleChallengeRoom,
+                   std::make_unique<ChallengeRoom>(interiorShared, interior.Fade(), std::move(challenges)));
 }
 
 float GGame::InteriorHost::LandAlignment() {

@@ -5,36 +5,20 @@
 // never while a box is up, and the rooms' ready rules.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "game/temple/optionsroom.h"
 #include "game/temple/universeroom.h"
+#include "tests/game_temple/room_files.h"
 #include "tests/support/temp_dir.h"
-#include "tools/worlddata/templeroom_writer.h"
 
 namespace {
 
 class Rooms : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* source = std::getenv("VELDMARK_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::ifstream in(std::string(source) + "/data/citadel/rooms.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-    std::string error;
-    ASSERT_TRUE(BuildTempleRoomFiles(text.str(), &files, &error)) << error;
-    for (const auto& [name, bytes] : files) {
-      const std::filesystem::path path = work_.Path() / name;
-      std::filesystem::create_directories(path.parent_path());
-      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                  static_cast<std::streamsize>(bytes.size()));
-    }
+    templetest::WriteDefaultRoomFiles(work_.Path());
+    if (HasFatalFailure()) return;
     shared_.services.modal = [this] { return boxUp_; };
     shared_.services.frameSeconds = [] { return 0.25f; };
   }
