@@ -11,6 +11,7 @@
 #include "game/boot/texttable.h"
 #include "game/core/kernel/systems/scripts.h"
 #include "game/temple/challengeroom.h"
+#include "game/temple/creditsroom.h"
 #include "game/temple/optionsroom.h"
 #include "game/temple/templedata.h"
 #include "game/temple/savedgamesroom.h"
@@ -90,6 +91,16 @@ void GGame::InstallInteriorRooms() {
   challenges.tickCount = [] { return GameTickNow(); };
   interior.SetRoom(kTempleChallengeRoom,
                    std::make_unique<ChallengeRoom>(interiorShared, interior.Fade(), std::move(challenges)));
+
+  CreditsRoomServices credits;
+  credits.multiplayer = [this] { return state_.IsMultiplayer(); };
+  credits.startedFromSave = [this] { return startKind == kStartSavedGame; };
+  credits.hubVisited = hubVisited;
+  credits.people = [] { return std::vector<std::u16string>{u"Veldmark", u"The Veldmark team"}; };
+  credits.readTexts = [] { return &TempleData().readTexts; };
+  credits.text = [](int32_t number) { return GameText(number); };
+  credits.helpSuppressed = [this] { return interior.HelpSuppressed(); };
+  interior.SetRoom(kTempleCreditsRoom, std::make_unique<CreditsRoom>(interiorShared, std::move(credits)));
 }
 
 float GGame::InteriorHost::LandAlignment() {

@@ -31,6 +31,7 @@ inline constexpr int32_t kTempleChallengeRoom = 2;
 inline constexpr int32_t kTempleUniverseRoom = 3;
 inline constexpr int32_t kTempleOptionsRoom = 4;
 inline constexpr int32_t kTempleSavedGamesRoom = 5;
+inline constexpr int32_t kTempleCreditsRoom = 6;
 // TempleEntryMode values: a free visit, a saved-games visit, the
 // multiplayer front end.
 inline constexpr int32_t kTempleVisitFree = 7;

@@ -15,7 +15,7 @@ const std::array<TempleRoomPlace, kTempleRoomCount> kPlaces{{
     {"Universe Room", "multi", {-87, 0, 87}, kRoomRadius},
     {"Options Room", "options", {87, 0, 87}, kRoomRadius},
     {"Save Game Room", "savegame", {-87, 0, -87}, kRoomRadius},
-    {"Credits Room", "credits", {0, 0, -120}, kRoomRadius},
+    {"Credits Room", "credits", {-123, 0, 0}, kRoomRadius},
 }};
 
 }  // namespace

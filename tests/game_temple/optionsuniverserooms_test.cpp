@@ -1,12 +1,15 @@
-// The options and multiplayer rooms over the default world's room files:
+// The options, multiplayer and credits rooms over the default world's room
+// files:
 // the options dialog opens once the camera has settled and no front-end box
 // is up, and its closing returns the player to the hub; the multiplayer
 // room's message fades in to half strength once its camera has settled,
-// never while a box is up, and the rooms' ready rules.
+// never while a box is up; the credits room's scrolls list the texts read
+// and page through the history; and the rooms' ready rules.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "game/temple/creditsroom.h"
 #include "game/temple/optionsroom.h"
 #include "game/temple/universeroom.h"
 #include "tests/game_temple/room_files.h"
@@ -120,6 +123,44 @@ TEST_F(Rooms, TheMultiplayerRoomsMessageFadesInToHalfOnceSettled) {
   room.Tick(0.25f);
   EXPECT_EQ(wentTo_, std::vector<int32_t>{kTempleHub});
   EXPECT_FALSE(room.Hosted());
+}
+
+TEST_F(Rooms, TheCreditsScrollsListTheTextsReadAndPageThroughTheHistory) {
+  ReadTextRegistry read;
+  read.Add(4100, 2);
+  read.Add(4101, 2);
+  std::vector<CreditsHistoryEntry> history;
+  for (int32_t i = 0; i < 7; ++i) history.push_back({i % 2 == 0 ? 2 : 11, 5000 + i});
+  CreditsRoomServices c;
+  c.people = [] { return std::vector<std::u16string>{u"Ada", u"Ben"}; };
+  c.readTexts = [&] { return &read; };
+  c.history = [&] { return history; };
+  c.text = [](int32_t n) -> std::u16string {
+    const std::string s = n == 6696 ? "Entry %d" : "T" + std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+  };
+  CreditsRoom room(shared_, c);
+  room.Load();
+  ASSERT_TRUE(room.Loaded()) << room.LastError();
+  ASSERT_EQ(room.Controls().size(), 7u);
+  EXPECT_NE(room.ScrollText(1).find(u"Ben"), std::u16string::npos);
+  const std::u16string& category2 = room.ScrollText(4);
+  EXPECT_NE(category2.find(u"T6492"), std::u16string::npos) << "the category's heading";
+  EXPECT_NE(category2.find(u"T4101"), std::u16string::npos);
+  EXPECT_EQ(room.ScrollText(3).find(u"T4100"), std::u16string::npos) << "another category's text";
+  // Five entries a page, from the page start; the start stays on the list.
+  EXPECT_NE(room.ScrollText(7).find(u"T5004"), std::u16string::npos);
+  EXPECT_EQ(room.ScrollText(7).find(u"T5005"), std::u16string::npos);
+  room.SetHistoryPage(99);
+  EXPECT_EQ(room.HistoryPage(), 6);
+  room.BuildAll(false);
+  EXPECT_NE(room.ScrollText(7).find(u"Entry 6"), std::u16string::npos);
+  EXPECT_NE(room.ScrollText(7).find(u"T6821"), std::u16string::npos) << "entry type 2's text";
+  EXPECT_EQ(CreditsRoom::HistoryTypeText(11), 6705);
+  EXPECT_EQ(CreditsRoom::HistoryTypeText(13), 0);
+  room.ScrollClick(3, room.Controls()[2]->SubMesh());
+  EXPECT_EQ(room.SelectedScroll(), 3);
+  EXPECT_GE(room.Camera()->focusedSubMesh, 0);
 }
 
 }  // namespace
