@@ -634,6 +634,10 @@ bool SameProfileName(const std::u16string& a, const std::u16string& b) {
 
 void GGame::FinishMainLoop() {
   CloseAllGameBoxes();
+  // A session ended from inside the temple (a load from its saved-games
+  // room, a quit): its rooms close while the engine is still open, and the
+  // next session enters it afresh.
+  interior.Leave();
   if (!state_.gameOver && !state_.IsMultiplayer() && !state_.skirmish && loopState != kLoopLoadGame) {
     if (loopState == kLoopQuit) DrawBlackFrames();
     // The tutorial land keeps no continue slot.
