@@ -40,6 +40,7 @@ class CreditsRoom : public PictureRoomBase {
 
   bool IsReady() override;
   void Load() override;
+  using PictureRoomBase::ResetCamera;
   void ResetCamera(bool carry, const SmoothFloat* eye, const SmoothFloat* target) override;
   int32_t DrawScene() override;
 

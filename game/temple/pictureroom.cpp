@@ -38,9 +38,9 @@ float ChallengeRoomCamera::PathYaw() {
   return Heading(q.x - p.x, q.z - p.z) + kPi / 2.0f;
 }
 
-void ChallengeRoomCamera::Load(const std::string& pathName) {
+void ChallengeRoomCamera::Load(const std::string& name) {
   dragRelease = false;
-  InnerCamera::Load(pathName);
+  InnerCamera::Load(name);
   focusedSubMesh = -1;
   progress = 0.0f;
   yawTarget = PathYaw();
