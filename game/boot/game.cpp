@@ -127,6 +127,7 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   temple.templeState = &templeState;
   context.Install(static_cast<TempleRooms*>(&temple));
   context.Install(static_cast<FrontEnd*>(&endScreens));
+  InstallInteriorRooms();
   context.Install(static_cast<LandDisplaySteps*>(&TheLandDisplay()));
   context.Install(static_cast<LocalControl*>(&localControlLink));
   context.Install(static_cast<LocalDisplay*>(&displayLink));

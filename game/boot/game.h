@@ -51,6 +51,7 @@
 #include "game/temple/pathcreator.h"
 #include "game/temple/saveslots.h"
 #include "game/temple/templemanager.h"
+#include "game/temple/templeroombase.h"
 #include "game/world/display/citadelpeople.h"
 #include "platform/net/maildriver.h"
 #include "platform/win/scancodes.h"
@@ -357,10 +358,19 @@ class GGame final : public GameLocalHooks {
     int32_t BoundAction(int32_t key, int32_t modifierKey) override;
     void LeaveTemple() override { game->LeaveTemple(); }
     void CloseAllBoxes() override;
+    float LandAlignment() override;
+    uint32_t TickCount() override;
     GGame* game;
   };
   InteriorHost interiorHost{this};
+  // The values the interior's rooms share (before the temple: the rooms
+  // point to it).
+  TempleRoomShared interiorShared;
   Temple interior{interiorHost};
+  // The interior's pointer: the frame's mouse event as a room event.
+  void TempleMouseStep();
+  // The rooms and what they ask of the game.
+  void InstallInteriorRooms();
   GestureSystemDataList gestures;
   // The local interface's gesture trail.
   GameGestureTrail gestureTrail{this};

@@ -319,12 +319,14 @@ void GGame::ProcessFrame() {
 void GGame::RenderWorld() {
   RenderBeginFrame();
   // The in-game video's end and fade; a video at full blend is shown alone.
-  // No temple interior or falling sequence exists yet: otherwise the land is
-  // drawn whenever the temple is not shown.
+  // No falling sequence exists yet: otherwise the land is drawn whenever the
+  // temple is not shown.
   const bool videoAlone = UpdateGameVideo();
   // The people inside the temple walk on (the interior that would draw
   // them is not built).
   UpdateTemplePeople(static_cast<float>(std::max(0, RenderFrameTime())) * 0.001f);
+  // Inside the temple the current room is drawn in place of the land.
+  if (templeState == 1 && !videoAlone) interior.Render();
   if (templeState == 0 && !videoAlone) {
     Landscape::BeginFrame();
     // The street lanterns' pools of light, which the ground pass lays by night.
@@ -467,9 +469,8 @@ void GGame::InterfaceFrameStep() {
   if (local == nullptr || !local->IsPlayingBack(0)) {
     MouseDispatchHooks hooks;
     hooks.takeBound = [this](int32_t code) { return RunBoundKeyAction(0, 0, code) == 1; };
-    // Stand-in: the game's modal input is its message box, the temple's rooms take no mouse events (no room is
-    // built) and no input lock is kept. Replaced by: the game's modal flag, the input state's lock bit and
-    // Temple::HandleMouse.
+    // Stand-in: the game's modal input is its message box and no input lock is kept. Replaced by: the game's
+    // modal flag and the input state's lock bit.
     hooks.modal = TheGameMessageBox().shown || SetupBoxesHoldPointer();
     // A press the mouse layer saw since the last frame is a click the
     // toolkit may have to make up (pressed and released between frames).
@@ -478,6 +479,8 @@ void GGame::InterfaceFrameStep() {
       TheSetupToolkit().doubleClicks |= TWWin::Mouse().Events & (TWMouseLeftDouble | TWMouseRightDouble);
     }
     hooks.frontEnd = templeState == 1;
+    // The interior's rooms take the frame's pointer event first.
+    if (templeState == 1) TempleMouseStep();
     hooks.presses = &mousePresses;
     hooks.releases = &mouseReleases;
     DispatchMouseEvents(TWWin::Mouse(), keyBindings, local, hooks);
@@ -635,6 +638,10 @@ bool SameProfileName(const std::u16string& a, const std::u16string& b) {
 
 void GGame::FinishMainLoop() {
   CloseAllGameBoxes();
+  // A session ended from inside the temple (a load from its saved-games
+  // room, a quit): its rooms close while the engine is still open, and the
+  // next session enters it afresh.
+  interior.Leave();
   if (!state_.gameOver && !state_.IsMultiplayer() && !state_.skirmish && loopState != kLoopLoadGame) {
     if (loopState == kLoopQuit) DrawBlackFrames();
     // The tutorial land keeps no continue slot.

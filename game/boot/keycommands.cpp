@@ -74,7 +74,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   if (code == kKeyEscape) {
     if (state_.gameOver != 0 && !state_.Context().Help().HoldsInput()) {
       GameMessageBox& box = TheGameMessageBox();
-      box = GameMessageBox{true, 3537, 1, 3, {}};
+      box = GameMessageBox{true, 3537, 1, 3, {}, {}};
     } else if (!state_.IsMultiplayer() && state_.landNumber == 6) {
       handled = true;
       if (!state_.Context().Help().HoldsInput()) {
@@ -83,7 +83,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
       if (state_.tutorial != 0) {
         state_.scriptResetRequest = 1;
       } else {
-        TheGameMessageBox() = GameMessageBox{true, 6907, 2, 0, {}};
+        TheGameMessageBox() = GameMessageBox{true, 6907, 2, 0, {}, {}};
         SetPaused(true);
       }
     }
@@ -91,7 +91,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   if (code == kKeyF2) {
     handled = true;
     if (state_.skirmish == 0 && !state_.IsMultiplayer() && templeState != 1 && state_.landNumber != 6 && !state_.Context().Help().HoldsInput()) {
-      TheGameMessageBox() = GameMessageBox{true, 6653, 3, 0, {}};
+      TheGameMessageBox() = GameMessageBox{true, 6653, 3, 0, {}, {}};
       SetPaused(true);
     }
   }

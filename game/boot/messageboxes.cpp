@@ -41,6 +41,10 @@ void ShowFrontEndQuestion(const std::u16string& text) { Show(text, kStyleQuestio
 void ShowNetworkMessageBox(const std::u16string& text) { Show(text, kStylePlain, kBoxNetworkMessage); }
 void ShowOutOfSyncBox(const std::u16string& text) { Show(text, kStyleQuestion, kBoxOutOfSync); }
 void ShowLostConnectionBox(const std::u16string& text) { Show(text, kStylePlain, kBoxLostConnection); }
+void ShowTempleQuestion(const std::u16string& text, std::function<void(bool yes)> answer) {
+  Show(text, kStyleQuestion, kBoxTempleQuestion);
+  TheGameMessageBox().answer = std::move(answer);
+}
 
 void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
   GameMessageBox& box = TheGameMessageBox();
@@ -98,6 +102,15 @@ void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {
         game.loopState = kLoopNewGame;
       } else if (control == kBoxControlYes && game.templeState != 1) {
         game.SetPaused(false);
+      }
+      break;
+    case kBoxTempleQuestion:
+      if (control == kBoxControlNo || control == kBoxControlYes) {
+        // The room's boxes answer 10002 yes and 10003 no.
+        auto answer = std::move(box.answer);
+        box.answer = nullptr;
+        Close();
+        if (answer) answer(control == kBoxControlNo);
       }
       break;
     case kBoxNetworkMessage: CloseAllGameBoxes(); break;

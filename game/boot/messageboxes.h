@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class GGame;
@@ -25,6 +26,8 @@ inline constexpr int32_t kBoxFrontEndQuestion = 11;
 inline constexpr int32_t kBoxNetworkMessage = 12;
 inline constexpr int32_t kBoxOutOfSync = 13;
 inline constexpr int32_t kBoxLostConnection = 14;
+// A temple room's question: yes (10002) or no (10003) goes to its answer.
+inline constexpr int32_t kBoxTempleQuestion = 15;
 
 // The box's events and controls.
 inline constexpr int32_t kBoxEventDefault = 3;
@@ -44,6 +47,7 @@ void ShowFrontEndQuestion(const std::u16string& text);
 void ShowNetworkMessageBox(const std::u16string& text);
 void ShowOutOfSyncBox(const std::u16string& text);
 void ShowLostConnectionBox(const std::u16string& text);
+void ShowTempleQuestion(const std::u16string& text, std::function<void(bool yes)> answer);
 
 // The box reports an event with the control pressed; only the default
 // event (3) does anything. Nothing without a shown box or a game object.

@@ -18,11 +18,20 @@
 #include <memory>
 
 #include "game/temple/templedoors.h"
+#include "tw3dlib/maths/vector.h"
+
+class InnerCamera;
+struct SmoothFloat;
+struct TempleRoomShared;
 
 inline constexpr int32_t kTempleRoomCount = 7;
 inline constexpr int32_t kNoTempleRoom = 7;
 inline constexpr int32_t kTempleHub = 0;
+inline constexpr int32_t kTempleChallengeRoom = 2;
+inline constexpr int32_t kTempleUniverseRoom = 3;
+inline constexpr int32_t kTempleOptionsRoom = 4;
 inline constexpr int32_t kTempleSavedGamesRoom = 5;
+inline constexpr int32_t kTempleCreditsRoom = 6;
 // TempleEntryMode values: a free visit, a saved-games visit, the
 // multiplayer front end.
 inline constexpr int32_t kTempleVisitFree = 7;
@@ -48,6 +57,43 @@ class TempleRoom {
   }
   virtual float FogStart() const { return 30.0f; }
   virtual float FogEnd() const { return 80.0f; }
+  // The frame's drawing (rooms with a scene, TempleRoomBase): the pre-draw
+  // hook, the controls' states, the scene (the sub-mesh under the pointer,
+  // or -1), the camera-state check and the hand.
+  virtual void PreDraw() {}
+  virtual void UpdateControlStates() {}
+  virtual int32_t DrawScene() { return -1; }
+  virtual int32_t CheckCameraState() { return 2; }
+  virtual void DrawHand() {}
+  // One pointer event (kinds 1/3 presses, 2/4 releases, 5 a further press,
+  // 7 none this frame); 1 when taken.
+  virtual int32_t HandleMouse(int32_t x, int32_t y, int32_t kind) {
+    (void)x;
+    (void)y;
+    (void)kind;
+    return 1;
+  }
+  // A new camera flight, carrying over the old room camera's eye and
+  // target when given.
+  virtual void ResetCamera(bool carry, const SmoothFloat* eye, const SmoothFloat* target) {
+    (void)carry;
+    (void)eye;
+    (void)target;
+    ResetCamera();
+  }
+  virtual void GetToolTip(int32_t* kind, int32_t* text, int32_t* parameter) {
+    *kind = -1;
+    *text = 0;
+    *parameter = 0;
+  }
+  virtual InnerCamera* Camera() { return nullptr; }
+  // After a camera reset on a room change: the camera's path ready, free
+  // look asked for, two steps of a second to settle.
+  virtual void SettleCamera() {}
+  virtual void FocusOnSubMesh(int32_t index, const TW3DVector& offset) {
+    (void)index;
+    (void)offset;
+  }
 };
 
 class TempleHost {
@@ -60,6 +106,10 @@ class TempleHost {
   virtual void LeaveTemple() = 0;
   // The front end's boxes closed (a room change).
   virtual void CloseAllBoxes() {}
+  // The land's alignment value (0 evil .. 2 good; 1 neutral) and the tick
+  // count in ms: the interior's light.
+  virtual float LandAlignment() { return 0.0f; }
+  virtual uint32_t TickCount() { return 0; }
 };
 
 struct TempleFade {
@@ -87,6 +137,11 @@ class Temple {
   // Once a frame while inside: the rooms' ticks, the doors, the leave.
   void Update(float seconds);
   void DrawFade(float seconds) { fade_.Advance(seconds); }
+  // Draws the interior: the light of the land's alignment, the current
+  // room (with its camera), the highlighted room or the hub behind it, the
+  // hand.
+  void Render();
+  int32_t HandleMouse(int32_t x, int32_t y, int32_t kind);
   bool HandleKey(int32_t key, int32_t modifiers);
   bool HandleRoomKey(int32_t action);
 
@@ -103,12 +158,27 @@ class Temple {
   // 0..2032 ms: rises while the creature room is current.
   int32_t CreatureRoomTime() const { return creatureRoomTime_; }
   bool HelpSuppressed() const { return helpSuppressed_; }
+  // The values the rooms share (their drawing colour and settings among
+  // them); the rooms' owner sets it before the first Render.
+  void SetShared(TempleRoomShared* shared) { shared_ = shared; }
+  TempleRoomShared* Shared() const { return shared_; }
+  TempleRoom& RoomAt(int32_t index) { return Room(index); }
+  // The light colours of the last Render (ARGB).
+  uint32_t AmbientColour() const { return ambient_; }
+  uint32_t LightColour() const { return light_; }
 
   // The first leaf of each room's hub door.
   static constexpr std::array<int32_t, kTempleRoomCount> kDoorLeaves{-1, 5, 7, 13, 3, 9, 11};
 
  private:
   TempleRoom& Room(int32_t index) { return *rooms_[static_cast<size_t>(index)]; }
+  // The room change of GoToRoom: a fade in from dark, the camera carried
+  // over, the hub door shut, no highlight.
+  void SwitchRoom(int32_t room);
+  // The leave request with a fade (from covered down, or up to covered).
+  void FadeToLeave(uint32_t colour, bool fromCovered);
+  // A current room camera leaving through a door: what its outcome asks.
+  void FollowLeavingCamera();
 
   TempleHost& host_;
   std::array<std::unique_ptr<TempleRoom>, kTempleRoomCount> rooms_;
@@ -121,4 +191,8 @@ class Temple {
   int32_t creatureRoomTime_ = 0;
   TempleFade fade_;
   TempleDoors doors_;
+  TempleRoomShared* shared_ = nullptr;
+  float savedNear_[3] = {3.5f, 0.0f, 0.0f};  // near distance, its half width and height
+  uint32_t ambient_ = 0xFF000000u;
+  uint32_t light_ = 0xFFFFFFFFu;
 };

@@ -1196,7 +1196,7 @@ TEST_F(GameTest, MessageBoxHandlersActOnTheirControls) {
   EXPECT_FALSE(TheGameMessageBox().shown);
   // The Escape question's "yes" unpauses unless the temple is shown.
   game->SetPaused(true);
-  TheGameMessageBox() = GameMessageBox{true, 3537, kBoxEscapeQuestion, 3, {}};
+  TheGameMessageBox() = GameMessageBox{true, 3537, kBoxEscapeQuestion, 3, {}, {}};
   HandleGameMessageBoxEvent(*game, 3, 10003);
   EXPECT_FALSE(game->State().IsPaused());
 }

@@ -4,6 +4,7 @@
 
 #include "game/temple/templecamerapath.h"
 #include "game/temple/templeglows.h"
+#include "tools/meshbuild/temple_meshes.h"
 
 namespace {
 
@@ -13,7 +14,38 @@ struct RoomSource {
   uint32_t durationMs = 0;
   std::vector<TempleCameraKey> keys;
   std::vector<TempleGlow> glows;
+  bool hasShell = false;
+  meshbuild::TempleRoomShape shape;
 };
+
+// The rest of the line after the words read so far, without its leading
+// and trailing blanks.
+std::string Rest(std::istringstream& in) {
+  std::string rest;
+  std::getline(in, rest);
+  const size_t a = rest.find_first_not_of(" \t"), b = rest.find_last_not_of(" \t\r");
+  return a == std::string::npos ? std::string() : rest.substr(a, b - a + 1);
+}
+
+bool ReadRgb(std::istringstream& in, uint32_t* rgb) {
+  std::string word;
+  if (!(in >> word) || word.size() != 6) return false;
+  size_t used = 0;
+  try {
+    *rgb = static_cast<uint32_t>(std::stoul(word, &used, 16));
+  } catch (...) {
+    return false;
+  }
+  return used == 6;
+}
+
+// A name pattern holds exactly one number conversion: %d, %02d or %03d.
+bool NumberPattern(const std::string& pattern) {
+  const size_t at = pattern.find('%');
+  if (at == std::string::npos || pattern.find('%', at + 1) != std::string::npos) return false;
+  const std::string conv = pattern.substr(at, 4);
+  return pattern.compare(at, 2, "%d") == 0 || conv == "%02d" || conv == "%03d";
+}
 
 TW3DVector Plus(const TW3DVector& a, const TW3DVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
@@ -63,12 +95,51 @@ bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::
       glow.orientation[10] = glow.position.y;
       glow.orientation[11] = glow.position.z;
       room.glows.push_back(glow);
+    } else if (word == "shell") {
+      meshbuild::TempleRoomShape& shape = room.shape;
+      if (!open || !(in >> shape.radius >> shape.height) || !ReadRgb(in, &shape.wallRgb) ||
+          !ReadRgb(in, &shape.floorRgb) || shape.radius <= 0.0f || shape.height <= 0.0f)
+        return fail("shell needs a room, a radius, a height and two RRGGBB colours");
+      room.hasShell = true;
+    } else if (word == "part" || word == "glowpart") {
+      meshbuild::TempleRoomPart part;
+      part.glow = word == "glowpart";
+      if (!room.hasShell || !ReadRgb(in, &part.rgb) || (part.name = Rest(in)).empty() || part.name.size() > 63)
+        return fail(word + " needs a shell before it, an RRGGBB colour and a name of 1 to 63 characters");
+      room.shape.parts.push_back(part);
+    } else if (word == "parts") {
+      meshbuild::TempleRoomPart part;
+      int first = 0, last = -1;
+      std::string pattern;
+      if (!room.hasShell || !ReadRgb(in, &part.rgb) || !(in >> first >> last) || first < 0 || last < first ||
+          last > 999 || !NumberPattern(pattern = Rest(in)) || pattern.size() > 60)
+        return fail("parts needs a shell before it, an RRGGBB colour, a first and last number and a name with one %d");
+      const size_t at = pattern.find('%');
+      const size_t width = pattern[at + 1] == 'd' ? 0 : static_cast<size_t>(pattern[at + 2] - '0');
+      const size_t length = width == 0 ? 2 : 4;
+      for (int n = first; n <= last; ++n) {
+        std::string digits = std::to_string(n);
+        if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+        part.name = pattern.substr(0, at) + digits + pattern.substr(at + length);
+        room.shape.parts.push_back(part);
+      }
+    } else if (word == "door") {
+      meshbuild::TempleRoomPart part;
+      part.door = true;
+      if (!room.hasShell || !ReadRgb(in, &part.rgb) || !(in >> part.angle) || (part.name = Rest(in)).empty() ||
+          part.name.size() > 61)
+        return fail("door needs a shell before it, an RRGGBB colour, an angle and a name");
+      room.shape.parts.push_back(part);
     } else if (word == "end") {
       if (!open) return fail("end without a room");
       if (room.keys.size() < 2) return fail("room " + room.name + " has fewer than two camera keys");
       const std::string base = "Data/Citadel/Engine/" + room.name;
       files->push_back({base + ".cam", TempleCameraPath::Write(room.durationMs, room.keys)});
       files->push_back({base + ".glw", WriteTempleGlows(room.glows)});
+      if (room.hasShell) {
+        room.shape.centre[0] = room.centre.x, room.shape.centre[1] = room.centre.y, room.shape.centre[2] = room.centre.z;
+        files->push_back({base + ".t3d", meshbuild::WriteMesh(meshbuild::TempleRoomMesh(room.shape))});
+      }
       open = false;
     } else {
       return fail("unknown word " + word);

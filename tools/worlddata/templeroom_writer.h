@@ -1,8 +1,10 @@
-// The temple rooms' camera flights (".cam") and glow files (".glw") of the
-// default world, from "data/citadel/rooms.txt" (its lines: room, key, glow,
-// end; see the file's head), into "Data/Citadel/Engine/<room>.cam" and
-// "<room>.glw". A room with fewer than two keys or a line that does not
-// read is an error naming the line.
+// The temple rooms' camera flights (".cam"), glow files (".glw") and main
+// meshes (".t3d", for a room with a shell) of the default world, from
+// "data/citadel/rooms.txt" (its lines: room, key, glow, shell, part,
+// glowpart, parts, door, end; see the file's head), into
+// "Data/Citadel/Engine/<room>.cam", "<room>.glw" and "<room>.t3d". A room
+// with fewer than two keys or a line that does not read is an error naming
+// the line.
 //
 // Contract: a build tool, one thread; deterministic.
 #pragma once

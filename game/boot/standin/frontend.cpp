@@ -22,6 +22,12 @@ GameMessageBox& TheGameMessageBox() {
 }
 
 void QuickSlotSaveRoom::SaveChosenSlot() {
+  if (roomConfirm) {
+    auto confirm = std::move(roomConfirm);
+    roomConfirm = nullptr;
+    confirm(description_);
+    return;
+  }
   // Between turns, as the quick-save command does (a networked game saves nothing).
   if (GGame* game = TheGame(); game != nullptr && !game->State().IsMultiplayer()) game->pendingSlotCommand = kCmdSaveQuickSlot;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "game/boot/frontenddialogs.h"
@@ -27,6 +28,8 @@ struct GameMessageBox {
   int32_t handler = 0;
   int32_t style = 0;
   std::u16string text;
+  // The temple rooms' questions: told yes or no.
+  std::function<void(bool yes)> answer;
 };
 GameMessageBox& TheGameMessageBox();
 // Closes every toolkit box and the game's message box with them.
@@ -40,6 +43,9 @@ class QuickSlotSaveRoom : public SaveNameRoom {
   std::u16string Description() override { return description_; }
   void SetDescription(const std::u16string& text) override { description_ = text; }
   void SaveChosenSlot() override;
+  // The saved-games room's naming: its confirm takes the typed name in
+  // place of the quick slot's save (once).
+  std::function<void(const std::u16string& name)> roomConfirm;
 
  private:
   std::u16string description_;

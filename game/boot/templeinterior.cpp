@@ -1,0 +1,123 @@
+// The temple interior's side of the game: its rooms with what they ask of
+// the game (the help system, the front end's modal boxes, the frame time),
+// its light from the land, and the frame's pointer events given to it.
+#include <algorithm>
+
+#include "game/boot/game.h"
+#include "game/boot/gameclock.h"
+#include "game/boot/messageboxes.h"
+#include "game/boot/renderlink.h"
+#include "game/boot/standin/frontend.h"
+#include "game/boot/texttable.h"
+#include "game/core/kernel/systems/scripts.h"
+#include "game/temple/challengeroom.h"
+#include "game/temple/creditsroom.h"
+#include "game/temple/optionsroom.h"
+#include "game/temple/templedata.h"
+#include "game/temple/savedgamesroom.h"
+#include "game/temple/universeroom.h"
+#include "game/boot/frontenddialogs.h"
+#include "game/temple/templerooms.h"
+#include "twlib/input/tw_mouse.h"
+#include "twlib/window/tw_win.h"
+
+void GGame::InstallInteriorRooms() {
+  InstallTempleRooms(interior, interiorShared);
+  TempleRoomServices& s = interiorShared.services;
+  s.modal = [] { return SetupBoxesHoldPointer(); };
+  s.helpExists = [this] { return state_.Context().Help().Exists(); };
+  s.helpBusy = [this] { return state_.Context().Help().HoldsInput(); };
+  s.frameSeconds = [] { return static_cast<float>(std::max(0, RenderFrameTime())) * 0.001f; };
+  interiorShared.cameraServices.tickCount = [] { return GameTickNow(); };
+  interiorShared.cameraServices.actionHeld = [this](int32_t action) { return keyBindings.IsActionActive(action); };
+  interiorShared.cameraServices.modal = [] { return SetupBoxesHoldPointer(); };
+  interiorShared.cameraServices.gameOver = [this] { return state_.gameOver != 0; };
+
+  // The saved-games room over the game's slot keeper, asking through the
+  // game's message box and the save-name dialog.
+  SavedGamesRoomServices rooms;
+  rooms.ask = [](int32_t text, std::function<void(bool)> answer) { ShowTempleQuestion(GameText(text), std::move(answer)); };
+  rooms.askName = [](std::function<void(const std::u16string&)> confirm) {
+    TheQuickSlotSaveRoom().SetDescription({});
+    TheQuickSlotSaveRoom().roomConfirm = std::move(confirm);
+    if (DialogBoxSaveMessage* dialog = TheSaveNameDialog()) dialog->Show();
+  };
+  rooms.multiplayer = [this] { return state_.IsMultiplayer(); };
+  rooms.entryMode = [this] { return interior.EntryMode(); };
+  rooms.thisRoomCurrent = [this] { return interior.CurrentRoom() == kTempleSavedGamesRoom; };
+  rooms.helpSuppressed = [this] { return interior.HelpSuppressed(); };
+  rooms.text = [](int32_t number) { return GameText(number); };
+  // Ten turns a second of this game's play.
+  rooms.playSeconds = [this] { return static_cast<double>(state_.data.gameTurn) * 0.1; };
+  interior.SetRoom(kTempleSavedGamesRoom, std::make_unique<SavedGamesRoom>(interiorShared, saveSlots, std::move(rooms)));
+
+  // Until the hub's own room counts its visits, a player inside has seen it.
+  const auto hubVisited = [this] { return interior.Inside(); };
+  const auto goToRoom = [this](int32_t room) { interior.GoToRoom(room); };
+  OptionsRoomServices options;
+  options.multiplayer = [this] { return state_.IsMultiplayer(); };
+  options.startedFromSave = [this] { return startKind == kStartSavedGame; };
+  // The running game's session is the one the room asks for.
+  options.sessionValue = [this] { return state_.session != nullptr ? 1 : 0; };
+  options.hubVisited = hubVisited;
+  options.thisRoomCurrent = [this] { return interior.CurrentRoom() == kTempleOptionsRoom; };
+  options.goToRoom = goToRoom;
+  interior.SetRoom(kTempleOptionsRoom, std::make_unique<GameOptionsRoom>(interiorShared, std::move(options)));
+  UniverseRoomServices universe;
+  universe.skirmish = [this] { return state_.skirmish != 0; };
+  universe.hubVisited = hubVisited;
+  universe.entryMode = [this] { return interior.EntryMode(); };
+  universe.thisRoomCurrent = [this] { return interior.CurrentRoom() == kTempleUniverseRoom; };
+  universe.frontEndRunning = [] { return false; };
+  universe.goToRoom = goToRoom;
+  interior.SetRoom(kTempleUniverseRoom, std::make_unique<UniverseRoom>(interiorShared, std::move(universe)));
+
+  ChallengeRoomServices challenges;
+  challenges.snapshots = [] { return &TempleData().snapshots; };
+  challenges.skirmish = [this] { return state_.skirmish != 0; };
+  challenges.multiplayer = [this] { return state_.IsMultiplayer(); };
+  challenges.sessionValue = [this] { return state_.session != nullptr ? 1 : 0; };
+  challenges.hubVisited = hubVisited;
+  challenges.gameTurn = [this] { return static_cast<int32_t>(state_.data.gameTurn); };
+  challenges.turnMs = [] { return 100; };
+  challenges.helpSuppressed = [this] { return interior.HelpSuppressed(); };
+  challenges.text = [](int32_t number) { return GameText(number); };
+  challenges.leaveTemple = [this] { LeaveTemple(); };
+  // The snapshot's script started again (its arguments and camera move
+  // wait for the script host's replay).
+  challenges.replay = [this](const ChallengeSnapshot& snapshot) {
+    if (snapshot.scriptName[0] != 0) state_.Context().Scripts().StartScript(snapshot.scriptName);
+  };
+  challenges.tickCount = [] { return GameTickNow(); };
+  interior.SetRoom(kTempleChallengeRoom,
+                   std::make_unique<ChallengeRoom>(interiorShared, interior.Fade(), std::move(challenges)));
+
+  CreditsRoomServices credits;
+  credits.multiplayer = [this] { return state_.IsMultiplayer(); };
+  credits.startedFromSave = [this] { return startKind == kStartSavedGame; };
+  credits.hubVisited = hubVisited;
+  credits.people = [] { return std::vector<std::u16string>{u"Veldmark", u"The Veldmark team"}; };
+  credits.readTexts = [] { return &TempleData().readTexts; };
+  credits.text = [](int32_t number) { return GameText(number); };
+  credits.helpSuppressed = [this] { return interior.HelpSuppressed(); };
+  interior.SetRoom(kTempleCreditsRoom, std::make_unique<CreditsRoom>(interiorShared, std::move(credits)));
+}
+
+float GGame::InteriorHost::LandAlignment() {
+  // The local player's lean (-1 evil .. 1 good) as the land's 0 .. 2.
+  const GPlayer* local = game->GetLocalPlayer();
+  return local != nullptr ? std::clamp(local->GetAlignment(), -1.0f, 1.0f) + 1.0f : 1.0f;
+}
+
+uint32_t GGame::InteriorHost::TickCount() { return GameTickNow(); }
+
+void GGame::TempleMouseStep() {
+  TWMouse& mouse = TWWin::Mouse();
+  const uint8_t events = mouse.Events;
+  int32_t kind = kTempleNoButton;
+  if ((events & TWMouseLeftDown) != 0) kind = kTemplePress;
+  else if ((events & TWMouseLeftUp) != 0) kind = kTempleRelease;
+  else if ((events & TWMouseRightDown) != 0) kind = kTemplePress2;
+  else if ((events & TWMouseRightUp) != 0) kind = kTempleRelease2;
+  interior.HandleMouse(mouse.X, mouse.Y, kind);
+}

@@ -1,0 +1,89 @@
+// The saved-games room (room 5): 21 picture frames, one per save slot, each
+// with a save, a load and a delete button, and a scroll with the player's
+// saving counts and the list of saves. Clicking a picture flies the camera
+// up to it; once there (the camera's focus at 1) its buttons act: a save
+// into the player's slots 0-13 asks for a name (and first whether to
+// overwrite a listed save), a load or a delete asks to be sure. The slot
+// operations are the game's slot keeper's (SaveGameRoom); the boxes and
+// the naming dialog are the front end's, through SavedGamesRoomServices.
+//
+// Contract: main thread; local-only: what a save or load changes goes
+// through the slot keeper's save and load.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/temple/pictureroom.h"
+#include "game/temple/saveslots.h"
+#include "game/temple/templescrolltext.h"
+
+// What the room asks of the game and its front end.
+struct SavedGamesRoomServices {
+  // A yes-or-no box with a language text; the answer comes later.
+  std::function<void(int32_t text, std::function<void(bool yes)> answer)> ask;
+  // The naming dialog; its confirm gives the typed name.
+  std::function<void(std::function<void(const std::u16string& name)> confirm)> askName;
+  std::function<bool()> savingForbidden;
+  std::function<bool()> multiplayer;
+  std::function<bool()> hubVisited;
+  std::function<int32_t()> entryMode;
+  std::function<bool()> thisRoomCurrent;
+  std::function<bool()> helpSuppressed;
+  std::function<std::u16string(int32_t text)> text;
+  // Seconds played in this game so far.
+  std::function<double()> playSeconds;
+};
+
+class SavedGamesRoom : public PictureRoomBase {
+ public:
+  static constexpr int32_t kPictures = 21;
+  static constexpr int32_t kControlCount = 85;
+  static constexpr int32_t kScrollControl = 84;
+  static constexpr int32_t kExitSector = 5;
+
+  SavedGamesRoom(TempleRoomShared& shared, SaveGameRoom& slots, SavedGamesRoomServices services);
+  ~SavedGamesRoom() override;
+
+  bool IsReady() override;
+  void Load() override;
+  void Unload() override;
+  void Entered() override;
+  void PreDraw() override;
+  int32_t DrawScene() override;
+
+  // The room's handlers (slot n), as the controls call them.
+  int32_t PictureClick(int32_t slot);
+  int32_t SaveClick(int32_t slot);
+  int32_t LoadClick(int32_t slot);
+  int32_t DeleteClick(int32_t slot);
+  bool SaveEnabled(int32_t slot) const;
+  bool LoadOrDeleteEnabled(int32_t slot) const;
+
+  // The scroll's text: the heading, the play time, the counts, the saves.
+  void BuildScrollText(bool close);
+  const std::u16string& ScrollText() const { return scrollText_; }
+  int32_t PreviewedSlot() const { return previewedSlot_; }
+  bool Previewing() const { return preview_; }
+  float Focus();
+  // The tool-tip name of a hovered save: at most 15 characters, else its
+  // first 13 and three dots.
+  static std::u16string ToolTipName(const std::u16string& name);
+  const std::u16string& ToolTipNameShown() const { return toolTipName_; }
+
+ private:
+  bool BoxUp() const;
+  const SaveSlotInfo* ListedRecord(int32_t slot) const;
+  std::vector<ControlRow> ControlTable();
+
+  SaveGameRoom& slots_;
+  SavedGamesRoomServices services_;
+  int32_t previewedSlot_ = -1;
+  bool preview_ = false;
+  bool scrollClose_ = false;
+  bool buttonTip_ = false, pictureTip_ = false;
+  int32_t scrollOffset_ = 0;
+  std::u16string scrollText_;
+  std::u16string toolTipName_;
+};

@@ -1,0 +1,150 @@
+// The temple's interior in the game's frame: "veldmark -NEWGAME" on the
+// world our tools write, headless; after a few turns the player enters the
+// temple, the hub's flight runs to its end and the frame shows the hub's
+// room mesh (its wall and floor colours, data/citadel/rooms.txt) seen from
+// the room's camera; leaving the temple gives the camera back to the land.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/game.h"
+#include "game/boot/gameclock.h"
+#include "game/boot/gamemain.h"
+#include "game/camera/gcamera.h"
+#include "game/temple/innercamera.h"
+#include "platform/d3d/d3d.h"
+#include "tests/game_boot/closeup_frames.h"
+#include "tests/game_boot/frame_colour.h"
+#include "tests/support/temp_dir.h"
+#include "tools/worlddata/world_writer.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/render/render_core.h"
+#include "twlib/screen/tw_screen.h"
+#include "twlib/window/tw_win.h"
+
+namespace {
+
+constexpr int32_t kTurns = 3;
+// The hub's wall and floor (data/citadel/rooms.txt: "shell 40 30 c8a878 50647c").
+const std::array<Rgb, 1> kWall = {Hex(0xc8a878)};
+const std::array<Rgb, 1> kFloor = {Hex(0x50647c)};
+
+std::vector<uint16_t> ReadBack() {
+  std::vector<uint16_t> out;
+  platform::d3d::Device* device = TW3DRender::Device();
+  if (device == nullptr) return out;
+  device->ReadBackTarget();
+  const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+  const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
+  out.resize(static_cast<size_t>(back->Width()) * back->Height());
+  for (int y = 0; y < back->Height(); ++y) {
+    const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<size_t>(y) * back->PitchBytes());
+    for (int x = 0; x < back->Width(); ++x) out[static_cast<size_t>(y) * back->Width() + x] = row[x];
+  }
+  return out;
+}
+
+template <class Colours>
+long Count(const std::vector<uint16_t>& px, const Colours& colours) {
+  long n = 0;
+  for (uint16_t p : px) n += IsLit(Widen565(p), colours) ? 1 : 0;
+  return n;
+}
+
+class TempleFrames : public GameObserver {
+ public:
+  void OnFrame(GGame& game) override {
+    testsupport::CloseUpClock() += 100;
+    if (++frames > 3000) TWWin::RequestClose();  // never hang
+    if (stage == 0 && game.State().data.gameTurn >= kTurns) {
+      landEye = TW3DCamera::Get().eye;
+      game.EnterTemple(0, true);
+      inside = game.templeState == 1;
+      stage = 1;
+      framesInside = 0;
+    }
+  }
+
+  void OnFrameDrawn(GGame& game) override {
+    InnerCamera* camera = game.interior.RoomAt(kTempleHub).Camera();
+    if (stage == 1 && camera != nullptr && camera->state != InnerCamera::kFreeLook && ++framesInside < 600) return;
+    if (stage == 1 && (camera == nullptr || camera->state == InnerCamera::kFreeLook || framesInside >= 600)) {
+      // The hub's flight (6 s) has ended: the camera looks on in free look;
+      // two more frames let its eye settle.
+      if (settle-- > 0) return;
+      hubCurrent = game.interior.CurrentRoom() == kTempleHub;
+      if (camera != nullptr) cameraState = camera->state;
+      templeEye = TW3DCamera::Get().eye;
+      temple = ReadBack();
+      width = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Width() : 0;
+      height = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Height() : 0;
+      game.LeaveTemple();
+      stage = 2;
+      framesAfter = 0;
+    } else if (stage == 2 && ++framesAfter == 5) {
+      left = game.templeState == 0;
+      afterEye = TW3DCamera::Get().eye;
+      if (GCamera* own = TheCamera()) landCameraEye = own->EyeValue();
+      land = ReadBack();
+      stage = 3;
+      TWWin::RequestClose();
+    }
+  }
+
+  int frames = 0, stage = 0, framesInside = 0, framesAfter = 0, settle = 2;
+  bool inside = false, hubCurrent = false, left = false;
+  int32_t cameraState = -1;
+  int width = 0, height = 0;
+  TW3DVector landEye{}, templeEye{}, afterEye{}, landCameraEye{};
+  std::vector<uint16_t> temple, land;
+};
+
+float Distance(const TW3DVector& a, const TW3DVector& b) {
+  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  testsupport::WorkingDir work("veldmark-temple-frame");
+  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
+  ASSERT_TRUE(written.Ok()) << written.errors.front();
+
+  TempleFrames shot;
+  SetGameObserver(&shot);
+  SetGameTickSource(&testsupport::CloseUpTick);
+  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
+  SetGameTickSource(nullptr);
+  SetGameObserver(nullptr);
+
+  ASSERT_EQ(shot.stage, 3) << "the frames did not run (" << shot.frames << " frames)";
+  ASSERT_FALSE(shot.temple.empty()) << "no renderer";
+  if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) {
+    testsupport::WritePpm(std::string(keep) + ".temple.ppm", shot.width, shot.height, shot.temple);
+    testsupport::WritePpm(std::string(keep) + ".land.ppm", shot.width, shot.height, shot.land);
+  }
+  EXPECT_TRUE(shot.inside);
+  EXPECT_TRUE(shot.hubCurrent);
+  EXPECT_EQ(shot.cameraState, InnerCamera::kFreeLook) << "the opening flight has ended";
+  // The flight's last key (data/citadel/rooms.txt: "key 0 22 22 0 6 0").
+  EXPECT_LT(Distance(shot.templeEye, {0, 22, 22}), 1.0f);
+  const long wall = Count(shot.temple, kWall), floor = Count(shot.temple, kFloor);
+  const long landFloor = Count(shot.land, kFloor);
+  const long total = static_cast<long>(shot.temple.size());
+  std::printf("hub wall %ld, floor %ld of %ld pixels; the land's floor-coloured %ld\n", wall, floor, total, landFloor);
+  EXPECT_GE(wall, total / 20) << "the hub's wall";
+  EXPECT_GE(floor, total / 20) << "the hub's floor";
+  EXPECT_GT(floor, 3 * landFloor) << "the floor is the room's, not the land's";
+  EXPECT_TRUE(shot.left);
+  EXPECT_GT(Distance(shot.afterEye, {0, 22, 22}), 100.0f) << "the camera is back over the land";
+  EXPECT_LT(Distance(shot.afterEye, shot.landCameraEye), 1.0f) << "the engine camera is the land camera's again";
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The saved-games room driven by scripted clicks on the default land: the
+// room built from the room mesh the world writer made, a click on a
+// picture flies the camera up to it, its buttons act only once the camera
+// is there, a save asks for a name and writes the slot (listed after), a
+// load asks to be sure and restores the saved game, and the buttons of a
+// slot stay off before the camera arrives.
+#include "game/temple/savedgamesroom.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/temple/pathcreator.h"
+#include "game/temple/saveslotpictures.h"
+#include "game/temple/saveslots.h"
+#include "platform/net/profiles.h"
+#include "platform/win/path.h"
+#include "tests/support/headless_land.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Exists(const std::string& path) {
+  platform::HostPath host;
+  return platform::ResolvePath(path, &host) && fs::exists(host.path);
+}
+
+// The renderer's pictures: kept in memory, each file marked on the disk.
+class Pictures final : public SavePictureSource {
+ public:
+  std::map<std::string, std::vector<uint8_t>> pictures;
+  void TakeSnapshot(const std::string& path) override {
+    std::vector<uint8_t> rgb(kSlotPictureBytes, 0x40);
+    SavePicture(rgb.data(), path);
+  }
+  bool LoadPicture(const std::string& path, uint8_t* rgb) override {
+    auto it = pictures.find(path);
+    if (it == pictures.end()) return false;
+    std::memcpy(rgb, it->second.data(), kSlotPictureBytes);
+    return true;
+  }
+  bool SavePicture(const uint8_t* rgb, const std::string& path) override {
+    pictures[path].assign(rgb, rgb + kSlotPictureBytes);
+    return true;
+  }
+};
+
+class SavedGames : public testsupport::HeadlessLandTest {
+ protected:
+  void SetUp() override {
+    HeadlessLandTest::SetUp();
+    ASSERT_EQ(TWNetCreateDefaultProfile(u"North Wind"), TW_OK);
+    ASSERT_EQ(TWNetUseProfile(u"North Wind"), TW_OK);
+    StartLand();
+    paths_ = std::make_unique<PathCreator>(fs::current_path().string());
+    slots_ = std::make_unique<SaveGameRoom>(*game_, *paths_);
+    slots_->SetPictureSource(&pictures_);
+    slots_->SetLoadRequest([this](const std::string& file) { requested_ = file; });
+    slots_->EnsureProfileFolders();
+    shared_.services.helpExists = [] { return true; };
+    shared_.services.frameSeconds = [] { return 0.05f; };
+    SavedGamesRoomServices s;
+    s.ask = [this](int32_t text, std::function<void(bool)> answer) {
+      asked_ = text;
+      answer_ = std::move(answer);
+    };
+    s.askName = [this](std::function<void(const std::u16string&)> confirm) { confirmName_ = std::move(confirm); };
+    s.entryMode = [] { return kTempleVisitFree; };
+    s.text = [](int32_t n) -> std::u16string { return n == 6826 ? u"%d hours %d minutes %d seconds" : u""; };
+    s.playSeconds = [] { return 3723.0; };
+    room_ = std::make_unique<SavedGamesRoom>(shared_, *slots_, std::move(s));
+  }
+  void TearDown() override {
+    room_.reset();
+    slots_.reset();
+    SetSaveGameFolder("Saves");
+    HeadlessLandTest::TearDown();
+  }
+  // One frame of the room: its tick, its controls, the pointer over a
+  // sub-mesh (as the scene's drawing found it) and the frame's event.
+  void Frame(int32_t subMesh = 1, int32_t kind = kTempleNoButton) {
+    room_->Tick(0.05f);
+    room_->UpdateControlStates();
+    room_->NotePicked(subMesh, {0, 0, 0});
+    room_->HandleMouse(320, 240, kind);
+  }
+  void Click(const std::string& control) {
+    const int32_t subMesh = room_->Scene().SubMeshes().IndexOf(control);
+    ASSERT_GE(subMesh, 0) << control;
+    Frame(subMesh);
+    Frame(subMesh, kTemplePress);
+    Frame(subMesh, kTempleRelease);
+  }
+  void Run(float seconds) {
+    for (float t = 0; t < seconds; t += 0.05f) Frame();
+  }
+
+  Pictures pictures_;
+  std::unique_ptr<PathCreator> paths_;
+  std::unique_ptr<SaveGameRoom> slots_;
+  TempleRoomShared shared_;
+  std::unique_ptr<SavedGamesRoom> room_;
+  std::string requested_;
+  int32_t asked_ = 0;
+  std::function<void(bool)> answer_;
+  std::function<void(const std::u16string&)> confirmName_;
+};
+
+TEST_F(SavedGames, ScriptedClicksSaveIntoASlotAndLoadItBack) {
+  room_->Load();
+  ASSERT_TRUE(room_->Loaded()) << room_->LastError();
+  ASSERT_EQ(room_->Controls().size(), 85u);
+  ASSERT_NE(room_->PictureCamera(), nullptr);
+  // The opening flight, then the camera looks about.
+  Run(5.0f);
+  EXPECT_EQ(room_->Camera()->state, InnerCamera::kSettled);
+
+  // Before the camera is at the picture its buttons are off.
+  EXPECT_FALSE(room_->SaveEnabled(3));
+  Click("TW_PICTURE_SAVEGAME_04");
+  EXPECT_EQ(room_->PreviewedSlot(), 3);
+  Click("TW_BUTTON_SAVE03");
+  EXPECT_FALSE(confirmName_) << "the save button is off while the camera flies";
+  Run(2.0f);
+  EXPECT_EQ(room_->Camera()->state, InnerCamera::kRoomOwn);
+  ASSERT_FLOAT_EQ(room_->Focus(), 1.0f);
+  EXPECT_TRUE(room_->SaveEnabled(3));
+  EXPECT_FALSE(room_->SaveEnabled(15)) << "only the player's slots";
+
+  for (int32_t turn = 0; turn < 5; ++turn) game_->RunSessionTurn();
+  const uint64_t digest = ComputeSavedStateHash(*game_);
+  Click("TW_BUTTON_SAVE03");
+  ASSERT_TRUE(confirmName_) << "the naming dialog";
+  confirmName_(u"North");
+  EXPECT_TRUE(Exists(paths_->GetSavedGamesDir() + "\\3\\3.sav"));
+  ASSERT_TRUE(slots_->HasSlot(3)) << "the slot is listed";
+  EXPECT_NE(room_->ScrollText().find(u"North"), std::u16string::npos);
+  EXPECT_NE(room_->ScrollText().find(u"1 hours 2 minutes 3 seconds"), std::u16string::npos);
+  EXPECT_EQ(slots_->RoomSaveCount(), 1);
+
+  // The game goes on, then the slot is loaded back through its button.
+  for (int32_t turn = 0; turn < 5; ++turn) game_->RunSessionTurn();
+  ASSERT_NE(ComputeSavedStateHash(*game_), digest);
+  Frame();
+  EXPECT_TRUE(room_->LoadOrDeleteEnabled(3));
+  Click("TW_BUTTON_LOAD03");
+  ASSERT_TRUE(answer_);
+  EXPECT_EQ(asked_, 5148);
+  answer_(true);
+  ASSERT_EQ(requested_, paths_->GetSavedGamesDir() + "\\3\\3.sav");
+  const SaveGameResult loaded = LoadGameFile(*game_, requested_.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(ComputeSavedStateHash(*game_), digest);
+
+  // A second save into the listed slot asks first whether to overwrite it.
+  answer_ = nullptr;
+  confirmName_ = nullptr;
+  Click("TW_BUTTON_SAVE03");
+  EXPECT_EQ(asked_, 5149);
+  ASSERT_TRUE(answer_);
+  answer_(false);
+  EXPECT_FALSE(confirmName_) << "no name asked after a no";
+}
+
+TEST(SavedGamesRoomNames, ALongNameShowsShortInTheToolTip) {
+  EXPECT_EQ(SavedGamesRoom::ToolTipName(u"Twenty characters!!!"), u"Twenty charac...");
+  EXPECT_EQ(SavedGamesRoom::ToolTipName(u"Fifteen chars.."), u"Fifteen chars..");
+}
+
+}  // namespace

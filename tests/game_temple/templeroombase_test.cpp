@@ -1,0 +1,144 @@
+// The rooms' common base over a room mesh our room-mesh tool writes: the
+// controls bound to the mesh's named sub-meshes in sub-mesh order whatever
+// the order of the room's table, a button pressed and dragged off before
+// its release doing nothing, a hidden control focused but not grabbed, a
+// modal box over the temple taking every press, and the hover glow.
+#include "game/temple/templeroombase.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tools/meshbuild/temple_meshes.h"
+
+namespace {
+
+std::string WriteRoomMesh(const testsupport::TempDir& dir, const std::vector<std::string>& names) {
+  meshbuild::TempleRoomShape shape;
+  for (const std::string& n : names) shape.parts.push_back({n, 0x808080, false, false, 0.0f});
+  const std::vector<uint8_t> bytes = meshbuild::WriteMesh(meshbuild::TempleRoomMesh(shape));
+  const std::string path = dir.File("room.t3d");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+class RoomBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Sub-meshes 2, 3, 4 (0 and 1 are the wall and the floor).
+    path_ = WriteRoomMesh(dir_, {"TW_Scroll_Words", "TW_Button_Go", "TW_Picture_One"});
+    shared_.services.helpExists = [] { return true; };
+    shared_.services.modal = [this] { return modal_; };
+    room_ = std::make_unique<TempleRoomBase>("Test Room", shared_);
+    const auto shown = [this](TempleControlRecord& r) {
+      r.displayMode = buttonShown_ ? 1 : 0;
+      return 0;
+    };
+    const auto always = [](TempleControlRecord& r) {
+      r.displayMode = 1;
+      return 0;
+    };
+    // The table lists the button first, though its sub-mesh comes second.
+    ASSERT_TRUE(room_->LoadControls(
+        path_, {{"TW_Button_Go", [this](TempleControlRecord&) { return ++actions_; }, shown},
+                {"TW_Scroll_Words", nullptr, always},
+                {"TW_Picture_One", [this](TempleControlRecord&) { return ++pictures_; }, always}}))
+        << room_->LastError();
+    ASSERT_TRUE(room_->Scene().Load({0, 0, 0}, path_, {}, &why_)) << why_;
+    room_->UpdateControlStates();
+  }
+  // The pointer over a sub-mesh as the frame's drawing found it, then an event.
+  void At(int32_t subMesh, int32_t kind) {
+    room_->NotePicked(subMesh, {0, 0, 0});
+    room_->HandleMouse(10, 10, kind);
+  }
+
+  testsupport::TempDir dir_{"veldmark-roombase"};
+  std::string path_, why_;
+  TempleRoomShared shared_;
+  std::unique_ptr<TempleRoomBase> room_;
+  int32_t actions_ = 0, pictures_ = 0;
+  bool buttonShown_ = true, modal_ = false;
+};
+
+TEST_F(RoomBase, ControlsAreBoundToTheirSubMeshesInSubMeshOrder) {
+  ASSERT_EQ(room_->Controls().size(), 3u);
+  EXPECT_EQ(room_->Controls()[0]->SubMesh(), 2);
+  EXPECT_EQ(room_->Controls()[0]->Kind(), TempleControlKind::kScroll);
+  EXPECT_EQ(room_->Controls()[1]->SubMesh(), 3);
+  EXPECT_EQ(room_->Controls()[1]->Kind(), TempleControlKind::kButton);
+  EXPECT_EQ(room_->Controls()[2]->Kind(), TempleControlKind::kPicture);
+  // A name the mesh lacks gives sub-mesh 0.
+  EXPECT_EQ(TempleRoomBase::FindSubMesh(room_->Scene().SubMeshes(), "TW_Button_Missing"), 0);
+  EXPECT_EQ(TempleRoomBase::FindSubMesh(room_->Scene().SubMeshes(), "tw_button_go"), 3);
+}
+
+TEST_F(RoomBase, AButtonPressedAndDraggedOffDoesNothing) {
+  At(3, kTemplePress);
+  EXPECT_EQ(room_->Interaction(), TempleRoomBase::kInteractionControl);
+  EXPECT_EQ(room_->FocusedControl(), 1);
+  EXPECT_TRUE(room_->Controls()[1]->Pressed());
+  // Dragged onto the wall, then released there.
+  At(0, kTempleNoButton);
+  EXPECT_EQ(room_->HoveredSubMesh(), 3) << "the hovered sub-mesh stays while the pointer is held";
+  At(0, kTempleRelease);
+  EXPECT_EQ(actions_, 0);
+  EXPECT_EQ(room_->Interaction(), TempleRoomBase::kInteractionNone);
+  // Pressed and released over it: it acts.
+  At(3, kTempleNoButton);
+  At(3, kTemplePress);
+  At(3, kTempleRelease);
+  EXPECT_EQ(actions_, 1);
+  // A picture acts on its release over it.
+  At(4, kTemplePress);
+  At(4, kTempleRelease);
+  EXPECT_EQ(pictures_, 1);
+}
+
+TEST_F(RoomBase, AHiddenControlIsFocusedButNotGrabbed) {
+  buttonShown_ = false;
+  room_->UpdateControlStates();
+  At(3, kTemplePress);
+  EXPECT_EQ(room_->FocusedControl(), 1);
+  EXPECT_NE(room_->Interaction(), TempleRoomBase::kInteractionControl);
+  At(3, kTempleRelease);
+  EXPECT_EQ(actions_, 0);
+}
+
+TEST_F(RoomBase, AModalBoxTakesEveryPressAndTheToolTip) {
+  modal_ = true;
+  At(3, kTemplePress);
+  EXPECT_EQ(room_->Interaction(), TempleRoomBase::kInteractionNone);
+  EXPECT_FALSE(room_->Controls()[1]->Pressed());
+  EXPECT_FALSE(shared_.buttonDown);
+  int32_t kind = 0, text = 0, parameter = 0;
+  room_->GetToolTip(&kind, &text, &parameter);
+  EXPECT_EQ(kind, -1);
+  modal_ = false;
+  room_->GetToolTip(&kind, &text, &parameter);
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(text, 3703);
+}
+
+TEST_F(RoomBase, TheHoverGlowRestartsOnANewSubMeshButNotWhileThePointerIsHeld) {
+  room_->NotePicked(2, {0, 0, 0});
+  EXPECT_FLOAT_EQ(shared_.hoverGlowMs, 500.0f);
+  room_->Tick(0.2f);
+  EXPECT_FLOAT_EQ(shared_.hoverGlowMs, 300.0f);
+  room_->NotePicked(2, {0, 0, 0});
+  EXPECT_FLOAT_EQ(shared_.hoverGlowMs, 300.0f) << "the same sub-mesh";
+  // The camera holds the pointer (a press on the wall): nothing changes.
+  At(0, kTemplePress);
+  EXPECT_EQ(room_->Interaction(), TempleRoomBase::kInteractionCamera);
+  EXPECT_FLOAT_EQ(shared_.hoverGlowMs, 500.0f) << "the wall is another sub-mesh";
+  room_->Tick(0.3f);
+  room_->NotePicked(4, {0, 0, 0});
+  EXPECT_FLOAT_EQ(shared_.hoverGlowMs, 200.0f);
+  EXPECT_EQ(room_->HoveredSubMesh(), 0);
+}
+
+}  // namespace
