@@ -202,6 +202,12 @@ TEST(GameLockStep, TwoProcessesWithTheRivalPlayedByItsComputerPlayer) {
   ExpectLockStep(2, 1500, {"--idle", "10", "--seed", "13", "--computer", "1"}, {500, 1000, 1500});
 }
 
+TEST(GameLockStep, TwoProcessesWithBothPlayersPlayedByTheirComputerPlayers) {
+  // Each machine's player is handed to its computer player, on both
+  // machines: the two hands work alike everywhere, turn by turn.
+  ExpectLockStep(2, 1500, {"--idle", "10", "--seed", "17", "--computer", "0,1"}, {500, 1000, 1500});
+}
+
 TEST(GameLockStep, FourAndEightProcesses) {
   ExpectLockStep(4, 300, {"--idle", "10", "--seed", "3"}, {150, 300});
   ExpectLockStep(8, 200, {"--idle", "10", "--seed", "5"}, {100, 200});
