@@ -134,6 +134,7 @@
 #include "game/core/kernel/thingtable.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/computer/computerplayer.h"
 #include "game/world/puzzles/puzzlegame.h"
 #include "game/world/puzzles/puzzletotem.h"
 #include "game/core/state/syncstate.h"
@@ -1515,6 +1516,20 @@ int main(int argc, char** argv) {
         if (e.type == kNetEventPlayerLeft) ++gone;
       session->WaitForInput(50);
     }
+  }
+  // What each computer player carried out: the desires its tree ran.
+  for (int32_t p = 0; p < 7; ++p) {
+    const GComputerPlayer* cp = (o.computer >> p & 1u) != 0 ? game->computerPlayers.Of(game->players[p]) : nullptr;
+    if (cp == nullptr || cp->Tree() == nullptr) continue;
+    int32_t carried = 0;
+    std::vector<const CPDesireNode*> open{cp->Tree()};
+    while (!open.empty()) {
+      const CPDesireNode* n = open.back();
+      open.pop_back();
+      if (n->FirstChild() == nullptr && n->lastExecutionTurn > 0) ++carried;
+      for (const CPDesireNode* c = n->FirstChild(); c != nullptr; c = c->NextSibling()) open.push_back(c);
+    }
+    events += "computer " + std::to_string(p) + " carried out " + std::to_string(carried) + " desires\n";
   }
   WriteFile(o.out + "/events.txt", events);
   game->RemoveSetupWorld();
