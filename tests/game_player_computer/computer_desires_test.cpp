@@ -18,6 +18,7 @@
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/citadelheart.h"
+#include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/buildingsite.h"
 #include "game/core/kernel/gamecontext.h"
@@ -152,6 +153,7 @@ TEST_F(Desires, ActionsFailWithTheirTextsWhenWhatTheyNeedIsMissing) {
       {"UseCreatureToImpressTown", &GComputerPlayer::DoCreatureImpressTown, "no relevant object"},
       {"DestroytownWithCreature", &GComputerPlayer::DoCreatureDestroyTown, "no relevant object"},
       {"RaiseTotemInTown", &GComputerPlayer::DoRaiseTotem, "No totem"},
+      {"TakeVillagerFromWorshipSiteToTown", &GComputerPlayer::DoTakeVillagerHome, "No Villager"},
   };
   for (const Case& c : cases) {
     CPDesireNode* node = Node(c.desire);
@@ -275,7 +277,8 @@ TEST_F(Desires, ADamagedBuildingsSiteWantsWoodCarriedToItsWoodPoint) {
 }
 
 // Without a creature its trips and lessons are worth nothing; a fetch
-// between towns needs more than 50 of the material wanted.
+// between towns needs more than 50 of the material wanted; a worship site
+// with no one tired sends no one home.
 TEST_F(Desires, TripsNeedACreatureAndAFetchMoreThanFifty) {
   Town* own = FirstTown(1);
   ASSERT_NE(own, nullptr);
@@ -292,6 +295,11 @@ TEST_F(Desires, TripsNeedACreatureAndAFetchMoreThanFifty) {
   EXPECT_EQ(fetch->target, nullptr);
   fetch->Parent()->value = 0.051f;
   EXPECT_EQ(cp->RateWoodFromOtherTown(*fetch), 0.0f) << "the rival has no other town to fetch from";
+  // Its worship site's dancers: none tired at the start, none to carry home.
+  EXPECT_EQ(cp->RateWorshippersRest(*Node("GiveWorshippersRest")), 0.0f);
+  CPDesireNode* tired = Node("TakeVillagerFromWorshipSiteToTown");
+  tired->Parent()->target = own->worshipSite;
+  EXPECT_EQ(cp->RateTiredWorshipper(*tired), 0.0f);
 }
 
 // Without a creature of its own, nothing about one is worth doing; food
