@@ -205,7 +205,6 @@ int GComputerPlayer::DoThrowObjectAtTown(CPDesireNode& node) {
 float GComputerPlayer::RateAggressiveCreature(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateAggressiveSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateChargeUpSpell(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateCombineScaffolds(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateCompassionateSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateCreatureCare(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateCreatureCoolnessNeed(CPDesireNode& /*node*/) { return 0.0f; }
@@ -221,9 +220,7 @@ float GComputerPlayer::RateDiscipleForDesire(CPDesireNode& /*node*/) { return 0.
 float GComputerPlayer::RateFoodFromFishFarm(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateIllEmergency(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateImpressiveSpell(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RatePlaceForScaffold(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateScaffoldLocation(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateScaffoldToCombine(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateSpellForALaugh(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateStarvingEmergency(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateTeachNormalAction(CPDesireNode& /*node*/) { return 0.0f; }

@@ -192,6 +192,9 @@ class GComputerPlayer : public GameThingWithPos {
   // raised to its rating).
   bool IsGoodVillagerToCarry(Villager* villager, float* best);
   float RateFromOtherTown(CPDesireNode& node, int32_t material);
+  // The best free scaffold standing at the player's towns' workshops for
+  // its towns' building desires (none: 0); never `exclude`.
+  float FindBestScaffold(GameThing* exclude, GameThing** out);
   int FetchFromOtherTown(CPDesireNode& node, bool toStore);
   // The creature's trip to a building: 0 without a creature or when its
   // leash holds the building (or, with `sameTown`, one of its town).

@@ -23,6 +23,7 @@
 #include "game/world/things/abode.h"
 #include "game/world/things/buildingsite.h"
 #include "game/world/things/fixed.h"
+#include "game/world/things/scaffold.h"
 #include "game/world/temple/worshipicon.h"
 #include "game/world/trees/tree.h"
 
@@ -185,6 +186,80 @@ float GComputerPlayer::RateFillWorkshop(CPDesireNode& node) {
     }
   }
   return 0.0f;
+}
+
+// ---- scaffolds ----
+
+float GComputerPlayer::FindBestScaffold(GameThing* exclude, GameThing** out) {
+  *out = nullptr;
+  if (player_ == nullptr) return 0.0f;
+  const float reachDistance = player_->influence + 50.0f;
+  const MapCoords hand = GetHandMapPosition();
+  float best = 0.0f;
+  for (GameThing* t = player_->GetNextTown(nullptr); t != nullptr; t = player_->GetNextTown(t)) {
+    Town* town = t->GetTown();
+    if (Gone(town)) continue;
+    for (GameThing* w : town->workshops) {
+      auto* workshop = dynamic_cast<Workshop*>(w);
+      if (Gone(workshop)) continue;
+      for (Object* o : workshop->scaffolds) {
+        auto* scaffold = dynamic_cast<Scaffold*>(o);
+        if (Gone(scaffold) || scaffold == exclude || !scaffold->FeedsNoSite() ||
+            (scaffold->mapFlags & kCarryRefusedFlags) != 0)
+          continue;
+        const float f = ResponseCurveFalloff(MapDistance(hand, scaffold->position), reachDistance);
+        const int32_t units = scaffold->GetWoodUnits();
+        float g;
+        if (units == 1 || units == 2)
+          g = town->GetBuildingCount() > 175 ? 0.0f : f * (0.75f * town->desires.Total(kDesireAbodes) + 0.25f);
+        else if (units >= 3 && units <= 5)
+          g = f * (0.75f * town->desires.Total(kDesireCivic) + 0.25f);
+        else if (units == 7)
+          g = std::fmin(2.0f * f, 1.0f);
+        else
+          g = f;
+        const float v = RateHandReach(scaffold->position) * g;
+        if (v > best) {
+          best = v;
+          *out = scaffold;
+        }
+      }
+    }
+  }
+  return best;
+}
+
+float GComputerPlayer::RateCombineScaffolds(CPDesireNode& node) {
+  if (player_ == nullptr) return 0.0f;
+  float abodes = 0.0f, civic = 0.0f;
+  for (GameThing* t = player_->GetNextTown(nullptr); t != nullptr; t = player_->GetNextTown(t))
+    if (Town* town = t->GetTown(); !Gone(town)) {
+      abodes += town->desires.Total(kDesireAbodes);
+      civic += town->desires.Total(kDesireCivic);
+    }
+  if (!(civic > abodes)) return 0.0f;
+  GameThing* scaffold = nullptr;
+  FindBestScaffold(nullptr, &scaffold);
+  if (scaffold == nullptr) return 0.0f;
+  node.target = scaffold;
+  return 1.0f;
+}
+
+float GComputerPlayer::RatePlaceForScaffold(CPDesireNode& node) {
+  GameThing* scaffold = nullptr;
+  FindBestScaffold(nullptr, &scaffold);
+  if (scaffold == nullptr) return 0.0f;
+  node.target = scaffold;
+  return 1.0f;
+}
+
+float GComputerPlayer::RateScaffoldToCombine(CPDesireNode& node) {
+  GameThing* first = node.GetParentTarget();
+  GameThing* scaffold = nullptr;
+  FindBestScaffold(first, &scaffold);
+  if (scaffold == nullptr || scaffold == first) return 0.0f;
+  node.target = scaffold;
+  return 1.0f;
 }
 
 // ---- villagers to carry ----
