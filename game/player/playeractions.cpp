@@ -100,7 +100,7 @@ const HandActionRow kTable[kHandActionCount] = {
     {"ThrowObjectInHandAtPos", kNone, &S::Throw, kNone, &S::EstimateShort, 4},
     {"DropObjectInHandAtPos", kNone, &S::Drop, kNone, &S::EstimateShort, 1},
     {"SayText", kNone, &S::SayText, &S::CountDown, &S::EstimateShort, kHandActionNone},
-    {"GiveObjectInHandToCreature", kNone, &S::Throw, kNone, &S::EstimateShort, 2},
+    {"GiveObjectInHandToCreature", kNone, &S::GiveToCreature, kNone, &S::EstimateShort, 2},
     {"SetLeash", kNone, &S::SetLeash, kNone, &S::EstimateShort, kHandActionNone},
     {"AttachLeashToObject", &S::FreeLeash, &S::AttachLeash, &S::FollowLeashed, &S::EstimateShort, kHandActionNone},
     {"SlapCreature", kNone, &S::Slap, &S::FollowAndCountDown, &S::EstimateShort, 2},
@@ -326,7 +326,12 @@ int PlayerActionState::RunStep() {
       if (r == kActionDone) {
         AdvancePhase();
       } else if (r == kActionAbort) {
+        // The reset clears both texts; the reason the handler gave outlives
+        // it, so the computer player can still read why its action failed.
+        char reason[kActionTextSize];
+        Copy(reason, sizeof reason, failure_);
         Reset();
+        Copy(failure_, sizeof failure_, reason);
         result = 0;
       }
     }
@@ -507,6 +512,16 @@ int PlayerActionState::PickUp(HandActionArguments& a) {
 
 int PlayerActionState::Throw(HandActionArguments& a) {
   ThrowArc(PositionArg(a, 1));
+  ApplyAtHand();
+  return kActionDone;
+}
+
+// The gift is thrown at the creature where it stands: its argument is the
+// creature (the approach moves the hand to it), whose position field is
+// empty, so the arc aims at the creature's world position.
+int PlayerActionState::GiveToCreature(HandActionArguments& a) {
+  Object* creature = ObjectArg(a, 1);
+  ThrowArc(creature != nullptr ? WorldOf(creature) : PositionArg(a, 1));
   ApplyAtHand();
   return kActionDone;
 }

@@ -146,6 +146,7 @@ class PlayerActionState {
   int NearMovePosition(HandActionArguments& a);
   int NearMoveObject(HandActionArguments& a);
   int Throw(HandActionArguments& a);
+  int GiveToCreature(HandActionArguments& a);
   int Drop(HandActionArguments& a);
   int SayText(HandActionArguments& a);
   int CountDown(HandActionArguments& a);

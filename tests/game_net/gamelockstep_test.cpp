@@ -202,6 +202,32 @@ TEST(GameLockStep, TwoProcessesWithTheRivalPlayedByItsComputerPlayer) {
   ExpectLockStep(2, 1500, {"--idle", "10", "--seed", "13", "--computer", "1"}, {500, 1000, 1500});
 }
 
+TEST(GameLockStep, TwoProcessesWithBothPlayersPlayedByTheirComputerPlayers) {
+  // Each machine's player is handed to its computer player, on both
+  // machines: both gods act, alike on every machine, turn by turn.
+  Game g(2, {"--idle", "10", "--seed", "19", "--turns", "1500", "--dumps", "750,1500", "--computer", "0,1"});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  const std::string host = ReadText(g.File(0, "events.txt"));
+  for (int p = 0; p < 2; ++p) {
+    const std::string line = "computer " + std::to_string(p) + " carried out ";
+    const size_t at = host.find(line);
+    ASSERT_NE(at, std::string::npos) << "player " << p;
+    EXPECT_GT(std::atoi(host.c_str() + at + line.size()), 0) << "player " << p << "'s computer player did nothing";
+    const std::string whole = host.substr(at, host.find('\n', at) - at);
+    EXPECT_NE(ReadText(g.File(1, "events.txt")).find(whole), std::string::npos) << "the client's computer player " << p << " differs";
+  }
+  const std::string hostSync = ReadText(g.File(0, "sync.txt"));
+  EXPECT_EQ(CountLines(hostSync), 1500u);
+  EXPECT_EQ(ReadText(g.File(1, "sync.txt")), hostSync) << "the machines parted";
+  for (const char* dump : {"dump_750.txt", "dump_1500.txt"}) {
+    EXPECT_FALSE(ReadText(g.File(0, dump)).empty());
+    EXPECT_EQ(ReadText(g.File(1, dump)), ReadText(g.File(0, dump))) << dump;
+  }
+}
+
 TEST(GameLockStep, FourAndEightProcesses) {
   ExpectLockStep(4, 300, {"--idle", "10", "--seed", "3"}, {150, 300});
   ExpectLockStep(8, 200, {"--idle", "10", "--seed", "5"}, {100, 200});

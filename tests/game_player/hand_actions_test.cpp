@@ -1,6 +1,8 @@
 // A computer god's hand: the hand-action table played by PlayerActionState
 // on player 0's interface of the headless session.
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,7 +128,7 @@ TEST_F(HandActions, StraightMoveLandsOnANearTargetInOneStep) {
   EXPECT_FLOAT_EQ(s.Hand().y, 10.0f);  // the ground (0) + 10
 }
 
-TEST_F(HandActions, AnAbortEmptiesTheQueueAndResetsTheTexts) {
+TEST_F(HandActions, AnAbortEmptiesTheQueueAndKeepsOnlyItsReason) {
   PlayerActionState s(0, 20.0f);
   s.SetContextText(0, "attack");
   EXPECT_STREQ(s.ContextText(), "attack");
@@ -135,7 +137,7 @@ TEST_F(HandActions, AnAbortEmptiesTheQueueAndResetsTheTexts) {
   EXPECT_EQ(s.RunStep(), 1);  // prepare the spell
   EXPECT_EQ(s.RunStep(), 0);  // no spell made
   EXPECT_FALSE(s.HasCurrentAction());
-  EXPECT_STREQ(s.FailureText(), "Undefined");
+  EXPECT_STREQ(s.FailureText(), "No spell created");  // the reason outlives the reset
   EXPECT_STREQ(s.ContextText(), "Undefined");
 }
 
@@ -173,6 +175,129 @@ TEST_F(HandActions, EstimatesAddUpAndTheNearMoveCanBeNegative) {
   s.EstimateDuration(7);
   EXPECT_NEAR(s.Duration(), -7.0f + 8.0f + 2.5f + 0.1f, 0.001f);
   EXPECT_STREQ(s.DescribeSubAction(s.Queue()[1]), "MakeGesture(1)");
+}
+
+// Each hand action played alone from a hand at (100, 10, 100): whether it
+// runs to its end or is refused, the reason a refusal gives ("Undefined"
+// for a refusal that names none), and what the hand did.
+TEST_F(HandActions, EachActionsPreconditionsMovesAndRefusals) {
+  const TW3DVector start{100.0f, 10.0f, 100.0f};
+  const auto flat = [](const TW3DVector& p, const TW3DVector& q) { return std::hypot(p.x - q.x, p.z - q.z); };
+  const TW3DVector atA{300.0f, 0.0f, 300.0f};
+  Arg nearA = Arg::At(atA);
+  nearA.number = 5.0f;
+  Arg farFromA = Arg::At(TW3DVector{900.0f, 0.0f, 900.0f});
+  farFromA.number = 5.0f;
+  struct Case {
+    const char* what;
+    int32_t action;
+    std::function<HandActionArguments()> arguments;
+    bool refused;
+    const char* reason;
+    std::function<void(const PlayerActionState&)> check;
+    std::function<void()> before;
+  };
+  const auto none = [](const PlayerActionState&) {};
+  const Case cases[] = {
+      {"straight move: lands on the target, on the ground", 1, [] { return HandActionArguments{Arg::At(TW3DVector{140, 55, 100})}; },
+       false, "", [](const PlayerActionState& s) {
+         EXPECT_FLOAT_EQ(s.Hand().x, 140.0f);
+         EXPECT_FLOAT_EQ(s.Hand().y, 10.0f);
+       }, nullptr},
+      {"three-dimensional move: the height is reached, no ground", 35,
+       [] { return HandActionArguments{Arg::At(TW3DVector{100, 50, 100})}; }, false, "",
+       [](const PlayerActionState& s) { EXPECT_FLOAT_EQ(s.Hand().y, 50.0f); }, nullptr},
+      {"set the hand: the ground's height", 34, [] { return HandActionArguments{Arg::At(TW3DVector{50, 99, 60})}; }, false, "",
+       [](const PlayerActionState& s) {
+         EXPECT_FLOAT_EQ(s.Hand().x, 50.0f);
+         EXPECT_FLOAT_EQ(s.Hand().y, 10.0f);
+         EXPECT_FLOAT_EQ(s.Hand().z, 60.0f);
+       }, nullptr},
+      {"set the hand exactly", 36, [] { return HandActionArguments{Arg::At(TW3DVector{50, 99, 60})}; }, false, "",
+       [](const PlayerActionState& s) { EXPECT_FLOAT_EQ(s.Hand().y, 99.0f); }, nullptr},
+      {"near a position: stops inside 80", 4, [] { return HandActionArguments{Arg::At(TW3DVector{400, 0, 100})}; }, false, "",
+       [&](const PlayerActionState& s) {
+         EXPECT_LT(flat(s.Hand(), TW3DVector{400, 0, 100}), 80.0f);
+         EXPECT_GT(flat(s.Hand(), TW3DVector{400, 0, 100}), 70.0f);
+       }, nullptr},
+      {"near a thing: stops inside 80", 5, [&] { return HandActionArguments{Arg::Of(a)}; }, false, "",
+       [&](const PlayerActionState& s) { EXPECT_LT(flat(s.Hand(), atA), 80.0f); }, nullptr},
+      {"to a thing: within 1", 2, [&] { return HandActionArguments{Arg::Of(a)}; }, false, "",
+       [&](const PlayerActionState& s) { EXPECT_LE(flat(s.Hand(), atA), 1.0f); }, nullptr},
+      {"inside the influence all the way (the hand's own patch goes with it): to the target", 6,
+       [] { return HandActionArguments{Arg::At(TW3DVector{400, 0, 100})}; }, false, "",
+       [&](const PlayerActionState& s) { EXPECT_FLOAT_EQ(s.Hand().x, 400.0f); }, nullptr},
+      {"wait a second: ten turns of countdown", 23, [] { return HandActionArguments{Arg::Number(1.0f)}; }, false, "", none,
+       nullptr},
+      {"pick up a thing in flight: refused without a reason", 0, [&] { return HandActionArguments{Arg::Of(a)}; }, true,
+       "Undefined", [&](const PlayerActionState&) { EXPECT_TRUE(face->Status()->IsHandEmpty()); },
+       [&] { a->mapFlags |= kHandFlagFlying; }},
+      {"a spell at a point the magic cannot make", 16,
+       [] { return HandActionArguments{Arg::At(TW3DVector{120, 0, 100}), Arg::Whole(3)}; }, true, "No spell created", none,
+       nullptr},
+      {"a spell toward a point the magic cannot make", 17,
+       [] { return HandActionArguments{Arg::At(TW3DVector{120, 0, 100}), Arg::Whole(3)}; }, true, "No spell created", none,
+       nullptr},
+      {"a spell at a thing the magic cannot make", 15, [&] { return HandActionArguments{Arg::Of(rock), Arg::Whole(3)}; },
+       true, "No spell created", none, nullptr},
+      {"a shield the magic cannot make", 18,
+       [] {
+         return HandActionArguments{Arg::At(TW3DVector{120, 0, 100}), Arg::Whole(3), Arg::Number(1.0f), Arg::Of(nullptr)};
+       },
+       true, "No spell created", none, nullptr},
+      {"the leash tied by a thing that is no creature", 12, [&] { return HandActionArguments{Arg::Of(rock), Arg::Of(a)}; },
+       true, "No player for creature so can't attach leash", none, nullptr},
+      {"a journey's speed for a thing that is no creature", 31,
+       [&] { return HandActionArguments{Arg::Of(rock), Arg::At(TW3DVector{0, 0, 0})}; }, true, "No creature", none, nullptr},
+      {"the leash mode of a thing that is no creature: nothing, done", 11,
+       [&] { return HandActionArguments{Arg::Of(rock), Arg::Whole(1)}; }, false, "", none, nullptr},
+      {"a thing already near the point", 27, [&] { return HandActionArguments{Arg::Of(a), nearA}; }, false, "", none, nullptr},
+      {"a thing that never comes near: a minute, then refused", 27, [&] { return HandActionArguments{Arg::Of(a), farFromA}; },
+       true, "Waited too long", none, nullptr},
+      {"food from a container that has none", 29, [&] { return HandActionArguments{Arg::Of(rock), Arg::Whole(5)}; }, true,
+       "Failed to create food from container", none, nullptr},
+      {"wood from a container that has none", 30, [&] { return HandActionArguments{Arg::Of(rock), Arg::Whole(5)}; }, true,
+       "Failed to create food from container", none, nullptr},
+      {"spells on a thing that is no creature: nothing to wait for", 28, [&] { return HandActionArguments{Arg::Of(rock)}; },
+       false, "", none, nullptr},
+      {"a totem that is no totem: nothing, done", 20, [&] { return HandActionArguments{Arg::Of(rock), Arg::Whole(3)}; }, false,
+       "", none, nullptr},
+      {"close the spell down", 19, [] { return HandActionArguments{Arg::Whole(2)}; }, false, "", none, nullptr},
+      {"a gesture: traced, and the hand back where it began", 22, [] { return HandActionArguments{Arg::Whole(1)}; }, false, "",
+       [&](const PlayerActionState& s) {
+         EXPECT_FLOAT_EQ(s.Hand().x, start.x);
+         EXPECT_FLOAT_EQ(s.Hand().z, start.z);
+       }, nullptr},
+      {"an icon that will not start charging: five seconds, then refused", 33,
+       [&] { return HandActionArguments{Arg::Whole(4), Arg::Of(rock)}; }, true, "Undefined", none, nullptr},
+      {"a drop: the hand lets go by the point", 8, [] { return HandActionArguments{Arg::At(TW3DVector{130, 0, 100})}; }, false,
+       "", [&](const PlayerActionState&) { EXPECT_TRUE(face->Status()->IsHandEmpty()); },
+       [&] { ASSERT_TRUE(shared->PickUpObject(b)); }},
+      {"a gift to the creature: thrown at it from above it, the hand empty", 10,
+       [&] { return HandActionArguments{Arg::Of(a)}; }, false, "",
+       [&](const PlayerActionState&) {
+         EXPECT_TRUE(face->Status()->IsHandEmpty());
+         const HandMotionRecord& m = face->Status()->MotionRecord();
+         EXPECT_LT(std::fabs(m.velocity.x) + std::fabs(m.velocity.z), 5.0f) << "aimed away from the creature";
+       },
+       [&] { ASSERT_TRUE(shared->PickUpObject(b)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint16_t flags = a->mapFlags;
+    if (c.before) c.before();
+    PlayerActionState s(0, 20.0f);
+    s.SetHand(start);
+    ASSERT_TRUE(s.AddSubAction(c.action, c.arguments()));
+    bool refused = false;
+    for (int32_t i = 0; i < 2000 && s.HasCurrentAction(); ++i) refused = s.RunStep() == 0 || refused;
+    EXPECT_FALSE(s.HasCurrentAction());
+    EXPECT_EQ(refused, c.refused);
+    if (c.refused) EXPECT_STREQ(s.FailureText(), c.reason);
+    c.check(s);
+    a->mapFlags = flags;
+    if (!face->Status()->IsHandEmpty()) s.DropHeld();
+  }
 }
 
 TEST_F(HandActions, ThrowSetsTheArcAndLetsGo) {

@@ -17,6 +17,13 @@
 #include "game/world/creature/creature.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/temple/citadelheart.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/buildingsite.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/temple.h"
 #include "tests/support/default_land.h"
 
 namespace {
@@ -136,6 +143,17 @@ TEST_F(Desires, ActionsFailWithTheirTextsWhenWhatTheyNeedIsMissing) {
       {"AttackCreatureWithSpells", &GComputerPlayer::DoAttackCreatureWithSpells, "No other creature"},
       {"SlapCreature", &GComputerPlayer::DoSlapCreature, "No creature"},
       {"CastFoodForMyCreature", &GComputerPlayer::DoCastFoodOnCreature, "No creature"},
+      {"GiveBuildingSiteWorkers", &GComputerPlayer::DoDropAtBuildingSite, "No villager"},
+      {"GiveBuildingSiteWood", &GComputerPlayer::DoDropWoodAtBuildingSite, "No wood"},
+      {"GetWoodFromOtherTown", &GComputerPlayer::DoFetchWood, "No Pile"},
+      {"GetFoodFromOtherTownForStoragePit", &GComputerPlayer::DoFetchFromOtherTownToStore, "No Object"},
+      {"GetFoodFromOtherTownForObject", &GComputerPlayer::DoFetchFromOtherTownToObject, "No Object"},
+      {"GetCreaturetoHelp", &GComputerPlayer::DoCreatureHelpTown, "no relevant town"},
+      {"GetCreaturetoHelpBuild", &GComputerPlayer::DoCreatureHelpBuild, "no relevant Building Site"},
+      {"UseCreatureToImpressTown", &GComputerPlayer::DoCreatureImpressTown, "no relevant object"},
+      {"DestroytownWithCreature", &GComputerPlayer::DoCreatureDestroyTown, "no relevant object"},
+      {"RaiseTotemInTown", &GComputerPlayer::DoRaiseTotem, "No totem"},
+      {"TakeVillagerFromWorshipSiteToTown", &GComputerPlayer::DoTakeVillagerHome, "No Villager"},
   };
   for (const Case& c : cases) {
     CPDesireNode* node = Node(c.desire);
@@ -177,6 +195,111 @@ TEST_F(Desires, AThingIsCarriedToAPointBesideTheBuildingItServes) {
   const float r = own->buildings.front()->GetRadius(), v = people.front()->GetRadius();
   EXPECT_GE(d, 1.25f * r + v - 0.01f);
   EXPECT_LE(d, 1.5f * r + v + 0.01f);
+}
+
+// A thing thrown at its temple: nothing for the 20 turns after the hit,
+// then strongest, fading over a minute.
+TEST_F(Desires, AThrowAtTheTempleIsAnsweredFromTheTwentyFirstTurn) {
+  // Player one has the land's temple: its god is handed to the computer.
+  game_->players[0].SetComputerControlled(true);
+  GComputerPlayer* own = game_->computerPlayers.Of(game_->players[0]);
+  ASSERT_NE(own, nullptr);
+  RunTurns(2);
+  int32_t last = -1;
+  auto* heart = dynamic_cast<CitadelHeart*>(CurrentGame().Temple().TempleHitRecord(game_->players[0], &last));
+  ASSERT_NE(heart, nullptr) << "the temple records its hits";
+  EXPECT_EQ(last, 0) << "never hit yet";
+  EXPECT_EQ(CurrentGame().Temple().TempleHitRecord(game_->players[1], &last), nullptr) << "the rival has no temple";
+  CPDesireNode* node = own->Tree()->FindByName("ReactToPlayerThrowingStuff", 0);
+  ASSERT_NE(node, nullptr);
+  cp = own;
+  EXPECT_EQ(cp->RatePlayerThrowing(*node), 0.0f) << "never hit";
+  RunTurns(1000);
+  const int32_t now = GetGameData()->gameTurn;
+  const struct {
+    int32_t ago;
+    float value;
+  } cases[] = {{20, 0.0f}, {21, 1.0f - 21 * 0.0016666667f}, {300, 0.5f}, {600, 0.0f}, {900, 0.0f}};
+  for (const auto& c : cases) {
+    heart->lastHitTurn = now - c.ago;
+    node->target = nullptr;
+    EXPECT_NEAR(cp->RatePlayerThrowing(*node), c.value, 1e-5f) << c.ago << " turns after the hit";
+    if (c.value > 0.0f) EXPECT_EQ(node->target, heart);
+  }
+}
+
+// A damaged building gets a repair site: the site wants wood, the wood
+// rating names it, and the wood chosen is carried to its wood point.
+TEST_F(Desires, ADamagedBuildingsSiteWantsWoodCarriedToItsWoodPoint) {
+  Town* own = FirstTown(1);
+  ASSERT_NE(own, nullptr);
+  CPDesireNode* wood = Node("GiveBuildingSiteWood");
+  CPDesireNode* workers = Node("GiveBuildingSiteWorkers");
+  for (GameThing* g : own->buildingSites) ASSERT_NE(g, nullptr);
+  Abode* abode = nullptr;
+  for (MultiMapFixed* b : own->buildings)
+    if (auto* a = dynamic_cast<Abode*>(b); a != nullptr && a->IsBuilt() == 1 && a->buildingSite == nullptr &&
+                                           cp->RateHandReach(a->position) > 0.0f) {
+      abode = a;
+      break;
+    }
+  ASSERT_NE(abode, nullptr) << "no whole building of the rival's within its reach";
+  abode->ReduceLife(0.8f, nullptr);
+  BuildingSite* site = abode->buildingSite;
+  ASSERT_NE(site, nullptr) << "the damage made no repair site";
+  ASSERT_GT(site->GetOutstandingWork(), 0.0f);
+  wood->target = nullptr;
+  const float v = cp->RateBuildingSiteWood(*wood);
+  EXPECT_GT(v, 0.0f);
+  EXPECT_LE(v, 1.0f);
+  ASSERT_NE(wood->target, nullptr);
+  auto* chosen = dynamic_cast<BuildingSite*>(wood->target);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_GE(cp->RateBuildingSiteWorkers(*workers), 0.0f);
+
+  std::vector<Villager*> people = own->Villagers();
+  ASSERT_FALSE(people.empty());
+  CPDesireNode leaf(wood->GetInfo(), wood);
+  leaf.target = people.front();
+  wood->SetBestLeaf(&leaf);
+  cp->ResetActions();
+  const int done = cp->DoDropWoodAtBuildingSite(*wood);
+  wood->SetBestLeaf(nullptr);
+  ASSERT_EQ(done, 1);
+  ASSERT_EQ(Queued(), (std::vector<int32_t>{0, 8}));
+  MapCoords point;
+  float angle = 0.0f;
+  chosen->GetWorkPoint(&point, kSiteWood, 0, &angle);
+  const TW3DVector to = cp->ActionState()->Queue()[1].arguments[0].position;
+  // The wood point is drawn about the site's own point each time it is asked.
+  EXPECT_NEAR(to.x, static_cast<float>(point.x) / 6553.6f, 1.0f);
+  EXPECT_NEAR(to.z, static_cast<float>(point.z) / 6553.6f, 1.0f);
+}
+
+// Without a creature its trips and lessons are worth nothing; a fetch
+// between towns needs more than 50 of the material wanted; a worship site
+// with no one tired sends no one home.
+TEST_F(Desires, TripsNeedACreatureAndAFetchMoreThanFifty) {
+  Town* own = FirstTown(1);
+  ASSERT_NE(own, nullptr);
+  CPDesireNode* help = Node("GetCreaturetoHelp");
+  help->Parent()->target = own;
+  EXPECT_EQ(cp->RateCreatureHelpTown(*help), 0.0f);
+  EXPECT_EQ(cp->RateCreatureTrip(own->centre, true), 0.0f);
+  EXPECT_EQ(cp->RateTeachCompassionateMagic(*Node("TeachCreatureCompassionateMagic")), 0.0f);
+  CPDesireNode* fetch = Node("GetWoodFromOtherTown");
+  fetch->Parent()->target = own;
+  fetch->Parent()->value = 0.05f;
+  fetch->target = nullptr;
+  EXPECT_EQ(cp->RateWoodFromOtherTown(*fetch), 0.0f);
+  EXPECT_EQ(fetch->target, nullptr);
+  fetch->Parent()->value = 0.051f;
+  EXPECT_EQ(cp->RateWoodFromOtherTown(*fetch), 0.0f) << "the rival has no other town to fetch from";
+  // Its worship site's dancers: none tired at the start, none to carry home.
+  EXPECT_EQ(cp->RateWorshippersRest(*Node("GiveWorshippersRest")), 0.0f);
+  CPDesireNode* tired = Node("TakeVillagerFromWorshipSiteToTown");
+  tired->Parent()->target = own->worshipSite;
+  EXPECT_EQ(cp->RateTiredWorshipper(*tired), 0.0f);
 }
 
 // Without a creature of its own, nothing about one is worth doing; food

@@ -52,10 +52,11 @@
 //   [--livings N] [--poke-at T] [--hunger-at T] [--people] [--cast-at T]
 //   [--catch-fireflies T] [--lead-creature T] [--swap-minds-at T] [--fight T]
 //   [--blaze T]
-//   [--puzzles T] [--computer P]
+//   [--puzzles T] [--computer P[,P...]]
 //
-// With --computer every machine hands player P to its computer player once
-// the land is set up: its hand plays on every machine alike.
+// With --computer every machine hands each player named (0..6) to its
+// computer player once the land is set up: their hands play on every
+// machine alike.
 // With --cast-at the land's set-up leaves a one-off seed of the first kind
 // by the land's centre (a cell apart per player); after turn T each peer's
 // hand asks for an icon spell it may not have and clicks another player's
@@ -134,6 +135,7 @@
 #include "game/core/kernel/thingtable.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/computer/computerplayer.h"
 #include "game/world/puzzles/puzzlegame.h"
 #include "game/world/puzzles/puzzletotem.h"
 #include "game/core/state/syncstate.h"
@@ -206,9 +208,9 @@ struct Options {
   int64_t puzzlesAt = -1;
   bool people = false;
   uint32_t livings = 0;
-  // The player every machine hands to its computer player after the land
-  // is set up (-1: none).
-  int32_t computer = -1;
+  // The players every machine hands to their computer players after the
+  // land is set up: bit p for player p.
+  uint32_t computer = 0;
   uint32_t linger = 60000;
   std::string record;
   std::string replay;
@@ -709,7 +711,16 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--blaze" && value(&v)) o->blazeAt = std::atoll(v);
     else if (a == "--puzzles" && value(&v)) o->puzzlesAt = std::atoll(v);
     else if (a == "--livings" && value(&v)) o->livings = static_cast<uint32_t>(std::atoi(v));
-    else if (a == "--computer" && value(&v)) o->computer = std::atoi(v);
+    else if (a == "--computer" && value(&v)) {
+      for (const char* c = v; *c != '\0';) {
+        char* end = nullptr;
+        const long p = std::strtol(c, &end, 10);
+        if (end == c || p < 0 || p > 6) return false;
+        o->computer |= 1u << p;
+        c = *end == ',' ? end + 1 : end;
+        if (*end != ',' && *end != '\0') return false;
+      }
+    }
     else if (a == "--linger" && value(&v)) o->linger = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--record" && value(&v)) o->record = v;
     else if (a == "--replay" && value(&v)) o->replay = v;
@@ -986,7 +997,7 @@ int main(int argc, char** argv) {
   // The land is set up before the session is joined, so its computer-player
   // line acts here as in a game of one machine: only --computer hands a
   // player over.
-  for (int32_t p = 0; p < 7; ++p) game->players[p].SetComputerControlled(p == o.computer);
+  for (int32_t p = 0; p < 7; ++p) game->players[p].SetComputerControlled((o.computer >> p & 1u) != 0);
   TW3DVector centre;
   GetLandCentre(&centre);
   g_world.centreRow = (static_cast<int32_t>(centre.x * 6553.6f) >> 16) & 0x1FF;
@@ -1510,6 +1521,20 @@ int main(int argc, char** argv) {
         if (e.type == kNetEventPlayerLeft) ++gone;
       session->WaitForInput(50);
     }
+  }
+  // What each computer player carried out: the desires its tree ran.
+  for (int32_t p = 0; p < 7; ++p) {
+    const GComputerPlayer* cp = (o.computer >> p & 1u) != 0 ? game->computerPlayers.Of(game->players[p]) : nullptr;
+    if (cp == nullptr || cp->Tree() == nullptr) continue;
+    int32_t carried = 0;
+    std::vector<const CPDesireNode*> open{cp->Tree()};
+    while (!open.empty()) {
+      const CPDesireNode* n = open.back();
+      open.pop_back();
+      if (n->FirstChild() == nullptr && n->lastExecutionTurn > 0) ++carried;
+      for (const CPDesireNode* c = n->FirstChild(); c != nullptr; c = c->NextSibling()) open.push_back(c);
+    }
+    events += "computer " + std::to_string(p) + " carried out " + std::to_string(carried) + " desires\n";
   }
   WriteFile(o.out + "/events.txt", events);
   game->RemoveSetupWorld();

@@ -225,6 +225,9 @@ inline constexpr int32_t kSaveFormatReceivedSpells = 250;
 // The first format whose game record ends with the help system's record
 // (its texts, dialogue, widescreen, settings and history; local, never hashed).
 inline constexpr int32_t kSaveFormatHelpSystem = 251;
+// The first format whose computer players keep the lessons their
+// creature's trips counted up (the three teaching counters).
+inline constexpr int32_t kSaveFormatComputerTeaching = 255;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -8,6 +8,7 @@
 #include "game/world/features/townartifact.h"
 #include "game/world/people/town.h"
 #include "game/world/temple/citadel.h"
+#include "game/world/temple/citadelheart.h"
 #include "game/world/temple/worshipicon.h"
 #include "game/world/temple/worshipsite.h"
 
@@ -24,6 +25,13 @@ bool StateTemple::TempleInfluence(const GPlayer& player, InfluenceSource* out) {
   out->position = c->position;
   out->radius = c->GetInfluenceRadius();
   return true;
+}
+
+GameThing* StateTemple::TempleHitRecord(const GPlayer& player, int32_t* lastHitTurn) {
+  Citadel* c = TempleOf(player);
+  CitadelHeart* heart = c != nullptr ? c->GetHeart() : nullptr;
+  if (lastHitTurn != nullptr) *lastHitTurn = heart != nullptr ? heart->lastHitTurn : 0;
+  return heart;
 }
 
 void StateTemple::TempleTurn(GPlayer& player) {

@@ -33,6 +33,8 @@ class StateTemple final : public TempleStandIn {
   // that starts one of them.
   int32_t TempleIcons(int32_t player, GestureIcon* out, int32_t room) override;
   bool CanOpenIconSelection(int32_t player, int32_t gesture) override;
+  // The temple's heart and the turn it was last hit.
+  GameThing* TempleHitRecord(const GPlayer& player, int32_t* lastHitTurn) override;
 
  private:
   Citadel* TempleOf(const GPlayer& player) const;

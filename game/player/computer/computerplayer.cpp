@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/gdata.h"
@@ -687,6 +688,10 @@ void GComputerPlayer::Archive(GameArchive& ar) {
       }
   }
   ArchiveThought(ar);
+  if (!ar.Ok() || ar.Version() < kSaveFormatComputerTeaching) return;
+  ar.Field(teachImpressive_);
+  ar.Field(teachCompassionate_);
+  ar.Field(teachAggressive_);
 }
 
 // What the tree was thinking: each node's turns of evaluation and

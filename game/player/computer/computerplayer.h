@@ -22,6 +22,7 @@
 class Creature;
 class GPlayer;
 class Town;
+class Villager;
 class WorshipSpellIcon;
 
 inline constexpr int32_t kComputerPlayerSaveType = 102;
@@ -185,6 +186,22 @@ class GComputerPlayer : public GameThingWithPos {
   float CreatureCareNeed();
   float CreatureMagicNeed(int32_t type);
   float RateTakeOver(GPlayer& rival, Town** best);
+  // The building-site search shared by the wood and workers ratings.
+  float RateBuildingSite(CPDesireNode& node, bool wood);
+  // Whether the villager is worth carrying and rates above `best` (then
+  // raised to its rating).
+  bool IsGoodVillagerToCarry(Villager* villager, float* best);
+  float RateFromOtherTown(CPDesireNode& node, int32_t material);
+  // The best free scaffold standing at the player's towns' workshops for
+  // its towns' building desires (none: 0); never `exclude`.
+  float FindBestScaffold(GameThing* exclude, GameThing** out);
+  int FetchFromOtherTown(CPDesireNode& node, bool toStore);
+  // The creature's trip to a building: 0 without a creature or when its
+  // leash holds the building (or, with `sameTown`, one of its town).
+  float RateCreatureTrip(GameThing* building, bool sameTown);
+  // The creature led on its leash (in `mode`) to the town's centre; a
+  // helping trip sets its journey speed first and counts a lesson.
+  int LeadCreatureToTown(CPDesireNode& node, Town* town, int32_t mode, bool help);
 
   // ---- the tree's handlers (the records name them) ----
   // ---- ratings ----

@@ -466,3 +466,16 @@ int GComputerPlayer::DoThrowRockAtCreature(CPDesireNode& node) {
   const PlayerSubActionArgument at = PlayerSubActionArgument::At(WorldOf(creature));
   return Queue(7, MakeArgumentList(&at)) ? 1 : 0;
 }
+
+// A thing thrown at the temple: strongest just after the 20 turns a throw
+// takes to be noticed, fading to nothing over a minute.
+float GComputerPlayer::RatePlayerThrowing(CPDesireNode& node) {
+  if (player_ == nullptr) return 0.0f;
+  int32_t lastHit = 0;
+  GameThing* part = CurrentGame().Temple().TempleHitRecord(*player_, &lastHit);
+  if (part == nullptr || lastHit == 0) return 0.0f;
+  const int32_t t = static_cast<int32_t>(DesireTreeTurn()) - lastHit;
+  if (t <= 20) return 0.0f;
+  node.target = part;
+  return 1.0f - std::fmin(static_cast<float>(t) * 0.0016666667f, 1.0f);
+}

@@ -15,6 +15,7 @@
 #include "game/player/player.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/things/buildingsite.h"
 #include "game/world/things/object.h"
 #include "game/world/temple/worshipicon.h"
 
@@ -52,11 +53,12 @@ int32_t IconType(GameThing* icon) {
 }
 
 // The place a food or wood miracle of a node lands: a town parent's store
-// of the material, else the parent itself.
+// of the material, a building site's building, else the parent itself.
 GameThing* MiraclePlace(CPDesireNode& node, int32_t material) {
   GameThing* parent = node.GetParentTarget();
   if (Gone(parent)) return nullptr;
   if (Town* town = parent->GetTown(); town == parent) return town->GetMainStore(material);
+  if (auto* site = dynamic_cast<BuildingSite*>(parent)) return site->GetBuilding();
   return parent;
 }
 

@@ -119,4 +119,11 @@ class TempleSystem {
 
   // The spell icons of the player's temple (at most `room`); the count.
   virtual int32_t TempleIcons(int32_t player, GestureIcon* out, int32_t room) = 0;
+
+  // The part of the player's temple that records the hits thrown at it and
+  // the game turn of its last hit (0: never hit); null without one.
+  virtual GameThing* TempleHitRecord(const GPlayer& /*player*/, int32_t* lastHitTurn) {
+    if (lastHitTurn != nullptr) *lastHitTurn = 0;
+    return nullptr;
+  }
 };

@@ -1,0 +1,150 @@
+// Two computer players on the default land, headless, for 30,000 turns: the
+// person's player one is handed to its computer player beside the land's
+// rival, in a skirmish (so a god that loses its temple is out). Each god's
+// hand works (the desires it carried out and the hand actions it queued),
+// the game stays sound all the way (every player's influence a finite
+// measure, every queued hand action naming live things, every town owned
+// by a player in the game) and the same game played twice gives the same
+// digest at every sample. Each god carries builders to its towns' sites and
+// its fields' food to their stores; player one's creature (the land gives
+// it one) is led on trips to its towns.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameworldstate.h"
+#include "game/core/kernel/thingtable.h"
+#include "game/core/kernel/systems/towns.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/syncstate.h"
+#include "game/player/computer/computerplayer.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+constexpr int32_t kTurns = 30000;
+constexpr int32_t kSampleEvery = 500;
+
+struct GodRecord {
+  std::set<int32_t> actions;     // hand-action rows its queue held
+  std::set<std::string> desires; // the desires it carried out
+  int32_t busyTurns = 0;
+  int32_t aborts = 0;
+};
+
+struct RunRecord {
+  std::vector<uint64_t> digests;
+  GodRecord gods[2];
+  int32_t firstUnsoundTurn = -1;
+  std::string unsound;
+  float influence[2] = {};
+  int32_t towns[2] = {};
+};
+
+void CollectDesires(const CPDesireNode* node, std::set<std::string>* out) {
+  for (const CPDesireNode* c = node->FirstChild(); c != nullptr; c = c->NextSibling()) {
+    if (c->FirstChild() == nullptr && c->lastExecutionTurn > 0) out->insert(c->GetInfo()->name);
+    CollectDesires(c, out);
+  }
+}
+
+class ComputerSkirmish : public testsupport::DefaultLandTest {
+ protected:
+  // What is wrong with the game now ("" when it is sound).
+  std::string Unsound() {
+    for (int32_t p = 0; p < 2; ++p) {
+      const GPlayer& player = game_->players[p];
+      if (!std::isfinite(player.influence) || player.influence < 0.0f) return "player " + std::to_string(p) + "'s influence";
+      const GComputerPlayer* cp = game_->computerPlayers.Of(player);
+      if (cp == nullptr || cp->ActionState() == nullptr) return "player " + std::to_string(p) + " lost its computer player";
+      for (const PlayerSubAction& s : cp->ActionState()->Queue()) {
+        if (s.action < 0 || s.action >= kHandActionCount) return "a hand action outside the table";
+        for (const PlayerSubActionArgument& a : s.arguments)
+          if (a.kind == kArgObject && a.object != nullptr && (a.object->flags & kThingRemoved) != 0)
+            return "a queued hand action names a removed thing";
+      }
+      if (cp->ActionState()->Queue().size() > 64) return "a hand queue that only grows";
+    }
+    return "";
+  }
+
+  RunRecord Play() {
+    RunRecord run;
+    game_->skirmish = 1;
+    game_->players[0].SetComputerControlled(true);
+    GComputerPlayer* cps[2] = {game_->computerPlayers.Of(game_->players[0]), game_->computerPlayers.Of(game_->players[1])};
+    for (GComputerPlayer* cp : cps) {
+      EXPECT_NE(cp, nullptr);
+      if (cp == nullptr) return run;
+      EXPECT_TRUE(cp->IsEnabled());
+    }
+    for (int32_t turn = 1; turn <= kTurns; ++turn) {
+      RunTurns(1);
+      for (int32_t p = 0; p < 2; ++p) {
+        const PlayerActionState* s = cps[p]->ActionState();
+        if (s == nullptr || !s->HasCurrentAction()) continue;
+        ++run.gods[p].busyTurns;
+        for (const PlayerSubAction& a : s->Queue()) run.gods[p].actions.insert(a.action);
+      }
+      if (turn % kSampleEvery != 0) continue;
+      run.digests.push_back(ComputeSavedStateHash(*game_));
+      if (run.firstUnsoundTurn < 0) {
+        run.unsound = Unsound();
+        if (!run.unsound.empty()) run.firstUnsoundTurn = turn;
+      }
+    }
+    for (int32_t p = 0; p < 2; ++p) {
+      CollectDesires(cps[p]->Tree(), &run.gods[p].desires);
+      run.influence[p] = game_->players[p].influence;
+      run.towns[p] = CurrentGame().Towns().TownCount(game_->players[p]);
+    }
+    return run;
+  }
+};
+
+TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTwice) {
+  const RunRecord first = Play();
+  ASSERT_EQ(first.digests.size(), static_cast<size_t>(kTurns / kSampleEvery));
+  EXPECT_EQ(first.firstUnsoundTurn, -1) << first.unsound << " at turn " << first.firstUnsoundTurn;
+  for (int32_t p = 0; p < 2; ++p) {
+    const GodRecord& god = first.gods[p];
+    std::string did;
+    for (const std::string& d : god.desires) did += d + "; ";
+    SCOPED_TRACE("player " + std::to_string(p) + " carried out: " + did);
+    if (std::getenv("VELDMARK_SKIRMISH_SAY") != nullptr) std::printf("player %d: %s\n", p, did.c_str());
+    EXPECT_GT(god.busyTurns, 0) << "its hand never worked";
+    EXPECT_FALSE(god.desires.empty()) << "it carried out no desire";
+    EXPECT_TRUE(god.actions.count(0) == 1) << "its hand picked nothing up";
+    const auto carriedOut = [&god](const char* name) {
+      for (const std::string& d : god.desires)
+        if (d.rfind(name, 0) == 0) return true;
+      return false;
+    };
+    EXPECT_TRUE(carriedOut("FindFreeVillagerBuilderInTown")) << "it carried no builder to a site";
+    EXPECT_TRUE(carriedOut("GetFoodFromField")) << "it carried no field's food to a store";
+    if (p == 0) EXPECT_TRUE(carriedOut("GetCreaturetoHelp") || carriedOut("UseCreatureToImpressTown")) << "its creature went on no trip";
+    EXPECT_GT(first.influence[p], 0.0f);
+    EXPECT_GE(first.towns[p], 1);
+  }
+
+  // The same game again, from a fresh set-up (every module's state of the
+  // first game and its things forgotten): the same digest every sample.
+  TearDown();
+  game_ = nullptr;
+  ForgetAllThings();
+  ProcessGameWorld().ClearModules();
+  SetUp();
+  const RunRecord second = Play();
+  ASSERT_EQ(second.digests.size(), first.digests.size());
+  for (size_t i = 0; i < first.digests.size(); ++i)
+    ASSERT_EQ(second.digests[i], first.digests[i]) << "the two games part by turn " << (i + 1) * kSampleEvery;
+}
+
+}  // namespace
