@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 247;
+inline constexpr int32_t kSaveFormatCurrent = 248;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -209,6 +209,10 @@ inline constexpr int32_t kSaveFormatGameSound = 242;
 inline constexpr int32_t kSaveFormatComputerPlayers = 239;
 // The first format with the reward chests (save type 70).
 inline constexpr int32_t kSaveFormatRewards = 247;
+// The first format with the seed graphics (save type 35) in the game's
+// record, the spell icons' home and ring colour, and the landscape
+// vortices (save types 26, 27 and 28).
+inline constexpr int32_t kSaveFormatSeedGraphics = 248;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -3,6 +3,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/display/ringdisplay.h"
+#include "game/world/display/spellicondisplay.h"
 
 #include "game/world/people/people.h"
 #include "game/world/people/showneeds.h"
@@ -53,13 +54,17 @@ void DrawFrame(uint32_t frameMs, const TW3DVector& eye, bool (*submit)(Object* o
     auto* centre = dynamic_cast<TownCentre*>(town->centre);
     if (centre != nullptr && centre->statue != nullptr) centre->statue->UpdateDisplay();
   }
-  // Each worship site's needs beside its totem.
+  // Each worship site's needs beside its totem, its icons' charge rings.
+  SpellIconDisplay::AdvancePulseClock(frameMs, false);
   if (Temples* temples = BoundTemples()) {
     for (int32_t p = 0; p < kTemplePlayers; ++p) {
       Citadel* temple = temples->Of(p);
       if (temple == nullptr) continue;
       for (WorshipSite* site : temple->worshipSites) {
-        if (site != nullptr && (site->flags & kThingRemoved) == 0) DrawPrayerRing(site, frameMs);
+        if (site != nullptr && (site->flags & kThingRemoved) == 0) {
+          DrawPrayerRing(site, frameMs);
+          SpellIconDisplay::DrawSiteIcons(site, frameMs);
+        }
         ShowNeeds* needs = site != nullptr ? site->needs : nullptr;
         if (needs == nullptr || (needs->flags & kThingRemoved) != 0) continue;
         needs->Draw(seconds, &eye);
