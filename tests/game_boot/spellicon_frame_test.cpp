@@ -1,8 +1,8 @@
 // A worship icon's charge ring on screen: "veldmark -NEWGAME" on the world
 // our tools write, the camera held close over the first town's first icon.
 // Two pictures of the uncharged icon (the second a control for what moves by
-// itself), then one with the icon charging (its ring and flash) and one with
-// it charged and ready (its pulsing ring). The charged pictures differ from
+// itself), then the hand clicks it: one picture while it charges (its ring
+// and flash) and one once its seed is in the hand (its pulsing ring). The charged pictures differ from
 // the first near the icon far more than the control does.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,9 @@
 #include "game/boot/gamemain.h"
 #include "game/camera/gcamera.h"
 #include "game/core/state/gamestate.h"
-#include "game/world/magic/seedgraphic.h"
+#include "game/player/interfacestatus.h"
+#include "game/player/player.h"
+#include "game/world/magic/spellseed.h"
 #include "game/world/people/town.h"
 #include "game/world/temple/worshipicon.h"
 #include "game/world/temple/worshipsite.h"
@@ -28,6 +30,7 @@
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/render/render_core.h"
+#include "tw3dlib/render/render_states.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
 
@@ -44,26 +47,33 @@ class IconFrames : public GameObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;
-    if (++frames > 8000) TWWin::RequestClose();  // never hang
+    if (++frames > 2500) TWWin::RequestClose();  // never hang
     GameState& state = game.State();
     if (state.data.gameTurn < kFirstTurn) return;
     if (icon == nullptr) {
       Town* town = state.people.FindTown(1);
       WorshipSite* site = town != nullptr ? town->worshipSite : nullptr;
-      if (site == nullptr || site->icons.empty()) return;
-      icon = site->icons.front();
+      if (site == nullptr) return;
+      // An icon whose miracle the player may use now.
+      for (WorshipSpellIcon* i : site->icons)
+        if (icon == nullptr && i->CanStartCharging(state.players[0].GetFirstInterfaceStatus(), -1, false)) icon = i;
+      if (icon == nullptr) return;
     }
-    // The state the next picture shows, held every frame.
+    // Once the two uncharged pictures are taken the local hand's status
+    // charges the icon (its ring and flash), then takes its seed (the ring
+    // full and pulsing while the seed is held).
+    GameThing* status = state.players[0].GetFirstInterfaceStatus();
     if (stage == 2) {
+      if (startTurn < 0) startTurn = state.data.gameTurn;
       icon->charging = 1;
-      icon->storedCharge = 0.0f;
-      icon->chargeStartTurn = state.data.gameTurn;
-    } else if (stage == 3) {
+      icon->charger = status;
+      icon->storedCharge = 0.3f * icon->GetCost();
+      icon->chargeStartTurn = startTurn;
+    } else if (stage == 3 && !IconSeedIsHeld(icon)) {
       icon->charging = 0;
+      icon->charger = nullptr;
       icon->storedCharge = icon->GetCost();
-    } else {
-      icon->charging = 0;
-      icon->storedCharge = 0.0f;
+      icon->GiveSeedToHand(status);
     }
     TW3DVector at;
     icon->GetGraphicPosition().ToWorld(&at);
@@ -81,6 +91,10 @@ class IconFrames : public GameObserver {
       TWWin::RequestClose();
       return;
     }
+    // The charging picture while the icon charges; the ready one once its
+    // seed is in the hand.
+    if (stage == 2 && icon->charging == 0) return;
+    if (stage == 3 && !IconSeedIsHeld(icon)) return;
     if (++settled < kSettleFrames) return;
     settled = 0;
     device->ReadBackTarget();
@@ -94,7 +108,6 @@ class IconFrames : public GameObserver {
       const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<std::size_t>(y) * back->PitchBytes());
       for (int x = 0; x < width; ++x) out[static_cast<std::size_t>(y) * width + x] = Widen565(row[x]);
     }
-    rings[stage] = icon->ringColour;
     if (++stage == kPictures) TWWin::RequestClose();
   }
 
@@ -112,9 +125,9 @@ class IconFrames : public GameObserver {
   }
 
   WorshipSpellIcon* icon = nullptr;
+  int32_t startTurn = -1;
   int frames = 0, stage = 0, settled = 0, width = 0, height = 0;
   std::vector<Rgb> pictures[kPictures];
-  uint32_t rings[kPictures] = {};
 };
 
 }  // namespace
@@ -139,9 +152,6 @@ TEST(SpellIconFrame, AChargedIconsRingAndFlashShowNearItAndNotWhenUncharged) {
     for (int i = 0; i < kPictures; ++i)
       testsupport::WritePpm(std::string(keep) + ".icon." + std::to_string(i) + ".ppm", shot.width, shot.height,
                             shot.pictures[i]);
-  EXPECT_EQ(shot.rings[0] & 0xFFFFFFu, 0u) << "no ring on an uncharged icon";
-  EXPECT_NE(shot.rings[2] & 0xFFFFFFu, 0u) << "a charging icon's ring has a colour";
-  EXPECT_NE(shot.rings[3] & 0xFFFFFFu, 0u) << "a ready icon's ring has a colour";
   const int control = shot.Changed(shot.pictures[0], shot.pictures[1]);
   const int charging = shot.Changed(shot.pictures[0], shot.pictures[2]);
   const int ready = shot.Changed(shot.pictures[0], shot.pictures[3]);

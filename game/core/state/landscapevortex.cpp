@@ -355,13 +355,13 @@ void LandscapeVortexIn::Swallow(Object* thing, const float velocity[3], bool thr
     if (dx * dx + dz * dz < (0.7f * radius) * (0.7f * radius)) creature->SetFadeTarget(0.0f, 3.0f, 0);
     return;
   }
-  VortexObjectInfo info;
-  info.thing = thing;
-  info.thrown = thrown ? 1 : 0;
-  for (int i = 0; i < 3; ++i) info.velocity[i] = velocity[i];
-  info.cameOut = IsInAnyVortex(thing) ? 1 : 0;
-  info.vortex = this;
-  if (VortexPull* pull = InstalledVortexPull(); pull != nullptr && pull->Take(info)) return;
+  VortexObjectInfo carried;
+  carried.thing = thing;
+  carried.thrown = thrown ? 1 : 0;
+  for (int i = 0; i < 3; ++i) carried.velocity[i] = velocity[i];
+  carried.cameOut = IsInAnyVortex(thing) ? 1 : 0;
+  carried.vortex = this;
+  if (VortexPull* pull = InstalledVortexPull(); pull != nullptr && pull->Take(carried)) return;
   Accept(thing);
 }
 
@@ -433,12 +433,12 @@ void LandscapeVortexOut::Step() {
   const int32_t turn = CurrentGame().World().GameTurn();
   if (store != nullptr || counters[3] < kMaxPeople) stateTurn = turn;
   if (turn % 2 != 0) return;
-  const float angle = GameFloatRand(2.0f * kPi, __FILE__, __LINE__);
+  const float heading = GameFloatRand(2.0f * kPi, __FILE__, __LINE__);
   const int32_t cellX = static_cast<int32_t>(centre[0] / kCellUnits), cellZ = static_cast<int32_t>(centre[2] / kCellUnits);
   const float fracX = centre[0] / kCellUnits - static_cast<float>(cellX);
   const float fracZ = centre[2] / kCellUnits - static_cast<float>(cellZ);
-  const int32_t ex = cellX + static_cast<int32_t>(std::lround(16.0f * GameSin(angle) / kCellUnits));
-  const int32_t ez = cellZ - static_cast<int32_t>(std::lround(16.0f * GameCos(angle) / kCellUnits));
+  const int32_t ex = cellX + static_cast<int32_t>(std::lround(16.0f * GameSin(heading) / kCellUnits));
+  const int32_t ez = cellZ - static_cast<int32_t>(std::lround(16.0f * GameCos(heading) / kCellUnits));
   const MapCoords at(static_cast<int32_t>((static_cast<float>(ex) + fracX) * 65536.0f),
                      static_cast<int32_t>((static_cast<float>(ez) + fracZ) * 65536.0f));
   Object* thing = nullptr;
@@ -467,22 +467,22 @@ void LandscapeVortexOut::Step() {
     if (thing == nullptr) return;
     ++counters[0];
   }
-  Emit(thing, angle);
+  Emit(thing, heading);
 }
 
-void LandscapeVortexOut::Emit(Object* thing, float angle) {
+void LandscapeVortexOut::Emit(Object* thing, float heading) {
   if (thing == nullptr || Tracks(thing)) return;
   if (auto* v = dynamic_cast<Villager*>(thing)) {
     if (auto* home = dynamic_cast<Town*>(town)) home->AddVillager(v);
   }
   emitted.push_back(thing);
-  ThrowOut(thing, angle, 1.0f);
+  ThrowOut(thing, heading, 1.0f);
 }
 
-void LandscapeVortexOut::ThrowOut(Object* thing, float angle, float strength) {
+void LandscapeVortexOut::ThrowOut(Object* thing, float heading, float strength) {
   const float across = (GameFloatRand(5.0f, __FILE__, __LINE__) + 8.0f) * strength;
   const float up = (GameFloatRand(5.0f, __FILE__, __LINE__) + 10.0f) * strength;
-  const float velocity[3] = {across * GameSin(angle), up, -across * GameCos(angle)};
+  const float velocity[3] = {across * GameSin(heading), up, -across * GameCos(heading)};
   const float height = std::max(thing->GetDisplayHeight() * 0.5f, 0.5f);
   const float spin[3] = {velocity[2] / height, 0.0f, -velocity[0] / height};
   thing->StartFlight(velocity, spin, nullptr, 1, nullptr);

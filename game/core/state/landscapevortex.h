@@ -147,8 +147,8 @@ class LandscapeVortexOut final : public LandscapeVortex {
   void Step() override;
   void SetTarget(const MapCoords& at, int32_t valueA, int32_t valueB, GameThing* group);
   void SetTown(GameThing* newTown) { town = newTown; }
-  void Emit(Object* thing, float angle);
-  void ThrowOut(Object* thing, float angle, float strength);
+  void Emit(Object* thing, float heading);
+  void ThrowOut(Object* thing, float heading, float strength);
   bool Tracks(const Object* thing) const;
 
   VortexSave* store = nullptr;

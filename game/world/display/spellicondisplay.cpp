@@ -65,7 +65,7 @@ bool DrawChargeRing(WorshipSpellIcon* icon, uint32_t frameMs) {
       static_cast<float>(world.GameTurn() - icon->chargeStartTurn) * kTurnSeconds;
   const ChargeRing ring = ComputeChargeRing(*icon, colour, IconSeedIsHeld(icon), clock, charging);
   icon->ringColour = ring.colour;
-  if ((ring.colour & 0xFFFFFFu) == 0) return false;
+  if (!ring.shown) return false;
   TW3DVector centre;
   icon->GetGraphicPosition().ToWorld(&centre);
   const float s = icon->GetScale();

@@ -1,5 +1,8 @@
 #include "game/world/display/towndisplay.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/display/ringdisplay.h"
@@ -54,17 +57,23 @@ void DrawFrame(uint32_t frameMs, const TW3DVector& eye, bool (*submit)(Object* o
     auto* centre = dynamic_cast<TownCentre*>(town->centre);
     if (centre != nullptr && centre->statue != nullptr) centre->statue->UpdateDisplay();
   }
-  // Each worship site's needs beside its totem, its icons' charge rings.
+  // The charge rings of the icons of each town's worship site (each site once).
   SpellIconDisplay::AdvancePulseClock(frameMs, false);
+  std::vector<WorshipSite*> sites;
+  for (Town* town : people->towns) {
+    WorshipSite* site = town != nullptr && (town->flags & kThingRemoved) == 0 ? town->worshipSite : nullptr;
+    if (site == nullptr || (site->flags & kThingRemoved) != 0) continue;
+    if (std::find(sites.begin(), sites.end(), site) != sites.end()) continue;
+    sites.push_back(site);
+    SpellIconDisplay::DrawSiteIcons(site, frameMs);
+  }
+  // Each worship site's needs beside its totem.
   if (Temples* temples = BoundTemples()) {
     for (int32_t p = 0; p < kTemplePlayers; ++p) {
       Citadel* temple = temples->Of(p);
       if (temple == nullptr) continue;
       for (WorshipSite* site : temple->worshipSites) {
-        if (site != nullptr && (site->flags & kThingRemoved) == 0) {
-          DrawPrayerRing(site, frameMs);
-          SpellIconDisplay::DrawSiteIcons(site, frameMs);
-        }
+        if (site != nullptr && (site->flags & kThingRemoved) == 0) DrawPrayerRing(site, frameMs);
         ShowNeeds* needs = site != nullptr ? site->needs : nullptr;
         if (needs == nullptr || (needs->flags & kThingRemoved) != 0) continue;
         needs->Draw(seconds, &eye);

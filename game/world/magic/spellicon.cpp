@@ -96,6 +96,7 @@ ChargeRing ComputeChargeRing(const WorshipSpellIcon& icon, uint32_t playerColour
   }
   const bool charging = icon.charging != 0;
   if (charging) ring.level = (ring.level + 0.2f) / 1.2f;
+  ring.shown = pulse || charging;
   if (pulse) ring.colour = ChargeRingColour(playerColour, ChargeRingPulseBrightness(clock));
   else if (charging) ring.colour = ChargeRingColour(playerColour, ChargeRingFlashBrightness(chargingSeconds));
   return ring;

@@ -66,6 +66,7 @@ uint32_t ChargeRingColour(uint32_t argb, float brightness);
 struct ChargeRing {
   float level = 0.0f;
   uint32_t colour = 0;  // ARGB
+  bool shown = false;   // pulsing or charging: the ring is drawn
 };
 // `held`: a seed from this icon is in a hand of its player; `clock` the pulse
 // clock; `chargingSeconds` the time since charging started.
