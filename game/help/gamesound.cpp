@@ -102,6 +102,16 @@ void GAudioSound::PlayGameSample(int32_t sample) {
   audio_->PlaySampleAtObject(nullptr, static_cast<uint32_t>(sample), kPlayNormal, 0, 0, false, kGameBank);
 }
 
+void GAudioSound::PlayGameSampleAtPitch(int32_t sample, int32_t pitch) {
+  // Owned by a word of its own, so that the pitch reaches this play alone.
+  static const char kChargeOwner = 0;
+  const auto owner = reinterpret_cast<std::uintptr_t>(&kChargeOwner);
+  audio_->PlayOwnedSampleAtPosition(owner, TW3DVector{0, 0, 0}, static_cast<uint32_t>(sample), kPlayNormal, 0, 0,
+                                    false, audio_->SampleBank(kGameBank));
+  audio_->SetSamplePitch(audio_->SampleBank(kGameBank), owner, static_cast<uint32_t>(sample),
+                         static_cast<uint32_t>(std::max(pitch, 1)));
+}
+
 void GAudioSound::PlayLinkSound(int32_t player, int32_t pitch) {
   audio_->PlayOwnedSampleAtPosition(LinkOwner(player), TW3DVector{0, 0, 0}, kLinkSample, kPlaySingle, 0, 0, false,
                                     audio_->SampleBank(kGameBank));

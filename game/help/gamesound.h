@@ -35,6 +35,7 @@ class GAudioSound final : public GameSound, public PSysAudioLink {
   void StopOwnedSample(const void* owner) override;
   void PlayFlyBy() override;
   void PlayGameSample(int32_t sample) override;
+  void PlayGameSampleAtPitch(int32_t sample, int32_t pitch) override;
   void PlayLinkSound(int32_t player, int32_t pitch) override;
   bool LinkSoundPlaying(int32_t player) override;
   void SetLinkSoundPitch(int32_t player, int32_t pitch) override;

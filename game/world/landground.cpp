@@ -36,6 +36,14 @@ bool LandGround::GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) con
   return true;
 }
 
+bool LandGround::SetCornerHeight(int x, int z, uint8_t height) {
+  if (!loaded_ || x < 0 || z < 0 || x >= TW3DGround::kCells || z >= TW3DGround::kCells) return false;
+  const auto at = static_cast<std::size_t>(x * TW3DGround::kCells + z);
+  if (at >= ground_.heights.size()) return false;
+  ground_.heights[at] = height;
+  return true;
+}
+
 int LandGround::BlockIndex(int blockX, int blockZ) const {
   if (!loaded_ || blockX < 0 || blockX >= TW3DGround::kBlocksPerSide || blockZ < 0 ||
       blockZ >= TW3DGround::kBlocksPerSide)

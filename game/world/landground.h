@@ -27,6 +27,10 @@ class LandGround final : public LandscapeQuery {
   float GetHeight(int32_t x, int32_t z) const override;
   bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override;
 
+  // A corner's height in steps (a landscape vortex reshapes the ground):
+  // false off the ground or without a land.
+  bool SetCornerHeight(int x, int z, uint8_t height);
+
   // 1..255 for a block position (0..31 each) that holds land, else 0.
   int BlockIndex(int blockX, int blockZ) const;
   // The terrain kind of cell (x, z): bits 10 to 13 of its flags; 1 off the

@@ -86,6 +86,11 @@ void UnloadLand() {
   own.ground.Clear();
 }
 
+bool SetLandCornerHeight(int x, int z, int height) {
+  if (height < 0 || height > 255) return false;
+  return kPerGame->ground.SetCornerHeight(x, z, static_cast<uint8_t>(height));
+}
+
 const std::string& GetLandFileName() { return kPerGame->landName; }
 const std::string& LandLoadError() { return kPerGame->loadError; }
 const LandGround& TheLandGround() { return kPerGame->ground; }

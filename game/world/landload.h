@@ -31,6 +31,10 @@ inline constexpr int kGlobalLandBalanceCount = 8;
 int LoadLand(const char* name);
 void UnloadLand();
 const std::string& GetLandFileName();
+// The loaded land's corner height at cell (x, z), in steps of the ground
+// (GAME STATE: a landscape vortex levels the ground through it); false
+// without a land or off it.
+bool SetLandCornerHeight(int x, int z, int height);
 // The reason the last LoadLand failed ("" after a success).
 const std::string& LandLoadError();
 // The loaded land's ground (empty before a load and after a failed one).

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/player/interfacestatus.h"
 #include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_magic.h"
+#include "game/world/magic/seedgraphic.h"
 #include "game/world/magic/spell.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/people/town.h"
@@ -245,4 +247,90 @@ TEST_F(SeedsOnTheLand, ASeedsSpellInFlightGoesOnAlikeAfterASaveAndLoad) {
   EXPECT_EQ(againCounts, wholeCounts);
   ASSERT_EQ(again.size(), whole.size());
   for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+}
+
+// Every worship icon of the land has its hidden seed graphic of its kind.
+// Saved and loaded, the graphics come back in their order, each icon finds
+// its own again, its level follows the icon's, and the game goes on with
+// the same saved state.
+TEST_F(SeedsOnTheLand, TheIconsSeedGraphicsAreSavedAndLoadedAlike) {
+  WorshipSite* site = game_->people.FindTown(1)->worshipSite;
+  ASSERT_FALSE(site->icons.empty());
+  for (WorshipSpellIcon* icon : site->icons) {
+    ASSERT_NE(icon->graphic, nullptr);
+    EXPECT_EQ(icon->graphic->kind, icon->seedKind);
+    EXPECT_EQ(icon->graphic->owner, icon);
+    EXPECT_EQ(icon->graphic->visible, 0) << "an icon's graphic starts hidden";
+  }
+  WorshipSpellIcon* first = site->icons.front();
+  first->level = 1;
+  RunTurns(2);
+  EXPECT_EQ(first->graphic->level, 1) << "the graphic takes the icon's level";
+  const int32_t count = SpellSeedGraphic::Count();
+  std::vector<int32_t> kinds;
+  for (SpellSeedGraphic* g = SpellSeedGraphic::First(); g != nullptr; g = g->Next()) kinds.push_back(g->kind);
+  const std::string file = (work_.Path() / "graphics.sav").string();
+  ASSERT_TRUE(SaveGameFile(*game_, file.c_str()).ok);
+  std::vector<uint64_t> whole, again;
+  auto run = [&](std::vector<uint64_t>* hashes) {
+    for (int32_t i = 0; i < 31; ++i) {
+      RunTurns(1);
+      hashes->push_back(ComputeSavedStateHash(*game_));
+    }
+  };
+  run(&whole);
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(SpellSeedGraphic::Count(), count) << "no graphic lost or made twice";
+  std::vector<int32_t> loadedKinds;
+  for (SpellSeedGraphic* g = SpellSeedGraphic::First(); g != nullptr; g = g->Next()) loadedKinds.push_back(g->kind);
+  EXPECT_EQ(loadedKinds, kinds);
+  site = game_->people.FindTown(1)->worshipSite;
+  for (WorshipSpellIcon* icon : site->icons) {
+    ASSERT_NE(icon->graphic, nullptr);
+    EXPECT_EQ(icon->graphic->owner, icon);
+    EXPECT_EQ(icon->graphic->level, icon->level);
+  }
+  run(&again);
+  ASSERT_EQ(again.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+}
+
+// A seed graphic record with a kind past the table, a level outside -1..2,
+// a visible flag not 0 or 1 or a scale that is no size is refused by name,
+// and the good save still loads.
+TEST_F(SeedsOnTheLand, ADamagedSeedGraphicRecordIsRefused) {
+  const std::string good = (work_.Path() / "good.sav").string();
+  ASSERT_TRUE(SaveGameFile(*game_, good.c_str()).ok);
+  struct Damage {
+    const char* what;
+    std::function<void(SpellSeedGraphic&)> apply;
+    const char* says;
+  };
+  const Damage damages[] = {
+      {"kind", [](SpellSeedGraphic& g) { g.kind = 40; }, "seed graphic's kind 40 is outside -1..29"},
+      {"level", [](SpellSeedGraphic& g) { g.level = 7; }, "seed graphic's level 7 is outside -1..2"},
+      {"visible", [](SpellSeedGraphic& g) { g.visible = 3; }, "seed graphic's visible flag 3"},
+      {"scale", [](SpellSeedGraphic& g) { g.scale = -2.0f; }, "seed graphic's scale is not a size"},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    SpellSeedGraphic* g = SpellSeedGraphic::First();
+    ASSERT_NE(g, nullptr);
+    const int32_t kind = g->kind, level = g->level;
+    const uint8_t visible = g->visible;
+    const float scale = g->scale;
+    d.apply(*g);
+    const std::string bad = (work_.Path() / "bad.sav").string();
+    ASSERT_TRUE(SaveGameFile(*game_, bad.c_str()).ok);
+    g->kind = kind;
+    g->level = level;
+    g->visible = visible;
+    g->scale = scale;
+    const SaveGameResult loaded = LoadGameFile(*game_, bad.c_str());
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_NE(loaded.error.find(d.says), std::string::npos) << loaded.error;
+    const SaveGameResult back = LoadGameFile(*game_, good.c_str());
+    ASSERT_TRUE(back.ok) << back.error;
+  }
 }

@@ -1,20 +1,26 @@
-// A miracle in flight on the default land, headless: the neutral player's
-// fireball is cast at a villager through the game's magic, the game is saved
-// while its effect still runs and loaded, and the loaded game goes on turn
-// by turn with the same saved state (the spell and its effect included) as
-// the game that was never interrupted, until the spell has ended in both.
+// Miracles in flight on the default land, headless: the neutral player casts
+// through the game's magic (a fireball at a villager; the food, forest,
+// storm, wood, water and heal miracles together about one), the game is
+// saved while they run and loaded, and the loaded game goes on turn by turn
+// with the same saved state (the spells and their effects included) as the
+// game that was never interrupted.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "game/core/balance/inforecords.h"
 #include "game/core/kernel/systems/magic.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
+#include "game/world/magic/magicinfo.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellforest.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/living.h"
@@ -22,55 +28,119 @@
 
 namespace {
 
-constexpr int32_t kFireball = 1;
-constexpr int32_t kAfterSave = 60;
-
 using SpellSaved = testsupport::DefaultLandTest;
+
+// The first place near the point, in rings of cells, where the miracle may
+// be cast (the point itself for a miracle cast at anything).
+bool PlaceFor(int32_t type, const MapCoords& near, MapCoords* out) {
+  const GMagicInfo* info = GetMagicInfo(type);
+  if (info == nullptr) return false;
+  if (IsValidTargetPosition(*info, near, nullptr)) {
+    *out = near;
+    return true;
+  }
+  for (int32_t ring = 1; ring < 12; ++ring)
+    for (int32_t dx = -ring; dx <= ring; ++dx)
+      for (int32_t dz = -ring; dz <= ring; ++dz) {
+        const MapCoords at(near.x + dx * 3 * 65536, near.z + dz * 3 * 65536, 0.0f);
+        if (at.IsOnMap() != 0 && IsValidTargetPosition(*info, at, nullptr)) {
+          *out = at;
+          return true;
+        }
+      }
+  return false;
+}
+
+struct Kind {
+  const char* name;
+  int32_t type;
+};
+
+struct Case {
+  const char* what;
+  std::vector<Kind> kinds;
+  int32_t afterSave;
+  const char* seedName;  // the save reader's fuzz seed written from this case (null: none)
+  // What the case's spells show before the save, and after the turns run.
+  std::function<void()> before;
+  std::function<void(const std::vector<int32_t>& counts)> after;
+};
 
 }  // namespace
 
-TEST_F(SpellSaved, AFireballInFlightGoesOnAlikeAfterASaveAndLoad) {
-  Living* villager = TheGlobalLists().livingHead;
-  while (villager != nullptr && dynamic_cast<Villager*>(villager) == nullptr) villager = villager->nextLiving;
-  ASSERT_NE(villager, nullptr);
-  const MapCoords at = villager->position;
-  ASSERT_TRUE(game_->Context().Magic().CastSpellAtPosition(game_->players[kNeutralPlayer], kFireball, at, at, nullptr,
-                                                           1.0f));
-  ASSERT_EQ(Spell::Count(), 1);
-  Spell* spell = Spell::First();
-  ASSERT_NE(spell->effect, nullptr) << "the fireball shows its effect file";
-  RunTurns(3);
-  ASSERT_EQ(Spell::Count(), 1);
-  ASSERT_NE(Spell::First()->effect, nullptr);
-
-  const std::string file = (work_.Path() / "spell.sav").string();
-  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
-  ASSERT_TRUE(saved.ok) << saved.error;
-  // With VELDMARK_WRITE_SAVE_SEEDS set to a folder, the save is the save
-  // reader's fuzz seed of a spell whose effect is in flight.
-  if (const char* seeds = std::getenv("VELDMARK_WRITE_SAVE_SEEDS"))
-    std::filesystem::copy_file(file, std::filesystem::path(seeds) / "spell_in_flight",
-                               std::filesystem::copy_options::overwrite_existing);
-  auto run = [&](std::vector<uint64_t>* hashes, std::vector<int32_t>* counts) {
-    for (int32_t i = 0; i < kAfterSave; ++i) {
-      RunTurns(1);
-      hashes->push_back(ComputeSavedStateHash(*game_));
-      counts->push_back(Spell::Count());
-    }
+TEST_F(SpellSaved, MiraclesInFlightGoOnAlikeAfterASaveAndLoad) {
+  const Case cases[] = {
+      {"a fireball", {{"fireball", 1}}, 60, "spell_in_flight",
+       [] {
+         ASSERT_EQ(Spell::Count(), 1);
+         EXPECT_NE(Spell::First()->effect, nullptr) << "the fireball shows its effect file";
+       },
+       [](const std::vector<int32_t>& counts) {
+         // The effect ended within those turns and took the spell with it.
+         EXPECT_EQ(counts.front(), 1);
+         EXPECT_EQ(counts.back(), 0);
+       }},
+      {"food, forest, storm, wood, water and heal",
+       {{"heal", 11}, {"forest", 13}, {"food", 14}, {"storm", 16}, {"wood", 21}, {"water", 22}},
+       40,
+       nullptr,
+       [] {
+         // The forest holds its trees, the water and heal their effects.
+         bool forestGrown = false;
+         for (Spell* s = Spell::First(); s != nullptr; s = s->Next())
+           if (auto* f = dynamic_cast<SpellForest*>(s)) forestGrown = f->forest != nullptr;
+         EXPECT_TRUE(forestGrown);
+         EXPECT_GE(Spell::Count(), 2);
+       },
+       [](const std::vector<int32_t>&) {}},
   };
-  std::vector<uint64_t> whole, again;
-  std::vector<int32_t> wholeCounts, againCounts;
-  run(&whole, &wholeCounts);
-  // The effect ended within those turns and took the spell with it.
-  EXPECT_EQ(wholeCounts.front(), 1);
-  EXPECT_EQ(wholeCounts.back(), 0);
+  // The cases one after the other on the same land (the fireball's spell
+  // has ended before the next case casts).
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Living* villager = TheGlobalLists().livingHead;
+    while (villager != nullptr && dynamic_cast<Villager*>(villager) == nullptr) villager = villager->nextLiving;
+    ASSERT_NE(villager, nullptr);
+    // Hurt, so that a heal finds it.
+    villager->life *= 0.5f;
+    for (const Kind& k : c.kinds) {
+      MapCoords at;
+      ASSERT_TRUE(PlaceFor(k.type, villager->position, &at)) << k.name;
+      EXPECT_TRUE(game_->Context().Magic().CastSpellAtPosition(game_->players[kNeutralPlayer], k.type, at, at,
+                                                               nullptr, 1.0f))
+          << k.name;
+    }
+    RunTurns(3);
+    c.before();
+    const int32_t spells = Spell::Count();
 
-  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
-  ASSERT_TRUE(loaded.ok) << loaded.error;
-  ASSERT_EQ(Spell::Count(), 1);
-  EXPECT_NE(Spell::First()->effect, nullptr);
-  run(&again, &againCounts);
-  EXPECT_EQ(againCounts, wholeCounts);
-  ASSERT_EQ(again.size(), whole.size());
-  for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+    const std::string file = (work_.Path() / "spell.sav").string();
+    const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+    ASSERT_TRUE(saved.ok) << saved.error;
+    // With VELDMARK_WRITE_SAVE_SEEDS set to a folder, the save is the save
+    // reader's fuzz seed of a spell whose effect is in flight.
+    const char* seeds = std::getenv("VELDMARK_WRITE_SAVE_SEEDS");
+    if (seeds != nullptr && c.seedName != nullptr)
+      std::filesystem::copy_file(file, std::filesystem::path(seeds) / c.seedName,
+                                 std::filesystem::copy_options::overwrite_existing);
+    auto run = [&](std::vector<uint64_t>* hashes, std::vector<int32_t>* counts) {
+      for (int32_t i = 0; i < c.afterSave; ++i) {
+        RunTurns(1);
+        hashes->push_back(ComputeSavedStateHash(*game_));
+        counts->push_back(Spell::Count());
+      }
+    };
+    std::vector<uint64_t> whole, again;
+    std::vector<int32_t> wholeCounts, againCounts;
+    run(&whole, &wholeCounts);
+    c.after(wholeCounts);
+
+    const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(Spell::Count(), spells);
+    run(&again, &againCounts);
+    EXPECT_EQ(againCounts, wholeCounts);
+    ASSERT_EQ(again.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+  }
 }

@@ -49,8 +49,8 @@ class RecordingPainter : public SpellSeedPainter {
   void SetOfferSwitch(bool on) override { offer = on; }
 };
 
-SpellSeedGraphic MakeGraphic() {
-  SpellSeedGraphic g;
+SpellSeedGraphicView MakeGraphic() {
+  SpellSeedGraphicView g;
   g.position = MapCoords(65536 * 10, 65536 * 20, 3.0f);
   g.size = 1.5f;
   return g;
@@ -79,7 +79,7 @@ TEST(SpellSeedGraphicTest, EachDisplayKindDrawsItsPasses) {
     SCOPED_TRACE(c.kind);
     RecordingPainter painter;
     painter.look.displayKind = c.kind;
-    SpellSeedGraphic g = MakeGraphic();
+    SpellSeedGraphicView g = MakeGraphic();
     g.UpdateDisplay(painter, nullptr, false, 200, 0, 100);
     ASSERT_EQ(painter.draws.size(), c.ways.size());
     for (size_t i = 0; i < c.ways.size(); ++i) EXPECT_EQ(painter.draws[i].way, c.ways[i]);
@@ -98,7 +98,7 @@ TEST(SpellSeedGraphicTest, EachDisplayKindDrawsItsPasses) {
 
 TEST(SpellSeedGraphicTest, PassAlphasAndShapesByKind) {
   RecordingPainter painter;
-  SpellSeedGraphic g = MakeGraphic();
+  SpellSeedGraphicView g = MakeGraphic();
   painter.look.displayKind = 1;
   g.UpdateDisplay(painter, nullptr, true, 200, 0, 0);
   ASSERT_EQ(painter.draws.size(), 2u);
@@ -142,7 +142,7 @@ TEST(SpellSeedGraphicTest, PlainPathTransparencyAndGraphicFlag) {
     for (bool now : {false, true}) {
       RecordingPainter painter;
       painter.look.displayKind = -1;
-      SpellSeedGraphic g = MakeGraphic();
+      SpellSeedGraphicView g = MakeGraphic();
       g.UpdateDisplay(painter, nullptr, now, alpha, 0, 16);
       ASSERT_EQ(painter.draws.size(), 1u);
       EXPECT_EQ(painter.draws[0].transparent, alpha != 255);
@@ -153,7 +153,7 @@ TEST(SpellSeedGraphicTest, PlainPathTransparencyAndGraphicFlag) {
   // Graphic flag clear: nothing drawn, the spin stays, the report still runs.
   RecordingPainter painter;
   painter.look.graphic = false;
-  SpellSeedGraphic g = MakeGraphic();
+  SpellSeedGraphicView g = MakeGraphic();
   g.effect = 4;
   g.UpdateDisplay(painter, reinterpret_cast<Object*>(&g), false, 100, 0, 500);
   EXPECT_TRUE(painter.draws.empty());
@@ -171,7 +171,7 @@ TEST(SpellSeedGraphicTest, PlainPathTransparencyAndGraphicFlag) {
 TEST(SpellSeedGraphicTest, ScrollPulseAndAnglesWrap) {
   RecordingPainter painter;
   painter.look.displayKind = 3;
-  SpellSeedGraphic g = MakeGraphic();
+  SpellSeedGraphicView g = MakeGraphic();
   g.copyCount = 0;
   g.hasCopyDisplay = true;
   // Scroll falls 15/s from 0: wraps to just under 32, frame 31 = (7/8, 3/8).
@@ -186,7 +186,7 @@ TEST(SpellSeedGraphicTest, ScrollPulseAndAnglesWrap) {
   EXPECT_FLOAT_EQ(painter.draws.front().texU, 6.0f / 8.0f);
   EXPECT_NEAR(g.pulse, 0.105f, 1e-4f);
   // The glow kind pulses slower: 0.35 per second.
-  SpellSeedGraphic glow = MakeGraphic();
+  SpellSeedGraphicView glow = MakeGraphic();
   painter.look.displayKind = 0;
   glow.UpdateDisplay(painter, nullptr, false, 255, 0, 1000);
   EXPECT_NEAR(glow.pulse, 0.35f, 1e-5f);
@@ -215,7 +215,7 @@ TEST(SpellSeedGraphicTest, OrbitingCopiesInTheOwnersColour) {
     SCOPED_TRACE(c.count);
     RecordingPainter painter;
     painter.look.graphic = false;
-    SpellSeedGraphic g = MakeGraphic();
+    SpellSeedGraphicView g = MakeGraphic();
     g.player = 2;
     g.copyCount = c.count;
     g.hasCopyDisplay = true;
@@ -250,7 +250,7 @@ TEST(SpellSeedGraphicTest, OrbitingCopiesInTheOwnersColour) {
   // No second display object: no copies even with a count.
   RecordingPainter painter;
   painter.look.graphic = false;
-  SpellSeedGraphic g = MakeGraphic();
+  SpellSeedGraphicView g = MakeGraphic();
   g.copyCount = 1;
   g.UpdateDisplay(painter, nullptr, false, 200, 0, 100);
   EXPECT_TRUE(painter.draws.empty());
@@ -276,13 +276,13 @@ TEST(SpellSeedGraphicTest, CameraFacingBasesHoldFromStraightAbove) {
     m.t[0] = 4.0f;
     m.t[2] = 4.0f;
     const float camera[3] = {4.0f, height, 4.0f};  // straight above or below
-    SpellSeedGraphic::FaceCamera(m, camera);
+    SpellSeedGraphicView::FaceCamera(m, camera);
     ExpectOrthonormal(m.m, 1.0f);
     EXPECT_NEAR(m.m[1], height > 0 ? 1.0f : -1.0f, 1e-3f);  // model x to the camera
   }
   SpellSeedMatrix side;
   const float sideCamera[3] = {-10.0f, 0.0f, 0.0f};
-  SpellSeedGraphic::FaceCamera(side, sideCamera);
+  SpellSeedGraphicView::FaceCamera(side, sideCamera);
   EXPECT_NEAR(side.m[0], -1.0f, 1e-5f);  // model x toward the camera (-x)
   EXPECT_NEAR(side.m[4], 1.0f, 1e-5f);   // model y up
 
@@ -300,12 +300,12 @@ TEST(SpellSeedGraphicTest, CameraFacingBasesHoldFromStraightAbove) {
 TEST(SpellSeedGraphicTest, FramesChangeOnlyTheAnimationValues) {
   RecordingPainter painter;
   painter.look.displayKind = 2;
-  SpellSeedGraphic g = MakeGraphic();
+  SpellSeedGraphicView g = MakeGraphic();
   g.copyCount = 1;
   g.hasCopyDisplay = true;
   g.effect = 3;
   g.player = 1;
-  const SpellSeedGraphic before = g;
+  const SpellSeedGraphicView before = g;
   for (int i = 0; i < 50; ++i) g.UpdateDisplay(painter, reinterpret_cast<Object*>(&painter), i % 2 == 0, 180, 9, 33);
   EXPECT_EQ(g.position.x, before.position.x);
   EXPECT_EQ(g.position.z, before.position.z);
@@ -323,7 +323,7 @@ TEST(SpellSeedGraphicTest, FramesChangeOnlyTheAnimationValues) {
 TEST(SpellSeedGraphicTest, AOneOffSeedIsDrawnNearerTheCameraThenItsGraphicWhenOffered) {
   RecordingPainter painter;
   painter.camera[0] = 0.0f, painter.camera[1] = 0.0f, painter.camera[2] = -10.0f;
-  SpellSeedGraphic g = MakeGraphic();
+  SpellSeedGraphicView g = MakeGraphic();
   OneOffSeedView view;
   view.centre[2] = 10.0f;
   view.radius = 2.0f;

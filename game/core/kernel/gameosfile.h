@@ -228,6 +228,10 @@ inline constexpr int32_t kSaveFormatHelpSystem = 251;
 // The first format whose computer players keep the lessons their
 // creature's trips counted up (the three teaching counters).
 inline constexpr int32_t kSaveFormatComputerTeaching = 255;
+// The first format with the seed graphics (save type 35) in the game's
+// record, the spell icons' home and ring colour, and the landscape
+// vortices (save types 26, 27 and 28).
+inline constexpr int32_t kSaveFormatSeedGraphics = 248;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -28,6 +28,8 @@
 #include "game/world/weather/weatherthing.h"
 #include "game/world/features/firefly.h"
 #include "game/world/puzzles/puzzlegame.h"
+#include "game/world/magic/seedgraphic.h"
+#include "game/core/state/landscapevortex.h"
 #include "game/world/magic/spell.h"
 #include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
@@ -276,6 +278,15 @@ void GameState::Archive(GameArchive& ar) {
     PuzzleGame::ArchiveList(ar);
     if (!ar.Ok()) return;
   }
+  // The seed graphics in their list's order (the graphics themselves are
+  // saved here; each names the icon that holds it).
+  if (ar.Since(kSaveFormatSeedGraphics)) {
+    SpellSeedGraphic::ArchiveList(ar);
+    if (!ar.Ok()) return;
+    // The vortices in their list's order (they came with the map's things).
+    LandscapeVortex::ArchiveList(ar);
+    if (!ar.Ok()) return;
+  }
   // The players' computer players (each with its records and its hand's
   // queue), after every thing of the world they name.
   if (ar.Since(kSaveFormatComputerPlayers)) {
@@ -363,6 +374,8 @@ void GameState::ResetStateForLoad() {
       if (GInterface* face = p.GetInterface(slot); face != nullptr && face->Status() != nullptr)
         face->Status()->ForgetThingsForLoad();
   InfluenceRing::RemoveAll();
+  // The vortices (and their stores) before the things they carry.
+  LandscapeVortex::RemoveAll();
   DeleteAllWorldThings();
   ProcessDeferredDeletions(true);
   fires.Reset();

@@ -1,5 +1,7 @@
 #include "game/world/people/town.h"
 #include "game/core/state/vortexsave.h"
+#include "game/world/magic/seedgraphic.h"
+#include "game/core/state/landscapevortex.h"
 #include "game/world/things/creaturenotices.h"
 #include "game/world/things/scaffold.h"
 #include "game/world/rocks/fragment.h"
@@ -195,6 +197,9 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   RegisterScriptSaveClasses();
   VELDMARK_SAVE_CLASS(kInfluenceRingSaveType, InfluenceRing);
   VELDMARK_SAVE_CLASS(kVortexSaveType, VortexSave);
+  VELDMARK_SAVE_CLASS(LandscapeVortexIn::kSaveType, LandscapeVortexIn);
+  VELDMARK_SAVE_CLASS(LandscapeVortexOut::kSaveType, LandscapeVortexOut);
+  VELDMARK_SAVE_CLASS(LandscapeVortexVolc::kSaveType, LandscapeVortexVolc);
   VELDMARK_SAVE_CLASS(kComputerPlayerSaveType, GComputerPlayer);
   VELDMARK_SAVE_CLASS(kComputerSeenSaveType, GComputerSeen);
   VELDMARK_SAVE_CLASS(kComputerSpellCastSaveType, GComputerSpellCast);
@@ -230,6 +235,7 @@ GameState::~GameState() {
           while (face->Status()->PopHeld() != nullptr) {
           }
     InfluenceRing::RemoveAll();
+    LandscapeVortex::RemoveAll();
     DeleteAllWorldThings();
   }
   Reaction::CloseList();
@@ -534,6 +540,8 @@ void GameState::ProcessBalls() { Ball::ProcessAll(); }
 void GameState::ProcessReactions() { Reaction::UpdateAll(); }
 void GameState::ProcessSpells() {
   Spell::UpdateAll();
+  SpellSeedGraphic::UpdateAll(data.gameTurn);
+  UpdateAllVortices();
   // The temples' worship sites follow the spells' step.
   GPlayer::UpdateTemplesWorship();
   GPlayer::UpdateTemplesSites();

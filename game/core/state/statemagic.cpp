@@ -8,6 +8,7 @@
 #include "game/world/magic/magicinfo.h"
 #include "game/world/magic/spell.h"
 #include "game/world/magic/teleport.h"
+#include "game/core/state/landscapevortex.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/computerplayer.h"
 
@@ -76,4 +77,13 @@ const char* const* StateMagic::MagicTypeNames() {
 
 void StateMagic::NoteSpellCast(GPlayer& player) {
   if (Spell* cast = Spell::First()) CurrentGame().ComputerPlayers().NoteComputerSpellCast(player, cast);
+}
+
+bool StateMagic::VortexHolds(Object* thing) { return IsInAnyVortex(thing); }
+
+bool StateMagic::FadeOutVortex(GameThing* thing) {
+  auto* vortex = dynamic_cast<LandscapeVortex*>(thing);
+  if (vortex == nullptr || (vortex->flags & kThingRemoved) != 0) return false;
+  vortex->Close();
+  return true;
 }

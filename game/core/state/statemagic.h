@@ -24,6 +24,9 @@ class StateMagic final : public MagicStandIn {
                          float strength) override;
   bool CastSpellAtPosition(GPlayer& player, int32_t spell, const MapCoords& at, const MapCoords& hand,
                            GameThing* source, float strength) override;
+  // An out-vortex still tracks the thing it threw out.
+  bool VortexHolds(Object* thing) override;
+  bool FadeOutVortex(GameThing* thing) override;
   // ---- the spell seeds (statemagicseeds.cpp) ----
   // The hand takes the seed of its player's charged worship icon of the
   // kind; an uncharged icon, another player's or none is refused.

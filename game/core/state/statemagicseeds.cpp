@@ -11,12 +11,18 @@
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
+#include "game/player/playerworld.h"
+#include "game/core/kernel/systems/sound.h"
+#include "game/world/magic/spellicon.h"
 #include "game/world/magic/spell.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/magic/spellseedinfo.h"
 #include "game/world/temple/worshipicon.h"
 
 namespace {
+
+// The charge sound: this sample of the game's bank, pitched by the icon.
+constexpr int32_t kChargeSample = 42;
 
 int32_t ToMap(float world) { return static_cast<int32_t>(world * 6553.6f); }
 
@@ -100,6 +106,10 @@ const HandOperations kIconOperations = [] {
     auto* icon = dynamic_cast<WorshipSpellIcon*>(thing);
     if (!IconClickAllowed(icon, status)) return 0;
     icon->Click(status);
+    // The charge sound is only the clicking machine's (it changes nothing shared).
+    PlayerWorld* world = ThePlayerWorld();
+    if (world != nullptr && world->LocalPlayer() == status->PlayerNumber())
+      CurrentGame().Sound().PlayGameSampleAtPitch(kChargeSample, ChargeSoundPitch(icon->GetSoundIndex()));
     return 1;
   };
   return o;

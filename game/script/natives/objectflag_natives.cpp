@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/script/natives/natives.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/magic.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
 #include "game/world/puzzles/puzzlegame.h"
@@ -142,9 +144,8 @@ void Native_SET_MIST_FADE() {
   if (auto* mist = dynamic_cast<Mist*>(thing)) mist->StartFade(startScale, endScale, startAlpha, endAlpha, time);
 }
 
-// Stand-in: no landscape vortex exists to fade out. Replaced by: the
-// landscape vortices.
-void Native_VORTEX_FADE_OUT() { (void)PopThing(); }
+// The vortex closes: it fades over 7 seconds and then removes itself.
+void Native_VORTEX_FADE_OUT() { CurrentGame().Magic().FadeOutVortex(PopThing()); }
 
 void Native_RESTART_OBJECT() {
   if (auto* puzzle = dynamic_cast<PuzzleGame*>(PopThing())) puzzle->Restart();

@@ -76,7 +76,7 @@ int32_t ClampAlpha(int32_t a) { return a < 0 ? 0 : (a > 255 ? 255 : a); }
 
 }  // namespace
 
-void SpellSeedGraphic::FaceCamera(SpellSeedMatrix& matrix, const float camera[3]) {
+void SpellSeedGraphicView::FaceCamera(SpellSeedMatrix& matrix, const float camera[3]) {
   float d[3], u[3], w[3];
   ViewDirection(camera, matrix.t, d);
   UpAcross(d, u);
@@ -106,7 +106,7 @@ void OneOffSeedFaceCamera(SpellSeedMatrix& matrix, const float centre[3], const 
   }
 }
 
-void SpellSeedGraphic::Place(SpellSeedPainter& painter, SpellSeedMatrix& matrix, float s) const {
+void SpellSeedGraphicView::Place(SpellSeedPainter& painter, SpellSeedMatrix& matrix, float s) const {
   TW3DVector w;
   position.ToWorldFlat(&w);
   const float c = std::cos(spin), sn = std::sin(spin);
@@ -118,7 +118,7 @@ void SpellSeedGraphic::Place(SpellSeedPainter& painter, SpellSeedMatrix& matrix,
   matrix.t[2] = w.z;
 }
 
-void SpellSeedGraphic::UpdateDisplay(SpellSeedPainter& painter, Object* object, bool drawNow, int32_t alpha,
+void SpellSeedGraphicView::UpdateDisplay(SpellSeedPainter& painter, Object* object, bool drawNow, int32_t alpha,
                                      int32_t value, int32_t frameMs) {
   alpha = ClampAlpha(alpha);
   const float dt = static_cast<float>(frameMs) * 0.001f;
@@ -136,7 +136,7 @@ void SpellSeedGraphic::UpdateDisplay(SpellSeedPainter& painter, Object* object, 
   DrawCopies(painter, drawNow, alpha, dt);
 }
 
-void SpellSeedGraphic::DrawMain(SpellSeedPainter& painter, bool drawNow, int32_t alpha, float dt) {
+void SpellSeedGraphicView::DrawMain(SpellSeedPainter& painter, bool drawNow, int32_t alpha, float dt) {
   const SpellSeedLook look = painter.Look(seedKind);
   if (!look.graphic) return;
   const float s = look.sizeFactor * size;
@@ -237,7 +237,7 @@ void SpellSeedGraphic::DrawMain(SpellSeedPainter& painter, bool drawNow, int32_t
   }
 }
 
-void SpellSeedGraphic::DrawCopies(SpellSeedPainter& painter, bool drawNow, int32_t alpha, float dt) {
+void SpellSeedGraphicView::DrawCopies(SpellSeedPainter& painter, bool drawNow, int32_t alpha, float dt) {
   if (copyCount == -1 || !hasCopyDisplay) return;
   const bool offer = painter.OfferSwitch();
   painter.SetOfferSwitch(false);
@@ -276,7 +276,7 @@ void SpellSeedGraphic::DrawCopies(SpellSeedPainter& painter, bool drawNow, int32
 }
 
 void OneOffSeedUpdateDisplay(SpellSeedPainter& painter, const OneOffSeedView& view, Object* seed, bool offer,
-                             SpellSeedGraphic* graphic, int32_t alpha, int32_t value, int32_t frameMs) {
+                             SpellSeedGraphicView* graphic, int32_t alpha, int32_t value, int32_t frameMs) {
   if (graphic == nullptr) return;
   float camera[3];
   painter.CameraPosition(camera);

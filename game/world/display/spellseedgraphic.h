@@ -83,7 +83,7 @@ class SpellSeedPainter {
   virtual void SetOfferSwitch(bool /*on*/) {}
 };
 
-class SpellSeedGraphic {
+class SpellSeedGraphicView {
  public:
   // Refreshes and draws the graphic. `object` is reported and offered (may
   // be null); with `drawNow` the last draw is made at once instead of being
@@ -139,4 +139,4 @@ struct OneOffSeedView {
 // frame's offer switch is on, its spell-seed graphic is attached to the
 // seed's position and drawn.
 void OneOffSeedUpdateDisplay(SpellSeedPainter& painter, const OneOffSeedView& view, Object* seed, bool offer,
-                             SpellSeedGraphic* graphic, int32_t alpha, int32_t value, int32_t frameMs);
+                             SpellSeedGraphicView* graphic, int32_t alpha, int32_t value, int32_t frameMs);

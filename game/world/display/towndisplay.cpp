@@ -1,8 +1,12 @@
 #include "game/world/display/towndisplay.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/display/ringdisplay.h"
+#include "game/world/display/spellicondisplay.h"
 
 #include "game/world/people/people.h"
 #include "game/world/people/showneeds.h"
@@ -52,6 +56,16 @@ void DrawFrame(uint32_t frameMs, const TW3DVector& eye, bool (*submit)(Object* o
     }
     auto* centre = dynamic_cast<TownCentre*>(town->centre);
     if (centre != nullptr && centre->statue != nullptr) centre->statue->UpdateDisplay();
+  }
+  // The charge rings of the icons of each town's worship site (each site once).
+  SpellIconDisplay::AdvancePulseClock(frameMs, false);
+  std::vector<WorshipSite*> sites;
+  for (Town* town : people->towns) {
+    WorshipSite* site = town != nullptr && (town->flags & kThingRemoved) == 0 ? town->worshipSite : nullptr;
+    if (site == nullptr || (site->flags & kThingRemoved) != 0) continue;
+    if (std::find(sites.begin(), sites.end(), site) != sites.end()) continue;
+    sites.push_back(site);
+    SpellIconDisplay::DrawSiteIcons(site, frameMs);
   }
   // Each worship site's needs beside its totem.
   if (Temples* temples = BoundTemples()) {

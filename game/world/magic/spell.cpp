@@ -1,4 +1,5 @@
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellcaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,12 +55,14 @@ bool CasterIsAlive(GameThing* caster) {
 }
 
 // What a caster gives a spell asking for power: the neutral player the
-// whole amount, every other player nothing, other things the amount.
-// Stand-in: a creature and a worship site's spell icon give the whole amount (their own power stores are not
-// built). Replaced by: the creature's spell energy and the worship site's icons.
-float DrawPower(GameThing* caster, float amount) {
+// whole amount, every other player nothing, a SpellCaster (a creature) what
+// it answers, other things the amount.
+// Stand-in: a worship site's spell icon gives the whole amount (its own power store is not built). Replaced by:
+// the worship site's icons.
+float DrawPower(Spell* spell, GameThing* caster, float amount) {
   if (caster == nullptr) return 0.0f;
   if (GPlayer* player = caster->AsPlayer()) return IsNeutralPlayer(player) ? amount : 0.0f;
+  if (auto* own = dynamic_cast<SpellCaster*>(caster)) return own->DrawSpellPower(spell, amount);
   return amount;
 }
 
@@ -360,8 +363,9 @@ int Spell::FollowCaster() {
   if (durationLimit >= 0.0f && age > durationLimit) Stop();
   if (caster != nullptr && CasterIsAlive(caster)) {
     casterAlive = 1;
-    // Stand-in: no caster fills the cast source (the hand's and the creature's are not built): it stays as the
-    // start gave it. Replaced by: the hand and the creature's spell casting.
+    // A SpellCaster (a creature) refreshes the cast source itself.
+    // Stand-in: the hand fills no cast source: it stays as the start gave it. Replaced by: the hand's casting.
+    if (auto* own = dynamic_cast<SpellCaster*>(caster)) own->FillCastSource(this, &castSource);
     if (SeedFollowsHand()) {
       sourcePosition = MapCoords(static_cast<int32_t>(castSource.origin.x * 6553.6f),
                                  static_cast<int32_t>(castSource.origin.z * 6553.6f), 0.0f);
@@ -481,7 +485,7 @@ float Spell::GetMaxPower() {
 void Spell::TopUp() {
   const GMagicInfo* info = GetMagicInfo();
   const float need = GetMaxPower() - power;
-  if (need > 0.0f && info != nullptr && info->DrawsFromCaster() != 0) power += DrawPower(caster, need);
+  if (need > 0.0f && info != nullptr && info->DrawsFromCaster() != 0) power += DrawPower(this, caster, need);
 }
 
 float Spell::UsePower(float amount, bool full) {
@@ -492,7 +496,7 @@ float Spell::UsePower(float amount, bool full) {
   const float need = GetMaxPower() - power;
   const GMagicInfo* info = GetMagicInfo();
   if (need > 0.0f && info != nullptr && info->DrawsFromCaster() != 0)
-    power += DrawPower(caster, full ? need : std::min(need, amount));
+    power += DrawPower(this, caster, full ? need : std::min(need, amount));
   return GetStrength();
 }
 

@@ -1,11 +1,60 @@
 #include "game/world/magic/spellicon.h"
 
+#include <string>
+
+#include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gametrig.h"
+#include "game/world/magic/seedgraphic.h"
+#include "game/world/magic/spellseedinfo.h"
 #include "game/world/temple/worshipicon.h"
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
+
+SpellIcon::SpellIcon(const MapCoords& at, GObjectInfo* record, float newAngle, float newScale, float progress,
+                     int startAsSite)
+    : MultiMapFixed(at, record, newAngle, newScale, progress, startAsSite), home(at) {}
+
+GSpellSeedInfo* SpellIcon::GetSeedInfo() const { return seedinfo::Row(GetSeedKind()); }
+
+MapCoords SpellIcon::GetGraphicPosition() const {
+  MapCoords at = position;
+  at.height += 1.0f;
+  return at;
+}
+
+void SpellIcon::MakeGraphic(GameThing* player) {
+  if (graphic != nullptr || (flags & kThingRemoved) != 0) return;
+  graphic = SpellSeedGraphic::Create(GetGraphicPosition(), GetSeedKind(), player, 1.0f, -1, this);
+  if (graphic != nullptr) graphic->Hide();
+}
+
+void SpellIcon::RemoveGraphic() {
+  SpellSeedGraphic* g = graphic;
+  graphic = nullptr;
+  if (g != nullptr && (g->flags & kThingRemoved) == 0) g->Remove(false);
+}
+
+void SpellIcon::Remove(bool deleteNow) {
+  if ((flags & kThingRemoved) != 0) return;
+  RemoveGraphic();
+  MultiMapFixed::Remove(deleteNow);
+}
+
+int32_t SpellIcon::SetPositionInCell(const MapCoords& at) {
+  const int32_t answer = MultiMapFixed::SetPositionInCell(at);
+  if (graphic != nullptr) graphic->Place(GetGraphicPosition());
+  return answer;
+}
+
+void SpellIcon::ArchiveIconPart(GameArchive& ar) {
+  if (!ar.Since(kSaveFormatSeedGraphics)) return;
+  ar.Coords12(home);
+  // The ring's colour is the frame's: kept in the file, never hashed.
+  if (!ar.Hashing()) ar.Field(ringColour);
+}
 
 int32_t ChargeSoundPitch(int32_t soundIndex) {
   static constexpr int32_t kPitches[6] = {100, 115, 130, 145, 155, 175};
@@ -47,6 +96,7 @@ ChargeRing ComputeChargeRing(const WorshipSpellIcon& icon, uint32_t playerColour
   }
   const bool charging = icon.charging != 0;
   if (charging) ring.level = (ring.level + 0.2f) / 1.2f;
+  ring.shown = pulse || charging;
   if (pulse) ring.colour = ChargeRingColour(playerColour, ChargeRingPulseBrightness(clock));
   else if (charging) ring.colour = ChargeRingColour(playerColour, ChargeRingFlashBrightness(chargingSeconds));
   return ring;

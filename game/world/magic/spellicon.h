@@ -1,14 +1,53 @@
-// What a spell icon shows and sounds (its charge ring and the charge sound):
-// the ring's level and brightness from the icon's charge, the pulse clock
-// and the time since charging started, and the pitch of the sample that
-// plays when the local hand takes a seed or charges.
-// Contract: main (game) thread, in the frame. LOCAL-ONLY: drawing and sound;
-// nothing here writes game state.
+// The spell icons' shared base (SpellIcon: the worship sites' and the town
+// centres' icons) and what an icon shows and sounds (its charge ring and the
+// charge sound): the ring's level and brightness from the icon's charge, the
+// pulse clock and the time since charging started, and the pitch of the
+// sample that plays when the local hand takes a seed or charges.
+// Contract: main (game) thread. SpellIcon is GAME STATE (its graphic, home
+// and seed kind, alike on every machine), but for `ringColour`, the colour
+// the frame last drew the ring with: LOCAL, saved but never hashed. The ring
+// and sound functions are LOCAL-ONLY: nothing there writes game state.
 #pragma once
 
 #include <cstdint>
 
+#include "game/world/things/fixed.h"
+
+class GameArchive;
+class GSpellSeedInfo;
+class SpellSeedGraphic;
 class WorshipSpellIcon;
+
+class SpellIcon : public MultiMapFixed {
+ public:
+  SpellIcon() = default;  // the save-game factory's form
+  SpellIcon(const MapCoords& at, GObjectInfo* record, float newAngle, float newScale, float progress,
+            int startAsSite);
+
+  // The seed kind 0..29 the icon gives or stands for.
+  virtual int32_t GetSeedKind() const = 0;
+  bool IsOfKind(int32_t kind) const { return GetSeedKind() == kind; }
+  GSpellSeedInfo* GetSeedInfo() const;
+  // The player number whose colour the ring and graphic show.
+  virtual int32_t IconPlayerNumber() const = 0;
+  // The charge sound's index (0..5 plays pitches 100..175).
+  virtual int32_t GetSoundIndex() const { return 0; }
+  // Where the graphic turns: the icon's place, 1.0 higher.
+  MapCoords GetGraphicPosition() const;
+  // Makes the icon's hidden graphic (once); the graphic follows the icon.
+  void MakeGraphic(GameThing* player);
+  // Removes and forgets the graphic.
+  void RemoveGraphic();
+  void Remove(bool deleteNow) override;
+  int32_t SetPositionInCell(const MapCoords& at) override;
+  // The icon's own saved part, at the end of its class's record (format
+  // 248 on): home and the ring's last colour.
+  void ArchiveIconPart(GameArchive& ar);
+
+  SpellSeedGraphic* graphic = nullptr;
+  MapCoords home;
+  uint32_t ringColour = 0;  // LOCAL: ARGB, alpha in the top byte
+};
 
 // The charge sound's pitch for the icon's sound index (below 0 counts as 0,
 // above 5 as 5).
@@ -27,6 +66,7 @@ uint32_t ChargeRingColour(uint32_t argb, float brightness);
 struct ChargeRing {
   float level = 0.0f;
   uint32_t colour = 0;  // ARGB
+  bool shown = false;   // pulsing or charging: the ring is drawn
 };
 // `held`: a seed from this icon is in a hand of its player; `clock` the pulse
 // clock; `chargingSeconds` the time since charging started.

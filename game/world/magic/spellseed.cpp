@@ -495,3 +495,10 @@ WorshipSpellIcon* FindPlayerSpellIcon(int32_t player, int32_t seedKind) {
   return nullptr;
 }
 
+
+bool IconSeedIsHeld(const WorshipSpellIcon* icon) {
+  if (icon == nullptr) return false;
+  for (const SpellSeed* seed : kSeeds->seeds)
+    if (seed->icon == icon && seed->holder != nullptr && (seed->flags & kThingRemoved) == 0) return true;
+  return false;
+}

@@ -180,3 +180,7 @@ void OneOffSeedSheetOffset(float phase, float* u, float* v);
 // The player's worship icon of the seed kind (the temple's sites in slot
 // order, the first that has one); null when none.
 WorshipSpellIcon* FindPlayerSpellIcon(int32_t player, int32_t seedKind);
+
+// Whether a seed taken from the icon is held in a hand (the icon's ring
+// shows it full).
+bool IconSeedIsHeld(const WorshipSpellIcon* icon);

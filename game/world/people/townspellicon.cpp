@@ -5,6 +5,8 @@
 
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/world/people/town.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
@@ -13,7 +15,7 @@
 
 TownSpellIcon::TownSpellIcon(const MapCoords& at, GObjectInfo* record, float newAngle, float newScale,
                              int32_t newSeedKind, Town* owner)
-    : MultiMapFixed(at, record, newAngle, newScale, 1.0f, 0), seedKind(newSeedKind), town(owner) {
+    : SpellIcon(at, record, newAngle, newScale, 1.0f, 0), seedKind(newSeedKind), town(owner) {
   SetLife(1.0f);
   if (town == nullptr) return;
   town->spellIcons.insert(town->spellIcons.begin(), this);
@@ -28,7 +30,7 @@ void TownSpellIcon::Remove(bool deleteNow) {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     if (owner->worshipSite != nullptr) owner->worshipSite->RemoveSpellIfUnused(seedKind);
   }
-  MultiMapFixed::Remove(deleteNow);
+  SpellIcon::Remove(deleteNow);
 }
 
 GPlayer* TownSpellIcon::GetPlayer() { return town != nullptr && town->owner != nullptr ? town->owner->AsPlayer() : nullptr; }
@@ -45,6 +47,11 @@ void TownSpellIcon::Archive(GameArchive& ar) {
     return;
   }
   ar.Thing(town);
+  ArchiveIconPart(ar);
+}
+
+int32_t TownSpellIcon::IconPlayerNumber() const {
+  return town != nullptr && town->owner != nullptr ? CurrentGame().World().PlayerNumberOf(town->owner) : -1;
 }
 
 // ---------------------------------------------------------------- TownCentreSpellIcon
@@ -60,6 +67,8 @@ TownCentreSpellIcon* TownCentreSpellIcon::Create(const MapCoords& at, GObjectInf
   auto* icon = new (__FILE__, __LINE__) TownCentreSpellIcon(at, record, angle, scale, seedKind, holder);
   if (icon == nullptr) return nullptr;
   icon->InitDisplay(at);
+  GameThing* owner = icon->town != nullptr ? icon->town->owner : nullptr;
+  icon->MakeGraphic(owner);
   return icon;
 }
 

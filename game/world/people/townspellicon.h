@@ -11,14 +11,14 @@
 
 #include <cstdint>
 
-#include "game/world/things/fixed.h"
+#include "game/world/magic/spellicon.h"
 
 class GObjectInfo;
 class GSpellSeedInfo;
 class Town;
 class TownCentre;
 
-class TownSpellIcon : public MultiMapFixed {
+class TownSpellIcon : public SpellIcon {
  public:
   static constexpr int32_t kSaveType = 85;
   TownSpellIcon() = default;  // the save-game factory's form: on no list
@@ -35,6 +35,8 @@ class TownSpellIcon : public MultiMapFixed {
   int WriteSetupLine(std::string* /*out*/, const MapCoords* /*offset*/) override { return 1; }
   void Archive(GameArchive& ar) override;
   GSpellSeedInfo* SeedInfo() const;
+  int32_t GetSeedKind() const override { return seedKind; }
+  int32_t IconPlayerNumber() const override;
 
   int32_t seedKind = 0;
   Town* town = nullptr;

@@ -8,13 +8,14 @@
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/world/magic/seedgraphic.h"
 #include "game/world/people/people.h"
 #include "game/world/temple/temple.h"
 #include "game/world/temple/worshipsite.h"
 
 WorshipSpellIcon::WorshipSpellIcon(const MapCoords& at, int32_t newSeedKind, WorshipSite* owner, int32_t newSpot,
                                    float progress, int startAsSite)
-    : MultiMapFixed(at, SpellIconInfoTable(), owner != nullptr ? owner->angle : 0.0f,
+    : SpellIcon(at, SpellIconInfoTable(), owner != nullptr ? owner->angle : 0.0f,
                     owner != nullptr ? owner->scale : 1.0f, progress, startAsSite),
       seedKind(newSeedKind),
       site(owner),
@@ -29,6 +30,7 @@ WorshipSpellIcon* WorshipSpellIcon::Create(const MapCoords& at, int32_t newSeedK
   if (icon == nullptr) return nullptr;
   icon->InitDisplay(at);
   if (owner != nullptr) owner->icons.insert(owner->icons.begin(), icon);
+  icon->MakeGraphic(CurrentGame().World().PlayerThing(icon->PlayerNumber()));
   return icon;
 }
 
@@ -39,7 +41,7 @@ void WorshipSpellIcon::Remove(bool deleteNow) {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     site = nullptr;
   }
-  MultiMapFixed::Remove(deleteNow);
+  SpellIcon::Remove(deleteNow);
 }
 
 void WorshipSpellIcon::Archive(GameArchive& ar) {
@@ -61,6 +63,7 @@ void WorshipSpellIcon::Archive(GameArchive& ar) {
   ar.Field(storedCharge);
   int32_t seeds = 0;
   ar.Count(seeds, 0, "worship icon seeds");
+  ArchiveIconPart(ar);
 }
 
 GSpellSeedInfo* WorshipSpellIcon::SeedInfo() const {
@@ -178,6 +181,7 @@ void WorshipSpellIcon::CancelRemoval() {
 }
 
 int WorshipSpellIcon::ProcessTurn() {
+  if (graphic != nullptr && graphic->level != level) graphic->SetLevel(level);
   if (removalCountdown != 0) {
     const int16_t was = removalCountdown--;
     if (was == 1) {

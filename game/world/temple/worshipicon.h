@@ -12,12 +12,12 @@
 
 #include <cstdint>
 
-#include "game/world/things/fixed.h"
+#include "game/world/magic/spellicon.h"
 
 class GSpellSeedInfo;
 class WorshipSite;
 
-class WorshipSpellIcon : public MultiMapFixed {
+class WorshipSpellIcon : public SpellIcon {
  public:
   static constexpr int32_t kSaveType = 120;
   WorshipSpellIcon() = default;  // the save-game factory's form
@@ -37,6 +37,8 @@ class WorshipSpellIcon : public MultiMapFixed {
   int ProcessTurn() override;
   int WriteSetupLine(std::string* /*out*/, const MapCoords* /*offset*/) override { return 0; }
   int32_t GetIconIndex() const { return spot - 10; }
+  int32_t GetSeedKind() const override { return seedKind; }
+  int32_t IconPlayerNumber() const override { return PlayerNumber(); }
   GSpellSeedInfo* SeedInfo() const;
   int32_t PlayerNumber() const;
 

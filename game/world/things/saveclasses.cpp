@@ -30,6 +30,7 @@
 #include "game/world/magic/teleport.h"
 #include "game/world/magic/reward.h"
 #include "game/world/magic/spellseed.h"
+#include "game/world/magic/seedgraphic.h"
 #include "game/world/rocks/rock.h"
 #include "game/world/streams/stream.h"
 #include "game/world/trees/tree.h"
@@ -103,6 +104,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(SpellSeed::kSaveType, SpellSeed);
   VELDMARK_SAVE_CLASS(OneOffSpellSeed::kSaveType, OneOffSpellSeed);
   VELDMARK_SAVE_CLASS(Reward::kSaveType, Reward);
+  VELDMARK_SAVE_CLASS(SpellSeedGraphic::kSaveType, SpellSeedGraphic);
   VELDMARK_SAVE_CLASS(SpecialVillager::kSaveType, SpecialVillager);
   VELDMARK_SAVE_CLASS(7, Abode);
   VELDMARK_SAVE_CLASS(PlannedAbode::kSaveType, PlannedAbode);

@@ -1,6 +1,7 @@
 #include "game/world/magic/spell.h"
 #include "game/world/magic/reward.h"
 #include "game/world/magic/spellseed.h"
+#include "game/world/magic/seedgraphic.h"
 #include "game/world/puzzles/puzzlegame.h"
 #include "game/world/things/worldthings.h"
 
@@ -36,6 +37,8 @@ void DeleteAllWorldThings() {
   Spell::RemoveAll();
   // Seeds are in no cell (held or driving a spell).
   SpellSeed::RemoveAll();
+  // The seed graphics before their icons (each tells its icon it goes).
+  SpellSeedGraphic::RemoveAll();
   // A falling chest is in no cell.
   Reward::RemoveAll();
   // The puzzles while their pieces still stand (a tower's blocks forget it).

@@ -117,4 +117,7 @@ class MagicSystem {
   virtual bool SeedReadyToShow(Object* seed) = 0;
   // Whether a landscape vortex of the game's list holds the thing.
   virtual bool VortexHolds(Object* thing) = 0;
+  // A landscape vortex closes (it fades and then removes itself); false for
+  // a thing that is no vortex.
+  virtual bool FadeOutVortex(GameThing* /*thing*/) { return false; }
 };

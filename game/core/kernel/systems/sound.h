@@ -77,6 +77,9 @@ class GameSound {
   virtual void StopAllSamples() {}
   virtual void AttachSoundTag(GameThingWithPos* /*thing*/, int32_t /*sample*/, int32_t /*bank*/, int32_t /*mode*/) {}
   virtual void DetachSoundTag(GameThingWithPos* /*thing*/, int32_t /*sample*/, int32_t /*bank*/) {}
+  // LOCAL: a sample of the game's sound bank at a pitch (100 plays it as
+  // recorded): a spell icon's charge sound.
+  virtual void PlayGameSampleAtPitch(int32_t /*sample*/, int32_t /*pitch*/) {}
 };
 
 // The record of a game with no music (written, or read and passed over).

@@ -1,0 +1,293 @@
+// Landscape vortices on the default land, headless: the time curves; an
+// in-vortex that opens swallows nothing until it is open, then takes what
+// stands within its pull into its file and leaves what stands beyond; the
+// two carrying kinds level the ground about them and the volcano does not;
+// an out-vortex without stored things throws out exactly 30 new villagers
+// (every fifth a child); a closed vortex goes 7 seconds later; a game saved
+// mid-vortex goes on alike after the load; a damaged vortex record is refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/core/kernel/landscapequery.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/core/state/vortexsave.h"
+#include "game/core/state/landscapevortex.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/core/balance/inforecords.h"
+#include "game/world/things/mobile.h"
+#include "game/world/gmap.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+class VortexOnTheLand : public testsupport::DefaultLandTest {
+ protected:
+  void SetUp() override {
+    testsupport::DefaultLandTest::SetUp();
+    SetSaveGameFolder(work_.Path().string());
+  }
+  void TearDown() override {
+    SetSaveGameFolder("Saves");
+    testsupport::DefaultLandTest::TearDown();
+  }
+  // A clear point a little way from the first town's worship site.
+  MapCoords Base() const {
+    const MapCoords site = game_->people.FindTown(1)->worshipSite->position;
+    return MapCoords(site.x + 6 * 65536, site.z + 6 * 65536);
+  }
+  static MobileObject* Crate(const MapCoords& at) {
+    return MobileObject::Create(at, &MobileObjectInfoTable()[0], nullptr, 0.0f, 1.0f);
+  }
+  // Whether the thing still stands within a cell of where it was put (a
+  // swallowed thing is deleted: only its address is compared).
+  static bool Present(const Object* thing, const MapCoords& at) {
+    GMap* map = TheGameMap();
+    for (int32_t dz = -1; dz <= 1; ++dz)
+      for (int32_t dx = -1; dx <= 1; ++dx) {
+        MapCell* cell = map->GetCell(MapCoords(at.x + dx * 65536, at.z + dz * 65536));
+        if (cell == nullptr) continue;
+        for (Object* o = cell->FindObject(-1, nullptr); o != nullptr; o = cell->FindObject(-1, o))
+          if (o == thing && (o->flags & kThingRemoved) == 0) return true;
+      }
+    return false;
+  }
+  static bool Listed(const LandscapeVortex* v) {
+    for (const LandscapeVortex* x : LandscapeVortex::All())
+      if (x == v) return true;
+    return false;
+  }
+  std::string StoreText() const {
+    std::ifstream in(work_.Path() / "vortex.txt", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static int32_t Altitude(int32_t x, int32_t z) {
+    LandscapeCell cell;
+    return LandscapeCellAt(static_cast<uint32_t>(x), static_cast<uint32_t>(z), &cell) ? cell.altitude : -1;
+  }
+};
+
+TEST(VortexCurves, OpennessEasingAndTextureFollowTheirStates) {
+  struct Case {
+    int32_t state;
+    float t, openness, eased, texture;
+  };
+  const Case cases[] = {
+      {0, 3.0f, 0.0f, 0.0f, 0.0f},    // idle
+      {1, 3.0f, 1.0f, 1.0f, 0.6f},    // open
+      {2, 1.0f, 0.0f, 0.0f, 0.5f},    // opening: nothing shows for 2 s, the ground's light rises
+      {2, 4.5f, 0.5f, 0.75f, 0.8f},   // half way
+      {2, 7.5f, 1.0f, 1.0f, 0.6f},    // fully open
+      {3, 0.0f, 1.0f, 1.0f, 0.6f},    // closing: the ground stays shaped
+      {3, 2.5f, 0.5f, 1.0f, 0.8f},
+      {3, 6.0f, 0.0f, 1.0f, 0.5f},
+      {3, 7.0f, 0.0f, 1.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "state " << c.state << " at " << c.t);
+    EXPECT_NEAR(VortexOpenness(c.state, c.t), c.openness, 1e-4f);
+    EXPECT_NEAR(VortexEasedOpenness(c.state, c.t), c.eased, 1e-4f);
+    EXPECT_NEAR(VortexTextureStrength(c.state, c.t), c.texture, 1e-4f);
+  }
+}
+
+TEST_F(VortexOnTheLand, OnlyTheThreeKindsExist) {
+  EXPECT_EQ(CreateLandscapeVortex(Base(), 3), nullptr);
+  EXPECT_EQ(CreateLandscapeVortex(Base(), -1), nullptr);
+  for (int32_t kind = 0; kind < 3; ++kind) {
+    LandscapeVortex* v = CreateLandscapeVortex(MapCoords(Base().x + kind * 15 * 65536, Base().z), kind);
+    ASSERT_NE(v, nullptr) << kind;
+    EXPECT_EQ(v->kind, kind);
+    EXPECT_EQ(v->radius, 50.0f);
+    EXPECT_EQ(v->GetObjectType(), 23);
+  }
+  EXPECT_EQ(LandscapeVortex::All().size(), 3u);
+}
+
+// What an in-vortex takes and leaves, and when: nothing while it opens,
+// then the crates within its pull (into its file) but not one beyond it.
+TEST_F(VortexOnTheLand, AnInVortexSwallowsWhatStandsWithinItsPullOnceOpen) {
+  const MapCoords at = Base();
+  auto* v = dynamic_cast<LandscapeVortexIn*>(CreateLandscapeVortex(at, kVortexKindIn));
+  ASSERT_NE(v, nullptr);
+  struct Placed {
+    const char* what;
+    float dx;
+    bool taken;
+    MobileObject* crate = nullptr;
+    MapCoords at;
+  };
+  Placed placed[] = {{"at the centre", 0.5f, true, nullptr, {}},
+                     {"12 units out", 12.0f, true, nullptr, {}},
+                     {"35 units out", 35.0f, true, nullptr, {}},
+                     {"90 units out", 90.0f, false, nullptr, {}}};
+  for (Placed& p : placed) {
+    p.at = MapCoords(at.x + static_cast<int32_t>(p.dx * 6553.6f), at.z);
+    p.crate = Crate(p.at);
+    ASSERT_NE(p.crate, nullptr) << p.what;
+  }
+  v->Open();
+  RunTurns(60);  // opening: 7 seconds
+  for (const Placed& p : placed) EXPECT_TRUE(Present(p.crate, p.at)) << p.what << " while the vortex opens";
+  EXPECT_EQ(v->counters[0], 0);
+  RunTurns(20);
+  EXPECT_EQ(v->state, LandscapeVortex::kStateOpen);
+  int32_t taken = 0;
+  for (const Placed& p : placed) {
+    EXPECT_EQ(!Present(p.crate, p.at), p.taken) << p.what;
+    taken += p.taken ? 1 : 0;
+  }
+  EXPECT_GE(v->counters[0], taken) << "each taken thing is in the vortex's file";
+  EXPECT_NE(StoreText().find("CREATE"), std::string::npos) << StoreText();
+}
+
+// The two carrying kinds level the ground within 50 units toward its
+// average as they open; the volcano leaves it; a closed vortex goes.
+TEST_F(VortexOnTheLand, OpeningLevelsTheGroundAndAClosedVortexGoes) {
+  struct Case {
+    int32_t kind;
+    bool levels;
+  };
+  const Case cases[] = {{kVortexKindIn, true}, {kVortexKindOut, true}, {kVortexKindVolcano, false}};
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const MapCoords at(Base().x + n * 15 * 65536, Base().z);
+    ++n;
+    const int32_t cx = at.x / 65536, cz = at.z / 65536;
+    std::vector<int32_t> before;
+    for (int32_t i = -2; i <= 2; ++i) before.push_back(Altitude(cx + i, cz - i));
+    LandscapeVortex* v = CreateLandscapeVortex(at, c.kind);
+    ASSERT_NE(v, nullptr);
+    v->Open();
+    RunTurns(150);  // an out-vortex opens once its 30 people are out
+    std::vector<int32_t> after;
+    for (int32_t i = -2; i <= 2; ++i) after.push_back(Altitude(cx + i, cz - i));
+    if (c.levels) {
+      ASSERT_FALSE(v->captured.empty());
+      const auto level = static_cast<int32_t>(std::lround(v->average));
+      for (int32_t h : after) EXPECT_EQ(h, level < 1 ? 0 : level);
+    } else {
+      EXPECT_TRUE(v->captured.empty());
+      EXPECT_EQ(after, before);
+    }
+    v->Close();
+    RunTurns(69);
+    EXPECT_TRUE(Listed(v)) << "still closing";
+    RunTurns(3);
+    EXPECT_FALSE(Listed(v)) << "gone 7 seconds after it closed";
+  }
+}
+
+// With nothing stored an out-vortex throws out exactly 30 new villagers
+// (every fifth made a child of 1 to 9, the others 16 to 21) into its town,
+// tracks them, then stops; it stays opening while it has people to throw
+// out, then opens.
+TEST_F(VortexOnTheLand, AnOutVortexWithoutAStoreThrowsOutThirtyPeople) {
+  for (int32_t n = 1; n <= 30; ++n) {
+    const uint32_t age = VortexPersonAge(n);
+    if (n % 5 == 0) EXPECT_TRUE(age >= 1 && age <= 9) << "person " << n << " is " << age;
+    else EXPECT_TRUE(age >= 16 && age <= 21) << "person " << n << " is " << age;
+  }
+  auto* v = dynamic_cast<LandscapeVortexOut*>(CreateLandscapeVortex(Base(), kVortexKindOut));
+  ASSERT_NE(v, nullptr);
+  v->Open();
+  std::vector<Villager*> people;
+  for (int32_t turn = 0; turn < 200; ++turn) {
+    RunTurns(1);
+    for (Object* o : v->emitted)
+      if (auto* villager = dynamic_cast<Villager*>(o);
+          villager != nullptr && std::find(people.begin(), people.end(), villager) == people.end())
+        people.push_back(villager);
+  }
+  EXPECT_EQ(v->counters[3], LandscapeVortexOut::kMaxPeople);
+  EXPECT_EQ(people.size(), 30u);
+  EXPECT_NE(v->town, nullptr) << "the nearest town within 200 units";
+  for (size_t i = 0; i < people.size(); ++i) {
+    EXPECT_TRUE(IsInAnyVortex(people[i])) << "person " << i + 1 << " is tracked";
+    EXPECT_EQ(static_cast<GameThing*>(people[i]->town), v->town) << "person " << i + 1 << " joined its town";
+  }
+  EXPECT_EQ(v->state, LandscapeVortex::kStateOpen) << "open once the people are out";
+}
+
+// Saved while an in-vortex swallows and an out-vortex throws out, the loaded
+// game goes on turn by turn with the same saved state.
+TEST_F(VortexOnTheLand, SavedMidVortexTheLoadedGameGoesOnAlike) {
+  auto* in = CreateLandscapeVortex(Base(), kVortexKindIn);
+  auto* out = CreateLandscapeVortex(MapCoords(Base().x + 15 * 65536, Base().z), kVortexKindOut);
+  ASSERT_NE(in, nullptr);
+  ASSERT_NE(out, nullptr);
+  for (int32_t i = 0; i < 6; ++i) Crate(MapCoords(Base().x + i * 65536 - 3 * 65536, Base().z + 2 * 65536));
+  in->Open();
+  out->Open();
+  RunTurns(80);
+  const std::string file = (work_.Path() / "vortex.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  auto run = [&](std::vector<uint64_t>* hashes) {
+    for (int32_t i = 0; i < 30; ++i) {
+      RunTurns(1);
+      hashes->push_back(ComputeSavedStateHash(*game_));
+    }
+  };
+  std::vector<uint64_t> whole, again;
+  run(&whole);
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(LandscapeVortex::All().size(), 2u) << "both vortices come back";
+  run(&again);
+  ASSERT_EQ(again.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+}
+
+TEST_F(VortexOnTheLand, ADamagedVortexRecordIsRefusedWithAClearError) {
+  LandscapeVortex* v = CreateLandscapeVortex(Base(), kVortexKindIn);
+  ASSERT_NE(v, nullptr);
+  const std::string good = (work_.Path() / "good.sav").string();
+  ASSERT_TRUE(SaveGameFile(*game_, good.c_str()).ok);
+  struct Damage {
+    const char* what;
+    std::function<void(LandscapeVortex&)> apply;
+    const char* says;
+  };
+  const Damage damages[] = {
+      {"state", [](LandscapeVortex& x) { x.state = 9; }, "vortex's state 9 is outside 0..3"},
+      {"kind", [](LandscapeVortex& x) { x.kind = 5; }, "vortex's kind 5 is outside 0..2"},
+      {"radius", [](LandscapeVortex& x) { x.radius = -1.0f; }, "vortex's radius, centre or ground values"},
+      {"heights", [](LandscapeVortex& x) { x.captured.assign(7, 0); }, "captured heights are 7, not 0 or 121"},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    const int32_t state = v->state, kind = v->kind;
+    const float radius = v->radius;
+    const std::vector<uint8_t> captured = v->captured;
+    d.apply(*v);
+    const std::string bad = (work_.Path() / "bad.sav").string();
+    ASSERT_TRUE(SaveGameFile(*game_, bad.c_str()).ok);
+    v->state = state;
+    v->kind = kind;
+    v->radius = radius;
+    v->captured = captured;
+    const SaveGameResult loaded = LoadGameFile(*game_, bad.c_str());
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_NE(loaded.error.find(d.says), std::string::npos) << loaded.error;
+    const SaveGameResult back = LoadGameFile(*game_, good.c_str());
+    ASSERT_TRUE(back.ok) << back.error;
+    ASSERT_EQ(LandscapeVortex::All().size(), 1u);
+    v = LandscapeVortex::All().front();
+  }
+}
+
+}  // namespace
