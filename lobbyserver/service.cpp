@@ -188,17 +188,34 @@ std::string Service::Handle(const HttpRequest& r) {
     if (!LineText(channel, 64)) return Response(400, "bad channel");
     if (r.method == "POST") {
       // The sender is the token's user, whatever the text claims.
-      const std::string text = Field(r, "text");
-      if (!LineText(text, 255)) return Response(400, "bad text");
-      return store_->AddChat(channel, user, text) ? Response(200, "0") : Response(400, "failed");
+      const std::string text = Field(r, "text"), to = Field(r, "to");
+      if (!LineText(text, 1024)) return Response(400, "bad text");
+      if (!to.empty() && !LineText(to, 127)) return Response(400, "bad recipient");
+      return store_->AddChat(channel, user, text, to) ? Response(200, "0") : Response(400, "failed");
     }
     int64_t after = 0;
     const std::string from = Field(r, "after");
     if (!from.empty() && !Number(from, &after)) return Response(400, "bad after");
     std::string text;
-    for (const ChatRow& c : store_->Chat(channel, after))
+    for (const ChatRow& c : store_->Chat(channel, after, user))
       text += std::to_string(c.id) + ":" + c.sender + ":" + c.text + "\n";
     return Response(200, text);
+  }
+  if (r.path.rfind("/channels/", 0) == 0) {
+    if (user.empty()) return Response(403, "forged");
+    const std::string channel = Field(r, "channel");
+    if (!LineText(channel, 64)) return Response(400, "bad channel");
+    if (r.method == "POST" && r.path == "/channels/join")
+      return store_->JoinChannel(channel, user, Field(r, "host") == "1") ? Response(200, "0") : Response(400, "failed");
+    if (r.method == "POST" && r.path == "/channels/leave")
+      return store_->LeaveChannel(channel, user) ? Response(200, "0") : Response(400, "failed");
+    if (r.method == "GET" && r.path == "/channels/members") {
+      std::string text;
+      for (const Store::Member& m : store_->Members(channel))
+        text += std::to_string(m.userId) + ":" + (m.host ? "1" : "0") + ":" + m.name + "\n";
+      return Response(200, text);
+    }
+    return Response(404, "unknown");
   }
   if (r.path == "/clans" || r.path.rfind("/clans/", 0) == 0) {
     if (user.empty()) return Response(403, "forged");

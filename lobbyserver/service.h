@@ -12,8 +12,11 @@
 //   GET  /weather?city=                         -> "1\n<country>\n<area>\n<city>\n<kind> <storm>\n"; 404
 // With a live token (403 otherwise; the token's user is the one who asks):
 //   POST /logout     token                      -> "0"; the token is refused from then on
-//   POST /chat       token, channel, text       -> "0" (the sender is the token's user)
-//   GET  /chat?token=&channel=&after=           -> "id:sender:text" lines after that id
+//   POST /chat       token, channel, text, [to] -> "0" (the sender is the token's user; `to`: one member)
+//   GET  /chat?token=&channel=&after=           -> "id:sender:text" lines after that id (others' private lines not)
+//   POST /channels/join  token, channel, host   -> "0"
+//   POST /channels/leave token, channel         -> "0"
+//   GET  /channels/members?token=&channel=      -> "userid:host:name" lines in joining order
 //   POST /clans      token, name, detail1..3    -> "0\n<id>" | "1" (name taken); the founder joins
 //   POST /clans/join token, clan                -> "0"; 404
 //   GET  /clans?token=&user=                    -> "id:name:founder" lines of the user's clans

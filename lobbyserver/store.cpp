@@ -87,6 +87,9 @@ bool Store::Open(const std::string& path, std::string* error) {
                   (Exec("ALTER TABLE tokens ADD COLUMN made INTEGER NOT NULL DEFAULT 0") || true) &&
                   Exec("CREATE TABLE IF NOT EXISTS chat(id INTEGER PRIMARY KEY AUTOINCREMENT, channel TEXT NOT NULL, "
                        "sender TEXT NOT NULL, text TEXT NOT NULL)") &&
+                  (Exec("ALTER TABLE chat ADD COLUMN recipient TEXT NOT NULL DEFAULT ''") || true) &&
+                  Exec("CREATE TABLE IF NOT EXISTS members(id INTEGER PRIMARY KEY AUTOINCREMENT, channel TEXT NOT NULL, "
+                       "name TEXT NOT NULL, host INTEGER NOT NULL, UNIQUE(channel, name))") &&
                   Exec("CREATE TABLE IF NOT EXISTS clans(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE NOT NULL, "
                        "founder TEXT NOT NULL, detail1 TEXT, detail2 TEXT, detail3 TEXT)") &&
                   Exec("CREATE TABLE IF NOT EXISTS clanmembers(clan INTEGER NOT NULL, name TEXT NOT NULL, "
@@ -144,17 +147,42 @@ int64_t Store::UserId(const std::string& name) {
   return s.Step() == SQLITE_ROW ? s.ColumnInt(0) : 0;
 }
 
-bool Store::AddChat(const std::string& channel, const std::string& sender, const std::string& text) {
-  Statement s(db_, "INSERT INTO chat(channel, sender, text) VALUES(?1, ?2, ?3)");
-  s.Text(1, channel).Text(2, sender).Text(3, text);
+bool Store::AddChat(const std::string& channel, const std::string& sender, const std::string& text,
+                    const std::string& to) {
+  Statement s(db_, "INSERT INTO chat(channel, sender, text, recipient) VALUES(?1, ?2, ?3, ?4)");
+  s.Text(1, channel).Text(2, sender).Text(3, text).Text(4, to);
   return s.Step() == SQLITE_DONE;
 }
 
-std::vector<ChatRow> Store::Chat(const std::string& channel, int64_t afterId) {
-  Statement s(db_, "SELECT id, sender, text FROM chat WHERE channel = ?1 AND id > ?2 ORDER BY id LIMIT 200");
-  s.Text(1, channel).Int(2, afterId);
+std::vector<ChatRow> Store::Chat(const std::string& channel, int64_t afterId, const std::string& reader) {
+  Statement s(db_,
+              "SELECT id, sender, text FROM chat WHERE channel = ?1 AND id > ?2 AND (recipient = '' OR recipient = ?3 "
+              "OR sender = ?3) ORDER BY id LIMIT 200");
+  s.Text(1, channel).Int(2, afterId).Text(3, reader);
   std::vector<ChatRow> rows;
   while (s.Step() == SQLITE_ROW) rows.push_back({s.ColumnInt(0), s.ColumnText(1), s.ColumnText(2)});
+  return rows;
+}
+
+bool Store::JoinChannel(const std::string& channel, const std::string& user, bool host) {
+  Statement s(db_, "INSERT OR IGNORE INTO members(channel, name, host) VALUES(?1, ?2, ?3)");
+  s.Text(1, channel).Text(2, user).Int(3, host ? 1 : 0);
+  return s.Step() == SQLITE_DONE;
+}
+
+bool Store::LeaveChannel(const std::string& channel, const std::string& user) {
+  Statement s(db_, "DELETE FROM members WHERE channel = ?1 AND name = ?2");
+  s.Text(1, channel).Text(2, user);
+  return s.Step() == SQLITE_DONE;
+}
+
+std::vector<Store::Member> Store::Members(const std::string& channel) {
+  Statement s(db_,
+              "SELECT users.rowid, members.host, members.name FROM members JOIN users ON users.name = members.name "
+              "WHERE channel = ?1 ORDER BY members.id");
+  s.Text(1, channel);
+  std::vector<Member> rows;
+  while (s.Step() == SQLITE_ROW) rows.push_back({s.ColumnInt(0), s.ColumnInt(1) != 0, s.ColumnText(2)});
   return rows;
 }
 

@@ -66,9 +66,21 @@ class Store {
   // The user's number (0: none).
   int64_t UserId(const std::string& name);
 
-  // Chat: a line in a channel, said by `sender`; the lines after `afterId`.
-  bool AddChat(const std::string& channel, const std::string& sender, const std::string& text);
-  std::vector<ChatRow> Chat(const std::string& channel, int64_t afterId);
+  // Chat: a line in a channel, said by `sender` (to one member, or to all
+  // when `to` is empty); the lines after `afterId` that `reader` may see.
+  bool AddChat(const std::string& channel, const std::string& sender, const std::string& text,
+               const std::string& to = {});
+  std::vector<ChatRow> Chat(const std::string& channel, int64_t afterId, const std::string& reader = {});
+  // A channel's members (a game's lobby channel): joined, left, listed in
+  // joining order with the host flag and the user's number.
+  bool JoinChannel(const std::string& channel, const std::string& user, bool host);
+  bool LeaveChannel(const std::string& channel, const std::string& user);
+  struct Member {
+    int64_t userId = 0;
+    bool host = false;
+    std::string name;
+  };
+  std::vector<Member> Members(const std::string& channel);
 
   // Clans: made by their founder (its first member), joined, listed by member.
   int64_t AddClan(const ClanRow& clan);

@@ -83,12 +83,46 @@ bool OnlineService::Logout() {
   return ok;
 }
 
-bool OnlineService::SendChat(const std::string& channel, const std::string& text) {
+bool OnlineService::SendChat(const std::string& channel, const std::string& text, const std::string& to) {
   long status = 0;
   std::string answer;
-  return Call(true, "/chat", "token=" + Escape(token_) + "&channel=" + Escape(channel) + "&text=" + Escape(text),
-              &status, &answer) &&
+  std::string body = "token=" + Escape(token_) + "&channel=" + Escape(channel) + "&text=" + Escape(text);
+  if (!to.empty()) body += "&to=" + Escape(to);
+  return Call(true, "/chat", body, &status, &answer) && status == 200 && answer == "0";
+}
+
+bool OnlineService::JoinChannel(const std::string& channel, bool host) {
+  long status = 0;
+  std::string answer;
+  return Call(true, "/channels/join",
+              "token=" + Escape(token_) + "&channel=" + Escape(channel) + "&host=" + (host ? "1" : "0"), &status,
+              &answer) &&
          status == 200 && answer == "0";
+}
+
+bool OnlineService::LeaveChannel(const std::string& channel) {
+  long status = 0;
+  std::string answer;
+  return Call(true, "/channels/leave", "token=" + Escape(token_) + "&channel=" + Escape(channel), &status, &answer) &&
+         status == 200 && answer == "0";
+}
+
+bool OnlineService::Members(const std::string& channel, std::vector<Member>* members) {
+  long status = 0;
+  std::string answer;
+  if (!Call(false, "/channels/members?token=" + Escape(token_) + "&channel=" + Escape(channel), {}, &status, &answer) ||
+      status != 200)
+    return false;
+  members->clear();
+  for (const std::string& line : Lines(answer)) {
+    const size_t a = line.find(':');
+    const size_t b = a == std::string::npos ? a : line.find(':', a + 1);
+    if (b == std::string::npos || b != a + 2 || (line[a + 1] != '0' && line[a + 1] != '1')) continue;
+    const unsigned long id = std::strtoul(line.c_str(), nullptr, 10);
+    if (id == 0 || b + 1 >= line.size()) continue;
+    members->push_back({static_cast<uint32_t>(id), line[a + 1] == '1', line.substr(b + 1)});
+  }
+  return true;
 }
 
 bool OnlineService::ReadChat(const std::string& channel, int64_t afterId, std::vector<OnlineChatLine>* lines) {

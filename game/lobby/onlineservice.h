@@ -68,8 +68,18 @@ class OnlineService {
   bool Logout();
 
   // Chat in a channel; the lines after `afterId` (the sender named by the service).
-  bool SendChat(const std::string& channel, const std::string& text);
+  bool SendChat(const std::string& channel, const std::string& text, const std::string& to = {});
   bool ReadChat(const std::string& channel, int64_t afterId, std::vector<OnlineChatLine>* lines);
+
+  // A game's channel: joining (as its host or not), leaving, its members.
+  struct Member {
+    uint32_t userId = 0;
+    bool host = false;
+    std::string name;
+  };
+  bool JoinChannel(const std::string& channel, bool host);
+  bool LeaveChannel(const std::string& channel);
+  bool Members(const std::string& channel, std::vector<Member>* members);
 
   // Clans: a new one (its id), joining, a member's clans, a clan's details,
   // and the clan's creature store (members only).

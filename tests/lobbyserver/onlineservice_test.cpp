@@ -16,6 +16,7 @@
 #include "game/lobby/channeldata.h"
 #include "game/lobby/channelmaps.h"
 #include "game/lobby/filetransfer.h"
+#include "game/lobby/internetlobbylayer.h"
 #include "game/lobby/onlinedatabase.h"
 #include "game/lobby/onlineservice.h"
 #include "platform/net/netsocket.h"
@@ -155,6 +156,76 @@ TEST_F(Server, ChatBetweenTwoClientsNamesTheSenderTheServiceKnows) {
   EXPECT_FALSE(nobody.SendChat("lobby", "who am I"));
 }
 
+bool HasChat(const MPFEChannelData& d, const std::u16string& line) {
+  for (const ChatLine& l : d.ChatLines())
+    if (l.text == line) return true;
+  return false;
+}
+
+TEST_F(Server, TwoPlayersMeetInAnInternetGamesChannelAndChatThroughTheService) {
+  OnlineService annService(Url()), bobService(Url()), carolService(Url());
+  for (auto [s, n] : {std::pair{&annService, "ann"}, {&bobService, "bob"}, {&carolService, "carol"}}) {
+    ASSERT_EQ(s->Register(n, "pw"), 0);
+    ASSERT_EQ(s->Login(n, "pw"), kLoginOk);
+  }
+  const InternetFingerprints prints{"11", "22", "33"};
+  MPFEChannelData ann, bob;
+  InternetLobby annLobby(&ann, &annService, prints, u"ann"), bobLobby(&bob, &bobService, prints, u"bob");
+  ann.SetLayer(&annLobby);
+  bob.SetLayer(&bobLobby);
+  ann.SetLocalUser(u"ann", annService.UserId(), annService.UserId());
+  bob.SetLocalUser(u"bob", bobService.UserId(), bobService.UserId());
+  ASSERT_TRUE(annLobby.Connect());
+  ASSERT_TRUE(bobLobby.Connect());
+  ASSERT_TRUE(annLobby.CreateGame(u"ann's game", "127.0.0.5"));
+  ASSERT_TRUE(ann.HostHere());
+  // Bob finds it in the listing (a game with other fingerprints would not be there) and joins.
+  ASSERT_TRUE(bobLobby.ListGames());
+  ASSERT_EQ(bobLobby.Games().size(), 1u);
+  EXPECT_EQ(bobLobby.Games()[0].name, u"ann's game");
+  ASSERT_TRUE(bobLobby.JoinGame({}, {}, &bobLobby.Games()[0]));
+  auto members = [](const MPFEChannelData& d) {
+    size_t n = d.Waiting().size();
+    for (int t = 0; t < kTeamCount; ++t) n += d.Team(t).size();
+    return n;
+  };
+  for (int i = 0; i < 100 && (members(ann) < 2 || members(bob) < 2); ++i) {
+    annLobby.PollNow();
+    bobLobby.PollNow();
+    ann.Update();
+    bob.Update();
+  }
+  ASSERT_EQ(members(ann), 2u) << ann.DescribeTeams();
+  ASSERT_EQ(members(bob), 2u) << bob.DescribeTeams();
+  ASSERT_NE(bob.GetLocalPlayer(), nullptr) << bob.DescribeTeams();
+  ASSERT_NE(ann.GetLocalPlayer(), nullptr) << ann.DescribeTeams();
+  bob.SendChat({}, u"hi from bob", false);
+  // Carol is in no team of the channel: her line, sent straight to the
+  // service in the channel's own form, reaches nobody.
+  ASSERT_TRUE(carolService.SendChat("ann's game", "Ahi from carol"));
+  for (int i = 0; i < 100 && !HasChat(ann, u"bob: hi from bob"); ++i) {
+    annLobby.PollNow();
+    ann.Update();
+  }
+  auto dump = [](const MPFEChannelData& d) {
+    std::string text;
+    for (const ChatLine& l : d.ChatLines()) text += std::string(l.text.begin(), l.text.end()) + "|";
+    return text;
+  };
+  EXPECT_TRUE(HasChat(ann, u"bob: hi from bob")) << dump(ann) << " dropped " << ann.DroppedCount();
+  EXPECT_TRUE(HasChat(bob, u"bob> hi from bob")) << dump(bob);
+  for (const ChatLine& l : ann.ChatLines()) EXPECT_EQ(l.text.find(u"carol"), std::u16string::npos);
+  // Bob's X named him and the host admitted him into a team.
+  EXPECT_NE(ann.DescribeTeams().find(" bob\n"), std::string::npos) << ann.DescribeTeams();
+  // Bob leaves: the host sees him go.
+  bobLobby.LeaveChannel();
+  for (int i = 0; i < 100 && members(ann) > 1; ++i) {
+    annLobby.PollNow();
+    ann.Update();
+  }
+  EXPECT_EQ(members(ann), 1u);
+}
+
 TEST_F(Server, AClanIsMadeAndJoinedAndOnlyMembersStoreCreatures) {
   OnlineService ann(Url()), bob(Url()), carol(Url());
   for (auto [s, n] : {std::pair{&ann, "ann"}, {&bob, "bob"}, {&carol, "carol"}}) {
@@ -283,7 +354,7 @@ TEST_F(Server, HostileRequestsAreRefusedAndChangeNothing) {
   const Case cases[] = {
       {"a line break in a chat text", Post("/chat", t + "&channel=lobby&text=a%0Ab"), 400},
       {"an empty chat text", Post("/chat", t + "&channel=lobby&text="), 400},
-      {"an over-long chat text", Post("/chat", t + "&channel=lobby&text=" + std::string(300, 'x')), 400},
+      {"an over-long chat text", Post("/chat", t + "&channel=lobby&text=" + std::string(1100, 'x')), 400},
       {"an over-long channel", Post("/chat", t + "&channel=" + std::string(80, 'c') + "&text=x"), 400},
       {"a forged token", Post("/chat", "token=ffff&channel=lobby&text=x"), 403},
       {"chat read without a token", "GET /chat?channel=lobby HTTP/1.0\r\n\r\n", 403},
