@@ -9,6 +9,7 @@
 #include "game/boot/texttable.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setupcontrol.h"
+#include "game/lobby/fingerprints.h"
 #include "game/lobby/onlineservice.h"
 #include "platform/net/localaddress.h"
 #include "platform/net/netsettings.h"
@@ -219,6 +220,7 @@ void MPFEChannelSelector::Refresh() {
 void MPFEChannelSelector::Rebuild() {
   std::vector<lobby::ChannelListEntry> found;
   if (owner_->lan) found = owner_->lan->Games();
+  else if (owner_->internet) found = owner_->internet->Games();
   const std::u16string remembered = games->selection >= 0 && games->selection < static_cast<int32_t>(shown_.size())
                                         ? shown_[static_cast<size_t>(games->selection)].name
                                         : std::u16string();
@@ -242,24 +244,25 @@ void MPFEChannelSelector::Rebuild() {
 }
 
 void MPFEChannelSelector::Join() {
-  if (games->selection < 0 || games->selection >= static_cast<int32_t>(shown_.size()) || !owner_->lan) return;
+  if (games->selection < 0 || games->selection >= static_cast<int32_t>(shown_.size())) return;
   lobby::ChannelListEntry entry = shown_[static_cast<size_t>(games->selection)];
   entry.players = 0;
-  owner_->lan->JoinGame(entry.name, {}, &entry);
+  if (owner_->lan) owner_->lan->JoinGame(entry.name, {}, &entry);
+  else if (owner_->internet) owner_->internet->JoinGame(entry.name, {}, &entry);
 }
 
 void MPFEChannelSelector::HandleEvent(int32_t event, SetupControl* control) {
   if (event == kSetupActivated) return Refresh();
   if (event == kSetupFrame) {
     // The lobby layer's list changes as beacons come and go.
-    if (owner_->lan) {
-      const auto& g = owner_->lan->Games();
+    if (owner_->lan || owner_->internet) {
+      const auto& g = owner_->lan ? owner_->lan->Games() : owner_->internet->Games();
       bool same = g.size() == shown_.size();
       for (size_t i = 0; same && i < g.size(); ++i) same = g[i].name == shown_[i].name && g[i].players == shown_[i].players;
       if (!same) Rebuild();
     }
     nextButton->SetHidden(games->selection < 0);
-    create->SetHidden(!owner_->IsLocal());
+    create->SetHidden(!owner_->IsLocal() && !owner_->internet);
     return;
   }
   if (event != kSetupClick || control == nullptr) return;
@@ -268,6 +271,11 @@ void MPFEChannelSelector::HandleEvent(int32_t event, SetupControl* control) {
     case kSelectorNext: Join(); return;
     case kSelectorCreate:
       if (owner_->lan) owner_->lan->CreateGame();
+      else if (owner_->internet) {
+        const std::string bind = TWNetLoadSettings().bindAddress;
+        owner_->internet->CreateGame(owner_->playerName + u"'s game",
+                                     bind.empty() || bind == "0.0.0.0" ? owner_->lanAddress : bind);
+      }
       return;
     case kLobbyBack: owner_->LeaveLobby(); return;
     default: return;
@@ -306,7 +314,8 @@ void MPFELogin::LogIn(bool registerFirst) {
     for (char16_t c : w) s.push_back(c < 128 ? static_cast<char>(c) : '?');
     return s;
   };
-  lobby::OnlineService service(address.empty() ? "http://127.0.0.1:8190" : address);
+  owner_->service = std::make_unique<lobby::OnlineService>(address.empty() ? "http://127.0.0.1:8190" : address);
+  lobby::OnlineService& service = *owner_->service;
   const std::string user = narrow(name->text), secret = narrow(password->text);
   if (registerFirst) service.Register(user, secret);
   lastResult = service.Login(user, secret);
@@ -319,7 +328,7 @@ void MPFELogin::LogIn(bool registerFirst) {
                                                                    : 6387;
   if (text != 0) return box->ShowMessage(GameText(text), 0, 0);
   owner_->playerName = name->text;
-  box->ShowMessage(Fill(6742, name->text), 0, 0);
+  owner_->GoOnline();
 }
 
 void MPFELogin::HandleEvent(int32_t event, SetupControl* control) {
@@ -731,6 +740,7 @@ LobbyFrontEnd::~LobbyFrontEnd() {
   CloseAllSetupBoxes();
   data.SetLayer(nullptr);
   lan.reset();
+  internet.reset();
   channel.Destroy();
   login.Destroy();
   selector.Destroy();
@@ -751,6 +761,7 @@ void LobbyFrontEnd::SetMode(int32_t newMode) {
   if (mode == kConnectionInternet) return login.Show();
   data.SetLayer(nullptr);
   lan.reset();
+  internet.reset();
   data.Reset();
   data.SetInternet(false);
   lobby::LanLobbySettings s;
@@ -774,11 +785,36 @@ void LobbyFrontEnd::SetMode(int32_t newMode) {
   selector.Show();
 }
 
+void LobbyFrontEnd::GoOnline() {
+  CloseAllSetupBoxes();
+  data.SetLayer(nullptr);
+  internet.reset();
+  data.Reset();
+  const lobby::DataFingerprints prints = lobby::ReadDataFingerprints(".");
+  data.SetChecksums(prints.data, 0);
+  lobby::InternetFingerprints p{std::to_string(prints.infoVersion), std::to_string(prints.data),
+                                std::to_string(prints.creatureVersion)};
+  internet = std::make_unique<lobby::InternetLobby>(&data, service.get(), p, playerName);
+  data.SetLayer(internet.get());
+  data.SetInternet(true);
+  data.SetLocalUser(playerName, service->UserId(), service->UserId());
+  userId = service->UserId();
+  if (!internet->Connect()) {
+    data.SetLayer(nullptr);
+    internet.reset();
+    login.Show();
+    return login.box->ShowMessage(GameText(6728), 0, 0);
+  }
+  selector.Show();
+}
+
 void LobbyFrontEnd::LeaveLobby() {
   CloseAllSetupBoxes();
   if (lan) lan->Disconnect();
+  if (internet) internet->Disconnect();
   data.SetLayer(nullptr);
   lan.reset();
+  internet.reset();
   if (mode == kConnectionInternet) return login.Show();
   mode = kConnectionNone;
   findGame.Show();
@@ -815,8 +851,15 @@ void LobbyFrontEnd::StartGame() {
 void LobbyFrontEnd::Frame() {
   if (!running) return;
   data.SetNow(platform::GetTickCount());
-  if (data.InChannel()) data.Update();
-  else if (lan) lan->Poll();
+  if (data.InChannel()) {
+    data.Update();
+  } else if (lan) {
+    lan->Poll();
+  } else if (internet && platform::GetTickCount() - lastListing > 2000) {
+    // The service's listing, asked again every two seconds.
+    lastListing = platform::GetTickCount();
+    internet->ListGames();
+  }
   if (data.Started()) return StartGame();
   // The channel dialog follows the channel: shown once entered, the list of
   // games again once left.
@@ -825,7 +868,7 @@ void LobbyFrontEnd::Frame() {
     channel.Show();
   } else if (!data.InChannel() && channel.IsCurrent()) {
     CloseAllSetupBoxes();
-    if (lan) selector.Show();
+    if (lan || internet) selector.Show();
     else findGame.Show();
   }
 }

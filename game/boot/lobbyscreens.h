@@ -21,7 +21,9 @@
 #include "game/frontend/dialogboxbase.h"
 #include "game/lobby/channeldata.h"
 #include "game/lobby/channelmaps.h"
+#include "game/lobby/internetlobbylayer.h"
 #include "game/lobby/lanlobbylayer.h"
+#include "game/lobby/onlineservice.h"
 
 class SetupBigButton;
 class SetupButton;
@@ -221,6 +223,8 @@ class LobbyFrontEnd {
   void BackFromFindGame();
   void BackFromLogin();
   void Quit();
+  // After a login: the internet lobby over the logged-in service.
+  void GoOnline();
   void Enter();
   void StartGame();
   // The frame's step: the lobby layer's poll or the channel's update, and
@@ -239,6 +243,9 @@ class LobbyFrontEnd {
   ChannelBox channel{this};
   lobby::MPFEChannelData data;
   std::unique_ptr<lobby::ZVLan> lan;
+  std::unique_ptr<lobby::OnlineService> service;
+  std::unique_ptr<lobby::InternetLobby> internet;
+  uint32_t lastListing = 0;
   std::unique_ptr<lobby::FolderMapSource> maps;
   std::unique_ptr<lobby::ChannelGameStart> gameStart;
   // The creature packages of the started game, by team.
