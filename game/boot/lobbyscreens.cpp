@@ -288,13 +288,14 @@ void MPFELogin::Create(int32_t width, int32_t height, SetupBoxHandler boxHandler
   DialogBoxBase::Create(width, height, std::move(boxHandler));
   new SetupBigButton(kLobbyBack, 30, 530, GameText(3450), 40, 0, 2);
   new SetupBigButton(kLoginNext, 730, 530, GameText(6786), 40, 1, 3);
-  new SetupBigButton(kLoginRegister, 400, 530, GameText(6734), 40, 2, 3);
-  new SetupStaticText(kLobbyTitle, 40, 70, 720, 40, GameText(6372), 1);
+  new SetupStaticText(kLobbyTitle, 40, 70, 720, 40, GameText(6776), 1);
+  new SetupStaticText(kLobbyTitle, 200, 185, 400, 30, GameText(6381), 0);
   name = new SetupEdit(kLoginName, 200, 220, 400, 40, std::u16string(), true);
-  name->maxLength = 127;
+  name->maxLength = 32;
+  new SetupStaticText(kLobbyTitle, 200, 265, 400, 30, GameText(6382), 0);
   password = new SetupEdit(kLoginPassword, 200, 300, 400, 40, std::u16string(), true);
   password->password = true;
-  password->maxLength = 127;
+  password->maxLength = 32;
 }
 
 void MPFELogin::Refresh() {
@@ -314,29 +315,30 @@ void MPFELogin::LogIn(bool registerFirst) {
     for (char16_t c : w) s.push_back(c < 128 ? static_cast<char>(c) : '?');
     return s;
   };
+  const std::string user = narrow(name->text), secret = narrow(password->text);
+  if (secret.empty()) return box->ShowMessage(GameText(6860), 0, kLoginTagPlain);
   owner_->service = std::make_unique<lobby::OnlineService>(address.empty() ? "http://127.0.0.1:8190" : address);
   lobby::OnlineService& service = *owner_->service;
-  const std::string user = narrow(name->text), secret = narrow(password->text);
+  // The service's registration stands in for its registration page: the
+  // typed name and password make the account.
   if (registerFirst) service.Register(user, secret);
   lastResult = service.Login(user, secret);
+  if (lastResult == lobby::kLoginUnknownUser) return box->ShowMessage(GameText(3487), 3, kLoginTagUnknown);
   password->text.clear();
   password->RebuildDisplay();
-  // Unknown user, wrong password, no service: each its own text.
-  const int32_t text = lastResult == lobby::kLoginOk               ? 0
-                       : lastResult == lobby::kLoginUnknownUser    ? 6385
-                       : lastResult == lobby::kLoginWrongPassword  ? 6386
-                                                                   : 6387;
-  if (text != 0) return box->ShowMessage(GameText(text), 0, 0);
+  if (lastResult == lobby::kLoginWrongPassword) return box->ShowMessage(GameText(3488), 0, kLoginTagPlain);
+  if (lastResult != lobby::kLoginOk) return box->ShowMessage(GameText(6859), 0, kLoginTagPlain);
   owner_->playerName = name->text;
   owner_->GoOnline();
 }
 
-void MPFELogin::HandleEvent(int32_t event, SetupControl* control) {
+void MPFELogin::HandleEvent(int32_t event, SetupControl* control, int32_t a, int32_t b) {
   if (event == kSetupActivated) return Refresh();
+  // An unknown name answered yes: the account is made, then logged in.
+  if (event == kSetupDefaultButton && b == kLoginTagUnknown && a == kSetupYesId) return LogIn(true);
   if (event != kSetupClick || control == nullptr) return;
   if (control->id == kLobbyBack) owner_->BackFromLogin();
   else if (control->id == kLoginNext) LogIn(false);
-  else if (control->id == kLoginRegister) LogIn(true);
 }
 
 // ---- The channel dialog ----------------------------------------------------
@@ -726,7 +728,7 @@ LobbyFrontEnd::LobbyFrontEnd() {
   MakeDialog(&chooseConnection, 800, 600);
   MakeDialog(&findGame, 800, 600);
   MakeDialog(&selector, 800, 600);
-  MakeDialog(&login, 800, 600);
+  login.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) { login.HandleEvent(e, c, a, b); });
   channel.Create(780, 500, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t) { channel.HandleEvent(e, c, a); });
   gameStart = std::make_unique<FrontEndGameStart>(this);
   std::filesystem::create_directories(kMapFolder);

@@ -56,7 +56,9 @@ inline constexpr int32_t kSelectorPlayers = 7;
 inline constexpr int32_t kLoginName = 3;
 inline constexpr int32_t kLoginPassword = 4;
 inline constexpr int32_t kLoginNext = 5;
-inline constexpr int32_t kLoginRegister = 6;
+// The login's message tags: an unknown name (answered yes: register), others.
+inline constexpr int32_t kLoginTagPlain = 0;
+inline constexpr int32_t kLoginTagUnknown = 6;
 // The channel dialog (the team panels' ids are 100 x team + 101..103).
 inline constexpr int32_t kChannelTabs = 2300;
 inline constexpr int32_t kChannelTitle = 1;
@@ -135,7 +137,7 @@ class MPFELogin : public DialogBoxBase {
   void Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) override;
   bool CanEscapeClose() override { return false; }
   void Refresh() override;
-  void HandleEvent(int32_t event, SetupControl* control);
+  void HandleEvent(int32_t event, SetupControl* control, int32_t a, int32_t b);
   SetupEdit* name = nullptr;
   SetupEdit* password = nullptr;
   // The last login's result (the service's code, -1 without a service).

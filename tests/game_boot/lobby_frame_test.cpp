@@ -8,6 +8,7 @@
 // session opens, and the drawn host plays a networked game of two.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,7 @@ class LobbyWatch : public GameObserver {
   void OnFrame(GGame& game) override {
     if (++frames > 20000) TWWin::RequestClose();
     LobbyFrontEnd* f = TheLobbyFrontEnd();
+
     if (clicker.Busy()) {
       if (clicker.Click(0, 0)) Next();
       return;
@@ -173,8 +175,13 @@ class LobbyWatch : public GameObserver {
   void Next() {
     ++stage;
     stageFrame = frames;
+    stageTime = std::chrono::steady_clock::now();
   }
-  bool Settled() const { return frames - stageFrame >= 15; }
+  // A box zooms in for half a second: clicks wait until it stands still.
+  bool Settled() const {
+    return frames - stageFrame >= 15 && std::chrono::steady_clock::now() - stageTime >= std::chrono::milliseconds(1200);
+  }
+  std::chrono::steady_clock::time_point stageTime = std::chrono::steady_clock::now();
 
   Clicker clicker;
   int frames = 0, stage = 0, stageFrame = 0;
