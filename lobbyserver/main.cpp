@@ -1,10 +1,11 @@
 // lobbyserver: the game's online service on one address and port, its data
 // in one SQLite file: accounts and login, the listing of games by their data
-// fingerprints, maps and their downloads, weather by place (service.h).
+// fingerprints, channel chat, clans and their creature store, statistics and
+// their ranking, maps and their downloads, weather by place (service.h).
 //
 // Usage: lobbyserver --db FILE [--bind ADDR] [--port P] [--maps DIR]
 //   [--seed-map id:name:file:teams]... [--seed-weather city:country:area:kind:storm]...
-//   [--ready FILE]
+//   [--ready FILE] [--token-ttl SECONDS]
 // --ready names a file written once the port is listening. Exit 2 when the
 // port cannot be had, 1 for bad arguments or a store that cannot be opened.
 #include <cstdio>
@@ -46,6 +47,7 @@ struct Client {
 int main(int argc, char** argv) {
   std::string db, bind = "127.0.0.1", maps = ".", ready;
   uint16_t port = 8190;
+  long long tokenTtl = 86400;
   std::vector<std::string> seedMaps, seedWeather;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i], v = argv[i + 1];
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     else if (a == "--port") port = static_cast<uint16_t>(std::atoi(v.c_str()));
     else if (a == "--maps") maps = v;
     else if (a == "--ready") ready = v;
+    else if (a == "--token-ttl") tokenTtl = std::atoll(v.c_str());
     else if (a == "--seed-map") seedMaps.push_back(v);
     else if (a == "--seed-weather") seedWeather.push_back(v);
     else return 1;
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lobbyserver: %s\n", error.c_str());
     return 1;
   }
+  store.SetTokenLifetime(tokenTtl);
   for (const std::string& m : seedMaps) {
     const auto f = Split(m, ':');
     if (f.size() != 4) return 1;

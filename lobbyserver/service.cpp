@@ -1,5 +1,6 @@
 #include "service.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -41,6 +42,44 @@ bool SafeFile(const std::string& name) {
 std::string Field(const HttpRequest& r, const char* name) {
   auto it = r.query.find(name);
   return it == r.query.end() ? std::string() : it->second;
+}
+
+// A text that goes into one answer line: bounded, printable, no line break.
+bool LineText(const std::string& text, size_t most) {
+  if (text.empty() || text.size() > most) return false;
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+// A whole decimal number in range, nothing else.
+bool Number(const std::string& text, int64_t* value) {
+  if (text.empty() || text.size() > 18) return false;
+  int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  *value = v;
+  return true;
+}
+
+// The statistics text's final belief ("FinalTotalBelief=<number>;"), or -1.
+double FinalBelief(const std::string& text) {
+  const std::string key = "FinalTotalBelief=";
+  const size_t at = text.find(key);
+  if (at == std::string::npos) return -1.0;
+  const std::string rest = text.substr(at + key.size());
+  char* end = nullptr;
+  const double v = std::strtod(rest.c_str(), &end);
+  if (end == rest.c_str() || (*end != ';' && *end != 0) || !(v >= 0.0 && v < 1e12)) return -1.0;
+  return v;
+}
+
+std::string Decimal(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
 }
 
 }  // namespace
@@ -133,10 +172,110 @@ std::string Service::Handle(const HttpRequest& r) {
   if (r.method == "POST" && r.path == "/login") {
     std::string token;
     const int code = store_->Login(Field(r, "name"), Field(r, "password"), &token);
-    return code == 0 ? Response(200, "0\n" + token) : Response(200, std::to_string(code));
+    return code == 0 ? Response(200, "0\n" + token + "\n" + std::to_string(store_->UserId(Field(r, "name"))))
+                     : Response(200, std::to_string(code));
+  }
+  // Everything below needs a live token: its user is the one who asks.
+  const std::string user = store_->TokenUser(Field(r, "token"));
+  if (r.method == "POST" && r.path == "/logout") {
+    if (user.empty()) return Response(403, "forged");
+    store_->EndToken(Field(r, "token"));
+    return Response(200, "0");
+  }
+  if (r.path == "/chat") {
+    if (user.empty()) return Response(403, "forged");
+    const std::string channel = Field(r, "channel");
+    if (!LineText(channel, 64)) return Response(400, "bad channel");
+    if (r.method == "POST") {
+      // The sender is the token's user, whatever the text claims.
+      const std::string text = Field(r, "text"), to = Field(r, "to");
+      if (!LineText(text, 1024)) return Response(400, "bad text");
+      if (!to.empty() && !LineText(to, 127)) return Response(400, "bad recipient");
+      return store_->AddChat(channel, user, text, to) ? Response(200, "0") : Response(400, "failed");
+    }
+    int64_t after = 0;
+    const std::string from = Field(r, "after");
+    if (!from.empty() && !Number(from, &after)) return Response(400, "bad after");
+    std::string text;
+    for (const ChatRow& c : store_->Chat(channel, after, user))
+      text += std::to_string(c.id) + ":" + c.sender + ":" + c.text + "\n";
+    return Response(200, text);
+  }
+  if (r.path.rfind("/channels/", 0) == 0) {
+    if (user.empty()) return Response(403, "forged");
+    const std::string channel = Field(r, "channel");
+    if (!LineText(channel, 64)) return Response(400, "bad channel");
+    if (r.method == "POST" && r.path == "/channels/join")
+      return store_->JoinChannel(channel, user, Field(r, "host") == "1") ? Response(200, "0") : Response(400, "failed");
+    if (r.method == "POST" && r.path == "/channels/leave")
+      return store_->LeaveChannel(channel, user) ? Response(200, "0") : Response(400, "failed");
+    if (r.method == "GET" && r.path == "/channels/members") {
+      std::string text;
+      for (const Store::Member& m : store_->Members(channel))
+        text += std::to_string(m.userId) + ":" + (m.host ? "1" : "0") + ":" + m.name + "\n";
+      return Response(200, text);
+    }
+    return Response(404, "unknown");
+  }
+  if (r.path == "/clans" || r.path.rfind("/clans/", 0) == 0) {
+    if (user.empty()) return Response(403, "forged");
+    int64_t clan = 0;
+    const std::string clanText = Field(r, "clan");
+    if (!clanText.empty() && !Number(clanText, &clan)) return Response(400, "bad clan");
+    if (r.method == "POST" && r.path == "/clans") {
+      ClanRow c;
+      c.name = Field(r, "name");
+      c.founder = user;
+      if (!LineText(c.name, 64)) return Response(400, "bad name");
+      for (int i = 0; i < 3; ++i) {
+        c.details[i] = Field(r, ("detail" + std::to_string(i + 1)).c_str());
+        if (!c.details[i].empty() && !LineText(c.details[i], 255)) return Response(400, "bad detail");
+      }
+      const int64_t id = store_->AddClan(c);
+      return id != 0 ? Response(200, "0\n" + std::to_string(id)) : Response(200, "1");
+    }
+    if (r.method == "POST" && r.path == "/clans/join")
+      return store_->JoinClan(clan, user) ? Response(200, "0") : Response(404, "no clan");
+    if (r.method == "GET" && r.path == "/clans") {
+      const std::string member = Field(r, "user").empty() ? user : Field(r, "user");
+      std::string text;
+      for (const ClanRow& c : store_->ClansOf(member)) text += std::to_string(c.id) + ":" + c.name + ":" + c.founder + "\n";
+      return Response(200, text);
+    }
+    if (r.method == "GET" && r.path == "/clans/info") {
+      ClanRow c;
+      if (!store_->FindClan(clan, &c)) return Response(404, "no clan");
+      return Response(200, c.name + "\n" + c.founder + "\n" + c.details[0] + "\n" + c.details[1] + "\n" + c.details[2] + "\n");
+    }
+    if (r.path == "/clans/creature") {
+      // Only a member stores into, or takes from, a clan's creatures.
+      if (!store_->IsClanMember(clan, user)) return Response(403, "not a member");
+      if (r.method == "POST") {
+        const std::string data = Field(r, "data");
+        if (data.empty() || data.size() > kMaxBody) return Response(400, "bad data");
+        return store_->StoreCreature(clan, user, data) ? Response(200, "0") : Response(400, "failed");
+      }
+      const std::string owner = Field(r, "user");
+      for (const auto& [name, data] : store_->Creatures(clan))
+        if (name == owner) return Response(200, data, "application/octet-stream");
+      return Response(404, "no creature");
+    }
+    return Response(404, "unknown");
+  }
+  if (r.path == "/stats") {
+    if (user.empty()) return Response(403, "forged");
+    if (r.method == "POST") {
+      const std::string text = Field(r, "text");
+      const double belief = FinalBelief(text);
+      if (text.rfind("DATA:", 0) != 0 || text.size() > 4096 || belief < 0.0) return Response(400, "bad statistics");
+      if (!store_->AddStats(user, text, belief)) return Response(400, "failed");
+    }
+    // The ranking's records: "<player id> <value>".
+    std::string answer;
+    for (const StatsRow& row : store_->Ranking()) answer += std::to_string(row.userId) + " " + Decimal(row.belief) + "\n";
+    return Response(200, answer);
   }
   if (r.method == "POST" && r.path == "/games") {
-    const std::string user = store_->TokenUser(Field(r, "token"));
     if (user.empty()) return Response(403, "forged");
     ListedGame g;
     g.name = Field(r, "name");

@@ -10,6 +10,22 @@
 //   GET  /maps                                  -> "identifier:name:file:teams:" lines
 //   GET  /maps/<file>.map                       -> the map's bytes (a listed, safe file name only)
 //   GET  /weather?city=                         -> "1\n<country>\n<area>\n<city>\n<kind> <storm>\n"; 404
+// With a live token (403 otherwise; the token's user is the one who asks):
+//   POST /logout     token                      -> "0"; the token is refused from then on
+//   POST /chat       token, channel, text, [to] -> "0" (the sender is the token's user; `to`: one member)
+//   GET  /chat?token=&channel=&after=           -> "id:sender:text" lines after that id (others' private lines not)
+//   POST /channels/join  token, channel, host   -> "0"
+//   POST /channels/leave token, channel         -> "0"
+//   GET  /channels/members?token=&channel=      -> "userid:host:name" lines in joining order
+//   POST /clans      token, name, detail1..3    -> "0\n<id>" | "1" (name taken); the founder joins
+//   POST /clans/join token, clan                -> "0"; 404
+//   GET  /clans?token=&user=                    -> "id:name:founder" lines of the user's clans
+//   GET  /clans/info?token=&clan=               -> "name\nfounder\ndetail1\ndetail2\ndetail3\n"
+//   POST /clans/creature token, clan, data      -> "0"; 403 for a non-member
+//   GET  /clans/creature?token=&clan=&user=     -> that member's stored creature
+//   POST /stats      token, text ("DATA:...FinalTotalBelief=<n>;...") -> the ranking
+//   GET  /stats?token=                          -> the ranking: "<user id> <best belief>" lines, best first
+// A login's answer is "0\n<token>\n<user id>"; tokens expire (--token-ttl).
 //
 // Contract: one thread. A request is outside input: a head over 8 KB, a body
 // over 64 KB, a bad request line or length answers 400 (or 413) and changes

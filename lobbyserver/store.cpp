@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
 #include <random>
 
 #include "sha256.h"
@@ -28,6 +29,11 @@ class Statement {
     sqlite3_bind_blob(s_, i, v, static_cast<int>(n), SQLITE_TRANSIENT);
     return *this;
   }
+  Statement& Real(int i, double v) {
+    sqlite3_bind_double(s_, i, v);
+    return *this;
+  }
+  double ColumnReal(int i) { return sqlite3_column_double(s_, i); }
   Statement& Int(int i, int64_t v) {
     sqlite3_bind_int64(s_, i, v);
     return *this;
@@ -77,6 +83,21 @@ bool Store::Open(const std::string& path, std::string* error) {
   }
   const bool ok = Exec("CREATE TABLE IF NOT EXISTS users(name TEXT PRIMARY KEY, salt BLOB NOT NULL, hash BLOB NOT NULL)") &&
                   Exec("CREATE TABLE IF NOT EXISTS tokens(token TEXT PRIMARY KEY, name TEXT NOT NULL)") &&
+                  // Older stores' tokens have no time: they count as expired.
+                  (Exec("ALTER TABLE tokens ADD COLUMN made INTEGER NOT NULL DEFAULT 0") || true) &&
+                  Exec("CREATE TABLE IF NOT EXISTS chat(id INTEGER PRIMARY KEY AUTOINCREMENT, channel TEXT NOT NULL, "
+                       "sender TEXT NOT NULL, text TEXT NOT NULL)") &&
+                  (Exec("ALTER TABLE chat ADD COLUMN recipient TEXT NOT NULL DEFAULT ''") || true) &&
+                  Exec("CREATE TABLE IF NOT EXISTS members(id INTEGER PRIMARY KEY AUTOINCREMENT, channel TEXT NOT NULL, "
+                       "name TEXT NOT NULL, host INTEGER NOT NULL, UNIQUE(channel, name))") &&
+                  Exec("CREATE TABLE IF NOT EXISTS clans(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE NOT NULL, "
+                       "founder TEXT NOT NULL, detail1 TEXT, detail2 TEXT, detail3 TEXT)") &&
+                  Exec("CREATE TABLE IF NOT EXISTS clanmembers(clan INTEGER NOT NULL, name TEXT NOT NULL, "
+                       "PRIMARY KEY(clan, name))") &&
+                  Exec("CREATE TABLE IF NOT EXISTS clancreatures(clan INTEGER NOT NULL, name TEXT NOT NULL, data BLOB, "
+                       "PRIMARY KEY(clan, name))") &&
+                  Exec("CREATE TABLE IF NOT EXISTS stats(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+                       "text TEXT NOT NULL, belief REAL NOT NULL)") &&
                   Exec("CREATE TABLE IF NOT EXISTS games(name TEXT, host TEXT, address TEXT, infoversion TEXT, "
                        "datachecksum TEXT, creatureversion TEXT, players INTEGER)") &&
                   Exec("CREATE TABLE IF NOT EXISTS maps(id INTEGER PRIMARY KEY, name TEXT, file TEXT UNIQUE, teams INTEGER)") &&
@@ -102,16 +123,147 @@ int Store::Login(const std::string& name, const std::string& password, std::stri
   if (!SameBytes(s.ColumnBlob(1), PasswordHash(s.ColumnBlob(0), password, kHashRounds))) return 19;
   const std::vector<uint8_t> bytes = RandomBytes(24);
   *token = HexText(bytes.data(), bytes.size());
-  Statement t(db_, "INSERT INTO tokens(token, name) VALUES(?1, ?2)");
-  t.Text(1, *token).Text(2, name);
+  Statement t(db_, "INSERT INTO tokens(token, name, made) VALUES(?1, ?2, ?3)");
+  t.Text(1, *token).Text(2, name).Int(3, static_cast<int64_t>(std::time(nullptr)));
   return t.Step() == SQLITE_DONE ? 0 : -1;
 }
 
 std::string Store::TokenUser(const std::string& token) {
   if (token.empty()) return {};
-  Statement s(db_, "SELECT name FROM tokens WHERE token = ?1");
-  s.Text(1, token);
+  Statement s(db_, "SELECT name FROM tokens WHERE token = ?1 AND made > ?2");
+  s.Text(1, token).Int(2, static_cast<int64_t>(std::time(nullptr)) - tokenLifetime_);
   return s.Step() == SQLITE_ROW ? s.ColumnText(0) : std::string();
+}
+
+bool Store::EndToken(const std::string& token) {
+  Statement s(db_, "DELETE FROM tokens WHERE token = ?1");
+  s.Text(1, token);
+  return s.Step() == SQLITE_DONE && sqlite3_changes(db_) > 0;
+}
+
+int64_t Store::UserId(const std::string& name) {
+  Statement s(db_, "SELECT rowid FROM users WHERE name = ?1");
+  s.Text(1, name);
+  return s.Step() == SQLITE_ROW ? s.ColumnInt(0) : 0;
+}
+
+bool Store::AddChat(const std::string& channel, const std::string& sender, const std::string& text,
+                    const std::string& to) {
+  Statement s(db_, "INSERT INTO chat(channel, sender, text, recipient) VALUES(?1, ?2, ?3, ?4)");
+  s.Text(1, channel).Text(2, sender).Text(3, text).Text(4, to);
+  return s.Step() == SQLITE_DONE;
+}
+
+std::vector<ChatRow> Store::Chat(const std::string& channel, int64_t afterId, const std::string& reader) {
+  Statement s(db_,
+              "SELECT id, sender, text FROM chat WHERE channel = ?1 AND id > ?2 AND (recipient = '' OR recipient = ?3 "
+              "OR sender = ?3) ORDER BY id LIMIT 200");
+  s.Text(1, channel).Int(2, afterId).Text(3, reader);
+  std::vector<ChatRow> rows;
+  while (s.Step() == SQLITE_ROW) rows.push_back({s.ColumnInt(0), s.ColumnText(1), s.ColumnText(2)});
+  return rows;
+}
+
+bool Store::JoinChannel(const std::string& channel, const std::string& user, bool host) {
+  Statement s(db_, "INSERT OR IGNORE INTO members(channel, name, host) VALUES(?1, ?2, ?3)");
+  s.Text(1, channel).Text(2, user).Int(3, host ? 1 : 0);
+  return s.Step() == SQLITE_DONE;
+}
+
+bool Store::LeaveChannel(const std::string& channel, const std::string& user) {
+  Statement s(db_, "DELETE FROM members WHERE channel = ?1 AND name = ?2");
+  s.Text(1, channel).Text(2, user);
+  return s.Step() == SQLITE_DONE;
+}
+
+std::vector<Store::Member> Store::Members(const std::string& channel) {
+  Statement s(db_,
+              "SELECT users.rowid, members.host, members.name FROM members JOIN users ON users.name = members.name "
+              "WHERE channel = ?1 ORDER BY members.id");
+  s.Text(1, channel);
+  std::vector<Member> rows;
+  while (s.Step() == SQLITE_ROW) rows.push_back({s.ColumnInt(0), s.ColumnInt(1) != 0, s.ColumnText(2)});
+  return rows;
+}
+
+int64_t Store::AddClan(const ClanRow& c) {
+  Statement s(db_, "INSERT INTO clans(name, founder, detail1, detail2, detail3) VALUES(?1, ?2, ?3, ?4, ?5)");
+  s.Text(1, c.name).Text(2, c.founder).Text(3, c.details[0]).Text(4, c.details[1]).Text(5, c.details[2]);
+  if (s.Step() != SQLITE_DONE) return 0;
+  const int64_t id = sqlite3_last_insert_rowid(db_);
+  return JoinClan(id, c.founder) ? id : 0;
+}
+
+bool Store::JoinClan(int64_t clanId, const std::string& user) {
+  ClanRow c;
+  if (!FindClan(clanId, &c)) return false;
+  Statement s(db_, "INSERT OR IGNORE INTO clanmembers(clan, name) VALUES(?1, ?2)");
+  s.Int(1, clanId).Text(2, user);
+  return s.Step() == SQLITE_DONE;
+}
+
+bool Store::IsClanMember(int64_t clanId, const std::string& user) {
+  Statement s(db_, "SELECT 1 FROM clanmembers WHERE clan = ?1 AND name = ?2");
+  s.Int(1, clanId).Text(2, user);
+  return s.Step() == SQLITE_ROW;
+}
+
+bool Store::FindClan(int64_t clanId, ClanRow* c) {
+  Statement s(db_, "SELECT id, name, founder, detail1, detail2, detail3 FROM clans WHERE id = ?1");
+  s.Int(1, clanId);
+  if (s.Step() != SQLITE_ROW) return false;
+  *c = {s.ColumnInt(0), s.ColumnText(1), s.ColumnText(2), {s.ColumnText(3), s.ColumnText(4), s.ColumnText(5)}};
+  return true;
+}
+
+std::vector<ClanRow> Store::ClansOf(const std::string& user) {
+  Statement s(db_,
+              "SELECT clans.id, clans.name, clans.founder, detail1, detail2, detail3 FROM clans JOIN clanmembers ON "
+              "clanmembers.clan = clans.id WHERE clanmembers.name = ?1 ORDER BY clans.id");
+  s.Text(1, user);
+  std::vector<ClanRow> rows;
+  while (s.Step() == SQLITE_ROW)
+    rows.push_back({s.ColumnInt(0), s.ColumnText(1), s.ColumnText(2), {s.ColumnText(3), s.ColumnText(4), s.ColumnText(5)}});
+  return rows;
+}
+
+bool Store::StoreCreature(int64_t clanId, const std::string& user, const std::string& data) {
+  Statement s(db_, "INSERT OR REPLACE INTO clancreatures(clan, name, data) VALUES(?1, ?2, ?3)");
+  s.Int(1, clanId).Text(2, user).Blob(3, data.data(), data.size());
+  return s.Step() == SQLITE_DONE;
+}
+
+std::vector<std::pair<std::string, std::string>> Store::Creatures(int64_t clanId) {
+  Statement s(db_, "SELECT name, data FROM clancreatures WHERE clan = ?1 ORDER BY name");
+  s.Int(1, clanId);
+  std::vector<std::pair<std::string, std::string>> rows;
+  while (s.Step() == SQLITE_ROW) {
+    const std::vector<uint8_t> b = s.ColumnBlob(1);
+    rows.emplace_back(s.ColumnText(0), std::string(b.begin(), b.end()));
+  }
+  return rows;
+}
+
+bool Store::AddStats(const std::string& user, const std::string& text, double belief) {
+  Statement s(db_, "INSERT INTO stats(name, text, belief) VALUES(?1, ?2, ?3)");
+  s.Text(1, user).Text(2, text);
+  s.Real(3, belief);
+  return s.Step() == SQLITE_DONE;
+}
+
+std::vector<StatsRow> Store::Ranking() {
+  Statement s(db_,
+              "SELECT users.rowid, stats.name, MAX(belief) AS best FROM stats JOIN users ON users.name = stats.name "
+              "GROUP BY stats.name ORDER BY best DESC, stats.name");
+  std::vector<StatsRow> rows;
+  while (s.Step() == SQLITE_ROW) {
+    StatsRow r;
+    r.userId = s.ColumnInt(0);
+    r.user = s.ColumnText(1);
+    r.belief = s.ColumnReal(2);
+    rows.push_back(std::move(r));
+  }
+  return rows;
 }
 
 bool Store::AddGame(const ListedGame& g) {

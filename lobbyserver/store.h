@@ -26,6 +26,22 @@ struct MapRow {
   uint32_t teams = 0;
 };
 
+struct ChatRow {
+  int64_t id = 0;
+  std::string sender, text;
+};
+
+struct ClanRow {
+  int64_t id = 0;
+  std::string name, founder, details[3];
+};
+
+struct StatsRow {
+  int64_t userId = 0;
+  std::string user, text;
+  double belief = 0.0;
+};
+
 struct WeatherRow {
   std::string country, area, city;
   uint32_t kind = 0;
@@ -41,8 +57,45 @@ class Store {
   int Register(const std::string& name, const std::string& password);
   // 0 with a new token, 18 no such user, 19 wrong password.
   int Login(const std::string& name, const std::string& password, std::string* token);
-  // The user a token belongs to (empty: none).
+  // The user a live token belongs to (empty: none, ended or expired).
   std::string TokenUser(const std::string& token);
+  // Ends a token: it is refused from then on.
+  bool EndToken(const std::string& token);
+  // Tokens live this many seconds from the login.
+  void SetTokenLifetime(int64_t seconds) { tokenLifetime_ = seconds; }
+  // The user's number (0: none).
+  int64_t UserId(const std::string& name);
+
+  // Chat: a line in a channel, said by `sender` (to one member, or to all
+  // when `to` is empty); the lines after `afterId` that `reader` may see.
+  bool AddChat(const std::string& channel, const std::string& sender, const std::string& text,
+               const std::string& to = {});
+  std::vector<ChatRow> Chat(const std::string& channel, int64_t afterId, const std::string& reader = {});
+  // A channel's members (a game's lobby channel): joined, left, listed in
+  // joining order with the host flag and the user's number.
+  bool JoinChannel(const std::string& channel, const std::string& user, bool host);
+  bool LeaveChannel(const std::string& channel, const std::string& user);
+  struct Member {
+    int64_t userId = 0;
+    bool host = false;
+    std::string name;
+  };
+  std::vector<Member> Members(const std::string& channel);
+
+  // Clans: made by their founder (its first member), joined, listed by member.
+  int64_t AddClan(const ClanRow& clan);
+  bool JoinClan(int64_t clanId, const std::string& user);
+  bool IsClanMember(int64_t clanId, const std::string& user);
+  bool FindClan(int64_t clanId, ClanRow* clan);
+  std::vector<ClanRow> ClansOf(const std::string& user);
+  // The clan's creature store: one creature per member, the last one stored.
+  bool StoreCreature(int64_t clanId, const std::string& user, const std::string& data);
+  std::vector<std::pair<std::string, std::string>> Creatures(int64_t clanId);
+
+  // Statistics: one text per game and player, with the belief it reports.
+  bool AddStats(const std::string& user, const std::string& text, double belief);
+  // Every player's best belief so far, best first.
+  std::vector<StatsRow> Ranking();
 
   bool AddGame(const ListedGame& game);
   std::vector<ListedGame> Games(const std::string& infoVersion, const std::string& dataChecksum,
@@ -56,6 +109,7 @@ class Store {
  private:
   bool Exec(const char* sql);
   sqlite3* db_ = nullptr;
+  int64_t tokenLifetime_ = 86400;
 };
 
 }  // namespace lobbyserver

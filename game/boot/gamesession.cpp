@@ -12,6 +12,7 @@
 #include "game/boot/helpprofilelink.h"
 #include "game/boot/handlink.h"
 #include "game/boot/loadingscreen.h"
+#include "game/boot/lobbyscreens.h"
 #include "game/boot/logoscreen.h"
 #include "game/boot/playerprofile.h"
 #include "game/boot/playersymbols.h"
@@ -160,10 +161,9 @@ void GGame::FrontEndLoop() {
 }
 
 bool GGame::RunMultiplayerFrontEnd() {
-  // The lobby screens are the front end's: until they exist the game that
-  // is joined is the local-network game the network settings name, hosted
-  // here or joined at the host's address. Without one, the session is a
-  // continued single-player game.
+  // A local-network game the network settings name (hosted here or joined
+  // at the host's address) is joined at once; otherwise the lobby screens
+  // run. Without a game, the session is a continued single-player game.
   const LanGameChoice choice = ReadLanGameChoice();
   std::string why;
   // Every machine of a networked game must run the same scripts: one whose
@@ -172,7 +172,7 @@ bool GGame::RunMultiplayerFrontEnd() {
   // here needs nothing from the other machines, where stopping the scripts
   // everywhere would need every machine to learn of it before the first
   // turn, and would play a game nobody chose.
-  if (!state_.script.HasMachine() && (choice.Chosen() || !TWNetLoadSettings().replayPackets.empty())) {
+  if (!state_.script.HasMachine()) {
     DebugPrintf("No networked game without the script machine: %s\n", state_.script.MachineProblem().c_str());
     startKind = kStartContinue;
     return false;
@@ -194,9 +194,14 @@ bool GGame::RunMultiplayerFrontEnd() {
       return true;
     }
     DebugPrintf("The local-network game could not be %s: %s\n", choice.host ? "hosted" : "joined", why.c_str());
-  } else if (startKind == kStartMultiplayer) {
-    DebugPrintf("No local-network game is set up (the network settings name neither \"HostPlayers\" nor "
-                "\"JoinAddress\"): the single-player game goes on\n");
+  } else {
+    // The lobby screens: the player chooses the connection, finds or makes
+    // a game and starts it from the channel.
+    if (RunLobbyFrontEnd()) {
+      startKind = kStartMultiplayer;
+      return true;
+    }
+    DebugPrintf("The multiplayer front end was left: the single-player game goes on\n");
   }
   startKind = kStartContinue;
   return false;

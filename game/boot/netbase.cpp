@@ -227,3 +227,41 @@ bool CheckLostConnection(GGame& game) {
 bool OpenDocument(const std::string& file) { return platform::ShellOpenDocument(file); }
 
 int AgreeToJoin() { return 1; }
+
+std::u16string LobbyLoginName() { return CurrentLoginName(); }
+
+uint32_t NewLanUserId() { return LanUserId(); }
+
+bool OpenLobbySession(const std::string* hostAddress, const std::vector<std::u16string>& memberNames,
+                      const std::vector<uint32_t>& memberIds, const std::u16string& name, uint32_t userId,
+                      const std::string& map, std::string* why) {
+  TWNetBase* base = TheNetBase();
+  auto fail = [&](const std::string& reason) {
+    if (why != nullptr) *why = reason;
+    TWNetBase::Reset(base);
+    return false;
+  };
+  if (memberNames.empty() || memberNames.size() != memberIds.size() || memberNames.size() > 8)
+    return fail("the channel's members do not make a game");
+  TWNetUser* user = base->GetUser();
+  if (user->IsLoggedIn()) user->Logout();
+  if (user->Login(name, ProfileString("login password")) != TW_OK) return fail("the login failed");
+  user->SetId(userId);
+  TWSessionCreateInfo info;
+  info.host = hostAddress == nullptr;
+  if (hostAddress != nullptr) info.address = *hostAddress;
+  info.channelName = kLanChannel;
+  info.memberNames = memberNames;
+  info.memberIds = memberIds;
+  if (info.host) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    const int64_t offset = localtime_r(&now, &local) != nullptr ? local.tm_gmtoff : 0;
+    info.sessionData = MakeSessionStartData(map, static_cast<int64_t>(now) + offset);
+  }
+  info.settings = TWNetLoadSettings();
+  info.userData = LocalUserData();
+  std::string error;
+  if (TWNetBase::CreateSession(base, info, &error) != TW_OK) return fail(error);
+  return true;
+}

@@ -85,3 +85,17 @@ bool OpenDocument(const std::string& file);
 
 // The library's join call-back the game's start-up installs: it always agrees.
 int AgreeToJoin();
+
+// The lobby channel's start: the login name the lobby shows for this player
+// and a fresh local-network user id.
+std::u16string LobbyLoginName();
+uint32_t NewLanUserId();
+// Opens the lock-step session of a game started in a lobby channel: the
+// host (no address) or a member joining at the host's address, with the
+// channel's members as the expected players in order. The user logs in
+// under `name` with `userId`. The host's start data names `map` with its
+// civil date. False with the reason (the network base reset) when no
+// session results.
+bool OpenLobbySession(const std::string* hostAddress, const std::vector<std::u16string>& memberNames,
+                      const std::vector<uint32_t>& memberIds, const std::u16string& name, uint32_t userId,
+                      const std::string& map, std::string* why);

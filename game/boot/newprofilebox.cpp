@@ -138,7 +138,7 @@ void DestroyNewProfileBox() {
   box.reset();
 }
 
-void RunFrontEndBox(DialogBoxBase* dialog) {
+void RunFrontEndBox(DialogBoxBase* dialog, const std::function<void()>& eachFrame) {
   if (dialog == nullptr) return;
   GGame* game = TheGame();
   RenderBeginFrame();
@@ -157,6 +157,7 @@ void RunFrontEndBox(DialogBoxBase* dialog) {
   TWScreen& screen = TWWin::Screen();
   for (;;) {
     if (game != nullptr) NotifyFrame(*game);
+    if (eachFrame) eachFrame();
     const uint32_t now = GameTickNow();
     const int32_t ms = static_cast<int32_t>(now - last);
     last = now;

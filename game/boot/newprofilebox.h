@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "game/frontend/dialogboxbase.h"
@@ -55,8 +56,9 @@ void CreateNewProfileBox();
 void DestroyNewProfileBox();
 
 // Shows `dialog` full-screen until it closes and the screen has faded out
-// (one second) or the window closes.
-void RunFrontEndBox(DialogBoxBase* dialog);
+// (one second) or the window closes. `eachFrame` (when set) runs at the
+// start of every frame (the lobby's poll).
+void RunFrontEndBox(DialogBoxBase* dialog, const std::function<void()>& eachFrame = {});
 // The first start's box: the new profile made and in use (false when none
 // could be made). A scripted start (a new game or a networked one asked for
 // on the command line) makes the default profile without asking.

@@ -60,6 +60,7 @@ int32_t OnlineService::Login(const std::string& name, const std::string& passwor
   long status = 0;
   std::string answer;
   token_.clear();
+  userId_ = 0;
   if (!Call(true, "/login", "name=" + Escape(name) + "&password=" + Escape(password), &status, &answer) ||
       status != 200)
     return kLoginNoService;
@@ -69,7 +70,179 @@ int32_t OnlineService::Login(const std::string& name, const std::string& passwor
   if (lines[0] == "19") return kLoginWrongPassword;
   if (lines[0] != "0" || lines.size() < 2 || lines[1].empty() || lines[1].size() > 128) return kLoginNoService;
   token_ = lines[1];
+  userId_ = lines.size() > 2 ? static_cast<uint32_t>(std::strtoul(lines[2].c_str(), nullptr, 10)) : 0;
   return kLoginOk;
+}
+
+bool OnlineService::Logout() {
+  long status = 0;
+  std::string answer;
+  const bool ok = Call(true, "/logout", "token=" + Escape(token_), &status, &answer) && status == 200;
+  token_.clear();
+  userId_ = 0;
+  return ok;
+}
+
+bool OnlineService::SendChat(const std::string& channel, const std::string& text, const std::string& to) {
+  long status = 0;
+  std::string answer;
+  std::string body = "token=" + Escape(token_) + "&channel=" + Escape(channel) + "&text=" + Escape(text);
+  if (!to.empty()) body += "&to=" + Escape(to);
+  return Call(true, "/chat", body, &status, &answer) && status == 200 && answer == "0";
+}
+
+bool OnlineService::JoinChannel(const std::string& channel, bool host) {
+  long status = 0;
+  std::string answer;
+  return Call(true, "/channels/join",
+              "token=" + Escape(token_) + "&channel=" + Escape(channel) + "&host=" + (host ? "1" : "0"), &status,
+              &answer) &&
+         status == 200 && answer == "0";
+}
+
+bool OnlineService::LeaveChannel(const std::string& channel) {
+  long status = 0;
+  std::string answer;
+  return Call(true, "/channels/leave", "token=" + Escape(token_) + "&channel=" + Escape(channel), &status, &answer) &&
+         status == 200 && answer == "0";
+}
+
+bool OnlineService::Members(const std::string& channel, std::vector<Member>* members) {
+  long status = 0;
+  std::string answer;
+  if (!Call(false, "/channels/members?token=" + Escape(token_) + "&channel=" + Escape(channel), {}, &status, &answer) ||
+      status != 200)
+    return false;
+  members->clear();
+  for (const std::string& line : Lines(answer)) {
+    const size_t a = line.find(':');
+    const size_t b = a == std::string::npos ? a : line.find(':', a + 1);
+    if (b == std::string::npos || b != a + 2 || (line[a + 1] != '0' && line[a + 1] != '1')) continue;
+    const unsigned long id = std::strtoul(line.c_str(), nullptr, 10);
+    if (id == 0 || b + 1 >= line.size()) continue;
+    members->push_back({static_cast<uint32_t>(id), line[a + 1] == '1', line.substr(b + 1)});
+  }
+  return true;
+}
+
+bool OnlineService::ReadChat(const std::string& channel, int64_t afterId, std::vector<OnlineChatLine>* lines) {
+  long status = 0;
+  std::string answer;
+  if (!Call(false,
+            "/chat?token=" + Escape(token_) + "&channel=" + Escape(channel) + "&after=" + std::to_string(afterId), {},
+            &status, &answer) ||
+      status != 200)
+    return false;
+  lines->clear();
+  for (const std::string& line : Lines(answer)) {
+    // "id:sender:text": the text may hold colons, the id and sender not.
+    const size_t a = line.find(':');
+    const size_t b = a == std::string::npos ? a : line.find(':', a + 1);
+    if (b == std::string::npos) continue;
+    char* end = nullptr;
+    const long long id = std::strtoll(line.c_str(), &end, 10);
+    if (end != line.c_str() + a || id <= 0) continue;
+    lines->push_back({id, line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+  }
+  return true;
+}
+
+bool OnlineService::CreateClan(const std::string& name, const std::string details[3], int64_t* id) {
+  long status = 0;
+  std::string answer;
+  std::string body = "token=" + Escape(token_) + "&name=" + Escape(name);
+  for (int i = 0; i < 3; ++i) body += "&detail" + std::to_string(i + 1) + "=" + Escape(details[i]);
+  if (!Call(true, "/clans", body, &status, &answer) || status != 200) return false;
+  const std::vector<std::string> lines = Lines(answer);
+  if (lines.size() < 2 || lines[0] != "0") return false;
+  *id = std::strtoll(lines[1].c_str(), nullptr, 10);
+  return *id > 0;
+}
+
+bool OnlineService::JoinClan(int64_t clanId) {
+  long status = 0;
+  std::string answer;
+  return Call(true, "/clans/join", "token=" + Escape(token_) + "&clan=" + std::to_string(clanId), &status, &answer) &&
+         status == 200 && answer == "0";
+}
+
+bool OnlineService::Clans(const std::string& member, std::vector<OnlineClan>* clans) {
+  long status = 0;
+  std::string answer;
+  if (!Call(false, "/clans?token=" + Escape(token_) + "&user=" + Escape(member), {}, &status, &answer) || status != 200)
+    return false;
+  clans->clear();
+  for (const std::string& line : Lines(answer)) {
+    const size_t a = line.find(':');
+    const size_t b = a == std::string::npos ? a : line.rfind(':');
+    if (b == std::string::npos || b == a) continue;
+    OnlineClan c;
+    c.id = std::strtoll(line.c_str(), nullptr, 10);
+    c.name = line.substr(a + 1, b - a - 1);
+    c.founder = line.substr(b + 1);
+    if (c.id > 0) clans->push_back(std::move(c));
+  }
+  return true;
+}
+
+bool OnlineService::ClanInfo(int64_t clanId, OnlineClan* clan) {
+  long status = 0;
+  std::string answer;
+  if (!Call(false, "/clans/info?token=" + Escape(token_) + "&clan=" + std::to_string(clanId), {}, &status, &answer) ||
+      status != 200)
+    return false;
+  const std::vector<std::string> lines = Lines(answer);
+  if (lines.size() < 2) return false;
+  clan->id = clanId;
+  clan->name = lines[0];
+  clan->founder = lines[1];
+  for (size_t i = 0; i < 3; ++i) clan->details[i] = i + 2 < lines.size() ? lines[i + 2] : std::string();
+  return true;
+}
+
+bool OnlineService::StoreClanCreature(int64_t clanId, const std::string& encoded) {
+  long status = 0;
+  std::string answer;
+  return Call(true, "/clans/creature",
+              "token=" + Escape(token_) + "&clan=" + std::to_string(clanId) + "&data=" + Escape(encoded), &status,
+              &answer) &&
+         status == 200 && answer == "0";
+}
+
+bool OnlineService::ClanCreature(int64_t clanId, const std::string& member, std::string* encoded) {
+  long status = 0;
+  return Call(false,
+              "/clans/creature?token=" + Escape(token_) + "&clan=" + std::to_string(clanId) + "&user=" + Escape(member),
+              {}, &status, encoded) &&
+         status == 200;
+}
+
+bool OnlineService::ReadRanking(const std::string& answer, std::vector<OnlineStat>* ranking) {
+  ranking->clear();
+  for (const std::string& line : Lines(answer)) {
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(line.c_str(), &end, 10);
+    if (end == line.c_str() || *end != ' ') return false;
+    const char* value = end + 1;
+    const float v = std::strtof(value, &end);
+    if (end == value) return false;
+    ranking->push_back({static_cast<uint32_t>(id), v});
+  }
+  return true;
+}
+
+bool OnlineService::SendStats(const std::string& text, std::vector<OnlineStat>* ranking) {
+  long status = 0;
+  std::string answer;
+  return Call(true, "/stats", "token=" + Escape(token_) + "&text=" + Escape(text), &status, &answer) &&
+         status == 200 && ReadRanking(answer, ranking);
+}
+
+bool OnlineService::Ranking(std::vector<OnlineStat>* ranking) {
+  long status = 0;
+  std::string answer;
+  return Call(false, "/stats?token=" + Escape(token_), {}, &status, &answer) && status == 200 &&
+         ReadRanking(answer, ranking);
 }
 
 bool OnlineService::ListGame(const std::string& name, const std::string& address, uint32_t players,

@@ -26,6 +26,25 @@ struct OnlineGame {
   uint32_t players = 0;
 };
 
+// A chat line as the service gives it: the sender is the service's own
+// record of who said it.
+struct OnlineChatLine {
+  int64_t id = 0;
+  std::string sender, text;
+};
+
+struct OnlineClan {
+  int64_t id = 0;
+  std::string name, founder;
+  std::string details[3];
+};
+
+// One record of a statistics answer: a player's id and its value.
+struct OnlineStat {
+  uint32_t playerId = 0;
+  float value = 0.0f;
+};
+
 struct OnlineWeather {
   std::string country, area, city;
   uint32_t kind = 0;
@@ -43,6 +62,38 @@ class OnlineService {
   int32_t Login(const std::string& name, const std::string& password);
   const std::string& Token() const { return token_; }
   void SetToken(std::string token) { token_ = std::move(token); }
+  // The logged-in user's number at the service (0: none).
+  uint32_t UserId() const { return userId_; }
+  // Ends the session's token at the service.
+  bool Logout();
+
+  // Chat in a channel; the lines after `afterId` (the sender named by the service).
+  bool SendChat(const std::string& channel, const std::string& text, const std::string& to = {});
+  bool ReadChat(const std::string& channel, int64_t afterId, std::vector<OnlineChatLine>* lines);
+
+  // A game's channel: joining (as its host or not), leaving, its members.
+  struct Member {
+    uint32_t userId = 0;
+    bool host = false;
+    std::string name;
+  };
+  bool JoinChannel(const std::string& channel, bool host);
+  bool LeaveChannel(const std::string& channel);
+  bool Members(const std::string& channel, std::vector<Member>* members);
+
+  // Clans: a new one (its id), joining, a member's clans, a clan's details,
+  // and the clan's creature store (members only).
+  bool CreateClan(const std::string& name, const std::string details[3], int64_t* id);
+  bool JoinClan(int64_t clanId);
+  bool Clans(const std::string& member, std::vector<OnlineClan>* clans);
+  bool ClanInfo(int64_t clanId, OnlineClan* clan);
+  bool StoreClanCreature(int64_t clanId, const std::string& encoded);
+  bool ClanCreature(int64_t clanId, const std::string& member, std::string* encoded);
+
+  // Statistics: sends a game's text and takes the ranking's records back;
+  // the ranking alone.
+  bool SendStats(const std::string& text, std::vector<OnlineStat>* ranking);
+  bool Ranking(std::vector<OnlineStat>* ranking);
 
   // False when the service refuses (no login, or a token it never gave).
   bool ListGame(const std::string& name, const std::string& address, uint32_t players, const std::string& infoVersion,
@@ -58,7 +109,9 @@ class OnlineService {
   bool Call(bool post, const std::string& path, const std::string& body, long* status, std::string* answer);
   std::string base_;
   long timeoutMs_;
+  bool ReadRanking(const std::string& answer, std::vector<OnlineStat>* ranking);
   std::string token_;
+  uint32_t userId_ = 0;
 };
 
 }  // namespace lobby

@@ -1,7 +1,10 @@
 // The online service (a lobbyserver process on loopback) and the game's
-// client: login and its errors, tokens, the game listing by fingerprints, a
-// map the channel chose downloaded when absent, weather and its absence, and
-// a hundred clients that connect and drop at random.
+// client: login and its errors, tokens (forged, ended, expired), the game
+// listing by fingerprints, chat between two clients with the sender named by
+// the service, clans and their creature store, statistics and the ranking
+// answer, a map the channel chose downloaded when absent, weather and its
+// absence, hostile requests refused, and a hundred clients that connect and
+// drop at random.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +15,9 @@
 
 #include "game/lobby/channeldata.h"
 #include "game/lobby/channelmaps.h"
+#include "game/lobby/filetransfer.h"
+#include "game/lobby/internetlobbylayer.h"
+#include "game/lobby/onlinedatabase.h"
 #include "game/lobby/onlineservice.h"
 #include "platform/net/netsocket.h"
 #include "platform/net/peerprocess.h"
@@ -35,7 +41,7 @@ class Server : public ::testing::Test {
       ASSERT_TRUE(process_->Start(LOBBYSERVER_PATH,
                                   {"--db", dir_.File("store.db"), "--bind", "127.0.0.1", "--port", std::to_string(port_),
                                    "--maps", dir_.File("served"), "--ready", dir_.File("ready"), "--seed-map",
-                                   "7:The isle:isle:2", "--seed-weather", "Leeds:GB:Yorkshire:4:1"}));
+                                   "7:The isle:isle:2", "--seed-weather", "Leeds:GB:Yorkshire:4:1", "--token-ttl", ttl_}));
       for (int i = 0; i < 500 && !std::filesystem::exists(dir_.File("ready")); ++i) {
         int code = 0;
         if (process_->Wait(10, &code)) break;
@@ -46,6 +52,29 @@ class Server : public ::testing::Test {
   }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+  // One request's bytes as they are; the answer's status (0: none).
+  int Raw(const std::string& request, std::string* body = nullptr) {
+    twnet::Socket socket;
+    if (!twnet::ConnectTcp({}, "127.0.0.1", port_, 2000, &socket)) return 0;
+    std::vector<uint8_t> out(request.begin(), request.end());
+    while (!out.empty())
+      if (!twnet::SendSome(socket, &out)) return 0;
+    std::vector<uint8_t> in;
+    for (int i = 0; i < 400; ++i) {
+      std::vector<twnet::PollEntry> entries{{socket.Fd(), false}};
+      twnet::PollSockets(&entries, 10);
+      if (!twnet::ReceiveSome(socket, &in, 1u << 20)) break;
+    }
+    const std::string text(in.begin(), in.end());
+    if (text.rfind("HTTP/1.0 ", 0) != 0) return 0;
+    if (body != nullptr) body->assign(text.substr(std::min(text.size(), text.find("\r\n\r\n") + 4)));
+    return std::atoi(text.c_str() + 9);
+  }
+  static std::string Post(const std::string& path, const std::string& form) {
+    return "POST " + path + " HTTP/1.0\r\nContent-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
+  }
+
+  std::string ttl_ = "86400";
   TempDir dir_{"lobbyserver"};
   uint16_t port_ = 0;
   std::unique_ptr<TWPeerProcess> process_;
@@ -68,6 +97,286 @@ TEST_F(Server, LoginErrorsTokensAndNoClearPassword) {
   const std::string store = TempDir::Read(dir_.File("store.db"));
   EXPECT_EQ(store.find("correct horse"), std::string::npos);
   EXPECT_NE(store.find("ann"), std::string::npos);
+}
+
+TEST_F(Server, AnEndedTokenReplayedIsRefused) {
+  OnlineService ann(Url());
+  ASSERT_EQ(ann.Register("ann", "pw"), 0);
+  ASSERT_EQ(ann.Login("ann", "pw"), kLoginOk);
+  EXPECT_NE(ann.UserId(), 0u);
+  const std::string token = ann.Token();
+  ASSERT_TRUE(ann.SendChat("lobby", "before"));
+  ASSERT_TRUE(ann.Logout());
+  // The same token sent again after the logout: every call refuses it.
+  OnlineService replay(Url());
+  replay.SetToken(token);
+  EXPECT_FALSE(replay.SendChat("lobby", "after"));
+  EXPECT_FALSE(replay.ListGame("replayed", "127.0.0.9", 1, "1", "2", "3"));
+  std::vector<OnlineChatLine> lines;
+  EXPECT_FALSE(replay.ReadChat("lobby", 0, &lines));
+  EXPECT_FALSE(replay.Logout());
+}
+
+class ShortTokens : public Server {
+ protected:
+  ShortTokens() { ttl_ = "0"; }
+};
+
+TEST_F(ShortTokens, AnExpiredTokenIsRefused) {
+  OnlineService ann(Url());
+  ASSERT_EQ(ann.Register("ann", "pw"), 0);
+  ASSERT_EQ(ann.Login("ann", "pw"), kLoginOk);
+  EXPECT_FALSE(ann.Token().empty());
+  EXPECT_FALSE(ann.SendChat("lobby", "too late"));
+  EXPECT_FALSE(ann.ListGame("expired", "127.0.0.9", 1, "1", "2", "3"));
+}
+
+TEST_F(Server, ChatBetweenTwoClientsNamesTheSenderTheServiceKnows) {
+  OnlineService ann(Url()), bob(Url());
+  ASSERT_EQ(ann.Register("ann", "a"), 0);
+  ASSERT_EQ(bob.Register("bob", "b"), 0);
+  ASSERT_EQ(ann.Login("ann", "a"), kLoginOk);
+  ASSERT_EQ(bob.Login("bob", "b"), kLoginOk);
+  ASSERT_TRUE(ann.SendChat("lobby", "hello bob: are you there?"));
+  ASSERT_TRUE(bob.SendChat("lobby", "ann: I am ann"));  // a text claiming another sender
+  ASSERT_TRUE(bob.SendChat("elsewhere", "not in lobby"));
+  std::vector<OnlineChatLine> lines;
+  ASSERT_TRUE(bob.ReadChat("lobby", 0, &lines));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].sender, "ann");
+  EXPECT_EQ(lines[0].text, "hello bob: are you there?");
+  EXPECT_EQ(lines[1].sender, "bob");
+  EXPECT_EQ(lines[1].text, "ann: I am ann");
+  // Only what came after the last line read.
+  ASSERT_TRUE(ann.ReadChat("lobby", lines[0].id, &lines));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].sender, "bob");
+  // No token, no chat.
+  OnlineService nobody(Url());
+  EXPECT_FALSE(nobody.SendChat("lobby", "who am I"));
+}
+
+bool HasChat(const MPFEChannelData& d, const std::u16string& line) {
+  for (const ChatLine& l : d.ChatLines())
+    if (l.text == line) return true;
+  return false;
+}
+
+TEST_F(Server, TwoPlayersMeetInAnInternetGamesChannelAndChatThroughTheService) {
+  OnlineService annService(Url()), bobService(Url()), carolService(Url());
+  for (auto [s, n] : {std::pair{&annService, "ann"}, {&bobService, "bob"}, {&carolService, "carol"}}) {
+    ASSERT_EQ(s->Register(n, "pw"), 0);
+    ASSERT_EQ(s->Login(n, "pw"), kLoginOk);
+  }
+  const InternetFingerprints prints{"11", "22", "33"};
+  MPFEChannelData ann, bob;
+  InternetLobby annLobby(&ann, &annService, prints, u"ann"), bobLobby(&bob, &bobService, prints, u"bob");
+  ann.SetLayer(&annLobby);
+  bob.SetLayer(&bobLobby);
+  ann.SetLocalUser(u"ann", annService.UserId(), annService.UserId());
+  bob.SetLocalUser(u"bob", bobService.UserId(), bobService.UserId());
+  ASSERT_TRUE(annLobby.Connect());
+  ASSERT_TRUE(bobLobby.Connect());
+  ASSERT_TRUE(annLobby.CreateGame(u"ann's game", "127.0.0.5"));
+  ASSERT_TRUE(ann.HostHere());
+  // Bob finds it in the listing (a game with other fingerprints would not be there) and joins.
+  ASSERT_TRUE(bobLobby.ListGames());
+  ASSERT_EQ(bobLobby.Games().size(), 1u);
+  EXPECT_EQ(bobLobby.Games()[0].name, u"ann's game");
+  ASSERT_TRUE(bobLobby.JoinGame({}, {}, &bobLobby.Games()[0]));
+  auto members = [](const MPFEChannelData& d) {
+    size_t n = d.Waiting().size();
+    for (int t = 0; t < kTeamCount; ++t) n += d.Team(t).size();
+    return n;
+  };
+  for (int i = 0; i < 100 && (members(ann) < 2 || members(bob) < 2); ++i) {
+    annLobby.PollNow();
+    bobLobby.PollNow();
+    ann.Update();
+    bob.Update();
+  }
+  ASSERT_EQ(members(ann), 2u) << ann.DescribeTeams();
+  ASSERT_EQ(members(bob), 2u) << bob.DescribeTeams();
+  ASSERT_NE(bob.GetLocalPlayer(), nullptr) << bob.DescribeTeams();
+  ASSERT_NE(ann.GetLocalPlayer(), nullptr) << ann.DescribeTeams();
+  bob.SendChat({}, u"hi from bob", false);
+  // Carol is in no team of the channel: her line, sent straight to the
+  // service in the channel's own form, reaches nobody.
+  ASSERT_TRUE(carolService.SendChat("ann's game", "Ahi from carol"));
+  for (int i = 0; i < 100 && !HasChat(ann, u"bob: hi from bob"); ++i) {
+    annLobby.PollNow();
+    ann.Update();
+  }
+  auto dump = [](const MPFEChannelData& d) {
+    std::string text;
+    for (const ChatLine& l : d.ChatLines()) text += std::string(l.text.begin(), l.text.end()) + "|";
+    return text;
+  };
+  EXPECT_TRUE(HasChat(ann, u"bob: hi from bob")) << dump(ann) << " dropped " << ann.DroppedCount();
+  EXPECT_TRUE(HasChat(bob, u"bob> hi from bob")) << dump(bob);
+  for (const ChatLine& l : ann.ChatLines()) EXPECT_EQ(l.text.find(u"carol"), std::u16string::npos);
+  // Bob's X named him and the host admitted him into a team.
+  EXPECT_NE(ann.DescribeTeams().find(" bob\n"), std::string::npos) << ann.DescribeTeams();
+  // Bob leaves: the host sees him go.
+  bobLobby.LeaveChannel();
+  for (int i = 0; i < 100 && members(ann) > 1; ++i) {
+    annLobby.PollNow();
+    ann.Update();
+  }
+  EXPECT_EQ(members(ann), 1u);
+}
+
+TEST_F(Server, AClanIsMadeAndJoinedAndOnlyMembersStoreCreatures) {
+  OnlineService ann(Url()), bob(Url()), carol(Url());
+  for (auto [s, n] : {std::pair{&ann, "ann"}, {&bob, "bob"}, {&carol, "carol"}}) {
+    ASSERT_EQ(s->Register(n, "pw"), 0);
+    ASSERT_EQ(s->Login(n, "pw"), kLoginOk);
+  }
+  const std::string details[3] = {"Founded today", "Blue", "We play at night"};
+  int64_t clan = 0;
+  ASSERT_TRUE(ann.CreateClan("Night Owls", details, &clan));
+  int64_t again = 0;
+  EXPECT_FALSE(bob.CreateClan("Night Owls", details, &again)) << "the name is taken";
+  ASSERT_TRUE(bob.JoinClan(clan));
+  EXPECT_FALSE(bob.JoinClan(clan + 100));
+  std::vector<OnlineClan> clans;
+  ASSERT_TRUE(carol.Clans("bob", &clans));
+  ASSERT_EQ(clans.size(), 1u);
+  EXPECT_EQ(clans[0].id, clan);
+  EXPECT_EQ(clans[0].name, "Night Owls");
+  EXPECT_EQ(clans[0].founder, "ann");
+  ASSERT_TRUE(carol.Clans("carol", &clans));
+  EXPECT_TRUE(clans.empty());
+  OnlineClan info;
+  ASSERT_TRUE(carol.ClanInfo(clan, &info));
+  EXPECT_EQ(info.details[2], "We play at night");
+
+  // Bob, a member leading his player, stores his creature; carol is no member.
+  const std::vector<uint8_t> mind = {'m', 'i', 'n', 'd', 0, 1, 2, 3};
+  CreatureDatabase upload;
+  EXPECT_EQ(upload.Start(&bob, static_cast<uint32_t>(clan), false, mind, {}, 1.0f), 0) << "not the leading player";
+  EXPECT_EQ(upload.Start(&bob, 0, true, mind, {}, 1.0f), 0) << "in no clan";
+  ASSERT_EQ(upload.Start(&bob, static_cast<uint32_t>(clan), true, mind, {9, 9}, 0.5f), 1);
+  EXPECT_EQ(upload.Poll(), 2);
+  EXPECT_EQ(upload.Poll(), 0);
+  ASSERT_EQ(upload.Start(&carol, static_cast<uint32_t>(clan), true, mind, {}, 0.5f), 1);
+  EXPECT_EQ(upload.Poll(), 3);
+  std::string stored;
+  EXPECT_FALSE(carol.ClanCreature(clan, "bob", &stored));
+  ASSERT_TRUE(ann.ClanCreature(clan, "bob", &stored));
+  uint32_t storedClan = 0;
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(CreatureDatabase::ReadCommandText(stored, &storedClan, &file));
+  EXPECT_EQ(storedClan, static_cast<uint32_t>(clan));
+  CreaturePackage package;
+  ASSERT_TRUE(package.Unpack(file));
+  EXPECT_EQ(package.mind, mind);
+  EXPECT_EQ(package.userData, (std::vector<uint8_t>{9, 9}));
+}
+
+TEST_F(Server, StatisticsAreStoredAndTheRankingReachesThePlayers) {
+  OnlineService ann(Url()), bob(Url());
+  ASSERT_EQ(ann.Register("ann", "a"), 0);
+  ASSERT_EQ(bob.Register("bob", "b"), 0);
+  ASSERT_EQ(ann.Login("ann", "a"), kLoginOk);
+  ASSERT_EQ(bob.Login("bob", "b"), kLoginOk);
+  std::vector<OnlineStat> ranking;
+  ASSERT_TRUE(bob.SendStats("DATA:TownsOwned=2;FinalTotalBelief=120.50;", &ranking));
+  EXPECT_FALSE(bob.SendStats("no data", &ranking));
+  EXPECT_FALSE(bob.SendStats("DATA:TownsOwned=2;", &ranking)) << "no belief";
+
+  // The host's request: ann's game, with ann in entries 0 and 2 of the table.
+  StatsDatabase stats;
+  std::array<uint32_t, kStatsPlayers> ids{};
+  ids[0] = ann.UserId(), ids[1] = bob.UserId(), ids[2] = ann.UserId();
+  stats.SetPlayers(ids, true);
+  std::vector<uint8_t> sent;
+  stats.SetSender([&](const std::vector<uint8_t>& bytes) { sent = bytes; });
+  EXPECT_EQ(stats.Start(&ann, false, true, "DATA:FinalTotalBelief=300.25;"), 0) << "not the session's server";
+  EXPECT_EQ(stats.Start(&ann, true, false, "DATA:FinalTotalBelief=300.25;"), 0) << "no statistics kept";
+  ASSERT_EQ(stats.Start(&ann, true, true, "DATA:TownsOwned=5;FinalTotalBelief=300.25;"), 1);
+  EXPECT_EQ(stats.Poll(), 2);
+  ASSERT_EQ(sent.size(), 64u);
+  EXPECT_FLOAT_EQ(stats.Answer()[0], 300.25f);
+  EXPECT_FLOAT_EQ(stats.Answer()[1], 120.5f);
+  EXPECT_FLOAT_EQ(stats.Answer()[2], 300.25f);
+  EXPECT_FLOAT_EQ(stats.Answer()[3], 0.0f);
+  // Stored: the ranking lists the best belief of each, best first.
+  ASSERT_TRUE(bob.Ranking(&ranking));
+  ASSERT_EQ(ranking.size(), 2u);
+  EXPECT_EQ(ranking[0].playerId, ann.UserId());
+  EXPECT_EQ(ranking[1].playerId, bob.UserId());
+  // A silent service: the request is refused, nothing is sent.
+  OnlineService none("http://127.0.0.1:1", 300);
+  sent.clear();
+  EXPECT_EQ(stats.Start(&none, true, true, "DATA:FinalTotalBelief=1;"), 3);
+  EXPECT_EQ(stats.Poll(), 0);
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST(StatsAnswer, RecordsFillTheirPlayersEntriesUpToAnIdOfZero) {
+  std::array<uint32_t, kStatsPlayers> ids{};
+  ids[0] = 7, ids[1] = 9, ids[5] = 7;
+  struct Case {
+    const char* what;
+    std::vector<OnlineStat> records;
+    bool session;
+    bool sent;
+    std::array<float, 3> first;  // entries 0, 1, 5
+  };
+  const Case cases[] = {
+      {"both players", {{7, 1.5f}, {9, 2.5f}}, true, true, {1.5f, 2.5f, 1.5f}},
+      {"an id nobody has", {{8, 4.0f}}, true, true, {0, 0, 0}},
+      {"an id of 0 ends the filling, what was filled is sent", {{9, 2.0f}, {0, 5.0f}, {7, 3.0f}}, true, true, {0, 2.0f, 0}},
+      {"no session", {{7, 1.0f}}, false, false, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::array<float, kStatsPlayers> answer{};
+    answer.fill(-1.0f);
+    EXPECT_EQ(BuildStatsAnswer(c.records, ids, c.session, &answer), c.sent) << c.what;
+    EXPECT_EQ(answer[0], c.first[0]) << c.what;
+    EXPECT_EQ(answer[1], c.first[1]) << c.what;
+    EXPECT_EQ(answer[5], c.first[2]) << c.what;
+  }
+}
+
+TEST_F(Server, HostileRequestsAreRefusedAndChangeNothing) {
+  OnlineService ann(Url());
+  ASSERT_EQ(ann.Register("ann", "pw"), 0);
+  ASSERT_EQ(ann.Login("ann", "pw"), kLoginOk);
+  ASSERT_TRUE(ann.SendChat("lobby", "the only line"));
+  const std::string t = "token=" + ann.Token();
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+  };
+  const Case cases[] = {
+      {"a line break in a chat text", Post("/chat", t + "&channel=lobby&text=a%0Ab"), 400},
+      {"an empty chat text", Post("/chat", t + "&channel=lobby&text="), 400},
+      {"an over-long chat text", Post("/chat", t + "&channel=lobby&text=" + std::string(1100, 'x')), 400},
+      {"an over-long channel", Post("/chat", t + "&channel=" + std::string(80, 'c') + "&text=x"), 400},
+      {"a forged token", Post("/chat", "token=ffff&channel=lobby&text=x"), 403},
+      {"chat read without a token", "GET /chat?channel=lobby HTTP/1.0\r\n\r\n", 403},
+      {"a chat position that is no number", "GET /chat?" + t + "&channel=lobby&after=1;x HTTP/1.0\r\n\r\n", 400},
+      {"a clan id that is no number", Post("/clans/join", t + "&clan=1%20OR%201=1"), 400},
+      {"a clan name with a line break", Post("/clans", t + "&name=a%0D%0Ab"), 400},
+      {"statistics without their form", Post("/stats", t + "&text=DROP%20TABLE%20stats"), 400},
+      {"a belief that is no number", Post("/stats", t + "&text=DATA:FinalTotalBelief=lots;"), 400},
+      {"a body longer than it says", "POST /chat HTTP/1.0\r\nContent-Length: 99999999\r\n\r\n", 413},
+      {"a truncated request line", "GET\r\n\r\n", 400},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Raw(c.request), c.status) << c.what;
+  std::vector<OnlineChatLine> lines;
+  ASSERT_TRUE(ann.ReadChat("lobby", 0, &lines));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "the only line");
+  std::vector<OnlineClan> clans;
+  ASSERT_TRUE(ann.Clans("ann", &clans));
+  EXPECT_TRUE(clans.empty());
+  std::vector<OnlineStat> ranking;
+  ASSERT_TRUE(ann.Ranking(&ranking));
+  EXPECT_TRUE(ranking.empty());
 }
 
 TEST_F(Server, TheListingShowsOnlyGamesWithTheSameFingerprints) {

@@ -1,6 +1,5 @@
 #include "twlib/screen/rate_timer.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "platform/win/clock.h"
@@ -9,37 +8,45 @@ RateTimer::RateTimer(const char* name, float rate) : StartTick(platform::GetTick
   std::strncpy(Name, name != nullptr ? name : "", sizeof Name - 1);
 }
 
-std::int32_t RateTimer::GetTime() const {
-  const double elapsed = static_cast<double>(platform::GetTickCount() - StartTick) * Rate;
-  return static_cast<std::int32_t>(std::lround(elapsed + Accumulated));
+std::int32_t RateTimer::TimeAt(std::uint32_t now) const {
+  const std::uint32_t elapsed = now - StartTick;
+  const long double time = static_cast<long double>(elapsed) * Rate + Accumulated;
+  return static_cast<std::int32_t>(time);
 }
 
-void RateTimer::SetRate(float rate) {
+void RateTimer::SetRateAt(float rate, std::uint32_t now) {
   if (IsPaused()) {
     SavedRate = rate;
     return;
   }
-  Accumulated = GetTime();
-  StartTick = platform::GetTickCount();
+  Accumulated = TimeAt(now);
+  StartTick = now;
   Rate = rate;
 }
 
-void RateTimer::Pause() {
+void RateTimer::PauseAt(std::uint32_t now) {
   if (IsPaused()) return;
-  Accumulated = GetTime();
-  StartTick = platform::GetTickCount();
   SavedRate = Rate;
+  Accumulated = TimeAt(now);
+  StartTick = now;
   Rate = 0.0f;
 }
 
-void RateTimer::Resume() {
+void RateTimer::ResumeAt(std::uint32_t now) {
   if (!IsPaused()) return;
-  StartTick = platform::GetTickCount();
-  Rate = SavedRate;
+  Rate = 0.00001f;
+  SetRateAt(SavedRate, now);
 }
 
-void RateTimer::Restart() {
-  StartTick = platform::GetTickCount();
+void RateTimer::RestartAt(std::uint32_t now) {
+  StartTick = now;
   Accumulated = 0;
-  Rate = SavedRate;
+  PauseAt(now);
+  ResumeAt(now);
 }
+
+std::int32_t RateTimer::GetTime() const { return TimeAt(platform::GetTickCount()); }
+void RateTimer::SetRate(float rate) { SetRateAt(rate, platform::GetTickCount()); }
+void RateTimer::Pause() { PauseAt(platform::GetTickCount()); }
+void RateTimer::Resume() { ResumeAt(platform::GetTickCount()); }
+void RateTimer::Restart() { RestartAt(platform::GetTickCount()); }

@@ -1,0 +1,888 @@
+#include "game/boot/lobbyscreens.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "game/boot/netbase.h"
+#include "game/boot/newprofilebox.h"
+#include "game/boot/texttable.h"
+#include "game/frontend/setupbox.h"
+#include "game/frontend/setupcontrol.h"
+#include "game/lobby/fingerprints.h"
+#include "game/lobby/onlineservice.h"
+#include "platform/net/localaddress.h"
+#include "platform/net/netsettings.h"
+#include "platform/net/session.h"
+#include "platform/net/sessionevent.h"
+#include "platform/twlog/tw_debug_printf.h"
+#include "platform/twlog/tw_registry.h"
+#include "platform/win/clock.h"
+
+namespace {
+
+LobbyFrontEnd* g_running = nullptr;
+
+constexpr char kForceLanKey[] = "Software\\Tarnwick Studios Ltd\\Veldmark\\ZVSetup";
+// Where the channel's map list and map files are, below the game's folder.
+constexpr char kMapFolder[] = "Online Maps";
+
+std::u16string Widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::u16string Numbered(int32_t n, const std::u16string& text) { return Widen(std::to_string(n) + ".") + text; }
+
+// A text-table entry with its "%s" filled (the first only).
+std::u16string Fill(int32_t number, const std::u16string& value) {
+  std::u16string text = GameText(number);
+  const size_t at = text.find(u"%s");
+  if (at != std::u16string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+std::string RegistryText(const char* name) {
+  char buffer[512] = {};
+  if (RegistryRetrieveString(kNetSettingsKey, name, buffer, sizeof buffer) != TW_OK) return {};
+  return buffer;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = text.find(',', start);
+    const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!part.empty()) parts.push_back(part);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return parts;
+}
+
+uint32_t TeamColour(int32_t team) {
+  static constexpr uint32_t kColours[lobby::kTeamCount] = {0xFF808080u, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
+                                                           0xFFFFFF00u};
+  return kColours[std::clamp(team, 0, lobby::kTeamCount - 1)];
+}
+
+// The game side of the channel's start: the lock-step session through the
+// network base, its start awaited while the own lobby still relays texts.
+class FrontEndGameStart : public lobby::ChannelGameStart {
+ public:
+  explicit FrontEndGameStart(LobbyFrontEnd* owner) : owner_(owner) {}
+  bool CreateSession(const std::string* address, const std::vector<lobby::SessionPlayer>& members,
+                     const std::vector<uint8_t>& sessionData) override {
+    std::vector<std::u16string> names;
+    std::vector<uint32_t> ids;
+    for (const lobby::SessionPlayer& m : members) {
+      names.push_back(m.name.substr(0, 48));
+      ids.push_back(m.userId);
+    }
+    std::string map(sessionData.begin(), std::find(sessionData.begin(), sessionData.end(), uint8_t{0}));
+    if (map.empty()) map = "DefaultLand";
+    if (!OpenLobbySession(address, names, ids, owner_->playerName, owner_->userId, map, &owner_->error)) {
+      DebugPrintf("The lobby's game session could not be opened: %s\n", owner_->error.c_str());
+      return false;
+    }
+    return true;
+  }
+  std::string SessionAddress() override {
+    const std::string bind = TWNetLoadSettings().bindAddress;
+    return bind.empty() || bind == "0.0.0.0" ? owner_->lanAddress : bind;
+  }
+  bool WaitForStart() override {
+    TWNetBase* base = TheNetBase();
+    const uint32_t timeout = TWNetLoadSettings().startTimeout;
+    const uint32_t begin = platform::GetTickCount();
+    while (TWSession* s = base->GetSession()) {
+      TWSessionEvent e;
+      while (s->PopEvent(&e))
+        if (e.type == kNetEventSessionStart) {
+          int64_t date = 0;
+          if (SessionStartDate(s->GetGameData(), &date)) return true;
+          owner_->error = "the host sent no start date";
+          TWNetBase::Reset(base);
+          return false;
+        }
+      if (s->IsDisconnected() || platform::GetTickCount() - begin >= timeout) break;
+      if (owner_->lan) owner_->lan->PumpServer();
+      s->WaitForInput(10);
+    }
+    owner_->error = "the game did not start";
+    TWNetBase::Reset(base);
+    return false;
+  }
+  void SetSessionPlayers(const std::vector<lobby::SessionPlayer>&,
+                         const std::array<std::vector<uint8_t>, lobby::kTeamCount>& creatures) override {
+    owner_->creatures = creatures;
+  }
+  void ReturnToFrontEnd() override { DebugPrintf("The lobby's game did not start: %s\n", owner_->error.c_str()); }
+  std::vector<uint8_t> LocalCreaturePackage() override { return lobby::CreaturePackage().Build(); }
+
+ private:
+  LobbyFrontEnd* owner_;
+};
+
+template <typename Dialog>
+void MakeDialog(Dialog* d, int32_t width, int32_t height) {
+  d->Create(width, height, [d](int32_t e, SetupBox*, SetupControl* c, int32_t, int32_t) { d->HandleEvent(e, c); });
+}
+
+}  // namespace
+
+// ---- The connection choice -------------------------------------------------
+
+void MPFEChooseConnection::Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) {
+  DialogBoxBase::Create(width, height, std::move(boxHandler));
+  new SetupBigButton(kLobbyBack, 30, 530, GameText(3450), 40, 0, 2);
+  nextButton = new SetupBigButton(kChooseNext, 730, 530, GameText(6786), 40, 1, 3);
+  new SetupStaticText(kLobbyTitle, 40, 70, 720, 40, GameText(6371), 1);
+  list = new SetupList(kChooseList, 150, 200, 500, 240);
+}
+
+void MPFEChooseConnection::Refresh() {
+  // The local network is offered when the machine has an address on one,
+  // or "ForceLan" says so (a machine reached through loopback only).
+  uint32_t forceLan = 0;
+  if (RegistryRetrieveULong(kForceLanKey, "ForceLan", &forceLan) != TW_OK) forceLan = 0;
+  owner_->lanAddress = twnet::LocalNetworkAddress();
+  owner_->lanEntry = owner_->lanAddress != "127.0.0.1" || forceLan != 0;
+  list->items.clear();
+  list->selection = -1;
+  nextButton->SetHidden(true);
+  if (owner_->lanEntry) {
+    list->AddItem(Numbered(1, GameText(3525)));
+    list->selection = 0;
+    nextButton->SetHidden(false);
+  }
+  list->UpdateHeights();
+}
+
+void MPFEChooseConnection::HandleEvent(int32_t event, SetupControl* control) {
+  if (event == kSetupActivated) return Refresh();
+  if (event == kSetupFrame) return nextButton->SetHidden(list->selection < 0 || !owner_->lanEntry);
+  if (event != kSetupClick || control == nullptr) return;
+  if (control->id == kLobbyBack) owner_->Quit();
+  else if (control->id == kChooseNext && list->selection == 0 && owner_->lanEntry) owner_->SetConnection(true);
+}
+
+// ---- Internet or the local network -----------------------------------------
+
+void MPFEFindGame::Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) {
+  DialogBoxBase::Create(width, height, std::move(boxHandler));
+  new SetupBigButton(kLobbyBack, 30, 530, GameText(3450), 40, 0, 2);
+  new SetupBigButton(kFindNext, 730, 530, GameText(6786), 40, 1, 3);
+  new SetupStaticText(kLobbyTitle, 40, 70, 720, 40, GameText(6746), 1);
+  local = new SetupCheckBox(kFindLocal, 260, 250, true, true, GameText(6795), 40);
+  internet = new SetupCheckBox(kFindInternet, 260, 370, true, false, GameText(6794), 40);
+}
+
+void MPFEFindGame::Refresh() {
+  local->checked = localChosen;
+  internet->checked = !localChosen;
+}
+
+void MPFEFindGame::HandleEvent(int32_t event, SetupControl* control) {
+  if (event == kSetupActivated) return Refresh();
+  if (event != kSetupClick || control == nullptr) return;
+  switch (control->id) {
+    case kFindLocal:
+    case kFindInternet:
+      localChosen = control->id == kFindLocal;
+      Refresh();
+      return;
+    case kLobbyBack: owner_->BackFromFindGame(); return;
+    case kFindNext: owner_->SetMode(internet->checked ? kConnectionInternet : kConnectionLocal); return;
+    default: return;
+  }
+}
+
+// ---- The list of games -----------------------------------------------------
+
+void MPFEChannelSelector::Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) {
+  DialogBoxBase::Create(width, height, std::move(boxHandler));
+  new SetupBigButton(kLobbyBack, 30, 530, GameText(3417), 40, 0, 2);
+  nextButton = new SetupBigButton(kSelectorNext, 730, 530, GameText(6766), 40, 1, 3);
+  create = new SetupBigButton(kSelectorCreate, 400, 530, GameText(6734), 40, 2, 3);
+  new SetupStaticText(kLobbyTitle, 40, 40, 720, 40, GameText(6730), 1);
+  games = new SetupList(kSelectorGames, 60, 100, 440, 330);
+  players = new SetupList(kSelectorPlayers, 520, 100, 220, 330);
+  name = new SetupEdit(kSelectorName, 60, 450, 440, 40, std::u16string(), false);
+}
+
+void MPFEChannelSelector::Refresh() {
+  shown_.clear();
+  games->items.clear();
+  games->selection = -1;
+  listedVersion = static_cast<size_t>(-1);
+  Rebuild();
+}
+
+void MPFEChannelSelector::Rebuild() {
+  std::vector<lobby::ChannelListEntry> found;
+  if (owner_->lan) found = owner_->lan->Games();
+  else if (owner_->internet) found = owner_->internet->Games();
+  const std::u16string remembered = games->selection >= 0 && games->selection < static_cast<int32_t>(shown_.size())
+                                        ? shown_[static_cast<size_t>(games->selection)].name
+                                        : std::u16string();
+  const int32_t scroll = games->scroll;
+  shown_ = found;
+  games->items.clear();
+  games->selection = -1;
+  for (size_t i = 0; i < shown_.size(); ++i) {
+    const lobby::ChannelListEntry& g = shown_[i];
+    std::u16string line = g.name + Widen(" (" + std::to_string(g.players) + ")");
+    if (g.marker) line += u" " + GameText(6401);
+    games->AddItem(line);
+    if (!remembered.empty() && g.name == remembered) games->selection = static_cast<int32_t>(i);
+  }
+  games->UpdateHeights();
+  if (games->selection >= 0) games->ScrollToSelection(false);
+  else games->scroll = std::clamp(scroll, 0, std::max(games->maxScroll, 0));
+  if (games->selection < 0) name->text.clear();
+  else name->text = shown_[static_cast<size_t>(games->selection)].name.substr(0, 255);
+  name->RebuildDisplay();
+}
+
+void MPFEChannelSelector::Join() {
+  if (games->selection < 0 || games->selection >= static_cast<int32_t>(shown_.size())) return;
+  lobby::ChannelListEntry entry = shown_[static_cast<size_t>(games->selection)];
+  entry.players = 0;
+  if (owner_->lan) owner_->lan->JoinGame(entry.name, {}, &entry);
+  else if (owner_->internet) owner_->internet->JoinGame(entry.name, {}, &entry);
+}
+
+void MPFEChannelSelector::HandleEvent(int32_t event, SetupControl* control) {
+  if (event == kSetupActivated) return Refresh();
+  if (event == kSetupFrame) {
+    // The lobby layer's list changes as beacons come and go.
+    if (owner_->lan || owner_->internet) {
+      const auto& g = owner_->lan ? owner_->lan->Games() : owner_->internet->Games();
+      bool same = g.size() == shown_.size();
+      for (size_t i = 0; same && i < g.size(); ++i) same = g[i].name == shown_[i].name && g[i].players == shown_[i].players;
+      if (!same) Rebuild();
+    }
+    nextButton->SetHidden(games->selection < 0);
+    create->SetHidden(!owner_->IsLocal() && !owner_->internet);
+    return;
+  }
+  if (event != kSetupClick || control == nullptr) return;
+  switch (control->id) {
+    case kSelectorGames: Rebuild(); return;
+    case kSelectorNext: Join(); return;
+    case kSelectorCreate:
+      if (owner_->lan) owner_->lan->CreateGame();
+      else if (owner_->internet) {
+        const std::string bind = TWNetLoadSettings().bindAddress;
+        owner_->internet->CreateGame(owner_->playerName + u"'s game",
+                                     bind.empty() || bind == "0.0.0.0" ? owner_->lanAddress : bind);
+      }
+      return;
+    case kLobbyBack: owner_->LeaveLobby(); return;
+    default: return;
+  }
+}
+
+// ---- The online service's login --------------------------------------------
+
+void MPFELogin::Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) {
+  DialogBoxBase::Create(width, height, std::move(boxHandler));
+  new SetupBigButton(kLobbyBack, 30, 530, GameText(3450), 40, 0, 2);
+  new SetupBigButton(kLoginNext, 730, 530, GameText(6786), 40, 1, 3);
+  new SetupStaticText(kLobbyTitle, 40, 70, 720, 40, GameText(6776), 1);
+  new SetupStaticText(kLobbyTitle, 200, 185, 400, 30, GameText(6381), 0);
+  name = new SetupEdit(kLoginName, 200, 220, 400, 40, std::u16string(), true);
+  name->maxLength = 32;
+  new SetupStaticText(kLobbyTitle, 200, 265, 400, 30, GameText(6382), 0);
+  password = new SetupEdit(kLoginPassword, 200, 300, 400, 40, std::u16string(), true);
+  password->password = true;
+  password->maxLength = 32;
+}
+
+void MPFELogin::Refresh() {
+  password->text.clear();
+  password->RebuildDisplay();
+  if (name->text.empty()) {
+    name->text = owner_->playerName.substr(0, 127);
+    name->RebuildDisplay();
+  }
+  box->SetFocus(name);
+}
+
+void MPFELogin::LogIn(bool registerFirst) {
+  const std::string address = RegistryText("OnlineService");
+  auto narrow = [](const std::u16string& w) {
+    std::string s;
+    for (char16_t c : w) s.push_back(c < 128 ? static_cast<char>(c) : '?');
+    return s;
+  };
+  const std::string user = narrow(name->text), secret = narrow(password->text);
+  if (secret.empty()) return box->ShowMessage(GameText(6860), 0, kLoginTagPlain);
+  owner_->service = std::make_unique<lobby::OnlineService>(address.empty() ? "http://127.0.0.1:8190" : address);
+  lobby::OnlineService& service = *owner_->service;
+  // The service's registration stands in for its registration page: the
+  // typed name and password make the account.
+  if (registerFirst) service.Register(user, secret);
+  lastResult = service.Login(user, secret);
+  if (lastResult == lobby::kLoginUnknownUser) return box->ShowMessage(GameText(3487), 3, kLoginTagUnknown);
+  password->text.clear();
+  password->RebuildDisplay();
+  if (lastResult == lobby::kLoginWrongPassword) return box->ShowMessage(GameText(3488), 0, kLoginTagPlain);
+  if (lastResult != lobby::kLoginOk) return box->ShowMessage(GameText(6859), 0, kLoginTagPlain);
+  owner_->playerName = name->text;
+  owner_->GoOnline();
+}
+
+void MPFELogin::HandleEvent(int32_t event, SetupControl* control, int32_t a, int32_t b) {
+  if (event == kSetupActivated) return Refresh();
+  // An unknown name answered yes: the account is made, then logged in.
+  if (event == kSetupDefaultButton && b == kLoginTagUnknown && a == kSetupYesId) return LogIn(true);
+  if (event != kSetupClick || control == nullptr) return;
+  if (control->id == kLobbyBack) owner_->BackFromLogin();
+  else if (control->id == kLoginNext) LogIn(false);
+}
+
+// ---- The channel dialog ----------------------------------------------------
+
+void ChannelTeamPanel::Layout(int32_t x, int32_t y, int32_t w, int32_t h) {
+  auto place = [](SetupControl* c, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    c->x0 = x0, c->y0 = y0, c->x1 = x1, c->y1 = y1;
+  };
+  place(header, x + 2, y, x + w - 2, y + 30);
+  const int32_t joinWidth = join->Width();
+  place(join, x + w - 4 - joinWidth, y + 4, x + w - 4, y + 26);
+  place(list, x + 4, y + 30, x + w - 4, y + h - 4);
+  list->UpdateHeights();
+}
+
+void ChannelTeamPanel::SetHidden(bool flag) {
+  hidden = flag;
+  header->SetHidden(flag);
+  list->SetHidden(flag);
+  if (flag) join->SetHidden(true);
+}
+
+void ChannelBox::Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) {
+  DialogBoxBase::Create(width, height, std::move(boxHandler));
+  static constexpr int32_t kTabTexts[4] = {6623, 6624, 6800, 6625};
+  for (int32_t i = 0; i < 4; ++i)
+    tabs[static_cast<size_t>(i)] = new SetupTabButton(kChannelTabs + i, 10 + 195 * i, 10, 195, 40,
+                                                      GameText(kTabTexts[i]), i == 0, i == 0, i == 3);
+  title = new SetupStaticText(kChannelTitle, 40, 60, 720, 28, std::u16string(), 1);
+  pageBar = new SetupStaticText(kChannelTitle, 140, 380, 520, 28, std::u16string(), 1);
+  for (int32_t t = 0; t < lobby::kTeamCount; ++t) {
+    ChannelTeamPanel& p = panels[static_cast<size_t>(t)];
+    p.team = t;
+    p.header = new SetupStaticText(TeamHeaderId(t), 0, 0, 10, 10, std::u16string(), 1);
+    p.list = new SetupList(TeamListId(t), 0, 0, 10, 10);
+    const std::u16string joinText = GameText(3505);
+    p.join = new SetupButton(TeamJoinId(t), 0, 0, static_cast<int32_t>(joinText.size()) * 10 + 8, 22, joinText, 0);
+  }
+  leave = new SetupBigButton(kChannelLeave, 20, 530, GameText(3417), 40, 0, 2);
+  start = new SetupBigButton(kChannelStart, 740, 530, GameText(6629), 40, 1, 3);
+  chooseMap = new SetupBigButton(kChannelChooseMap, 740, 530, GameText(6786), 40, 1, 3);
+  kick = new SetupButton(kChannelKick, 0, 0, 60, 25, GameText(6626), 0);
+  invite = new SetupButton(kChannelInvite, 0, 0, 60, 25, GameText(6627), 0);
+  leaveTeam = new SetupButton(kChannelLeaveTeam, 0, 0, 25, 25, u" ", 0);
+  chatList = new SetupList(kChannelChatList, 140, 410, 520, 120);
+  chatList->selectable = false;
+  chatEdit = new SetupEdit(kChannelChatEdit, 140, 545, 520, 30, GameText(6830), true);
+  chatHeader = new SetupStaticText(kChannelTitle, 40, 380, 720, 28, GameText(6762), 1);
+  mapHeaders[0] = new SetupStaticText(kChannelTitle, 140, 380, 190, 28, GameText(6632), 1);
+  mapHeaders[1] = new SetupStaticText(kChannelTitle, 470, 380, 190, 28, GameText(6770), 1);
+  mapList = new SetupList(kChannelMapList, 140, 410, 190, 120);
+  mapInfo = new SetupList(kChannelMapInfo, 470, 410, 190, 120);
+  choose = new SetupButton(kChannelChoose, 250, 540, 300, 25, GameText(6833), 0);
+  lock = new SetupCheckBox(kChannelLock, 65, 400, false, false, GameText(6835), 30);
+}
+
+void ChannelBox::Refresh() {
+  // Activation: page 0, everyone as the chat target, the lists emptied.
+  selectedMap = 0;
+  selected = nullptr;
+  shownNotice = -1;
+  chatList->items.clear();
+  chatShown = 0;
+  mapList->items.clear();
+  mapInfo->items.clear();
+  for (auto& p : panels) p.list->items.clear();
+  teamsShown.clear();
+  lock->checked = false;
+  lock->SetHidden(!(owner_->IsInternet() && owner_->data.InChannel()));
+  chatEdit->text = GameText(6830);
+  chatEdit->RebuildDisplay();
+  SwitchPage(0);
+  RefreshAll();
+}
+
+void ChannelBox::ShowPageControls() {
+  const bool chat = page == 0, maps = page == 1;
+  chatList->SetHidden(!chat);
+  chatEdit->SetHidden(!chat);
+  chatHeader->SetHidden(!chat);
+  pageBar->SetHidden(chat);
+  for (SetupStaticText* h : mapHeaders) h->SetHidden(!maps);
+  mapList->SetHidden(!maps);
+  mapInfo->SetHidden(!maps);
+  choose->SetHidden(!maps);
+}
+
+void ChannelBox::SwitchPage(int32_t newPage) {
+  page = std::clamp(newPage, 0, 3);
+  for (int32_t i = 0; i < 4; ++i) tabs[static_cast<size_t>(i)]->selected = i == page;
+  if (page == 0) box->SetFocus(chatEdit);
+  ShowPageControls();
+  if (page != 0 && chatTarget != 5) SetChatTarget(5);
+  // Clans and the player's details exist only over the internet.
+  const bool local = !owner_->IsInternet();
+  tabs[2]->SetLabel(local ? std::u16string() : GameText(6800));
+  tabs[3]->SetLabel(local ? std::u16string() : GameText(6625));
+}
+
+void ChannelBox::SetChatTarget(int32_t team) {
+  chatTarget = page != 0 ? 5 : std::clamp(team, 0, 5);
+  SelectMember(nullptr);
+}
+
+void ChannelBox::SelectMember(lobby::MPFEPlayerDetails* member) {
+  selected = member;
+  bool held = false;
+  for (auto& p : panels) {
+    p.list->selection = -1;
+    for (int32_t i = 0; i < p.list->Count(); ++i)
+      if (member != nullptr && p.list->items[static_cast<size_t>(i)].data == member) {
+        p.list->selection = i;
+        p.list->ScrollToSelection(false);
+        held = true;
+      }
+  }
+  if (!held) selected = nullptr;
+  if (selected != nullptr) chatTarget = 5;
+}
+
+void ChannelBox::LayoutTeams() {
+  lobby::MPFEChannelData& d = owner_->data;
+  const bool teamZero = !d.Team(0).empty();
+  const int32_t w = teamZero ? 550 : 720;
+  const lobby::ChannelListEntry* info = d.Info();
+  const int32_t n = info != nullptr && !info->description.empty() ? std::clamp<int32_t>(info->teams, 1, 4) : 4;
+  panels[0].Layout(590, 90, 170, 270);
+  panels[0].SetHidden(!teamZero);
+  struct Place {
+    int32_t x, y, w, h;
+  };
+  std::array<Place, 4> at{};
+  if (n == 1) at[0] = {40, 90, w, 270};
+  if (n == 2) at[0] = {40, 90, w / 2, 270}, at[1] = {40 + w / 2, 90, w / 2, 270};
+  if (n >= 3) at[0] = {40, 90, w / 2, 135}, at[1] = {40 + w / 2, 90, w / 2, 135};
+  if (n == 3) at[2] = {40 + w / 4, 225, w / 2, 135};
+  if (n == 4) at[2] = {40, 225, w / 2, 135}, at[3] = {40 + w / 2, 225, w / 2, 135};
+  for (int32_t t = 1; t < lobby::kTeamCount; ++t) {
+    ChannelTeamPanel& p = panels[static_cast<size_t>(t)];
+    if (t > n) {
+      p.SetHidden(true);
+      continue;
+    }
+    const Place& place = at[static_cast<size_t>(t - 1)];
+    p.Layout(place.x, place.y, place.w, place.h);
+    p.SetHidden(false);
+  }
+  const lobby::MPFEPlayerDetails* local = d.GetLocalPlayer();
+  for (int32_t t = 0; t < lobby::kTeamCount; ++t) {
+    ChannelTeamPanel& p = panels[static_cast<size_t>(t)];
+    p.header->SetLabel(t == 0 ? GameText(lobby::kTextTeamNone) : Fill(lobby::kTextTeamNumber, Widen(std::to_string(t))));
+    p.list->items.clear();
+    for (lobby::MPFEPlayerDetails* m : d.Team(t)) {
+      std::u16string row = m->name;
+      if (m->host) row += GameText(6693);
+      p.list->AddItem(row);
+      auto& item = p.list->items.back();
+      item.data = m;
+      item.colour = m == local ? 0xFFFFFF00u : 0xFFFFFFFFu;
+    }
+    p.list->UpdateHeights();
+  }
+  SelectMember(selected);
+}
+
+void ChannelBox::RefreshMaps() {
+  const int32_t scroll = mapList->scroll;
+  mapList->items.clear();
+  mapInfo->items.clear();
+  mapList->selection = -1;
+  if (owner_->maps) {
+    owner_->maps->Reload();
+    const lobby::ChannelListEntry* info = owner_->data.Info();
+    for (const auto& m : owner_->maps->Maps()) {
+      std::u16string row = Widen(m.name);
+      const bool current = info != nullptr && info->mapId == m.id;
+      if (current) row += GameText(6692);
+      mapList->AddItem(row);
+      auto& item = mapList->items.back();
+      item.spare = static_cast<int32_t>(m.id);
+      item.colour = current ? 0xFFFFFF00u : owner_->maps->MapFileExists(m.id) ? 0xFFFFFFFFu : 0xFFFF4040u;
+      if (m.id == selectedMap) mapList->selection = mapList->Count() - 1;
+    }
+  }
+  if (mapList->selection < 0) selectedMap = 0;
+  else mapInfo->AddItem(mapList->items[static_cast<size_t>(mapList->selection)].text);
+  mapList->UpdateHeights();
+  mapList->scroll = std::clamp(scroll, 0, std::max(mapList->maxScroll, 0));
+  mapInfo->UpdateHeights();
+}
+
+void ChannelBox::RefreshAll() {
+  lobby::MPFEChannelData& d = owner_->data;
+  const lobby::ChannelListEntry* info = d.Info();
+  std::u16string line = GameText(6700);
+  for (size_t at = line.find(u"%d"); at != std::u16string::npos; at = line.find(u"%d", at)) line[at + 1] = u's';
+  const std::u16string players = info == nullptr ? u"0"
+                                 : info->maximum < 0
+                                     ? Widen(std::to_string(info->players))
+                                     : Widen(std::to_string(info->players) + "/" + std::to_string(info->maximum));
+  const std::u16string values[4] = {owner_->playerName, info != nullptr ? info->name : std::u16string(),
+                                    info != nullptr && !info->description.empty() ? info->description : GameText(6704),
+                                    players};
+  std::u16string out;
+  size_t v = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == u'%' && i + 1 < line.size() && line[i + 1] == u's' && v < 4) {
+      out += values[v++];
+      ++i;
+    } else {
+      out.push_back(line[i]);
+    }
+  }
+  title->SetLabel(out.empty() ? values[1] : out);
+  LayoutTeams();
+  RefreshMaps();
+  teamsShown = d.DescribeTeams();
+}
+
+void ChannelBox::SendChatLine() {
+  std::u16string text = chatEdit->text;
+  const bool any = std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 32; });
+  chatEdit->text.clear();
+  chatEdit->RebuildDisplay();
+  box->SetFocus(chatEdit);
+  if (!any || text == GameText(6830)) return;
+  lobby::MPFEChannelData& d = owner_->data;
+  if (chatTarget == 5) {
+    d.SendChat(selected != nullptr ? selected->name : std::u16string(), text, false);
+  } else {
+    for (lobby::MPFEPlayerDetails* m : d.Team(chatTarget))
+      if (m != d.GetLocalPlayer()) d.SendChat(m->name, text, true);
+  }
+}
+
+void ChannelBox::ShowNotices() {
+  std::deque<lobby::ChannelNotice>& notices = owner_->data.Notices();
+  // A notice without buttons goes once the channel drops it.
+  if (box->messageOpen && shownNotice >= 0 && (notices.empty() || notices.front().kind != shownNotice)) {
+    box->Close();
+    shownNotice = -1;
+  }
+  while (!notices.empty() && !box->messageOpen) {
+    const lobby::ChannelNotice& n = notices.front();
+    const int32_t text = lobby::NoticeText(n.kind);
+    if (text == 0) {
+      notices.pop_front();
+      continue;
+    }
+    const bool yesNo = n.kind == lobby::kNoticeJoinRequest || n.kind == lobby::kNoticeInvitation;
+    const bool none = n.kind == lobby::kNoticeTransfer || n.kind == lobby::kNoticeWaitingForPlayers ||
+                      n.kind == lobby::kNoticeStartComing;
+    box->ShowMessage(Fill(text, n.text), yesNo ? 3 : none ? 5 : 0, n.kind);
+    if (n.colour >= 0) box->messageColour = TeamColour(n.colour);
+    shownNotice = n.kind;
+  }
+}
+
+void ChannelBox::HandleEvent(int32_t event, SetupControl* control, int32_t a) {
+  lobby::MPFEChannelData& d = owner_->data;
+  lobby::MPFEPlayerDetails* local = d.GetLocalPlayer();
+  if (event == kSetupFrame) {
+    kick->SetHidden(true);
+    invite->SetHidden(true);
+    leaveTeam->SetHidden(true);
+  }
+  if (page == 0 && event != kSetupActivated) unreadChat = false;
+  switch (event) {
+    case kSetupActivated: Refresh(); return;
+    case kSetupDeactivated: shownNotice = -1; return;
+    case kSetupFrame: {
+      // New chat lines, a changed team list, the notices.
+      const auto& lines = d.ChatLines();
+      for (; chatShown < lines.size(); ++chatShown) {
+        const lobby::ChatLine& l = lines[chatShown];
+        chatList->AddItem(l.text);
+        chatList->items.back().colour = 0xFF000000u | (uint32_t{l.red} << 16) | (uint32_t{l.green} << 8) | l.blue;
+        chatList->selection = chatList->Count() - 1;
+        if (page != 0) unreadChat = true;
+      }
+      if (chatList->selection >= 0) {
+        chatList->UpdateHeights();
+        chatList->ScrollToSelection(true);
+        chatList->selection = -1;
+      }
+      if (d.DescribeTeams() != teamsShown) RefreshAll();
+      const bool flash = unreadChat && (platform::GetTickCount() & 512u) != 0;
+      tabs[0]->panelColour = flash ? 0xFFFF8000u : 0xFFFFFFFFu;
+      // The host's start, once there are players to start with and a map.
+      const bool host = local != nullptr && local->host;
+      const lobby::ChannelListEntry* info = d.Info();
+      const bool canStart = host && d.PlayerCount() > 1 && info != nullptr && info->mapId != 0;
+      start->SetHidden(!(canStart && page == 0));
+      chooseMap->SetHidden(!(host && page == 0 && start->hidden));
+      choose->SetHidden(page != 1 || !host || mapList->selection < 0 || selectedMap == 0);
+      // The join buttons: only for a team the player is not in.
+      for (auto& p : panels)
+        if (!p.hidden) p.join->SetHidden(local == nullptr || local->team == p.team);
+      if (selected != nullptr && selected == local && local->team >= 1) {
+        for (auto& p : panels)
+          if (p.team == local->team && p.list->selection >= 0) {
+            const int32_t top = p.list->y0 + p.list->ItemTop(p.list->selection) - p.list->scroll;
+            leaveTeam->x1 = p.list->x1 - 4, leaveTeam->x0 = leaveTeam->x1 - 25;
+            leaveTeam->y0 = top, leaveTeam->y1 = top + 25;
+            leaveTeam->SetHidden(false);
+          }
+      } else if (selected != nullptr && local != nullptr && (local->host || (local->leader && local->team == selected->team))) {
+        for (auto& p : panels)
+          if (p.team == selected->team && p.list->selection >= 0) {
+            const int32_t top = p.list->y0 + p.list->ItemTop(p.list->selection) - p.list->scroll;
+            kick->x1 = p.list->x1 - 4, kick->x0 = kick->x1 - 60;
+            kick->y0 = top, kick->y1 = top + 25;
+            kick->SetHidden(false);
+          }
+      }
+      ShowNotices();
+      return;
+    }
+    case kSetupDefaultButton:
+      // A notice's box answered.
+      if (!d.Notices().empty()) d.AnswerNotice(a);
+      shownNotice = -1;
+      return;
+    case kSetupCharacter:
+      if (control == chatEdit && a == 13) SendChatLine();
+      else if (control == chatEdit && a == 27) {
+        chatEdit->text.clear();
+        chatEdit->RebuildDisplay();
+      }
+      return;
+    case kSetupClick: break;
+    default: return;
+  }
+  if (control == nullptr) return;
+  const int32_t id = control->id;
+  if (id >= kChannelTabs && id < kChannelTabs + 4) {
+    const int32_t tab = id - kChannelTabs;
+    if (tab < 2 || owner_->IsInternet()) SwitchPage(tab);
+    return;
+  }
+  for (auto& p : panels) {
+    if (control == p.header) return SetChatTarget(chatTarget == p.team ? 5 : p.team);
+    if (control == p.join) return d.AskToJoinTeam(p.team);
+    if (control == p.list) {
+      if (p.list->selection >= 0) SelectMember(static_cast<lobby::MPFEPlayerDetails*>(p.list->items[static_cast<size_t>(p.list->selection)].data));
+      else if (selected == nullptr) SetChatTarget(chatTarget == p.team ? 5 : p.team);
+      else SelectMember(nullptr);
+      return;
+    }
+  }
+  if (control == chatEdit) {
+    if (chatEdit->text == GameText(6830)) {
+      chatEdit->text.clear();
+      chatEdit->RebuildDisplay();
+    }
+  } else if (control == lock) {
+    if (d.Layer() != nullptr) d.Layer()->SetLocked(lock->checked);
+  } else if (control == kick && selected != nullptr) {
+    d.RequestKick(selected->name);
+  } else if (control == invite && selected != nullptr) {
+    d.InviteToTeam(selected->name);
+  } else if (control == leaveTeam) {
+    d.AskToJoinTeam(0);
+  } else if (control == leave) {
+    if (page != 0) SwitchPage(0);
+    else d.Leave();
+  } else if (control == chooseMap) {
+    SwitchPage(1);
+  } else if (control == start) {
+    d.StartGame();
+  } else if (control == mapList) {
+    selectedMap = mapList->selection >= 0 ? static_cast<uint32_t>(mapList->items[static_cast<size_t>(mapList->selection)].spare) : 0;
+    mapInfo->items.clear();
+    if (mapList->selection >= 0) mapInfo->AddItem(mapList->items[static_cast<size_t>(mapList->selection)].text);
+    mapInfo->UpdateHeights();
+  } else if (control == choose && selectedMap != 0) {
+    d.ChooseMap(selectedMap);
+    RefreshAll();
+  }
+}
+
+// ---- The connection mode ---------------------------------------------------
+
+LobbyFrontEnd::LobbyFrontEnd() {
+  playerName = LobbyLoginName();
+  userId = NewLanUserId();
+  MakeDialog(&chooseConnection, 800, 600);
+  MakeDialog(&findGame, 800, 600);
+  MakeDialog(&selector, 800, 600);
+  login.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) { login.HandleEvent(e, c, a, b); });
+  channel.Create(780, 500, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t) { channel.HandleEvent(e, c, a); });
+  gameStart = std::make_unique<FrontEndGameStart>(this);
+  std::filesystem::create_directories(kMapFolder);
+  maps = std::make_unique<lobby::FolderMapSource>(kMapFolder);
+  data.SetMaps(maps.get());
+  data.SetGameStart(gameStart.get());
+  data.SetStartFile("start.dat");
+}
+
+LobbyFrontEnd::~LobbyFrontEnd() {
+  CloseAllSetupBoxes();
+  data.SetLayer(nullptr);
+  lan.reset();
+  internet.reset();
+  channel.Destroy();
+  login.Destroy();
+  selector.Destroy();
+  findGame.Destroy();
+  chooseConnection.Destroy();
+}
+
+void LobbyFrontEnd::SetConnection(bool local) {
+  if (!local) return;
+  CloseAllSetupBoxes();
+  findGame.Show();
+}
+
+void LobbyFrontEnd::SetMode(int32_t newMode) {
+  mode = newMode;
+  if (mode == kConnectionNone) return;
+  CloseAllSetupBoxes();
+  if (mode == kConnectionInternet) return login.Show();
+  data.SetLayer(nullptr);
+  lan.reset();
+  internet.reset();
+  data.Reset();
+  data.SetInternet(false);
+  lobby::LanLobbySettings s;
+  const TWNetSettings net = TWNetLoadSettings();
+  s.bindAddress = net.bindAddress;
+  s.portOffset = net.portOffset;
+  s.peers = SplitList(RegistryText("LobbyPeers"));
+  s.machineName = playerName + u"'s game";
+  s.playerName = playerName;
+  s.userId = userId;
+  lan = std::make_unique<lobby::ZVLan>(&data, s);
+  data.SetLayer(lan.get());
+  data.SetLocalUser(playerName, userId, userId);
+  if (!lan->Connect()) {
+    DebugPrintf("The local-network lobby could not be opened\n");
+    data.SetLayer(nullptr);
+    lan.reset();
+    mode = kConnectionNone;
+    return findGame.Show();
+  }
+  selector.Show();
+}
+
+void LobbyFrontEnd::GoOnline() {
+  CloseAllSetupBoxes();
+  data.SetLayer(nullptr);
+  internet.reset();
+  data.Reset();
+  const lobby::DataFingerprints prints = lobby::ReadDataFingerprints(".");
+  data.SetChecksums(prints.data, 0);
+  lobby::InternetFingerprints p{std::to_string(prints.infoVersion), std::to_string(prints.data),
+                                std::to_string(prints.creatureVersion)};
+  internet = std::make_unique<lobby::InternetLobby>(&data, service.get(), p, playerName);
+  data.SetLayer(internet.get());
+  data.SetInternet(true);
+  data.SetLocalUser(playerName, service->UserId(), service->UserId());
+  userId = service->UserId();
+  if (!internet->Connect()) {
+    data.SetLayer(nullptr);
+    internet.reset();
+    login.Show();
+    return login.box->ShowMessage(GameText(6728), 0, 0);
+  }
+  selector.Show();
+}
+
+void LobbyFrontEnd::LeaveLobby() {
+  CloseAllSetupBoxes();
+  if (lan) lan->Disconnect();
+  if (internet) internet->Disconnect();
+  data.SetLayer(nullptr);
+  lan.reset();
+  internet.reset();
+  if (mode == kConnectionInternet) return login.Show();
+  mode = kConnectionNone;
+  findGame.Show();
+}
+
+void LobbyFrontEnd::BackFromFindGame() {
+  CloseAllSetupBoxes();
+  chooseConnection.Show();
+}
+
+void LobbyFrontEnd::BackFromLogin() {
+  mode = kConnectionNone;
+  CloseAllSetupBoxes();
+  findGame.Show();
+}
+
+void LobbyFrontEnd::Quit() {
+  CloseAllSetupBoxes();
+  running = false;
+}
+
+void LobbyFrontEnd::Enter() {
+  running = true;
+  started = false;
+  CloseAllSetupBoxes();
+}
+
+void LobbyFrontEnd::StartGame() {
+  running = false;
+  started = true;
+  CloseAllSetupBoxes();
+}
+
+void LobbyFrontEnd::Frame() {
+  if (!running) return;
+  data.SetNow(platform::GetTickCount());
+  if (data.InChannel()) {
+    data.Update();
+  } else if (lan) {
+    lan->Poll();
+  } else if (internet && platform::GetTickCount() - lastListing > 2000) {
+    // The service's listing, asked again every two seconds.
+    lastListing = platform::GetTickCount();
+    internet->ListGames();
+  }
+  if (data.Started()) return StartGame();
+  // The channel dialog follows the channel: shown once entered, the list of
+  // games again once left.
+  if (data.InChannel() && !channel.IsCurrent() && !channel.box->messageOpen) {
+    CloseAllSetupBoxes();
+    channel.Show();
+  } else if (!data.InChannel() && channel.IsCurrent()) {
+    CloseAllSetupBoxes();
+    if (lan || internet) selector.Show();
+    else findGame.Show();
+  }
+}
+
+LobbyFrontEnd* TheLobbyFrontEnd() { return g_running; }
+
+bool RunLobbyFrontEnd() {
+  LobbyFrontEnd front;
+  g_running = &front;
+  front.Enter();
+  RunFrontEndBox(&front.chooseConnection, [&front] { front.Frame(); });
+  const bool started = front.started && TheNetBase()->GetSession() != nullptr;
+  g_running = nullptr;
+  return started;
+}

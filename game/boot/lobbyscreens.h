@@ -1,0 +1,264 @@
+// The multiplayer front end's dialogs: the connection choice, the choice
+// between the internet and the local network, the list of games (channel
+// selector, with a game of one's own on the local network), the online
+// service's login, and the channel dialog (title line, five team panels,
+// chat, maps, and the host's start). One connection mode object moves the
+// player between them; the channel data and the lobby layer do the work.
+//
+// Contract: main thread, between sessions (no game runs): RunLobbyFrontEnd
+// makes the dialogs, the channel data and the lobby layer, runs them in the
+// front end's own frame loop and frees them on return. LOCAL-only: nothing
+// here feeds game state; a started game's session is handed to the game
+// through the network base.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/frontend/dialogboxbase.h"
+#include "game/lobby/channeldata.h"
+#include "game/lobby/channelmaps.h"
+#include "game/lobby/internetlobbylayer.h"
+#include "game/lobby/lanlobbylayer.h"
+#include "game/lobby/onlineservice.h"
+
+class SetupBigButton;
+class SetupButton;
+class SetupCheckBox;
+class SetupEdit;
+class SetupList;
+class SetupStaticText;
+class SetupTabButton;
+
+// Connection modes.
+inline constexpr int32_t kConnectionInternet = 0;
+inline constexpr int32_t kConnectionLocal = 1;
+inline constexpr int32_t kConnectionNone = 2;
+
+// Control ids of the connection choice and the find-game choice.
+inline constexpr int32_t kLobbyBack = 1;
+inline constexpr int32_t kLobbyTitle = 2;
+inline constexpr int32_t kChooseList = 3;
+inline constexpr int32_t kChooseNext = 4;
+inline constexpr int32_t kFindLocal = 3;
+inline constexpr int32_t kFindInternet = 4;
+inline constexpr int32_t kFindNext = 5;
+// The channel selector.
+inline constexpr int32_t kSelectorGames = 3;
+inline constexpr int32_t kSelectorName = 4;
+inline constexpr int32_t kSelectorNext = 5;
+inline constexpr int32_t kSelectorCreate = 6;
+inline constexpr int32_t kSelectorPlayers = 7;
+// The login.
+inline constexpr int32_t kLoginName = 3;
+inline constexpr int32_t kLoginPassword = 4;
+inline constexpr int32_t kLoginNext = 5;
+// The login's message tags: an unknown name (answered yes: register), others.
+inline constexpr int32_t kLoginTagPlain = 0;
+inline constexpr int32_t kLoginTagUnknown = 6;
+// The channel dialog (the team panels' ids are 100 x team + 101..103).
+inline constexpr int32_t kChannelTabs = 2300;
+inline constexpr int32_t kChannelTitle = 1;
+inline constexpr int32_t kChannelLeave = 3001;
+inline constexpr int32_t kChannelStart = 3002;
+inline constexpr int32_t kChannelChooseMap = 3003;
+inline constexpr int32_t kChannelChatEdit = 3004;
+inline constexpr int32_t kChannelChatList = 3005;
+inline constexpr int32_t kChannelMapList = 3006;
+inline constexpr int32_t kChannelMapInfo = 3007;
+inline constexpr int32_t kChannelChoose = 3008;
+inline constexpr int32_t kChannelKick = 3009;
+inline constexpr int32_t kChannelInvite = 3010;
+inline constexpr int32_t kChannelLeaveTeam = 3011;
+inline constexpr int32_t kChannelLock = 1234;
+inline int32_t TeamHeaderId(int32_t team) { return 100 * team + 101; }
+inline int32_t TeamListId(int32_t team) { return 100 * team + 102; }
+inline int32_t TeamJoinId(int32_t team) { return 100 * team + 103; }
+
+class LobbyFrontEnd;
+
+class MPFEChooseConnection : public DialogBoxBase {
+ public:
+  explicit MPFEChooseConnection(LobbyFrontEnd* owner) : owner_(owner) {}
+  void Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) override;
+  bool CanEscapeClose() override { return false; }
+  void Refresh() override;
+  void HandleEvent(int32_t event, SetupControl* control);
+  SetupList* list = nullptr;
+  SetupBigButton* nextButton = nullptr;
+
+ private:
+  LobbyFrontEnd* owner_;
+};
+
+class MPFEFindGame : public DialogBoxBase {
+ public:
+  explicit MPFEFindGame(LobbyFrontEnd* owner) : owner_(owner) {}
+  void Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) override;
+  bool CanEscapeClose() override { return false; }
+  void Refresh() override;
+  void HandleEvent(int32_t event, SetupControl* control);
+  SetupCheckBox* local = nullptr;
+  SetupCheckBox* internet = nullptr;
+  bool localChosen = true;
+
+ private:
+  LobbyFrontEnd* owner_;
+};
+
+class MPFEChannelSelector : public DialogBoxBase {
+ public:
+  explicit MPFEChannelSelector(LobbyFrontEnd* owner) : owner_(owner) {}
+  void Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) override;
+  bool CanEscapeClose() override { return false; }
+  void Refresh() override;
+  void HandleEvent(int32_t event, SetupControl* control);
+  // Lists the lobby layer's games again, keeping the selected one.
+  void Rebuild();
+  void Join();
+  SetupList* games = nullptr;
+  SetupList* players = nullptr;
+  SetupEdit* name = nullptr;
+  SetupBigButton* nextButton = nullptr;
+  SetupBigButton* create = nullptr;
+  size_t listedVersion = 0;
+
+ private:
+  LobbyFrontEnd* owner_;
+  std::vector<lobby::ChannelListEntry> shown_;
+};
+
+class MPFELogin : public DialogBoxBase {
+ public:
+  explicit MPFELogin(LobbyFrontEnd* owner) : owner_(owner) {}
+  void Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) override;
+  bool CanEscapeClose() override { return false; }
+  void Refresh() override;
+  void HandleEvent(int32_t event, SetupControl* control, int32_t a, int32_t b);
+  SetupEdit* name = nullptr;
+  SetupEdit* password = nullptr;
+  // The last login's result (the service's code, -1 without a service).
+  int32_t lastResult = 0;
+
+ private:
+  void LogIn(bool registerFirst);
+  LobbyFrontEnd* owner_;
+};
+
+// One team's panel of the channel dialog.
+struct ChannelTeamPanel {
+  int32_t team = 0;
+  SetupStaticText* header = nullptr;
+  SetupList* list = nullptr;
+  SetupButton* join = nullptr;
+  bool hidden = false;
+  void Layout(int32_t x, int32_t y, int32_t w, int32_t h);
+  void SetHidden(bool flag);
+};
+
+class ChannelBox : public DialogBoxBase {
+ public:
+  explicit ChannelBox(LobbyFrontEnd* owner) : owner_(owner) {}
+  void Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) override;
+  bool CanEscapeClose() override { return false; }
+  void Refresh() override;
+  void HandleEvent(int32_t event, SetupControl* control, int32_t a);
+  void SwitchPage(int32_t page);
+  void SetChatTarget(int32_t team);
+  void SelectMember(lobby::MPFEPlayerDetails* member);
+  void RefreshAll();
+  void SendChatLine();
+
+  int32_t page = 0;
+  int32_t chatTarget = 5;
+  bool unreadChat = false;
+  uint32_t selectedMap = 0;
+  lobby::MPFEPlayerDetails* selected = nullptr;
+  std::array<SetupTabButton*, 4> tabs{};
+  SetupStaticText* title = nullptr;
+  SetupStaticText* pageBar = nullptr;
+  std::array<ChannelTeamPanel, lobby::kTeamCount> panels{};
+  SetupBigButton* leave = nullptr;
+  SetupBigButton* start = nullptr;
+  SetupBigButton* chooseMap = nullptr;
+  SetupButton* kick = nullptr;
+  SetupButton* invite = nullptr;
+  SetupButton* leaveTeam = nullptr;
+  SetupEdit* chatEdit = nullptr;
+  SetupList* chatList = nullptr;
+  SetupStaticText* chatHeader = nullptr;
+  SetupStaticText* mapHeaders[2] = {};
+  SetupList* mapList = nullptr;
+  SetupList* mapInfo = nullptr;
+  SetupButton* choose = nullptr;
+  SetupCheckBox* lock = nullptr;
+  size_t chatShown = 0;
+  std::string teamsShown;
+  // The notice whose message box is up (kind, or -1 for none).
+  int32_t shownNotice = -1;
+
+ private:
+  void ShowPageControls();
+  void LayoutTeams();
+  void RefreshMaps();
+  void ShowNotices();
+  LobbyFrontEnd* owner_;
+};
+
+// The front end's state: the connection mode with its flags, the dialogs,
+// the channel data, the lobby layer of the mode, the map list and the
+// game start.
+class LobbyFrontEnd {
+ public:
+  LobbyFrontEnd();
+  ~LobbyFrontEnd();
+
+  // The connection mode's operations.
+  bool IsInternet() const { return mode == kConnectionInternet; }
+  bool IsLocal() const { return mode == kConnectionLocal; }
+  void SetConnection(bool local);
+  void SetMode(int32_t newMode);
+  void LeaveLobby();
+  void BackFromFindGame();
+  void BackFromLogin();
+  void Quit();
+  // After a login: the internet lobby over the logged-in service.
+  void GoOnline();
+  void Enter();
+  void StartGame();
+  // The frame's step: the lobby layer's poll or the channel's update, and
+  // the dialog that follows the channel (entered, left, started).
+  void Frame();
+
+  int32_t mode = kConnectionNone;
+  bool running = false;
+  bool started = false;
+  bool lanEntry = false;
+  std::string lanAddress;
+  MPFEChooseConnection chooseConnection{this};
+  MPFEFindGame findGame{this};
+  MPFEChannelSelector selector{this};
+  MPFELogin login{this};
+  ChannelBox channel{this};
+  lobby::MPFEChannelData data;
+  std::unique_ptr<lobby::ZVLan> lan;
+  std::unique_ptr<lobby::OnlineService> service;
+  std::unique_ptr<lobby::InternetLobby> internet;
+  uint32_t lastListing = 0;
+  std::unique_ptr<lobby::FolderMapSource> maps;
+  std::unique_ptr<lobby::ChannelGameStart> gameStart;
+  // The creature packages of the started game, by team.
+  std::array<std::vector<uint8_t>, lobby::kTeamCount> creatures{};
+  std::u16string playerName;
+  uint32_t userId = 0;
+  std::string error;
+};
+
+// The running front end (none outside RunLobbyFrontEnd).
+LobbyFrontEnd* TheLobbyFrontEnd();
+// Runs the multiplayer front end until the player leaves it (false) or a
+// networked game's session has started (true).
+bool RunLobbyFrontEnd();

@@ -1,0 +1,171 @@
+#include "game/lobby/internetlobbylayer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "game/core/local/widetext.h"
+#include "game/lobby/channelmessage.h"
+#include "game/lobby/playerdetails.h"
+#include "platform/win/clock.h"
+#include "platform/win/wide.h"
+
+namespace lobby {
+
+namespace {
+
+constexpr uint32_t kPollSpacingMs = 100;
+
+// The lobby's text rule: wide texts travel encoded, others in the ANSI code page.
+std::string ToLobbyText(const std::u16string& text) {
+  std::u16string copy = text.substr(0, kWideTransportMaxChars);
+  if (NeedsWideEncoding(copy.c_str())) return EncodeWideText(copy.data());
+  return platform::WideToAnsi(copy);
+}
+
+std::u16string FromLobbyText(const std::string& text) {
+  if (IsWideEncoded(text.c_str())) {
+    const char16_t* wide = DecodeWideText(text.c_str());
+    return wide != nullptr ? std::u16string(wide) : std::u16string();
+  }
+  return platform::AnsiToWide(text);
+}
+
+}  // namespace
+
+InternetLobby::InternetLobby(MPFEChannelData* data, OnlineService* service, InternetFingerprints prints,
+                             std::u16string playerName)
+    : data_(data), service_(service), prints_(std::move(prints)), playerName_(std::move(playerName)) {}
+
+bool InternetLobby::Connect() {
+  connected_ = service_ != nullptr && !service_->Token().empty() && ListGames();
+  return connected_;
+}
+
+void InternetLobby::Disconnect() {
+  if (!channel_.empty()) LeaveChannel();
+  connected_ = false;
+  games_.clear();
+}
+
+bool InternetLobby::ListGames() {
+  std::vector<OnlineGame> found;
+  if (service_ == nullptr ||
+      !service_->Games(prints_.infoVersion, prints_.dataChecksum, prints_.creatureVersion, &found))
+    return false;
+  games_.clear();
+  for (const OnlineGame& g : found) {
+    ChannelListEntry e;
+    e.name = platform::AnsiToWide(g.name);
+    e.players = g.players;
+    e.maximum = -1;
+    e.address = g.address;
+    games_.push_back(std::move(e));
+  }
+  return true;
+}
+
+bool InternetLobby::Enter(const std::u16string& name, const ChannelListEntry& entry, bool host) {
+  const std::string channel = platform::WideToAnsi(name);
+  if (channel.empty() || !service_->JoinChannel(channel, host)) return false;
+  channel_ = channel;
+  lastChat_ = 0;
+  // Only the lines said from now on are this visit's.
+  std::vector<OnlineChatLine> old;
+  if (service_->ReadChat(channel_, 0, &old) && !old.empty()) lastChat_ = old.back().id;
+  // The members already there, by their names: the joiner's channel data
+  // takes them when it enters (RefreshPlayers).
+  if (!service_->Members(channel_, &members_)) members_.clear();
+  data_->SetInternet(true);
+  data_->SetHostHere(host);
+  ChannelListEntry joined = entry;
+  joined.name = name;
+  data_->Enter(joined, host, service_->UserId());
+  if (!host) {
+    // A joiner says who it is (the host admits it by its data checksum)
+    // and asks for the teams.
+    char fields[64];
+    std::snprintf(fields, sizeof fields, "%llu:%llu:", static_cast<unsigned long long>(data_->DataChecksum()),
+                  static_cast<unsigned long long>(data_->ReloadChecksumValue()));
+    SendChatW(MakeMessage(kMsgDatabaseId, fields, playerName_), false, nullptr);
+    SendChatW(MakeMessage(kMsgAskTeamDetails, {}), false, nullptr);
+  }
+  return true;
+}
+
+bool InternetLobby::CreateGame(const std::u16string& name, const std::string& address) {
+  if (!connected_ || !channel_.empty()) return false;
+  if (!service_->ListGame(platform::WideToAnsi(name), address, 1, prints_.infoVersion, prints_.dataChecksum,
+                          prints_.creatureVersion))
+    return false;
+  ChannelListEntry entry;
+  entry.name = name;
+  entry.maximum = -1;
+  entry.address = address;
+  return Enter(name, entry, true);
+}
+
+bool InternetLobby::JoinGame(const std::u16string& name, const std::u16string& /*password*/,
+                             const ChannelListEntry* entry) {
+  if (!connected_ || entry == nullptr || !channel_.empty()) return false;
+  return Enter(name.empty() ? entry->name : name, *entry, false);
+}
+
+void InternetLobby::LeaveChannel() {
+  data_->Reset();
+  if (!channel_.empty()) service_->LeaveChannel(channel_);
+  channel_.clear();
+  members_.clear();
+  data_->SetHostHere(false);
+}
+
+void InternetLobby::RefreshPlayers() {
+  for (size_t i = 0; i < members_.size(); ++i)
+    data_->AddLobbyMember(platform::AnsiToWide(members_[i].name), members_[i].host, members_[i].userId);
+  data_->SetLocalJoinOrder(static_cast<int32_t>(members_.size()));
+}
+
+void InternetLobby::SendChat(const std::string& text, bool isPrivate, const MPFEPlayerDetails* player) {
+  if (channel_.empty() || (isPrivate && player == nullptr)) return;
+  service_->SendChat(channel_, text, isPrivate ? platform::WideToAnsi(player->name) : std::string());
+}
+
+void InternetLobby::SendChatW(const std::u16string& text, bool isPrivate, const MPFEPlayerDetails* player) {
+  SendChat(ToLobbyText(text), isPrivate, player);
+}
+
+void InternetLobby::Poll() {
+  const uint32_t now = platform::GetTickCount();
+  if (now - lastPoll_ < kPollSpacingMs) return;
+  PollNow();
+}
+
+void InternetLobby::PollNow() {
+  lastPoll_ = platform::GetTickCount();
+  if (!connected_ || channel_.empty()) return;
+  ++rounds_;
+  // Members: the service's list against the one seen last.
+  std::vector<OnlineService::Member> now;
+  if (!service_->Members(channel_, &now)) return;
+  for (const auto& m : now)
+    if (std::none_of(members_.begin(), members_.end(), [&](const auto& k) { return k.userId == m.userId; }))
+      data_->AddMember(platform::AnsiToWide(m.name), m.userId);
+  for (const auto& k : members_)
+    if (std::none_of(now.begin(), now.end(), [&](const auto& m) { return m.userId == k.userId; }))
+      data_->RemoveMember(k.userId, platform::AnsiToWide(k.name));
+  members_ = now;
+  if (data_->Info() == nullptr) return;
+  // Texts: the sender is the service's record, matched to a member by name and id.
+  std::vector<OnlineChatLine> lines;
+  if (!service_->ReadChat(channel_, lastChat_, &lines)) return;
+  for (const OnlineChatLine& line : lines) {
+    lastChat_ = std::max(lastChat_, line.id);
+    // The member is found by the id the service lists for that login (a
+    // new member still carries the placeholder name until its X).
+    const auto member = std::find_if(members_.begin(), members_.end(), [&](const auto& m) { return m.name == line.sender; });
+    MPFEPlayerDetails* sender = member != members_.end() ? data_->FindPlayerById(member->userId) : nullptr;
+    if (sender == nullptr || sender == data_->GetLocalPlayer() || member->userId == service_->UserId()) continue;
+    data_->ReceiveChannelMessage(FromLobbyText(line.text), sender);
+  }
+}
+
+}  // namespace lobby

@@ -1,0 +1,77 @@
+// The internet lobby layer: the channel of a game reached through the
+// online service (lobbyserver). The games are the service's listing (only
+// those with this machine's data fingerprints); creating one lists it and
+// joins its channel as the host; the members and the channel's texts come
+// from the service's channel, each text with its sender as the service
+// recorded it from the sender's login token.
+//
+// Contract: main thread; Poll runs once a frame (at most one service round
+// every 100 ms) and calls the channel data (borrowed) back with members and
+// texts. The service (borrowed) is logged in before Connect. A text reaches
+// the channel's reader only from a member of the service's channel, found
+// by the id the service lists for the sending login. LOCAL: never game state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/lobby/channeldata.h"
+#include "game/lobby/lobbylayer.h"
+#include "game/lobby/onlineservice.h"
+
+namespace lobby {
+
+struct InternetFingerprints {
+  std::string infoVersion, dataChecksum, creatureVersion;
+};
+
+class InternetLobby : public LayerCommunication {
+ public:
+  InternetLobby(MPFEChannelData* data, OnlineService* service, InternetFingerprints prints, std::u16string playerName);
+
+  void SendChat(const std::string& text, bool isPrivate, const MPFEPlayerDetails* player) override;
+  void SendChatW(const std::u16string& text, bool isPrivate, const MPFEPlayerDetails* player) override;
+  void LeaveLobby() override { Disconnect(); }
+  void LeaveChannel() override;
+  void RefreshPlayers() override;
+  void ListGamePlayers(const ChannelListEntry* /*entry*/) override {}
+  void Poll() override;
+  bool ListGames() override;
+  bool JoinGame(const std::u16string& name, const std::u16string& password, const ChannelListEntry* entry) override;
+  void GameStarted() override {}
+  bool Connect() override;
+  void Disconnect() override;
+  void KickPlayer(const MPFEPlayerDetails*) override {}
+  void BanPlayer(const MPFEPlayerDetails*) override {}
+  void SetLocked(bool) override {}
+  void SetClosed(bool) override {}
+  uint32_t GetPlayerCount() override { return data_->PlayerCount(); }
+
+  // A new game of this name, listed at the service with this machine's
+  // session address, its channel joined as the host.
+  bool CreateGame(const std::u16string& name, const std::string& address);
+  const std::vector<ChannelListEntry>& Games() const { return games_; }
+  bool Connected() const { return connected_; }
+  // Rounds with the service so far (tests wait on them).
+  uint32_t Rounds() const { return rounds_; }
+  // Polls at once, without the 100 ms spacing.
+  void PollNow();
+
+ private:
+  bool Enter(const std::u16string& name, const ChannelListEntry& entry, bool host);
+
+  MPFEChannelData* data_;
+  OnlineService* service_;
+  InternetFingerprints prints_;
+  std::u16string playerName_;
+  bool connected_ = false;
+  std::string channel_;
+  std::vector<OnlineService::Member> members_;
+  int64_t lastChat_ = 0;
+  uint32_t lastPoll_ = 0;
+  uint32_t rounds_ = 0;
+  std::vector<ChannelListEntry> games_;
+};
+
+}  // namespace lobby

@@ -1,0 +1,252 @@
+// The lobby screens of the drawn game, driven through the window's event
+// queue: "veldmark -MULTIPLAYER" on the built world opens the connection
+// choice; clicks take the player to the local network, make a game of its
+// own and open the channel dialog. A second process (a gamepeer machine on
+// another loopback address) finds the game by its beacon and joins it; the
+// host sees it in a team, chats (typed into the chat line), picks the map on
+// the maps page and presses start. The start reaches both: the joiner's
+// session opens, and the drawn host plays a networked game of two.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/game.h"
+#include "game/boot/gamemain.h"
+#include "game/boot/lobbyscreens.h"
+#include "game/frontend/setupbox.h"
+#include "game/frontend/setuptoolkit.h"
+#include "game/frontend/setupcontrol.h"
+#include "platform/net/netsettings.h"
+#include "platform/net/peerprocess.h"
+#include "platform/net/session.h"
+#include "platform/twlog/tw_registry.h"
+#include "platform/win/window.h"
+#include "tests/support/temp_dir.h"
+#include "twlib/input/tw_mouse.h"
+#include "twlib/window/tw_win.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Clicks a control of the current box: the pointer is moved onto its middle
+// (again by the ratio the window's pixels came out at), pressed, released.
+class Clicker {
+ public:
+  // True once the click is done.
+  bool Click(int32_t layoutX, int32_t layoutY) {
+    switch (step_) {
+      case 0:
+        targetX_ = layoutX, targetY_ = layoutY;
+        LayoutToScreenPoint(&targetX_, &targetY_);
+        windowX_ = targetX_, windowY_ = targetY_;
+        platform::WindowInjectMouseMove(windowX_, windowY_, 0, 0);
+        moves_ = 0;
+        wait_ = 2;
+        step_ = 1;
+        return false;
+      case 1: {
+        if (--wait_ > 0) return false;
+        const TWMouse& mouse = TWWin::Mouse();
+        if ((std::abs(mouse.X - targetX_) <= 2 && std::abs(mouse.Y - targetY_) <= 2) || moves_ >= 5) {
+          platform::WindowInjectMouseButton(1, true, 1);
+          wait_ = 2;
+          step_ = 2;
+        } else if (mouse.X > 0 && mouse.Y > 0) {
+          ++moves_;
+          windowX_ = windowX_ * targetX_ / mouse.X, windowY_ = windowY_ * targetY_ / mouse.Y;
+          platform::WindowInjectMouseMove(windowX_, windowY_, 0, 0);
+          wait_ = 2;
+        }
+        return false;
+      }
+      case 2:
+        if (--wait_ > 0) return false;
+        platform::WindowInjectMouseButton(1, false, 1);
+        wait_ = 3;
+        step_ = 3;
+        return false;
+      default:
+        if (--wait_ > 0) return false;
+        step_ = 0;
+        return true;
+    }
+  }
+  bool ClickControl(const SetupControl* c) { return Click((c->x0 + c->x1) / 2, (c->y0 + c->y1) / 2); }
+  // A click under way goes on even once its box has gone.
+  bool Busy() const { return step_ != 0; }
+
+ private:
+  int step_ = 0, wait_ = 0, moves_ = 0;
+  int32_t targetX_ = 0, targetY_ = 0, windowX_ = 0, windowY_ = 0;
+};
+
+class LobbyWatch : public GameObserver {
+ public:
+  void OnFrame(GGame& game) override {
+    if (++frames > 20000) TWWin::RequestClose();
+    LobbyFrontEnd* f = TheLobbyFrontEnd();
+
+    if (clicker.Busy()) {
+      if (clicker.Click(0, 0)) Next();
+      return;
+    }
+    switch (stage) {
+      case 0:  // the connection choice, the local network first in its list
+        if (f != nullptr && f->chooseConnection.IsCurrent() && Settled()) {
+          offeredLan = f->chooseConnection.list->Count() == 1;
+          if (clicker.ClickControl(f->chooseConnection.nextButton)) Next();
+        }
+        break;
+      case 1:
+        if (f != nullptr && f->findGame.IsCurrent() && Settled() &&
+            clicker.ClickControl(f->findGame.box->FindControl(kFindNext)))
+          Next();
+        break;
+      case 2:
+        if (f != nullptr && f->selector.IsCurrent() && Settled() && clicker.ClickControl(f->selector.create)) Next();
+        break;
+      case 3:  // the channel dialog, hosted here; the joiner comes
+        if (f != nullptr && f->channel.IsCurrent() && f->data.HostHere() && f->data.PlayerCount() == 2 &&
+            !f->data.Team(2).empty() && Settled()) {
+          teams = f->data.DescribeTeams();
+          shownRows = f->channel.panels[1].list->Count() + f->channel.panels[2].list->Count();
+          Next();
+        }
+        break;
+      case 4:  // a chat line typed and sent with Enter
+        if (clicker.ClickControl(f->channel.chatEdit)) Next();
+        break;
+      case 5:
+        platform::WindowInjectText("hello joiner");
+        platform::WindowInjectKey(0x1C, true, false);
+        platform::WindowInjectKey(0x1C, false, false);
+        Next();
+        break;
+      case 6:
+        if (Settled()) {
+          for (const auto& line : f->data.ChatLines()) sentChat |= line.text.find(u"hello joiner") != std::u16string::npos;
+          if (clicker.ClickControl(f->channel.tabs[1])) Next();
+        }
+        break;
+      case 7:  // the maps page: the first map's row, then choose
+        if (f->channel.page == 1 && f->channel.mapList->Count() > 0 && Settled()) {
+          const SetupList* list = f->channel.mapList;
+          if (clicker.Click(list->x0 + 40, list->y0 + list->items[0].height / 2)) Next();
+        }
+        break;
+      case 8:
+        if (Settled() && !f->channel.choose->hidden && clicker.ClickControl(f->channel.choose)) Next();
+        break;
+      case 9:
+        if (Settled() && clicker.ClickControl(f->channel.tabs[0])) Next();
+        break;
+      case 10:  // start, shown to the host with two players and a map
+        if (Settled() && f->data.Info() != nullptr && f->data.Info()->mapId == 1 && !f->channel.start->hidden) {
+          startShown = true;
+          if (clicker.ClickControl(f->channel.start)) Next();
+        }
+        break;
+      case 11:  // the networked game plays
+        if (f == nullptr && game.State().IsMultiplayer() && game.State().data.gameTurn >= 5) {
+          if (TWSession* s = TheNetBase()->GetSession()) sessionPlayers = s->GetPlayerCount();
+          multiplayerTurns = game.State().data.gameTurn;
+          TWWin::RequestClose();
+          Next();
+        }
+        break;
+      default: break;
+    }
+  }
+  void Next() {
+    ++stage;
+    stageFrame = frames;
+    stageTime = std::chrono::steady_clock::now();
+  }
+  // A box zooms in for half a second: clicks wait until it stands still.
+  bool Settled() const {
+    return frames - stageFrame >= 15 && std::chrono::steady_clock::now() - stageTime >= std::chrono::milliseconds(1200);
+  }
+  std::chrono::steady_clock::time_point stageTime = std::chrono::steady_clock::now();
+
+  Clicker clicker;
+  int frames = 0, stage = 0, stageFrame = 0;
+  bool offeredLan = false, sentChat = false, startShown = false;
+  std::string teams;
+  int shownRows = 0;
+  int32_t sessionPlayers = 0;
+  int32_t multiplayerTurns = 0;
+};
+
+TEST(LobbyFrame, TheDrawnGameHostsALocalGameASecondMachineJoinsAndTheStartReachesBoth) {
+  const char* build = std::getenv("VELDMARK_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  const fs::path world = fs::path(build) / "world";
+  ASSERT_TRUE(fs::exists(world / "Plug Ins" / "GlyphworksR.so")) << "no built world in " << world;
+  std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+  ::setenv("ASAN_OPTIONS", (asan + ":detect_leaks=0").c_str(), 1);
+
+  testsupport::WorkingDir work("veldmark-lobby-frame");
+  const fs::path here = work.Path();
+  fs::copy(world, here, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const fs::path joinerWorld = here / "joiner-world";
+  fs::copy(world, joinerWorld, fs::copy_options::recursive);
+  // One map, in the host's "Online Maps" and in the joiner's map folder.
+  for (const fs::path& maps : {here / "Online Maps", here / "joiner-maps"}) {
+    fs::create_directories(maps);
+    std::ofstream(maps / "localmaps.txt") << "1:Two isles:mpm_two:2:\n";
+    std::ofstream(maps / "mpm_two.map") << "a map's bytes\n";
+  }
+  std::random_device random;
+  const uint32_t offset = 5000 + random() % 30000;
+  ASSERT_EQ(RegistrySetString(kNetSettingsKey, "BindAddress", "127.0.0.1"), TW_OK);
+  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "PortOffset", offset), TW_OK);
+  ASSERT_EQ(RegistrySetString(kNetSettingsKey, "LobbyPeers", "127.0.0.1,127.0.0.2"), TW_OK);
+  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "ConnectTimeout", 60000), TW_OK);
+  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "StartTimeout", 120000), TW_OK);
+  ASSERT_EQ(RegistrySetULong("Software\\Tarnwick Studios Ltd\\Veldmark\\ZVSetup", "ForceLan", 1), TW_OK);
+
+  fs::create_directories(here / "joiner-out");
+  TWPeerProcess joiner;
+  ASSERT_TRUE(joiner.Start(GAMEPEER_PATH, {"--lobby", "--number", "1", "--players", "2", "--world",
+                                           joinerWorld.string(), "--out", (here / "joiner-out").string(), "--bind",
+                                           "127.0.0.2", "--offset", std::to_string(offset), "--peers",
+                                           "127.0.0.1,127.0.0.2", "--maps", (here / "joiner-maps").string(),
+                                           "--turns", "20"}));
+
+  LobbyWatch watch;
+  SetGameObserver(&watch);
+  WinMain(nullptr, nullptr, "veldmark -MULTIPLAYER", 1, &GameMain);
+  SetGameObserver(nullptr);
+  int code = -1;
+  joiner.Wait(120000, &code);
+
+  EXPECT_TRUE(watch.offeredLan);
+  ASSERT_GE(watch.stage, 4) << "stopped at stage " << watch.stage << " after " << watch.frames << " frames";
+  // Two members, one row each in the panels of teams 1 and 2; the host leads team 1.
+  EXPECT_EQ(watch.shownRows, 2) << watch.teams;
+  EXPECT_EQ(watch.teams.substr(0, 10), "1 1 1 1 1 ") << watch.teams;
+  EXPECT_TRUE(watch.sentChat);
+  EXPECT_TRUE(watch.startShown);
+  ASSERT_GE(watch.stage, 12) << "stopped at stage " << watch.stage;
+  EXPECT_EQ(watch.sessionPlayers, 2);
+  EXPECT_GE(watch.multiplayerTurns, 5);
+  // The joiner's session opened from the lobby's start.
+  EXPECT_TRUE(fs::exists(here / "joiner-out" / "open.txt")) << Read(here / "joiner-out" / "events.txt");
+}
+
+}  // namespace
