@@ -48,14 +48,6 @@ TW3DVector PopPosition() {
   return p;
 }
 
-void PushPosition(const TW3DVector& p) {
-  for (float v : {p.x, p.y, p.z}) {
-    uint32_t w;
-    std::memcpy(&w, &v, sizeof w);
-    ScriptPush(w, VM_COORD);
-  }
-}
-
 GameThingWithPos* PopThing() { return ScriptManage::GetThing(static_cast<int32_t>(ScriptPop())); }
 
 uint32_t CallingTask() {
@@ -105,12 +97,12 @@ void Native_MOVE_CAMERA_FOCUS() {
 
 void Native_GET_CAMERA_POSITION() {
   ScriptCameraControl& c = Cam();
-  PushPosition(Networked() || c.InTemple() ? NoPosition() : c.Position());
+  ScriptPushPosition(Networked() || c.InTemple() ? NoPosition() : c.Position());
 }
 
 void Native_GET_CAMERA_FOCUS() {
   ScriptCameraControl& c = Cam();
-  PushPosition(Networked() || c.InTemple() ? NoPosition() : c.Focus());
+  ScriptPushPosition(Networked() || c.InTemple() ? NoPosition() : c.Focus());
 }
 
 void Native_START_CAMERA_CONTROL() {
@@ -153,7 +145,7 @@ void StoredEntry(bool focus) {
   const int32_t n = static_cast<int32_t>(ScriptPop());
   TW3DVector eye{}, at{};
   if (!Cam().StoredEntry(n, &eye, &at)) eye = at = TW3DVector{};
-  PushPosition(focus ? at : eye);
+  ScriptPushPosition(focus ? at : eye);
 }
 }  // namespace
 
@@ -303,22 +295,22 @@ void Native_MOVE_CAMERA_POS_FOC_LENS() {
 void Native_GET_STORED_CAMERA_POSITION() {
   GScript* host = TheScriptHost();
   const float* e = host != nullptr ? host->storedCameraPosition : nullptr;
-  PushPosition(e != nullptr ? TW3DVector{e[0], e[1], e[2]} : TW3DVector{});
+  ScriptPushPosition(e != nullptr ? TW3DVector{e[0], e[1], e[2]} : TW3DVector{});
 }
 
 void Native_GET_STORED_CAMERA_FOCUS() {
   GScript* host = TheScriptHost();
   const float* f = host != nullptr ? host->storedCameraFocus : nullptr;
-  PushPosition(f != nullptr ? TW3DVector{f[0], f[1], f[2]} : TW3DVector{});
+  ScriptPushPosition(f != nullptr ? TW3DVector{f[0], f[1], f[2]} : TW3DVector{});
 }
 
 void Native_GET_FACING_CAMERA_POSITION() {
   const float distance = ScriptPopFloat();
   if (Networked()) {
-    PushPosition(NoPosition());
+    ScriptPushPosition(NoPosition());
     return;
   }
   const TW3DVector e = Cam().Position();
   const TW3DVector d = Cam().ViewDirection();
-  PushPosition(TW3DVector{e.x + d.x * distance, e.y + d.y * distance, e.z + d.z * distance});
+  ScriptPushPosition(TW3DVector{e.x + d.x * distance, e.y + d.y * distance, e.z + d.z * distance});
 }

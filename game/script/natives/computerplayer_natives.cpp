@@ -28,19 +28,13 @@ namespace {
 constexpr const char* kPersonalityFolder = "Scripts\\Personalities";
 constexpr size_t kPersonalityNameMax = 64;
 
-GPlayer* PopPlayer() {
-  const int32_t number = ScriptPopWhole();
-  if (number < 0 || number > 8) return nullptr;
-  return CurrentGame().World().PlayerRecord(ScriptPlayerIndex(number));
-}
-
 GComputerPlayer* ComputerPlayerOf(const GPlayer* player) {
   if (player == nullptr) return nullptr;
   auto* players = dynamic_cast<ComputerPlayers*>(&CurrentGame().ComputerPlayers());
   return players != nullptr ? players->Of(*player) : nullptr;
 }
 
-GComputerPlayer* PopComputerPlayer() { return ComputerPlayerOf(PopPlayer()); }
+GComputerPlayer* PopComputerPlayer() { return ComputerPlayerOf(ScriptPopPlayerNumber()); }
 
 TW3DVector PopPosition() {
   TW3DVector at{};
@@ -136,12 +130,7 @@ void Native_GET_COMPUTER_PLAYER_POSITION() {
   GComputerPlayer* cp = PopComputerPlayer();
   // The hand's point in world units: its height is the ground's there plus
   // the hand's own above it, as the action state keeps it.
-  const TW3DVector at = cp != nullptr ? cp->GetHandPosition() : TW3DVector{};
-  for (float v : {at.x, at.y, at.z}) {
-    uint32_t w = 0;
-    std::memcpy(&w, &v, sizeof w);
-    ScriptPush(w, VM_COORD);
-  }
+  ScriptPushPosition(cp != nullptr ? cp->GetHandPosition() : TW3DVector{});
 }
 
 void Native_SET_COMPUTER_PLAYER_PERSONALITY() {
@@ -181,14 +170,14 @@ void Native_SET_COMPUTER_PLAYER_SPEED() {
 
 void Native_SET_COMPUTER_PLAYER_ATTITUDE() {
   const float attitude = ScriptPopFloat();
-  GPlayer* other = PopPlayer();
+  GPlayer* other = ScriptPopPlayerNumber();
   GComputerPlayer* cp = PopComputerPlayer();
   // Scripts speak of half the stored attitude.
   if (cp != nullptr && other != nullptr) cp->SetAttitude(*other, attitude * 2.0f);
 }
 
 void Native_GET_COMPUTER_PLAYER_ATTITUDE() {
-  GPlayer* other = PopPlayer();
+  GPlayer* other = ScriptPopPlayerNumber();
   GComputerPlayer* cp = PopComputerPlayer();
   ScriptPushFloat(cp != nullptr && other != nullptr ? cp->GetAttitude(*other) * 0.5f : 0.0f);
 }

@@ -29,12 +29,6 @@ constexpr int32_t kLastMagicType = 41;
 constexpr int32_t kShieldTypes[] = {19, 20};
 constexpr float kLargestReal = 3.4028235e38f;
 
-GPlayer* PopPlayer() {
-  const int32_t number = ScriptPopWhole();
-  if (number < 0 || number > 8) return nullptr;
-  return CurrentGame().World().PlayerRecord(ScriptPlayerIndex(number));
-}
-
 GameThingWithPos* PopThing() { return ScriptManage::GetThing(static_cast<int32_t>(ScriptPop())); }
 
 MapCoords PopPosition() {
@@ -43,14 +37,6 @@ MapCoords PopPosition() {
   at.y = ScriptPopFloat();
   at.x = ScriptPopFloat();
   return MapCoords::FromWorldWithHeight(at);
-}
-
-void PushPosition(const TW3DVector& at) {
-  for (float v : {at.x, at.y, at.z}) {
-    uint32_t w = 0;
-    std::memcpy(&w, &v, sizeof w);
-    ScriptPush(w, VM_COORD);
-  }
 }
 
 void PushCreated(GameThingWithPos* thing) {
@@ -143,14 +129,14 @@ void Native_SET_MAGIC_PROPERTIES() {
 }
 
 void Native_SET_PLAYER_MAGIC() {
-  GPlayer* player = PopPlayer();
+  GPlayer* player = ScriptPopPlayerNumber();
   const int32_t type = ScriptPopWhole();
   const bool add = ScriptPopWhole() != 0;
   if (player != nullptr && IsMagicType(type)) player->ChangeSpellCount(type, add);
 }
 
 void Native_HAS_PLAYER_MAGIC() {
-  GPlayer* player = PopPlayer();
+  GPlayer* player = ScriptPopPlayerNumber();
   const int32_t type = ScriptPopWhole();
   ScriptPush(player != nullptr && IsMagicType(type) && player->spellSources[type] != 0 ? 1u : 0u, VM_BOOL);
 }
@@ -162,7 +148,7 @@ void Native_OBJECT_CAST_BY_OBJECT() {
 }
 
 void Native_PLAYER_SPELL_CAST_TIME() {
-  GPlayer* player = PopPlayer();
+  GPlayer* player = ScriptPopPlayerNumber();
   if (player == nullptr) {
     ScriptPushFloat(kLargestReal);
     return;
@@ -172,32 +158,32 @@ void Native_PLAYER_SPELL_CAST_TIME() {
 }
 
 void Native_PLAYER_SPELL_LAST_CAST() {
-  GPlayer* player = PopPlayer();
+  GPlayer* player = ScriptPopPlayerNumber();
   ScriptPush(static_cast<uint32_t>(player != nullptr ? player->lastCastType : 0), VM_INTEGER);
 }
 
 void Native_GET_LAST_SPELL_CAST_POS() {
-  GPlayer* player = PopPlayer();
+  GPlayer* player = ScriptPopPlayerNumber();
   TW3DVector at{};
   if (player != nullptr) MapCoords(player->lastCastAt.x, player->lastCastAt.z, 0.0f).ToWorld(&at);
-  PushPosition(at);
+  ScriptPushPosition(at);
 }
 
 void Native_IS_SPELL_CHARGING() {
-  GPlayer* player = PopPlayer();
+  GPlayer* player = ScriptPopPlayerNumber();
   ScriptPush(player != nullptr && player->IsAnySpellCharging() ? 1u : 0u, VM_BOOL);
 }
 
 void Native_IS_THAT_SPELL_CHARGING() {
   const int32_t type = ScriptPopWhole();
-  GPlayer* player = PopPlayer();
+  GPlayer* player = ScriptPopPlayerNumber();
   ScriptPush(player != nullptr && player->IsSpellCharging(type) ? 1u : 0u, VM_BOOL);
 }
 
 void Native_CLEAR_PLAYER_SPELL_CHARGING() {
   // The player's own hand lets go of its charging, on every machine alike
   // (not the local machine's hand, which differs between machines).
-  if (GPlayer* player = PopPlayer()) player->ReleaseStatus(player->GetFirstInterfaceStatus());
+  if (GPlayer* player = ScriptPopPlayerNumber()) player->ReleaseStatus(player->GetFirstInterfaceStatus());
 }
 
 void Native_GET_MANA_FOR_SPELL() {

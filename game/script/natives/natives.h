@@ -12,7 +12,9 @@
 #include <vector>
 
 class GameThingWithPos;
+class GPlayer;
 class Living;
+struct TW3DVector;
 
 // Stops the calling task with the message (debug output and the host's last
 // message); the task's stack goes with it.
@@ -142,6 +144,12 @@ void Native_SET_PLAYER_ALLY();
 void Native_GET_PLAYER_ALLY();
 void Native_SET_PLAYER_WIND_RESISTANCE();
 void Native_GET_PLAYER_WIND_RESISTANCE();
+// Arguments the player, computer-player and miracle natives share
+// (player_natives.cpp): the player a script names by number (n is player
+// n - 1, 0 the neutral player; null outside 0..8), and a position pushed as
+// three coordinate values.
+GPlayer* ScriptPopPlayerNumber();
+void ScriptPushPosition(const TW3DVector& at);
 // The rival gods the computer plays (computerplayer_natives.cpp).
 void Native_CALL_COMPUTER_PLAYER();
 void Native_ENABLE_DISABLE_COMPUTER_PLAYER();

@@ -5,6 +5,7 @@
 // index (0..7 used directly) or a player number (n names player n - 1, 0 the
 // neutral player). A player out of range does nothing and answers 0.
 #include <cstdint>
+#include <cstring>
 
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/gameworld.h"
@@ -41,6 +42,16 @@ MapCoords PopCoord() {
 }
 
 }  // namespace
+
+GPlayer* ScriptPopPlayerNumber() { return PlayerOfNumber(ScriptPopWhole()); }
+
+void ScriptPushPosition(const TW3DVector& at) {
+  for (float v : {at.x, at.y, at.z}) {
+    uint32_t w = 0;
+    std::memcpy(&w, &v, sizeof w);
+    ScriptPush(w, VM_COORD);
+  }
+}
 
 void Native_GET_ALIGNMENT() {
   GPlayer* player = PlayerAtIndex(static_cast<int32_t>(ScriptPop()));
