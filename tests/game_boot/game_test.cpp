@@ -201,6 +201,11 @@ TEST_F(GameTest, ANetworkedTurnWaitsForItsSuperpacket) {
     i.settings.bindAddress = bind;
     i.settings.portOffset = offset;
     i.settings.idlePeriod = 20;
+    // The guest below reads its turns but never acknowledges one: a window
+    // wide enough that the server never waits for it (with the usual 32 a
+    // slow host could find the server's last turn already read, and wait
+    // for a superpacket that never comes).
+    i.settings.turnWindow = 10000;
     i.settings.connectTimeout = 20000;
     i.memberIds = {100, 101};
     i.memberNames = {u"Host", u"Guest"};

@@ -105,6 +105,9 @@ class LobbyWatch : public GameObserver {
       if (clicker.Click(0, 0)) Next();
       return;
     }
+    // A click can miss on a loaded machine (the box still moving, the
+    // pointer's move not yet seen): a stage that waits in vain for its
+    // click's effect goes back and clicks again.
     switch (stage) {
       case 0:  // the connection choice, the local network first in its list
         if (f != nullptr && f->chooseConnection.IsCurrent() && Settled()) {
@@ -116,9 +119,14 @@ class LobbyWatch : public GameObserver {
         if (f != nullptr && f->findGame.IsCurrent() && Settled() &&
             clicker.ClickControl(f->findGame.box->FindControl(kFindNext)))
           Next();
+        else if (f != nullptr && f->chooseConnection.IsCurrent() && Stuck())
+          Back();
         break;
       case 2:
-        if (f != nullptr && f->selector.IsCurrent() && Settled() && clicker.ClickControl(f->selector.create)) Next();
+        if (f != nullptr && f->selector.IsCurrent() && Settled() && clicker.ClickControl(f->selector.create))
+          Next();
+        else if (f != nullptr && f->findGame.IsCurrent() && Stuck())
+          Back();
         break;
       case 3:  // the channel dialog, hosted here; the joiner comes
         if (f != nullptr && f->channel.IsCurrent() && f->data.HostHere() && f->data.PlayerCount() == 2 &&
@@ -126,6 +134,8 @@ class LobbyWatch : public GameObserver {
           teams = f->data.DescribeTeams();
           shownRows = f->channel.panels[1].list->Count() + f->channel.panels[2].list->Count();
           Next();
+        } else if (f != nullptr && f->selector.IsCurrent() && Stuck()) {
+          Back();
         }
         break;
       case 4:  // a chat line typed and sent with Enter
@@ -137,20 +147,28 @@ class LobbyWatch : public GameObserver {
         platform::WindowInjectKey(0x1C, false, false);
         Next();
         break;
-      case 6:
-        if (Settled()) {
-          for (const auto& line : f->data.ChatLines()) sentChat |= line.text.find(u"hello joiner") != std::u16string::npos;
-          if (clicker.ClickControl(f->channel.tabs[1])) Next();
+      case 6:  // the line comes back from the channel, then the maps tab
+        for (const auto& line : f->data.ChatLines()) sentChat |= line.text.find(u"hello joiner") != std::u16string::npos;
+        if (!sentChat && Stuck()) {
+          stage = 4;  // typed where the edit did not have the focus
+          Restart();
+        } else if (sentChat && Settled() && clicker.ClickControl(f->channel.tabs[1])) {
+          Next();
         }
         break;
       case 7:  // the maps page: the first map's row, then choose
         if (f->channel.page == 1 && f->channel.mapList->Count() > 0 && Settled()) {
           const SetupList* list = f->channel.mapList;
           if (clicker.Click(list->x0 + 40, list->y0 + list->items[0].height / 2)) Next();
+        } else if (f->channel.page != 1 && Stuck()) {
+          Back();
         }
         break;
       case 8:
-        if (Settled() && !f->channel.choose->hidden && clicker.ClickControl(f->channel.choose)) Next();
+        if (Settled() && !f->channel.choose->hidden && clicker.ClickControl(f->channel.choose))
+          Next();
+        else if (f->channel.choose->hidden && Stuck())
+          Back();
         break;
       case 9:
         if (Settled() && clicker.ClickControl(f->channel.tabs[0])) Next();
@@ -159,6 +177,10 @@ class LobbyWatch : public GameObserver {
         if (Settled() && f->data.Info() != nullptr && f->data.Info()->mapId == 1 && !f->channel.start->hidden) {
           startShown = true;
           if (clicker.ClickControl(f->channel.start)) Next();
+        } else if (Stuck()) {
+          // The tab's click missed, or the choice did: the maps page again.
+          stage = f->channel.page != 0 ? 9 : 6;
+          Restart();
         }
         break;
       case 11:  // the networked game plays
@@ -167,6 +189,8 @@ class LobbyWatch : public GameObserver {
           multiplayerTurns = game.State().data.gameTurn;
           TWWin::RequestClose();
           Next();
+        } else if (f != nullptr && f->channel.IsCurrent() && !f->channel.start->hidden && Stuck()) {
+          Back();  // the start's click missed (a second start while one is under way does nothing)
         }
         break;
       default: break;
@@ -174,8 +198,19 @@ class LobbyWatch : public GameObserver {
   }
   void Next() {
     ++stage;
+    Restart();
+  }
+  void Back() {
+    --stage;
+    Restart();
+  }
+  void Restart() {
     stageFrame = frames;
     stageTime = std::chrono::steady_clock::now();
+  }
+  // Waited long enough for a click's effect to call the click missed.
+  bool Stuck() const {
+    return frames - stageFrame >= 90 && std::chrono::steady_clock::now() - stageTime >= std::chrono::seconds(6);
   }
   // A box zooms in for half a second: clicks wait until it stands still.
   bool Settled() const {

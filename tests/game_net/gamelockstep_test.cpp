@@ -319,45 +319,39 @@ TEST(GameLockStep, KilledPlayerLeavesAndTheComputerTakesItOver) {
 }
 
 TEST(GameLockStep, PickUpOfAThingDeletedInTheSameTurnResolvesToNoneEverywhere) {
-  // Player 0 deletes the newest thing and player 1 picks it up, both right
-  // after the same turn was read; with turns 500 ms apart both commands
-  // nearly always land in the same later turn. When a loaded machine sends
-  // one of them a turn late the scene did not happen and is played again.
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    Game g(2, {"--idle", "500", "--turns", "45", "--stale-at", "30", "--dumps", "45", "--seed", "13"});
-    g.Start();
-    const std::vector<int> codes = g.Finish();
-    ASSERT_EQ(codes[0], 0);
-    ASSERT_EQ(codes[1], 0);
-    std::string target;
-    {
-      const std::string events = ReadText(g.File(0, "events.txt"));
-      const size_t at = events.find("stale target ");
-      ASSERT_NE(at, std::string::npos) << events;
-      target = events.substr(at + 13, events.find(' ', at + 13) - at - 13);
-    }
-    unsigned deleteTurn[2] = {};
-    bool met[2] = {};
-    for (int p = 0; p < 2; ++p) {
-      const std::string events = ReadText(g.File(p, "events.txt"));
-      const size_t del = events.find("delete 0 removed " + target + " at ");
-      ASSERT_NE(del, std::string::npos) << "peer " << p << ": " << events;
-      std::sscanf(events.c_str() + del, "delete 0 removed %*s at %u", &deleteTurn[p]);
-      // Met: the pick-up was refused as naming nothing in the delete's turn.
-      met[p] = events.find("pickup 1 took " + target + " ") == std::string::npos &&
-               events.find("refused 4 at " + std::to_string(deleteTurn[p]) + "\n") != std::string::npos;
-    }
-    // Whatever the turns, both machines agree on all of it.
-    EXPECT_EQ(deleteTurn[0], deleteTurn[1]);
-    EXPECT_EQ(met[0], met[1]);
-    EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
-    const std::string dump = ReadText(g.File(0, "dump_45.txt"));
-    EXPECT_EQ(ReadText(g.File(1, "dump_45.txt")), dump);
-    if (!met[0]) continue;
-    EXPECT_EQ(dump.find("hand 1 holds " + target + "/"), std::string::npos) << "the pick-up took a deleted thing";
-    return;
+  // The host pauses the session at turn 30; at the pause player 0 deletes
+  // the newest thing and player 1 picks it up, and the host resumes only
+  // once player 1's command has reached the server, so both commands land in
+  // the turn after the pause whatever the machines' pace.
+  Game g(2, {"--idle", "100", "--turns", "45", "--stale-at", "30", "--dumps", "45", "--seed", "13"});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  std::string target;
+  {
+    const std::string events = ReadText(g.File(0, "events.txt"));
+    const size_t at = events.find("stale target ");
+    ASSERT_NE(at, std::string::npos) << events;
+    target = events.substr(at + 13, events.find(' ', at + 13) - at - 13);
+    EXPECT_NE(ReadText(g.File(1, "events.txt")).find("stale target " + target + " "), std::string::npos)
+        << "the machines chose different things";
   }
-  FAIL() << "the delete and the pick-up never met in one turn";
+  for (int p = 0; p < 2; ++p) {
+    const std::string events = ReadText(g.File(p, "events.txt"));
+    const size_t del = events.find("delete 0 removed " + target + " at ");
+    ASSERT_NE(del, std::string::npos) << "peer " << p << ": " << events;
+    unsigned deleteTurn = 0;
+    std::sscanf(events.c_str() + del, "delete 0 removed %*s at %u", &deleteTurn);
+    // The pick-up was refused as naming nothing in the delete's own turn.
+    EXPECT_EQ(events.find("pickup 1 took " + target + " "), std::string::npos) << "peer " << p << ": " << events;
+    EXPECT_NE(events.find("refused 4 at " + std::to_string(deleteTurn) + "\n"), std::string::npos)
+        << "peer " << p << ": " << events;
+  }
+  EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+  const std::string dump = ReadText(g.File(0, "dump_45.txt"));
+  EXPECT_EQ(ReadText(g.File(1, "dump_45.txt")), dump);
+  EXPECT_EQ(dump.find("hand 1 holds " + target + "/"), std::string::npos) << "the pick-up took a deleted thing";
 }
 
 TEST(GameLockStep, APacketSavePlaysTheRecordedMachinesGameAgain) {

@@ -233,6 +233,9 @@ constexpr int32_t kSpread = 24;  // cells either side of the land's centre
 // What the hands hold is logged this many turns past --cast-at: the clicks
 // land a turn or more after they are sent, later on a loaded machine.
 constexpr uint32_t kCastLogTurns = 16;
+// The data packet kind of the staleness scene's signal (the game's own
+// kinds are 0 and 1).
+constexpr uint32_t kStaleReadyKind = 0x5354;
 
 bool WriteFile(const std::string& path, const std::string& text) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -1154,6 +1157,8 @@ int main(int argc, char** argv) {
   uint32_t turn = 0;
   int32_t staleTarget = 0;
   bool staleSent = false;
+  bool stalePaused = false;
+  bool staleResumed = false;
   bool oosLogged = false;
   int gone = 0;
   int32_t spells = 0;
@@ -1434,20 +1439,11 @@ int main(int argc, char** argv) {
         if (o.chatAt >= 0 && turn == static_cast<uint32_t>(o.chatAt) &&
             !game->network.SendChatText(u"hello from " + std::u16string(1, static_cast<char16_t>(u'0' + o.number))))
           g_world.Log("chat not sent");
-        // The staleness scene: at the turn asked for, player 0 deletes the
-        // newest thing and player 1 picks it up; both commands go out right
-        // after the same turn was read, so they land in the same later turn.
-        if (o.staleAt >= 0 && !staleSent && turn >= static_cast<uint32_t>(o.staleAt)) {
-          ThingPick pick;
-          ForEachListedThing(&CollectThing, &pick);
-          if (!pick.offsets.empty()) {
-            staleTarget = pick.offsets.back();
-            if (o.number == 0) game->packet.SendCommandWithThing(kCmdInteract, staleTarget);
-            if (o.number == 1) game->packet.SendCommandWithThing(kCmdPickUp, staleTarget);
-            game->packet.FlushCommandPacket();
-            g_world.Log("stale target " + std::to_string(staleTarget) + " after " + std::to_string(turn));
-          }
-          staleSent = true;
+        // The staleness scene: at the turn asked for, the host pauses the
+        // session; the commands go out at the pause (see below).
+        if (o.staleAt >= 0 && o.number == 0 && !stalePaused && turn >= static_cast<uint32_t>(o.staleAt)) {
+          stalePaused = session->SetPaused(true) == TW_OK;
+          if (!stalePaused) g_world.Log("pause not sent");
         }
         continue;
       }
@@ -1455,6 +1451,19 @@ int main(int argc, char** argv) {
       if (head == nullptr) break;
       const int32_t type = head->type;
       if (type == kNetEventSuperpacket) continue;  // arrived since the check: the turn's
+      // The staleness scene's own signal, never the game's: player 1's
+      // pick-up has reached the server (the server relays a sender's
+      // messages in order), so the host's resume closes the next turn with
+      // both commands in it, however slow either machine is.
+      if (type == kNetEventDataPacket && head->value == kStaleReadyKind) {
+        TWSessionEvent ready;
+        session->PopEvent(&ready);
+        if (o.number == 0 && staleSent && !staleResumed && ready.player == 1) {
+          staleResumed = session->SetPaused(false) == TW_OK;
+          if (!staleResumed) g_world.Log("resume not sent");
+        }
+        continue;
+      }
       if (type == kNetEventPlayerLeft) {
         ++gone;
         const int32_t who = head->player;
@@ -1472,6 +1481,23 @@ int main(int argc, char** argv) {
         game->network.HandleSessionEvent();
         g_world.Log("event " + std::to_string(type) +
                     (game->network.refusedEvents != refusedBefore ? " refused: " + game->network.lastError : ""));
+      }
+      // At the pause every machine has read every turn before it: player 0
+      // deletes the newest thing and player 1 picks it up, and player 1
+      // tells the host its command is out.
+      if (type == kNetEventPause && o.staleAt >= 0 && !staleSent) {
+        ThingPick pick;
+        ForEachListedThing(&CollectThing, &pick);
+        if (!pick.offsets.empty()) {
+          staleTarget = pick.offsets.back();
+          if (o.number == 0) game->packet.SendCommandWithThing(kCmdInteract, staleTarget);
+          if (o.number == 1) game->packet.SendCommandWithThing(kCmdPickUp, staleTarget);
+          game->packet.FlushCommandPacket();
+          g_world.Log("stale target " + std::to_string(staleTarget) + " after " + std::to_string(turn));
+        }
+        if (o.number == 1 && session->SendDataPacketToAllGamePlayers(kStaleReadyKind, nullptr, 0) != TW_OK)
+          g_world.Log("ready not sent");
+        staleSent = true;
       }
     }
     if (session->IsDisconnected() && !session->NextPacketIsSuperpacket() && session->PeekEvent() == nullptr) {
