@@ -88,7 +88,9 @@ class Peer {
     platform::Sleep(5);
   }
 
-  bool WaitUntil(const std::function<bool()>& done, uint32_t ms = 60000) {
+  // The time-out is only a safety net: a loaded two-core machine can take
+  // most of a minute over one step of three sanitized processes.
+  bool WaitUntil(const std::function<bool()>& done, uint32_t ms = 150000) {
     const uint32_t start = platform::GetTickCount();
     while (!done()) {
       if (platform::GetTickCount() - start > ms) {
