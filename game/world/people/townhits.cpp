@@ -1,8 +1,9 @@
 // A town's record of the attacks on it, player by player: the harm each
 // player's attacks did in all, the turn of the last one and its parts (burn
 // against crush and hit). Every harmful effect applied to one of the town's
-// things reaches it here (spells, thrown things, creatures' blows, fire
-// counted for a player); the rival god's defence desires read the records.
+// things reaches it here (spells, thrown things, fire counted for a player,
+// a creature's blow that names its creature); the rival god's defence
+// desires read the records.
 #include <cmath>
 #include <string>
 
