@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 256;
+inline constexpr int32_t kSaveFormatCurrent = 260;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -228,6 +228,9 @@ inline constexpr int32_t kSaveFormatHelpSystem = 251;
 // The first format whose computer players keep the lessons their
 // creature's trips counted up (the three teaching counters).
 inline constexpr int32_t kSaveFormatComputerTeaching = 255;
+// The first format whose towns keep each player's record of attacks on
+// them (the harm, the last attack's turn and its burn and physical parts).
+inline constexpr int32_t kSaveFormatTownHits = 260;
 // The first format with the seed graphics (save type 35) in the game's
 // record, the spell icons' home and ring colour, and the landscape
 // vortices (save types 26, 27 and 28).

@@ -103,6 +103,10 @@ GameThing* StateTowns::NextGameTown(GameThing* previous) {
   return i < towns.size() ? towns[i] : nullptr;
 }
 
+void StateTowns::TownNotesAttack(Town* town, const EffectValues& effect, float amount) {
+  if (town != nullptr && (town->flags & kThingRemoved) == 0) town->NoteAttack(effect, amount);
+}
+
 void StateTowns::ReapplyVillagerRole(Living* villager, GPlayer* releasedBy) {
   if (auto* v = dynamic_cast<Villager*>(villager)) v->ChooseRoleOnRelease(releasedBy);
 }

@@ -2,8 +2,8 @@
 // towns.h): the game's people (People, Town, Villager in game/world/people)
 // and its temples answer what they own: the players' towns, their
 // influence, statistics step and villager counts, the game's towns in order,
-// a town's number, centre, population, owner change, set-up text and its
-// attitude to a creature, the camera tour's places, the villagers' landing
+// a town's number, centre, population, owner change, set-up text, its
+// attitude to a creature and the attacks it notes, the camera tour's places, the villagers' landing
 // and release, a worship totem's sacrifice, and the pots and piles
 // (game/world/things/pot.h). Every other answer is the stand-in's
 // (TownsStandIn): those questions belong to parts of the game not built yet.
@@ -32,6 +32,8 @@ class StateTowns final : public TownsStandIn {
   void ReapplyVillagerRole(Living* villager, GPlayer* releasedBy) override;
   // A villager's town's attitude to the creature (novelty without a town).
   int32_t TownAttitude(Living* living, GameThing* creature) override;
+  // An attack on one of the town's things goes to its attackers' hit records.
+  void TownNotesAttack(Town* town, const EffectValues& effect, float amount) override;
 
   // ---- the town artifacts (game/world/features/townartifact.h) ----
   Town* TownOfArtifact(GameThing* artifact) override;

@@ -197,8 +197,9 @@ int GComputerPlayer::DoThrowObjectAtTown(CPDesireNode& node) {
 }
 
 // Not built yet: these desires need their subsystems' answers (the
-// creature's mind and needs, the towns' threats, impressions, needs of a
-// player, impressability and worship, building sites, scaffolds and
+// creature's emergencies and its home, warmth and coolness (the mind names
+// no desire for them), the towns' impressions, needs of a player and
+// worship, building sites, scaffolds and
 // workshops' tests, fish farms, forests' trees, the spells' computer
 // columns). Each rates 0, so evaluation never chooses it, and each action
 // fails (a script that names it drops its multiplier as any failure).
@@ -206,15 +207,10 @@ float GComputerPlayer::RateAggressiveCreature(CPDesireNode& /*node*/) { return 0
 float GComputerPlayer::RateAggressiveSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateChargeUpSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateCompassionateSpell(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateCreatureCare(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateCreatureCoolnessNeed(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateCreatureDrinkNeed(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateCreatureFoodNeed(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateCreatureHomeNeed(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateCreatureSleepNeed(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateCreatureWarmthNeed(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateDamagedEmergency(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateDefendTown(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateDestructiveSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateDiscipleForDesire(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateFoodFromFishFarm(CPDesireNode& /*node*/) { return 0.0f; }
@@ -223,11 +219,8 @@ float GComputerPlayer::RateImpressiveSpell(CPDesireNode& /*node*/) { return 0.0f
 float GComputerPlayer::RateScaffoldLocation(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateSpellForALaugh(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateStarvingEmergency(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateTeachNormalAction(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateThrowRockAtCreature(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateThrowToImpress(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateTownProtection(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateTownShieldSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateVillagerForWorshipSite(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateWorshipSiteNeedsVillagers(CPDesireNode& /*node*/) { return 0.0f; }
 int GComputerPlayer::DoCastHealAtWorshipSite(CPDesireNode& /*node*/) { return NotBuilt(); }
@@ -237,8 +230,4 @@ int GComputerPlayer::DoMakeCreatureSleep(CPDesireNode& /*node*/) { return NotBui
 int GComputerPlayer::DoSendCreatureHome(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoSpellForALaugh(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoTakeVillagerToWorshipSite(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoTeachAggressiveMagic(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoTeachCompassionateMagic(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoTeachImpressiveMagic(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoTeachNormalAction(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoUseScaffold(CPDesireNode& /*node*/) { return NotBuilt(); }

@@ -258,10 +258,6 @@ bool GComputerPlayer::IsSpellCastNear(const MapCoords& at, int32_t type, float r
   return false;
 }
 
-float GComputerPlayer::CreatureMagicNeed(int32_t /*type*/) {
-  return GetCreature() == nullptr ? 0.0f : 0.0f;
-}
-
 void GComputerPlayer::LetCreatureWatchSpell(int32_t type) {
   Creature* creature = GetCreature();
   if (creature == nullptr || player_ == nullptr) return;

@@ -202,6 +202,14 @@ class GComputerPlayer : public GameThingWithPos {
   // The creature led on its leash (in `mode`) to the town's centre; a
   // helping trip sets its journey speed first and counts a lesson.
   int LeadCreatureToTown(CPDesireNode& node, Town* town, int32_t mode, bool help);
+  // The own town a rival's recent attacks threaten most, with that rival
+  // (both null when no rival's attack is recorded): min(2 x harm, 1) x (1 -
+  // min(turns since the last hit / 1200, 1))^3.
+  float FindThreatenedTown(Town** town, GPlayer** attacker);
+  // A lesson for the creature: kind 0 an ordinary action (only number 2 has
+  // a lesson: examining and raising the totem nearby), kind 1 a miracle cast
+  // at it from the icon. The creature's known list learns it first.
+  bool Teach(Creature* creature, WorshipSpellIcon* icon, int32_t kind, int32_t number);
 
   // ---- the tree's handlers (the records name them) ----
   // ---- ratings ----

@@ -81,19 +81,6 @@ float Impressability(const Town& town, const GPlayer& player) {
   return v < 0.1f ? 0.1f : (v > 1.0f ? 1.0f : v);
 }
 
-// The strongest other player's belief in the town against the player's own:
-// min((2 x strongest / own)^2, 1); 0 when no other's belief is above 0.008.
-float BeliefRivalry(const Town& town, int32_t self) {
-  float strongest = 0.0f;
-  for (int32_t i = 0; i < kPlayerSlots; ++i)
-    if (i != self && town.GetBeliefIn(i) > strongest) strongest = town.GetBeliefIn(i);
-  if (strongest <= 0.008f) return 0.0f;
-  const float own = town.GetBeliefIn(self);
-  if (own <= 0.0f) return 1.0f;
-  const float r = 2.0f * strongest / own;
-  return Min1(r * r);
-}
-
 // The belief shield test: the town shield first, the physical one next,
 // each only where no spell of its type is recorded.
 float BeliefShieldTest(GComputerPlayer& player, int32_t type, const MapCoords* at) {
@@ -229,7 +216,7 @@ float GComputerPlayer::RateBeliefAttack(CPDesireNode& node) {
   for (GameThing* t = player_->GetNextTown(nullptr); t != nullptr; t = player_->GetNextTown(t)) {
     Town* town = t->GetTown();
     if (Gone(town)) continue;
-    const float a = BeliefRivalry(*town, self);
+    const float a = TownBeliefRivalry(town->belief, self);
     if (a > 0.0f && town->GetBeliefMargin(self) != 0.0f && a > bestValue) {
       best = town;
       bestValue = a;

@@ -192,6 +192,7 @@ void Town::Reset() {
   noveltyForOwner = 1.0f;
   for (int32_t& s : spells) s = 0;
   for (TownPlayerRecord& r : players) r = TownPlayerRecord{};
+  for (TownHitRecord& h : hits) h = TownHitRecord{};
 }
 
 GPlayer* Town::GetPlayer() { return owner != nullptr ? owner->AsPlayer() : nullptr; }
@@ -845,6 +846,9 @@ void Town::Archive(GameArchive& ar) {
     belief.ArchiveLater(ar);
   else if (ar.Reading())
     belief.InitLater();
+  // Each player's attacks on it (older files: none remembered).
+  if (ar.Since(kSaveFormatTownHits))
+    for (TownHitRecord& h : hits) h.Archive(ar);
   if (ar.Reading() && ar.Ok()) worshipWalkerCount = static_cast<int32_t>(worshipWalkers.size());
 }
 

@@ -22,6 +22,7 @@
 
 class GTownInfo;
 class GameArchive;
+struct EffectValues;
 class TownSpellIcon;
 class Villager;
 class TownDesireFlags;
@@ -113,6 +114,19 @@ struct TownPlayerRecord {
   // The last event's values (the effect record's words, kept as read).
   int32_t lastEvent[16] = {};
   int32_t lastArtifactTurn = 0;
+  void Archive(GameArchive& ar);
+};
+
+// What one player's attacks did to a town: the harm they did in all, the
+// turn of the last one and its two parts (its burn, and its crush and hit
+// together), which tell the town's defender which shield it needs.
+struct TownHitRecord {
+  float harm = 0.0f;
+  int32_t lastHitTurn = 0;
+  float burn = 0.0f;
+  float physical = 0.0f;
+  // A read record whose harm or parts are negative or not numbers, or whose
+  // turn is negative, fails the load.
   void Archive(GameArchive& ar);
 };
 
@@ -318,6 +332,17 @@ class Town : public TownStandIn {
   void RaiseAlarm();
   // The town was hit (the last-hit turn the alarm reads).
   void NoteHit() { lastHitTurn = PeopleTurn(); }
+  // An attack on one of its things (the effect and the harm it did, scaled
+  // by the thing): the record of the player it counts for takes the harm,
+  // the turn and the attack's parts. An attack counted for nobody, or a
+  // harm that is not a positive number, is not kept.
+  void NoteAttack(const EffectValues& effect, float amount);
+  // Over players 0..6 the most recent attack by strength 1 - min(1, age /
+  // 600)^3: that strength and the attack's burn and physical parts; 1 when
+  // either part is above 0.
+  int GetThreat(float* value, float* burn, float* physical) const;
+  // The hit record of a player (an empty one for a number out of range).
+  const TownHitRecord& HitRecord(int32_t player) const;
   void StartBestPlannedBuilding();
   int32_t GetBuildingCount() const { return static_cast<int32_t>(buildings.size()); }
   int32_t GetLargerBuildingCount();
@@ -557,6 +582,8 @@ class Town : public TownStandIn {
   WorshipSite* worshipSite = nullptr;
   // Its football pitch (the pitch sets it on joining; saved in the town's slot for it).
   GameThing* footballPitch = nullptr;
+  // Each player's attacks on it (saved from the hit records' format).
+  TownHitRecord hits[kPeoplePlayers];
   // The lists the record keeps (oldest first here; written head first).
   std::vector<GameThing*> workshops;
   std::vector<GameThing*> forests;

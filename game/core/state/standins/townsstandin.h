@@ -9,8 +9,9 @@
 #include "game/core/kernel/systems/towns.h"
 
 // Stand-in: no field, collector or artefact; every town's attitude to a creature is novelty (0); no
-// abode attachment, smoke plume or destruction fragment set; no town notes an attack, records a giver,
-// registers a plan's building, is closed or counts its buildings by kind, dwellers or kind-seven things; a
+// abode attachment, smoke plume or destruction fragment set; no town notes an attack (the game
+// state's towns do), records a giver, registers a plan's building, is closed or counts its buildings
+// by kind, dwellers or kind-seven things; a
 // villager let go of takes up no role (the game state's towns give it one) and has no flight hook or cry; no
 // town is refreshed or drawn, no influence-giving thing and no town's part for the statistics (the game
 // state's towns answer the totem statues and poles). Replaced by: the abodes' attachments and fragments, fields and collectors, artefacts,
