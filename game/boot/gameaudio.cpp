@@ -86,9 +86,34 @@ void GameAudio::TurnEnds(bool running, int32_t turnLengthMs) {
   if (audio_ == nullptr) return;
   audio_->Tags().ProcessAll(turnLengthMs);
   if (running && audio_->System()->TWWaveIsActive()) {
-    ProcessMusic(*audio_, Situation());
+    GAudio::ThingMusicInfo* chosen = nullptr;
+    const MusicSituation s = Situation(&chosen);
+    ProcessMusic(*audio_, s);
+    if (chosen != nullptr && s.thingMusicPlays) chosen->started = 1;
   } else {
     audio_->ProcessAtmos(0);
+  }
+  if (running) audio_->PurgeThingMusic();
+}
+
+void GameAudio::FindThingMusic(MusicSituation* s, GAudio::ThingMusicInfo** chosen) {
+  // The first record (newest first) whose thing the eye is within range of.
+  const TW3DVector eye = TW3DCamera::Get().eye;
+  for (GAudio::ThingMusicInfo& r : audio_->ThingMusic()) {
+    GameThing* thing = audio_->LiveThingOf(r);
+    if (thing == nullptr || thing->IsActive() == 0) continue;
+    TW3DVector at{0.0f, 0.0f, 0.0f};
+    if (!thing->GetWorldPosition(&at)) continue;
+    const float dx = at.x - eye.x, dy = at.y - eye.y, dz = at.z - eye.z;
+    const float range = audio_->GetMusicTypeDistance(r.type);
+    if (dx * dx + dy * dy + dz * dz >= range * range) continue;
+    s->thingMusicInRange = true;
+    s->thingMusicPlays = r.enabled != 0 && r.played == 0;
+    s->thingMusicType = r.type;
+    if (r.fixedPositionSet != 0) r.fixedPosition.ToWorld(&at);
+    s->thingMusicAt = at;
+    *chosen = &r;
+    return;
   }
 }
 
@@ -114,8 +139,11 @@ void GameAudio::ProcessSoundMap() {
   soundMap_.Process(TW3DCamera::Get().eye, soundLand_);
 }
 
-MusicSituation GameAudio::Situation() {
+MusicSituation GameAudio::Situation(GAudio::ThingMusicInfo** chosen) {
   MusicSituation s;
+  GAudio::ThingMusicInfo* record = nullptr;
+  if (audio_ != nullptr) FindThingMusic(&s, &record);
+  if (chosen != nullptr) *chosen = record;
   GameState& state = game_->State();
   s.videoPlaying = game_->VideoPlaying();
   s.landNumber = state.landNumber;

@@ -36,6 +36,8 @@ class GameAudioSurroundings final : public GAudioSurroundings {
   char cdDrive = 0;
 
  private:
+  void FindThingMusic(MusicSituation* s, GAudio::ThingMusicInfo** chosen);
+
   GGame* game_;
 };
 
@@ -72,9 +74,11 @@ class GameAudio final : public LandFeatureSounds {
   // atmospheres.
   void TurnEnds(bool running, int32_t turnLengthMs);
   // What the music director reads this turn: the temple view, the local
-  // creature's fight, the towns about the camera. Worship and dance chants
-  // and thing music are not told yet (their neighbours are not built).
-  MusicSituation Situation();
+  // creature's fight, the towns about the camera, the music attached to a
+  // thing within its range of the eye (`chosen`: its record, or null).
+  // Worship and dance chants are not told yet (their neighbours are not
+  // built).
+  MusicSituation Situation(GAudio::ThingMusicInfo** chosen = nullptr);
   // The ambient sound map at the camera, once a turn.
   void ProcessSoundMap();
   const GSoundMap& SoundMap() const { return soundMap_; }
@@ -89,6 +93,8 @@ class GameAudio final : public LandFeatureSounds {
   void Remove(int32_t handle) override;
 
  private:
+  void FindThingMusic(MusicSituation* s, GAudio::ThingMusicInfo** chosen);
+
   GGame* game_;
   GameAudioSurroundings surroundings_;
   std::unique_ptr<GAudio> audio_;

@@ -44,6 +44,32 @@ class GAudioSound final : public GameSound, public PSysAudioLink {
   void StopAllSamples() override;
   void AttachSoundTag(GameThingWithPos* thing, int32_t sample, int32_t bank, int32_t mode) override;
   void DetachSoundTag(GameThingWithPos* thing, int32_t sample, int32_t bank) override;
+  // The scripts' sound and music (scriptsound.cpp).
+  void PlayScriptSample(int32_t bank, int32_t sample, uint32_t id, const TW3DVector* at, bool placed) override;
+  void StopScriptSample(int32_t bank, int32_t sample, uint32_t id) override;
+  bool ScriptSamplePlaying(int32_t bank, int32_t sample, uint32_t id) override;
+  void PlayScriptSay(int32_t textId, uint32_t id, const TW3DVector* at, bool placed) override;
+  void StopScriptSay(int32_t textId, uint32_t id) override;
+  bool ScriptSayPlaying(int32_t textId, uint32_t id) override;
+  bool WaveInstalled() override;
+  void SetScriptMusic(int32_t type) override;
+  int32_t CurrentMusic() override;
+  int32_t MusicLine() override;
+  void ClearMusicLine() override;
+  void AttachThingMusic(int32_t type, GameThingWithPos* thing) override;
+  void DetachThingMusic(GameThingWithPos* thing) override;
+  void MoveThingMusic(GameThingWithPos* thing, GameThingWithPos* to) override;
+  void EnableThingMusic(GameThingWithPos* thing, int32_t enabled) override;
+  void SetThingMusicPosition(GameThingWithPos* thing, const MapCoords& at) override;
+  void RestartThingMusic(GameThingWithPos* thing) override;
+  bool ThingMusicPlayed(GameThingWithPos* thing) override;
+  float ThingMusicDistance(GameThingWithPos* thing) override;
+  float MusicTypeDistance(int32_t type) override;
+  void AngleSound(bool on, bool pitch) override;
+  // The camera's turning sound as the scripts last set it (the sound that
+  // follows the rotation rate is the camera's, not built yet).
+  bool AngleSoundOn() const { return angleSoundOn_; }
+  bool AngleSoundOnPitch() const { return angleSoundPitch_; }
 
   // ---- PSysAudioLink ----
   bool ListenerPosition(TW3DVector* out) override;
@@ -65,4 +91,6 @@ class GAudioSound final : public GameSound, public PSysAudioLink {
   };
   GAudio* audio_;
   std::vector<LoopTag> loops_;
+  bool angleSoundOn_ = false;
+  bool angleSoundPitch_ = false;
 };

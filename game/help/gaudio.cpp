@@ -338,6 +338,7 @@ void GAudio::Reset() {
   }
   tags_->Clear();
   thingOwners_.clear();
+  ClearThingMusic();
 }
 
 void GAudio::GlobalSwitch(int on) { system_->TWGlobalSwitch(on != 0 ? 1u : 0u); }
@@ -710,9 +711,7 @@ unsigned GAudio::ObjectPosition(TW_SampleInfo* info, float* x, float* y, float* 
 void GAudio::Archive(GameArchive& ar) {
   // Local: the music state is this machine's and never hashed.
   if (ar.Hashing()) return;
-  int32_t count = 0;  // the thing music list: none until the music director attaches music to things
-  ar.Count(count, ar.EntryLimit(4), "the thing music list");
-  for (int32_t i = 0; i < count && ar.Ok(); ++i) ar.UnusedThing();
+  ArchiveThingMusic(ar);
   int32_t script = scriptMusic;
   ar.Field(script);
   scriptMusic = script;

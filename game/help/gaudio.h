@@ -26,7 +26,9 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include "game/core/kernel/mapcoords.h"
 #include "tw3dlib/maths/vector.h"
 #include "twaudio/tw_audio.h"
 
@@ -191,8 +193,47 @@ class GAudio {
   // The 3-D channels followed, then the listener moved to the render view.
   void UpdateListener();
 
+  // ---- The scripts' music: script music and music attached to things ----
+  // (thingmusic.cpp). A thing's record is found by the thing; a record
+  // whose thing is gone is purged at the next update (PurgeThingMusic).
+  struct ThingMusicInfo {
+    int32_t type = 0;
+    GameThing* thing = nullptr;  // compared, read only while live (IsLive)
+    int32_t offset = 0;           // the thing's game-heap block
+    std::uint32_t key = 0;
+    int32_t enabled = 1;
+    int32_t played = 0;
+    int32_t started = 0;
+    int32_t fixedPositionSet = 0;
+    MapCoords fixedPosition;
+  };
+  // The script music (0 none); a type also lets it start afresh.
+  void SetScriptMusic(int32_t type);
+  void AttachThingMusic(int32_t type, GameThing* thing);
+  void DetachThingMusic(GameThing* thing);
+  void MoveThingMusic(GameThing* thing, GameThing* to);
+  void EnableThingMusic(GameThing* thing, int32_t enabled);
+  void SetThingMusicPosition(GameThing* thing, const MapCoords& at);
+  void RestartThingMusic(GameThing* thing);
+  int HasThingMusicPlayed(GameThing* thing);
+  float GetThingMusicDistance(GameThing* thing);
+  float GetMusicTypeDistance(int32_t type);
+  ThingMusicInfo* FindThingMusic(GameThing* thing);
+  int IsMusicTypePlaying(const ThingMusicInfo& record);
+  void StopThingMusic(const ThingMusicInfo& record, std::uint32_t fade);
+  // Records whose thing is no longer active dropped; every record dropped.
+  void PurgeThingMusic();
+  void ClearThingMusic();
+  // The record's thing while it is still the live thing it was (else null).
+  GameThing* LiveThingOf(const ThingMusicInfo& record) const;
+  // The list, newest first.
+  const std::vector<ThingMusicInfo>& ThingMusic() const { return thingMusic_; }
+  std::vector<ThingMusicInfo>& ThingMusic() { return thingMusic_; }
+
   // ---- The saved game's record (local: never hashed) ----
   void Archive(GameArchive& ar);
+  // The thing music list of that record (thingmusic.cpp).
+  void ArchiveThingMusic(GameArchive& ar);
 
   // The owner word of a game thing (its heap block); the thing is
   // remembered so that its samples can be followed.
@@ -248,6 +289,7 @@ class GAudio {
   // Things that own samples, by owner word (looked up, never walked in an
   // order that matters).
   std::unordered_map<std::uintptr_t, ThingOwner> thingOwners_;
+  std::vector<ThingMusicInfo> thingMusic_;
 };
 
 // The manager of the bound game, or null (the object position function and

@@ -342,6 +342,11 @@ int32_t GameHelpSystem::GetSpeaker(int32_t textId) {
   return k == kSpeakerGood ? 1 : k == kSpeakerEvil ? 2 : 0;
 }
 
+int32_t GameHelpSystem::TextSpeakerKind(int32_t textId) {
+  if (!Exists() || surroundings_ == nullptr) return 0;
+  return surroundings_->Entry(textId < 0 || textId > kHelpTextIdMax ? 0 : textId).speakerKind;
+}
+
 const HelpHistoryRecord* GameHelpSystem::GetHistory(int32_t age) const {
   const HelpSaveRecord& r = *record_;
   if (age < 0 || age >= r.historyFill) return nullptr;

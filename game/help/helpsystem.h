@@ -138,7 +138,8 @@ class GameHelpSystem final : public NoHelp {
   void ClearDialogueOwner();
   void RunText(int32_t textId, int32_t speakerOverride, int32_t argument);
   void ShowText(const std::u16string& text, int32_t type, int32_t argument, int32_t speakerKind, int32_t textId);
-  bool IsTextRead();
+  bool IsTextRead() override;
+  int32_t TextSpeakerKind(int32_t textId) override;
   bool ShouldDrawText();
   // `clicked` and the skip key; 1, or kHelpClickUsed when the help used it.
   int32_t HandleClick(bool clicked, bool skipKey);

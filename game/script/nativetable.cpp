@@ -342,4 +342,40 @@ void InitNativeFunctionTable() {
   // dialogue and widescreen natives are not built.
   Bind(121, &Native_END_DIALOGUE, 0, 0);
   Bind(32, &Native_SET_WIDESCREEN, 1, 0);
+  // Sound effects, spoken lines and music (this machine's sound; the
+  // counts are the compiler's forms: START_MUSIC takes its "at" value too).
+  Bind(43, &Native_PLAY_SOUND_EFFECT, 6, 0);
+  Bind(340, &Native_GAME_PLAY_SAY_SOUND_EFFECT, 6, 0);
+  Bind(424, &Native_STOP_SOUND_EFFECT, 3, 0);
+  Bind(450, &Native_GAME_SOUND_PLAYING, 2, 1);
+  Bind(458, &Native_SAY_SOUND_EFFECT_PLAYING, 2, 1);
+  Bind(44, &Native_START_MUSIC, 2, 0);
+  Bind(45, &Native_STOP_MUSIC, 0, 0);
+  Bind(191, &Native_MUSIC_PLAYED_OBJECT, 1, 1);
+  Bind(350, &Native_MUSIC_PLAYED_TYPE, 1, 1);
+  Bind(335, &Native_LAST_MUSIC_LINE, 1, 1);
+  Bind(46, &Native_ATTACH_MUSIC, 2, 0);
+  Bind(47, &Native_DETACH_MUSIC, 1, 0);
+  Bind(149, &Native_MOVE_MUSIC, 2, 0);
+  Bind(181, &Native_ENABLE_DISABLE_MUSIC, 2, 0);
+  Bind(184, &Native_SET_MUSIC_PLAY_POSITION, 4, 0);
+  Bind(190, &Native_RESTART_MUSIC, 1, 0);
+  Bind(182, &Native_GET_MUSIC_OBJ_DISTANCE, 1, 1);
+  Bind(183, &Native_GET_MUSIC_ENUM_DISTANCE, 1, 1);
+  Bind(285, &Native_START_ANGLE_SOUND, 1, 0);
+  Bind(348, &Native_START_PITCH_SOUND, 1, 0);
+  Bind(409, &Native_SOUND_EXISTS, 0, 1);
+  // The rest of the towns', worship sites' and creature's queries, and the wind.
+  Bind(251, &Native_OBJECT_RELATIVE_BELIEF, 3, 0);
+  Bind(443, &Native_GET_TOWN_AND_VILLAGER_HEALTH_TOTAL, 1, 1);
+  Bind(442, &Native_GET_TIME_SINCE_OBJECT_ATTACKED, 2, 1);
+  Bind(346, &Native_CLEAR_ACTOR_MIND, 1, 0);
+  Bind(376, &Native_SET_CAN_BUILD_WORSHIPSITE, 2, 0);
+  Bind(422, &Native_GET_MANA, 1, 1);
+  Bind(355, &Native_GAME_SET_MANA, 2, 0);
+  Bind(449, &Native_GET_SACRIFICE_TOTAL, 1, 1);
+  Bind(98, &Native_CREATURE_DESIRE_IS, 2, 1);
+  Bind(97, &Native_GET_TARGET_OBJECT, 1, 1);
+  Bind(385, &Native_IS_AFFECTED_BY_SPELL, 2, 1);
+  Bind(262, &Native_IS_WIND_MAGIC_AT_POS, 4, 1);
 }

@@ -141,6 +141,33 @@ TEST_F(SoundSaveTest, SoundPlayingNeverChangesTheGame) {
 
 // The sound record is this machine's: a saved script music outside the
 // table, or an alignment outside -1..1, is not taken, and the game loads.
+// Music attached to a thing comes back with its thing, switches and fixed
+// position; the game's state is not touched by it.
+TEST_F(SoundSaveTest, MusicOnAThingComesBackWithTheLoad) {
+  Sound();
+  Run(2);
+  GameThingWithPos* thing = SomeThing();
+  ASSERT_NE(thing, nullptr);
+  const uint64_t before = ComputeSavedStateHash(*game_);
+  audio->AttachThingMusic(47, thing);
+  audio->EnableThingMusic(thing, 0);
+  audio->SetThingMusicPosition(thing, MapCoords::FromCell(12, 34));
+  EXPECT_EQ(ComputeSavedStateHash(*game_), before) << "the music is this machine's";
+  const std::string file = (work_.Path() / "music.sav").string();
+  ASSERT_TRUE(SaveGameFile(*game_, file.c_str()).ok);
+  audio->ClearThingMusic();
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  ASSERT_EQ(audio->ThingMusic().size(), 1u);
+  const GAudio::ThingMusicInfo& r = audio->ThingMusic()[0];
+  ASSERT_NE(audio->LiveThingOf(r), nullptr);
+  EXPECT_EQ(r.type, 47);
+  EXPECT_EQ(r.enabled, 0);
+  EXPECT_EQ(r.fixedPositionSet, 1);
+  EXPECT_EQ(r.fixedPosition.x, MapCoords::FromCell(12, 34).x);
+  EXPECT_EQ(r.fixedPosition.z, MapCoords::FromCell(12, 34).z);
+}
+
 TEST_F(SoundSaveTest, SavedMusicStateOutsideItsRangesIsNotTaken) {
   Sound();
   Run(2);

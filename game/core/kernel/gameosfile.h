@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 260;
+inline constexpr int32_t kSaveFormatCurrent = 262;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -235,6 +235,9 @@ inline constexpr int32_t kSaveFormatTownHits = 260;
 // record, the spell icons' home and ring colour, and the landscape
 // vortices (save types 26, 27 and 28).
 inline constexpr int32_t kSaveFormatSeedGraphics = 248;
+// The first format whose sound manager's record keeps the music attached
+// to things (each record's thing, type, switches and fixed position).
+inline constexpr int32_t kSaveFormatThingMusic = 262;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -103,6 +103,15 @@ GameThing* StateTowns::NextGameTown(GameThing* previous) {
   return i < towns.size() ? towns[i] : nullptr;
 }
 
+bool StateTowns::TownLastAttack(Town* town, int32_t player, float* strength, int32_t* turn) {
+  if (town == nullptr) return false;
+  const TownHitRecord& record = town->HitRecord(player);
+  if (!(record.harm > 0.0f)) return false;
+  *strength = record.harm;
+  *turn = record.lastHitTurn;
+  return true;
+}
+
 void StateTowns::TownNotesAttack(Town* town, const EffectValues& effect, float amount) {
   if (town != nullptr && (town->flags & kThingRemoved) == 0) town->NoteAttack(effect, amount);
 }

@@ -9,6 +9,7 @@
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/magic.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/player/player.h"
 #include "game/script/gscript.h"
@@ -189,4 +190,10 @@ void Native_CLEAR_PLAYER_SPELL_CHARGING() {
 void Native_GET_MANA_FOR_SPELL() {
   const GMagicInfo* record = GetMagicInfo(ScriptPopWhole());
   ScriptPushFloat(record != nullptr ? record->GetCost() : 0.0f);
+}
+
+void Native_IS_WIND_MAGIC_AT_POS() {
+  const float radius = ScriptPopFloat();
+  const MapCoords at = PopPosition();
+  ScriptPush(CurrentGame().Magic().WindNear(at, radius) ? 1u : 0u, VM_BOOL);
 }

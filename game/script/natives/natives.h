@@ -341,3 +341,42 @@ void Native_DETACH_SOUND_TAG();
 void Native_SET_BOOKMARK_POSITION();
 void Native_SAVE_GAME_IN_SLOT();
 bool ZkSpecialSwitch();
+// The sound and music natives (sound_natives.cpp): local sound, no game state.
+void Native_PLAY_SOUND_EFFECT();
+void Native_GAME_PLAY_SAY_SOUND_EFFECT();
+void Native_STOP_SOUND_EFFECT();
+void Native_GAME_SOUND_PLAYING();
+void Native_SAY_SOUND_EFFECT_PLAYING();
+void Native_START_MUSIC();
+void Native_STOP_MUSIC();
+void Native_MUSIC_PLAYED_OBJECT();
+void Native_MUSIC_PLAYED_TYPE();
+void Native_LAST_MUSIC_LINE();
+void Native_ATTACH_MUSIC();
+void Native_DETACH_MUSIC();
+void Native_MOVE_MUSIC();
+void Native_ENABLE_DISABLE_MUSIC();
+void Native_SET_MUSIC_PLAY_POSITION();
+void Native_RESTART_MUSIC();
+void Native_GET_MUSIC_OBJ_DISTANCE();
+void Native_GET_MUSIC_ENUM_DISTANCE();
+void Native_START_ANGLE_SOUND();
+void Native_START_PITCH_SOUND();
+void Native_SOUND_EXISTS();
+// A spoken line of a text id (6974 or more: row 0) played for a player or
+// the game; `placed`: at `at` (also the puzzle games' spoken lines).
+void ScriptPlaySay(int32_t textId, bool placed, bool byPlayer, const TW3DVector* at);
+// The rest of the town, worship-site and creature queries (standing_natives.cpp)
+// and the wind near a point (magic_natives.cpp).
+void Native_OBJECT_RELATIVE_BELIEF();
+void Native_GET_TOWN_AND_VILLAGER_HEALTH_TOTAL();
+void Native_GET_TIME_SINCE_OBJECT_ATTACKED();
+void Native_CLEAR_ACTOR_MIND();
+void Native_SET_CAN_BUILD_WORSHIPSITE();
+void Native_GET_MANA();
+void Native_GAME_SET_MANA();
+void Native_GET_SACRIFICE_TOTAL();
+void Native_CREATURE_DESIRE_IS();
+void Native_GET_TARGET_OBJECT();
+void Native_IS_AFFECTED_BY_SPELL();
+void Native_IS_WIND_MAGIC_AT_POS();

@@ -99,4 +99,8 @@ class HelpSystem {
   virtual void Archive(GameArchive& ar);
   // LOCAL: the step after a load (the suspended dialogue resumed).
   virtual void AfterLoad() {}
+  // LOCAL: the current text has been read (none shown: read); the first
+  // word of a text's entry in the game's text table (its speaker kind).
+  virtual bool IsTextRead() { return true; }
+  virtual int32_t TextSpeakerKind(int32_t /*textId*/) { return 0; }
 };

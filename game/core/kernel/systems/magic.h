@@ -120,4 +120,7 @@ class MagicSystem {
   // A landscape vortex closes (it fades and then removes itself); false for
   // a thing that is no vortex.
   virtual bool FadeOutVortex(GameThing* /*thing*/) { return false; }
+  // The game's wind things: one not finished lies closer to the point (map
+  // distance in three dimensions) than its own radius plus `radius`.
+  virtual bool WindNear(const MapCoords& at, float radius) = 0;
 };

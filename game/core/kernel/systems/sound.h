@@ -80,6 +80,49 @@ class GameSound {
   // LOCAL: a sample of the game's sound bank at a pitch (100 plays it as
   // recorded): a spell icon's charge sound.
   virtual void PlayGameSampleAtPitch(int32_t /*sample*/, int32_t /*pitch*/) {}
+
+  // ---- LOCAL: the scripts' sound and music (the sound and music natives) ----
+  // What the machine answers here is this machine's view (its wave output,
+  // its music, its samples, its music banks' ranges): scripts that ask are
+  // told the local sound, as the camera natives tell the local view. The
+  // defaults are the answers of a machine without sound.
+  //
+  // A sample of a bank played for an id word (9997 a player's spoken line,
+  // 9999 the game's, else the sample's own number); `placed`: at `at`.
+  virtual void PlayScriptSample(int32_t /*bank*/, int32_t /*sample*/, uint32_t /*id*/, const TW3DVector* /*at*/,
+                                bool /*placed*/) {}
+  virtual void StopScriptSample(int32_t /*bank*/, int32_t /*sample*/, uint32_t /*id*/) {}
+  virtual bool ScriptSamplePlaying(int32_t /*bank*/, int32_t /*sample*/, uint32_t /*id*/) { return false; }
+  // The spoken line of a text id (0 .. 6973; the say table gives its bank
+  // and sample, none: nothing plays) for an id word, played, stopped, asked.
+  virtual void PlayScriptSay(int32_t /*textId*/, uint32_t /*id*/, const TW3DVector* /*at*/, bool /*placed*/) {}
+  virtual void StopScriptSay(int32_t /*textId*/, uint32_t /*id*/) {}
+  virtual bool ScriptSayPlaying(int32_t /*textId*/, uint32_t /*id*/) { return false; }
+  // Wave output is installed.
+  virtual bool WaveInstalled() { return false; }
+  // The scripts' music (0 none); the music type playing now (-1 none).
+  virtual void SetScriptMusic(int32_t /*type*/) {}
+  virtual int32_t CurrentMusic() { return -1; }
+  // The music line the music has reached (its last line marker), and the
+  // line count and its second counter cleared when a script starts music.
+  virtual int32_t MusicLine() { return 0; }
+  virtual void ClearMusicLine() {}
+  // Music attached to things (the director plays it near the camera).
+  virtual void AttachThingMusic(int32_t /*type*/, GameThingWithPos* /*thing*/) {}
+  virtual void DetachThingMusic(GameThingWithPos* /*thing*/) {}
+  virtual void MoveThingMusic(GameThingWithPos* /*thing*/, GameThingWithPos* /*to*/) {}
+  virtual void EnableThingMusic(GameThingWithPos* /*thing*/, int32_t /*enabled*/) {}
+  virtual void SetThingMusicPosition(GameThingWithPos* /*thing*/, const MapCoords& /*at*/) {}
+  virtual void RestartThingMusic(GameThingWithPos* /*thing*/) {}
+  // True without attached music.
+  virtual bool ThingMusicPlayed(GameThingWithPos* /*thing*/) { return true; }
+  // The range of the thing's attached music (0 without); of a music type
+  // (100 when its bank gives none).
+  virtual float ThingMusicDistance(GameThingWithPos* /*thing*/) { return 0.0f; }
+  virtual float MusicTypeDistance(int32_t /*type*/) { return 100.0f; }
+  // The camera's turning sound: `pitch` follows the pitch's rotation rate
+  // (factor 5), else the heading's (factor 7); off stops it.
+  virtual void AngleSound(bool /*on*/, bool /*pitch*/) {}
 };
 
 // The record of a game with no music (written, or read and passed over).

@@ -263,4 +263,11 @@ class TownSystem {
   // A resource of a pile (the hand keeps holding over it).
   virtual bool IsPileResource(Object* thing) = 0;
   virtual bool TotemCanBeRaised(Object* totem) = 0;
+
+  // ---- what the scripts ask of a town ----
+  // The town's record of attacks by a player (index 0..7): the strength and
+  // game turn of that player's last attack; false when none is kept.
+  virtual bool TownLastAttack(Town* town, int32_t player, float* strength, int32_t* turn) = 0;
+  // The thing the town's actor link names is removed and the link cleared.
+  virtual void ClearTownActor(Town* town) = 0;
 };

@@ -9,7 +9,8 @@
 // Stand-in: no spell is prepared for the computer player, no seed has a gesture, no reward row, no icon's
 // seed reaches a hand, no landscape vortex holds anything, no gesture spell is cast; a held thing allows a
 // gesture drop as it answers itself; nothing is a spell seed or icon to the hand, no seed has a hand effect
-// (scale 1, ready to show), no one-off seed is made (a firefly's reward is counted only). Alone (a test
+// (scale 1, ready to show), no one-off seed is made (a firefly's reward is counted only), no wind thing
+// blows (the wind miracle keeps no list). Alone (a test
 // of one module) it also casts nothing and names no miracle.
 // Replaced by: the magic module (the spell seeds, icons, gestures, rewards and vortices).
 class MagicStandIn : public MagicSystem {
@@ -68,6 +69,7 @@ class MagicStandIn : public MagicSystem {
   float SeedEffectScale(Object* /*seed*/) override { return 1.0f; }
   bool SeedReadyToShow(Object* /*seed*/) override { return true; }
   bool VortexHolds(Object* /*thing*/) override { return false; }
+  bool WindNear(const MapCoords& /*at*/, float /*radius*/) override { return false; }
 
   // The one-off seeds asked for (no seed is made): their count and the last
   // one's kind and power-up slot.

@@ -10,8 +10,8 @@
 
 // Stand-in: no field, collector or artefact; every town's attitude to a creature is novelty (0); no
 // abode attachment, smoke plume or destruction fragment set; no town notes an attack (the game
-// state's towns do), records a giver, registers a plan's building, is closed or counts its buildings
-// by kind, dwellers or kind-seven things; a
+// state's towns do), has an actor to clear, records a giver, registers a plan's building, is closed
+// or counts its buildings by kind, dwellers or kind-seven things; a
 // villager let go of takes up no role (the game state's towns give it one) and has no flight hook or cry; no
 // town is refreshed or drawn, no influence-giving thing and no town's part for the statistics (the game
 // state's towns answer the totem statues and poles). Replaced by: the abodes' attachments and fragments, fields and collectors, artefacts,
@@ -104,4 +104,8 @@ class TownsStandIn : public TownSystem {
   // Stand-in: without the players no tribe multiplier moves (every one stays 1). Replaced by: the players'
   // per-tribe multipliers (the game state's towns).
   float AddTribeMultiplier(int32_t /*player*/, int32_t /*tribe*/, float /*amount*/) override { return 1.0f; }
+  bool TownLastAttack(Town* /*town*/, int32_t /*player*/, float* /*strength*/, int32_t* /*turn*/) override {
+    return false;
+  }
+  void ClearTownActor(Town* /*town*/) override {}
 };
