@@ -488,8 +488,10 @@ TEST(GameLockStep, SpellsCastByBothHandsExistAlikeOnEveryMachine) {
   // In the order the turns ran (the turn a click lands in depends on the
   // network's pace): the refused asks leave both hands empty and the icon
   // clicked by the other player uncharged; no hand ever holds anything but
-  // the one-off seed (kind 0); and each hand gets its seed (the first may use
-  // it in the turn it takes it, as its own use follows then).
+  // the one-off seed (kind 0); and each hand gets its seed (either may use
+  // it in the turn it takes it: a machine that ran the scene's turns
+  // together in one frame sends its click and its use together, and the use
+  // follows the click in the turn they land in).
   int k0 = 0, k1 = 0, icon = 0;
   unsigned turn = 0, lines = 0;
   bool first = true, secondHeld = false, firstHeld = false;
@@ -505,7 +507,7 @@ TEST(GameLockStep, SpellsCastByBothHandsExistAlikeOnEveryMachine) {
     secondHeld = secondHeld || k1 == 0;
   }
   EXPECT_EQ(lines, 17u) << host;
-  EXPECT_TRUE(secondHeld) << host;
+  EXPECT_TRUE(secondHeld || host.find("spells 2 after ") != std::string::npos) << host;
   EXPECT_TRUE(firstHeld || host.find("spells 2 after ") != std::string::npos) << host;
   EXPECT_NE(host.find("spells 2 after "), std::string::npos) << host;
   EXPECT_NE(host.find("spells 0 after "), std::string::npos) << host;
