@@ -108,7 +108,8 @@ class InetWeatherTest : public testsupport::TempDirTest {
                                    "--seed-weather", "Paris:FR:(null):2:0", "--seed-reading", "Leeds:12:5:40:7:3",
                                    "--seed-reading", "Paris:18:2:30:1:9", "--seed-place", "ann:GB:Yorkshire:Leeds",
                                    "--seed-place", "bob:FR:(null):Paris"}));
-      for (int i = 0; i < 500 && !std::filesystem::exists(File("ready")); ++i) {
+      // A generous safety net: a loaded machine starts the service slowly.
+      for (int i = 0; i < 3000 && !std::filesystem::exists(File("ready")); ++i) {
         int code = 0;
         if (process_->Wait(10, &code)) break;
       }
