@@ -5,6 +5,7 @@
 //
 // Usage: lobbyserver --db FILE [--bind ADDR] [--port P] [--maps DIR]
 //   [--seed-map id:name:file:teams]... [--seed-weather city:country:area:kind:storm]...
+//   [--seed-place user:country:area:city]... [--seed-reading city:a:b:c:d:e]...
 //   [--ready FILE] [--token-ttl SECONDS]
 // --ready names a file written once the port is listening. Exit 2 when the
 // port cannot be had, 1 for bad arguments or a store that cannot be opened.
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
   std::string db, bind = "127.0.0.1", maps = ".", ready;
   uint16_t port = 8190;
   long long tokenTtl = 86400;
-  std::vector<std::string> seedMaps, seedWeather;
+  std::vector<std::string> seedMaps, seedWeather, seedPlaces, seedReadings;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i], v = argv[i + 1];
     if (a == "--db") db = v;
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
     else if (a == "--token-ttl") tokenTtl = std::atoll(v.c_str());
     else if (a == "--seed-map") seedMaps.push_back(v);
     else if (a == "--seed-weather") seedWeather.push_back(v);
+    else if (a == "--seed-place") seedPlaces.push_back(v);
+    else if (a == "--seed-reading") seedReadings.push_back(v);
     else return 1;
   }
   if (db.empty()) return 1;
@@ -79,6 +82,17 @@ int main(int argc, char** argv) {
     if (f.size() != 5) return 1;
     store.SetWeather({f[1], f[2], f[0], static_cast<uint32_t>(std::atoi(f[3].c_str())),
                       static_cast<uint32_t>(std::atoi(f[4].c_str()))});
+  }
+  for (const std::string& p : seedPlaces) {
+    const auto f = Split(p, ':');
+    if (f.size() != 4) return 1;
+    store.SetPlace({f[0], f[1], f[2], f[3]});
+  }
+  for (const std::string& r : seedReadings) {
+    const auto f = Split(r, ':');
+    if (f.size() != 6) return 1;
+    store.SetReading({f[0], std::atoi(f[1].c_str()), std::atoi(f[2].c_str()), std::atoi(f[3].c_str()),
+                      std::atoi(f[4].c_str()), std::atoi(f[5].c_str())});
   }
   twnet::Socket listener;
   if (!twnet::ListenTcp(bind, port, &listener, &error)) {

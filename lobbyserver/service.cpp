@@ -175,6 +175,31 @@ std::string Service::Handle(const HttpRequest& r) {
     return code == 0 ? Response(200, "0\n" + token + "\n" + std::to_string(store_->UserId(Field(r, "name"))))
                      : Response(200, std::to_string(code));
   }
+  if (r.path == "/query/" && Field(r, "action") == "queryuserdata") {
+    // The login goes in the body; a password in the URL is refused, so it
+    // never reaches a log of request lines.
+    if (r.method != "POST" || r.body.find("userpassword=") == std::string::npos) return Response(400, "0\n");
+    std::string token;
+    if (store_->Login(Field(r, "username"), Field(r, "userpassword"), &token) != 0) return Response(200, "0\n");
+    store_->EndToken(token);
+    PlaceRow p;
+    if (!store_->Place(Field(r, "username"), &p)) return Response(200, "0\n");
+    return Response(200, "1\n" + p.country + "\n" + p.area + "\n" + p.city + "\n");
+  }
+  if (r.path == "/query/" && Field(r, "action") == "queryweather") {
+    // "day:month:year:B:E:A:C:kind:D" for the asked date; "-1" for none.
+    WeatherRow w;
+    ReadingRow v;
+    const std::string date = Field(r, "date");
+    int64_t day = 0, month = 0, year = 0;
+    if (date.size() != 10 || date[2] != '.' || date[5] != '.' || !Number(date.substr(0, 2), &day) ||
+        !Number(date.substr(3, 2), &month) || !Number(date.substr(6, 4), &year))
+      return Response(400, "-1\n");
+    if (!store_->Weather(Field(r, "city"), &w) || !store_->Reading(w.city, &v)) return Response(200, "-1\n");
+    return Response(200, std::to_string(day) + ":" + std::to_string(month) + ":" + std::to_string(year) + ":" +
+                             std::to_string(v.b) + ":" + std::to_string(v.e) + ":" + std::to_string(v.a) + ":" +
+                             std::to_string(v.c) + ":" + std::to_string(w.kind) + ":" + std::to_string(v.d) + "\n");
+  }
   // Everything below needs a live token: its user is the one who asks.
   const std::string user = store_->TokenUser(Field(r, "token"));
   if (r.method == "POST" && r.path == "/logout") {

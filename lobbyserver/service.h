@@ -10,6 +10,10 @@
 //   GET  /maps                                  -> "identifier:name:file:teams:" lines
 //   GET  /maps/<file>.map                       -> the map's bytes (a listed, safe file name only)
 //   GET  /weather?city=                         -> "1\n<country>\n<area>\n<city>\n<kind> <storm>\n"; 404
+//   POST /query/?action=queryuserdata  username, userpassword, date (in the body only)
+//                                               -> "1\n<country>\n<area>\n<city>\n" | "0\n"
+//   GET  /query/?action=queryweather&country=&area=&city=&date=dd.MM.yyyy
+//                                               -> "day:month:year:B:E:A:C:kind:D\n" | "-1\n"
 // With a live token (403 otherwise; the token's user is the one who asks):
 //   POST /logout     token                      -> "0"; the token is refused from then on
 //   POST /chat       token, channel, text, [to] -> "0" (the sender is the token's user; `to`: one member)

@@ -102,7 +102,10 @@ bool Store::Open(const std::string& path, std::string* error) {
                        "datachecksum TEXT, creatureversion TEXT, players INTEGER)") &&
                   Exec("CREATE TABLE IF NOT EXISTS maps(id INTEGER PRIMARY KEY, name TEXT, file TEXT UNIQUE, teams INTEGER)") &&
                   Exec("CREATE TABLE IF NOT EXISTS weather(city TEXT PRIMARY KEY, country TEXT, area TEXT, kind INTEGER, "
-                       "storm INTEGER)");
+                       "storm INTEGER)") &&
+                  Exec("CREATE TABLE IF NOT EXISTS places(name TEXT PRIMARY KEY, country TEXT, area TEXT, city TEXT)") &&
+                  Exec("CREATE TABLE IF NOT EXISTS readings(city TEXT PRIMARY KEY, a INTEGER, b INTEGER, c INTEGER, "
+                       "d INTEGER, e INTEGER)");
   if (!ok) *error = sqlite3_errmsg(db_);
   return ok;
 }
@@ -330,6 +333,36 @@ bool Store::Weather(const std::string& city, WeatherRow* w) {
   w->area = s.ColumnText(1);
   w->kind = static_cast<uint32_t>(s.ColumnInt(2));
   w->storm = static_cast<uint32_t>(s.ColumnInt(3));
+  return true;
+}
+
+bool Store::SetPlace(const PlaceRow& p) {
+  Statement s(db_, "INSERT OR REPLACE INTO places(name, country, area, city) VALUES(?1, ?2, ?3, ?4)");
+  s.Text(1, p.name).Text(2, p.country).Text(3, p.area).Text(4, p.city);
+  return s.Step() == SQLITE_DONE;
+}
+
+bool Store::Place(const std::string& name, PlaceRow* p) {
+  Statement s(db_, "SELECT country, area, city FROM places WHERE name = ?1");
+  s.Text(1, name);
+  if (s.Step() != SQLITE_ROW) return false;
+  *p = {name, s.ColumnText(0), s.ColumnText(1), s.ColumnText(2)};
+  return true;
+}
+
+bool Store::SetReading(const ReadingRow& r) {
+  Statement s(db_, "INSERT OR REPLACE INTO readings(city, a, b, c, d, e) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+  s.Text(1, r.city).Int(2, r.a).Int(3, r.b).Int(4, r.c).Int(5, r.d).Int(6, r.e);
+  return s.Step() == SQLITE_DONE;
+}
+
+bool Store::Reading(const std::string& city, ReadingRow* r) {
+  Statement s(db_, "SELECT a, b, c, d, e FROM readings WHERE city = ?1");
+  s.Text(1, city);
+  if (s.Step() != SQLITE_ROW) return false;
+  r->city = city;
+  int32_t* fields[5] = {&r->a, &r->b, &r->c, &r->d, &r->e};
+  for (int i = 0; i < 5; ++i) *fields[i] = static_cast<int32_t>(s.ColumnInt(i));
   return true;
 }
 

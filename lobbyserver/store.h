@@ -48,6 +48,16 @@ struct WeatherRow {
   uint32_t storm = 0;
 };
 
+// A user's home for the weather, and a city's current values (the weather
+// answer's fields A to E).
+struct PlaceRow {
+  std::string name, country, area, city;
+};
+struct ReadingRow {
+  std::string city;
+  int32_t a = 0, b = 0, c = 0, d = 0, e = 0;
+};
+
 class Store {
  public:
   ~Store();
@@ -105,6 +115,10 @@ class Store {
   bool FindMap(const std::string& file, MapRow* map);
   bool SetWeather(const WeatherRow& row);
   bool Weather(const std::string& city, WeatherRow* row);
+  bool SetPlace(const PlaceRow& row);
+  bool Place(const std::string& name, PlaceRow* row);
+  bool SetReading(const ReadingRow& row);
+  bool Reading(const std::string& city, ReadingRow* row);
 
  private:
   bool Exec(const char* sql);

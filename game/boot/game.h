@@ -42,6 +42,7 @@
 #include "game/boot/smallsounds.h"
 #include "game/boot/gesturelink.h"
 #include "game/boot/gestures.h"
+#include "game/boot/inetweather.h"
 #include "game/boot/standin/localservices.h"
 #include "game/boot/templepictures.h"
 #include "game/camera/cameraservice.h"
@@ -403,6 +404,9 @@ class GGame final : public GameLocalHooks {
   TWMailDriver mailDriver;
   // The chat line the player types in a networked game.
   ChatEntry chatEntry;
+  // The real-world weather of the player's home, single player only: asked
+  // at the session's set-up, applied at the first turn.
+  TWInetWeather inetWeather;
 
   // The game state's other local hooks. Single player: the local player's
   // citadel heart defeated ends the game.

@@ -175,7 +175,7 @@ void GGame::RunOneTurn() {
   RunLocalTurnSteps(*this);
   NotifyTurn(*this, commands);
   if (pendingSlotCommand != 0) RunSlotCommand();
-  turnstandin::InternetWeatherTurn();
+  inetWeather.Update(state_.IsMultiplayer(), &gathering, GameTickNow());
 }
 
 void GGame::StepConfigurationRun() {

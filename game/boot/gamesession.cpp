@@ -14,6 +14,7 @@
 #include "game/boot/loadingscreen.h"
 #include "game/boot/lobbyscreens.h"
 #include "game/boot/logoscreen.h"
+#include "game/boot/keycommands.h"
 #include "game/boot/playerprofile.h"
 #include "game/boot/playersymbols.h"
 #include "game/boot/netbase.h"
@@ -49,6 +50,7 @@
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/clock.h"
 #include "platform/win/file.h"
+#include "platform/win/wide.h"
 #include "tw3dlib/effects/held_object.h"
 #include "tw3dlib/effects/influence_ring.h"
 #include "tw3dlib/effects/world_effects.h"
@@ -254,6 +256,18 @@ int GGame::SetupSession() {
   paths.UpdateProfileName();
   SetSaveGameFolder(paths.GetSavedGamesDir());
   saveSlots.EnsureProfileFolders();
+  // The real-world weather of the profile's home (single player; off unless
+  // the settings turn it on).
+  {
+    InetWeatherSession weather = InetWeatherSessionToday();
+    weather.multiplayer = state_.IsMultiplayer();
+    weather.loginName = platform::Utf16ToUtf8(CurrentPlayerProfile().loginName);
+    weather.loginPassword = platform::Utf16ToUtf8(CurrentPlayerProfile().loginPassword);
+    weather.profileFolder = ProfileDirectory();
+    std::string why;
+    if (!inetWeather.Start(weather, &why)) DebugPrintf("No internet weather: %s\n", why.c_str());
+    weather.loginPassword.assign(weather.loginPassword.size(), '\0');
+  }
   LoadingStage("Setting up data tables...");
   state_.Context().Help().Start();
   state_.Context().Rooms().Start();

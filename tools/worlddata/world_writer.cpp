@@ -34,6 +34,7 @@
 #include "tools/worlddata/logo_writer.h"
 #include "tools/worlddata/screen_fonts.h"
 #include "tools/worlddata/text_fonts.h"
+#include "tools/worlddata/inetweather_writer.h"
 #include "tools/worlddata/symbol_writer.h"
 
 namespace fs = std::filesystem;
@@ -591,6 +592,14 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   else if (!BuildSymbolFiles(text, &symbols, &error)) r.errors.push_back("world/symbols.txt: " + error);
   else
     for (const auto& [relative, bytes] : symbols) emit(relative, bytes);
+  // The internet weather's countries and weather kinds.
+  {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> weather;
+    if (!ReadFile(data / "world" / "inetweather.txt", &text)) r.errors.push_back("world/inetweather.txt: missing");
+    else if (!BuildInetWeatherFiles(text, &weather, &error)) r.errors.push_back(error);
+    else
+      for (const auto& [relative, bytes] : weather) emit(relative, bytes);
+  }
   // The blob sheet of drops, splashes and sparks.
   for (const auto& [relative, bytes] : BuildBlobFiles()) emit(relative, bytes);
   // The dance figures, the dance lights' textures and the ring dance.

@@ -42,7 +42,6 @@ void ClearRemovedGlobalObjects() { Note("ClearRemovedGlobalObjects"); }
 
 void SessionDebugStep() { Note("SessionDebugStep"); }
 void StatisticsStep() { Note("StatisticsStep"); }
-void InternetWeatherTurn() { Note("InternetWeatherTurn"); }
 void SetHandGlow(int32_t, uint32_t, float, int32_t) { Note("SetHandGlow"); }
 void NetworkStartStep() { Note("NetworkStartStep"); }
 void DrawSessionWaitScreen() { Note("DrawSessionWaitScreen"); }

@@ -65,9 +65,6 @@ void SessionDebugStep();
 // Stand-in (local): the statistics screens' step. Replaced by: front end.
 void StatisticsStep();
 
-// ---- the local game object's turn (RunOneTurn, ProcessQueuedInput) ----
-// Stand-in (local): the real-world weather service. Replaced by: multiplayer.
-void InternetWeatherTurn();
 // ---- the main loop (local) ----
 // Stand-in (local): the network start step. Replaced by: multiplayer.
 void NetworkStartStep();
