@@ -57,8 +57,8 @@ float EnergyFactorOf(int32_t t) {
 }
 
 float CostOf(int32_t t) {
-  const GMagicInfo* info = GetMagicInfo(t);
-  const GMagicEffectInfo* row = info != nullptr ? info->GetEffectInfo() : nullptr;
+  const GMagicInfo* magic = GetMagicInfo(t);
+  const GMagicEffectInfo* row = magic != nullptr ? magic->GetEffectInfo() : nullptr;
   const float cost = row != nullptr ? row->Cost() : 0.0f;
   return std::isfinite(cost) ? cost : 0.0f;
 }
@@ -162,8 +162,8 @@ float Creature::DrawSpellPower(Spell* spell, float amount) {
 
 void Creature::FillCastSource(Spell* spell, CastSource* source) {
   if (source == nullptr) return;
-  const GMagicInfo* info = spell != nullptr ? GetMagicInfo(spell->magicType) : nullptr;
-  if (spell == nullptr || info == nullptr || info->CastFromAbove() == 0) source->origin = body.HandPoint();
+  const GMagicInfo* magic = spell != nullptr ? GetMagicInfo(spell->magicType) : nullptr;
+  if (spell == nullptr || magic == nullptr || magic->CastFromAbove() == 0) source->origin = body.HandPoint();
   source->AimFromOrigin();
 }
 
@@ -208,8 +208,8 @@ void Creature::UpdateCastingHands() {
 
 void Creature::AimCast(GameThingWithPos* object, const MapCoords& at, int32_t type, CastSource* source) {
   source->aim = WorldPointOf(at);
-  const GMagicInfo* info = GetMagicInfo(type);
-  if (info == nullptr || info->CastFromAbove() == 0) return;
+  const GMagicInfo* magic = GetMagicInfo(type);
+  if (magic == nullptr || magic->CastFromAbove() == 0) return;
   auto* placed = dynamic_cast<Object*>(object);
   const float raise = placed != nullptr ? 1.3f * placed->GetDisplayHeight() : 0.0f;
   source->origin = source->aim;
@@ -249,8 +249,8 @@ void Creature::RefuseCast() {
 
 int Creature::CastMagicAtObject(int32_t type, GameThingWithPos* object, float /*range*/, int free) {
   ReleaseCasting();
-  const GMagicInfo* info = GetMagicInfo(type);
-  if (info == nullptr || object == nullptr) return 0;
+  const GMagicInfo* magic = GetMagicInfo(type);
+  if (magic == nullptr || object == nullptr) return 0;
   if (IsFighting() != 0) {
     const float c = Clamp(CostOf(type) / 10000.0f, 0.0f, 1.0f);
     if (casting.fightSpellEnergy < c) return 0;
@@ -267,13 +267,13 @@ int Creature::CastMagicAtObject(int32_t type, GameThingWithPos* object, float /*
     auto* placed = dynamic_cast<Object*>(object);
     size = 1.1f * (placed != nullptr ? placed->GetRadius() : 1.0f);
   }
-  if (info->SpellSeedIndex() == 2) size = std::min(GetDisplayHeight() / 10.0f, 1.0f);
+  if (magic->SpellSeedIndex() == 2) size = std::min(GetDisplayHeight() / 10.0f, 1.0f);
   CastParameters parameters;
-  const GMagicEffectInfo* row = info->GetEffectInfo();
+  const GMagicEffectInfo* row = magic->GetEffectInfo();
   parameters.power = row != nullptr ? row->InitialPower() : 0.0f;
-  parameters.duration = info->GetCreatureDuration();
+  parameters.duration = magic->GetCreatureDuration();
   parameters.Init(size, -1);
-  if (!CanCastMagicType(type) || !IsValidTargetObject(*info, object, this)) {
+  if (!CanCastMagicType(type) || !IsValidTargetObject(*magic, object, this)) {
     RefuseCast();
     return 0;
   }
@@ -284,15 +284,15 @@ int Creature::CastMagicAtObject(int32_t type, GameThingWithPos* object, float /*
   // again from the final origin and aim.
   source.AimFromOrigin();
   Spell* made = nullptr;
-  CastAtObject(*info, object, this, parameters, &made, source);
+  CastAtObject(*magic, object, this, parameters, &made, source);
   sub.castSpell = made;
   PayCastCost(free);
   return 1;
 }
 
 int Creature::CastMagicAtPos(int32_t type, const MapCoords& at, float /*range*/, int free) {
-  const GMagicInfo* info = GetMagicInfo(type);
-  if (info == nullptr) return 0;
+  const GMagicInfo* magic = GetMagicInfo(type);
+  if (magic == nullptr) return 0;
   const TW3DVector point = WorldPointOf(at);
   if (!PractisedEnough(type)) {
     FailUnpractisedCast(type, nullptr, point);
@@ -300,13 +300,13 @@ int Creature::CastMagicAtPos(int32_t type, const MapCoords& at, float /*range*/,
   }
   ReleaseCasting();
   float size = 10.0f;
-  if (info->SpellSeedIndex() == 2) size = std::min(GetDisplayHeight() / 10.0f, 1.0f);
+  if (magic->SpellSeedIndex() == 2) size = std::min(GetDisplayHeight() / 10.0f, 1.0f);
   CastParameters parameters;
-  const GMagicEffectInfo* row = info->GetEffectInfo();
+  const GMagicEffectInfo* row = magic->GetEffectInfo();
   parameters.power = row != nullptr ? row->InitialPower() : 0.0f;
-  parameters.duration = info->GetCreatureDuration();
+  parameters.duration = magic->GetCreatureDuration();
   parameters.Init(size, -1);
-  if (!CanCastMagicType(type) || !IsValidTargetPosition(*info, at, this)) {
+  if (!CanCastMagicType(type) || !IsValidTargetPosition(*magic, at, this)) {
     RefuseCast();
     return 0;
   }
@@ -315,7 +315,7 @@ int Creature::CastMagicAtPos(int32_t type, const MapCoords& at, float /*range*/,
   AimCast(nullptr, at, type, &source);
   source.AimFromOrigin();
   Spell* made = nullptr;
-  CastAtPosition(*info, at, this, parameters, &made, source);
+  CastAtPosition(*magic, at, this, parameters, &made, source);
   sub.castSpell = made;
   PayCastCost(free);
   return 1;
@@ -332,12 +332,12 @@ void Creature::CopyPlayerSpell(GameThing* thing, int32_t type) {
   const int32_t action = GetMagicTypeCastAction(type);
   if (action == 0) return;
   const int32_t desire = CreatureActionInfoTable()[action].own.I32(desirebalance::kActionDesire);
-  GameThing* target = nullptr;
+  GameThing* aimAt = nullptr;
   if (CreatureBelief* belief = thing != nullptr ? CreatureFindBelief(*this, thing) : nullptr)
-    if (CreatureBelief* parent = CreatureGetBeliefForPlanObject(this, belief)) target = parent->thing;
-  if (target == nullptr) target = mind.selfBelief != nullptr ? mind.selfBelief : this;
+    if (CreatureBelief* parent = CreatureGetBeliefForPlanObject(this, belief)) aimAt = parent->thing;
+  if (aimAt == nullptr) aimAt = mind.selfBelief != nullptr ? mind.selfBelief : this;
   SetActivityText("Copying player spell", 1, 1);
-  ForceAction(desire, target, action, thing, nullptr, 0, 1);
+  ForceAction(desire, aimAt, action, thing, nullptr, 0, 1);
 }
 
 // ---- the hand power-up bands, the effect point and the vortex ----

@@ -7,34 +7,34 @@
 
 int SpellCreature::StartAtObject(GameThing* spellCaster, GameThingWithPos* object, const CastParameters& parameters,
                                  const CastSource& source) {
-  target = object != nullptr ? object->AsCreature() : nullptr;
-  if (Spell::StartAtObject(spellCaster, object, parameters, source) != 1 || target == nullptr) return 0;
+  targetCreature = object != nullptr ? object->AsCreature() : nullptr;
+  if (Spell::StartAtObject(spellCaster, object, parameters, source) != 1 || targetCreature == nullptr) return 0;
   if (durationLimit > 0.0f) durationLimit *= GetBoostFactor();
   const GMagicInfo* info = GetMagicInfo();
   const GMagicCreatureSpellInfo* record = info != nullptr ? AsCreatureSpellInfo(*info) : nullptr;
   const int32_t slot = record != nullptr ? record->ReceivedSlot() : magicType - 26;
-  target->ReceiveSpell(slot, this, durationLimit);
+  targetCreature->ReceiveSpell(slot, this, durationLimit);
   durationLimit = -1.0f;
   return 1;
 }
 
 int SpellCreature::StartAtPosition(GameThing* spellCaster, const MapCoords& at, const CastParameters& parameters,
                                    const CastSource& source) {
-  return target != nullptr ? Spell::StartAtPosition(spellCaster, at, parameters, source) : 0;
+  return targetCreature != nullptr ? Spell::StartAtPosition(spellCaster, at, parameters, source) : 0;
 }
 
-// Stand-in: the local hand's grain state is not aimed at the target (the hand's grain aiming is not built);
+// Stand-in: the local hand's grain state is not aimed at the target creature (the hand's grain aiming is not built);
 // the hand-aimed byte stays 0. Replaced by: HandStateGrain::AimLocalAt for the casting machine's hand.
 int SpellCreature::Process() {
   const int answer = Spell::Process();
-  if (target != nullptr && target->IsActive() != 1) {
-    target = nullptr;
+  if (targetCreature != nullptr && targetCreature->IsActive() != 1) {
+    targetCreature = nullptr;
     Stop();
   }
   return answer;
 }
 
-GameThing* SpellCreature::GetTargetCreature() { return target; }
+GameThing* SpellCreature::GetTargetCreature() { return targetCreature; }
 
 float SpellCreature::GetAimAngle() const {
   const GMagicInfo* info = GetMagicInfo();
@@ -44,7 +44,7 @@ float SpellCreature::GetAimAngle() const {
 
 void SpellCreature::Archive(GameArchive& ar) {
   Spell::Archive(ar);
-  ar.Thing(target);
+  ar.Thing(targetCreature);
   ar.Field(handAimed);
   if (ar.Reading() && ar.Ok() && handAimed > 1) ar.Fail("creature spell hand-aimed byte is not 0 or 1");
 }

@@ -40,6 +40,6 @@ class SpellCreature : public Spell {
   // The spell's record, then the target and the hand-aimed byte (0 or 1).
   void Archive(GameArchive& ar) override;
 
-  Creature* target = nullptr;
+  Creature* targetCreature = nullptr;
   uint8_t handAimed = 0;
 };
