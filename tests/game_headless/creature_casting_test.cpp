@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_creature.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturelearning.h"
 #include "game/world/creature/creaturereaction.h"
 #include "game/world/magic/magicinfo.h"
 #include "game/world/magic/reaction.h"
@@ -61,15 +63,32 @@ TEST_F(CreatureCastingOnLand, AMiracleIsCastOnlyOncePractisedAndWithTheStrengthL
   ASSERT_EQ(c->GetMagicTypeValue(kFoodType), 5.0f);
   ASSERT_EQ(c->GetMagicTypeCastAction(kFoodType), kCastFoodAction);
 
-  // Not practised: counts 0..3 of a need of 4 fail, each counting one more.
-  for (int32_t count = 0; count < 4; ++count) {
-    c->mind.plans.routine = CreatureWhatNext::kNone;
-    EXPECT_EQ(CastFood(c), 0) << "count " << count;
-    EXPECT_EQ(c->mind.learning.magicPractices[kFoodType], count + 1);
-    EXPECT_EQ(c->mind.plans.routine, CreatureWhatNext::kFailedAttempt);
-    EXPECT_EQ(c->mind.plans.routineInteger, kFoodType);
-    EXPECT_EQ(c->sub.castSpell, nullptr);
+  // Not practised: the practices needed less one (at least one) casts fail,
+  // each counting one more; a row asking 1 or none still fails once.
+  auto& row = static_cast<CreatureActionKnownAboutEntry&>(CreatureMagicActionKnownAboutTable()[kFoodType]).own;
+  const int32_t needed = row.I32(learningbalance::kKnownPracticesNeeded);
+  struct Need {
+    int32_t practices;
+    int32_t failures;
+  };
+  for (const Need& n : {Need{1, 1}, Need{0, 1}, Need{5, 4}}) {
+    row.SetI32(learningbalance::kKnownPracticesNeeded, n.practices);
+    c->mind.learning.magicPractices[kFoodType] = 0;
+    c->physique.exhaustion = 0.0f;
+    c->physique.energy = 1.0f;
+    for (int32_t count = 0; count < n.failures; ++count) {
+      c->mind.plans.routine = CreatureWhatNext::kNone;
+      EXPECT_EQ(CastFood(c), 0) << n.practices << " needed, count " << count;
+      EXPECT_EQ(c->mind.learning.magicPractices[kFoodType], count + 1);
+      EXPECT_EQ(c->mind.plans.routine, CreatureWhatNext::kFailedAttempt);
+      EXPECT_EQ(c->mind.plans.routineInteger, kFoodType);
+      EXPECT_EQ(c->sub.castSpell, nullptr);
+    }
+    if (n.practices == 5) break;  // the cases below go on from here
+    EXPECT_EQ(CastFood(c), 1) << n.practices << " needed: the next cast goes ahead";
+    c->ReleaseCasting();
   }
+  row.SetI32(learningbalance::kKnownPracticesNeeded, needed);
 
   // Refusals of a practised type: too exhausted for the type's cost ratio
   // (0.85 - ratio must be above the exhaustion), or no spell made at all.
@@ -107,6 +126,8 @@ TEST_F(CreatureCastingOnLand, AMiracleIsCastOnlyOncePractisedAndWithTheStrengthL
     } else {
       EXPECT_EQ(c->sub.castSpell, nullptr) << k.what;
       EXPECT_EQ(c->physique.exhaustion, k.exhaustion) << k.what << ": nothing paid";
+      if (c->mind.desires.IsActivated(4))
+        EXPECT_EQ(c->mind.desires.value[4], c->mind.desires.maximum[4]) << k.what << ": the player's attention wanted";
     }
   }
 }
