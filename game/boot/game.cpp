@@ -54,6 +54,7 @@
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
 #include "game/core/kernel/systems/help.h"
+#include "game/world/display/creaturefallingcontrol.h"
 #include "game/world/features/terrainmap.h"
 #include "tw3dlib/landscape/landscape.h"
 
@@ -77,6 +78,21 @@ bool HeldByLocalHand(Object* thing) {
   return hand != nullptr && hand->StateIndex() == kHandHolding && hand->HeldObject() == thing;
 }
 
+
+// The scripts' falling sequence: the display mode 2 while it runs (neither
+// the land nor the temple is drawn), the normal view again at its stop.
+// Stand-in: the drawn game installs no scene output for the sequence (its body copy of the local creature, the
+// camera path, the video clock, samples, fade, music, keys and ring drawing), so a start does nothing and the
+// view stays. Replaced by: the drawn game's FallingSequenceOutput (SetFallingSequenceOutput).
+bool StartFallingFromScript() {
+  if (!StartFallingSequence()) return false;
+  if (g_game != nullptr) g_game->templeState = 2;
+  return true;
+}
+void StopFallingFromScript() {
+  StopFallingSequence();
+  if (g_game != nullptr && g_game->templeState == 2) g_game->templeState = 0;
+}
 
 // What a script's interaction level restricts on this machine.
 GameScriptInteraction g_scriptInteraction;
@@ -138,6 +154,8 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   // The script's introduction specials reach the staged effects.
   SetZkSpecialHandler(&PlayZkSpecial);
   SetZkSequenceEnd(&EndIntroSpecials);
+  // The scripts' video sequence 2: the local creature's falling sequence.
+  SetFallingSequenceSwitch(&StartFallingFromScript, &StopFallingFromScript);
   SetHighDetailDisplay(&g_highDetail);
   TW3DSky::SetDateSource(&GameDateForTheMoon);
   // The sky's hand light follows this machine's hand.
@@ -214,6 +232,8 @@ GGame::~GGame() {
   ObjectDisplay::SetHeldByLocalHand(nullptr);
   SetZkSpecialHandler(nullptr);
   SetZkSequenceEnd(nullptr);
+  SetFallingSequenceSwitch(nullptr, nullptr);
+  StopFallingFromScript();
   SetHighDetailDisplay(nullptr);
   EndIntroSpecials();
   state_.SetLocalHandRecord(nullptr);

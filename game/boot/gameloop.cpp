@@ -69,6 +69,7 @@
 #include "game/core/kernel/systems/scripts.h"
 #include "game/core/kernel/systems/widescreen.h"
 #include "game/core/kernel/systems/templerooms.h"
+#include "game/world/display/creaturefallingcontrol.h"
 
 bool LowMemorySaveDue(int32_t gameTurn, uint32_t sessionStartTick, uint32_t now, int32_t lowMemoryState,
                       uint32_t heapFreeBytes, int32_t saveRequestTurn) {
@@ -319,9 +320,10 @@ void GGame::ProcessFrame() {
 void GGame::RenderWorld() {
   RenderBeginFrame();
   // The in-game video's end and fade; a video at full blend is shown alone.
-  // No falling sequence exists yet: otherwise the land is drawn whenever the
-  // temple is not shown.
+  // The land is drawn whenever neither the temple nor the falling sequence
+  // is shown.
   const bool videoAlone = UpdateGameVideo();
+  UpdateFallingSequence(static_cast<float>(std::max(0, RenderFrameTime())) * 0.001f);
   // The people inside the temple walk on (the interior that would draw
   // them is not built).
   UpdateTemplePeople(static_cast<float>(std::max(0, RenderFrameTime())) * 0.001f);

@@ -319,6 +319,7 @@ void InitNativeFunctionTable() {
   Bind(241, &Native_SET_FADE, 4, 0);
   Bind(242, &Native_SET_FADE_IN, 1, 0);
   Bind(243, &Native_FADE_FINISHED, 0, 1);
+  Bind(203, &Native_SET_AVI_SEQUENCE, 2, 0);
   Bind(63, &Native_SET_INTERFACE_INTERACTION, 1, 0);
   Bind(414, &Native_SET_INTERFACE_CITADEL, 1, 0);
   Bind(305, &Native_SET_DRAW_LEASH, 1, 0);

@@ -192,9 +192,9 @@ TEST_F(CreatureOwnBody, GiveWoodFromTreeToStoragePitThrowsATreeOntoThePit) {
   EXPECT_FALSE(c->IsBusy());
 }
 
-// "CastLightningBolt" at a building: the creature walks up, steps back,
-// faces it and casts; a lightning bolt (magic type 4) is made, the
-// creature's cast spell.
+// "CastLightningBolt" at a building: the creature (which has practised the
+// bolt) walks up, steps back, faces it and casts; a lightning bolt (magic
+// type 4) is made, the creature's cast spell.
 TEST_F(CreatureOwnBody, CastLightningBoltAtABuildingMakesALightningBolt) {
   Creature* c = Ready();
   ASSERT_NE(c, nullptr);
@@ -203,9 +203,10 @@ TEST_F(CreatureOwnBody, CastLightningBoltAtABuildingMakesALightningBolt) {
   Abode* building = town->GetStoragePit();
   ASSERT_NE(building, nullptr);
   PutNear(c, At(building), 90.0f);
-  ASSERT_EQ(c->ForceAction(kDesireForced, c, 45, building, nullptr, 1, 1), 1);
   const int32_t magicType = CreatureActionTableRow(45).startArgument;
   ASSERT_EQ(magicType, 4);
+  c->mind.learning.magicPractices[magicType] = static_cast<int32_t>(c->GetMagicTypeValue(magicType));
+  ASSERT_EQ(c->ForceAction(kDesireForced, c, 45, building, nullptr, 1, 1), 1);
   bool made = false;
   ASSERT_GT(RunUntilIdle(3000, [&] {
               // The bolt strikes within the turn it is cast in; the creature names it until its next turn.

@@ -1034,3 +1034,29 @@ TEST_F(NativesTest, TheIntroductionsSequenceEndsOnCommandEighteenAndWithTheLand)
 }
 
 }  // namespace scripttest
+
+// The scripts' video sequence 2 starts the creature's falling sequence (the
+// fade cleared at once) and stops it again; other sequences leave it alone.
+TEST_F(NativesTest, VideoSequenceTwoStartsAndStopsTheFallingSequence) {
+  static int starts = 0, stops = 0;
+  starts = stops = 0;
+  SetFallingSequenceSwitch([] { return ++starts > 0; }, [] { ++stops; });
+  auto sequence = [](float on, float number) {
+    ScriptPushFloat(on);
+    ScriptPushFloat(number);
+    Call("SET_AVI_SEQUENCE");
+  };
+  for (float v : {0.0f, 0.0f, 0.0f, 200.0f}) ScriptPushFloat(v);
+  Call("SET_FADE");
+  ASSERT_NE(Host().FadeColourWord() >> 24, 0u);
+  sequence(1.0f, 2.0f);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(Host().FadeColourWord() >> 24, 0u) << "the fade is cleared";
+  sequence(0.0f, 3.0f);
+  sequence(1.0f, 7.0f);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(stops, 0) << "other sequences leave it alone";
+  sequence(0.0f, 2.0f);
+  EXPECT_EQ(stops, 1);
+  SetFallingSequenceSwitch(nullptr, nullptr);
+}

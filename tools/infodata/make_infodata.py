@@ -34,6 +34,14 @@ MAGIC_TYPES = [
 ]
 assert len(MAGIC_TYPES) == 42
 
+# The creature action that casts each magic type (by the type's number; the
+# types without one cast nothing): the first action row of the type's cast
+# family, and the creature miracles 26..41 the rows 105..120 in order.
+CREATURE_CAST_ACTIONS = {1: 46, 2: 96, 3: 97, 4: 45, 5: 99, 6: 100, 7: 47, 8: 185, 9: 186, 10: 101,
+                         11: 102, 12: 182, 13: 49, 14: 48, 15: 98, 17: 95, 18: 103, 19: 54, 20: 184,
+                         21: 104, 22: 240, 23: 325}
+CREATURE_CAST_ACTIONS.update({t: t + 79 for t in range(26, 42)})
+
 SEASONS = ["SPRING", "SUMMER", "AUTUMN", "WINTER"]
 SEXES = ["MALE", "FEMALE"]
 
@@ -254,8 +262,8 @@ OWN = {
     "CreatureInitialSourceInfo": [f"Kind{i + 1}/f" for i in range(17)],
     "CreatureSourceBoundsInfo": ["Minimum/f", "Maximum/f", "Step/f"],
     "CreatureDesireAttributeEntry": ints("Attribute", 10),
-    "CreatureActionKnownAboutEntry": ["Action:32", "PracticeTime/f", "LowestStage", "InUse", "PracticesNeeded"]
-                                     + ints("Known", 14)[4:],
+    "CreatureActionKnownAboutEntry": ["Action:32", "PracticeTime/f", "LowestStage", "InUse", "PracticesNeeded",
+                                      "CastAction", "EnergyFactor/f"] + ints("Known", 14)[6:],
     "CreatureMagicActionKnownAboutEntry": ["Magic@ENUM_MAGIC_TYPE", "StartKnown"],
     "CreatureMimicInfo": ["Action:48", "Priority/f", "OwnLeash", "FirstLook"] + ints("Candidate", 6)
                          + ["Desire", "Repeats", "ThirdStage"] + ints("Param", 32)[12:],
@@ -1346,7 +1354,8 @@ def creature_learning_values(section, index):
     if section == "DETAIL_CREATURE_INFO":
         return {"MinimumFeedback": 0.3, "IndirectFeedback": 0.3, "PracticeFactor": 1.0}
     if section == "DETAIL_CREATURE_NORMAL_ACTION_KNOWN_ABOUT_TABLE":
-        return {"PracticeTime": 30.0, "LowestStage": 2, "InUse": 1, "PracticesNeeded": 0}
+        return {"PracticeTime": 30.0, "LowestStage": 2, "InUse": 1, "PracticesNeeded": 0, "CastAction": 0,
+                "EnergyFactor": 0.0}
     if section == "DETAIL_MIMIC_PLAYER_ACTION_TABLE":
         # No deed is copied until the kinds are authored (priority 0).
         v = {"Priority": 0.0, "OwnLeash": 0, "FirstLook": 0, "Desire": 40, "Repeats": 2, "ThirdStage": 1}
@@ -2127,6 +2136,7 @@ def section_values(section, entry, index):
         magic = entry[len("KNOWN_"):]
         return dict(creature_learning_values("DETAIL_CREATURE_NORMAL_ACTION_KNOWN_ABOUT_TABLE", index),
                     Magic="MAGIC_TYPE_" + magic, PracticeTime=0.0, PracticesNeeded=5,
+                    CastAction=CREATURE_CAST_ACTIONS.get(index, 0), EnergyFactor=1.0,
                     StartKnown=1 if magic in ("HAND_GLOW", "CREATURE_HEAL", "CREATURE_SLEEP") else 0)
     return {}
 

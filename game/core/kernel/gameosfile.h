@@ -212,6 +212,10 @@ inline constexpr int32_t kSaveFormatRewards = 247;
 // The first format whose players keep their last cast (turn, magic type and
 // place) for the scripts that ask about it.
 inline constexpr int32_t kSaveFormatLastCasts = 256;
+// The first format whose creatures keep their casting: the hands' and the
+// cast spot's visuals, the resurrection effect, the scripts' flag, the
+// fight's spell energy and the hand power-up bands.
+inline constexpr int32_t kSaveFormatCreatureCasting = 257;
 // The first format with the explosions' data (save types 206 and 207), the
 // fireballs (save type 32) and their atoms' data (save type 219).
 inline constexpr int32_t kSaveFormatExplosions = 249;

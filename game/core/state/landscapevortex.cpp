@@ -308,7 +308,8 @@ void LandscapeVortex::ArchiveList(GameArchive& ar) {
 
 bool LandscapeVortexIn::MayEnter(Object* thing) {
   if (IsRemoved(thing) || dynamic_cast<LandscapeVortex*>(thing) != nullptr) return false;
-  if (dynamic_cast<Creature*>(thing) != nullptr) return true;
+  // A creature answers by its own rule (locked, or a script's on its owner's leash).
+  if (auto* creature = dynamic_cast<Creature*>(thing)) return creature->MayEnterVortex() != 0;
   if (dynamic_cast<Living*>(thing) != nullptr) return true;
   return thing->CanBeThrown() != 0 && thing->IsInHand() == 0;
 }

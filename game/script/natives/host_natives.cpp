@@ -16,6 +16,11 @@ namespace {
 // The save slots a script may name (the continue slot is the last).
 constexpr int32_t kLastScriptSaveSlot = 20;
 
+// The drawn game's start and stop of the creature's falling sequence (none:
+// headless).
+bool (*g_fallingStart)() = nullptr;
+void (*g_fallingStop)() = nullptr;
+
 // A whole number kept in a byte, as the fade's colour and time are.
 uint8_t LowByte(int32_t v) { return static_cast<uint8_t>(static_cast<uint32_t>(v) & 0xFFu); }
 }  // namespace
@@ -32,6 +37,27 @@ void Native_SET_FADE() {
 void Native_SET_FADE_IN() {
   const auto seconds = static_cast<int8_t>(LowByte(ScriptPopWhole()));
   if (GScript* host = TheScriptHost(); host != nullptr) host->EndFade(seconds);
+}
+
+// Sequence 2 is the creature's falling sequence (switched on, the fade is
+// cleared at once); 1 the in-game introduction video.
+// Stand-in: the game state plays no in-game video for scripts: sequence 1 only clears the fade. Replaced by:
+// the drawn game's in-game video of "data\intro.bik" and its frame timing.
+void Native_SET_AVI_SEQUENCE() {
+  const int32_t sequence = ScriptPopWhole();
+  const int32_t on = ScriptPopWhole();
+  if (sequence != 1 && sequence != 2) return;
+  if (on == 0) {
+    if (sequence == 2 && g_fallingStop != nullptr) g_fallingStop();
+    return;
+  }
+  if (sequence == 2 && g_fallingStart != nullptr) g_fallingStart();
+  if (GScript* host = TheScriptHost(); host != nullptr) host->EndFade(0);
+}
+
+void SetFallingSequenceSwitch(bool (*start)(), void (*stop)()) {
+  g_fallingStart = start;
+  g_fallingStop = stop;
 }
 
 void Native_FADE_FINISHED() {

@@ -328,6 +328,10 @@ void Native_CLEAR_CLIPPING_WINDOW();
 void Native_SET_FADE();
 void Native_SET_FADE_IN();
 void Native_FADE_FINISHED();
+void Native_SET_AVI_SEQUENCE();
+// What SET_AVI_SEQUENCE's sequence 2 starts and stops (the drawn game's
+// falling sequence; null: nothing).
+void SetFallingSequenceSwitch(bool (*start)(), void (*stop)());
 void Native_SET_DRAW_LEASH();
 // The interaction level and the temple switch (host_natives.cpp).
 void Native_SET_INTERFACE_INTERACTION();

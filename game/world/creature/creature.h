@@ -22,6 +22,7 @@
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureagenda.h"
 #include "game/world/creature/creaturebody.h"
+#include "game/world/creature/creaturecasting.h"
 #include "game/world/creature/creaturemind.h"
 #include "game/world/creature/creaturecontrol.h"
 #include "game/world/creature/creaturescript.h"
@@ -31,6 +32,7 @@
 #include "game/world/creature/creaturereceivedspells.h"
 #include "game/world/creature/creaturereaction.h"
 #include "game/world/creature/creaturesubaction.h"
+#include "game/world/magic/spellcaster.h"
 #include "game/world/things/living.h"
 
 class Citadel;
@@ -142,7 +144,7 @@ struct CreatureChat {
   float linkBaseline[2] = {};
 };
 
-class Creature : public Living {
+class Creature : public Living, public SpellCaster {
  public:
   static constexpr int32_t kSaveType = 105;
 
@@ -519,7 +521,8 @@ class Creature : public Living {
   // mind (through two mind files in a private temporary folder); the two
   // owners exchange creatures. A mind whose file cannot be read back stays.
   static void SwapMinds(Creature* a, Creature* b);
-  // The practices the kind needs of a magic type (0 above 41).
+  // The practices the kind needs of a magic type: its creature-magic row's
+  // practices needed x the kind's practice factor (0 above 41).
   float GetMagicTypeValue(int32_t type) const;
   // The body's three morph weights from the alignment, the displayed
   // fatness (a step towards the fatness) and the strength.
@@ -729,6 +732,52 @@ class Creature : public Living {
   // every 600 turns of the creature's age, for the local player's creature.
   void WriteMindFileWhenDue();
 
+  // ---- casting miracles (creaturecasting.cpp; saved from format 257) ----
+  // The creature's cast of magic type t at a thing or a map position: 1
+  // when the cast was made (its spell may still not have started), 0 when
+  // refused (out of fight spell energy, not yet practised enough (the
+  // failed attempt shown and the practice counted), too exhausted, or a
+  // target the miracle refuses (the player's attention made its desire)).
+  // The range is not read; `free` casts without paying.
+  int CastMagicAtObject(int32_t type, GameThingWithPos* object, float range, int free);
+  int CastMagicAtPos(int32_t type, const MapCoords& at, float range, int free);
+  // 0.85 - the cost ratio of t's cost is above the exhaustion.
+  bool CanCastMagicType(int32_t type) const;
+  // x / ((W x height + Strength + 1) x K) and (height + Strength + 1) x
+  // (Energy - E0) x K, by the kind's spell-power values.
+  float GetSpellCostRatio(float amount) const;
+  float GetAvailableSpellPower() const;
+  // The action that casts t (its creature-magic row's; 0: none).
+  int32_t GetMagicTypeCastAction(int32_t type) const;
+  // What a running spell is given of the power it asks (the ratio of it
+  // paid from Energy into Exhaustion), and the cast source from the hand.
+  float DrawSpellPower(Spell* spell, float amount) override;
+  void FillCastSource(Spell* spell, CastSource* source) override;
+  void PayCastCost(int free);
+  // The cast's things let go: a cast spell without a duration limit
+  // stopped and forgotten, the hand visuals told to finish, the cast-spot
+  // visual removed (part of ReleaseHeldThings; every cast starts with it).
+  void ReleaseCasting();
+  // Each turn: the ended cast spell and visuals forgotten, the live hand
+  // visuals moved to the hand.
+  void UpdateCastingHands();
+  // The source aimed at the position; a miracle cast from above gets its
+  // origin over the aim and two new hand visuals pointing at it.
+  void AimCast(GameThingWithPos* object, const MapCoords& at, int32_t type, CastSource* source);
+  // The player's miracle of type t seen cast at the thing: the next time
+  // the creature is free it is forced into the action that casts t.
+  void SetCopySpellRoutine(int32_t type, GameThing* thing);
+  void CopyPlayerSpell(GameThing* thing, int32_t type);
+  // Hand power-up band n set to (strength, value), removed at strength 0
+  // (the band sound runs while any band shows); (0, 0) for a band not set.
+  void SetHandBand(int32_t band, float value, float strength);
+  void GetHandBand(int32_t band, float* value, float* strength) const;
+  TW3DVector GetEffectPoint();
+  // A locked creature, or one of a script whose owner holds it on the leash.
+  int MayEnterVortex();
+  void ArchiveCasting(GameArchive& ar);
+  CreatureCastingState casting;
+
  private:
   // The defaults a new and a loaded creature both start with.
   void ClearState();
@@ -749,6 +798,9 @@ class Creature : public Living {
   void ArchiveMind(GameArchive& ar);
   void ArchiveChecks(GameArchive& ar);
   void ArchiveFights(GameArchive& ar);
+  bool PractisedEnough(int32_t type) const;
+  void FailUnpractisedCast(int32_t type, GameThing* object, const TW3DVector& point);
+  void RefuseCast();
   void TakeName();
   void Unlink();
 

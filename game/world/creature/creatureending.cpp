@@ -62,6 +62,7 @@ void Creature::ResetBodyTiming() {
 void Creature::ReleaseDancers() { dancerCount = 0; }
 
 void Creature::ReleaseHeldThings() {
+  ReleaseCasting();
   if (body.heldObject == nullptr) return;
   body.LetGoHeld(body.HandPoint(), TW3DVector{}, false);
 }

@@ -391,6 +391,9 @@ void Creature::RunWhatNext() {
       queue.Add(kSubActionMoveToPos, SubArgument::PointAndFloat(point, radius));
       break;
     }
+    case CreatureWhatNext::kCopyPlayerSpell:
+      CopyPlayerSpell(object, integer);
+      break;
     default:
       break;
   }

@@ -80,6 +80,7 @@ enum class CreatureWhatNext : int32_t {
   kHeldObject,
   kWorshipSiteGift,
   kWalkToPoint,
+  kCopyPlayerSpell,
   kCount
 };
 

@@ -464,6 +464,7 @@ void FleeOrExamineSpell(Creature& c, GameThing* reaction, int32_t magicType, Gam
       if (GameThing* found = FindCopyTarget(c, MapCoords::FromWorldWithHeight(end))) {
         c.reactionState.copyTarget = found;
         c.reactionState.copyMagicType = magicType;
+        c.SetCopySpellRoutine(magicType, found);
         c.reactionState.spellCopy = 1;
       }
     }

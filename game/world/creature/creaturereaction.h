@@ -64,8 +64,8 @@ struct CreatureReactionState {
   float impressed = 0.0f;
   // Where a teleport the creature walks to should take it.
   MapCoords teleportDestination;
-  // Stand-in: the spell copying routine of the creature's casting is not built: the thing found and the magic
-  // type to copy are kept here and nothing casts them. Replaced by: Creature::SetCopySpellRoutine.
+  // The thing found and the magic type of the last miracle the creature
+  // set out to copy (the copy itself is its what-to-do-next routine).
   GameThing* copyTarget = nullptr;
   int32_t copyMagicType = 0;
   void Archive(GameArchive& ar);

@@ -11,48 +11,14 @@
 
 namespace {
 
-// The creature's miracle at the slot's object (a thing still in the game), else at the slot's point, cast
-// from its body: the size 1.1 x the object's radius (a creature's 16.5 x its body scale; 10 at a point), the
-// effect row's initial power and the record's creature duration; refused when the record will not take the
-// target. The spell made is the creature's cast spell until it ends or the next cast.
-// Stand-in: the creature casts at once, for nothing and from its body's position: no practice count (no first
-// casts fail), no fight spell energy, spell cost, exhaustion test or power draw, no hands' visuals, and a
-// refused cast does not make the player's attention its desire. Replaced by: Creature::CastMagicAtObject and
-// Creature::CastMagicAtPos with the creature's casting power.
+// The creature's miracle at the slot's object (a thing still in the game), else at the slot's point, through
+// the creature's own cast (practice, cost and hands); false when the cast was refused.
 bool CastMagic(Creature& c, int32_t spell) {
-  const GMagicInfo* info = GetMagicInfo(spell);
-  if (info == nullptr) return false;
   const CreatureSubAction& slot = CurrentSlot(c);
-  CastParameters parameters;
-  const GMagicEffectInfo* row = info->GetEffectInfo();
-  parameters.power = row != nullptr ? row->InitialPower() : 0.0f;
-  parameters.duration = info->GetCreatureDuration();
-  CastSource source;
-  source.origin = c.body.position;
-  Spell* made = nullptr;
-  if (auto* target = dynamic_cast<GameThingWithPos*>(SlotThing(c))) {
-    if (!IsValidTargetObject(*info, target, &c)) return false;
-    Creature* other = target->AsCreature();
-    auto* object = dynamic_cast<Object*>(target);
-    parameters.Init(other != nullptr ? 15.0f * 1.1f * other->GetBodyScale()
-                                     : 1.1f * (object != nullptr ? object->GetRadius() : 1.0f),
-                    -1);
-    source.aim = ThingWorldPoint(target);
-    source.AimFromOrigin();
-    // The cast was made even when the spell does not start.
-    CastAtObject(*info, target, &c, parameters, &made, source);
-    c.sub.castSpell = made;
-    return true;
-  }
+  if (auto* target = dynamic_cast<GameThingWithPos*>(SlotThing(c)))
+    return c.CastMagicAtObject(spell, target, 10.0f, 0) != 0;
   if (slot.argumentKind != kSubArgumentPointIntegerFloatAndSpell) return false;
-  const MapCoords at = MapCoords::FromWorldWithHeight(slot.point);
-  if (!IsValidTargetPosition(*info, at, &c)) return false;
-  parameters.Init(10.0f, -1);
-  source.aim = slot.point;
-  source.AimFromOrigin();
-  CastAtPosition(*info, at, &c, parameters, &made, source);
-  c.sub.castSpell = made;
-  return true;
+  return c.CastMagicAtPos(spell, MapCoords::FromWorldWithHeight(slot.point), 10.0f, 0) != 0;
 }
 
 int32_t CastUpdate(Creature& c) {

@@ -19,13 +19,6 @@ namespace {
 // The plan both creatures start after the exchange.
 constexpr int32_t kSwapDesire = 24;
 constexpr int32_t kSwapAction = 187;  // SwapMindWithOtherCreature
-// The highest magic type with a value.
-constexpr int32_t kLastValuedMagicType = 41;
-
-// Stand-in: every kind needs 10 practices of every magic type (the creature-magic balance rows and the kind's
-// practice factor are not built); so the charges' rescaling for a new body keeps them as they are. Replaced
-// by: the creature-magic row's practices times the kind's practice factor.
-constexpr float kMagicTypePractices = 10.0f;
 
 float Clamp(float v, float lo, float hi) { return std::min(hi, std::max(lo, v)); }
 
@@ -68,10 +61,6 @@ SwapMindFolder::~SwapMindFolder() {
 }
 
 std::string SwapMindFolder::File(const char* name) const { return folder_ + "/" + name; }
-
-float Creature::GetMagicTypeValue(int32_t type) const {
-  return type < 0 || type > kLastValuedMagicType ? 0.0f : kMagicTypePractices;
-}
 
 GInterfaceStatus* Creature::GetOwnerNetPlayer() {
   return Owner() != nullptr ? CurrentGame().Leash().LeashHolder(this) : nullptr;

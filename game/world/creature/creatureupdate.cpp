@@ -85,6 +85,7 @@ int32_t Creature::Update() {
   UpdateOwnerRecords();
   // 3. The attitude to the player: its boosts fade, and the hand's activity.
   UpdateReceivedSpells();
+  UpdateCastingHands();
   NotBuiltStep(this, "attached things");
   mind.attitude.Update(CurrentGameTurn());
   UpdateHandActivity();

@@ -11,6 +11,7 @@
 #include "game/world/magic/effectvalues.h"
 #include "game/world/magic/spell.h"
 #include "game/world/magic/spellforest.h"
+#include "game/world/magic/spellcreature.h"
 #include "game/world/magic/spellheal.h"
 #include "game/world/magic/spellresource.h"
 #include "game/world/magic/spellstorm.h"
@@ -93,6 +94,7 @@ Spell* CreateSpell(const GMagicInfo& info, GameThing* caster) {
   const int32_t type = info.MagicType();
   switch (MagicRecordClassOf(type)) {
     case MagicRecordClass::kHeal: return new (__FILE__, __LINE__) SpellHeal(type, caster);
+    case MagicRecordClass::kCreatureSpell: return new (__FILE__, __LINE__) SpellCreature(type, caster);
     case MagicRecordClass::kForest: return new (__FILE__, __LINE__) SpellForest(type, caster);
     case MagicRecordClass::kResource: return new (__FILE__, __LINE__) SpellResource(type, caster);
     case MagicRecordClass::kStormAndTornado: return new (__FILE__, __LINE__) SpellStormAndTornado(type, caster);
@@ -146,7 +148,8 @@ int CastAtObject(const GMagicInfo& info, GameThingWithPos* object, GameThing* ca
   *out = nullptr;
   if (object == nullptr) return 0;
   const GSpellSeedInfo* seed = info.GetSpellSeedInfo();
-  if (seed == nullptr || seed->AimsAtObjects() == 0)
+  // A creature miracle is only ever aimed at a thing (a creature).
+  if ((seed == nullptr || seed->AimsAtObjects() == 0) && IsCreatureSpell(info) == nullptr)
     return CastAtPosition(info, object->GetMapPosition(), caster, parameters, out, source);
   caster = CasterOrNeutral(caster);
   Spell* spell = caster != nullptr ? CreateSpell(info, caster) : nullptr;

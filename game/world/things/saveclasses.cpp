@@ -21,6 +21,7 @@
 #include "game/world/magic/spell.h"
 #include "game/world/magic/magictree.h"
 #include "game/world/magic/spellforest.h"
+#include "game/world/magic/spellcreature.h"
 #include "game/world/magic/spellheal.h"
 #include "game/world/magic/spellresource.h"
 #include "game/world/magic/spellstorm.h"
@@ -91,6 +92,7 @@ void RegisterWorldSaveClasses() {
   VELDMARK_SAVE_CLASS(SpellWater::kSaveType, SpellWater);
   VELDMARK_SAVE_CLASS(SpellStormAndTornado::kSaveType, SpellStormAndTornado);
   VELDMARK_SAVE_CLASS(SpellHeal::kSaveType, SpellHeal);
+  VELDMARK_SAVE_CLASS(SpellCreature::kSaveType, SpellCreature);
   VELDMARK_SAVE_CLASS(SpellForest::kSaveType, SpellForest);
   VELDMARK_SAVE_CLASS(MagicTree::kSaveType, MagicTree);
   VELDMARK_SAVE_CLASS(SpellShield::kSaveType, SpellShield);

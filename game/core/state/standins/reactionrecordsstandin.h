@@ -6,12 +6,15 @@
 #include "game/core/kernel/systems/reactions.h"
 
 // Stand-in: the game's reaction records (`Reaction`), every reaction weighed alike (scale, weight and
-// bonus 1, priority 0). Replaced by: the reactions' balance.
+// bonus 1, priority 0). Replaced by: the reactions' balance. The fall-off is the towns' own (ReactionFalloff
+// over the reaction's radius).
 class ReactionRecordsStandIn : public ReactionSystem {
  public:
   float ReactionScaleFactor() override { return 1.0f; }
   float ReactionPriority(GameThing* /*reaction*/, GameThingWithPos* /*thing*/) override { return 0.0f; }
-  float ReactionFalloff(GameThing* /*reaction*/, float /*distance*/) override { return 1.0f; }
+  // The towns' fall-off at the distance over the reaction's radius (1 for a
+  // thing that is no reaction record).
+  float ReactionFalloff(GameThing* reaction, float distance) override;
   float ReactionWeight(GameThingWithPos* /*thing*/, GameThing* /*reaction*/) override { return 1.0f; }
   float ReactionBonus(GameThingWithPos* /*thing*/) override { return 1.0f; }
   GameThing* FindReaction(GameThing* thing) override;

@@ -47,6 +47,10 @@ bool MagicStandIn::AllowsGestureDrop(Object* held) { return held == nullptr || h
 // ---- reactions: the game's reaction records ----
 
 GameThing* ReactionRecordsStandIn::FindReaction(GameThing* thing) { return Reaction::FindFor(thing); }
+float ReactionRecordsStandIn::ReactionFalloff(GameThing* reaction, float distance) {
+  auto* record = dynamic_cast<Reaction*>(reaction);
+  return record != nullptr ? ::ReactionFalloff(distance, record->GetRadius()) : 1.0f;
+}
 GameThing* ReactionRecordsStandIn::CreateReaction(GameThing* at, int32_t kind, GPlayer* player) {
   return Reaction::Create(at, kind, player);
 }

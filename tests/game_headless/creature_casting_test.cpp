@@ -1,0 +1,306 @@
+// The player's creature casting miracles on the default land, headless: a
+// magic type it has not practised enough fails (the failed attempt shown,
+// the practice counted) until the count reaches the practices needed less
+// one; a fight without spell energy and an exhausted creature are refused;
+// a cast pays its cost from the creature's energy into its exhaustion. A
+// miracle the creature saw its player cast becomes known, and the copy
+// routine forces the action that casts it. A creature miracle cast at the
+// creature reaches its received spells. A game saved while the creature's
+// spell runs goes on alike after a load.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_creature.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturelearning.h"
+#include "game/world/creature/creaturereaction.h"
+#include "game/world/magic/magicinfo.h"
+#include "game/world/magic/reaction.h"
+#include "game/world/magic/spell.h"
+#include "game/world/magic/spellcreature.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+constexpr int32_t kFoodType = 14;
+constexpr int32_t kCastFoodAction = 48;  // CastMagicFood
+constexpr int32_t kFreezeType = 26;      // the first creature miracle, slot 0
+constexpr int32_t kStrongType = 30;      // slot 4: makes the creature strong
+
+class CreatureCastingOnLand : public testsupport::DefaultLandTest {
+ protected:
+  Creature* PlayerCreature() { return dynamic_cast<Creature*>(game_->Context().Creatures().PlayerCreature(0)); }
+  // A cast of food at the creature's own place, the record's position test
+  // holding there.
+  int CastFood(Creature* c) {
+    const GMagicInfo* info = GetMagicInfo(kFoodType);
+    EXPECT_NE(info, nullptr);
+    if (info == nullptr) return -1;
+    EXPECT_TRUE(IsValidTargetPosition(*info, c->position, c));
+    return c->CastMagicAtPos(kFoodType, c->position, 10.0f, 0);
+  }
+  static float Cost(int32_t type) { return GetMagicInfo(type)->GetEffectInfo()->Cost(); }
+};
+
+}  // namespace
+
+// The default world asks 5 practices of every magic type (factor 1), so
+// the first four casts of a type fail and the fifth goes ahead.
+TEST_F(CreatureCastingOnLand, AMiracleIsCastOnlyOncePractisedAndWithTheStrengthLeft) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(2);
+  ASSERT_EQ(c->GetMagicTypeValue(kFoodType), 5.0f);
+  ASSERT_EQ(c->GetMagicTypeCastAction(kFoodType), kCastFoodAction);
+
+  // Not practised: the practices needed less one (at least one) casts fail,
+  // each counting one more; a row asking 1 or none still fails once.
+  auto& row = static_cast<CreatureActionKnownAboutEntry&>(CreatureMagicActionKnownAboutTable()[kFoodType]).own;
+  const int32_t needed = row.I32(learningbalance::kKnownPracticesNeeded);
+  struct Need {
+    int32_t practices;
+    int32_t failures;
+  };
+  for (const Need& n : {Need{1, 1}, Need{0, 1}, Need{5, 4}}) {
+    row.SetI32(learningbalance::kKnownPracticesNeeded, n.practices);
+    c->mind.learning.magicPractices[kFoodType] = 0;
+    c->physique.exhaustion = 0.0f;
+    c->physique.energy = 1.0f;
+    for (int32_t count = 0; count < n.failures; ++count) {
+      c->mind.plans.routine = CreatureWhatNext::kNone;
+      EXPECT_EQ(CastFood(c), 0) << n.practices << " needed, count " << count;
+      EXPECT_EQ(c->mind.learning.magicPractices[kFoodType], count + 1);
+      EXPECT_EQ(c->mind.plans.routine, CreatureWhatNext::kFailedAttempt);
+      EXPECT_EQ(c->mind.plans.routineInteger, kFoodType);
+      EXPECT_EQ(c->sub.castSpell, nullptr);
+    }
+    if (n.practices == 5) break;  // the cases below go on from here
+    EXPECT_EQ(CastFood(c), 1) << n.practices << " needed: the next cast goes ahead";
+    c->ReleaseCasting();
+  }
+  row.SetI32(learningbalance::kKnownPracticesNeeded, needed);
+
+  // Refusals of a practised type: too exhausted for the type's cost ratio
+  // (0.85 - ratio must be above the exhaustion), or no spell made at all.
+  const float ratio = c->GetSpellCostRatio(Cost(kFoodType));
+  ASSERT_GT(ratio, 0.0f);
+  ASSERT_LT(ratio, 0.7f);
+  struct Case {
+    const char* what;
+    float exhaustion;
+    float energy;
+    int expected;
+  };
+  const Case cases[] = {
+      {"rested", 0.0f, 1.0f, 1},
+      {"just able", 0.84f - ratio, 1.0f, 1},
+      {"at the limit", 0.85f - ratio, 1.0f, 0},
+      {"worn out", 0.9f, 1.0f, 0},
+  };
+  for (const Case& k : cases) {
+    c->ReleaseCasting();
+    c->physique.exhaustion = k.exhaustion;
+    c->physique.energy = k.energy;
+    c->mind.plans.routine = CreatureWhatNext::kNone;
+    const int32_t practised = c->mind.learning.magicPractices[kFoodType];
+    EXPECT_EQ(CastFood(c), k.expected) << k.what;
+    EXPECT_EQ(c->mind.learning.magicPractices[kFoodType], practised) << k.what << ": practice counts no more";
+    EXPECT_EQ(c->mind.plans.routine, CreatureWhatNext::kNone) << k.what;
+    if (k.expected == 1) {
+      ASSERT_NE(c->sub.castSpell, nullptr) << k.what;
+      // Paid: at least the ratio of the cost (the spell's start draws its own
+      // store too), from the energy into the exhaustion (energy factor 1).
+      const float rise = c->physique.exhaustion - k.exhaustion;
+      EXPECT_GE(rise, std::fmin(ratio, 0.7f) - 1e-6f) << k.what;
+      EXPECT_NEAR(k.energy - c->physique.energy, rise, 1e-5f) << k.what;
+    } else {
+      EXPECT_EQ(c->sub.castSpell, nullptr) << k.what;
+      EXPECT_EQ(c->physique.exhaustion, k.exhaustion) << k.what << ": nothing paid";
+      if (c->mind.desires.IsActivated(4))
+        EXPECT_EQ(c->mind.desires.value[4], c->mind.desires.maximum[4]) << k.what << ": the player's attention wanted";
+    }
+  }
+}
+
+// The power a running spell draws: all it asks while the creature has more,
+// else what it has; the ratio charged is at most 0.7; nothing without energy.
+TEST_F(CreatureCastingOnLand, ASpellDrawsTheCreaturesPowerIntoItsExhaustion) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  c->physique.energy = 1.0f;
+  const float available = c->GetAvailableSpellPower();
+  ASSERT_GT(available, 0.0f);
+  struct Case {
+    const char* what;
+    float energy;
+    float asked;
+    float given;  // as a share of the available power at full energy
+  };
+  const Case cases[] = {
+      {"a small draw", 1.0f, 0.1f, 0.1f},
+      {"more than there is", 0.2f, 0.5f, 0.2f},
+      {"nothing asked", 1.0f, 0.0f, 0.0f},
+      {"no energy", 0.0f, 0.5f, 0.0f},
+  };
+  Spell probe(kFoodType, c);
+  for (const Case& k : cases) {
+    c->physique.energy = k.energy;
+    c->physique.exhaustion = 0.0f;
+    const float given = c->DrawSpellPower(&probe, k.asked * available);
+    EXPECT_NEAR(given, k.given * available, available * 1e-5f) << k.what;
+    const float charged = std::fmin(c->GetSpellCostRatio(k.given * available), 0.7f);
+    EXPECT_NEAR(c->physique.exhaustion, charged, 1e-5f) << k.what;
+  }
+  // A draw of more than the creature's whole capacity charges 0.7 at most.
+  c->physique.energy = 1.0f;
+  c->physique.exhaustion = 0.0f;
+  c->DrawSpellPower(&probe, 1e9f);
+  EXPECT_LE(c->physique.exhaustion, 0.7f + 1e-6f);
+  probe.Remove(true);
+}
+
+// In a fight every cast costs spell energy (the cost / 10000): without
+// enough the cast is refused and nothing else changes.
+TEST_F(CreatureCastingOnLand, AFightWithoutSpellEnergyRefusesTheCast) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  c->mind.learning.magicPractices[kFoodType] = 4;
+  Creature* other = Creature::Create(c->position, c->Kind(), nullptr);
+  ASSERT_NE(other, nullptr);
+  c->body.fightOpponent = &other->body;
+  ASSERT_EQ(c->IsFighting(), 1);
+  const float c10k = std::fmin(Cost(kFoodType) / 10000.0f, 1.0f);
+  ASSERT_GT(c10k, 0.0f);
+  c->casting.fightSpellEnergy = c10k * 0.5f;
+  EXPECT_EQ(c->CastMagicAtObject(kFoodType, other, 10.0f, 0), 0);
+  EXPECT_EQ(c->casting.fightSpellEnergy, c10k * 0.5f);
+  EXPECT_EQ(c->mind.learning.magicPractices[kFoodType], 4);
+  c->casting.fightSpellEnergy = 1.0f;
+  c->CastMagicAtObject(kFoodType, other, 10.0f, 0);
+  EXPECT_NEAR(c->casting.fightSpellEnergy, 1.0f - c10k, 1e-6f);
+  c->body.fightOpponent = nullptr;
+  c->ReleaseCasting();
+  other->Remove(true);
+}
+
+// Seen cast by its player, a miracle becomes known; the copy routine then
+// forces the action that casts it at the thing the player aimed at.
+TEST_F(CreatureCastingOnLand, AMiracleSeenCastIsKnownAndCopied) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(2);
+  c->mind.learning.SetKnown(*c, 1, kFoodType, false);
+  ASSERT_FALSE(c->mind.learning.known.IsKnown(1, kFoodType));
+  const GMagicInfo* info = GetMagicInfo(kFoodType);
+  ASSERT_NE(info, nullptr);
+  Spell* seen = nullptr;
+  CastParameters parameters;
+  CastSource source;
+  ASSERT_EQ(CastAtPosition(*info, c->position, &game_->players[0], parameters, &seen, source), 1);
+  ASSERT_NE(seen, nullptr);
+  Reaction* r = Reaction::Create(seen, creaturereact::kNiceSpell, &game_->players[0]);
+  ASSERT_NE(r, nullptr);
+  c->ReactionAct(creaturereact::kNiceSpell, seen, r);
+  EXPECT_TRUE(c->mind.learning.known.IsKnown(1, kFoodType)) << "seen cast, the miracle is known";
+
+  c->EndReaction();
+  c->StopAction(1, 1);
+  c->SetCopySpellRoutine(kFoodType, c);
+  EXPECT_EQ(c->mind.plans.routine, CreatureWhatNext::kCopyPlayerSpell);
+  // The routine runs the first turn the creature is free.
+  for (int32_t turn = 0; turn < 50 && c->mind.plans.routine == CreatureWhatNext::kCopyPlayerSpell; ++turn)
+    RunTurns(1);
+  EXPECT_EQ(c->mind.plans.routine, CreatureWhatNext::kNone);
+  EXPECT_EQ(c->mind.plan.action, kCastFoodAction);
+  EXPECT_EQ(c->mind.plan.target, c);
+}
+
+// A creature miracle cast at the creature gives it the received spell of
+// the record's slot for the (boosted) duration; the spell keeps none itself.
+TEST_F(CreatureCastingOnLand, ACreatureMiracleReachesTheCreaturesReceivedSpells) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(2);
+  struct Case {
+    int32_t type;
+    int32_t slot;
+  };
+  for (const Case& k : {Case{kFreezeType, 0}, Case{kStrongType, 4}}) {
+    const GMagicInfo* info = GetMagicInfo(k.type);
+    ASSERT_NE(info, nullptr) << k.type;
+    Spell* made = nullptr;
+    CastParameters parameters;
+    parameters.duration = 10.0f;
+    CastSource source;
+    ASSERT_EQ(CastAtObject(*info, c, &game_->players[kNeutralPlayer], parameters, &made, source), 1) << k.type;
+    auto* spell = dynamic_cast<SpellCreature*>(made);
+    ASSERT_NE(spell, nullptr) << k.type;
+    EXPECT_EQ(spell->GetTargetCreature(), c);
+    EXPECT_EQ(spell->durationLimit, -1.0f);
+    EXPECT_TRUE(c->receivedSpells.IsAffectedBy(k.slot)) << k.type;
+  }
+  // Frozen, the creature practises nothing once the spell takes effect.
+  for (int32_t turn = 0; turn < 100 && c->mind.learning.canPractise != 0; ++turn) RunTurns(1);
+  EXPECT_EQ(c->mind.learning.canPractise, 0);
+
+  // Cast at anything but a creature, a creature miracle does not start.
+  Spell elsewhere(kFoodType, c);
+  elsewhere.position = c->position;
+  Spell* none = nullptr;
+  CastParameters parameters;
+  CastSource source;
+  EXPECT_EQ(CastAtObject(*GetMagicInfo(kFreezeType), &elsewhere, &game_->players[kNeutralPlayer], parameters, &none,
+                         source),
+            0);
+  EXPECT_EQ(none, nullptr);
+  elsewhere.Remove(true);
+}
+
+// Saved while the creature's own miracle runs (and its bands show), the
+// loaded game goes on alike turn by turn.
+TEST_F(CreatureCastingOnLand, AGameSavedMidCastGoesOnAlikeAfterALoad) {
+  constexpr int32_t kAfterSave = 20;
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(2);
+  c->mind.learning.magicPractices[kFoodType] = 4;
+  ASSERT_EQ(CastFood(c), 1);
+  ASSERT_NE(c->sub.castSpell, nullptr);
+  c->SetHandBand(2, 1.0f, 0.5f);
+  c->casting.fightSpellEnergy = 0.75f;
+  RunTurns(1);
+
+  const std::string file = (work_.Path() / "creature_casting.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  const uint64_t atSave = ComputeSavedStateHash(*game_);
+  std::vector<uint64_t> whole;
+  for (int32_t i = 0; i < kAfterSave; ++i) {
+    RunTurns(1);
+    whole.push_back(ComputeSavedStateHash(*game_));
+  }
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(ComputeSavedStateHash(*game_), atSave);
+  c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  float value = 0.0f, strength = 0.0f;
+  c->GetHandBand(2, &value, &strength);
+  EXPECT_EQ(value, 1.0f);
+  EXPECT_EQ(strength, 0.5f);
+  EXPECT_EQ(c->casting.fightSpellEnergy, 0.75f);
+  for (int32_t i = 0; i < kAfterSave; ++i) {
+    RunTurns(1);
+    EXPECT_EQ(ComputeSavedStateHash(*game_), whole[static_cast<size_t>(i)]) << "turn " << i + 1 << " after the load";
+  }
+}
