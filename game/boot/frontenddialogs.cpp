@@ -15,6 +15,7 @@
 #include "game/boot/setupboxes.h"
 #include "game/boot/skipboxes.h"
 #include "game/boot/statsbox.h"
+#include "game/boot/tattooeditor.h"
 #include "game/player/gamestats.h"
 #include "game/player/player.h"
 #include "game/boot/renderlink.h"
@@ -243,6 +244,7 @@ void CreateFrontEndDialogs() {
   CreateSkipBoxes();
   CreateOnlineLandscapes();
   CreateSetupBoxes();
+  CreateTattooEditor();
   s.mainMenu = std::make_unique<MainMenu>();
   MainMenu* menu = s.mainMenu.get();
   menu->Create(780, 500, [menu](int32_t e, SetupBox* b, SetupControl* c, int32_t a, int32_t d) {
@@ -264,6 +266,7 @@ void DestroyFrontEndDialogs() {
   DestroySkipBoxes();
   DestroySetupBoxes();
   DestroyOnlineLandscapes();
+  DestroyTattooEditor();
   CloseSetupToolkit();
   TheSetupToolkit().texts = nullptr;
   SetCloseAllSetupBoxesHook(nullptr);
