@@ -4,6 +4,7 @@
 #include <cstring>
 #include <zlib.h>
 
+#include "game/boot/gameclock.h"
 #include "game/frontend/setupcontrol.h"
 #include "platform/net/profiles.h"
 
@@ -70,6 +71,16 @@ FriendMember* FriendGroup::Find(uint32_t memberId) const {
 }
 
 FriendList::FriendList() = default;
+
+int32_t FriendList::Now() const {
+  if (clock) return clock();
+  const uint32_t tick = GameTickNow();
+  if (!clockStarted_) {
+    clockStarted_ = true;
+    clockBase_ = tick;
+  }
+  return kFriendOnlineMs + static_cast<int32_t>((tick - clockBase_) & 0x3FFFFFFFu);
+}
 FriendList::~FriendList() = default;
 
 FriendList& TheFriendList() {

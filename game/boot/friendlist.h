@@ -123,8 +123,8 @@ class FriendList {
   void RowClick(int32_t row, int32_t x, uint32_t modifiers);
   void FriendsButtonAction();
 
-  // The friend clock (milliseconds; runs from 450000 at the front end's
-  // start); none: 450000.
+  // The friend clock in milliseconds; none: the game's tick count since the
+  // list's first use, from 450000 (so "never heard of" is already old).
   std::function<int32_t()> clock;
   std::function<std::u16string(int32_t)> texts;
   uint32_t ownId = 0;
@@ -139,7 +139,9 @@ class FriendList {
   bool buttonUsable = false;
 
  private:
-  int32_t Now() const { return clock ? clock() : kFriendOnlineMs; }
+  int32_t Now() const;
+  mutable bool clockStarted_ = false;
+  mutable uint32_t clockBase_ = 0;
   std::u16string Text(int32_t n) const { return texts ? texts(n) : std::u16string(); }
   FriendGroup* Make(std::unique_ptr<FriendGroup>& group, int32_t textNumber);
   void UpdateButton();
