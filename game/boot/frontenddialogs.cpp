@@ -11,8 +11,11 @@
 #include "game/boot/playerprofile.h"
 #include "game/boot/profileeditor.h"
 #include "game/boot/savenamedialog.h"
+#include "game/boot/onlinelandscapes.h"
+#include "game/boot/setupboxes.h"
 #include "game/boot/skipboxes.h"
 #include "game/boot/statsbox.h"
+#include "game/boot/tattooeditor.h"
 #include "game/player/gamestats.h"
 #include "game/player/player.h"
 #include "game/boot/renderlink.h"
@@ -239,6 +242,9 @@ void CreateFrontEndDialogs() {
   CreateOptionsDialogs();
   CreateStatsBoxes();
   CreateSkipBoxes();
+  CreateOnlineLandscapes();
+  CreateSetupBoxes();
+  CreateTattooEditor();
   s.mainMenu = std::make_unique<MainMenu>();
   MainMenu* menu = s.mainMenu.get();
   menu->Create(780, 500, [menu](int32_t e, SetupBox* b, SetupControl* c, int32_t a, int32_t d) {
@@ -258,6 +264,9 @@ void DestroyFrontEndDialogs() {
   DestroyOptionsDialogs();
   DestroyStatsBoxes();
   DestroySkipBoxes();
+  DestroySetupBoxes();
+  DestroyOnlineLandscapes();
+  DestroyTattooEditor();
   CloseSetupToolkit();
   TheSetupToolkit().texts = nullptr;
   SetCloseAllSetupBoxesHook(nullptr);

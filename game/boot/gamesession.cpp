@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/boot/debugpanel.h"
+#include "game/boot/friendlist.h"
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
 #include "game/boot/helpprofilelink.h"
@@ -78,6 +79,35 @@ void ResetSessionGlobals() {
 
 namespace {
 
+// The friend list's groups start again with the session's players (the
+// others emptied, the friends read from the profile).
+void ResetFriendsForSession(TWSession* session) {
+  std::vector<FriendSessionPlayer> players;
+  uint32_t own = 0;
+  if (session != nullptr) {
+    own = session->GetLocalUserId();
+    for (int32_t i = 0; i < session->GetPlayerCount(); ++i) {
+      const TWPlayer* p = session->GetPlayer(i);
+      if (p == nullptr) continue;
+      FriendSessionPlayer f;
+      f.id = p->userId;
+      f.name = p->name;
+      f.playerSlot = p->slot - 1;
+      f.colourIndex = p->colour;
+      f.order = p->order;
+      if (!p->address.empty()) f.transport = TWTransportInfo::ForHost(p->address);
+      players.push_back(std::move(f));
+    }
+  }
+  FriendList& friends = TheFriendList();
+  friends.texts = [](int32_t n) { return GameText(n); };
+  friends.Reset(players, own);
+}
+
+}  // namespace
+
+namespace {
+
 // The session's players as the symbols see them: rival gods by kind, and
 // each person bound to a session player with that player's data block.
 SessionSymbolSlots SessionSymbols(const GGame& game) {
@@ -146,6 +176,7 @@ void GGame::FrontEndLoop() {
       // A returning player may skip the tutorial (a scripted start asks nothing).
       else if (!TheStartOptions().newGame) ShowSkipBoxAtStart();
     }
+    ResetFriendsForSession(TheNetBase()->GetSession());
     Run();
     EndSession();
     if (loopState == kLoopFrontEnd) startKind = HasContinueSlot() ? kStartContinue : kStartNewGame;

@@ -1,5 +1,6 @@
 #include "game/boot/gathering.h"
 
+#include "game/boot/friendlist.h"
 #include "game/boot/ipspecialdialog.h"
 
 #include "game/boot/texttable.h"
@@ -99,7 +100,10 @@ void GatheringBox::NetworkPoll(TWNetBase& base, const std::string& pingServer, u
     std::u16string name, text;
     switch (e.type) {
       case kTransportPlayerInfo:
-        if (DecodePlayerInfoEvent(e, &id, &name) && id != 0) knownAddresses[id] = e.address;
+        if (DecodePlayerInfoEvent(e, &id, &name) && id != 0) {
+          knownAddresses[id] = e.address;
+          TheFriendList().ContactSeen(e.address, name, id);
+        }
         break;
       case kTransportChat:
         if (DecodeChatEvent(e, &id, &kind, &name, &text, &length))
@@ -168,6 +172,7 @@ void GatheringBox::OnChatEvent(const std::u16string& senderName, uint32_t sender
     case ChatLineKind::Chat:
       // The player code's chat entry (kind 2) is the interface's; the room shows the line.
       if (from.kind == 4) knownAddresses[senderId] = from;
+      if (senderId != 0) TheFriendList().ContactSeen(from, senderName, senderId);
       AddLine(kGatheringChatLine, senderName + u": " + line, now);
       return;
   }
