@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/core/kernel/gamearchive.h"
+#include "game/help/helpdudecontrol.h"
 #include "game/help/helpprofile.h"
 #include "game/player/player.h"
 
@@ -25,6 +26,9 @@ constexpr SpokenRun kSpokenRuns[] = {
     {3629, 3646, kBankGuidance, 1, 8},
 };
 
+// The advisers' character files.
+constexpr const char* kGoodAdviserFile = "Data\\HelpSprite\\Good.Hd";
+constexpr const char* kEvilAdviserFile = "Data\\HelpSprite\\Evil.Hd";
 // A dialogue whose task type has either bit is not suspended in the temple.
 constexpr uint32_t kTaskKeepsInTemple = 0x08 | 0x10;
 // A dialogue's task type that sends the spirits home quickly.
@@ -53,10 +57,19 @@ class GameHelpSystem::Voice final : public AdviserVoice {
   int32_t ScreenWidth() override { return s_->ScreenWidth(); }
   int32_t ScreenHeight() override { return s_->ScreenHeight(); }
   bool Project(const TW3DVector& world, float* x, float* y) override { return s_->Project(world, x, y); }
-  void Interjected(int32_t character, int32_t textId) override {
+  // The control speaks the interjection itself.
+  void Interjected(int32_t /*character*/, int32_t /*textId*/) override {}
+  int32_t LineCount() override { return s_->LineCount(); }
+  int32_t SpokenSample(int32_t textId) override {
     const SpokenLine line = HelpSpokenLine(textId);
-    if (line.bank == kBankHelpSprites && line.sample != 0) s_->PlayLine(character, line.sample);
+    return line.bank == kBankHelpSprites ? line.sample : 0;
   }
+  bool LinePosition(int32_t character, float* seconds) override { return s_->LinePosition(character, seconds); }
+  float LineProgress(int32_t character) override { return s_->LineProgress(character); }
+  const int16_t* LineSamples(int32_t character, int32_t* count, int32_t* rate) override {
+    return s_->LineSamples(character, count, rate);
+  }
+  bool InTempleInterior() override { return s_->InTempleInterior(); }
 
  private:
   HelpSurroundings* s_;
@@ -90,7 +103,11 @@ void GameHelpSystem::Stop() {
 
 bool GameHelpSystem::Init() {
   voice_ = std::make_unique<Voice>(surroundings_);
-  control_ = std::make_unique<AdviserControlStandIn>(voice_.get());
+  auto control = std::make_unique<HelpDudeControl>(voice_.get());
+  // This machine's adviser files; without them the built-in pair.
+  if (control->Create(kGoodAdviserFile, kEvilAdviserFile) != 0)
+    control->Create(DefaultHelpDudeFile(0), DefaultHelpDudeFile(1));
+  control_ = std::move(control);
   good_ = std::make_unique<HelpSpirit>(1, control_.get());
   evil_ = std::make_unique<HelpSpirit>(2, control_.get());
   const int32_t h = surroundings_->ScreenHeight();
@@ -422,6 +439,8 @@ HelpDrawList GameHelpSystem::ProcessFrame(float frameMs) {
   const bool draw = ShouldDrawText() && !surroundings_->VideoPlaying();
   if (record_->waitForClick != 0) keyHint_ = true;
   control_->Update(std::max(0.0f, frameMs) * 0.001f, 0.4f);
+  control_->SetDrawFlag();
+  control_->UpdateTrails(std::max(0.0f, frameMs) * 0.001f);
   return text_->Frame(frameMs, draw, ShouldDrawText());
 }
 

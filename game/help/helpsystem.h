@@ -28,6 +28,7 @@
 
 #include "game/core/kernel/helprecord.h"
 #include "game/core/state/standins/nohelp.h"
+#include "game/help/helpdudecontrol.h"
 #include "game/help/helpspirit.h"
 #include "game/help/helptext.h"
 
@@ -172,7 +173,7 @@ class GameHelpSystem final : public NoHelp {
   // Read by tests and the drawn game.
   const HelpSaveRecord& Record() const { return *record_; }
   HelpText* Text() { return text_.get(); }
-  AdviserControl* Control() { return control_.get(); }
+  HelpDudeControl* Control() { return control_.get(); }
   float ReadSpeed() const { return readSpeed_; }
   void SetReadSpeed(float s) { readSpeed_ = s; }
   bool TopToBottom() const { return topToBottom_; }
@@ -189,7 +190,7 @@ class GameHelpSystem final : public NoHelp {
   HelpSystemBalance info_;
   std::unique_ptr<HelpSaveRecord> record_;
   std::unique_ptr<Voice> voice_;
-  std::unique_ptr<AdviserControl> control_;
+  std::unique_ptr<HelpDudeControl> control_;
   std::unique_ptr<HelpSpirit> good_, evil_;
   std::unique_ptr<HelpText> text_;
   float readSpeed_ = 0.5f;

@@ -189,6 +189,7 @@ TEST_F(HelpSystemTest, OneDialogueAtATime) {
 
 TEST_F(HelpSystemTest, ASpiritsLineIsShownSpokenClickedAndDismissed) {
   ASSERT_TRUE(help->OpenDialogue(3));
+  help->GetSpirit(1)->Appear(true);
   help->RunText(3648, 1, 0);  // the good spirit's line, waiting for a click
   ASSERT_EQ(machine.lines.size(), 1u);
   EXPECT_EQ(machine.lines[0].first, 0) << "the good spirit is character 0";
