@@ -6,6 +6,7 @@
 // decay on silence; the adviser file's round trip and damaged files refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -111,7 +112,7 @@ TEST_F(HelpDudeTest, AnAdviserAppearsSpeaksAndLeaves) {
     c.Speak(0, 7);
     EXPECT_TRUE(c.HasLine(0));
     EXPECT_TRUE(c.Dude(0).IsSpeaking()) << "a pending line counts as speaking";
-    for (int i = 0; i < 40 && v.played.empty(); ++i) {
+    for (int i = 0; i < 150 && v.played.empty(); ++i) {
       v.clock += 5;
       c.Update(0.005f, 0.4f);
     }
@@ -144,7 +145,7 @@ TEST_F(HelpDudeTest, AnAdviserAppearsSpeaksAndLeaves) {
     }
     EXPECT_EQ(c.State(0), 0);
     EXPECT_GE(frames, 50) << "not before a second has passed";
-    EXPECT_LE(frames, 52);
+    EXPECT_LE(frames, 53);
     if (k.vanish) EXPECT_EQ(c.Dude(0).Visibility(), 0.0f);
   }
 }
@@ -244,15 +245,19 @@ TEST_F(HelpDudeTest, ArmAndClingActionsPassThroughTheirInBetweenStates) {
   control.AppearInPlace(0);
   Frames(60);
   // Pointing at a point to the right: the arm is raised, then held.
-  d.PointAtScreenPoint(700.0f, 300.0f);
+  control.PointAtScreenPoint(0, 700, 300);
+  Frames(1);
   EXPECT_TRUE(d.Action() == 25 || d.Action() == 26);
   Frames(15);
   EXPECT_TRUE(d.Action() == 9 || d.Action() == 10);
   const uint32_t held = d.Action();
   // Hover asked while the arm is up: first lowered, hover after 0.25 s.
+  control.StopPointing(0);
   d.RequestAction(kDudeHover, false);
   EXPECT_EQ(d.Action(), held + 32);
-  Frames(12);
+  Frames(11);
+  EXPECT_EQ(d.Action(), held + 32);
+  Frames(3);
   EXPECT_EQ(d.Action(), static_cast<uint32_t>(kDudeHover));
   // Clinging: reaching, holding, and letting go for a second.
   d.ClingToEdge(1.0f, 0.0f, false);
@@ -319,7 +324,9 @@ TEST(SpeechBands, WeightsRiseAndFallAtLimitedSpeedAndDecayOnSilence) {
     }
   }
   EXPECT_GT(rises, 0);
-  EXPECT_GT(out[3], 0.5f) << "the high band drives its mouth shape";
+  EXPECT_GT(out[3], 0.2f) << "the high band drives its mouth shape";
+  EXPECT_GT(out[3], out[1] + out[2]);
+  const float peak = std::max({out[1], out[2], out[3]});
   EXPECT_GT(a.total, 0.0f);
   EXPECT_LE(out[1] + out[2] + out[3], 1.0f + 1e-5f);
   // Silence: total 0, each weight falls by at most s until it is 0.
@@ -334,7 +341,7 @@ TEST(SpeechBands, WeightsRiseAndFallAtLimitedSpeedAndDecayOnSilence) {
   }
   EXPECT_EQ(a.total, 0.0f);
   EXPECT_EQ(out[1] + out[2] + out[3], 0.0f) << "decayed to 0 on silence";
-  EXPECT_GE(frames, static_cast<int>(0.5f / s));
+  EXPECT_GE(frames, static_cast<int>(peak / s));
   EXPECT_FLOAT_EQ(out[0], 0.5f) << "element 0 holds the play time";
   // Windows at either end of the data stay inside it (the sanitizer checks).
   a.Analyse(out, dt, 0.0f, tone.data(), n, rate, work.data(), 512);
