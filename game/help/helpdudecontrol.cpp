@@ -189,14 +189,13 @@ void HelpDudeControl::ClingNear(int32_t c, float px, float py) {
   d.ClingToEdge(x, y, jump);
 }
 
-void HelpDudeControl::GlideNear(int32_t c, float px, float py, int32_t row, int32_t speed) {
+void HelpDudeControl::GlideNear(int32_t c, float px, float py, int32_t row, float speed) {
   if (Of(c).state == 0) return;
   HelpDude& d = Dude(c);
   const float w = static_cast<float>(std::max(1, voice_->ScreenWidth()));
   const float h = static_cast<float>(voice_->ScreenHeight());
   if (row != 0) {
-    d.GlideAndGesture((px - w / 2.0f) / (w / 2.0f), (py - h / 2.0f) / (w / 2.0f), row,
-                      static_cast<float>(speed == 0 ? 1 : speed));
+    d.GlideAndGesture((px - w / 2.0f) / (w / 2.0f), (py - h / 2.0f) / (w / 2.0f), row, speed);
   } else if (d.IsGesturing()) {
     d.RequestAction(kDudeHover, false);
   }

@@ -43,7 +43,7 @@ class HelpDudeControl final : public AdviserControl {
   void FlyHome(int32_t c) override;
   bool IsAway(int32_t c) const override { return State(c) <= 1; }
   void Interject(int32_t c, bool forced) override;
-  void GlideNear(int32_t c, float x, float y, int32_t row, int32_t speed) override;
+  void GlideNear(int32_t c, float x, float y, int32_t row, float speed) override;
   bool IsGesturing(int32_t c) const override { return Dude(c).IsGesturing(); }
   void ClingNear(int32_t c, float x, float y) override;
   void MoveNear(int32_t c, int32_t x, int32_t y) override;

@@ -55,10 +55,10 @@ void HelpSpirit::GoHome(bool vanish) {
   else control_->FlyHome(Character());
 }
 
-void HelpSpirit::PlayAnimation(float x, float y, int32_t animation, int32_t parameter) {
+void HelpSpirit::PlayAnimation(float x, float y, int32_t animation, float speed) {
   control_->Appear(Character());
   control_->GlideNear(Character(), x * static_cast<float>(control_->ScreenWidth()),
-                      y * static_cast<float>(control_->ScreenHeight()), animation, parameter);
+                      y * static_cast<float>(control_->ScreenHeight()), animation, speed);
 }
 
 void HelpSpirit::Cling(float x, float y) {

@@ -62,7 +62,7 @@ class AdviserControl {
   virtual void FlyHome(int32_t c) = 0;
   virtual bool IsAway(int32_t c) const = 0;
   virtual void Interject(int32_t c, bool always) = 0;
-  virtual void GlideNear(int32_t c, float x, float y, int32_t animation, int32_t parameter) = 0;
+  virtual void GlideNear(int32_t c, float x, float y, int32_t row, float speed) = 0;
   virtual bool IsGesturing(int32_t c) const = 0;
   virtual void ClingNear(int32_t c, float x, float y) = 0;
   virtual void MoveNear(int32_t c, int32_t x, int32_t y) = 0;
@@ -99,7 +99,7 @@ class HelpSpirit {
   bool IsOut() const { return !IsAtHome(); }
   void Interject(bool always) { control_->Interject(Character(), always); }
   // x and y: fractions of the screen's width and height.
-  void PlayAnimation(float x, float y, int32_t animation, int32_t parameter);
+  void PlayAnimation(float x, float y, int32_t animation, float speed);
   bool AnimationPlayed() const { return control_->IsGesturing(Character()); }
   void Cling(float x, float y);
   void Fly(float x, float y);

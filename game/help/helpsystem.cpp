@@ -469,3 +469,66 @@ void GameHelpSystem::Archive(GameArchive& ar) {
   if (ar.Reading()) keyHint_ = false;
   ArchiveHelpRecord(ar, *record_);
 }
+
+// ---- the spirit and dialogue natives ----
+
+void GameHelpSystem::SpiritEject(int32_t spirit, bool atOnce) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->Appear(atOnce);
+}
+
+void GameHelpSystem::SpiritHome(int32_t spirit, bool quick) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->GoHome(quick);
+}
+
+void GameHelpSystem::SpiritPointAtPosition(int32_t spirit, const TW3DVector& at, int32_t flag) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->PointAtPosition(at, flag);
+}
+
+void GameHelpSystem::SpiritPointAtThing(int32_t spirit, GameThing* thing, int32_t flag) {
+  if (HelpSpirit* s = GetSpirit(spirit); s != nullptr && thing != nullptr) s->PointAtThing(thing, flag);
+}
+
+void GameHelpSystem::SpiritLookAtPosition(int32_t spirit, const TW3DVector& at) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->LookAtPosition(at);
+}
+
+void GameHelpSystem::SpiritLookAtThing(int32_t spirit, GameThing* thing) {
+  if (HelpSpirit* s = GetSpirit(spirit); s != nullptr && thing != nullptr) s->LookAtThing(thing);
+}
+
+void GameHelpSystem::SpiritStopPointing(int32_t spirit) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->StopPointing();
+}
+
+void GameHelpSystem::SpiritStopLooking(int32_t spirit) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->StopLooking();
+}
+
+void GameHelpSystem::SpiritPlayAnimation(int32_t spirit, float x, float y, int32_t animation, float speed) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->PlayAnimation(x, y, animation, speed);
+}
+
+bool GameHelpSystem::SpiritAnimationPlaying(int32_t spirit) {
+  HelpSpirit* s = GetSpirit(spirit);
+  return s != nullptr && s->AnimationPlayed();
+}
+
+void GameHelpSystem::SpiritCling(int32_t spirit, float x, float y) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->Cling(x, y);
+}
+
+void GameHelpSystem::SpiritFly(int32_t spirit, float x, float y) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->Fly(x, y);
+}
+
+void GameHelpSystem::SpiritPointAtScreen(int32_t spirit, float x, float y) {
+  HelpSpirit* s = GetSpirit(spirit);
+  if (s == nullptr || control_ == nullptr) return;
+  s->PointAtScreen(static_cast<int32_t>(static_cast<float>(control_->ScreenWidth()) * x),
+                   static_cast<int32_t>(static_cast<float>(control_->ScreenHeight()) * y));
+}
+
+int32_t GameHelpSystem::TextSpeakerKind(int32_t text) {
+  if (surroundings_ == nullptr) return 0;
+  return surroundings_->Entry(text).speakerKind;
+}

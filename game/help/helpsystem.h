@@ -123,6 +123,25 @@ class GameHelpSystem final : public NoHelp {
   uint32_t HelpProfileCounter(int32_t entry) override;
   void Archive(GameArchive& ar) override;
   void AfterLoad() override { ResumeDialogue(); }
+  uint32_t DialogueOwner() const override { return static_cast<uint32_t>(record_->dialogueOwner); }
+  bool TakeDialogue(uint32_t task) override { return Exists() && OpenDialogue(task); }
+  void EndDialogue(uint32_t task) override {
+    if (Exists()) CloseDialogue(task);
+  }
+  void SpiritEject(int32_t spirit, bool atOnce) override;
+  void SpiritHome(int32_t spirit, bool quick) override;
+  void SpiritPointAtPosition(int32_t spirit, const TW3DVector& at, int32_t flag) override;
+  void SpiritPointAtThing(int32_t spirit, GameThing* thing, int32_t flag) override;
+  void SpiritLookAtPosition(int32_t spirit, const TW3DVector& at) override;
+  void SpiritLookAtThing(int32_t spirit, GameThing* thing) override;
+  void SpiritStopPointing(int32_t spirit) override;
+  void SpiritStopLooking(int32_t spirit) override;
+  void SpiritPlayAnimation(int32_t spirit, float x, float y, int32_t animation, float speed) override;
+  bool SpiritAnimationPlaying(int32_t spirit) override;
+  void SpiritCling(int32_t spirit, float x, float y) override;
+  void SpiritFly(int32_t spirit, float x, float y) override;
+  void SpiritPointAtScreen(int32_t spirit, float x, float y) override;
+  int32_t TextSpeakerKind(int32_t text) override;
 
   // The game's help profile and the local player's number (null: none).
   HelpProfile* profile = nullptr;
@@ -143,7 +162,7 @@ class GameHelpSystem final : public NoHelp {
   bool ShouldDrawText();
   // `clicked` and the skip key; 1, or kHelpClickUsed when the help used it.
   int32_t HandleClick(bool clicked, bool skipKey);
-  bool IsSpiritBusy() const;
+  bool IsSpiritBusy() const override;
   bool OpenDialogue(uint32_t task);
   void CloseDialogue(uint32_t task);
   // Answers the state before.

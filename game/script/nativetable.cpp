@@ -338,8 +338,27 @@ void InitNativeFunctionTable() {
   Bind(448, &Native_DETACH_SOUND_TAG, 3, 0);
   Bind(362, &Native_SET_BOOKMARK_POSITION, 4, 0);
   Bind(439, &Native_SAVE_GAME_IN_SLOT, 1, 0);
-  // The leave sequence's other two: nothing can hold these while the
-  // dialogue and widescreen natives are not built.
-  Bind(121, &Native_END_DIALOGUE, 0, 0);
+  // The leave sequence's widescreen: nothing can hold it while the
+  // widescreen native is not built.
   Bind(32, &Native_SET_WIDESCREEN, 1, 0);
+  // The spirit adviser and dialogue natives.
+  Bind(7, &Native_SPIRIT_EJECT, 1, 0);
+  Bind(300, &Native_SPIRIT_APPEAR, 1, 0);
+  Bind(8, &Native_SPIRIT_HOME, 1, 0);
+  Bind(301, &Native_SPIRIT_DISAPPEAR, 1, 0);
+  Bind(9, &Native_SPIRIT_POINT_POS, 5, 0);
+  Bind(10, &Native_SPIRIT_POINT_GAME_THING, 3, 0);
+  Bind(100, &Native_LOOK_GAME_THING, 2, 0);
+  Bind(139, &Native_LOOK_AT_POSITION, 4, 0);
+  Bind(137, &Native_STOP_POINTING, 1, 0);
+  Bind(138, &Native_STOP_LOOKING, 1, 0);
+  Bind(140, &Native_PLAY_SPIRIT_ANIM, 5, 0);
+  Bind(165, &Native_SPIRIT_PLAYED, 1, 1);
+  Bind(166, &Native_CLING_SPIRIT, 3, 0);
+  Bind(167, &Native_FLY_SPIRIT, 3, 0);
+  Bind(418, &Native_SPIRIT_SCREEN_POINT, 3, 0);
+  Bind(246, &Native_SPIRIT_SPEAKS, 2, 1);
+  Bind(122, &Native_IS_SPIRIT_READY, 0, 1);
+  Bind(120, &Native_START_DIALOGUE, 0, 1);
+  Bind(121, &Native_END_DIALOGUE, 0, 0);
 }

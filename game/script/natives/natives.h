@@ -341,3 +341,23 @@ void Native_DETACH_SOUND_TAG();
 void Native_SET_BOOKMARK_POSITION();
 void Native_SAVE_GAME_IN_SLOT();
 bool ZkSpecialSwitch();
+
+// The spirit adviser and dialogue natives (spirit_natives.cpp).
+void Native_SPIRIT_EJECT();
+void Native_SPIRIT_APPEAR();
+void Native_SPIRIT_HOME();
+void Native_SPIRIT_DISAPPEAR();
+void Native_SPIRIT_POINT_POS();
+void Native_SPIRIT_POINT_GAME_THING();
+void Native_LOOK_GAME_THING();
+void Native_LOOK_AT_POSITION();
+void Native_STOP_POINTING();
+void Native_STOP_LOOKING();
+void Native_PLAY_SPIRIT_ANIM();
+void Native_SPIRIT_PLAYED();
+void Native_CLING_SPIRIT();
+void Native_FLY_SPIRIT();
+void Native_SPIRIT_SCREEN_POINT();
+void Native_SPIRIT_SPEAKS();
+void Native_IS_SPIRIT_READY();
+void Native_START_DIALOGUE();
