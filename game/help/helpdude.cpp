@@ -289,6 +289,29 @@ void HelpDude::PlayRow(int32_t r, int32_t state) {
   }
 }
 
+void HelpDude::ReleaseRow(int32_t r) {
+  if (r < 0 || r >= kHelpDudeRows) return;
+  HelpDudeRow& row = rows_[static_cast<size_t>(r)];
+  if (row.state == 2 || row.state == 3) row.state = 4;
+}
+
+void HelpDude::SetLookMode(int32_t mode, bool /*remember*/) {
+  tagLookBefore_ = tagLook_;
+  tagLook_ = mode;
+}
+
+void HelpDude::LookBack() {
+  tagLook_ = tagLookBefore_;
+  tagLookBefore_ = 0;
+}
+
+void HelpDude::RunTags(float upTo) {
+  while (tagCursor_ < tags_.size() && tags_[tagCursor_].time <= upTo) {
+    AudioTag tag = tags_[tagCursor_++];
+    ApplyAudioTag(&tag, this, true, true);
+  }
+}
+
 // ---- motion ----
 
 void HelpDude::SetTargetX(float v, float seconds, bool clamp) {
@@ -633,9 +656,14 @@ void HelpDude::StartDueSpeech() {
   voice_->PlayLine(index_, sample_);
   playing_ = voice_->LinePlaying(index_);
   startedAt_ = now;
+  tags_.clear();
+  tagCursor_ = 0;
   if (playing_) {
     spokeAt_ = now;
     hasSpoken_ = true;
+    uint32_t size = 0;
+    const uint8_t* image = voice_->LineImage(index_, &size);
+    tags_ = ReadAudioTags(image, size);
   }
 }
 
@@ -645,6 +673,8 @@ void HelpDude::StopSpeech() {
     voice_->StopLine(index_);
     playing_ = false;
     *speaker_ = nullptr;
+    // The line's tags not reached yet run all at once.
+    RunTags(1e30f);
   }
 }
 
@@ -690,6 +720,7 @@ void HelpDude::AdvanceSpeech(float dt) {
       const float s = dt * analyser_.speed * 0.18f;
       for (int i = 1; i < 4; ++i) mouth_[i] = std::max(0.0f, mouth_[i] - s);
     } else {
+      RunTags(p);
       int32_t count = 0, rate = 0;
       const int16_t* data = voice_->LineSamples(index_, &count, &rate);
       constexpr int32_t kWindow = 512;
@@ -894,6 +925,7 @@ void HelpDude::ChooseLookTarget(float dt, bool speaking, bool otherPresent, bool
                                 const TW3DVector* worldPoint) {
   int32_t primary = speaking ? 2 : 1;
   if ((action_ & kDudePointing) != 0) primary = 3;
+  if (tagLook_ != 0) primary = tagLook_;
   if (worldPoint != nullptr) primary = 5;
   attention_ = std::clamp(attention_ - 0.5f * dt, 0.0f, 3.0f);
   glanceTimer_ -= dt;

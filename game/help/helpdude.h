@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/core/kernel/smoothfloat.h"
+#include "game/help/audiotags.h"
 #include "game/help/helpspirit.h"
 #include "game/help/speechbands.h"
 #include "tw3dlib/maths/vector.h"
@@ -104,6 +105,7 @@ class HelpDude {
 
   int32_t Index() const { return index_; }
   void SetOther(HelpDude* other) { other_ = other; }
+  HelpDude* Other() const { return other_; }
   // Takes a loaded file: every state reset, action 4 requested.
   void Load(const HelpDudeFile& file);
   void Reset();
@@ -176,6 +178,16 @@ class HelpDude {
   int32_t Edge() const { return edge_; }
   const HelpDudeRow& Row(int32_t r) const { return rows_[static_cast<size_t>(r)]; }
   void PlayRow(int32_t r, int32_t state);
+  // A looping or held row plays out.
+  void ReleaseRow(int32_t r);
+  // The look mode speech tags set (0 none, 1 other adviser, 2 camera, 3
+  // pointing target, 4 cursor); `remember` keeps the old one to look back to.
+  void SetLookMode(int32_t mode, bool remember);
+  void LookBack();
+  int32_t TagLookMode() const { return tagLook_; }
+  // The tags of the line speaking now, and how many have run.
+  const std::vector<AudioTag>& Tags() const { return tags_; }
+  size_t TagsRun() const { return tagCursor_; }
   // The three mouth weights (rows 7, 8 and 9).
   const float* Mouth() const { return mouth_ + 1; }
   SpeechBandAnalyser& Analyser() { return analyser_; }
@@ -249,7 +261,10 @@ class HelpDude {
 
   int32_t mood_ = 0, targetMood_ = 0;
   float moodLevel_ = 0.0f, moodAsked_ = 0.0f, moodTime_ = 0.0f, blink_ = 0.0f;
-  int32_t lookMode_ = 0;
+  int32_t lookMode_ = 0, tagLook_ = 0, tagLookBefore_ = 0;
+  std::vector<AudioTag> tags_;
+  size_t tagCursor_ = 0;
+  void RunTags(float upTo);
   float headYaw_ = 0.0f, headPitch_ = 0.0f, yawTarget_ = 0.0f, pitchTarget_ = 0.0f;
   float attention_ = 0.0f, glanceTimer_ = 0.0f;
   bool glance_ = false;

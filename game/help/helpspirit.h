@@ -49,6 +49,12 @@ class AdviserVoice {
     *rate = 0;
     return nullptr;
   }
+  // The WAVE image of the line playing (null when not known); its speech
+  // tags are read from it.
+  virtual const uint8_t* LineImage(int32_t /*character*/, uint32_t* size) {
+    *size = 0;
+    return nullptr;
+  }
   // Inside the temple's interior, where no interjection is spoken.
   virtual bool InTempleInterior() { return false; }
 };
