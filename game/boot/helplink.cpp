@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
@@ -115,6 +116,52 @@ float GameHelpSurroundings::LineProgress(int32_t character) {
   const int32_t sample = lineSample_[character == 0 ? 0 : 1];
   if (bank == nullptr || audio->System() == nullptr || sample == 0) return 1.0f;
   return audio->System()->TWSampleGetPercentageDone(bank, kOwnerAdviserSpeech, static_cast<uint32_t>(sample));
+}
+
+const uint8_t* GameHelpSurroundings::LineImage(int32_t character, uint32_t* size) {
+  *size = 0;
+  GAudio* audio = game_->gameAudio.Manager();
+  TW_AudioBank* bank = audio != nullptr ? audio->SampleBank(kBankHelpSprites) : nullptr;
+  const int32_t sample = lineSample_[character == 0 ? 0 : 1];
+  if (bank == nullptr || sample <= 0 || static_cast<uint32_t>(sample) > bank->SampleCount) return nullptr;
+  const TW_BankSample& record = bank->TWGetFirstBankSample()[sample - 1];
+  // The bank checked every image against its wave data when it loaded.
+  const uint8_t* image = record.InHeap != 0 ? record.HeapImage : nullptr;
+  if (image == nullptr && bank->TWGetBankDataStart() != nullptr) image = bank->TWGetBankDataStart() + record.ImageOffset;
+  if (image != nullptr) *size = record.ImageSize;
+  return image;
+}
+
+const int16_t* GameHelpSurroundings::LineSamples(int32_t character, int32_t* count, int32_t* rate) {
+  *count = 0;
+  *rate = 0;
+  uint32_t size = 0;
+  const uint8_t* image = LineImage(character, &size);
+  if (image == nullptr || size < 12 || std::memcmp(image, "RIFF", 4) != 0 || std::memcmp(image + 8, "WAVE", 4) != 0)
+    return nullptr;
+  const auto le32 = [](const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+  };
+  // Only 16-bit mono PCM moves the mouths; other lines leave them closed.
+  bool pcm16Mono = false;
+  uint32_t samplesPerSec = 0;
+  for (uint32_t at = 12; size - at >= 8;) {
+    const uint32_t length = le32(image + at + 4);
+    if (length > size - at - 8) break;
+    const uint8_t* body = image + at + 8;
+    if (std::memcmp(image + at, "fmt ", 4) == 0 && length >= 16) {
+      pcm16Mono = (body[0] | body[1] << 8) == 1 && (body[2] | body[3] << 8) == 1 && (body[14] | body[15] << 8) == 16;
+      samplesPerSec = le32(body + 4);
+    } else if (std::memcmp(image + at, "data", 4) == 0) {
+      if (!pcm16Mono || samplesPerSec == 0 || (reinterpret_cast<uintptr_t>(body) & 1u) != 0) return nullptr;
+      *count = static_cast<int32_t>(length / 2);
+      *rate = static_cast<int32_t>(samplesPerSec);
+      return reinterpret_cast<const int16_t*>(body);
+    }
+    at += 8 + length + (length & 1u);
+  }
+  return nullptr;
 }
 
 bool GameHelpSurroundings::InTempleInterior() { return game_->templeState == 1; }

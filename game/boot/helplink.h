@@ -34,6 +34,8 @@ class GameHelpSurroundings final : public HelpSurroundings {
   bool LinePosition(int32_t character, float* seconds) override;
   float LineProgress(int32_t character) override;
   bool InTempleInterior() override;
+  const uint8_t* LineImage(int32_t character, uint32_t* size) override;
+  const int16_t* LineSamples(int32_t character, int32_t* count, int32_t* rate) override;
 
  private:
   GGame* game_;
