@@ -8,6 +8,7 @@
 #include "game/help/helpdudecontrol.h"
 #include "game/help/helpprofile.h"
 #include "game/player/player.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 
@@ -105,8 +106,10 @@ bool GameHelpSystem::Init() {
   voice_ = std::make_unique<Voice>(surroundings_);
   auto control = std::make_unique<HelpDudeControl>(voice_.get());
   // This machine's adviser files; without them the built-in pair.
-  if (control->Create(kGoodAdviserFile, kEvilAdviserFile) != 0)
+  if (control->Create(kGoodAdviserFile, kEvilAdviserFile) != 0) {
+    DebugPrintf("The advisers' files cannot be read: the built-in pair stands in\n");
     control->Create(DefaultHelpDudeFile(0), DefaultHelpDudeFile(1));
+  }
   control_ = std::move(control);
   good_ = std::make_unique<HelpSpirit>(1, control_.get());
   evil_ = std::make_unique<HelpSpirit>(2, control_.get());
