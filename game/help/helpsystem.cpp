@@ -76,6 +76,36 @@ class GameHelpSystem::Voice final : public AdviserVoice {
   HelpSurroundings* s_;
 };
 
+// The comments play as plain samples of the advisers' bank, drawn from the
+// help's own generator.
+class GameHelpSystem::ConfirmationLink final : public ConfirmationVoice {
+ public:
+  explicit ConfirmationLink(GameHelpSystem* help) : help_(help) {}
+  void PlayConfirmation(int32_t sample) override { help_->surroundings_->PlayTextSample(kBankHelpSprites, sample); }
+  float ConfirmationChance() override { return static_cast<float>(Next() % 65536u) / 65536.0f; }
+  uint32_t ConfirmationPick(uint32_t n) override { return n == 0 ? 0 : Next() % n; }
+
+ private:
+  uint32_t Next() {
+    uint32_t& s = help_->confirmationSeed_;
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+  }
+  GameHelpSystem* help_;
+};
+
+void GameHelpSystem::StartAngleSound(int32_t which, bool on) {
+  if (!on) {
+    confirmation_.Stop();
+    return;
+  }
+  float* watched = AngleSoundValue(which);
+  *watched = 0.0f;
+  confirmation_.Start(watched, which == 0 ? 7.0f : 5.0f);
+}
+
 GameHelpSystem::GameHelpSystem() : record_(std::make_unique<HelpSaveRecord>()) {}
 GameHelpSystem::~GameHelpSystem() {
   // The machine may be gone before its help: it is not told.
@@ -453,6 +483,8 @@ void GameHelpSystem::ProcessTurn() {
   if (!text_->HasText()) keyHint_ = false;
   good_->ProcessTurn();
   evil_->ProcessTurn();
+  ConfirmationLink link(this);
+  confirmation_.ProcessTurn(static_cast<uint32_t>(surroundings_->GameTurn()), link);
 }
 
 void GameHelpSystem::CountHandRelease(GPlayer* player) {

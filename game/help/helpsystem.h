@@ -28,6 +28,7 @@
 
 #include "game/core/kernel/helprecord.h"
 #include "game/core/state/standins/nohelp.h"
+#include "game/help/confirmation.h"
 #include "game/help/helpdudecontrol.h"
 #include "game/help/helpspirit.h"
 #include "game/help/helptext.h"
@@ -142,6 +143,10 @@ class GameHelpSystem final : public NoHelp {
   void SpiritFly(int32_t spirit, float x, float y) override;
   void SpiritPointAtScreen(int32_t spirit, float x, float y) override;
   int32_t TextSpeakerKind(int32_t text) override;
+  void StartAngleSound(int32_t which, bool on) override;
+  // The camera's turning (0) and tilting (1) speeds the comments watch.
+  float* AngleSoundValue(int32_t which) { return &angleValues_[which == 0 ? 0 : 1]; }
+  const GConfirmation& Confirmation() const { return confirmation_; }
 
   // The game's help profile and the local player's number (null: none).
   HelpProfile* profile = nullptr;
@@ -216,4 +221,8 @@ class GameHelpSystem final : public NoHelp {
   bool topToBottom_ = false;
   // The key hint item shown while a text waits for a click.
   bool keyHint_ = false;
+  class ConfirmationLink;
+  float angleValues_[2] = {0.0f, 0.0f};
+  GConfirmation confirmation_;
+  uint32_t confirmationSeed_ = 0x6C8E9CF5u;  // local only
 };

@@ -361,4 +361,6 @@ void InitNativeFunctionTable() {
   Bind(122, &Native_IS_SPIRIT_READY, 0, 1);
   Bind(120, &Native_START_DIALOGUE, 0, 1);
   Bind(121, &Native_END_DIALOGUE, 0, 0);
+  Bind(285, &Native_START_ANGLE_SOUND_TURN, 1, 0);
+  Bind(348, &Native_START_ANGLE_SOUND_TILT, 1, 0);
 }

@@ -239,6 +239,28 @@ TEST_F(HelpSystemTest, ASpiritsLineIsShownSpokenClickedAndDismissed) {
       << "every number but 1 is the evil spirit";
 }
 
+// The camera's turning speed at its reference 7: the full comment plays as a
+// plain sample of the advisers' bank on the turn; the tilt's reference is 5.
+TEST_F(HelpSystemTest, TheCameraSpeedCommentsWatchTheirSpeed) {
+  help->StartAngleSound(0, true);
+  EXPECT_EQ(*help->AngleSoundValue(0), 0.0f);
+  *help->AngleSoundValue(0) = 7.0f;
+  machine.turn = 400;
+  help->ProcessTurn();
+  ASSERT_EQ(machine.plain.size(), 1u);
+  EXPECT_EQ(machine.plain[0].first, kBankHelpSprites);
+  EXPECT_EQ(machine.plain[0].second, kConfirmationFull);
+  help->StartAngleSound(1, true);
+  *help->AngleSoundValue(1) = 5.0f;
+  machine.turn = 401;
+  help->ProcessTurn();
+  ASSERT_EQ(machine.plain.size(), 2u) << "the tilt at its reference 5";
+  help->StartAngleSound(1, false);
+  machine.turn = 700;
+  help->ProcessTurn();
+  EXPECT_EQ(machine.plain.size(), 2u);
+}
+
 TEST_F(HelpSystemTest, SpokenLinesOfOtherSpeakersPlayAsSamples) {
   // A line of the spirits' bank with no spirit speaking it is a plain sample.
   help->RunText(3001, 0, 0);

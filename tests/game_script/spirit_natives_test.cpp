@@ -57,6 +57,7 @@ class RecordingHelp final : public NoHelp {
   void SpiritFly(int32_t s, float x, float y) override { Log("fly", s, 0, x, y); }
   void SpiritPointAtScreen(int32_t s, float x, float y) override { Log("screen", s, 0, x, y); }
   int32_t TextSpeakerKind(int32_t text) override { return text == 3000 ? 2 : text == 3001 ? 3 : 0; }
+  void StartAngleSound(int32_t which, bool on) override { Log("angle", which, on ? 1 : 0); }
 
   void Log(const char* what, int32_t s, int32_t n = 0, float a = 0, float b = 0, float c = 0) {
     char line[128];
@@ -162,6 +163,8 @@ TEST_F(SpiritNativesTest, EachNativeForwardsItsArgumentsOrRefusesThem) {
       {"CLING_SPIRIT", [](uint32_t) { Int(2); Real(0.0f); Real(1.0f); }, "cling 2 0 0 1 0"},
       {"FLY_SPIRIT", [](uint32_t) { Int(1); Real(0.75f); Real(0.5f); }, "fly 1 0 0.75 0.5 0"},
       {"SPIRIT_SCREEN_POINT", [](uint32_t) { Int(2); Real(0.5f); Real(3.0f); }, "screen 2 0 0.5 1 0"},
+      {"START_ANGLE_SOUND", [](uint32_t) { ScriptPush(1, VM_BOOL); }, "angle 0 1 0 0 0"},
+      {"START_ANGLE_SOUND", [](uint32_t) { ScriptPush(0, VM_BOOL); }, "angle 0 0 0 0 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,6 +173,10 @@ TEST_F(SpiritNativesTest, EachNativeForwardsItsArgumentsOrRefusesThem) {
     Call(c.name);
     EXPECT_EQ(Last(), c.expected);
   }
+  // The second form of the angle sound watches the tilt.
+  ScriptPush(1, VM_BOOL);
+  TheNativeFunctionTable()[348].Function();
+  EXPECT_EQ(Last(), "angle 1 1 0 0 0");
 }
 
 TEST_F(SpiritNativesTest, ConditionsAnswerFromTheHelp) {

@@ -361,3 +361,5 @@ void Native_SPIRIT_SCREEN_POINT();
 void Native_SPIRIT_SPEAKS();
 void Native_IS_SPIRIT_READY();
 void Native_START_DIALOGUE();
+void Native_START_ANGLE_SOUND_TURN();
+void Native_START_ANGLE_SOUND_TILT();

@@ -212,3 +212,8 @@ void Native_END_DIALOGUE() {
     host->secondMusic = 0;
   }
 }
+
+// The advisers' comments on the camera's turning (first form) and tilting
+// (second form) speed: LOCAL sound.
+void Native_START_ANGLE_SOUND_TURN() { Help().StartAngleSound(0, ScriptPop() != 0); }
+void Native_START_ANGLE_SOUND_TILT() { Help().StartAngleSound(1, ScriptPop() != 0); }

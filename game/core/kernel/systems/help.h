@@ -127,4 +127,7 @@ class HelpSystem {
   virtual void SpiritPointAtScreen(int32_t /*spirit*/, float /*x*/, float /*y*/) {}
   // The speaker kind of a text of the game's table (2 the good spirit, 3 the evil one).
   virtual int32_t TextSpeakerKind(int32_t /*text*/) { return 0; }
+  // LOCAL: the spoken comments on the camera's turning (0) or tilting (1)
+  // speed switched on or off.
+  virtual void StartAngleSound(int32_t /*which*/, bool /*on*/) {}
 };
