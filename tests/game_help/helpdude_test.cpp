@@ -292,6 +292,23 @@ TEST_F(HelpDudeTest, ArmAndClingActionsPassThroughTheirInBetweenStates) {
   }
 }
 
+TEST_F(HelpDudeTest, APoorPlaceIsAlwaysLeftAndAGoodOneKept) {
+  HelpDude& d = control.Dude(0);
+  control.AppearInPlace(0);
+  Frames(60);  // the puff is over
+  // The screen's centre scores -4: the adviser always moves on.
+  for (int trial = 0; trial < 5; ++trial) {
+    d.JumpToScreenPoint(400.0f, 300.0f);
+    EXPECT_LT(d.PlacementScore(0.0f, 0.0f), -1.0f);
+    Frames(1);
+    EXPECT_TRUE(d.Moving()) << "trial " << trial;
+  }
+  // Out of bounds costs 250 times the square of the overshoot.
+  EXPECT_LT(d.PlacementScore(1.0f, 0.0f), d.PlacementScore(0.7f, 0.0f) - 10.0f);
+  // Its home side scores its influence's full strength.
+  EXPECT_GT(d.PlacementScore(0.66f, 0.0f), 1.5f);
+}
+
 TEST_F(HelpDudeTest, AMoodRisesToItsLevelAndDecaysBack) {
   HelpDude& d = control.Dude(0);
   d.SetMood(3, 0.5f);
