@@ -38,6 +38,7 @@
 #include "game/boot/statsbox.h"
 #include "game/boot/helplink.h"
 #include "game/help/helpprofile.h"
+#include "game/help/tempodetector.h"
 #include "game/boot/localcontrollink.h"
 #include "game/boot/smallsounds.h"
 #include "game/boot/gesturelink.h"
@@ -149,6 +150,8 @@ class GGame final : public GameLocalHooks {
   // Before the first frame: speed 1, the real turn count from the session's
   // start turn.
   void WaitForSessionStart();
+  // The profile's "CreatureDanceLineIn": the tempo detector made and opened, or none.
+  void StartTempoDetector();
   void RunOneTurn();
   // The configuration run's turn step (started by the CONFIG start-up line).
   void StepConfigurationRun();
@@ -332,6 +335,8 @@ class GGame final : public GameLocalHooks {
   // The help system and what it reads of this machine.
   GameHelpSystem help;
   GameHelpSurroundings helpSurroundings{this};
+  // The microphone's tempo while the profile asks for it (null: none).
+  std::unique_ptr<TempoDetector> tempoDetector;
   // The rebindable controls, read once a frame; the camera, the interface
   // and the key actions ask them.
   GameBindingDevices bindingDevices;

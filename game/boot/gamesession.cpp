@@ -301,6 +301,7 @@ int GGame::SetupSession() {
   }
   LoadingStage("Setting up data tables...");
   state_.Context().Help().Start();
+  StartTempoDetector();
   state_.Context().Rooms().Start();
   // The quest scripts' folder: QUESTDIR of the settings file named on the
   // command line, else the game's own.
@@ -464,6 +465,7 @@ int GGame::EndSession() {
   state_.Context().Install(static_cast<LoadingScreen*>(&state_.StandIns().noLoadingScreen));
   state_.RemoveSetupWorld();
   state_.Context().Help().Stop();
+  tempoDetector.reset();
   state_.Context().Camera().Stop();
   FreeOverlayMeshes();
   ProcessDeferredDeletions(true);
@@ -505,4 +507,14 @@ void GGame::Reset() {
   state_.flags &= ~kGameResetting;
   ResetSessionGlobals();
   SetGameFloatMode();
+}
+
+void GGame::StartTempoDetector() {
+  float on = 0.0f;
+  if (tempoDetector != nullptr || !helpSurroundings.ProfileValue("CreatureDanceLineIn", &on) || on == 0.0f) return;
+  tempoDetector = std::make_unique<TempoDetector>();
+  if (!tempoDetector->Open()) {
+    DebugPrintf("Dance line-in: %s\n", tempoDetector->Problem());
+    tempoDetector.reset();
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
@@ -92,6 +93,79 @@ bool GameHelpSurroundings::LinePlaying(int32_t character) {
          audio->IsSamplePlaying(kOwnerAdviserSpeech, static_cast<uint32_t>(sample), kBankHelpSprites) != 0;
 }
 
+int32_t GameHelpSurroundings::LineCount() {
+  GAudio* audio = game_->gameAudio.Manager();
+  TW_AudioBank* bank = audio != nullptr ? audio->SampleBank(kBankHelpSprites) : nullptr;
+  if (bank == nullptr || audio->System() == nullptr) return 0;
+  return static_cast<int32_t>(audio->System()->TWBankGetNumberOfSamples(bank));
+}
+
+bool GameHelpSurroundings::LinePosition(int32_t /*character*/, float* seconds) {
+  GAudio* audio = game_->gameAudio.Manager();
+  TW_AudioBank* bank = audio != nullptr ? audio->SampleBank(kBankHelpSprites) : nullptr;
+  if (bank == nullptr || audio->System() == nullptr) return false;
+  const int32_t ms = audio->System()->TWSampleGetPlayPosition(bank, kOwnerAdviserSpeech);
+  if (ms < 0) return false;
+  *seconds = static_cast<float>(ms) * 0.001f;
+  return true;
+}
+
+float GameHelpSurroundings::LineProgress(int32_t character) {
+  GAudio* audio = game_->gameAudio.Manager();
+  TW_AudioBank* bank = audio != nullptr ? audio->SampleBank(kBankHelpSprites) : nullptr;
+  const int32_t sample = lineSample_[character == 0 ? 0 : 1];
+  if (bank == nullptr || audio->System() == nullptr || sample == 0) return 1.0f;
+  return audio->System()->TWSampleGetPercentageDone(bank, kOwnerAdviserSpeech, static_cast<uint32_t>(sample));
+}
+
+const uint8_t* GameHelpSurroundings::LineImage(int32_t character, uint32_t* size) {
+  *size = 0;
+  GAudio* audio = game_->gameAudio.Manager();
+  TW_AudioBank* bank = audio != nullptr ? audio->SampleBank(kBankHelpSprites) : nullptr;
+  const int32_t sample = lineSample_[character == 0 ? 0 : 1];
+  if (bank == nullptr || sample <= 0 || static_cast<uint32_t>(sample) > bank->SampleCount) return nullptr;
+  const TW_BankSample& record = bank->TWGetFirstBankSample()[sample - 1];
+  // The bank checked every image against its wave data when it loaded.
+  const uint8_t* image = record.InHeap != 0 ? record.HeapImage : nullptr;
+  if (image == nullptr && bank->TWGetBankDataStart() != nullptr) image = bank->TWGetBankDataStart() + record.ImageOffset;
+  if (image != nullptr) *size = record.ImageSize;
+  return image;
+}
+
+const int16_t* GameHelpSurroundings::LineSamples(int32_t character, int32_t* count, int32_t* rate) {
+  *count = 0;
+  *rate = 0;
+  uint32_t size = 0;
+  const uint8_t* image = LineImage(character, &size);
+  if (image == nullptr || size < 12 || std::memcmp(image, "RIFF", 4) != 0 || std::memcmp(image + 8, "WAVE", 4) != 0)
+    return nullptr;
+  const auto le32 = [](const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+  };
+  // Only 16-bit mono PCM moves the mouths; other lines leave them closed.
+  bool pcm16Mono = false;
+  uint32_t samplesPerSec = 0;
+  for (uint32_t at = 12; size - at >= 8;) {
+    const uint32_t length = le32(image + at + 4);
+    if (length > size - at - 8) break;
+    const uint8_t* body = image + at + 8;
+    if (std::memcmp(image + at, "fmt ", 4) == 0 && length >= 16) {
+      pcm16Mono = (body[0] | body[1] << 8) == 1 && (body[2] | body[3] << 8) == 1 && (body[14] | body[15] << 8) == 16;
+      samplesPerSec = le32(body + 4);
+    } else if (std::memcmp(image + at, "data", 4) == 0) {
+      if (!pcm16Mono || samplesPerSec == 0 || (reinterpret_cast<uintptr_t>(body) & 1u) != 0) return nullptr;
+      *count = static_cast<int32_t>(length / 2);
+      *rate = static_cast<int32_t>(samplesPerSec);
+      return reinterpret_cast<const int16_t*>(body);
+    }
+    at += 8 + length + (length & 1u);
+  }
+  return nullptr;
+}
+
+bool GameHelpSurroundings::InTempleInterior() { return game_->templeState == 1; }
+
 uint32_t GameHelpSurroundings::ClockMs() { return GameTickNow(); }
 
 int32_t GameHelpSurroundings::ScreenWidth() { return StatusUi::ScreenWidth(); }
@@ -119,20 +193,31 @@ void DrawHelpFrame(GGame& game, float frameMs) {
     for (const HelpDrawLine& line : list.lines)
       TW3DFont::DrawText(font, line.text.c_str(), static_cast<int>(line.text.size()), line.x, line.y, kHelpDepth,
                          line.size, &line.argb, 0, nullptr, 0.0f, static_cast<float>(StatusUi::ScreenHeight()));
-  // The spirits out and at least half visible.
-  AdviserControl* control = help.Control();
+  // The advisers on the overlay, when the help's update set the draw flag.
+  HelpDudeControl* control = help.Control();
+  if (control == nullptr || !control->TakeDrawFlag()) return;
   for (int32_t c = 0; c < 2; ++c) {
-    if (control->IsAway(c) || control->Visibility(c) < 0.5f) continue;
+    const HelpDude& dude = control->Dude(c);
+    if (control->State(c) == 0 || dude.WorldBlend() >= 0.5f) continue;
+    const float alpha = std::clamp(dude.Visibility(), 0.0f, 1.0f) * 255.0f;
+    if (alpha < 1.0f) continue;
     float x = 0.0f, y = 0.0f;
     control->ScreenPoint(c, &x, &y);
-    const uint32_t alpha = static_cast<uint32_t>(std::clamp(control->Visibility(c), 0.0f, 1.0f) * 255.0f);
-    const uint32_t argb = alpha << 24 | SpeakerColour(c == 0 ? kSpeakerGood : kSpeakerEvil);
-    // A disc of horizontal bands.
-    for (int32_t dy = -kSpiritRadius; dy <= kSpiritRadius; dy += 2) {
-      const int32_t half = static_cast<int32_t>(std::sqrt(static_cast<float>(kSpiritRadius * kSpiritRadius - dy * dy)));
+    const uint32_t argb = static_cast<uint32_t>(alpha) << 24 | SpeakerColour(c == 0 ? kSpeakerGood : kSpeakerEvil);
+    // The body: a disc of horizontal bands, sized by the adviser's scale.
+    const int32_t radius = std::max(6, static_cast<int32_t>(static_cast<float>(kSpiritRadius) * dude.Scale() / 0.8f));
+    for (int32_t dy = -radius; dy <= radius; dy += 2) {
+      const int32_t half = static_cast<int32_t>(std::sqrt(static_cast<float>(radius * radius - dy * dy)));
       const int32_t rect[4] = {static_cast<int32_t>(x) - half, static_cast<int32_t>(y) + dy,
                                static_cast<int32_t>(x) + half, static_cast<int32_t>(y) + dy + 2};
       TW3DRender::DrawScreenRect(rect, argb, 0);
     }
+    // The mouth below the middle, opened by the three mouth weights.
+    const float* mouth = dude.Mouth();
+    const float open = std::clamp(mouth[0] + mouth[1] + mouth[2], 0.0f, 1.0f);
+    const int32_t mw = radius / 2, mh = 1 + static_cast<int32_t>(open * static_cast<float>(radius) / 3.0f);
+    const int32_t my = static_cast<int32_t>(y) + radius / 2;
+    const int32_t mrect[4] = {static_cast<int32_t>(x) - mw / 2, my, static_cast<int32_t>(x) + mw / 2, my + mh};
+    TW3DRender::DrawScreenRect(mrect, static_cast<uint32_t>(alpha) << 24, 0);
   }
 }

@@ -30,6 +30,12 @@ class GameHelpSurroundings final : public HelpSurroundings {
   int32_t ScreenWidth() override;
   int32_t ScreenHeight() override;
   bool Project(const TW3DVector& world, float* x, float* y) override;
+  int32_t LineCount() override;
+  bool LinePosition(int32_t character, float* seconds) override;
+  float LineProgress(int32_t character) override;
+  bool InTempleInterior() override;
+  const uint8_t* LineImage(int32_t character, uint32_t* size) override;
+  const int16_t* LineSamples(int32_t character, int32_t* count, int32_t* rate) override;
 
  private:
   GGame* game_;
@@ -37,6 +43,6 @@ class GameHelpSurroundings final : public HelpSurroundings {
 };
 
 // The frame's help: the help system's frame step, then its panel, its lines
-// and each advisor spirit out and at least half visible (the stand-in
-// spirit: a disc of its speaker's colour at its screen point).
+// and, when the control's draw flag is set, each adviser out of its home
+// and on the overlay (world blend below 0.5), at its visibility's alpha.
 void DrawHelpFrame(GGame& game, float frameMs);

@@ -65,11 +65,6 @@ class GAudioSound final : public GameSound, public PSysAudioLink {
   bool ThingMusicPlayed(GameThingWithPos* thing) override;
   float ThingMusicDistance(GameThingWithPos* thing) override;
   float MusicTypeDistance(int32_t type) override;
-  void AngleSound(bool on, bool pitch) override;
-  // The camera's turning sound as the scripts last set it (the sound that
-  // follows the rotation rate is the camera's, not built yet).
-  bool AngleSoundOn() const { return angleSoundOn_; }
-  bool AngleSoundOnPitch() const { return angleSoundPitch_; }
 
   // ---- PSysAudioLink ----
   bool ListenerPosition(TW3DVector* out) override;
@@ -91,6 +86,4 @@ class GAudioSound final : public GameSound, public PSysAudioLink {
   };
   GAudio* audio_;
   std::vector<LoopTag> loops_;
-  bool angleSoundOn_ = false;
-  bool angleSoundPitch_ = false;
 };

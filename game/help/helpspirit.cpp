@@ -6,154 +6,6 @@
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/thingtable.h"
 
-namespace {
-
-// A character's speech counts as just spoken for this long after it stops.
-constexpr uint32_t kJustSpokeMs = 200;
-// The stand-in characters fade in and out at this rate a second.
-constexpr float kFadeRate = 4.0f;
-
-}  // namespace
-
-// ---- the advisor control's stand-in ----
-
-uint32_t AdviserControlStandIn::Draw(uint32_t n) {
-  seed_ ^= seed_ << 13;
-  seed_ ^= seed_ >> 17;
-  seed_ ^= seed_ << 5;
-  return n == 0 ? 0 : seed_ % n;
-}
-
-void AdviserControlStandIn::Appear(int32_t c) {
-  Character& ch = Of(c);
-  if (ch.state == State::kOut) return;
-  const int32_t w = voice_->ScreenWidth(), h = voice_->ScreenHeight();
-  // A random place in the upper two thirds, the good spirit on the left half.
-  const uint32_t half = static_cast<uint32_t>(std::max(1, w / 2));
-  ch.x = static_cast<float>((c == 0 ? 0u : half) + Draw(half));
-  ch.y = static_cast<float>(h / 6 + static_cast<int32_t>(Draw(static_cast<uint32_t>(std::max(1, h / 2)))));
-  ch.state = State::kOut;
-}
-
-void AdviserControlStandIn::AppearInPlace(int32_t c) {
-  Character& ch = Of(c);
-  const float w = static_cast<float>(voice_->ScreenWidth()), h = static_cast<float>(voice_->ScreenHeight());
-  ch.x = c == 0 ? w / 4.0f : w - w / 4.0f;
-  ch.y = h / 2.0f;
-  ch.state = State::kOut;
-}
-
-void AdviserControlStandIn::Vanish(int32_t c) {
-  Character& ch = Of(c);
-  StopSpeech(c);
-  ch.state = State::kAway;
-  ch.visibility = 0.0f;
-  ch.pointing = ch.looking = ch.gesturing = false;
-}
-
-void AdviserControlStandIn::FlyHome(int32_t c) {
-  Character& ch = Of(c);
-  if (ch.state == State::kAway) return;
-  StopSpeech(c);
-  ch.state = State::kLeaving;
-  ch.pointing = ch.looking = false;
-}
-
-void AdviserControlStandIn::Interject(int32_t c, bool always) {
-  Character& ch = Of(c);
-  if (!ch.speaking || ch.interrupted) return;
-  ch.interrupted = true;
-  // A short exclamation in place of the line.
-  const bool first = always || Draw(2) == 0;
-  const int32_t text = c == 0 ? (first ? 3647 + static_cast<int32_t>(Draw(5)) : 3652 + static_cast<int32_t>(Draw(8)))
-                              : (first ? 3660 + static_cast<int32_t>(Draw(5)) : 3665 + static_cast<int32_t>(Draw(8)));
-  voice_->StopLine(c);
-  voice_->Interjected(c, text);
-}
-
-void AdviserControlStandIn::GlideNear(int32_t c, float x, float y, int32_t /*animation*/, int32_t /*parameter*/) {
-  Character& ch = Of(c);
-  ch.x = x;
-  ch.y = y;
-  ch.gesturing = true;
-}
-
-void AdviserControlStandIn::ClingNear(int32_t c, float x, float y) {
-  Character& ch = Of(c);
-  if (x == 0.0f && y == 0.0f) {
-    AppearInPlace(c);
-    return;
-  }
-  ch.x = x;
-  ch.y = y;
-}
-
-void AdviserControlStandIn::MoveNear(int32_t c, int32_t x, int32_t y) {
-  Character& ch = Of(c);
-  ch.x = static_cast<float>(x);
-  ch.y = static_cast<float>(y);
-}
-
-void AdviserControlStandIn::LookAtWorldPoint(int32_t c, const TW3DVector& at) {
-  Of(c).looking = true;
-  Of(c).lookAt = at;
-}
-
-void AdviserControlStandIn::PointAtWorldPoint(int32_t c, const TW3DVector& at, int32_t /*argument*/, float /*a*/,
-                                              float /*b*/) {
-  Of(c).pointing = true;
-  Of(c).pointAt = at;
-}
-
-void AdviserControlStandIn::PointAtScreenPoint(int32_t c, int32_t /*x*/, int32_t /*y*/) { Of(c).pointing = true; }
-
-void AdviserControlStandIn::Speak(int32_t c, int32_t sample) {
-  Character& ch = Of(c);
-  if (ch.state == State::kAway) Appear(c);
-  ch.speaking = true;
-  ch.interrupted = false;
-  ch.hasLine = true;
-  voice_->PlayLine(c, sample);
-}
-
-void AdviserControlStandIn::StopSpeech(int32_t c) {
-  Character& ch = Of(c);
-  if (ch.speaking) {
-    voice_->StopLine(c);
-    ch.stoppedAt = voice_->ClockMs();
-  }
-  ch.speaking = false;
-  ch.hasLine = false;
-}
-
-bool AdviserControlStandIn::IsSpeakingOrJustSpoke(int32_t c) {
-  Character& ch = Of(c);
-  if (ch.speaking && !voice_->LinePlaying(c)) {
-    ch.speaking = false;
-    ch.stoppedAt = voice_->ClockMs();
-  }
-  return ch.speaking || voice_->ClockMs() - ch.stoppedAt < kJustSpokeMs;
-}
-
-void AdviserControlStandIn::Update(float seconds, float /*balance*/) {
-  for (int32_t c = 0; c < 2; ++c) {
-    Character& ch = Of(c);
-    (void)IsSpeakingOrJustSpoke(c);
-    if (ch.state == State::kOut) {
-      ch.visibility = std::min(1.0f, ch.visibility + seconds * kFadeRate);
-    } else if (ch.state == State::kLeaving) {
-      ch.visibility -= seconds * kFadeRate;
-      if (ch.visibility <= 0.0f) {
-        ch.visibility = 0.0f;
-        ch.state = State::kAway;
-        ch.gesturing = false;
-      }
-    }
-    // A gesture lasts one frame's look in the stand-in.
-    if (ch.gesturing && ch.state == State::kOut && ch.visibility >= 1.0f) ch.gesturing = false;
-  }
-}
-
 // ---- the spirits ----
 
 void HelpSpirit::Ref::Set(GameThing* t) {
@@ -203,10 +55,10 @@ void HelpSpirit::GoHome(bool vanish) {
   else control_->FlyHome(Character());
 }
 
-void HelpSpirit::PlayAnimation(float x, float y, int32_t animation, int32_t parameter) {
+void HelpSpirit::PlayAnimation(float x, float y, int32_t animation, float speed) {
   control_->Appear(Character());
   control_->GlideNear(Character(), x * static_cast<float>(control_->ScreenWidth()),
-                      y * static_cast<float>(control_->ScreenHeight()), animation, parameter);
+                      y * static_cast<float>(control_->ScreenHeight()), animation, speed);
 }
 
 void HelpSpirit::Cling(float x, float y) {

@@ -6,9 +6,7 @@
 // key, never dereferenced once gone) and forwards each request to the
 // control with the character's index (0 for the good spirit, kind 1; 1 for
 // any other kind). AdviserControl is the advisor control's face the spirits
-// and the help system use; AdviserControlStandIn keeps the least of it
-// (where each character is, whether it speaks and what it points at) until
-// the animated advisers are built, speaking its lines as plain samples.
+// and the help system use (HelpDudeControl, helpdudecontrol.h).
 //
 // Contract: main (game) thread; the help system owns both spirits and the
 // control. LOCAL-ONLY: the spirits are this machine's presentation; their
@@ -36,6 +34,29 @@ class AdviserVoice {
   virtual bool Project(const TW3DVector& world, float* x, float* y) = 0;
   // The text shown for an interjection (the help system runs it).
   virtual void Interjected(int32_t character, int32_t textId) = 0;
+  // The number of samples of the advisers' bank (0: no bank).
+  virtual int32_t LineCount() { return 255; }
+  // The spoken sample of a help text (0: none).
+  virtual int32_t SpokenSample(int32_t /*textId*/) { return 0; }
+  // The line's play position in seconds; false when it is not known.
+  virtual bool LinePosition(int32_t /*character*/, float* /*seconds*/) { return false; }
+  // The fraction of the line played (0 .. 1).
+  virtual float LineProgress(int32_t /*character*/) { return 0.0f; }
+  // The line's 16-bit mono samples and rate (null when not known); valid
+  // until the line stops.
+  virtual const int16_t* LineSamples(int32_t /*character*/, int32_t* count, int32_t* rate) {
+    *count = 0;
+    *rate = 0;
+    return nullptr;
+  }
+  // The WAVE image of the line playing (null when not known); its speech
+  // tags are read from it.
+  virtual const uint8_t* LineImage(int32_t /*character*/, uint32_t* size) {
+    *size = 0;
+    return nullptr;
+  }
+  // Inside the temple's interior, where no interjection is spoken.
+  virtual bool InTempleInterior() { return false; }
 };
 
 class AdviserControl {
@@ -47,7 +68,7 @@ class AdviserControl {
   virtual void FlyHome(int32_t c) = 0;
   virtual bool IsAway(int32_t c) const = 0;
   virtual void Interject(int32_t c, bool always) = 0;
-  virtual void GlideNear(int32_t c, float x, float y, int32_t animation, int32_t parameter) = 0;
+  virtual void GlideNear(int32_t c, float x, float y, int32_t row, float speed) = 0;
   virtual bool IsGesturing(int32_t c) const = 0;
   virtual void ClingNear(int32_t c, float x, float y) = 0;
   virtual void MoveNear(int32_t c, int32_t x, int32_t y) = 0;
@@ -72,62 +93,6 @@ class AdviserControl {
   virtual int32_t ScreenHeight() = 0;
 };
 
-// The least of the advisor control: each character away or out at a screen
-// point, fading in and out; a line plays as a sample of the advisers' bank.
-class AdviserControlStandIn final : public AdviserControl {
- public:
-  explicit AdviserControlStandIn(AdviserVoice* voice) : voice_(voice) {}
-  void Appear(int32_t c) override;
-  void AppearInPlace(int32_t c) override;
-  void Vanish(int32_t c) override;
-  void FlyHome(int32_t c) override;
-  bool IsAway(int32_t c) const override { return Of(c).state == State::kAway; }
-  void Interject(int32_t c, bool always) override;
-  void GlideNear(int32_t c, float x, float y, int32_t animation, int32_t parameter) override;
-  bool IsGesturing(int32_t c) const override { return Of(c).gesturing; }
-  void ClingNear(int32_t c, float x, float y) override;
-  void MoveNear(int32_t c, int32_t x, int32_t y) override;
-  void LookAtWorldPoint(int32_t c, const TW3DVector& at) override;
-  void PointAtWorldPoint(int32_t c, const TW3DVector& at, int32_t argument, float a, float b) override;
-  void PointAtScreenPoint(int32_t c, int32_t x, int32_t y) override;
-  void StopPointing(int32_t c) override { Of(c).pointing = false; }
-  void StopLooking(int32_t c) override { Of(c).looking = false; }
-  void Speak(int32_t c, int32_t sample) override;
-  void StopSpeech(int32_t c) override;
-  bool IsSpeakingOrJustSpoke(int32_t c) override;
-  bool HasLine(int32_t c) const override { return Of(c).hasLine; }
-  void Update(float seconds, float balance) override;
-  float Visibility(int32_t c) const override { return Of(c).visibility; }
-  void ScreenPoint(int32_t c, float* x, float* y) const override {
-    *x = Of(c).x;
-    *y = Of(c).y;
-  }
-  int32_t ScreenWidth() override { return voice_->ScreenWidth(); }
-  int32_t ScreenHeight() override { return voice_->ScreenHeight(); }
-  bool IsPointing(int32_t c) const { return Of(c).pointing; }
-  bool IsLooking(int32_t c) const { return Of(c).looking; }
-  bool Interrupted(int32_t c) const { return Of(c).interrupted; }
-
- private:
-  enum class State : uint8_t { kAway, kOut, kLeaving };
-  struct Character {
-    State state = State::kAway;
-    float x = 0.0f, y = 0.0f;
-    float visibility = 0.0f;
-    bool speaking = false, interrupted = false, hasLine = false;
-    bool gesturing = false, pointing = false, looking = false;
-    uint32_t stoppedAt = 0;
-    TW3DVector lookAt{0.0f, 0.0f, 0.0f}, pointAt{0.0f, 0.0f, 0.0f};
-  };
-  Character& Of(int32_t c) { return chars_[c == 0 ? 0 : 1]; }
-  const Character& Of(int32_t c) const { return chars_[c == 0 ? 0 : 1]; }
-  uint32_t Draw(uint32_t n);
-
-  AdviserVoice* voice_;
-  Character chars_[2];
-  uint32_t seed_ = 0x2545F491u;  // local only: never the synchronised generator
-};
-
 class HelpSpirit {
  public:
   HelpSpirit(int32_t kind, AdviserControl* control) : kind_(kind), control_(control) {}
@@ -140,7 +105,7 @@ class HelpSpirit {
   bool IsOut() const { return !IsAtHome(); }
   void Interject(bool always) { control_->Interject(Character(), always); }
   // x and y: fractions of the screen's width and height.
-  void PlayAnimation(float x, float y, int32_t animation, int32_t parameter);
+  void PlayAnimation(float x, float y, int32_t animation, float speed);
   bool AnimationPlayed() const { return control_->IsGesturing(Character()); }
   void Cling(float x, float y);
   void Fly(float x, float y);

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "game/core/kernel/gamearchive.h"
+#include "game/help/helpdudecontrol.h"
 #include "game/help/helpprofile.h"
 #include "game/player/player.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 
@@ -25,6 +27,9 @@ constexpr SpokenRun kSpokenRuns[] = {
     {3629, 3646, kBankGuidance, 1, 8},
 };
 
+// The advisers' character files.
+constexpr const char* kGoodAdviserFile = "Data\\HelpSprite\\Good.Hd";
+constexpr const char* kEvilAdviserFile = "Data\\HelpSprite\\Evil.Hd";
 // A dialogue whose task type has either bit is not suspended in the temple.
 constexpr uint32_t kTaskKeepsInTemple = 0x08 | 0x10;
 // A dialogue's task type that sends the spirits home quickly.
@@ -53,14 +58,53 @@ class GameHelpSystem::Voice final : public AdviserVoice {
   int32_t ScreenWidth() override { return s_->ScreenWidth(); }
   int32_t ScreenHeight() override { return s_->ScreenHeight(); }
   bool Project(const TW3DVector& world, float* x, float* y) override { return s_->Project(world, x, y); }
-  void Interjected(int32_t character, int32_t textId) override {
+  // The control speaks the interjection itself.
+  void Interjected(int32_t /*character*/, int32_t /*textId*/) override {}
+  int32_t LineCount() override { return s_->LineCount(); }
+  int32_t SpokenSample(int32_t textId) override {
     const SpokenLine line = HelpSpokenLine(textId);
-    if (line.bank == kBankHelpSprites && line.sample != 0) s_->PlayLine(character, line.sample);
+    return line.bank == kBankHelpSprites ? line.sample : 0;
   }
+  bool LinePosition(int32_t character, float* seconds) override { return s_->LinePosition(character, seconds); }
+  float LineProgress(int32_t character) override { return s_->LineProgress(character); }
+  const int16_t* LineSamples(int32_t character, int32_t* count, int32_t* rate) override {
+    return s_->LineSamples(character, count, rate);
+  }
+  bool InTempleInterior() override { return s_->InTempleInterior(); }
 
  private:
   HelpSurroundings* s_;
 };
+
+// The comments play as plain samples of the advisers' bank, drawn from the
+// help's own generator.
+class GameHelpSystem::ConfirmationLink final : public ConfirmationVoice {
+ public:
+  explicit ConfirmationLink(GameHelpSystem* help) : help_(help) {}
+  void PlayConfirmation(int32_t sample) override { help_->surroundings_->PlayTextSample(kBankHelpSprites, sample); }
+  float ConfirmationChance() override { return static_cast<float>(Next() % 65536u) / 65536.0f; }
+  uint32_t ConfirmationPick(uint32_t n) override { return n == 0 ? 0 : Next() % n; }
+
+ private:
+  uint32_t Next() {
+    uint32_t& s = help_->confirmationSeed_;
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+  }
+  GameHelpSystem* help_;
+};
+
+void GameHelpSystem::StartAngleSound(int32_t which, bool on) {
+  if (!on) {
+    confirmation_.Stop();
+    return;
+  }
+  float* watched = AngleSoundValue(which);
+  *watched = 0.0f;
+  confirmation_.Start(watched, which == 0 ? 7.0f : 5.0f);
+}
 
 GameHelpSystem::GameHelpSystem() : record_(std::make_unique<HelpSaveRecord>()) {}
 GameHelpSystem::~GameHelpSystem() {
@@ -90,7 +134,13 @@ void GameHelpSystem::Stop() {
 
 bool GameHelpSystem::Init() {
   voice_ = std::make_unique<Voice>(surroundings_);
-  control_ = std::make_unique<AdviserControlStandIn>(voice_.get());
+  auto control = std::make_unique<HelpDudeControl>(voice_.get());
+  // This machine's adviser files; without them the built-in pair.
+  if (control->Create(kGoodAdviserFile, kEvilAdviserFile) != 0) {
+    DebugPrintf("The advisers' files cannot be read: the built-in pair stands in\n");
+    control->Create(DefaultHelpDudeFile(0), DefaultHelpDudeFile(1));
+  }
+  control_ = std::move(control);
   good_ = std::make_unique<HelpSpirit>(1, control_.get());
   evil_ = std::make_unique<HelpSpirit>(2, control_.get());
   const int32_t h = surroundings_->ScreenHeight();
@@ -343,7 +393,7 @@ int32_t GameHelpSystem::GetSpeaker(int32_t textId) {
 }
 
 int32_t GameHelpSystem::TextSpeakerKind(int32_t textId) {
-  if (!Exists() || surroundings_ == nullptr) return 0;
+  if (surroundings_ == nullptr) return 0;
   return surroundings_->Entry(textId < 0 || textId > kHelpTextIdMax ? 0 : textId).speakerKind;
 }
 
@@ -427,6 +477,8 @@ HelpDrawList GameHelpSystem::ProcessFrame(float frameMs) {
   const bool draw = ShouldDrawText() && !surroundings_->VideoPlaying();
   if (record_->waitForClick != 0) keyHint_ = true;
   control_->Update(std::max(0.0f, frameMs) * 0.001f, 0.4f);
+  control_->SetDrawFlag();
+  control_->UpdateTrails(std::max(0.0f, frameMs) * 0.001f);
   return text_->Frame(frameMs, draw, ShouldDrawText());
 }
 
@@ -436,6 +488,8 @@ void GameHelpSystem::ProcessTurn() {
   if (!text_->HasText()) keyHint_ = false;
   good_->ProcessTurn();
   evil_->ProcessTurn();
+  ConfirmationLink link(this);
+  confirmation_.ProcessTurn(static_cast<uint32_t>(surroundings_->GameTurn()), link);
 }
 
 void GameHelpSystem::CountHandRelease(GPlayer* player) {
@@ -455,3 +509,62 @@ void GameHelpSystem::Archive(GameArchive& ar) {
   if (ar.Reading()) keyHint_ = false;
   ArchiveHelpRecord(ar, *record_);
 }
+
+// ---- the spirit and dialogue natives ----
+
+void GameHelpSystem::SpiritEject(int32_t spirit, bool atOnce) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->Appear(atOnce);
+}
+
+void GameHelpSystem::SpiritHome(int32_t spirit, bool quick) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->GoHome(quick);
+}
+
+void GameHelpSystem::SpiritPointAtPosition(int32_t spirit, const TW3DVector& at, int32_t flag) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->PointAtPosition(at, flag);
+}
+
+void GameHelpSystem::SpiritPointAtThing(int32_t spirit, GameThing* thing, int32_t flag) {
+  if (HelpSpirit* s = GetSpirit(spirit); s != nullptr && thing != nullptr) s->PointAtThing(thing, flag);
+}
+
+void GameHelpSystem::SpiritLookAtPosition(int32_t spirit, const TW3DVector& at) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->LookAtPosition(at);
+}
+
+void GameHelpSystem::SpiritLookAtThing(int32_t spirit, GameThing* thing) {
+  if (HelpSpirit* s = GetSpirit(spirit); s != nullptr && thing != nullptr) s->LookAtThing(thing);
+}
+
+void GameHelpSystem::SpiritStopPointing(int32_t spirit) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->StopPointing();
+}
+
+void GameHelpSystem::SpiritStopLooking(int32_t spirit) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->StopLooking();
+}
+
+void GameHelpSystem::SpiritPlayAnimation(int32_t spirit, float x, float y, int32_t animation, float speed) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->PlayAnimation(x, y, animation, speed);
+}
+
+bool GameHelpSystem::SpiritAnimationPlaying(int32_t spirit) {
+  HelpSpirit* s = GetSpirit(spirit);
+  return s != nullptr && s->AnimationPlayed();
+}
+
+void GameHelpSystem::SpiritCling(int32_t spirit, float x, float y) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->Cling(x, y);
+}
+
+void GameHelpSystem::SpiritFly(int32_t spirit, float x, float y) {
+  if (HelpSpirit* s = GetSpirit(spirit)) s->Fly(x, y);
+}
+
+void GameHelpSystem::SpiritPointAtScreen(int32_t spirit, float x, float y) {
+  HelpSpirit* s = GetSpirit(spirit);
+  if (s == nullptr || control_ == nullptr) return;
+  s->PointAtScreen(static_cast<int32_t>(static_cast<float>(control_->ScreenWidth()) * x),
+                   static_cast<int32_t>(static_cast<float>(control_->ScreenHeight()) * y));
+}
+

@@ -28,6 +28,8 @@
 
 #include "game/core/kernel/helprecord.h"
 #include "game/core/state/standins/nohelp.h"
+#include "game/help/confirmation.h"
+#include "game/help/helpdudecontrol.h"
 #include "game/help/helpspirit.h"
 #include "game/help/helptext.h"
 
@@ -122,6 +124,28 @@ class GameHelpSystem final : public NoHelp {
   uint32_t HelpProfileCounter(int32_t entry) override;
   void Archive(GameArchive& ar) override;
   void AfterLoad() override { ResumeDialogue(); }
+  uint32_t DialogueOwner() const override { return static_cast<uint32_t>(record_->dialogueOwner); }
+  bool TakeDialogue(uint32_t task) override { return Exists() && OpenDialogue(task); }
+  void EndDialogue(uint32_t task) override {
+    if (Exists()) CloseDialogue(task);
+  }
+  void SpiritEject(int32_t spirit, bool atOnce) override;
+  void SpiritHome(int32_t spirit, bool quick) override;
+  void SpiritPointAtPosition(int32_t spirit, const TW3DVector& at, int32_t flag) override;
+  void SpiritPointAtThing(int32_t spirit, GameThing* thing, int32_t flag) override;
+  void SpiritLookAtPosition(int32_t spirit, const TW3DVector& at) override;
+  void SpiritLookAtThing(int32_t spirit, GameThing* thing) override;
+  void SpiritStopPointing(int32_t spirit) override;
+  void SpiritStopLooking(int32_t spirit) override;
+  void SpiritPlayAnimation(int32_t spirit, float x, float y, int32_t animation, float speed) override;
+  bool SpiritAnimationPlaying(int32_t spirit) override;
+  void SpiritCling(int32_t spirit, float x, float y) override;
+  void SpiritFly(int32_t spirit, float x, float y) override;
+  void SpiritPointAtScreen(int32_t spirit, float x, float y) override;
+  void StartAngleSound(int32_t which, bool on) override;
+  // The camera's turning (0) and tilting (1) speeds the comments watch.
+  float* AngleSoundValue(int32_t which) { return &angleValues_[which == 0 ? 0 : 1]; }
+  const GConfirmation& Confirmation() const { return confirmation_; }
 
   // The game's help profile and the local player's number (null: none).
   HelpProfile* profile = nullptr;
@@ -143,7 +167,7 @@ class GameHelpSystem final : public NoHelp {
   bool ShouldDrawText();
   // `clicked` and the skip key; 1, or kHelpClickUsed when the help used it.
   int32_t HandleClick(bool clicked, bool skipKey);
-  bool IsSpiritBusy() const;
+  bool IsSpiritBusy() const override;
   bool OpenDialogue(uint32_t task);
   void CloseDialogue(uint32_t task);
   // Answers the state before.
@@ -173,7 +197,7 @@ class GameHelpSystem final : public NoHelp {
   // Read by tests and the drawn game.
   const HelpSaveRecord& Record() const { return *record_; }
   HelpText* Text() { return text_.get(); }
-  AdviserControl* Control() { return control_.get(); }
+  HelpDudeControl* Control() { return control_.get(); }
   float ReadSpeed() const { return readSpeed_; }
   void SetReadSpeed(float s) { readSpeed_ = s; }
   bool TopToBottom() const { return topToBottom_; }
@@ -190,11 +214,15 @@ class GameHelpSystem final : public NoHelp {
   HelpSystemBalance info_;
   std::unique_ptr<HelpSaveRecord> record_;
   std::unique_ptr<Voice> voice_;
-  std::unique_ptr<AdviserControl> control_;
+  std::unique_ptr<HelpDudeControl> control_;
   std::unique_ptr<HelpSpirit> good_, evil_;
   std::unique_ptr<HelpText> text_;
   float readSpeed_ = 0.5f;
   bool topToBottom_ = false;
   // The key hint item shown while a text waits for a click.
   bool keyHint_ = false;
+  class ConfirmationLink;
+  float angleValues_[2] = {0.0f, 0.0f};
+  GConfirmation confirmation_;
+  uint32_t confirmationSeed_ = 0x6C8E9CF5u;  // local only
 };

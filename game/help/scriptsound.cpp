@@ -87,7 +87,3 @@ float GAudioSound::ThingMusicDistance(GameThingWithPos* thing) { return audio_->
 
 float GAudioSound::MusicTypeDistance(int32_t type) { return audio_->GetMusicTypeDistance(type); }
 
-void GAudioSound::AngleSound(bool on, bool pitch) {
-  angleSoundOn_ = on;
-  angleSoundPitch_ = pitch;
-}

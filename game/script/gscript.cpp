@@ -15,6 +15,7 @@
 #include "game/core/kernel/scriptcamera.h"
 #include "game/core/kernel/synccounters.h"
 #include "game/core/kernel/systems/camera.h"
+#include "game/core/kernel/systems/help.h"
 #include "game/core/kernel/systems/helpscripts.h"
 #include "game/script/highdetail.h"
 #include "game/script/interaction.h"
@@ -147,6 +148,7 @@ void GScript::ResetNow(bool loadChallenges) {
   EndZkSequence();
   ClearScriptEffects();
   CurrentGame().HelpScriptRecord().ClearScriptStates();
+  CurrentGame().Help().StartAngleSound(0, false);
   ScriptManage::ControlFlag() = 0;
   hitObject_ = BaseInfo{};
   objectWhichHit_ = BaseInfo{};

@@ -339,9 +339,8 @@ void InitNativeFunctionTable() {
   Bind(448, &Native_DETACH_SOUND_TAG, 3, 0);
   Bind(362, &Native_SET_BOOKMARK_POSITION, 4, 0);
   Bind(439, &Native_SAVE_GAME_IN_SLOT, 1, 0);
-  // The leave sequence's other two: nothing can hold these while the
-  // dialogue and widescreen natives are not built.
-  Bind(121, &Native_END_DIALOGUE, 0, 0);
+  // The leave sequence's widescreen: nothing can hold it while the
+  // widescreen native is not built.
   Bind(32, &Native_SET_WIDESCREEN, 1, 0);
   // Sound effects, spoken lines and music (this machine's sound; the
   // counts are the compiler's forms: START_MUSIC takes its "at" value too).
@@ -363,8 +362,6 @@ void InitNativeFunctionTable() {
   Bind(190, &Native_RESTART_MUSIC, 1, 0);
   Bind(182, &Native_GET_MUSIC_OBJ_DISTANCE, 1, 1);
   Bind(183, &Native_GET_MUSIC_ENUM_DISTANCE, 1, 1);
-  Bind(285, &Native_START_ANGLE_SOUND, 1, 0);
-  Bind(348, &Native_START_PITCH_SOUND, 1, 0);
   Bind(409, &Native_SOUND_EXISTS, 0, 1);
   // The rest of the towns', worship sites' and creature's queries, and the wind.
   Bind(251, &Native_OBJECT_RELATIVE_BELIEF, 3, 0);
@@ -379,4 +376,26 @@ void InitNativeFunctionTable() {
   Bind(97, &Native_GET_TARGET_OBJECT, 1, 1);
   Bind(385, &Native_IS_AFFECTED_BY_SPELL, 2, 1);
   Bind(262, &Native_IS_WIND_MAGIC_AT_POS, 4, 1);
+  // The spirit adviser and dialogue natives.
+  Bind(7, &Native_SPIRIT_EJECT, 1, 0);
+  Bind(300, &Native_SPIRIT_APPEAR, 1, 0);
+  Bind(8, &Native_SPIRIT_HOME, 1, 0);
+  Bind(301, &Native_SPIRIT_DISAPPEAR, 1, 0);
+  Bind(9, &Native_SPIRIT_POINT_POS, 5, 0);
+  Bind(10, &Native_SPIRIT_POINT_GAME_THING, 3, 0);
+  Bind(100, &Native_LOOK_GAME_THING, 2, 0);
+  Bind(139, &Native_LOOK_AT_POSITION, 4, 0);
+  Bind(137, &Native_STOP_POINTING, 1, 0);
+  Bind(138, &Native_STOP_LOOKING, 1, 0);
+  Bind(140, &Native_PLAY_SPIRIT_ANIM, 5, 0);
+  Bind(165, &Native_SPIRIT_PLAYED, 1, 1);
+  Bind(166, &Native_CLING_SPIRIT, 3, 0);
+  Bind(167, &Native_FLY_SPIRIT, 3, 0);
+  Bind(418, &Native_SPIRIT_SCREEN_POINT, 3, 0);
+  Bind(246, &Native_SPIRIT_SPEAKS, 2, 1);
+  Bind(122, &Native_IS_SPIRIT_READY, 0, 1);
+  Bind(120, &Native_START_DIALOGUE, 0, 1);
+  Bind(121, &Native_END_DIALOGUE, 0, 0);
+  Bind(285, &Native_START_ANGLE_SOUND_TURN, 1, 0);
+  Bind(348, &Native_START_ANGLE_SOUND_TILT, 1, 0);
 }

@@ -189,6 +189,7 @@ TEST_F(HelpSystemTest, OneDialogueAtATime) {
 
 TEST_F(HelpSystemTest, ASpiritsLineIsShownSpokenClickedAndDismissed) {
   ASSERT_TRUE(help->OpenDialogue(3));
+  help->GetSpirit(1)->Appear(true);
   help->RunText(3648, 1, 0);  // the good spirit's line, waiting for a click
   ASSERT_EQ(machine.lines.size(), 1u);
   EXPECT_EQ(machine.lines[0].first, 0) << "the good spirit is character 0";
@@ -236,6 +237,28 @@ TEST_F(HelpSystemTest, ASpiritsLineIsShownSpokenClickedAndDismissed) {
   EXPECT_TRUE(help->GetSpirit(1)->IsAtHome());
   EXPECT_TRUE(help->GetSpirit(0) == help->GetSpirit(2) && help->GetSpirit(3) == help->GetSpirit(2))
       << "every number but 1 is the evil spirit";
+}
+
+// The camera's turning speed at its reference 7: the full comment plays as a
+// plain sample of the advisers' bank on the turn; the tilt's reference is 5.
+TEST_F(HelpSystemTest, TheCameraSpeedCommentsWatchTheirSpeed) {
+  help->StartAngleSound(0, true);
+  EXPECT_EQ(*help->AngleSoundValue(0), 0.0f);
+  *help->AngleSoundValue(0) = 7.0f;
+  machine.turn = 400;
+  help->ProcessTurn();
+  ASSERT_EQ(machine.plain.size(), 1u);
+  EXPECT_EQ(machine.plain[0].first, kBankHelpSprites);
+  EXPECT_EQ(machine.plain[0].second, kConfirmationFull);
+  help->StartAngleSound(1, true);
+  *help->AngleSoundValue(1) = 5.0f;
+  machine.turn = 401;
+  help->ProcessTurn();
+  ASSERT_EQ(machine.plain.size(), 2u) << "the tilt at its reference 5";
+  help->StartAngleSound(1, false);
+  machine.turn = 700;
+  help->ProcessTurn();
+  EXPECT_EQ(machine.plain.size(), 2u);
 }
 
 TEST_F(HelpSystemTest, SpokenLinesOfOtherSpeakersPlayAsSamples) {

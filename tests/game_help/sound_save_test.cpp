@@ -195,10 +195,12 @@ class HelpMachine final : public HelpSurroundings {
   void PlayTextSample(int32_t, int32_t) override {}
   bool TextSamplePlaying(int32_t, int32_t) override { return false; }
   void StopTextSamples(int32_t) override {}
-  void PlayLine(int32_t, int32_t) override {}
-  void StopLine(int32_t) override {}
-  bool LinePlaying(int32_t) override { return false; }
+  // A line plays until it is stopped.
+  void PlayLine(int32_t c, int32_t) override { playing[c == 0 ? 0 : 1] = true; }
+  void StopLine(int32_t c) override { playing[c == 0 ? 0 : 1] = false; }
+  bool LinePlaying(int32_t c) override { return playing[c == 0 ? 0 : 1]; }
   uint32_t ClockMs() override { return static_cast<uint32_t>(game_->data.gameTurn) * 100u; }
+  bool playing[2] = {false, false};
   int32_t ScreenWidth() override { return 800; }
   int32_t ScreenHeight() override { return 600; }
   bool Project(const TW3DVector&, float*, float*) override { return false; }
@@ -241,9 +243,12 @@ TEST_F(SoundSaveTest, HelpAndMusicRunningNeverChangeTheGame) {
   };
   turns(10);
   ASSERT_TRUE(help.OpenDialogue(42));
+  help.GetSpirit(1)->Appear(true);
   help.RunText(3000, 1, 5);
   help.SetWidescreen(true, 42);
   turns(3);
+  ASSERT_TRUE(help.Control()->Dude(0).IsSpeaking() || help.Control()->Dude(1).IsSpeaking())
+      << "saved while an adviser speaks";
   const std::string file = (work_.Path() / "help.sav").string();
   ASSERT_TRUE(SaveGameFile(*game_, file.c_str()).ok);
   const std::vector<uint64_t> after = turns(kTurnsAfter);

@@ -75,7 +75,6 @@ class RecordingSound final : public NoSound {
     Note("type distance %d", type);
     return 300.0f;
   }
-  void AngleSound(bool on, bool pitch) override { Note("angle %d pitch %d", on ? 1 : 0, pitch ? 1 : 0); }
 
   std::string Take() {
     std::string all;
@@ -156,8 +155,6 @@ class SoundNativesTest : public ScriptWorld {
   // The records of the two forms of one name.
   static constexpr int32_t kMusicPlayedObject = 191;
   static constexpr int32_t kMusicPlayedType = 350;
-  static constexpr int32_t kAngleSound = 285;
-  static constexpr int32_t kPitchSound = 348;
 
   RecordingSound sound_;
   RecordingHelp help_;
@@ -201,8 +198,6 @@ TEST_F(SoundNativesTest, StatementsReachTheSoundWithTheirArguments) {
       {"RESTART_MUSIC", [](RecordingSound& s) { Thing(s.b); }, "restart B", -1},
       {"SET_MUSIC_PLAY_POSITION", [](RecordingSound& s) { Thing(s.a); Coord(40, 0, 60); }, "position A (40,0,60)",
        -1},
-      {"START_ANGLE_SOUND", [](RecordingSound&) { Int(1); }, "angle 1 pitch 0", kAngleSound},
-      {"START_ANGLE_SOUND", [](RecordingSound&) { Int(0); }, "angle 0 pitch 1", kPitchSound},
   };
   for (const Case& c : cases) {
     c.push(sound_);

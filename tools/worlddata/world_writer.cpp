@@ -1,5 +1,6 @@
 #include "tools/worlddata/world_writer.h"
 #include "tools/worlddata/sound_writer.h"
+#include "game/help/helpdudecontrol.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -574,6 +575,14 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   else if (!BuildLogoPicture(text, &logo, &error)) r.errors.push_back("world/logo.txt: " + error);
   else emit("Data/twlogo.raw", logo);
   for (const auto& [relative, bytes] : BuildParticleSheet()) emit(relative, bytes);
+  // The two advisers' character files (the good one, then the evil one).
+  for (int32_t i = 0; i < 2; ++i) {
+    const std::string relative = i == 0 ? "Data/HelpSprite/Good.Hd" : "Data/HelpSprite/Evil.Hd";
+    std::error_code made;
+    fs::create_directories((world / relative).parent_path(), made);
+    if (WriteHelpDudeFile((world / relative).string().c_str(), DefaultHelpDudeFile(i))) r.written.push_back(relative);
+    else r.errors.push_back(relative + ": cannot be written");
+  }
   // The developer panels' bitmap fonts.
   {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> fonts;

@@ -198,7 +198,6 @@ void Native_GET_REAL_YEAR() { ScriptPushFloat(static_cast<float>(Now().year)); }
 
 // ---- the leave sequence's stand-ins ----
 
-void Native_END_DIALOGUE() {}
 void Native_SET_WIDESCREEN() { (void)ScriptPop(); }
 
 namespace {

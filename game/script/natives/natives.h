@@ -364,8 +364,6 @@ void Native_SET_MUSIC_PLAY_POSITION();
 void Native_RESTART_MUSIC();
 void Native_GET_MUSIC_OBJ_DISTANCE();
 void Native_GET_MUSIC_ENUM_DISTANCE();
-void Native_START_ANGLE_SOUND();
-void Native_START_PITCH_SOUND();
 void Native_SOUND_EXISTS();
 // A spoken line of a text id (6974 or more: row 0) played for a player or
 // the game; `placed`: at `at` (also the puzzle games' spoken lines).
@@ -384,3 +382,25 @@ void Native_CREATURE_DESIRE_IS();
 void Native_GET_TARGET_OBJECT();
 void Native_IS_AFFECTED_BY_SPELL();
 void Native_IS_WIND_MAGIC_AT_POS();
+
+// The spirit adviser and dialogue natives (spirit_natives.cpp).
+void Native_SPIRIT_EJECT();
+void Native_SPIRIT_APPEAR();
+void Native_SPIRIT_HOME();
+void Native_SPIRIT_DISAPPEAR();
+void Native_SPIRIT_POINT_POS();
+void Native_SPIRIT_POINT_GAME_THING();
+void Native_LOOK_GAME_THING();
+void Native_LOOK_AT_POSITION();
+void Native_STOP_POINTING();
+void Native_STOP_LOOKING();
+void Native_PLAY_SPIRIT_ANIM();
+void Native_SPIRIT_PLAYED();
+void Native_CLING_SPIRIT();
+void Native_FLY_SPIRIT();
+void Native_SPIRIT_SCREEN_POINT();
+void Native_SPIRIT_SPEAKS();
+void Native_IS_SPIRIT_READY();
+void Native_START_DIALOGUE();
+void Native_START_ANGLE_SOUND_TURN();
+void Native_START_ANGLE_SOUND_TILT();

@@ -179,8 +179,4 @@ void Native_GET_MUSIC_ENUM_DISTANCE() {
   ScriptPushFloat(ThingMusicType(type) ? Sound().MusicTypeDistance(type) : 0.0f);
 }
 
-void Native_START_ANGLE_SOUND() { Sound().AngleSound(ScriptPopWhole() != 0, false); }
-
-void Native_START_PITCH_SOUND() { Sound().AngleSound(ScriptPopWhole() != 0, true); }
-
 void Native_SOUND_EXISTS() { PushBool(Sound().WaveInstalled()); }

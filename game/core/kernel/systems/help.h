@@ -15,6 +15,7 @@ class Object;
 class Town;
 struct MapCoords;
 class PhysicsThrower;
+struct TW3DVector;
 
 // A tool tip beside the pointer: its text, kind, flags and extra value.
 struct ToolTip {
@@ -99,8 +100,36 @@ class HelpSystem {
   virtual void Archive(GameArchive& ar);
   // LOCAL: the step after a load (the suspended dialogue resumed).
   virtual void AfterLoad() {}
-  // LOCAL: the current text has been read (none shown: read); the first
-  // word of a text's entry in the game's text table (its speaker kind).
+  // LOCAL: the current text has been read (none shown: read).
   virtual bool IsTextRead() { return true; }
-  virtual int32_t TextSpeakerKind(int32_t /*textId*/) { return 0; }
+
+  // ---- what the spirit and dialogue natives ask (spirit 1 the good, 2 the evil one) ----
+  // The dialogue's owner task (0: free) and its taking and giving back: set
+  // only by scripts. Without a help system the dialogue is always free to take.
+  virtual uint32_t DialogueOwner() const { return 0; }
+  virtual bool TakeDialogue(uint32_t /*task*/) { return true; }
+  virtual void EndDialogue(uint32_t /*task*/) {}
+  virtual bool IsSpiritBusy() const { return false; }
+  // LOCAL presentation: the spirits' moves; `atOnce` and `quick` are the
+  // calling script's help flag.
+  virtual void SpiritEject(int32_t /*spirit*/, bool /*atOnce*/) {}
+  virtual void SpiritHome(int32_t /*spirit*/, bool /*quick*/) {}
+  virtual void SpiritPointAtPosition(int32_t /*spirit*/, const TW3DVector& /*at*/, int32_t /*flag*/) {}
+  virtual void SpiritPointAtThing(int32_t /*spirit*/, GameThing* /*thing*/, int32_t /*flag*/) {}
+  virtual void SpiritLookAtPosition(int32_t /*spirit*/, const TW3DVector& /*at*/) {}
+  virtual void SpiritLookAtThing(int32_t /*spirit*/, GameThing* /*thing*/) {}
+  virtual void SpiritStopPointing(int32_t /*spirit*/) {}
+  virtual void SpiritStopLooking(int32_t /*spirit*/) {}
+  // x and y: fractions of the screen's width and height.
+  virtual void SpiritPlayAnimation(int32_t /*spirit*/, float /*x*/, float /*y*/, int32_t /*animation*/,
+                                   float /*speed*/) {}
+  virtual bool SpiritAnimationPlaying(int32_t /*spirit*/) { return false; }
+  virtual void SpiritCling(int32_t /*spirit*/, float /*x*/, float /*y*/) {}
+  virtual void SpiritFly(int32_t /*spirit*/, float /*x*/, float /*y*/) {}
+  virtual void SpiritPointAtScreen(int32_t /*spirit*/, float /*x*/, float /*y*/) {}
+  // The speaker kind of a text of the game's table (2 the good spirit, 3 the evil one).
+  virtual int32_t TextSpeakerKind(int32_t /*text*/) { return 0; }
+  // LOCAL: the spoken comments on the camera's turning (0) or tilting (1)
+  // speed switched on or off.
+  virtual void StartAngleSound(int32_t /*which*/, bool /*on*/) {}
 };

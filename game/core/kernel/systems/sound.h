@@ -120,9 +120,6 @@ class GameSound {
   // (100 when its bank gives none).
   virtual float ThingMusicDistance(GameThingWithPos* /*thing*/) { return 0.0f; }
   virtual float MusicTypeDistance(int32_t /*type*/) { return 100.0f; }
-  // The camera's turning sound: `pitch` follows the pitch's rotation rate
-  // (factor 5), else the heading's (factor 7); off stops it.
-  virtual void AngleSound(bool /*on*/, bool /*pitch*/) {}
 };
 
 // The record of a game with no music (written, or read and passed over).
