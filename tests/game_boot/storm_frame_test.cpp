@@ -1,7 +1,7 @@
 // The storm miracle on screen: "veldmark -NEWGAME" on the world our tools
 // write, the camera held over a villager, looking up a little; a picture is
 // read back before the neutral player's storm is cast at the villager and one
-// some seconds after. The cloud's grey puffs show over the target in the
+// some seconds after. The cloud's dark puffs show over the target in the
 // second and not in the first.
 #include <gtest/gtest.h>
 
@@ -104,16 +104,15 @@ class StormFrames : public GameObserver {
     }
   }
 
-  // Grey pixels (the cloud's puffs: the three channels within a few steps
-  // of each other, neither dark nor white) in the upper two thirds of the
-  // picture, where the cloud hangs over the target.
+  // Storm-dark pixels (the cloud's puffs and the cast's ring: a dim grey
+  // with a little blue, nothing like the sky's light blue or the sea's deep
+  // blue) in the upper two thirds of the picture, where the cloud hangs.
   int Cloud(const std::vector<Rgb>& px) const {
     int n = 0;
     for (int y = 0; y < height * 2 / 3; ++y)
       for (int x = 0; x < width; ++x) {
         const Rgb& c = px[static_cast<std::size_t>(y) * width + x];
-        const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
-        n += hi - lo <= 14 && lo >= 45 && hi <= 215;
+        n += c.r >= 30 && c.b >= c.r && c.b - c.r <= 45 && std::max({c.r, c.g, c.b}) <= 160 && std::abs(c.r - c.g) <= 25;
       }
     return n;
   }
@@ -160,6 +159,6 @@ TEST(StormFrame, TheCloudGathersOverItsTargetOnceCastAndNotBefore) {
   }
   const int before = shot.Cloud(shot.before), after = shot.Cloud(shot.after);
   std::printf("storm cloud pixels: before %d, after %d\n", before, after);
-  EXPECT_GE(after, 400) << "the cloud shows";
-  EXPECT_GT(after, 2 * before + 200) << "and was not there before the cast";
+  EXPECT_GE(after, 2000) << "the cloud shows";
+  EXPECT_GT(after, 4 * before + 1000) << "and was not there before the cast";
 }
