@@ -274,3 +274,7 @@ bool StateParticles::StormWeatherValue(GameThing* spell, float* value) {
   *value = record->WeatherValue();
   return true;
 }
+
+void StateParticles::SetHighlightColour(GameThing* thing, uint32_t colour) {
+  if (auto* object = dynamic_cast<Object*>(thing)) object->SetHighlightColour(colour);
+}

@@ -98,6 +98,8 @@ class StateParticles final : public PSysGameLink, public ParticleSteps {
   TW3DVector WindAt(const TW3DVector& at) override;
   void SetSpellMapPosition(GameThing* spell, const TW3DVector& at) override;
   bool StormWeatherValue(GameThing* spell, float* value) override;
+  // A heal's glow on a thing: its highlight colour (a living shows it).
+  void SetHighlightColour(GameThing* thing, uint32_t colour) override;
 
  private:
   GameState& game_;
