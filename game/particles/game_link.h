@@ -96,6 +96,11 @@ class PSysGameLink {
   // The ground's light and colour at a point (a tornado's dust takes the
   // colour); left as they are where the ground has none.
   virtual void GroundColourAt(const TW3DVector&, uint32_t* /*light*/, uint32_t* /*colour*/) {}
+  // What a storm cloud asks: its spell's map position moved to the cloud,
+  // and the weather value of its spell's record when the spell is a storm
+  // (false for any other spell).
+  virtual void SetSpellMapPosition(GameThing*, const TW3DVector&) {}
+  virtual bool StormWeatherValue(GameThing*, float*) { return false; }
 };
 
 // The installed link (a default one when none is installed).

@@ -39,6 +39,8 @@ class GMagicResourceInfo : public GMagicObjectInfo {
 
 class GMagicStormAndTornadoInfo : public GMagicRadiusSpellInfo {
   VELDMARK_INFO_LEVEL(GMagicRadiusSpellInfo, 8)
+  // The value the storm's cloud writes into its weather (the record's fifth word).
+  float WeatherValue() const { return own.F32(4); }
 };
 
 class GMagicShieldInfo : public GMagicRadiusSpellInfo {

@@ -242,6 +242,9 @@ inline constexpr int32_t kSaveFormatSeedGraphics = 248;
 // The first format whose sound manager's record keeps the music attached
 // to things (each record's thing, type, switches and fixed position).
 inline constexpr int32_t kSaveFormatThingMusic = 262;
+// The first format whose storm clouds keep the place of their weather storm
+// in the storm list, and whose storm-cast rings are saved (types 243, 244).
+inline constexpr int32_t kSaveFormatStormClouds = 258;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

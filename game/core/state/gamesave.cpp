@@ -26,6 +26,7 @@
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/weather/weatherthing.h"
+#include "game/particles/rules/storm_rules.h"
 #include "game/world/features/firefly.h"
 #include "game/world/puzzles/puzzlegame.h"
 #include "game/world/magic/seedgraphic.h"
@@ -327,6 +328,8 @@ void GameState::Archive(GameArchive& ar) {
   if (!GClimate::ResolveLoadedClouds(ar)) return;
   // So are the weather things' clouds.
   if (!WeatherThing::ResolveLoadedClouds(ar)) return;
+  // And the storm clouds' weather.
+  if (reading && !ResolveLoadedCloudWeather(ar)) return;
   // The hands' throw records (the throwers the physics records name), then
   // the physics records as they stand, so bodies in flight and the resting
   // bodies about them go on as they would have.

@@ -14,6 +14,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/particles.h"
 #include "game/core/state/vortexsave.h"
 #include "game/world/creature/creature.h"
 #include "game/world/gmap.h"
@@ -29,6 +30,10 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kCellUnits = 10.0f;
 constexpr float kMapPerUnit = 6553.6f;
 constexpr char kStoreName[] = "vortex.txt";
+// The in-vortex's pull: the effect file of the objects' mover, and the
+// answer of an effect that has finished.
+constexpr int32_t kPullEffect = 76;
+constexpr int kPullFinished = 5;
 
 // A ground corner a vortex reshaped: its place, the land's own height and
 // the height it has now.
@@ -39,7 +44,6 @@ struct GroundEdit {
 
 struct VortexListState {
   std::vector<LandscapeVortex*> vortices;
-  VortexPull* pull = nullptr;
   // The corners the vortices reshaped, in the order first reshaped, and the
   // land they were reshaped on: kept with the game, since the land's file
   // does not hold them.
@@ -84,8 +88,6 @@ bool IsRemoved(const GameThing* thing) { return thing == nullptr || (thing->flag
 
 }  // namespace
 
-void SetVortexPull(VortexPull* pull) { kVortices->pull = pull; }
-VortexPull* InstalledVortexPull() { return kVortices->pull; }
 
 float VortexOpenness(int32_t state, float t) {
   switch (state) {
@@ -314,13 +316,18 @@ bool LandscapeVortexIn::MayEnter(Object* thing) {
   return thing->CanBeThrown() != 0 && thing->IsInHand() == 0;
 }
 
+LandscapeVortexIn::~LandscapeVortexIn() { ReleasePull(); }
+
 void LandscapeVortexIn::Place(const MapCoords& at) {
   if (store == nullptr) store = VortexSave::Create(kStoreName, false);
   LandscapeVortex::Place(at);
 }
 
 void LandscapeVortexIn::Step() {
-  if (state != kStateOpen) return;
+  if (state != kStateOpen) {
+    StepPull();
+    return;
+  }
   GMap* map = TheGameMap();
   if (map == nullptr) return;
   const int32_t turn = CurrentGame().World().GameTurn();
@@ -344,8 +351,26 @@ void LandscapeVortexIn::Step() {
           if (MayEnter(o) && std::find(found.begin(), found.end(), o) == found.end()) found.push_back(o);
       }
   const float still[3] = {0, 0, 0};
+  if (pullEffect == nullptr) {
+    const TW3DVector at{centre[0], centre[1], centre[2]};
+    pullEffect = CurrentGame().Particles().CreateEffect(kPullEffect, at, 1.0f);
+  }
   for (Object* o : found)
     if (!IsRemoved(o)) Swallow(o, still, false);
+  // The captures are taken in the same turn, so none waits across a save.
+  StepPull();
+}
+
+void LandscapeVortexIn::StepPull() {
+  if (pullEffect == nullptr) return;
+  if (CurrentGame().Particles().ProcessEffect(pullEffect, 1.0f) == kPullFinished) ReleasePull();
+}
+
+void LandscapeVortexIn::ReleasePull() {
+  if (pullEffect == nullptr) return;
+  GameThing* gone = pullEffect;
+  pullEffect = nullptr;
+  CurrentGame().Particles().ReleaseEffect(gone);
 }
 
 void LandscapeVortexIn::Swallow(Object* thing, const float velocity[3], bool thrown) {
@@ -356,17 +381,23 @@ void LandscapeVortexIn::Swallow(Object* thing, const float velocity[3], bool thr
     if (dx * dx + dz * dz < (0.7f * radius) * (0.7f * radius)) creature->SetFadeTarget(0.0f, 3.0f, 0);
     return;
   }
-  VortexObjectInfo carried;
-  carried.thing = thing;
-  carried.thrown = thrown ? 1 : 0;
-  for (int i = 0; i < 3; ++i) carried.velocity[i] = velocity[i];
-  carried.cameOut = IsInAnyVortex(thing) ? 1 : 0;
-  carried.vortex = this;
-  if (VortexPull* pull = InstalledVortexPull(); pull != nullptr && pull->Take(carried)) return;
+  // A thing that came out of a vortex is to be given back, not swallowed.
+  VortexCapture capture;
+  capture.object = thing;
+  capture.inFlight = thrown ? 1 : 0;
+  capture.velocity = TW3DVector{velocity[0], velocity[1], velocity[2]};
+  TW3DVector at{0, 0, 0};
+  thing->position.ToWorld(&at);
+  capture.matrix[9] = at.x;
+  capture.matrix[10] = at.y;
+  capture.matrix[11] = at.z;
+  capture.giveBack = IsInAnyVortex(thing) ? 1 : 0;
+  capture.vortex = this;
+  if (pullEffect != nullptr && CurrentGame().Particles().AddVortexCapture(pullEffect, capture)) return;
   Accept(thing);
 }
 
-bool LandscapeVortexIn::Accept(Object* thing) {
+bool LandscapeVortexIn::Store(Object* thing) {
   if (IsRemoved(thing) || IsInAnyVortex(thing)) return false;
   if (auto* villager = dynamic_cast<Villager*>(thing)) {
     if (Town* home = villager->town) home->RemoveVillager(villager);
@@ -374,8 +405,17 @@ bool LandscapeVortexIn::Accept(Object* thing) {
   MapCoords at;
   at.SetFromWorld(TW3DVector{centre[0], centre[1], centre[2]});
   if (store != nullptr && store->WriteObject(thing, at) != 0) ++counters[0];
+  return true;
+}
+
+bool LandscapeVortexIn::Accept(Object* thing) {
+  if (!Store(thing)) return false;
   thing->Remove(false);
   return true;
+}
+
+void LandscapeVortexIn::TakeObject(GameThing* thing) {
+  if (auto* object = dynamic_cast<Object*>(thing)) Store(object);
 }
 
 void LandscapeVortexIn::Remove(bool deleteNow) {
@@ -385,13 +425,14 @@ void LandscapeVortexIn::Remove(bool deleteNow) {
     store = nullptr;
     if (!IsRemoved(s)) s->Remove(deleteNow);
   }
+  ReleasePull();
   LandscapeVortex::Remove(deleteNow);
 }
 
 void LandscapeVortexIn::Archive(GameArchive& ar) {
   LandscapeVortex::Archive(ar);
   ar.Thing(store);
-  ar.UnusedThing();  // the pull's effect: the particle side's
+  ar.OwnedThing(pullEffect);
   int32_t count = 5;
   ar.Field(count);
   if (ar.Reading() && ar.Ok() && count != 5) {

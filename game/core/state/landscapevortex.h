@@ -7,9 +7,10 @@
 // takes 7 seconds, after which the vortex removes itself.
 // Contract: main (game) thread. GAME STATE: states, ground, swallowing and
 // emission follow turns alone, alike on every machine, headless or drawn.
-// The pull that carries a swallowed thing into the centre is the particle
-// side's (VortexPull, installed alike on every machine); without one a
-// swallowed thing is accepted at once. The game heap owns a vortex until its
+// The pull that carries a swallowed thing into the centre is the vortex's
+// particle effect (its vortex rule, vortexcapture.h): the vortex hands it a
+// capture, the rule tells the vortex when it takes the thing and carries it
+// down; without the effect a swallowed thing is accepted at once. The game heap owns a vortex until its
 // removal; the store is the vortex's; flock, group, town and the emitted
 // things are references.
 #pragma once
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/kernel/systems/vortexcapture.h"
 #include "game/world/things/mobilestatic.h"
 
 class GameArchive;
@@ -30,28 +32,6 @@ inline constexpr int32_t kVortexKindVolcano = 2;
 // The object type the script host's containers and the hand read.
 inline constexpr int32_t kVortexObjectType = 23;
 inline constexpr int32_t kVortexMobileStaticRow = 12;
-
-// One swallowed thing on its way to the centre.
-struct VortexObjectInfo {
-  Object* thing = nullptr;
-  uint8_t thrown = 0;
-  float velocity[3] = {0, 0, 0};
-  float matrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  uint8_t cameOut = 0;  // the thing had come out of a vortex
-  LandscapeVortexIn* vortex = nullptr;
-};
-
-// The particle side of the pull. Take answers whether it carries the thing
-// (it then calls LandscapeVortexIn::Accept when the thing reaches the
-// centre, and LandscapeVortexOut::ThrowOut to throw things out).
-class VortexPull {
- public:
-  virtual ~VortexPull() = default;
-  virtual bool Take(const VortexObjectInfo& info) = 0;
-};
-// Installed per game (null: none, the thing is accepted at once).
-void SetVortexPull(VortexPull* pull);
-VortexPull* InstalledVortexPull();
 
 // The time curves, t seconds into the state.
 float VortexOpenness(int32_t state, float t);
@@ -110,11 +90,13 @@ class LandscapeVortex : public MobileStatic {
   void ShapeGround(float eased);
 };
 
-class LandscapeVortexIn final : public LandscapeVortex {
+class LandscapeVortexIn final : public LandscapeVortex, public VortexTaker {
  public:
   static constexpr int32_t kSaveType = 27;
   LandscapeVortexIn() = default;
   explicit LandscapeVortexIn(const MapCoords& at) : LandscapeVortex(at, kVortexKindIn) {}
+  // Lets go of the pull's effect.
+  ~LandscapeVortexIn() override;
   const char* GetDebugName() override { return "MagicVortexIn:"; }
   int32_t GetSaveType() override { return kSaveType; }
   void Place(const MapCoords& at) override;
@@ -126,11 +108,23 @@ class LandscapeVortexIn final : public LandscapeVortex {
   // A swallowed thing reached the centre: out of its town, into the store,
   // out of the world. False for a thing that had come out of a vortex.
   bool Accept(Object* thing);
+  // The pull's rule carries the thing from now on: out of its town and into
+  // the store (the rule takes it out of the world at the centre).
+  void TakeObject(GameThing* thing) override;
+
   // Whether the vortex takes the thing (things, villagers and animals).
   static bool MayEnter(Object* thing);
 
   VortexSave* store = nullptr;
   int32_t counters[5] = {0, 0, 0, 0, 0};  // [0] the things stored
+  // The pull: the vortex's particle effect (its own; none when the effect
+  // cannot be made).
+  GameThing* pullEffect = nullptr;
+
+ private:
+  bool Store(Object* thing);
+  void StepPull();
+  void ReleasePull();
 };
 
 class LandscapeVortexOut final : public LandscapeVortex {

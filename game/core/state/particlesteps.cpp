@@ -12,6 +12,8 @@
 #include "game/world/magic/spell.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/magic/spellseedinfo.h"
+#include "game/world/magic/spellstorm.h"
+#include "game/world/weather/climate.h"
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
 #include "game/world/things/particlecontainer.h"
@@ -249,6 +251,30 @@ bool StateParticles::CatchFireBall(GameThing* status, const MapCoords& at) {
   return true;
 }
 
-void StateParticles::AddVortexCapture(GameThing* effect, const VortexCapture& capture) {
-  ::AddVortexCapture(effect, capture);
+bool StateParticles::AddVortexCapture(GameThing* effect, const VortexCapture& capture) {
+  return ::AddVortexCapture(effect, capture);
+}
+
+TW3DVector StateParticles::WindAt(const TW3DVector& at) {
+  TW3DVector wind{0, 0, 0};
+  GClimate::GetWindVectorAt(&wind, at, 1);
+  wind.y = 0.0f;
+  return wind;
+}
+
+void StateParticles::SetSpellMapPosition(GameThing* spell, const TW3DVector& at) {
+  if (Spell* s = AsSpell(spell)) s->position.SetFromWorld(at);
+}
+
+bool StateParticles::StormWeatherValue(GameThing* spell, float* value) {
+  Spell* s = AsSpell(spell);
+  if (s == nullptr || dynamic_cast<SpellStormAndTornado*>(s->AsStormAndTornado()) == nullptr) return false;
+  const auto* record = dynamic_cast<const GMagicStormAndTornadoInfo*>(s->GetMagicInfo());
+  if (record == nullptr) return false;
+  *value = record->WeatherValue();
+  return true;
+}
+
+void StateParticles::SetHighlightColour(GameThing* thing, uint32_t colour) {
+  if (auto* object = dynamic_cast<Object*>(thing)) object->SetHighlightColour(colour);
 }

@@ -88,10 +88,18 @@ class StateParticles final : public PSysGameLink, public ParticleSteps {
   void ScaleSeedCharge(GameThing* seed, float factor) override;
   bool CatchFireBall(GameThing* status, const MapCoords& at) override;
   // A landscape vortex's capture for its effect's vortex rule.
-  void AddVortexCapture(GameThing* effect, const VortexCapture& capture) override;
+  bool AddVortexCapture(GameThing* effect, const VortexCapture& capture) override;
 
   // The spot visuals' owner.
   void SetEffectPlayer(GameThing* effect, GPlayer* player) override;
+
+  // The storm clouds: the climate's wind (the blend about the point), a
+  // spell's map position, and a storm spell's record's weather value.
+  TW3DVector WindAt(const TW3DVector& at) override;
+  void SetSpellMapPosition(GameThing* spell, const TW3DVector& at) override;
+  bool StormWeatherValue(GameThing* spell, float* value) override;
+  // A heal's glow on a thing: its highlight colour (a living shows it).
+  void SetHighlightColour(GameThing* thing, uint32_t colour) override;
 
  private:
   GameState& game_;

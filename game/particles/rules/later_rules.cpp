@@ -38,28 +38,6 @@ std::vector<LaterRuleClass> BuildClasses() {
   c.push_back({"UR_RingSpin", kUpdate, 9,
                {F("AngularVelocity", 0, 1, 0.1f), F("PercentToUse", 0, 100, 100), I("NRevols", 0, 10, 1)}});
   c.push_back({"UR_Articulate", kUpdate, 9, {F("K_Spring", 0, 5, 1)}});
-  // Weather.
-  c.push_back({"UR_StormCast", kCreate, 3,
-               {I("NumAtoms", 10, 50, 30), F("ThetaDotMaxRadius", 0, 10, 1), F("ThetaDotMinRadius", 0, 10, 1),
-                F("MaxRadius", 0, 10, 1), F("MinRadius", 0, 10, 0.2f), F("RadiusDot", 0, 10, 2),
-                F("InitHeight", 0, 10, 5), F("ThetaDotSpread", 0, 1, 0.5f), F("InitScaleSpread", 0, 1, 0.5f),
-                F("InitRadiusSpread", 0, 1, 0.7f), F("DispersalAge", 0, 10, 6), F("AccnStartTime", 0, 10, 1),
-                F("AccnEndTime", 0, 10, 4), F("FadeOutTime", 0, 10, 2), F("MaxSpeed", 0, 50, 20)}});
-  c.push_back({"UR_CloudGather", kCreate, 3,
-               {F("WindMaxSpeed", 0, 250, 100), F("WindMinSpeed", 0, 250, 40),
-                F("MagnitudeForWindMaxSpeed", 0, 250, 100), F("MagnitudeForWindMinSpeed", 0, 250, 20),
-                F("MaxRadius", 0, 250, 100), I("NumAtoms", 1, 25, 20), F("TimeToForm", 5, 25, 10),
-                F("MaxAngularSpeed", 0, 1, 0.3f), F("FracToMaxSize", 0, 1, 0.5f), I("MaxColor", 0, 255, 255),
-                I("MinColor", 0, 255, 50), Prov("RadiusFloatProvider"), Prov("ScaleFloatProvider"),
-                Prov("CloudHeight"), F("MinScaleFactor", 0, 1, 0), F("MaxScaleFactor", 0, 1, 1),
-                I("MinAlpha", 0, 255, 100), I("MaxAlpha", 0, 255, 100), F("SpecLife", 0, 1, 0.2f),
-                G("LightningGroup"), G("TornadoGroup", 10), F("LightningLife", 0, 1, 0.5f),
-                F("LightningDelay", 0, 10, 4), F("SwitchLife", 0, 1, 0.5f), B("CreateAllAtOnce", false),
-                F("HeightVaryAmount", 0, 10, 0), F("CloudRatioMaxCollection", 0, 10, 2),
-                F("CollectionRadiusInitialScale", 0, 10, 3), F("MaxCloudRatio", 0, 10, 5), F("MinCloudRatio", 0, 10, 1),
-                S("SoundLightning"), F("MaxRadiusSmallSound", 10, 100, 25), F("MaxRadiusMediumSound", 10, 100, 50)}});
-  c.push_back({"UR_CloudMoverNew", kBase, 9,
-               {F("WindDamping", 0, 1, 0.06f), F("WindMagnification", 0, 250, 60), F("DelayBeforeMove", 0, 10, 0)}});
   // Shield sparks, orbits, paths, vapour.
   c.push_back({"UR_SphereSurfaceTracer", kUpdate, 9,
                {F("ThetaSpeed", -5, 5, 1), F("PhiSpeed", -5, 5, 1), F("SphereRadius", 5, 50, 1),

@@ -14,6 +14,7 @@
 #include "game/particles/rules/rule_data.h"
 #include "game/particles/rules/shield_rules.h"
 #include "game/particles/rules/sound_rules.h"
+#include "game/particles/rules/storm_rules.h"
 #include "game/particles/rules/tornado_rules.h"
 #include "game/particles/rules/vortex_rules.h"
 
@@ -49,7 +50,7 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_KPMoveAtoms", MakePersistent<UR_KPMoveAtoms>);
   built("UR_SideSpin", MakePersistent<UR_SideSpin>);
   built("UR_InitialSpin", MakePersistent<UR_InitialSpin>);
-  later("UR_CloudMoverNew");
+  built("UR_CloudMoverNew", MakePersistent<UR_CloudMoverNew>);
   built("EmitterRuleSimple", MakePersistent<EmitterRuleSimple>);
   built("EmitterRuleLightningSprite", MakePersistent<EmitterRuleLightningSprite>);
   built("DiskEmitter", MakePersistent<DiskEmitter>);
@@ -80,9 +81,9 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_GustyWind", MakePersistent<UR_GustyWind>);
   built("FollowOrigin", MakePersistent<FollowOrigin>);
   built("UR_Tornado", MakePersistent<UR_Tornado>);
-  later("UR_StormCast");
+  built("UR_StormCast", MakePersistent<UR_StormCast>);
   built("UR_VortexAttract", MakePersistent<UR_VortexAttract>);
-  later("UR_CloudGather");
+  built("UR_CloudGather", MakePersistent<UR_CloudGather>);
   built("UR_ChangeScale", MakePersistent<UR_ChangeScale>);
   built("UR_ChangeScaleXYZ", MakePersistent<UR_ChangeScaleXYZ>);
   built("UR_ChangeStretchHeight", MakePersistent<UR_ChangeStretchHeight>);
@@ -146,6 +147,11 @@ PSysBase* MakeRuleData(int32_t type) {
     case 207: return PSYS_NEW UR_Explosion::CollectionData();
     case 219: return PSYS_NEW AttatchFireBallToAtom::AtomData();
     case 201: return PSYS_NEW UR_VortexAttract::AtomData();
+    case 209: return PSYS_NEW UR_CloudMoverNew::CollectionData();
+    case 210: return PSYS_NEW UR_CloudGather::CollectionData();
+    case 211: return PSYS_NEW UR_CloudGather::AtomData();
+    case 243: return PSYS_NEW UR_StormCast::CollectionData();
+    case 244: return PSYS_NEW UR_StormCast::AtomData();
     case 212: return PSYS_NEW UR_Tornado::FlyingAtomData();
     case 213: return PSYS_NEW UR_Tornado::DebrisCollectionData();
     case 214: return PSYS_NEW UR_Tornado::FlyingCollectionData();

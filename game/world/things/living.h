@@ -413,6 +413,7 @@ class Living : public MobileWallHug {
   virtual bool GetSide() { return false; }
   // Whether a hunter may take this living as prey (every living: 1).
   virtual int AcceptsPrey() { return 1; }
+  void SetHighlightColour(uint32_t colour) override { extraLight = colour; }
 
   // Reaction memory: at most three entries, oldest first.
   void Remember(int32_t kind, int32_t turn);
@@ -442,8 +443,9 @@ class Living : public MobileWallHug {
   GameThing* group = nullptr;
   uint8_t placeInGroup = 0;
   int32_t animation = -1;
-  // Light added to its lighting on screen (ARGB; 0 none). Read by the
-  // display only; no subsystem that lights livings sets it yet.
+  // Light added to its lighting on screen (ARGB; 0 none): its highlight
+  // colour, which a heal's glow sets. Read by the display only (not saved:
+  // the heal sets it again each turn).
   uint32_t extraLight = 0;
   Graveyard* graveyard = nullptr;  // stand-in for the town's current graveyard
 

@@ -173,6 +173,9 @@ class Object : public GameThingWithPos {
   virtual Object* AsObject() { return this; }
   virtual Fixed* AsFixed() { return nullptr; }
   virtual Living* AsLiving() { return nullptr; }
+  // The colour the thing is highlighted in (ARGB; 0 none): a heal's glow on
+  // what it heals. Nothing for a plain object; a living keeps it.
+  virtual void SetHighlightColour(uint32_t /*colour*/) {}
 
   // Orientation and scale: pitch and roll are 0 at this level.
   virtual float GetPitch() { return 0.0f; }

@@ -84,5 +84,6 @@ class ParticleSteps {
   // A landscape vortex's capture for its effect (game/core/kernel/systems/
   // vortexcapture.h): the effect's vortex rule takes the thing at its next
   // step. Without the particle system nothing is taken.
-  virtual void AddVortexCapture(GameThing* /*effect*/, const VortexCapture& /*capture*/) {}
+  // False when the effect cannot take it (none, or no effect of the system).
+  virtual bool AddVortexCapture(GameThing* /*effect*/, const VortexCapture& /*capture*/) { return false; }
 };

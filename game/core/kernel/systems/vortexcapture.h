@@ -1,7 +1,9 @@
-// The seam between the magic's landscape vortices and the vortex effect's
-// rule (UR_VortexAttract): a vortex that captures a thing hands the
-// particle effect a VortexCapture through ParticleSteps::AddVortexCapture;
-// the rule carries the thing down its spiral and tells the vortex it took it.
+// The one seam between the landscape vortices and the vortex effect's rule
+// (UR_VortexAttract): an in-vortex that captures a thing hands its pull
+// effect a VortexCapture through ParticleSteps::AddVortexCapture (the
+// effect's target list gets a VortexObjectInfo carrying it); the rule carries
+// the thing down its spiral and tells the vortex (its VortexTaker) that it
+// took it.
 //
 // Contract: main (game) thread, inside the turn. GAME STATE: the capture is
 // taken at the effect's next step alike on every machine. The vortex owns
