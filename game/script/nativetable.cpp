@@ -359,6 +359,7 @@ void InitNativeFunctionTable() {
   Bind(270, &Native_GET_INTERACTION_MAGNITUDE, 1, 1);
   Bind(271, &Native_IS_CREATURE_AVAILABLE, 1, 1);
   Bind(197, &Native_CALL_PLAYER_CREATURE, 1, 1);
+  Bind(250, &Native_LOAD_MY_CREATURE, 3, 0);
   // The creature's hand, leash, home, arena, fights and body.
   Bind(76, &Native_IN_CREATURE_HAND, 2, 1);
   Bind(273, &Native_GET_OBJECT_HELD_BY, 1, 1);

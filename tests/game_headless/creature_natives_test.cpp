@@ -15,6 +15,10 @@
 #include <string>
 
 #include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/frontend.h"
+#include "game/core/kernel/systems/help.h"
+#include "game/core/state/standins/nofrontend.h"
+#include "game/core/state/standins/nohelp.h"
 #include "game/core/state/savegame.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/leashstatus.h"
@@ -438,6 +442,130 @@ TEST_F(CreatureNatives, TheArenaMadeForTwoIsFoundAgainAsAPlainReference) {
   Call("GET_ARENA");
   EXPECT_EQ(ScriptPop(), 0u);
   EXPECT_EQ(GArena::ListCount(), arenas);
+}
+
+// The game's text table and help settings as a drawn game has them.
+class TextFront final : public NoFrontEnd {
+ public:
+  std::u16string LanguageText(int32_t number) override { return number == 7 ? u"Brighteye" : u"First"; }
+};
+class HelpSwitch final : public NoHelp {
+ public:
+  void SetCreatureHelp(int32_t on) override { creatureHelp = on; }
+  int32_t creatureHelp = -1;
+};
+
+TEST_F(CreatureNatives, IdentityHandAndSwitchesAreTheScriptsToSet) {
+  TextFront front;
+  HelpSwitch help;
+  FrontEnd* oldFront = game_->Context().Install(&front);
+  HelpSystem* oldHelp = game_->Context().Install(&help);
+  Thing(mine_);
+  Int(7);
+  Call("SET_CREATURE_NAME");
+  EXPECT_EQ(std::u16string(mine_->name), u"Brighteye");
+  Thing(town_);
+  Int(7);
+  Call("SET_CREATURE_NAME");
+  Int(0);
+  Call("SET_CREATURE_HELP");
+  EXPECT_EQ(help.creatureHelp, 0);
+  game_->Context().Install(oldFront);
+  game_->Context().Install(oldHelp);
+
+  // Given to player one, a copy leaves the rival who took it.
+  Creature* copy = CreatureCreateScaledCopy(*mine_, 1.0f, town_->position, 2);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->Owner(), &game_->players[1]);
+  Float(1.0f);  // the form's order: the player, then the creature
+  Thing(copy);
+  Call("CREATURE_SET_PLAYER");
+  EXPECT_EQ(copy->Owner(), &game_->players[0]);
+  EXPECT_EQ(game_->players[0].creature, copy);
+  EXPECT_EQ(game_->players[1].creature, nullptr);
+  Float(9.0f);  // no such player
+  Thing(mine_);
+  Call("CREATURE_SET_PLAYER");
+  EXPECT_EQ(game_->players[0].creature, copy);
+
+  // What it holds, dropped and deals with.
+  Citadel* temple = game_->temples.Of(0);
+  ASSERT_NE(temple, nullptr);
+  auto* post = dynamic_cast<Object*>(temple->GetHeart());
+  ASSERT_NE(post, nullptr);
+  mine_->physique.held = post;
+  Thing(post);
+  Thing(mine_);
+  Call("IN_CREATURE_HAND");
+  EXPECT_EQ(ScriptPop(), 1u);
+  Thing(mine_);
+  Call("GET_OBJECT_HELD", 273);
+  EXPECT_EQ(ScriptManage::GetThing(static_cast<int32_t>(ScriptPop())), post);
+  mine_->physique.held = nullptr;
+  Thing(post);
+  Thing(town_);
+  Call("IN_CREATURE_HAND");
+  EXPECT_EQ(ScriptPop(), 0u);
+  mine_->sub.lastReleased = post;
+  Thing(mine_);
+  Call("GET_OBJECT_DROPPED");
+  EXPECT_EQ(ScriptManage::GetThing(static_cast<int32_t>(ScriptPop())), post);
+  Thing(mine_);
+  Call("CLEAR_DROPPED_BY_OBJECT");
+  EXPECT_EQ(mine_->sub.lastReleased, nullptr);
+  mine_->mind.plan.target = post;
+  Thing(post);
+  Thing(mine_);
+  Call("CREATURE_INTERACTING_WITH");
+  EXPECT_EQ(ScriptPop(), 1u);
+  mine_->mind.plan.target = nullptr;
+
+  // The leash type of the owner's temple heart.
+  const int32_t mode = temple->GetHeart()->GetLeashMode();
+  Thing(mine_);
+  Call("GET_OBJECT_LEASH_TYPE");
+  EXPECT_EQ(static_cast<int32_t>(ScriptPop()), mode == -1 ? -1 : (mode == 0 ? 1 : (mode == 1 ? 2 : 3)));
+
+  // The last interaction's strength, the focus let go, autoscale, creed.
+  mine_->mind.attitude.RecordFeedback(-0.4f, 0);
+  Thing(mine_);
+  Call("GET_INTERACTION_MAGNITUDE");
+  EXPECT_FLOAT_EQ(ScriptPopFloat(), 0.4f);
+  mine_->script.targetObject = post;
+  Thing(mine_);
+  Call("RELEASE_OBJECT_FOCUS");
+  EXPECT_EQ(mine_->script.targetObject, nullptr);
+  Int(1);
+  Thing(mine_);
+  Float(0.5f);
+  Call("CREATURE_AUTOSCALE");
+  EXPECT_EQ(mine_->checks.sizeLinkOn, 1);
+  EXPECT_FLOAT_EQ(mine_->checks.sizeLinkFactor, 0.5f);
+  for (float power : {0.8f, 0.0f}) {
+    Thing(mine_);
+    Int(2);
+    Float(1.5f);
+    Float(power);
+    Float(10.0f);
+    Call("SET_CREATURE_CREED_PROPERTIES");
+    EXPECT_EQ(mine_->scriptWords.creed.On(), power > 0.0f);
+    EXPECT_EQ(mine_->scriptWords.creed.handKind, 2);
+  }
+  // Off the map nowhere is valid; a story player with a creature loads none.
+  At(TW3DVector{-100.0f, 0.0f, -100.0f});
+  Call("POS_VALID_FOR_CREATURE");
+  EXPECT_EQ(ScriptPop(), 0u);
+  At(Near(20.0f, 20.0f));
+  Call("LOAD_MY_CREATURE");
+  EXPECT_EQ(game_->players[0].creature, copy);
+  Thing(mine_);
+  Call("CREATURE_FORCE_FINISH");
+  Thing(town_);
+  Call("CREATURE_FORCE_FINISH");
+  Thing(town_);
+  Thing(mine_);
+  Call("SWAP_CREATURE");
+  EXPECT_EQ(mine_->Owner(), &game_->players[0]) << "a swap with a town changes nothing";
 }
 
 TEST_F(CreatureNatives, AStoryScriptDirectsTheCreature) {

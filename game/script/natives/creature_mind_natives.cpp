@@ -24,6 +24,7 @@
 #include "game/script/scriptmanage.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturekind.h"
+#include "game/world/creature/creaturemindfile.h"
 #include "game/world/creature/creaturescript.h"
 #include "game/world/creature/creaturescriptwords.h"
 #include "game/world/magic/reaction.h"
@@ -33,6 +34,10 @@
 namespace {
 
 constexpr int32_t kCreatureTypes = 17;
+// The player a story's own creature belongs to, and the mind it loads.
+constexpr int32_t kStoryPlayer = 0;
+constexpr char kStoryCreatureMind[] = "Dummy";
+constexpr int32_t kMapCells = 512;
 // The learn-everything sets: the basic actions (known-action kind 0) and the
 // magic types (kind 1).
 constexpr int32_t kBasicActions = 6;
@@ -278,4 +283,21 @@ void Native_CALL_PLAYER_CREATURE() {
   GPlayer* player = ScriptPopPlayerNumber();
   Creature* c = player != nullptr ? CurrentGame().World().PlayerCreature(player) : nullptr;
   PushHandle(c != nullptr ? ScriptManage::GetHandle(c, 0) : 0);
+}
+
+void Native_LOAD_MY_CREATURE() {
+  const MapCoords point = PopFlatPosition();
+  // The story's player (the same on every machine; the local player is not
+  // game state) takes a creature only while it has none.
+  GameWorld& world = CurrentGame().World();
+  GPlayer* player = world.PlayerRecord(kStoryPlayer);
+  if (player == nullptr || world.PlayerCreature(player) != nullptr) return;
+  const int32_t cellX = point.x >> 16, cellZ = point.z >> 16;
+  if (cellX < 0 || cellZ < 0 || cellX >= kMapCells || cellZ >= kMapCells) return;
+  const MapCoords at(static_cast<int32_t>((static_cast<uint32_t>(cellX) << 16) + 0x8000u),
+                     static_cast<int32_t>((static_cast<uint32_t>(cellZ) << 16) + 0x8000u), 0.0f);
+  // The player keeps no creature record of its own here: its mind is the
+  // mind folder's "Dummy" (nothing when that file is not there).
+  std::string why;
+  (void)CreatureLoadFromMindFile(kStoryCreatureMind, at, player, &why);
 }

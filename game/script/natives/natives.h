@@ -121,6 +121,8 @@ void Native_RELEASE_OBJECT_FOCUS();
 void Native_GET_INTERACTION_MAGNITUDE();
 void Native_IS_CREATURE_AVAILABLE();
 void Native_CALL_PLAYER_CREATURE();
+// The story player's creature loaded from its mind when it has none.
+void Native_LOAD_MY_CREATURE();
 // Their hand, leash, home, arena, fights and body (creature_fight_natives.cpp).
 void Native_IN_CREATURE_HAND();
 // The held thing of a creature named (the hand's own is another record).
