@@ -647,3 +647,5 @@ void GameEndScreens::PopSetupBox() { ::PopSetupBox(); }
 void GameEndScreens::ShowEndGameBox(const EndGameBoxFields& fields) {
   if (EndGameBox* box = TheEndGameBox()) box->Open(fields);
 }
+
+std::u16string GameEndScreens::LanguageText(int32_t number) { return GameText(number); }

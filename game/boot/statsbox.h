@@ -154,4 +154,6 @@ class GameEndScreens final : public NoFrontEnd {
   bool EndGameBoxShown() override;
   void PopSetupBox() override;
   void ShowEndGameBox(const EndGameBoxFields& fields) override;
+  // The game's text table (empty when it has no such text).
+  std::u16string LanguageText(int32_t number) override;
 };

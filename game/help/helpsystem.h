@@ -117,6 +117,7 @@ class GameHelpSystem final : public NoHelp {
   void Start() override;
   void Stop() override;
   bool Exists() const override { return text_ != nullptr; }
+  void SetCreatureHelp(int32_t on) override { record_->creatureHelp = on; }
   void ProcessTurn() override;
   // Input is held while a script holds widescreen.
   bool HoldsInput() const override { return Exists() && record_->widescreenOn != 0 && record_->widescreenOwner != 0; }

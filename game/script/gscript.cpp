@@ -9,6 +9,7 @@
 #include "game/script/screentexts.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
@@ -164,6 +165,7 @@ void GScript::ResetNow(bool loadChallenges) {
   scriptMusic = 0;
   secondMusic = 0;
   templeSwitch = 1;
+  fightExit = 0;
   if (dll_ != nullptr) {
     dll_->Reboot();
     ScriptManage::ReleaseAll();
@@ -626,6 +628,7 @@ int32_t GScript::ArchiveGameScripts(GameArchive& ar, const char* statePath) {
   ar.Field(interactionLevel);
   ar.Field(gameSound);
   ar.Field(alignmentMusic);
+  if (ar.Since(kSaveFormatCreatureScriptWords)) ar.Field(fightExit);
   // The markers stand in the game's marker list, which this host keeps.
   ArchiveScriptMarkerList(ar);
   if (!ar.Reading()) return ar.Ok() ? 1 : 0;

@@ -203,6 +203,8 @@ class GScript final : public ScriptHost {
   uint32_t interactionLevel = 0;
   uint32_t gameSound = 0;
   uint32_t alignmentMusic = 1;
+  // The fight camera's exit switch (SET_FIGHT_EXIT; saved from format 263).
+  uint32_t fightExit = 0;
   float fadeRate = 0.0f;
   float fadeLevel = 0.0f;
   uint8_t fadeColour[4] = {};  // blue, green, red, alpha

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 262;
+inline constexpr int32_t kSaveFormatCurrent = 263;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -245,6 +245,11 @@ inline constexpr int32_t kSaveFormatThingMusic = 262;
 // The first format whose storm clouds keep the place of their weather storm
 // in the storm list, and whose storm-cast rings are saved (types 243, 244).
 inline constexpr int32_t kSaveFormatStormClouds = 258;
+// The first format whose creatures keep the words scripts set on them
+// (performed-action counters and counts, reaction, development-script and
+// spell-reversion words, animation switch, forced friends, creed effect) and
+// whose script host keeps the fight camera's exit switch.
+inline constexpr int32_t kSaveFormatCreatureScriptWords = 263;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -26,6 +26,9 @@ void Native_CREATURE_LEARN_EVERYTHING() {
 }
 
 void Native_CREATURE_SET_KNOWS_ACTION() {
+  // The compiler's form ends with a percentage (100 when left out), which
+  // the creature's knowing does not use.
+  (void)ScriptPop();
   const int32_t known = ScriptPopWhole();
   const int32_t index = ScriptPopWhole();
   const int32_t list = ScriptPopWhole();

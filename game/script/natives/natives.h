@@ -92,6 +92,69 @@ void Native_CREATURE_SET_AGENDA_PRIORITY();
 void Native_CREATURE_TURN_OFF_ALL_DESIRES();
 void Native_CREATURE_LEARN_DISTINCTION_ABOUT_ACTIVITY_OBJECT();
 void Native_CREATURE_DO_ACTION();
+// Their identity and mind (creature_mind_natives.cpp).
+void Native_CREATURE_CREATE_RELATIVE_TO_CREATURE();
+void Native_CREATURE_LEARN_EVERYTHING_EXCLUDING();
+void Native_CREATURE_SET_DESIRE_VALUE();
+void Native_CREATURE_SET_DESIRE_ACTIVATED();
+// The two-argument form: every desire switched alike.
+void Native_CREATURE_SET_ALL_DESIRES_ACTIVATED();
+void Native_CREATURE_SET_DESIRE_MAXIMUM();
+void Native_SET_CREATURE_ONLY_DESIRE();
+void Native_SET_CREATURE_ONLY_DESIRE_OFF();
+void Native_CREATURE_FORCE_FINISH();
+void Native_CREATURE_INITIALISE_NUM_TIMES_PERFORMED_ACTION();
+void Native_CREATURE_GET_NUM_TIMES_ACTION_PERFORMED();
+void Native_GET_ACTION_COUNT();
+void Native_SET_CREATURE_DEV_STAGE();
+void Native_CREATURE_SET_PLAYER();
+void Native_SWAP_CREATURE();
+void Native_SET_CREATURE_NAME();
+void Native_SET_CREATURE_CREED_PROPERTIES();
+void Native_SET_CREATURE_HELP();
+void Native_CREATURE_REACTION();
+void Native_CREATURE_IN_DEV_SCRIPT();
+void Native_CREATURE_SPELL_REVERSION();
+void Native_SET_ATTACK_OWN_TOWN();
+void Native_CREATURE_FORCE_FRIENDS();
+void Native_RELEASE_OBJECT_FOCUS();
+void Native_GET_INTERACTION_MAGNITUDE();
+void Native_IS_CREATURE_AVAILABLE();
+void Native_CALL_PLAYER_CREATURE();
+// The story player's creature loaded from its mind when it has none.
+void Native_LOAD_MY_CREATURE();
+// Their hand, leash, home, arena, fights and body (creature_fight_natives.cpp).
+void Native_IN_CREATURE_HAND();
+// The held thing of a creature named (the hand's own is another record).
+void Native_GET_OBJECT_HELD_BY();
+void Native_GET_OBJECT_DROPPED();
+void Native_CLEAR_DROPPED_BY_OBJECT();
+void Native_CREATURE_INTERACTING_WITH();
+void Native_TOGGLE_LEASH();
+void Native_ATTACH_OBJECT_LEASH_TO_OBJECT();
+void Native_ATTACH_OBJECT_LEASH_TO_HAND();
+void Native_DETACH_OBJECT_LEASH();
+void Native_IS_LEASHED();
+void Native_IS_LEASHED_TO_OBJECT();
+void Native_SET_LEASH_WORKS();
+void Native_GET_OBJECT_LEASH_TYPE();
+void Native_SET_CREATURE_HOME();
+void Native_CONFINED_OBJECT();
+void Native_CLEAR_CONFINED_OBJECT();
+void Native_POS_VALID_FOR_CREATURE();
+void Native_GET_ARENA();
+void Native_IS_FIGHTING();
+void Native_SET_CREATURE_AUTO_FIGHTING();
+void Native_IS_AUTO_FIGHTING();
+void Native_SET_CREATURE_QUEUE_FIGHT_MOVE();
+void Native_SET_CREATURE_QUEUE_FIGHT_SPELL();
+void Native_SET_CREATURE_QUEUE_FIGHT_STEP();
+void Native_GET_CREATURE_FIGHT_ACTION();
+void Native_CREATURE_FIGHT_QUEUE_HITS();
+void Native_SET_FIGHT_EXIT();
+void Native_SET_ANIMATION_MODIFY();
+void Native_CREATURE_AUTOSCALE();
+void Native_OPPOSING_CREATURE();
 // The object control natives (objectcontrol_natives.cpp): moving, steering
 // and walking things, their script values and reactions.
 void Native_MOVE_GAME_THING();

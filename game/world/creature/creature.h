@@ -30,6 +30,7 @@
 #include "game/world/creature/creaturehelp.h"
 #include "game/world/creature/creaturephysique.h"
 #include "game/world/creature/creaturereceivedspells.h"
+#include "game/world/creature/creaturescriptwords.h"
 #include "game/world/creature/creaturereaction.h"
 #include "game/world/creature/creaturesubaction.h"
 #include "game/world/magic/spellcaster.h"
@@ -175,6 +176,9 @@ class Creature : public Living, public SpellCaster {
   GPlayer* Owner() const { return owner_; }
   // The owner's number (-1: none).
   int32_t OwnerNumber() const { return ownerNumber_; }
+  // A script hands the creature to another player (null: none): the owner
+  // and its number only (creaturescriptwords.cpp; the player's link is the caller's).
+  void SetOwner(GPlayer* owner);
 
   // The creature drops what it is doing; `text` is a label of the change only.
   void SetActivityText(const char* text, int stopBody, int freeAnimations);
@@ -731,6 +735,8 @@ class Creature : public Living, public SpellCaster {
   // From the turn: the owner's mind and physique files (and the web page)
   // every 600 turns of the creature's age, for the local player's creature.
   void WriteMindFileWhenDue();
+  // ---- what scripts keep on it (creaturescriptwords.cpp; saved from format 263) ----
+  CreatureScriptWords scriptWords;
 
   // ---- casting miracles (creaturecasting.cpp; saved from format 257) ----
   // The creature's cast of magic type t at a thing or a map position: 1

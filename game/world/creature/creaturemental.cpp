@@ -245,6 +245,7 @@ void Creature::OnLastSubActionFinished() {
   const CreaturePlan& plan = mind.plan;
   if (!plan.IsValid()) return;
   if (plan.action > 0 && plan.action < CreatureChoiceState::kActions) mind.choice.previousActions[plan.action] = 0;
+  CreatureNoteActionPerformed(*this, plan.action);
   physique.AfterAction(*this, plan.action);
   if (actions.obedience != 0 && mind.plans.playerAction == 0) return;
   CreatureDesires& desires = mind.desires;

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int32_t kActionFollowPlayer = 22;
 constexpr int32_t kSubActionWaitUntilFree = 133;
-constexpr int32_t kPlayers = 8;
 
 }  // namespace
 
@@ -149,13 +148,22 @@ void CreatureScriptSetPlanPriority(Creature& c, float priority) {
   if (std::isfinite(priority)) c.mind.plan.priority = priority;
 }
 
+namespace {
+constexpr int32_t kNeutralPlayerSlot = 7;
+constexpr int32_t kNeutralPlayerKind = 3;
+}  // namespace
+
 Creature* CreatureCreateScaledCopy(Creature& model, float scale, const MapCoords& at, int32_t kind) {
   if (kind < 0 || kind >= kCreatureKindCount || !std::isfinite(scale) || scale <= 0.0f) return nullptr;
   GameWorld& world = CurrentGame().World();
   GPlayer* owner = nullptr;
-  for (int32_t p = 0; p < kPlayers && owner == nullptr; ++p) {
+  // The game's players in slots 0..6 (the neutral slot never takes one); a
+  // neutral player ends the walk.
+  for (int32_t p = 0; p < kNeutralPlayerSlot && owner == nullptr; ++p) {
     GPlayer* player = world.PlayerRecord(p);
-    if (player != nullptr && world.PlayerKind(player) != 0 && world.PlayerCreature(player) == nullptr) owner = player;
+    const int32_t playerKind = player != nullptr ? world.PlayerKind(player) : 0;
+    if (playerKind != 0 && world.PlayerCreature(player) == nullptr) owner = player;
+    if (playerKind == kNeutralPlayerKind) break;
   }
   Creature* copy = Creature::Create(at, CreatureKindRecord(kind), owner);
   if (copy == nullptr) return nullptr;

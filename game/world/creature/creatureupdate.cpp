@@ -103,6 +103,7 @@ int32_t Creature::Update() {
   CreatureForgetRemovedThings(this);
   ForgetRemovedSubActionThings();
   mind.attitudes.ForgetRemoved();
+  scriptWords.ForgetRemoved();
   NotBuiltStep(this, "keep in pen");
   if (inHand != 0) {
     // 7. Hand interaction: the creature neither ages nor thinks.

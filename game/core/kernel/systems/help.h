@@ -93,6 +93,8 @@ class HelpSystem {
   virtual bool DialogHidesHelp() = 0;
   // The caption of the locked-target hint, the shorter table's when `shorter`.
   virtual const char16_t* LockedTargetCaption(bool shorter) = 0;
+  // LOCAL: the settings' switch of the creature's help (a script sets it).
+  virtual void SetCreatureHelp(int32_t /*on*/) {}
 
   // LOCAL: the help system's record in a saved game (game/core/kernel/
   // helprecord.h), never hashed; without a help system a record at rest is
