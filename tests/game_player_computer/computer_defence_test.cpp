@@ -211,8 +211,10 @@ TEST_F(Defence, TheLessonsAndNeedsFollowTheCreaturesMind) {
   const float worth = creature->GetMagicTypeValue(type);
   ASSERT_GT(worth, 0.0f);
   for (const float share : {0.0f, 0.5f, 1.0f, 2.0f}) {
-    creature->mind.learning.magicPractices[type] = static_cast<int32_t>(share * worth);
-    EXPECT_NEAR(cp->CreatureMagicNeed(type), care * (1.0f - std::fmin(share, 1.0f)), 1e-5f) << share;
+    const int32_t seen = static_cast<int32_t>(share * worth);  // whole sightings
+    creature->mind.learning.magicPractices[type] = seen;
+    EXPECT_NEAR(cp->CreatureMagicNeed(type), care * (1.0f - std::fmin(static_cast<float>(seen) / worth, 1.0f)), 1e-5f)
+        << share;
   }
 }
 

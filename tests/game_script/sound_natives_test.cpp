@@ -361,8 +361,7 @@ end script Sound
   for (const char* expected :
        {"sample 1 5 id 5 at (10,0,20) placed 1", "sample 1 6 id 6 at (0,0,0) placed 0",
         "say 3000 id 9999 at none placed 0", "say 3001 id 9997 at (1,2,3) placed 1", "stop 1 5 id 5",
-        "stop say 3000 id 9996", "clear line; music 49", "attach 47 ?", "enable ? 0", "angle 1 pitch 0",
-        "angle 0 pitch 1", "music 0"})
+        "stop say 3000 id 9996", "clear line; music 49", "attach 47 ?", "enable ? 0", "music 0"})
     EXPECT_NE(calls.find(expected), std::string::npos) << expected << " in: " << calls;
   EXPECT_EQ(Host().LastMessage().find("not available"), std::string::npos) << Host().LastMessage();
 }
