@@ -66,9 +66,12 @@ class Clicker {
           platform::WindowInjectMouseButton(1, true, 1);
           wait_ = 2;
           step_ = 2;
-        } else if (mouse.X > 0 && mouse.Y > 0) {
+        } else {
+          // A pointer not yet seen in the window (at 0) is moved again as it
+          // was: the click goes on after five moves whatever it reads.
           ++moves_;
-          windowX_ = windowX_ * targetX_ / mouse.X, windowY_ = windowY_ * targetY_ / mouse.Y;
+          if (mouse.X > 0 && mouse.Y > 0)
+            windowX_ = windowX_ * targetX_ / mouse.X, windowY_ = windowY_ * targetY_ / mouse.Y;
           platform::WindowInjectMouseMove(windowX_, windowY_, 0, 0);
           wait_ = 2;
         }
@@ -271,13 +274,15 @@ TEST(LobbyFrame, TheDrawnGameHostsALocalGameASecondMachineJoinsAndTheStartReache
   joiner.Wait(120000, &code);
 
   EXPECT_TRUE(watch.offeredLan);
-  ASSERT_GE(watch.stage, 4) << "stopped at stage " << watch.stage << " after " << watch.frames << " frames";
+  ASSERT_GE(watch.stage, 4) << "stopped at stage " << watch.stage << " after " << watch.frames
+                             << " frames (a click under way: " << watch.clicker.Busy() << ")";
   // Two members, one row each in the panels of teams 1 and 2; the host leads team 1.
   EXPECT_EQ(watch.shownRows, 2) << watch.teams;
   EXPECT_EQ(watch.teams.substr(0, 10), "1 1 1 1 1 ") << watch.teams;
   EXPECT_TRUE(watch.sentChat);
   EXPECT_TRUE(watch.startShown);
-  ASSERT_GE(watch.stage, 12) << "stopped at stage " << watch.stage;
+  ASSERT_GE(watch.stage, 12) << "stopped at stage " << watch.stage << " (a click under way: " << watch.clicker.Busy()
+                              << ")";
   EXPECT_EQ(watch.sessionPlayers, 2);
   EXPECT_GE(watch.multiplayerTurns, 5);
   // The joiner's session opened from the lobby's start.
