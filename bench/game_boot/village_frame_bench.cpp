@@ -264,7 +264,12 @@ void BM_VillagesOverDirect(benchmark::State& state) {
     SetGameObserver(nullptr);
   }
   if (!timer.villageError.empty()) return state.SkipWithError(timer.villageError.c_str());
-  if (timer.failed || timer.rounds < kRounds) return state.SkipWithError("no renderer or no direct GL loop");
+  if (timer.failed || timer.rounds < kRounds) {
+    const std::string why = "no renderer or no direct GL loop (frames " + std::to_string(timer.frames) + ", drawn " +
+                            std::to_string(timer.drawn) + ", rounds " + std::to_string(timer.rounds) +
+                            (timer.failed ? ", the direct loop failed" : "") + ")";
+    return state.SkipWithError(why.c_str());
+  }
   std::int64_t triangles = 0;
   for (const auto& i : timer.record.indices) triangles += static_cast<std::int64_t>(i.size() / 3);
   const double frames = static_cast<double>(kRounds) * kFrames;
