@@ -45,14 +45,14 @@ class DanceDisplayTest : public ThingsTest {
 }  // namespace
 
 TEST_F(DanceDisplayTest, ALightShowsItsTexturesColourBlendedOverTheTurnAndAPulseSwells) {
-  // The five textures: green one flat colour, the others missing.
+  // The five textures: green's two shades, the others missing.
   testsupport::WorkingDir work("veldmark-dance-lights");
   std::filesystem::create_directories("Data/Textures");
   std::string green;
   for (int32_t i = 0; i < 36; ++i) green += std::string(i % 2 == 0 ? "\x10\xE0\x20" : "\x30\xC0\x40", 3);
   std::ofstream("Data/Textures/DanceLightGreen.raw", std::ios::binary) << green;
   DanceLights::FreeTextures();
-  EXPECT_EQ(DanceDisplay::TextureColour(DanceLights::Texture(1)), 0x20D030u);
+  EXPECT_EQ(DanceDisplay::TextureColour(DanceLights::Texture(1)), 0x30C040u);
   EXPECT_EQ(DanceDisplay::TextureColour(nullptr), 0xFFFFFFu);
 
   Dance* d = Running();
@@ -67,7 +67,7 @@ TEST_F(DanceDisplayTest, ALightShowsItsTexturesColourBlendedOverTheTurnAndAPulse
   EXPECT_FLOAT_EQ(shown.position.x, 11.0f);
   EXPECT_FLOAT_EQ(shown.position.z, 22.0f);
   EXPECT_GT(shown.position.y, 2.0f);  // hung over the dancers
-  EXPECT_EQ(shown.colour & 0xFFFFFFu, 0x20D030u);
+  EXPECT_EQ(shown.colour & 0xFFFFFFu, 0x30C040u);
   EXPECT_NE(shown.colour >> 24, 0u);
   const float steady = shown.size;
   ASSERT_TRUE(DanceDisplay::LightSpriteOf(light, 0.25f, 250, &shown));

@@ -12,6 +12,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/state/standins/gameworldstandin.h"
+#include "game/core/state/standins/reactionrecordsstandin.h"
 #include "game/world/forests/bigforest.h"
 #include "game/world/forests/deadtree.h"
 #include "game/world/forests/forest.h"
@@ -190,6 +191,47 @@ TEST_F(ForestTest, WoodTakenFromADeadTreeShrinksItOrTakesItAll) {
       log->Remove(false);
     }
   }
+}
+
+namespace {
+
+// The reactions about one thing: how many were posted (and the last kind)
+// and how often they were all taken away.
+class WatchedReactions : public ReactionRecordsStandIn {
+ public:
+  GameThing* CreateReaction(GameThing* at, int32_t kind, GPlayer* player) override {
+    if (at == watched) {
+      ++posted;
+      lastKind = kind;
+    }
+    return ReactionRecordsStandIn::CreateReaction(at, kind, player);
+  }
+  void RemoveReactionsAt(GameThing* at) override {
+    if (at == watched) ++cleared;
+    ReactionRecordsStandIn::RemoveReactionsAt(at);
+  }
+  GameThing* watched = nullptr;
+  int32_t posted = 0, cleared = 0, lastKind = -1;
+};
+
+}  // namespace
+
+// Dead wood calls woodcutters (reaction 12) except while it burns.
+TEST_F(ForestTest, ABurningDeadTreeCallsNobodyAndCallsAgainWhenTheFireIsOut) {
+  WatchedReactions reactions;
+  ReactionSystem* previous = CurrentGame().Install(static_cast<ReactionSystem*>(&reactions));
+  reactions.watched = nullptr;
+  DeadTree* log = DeadTree::Create(Cell(52, 52), &TreeInfoTable()[kKind], nullptr, 1.0f, 0.0f, 0.0f, 0.0f);
+  ASSERT_NE(log, nullptr);
+  reactions.watched = log;
+  log->OnFireStarted();
+  EXPECT_EQ(reactions.cleared, 1);
+  EXPECT_EQ(reactions.posted, 0);
+  log->OnFireEnded();
+  EXPECT_EQ(reactions.posted, 1);
+  EXPECT_EQ(reactions.lastKind, DeadTree::kWoodReaction);
+  log->Remove(false);
+  CurrentGame().Install(previous);
 }
 
 TEST_F(ForestTest, AFelledTreeLiesAwayFromItsWoodcutter) {

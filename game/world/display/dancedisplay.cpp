@@ -49,11 +49,18 @@ bool Ready() {
 
 uint32_t TextureColour(const uint8_t* texture) {
   if (texture == nullptr) return 0xFFFFFFu;
-  constexpr int32_t kPixels = kDanceLightTextureSide * kDanceLightTextureSide;
-  uint32_t sum[3] = {0, 0, 0};
-  for (int32_t i = 0; i < kPixels; ++i)
-    for (int32_t c = 0; c < 3; ++c) sum[c] += texture[3 * i + c];
-  return (sum[0] / kPixels) << 16 | (sum[1] / kPixels) << 8 | (sum[2] / kPixels);
+  // The brightest of its 36 pixels (the first of equals): the glow sheet
+  // gives the sprite its own fall-off.
+  int32_t best = 0, bestSum = -1;
+  for (int32_t i = 0; i < kDanceLightTextureSide * kDanceLightTextureSide; ++i) {
+    const int32_t sum = texture[3 * i] + texture[3 * i + 1] + texture[3 * i + 2];
+    if (sum > bestSum) {
+      bestSum = sum;
+      best = i;
+    }
+  }
+  const uint8_t* p = texture + 3 * best;
+  return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
 }
 
 bool LightSpriteOf(const DanceLight& light, float turnFraction, uint32_t clockMs, LightSprite* out) {

@@ -1,6 +1,6 @@
 // LOCAL: the dances as the local player sees them. Each frame every active
-// dance light is drawn as a glowing sprite of its colour (the mean of its
-// light texture), blended over the turn from its previous to its current
+// dance light is drawn as a glowing sprite of its colour (the brightest of
+// its light texture), blended over the turn from its previous to its current
 // place, a pulsing light swelling and shrinking on the frame's own clock;
 // and every running dance with dancers counts the game turns the local
 // camera has stayed within 10 world units of it, marking it seen once that
@@ -23,8 +23,8 @@ namespace DanceDisplay {
 // Squared distance below which the camera watches a dance (10 world units).
 inline constexpr float kWatchDistanceSquared = 100.0f;
 
-// The RGB (0xRRGGBB) a light texture shows: the mean of its 36 pixels;
-// white without a texture.
+// The RGB (0xRRGGBB) a light texture shows: its brightest pixel; white
+// without a texture.
 uint32_t TextureColour(const uint8_t* texture);
 
 // One light as drawn in a frame.
