@@ -206,9 +206,13 @@ TEST_F(PitchTest, AKickedBallThroughAGoalMouthScoresAndPlayResumesAfterSeventyOn
   EXPECT_EQ(pitch_->scoringSide, 1);
   // (The one sent to fetch the ball while it was out is still on its way.)
   for (Villager* p : pitch_->teams[0])
-    if (p != pitch_->chaser) EXPECT_EQ(p->GetEffectiveState(), kPitchDejected);
+    if (p != pitch_->chaser) {
+      EXPECT_EQ(p->GetEffectiveState(), kPitchDejected);
+    }
   for (Villager* p : pitch_->teams[1])
-    if (p != pitch_->chaser) EXPECT_EQ(p->GetEffectiveState(), kPitchCelebrate);
+    if (p != pitch_->chaser) {
+      EXPECT_EQ(p->GetEffectiveState(), kPitchCelebrate);
+    }
   int32_t resumed = 0;
   while (pitch_->gameState == kMatchScored && resumed < 200) {
     PitchTurn();
@@ -254,7 +258,9 @@ TEST_F(PitchTest, AKickedBallFliesTheArcToItsTargetInDistanceOverSpeedSeconds) {
       if (t == 1) first = at[1];
       const float s0 = 0.1f, s1 = 0.1f * static_cast<float>(t);
       const float rise = v.y * (s1 - s0) - 0.5f * 9.81f * (s1 * s1 - s0 * s0);
-      if (t < turns) EXPECT_NEAR(at[1] - first, rise, 0.1f) << distance << " at turn " << t;
+      if (t < turns) {
+        EXPECT_NEAR(at[1] - first, rise, 0.1f) << distance << " at turn " << t;
+      }
     }
     EXPECT_NEAR(at[0] - static_cast<float>(kCentre.x) / 6553.6f, k.dx, 0.1f * distance + 0.5f);
     EXPECT_NEAR(at[2] - static_cast<float>(kCentre.z) / 6553.6f, k.dz, 0.1f * distance + 0.5f);
