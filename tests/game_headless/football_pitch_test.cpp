@@ -1,7 +1,8 @@
 // The default land's football pitch: it stands by the second village on
 // level ground, is the town's pitch with its ball, and the town's grown-ups
-// come to it by themselves when the town has time to play; with enough
-// players a match starts and the ball is kicked.
+// come to it by themselves when the town has time to play; its goals are the
+// pitch mesh file's markers; with enough players a match starts and the ball
+// is kicked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/setup/mapsetup.h"
@@ -52,6 +54,26 @@ TEST_F(HeadlessFootball, TheTownsPitchStandsOnLevelGroundIsWrittenBackAndItsPeop
   EXPECT_EQ(pitch->leagueState, 1);
   ASSERT_NE(pitch->ball, nullptr) << "the pitch has no ball";
   EXPECT_EQ(pitch->ball->game, pitch);
+
+  // Its goals are the pitch mesh file's two markers: the goal lines 15 either
+  // side of the middle along its length, the crossbar at 2, the posts 3 out.
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(Football::ReadPitchMesh(Football::kPitchMeshFile, &image)) << "no pitch mesh in the world";
+  Football::Goal goals[2];
+  bool found[2] = {false, false};
+  float halfLength = 0.0f;
+  std::string why;
+  ASSERT_TRUE(Football::ReadGoalMarkers(image, goals, found, &halfLength, &why)) << why;
+  EXPECT_FLOAT_EQ(halfLength, 15.0f);
+  for (int32_t g = 0; g < 2; ++g) {
+    EXPECT_FLOAT_EQ(goals[g].x, g == 0 ? 15.0f : -15.0f);
+    EXPECT_FLOAT_EQ(goals[g].crossbar, 2.0f);
+    EXPECT_FLOAT_EQ(goals[g].halfWidth, 3.0f);
+    const MapCoords mouth = pitch->GetPositionInWorld(g);
+    const float dx = static_cast<float>(mouth.x - pitch->position.x) * kUnit;
+    const float dz = static_cast<float>(mouth.z - pitch->position.z) * kUnit;
+    EXPECT_NEAR(dx * dx + dz * dz, 225.0f, 1.0f) << "goal " << g;
+  }
 
   // Flat: every point of the turf within half a unit of its middle's height.
   const float middle = LandscapeHeightAt(pitch->position.x, pitch->position.z);

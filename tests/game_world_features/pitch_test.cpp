@@ -6,7 +6,10 @@
 // the ball's saved records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/core/balance/inforecords_town.h"
@@ -14,6 +17,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/inforegistry.h"
+#include "game/core/kernel/landscapequery.h"
 #include "game/core/state/statejobsites.h"
 #include "game/world/features/football.h"
 #include "game/world/people/town.h"
@@ -23,6 +27,8 @@
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_people/people_fixture.h"
 #include "tests/support/thing_file.h"
+#include "tools/meshbuild/mesh_writer.h"
+#include "tools/meshbuild/world_meshes.h"
 
 namespace {
 
@@ -200,9 +206,13 @@ TEST_F(PitchTest, AKickedBallThroughAGoalMouthScoresAndPlayResumesAfterSeventyOn
   EXPECT_EQ(pitch_->scoringSide, 1);
   // (The one sent to fetch the ball while it was out is still on its way.)
   for (Villager* p : pitch_->teams[0])
-    if (p != pitch_->chaser) EXPECT_EQ(p->GetEffectiveState(), kPitchDejected);
+    if (p != pitch_->chaser) {
+      EXPECT_EQ(p->GetEffectiveState(), kPitchDejected);
+    }
   for (Villager* p : pitch_->teams[1])
-    if (p != pitch_->chaser) EXPECT_EQ(p->GetEffectiveState(), kPitchCelebrate);
+    if (p != pitch_->chaser) {
+      EXPECT_EQ(p->GetEffectiveState(), kPitchCelebrate);
+    }
   int32_t resumed = 0;
   while (pitch_->gameState == kMatchScored && resumed < 200) {
     PitchTurn();
@@ -214,6 +224,99 @@ TEST_F(PitchTest, AKickedBallThroughAGoalMouthScoresAndPlayResumesAfterSeventyOn
   CarryBall(-19.0f, -21.0f, 0.5f, 0.0f);
   EXPECT_EQ(pitch_->score[1], 1);
   EXPECT_EQ(pitch_->scoringSide, 0);
+}
+
+// A kick is a ballistic arc that reaches its target after distance / speed
+// seconds: its launch velocity is the distance over that time, lifted by
+// half of gravity's fall over it; the ball then flies that arc under gravity.
+TEST_F(PitchTest, AKickedBallFliesTheArcToItsTargetInDistanceOverSpeedSeconds) {
+  Ball* b = pitch_->GetBall();
+  const struct {
+    float dx, dz, speed;
+  } kicks[] = {{20.0f, 0.0f, 10.0f}, {6.0f, -8.0f, 5.0f}, {0.0f, 30.0f, 30.0f}};
+  for (const auto& k : kicks) {
+    PhysicsObject::StopForObject(b, 1, 1);
+    b->MoveInMap(kCentre);
+    b->position.height = 0.0f;
+    const float distance = std::sqrt(k.dx * k.dx + k.dz * k.dz);
+    const float seconds = distance / k.speed;
+    ASSERT_EQ(b->KickTo(Near(k.dx, k.dz), k.speed, 7), 1);
+    EXPECT_EQ(b->kicked, 7);
+    const PhysicsObject* flight = PhysicsObject::FindForObject(b);
+    ASSERT_NE(flight, nullptr);
+    const TW3DVector v = flight->body.velocity;
+    EXPECT_NEAR(v.x, k.dx / seconds, 1e-3f);
+    EXPECT_NEAR(v.z, k.dz / seconds, 1e-3f);
+    EXPECT_NEAR(v.y, 0.5f * 9.81f * seconds, 1e-3f);
+    // Flown turn by turn under gravity (until the turn it comes down): each
+    // turn's rise over the first turn's is the arc's, vy t - g t^2 / 2.
+    const auto turns = static_cast<int32_t>(seconds * 10.0f + 0.5f);
+    float at[3] = {0.0f, 0.0f, 0.0f}, first = 0.0f;
+    for (int32_t t = 1; t <= turns; ++t) {
+      PhysicsObject::UpdateAll();
+      b->WorldPosition(at);
+      if (t == 1) first = at[1];
+      const float s0 = 0.1f, s1 = 0.1f * static_cast<float>(t);
+      const float rise = v.y * (s1 - s0) - 0.5f * 9.81f * (s1 * s1 - s0 * s0);
+      if (t < turns) {
+        EXPECT_NEAR(at[1] - first, rise, 0.1f) << distance << " at turn " << t;
+      }
+    }
+    EXPECT_NEAR(at[0] - static_cast<float>(kCentre.x) / 6553.6f, k.dx, 0.1f * distance + 0.5f);
+    EXPECT_NEAR(at[2] - static_cast<float>(kCentre.z) / 6553.6f, k.dz, 0.1f * distance + 0.5f);
+  }
+}
+
+// A pitch mesh written by our mesh builder from its source text.
+std::vector<uint8_t> PitchMeshImage(const std::string& markers) {
+  meshbuild::WorldMeshSource source;
+  std::string error;
+  const std::string text = "shape pitch\n  box 4f9e3a 0 0.06 0 25 0.06 9\n" + markers + "end\ndefault pitch\n";
+  EXPECT_TRUE(meshbuild::ParseWorldMeshSource(text, &source, &error)) << error;
+  return meshbuild::WriteMesh(source.shapes.at("pitch"));
+}
+
+TEST_F(PitchTest, TheGoalsAreThePitchMeshsMarkersAndADamagedMeshFallsBackToItsBox) {
+  // Goal lines at 25 and -25, a crossbar at 4 and posts 1.5 either side.
+  const std::vector<uint8_t> image = PitchMeshImage("  marker 0 25 0 0 4 1.5\n  marker 1 -25 0 0 4 1.5\n");
+  std::string why;
+  ASSERT_TRUE(Football::UsePitchMesh(image, &why)) << why;
+  const std::vector<Villager*> v = Visitors(7);
+  for (Villager* each : v) pitch_->AddVisitor(each);
+  pitch_->SetGameState(kMatchPlaying);
+  Ball* b = pitch_->GetBall();
+  b->kicked = 1;
+  CarryBall(19.0f, 21.0f, 0.5f, 0.0f);  // the shown mesh's end is no goal now
+  CarryBall(24.0f, 26.0f, 0.5f, 2.0f);  // wide of the narrower posts
+  CarryBall(24.0f, 26.0f, 4.5f, 0.0f);  // over the higher crossbar
+  EXPECT_EQ(pitch_->score[0], 0);
+  CarryBall(24.0f, 26.0f, 3.5f, 1.0f);
+  EXPECT_EQ(pitch_->score[0], 1);
+  // The goalkeeper's place is the marker's, carried into the world.
+  const MapCoords keeper = pitch_->GetPositionInWorld(1);
+  EXPECT_NEAR(static_cast<float>(keeper.x - kCentre.x) / 6553.6f, -25.0f, 0.01f);
+
+  // A mesh with one marker, or none, or a damaged image: no goals of its
+  // own, and the shown mesh's box ends (20) are the goal lines again.
+  const struct {
+    std::vector<uint8_t> image;
+    const char* reason;
+  } bad[] = {
+      {PitchMeshImage("  marker 0 25 0 0 4 1.5\n"), "lacks a goal marker"},
+      {PitchMeshImage(""), "no marker table"},
+      {std::vector<uint8_t>(image.begin(), image.begin() + 40), ""},
+      {std::vector<uint8_t>(), ""},
+  };
+  for (const auto& c : bad) {
+    why.clear();
+    EXPECT_FALSE(Football::UsePitchMesh(c.image, &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+  }
+  pitch_->SetGameState(kMatchPlaying);
+  b->kicked = 1;
+  CarryBall(19.0f, 21.0f, 0.5f, 0.0f);
+  EXPECT_EQ(pitch_->score[0], 2);
 }
 
 TEST_F(PitchTest, TheFormationSpreadAndABallThatStraysIsReplaced) {

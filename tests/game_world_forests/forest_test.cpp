@@ -1,6 +1,7 @@
 // Forests: numbers, sorted tree lists, the search, the empty countdown and
 // planting; dead trees: wood taken and the felling heading; the saved
-// records of a forest and a dead tree.
+// records of a forest and a dead tree; a big forest's wood, the trees it
+// sows as it shrinks and the tree its grab puts in the hand.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,10 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/state/standins/gameworldstandin.h"
+#include "game/core/state/standins/reactionrecordsstandin.h"
+#include "game/world/forests/bigforest.h"
 #include "game/world/forests/deadtree.h"
 #include "game/world/forests/forest.h"
 #include "game/world/things/saveclasses.h"
@@ -188,6 +193,47 @@ TEST_F(ForestTest, WoodTakenFromADeadTreeShrinksItOrTakesItAll) {
   }
 }
 
+namespace {
+
+// The reactions about one thing: how many were posted (and the last kind)
+// and how often they were all taken away.
+class WatchedReactions : public ReactionRecordsStandIn {
+ public:
+  GameThing* CreateReaction(GameThing* at, int32_t kind, GPlayer* player) override {
+    if (at == watched) {
+      ++posted;
+      lastKind = kind;
+    }
+    return ReactionRecordsStandIn::CreateReaction(at, kind, player);
+  }
+  void RemoveReactionsAt(GameThing* at) override {
+    if (at == watched) ++cleared;
+    ReactionRecordsStandIn::RemoveReactionsAt(at);
+  }
+  GameThing* watched = nullptr;
+  int32_t posted = 0, cleared = 0, lastKind = -1;
+};
+
+}  // namespace
+
+// Dead wood calls woodcutters (reaction 12) except while it burns.
+TEST_F(ForestTest, ABurningDeadTreeCallsNobodyAndCallsAgainWhenTheFireIsOut) {
+  WatchedReactions reactions;
+  ReactionSystem* previous = CurrentGame().Install(static_cast<ReactionSystem*>(&reactions));
+  reactions.watched = nullptr;
+  DeadTree* log = DeadTree::Create(Cell(52, 52), &TreeInfoTable()[kKind], nullptr, 1.0f, 0.0f, 0.0f, 0.0f);
+  ASSERT_NE(log, nullptr);
+  reactions.watched = log;
+  log->OnFireStarted();
+  EXPECT_EQ(reactions.cleared, 1);
+  EXPECT_EQ(reactions.posted, 0);
+  log->OnFireEnded();
+  EXPECT_EQ(reactions.posted, 1);
+  EXPECT_EQ(reactions.lastKind, DeadTree::kWoodReaction);
+  log->Remove(false);
+  CurrentGame().Install(previous);
+}
+
 TEST_F(ForestTest, AFelledTreeLiesAwayFromItsWoodcutter) {
   RegisterInfo(&living_);
   const MapCoords at = Cell(120, 120);
@@ -259,4 +305,61 @@ TEST_F(ForestTest, AForestAndADeadTreeReadBackToTheSameRecordAndATruncatedOneIsR
     // The loaded forest is on no list: it goes with its trees.
     if (auto* back = dynamic_cast<Forest*>(loaded)) back->Remove(true);
   }
+}
+
+namespace {
+
+// The world's hand: what it was given to hold.
+class HoldingWorld : public GameWorldStandIn {
+ public:
+  void HandPicksUp(GInterfaceStatus* /*status*/, Object* thing) override { held = thing; }
+  Object* held = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ForestTest, ABigForestShrinksAndSowsAsItsWoodIsTakenAndItsGrabGivesAFullTree) {
+  HoldingWorld hand;
+  GameWorld* previous = CurrentGame().Install(static_cast<GameWorld*>(&hand));
+  GBigForestInfo& record = BigForestInfoTable()[0];
+  const int32_t savedMesh = record.own.I32(0), savedTrees = record.own.I32(4);
+  record.own.SetI32(0, kMeshHouse);  // wide enough to sow round
+  record.own.SetI32(4, 100);         // a hundred grown trees' worth: 1000 wood
+  BigForest* wood = BigForest::Create(Cell(60, 60), &record, 0.0f, 1.0f);
+  ASSERT_NE(wood, nullptr);
+  ASSERT_NE(wood->forest, nullptr);
+  EXPECT_EQ(wood->forest->bigForest, wood);
+  EXPECT_FLOAT_EQ(wood->GetWood(), 1000.0f);
+
+  // A little wood leaves the shown size; a drift past 250 shrinks it and sows one seedling.
+  EXPECT_EQ(wood->WithdrawResource(1, 200), 200);
+  EXPECT_FLOAT_EQ(wood->GetScale(), 1.0f);
+  EXPECT_EQ(wood->forest->TreeCount(), 0);
+  EXPECT_EQ(wood->WithdrawResource(1, 60), 60);
+  EXPECT_FLOAT_EQ(wood->GetScale(), 0.74f);
+  ASSERT_EQ(wood->forest->Growing().size(), 1u);
+  Tree* seedling = wood->forest->Growing()[0];
+  EXPECT_EQ(seedling->info, &TreeInfoTable()[BigForest::kSownTreeKind]);
+  EXPECT_FLOAT_EQ(seedling->GetScale(), 0.05f);
+
+  // The grab: a full-grown tree of the grabbed kind in the hand, its wood out of the store.
+  EXPECT_EQ(wood->PickUp(nullptr), 0);
+  ASSERT_NE(hand.held, nullptr);
+  EXPECT_EQ(hand.held->info, &TreeInfoTable()[BigForest::kGrabbedTreeKind]);
+  EXPECT_FLOAT_EQ(hand.held->GetScale(), 1.0f);
+  EXPECT_FLOAT_EQ(wood->GetWood(), 730.0f);
+
+  // Taking more than it holds gives what it had and takes the big forest;
+  // its forest stays, with its trees.
+  Forest* forest = wood->forest;
+  EXPECT_EQ(wood->WithdrawResource(1, 1000), 730);
+  EXPECT_NE(wood->flags & kThingRemoved, 0);
+  EXPECT_EQ(forest->bigForest, nullptr);
+  EXPECT_TRUE(Listed(forest));
+  EXPECT_EQ(wood->WithdrawResource(1, 5), 0);
+  EXPECT_EQ(wood->WithdrawResource(0, 5), 0);  // and it only ever gave wood
+
+  record.own.SetI32(0, savedMesh);
+  record.own.SetI32(4, savedTrees);
+  CurrentGame().Install(previous);
 }

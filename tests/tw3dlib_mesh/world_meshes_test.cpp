@@ -97,6 +97,11 @@ TEST(WorldMeshSourceTest, FaultyLinesAreRefusedWithTheirLine) {
       {"shape a\n  window f0d890 0 1 0 1 1 1\nend\n", "line 3: end of no shape, or a shape with no solid"},
       {"shape a\n  box 808080 0 0 0 1 1 1\nend\nuse A@x a\n", "line 4: a use line's record is a number"},
       {"shape a\n  box 808080 0 0 0 1 1 1\nend\nuse A@ a\n", "line 4: a use line's record is a number"},
+      {"marker 0 1 0 0 2 3\n", "line 1: bad marker line"},
+      {"shape a\n  marker 0 1 0 0 2\nend\n", "line 2: bad marker line"},
+      {"shape a\n  marker 1.5 1 0 0 2 3\nend\n", "line 2: a marker's number is 0 to 255"},
+      {"shape a\n  marker 256 1 0 0 2 3\nend\n", "line 2: a marker's number is 0 to 255"},
+      {"shape a\n  marker 0 1 0 0 2 0\nend\n", "line 2: sizes must be above 0"},
   };
   for (const auto& c : cases) {
     WorldMeshSource source;

@@ -396,6 +396,24 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
       current.parts[0].flags |= 0x80000;
       current.parts[0].size = size;
       current.faces = true;
+    } else if (word == "marker") {
+      // A marked place of the shape (the anchor block): its number, its
+      // point, and the height and half width of what it marks (the anchor's
+      // up and side axes carry them), e.g. a pitch's goal mouths.
+      float id = 0, height = 0, halfWidth = 0;
+      P3 c;
+      std::string extra;
+      if (open.empty() || !(in >> id >> c.x >> c.y >> c.z >> height >> halfWidth) || (in >> extra))
+        return fail("bad marker line");
+      if (id < 0 || id > 255 || id != std::floor(id)) return fail("a marker's number is 0 to 255");
+      if (!(height > 0 && halfWidth > 0)) return fail("sizes must be above 0");
+      Anchor a;
+      a.orientation = {1, 0, 0, 0, height, 0, 0, 0, halfWidth};
+      a.position = {c.x, c.y, c.z};
+      a.id = static_cast<std::uint32_t>(id);
+      a.mask = 1;
+      current.anchors = true;
+      current.anchorEntries.push_back(a);
     } else if (word == "file") {
       std::string path, shape, extra;
       if (!open.empty() || !(in >> path >> shape) || (in >> extra)) return fail("a file line names a path and a shape");

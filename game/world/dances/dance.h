@@ -80,6 +80,12 @@ class Dance : public GroupBehaviour {
   char phaseName[16] = "begin";
   int32_t followPlace = 0;
   int32_t watched = 0;  // a script's dance needs no watching
+  // LOCAL: the local player's watching, counted by the frame's dance
+  // display (`DanceDisplay::Watch`): the turns in a row the camera stayed
+  // near, and whether that made the dance seen. Never saved, never read by
+  // the turn.
+  int32_t watchedTurns = 0;
+  int32_t seen = 0;
 };
 
 // The game's dances (the group behaviours that are dances), newest first.

@@ -18,6 +18,7 @@
 #include "game/world/features/football.h"
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/worldpass.h"
+#include "game/world/display/dancedisplay.h"
 #include "game/world/display/fireflydisplay.h"
 #include "game/world/display/firedisplay.h"
 #include "game/world/display/treedisplay.h"
@@ -364,6 +365,7 @@ void Close() {
   TreeDisplay::Reset();
   FireDisplay::Close();
   FireFlyDisplay::Close();
+  DanceDisplay::Close();
   ScaffoldDisplay::Close();
   CreatureDisplay::Close();
   for (auto& [display, object] : g_objects)

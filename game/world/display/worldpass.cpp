@@ -13,6 +13,7 @@
 #include "game/world/display/skydisplay.h"
 #include "game/world/display/splashes.h"
 #include "game/world/display/weatherdisplay.h"
+#include "game/world/display/dancedisplay.h"
 #include "game/world/display/fireflydisplay.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/effects/influence_ring.h"
@@ -190,6 +191,7 @@ void DrawObjects(const WorldFrame& frame) {
   // Things in flight (out of the map's cells, so in no block's list).
   FlightDisplay::Draw();
   FireFlyDisplay::DrawFrame(frame.frameMs, frame.turnFraction);
+  DanceDisplay::DrawFrame(frame.frameMs, frame.gameTurn, frame.turnFraction);
   // The mists, queued with the other translucent draws.
   MistDisplay::DrawFrame();
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamearchive.h"
@@ -9,6 +12,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gametrig.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/systems/gameworld.h"
@@ -19,6 +23,8 @@
 #include "game/world/things/displayobject.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/magic/reaction.h"
+#include "tw3dlib/mesh/mesh_image.h"
+#include "twfile/tw_os_file.h"
 
 namespace {
 
@@ -32,6 +38,41 @@ int32_t Turn() {
   return d != nullptr ? d->gameTurn : 0;
 }
 bool Live(const GameThing* thing) { return thing != nullptr && (thing->flags & kThingRemoved) == 0; }
+
+// The game-wide pitch mesh's marker table, read from its file on first use
+// in a world: markers 0 and 1 are the goal mouths (each anchor's point on the
+// goal line, its up axis as long as the crossbar is high and its side axis
+// as long as half the mouth is wide).
+struct PitchMarks {
+  bool read = false;
+  bool has[2] = {false, false};
+  Football::Goal goal[2];
+  float halfLength = 0.0f;
+};
+const PerGame<PitchMarks> kPitchMarks;
+
+float F32At(const uint8_t* at) {
+  const uint32_t bits = t3d::GetU32(at);
+  float f = 0.0f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+float AxisLength(const uint8_t* at) {
+  float v[3];
+  for (int32_t i = 0; i < 3; ++i) v[i] = F32At(at + 4 * i);
+  return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+const PitchMarks& Marks() {
+  PitchMarks& marks = *kPitchMarks;
+  if (marks.read) return marks;
+  std::vector<uint8_t> image;
+  std::string error;
+  if (Football::ReadPitchMesh(Football::kPitchMeshFile, &image)) Football::UsePitchMesh(image, &error);
+  marks.read = true;
+  return marks;
+}
 
 MapCoords Offset(const MapCoords& at, float dx, float dz) {
   MapCoords p = at;
@@ -303,15 +344,86 @@ int32_t Football::GetSideIndex(const Villager* villager) const {
   return -1;
 }
 
+bool Football::ReadPitchMesh(const char* path, std::vector<uint8_t>* image) {
+  image->clear();
+  TWReleasedOSFile file;
+  uint32_t size = 0, done = 0;
+  bool ok = file.Open(path, TW_OSFILE_READ_ONLY) == TW_OK && file.GetSize(&size) == TW_OK && size > 0 &&
+            size <= (64u << 20);
+  if (ok) {
+    image->resize(size);
+    ok = file.Read(image->data(), size, &done) == TW_OK && done == size;
+  }
+  if (file.IsOpen()) file.Close();
+  if (!ok) image->clear();
+  return ok;
+}
+
+bool Football::ReadGoalMarkers(const std::vector<uint8_t>& image, Goal goals[2], bool found[2], float* halfLength,
+                               std::string* error) {
+  found[0] = found[1] = false;
+  *halfLength = 0.0f;
+  t3d::MeshLayout layout;
+  if (!t3d::ParseMeshImage(image.data(), static_cast<uint32_t>(image.size()), &layout, error)) return false;
+  if ((layout.flags & t3d::kAnchors) == 0 || layout.anchorCount == 0) {
+    *error = "the pitch mesh has no marker table";
+    return false;
+  }
+  for (uint32_t i = 0; i < layout.anchorCount; ++i) {
+    const uint8_t* a = image.data() + layout.anchors + t3d::kAnchorSize * i;
+    const uint32_t id = t3d::GetU32(a + 48);
+    if (id > 1 || found[id]) continue;
+    Goal& g = goals[id];
+    g.x = F32At(a + 36);
+    g.y = F32At(a + 40);
+    g.z = F32At(a + 44);
+    g.crossbar = AxisLength(a + 12);
+    g.halfWidth = AxisLength(a + 24);
+    if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.z) || !std::isfinite(g.crossbar) ||
+        !std::isfinite(g.halfWidth)) {
+      *error = "a goal marker is not a number";
+      found[0] = found[1] = false;
+      return false;
+    }
+    found[id] = true;
+    *halfLength = std::max(*halfLength, std::fabs(g.x));
+  }
+  if (!found[0] || !found[1]) {
+    *error = "the pitch mesh lacks a goal marker";
+    found[0] = found[1] = false;
+    *halfLength = 0.0f;
+    return false;
+  }
+  return true;
+}
+
+bool Football::UsePitchMesh(const std::vector<uint8_t>& image, std::string* error) {
+  PitchMarks& marks = *kPitchMarks;
+  marks = PitchMarks{};
+  marks.read = true;
+  return ReadGoalMarkers(image, marks.goal, marks.has, &marks.halfLength, error);
+}
+
 float Football::HalfLength() {
+  // The pitch's length runs between its goal lines.
+  if (const PitchMarks& marks = Marks(); marks.has[0]) return GetScale() * marks.halfLength;
   const int32_t mesh = GetMeshIndex();
   return GetScale() * (mesh >= 0 && mesh < MeshListCount() ? MeshListEntry(mesh).halfExtent[0] : 1.0f);
 }
 
-// The goals stand at either end of the pitch's length: the mesh's first two
-// named points when it has them, else the ends of its box.
+// The goals are the pitch mesh's markers 0 and 1; without that file, the
+// shown mesh's first two named points, else the ends of its box.
 Football::Goal Football::GoalMouth(int32_t g) {
   Goal goal;
+  if (const PitchMarks& marks = Marks(); marks.has[0] && g >= 0 && g <= 1) {
+    goal = marks.goal[g];
+    goal.x *= GetScale();
+    goal.y *= GetScale();
+    goal.z *= GetScale();
+    goal.crossbar *= GetScale();
+    goal.halfWidth *= GetScale();
+    return goal;
+  }
   const int32_t mesh = GetMeshIndex();
   const bool named = mesh >= 0 && mesh < MeshListCount() && MeshListEntry(mesh).namedParts > g;
   if (named) {

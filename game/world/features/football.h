@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/world/things/abode.h"
@@ -59,6 +60,21 @@ class Football : public Abode {
     float crossbar = 2.0f;
     float halfWidth = 3.0f;
   };
+
+  // The game-wide pitch mesh every pitch shows and takes its goals from.
+  static constexpr const char* kPitchMeshFile = "Data\\football.t3d";
+  // The whole file (false, and nothing, when it cannot be read).
+  static bool ReadPitchMesh(const char* path, std::vector<uint8_t>* image);
+  // Goals 0 and 1 from a mesh image's marker table (its anchors 0 and 1),
+  // and the half length between the goal lines; false with the reason when
+  // the image is damaged or lacks either marker (then nothing is found).
+  static bool ReadGoalMarkers(const std::vector<uint8_t>& image, Goal goals[2], bool found[2], float* halfLength,
+                              std::string* error);
+
+  // Takes the goals of every pitch of this world from a pitch mesh image
+  // (read from the file on first use otherwise); false with the reason when
+  // it has none, and then the shown mesh's points give them.
+  static bool UsePitchMesh(const std::vector<uint8_t>& image, std::string* error);
 
   ~Football() override;
   const char* GetDebugName() override { return "Football:"; }
