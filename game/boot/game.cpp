@@ -1,6 +1,7 @@
 #include "game/boot/scriptinteractionlink.h"
 #include "game/boot/highdetaillink.h"
 #include "game/boot/introspecials.h"
+#include "game/boot/fallingoutput.h"
 #include "game/script/natives/natives.h"
 #include "game/boot/game.h"
 #include "game/boot/keycommands.h"
@@ -80,18 +81,12 @@ bool HeldByLocalHand(Object* thing) {
 
 
 // The scripts' falling sequence: the display mode 2 while it runs (neither
-// the land nor the temple is drawn), the normal view again at its stop.
-// Stand-in: the drawn game installs no scene output for the sequence (its body copy of the local creature, the
-// camera path, the video clock, samples, fade, music, keys and ring drawing), so a start does nothing and the
-// view stays. Replaced by: the drawn game's FallingSequenceOutput (SetFallingSequenceOutput).
-bool StartFallingFromScript() {
-  if (!StartFallingSequence()) return false;
-  if (g_game != nullptr) g_game->templeState = 2;
-  return true;
-}
+// the land nor the temple is drawn), the normal view again at its stop. The
+// sequence shows itself through the drawn game's scene output.
+bool StartFallingFromScript() { return g_game != nullptr && g_game->StartFallingSequence(); }
 void StopFallingFromScript() {
-  StopFallingSequence();
-  if (g_game != nullptr && g_game->templeState == 2) g_game->templeState = 0;
+  if (g_game != nullptr) g_game->StopFallingSequence();
+  else StopFallingSequence();
 }
 
 // What a script's interaction level restricts on this machine.
@@ -102,6 +97,17 @@ PlayerCameraSaveLink g_cameraSave;
 }  // namespace
 
 GGame* TheGame() { return g_game; }
+
+bool GGame::StartFallingSequence() {
+  if (!::StartFallingSequence()) return false;
+  templeState = 2;
+  return true;
+}
+
+void GGame::StopFallingSequence() {
+  ::StopFallingSequence();
+  if (templeState == 2) templeState = 0;
+}
 void SetTheGame(GGame* game) {
   g_game = game;
   SetTheGameState(game != nullptr ? &game->State() : nullptr);
@@ -155,6 +161,7 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   SetZkSpecialHandler(&PlayZkSpecial);
   SetZkSequenceEnd(&EndIntroSpecials);
   // The scripts' video sequence 2: the local creature's falling sequence.
+  SetFallingSequenceOutput(&FallingScene());
   SetFallingSequenceSwitch(&StartFallingFromScript, &StopFallingFromScript);
   SetHighDetailDisplay(&g_highDetail);
   TW3DSky::SetDateSource(&GameDateForTheMoon);

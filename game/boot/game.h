@@ -249,6 +249,11 @@ class GGame final : public GameLocalHooks {
   InGameVideo video;
   // Tests step the video themselves.
   bool videoTimerEnabled = true;
+  // The local creature's falling sequence (the scripts' video sequence 2):
+  // display mode 2 while it runs, the normal view again at its stop; the
+  // start fails without a local creature or the sequence's files.
+  bool StartFallingSequence();
+  void StopFallingSequence();
   // The alignment bar (flags bit 0x4000), over the picture.
   void DrawAlignmentBars();
   void HideRemoteHandGlows();

@@ -220,6 +220,11 @@ void GPlayer::DrawTowns() {
 
 void GPlayer::SetCreature(Creature* newCreature) {
   creature = newCreature;
+  // While a saved game's records are read, a creature read inside another
+  // record (a villager's reaction naming it) meets towns whose records are
+  // only part read: the totems are set once every record is read instead
+  // (each totem statue's after-load asks its town's owner again).
+  if (GameOSFile::Loading() && !GameOSFile::FixingUp()) return;
   for (GameThing* t : townList) CurrentGame().Towns().RefreshTownTotem(t);
 }
 

@@ -645,6 +645,55 @@ TEST_F(CreatureLearningTest, TheFeedbackAndChooserCommandsReachTheLearner) {
   EXPECT_EQ(c->mind.learning.canPractise, 1);
 }
 
+// The chooser's open (55) pauses the owner's creature and stops its body;
+// every chooser command naming another player's creature, or sent for a
+// creature the sender does not own, is refused alike on every machine.
+TEST_F(CreatureLearningTest, TheChooserCommandsActOnlyForTheCreaturesOwner) {
+  CommandDispatcher dispatcher;
+  dispatcher.SetRules(GameCommandRules(true));
+  InstallCreatureCommands(dispatcher);
+  Creature* c = Grown();
+  ASSERT_NE(c, nullptr);
+  Villager* v = AVillager();
+  ASSERT_NE(v, nullptr);
+  StartEating(c, v);
+  c->mind.learning.lessons.Get(0)->finished = true;
+  StartEating(c, v);
+  CreatureLearning& l = c->mind.learning;
+  const size_t episodes = l.ObjectTree(kEat).Episodes().size();
+  auto onCreature = [&](uint8_t code, int32_t sender) {
+    CommandRecord r;
+    r.SetCode(code);
+    r.SetObject(c);
+    dispatcher.Dispatch(r, sender);
+  };
+  auto forPlayer = [&](uint8_t code, int32_t player, int32_t sender) {
+    CommandRecord r;
+    r.SetCode(code);
+    r.SetInt32(8, player);
+    if (code == kCmdCreatureFeedback) r.SetInt32(12, -1000);
+    dispatcher.Dispatch(r, sender);
+  };
+  // Another machine, naming player 0 or its creature: nothing changes.
+  onCreature(kCmdLessonChooser, 1);
+  EXPECT_EQ(l.canPractise, 1);
+  forPlayer(kCmdCreatureFeedback, 0, 1);
+  EXPECT_EQ(l.ObjectTree(kEat).Episodes().size(), episodes) << "no peer teaches another's creature";
+  forPlayer(kCmdLearningNext, 0, 1);
+  EXPECT_EQ(l.chooserIndex, 0);
+  // The owner's machine.
+  onCreature(kCmdLessonChooser, 0);
+  EXPECT_EQ(l.canPractise, 0) << "the chooser's open pauses the creature's practice";
+  onCreature(kCmdMindControl, 1);
+  EXPECT_EQ(l.canPractise, 0) << "only the owner closes it";
+  forPlayer(kCmdLearningNext, 0, 0);
+  EXPECT_EQ(l.chooserIndex, 1);
+  forPlayer(kCmdCreatureFeedback, 0, 0);
+  EXPECT_GT(l.ObjectTree(kEat).Episodes().size(), episodes);
+  onCreature(kCmdMindControl, 0);
+  EXPECT_EQ(l.canPractise, 1);
+}
+
 // ---- what the creature knows ----
 
 TEST_F(CreatureLearningTest, PracticeTeachesSkillsByTimeAndMagicByCount) {

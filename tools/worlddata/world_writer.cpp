@@ -31,6 +31,7 @@
 #include "tools/worlddata/weather_writer.h"
 #include "tools/worlddata/blob_writer.h"
 #include "tools/worlddata/dance_writer.h"
+#include "tools/worlddata/fall_writer.h"
 #include "tools/worlddata/leash_writer.h"
 #include "tools/worlddata/logo_writer.h"
 #include "tools/worlddata/screen_fonts.h"
@@ -620,6 +621,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   }
   // The leash's rope.
   for (const auto& [relative, bytes] : BuildLeashFiles()) emit(relative, bytes);
+  // The falling sequence's camera path and video.
+  for (const auto& [relative, bytes] : BuildFallFiles()) emit(relative, bytes);
   // The sound banks.
   {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> banks;

@@ -139,7 +139,7 @@ constexpr CommandRow kRows[kCommandRowCount] = {
     Ignored(52, "Unused52"),
     Ignored(53, "Unused53"),
     Row(kCmdMindDisplay, "MindDisplay", 12).Cheat(),
-    Row(kCmdLessonChooser, "LessonChooser", 26).Cheat(),
+    Row(kCmdLessonChooser, "LessonChooser", 26).Thing(T::Creature).Cheat(),
     Row(kCmdMindControl, "MindControl", 7).Thing(T::Creature),
     Row(kCmdCreatureFeedback, "CreatureFeedback", 3).Player(8, 2),
     Row(kCmdSetPowers, "SetPowers", 6).Choice(12, 2, 3).Cheat(),

@@ -41,26 +41,51 @@ void StrokedRow(const CheckedCommand& c, void*) {
   if (Creature* creature = CreatureOf(c)) creature->ReceivePlayerFeedback(c.record->Float(kValueC));
 }
 
+// The lesson chooser's commands name a player or a creature: only the
+// owner's own machine sends them, so one naming another player's creature is
+// refused alike on every machine (no peer teaches or pauses a creature it
+// does not own).
+Creature* NamedPlayersCreature(const CheckedCommand& c, int32_t player) {
+  return player == c.sender ? SendersCreature(player) : nullptr;
+}
+
+Creature* SendersOwnCreature(const CheckedCommand& c) {
+  Creature* creature = CreatureOf(c);
+  return creature != nullptr && creature->OwnerNumber() == c.sender ? creature : nullptr;
+}
+
+// A lesson button: feedback of the value x 0.001 for the player's creature.
 void FeedbackRow(const CheckedCommand& c, void*) {
-  if (Creature* creature = SendersCreature(c.record->Int16(8)))
+  if (Creature* creature = NamedPlayersCreature(c, c.record->Int16(8)))
     creature->ReceivePlayerFeedback(static_cast<float>(c.record->Int32(12)) * 0.001f);
+}
+
+// The lesson chooser opens or closes (55): the creature stops practising and
+// its body stops its animations and action, on every machine.
+// Stand-in: the chooser's panel (its widgets, drawing and buttons) is not built, so the owner's machine opens
+// no panel. Replaced by: CreatureLessonChooser on the owner's machine.
+void LessonChooserRow(const CheckedCommand& c, void*) {
+  if (Creature* creature = SendersOwnCreature(c)) {
+    creature->mind.learning.canPractise = 0;
+    creature->body.ResetBody();
+  }
 }
 
 // The lesson chooser closes: the creature practises again.
 void MindControlRow(const CheckedCommand& c, void*) {
-  if (Creature* creature = CreatureOf(c)) creature->mind.learning.canPractise = 1;
+  if (Creature* creature = SendersOwnCreature(c)) creature->mind.learning.canPractise = 1;
 }
 
 // The chooser's older deed (66) and newer deed (67) of the player's creature.
 void LearningOlderRow(const CheckedCommand& c, void*) {
-  if (Creature* creature = SendersCreature(c.record->Int32(8))) {
+  if (Creature* creature = NamedPlayersCreature(c, c.record->Int32(8))) {
     CreatureLearning& l = creature->mind.learning;
     if (l.lessons.Get(l.chooserIndex + 1) != nullptr) ++l.chooserIndex;
   }
 }
 
 void LearningNewerRow(const CheckedCommand& c, void*) {
-  if (Creature* creature = SendersCreature(c.record->Int32(8))) {
+  if (Creature* creature = NamedPlayersCreature(c, c.record->Int32(8))) {
     CreatureLearning& l = creature->mind.learning;
     if (l.chooserIndex > 0) --l.chooserIndex;
   }
@@ -152,6 +177,7 @@ void InstallCreatureCommands(CommandDispatcher& dispatcher) {
   dispatcher.SetHandler(kCmdCreatureFeedback, &FeedbackRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureSlapped, &SlappedRow, nullptr);
   dispatcher.SetHandler(kCmdMindControl, &MindControlRow, nullptr);
+  dispatcher.SetHandler(kCmdLessonChooser, &LessonChooserRow, nullptr);
   dispatcher.SetHandler(kCmdLearningNext, &LearningOlderRow, nullptr);
   dispatcher.SetHandler(kCmdLearningPrevious, &LearningNewerRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureCommandData, &CommandDataRow, nullptr);

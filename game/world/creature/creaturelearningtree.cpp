@@ -359,6 +359,24 @@ void CreatureLearningTree::Archive(GameArchive& ar) {
       return;
     }
   }
+  if (ar.Hashing()) {
+    // The tree is built again from its episodes when read, so a save keeps
+    // only those; the state hash takes the installed tree as well, so that a
+    // tree that parts from its episodes (or from another machine's) is seen.
+    int32_t nodes = static_cast<int32_t>(nodes_.size());
+    ar.Field(nodes);
+    for (CreatureLearningTreeNode& n : nodes_) {
+      for (int32_t* v : {&n.parent, &n.branchKind, &n.branchValue, &n.splitKind, &n.leafGrade}) ar.Field(*v);
+      int32_t children = static_cast<int32_t>(n.children.size());
+      int32_t under = static_cast<int32_t>(n.episodes.size());
+      ar.Field(children);
+      ar.Field(under);
+      for (int32_t& child : n.children) ar.Field(child);
+    }
+    ar.Field(opinionKind_);
+    ar.Field(opinionValue_);
+    return;
+  }
   if (ar.Reading() && ar.Ok()) {
     if ((kind_ != 0 && kind_ != 1) || desire_ < 0 || desire_ >= 40) {
       ar.Fail("creature learning tree kind or desire out of range");

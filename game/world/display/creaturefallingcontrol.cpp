@@ -7,23 +7,25 @@ namespace {
 
 struct FallingControl {
   ~FallingControl() { delete sequence; }
-  FallingSequenceOutput* output = nullptr;
   FallingSequence* sequence = nullptr;
 };
 const PerGame<FallingControl> kFalling;
+// The drawn game's output outlives the worlds it shows (a new game drops the
+// world's modules): it is the process's, not a world's.
+FallingSequenceOutput* g_output = nullptr;
 
 }  // namespace
 
 void SetFallingSequenceOutput(FallingSequenceOutput* output) {
   if (output == nullptr) StopFallingSequence();
-  kFalling->output = output;
+  g_output = output;
 }
 
 bool StartFallingSequence() {
   StopFallingSequence();
   FallingControl& f = *kFalling;
-  if (f.output == nullptr) return false;
-  auto* made = new FallingSequence(*f.output);
+  if (g_output == nullptr) return false;
+  auto* made = new FallingSequence(*g_output);
   if (!made->Start()) {
     delete made;
     return false;

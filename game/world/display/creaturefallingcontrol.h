@@ -6,7 +6,8 @@
 // Contract: main (game) thread. LOCAL: nothing here feeds game state (each
 // game keeps its own record; the sequence's values come from the engine's
 // generators). The game owns the sequence; the installer owns the output
-// and must clear it before the output goes.
+// (one for the process, kept across new games) and must clear it before the
+// output goes.
 #pragma once
 
 class FallingSequence;
