@@ -7,6 +7,8 @@
 #include "game/particles/display/hand_fx.h"
 #include "game/particles/game_link.h"
 #include "game/particles/interface.h"
+#include "game/player/interfacestatus.h"
+#include "game/world/magic/spellseed.h"
 #include "tw3dlib/camera/camera.h"
 
 int32_t GameParticleLink::FrameMilliseconds() {
@@ -17,6 +19,12 @@ int32_t GameParticleLink::FrameMilliseconds() {
 float GameParticleLink::DrawFraction() { return game_.turnFraction; }
 
 bool GameParticleLink::HasLocalHand() { return game_.hand.Hand() != nullptr; }
+
+bool GameParticleLink::HandGlowRequested() {
+  const GInterfaceStatus* status = game_.GetLocalInterfaceStatus();
+  const auto* seed = status != nullptr ? dynamic_cast<const SpellSeed*>(status->GetHeldObject()) : nullptr;
+  return seed != nullptr && seed->ready != 0 && (seed->flags & kThingRemoved) == 0;
+}
 
 bool GameParticleLink::LocalHandPosition(TW3DVector* out) {
   CHand* hand = game_.hand.Hand();

@@ -26,9 +26,11 @@ class GameParticleLink final : public PSysLocalLink, public NoParticleDisplay {
   float DrawFraction() override;
   // The local hand (the game's CHand), the engine's camera, the local player
   // and its interface status, the controller's force-feedback effects. The
-  // interface's glow and selection requests are not kept by this game's
-  // interface yet: neither is ever asked (no glow, no sparkle).
+  // hand glows while it holds a spell seed ready to cast (its miracle
+  // charged); the interface keeps no glow request bit, flagged seed or
+  // latched hand, and no selection request (no sparkle).
   bool HasLocalHand() override;
+  bool HandGlowRequested() override;
   bool LocalHandPosition(TW3DVector* out) override;
   float LocalHandScale() override;
   bool CameraPosition(TW3DVector* out) override;

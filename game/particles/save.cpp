@@ -81,9 +81,16 @@ void WriteThingRef(GameOSFile* file, GameThing* thing) {
     file->Save4(static_cast<int32_t>(found - file->things.begin() + 1));
     return;
   }
-  if (!IsParticleObject(thing) || thing->GetSaveType() == 0) {
+  if (thing->GetSaveType() == 0) {
     // Not a thing this stream can write: it comes back as none.
     file->Save4(int32_t{0});
+    return;
+  }
+  if (!IsParticleObject(thing)) {
+    // A game thing first met here (a thing an effect carries, out of the
+    // map and so on no list the save walks) has its body written here, as
+    // the game's own references write it; a later reference names it.
+    file->WriteThingRef(thing);
     return;
   }
   file->things.push_back(thing);
@@ -116,11 +123,9 @@ GameThing* ReadThingRef(GameOSFile* file) {
     return fireBall;
   }
   PSysBase* object = MakeParticleObject(type);
-  if (object == nullptr) {
-    // An unknown type cannot be skipped: its record's length is unknown.
-    GameOSFile::readOk = 0;
-    return nullptr;
-  }
+  // A game thing's body (written where an effect first named it) is built
+  // and read by the game's factory, which refuses a type it does not know.
+  if (object == nullptr) return file->ReadObjectBody(type, instance);
   if (PSysLoadSession* session = PSysLoadSession::Current()) {
     session->Built(object);
   }

@@ -16,6 +16,11 @@
 #include <vector>
 
 #include "game/core/kernel/landscapequery.h"
+#include "game/particles/atom.h"
+#include "game/particles/collection.h"
+#include "game/particles/interface.h"
+#include "game/particles/manager.h"
+#include "game/particles/render_particle.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
@@ -72,6 +77,17 @@ class VortexOnTheLand : public testsupport::DefaultLandTest {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+  }
+  // The things the in-vortex's pull carries now.
+  static std::vector<GameThing*> Carried(const LandscapeVortexIn* v) {
+    std::vector<GameThing*> out;
+    auto* e = dynamic_cast<RZPSysInterface*>(v->pullEffect);
+    if (e == nullptr || e->manager == nullptr) return out;
+    for (AtomCollection* c = e->manager->collections; c != nullptr; c = c->next)
+      for (AtomCore* a = c->atoms; a != nullptr; a = a->next)
+        if (auto* r = dynamic_cast<RenderParticleGameObject*>(a->renderParticle); r != nullptr && r->object != nullptr)
+          out.push_back(r->object);
+    return out;
   }
   static int32_t Altitude(int32_t x, int32_t z) {
     LandscapeCell cell;
@@ -250,6 +266,57 @@ TEST_F(VortexOnTheLand, SavedMidVortexTheLoadedGameGoesOnAlike) {
   run(&again);
   ASSERT_EQ(again.size(), whole.size());
   for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+}
+
+// The pull carries what the open vortex swallows down its spiral, and the
+// things it carries are its own (out of the map, on no other list): saved
+// while they ride it, the loaded game carries the same things and goes on
+// turn by turn as the saved one did, until each is gone into the vortex.
+TEST_F(VortexOnTheLand, SavedWhileThePullCarriesThingsTheLoadedGameGoesOnAlike) {
+  auto* v = dynamic_cast<LandscapeVortexIn*>(CreateLandscapeVortex(Base(), kVortexKindIn));
+  ASSERT_NE(v, nullptr);
+  for (int32_t i = 0; i < 4; ++i) Crate(MapCoords(Base().x + (i * 2 - 3) * 65536, Base().z + 2 * 65536));
+  v->Open();
+  int32_t turns = 0;
+  while (Carried(v).empty() && turns < 200) {
+    RunTurns(1);
+    ++turns;
+  }
+  const std::vector<GameThing*> riding = Carried(v);
+  ASSERT_FALSE(riding.empty()) << "the pull never carried a thing";
+  for (GameThing* t : riding) EXPECT_NE(t->flags & kThingNotPlaced, 0u) << "a carried thing is out of the map";
+  RunTurns(3);
+  const size_t carried = Carried(v).size();
+  ASSERT_GT(carried, 0u);
+  const std::string file = (work_.Path() / "pull.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  struct Turn {
+    uint64_t saved;
+    size_t carried;
+  };
+  auto run = [&](std::vector<Turn>* out) {
+    for (int32_t i = 0; i < 70; ++i) {
+      RunTurns(1);
+      const auto* in = dynamic_cast<LandscapeVortexIn*>(LandscapeVortex::All().front());
+      out->push_back(Turn{ComputeSavedStateHash(*game_), in != nullptr ? Carried(in).size() : 0u});
+    }
+  };
+  std::vector<Turn> whole, again;
+  run(&whole);
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  ASSERT_EQ(LandscapeVortex::All().size(), 1u);
+  auto* back = dynamic_cast<LandscapeVortexIn*>(LandscapeVortex::All().front());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Carried(back).size(), carried) << "every carried thing comes back with its atom";
+  run(&again);
+  ASSERT_EQ(again.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(again[i].saved, whole[i].saved) << "turn " << i + 1 << " after the load";
+    EXPECT_EQ(again[i].carried, whole[i].carried) << "turn " << i + 1 << " after the load";
+  }
+  EXPECT_LT(whole.back().carried, carried) << "the carried things reach the centre and go";
 }
 
 TEST_F(VortexOnTheLand, ADamagedVortexRecordIsRefusedWithAClearError) {

@@ -306,6 +306,10 @@ GameThing* GameOSFile::ReadObject() {
   Load4(&type);
   Load4(&index);
   if (readOk == 0) return nullptr;
+  return ReadObjectBody(type, index);
+}
+
+GameThing* GameOSFile::ReadObjectBody(int32_t type, int32_t index) {
   std::string why;
   GameThing* thing = BuildThingForLoad(type, index, &why);
   // The table keeps step with the writer's numbering (a refused record too).

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 263;
+inline constexpr int32_t kSaveFormatCurrent = 265;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -250,6 +250,10 @@ inline constexpr int32_t kSaveFormatStormClouds = 258;
 // spell-reversion words, animation switch, forced friends, creed effect) and
 // whose script host keeps the fight camera's exit switch.
 inline constexpr int32_t kSaveFormatCreatureScriptWords = 263;
+// The first format whose effects keep the game things they carry (a thing
+// a vortex's pull holds is written where the effect names it; older files
+// named such a thing none when no list had written it before).
+inline constexpr int32_t kSaveFormatCarriedThings = 265;
 
 class GameOSFile : public TWReleasedOSFile {
  public:
@@ -391,6 +395,9 @@ class GameOSFile : public TWReleasedOSFile {
   // The object factory: reads the save type and instance index and builds
   // (or finds) the thing, loads it and puts it on the fix-up list.
   GameThing* ReadObject();
+  // The same once the caller has read the save type and instance index
+  // (a stream of records of its own meeting a game thing's body).
+  GameThing* ReadObjectBody(int32_t type, int32_t index);
   // AfterLoad of every thing loaded, oldest first. While it runs, FixingUp()
   // holds: a thing put back in the map then stands where the saved world had
   // it, so what reacts to a new arrival (footpaths bending) leaves it alone.
