@@ -30,6 +30,7 @@
 #include "game/world/people/totemstatue.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/living.h"
+#include "game/world/things/object.h"
 #include "tests/support/default_land.h"
 #include "tests/support/temp_dir.h"
 
@@ -160,6 +161,33 @@ TEST_F(SearchNatives, SearchesOnTheMapFindTheNearestInTheMapsOrder) {
   Int(8); Int(3); At({NAN, 0.0f, p.z}); Bool(false);
   Call("CALL");
   EXPECT_EQ(ResultThing(), nullptr);
+  // In flight: the height above the ground counts.
+  near->mapFlags = static_cast<uint16_t>(near->mapFlags | kMapFlagInFlight);
+  near->position.height = 5.0f;
+  for (const auto& [y, found] : {std::pair{5.5f, near}, std::pair{20.0f, static_cast<GameThingWithPos*>(nullptr)}}) {
+    SCOPED_TRACE(y);
+    TW3DVector above{p.x, 0.0f, p.z + 12.0f};
+    above.y = y - MapCoords::FromWorldWithHeight(above).height;  // y above the ground there
+    Int(8); Int(3); At(above); Float(2.0f); Bool(false);
+    Call("CALL_FLYING");
+    EXPECT_EQ(ResultThing(), found);
+  }
+  // A fire near: none, then the thing burns.
+  At({p.x, 0.0f, p.z + 14.0f}); Float(5.0f);
+  Call("IS_FIRE_NEAR");
+  uint32_t type = 0;
+  EXPECT_EQ(ResultWord(&type), 0u);
+  GameThing* fire = game_->fires.CreateFire(static_cast<Object*>(east), nullptr);
+  ASSERT_NE(fire, nullptr);
+  game_->fires.SetFireTemperature(fire, game_->fires.FireThreshold(fire) + 100.0f);
+  ASSERT_NE(static_cast<Object*>(east)->IsOnFire(), 0);
+  At({p.x + 4.0f, 0.0f, p.z}); Float(5.0f);
+  Call("IS_FIRE_NEAR");
+  EXPECT_EQ(ResultWord(&type), 1u);
+  EXPECT_EQ(type, static_cast<uint32_t>(VM_BOOL));
+  At({p.x + 4.0f, 0.0f, p.z + 40.0f}); Float(5.0f);
+  Call("IS_FIRE_NEAR");
+  EXPECT_EQ(ResultWord(&type), 0u);
 }
 
 TEST_F(SearchNatives, ContainerSearchesWalkTheMembersInOrder) {
@@ -564,7 +592,8 @@ TEST_F(SearchNatives, EveryRecordHereIsBoundAndTheClockIsTheMachines) {
 
 // One script, compiled and run by the host: it finds the town and a
 // villager, reads and writes properties, makes and switches a highlight,
-// makes a flock and fills it, and reads the clock.
+// makes a flock and fills it, reads the clock and, in a cinema block,
+// switches the sun and the clipping off.
 TEST_F(SearchNatives, AScriptFindsMakesAndReadsThroughTheHost) {
   const TW3DVector t = WorldOf(town_);
   const int32_t owner = town_->OwnerNumber();
@@ -602,12 +631,18 @@ start
 	Herd = flock at [%.2f, 0, %.2f]
 	populate Herd with 4 SCRIPT_OBJECT_TYPE_VILLAGER constant 0
 	Clock = time
+	begin cinema
+		disable sun draw
+		disable clipping distance 40
+	end cinema
 	Done = 1
 end script Searches
 )",
                 t.x, t.z, number, t.x + 60.0f, t.z, t.x + 60.0f, t.z + 20.0f);
-  Run(text, 3);
+  Run(text, 10);
   EXPECT_EQ(Global("Done"), 1.0f) << game_->script.LastMessage();
+  EXPECT_FALSE(ScriptSunDrawing());
+  EXPECT_FALSE(ScriptGraphicsClipping());
   EXPECT_EQ(Global("FoundTown"), 1.0f);
   EXPECT_EQ(Global("FoundVillager"), 1.0f);
   EXPECT_FLOAT_EQ(Global("Scale"), 1.25f);
