@@ -32,8 +32,8 @@ int32_t ScriptHighlightCount() { return kPerGame->count; }
 
 ScriptHighlight::ScriptHighlight() = default;
 
-ScriptHighlight::ScriptHighlight(const MapCoords& at, GScriptHighlightInfo* record, float angle, float scale)
-    : SingleMapFixed(at, record, angle, scale) {
+ScriptHighlight::ScriptHighlight(const MapCoords& at, GScriptHighlightInfo* record, float newAngle, float newScale)
+    : SingleMapFixed(at, record, newAngle, newScale) {
   Link();
 }
 
@@ -62,13 +62,13 @@ void ScriptHighlight::Unlink() {
   listed_ = false;
 }
 
-ScriptHighlight* ScriptHighlight::Create(const MapCoords& at, int32_t kind, int32_t newId, float angle, float scale) {
+ScriptHighlight* ScriptHighlight::Create(const MapCoords& at, int32_t kind, int32_t newId, float newAngle, float newScale) {
   // The kind indexes the four highlight records; scripts that name another
   // make nothing rather than read past the table.
   if (kind < 0 || kind >= kScriptHighlightKinds) return nullptr;
-  if (!std::isfinite(angle)) angle = 0.0f;
-  if (!std::isfinite(scale)) scale = 1.0f;
-  auto* h = new (__FILE__, __LINE__) ScriptHighlight(at, &ScriptHighlightInfoTable()[kind], angle, scale);
+  if (!std::isfinite(newAngle)) newAngle = 0.0f;
+  if (!std::isfinite(newScale)) newScale = 1.0f;
+  auto* h = new (__FILE__, __LINE__) ScriptHighlight(at, &ScriptHighlightInfoTable()[kind], newAngle, newScale);
   if (h == nullptr) return nullptr;
   h->id = newId;
   if (h->IsSelfActivating() && IdListed(h->list, h->id)) h->active = 1;

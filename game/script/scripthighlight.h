@@ -28,12 +28,12 @@ class ScriptHighlight final : public SingleMapFixed {
   // The save-game factory's form: every field zero, on no list until the
   // game's list reads it back (in the file's order).
   ScriptHighlight();
-  ScriptHighlight(const MapCoords& at, GScriptHighlightInfo* record, float angle, float scale);
+  ScriptHighlight(const MapCoords& at, GScriptHighlightInfo* record, float newAngle, float newScale);
   ~ScriptHighlight() override;
   // A highlight of the kind (0..3; any other kind makes none) at the map
   // position with the id; null when the kind is out of range or the heap is
   // full. A kind-1 highlight whose id is already listed starts active.
-  static ScriptHighlight* Create(const MapCoords& at, int32_t kind, int32_t id, float angle, float scale);
+  static ScriptHighlight* Create(const MapCoords& at, int32_t kind, int32_t newId, float newAngle, float newScale);
 
   const char* GetDebugName() override { return "ScriptHighlight:"; }
   const char* GetKindName() override { return "Script Highlight"; }
