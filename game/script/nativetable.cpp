@@ -458,4 +458,42 @@ void InitNativeFunctionTable() {
   Bind(121, &Native_END_DIALOGUE, 0, 0);
   Bind(285, &Native_START_ANGLE_SOUND_TURN, 1, 0);
   Bind(348, &Native_START_ANGLE_SOUND_TILT, 1, 0);
+  // Searches, one thing for the script, flocks, fillings and villagers (the
+  // counts are what the compiler's forms push).
+  Bind(26, &Native_CALL, 6, 1);
+  Bind(51, &Native_CALL_NEAR, 7, 1);
+  Bind(316, &Native_CALL_NEAR_IN_STATE, 8, 1);
+  Bind(55, &Native_CALL_IN, 4, 1);
+  Bind(67, &Native_CALL_IN_NEAR, 8, 1);
+  Bind(141, &Native_CALL_IN_NOT_NEAR, 8, 1);
+  Bind(163, &Native_CALL_POISONED_IN, 4, 1);
+  Bind(164, &Native_CALL_NOT_POISONED_IN, 4, 1);
+  Bind(383, &Native_CALL_FLYING, 7, 1);
+  Bind(375, &Native_CALL_BUILDING_IN_TOWN, 4, 1);
+  Bind(171, &Native_IS_FIRE_NEAR, 4, 1);
+  Bind(160, &Native_GET_OBJECT_HAND_IS_OVER, 0, 1);
+  Bind(199, &Native_GET_OBJECT_HELD, 0, 1);
+  Bind(324, &Native_GET_OBJECT_FLOCK, 1, 1);
+  Bind(226, &Native_GET_NEAREST_TOWN_OF_PLAYER, 5, 1);
+  Bind(425, &Native_GET_TOTEM_STATUE, 1, 1);
+  Bind(446, &Native_GET_DEAD_LIVING, 4, 1);
+  Bind(453, &Native_GET_SPELL_ICON_IN_TEMPLE, 2, 1);
+  Bind(36, &Native_FLOCK_CREATE, 3, 1);
+  Bind(109, &Native_POPULATE_CONTAINER, 4, 0);
+  Bind(353, &Native_CREATE_RANDOM_VILLAGER_OF_TRIBE, 4, 1);
+  // Thing properties.
+  Bind(21, &Native_GET_PROPERTY, 2, 1);
+  Bind(22, &Native_SET_PROPERTY, 3, 0);
+  // The machine's clock: "Initialise" puts its handler in (the scheduler's
+  // steps x 0.1 s, the same on every machine); the record counts as built.
+  g_built[SCRIPT_FUNCTION_DLL_GETTIME] = true;
+  // Drawing switches (local), gates and the demonstration keys (the
+  // statement's one value is taken).
+  Bind(299, &Native_SET_GRAPHICS_CLIPPING, 2, 0);
+  Bind(319, &Native_SET_SUN_DRAW, 1, 0);
+  Bind(307, &Native_SET_OPEN_CLOSE, 2, 0);
+  Bind(459, &Native_SET_HAND_DEMO_KEYS, 1, 0);
+  // Script highlights.
+  Bind(272, &Native_CREATE_HIGHLIGHT, 5, 1);
+  Bind(334, &Native_HIGHLIGHT_PROPERTIES, 3, 0);
 }

@@ -1,6 +1,7 @@
 #include "game/script/scriptsaveclasses.h"
 
 #include "game/core/kernel/savefactory.h"
+#include "game/script/scripthighlight.h"
 #include "game/script/scriptthings.h"
 
 // The script-only things a saved game carries: records of markers and
@@ -8,4 +9,6 @@
 void RegisterScriptSaveClasses() {
   VELDMARK_SAVE_CLASS(kScriptMarkerSaveType, ScriptMarker);
   VELDMARK_SAVE_CLASS(kScriptTimerSaveType, ScriptTimer);
+  // Highlights are map things: their records follow the map's.
+  VELDMARK_SAVE_CLASS(kScriptHighlightSaveType, ScriptHighlight);
 }

@@ -15,6 +15,18 @@
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/script/scripthighlight.h"
+#include "game/world/animals/animal.h"
+#include "game/world/animals/flock.h"
+#include "game/world/creature/creature.h"
+#include "game/world/features/feature.h"
+#include "game/world/features/football.h"
+#include "game/world/forests/deadtree.h"
+#include "game/world/people/totemstatue.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/scaffold.h"
+#include "game/world/trees/tree.h"
 
 namespace {
 struct ScriptMarkerState {
@@ -151,6 +163,19 @@ int32_t ScriptObjectType(GameThing* thing) {
   if (thing == nullptr) return 0;
   if (dynamic_cast<ScriptMarker*>(thing) != nullptr) return kScriptObjectTypeMarker;
   if (dynamic_cast<ScriptTimer*>(thing) != nullptr) return kScriptObjectTypeTimer;
+  if (dynamic_cast<ScriptHighlight*>(thing) != nullptr) return kScriptObjectTypeHighlight;
+  if (dynamic_cast<Town*>(thing) != nullptr) return kScriptObjectTypeTown;
+  if (dynamic_cast<Flock*>(thing) != nullptr) return kScriptObjectTypeFlock;
+  if (dynamic_cast<Creature*>(thing) != nullptr) return kScriptObjectTypeCreature;
+  if (dynamic_cast<Villager*>(thing) != nullptr) return kScriptObjectTypeVillager;
+  if (auto* animal = dynamic_cast<Animal*>(thing)) return animal->GetScriptObjectType();
+  if (dynamic_cast<AnimatedStatic*>(thing) != nullptr) return kScriptObjectTypeAnimatedStatic;
+  if (dynamic_cast<Feature*>(thing) != nullptr) return kScriptObjectTypeFeature;
+  if (dynamic_cast<TotemStatue*>(thing) != nullptr) return kScriptObjectTypeTotemStatue;
+  if (dynamic_cast<DeadTree*>(thing) != nullptr) return kScriptObjectTypeDeadTree;
+  if (dynamic_cast<Tree*>(thing) != nullptr) return kScriptObjectTypeTree;
+  if (dynamic_cast<Scaffold*>(thing) != nullptr) return kScriptObjectTypeScaffold;
+  if (dynamic_cast<Ball*>(thing) != nullptr) return kScriptObjectTypeBall;
   if (dynamic_cast<GroupBehaviour*>(thing) != nullptr) return kScriptObjectTypeDance;
   if (dynamic_cast<WeatherThing*>(thing) != nullptr) return kScriptObjectTypeWeatherThing;
   if (dynamic_cast<SpellDispenser*>(thing) != nullptr) return kScriptObjectTypeSpellDispenser;

@@ -25,6 +25,21 @@ inline constexpr int32_t kScriptObjectTypePuzzleGame = 32;
 inline constexpr int32_t kScriptObjectTypeMobileStaticOther = 33;
 inline constexpr int32_t kScriptObjectTypePuzzleTotem = 34;
 inline constexpr int32_t kScriptObjectTypeSpellDispenser = 36;
+// The kinds searches and properties name besides those above.
+inline constexpr int32_t kScriptObjectTypeFeature = 3;
+inline constexpr int32_t kScriptObjectTypeVillager = 4;
+inline constexpr int32_t kScriptObjectTypeAnimal = 6;
+inline constexpr int32_t kScriptObjectTypeTown = 9;
+inline constexpr int32_t kScriptObjectTypeFlock = 11;
+inline constexpr int32_t kScriptObjectTypeCreature = 12;
+inline constexpr int32_t kScriptObjectTypeDeadTree = 13;
+inline constexpr int32_t kScriptObjectTypeBird = 21;
+inline constexpr int32_t kScriptObjectTypeTree = 22;
+inline constexpr int32_t kScriptObjectTypeBall = 28;
+inline constexpr int32_t kScriptObjectTypeHighlight = 37;
+inline constexpr int32_t kScriptObjectTypeScaffold = 39;
+inline constexpr int32_t kScriptObjectTypeTotemStatue = 40;
+inline constexpr int32_t kScriptObjectTypeAnimatedStatic = 41;
 inline constexpr int32_t kScriptObjectTypeCount = 41;
 // Subtypes: 5000 in a search or a creation means any; a thing of a type
 // without subtypes answers 9999.

@@ -34,7 +34,7 @@ constexpr Spelling kSpellings[] = {
 #include "scriptmachine/compiler/spellings.inc"
 #undef SCRIPT_SPELLING
 };
-static_assert(std::size(kSpellings) == 460);
+static_assert(std::size(kSpellings) == 461);
 
 const std::unordered_map<std::string_view, ScriptToken>& SpellingMap() {
   static const std::unordered_map<std::string_view, ScriptToken> map = [] {

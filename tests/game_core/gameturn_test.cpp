@@ -25,6 +25,7 @@
 #include "game/world/rocks/fragment.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/whale.h"
+#include "game/script/scripthighlight.h"
 #include "game/world/weather/weatherthing.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/world/things/mobile.h"
@@ -158,6 +159,11 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
   Reward* chest = Reward::Create(MapCoords(65536 * 70, 65536 * 60), Reward::RecordOfKind(1), &game->players[0], false,
                                  0, 0.0f, nullptr);
   ASSERT_NE(chest, nullptr);
+  // A highlight held at a height above the ground: the highlights' step sets it there.
+  ScriptHighlight* highlight = ScriptHighlight::Create(MapCoords(65536 * 80, 65536 * 60), 0, 0, 0.0f, 1.0f);
+  ASSERT_NE(highlight, nullptr);
+  highlight->fixedHeightFlag = 1;
+  highlight->fixedHeight = 3.0f;
 
   // What each probe reads.
   struct Picture {
@@ -193,6 +199,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       {"reactions' debug page", [&] { return pages.reactionLines; }},
       {"fragments", [&] { return static_cast<int64_t>(fragment->TurnsLeft()); }},
       {"chest fell", [&] { return static_cast<int64_t>(chest->fallClock * 1000.0f); }},
+      {"highlight raised", [&] { return static_cast<int64_t>(highlight->position.height * 1000.0f); }},
   };
   struct Trace {
     std::vector<Picture> pictures;
@@ -244,7 +251,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       "14 reactions' debug page",  "15 spell aged",
       "16 spot visual stepped",    "17 firefly flew",            "18 physics ground",
       "19 particles' turn",        "20 script host",             "23 hour",
-      "24 weather things", "26 ScriptHighlightProcessAll", "27 ClimateDebugPage",
+      "24 weather things", "26 highlight raised", "27 ClimateDebugPage",
       "31 mobiles checked",        "32 deleted",
       "33 chest fell",       "37 ring request",            "39 fragments",
       "42 script reset",

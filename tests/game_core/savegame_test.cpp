@@ -39,6 +39,8 @@
 #include "tests/game_core/savegame_fixture.h"
 #include "tests/support/save_bytes.h"
 #include "game/core/kernel/helprecord.h"
+#include "game/core/kernel/savefactory.h"
+#include "game/script/scripthighlight.h"
 #include "game/core/kernel/gamearchive.h"
 
 namespace {
@@ -817,8 +819,19 @@ TEST_F(SaveGameTest, FactoryRefusesRetiredAndUnbuiltTypes) {
   EXPECT_EQ(BuildThingForLoad(11, 0, &why), nullptr);
   EXPECT_NE(why.find("not a class"), std::string::npos);
   EXPECT_EQ(BuildThingForLoad(273, 0, &why), nullptr);
-  EXPECT_EQ(BuildThingForLoad(63, 0, &why), nullptr);  // the script highlights are not built yet
-  EXPECT_NE(why.find("does not build"), std::string::npos);
+  // A type of a class not built yet (the first without a maker), if any is left.
+  int32_t unbuilt = 0;
+  for (int32_t t = 1; t <= kHighestSaveType && unbuilt == 0; ++t)
+    if (!IsRetiredSaveType(t) && !IsExistingObjectType(t) && SaveClassName(t)[0] == '\0') unbuilt = t;
+  if (unbuilt != 0) {
+    EXPECT_EQ(BuildThingForLoad(unbuilt, 0, &why), nullptr) << unbuilt;
+    EXPECT_NE(why.find("does not build"), std::string::npos) << why;
+  }
+  // The script highlights are built: the load form joins no list.
+  GameThing* highlight = BuildThingForLoad(63, 0, &why);
+  ASSERT_NE(highlight, nullptr) << why;
+  EXPECT_EQ(ScriptHighlightCount(), 0);
+  highlight->Delete();
   EXPECT_EQ(BuildThingForLoad(106, 0, &why), game);
   GameThing* mist = BuildThingForLoad(72, 0, &why);
   ASSERT_NE(mist, nullptr);

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 265;
+inline constexpr int32_t kSaveFormatCurrent = 270;  // kSaveFormatScriptHighlights
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -254,6 +254,8 @@ inline constexpr int32_t kSaveFormatCreatureScriptWords = 263;
 // a vortex's pull holds is written where the effect names it; older files
 // named such a thing none when no list had written it before).
 inline constexpr int32_t kSaveFormatCarriedThings = 265;
+// The first format that can hold script highlights (save type 63).
+inline constexpr int32_t kSaveFormatScriptHighlights = 270;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -33,6 +33,7 @@
 #include "game/player/influencering.h"
 #include "game/player/interfacecommands.h"
 #include "game/player/interfacestatus.h"
+#include "game/script/scripthighlight.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptsaveclasses.h"
 #include "game/world/features/firefly.h"
@@ -191,6 +192,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   SetGlobalListsWipeHooks({&ScriptManage::ReleaseAll, &GClimate::RemoveAll});
   Animals::InstallListHooks();
   GArena::InstallListHooks();
+  ScriptHighlight::InstallListHooks();
   SetGlobalListClassHooks(kGlobalListInfluenceRing, {&InfluenceRing::Count, &InfluenceRing::CollectList,
                                                      &InfluenceRing::AcceptsLoaded, &InfluenceRing::AppendLoaded});
   RegisterWorldSaveClasses();
@@ -258,6 +260,7 @@ GameState::~GameState() {
   if (&TheGlobalLists() == &lists) {
     Animals::UninstallListHooks();
     GArena::UninstallListHooks();
+    ScriptHighlight::UninstallListHooks();
     SetTheGlobalLists(nullptr);
     SetGlobalListsWipeHooks({});
     SetGlobalListClassHooks(kGlobalListInfluenceRing, {});
@@ -460,7 +463,7 @@ const GameState::WorldStep kWorldSteps[] = {
     {20, "GScript::ProcessTurn", &GameState::ProcessScript},
     {23, "AdvanceTimeOfDay", &GameState::AdvanceTime},
     {24, "WeatherThing::ProcessAll", &GameState::ProcessWeatherThings},
-    {26, "ScriptHighlight::ProcessAll", &GameState::ProcessScriptHighlights},
+    {26, "UpdateScriptHighlights", &GameState::ProcessScriptHighlights},
     {27, "GClimate::Update", &GameState::UpdateClimate},
     {28, "GBelief::ProcessAll", &GameState::ProcessBeliefs},
     {29, "CHand::ProcessTurn", &GameState::ProcessHand},
@@ -558,7 +561,7 @@ void GameState::ProcessScript() {
 
 void GameState::AdvanceTime() { AdvanceTimeOfDay(GetGameDate().timeOfDayRate * 0.1f, 0.1f); }
 void GameState::ProcessWeatherThings() { WeatherThing::ProcessAll(); }
-void GameState::ProcessScriptHighlights() { turnstandin::ScriptHighlightProcessAll(); }
+void GameState::ProcessScriptHighlights() { UpdateScriptHighlights(data.gameTurn); }
 void GameState::UpdateClimate() { GClimate::ProcessAll(); }
 void GameState::ProcessBeliefs() { TallyTownBeliefs(people, data.gameTurn, landNumber); }
 void GameState::ProcessHand() {

@@ -27,7 +27,6 @@ void UpdateSkyLighting(float, float) { Note("UpdateSkyLighting"); }
 
 void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }
 void AdviserControlTurn() { Note("AdviserControlTurn"); }
-void ScriptHighlightProcessAll() { Note("ScriptHighlightProcessAll"); }
 void ClimateDebugPage() { Note("ClimateDebugPage"); }
 
 void SpookyVoicesUpdate() { Note("SpookyVoicesUpdate"); }

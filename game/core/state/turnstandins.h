@@ -33,8 +33,6 @@ void UpdateSkyLighting(float hour, float step);
 void GlobalGameListsProcessAll();
 // Stand-in (local): the advisers' own turn (their flight, speech and lip sync). Replaced by: advisers.
 void AdviserControlTurn();
-// Stand-in (game state): script highlights. Replaced by: script host.
-void ScriptHighlightProcessAll();
 // Stand-in (local): the climate's page of the debug text (the weather under the hand, the climate's
 // values). Replaced by: front end (debug text).
 void ClimateDebugPage();

@@ -3,6 +3,7 @@
 // kinds the world can make so far; a kind whose class is not built stops the
 // calling task with "not available", as every unbuilt native does.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,9 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/magic/reward.h"
 #include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/animals/animal.h"
+#include "game/world/animals/flock.h"
 #include "game/world/puzzles/puzzlegame.h"
 #include "game/world/puzzles/puzzletotem.h"
 #include "game/world/things/abode.h"
@@ -47,7 +51,7 @@ TW3DVector PopPosition() {
 // creating one learns it by its task stopping, not by a silent none.
 bool CreationTypeNotBuilt(int32_t type) {
   switch (type) {
-    case 3: case 4: case 5: case 6: case 7: case 12: case 13: case 16: case 21: case 22: case 23:
+    case 3: case 5: case 7: case 12: case 13: case 16: case 22: case 23:
     case 27: case 28: case 30: case 31: case 39: case 41:
       return true;
     default:
@@ -56,6 +60,16 @@ bool CreationTypeNotBuilt(int32_t type) {
 }
 
 bool SubtypeInRange(int32_t subtype, int32_t count) { return subtype >= 0 && subtype < count; }
+
+// The record's index in its table; 9999 when the record is not one of it
+// (a kind whose records live in another table).
+template <class T>
+int32_t IndexIn(const T* record, const T* table, int32_t count) {
+  const auto at = reinterpret_cast<std::uintptr_t>(record);
+  const auto first = reinterpret_cast<std::uintptr_t>(table);
+  if (at < first || at >= first + sizeof(T) * static_cast<std::uintptr_t>(count)) return kScriptNoSubtype;
+  return static_cast<int32_t>((at - first) / sizeof(T));
+}
 
 }  // namespace
 
@@ -80,6 +94,23 @@ int32_t ScriptSubtype(GameThing* thing) {
     case kScriptObjectTypeMobileObject:
       if (auto* r = dynamic_cast<GMobileObjectInfo*>(info); r != nullptr)
         return static_cast<int32_t>(r - MobileObjectInfoTable());
+      break;
+    case kScriptObjectTypeVillager:
+      if (auto* r = dynamic_cast<GVillagerInfo*>(info); r != nullptr) return IndexIn(r, VillagerInfoTable(), kVillagerInfoCount);
+      break;
+    case kScriptObjectTypeAnimal:
+    case kScriptObjectTypeBird:
+      if (auto* r = dynamic_cast<GAnimalInfo*>(info); r != nullptr) return IndexIn(r, AnimalInfoTable(), kAnimalInfoCount);
+      break;
+    case kScriptObjectTypeFeature:
+      if (auto* r = dynamic_cast<GFeatureInfo*>(info); r != nullptr) return IndexIn(r, FeatureInfoTable(), kFeatureInfoCount);
+      break;
+    case kScriptObjectTypeTree:
+      if (auto* r = dynamic_cast<GTreeInfo*>(info); r != nullptr) return IndexIn(r, TreeInfoTable(), kTreeInfoCount);
+      break;
+    case kScriptObjectTypeHighlight:
+      if (auto* r = dynamic_cast<GScriptHighlightInfo*>(info); r != nullptr)
+        return IndexIn(r, ScriptHighlightInfoTable(), kScriptHighlightInfoCount);
       break;
     default:
       break;
@@ -109,6 +140,29 @@ GameThingWithPos* CreateScriptObject(const TW3DVector& world, int32_t type, int3
       return ScriptMarker::Create(at);
     case kScriptObjectTypeTimer:
       return ScriptTimer::Create(static_cast<float>(subtype));
+    case kScriptObjectTypeVillager: {
+      // A villager of the record (of the tribe it names), at its typical
+      // age, in the state of a living the scripts released.
+      if (!SubtypeInRange(subtype, kVillagerInfoCount)) return nullptr;
+      GVillagerInfo* kind = &VillagerInfoTable()[subtype];
+      const int32_t years = kind->TypicalAge();
+      Villager* made = Villager::Create(at, kind, years > 0 ? static_cast<uint32_t>(years) : 20u, 0);
+      if (made != nullptr) SetLivingScriptState(made, kScriptStateReleased);
+      return made;
+    }
+    case kScriptObjectTypeAnimal:
+    case kScriptObjectTypeBird: {
+      // In a flock of its own, kept close (radius 2, spacing 1).
+      if (!SubtypeInRange(subtype, kAnimalInfoCount)) return nullptr;
+      Animal* made = Animal::CreateInNewFlock(at, &AnimalInfoTable()[subtype], nullptr, 0);
+      if (made == nullptr) return nullptr;
+      if (auto* flock = dynamic_cast<Flock*>(made->flock)) {
+        flock->radius = 2;
+        flock->spacing = 1;
+      }
+      SetLivingScriptState(made, kScriptStateReleased);
+      return made;
+    }
     case kScriptObjectTypeMobileStatic:
     case kScriptObjectTypeMobileStaticOther: {
       // Scripts name records by number; one past the table makes nothing.

@@ -32,6 +32,43 @@ void Native_GAME_TYPE();
 void Native_GAME_SUB_TYPE();
 void Native_IS_OF_TYPE();
 void Native_GET_LAND_HEIGHT();
+// Finding things, one thing for the script, flocks, fillings and villagers
+// of a tribe (search_natives.cpp).
+void Native_CALL();
+void Native_CALL_NEAR();
+void Native_CALL_NEAR_IN_STATE();
+void Native_CALL_IN();
+void Native_CALL_IN_NEAR();
+void Native_CALL_IN_NOT_NEAR();
+void Native_CALL_POISONED_IN();
+void Native_CALL_NOT_POISONED_IN();
+void Native_CALL_FLYING();
+void Native_CALL_BUILDING_IN_TOWN();
+void Native_IS_FIRE_NEAR();
+void Native_GET_OBJECT_HAND_IS_OVER();
+void Native_GET_OBJECT_HELD();
+void Native_GET_OBJECT_FLOCK();
+void Native_GET_NEAREST_TOWN_OF_PLAYER();
+void Native_GET_TOTEM_STATUE();
+void Native_GET_DEAD_LIVING();
+void Native_GET_SPELL_ICON_IN_TEMPLE();
+void Native_FLOCK_CREATE();
+void Native_POPULATE_CONTAINER();
+void Native_CREATE_RANDOM_VILLAGER_OF_TRIBE();
+// Thing properties by number (property_natives.cpp).
+void Native_GET_PROPERTY();
+void Native_SET_PROPERTY();
+// Drawing switches and gates (graphics_natives.cpp); LOCAL: the two
+// switches, read by this machine's drawing only.
+void Native_SET_GRAPHICS_CLIPPING();
+void Native_SET_SUN_DRAW();
+void Native_SET_OPEN_CLOSE();
+void Native_SET_HAND_DEMO_KEYS();
+bool ScriptGraphicsClipping();
+bool ScriptSunDrawing();
+// Script highlights (highlight_natives.cpp).
+void Native_CREATE_HIGHLIGHT();
+void Native_HIGHLIGHT_PROPERTIES();
 // Placing and deleting things (object_natives.cpp).
 void Native_SET_POSITION();
 void Native_OBJECT_DELETE();

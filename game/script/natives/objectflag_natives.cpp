@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/script/scripthighlight.h"
 #include "game/script/natives/natives.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/magic.h"
@@ -114,13 +115,13 @@ void Native_SET_SKELETON() {
   (void)ScriptPop();
 }
 
-// Stand-in: the things this switches are not built (script highlights,
-// a spell dispenser's own switch, scaffolds taken down); others do
-// nothing. Replaced by: the script highlights, the spell dispensers' spells,
-// scaffolds.
+// A script highlight is switched on or off.
+// Stand-in: the other things this switches are not built (a spell dispenser's own switch, scaffolds taken
+// down); others do nothing. Replaced by: the spell dispensers' spells, scaffolds.
 void Native_SET_ACTIVE() {
-  (void)PopThing();
-  (void)ScriptPop();
+  GameThingWithPos* thing = PopThing();
+  const bool on = ScriptPop() != 0;
+  if (auto* highlight = dynamic_cast<ScriptHighlight*>(thing)) highlight->SetActive(on);
 }
 
 // Stand-in: only the creature fades in (at once invisible, then visible

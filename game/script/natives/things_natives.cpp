@@ -7,6 +7,7 @@
 #include "game/script/gscript.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
+#include "game/script/scripthighlight.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptthings.h"
 #include "platform/twlog/tw_debug_printf.h"
@@ -91,6 +92,11 @@ void Native_THING_VALID() {
 
 void Native_IS_ACTIVE() {
   GameThingWithPos* thing = ScriptManage::GetThing(PopHandle());
+  // A highlight answers its own switch.
+  if (auto* highlight = dynamic_cast<ScriptHighlight*>(thing)) {
+    ScriptPush(highlight->active != 0 ? 1u : 0u, VM_BOOL);
+    return;
+  }
   ScriptPush(thing != nullptr && thing->IsActive() != 0 ? 1u : 0u, VM_BOOL);
 }
 
