@@ -50,19 +50,20 @@ bool IsPoisoned(GameThingWithPos* thing) {
   return living != nullptr && (living->livingFlags & kLivingPoisoned) != 0;
 }
 
-// The player a temple native names; stops the task for a number that names
-// no player (the neutral player is 0).
-GPlayer* PopTemplePlayer(const char* native) {
-  const int32_t number = ScriptPopWhole();
-  // n names player n - 1, 0 the neutral player (index 7).
-  GPlayer* player = nullptr;
-  if (number >= 0 && number <= 8) player = CurrentGame().World().PlayerRecord(number == 0 ? 7 : number - 1);
-  if (player == nullptr) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%s: player %d is no player of the game", native, number);
-    ScriptNativeStop(text);
-  }
-  return player;
+// The player a temple native names (n is player n - 1, 0 the neutral
+// player); null for a number that names no player.
+GPlayer* PopTemplePlayer(int32_t* number) {
+  *number = ScriptPopWhole();
+  if (*number < 0 || *number > 8) return nullptr;
+  return CurrentGame().World().PlayerRecord(*number == 0 ? 7 : *number - 1);
+}
+
+// A number that names no player stops the task, once its results are on
+// the stack (the stack goes with the task).
+void StopForNoPlayer(const char* native, int32_t number) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s: player %d is no player of the game", native, number);
+  ScriptNativeStop(text);
 }
 
 Citadel* TempleOf(const GPlayer* player) {
@@ -100,9 +101,10 @@ void Native_GET_BELLY_POSITION() {
 }
 
 void Native_GET_TEMPLE_POSITION() {
-  GPlayer* player = PopTemplePlayer("GET_TEMPLE_POSITION");
-  Citadel* temple = TempleOf(player);
-  ScriptPushPosition(WorldOf(temple));
+  int32_t number = 0;
+  GPlayer* player = PopTemplePlayer(&number);
+  ScriptPushPosition(WorldOf(TempleOf(player)));
+  if (player == nullptr) StopForNoPlayer("GET_TEMPLE_POSITION", number);
 }
 
 // Stand-in: the temple's doorway (dummy point 15 of its display object) is
@@ -112,8 +114,10 @@ void Native_GET_TEMPLE_POSITION() {
 void Native_GET_TEMPLE_ENTRANCE_POSITION() {
   (void)ScriptPopFloat();  // the height
   (void)ScriptPopFloat();  // the distance
-  GPlayer* player = PopTemplePlayer("GET_TEMPLE_ENTRANCE_POSITION");
+  int32_t number = 0;
+  GPlayer* player = PopTemplePlayer(&number);
   ScriptPushPosition(WorldOf(TempleOf(player)));
+  if (player == nullptr) StopForNoPlayer("GET_TEMPLE_ENTRANCE_POSITION", number);
 }
 
 // ---- contents and capacities ----
