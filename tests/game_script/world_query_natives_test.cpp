@@ -104,7 +104,6 @@ class WorldQueryNatives : public testsupport::DefaultLandTest {
   void Run(const std::string& text, int turns) {
     testsupport::TempDir::Write(work_.File("scripts/Quests/story.txt"), text);
     ASSERT_EQ(game_->script.CompileScript("story.txt"), 0) << game_->script.LastMessage();
-    game_->script.AutoStart();
     RunTurns(turns);
   }
   float Global(const char* name) { return game_->script.GetGlobalValue(name); }
@@ -122,18 +121,16 @@ void ExpectNear(const TW3DVector& a, const TW3DVector& b, const char* what) {
 
 // What the land's things answer, and what a missing one does.
 TEST_F(WorldQueryNatives, ThingsAnswerFromTheWorldAndMissingOnesTheDefaults) {
-  // The town's counts and the house of one of its people.
+  // The town's counts and its store's (an abode of the town).
   EXPECT_EQ(Query("ID_ADULT_SIZE", town_), static_cast<float>(town_->stats.adults));
   EXPECT_GT(town_->stats.adults, 0u);
   EXPECT_EQ(Query("OBJECT_CAPACITY", town_),
             static_cast<float>(town_->stats.adultCapacity + town_->stats.childCapacity));
   EXPECT_EQ(Query("OBJECT_ADULT_CAPACITY", town_), static_cast<float>(town_->stats.adultCapacity));
-  Abode* house = nullptr;
   std::vector<Living*> members;
   ScriptGroupMembers(town_, &members);
-  for (Living* l : members)
-    if (auto* v = dynamic_cast<Villager*>(l); v != nullptr && v->home != nullptr && house == nullptr) house = v->home;
-  ASSERT_NE(house, nullptr) << "a villager of the town has a home";
+  Abode* house = villager_->GetStore();
+  ASSERT_NE(house, nullptr) << "the town has a store";
   EXPECT_EQ(Query("ID_ADULT_SIZE", house), static_cast<float>(house->adults));
   EXPECT_EQ(Query("OBJECT_ADULT_CAPACITY", house), static_cast<float>(AbodeMaxAdults(house->info)));
   EXPECT_EQ(Query("OBJECT_CAPACITY", house),
@@ -267,29 +264,30 @@ TEST_F(WorldQueryNatives, BuildBuildingRaisesThePlannedSitesDemand) {
   ASSERT_NE(two, nullptr);
   ASSERT_FALSE(two->plans.empty());
   PlannedMultiMapFixed* plan = two->plans[0];
-  ASSERT_NE(two->StartBuildingSiteFor(plan), nullptr);
-  ASSERT_NE(plan->site, nullptr);
+  BuildingSite* site = two->StartBuildingSiteFor(plan);
+  ASSERT_NE(site, nullptr);
   At(WorldOf(plan));
   Real(0.8f);
   Call("BUILD_BUILDING");
-  EXPECT_FLOAT_EQ(plan->site->urgencyBonus, 4.0f);
+  EXPECT_FLOAT_EQ(site->urgencyBonus, 4.0f);
   // A point with no plan changes nothing.
   At(TW3DVector{1.0f, 0.0f, 1.0f});
   Real(3.0f);
   Call("BUILD_BUILDING");
-  EXPECT_FLOAT_EQ(plan->site->urgencyBonus, 4.0f);
+  EXPECT_FLOAT_EQ(site->urgencyBonus, 4.0f);
   EXPECT_EQ(ScriptPop(), 0u);
 }
 
 // The scripts' climate pauses are the climate's, and a saved game keeps them.
 TEST_F(WorldQueryNatives, ClimatePausesAreKeptByASavedGame) {
-  Int(1);
+  // "disable" pushes 0: paused.
+  Int(0);
   Call("PAUSE_UNPAUSE_CLIMATE_SYSTEM");
-  Int(1);
+  Int(0);
   Call("PAUSE_UNPAUSE_STORM_CREATION_IN_CLIMATE_SYSTEM");
   EXPECT_FALSE(GClimate::SystemRunning());
   EXPECT_FALSE(GClimate::CloudCreationAllowed());
-  Int(0);
+  Int(1);
   Call("PAUSE_UNPAUSE_CLIMATE_SYSTEM");
   EXPECT_TRUE(GClimate::SystemRunning());
   EXPECT_FALSE(GClimate::CloudCreationAllowed());
@@ -335,12 +333,15 @@ TEST_F(WorldQueryNatives, StartupSwitchesAreReadAndSet) {
 // player takes none.
 TEST_F(WorldQueryNatives, LoadCreatureMakesTheComputerPlayersCreature) {
   const std::string folder = BoundCreatures()->mindFolder;
-  std::filesystem::create_directories(work_.File(folder));
-  ASSERT_TRUE(CreatureSaveMindFile(*creature_, work_.File(folder + "/RivalMind")));
+  // The land's own scripts folder ("scripts", which the game's names find
+  // whatever their case).
+  std::filesystem::create_directories(work_.File("scripts/CreatureMind"));
+  ASSERT_TRUE(CreatureSaveMindFile(*creature_, folder + "/RivalMind"));
   const TW3DVector at = WorldOf(creature_);
   const TW3DVector there{at.x + 30.0f, 0.0f, at.z + 30.0f};
   Creature* before = game_->Context().World().PlayerCreature(&game_->players[1]);
   Run(R"(
+run script LoadRival
 begin script LoadRival
 start
 	load creature constant 0 "RivalMind" player 2 at [)" +
@@ -348,7 +349,6 @@ start
 	load creature constant 0 "RivalMind" player 1 at [)" +
           std::to_string(there.x) + ", 0, " + std::to_string(there.z) + R"(]
 end script LoadRival
-run script LoadRival
 )",
       3);
   Creature* rival = game_->Context().World().PlayerCreature(&game_->players[1]);
@@ -406,7 +406,7 @@ start
 	enable intro building
 	enable creature in temple
 	build building at [100, 0, 100] desire 1
-	run 3 developer function
+	run constant 3 developer function
 	run map script line "SET_GLOBAL_LAND_BALANCE(2, 1.5)"
 	Adults = adult size of Town
 	Fade = get Town fade

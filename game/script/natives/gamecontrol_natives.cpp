@@ -8,6 +8,7 @@
 // it is shown) and the start-up switches, which come from this machine's
 // profile and are answered alike on every machine in a networked game.
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +44,9 @@ namespace {
 constexpr int32_t kStoryPlayer = 0;
 // The development stage a computer player's loaded creature starts at.
 constexpr int32_t kLoadedCreatureStage = 13;
+// How far (world units) a started building may stand from the point a
+// script names it by.
+constexpr float kBuildingPointReach = 5.0f;
 // A land or mind file name a script may give: no longer than this.
 constexpr size_t kScriptFileNameMax = 63;
 
@@ -145,9 +149,26 @@ void Native_BUILD_BUILDING() {
   for (GameThing* g = towns.NextGameTown(nullptr); g != nullptr; g = towns.NextGameTown(g)) {
     auto* town = dynamic_cast<Town*>(g);
     if (town == nullptr) continue;
-    // The plan at the point, once it has its site: the site's demand.
-    PlannedMultiMapFixed* plan = town->FindPlanNear(at, 1.0f, false);
-    if (plan != nullptr && plan->site != nullptr) plan->site->urgencyBonus = desire * 5.0f;
+    // A plan at the point that has its site; a started plan is its
+    // half-built building, which keeps the site.
+    BuildingSite* site = nullptr;
+    if (PlannedMultiMapFixed* plan = town->FindPlanNear(at, 1.0f, false); plan != nullptr) site = plan->site;
+    float nearest = kBuildingPointReach;
+    for (GameThing* entry : town->buildingSites) {
+      auto* started = dynamic_cast<BuildingSite*>(entry);
+      GameThingWithPos* building = started != nullptr ? started->GetBuilding() : nullptr;
+      if (site != nullptr || building == nullptr) continue;
+      TW3DVector where{};
+      building->GetWorldPosition(&where);
+      const float dx = where.x - point.x;
+      const float dz = where.z - point.z;
+      const float d = std::sqrt(dx * dx + dz * dz);
+      if (d <= nearest) {
+        nearest = d;
+        site = started;
+      }
+    }
+    if (site != nullptr) site->urgencyBonus = desire * 5.0f;
   }
 }
 
@@ -185,14 +206,17 @@ void Native_MAP_SCRIPT_FUNCTION() {
 
 // ---- the climate ----
 
+// The statements are "enable/disable climate weather" and "... climate
+// create storms", which push 1 for enable: a non-zero value lets the
+// climate (or its storm making) run, 0 pauses it.
 void Native_PAUSE_UNPAUSE_CLIMATE_SYSTEM() {
-  const bool paused = ScriptPopWhole() != 0;
-  GClimate::SetSystemRunning(!paused);
+  const bool running = ScriptPopWhole() != 0;
+  GClimate::SetSystemRunning(running);
 }
 
 void Native_PAUSE_UNPAUSE_STORM_CREATION_IN_CLIMATE_SYSTEM() {
-  const bool paused = ScriptPopWhole() != 0;
-  GClimate::SetCloudCreationAllowed(!paused);
+  const bool allowed = ScriptPopWhole() != 0;
+  GClimate::SetCloudCreationAllowed(allowed);
 }
 
 void Native_VORTEX_PARAMETERS() {
