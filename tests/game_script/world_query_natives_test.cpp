@@ -10,6 +10,7 @@
 // message, and the game goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -326,6 +327,17 @@ TEST_F(WorldQueryNatives, StartupSwitchesAreReadAndSet) {
   EXPECT_EQ(game_->flags & (1u << 18), 0u);
   Call("INSIDE_TEMPLE");
   EXPECT_EQ(ScriptPop(), 0u) << "headless: never inside";
+  // The developer commands act on the story player's creature; the network
+  // command and unknown ones change nothing.
+  creature_->SetDevelopmentStage(5);
+  for (int32_t command : {4, 99, -1}) {
+    Int(command);
+    Call("DEV_FUNCTION");
+  }
+  EXPECT_EQ(creature_->developmentStage, 5);
+  Int(1);
+  Call("DEV_FUNCTION");
+  EXPECT_EQ(creature_->developmentStage, 0);
   EXPECT_EQ(ScriptPop(), 0u);
 }
 
@@ -356,6 +368,7 @@ end script LoadRival
   EXPECT_NE(rival, creature_);
   EXPECT_NE(rival, before) << "a new creature";
   EXPECT_EQ(rival->name[0], u'R');
+  EXPECT_EQ(rival->developmentStage, std::min(13, kCreatureDevelopmentPhaseCount - 1));
   EXPECT_EQ(game_->Context().World().PlayerCreature(&game_->players[0]), creature_) << "a human player takes none";
 }
 
