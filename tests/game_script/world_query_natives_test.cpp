@@ -10,7 +10,6 @@
 // message, and the game goes on.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -223,7 +222,9 @@ TEST_F(WorldQueryNatives, FadesRunAndEmptyGroupsHaveNoSlowestSpeed) {
     std::vector<Living*> members;
     if (auto* t = dynamic_cast<Town*>(g); t != nullptr && ScriptGroupMembers(t, &members) && members.empty()) empty = t;
   }
-  if (empty != nullptr) EXPECT_EQ(Query("GET_SLOWEST_SPEED", empty), 0.0f);
+  if (empty != nullptr) {
+    EXPECT_EQ(Query("GET_SLOWEST_SPEED", empty), 0.0f);
+  }
 }
 
 // A store's contents given and taken; a negative amount changes nothing.
@@ -368,7 +369,7 @@ end script LoadRival
   EXPECT_NE(rival, creature_);
   EXPECT_NE(rival, before) << "a new creature";
   EXPECT_EQ(rival->name[0], u'R');
-  EXPECT_EQ(rival->developmentStage, std::min(13, kCreatureDevelopmentPhaseCount - 1));
+  EXPECT_EQ(rival->developmentStage, 13);
   EXPECT_EQ(game_->Context().World().PlayerCreature(&game_->players[0]), creature_) << "a human player takes none";
 }
 
