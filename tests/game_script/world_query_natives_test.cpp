@@ -25,6 +25,7 @@
 #include "game/script/nativetable.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
+#include "game/world/animals/flock.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturemindfile.h"
 #include "game/world/creature/creatures.h"
@@ -215,16 +216,11 @@ TEST_F(WorldQueryNatives, FadesRunAndEmptyGroupsHaveNoSlowestSpeed) {
   EXPECT_FLOAT_EQ(Query("GET_OBJECT_FADE", mist), 0.5f);
   for (int i = 0; i < 10; ++i) mist->UpdateFade();
   EXPECT_EQ(Query("GET_OBJECT_FADE", mist), 1.0f);
-  // A town left with none of its people: 0, never the largest float.
-  Town* empty = nullptr;
-  for (GameThing* g = game_->Context().Towns().NextGameTown(nullptr); g != nullptr;
-       g = game_->Context().Towns().NextGameTown(g)) {
-    std::vector<Living*> members;
-    if (auto* t = dynamic_cast<Town*>(g); t != nullptr && ScriptGroupMembers(t, &members) && members.empty()) empty = t;
-  }
-  if (empty != nullptr) {
-    EXPECT_EQ(Query("GET_SLOWEST_SPEED", empty), 0.0f);
-  }
+  // A flock of no members has no slowest member: 0, never the largest float.
+  Flock* flock = Flock::Create(villager_->position, 7, 0);
+  ASSERT_NE(flock, nullptr);
+  EXPECT_EQ(Query("GET_SLOWEST_SPEED", flock), 0.0f);
+  EXPECT_EQ(Query("ID_POISONED_SIZE", flock), 0.0f);
 }
 
 // A store's contents given and taken; a negative amount changes nothing.
