@@ -104,6 +104,10 @@ void GClimate::ArchiveList(GameArchive& ar) {
       SetSystemRunning(running != 0);
       SetCloudCreationAllowed(clouds != 0);
     }
+  } else if (ar.Reading()) {
+    // An older game kept no pause: its climate runs.
+    SetSystemRunning(true);
+    SetCloudCreationAllowed(true);
   }
   if (!ar.Reading() || !ar.Ok()) return;
   // The list in its saved order (the last joins first).
