@@ -166,6 +166,7 @@ void GScript::ResetNow(bool loadChallenges) {
   secondMusic = 0;
   templeSwitch = 1;
   fightExit = 0;
+  creatureInTemple = 0;
   if (dll_ != nullptr) {
     dll_->Reboot();
     ScriptManage::ReleaseAll();
@@ -629,6 +630,10 @@ int32_t GScript::ArchiveGameScripts(GameArchive& ar, const char* statePath) {
   ar.Field(gameSound);
   ar.Field(alignmentMusic);
   if (ar.Since(kSaveFormatCreatureScriptWords)) ar.Field(fightExit);
+  if (ar.Since(kSaveFormatScriptWorldSwitches))
+    ar.Field(creatureInTemple);
+  else if (ar.Reading())
+    creatureInTemple = 0;
   // The markers stand in the game's marker list, which this host keeps.
   ArchiveScriptMarkerList(ar);
   if (!ar.Reading()) return ar.Ok() ? 1 : 0;

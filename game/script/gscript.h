@@ -30,6 +30,12 @@ class ScriptGameLink {
   virtual ~ScriptGameLink() = default;
   virtual bool IsMultiplayer() { return false; }
   virtual uint32_t GameFlags() { return 0; }
+  // One bit of the game's flags word set or cleared (the start-up switches
+  // scripts write).
+  virtual void SetGameFlag(uint32_t /*bit*/, bool /*on*/) {}
+  // One line of the land set-up language run on the game's land; false
+  // when it was refused (or no land takes lines).
+  virtual bool RunLandLine(const char* /*line*/) { return false; }
   // The game speed a script sets (1.0 normal); the local clock follows it.
   virtual void SetGameSpeed(float /*speed*/) {}
   // The local player's creature as a running curse keeps it: its display
@@ -179,6 +185,12 @@ class GScript final : public ScriptHost {
   static void OnTaskStopped(uint32_t taskId);
 
   bool IsMultiplayer() const { return game_ != nullptr && game_->IsMultiplayer(); }
+  // The game's flags word (its start-up switches among them) and one bit of it set.
+  uint32_t GameFlags() const { return game_ != nullptr ? game_->GameFlags() : 0u; }
+  void SetGameFlag(uint32_t bit, bool on) {
+    if (game_ != nullptr) game_->SetGameFlag(bit, on);
+  }
+  bool RunLandLine(const char* line) { return game_ != nullptr && game_->RunLandLine(line); }
   bool InLookIn() const { return inLookIn_; }
   int32_t MessagesThisTurn() const { return messageCount_; }
   const std::string& LastMessage() const { return lastMessage_; }
@@ -205,6 +217,8 @@ class GScript final : public ScriptHost {
   uint32_t alignmentMusic = 1;
   // The fight camera's exit switch (SET_FIGHT_EXIT; saved from format 263).
   uint32_t fightExit = 0;
+  // The creature-in-temple switch (SET_CREATURE_IN_TEMPLE; saved from format 271).
+  uint32_t creatureInTemple = 0;
   float fadeRate = 0.0f;
   float fadeLevel = 0.0f;
   uint8_t fadeColour[4] = {};  // blue, green, red, alpha

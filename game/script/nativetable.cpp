@@ -496,4 +496,44 @@ void InitNativeFunctionTable() {
   // Script highlights.
   Bind(272, &Native_CREATE_HIGHLIGHT, 5, 1);
   Bind(334, &Native_HIGHLIGHT_PROPERTIES, 3, 0);
+  // Questions of things (the counts are the compiler's forms).
+  Bind(101, &Native_GET_OBJECT_DESTINATION, 1, 3);
+  Bind(268, &Native_GET_ARSE_POSITION, 1, 3);
+  Bind(337, &Native_GET_BELLY_POSITION, 1, 3);
+  Bind(451, &Native_GET_TEMPLE_POSITION, 1, 3);
+  Bind(457, &Native_GET_TEMPLE_ENTRANCE_POSITION, 3, 3);
+  Bind(133, &Native_GET_RESOURCE, 2, 1);
+  Bind(134, &Native_ADD_RESOURCE, 3, 1);
+  Bind(135, &Native_REMOVE_RESOURCE, 3, 1);
+  Bind(387, &Native_ID_ADULT_SIZE, 1, 1);
+  Bind(388, &Native_OBJECT_CAPACITY, 1, 1);
+  Bind(389, &Native_OBJECT_ADULT_CAPACITY, 1, 1);
+  Bind(170, &Native_IS_ON_FIRE, 1, 1);
+  Bind(162, &Native_IS_POISONED, 1, 1);
+  Bind(161, &Native_ID_POISONED_SIZE, 1, 1);
+  Bind(292, &Native_IS_SKELETON, 1, 1);
+  Bind(358, &Native_SEX_IS_MALE, 1, 1);
+  Bind(265, &Native_GET_OBJECT_FADE, 1, 1);
+  Bind(320, &Native_OBJECT_INFO_BITS, 1, 1);
+  Bind(198, &Native_GET_SLOWEST_SPEED, 1, 1);
+  Bind(179, &Native_GET_WALK_PATH_PERCENTAGE, 1, 1);
+  Bind(260, &Native_PLAYED_PERCENTAGE, 1, 1);
+  // The world and the game as a whole, and the scaffolds' properties.
+  Bind(130, &Native_BUILD_BUILDING, 4, 0);
+  Bind(152, &Native_LOAD_MAP, 1, 0);
+  Bind(415, &Native_MAP_SCRIPT_FUNCTION, 1, 0);
+  Bind(401, &Native_PAUSE_UNPAUSE_CLIMATE_SYSTEM, 1, 0);
+  Bind(402, &Native_PAUSE_UNPAUSE_STORM_CREATION_IN_CLIMATE_SYSTEM, 1, 0);
+  Bind(328, &Native_VORTEX_PARAMETERS, 8, 0);
+  Bind(329, &Native_LOAD_CREATURE, 6, 0);
+  Bind(205, &Native_DEV_FUNCTION, 1, 0);
+  Bind(347, &Native_ENTER_EXIT_CITADEL, 1, 0);
+  Bind(405, &Native_INSIDE_TEMPLE, 0, 1);
+  Bind(432, &Native_SET_CREATURE_IN_TEMPLE, 1, 0);
+  Bind(308, &Native_SET_INTRO_BUILDING, 1, 0);
+  Bind(460, &Native_CAN_SKIP_TUTORIAL, 0, 1);
+  Bind(461, &Native_CAN_SKIP_CREATURE_TRAINING, 0, 1);
+  Bind(462, &Native_IS_KEEPING_OLD_CREATURE, 0, 1);
+  Bind(463, &Native_CURRENT_PROFILE_HAS_CREATURE, 0, 1);
+  Bind(363, &Native_SET_SCAFFOLD_PROPERTIES, 4, 0);
 }

@@ -26,8 +26,12 @@ class TempleRoomsStandIn final : public NoTempleRooms {
  public:
   void Start() override {
     const int32_t* state = templeState;
+    auto* enter = scriptEnter;
+    auto* leave = scriptLeave;
     *this = TempleRoomsStandIn{};
     templeState = state;
+    scriptEnter = enter;
+    scriptLeave = leave;
     exists = true;
   }
   void Stop() override { exists = false; }
@@ -35,6 +39,13 @@ class TempleRoomsStandIn final : public NoTempleRooms {
   // The rooms show while the game's temple state is 1.
   bool TempleShown() override { return templeState != nullptr && *templeState == 1; }
   int32_t TempleState() override { return templeState != nullptr ? *templeState : 0; }
+  // A script's entering and leaving: the game's own (none: nothing happens).
+  void ScriptEnterTemple(int32_t room, int32_t value) override {
+    if (scriptEnter != nullptr) scriptEnter(room, value);
+  }
+  void ScriptLeaveTemple() override {
+    if (scriptLeave != nullptr) scriptLeave();
+  }
   void RestTransitionFade() override {
     fadeValues[0] = fadeValues[1] = 0.0f;
     fadeColour = 0xFF000000u;
@@ -45,6 +56,8 @@ class TempleRoomsStandIn final : public NoTempleRooms {
   int32_t ticks = 0;
   // The game's temple state (0 land, 1 temple, 2 falling); null: none.
   const int32_t* templeState = nullptr;
+  void (*scriptEnter)(int32_t room, int32_t value) = nullptr;
+  void (*scriptLeave)() = nullptr;
   // The transition fade (nothing runs it yet: no temple room exists).
   float fadeValues[2] = {};
   uint32_t fadeColour = 0xFF000000u;

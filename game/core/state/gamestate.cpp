@@ -644,3 +644,7 @@ void GameState::RemoveSetupWorld() {
   setupWorld.Clear();
   UnloadLand();
 }
+
+bool GameState::ScriptLink::RunLandLine(const char* line) {
+  return line != nullptr && SetupRunText(std::string(line) + "\n") != 0;
+}

@@ -483,6 +483,8 @@ class GameState : public GameThing, public PlayerWorld {
     explicit ScriptLink(GameState& game) : game_(game) {}
     bool IsMultiplayer() override { return game_.IsMultiplayer(); }
     uint32_t GameFlags() override { return game_.flags; }
+    void SetGameFlag(uint32_t bit, bool on) override { game_.flags = on ? game_.flags | bit : game_.flags & ~bit; }
+    bool RunLandLine(const char* line) override;
     void SetGameSpeed(float speed) override {
       if (game_.localHooks_ != nullptr) game_.localHooks_->SetScriptGameSpeed(speed);
     }

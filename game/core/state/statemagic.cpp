@@ -81,6 +81,15 @@ void StateMagic::NoteSpellCast(GPlayer& player) {
 
 bool StateMagic::VortexHolds(Object* thing) { return IsInAnyVortex(thing); }
 
+bool StateMagic::SetVortexParameters(GameThing* vortex, GameThing* town, const MapCoords& flockAt, float distance,
+                                     float radius, GameThing* flock) {
+  auto* out = dynamic_cast<LandscapeVortexOut*>(vortex);
+  if (out == nullptr || (out->flags & kThingRemoved) != 0) return false;
+  out->SetTown(town);
+  out->SetTarget(flockAt, static_cast<int32_t>(distance), static_cast<int32_t>(radius), flock);
+  return true;
+}
+
 bool StateMagic::FadeOutVortex(GameThing* thing) {
   auto* vortex = dynamic_cast<LandscapeVortex*>(thing);
   if (vortex == nullptr || (vortex->flags & kThingRemoved) != 0) return false;

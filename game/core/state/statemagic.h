@@ -27,6 +27,8 @@ class StateMagic final : public MagicStandIn {
   // An out-vortex still tracks the thing it threw out.
   bool VortexHolds(Object* thing) override;
   bool FadeOutVortex(GameThing* thing) override;
+  bool SetVortexParameters(GameThing* vortex, GameThing* town, const MapCoords& flockAt, float distance, float radius,
+                           GameThing* flock) override;
   // ---- the spell seeds (statemagicseeds.cpp) ----
   // The hand takes the seed of its player's charged worship icon of the
   // kind; an uncharged icon, another player's or none is refused.

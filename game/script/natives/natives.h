@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class GameThingWithPos;
@@ -504,3 +505,47 @@ void Native_IS_SPIRIT_READY();
 void Native_START_DIALOGUE();
 void Native_START_ANGLE_SOUND_TURN();
 void Native_START_ANGLE_SOUND_TILT();
+
+// Questions of things: destinations, body points, contents, capacities,
+// fire, poison, fades and progress, temples (query_natives.cpp).
+void Native_GET_OBJECT_DESTINATION();
+void Native_GET_ARSE_POSITION();
+void Native_GET_BELLY_POSITION();
+void Native_GET_TEMPLE_POSITION();
+void Native_GET_TEMPLE_ENTRANCE_POSITION();
+void Native_GET_RESOURCE();
+void Native_ADD_RESOURCE();
+void Native_REMOVE_RESOURCE();
+void Native_ID_ADULT_SIZE();
+void Native_OBJECT_CAPACITY();
+void Native_OBJECT_ADULT_CAPACITY();
+void Native_IS_ON_FIRE();
+void Native_IS_POISONED();
+void Native_ID_POISONED_SIZE();
+void Native_IS_SKELETON();
+void Native_SEX_IS_MALE();
+void Native_GET_OBJECT_FADE();
+void Native_OBJECT_INFO_BITS();
+void Native_GET_SLOWEST_SPEED();
+void Native_GET_WALK_PATH_PERCENTAGE();
+void Native_PLAYED_PERCENTAGE();
+// The world and the game as a whole (gamecontrol_natives.cpp).
+void Native_BUILD_BUILDING();
+void Native_LOAD_MAP();
+void Native_MAP_SCRIPT_FUNCTION();
+void Native_PAUSE_UNPAUSE_CLIMATE_SYSTEM();
+void Native_PAUSE_UNPAUSE_STORM_CREATION_IN_CLIMATE_SYSTEM();
+void Native_VORTEX_PARAMETERS();
+void Native_LOAD_CREATURE();
+void Native_DEV_FUNCTION();
+void Native_ENTER_EXIT_CITADEL();
+void Native_INSIDE_TEMPLE();
+void Native_SET_CREATURE_IN_TEMPLE();
+void Native_SET_INTRO_BUILDING();
+void Native_CAN_SKIP_TUTORIAL();
+void Native_CAN_SKIP_CREATURE_TRAINING();
+void Native_IS_KEEPING_OLD_CREATURE();
+void Native_CURRENT_PROFILE_HAS_CREATURE();
+void Native_SET_SCAFFOLD_PROPERTIES();
+// The land a script last asked for by name ("" for none).
+std::string ScriptLandRequest();

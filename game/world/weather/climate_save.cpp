@@ -94,6 +94,21 @@ void GClimate::ArchiveList(GameArchive& ar) {
   }
   GClimate* whole = GameWide();
   ar.Thing(whole);
+  // The scripts' pauses of the climate and of its storms.
+  if (ar.Since(kSaveFormatScriptWorldSwitches)) {
+    uint8_t running = SystemRunning() ? 1 : 0;
+    uint8_t clouds = CloudCreationAllowed() ? 1 : 0;
+    ar.Field(running);
+    ar.Field(clouds);
+    if (ar.Reading() && ar.Ok()) {
+      SetSystemRunning(running != 0);
+      SetCloudCreationAllowed(clouds != 0);
+    }
+  } else if (ar.Reading()) {
+    // An older game kept no pause: its climate runs.
+    SetSystemRunning(true);
+    SetCloudCreationAllowed(true);
+  }
   if (!ar.Reading() || !ar.Ok()) return;
   // The list in its saved order (the last joins first).
   for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->Link();

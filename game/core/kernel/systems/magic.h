@@ -120,6 +120,13 @@ class MagicSystem {
   // A landscape vortex closes (it fades and then removes itself); false for
   // a thing that is no vortex.
   virtual bool FadeOutVortex(GameThing* /*thing*/) { return false; }
+  // An out-vortex takes the town it empties into (none: none), the point its
+  // flock gathers at, the distance and radius it throws to and the flock;
+  // false for a thing that is no such vortex.
+  virtual bool SetVortexParameters(GameThing* /*vortex*/, GameThing* /*town*/, const MapCoords& /*flockAt*/,
+                                   float /*distance*/, float /*radius*/, GameThing* /*flock*/) {
+    return false;
+  }
   // The game's wind things: one not finished lies closer to the point (map
   // distance in three dimensions) than its own radius plus `radius`.
   virtual bool WindNear(const MapCoords& at, float radius) = 0;

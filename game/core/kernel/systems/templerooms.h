@@ -27,4 +27,8 @@ class TempleRooms {
   virtual void ShowTempleRoomTip() = 0;
   // The game's temple state: 0 the land, 1 the temple, 2 the falling sequence.
   virtual int32_t TempleState() = 0;
+  // A script takes this machine's view into the temple at a room (with the
+  // entering's second value) or out again; none: nothing happens.
+  virtual void ScriptEnterTemple(int32_t /*room*/, int32_t /*value*/) {}
+  virtual void ScriptLeaveTemple() {}
 };
