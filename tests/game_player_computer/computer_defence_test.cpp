@@ -28,7 +28,6 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturekind.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
-#include "game/world/rocks/rock.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/magic/effectvalues.h"
 #include "game/world/people/town.h"
@@ -373,55 +372,6 @@ TEST_F(Defence, AWorshipSiteWantsWorshippersWhileItsTownHasPeopleToSend) {
     EXPECT_EQ(node->target, need > 0.0f ? site : nullptr) << c.worshipping;
   }
   site->worshippers = kept;
-}
-
-// A throw impresses a town while it is awake and a new deed still means
-// something to it: the rating follows the town's novelty, names a thing by
-// the hand to throw (no rock) and aims at the town's centre; a sleeping
-// town is not impressed.
-TEST_F(Defence, AThrowImpressesAnAwakeTownAsMuchAsANewDeedStillMeans) {
-  CPDesireNode* node = Node("ThrowThingsToImpress");
-  ASSERT_NE(node->Parent(), nullptr);
-  node->Parent()->target = town;
-  const MapCoords centre = town->GetCentreMapCoords();
-  cp->ActionState()->SetHand(TW3DVector{MapUnitsToWorld(centre.x), 0.0f, MapUnitsToWorld(centre.z)});
-  town->desires.SetBoost(kDesireSleep, 0.0f);
-  struct Case {
-    const char* state;
-    float novelty, sleep;
-    bool impressed;
-  };
-  const Case cases[] = {{"fresh", 1.0f, 0.0f, true}, {"half worn", 0.5f, 0.0f, true}, {"asleep", 1.0f, 5.0f, false}};
-  float fresh = 0.0f;
-  for (const Case& c : cases) {
-    town->noveltyForOwner = c.novelty;
-    town->desires.SetBoost(kDesireSleep, c.sleep);
-    node->target = nullptr;
-    const float v = cp->RateThrowToImpress(*node);
-    if (!c.impressed) {
-      EXPECT_EQ(v, 0.0f) << c.state;
-      continue;
-    }
-    ASSERT_GT(v, 0.0f) << c.state;
-    auto* thing = dynamic_cast<Object*>(node->target);
-    ASSERT_NE(thing, nullptr) << c.state;
-    EXPECT_NE(thing->IsThrowable(), 0) << c.state;
-    EXPECT_EQ(dynamic_cast<Rock*>(thing), nullptr) << c.state << ": a rock is a weapon";
-    EXPECT_NEAR(node->argument.position.x, MapUnitsToWorld(centre.x), 1e-3f) << c.state;
-    EXPECT_NEAR(node->argument.position.z, MapUnitsToWorld(centre.z), 1e-3f) << c.state;
-    if (fresh == 0.0f) fresh = v;
-    EXPECT_NEAR(v, fresh * c.novelty, 1e-5f) << c.state;
-  }
-  town->desires.SetBoost(kDesireSleep, 0.0f);
-  // The throw itself: picked up and thrown at the centre.
-  town->noveltyForOwner = 1.0f;
-  ASSERT_GT(cp->RateThrowToImpress(*node), 0.0f);
-  cp->ResetActions();
-  ASSERT_EQ(cp->DoThrowToImpress(*node), 1);
-  const auto& queue = cp->ActionState()->Queue();
-  ASSERT_EQ(queue.size(), 2u);
-  EXPECT_EQ(queue[0].action, 0) << "picked up";
-  EXPECT_EQ(queue[1].action, 7) << "thrown at the centre";
 }
 
 // A game saved with a town's hit record goes on after its load exactly as

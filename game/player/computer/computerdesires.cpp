@@ -197,8 +197,8 @@ int GComputerPlayer::DoThrowObjectAtTown(CPDesireNode& node) {
 }
 
 // Not built yet: these desires need their subsystems' answers (the
-// creature's emergencies, the towns' needs of a player, the spells'
-// impressiveness, building sites, scaffolds and
+// creature's emergencies, the towns' impressions and needs of a player,
+// building sites, scaffolds and
 // workshops' tests, fish farms, forests' trees, the spells' computer
 // columns). Each rates 0, so evaluation never chooses it, and each action
 // fails (a script that names it drops its multiplier as any failure).
@@ -216,6 +216,7 @@ float GComputerPlayer::RateScaffoldLocation(CPDesireNode& /*node*/) { return 0.0
 float GComputerPlayer::RateSpellForALaugh(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateStarvingEmergency(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateThrowRockAtCreature(CPDesireNode& /*node*/) { return 0.0f; }
+float GComputerPlayer::RateThrowToImpress(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateVillagerForWorshipSite(CPDesireNode& /*node*/) { return 0.0f; }
 int GComputerPlayer::DoCastHealAtWorshipSite(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoGiveFoodToCreature(CPDesireNode& /*node*/) { return NotBuilt(); }

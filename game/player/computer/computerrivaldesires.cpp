@@ -4,7 +4,6 @@
 // burning or damaged building). Every handler reads the world and queues
 // hand actions; none changes the world itself.
 #include <cmath>
-#include <cstdint>
 
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameunits.h"
@@ -19,8 +18,6 @@
 #include "game/world/fire/fireeffect.h"
 #include "game/world/people/town.h"
 #include "game/world/people/townspellicon.h"
-#include "game/world/gmap.h"
-#include "game/world/rocks/rock.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/object.h"
@@ -82,65 +79,6 @@ float Impressability(const Town& town, const GPlayer& player) {
   float v = 1.0f - Min1(0.2f * town.GetBeliefIn(n));
   if (town.OwnerNumber() == n) v += 0.75f;
   return v < 0.1f ? 0.1f : (v > 1.0f ? 1.0f : v);
-}
-
-// A deed impresses a town from as far as the hand throws beyond its edge.
-constexpr float kImpressReach = 700.0f;
-// How far from the hand a thing to throw is looked for (world units).
-constexpr float kThrowSearchRadius = 250.0f;
-// The flags word's bits of a thing in a hand or in flight.
-constexpr uint16_t kHeldOrFlying = 0x4 | 0x8;
-
-// A town's impression value for the player at a point, and where a throw
-// or a miracle impresses it (its centre): nothing while the town sleeps
-// (its desire to sleep above a half); else what a new deed still means to
-// it (its novelty for its owner, or for everyone else, which every deed
-// wears down and time restores), falling off with the point's distance
-// beyond the town's edge.
-float TownImpression(const Town& town, const GPlayer& player, const MapCoords& at, MapCoords* point) {
-  *point = town.GetCentreMapCoords();
-  if (town.desires.Total(kDesireSleep) > 0.5f) return 0.0f;
-  const bool own = town.OwnerNumber() == player.GetPlayerNumber();
-  const float novelty = own ? town.noveltyForOwner : town.noveltyForOthers;
-  float beyond = MapDistance(at, *point) - TownRadius(town);
-  if (beyond < 0.0f) beyond = 0.0f;
-  return novelty * ResponseCurveFalloff(beyond, kImpressReach);
-}
-
-// What throwing the thing is worth: its kind's value, plus one.
-float ThrowValue(const Object& thing) { return (thing.info != nullptr ? thing.info->ValueFactor() : 0.0f) + 1.0f; }
-
-// The thing within reach of the point worth most to throw that is no
-// weapon (a rock): throwable, in no hand and not flying. Cells are visited
-// x outer, z inner, and the first of equals wins, alike on every machine.
-Object* BestThingToThrowNear(const MapCoords& at) {
-  GMap* map = TheGameMap();
-  if (map == nullptr) return nullptr;
-  const int32_t reach = WorldToMapUnits(kThrowSearchRadius);
-  const int64_t x0 = int64_t{at.x} - reach, x1 = int64_t{at.x} + reach;
-  const int64_t z0 = int64_t{at.z} - reach, z1 = int64_t{at.z} + reach;
-  constexpr int64_t kCell = 65536;
-  Object* best = nullptr;
-  float bestValue = 0.0f;
-  for (int64_t x = x0 - x0 % kCell; x <= x1; x += kCell) {
-    for (int64_t z = z0 - z0 % kCell; z <= z1; z += kCell) {
-      if (x < 0 || z < 0 || x > INT32_MAX || z > INT32_MAX) continue;
-      const MapCoords c(static_cast<int32_t>(x), static_cast<int32_t>(z));
-      MapCell* cell = c.IsOnMap() != 0 ? map->GetCell(c) : nullptr;
-      if (cell == nullptr) continue;
-      for (Object* o = cell->FindObject(-1, nullptr); o != nullptr; o = cell->FindObject(-1, o)) {
-        if (Gone(o) || (o->mapFlags & kHeldOrFlying) != 0 || o->AsCreature() != nullptr) continue;
-        if (dynamic_cast<Rock*>(o) != nullptr || o->IsThrowable() == 0) continue;
-        if (MapDistance(at, o->position) > kThrowSearchRadius) continue;
-        const float v = ThrowValue(*o);
-        if (v > bestValue) {
-          best = o;
-          bestValue = v;
-        }
-      }
-    }
-  }
-  return best;
 }
 
 // The belief shield test: the town shield first, the physical one next,
@@ -430,26 +368,6 @@ int GComputerPlayer::DoCastTownShield(CPDesireNode& node) {
   if (!Require(!IsSpellCastNear(centre, IconType(icon), 0.0f), "Shield already there")) return 0;
   FetchSpell(icon);
   return CastSpellAtPosition(centre, icon, TownRadius(*town)) ? 1 : 0;
-}
-
-float GComputerPlayer::RateThrowToImpress(CPDesireNode& node) {
-  if (player_ == nullptr) return 0.0f;
-  GameThing* parent = node.GetParentTarget();
-  Town* town = parent != nullptr ? parent->GetTown() : nullptr;
-  if (Gone(town)) return 0.0f;
-  const MapCoords hand = GetHandMapPosition();
-  MapCoords point;
-  float v = TownImpression(*town, *player_, hand, &point);
-  if (!(v > 0.01f)) return 0.0f;
-  if (v > 1.0f) v = 1.0f;
-  MapCoords rim;
-  if (!player_->FindNearestInfluencePoint(point, &rim)) return 0.0f;
-  v *= RateReachToward(rim, point);
-  Object* thing = BestThingToThrowNear(hand);
-  if (thing == nullptr) return 0.0f;
-  node.target = thing;
-  node.argument.position = TW3DVector{MapUnitsToWorld(point.x), 0.0f, MapUnitsToWorld(point.z)};
-  return v;
 }
 
 int GComputerPlayer::DoThrowToImpress(CPDesireNode& node) {
