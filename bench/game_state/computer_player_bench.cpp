@@ -1,8 +1,11 @@
 // Three computer players on the default land, headless: players two, three
 // and four handed to their computer players, each iteration one turn of
 // the three thinking (their records kept current, their hands' steps, the
-// desire tree's evaluation when due). The game's own turn does not run, so
-// the time is theirs alone. The goal: under 0.3 ms an iteration.
+// desire tree's evaluation when due). In the first the game's own turn does
+// not run; in the second the whole game turn runs between iterations, out
+// of the timing, so the three think in a living world (their hands' work
+// lands, towns grow and need) and the time is still theirs alone. The goal:
+// under 0.3 ms an iteration.
 #include <benchmark/benchmark.h>
 
 #include "game/core/kernel/gdata.h"
@@ -12,14 +15,16 @@
 
 namespace {
 
-void BM_ThreeComputerPlayersThink(benchmark::State& state) {
+// Players two, three and four handed to their computer players; false (and
+// the benchmark skipped, the game freed) when the land or a player fails.
+bool MakeThree(benchmark::State& state, GameState** made, GComputerPlayer* players[3]) {
   GameState* game = benchland::MakeGame(VELDMARK_WORLD_DIR);
+  *made = game;
   if (!benchland::Loaded(game)) {
     state.SkipWithError("the default world did not load");
     benchland::FreeGame(game);
-    return;
+    return false;
   }
-  GComputerPlayer* players[3] = {};
   for (int i = 0; i < 3; ++i) {
     game->players[i + 1].Setup(kPlayerUnused, i + 1, "Rival");
     game->players[i + 1].SetComputerControlled(true);
@@ -27,9 +32,16 @@ void BM_ThreeComputerPlayersThink(benchmark::State& state) {
     if (players[i] == nullptr) {
       state.SkipWithError("a computer player was not made");
       benchland::FreeGame(game);
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+void BM_ThreeComputerPlayersThink(benchmark::State& state) {
+  GameState* game = nullptr;
+  GComputerPlayer* players[3] = {};
+  if (!MakeThree(state, &game, players)) return;
   // Past their first set-up and into their first choices.
   for (int t = 0; t < 50; ++t) {
     for (GComputerPlayer* cp : players) cp->Think();
@@ -43,5 +55,32 @@ void BM_ThreeComputerPlayersThink(benchmark::State& state) {
   benchland::FreeGame(game);
 }
 BENCHMARK(BM_ThreeComputerPlayersThink)->Unit(benchmark::kMicrosecond);
+
+void BM_ThreeComputerPlayersThinkInARunningGame(benchmark::State& state) {
+  GameState* game = nullptr;
+  GComputerPlayer* players[3] = {};
+  if (!MakeThree(state, &game, players)) return;
+  // The game's turn runs with the three switched off (it would have them
+  // think a second time); each then thinks once, timed.
+  auto worldTurn = [&]() {
+    for (GComputerPlayer* cp : players) cp->SetEnabled(false);
+    game->packet.FlushCommandPacket();
+    game->RunSessionTurn();
+    for (GComputerPlayer* cp : players) cp->SetEnabled(true);
+  };
+  for (int t = 0; t < 50; ++t) {
+    worldTurn();
+    for (GComputerPlayer* cp : players) cp->Think();
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    worldTurn();
+    state.ResumeTiming();
+    for (GComputerPlayer* cp : players) cp->Think();
+  }
+  state.counters["turns/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  benchland::FreeGame(game);
+}
+BENCHMARK(BM_ThreeComputerPlayersThinkInARunningGame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The computer player defending its towns and teaching its creature on the
 // default land (player one, with the land's temple and creature, handed to
-// the computer; player two is the rival): an attack on one of its towns
-// leaves the rival's hit record in the town, and the defence ratings read
-// it; the lessons and the creature's needs follow the creature's mind; a
+// the computer; player two is the rival): an attack on one of its towns (a
+// miracle, a thrown thing, a rival creature's blow) leaves the rival's hit
+// record in the town, and the defence ratings read it, a charged shield at
+// its worship site among them; the lessons and the creature's needs follow
+// the creature's mind, where it stands and the temperature it feels; its
+// worship sites want worshippers while their towns have people to send; a
 // saved hit record loads back into the same game, a damaged one is refused.
 #include <gtest/gtest.h>
 
@@ -12,12 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/temple.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
 #include "game/player/computer/computerplayer.h"
+#include "game/core/balance/inforecords_creature.h"
+#include "game/core/balance/inforecords_town.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturekind.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/temple/citadel.h"
 #include "game/world/magic/effectvalues.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
@@ -60,6 +71,20 @@ class Defence : public testsupport::DefaultLandTest {
     return nullptr;
   }
   int32_t Now() const { return static_cast<int32_t>(GetGameData()->gameTurn); }
+  // The rival's creature: the land's, else one made at a temple raised for
+  // the rival.
+  Creature* RivalCreature() {
+    GPlayer& rival = game_->players[1];
+    if (rival.creature != nullptr && (rival.creature->flags & kThingRemoved) == 0) return rival.creature;
+    if (game_->temples.Of(1) == nullptr &&
+        Citadel::Create(MapCoords::FromText("2700.00,2500.00"), &CitadelHeartInfoTable()[0], 1, 0.0f) != 1)
+      return nullptr;
+    Citadel* temple = game_->temples.Of(1);
+    if (temple == nullptr) return nullptr;
+    MapCoords at = temple->GetHeartPosition();
+    at.z += static_cast<int32_t>(40.0f * kCreatureMapUnitsPerWorldUnit);
+    return Creature::CreateForPlayer(at, CreatureKindRecord(5), &rival);
+  }
   GComputerPlayer* cp = nullptr;
   Town* town = nullptr;
   Villager* rivalVillager = nullptr;
@@ -126,10 +151,60 @@ TEST_F(Defence, ARivalsAttackLeavesItsHitRecordAndRaisesTheDefence) {
     EXPECT_FLOAT_EQ(cp->RateTownProtection(*protect), 1.0f) << c.cause;
     EXPECT_EQ(protect->target, town) << c.cause;
     // The shield's worth is that of its miracle at the town, doubled by
-    // the threat (nothing while the temple lists no icon to cast it from).
+    // the threat: the temple lists the charged icon, so it is worth casting.
     const MapCoords centre = town->GetCentreMapCoords();
     const float spell = cp->RateSpell(c.shield, &centre, nullptr);
+    EXPECT_GT(spell, 0.0f) << c.cause << ": the charged shield at the site";
     EXPECT_FLOAT_EQ(cp->RateTownShieldSpell(*shield), spell * 2.0f) << c.cause;
+    EXPECT_EQ(CurrentGame().Temple().IconMainSpell(dynamic_cast<WorshipSpellIcon*>(shield->target)), c.shield)
+        << c.cause << ": the shield that answers the harm";
+  }
+}
+
+// A rival creature's blow is its player's attack on the town, whether it
+// strikes a building or a villager: the town keeps the rival's record and
+// the defence answers it; a healing touch is no attack.
+TEST_F(Defence, ARivalCreaturesBlowIsItsPlayersAttack) {
+  Creature* rival = RivalCreature();
+  ASSERT_NE(rival, nullptr);
+  ASSERT_EQ(rival->GetPlayer(), &game_->players[1]);
+  std::vector<Villager*> people = town->Villagers();
+  ASSERT_FALSE(people.empty());
+  struct Case {
+    const char* what;
+    Object* struck;
+    int32_t kind;  // 1 a stomp, 0 a blow, 3 a healing touch
+    bool attack;
+  };
+  const Case cases[] = {{"a stomp on a building", Struck(), 1, true},
+                        {"a blow to a villager", people.front(), 0, true},
+                        {"a healing touch", Struck(), 3, false}};
+  CPDesireNode* defend = Node("DefendTown");
+  CPDesireNode* protect = Node("CheckTownForProtection");
+  for (const Case& c : cases) {
+    ASSERT_NE(c.struck, nullptr) << c.what;
+    ASSERT_EQ(c.struck->GetTown(), town) << c.what;
+    for (TownHitRecord& h : town->hits) h = TownHitRecord{};
+    defend->target = nullptr;
+    defend->Parent()->target = nullptr;
+    c.struck->life = c.kind == 3 ? 0.5f : 1.0f;
+    CreatureApplyHit(*rival, c.struck, c.kind, 0.2f);
+    const TownHitRecord& hit = town->HitRecord(1);
+    if (!c.attack) {
+      EXPECT_EQ(hit.harm, 0.0f) << c.what;
+      EXPECT_EQ(cp->RateDefendTown(*defend), 0.0f) << c.what;
+      continue;
+    }
+    EXPECT_GT(hit.harm, 0.0f) << c.what;
+    EXPECT_EQ(hit.lastHitTurn, Now()) << c.what;
+    EXPECT_EQ(town->HitRecord(0).harm, 0.0f) << c.what << ": the creature's player's record only";
+    float v = 0.0f, burn = 0.0f, physical = 0.0f;
+    ASSERT_EQ(town->GetThreat(&v, &burn, &physical), 1) << c.what;
+    EXPECT_GT(physical, burn) << c.what << ": a physical harm";
+    EXPECT_GT(cp->RateDefendTown(*defend), 0.0f) << c.what;
+    EXPECT_EQ(defend->target, town) << c.what;
+    EXPECT_EQ(defend->Parent()->target, &game_->players[1]) << c.what;
+    EXPECT_FLOAT_EQ(cp->RateTownProtection(*protect), 1.0f) << c.what;
   }
 }
 
@@ -216,6 +291,87 @@ TEST_F(Defence, TheLessonsAndNeedsFollowTheCreaturesMind) {
     EXPECT_NEAR(cp->CreatureMagicNeed(type), care * (1.0f - std::fmin(static_cast<float>(seen) / worth, 1.0f)), 1e-5f)
         << share;
   }
+}
+
+// The creature's wish to go home grows with its distance from home against
+// the distance its age lets it roam; its wishes for warmth and coolness
+// follow the temperature it feels (halved and a tenth); sent home, it walks
+// there at journey speed with the hand over it.
+TEST_F(Defence, TheCreaturesHomeWarmthAndCoolnessNeeds) {
+  Creature* creature = cp->GetCreature();
+  if (creature == nullptr) GTEST_SKIP() << "the land gives player one no creature";
+  int32_t stage = creature->developmentStage < 0 ? 0 : creature->developmentStage;
+  if (stage >= kCreatureDevelopmentPhaseCount) stage = kCreatureDevelopmentPhaseCount - 1;
+  const float roam = CreatureDevelopmentPhaseTable()[stage].own.F32(desirebalance::kStageRoamDistance);
+  ASSERT_GT(roam, 0.0f);
+  CPDesireNode* home = Node("SendCreatureHome");
+  const MapCoords at = creature->position;
+  struct Away {
+    float share;  // of the roam distance
+    float need;
+  };
+  for (const Away& a : {Away{0.0f, 0.0f}, Away{0.5f, 0.5f}, Away{1.0f, 1.0f}, Away{3.0f, 1.0f}}) {
+    creature->homePoint = MapCoords(at.x + WorldToMapUnits(a.share * roam), at.z);
+    home->target = nullptr;
+    EXPECT_NEAR(cp->RateCreatureHomeNeed(*home), a.need, 1e-3f) << a.share;
+    EXPECT_EQ(home->target, creature);
+  }
+  struct Felt {
+    float temperature, warmth, coolness;
+  };
+  const Felt felt[] = {{-1.0f, 0.5f, 0.0f}, {-0.4f, 0.2f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.6f, 0.0f, 0.06f},
+                       {1.0f, 0.0f, 0.1f}};
+  for (const Felt& f : felt) {
+    creature->physique.temperature = f.temperature;
+    EXPECT_FLOAT_EQ(cp->RateCreatureWarmthNeed(*Node("MoveCreaturetoWarmerArea")), f.warmth) << f.temperature;
+    EXPECT_FLOAT_EQ(cp->RateCreatureCoolnessNeed(*Node("MoveCreaturetoCoollerArea")), f.coolness) << f.temperature;
+  }
+
+  cp->ResetActions();
+  home->target = creature;
+  ASSERT_EQ(cp->DoSendCreatureHome(*home), 1);
+  const auto& queue = cp->ActionState()->Queue();
+  ASSERT_EQ(queue.size(), 3u);
+  EXPECT_EQ(queue[0].action, 31) << "journey speed to its home";
+  EXPECT_EQ(queue[1].action, 1) << "the hand over it";
+  EXPECT_EQ(queue[2].action, 25) << "the creature goes home";
+  cp->ResetActions();
+  home->target = nullptr;
+  EXPECT_EQ(cp->DoSendCreatureHome(*home), 0) << "no creature";
+}
+
+// A worship site wants worshippers as much as its most willing town: whole
+// while few of the town's people worship there, (1 - share)^3 from a fifth,
+// nothing once that falls below 0.2 or the site is not built.
+TEST_F(Defence, AWorshipSiteWantsWorshippersWhileItsTownHasPeopleToSend) {
+  WorshipSite* site = town->worshipSite;
+  ASSERT_NE(site, nullptr);
+  ASSERT_EQ(site->IsBuilt(), 1);
+  std::vector<Villager*> people = town->Villagers();
+  const int32_t n = town->Population();
+  ASSERT_GE(n, 5) << "the town needs people to share out";
+  ASSERT_GE(static_cast<int32_t>(people.size()), n);
+  CPDesireNode* node = Node("WorshipSiteThatNeedsVillagers");
+  const std::vector<Villager*> kept = site->worshippers;
+  struct Case {
+    int32_t worshipping;
+    float least, most;  // the need lies within
+  };
+  const int32_t fifth = (n + 4) / 5;  // at least a fifth
+  const float f = static_cast<float>(fifth) / static_cast<float>(n);
+  const float partial = (1.0f - f) * (1.0f - f) * (1.0f - f);
+  const Case cases[] = {{0, 1.0f, 1.0f}, {fifth, partial < 0.7f ? partial : 1.0f, partial < 0.7f ? partial : 1.0f},
+                        {(n + 1) / 2, 0.0f, 0.0f}, {n, 0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    site->worshippers.clear();
+    for (int32_t i = 0; i < c.worshipping; ++i) site->worshippers.push_back(people[static_cast<size_t>(i)]);
+    node->target = nullptr;
+    const float need = cp->RateWorshipSiteNeedsVillagers(*node);
+    EXPECT_GE(need, c.least) << c.worshipping << " of " << n;
+    EXPECT_LE(need, c.most) << c.worshipping << " of " << n;
+    EXPECT_EQ(node->target, need > 0.0f ? site : nullptr) << c.worshipping;
+  }
+  site->worshippers = kept;
 }
 
 // A game saved with a town's hit record goes on after its load exactly as

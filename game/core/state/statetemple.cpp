@@ -17,6 +17,38 @@ Citadel* StateTemple::TempleOf(const GPlayer& player) const {
   return c != nullptr && (c->flags & kThingRemoved) == 0 ? c : nullptr;
 }
 
+WorshipSite* StateTemple::SiteOf(const GPlayer& player, int32_t site) const {
+  if (site < 0 || site >= kWorshipSlots) return nullptr;
+  Citadel* c = TempleOf(player);
+  WorshipSite* s = c != nullptr ? c->worshipSites[site] : nullptr;
+  return s != nullptr && (s->flags & kThingRemoved) == 0 ? s : nullptr;
+}
+
+int32_t StateTemple::TempleIconCount(const GPlayer& player, int32_t site) {
+  WorshipSite* s = SiteOf(player, site);
+  return s != nullptr ? static_cast<int32_t>(s->icons.size()) : 0;
+}
+
+WorshipSpellIcon* StateTemple::TempleIcon(const GPlayer& player, int32_t site, int32_t index) {
+  WorshipSite* s = SiteOf(player, site);
+  if (s == nullptr || index < 0 || index >= static_cast<int32_t>(s->icons.size())) return nullptr;
+  WorshipSpellIcon* icon = s->icons[static_cast<size_t>(index)];
+  return icon != nullptr && (icon->flags & kThingRemoved) == 0 ? icon : nullptr;
+}
+
+int32_t StateTemple::TempleSiteLinkedCount(const GPlayer& player, int32_t site) {
+  WorshipSite* s = SiteOf(player, site);
+  return s != nullptr ? static_cast<int32_t>(s->worshippers.size()) : 0;
+}
+
+float StateTemple::IconCharge(WorshipSpellIcon* icon) {
+  if (icon == nullptr) return 0.0f;
+  const float f = icon->GetChargeProgress();
+  return f > 1.0f ? 1.0f : (f > 0.0f ? f : 0.0f);
+}
+
+int32_t StateTemple::IconMainSpell(WorshipSpellIcon* icon) { return icon != nullptr ? icon->SpellOfLevel(-1) : -1; }
+
 bool StateTemple::HasTemple(const GPlayer& player) { return TempleOf(player) != nullptr; }
 
 bool StateTemple::TempleInfluence(const GPlayer& player, InfluenceSource* out) {

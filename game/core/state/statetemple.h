@@ -1,8 +1,10 @@
 // The game state's temple provider (TempleSystem, game/core/kernel/systems/
 // temple.h): the game's temples (Temples, Citadel in game/world/temple)
 // answer whether a player's temple stands, its influence (its place and
-// radius while its heart stands), its turn and the linking of the player's
-// towns to its worship sites. Every other answer is the stand-in's
+// radius while its heart stands), its turn, the linking of the player's
+// towns to its worship sites, and what a rival god reads of those sites
+// (their spell icons, each icon's miracle and charge, their worshippers).
+// Every other answer is the stand-in's
 // (TempleStandIn): those questions belong to parts of the game not built yet.
 // Contract: main (game) thread. GAME STATE: every answer is read from the
 // game's bound temples alike on every machine. Made and installed by its
@@ -12,6 +14,7 @@
 #include "game/core/state/standins/templestandin.h"
 
 class Citadel;
+class WorshipSite;
 class GameState;
 
 class StateTemple final : public TempleStandIn {
@@ -33,11 +36,22 @@ class StateTemple final : public TempleStandIn {
   // that starts one of them.
   int32_t TempleIcons(int32_t player, GestureIcon* out, int32_t room) override;
   bool CanOpenIconSelection(int32_t player, int32_t gesture) override;
+  // The spell icons of the temple's worship site in slot `site` (0..5),
+  // newest first; none for an empty slot or a removed site.
+  int32_t TempleIconCount(const GPlayer& player, int32_t site) override;
+  WorshipSpellIcon* TempleIcon(const GPlayer& player, int32_t site, int32_t index) override;
+  // The worshippers registered at the site in that slot.
+  int32_t TempleSiteLinkedCount(const GPlayer& player, int32_t site) override;
+  // The charge the icon holds as a fraction of its miracle's cost (0..1).
+  float IconCharge(WorshipSpellIcon* icon) override;
+  // The icon's main miracle (its magic type; -1 for an icon of no seed).
+  int32_t IconMainSpell(WorshipSpellIcon* icon) override;
   // The temple's heart and the turn it was last hit.
   GameThing* TempleHitRecord(const GPlayer& player, int32_t* lastHitTurn) override;
 
  private:
   Citadel* TempleOf(const GPlayer& player) const;
+  WorshipSite* SiteOf(const GPlayer& player, int32_t site) const;
 
   GameState& game_;
 };

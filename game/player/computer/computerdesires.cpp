@@ -197,9 +197,8 @@ int GComputerPlayer::DoThrowObjectAtTown(CPDesireNode& node) {
 }
 
 // Not built yet: these desires need their subsystems' answers (the
-// creature's emergencies and its home, warmth and coolness (the mind names
-// no desire for them), the towns' impressions, needs of a player and
-// worship, building sites, scaffolds and
+// creature's emergencies, the towns' impressions and needs of a player,
+// building sites, scaffolds and
 // workshops' tests, fish farms, forests' trees, the spells' computer
 // columns). Each rates 0, so evaluation never chooses it, and each action
 // fails (a script that names it drops its multiplier as any failure).
@@ -207,9 +206,6 @@ float GComputerPlayer::RateAggressiveCreature(CPDesireNode& /*node*/) { return 0
 float GComputerPlayer::RateAggressiveSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateChargeUpSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateCompassionateSpell(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateCreatureCoolnessNeed(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateCreatureHomeNeed(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateCreatureWarmthNeed(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateDamagedEmergency(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateDestructiveSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateDiscipleForDesire(CPDesireNode& /*node*/) { return 0.0f; }
@@ -222,12 +218,9 @@ float GComputerPlayer::RateStarvingEmergency(CPDesireNode& /*node*/) { return 0.
 float GComputerPlayer::RateThrowRockAtCreature(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateThrowToImpress(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateVillagerForWorshipSite(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateWorshipSiteNeedsVillagers(CPDesireNode& /*node*/) { return 0.0f; }
 int GComputerPlayer::DoCastHealAtWorshipSite(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoGiveFoodToCreature(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoMakeCreatureDrink(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoMakeCreatureSleep(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoSendCreatureHome(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoSpellForALaugh(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoTakeVillagerToWorshipSite(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoUseScaffold(CPDesireNode& /*node*/) { return NotBuilt(); }

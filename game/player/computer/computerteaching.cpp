@@ -1,14 +1,18 @@
 // The computer player teaching its creature and reading the creature's own
 // needs: which ordinary action or miracle the creature's mind has left to
 // learn, the lesson itself (the creature's known list learns it, then the
-// hand shows it), the needs the creature's mind feels (food, drink, sleep)
-// and how much more of a kind of magic the creature should see. Every
+// hand shows it), the needs the creature feels (food, drink and sleep from
+// its mind; going home, warmth and coolness from where it stands and the
+// temperature it feels), sending it home or to sleep there, and how much more of a kind of magic the creature should see. Every
 // action queues hand actions; the lesson's learning is the mind's own.
 #include <cstdint>
 
 #include "game/core/kernel/gameutil.h"
 #include "game/core/kernel/systems/temple.h"
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/balance/inforecords_creature.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/creature/creaturedesires.h"
 #include "game/player/computer/computerplayer.h"
 #include "game/world/creature/creature.h"
 #include "game/world/mapsearch.h"
@@ -50,6 +54,29 @@ TW3DVector WorldOf(GameThing* thing) {
 }
 
 float DesireValue(const Creature& creature, int32_t desire) { return creature.mind.desires.value[desire]; }
+
+float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+
+// The creature actions that send it home.
+constexpr int32_t kActionSleepAtHome = 17;
+constexpr int32_t kActionGoHome = 162;
+
+// The creature's wish to go home: how far it stands from its home against
+// the distance its age lets it roam (1 when its age lets it roam nowhere).
+float HomeWish(const Creature& c) {
+  int32_t stage = c.developmentStage;
+  if (stage < 0) stage = 0;
+  if (stage >= kCreatureDevelopmentPhaseCount) stage = kCreatureDevelopmentPhaseCount - 1;
+  const float roam = CreatureDevelopmentPhaseTable()[stage].own.F32(desirebalance::kStageRoamDistance);
+  if (!(roam > 0.0f)) return 1.0f;
+  return Clamp01(MapDistance(c.position, c.homePoint) / roam);
+}
+
+// The creature's wish for warmth and for coolness: the temperature it feels
+// (-1 cold .. 1 hot, from the climate where it stands against the
+// temperature its kind prefers).
+float WarmthWish(const Creature& c) { return Clamp01(-c.physique.temperature); }
+float CoolnessWish(const Creature& c) { return Clamp01(c.physique.temperature); }
 
 }  // namespace
 
@@ -153,6 +180,49 @@ float GComputerPlayer::RateCreatureSleepNeed(CPDesireNode& node) {
   if (creature == nullptr) return 0.0f;
   node.target = creature;
   return DesireValue(*creature, kDesireSleep);
+}
+
+float GComputerPlayer::RateCreatureHomeNeed(CPDesireNode& node) {
+  Creature* creature = GetCreature();
+  if (creature == nullptr) return 0.0f;
+  node.target = creature;
+  return HomeWish(*creature);
+}
+
+float GComputerPlayer::RateCreatureWarmthNeed(CPDesireNode& node) {
+  Creature* creature = GetCreature();
+  if (creature == nullptr) return 0.0f;
+  node.target = creature;
+  return 0.5f * WarmthWish(*creature);
+}
+
+float GComputerPlayer::RateCreatureCoolnessNeed(CPDesireNode& node) {
+  Creature* creature = GetCreature();
+  if (creature == nullptr) return 0.0f;
+  node.target = creature;
+  return 0.1f * CoolnessWish(*creature);
+}
+
+// The creature walks home at journey speed, the hand over it, and does the
+// action there (going home, or sleeping at home).
+static int SendCreatureHome(GComputerPlayer& cp, CPDesireNode& node, int32_t action) {
+  Creature* creature = CreatureOf(node.GetTarget());
+  if (!cp.Require(creature != nullptr, "No creature")) return 0;
+  TW3DVector home{};
+  creature->homePoint.ToWorld(&home);
+  const PlayerSubActionArgument who = PlayerSubActionArgument::Of(creature);
+  const PlayerSubActionArgument there = PlayerSubActionArgument::At(home);
+  const PlayerSubActionArgument over = PlayerSubActionArgument::At(WorldOf(creature));
+  const PlayerSubActionArgument what = PlayerSubActionArgument::Whole(action);
+  cp.Queue(31, MakeArgumentList(&who, &there));
+  cp.Queue(1, MakeArgumentList(&over));
+  return cp.Queue(25, MakeArgumentList(&who, &what, &who)) ? 1 : 0;
+}
+
+int GComputerPlayer::DoSendCreatureHome(CPDesireNode& node) { return SendCreatureHome(*this, node, kActionGoHome); }
+
+int GComputerPlayer::DoMakeCreatureSleep(CPDesireNode& node) {
+  return SendCreatureHome(*this, node, kActionSleepAtHome);
 }
 
 float GComputerPlayer::CreatureMagicNeed(int32_t type) {

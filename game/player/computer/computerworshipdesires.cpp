@@ -1,5 +1,6 @@
 // The desires about the worshippers at the computer player's worship sites:
-// food for the dancers and rest for the tired, who are carried home. Every
+// the sites that want more worshippers, food for the dancers and rest for
+// the tired, who are carried home. Every
 // handler reads the world and queues hand actions; none changes the world
 // itself but through its hand.
 #include <algorithm>
@@ -38,7 +39,48 @@ float Tiredness(const WorshipSite& site) {
   return static_cast<float>(site.GetTiredCount()) / static_cast<float>(site.worshippers.size());
 }
 
+// A town's desire to send worshippers to its site: none without a link to a
+// built site or without people left to send; else with f the share of its
+// people already worshipping there, (1 - f)^3 when that is 0.2 or more
+// (whole from 0.7), else none.
+float DesireToWorship(const Town& town, WorshipSite& site) {
+  if (town.worshipSite != &site || site.IsBuilt() == 0) return 0.0f;
+  const int32_t people = town.Population();
+  int32_t worshipping = 0;
+  for (Villager* v : site.worshippers)
+    if (!Gone(v) && v->GetTown() == &town) ++worshipping;
+  if (people <= 0 || worshipping >= people) return 0.0f;
+  const float f = std::fmin(static_cast<float>(worshipping) / static_cast<float>(people), 1.0f);
+  const float v = (1.0f - f) * (1.0f - f) * (1.0f - f);
+  if (v >= 0.7f) return 1.0f;
+  return v >= 0.2f ? v : 0.0f;
+}
+
+// A site's need of worshippers: the strongest desire to worship of its
+// linked towns (a built site always wants more dancers).
+float WorshipperNeed(WorshipSite& site) {
+  float best = 0.0f;
+  for (const Town* town : site.towns)
+    if (!Gone(town)) best = std::fmax(best, DesireToWorship(*town, site));
+  return best;
+}
+
 }  // namespace
+
+float GComputerPlayer::RateWorshipSiteNeedsVillagers(CPDesireNode& node) {
+  WorshipSite* best = nullptr;
+  float bestNeed = 0.0f;
+  for (WorshipSite* site : SitesOf(player_)) {
+    const float need = WorshipperNeed(*site);
+    if (need > bestNeed) {
+      best = site;
+      bestNeed = need;
+    }
+  }
+  if (best == nullptr) return 0.0f;
+  node.target = best;
+  return bestNeed;
+}
 
 float GComputerPlayer::RateWorshippersFood(CPDesireNode& node) {
   WorshipSite* best = nullptr;

@@ -10,6 +10,7 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/magic/effectvalues.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/pot.h"
@@ -269,5 +270,7 @@ void CreatureApplyHit(Creature& c, Object* thing, int32_t kind, float strength) 
   if (thing == nullptr) return;
   // The hit's kind as an effect value: 1 a stomp (crush), 2 fire (burn), 3 a healing touch (heal).
   const int32_t index = kind == 1 ? 1 : kind == 2 ? 0 : kind == 3 ? 3 : 2;
-  thing->ApplyEffectValue(index, strength, c.Owner());
+  // The creature is the hit's source: a town whose thing it harms records
+  // the creature's player as its attacker, and the deed is the creature's.
+  thing->ApplyEffect(EffectValues(index, strength, &c, 1.0f, c.Owner()));
 }

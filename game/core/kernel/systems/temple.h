@@ -49,7 +49,7 @@ class TempleSystem {
   // Each worship site of the player's temple refreshes its offered spells.
   virtual void RefreshTempleSiteSpells(GPlayer& player) = 0;
 
-  // ---- the temple's worship sites (6) and their spell icons (none yet) ----
+  // ---- the temple's worship sites (6) and their spell icons ----
   virtual int32_t TempleIconCount(const GPlayer& player, int32_t site) = 0;
 
   virtual WorshipSpellIcon* TempleIcon(const GPlayer& player, int32_t site, int32_t index) = 0;
