@@ -33,6 +33,7 @@
 #include "game/player/influencering.h"
 #include "game/player/interfacecommands.h"
 #include "game/player/interfacestatus.h"
+#include "game/script/interaction.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptsaveclasses.h"
 #include "game/world/features/firefly.h"
@@ -184,6 +185,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   InstallTotemCommands(dispatcher);
   InstallSeedCommands(dispatcher);
   InstallPuzzleCommands(dispatcher);
+  InstallScriptClickCommands(dispatcher);
   InstallLeashCommands(dispatcher);
   InstallCreatureCommands(dispatcher);
   dispatcher.SetHandler(kCmdCreateSpotVisual, &SpotVisualCommandRow, nullptr);
