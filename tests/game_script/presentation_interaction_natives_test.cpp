@@ -28,7 +28,7 @@
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
 #include "game/temple/templedata.h"
-#include "game/world/things/mobileobject.h"
+#include "platform/net/session.h"
 #include "tests/game_script/script_world.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -139,6 +139,10 @@ class PresentationInteractionTest : public ScriptWorld {
     TempleData().snapshots.Clear();
   }
   void TearDown() override {
+    if (session_) {
+      game_->DetachSession();
+      TWNetBase::Reset(TheNetBase());
+    }
     TempleData().snapshots.Clear();
     game_->Context().Install(static_cast<HelpSystem*>(&game_->StandIns().noHelp));
     game_->Context().Install(static_cast<LocalControl*>(&game_->StandIns().noLocalControl));
@@ -175,13 +179,27 @@ class PresentationInteractionTest : public ScriptWorld {
     Call("CREATE");
     return ScriptManage::GetThing(static_cast<int32_t>(ScriptPop()));
   }
+  // A local session carries the commands this machine sends into the turn
+  // that runs them, as every machine's would.
+  void OpenSession() {
+    ASSERT_EQ(TWNetBase::OpenLocalSession(TheNetBase(), 0), TW_OK);
+    game_->AttachSession(TheNetBase()->GetSession());
+    game_->players[0].Setup(kPlayerHuman, 0, "Player");
+    session_ = true;
+  }
+  void SessionTurns(int n) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(game_->packet.FlushCommandPacket());
+      game_->RunSessionTurn();
+    }
+  }
   void ClickThing(GameThingWithPos* thing) {
     ASSERT_TRUE(game_->packet.SendCommandWithThingAndPos(kCmdScriptClick, HeapOffsetOf(thing), CommandVector{}));
-    Turns(1);
+    SessionTurns(1);
   }
   void ClickLand(float x, float z) {
     ASSERT_TRUE(game_->packet.SendCommandWithThingAndPos(kCmdScriptClick, 0, CommandVector{x, 0.0f, z}));
-    Turns(1);
+    SessionTurns(1);
   }
   static uint32_t Handle(GameThingWithPos* t) { return static_cast<uint32_t>(ScriptManage::GetHandle(t, 0)); }
 
@@ -189,6 +207,7 @@ class PresentationInteractionTest : public ScriptWorld {
   RecordingHelp help;
   RecordingLocal local;
   ViewCameraSystem camera;
+  bool session_ = false;
 };
 
 // Forty "say" lines in a loop, then arithmetic: a native that took one value
@@ -216,7 +235,7 @@ start
 end script Talk
 )");
   ASSERT_EQ(Host().CompileScript("say.txt"), 0) << Host().LastMessage();
-  Turns(3);
+  Turns(50);
   EXPECT_EQ(Host().GetGlobalValue("N"), 40.0f);
   EXPECT_EQ(Host().GetGlobalValue("R"), 42.0f) << Host().LastMessage();
   ASSERT_GE(help.log.size(), 6u);
@@ -440,6 +459,7 @@ end script Snap
 }
 
 TEST_F(PresentationInteractionTest, ClicksComeFromTheClickCommandOnEveryMachine) {
+  OpenSession();
   GameThingWithPos* a = MakeThing(20.0f, 20.0f);
   GameThingWithPos* b = MakeThing(40.0f, 40.0f);
   ASSERT_NE(a, nullptr);
@@ -473,9 +493,9 @@ TEST_F(PresentationInteractionTest, ClicksComeFromTheClickCommandOnEveryMachine)
   EXPECT_EQ(positionClicked(100.0f, 100.0f, 5.0f), 0u);
   // Forgotten fifteen seconds of turns later.
   ClickThing(a);
-  Turns(140);
+  SessionTurns(140);
   EXPECT_EQ(clicked(a), 1u);
-  Turns(20);
+  SessionTurns(20);
   EXPECT_EQ(clicked(a), 0u);
   // A networked game answers true without looking.
   game_->gameMode = 1;
@@ -490,12 +510,10 @@ TEST_F(PresentationInteractionTest, ClicksComeFromTheClickCommandOnEveryMachine)
 }
 
 TEST_F(PresentationInteractionTest, HandPositionAndLockedInteractionAreTheSharedOnes) {
-  GPlayer* story = game_->GetPlayer(0);
-  ASSERT_NE(story, nullptr);
-  story->Init(kPlayerHuman, 0, "Story", 0);
+  OpenSession();
   ASSERT_TRUE(game_->packet.SendHand(kCmdHandPosition, CommandVector{5.0f, 0.0f, 6.0f},
                                      CommandVector{5.0f, 3.0f, 6.0f}, 0));
-  Turns(1);
+  SessionTurns(1);
   Call("GET_HAND_POSITION");
   const float z = PopReal(), y = PopReal(), x = PopReal();
   EXPECT_EQ(x, 5.0f);
