@@ -509,7 +509,7 @@ TEST_F(PresentationInteractionTest, ClicksComeFromTheClickCommandOnEveryMachine)
   EXPECT_EQ(ScriptPop(), 0u);
 }
 
-TEST_F(PresentationInteractionTest, HandPositionAndLockedInteractionAreTheSharedOnes) {
+TEST_F(PresentationInteractionTest, HandPositionLockedInteractionAndHelpNumberAreGameState) {
   OpenSession();
   ASSERT_TRUE(game_->packet.SendHand(kCmdHandPosition, CommandVector{5.0f, 0.0f, 6.0f},
                                      CommandVector{5.0f, 3.0f, 6.0f}, 0));
@@ -531,6 +531,10 @@ TEST_F(PresentationInteractionTest, HandPositionAndLockedInteractionAreTheShared
   Int(0);
   Call("IS_LOCKED_INTERACTION");
   EXPECT_EQ(ScriptPop(), 0u);
+  // A plain object's help number is its balance record's.
+  Int(Handle(thing));
+  Call("GET_HELP");
+  EXPECT_EQ(PopReal(), 3.0f);
 }
 
 // Each bad call stops its task with a message; another script goes on.

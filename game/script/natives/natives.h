@@ -497,6 +497,29 @@ void Native_GET_LAST_HELP();
 void Native_SNAPSHOT();
 void Native_UPDATE_SNAPSHOT();
 void Native_UPDATE_SNAPSHOT_PICTURE();
+// What a snapshot statement gives: the challenge, the script that replays it
+// with its argument values (at most 12, with their value types), the detail,
+// alignment (-1..1) and success (0..1), the camera's position and focus, the
+// kind (1 quest, 0 challenge; new entries only) and whether a picture is
+// taken now.
+struct ScriptSnapshot {
+  int32_t id = 0;
+  const char* scriptName = "";
+  int32_t count = 0;
+  const int32_t* values = nullptr;
+  const int32_t* types = nullptr;
+  int32_t detail = 0;
+  float alignment = 0.0f;
+  float success = 0.0f;
+  const TW3DVector* position = nullptr;
+  const TW3DVector* focus = nullptr;
+  int32_t kind = 1;
+  bool takePicture = false;
+};
+// Where the snapshots go: the temple's challenge list, which the game state
+// installs (null: none, nothing is stored).
+using ScriptSnapshotStore = void (*)(const ScriptSnapshot& snapshot);
+void SetScriptSnapshotStore(ScriptSnapshotStore store);
 // The interaction natives (interaction_natives.cpp): clicks, the hand, keys,
 // the help events and force feedback.
 void Native_GAME_THING_CLICKED();

@@ -12,7 +12,8 @@
 // and their trigger, the gesture drawing, the hand state, the input devices,
 // and the view tests, which in a networked game answer true without asking
 // the camera. GAME STATE: the help numbers (balance records) and the
-// snapshots (stored in the temple's records, which no game turn reads).
+// snapshots (handed to the store the game state installs: the temple's
+// records, which no game turn reads).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,7 +24,6 @@
 #include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/gamecontext.h"
-#include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/scriptcamera.h"
 #include "game/core/kernel/systems/camera.h"
@@ -34,7 +34,6 @@
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptthings.h"
-#include "game/temple/templedata.h"
 #include "game/world/magic/reward.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/object.h"
@@ -49,9 +48,11 @@ constexpr int32_t kLastInteraction = 2;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kPi = 3.14159265f;
 // The most argument values a snapshot keeps, and the longest script name.
-constexpr int32_t kSnapshotValues = kSnapshotArguments;
-constexpr size_t kSnapshotNameLength = kSnapshotNameBytes - 1;
+constexpr int32_t kSnapshotValues = 12;
+constexpr size_t kSnapshotNameLength = 65;
 constexpr int32_t kDefaultSnapshotKind = 1;
+
+ScriptSnapshotStore g_snapshotStore = nullptr;
 
 HelpSystem& Help() { return CurrentGame().Help(); }
 LocalControl& Local() { return CurrentGame().Control(); }
@@ -200,18 +201,21 @@ bool PopSnapshotHead(const char* native, bool withScript, SnapshotParts* s, bool
 
 void StoreSnapshot(const SnapshotParts& s, const TW3DVector& position, const TW3DVector& focus, int32_t kind,
                    bool takePicture) {
-  SnapshotInput in;
-  in.id = s.id;
-  in.scriptName = s.scriptName.c_str();
-  in.titleText = s.detail;
-  in.alignment = s.alignment;
-  in.progress = s.success;
-  in.cameraPosition = position;
-  in.cameraFocus = focus;
-  in.gold = kind;
-  GData* data = GetGameData();
-  TempleData().snapshots.AddOrUpdate(in, s.count, s.values, s.types, takePicture,
-                                     data != nullptr ? data->gameTurn : 0);
+  if (g_snapshotStore == nullptr) return;
+  ScriptSnapshot snap;
+  snap.id = s.id;
+  snap.scriptName = s.scriptName.c_str();
+  snap.count = s.count;
+  snap.values = s.values;
+  snap.types = s.types;
+  snap.detail = s.detail;
+  snap.alignment = s.alignment;
+  snap.success = s.success;
+  snap.position = &position;
+  snap.focus = &focus;
+  snap.kind = kind;
+  snap.takePicture = takePicture;
+  g_snapshotStore(snap);
 }
 
 }  // namespace
@@ -327,6 +331,8 @@ void Native_GET_FIRST_HELP() { ScriptPushFloat(HelpNumber(PopThing(), false)); }
 void Native_GET_LAST_HELP() { ScriptPushFloat(HelpNumber(PopThing(), false)); }
 
 // ---- the challenge snapshots ----
+
+void SetScriptSnapshotStore(ScriptSnapshotStore store) { g_snapshotStore = store; }
 
 void Native_SNAPSHOT() {
   SnapshotParts s;
