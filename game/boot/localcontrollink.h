@@ -6,7 +6,10 @@
 // and the pointer the hand follows.
 // The pointer's panel, the hand's effects, the gesture offers and the rest
 // of the camera's interface questions have no display yet and keep the
-// none's answers.
+// none's answers; so do the scripts' questions of the input (the key-down
+// table, the mouse's wheel and buttons, a force-feedback mouse, the hand
+// state), hand demonstrations (no player of their recordings yet) and
+// gesture drawings.
 // Contract: main (game) thread. Owned by the game object, which installs it
 // in its context while it lives. LOCAL: a recognised gesture reaches the
 // world only as the commands the interface sends.

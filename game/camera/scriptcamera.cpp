@@ -15,6 +15,7 @@
 #include "game/core/kernel/systems/localdisplay.h"
 #include "game/core/kernel/systems/templerooms.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "tw3dlib/camera/camera.h"
 
 namespace {
 
@@ -204,4 +205,9 @@ TW3DVector GameScriptCamera::ViewDirection() {
   const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
   if (len <= 0.0f) return ScriptCameraControl::ViewDirection();
   return TW3DVector{d.x / len, d.y / len, d.z / len};
+}
+
+bool GameScriptCamera::PointInView(const TW3DVector& p) {
+  if (TheCamera() == nullptr) return false;
+  return TW3DCamera::IsPointOnScreen(p) != 0;
 }

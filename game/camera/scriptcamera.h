@@ -40,4 +40,6 @@ class GameScriptCamera final : public ScriptCameraControl {
   void SetLens(float radians, float seconds) override;
   void PlaceFromScript(const TW3DVector& eye, const TW3DVector& focus) override;
   TW3DVector ViewDirection() override;
+  // The engine's point test against the view drawn last.
+  bool PointInView(const TW3DVector& p) override;
 };

@@ -28,6 +28,15 @@ namespace {
 
 int32_t MessageArity(int32_t kind) { return kind == kMsgPointer ? 0 : 1; }
 
+// What the scripts may ask was clicked reaches every machine as a command:
+// the thing, or with none the land point.
+void SendScriptClick(Object* thing, const MapCoords& land) {
+  PlayerWorld* world = ThePlayerWorld();
+  if (world == nullptr || world->CommandPacket() == nullptr) return;
+  world->CommandPacket()->SendCommandWithThingAndPos(kCmdScriptClick, thing != nullptr ? HeapOffsetOf(thing) : 0,
+                                                     thing != nullptr ? CommandVector{} : ToCommand(MapToWorld(land)));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- lifetime
@@ -162,6 +171,7 @@ Object* InterfaceController::GetLastClickedObject() const { return lastClicked_.
 void InterfaceController::SetLastClickedObject(Object* object) {
   lastClicked_.Set(object);
   lastClickedTurn_ = Turn();
+  if (object != nullptr) SendScriptClick(object, MapCoords());
 }
 
 bool InterfaceController::IsNearLastClickedPoint(const MapCoords& point, float radius) const {
@@ -189,6 +199,7 @@ void InterfaceController::RememberLastClick() {
       lastClicked_ = BaseInfo();
       lastClickedPoint_ = pick_.land;
       lastClickedPointTurn_ = Turn();
+      if (!IsZero(pick_.land)) SendScriptClick(nullptr, pick_.land);
     }
     return;
   }

@@ -205,7 +205,7 @@ class InterfaceController final : public InterfaceDriver {
   // becomes the last ping.
   uint32_t LastPing() const { return lastPing_; }
 
-  // ---- the last click (the script host reads it) ----
+  // ---- the last click (this machine's; the scripts read the click command's record) ----
   Object* GetLastClickedObject() const;
   void SetLastClickedObject(Object* object);
   const MapCoords& LastClickedPoint() const { return lastClickedPoint_; }

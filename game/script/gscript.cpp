@@ -18,6 +18,7 @@
 #include "game/core/kernel/systems/camera.h"
 #include "game/core/kernel/systems/help.h"
 #include "game/core/kernel/systems/helpscripts.h"
+#include "game/core/kernel/systems/localcontrol.h"
 #include "game/script/highdetail.h"
 #include "game/script/interaction.h"
 #include "game/script/natives/natives.h"
@@ -167,6 +168,8 @@ void GScript::ResetNow(bool loadChallenges) {
   templeSwitch = 1;
   fightExit = 0;
   creatureInTemple = 0;
+  handDemoTrigger = 0;
+  ResetScriptClicks();
   if (dll_ != nullptr) {
     dll_->Reboot();
     ScriptManage::ReleaseAll();
@@ -556,6 +559,8 @@ void GScript::OnTaskStopped(uint32_t taskId) {
   }
   host->OnCameraTaskStopped(taskId);
   host->OnGameSpeedTaskStopped(taskId);
+  // A hand demonstration ends with the task that started it.
+  if (GameContext* game = BoundGameContext(); game != nullptr) game->Control().StopHandDemo(taskId);
 }
 
 // ---- the creature curse ----

@@ -224,6 +224,9 @@ class GScript final : public ScriptHost {
   uint8_t fadeColour[4] = {};  // blue, green, red, alpha
   int64_t sessionDate = 0;
   float gameSpeed = 1.0f;
+  // LOCAL: the playing hand demonstration reached a trigger point; read
+  // (and cleared) by HAND_DEMO_TRIGGER, cleared by PLAY HAND DEMO. Not saved.
+  uint32_t handDemoTrigger = 0;
   // Bookkeeping of this machine (not saved): turns stepped, scripts asked for by name.
   int32_t turnsRun = 0;
   int32_t startRequests = 0;

@@ -1,10 +1,30 @@
 #include "game/script/interaction.h"
+
+#include <cmath>
+
+#include "game/core/command/commandcodes.h"
+#include "game/core/command/commanddispatch.h"
+#include "game/core/command/commandrecord.h"
+#include "game/core/kernel/baseinfo.h"
+#include "game/core/kernel/gdata.h"
 #include "game/core/kernel/gameworldstate.h"
+#include "game/script/scriptthings.h"
+#include "game/world/things/object.h"
+#include "tw3dlib/maths/vector.h"
 
 namespace {
 
+// A click is forgotten this long after it was made.
+constexpr float kClickMemorySeconds = 15.0f;
+
 struct InteractionState {
   ScriptInteractionTarget* target = nullptr;
+  // The last click, set only by the command's handler on every machine.
+  BaseInfo clickedThing;
+  int32_t clickedThingTurn = 0;
+  MapCoords clickedPoint;
+  int32_t clickedPointTurn = 0;
+  bool hasClickedPoint = false;
 };
 const PerGame<InteractionState> kPerGame;
 
@@ -62,4 +82,67 @@ void ApplyInterfaceInteraction(uint32_t level) {
   InterfaceInteraction row;
   if (own.target == nullptr || !InterfaceInteractionRow(level, &row)) return;
   own.target->ApplyInteraction(row);
+}
+
+namespace {
+
+int32_t Turn() {
+  GData* data = GetGameData();
+  return data != nullptr ? data->gameTurn : 0;
+}
+
+bool Forgotten(int32_t turn) { return Turn() - turn > ScriptSecondsToTurns(kClickMemorySeconds); }
+
+void ScriptClickRow(const CheckedCommand& c, void*) {
+  if (c.thing != nullptr) {
+    if (auto* thing = dynamic_cast<Object*>(c.thing); thing != nullptr) NoteScriptClickedThing(thing);
+    return;
+  }
+  const CommandVector v = c.record->Vector(16);
+  if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return;
+  NoteScriptClickedPoint(MapCoords::FromWorldWithHeight(TW3DVector{v.x, v.y, v.z}));
+}
+
+}  // namespace
+
+void InstallScriptClickCommands(CommandDispatcher& dispatcher) {
+  dispatcher.SetHandler(kCmdScriptClick, &ScriptClickRow, nullptr);
+}
+
+// A land click forgets the clicked thing, as the hand's own record does.
+void NoteScriptClickedThing(Object* thing) {
+  auto& own = *kPerGame;
+  own.clickedThing.Set(thing);
+  own.clickedThingTurn = Turn();
+}
+
+void NoteScriptClickedPoint(const MapCoords& at) {
+  auto& own = *kPerGame;
+  if (at.IsOnMap() == 0) return;
+  own.clickedThing = BaseInfo();
+  own.clickedPoint = at;
+  own.clickedPointTurn = Turn();
+  own.hasClickedPoint = true;
+}
+
+Object* ScriptClickedThing() {
+  auto& own = *kPerGame;
+  if (own.clickedThing.IsEmpty() || Forgotten(own.clickedThingTurn)) return nullptr;
+  return own.clickedThing.GetAs<Object>();
+}
+
+bool ScriptClickedPoint(MapCoords* out) {
+  auto& own = *kPerGame;
+  if (!own.hasClickedPoint || Forgotten(own.clickedPointTurn)) return false;
+  *out = own.clickedPoint;
+  return true;
+}
+
+void ClearScriptClickedThing() { kPerGame->clickedThing = BaseInfo(); }
+
+void ClearScriptClickedPoint() { kPerGame->hasClickedPoint = false; }
+
+void ResetScriptClicks() {
+  ClearScriptClickedThing();
+  ClearScriptClickedPoint();
 }

@@ -10,6 +10,11 @@
 
 #include <cstdint>
 
+#include "game/core/kernel/mapcoords.h"
+
+class CommandDispatcher;
+class Object;
+
 struct InterfaceInteraction {
   // The interface's restriction bits: unchanged, both cleared, or `orBits`
   // (0x06 or 0x04) added.
@@ -44,3 +49,24 @@ class ScriptInteractionTarget {
 void SetScriptInteractionTarget(ScriptInteractionTarget* target);
 // Applies the level's row to the installed target (nothing for 9 and > 15).
 void ApplyInterfaceInteraction(uint32_t level);
+
+// ---- the last click, which the scripts read ----
+// What a player's action button clicked last: a thing, or the land. The
+// local controller sends it as a command (kCmdScriptClick) and every machine
+// records it in the same turn when the command is carried, so the scripts'
+// "clicked" answers are the same everywhere; this machine's mouse is never
+// read here. A click is forgotten 15 seconds of game turns after it was made
+// and when the game resets; it is not saved.
+// Contract: game thread. GAME STATE.
+void InstallScriptClickCommands(CommandDispatcher& dispatcher);
+// The command's record: a thing (land point ignored), or with none the land
+// point (a point off the map clicks nothing).
+void NoteScriptClickedThing(Object* thing);
+void NoteScriptClickedPoint(const MapCoords& at);
+// The clicked thing (null: none, gone, or forgotten).
+Object* ScriptClickedThing();
+// The clicked land point; false when none is recorded.
+bool ScriptClickedPoint(MapCoords* out);
+void ClearScriptClickedThing();
+void ClearScriptClickedPoint();
+void ResetScriptClicks();

@@ -536,4 +536,52 @@ void InitNativeFunctionTable() {
   Bind(462, &Native_IS_KEEPING_OLD_CREATURE, 0, 1);
   Bind(463, &Native_CURRENT_PROFILE_HAS_CREATURE, 0, 1);
   Bind(363, &Native_SET_SCAFFOLD_PROPERTIES, 4, 0);
+  // Presentation: the "say" texts (each takes the narrator too), the text
+  // box, widescreen and help switches, hand demonstrations, gestures, the
+  // input devices, the view tests, help numbers and the snapshots (the
+  // first two take the script's argument values, a variable count).
+  Bind(13, &Native_RUN_TEXT, 4, 0);
+  Bind(232, &Native_RUN_TEXT_WITH_NUMBER, 5, 0);
+  Bind(14, &Native_TEMP_TEXT, 4, 0);
+  Bind(231, &Native_TEMP_TEXT_WITH_NUMBER, 5, 0);
+  Bind(15, &Native_TEXT_READ, 0, 1);
+  Bind(411, &Native_GAME_CLEAR_DIALOGUE, 0, 0);
+  Bind(412, &Native_GAME_CLOSE_DIALOGUE, 0, 0);
+  Bind(132, &Native_WIDESCREEN_TRANSISTION_FINISHED, 0, 1);
+  Bind(200, &Native_HELP_SYSTEM_ON, 0, 1);
+  Bind(253, &Native_SET_HELP_SYSTEM, 1, 0);
+  Bind(266, &Native_PLAY_HAND_DEMO, 3, 0);
+  Bind(267, &Native_IS_PLAYING_HAND_DEMO, 0, 1);
+  Bind(336, &Native_HAND_DEMO_TRIGGER, 0, 1);
+  Bind(204, &Native_PLAY_GESTURE, 5, 0);
+  Bind(413, &Native_GET_HAND_STATE, 0, 1);
+  Bind(206, &Native_HAS_MOUSE_WHEEL, 0, 1);
+  Bind(207, &Native_NUM_MOUSE_BUTTONS, 0, 1);
+  Bind(304, &Native_IMMERSION_EXISTS, 0, 1);
+  Bind(12, &Native_POS_FIELD_OF_VIEW, 3, 1);
+  Bind(11, &Native_GAME_THING_FIELD_OF_VIEW, 1, 1);
+  Bind(339, &Native_GAME_THING_CAN_VIEW_CAMERA, 2, 1);
+  Bind(248, &Native_GET_HELP, 1, 1);
+  Bind(359, &Native_GET_FIRST_HELP, 1, 1);
+  Bind(360, &Native_GET_LAST_HELP, 1, 1);
+  Bind(57, &Native_SNAPSHOT, kNativeVariableCount, 0);
+  Bind(238, &Native_UPDATE_SNAPSHOT, kNativeVariableCount, 0);
+  Bind(351, &Native_UPDATE_SNAPSHOT_PICTURE, 11, 0);
+  // Interaction: the clicks (from the click command's record), the hand,
+  // keys, the help events and force feedback.
+  Bind(16, &Native_GAME_THING_CLICKED, 1, 1);
+  Bind(421, &Native_GET_OBJECT_CLICKED, 0, 1);
+  Bind(156, &Native_CLEAR_CLICKED_OBJECT, 0, 0);
+  Bind(157, &Native_CLEAR_CLICKED_POSITION, 0, 0);
+  Bind(158, &Native_POSITION_CLICKED, 4, 1);
+  Bind(42, &Native_GET_HAND_POSITION, 0, 3);
+  Bind(342, &Native_IS_LOCKED_INTERACTION, 1, 1);
+  Bind(416, &Native_WITHIN_ROTATION, 0, 1);
+  Bind(419, &Native_KEY_DOWN, 1, 1);
+  Bind(235, &Native_GET_EVENTS_PER_SECOND, 1, 1);
+  Bind(236, &Native_GET_TIME_SINCE, 1, 1);
+  Bind(237, &Native_GET_TOTAL_EVENTS, 1, 1);
+  Bind(429, &Native_START_IMMERSION, 1, 0);
+  Bind(430, &Native_STOP_IMMERSION, 1, 0);
+  Bind(431, &Native_STOP_ALL_IMMERSION, 0, 0);
 }

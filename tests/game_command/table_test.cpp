@@ -135,7 +135,7 @@ TEST_F(CommandTableTest, EveryRowRefusesItsBadValuesAndStaleThingsAlikeOnTwoDisp
       }
     }
   }
-  EXPECT_EQ(walked, kCommandRowCount - 14);  // the 14 codes without an action
+  EXPECT_EQ(walked, kCommandRowCount - 13);  // the 13 codes without an action
 
   // A networked session: the debug tools are refused on both, the rest not.
   for (CommandDispatcher& d : machines) d.SetRules(GameCommandRules(false));

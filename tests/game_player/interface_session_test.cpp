@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "game/core/command/commandcodes.h"
 #include "tests/support/game_context.h"
 #include "tests/game_player/hand_fixture.h"
 
@@ -201,7 +202,8 @@ TEST_F(InterfaceSession, AThingThatCanOnlyBeInteractedWithSendsInteractAtOnce) {
   Frames(2);
   Press(TWMouseRightDown);
   Frame();
-  EXPECT_EQ(CodesOf(frameNumber), std::vector<int32_t>{32});
+  // The click the scripts read goes first, then the interaction.
+  EXPECT_EQ(CodesOf(frameNumber), (std::vector<int32_t>{kCmdScriptClick, 32}));
   const SentCommand* interact = LastSent(32);
   ASSERT_NE(interact, nullptr);
   EXPECT_EQ(interact->record.ObjectOffset(), HeapOffsetOf(rock));

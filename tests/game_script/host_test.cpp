@@ -482,6 +482,15 @@ TEST_F(ScriptHostTest, ReferenceSlotsAreTakenInOrderAndWrapAndAFullTableGivesNon
 
 TEST_F(ScriptHostTest, NativeNotBuiltStopsItsTaskAndTheGameGoesOn) {
   ASSERT_TRUE(Host().LoadScriptMachine());
+  // Every record of a finished table is bound: the test unbinds one for its run.
+  NativeFunctionTable& record = TheNativeFunctionTable()[431];
+  const NativeFunction bound = record.Function;
+  record.Function = &NativeNotAvailable;
+  struct Rebind {
+    NativeFunctionTable& r;
+    NativeFunction f;
+    ~Rebind() { r.Function = f; }
+  } rebind{record, bound};
   Quest("unbuilt.txt", R"(global Before = 0
 global After = 0
 global Beats = 0
@@ -512,7 +521,6 @@ end script Other
   const float beats = Host().GetGlobalValue("Beats");
   Turns(5);
   EXPECT_EQ(Host().GetGlobalValue("Beats"), beats + 5.0f);
-  EXPECT_FALSE(NativeIsBuilt(431));
   EXPECT_TRUE(NativeIsBuilt(155));
 }
 

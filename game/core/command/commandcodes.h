@@ -1,7 +1,7 @@
 // The command codes (byte 1 of a command record), one name per code. What
 // each code carries and how every machine checks it is its row of the
 // command table (commandtable.h); senders, handlers and tests use these
-// names, never the numbers. Codes 12, 13, 20, 24, 25, 42, 44, 45, 47-49,
+// names, never the numbers. Codes 12, 13, 20, 24, 25, 42, 45, 47-49,
 // 52, 53, 59 and 60 have no action: only 20 is sent (its row says it is
 // ignored), the others are unnamed.
 // Contract: constants only. GAME STATE: every machine reads the same code
@@ -53,6 +53,8 @@ enum CommandCode : uint8_t {
   kCmdCreateSpotVisual = 43,     // a spot visual of a kind at the vector
   kCmdCreateTree = 46,           // a tree at a map cell (debug)
   kCmdPuzzleClick = 47,          // the point a player clicked on the land, for the puzzle games
+  kCmdScriptClick = 44,          // what the sender's action button clicked, for the scripts: the
+                                 // referenced thing, or with none the land point at 16
   kCmdEmptyOperation = 50,       // game operations with no effect (debug)
   kCmdEmptyOperationOther = 51,
   kCmdMindDisplay = 54,          // the creature mind's display on or off (debug)

@@ -128,7 +128,7 @@ constexpr CommandRow kRows[kCommandRowCount] = {
     Row(kCmdTotemHeight, "TotemHeight", 26).Thing(T::Positioned),
     Ignored(42, "Unused42"),
     Row(kCmdCreateSpotVisual, "CreateSpotVisual", 9).Value(20, 4, L::SpotVisualKinds),
-    Ignored(44, "Unused44"),
+    Row(kCmdScriptClick, "ScriptClick", 14).Thing(T::Thing).OrNone(),
     Ignored(45, "Unused45"),
     Row(kCmdCreateTree, "CreateTree", 3).Cell().Cheat(),
     Row(kCmdPuzzleClick, "PuzzleClick", 8),

@@ -64,4 +64,9 @@ class ScriptCameraControl {
   virtual void PlaceFromScript(const TW3DVector& /*eye*/, const TW3DVector& /*focus*/) {}
   // The camera's unit view direction.
   virtual TW3DVector ViewDirection() { return TW3DVector{0.0f, 0.0f, 1.0f}; }
+  // The point lies in the camera's view (the engine's point test); no
+  // camera sees nothing.
+  virtual bool PointInView(const TW3DVector& /*p*/) { return false; }
+  // The camera's within-rotation flag.
+  virtual bool WithinRotation() { return false; }
 };

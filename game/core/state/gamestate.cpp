@@ -34,8 +34,11 @@
 #include "game/player/interfacecommands.h"
 #include "game/player/interfacestatus.h"
 #include "game/script/scripthighlight.h"
+#include "game/script/interaction.h"
+#include "game/script/natives/natives.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptsaveclasses.h"
+#include "game/temple/templedata.h"
 #include "game/world/features/firefly.h"
 #include "game/world/magic/spell.h"
 #include "game/world/landload.h"
@@ -98,6 +101,23 @@ GameThing* ResolveExistingThing(int32_t type, int32_t index) {
   }
   if (type == kGameStatsSaveType) return player.EnsureGameStats();
   return nullptr;
+}
+
+// The scripts' challenge snapshots go to the temple's list of the bound game,
+// stamped with the game turn.
+void StoreScriptSnapshot(const ScriptSnapshot& snap) {
+  SnapshotInput in;
+  in.id = snap.id;
+  in.scriptName = snap.scriptName;
+  in.titleText = snap.detail;
+  in.alignment = snap.alignment;
+  in.progress = snap.success;
+  if (snap.position != nullptr) in.cameraPosition = *snap.position;
+  if (snap.focus != nullptr) in.cameraFocus = *snap.focus;
+  in.gold = snap.kind;
+  GameState* state = kPerGame->state;
+  TempleData().snapshots.AddOrUpdate(in, snap.count, snap.values, snap.types, snap.takePicture,
+                                     state != nullptr ? state->data.gameTurn : 0);
 }
 }  // namespace
 
@@ -185,6 +205,8 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   InstallTotemCommands(dispatcher);
   InstallSeedCommands(dispatcher);
   InstallPuzzleCommands(dispatcher);
+  InstallScriptClickCommands(dispatcher);
+  SetScriptSnapshotStore(&StoreScriptSnapshot);
   InstallLeashCommands(dispatcher);
   InstallCreatureCommands(dispatcher);
   dispatcher.SetHandler(kCmdCreateSpotVisual, &SpotVisualCommandRow, nullptr);

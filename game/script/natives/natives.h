@@ -549,3 +549,73 @@ void Native_CURRENT_PROFILE_HAS_CREATURE();
 void Native_SET_SCAFFOLD_PROPERTIES();
 // The land a script last asked for by name ("" for none).
 std::string ScriptLandRequest();
+// The presentation natives (presentation_natives.cpp): texts, the text
+// box, widescreen and help switches, hand demonstrations, gestures, the
+// input devices, the view tests, the help numbers and the snapshots.
+void Native_RUN_TEXT();
+void Native_RUN_TEXT_WITH_NUMBER();
+void Native_TEMP_TEXT();
+void Native_TEMP_TEXT_WITH_NUMBER();
+void Native_TEXT_READ();
+void Native_GAME_CLEAR_DIALOGUE();
+void Native_GAME_CLOSE_DIALOGUE();
+void Native_WIDESCREEN_TRANSISTION_FINISHED();
+void Native_HELP_SYSTEM_ON();
+void Native_SET_HELP_SYSTEM();
+void Native_PLAY_HAND_DEMO();
+void Native_IS_PLAYING_HAND_DEMO();
+void Native_HAND_DEMO_TRIGGER();
+void Native_PLAY_GESTURE();
+void Native_GET_HAND_STATE();
+void Native_HAS_MOUSE_WHEEL();
+void Native_NUM_MOUSE_BUTTONS();
+void Native_IMMERSION_EXISTS();
+void Native_POS_FIELD_OF_VIEW();
+void Native_GAME_THING_FIELD_OF_VIEW();
+void Native_GAME_THING_CAN_VIEW_CAMERA();
+void Native_GET_HELP();
+void Native_GET_FIRST_HELP();
+void Native_GET_LAST_HELP();
+void Native_SNAPSHOT();
+void Native_UPDATE_SNAPSHOT();
+void Native_UPDATE_SNAPSHOT_PICTURE();
+// What a snapshot statement gives: the challenge, the script that replays it
+// with its argument values (at most 12, with their value types), the detail,
+// alignment (-1..1) and success (0..1), the camera's position and focus, the
+// kind (1 quest, 0 challenge; new entries only) and whether a picture is
+// taken now.
+struct ScriptSnapshot {
+  int32_t id = 0;
+  const char* scriptName = "";
+  int32_t count = 0;
+  const int32_t* values = nullptr;
+  const int32_t* types = nullptr;
+  int32_t detail = 0;
+  float alignment = 0.0f;
+  float success = 0.0f;
+  const TW3DVector* position = nullptr;
+  const TW3DVector* focus = nullptr;
+  int32_t kind = 1;
+  bool takePicture = false;
+};
+// Where the snapshots go: the temple's challenge list, which the game state
+// installs (null: none, nothing is stored).
+using ScriptSnapshotStore = void (*)(const ScriptSnapshot& snapshot);
+void SetScriptSnapshotStore(ScriptSnapshotStore store);
+// The interaction natives (interaction_natives.cpp): clicks, the hand, keys,
+// the help events and force feedback.
+void Native_GAME_THING_CLICKED();
+void Native_GET_OBJECT_CLICKED();
+void Native_CLEAR_CLICKED_OBJECT();
+void Native_CLEAR_CLICKED_POSITION();
+void Native_POSITION_CLICKED();
+void Native_GET_HAND_POSITION();
+void Native_IS_LOCKED_INTERACTION();
+void Native_WITHIN_ROTATION();
+void Native_KEY_DOWN();
+void Native_GET_EVENTS_PER_SECOND();
+void Native_GET_TIME_SINCE();
+void Native_GET_TOTAL_EVENTS();
+void Native_START_IMMERSION();
+void Native_STOP_IMMERSION();
+void Native_STOP_ALL_IMMERSION();

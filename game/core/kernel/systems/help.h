@@ -134,4 +134,31 @@ class HelpSystem {
   // LOCAL: the spoken comments on the camera's turning (0) or tilting (1)
   // speed switched on or off.
   virtual void StartAngleSound(int32_t /*which*/, bool /*on*/) {}
+
+  // ---- what the presentation and interaction natives ask ----
+  // LOCAL presentation: a text of the game's table (an id past the table is
+  // 0) or a literal line shown in the text box (kind 1, id 0), the "say"
+  // statement's single-line choice and interaction (0 none, 1 with, 2
+  // without); `withNumber` fills `number` into the text.
+  virtual void ScriptRunText(int32_t /*textId*/, bool /*singleLine*/, int32_t /*interaction*/, bool /*withNumber*/,
+                             float /*number*/) {}
+  virtual void ScriptTempText(const char* /*text*/, bool /*singleLine*/, int32_t /*interaction*/,
+                              bool /*withNumber*/, float /*number*/) {}
+  // A text shown "with interaction" is still on screen (TEXT_READ is false then).
+  virtual bool TextWaitsForInteraction() { return false; }
+  // The current text cleared, and the text box closed first.
+  virtual void ScriptClearText() {}
+  virtual void ScriptCloseText() {}
+  // The letterbox has fully opened (mode on) or closed (mode off).
+  virtual bool WidescreenTransitionFinished() { return true; }
+  // The help's script switch, and whether it and the help's own enable
+  // switch are both on.
+  virtual void SetScriptHelpSwitch(bool /*on*/) {}
+  virtual bool HelpSystemOn() { return false; }
+  // LOCAL: this machine's help-profile counter of an interface event (1 to
+  // 48): uses a second over the counted uses, seconds since the last use,
+  // the use count (at most 64).
+  virtual float EventsPerSecond(int32_t /*event*/) { return 0.0f; }
+  virtual float SecondsSinceEvent(int32_t /*event*/) { return 0.0f; }
+  virtual float TotalEvents(int32_t /*event*/) { return 0.0f; }
 };

@@ -122,4 +122,27 @@ class LocalControl {
   // The hand-orientation value of a network player's record, when a session
   // exists and gives that player's record.
   virtual bool HandOrientation(int32_t networkPlayer, int32_t* value) = 0;
+
+  // ---- what the scripts ask of this machine's input and hand ----
+  // The input devices: the mouse's wheel and buttons, a force-feedback
+  // mouse, a key of the engine's 256-entry key-down table (0..255).
+  virtual bool MouseHasWheel() = 0;
+  virtual int32_t MouseButtonCount() = 0;
+  virtual bool ForceFeedbackPresent() = 0;
+  virtual bool KeyDown(int32_t key) = 0;
+  // The local player's hand state number.
+  virtual int32_t HandState() = 0;
+  // A recorded hand demonstration (a file ".\Data\HandDemo\<name>.hnd")
+  // played by the local interface for a task: `keepHand` leaves the hand as
+  // it is, otherwise it is first put back to its ordinary state; `pauseOnTrigger`
+  // holds the playing at a trigger point until the trigger is taken. A
+  // demonstration ends when its task stops.
+  virtual void PlayHandDemo(const char* path, uint32_t task, bool pauseOnTrigger, bool keepHand) = 0;
+  virtual bool HandDemoPlaying() = 0;
+  // The playing demonstration reached a trigger point since last asked.
+  virtual bool TakeHandDemoTrigger() = 0;
+  virtual void StopHandDemo(uint32_t task) = 0;
+  // A gesture's glyph drawn as particles of that radius at a point, in the
+  // local player's colour.
+  virtual void DrawGesture(int32_t gesture, const TW3DVector& at, float radius) = 0;
 };

@@ -64,6 +64,18 @@ class NoLocalControl : public LocalControl {
   void StopForceEffect(int32_t /*effect*/) override {}
   bool ForceEffectPlaying(int32_t /*effect*/) override { return false; }
   bool HandOrientation(int32_t /*networkPlayer*/, int32_t* /*value*/) override { return false; }
+  // No mouse wheel, two buttons, no force-feedback mouse, no key down, hand
+  // state 0; no hand demonstration plays, no gesture is drawn.
+  bool MouseHasWheel() override { return false; }
+  int32_t MouseButtonCount() override { return 2; }
+  bool ForceFeedbackPresent() override { return false; }
+  bool KeyDown(int32_t /*key*/) override { return false; }
+  int32_t HandState() override { return 0; }
+  void PlayHandDemo(const char* /*path*/, uint32_t /*task*/, bool /*pauseOnTrigger*/, bool /*keepHand*/) override {}
+  bool HandDemoPlaying() override { return false; }
+  bool TakeHandDemoTrigger() override { return false; }
+  void StopHandDemo(uint32_t /*task*/) override {}
+  void DrawGesture(int32_t /*gesture*/, const TW3DVector& /*at*/, float /*radius*/) override {}
 
  private:
   CameraInput input_;
