@@ -287,6 +287,7 @@ int GGame::InitOneTimeOnly() {
   LoadPhysicsConstants();
   SetGameFloatMode();
   LoadingStage("GSpookyVoices");
+  spookyVoices.Init(&spookySurroundings);
   LoadingStage("GConfirmation");
   LoadingStage("StartupGameInfo");
   SetGameFloatMode();

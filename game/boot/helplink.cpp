@@ -7,7 +7,15 @@
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/texttable.h"
+#include "game/camera/helpbubbles.h"
+#include "game/camera/mainmode.h"
+#include "game/control/interfacecontroller.h"
+#include "game/control/tooltips.h"
 #include "game/frontend/dialogboxbase.h"
+#include "game/script/gscript.h"
+#include "game/script/scriptdll.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/object.h"
 #include "game/world/display/statusui.h"
 #include "platform/net/profiles.h"
 #include "tw3dlib/camera/camera.h"
@@ -178,6 +186,10 @@ bool GameHelpSurroundings::Project(const TW3DVector& world, float* x, float* y) 
 
 void DrawHelpFrame(GGame& game, float frameMs) {
   GameHelpSystem& help = game.help;
+  // The comments on the player's camera watch its turning and tilting.
+  float rate = 0.0f;
+  if (TakeCameraTurnRate(&rate)) help.CameraAngleRate(0, rate);
+  if (TakeCameraTiltRate(&rate)) help.CameraAngleRate(1, rate);
   if (!help.Exists()) return;
   const TW3DFontHandle* font = TW3DFont::Handle(0);
   if (font != nullptr)
@@ -220,4 +232,132 @@ void DrawHelpFrame(GGame& game, float frameMs) {
     const int32_t mrect[4] = {static_cast<int32_t>(x) - mw / 2, my, static_cast<int32_t>(x) + mw / 2, my + mh};
     TW3DRender::DrawScreenRect(mrect, static_cast<uint32_t>(alpha) << 24, 0);
   }
+}
+
+// ---- the help events' side ----
+
+bool GameHelpSurroundings::Paused() { return game_->State().IsPaused(); }
+
+void GameHelpSurroundings::StopHelpScripts() {
+  if (GScript* host = TheScriptHost()) host->StopHelpScripts();
+}
+
+bool GameHelpSurroundings::RunHelpScript(const char* name, const float* args, int32_t count) {
+  GScript* host = TheScriptHost();
+  if (host == nullptr || !host->HasMachine()) return false;
+  for (int32_t i = 0; i < count; ++i) ScriptPushFloat(args[i]);
+  return host->StartHelpScript(name) != 0;
+}
+
+bool GameHelpSurroundings::ThingPosition(GameThing* thing, TW3DVector* out) {
+  return thing != nullptr && thing->GetWorldPosition(out) != 0;
+}
+
+bool GameHelpSurroundings::CameraEyeFocus(TW3DVector* eye, TW3DVector* focus) {
+  const TW3DCamera& camera = TW3DCamera::Get();
+  *eye = camera.eye;
+  *focus = camera.focus;
+  return true;
+}
+
+HandExplainTarget GameHelpSurroundings::HandTarget() {
+  HandExplainTarget t;
+  InterfaceController* local = game_->GetLocalController();
+  Object* thing = local != nullptr ? local->Pick().target : nullptr;
+  if (thing == nullptr) {
+    // The ground: what the terrain says of the point is not read yet, so
+    // the ground has nothing to explain.
+    t.kind = HandExplainTarget::kGround;
+    return t;
+  }
+  const GPlayer* owner = thing->GetPlayer();
+  t.otherPlayers = owner != nullptr && owner != game_->GetLocalPlayer() && !owner->IsNeutral();
+  t.helpText = thing->GetHelpTextId();
+  t.helpParam = thing->GetHelpTextParameter();
+  if (thing->IsVillager() != 0) {
+    t.kind = HandExplainTarget::kVillager;
+    t.takenByScript = (thing->mapFlags & kMapFlagTakenByScript) != 0;
+  } else {
+    t.kind = HandExplainTarget::kThing;
+  }
+  return t;
+}
+
+// ---- the tool tip's box ----
+
+GameToolTipSide::~GameToolTipSide() { FreeBox(); }
+
+bool GameToolTipSide::ActionKey(int32_t action, ToolTipKey* out) {
+  if (action < 0 || action >= 33) return false;
+  const KeyBindings& keys = game_->keyBindings;
+  if (keys.HasMouseBinding(action)) {
+    out->kind = 0;
+    out->value = keys.GetActionMouseButtonMask(action);
+    out->text = keys.GetMouseText(action);
+    return true;
+  }
+  if (keys.HasKeyBinding(action)) {
+    out->kind = -1;
+    out->value = 0;
+    out->text = keys.GetKeyText(action);
+    return true;
+  }
+  return false;
+}
+
+std::u16string GameToolTipSide::TipText(int32_t textId) {
+  const TextEntry* t = GameTextEntry(textId);
+  return t != nullptr ? t->text : std::u16string();
+}
+
+std::u16string GameToolTipSide::PlayerName() { return TWNetGetCurrentUsedProfile(); }
+
+int32_t GameToolTipSide::ScreenHeight() { return StatusUi::ScreenHeight(); }
+
+bool GameToolTipSide::PausedOutsideTemple() { return game_->templeState == 0 && game_->State().IsPaused(); }
+
+void GameToolTipSide::RequestTipUnderHand() {
+  if (InterfaceController* local = game_->GetLocalController()) ShowPointerToolTip(*local);
+}
+
+bool GameToolTipSide::BoxShows(const ToolTipBox& box) {
+  return box_ != nullptr && box.key == shown_.key && box.layout == shown_.layout && box.text == shown_.text;
+}
+
+void GameToolTipSide::FreeBox() {
+  if (box_ == nullptr) return;
+  RemoveHelpItem(box_);
+  delete box_;
+  box_ = nullptr;
+}
+
+void GameToolTipSide::MakeBox(const ToolTipBox& box) {
+  FreeBox();
+  shown_ = box;
+  // The key picture: a mouse button's picture, a key's cap, or none.
+  int32_t pictureKind = 0, type = 0, row = 3;
+  const char16_t* keyText = nullptr;
+  if (box.key.kind == 0 && box.key.value != 0) {
+    type = box.key.value;
+    row = 0;
+  } else if (box.key.kind == -1) {
+    pictureKind = -1;
+    row = 0;
+    keyText = shown_.key.text.c_str();
+  }
+  const uint32_t white = 0xFFFFFFFFu;
+  // A tip shown often fades in the slower (its shown count in seconds); a
+  // forced one is there at once.
+  box_ = CreateHelpItem(0.0f, 1.0f, box.shownCount, pictureKind, type, row, shown_.text.c_str(), 0, 0, box.size,
+                        box.layout, &white, &white, 128, keyText);
+}
+
+bool GameToolTipSide::BoxFadeMoving() {
+  return box_ != nullptr && box_->fade.fadeTime > 0.0f && box_->fade.elapsed < box_->fade.fadeTime;
+}
+
+void GameToolTipSide::SettleBoxFade() {
+  if (box_ == nullptr || box_->fade.end < 1.0f) return;
+  box_->fade.current = box_->fade.start = box_->fade.end;
+  box_->fade.elapsed = box_->fade.fadeTime = 0.0f;
 }

@@ -117,6 +117,11 @@ void GameHelpSystem::Start() {
   Stop();
   *record_ = HelpSaveRecord{};
   if (surroundings_ == nullptr || !Init()) return;
+  tips_.SetSurroundings(surroundings_->ToolTipSide());
+  tips_.Reset();
+  candidate_ = Candidate{};
+  didYouKnowIdle_ = false;
+  didYouKnowUsed_ = 0;
   ResetWidescreenTransition();
   ClearDialogueOwner();
   ReadProfileSettings();
@@ -129,7 +134,11 @@ void GameHelpSystem::Stop() {
   control_.reset();
   voice_.reset();
   keyHint_ = false;
-  if (surroundings_ != nullptr) surroundings_->SetLetterbox(0.0f);
+  if (surroundings_ != nullptr) {
+    surroundings_->SetLetterbox(0.0f);
+    if (ToolTipSurroundings* side = surroundings_->ToolTipSide()) side->FreeBox();
+  }
+  tips_.SetSurroundings(nullptr);
 }
 
 bool GameHelpSystem::Init() {
@@ -184,6 +193,10 @@ void GameHelpSystem::Reset() {
   r.historyWrite = r.historyFill = 0;
   std::fill(std::begin(r.history), std::end(r.history), HelpHistoryRecord{});
   r.didYouKnow = 1;
+  candidate_ = Candidate{};
+  didYouKnowUsed_ = 0;
+  if (surroundings_ != nullptr)
+    if (ToolTipSurroundings* side = surroundings_->ToolTipSide()) side->FreeBox();
 }
 
 void GameHelpSystem::ClearText() {
@@ -484,12 +497,23 @@ HelpDrawList GameHelpSystem::ProcessFrame(float frameMs) {
 
 void GameHelpSystem::ProcessTurn() {
   if (!Exists()) return;
+  // The building the last frame found most helpful is raised, then the
+  // next frame may look again.
+  RaiseCandidate();
   record_->candidateLock = 0;
   if (!text_->HasText()) keyHint_ = false;
   good_->ProcessTurn();
   evil_->ProcessTurn();
+  tips_.Update(record_->toolTipLevel, HoldsInput());
+  tips_.EndTurn();
+  DidYouKnowTurn();
   ConfirmationLink link(this);
   confirmation_.ProcessTurn(static_cast<uint32_t>(surroundings_->GameTurn()), link);
+}
+
+void GameHelpSystem::ShowToolTip(const ToolTip& tip) {
+  if (!Exists()) return;
+  tips_.Show(tip.text, tip.extra, tip.flags, tip.forced, record_->toolTipLevel);
 }
 
 void GameHelpSystem::CountHandRelease(GPlayer* player) {

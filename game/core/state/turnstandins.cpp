@@ -30,9 +30,6 @@ void AdviserControlTurn() { Note("AdviserControlTurn"); }
 void ScriptHighlightProcessAll() { Note("ScriptHighlightProcessAll"); }
 void ClimateDebugPage() { Note("ClimateDebugPage"); }
 
-void SpookyVoicesUpdate() { Note("SpookyVoicesUpdate"); }
-void GuidanceUpdate() { Note("GuidanceUpdate"); }
-void HelpSpritesGuidanceUpdate() { Note("HelpSpritesGuidanceUpdate"); }
 void ConfirmationUpdate() { Note("ConfirmationUpdate"); }
 void MultiplayerDatabaseTick(float) { Note("MultiplayerDatabaseTick"); }
 void DebugTextTurnStep() { Note("DebugTextTurnStep"); }
