@@ -7,8 +7,7 @@
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/texttable.h"
-#include "game/camera/helpbubbles.h"
-#include "game/camera/mainmode.h"
+#include "game/boot/helpitems.h"
 #include "game/control/interfacecontroller.h"
 #include "game/control/tooltips.h"
 #include "game/frontend/dialogboxbase.h"
@@ -187,9 +186,7 @@ bool GameHelpSurroundings::Project(const TW3DVector& world, float* x, float* y) 
 void DrawHelpFrame(GGame& game, float frameMs) {
   GameHelpSystem& help = game.help;
   // The comments on the player's camera watch its turning and tilting.
-  float rate = 0.0f;
-  if (TakeCameraTurnRate(&rate)) help.CameraAngleRate(0, rate);
-  if (TakeCameraTiltRate(&rate)) help.CameraAngleRate(1, rate);
+  FeedCameraRatesToHelp(help);
   if (!help.Exists()) return;
   const TW3DFontHandle* font = TW3DFont::Handle(0);
   if (font != nullptr)
@@ -256,7 +253,7 @@ bool GameHelpSurroundings::ThingPosition(GameThing* thing, TW3DVector* out) {
 bool GameHelpSurroundings::CameraEyeFocus(TW3DVector* eye, TW3DVector* focus) {
   const TW3DCamera& camera = TW3DCamera::Get();
   *eye = camera.eye;
-  *focus = camera.focus;
+  *focus = camera.target;
   return true;
 }
 
@@ -326,38 +323,16 @@ bool GameToolTipSide::BoxShows(const ToolTipBox& box) {
 
 void GameToolTipSide::FreeBox() {
   if (box_ == nullptr) return;
-  RemoveHelpItem(box_);
-  delete box_;
+  FreeToolTipItem(box_);
   box_ = nullptr;
 }
 
 void GameToolTipSide::MakeBox(const ToolTipBox& box) {
   FreeBox();
   shown_ = box;
-  // The key picture: a mouse button's picture, a key's cap, or none.
-  int32_t pictureKind = 0, type = 0, row = 3;
-  const char16_t* keyText = nullptr;
-  if (box.key.kind == 0 && box.key.value != 0) {
-    type = box.key.value;
-    row = 0;
-  } else if (box.key.kind == -1) {
-    pictureKind = -1;
-    row = 0;
-    keyText = shown_.key.text.c_str();
-  }
-  const uint32_t white = 0xFFFFFFFFu;
-  // A tip shown often fades in the slower (its shown count in seconds); a
-  // forced one is there at once.
-  box_ = CreateHelpItem(0.0f, 1.0f, box.shownCount, pictureKind, type, row, shown_.text.c_str(), 0, 0, box.size,
-                        box.layout, &white, &white, 128, keyText);
+  box_ = MakeToolTipItem(shown_);
 }
 
-bool GameToolTipSide::BoxFadeMoving() {
-  return box_ != nullptr && box_->fade.fadeTime > 0.0f && box_->fade.elapsed < box_->fade.fadeTime;
-}
+bool GameToolTipSide::BoxFadeMoving() { return ToolTipItemFading(box_); }
 
-void GameToolTipSide::SettleBoxFade() {
-  if (box_ == nullptr || box_->fade.end < 1.0f) return;
-  box_->fade.current = box_->fade.start = box_->fade.end;
-  box_->fade.elapsed = box_->fade.fadeTime = 0.0f;
-}
+void GameToolTipSide::SettleBoxFade() { SettleToolTipItem(box_); }

@@ -489,6 +489,10 @@ HelpDrawList GameHelpSystem::ProcessFrame(float frameMs) {
   text_->SetRect(TextRect(w, h, LetterboxHeight(w, h, p)));
   const bool draw = ShouldDrawText() && !surroundings_->VideoPlaying();
   if (record_->waitForClick != 0) keyHint_ = true;
+  // The tool tip's box goes with the rest of the play screen's help while a
+  // script holds widescreen (turns may stand still meanwhile).
+  if (HoldsInput())
+    if (ToolTipSurroundings* side = surroundings_->ToolTipSide()) side->FreeBox();
   control_->Update(std::max(0.0f, frameMs) * 0.001f, 0.4f);
   control_->SetDrawFlag();
   control_->UpdateTrails(std::max(0.0f, frameMs) * 0.001f);

@@ -224,6 +224,9 @@ class GameHelpSystem final : public NoHelp {
   const HelpHistoryRecord* GetHistory(int32_t age) const;
   void SetHelpLevel(int32_t level);
   void SetForceFeedbackLevel(int32_t level) { record_->forceFeedbackLevel = level; }
+  // The tool-tip level: 0 none, 1 important tips only, 2 tips that fade
+  // once seen, 3 every tip at once.
+  void SetToolTipLevel(int32_t level) { record_->toolTipLevel = level; }
   void SetCandidateLock() { record_->candidateLock = 1; }
   void SuspendDialogue();
   void ResumeDialogue();
