@@ -913,11 +913,13 @@ void CameraModeNew3::UpdateFrame() {
   ApplyZoom(w);
   EdgeScrollStep(w);
   const float yawBefore = w.yaw, pitchBefore = w.pitch;
+  // The keys' steering uses up its inputs.
+  const bool keyTurn = g.turnInput != 0, keyTilt = g.pitchInput != 0 && !w.autoPitch;
   if (dragMode == 2 || dragMode == 3)
     SteerByKeys(w);
   else if (dragMode == 1)
     SteerByHandDrag(w);
-  FeedAngleRates(w, yawBefore, pitchBefore);
+  FeedAngleRates(w, yawBefore, pitchBefore, keyTurn, keyTilt);
   // Third-button flights.
   if ((CameraInputState().thirdButton && !g.keysMoved) && (w.allowed & 0x10))
     ThirdButtonFlight(w.e, w.f, false, w.placement);
@@ -1102,12 +1104,13 @@ void CameraModeNew3::PitchLift(FrameWork& w, float delta) {
 // The spoken comments on how fast the player turns and tilts the view
 // watch the rates of this frame's steering (radians a second), fed only
 // while the player turns or tilts.
-void CameraModeNew3::FeedAngleRates(const FrameWork& w, float yawBefore, float pitchBefore) {
+void CameraModeNew3::FeedAngleRates(const FrameWork& w, float yawBefore, float pitchBefore, bool keyTurn,
+                                    bool keyTilt) {
   g.turnFeed = g.pitchFeed = -1.0f;
   if (w.dt <= 0.0f) return;
   const bool keys = dragMode == 2 || dragMode == 3, drag = dragMode == 1;
-  const bool turning = (keys && g.turnInput != 0 && (w.allowed & 0x2)) || (drag && dragState == 4 && (w.allowed & 0x2));
-  const bool tilting = (keys && g.pitchInput != 0 && (w.allowed & 0x1) && !w.autoPitch) ||
+  const bool turning = (keys && keyTurn && (w.allowed & 0x2)) || (drag && dragState == 4 && (w.allowed & 0x2));
+  const bool tilting = (keys && keyTilt && (w.allowed & 0x1)) ||
                        (drag && (dragState == 5 || dragState == 6) && (w.allowed & 0x1));
   g.turnFeed = turning ? std::fabs(WrapAngle(w.yaw - yawBefore)) / w.dt : -1.0f;
   g.pitchFeed = tilting ? std::fabs(w.pitch - pitchBefore) / w.dt : -1.0f;

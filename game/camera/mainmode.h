@@ -141,7 +141,7 @@ class CameraModeNew3 : public CameraMode {
   void ApplyZoom(FrameWork& w);
   void EdgeScrollStep(FrameWork& w);
   void SteerByKeys(FrameWork& w);
-  void FeedAngleRates(const FrameWork& w, float yawBefore, float pitchBefore);
+  void FeedAngleRates(const FrameWork& w, float yawBefore, float pitchBefore, bool keyTurn, bool keyTilt);
   void SteerByHandDrag(FrameWork& w);
   void ChooseHandDragState(uint32_t allowed);
   void TurnByHandDrag(FrameWork& w);
