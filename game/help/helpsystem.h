@@ -168,6 +168,10 @@ class GameHelpSystem final : public NoHelp {
   void SpiritFly(int32_t spirit, float x, float y) override;
   void SpiritPointAtScreen(int32_t spirit, float x, float y) override;
   void StartAngleSound(int32_t which, bool on) override;
+  // The natives' switch: the did-you-know switch; help is on while it is
+  // and the help level is above 0.
+  void SetHelpSystemSwitch(bool on) override { record_->didYouKnow = on ? 1 : 0; }
+  bool HelpSystemOn() const override { return Exists() && record_->didYouKnow != 0 && record_->helpLevel != 0; }
   // The interface's help events: counted by the help profile (nothing
   // while the game is paused or a script holds widescreen).
   void HelpEvent(int32_t event) override;

@@ -191,6 +191,18 @@ TEST_F(HelpEventsTest, RulesGateEvents) {
   EXPECT_FALSE(help.IsEventAllowed(nullptr, 42, 5));
 }
 
+TEST_F(HelpEventsTest, TheScriptsSwitchKeepsDidYouKnowQuiet) {
+  EXPECT_TRUE(help.HelpSystemOn());
+  help.SetHelpSystemSwitch(false);
+  EXPECT_FALSE(help.HelpSystemOn());
+  Idle(121);
+  help.ProcessTurn();
+  EXPECT_TRUE(machine.started.empty());
+  help.SetHelpSystemSwitch(true);
+  help.ProcessTurn();
+  EXPECT_EQ(machine.started.size(), 1u);
+}
+
 TEST_F(HelpEventsTest, AfterTwoIdleMinutesDidYouKnowRaisesEachOfItsEventsOnceThenStartsAgain) {
   help.ProcessTurn();
   EXPECT_TRUE(machine.started.empty()) << "a player who has not been idle";

@@ -134,4 +134,10 @@ class HelpSystem {
   // LOCAL: the spoken comments on the camera's turning (0) or tilting (1)
   // speed switched on or off.
   virtual void StartAngleSound(int32_t /*which*/, bool /*on*/) {}
+  // LOCAL: the help's switch scripts set (SET_HELP_SYSTEM): off, the help
+  // raises no help of its own (no did-you-know remarks); and whether help is
+  // on (HELP_SYSTEM_ON): the switch on and the help shown at all. Without a
+  // help system help is off.
+  virtual void SetHelpSystemSwitch(bool /*on*/) {}
+  virtual bool HelpSystemOn() const { return false; }
 };
