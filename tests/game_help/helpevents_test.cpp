@@ -288,8 +288,12 @@ TEST_F(HelpEventsTest, TheHelpKeyExplainsWhatIsUnderTheHand) {
     help.ExplainHandTarget();
     ASSERT_EQ(machine.started.size(), 1u) << c.what;
     EXPECT_EQ(machine.started[0].script, c.script) << c.what;
-    if (c.lo != 0) EXPECT_EQ(machine.started[0].args[0], c.lo) << c.what;
-    if (c.event != 0) EXPECT_EQ(help.Record().eventCounts[c.event], before + 1) << c.what;
+    if (c.lo != 0) {
+      EXPECT_EQ(machine.started[0].args[0], c.lo) << c.what;
+    }
+    if (c.event != 0) {
+      EXPECT_EQ(help.Record().eventCounts[c.event], before + 1) << c.what;
+    }
   }
 }
 
