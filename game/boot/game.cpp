@@ -301,6 +301,7 @@ int GGame::InitOneTimeOnly() {
   LoadPhysicsConstants();
   SetGameFloatMode();
   LoadingStage("GSpookyVoices");
+  spookyVoices.Init(&spookySurroundings);
   LoadingStage("GConfirmation");
   LoadingStage("StartupGameInfo");
   SetGameFloatMode();

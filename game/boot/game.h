@@ -36,6 +36,7 @@
 #include "game/boot/displaylink.h"
 #include "game/boot/gameaudio.h"
 #include "game/boot/statsbox.h"
+#include "game/boot/guidancelink.h"
 #include "game/boot/helplink.h"
 #include "game/help/helpprofile.h"
 #include "game/help/tempodetector.h"
@@ -340,6 +341,11 @@ class GGame final : public GameLocalHooks {
   // The help system and what it reads of this machine.
   GameHelpSystem help;
   GameHelpSurroundings helpSurroundings{this};
+  // The local player's spoken guidance and the spooky voices.
+  GGuidance guidance;
+  GameGuidanceSurroundings guidanceSurroundings{this};
+  GSpookyVoices spookyVoices;
+  GameSpookySurroundings spookySurroundings{this};
   // The microphone's tempo while the profile asks for it (null: none).
   std::unique_ptr<TempoDetector> tempoDetector;
   // The rebindable controls, read once a frame; the camera, the interface

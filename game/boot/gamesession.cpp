@@ -301,6 +301,8 @@ int GGame::SetupSession() {
   }
   LoadingStage("Setting up data tables...");
   state_.Context().Help().Start();
+  guidance.Init(&guidanceSurroundings);
+  spookyVoices.RefreshName();
   StartTempoDetector();
   state_.Context().Rooms().Start();
   // The quest scripts' folder: QUESTDIR of the settings file named on the
@@ -465,6 +467,7 @@ int GGame::EndSession() {
   state_.Context().Install(static_cast<LoadingScreen*>(&state_.StandIns().noLoadingScreen));
   state_.RemoveSetupWorld();
   state_.Context().Help().Stop();
+  guidance.Free();
   tempoDetector.reset();
   state_.Context().Camera().Stop();
   FreeOverlayMeshes();

@@ -7,7 +7,14 @@
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/texttable.h"
+#include "game/boot/helpitems.h"
+#include "game/control/interfacecontroller.h"
+#include "game/control/tooltips.h"
 #include "game/frontend/dialogboxbase.h"
+#include "game/script/gscript.h"
+#include "game/script/scriptdll.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/object.h"
 #include "game/world/display/statusui.h"
 #include "platform/net/profiles.h"
 #include "tw3dlib/camera/camera.h"
@@ -178,6 +185,8 @@ bool GameHelpSurroundings::Project(const TW3DVector& world, float* x, float* y) 
 
 void DrawHelpFrame(GGame& game, float frameMs) {
   GameHelpSystem& help = game.help;
+  // The comments on the player's camera watch its turning and tilting.
+  FeedCameraRatesToHelp(help);
   if (!help.Exists()) return;
   const TW3DFontHandle* font = TW3DFont::Handle(0);
   if (font != nullptr)
@@ -221,3 +230,109 @@ void DrawHelpFrame(GGame& game, float frameMs) {
     TW3DRender::DrawScreenRect(mrect, static_cast<uint32_t>(alpha) << 24, 0);
   }
 }
+
+// ---- the help events' side ----
+
+bool GameHelpSurroundings::Paused() { return game_->State().IsPaused(); }
+
+void GameHelpSurroundings::StopHelpScripts() {
+  if (GScript* host = TheScriptHost()) host->StopHelpScripts();
+}
+
+bool GameHelpSurroundings::RunHelpScript(const char* name, const float* args, int32_t count) {
+  GScript* host = TheScriptHost();
+  if (host == nullptr || !host->HasMachine()) return false;
+  for (int32_t i = 0; i < count; ++i) ScriptPushFloat(args[i]);
+  return host->StartHelpScript(name) != 0;
+}
+
+bool GameHelpSurroundings::ThingPosition(GameThing* thing, TW3DVector* out) {
+  return thing != nullptr && thing->GetWorldPosition(out) != 0;
+}
+
+bool GameHelpSurroundings::CameraEyeFocus(TW3DVector* eye, TW3DVector* focus) {
+  const TW3DCamera& camera = TW3DCamera::Get();
+  *eye = camera.eye;
+  *focus = camera.target;
+  return true;
+}
+
+HandExplainTarget GameHelpSurroundings::HandTarget() {
+  HandExplainTarget t;
+  InterfaceController* local = game_->GetLocalController();
+  Object* thing = local != nullptr ? local->Pick().target : nullptr;
+  if (thing == nullptr) {
+    // The ground: what the terrain says of the point is not read yet, so
+    // the ground has nothing to explain.
+    t.kind = HandExplainTarget::kGround;
+    return t;
+  }
+  const GPlayer* owner = thing->GetPlayer();
+  t.otherPlayers = owner != nullptr && owner != game_->GetLocalPlayer() && !owner->IsNeutral();
+  t.helpText = thing->GetHelpTextId();
+  t.helpParam = thing->GetHelpTextParameter();
+  if (thing->IsVillager() != 0) {
+    t.kind = HandExplainTarget::kVillager;
+    t.takenByScript = (thing->mapFlags & kMapFlagTakenByScript) != 0;
+  } else {
+    t.kind = HandExplainTarget::kThing;
+  }
+  return t;
+}
+
+// ---- the tool tip's box ----
+
+GameToolTipSide::~GameToolTipSide() { FreeBox(); }
+
+bool GameToolTipSide::ActionKey(int32_t action, ToolTipKey* out) {
+  if (action < 0 || action >= 33) return false;
+  const KeyBindings& keys = game_->keyBindings;
+  if (keys.HasMouseBinding(action)) {
+    out->kind = 0;
+    out->value = keys.GetActionMouseButtonMask(action);
+    out->text = keys.GetMouseText(action);
+    return true;
+  }
+  if (keys.HasKeyBinding(action)) {
+    out->kind = -1;
+    out->value = 0;
+    out->text = keys.GetKeyText(action);
+    return true;
+  }
+  return false;
+}
+
+std::u16string GameToolTipSide::TipText(int32_t textId) {
+  const TextEntry* t = GameTextEntry(textId);
+  return t != nullptr ? t->text : std::u16string();
+}
+
+std::u16string GameToolTipSide::PlayerName() { return TWNetGetCurrentUsedProfile(); }
+
+int32_t GameToolTipSide::ScreenHeight() { return StatusUi::ScreenHeight(); }
+
+bool GameToolTipSide::PausedOutsideTemple() { return game_->templeState == 0 && game_->State().IsPaused(); }
+
+void GameToolTipSide::RequestTipUnderHand() {
+  if (InterfaceController* local = game_->GetLocalController()) ShowPointerToolTip(*local);
+}
+
+bool GameToolTipSide::BoxShows(const ToolTipBox& box) {
+  return box_ != nullptr && box.key == shown_.key && box.layout == shown_.layout && box.text == shown_.text;
+}
+
+void GameToolTipSide::FreeBox() {
+  if (box_ == nullptr) return;
+  FreeToolTipItem(box_);
+  box_ = nullptr;
+}
+
+void GameToolTipSide::MakeBox(const ToolTipBox& box) {
+  FreeBox();
+  shown_ = box;
+  box_ = MakeToolTipItem(shown_);
+}
+
+bool GameToolTipSide::BoxFadeMoving() { return ToolTipItemFading(box_); }
+
+void GameToolTipSide::SettleBoxFade() { SettleToolTipItem(box_); }

@@ -9,10 +9,38 @@
 #include "game/help/helpsystem.h"
 
 class GGame;
+struct HelpItem;
+
+// The tool tip's box: the help system's third help item, at the hand.
+class GameToolTipSide final : public ToolTipSurroundings {
+ public:
+  explicit GameToolTipSide(GGame* game) : game_(game) {}
+  ~GameToolTipSide() override;
+  bool ActionKey(int32_t action, ToolTipKey* out) override;
+  std::u16string TipText(int32_t textId) override;
+  std::u16string PlayerName() override;
+  int32_t ScreenHeight() override;
+  bool PausedOutsideTemple() override;
+  void RequestTipUnderHand() override;
+  bool HasBox() override { return box_ != nullptr; }
+  bool BoxShows(const ToolTipBox& box) override;
+  void FreeBox() override;
+  void MakeBox(const ToolTipBox& box) override;
+  bool BoxFadeMoving() override;
+  void SettleBoxFade() override;
+  // The box shown (null: none), for the frame and the tests.
+  const HelpItem* Box() const { return box_; }
+  const ToolTipBox& Shown() const { return shown_; }
+
+ private:
+  GGame* game_;
+  HelpItem* box_ = nullptr;
+  ToolTipBox shown_;
+};
 
 class GameHelpSurroundings final : public HelpSurroundings {
  public:
-  explicit GameHelpSurroundings(GGame* game) : game_(game) {}
+  explicit GameHelpSurroundings(GGame* game) : game_(game), tips_(game) {}
   int32_t GameTurn() override;
   bool InPausedTemple() override;
   bool Networked() override;
@@ -36,9 +64,18 @@ class GameHelpSurroundings final : public HelpSurroundings {
   bool InTempleInterior() override;
   const uint8_t* LineImage(int32_t character, uint32_t* size) override;
   const int16_t* LineSamples(int32_t character, int32_t* count, int32_t* rate) override;
+  bool Paused() override;
+  void StopHelpScripts() override;
+  bool RunHelpScript(const char* name, const float* args, int32_t count) override;
+  bool ThingPosition(GameThing* thing, TW3DVector* out) override;
+  bool CameraEyeFocus(TW3DVector* eye, TW3DVector* focus) override;
+  HandExplainTarget HandTarget() override;
+  ToolTipSurroundings* ToolTipSide() override { return &tips_; }
+  GameToolTipSide& Tips() { return tips_; }
 
  private:
   GGame* game_;
+  GameToolTipSide tips_;
   int32_t lineSample_[2] = {};
 };
 

@@ -31,11 +31,8 @@ void Advisers(GGame& game) {
 void Bookmarks(GGame& game) { S(game).Context().Camera().ProcessBookmarks(); }
 void LocalHand(GGame& game) { game.ProcessLocalHand(); }
 void RemoteHandGlows(GGame& game) { game.UpdateRemoteHandGlows(); }
-void SpookyVoices(GGame&) { turnstandin::SpookyVoicesUpdate(); }
-void Guidance(GGame&) {
-  turnstandin::GuidanceUpdate();
-  turnstandin::HelpSpritesGuidanceUpdate();
-}
+void SpookyVoices(GGame& game) { SpookyVoicesTurn(game); }
+void Guidance(GGame& game) { GuidanceTurn(game); }
 void Confirmations(GGame&) { turnstandin::ConfirmationUpdate(); }
 void Camera(GGame& game) { S(game).Context().Camera().ProcessTurn(); }
 void MultiplayerDatabase(GGame&) { turnstandin::MultiplayerDatabaseTick(0.1f); }

@@ -54,7 +54,9 @@ struct Shared {
   int32_t hintShown = 0;
   int32_t handIconHold = 0;
   float turnAngleDisplay = 0.0f;
-  float turnFeed = 0.0f, pitchFeed = 0.0f;
+  // This frame's turning and tilting rates (radians a second; -1 when the
+  // player neither turned nor tilted).
+  float turnFeed = -1.0f, pitchFeed = -1.0f;
   float forceFieldDistance = 3.4e38f;
   bool movedByInput = false;
   uint32_t deviceMask = 0;
@@ -123,6 +125,16 @@ int32_t CameraHandIconHold() { return g.handIconHold; }
 float CameraIconFade(int icon) { return icon >= 0 && icon < 4 ? g.iconFades[icon] : 0.0f; }
 bool CameraHintShown() { return g.hintShown != 0; }
 float CameraTurnAngleDisplay() { return g.turnAngleDisplay; }
+bool TakeCameraTurnRate(float* rate) {
+  *rate = g.turnFeed;
+  g.turnFeed = -1.0f;
+  return *rate >= 0.0f;
+}
+bool TakeCameraTiltRate(float* rate) {
+  *rate = g.pitchFeed;
+  g.pitchFeed = -1.0f;
+  return *rate >= 0.0f;
+}
 float CameraHandViewBlend() { return g.handViewBlend.value; }
 
 void UpdateCameraIconFades(float dt) {
@@ -900,10 +912,14 @@ void CameraModeNew3::UpdateFrame() {
   ChooseDragMode(w);
   ApplyZoom(w);
   EdgeScrollStep(w);
+  const float yawBefore = w.yaw, pitchBefore = w.pitch;
+  // The keys' steering uses up its inputs.
+  const bool keyTurn = g.turnInput != 0, keyTilt = g.pitchInput != 0 && !w.autoPitch;
   if (dragMode == 2 || dragMode == 3)
     SteerByKeys(w);
   else if (dragMode == 1)
     SteerByHandDrag(w);
+  FeedAngleRates(w, yawBefore, pitchBefore, keyTurn, keyTilt);
   // Third-button flights.
   if ((CameraInputState().thirdButton && !g.keysMoved) && (w.allowed & 0x10))
     ThirdButtonFlight(w.e, w.f, false, w.placement);
@@ -1083,6 +1099,21 @@ void CameraModeNew3::PitchLift(FrameWork& w, float delta) {
   } else {
     w.eyePivot = true;
   }
+}
+
+// The spoken comments on how fast the player turns and tilts the view
+// watch the rates of this frame's steering (radians a second), fed only
+// while the player turns or tilts.
+void CameraModeNew3::FeedAngleRates(const FrameWork& w, float yawBefore, float pitchBefore, bool keyTurn,
+                                    bool keyTilt) {
+  g.turnFeed = g.pitchFeed = -1.0f;
+  if (w.dt <= 0.0f) return;
+  const bool keys = dragMode == 2 || dragMode == 3, drag = dragMode == 1;
+  const bool turning = (keys && keyTurn && (w.allowed & 0x2)) || (drag && dragState == 4 && (w.allowed & 0x2));
+  const bool tilting = (keys && keyTilt && (w.allowed & 0x1)) ||
+                       (drag && (dragState == 5 || dragState == 6) && (w.allowed & 0x1));
+  g.turnFeed = turning ? std::fabs(WrapAngle(w.yaw - yawBefore)) / w.dt : -1.0f;
+  g.pitchFeed = tilting ? std::fabs(w.pitch - pitchBefore) / w.dt : -1.0f;
 }
 
 // Drag modes 2 and 3: the keys (and the turn key) turn, pitch, move and zoom.

@@ -141,6 +141,7 @@ class CameraModeNew3 : public CameraMode {
   void ApplyZoom(FrameWork& w);
   void EdgeScrollStep(FrameWork& w);
   void SteerByKeys(FrameWork& w);
+  void FeedAngleRates(const FrameWork& w, float yawBefore, float pitchBefore, bool keyTurn, bool keyTilt);
   void SteerByHandDrag(FrameWork& w);
   void ChooseHandDragState(uint32_t allowed);
   void TurnByHandDrag(FrameWork& w);
@@ -225,6 +226,11 @@ void UpdateCameraIconFades(float dt);
 float CameraIconFade(int icon);
 bool CameraHintShown();
 float CameraTurnAngleDisplay();
+// The rate (radians a second) at which the player turned or tilted the view
+// in the main mode's last update, taken once; false when the player did not
+// turn (tilt) it. The spoken comments on the camera watch them.
+bool TakeCameraTurnRate(float* rate);
+bool TakeCameraTiltRate(float* rate);
 float CameraHandViewBlend();
 // The interface holds the hand icon back for at least `ms` milliseconds.
 void SuppressCameraHandIcon(int32_t ms);

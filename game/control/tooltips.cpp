@@ -118,8 +118,10 @@ void PickUpTip(InterfaceController& face) {
   if (HandIsBusy(target) != 0) return;
   if (LeashTip(face)) return;
   if ((Help().TipTraits(target) & kTipOneOffSeed) != 0) return Show(target->GetHelpTextId(), 2, 0, 2, true);
+  // A thing whose help text is no tip (its explanation's text) shows the
+  // pick-up tip.
   const int32_t help = target->GetHelpTextId();
-  Show(help != 0 ? help : 3699, 2, 0, 2);
+  Show(help >= 3699 && help <= 3868 ? help : 3699, 2, 0, 2);
   if (face.Status() != nullptr && HandCanInteract(target, face.Status()) != 0) {
     const int32_t interact = Help().InteractHelpText(target);
     Show(interact != 0 ? interact : 3706, 2, 0, 8);

@@ -117,6 +117,11 @@ void GameHelpSystem::Start() {
   Stop();
   *record_ = HelpSaveRecord{};
   if (surroundings_ == nullptr || !Init()) return;
+  tips_.SetSurroundings(surroundings_->ToolTipSide());
+  tips_.Reset();
+  candidate_ = Candidate{};
+  didYouKnowIdle_ = false;
+  didYouKnowUsed_ = 0;
   ResetWidescreenTransition();
   ClearDialogueOwner();
   ReadProfileSettings();
@@ -129,7 +134,11 @@ void GameHelpSystem::Stop() {
   control_.reset();
   voice_.reset();
   keyHint_ = false;
-  if (surroundings_ != nullptr) surroundings_->SetLetterbox(0.0f);
+  if (surroundings_ != nullptr) {
+    surroundings_->SetLetterbox(0.0f);
+    if (ToolTipSurroundings* side = surroundings_->ToolTipSide()) side->FreeBox();
+  }
+  tips_.SetSurroundings(nullptr);
 }
 
 bool GameHelpSystem::Init() {
@@ -184,6 +193,10 @@ void GameHelpSystem::Reset() {
   r.historyWrite = r.historyFill = 0;
   std::fill(std::begin(r.history), std::end(r.history), HelpHistoryRecord{});
   r.didYouKnow = 1;
+  candidate_ = Candidate{};
+  didYouKnowUsed_ = 0;
+  if (surroundings_ != nullptr)
+    if (ToolTipSurroundings* side = surroundings_->ToolTipSide()) side->FreeBox();
 }
 
 void GameHelpSystem::ClearText() {
@@ -476,6 +489,10 @@ HelpDrawList GameHelpSystem::ProcessFrame(float frameMs) {
   text_->SetRect(TextRect(w, h, LetterboxHeight(w, h, p)));
   const bool draw = ShouldDrawText() && !surroundings_->VideoPlaying();
   if (record_->waitForClick != 0) keyHint_ = true;
+  // The tool tip's box goes with the rest of the play screen's help while a
+  // script holds widescreen (turns may stand still meanwhile).
+  if (HoldsInput())
+    if (ToolTipSurroundings* side = surroundings_->ToolTipSide()) side->FreeBox();
   control_->Update(std::max(0.0f, frameMs) * 0.001f, 0.4f);
   control_->SetDrawFlag();
   control_->UpdateTrails(std::max(0.0f, frameMs) * 0.001f);
@@ -484,12 +501,23 @@ HelpDrawList GameHelpSystem::ProcessFrame(float frameMs) {
 
 void GameHelpSystem::ProcessTurn() {
   if (!Exists()) return;
+  // The building the last frame found most helpful is raised, then the
+  // next frame may look again.
+  RaiseCandidate();
   record_->candidateLock = 0;
   if (!text_->HasText()) keyHint_ = false;
   good_->ProcessTurn();
   evil_->ProcessTurn();
+  tips_.Update(record_->toolTipLevel, HoldsInput());
+  tips_.EndTurn();
+  DidYouKnowTurn();
   ConfirmationLink link(this);
   confirmation_.ProcessTurn(static_cast<uint32_t>(surroundings_->GameTurn()), link);
+}
+
+void GameHelpSystem::ShowToolTip(const ToolTip& tip) {
+  if (!Exists()) return;
+  tips_.Show(tip.text, tip.extra, tip.flags, tip.forced, record_->toolTipLevel);
 }
 
 void GameHelpSystem::CountHandRelease(GPlayer* player) {

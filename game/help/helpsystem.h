@@ -22,6 +22,7 @@
 // steps, alike everywhere.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@
 #include "game/core/state/standins/nohelp.h"
 #include "game/help/confirmation.h"
 #include "game/help/helpdudecontrol.h"
+#include "game/help/helpevents.h"
+#include "game/help/helptooltips.h"
 #include "game/help/helpspirit.h"
 #include "game/help/helptext.h"
 
@@ -76,6 +79,8 @@ class HelpSurroundings : public AdviserVoice {
   virtual int32_t TurnLengthMs() { return 100; }
   // Inside the temple while the game is paused (turns stand still).
   virtual bool InPausedTemple() { return false; }
+  // The game is paused (its turns stand still).
+  virtual bool Paused() { return false; }
   virtual bool Networked() { return false; }
   // The table's entry (entry 0 for 0 or beyond the table).
   virtual HelpEntry Entry(int32_t id) = 0;
@@ -100,6 +105,25 @@ class HelpSurroundings : public AdviserVoice {
   virtual bool ProfileValue(const char* /*name*/, float* /*out*/) { return false; }
   // The help system speaks the interjections itself.
   void Interjected(int32_t /*character*/, int32_t /*textId*/) override {}
+
+  // ---- the help events ----
+  // The script host: the help script started with its arguments pushed as
+  // floats, first to last; false when the host refused it.
+  virtual bool RunHelpScript(const char* /*name*/, const float* /*args*/, int32_t /*count*/) { return false; }
+  // A thing's help event and rule, from its balance record (0: none), and
+  // its heap owner word (rules 9 and 10).
+  virtual void ThingHelpEvent(GameThing* /*thing*/, int32_t* event, int32_t* rule) { *event = *rule = 0; }
+  virtual uint32_t ThingOwnerWord(GameThing* /*thing*/) { return 0; }
+  // A spell seed whose spell the local player does not have yet (rule 4).
+  virtual bool SeedSpellNotYetAvailable(GameThing* /*thing*/) { return false; }
+  // A thing's world position and the camera's eye and focus; false: none.
+  virtual bool ThingPosition(GameThing* /*thing*/, TW3DVector* /*out*/) { return false; }
+  virtual bool CameraEyeFocus(TW3DVector* /*eye*/, TW3DVector* /*focus*/) { return false; }
+  // What lies under the local hand, for the help key.
+  virtual HandExplainTarget HandTarget() { return {}; }
+
+  // ---- the tool tip ----
+  virtual ToolTipSurroundings* ToolTipSide() { return nullptr; }
 };
 
 class GameHelpSystem final : public NoHelp {
@@ -144,8 +168,28 @@ class GameHelpSystem final : public NoHelp {
   void SpiritFly(int32_t spirit, float x, float y) override;
   void SpiritPointAtScreen(int32_t spirit, float x, float y) override;
   void StartAngleSound(int32_t which, bool on) override;
+  // The natives' switch: the did-you-know switch; help is on while it is
+  // and the help level is above 0.
+  void SetHelpSystemSwitch(bool on) override { record_->didYouKnow = on ? 1 : 0; }
+  bool HelpSystemOn() const override { return Exists() && record_->didYouKnow != 0 && record_->helpLevel != 0; }
+  // The interface's help events: counted by the help profile (nothing
+  // while the game is paused or a script holds widescreen).
+  void HelpEvent(int32_t event) override;
+  // A tool tip asked for: its text id, its control action (the request's
+  // extra value), its layout parameter (its flags) and forced flag.
+  void ShowToolTip(const ToolTip& tip) override;
+  // A tip forced on screen with a number it shows (ids 3746, 3809, 3818,
+  // 3819): the public call for the creature, miracle and town code.
+  void ShowToolTipWithValue(int32_t textId, float value) { tips_.ShowWithValue(textId, value, record_->toolTipLevel); }
+  HelpToolTips& ToolTips() { return tips_; }
   // The camera's turning (0) and tilting (1) speeds the comments watch.
   float* AngleSoundValue(int32_t which) { return &angleValues_[which == 0 ? 0 : 1]; }
+  // Each update while the player turns or tilts: the watched value moves
+  // 40 % of the way towards the rate.
+  void CameraAngleRate(int32_t which, float rate) {
+    float& v = angleValues_[which == 0 ? 0 : 1];
+    if (std::isfinite(rate)) v += (rate - v) * 0.4f;
+  }
   const GConfirmation& Confirmation() const { return confirmation_; }
 
   // The game's help profile and the local player's number (null: none).
@@ -184,6 +228,9 @@ class GameHelpSystem final : public NoHelp {
   const HelpHistoryRecord* GetHistory(int32_t age) const;
   void SetHelpLevel(int32_t level);
   void SetForceFeedbackLevel(int32_t level) { record_->forceFeedbackLevel = level; }
+  // The tool-tip level: 0 none, 1 important tips only, 2 tips that fade
+  // once seen, 3 every tip at once.
+  void SetToolTipLevel(int32_t level) { record_->toolTipLevel = level; }
   void SetCandidateLock() { record_->candidateLock = 1; }
   void SuspendDialogue();
   void ResumeDialogue();
@@ -194,6 +241,32 @@ class GameHelpSystem final : public NoHelp {
   // The letterbox height and the text rectangle for a screen.
   static int32_t LetterboxHeight(int32_t width, int32_t height, float progress);
   static HelpRect TextRect(int32_t width, int32_t height, int32_t letterbox);
+
+  // ---- the help events (helpevents.cpp) ----
+  // The rule test of an event for an object (or none).
+  bool IsEventAllowed(GameThing* object, int32_t event, int32_t rule);
+  // Raises an event: false when help may not start now.
+  bool TriggerEvent(int32_t event, GameThing* object);
+  // Starts a help script with two text ids (as floats), or with none;
+  // false when refused.
+  bool StartHelpScript(int32_t lowest, int32_t highest, const char* script);
+  bool StartHelpScriptNamed(const char* script);
+  // False while a dialogue is open whose task may not be interrupted by
+  // help (and in a networked game); else the running help scripts are
+  // stopped and the answer is true.
+  bool CanStartHelp();
+  void SetGroupTime(int32_t group);
+  // A building drawn this frame at its distance from the camera: the most
+  // helpful one in view is raised at the next turn.
+  void ConsiderObjectInView(GameThing* thing, float distance) override;
+  // The help key: what is under the hand explained.
+  void ExplainHandTarget();
+  // The did-you-know step of the turn: the idle check and the event.
+  void DidYouKnowTurn();
+  bool DidYouKnowIdle() const { return didYouKnowIdle_; }
+  int32_t DidYouKnowUsed() const { return didYouKnowUsed_; }
+  // The candidate in view (event 0: none) and its distance.
+  int32_t CandidateEvent() const { return candidate_.event; }
 
   // Read by tests and the drawn game.
   const HelpSaveRecord& Record() const { return *record_; }
@@ -224,6 +297,23 @@ class GameHelpSystem final : public NoHelp {
   bool keyHint_ = false;
   class ConfirmationLink;
   float angleValues_[2] = {0.0f, 0.0f};
+  // The help's own generator for its draws (local only).
+  uint32_t Draw(uint32_t n);
+  float SecondsSinceTurn(int32_t turn) const;
+  float ProfileIdleSeconds(int32_t counter) const;
+  bool RaiseEvent(int32_t event, bool hasObject, int32_t textId, int32_t param);
+  void RaiseCandidate();
+  uint32_t helpSeed_ = 0x2545F491u;
+  bool didYouKnowIdle_ = false;
+  int32_t didYouKnowUsed_ = 0;
+  // The building in view, kept as what raising it needs (a thing seen in a
+  // frame may be gone by the turn).
+  struct Candidate {
+    int32_t event = 0;
+    int32_t textId = 0, param = 0;
+    float distance = 0.0f;
+  } candidate_;
+  HelpToolTips tips_;
   GConfirmation confirmation_;
   uint32_t confirmationSeed_ = 0x6C8E9CF5u;  // local only
 };

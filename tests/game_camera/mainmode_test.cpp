@@ -89,6 +89,30 @@ TEST_F(CameraTest, TurnAndPitchKeysMoveByTheirRates) {
   EXPECT_NEAR(Pitch(camera->EyeTarget(), camera->FocusTarget()) - pitch0, -0.016f, 2e-3f);
 }
 
+// The spoken comments on the camera's speed watch the player's turning and
+// tilting rates: given for a frame the player turns (tilts), taken once.
+TEST_F(CameraTest, TurningAndTiltingGiveTheirRatesToTheSpokenComments) {
+  Frames(150);
+  float rate = 0.0f;
+  EXPECT_FALSE(TakeCameraTurnRate(&rate)) << "no turning";
+  n.actions[kCamActionTurnB] = true;  // 8 of turn input in a frame of 0.02 s
+  Frames(1);
+  n.actions[kCamActionTurnB] = false;
+  camera->Update();
+  ASSERT_TRUE(TakeCameraTurnRate(&rate));
+  EXPECT_NEAR(rate, 8.0f * 3.1415927f / 640.0f / 0.02f, 0.01f);
+  EXPECT_FALSE(TakeCameraTurnRate(&rate)) << "taken once";
+  EXPECT_FALSE(TakeCameraTiltRate(&rate)) << "a turn is no tilt";
+  n.actions[kCamActionPitchDown] = true;  // 0.016 of pitch in the frame
+  Frames(1);
+  n.actions[kCamActionPitchDown] = false;
+  camera->Update();
+  ASSERT_TRUE(TakeCameraTiltRate(&rate));
+  EXPECT_NEAR(rate, 0.016f / 0.02f, 0.1f);
+  Frames(2);
+  EXPECT_FALSE(TakeCameraTiltRate(&rate)) << "the keys let go";
+}
+
 TEST_F(CameraTest, DoubleClicksFlyIn100_60_30_15) {
   // Start high and far so the first flight is a long one.
   camera->eye.Reset(TW3DVector{2560.0f, 260.0f, 2860.0f});

@@ -49,8 +49,8 @@ class RecordingHelp final : public NoHelp {
   bool IsTextRead() override { return read; }
   bool TextWaitsForInteraction() override { return waits; }
   bool WidescreenTransitionFinished() override { return widescreenDone; }
-  void SetScriptHelpSwitch(bool on) override { helpOn = on; }
-  bool HelpSystemOn() override { return helpOn; }
+  void SetHelpSystemSwitch(bool on) override { helpOn = on; }
+  bool HelpSystemOn() const override { return helpOn; }
   float EventsPerSecond(int32_t e) override { return 100.0f + static_cast<float>(e); }
   float SecondsSinceEvent(int32_t e) override { return 200.0f + static_cast<float>(e); }
   float TotalEvents(int32_t e) override { return 300.0f + static_cast<float>(e); }

@@ -29,9 +29,6 @@ void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }
 void AdviserControlTurn() { Note("AdviserControlTurn"); }
 void ClimateDebugPage() { Note("ClimateDebugPage"); }
 
-void SpookyVoicesUpdate() { Note("SpookyVoicesUpdate"); }
-void GuidanceUpdate() { Note("GuidanceUpdate"); }
-void HelpSpritesGuidanceUpdate() { Note("HelpSpritesGuidanceUpdate"); }
 void ConfirmationUpdate() { Note("ConfirmationUpdate"); }
 void MultiplayerDatabaseTick(float) { Note("MultiplayerDatabaseTick"); }
 void DebugTextTurnStep() { Note("DebugTextTurnStep"); }

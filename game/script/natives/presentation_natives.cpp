@@ -236,7 +236,7 @@ void Native_GAME_CLEAR_DIALOGUE() { Help().ScriptClearText(); }
 void Native_GAME_CLOSE_DIALOGUE() { Help().ScriptCloseText(); }
 void Native_WIDESCREEN_TRANSISTION_FINISHED() { PushBool(Help().WidescreenTransitionFinished()); }
 void Native_HELP_SYSTEM_ON() { PushBool(Help().HelpSystemOn()); }
-void Native_SET_HELP_SYSTEM() { Help().SetScriptHelpSwitch(ScriptPop() != 0); }
+void Native_SET_HELP_SYSTEM() { Help().SetHelpSystemSwitch(ScriptPop() != 0); }
 
 // ---- hand demonstrations, gestures, the hand and the input devices ----
 

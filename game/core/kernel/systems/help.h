@@ -151,14 +151,16 @@ class HelpSystem {
   virtual void ScriptCloseText() {}
   // The letterbox has fully opened (mode on) or closed (mode off).
   virtual bool WidescreenTransitionFinished() { return true; }
-  // The help's script switch, and whether it and the help's own enable
-  // switch are both on.
-  virtual void SetScriptHelpSwitch(bool /*on*/) {}
-  virtual bool HelpSystemOn() { return false; }
   // LOCAL: this machine's help-profile counter of an interface event (1 to
   // 48): uses a second over the counted uses, seconds since the last use,
   // the use count (at most 64).
   virtual float EventsPerSecond(int32_t /*event*/) { return 0.0f; }
   virtual float SecondsSinceEvent(int32_t /*event*/) { return 0.0f; }
   virtual float TotalEvents(int32_t /*event*/) { return 0.0f; }
+  // LOCAL: the help's switch scripts set (SET_HELP_SYSTEM): off, the help
+  // raises no help of its own (no did-you-know remarks); and whether help is
+  // on (HELP_SYSTEM_ON): the switch on and the help shown at all. Without a
+  // help system help is off.
+  virtual void SetHelpSystemSwitch(bool /*on*/) {}
+  virtual bool HelpSystemOn() const { return false; }
 };

@@ -1,0 +1,118 @@
+#include "game/boot/guidancelink.h"
+
+#include <cstring>
+
+#include "game/boot/game.h"
+#include "game/boot/texttable.h"
+#include "platform/net/profiles.h"
+#include "platform/twlog/tw_registry.h"
+
+namespace {
+
+// The system's registered user name, where the setup of the machine keeps it.
+constexpr const char* kUserInfoKey = "Software\\Microsoft\\MS Setup (ACME)\\User Info";
+
+std::u16string Widen(const char* text) {
+  std::u16string out;
+  for (const char* p = text; *p != '\0'; ++p) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
+  return out;
+}
+
+}  // namespace
+
+uint32_t GameGuidanceSurroundings::GameTurn() { return static_cast<uint32_t>(game_->State().data.gameTurn); }
+
+int32_t GameGuidanceSurroundings::HelpLevel() {
+  const HelpSaveRecord& r = game_->help.Record();
+  return r.didYouKnow != 0 ? r.helpLevel : 0;
+}
+
+bool GameGuidanceSurroundings::OnFirstLand() {
+  GameState& s = game_->State();
+  return s.LandNumber() == 1 && !s.IsMultiplayer() && !s.IsSkirmish();
+}
+
+int32_t GameGuidanceSurroundings::PlayerNumber() { return game_->localPlayer; }
+
+int32_t GameGuidanceSurroundings::SpokenSample(int32_t textId) {
+  const SpokenLine line = HelpSpokenLine(textId);
+  return line.bank == kBankGuidance ? line.sample : 0;
+}
+
+void GameGuidanceSurroundings::PlaySample(const GuidanceRequest& r) {
+  GAudio* audio = game_->gameAudio.Manager();
+  if (audio == nullptr) return;
+  TW_SamplePlayOptions o;
+  o.Bank = audio->SampleBank(r.bank);
+  o.SampleNumber = static_cast<uint32_t>(r.sample);
+  o.Owner = static_cast<uintptr_t>(static_cast<uint32_t>(r.owner));
+  o.Volume = static_cast<uint32_t>(r.volume);
+  o.Pitch = static_cast<uint32_t>(r.pitch);
+  o.Pan = static_cast<uint32_t>(r.pan);
+  o.FollowObject = 0;
+  o.Is3D = r.positional ? 1 : 0;
+  if (r.positional) {
+    TW3DVector at;
+    r.position.ToWorld(&at);
+    o.XPos = at.x;
+    o.YPos = at.y;
+    o.ZPos = at.z;
+    o.MaxDistance = r.maxDistance;
+    o.MinDistance = r.minDistance;
+  }
+  if (o.Bank != nullptr) audio->PlaySample(&o);
+}
+
+void GameGuidanceSurroundings::SetSamplePitch(int32_t bank, int32_t owner, int32_t sample, int32_t pitch) {
+  GAudio* audio = game_->gameAudio.Manager();
+  if (audio == nullptr || audio->SampleBank(bank) == nullptr) return;
+  audio->SetSamplePitch(audio->SampleBank(bank), static_cast<uintptr_t>(static_cast<uint32_t>(owner)),
+                        static_cast<uint32_t>(sample), static_cast<uint32_t>(pitch));
+}
+
+void GameGuidanceSurroundings::SayHelp(int32_t textId, const char* script) {
+  game_->help.StartHelpScript(textId, textId, script);
+  game_->help.SetGroupTime(8);
+}
+
+bool GameGuidanceSurroundings::LocalNightTime() { return game_->spookyVoices.IsNightTime(); }
+
+int32_t GameSpookySurroundings::GameMode() { return game_->State().gameMode; }
+
+std::u16string GameSpookySurroundings::NameText(int32_t textId) {
+  const TextEntry* t = GameTextEntry(textId);
+  if (t == nullptr) t = GameTextEntry(0);
+  return t != nullptr ? t->text : std::u16string();
+}
+
+std::vector<std::u16string> GameSpookySurroundings::NameCandidates() {
+  std::vector<std::u16string> names;
+  names.push_back(TWNetGetCurrentUsedProfile());
+  // The lobby account's name is not kept apart from the profile's here.
+  char buffer[512] = {};
+  if (RegistryRetrieveString(kUserInfoKey, "DefName", buffer, sizeof buffer) == TW_OK) names.push_back(Widen(buffer));
+  return names;
+}
+
+void GameSpookySurroundings::PlayVoice(const SpookyVoiceRequest& r) {
+  GAudio* audio = game_->gameAudio.Manager();
+  if (audio == nullptr || audio->SampleBank(kSpookyBank) == nullptr) return;
+  TW_SamplePlayOptions o;
+  o.Bank = audio->SampleBank(kSpookyBank);
+  o.SampleNumber = static_cast<uint32_t>(r.sample);
+  o.Volume = static_cast<uint32_t>(r.volume);
+  o.Pitch = static_cast<uint32_t>(r.pitch);
+  o.Pan = static_cast<uint32_t>(r.pan);
+  o.FollowObject = 0;
+  audio->PlaySample(&o);
+}
+
+void GameSpookySurroundings::OfferGuidance(int32_t oneOff) { game_->guidance.TryOneOffGuidance(oneOff); }
+
+void SpookyVoicesTurn(GGame& game) { game.spookyVoices.Update(); }
+
+void GuidanceTurn(GGame& game) {
+  game.guidance.ProcessTownNeeds();
+  game.guidance.CheckFullMoon();
+  game.guidance.UpdateHeartBeat(true);
+}

@@ -1,0 +1,46 @@
+// The drawn game's side of the spoken guidance and the spooky voices: what
+// they read of this machine (the game turn, the help level, the local
+// player, the names and the clock) and the samples they play through the
+// game sound manager.
+// Contract: main (game) thread; members of the game object. LOCAL-ONLY.
+#pragma once
+
+#include "game/help/guidance.h"
+#include "game/help/spookyvoices.h"
+
+class GGame;
+
+class GameGuidanceSurroundings final : public GuidanceSurroundings {
+ public:
+  explicit GameGuidanceSurroundings(GGame* game) : game_(game) {}
+  uint32_t GameTurn() override;
+  int32_t HelpLevel() override;
+  bool OnFirstLand() override;
+  int32_t PlayerNumber() override;
+  int32_t SpokenSample(int32_t textId) override;
+  void PlaySample(const GuidanceRequest& request) override;
+  void SetSamplePitch(int32_t bank, int32_t owner, int32_t sample, int32_t pitch) override;
+  void SayHelp(int32_t textId, const char* script) override;
+  bool LocalNightTime() override;
+
+ private:
+  GGame* game_;
+};
+
+class GameSpookySurroundings final : public SpookyVoiceSurroundings {
+ public:
+  explicit GameSpookySurroundings(GGame* game) : game_(game) {}
+  int32_t GameMode() override;
+  std::u16string NameText(int32_t textId) override;
+  std::vector<std::u16string> NameCandidates() override;
+  void PlayVoice(const SpookyVoiceRequest& request) override;
+  void OfferGuidance(int32_t oneOff) override;
+
+ private:
+  GGame* game_;
+};
+
+// The turn's steps: the spooky voices' check, and the guidance's town
+// needs, full moon and heartbeat.
+void SpookyVoicesTurn(GGame& game);
+void GuidanceTurn(GGame& game);

@@ -1,0 +1,173 @@
+// The spoken guidance on a fake machine with a scripted generator: when a
+// kind is due, the help level and first-land gates, the help-sprite gate of
+// kind 8, one-off remarks offered once, lines played or refused, town-need
+// lines by strength, and the heartbeat.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "game/help/guidance.h"
+
+namespace {
+
+class Machine final : public GuidanceSurroundings {
+ public:
+  uint32_t GameTurn() override { return turn; }
+  int32_t HelpLevel() override { return level; }
+  bool OnFirstLand() override { return firstLand; }
+  // Draws: the queued values first, then the lowest (0) or the highest.
+  uint32_t QuickRand(uint32_t n) override {
+    if (!ints.empty()) {
+      const uint32_t v = ints.front();
+      ints.pop_front();
+      return n == 0 ? 0 : v % n;
+    }
+    return highest && n > 0 ? n - 1 : 0;
+  }
+  float QuickFloat(float x) override {
+    if (!floats.empty()) {
+      const float v = floats.front();
+      floats.pop_front();
+      return v * x;
+    }
+    return 0.0f;
+  }
+  int32_t SpokenSample(int32_t textId) override { return textId == 4999 ? 0 : textId - 4000; }
+  void PlaySample(const GuidanceRequest& r) override { played.push_back(r); }
+  void SayHelp(int32_t textId, const char* script) override { said.push_back({textId, script}); }
+  const int32_t* Record(int32_t r) override { return r == 2 ? record : nullptr; }
+  HeartbeatView Heartbeat() override { return heart; }
+
+  uint32_t turn = 10000;
+  int32_t level = 3;
+  bool firstLand = false;
+  bool highest = false;
+  std::deque<uint32_t> ints;
+  std::deque<float> floats;
+  std::vector<GuidanceRequest> played;
+  std::vector<std::pair<int32_t, std::string>> said;
+  int32_t record[kGuidanceRecordIds] = {3500, 3501, 3502, 0};
+  HeartbeatView heart;
+};
+
+class GuidanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    guidance.Init(&machine);
+    for (int32_t k = 0; k < kGuidanceKinds; ++k) guidance.SetStamp(k, machine.turn);
+  }
+  Machine machine;
+  GGuidance guidance;
+};
+
+TEST_F(GuidanceTest, AKindIsDueOnceItsRandomWaitHasPassed) {
+  // Interval 0: due the turn after its stamp.
+  EXPECT_FALSE(guidance.IsDue(4));
+  machine.turn += 1;
+  EXPECT_TRUE(guidance.IsDue(4));
+  // Interval 1000: the wait is 1000 + a draw below 5000 x (1 - u^3).
+  machine.turn = 10000 + 1001;
+  EXPECT_TRUE(guidance.IsDue(9)) << "the shortest wait";
+  machine.highest = true;
+  machine.floats = {0.0f};
+  EXPECT_FALSE(guidance.IsDue(9)) << "the longest wait, 5999";
+  machine.turn = 10000 + 6000;
+  machine.floats = {0.0f};
+  EXPECT_TRUE(guidance.IsDue(9));
+}
+
+TEST_F(GuidanceTest, HelpLevelAndTheFirstLandKeepKindsQuiet) {
+  machine.turn += 20000;
+  machine.level = 1;
+  for (int32_t k = 9; k <= 30; ++k)
+    EXPECT_EQ(guidance.IsDue(k), k == 21 || k == 27) << "kind " << k << " at help level 1";
+  machine.level = 3;
+  machine.firstLand = true;
+  for (int32_t k : {0, 1, 3, 9, 14}) EXPECT_FALSE(guidance.IsDue(k)) << k;
+  for (int32_t k : {2, 4, 5, 13, 21}) EXPECT_TRUE(guidance.IsDue(k)) << k;
+}
+
+TEST_F(GuidanceTest, EverySpokenRemarkStampsTheGateSoHelpSpriteRemarksStayApart) {
+  machine.turn += 20000;
+  guidance.OfferHelpSprite(11);
+  ASSERT_EQ(machine.said.size(), 1u);
+  EXPECT_EQ(machine.said[0].first, 3500);
+  EXPECT_EQ(machine.said[0].second, "MultiHelpJustTalkWithText");
+  EXPECT_EQ(guidance.Stamp(kGuidanceGate), machine.turn);
+  machine.turn += 100;
+  guidance.OfferHelpSprite(11);
+  EXPECT_EQ(machine.said.size(), 1u) << "within 100 turns of the last remark";
+  // A record without ids says nothing but still stamps.
+  machine.turn += 20000;
+  guidance.OfferHelpSprite(12);
+  EXPECT_EQ(machine.said.size(), 1u);
+  EXPECT_EQ(guidance.Stamp(12), machine.turn);
+}
+
+TEST_F(GuidanceTest, AOneOffRemarkIsOfferedOnceAndAFailedChanceIsNeverRetried) {
+  machine.floats = {0.5f};  // far above the chance of 0.05
+  guidance.TryOneOffGuidance(4);
+  EXPECT_TRUE(guidance.OneOffUsed(4));
+  machine.floats = {0.0f};
+  guidance.TryOneOffGuidance(4);
+  EXPECT_TRUE(machine.said.empty());
+  machine.floats = {0.0f};
+  guidance.TryOneOffGuidance(5);
+  ASSERT_EQ(machine.said.size(), 1u);
+  EXPECT_EQ(machine.said[0].first, 3326);
+  EXPECT_EQ(guidance.Stamp(kGuidanceOneOffKind), machine.turn);
+}
+
+TEST_F(GuidanceTest, LinesPlayFromTheGuidanceBankOrStaySilentButStampTheirKind) {
+  machine.turn += 20000;
+  const MapCoords at(100 << 16, 200 << 16);
+  guidance.PlayLine(true, 4946, 3, 1, 127, 100, 90, &at, 200.0f, true);
+  ASSERT_EQ(machine.played.size(), 1u);
+  EXPECT_EQ(machine.played[0].sample, 946) << "the spoken line's sample";
+  EXPECT_EQ(machine.played[0].bank, 10);
+  EXPECT_TRUE(machine.played[0].positional);
+  EXPECT_FLOAT_EQ(machine.played[0].minDistance, 200.0f * 0.333f);
+  // Positional without a place, or a line without a sample: silent, stamped.
+  machine.turn += 1;
+  guidance.PlayLine(true, 4946, 3, 2, 127, 100, 90, nullptr, 200.0f, true);
+  guidance.PlayLine(false, 4999, 3, 4, 127, 100, 90, nullptr, 0.0f, true);
+  EXPECT_EQ(machine.played.size(), 1u);
+  EXPECT_EQ(guidance.Stamp(2), machine.turn);
+  EXPECT_EQ(guidance.Stamp(4), machine.turn);
+}
+
+TEST(GuidanceLines, TownNeedAndLandingLines) {
+  EXPECT_EQ(GuidanceTownNeedLine(0, 0.9f), 4967);
+  EXPECT_EQ(GuidanceTownNeedLine(0, 0.7f), 4968);
+  EXPECT_EQ(GuidanceTownNeedLine(0, 0.5f), 4969) << "a need of 0.5 less a draw below 1/6 stays below 0.65";
+  EXPECT_EQ(GuidanceTownNeedLine(0, 0.5f - 0.06f), 0) << "and falls below 0.45 when the draw exceeds 0.05";
+  EXPECT_EQ(GuidanceTownNeedLine(18, 0.85f), 4996);
+  EXPECT_EQ(GuidanceTownNeedLine(10, 0.95f), 0) << "a desire without lines";
+  EXPECT_EQ(GuidanceLandingLine(1, 0, 0), 4863);
+  EXPECT_EQ(GuidanceLandingLine(6, 0, 0), 0);
+  EXPECT_EQ(GuidanceLandingLine(10, 2, 1), 4862);
+  EXPECT_EQ(GuidanceLandingLine(10, 1, 0), 4859);
+}
+
+TEST_F(GuidanceTest, TheHeartSettlesAtThirtyWithNoDangerAndItsSampleTakesTheRateAsPitch) {
+  machine.heart.populationShare = machine.heart.standingRatio = 0.0f;
+  for (int i = 0; i < 400; ++i) {
+    ++machine.turn;
+    guidance.UpdateHeartBeat(false);
+  }
+  EXPECT_NEAR(guidance.HeartRate(), 30.0f, 0.01f);
+  EXPECT_GE(guidance.HeartPulse(), 0.0f);
+  EXPECT_LE(guidance.HeartPulse(), 1.0f);
+  guidance.SetHeartRate(1.5f);
+  machine.heart.heartActive = true;
+  ++machine.turn;
+  guidance.UpdateHeartBeat(true);
+  ASSERT_EQ(machine.played.size(), 1u);
+  EXPECT_EQ(machine.played[0].sample, kHeartbeatSample);
+  EXPECT_EQ(machine.played[0].bank, 1);
+  EXPECT_EQ(machine.played[0].pitch, 60) << "40 x the forced rate";
+}
+
+}  // namespace
