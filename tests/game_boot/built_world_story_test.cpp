@@ -4,7 +4,9 @@
 // loads the script machine from the world's "Plug Ins" and runs the default
 // story: the introduction wakes the god and marks the island's heart, then
 // starts the challenge, which marks three stones and starts the countdown;
-// six of the first village's people dance the ring south of their centre.
+// six of the first village's people dance the ring south of their centre;
+// the introduction's tour of the land runs beside them and the challenges
+// wait for the player.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -53,6 +55,10 @@ class StoryWatch : public GameObserver {
     rewards = Reward::Count();
     if (Reward* chest = Reward::First()) chestClosed = chest->state == Reward::kStateClosed;
     villageDancers = host.GetGlobalValue("VillageDancers");
+    introStops = host.GetGlobalValue("IntroStops");
+    challenges = 0;
+    for (const char* name : {"WinTheGreeks", "AMiracleForTheGreeks", "FirstLesson"})
+      challenges += host.IsScriptRunning(name) ? 1 : 0;
     for (GroupBehaviour* b = GroupBehaviourListHead(); b != nullptr; b = b->nextBehaviour) {
       auto* dance = dynamic_cast<Dance*>(b);
       if (dance == nullptr || dance->place == nullptr) continue;
@@ -73,6 +79,8 @@ class StoryWatch : public GameObserver {
   int32_t rewards = 0;
   bool chestClosed = false;
   float villageDancers = 0;
+  float introStops = 0;
+  int challenges = 0;
   int32_t dances = 0;
   int32_t danceMembers = 0;
   bool danceRunning = false;
@@ -120,6 +128,14 @@ TEST(BuiltWorld, NewGameLoadsTheScriptMachineAndRunsTheDefaultStory) {
   EXPECT_EQ(watch.villageDancers, 6.0f);
   EXPECT_EQ(watch.danceMembers, 6);
   EXPECT_TRUE(watch.danceRunning);
+  // The introduction's tour has shown the first village and moved on; the
+  // worship and miracle challenges wait for the player (the lesson too,
+  // unless the creature has eaten already).
+  EXPECT_GE(watch.introStops, 1.0f);
+  EXPECT_GE(watch.challenges, 2);
+  // Every native the story called so far is bound.
+  const size_t missing = text.find("is not available in this build");
+  EXPECT_EQ(missing, std::string::npos) << text.substr(missing != std::string::npos && missing > 60 ? missing - 60 : 0, 200);
 }
 
 }  // namespace

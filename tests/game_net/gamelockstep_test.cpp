@@ -764,3 +764,27 @@ TEST(GameLockStep, PuzzleMovesSentByBothPlayersRunAlikeOnEveryMachine) {
   EXPECT_NE(host.find("puzzle 10 solved after "), std::string::npos)
       << host << states.substr(states.size() > 400 ? states.size() - 400 : 0);
 }
+
+TEST(GameLockStep, TheDefaultStoryRunsAlikeOnEveryMachine) {
+  // Both machines load the script machine and run the default land's story
+  // from the first turn, with the seeded command stream beside it; one draws
+  // 60 frames a second, the other as fast as its input comes. The story's
+  // globals and the sync records agree turn by turn, and the story got on:
+  // the introduction's tour ended, the stones' minute ran out.
+  constexpr uint32_t kTurns = 700;
+  Game g(2, {"--turns", std::to_string(kTurns), "--seed", "13", "--story"},
+         {PeerSpec{{"--fps", "60"}}, PeerSpec{{"--idle", "10"}}});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+  const std::string story = ReadText(g.File(0, "story.txt"));
+  ASSERT_EQ(CountLines(story), kTurns);
+  EXPECT_EQ(ReadText(g.File(1, "story.txt")), story);
+  const std::string last = story.substr(story.rfind('\n', story.size() - 2) + 1);
+  for (const char* done : {" Awake 1 ", " StonesMarked 3 ", " ChallengeOver 1 ", " IntroDone 1 "})
+    EXPECT_NE(last.find(done), std::string::npos) << done << " in " << last;
+  for (int p = 0; p < 2; ++p)
+    EXPECT_EQ(ReadText(g.File(p, "events.txt")).find("oos"), std::string::npos) << "peer " << p;
+}

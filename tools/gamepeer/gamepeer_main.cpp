@@ -52,7 +52,12 @@
 //   [--livings N] [--poke-at T] [--hunger-at T] [--people] [--cast-at T]
 //   [--catch-fireflies T] [--lead-creature T] [--swap-minds-at T] [--fight T]
 //   [--blaze T]
-//   [--puzzles T] [--computer P[,P...]]
+//   [--puzzles T] [--computer P[,P...]] [--story]
+//
+// With --story every machine loads the script machine from the world's
+// "Plug Ins" and runs the land's story scripts, as a new game does; every
+// peer then also writes story.txt, one line per turn: the game turn and the
+// story's globals (what its scripts have done so far).
 //
 // With --computer every machine hands each player named (0..6) to its
 // computer player once the land is set up: their hands play on every
@@ -207,6 +212,7 @@ struct Options {
   int64_t blazeAt = -1;
   int64_t puzzlesAt = -1;
   bool people = false;
+  bool story = false;
   uint32_t livings = 0;
   // The players every machine hands to their computer players after the
   // land is set up: bit p for player p.
@@ -464,6 +470,20 @@ class Fnv {
 // The people's line of a turn: every villager's position, states, life,
 // food, loads, flags, flight and town; every town's owner, worship and
 // statistics; each temple's worship sites' dancers and prayer.
+// The default story's globals, by name: what its scripts have done.
+std::string StoryLine(GameState& game) {
+  static const char* const kGlobals[] = {"Awake",      "StonesMarked", "SecondsLeft",       "ChallengeOver",
+                                         "IntroStops", "IntroDone",    "GreeksWon",         "MiracleSeen",
+                                         "LessonGiven", "TotemPuzzleSolved", "VillageDancers"};
+  std::string line = std::to_string(game.data.gameTurn);
+  for (const char* name : kGlobals) {
+    char item[64];
+    std::snprintf(item, sizeof item, " %s %g", name, static_cast<double>(game.script.GetGlobalValue(name)));
+    line += item;
+  }
+  return line;
+}
+
 std::string PeopleLine(GameState& game) {
   Fnv d;
   int32_t villagers = 0, flying = 0, held = 0, stateless = 0;
@@ -690,6 +710,7 @@ bool Parse(int argc, char** argv, Options* o) {
     const char* v = nullptr;
     if (a == "--host") o->host = true;
     else if (a == "--people") o->people = true;
+    else if (a == "--story") o->story = true;
     else if (a == "--number" && value(&v)) o->number = std::atoi(v);
     else if (a == "--players" && value(&v)) o->players = std::atoi(v);
     else if (a == "--connect" && value(&v)) o->connect = v;
@@ -1009,6 +1030,17 @@ int main(int argc, char** argv) {
   if (g_world.centreColumn < kSpread + 1 || g_world.centreColumn > static_cast<int32_t>(kMapSide) - kSpread - 1)
     g_world.centreColumn = 256;
 
+  // The story is compiled and started with the land, before the session is
+  // joined (the game compiles no script in a networked game: there every
+  // machine starts what it compiled alone), alike on every machine.
+  if (o.story) {
+    if (!game->script.LoadScriptMachine()) {
+      std::fprintf(stderr, "gamepeer %d: no script machine: %s\n", o.number, game->script.MachineProblem().c_str());
+      return 5;
+    }
+    game->StartLandScripts();
+  }
+
   // With --cast-at the land's set-up leaves a one-off seed of the first kind
   // at each player's cast cell, alike on every machine.
   if (o.castAt >= 0)
@@ -1153,6 +1185,8 @@ int main(int argc, char** argv) {
   if (sync == nullptr) return 1;
   FILE* people = o.people ? std::fopen((o.out + "/people.txt").c_str(), "wb") : nullptr;
   if (o.people && people == nullptr) return 1;
+  FILE* story = o.story ? std::fopen((o.out + "/story.txt").c_str(), "wb") : nullptr;
+  if (o.story && story == nullptr) return 1;
   bool lost = false;
   uint32_t turn = 0;
   int32_t staleTarget = 0;
@@ -1194,6 +1228,7 @@ int main(int argc, char** argv) {
         std::fprintf(sync, "%s\n", SyncLine(game->data.gameTurn, game->network.lastRecord).c_str());
         std::fflush(sync);
         if (people != nullptr) std::fprintf(people, "%s\n", PeopleLine(*game).c_str());
+        if (story != nullptr) std::fprintf(story, "%s\n", StoryLine(*game).c_str());
         // A test-only fault: this machine alone counts one more mobile thing.
         if (o.bumpAt >= 0 && turn == static_cast<uint32_t>(o.bumpAt)) CountSync(kSyncMobiles);
         // Another: this machine alone ages its first living thing by a turn.
@@ -1537,6 +1572,7 @@ int main(int argc, char** argv) {
   }
   std::fclose(sync);
   if (people != nullptr) std::fclose(people);
+  if (story != nullptr) std::fclose(story);
   if (fightFile != nullptr) std::fclose(fightFile);
   if (blazeFile != nullptr) std::fclose(blazeFile);
   if (o.host && !lost) {

@@ -129,4 +129,13 @@ enum ZK_THING_COMMAND {
   ZK_THING_HIDE = 19,
 };
 
+// The creature's actions a script counts ("number of times action ... by"):
+// their numbers in the creature's action table.
+enum CREATURE_ACTION {
+  CREATURE_ACTION_EAT_ALIVE = 11,
+  CREATURE_ACTION_EAT_FROM_STORAGE_PIT = 65,
+  CREATURE_ACTION_EAT_FROM_TREE = 94,
+  CREATURE_ACTION_EAT_FROM_FOOD_PILE = 158,
+};
+
 #endif
