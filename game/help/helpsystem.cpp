@@ -260,6 +260,26 @@ void GameHelpSystem::ShowText(const std::u16string& text, int32_t type, int32_t 
   keyHint_ = false;
 }
 
+void GameHelpSystem::ScriptRunText(int32_t textId, bool /*singleLine*/, int32_t interaction, bool withNumber,
+                                   float number) {
+  RunText(textId, interaction, withNumber ? static_cast<int32_t>(number) : 0);
+}
+
+void GameHelpSystem::ScriptTempText(const char* text, bool /*singleLine*/, int32_t interaction, bool withNumber,
+                                    float number) {
+  if (!Exists() || text == nullptr) return;
+  // A script's own line is plain text of the script file (one byte a
+  // character); the narrator speaks it.
+  std::u16string line;
+  for (const char* c = text; *c != '\0'; ++c) line.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
+  ShowText(line, interaction, withNumber ? static_cast<int32_t>(number) : 0, 0, 0);
+}
+
+void GameHelpSystem::ScriptCloseText() {
+  ClearText();
+  if (text_ != nullptr) text_->DropText();
+}
+
 bool GameHelpSystem::NewestHasSpokenLine(SpokenLine* line) const {
   *line = HelpSpokenLine(record_->shownIds[0]);
   return line->bank != 0 && line->sample != 0;

@@ -172,6 +172,15 @@ class GameHelpSystem final : public NoHelp {
   // and the help level is above 0.
   void SetHelpSystemSwitch(bool on) override { record_->didYouKnow = on ? 1 : 0; }
   bool HelpSystemOn() const override { return Exists() && record_->didYouKnow != 0 && record_->helpLevel != 0; }
+  // The scripts' "say" texts and text box: a text of the table or a line of
+  // the script's own (the narrator's), shown as the help's running text;
+  // interaction 1 waits for a click, 2 cannot be clicked away.
+  void ScriptRunText(int32_t textId, bool singleLine, int32_t interaction, bool withNumber, float number) override;
+  void ScriptTempText(const char* text, bool singleLine, int32_t interaction, bool withNumber, float number) override;
+  bool TextWaitsForInteraction() override { return Exists() && record_->waitForClick != 0 && HasText(); }
+  void ScriptClearText() override { ClearText(); }
+  void ScriptCloseText() override;
+  bool WidescreenTransitionFinished() override { return !Exists() || !IsWidescreenMoving(); }
   // The interface's help events: counted by the help profile (nothing
   // while the game is paused or a script holds widescreen).
   void HelpEvent(int32_t event) override;
