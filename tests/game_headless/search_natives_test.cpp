@@ -14,6 +14,7 @@
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/jobsites.h"
 #include "game/core/state/savegame.h"
 #include "game/player/interfacestatus.h"
 #include "game/script/nativetable.h"
@@ -191,7 +192,24 @@ TEST_F(SearchNatives, SearchesOnTheMapFindTheNearestInTheMapsOrder) {
 }
 
 TEST_F(SearchNatives, ContainerSearchesWalkTheMembersInOrder) {
-  const std::vector<Villager*> people = town_->Villagers();
+  // A town's villagers in its own order: each abode's inhabitants, abode by
+  // abode, then the homeless.
+  std::vector<Villager*> people;
+  for (MultiMapFixed* building : town_->buildings)
+    if (auto* abode = dynamic_cast<Abode*>(building))
+      for (Villager* v : abode->inhabitants) people.push_back(v);
+  for (Villager* v = town_->GetHomelessHead(); v != nullptr; v = v->nextInList) people.push_back(v);
+  ASSERT_GE(people.size(), 3u);
+  ASSERT_EQ(people.size(), town_->Villagers().size()) << "every villager of the town is walked once";
+  // Its flocks' animals, flock by flock.
+  GameThingWithPos* firstAnimal = nullptr;
+  for (GameThing* flock : game_->Context().JobSites().TownFlocks(town_)) {
+    std::vector<Living*> members;
+    if (auto* f = dynamic_cast<GameThingWithPos*>(flock); f != nullptr && ScriptGroupMembers(f, &members) && !members.empty()) {
+      firstAnimal = members.front();
+      break;
+    }
+  }
   Villager* second = people[1];
   struct Case {
     const char* what;
@@ -206,6 +224,7 @@ TEST_F(SearchNatives, ContainerSearchesWalkTheMembersInOrder) {
   const TW3DVector atSecond = WorldOf(second);
   const Case cases[] = {
       {"the first villager", "CALL_IN", 4, town_, false, {}, 0, people[0]},
+      {"the first animal of its flocks", "CALL_IN", 6, town_, false, {}, 0, firstAnimal},
       {"no villager is type 9", "CALL_IN", 9, town_, false, {}, 0, nullptr},
       {"no container", "CALL_IN", 4, nullptr, false, {}, 0, nullptr},
       {"a villager is no container", "CALL_IN", 4, second, false, {}, 0, nullptr},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/world/animals/flock.h"
@@ -56,6 +57,16 @@ class NativesTest : public ScriptWorld {
     return ScriptPopFloat();
   }
 };
+
+// Every record of the table has its own handler: none stops its task as
+// "not available" (record 0 is the table's empty entry).
+TEST_F(NativesTest, EveryRecordOfTheTableIsBuilt) {
+  std::vector<std::string> unbuilt;
+  for (uint32_t n = 1; n < kNativeFunctionCount; ++n)
+    if (!NativeIsBuilt(n)) unbuilt.push_back(TheNativeFunctionTable()[n].Name);
+  EXPECT_TRUE(unbuilt.empty()) << unbuilt.size() << " records unbuilt, the first " << unbuilt.front();
+  EXPECT_EQ(kNativeFunctionCount, 464u);
+}
 
 TEST_F(NativesTest, DistanceOnTheGroundPlane) {
   EXPECT_EQ(Distance(0, 0, 0, 0, 7.0f), 0.0f);  // only y differs

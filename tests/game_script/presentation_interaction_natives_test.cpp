@@ -27,6 +27,7 @@
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
+#include "game/script/scripthighlight.h"
 #include "game/temple/templedata.h"
 #include "platform/net/session.h"
 #include "tests/game_script/script_world.h"
@@ -507,6 +508,32 @@ TEST_F(PresentationInteractionTest, ClicksComeFromTheClickCommandOnEveryMachine)
   b->Remove(true);
   Call("GET_OBJECT_CLICKED");
   EXPECT_EQ(ScriptPop(), 0u);
+}
+
+// A clicked highlight that keeps the player's progress (ids 56, 59, 60, 61,
+// not self-activating) asks for a save into slot 14 and stays clicked; any
+// other highlight asks for none.
+TEST_F(PresentationInteractionTest, AClickedProgressHighlightAsksForTheSaveInSlotFourteen) {
+  OpenSession();
+  ScriptHighlight* progress = ScriptHighlight::Create(MapCoords::FromText("20.00,20.00"), 0, 56, 0.0f, 1.0f);
+  ScriptHighlight* plain = ScriptHighlight::Create(MapCoords::FromText("40.00,40.00"), 0, 57, 0.0f, 1.0f);
+  ASSERT_NE(progress, nullptr);
+  ASSERT_NE(plain, nullptr);
+  GScript& host = game_->script;
+  host.TakeSaveRequest();
+  auto clicked = [&](GameThingWithPos* t) {
+    Int(Handle(t));
+    Call("GAME_THING_CLICKED");
+    return ScriptPop();
+  };
+  ClickThing(plain);
+  EXPECT_EQ(clicked(plain), 1u);
+  EXPECT_EQ(host.TakeSaveRequest(), -1);
+  ClickThing(progress);
+  EXPECT_EQ(clicked(progress), 1u);
+  EXPECT_EQ(host.TakeSaveRequest(), 14);
+  Call("GET_OBJECT_CLICKED");
+  EXPECT_EQ(ScriptPop(), Handle(progress));
 }
 
 TEST_F(PresentationInteractionTest, HandPositionLockedInteractionAndHelpNumberAreGameState) {

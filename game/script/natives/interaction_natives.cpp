@@ -30,6 +30,7 @@
 #include "game/script/interaction.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
+#include "game/script/scripthighlight.h"
 #include "game/script/scriptmanage.h"
 #include "game/world/things/object.h"
 #include "tw3dlib/maths/vector.h"
@@ -75,6 +76,9 @@ float EventValue(float (HelpSystem::*read)(int32_t)) {
 
 // ---- the clicks ----
 
+// The save slot a clicked progress highlight saves into.
+constexpr int32_t kHighlightSaveSlot = 14;
+
 void Native_GAME_THING_CLICKED() {
   GameThingWithPos* thing = PopThing();
   if (Networked()) {
@@ -82,7 +86,17 @@ void Native_GAME_THING_CLICKED() {
     return;
   }
   Object* clicked = ScriptClickedThing();
-  PushBool(thing != nullptr && clicked != nullptr && static_cast<GameThingWithPos*>(clicked) == thing);
+  const bool hit = thing != nullptr && clicked != nullptr && static_cast<GameThingWithPos*>(clicked) == thing;
+  // A clicked highlight that keeps the player's progress saves the game into
+  // slot 14 (after the turn: never from inside a script's call) and stays the
+  // clicked thing, stamped anew.
+  if (auto* highlight = dynamic_cast<ScriptHighlight*>(thing);
+      hit && highlight != nullptr && !highlight->IsSelfActivating() && highlight->HasSaveId()) {
+    ClearScriptClickedThing();
+    if (GScript* host = TheScriptHost()) host->RequestSaveInSlot(kHighlightSaveSlot);
+    NoteScriptClickedThing(clicked);
+  }
+  PushBool(hit);
 }
 
 void Native_GET_OBJECT_CLICKED() {

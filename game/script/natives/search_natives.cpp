@@ -20,6 +20,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/jobsites.h"
 #include "game/core/kernel/systems/towns.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
@@ -141,13 +142,27 @@ GameThingWithPos* FindOnMap(Search s, float radius, bool near) {
   return FindNearestObjectInRadius(s.centre, &MapTest, &s, nullptr, s.radius);
 }
 
-// A container's members in its own order: a town's villagers (or, for pot
-// types, its centre), a dance's dancers, a flock's animals.
+// A container's members in its own order: a town's villagers (the
+// inhabitants of its abodes, abode by abode, then its homeless), its
+// flocks' animals (flock by flock) or, for pot types, its centre; a dance's
+// dancers, a flock's animals.
 std::vector<GameThingWithPos*> Candidates(GameThingWithPos* container, int32_t type) {
   std::vector<GameThingWithPos*> out;
   if (auto* town = dynamic_cast<Town*>(container)) {
     if (type == kScriptObjectTypeVillager || type == 5) {
-      for (Villager* v : town->Villagers()) out.push_back(v);
+      for (MultiMapFixed* building : town->buildings) {
+        auto* abode = dynamic_cast<Abode*>(building);
+        if (abode == nullptr || (abode->flags & kThingRemoved) != 0) continue;
+        for (Villager* v : abode->inhabitants)
+          if (v != nullptr) out.push_back(v);
+      }
+      for (Villager* v = town->GetHomelessHead(); v != nullptr; v = v->nextInList) out.push_back(v);
+    } else if (type == 6) {
+      for (GameThing* flock : CurrentGame().JobSites().TownFlocks(town)) {
+        std::vector<Living*> members;
+        if (auto* f = dynamic_cast<GameThingWithPos*>(flock); f != nullptr && ScriptGroupMembers(f, &members))
+          for (Living* l : members) out.push_back(l);
+      }
     } else if (type == 16 && town->centre != nullptr) {
       out.push_back(town->centre);
     }
