@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 
+#include "game/boot/gameclock.h"
 #include "game/boot/introboat.h"
 #include "game/boot/introspecials.h"
 #include "game/boot/bootstage.h"
@@ -317,13 +318,32 @@ void GGame::ProcessFrame() {
   if (local != nullptr) local->AfterRender();
 }
 
+namespace {
+
+// The falling sequence's frame step, on the clock its video runs by (the
+// game's tick), so its rings brighten on the video's own timeline: the time
+// since the last frame that drew it, at most a quarter second (the first
+// frame of a sequence steps nothing). Local display only.
+float FallingFrameSeconds() {
+  static uint32_t last = 0;
+  static bool running = false;
+  const uint32_t now = GameTickNow();
+  const bool on = RunningFallingSequence() != nullptr;
+  const uint32_t step = on && running ? std::min<uint32_t>(now - last, 250u) : 0u;
+  last = now;
+  running = on;
+  return static_cast<float>(step) * 0.001f;
+}
+
+}  // namespace
+
 void GGame::RenderWorld() {
   RenderBeginFrame();
   // The in-game video's end and fade; a video at full blend is shown alone.
   // The land is drawn whenever neither the temple nor the falling sequence
   // is shown.
   const bool videoAlone = UpdateGameVideo();
-  UpdateFallingSequence(static_cast<float>(std::max(0, RenderFrameTime())) * 0.001f);
+  UpdateFallingSequence(FallingFrameSeconds());
   // The people inside the temple walk on (the interior that would draw
   // them is not built).
   UpdateTemplePeople(static_cast<float>(std::max(0, RenderFrameTime())) * 0.001f);
