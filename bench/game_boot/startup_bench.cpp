@@ -1,0 +1,112 @@
+// What a player waits for and what the game holds: "veldmark -NEWGAME" on
+// the world our tools write, at 1024 x 768, timed from the call into the
+// game's main to its first shown frame (a loading screen, the logo or the
+// world), to the land loaded (the main loop's start) and to the first drawn
+// frame of the world; then the process's peak memory after kFrames frames of
+// play at the real clock (turns running), and its resident memory then
+// against a hundred frames in, which shows growth while playing. The game
+// boots once per process (the window layer refuses a second start), so this
+// is a program of its own with one iteration.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/game.h"
+#include "game/boot/gamemain.h"
+#include "game/boot/startoptions.h"
+#include "platform/twlog/tw_registry.h"
+#include "tools/worlddata/world_writer.h"
+#include "twlib/window/tw_win.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr int kFrames = 600;  // about ten seconds of play at 60 frames a second
+
+// The process's resident memory now, in megabytes (0 when unreadable).
+double ResidentMegabytes() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return 0.0;
+  long pages = 0, resident = 0;
+  const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
+  std::fclose(f);
+  return read == 2 ? static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1048576.0 : 0.0;
+}
+
+class StartupTimer : public GameObserver {
+ public:
+  void Shown() {
+    if (firstShown < 0) firstShown = Since();
+  }
+  void OnStage(const char* name) override {
+    if (std::string(name) == "MainLoop" && landLoaded < 0) landLoaded = Since();
+  }
+  void OnLogoScreenFrame(float) override { Shown(); }
+  void OnVideoFrame(const char*, int) override { Shown(); }
+  void OnFrame(GGame&) override {
+    if (++frames > 20 * kFrames) TWWin::RequestClose();  // never hang
+  }
+  void OnFrameDrawn(GGame&) override {
+    Shown();
+    if (firstWorldFrame < 0) firstWorldFrame = Since();
+    ++drawn;
+    if (drawn == 100) residentEarly = ResidentMegabytes();
+    if (drawn == kFrames) {
+      residentLate = ResidentMegabytes();
+      TWWin::RequestClose();
+    }
+  }
+  double Since() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+  Clock::time_point start;
+  double firstShown = -1, landLoaded = -1, firstWorldFrame = -1;
+  double residentEarly = 0, residentLate = 0;
+  int frames = 0, drawn = 0;
+};
+
+void BM_StartupAndMemory(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  const std::string data = std::string(source != nullptr ? source : VELDMARK_SOURCE) + "/data";
+  const fs::path dir = fs::temp_directory_path() / ("veldmark-startup-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const WorldWriteResult written = WriteDefaultWorld(data, dir.string());
+  if (!written.Ok()) return state.SkipWithError(written.errors.front().c_str());
+  // The script machine the build put beside its own world: the story runs.
+  std::error_code error;
+  fs::create_directory_symlink(fs::path(VELDMARK_BUILD_WORLD) / "Plug Ins", dir / "Plug Ins", error);
+  fs::current_path(dir);
+  ::setenv("VELDMARK_REGISTRY", (dir / "registry.txt").string().c_str(), 1);
+  RegistrySetULong(kSetupRegistryKey, "ScreenW", kWidth);
+  RegistrySetULong(kSetupRegistryKey, "ScreenH", kHeight);
+  RegistrySetULong(kSetupRegistryKey, "FullScreen", 0);
+  StartupTimer timer;
+  for (auto _ : state) {
+    SetGameObserver(&timer);
+    timer.start = Clock::now();
+    WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
+    SetGameObserver(nullptr);
+  }
+  fs::remove_all(dir, error);
+  if (timer.firstWorldFrame < 0 || timer.drawn < kFrames)
+    return state.SkipWithError(("the game drew " + std::to_string(timer.drawn) + " frames of the world").c_str());
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  state.counters["first frame s"] = timer.firstShown;
+  state.counters["land loaded s"] = timer.landLoaded;
+  state.counters["first world frame s"] = timer.firstWorldFrame;
+  state.counters["peak MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["resident MB at 100 frames"] = timer.residentEarly;
+  state.counters["resident MB at end"] = timer.residentLate;
+}
+BENCHMARK(BM_StartupAndMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace

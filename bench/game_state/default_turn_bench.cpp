@@ -1,0 +1,88 @@
+// The real game turn a player feels: the default land as the game starts
+// it (its three villages, the creature, the story scripts run by the
+// script machine the build puts in the world's plug-ins), one iteration one
+// whole GameState::ProcessTurn. Single turns spike (a town's desires, the
+// creature's planning, a script's burst), so the median alone hides what a
+// player feels: the counters give the median, the 90th percentile and the
+// worst turn of the timed run. The second benchmark compiles the default
+// story with its headers, as a new game does before its first turn.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "game/core/state/gamestate.h"
+#include "bench/support/default_land_game.h"
+
+namespace {
+
+// Turns run before the timing: the introduction's first tasks and the
+// villagers' first decisions are a start-up cost, not a turn's.
+constexpr int kWarmTurns = 50;
+
+double Percentile(std::vector<double> samples, double fraction) {
+  if (samples.empty()) return 0.0;
+  std::sort(samples.begin(), samples.end());
+  const auto at = static_cast<size_t>(fraction * static_cast<double>(samples.size() - 1));
+  return samples[at];
+}
+
+void BM_DefaultLandTurnWithStory(benchmark::State& state) {
+  GameState* game = benchland::MakeGame(VELDMARK_WORLD_DIR);
+  if (!benchland::Loaded(game)) {
+    state.SkipWithError("the default world did not load");
+    benchland::FreeGame(game);
+    return;
+  }
+  if (!game->script.LoadScriptMachine()) {
+    state.SkipWithError("no script machine in the world's plug-ins");
+    benchland::FreeGame(game);
+    return;
+  }
+  game->StartLandScripts();
+  game->BeginPlay();
+  for (int i = 0; i < kWarmTurns; ++i) game->ProcessTurn();
+  std::vector<double> micros;
+  micros.reserve(4096);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    game->ProcessTurn();
+    const auto end = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(seconds);
+    micros.push_back(seconds * 1e6);
+  }
+  state.counters["median_us"] = Percentile(micros, 0.5);
+  state.counters["p90_us"] = Percentile(micros, 0.9);
+  state.counters["worst_us"] = micros.empty() ? 0.0 : *std::max_element(micros.begin(), micros.end());
+  game->script.UnloadScriptMachine();
+  benchland::FreeGame(game);
+}
+// 3,000 turns: five minutes of play, long enough for the towns' desire
+// periods and the story's first challenges to come round.
+BENCHMARK(BM_DefaultLandTurnWithStory)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+void BM_CompileDefaultStory(benchmark::State& state) {
+  GameState* game = benchland::MakeGame(VELDMARK_WORLD_DIR);
+  if (!benchland::Loaded(game) || !game->script.LoadScriptMachine()) {
+    state.SkipWithError("the default world or its script machine did not load");
+    benchland::FreeGame(game);
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    game->script.Reset(false);
+    state.ResumeTiming();
+    if (game->script.CompileScriptList("DefaultLand.txt") != 0) {
+      state.SkipWithError("the default story did not compile");
+      break;
+    }
+  }
+  game->script.UnloadScriptMachine();
+  benchland::FreeGame(game);
+}
+BENCHMARK(BM_CompileDefaultStory)->Unit(benchmark::kMillisecond);
+
+}  // namespace
