@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <time.h>
+
 #include "game/core/state/gamestate.h"
 #include "bench/support/default_land_game.h"
 
@@ -21,6 +23,13 @@ namespace {
 // Turns run before the timing: the introduction's first tasks and the
 // villagers' first decisions are a start-up cost, not a turn's.
 constexpr int kWarmTurns = 50;
+
+// This thread's processor time: a loaded machine's waits do not count.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double Percentile(std::vector<double> samples, double fraction) {
   if (samples.empty()) return 0.0;
@@ -44,19 +53,35 @@ void BM_DefaultLandTurnWithStory(benchmark::State& state) {
   game->StartLandScripts();
   game->BeginPlay();
   for (int i = 0; i < kWarmTurns; ++i) game->ProcessTurn();
-  std::vector<double> micros;
+  std::vector<double> micros, cpuMicros;
   micros.reserve(4096);
+  cpuMicros.reserve(4096);
+  int32_t worstTurn = 0;
+  double worstCpu = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadSeconds();
     game->ProcessTurn();
+    const double cpu = ThreadSeconds() - cpuStart;
     const auto end = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(end - start).count();
     state.SetIterationTime(seconds);
     micros.push_back(seconds * 1e6);
+    cpuMicros.push_back(cpu * 1e6);
+    if (cpu > worstCpu) {
+      worstCpu = cpu;
+      worstTurn = static_cast<int32_t>(game->data.gameTurn);
+    }
   }
+  // Wall time is what a player waits; the thread's processor time is the
+  // turn's own work, unchanged by other programs on a loaded machine.
   state.counters["median_us"] = Percentile(micros, 0.5);
   state.counters["p90_us"] = Percentile(micros, 0.9);
   state.counters["worst_us"] = micros.empty() ? 0.0 : *std::max_element(micros.begin(), micros.end());
+  state.counters["cpu_median_us"] = Percentile(cpuMicros, 0.5);
+  state.counters["cpu_p90_us"] = Percentile(cpuMicros, 0.9);
+  state.counters["cpu_worst_us"] = worstCpu * 1e6;
+  state.counters["cpu_worst_turn"] = worstTurn;
   game->script.UnloadScriptMachine();
   benchland::FreeGame(game);
 }
