@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""One table of every benchmark's figures from the JSON files bench.sh writes:
+each benchmark's time, its peer's and the ratio where it has one (the script
+machine or host against Lua, a SIMD path against its scalar twin), then the
+figures the README states goals for, each beside its goal.
+
+Usage: bench_table.py <folder of JSON results>
+"""
+import json
+import pathlib
+import sys
+
+# (figure, benchmark name prefix, counter or "time", goal text, goal test)
+GOALS = [
+    ("start-up: land loaded (s)", "BM_StartupAndMemory", "land loaded s", "<= 3", lambda v: v <= 3),
+    ("start-up: first world frame (s)", "BM_StartupAndMemory", "first world frame s", "<= 3", lambda v: v <= 3),
+    ("peak memory of play (MB)", "BM_StartupAndMemory", "peak MB", "< 300", lambda v: v < 300),
+    ("growth while playing (MB)", "BM_StartupAndMemory", "growth", "0", lambda v: v <= 1),
+    ("default turn, worst (us, processor)", "BM_DefaultLandTurnWithStory", "cpu_worst_us", "< 5000", lambda v: v < 5000),
+    ("villages frame, engine fps", "BM_VillagesOverDirect", "engine fps", ">= 60", lambda v: v >= 60),
+    ("villages frame, engine / direct loop", "BM_VillagesOverDirect", "engine/direct median round", "<= 1.05",
+     lambda v: v <= 1.05),
+]
+
+def unit_us(row):
+    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[row.get("time_unit", "ns")]
+    return row["real_time"] * scale
+
+def peer_of(name):
+    for mine, theirs in (("BM_Machine_", "BM_Lua_"), ("BM_Host_", "BM_Lua_")):
+        if name.startswith(mine):
+            return theirs + name[len(mine):]
+    return None
+
+def main():
+    folder = pathlib.Path(sys.argv[1])
+    rows = {}
+    for f in sorted(folder.glob("*.json")):
+        try:
+            data = json.loads(f.read_text())
+        except (OSError, ValueError) as e:
+            print(f"{f.name}: unreadable ({e})")
+            continue
+        for row in data.get("benchmarks", []):
+            if row.get("run_type") == "aggregate":
+                continue
+            rows[row["name"]] = row
+    print(f"{'benchmark':60} {'time us':>12} {'peer us':>12} {'ratio':>7}")
+    for name, row in rows.items():
+        if row.get("error_occurred"):
+            print(f"{name:60} skipped: {row.get('error_message', '')}")
+            continue
+        peer = peer_of(name)
+        mine = unit_us(row)
+        if peer and peer in rows and not rows[peer].get("error_occurred"):
+            theirs = unit_us(rows[peer])
+            print(f"{name:60} {mine:12.3f} {theirs:12.3f} {theirs / mine:7.2f}")
+        else:
+            print(f"{name:60} {mine:12.3f}")
+    print()
+    print(f"{'figure':45} {'value':>12} {'goal':>9}  met")
+    for figure, prefix, counter, goal, test in GOALS:
+        row = next((r for n, r in rows.items() if n.startswith(prefix) and not r.get("error_occurred")), None)
+        if row is None:
+            print(f"{figure:45} {'not run':>12} {goal:>9}")
+            continue
+        if counter == "growth":
+            value = row.get("resident MB at end", 0) - row.get("resident MB at 100 frames", 0)
+        else:
+            value = row.get(counter)
+        if value is None:
+            print(f"{figure:45} {'none':>12} {goal:>9}")
+            continue
+        print(f"{figure:45} {value:12.2f} {goal:>9}  {'yes' if test(value) else 'no'}")
+    return 0
+
+if __name__ == "__main__":
+    sys.exit(main())
