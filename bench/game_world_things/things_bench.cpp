@@ -94,7 +94,8 @@ void BM_TurnWithThings(benchmark::State& state) {
   ForgetAllThings();
   DestroyGameHeap();
 }
-BENCHMARK(BM_TurnWithThings)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+// Real time: a turn's waits (page faults, the allocator) are a player's too.
+BENCHMARK(BM_TurnWithThings)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 class Hut : public SingleMapFixed {
  public:
@@ -174,6 +175,6 @@ void BM_WalkerTurns(benchmark::State& state) {
   ForgetAllThings();
   DestroyGameHeap();
 }
-BENCHMARK(BM_WalkerTurns)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WalkerTurns)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -92,6 +94,38 @@ void Report(benchmark::State& state, std::int64_t triangles) {
   state.counters["triangles/frame"] =
       static_cast<double>(triangles) / static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
 }
+
+// The flight as a player makes it: the block textures are built while the
+// camera flies (the game builds them in its frames, a few jobs a frame), so
+// the frames that build them show as hitches. Registered first, so nothing
+// has built the flight's textures before it; one pass of the flight.
+void BM_IslandFlightBuildingTextures(benchmark::State& state) {
+  if (!Ready()) return state.SkipWithError("no renderer");
+  std::vector<double> frames;
+  int64_t jobs = 0;
+  for (auto _ : state) {
+    for (int step = 0; step < 50; ++step) {
+      jobs += TW3DLandscape::TextureJobCount();
+      const auto start = std::chrono::steady_clock::now();
+      EngineFrame(FlightStep(step));
+      frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  std::vector<double> sorted = frames;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+  int hitches = 0, over30 = 0;
+  for (double f : frames) {
+    hitches += f > 2.0 * median ? 1 : 0;
+    over30 += f > 1.0 / 30.0 ? 1 : 0;
+  }
+  state.counters["median frame ms"] = median * 1e3;
+  state.counters["worst frame ms"] = sorted.empty() ? 0.0 : sorted.back() * 1e3;
+  state.counters["hitches (2x median)"] = hitches;
+  state.counters["frames over 1/30 s"] = over30;
+  state.counters["texture jobs seen"] = static_cast<double>(jobs);
+}
+BENCHMARK(BM_IslandFlightBuildingTextures)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_IslandStartCamera(benchmark::State& state) {
   if (!Ready()) return state.SkipWithError("no renderer");
