@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "bench/support/island_renderer.h"
 #include "game/world/weather/storm.h"
@@ -57,14 +59,34 @@ void BM_WeatherTurnAndEveryCell(benchmark::State& state) {
 }
 BENCHMARK(BM_WeatherTurnAndEveryCell)->Unit(benchmark::kMillisecond);
 
-void BM_WeatherTurnOnly(benchmark::State& state) {
+// The turn as the game spends it: the storms' step, then the reads its
+// things make in a turn (each growing tree's rain or snow once, each fire's
+// cell), here 1,000 reads at fixed places over the island. A cell is
+// computed when read, so the step alone measures only bookkeeping.
+void BM_WeatherTurnAndGameReads(benchmark::State& state) {
   TW3DWeather::OpenCells();
   MakeStorms();
-  for (auto _ : state) TW3DWeather::UpdateTurn(0.1f);
+  std::vector<TW3DVector> places;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 1000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float x = static_cast<float>(seed >> 20) * 1.25f;
+    seed = seed * 1664525u + 1013904223u;
+    places.push_back(TW3DVector{x, 0.0f, static_cast<float>(seed >> 20) * 1.25f});
+  }
+  for (auto _ : state) {
+    TW3DWeather::UpdateTurn(0.1f);
+    int sum = 0;
+    for (const TW3DVector& p : places) {
+      const WeatherCell cell = TW3DWeather::GetAt(p, true);
+      sum += cell.rain > cell.snow ? cell.rain : cell.snow;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
   TW3DStorm::DeleteAll();
   TW3DWeather::CloseCells();
 }
-BENCHMARK(BM_WeatherTurnOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeatherTurnAndGameReads)->Unit(benchmark::kMicrosecond);
 
 class SteadyRain : public TW3DWeather::Source {
  public:
