@@ -2,7 +2,7 @@
 // the world our tools write, at 1024 x 768, timed from the call into the
 // game's main to its first shown frame (a loading screen, the logo or the
 // world), to the land loaded (the main loop's start) and to the first drawn
-// frame of the world; then the process's peak memory after kFrames frames of
+// frame of the world (a key ends the logo screen at its first frame); then the process's peak memory after kFrames frames of
 // play at the real clock (turns running), and its resident memory then
 // against a hundred frames in, which shows growth while playing. The game
 // boots once per process (the window layer refuses a second start), so this
@@ -22,6 +22,7 @@
 #include "game/boot/gamemain.h"
 #include "game/boot/startoptions.h"
 #include "platform/twlog/tw_registry.h"
+#include "platform/win/window.h"
 #include "tools/worlddata/world_writer.h"
 #include "twlib/window/tw_win.h"
 
@@ -49,7 +50,16 @@ class StartupTimer : public GameObserver {
   void OnStage(const char* name) override {
     if (std::string(name) == "MainLoop" && landLoaded < 0) landLoaded = Since();
   }
-  void OnLogoScreenFrame(float) override { Shown(); }
+  // The logo screen's own timeline runs half a minute; a player who wants
+  // to play presses a key, as here on its first frame.
+  void OnLogoScreenFrame(float t) override {
+    Shown();
+    if (t >= 0.0f && !keyPressed) {
+      keyPressed = true;
+      platform::WindowInjectKey(platform::kScanSpace, true, false);
+      platform::WindowInjectKey(platform::kScanSpace, false, false);
+    }
+  }
   void OnVideoFrame(const char*, int) override { Shown(); }
   void OnFrame(GGame&) override {
     if (++frames > 20 * kFrames) TWWin::RequestClose();  // never hang
@@ -70,6 +80,7 @@ class StartupTimer : public GameObserver {
   double firstShown = -1, landLoaded = -1, firstWorldFrame = -1;
   double residentEarly = 0, residentLate = 0;
   int frames = 0, drawn = 0;
+  bool keyPressed = false;
 };
 
 void BM_StartupAndMemory(benchmark::State& state) {
