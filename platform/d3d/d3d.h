@@ -276,11 +276,14 @@ class Texture {
   void EnsureUploaded() {
     if (!uploaded_) Upload();
   }
+  // The system-memory pixels, all zero, made when first locked, copied or
+  // uploaded: the cache's slots made at start-up and never used hold none.
+  std::uint8_t* Pixels() const;
   Device* device_;
   int width_, height_;
   TextureFormat format_;
   int pitch_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  mutable std::vector<std::uint8_t> pixels_;
   bool locked_ = false;
   bool uploaded_ = false;
   unsigned glName_ = 0;

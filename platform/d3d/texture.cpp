@@ -48,8 +48,12 @@ int EnumZBufferFormats(ZBufferFormatCallback callback, void* context) {
 Texture::Texture(Device* device, int width, int height, TextureFormat format)
     : device_(device), width_(width), height_(height), format_(format) {
   pitch_ = FormatPitch(format, width);
-  pixels_.assign(FormatSize(format, width, height), 0);
   glGenTextures(1, &glName_);
+}
+
+std::uint8_t* Texture::Pixels() const {
+  if (pixels_.empty()) pixels_.assign(FormatSize(format_, width_, height_), 0);
+  return pixels_.data();
 }
 
 Texture::~Texture() {
@@ -61,7 +65,7 @@ int Texture::Lock(void** bits, int* pitchBytes) {
   if (bits == nullptr || pitchBytes == nullptr) return D3DERR_INVALIDCALL;
   if (locked_) return D3DERR_LOCKED;
   locked_ = true;
-  *bits = pixels_.data();
+  *bits = Pixels();
   *pitchBytes = pitch_;
   return D3D_OK;
 }
@@ -76,7 +80,7 @@ int Texture::Unlock() {
 int Texture::Blt(const Texture& source) {
   if (locked_ || source.locked_) return D3DERR_LOCKED;
   std::vector<std::uint8_t> rgba;
-  ExpandToRgba(source.format_, source.pixels_.data(), source.pitch_, source.width_, source.height_, &rgba);
+  ExpandToRgba(source.format_, source.Pixels(), source.pitch_, source.width_, source.height_, &rgba);
   if (source.width_ != width_ || source.height_ != height_) {
     std::vector<std::uint8_t> stretched(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
     for (int y = 0; y < height_; ++y)
@@ -87,7 +91,7 @@ int Texture::Blt(const Texture& source) {
       }
     rgba.swap(stretched);
   }
-  PackFromRgba(format_, rgba.data(), width_, height_, pixels_.data(), pitch_);
+  PackFromRgba(format_, rgba.data(), width_, height_, Pixels(), pitch_);
   Upload();
   return D3D_OK;
 }
@@ -95,7 +99,7 @@ int Texture::Blt(const Texture& source) {
 void Texture::Upload() {
   if (!WindowMakeGLCurrent()) return;
   std::vector<std::uint8_t> rgba;
-  ExpandToRgba(format_, pixels_.data(), pitch_, width_, height_, &rgba);
+  ExpandToRgba(format_, Pixels(), pitch_, width_, height_, &rgba);
   GLint previous = 0;
   glActiveTexture(GL_TEXTURE0);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);

@@ -135,6 +135,33 @@ TEST_F(TextureTest, CompressedBlocksDecode) {
   EXPECT_EQ(device_->CreateTexture(4096, 4, TextureFormat::R5G6B5), nullptr);
 }
 
+// A texture holds no pixels until it is first used; used, it behaves as one
+// whose pixels were all zero from the start: locked, copied from and drawn.
+TEST_F(TextureTest, ANeverWrittenTextureIsZeroWhenLockedCopiedOrDrawn) {
+  for (TextureFormat f : {TextureFormat::R5G6B5, TextureFormat::A8R8G8B8, TextureFormat::DXT1}) {
+    std::unique_ptr<Texture> fresh = device_->CreateTexture(4, 4, f);
+    ASSERT_NE(fresh, nullptr);
+    void* bits = nullptr;
+    int pitch = 0;
+    ASSERT_EQ(fresh->Lock(&bits, &pitch), D3D_OK);
+    const auto* bytes = static_cast<const std::uint8_t*>(bits);
+    EXPECT_TRUE(std::all_of(bytes, bytes + pitch * (f == TextureFormat::DXT1 ? 1 : 4), [](std::uint8_t b) { return b == 0; }))
+        << "format " << static_cast<int>(f);
+    ASSERT_EQ(fresh->Unlock(), D3D_OK);
+  }
+  std::unique_ptr<Texture> source = device_->CreateTexture(4, 4, TextureFormat::A8R8G8B8);
+  std::unique_ptr<Texture> target = device_->CreateTexture(4, 4, TextureFormat::A8R8G8B8);
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(target, nullptr);
+  Fill(target.get(), std::vector<std::uint8_t>(64, 0xFF), 4);
+  ASSERT_EQ(target->Blt(*source), D3D_OK);
+  Texel black[16] = {};
+  ExpectShows(target.get(), black);
+  std::unique_ptr<Texture> drawnUnwritten = device_->CreateTexture(4, 4, TextureFormat::A8R8G8B8);
+  ASSERT_NE(drawnUnwritten, nullptr);
+  ExpectShows(drawnUnwritten.get(), black);
+}
+
 TEST_F(TextureTest, AddressModesWrapOrClamp) {
   // A 2 x 1 texture, black then white, stretched with u running 0..2.
   std::unique_ptr<Texture> tex = device_->CreateTexture(2, 1, TextureFormat::R5G6B5);
