@@ -3,7 +3,8 @@
 // and of a town's people (kept by a saved game), the developer commands on
 // the story player's creature, the profile's creature record (asked and
 // loaded), a self-activating highlight waiting for its id in the temple's
-// lists and a creature's size following the player's creature. Missing and
+// lists, a creature's size following the player's creature and the sun
+// switch read by the frame's sky. Missing and
 // wrong things answer the defaults and change nothing; the game goes on.
 #include <gtest/gtest.h>
 
@@ -26,12 +27,14 @@
 #include "game/world/creature/creaturehelp.h"
 #include "game/world/creature/creaturemindfile.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/display/skydisplay.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/living.h"
 #include "platform/net/profiles.h"
 #include "tests/support/default_land.h"
 #include "tests/support/temp_dir.h"
+#include "tw3dlib/sky/sky.h"
 
 namespace {
 
@@ -300,6 +303,25 @@ TEST_F(DevNatives, AutoscaleFollowsThePlayersCreatureUpToTwice) {
   Call("CREATURE_AUTOSCALE");
   creature_->FollowLocalCreatureSize();
   EXPECT_FLOAT_EQ(creature_->physique.scale, 1.2f);
+}
+
+// The scripts' sun switch hides the sun and its glare in this machine's
+// frame, and shows them again.
+TEST_F(DevNatives, TheSunSwitchHidesTheSunInTheFrame) {
+  SkyDisplayState& sky = TheSkyDisplay();
+  const bool wasOpen = sky.open;
+  sky.open = true;
+  UpdateSkyFrame();
+  EXPECT_EQ(TW3DSky::State().sunHidden, 0);
+  Int(0);
+  Call("SET_SUN_DRAW");
+  UpdateSkyFrame();
+  EXPECT_EQ(TW3DSky::State().sunHidden, 1);
+  Int(1);
+  Call("SET_SUN_DRAW");
+  UpdateSkyFrame();
+  EXPECT_EQ(TW3DSky::State().sunHidden, 0);
+  sky.open = wasOpen;
 }
 
 // The statements and conditions as a story writes them.
