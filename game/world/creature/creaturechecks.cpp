@@ -133,8 +133,8 @@ void Creature::FollowLocalCreatureSize() {
   GPlayer* first = world.PlayerRecord(0);
   Creature* followed = first != nullptr ? world.PlayerCreature(first) : nullptr;
   if (followed == nullptr || followed == this) return;
-  const float target = std::min(checks.sizeLinkFactor * followed->physique.scale, kLargestLinkedScale);
-  physique.scale += (target - physique.scale) * 0.5f;
+  const float wanted = std::min(checks.sizeLinkFactor * followed->physique.scale, kLargestLinkedScale);
+  physique.scale += (wanted - physique.scale) * 0.5f;
 }
 
 int Creature::CountKill(GameThing* victim) {
