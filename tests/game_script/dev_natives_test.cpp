@@ -137,8 +137,25 @@ TEST_F(DevNatives, TheSkeletonLookIsAskedSetForGroupsAndSaved) {
   EXPECT_FALSE(Skeleton(nullptr));
   EXPECT_EQ(ScriptPop(), 0u) << "each call took its arguments and pushed its one result";
 
+  // A reference to a thing gone from the game names nothing.
+  Villager* gone = nullptr;
+  for (Living* l : members)
+    if (auto* v = dynamic_cast<Villager*>(l); v != nullptr && v != villager_) gone = v;
+  ASSERT_NE(gone, nullptr);
+  const int32_t stale = ScriptManage::GetHandle(gone, 0);
+  gone->Remove(false);
+  RunTurns(1);
+  for (const char* name : {"SET_SKELETON", "IS_SKELETON"}) {
+    if (std::string(name) == "SET_SKELETON") Int(0);
+    ScriptPush(static_cast<uint32_t>(stale), VM_THING);
+    Call(name);
+  }
+  EXPECT_EQ(ScriptPop(), 0u) << "a gone thing is no skeleton";
+  EXPECT_EQ(ScriptPop(), 0u) << "and nothing else was left on the stack";
+  std::vector<Living*> left;
+  ASSERT_TRUE(ScriptGroupMembers(town_, &left));
   const int32_t shown = SkeletonCount();
-  EXPECT_EQ(shown, static_cast<int32_t>(members.size()));
+  EXPECT_EQ(shown, static_cast<int32_t>(left.size()));
   const std::string file = work_.File("skeletons.sav");
   const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
   ASSERT_TRUE(saved.ok) << saved.error;
