@@ -299,12 +299,12 @@ void Native_LOAD_CREATURE() {
 // keeps its life), 3 stops its confinement and holds its forced flags
 // (the release check no longer lets them go), 5 is the game's developer
 // toggle (thrown things step while paused), 6 sends it to point out the
-// nearest unfinished script highlight within 4 cells and marks the plan
-// forced, 7 clears that forced mark, 8 and 9 set and clear its showing a
+// first unfinished script highlight of the 9 x 9 cells round it (walked
+// outward from its own) and marks the plan forced, 7 clears that mark, 8 and 9 set and clear its showing a
 // development help script, 11 clears its 42 rows of waiting advice.
 void Native_DEV_FUNCTION() {
   const int32_t command = ScriptPopWhole();
-  Creature* c = command == 5 || command == 12 || command == 4 ? nullptr : StoryCreature();
+  Creature* c = StoryCreature();
   switch (command) {
     case 1:
       if (c != nullptr) c->SetDevelopmentStage(0);
