@@ -4,6 +4,7 @@
 #include "game/boot/fallingoutput.h"
 #include "game/script/natives/natives.h"
 #include "game/boot/game.h"
+#include "game/temple/templedata.h"
 #include "game/boot/keycommands.h"
 #include "game/boot/playersymbols.h"
 
@@ -241,6 +242,7 @@ GGame::~GGame() {
   // The video's timer thread ends before anything it reads goes.
   StopGameVideo(true);
   SetSaveObserver(nullptr, nullptr);
+  TempleData().snapshots.SetHolds(nullptr);
   SetCameraSaveLink(nullptr);
   ObjectDisplay::SetPickOffer(nullptr);
   ObjectDisplay::SetHeldByLocalHand(nullptr);

@@ -366,6 +366,8 @@ class GGame final : public GameLocalHooks {
   PathCreator paths;
   RendererSavePictures savePictures;
   SaveGameRoom saveSlots{state_, paths};
+  // The challenge snapshots' pictures, into the profile's "Current" folder.
+  ChallengeSnapshotPictures challengePictures{[this] { return paths.GetCurrentDir(); }};
   // A saved game the next session starts from (a slot's load).
   std::string pendingLoadPath;
   // The temple's interior: what it asks of the game.

@@ -73,6 +73,7 @@ void GGame::InstallInteriorRooms() {
   interior.SetRoom(kTempleUniverseRoom, std::make_unique<UniverseRoom>(interiorShared, std::move(universe)));
 
   ChallengeRoomServices challenges;
+  TempleData().snapshots.SetHolds(&challengePictures);
   challenges.snapshots = [] { return &TempleData().snapshots; };
   challenges.skirmish = [this] { return state_.skirmish != 0; };
   challenges.multiplayer = [this] { return state_.IsMultiplayer(); };

@@ -1,5 +1,7 @@
 #include "game/boot/templepictures.h"
 
+#include <cstdio>
+
 #include "tw3dlib/engine/temple_picture.h"
 #include "tw3dlib/render/render_states.h"
 #include "tw3dlib/render/snapshot.h"
@@ -26,4 +28,18 @@ bool RendererSavePictures::SavePicture(const uint8_t* rgb, const std::string& pa
   if (TW3DRender::Device() == nullptr) return false;
   SaveTextureCitadel(rgb, path.c_str());
   return true;
+}
+
+void ChallengeSnapshotPictures::TakePicture(int32_t slot) {
+  if (TW3DRender::Device() == nullptr || slot < 0 || !folder_) return;
+  const std::string folder = folder_();
+  char large[64], small[64];
+  std::snprintf(large, sizeof large, "\\screenshots_hires_%i_map_0.raw", static_cast<int>(slot / 2));
+  std::snprintf(small, sizeof small, "\\screenshots_lores_%i_map_0.raw", static_cast<int>(slot / 8));
+  TW3DSnapshotRequest request;
+  request.picture = folder + large;
+  request.sheet = folder + small;
+  request.half = slot % 2;
+  request.slot = slot % 8;
+  TW3DRender::RequestSnapshot(request, 0);
 }

@@ -412,6 +412,12 @@ bool GameHelpSystem::IsWidescreenMoving() const {
   return record_->widescreenOn != 0 ? p < 1.0f : p > 0.0f;
 }
 
+void GameHelpSystem::ScriptSetWidescreen(bool on, uint32_t task) {
+  const int32_t owner = record_->widescreenOwner;
+  if (owner != 0 && owner != static_cast<int32_t>(task)) return;
+  SetWidescreen(on, task);
+}
+
 void GameHelpSystem::ReleaseWidescreen(uint32_t task) {
   if (record_->widescreenOn != 0 && task != 0 && record_->widescreenOwner == static_cast<int32_t>(task))
     SetWidescreen(false, 0);

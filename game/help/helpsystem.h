@@ -228,7 +228,9 @@ class GameHelpSystem final : public NoHelp {
   bool SetWidescreen(bool on, uint32_t owner);
   void ResetWidescreenTransition();
   bool IsWidescreenMoving() const;
-  void ReleaseWidescreen(uint32_t task);
+  // The owner task's switch; another task's is refused while one holds it.
+  void ScriptSetWidescreen(bool on, uint32_t task) override;
+  void ReleaseWidescreen(uint32_t task) override;
   float WidescreenProgress() const;
   HelpSpirit* GetSpirit(int32_t number);
   // 0 none, 1 the good spirit, 2 the evil one.

@@ -559,6 +559,7 @@ void GScript::OnTaskStopped(uint32_t taskId) {
   }
   host->OnCameraTaskStopped(taskId);
   host->OnGameSpeedTaskStopped(taskId);
+  if (GameContext* game = BoundGameContext(); game != nullptr) game->Help().ReleaseWidescreen(taskId);
   // A hand demonstration ends with the task that started it.
   if (GameContext* game = BoundGameContext(); game != nullptr) game->Control().StopHandDemo(taskId);
 }

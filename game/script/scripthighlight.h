@@ -85,9 +85,9 @@ int32_t ScriptHighlightCount();
 // The turn's step of every active highlight.
 void UpdateScriptHighlights(int32_t gameTurn);
 
-// The temple's lists of ids (0..4) a kind-1 highlight waits for.
-// Stand-in (game state): no temple list holds any id, so a kind-1 highlight only becomes active when a script
-// switches it on. Replaced by: temple rooms (the challenge log's id lists).
+// The temple's lists of ids (0..4) a kind-1 highlight waits for (GAME
+// STATE: what fills them must do so alike on every machine). The game state
+// installs the temple's own; the default holds no id.
 class ScriptHighlightIdLists {
  public:
   virtual ~ScriptHighlightIdLists() = default;

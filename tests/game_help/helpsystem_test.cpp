@@ -164,6 +164,25 @@ TEST_F(HelpSystemTest, LetterboxBarsAndTheTextRectangleFollowWidescreen) {
   EXPECT_EQ(help->Text()->Rect().bottom, 513) << "the text stands above the bottom bar";
 }
 
+// A script's widescreen belongs to the task that switched it on: another
+// task's switch changes nothing, and the owner's stopping gives it back.
+TEST_F(HelpSystemTest, AScriptsWidescreenBelongsToItsTask) {
+  help->ScriptSetWidescreen(true, 5);
+  EXPECT_EQ(help->Record().widescreenOn, 1);
+  EXPECT_EQ(help->Record().widescreenOwner, 5);
+  help->ScriptSetWidescreen(false, 6);
+  EXPECT_EQ(help->Record().widescreenOn, 1) << "another task's switch is refused";
+  help->ReleaseWidescreen(6);
+  EXPECT_EQ(help->Record().widescreenOn, 1);
+  help->ReleaseWidescreen(5);
+  EXPECT_EQ(help->Record().widescreenOn, 0) << "the owner stopped";
+  EXPECT_EQ(help->Record().widescreenOwner, 0);
+  help->ScriptSetWidescreen(true, 6);
+  EXPECT_EQ(help->Record().widescreenOwner, 6) << "free again: any task takes it";
+  help->ScriptSetWidescreen(false, 6);
+  EXPECT_EQ(help->Record().widescreenOn, 0);
+}
+
 TEST_F(HelpSystemTest, OneDialogueAtATime) {
   EXPECT_TRUE(help->OpenDialogue(7));
   EXPECT_TRUE(help->IsSpiritBusy());

@@ -5,15 +5,19 @@
 // the player's mode. Without a camera the same scripts run to their end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "tests/support/game_context.h"
 #include "game/camera/cameramodes.h"
 #include "game/camera/camerazones.h"
 #include "game/camera/gcamera.h"
 #include "game/camera/scriptcamera.h"
+#include "game/core/state/standins/nohelp.h"
 #include "game/script/nativetable.h"
 #include "game/script/scriptdll.h"
 #include "tests/game_script/script_world.h"
@@ -161,6 +165,35 @@ TEST_F(CameraNativesTest, ACinemaBlockMovesTheCameraAndHandsItBack) {
   EXPECT_EQ(Host().highlightDrawing, 1u);
   EXPECT_NEAR(camera_->fieldOfView.target, GCamera::kDefaultFieldOfView, 1e-6f);
   for (int i = 0; i < camera_->ModeCount(); ++i) EXPECT_NE(camera_->ModeAt(i)->Type(), CameraModeType::Script);
+}
+
+// The cinema block's letterbox: switched on by the block's task at its
+// start and off at its end (this machine's help), and given back when the
+// task stops.
+TEST_F(CameraNativesTest, ACinemaBlockSwitchesItsTasksWidescreen) {
+  struct Letterbox final : NoHelp {
+    void ScriptSetWidescreen(bool on, uint32_t task) override { switches.push_back({on, task}); }
+    void ReleaseWidescreen(uint32_t task) override { released.push_back(task); }
+    std::vector<std::pair<bool, uint32_t>> switches;
+    std::vector<uint32_t> released;
+  } help;
+  HelpSystem* before = game_->Context().Install(static_cast<HelpSystem*>(&help));
+  Compile(kCinema);
+  CameraTurns(2);
+  ASSERT_EQ(help.switches.size(), 1u) << Host().LastMessage();
+  EXPECT_TRUE(help.switches[0].first);
+  const uint32_t task = help.switches[0].second;
+  EXPECT_NE(task, 0u);
+  EXPECT_EQ(task, Host().cameraOwner) << "the block's own task";
+  CameraTurns(30);
+  ASSERT_EQ(Host().GetGlobalValue("Stage"), 4.0f);
+  ASSERT_EQ(help.switches.size(), 2u);
+  EXPECT_FALSE(help.switches[1].first);
+  EXPECT_EQ(help.switches[1].second, task);
+  CameraTurns(2);
+  EXPECT_NE(std::find(help.released.begin(), help.released.end(), task), help.released.end())
+      << "the ended task gives it back";
+  game_->Context().Install(before);
 }
 
 TEST_F(CameraNativesTest, TheOwnerStoppingHandsTheCameraBackAndASecondClaimWaits) {

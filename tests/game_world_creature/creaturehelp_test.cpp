@@ -4,7 +4,8 @@
 // turn waits and the queue shows one entry a turn; the development stages'
 // rows pass and then hold other advice back; a sleeping creature gives no
 // advice unless forced; row 31 leaves its number and starts no script; the
-// single rows keep one entry; a physical problem is explained.
+// single rows keep one entry; a physical problem is explained; a development
+// script holds other advice back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -117,6 +118,23 @@ TEST_F(CreatureHelpTest, ASecondRowInTheSameTurnWaitsAndTheQueueShowsOneEntryATu
   Give(1, 3);
   EXPECT_TRUE(Said().empty());
   EXPECT_EQ(me_->help.queues[1][0].pending, 1);
+}
+
+// While a script develops the creature (its development-script word), its
+// other advice waits as it does for a stage's; the stages' rows still pass.
+TEST_F(CreatureHelpTest, ADevelopmentScriptHoldsOtherAdviceBack) {
+  me_->scriptWords.inDevelopmentScript = 1;
+  Give(26, 4);
+  EXPECT_TRUE(Said().empty());
+  ASSERT_EQ(me_->help.queues[26].size(), 1u);
+  EXPECT_EQ(me_->help.queues[26][0].pending, 1);
+  Give(13, 0);
+  EXPECT_EQ(Said(), (std::vector<std::string>{"reset", "script CreatureDevLearnToEat"}));
+  me_->help.stageHelp = 0;
+  me_->scriptWords.inDevelopmentScript = 0;
+  At(1001);
+  creaturehelp::ShowQueuedHelp(*me_);
+  EXPECT_FALSE(Said().empty()) << "the waiting advice shows once the script lets the creature go";
 }
 
 TEST_F(CreatureHelpTest, AdviceIsRefusedOutsideItsCreatureLevelStageRangeOrSleep) {

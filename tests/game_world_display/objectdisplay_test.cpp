@@ -632,8 +632,9 @@ TEST_F(ObjectDisplayTest, SeenThingsGoToTheHelpAndUnderThePointerToTheInterface)
 
 }  // namespace
 
-// A living's lighting: its fire wins over everything, then its own extra
-// light, then the fixed glow, else the ground's refresh. The fire's tint
+// A living's lighting: its fire wins over everything, then its skeleton
+// look, then its own extra light, then the fixed glow, else the ground's
+// refresh. The fire's tint
 // multiplies and its flicker adds, and the fire graphic advances once a
 // refresh.
 TEST_F(ObjectDisplayTest, LivingsAreLitByTheirFireThenTheirOwnLightThenTheGlow) {
@@ -654,6 +655,11 @@ TEST_F(ObjectDisplayTest, LivingsAreLitByTheirFireThenTheirOwnLightThenTheGlow) 
   auto* glowing = new (__FILE__, __LINE__) Glowing(at, &living_);
   auto* lamp = new (__FILE__, __LINE__) Glowing(at, &living_);
   auto* burning = new (__FILE__, __LINE__) Glowing(at, &living_);
+  // A script's skeleton look wins over its own light and glow, not its fire.
+  auto* skeleton = new (__FILE__, __LINE__) Glowing(at, &living_);
+  skeleton->extraLight = 0xFF004000u;
+  skeleton->SetSkeleton(true);
+  burning->SetSkeleton(true);
   lamp->extraLight = 0xFF004000u;
   burning->extraLight = 0xFF004000u;
   burning->fire = plain;  // any record: the fire's answers come from the neighbours
@@ -667,6 +673,7 @@ TEST_F(ObjectDisplayTest, LivingsAreLitByTheirFireThenTheirOwnLightThenTheGlow) 
       {glowing, ObjectDisplay::Lighting::kGlow, 0xFFE8FFDDu, 0xFF001000u},
       {lamp, ObjectDisplay::Lighting::kExtra, 0xFFFFFFFFu, 0xFF004000u},
       {burning, ObjectDisplay::Lighting::kBurning, 0xFF808080u, 0xFF300000u},
+      {skeleton, ObjectDisplay::Lighting::kSkeleton, 0xFFF0ECE0u, 0xFF303030u},
   };
   ObjectDisplay::SetFrame(ObjectDisplayFrame{});
   for (const Case& c : cases) {

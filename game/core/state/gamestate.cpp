@@ -103,6 +103,15 @@ GameThing* ResolveExistingThing(int32_t type, int32_t index) {
   return nullptr;
 }
 
+// A self-activating highlight waits for its id in the temple's lists of the
+// bound game: its registry of read texts (five categories of at most 48),
+// saved with the game, so a loaded game answers alike.
+class TempleHighlightLists final : public ScriptHighlightIdLists {
+ public:
+  bool IdInList(int32_t list, int32_t id) override { return TempleData().readTexts.Contains(id, list); }
+};
+TempleHighlightLists g_templeHighlightLists;
+
 // The scripts' challenge snapshots go to the temple's list of the bound game,
 // stamped with the game turn.
 void StoreScriptSnapshot(const ScriptSnapshot& snap) {
@@ -207,6 +216,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   InstallPuzzleCommands(dispatcher);
   InstallScriptClickCommands(dispatcher);
   SetScriptSnapshotStore(&StoreScriptSnapshot);
+  SetScriptHighlightIdLists(&g_templeHighlightLists);
   InstallLeashCommands(dispatcher);
   InstallCreatureCommands(dispatcher);
   dispatcher.SetHandler(kCmdCreateSpotVisual, &SpotVisualCommandRow, nullptr);

@@ -4,7 +4,9 @@
 
 #include "game/core/kernel/fixedtables.h"
 #include "game/core/kernel/gameworldstate.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/help.h"
 #include "game/script/gscript.h"
 #include "game/script/highdetail.h"
 #include "game/world/things/object.h"
@@ -196,9 +198,14 @@ void Native_GET_REAL_WEEKDAY() { ScriptPushFloat(static_cast<float>(Now().weekda
 void Native_GET_REAL_MONTH() { ScriptPushFloat(static_cast<float>(Now().month)); }
 void Native_GET_REAL_YEAR() { ScriptPushFloat(static_cast<float>(Now().year)); }
 
-// ---- the leave sequence's stand-ins ----
+// ---- the leave sequence ----
 
-void Native_SET_WIDESCREEN() { (void)ScriptPop(); }
+// LOCAL presentation: the letterbox of this machine's help, held by the
+// calling task while it is on.
+void Native_SET_WIDESCREEN() {
+  const bool on = ScriptPop() != 0;
+  if (GameContext* game = BoundGameContext()) game->Help().ScriptSetWidescreen(on, CallingTask());
+}
 
 namespace {
 void (*g_zkHandler)(int32_t) = nullptr;

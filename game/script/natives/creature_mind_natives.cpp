@@ -19,6 +19,7 @@
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
+#include "game/script/gscript.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
@@ -37,7 +38,6 @@ constexpr int32_t kCreatureTypes = 17;
 // The player a story's own creature belongs to, and the mind it loads.
 constexpr int32_t kStoryPlayer = 0;
 constexpr char kStoryCreatureMind[] = "Dummy";
-constexpr int32_t kMapCells = 512;
 // The learn-everything sets: the basic actions (known-action kind 0) and the
 // magic types (kind 1).
 constexpr int32_t kBasicActions = 6;
@@ -269,6 +269,15 @@ void Native_RELEASE_OBJECT_FOCUS() {
   if (Creature* c = PopCreature()) c->script.targetObject = nullptr;
 }
 
+std::string ProfileCreatureMind() {
+  GScript* host = TheScriptHost();
+  if (host == nullptr || host->IsMultiplayer()) return {};
+  const std::u16string name = CurrentGame().Front().ProfileCreatureName();
+  return name.empty() ? std::string() : CreatureSafeFileName(name.c_str());
+}
+
+// How strongly the creature was last rewarded or punished: the size of the
+// last stroke or slap its mind's attitude to the player took.
 void Native_GET_INTERACTION_MAGNITUDE() {
   Creature* c = PopCreature();
   ScriptPushFloat(c != nullptr ? std::fabs(c->mind.attitude.LastFeedback()) : 0.0f);
@@ -285,19 +294,15 @@ void Native_CALL_PLAYER_CREATURE() {
   PushHandle(c != nullptr ? ScriptManage::GetHandle(c, 0) : 0);
 }
 
+// The story's player (the same on every machine; the local player is not
+// game state) takes a creature only while it has none: the mind of the
+// creature record this machine's profile keeps in a single-player game (the
+// only machine), else the mind folder's "Dummy".
 void Native_LOAD_MY_CREATURE() {
   const MapCoords point = PopFlatPosition();
-  // The story's player (the same on every machine; the local player is not
-  // game state) takes a creature only while it has none.
-  GameWorld& world = CurrentGame().World();
-  GPlayer* player = world.PlayerRecord(kStoryPlayer);
-  if (player == nullptr || world.PlayerCreature(player) != nullptr) return;
-  const int32_t cellX = point.x >> 16, cellZ = point.z >> 16;
-  if (cellX < 0 || cellZ < 0 || cellX >= kMapCells || cellZ >= kMapCells) return;
-  const MapCoords at(static_cast<int32_t>((static_cast<uint32_t>(cellX) << 16) + 0x8000u),
-                     static_cast<int32_t>((static_cast<uint32_t>(cellZ) << 16) + 0x8000u), 0.0f);
-  // The player keeps no creature record of its own here: its mind is the
-  // mind folder's "Dummy" (nothing when that file is not there).
+  GPlayer* player = CurrentGame().World().PlayerRecord(kStoryPlayer);
+  const std::string own = ProfileCreatureMind();
+  const std::string mind = !own.empty() && CreatureMindFileExists(own) ? own : std::string(kStoryCreatureMind);
   std::string why;
-  (void)CreatureLoadFromMindFile(kStoryCreatureMind, at, player, &why);
+  (void)CreateLocalCreature(player, mind, point.x >> 16, point.z >> 16, &why);
 }

@@ -26,9 +26,14 @@
 #include "game/script/gscript.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
+#include "game/script/scripthighlight.h"
 #include "game/script/scriptmanage.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturehelp.h"
+#include "game/world/creature/creaturemind.h"
 #include "game/world/creature/creaturemindfile.h"
+#include "game/world/gmap.h"
+#include "game/world/mapwalks.h"
 #include "game/world/people/town.h"
 #include "game/world/things/buildingsite.h"
 #include "game/world/things/plannedmultimapfixed.h"
@@ -124,6 +129,38 @@ Creature* StoryCreature() {
   GameWorld& world = CurrentGame().World();
   GPlayer* player = world.PlayerRecord(kStoryPlayer);
   return player != nullptr ? world.PlayerCreature(player) : nullptr;
+}
+
+// The game flag the developer's toggle sets (thrown things step while paused).
+constexpr uint32_t kDeveloperToggleBit = 0x20000;
+// The developer's highlight search: the 9 x 9 cells round the creature,
+// walked outward from its own; the plan it starts (forced desire, the
+// point-out-highlight action) at priority 1.
+constexpr int32_t kHighlightSearchCells = 81;
+constexpr int32_t kForcedDesire = 24;
+constexpr int32_t kPointOutHighlightAction = 321;
+
+ScriptHighlight* FindUnfinishedHighlightNear(const MapCoords& at) {
+  GMap* map = TheGameMap();
+  MapCoords cell = at;
+  int32_t turn = 1, leg = 1;
+  for (int32_t visited = 0; visited < kHighlightSearchCells && map != nullptr; ++visited) {
+    if (MapCell* here = cell.IsOnMap() != 0 ? map->GetCell(cell) : nullptr)
+      for (Object* o = here->fixedHead; o != nullptr; o = o->GetNextInCell(here))
+        if (auto* highlight = dynamic_cast<ScriptHighlight*>(o); highlight != nullptr && !highlight->IsDone())
+          return highlight;
+    const CellStep step = SpiralSearchStep(&turn, &leg);
+    cell.StepCell(MapCellStep{step.dx, step.dz});
+  }
+  return nullptr;
+}
+
+void PointOutNearbyHighlight(Creature* c) {
+  ScriptHighlight* highlight = FindUnfinishedHighlightNear(c->position);
+  if (highlight == nullptr) return;
+  const CreaturePlan plan(kForcedDesire, kPointOutHighlightAction, highlight, highlight, nullptr, 1.0f);
+  c->StartPlan(plan, 0, 0);
+  c->mind.forced = 1;
 }
 
 // The start-up switches are this machine's (its profile and its skip box):
@@ -258,20 +295,50 @@ void Native_LOAD_CREATURE() {
 }
 
 // The developer commands, on the story player's creature (the same on every
-// machine). Stand-in: the creature keeps no developer switches, no script
-// highlight exists to walk to and no per-action reset is built, so commands
-// 2, 3, 5 to 9 and 11 change nothing. Replaced by: the creature's developer
-// switches, the script highlights.
+// machine). What each switch is: 2 makes the creature immortal (its death
+// keeps its life), 3 stops its confinement and holds its forced flags
+// (the release check no longer lets them go), 5 is the game's developer
+// toggle (thrown things step while paused), 6 sends it to point out the
+// first unfinished script highlight of the 9 x 9 cells round it (walked
+// outward from its own) and marks the plan forced, 7 clears that mark, 8 and 9 set and clear its showing a
+// development help script, 11 clears its 42 rows of waiting advice.
 void Native_DEV_FUNCTION() {
   const int32_t command = ScriptPopWhole();
+  Creature* c = StoryCreature();
   switch (command) {
     case 1:
-      if (Creature* c = StoryCreature()) c->SetDevelopmentStage(0);
+      if (c != nullptr) c->SetDevelopmentStage(0);
+      break;
+    case 2:
+      if (c != nullptr) c->mortal = 0;
+      break;
+    case 3:
+      if (c != nullptr) {
+        c->stopConfinement = 1;
+        c->holdSwitch = 1;
+      }
       break;
     case 4:
       // A network command sent by every machine running the script would
       // reach the turn once per machine: a script never sends one.
       DebugPrintf("DEV_FUNCTION 4 sends a network command, which scripts may not: nothing is sent\n");
+      break;
+    case 5:
+      if (GScript* host = TheScriptHost()) host->SetGameFlag(kDeveloperToggleBit, true);
+      break;
+    case 6:
+      if (c != nullptr) PointOutNearbyHighlight(c);
+      break;
+    case 7:
+      if (c != nullptr) c->mind.forced = 0;
+      break;
+    case 8:
+    case 9:
+      if (c != nullptr) c->showingHelpScript = command == 8 ? 1 : 0;
+      break;
+    case 11:
+      if (c != nullptr)
+        for (int32_t row = 0; row < kCreatureHelpRows; ++row) creaturehelp::ClearHelpQueue(*c, row);
       break;
     case 12:
       // This machine's view into the temple's room 5.
@@ -315,11 +382,13 @@ void Native_CAN_SKIP_TUTORIAL() { PushBool(StartupSwitch(kCanSkipTutorialBit)); 
 void Native_CAN_SKIP_CREATURE_TRAINING() { PushBool(StartupSwitch(kCanSkipCreatureTrainingBit)); }
 void Native_IS_KEEPING_OLD_CREATURE() { PushBool(StartupSwitch(kKeepingOldCreatureBit)); }
 
-// Stand-in: the profile keeps no creature record yet (the record naming the
-// player's creature mind), so no profile has a creature; in a networked
-// game no machine's profile is shared, so the answer is "no" there too.
-// Replaced by: the profile's creature record.
-void Native_CURRENT_PROFILE_HAS_CREATURE() { PushBool(false); }
+// LOCAL: whether this machine's profile keeps a creature record whose mind
+// file the mind folder holds; in a networked game no machine's profile is
+// shared, so every machine answers "no" there.
+void Native_CURRENT_PROFILE_HAS_CREATURE() {
+  const std::string mind = ProfileCreatureMind();
+  PushBool(!mind.empty() && CreatureMindFileExists(mind));
+}
 
 // ---- scaffolds ----
 

@@ -20,8 +20,9 @@ struct DrawSwitches {
 const PerGame<DrawSwitches> kPerGame;
 }  // namespace
 
-// Stand-in (local): nothing draws by these switches yet (the landscape's clip distance and the sky's sun
-// keep their own settings). Replaced by: 3D engine world rendering.
+// The frame's sky hides the sun and its glare while the sun switch is off.
+// Stand-in (local): nothing draws by the clipping switch yet (the engine keeps no game-wide clipping switch;
+// the landscape and the objects clip by their own). Replaced by: 3D engine world rendering.
 bool ScriptGraphicsClipping() { return kPerGame->clipping; }
 bool ScriptSunDrawing() { return kPerGame->sun; }
 

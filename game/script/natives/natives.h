@@ -549,6 +549,10 @@ void Native_CURRENT_PROFILE_HAS_CREATURE();
 void Native_SET_SCAFFOLD_PROPERTIES();
 // The land a script last asked for by name ("" for none).
 std::string ScriptLandRequest();
+// LOCAL: the mind file name of the creature record this machine's profile
+// keeps ("" for none; always none in a networked game, where no machine's
+// profile is shared) (creature_mind_natives.cpp).
+std::string ProfileCreatureMind();
 // The presentation natives (presentation_natives.cpp): texts, the text
 // box, widescreen and help switches, hand demonstrations, gestures, the
 // input devices, the view tests, the help numbers and the snapshots.

@@ -107,12 +107,13 @@ void Native_SET_POISONED() {
   for (GameThingWithPos* t : ThingOrMembers(thing)) SetPoisoned(t, on);
 }
 
-// Stand-in: no thing shows a skeleton yet (the villagers' and animals'
-// skeleton look), so the switch changes nothing on a thing or a group's
-// members. Replaced by: the livings' display looks.
+// A living (or every member of a group) shown as its skeleton; other things have no such look.
 void Native_SET_SKELETON() {
-  (void)PopThing();
-  (void)ScriptPop();
+  GameThingWithPos* thing = PopThing();
+  const bool on = ScriptPop() != 0;
+  if (thing == nullptr) return;
+  for (GameThingWithPos* t : ThingOrMembers(thing))
+    if (auto* living = dynamic_cast<Living*>(t)) living->SetSkeleton(on);
 }
 
 // A script highlight is switched on or off.

@@ -207,11 +207,11 @@ void Native_ID_POISONED_SIZE() {
   ScriptPushFloat(static_cast<float>(n));
 }
 
-// Stand-in: no thing shows a skeleton yet (the skeleton switch changes
-// nothing), so none is one. Replaced by: the livings' display looks.
+// Only a living can be shown as its skeleton.
 void Native_IS_SKELETON() {
-  (void)PopThing();
-  PushBool(false);
+  GameThingWithPos* thing = PopThing();
+  auto* living = dynamic_cast<Living*>(thing);
+  PushBool(living != nullptr && living->IsSkeleton());
 }
 
 void Native_SEX_IS_MALE() {

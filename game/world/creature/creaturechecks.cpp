@@ -8,6 +8,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/leash.h"
 #include "game/world/animals/animal.h"
 #include "game/world/creature/creature.h"
@@ -117,9 +118,23 @@ void Creature::UpdateFavourites() {
 
 void Creature::FollowLocalCreatureSize() {
   if (checks.sizeLinkOn == 0) return;
-  // Stand-in: the link follows the local player's creature's current scale, which the received spells give and
-  // which are not built (and the local player is never game state): the scale stays. Replaced by: the received
-  // spells' current scale.
+  // The player's creature of a single-player game is the first player's,
+  // the same on every machine (the local player is never game state); a
+  // game of more than one human player has no such link.
+  constexpr int32_t kPlayers = 8;
+  constexpr int32_t kHumanPlayerKind = 1;
+  constexpr float kLargestLinkedScale = 2.0f;
+  GameWorld& world = CurrentGame().World();
+  int32_t humans = 0;
+  for (int32_t p = 0; p < kPlayers; ++p)
+    if (GPlayer* player = world.PlayerRecord(p); player != nullptr && world.PlayerKind(player) == kHumanPlayerKind)
+      ++humans;
+  if (humans > 1) return;
+  GPlayer* first = world.PlayerRecord(0);
+  Creature* followed = first != nullptr ? world.PlayerCreature(first) : nullptr;
+  if (followed == nullptr || followed == this) return;
+  const float wanted = std::min(checks.sizeLinkFactor * followed->physique.scale, kLargestLinkedScale);
+  physique.scale += (wanted - physique.scale) * 0.5f;
 }
 
 int Creature::CountKill(GameThing* victim) {

@@ -272,7 +272,7 @@ void GiveHelp(Creature& c, int32_t n, int32_t a, GameThing* p, const MapCoords* 
   const int32_t now = Now();
   if (adviser.SpiritBusy() || ((c.mapFlags & kInHandFlag) != 0 && !force) ||
       (kRecord->lastHelpTurn == now && now != 0 && !stage) || (c.mapFlags & kLockedFlag) != 0 ||
-      (c.help.stageHelp == 1 && !stage)) {
+      (c.help.stageHelp == 1 && !stage) || (c.scriptWords.inDevelopmentScript != 0 && !stage)) {
     Wait(c, n, a, p, q);
     return;
   }

@@ -206,6 +206,15 @@ Creature* CreatureCreateFromMind(const std::string& path, const MapCoords& at, G
 // the folder is refused).
 Creature* CreatureLoadFromMindFile(const std::string& name, const MapCoords& at, GPlayer* player,
                                    std::string* error);
+// The game's loader of the player's own creature: nothing when the player
+// has one already or the cell (0..511 each way) is off the map; else the
+// creature of the mind folder's file of that name, made at the cell's centre
+// for the player (null, with the reason, when the file gives none).
+Creature* CreateLocalCreature(GPlayer* player, const std::string& mindName, int32_t cellX, int32_t cellZ,
+                              std::string* error);
+// Whether the mind folder holds a file of that name (a name that would leave
+// the folder holds none).
+bool CreatureMindFileExists(const std::string& name);
 // Whether the stored profile name matches the one in use (0 when the
 // creature is the local player's and they differ, else 1).
 int32_t CreatureMindOwnerMatches(const Creature& c, const MindFileData& data);

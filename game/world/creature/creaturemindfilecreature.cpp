@@ -345,6 +345,28 @@ Creature* CreatureLoadFromMindFile(const std::string& name, const MapCoords& at,
   return CreatureCreateFromMind(folder + "/" + name, at, player, nullptr, 0, error);
 }
 
+Creature* CreateLocalCreature(GPlayer* player, const std::string& mindName, int32_t cellX, int32_t cellZ,
+                              std::string* error) {
+  constexpr int32_t kCells = 512;
+  if (player == nullptr || CurrentGame().World().PlayerCreature(player) != nullptr) return nullptr;
+  if (cellX < 0 || cellZ < 0 || cellX >= kCells || cellZ >= kCells) {
+    if (error != nullptr) *error = "the cell is off the map";
+    return nullptr;
+  }
+  const MapCoords at(static_cast<int32_t>((static_cast<uint32_t>(cellX) << 16) + 0x8000u),
+                     static_cast<int32_t>((static_cast<uint32_t>(cellZ) << 16) + 0x8000u), 0.0f);
+  return CreatureLoadFromMindFile(mindName, at, player, error);
+}
+
+bool CreatureMindFileExists(const std::string& name) {
+  if (!MindFileNameIsSafe(name)) return false;
+  const Creatures* list = BoundCreatures();
+  const std::string folder = list != nullptr ? list->mindFolder : std::string("Scripts/CreatureMind");
+  std::uint32_t attributes = 0;
+  return platform::FileGetAttributes((folder + "/" + name).c_str(), &attributes) &&
+         (attributes & platform::kFileAttributeDirectory) == 0;
+}
+
 int32_t CreatureMindOwnerMatches(const Creature& c, const MindFileData& data) {
   if (!data.hasNames || !IsLocalPlayers(c)) return 1;
   return data.profile == ProfileInUse() ? 1 : 0;

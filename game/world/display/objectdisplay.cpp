@@ -116,6 +116,9 @@ constexpr int32_t kFlicker[8] = {0, 7, 3, 5, 4, 2, 6, 1};
 // The fixed glow: a pale green tint and a touch of green light.
 constexpr std::uint32_t kGlowTint = 0xFFE8FFDDu;
 constexpr std::uint32_t kGlowLight = 0xFF001000u;
+// The skeleton look: the body drained to bone white, a grey light of its own.
+constexpr std::uint32_t kSkeletonTint = 0xFFF0ECE0u;
+constexpr std::uint32_t kSkeletonLight = 0xFF303030u;
 
 // The engine object's hand-over after its lighting: the on-screen test, the
 // draw, and the offers of a thing seen.
@@ -708,6 +711,7 @@ Lighting ChooseLighting(Object* object) {
   if (object == nullptr) return Lighting::kGround;
   if (object->fire != nullptr) return Lighting::kBurning;
   if (Living* living = object->AsLiving(); living != nullptr) {
+    if (living->IsSkeleton()) return Lighting::kSkeleton;
     if (living->extraLight != 0) return Lighting::kExtra;
     if (living->IsGlowing() != 0) return Lighting::kGlow;
   }
@@ -727,6 +731,8 @@ bool LightAndSubmit(TW3DObject* e, DisplayObject* display, Object* object) {
       return SubmitLit(e, display, object, 0xFFFFFFFFu, object->AsLiving()->extraLight);
     case Lighting::kGlow:
       return SubmitLit(e, display, object, kGlowTint, kGlowLight);
+    case Lighting::kSkeleton:
+      return SubmitLit(e, display, object, kSkeletonTint, kSkeletonLight);
     case Lighting::kGround:
       break;
   }

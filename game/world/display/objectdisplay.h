@@ -60,9 +60,10 @@ bool DrawAndOffer(TW3DObject* engine, Object* thing);
 // like any seen thing. True when on screen.
 bool UpdateConstructionDisplay(TW3DObject* engine, MultiMapFixed* building);
 // The lighting a refresh ends in: a burning thing's fire lighting wins, then
-// a living's own extra light, then the fixed glow of a glowing living, else
-// the ground-lit refresh.
-enum class Lighting { kGround, kBurning, kExtra, kGlow };
+// a living shown as its skeleton (bone white, a little light of its own),
+// then a living's own extra light, then the fixed glow of a glowing living,
+// else the ground-lit refresh.
+enum class Lighting { kGround, kBurning, kExtra, kGlow, kSkeleton };
 Lighting ChooseLighting(Object* object);
 // The chosen lighting, then the hand-over (SubmitDisplay for the ground's
 // light); a burning thing's fire graphic advances after it. True when drawn.

@@ -5,6 +5,7 @@
 #include "game/core/balance/gamedate.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/sky.h"
+#include "game/script/natives/natives.h"
 #include "game/world/display/skyclouds.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/ground_stamps.h"
@@ -144,6 +145,8 @@ float HandLightStrengthFor(int brightness) {
 
 void UpdateSkyFrame() {
   if (!g_sky.open) return;
+  // A cut-scene's script may hide the sun and its glare.
+  TW3DSky::State().sunHidden = ScriptSunDrawing() ? 0 : 1;
   UpdateClouds(TW3DRender::FrameTime(), g_sky.cloudColour);
   TW3DVector hand{0.0f, 0.0f, 0.0f};
   bool hidden = true;

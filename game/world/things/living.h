@@ -29,6 +29,9 @@ inline constexpr uint16_t kLivingPoisoned = 0x0200;
 inline constexpr uint16_t kLivingFollowingCreature = 0x0004;
 inline constexpr uint16_t kLivingFootpathTowardsFirst = 0x0008;
 inline constexpr uint16_t kLivingLandingSide = 0x0030;
+// Shown as its bare skeleton (a script's switch): saved with the flags, read
+// by the display, asked by scripts; the living's rules are unchanged.
+inline constexpr uint16_t kLivingSkeleton = 0x1000;
 // States the thrown living passes through.
 inline constexpr int32_t kStateFlying = 10;
 inline constexpr int32_t kStateLanded = 11;
@@ -414,6 +417,11 @@ class Living : public MobileWallHug {
   // Whether a hunter may take this living as prey (every living: 1).
   virtual int AcceptsPrey() { return 1; }
   void SetHighlightColour(uint32_t colour) override { extraLight = colour; }
+  // The skeleton look (kLivingSkeleton).
+  bool IsSkeleton() const { return (livingFlags & kLivingSkeleton) != 0; }
+  void SetSkeleton(bool on) {
+    livingFlags = static_cast<uint16_t>(on ? livingFlags | kLivingSkeleton : livingFlags & ~kLivingSkeleton);
+  }
 
   // Reaction memory: at most three entries, oldest first.
   void Remember(int32_t kind, int32_t turn);

@@ -77,4 +77,7 @@ class FrontEnd {
   // The name of the player profile in use (empty: none), which a creature's
   // mind file records.
   virtual std::u16string ProfileName() { return {}; }
+  // The name of the creature record the profile in use keeps (empty: the
+  // profile keeps none), which names the player's creature mind file.
+  virtual std::u16string ProfileCreatureName() { return {}; }
 };

@@ -151,6 +151,11 @@ class HelpSystem {
   virtual void ScriptCloseText() {}
   // The letterbox has fully opened (mode on) or closed (mode off).
   virtual bool WidescreenTransitionFinished() { return true; }
+  // LOCAL presentation: a script's widescreen (letterbox) mode switched on
+  // or off by its task; nothing while another task holds it. A task that
+  // stops gives back the mode it holds.
+  virtual void ScriptSetWidescreen(bool /*on*/, uint32_t /*task*/) {}
+  virtual void ReleaseWidescreen(uint32_t /*task*/) {}
   // LOCAL: this machine's help-profile counter of an interface event (1 to
   // 48): uses a second over the counted uses, seconds since the last use,
   // the use count (at most 64).

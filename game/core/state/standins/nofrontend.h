@@ -21,6 +21,8 @@ class NoFrontEnd : public FrontEnd {
   std::string ProfileFolder() override;
   // The profile in use, as the profile store names it.
   std::u16string ProfileName() override;
+  // The profile's "creature name" value; a profile that names none keeps "?".
+  std::u16string ProfileCreatureName() override;
   uint32_t WallClockSeconds() override { return 0; }
   uint32_t ScriptInstructionCount() override { return 0; }
   bool HasNetworkSession() override { return false; }

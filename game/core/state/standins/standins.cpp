@@ -170,6 +170,16 @@ std::string NoFrontEnd::ProfileFolder() {
 
 std::u16string NoFrontEnd::ProfileName() { return TWNetGetCurrentUsedProfile(); }
 
+std::u16string NoFrontEnd::ProfileCreatureName() {
+  // As the profile's own reader: 63 characters and the terminator at most.
+  char16_t buffer[64] = {};
+  uint32_t length = 64;
+  if (TWNetGetCurrentProfileString("creature name", buffer, &length) != TW_OK) return {};
+  buffer[63] = 0;
+  const std::u16string name(buffer);
+  return name == u"?" ? std::u16string() : name;
+}
+
 ScriptCameraControl& NoCamera::ScriptCamera() {
   static ScriptCameraControl none;
   return none;
