@@ -72,6 +72,14 @@ class HelpFrames : public GameObserver {
     }
     if (++settled < (phase == 2 ? 40 : 6)) return;
     if (phase == 1) {
+      // The spirit glides to its place: the picture waits until it stands
+      // there, however many frames the glide takes on this machine.
+      float x = 0.0f, y = 0.0f;
+      game.help.Control()->ScreenPoint(0, &x, &y);
+      const platform::ddraw::Surface* screen = TWWin::Screen().BackSurface();
+      if (x != static_cast<float>(screen->Width()) / 4.0f && settled < 400) return;
+    }
+    if (phase == 1) {
       bars = TW3DCamera::GetLetterboxHeight();
       hasText = game.help.HasText();
       rect = game.help.Text()->Rect();
