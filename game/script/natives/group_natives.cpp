@@ -77,11 +77,11 @@ void JoinDance(GroupBehaviour* dance, Living* living) {
   SetLivingScriptState(living, kScriptStateDancer);
 }
 
-// A living leaves a flock the scripts take it from: an animal into a flock
+// A living leaves a flock the scripts take it from: a hunter into a flock
 // of its own, anything else alone; the flock stays even when emptied (the
 // script still names it).
 void LeaveFlock(Flock* flock, Living* living) {
-  if (living->GetObjectType() == kObjectTypeAnimalCode)
+  if (living->GetObjectType() == kObjectTypeCodeHunter)
     flock->SplitOff(living, false);
   else
     flock->RemoveMember(living, false);

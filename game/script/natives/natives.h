@@ -129,9 +129,9 @@ bool IsScriptGroup(const GameThingWithPos* thing);
 // A town's villagers as the scripts walk them: the inhabitants of each of
 // its abodes, abode by abode, then its homeless in their list order.
 std::vector<Villager*> ScriptTownVillagers(Town* town);
-// The object type code of an animal's balance record (an animal leaves a
-// script's flock into a flock of its own).
-inline constexpr int32_t kObjectTypeAnimalCode = 4;
+// The object type code of a hunting animal's balance record: a hunter
+// leaves a script's flock into a flock of its own.
+inline constexpr int32_t kObjectTypeCodeHunter = 4;
 // When the scripts let a flock go: its scripted members go back to the
 // game (kept where they are), or one script reference of every member is
 // released. Any other group: nothing.
