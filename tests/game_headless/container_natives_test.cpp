@@ -355,11 +355,8 @@ TEST_F(ContainerNatives, TownsAreWalkedAbodeByAbodeAndTakeVillagersAndDispensers
   // A spell dispenser moves onto the town's building list.
   TW3DVector p = place_;
   p.z += 30.0f;
-  int32_t dispenserRow = -1;
-  for (int32_t i = 0; i < kAbodeInfoCount && dispenserRow < 0; ++i)
-    if (AbodeInfoTable()[i].AbodeKind() == kAbodeKindSpellDispenser) dispenserRow = i;
-  ASSERT_GE(dispenserRow, 0);
-  auto* dispenser = dynamic_cast<SpellDispenser*>(CreateScriptObject(p, 36, dispenserRow, 0.0f, 1.0f));
+  // (Type 36 makes a dispenser of whichever abode record it names.)
+  auto* dispenser = dynamic_cast<SpellDispenser*>(CreateScriptObject(p, 36, 0, 0.0f, 1.0f));
   ASSERT_NE(dispenser, nullptr);
   EXPECT_EQ(Attach(dispenser, town_), HandleOf(town_));
   EXPECT_EQ(dispenser->GetTown(), town_);
@@ -456,10 +453,8 @@ TEST_F(ContainerNatives, PropertiesOfTheCreatureATotemAThrownThingAndABuilding) 
   for (int32_t p : {26, 29, 33, 34, 35, 36}) EXPECT_EQ(Property(p, villager), 0.0f) << p;
 
   // A puzzle totem's level count.
-  int32_t totemRow = -1;
-  for (int32_t i = 0; i < kAbodeInfoCount && totemRow < 0; ++i)
-    if (AbodeInfoTable()[i].AbodeKind() == kAbodeKindTotem) totemRow = i;
-  ASSERT_GE(totemRow, 0);
+  constexpr int32_t totemRow = 54;  // the totem lock's own record
+  ASSERT_LT(totemRow, kAbodeInfoCount);
   auto* totem = dynamic_cast<PuzzleTotem*>(CreateScriptObject(place_, 34, totemRow, 0.0f, 1.0f));
   ASSERT_NE(totem, nullptr);
   EXPECT_EQ(Property(20, totem), 100.0f);
@@ -522,8 +517,10 @@ TEST_F(ContainerNatives, CreationOfNoTribeFlightSearchAndAComputerPlayersHand) {
   above.y = 20.0f;
   Object* stone = dynamic_cast<Object*>(CreateScriptObject(above, 20, 0, 0.0f, 1.0f));
   ASSERT_NE(stone, nullptr);
+  TW3DVector where{};
+  stone->position.ToWorld(&where);
   auto callFlying = [&] {
-    Int(20); Int(kScriptAnySubtype); At(above); Float(5.0f); Bool(false);
+    Int(20); Int(kScriptAnySubtype); At(where); Float(5.0f); Bool(false);
     Call("CALL_FLYING");
     return ResultThing();
   };

@@ -294,13 +294,16 @@ void Native_CALL_FLYING() {
   GameThingWithPos* found = nullptr;
   if (ok && s.type >= 1 && s.type <= kScriptObjectTypeCount) {
     // The game's things in flight, in the order of the flight list: the
-    // first within the radius of the point on the ground plane.
-    s.test = Test::kNear;
+    // first within the radius of the point, its height counted.
     s.radius = radius;
     struct Flying {
       static int Match(Object* o, void* a, void*) {
+        const auto& q = *static_cast<Search*>(a);
         // The list keeps resting bodies too: only a thing in flight counts.
-        return (o->mapFlags & kMapFlagInFlight) != 0 && Passes(o, *static_cast<Search*>(a)) ? 1 : 0;
+        if ((o->mapFlags & kMapFlagInFlight) == 0 || !Passes(o, q)) return 0;
+        const float dy = o->position.height - q.centre.height;
+        const float d = q.centre.Distance(o->position);
+        return d * d + dy * dy <= q.radius * q.radius ? 1 : 0;
       }
     };
     found = PhysicsObject::FindMatching(&Flying::Match, &s, nullptr);
