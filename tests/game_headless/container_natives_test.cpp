@@ -545,7 +545,7 @@ TEST_F(ContainerNatives, CreationOfNoTribeFlightSearchAndAComputerPlayersHand) {
   EXPECT_FALSE(ResultBool()) << "a move is under way (ready before: " << readyBefore << ")";
 }
 
-// Dead things and a full-table miss: every container native answers its
+// Out-of-range values and dead things: every container native answers its
 // default, and the game goes on.
 TEST_F(ContainerNatives, DeadThingsGiveTheDefaultsAndTheGameGoesOn) {
   Flock* flock = MakeFlock();
@@ -555,6 +555,22 @@ TEST_F(ContainerNatives, DeadThingsGiveTheDefaultsAndTheGameGoesOn) {
   Attach(a, flock);
   const int32_t flockHandle = HandleOf(flock);
   const int32_t animalHandle = HandleOf(a);
+  // Values past what a flock's fields hold are held to them.
+  const struct {
+    float inner, outer, calm;
+    uint16_t spacing, radius;
+    int32_t busy;
+  } limits[] = {
+      {12.9f, 1.0e12f, 3.5f, 12, 65535, 3},
+      {NAN, -40.0f, 1.0e20f, 0, 0, 0},
+  };
+  for (const auto& c : limits) {
+    Thing(flock); Float(c.inner); Float(c.outer); Float(c.calm);
+    Call("CHANGE_INNER_OUTER_PROPERTIES");
+    EXPECT_EQ(flock->spacing, c.spacing);
+    EXPECT_EQ(flock->radius, c.radius);
+    EXPECT_EQ(flock->busy, c.busy);
+  }
   ScriptManage::AddReference(flockHandle);
   a->Remove(false);
   flock->Remove(false);
