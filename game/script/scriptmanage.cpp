@@ -8,7 +8,6 @@
 #include "game/script/scriptthings.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/puzzles/puzzlegame.h"
-#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/object.h"
 
 namespace {
@@ -153,18 +152,25 @@ uint32_t ScriptManage::Count(int32_t handle) {
 
 void ScriptManage::ReleaseControl(GameThingWithPos* thing, int32_t handle, int32_t keep) {
   if (thing == nullptr) return;
-  // Of the groups only dances exist: a scripted dance the scripts lose is
-  // disbanded, and removed when a script made it; one they release keeps its
-  // members (a dance holds no scripted members apart, as a flock does). An
-  // unscripted dance holds no member references of its own.
-  if ((thing->mapFlags & kMapFlagScripted) == 0) return;
-  if (dynamic_cast<GroupBehaviour*>(thing) != nullptr && keep == 0) {
-    ScriptPush(static_cast<uint32_t>(handle), VM_THING);
-    Native_FLOCK_DISBAND();
-    if (handle > 0 && handle < kScriptSlotCount && kPerGame->slots[handle].created != 0) {
-      thing->mapFlags = static_cast<uint16_t>(thing->mapFlags & ~kMapFlagScripted);
-      thing->Remove(false);
-      return;
+  if ((thing->mapFlags & kMapFlagScripted) == 0) {
+    // An unscripted group lets go of one reference of each member (a
+    // flock's; a town or dance holds none of its own).
+    if (IsScriptGroup(thing)) ReleaseFlockMemberReferences(thing);
+    return;
+  }
+  if (IsScriptGroup(thing)) {
+    if (keep != 0) {
+      // Released by a script: its scripted members go back to the game where they are.
+      ReleaseScriptedFlockMembers(thing);
+    } else {
+      // Lost by the scripts: disbanded, and removed when a script made it.
+      ScriptPush(static_cast<uint32_t>(handle), VM_THING);
+      Native_FLOCK_DISBAND();
+      if (handle > 0 && handle < kScriptSlotCount && kPerGame->slots[handle].created != 0) {
+        thing->mapFlags = static_cast<uint16_t>(thing->mapFlags & ~kMapFlagScripted);
+        thing->Remove(false);
+        return;
+      }
     }
   }
   ScriptReleaseThing(thing, handle, keep);
@@ -233,7 +239,7 @@ void ScriptManage::ArchiveSlots(GameArchive& ar) {
 
 void ScriptManage::DisbandGroup(int32_t handle) {
   if (handle < 1 || handle >= kScriptSlotCount) return;
-  if (dynamic_cast<GroupBehaviour*>(GetThing(handle)) == nullptr) return;
+  if (!IsScriptGroup(GetThing(handle))) return;
   ScriptPush(static_cast<uint32_t>(handle), VM_THING);
   Native_FLOCK_DISBAND();
 }

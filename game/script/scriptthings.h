@@ -28,6 +28,8 @@ inline constexpr int32_t kScriptObjectTypeSpellDispenser = 36;
 // The kinds searches and properties name besides those above.
 inline constexpr int32_t kScriptObjectTypeFeature = 3;
 inline constexpr int32_t kScriptObjectTypeVillager = 4;
+// Made as a villager of no tribe (it answers type 4 once made).
+inline constexpr int32_t kScriptObjectTypeVillagerOfNoTribe = 5;
 inline constexpr int32_t kScriptObjectTypeAnimal = 6;
 inline constexpr int32_t kScriptObjectTypeTown = 9;
 inline constexpr int32_t kScriptObjectTypeFlock = 11;

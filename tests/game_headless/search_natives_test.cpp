@@ -162,14 +162,20 @@ TEST_F(SearchNatives, SearchesOnTheMapFindTheNearestInTheMapsOrder) {
   Int(8); Int(3); At({NAN, 0.0f, p.z}); Bool(false);
   Call("CALL");
   EXPECT_EQ(ResultThing(), nullptr);
-  // In flight: the height above the ground counts.
-  near->mapFlags = static_cast<uint16_t>(near->mapFlags | kMapFlagInFlight);
-  near->position.height = 5.0f;
-  for (const auto& [y, found] : {std::pair{5.5f, near}, std::pair{20.0f, static_cast<GameThingWithPos*>(nullptr)}}) {
+  // In flight (on the game's flight list): the height above the ground counts.
+  TW3DVector launch = WorldOf(near);
+  auto* flying = dynamic_cast<Object*>(CreateScriptObject(launch, 20, 0, 0.0f, 1.0f));
+  ASSERT_NE(flying, nullptr);
+  const float lift[3] = {0.0f, 1.0f, 0.0f};
+  const float spin[3] = {0.0f, 0.0f, 0.0f};
+  ASSERT_NE(flying->StartFlight(lift, spin, nullptr, 1, nullptr).record, nullptr);
+  flying->position.height = 5.0f;
+  for (const auto& [y, found] : {std::pair{5.5f, static_cast<GameThingWithPos*>(flying)},
+                                 std::pair{20.0f, static_cast<GameThingWithPos*>(nullptr)}}) {
     SCOPED_TRACE(y);
     TW3DVector above{p.x, 0.0f, p.z + 12.0f};
     above.y = y - MapCoords::FromWorldWithHeight(above).height;  // y above the ground there
-    Int(8); Int(3); At(above); Float(2.0f); Bool(false);
+    Int(20); Int(0); At(above); Float(2.0f); Bool(false);
     Call("CALL_FLYING");
     EXPECT_EQ(ResultThing(), found);
   }
@@ -624,13 +630,13 @@ global Scale = 0
 global Lit = 0
 global Clock = 0
 global Done = 0
+global Herd = 0
 run script Searches
 
 begin script Searches
 	Town = 0
 	Person = 0
 	Mark = 0
-	Herd = 0
 start
 	Town = get nearest town at [%.2f, 0, %.2f] for player %d radius 5
 	if Town exists
@@ -666,7 +672,8 @@ end script Searches
   EXPECT_EQ(Global("FoundVillager"), 1.0f);
   EXPECT_FLOAT_EQ(Global("Scale"), 1.25f);
   EXPECT_EQ(Global("Lit"), 1.0f);
-  // The herd: a flock of four villagers the script made.
+  // The herd: a flock of four villagers the script made (held by a global,
+  // so it stays after the script ends).
   Flock* herd = nullptr;
   for (Living* l = LivingListHead(); l != nullptr; l = l->nextLiving)
     if (auto* f = dynamic_cast<Flock*>(l->flock); f != nullptr && ScriptObjectType(l) == 4) herd = f;

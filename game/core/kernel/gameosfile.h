@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 271;
+inline constexpr int32_t kSaveFormatCurrent = 272;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -259,6 +259,10 @@ inline constexpr int32_t kSaveFormatScriptHighlights = 270;
 // The first format whose climate list keeps the scripts' two climate pauses
 // and whose script host keeps the creature-in-temple switch.
 inline constexpr int32_t kSaveFormatScriptWorldSwitches = 271;
+// The first format whose creatures keep their script pair and the physique
+// values only scripts set (the trends after strength and energy, the body's
+// hit value).
+inline constexpr int32_t kSaveFormatCreatureScriptValues = 272;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

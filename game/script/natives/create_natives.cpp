@@ -51,13 +51,16 @@ TW3DVector PopPosition() {
 // creating one learns it by its task stopping, not by a silent none.
 bool CreationTypeNotBuilt(int32_t type) {
   switch (type) {
-    case 3: case 5: case 7: case 12: case 13: case 16: case 22: case 23:
+    case 3: case 7: case 12: case 13: case 16: case 22: case 23:
     case 27: case 28: case 30: case 31: case 39: case 41:
       return true;
     default:
       return false;
   }
 }
+
+// The tribe the balance gives the villager kinds of no tribe.
+constexpr int32_t kVillagerNoTribe = -1;
 
 bool SubtypeInRange(int32_t subtype, int32_t count) { return subtype >= 0 && subtype < count; }
 
@@ -145,6 +148,18 @@ GameThingWithPos* CreateScriptObject(const TW3DVector& world, int32_t type, int3
       // age, in the state of a living the scripts released.
       if (!SubtypeInRange(subtype, kVillagerInfoCount)) return nullptr;
       GVillagerInfo* kind = &VillagerInfoTable()[subtype];
+      const int32_t years = kind->TypicalAge();
+      Villager* made = Villager::Create(at, kind, years > 0 ? static_cast<uint32_t>(years) : 20u, 0);
+      if (made != nullptr) SetLivingScriptState(made, kScriptStateReleased);
+      return made;
+    }
+    case kScriptObjectTypeVillagerOfNoTribe: {
+      // The record's job in the kinds of no tribe (a record of no tribe is
+      // taken as it is), in the state of a living the scripts released.
+      if (!SubtypeInRange(subtype, kVillagerInfoCount)) return nullptr;
+      GVillagerInfo* named = &VillagerInfoTable()[subtype];
+      GVillagerInfo* kind = named->Tribe() < 0 ? named : FindVillagerKind(kVillagerNoTribe, named->Job());
+      if (kind == nullptr) return nullptr;
       const int32_t years = kind->TypicalAge();
       Villager* made = Villager::Create(at, kind, years > 0 ? static_cast<uint32_t>(years) : 20u, 0);
       if (made != nullptr) SetLivingScriptState(made, kScriptStateReleased);

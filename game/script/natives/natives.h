@@ -15,6 +15,8 @@
 class GameThingWithPos;
 class GPlayer;
 class Living;
+class Town;
+class Villager;
 struct TW3DVector;
 
 // Stops the calling task with the message (debug output and the host's last
@@ -114,13 +116,27 @@ void Native_GET_TOWN_WITH_ID();
 inline constexpr int32_t kScriptStateReleased = 4;
 inline constexpr int32_t kScriptStateDancer = 5;
 inline constexpr int32_t kScriptStateFlockMember = 27;
-// An active living in the map enters the script state (the creature's
-// plans and a living's current action come with their subsystems).
+// An active living in the map enters the script state; the creature
+// instead takes the first value of its script pair as an action to plan
+// (started when it is free, else queued with priority 10).
 void SetLivingScriptState(Living* living, int32_t state);
 // The members of a group (a dance's participants, a flock's members, a
 // town's villagers) in the group's own order; false when the thing is no
 // group (the list is then empty).
 bool ScriptGroupMembers(GameThingWithPos* thing, std::vector<Living*>* out);
+// A town, a flock or a dance.
+bool IsScriptGroup(const GameThingWithPos* thing);
+// A town's villagers as the scripts walk them: the inhabitants of each of
+// its abodes, abode by abode, then its homeless in their list order.
+std::vector<Villager*> ScriptTownVillagers(Town* town);
+// The object type code of a hunting animal's balance record: a hunter
+// leaves a script's flock into a flock of its own.
+inline constexpr int32_t kObjectTypeCodeHunter = 4;
+// When the scripts let a flock go: its scripted members go back to the
+// game (kept where they are), or one script reference of every member is
+// released. Any other group: nothing.
+void ReleaseScriptedFlockMembers(GameThingWithPos* group);
+void ReleaseFlockMemberReferences(GameThingWithPos* group);
 // A villager inside its home is inside a building; no other living is.
 bool LivingInsideBuilding(Living* living);
 // The creature natives (creature_natives.cpp).

@@ -6,6 +6,7 @@
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
 #include "game/script/scriptthings.h"
+#include "game/world/creature/creature.h"
 #include "game/world/puzzles/puzzlegame.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/living.h"
@@ -58,8 +59,13 @@ void Native_OBJECT_DELETE() {
       thing->Remove(false);
       break;
     case 1:
-      // Its display fades out where it stood (a thing without one stays).
+      // Its display fades out where it stood (a thing without one stays);
+      // the creature fades out over 2 s and stays.
       if (object == nullptr) break;
+      if (Creature* creature = object->AsCreature()) {
+        creature->SetFadeTarget(1.0f, 2.0f, 0);
+        break;
+      }
       CurrentGame().Display().AddFadingCopy(object);
       object->Remove(false);
       break;

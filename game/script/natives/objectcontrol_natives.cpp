@@ -11,6 +11,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/kernel/systems/reactions.h"
+#include "game/player/computer/computerplayer.h"
 #include "game/script/natives/natives.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
@@ -54,6 +55,9 @@ void RandomSpin(float spin[3]) {
 // Where a walker counts as arrived at the point: within its next step.
 bool IsAtPoint(Living* living, const MapCoords& at) { return living->IsWithinStep(at, 0.0f) != 0; }
 
+// The speed a computer player's hand moves at when a script moves it.
+constexpr float kComputerPlayerScriptMoveSpeed = 60.0f;
+
 // The animations of the game's table a script may play (0 .. 440).
 constexpr int32_t kScriptAnimationCount = 441;
 
@@ -67,7 +71,7 @@ void Native_MOVE_GAME_THING() {
   MapCoords at = MapCoords::FromWorldWithHeight(point);
   // A creature walks there in its two steps (the script's radius, none: its own).
   if (Creature* creature = thing->AsCreature()) {
-    if (std::isfinite(point.x) && std::isfinite(point.z) && std::isfinite(radius))
+    if (creature->IsInMap() != 0 && std::isfinite(point.x) && std::isfinite(point.z) && std::isfinite(radius))
       CreatureScriptWalkTo(*creature, point, radius);
     return;
   }
@@ -89,11 +93,15 @@ void Native_MOVE_GAME_THING() {
     weather->SetTarget(point);
     return;
   }
+  // A computer player's hand moves there as its move action does.
+  if (auto* player = dynamic_cast<GComputerPlayer*>(thing)) {
+    if (std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z))
+      player->MoveHandToPos(point, kComputerPlayerScriptMoveSpeed);
+    return;
+  }
   // Anything else is set down at the point: an object in the map moves
   // between the map's cells (a bare position write would leave it in the
   // list of the cell it left).
-  // Stand-in: a computer player's avatar, which would take a move action
-  // to the point, is placed like any object. Replaced by: the computer player.
   auto* object = dynamic_cast<Object*>(thing);
   if (object != nullptr && object->IsInMap() != 0)
     object->SetPositionInCell(at);
@@ -115,6 +123,8 @@ void Native_SET_FOCUS() {
     return;
   }
   if (Creature* creature = thing->AsCreature()) {
+    // Turned by a script: the creature's flag says so while it faces the point.
+    creature->mapFlags = static_cast<uint16_t>(creature->mapFlags | kMapFlagTakenByScript);
     CreatureFacePosition(*creature, point);
     return;
   }
@@ -214,9 +224,12 @@ void Native_SET_SCRIPT_ULONG() {
   const auto first = static_cast<int32_t>(ScriptPop());
   GameThingWithPos* thing = PopThing();
   if (thing == nullptr) return;
-  // Stand-in: the creature keeps a script pair of its own (the plan its
-  // script state starts). Replaced by: the creature.
-  if (thing->AsCreature() != nullptr) return;
+  // The creature keeps a pair of its own: the first is the action its
+  // script state plans.
+  if (Creature* creature = thing->AsCreature()) {
+    creature->scriptPair = CreatureScriptPair{first, second};
+    return;
+  }
   bool isGroup = false;
   std::vector<Living*> members = MembersOf(thing, &isGroup);
   if (!isGroup) members.assign(1, dynamic_cast<Living*>(thing));

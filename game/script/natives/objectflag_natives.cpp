@@ -3,6 +3,7 @@
 // fades of mists and of the creature, what a villager carries and its
 // disciple role, and the targets of a spot visual. Groups pass the switches
 // that name them on to every member.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "game/core/kernel/systems/magic.h"
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
+#include "game/world/creature/creature.h"
 #include "game/world/puzzles/puzzlegame.h"
+#include "game/world/things/abode.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mist.h"
@@ -23,6 +26,10 @@
 #include "tw3dlib/maths/vector.h"
 
 namespace {
+
+// The creature's fade values: 1 invisible, 0 fully shown.
+constexpr float kCreatureInvisible = 1.0f;
+constexpr float kCreatureVisible = 0.0f;
 
 GameThingWithPos* PopThing() { return ScriptManage::GetThing(static_cast<int32_t>(ScriptPop())); }
 
@@ -116,20 +123,27 @@ void Native_SET_SKELETON() {
     if (auto* living = dynamic_cast<Living*>(t)) living->SetSkeleton(on);
 }
 
-// A script highlight is switched on or off.
-// Stand-in: the other things this switches are not built (a spell dispenser's own switch, scaffolds taken
-// down); others do nothing. Replaced by: the spell dispensers' spells, scaffolds.
+// A script highlight or a spell dispenser is switched on or off.
+// Stand-in: a scaffold is not taken down by the switch (the scaffold keeps
+// no take-down operation yet). Replaced by: the scaffold's take-down.
 void Native_SET_ACTIVE() {
   GameThingWithPos* thing = PopThing();
   const bool on = ScriptPop() != 0;
-  if (auto* highlight = dynamic_cast<ScriptHighlight*>(thing)) highlight->SetActive(on);
+  if (auto* highlight = dynamic_cast<ScriptHighlight*>(thing)) {
+    highlight->SetActive(on);
+  } else if (auto* dispenser = dynamic_cast<SpellDispenser*>(thing)) {
+    dispenser->SetOn(on ? 1u : 0u);
+  }
 }
 
-// Stand-in: only the creature fades in (at once invisible, then visible
-// over the time). Replaced by: the creature.
+// The creature is made invisible at once and then fades in over the time.
 void Native_SET_OBJECT_FADE_IN() {
-  (void)ScriptPopFloat();
-  (void)PopThing();
+  const float seconds = ScriptPopFloat();
+  GameThingWithPos* thing = PopThing();
+  Creature* creature = thing != nullptr ? thing->AsCreature() : nullptr;
+  if (creature == nullptr) return;
+  creature->SetFadeTarget(kCreatureInvisible, 0.0f, 0);
+  creature->SetFadeTarget(kCreatureVisible, std::isfinite(seconds) ? seconds : 0.0f, 0);
 }
 
 void Native_SET_MIST_FADE() {

@@ -28,6 +28,8 @@
 #include "game/world/things/living.h"
 #include "game/world/things/mobilewallhug.h"
 #include "game/world/things/object.h"
+#include "game/world/things/physicsobject.h"
+#include "game/world/weather/weatherthing.h"
 
 namespace {
 
@@ -62,6 +64,36 @@ float Owner(GameThingWithPos* thing) {
   return static_cast<float>(number + 1);
 }
 
+// The creature the mind deals with: its fight opponent, else the creature
+// its plan is about (null: none).
+Creature* OtherCreature(Creature* creature) {
+  if (CreatureBody* opponent = creature->body.Opponent(); opponent != nullptr && opponent->GetCreature() != nullptr)
+    return opponent->GetCreature();
+  auto* target = dynamic_cast<GameThingWithPos*>(creature->mind.plan.target);
+  Creature* other = target != nullptr ? target->AsCreature() : nullptr;
+  return other != creature ? other : nullptr;
+}
+
+// The creature's size limits as a creature spell may take it: the stored
+// limit, held against the other creature's size (larger: 1.8 times it, at
+// least the creature's own; smaller: 0.5555556 times it, at most its own).
+float SizeLimit(Creature* creature, bool larger) {
+  const float stored = larger ? creature->bigSpellLimit : creature->smallSpellLimit;
+  Creature* other = OtherCreature(creature);
+  if (other == nullptr) return stored;
+  const float held = larger ? creature->ClampSizeToPartnerBig(other) : creature->ClampSizeToPartnerSmall(other);
+  return held < stored ? held : stored;
+}
+
+// The physics body of a thing in flight (null: none, or not in flight).
+PhysicsObject* FlightOf(GameThingWithPos* thing) {
+  auto* object = dynamic_cast<Object*>(thing);
+  if (object == nullptr || (thing->mapFlags & kMapFlagInFlight) == 0) return nullptr;
+  return PhysicsObject::FindForObject(object);
+}
+
+float Clamped(float v, float low, float high) { return v < low ? low : v > high ? high : v; }
+
 float Read(GameThingWithPos* thing, int32_t property) {
   auto* object = dynamic_cast<Object*>(thing);
   auto* living = dynamic_cast<Living*>(thing);
@@ -78,7 +110,8 @@ float Read(GameThingWithPos* thing, int32_t property) {
     case 5:
       return Flag(thing, kMapFlagInFlight);
     case 6: {
-      // Falling: a villager's falling state.
+      // Falling: a thing in flight moving downward; a villager in its falling state.
+      if (PhysicsObject* flight = FlightOf(thing); flight != nullptr && flight->body.velocity.y < 0.0f) return 1.0f;
       auto* villager = dynamic_cast<Villager*>(thing);
       return villager != nullptr && villager->stateRecord[0] == 16 ? 1.0f : 0.0f;
     }
@@ -91,6 +124,11 @@ float Read(GameThingWithPos* thing, int32_t property) {
     case 10:
       return Flag(thing, 0x0010);
     case 11:
+      if (PhysicsObject* flight = FlightOf(thing)) {
+        const TW3DVector& v = flight->body.velocity;
+        return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+      }
+      if (auto* weather = dynamic_cast<WeatherThing*>(thing)) return weather->GetSpeed();
       if (living != nullptr && living->IsActive() == 0) return 0.0f;
       if (auto* walker = dynamic_cast<MobileWallHug*>(thing)) return walker->GetSpeed();
       return 0.0f;
@@ -114,6 +152,9 @@ float Read(GameThingWithPos* thing, int32_t property) {
       if (auto* totem = dynamic_cast<PuzzleTotem*>(thing)) return static_cast<float>(totem->level);
       if (auto* statue = dynamic_cast<TotemStatue*>(thing)) return statue->GetHeight();
       return thing->GetDisplayHeight();
+    case 20:
+      if (auto* totem = dynamic_cast<PuzzleTotem*>(thing)) return static_cast<float>(totem->levelCount);
+      return 0.0f;
     case 21:
       return Owner(thing);
     case 22:
@@ -125,16 +166,28 @@ float Read(GameThingWithPos* thing, int32_t property) {
       return thing->position.height;
     case 25:
       return static_cast<float>(thing->position.z) * 0.000152587890625f;
+    case 26:
+      return creature != nullptr ? creature->physique.strengthTrend : 0.0f;
     case 27:
       return creature != nullptr ? creature->physique.fatness : 0.0f;
     case 28:
       return creature != nullptr ? creature->physique.energy : 0.0f;
+    case 29:
+      return creature != nullptr ? creature->physique.energyTrend : 0.0f;
     case 30:
       return creature != nullptr ? creature->physique.poo : 0.0f;
     case 31:
       return creature != nullptr ? creature->physique.exhaustion : 0.0f;
     case 32:
       return creature != nullptr ? creature->physique.dehydration : 0.0f;
+    case 33:
+      return creature != nullptr ? creature->physique.bodyHit : 0.0f;
+    case 34:
+      return creature != nullptr ? SizeLimit(creature, false) : 0.0f;
+    case 35:
+      return creature != nullptr ? SizeLimit(creature, true) : 0.0f;
+    case 36:
+      return creature != nullptr && creature->spellLimitByte != 0 ? 1.0f : 0.0f;
     default:
       return 0.0f;
   }
@@ -202,12 +255,17 @@ void Write(GameThingWithPos* thing, int32_t property, float value) {
         else statue->SetTargetHeight(value);
       }
       break;
+    case 20:
+      if (auto* totem = dynamic_cast<PuzzleTotem*>(thing)) totem->SetLevelCount(value);
+      break;
     case 22:
       if (auto* building = dynamic_cast<MultiMapFixed*>(thing)) {
         if (value >= 1.0f) {
           building->CompleteConstruction();
         } else {
+          // Unfinished again: its town builds at it (the site listed once).
           building->buildProgress = value < 0.0f ? 0.0f : value;
+          if (Town* town = building->GetTown()) town->StartBuildingSiteFor(building);
         }
       }
       break;
@@ -221,11 +279,17 @@ void Write(GameThingWithPos* thing, int32_t property, float value) {
     case 25:
       thing->position.z = MapUnits(value);
       break;
+    case 26:
+      if (creature != nullptr) creature->physique.strengthTrend = Clamped(value, -1.0f, 1.0f);
+      break;
     case 27:
       if (creature != nullptr) creature->physique.fatness = value;
       break;
     case 28:
-      if (creature != nullptr) creature->physique.energy = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+      if (creature != nullptr) creature->physique.energy = Clamped(value, 0.0f, 1.0f);
+      break;
+    case 29:
+      if (creature != nullptr) creature->physique.energyTrend = value;
       break;
     case 30:
       if (creature != nullptr) creature->physique.poo = value;
@@ -235,6 +299,18 @@ void Write(GameThingWithPos* thing, int32_t property, float value) {
       break;
     case 32:
       if (creature != nullptr) creature->physique.dehydration = value;
+      break;
+    case 33:
+      if (creature != nullptr) creature->physique.bodyHit = value;
+      break;
+    case 34:
+      if (creature != nullptr) creature->smallSpellLimit = value;
+      break;
+    case 35:
+      if (creature != nullptr) creature->bigSpellLimit = value;
+      break;
+    case 36:
+      if (creature != nullptr) creature->spellLimitByte = value != 0.0f ? 1 : 0;
       break;
     default:
       break;

@@ -43,6 +43,7 @@
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
+#include "game/world/things/physicsobject.h"
 #include "tw3dlib/maths/vector.h"
 
 namespace {
@@ -150,13 +151,7 @@ std::vector<GameThingWithPos*> Candidates(GameThingWithPos* container, int32_t t
   std::vector<GameThingWithPos*> out;
   if (auto* town = dynamic_cast<Town*>(container)) {
     if (type == kScriptObjectTypeVillager || type == 5) {
-      for (MultiMapFixed* building : town->buildings) {
-        auto* abode = dynamic_cast<Abode*>(building);
-        if (abode == nullptr || (abode->flags & kThingRemoved) != 0) continue;
-        for (Villager* v : abode->inhabitants)
-          if (v != nullptr) out.push_back(v);
-      }
-      for (Villager* v = town->GetHomelessHead(); v != nullptr; v = v->nextInList) out.push_back(v);
+      for (Villager* v : ScriptTownVillagers(town)) out.push_back(v);
     } else if (type == 6) {
       for (GameThing* flock : CurrentGame().JobSites().TownFlocks(town)) {
         std::vector<Living*> members;
@@ -298,20 +293,20 @@ void Native_CALL_FLYING() {
   s.type = static_cast<int32_t>(ScriptPop());
   GameThingWithPos* found = nullptr;
   if (ok && s.type >= 1 && s.type <= kScriptObjectTypeCount) {
-    // Things in flight are the map's things flagged in flight, walked in the
-    // map's order; the height counts in the distance.
-    s.test = Test::kNear;
+    // The game's things in flight, in the order of the flight list: the
+    // first within the radius of the point, its height counted.
     s.radius = radius;
     struct Flying {
       static int Match(Object* o, void* a, void*) {
         const auto& q = *static_cast<Search*>(a);
+        // The list keeps resting bodies too: only a thing in flight counts.
         if ((o->mapFlags & kMapFlagInFlight) == 0 || !Passes(o, q)) return 0;
         const float dy = o->position.height - q.centre.height;
         const float d = q.centre.Distance(o->position);
         return d * d + dy * dy <= q.radius * q.radius ? 1 : 0;
       }
     };
-    found = FindNearestObjectInRadius(s.centre, &Flying::Match, &s, nullptr, radius);
+    found = PhysicsObject::FindMatching(&Flying::Match, &s, nullptr);
   }
   PushFound(found);
 }

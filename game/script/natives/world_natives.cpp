@@ -49,9 +49,14 @@ void Native_CHANGE_INNER_OUTER_PROPERTIES() {
   const float inner = ScriptPopFloat();
   GameThing* thing = ScriptManage::GetThing(static_cast<int32_t>(ScriptPop()));
   if (auto* flock = dynamic_cast<Flock*>(thing)) {
-    if (outer != 0.0f) flock->radius = static_cast<uint16_t>(static_cast<int32_t>(outer));
-    if (inner != 0.0f) flock->spacing = static_cast<uint16_t>(static_cast<int32_t>(inner));
-    flock->busy = static_cast<int32_t>(calm);
+    // A script's value past what the field holds (or no number) is held to
+    // the field, never converted out of range.
+    auto distance = [](float v) {
+      return static_cast<uint16_t>(!(v > 0.0f) ? 0 : v >= 65535.0f ? 65535 : static_cast<int32_t>(v));
+    };
+    if (outer != 0.0f) flock->radius = distance(outer);
+    if (inner != 0.0f) flock->spacing = distance(inner);
+    flock->busy = std::isfinite(calm) && std::fabs(calm) < 2.0e9f ? static_cast<int32_t>(calm) : 0;
   } else if (auto* w = dynamic_cast<WeatherThing*>(thing)) {
     w->ChangeInnerOuter(inner, outer);
   }

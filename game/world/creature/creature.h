@@ -705,6 +705,7 @@ class Creature : public Living, public SpellCaster {
   CreatureControlState control;
   // What a script driving the creature keeps (creaturescript.cpp; saved from format 236).
   CreatureScriptState script;
+  CreatureScriptPair scriptPair;
   // The mind file this creature was made from (empty: none).
   std::string mindFileName;
   // ---- reactions (creaturereaction.cpp; saved from format 240) ----

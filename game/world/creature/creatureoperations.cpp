@@ -384,6 +384,7 @@ void Creature::Archive(GameArchive& ar) {
   if (ar.Since(kSaveFormatReceivedSpells)) receivedSpells.Archive(ar);
   if (ar.Since(kSaveFormatCreatureCasting)) ArchiveCasting(ar);
   if (ar.Since(kSaveFormatCreatureScriptWords)) scriptWords.Archive(ar);
+  if (ar.Since(kSaveFormatCreatureScriptValues)) CreatureArchiveScriptValues(*this, ar);
   if (!ar.Reading() || !ar.Ok()) return;
   if (plantedTrees.next < 0 || plantedTrees.next >= CreaturePlantedTrees::kSize || plantedTrees.count < 0 ||
       plantedTrees.count > CreaturePlantedTrees::kSize) {

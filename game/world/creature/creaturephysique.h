@@ -105,6 +105,12 @@ class CreaturePhysique {
   // The fatness the body shows, following fatness a little each turn.
   float displayedFatness = 0.5f;
   float energy = 1.0f;
+  // The signed value that follows strength (-1 .. 1) and the one that
+  // follows energy; only scripts set them so far.
+  float strengthTrend = 0.0f;
+  float energyTrend = 0.0f;
+  // The body's hit value (0 .. 1), which the hit handling raises and lowers.
+  float bodyHit = 0.0f;
   float poo = 0.0f;
   float exhaustion = 0.0f;
   float dehydration = 0.0f;

@@ -32,6 +32,28 @@ void CreatureScriptState::Archive(GameArchive& ar) {
   ar.Thing(targetObject);
 }
 
+void CreatureArchiveScriptValues(Creature& c, GameArchive& ar) {
+  ar.Field(c.scriptPair.first);
+  ar.Field(c.scriptPair.second);
+  ar.Field(c.physique.strengthTrend);
+  ar.Field(c.physique.energyTrend);
+  ar.Field(c.physique.bodyHit);
+}
+
+bool CreatureStartScriptPlan(Creature& c) {
+  const int32_t action = c.scriptPair.first;
+  if (action <= 0 || action >= kCreatureActionCount || !IsCreatureAction(action)) return false;
+  GameThing* self = c.mind.selfBelief != nullptr ? c.mind.selfBelief : static_cast<GameThing*>(&c);
+  CreaturePlan plan(kDesireForced, action, self, self, nullptr, 10.0f);
+  if (!c.IsBusy() && plan.IsValid()) {
+    c.StartPlan(plan, 0, 0);
+    return true;
+  }
+  // Queued: the mind switches to it once it outweighs the running plan.
+  c.mind.plans.desirePlans[kDesireForced] = plan;
+  return true;
+}
+
 void CreatureSetForcedFight(bool on) {
   if (Creatures* list = BoundCreatures()) list->forcedFight = on ? 1 : 0;
 }

@@ -28,6 +28,20 @@ struct CreatureScriptState {
   void Archive(GameArchive& ar);
 };
 
+// The script pair (SET_SCRIPT_ULONG): its first value is the action a
+// script state gives the creature to plan.
+struct CreatureScriptPair {
+  int32_t first = 0;
+  int32_t second = 0;
+};
+// The script pair and the physique values only scripts set (saved from
+// format 272).
+void CreatureArchiveScriptValues(Creature& c, GameArchive& ar);
+// The action of the script pair planned: started now when the creature is
+// free and the plan is whole, else kept as the forced desire's plan with
+// priority 10 for the mind to switch to; false for an action outside the table.
+bool CreatureStartScriptPlan(Creature& c);
+
 void CreatureStopForScript(Creature& c, int activity);
 void CreatureFacePosition(Creature& c, const TW3DVector& at);
 void CreatureScriptFaceObject(Creature& c, GameThing* object);
