@@ -25,6 +25,7 @@
 #include "game/world/things/whale.h"
 #include "game/world/display/rewarddisplay.h"
 #include "game/world/display/vortexdisplay.h"
+#include "game/world/display/seedgraphicdisplay.h"
 #include "game/world/magic/reward.h"
 #include "game/world/trees/tree.h"
 #include "game/world/things/displayobject.h"
@@ -370,6 +371,7 @@ void Close() {
   FireFlyDisplay::Close();
   RewardDisplay::Close();
   VortexDisplay::Close();
+  SeedGraphicDisplay::Close();
   DanceDisplay::Close();
   ScaffoldDisplay::Close();
   CreatureDisplay::Close();
