@@ -3,9 +3,9 @@
 // picture of the empty hand is read back, then a spell seed ready to cast is
 // put in the local hand and, once the hand's glow effect has motes to show,
 // a second picture. The glow follows the seed (off while the hand is empty,
-// on while it holds the ready seed) and its motes gather about the hand; the
-// pale gold pixels about the hand in both pictures are printed, not
-// asserted: the motes do not show in the drawn frame yet.
+// on while it holds the ready seed) and its motes rise about the hand: its
+// pale gold pixels are about the hand while it holds the seed and not while
+// it is empty.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,17 +53,28 @@ constexpr int32_t kFirstTurn = 30;
 constexpr int32_t kSeedKind = 4;
 constexpr int kBox = 90;  // pixels either side of the hand
 
+// Every mote of the glow (the motes ride the sub-collections of its centre,
+// which follows the hand), walked with a visitor.
+template <class Visit>
+void EachGlowAtom(AtomCollection* c, Visit& visit) {
+  for (; c != nullptr; c = c->next)
+    for (AtomCore* a = c->atoms; a != nullptr; a = a->next) {
+      visit(*c, *a);
+      EachGlowAtom(a->subCollections, visit);
+    }
+}
+
 // The farthest of the glow's motes from a point (world units).
 float GlowReach(const TW3DVector& from) {
   LocalHandEffectSet* set = PSysHandEffects();
   float most = 0.0f;
   if (set == nullptr || set->glow == nullptr || set->glow->manager == nullptr) return most;
-  for (AtomCollection* c = set->glow->manager->collections; c != nullptr; c = c->next)
-    for (AtomCore* a = c->atoms; a != nullptr; a = a->next) {
-      const TW3DVector p = c->FrameToWorld(a->position);
-      const float dx = p.x - from.x, dy = p.y - from.y, dz = p.z - from.z;
-      most = std::max(most, std::sqrt(dx * dx + dy * dy + dz * dz));
-    }
+  auto visit = [&](AtomCollection& c, AtomCore& a) {
+    const TW3DVector p = c.FrameToWorld(a.position);
+    const float dx = p.x - from.x, dy = p.y - from.y, dz = p.z - from.z;
+    most = std::max(most, std::sqrt(dx * dx + dy * dy + dz * dz));
+  };
+  EachGlowAtom(set->glow->manager->collections, visit);
   return most;
 }
 
@@ -71,7 +82,8 @@ int32_t GlowAtoms() {
   LocalHandEffectSet* set = PSysHandEffects();
   if (set == nullptr || set->glow == nullptr || set->glow->manager == nullptr) return 0;
   int32_t n = 0;
-  for (AtomCollection* c = set->glow->manager->collections; c != nullptr; c = c->next) n += c->atomCount;
+  auto visit = [&](AtomCollection&, AtomCore&) { ++n; };
+  EachGlowAtom(set->glow->manager->collections, visit);
   return n;
 }
 
@@ -196,4 +208,7 @@ TEST(HandGlowFrame, TheHandHoldingAReadySeedGlowsAndTheEmptyHandDoesNot) {
   const int before = shot.Gold(shot.empty), after = shot.Gold(shot.holding);
   std::printf("hand glow: %d motes within %.2f units of the hand; pale gold pixels about it: empty %d, holding %d\n",
               shot.atoms, static_cast<double>(shot.reach), before, after);
+  EXPECT_GT(shot.reach, 0.3f) << "the motes do not leave the hand's grip (the hand hides them)";
+  EXPECT_LE(before, 3) << "the empty hand shows the glow's motes";
+  EXPECT_GE(after, 20) << "the glow's motes do not show about the hand";
 }

@@ -846,10 +846,17 @@ def seed_of_magic(name):
     return -1
 
 
+# The kind value of a miracle record, which its spell's particle effects read:
+# 1 marks the tornado (a storm cloud of kind 1 grows the tornado's funnel), 0
+# a fireball that takes the fireballs' second row; every other miracle 27,
+# the plain things' kind.
+MAGIC_KIND_CODE = {"TORNADO": 1}
+
+
 def magic_values(name):
     cost, per_sec, duration, charge, rng, targets, align, awe, cooldown, learn = MAGIC[name]
     v = {"ForceEffect": 0, "StopForceOnRelease": 0, "MagicSpare": 0,
-         "SpellEffect": SPELL_EFFECT_FILE.get(name, 0), "KindCode": 27, "SpellSeedIndex": seed_of_magic(name),
+         "SpellEffect": SPELL_EFFECT_FILE.get(name, 0), "KindCode": MAGIC_KIND_CODE.get(name, 27), "SpellSeedIndex": seed_of_magic(name),
          "GestureId": 0, "PowerLevel": -1, "CastRule": 1 if name in CAST_ON_LAND else 0,
          "ShownInHand": 1, "DrawsFromCaster": 0 if name == "NONE" else 1, "CastFromAbove": 0,
          "Playful": 1 if awe >= 5.0 and align >= 0.0 else 0, "Aggressive": 1 if align < -0.3 else 0,

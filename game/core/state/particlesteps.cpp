@@ -171,9 +171,12 @@ bool StateParticles::SpellOfNeutralPlayer(GameThing* spell) {
   return s != nullptr && s->IsNeutralCaster();
 }
 
+// The kind value of the spell's miracle record, not its type number: the
+// storm clouds grow a tornado's funnel for kind 1 and the fireballs take
+// their second row for kind 0 (a record without a kind answers 27).
 int32_t StateParticles::SpellMagicKind(GameThing* spell) {
   Spell* s = AsSpell(spell);
-  return s != nullptr ? s->magicType : -1;
+  return s != nullptr ? s->GetKindCode() : -1;
 }
 
 bool StateParticles::IsSpellSeed(GameThing* thing) {

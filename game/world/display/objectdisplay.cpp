@@ -23,6 +23,10 @@
 #include "game/world/display/firedisplay.h"
 #include "game/world/display/treedisplay.h"
 #include "game/world/things/whale.h"
+#include "game/world/display/rewarddisplay.h"
+#include "game/world/display/vortexdisplay.h"
+#include "game/world/display/seedgraphicdisplay.h"
+#include "game/world/magic/reward.h"
 #include "game/world/trees/tree.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/fixed.h"
@@ -368,6 +372,9 @@ void Close() {
   TreeDisplay::Reset();
   FireDisplay::Close();
   FireFlyDisplay::Close();
+  RewardDisplay::Close();
+  VortexDisplay::Close();
+  SeedGraphicDisplay::Close();
   DanceDisplay::Close();
   ScaffoldDisplay::Close();
   CreatureDisplay::Close();
@@ -604,6 +611,8 @@ bool Update(Object* object) {
     drawn = DrawPile(e, display, pile);
   } else if (auto* pot = dynamic_cast<Pot*>(object); pot != nullptr) {
     drawn = pot->amount != 0 && DrawPotLit(e, display, pot, true);
+  } else if (auto* reward = dynamic_cast<Reward*>(object); reward != nullptr) {
+    drawn = RewardDisplay::Draw(e, display, reward, g_frame.frameMs);
   } else if (MultiMapFixed* building = object->AsMultiMapFixed();
              building != nullptr && (building->HasBuildingSite() != 0 || (totem != nullptr && totem->IsBuilt() != 1)))
     drawn = UpdateConstructionDisplay(e, building);

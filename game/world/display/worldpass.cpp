@@ -15,6 +15,9 @@
 #include "game/world/display/weatherdisplay.h"
 #include "game/world/display/dancedisplay.h"
 #include "game/world/display/fireflydisplay.h"
+#include "game/world/display/rewarddisplay.h"
+#include "game/world/display/vortexdisplay.h"
+#include "game/world/display/seedgraphicdisplay.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/effects/influence_ring.h"
 #include "tw3dlib/effects/sparkles.h"
@@ -191,6 +194,12 @@ void DrawObjects(const WorldFrame& frame) {
   // Things in flight (out of the map's cells, so in no block's list).
   FlightDisplay::Draw();
   FireFlyDisplay::DrawFrame(frame.frameMs, frame.turnFraction);
+  // The falling chests (off the map) and the chests' own clocks.
+  RewardDisplay::DrawFrame(frame.frameMs, frame.turnFraction);
+  // The vortices' swirls on the ground.
+  VortexDisplay::DrawFrame(frame.frameMs, frame.turnFraction);
+  // The seed graphics over the icons and in the one-off seeds.
+  SeedGraphicDisplay::DrawFrame(frame.frameMs);
   DanceDisplay::DrawFrame(frame.frameMs, frame.gameTurn, frame.turnFraction);
   // The mists, queued with the other translucent draws.
   MistDisplay::DrawFrame();

@@ -1,0 +1,160 @@
+// A reward chest opening, on screen: "veldmark -NEWGAME" on the world our
+// tools write, the camera held over open land. A chest is set down on the
+// ground for the local player and a picture is read back; the chest is then
+// opened and, once its opening has played, a second picture. The open chest
+// pours a column of blue light out of itself: its blue pixels about the
+// chest are there after the opening and not before. A chest dropped from
+// the sky meanwhile falls (off the map, drawn by the frame's own step).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/game.h"
+#include "game/boot/gameclock.h"
+#include "game/boot/gamemain.h"
+#include "game/camera/gcamera.h"
+#include "game/world/magic/reward.h"
+#include "platform/d3d/d3d.h"
+#include "tests/game_boot/frame_colour.h"
+#include "tests/support/temp_dir.h"
+#include "tools/worlddata/world_writer.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/render/render_core.h"
+#include "tw3dlib/render/render_states.h"
+#include "twlib/input/tw_mouse.h"
+#include "twlib/screen/tw_screen.h"
+#include "twlib/window/tw_win.h"
+
+namespace {
+
+uint32_t g_now = 100000;
+uint32_t FakeTick() { return g_now; }
+
+constexpr int32_t kFirstTurn = 30;
+constexpr int32_t kFoodKind = 1;
+constexpr int kBox = 70;  // pixels either side of the chest
+
+MapCoords Cell(int32_t x, int32_t z) {
+  MapCoords at;
+  at.x = x << 16;
+  at.z = z << 16;
+  return at;
+}
+
+class ChestShots : public GameObserver {
+ public:
+  void OnFrame(GGame& game) override {
+    g_now += 100;
+    if (++frames > 6000) TWWin::RequestClose();  // never hang
+    const TW3DVector centre{2540.0f, TW3DLandscape::GetHeight(254 << 16, 212 << 16), 2120.0f};
+    const TW3DVector eye{centre.x, centre.y + 14.0f, centre.z - 22.0f};
+    if (GCamera* camera = TheCamera()) camera->SetPositionFromScript(eye, centre);
+    else TW3DCamera::SetLookAt(eye, centre);
+    TWWin::Mouse().SetPosition(4, 4);
+    if (game.State().data.gameTurn < kFirstTurn) return;
+    GameThing* player = game.GetLocalPlayer();
+    if (chest == nullptr) {
+      chest = Reward::Create(Cell(254, 212), Reward::RecordOfKind(kFoodKind), player, true, 0, 0.0f, nullptr);
+      falling = Reward::Create(Cell(259, 216), Reward::RecordOfKind(kFoodKind), player, false, 0, 0.0f, nullptr);
+      shownAt = frames;
+    }
+    if (stage == 1 && !opened && chest != nullptr) {
+      opened = chest->Open();
+      openedAt = frames;
+    }
+    if (falling != nullptr && falling->state == Reward::kStateFalling) fallSeen |= falling->fallClock > 0.5f;
+  }
+
+  void OnFrameDrawn(GGame& /*game*/) override {
+    if (stage >= 2 || chest == nullptr) return;
+    // A second for the closed chest to join the frame's list, the opening's 1.2 s for the open one.
+    if (stage == 0 && frames < shownAt + 12) return;
+    if (stage == 1 && (!opened || frames < openedAt + 14)) return;
+    platform::d3d::Device* device = TW3DRender::Device();
+    if (device == nullptr) {
+      stage = 2;
+      TWWin::RequestClose();
+      return;
+    }
+    TW3DVector at{};
+    chest->position.ToWorld(&at);
+    at.y += 4.0f;
+    float depth = 0.0f;
+    TW3DCamera::ProjectToScreen(at, &chestX, &chestY, &depth);
+    device->ReadBackTarget();
+    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+    width = back->Width();
+    height = back->Height();
+    const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
+    std::vector<Rgb>& out = stage == 0 ? closed : open;
+    out.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<std::size_t>(y) * back->PitchBytes());
+      for (int x = 0; x < width; ++x) out[static_cast<std::size_t>(y) * width + x] = Widen565(row[x]);
+    }
+    if (++stage == 2) TWWin::RequestClose();
+  }
+
+  // The open chest's light: a strong blue, well above its red.
+  int Blue(const std::vector<Rgb>& px) const {
+    int n = 0;
+    for (int y = std::max(0, chestY - kBox); y < std::min(height, chestY + kBox); ++y)
+      for (int x = std::max(0, chestX - kBox); x < std::min(width, chestX + kBox); ++x) {
+        const Rgb& c = px[static_cast<std::size_t>(y) * width + x];
+        n += c.b >= 170 && c.b >= c.r + 60 && c.b >= c.g + 20;
+      }
+    return n;
+  }
+
+  Reward* chest = nullptr;
+  Reward* falling = nullptr;
+  bool opened = false, fallSeen = false;
+  int32_t chestX = 0, chestY = 0;
+  int frames = 0, stage = 0, width = 0, height = 0, shownAt = 0, openedAt = 0;
+  std::vector<Rgb> closed, open;
+};
+
+}  // namespace
+
+TEST(ChestFrame, AnOpenedChestPoursBlueLightAndAClosedOneDoesNot) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const char* build = std::getenv("VELDMARK_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  testsupport::WorkingDir work("veldmark-chest-frame");
+  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
+  ASSERT_TRUE(written.Ok()) << written.errors.front();
+  for (const char* folder : {"Data/Spells", "Data/Textures"}) {
+    const std::filesystem::path from = std::filesystem::path(build) / "world" / folder;
+    ASSERT_TRUE(std::filesystem::exists(from)) << from;
+    std::filesystem::create_directories(work.Path() / folder);
+    std::filesystem::copy(from, work.Path() / folder,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
+  ChestShots shot;
+  SetGameObserver(&shot);
+  SetGameTickSource(&FakeTick);
+  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
+  SetGameTickSource(nullptr);
+  SetGameObserver(nullptr);
+  ASSERT_NE(shot.chest, nullptr) << "no chest was made (" << shot.frames << " frames)";
+  ASSERT_TRUE(shot.opened) << "the chest did not open";
+  ASSERT_EQ(shot.stage, 2) << "not both pictures drawn (" << shot.frames << " frames)";
+  if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) {
+    testsupport::WritePpm(std::string(keep) + ".chest.closed.ppm", shot.width, shot.height, shot.closed);
+    testsupport::WritePpm(std::string(keep) + ".chest.open.ppm", shot.width, shot.height, shot.open);
+  }
+  const int before = shot.Blue(shot.closed), after = shot.Blue(shot.open);
+  std::printf("chest: blue pixels about it closed %d, open %d\n", before, after);
+  EXPECT_LE(before, 3) << "the closed chest shows the opening's light";
+  EXPECT_GE(after, 40) << "the open chest shows no light";
+  EXPECT_TRUE(shot.fallSeen) << "the dropped chest did not fall";
+}
