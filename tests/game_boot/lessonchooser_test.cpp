@@ -2,7 +2,9 @@
 // gives (by whether it has a target and whether its object is the creature
 // itself), "Reward" turning to "Punish" as the slider crosses 0, and the
 // commands its buttons send: the feedback (the value x 1000 cut toward 0),
-// the older and newer deed, and the close that lets the creature practise.
+// the older and newer deed, and the close that lets the creature practise;
+// drawn, the bar in the highlight colour with its see-through thumb at the
+// value and the buttons' backgrounds lit under the pointer.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +12,13 @@
 #include <vector>
 
 #include "game/boot/lessonchooser.h"
+#include "platform/d3d/d3d.h"
+#include "platform/win/window.h"
+#include "tests/game_boot/frame_colour.h"
+#include "tw3dlib/options/settings.h"
+#include "tw3dlib/render/render_core.h"
+#include "tw3dlib/render/render_states.h"
+#include "twlib/screen/tw_screen.h"
 #include "game/world/creature/creatureactiontable.h"
 #include "game/world/creature/creaturelearning.h"
 #include "tests/game_world_creature/creature_fixture.h"
@@ -193,6 +202,79 @@ TEST_F(LessonChooserTest, WithoutADeedOnlyTheNavigationShows) {
   Pointer(21, 301, TWMouseLeftDown, 0);
   panel.Update();
   EXPECT_EQ(sender.older.size(), 1u);
+}
+
+// The panel drawn on an 800 x 600 frame: the feedback bar filled with the
+// shared highlight colour, its thumb at the value in the thumb colour at
+// half alpha over it, a lesson button's background white, and lit in the
+// highlight colour while the pointer is over it.
+class LessonChooserFrame : public LessonChooserTest {
+ protected:
+  static void SetUpTestSuite() {
+    if (!platform::WindowExists()) TWWin::Start(nullptr, nullptr, "", 1);
+    ASSERT_TRUE(platform::WindowExists()) << platform::WindowLastError();
+    ASSERT_EQ(TWWin::Screen().SetMode(800, 600, 16), TW_OK);
+  }
+  static void TearDownTestSuite() { TWWin::Shutdown(); }
+  void SetUp() override {
+    LessonChooserTest::SetUp();
+    if (HasFatalFailure()) return;
+    TW3DSettings::SetMaxVRAM(1 << 22);
+    TW3DRender::Initialised() = 1;
+    ASSERT_EQ(TW3DRender::Start(), 1);
+  }
+  void TearDown() override {
+    if (TW3DRender::IsStarted() != 0) TW3DRender::Finish();
+    LessonChooserTest::TearDown();
+  }
+  std::vector<Rgb> Frame(CreatureLessonChooser& panel) {
+    platform::d3d::Device& device = *TW3DRender::Device();
+    EXPECT_EQ(device.Clear(platform::d3d::kClearTarget | platform::d3d::kClearZBuffer, 0xFF000000u, 1.0f, 0),
+              platform::d3d::D3D_OK);
+    EXPECT_EQ(device.BeginScene(), 0);
+    panel.Draw();
+    device.EndScene();
+    EXPECT_EQ(device.ReadBackTarget(), platform::d3d::D3D_OK);
+    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+    const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
+    std::vector<Rgb> out(800 * 600);
+    for (int y = 0; y < 600; ++y) {
+      const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<size_t>(y) * back->PitchBytes());
+      for (int x = 0; x < 800; ++x) out[static_cast<size_t>(y) * 800 + x] = Widen565(row[x]);
+    }
+    return out;
+  }
+  static bool Near(const Rgb& c, int r, int g, int b) {
+    return std::abs(c.r - r) <= 10 && std::abs(c.g - g) <= 10 && std::abs(c.b - b) <= 10;
+  }
+};
+
+TEST_F(LessonChooserFrame, TheBarItsThumbAndTheButtonsAreDrawn) {
+  Creature* c = Make(kTemple, 0);
+  Creature* other = Make(kTemple, 1);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(other, nullptr);
+  c->mind.learning.lessons.Add(Deed(other, other, nullptr), nullptr);
+  RecordingSender sender;
+  CreatureLessonChooser panel(c, sender);
+  panel.Update();
+  std::vector<Rgb> f = Frame(panel);
+  const auto at = [&f](int x, int y) { return f[static_cast<size_t>(y) * 800 + x]; };
+  EXPECT_TRUE(Near(at(30, 330), 198, 200, 179)) << "the bar in the highlight colour";
+  EXPECT_TRUE(Near(at(650, 338), 198, 200, 179));
+  // The thumb at 0 on columns 338 to 342: (93, 94, 84) at alpha 127 over the bar.
+  for (int x : {338, 340, 342}) EXPECT_TRUE(Near(at(x, 330), 145, 147, 131)) << x;
+  EXPECT_TRUE(Near(at(336, 330), 198, 200, 179)) << "only the thumb's five columns";
+  EXPECT_TRUE(Near(at(21, 45), 255, 255, 255)) << "a lesson button's background";
+  EXPECT_TRUE(Near(at(30, 200), 0, 0, 0)) << "nothing between the buttons and the bar";
+  // The pointer over the first lesson button lights it; the thumb follows the value.
+  Pointer(21, 45, 0, 0);
+  panel.FeedbackValue() = 1.0f;
+  panel.Update();
+  f = Frame(panel);
+  EXPECT_TRUE(Near(at(21, 45), 198, 200, 179)) << "lit under the pointer";
+  EXPECT_TRUE(Near(at(657, 330), 145, 147, 131)) << "the thumb at 1 ends at the bar's end";
+  EXPECT_TRUE(Near(at(340, 330), 198, 200, 179));
 }
 
 }  // namespace
