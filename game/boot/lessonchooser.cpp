@@ -4,6 +4,7 @@
 #include "game/core/command/commandcodes.h"
 #include "game/core/command/commandpacket.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/hand/hand.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/creature/creature.h"
@@ -54,6 +55,17 @@ bool StillLocal(const Creature* creature) {
   return local != nullptr && local->creature == creature;
 }
 
+// This machine's hand, hidden while the panel is up (the pointer is the
+// front end's then) and shown again when it closes; none headless.
+CHand* LocalHand() {
+  GGame* game = TheGame();
+  return game != nullptr ? game->hand.Hand() : nullptr;
+}
+
+void ShowHand() {
+  if (CHand* hand = LocalHand()) hand->Show(false);
+}
+
 }  // namespace
 
 CreatureLessonChooser::Sender& CreatureLessonChooser::GameSender() {
@@ -68,28 +80,31 @@ void CreatureLessonChooser::Toggle(Creature* creature, Sender& sender) {
   if (open != nullptr) {
     open->sender_.Closed(open->creature_);
     open.reset();
+    ShowHand();
     return;
   }
-  if (creature != nullptr) open = std::make_unique<CreatureLessonChooser>(creature, sender);
+  if (creature == nullptr) return;
+  open = std::make_unique<CreatureLessonChooser>(creature, sender);
+  if (CHand* hand = LocalHand()) hand->Hide(false);
 }
 
 void CreatureLessonChooser::FeedbackArrived() {
   if (CreatureLessonChooser* open = Open()) open->rebuild_ = true;
 }
 
-// Stand-in: the local hand is not hidden while the panel is up nor shown again when it closes (the drawn game
-// keeps no hide switch for its hand). Replaced by: CHand::Show at the close.
 void CreatureLessonChooser::UpdateOpen() {
   std::unique_ptr<CreatureLessonChooser>& open = TheOpen();
   if (open == nullptr) return;
   if (!StillLocal(open->creature_)) {
     // Its creature went: nothing is left to teach or to let practise.
     open.reset();
+    ShowHand();
     return;
   }
   if (open->closing_) {
     open->sender_.Closed(open->creature_);
     open.reset();
+    ShowHand();
     return;
   }
   open->Update();

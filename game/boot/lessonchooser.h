@@ -6,7 +6,7 @@
 // lets the creature practise again on every machine. At most one panel is
 // open, and only on the owner's machine (the command that opens it runs on
 // every machine; the display opens the panel where the creature's owner is
-// the local player).
+// the local player). The local hand is hidden while the panel is up.
 // Contract: main thread: Update from the frame's input step, Draw from the
 // interface's drawing. LOCAL: the panel reads the creature's mind and never
 // writes it; what it changes reaches the game only as commands through its
