@@ -11,7 +11,7 @@
 #include "game/core/kernel/systems/creaturebody.h"
 #include "game/world/display/creaturedisplay.h"
 #include "game/world/display/creaturefallingbody.h"
-#include "game/world/display/creatureglow.h"
+#include "tw3dlib/creature/creature_glow.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
 #include "platform/d3d/d3d.h"
@@ -287,12 +287,12 @@ TEST_F(CreatureDisplayTest, TheHandBandsOfItsCastingShowAsItsGlows) {
   glows->Query(2, &intensity, &size);
   EXPECT_FLOAT_EQ(intensity, 0.5f);
   EXPECT_FLOAT_EQ(size, 2.5f);
-  EXPECT_FALSE(glows->Present(1));
+  EXPECT_FALSE(glows->Has(1));
   // A band's strength back to 0 puts its glow out at the next frame.
   c->SetHandBand(0, 1.0f, 0.0f);
   c->SetHandBand(2, 1.0f, 0.0f);
   Drawn(c, 1.0f);
-  EXPECT_FALSE(glows->Any());
+  EXPECT_FALSE(glows->AnyGlowing());
 }
 
 TEST_F(CreatureDisplayTest, TheFallingCopyHangsAtTheOriginTintedAndFallingApartFromTheCreature) {
@@ -343,7 +343,7 @@ TEST_F(CreatureDisplayTest, TheFallingCopyHangsAtTheOriginTintedAndFallingApartF
   EXPECT_FLOAT_EQ(size, 2.0f);
   EXPECT_FLOAT_EQ(intensity, 1.0f);
   copy.SetHandBand(2, 0.0f, 1.0f);
-  EXPECT_FALSE(copy.Glows().Any());
+  EXPECT_FALSE(copy.Glows().AnyGlowing());
 
   // The creature's own body is left as it was.
   ASSERT_EQ(c->body.GetBoneMatrices().size(), creaturePose.size());

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/world/display/creatureglow.h"
+#include "tw3dlib/creature/creature_glow.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST(CreatureGlowSet, ActionCuesSetTheirSlotsLevel) {
         EXPECT_EQ(size, 3.0f) << "cue " << c.code << " left slot " << slot << " alone";
         continue;
       }
-      EXPECT_EQ(set.Present(slot), c.present) << "cue " << c.code;
+      EXPECT_EQ(set.Has(slot), c.present) << "cue " << c.code;
       EXPECT_FLOAT_EQ(size, c.size) << "cue " << c.code;
       EXPECT_FLOAT_EQ(intensity, c.present ? 1.0f : 0.0f) << "cue " << c.code;
     }
@@ -43,7 +43,7 @@ TEST(CreatureGlowSet, ActionCuesSetTheirSlotsLevel) {
   // Codes outside the cues change nothing; an empty set has no glow.
   CreatureGlowSet set;
   for (int code : {0, 94, 110, 215}) set.SetFromAction(code);
-  EXPECT_FALSE(set.Any());
+  EXPECT_FALSE(set.AnyGlowing());
 }
 
 TEST(CreatureGlowSet, DirectSettingsAndQueries) {
@@ -53,22 +53,22 @@ TEST(CreatureGlowSet, DirectSettingsAndQueries) {
   set.Query(2, &intensity, &size);
   EXPECT_FLOAT_EQ(intensity, 0.75f);
   EXPECT_FLOAT_EQ(size, 1.5f);
-  EXPECT_TRUE(set.Any());
+  EXPECT_TRUE(set.AnyGlowing());
   // A size of 0 (or a value that is no number) puts it out or is ignored;
   // slots outside 0..3 answer nothing.
   set.Set(2, 1.0f, NAN);
   set.Query(2, nullptr, &size);
   EXPECT_FLOAT_EQ(size, 1.5f);
   set.Set(2, 1.0f, 0.0f);
-  EXPECT_FALSE(set.Present(2));
-  EXPECT_FALSE(set.Any());
+  EXPECT_FALSE(set.Has(2));
+  EXPECT_FALSE(set.AnyGlowing());
   for (int slot : {-1, 4}) {
     set.Set(slot, 1.0f, 1.0f);
     set.Query(slot, &intensity, &size);
     EXPECT_EQ(intensity, 0.0f);
     EXPECT_EQ(size, 0.0f);
   }
-  EXPECT_FALSE(set.Any());
+  EXPECT_FALSE(set.AnyGlowing());
   // A glow made by name stands at size 1, intensity 1.
   set.Make(1);
   set.Query(1, &intensity, &size);

@@ -11,7 +11,7 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/display/creatureeyes.h"
-#include "game/world/display/creatureglow.h"
+#include "tw3dlib/creature/creature_glow.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
 #include "tw3dlib/camera/camera.h"
@@ -146,7 +146,7 @@ class DrawnCreature final : public HandCreatureBody {
       creature_->GetHandBand(band, &value, &strength);
       glows_.Set(band, value, strength);
     }
-    if (!glows_.Any()) return;
+    if (!glows_.AnyGlowing()) return;
     const CreatureBody& b = creature_->body;
     glows_.Draw(pose_, &mesh, b.keys.rightHand, b.GetMirrorBone(b.keys.rightHand), b.worldScale, b.position,
                 b.userSize, static_cast<float>(frameMs > 0 ? frameMs : 0) * 0.001f, g_light);

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/world/display/creatureglow.h"
+#include "tw3dlib/creature/creature_glow.h"
 #include "tw3dlib/creature/body_core.h"
 #include "tw3dlib/creature/creature_body.h"
 

@@ -1,8 +1,9 @@
 // The glows on a creature's body: up to four glowing objects (the game
 // pack's mesh 525) that grow as the body charges a spell: slots 0 and 2 at
 // the centre of the body's first glow part group, slot 1 at its second glow
-// part, slot 3 circling above the creature. The body's animation cues 95..109
-// and its hand power-up bands set their sizes.
+// part, slot 3 circling above the creature. The body's spell-charge action
+// cues 95..109 and its hand power-up bands set their sizes; each drawn body
+// owns one set.
 // Contract: main thread, inside the drawn frame. LOCAL: nothing here feeds
 // game state; a set owns its glow objects and frees them with a glow's
 // deletion or its own.
@@ -42,9 +43,9 @@ class CreatureGlowSet {
   void Set(int32_t slot, float intensity, float size);
   // Intensity and size, both 0 for an empty or invalid slot.
   void Query(int32_t slot, float* intensity, float* size) const;
-  bool Present(int32_t slot) const;
+  bool Has(int32_t slot) const;
   // Whether any glow has a size above 0.
-  bool Any() const;
+  bool AnyGlowing() const;
   void Clear();
 
   // Where the glows stand this frame on a posed body (world bone matrices,

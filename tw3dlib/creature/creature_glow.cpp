@@ -1,4 +1,4 @@
-#include "game/world/display/creatureglow.h"
+#include "tw3dlib/creature/creature_glow.h"
 
 #include <cmath>
 
@@ -69,9 +69,9 @@ void CreatureGlowSet::Query(int32_t slot, float* intensity, float* size) const {
   if (size != nullptr) *size = on ? glows_[static_cast<size_t>(slot)].size : 0.0f;
 }
 
-bool CreatureGlowSet::Present(int32_t slot) const { return ValidSlot(slot) && glows_[static_cast<size_t>(slot)].present; }
+bool CreatureGlowSet::Has(int32_t slot) const { return ValidSlot(slot) && glows_[static_cast<size_t>(slot)].present; }
 
-bool CreatureGlowSet::Any() const {
+bool CreatureGlowSet::AnyGlowing() const {
   for (const Glow& g : glows_)
     if (g.present && g.size > 0.0f) return true;
   return false;
