@@ -1,6 +1,9 @@
 #include "game/boot/displaylink.h"
 
 #include "game/boot/game.h"
+#include "game/boot/lessonchooser.h"
+#include "game/player/player.h"
+#include "game/world/creature/creature.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/things/object.h"
 #include "tw3dlib/mesh/mesh.h"
@@ -34,6 +37,15 @@ void GameDisplayLink::CreatureStatusOverlay(int32_t fourBars, int32_t level, flo
   r.c = c;
   r.d = 0.0f;
 }
+
+void GameDisplayLink::ToggleLessonChooser(GameThingWithPos* thing) {
+  Creature* creature = thing != nullptr ? thing->AsCreature() : nullptr;
+  GPlayer* local = game_ != nullptr ? game_->GetLocalPlayer() : nullptr;
+  if (creature == nullptr || local == nullptr || local->creature != creature) return;
+  CreatureLessonChooser::Toggle(creature);
+}
+
+void GameDisplayLink::LessonFeedbackArrived() { CreatureLessonChooser::FeedbackArrived(); }
 
 bool GameDisplayLink::IntersectThing(Object* thing, const TW3DVector& from, const TW3DVector& direction,
                                      HandRayHit* hit) {

@@ -24,6 +24,9 @@ class GameDisplayLink final : public NoDisplay {
   float TurnFraction() override;
   void ScreenSize(int32_t* width, int32_t* height) override;
   void CreatureStatusOverlay(int32_t fourBars, int32_t level, float a, float b, float c) override;
+  // The lesson chooser's panel, on the machine of the creature's owner only.
+  void ToggleLessonChooser(GameThingWithPos* creature) override;
+  void LessonFeedbackArrived() override;
   // The thing's mesh as its engine display object was last placed (an
   // animated body posed as it stands now).
   bool IntersectThing(Object* thing, const TW3DVector& from, const TW3DVector& direction, HandRayHit* hit) override;

@@ -8,6 +8,7 @@
 #include "game/boot/renderlink.h"
 #include "game/core/kernel/systems/sound.h"
 #include "game/player/player.h"
+#include "game/world/creature/creature.h"
 #include "twlib/draw2d/tw_flic.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
@@ -55,21 +56,44 @@ bool FallingSceneOutput::ReadFile(const char* name, std::vector<uint8_t>* out) {
   return TWReadWholeFile(name, out) && !out->empty();
 }
 
-// Stand-in: the body copy of the local creature is not drawn (no body is posed at the world origin for the
-// scene, nor given the hand's power-up bands); the sequence starts only when the local player has a creature, its
-// rings centre on the origin where the body would hang, and its tint and bands are not shown. Replaced by: a
-// drawn copy of the local creature's body hanging at the origin with its animation and bands.
+// The copy of the local player's creature's body, made afresh from its body
+// file; none (and no sequence) without a local creature or when its body
+// file does not read.
 bool FallingSceneOutput::MakeBody() {
   GPlayer* local = TheGame() != nullptr ? TheGame()->GetLocalPlayer() : nullptr;
-  body_ = local != nullptr && local->creature != nullptr;
-  return body_;
+  body_.reset();
+  drawBody_ = false;
+  if (local == nullptr || local->creature == nullptr) return false;
+  auto body = std::make_unique<CreatureFalling>();
+  if (!body->Make(local->creature->body)) return false;
+  body_ = std::move(body);
+  return true;
 }
 
-void FallingSceneOutput::DestroyBody() { body_ = false; }
-void FallingSceneOutput::AdvanceBodyAnimation(int32_t /*milliseconds*/) {}
-void FallingSceneOutput::TurnBody(float /*angle*/) {}
-void FallingSceneOutput::DrawBody(uint8_t /*red*/, uint8_t /*green*/, uint8_t /*blue*/) {}
-void FallingSceneOutput::SetHandBand(int32_t /*band*/, float /*strength*/, float /*value*/) {}
+void FallingSceneOutput::DestroyBody() {
+  body_.reset();
+  drawBody_ = false;
+}
+
+void FallingSceneOutput::AdvanceBodyAnimation(int32_t milliseconds) {
+  if (body_ != nullptr) body_->Advance(milliseconds);
+}
+
+void FallingSceneOutput::TurnBody(float angle) {
+  if (body_ != nullptr) body_->Turn(angle);
+}
+
+// The body is drawn by the frame call-back, over the video.
+void FallingSceneOutput::DrawBody(uint8_t red, uint8_t green, uint8_t blue) {
+  drawBody_ = body_ != nullptr;
+  tint_[0] = red;
+  tint_[1] = green;
+  tint_[2] = blue;
+}
+
+void FallingSceneOutput::SetHandBand(int32_t band, float strength, float value) {
+  if (body_ != nullptr) body_->SetHandBand(band, strength, value);
+}
 
 void FallingSceneOutput::PlayVideo(const char* name) {
   CloseVideo();
@@ -172,11 +196,15 @@ void FallingSceneOutput::RemoveRingCallback() {
   blend_ = nullptr;
   fadeLevel_ = fadeTo_ = 0.0f;
   fadeDone_ = true;
+  // The body's glows go with the rest of the scene's engine objects.
+  body_.reset();
+  drawBody_ = false;
 }
 
 bool FallingSceneOutput::RingCentre(float* x, float* y) {
   int32_t sx = 0, sy = 0;
-  if (TW3DCamera::ProjectPoint(TW3DVector{0.0f, 0.0f, 0.0f}, &sx, &sy) != 2) return false;
+  const TW3DVector centre = body_ != nullptr ? body_->RingCentre() : TW3DVector{0.0f, 0.0f, 0.0f};
+  if (TW3DCamera::ProjectPoint(centre, &sx, &sy) != 2) return false;
   *x = static_cast<float>(sx);
   *y = static_cast<float>(sy);
   return true;
@@ -196,6 +224,10 @@ void FallingSceneOutput::Draw() {
   const auto width = static_cast<float>(cam.width), height = static_cast<float>(cam.height);
   // The video behind everything, over the whole screen.
   if (video_ != nullptr) video_->Draw(0xFFFFFFFFu, 0.0f, 0.0f, width, height, 0, 0);
+  // The body hangs in front of the video, outside the window it is hidden in.
+  if (drawBody_ && body_ != nullptr)
+    body_->Draw(tint_[0], tint_[1], tint_[2], static_cast<float>(std::max(0, RenderFrameTime())) * 0.001f);
+  drawBody_ = false;
   for (const Spark& s : sparks_) {
     const float half = std::max(1.0f, s.size * width * 0.5f);
     const int32_t rect[4] = {static_cast<int32_t>(s.x * width - half), static_cast<int32_t>(s.y * height - half),

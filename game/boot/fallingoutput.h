@@ -1,7 +1,8 @@
 // The drawn game's scene output for the falling sequence: the video behind
-// the scene, the camera on the sequence's path, the sparks, the rings of
-// streaks and the white flash on this machine's screen, and the sequence's
-// samples and music stop through the game's sound.
+// the scene, the camera on the sequence's path, the copy of the local
+// creature's body hanging in front of it, the sparks, the rings of streaks
+// and the white flash on this machine's screen, and the sequence's samples
+// and music stop through the game's sound.
 // Contract: main thread, inside the drawn frame (the sequence's calls come
 // from the frame's update; the picture is laid by a late frame call-back of
 // the renderer, over the finished scene). LOCAL: nothing here feeds game
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "game/world/display/creaturefalling.h"
+#include "game/world/display/creaturefallingbody.h"
 
 class TWVideo;
 struct TW3DMaterial;
@@ -71,7 +73,11 @@ class FallingSceneOutput final : public FallingSequenceOutput {
   // The rings' blending material, made on their first frame, freed at the stop.
   TW3DMaterial* blend_ = nullptr;
   uint32_t videoStart_ = 0;
-  bool body_ = false;
+  // The local creature's body copy, drawn over the video in the frames the
+  // sequence asks for it with its tint.
+  std::unique_ptr<CreatureFalling> body_;
+  bool drawBody_ = false;
+  uint8_t tint_[3] = {0, 0, 0};
   bool registered_ = false;
   TW3DVector savedTarget_{};
   float savedFov_ = 0.0f;

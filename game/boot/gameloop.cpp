@@ -30,6 +30,7 @@
 #include "game/boot/loadingscreen.h"
 #include "game/boot/localturn.h"
 #include "game/boot/logoscreen.h"
+#include "game/boot/lessonchooser.h"
 #include "game/boot/netbase.h"
 #include "game/boot/playerprofile.h"
 #include "game/boot/renderlink.h"
@@ -430,6 +431,8 @@ void GGame::RenderWorld() {
   // The video over the picture, letter-boxed.
   DrawGameVideo(StatusUi::ScreenWidth(), StatusUi::ScreenHeight());
   if ((state_.flags & kGameAlignmentBars) != 0) DrawAlignmentBars();
+  // The owner's lesson chooser, when open, over the interface.
+  CreatureLessonChooser::DrawOpen();
   // A script's fade lies over the picture; the renderer clears the colour
   // once drawn, so it is handed over every frame.
   // The toolkit's boxes (the main menu) over the picture.
@@ -457,7 +460,10 @@ void GGame::DrawAlignmentBars() {
   StatusUi::DrawGradientRect(8, bottom - 8, 8 + 96, bottom, colour, colour, colour, colour);
 }
 
-void GGame::ProcessFrameInput() { UpdateCameraInputFlags(); }
+void GGame::ProcessFrameInput() {
+  UpdateCameraInputFlags();
+  CreatureLessonChooser::UpdateOpen();
+}
 
 namespace {
 

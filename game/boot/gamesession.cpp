@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "game/boot/lessonchooser.h"
 #include "game/boot/debugpanel.h"
 #include "game/boot/friendlist.h"
 #include "game/boot/bootstage.h"
@@ -450,6 +451,8 @@ void GGame::RemoveInputHooks() {
 int GGame::EndSession() {
   NoteStage("EndSession");
   DebugPrintf("Session ended at game turn %d after %d frames\n", state_.data.gameTurn, state_.data.frameCounter);
+  // An open lesson chooser goes before the creatures it shows.
+  CreatureLessonChooser::Discard();
   Reset();
   gameAudio.SessionEnds();
   WriteHelpStats(*this);

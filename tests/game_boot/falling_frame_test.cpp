@@ -4,7 +4,8 @@
 // one on the first frame drawn after the start, and one once the
 // sequence's rings have come and grown bright.
 // The sequence's violet video covers the screen after the start and shows
-// nowhere before it; the rings then cover much of the video.
+// nowhere before it, with the creature's body copy hanging in front of it in
+// the screen's middle; the rings then cover much of the video.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -114,6 +115,21 @@ class FallingFrames : public GameObserver {
     return n;
   }
 
+  // The share of a picture's pixels that are not violet lying in the
+  // middle half of the screen across, and in its upper half (the body
+  // stands on the point the camera looks at, the screen's middle).
+  float MiddleShare(int picture, bool upper) const {
+    int inside = 0, total = 0;
+    const std::vector<Rgb>& p = pictures[static_cast<size_t>(picture)];
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        if (Violet(p[static_cast<size_t>(y) * width + x])) continue;
+        ++total;
+        inside += (upper ? y < height / 2 + height / 20 : x >= width / 4 && x < width * 3 / 4) ? 1 : 0;
+      }
+    return total > 0 ? static_cast<float>(inside) / static_cast<float>(total) : 0.0f;
+  }
+
   bool started = false, stopped = false;
   float ringAlpha = 0.0f;
   int displayMode = -1, stoppedMode = -1, lastStage = -1;
@@ -156,5 +172,8 @@ TEST(FallingFrame, TheVortexShowsOnceTheSequenceStartsAndNotBeforeAndItsRingsCov
               all, before, video, videoOther, shot.ringAlpha, rings);
   EXPECT_LT(before, all / 200) << "no vortex before the start";
   EXPECT_GT(video, all * 9 / 10) << "the vortex video covers the screen";
+  EXPECT_GT(videoOther, all / 200) << "the creature's body copy hangs in front of the vortex";
+  EXPECT_GT(shot.MiddleShare(1, false), 0.9f) << "the copy hangs in the middle of the screen across";
+  EXPECT_GT(shot.MiddleShare(1, true), 0.9f) << "standing on the point the camera looks at";
   EXPECT_GT(rings, videoOther + all / 10) << "the rings cover a tenth of the screen and more";
 }

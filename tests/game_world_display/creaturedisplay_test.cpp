@@ -10,6 +10,8 @@
 
 #include "game/core/kernel/systems/creaturebody.h"
 #include "game/world/display/creaturedisplay.h"
+#include "game/world/display/creaturefallingbody.h"
+#include "tw3dlib/creature/creature_glow.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
 #include "platform/d3d/d3d.h"
@@ -65,6 +67,23 @@ class CreatureDisplayTest : public CreatureTest {
               platform::d3d::D3D_OK);
     EXPECT_EQ(device.BeginScene(), 0);
     EXPECT_TRUE(CreatureDisplay::Draw(c, nullptr, fraction));
+    device.EndScene();
+    EXPECT_EQ(device.ReadBackTarget(), platform::d3d::D3D_OK);
+    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+    const auto* p = reinterpret_cast<const uint16_t*>(back->Pixels());
+    std::vector<uint16_t> out(kScreen * kScreen);
+    for (int y = 0; y < kScreen; ++y)
+      for (int x = 0; x < kScreen; ++x) out[y * kScreen + x] = p[y * (back->PitchBytes() / 2) + x];
+    return out;
+  }
+  // What `draw` draws alone on a frame cleared to `clear`.
+  template <class Draw>
+  std::vector<uint16_t> DrawnBy(Draw draw, uint32_t clear = 0xFF000000u) {
+    platform::d3d::Device& device = *TW3DRender::Device();
+    EXPECT_EQ(device.Clear(platform::d3d::kClearTarget | platform::d3d::kClearZBuffer, clear, 1.0f, 0),
+              platform::d3d::D3D_OK);
+    EXPECT_EQ(device.BeginScene(), 0);
+    draw();
     device.EndScene();
     EXPECT_EQ(device.ReadBackTarget(), platform::d3d::D3D_OK);
     const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
@@ -251,6 +270,90 @@ TEST_F(CreatureDisplayTest, TheHandMeetsThePosedBody) {
   EXPECT_TRUE(body->PlayReaction(165, 0));
   EXPECT_FALSE(body->PlayReaction(160, 0));
   EXPECT_EQ(c->body.moveState, kBodyStanding);
+}
+
+TEST_F(CreatureDisplayTest, TheHandBandsOfItsCastingShowAsItsGlows) {
+  Creature* c = Standing();
+  ASSERT_NE(c, nullptr);
+  c->SetHandBand(0, 1.0f, 1.5f);
+  c->SetHandBand(2, 0.5f, 2.5f);
+  Drawn(c, 1.0f);
+  const CreatureGlowSet* glows = CreatureDisplay::Glows(c);
+  ASSERT_NE(glows, nullptr);
+  float intensity = 0.0f, size = 0.0f;
+  glows->Query(0, &intensity, &size);
+  EXPECT_FLOAT_EQ(intensity, 1.0f);
+  EXPECT_FLOAT_EQ(size, 1.5f);
+  glows->Query(2, &intensity, &size);
+  EXPECT_FLOAT_EQ(intensity, 0.5f);
+  EXPECT_FLOAT_EQ(size, 2.5f);
+  EXPECT_FALSE(glows->Has(1));
+  // A band's strength back to 0 puts its glow out at the next frame.
+  c->SetHandBand(0, 1.0f, 0.0f);
+  c->SetHandBand(2, 1.0f, 0.0f);
+  Drawn(c, 1.0f);
+  EXPECT_FALSE(glows->AnyGlowing());
+}
+
+TEST_F(CreatureDisplayTest, TheFallingCopyHangsAtTheOriginTintedAndFallingApartFromTheCreature) {
+  Creature* c = Standing();
+  ASSERT_NE(c, nullptr);
+  TW3DCamera::SetLookAt({0.0f, 8.0f, -40.0f}, {0.0f, 6.0f, 0.0f});
+  const std::vector<TW3DMatrix> creaturePose = c->body.GetBoneMatrices();
+  CreatureFalling copy;
+  ASSERT_TRUE(copy.Make(c->body));
+  const auto draw = [&copy](uint8_t level) {
+    return [&copy, level] { EXPECT_TRUE(copy.Draw(level, level, level, 0.0f)); };
+  };
+  const std::vector<uint16_t> white = DrawnBy(draw(255));
+  const int lit = Lit(white);
+  EXPECT_GT(lit, kScreen * kScreen / 100) << "the copy hangs where the camera looks, at the origin";
+  EXPECT_LT(lit, kScreen * kScreen / 2);
+  // Tinted black over a grey frame it is a black silhouette of the same shape.
+  const std::vector<uint16_t> black = DrawnBy(draw(0), 0xFF808080u);
+  int dark = 0;
+  for (uint16_t p : black) dark += p == 0 ? 1 : 0;
+  EXPECT_NEAR(dark, lit, lit / 20);
+
+  // It falls: its animation runs by the milliseconds given (its size does
+  // not change its pace), wrapping round its loop, and the silhouette moves.
+  EXPECT_EQ(copy.FallTime(), 0);
+  copy.Advance(750);
+  EXPECT_EQ(copy.FallTime(), 750);
+  EXPECT_GT(Differing(white, DrawnBy(draw(255))), lit / 20);
+  copy.Advance(3000);
+  EXPECT_EQ(copy.FallTime(), 750) << "round its 3-second loop";
+  // Its keys turn it: a half turn about the vertical through the origin.
+  const int32_t hand = c->body.keys.rightHand;
+  const TW3DMatrix before = copy.Pose()[static_cast<size_t>(hand)];
+  copy.Turn(3.14159265f);
+  const TW3DMatrix after = copy.Pose()[static_cast<size_t>(hand)];
+  EXPECT_NEAR(after.m[9], -before.m[9], 0.05f);
+  EXPECT_NEAR(after.m[10], before.m[10], 0.05f);
+  EXPECT_NEAR(after.m[11], -before.m[11], 0.05f);
+  // The rings turn between its rear and its hand.
+  const TW3DVector centre = copy.RingCentre();
+  const TW3DMatrix& rear = copy.Pose()[static_cast<size_t>(c->body.keys.anus)];
+  EXPECT_NEAR(centre.x, (rear.m[9] + after.m[9]) * 0.5f, 1e-4f);
+  EXPECT_NEAR(centre.y, (rear.m[10] + after.m[10]) * 0.5f, 1e-4f);
+  // The hand bands become its glows, strength 0 none.
+  copy.SetHandBand(2, 2.0f, 1.0f);
+  float intensity = 0.0f, size = 0.0f;
+  copy.Glows().Query(2, &intensity, &size);
+  EXPECT_FLOAT_EQ(size, 2.0f);
+  EXPECT_FLOAT_EQ(intensity, 1.0f);
+  copy.SetHandBand(2, 0.0f, 1.0f);
+  EXPECT_FALSE(copy.Glows().AnyGlowing());
+
+  // The creature's own body is left as it was.
+  ASSERT_EQ(c->body.GetBoneMatrices().size(), creaturePose.size());
+  for (size_t b = 0; b < creaturePose.size(); ++b)
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(c->body.GetBoneMatrices()[b].m[i], creaturePose[b].m[i]);
+  // A body without a body file makes no copy.
+  CreatureBody none;
+  CreatureFalling nothing;
+  EXPECT_FALSE(nothing.Make(none));
+  EXPECT_FALSE(nothing.Draw(255, 255, 255, 0.0f));
 }
 
 }  // namespace

@@ -255,6 +255,19 @@ TW3DJointAnim SlotAnimation(const CreatureSource& source, const std::vector<TW3D
     a.travelDistance = std::fabs(stride);
     return a;
   }
+  if (name == "fall") {
+    // Falling through the vortex: limbs spread wide and flailing slowly,
+    // the body tumbling a little about its length.
+    return MakeAnim(offsets, frames, 3000, true, [&](float t, TW3DJointTriple* rot, TW3DJointTriple*) {
+      const float s = std::sin(2 * kPi * t), c = std::cos(2 * kPi * t);
+      Swing(rot, k.upperL, 2, -1.3F - 0.25F * s);
+      Swing(rot, k.upperR, 2, 1.3F - 0.25F * c);
+      Swing(rot, k.thighL, 2, -0.5F - 0.15F * c);
+      Swing(rot, k.thighR, 2, 0.5F + 0.15F * s);
+      Swing(rot, k.spine, 0, 0.15F * s);
+      Swing(rot, k.head, 0, -0.2F + 0.1F * c);
+    });
+  }
   if (has("slap_reaction")) {
     // A flinch: the upper body jerks back and away from the blow (more for
     // a hard one, lower down for a low hit), then recovers.

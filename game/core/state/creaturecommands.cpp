@@ -6,6 +6,8 @@
 
 #include "game/core/command/commandcodes.h"
 #include "game/core/command/commanddispatch.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/localdisplay.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
@@ -56,18 +58,20 @@ Creature* SendersOwnCreature(const CheckedCommand& c) {
 
 // A lesson button: feedback of the value x 0.001 for the player's creature.
 void FeedbackRow(const CheckedCommand& c, void*) {
-  if (Creature* creature = NamedPlayersCreature(c, c.record->Int16(8)))
+  if (Creature* creature = NamedPlayersCreature(c, c.record->Int16(8))) {
     creature->ReceivePlayerFeedback(static_cast<float>(c.record->Int32(12)) * 0.001f);
+    CurrentGame().Display().LessonFeedbackArrived();
+  }
 }
 
 // The lesson chooser opens or closes (55): the creature stops practising and
-// its body stops its animations and action, on every machine.
-// Stand-in: the chooser's panel (its widgets, drawing and buttons) is not built, so the owner's machine opens
-// no panel. Replaced by: CreatureLessonChooser on the owner's machine.
+// its body stops its animations and action, on every machine; the owner's
+// machine opens its panel or closes the open one.
 void LessonChooserRow(const CheckedCommand& c, void*) {
   if (Creature* creature = SendersOwnCreature(c)) {
     creature->mind.learning.canPractise = 0;
     creature->body.ResetBody();
+    CurrentGame().Display().ToggleLessonChooser(creature);
   }
 }
 

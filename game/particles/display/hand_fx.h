@@ -2,8 +2,9 @@
 // fly from in front of the camera to the hand while a worship spell charges
 // (a level band every 6.0 s at level 0 down to every 0.3 s at level 1), a
 // burst of five release bands, a start band, and charge bands that stay
-// spinning on the hand; and the glows on a creature's body that grow with its
-// spell-charge actions (CreatureGlowSet).
+// spinning on the hand; the glows on a creature's body that grow with its
+// spell-charge actions are the drawn body's (CreatureGlowSet,
+// tw3dlib/creature/creature_glow.h).
 //
 // Contract: main thread, from the hand's frame. LOCAL: drawing only; the
 // hand's place, the camera, the charging icons and the player's colour are
@@ -16,6 +17,7 @@
 
 #include "game/core/kernel/systems/particledisplay.h"
 #include "game/particles/pool.h"
+#include "tw3dlib/creature/creature_glow.h"
 #include "tw3dlib/maths/matrix.h"
 
 class PSysDisplayObject;
@@ -113,29 +115,3 @@ class PHandFX : public PSysHandFX {
 
 // The hand's effects, or null when they cannot be made.
 PHandFX* CreatePHandFX();
-
-// A creature body's glows: slots 0..3, each a size and an intensity.
-class CreatureGlowSet {
- public:
-  struct Glow {
-    float size = 1.0f;
-    float intensity = 1.0f;
-    float spin = 0.0f;
-  };
-  // Creature action codes 95..99 address slot 0, 100..104 slot 2, 105..109
-  // slot 1, at levels 0, 0.25, 0.5, 0.75, 1 within each group: level 0
-  // deletes the glow, any other makes it (size 2 x level, intensity 1).
-  void SetFromAction(int32_t code);
-  // Size 0 deletes the glow.
-  void Set(int32_t slot, float intensity, float size);
-  void Make(int32_t slot);
-  void Delete(int32_t slot);
-  // Intensity and size; both 0 for an empty or invalid slot.
-  void Query(int32_t slot, float* intensity, float* size) const;
-  bool AnyGlowing() const;
-  bool Has(int32_t slot) const { return slot >= 0 && slot < 4 && present_[slot]; }
-
- private:
-  Glow glows_[4];
-  bool present_[4] = {false, false, false, false};
-};

@@ -348,8 +348,7 @@ void Creature::SetHandBand(int32_t band, float value, float strength) {
   casting.bandStrength[band] = strength;
   casting.bandValue[band] = strength != 0.0f ? value : 0.0f;
   const bool shown = casting.AnyBand();
-  // Stand-in: the body has no hand power-up effect to show the bands (they are kept and saved). Replaced by:
-  // the body's hand power-up particle effect.
+  // The bands are kept and saved here; the drawn body shows each as a glow (the display's CreatureGlowSet).
   if (!wasShown && shown) CurrentGame().Sound().LoopingSoundTag(kHandBandSound, position, this);
   if (wasShown && !shown) CurrentGame().Sound().StopSoundTags(this, kHandBandSound);
 }

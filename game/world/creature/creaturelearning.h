@@ -376,6 +376,21 @@ class CreatureLearning {
   CreatureLearningTree trees_[2 * kDesires];
 };
 
+// A desire's name in the balance records ("" for one out of range).
+std::string CreatureDesireName(int32_t desire);
+
+// What the owner's lesson chooser shows of a deed (creaturelessonchoice.cpp):
+// its lesson buttons' labels, each a "Reward" for a feedback value of 0 or
+// more, else a "Punish", in order: the desire; the desire on the target's
+// type (with a target); choosing the object's type (an object other than
+// the creature itself); the action as the desire's method. Then the deed's
+// label (desire, target, action, object, extra object).
+struct CreatureLessonChoice {
+  std::vector<std::string> buttons;
+  std::string label;
+};
+CreatureLessonChoice CreatureLessonChoiceTexts(const Creature& c, const CreatureContext& deed, float feedback);
+
 // Whether the creature knows the normal skill (6: none, always known).
 bool CreatureKnowsSkill(const Creature& c, int32_t skill);
 // The decision of the plan that just started, recorded for learning: its

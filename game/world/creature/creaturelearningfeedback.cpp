@@ -76,6 +76,8 @@ CreatureDeedObject Deed(const Creature& c, GameThing* thing) {
 
 }  // namespace
 
+std::string CreatureDesireName(int32_t desire) { return DesireText(desire, lb::kDesireName); }
+
 // A deed record of a plan (the records feedback and the other learners make
 // of their own plans).
 CreatureContext CreatureDeedRecord(const Creature& c, const CreaturePlan& plan, int32_t source, bool indirect) {

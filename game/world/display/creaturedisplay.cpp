@@ -11,6 +11,7 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/display/creatureeyes.h"
+#include "tw3dlib/creature/creature_glow.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
 #include "tw3dlib/camera/camera.h"
@@ -124,26 +125,33 @@ class DrawnCreature final : public HandCreatureBody {
       }
   }
 
-  bool Draw(uint32_t light) {
+  bool Draw(uint32_t light, int32_t frameMs) {
     TW3DMesh* mesh = Mesh();
     if (mesh == nullptr || pose_.empty() || static_cast<int32_t>(pose_.size()) < mesh->boneCount) return false;
     PlaceHeldObject();
     const TW3DCamera& camera = TW3DCamera::Get();
-    toCamera_.assign(pose_.begin(), pose_.begin() + mesh->boneCount);
-    for (TW3DMatrix& m : toCamera_) m.PostMultiply(camera.cameraMatrix);
-    TW3DDrawState& state = TW3DDrawState::Get();
-    const TW3DMatrix* keptMatrix = state.objectMatrix;
-    const uint32_t keptColour = TW3DRender::ObjectColour();
-    state.objectMatrix = &toCamera_[0];
     g_light = light | 0xFF000000u;
-    TW3DMeshDraw::DrawParts(mesh, toCamera_.data(), &DrawInOwnColour);
-    TW3DRender::ObjectColour() = keptColour;
-    state.objectMatrix = keptMatrix;
+    CreatureDisplay::DrawPosedMesh(mesh, pose_, light, &toCamera_);
     // A burning creature's flames move on with its drawing.
     if (creature_->fire != nullptr) creature_->UpdateFireGraphic();
     eyes_.Draw(body_, *mesh, pose_, creature_->body, g_light, camera.cameraMatrix);
+    DrawGlows(*mesh, frameMs);
     return true;
   }
+  // The hand power-up bands the creature's casting keeps, each shown as the
+  // glow of its slot (strength 0: none) at the hand and above the creature.
+  void DrawGlows(const TW3DMesh& mesh, int32_t frameMs) {
+    for (int32_t band = 0; band < CreatureGlowSet::kSlots; ++band) {
+      float value = 0.0f, strength = 0.0f;
+      creature_->GetHandBand(band, &value, &strength);
+      glows_.Set(band, value, strength);
+    }
+    if (!glows_.AnyGlowing()) return;
+    const CreatureBody& b = creature_->body;
+    glows_.Draw(pose_, &mesh, b.keys.rightHand, b.GetMirrorBone(b.keys.rightHand), b.worldScale, b.position,
+                b.userSize, static_cast<float>(frameMs > 0 ? frameMs : 0) * 0.001f, g_light);
+  }
+  const CreatureGlowSet& Glows() const { return glows_; }
   const creatureeyes::EyeSet& Eyes() const { return eyes_; }
 
   // The thing the creature holds shown in its hand on this machine: the
@@ -324,6 +332,7 @@ class DrawnCreature final : public HandCreatureBody {
   std::vector<TW3DBoneBox> boxes_;
   DisplayObject* shown_ = nullptr;
   creatureeyes::EyeSet eyes_;
+  CreatureGlowSet glows_;
 };
 
 // The drawn bodies by creature (looked up, never walked in address order
@@ -366,6 +375,26 @@ HandCreatureBody* HandBodySource(Creature* creature) { return BodyOf(creature); 
 
 namespace CreatureDisplay {
 
+bool DrawPosedMesh(TW3DMesh* mesh, const std::vector<TW3DMatrix>& pose, uint32_t light,
+                   std::vector<TW3DMatrix>* scratch) {
+  if (mesh == nullptr || pose.empty() || static_cast<int32_t>(pose.size()) < mesh->boneCount || scratch == nullptr)
+    return false;
+  const TW3DCamera& camera = TW3DCamera::Get();
+  scratch->assign(pose.begin(), pose.begin() + mesh->boneCount);
+  for (TW3DMatrix& m : *scratch) m.PostMultiply(camera.cameraMatrix);
+  TW3DDrawState& state = TW3DDrawState::Get();
+  const TW3DMatrix* keptMatrix = state.objectMatrix;
+  const uint32_t keptColour = TW3DRender::ObjectColour();
+  const uint32_t keptLight = g_light;
+  state.objectMatrix = scratch->data();
+  g_light = light | 0xFF000000u;
+  TW3DMeshDraw::DrawParts(mesh, scratch->data(), &DrawInOwnColour);
+  g_light = keptLight;
+  TW3DRender::ObjectColour() = keptColour;
+  state.objectMatrix = keptMatrix;
+  return true;
+}
+
 void Open() { SetCreatureHandBodySource(&HandBodySource); }
 
 void Close() {
@@ -374,11 +403,17 @@ void Close() {
   creatureeyes::ReleaseMeshes();
 }
 
-bool Draw(Creature* creature, TW3DObject* engine, float turnFraction) {
+bool Draw(Creature* creature, TW3DObject* engine, float turnFraction, int32_t frameMs) {
   DrawnCreature* body = BodyOf(creature);
   if (body == nullptr) return false;
   body->Pose(turnFraction);
-  return body->Draw(engine != nullptr ? engine->colour : 0xFFFFFFFFu);
+  return body->Draw(engine != nullptr ? engine->colour : 0xFFFFFFFFu, frameMs);
+}
+
+const CreatureGlowSet* Glows(Creature* creature) {
+  auto& bodies = Bodies();
+  const auto it = bodies.find(creature);
+  return it != bodies.end() ? &it->second->Glows() : nullptr;
 }
 
 HandCreatureBody* HandBody(Creature* creature) { return BodyOf(creature); }

@@ -11,10 +11,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "tw3dlib/maths/matrix.h"
 
 class Creature;
+class CreatureGlowSet;
 class DisplayObject;
 class HandCreatureBody;
+struct TW3DMesh;
 struct TW3DObject;
 
 namespace CreatureDisplay {
@@ -26,12 +31,21 @@ void Close();
 // Draws the creature's body at the turn's fraction through the engine
 // object's light (its on-screen test is the caller's); false when the body
 // cannot be drawn (no body file or mesh), so the caller draws it as any living.
-bool Draw(Creature* creature, TW3DObject* engine, float turnFraction);
+// `frameMs` turns the glow that circles above a charging creature.
+bool Draw(Creature* creature, TW3DObject* engine, float turnFraction, int32_t frameMs = 0);
+// The glows of a creature's drawn body (its hand power-up bands); null
+// before its first draw.
+const CreatureGlowSet* Glows(Creature* creature);
 // The drawn body as the local hand meets it (made when need be); null when
 // the creature has none.
 HandCreatureBody* HandBody(Creature* creature);
 // A thing's display object goes: no drawn body keeps showing it in a hand.
 void DisplayReleased(DisplayObject* display);
+// A body's mesh drawn under the camera, posed by world bone matrices (at
+// least the mesh's bone count), each part in its own colour under `light`;
+// `scratch` holds the camera-space bones. False when nothing could be drawn.
+bool DrawPosedMesh(TW3DMesh* mesh, const std::vector<TW3DMatrix>& pose, uint32_t light,
+                   std::vector<TW3DMatrix>* scratch);
 // The drawn bodies kept (the tests').
 int32_t Count();
 

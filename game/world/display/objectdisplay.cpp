@@ -595,7 +595,7 @@ bool Update(Object* object) {
     // Drawn by its body; the engine object (the living's mesh, placed as any
     // living) takes the ground's light, the on-screen test and the offers.
     LightByGround(e, display);
-    drawn = OfferDisplayToInterface(e, creature) && CreatureDisplay::Draw(creature, e, g_frame.turnFraction);
+    drawn = OfferDisplayToInterface(e, creature) && CreatureDisplay::Draw(creature, e, g_frame.turnFraction, g_frame.frameMs);
   } else if (auto* whale = dynamic_cast<Whale*>(object); whale != nullptr) {
     drawn = DrawWhale(e, display, whale);
   } else if (auto* fragment = dynamic_cast<Fragment*>(object); fragment != nullptr) {

@@ -79,6 +79,14 @@ class LocalDisplay {
   // The fight lock's overlay: one fighter's status at a show level.
   virtual void FighterStatusOverlay(GameThingWithPos* creature, int32_t level) = 0;
 
+  // ---- the owner's lesson chooser ----
+  // The lesson chooser's command for a creature ran (on every machine): the
+  // machine of the creature's owner opens its panel, or closes the open one.
+  virtual void ToggleLessonChooser(GameThingWithPos* creature) = 0;
+  // A feedback command for a player's creature ran: an open panel shows its
+  // deed again.
+  virtual void LessonFeedbackArrived() = 0;
+
   // ---- the local hand's frame ----
   // The engine's frame-step count of this frame.
   virtual int32_t FrameSteps() = 0;

@@ -39,6 +39,8 @@ class NoDisplay : public LocalDisplay {
   bool DisplayPosition(GameThingWithPos* /*thing*/, TW3DVector* /*out*/) override { return false; }
   void CreatureStatusOverlay(int32_t /*fourBars*/, int32_t /*level*/, float /*a*/, float /*b*/, float /*c*/) override {}
   void FighterStatusOverlay(GameThingWithPos* /*creature*/, int32_t /*level*/) override {}
+  void ToggleLessonChooser(GameThingWithPos* /*creature*/) override {}
+  void LessonFeedbackArrived() override {}
   int32_t FrameSteps() override { return 1; }
   bool IntersectThing(Object* /*thing*/, const TW3DVector& /*from*/, const TW3DVector& /*direction*/,
                       HandRayHit* /*hit*/) override {
