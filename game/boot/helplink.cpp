@@ -11,6 +11,7 @@
 #include "game/control/interfacecontroller.h"
 #include "game/control/tooltips.h"
 #include "game/frontend/dialogboxbase.h"
+#include "game/help/tooltipvalues.h"
 #include "game/script/gscript.h"
 #include "game/script/scriptdll.h"
 #include "game/world/people/villager.h"
@@ -24,6 +25,9 @@
 namespace {
 // The depth the help draws at: over the scene.
 constexpr float kHelpDepth = 0.0001f;
+// The audio library's request mask: bits that keep the request's pan and
+// volume over the sample record's defaults.
+constexpr uint32_t kRequestKeepsPan = 0x02, kRequestKeepsVolume = 0x20;
 // The stand-in spirit's radius in pixels.
 constexpr int32_t kSpiritRadius = 18;
 }  // namespace
@@ -49,6 +53,22 @@ void GameHelpSurroundings::PlayTextSample(int32_t bank, int32_t sample) {
   if (audio == nullptr) return;
   audio->PlayOwnedSampleAtPosition(kOwnerHelpText, TW3DVector{0.0f, 0.0f, 0.0f}, static_cast<uint32_t>(sample), 0, 0,
                                    0, false, audio->SampleBank(bank));
+}
+
+void GameHelpSurroundings::PlayPlainSample(int32_t bank, int32_t sample, int32_t volume, int32_t pan) {
+  GAudio* audio = game_->gameAudio.Manager();
+  if (audio == nullptr || sample <= 0) return;
+  TW_SamplePlayOptions request;
+  request.Bank = audio->SampleBank(bank);
+  request.Is3D = 0;
+  request.FollowObject = 0;
+  request.Owner = 0;
+  request.SampleNumber = static_cast<uint32_t>(sample);
+  request.Volume = static_cast<uint32_t>(std::clamp(volume, 0, 127));
+  request.Pan = static_cast<uint32_t>(std::clamp(pan, 0, 180));
+  // The request's own volume and pan, not the sample's defaults.
+  request.Mask = kRequestKeepsPan | kRequestKeepsVolume;
+  audio->PlaySample(&request);
 }
 
 bool GameHelpSurroundings::TextSamplePlaying(int32_t bank, int32_t sample) {
@@ -315,6 +335,18 @@ bool GameToolTipSide::PausedOutsideTemple() { return game_->templeState == 0 && 
 
 void GameToolTipSide::RequestTipUnderHand() {
   if (InterfaceController* local = game_->GetLocalController()) ShowPointerToolTip(*local);
+}
+
+bool GameToolTipSide::ThingValueText(int32_t textId, const std::u16string& text, std::u16string* out) {
+  InterfaceController* local = game_->GetLocalController();
+  ToolTipReadings readings;
+  readings.localPlayer = game_->localPlayer;
+  if (GScript* host = TheScriptHost()) readings.scriptMessages = host->MessagesThisTurn();
+  readings.text = [](int32_t id) {
+    const TextEntry* t = GameTextEntry(id);
+    return t != nullptr ? t->text : std::u16string();
+  };
+  return ThingToolTipText(textId, text, local != nullptr ? local->Pick().target : nullptr, readings, out);
 }
 
 bool GameToolTipSide::BoxShows(const ToolTipBox& box) {

@@ -81,7 +81,9 @@ class GameHelpSystem::Voice final : public AdviserVoice {
 class GameHelpSystem::ConfirmationLink final : public ConfirmationVoice {
  public:
   explicit ConfirmationLink(GameHelpSystem* help) : help_(help) {}
-  void PlayConfirmation(int32_t sample) override { help_->surroundings_->PlayTextSample(kBankHelpSprites, sample); }
+  void PlayConfirmation(int32_t sample) override {
+    help_->surroundings_->PlayPlainSample(kBankHelpSprites, sample, kConfirmationVolume, kConfirmationPan);
+  }
   float ConfirmationChance() override { return static_cast<float>(Next() % 65536u) / 65536.0f; }
   uint32_t ConfirmationPick(uint32_t n) override { return n == 0 ? 0 : Next() % n; }
 
@@ -531,6 +533,10 @@ void GameHelpSystem::ProcessTurn() {
   tips_.Update(record_->toolTipLevel, HoldsInput());
   tips_.EndTurn();
   DidYouKnowTurn();
+}
+
+void GameHelpSystem::ConfirmationTurn() {
+  if (!Exists()) return;
   ConfirmationLink link(this);
   confirmation_.ProcessTurn(static_cast<uint32_t>(surroundings_->GameTurn()), link);
 }

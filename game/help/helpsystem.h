@@ -86,6 +86,11 @@ class HelpSurroundings : public AdviserVoice {
   virtual HelpEntry Entry(int32_t id) = 0;
   // A spoken line played as a plain sample, owner help text.
   virtual void PlayTextSample(int32_t bank, int32_t sample) = 0;
+  // A plain sample of a bank at a volume (0..127) and pan (0..180), owned by
+  // nobody: the comments on the camera's speed.
+  virtual void PlayPlainSample(int32_t bank, int32_t sample, int32_t /*volume*/, int32_t /*pan*/) {
+    PlayTextSample(bank, sample);
+  }
   virtual bool TextSamplePlaying(int32_t bank, int32_t sample) = 0;
   virtual void StopTextSamples(int32_t bank) = 0;
   // The script machine: a task's type, and the help scripts stopped.
@@ -110,9 +115,9 @@ class HelpSurroundings : public AdviserVoice {
   // The script host: the help script started with its arguments pushed as
   // floats, first to last; false when the host refused it.
   virtual bool RunHelpScript(const char* /*name*/, const float* /*args*/, int32_t /*count*/) { return false; }
-  // A thing's help event and rule, from its balance record (0: none), and
-  // its heap owner word (rules 9 and 10).
-  virtual void ThingHelpEvent(GameThing* /*thing*/, int32_t* event, int32_t* rule) { *event = *rule = 0; }
+  // A thing's help event and rule, from its balance record (a building's
+  // kind names them; 0: none), and its heap owner word (rules 9 and 10).
+  virtual void ThingHelpEvent(GameThing* thing, int32_t* event, int32_t* rule);
   virtual uint32_t ThingOwnerWord(GameThing* /*thing*/) { return 0; }
   // A spell seed whose spell the local player does not have yet (rule 4).
   virtual bool SeedSpellNotYetAvailable(GameThing* /*thing*/) { return false; }
@@ -143,6 +148,9 @@ class GameHelpSystem final : public NoHelp {
   bool Exists() const override { return text_ != nullptr; }
   void SetCreatureHelp(int32_t on) override { record_->creatureHelp = on; }
   void ProcessTurn() override;
+  // The comments on the camera's speed: the turn's own step after the
+  // guidance, each turn that is not paused.
+  void ConfirmationTurn();
   // Input is held while a script holds widescreen.
   bool HoldsInput() const override { return Exists() && record_->widescreenOn != 0 && record_->widescreenOwner != 0; }
   void CountHandRelease(GPlayer* player) override;
