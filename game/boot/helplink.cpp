@@ -12,6 +12,7 @@
 #include "game/control/tooltips.h"
 #include "game/frontend/dialogboxbase.h"
 #include "game/help/tooltipvalues.h"
+#include "game/player/interfacestatus.h"
 #include "game/script/gscript.h"
 #include "game/script/scriptdll.h"
 #include "game/world/people/villager.h"
@@ -298,6 +299,14 @@ HandExplainTarget GameHelpSurroundings::HandTarget() {
     t.kind = HandExplainTarget::kThing;
   }
   return t;
+}
+
+bool GameHelpSurroundings::LocalHandPoint(TW3DVector* out) {
+  InterfaceController* local = game_->GetLocalController();
+  const GInterfaceStatus* status = local != nullptr ? local->Status() : nullptr;
+  if (status == nullptr) return false;
+  status->GetHandPosition().ToWorld(out);
+  return true;
 }
 
 // ---- the tool tip's box ----

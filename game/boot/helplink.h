@@ -73,6 +73,7 @@ class GameHelpSurroundings final : public HelpSurroundings {
   bool ThingPosition(GameThing* thing, TW3DVector* out) override;
   bool CameraEyeFocus(TW3DVector* eye, TW3DVector* focus) override;
   HandExplainTarget HandTarget() override;
+  bool LocalHandPoint(TW3DVector* out) override;
   ToolTipSurroundings* ToolTipSide() override { return &tips_; }
   GameToolTipSide& Tips() { return tips_; }
 

@@ -6,6 +6,7 @@
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
 #include "game/world/things/fixed.h"
+#include "game/world/things/pot.h"
 
 namespace {
 constexpr float kTwoPi = 6.2831853f;
@@ -35,6 +36,34 @@ bool GuidanceNearestTown(const People& people, const TW3DVector& focus, Guidance
     out->level[d] = best->desires.desire[d];
   }
   return true;
+}
+
+bool GuidanceTownDesireNear(const People& people, const MapCoords& at, int32_t desire, float range, float* level) {
+  if (!TownDesire::Valid(desire)) return false;
+  TW3DVector from;
+  at.ToWorld(&from);
+  Town* best = nullptr;
+  float bestDistance = range;
+  for (Town* town : people.towns) {
+    if (town == nullptr || town->centre == nullptr) continue;
+    TW3DVector c;
+    town->centre->position.ToWorld(&c);
+    const float dx = c.x - from.x, dz = c.z - from.z;
+    const float distance = std::sqrt(dx * dx + dz * dz);
+    if (distance < bestDistance) {
+      best = town;
+      bestDistance = distance;
+    }
+  }
+  if (best == nullptr) return false;
+  *level = best->desires.desire[desire];
+  return true;
+}
+
+int32_t GuidanceResourceType(const Object* thing) {
+  const auto* pot = dynamic_cast<const Pot*>(thing);
+  if (pot == nullptr) return 0;
+  return pot->resourceKind == 0 ? 1 : pot->resourceKind == 1 ? 2 : 0;
 }
 
 HeartbeatView GuidanceHeartbeat(const People& people, int32_t player) {

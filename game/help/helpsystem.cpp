@@ -5,9 +5,14 @@
 #include <cmath>
 
 #include "game/core/kernel/gamearchive.h"
+#include "game/help/guidance.h"
+#include "game/help/guidanceworld.h"
 #include "game/help/helpdudecontrol.h"
 #include "game/help/helpprofile.h"
 #include "game/player/player.h"
+#include "game/world/people/people.h"
+#include "game/world/people/towndesires.h"
+#include "game/world/things/object.h"
 #include "platform/twlog/tw_debug_printf.h"
 
 namespace {
@@ -544,6 +549,29 @@ void GameHelpSystem::ConfirmationTurn() {
 void GameHelpSystem::ShowToolTip(const ToolTip& tip) {
   if (!Exists()) return;
   tips_.Show(tip.text, tip.extra, tip.flags, tip.forced, record_->toolTipLevel);
+}
+
+void GameHelpSystem::DeliveryGuidance(Object* store, GameThing* giver) {
+  if (guidance == nullptr || localPlayer == nullptr || store == nullptr || giver == nullptr) return;
+  const GPlayer* player = giver->GetPlayer();
+  if (player == nullptr || player->number != *localPlayer) return;
+  const int32_t type = GuidanceResourceType(store);
+  const People* people = BoundPeople();
+  float level = 0.0f;
+  if (type == 0 || people == nullptr ||
+      !GuidanceTownDesireNear(*people, store->position, type == 1 ? kDesireFood : kDesireWood, kGuidanceResourceRange,
+                              &level))
+    return;
+  guidance->OnResourceBrought(store->position, type, level);
+}
+
+void GameHelpSystem::BeliefGuidance(int32_t player, float share, const MapCoords& at, int32_t cue) {
+  if (guidance == nullptr || localPlayer == nullptr || player != *localPlayer || surroundings_ == nullptr) return;
+  TW3DVector hand{}, place{};
+  if (!surroundings_->LocalHandPoint(&hand)) return;
+  at.ToWorld(&place);
+  const float dx = place.x - hand.x, dy = place.y - hand.y, dz = place.z - hand.z;
+  guidance->OnBehindLeader(at, share, cue, std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
 void GameHelpSystem::CountHandRelease(GPlayer* player) {

@@ -36,6 +36,7 @@
 #include "game/help/helpspirit.h"
 #include "game/help/helptext.h"
 
+class GGuidance;
 class HelpProfile;
 
 // The highest text id: a larger one shows entry 0.
@@ -126,6 +127,8 @@ class HelpSurroundings : public AdviserVoice {
   virtual bool CameraEyeFocus(TW3DVector* /*eye*/, TW3DVector* /*focus*/) { return false; }
   // What lies under the local hand, for the help key.
   virtual HandExplainTarget HandTarget() { return {}; }
+  // The local hand's point in world units; false: no local hand.
+  virtual bool LocalHandPoint(TW3DVector* /*out*/) { return false; }
 
   // ---- the tool tip ----
   virtual ToolTipSurroundings* ToolTipSide() { return nullptr; }
@@ -209,9 +212,16 @@ class GameHelpSystem final : public NoHelp {
   }
   const GConfirmation& Confirmation() const { return confirmation_; }
 
-  // The game's help profile and the local player's number (null: none).
+  // The game's help profile, the local player's number and the local
+  // player's spoken guidance, which the world's remarks go to (null: none).
   HelpProfile* profile = nullptr;
   const uint8_t* localPlayer = nullptr;
+  GGuidance* guidance = nullptr;
+  // The world's remarks for the local player's guidance: food or wood a
+  // hand of the local player brought to a pile, and the local player
+  // gaining belief in a town while another god leads it.
+  void DeliveryGuidance(Object* store, GameThing* giver) override;
+  void BeliefGuidance(int32_t player, float share, const MapCoords& at, int32_t cue) override;
 
   // ---- the help system's own ----
   // Makes the advisor control, the good then the evil spirit and the text;

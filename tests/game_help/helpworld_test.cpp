@@ -1,16 +1,20 @@
-// The tool tips' live values and balance, and the help event a building's
-// record names, on the default land: the tips' priorities and times come
-// from the balance tables the land was built with; the tip over a hovered
-// villager, a building, a town centre, a food pile and a store shows the
-// thing's value; a building in view raises the help event its kind's record
-// names, once.
+// What the help reads of the world, on the default land: the tips'
+// priorities and times come from the balance tables the land was built
+// with; the tip over a hovered villager, a building, a town centre, a food
+// pile and a store shows the thing's value; a building in view raises the
+// help event its kind's record names, once; the guidance finds the town
+// nearest the focus point with its desires and the heartbeat's towns, and
+// hears of food brought to a pile and of belief gained behind the leader.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "game/core/kernel/thingtable.h"
+#include "game/help/guidance.h"
+#include "game/help/guidanceworld.h"
 #include "game/help/helpprofile.h"
 #include "game/help/helpsystem.h"
 #include "game/help/helptooltips.h"
@@ -55,7 +59,7 @@ class TipMachine final : public ToolTipSurroundings {
                                              {3833, u"A store: food %d, wood %d"}};
 };
 
-class ToolTipValuesTest : public testsupport::DefaultLandTest {
+class HelpWorldTest : public testsupport::DefaultLandTest {
  protected:
   template <typename T>
   std::vector<T*> All() {
@@ -76,7 +80,7 @@ class ToolTipValuesTest : public testsupport::DefaultLandTest {
   TipMachine machine;
 };
 
-TEST_F(ToolTipValuesTest, TheTipsBalanceIsTheirRecordsOfTheBalanceTables) {
+TEST_F(HelpWorldTest, TheTipsBalanceIsTheirRecordsOfTheBalanceTables) {
   const struct {
     int32_t id;
     float priority, display, linger;
@@ -95,7 +99,7 @@ TEST_F(ToolTipValuesTest, TheTipsBalanceIsTheirRecordsOfTheBalanceTables) {
   EXPECT_EQ(tips.LingerTurns(), 10);
 }
 
-TEST_F(ToolTipValuesTest, TheTipOverAHoveredVillagerShowsItsLife) {
+TEST_F(HelpWorldTest, TheTipOverAHoveredVillagerShowsItsLife) {
   Town* town = game_->people.FindTown(1);
   ASSERT_NE(town, nullptr);
   ASSERT_FALSE(town->Villagers().empty());
@@ -118,7 +122,7 @@ TEST_F(ToolTipValuesTest, TheTipOverAHoveredVillagerShowsItsLife) {
   EXPECT_EQ(Text(3816, nullptr), "(the text as it is)");
 }
 
-TEST_F(ToolTipValuesTest, BuildingsTownsPilesAndStoresShowTheirValues) {
+TEST_F(HelpWorldTest, BuildingsTownsPilesAndStoresShowTheirValues) {
   Town* town = game_->people.FindTown(1);
   ASSERT_NE(town, nullptr);
   Abode* home = nullptr;
@@ -196,13 +200,18 @@ class HelpMachine final : public HelpSurroundings {
     *f = focus;
     return true;
   }
+  bool LocalHandPoint(TW3DVector* out) override {
+    *out = hand;
+    return true;
+  }
   int32_t turn = 500;
+  TW3DVector hand{};
   TW3DVector eye{}, focus{};
   std::vector<std::string> started;
   std::vector<float> startedArgs;
 };
 
-TEST_F(ToolTipValuesTest, ABuildingInViewRaisesTheHelpEventItsRecordNamesOnce) {
+TEST_F(HelpWorldTest, ABuildingInViewRaisesTheHelpEventItsRecordNamesOnce) {
   Town* town = game_->people.FindTown(1);
   ASSERT_NE(town, nullptr);
   Abode* building = nullptr;
@@ -246,6 +255,117 @@ TEST_F(ToolTipValuesTest, ABuildingInViewRaisesTheHelpEventItsRecordNamesOnce) {
   help.ConsiderObjectInView(building, 22.0f);
   help.ProcessTurn();
   EXPECT_EQ(machine.started.size(), 1u);
+}
+
+TEST_F(HelpWorldTest, TheTownNearestTheFocusPointWithItsDesires) {
+  Town* first = game_->people.FindTown(1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->centre, nullptr);
+  RunTurns(5);  // the towns' desires evaluated
+  TW3DVector at;
+  first->centre->position.ToWorld(&at);
+  GuidanceTownView view;
+  ASSERT_TRUE(GuidanceNearestTown(game_->people, TW3DVector{at.x + 3.0f, at.y, at.z + 4.0f}, &view));
+  EXPECT_EQ(view.thing, reinterpret_cast<uintptr_t>(first));
+  EXPECT_NEAR(view.distance, 5.0f, 0.01f);
+  for (int32_t d = 0; d < kTownDesires; ++d) {
+    EXPECT_EQ(view.strength[d], first->desires.Total(d)) << d;
+    EXPECT_EQ(view.level[d], first->desires.desire[d]) << d;
+  }
+  // No town with villagers and a centre: nothing to remark on.
+  People empty;
+  EXPECT_FALSE(GuidanceNearestTown(empty, at, &view));
+}
+
+TEST_F(HelpWorldTest, TheHeartbeatReadsTheProtectionAndThePopulationShareOfThePlayersTowns) {
+  RunTurns(5);
+  float protection = 0.0f;
+  int32_t own = 0, all = 0;
+  for (Town* town : game_->people.towns) {
+    all += town->Population();
+    if (town->OwnerNumber() != 0) continue;
+    own += town->Population();
+    protection += town->desires.desire[kDesireProtection];
+  }
+  ASSERT_GT(all, 0);
+  const HeartbeatView view = GuidanceHeartbeat(game_->people, 0);
+  EXPECT_FLOAT_EQ(view.protection, protection);
+  EXPECT_FLOAT_EQ(view.populationShare, static_cast<float>(own) / static_cast<float>(all));
+  EXPECT_FALSE(view.heartActive);
+  EXPECT_EQ(GuidanceHeartbeat(People{}, 0).populationShare, 0.0f) << "no population: no share";
+}
+
+TEST(GuidanceMoon, ThePhaseIsPiAtFullMoon) {
+  const struct {
+    float sky, guidance;
+  } cases[] = {{0.0f, 3.1415927f}, {3.1415927f, 0.0f}, {4.0f, 4.0f - 3.1415927f}, {1.0f, 4.1415927f}};
+  for (const auto& c : cases) EXPECT_NEAR(GuidanceMoonPhase(c.sky), c.guidance, 1e-4f) << c.sky;
+}
+
+// The guidance's machine: its lines recorded, the lowest draws.
+class GuidanceMachine final : public GuidanceSurroundings {
+ public:
+  uint32_t GameTurn() override { return turn; }
+  int32_t HelpLevel() override { return 3; }
+  uint32_t QuickRand(uint32_t) override { return 0; }
+  float QuickFloat(float) override { return 0.0f; }
+  int32_t SpokenSample(int32_t textId) override { return textId; }
+  void PlaySample(const GuidanceRequest& r) override { played.push_back(r.sample); }
+  void SayHelp(int32_t, const char*) override {}
+  uint32_t turn = 500;
+  std::vector<int32_t> played;
+};
+
+// A hand of a player.
+class Giver final : public GameThing {
+ public:
+  explicit Giver(GPlayer* p) : player(p) {}
+  GPlayer* GetPlayer() override { return player; }
+  GPlayer* player;
+};
+
+TEST_F(HelpWorldTest, FoodBroughtToAPileAndBeliefGainedBehindTheLeaderReachTheLocalGuidance) {
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  ASSERT_NE(town->centre, nullptr);
+  PileFood* pile = nullptr;
+  for (PileFood* p : All<PileFood>()) {
+    TW3DVector a, b;
+    p->position.ToWorld(&a);
+    town->centre->position.ToWorld(&b);
+    if (std::hypot(a.x - b.x, a.z - b.z) < kGuidanceResourceRange) pile = p;
+  }
+  ASSERT_NE(pile, nullptr) << "a food pile by the first village's centre";
+  town->desires.desire[kDesireFood] = 0.9f;
+
+  GuidanceMachine voice;
+  GGuidance guidance;
+  guidance.Init(&voice);
+  for (int32_t k = 0; k < kGuidanceKinds; ++k) guidance.SetStamp(k, 0);
+  HelpMachine machine;
+  HelpProfile profile;
+  GameHelpSystem help;
+  const uint8_t local = 0;
+  help.SetSurroundings(&machine);
+  help.profile = &profile;
+  help.localPlayer = &local;
+  help.guidance = &guidance;
+  help.Start();
+
+  Giver mine(&game_->players[0]), theirs(&game_->players[1]);
+  help.DeliveryGuidance(pile, &theirs);
+  EXPECT_TRUE(voice.played.empty()) << "another player's hand: nothing to say";
+  help.DeliveryGuidance(pile, &mine);
+  ASSERT_EQ(voice.played.size(), 1u);
+  EXPECT_EQ(voice.played[0], 4946) << "food brought to a town that wants it";
+
+  // Belief behind the leader, at the hand: the strongest of the rivalry lines.
+  town->centre->position.ToWorld(&machine.hand);
+  help.BeliefGuidance(1, 0.9f, town->centre->position, 1);
+  EXPECT_EQ(voice.played.size(), 1u) << "another player's belief";
+  help.BeliefGuidance(0, 0.9f, town->centre->position, 1);
+  ASSERT_EQ(voice.played.size(), 2u);
+  EXPECT_EQ(voice.played[1], 4940);
 }
 
 }  // namespace
