@@ -9,6 +9,7 @@
 #include "game/help/guidanceworld.h"
 #include "game/help/helpdudecontrol.h"
 #include "game/help/helpprofile.h"
+#include "game/help/tooltipvalues.h"
 #include "game/player/player.h"
 #include "game/world/people/people.h"
 #include "game/world/people/towndesires.h"
@@ -573,6 +574,8 @@ void GameHelpSystem::BeliefGuidance(int32_t player, float share, const MapCoords
   const float dx = place.x - hand.x, dy = place.y - hand.y, dz = place.z - hand.z;
   guidance->OnBehindLeader(at, share, cue, std::sqrt(dx * dx + dy * dy + dz * dz));
 }
+
+uint32_t GameHelpSystem::TipTraits(Object* thing) { return ThingTipTraits(thing); }
 
 void GameHelpSystem::CountHandRelease(GPlayer* player) {
   if (profile == nullptr || localPlayer == nullptr || player == nullptr) return;

@@ -2,7 +2,17 @@
 
 #include <cstdio>
 
+#include "game/core/kernel/systems/help.h"
 #include "game/help/helptooltips.h"
+#include "game/world/creature/creature.h"
+#include "game/world/features/feature.h"
+#include "game/world/people/totemstatue.h"
+#include "game/world/people/towndesireflags.h"
+#include "game/world/people/townspellicon.h"
+#include "game/world/temple/citadelheart.h"
+#include "game/world/temple/leashobj.h"
+#include "game/world/things/graveyard.h"
+#include "game/world/things/scaffold.h"
 #include "game/world/people/showneeds.h"
 #include "game/world/people/town.h"
 #include "game/world/temple/worshipicon.h"
@@ -61,6 +71,34 @@ bool WorshipIconValue(Object* thing, const std::u16string& text, std::u16string*
 Town* TownOf(Object* thing) { return thing != nullptr ? thing->GetTown() : nullptr; }
 
 }  // namespace
+
+uint32_t ThingTipTraits(Object* thing) {
+  if (thing == nullptr) return 0;
+  uint32_t traits = 0;
+  const auto is = [thing](auto* type) { return dynamic_cast<decltype(type)>(thing) != nullptr; };
+  if (is(static_cast<SpellIcon*>(nullptr))) traits |= kTipSpellIcon;
+  // A town's spell icon stands by its town centre.
+  if (is(static_cast<TownSpellIcon*>(nullptr))) traits |= kTipIconWithBuilding;
+  if (is(static_cast<Scaffold*>(nullptr))) traits |= kTipScaffold;
+  if (is(static_cast<WorshipTotem*>(nullptr))) traits |= kTipWorshipTotem;
+  if (MultiMapFixed* building = thing->AsMultiMapFixed()) {
+    traits |= kTipMultiCellFixed;
+    if (building->IsBuilt() != 0 && building->GetBuildProgress() >= 1.0f) traits |= kTipComplete;
+  }
+  if (is(static_cast<Feature*>(nullptr)) || is(static_cast<TotemStatue*>(nullptr))) traits |= kTipDecoration;
+  if (is(static_cast<ShowNeedsVisuals*>(nullptr))) traits |= kTipNeedsDisplay;
+  if (is(static_cast<CitadelHeart*>(nullptr))) traits |= kTipTempleHeart;
+  if (is(static_cast<TownCentre*>(nullptr))) traits |= kTipTownCentre | kTipServiceBuilding;
+  if (is(static_cast<TotemStatue*>(nullptr))) traits |= kTipTotemStatue;
+  if (is(static_cast<Workshop*>(nullptr))) traits |= kTipWorkshop | kTipServiceBuilding;
+  if (is(static_cast<CitadelEntrance*>(nullptr))) traits |= kTipTempleDoor | kTipComplete;
+  if (is(static_cast<Creche*>(nullptr)) || is(static_cast<Wonder*>(nullptr)) || is(static_cast<Graveyard*>(nullptr)) ||
+      is(static_cast<StoragePit*>(nullptr)))
+    traits |= kTipServiceBuilding;
+  if (is(static_cast<TownDesireFlags*>(nullptr))) traits |= kTipTownDesireFlag;
+  if (is(static_cast<Creature*>(nullptr))) traits |= kTipCreature;
+  return traits;
+}
 
 bool ThingToolTipText(int32_t textId, const std::u16string& text, Object* thing, const ToolTipReadings& readings,
                       std::u16string* out) {

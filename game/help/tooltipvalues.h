@@ -2,7 +2,7 @@
 // under the hand put in (a building's progress or life, a workshop's
 // scaffold, a worship icon's charge, a thing's life, a needs display's
 // level, a pile's resource, a town's belief and people, a store's food and
-// wood).
+// wood), and the traits by which the interface picks the tip of a thing.
 // Contract: main (game) thread. LOCAL-ONLY: it reads the world and changes
 // nothing; the tips' owner (the drawn game's tip side) hands it the thing
 // under the local hand and what it reads of the machine.
@@ -36,6 +36,11 @@ inline constexpr int32_t kTipBelief = 3788;
 inline constexpr int32_t kTipOtherBelief = 3808;
 inline constexpr int32_t kTipPeople = 3836;
 inline constexpr int32_t kTipStore = 3833;
+
+// What the interface's tips tell of a thing (ToolTipTrait bits of the help
+// system's interface): its kind of building, display or creature and
+// whether it is complete.
+uint32_t ThingTipTraits(Object* thing);
 
 // The text of tip `textId` (its table text `text`) with the value of `thing`
 // (null: nothing under the hand). False when no row gives it a value: the

@@ -168,6 +168,32 @@ TEST_F(HelpWorldTest, BuildingsTownsPilesAndStoresShowTheirValues) {
   EXPECT_EQ(Text(3833, centre), "(the text as it is)");
 }
 
+TEST_F(HelpWorldTest, TheTipsTellThingsApartByTheirTraits) {
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  TownCentre* centre = nullptr;
+  for (TownCentre* c : All<TownCentre>())
+    if (c->GetTown() == town) centre = c;
+  ASSERT_NE(centre, nullptr);
+  ASSERT_NE(town->GetStoragePit(), nullptr);
+  const uint32_t built = kTipMultiCellFixed | kTipComplete;
+  const struct {
+    const char* what;
+    Object* thing;
+    uint32_t traits;
+  } cases[] = {
+      {"a town centre", centre, built | kTipTownCentre | kTipServiceBuilding},
+      {"a storage pit", town->GetStoragePit(), built | kTipServiceBuilding},
+      {"a villager", town->Villagers().front(), 0},
+      {"nothing", nullptr, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ThingTipTraits(c.thing), c.traits) << c.what;
+  // A building still being built is not complete.
+  centre->stateFlags |= kFixedUnderConstruction;
+  EXPECT_EQ(ThingTipTraits(centre) & kTipComplete, 0u);
+  centre->stateFlags &= static_cast<uint8_t>(~kFixedUnderConstruction);
+}
+
 // The help's machine: the scripts started, the things' places, a camera that
 // looks at the building.
 class HelpMachine final : public HelpSurroundings {
