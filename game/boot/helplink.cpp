@@ -282,6 +282,8 @@ HandExplainTarget GameHelpSurroundings::HandTarget() {
   HandExplainTarget t;
   InterfaceController* local = game_->GetLocalController();
   Object* thing = local != nullptr ? local->Pick().target : nullptr;
+  // Nothing under the hand: the thing it holds.
+  if (thing == nullptr && local != nullptr && local->Status() != nullptr) thing = local->Status()->GetHeldObject();
   if (thing == nullptr) {
     // The ground: what the terrain says of the point is not read yet, so
     // the ground has nothing to explain.
@@ -292,9 +294,11 @@ HandExplainTarget GameHelpSurroundings::HandTarget() {
   t.otherPlayers = owner != nullptr && owner != game_->GetLocalPlayer() && !owner->IsNeutral();
   t.helpText = thing->GetHelpTextId();
   t.helpParam = thing->GetHelpTextParameter();
+  t.townCentreOrTotem = (ThingTipTraits(thing) & (kTipTownCentre | kTipTotemStatue)) != 0;
   if (thing->IsVillager() != 0) {
     t.kind = HandExplainTarget::kVillager;
     t.takenByScript = (thing->mapFlags & kMapFlagTakenByScript) != 0;
+    if (auto* villager = dynamic_cast<Villager*>(thing)) t.homeless = villager->town == nullptr;
   } else {
     t.kind = HandExplainTarget::kThing;
   }

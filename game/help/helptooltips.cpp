@@ -48,10 +48,10 @@ std::u16string FormatToolTipValues(const std::u16string& text, const float* valu
     }
     // A conversion: flags, width and precision, then d, i, f or s.
     std::size_t j = i + 1;
-    std::string spec = "%";
-    while (j < text.size() && spec.size() < 8 &&
+    std::string conversion = "%";
+    while (j < text.size() && conversion.size() < 8 &&
            (text[j] == u'.' || text[j] == u'-' || text[j] == u'+' || (text[j] >= u'0' && text[j] <= u'9')))
-      spec.push_back(static_cast<char>(text[j++]));
+      conversion.push_back(static_cast<char>(text[j++]));
     if (j >= text.size()) {
       out.push_back(c);
       continue;
@@ -75,11 +75,11 @@ std::u16string FormatToolTipValues(const std::u16string& text, const float* valu
     const float value = values[used++];
     char buffer[48] = {};
     if (conv == u'f') {
-      spec.push_back('f');
-      std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<double>(value));
+      conversion.push_back('f');
+      std::snprintf(buffer, sizeof buffer, conversion.c_str(), static_cast<double>(value));
     } else {
-      spec.push_back('d');
-      std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<int>(value));
+      conversion.push_back('d');
+      std::snprintf(buffer, sizeof buffer, conversion.c_str(), static_cast<int>(value));
     }
     for (const char* p = buffer; *p != '\0'; ++p) out.push_back(static_cast<char16_t>(*p));
     i = j;
