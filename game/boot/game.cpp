@@ -145,6 +145,7 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   GTerrainMap::SetMaterialSource(&TW3DLandscape::GetMaterialAt);
   help.profile = &helpProfile;
   help.localPlayer = &localPlayer;
+  help.guidance = &guidance;
   context.Install(static_cast<HelpSystem*>(&help));
   context.Install(static_cast<CameraSystem*>(&camera));
   temple.templeState = &templeState;

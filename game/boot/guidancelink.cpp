@@ -4,6 +4,12 @@
 
 #include "game/boot/game.h"
 #include "game/boot/texttable.h"
+#include "game/control/interfacecontroller.h"
+#include "game/core/balance/gamedate.h"
+#include "game/help/guidanceworld.h"
+#include "game/player/interfacestatus.h"
+#include "game/player/player.h"
+#include "tw3dlib/sky/sky.h"
 #include "platform/net/profiles.h"
 #include "platform/twlog/tw_registry.h"
 
@@ -76,6 +82,28 @@ void GameGuidanceSurroundings::SayHelp(int32_t textId, const char* script) {
 }
 
 bool GameGuidanceSurroundings::LocalNightTime() { return game_->spookyVoices.IsNightTime(); }
+
+float GameGuidanceSurroundings::Alignment() {
+  const GPlayer* player = game_->GetLocalPlayer();
+  return player != nullptr ? player->GetAlignment() : 0.0f;
+}
+
+bool GameGuidanceSurroundings::SkyAtNight() { return IsNight(); }
+
+float GameGuidanceSurroundings::MoonPhase() {
+  int changed = 0;
+  return GuidanceMoonPhase(TW3DSky::GetMoonPhaseAngle(&changed));
+}
+
+bool GameGuidanceSurroundings::NearestTown(GuidanceTownView* out) {
+  InterfaceController* local = game_->GetLocalController();
+  const GInterfaceStatus* status = local != nullptr ? local->Status() : nullptr;
+  return status != nullptr && GuidanceNearestTown(game_->State().people, status->CameraFocus(), out);
+}
+
+HeartbeatView GameGuidanceSurroundings::Heartbeat() {
+  return GuidanceHeartbeat(game_->State().people, game_->localPlayer);
+}
 
 int32_t GameSpookySurroundings::GameMode() { return game_->State().gameMode; }
 

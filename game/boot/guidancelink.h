@@ -22,6 +22,13 @@ class GameGuidanceSurroundings final : public GuidanceSurroundings {
   void SetSamplePitch(int32_t bank, int32_t owner, int32_t sample, int32_t pitch) override;
   void SayHelp(int32_t textId, const char* script) override;
   bool LocalNightTime() override;
+  // The world's readings: the local player's alignment, the sky's night and
+  // the moon, the town near the local focus point, the heartbeat's towns.
+  float Alignment() override;
+  bool SkyAtNight() override;
+  float MoonPhase() override;
+  bool NearestTown(GuidanceTownView* out) override;
+  HeartbeatView Heartbeat() override;
 
  private:
   GGame* game_;

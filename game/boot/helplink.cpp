@@ -11,6 +11,8 @@
 #include "game/control/interfacecontroller.h"
 #include "game/control/tooltips.h"
 #include "game/frontend/dialogboxbase.h"
+#include "game/help/tooltipvalues.h"
+#include "game/player/interfacestatus.h"
 #include "game/script/gscript.h"
 #include "game/script/scriptdll.h"
 #include "game/world/people/villager.h"
@@ -24,6 +26,9 @@
 namespace {
 // The depth the help draws at: over the scene.
 constexpr float kHelpDepth = 0.0001f;
+// The audio library's request mask: bits that keep the request's pan and
+// volume over the sample record's defaults.
+constexpr uint32_t kRequestKeepsPan = 0x02, kRequestKeepsVolume = 0x20;
 // The stand-in spirit's radius in pixels.
 constexpr int32_t kSpiritRadius = 18;
 }  // namespace
@@ -49,6 +54,22 @@ void GameHelpSurroundings::PlayTextSample(int32_t bank, int32_t sample) {
   if (audio == nullptr) return;
   audio->PlayOwnedSampleAtPosition(kOwnerHelpText, TW3DVector{0.0f, 0.0f, 0.0f}, static_cast<uint32_t>(sample), 0, 0,
                                    0, false, audio->SampleBank(bank));
+}
+
+void GameHelpSurroundings::PlayPlainSample(int32_t bank, int32_t sample, int32_t volume, int32_t pan) {
+  GAudio* audio = game_->gameAudio.Manager();
+  if (audio == nullptr || sample <= 0) return;
+  TW_SamplePlayOptions request;
+  request.Bank = audio->SampleBank(bank);
+  request.Is3D = 0;
+  request.FollowObject = 0;
+  request.Owner = 0;
+  request.SampleNumber = static_cast<uint32_t>(sample);
+  request.Volume = static_cast<uint32_t>(std::clamp(volume, 0, 127));
+  request.Pan = static_cast<uint32_t>(std::clamp(pan, 0, 180));
+  // The request's own volume and pan, not the sample's defaults.
+  request.Mask = kRequestKeepsPan | kRequestKeepsVolume;
+  audio->PlaySample(&request);
 }
 
 bool GameHelpSurroundings::TextSamplePlaying(int32_t bank, int32_t sample) {
@@ -261,6 +282,8 @@ HandExplainTarget GameHelpSurroundings::HandTarget() {
   HandExplainTarget t;
   InterfaceController* local = game_->GetLocalController();
   Object* thing = local != nullptr ? local->Pick().target : nullptr;
+  // Nothing under the hand: the thing it holds.
+  if (thing == nullptr && local != nullptr && local->Status() != nullptr) thing = local->Status()->GetHeldObject();
   if (thing == nullptr) {
     // The ground: what the terrain says of the point is not read yet, so
     // the ground has nothing to explain.
@@ -271,13 +294,23 @@ HandExplainTarget GameHelpSurroundings::HandTarget() {
   t.otherPlayers = owner != nullptr && owner != game_->GetLocalPlayer() && !owner->IsNeutral();
   t.helpText = thing->GetHelpTextId();
   t.helpParam = thing->GetHelpTextParameter();
+  t.townCentreOrTotem = (ThingTipTraits(thing) & (kTipTownCentre | kTipTotemStatue)) != 0;
   if (thing->IsVillager() != 0) {
     t.kind = HandExplainTarget::kVillager;
     t.takenByScript = (thing->mapFlags & kMapFlagTakenByScript) != 0;
+    if (auto* villager = dynamic_cast<Villager*>(thing)) t.homeless = villager->town == nullptr;
   } else {
     t.kind = HandExplainTarget::kThing;
   }
   return t;
+}
+
+bool GameHelpSurroundings::LocalHandPoint(TW3DVector* out) {
+  InterfaceController* local = game_->GetLocalController();
+  const GInterfaceStatus* status = local != nullptr ? local->Status() : nullptr;
+  if (status == nullptr) return false;
+  status->GetHandPosition().ToWorld(out);
+  return true;
 }
 
 // ---- the tool tip's box ----
@@ -315,6 +348,18 @@ bool GameToolTipSide::PausedOutsideTemple() { return game_->templeState == 0 && 
 
 void GameToolTipSide::RequestTipUnderHand() {
   if (InterfaceController* local = game_->GetLocalController()) ShowPointerToolTip(*local);
+}
+
+bool GameToolTipSide::ThingValueText(int32_t textId, const std::u16string& text, std::u16string* out) {
+  InterfaceController* local = game_->GetLocalController();
+  ToolTipReadings readings;
+  readings.localPlayer = game_->localPlayer;
+  if (GScript* host = TheScriptHost()) readings.scriptMessages = host->MessagesThisTurn();
+  readings.text = [](int32_t id) {
+    const TextEntry* t = GameTextEntry(id);
+    return t != nullptr ? t->text : std::u16string();
+  };
+  return ThingToolTipText(textId, text, local != nullptr ? local->Pick().target : nullptr, readings, out);
 }
 
 bool GameToolTipSide::BoxShows(const ToolTipBox& box) {

@@ -22,6 +22,8 @@ class GameToolTipSide final : public ToolTipSurroundings {
   int32_t ScreenHeight() override;
   bool PausedOutsideTemple() override;
   void RequestTipUnderHand() override;
+  // The live value of the thing under the local hand (game/help/tooltipvalues.h).
+  bool ThingValueText(int32_t textId, const std::u16string& text, std::u16string* out) override;
   bool HasBox() override { return box_ != nullptr; }
   bool BoxShows(const ToolTipBox& box) override;
   void FreeBox() override;
@@ -46,6 +48,7 @@ class GameHelpSurroundings final : public HelpSurroundings {
   bool Networked() override;
   HelpEntry Entry(int32_t id) override;
   void PlayTextSample(int32_t bank, int32_t sample) override;
+  void PlayPlainSample(int32_t bank, int32_t sample, int32_t volume, int32_t pan) override;
   bool TextSamplePlaying(int32_t bank, int32_t sample) override;
   void StopTextSamples(int32_t bank) override;
   void CloseAllBoxes() override;
@@ -70,6 +73,7 @@ class GameHelpSurroundings final : public HelpSurroundings {
   bool ThingPosition(GameThing* thing, TW3DVector* out) override;
   bool CameraEyeFocus(TW3DVector* eye, TW3DVector* focus) override;
   HandExplainTarget HandTarget() override;
+  bool LocalHandPoint(TW3DVector* out) override;
   ToolTipSurroundings* ToolTipSide() override { return &tips_; }
   GameToolTipSide& Tips() { return tips_; }
 

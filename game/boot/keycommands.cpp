@@ -172,6 +172,9 @@ int GGame::RunBoundKeyAction(int32_t code, int32_t modifierKey, int32_t mouseBin
 int GGame::ExecuteKeyAction(int32_t action) {
   if (state_.Context().Help().HoldsInput()) return 0;
   switch (action) {
+    case kActionHelp:
+      help.ExplainHandTarget();
+      return 1;
     case kActionToggleGameFlag:
       state_.flags ^= kGameFlag20000;
       return 1;

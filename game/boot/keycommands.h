@@ -12,6 +12,7 @@ inline constexpr uint16_t kSnapshotMark = 2409;
 // The rebindable actions (0..32) the game runs itself (ExecuteKeyAction);
 // the interface and the camera poll the others.
 enum KeyAction : int32_t {
+  kActionHelp = 0,               // the help explains the thing under the hand
   kActionFirstHandledHere = 17,  // 17..26 count as handled here
   kActionCameraToTemple = 17,
   kActionFollowCreature = 18,

@@ -33,7 +33,7 @@ void LocalHand(GGame& game) { game.ProcessLocalHand(); }
 void RemoteHandGlows(GGame& game) { game.UpdateRemoteHandGlows(); }
 void SpookyVoices(GGame& game) { SpookyVoicesTurn(game); }
 void Guidance(GGame& game) { GuidanceTurn(game); }
-void Confirmations(GGame&) { turnstandin::ConfirmationUpdate(); }
+void Confirmations(GGame& game) { game.help.ConfirmationTurn(); }
 void Camera(GGame& game) { S(game).Context().Camera().ProcessTurn(); }
 void MultiplayerDatabase(GGame&) { turnstandin::MultiplayerDatabaseTick(0.1f); }
 void LowMemoryRule(GGame& game) { game.ApplyLowMemoryRule(); }

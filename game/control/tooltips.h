@@ -21,29 +21,6 @@ class GInterfaceStatus;
 class GPlayer;
 class Object;
 
-// What a thing is, as the tips tell things apart (bits).
-enum ToolTipTrait : uint32_t {
-  kTipSpellSeed = 1u << 0,
-  kTipOneOffSeed = 1u << 1,
-  kTipSpellIcon = 1u << 2,
-  kTipIconWithBuilding = 1u << 3,
-  kTipScaffold = 1u << 4,
-  kTipWorshipTotem = 1u << 5,
-  kTipMultiCellFixed = 1u << 6,
-  kTipDecoration = 1u << 7,  // statues, features, flowers, chess pieces
-  kTipComplete = 1u << 8,    // both completion checks pass
-  kTipNeedsDisplay = 1u << 9,
-  kTipTempleHeart = 1u << 10,
-  kTipTownCentre = 1u << 11,
-  kTipTotemStatue = 1u << 12,
-  kTipWorkshop = 1u << 13,
-  kTipTempleDoor = 1u << 14,
-  kTipServiceBuilding = 1u << 15,  // creche, wonder, town centre, graveyard, storage pit, workshop
-  kTipTownDesireFlag = 1u << 16,
-  kTipScriptHighlight = 1u << 17,
-  kTipCreature = 1u << 18,
-};
-
 // The pointer state's tip of the controller (once a frame).
 void ShowPointerToolTip(InterfaceController& face);
 

@@ -25,6 +25,9 @@ class ConfirmationVoice {
 inline constexpr int32_t kConfirmationPartialFirst = 1704;
 inline constexpr int32_t kConfirmationPartialCount = 14;
 inline constexpr int32_t kConfirmationFull = 1686;
+// The comments play a little below full volume, in the middle.
+inline constexpr int32_t kConfirmationVolume = 100;
+inline constexpr int32_t kConfirmationPan = 90;
 
 class GConfirmation {
  public:

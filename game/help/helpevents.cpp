@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamething.h"
 #include "game/help/helpprofile.h"
 #include "game/help/helpsystem.h"
+#include "game/world/things/object.h"
 #include "tw3dlib/maths/vector.h"
 
 namespace {
@@ -197,6 +199,15 @@ bool GameHelpSystem::RaiseEvent(int32_t event, bool hasObject, int32_t textId, i
   }
   StartHelpScript(lo, hi, row.script);
   return true;
+}
+
+void HelpSurroundings::ThingHelpEvent(GameThing* thing, int32_t* event, int32_t* rule) {
+  *event = *rule = 0;
+  auto* object = dynamic_cast<Object*>(thing);
+  const auto* record = object != nullptr ? dynamic_cast<const GAbodeInfo*>(object->info) : nullptr;
+  if (record == nullptr) return;
+  *event = record->InViewHelpEvent();
+  *rule = record->InViewHelpRule();
 }
 
 bool GameHelpSystem::TriggerEvent(int32_t event, GameThing* object) {

@@ -5,9 +5,15 @@
 #include <cmath>
 
 #include "game/core/kernel/gamearchive.h"
+#include "game/help/guidance.h"
+#include "game/help/guidanceworld.h"
 #include "game/help/helpdudecontrol.h"
 #include "game/help/helpprofile.h"
+#include "game/help/tooltipvalues.h"
 #include "game/player/player.h"
+#include "game/world/people/people.h"
+#include "game/world/people/towndesires.h"
+#include "game/world/things/object.h"
 #include "platform/twlog/tw_debug_printf.h"
 
 namespace {
@@ -81,7 +87,9 @@ class GameHelpSystem::Voice final : public AdviserVoice {
 class GameHelpSystem::ConfirmationLink final : public ConfirmationVoice {
  public:
   explicit ConfirmationLink(GameHelpSystem* help) : help_(help) {}
-  void PlayConfirmation(int32_t sample) override { help_->surroundings_->PlayTextSample(kBankHelpSprites, sample); }
+  void PlayConfirmation(int32_t sample) override {
+    help_->surroundings_->PlayPlainSample(kBankHelpSprites, sample, kConfirmationVolume, kConfirmationPan);
+  }
   float ConfirmationChance() override { return static_cast<float>(Next() % 65536u) / 65536.0f; }
   uint32_t ConfirmationPick(uint32_t n) override { return n == 0 ? 0 : Next() % n; }
 
@@ -537,6 +545,10 @@ void GameHelpSystem::ProcessTurn() {
   tips_.Update(record_->toolTipLevel, HoldsInput());
   tips_.EndTurn();
   DidYouKnowTurn();
+}
+
+void GameHelpSystem::ConfirmationTurn() {
+  if (!Exists()) return;
   ConfirmationLink link(this);
   confirmation_.ProcessTurn(static_cast<uint32_t>(surroundings_->GameTurn()), link);
 }
@@ -545,6 +557,31 @@ void GameHelpSystem::ShowToolTip(const ToolTip& tip) {
   if (!Exists()) return;
   tips_.Show(tip.text, tip.extra, tip.flags, tip.forced, record_->toolTipLevel);
 }
+
+void GameHelpSystem::DeliveryGuidance(Object* store, GameThing* giver) {
+  if (guidance == nullptr || localPlayer == nullptr || store == nullptr || giver == nullptr) return;
+  const GPlayer* player = giver->GetPlayer();
+  if (player == nullptr || player->number != *localPlayer) return;
+  const int32_t type = GuidanceResourceType(store);
+  const People* people = BoundPeople();
+  float level = 0.0f;
+  if (type == 0 || people == nullptr ||
+      !GuidanceTownDesireNear(*people, store->position, type == 1 ? kDesireFood : kDesireWood, kGuidanceResourceRange,
+                              &level))
+    return;
+  guidance->OnResourceBrought(store->position, type, level);
+}
+
+void GameHelpSystem::BeliefGuidance(int32_t player, float share, const MapCoords& at, int32_t cue) {
+  if (guidance == nullptr || localPlayer == nullptr || player != *localPlayer || surroundings_ == nullptr) return;
+  TW3DVector hand{}, place{};
+  if (!surroundings_->LocalHandPoint(&hand)) return;
+  at.ToWorld(&place);
+  const float dx = place.x - hand.x, dy = place.y - hand.y, dz = place.z - hand.z;
+  guidance->OnBehindLeader(at, share, cue, std::sqrt(dx * dx + dy * dy + dz * dz));
+}
+
+uint32_t GameHelpSystem::TipTraits(Object* thing) { return ThingTipTraits(thing); }
 
 void GameHelpSystem::CountHandRelease(GPlayer* player) {
   if (profile == nullptr || localPlayer == nullptr || player == nullptr) return;

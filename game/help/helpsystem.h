@@ -36,6 +36,7 @@
 #include "game/help/helpspirit.h"
 #include "game/help/helptext.h"
 
+class GGuidance;
 class HelpProfile;
 
 // The highest text id: a larger one shows entry 0.
@@ -86,6 +87,11 @@ class HelpSurroundings : public AdviserVoice {
   virtual HelpEntry Entry(int32_t id) = 0;
   // A spoken line played as a plain sample, owner help text.
   virtual void PlayTextSample(int32_t bank, int32_t sample) = 0;
+  // A plain sample of a bank at a volume (0..127) and pan (0..180), owned by
+  // nobody: the comments on the camera's speed.
+  virtual void PlayPlainSample(int32_t bank, int32_t sample, int32_t /*volume*/, int32_t /*pan*/) {
+    PlayTextSample(bank, sample);
+  }
   virtual bool TextSamplePlaying(int32_t bank, int32_t sample) = 0;
   virtual void StopTextSamples(int32_t bank) = 0;
   // The script machine: a task's type, and the help scripts stopped.
@@ -110,9 +116,9 @@ class HelpSurroundings : public AdviserVoice {
   // The script host: the help script started with its arguments pushed as
   // floats, first to last; false when the host refused it.
   virtual bool RunHelpScript(const char* /*name*/, const float* /*args*/, int32_t /*count*/) { return false; }
-  // A thing's help event and rule, from its balance record (0: none), and
-  // its heap owner word (rules 9 and 10).
-  virtual void ThingHelpEvent(GameThing* /*thing*/, int32_t* event, int32_t* rule) { *event = *rule = 0; }
+  // A thing's help event and rule, from its balance record (a building's
+  // kind names them; 0: none), and its heap owner word (rules 9 and 10).
+  virtual void ThingHelpEvent(GameThing* thing, int32_t* event, int32_t* rule);
   virtual uint32_t ThingOwnerWord(GameThing* /*thing*/) { return 0; }
   // A spell seed whose spell the local player does not have yet (rule 4).
   virtual bool SeedSpellNotYetAvailable(GameThing* /*thing*/) { return false; }
@@ -121,6 +127,8 @@ class HelpSurroundings : public AdviserVoice {
   virtual bool CameraEyeFocus(TW3DVector* /*eye*/, TW3DVector* /*focus*/) { return false; }
   // What lies under the local hand, for the help key.
   virtual HandExplainTarget HandTarget() { return {}; }
+  // The local hand's point in world units; false: no local hand.
+  virtual bool LocalHandPoint(TW3DVector* /*out*/) { return false; }
 
   // ---- the tool tip ----
   virtual ToolTipSurroundings* ToolTipSide() { return nullptr; }
@@ -143,6 +151,9 @@ class GameHelpSystem final : public NoHelp {
   bool Exists() const override { return text_ != nullptr; }
   void SetCreatureHelp(int32_t on) override { record_->creatureHelp = on; }
   void ProcessTurn() override;
+  // The comments on the camera's speed: the turn's own step after the
+  // guidance, each turn that is not paused.
+  void ConfirmationTurn();
   // Input is held while a script holds widescreen.
   bool HoldsInput() const override { return Exists() && record_->widescreenOn != 0 && record_->widescreenOwner != 0; }
   void CountHandRelease(GPlayer* player) override;
@@ -201,9 +212,18 @@ class GameHelpSystem final : public NoHelp {
   }
   const GConfirmation& Confirmation() const { return confirmation_; }
 
-  // The game's help profile and the local player's number (null: none).
+  // The game's help profile, the local player's number and the local
+  // player's spoken guidance, which the world's remarks go to (null: none).
   HelpProfile* profile = nullptr;
   const uint8_t* localPlayer = nullptr;
+  GGuidance* guidance = nullptr;
+  // The world's remarks for the local player's guidance: food or wood a
+  // hand of the local player brought to a pile, and the local player
+  // gaining belief in a town while another god leads it.
+  void DeliveryGuidance(Object* store, GameThing* giver) override;
+  void BeliefGuidance(int32_t player, float share, const MapCoords& at, int32_t cue) override;
+  // What the interface's tips tell of a thing (game/help/tooltipvalues.h).
+  uint32_t TipTraits(Object* thing) override;
 
   // ---- the help system's own ----
   // Makes the advisor control, the good then the evil spirit and the text;

@@ -3,41 +3,38 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/core/balance/inforecords_world.h"
+
 namespace {
 
 constexpr int32_t kToolTipTextSize = 128;
 // The value tips: the value given to ShowWithValue.
 constexpr int32_t kValueTips[] = {3809, 3746, 3818, 3819};
 
-// The tips that count as important: the value tips, the leash's and the
-// tips a miracle or the creature forces on screen.
-constexpr int32_t kImportantTips[] = {3746, 3747, 3748, 3809, 3818, 3819, 3713, 3825};
-
-struct ToolTipTable {
-  ToolTipBalance rows[kToolTipCount];
-  ToolTipTable() {
-    for (int32_t id : kImportantTips) rows[id - kToolTipFirst].priority = 0.95f;
-    // The tips of what the hand holds or can do stay a little longer.
-    for (int32_t id = 3712; id <= 3726; ++id) rows[id - kToolTipFirst].displayTime = 1.6f;
-  }
-};
-const ToolTipTable& Table() {
-  static const ToolTipTable table;
-  return table;
-}
-
 bool IsValueTip(int32_t id) { return std::find(std::begin(kValueTips), std::end(kValueTips), id) != std::end(kValueTips); }
 
 }  // namespace
 
-const ToolTipBalance& ToolTipRecord(int32_t index) {
-  static const ToolTipBalance none;
-  return index >= 0 && index < kToolTipCount ? Table().rows[index] : none;
+ToolTipBalance ToolTipRecord(int32_t index) {
+  ToolTipBalance b;
+  if (index < 0 || index >= kToolTipCount) return b;
+  const GToolTipsInfo& info = ToolTipsInfoTable()[index];
+  b.priority = info.Priority();
+  b.displayTime = info.DisplayTime();
+  b.secondTime = info.SecondTime();
+  return b;
 }
 
 std::u16string FormatToolTip(const std::u16string& text, float value, const std::u16string& name) {
+  const float values[1] = {value};
+  return FormatToolTipValues(text, values, 1, name);
+}
+
+std::u16string FormatToolTipValues(const std::u16string& text, const float* values, int32_t count,
+                                   const std::u16string& name) {
   std::u16string out;
-  bool used = false;
+  int32_t used = 0;
+  bool nameUsed = false;
   for (std::size_t i = 0; i < text.size() && out.size() < kToolTipTextSize; ++i) {
     const char16_t c = text[i];
     if (c != u'%' || i + 1 >= text.size()) {
@@ -51,33 +48,40 @@ std::u16string FormatToolTip(const std::u16string& text, float value, const std:
     }
     // A conversion: flags, width and precision, then d, i, f or s.
     std::size_t j = i + 1;
-    std::string spec = "%";
-    while (j < text.size() && spec.size() < 8 &&
+    std::string conversion = "%";
+    while (j < text.size() && conversion.size() < 8 &&
            (text[j] == u'.' || text[j] == u'-' || text[j] == u'+' || (text[j] >= u'0' && text[j] <= u'9')))
-      spec.push_back(static_cast<char>(text[j++]));
-    if (j >= text.size() || used) {
+      conversion.push_back(static_cast<char>(text[j++]));
+    if (j >= text.size()) {
       out.push_back(c);
       continue;
     }
     const char16_t conv = text[j];
-    char buffer[48] = {};
-    if (conv == u'd' || conv == u'i') {
-      spec.push_back('d');
-      std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<int>(value));
-    } else if (conv == u'f') {
-      spec.push_back('f');
-      std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<double>(value));
-    } else if (conv == u's') {
+    if (conv == u's') {
+      if (nameUsed || used != 0) {
+        out.push_back(c);
+        continue;
+      }
       out += name;
-      used = true;
+      nameUsed = true;
       i = j;
       continue;
-    } else {
+    }
+    // The name fills the one conversion of a name tip.
+    if (nameUsed || used >= count || (conv != u'd' && conv != u'i' && conv != u'f')) {
       out.push_back(c);
       continue;
     }
+    const float value = values[used++];
+    char buffer[48] = {};
+    if (conv == u'f') {
+      conversion.push_back('f');
+      std::snprintf(buffer, sizeof buffer, conversion.c_str(), static_cast<double>(value));
+    } else {
+      conversion.push_back('d');
+      std::snprintf(buffer, sizeof buffer, conversion.c_str(), static_cast<int>(value));
+    }
     for (const char* p = buffer; *p != '\0'; ++p) out.push_back(static_cast<char16_t>(*p));
-    used = true;
     i = j;
   }
   if (out.size() > kToolTipTextSize) out.resize(kToolTipTextSize);

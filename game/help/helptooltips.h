@@ -26,14 +26,15 @@ inline constexpr uint32_t kToolTipLayout = 0x16;
 // The tips shown with a value given to ShowWithValue.
 inline constexpr int32_t kToolTipPlayerName = 3814;
 
-// A tip's balance record: its priority and its display and linger times.
+// A tip's balance: its priority and its display and linger times (units of
+// 0.4 s), read from its record of the balance tables (GToolTipsInfo).
 struct ToolTipBalance {
-  float priority = 0.5f;
-  float displayTime = 1.0f;
-  float secondTime = 0.4f;
+  float priority = 0.0f;
+  float displayTime = 0.0f;
+  float secondTime = 0.0f;
 };
-// Tip index i (text id 3699 + i); index outside 0..169 gives the default.
-const ToolTipBalance& ToolTipRecord(int32_t index);
+// Tip index i (text id 3699 + i); an index outside 0..169 gives zeros.
+ToolTipBalance ToolTipRecord(int32_t index);
 
 // The key of a control action: kind 0 a mouse button (value its mask),
 // -1 a key (text its name), 3 none.
@@ -131,3 +132,7 @@ class HelpToolTips {
 // ("%d", "%3.0f", "%s" with `name`); "%%" is a percent sign. At most 128
 // characters.
 std::u16string FormatToolTip(const std::u16string& text, float value, const std::u16string& name);
+// The same with `count` values for the conversions in turn (a conversion
+// past them is kept as it is).
+std::u16string FormatToolTipValues(const std::u16string& text, const float* values, int32_t count,
+                                   const std::u16string& name);

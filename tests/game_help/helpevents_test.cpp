@@ -37,6 +37,9 @@ class Machine final : public HelpSurroundings {
   bool Networked() override { return networked; }
   HelpEntry Entry(int32_t) override { return {0, 1, u"text"}; }
   void PlayTextSample(int32_t, int32_t) override {}
+  void PlayPlainSample(int32_t bank, int32_t sample, int32_t volume, int32_t pan) override {
+    plain.push_back({bank, sample, volume, pan});
+  }
   bool TextSamplePlaying(int32_t, int32_t) override { return false; }
   void StopTextSamples(int32_t) override {}
   uint32_t ScriptTaskType(uint32_t) override { return taskType; }
@@ -78,6 +81,10 @@ class Machine final : public HelpSurroundings {
   int stops = 0;
   uint32_t ownerWord = 0;
   std::vector<Started> started;
+  struct Plain {
+    int32_t bank, sample, volume, pan;
+  };
+  std::vector<Plain> plain;
   std::map<GameThing*, int32_t> events;
   std::map<GameThing*, TW3DVector> places;
   HandExplainTarget hand;
@@ -308,6 +315,14 @@ TEST_F(HelpEventsTest, TheCameraTurningSpeedEasesTowardsTheRateAndFiresTheFullCo
   help.CameraAngleRate(0, 10.0f);
   EXPECT_GE(*help.AngleSoundValue(0), 7.0f);
   EXPECT_TRUE(help.Confirmation().Running());
+  // The confirmations' turn speaks the full comment: a plain line of the
+  // advisers' bank at volume 100, in the middle.
+  help.ConfirmationTurn();
+  ASSERT_EQ(machine.plain.size(), 1u);
+  EXPECT_EQ(machine.plain[0].sample, kConfirmationFull);
+  EXPECT_EQ(machine.plain[0].bank, kBankHelpSprites);
+  EXPECT_EQ(machine.plain[0].volume, 100);
+  EXPECT_EQ(machine.plain[0].pan, 90);
 }
 
 }  // namespace

@@ -259,24 +259,25 @@ TEST_F(HelpSystemTest, ASpiritsLineIsShownSpokenClickedAndDismissed) {
 }
 
 // The camera's turning speed at its reference 7: the full comment plays as a
-// plain sample of the advisers' bank on the turn; the tilt's reference is 5.
+// plain sample of the advisers' bank in the turn's confirmations step; the
+// tilt's reference is 5.
 TEST_F(HelpSystemTest, TheCameraSpeedCommentsWatchTheirSpeed) {
   help->StartAngleSound(0, true);
   EXPECT_EQ(*help->AngleSoundValue(0), 0.0f);
   *help->AngleSoundValue(0) = 7.0f;
   machine.turn = 400;
-  help->ProcessTurn();
+  help->ConfirmationTurn();
   ASSERT_EQ(machine.plain.size(), 1u);
   EXPECT_EQ(machine.plain[0].first, kBankHelpSprites);
   EXPECT_EQ(machine.plain[0].second, kConfirmationFull);
   help->StartAngleSound(1, true);
   *help->AngleSoundValue(1) = 5.0f;
   machine.turn = 401;
-  help->ProcessTurn();
+  help->ConfirmationTurn();
   ASSERT_EQ(machine.plain.size(), 2u) << "the tilt at its reference 5";
   help->StartAngleSound(1, false);
   machine.turn = 700;
-  help->ProcessTurn();
+  help->ConfirmationTurn();
   EXPECT_EQ(machine.plain.size(), 2u);
 }
 

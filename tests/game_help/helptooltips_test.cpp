@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "game/core/balance/inforecords_world.h"
 #include "game/help/helptooltips.h"
 
 namespace {
@@ -54,9 +55,20 @@ constexpr int32_t kPlain = 3699, kOther = 3700, kImportant = 3746;
 
 class ToolTipsTest : public ::testing::Test {
  protected:
+  // The tips' records as the balance tables hold them: every tip ordinary,
+  // shown 1.0 and lingering 0.4 (units of 0.4 s), 3746 important.
   void SetUp() override {
+    for (int32_t i = 0; i < kToolTipsInfoCount; ++i) {
+      GToolTipsInfo& record = ToolTipsInfoTable()[i];
+      record.own.SetF32(0, i == kImportant - kToolTipFirst ? 0.95f : 0.5f);
+      record.own.SetF32(4, 1.0f);
+      record.own.SetF32(8, 0.4f);
+    }
     machine.tips = &tips;
     tips.SetSurroundings(&machine);
+  }
+  void TearDown() override {
+    for (int32_t i = 0; i < kToolTipsInfoCount; ++i) ToolTipsInfoTable()[i].own = {};
   }
   void Turn(int32_t level = 2) {
     tips.Update(level, false);
@@ -150,6 +162,9 @@ TEST_F(ToolTipsTest, ATipsTextTakesItsValue) {
       {u"%d and %d", 3.0f, u"3 and %d"},
   };
   for (const auto& c : cases) EXPECT_TRUE(FormatToolTip(c.text, c.value, u"Ada") == c.want) << c.value;
+  // Two values fill two conversions in turn; a third is kept as it is.
+  const float two[2] = {12.0f, 30.0f};
+  EXPECT_TRUE(FormatToolTipValues(u"food %d, wood %d, %d", two, 2, u"") == u"food 12, wood 30, %d");
 }
 
 }  // namespace

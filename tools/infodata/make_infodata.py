@@ -162,8 +162,11 @@ OWN = {
                    "FoodStore/f", "WoodStore/f", "BuildWood", "Comfort/f", "Attraction/f",
                    "ChildrenMax", "WorkersMax", "WantedAtPopulation", "DecayDamage/f",
                    "DamagedThreshold/f", "AdultQuota/f", "HighlightId", "HighlightList",
-                   "RepairWeight/f", "WorthWeight/f", "BaseNeed/f", "MinLevel"]
-                  + [f"Param{i}" for i in range(3, 11)],
+                   "RepairWeight/f", "WorthWeight/f", "BaseNeed/f", "MinLevel",
+                   # The help event a building of the kind raises once it is
+                   # in view, and the rule that lets it (0: none).
+                   "InViewHelpEvent", "InViewHelpRule"]
+                  + [f"Param{i}" for i in range(5, 11)],
     "GVillagerInfo": ["Tribe", "Sex@ENUM_SEX", "Role", "StartAge", "Carry/f", "Skill/f",
                       "Piety/f", "BodyMesh", "HeadMesh", "WorkRate/f", "EatRate/f", "Name:64",
                       "AdultAge", "OldAge", "OldestAge", "MaxFoodCarried", "MaxWoodCarried",
@@ -315,7 +318,9 @@ OWN = {
     "GRewardProgress": ["Level", "Threshold/f", "Reward", "Bonus/f", "Spare1", "Spare2", "Spare3"],
     "GSpookyVoiceInfo": ["Name:30", "Voice/h", "Pitch/h"],
     "GScriptOpposingCreature": ["Creature", "Player", "Strength/f"],
-    "GToolTipsInfo": ["TextId", "Delay", "Kind"],
+    # A tip's priority (0.9 and more: important), its display time and its
+    # linger time, in units of 0.4 s.
+    "GToolTipsInfo": ["Priority/f", "DisplayTime/f", "SecondTime/f"],
 }
 
 # Block widths that the record classes expect.
@@ -1442,8 +1447,16 @@ def abode_values(entry):
               "WantedAtPopulation": WANTED_AT.get(name, -1), "DecayDamage": 0.25,
               "DamagedThreshold": 0.5, "AdultQuota": 0.5, "HighlightId": 0, "HighlightList": 0,
               "RepairWeight": 1.0, "WorthWeight": 1.0, "BaseNeed": BASE_NEED.get(name, 0.2),
-              "MinLevel": skill})
+              "MinLevel": skill, "InViewHelpEvent": IN_VIEW_HELP.get(name, 0),
+              "InViewHelpRule": 3 if name in IN_VIEW_HELP else 0})
     return v
+
+
+# The help events of the buildings in view (the events that explain a thing
+# by its own help text): one a kind of building, each raised only the first
+# time (rule 3). Ruins and the pitch explain nothing.
+IN_VIEW_HELP = {name: 48 + i for i, name in enumerate(ABODES)}
+IN_VIEW_HELP.update({"STONE_CIRCLE": 48 + len(ABODES), "LOOKOUT": 49 + len(ABODES)})
 
 
 # How much a town wants one more building of the kind before its own rule
@@ -2136,7 +2149,13 @@ def section_values(section, entry, index):
         return {"GVortexInfo.Radius": 5.0 * (index + 1), "Life": 100 * (index + 1),
                 "Spin": 2.0, "Pull": 3.0 * (index + 1), "Colour": 0x8040FF}
     if section == "DETAIL_HELP_SYSTEM_TOOLTIPS_INFO":
-        return {"TextId": TEXT, "Delay": 10, "Kind": 0}
+        # Tip i is text 3699 + i. The value tips, the leash's and the tips a
+        # miracle forces on screen are important; the tips of what the hand
+        # holds or can do stay a little longer.
+        text = 3699 + index
+        important = text in (3746, 3747, 3748, 3809, 3818, 3819, 3713, 3825)
+        return {"Priority": 0.95 if important else 0.5, "DisplayTime": 1.6 if 3712 <= text <= 3726 else 1.0,
+                "SecondTime": 0.4}
     mind = creature_mind_values(section, index)
     learning = creature_learning_values(section, index)
     if mind is not None or learning is not None:

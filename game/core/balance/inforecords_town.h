@@ -114,6 +114,10 @@ class GAbodeInfo : public GMultiMapFixedInfo {
   // and the smallest town level it is built at (0: never chosen for a place).
   float BaseNeed() const { return own.F32(128); }
   int32_t MinLevel() const { return own.I32(132); }
+  // The help event a building of the kind raises once in view and the rule
+  // that lets it (0: none).
+  int32_t InViewHelpEvent() const { return own.I32(136); }
+  int32_t InViewHelpRule() const { return own.I32(140); }
 };
 
 class GJobInfo : public GBaseInfo {

@@ -239,9 +239,14 @@ class GHelpSpritesGuidance : public GBaseInfo {
   GBaseInfo* GetTable(int32_t* count) override;
 };
 
+// Tip i's record (text 3699 + i): its priority (0.9 and above is
+// important), its display time and its linger time, in units of 0.4 s.
 class GToolTipsInfo : public GBaseInfo {
   VELDMARK_INFO_ROOT(12)
   GBaseInfo* GetTable(int32_t* count) override;
+  float Priority() const { return own.F32(0); }
+  float DisplayTime() const { return own.F32(4); }
+  float SecondTime() const { return own.F32(8); }
 };
 
 class GSoundInfo : public GBaseInfo {

@@ -29,7 +29,6 @@ void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }
 void AdviserControlTurn() { Note("AdviserControlTurn"); }
 void ClimateDebugPage() { Note("ClimateDebugPage"); }
 
-void ConfirmationUpdate() { Note("ConfirmationUpdate"); }
 void MultiplayerDatabaseTick(float) { Note("MultiplayerDatabaseTick"); }
 void DebugTextTurnStep() { Note("DebugTextTurnStep"); }
 void FreeDebugTextDeferred() { Note("FreeDebugTextDeferred"); }

@@ -36,7 +36,6 @@ void AdviserControlTurn();
 // Stand-in (local): the climate's page of the debug text (the weather under the hand, the climate's
 // values). Replaced by: front end (debug text).
 void ClimateDebugPage();
-void ConfirmationUpdate();               // Stand-in (local): spoken confirmations. Replaced by: help.
 // Stand-in (local): the online database refresh. Replaced by: multiplayer.
 void MultiplayerDatabaseTick(float step);
 

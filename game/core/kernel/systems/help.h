@@ -26,6 +26,29 @@ struct ToolTip {
   bool forced = false;
 };
 
+// What a thing is, as the tips tell things apart (bits).
+enum ToolTipTrait : uint32_t {
+  kTipSpellSeed = 1u << 0,
+  kTipOneOffSeed = 1u << 1,
+  kTipSpellIcon = 1u << 2,
+  kTipIconWithBuilding = 1u << 3,
+  kTipScaffold = 1u << 4,
+  kTipWorshipTotem = 1u << 5,
+  kTipMultiCellFixed = 1u << 6,
+  kTipDecoration = 1u << 7,  // statues, features, flowers, chess pieces
+  kTipComplete = 1u << 8,    // both completion checks pass
+  kTipNeedsDisplay = 1u << 9,
+  kTipTempleHeart = 1u << 10,
+  kTipTownCentre = 1u << 11,
+  kTipTotemStatue = 1u << 12,
+  kTipWorkshop = 1u << 13,
+  kTipTempleDoor = 1u << 14,
+  kTipServiceBuilding = 1u << 15,  // creche, wonder, town centre, graveyard, storage pit, workshop
+  kTipTownDesireFlag = 1u << 16,
+  kTipScriptHighlight = 1u << 17,
+  kTipCreature = 1u << 18,
+};
+
 class HelpSystem {
  public:
   virtual ~HelpSystem() = default;
@@ -65,8 +88,7 @@ class HelpSystem {
   virtual void BeliefGuidance(int32_t player, float share, const MapCoords& at, int32_t cue) = 0;
   virtual void TownThreatened(Town* town) = 0;
 
-  // What the tips tell of a thing: its traits (ToolTipTrait bits,
-  // game/control/tooltips.h), the texts of interacting with it, locking it
+  // What the tips tell of a thing: its traits (ToolTipTrait bits), the texts of interacting with it, locking it
   // and holding it, the text of the need its needs display shows (0: none),
   // and whether its script highlight highlights something.
   virtual uint32_t TipTraits(Object* thing) = 0;

@@ -1,0 +1,39 @@
+// What the spoken guidance reads of the world: the town nearest the local
+// player's focus point with its desires, the heartbeat's danger of the
+// player's towns, the night and the moon.
+// Contract: main (game) thread. LOCAL-ONLY: these only read the world's
+// towns for this machine's remarks; nothing is changed.
+#pragma once
+
+#include <cstdint>
+
+#include "game/help/guidance.h"
+#include "tw3dlib/maths/vector.h"
+
+class Object;
+class People;
+
+// Towns farther than this from the focus point are never remarked on.
+inline constexpr float kGuidanceTownRange = 200.0f;
+// A pile filled farther than this from every town's centre tells nothing.
+inline constexpr float kGuidanceResourceRange = 100.0f;
+
+// Of the towns with villagers and a standing centre, the one whose centre is
+// nearest `focus` (world units): its key, centre, distance and each desire's
+// total and level. False without such a town.
+bool GuidanceNearestTown(const People& people, const TW3DVector& focus, GuidanceTownView* out);
+
+// The level of a desire (0..16) of the town nearest `at` whose centre lies
+// within `range` world units; false without one.
+bool GuidanceTownDesireNear(const People& people, const MapCoords& at, int32_t desire, float range, float* level);
+
+// The resource remark's type of a pile: 1 food, 2 wood, 0 none.
+int32_t GuidanceResourceType(const Object* thing);
+
+// The heartbeat's readings of `player`'s towns: their Protection desire
+// levels summed and the player's share of the game's villagers.
+HeartbeatView GuidanceHeartbeat(const People& people, int32_t player);
+
+// The moon's phase as the guidance measures it (pi at full moon) from the
+// sky's angle (0 full, pi new).
+float GuidanceMoonPhase(float skyAngle);

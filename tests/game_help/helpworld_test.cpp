@@ -1,0 +1,397 @@
+// What the help reads of the world, on the default land: the tips'
+// priorities and times come from the balance tables the land was built
+// with; the tip over a hovered villager, a building, a town centre, a food
+// pile and a store shows the thing's value; a building in view raises the
+// help event its kind's record names, once; the guidance finds the town
+// nearest the focus point with its desires and the heartbeat's towns, and
+// hears of food brought to a pile and of belief gained behind the leader.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/core/kernel/thingtable.h"
+#include "game/help/guidance.h"
+#include "game/help/guidanceworld.h"
+#include "game/help/helpprofile.h"
+#include "game/help/helpsystem.h"
+#include "game/help/helptooltips.h"
+#include "game/help/tooltipvalues.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/pot.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+// The machine of the tips: the table's texts, the thing under the hand.
+class TipMachine final : public ToolTipSurroundings {
+ public:
+  bool ActionKey(int32_t, ToolTipKey*) override { return false; }
+  std::u16string TipText(int32_t id) override { return texts.count(id) != 0 ? texts[id] : u"A tip"; }
+  int32_t ScreenHeight() override { return 600; }
+  void RequestTipUnderHand() override {
+    if (tips != nullptr && underHand != nullptr) tips->Show(tipOfThing, 2, 0, false, 2);
+  }
+  bool ThingValueText(int32_t id, const std::u16string& text, std::u16string* out) override {
+    return ThingToolTipText(id, text, underHand, readings, out);
+  }
+  bool HasBox() override { return hasBox; }
+  bool BoxShows(const ToolTipBox& b) override { return hasBox && b.text == box.text; }
+  void FreeBox() override { hasBox = false; }
+  void MakeBox(const ToolTipBox& b) override {
+    box = b;
+    hasBox = true;
+  }
+
+  HelpToolTips* tips = nullptr;
+  Object* underHand = nullptr;
+  int32_t tipOfThing = 0;
+  ToolTipReadings readings;
+  bool hasBox = false;
+  ToolTipBox box;
+  std::map<int32_t, std::u16string> texts = {{3816, u"Life: %3.0f%%"}, {3828, u"Built: %3.0f%%"},
+                                             {3788, u"Belief in you: %3.0f"}, {3808, u"Belief in another god: %3.0f"},
+                                             {3836, u"People here: %d of %d"}, {3837, u"Food: %d"},
+                                             {3833, u"A store: food %d, wood %d"}};
+};
+
+class HelpWorldTest : public testsupport::DefaultLandTest {
+ protected:
+  template <typename T>
+  std::vector<T*> All() {
+    std::vector<T*> found;
+    ForEachListedThing(
+        [](int32_t, uint32_t, GameThing* thing, void* context) {
+          if (auto* t = dynamic_cast<T*>(thing)) static_cast<std::vector<T*>*>(context)->push_back(t);
+        },
+        &found);
+    return found;
+  }
+  // The tip's text with the thing's value, narrowed for the messages.
+  std::string Text(int32_t id, Object* thing) {
+    std::u16string out;
+    if (!ThingToolTipText(id, machine.TipText(id), thing, machine.readings, &out)) return "(the text as it is)";
+    return std::string(out.begin(), out.end());
+  }
+  TipMachine machine;
+};
+
+TEST_F(HelpWorldTest, TheTipsBalanceIsTheirRecordsOfTheBalanceTables) {
+  const struct {
+    int32_t id;
+    float priority, display, linger;
+  } cases[] = {{3699, 0.5f, 1.0f, 0.4f}, {3746, 0.95f, 1.0f, 0.4f}, {3713, 0.95f, 1.6f, 0.4f}, {3868, 0.5f, 1.0f, 0.4f}};
+  for (const auto& c : cases) {
+    const ToolTipBalance b = ToolTipRecord(c.id - kToolTipFirst);
+    EXPECT_FLOAT_EQ(b.priority, c.priority) << c.id;
+    EXPECT_FLOAT_EQ(b.displayTime, c.display) << c.id;
+    EXPECT_FLOAT_EQ(b.secondTime, c.linger) << c.id;
+  }
+  // An important tip stays its display time and a few linger turns more.
+  HelpToolTips tips;
+  tips.SetSurroundings(&machine);
+  tips.Show(3713, -1, 0, false, 2);
+  EXPECT_EQ(tips.DisplayTurns(), 40);
+  EXPECT_EQ(tips.LingerTurns(), 10);
+}
+
+TEST_F(HelpWorldTest, TheTipOverAHoveredVillagerShowsItsLife) {
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  ASSERT_FALSE(town->Villagers().empty());
+  Villager* villager = town->Villagers().front();
+  villager->SetLife(0.5f);
+  HelpToolTips tips;
+  machine.tips = &tips;
+  tips.SetSurroundings(&machine);
+  machine.underHand = villager;
+  machine.tipOfThing = 3816;
+  tips.Update(2, false);
+  tips.EndTurn();
+  ASSERT_TRUE(machine.hasBox);
+  EXPECT_TRUE(machine.box.text == u"Life:  50%") << "the villager's life, not the bare text";
+  // Its life changes: the box shows the new value the next turn.
+  villager->SetLife(0.25f);
+  tips.Update(2, false);
+  EXPECT_TRUE(machine.box.text == u"Life:  25%");
+  // Nothing under the hand: the tip's text as it is.
+  EXPECT_EQ(Text(3816, nullptr), "(the text as it is)");
+}
+
+TEST_F(HelpWorldTest, BuildingsTownsPilesAndStoresShowTheirValues) {
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  Abode* home = nullptr;
+  for (Abode* a : All<Abode>())
+    if (a->GetTown() == town && dynamic_cast<TownCentre*>(a) == nullptr && dynamic_cast<StoragePit*>(a) == nullptr &&
+        dynamic_cast<Workshop*>(a) == nullptr && a->IsBuilt() != 0)
+      home = a;
+  ASSERT_NE(home, nullptr) << "a built abode of the first village";
+  home->SetLife(0.75f);
+  EXPECT_EQ(Text(3828, home), "Built:  75%") << "a built building shows its life";
+  home->SetBuildProgress(0.4f);
+  home->stateFlags |= kFixedUnderConstruction;
+  EXPECT_EQ(Text(3828, home), "Built:  40%") << "one under construction its progress";
+  home->stateFlags &= static_cast<uint8_t>(~kFixedUnderConstruction);
+  home->SetBuildProgress(1.0f);
+
+  TownCentre* centre = nullptr;
+  for (TownCentre* c : All<TownCentre>())
+    if (c->GetTown() == town) centre = c;
+  ASSERT_NE(centre, nullptr);
+  machine.readings.localPlayer = 0;
+  machine.readings.text = [this](int32_t id) { return machine.TipText(id); };
+  town->SetPlayerBelief(0, 0.25f);
+  EXPECT_EQ(Text(3788, centre), "Belief in you: 250");
+  town->SetPlayerBelief(0, -0.125f);
+  EXPECT_EQ(Text(3788, centre), "Belief in another god: 125") << "a negative belief is another god's";
+  const std::string people = std::to_string(town->stats.adults + town->stats.children);
+  const std::string room = std::to_string(town->stats.adultCapacity + town->stats.childCapacity);
+  EXPECT_EQ(Text(3836, centre), "People here: " + people + " of " + room);
+
+  StoragePit* pit = town->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  pit->stock[0] = 12.0f;
+  pit->stock[1] = 30.0f;
+  EXPECT_EQ(Text(3833, pit), "A store: food 12, wood 30");
+
+  std::vector<PileFood*> piles = All<PileFood>();
+  if (!piles.empty()) {
+    piles.front()->amount = 17;
+    EXPECT_EQ(Text(3837, piles.front()), "Food: 17");
+  }
+  // The wrong kind of thing for a row: the text as it is.
+  EXPECT_EQ(Text(3833, centre), "(the text as it is)");
+}
+
+TEST_F(HelpWorldTest, TheTipsTellThingsApartByTheirTraits) {
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  TownCentre* centre = nullptr;
+  for (TownCentre* c : All<TownCentre>())
+    if (c->GetTown() == town) centre = c;
+  ASSERT_NE(centre, nullptr);
+  ASSERT_NE(town->GetStoragePit(), nullptr);
+  const uint32_t built = kTipMultiCellFixed | kTipComplete;
+  const struct {
+    const char* what;
+    Object* thing;
+    uint32_t traits;
+  } cases[] = {
+      {"a town centre", centre, built | kTipTownCentre | kTipServiceBuilding},
+      {"a storage pit", town->GetStoragePit(), built | kTipServiceBuilding},
+      {"a villager", town->Villagers().front(), 0},
+      {"nothing", nullptr, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ThingTipTraits(c.thing), c.traits) << c.what;
+  // A building still being built is not complete.
+  centre->stateFlags |= kFixedUnderConstruction;
+  EXPECT_EQ(ThingTipTraits(centre) & kTipComplete, 0u);
+  centre->stateFlags &= static_cast<uint8_t>(~kFixedUnderConstruction);
+}
+
+// The help's machine: the scripts started, the things' places, a camera that
+// looks at the building.
+class HelpMachine final : public HelpSurroundings {
+ public:
+  int32_t GameTurn() override { return turn; }
+  HelpEntry Entry(int32_t) override { return {0, 1, u"text"}; }
+  void PlayTextSample(int32_t, int32_t) override {}
+  bool TextSamplePlaying(int32_t, int32_t) override { return false; }
+  void StopTextSamples(int32_t) override {}
+  void PlayLine(int32_t, int32_t) override {}
+  void StopLine(int32_t) override {}
+  bool LinePlaying(int32_t) override { return false; }
+  uint32_t ClockMs() override { return 1000; }
+  int32_t ScreenWidth() override { return 800; }
+  int32_t ScreenHeight() override { return 600; }
+  bool Project(const TW3DVector&, float* x, float* y) override {
+    *x = *y = 0.0f;
+    return true;
+  }
+  bool RunHelpScript(const char* name, const float* args, int32_t count) override {
+    started.push_back(name);
+    startedArgs.assign(args, args + count);
+    return true;
+  }
+  bool ThingPosition(GameThing* thing, TW3DVector* out) override {
+    return thing != nullptr && thing->GetWorldPosition(out) != 0;
+  }
+  bool CameraEyeFocus(TW3DVector* e, TW3DVector* f) override {
+    *e = eye;
+    *f = focus;
+    return true;
+  }
+  bool LocalHandPoint(TW3DVector* out) override {
+    *out = hand;
+    return true;
+  }
+  int32_t turn = 500;
+  TW3DVector hand{};
+  TW3DVector eye{}, focus{};
+  std::vector<std::string> started;
+  std::vector<float> startedArgs;
+};
+
+TEST_F(HelpWorldTest, ABuildingInViewRaisesTheHelpEventItsRecordNamesOnce) {
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  Abode* building = nullptr;
+  int32_t event = 0, rule = 0;
+  HelpMachine machine;
+  for (Abode* a : All<Abode>()) {
+    machine.ThingHelpEvent(a, &event, &rule);
+    if (event != 0) {
+      building = a;
+      break;
+    }
+  }
+  ASSERT_NE(building, nullptr) << "a building whose kind names its help event";
+  EXPECT_GE(event, 48);
+  EXPECT_LE(event, 106);
+  EXPECT_EQ(HelpEventTableRow(event).kind, kHelpEventObject) << "an event that explains the thing by its help text";
+  EXPECT_EQ(rule, 3) << "raised the first time only";
+  int32_t none = -1, noRule = -1;
+  machine.ThingHelpEvent(town->Villagers().front(), &none, &noRule);
+  EXPECT_EQ(none, 0) << "a villager's record names no event";
+
+  HelpProfile profile;
+  GameHelpSystem help;
+  help.SetSurroundings(&machine);
+  help.profile = &profile;
+  help.Start();
+  ASSERT_TRUE(help.Exists());
+  TW3DVector at{};
+  ASSERT_NE(building->GetWorldPosition(&at), 0);
+  machine.eye = TW3DVector{at.x, at.y + 10.0f, at.z - 20.0f};
+  machine.focus = at;
+  help.ConsiderObjectInView(building, 22.0f);
+  EXPECT_EQ(help.CandidateEvent(), event);
+  help.ProcessTurn();
+  ASSERT_EQ(machine.started.size(), 1u);
+  EXPECT_EQ(machine.started[0], HelpEventTableRow(event).script);
+  ASSERT_EQ(machine.startedArgs.size(), 2u);
+  EXPECT_EQ(machine.startedArgs[0], static_cast<float>(building->GetHelpTextId())) << "the building's help text";
+  // Seen again: rule 3 keeps a raised event quiet.
+  ++machine.turn;
+  help.ConsiderObjectInView(building, 22.0f);
+  help.ProcessTurn();
+  EXPECT_EQ(machine.started.size(), 1u);
+}
+
+TEST_F(HelpWorldTest, TheTownNearestTheFocusPointWithItsDesires) {
+  Town* first = game_->people.FindTown(1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->centre, nullptr);
+  RunTurns(5);  // the towns' desires evaluated
+  TW3DVector at;
+  first->centre->position.ToWorld(&at);
+  GuidanceTownView view;
+  ASSERT_TRUE(GuidanceNearestTown(game_->people, TW3DVector{at.x + 3.0f, at.y, at.z + 4.0f}, &view));
+  EXPECT_EQ(view.thing, reinterpret_cast<uintptr_t>(first));
+  EXPECT_NEAR(view.distance, 5.0f, 0.01f);
+  for (int32_t d = 0; d < kTownDesires; ++d) {
+    EXPECT_EQ(view.strength[d], first->desires.Total(d)) << d;
+    EXPECT_EQ(view.level[d], first->desires.desire[d]) << d;
+  }
+  // No town with villagers and a centre: nothing to remark on.
+  People empty;
+  EXPECT_FALSE(GuidanceNearestTown(empty, at, &view));
+}
+
+TEST_F(HelpWorldTest, TheHeartbeatReadsTheProtectionAndThePopulationShareOfThePlayersTowns) {
+  RunTurns(5);
+  float protection = 0.0f;
+  int32_t own = 0, all = 0;
+  for (Town* town : game_->people.towns) {
+    all += town->Population();
+    if (town->OwnerNumber() != 0) continue;
+    own += town->Population();
+    protection += town->desires.desire[kDesireProtection];
+  }
+  ASSERT_GT(all, 0);
+  const HeartbeatView view = GuidanceHeartbeat(game_->people, 0);
+  EXPECT_FLOAT_EQ(view.protection, protection);
+  EXPECT_FLOAT_EQ(view.populationShare, static_cast<float>(own) / static_cast<float>(all));
+  EXPECT_FALSE(view.heartActive);
+  EXPECT_EQ(GuidanceHeartbeat(People{}, 0).populationShare, 0.0f) << "no population: no share";
+}
+
+TEST(GuidanceMoon, ThePhaseIsPiAtFullMoon) {
+  const struct {
+    float sky, guidance;
+  } cases[] = {{0.0f, 3.1415927f}, {3.1415927f, 0.0f}, {4.0f, 4.0f - 3.1415927f}, {1.0f, 4.1415927f}};
+  for (const auto& c : cases) EXPECT_NEAR(GuidanceMoonPhase(c.sky), c.guidance, 1e-4f) << c.sky;
+}
+
+// The guidance's machine: its lines recorded, the lowest draws.
+class GuidanceMachine final : public GuidanceSurroundings {
+ public:
+  uint32_t GameTurn() override { return turn; }
+  int32_t HelpLevel() override { return 3; }
+  uint32_t QuickRand(uint32_t) override { return 0; }
+  float QuickFloat(float) override { return 0.0f; }
+  int32_t SpokenSample(int32_t textId) override { return textId; }
+  void PlaySample(const GuidanceRequest& r) override { played.push_back(r.sample); }
+  void SayHelp(int32_t, const char*) override {}
+  uint32_t turn = 500;
+  std::vector<int32_t> played;
+};
+
+// A hand of a player.
+class Giver final : public GameThing {
+ public:
+  explicit Giver(GPlayer* p) : player(p) {}
+  GPlayer* GetPlayer() override { return player; }
+  GPlayer* player;
+};
+
+TEST_F(HelpWorldTest, FoodBroughtToAPileAndBeliefGainedBehindTheLeaderReachTheLocalGuidance) {
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  ASSERT_NE(town->centre, nullptr);
+  PileFood* pile = nullptr;
+  for (PileFood* p : All<PileFood>()) {
+    TW3DVector a, b;
+    p->position.ToWorld(&a);
+    town->centre->position.ToWorld(&b);
+    if (std::hypot(a.x - b.x, a.z - b.z) < kGuidanceResourceRange) pile = p;
+  }
+  ASSERT_NE(pile, nullptr) << "a food pile by the first village's centre";
+  town->desires.desire[kDesireFood] = 0.9f;
+
+  GuidanceMachine voice;
+  GGuidance guidance;
+  guidance.Init(&voice);
+  for (int32_t k = 0; k < kGuidanceKinds; ++k) guidance.SetStamp(k, 0);
+  HelpMachine machine;
+  HelpProfile profile;
+  GameHelpSystem help;
+  const uint8_t local = 0;
+  help.SetSurroundings(&machine);
+  help.profile = &profile;
+  help.localPlayer = &local;
+  help.guidance = &guidance;
+  help.Start();
+
+  Giver mine(&game_->players[0]), theirs(&game_->players[1]);
+  help.DeliveryGuidance(pile, &theirs);
+  EXPECT_TRUE(voice.played.empty()) << "another player's hand: nothing to say";
+  help.DeliveryGuidance(pile, &mine);
+  ASSERT_EQ(voice.played.size(), 1u);
+  EXPECT_EQ(voice.played[0], 4946) << "food brought to a town that wants it";
+
+  // Belief behind the leader, at the hand: the strongest of the rivalry lines.
+  town->centre->position.ToWorld(&machine.hand);
+  help.BeliefGuidance(1, 0.9f, town->centre->position, 1);
+  EXPECT_EQ(voice.played.size(), 1u) << "another player's belief";
+  help.BeliefGuidance(0, 0.9f, town->centre->position, 1);
+  ASSERT_EQ(voice.played.size(), 2u);
+  EXPECT_EQ(voice.played[1], 4940);
+}
+
+}  // namespace
