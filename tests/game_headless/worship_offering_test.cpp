@@ -1,7 +1,7 @@
 // Gifts at the first town's worship site on the default land: a dead tree
 // the hand drops on the site's totem is an offering (both of the site's
 // totals grow by its life x its value and the log goes), a thing that takes
-// no wood refuses it; the artifacts kept at the site grow on every
+// no wood refuses it, and a tree the hand holds is offered alike; the artifacts kept at the site grow on every
 // thousandth turn by the dancers' share of the player's people, and a site
 // that goes lets go of them.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "game/world/temple/worshiptotem.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/trees/tree.h"
 #include "tests/support/default_land.h"
 
 namespace {
@@ -49,7 +50,7 @@ class WorshipOffering : public testsupport::DefaultLandTest {
 
 }  // namespace
 
-TEST_F(WorshipOffering, ADeadTreeDroppedOnTheTotemIsOfferedAndAStoneTakesNone) {
+TEST_F(WorshipOffering, ADeadTreeOrATreeDroppedOnTheTotemIsOfferedAndAStoneTakesNone) {
   const float totals[2] = {site_->worshipTotals[0], site_->worshipTotals[1]};
   DeadTree* log = Log(0.5f);
   ASSERT_NE(log, nullptr);
@@ -80,6 +81,20 @@ TEST_F(WorshipOffering, ADeadTreeDroppedOnTheTotemIsOfferedAndAStoneTakesNone) {
   EXPECT_EQ(second->ApplyTo(nullptr, site_->totem, nullptr), 0);
   EXPECT_EQ(second->IsActive(), 1);
   site_->totem->site = owner;
+
+  // A tree from the hand: its kind's value for its size, times its life.
+  MapCoords at = site_->totem->position;
+  at.x -= 20 * 65536;
+  Tree* tree = Tree::Create(at, &TreeInfoTable()[3], nullptr, 1.0f, 0.0f, 0.5f);
+  ASSERT_NE(tree, nullptr);
+  const float before = site_->worshipTotals[0];
+  const float worth = tree->GetSacrificeValue() * tree->GetLife();
+  ASSERT_GT(worth, 0.0f);
+  EXPECT_EQ(tree->CanApplyTo(nullptr, stone), 0);
+  ASSERT_EQ(tree->CanApplyTo(nullptr, site_->totem), 1);
+  EXPECT_EQ(tree->ApplyTo(nullptr, site_->totem, nullptr), 3);
+  EXPECT_FLOAT_EQ(site_->worshipTotals[0] - before, worth);
+  EXPECT_NE(tree->flags & kThingRemoved, 0);
 }
 
 TEST_F(WorshipOffering, ArtifactsAtTheSiteGrowEveryThousandTurnsAndAGoneSiteLetsThemGo) {
