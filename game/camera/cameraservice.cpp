@@ -31,6 +31,7 @@ void PlayerCamera::Stop() {
   if (!camera_) return;
   if (TheCamera() == camera_.get()) SetTheCamera(nullptr);
   camera_.reset();
+  dances_.Clear();
   FreeBookmarkMarkers();
   // The icons, wall and help pictures are made again by the next session's camera.
   FreeCameraIcons();
@@ -41,9 +42,16 @@ void PlayerCamera::ProcessTurn() {
   if (!camera_) return;
   ++turns;
   camera_->PurgeModes();
+  dances_.Prune(camera_.get());
   camera_->UpdateModesTurn();
   ClearControlUseFlags();
 }
+
+void PlayerCamera::DanceCameraCue(const GameThing* dance) { dances_.Cue(camera_.get(), dance); }
+
+void PlayerCamera::DanceCameraReleased(const GameThing* dance) { dances_.Released(dance); }
+
+void PlayerCamera::DanceCameraEnded(const GameThing* dance) { dances_.Ended(dance); }
 
 void PlayerCamera::ProcessBookmarks() {
   if (camera_) UpdateBookmarksTurn();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/camera/dancecamera.h"
 #include "game/camera/gcamera.h"
 #include "game/camera/scriptcamera.h"
 #include "game/core/kernel/mapcoords.h"
@@ -42,6 +43,10 @@ class PlayerCamera final : public NoCamera {
   int32_t DragState() override;
   float HandViewBlend() override;
   int32_t IconFlags() override;
+  void DanceCameraCue(const GameThing* dance) override;
+  void DanceCameraReleased(const GameThing* dance) override;
+  void DanceCameraEnded(const GameThing* dance) override;
+  const DanceCameras& Dances() const { return dances_; }
   // From the world display step, inside the frame: draws the force-field
   // wall, queues the bookmark markers and shows a locked fight's status.
   void DrawMarkers();
@@ -56,6 +61,7 @@ class PlayerCamera final : public NoCamera {
  private:
   std::unique_ptr<GCamera> camera_;
   GameScriptCamera scriptCamera_;
+  DanceCameras dances_;
   MapCoords start_;
   TW3DVector show_{};
 };

@@ -1,6 +1,8 @@
 #include "game/script/scriptmanage.h"
 
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/camera.h"
 #include "game/core/kernel/gamething.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/script/natives/natives.h"
@@ -152,6 +154,11 @@ uint32_t ScriptManage::Count(int32_t handle) {
 
 void ScriptManage::ReleaseControl(GameThingWithPos* thing, int32_t handle, int32_t keep) {
   if (thing == nullptr) return;
+  // A dance the scripts let go of holds the camera no more.
+  if (auto* behaviour = dynamic_cast<GroupBehaviour*>(thing); behaviour != nullptr && behaviour->cameraTarget != nullptr) {
+    behaviour->cameraTarget = nullptr;
+    CurrentGame().Camera().DanceCameraReleased(behaviour);
+  }
   if ((thing->mapFlags & kMapFlagScripted) == 0) {
     // An unscripted group lets go of one reference of each member (a
     // flock's; a town or dance holds none of its own).

@@ -1,13 +1,14 @@
 // The other camera modes and the bookmarks: follow easing, distance limits
 // and its key zoom; taking the camera back from a follow and a path; the
 // free mode's decay; follow-heading spin; the creature-interaction framing;
-// the dance camera's end; bookmarks (return point, next and previous,
+// the dance camera's end and the dances' cues; bookmarks (return point, next and previous,
 // removed things, the saved form); the help counters.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "game/camera/cameramodes.h"
+#include "game/camera/dancecamera.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gamething.h"
@@ -175,6 +176,40 @@ TEST_F(ModeTest, DanceCameraEnds) {
   camera->Update();  // the whole stack becomes a lone main mode
   EXPECT_EQ(camera->ModeCount(), 1);
   EXPECT_EQ(camera->Top()->Type(), CameraModeType::Main);
+}
+
+// A dance's cues: the first takes the camera, a second while its mode runs
+// makes none; its removal ends the mode at the next purge and its record is
+// forgotten; a cue after the mode went takes the camera again; a release
+// gives the camera back in the next frame.
+TEST_F(ModeTest, ADancesCueTakesTheCameraOnceAndItsEndOrReleaseGivesItBack) {
+  DanceCameras dances;
+  int dance = 0, other = 0;
+  ASSERT_TRUE(dances.Cue(camera.get(), &dance));
+  EXPECT_EQ(camera->Top()->Type(), CameraModeType::Dance);
+  EXPECT_FALSE(dances.Cue(camera.get(), &dance)) << "its mode runs";
+  EXPECT_EQ(camera->ModeCount(), 2);
+  EXPECT_EQ(dances.LinkOf(&dance)->cameraStarted, 1);
+  EXPECT_FALSE(dances.Cue(nullptr, &other)) << "no camera on this machine";
+
+  dances.Ended(&dance);
+  EXPECT_EQ(dances.LinkOf(&dance), nullptr);
+  camera->PurgeModes();
+  EXPECT_EQ(camera->Top()->Type(), CameraModeType::Main);
+  dances.Prune(camera.get());
+  EXPECT_EQ(dances.Count(), 0u) << "the removed dance's record is forgotten";
+
+  ASSERT_TRUE(dances.Cue(camera.get(), &dance)) << "the same place, a new dance";
+  camera->Top()->Finish();  // a script ends the dance camera
+  camera->PurgeModes();
+  EXPECT_EQ(camera->Top()->Type(), CameraModeType::Main);
+  EXPECT_TRUE(dances.Cue(camera.get(), &dance)) << "ended, it may take the camera again";
+  dances.Released(&dance);
+  camera->Update();  // the whole stack becomes a lone main mode
+  EXPECT_EQ(camera->ModeCount(), 1);
+  EXPECT_EQ(camera->Top()->Type(), CameraModeType::Main);
+  dances.Prune(camera.get());
+  EXPECT_EQ(dances.LinkOf(&dance), nullptr);
 }
 
 class PathSource : public CameraPathSource {

@@ -93,9 +93,9 @@ TEST_F(HeadlessFootball, TheTownsPitchStandsOnLevelGroundIsWrittenBackAndItsPeop
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(testsupport::CountOf(text, "CREATE_ABODE(2, \"2690.00,2560.00\", \"FOOTBALL\", 0, 1000, 0, 0)"), 1) << text;
 
-  // The town has time for a game only when it wants for nothing (food, wood,
-  // homes, civic buildings, building work all below their satisfied levels):
-  // the village of the land's rival god first gets there past turn 4,000.
+  // The town's people come when its Relaxation gets its turn and the pitch
+  // is the pastime that attracts them most: the village of the land's rival
+  // god first sends one there past turn 5,000.
   constexpr int32_t kTurns = 32000;
   int32_t firstTurn = -1;
   for (int32_t turn = 0; turn < kTurns && firstTurn < 0; ++turn) {

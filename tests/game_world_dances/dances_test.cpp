@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamearchive.h"
@@ -16,6 +17,8 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/inforegistry.h"
 #include "game/core/kernel/savefactory.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/state/standins/nocamera.h"
 #include "game/world/dances/dance.h"
 #include "game/world/dances/dancegroup.h"
 #include "game/world/dances/dancelight.h"
@@ -337,4 +340,43 @@ TEST_F(DanceTest, LightsFollowTheirGroupAndGoWithTheDancesReset) {
   EXPECT_EQ(d->groups[0]->lightCount, 0);
   EXPECT_EQ(DanceLights::All().size(), before);
   EXPECT_EQ(d->waiting, 1);
+}
+
+namespace {
+
+// This machine's camera as the dances tell it: the cues, releases and ends.
+class TellingCamera : public NoCamera {
+ public:
+  void DanceCameraCue(const GameThing* dance) override { cues.push_back(dance); }
+  void DanceCameraEnded(const GameThing* dance) override { ended.push_back(dance); }
+  std::vector<const GameThing*> cues, ended;
+};
+
+}  // namespace
+
+// The camera key action asks for the camera only while something holds the
+// dance's camera and it is not switched off; the dance's removal tells the
+// camera. Nothing of the camera comes back into the dance.
+TEST_F(DanceTest, TheCameraKeyActionCuesTheCameraOnlyWhileTheDanceHoldsIt) {
+  TellingCamera camera;
+  CameraSystem* previous = CurrentGame().Install(static_cast<CameraSystem*>(&camera));
+  Dance* d = Dance::Make(MapCoords::FromCell(60, 60), 0, nullptr, 0, false);
+  ASSERT_NE(d, nullptr);
+  const struct {
+    bool held;
+    int32_t off;
+    size_t cues;
+  } cases[] = {{false, 0, 0}, {true, 1, 0}, {true, 0, 1}, {true, 0, 2}};
+  for (const auto& c : cases) {
+    d->cameraTarget = c.held ? d : nullptr;
+    d->cameraOff = c.off;
+    d->ApplyAction(d->groups[0], kKeySetCamera, Words().Float(9, 1.0f).bytes, 0);
+    EXPECT_EQ(camera.cues.size(), c.cues) << "held " << c.held << ", off " << c.off;
+  }
+  EXPECT_EQ(camera.cues.back(), d);
+  EXPECT_EQ(d->cameraAttached, 1);
+  d->Remove(false);
+  ASSERT_EQ(camera.ended.size(), 1u);
+  EXPECT_EQ(camera.ended[0], d);
+  CurrentGame().Install(previous);
 }

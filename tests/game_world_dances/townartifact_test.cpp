@@ -1,7 +1,9 @@
 // Town artifacts: villagers dance round a town's artifact, a finished dance
 // charges it by the formula with diminishing returns, a charged artifact
 // shows its spot visual, a detach sends the dancers away, the land line,
-// and the artifact's saved record; dancers walking to their places.
+// and the artifact's saved record; dancers walking to their places; the
+// town's Relaxation sending its villagers there, a foreign artifact's
+// impression and a worship site's artifacts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +16,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/savefactory.h"
 #include "game/core/state/standins/noparticlesteps.h"
+#include "game/player/player.h"
 #include "game/world/dances/dance.h"
 #include "game/world/features/townartifact.h"
 #include "game/world/people/town.h"
@@ -235,4 +238,85 @@ TEST_F(ArtifactTest, DancersWalkToTheirPlacesOnTheFigure) {
     // On the ring: 10 world units from the middle (size 20).
     EXPECT_NEAR(MapDistance(place, d->position), 10.0f, 0.05f);
   }
+}
+
+// The town's Relaxation sends a villager to the pastime that attracts it
+// most: the artifact's dance takes it in (state 253); nothing attracts while
+// the dance is on, and Playtime itself serves nobody.
+TEST_F(ArtifactTest, RelaxationSendsAVillagerToTheArtifactsDanceUnlessItIsOn) {
+  Villager* first = Dancers(1)[0];
+  EXPECT_EQ(first->IsAcceptedByTown(), 0) << "no pitch and no artifact: nothing to go to";
+  TownArtifact* a = TownAddArtifact(town_, stone_, town_->GetPlayer());
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(first->PlaytimeTask(), 0);
+  EXPECT_EQ(first->IsAcceptedByTown(), 1);
+  ASSERT_NE(a->dance, nullptr);
+  EXPECT_EQ(a->dance->MemberCount(), 1);
+  EXPECT_EQ(first->GetEffectiveState(), kArtifactDanceOnState);
+  a->dancing = 1;
+  EXPECT_EQ(Dancers(1)[0]->IsAcceptedByTown(), 0) << "while the dance is on it attracts nobody";
+  EXPECT_EQ(a->dance->MemberCount(), 1);
+}
+
+// Another player's charged artifact danced round impresses the town: its
+// belief in that player grows by the artifact's impression, once in an
+// artifact period of the town's record.
+TEST_F(ArtifactTest, AForeignArtifactsDanceImpressesTheTownOnceAPeriod) {
+  GPlayer rival;
+  rival.number = 1;
+  TownInfoTable()[0].own.SetI32(96, 100);  // the artifact period
+  TownArtifact* a = TownAddArtifact(town_, stone_, &rival);
+  ASSERT_NE(a, nullptr);
+  for (Villager* v : Dancers(3)) ASSERT_EQ(a->AddVisitor(v), 1);
+  a->SetPower(2.0f);
+  data_->gameTurn = 1000;
+  a->dance->Start();
+  const float impression = a->GetImpression();
+  // i (1) x a (the power, 2) x dancers / people (3 of 3).
+  EXPECT_FLOAT_EQ(impression, 2.0f);
+  const float before = town_->belief.pending[1];
+  a->ProcessTurn();  // the dance runs with dancers: the town is told
+  EXPECT_FLOAT_EQ(town_->belief.pending[1] - before, impression);
+  EXPECT_EQ(town_->players[1].lastArtifactTurn, 1000);
+  Advance(1);
+  a->ProcessTurn();
+  EXPECT_FLOAT_EQ(town_->belief.pending[1] - before, impression) << "not again within the period";
+  // Its own player's artifact never impresses the town.
+  a->player = town_->GetPlayer();
+  data_->gameTurn = 5000;
+  town_->OnArtifactDance(a);
+  EXPECT_FLOAT_EQ(town_->belief.pending[1] - before, impression);
+  a->player = nullptr;
+  TownInfoTable()[0].own.SetI32(96, 0);
+}
+
+// A worship site's artifacts: kept in the order taken, grown together by
+// the site's charge (an artifact whose thing went is not), and let go when
+// the site goes.
+TEST_F(ArtifactTest, ASitesArtifactsGrowTogetherAndAreLetGoWithTheirSite) {
+  Fixed* site = stone_;
+  Fixed* other = dynamic_cast<Fixed*>(
+      MobileStatic::CreateOriented(Near(-5.0f, 0.0f), &MobileStaticInfoTable()[9], nullptr, 0, 0.0f, 0.0f, 0.0f, 1.0f));
+  Fixed* gone = dynamic_cast<Fixed*>(
+      MobileStatic::CreateOriented(Near(0.0f, 5.0f), &MobileStaticInfoTable()[9], nullptr, 0, 0.0f, 0.0f, 0.0f, 1.0f));
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(gone, nullptr);
+  TownArtifact* kept = WorshipSiteAddArtifact(site, other, nullptr);
+  TownArtifact* lost = WorshipSiteAddArtifact(site, gone, nullptr);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(lost, nullptr);
+  EXPECT_EQ(SiteArtifactsOf(site), (std::vector<TownArtifact*>{lost, kept}));
+  EXPECT_EQ(WorshipSiteAddArtifact(site, other, nullptr), kept) << "once in the list";
+  EXPECT_EQ(SiteArtifactsOf(site).size(), 2u);
+  gone->Remove(false);
+  GrowSiteArtifacts(site, 0.01f);
+  EXPECT_FLOAT_EQ(kept->power, kArtifactInitialPower + 3.0f);
+  EXPECT_FLOAT_EQ(lost->power, kArtifactInitialPower) << "its thing went";
+  GrowSiteArtifacts(site, 0.0f);
+  EXPECT_FLOAT_EQ(kept->power, kArtifactInitialPower + 3.0f);
+  ForgetSiteArtifacts(site);
+  EXPECT_TRUE(SiteArtifactsOf(site).empty());
+  EXPECT_EQ(kept->worshipSite, nullptr);
+  GrowSiteArtifacts(site, 0.01f);
+  EXPECT_FLOAT_EQ(kept->power, kArtifactInitialPower + 3.0f) << "a site let go of grows it no more";
 }

@@ -146,7 +146,11 @@ TEST_F(PitchTest, WithTwoThinTeamsEveryoneLeavesAfterThreeMinutes) {
 // player kicks the ball.
 TEST_F(PitchTest, AMatchStartsAfterThirtySecondsAndThePlayersTakeRolesAndKick) {
   const std::vector<Villager*> v = Visitors(11);
-  for (Villager* each : v) EXPECT_EQ(each->PlaytimeTask(), 1) << "the pitch calls them";
+  // Their town's Relaxation sends them (Playtime serves nobody itself).
+  for (Villager* each : v) {
+    EXPECT_EQ(each->PlaytimeTask(), 0);
+    EXPECT_EQ(each->IsAcceptedByTown(), 1) << "the pitch calls them";
+  }
   int32_t started = -1;
   for (int32_t t = 1; t <= 600 && started < 0; ++t) {
     PitchTurn();

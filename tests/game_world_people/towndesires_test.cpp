@@ -15,6 +15,9 @@
 #include "game/core/state/standins/alignmentstandin.h"
 #include "game/core/state/standins/nohelp.h"
 #include "game/core/state/standins/statisticsstandin.h"
+#include "game/core/balance/inforecords_world.h"
+#include "game/world/features/townartifact.h"
+#include "game/world/things/mobilestatic.h"
 #include "tests/game_world_people/people_fixture.h"
 #include "tests/support/game_context.h"
 
@@ -149,9 +152,15 @@ TEST_F(TownDesireTest, AChildIsOfferedOnlyItsOwnDesiresAndATakenTaskEndsTheWalk)
             1);
   EXPECT_EQ(asked.back(), kDesireAbodes);
   // The villager's own call reaches the rows' tasks: a child's relaxation
-  // is accepted by its town.
+  // takes it to the town's pastime, none while the town has none.
   Villager* child = Make(kHere, 6);
   town->AddVillager(child);
+  EXPECT_EQ(town->desires.ChooseFor(child, 0.01f), 0) << "nothing to play at";
+  MobileStaticInfoTable()[9].SetObjectType(28);
+  auto* stone = dynamic_cast<Fixed*>(
+      MobileStatic::CreateOriented(kHere, &MobileStaticInfoTable()[9], nullptr, 0, 0.0f, 0.0f, 0.0f, 1.0f));
+  ASSERT_NE(stone, nullptr);
+  ASSERT_NE(TownAddArtifact(town, stone, nullptr), nullptr);
   EXPECT_EQ(town->desires.ChooseFor(child, 0.01f), 1);
 }
 

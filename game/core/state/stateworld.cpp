@@ -87,6 +87,11 @@ GameThing* StateWorld::PlayerThing(int32_t number) {
   return number >= 0 && number < kPlayerCount ? game_.GetPlayer(number) : nullptr;
 }
 
+int32_t StateWorld::PlayerPopulation(int32_t player) {
+  const GPlayer* record = player >= 0 && player < kPlayerCount ? game_.GetPlayer(player) : nullptr;
+  return record != nullptr ? record->GetPopulation() : 0;
+}
+
 bool StateWorld::PlayerHandPoint(int32_t player, MapCoords* out) {
   GPlayer* record = game_.GetPlayer(player);
   GInterfaceStatus* status = record != nullptr ? record->GetActiveInterfaceStatus() : nullptr;

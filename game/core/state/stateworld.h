@@ -36,6 +36,7 @@ class StateWorld final : public GameWorldStandIn {
   // (1 and 0).
   bool VillagerStatus(GameThingWithPos* thing, float* life, float* first, float* second) override;
   GameThing* PlayerThing(int32_t number) override;
+  int32_t PlayerPopulation(int32_t player) override;
   // The hand point of the player's active interface status (the point the
   // hand commands set, so alike on every machine); false without one.
   bool PlayerHandPoint(int32_t player, MapCoords* out) override;

@@ -432,6 +432,9 @@ void Native_DANCE_CREATE() {
     return;
   }
   dance->watched = 1;  // a script's dance needs no watching
+  // The script holds the dance: its camera key actions may take the camera
+  // until the script lets go of it.
+  dance->cameraTarget = dance;
   PushHandle(ScriptManage::GetHandle(dance, 1));
 }
 

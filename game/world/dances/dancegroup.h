@@ -48,6 +48,7 @@ enum DanceKeyActionType : int32_t {
   kKeyProportion = 6,
   kKeyChangeGroup = 7,
   kKeySetAngle = 11,
+  kKeySetCamera = 18,
   kKeySetLightOnOrOff = 20,
   kKeyAttachLightToGroup = 21,
   kKeySetLightBitmap = 22,

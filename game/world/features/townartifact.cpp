@@ -364,6 +364,30 @@ TownArtifact* MakeArtifactFromSetup(Fixed* thing, Town* town, GPlayer* player, f
   return a;
 }
 
+std::vector<TownArtifact*> SiteArtifactsOf(const Object* site) {
+  std::vector<TownArtifact*> kept;
+  if (site == nullptr) return kept;
+  for (TownArtifact* a : SiteArtifacts())
+    if (a->worshipSite == site) kept.push_back(a);
+  return kept;
+}
+
+void GrowSiteArtifacts(Object* site, float t) {
+  if (t == 0.0f) return;
+  for (TownArtifact* a : SiteArtifactsOf(site))
+    if ((a->flags & kThingRemoved) == 0 && Live(a->object)) a->AddCharge(t);
+}
+
+void ForgetSiteArtifacts(Object* site) {
+  if (site == nullptr) return;
+  auto& sites = SiteArtifacts();
+  for (TownArtifact* a : SiteArtifactsOf(site)) {
+    sites.erase(std::remove(sites.begin(), sites.end(), a), sites.end());
+    // The site is going: a saved artifact must not name it.
+    a->worshipSite = nullptr;
+  }
+}
+
 float ArtifactPowerOf(Object* thing) {
   TownArtifact* a = ArtifactOf(thing);
   return a != nullptr ? a->power : 0.0f;

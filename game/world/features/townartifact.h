@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/core/kernel/gamething.h"
 
@@ -97,6 +98,15 @@ TownArtifact* MakeArtifactFromSetup(Fixed* thing, Town* town, GPlayer* player, f
 // when charged, else 1).
 float ArtifactPowerOf(Object* thing);
 float ArtifactFactorOf(Object* thing);
+// A worship site's periodic growth: every artifact kept at the site whose
+// thing is still there takes the charge t (as a finished dance's).
+void GrowSiteArtifacts(Object* site, float t);
+// The artifacts kept at a site, in the order the site took them (newest
+// first).
+std::vector<TownArtifact*> SiteArtifactsOf(const Object* site);
+// A site that goes lets go of its artifacts: they stay with their things,
+// kept by no site.
+void ForgetSiteArtifacts(Object* site);
 // The global lists' turn: every artifact whose thing went removes itself.
 void ArtifactsRemoveIfObjectGone();
 int32_t ArtifactCount();

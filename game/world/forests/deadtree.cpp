@@ -10,7 +10,10 @@
 #include "game/core/kernel/systems/fire.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/reactions.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/sound.h"
 #include "game/core/kernel/systems/towns.h"
+#include "game/world/temple/worshiptotem.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/trees/tree.h"
@@ -127,6 +130,30 @@ void DeadTree::OnFireStarted() {
 void DeadTree::OnFireEnded() {
   Rock::OnFireEnded();
   if (IsActive() != 0) PostWoodReaction();
+}
+
+float DeadTree::OfferingValue() { return GetLife() * GetValue(); }
+
+int DeadTree::CanApplyTo(GInterfaceStatus* /*status*/, Object* target) {
+  if (target == nullptr || target == this) return 0;
+  if (dynamic_cast<WorshipTotem*>(target) != nullptr) return 1;
+  return CurrentGame().Towns().CollectorAcceptsKind(target, 1) != 0 ? 1 : 0;
+}
+
+int32_t DeadTree::ApplyTo(GInterfaceStatus* /*status*/, Object* target, const uint8_t* /*record*/) {
+  if (target == nullptr || target == this || (flags & kThingRemoved) != 0) return 0;
+  if (dynamic_cast<WorshipTotem*>(target) != nullptr) {
+    // A totem without its site takes nothing: the log stays in the hand.
+    if (!CurrentGame().Towns().AddTotemWorship(target, OfferingValue())) return 0;
+    CurrentGame().Sound().PlaySacrificeSample(nullptr);
+    CurrentGame().Display().AddFadingCopy(this);
+    Remove(false);
+    return 3;
+  }
+  if (CurrentGame().Towns().CollectorAcceptsKind(target, 1) == 0) return 0;
+  // The giver is the player whose hand holds the log.
+  GPlayer* giver = CurrentGame().World().HoldingPlayer(this);
+  return CurrentGame().Towns().CollectorTakes(target, this, giver) != 0 ? 3 : 0;
 }
 
 void DeadTree::Archive(GameArchive& ar) {

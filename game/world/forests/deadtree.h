@@ -66,6 +66,15 @@ class DeadTree : public Rock {
   void SetupPhysicsBody(TW3DPhysicsBody* body) override;
   void OnFireStarted() override;
   void OnFireEnded() override;
+  // The hand may drop it onto a worship site's totem (an offering) and onto
+  // anything that takes wood.
+  int CanApplyTo(GInterfaceStatus* status, Object* target) override;
+  // The offering: both of the totem's totals grow by life x its value, a
+  // fading copy stays and the log goes (3). Given to a taker of wood: 3.
+  // Otherwise 0 and nothing changes.
+  int32_t ApplyTo(GInterfaceStatus* status, Object* target, const uint8_t* record) override;
+  // What an offering of it is worth at a totem: life x its value.
+  float OfferingValue();
   void Archive(GameArchive& ar) override;
   // The CREATE_DEAD_TREE line (its place, player, kind, life and
   // orientation). Answers 0.

@@ -323,8 +323,17 @@ class Town : public TownStandIn {
   float ProcessBuildings();
   void ProcessSpellIcons();
   void ProcessArtifacts();
-  // A dance at one of its artifacts runs with dancers this turn.
+  // A dance at one of its artifacts runs with dancers this turn: an artifact
+  // of another player's impresses the town, at most about once an artifact
+  // period of its record for that player (its belief in the player grows
+  // by the artifact's impression).
   void OnArtifactDance(GameThing* artifact);
+  // The town's pastimes for one of its villagers: its Relaxation total, and
+  // the pitch or artifact that attracts the villager most (the earlier on
+  // ties: the pitch, then the artifacts in the list's order) asked to take
+  // it in; 0 when nothing attracts it or the one asked refuses.
+  float GetRelaxationValue(Villager* villager) const;
+  int32_t SendToRelaxation(Villager* villager);
   void PruneVillagerList();
   // The alarm: raised while the storage pit or the centre burns or the town
   // was hit this turn; the worship level held at 0 while it lasts.

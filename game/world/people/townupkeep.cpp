@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_town.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/world/features/football.h"
 #include "game/world/features/townartifact.h"
 #include "game/world/people/town.h"
 #include "game/world/people/townspellicon.h"
@@ -44,10 +48,44 @@ void Town::ProcessArtifacts() {
       artifact->ProcessTurn();
 }
 
-// Stand-in: what a foreign town makes of another player's charged artifact
-// (its belief in that player) is the towns' own. Replaced by: villagers and
-// towns II (the towns' worship of artifacts).
-void Town::OnArtifactDance(GameThing* /*artifact*/) {}
+void Town::OnArtifactDance(GameThing* thing) {
+  auto* artifact = dynamic_cast<TownArtifact*>(thing);
+  if (artifact == nullptr || artifact->player == nullptr || artifact->player == GetPlayer()) return;
+  const int32_t p = CurrentGame().World().PlayerNumber(artifact->player);
+  if (p < 0 || p >= kPeoplePlayers) return;
+  const int32_t period = info != nullptr ? info->ArtifactPeriod() : 0;
+  const int32_t quarter = period / 4;
+  const auto r = quarter > 0 ? static_cast<int32_t>(GameRand(static_cast<uint32_t>(quarter), __FILE__, __LINE__)) : 0;
+  const int32_t now = PeopleTurn();
+  if (now + r - players[p].lastArtifactTurn <= period) return;
+  players[p].lastArtifactTurn = now;
+  AddBelief(p, artifact->GetImpression(), artifact->object, true);
+}
+
+float Town::GetRelaxationValue(Villager* /*villager*/) const { return desires.Total(kDesireRelaxation); }
+
+// Stand-in: the owner's creature is not asked (no creature answers a
+// villager's attraction yet). Replaced by: the creature's pastime answers.
+int32_t Town::SendToRelaxation(Villager* villager) {
+  if (villager == nullptr) return 0;
+  float best = 0.0f;
+  Football* pitch = dynamic_cast<Football*>(footballPitch);
+  if (pitch != nullptr && (pitch->flags & kThingRemoved) != 0) pitch = nullptr;
+  if (pitch != nullptr) best = pitch->GetAttraction(villager);
+  TownArtifact* chosen = nullptr;
+  for (GameThing* thing : std::vector<GameThing*>(artifacts)) {
+    auto* a = dynamic_cast<TownArtifact*>(thing);
+    if (a == nullptr || (a->flags & kThingRemoved) != 0) continue;
+    const float attraction = a->GetAttraction(villager);
+    if (attraction > best) {
+      best = attraction;
+      chosen = a;
+    }
+  }
+  if (!(best > 0.0f)) return 0;
+  if (chosen != nullptr) return chosen->AddVisitor(villager);
+  return pitch->AddVisitor(villager);
+}
 void Town::PruneVillagerList() {}
 
 namespace {

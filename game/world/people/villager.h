@@ -500,8 +500,7 @@ class Villager : public Living {
 
   // ---- the tasks the town's desires offer (1: the villager took it; the
   // food and wood jobs are the farmers' and woodcutters') ----
-  // Playtime's task: the town's football pitch, when the villager fancies a
-  // game there, takes it as a visitor (villagerfootball.cpp).
+  // Playtime's task: none (answers 0); the pastimes are Relaxation's.
   int32_t PlaytimeTask();
   int32_t BuildAbodes();
   int32_t BuildCivic();

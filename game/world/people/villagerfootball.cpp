@@ -310,25 +310,9 @@ int32_t ChooseFootballRow(Villager& player, GameThing* pitch, const FootballBeha
 
 // ---- the villager's side ----
 
-int32_t Villager::PlaytimeTask() {
-  auto* pitch = town != nullptr ? dynamic_cast<Football*>(town->footballPitch) : nullptr;
-  if (pitch != nullptr && (pitch->flags & kThingRemoved) == 0 && pitch->GetAttraction(this) > 0.0f)
-    return pitch->AddVisitor(this);
-  // Else the dance at the town's artifact that wants it most.
-  if (town == nullptr) return 0;
-  TownArtifact* best = nullptr;
-  float most = 0.0f;
-  for (GameThing* thing : town->artifacts) {
-    auto* a = dynamic_cast<TownArtifact*>(thing);
-    if (a == nullptr || (a->flags & kThingRemoved) != 0) continue;
-    const float attraction = a->GetAttraction(this);
-    if (attraction > most) {
-      most = attraction;
-      best = a;
-    }
-  }
-  return best != nullptr ? best->AddVisitor(this) : 0;
-}
+// Playtime serves no villager of its own: the town's pastimes (the pitch,
+// the artifacts' dances) are its Relaxation's (Town::SendToRelaxation).
+int32_t Villager::PlaytimeTask() { return 0; }
 
 void SetFootballRole(Villager& player, int32_t roleState, int32_t slot) {
   SetByte(player, 2, static_cast<uint8_t>(slot));

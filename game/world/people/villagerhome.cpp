@@ -100,10 +100,6 @@ void MoveInto(Town* town, Villager* v, Abode* abode) {
   v->home = abode;
 }
 
-// Stand-in: every town accepts a villager's relaxation (it has no acceptance test of its own). Replaced by: the
-// towns (their acceptance test).
-bool TownAccepts(Town*, Villager*) { return true; }
-
 }  // namespace
 
 // ---- going home ----
@@ -317,7 +313,9 @@ int32_t Villager::GoHomeToRest() {
   return 1;
 }
 
-int32_t Villager::IsAcceptedByTown() { return town != nullptr && TownAccepts(town, this) ? 1 : 0; }
+// Relaxation's task: the town sends the villager to the pastime that
+// attracts it most (the pitch's match, an artifact's dance).
+int32_t Villager::IsAcceptedByTown() { return town != nullptr ? town->SendToRelaxation(this) : 0; }
 
 // ---- resting ----
 

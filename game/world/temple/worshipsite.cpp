@@ -14,7 +14,10 @@
 #include "game/core/balance/tribes.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gametrig.h"
+#include "game/core/kernel/gdata.h"
+#include "game/world/features/townartifact.h"
 #include "game/world/features/worshipsiteupgrade.h"
+#include "game/world/landload.h"
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
@@ -218,8 +221,9 @@ void WorshipSite::Remove(bool deleteNow) {
     t->site = nullptr;
     if (IsLive(t)) t->Remove(false);
   }
-  // Its upgrades stay as scenery of nobody's.
+  // Its upgrades stay as scenery of nobody's, its artifacts with their things.
   ReleaseUpgrades(this);
+  ForgetSiteArtifacts(this);
   for (Town* t : towns)
     if (t->worshipSite == this) t->worshipSite = nullptr;
   towns.clear();
@@ -578,7 +582,22 @@ void WorshipSite::ProcessPrayer() {
   const std::vector<WorshipSpellIcon*> copy = icons;
   for (WorshipSpellIcon* icon : copy)
     if (IsLive(icon)) icon->ProcessTurn();
+  GrowArtifacts();
   UpdatePrayer();
+}
+
+float WorshipSite::ArtifactGrowthNow() const {
+  const auto* record = dynamic_cast<const GWorshipSiteInfo*>(info);
+  const int32_t people = CurrentGame().World().PlayerPopulation(PlayerNumber());
+  if (record == nullptr || people <= 0) return 0.0f;
+  const float share = static_cast<float>(GetDancerCount()) / static_cast<float>(people);
+  return GetGlobalLandBalance(kArtifactLandBalance) * record->ArtifactGrowth() * share;
+}
+
+void WorshipSite::GrowArtifacts() {
+  const GData* data = GetGameData();
+  if (data == nullptr || data->gameTurn % 1000 != 0) return;
+  GrowSiteArtifacts(this, ArtifactGrowthNow());
 }
 
 void WorshipSite::UpdatePrayer() {

@@ -123,6 +123,11 @@ class WorshipSite : public CitadelPart {
   float GetInfluencePrayer() const;
   void ProcessPrayer();
   void UpdatePrayer();
+  // On every thousandth game turn the artifacts kept at the site grow by
+  // t = the land balance's artifact pace x the record's artifact growth x
+  // the dancers' share of the player's people (nothing while that is 0).
+  void GrowArtifacts();
+  float ArtifactGrowthNow() const;
   void SetChantIntensity(float f);
   float GetChantIntensity() const { return dance != nullptr ? chantIntensity : 0.0f; }
   void UpdatePulse(float frameMilliseconds);

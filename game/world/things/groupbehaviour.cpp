@@ -7,7 +7,9 @@
 
 #include "game/core/kernel/fixedtables.h"
 #include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameworldstate.h"
+#include "game/core/kernel/systems/camera.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/serialise.h"
@@ -175,6 +177,7 @@ void GroupBehaviour::Remove(bool deleteNow) {
   for (DanceKeyFrame* f : keyFrames) f->Delete();
   keyFrames.clear();
   removed = 1;
+  CurrentGame().Camera().DanceCameraEnded(this);
   FreeLights();
   for (DanceGroup* g : groups) {
     for (Living* l : g->members) {
@@ -503,7 +506,15 @@ void GroupBehaviour::ApplyAction(DanceGroup* g, int32_t code, const uint8_t* dat
       g->angle = count > 0 ? static_cast<float>(2048 / (2 * count)) : 0.0f;
       break;
     }
-    case 18: break;  // the dance camera comes with the camera modes
+    case kKeySetCamera:
+      // The camera: a dance a script holds asks this machine's camera for
+      // the dance camera (the camera's business: nothing comes back, so
+      // every machine's dance runs alike, drawn or not).
+      if (cameraOff == 0 && cameraTarget != nullptr) {
+        cameraAttached = 1;
+        CurrentGame().Camera().DanceCameraCue(this);
+      }
+      break;
     case 19: floatValue = static_cast<float>(d0); break;
     case 20:
       if (participants > 0) {

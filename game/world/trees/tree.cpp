@@ -465,6 +465,17 @@ int32_t Tree::GiveToTotem(Object* receiver, GInterface* face, GPlayer* player) {
   return GiveTo(receiver, player);
 }
 
+int Tree::CanApplyTo(GInterfaceStatus* /*status*/, Object* target) {
+  if (target == nullptr || target == this) return 0;
+  if (dynamic_cast<WorshipTotem*>(target) != nullptr) return IsProtected() ? 0 : 1;
+  return CurrentGame().Towns().CollectorAcceptsKind(target, GetResourceKind()) != 0 ? 1 : 0;
+}
+
+int32_t Tree::ApplyTo(GInterfaceStatus* /*status*/, Object* target, const uint8_t* /*record*/) {
+  if ((flags & kThingRemoved) != 0) return 0;
+  return GiveToTotem(target, nullptr, CurrentGame().World().HoldingPlayer(this));
+}
+
 int32_t Tree::GiveTo(Object* under, GPlayer* player) {
   if (under == nullptr || under == this) return 0;
   if (CurrentGame().Towns().CollectorAcceptsKind(under, GetResourceKind()) == 0) return 0;

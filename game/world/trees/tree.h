@@ -122,6 +122,11 @@ class Tree : public SingleMapFixed {
   int32_t GiveToTotem(Object* receiver, GInterface* face, GPlayer* player);
   // Dropped on the thing under it: 3 when that collector of wood takes it.
   int32_t GiveTo(Object* under, GPlayer* player);
+  // The hand's drop onto a thing: a worship totem (unless the tree is
+  // protected) or a collector of wood may take it; the drop is GiveToTotem
+  // by the player whose hand holds the tree.
+  int CanApplyTo(GInterfaceStatus* status, Object* target) override;
+  int32_t ApplyTo(GInterfaceStatus* status, Object* target, const uint8_t* record) override;
   // The worship a totem gets for the tree: its kind's value for its size.
   float GetSacrificeValue();
   // The thud of a landing at the tree (sample 83 to 85). Answers 1.

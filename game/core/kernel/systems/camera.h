@@ -77,4 +77,13 @@ class CameraSystem {
   // The close camera on a creature the hand touches, and back.
   virtual void PushCreatureCamera(GameThing* creature) = 0;
   virtual void PopCamera() = 0;
+
+  // ---- a dance's hold on the camera ----
+  // The dance's turn tells this machine's camera (nothing comes back): its
+  // camera key action while a script holds it (the dance camera mode takes
+  // the camera unless one of this dance's runs), the script letting go of
+  // it (the camera goes back), its removal (its mode ends).
+  virtual void DanceCameraCue(const GameThing* /*dance*/) {}
+  virtual void DanceCameraReleased(const GameThing* /*dance*/) {}
+  virtual void DanceCameraEnded(const GameThing* /*dance*/) {}
 };

@@ -182,6 +182,8 @@ class GameWorld {
   // The player's prayer multiplier and the number of its interfaces in use.
   virtual float PrayerMultiplier(int32_t player) = 0;
   virtual int32_t InterfacesInUse(int32_t player) = 0;
+  // The player's population (its towns' people); 0 for no player.
+  virtual int32_t PlayerPopulation(int32_t /*player*/) { return 0; }
   // Whether the player may use a spell (a magic type) from a worship icon.
   virtual bool PlayerMayUseSpell(int32_t player, int32_t magicType) = 0;
   // The player's interface statuses take the temple as their home; a temple
