@@ -10,6 +10,7 @@
 #include "game/script/scriptthings.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/puzzles/puzzlegame.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/things/object.h"
 
 namespace {
