@@ -91,8 +91,9 @@ float GameGuidanceSurroundings::Alignment() {
 bool GameGuidanceSurroundings::SkyAtNight() { return IsNight(); }
 
 float GameGuidanceSurroundings::MoonPhase() {
-  int changed = 0;
-  return GuidanceMoonPhase(TW3DSky::GetMoonPhaseAngle(&changed));
+  // Peeked: reading the sky's date here would take its change from the sky,
+  // which then never turns the moon to a new phase.
+  return GuidanceMoonPhase(TW3DSky::PeekMoonPhaseAngle());
 }
 
 bool GameGuidanceSurroundings::NearestTown(GuidanceTownView* out) {

@@ -123,6 +123,10 @@ struct TW3DSky {
   // The angle, read from the date at most every two seconds of ticks (or
   // while the cached date is 0); *changed is 1 when it was read.
   static float GetMoonPhaseAngle(int* changed);
+  // The same angle for others than the sky's own frame: the sky's cached
+  // date (the date now while none is cached), read without refreshing the
+  // cache, so the sky still sees its own change and turns the moon.
+  static float PeekMoonPhaseAngle();
   // The moon mesh's texture coordinates for `moonAngle`: the lit side of
   // the weather texture turns with the phase.
   static void UpdateMoonTexCoords();

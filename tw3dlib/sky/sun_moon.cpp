@@ -221,6 +221,11 @@ float TW3DSky::GetMoonPhaseAngle(int* changed) {
   return MoonPhaseAngleFor(s.clockSeconds);
 }
 
+float TW3DSky::PeekMoonPhaseAngle() {
+  const TW3DSkyState& s = State();
+  return MoonPhaseAngleFor(s.clockSeconds != 0 ? s.clockSeconds : DateNow());
+}
+
 void TW3DSky::UpdateMoonTexCoords() {
   TW3DSkyState& s = State();
   struct Turn {
