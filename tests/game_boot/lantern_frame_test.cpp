@@ -22,6 +22,7 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/game_boot/frame_readback.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -78,17 +79,9 @@ class LanternFrames : public GameObserver {
     settled = 0;
     lights = LanternLights::Count();
     device->ReadBackTarget();
-    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
-    width = back->Width();
-    height = back->Height();
-    const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
     Picture pic;
     pic.hour = kHours[index];
-    pic.pixels.resize(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-      const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<std::size_t>(y) * back->PitchBytes());
-      for (int x = 0; x < width; ++x) pic.pixels[static_cast<std::size_t>(y) * width + x] = Widen565(row[x]);
-    }
+    testsupport::ReadBackFrame(&pic.pixels, &width, &height);
     std::int32_t sx = 0, sy = 0;
     float depth = 0.0f;
     const TW3DVector at{kLanternX, GroundAt(kLanternX, kLanternZ), kLanternZ};

@@ -31,6 +31,7 @@
 #include "game/world/things/globallists.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/game_boot/frame_readback.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -104,16 +105,8 @@ class LightningFrames : public GameObserver {
       }
     }
     device->ReadBackTarget();
-    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
-    width = back->Width();
-    height = back->Height();
-    const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
     std::vector<Rgb>& out = stage == 0 ? before : after;
-    out.resize(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-      const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<std::size_t>(y) * back->PitchBytes());
-      for (int x = 0; x < width; ++x) out[static_cast<std::size_t>(y) * width + x] = Widen565(row[x]);
-    }
+    testsupport::ReadBackFrame(&out, &width, &height);
     if (stage == 0) {
       stage = 1;
     } else {

@@ -23,6 +23,7 @@
 #include "game/core/balance/gamedate.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/game_boot/frame_readback.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -122,17 +123,9 @@ class NightFrames : public GameObserver {
     if (++settled < kSettleFrames) return;
     settled = 0;
     device->ReadBackTarget();
-    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
-    width = back->Width();
-    height = back->Height();
-    const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
     Picture pic;
     pic.shot = shots[index];
-    pic.pixels.resize(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-      const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<std::size_t>(y) * back->PitchBytes());
-      for (int x = 0; x < width; ++x) pic.pixels[static_cast<std::size_t>(y) * width + x] = Widen565(row[x]);
-    }
+    testsupport::ReadBackFrame(&pic.pixels, &width, &height);
     std::int32_t mx = 0, my = 0;
     float depth = 0.0f;
     if (TW3DCamera::ProjectToScreen(TW3DSky::State().moonPosition, &mx, &my, &depth) == 2) {
