@@ -91,6 +91,24 @@ Object* FindNearestObjectInRadius(const MapCoords& centre, ObjectTest test, void
   return best;
 }
 
+Object* FindBestObjectNear(const MapCoords& centre, ObjectValue value, float radius) {
+  Object* best = nullptr;
+  float bestValue = 0.0f;
+  ForEachSquareCell(centre, radius, [&](MapCell* cell) {
+    for (int list = 0; list < 2; ++list) {
+      for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell)) {
+        if (centre.Distance(o->position) > radius) continue;
+        const float v = value(o);
+        if (v > bestValue) {
+          bestValue = v;
+          best = o;
+        }
+      }
+    }
+  });
+  return best;
+}
+
 Object* FindBestObjectForPlayer(const MapCoords& centre, Object* asker, ObjectScore score, float radius,
                                 InfluenceAt influence) {
   Object* best = nullptr;

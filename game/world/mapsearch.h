@@ -27,6 +27,10 @@ Object* FindNearestObjectOfType(const MapCoords& centre, int32_t type, float rad
 Object* FindNearestObjectInRadius(const MapCoords& centre, ObjectTest test, void* a, void* b, float radius);
 Object* FindBestObjectForPlayer(const MapCoords& centre, Object* asker, ObjectScore score, float radius,
                                 InfluenceAt influence = nullptr);
+// The object within the radius (world units) of the position with the
+// largest value above 0 (the first visited wins a tie); null when none.
+using ObjectValue = float (*)(Object* object);
+Object* FindBestObjectNear(const MapCoords& centre, ObjectValue value, float radius);
 // The square spiral: n x n cells with n = max(3, ceil(radius x 2 / 10));
 // stops early once the best is 1.5 x its distance + 10 behind.
 Object* FindNearestObjectBySpiral(const MapCoords& centre, ObjectFilter test, float radius, Object* excluded);

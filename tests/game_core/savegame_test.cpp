@@ -434,7 +434,8 @@ TEST_F(SaveGameTest, ABodyInFlightKeepsItsThrower) {
     uint8_t value;
   };
   const Case cases[] = {
-      {"thrower key 9", good.size() - kHelpTail - kTempleTail - kSoundRecord - 8 - points, 9},
+      // Keys 8..15 name the throwers on the players' behalf (their creatures').
+      {"thrower key 16", good.size() - kHelpTail - kTempleTail - kSoundRecord - 8 - points, 16},
       {"thrower key -2", good.size() - kHelpTail - kTempleTail - kSoundRecord - 8 - points, 0xFE},
       {"hand's player 8", hands + 3 * 61, 8},  // hand 3's player number
       {"hand's water switch 2", hands + 3 * 61 + 60, 2},

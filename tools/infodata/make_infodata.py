@@ -930,6 +930,8 @@ def general_effect_values(index):
 
 
 # Harmful miracles make the living flee (reaction 3), the others look (4).
+# The computer player reads two columns: how impressive the miracle is (its
+# awe, 0..1) and how destructive (its damage against 200, at most 1).
 def magic_effect_values(name):
     cost, per_sec, duration, _, _, _, align, awe, _, _ = MAGIC[name]
     damage, radius, force, fire, heal, colour = MAGIC_EFFECT.get(name, (0.0, 0.0, 0.0, 0.0, 0.0, 0xFFFFFF))
@@ -947,9 +949,10 @@ def magic_effect_values(name):
               "DrainFactor": 1.0, "DividesByBoost": 0, "ReactOnStart": 0 if name == "NONE" else 1,
               "ReactOnTarget": 0, "ReactionKind": -1 if name == "NONE" else (3 if damage > 0.0 else 4),
               "CreatureDesire1": 40, "CreatureDesire2": 40, "CreatureOpinion": 40,
-              "ReactionStrength": 1.0, "ComputerValue": awe, "CastAtPointed": 1, "CastAtSelf": 0,
+              "ReactionStrength": 1.0, "ComputerValue": awe / 10.0, "CastAtPointed": 1, "CastAtSelf": 0,
               "SpellHelp": 0, "SpellHelpParam": 0, "CantLearnHelp": 0, "NearlyLearntHelp": 0, "InViewHelp": 0,
-              "InViewHelpParam": 0, "ToolTip": 0, "ComputerTownValue": awe, "ComputerDuration": seconds})
+              "InViewHelpParam": 0, "ToolTip": 0, "ComputerTownValue": min(damage / 200.0, 1.0),
+              "ComputerDuration": seconds})
     for i in range(8):
         v["Spare%d" % (i + 1)] = 0
     # Every miracle is boosted by the first category; harm by the second,

@@ -3,14 +3,15 @@
 #include "game/core/kernel/gamearchive.h"
 #include "game/world/things/object.h"
 
-HandFlight::HandFlight(GPlayer* players) : players_(players) {}
+HandFlight::HandFlight(GPlayer* players) : players_(players) {
+  for (int32_t i = 0; i < kPlayerRecords; ++i) behalf_[i].player = players_ != nullptr ? &players_[i] : nullptr;
+}
 
 HandFlight::~HandFlight() {
   // The physics records must not keep pointing at records that go with us.
   for (int32_t i = 0; i < PhysicsObject::Count(); ++i) {
     PhysicsObject* record = PhysicsObject::At(i);
-    for (HandThrowRecord& hand : records_)
-      if (record != nullptr && record->thrower == &hand) record->thrower = nullptr;
+    if (record != nullptr && KeyOfThrower(record->thrower) >= 0) record->thrower = nullptr;
   }
 }
 
@@ -50,12 +51,28 @@ void HandFlight::Catch(Object* thing) {
 }
 
 int32_t HandFlight::KeyOfThrower(PhysicsThrower* thrower) {
-  for (int32_t i = 0; i < kPlayerRecords; ++i)
+  if (thrower == nullptr) return -1;
+  for (int32_t i = 0; i < kPlayerRecords; ++i) {
     if (thrower == &records_[i]) return i;
+    if (thrower == &behalf_[i]) return kPlayerRecords + i;
+  }
   return -1;
 }
 
-PhysicsThrower* HandFlight::ThrowerOfKey(int32_t key) { return RecordOf(key); }
+PhysicsThrower* HandFlight::ThrowerOfKey(int32_t key) {
+  if (key >= kPlayerRecords && key < 2 * kPlayerRecords) {
+    BehalfThrower* behalf = &behalf_[key - kPlayerRecords];
+    return behalf->player != nullptr ? behalf : nullptr;
+  }
+  return RecordOf(key);
+}
+
+PhysicsThrower* HandFlight::ThrowerOnBehalfOf(GPlayer* player) {
+  if (player == nullptr) return nullptr;
+  const int32_t n = player->GetPlayerNumber();
+  if (n < 0 || n >= kPlayerRecords || behalf_[n].player != player) return nullptr;
+  return &behalf_[n];
+}
 
 bool HandFlight::Archive(GameArchive& ar) {
   struct Saved {

@@ -10,7 +10,12 @@
 // physics records point at these hand records as their throwers; they are
 // cleared from the records when this object goes. A saved game carries the
 // records and names each body's thrower by its player number (the keys this
-// object answers for the physics while the game state installs it).
+// object answers for the physics while the game state installs it). Beside
+// the hand records it keeps one thrower per player for the things thrown on
+// a player's behalf by something other than its hand (its creature's throws,
+// kicks and sweeps): each answers its player as the game's table has it, so
+// it carries nothing to save; a body names one by the key kPlayerRecords
+// plus the player number.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +27,14 @@
 class GPlayer;
 class GameArchive;
 class GameOSFile;
+
+// The thrower of the things thrown on a player's behalf.
+class BehalfThrower final : public PhysicsThrower {
+ public:
+  GPlayer* GetThrowerPlayer() override { return player; }
+  int32_t GetThrowerPlayerType() override { return player != nullptr ? player->type : -1; }
+  GPlayer* player = nullptr;
+};
 
 class HandFlight final : public HandThrowSink, public PhysicsThrowerKeys {
  public:
@@ -39,9 +52,11 @@ class HandFlight final : public HandThrowSink, public PhysicsThrowerKeys {
   // The hand record of a player number (null out of range).
   HandThrowRecord* RecordOf(int32_t player);
 
-  // A thrower's key is its record's player number.
+  // A hand record's key is its player number; a behalf thrower's is
+  // kPlayerRecords plus its player number.
   int32_t KeyOfThrower(PhysicsThrower* thrower) override;
   PhysicsThrower* ThrowerOfKey(int32_t key) override;
+  PhysicsThrower* ThrowerOnBehalfOf(GPlayer* player) override;
 
   // The records in a saved game: each one's player (its number, -1 none),
   // player type, release values, flags and water-drag switch. A load reads
@@ -52,4 +67,5 @@ class HandFlight final : public HandThrowSink, public PhysicsThrowerKeys {
  private:
   GPlayer* players_;
   HandThrowRecord records_[kPlayerRecords];
+  BehalfThrower behalf_[kPlayerRecords];
 };

@@ -1,6 +1,7 @@
 // The desires about creatures: how much the computer player's own creature
 // needs looking after, playing with it (slaps, strokes, food thrown at it,
-// a leash to a moving thing), the miracles cast on it, and sending it to
+// a leash to a moving thing, a miracle for a laugh), food given to it, the
+// miracles cast on it, and sending it to
 // fight a rival's creature with its leash or fighting that creature with
 // miracles. Every handler reads the world and queues hand actions.
 #include <cmath>
@@ -213,4 +214,42 @@ int GComputerPlayer::DoAttackCreatureWithSpells(CPDesireNode& node) {
     Queue(15, MakeArgumentList(&who, &spell, &which));
   }
   return 1;
+}
+
+// The food a child chose, handed to the creature: dropped on it.
+int GComputerPlayer::DoGiveFoodToCreature(CPDesireNode& node) {
+  auto* creature = dynamic_cast<GameThingWithPos*>(node.GetTarget());
+  if (!Require(!Gone(creature), "No creature")) return 0;
+  auto* food = dynamic_cast<GameThingWithPos*>(node.GetChosenTarget());
+  // With no child's choice the chosen target is the creature itself.
+  if (!Require(!Gone(food) && food != creature, "No object to give")) return 0;
+  if (!PickUp(food)) return 0;
+  const PlayerSubActionArgument on = PlayerSubActionArgument::Of(creature);
+  return Queue(24, MakeArgumentList(&on)) ? 1 : 0;
+}
+
+// A creature no miracle acts on is worth a small laugh.
+float GComputerPlayer::RateSpellForALaugh(CPDesireNode& node) {
+  Creature* creature = GetCreature();
+  if (creature == nullptr) return 0.0f;
+  node.target = creature;
+  return creature->receivedSpells.IsAffectedByAny() ? 0.0f : 0.035937004f;
+}
+
+// One of the first five creature miracles cast on it from the icon, then
+// the hand waits for it to wear off.
+int GComputerPlayer::DoSpellForALaugh(CPDesireNode& node) {
+  Creature* creature = CreatureOf(node.GetParentTarget());
+  if (!Require(creature != nullptr, "No creature")) return 0;
+  auto* icon = dynamic_cast<WorshipSpellIcon*>(node.GetTarget());
+  if (!Require(icon != nullptr, "No spell icon")) return 0;
+  if (creature->receivedSpells.IsAffectedByAny()) return 0;
+  const int32_t type = kFirstCreatureSpellType + static_cast<int32_t>(GameRand(5, __FILE__, __LINE__));
+  const PlayerSubActionArgument which = PlayerSubActionArgument::Of(icon);
+  const PlayerSubActionArgument spell = PlayerSubActionArgument::Whole(type);
+  const PlayerSubActionArgument on = PlayerSubActionArgument::Of(creature);
+  Queue(2, MakeArgumentList(&which));
+  Queue(32, MakeArgumentList(&spell, &which));
+  Queue(15, MakeArgumentList(&on, &spell, &which));
+  return Queue(28, MakeArgumentList(&on)) ? 1 : 0;
 }

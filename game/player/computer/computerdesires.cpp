@@ -197,30 +197,15 @@ int GComputerPlayer::DoThrowObjectAtTown(CPDesireNode& node) {
 }
 
 // Not built yet: these desires need their subsystems' answers (the
-// creature's emergencies, the towns' impressions and needs of a player,
-// building sites, scaffolds and
-// workshops' tests, fish farms, forests' trees, the spells' computer
-// columns). Each rates 0, so evaluation never chooses it, and each action
-// fails (a script that names it drops its multiplier as any failure).
-float GComputerPlayer::RateAggressiveCreature(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateAggressiveSpell(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateChargeUpSpell(CPDesireNode& /*node*/) { return 0.0f; }
+// creature's illness, the creature's own drinking place, the planned
+// building's search for a scaffold, fish farms' food, the disciple table's
+// choice, the compassionate spells' column). Each rates 0, so evaluation
+// never chooses it, and each action fails (a script that names it drops
+// its multiplier as any failure).
 float GComputerPlayer::RateCompassionateSpell(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateDamagedEmergency(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateDestructiveSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateDiscipleForDesire(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateFoodFromFishFarm(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateIllEmergency(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateImpressiveSpell(CPDesireNode& /*node*/) { return 0.0f; }
 float GComputerPlayer::RateScaffoldLocation(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateSpellForALaugh(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateStarvingEmergency(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateThrowRockAtCreature(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateThrowToImpress(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateVillagerForWorshipSite(CPDesireNode& /*node*/) { return 0.0f; }
-int GComputerPlayer::DoCastHealAtWorshipSite(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoGiveFoodToCreature(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoMakeCreatureDrink(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoSpellForALaugh(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoTakeVillagerToWorshipSite(CPDesireNode& /*node*/) { return NotBuilt(); }
 int GComputerPlayer::DoUseScaffold(CPDesireNode& /*node*/) { return NotBuilt(); }

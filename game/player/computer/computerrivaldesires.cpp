@@ -10,6 +10,8 @@
 #include "game/core/kernel/gameutil.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/influencesource.h"
 #include "game/core/kernel/systems/temple.h"
 #include "game/player/computer/computerplayer.h"
 #include "game/player/player.h"
@@ -20,6 +22,10 @@
 #include "game/world/people/townspellicon.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/world/things/abode.h"
+#include "game/world/mapsearch.h"
+#include "game/world/rocks/rock.h"
+#include "game/world/things/globallists.h"
+#include "game/world/things/living.h"
 #include "game/world/things/object.h"
 #include "game/world/temple/worshipicon.h"
 
@@ -93,6 +99,71 @@ float BeliefShieldTest(GComputerPlayer& player, int32_t type, const MapCoords* a
 int32_t IconType(GameThing* icon) {
   auto* worship = dynamic_cast<WorshipSpellIcon*>(icon);
   return worship != nullptr ? CurrentGame().Temple().IconMainSpell(worship) : 0;
+}
+
+// The hand looks for things to throw this far about it (world units).
+constexpr float kThrowSearchRadius = 250.0f;
+// The further factor a town keeps on a throw meant to impress it. The towns
+// take no impressive events yet, so a thing thrown into a town wins it no
+// belief and its impression never fades: worth anything, the throws would
+// fill the computer player's time for nothing. Until towns weigh them, a
+// throw is worth nothing (its thing and place are still chosen).
+constexpr float kTownThrowImpressFactor = 0.0f;
+// What a rock thrown at a rival creature is worth beside the reach. The
+// creatures neither dodge nor answer a thrown rock yet, so every throw
+// succeeds and the throws would crowd out all else: until they do, none is
+// worth making (the rock is still chosen).
+constexpr float kCreatureRockFactor = 0.0f;
+
+// The town a target is, and no other (a thing of a town is not it).
+Town* TownItself(GameThing* thing) {
+  Town* town = thing != nullptr ? thing->GetTown() : nullptr;
+  return town == thing && !Gone(town) ? town : nullptr;
+}
+
+// The effect row of a magic type, or null.
+GMagicEffectInfo* EffectRowOf(int32_t type) {
+  return type >= 0 && type < kMagicEffectInfoCount ? &MagicEffectInfoTable()[type] : nullptr;
+}
+
+// The spells' computer columns: the effect row's class word (its first
+// creature desire: 2 aggressive, 1 compassionate), its impressiveness and
+// its destruction.
+float AggressiveTest(GComputerPlayer& /*player*/, int32_t type, const MapCoords* /*at*/) {
+  GMagicEffectInfo* row = EffectRowOf(type);
+  return row != nullptr && row->CreatureDesire(0) == 2 ? 1.0f : 0.0f;
+}
+float ImpressiveTest(GComputerPlayer& /*player*/, int32_t type, const MapCoords* /*at*/) {
+  GMagicEffectInfo* row = EffectRowOf(type);
+  return row != nullptr ? row->ComputerValue() : 0.0f;
+}
+float DestructiveTest(GComputerPlayer& /*player*/, int32_t type, const MapCoords* /*at*/) {
+  GMagicEffectInfo* row = EffectRowOf(type);
+  return row != nullptr ? row->ComputerTownValue() : 0.0f;
+}
+
+// A thing to throw to impress: whatever the hand may throw but the rocks
+// kept for creatures and the living (a person or an animal thrown into a
+// town to impress it would die of it), by what its throw is worth.
+float ImpressThrowValue(Object* thing) {
+  if (thing->IsThrowable() == 0 || thing->IsThrowWeapon() != 0 || thing->AsLiving() != nullptr) return 0.0f;
+  return thing->GetThrowValue();
+}
+
+// A thing to throw at a creature: a rock (one small enough for the hand)
+// or a tree the hand may throw, the heavier the better.
+float CreatureThrowValue(Object* thing) {
+  if (thing->IsThrowable() == 0 || (thing->IsThrowWeapon() == 0 && thing->IsUprightTree() == 0)) return 0.0f;
+  if (auto* rock = dynamic_cast<Rock*>(thing); rock != nullptr && !rock->IsSmall()) return 0.0f;
+  return thing->GetMass();
+}
+
+float CreatureRadius(Creature& creature) { return 15.0f * creature.GetScale(); }
+
+TW3DVector GroundOf(const MapCoords& at) {
+  TW3DVector v{};
+  at.ToWorld(&v);
+  return v;
 }
 
 }  // namespace
@@ -370,6 +441,144 @@ int GComputerPlayer::DoCastTownShield(CPDesireNode& node) {
   return CastSpellAtPosition(centre, icon, TownRadius(*town)) ? 1 : 0;
 }
 
+// A thing thrown where the town's people will see it land: the town's
+// impression at the hand gives the place (none while the town sleeps), the
+// hand's reach towards it how well a throw gets there, and the best thing
+// to throw within the hand's search.
+float GComputerPlayer::RateThrowToImpress(CPDesireNode& node) {
+  if (player_ == nullptr) return 0.0f;
+  GameThing* parent = node.GetParentTarget();
+  Town* town = parent != nullptr ? parent->GetTown() : nullptr;
+  if (Gone(town)) return 0.0f;
+  const MapCoords hand = GetHandMapPosition();
+  MapCoords point;
+  const float impression = town->FindGatherPoint(hand, &point);
+  if (!(impression > 0.01f)) return 0.0f;
+  MapCoords rim;
+  if (!player_->FindNearestInfluencePoint(point, &rim)) return 0.0f;
+  const float v = Min1(impression) * RateReachToward(rim, point) * kTownThrowImpressFactor;
+  Object* thing = FindBestObjectNear(hand, &ImpressThrowValue, kThrowSearchRadius);
+  if (thing == nullptr) return 0.0f;
+  node.target = thing;
+  node.argument = PlayerSubActionArgument::At(GroundOf(point));
+  return v;
+}
+
+// The most impressive miracle ready for the town, by the town's impression
+// at the hand; cast where that impression is made.
+float GComputerPlayer::RateImpressiveSpell(CPDesireNode& node) {
+  Town* town = TownItself(node.GetParentTarget());
+  if (town == nullptr) return 0.0f;
+  const MapCoords centre = town->GetCentreMapCoords();
+  WorshipSpellIcon* icon = nullptr;
+  const float spell = RateBestSpell(&ImpressiveTest, &centre, &icon);
+  if (icon == nullptr) return 0.0f;
+  MapCoords point = centre;
+  const float impression = town->FindGatherPoint(GetHandMapPosition(), &point);
+  node.target = icon;
+  node.argument = PlayerSubActionArgument::At(GroundOf(point));
+  return spell * Min1(impression);
+}
+
+// The most destructive miracle ready for the target: a town's best
+// building to attack from the hand (else its centre), any other thing where
+// it stands.
+float GComputerPlayer::RateDestructiveSpell(CPDesireNode& node) {
+  GameThing* parent = node.GetParentTarget();
+  if (Gone(parent)) return 0.0f;
+  MapCoords place;
+  if (Town* town = TownItself(parent)) {
+    const MapCoords hand = GetHandMapPosition();
+    GameThing* building = town->FindBestTarget(&hand);
+    place = building != nullptr ? MapOf(building) : town->GetCentreMapCoords();
+  } else {
+    place = MapOf(parent);
+  }
+  WorshipSpellIcon* icon = nullptr;
+  const float v = RateBestSpell(&DestructiveTest, &place, &icon);
+  if (icon == nullptr) return 0.0f;
+  node.target = icon;
+  return v;
+}
+
+// An aggressive miracle at a rival creature, unless the two creatures are
+// already too close to fight with miracles.
+float GComputerPlayer::RateAggressiveSpell(CPDesireNode& node) {
+  auto* rival = dynamic_cast<Creature*>(node.GetParentTarget());
+  if (rival == nullptr || Gone(rival)) return 0.0f;
+  if (Creature* own = GetCreature(); own != nullptr && own != rival) {
+    const float apart = std::fmax(30.0f, 2.0f * (CreatureRadius(*rival) + CreatureRadius(*own)));
+    if (MapDistance(rival->position, own->position) < apart) return 0.0f;
+  }
+  const MapCoords at = rival->position;
+  WorshipSpellIcon* icon = nullptr;
+  const float v = RateBestSpell(&AggressiveTest, &at, &icon);
+  if (icon == nullptr) return 0.0f;
+  node.target = icon;
+  return v;
+}
+
+// A creature that is not its own nor an ally's, standing where the computer
+// player's influence holds: the nearer its temple and the deeper in its
+// towns, the more it must be answered (the strongest wins).
+float GComputerPlayer::RateAggressiveCreature(CPDesireNode& node) {
+  if (player_ == nullptr) return 0.0f;
+  InfluenceSource temple;
+  if (!CurrentGame().Temple().HasTemple(*player_) || !CurrentGame().Temple().TempleInfluence(*player_, &temple))
+    return 0.0f;
+  const int32_t self = player_->GetPlayerNumber();
+  const float reach = player_->influence + 1.0f;
+  Creature* own = GetCreature();
+  Creature* best = nullptr;
+  float bestValue = 0.0f;
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving) {
+    auto* creature = dynamic_cast<Creature*>(l);
+    if (creature == nullptr || creature == own || Gone(creature)) continue;
+    GPlayer* owner = creature->GetPlayer();
+    if (owner != nullptr && owner->type != kPlayerNeutral && !IsRival(player_, owner)) continue;
+    if (CurrentGame().World().DominantPlayerAt(creature->position) != self) continue;
+    float c = ResponseCurveFalloff(MapDistance(creature->position, temple.position), reach);
+    for (GameThing* t = player_->GetNextTown(nullptr); t != nullptr; t = player_->GetNextTown(t)) {
+      Town* town = t->GetTown();
+      if (Gone(town)) continue;
+      const float d = MapDistance(creature->position, town->GetCentreMapCoords());
+      if (d < 1.2f * TownRadius(*town)) c += 1.0f;
+      c += ResponseCurveFalloff(d, TownRadius(*town));
+    }
+    if (c > bestValue) {
+      best = creature;
+      bestValue = c;
+    }
+  }
+  if (best == nullptr) return 0.0f;
+  node.target = best;
+  return Min1(bestValue);
+}
+
+// A rock or tree thrown at a rival creature: the heaviest within the hand's
+// search, rated by how well a throw from the hand's reach gets to it.
+float GComputerPlayer::RateThrowRockAtCreature(CPDesireNode& node) {
+  if (player_ == nullptr) return 0.0f;
+  GameThing* parent = node.GetParentTarget();
+  auto* rival = dynamic_cast<Creature*>(parent);
+  if (rival != nullptr && Gone(rival)) return 0.0f;
+  Creature* own = GetCreature();
+  if (rival != nullptr && own != nullptr && own != rival) {
+    const float apart = std::fmax(30.0f, 2.0f * (CreatureRadius(*rival) + CreatureRadius(*own)));
+    if (MapDistance(rival->position, own->position) < apart) return 0.0f;
+  }
+  float v = 1.0f;
+  if (rival != nullptr) {
+    MapCoords rim;
+    if (!player_->FindNearestInfluencePoint(rival->position, &rim)) return 0.0f;
+    v = RateReachToward(rim, rival->position);
+  }
+  Object* thing = FindBestObjectNear(GetHandMapPosition(), &CreatureThrowValue, kThrowSearchRadius);
+  if (thing == nullptr) return 0.0f;
+  node.target = thing;
+  return v * kCreatureRockFactor;
+}
+
 int GComputerPlayer::DoThrowToImpress(CPDesireNode& node) {
   GameThing* thing = node.GetTarget();
   if (!Require(thing != nullptr, "Nothing to throw")) return 0;
@@ -404,7 +613,8 @@ int GComputerPlayer::DoDestroyWithSpell(CPDesireNode& node) {
   if (!Require(icon != nullptr, "No spell icon man")) return 0;
   GameThing* object = nullptr;
   if (Town* town = living->GetTown(); town == living) {
-    object = town->GetMainBuilding();
+    const MapCoords hand = GetHandMapPosition();
+    object = town->FindBestTarget(&hand);
     if (!Require(object != nullptr, "Town has no object to attack")) return 0;
   } else {
     object = dynamic_cast<Object*>(living);

@@ -3,8 +3,11 @@
 // learn, the lesson itself (the creature's known list learns it, then the
 // hand shows it), the needs the creature feels (food, drink and sleep from
 // its mind; going home, warmth and coolness from where it stands and the
-// temperature it feels), sending it home or to sleep there, and how much more of a kind of magic the creature should see. Every
-// action queues hand actions; the lesson's learning is the mind's own.
+// temperature it feels), sending it home or to sleep there, how much more
+// of a kind of magic the creature should see, and its emergencies (badly
+// hurt, starving). Every action queues hand actions; the lesson's learning
+// is the mind's own.
+#include <cmath>
 #include <cstdint>
 
 #include "game/core/kernel/gameutil.h"
@@ -54,6 +57,12 @@ TW3DVector WorldOf(GameThing* thing) {
 }
 
 float DesireValue(const Creature& creature, int32_t desire) { return creature.mind.desires.value[desire]; }
+
+// A creature with this little life left is in danger.
+constexpr float kDamagedLife = 0.2f;
+// The energy below which a creature's body wastes away (its physique's
+// starvation level, the same for every kind).
+constexpr float kStarvingEnergy = 0.5f;
 
 float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
@@ -166,6 +175,29 @@ float GComputerPlayer::RateCreatureFoodNeed(CPDesireNode& node) {
   if (creature == nullptr) return 0.0f;
   node.target = creature;
   return DesireValue(*creature, kDesireFood);
+}
+
+// ---- the creature's emergencies ----
+
+// Badly hurt: the less life the creature has left below a fifth, the more
+// it needs healing (its children cast the heal).
+float GComputerPlayer::RateDamagedEmergency(CPDesireNode& node) {
+  Creature* creature = GetCreature();
+  if (creature == nullptr || creature->GetLife() > kDamagedLife) return 0.0f;
+  node.target = creature;
+  return 1.0f - creature->GetLife();
+}
+
+// Starving: its energy at the level where its body starts to waste away,
+// so it is fed as much as it wants (its children fetch that much food,
+// the node's amount).
+float GComputerPlayer::RateStarvingEmergency(CPDesireNode& node) {
+  Creature* creature = GetCreature();
+  if (creature == nullptr || creature->physique.energy > kStarvingEnergy) return 0.0f;
+  node.target = creature;
+  const float v = std::fmin(DesireValue(*creature, kDesireFood), 1.0f);
+  node.argument = PlayerSubActionArgument::Whole(static_cast<int32_t>(v * 1000.0f));
+  return v;
 }
 
 float GComputerPlayer::RateCreatureDrinkNeed(CPDesireNode& node) {

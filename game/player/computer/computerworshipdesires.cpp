@@ -1,6 +1,7 @@
 // The desires about the worshippers at the computer player's worship sites:
 // the sites that want more worshippers, food for the dancers and rest for
-// the tired, who are carried home. Every
+// the tired, who are carried home, a heal for the worst hurt, and the spell
+// to charge at the temple. Every
 // handler reads the world and queues hand actions; none changes the world
 // itself but through its hand.
 #include <algorithm>
@@ -8,16 +9,33 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/temple.h"
 #include "game/player/computer/computerplayer.h"
 #include "game/player/player.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/temple/worshipicon.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/object.h"
 
 namespace {
+
+constexpr int32_t kTempleSites = 6;
+// A worship site's drop point (its attachment point 9), the distance from
+// it a villager must stand to be worth carrying there, and the hand's speed
+// when it carries one.
+constexpr int32_t kSiteDropPoint = 9;
+constexpr float kAwayFromDropPoint = 50.0f;
+constexpr float kCarryToSiteSpeed = 900.0f;
+// What carrying a villager to a site is worth beside its town's desire to
+// worship. A villager let go at a site does not take up worship there yet,
+// so its town's desire never falls and the carrying would never end: until
+// it does, a carry is worth nothing (the villager is still chosen).
+constexpr float kCarryToSiteFactor = 0.0f;
 
 bool Gone(const GameThing* thing) { return thing == nullptr || (thing->flags & kThingRemoved) != 0; }
 
@@ -159,4 +177,111 @@ int GComputerPlayer::DoTakeVillagerHome(CPDesireNode& node) {
       PlayerSubActionArgument::At(TW3DVector{MapUnitsToWorld(point.x), 0.0f, MapUnitsToWorld(point.z)});
   const PlayerSubActionArgument speed = PlayerSubActionArgument::Number(handSpeed_);
   return Queue(8, MakeArgumentList(&at, &speed)) ? 1 : 0;
+}
+
+// The spell to start charging: of the icons at the temple's sites that
+// have worshippers, one neither charging nor charged at all, the more the
+// computer player has looked for its miracle (its interest counter) the
+// better. A site's own completion tests are the temple's: a site with
+// worshippers counts as complete.
+float GComputerPlayer::RateChargeUpSpell(CPDesireNode& node) {
+  if (player_ == nullptr) return 0.0f;
+  TempleSystem& temple = CurrentGame().Temple();
+  WorshipSpellIcon* best = nullptr;
+  float bestValue = 0.0f;
+  for (int32_t s = 0; s < kTempleSites; ++s) {
+    if (temple.TempleSiteLinkedCount(*player_, s) <= 0) continue;
+    const int32_t n = temple.TempleIconCount(*player_, s);
+    for (int32_t i = 0; i < n; ++i) {
+      WorshipSpellIcon* icon = temple.TempleIcon(*player_, s, i);
+      if (icon == nullptr || icon->charging != 0 || temple.IconCharge(icon) > 0.0f) continue;
+      const float v = std::fmin(0.01f * static_cast<float>(SpellInterest(temple.IconMainSpell(icon))), 1.0f);
+      if (v > bestValue) {
+        best = icon;
+        bestValue = v;
+      }
+    }
+  }
+  if (best == nullptr) return 0.0f;
+  node.target = best;
+  return bestValue;
+}
+
+// A villager to carry to the site: from the linked town most wanting to
+// worship, the first of its householders the hand may take and reach that
+// stands away from the site's drop point, else the first of its homeless
+// the hand may take there.
+float GComputerPlayer::RateVillagerForWorshipSite(CPDesireNode& node) {
+  auto* site = dynamic_cast<WorshipSite*>(node.GetParentTarget());
+  if (Gone(site)) return 0.0f;
+  MapCoords drop;
+  site->GetAttachmentPoint(kSiteDropPoint, &drop);
+  Villager* chosen = nullptr;
+  float best = 0.0f;
+  for (Town* town : site->towns) {
+    if (Gone(town)) continue;
+    const float desire = DesireToWorship(*town, *site);
+    if (!(desire > best)) continue;
+    const std::vector<Villager*> people = town->Villagers();
+    auto takeable = [&](Villager* v) {
+      return !Gone(v) && v->CanBePickedUp(nullptr) != 0 && MapDistance(v->position, drop) > kAwayFromDropPoint;
+    };
+    Villager* found = nullptr;
+    for (Villager* v : people) {
+      if (Gone(v) || Gone(v->GetHome()) || !takeable(v) || v->IsAvailable() == 0) continue;
+      if (!(RateHandReach(v->position) > 0.0f)) continue;
+      found = v;
+      break;
+    }
+    for (auto it = people.begin(); found == nullptr && it != people.end(); ++it)
+      if (!Gone(*it) && Gone((*it)->GetHome()) && takeable(*it)) found = *it;
+    if (found == nullptr) continue;
+    chosen = found;
+    best = desire;
+  }
+  if (chosen == nullptr) return 0.0f;
+  node.target = chosen;
+  return best * kCarryToSiteFactor;
+}
+
+// The villager carried quickly to the site's drop point and let go there.
+// A site without a drop point, or a villager the hand may not take, is no
+// failure: nothing is done.
+int GComputerPlayer::DoTakeVillagerToWorshipSite(CPDesireNode& node) {
+  auto* villager = dynamic_cast<Villager*>(node.GetTarget());
+  if (!Require(!Gone(villager), "No Villager")) return 0;
+  auto* site = dynamic_cast<WorshipSite*>(node.GetParentTarget());
+  if (!Require(!Gone(site), "No Worship Site")) return 0;
+  MapCoords drop;
+  if (site->GetAttachmentPoint(kSiteDropPoint, &drop) == 0) return 1;
+  if (!PickUp(villager)) return 1;
+  const PlayerSubActionArgument at =
+      PlayerSubActionArgument::At(TW3DVector{MapUnitsToWorld(drop.x), 0.0f, MapUnitsToWorld(drop.z)});
+  const PlayerSubActionArgument fast = PlayerSubActionArgument::Number(kCarryToSiteSpeed);
+  const PlayerSubActionArgument second = PlayerSubActionArgument::Number(1.0f);
+  const PlayerSubActionArgument speed = PlayerSubActionArgument::Number(handSpeed_);
+  Queue(1, MakeArgumentList(&at, &fast));
+  Queue(23, MakeArgumentList(&second));
+  return Queue(8, MakeArgumentList(&at, &speed)) ? 1 : 0;
+}
+
+// The worst hurt of the site's worshippers (those waiting there aside) is
+// healed with the miracle from the icon.
+int GComputerPlayer::DoCastHealAtWorshipSite(CPDesireNode& node) {
+  auto* icon = dynamic_cast<WorshipSpellIcon*>(node.GetTarget());
+  if (!Require(icon != nullptr, "No icon")) return 0;
+  auto* site = dynamic_cast<WorshipSite*>(node.GetParentTarget());
+  if (!Require(!Gone(site), "No Worship Site")) return 0;
+  Villager* weakest = nullptr;
+  float lowest = 1.0f;
+  for (Villager* v : site->worshippers) {
+    if (Gone(v) || v->GetAnimState() == kVillagerStateWaitAtWorship) continue;
+    if (v->GetLife() < lowest) {
+      weakest = v;
+      lowest = v->GetLife();
+    }
+  }
+  if (!Require(weakest != nullptr, "No villager to heal")) return 0;
+  FetchSpell(icon);
+  return CastSpellAtPosition(weakest->position, icon, 0.0f) ? 1 : 0;
 }

@@ -223,6 +223,9 @@ void Flock::RemoveAllMembers() {
 
 void Flock::Release() {
   town = nullptr;
+  // Its herder's tie goes with it, as each member's does: a flock its last
+  // animal left (taken up by a hand) must not stay named by its shepherd.
+  if (herder != nullptr && herder->flock == this) herder->flock = nullptr;
   herder = nullptr;
   if (Animals* a = BoundAnimals()) a->Unlist(this);
   for (Living* m : members_)

@@ -207,11 +207,11 @@ void CreatureBody::StepLimbSpheres() {
           const float spin[3] = {0.0f, 0.0f, 0.0f};
           if (walker) {
             const float r = reach + 0.3f * sphere.radius;
-            if (d2 < r * r) thing->StartFlight(velocity, spin, creature_, 1, nullptr);
+            if (d2 < r * r) thing->StartFlight(velocity, spin, creature_, 1, PlayerThrower());
           } else if (thing->AsAbode() == nullptr) {
             const float r = reach + 0.3f * sphere.radius;
             if (d2 < r * r && TouchesObjectMesh(at, sphere.radius, thing) != 0)
-              thing->StartFlight(velocity, spin, creature_, 1, nullptr);
+              thing->StartFlight(velocity, spin, creature_, 1, PlayerThrower());
           }
           // Stand-in: a limb sphere that reaches a building breaks nothing off it. Replaced by: the building's
           // fragment set and its damage from the creature.

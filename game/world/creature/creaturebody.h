@@ -25,6 +25,7 @@ class GameArchive;
 class GameThing;
 class LandscapeTrack;
 class Object;
+class PhysicsThrower;
 class TrackFollower;
 
 // The body's scale limits (its UserSize) and the display height of scale 1.
@@ -233,6 +234,10 @@ class CreatureBody : public TW3DBodyCore {
   void MoveToNearestValidPlace() override;
   // Makes a thing the held one (its display told) and releases it.
   void SetHeldObject(Object* thing);
+  // The thrower of what the creature throws, kicks or sweeps away on its
+  // player's behalf (null for a creature of no player): the hit counts for
+  // that player, as a thing its hand threw would.
+  PhysicsThrower* PlayerThrower() const;
   void ReleaseHeldObject();
   // Drops what the action aims at or holds once it has left the game.
   void DropLostThings();

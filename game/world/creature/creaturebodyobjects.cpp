@@ -105,13 +105,17 @@ void CreatureBody::LetGoHeld(const TW3DVector& at, const TW3DVector& velocity, b
   ReleaseHeldObject();
 }
 
+PhysicsThrower* CreatureBody::PlayerThrower() const {
+  return creature_ != nullptr ? PhysicsThrowerOnBehalfOf(creature_->GetPlayer()) : nullptr;
+}
+
 void CreatureBody::ThrowHeld(const TW3DVector& at, const TW3DVector& velocity) {
   Object* thing = heldObject;
   if (!Gone(thing) && dynamic_cast<Creature*>(thing) == nullptr) {
     thing->SetPosition(MapCoords::FromWorldWithHeight(at));
     const float v[3] = {velocity.x, velocity.y, velocity.z};
     const float spin[3] = {0.0f, 0.0f, 0.0f};
-    thing->StartFlight(v, spin, creature_, 1, nullptr);
+    thing->StartFlight(v, spin, creature_, 1, PlayerThrower());
   }
   ReleaseHeldObject();
 }
@@ -145,7 +149,7 @@ void CreatureBody::KickTarget(const TW3DVector& /*point*/, const TW3DVector& dir
     return;
   }
   const float spin[3] = {0.0f, 0.0f, 0.0f};
-  thing->StartFlight(v, spin, creature_, 1, nullptr);
+  thing->StartFlight(v, spin, creature_, 1, PlayerThrower());
 }
 
 bool CreatureBody::FlyingTarget(TW3DVector* at, TW3DVector* velocity) {

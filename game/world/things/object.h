@@ -448,6 +448,17 @@ class Object : public GameThingWithPos {
   // it where no table of its own answers): whatever CanBeThrown answers, so
   // a kind changes one place, CanBeThrown, for both questions.
   virtual int IsThrowable() { return CanBeThrown(); }
+  // A rock of the two throwing physics kinds (3 and 20): a weapon to throw
+  // at a creature, not a thing to impress with.
+  int IsThrowWeapon() {
+    const int32_t kind = IsPhysical();
+    return kind == 3 || kind == 20 ? 1 : 0;
+  }
+  // What a throw of the thing is worth to the people who see it: its
+  // record's impressiveness (the same for every record: the object records
+  // keep none of their own) scaled by the land's balance entry 1, plus 1,
+  // plus the power of the charged town artifact it is.
+  float GetThrowValue();
   virtual int ReactsToHarm() { return 0; }
   virtual int IsMovableStatic() { return 0; }
   // 1 when walkers meeting the thing should test both ways round it.

@@ -23,6 +23,8 @@
 #include "game/core/kernel/systems/towns.h"
 #include "game/core/kernel/systems/widescreen.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/world/features/townartifact.h"
+#include "game/world/landload.h"
 
 namespace {
 
@@ -408,4 +410,9 @@ void SetupHullBody(Object* thing, TW3DPhysicsBody* body, float mass, float lengt
   body->ComputeInertia();
   body->drag *= 0.3f;
   body->SyncFromObject();
+}
+
+float Object::GetThrowValue() {
+  const float impressiveness = info != nullptr ? GetGlobalLandBalance(1) : 0.0f;
+  return impressiveness + 1.0f + (ArtifactFactorOf(this) - 1.0f);
 }

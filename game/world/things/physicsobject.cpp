@@ -279,6 +279,10 @@ const PerGame<ThrowerKeyState> kThrowerKeys;
 
 void SetPhysicsThrowerKeys(PhysicsThrowerKeys* keys) { kThrowerKeys->throwerKeys = keys; }
 PhysicsThrowerKeys* ThePhysicsThrowerKeys() { return kThrowerKeys->throwerKeys; }
+PhysicsThrower* PhysicsThrowerOnBehalfOf(GPlayer* player) {
+  PhysicsThrowerKeys* keys = kThrowerKeys->throwerKeys;
+  return keys != nullptr && player != nullptr ? keys->ThrowerOnBehalfOf(player) : nullptr;
+}
 
 PhysicsRipple* PhysicsRipples() { return kPerGame->ripples; }
 bool AddPhysicsRipple(const PhysicsRipple& ripple) {

@@ -46,9 +46,16 @@ class PhysicsThrowerKeys {
   virtual int32_t KeyOfThrower(PhysicsThrower* thrower) = 0;
   // Null for a key the owner does not hold.
   virtual PhysicsThrower* ThrowerOfKey(int32_t key) = 0;
+  // The thrower that stands for a player when something other than its
+  // hand throws for it (its creature): it answers that player, so what the
+  // thing then hits counts for the player. Null for no player.
+  virtual PhysicsThrower* ThrowerOnBehalfOf(GPlayer* player) = 0;
 };
 void SetPhysicsThrowerKeys(PhysicsThrowerKeys* keys);
 PhysicsThrowerKeys* ThePhysicsThrowerKeys();
+// The installed owner's thrower for the player (null without an owner or
+// a player).
+PhysicsThrower* PhysicsThrowerOnBehalfOf(GPlayer* player);
 
 // The player's hand as the interface keeps it when it lets a thing go: its
 // player, the release velocity and spin, the display position and angles at

@@ -1,0 +1,500 @@
+// The computer player winning towns over and fighting creatures with what
+// its hand throws and the miracles it casts, on the default land (player
+// one, with the land's temple and creature, handed to the computer; player
+// two is the rival): a thing thrown where a town's people will see it, the
+// most impressive or destructive ready miracle, the heaviest rock for a
+// rival creature, its own creature's emergencies; and a rival creature's
+// throws and kicks counting for the rival's player, in a saved game too.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/core/balance/inforecords_creature.h"
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gdata.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/temple.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/player/computer/computerplayer.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturekind.h"
+#include "game/world/mapsearch.h"
+#include "game/world/people/town.h"
+#include "game/world/people/towndesires.h"
+#include "game/world/people/villager.h"
+#include "game/world/rocks/rock.h"
+#include "game/world/temple/citadel.h"
+#include "game/world/temple/worshipicon.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/physicsobject.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+float AnyThrowable(Object* thing) { return thing->IsThrowable() != 0 ? 1.0f : 0.0f; }
+
+TW3DVector World(const MapCoords& at) {
+  TW3DVector v{};
+  at.ToWorld(&v);
+  return v;
+}
+
+MapCoords Offset(const MapCoords& at, float dx, float dz) {
+  MapCoords m = at;
+  m.x += WorldToMapUnits(dx);
+  m.z += WorldToMapUnits(dz);
+  return m;
+}
+
+class Impress : public testsupport::DefaultLandTest {
+ protected:
+  void SetUp() override {
+    DefaultLandTest::SetUp();
+    if (GComputerPlayer* rival = game_->computerPlayers.Of(game_->players[1])) rival->SetEnabled(false);
+    game_->players[0].SetComputerControlled(true);
+    cp = game_->computerPlayers.Of(game_->players[0]);
+    ASSERT_NE(cp, nullptr);
+    RunTurns(2);
+    ASSERT_NE(cp->Tree(), nullptr);
+    GameThing* t = game_->players[0].GetNextTown(nullptr);
+    town = t != nullptr ? t->GetTown() : nullptr;
+    ASSERT_NE(town, nullptr);
+  }
+  CPDesireNode* Node(const char* name) {
+    CPDesireNode* n = cp->Tree()->FindByName(name, 0);
+    EXPECT_NE(n, nullptr) << name;
+    return n;
+  }
+  std::vector<int32_t> Queued() const {
+    std::vector<int32_t> out;
+    for (const PlayerSubAction& s : cp->ActionState()->Queue()) out.push_back(s.action);
+    return out;
+  }
+  void HandAt(const MapCoords& at) { cp->ActionState()->SetHand(World(at)); }
+  // A place with nothing the hand could throw within 260 world units,
+  // the nearest found to `near` on a grid of 100 units (the island's
+  // waters, a bare hill).
+  MapCoords EmptyPlace(const MapCoords& near) {
+    MapCoords best;
+    float bestDistance = -1.0f;
+    for (int32_t i = -40; i <= 40; ++i) {
+      for (int32_t j = -40; j <= 40; ++j) {
+        const MapCoords at = Offset(near, 100.0f * static_cast<float>(i), 100.0f * static_cast<float>(j));
+        if (at.IsOnMap() == 0) continue;
+        const float d = MapDistance(at, near);
+        if (bestDistance >= 0.0f && d >= bestDistance) continue;
+        if (FindBestObjectNear(at, &AnyThrowable, 260.0f) != nullptr) continue;
+        best = at;
+        bestDistance = d;
+      }
+    }
+    EXPECT_GE(bestDistance, 0.0f) << "no empty place on the land";
+    return best;
+  }
+  // The rival's creature: the land's, else one made at a temple raised for
+  // the rival.
+  Creature* RivalCreature() {
+    GPlayer& rival = game_->players[1];
+    if (rival.creature != nullptr && (rival.creature->flags & kThingRemoved) == 0) return rival.creature;
+    if (game_->temples.Of(1) == nullptr &&
+        Citadel::Create(MapCoords::FromText("2700.00,2500.00"), &CitadelHeartInfoTable()[0], 1, 0.0f) != 1)
+      return nullptr;
+    Citadel* temple = game_->temples.Of(1);
+    if (temple == nullptr) return nullptr;
+    MapCoords at = temple->GetHeartPosition();
+    at.z += static_cast<int32_t>(40.0f * kCreatureMapUnitsPerWorldUnit);
+    return Creature::CreateForPlayer(at, CreatureKindRecord(5), &rival);
+  }
+  Rock* MakeRock(const MapCoords& at, float scale) {
+    auto* rock = new (__FILE__, __LINE__) Rock(at, &MobileStaticInfoTable()[20], nullptr, nullptr, 0.0f, scale);
+    if (rock != nullptr) rock->InitDisplay(at);
+    return rock;
+  }
+  // The temple's icon of each magic type, charged whole.
+  void ChargeIcons(const std::vector<int32_t>& types) {
+    ASSERT_NE(town->worshipSite, nullptr);
+    for (const int32_t type : types) {
+      town->AddSpell(type);
+      WorshipSpellIcon* icon = town->worshipSite->FindSpellIcon(type);
+      ASSERT_NE(icon, nullptr) << type;
+      icon->Charge(icon->GetCost());
+    }
+  }
+  int32_t IconType(GameThing* icon) {
+    return CurrentGame().Temple().IconMainSpell(dynamic_cast<WorshipSpellIcon*>(icon));
+  }
+  GComputerPlayer* cp = nullptr;
+  Town* town = nullptr;
+};
+
+// A thing is thrown where the town's people will see it land: never a rock
+// (kept for creatures), never while the town sleeps, never with nothing to
+// throw about the hand; the throw is refused from farther than 700 units.
+TEST_F(Impress, AThingIsThrownToImpressWhereTheTownsPeopleWillSee) {
+  CPDesireNode* impress = Node("ThrowThingsToImpress");
+  ASSERT_NE(impress->Parent(), nullptr);
+  impress->Parent()->target = town;
+  MapCoords gather;
+  ASSERT_GT(town->FindGatherPoint(town->GetCentreMapCoords(), &gather), 0.01f);
+  HandAt(gather);
+  Rock* rock = MakeRock(Offset(gather, 2.0f, 0.0f), 0.5f);
+  ASSERT_NE(rock, nullptr);
+  ASSERT_NE(rock->IsThrowWeapon(), 0);
+
+  // Worth nothing while towns take no impressive events; the thing and the
+  // place are chosen all the same.
+  EXPECT_EQ(cp->RateThrowToImpress(*impress), 0.0f);
+  const MapCoords hand = cp->GetHandMapPosition();
+  auto* thing = dynamic_cast<Object*>(impress->target);
+  ASSERT_NE(thing, nullptr) << "something about the hand to throw";
+  EXPECT_NE(thing, rock) << "a rock is for creatures";
+  EXPECT_NE(thing->IsThrowable(), 0);
+  EXPECT_EQ(thing->IsThrowWeapon(), 0);
+  EXPECT_LE(MapDistance(thing->position, hand), 250.0f);
+  MapCoords expected;
+  town->FindGatherPoint(hand, &expected);
+  const TW3DVector at = World(expected);
+  EXPECT_FLOAT_EQ(impress->argument.position.x, at.x) << "where the town's people gather";
+  EXPECT_FLOAT_EQ(impress->argument.position.z, at.z);
+
+  cp->ResetActions();
+  ASSERT_EQ(cp->DoThrowToImpress(*impress), 1);
+  EXPECT_EQ(Queued(), (std::vector<int32_t>{0, 7})) << "picked up and thrown at the place";
+  EXPECT_FLOAT_EQ(cp->ActionState()->Queue().back().arguments[0].position.x, at.x);
+  cp->ResetActions();
+  impress->argument.position.x += 800.0f;
+  EXPECT_EQ(cp->DoThrowToImpress(*impress), 0);
+  EXPECT_EQ(cp->ActionState()->FailureText(), std::string("Invalid Pos"));
+
+  struct Case {
+    const char* what;
+    bool asleep;
+    bool emptyHand;
+  };
+  const Case cases[] = {{"the town asleep", true, false}, {"nothing to throw about the hand", false, true}};
+  for (const Case& c : cases) {
+    town->desires.SetBoost(kDesireSleep, c.asleep ? 1.0f : 0.0f);
+    HandAt(c.emptyHand ? EmptyPlace(gather) : gather);
+    impress->target = nullptr;
+    EXPECT_EQ(cp->RateThrowToImpress(*impress), 0.0f) << c.what;
+    EXPECT_EQ(impress->target, nullptr) << c.what;
+  }
+}
+
+// Of the ready miracles, the most impressive is cast where the town is
+// impressed and the most destructive at its best building; a miracle for
+// the town is nothing under a creature.
+TEST_F(Impress, TheMostImpressiveOrDestructiveReadyMiracleIsChosenForATown) {
+  // The shield (0.4), the strong shield (0.7) and the fireball (0.5
+  // impressive, 0.6 destructive).
+  ChargeIcons({1, 19, 20});
+  CPDesireNode* spell = Node("CastSpellToImpress");
+  spell->Parent()->target = town;
+  const MapCoords centre = town->GetCentreMapCoords();
+  HandAt(centre);
+  MapCoords gather;
+  const float impression = std::fmin(town->FindGatherPoint(centre, &gather), 1.0f);
+  ASSERT_GT(impression, 0.0f);
+  const float v = cp->RateImpressiveSpell(*spell);
+  EXPECT_EQ(IconType(spell->target), 20) << "the most impressive of the three";
+  EXPECT_FLOAT_EQ(v, cp->RateSpell(20, &centre, nullptr) * 0.7f * impression);
+  EXPECT_FLOAT_EQ(spell->argument.position.x, World(gather).x);
+  cp->ResetActions();
+  ASSERT_EQ(cp->DoCastImpressiveSpell(*spell), 1);
+  EXPECT_EQ(Queued(), (std::vector<int32_t>{2, 32, 16})) << "fetched, chanted for, cast at the place";
+
+  CPDesireNode* destroy = Node("DestroytownWithSpell");
+  destroy->Parent()->target = town;
+  const float d = cp->RateDestructiveSpell(*destroy);
+  EXPECT_GT(d, 0.0f);
+  EXPECT_EQ(IconType(destroy->target), 1) << "the one that does harm";
+  cp->ResetActions();
+  ASSERT_EQ(cp->DoDestroyWithSpell(*destroy), 1);
+  const auto& queue = cp->ActionState()->Queue();
+  ASSERT_FALSE(queue.empty());
+  EXPECT_EQ(queue.back().action, 17) << "a thrown miracle cast toward the building";
+
+  Creature* own = game_->players[0].creature;
+  ASSERT_NE(own, nullptr);
+  spell->Parent()->target = own;
+  spell->target = nullptr;
+  EXPECT_EQ(cp->RateImpressiveSpell(*spell), 0.0f) << "no town to impress";
+  EXPECT_EQ(spell->target, nullptr);
+}
+
+// The heaviest rock about the hand is thrown at a rival creature, unless
+// the two creatures are already close enough to fight hand to hand.
+TEST_F(Impress, TheHeaviestRockIsThrownAtARivalCreatureApartFromItsOwn) {
+  Creature* rival = RivalCreature();
+  ASSERT_NE(rival, nullptr);
+  Creature* own = game_->players[0].creature;
+  ASSERT_NE(own, nullptr);
+  CPDesireNode* rock = Node("ThrowrockatCreature");
+  rock->Parent()->target = rival;
+  const MapCoords empty = EmptyPlace(own->position);
+  HandAt(empty);
+  Rock* light = MakeRock(Offset(empty, 10.0f, 0.0f), 0.4f);
+  Rock* heavy = MakeRock(Offset(empty, -10.0f, 5.0f), 0.8f);
+  ASSERT_NE(light, nullptr);
+  ASSERT_NE(heavy, nullptr);
+  ASSERT_GT(heavy->GetMass(), light->GetMass());
+  ASSERT_TRUE(heavy->IsSmall()) << "a rock the hand can lift";
+  const float apart = MapDistance(own->position, rival->position);
+  ASSERT_GT(apart, 30.0f);
+  EXPECT_EQ(cp->RateThrowRockAtCreature(*rock), 0.0f) << "worth nothing while creatures take no rock";
+  EXPECT_EQ(rock->target, heavy);
+
+  own->SetPositionInCell(Offset(rival->position, 5.0f, 0.0f));
+  rock->target = nullptr;
+  EXPECT_EQ(cp->RateThrowRockAtCreature(*rock), 0.0f) << "too close for throwing";
+  EXPECT_EQ(rock->target, nullptr);
+}
+
+// A rival creature in the computer player's lands is answered, the more
+// so inside its towns; an ally's creature there is not.
+TEST_F(Impress, ARivalCreatureInItsLandsIsAnAggressiveOne) {
+  Creature* rival = RivalCreature();
+  ASSERT_NE(rival, nullptr);
+  CPDesireNode* aggressive = Node("ReactToAggressiveCreature");
+  const MapCoords centre = town->GetCentreMapCoords();
+  ASSERT_EQ(CurrentGame().World().DominantPlayerAt(centre), 0) << "its influence holds its town";
+  rival->SetPositionInCell(centre);
+  struct Case {
+    const char* whose;
+    float relation;
+    bool answered;
+  };
+  const Case cases[] = {{"a rival's", 0.0f, true}, {"an ally's", 1.0f, false}};
+  for (const Case& c : cases) {
+    game_->players[0].SetRelation(&game_->players[1], c.relation);
+    aggressive->target = nullptr;
+    const float v = cp->RateAggressiveCreature(*aggressive);
+    if (c.answered) {
+      EXPECT_FLOAT_EQ(v, 1.0f) << c.whose << ": inside its town";
+      EXPECT_EQ(aggressive->target, rival) << c.whose;
+    } else {
+      EXPECT_EQ(v, 0.0f) << c.whose;
+      EXPECT_EQ(aggressive->target, nullptr) << c.whose;
+    }
+  }
+}
+
+// The creature badly hurt or starving is an emergency: healing by how
+// little life is left, food by as much as it wants.
+TEST_F(Impress, TheCreaturesEmergencies) {
+  Creature* own = game_->players[0].creature;
+  ASSERT_NE(own, nullptr);
+  CPDesireNode* damaged = Node("ReacttoCreatureDamagedEmergency");
+  CPDesireNode* starving = Node("ReacttoCreatureStarvingEmergency");
+  struct Case {
+    float life, energy, food;
+    float damagedValue, starvingValue;
+    int32_t amount;
+  };
+  const Case cases[] = {{0.15f, 0.4f, 0.73f, 0.85f, 0.73f, 730},
+                        {0.2f, 0.5f, 1.6f, 0.8f, 1.0f, 1000},
+                        {0.25f, 0.6f, 0.73f, 0.0f, 0.0f, -1}};
+  for (const Case& c : cases) {
+    own->life = c.life;
+    own->physique.energy = c.energy;
+    own->mind.desires.value[4] = c.food;
+    damaged->target = starving->target = nullptr;
+    starving->argument = PlayerSubActionArgument::Whole(-1);
+    EXPECT_FLOAT_EQ(cp->RateDamagedEmergency(*damaged), c.damagedValue) << c.life;
+    EXPECT_EQ(damaged->target, c.damagedValue > 0.0f ? own : nullptr) << c.life;
+    EXPECT_FLOAT_EQ(cp->RateStarvingEmergency(*starving), c.starvingValue) << c.energy;
+    EXPECT_EQ(starving->argument.whole, c.amount) << c.energy << ": the food it wants";
+  }
+}
+
+// Food a child chose is dropped on the creature (none chosen: nothing to
+// give), a creature miracle is cast on it for a laugh and waited out, and
+// the worst hurt worshipper at a site is healed.
+TEST_F(Impress, TheCreatureIsFedOrLaughedAtAndAHurtWorshipperHealed) {
+  Creature* own = game_->players[0].creature;
+  ASSERT_NE(own, nullptr);
+  ChargeIcons({10});
+  WorshipSpellIcon* heal = town->worshipSite->FindSpellIcon(10);
+  ASSERT_NE(heal, nullptr);
+
+  CPDesireNode* feed = Node("GiveCreatureFood");
+  ASSERT_NE(feed->FirstChild(), nullptr);
+  std::vector<Villager*> people = town->Villagers();
+  ASSERT_GE(people.size(), 2u);
+  Object* food = people.back();
+  feed->target = own;
+  feed->FirstChild()->target = food;
+  feed->FirstChild()->SetBestLeaf(feed->FirstChild());
+  feed->SetBestLeaf(feed->FirstChild());
+  cp->ResetActions();
+  ASSERT_EQ(cp->DoGiveFoodToCreature(*feed), 1);
+  EXPECT_EQ(Queued(), (std::vector<int32_t>{0, 24}));
+  feed->SetBestLeaf(feed);
+  cp->ResetActions();
+  EXPECT_EQ(cp->DoGiveFoodToCreature(*feed), 0);
+  EXPECT_EQ(cp->ActionState()->FailureText(), std::string("No object to give"));
+
+  CPDesireNode* laugh = cp->Tree()->FindByName("CastSpellOnMyCreatureForALaugh", 1);
+  ASSERT_NE(laugh, nullptr);
+  ASSERT_NE(laugh->Parent(), nullptr);
+  EXPECT_FLOAT_EQ(cp->RateSpellForALaugh(*laugh->Parent()), 0.035937004f) << "no miracle acts on it";
+  laugh->target = heal;
+  cp->ResetActions();
+  ASSERT_EQ(cp->DoSpellForALaugh(*laugh), 1);
+  EXPECT_EQ(Queued(), (std::vector<int32_t>{2, 32, 15, 28}));
+  const int32_t type = cp->ActionState()->Queue()[1].arguments[0].whole;
+  EXPECT_GE(type, 26);
+  EXPECT_LE(type, 30);
+
+  CPDesireNode* cure = Node("CastHealSpellAtWorshipSite");
+  cure->Parent()->target = town->worshipSite;
+  cure->target = heal;
+  std::vector<Villager*>& worshippers = town->worshipSite->worshippers;
+  const std::vector<Villager*> kept = worshippers;
+  worshippers.clear();
+  cp->ResetActions();
+  EXPECT_EQ(cp->DoCastHealAtWorshipSite(*cure), 0);
+  EXPECT_EQ(cp->ActionState()->FailureText(), std::string("No villager to heal"));
+  people[0]->life = 0.9f;
+  people[1]->life = 0.4f;
+  worshippers = {people[0], people[1]};
+  cp->ResetActions();
+  ASSERT_EQ(cp->DoCastHealAtWorshipSite(*cure), 1);
+  const auto& queue = cp->ActionState()->Queue();
+  ASSERT_FALSE(queue.empty());
+  EXPECT_EQ(queue.back().action, 16) << "cast at the worst hurt";
+  EXPECT_FLOAT_EQ(queue.back().arguments[0].position.x, World(people[1]->position).x);
+  worshippers = kept;
+}
+
+// A spell the computer player keeps looking for is the one it starts to
+// charge, at a site with worshippers, until the icon holds some charge.
+TEST_F(Impress, TheSpellItLooksForIsTheOneItCharges) {
+  ASSERT_NE(town->worshipSite, nullptr);
+  town->AddSpell(14);
+  WorshipSpellIcon* food = town->worshipSite->FindSpellIcon(14);
+  ASSERT_NE(food, nullptr);
+  CPDesireNode* charge = Node("ChargeUpSpell");
+  Citadel* temple = game_->temples.Of(0);
+  ASSERT_NE(temple, nullptr);
+  // Only the town's own site has a worshipper.
+  std::vector<std::vector<Villager*>> kept;
+  for (WorshipSite* site : temple->worshipSites) {
+    kept.push_back(site != nullptr ? site->worshippers : std::vector<Villager*>{});
+    if (site != nullptr) site->worshippers.clear();
+  }
+  std::vector<Villager*> people = town->Villagers();
+  ASSERT_FALSE(people.empty());
+  town->worshipSite->worshippers = {people.front()};
+  for (int32_t i = 0; i < 30; ++i) cp->RateSpell(14, nullptr, nullptr);
+  const float wanted = std::fmin(0.01f * static_cast<float>(cp->SpellInterest(14)), 1.0f);
+  ASSERT_GE(wanted, 0.6f) << "each look at an icon not ready counts twice";
+  EXPECT_GE(cp->RateChargeUpSpell(*charge), wanted);
+  ASSERT_NE(charge->target, nullptr);
+  cp->ResetActions();
+  ASSERT_EQ(cp->DoChargeUpSpell(*charge), 1);
+  EXPECT_EQ(cp->ActionState()->Queue().back().action, 33) << "its worshippers chant for it, no waiting";
+  food->Charge(1.0f);
+  charge->target = nullptr;
+  cp->RateChargeUpSpell(*charge);
+  EXPECT_NE(charge->target, food) << "it holds a charge already";
+  town->worshipSite->worshippers.clear();
+  charge->target = nullptr;
+  EXPECT_EQ(cp->RateChargeUpSpell(*charge), 0.0f) << "no site with worshippers";
+  EXPECT_EQ(charge->target, nullptr);
+  for (size_t i = 0; i < kept.size(); ++i)
+    if (temple->worshipSites[i] != nullptr) temple->worshipSites[i]->worshippers = kept[i];
+}
+
+// A villager of a town that wants to worship, standing away from its
+// site, is carried quickly to the site's drop point and let go there.
+TEST_F(Impress, AVillagerIsCarriedToTheSiteItsTownWantsToWorshipAt) {
+  WorshipSite* site = town->worshipSite;
+  ASSERT_NE(site, nullptr);
+  ASSERT_NE(site->IsBuilt(), 0);
+  CPDesireNode* carry = Node("TakeVillagerFromTownToWorshipSite");
+  carry->Parent()->target = site;
+  const std::vector<Villager*> kept = site->worshippers;
+  site->worshippers.clear();
+  EXPECT_EQ(cp->RateVillagerForWorshipSite(*carry), 0.0f) << "worth nothing while a carried villager takes up no worship";
+  auto* villager = dynamic_cast<Villager*>(carry->target);
+  ASSERT_NE(villager, nullptr);
+  EXPECT_EQ(villager->GetTown(), town);
+  MapCoords drop;
+  ASSERT_EQ(site->GetAttachmentPoint(9, &drop), 1);
+  EXPECT_GT(MapDistance(villager->position, drop), 50.0f) << "not one already there";
+  cp->ResetActions();
+  ASSERT_EQ(cp->DoTakeVillagerToWorshipSite(*carry), 1);
+  EXPECT_EQ(Queued(), (std::vector<int32_t>{0, 1, 23, 8})) << "taken, carried fast, a wait, let go";
+  EXPECT_FLOAT_EQ(cp->ActionState()->Queue()[1].arguments[1].number, 900.0f);
+  site->worshippers = kept;
+}
+
+// What a rival's creature throws or kicks flies for the rival's player:
+// the hit on a villager is that player's attack on its town, and a game
+// saved with the thing in flight keeps its thrower.
+TEST_F(Impress, WhatARivalCreatureThrowsCountsForItsPlayer) {
+  Creature* rival = RivalCreature();
+  ASSERT_NE(rival, nullptr);
+  ASSERT_EQ(rival->GetPlayer(), &game_->players[1]);
+  std::vector<Villager*> people = town->Villagers();
+  ASSERT_FALSE(people.empty());
+  const MapCoords empty = EmptyPlace(rival->position);
+  struct Case {
+    const char* what;
+    bool kick;
+  };
+  const Case cases[] = {{"a throw", false}, {"a kick", true}};
+  Object* flying = nullptr;
+  for (const Case& c : cases) {
+    Rock* stone = MakeRock(Offset(empty, c.kick ? 20.0f : -20.0f, 0.0f), 0.4f);
+    ASSERT_NE(stone, nullptr);
+    TW3DVector from = World(stone->position);
+    from.y += 30.0f;
+    if (c.kick) {
+      rival->body.SetActionTarget(stone);
+      rival->body.KickTarget(from, TW3DVector{0.0f, 1.0f, 0.0f});
+    } else {
+      rival->body.SetHeldObject(stone);
+      rival->body.ThrowHeld(from, TW3DVector{0.0f, 20.0f, 0.0f});
+    }
+    PhysicsObject* record = PhysicsObject::FindForObject(stone);
+    ASSERT_NE(record, nullptr) << c.what;
+    EXPECT_EQ(PhysicsObject::GetThrowerPlayer(record), &game_->players[1]) << c.what;
+
+    for (TownHitRecord& h : town->hits) h = TownHitRecord{};
+    ASSERT_GT(stone->GetMassFactor(), 0.0f);
+    record->impactSpeed = 10.0f * stone->GetMassFactor() * 9.81f;
+    people.front()->life = 1.0f;
+    people.front()->HitBy(record, 0);
+    EXPECT_GT(town->HitRecord(1).harm, 0.0f) << c.what << ": the rival's attack";
+    EXPECT_EQ(town->HitRecord(0).harm, 0.0f) << c.what;
+    Town* threatened = nullptr;
+    GPlayer* attacker = nullptr;
+    EXPECT_GT(cp->FindThreatenedTown(&threatened, &attacker), 0.0f) << c.what;
+    EXPECT_EQ(threatened, town) << c.what;
+    EXPECT_EQ(attacker, &game_->players[1]) << c.what;
+    flying = stone;
+  }
+
+  ASSERT_NE(PhysicsObject::FindForObject(flying), nullptr);
+  const std::string file = (work_.Path() / "thrown.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  int32_t rivals = 0;
+  for (int32_t i = 0; i < PhysicsObject::Count(); ++i)
+    if (PhysicsObject::GetThrowerPlayer(PhysicsObject::At(i)) == &game_->players[1]) ++rivals;
+  EXPECT_EQ(rivals, 2) << "both bodies in flight keep the rival's thrower";
+}
+
+}  // namespace
