@@ -31,6 +31,7 @@
 namespace {
 
 constexpr int32_t kTurns = 3;
+constexpr int kMostFramesInside = 10000;
 // The hub's wall and floor (data/citadel/rooms.txt: "shell 40 30 c8a878 50647c").
 const std::array<Rgb, 1> kWall = {Hex(0xc8a878)};
 const std::array<Rgb, 1> kFloor = {Hex(0x50647c)};
@@ -61,7 +62,7 @@ class TempleFrames : public GameObserver {
  public:
   void OnFrame(GGame& game) override {
     testsupport::CloseUpClock() += 100;
-    if (++frames > 3000) TWWin::RequestClose();  // never hang
+    if (++frames > 12000) TWWin::RequestClose();  // never hang
     if (stage == 0 && game.State().data.gameTurn >= kTurns) {
       landEye = TW3DCamera::Get().eye;
       game.EnterTemple(0, true);
@@ -73,8 +74,11 @@ class TempleFrames : public GameObserver {
 
   void OnFrameDrawn(GGame& game) override {
     InnerCamera* camera = game.interior.RoomAt(kTempleHub).Camera();
-    if (stage == 1 && camera != nullptr && camera->state != InnerCamera::kFreeLook && ++framesInside < 600) return;
-    if (stage == 1 && (camera == nullptr || camera->state == InnerCamera::kFreeLook || framesInside >= 600)) {
+    // The hub's flight runs by the renderer's clock: a fast machine draws
+    // many more frames of it than a slow one, so the wait is long in frames.
+    if (stage == 1 && camera != nullptr && camera->state != InnerCamera::kFreeLook && ++framesInside < kMostFramesInside)
+      return;
+    if (stage == 1 && (camera == nullptr || camera->state == InnerCamera::kFreeLook || framesInside >= kMostFramesInside)) {
       // The hub's flight (6 s) has ended: the camera looks on in free look;
       // two more frames let its eye settle.
       if (settle-- > 0) return;
