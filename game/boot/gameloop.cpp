@@ -13,6 +13,7 @@
 #include "game/boot/prss.h"
 #include "twlib/input/tw_mouse.h"
 #include "game/boot/game.h"
+#include "game/boot/gatheringroom.h"
 #include "game/camera/villagerpopup.h"
 #include "game/world/display/lanternlights.h"
 #include "game/world/display/citadelheartdisplay.h"
@@ -432,7 +433,9 @@ void GGame::RenderWorld() {
   if ((state_.flags & kGameAlignmentBars) != 0) DrawAlignmentBars();
   // A script's fade lies over the picture; the renderer clears the colour
   // once drawn, so it is handed over every frame.
-  // The toolkit's boxes (the main menu) over the picture.
+  // The gathering room comes and goes with what it has to show; the
+  // toolkit's boxes (the room, the main menu) over the picture.
+  if (GatheringRoom* room = TheGatheringRoom()) room->AutoShow(*this);
   SetupBoxesFrame(*this);
   RenderSetScreenFade(state_.script.FadeColourWord());
   RenderEndFrame();
