@@ -14,6 +14,7 @@
 #include "twlib/input/tw_mouse.h"
 #include "game/boot/game.h"
 #include "game/boot/gatheringroom.h"
+#include "game/boot/skipboxes.h"
 #include "game/camera/villagerpopup.h"
 #include "game/world/display/lanternlights.h"
 #include "game/world/display/citadelheartdisplay.h"
@@ -558,6 +559,10 @@ void GGame::MainLoop() {
   }
   firstSessionRun = false;
   if (startKind == kStartContinue) turnstandin::ReactivateMainMenu();
+  if (skipBoxPending) {
+    skipBoxPending = false;
+    ShowSkipBoxAtStart();
+  }
   ResetInputLatches();
   keyBuffer.Clear();
   if (state_.IsMultiplayer() && state_.session != nullptr) {

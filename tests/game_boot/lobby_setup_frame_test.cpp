@@ -61,7 +61,7 @@ class QuietDownload : public LandscapeDownload {
 class SetupWatch : public GameObserver {
  public:
   void OnFrame(GGame&) override {
-    if (++frames > 20000) TWWin::RequestClose();
+    if (++frames > 8000) TWWin::RequestClose();
     LobbyFrontEnd* f = TheLobbyFrontEnd();
     if (clicker.Busy()) {
       if (clicker.Click(0, 0)) Next();
@@ -127,17 +127,24 @@ class SetupWatch : public GameObserver {
           Back();
         }
         break;
-      case 9:  // back in the channel, the record confirmed; no internet first
+      case 9:  // back in the channel (on its first page), the record confirmed
         if (channel.IsCurrent() && Settled()) {
           recordAfterOk = GetGameSetupOptions().switch1;
           flagsTaken = !TheSetupLobbyRefresh().channel && !TheSetupLobbyRefresh().gameListing;
-          SetInternetCheck([] { return false; });
-          clicker.ClickControl(channel.onlineMaps);
+          clicker.ClickControl(channel.tabs[1]);
         } else if (setup->IsCurrent() && Stuck()) {
           Back();
         }
         break;
-      case 10:
+      case 10:  // no internet first
+        if (channel.page == 1 && !channel.onlineMaps->hidden && Settled()) {
+          SetInternetCheck([] { return false; });
+          clicker.ClickControl(channel.onlineMaps);
+        } else if (channel.page != 1 && Stuck()) {
+          Back();
+        }
+        break;
+      case 11:
         if (channel.box->messageOpen && Settled()) {
           noInternetText = channel.box->messageText != nullptr && channel.box->messageText->text == GameText(kTextNoInternet);
           platform::WindowInjectKey(0x1C, true, false);
@@ -147,7 +154,7 @@ class SetupWatch : public GameObserver {
           Back();
         }
         break;
-      case 11:
+      case 12:
         if (!channel.box->messageOpen && channel.IsCurrent() && Settled()) {
           SetInternetCheck([] { return true; });
           auto quiet = std::make_unique<QuietDownload>();
@@ -156,7 +163,7 @@ class SetupWatch : public GameObserver {
           clicker.ClickControl(channel.onlineMaps);
         }
         break;
-      case 12:  // browsing: the map list asked for; closed again
+      case 13:  // browsing: the map list asked for; closed again
         if (maps->IsCurrent() && Settled()) {
           browsing = maps->mode == kLandscapesBrowsing && download->remoteAsked == "GlobalList.txt";
           clicker.ClickControl(maps->box->FindControl(kLandscapesClose));
@@ -164,7 +171,7 @@ class SetupWatch : public GameObserver {
           Back();
         }
         break;
-      case 13:
+      case 14:
         if (channel.IsCurrent() && Settled()) {
           stoppedOnClose = download->stops > 0 && !download->active;
           TWWin::RequestClose();
@@ -230,13 +237,13 @@ TEST(LobbySetupFrame, TheHostSetsUpTheLandFromTheChannelAndBrowsesTheOnlineMaps)
   ASSERT_GE(watch.stage, 5) << "stopped at stage " << watch.stage << " after " << watch.frames << " frames";
   EXPECT_TRUE(watch.setupShown) << "the host's set-up button on the maps page";
   EXPECT_TRUE(watch.onlineShown);
-  ASSERT_GE(watch.stage, 10) << "stopped at stage " << watch.stage;
+  ASSERT_GE(watch.stage, 11) << "stopped at stage " << watch.stage;
   // The switch reached the record only with the multiplayer box's OK.
   EXPECT_EQ(watch.recordBeforeOk, watch.optionBefore);
   EXPECT_EQ(watch.recordAfterOk, watch.optionBefore == 0 ? 1 : 0);
   EXPECT_TRUE(watch.flagsTaken) << "the channel takes the boxes' refresh flags";
   EXPECT_TRUE(watch.noInternetText);
-  ASSERT_GE(watch.stage, 14) << "stopped at stage " << watch.stage;
+  ASSERT_GE(watch.stage, 15) << "stopped at stage " << watch.stage;
   EXPECT_TRUE(watch.browsing);
   EXPECT_TRUE(watch.stoppedOnClose);
 }
