@@ -6,12 +6,15 @@
 
 #include "game/boot/gameclock.h"
 #include "game/frontend/setupcontrol.h"
+#include "game/frontend/setupdraw.h"
+#include "game/frontend/setuptoolkit.h"
 #include "platform/net/profiles.h"
 
 namespace {
 
 constexpr uint16_t kDirectPort = 2611;
-constexpr int32_t kButtonWidth = 20;
+// The group row's listening button: 20 screen pixels wide.
+int32_t ButtonWidth() { return ScreenToLayoutLength(20); }
 
 void Put32(uint8_t* at, uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -316,6 +319,35 @@ void FriendList::UpdateFriendStatus(const std::vector<std::pair<uint32_t, TWTran
   }
 }
 
+namespace {
+
+// A group row's listening button, a circle L(20) wide ending 2 units inside
+// the row's right edge; the list draws the row's text.
+bool DrawGroupRow(SetupList* list, int32_t index, int32_t, int32_t y0, int32_t right, int32_t y1, int32_t top,
+                  int32_t bottom) {
+  const auto* g = static_cast<const FriendGroup*>(list->items[static_cast<size_t>(index)].data);
+  if (g == nullptr || bottom <= y0 || top >= y1) return true;
+  const int32_t size = ButtonWidth();
+  DrawCircleButton(right - 2 - size, top, false, false, size, g->listening != 0 ? 5 : 6, false,
+                   static_cast<float>(y0), static_cast<float>(y1));
+  return true;
+}
+
+// A member row's online marker over the row's visible part, from L(20) + 2
+// to 2 units left of its right edge.
+bool DrawMemberRow(SetupList* list, int32_t index, int32_t, int32_t y0, int32_t right, int32_t y1, int32_t top,
+                   int32_t bottom) {
+  const auto* m = static_cast<const FriendMember*>(list->items[static_cast<size_t>(index)].data);
+  const int32_t shownTop = std::max(top, y0), shownBottom = std::min(bottom, y1);
+  if (m == nullptr || m->online == 0 || shownBottom - shownTop <= 4) return true;
+  const float left = static_cast<float>(right - ButtonWidth() - 2);
+  DrawGradientRect(left, static_cast<float>(shownTop), static_cast<float>(right - 2), static_cast<float>(shownBottom),
+                   kFriendOnlineColour, kFriendOnlineColour, kFriendOnlineColour, kFriendOnlineColour, false, true);
+  return true;
+}
+
+}  // namespace
+
 void FriendList::RebuildRows() {
   const int32_t scroll = list != nullptr ? list->scroll : 0;
   rows.clear();
@@ -328,19 +360,33 @@ void FriendList::RebuildRows() {
     if (list != nullptr) {
       list->AddItem(g->expanded != 0 ? g->name : g->name + u"...");
       list->items.back().colour = g->colour & 0xFFFFFFu;
+      list->items.back().data = g;
+      list->items.back().callback = &DrawGroupRow;
     }
     if (g->expanded == 0) continue;
     for (auto& m : g->members) {
       rows.push_back({g, m.get()});
       if (list != nullptr) {
         list->AddItem(u"  " + m->name);
-        list->items.back().colour = (m->colour & 0xFFFFFFu) | (m->selected != 0 ? 0xFF000000u : 0u);
+        list->items.back().colour = m->colour | (m->selected != 0 ? 0xFF000000u : 0u);
+        list->items.back().data = m.get();
+        list->items.back().callback = &DrawMemberRow;
       }
     }
   }
   if (list != nullptr) {
+    // Measured at the most it may be, then as tall as its rows (10 at least).
+    const int32_t most = ScreenToLayoutLength(screenHeight / 2);
+    list->y1 = list->y0 + most;
+    list->UpdateHeights();
+    list->y1 = list->y0 + std::clamp(list->totalHeight + 8, 10, std::max(most, 10));
     list->UpdateHeights();
     list->scroll = std::clamp(scroll, 0, std::max(list->maxScroll, 0));
+    if (button != nullptr) {
+      const int32_t h = button->y1 - button->y0;
+      button->y0 = list->y1;
+      button->y1 = list->y1 + h;
+    }
   }
   UpdateButton();
 }
@@ -386,7 +432,7 @@ void FriendList::RowClick(int32_t row, int32_t x, uint32_t modifiers) {
     ClearSelection(false);
     int32_t right = list != nullptr ? list->x1 : 0;
     if (list != nullptr && list->hasScrollBar) right -= list->scrollBarWidth + 2;
-    if (list != nullptr && x > right - kButtonWidth - 2 && x < right - 2) {
+    if (list != nullptr && x > right - ButtonWidth() - 2 && x < right - 2) {
       r.group->listening = r.group->listening != 0 ? 0 : 1;
       r.group->expanded = r.group->listening;
     } else {

@@ -20,6 +20,7 @@
 
 #include "platform/net/transport.h"
 
+class SetupControl;
 class SetupList;
 
 inline constexpr uint32_t kFriendIdMask = 0x1FFFFFFF;
@@ -30,6 +31,8 @@ inline constexpr uint32_t kFriendListPacked = 2048;
 inline constexpr char kFriendListRecord[] = "friendlist";
 inline constexpr int32_t kFriendOnlineMs = 450000;
 inline constexpr uint32_t kFriendDefaultColour = 0x00AFEFFFu;
+// The online marker's colour (drawn flat: no shared marker texture exists).
+inline constexpr uint32_t kFriendOnlineColour = 0xFF40E040u;
 inline constexpr uint32_t kFriendServiceIdFirst = 9999999;
 inline constexpr uint32_t kFriendServiceIdLast = 10000014;
 // Texts.
@@ -133,7 +136,13 @@ class FriendList {
   std::unique_ptr<FriendGroup> inGame, friends, others;
   std::vector<FriendGroup*> shown;
   std::vector<FriendRow> rows;
-  SetupList* list = nullptr;  // the room's list (none: rows only)
+  // The room's list and friends button (none: rows only). The list's rows
+  // carry their group or member and its drawer; the list grows with its
+  // rows up to half the screen (screenHeight pixels) and the button follows
+  // its bottom edge.
+  SetupList* list = nullptr;
+  SetupControl* button = nullptr;
+  int32_t screenHeight = 600;
   int32_t lastClickedRow = -1;
   int32_t buttonCaption = kTextMakeFriends;
   bool buttonUsable = false;

@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "game/boot/frontendbackground.h"
+#include "game/boot/frontendpointer.h"
 #include "game/boot/game.h"
+#include "game/boot/gatheringroom.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/keybindingdialog.h"
 #include "game/boot/newprofilebox.h"
@@ -26,6 +29,7 @@
 #include "game/frontend/setupdraw.h"
 #include "game/world/display/statusui.h"
 #include "platform/net/profiles.h"
+#include "platform/win/clock.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
@@ -213,6 +217,7 @@ void MainMenu::HandleEvent(int32_t event, SetupBox* b, SetupControl* control, in
     case kSetupActivated:
       Refresh();
       if (game != nullptr) game->keyBindings.LoadFromProfile();
+      FrontEndPointerOn();
       quitPending = skirmishRestartPending = hostMigrationPending = false;
       if (game != nullptr && !game->State().IsMultiplayer()) game->SetPaused(true);
       return;
@@ -225,6 +230,7 @@ void MainMenu::HandleEvent(int32_t event, SetupBox* b, SetupControl* control, in
       if (game != nullptr) game->SetPaused(false);
       PopSetupBox();
       skirmishRestartPending = false;
+      FrontEndPointerOff();
       return;
     default: return;
   }
@@ -233,6 +239,7 @@ void MainMenu::HandleEvent(int32_t event, SetupBox* b, SetupControl* control, in
 void CreateFrontEndDialogs() {
   FrontEndSet& s = Set();
   SetCloseAllSetupBoxesHook(&HookCloseAll);
+  SetFrontEndTooltip(nullptr, nullptr);
   OpenSetupToolkit();
   TheSetupToolkit().texts = [](int32_t n) { return GameText(n); };
   CreateProfileEditor();
@@ -245,11 +252,13 @@ void CreateFrontEndDialogs() {
   CreateOnlineLandscapes();
   CreateSetupBoxes();
   CreateTattooEditor();
+  CreateGatheringRoom();
   s.mainMenu = std::make_unique<MainMenu>();
   MainMenu* menu = s.mainMenu.get();
   menu->Create(780, 500, [menu](int32_t e, SetupBox* b, SetupControl* c, int32_t a, int32_t d) {
     menu->HandleEvent(e, b, c, a, d);
   });
+  FrontEndPointerOn();
 }
 
 void DestroyFrontEndDialogs() {
@@ -267,6 +276,9 @@ void DestroyFrontEndDialogs() {
   DestroySetupBoxes();
   DestroyOnlineLandscapes();
   DestroyTattooEditor();
+  DestroyGatheringRoom();
+  FreeFrontEndBackground();
+  FreeFrontEndPointer();
   CloseSetupToolkit();
   TheSetupToolkit().texts = nullptr;
   SetCloseAllSetupBoxesHook(nullptr);
@@ -310,7 +322,15 @@ void SetupBoxesPass(GGame* game, int32_t frameMs) {
   UpdateSetupBoxes(mouse.X, mouse.Y, held, doubleClick);
 }
 
-void SetupBoxesFrame(GGame& game) { SetupBoxesPass(&game, game.lastFrameMs); }
+void SetupBoxesFrame(GGame& game) {
+  SetupBoxesPass(&game, game.lastFrameMs);
+  // Over the game the 2-D pointer stands in for the hand only while a box
+  // holds the pointer.
+  if (!FrontEndPointerIsOn() || GetCurrentSetupBox() == nullptr) return;
+  FeedFrontEndTooltip();
+  const TWMouse& mouse = TWWin::Mouse();
+  DrawFrontEndPointer(mouse.X, mouse.Y, game.lastFrameMs, platform::GetTickCount());
+}
 
 bool SetupBoxesTakeKey(int32_t code, uint16_t keyFlags) {
   const SetupInputCapture capture = UpdateUIInputCapture();
@@ -329,4 +349,9 @@ bool SetupBoxesTakeCharacter(char32_t c) {
   return true;
 }
 
-bool SetupBoxesHoldPointer() { return GetCurrentSetupBox() != nullptr; }
+bool SetupBoxesHoldPointer() {
+  // A dialog may hold the pointer only over its controls (the gathering
+  // room over the running game).
+  DialogBoxBase* dialog = CurrentDialog();
+  return GetCurrentSetupBox() != nullptr && (dialog == nullptr || dialog->IsShown());
+}

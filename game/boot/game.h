@@ -330,6 +330,9 @@ class GGame final : public GameLocalHooks {
   int32_t latency[10] = {};
   int32_t queueSizes[100] = {};
   bool firstSessionRun = true;
+  // A returning player's skip box is shown once the land is set up (the
+  // session's set-up starts the game state afresh, unpaused).
+  bool skipBoxPending = false;
   // The multiplayer library's profile when a single-player session began
   // (the after-loop profile switch compares against it).
   std::u16string sessionProfile;

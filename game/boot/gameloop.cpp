@@ -13,6 +13,8 @@
 #include "game/boot/prss.h"
 #include "twlib/input/tw_mouse.h"
 #include "game/boot/game.h"
+#include "game/boot/gatheringroom.h"
+#include "game/boot/skipboxes.h"
 #include "game/camera/villagerpopup.h"
 #include "game/world/display/lanternlights.h"
 #include "game/world/display/citadelheartdisplay.h"
@@ -435,7 +437,9 @@ void GGame::RenderWorld() {
   CreatureLessonChooser::DrawOpen();
   // A script's fade lies over the picture; the renderer clears the colour
   // once drawn, so it is handed over every frame.
-  // The toolkit's boxes (the main menu) over the picture.
+  // The gathering room comes and goes with what it has to show; the
+  // toolkit's boxes (the room, the main menu) over the picture.
+  if (GatheringRoom* room = TheGatheringRoom()) room->AutoShow(*this);
   SetupBoxesFrame(*this);
   RenderSetScreenFade(state_.script.FadeColourWord());
   RenderEndFrame();
@@ -561,6 +565,10 @@ void GGame::MainLoop() {
   }
   firstSessionRun = false;
   if (startKind == kStartContinue) turnstandin::ReactivateMainMenu();
+  if (skipBoxPending) {
+    skipBoxPending = false;
+    ShowSkipBoxAtStart();
+  }
   ResetInputLatches();
   keyBuffer.Clear();
   if (state_.IsMultiplayer() && state_.session != nullptr) {

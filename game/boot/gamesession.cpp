@@ -171,11 +171,12 @@ void GGame::FrontEndLoop() {
       else if (startKind == kStartSkirmish) startKind = kStartNewGame;
     }
     bool joined = false;
+    skipBoxPending = false;
     if (startKind == kStartMultiplayer || loopState == kLoopFrontEnd) joined = RunMultiplayerFrontEnd();
     if (!joined || startKind == kStartNewGame) {
       if (OpenSinglePlayerSession() != TW_OK) DebugPrintf("The local session could not be opened\n");
       // A returning player may skip the tutorial (a scripted start asks nothing).
-      else if (!TheStartOptions().newGame) ShowSkipBoxAtStart();
+      else skipBoxPending = !TheStartOptions().newGame;
     }
     ResetFriendsForSession(TheNetBase()->GetSession());
     Run();

@@ -20,6 +20,10 @@ constexpr const char* kSetupKey = "Software\\Tarnwick Studios Ltd\\Veldmark\\ZVS
 GatheringMessage::GatheringMessage(int32_t newKind, const std::u16string& newText, uint32_t createdTick)
     : kind(newKind), text(newText.substr(0, kGatheringTextMax)), created(createdTick) {}
 
+void GatheringMessageList::RemoveHead() {
+  if (!lines_.empty()) lines_.erase(lines_.begin());
+}
+
 bool GatheringMessageList::Append(std::unique_ptr<GatheringMessage> message) {
   if (!message) return false;
   lines_.push_back(std::move(message));

@@ -60,6 +60,9 @@ class GatheringMessageList {
   const GatheringMessage* First() const { return lines_.empty() ? nullptr : lines_.front().get(); }
   const GatheringMessage* At(int32_t i) const { return lines_[static_cast<size_t>(i)].get(); }
   GatheringMessage* Last() { return lines_.empty() ? nullptr : lines_.back().get(); }
+  GatheringMessage* Head() { return lines_.empty() ? nullptr : lines_.front().get(); }
+  // The head line taken out and freed (nothing when empty).
+  void RemoveHead();
 
  private:
   std::vector<std::unique_ptr<GatheringMessage>> lines_;

@@ -6,6 +6,8 @@
 
 #include "game/boot/netbase.h"
 #include "game/boot/newprofilebox.h"
+#include "game/boot/onlinelandscapes.h"
+#include "game/boot/setupboxes.h"
 #include "game/boot/texttable.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setupcontrol.h"
@@ -393,6 +395,8 @@ void ChannelBox::Create(int32_t width, int32_t height, SetupBoxHandler boxHandle
   mapInfo = new SetupList(kChannelMapInfo, 470, 410, 190, 120);
   choose = new SetupButton(kChannelChoose, 250, 540, 300, 25, GameText(6833), 0);
   lock = new SetupCheckBox(kChannelLock, 65, 400, false, false, GameText(6835), 30);
+  landSetup = new SetupButton(kChannelLandSetup, 665, 410, 95, 30, GameText(6812), 0);
+  onlineMaps = new SetupButton(kChannelOnlineMaps, 665, 450, 95, 30, GameText(6796), 0);
 }
 
 void ChannelBox::Refresh() {
@@ -424,6 +428,9 @@ void ChannelBox::ShowPageControls() {
   mapList->SetHidden(!maps);
   mapInfo->SetHidden(!maps);
   choose->SetHidden(!maps);
+  onlineMaps->SetHidden(!maps);
+  const lobby::MPFEPlayerDetails* local = owner_->data.GetLocalPlayer();
+  landSetup->SetHidden(!maps || local == nullptr || !local->host);
 }
 
 void ChannelBox::SwitchPage(int32_t newPage) {
@@ -634,6 +641,8 @@ void ChannelBox::HandleEvent(int32_t event, SetupControl* control, int32_t a) {
       start->SetHidden(!(canStart && page == 0));
       chooseMap->SetHidden(!(host && page == 0 && start->hidden));
       choose->SetHidden(page != 1 || !host || mapList->selection < 0 || selectedMap == 0);
+      landSetup->SetHidden(page != 1 || !host);
+      TakeSetupRefresh();
       // The join buttons: only for a team the player is not in.
       for (auto& p : panels)
         if (!p.hidden) p.join->SetHidden(local == nullptr || local->team == p.team);
@@ -717,7 +726,36 @@ void ChannelBox::HandleEvent(int32_t event, SetupControl* control, int32_t a) {
   } else if (control == choose && selectedMap != 0) {
     d.ChooseMap(selectedMap);
     RefreshAll();
+  } else if (control == landSetup && local != nullptr && local->host) {
+    if (SetupMultiplayerMain* setup = TheSetupMultiplayerMain()) setup->Show();
+  } else if (control == onlineMaps) {
+    // Browsing the service's maps needs the internet.
+    SetupOnlineLandscapes* maps = TheOnlineLandscapes();
+    if (maps == nullptr) return;
+    if (!CheckForInternetConnection()) return box->ShowMessage(GameText(kTextNoInternet), 0, 0);
+    maps->mode = kLandscapesBrowsing;
+    maps->target = nullptr;
+    maps->targetKeep = nullptr;
+    maps->Show();
   }
+}
+
+void ChannelBox::TakeSetupRefresh() {
+  SetupLobbyRefresh& flags = TheSetupLobbyRefresh();
+  if (!flags.channel && !flags.gameListing) return;
+  flags = {};
+  lobby::MPFEChannelData& d = owner_->data;
+  const lobby::MPFEPlayerDetails* local = d.GetLocalPlayer();
+  const GameSetupOptions& record = GetGameSetupOptions();
+  if (local != nullptr && local->host && record.onlineMap != 0 && record.OnlineMapName()[0] != 0 && owner_->maps) {
+    owner_->maps->Reload();
+    for (const auto& m : owner_->maps->Maps())
+      if (m.file == record.OnlineMapName() && owner_->maps->MapFileExists(m.id)) {
+        d.ChooseMap(m.id);
+        break;
+      }
+  }
+  RefreshAll();
 }
 
 // ---- The connection mode ---------------------------------------------------
@@ -863,12 +901,13 @@ void LobbyFrontEnd::Frame() {
     internet->ListGames();
   }
   if (data.Started()) return StartGame();
-  // The channel dialog follows the channel: shown once entered, the list of
-  // games again once left.
-  if (data.InChannel() && !channel.IsCurrent() && !channel.box->messageOpen) {
+  // The channel dialog follows the channel: shown once entered (the land's
+  // set-up shown over it stays), the list of games again once left.
+  const bool overChannel = LandSetupShown();
+  if (data.InChannel() && !channel.IsCurrent() && !channel.box->messageOpen && !overChannel) {
     CloseAllSetupBoxes();
     channel.Show();
-  } else if (!data.InChannel() && channel.IsCurrent()) {
+  } else if (!data.InChannel() && (channel.IsCurrent() || overChannel)) {
     CloseAllSetupBoxes();
     if (lan || internet) selector.Show();
     else findGame.Show();
@@ -876,6 +915,16 @@ void LobbyFrontEnd::Frame() {
 }
 
 LobbyFrontEnd* TheLobbyFrontEnd() { return g_running; }
+
+bool LandSetupShown() {
+  const SetupOnlineLandscapes* maps = TheOnlineLandscapes();
+  if (maps != nullptr && maps->IsCurrent()) return true;
+  const SetupMultiplayerMain* setup = TheSetupMultiplayerMain();
+  if (setup == nullptr) return false;
+  if (setup->IsCurrent()) return true;
+  const SetupLandscapeBox* land = setup->landscape.get();
+  return land != nullptr && (land->IsCurrent() || (land->spells != nullptr && land->spells->IsCurrent()));
+}
 
 bool RunLobbyFrontEnd() {
   LobbyFrontEnd front;

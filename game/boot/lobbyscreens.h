@@ -74,6 +74,10 @@ inline constexpr int32_t kChannelKick = 3009;
 inline constexpr int32_t kChannelInvite = 3010;
 inline constexpr int32_t kChannelLeaveTeam = 3011;
 inline constexpr int32_t kChannelLock = 1234;
+// The maps page's ways to the land's set-up: the host's set-up boxes (over
+// the game-wide set-up record) and the online landscapes, browsed.
+inline constexpr int32_t kChannelLandSetup = 16;
+inline constexpr int32_t kChannelOnlineMaps = 666;
 inline int32_t TeamHeaderId(int32_t team) { return 100 * team + 101; }
 inline int32_t TeamListId(int32_t team) { return 100 * team + 102; }
 inline int32_t TeamJoinId(int32_t team) { return 100 * team + 103; }
@@ -195,6 +199,8 @@ class ChannelBox : public DialogBoxBase {
   SetupList* mapInfo = nullptr;
   SetupButton* choose = nullptr;
   SetupCheckBox* lock = nullptr;
+  SetupButton* landSetup = nullptr;
+  SetupButton* onlineMaps = nullptr;
   size_t chatShown = 0;
   std::string teamsShown;
   // The notice whose message box is up (kind, or -1 for none).
@@ -205,8 +211,15 @@ class ChannelBox : public DialogBoxBase {
   void LayoutTeams();
   void RefreshMaps();
   void ShowNotices();
+  // What the set-up boxes left: their refresh flags taken, the host's
+  // confirmed online map chosen for the channel when its list holds it.
+  void TakeSetupRefresh();
   LobbyFrontEnd* owner_;
 };
+
+// Whether one of the land's set-up dialogs (the set-up boxes or the online
+// landscapes) is the current box, shown over the lobby's dialogs.
+bool LandSetupShown();
 
 // The front end's state: the connection mode with its flags, the dialogs,
 // the channel data, the lobby layer of the mode, the map list and the

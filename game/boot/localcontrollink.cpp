@@ -1,5 +1,7 @@
 #include "game/boot/localcontrollink.h"
 
+#include "game/boot/frontenddialogs.h"
+#include "game/boot/frontendpointer.h"
 #include "game/boot/game.h"
 #include "game/boot/playerprofile.h"
 #include "platform/net/session.h"
@@ -67,3 +69,10 @@ bool GameLocalControl::HandOrientation(int32_t networkPlayer, int32_t* value) {
   *value = static_cast<int32_t>(CurrentPlayerProfile().handOrientation);
   return true;
 }
+
+void GameLocalControl::FrontEndPointer(bool on) {
+  if (on) FrontEndPointerOn();
+  else FrontEndPointerOff();
+}
+
+bool GameLocalControl::FrontEndHoldsPointer() { return FrontEndPointerIsOn() && SetupBoxesHoldPointer(); }

@@ -41,6 +41,10 @@ class GameLocalControl final : public NoLocalControl {
   // orientation, so a player the session knows answers the current
   // profile's.
   bool HandOrientation(int32_t networkPlayer, int32_t* value) override;
+  // The front end's 2-D pointer flag; it holds the pointer (the hand is not
+  // drawn) while the flag is set and a box is up.
+  void FrontEndPointer(bool on) override;
+  bool FrontEndHoldsPointer() override;
 
  private:
   GGame* game_;

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "game/boot/bootstage.h"
+#include "game/boot/frontendbackground.h"
 #include "game/boot/frontenddialogs.h"
+#include "game/boot/frontendpointer.h"
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/playerprofile.h"
@@ -16,7 +18,9 @@
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setupcontrol.h"
 #include "game/frontend/setuppicture.h"
+#include "game/world/display/statusui.h"
 #include "platform/twlog/tw_debug_printf.h"
+#include "platform/win/clock.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_keyboard.h"
@@ -144,6 +148,8 @@ void RunFrontEndBox(DialogBoxBase* dialog, const std::function<void()>& eachFram
   RenderBeginFrame();
   RenderEndFrame();
   CloseAllSetupBoxes();
+  FrontEndPointerOn();
+  CloseAllSetupBoxes();
   dialog->Show();
   int32_t counter = 999;
   uint32_t last = GameTickNow();
@@ -177,11 +183,15 @@ void RunFrontEndBox(DialogBoxBase* dialog, const std::function<void()>& eachFram
     } else {
       counter = std::max(counter - ms, 0);
     }
+    // The flowing picture behind the boxes.
+    TheFrontEndBackground(StatusUi::ScreenWidth(), StatusUi::ScreenHeight()).Frame(ms);
     TWMouse& mouse = TWWin::Mouse();
     if ((mouse.Events & TWMouseLeftDown) != 0) ++TheSetupToolkit().pendingClicks;
     TheSetupToolkit().doubleClicks |= mouse.Events & (TWMouseLeftDouble | TWMouseRightDouble);
     mouse.Events = static_cast<uint8_t>(mouse.Events & ~(TWMouseLeftDown | TWMouseLeftDouble | TWMouseRightDouble));
     SetupBoxesPass(game, ms);
+    FeedFrontEndTooltip();
+    if (FrontEndPointerIsOn()) DrawFrontEndPointer(mouse.X, mouse.Y, ms, platform::GetTickCount());
     if (counter != 0) RenderSetScreenFade(static_cast<uint32_t>(std::clamp(counter * 255 / 1000, 0, 255)) << 24);
     RenderEndFrame();
     if (game != nullptr) NotifyFrameDrawn(*game);

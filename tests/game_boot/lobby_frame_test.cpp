@@ -28,6 +28,7 @@
 #include "platform/net/session.h"
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/window.h"
+#include "tests/game_boot/window_clicker.h"
 #include "tests/support/temp_dir.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_win.h"
@@ -42,61 +43,6 @@ std::string Read(const fs::path& path) {
   text << in.rdbuf();
   return text.str();
 }
-
-// Clicks a control of the current box: the pointer is moved onto its middle
-// (again by the ratio the window's pixels came out at), pressed, released.
-class Clicker {
- public:
-  // True once the click is done.
-  bool Click(int32_t layoutX, int32_t layoutY) {
-    switch (step_) {
-      case 0:
-        targetX_ = layoutX, targetY_ = layoutY;
-        LayoutToScreenPoint(&targetX_, &targetY_);
-        windowX_ = targetX_, windowY_ = targetY_;
-        platform::WindowInjectMouseMove(windowX_, windowY_, 0, 0);
-        moves_ = 0;
-        wait_ = 2;
-        step_ = 1;
-        return false;
-      case 1: {
-        if (--wait_ > 0) return false;
-        const TWMouse& mouse = TWWin::Mouse();
-        if ((std::abs(mouse.X - targetX_) <= 2 && std::abs(mouse.Y - targetY_) <= 2) || moves_ >= 5) {
-          platform::WindowInjectMouseButton(1, true, 1);
-          wait_ = 2;
-          step_ = 2;
-        } else {
-          // A pointer not yet seen in the window (at 0) is moved again as it
-          // was: the click goes on after five moves whatever it reads.
-          ++moves_;
-          if (mouse.X > 0 && mouse.Y > 0)
-            windowX_ = windowX_ * targetX_ / mouse.X, windowY_ = windowY_ * targetY_ / mouse.Y;
-          platform::WindowInjectMouseMove(windowX_, windowY_, 0, 0);
-          wait_ = 2;
-        }
-        return false;
-      }
-      case 2:
-        if (--wait_ > 0) return false;
-        platform::WindowInjectMouseButton(1, false, 1);
-        wait_ = 3;
-        step_ = 3;
-        return false;
-      default:
-        if (--wait_ > 0) return false;
-        step_ = 0;
-        return true;
-    }
-  }
-  bool ClickControl(const SetupControl* c) { return Click((c->x0 + c->x1) / 2, (c->y0 + c->y1) / 2); }
-  // A click under way goes on even once its box has gone.
-  bool Busy() const { return step_ != 0; }
-
- private:
-  int step_ = 0, wait_ = 0, moves_ = 0;
-  int32_t targetX_ = 0, targetY_ = 0, windowX_ = 0, windowY_ = 0;
-};
 
 class LobbyWatch : public GameObserver {
  public:

@@ -1,5 +1,6 @@
 #include "tools/worlddata/frontend_art.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -100,4 +101,77 @@ std::vector<std::uint8_t> BuildFrontEndButtons() {
   a.Disc(224, 96, 32, slate, gold, 3);
   a.Disc(224, 128, 32, sky, ember, 3);
   return a.Take();
+}
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr int kPointerFrames[8] = {9, 10, 11, 12, 41, 49, 57, 23};
+
+// Inside the pointer's arrow (cell coordinates 0..31, tip at (2, 0)).
+bool InArrow(int x, int y) {
+  const int dx = x - 2, dy = y;
+  if (dy < 0 || dy > 26 || dx < 0) return false;
+  // The two edges from the tip: down the left side and down-right.
+  if (dx > dy * 2 / 3 + 1) return false;
+  if (dy > 20 && dx < (dy - 20) * 2) return false;
+  return true;
+}
+
+// How much glow frame f puts on a texel of the arrow's edge.
+int Glow(int f, int x, int y) {
+  const double angle = std::atan2(static_cast<double>(y) - 14.0, static_cast<double>(x) - 8.0);
+  const double phase = kTwoPi * f / 8.0;
+  const double c = std::cos(angle - phase);
+  return c > 0.0 ? static_cast<int>(c * 255.0) : 0;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> BuildFrontEndBackground() {
+  Atlas a;
+  for (int y = 0; y < kFrontEndAtlasSize; ++y)
+    for (int x = 0; x < kFrontEndAtlasSize; ++x) {
+      const double u = kTwoPi * x / kFrontEndAtlasSize, v = kTwoPi * y / kFrontEndAtlasSize;
+      const double band = 0.5 + 0.25 * std::sin(2.0 * u + std::sin(v)) + 0.25 * std::cos(3.0 * v - std::cos(u));
+      const double thread = std::pow(std::fabs(std::sin(4.0 * u + 3.0 * v)), 24.0);
+      auto mix = [&](int night, int slate, int gold) {
+        const double c = night + (slate - night) * band;
+        return static_cast<std::uint8_t>(std::lround(c + (gold - c) * thread * 0.6));
+      };
+      a.Put(x, y, Rgb{mix(18, 58, 214), mix(22, 74, 182), mix(44, 118, 104)});
+    }
+  return a.Take();
+}
+
+std::vector<std::uint8_t> BuildFrontEndPointer() {
+  Atlas a;
+  for (int f = 0; f < 8; ++f) {
+    const int cx = kPointerFrames[f] % 8 * 32, cy = kPointerFrames[f] / 8 * 32;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        if (!InArrow(x, y)) continue;
+        const bool edge = !InArrow(x - 1, y) || !InArrow(x + 1, y) || !InArrow(x, y - 1) || !InArrow(x, y + 1);
+        if (!edge) {
+          a.Put(cx + x, cy + y, Rgb{236, 228, 200});
+          continue;
+        }
+        const int g = Glow(f, x, y);
+        a.Put(cx + x, cy + y,
+              Rgb{static_cast<std::uint8_t>(120 + g * 112 / 255), static_cast<std::uint8_t>(90 + g * 50 / 255),
+                  static_cast<std::uint8_t>(40 + g * 8 / 255)});
+      }
+  }
+  return a.Take();
+}
+
+std::vector<std::uint8_t> BuildFrontEndPointerAlpha() {
+  std::vector<std::uint8_t> alpha(static_cast<size_t>(kFrontEndAtlasSize) * kFrontEndAtlasSize, 0);
+  for (int f = 0; f < 8; ++f) {
+    const int cx = kPointerFrames[f] % 8 * 32, cy = kPointerFrames[f] / 8 * 32;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (InArrow(x, y)) alpha[static_cast<size_t>((cy + y) * kFrontEndAtlasSize + cx + x)] = 255;
+  }
+  return alpha;
 }

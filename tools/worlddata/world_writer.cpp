@@ -552,6 +552,11 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   }
   // The front end's button atlas.
   emit("Data/Textures/Front_end_buttons.raw", BuildFrontEndButtons());
+  // The front end's flowing background (opaque) and its 2-D pointer.
+  emit("Data/Textures/pin.raw", BuildFrontEndBackground());
+  emit("Data/Textures/pina.raw", std::vector<uint8_t>(static_cast<size_t>(kFrontEndAtlasSize) * kFrontEndAtlasSize, 255));
+  emit("Data/Textures/Front_end_pointer.raw", BuildFrontEndPointer());
+  emit("Data/Textures/Front_end_pointera.raw", BuildFrontEndPointerAlpha());
   // The creature species: its meshes, animation slots and body files.
   if (!creaturebuild::WriteCreatureFiles(dataDir, worldDir, &r.written, &error)) r.errors.push_back(error);
   // The opening land's staged hand and boats.
