@@ -90,6 +90,7 @@ class MenuWatch : public GameObserver {
             targetX = (entry->x0 + entry->x1) / 2, targetY = (entry->y0 + entry->y1) / 2;
             LayoutToScreenPoint(&targetX, &targetY);
             windowX = targetX, windowY = targetY;
+            movedFromX = TWWin::Mouse().X, movedFromY = TWWin::Mouse().Y;
             platform::WindowInjectMouseMove(windowX, windowY, 0, 0);
           }
           Next();
@@ -98,13 +99,19 @@ class MenuWatch : public GameObserver {
       case 7:
         // The window's pixels need not be the screen's: the pointer is moved
         // again by the ratio it came out at, until it is on the target.
+        // Judged once the move is seen (or waited for long enough): a loaded
+        // machine may take frames to report it. After five moves the click
+        // goes on whatever the pointer reads.
         if (Waited(2)) {
           const TWMouse& mouse = TWWin::Mouse();
-          if (std::abs(mouse.X - targetX) <= 2 && std::abs(mouse.Y - targetY) <= 2) {
+          if (mouse.X == movedFromX && mouse.Y == movedFromY && !Waited(20)) break;
+          if ((std::abs(mouse.X - targetX) <= 2 && std::abs(mouse.Y - targetY) <= 2) || moves >= 5) {
             platform::WindowInjectMouseButton(1, true, 1);
             Next();
-          } else if (mouse.X > 0 && mouse.Y > 0 && ++moves < 5) {
-            windowX = windowX * targetX / mouse.X, windowY = windowY * targetY / mouse.Y;
+          } else {
+            ++moves;
+            if (mouse.X > 0 && mouse.Y > 0) windowX = windowX * targetX / mouse.X, windowY = windowY * targetY / mouse.Y;
+            movedFromX = mouse.X, movedFromY = mouse.Y;
             platform::WindowInjectMouseMove(windowX, windowY, 0, 0);
             stageFrame = frames;
           }
@@ -154,6 +161,7 @@ class MenuWatch : public GameObserver {
   }
 
   int frames = 0, stage = 0, stageFrame = 0, shots = 0, moves = 0;
+  int32_t movedFromX = -1, movedFromY = -1;
   int32_t targetX = 0, targetY = 0, windowX = 0, windowY = 0;
   bool openedByEscape = false, pausedByMenu = false, closedByEscape = false, runningAfterClose = false;
   bool reopenedTooSoon = true, reopenedLater = false, closedByContinue = false, runningAfterContinue = false;
