@@ -41,6 +41,7 @@
 #include "game/particles/display/caches.h"
 #include "game/particles/display/hooks.h"
 #include "game/particles/hooks.h"
+#include "game/world/display/ringdisplay.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
 #include "game/world/onlinemaps.h"
@@ -344,6 +345,8 @@ int GGame::SetupSession() {
   CreateOverlayMeshes(MeshListCount());
   // Bookmark markers are cut from the shared sprite sheet.
   SetMarkerSheetMaterial(GetSpriteSheet3Material());
+  // The prayer and fight rings glow with the light sheets' stars.
+  RingDisplay::SetMaterialSource(&GetLightSheetStarsMaterial);
   state_.StartLandScripts();
   if (continuing && !multiplayerMap && LoadContinueSlot()) startKind = kStartContinue;
   if (savedGame && !multiplayerMap) {
