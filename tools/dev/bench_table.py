@@ -27,7 +27,7 @@ def unit_us(row):
     return row["real_time"] * scale
 
 def peer_of(name):
-    for mine, theirs in (("BM_Machine_", "BM_Lua_"), ("BM_Host_", "BM_Lua_")):
+    for mine, theirs in (("BM_Machine_", "BM_Lua_"), ("BM_Host_", "BM_Lua_"), ("BM_Suite_Machine_", "BM_Suite_Lua_")):
         if name.startswith(mine):
             return theirs + name[len(mine):]
     return None
