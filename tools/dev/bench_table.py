@@ -12,10 +12,12 @@ import sys
 
 # (figure, benchmark name prefix, counter or "time", goal text, goal test)
 GOALS = [
-    ("start-up: land loaded (s)", "BM_StartupAndMemory", "land loaded s", "<= 3", lambda v: v <= 3),
-    ("start-up: first world frame (s)", "BM_StartupAndMemory", "first world frame s", "<= 3", lambda v: v <= 3),
-    ("peak memory of play (MB)", "BM_StartupAndMemory", "peak MB", "< 300", lambda v: v < 300),
-    ("growth while playing (MB)", "BM_StartupAndMemory", "growth", "0", lambda v: v <= 1),
+    ("start-up: land loaded (s)", "BM_StartupAndMemory/", "land loaded s", "<= 3", lambda v: v <= 3),
+    ("start-up: first world frame (s)", "BM_StartupAndMemory/", "first world frame s", "<= 3", lambda v: v <= 3),
+    ("start-up, cold page cache: land loaded (s)", "BM_StartupAndMemoryColdCache", "land loaded s", "<= 3",
+     lambda v: v <= 3),
+    ("peak memory of play (MB)", "BM_StartupAndMemory/", "peak MB", "< 300", lambda v: v < 300),
+    ("growth while playing (MB)", "BM_StartupAndMemory/", "growth", "0", lambda v: v <= 1),
     ("default turn, worst (us, processor)", "BM_DefaultLandTurnWithStory", "cpu_worst_us", "< 5000", lambda v: v < 5000),
     ("villages frame, engine fps", "BM_VillagesOverDirect", "engine fps", ">= 60", lambda v: v >= 60),
     ("villages frame, engine / direct loop", "BM_VillagesOverDirect", "engine/direct median round", "<= 1.05",
