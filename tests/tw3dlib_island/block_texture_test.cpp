@@ -222,6 +222,8 @@ TEST_F(IslandTest, CasterDecalDarkensTheTexelsUnderIt) {
 class SquareCaster final : public TW3DObject {
  public:
   void Release() override {}
+  void SetUserFlagE(bool on) override { flags = on ? flags | kUserE : flags & ~kUserE; }
+  bool GetUserFlagE() const override { return (flags & kUserE) != 0; }
   void DrawShadowIntoBlock(std::int32_t, std::int32_t) override {
     ++drawn;
     static std::uint8_t pattern[64 * 64];

@@ -18,10 +18,6 @@ namespace {
 constexpr int kMaskSide = 257;  // room for the full-size texture whichever size the first bake had
 constexpr float kReach = 100.0f;
 
-constexpr std::uint32_t kBaked = TW3DObject::kUserC;
-constexpr std::uint32_t kCastsBakedShadow = TW3DObject::kUserD;
-constexpr std::uint32_t kTakesPart = TW3DObject::kUserE;
-
 struct ShadowBake {
   std::uint8_t mask[kMaskSide * kMaskSide] = {};
   int size = 256;
@@ -48,7 +44,7 @@ void DefaultObjectIterStart(int bx, int bz) {
   ShadowBake& s = S();
   s.centreX = static_cast<float>(bx) * 160.0f + 80.0f;
   s.centreZ = static_cast<float>(bz) * 160.0f + 80.0f;
-  for (TW3DObject* o = TW3DObject::FirstObject(); o != nullptr; o = o->next) o->flags &= ~kBaked;
+  for (TW3DObject* o = TW3DObject::FirstObject(); o != nullptr; o = o->next) o->SetUserFlagC(false);
   s.cursor = TW3DObject::FirstObject();
 }
 
@@ -79,9 +75,11 @@ bool BakeObjectShadows(int bx, int bz, int size) {
   const TW3DVector light = TW3DRender::SilhouetteLight();
   s.start(bx, bz);
   for (TW3DObject* o = s.next(); o != nullptr; o = s.next()) {
-    if ((o->flags & (kCastsBakedShadow | kTakesPart)) == 0 || (o->flags & kBaked) != 0) continue;
-    o->flags |= kBaked;
-    if ((o->flags & kCastsBakedShadow) == 0) continue;
+    // The object's own accessors: a kind may keep a flag elsewhere or not at all.
+    const bool casts = o->GetUserFlagD();
+    if ((!casts && !o->GetUserFlagE()) || o->GetUserFlagC()) continue;
+    o->SetUserFlagC(true);
+    if (!casts) continue;
     if (!shadows) {
       std::memset(s.mask, 0, static_cast<std::size_t>(s.size) * static_cast<std::size_t>(s.size));
       TW3DRender::SetSpanFiller(&FillShadowSpans);

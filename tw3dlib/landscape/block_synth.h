@@ -88,8 +88,9 @@ std::int32_t& DecalIntensity();
 // bake into a block (start with the block's indices, then next until null);
 // the defaults walk the engine's object list for those whose position lies
 // within 100 units of the block's centre along x and along z. An object
-// flagged to cast a baked shadow (TW3DObject::kUserD, or kUserE to take part
-// at all; kUserC marks it baked for this bake) draws its silhouette into the
+// flagged to cast a baked shadow (its user flag D, or E to take part at all;
+// C marks it baked for this bake; each through the object's own accessors)
+// draws its silhouette into the
 // block's coverage mask (its DrawShadowIntoBlock, which an object that draws
 // its own, kUserF, overrides), and every covered texel is darkened by the
 // mask's density. The mask is s x s bytes of coverage bits, one a texel, its
