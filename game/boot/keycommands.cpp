@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/boot/game.h"
+#include "game/boot/devoverlays.h"
 #include "game/boot/prss.h"
 #include "game/boot/standin/frontend.h"
 #include "game/camera/bookmarks.h"
@@ -68,6 +69,8 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
     Prss::DispatchKey(code, keyFlags);
     return 1;
   }
+  // A developer build's overlay keys (none in a release build).
+  if (HandleDevOverlayKey(*this, code, keyFlags) == 1) return 1;
   if (HandleChatKey(code, keyFlags) == 1) return 1;
   if (SetupBoxesTakeKey(code, keyFlags)) return 1;
   bool handled = false;
