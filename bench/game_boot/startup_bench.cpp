@@ -1,5 +1,5 @@
 // What a player waits for and what the game holds: "veldmark -NEWGAME" on
-// the world our tools write, at 1024 x 768, timed from the call into the
+// the world the build writes (a copy of it), at 1024 x 768, timed from the call into the
 // game's main to its first shown frame (a loading screen, the logo or the
 // world), to the land loaded (the main loop's start) and to the first drawn
 // frame of the world (a key ends the logo screen at its first frame); then the process's peak memory after kFrames frames of
@@ -33,7 +33,6 @@
 #include "game/boot/startoptions.h"
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/window.h"
-#include "tools/worlddata/world_writer.h"
 #include "twlib/window/tw_win.h"
 
 namespace {
@@ -126,15 +125,13 @@ class StartupTimer : public GameObserver {
 
 void BM_StartupAndMemory(benchmark::State& state) {
   namespace fs = std::filesystem;
-  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
-  const std::string data = std::string(source != nullptr ? source : VELDMARK_SOURCE) + "/data";
   const fs::path dir = fs::temp_directory_path() / ("veldmark-startup-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const WorldWriteResult written = WriteDefaultWorld(data, dir.string());
-  if (!written.Ok()) return state.SkipWithError(written.errors.front().c_str());
-  // The script machine the build put beside its own world: the story runs.
+  // The world the build writes, laid out as the player's start plays it
+  // (its effects, sounds and the script machine among it), copied so that
+  // the run's settings stay out of the build's own.
   std::error_code error;
-  fs::create_directory_symlink(fs::path(VELDMARK_BUILD_WORLD) / "Plug Ins", dir / "Plug Ins", error);
+  fs::copy(VELDMARK_BUILD_WORLD, dir, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+  if (error) return state.SkipWithError(("the build's world cannot be copied: " + error.message()).c_str());
   fs::current_path(dir);
   ::setenv("VELDMARK_REGISTRY", (dir / "registry.txt").string().c_str(), 1);
   RegistrySetULong(kSetupRegistryKey, "ScreenW", kWidth);
