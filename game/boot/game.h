@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "game/boot/landmodelsource.h"
 #include "game/boot/bindinglink.h"
 #include "game/boot/chatentry.h"
 #include "game/boot/cameralink.h"
@@ -388,6 +389,8 @@ class GGame final : public GameLocalHooks {
   // The values the interior's rooms share (before the temple: the rooms
   // point to it).
   TempleRoomShared interiorShared;
+  // The drawn landscape as the hub's land model reads it.
+  DrawnLandModelSource interiorLand;
   Temple interior{interiorHost};
   // The interior's pointer: the frame's mouse event as a room event.
   void TempleMouseStep();

@@ -22,6 +22,7 @@
 #include "twlib/window/tw_win.h"
 
 void GGame::InstallInteriorRooms() {
+  interiorShared.landSource = &interiorLand;
   InstallTempleRooms(interior, interiorShared);
   TempleRoomServices& s = interiorShared.services;
   s.modal = [] { return SetupBoxesHoldPointer(); };

@@ -1,5 +1,7 @@
 #include "game/temple/templerooms.h"
 
+#include "game/temple/hubroom.h"
+
 #include <array>
 #include <memory>
 
@@ -31,6 +33,9 @@ void InstallTempleRooms(Temple& temple, TempleRoomShared& shared) {
   temple.SetShared(&shared);
   for (int32_t i = 0; i < kTempleRoomCount; ++i) {
     const TempleRoomPlace& p = kPlaces[static_cast<size_t>(i)];
-    temple.SetRoom(i, std::make_unique<TempleSceneRoom>(p.name, p.fileBase, shared, p.centre, p.radius));
+    if (i == 0)
+      temple.SetRoom(i, std::make_unique<TempleHubRoom>(p.name, p.fileBase, shared, p.centre, p.radius));
+    else
+      temple.SetRoom(i, std::make_unique<TempleSceneRoom>(p.name, p.fileBase, shared, p.centre, p.radius));
   }
 }
