@@ -150,14 +150,6 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   help.guidance = &guidance;
   context.Install(static_cast<HelpSystem*>(&help));
   context.Install(static_cast<CameraSystem*>(&camera));
-  temple.templeState = &templeState;
-  // A script takes this machine's view into the temple (forced when asked) and out again.
-  temple.scriptEnter = [](int32_t room, int32_t value) {
-    if (GGame* game = TheGame()) game->EnterTemple(room, value != 0);
-  };
-  temple.scriptLeave = [] {
-    if (GGame* game = TheGame()) (void)game->LeaveTemple();
-  };
   context.Install(static_cast<TempleRooms*>(&temple));
   context.Install(static_cast<FrontEnd*>(&endScreens));
   InstallInteriorRooms();

@@ -46,6 +46,7 @@
 #include "game/boot/gesturelink.h"
 #include "game/boot/gestures.h"
 #include "game/boot/inetweather.h"
+#include "game/boot/gametemplerooms.h"
 #include "game/boot/standin/localservices.h"
 #include "game/boot/templepictures.h"
 #include "game/camera/cameraservice.h"
@@ -363,7 +364,9 @@ class GGame final : public GameLocalHooks {
   InterfaceController localControl;
   RemoteHandGlows remoteGlows;
   GameHand hand;
-  TempleRoomsStandIn temple;
+  // The temple rooms the game state asks for: the interior below.
+  GameTempleRooms temple{interior, templeState, [this](int32_t room, int32_t value) { EnterTemple(room, value != 0); },
+                         [this] { (void)LeaveTemple(); }};
   // The front end the game state sees: the end-of-game box.
   GameEndScreens endScreens;
   // The player's folders and the save slots in them (with their pictures).
