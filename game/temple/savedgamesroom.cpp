@@ -1,6 +1,8 @@
 #include "game/temple/savedgamesroom.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "game/temple/saveslots.h"
 
@@ -67,6 +69,16 @@ std::vector<TempleRoomBase::ControlRow> SavedGamesRoom::ControlTable() {
                     [this, n](TempleControlRecord& r) {
                       r.displayMode = 2;
                       r.rect[0] = 0.5f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
+                      r.texture = nullptr;
+                      // A listed save shows its picture while this room is
+                      // the current one.
+                      if (ListedRecord(n) != nullptr && (!services_.thisRoomCurrent || services_.thisRoomCurrent())) {
+                        float rect[4];
+                        if (const TW3DMaterial* picture = slots_.GetSlotPicture(n, preview_ ? previewedSlot_ : -1, rect)) {
+                          r.texture = picture;
+                          std::copy(std::begin(rect), std::end(rect), r.rect);
+                        }
+                      }
                       if (r.hovered != 0) {
                         const float focus = Focus();
                         const SaveSlotInfo* record = ListedRecord(n);
@@ -154,6 +166,7 @@ void SavedGamesRoom::Load() {
   if (Loaded()) return;
   LoadPictureRoom();
   slots_.ListSlots();
+  slots_.LoadPictureSheets();
   BuildScrollText(false);
 }
 
@@ -161,10 +174,15 @@ void SavedGamesRoom::Unload() {
   if (!Loaded()) return;
   LeavePictureRoom();
   slots_.ClearSlotList();
+  slots_.ReleasePictureSheets();
+  slots_.LoadPreviewPicture(-1);
 }
 
 void SavedGamesRoom::Entered() {
   TempleRoomBase::Entered();
+  slots_.ReleasePictureSheets();
+  slots_.LoadPictureSheets();
+  slots_.LoadPreviewPicture(-1);
   previewedSlot_ = -1;
   preview_ = false;
 }
@@ -205,6 +223,7 @@ int32_t SavedGamesRoom::PictureClick(int32_t slot) {
   if (subMesh >= 0) FocusOnSubMesh(subMesh, {0.0f, 0.0f, 20.0f});
   previewedSlot_ = slot;
   preview_ = true;
+  slots_.LoadPreviewPicture(slot);
   return 0;
 }
 
