@@ -10,6 +10,7 @@
 #include "game/boot/standin/frontend.h"
 #include "game/boot/texttable.h"
 #include "game/core/kernel/systems/scripts.h"
+#include "game/core/kernel/systems/sound.h"
 #include "game/temple/challengeroom.h"
 #include "game/temple/creditsroom.h"
 #include "game/temple/optionsroom.h"
@@ -23,7 +24,12 @@
 
 void GGame::InstallInteriorRooms() {
   interiorShared.landSource = &interiorLand;
-  InstallTempleRooms(interior, interiorShared);
+  // The hub's check boxes over this game's display flags, heard through
+  // the game's sound bank (no influence is drawn on the model yet).
+  TempleHubServices hub;
+  hub.displayFlags = [] { return &TempleData().displayFlags; };
+  hub.playSample = [this](int32_t sample, int32_t pitch) { state_.Context().Sound().PlayGameSampleAtPitch(sample, pitch); };
+  InstallTempleRooms(interior, interiorShared, std::move(hub));
   TempleRoomServices& s = interiorShared.services;
   s.modal = [] { return SetupBoxesHoldPointer(); };
   s.helpExists = [this] { return state_.Context().Help().Exists(); };

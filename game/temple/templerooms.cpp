@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -26,7 +27,7 @@ const TempleRoomPlace& TempleRoomPlaceOf(int32_t room) {
   return kPlaces[static_cast<size_t>(room >= 0 && room < kTempleRoomCount ? room : 0)];
 }
 
-void InstallTempleRooms(Temple& temple, TempleRoomShared& shared) {
+void InstallTempleRooms(Temple& temple, TempleRoomShared& shared, TempleHubServices hub) {
   shared.doors = &temple.Doors();
   shared.cameraServices.fade = &temple.Fade();
   shared.cameraServices.doors = &temple.Doors();
@@ -34,7 +35,7 @@ void InstallTempleRooms(Temple& temple, TempleRoomShared& shared) {
   for (int32_t i = 0; i < kTempleRoomCount; ++i) {
     const TempleRoomPlace& p = kPlaces[static_cast<size_t>(i)];
     if (i == 0)
-      temple.SetRoom(i, std::make_unique<TempleHubRoom>(p.name, p.fileBase, shared, p.centre, p.radius));
+      temple.SetRoom(i, std::make_unique<TempleHubRoom>(p.name, p.fileBase, shared, p.centre, p.radius, std::move(hub)));
     else
       temple.SetRoom(i, std::make_unique<TempleSceneRoom>(p.name, p.fileBase, shared, p.centre, p.radius));
   }
