@@ -56,6 +56,10 @@ void GGame::InstallInteriorRooms() {
   rooms.text = [](int32_t number) { return GameText(number); };
   // Ten turns a second of this game's play.
   rooms.playSeconds = [this] { return static_cast<double>(state_.data.gameTurn) * 0.1; };
+  rooms.alignment = [this] {
+    const GPlayer* local = GetLocalPlayer();
+    return local != nullptr ? local->GetAlignment() : 0.0f;
+  };
   interior.SetRoom(kTempleSavedGamesRoom, std::make_unique<SavedGamesRoom>(interiorShared, saveSlots, std::move(rooms)));
 
   // Until the hub's own room counts its visits, a player inside has seen it.

@@ -5,12 +5,18 @@
 #include <iterator>
 
 #include "game/temple/saveslots.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/texture/texture.h"
 
 namespace {
 
 constexpr char kRoomFiles[] = "Data\\Citadel\\Engine\\savegame";
 constexpr int32_t kHeadingText = 1218, kPlayTimeText = 6826, kSavesText = 6809, kLoadsText = 6774;
 constexpr int32_t kNoNameText = 4846;
+// The frame's material: the pictures' blend, and the alpha level its
+// see-through corners are cut at.
+constexpr int kPictureBlendMode = 5;
+constexpr std::uint8_t kEmptyFrameAlphaRef = 250;
 constexpr int32_t kLoadAskText = 5148, kOverwriteAskText = 5149, kDeleteAskText = 5150;
 
 // Each "%d" (with an optional width such as "%02d") takes the next number;
@@ -59,7 +65,10 @@ SavedGamesRoom::SavedGamesRoom(TempleRoomShared& shared, SaveGameRoom& slots, Sa
   LoadControls(mainMesh_, ControlTable());
 }
 
-SavedGamesRoom::~SavedGamesRoom() { slots_.ClearSlotList(); }
+SavedGamesRoom::~SavedGamesRoom() {
+  slots_.ClearSlotList();
+  ReleaseEmptyFrame();
+}
 
 std::vector<TempleRoomBase::ControlRow> SavedGamesRoom::ControlTable() {
   std::vector<ControlRow> rows;
@@ -68,8 +77,11 @@ std::vector<TempleRoomBase::ControlRow> SavedGamesRoom::ControlTable() {
                     [this, n](TempleControlRecord&) { return PictureClick(n); },
                     [this, n](TempleControlRecord& r) {
                       r.displayMode = 2;
-                      r.rect[0] = 0.5f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
-                      r.texture = nullptr;
+                      // The empty frame in the local player's lean: the
+                      // picture's right half good (or neutral), left evil.
+                      const bool evil = services_.alignment && services_.alignment() < 0.0f;
+                      r.rect[0] = evil ? 0.0f : 0.5f, r.rect[1] = 0.0f, r.rect[2] = evil ? 0.5f : 1.0f, r.rect[3] = 1.0f;
+                      r.texture = emptyFrame_;
                       // A listed save shows its picture while this room is
                       // the current one.
                       if (ListedRecord(n) != nullptr && (!services_.thisRoomCurrent || services_.thisRoomCurrent())) {
@@ -167,6 +179,12 @@ void SavedGamesRoom::Load() {
   LoadPictureRoom();
   slots_.ListSlots();
   slots_.LoadPictureSheets();
+  ReleaseEmptyFrame();
+  const std::uint32_t opaque = 1;
+  emptyFrameTexture_ = TW3DTexture::Create(kEmptyFrameFile, TW3DTexture::kFile, 0, &opaque);
+  if (emptyFrameTexture_ != nullptr) emptyFrame_ = TW3DMaterial::Create(kPictureBlendMode, emptyFrameTexture_);
+  if (emptyFrame_ != nullptr) emptyFrame_->alphaRef = kEmptyFrameAlphaRef;
+  else ReleaseEmptyFrame();
   BuildScrollText(false);
 }
 
@@ -176,6 +194,17 @@ void SavedGamesRoom::Unload() {
   slots_.ClearSlotList();
   slots_.ReleasePictureSheets();
   slots_.LoadPreviewPicture(-1);
+  ReleaseEmptyFrame();
+}
+
+void SavedGamesRoom::ReleaseEmptyFrame() {
+  if (emptyFrame_ != nullptr) {
+    emptyFrame_->texture = nullptr;
+    TW3DMaterial::Free(emptyFrame_);
+  }
+  if (emptyFrameTexture_ != nullptr) TW3DTexture::Release(emptyFrameTexture_);
+  emptyFrame_ = nullptr;
+  emptyFrameTexture_ = nullptr;
 }
 
 void SavedGamesRoom::Entered() {

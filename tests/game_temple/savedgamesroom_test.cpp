@@ -78,6 +78,7 @@ class SavedGames : public testsupport::HeadlessLandTest {
     s.entryMode = [] { return kTempleVisitFree; };
     s.text = [](int32_t n) -> std::u16string { return n == 6826 ? u"%d hours %d minutes %d seconds" : u""; };
     s.playSeconds = [] { return 3723.0; };
+    s.alignment = [this] { return alignment_; };
     room_ = std::make_unique<SavedGamesRoom>(shared_, *slots_, std::move(s));
   }
   void TearDown() override {
@@ -114,6 +115,7 @@ class SavedGames : public testsupport::HeadlessLandTest {
   int32_t asked_ = 0;
   std::function<void(bool)> answer_;
   std::function<void(const std::u16string&)> confirmName_;
+  float alignment_ = 0.0f;
 };
 
 TEST_F(SavedGames, ScriptedClicksSaveIntoASlotAndLoadItBack) {
@@ -221,10 +223,23 @@ TEST_F(SavedGames, ASavedSlotShowsItsPictureLargeWhilePreviewedElseFromItsSmallS
   EXPECT_FLOAT_EQ(shown->rect[0], 0.0f);
   EXPECT_FLOAT_EQ(shown->rect[1], 0.5f);
   EXPECT_FLOAT_EQ(shown->rect[3], 1.0f);
-  // An empty slot shows the empty frame, not a picture.
-  const TempleControlDrawState* empty = PictureState(*room_, 4);
-  ASSERT_NE(empty, nullptr);
-  EXPECT_EQ(empty->texture, nullptr);
+  // An empty slot shows the empty frame in the player's lean: the right
+  // half of its picture good or neutral, the left half evil.
+  ASSERT_NE(room_->EmptyFrame(), nullptr);
+  struct Lean {
+    float alignment, left, right;
+  };
+  for (const Lean& lean : {Lean{0.0f, 0.5f, 1.0f}, Lean{0.7f, 0.5f, 1.0f}, Lean{-0.01f, 0.0f, 0.5f}}) {
+    alignment_ = lean.alignment;
+    Frame();
+    const TempleControlDrawState* empty = PictureState(*room_, 4);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->texture, room_->EmptyFrame()) << lean.alignment;
+    EXPECT_FLOAT_EQ(empty->rect[0], lean.left) << lean.alignment;
+    EXPECT_FLOAT_EQ(empty->rect[2], lean.right) << lean.alignment;
+    EXPECT_NE(PictureState(*room_, 3)->texture, room_->EmptyFrame()) << "a saved slot shows its own picture";
+  }
+  alignment_ = 0.0f;
   // Entered again nothing is previewed: its cell of small sheet 0 (column
   // 1, row 1), blank elsewhere on the sheet (every byte 0xFF).
   room_->Entered();
@@ -244,6 +259,8 @@ TEST_F(SavedGames, ASavedSlotShowsItsPictureLargeWhilePreviewedElseFromItsSmallS
   ASSERT_NE(shown->texture, nullptr);
   EXPECT_EQ(PixelAt(shown->texture, 128 + 5, 64 + 5), 0x7FFF);
   EXPECT_TRUE(slots_->HasSlot(3)) << "the slot itself stays listed";
+  room_->Unload();
+  EXPECT_EQ(room_->EmptyFrame(), nullptr) << "the frame goes with the room";
 }
 
 TEST(SavedGamesRoomNames, ALongNameShowsShortInTheToolTip) {
