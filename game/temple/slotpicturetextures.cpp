@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "game/temple/saveslotpictures.h"
+#include "platform/twlog/tw_debug_printf.h"
+#include "platform/win/file.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/texture/texture.h"
 
@@ -16,7 +18,15 @@ SlotPictureTextures::Sheet SlotPictureTextures::Make(SavePictureSource& source, 
   Sheet sheet;
   // An absent sheet is blank (every byte 0xFF), as a store would make it.
   std::vector<uint8_t> rgb(kSlotPictureBytes, 0xFF);
-  if (!source.LoadPicture(path, rgb.data())) rgb.assign(kSlotPictureBytes, 0xFF);
+  if (!source.LoadPicture(path, rgb.data())) {
+    rgb.assign(kSlotPictureBytes, 0xFF);
+    // No sheet yet is no fault; a sheet on the disk that does not read is.
+    if (platform::FileHandle file = platform::FileOpen(path.c_str(), platform::FileAccess::Read,
+                                                       platform::FileCreation::OpenExisting)) {
+      platform::FileClose(file);
+      DebugPrintf("%s could not be read: its slots' pictures show blank\n", path.c_str());
+    }
+  }
   std::vector<uint16_t> pixels(static_cast<size_t>(kSlotPictureSize) * kSlotPictureSize);
   for (size_t i = 0; i < pixels.size(); ++i) {
     const uint8_t* p = &rgb[3 * i];

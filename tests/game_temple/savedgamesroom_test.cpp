@@ -24,6 +24,7 @@
 #include "tw3dlib/texture/texture.h"
 #include "platform/net/profiles.h"
 #include "platform/win/path.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/headless_land.h"
 
 namespace {
@@ -250,10 +251,22 @@ TEST_F(SavedGames, ASavedSlotShowsItsPictureLargeWhilePreviewedElseFromItsSmallS
   for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(shown->rect[k], cell[k]) << k;
   EXPECT_EQ(PixelAt(shown->texture, 128 + 5, 64 + 5), 0x2108) << "slot 3's cell holds its picture";
   EXPECT_EQ(PixelAt(shown->texture, 5, 5), 0x7FFF) << "slot 0's cell of the sheet is blank";
-  // A damaged sheet (the renderer refuses it) draws blank, the others kept.
+  // A damaged sheet (on the disk, but the renderer refuses it) draws blank
+  // and says so, the others kept.
   pictures_.pictures.erase(SmallSheetPath(*paths_, 0));
-  slots_->ReleasePictureSheets();
-  slots_->LoadPictureSheets();
+  {
+    platform::HostPath host;
+    ASSERT_TRUE(platform::ResolvePath(SmallSheetPath(*paths_, 0), &host));
+    std::ofstream(host.path) << "damaged";
+  }
+  {
+    testsupport::DebugCapture debug;
+    slots_->ReleasePictureSheets();
+    slots_->LoadPictureSheets();
+    const std::string said = debug.Text();
+    EXPECT_NE(said.find("save_game_picture_lores_0.raw could not be read"), std::string::npos) << said;
+    EXPECT_EQ(said.find("lores_1"), std::string::npos) << "an absent sheet is no fault: " << said;
+  }
   Frame();
   shown = PictureState(*room_, 3);
   ASSERT_NE(shown->texture, nullptr);
