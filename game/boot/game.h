@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "game/boot/landmodelsource.h"
 #include "game/boot/bindinglink.h"
 #include "game/boot/chatentry.h"
 #include "game/boot/cameralink.h"
@@ -45,6 +46,7 @@
 #include "game/boot/gesturelink.h"
 #include "game/boot/gestures.h"
 #include "game/boot/inetweather.h"
+#include "game/boot/gametemplerooms.h"
 #include "game/boot/standin/localservices.h"
 #include "game/boot/templepictures.h"
 #include "game/camera/cameraservice.h"
@@ -362,7 +364,9 @@ class GGame final : public GameLocalHooks {
   InterfaceController localControl;
   RemoteHandGlows remoteGlows;
   GameHand hand;
-  TempleRoomsStandIn temple;
+  // The temple rooms the game state asks for: the interior below.
+  GameTempleRooms temple{interior, templeState, [this](int32_t room, int32_t value) { EnterTemple(room, value != 0); },
+                         [this] { (void)LeaveTemple(); }};
   // The front end the game state sees: the end-of-game box.
   GameEndScreens endScreens;
   // The player's folders and the save slots in them (with their pictures).
@@ -388,6 +392,8 @@ class GGame final : public GameLocalHooks {
   // The values the interior's rooms share (before the temple: the rooms
   // point to it).
   TempleRoomShared interiorShared;
+  // The drawn landscape as the hub's land model reads it.
+  DrawnLandModelSource interiorLand;
   Temple interior{interiorHost};
   // The interior's pointer: the frame's mouse event as a room event.
   void TempleMouseStep();

@@ -10,6 +10,7 @@
 #include "game/boot/standin/frontend.h"
 #include "game/boot/texttable.h"
 #include "game/core/kernel/systems/scripts.h"
+#include "game/core/kernel/systems/sound.h"
 #include "game/temple/challengeroom.h"
 #include "game/temple/creditsroom.h"
 #include "game/temple/optionsroom.h"
@@ -22,7 +23,13 @@
 #include "twlib/window/tw_win.h"
 
 void GGame::InstallInteriorRooms() {
-  InstallTempleRooms(interior, interiorShared);
+  interiorShared.landSource = &interiorLand;
+  // The hub's check boxes over this game's display flags, heard through
+  // the game's sound bank (no influence is drawn on the model yet).
+  TempleHubServices hub;
+  hub.displayFlags = [] { return &TempleData().displayFlags; };
+  hub.playSample = [this](int32_t sample, int32_t pitch) { state_.Context().Sound().PlayGameSampleAtPitch(sample, pitch); };
+  InstallTempleRooms(interior, interiorShared, std::move(hub));
   TempleRoomServices& s = interiorShared.services;
   s.modal = [] { return SetupBoxesHoldPointer(); };
   s.helpExists = [this] { return state_.Context().Help().Exists(); };
@@ -49,6 +56,10 @@ void GGame::InstallInteriorRooms() {
   rooms.text = [](int32_t number) { return GameText(number); };
   // Ten turns a second of this game's play.
   rooms.playSeconds = [this] { return static_cast<double>(state_.data.gameTurn) * 0.1; };
+  rooms.alignment = [this] {
+    const GPlayer* local = GetLocalPlayer();
+    return local != nullptr ? local->GetAlignment() : 0.0f;
+  };
   interior.SetRoom(kTempleSavedGamesRoom, std::make_unique<SavedGamesRoom>(interiorShared, saveSlots, std::move(rooms)));
 
   // Until the hub's own room counts its visits, a player inside has seen it.

@@ -25,6 +25,7 @@
 #include "tools/meshbuild/hand_mesh.h"
 #include "tools/creaturebuild/creature_build.h"
 #include "tools/meshbuild/eye_meshes.h"
+#include "tools/meshbuild/temple_outside.h"
 #include "tools/meshbuild/intro_files.h"
 #include "tools/meshbuild/world_meshes.h"
 #include "tools/worlddata/sky_writer.h"
@@ -563,6 +564,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   if (!meshbuild::WriteIntroFiles(dataDir, worldDir, &r.written, &error)) r.errors.push_back(error);
   // The eyes of people held close to the camera in scripted scenes.
   if (!meshbuild::WriteEyeMeshes(dataDir, worldDir, &r.written, &error)) r.errors.push_back(error);
+  // The temples as they stand in the world.
+  if (!meshbuild::WriteTempleOutsideFiles(dataDir, worldDir, &r.written, &error)) r.errors.push_back(error);
 
   // The sky palette and images, the sea's texture and the small textures.
   SkySource sky;
