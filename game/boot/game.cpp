@@ -42,6 +42,7 @@
 #include "game/world/display/lanternlights.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/display/objectdisplay.h"
+#include "game/world/creature/creaturemindfile.h"
 #include "game/world/landload.h"
 #include "game/world/things/livingreaction.h"
 #include "game/world/things/particlecontainer.h"
@@ -229,6 +230,7 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   };
   // What the net base tells the player: a replay's end in the network
   // message box; a lost connection in its own box.
+  InstallSongMemory();
   TheNetBase()->SetNoticeHook([this](int32_t text) {
     if (text == kNetNoticeLostConnection) CheckLostConnection(*this);
     else ShowNetworkMessageBox(GameText(text));
@@ -236,6 +238,7 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
 }
 
 GGame::~GGame() {
+  SetMindFileSongHooks({});
   // The game state's local nones come back before this object's own go.
   state_.StandIns().InstallLocal(state_.Context());
   TW3DSky::SetDateSource(nullptr);
