@@ -224,6 +224,7 @@ struct Options {
   bool lobby = false;
   std::vector<std::string> peers;
   std::string maps;
+  std::string mapServer;
   std::string mind;
   std::string writeMind;
   uint32_t mindSeed = 0;
@@ -750,6 +751,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--replay" && value(&v)) o->replay = v;
     else if (a == "--lobby") o->lobby = true;
     else if (a == "--maps" && value(&v)) o->maps = v;
+    else if (a == "--map-server" && value(&v)) o->mapServer = v;
     else if (a == "--mind" && value(&v)) o->mind = v;
     else if (a == "--write-mind" && value(&v)) o->writeMind = v;
     else if (a == "--mind-seed" && value(&v)) o->mindSeed = static_cast<uint32_t>(std::atoi(v));
@@ -1100,6 +1102,7 @@ int main(int argc, char** argv) {
     lo.offset = o.offset;
     lo.peers = o.peers;
     lo.maps = o.maps;
+    lo.mapServer = o.mapServer;
     lo.mindFile = o.mind;
     lo.idle = o.idle;
     lo.sessionData.assign(kStartData, kStartData + sizeof kStartData - 1);

@@ -1,10 +1,12 @@
 #include "peerlobby.h"
 
 #include <functional>
+#include <memory>
 
 #include "game/lobby/channelmaps.h"
 #include "game/lobby/filetransfer.h"
 #include "game/lobby/lanlobbylayer.h"
+#include "game/lobby/onlineservice.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
 
@@ -80,6 +82,13 @@ PeerLobbyResult RunPeerLobby(const PeerLobbyOptions& o, const TWNetUser& user, c
   PeerLobbyResult result;
   lobby::MPFEChannelData data;
   lobby::FolderMapSource maps(o.maps);
+  std::unique_ptr<lobby::OnlineService> mapServer;
+  if (!o.mapServer.empty()) {
+    mapServer = std::make_unique<lobby::OnlineService>(o.mapServer);
+    maps.SetFetcher([&](const lobby::FolderMapSource::Map& m, std::vector<uint8_t>* bytes) {
+      return mapServer->DownloadMap(m.file, bytes);
+    });
+  }
   PeerGameStart start(o, user, &result);
   lobby::LanLobbySettings s;
   s.bindAddress = o.bind;

@@ -19,6 +19,7 @@ struct PeerLobbyOptions {
   uint32_t offset = 0;
   std::vector<std::string> peers;
   std::string maps;      // the folder with localmaps.txt and the map files
+  std::string mapServer; // the online service a missing map is fetched from (empty: none)
   std::string mindFile;  // this peer's creature mind (the package's block 1)
   std::vector<uint8_t> sessionData;
   uint32_t idle = 100;
