@@ -89,7 +89,7 @@ class FrontEndGameStart : public lobby::ChannelGameStart {
   }
   std::string SessionAddress() override {
     const std::string bind = TWNetLoadSettings().bindAddress;
-    return bind.empty() || bind == "0.0.0.0" ? owner_->lanAddress : bind;
+    return bind.empty() || bind == "0.0.0.0" ? owner_->LanAddress() : bind;
   }
   bool WaitForStart() override {
     TWNetBase* base = TheNetBase();
@@ -146,25 +146,98 @@ void MPFEChooseConnection::Refresh() {
   // or "ForceLan" says so (a machine reached through loopback only).
   uint32_t forceLan = 0;
   if (RegistryRetrieveULong(kForceLanKey, "ForceLan", &forceLan) != TW_OK) forceLan = 0;
-  owner_->lanAddress = twnet::LocalNetworkAddress();
-  owner_->lanEntry = owner_->lanAddress != "127.0.0.1" || forceLan != 0;
+  if (!owner_->connections) owner_->connections = std::make_unique<ConnectionList>(MakePhonelinkDialup());
+  ConnectionList& connections = *owner_->connections;
+  connections.Build(twnet::LocalNetworkAddress(), forceLan != 0);
+  connections.RefreshDialupStates();
   list->items.clear();
   list->selection = -1;
+  lineEntries.clear();
   nextButton->SetHidden(true);
-  if (owner_->lanEntry) {
-    list->AddItem(Numbered(1, GameText(3525)));
-    list->selection = 0;
-    nextButton->SetHidden(false);
+  const std::u16string space = u" ";
+  for (size_t i = 0; i < connections.entries.size(); ++i) {
+    const MPFEConnectionEntry& e = connections.entries[i];
+    const int32_t n = static_cast<int32_t>(list->items.size()) + 1;
+    std::u16string line;
+    bool select = false;
+    if (e.kind == kConnectionLan) {
+      line = Numbered(n, GameText(3525));
+      select = true;
+    } else if (e.isDefault) {
+      line = e.connected ? Numbered(n, GameText(3493) + space + e.name + space + GameText(3494))
+                         : Numbered(n, space + e.name + space + GameText(3494));
+      select = list->selection < 0;
+    } else {
+      line = e.connected ? Numbered(n, GameText(3493) + space + e.name) : Numbered(n, space + e.name);
+    }
+    list->AddItem(line);
+    lineEntries.push_back(i);
+    if (select) {
+      list->selection = static_cast<int32_t>(list->items.size()) - 1;
+      nextButton->SetHidden(false);
+    }
   }
   list->UpdateHeights();
+  // Nothing to connect through: no local network and no modem.
+  if (connections.entries.empty() && box != nullptr) box->ShowMessage(GameText(3501), 0, kChooseTagNotice);
+  // A dial-up connection already up takes the player straight on.
+  if (MPFEConnectionEntry* up = connections.FindConnectedDialup()) owner_->SetConnection(up);
 }
 
-void MPFEChooseConnection::HandleEvent(int32_t event, SetupControl* control) {
+MPFEConnectionEntry* MPFEChooseConnection::Selected() const {
+  if (!owner_->connections || list == nullptr || list->selection < 0 ||
+      static_cast<size_t>(list->selection) >= lineEntries.size())
+    return nullptr;
+  return &owner_->connections->entries[lineEntries[static_cast<size_t>(list->selection)]];
+}
+
+namespace {
+void DialStateCallback(int state, void* dialog) { static_cast<MPFEChooseConnection*>(dialog)->OnDialState(state); }
+}  // namespace
+
+void MPFEChooseConnection::Next() {
+  MPFEConnectionEntry* selected = Selected();
+  if (selected == nullptr) return;
+  ConnectionList& connections = *owner_->connections;
+  if (selected->kind == kConnectionLan || connections.FindConnectedDialup() != nullptr)
+    return owner_->SetConnection(selected);
+  // The dial: a box with Cancel shows its progress.
+  dialing = true;
+  if (box != nullptr) box->ShowMessage(u"", 1, kChooseTagDial);
+  if (connections.Dial(*selected, &DialStateCallback, this) == 0) {
+    dialing = false;
+    if (box != nullptr) box->ShowMessage(GameText(3501), 0, kChooseTagNotice);
+  }
+}
+
+void MPFEChooseConnection::OnDialState(int state) {
+  const DialStateOutcome outcome = DialStateText(state);
+  if (outcome.text == 0) return;
+  if (!outcome.finished) {
+    if (box != nullptr && box->messageText != nullptr) box->messageText->text = GameText(outcome.text);
+    return;
+  }
+  dialing = false;
+  dialSucceeded = outcome.succeeded;
+  if (box != nullptr) box->ShowMessage(GameText(outcome.text), 0, kChooseTagDial);
+}
+
+void MPFEChooseConnection::HandleEvent(int32_t event, SetupControl* control, int32_t a, int32_t b) {
   if (event == kSetupActivated) return Refresh();
-  if (event == kSetupFrame) return nextButton->SetHidden(list->selection < 0 || !owner_->lanEntry);
+  if (event == kSetupFrame) return nextButton->SetHidden(Selected() == nullptr);
+  if (event == kSetupDefaultButton && b == kChooseTagDial) {
+    MPFEConnectionEntry* selected = Selected();
+    if (a == kSetupCancelId && selected != nullptr && owner_->connections->HasDialup()) {
+      dialing = false;
+      owner_->connections->HangUp(*selected);
+    } else if (a == kSetupConfirmId && dialSucceeded && selected != nullptr) {
+      owner_->SetConnection(selected);
+    }
+    return;
+  }
   if (event != kSetupClick || control == nullptr) return;
   if (control->id == kLobbyBack) owner_->Quit();
-  else if (control->id == kChooseNext && list->selection == 0 && owner_->lanEntry) owner_->SetConnection(true);
+  else if (control->id == kChooseNext) Next();
 }
 
 // ---- Internet or the local network -----------------------------------------
@@ -276,7 +349,7 @@ void MPFEChannelSelector::HandleEvent(int32_t event, SetupControl* control) {
       else if (owner_->internet) {
         const std::string bind = TWNetLoadSettings().bindAddress;
         owner_->internet->CreateGame(owner_->playerName + u"'s game",
-                                     bind.empty() || bind == "0.0.0.0" ? owner_->lanAddress : bind);
+                                     bind.empty() || bind == "0.0.0.0" ? owner_->LanAddress() : bind);
       }
       return;
     case kLobbyBack: owner_->LeaveLobby(); return;
@@ -763,7 +836,9 @@ void ChannelBox::TakeSetupRefresh() {
 LobbyFrontEnd::LobbyFrontEnd() {
   playerName = LobbyLoginName();
   userId = NewLanUserId();
-  MakeDialog(&chooseConnection, 800, 600);
+  chooseConnection.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) {
+    chooseConnection.HandleEvent(e, c, a, b);
+  });
   MakeDialog(&findGame, 800, 600);
   MakeDialog(&selector, 800, 600);
   login.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) { login.HandleEvent(e, c, a, b); });
@@ -788,10 +863,13 @@ LobbyFrontEnd::~LobbyFrontEnd() {
   chooseConnection.Destroy();
 }
 
-void LobbyFrontEnd::SetConnection(bool local) {
-  if (!local) return;
+void LobbyFrontEnd::SetConnection(MPFEConnectionEntry* chosen) {
+  entry = chosen;
+  if (entry == nullptr) return;
   CloseAllSetupBoxes();
-  findGame.Show();
+  if (entry->kind == kConnectionLan) return findGame.Show();
+  entry->connected = true;
+  SetMode(kConnectionInternet);
 }
 
 void LobbyFrontEnd::SetMode(int32_t newMode) {
@@ -860,19 +938,31 @@ void LobbyFrontEnd::LeaveLobby() {
   findGame.Show();
 }
 
+std::string LobbyFrontEnd::LanAddress() const {
+  if (connections)
+    if (const MPFEConnectionEntry* local = connections->FindLanConnection()) return local->address;
+  return twnet::LocalNetworkAddress();
+}
+
 void LobbyFrontEnd::BackFromFindGame() {
   CloseAllSetupBoxes();
+  if (connections) connections->HangUpOwnDialups();
   chooseConnection.Show();
 }
 
 void LobbyFrontEnd::BackFromLogin() {
   mode = kConnectionNone;
   CloseAllSetupBoxes();
-  findGame.Show();
+  if (entry == nullptr || entry->kind == kConnectionLan) return findGame.Show();
+  // A connection that was up before the game saw it: leave the front end.
+  if (entry->wasConnected) return Quit();
+  if (connections) connections->HangUpOwnDialups();
+  chooseConnection.Show();
 }
 
 void LobbyFrontEnd::Quit() {
   CloseAllSetupBoxes();
+  entry = nullptr;
   running = false;
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "game/boot/connectionlist.h"
 #include "game/frontend/dialogboxbase.h"
 #include "game/lobby/channeldata.h"
 #include "game/lobby/channelmaps.h"
@@ -84,17 +85,30 @@ inline int32_t TeamJoinId(int32_t team) { return 100 * team + 103; }
 
 class LobbyFrontEnd;
 
+// The connection choice's message tags: a dial's box, a plain notice.
+inline constexpr int32_t kChooseTagDial = 1;
+inline constexpr int32_t kChooseTagNotice = 2;
+
 class MPFEChooseConnection : public DialogBoxBase {
  public:
   explicit MPFEChooseConnection(LobbyFrontEnd* owner) : owner_(owner) {}
   void Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) override;
   bool CanEscapeClose() override { return false; }
   void Refresh() override;
-  void HandleEvent(int32_t event, SetupControl* control);
+  void HandleEvent(int32_t event, SetupControl* control, int32_t a, int32_t b);
+  // The dial's progress (the dial-up library's state codes).
+  void OnDialState(int state);
+  // The entry of the selected line, or none.
+  MPFEConnectionEntry* Selected() const;
   SetupList* list = nullptr;
   SetupBigButton* nextButton = nullptr;
+  // Each line's entry (an index into the connection list).
+  std::vector<size_t> lineEntries;
+  bool dialing = false;
+  bool dialSucceeded = true;
 
  private:
+  void Next();
   LobbyFrontEnd* owner_;
 };
 
@@ -232,9 +246,13 @@ class LobbyFrontEnd {
   // The connection mode's operations.
   bool IsInternet() const { return mode == kConnectionInternet; }
   bool IsLocal() const { return mode == kConnectionLocal; }
-  void SetConnection(bool local);
+  // The chosen connection: the local network opens the find-game choice, a
+  // dial-up connection goes to the login.
+  void SetConnection(MPFEConnectionEntry* entry);
   void SetMode(int32_t newMode);
   void LeaveLobby();
+  // The machine's address on the local network.
+  std::string LanAddress() const;
   void BackFromFindGame();
   void BackFromLogin();
   void Quit();
@@ -249,8 +267,10 @@ class LobbyFrontEnd {
   int32_t mode = kConnectionNone;
   bool running = false;
   bool started = false;
-  bool lanEntry = false;
-  std::string lanAddress;
+  // The connection list (built on the first visit, kept for the run) and
+  // the chosen entry.
+  std::unique_ptr<ConnectionList> connections;
+  MPFEConnectionEntry* entry = nullptr;
   MPFEChooseConnection chooseConnection{this};
   MPFEFindGame findGame{this};
   MPFEChannelSelector selector{this};

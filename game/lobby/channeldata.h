@@ -218,6 +218,13 @@ class MPFEChannelData {
   void InviteToTeam(const std::u16string& invitee);
   void ReplyToInvite(const std::u16string& inviter, bool yes, int32_t team);
   void ChooseMap(uint32_t mapId);
+  // The local team leader's clan for its team (0: none): the host keeps it
+  // and tells the channel; another leader asks the host.
+  void SetClan(uint32_t clanId, const std::u16string& clanName);
+  uint32_t TeamClan(int32_t team) const { return teamClans_[static_cast<size_t>(team)]; }
+  const std::u16string& TeamNameOf(int32_t team) const { return teamNames_[static_cast<size_t>(team)]; }
+  // Who set a team's clan (its user id; 0: nobody).
+  uint32_t TeamClanOwner(int32_t team) const { return teamClanOwners_[static_cast<size_t>(team)]; }
   void StartGame();
   bool IsMapAvailable();
 
@@ -268,6 +275,12 @@ class MPFEChannelData {
   void ReceiveUserTeamList(FieldText rest, MPFEPlayerDetails* s);
   void ReceiveChangedTeamRequest(FieldText rest, MPFEPlayerDetails* s);
   void ReceiveResetClan(FieldText rest, MPFEPlayerDetails* s);
+  void ReceiveClanList(FieldText rest, MPFEPlayerDetails* s);
+  void ReceiveChangeClanRequest(FieldText rest, MPFEPlayerDetails* s);
+  void SendClanList();
+  void ResetTeamClan(int32_t team);
+  // The team's clan cleared here and on every other machine (H).
+  void SendResetClan(int32_t team);
   void ReceiveAskJoin(FieldText rest, MPFEPlayerDetails* s);
   void ReceiveReplyToJoin(FieldText rest, MPFEPlayerDetails* s);
   void ReceiveInvite(FieldText rest, MPFEPlayerDetails* s);
@@ -302,6 +315,9 @@ class MPFEChannelData {
   std::array<std::vector<MPFEPlayerDetails*>, kTeamCount> teams_{};
   std::array<std::u16string, kTeamCount> teamNames_{};
   std::array<uint32_t, kTeamCount> teamClans_{};
+  std::array<uint32_t, kTeamCount> teamClanOwners_{};
+  bool clanSentOnce_ = false;
+  uint32_t lastClanSend_ = 0;
   std::vector<MPFEPlayerDetails*> waiting_;
   std::vector<MPFEPlayerDetails*> readyWait_;
   std::vector<MPFEPlayerDetails*> transferWait_;

@@ -234,6 +234,60 @@ TEST(ChannelTeams, JoiningAHostsTeamKickingAndClosingUp) {
   EXPECT_EQ(bus[1].data.DescribeTeams(), "0 1 3 0 0 Cat\n1 1 2 1 0 Bob\n4 1 1 1 1 Ann\n");
 }
 
+// A team leader's clan: asked of the host (F), kept by it and told to the
+// channel (E), a clan another team has refused, a name cut to 39 characters,
+// the clan dropped (H), and E read only from the host, an empty E clearing
+// every team's clan.
+TEST(ChannelClans, LeadersChooseClansTheHostKeepsAndTellsEveryone) {
+  Bus bus;
+  bus.Add(u"Ann", 11);
+  bus.Add(u"Bob", 22);
+  bus.Add(u"Cat", 33);
+  bus.Form();
+  ASSERT_EQ(bus[1].data.FindPlayerByName(u"Bob")->team, 2);
+  ASSERT_EQ(bus[2].data.FindPlayerByName(u"Cat")->team, 3);
+  const std::u16string longName = u"The Order of the Very Long Clan Name of Old";
+  bus[1].data.SetClan(500, longName);
+  bus.Run();
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(bus[i].data.TeamClan(2), 500u) << i;
+    EXPECT_EQ(bus[i].data.TeamNameOf(2), longName.substr(0, 39)) << i;
+  }
+  EXPECT_EQ(bus[0].data.TeamClanOwner(2), 22u);
+  // Cat may not take Bob's clan, but another one.
+  bus[2].data.SetClan(500, u"Same");
+  bus.Run();
+  EXPECT_EQ(bus[0].data.TeamClan(3), 0u);
+  bus[2].data.SetClan(600, u"Owls");
+  bus.Run();
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(bus[i].data.TeamClan(3), 600u) << i;
+    EXPECT_EQ(bus[i].data.TeamNameOf(3), u"Owls") << i;
+  }
+  // Bob leaves his clan: the team's own name comes back everywhere.
+  bus[1].data.SetClan(0, u"");
+  bus.Run();
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(bus[i].data.TeamClan(2), 0u) << i;
+    EXPECT_EQ(bus[i].data.TeamNameOf(2), u"Team 2") << i;
+    EXPECT_EQ(bus[i].data.TeamClan(3), 600u) << i;
+  }
+  // A clan list from a member who is not the host changes nothing...
+  const uint32_t dropped = bus[2].data.DroppedCount();
+  bus.Send(u"Bob", MakeMessage(kMsgClanList, "0:"), nullptr);
+  bus.Deliver();
+  EXPECT_EQ(bus[2].data.TeamClan(3), 600u);
+  EXPECT_GT(bus[2].data.DroppedCount(), dropped);
+  // ...nor does a cut one from the host; an empty one clears every clan.
+  bus.Send(u"Ann", MakeMessage(kMsgClanList, "2:", u"2:A:"), nullptr);
+  bus.Deliver();
+  EXPECT_EQ(bus[2].data.TeamClan(3), 600u);
+  bus.Send(u"Ann", MakeMessage(kMsgClanList, "0:"), nullptr);
+  bus.Deliver();
+  EXPECT_EQ(bus[2].data.TeamClan(3), 0u);
+  EXPECT_EQ(bus[2].data.TeamNameOf(3), u"Team 3");
+}
+
 TEST(ChannelReader, HostileAndMalformedTextsChangeNothing) {
   Bus bus;
   bus.Add(u"Ann", 11);
