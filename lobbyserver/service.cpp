@@ -9,6 +9,28 @@ namespace lobbyserver {
 
 namespace {
 
+// Text made safe inside a page's markup.
+std::string HtmlEscape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string PageHead(const std::string& title) {
+  const std::string t = HtmlEscape(title);
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + t + "</title></head>\n<body>\n<h1>" + t +
+         "</h1>\n";
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -199,6 +221,28 @@ std::string Service::Handle(const HttpRequest& r) {
     return Response(200, std::to_string(day) + ":" + std::to_string(month) + ":" + std::to_string(year) + ":" +
                              std::to_string(v.b) + ":" + std::to_string(v.e) + ":" + std::to_string(v.a) + ":" +
                              std::to_string(v.c) + ":" + std::to_string(w.kind) + ":" + std::to_string(v.d) + "\n");
+  }
+  // The clans' pages, for a browser: every clan, and one clan's details and
+  // members. Public, like the clans' names in the lobby; every stored text
+  // is escaped for the page.
+  if (r.method == "GET" && r.path == "/clanpages") {
+    std::string body = PageHead("Clans") + "<ul>\n";
+    for (const ClanRow& c : store_->AllClans())
+      body += "<li><a href=\"/clanpages/" + std::to_string(c.id) + "\">" + HtmlEscape(c.name) + "</a></li>\n";
+    return Response(200, body + "</ul>\n</body></html>\n", "text/html; charset=utf-8");
+  }
+  if (r.method == "GET" && r.path.rfind("/clanpages/", 0) == 0) {
+    int64_t clan = 0;
+    ClanRow c;
+    if (!Number(r.path.substr(11), &clan) || !store_->FindClan(clan, &c)) return Response(404, "no clan");
+    std::string body = PageHead(c.name) + "<p>Founded by " + HtmlEscape(c.founder) + "</p>\n<dl>\n";
+    static const char* const kLabels[3] = {"Motto", "Home", "About"};
+    for (int i = 0; i < 3; ++i)
+      if (!c.details[i].empty()) body += std::string("<dt>") + kLabels[i] + "</dt><dd>" + HtmlEscape(c.details[i]) + "</dd>\n";
+    body += "</dl>\n<h2>Members</h2>\n<ul>\n";
+    for (const std::string& m : store_->ClanMembers(clan)) body += "<li>" + HtmlEscape(m) + "</li>\n";
+    return Response(200, body + "</ul>\n<p><a href=\"/clanpages\">All clans</a></p>\n</body></html>\n",
+                    "text/html; charset=utf-8");
   }
   // Everything below needs a live token: its user is the one who asks.
   const std::string user = store_->TokenUser(Field(r, "token"));
