@@ -1,5 +1,7 @@
 #include "game/boot/lobbyscreens.h"
 
+#include "platform/win/wide.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -470,11 +472,22 @@ void ChannelBox::Create(int32_t width, int32_t height, SetupBoxHandler boxHandle
   lock = new SetupCheckBox(kChannelLock, 65, 400, false, false, GameText(6835), 30);
   landSetup = new SetupButton(kChannelLandSetup, 665, 410, 95, 30, GameText(6812), 0);
   onlineMaps = new SetupButton(kChannelOnlineMaps, 665, 450, 95, 30, GameText(6796), 0);
+  clanTexts[0] = new SetupStaticText(kChannelTitle, 100, 380, 300, 28, std::u16string(), 1);
+  clanTexts[1] = new SetupStaticText(kChannelTitle, 400, 380, 300, 28, std::u16string(), 1);
+  clanList = new SetupList(kChannelClanList, 140, 410, 250, 120);
+  clanDetails = new SetupList(kChannelClanDetails, 410, 410, 250, 120);
+  clanDetails->selectable = false;
+  joinClan = new SetupButton(kChannelJoinClan, 250, 540, 300, 30, GameText(6832), 0);
+  leaveClan = new SetupButton(kChannelLeaveClan, 250, 540, 300, 30, GameText(6739), 0);
 }
 
 void ChannelBox::Refresh() {
-  // Activation: page 0, everyone as the chat target, the lists emptied.
+  // Activation: page 0, everyone as the chat target, the lists emptied,
+  // the clans asked again.
   selectedMap = 0;
+  selectedClan = 0;
+  memberClans_.clear();
+  clanDetails_.clear();
   selected = nullptr;
   shownNotice = -1;
   chatList->items.clear();
@@ -504,6 +517,82 @@ void ChannelBox::ShowPageControls() {
   onlineMaps->SetHidden(!maps);
   const lobby::MPFEPlayerDetails* local = owner_->data.GetLocalPlayer();
   landSetup->SetHidden(!maps || local == nullptr || !local->host);
+  const bool clans = page == 2;
+  for (SetupStaticText* t : clanTexts) t->SetHidden(!clans);
+  clanList->SetHidden(!clans);
+  clanDetails->SetHidden(!clans);
+  if (clans) ShowClanButtons();
+  else joinClan->SetHidden(true), leaveClan->SetHidden(true);
+  pageBar->SetHidden(chat || clans);
+}
+
+const std::vector<lobby::OnlineClan>* ChannelBox::MemberClans(const lobby::MPFEPlayerDetails& member) {
+  auto it = memberClans_.find(member.name);
+  if (it != memberClans_.end()) return &it->second;
+  if (!owner_->IsInternet() || !owner_->service) return nullptr;
+  std::vector<lobby::OnlineClan> clans;
+  // A request that fails is not asked again: the member shows no clans.
+  if (!owner_->service->Clans(platform::Utf16ToUtf8(member.name), &clans)) clans.clear();
+  return &memberClans_.emplace(member.name, std::move(clans)).first->second;
+}
+
+const lobby::OnlineClan* ChannelBox::SelectedClanRecord() {
+  if (selectedClan == 0 || selected == nullptr) return nullptr;
+  const std::vector<lobby::OnlineClan>* clans = MemberClans(*selected);
+  if (clans == nullptr) return nullptr;
+  for (const lobby::OnlineClan& c : *clans)
+    if (c.id == selectedClan) return &c;
+  return nullptr;
+}
+
+void ChannelBox::RefreshClans() {
+  clanList->items.clear();
+  clanList->selection = -1;
+  clanDetails->items.clear();
+  const std::vector<lobby::OnlineClan>* clans = selected != nullptr ? MemberClans(*selected) : nullptr;
+  bool listed = false;
+  if (clans != nullptr)
+    for (const lobby::OnlineClan& c : *clans) {
+      clanList->AddItem(platform::Utf8ToUtf16(c.name));
+      clanList->items.back().spare = static_cast<int32_t>(clanList->items.size()) - 1;
+      if (c.id == selectedClan) {
+        clanList->selection = clanList->Count() - 1;
+        listed = true;
+      }
+    }
+  if (!listed) selectedClan = 0;
+  if (selectedClan != 0 && owner_->service) {
+    auto it = clanDetails_.find(selectedClan);
+    if (it == clanDetails_.end()) {
+      lobby::OnlineClan info;
+      if (!owner_->service->ClanInfo(selectedClan, &info)) info = lobby::OnlineClan{};
+      it = clanDetails_.emplace(selectedClan, info).first;
+    }
+    if (!it->second.name.empty()) {
+      static constexpr int32_t kLabels[3] = {6719, 6721, 6722};
+      for (int i = 0; i < 3; ++i)
+        clanDetails->AddItem(GameText(kLabels[i]) + u" " + platform::Utf8ToUtf16(it->second.details[i]));
+    }
+  }
+  clanList->UpdateHeights();
+  clanDetails->UpdateHeights();
+}
+
+void ChannelBox::ShowClanButtons() {
+  lobby::MPFEChannelData& d = owner_->data;
+  const lobby::MPFEPlayerDetails* local = d.GetLocalPlayer();
+  clanTexts[0]->SetLabel(std::u16string());
+  clanTexts[1]->SetLabel(std::u16string());
+  joinClan->SetHidden(true);
+  leaveClan->SetHidden(true);
+  if (selected == nullptr) return;
+  clanTexts[0]->SetLabel(Fill(6697, selected->name));
+  const lobby::OnlineClan* clan = SelectedClanRecord();
+  clanTexts[1]->SetLabel(clan != nullptr ? Fill(6718, platform::Utf8ToUtf16(clan->name)) : GameText(6720));
+  const bool leads = local != nullptr && local->leader && local->team >= 1 && selected == local;
+  const uint32_t teamClan = leads ? d.TeamClan(local->team) : 0;
+  joinClan->SetHidden(!(leads && clan != nullptr && static_cast<uint32_t>(clan->id) != teamClan));
+  leaveClan->SetHidden(!(joinClan->hidden && leads && teamClan != 0));
 }
 
 void ChannelBox::SwitchPage(int32_t newPage) {
@@ -537,7 +626,18 @@ void ChannelBox::SelectMember(lobby::MPFEPlayerDetails* member) {
   }
   if (!held) selected = nullptr;
   if (selected != nullptr) chatTarget = 5;
+  RefreshClans();
+  if (page == 2) ShowClanButtons();
 }
+
+namespace {
+// What the team panels show: the members and the teams' names.
+std::string TeamsShown(const lobby::MPFEChannelData& d) {
+  std::string shown = d.DescribeTeams();
+  for (int32_t t = 1; t < lobby::kTeamCount; ++t) shown += platform::Utf16ToUtf8(d.TeamNameOf(t)) + "\n";
+  return shown;
+}
+}  // namespace
 
 void ChannelBox::LayoutTeams() {
   lobby::MPFEChannelData& d = owner_->data;
@@ -569,7 +669,10 @@ void ChannelBox::LayoutTeams() {
   const lobby::MPFEPlayerDetails* local = d.GetLocalPlayer();
   for (int32_t t = 0; t < lobby::kTeamCount; ++t) {
     ChannelTeamPanel& p = panels[static_cast<size_t>(t)];
-    p.header->SetLabel(t == 0 ? GameText(lobby::kTextTeamNone) : Fill(lobby::kTextTeamNumber, Widen(std::to_string(t))));
+    // A team playing for a clan carries the clan's name.
+    p.header->SetLabel(t == 0                ? GameText(lobby::kTextTeamNone)
+                       : d.TeamClan(t) != 0 ? d.TeamNameOf(t)
+                                            : Fill(lobby::kTextTeamNumber, Widen(std::to_string(t))));
     p.list->items.clear();
     for (lobby::MPFEPlayerDetails* m : d.Team(t)) {
       std::u16string row = m->name;
@@ -634,8 +737,9 @@ void ChannelBox::RefreshAll() {
   }
   title->SetLabel(out.empty() ? values[1] : out);
   LayoutTeams();
+  RefreshClans();
   RefreshMaps();
-  teamsShown = d.DescribeTeams();
+  teamsShown = TeamsShown(d);
 }
 
 void ChannelBox::SendChatLine() {
@@ -704,7 +808,7 @@ void ChannelBox::HandleEvent(int32_t event, SetupControl* control, int32_t a) {
         chatList->ScrollToSelection(true);
         chatList->selection = -1;
       }
-      if (d.DescribeTeams() != teamsShown) RefreshAll();
+      if (TeamsShown(d) != teamsShown) RefreshAll();
       const bool flash = unreadChat && (platform::GetTickCount() & 512u) != 0;
       tabs[0]->panelColour = flash ? 0xFFFF8000u : 0xFFFFFFFFu;
       // The host's start, once there are players to start with and a map.
@@ -776,6 +880,23 @@ void ChannelBox::HandleEvent(int32_t event, SetupControl* control, int32_t a) {
       chatEdit->text.clear();
       chatEdit->RebuildDisplay();
     }
+  } else if (control == clanList) {
+    const int64_t before = selectedClan;
+    const std::vector<lobby::OnlineClan>* clans = selected != nullptr ? MemberClans(*selected) : nullptr;
+    selectedClan = clans != nullptr && clanList->selection >= 0 && static_cast<size_t>(clanList->selection) < clans->size()
+                       ? (*clans)[static_cast<size_t>(clanList->selection)].id
+                       : 0;
+    if (selectedClan != before) RefreshClans();
+    ShowClanButtons();
+  } else if (control == joinClan) {
+    if (const lobby::OnlineClan* clan = SelectedClanRecord())
+      d.SetClan(static_cast<uint32_t>(clan->id), platform::Utf8ToUtf16(clan->name));
+    RefreshAll();
+    ShowClanButtons();
+  } else if (control == leaveClan) {
+    d.SetClan(0, std::u16string());
+    RefreshAll();
+    ShowClanButtons();
   } else if (control == lock) {
     if (d.Layer() != nullptr) d.Layer()->SetLocked(lock->checked);
   } else if (control == kick && selected != nullptr) {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,10 @@ inline constexpr int32_t kChannelKick = 3009;
 inline constexpr int32_t kChannelInvite = 3010;
 inline constexpr int32_t kChannelLeaveTeam = 3011;
 inline constexpr int32_t kChannelLock = 1234;
+inline constexpr int32_t kChannelClanList = 3012;
+inline constexpr int32_t kChannelClanDetails = 3013;
+inline constexpr int32_t kChannelJoinClan = 3014;
+inline constexpr int32_t kChannelLeaveClan = 3015;
 // The maps page's ways to the land's set-up: the host's set-up boxes (over
 // the game-wide set-up record) and the online landscapes, browsed.
 inline constexpr int32_t kChannelLandSetup = 16;
@@ -215,6 +220,14 @@ class ChannelBox : public DialogBoxBase {
   SetupCheckBox* lock = nullptr;
   SetupButton* landSetup = nullptr;
   SetupButton* onlineMaps = nullptr;
+  // The clans page: the selected member's clans, the selected clan's
+  // details, and the local leader's join and leave buttons.
+  SetupStaticText* clanTexts[2] = {};
+  SetupList* clanList = nullptr;
+  SetupList* clanDetails = nullptr;
+  SetupButton* joinClan = nullptr;
+  SetupButton* leaveClan = nullptr;
+  int64_t selectedClan = 0;
   size_t chatShown = 0;
   std::string teamsShown;
   // The notice whose message box is up (kind, or -1 for none).
@@ -224,6 +237,14 @@ class ChannelBox : public DialogBoxBase {
   void ShowPageControls();
   void LayoutTeams();
   void RefreshMaps();
+  void RefreshClans();
+  void ShowClanButtons();
+  // The member's clans and a clan's details, asked of the online service
+  // once and kept while the dialog lives.
+  const std::vector<lobby::OnlineClan>* MemberClans(const lobby::MPFEPlayerDetails& member);
+  const lobby::OnlineClan* SelectedClanRecord();
+  std::map<std::u16string, std::vector<lobby::OnlineClan>> memberClans_;
+  std::map<int64_t, lobby::OnlineClan> clanDetails_;
   void ShowNotices();
   // What the set-up boxes left: their refresh flags taken, the host's
   // confirmed online map chosen for the channel when its list holds it.
