@@ -163,6 +163,14 @@ void MPFEChannelData::Update() {
       Send(MakeMessage(kMsgChangedMap, fields), nullptr);
     }
   }
+  // The ban check (internet only): a newcomer that has not named itself by
+  // its X within ten seconds of joining is put out of the channel.
+  if (internet_ && layer_ != nullptr)
+    for (MPFEPlayerDetails* m : std::vector<MPFEPlayerDetails*>(waiting_))
+      if (!m->whoisChecked && !m->identified && now_ >= m->whoisTime && now_ - m->whoisTime > kIdentifyWaitMs) {
+        m->whoisChecked = true;
+        layer_->BanPlayer(m);
+      }
   // The creature transfers: each record sends its chunk when due; a record
   // whose last chunk went out, or whose block arrived, clears its leader.
   for (int32_t t = 1; t < kTeamCount; ++t) {

@@ -27,6 +27,9 @@
 
 namespace lobby {
 
+// How long a newcomer on the internet has to name itself (X) before it is banned.
+inline constexpr uint32_t kIdentifyWaitMs = 10000;
+
 class LayerCommunication;
 using FieldText = std::u16string_view;
 

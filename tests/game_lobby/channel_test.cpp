@@ -364,6 +364,36 @@ TEST(ChannelReader, AnUnidentifiedPlaceholdersTextsAreDroppedExceptItsIdentity) 
   EXPECT_EQ(host.layer->kicked.back(), u"Fay");
 }
 
+// On the internet a newcomer that has not named itself within ten seconds
+// is banned once; one that did in time stays.
+TEST(ChannelReader, ANewcomerSilentForTenSecondsIsBannedOnce) {
+  Bus bus;
+  Machine& host = bus.Add(u"Ann", 11);
+  host.data.SetInternet(true);
+  host.data.SetChecksums(5, 0);
+  ChannelListEntry entry;
+  host.data.SetHostHere(true);
+  host.data.SetNow(1000);
+  host.data.Enter(entry, true, 11);
+  host.data.AddMember(u"quiet", 44);
+  MPFEPlayerDetails* quiet = host.data.FindPlayerByName(kPlaceholderName);
+  ASSERT_NE(quiet, nullptr);
+  host.data.SetNow(3000);
+  host.data.AddMember(u"talker", 55);
+  host.data.ReceiveChannelMessage(u"X5:0:Dora", host.data.FindPlayerByName(kPlaceholderName));
+  for (uint32_t now : {5000u, 1000u + kIdentifyWaitMs}) {
+    host.data.SetNow(now);
+    host.data.Update();
+  }
+  EXPECT_TRUE(host.layer->banned.empty()) << "not before the ten seconds are over";
+  for (uint32_t now : {1001u + kIdentifyWaitMs, 30000u, 60000u}) {
+    host.data.SetNow(now);
+    host.data.Update();
+  }
+  ASSERT_EQ(host.layer->banned.size(), 1u);
+  EXPECT_EQ(host.layer->banned[0], kPlaceholderName);
+}
+
 // The transfer codec: every size round-trips through header and chunks,
 // every character is in '!'..'`' and no chunk is longer than 400.
 TEST(ChannelTransfer, BlocksRoundTripInBoundedChunks) {
