@@ -118,4 +118,46 @@ TEST(LobbyStart, AGameStartedFromTheLobbyStaysInSyncWithTheTransferredCreatures)
   }
 }
 
+// Three machines meet as above, but the third has the map listed without
+// its file and nowhere to fetch it: its answer to the start is "no", the
+// host calls the start off for everyone, and nobody goes on into a session.
+TEST(LobbyStart, AMemberWithoutTheMapCallsTheStartOffForEveryone) {
+  const char* build = std::getenv("VELDMARK_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  const fs::path world = fs::path(build) / "world";
+  ASSERT_TRUE(fs::exists(world / "scripts" / "Map.txt")) << "no default world in " << world;
+  TempDir dir("lobbycancel");
+  fs::create_directories(dir.File("maps"));
+  TempDir::Write(dir.File("maps/localmaps.txt"), "1:Three isles:mpm_three:4:\n");
+  TempDir::Write(dir.File("maps/mpm_three.map"), "the map's bytes\n");
+  fs::create_directories(dir.File("maps2"));
+  TempDir::Write(dir.File("maps2/localmaps.txt"), "1:Three isles:mpm_three:4:\n");
+  constexpr int kPeers = 3;
+  std::random_device random;
+  const std::string offset = std::to_string(4000 + random() % 30000);
+  std::vector<std::unique_ptr<TWPeerProcess>> procs;
+  for (int p = 0; p < kPeers; ++p) {
+    fs::create_directories(dir.File("out" + std::to_string(p)));
+    procs.push_back(std::make_unique<TWPeerProcess>());
+    ASSERT_TRUE(procs.back()->Start(
+        GAMEPEER_PATH, {"--lobby", "--expect-cancel", "--number", std::to_string(p), "--players", std::to_string(kPeers),
+                        "--world", world.string(), "--out", dir.File("out" + std::to_string(p)), "--bind",
+                        "127.0.0." + std::to_string(p + 1), "--offset", offset, "--peers",
+                        "127.0.0.1,127.0.0.2,127.0.0.3", "--maps", dir.File(p == 2 ? "maps2" : "maps")}));
+  }
+  std::vector<std::string> events;
+  for (int p = 0; p < kPeers; ++p) {
+    int code = -1;
+    ASSERT_TRUE(procs[static_cast<size_t>(p)]->Wait(kRunTimeoutMs, &code)) << p;
+    events.push_back(Read(dir.File("out" + std::to_string(p) + "/events.txt")));
+    EXPECT_EQ(code, 0) << p << ": " << events.back();
+    EXPECT_FALSE(fs::exists(dir.File("out" + std::to_string(p) + "/sync.txt"))) << p << " went into a session";
+  }
+  // The host's notice 17 (the start called off); the machine without the
+  // map is told it cannot take part (16).
+  EXPECT_NE(events[0].find(" 17"), std::string::npos) << events[0];
+  EXPECT_NE(events[2].find(" 16"), std::string::npos) << events[2];
+  EXPECT_FALSE(fs::exists(dir.File("maps2/mpm_three.map")));
+}
+
 }  // namespace
