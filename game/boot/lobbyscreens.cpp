@@ -1,5 +1,6 @@
 #include "game/boot/lobbyscreens.h"
 
+#include "game/lobby/onlinedatabase.h"
 #include "platform/win/wide.h"
 
 #include <algorithm>
@@ -121,6 +122,25 @@ class FrontEndGameStart : public lobby::ChannelGameStart {
   }
   void ReturnToFrontEnd() override { DebugPrintf("The lobby's game did not start: %s\n", owner_->error.c_str()); }
   std::vector<uint8_t> LocalCreaturePackage() override { return lobby::CreaturePackage().Build(); }
+
+ private:
+  LobbyFrontEnd* owner_;
+};
+
+// The clan's creature this player stored in its clan's store.
+class FrontEndClanStore final : public lobby::ChannelClanStore {
+ public:
+  explicit FrontEndClanStore(LobbyFrontEnd* owner) : owner_(owner) {}
+  int32_t ClanCreature(uint32_t clanId, std::vector<uint8_t>* package) override {
+    if (!owner_->service) return lobby::kClanCreatureFailed;
+    std::string stored;
+    if (!owner_->service->ClanCreature(clanId, platform::Utf16ToUtf8(owner_->playerName), &stored))
+      return lobby::kClanCreatureNone;
+    uint32_t storedClan = 0;
+    if (!lobby::CreatureDatabase::ReadCommandText(stored, &storedClan, package) || storedClan != clanId)
+      return lobby::kClanCreatureNone;
+    return lobby::kClanCreatureFound;
+  }
 
  private:
   LobbyFrontEnd* owner_;
@@ -965,6 +985,8 @@ LobbyFrontEnd::LobbyFrontEnd() {
   login.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) { login.HandleEvent(e, c, a, b); });
   channel.Create(780, 500, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t) { channel.HandleEvent(e, c, a); });
   gameStart = std::make_unique<FrontEndGameStart>(this);
+  clanStore = std::make_unique<FrontEndClanStore>(this);
+  data.SetClanStore(clanStore.get());
   std::filesystem::create_directories(kMapFolder);
   maps = std::make_unique<lobby::FolderMapSource>(kMapFolder);
   data.SetMaps(maps.get());

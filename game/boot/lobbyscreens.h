@@ -304,6 +304,8 @@ class LobbyFrontEnd {
   uint32_t lastListing = 0;
   std::unique_ptr<lobby::FolderMapSource> maps;
   std::unique_ptr<lobby::ChannelGameStart> gameStart;
+  // The clans' creatures, from the online service's clan store.
+  std::unique_ptr<lobby::ChannelClanStore> clanStore;
   // The creature packages of the started game, by team.
   std::array<std::vector<uint8_t>, lobby::kTeamCount> creatures{};
   std::u16string playerName;

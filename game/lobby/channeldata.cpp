@@ -77,6 +77,8 @@ void MPFEChannelData::SetLocalUser(const std::u16string& name, uint32_t userId, 
 // ---------------------------------------------------------------- life cycle
 
 void MPFEChannelData::Reset() {
+  clanPackage_.clear();
+  clanPackageOf_ = 0;
   transferWait_.clear();
   readyWait_.clear();
   hasInfo_ = false;
@@ -828,6 +830,19 @@ void MPFEChannelData::SetClan(uint32_t clanId, const std::u16string& clanName) {
   MPFEPlayerDetails* local = GetLocalPlayer();
   if (local == nullptr || !local->leader || local->team <= 0) return;
   local->clanId = clanId;
+  // The clan's creature is fetched now; without one the leader's own goes.
+  clanPackage_.clear();
+  clanPackageOf_ = 0;
+  if (clanId != 0 && clanStore_ != nullptr) {
+    std::vector<uint8_t> package;
+    const int32_t got = clanStore_->ClanCreature(clanId, &package);
+    if (got == kClanCreatureFound && !package.empty()) {
+      clanPackage_ = std::move(package);
+      clanPackageOf_ = clanId;
+    } else {
+      PostNotice(got == kClanCreatureFailed ? kNoticeClanA : kNoticeClanB, {}, -2);
+    }
+  }
   std::string name;
   for (char16_t c : clanName.substr(0, 39)) name.push_back(c < 0x80 ? static_cast<char>(c) : '?');
   const std::u16string text = Widen(Format("%llu:", clanId)) + Widen(name);

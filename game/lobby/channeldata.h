@@ -146,6 +146,20 @@ class ChannelGameStart {
   virtual std::vector<uint8_t> LocalCreaturePackage() = 0;
 };
 
+// The clans' creatures (the online service's clan creature store): a
+// team playing for a clan brings the clan's creature instead of its
+// leader's own.
+class ChannelClanStore {
+ public:
+  virtual ~ChannelClanStore() = default;
+  // The clan's creature package for this player: 1 found, 2 the request
+  // failed, 3 the clan has no creature for it.
+  virtual int32_t ClanCreature(uint32_t clanId, std::vector<uint8_t>* package) = 0;
+};
+inline constexpr int32_t kClanCreatureFound = 1;
+inline constexpr int32_t kClanCreatureFailed = 2;
+inline constexpr int32_t kClanCreatureNone = 3;
+
 class MPFEChannelData {
  public:
   MPFEChannelData();
@@ -158,6 +172,9 @@ class MPFEChannelData {
   LayerCommunication* Layer() const { return layer_; }
   void SetMaps(ChannelMapSource* maps) { maps_ = maps; }
   void SetGameStart(ChannelGameStart* start) { gameStart_ = start; }
+  void SetClanStore(ChannelClanStore* store) { clanStore_ = store; }
+  // The clan creature the local team brings (empty: its leader's own).
+  const std::vector<uint8_t>& ClanCreaturePackage() const { return clanPackage_; }
   // Connected through the internet lobby (else the local network).
   void SetInternet(bool internet) { internet_ = internet; }
   bool Internet() const { return internet_; }
@@ -311,6 +328,10 @@ class MPFEChannelData {
   LayerCommunication* layer_ = nullptr;
   ChannelMapSource* maps_ = nullptr;
   ChannelGameStart* gameStart_ = nullptr;
+  ChannelClanStore* clanStore_ = nullptr;
+  // The local team's clan creature and the clan it is of.
+  std::vector<uint8_t> clanPackage_;
+  uint32_t clanPackageOf_ = 0;
   bool internet_ = false;
   uint32_t now_ = 0;
 

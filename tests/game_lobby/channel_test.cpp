@@ -511,4 +511,58 @@ TEST(ChannelStart, EveryTeamsCreatureReachesEveryMachine) {
   EXPECT_EQ(bus[1].start.sessions, 1);
 }
 
+// A team playing for a clan brings the clan's creature from the clan store
+// instead of its leader's own; a leader whose clan has none for it is told
+// so (notice 20) and brings its own; a failed request says so (19).
+class FakeClanStore : public ChannelClanStore {
+ public:
+  std::map<uint32_t, std::vector<uint8_t>> creatures;
+  int32_t ClanCreature(uint32_t clanId, std::vector<uint8_t>* package) override {
+    if (clanId == 999) return kClanCreatureFailed;
+    auto it = creatures.find(clanId);
+    if (it == creatures.end()) return kClanCreatureNone;
+    *package = it->second;
+    return kClanCreatureFound;
+  }
+};
+
+TEST(ChannelStart, AClansCreatureGoesInPlaceOfItsLeadersOwn) {
+  Bus bus;
+  bus.Add(u"Ann", 11);
+  bus.Add(u"Bob", 22);
+  bus.Form();
+  FakeClanStore store;
+  CreaturePackage clanCreature;
+  clanCreature.mind.assign(3000, 'c');
+  store.creatures[500] = clanCreature.Build();
+  for (size_t i = 0; i < 2; ++i) {
+    CreaturePackage own;
+    own.mind.assign(2000 + i, static_cast<uint8_t>('a' + i));
+    bus[i].start.package = own.Build();
+    bus[i].data.SetClanStore(&store);
+  }
+  // Ann's clan has no creature for her; a failing store says so too.
+  bus[0].data.SetClan(600, u"Larks");
+  ASSERT_FALSE(bus[0].data.Notices().empty());
+  EXPECT_EQ(bus[0].data.Notices().back().kind, kNoticeClanB);
+  bus[1].data.SetClan(999, u"Broken");
+  EXPECT_EQ(bus[1].data.Notices().back().kind, kNoticeClanA);
+  while (!bus[1].data.Notices().empty()) bus[1].data.AnswerNotice(kAnswerYes);
+  while (!bus[0].data.Notices().empty()) bus[0].data.AnswerNotice(kAnswerYes);
+  bus[1].data.SetClan(500, u"Owls");
+  EXPECT_TRUE(bus[1].data.Notices().empty());
+  EXPECT_EQ(bus[1].data.ClanCreaturePackage(), store.creatures[500]);
+  bus[0].data.ChooseMap(1);
+  bus.Run();
+  ASSERT_EQ(bus[0].data.TeamClan(2), 500u);
+  bus[0].data.StartGame();
+  bus.Run(400);
+  for (size_t i = 0; i < 2; ++i) {
+    Machine& m = bus[i];
+    EXPECT_TRUE(m.data.Started()) << i;
+    EXPECT_EQ(m.start.creatures[1], bus[0].start.package) << i;
+    EXPECT_EQ(m.start.creatures[2], store.creatures[500]) << i;
+  }
+}
+
 }  // namespace
