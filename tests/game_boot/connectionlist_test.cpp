@@ -2,14 +2,25 @@
 // listed and in which order (the local network first, then the default
 // dial-up entry, then the rest), what a machine with no modem lists, which
 // connections a back-out hangs up (only those the game dialled), and what
-// each dial state shows.
+// each dial state shows. Then the choice itself on the toolkit with no
+// device: a connection already up goes straight to the login and backing
+// out of it leaves the front end; a dialled one is confirmed into the login
+// and hung up when the player backs out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/boot/connectionlist.h"
+#include "game/boot/lobbyscreens.h"
+#include "game/boot/texttable.h"
+#include "game/frontend/setupbox.h"
+#include "game/frontend/setupcontrol.h"
+#include "game/frontend/setuptoolkit.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -156,6 +167,85 @@ TEST(ConnectionList, EachDialStateShowsItsText) {
     EXPECT_EQ(o.finished, c.finished) << c.state;
     EXPECT_EQ(o.succeeded, c.succeeded) << c.state;
   }
+}
+
+class ConnectionChoiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(work_.Path() / "scripts");
+    std::ofstream table(work_.File("scripts/InfoScript2.txt"), std::ios::binary);
+    table << "NUM_ENTRIES(7000)\r\n";
+    for (int n = 0; n < 7000; ++n) table << "ADD_TEXT(" << n << ", 0, 0, \"T" << n << "\")\r\n";
+    table.close();
+    ASSERT_EQ(LoadInfoScriptTexts(), 1);
+    CloseAllSetupBoxes();
+    ResetSetupToolkit();
+    TheSetupToolkit().metrics.width = [](const char16_t*, int32_t n, float size) {
+      return 0.4f * size * static_cast<float>(n);
+    };
+  }
+  void TearDown() override {
+    CloseAllSetupBoxes();
+    TheSetupToolkit().metrics.width = nullptr;
+    ResetSetupToolkit();
+    ClearGameTexts();
+  }
+  // The choice's line of a phonebook entry.
+  static int32_t LineOf(LobbyFrontEnd& f, const std::u16string& name) {
+    for (size_t i = 0; i < f.chooseConnection.lineEntries.size(); ++i)
+      if (f.connections->entries[f.chooseConnection.lineEntries[i]].name == name) return static_cast<int32_t>(i);
+    return -1;
+  }
+
+  testsupport::WorkingDir work_{"connectionchoice"};
+};
+
+TEST_F(ConnectionChoiceTest, AConnectionAlreadyUpGoesToTheLoginAndBackLeaves) {
+  LobbyFrontEnd f;
+  f.connections = std::make_unique<ConnectionList>(
+      std::make_unique<FakeDialup>(true, std::vector<FakeEntry>{{u"Office", false}, {u"Home", true}}, 1));
+  f.Enter();
+  f.chooseConnection.Show();
+  f.chooseConnection.Refresh();
+  ASSERT_NE(f.entry, nullptr);
+  EXPECT_EQ(f.entry->name, u"Home");
+  EXPECT_EQ(f.mode, kConnectionInternet);
+  EXPECT_TRUE(f.login.IsCurrent());
+  // Every line numbered by its place.
+  for (int32_t i = 0; i < f.chooseConnection.list->Count(); ++i)
+    EXPECT_EQ(f.chooseConnection.list->items[static_cast<size_t>(i)].text.rfind(
+                  std::u16string(1, static_cast<char16_t>(u'1' + i)) + u".", 0),
+              0u);
+  f.BackFromLogin();
+  EXPECT_FALSE(f.running);
+  EXPECT_EQ(f.entry, nullptr);
+}
+
+TEST_F(ConnectionChoiceTest, ADialledConnectionIsConfirmedIntoTheLoginAndHungUpOnTheWayBack) {
+  LobbyFrontEnd f;
+  auto fake = std::make_unique<FakeDialup>(true, std::vector<FakeEntry>{{u"Office", false}, {u"Mobile", false}}, 0);
+  FakeDialup* dialup = fake.get();
+  f.connections = std::make_unique<ConnectionList>(std::move(fake));
+  f.Enter();
+  f.chooseConnection.Show();
+  f.chooseConnection.Refresh();
+  EXPECT_TRUE(f.chooseConnection.IsCurrent()) << "nothing is up: the choice stays";
+  const int32_t mobile = LineOf(f, u"Mobile");
+  ASSERT_GE(mobile, 0);
+  f.chooseConnection.list->selection = mobile;
+  f.chooseConnection.HandleEvent(kSetupClick, f.chooseConnection.nextButton, 0, 0);
+  // The fake comes up at once: the box shows the connected text with OK.
+  EXPECT_TRUE(f.chooseConnection.dialSucceeded);
+  ASSERT_NE(f.chooseConnection.box->messageText, nullptr);
+  EXPECT_EQ(f.chooseConnection.box->messageText->text, u"T3480");
+  f.chooseConnection.HandleEvent(kSetupDefaultButton, nullptr, kSetupConfirmId, kChooseTagDial);
+  ASSERT_NE(f.entry, nullptr);
+  EXPECT_EQ(f.entry->name, u"Mobile");
+  EXPECT_TRUE(f.login.IsCurrent());
+  f.BackFromLogin();
+  EXPECT_TRUE(f.running);
+  EXPECT_TRUE(f.chooseConnection.IsCurrent());
+  EXPECT_EQ(dialup->hungUp, std::vector<int>{1});
 }
 
 }  // namespace
