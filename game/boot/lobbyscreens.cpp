@@ -10,6 +10,7 @@
 #include "game/boot/netbase.h"
 #include "game/boot/newprofilebox.h"
 #include "game/boot/onlinelandscapes.h"
+#include "game/boot/playerprofile.h"
 #include "game/boot/setupboxes.h"
 #include "game/boot/texttable.h"
 #include "game/frontend/setupbox.h"
@@ -396,12 +397,13 @@ void MPFELogin::Create(int32_t width, int32_t height, SetupBoxHandler boxHandler
 }
 
 void MPFELogin::Refresh() {
-  password->text.clear();
+  // The profile's login, as the last successful one left it.
+  const PlayerProfileRecord& profile = CurrentPlayerProfile();
+  if (!profile.loginName.empty()) name->text = profile.loginName.substr(0, 32);
+  else if (name->text.empty()) name->text = owner_->playerName.substr(0, 32);
+  name->RebuildDisplay();
+  password->text = profile.loginPassword.substr(0, 32);
   password->RebuildDisplay();
-  if (name->text.empty()) {
-    name->text = owner_->playerName.substr(0, 127);
-    name->RebuildDisplay();
-  }
   box->SetFocus(name);
 }
 
@@ -421,15 +423,54 @@ void MPFELogin::LogIn(bool registerFirst) {
   if (registerFirst) service.Register(user, secret);
   lastResult = service.Login(user, secret);
   if (lastResult == lobby::kLoginUnknownUser) return box->ShowMessage(GameText(3487), 3, kLoginTagUnknown);
+  if (lastResult != lobby::kLoginOk) {
+    password->text.clear();
+    password->RebuildDisplay();
+    if (lastResult == lobby::kLoginWrongPassword) return box->ShowMessage(GameText(3488), 0, kLoginTagPlain);
+    return box->ShowMessage(GameText(6859), 0, kLoginTagPlain);
+  }
+  // Logged in: the maps known here, then the service's list while the
+  // player waits (asked on the dialog's next step, so the wait is shown).
+  if (owner_->maps) owner_->maps->Reload();
+  box->ShowMessage(GameText(6740), 5, kLoginTagMapList);
+  fetchingMaps = true;
+}
+
+void MPFELogin::PollMapList() {
+  if (!fetchingMaps) return;
+  fetchingMaps = false;
+  std::string answer, why;
+  if (owner_->service == nullptr || !owner_->service->MapList(&answer)) why = "no answer from the service";
+  else if (owner_->maps == nullptr) why = "no map folder";
+  else if (owner_->maps->StoreList(answer, &why)) return Continue();
+  DebugPrintf("The online map list was not taken (%s); the maps known are kept\n", why.c_str());
+  box->Close();
+  box->ShowMessage(GameText(6743), 0, kLoginTagMapList);
+}
+
+void MPFELogin::Continue() {
+  fetchingMaps = false;
+  PlayerProfileRecord& profile = CurrentPlayerProfile();
+  profile.loginName = name->text;
+  profile.loginPassword = password->text;
+  if (!WritePlayerProfile(profile)) DebugPrintf("The login could not be kept in the player's profile\n");
   password->text.clear();
   password->RebuildDisplay();
-  if (lastResult == lobby::kLoginWrongPassword) return box->ShowMessage(GameText(3488), 0, kLoginTagPlain);
-  if (lastResult != lobby::kLoginOk) return box->ShowMessage(GameText(6859), 0, kLoginTagPlain);
   owner_->playerName = name->text;
   owner_->GoOnline();
 }
 
 void MPFELogin::HandleEvent(int32_t event, SetupControl* control, int32_t a, int32_t b) {
+  // The map list's wait or failure answered: on with the maps known (an
+  // answer to the wait gives the list up before it is asked for).
+  if (event == kSetupDefaultButton && b == kLoginTagMapList &&
+      (a == kSetupConfirmId || a == kSetupCancelId || a == kSetupYesId)) {
+    box->Close();
+    return Continue();
+  }
+  // The event that asks for the list goes no further: its control may
+  // belong to the wait's box, which the list's outcome replaces.
+  if (fetchingMaps) return PollMapList();
   if (event == kSetupActivated) return Refresh();
   // An unknown name answered yes: the account is made, then logged in.
   if (event == kSetupDefaultButton && b == kLoginTagUnknown && a == kSetupYesId) return LogIn(true);
@@ -989,6 +1030,10 @@ LobbyFrontEnd::LobbyFrontEnd() {
   data.SetClanStore(clanStore.get());
   std::filesystem::create_directories(kMapFolder);
   maps = std::make_unique<lobby::FolderMapSource>(kMapFolder);
+  // A chosen map missing here comes from the service logged in to.
+  maps->SetFetcher([this](const lobby::FolderMapSource::Map& m, std::vector<uint8_t>* bytes) {
+    return service != nullptr && service->DownloadMap(m.file, bytes);
+  });
   data.SetMaps(maps.get());
   data.SetGameStart(gameStart.get());
   data.SetStartFile("start.dat");
@@ -1123,6 +1168,7 @@ void LobbyFrontEnd::StartGame() {
 
 void LobbyFrontEnd::Frame() {
   if (!running) return;
+  if (login.fetchingMaps) login.PollMapList();
   data.SetNow(platform::GetTickCount());
   if (data.InChannel()) {
     data.Update();

@@ -58,9 +58,12 @@ inline constexpr int32_t kSelectorPlayers = 7;
 inline constexpr int32_t kLoginName = 3;
 inline constexpr int32_t kLoginPassword = 4;
 inline constexpr int32_t kLoginNext = 5;
-// The login's message tags: an unknown name (answered yes: register), others.
+// The login's message tags: an unknown name (answered yes: register), the
+// map list's wait and failure (any answer goes on with the maps known),
+// others.
 inline constexpr int32_t kLoginTagPlain = 0;
 inline constexpr int32_t kLoginTagUnknown = 6;
+inline constexpr int32_t kLoginTagMapList = 9;
 // The channel dialog (the team panels' ids are 100 x team + 101..103).
 inline constexpr int32_t kChannelTabs = 2300;
 inline constexpr int32_t kChannelTitle = 1;
@@ -165,6 +168,13 @@ class MPFELogin : public DialogBoxBase {
   SetupEdit* password = nullptr;
   // The last login's result (the service's code, -1 without a service).
   int32_t lastResult = 0;
+  // Logged in, the service's map list asked for and not yet in.
+  bool fetchingMaps = false;
+  // While the map list is asked for: asks it (one bounded request) and
+  // then goes on (stored) or shows the failure (the old list kept).
+  void PollMapList();
+  // The login kept in the profile, then the internet lobby.
+  void Continue();
 
  private:
   void LogIn(bool registerFirst);

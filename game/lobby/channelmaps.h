@@ -32,6 +32,11 @@ class FolderMapSource : public ChannelMapSource {
   explicit FolderMapSource(std::string folder);
   // Reads the list again; false when it cannot be read.
   bool Reload();
+  // Replaces the list by the service's answer (lines "id:name:file:teams:"):
+  // written to the folder's list file in one step, then read again. An
+  // answer with a line that is no map row is refused whole (a reason in
+  // `why`) and the list kept as it was; so is a file that cannot be written.
+  bool StoreList(const std::string& answer, std::string* why = nullptr);
   const std::vector<Map>& Maps() const { return maps_; }
   // Fetches a map's file bytes for a missing map (null: no fetching).
   void SetFetcher(std::function<bool(const Map&, std::vector<uint8_t>*)> fetch) { fetch_ = std::move(fetch); }

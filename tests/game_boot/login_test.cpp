@@ -1,0 +1,235 @@
+// The online service's login on the toolkit with no device, against the
+// service on loopback: a login keeps the name and password in the player's
+// profile (never in the clear on disk), replaces the map list with the
+// service's while the player waits and goes on into the internet lobby
+// untouched; a chosen map missing here then comes from the service. The
+// refused logins and the empty password keep the player in the dialog with
+// the profile as it was; a map list that does not come (the service gone)
+// or one the player gives up waiting for keeps the maps known.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/boot/lobbyscreens.h"
+#include "game/boot/playerprofile.h"
+#include "game/boot/texttable.h"
+#include "game/frontend/setupbox.h"
+#include "game/frontend/setupcontrol.h"
+#include "game/frontend/setuptoolkit.h"
+#include "game/lobby/onlineservice.h"
+#include "platform/net/netsettings.h"
+#include "platform/net/peerprocess.h"
+#include "platform/net/profiles.h"
+#include "platform/twlog/tw_registry.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+
+namespace {
+
+constexpr char kOldList[] = "3:Old one:old:2:\n";
+constexpr char kServedList[] = "7:The isle:isle:2:\n8:Twin peaks:peaks:4:\n";
+
+class LoginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(work_.Path() / "scripts");
+    std::ofstream table(work_.File("scripts/InfoScript2.txt"), std::ios::binary);
+    table << "NUM_ENTRIES(7000)\r\n";
+    for (int n = 0; n < 7000; ++n) table << "ADD_TEXT(" << n << ", 0, 0, \"T" << n << "\")\r\n";
+    table.close();
+    ASSERT_EQ(LoadInfoScriptTexts(), 1);
+    TWNetSetProfileRoot(work_.File("profiles"));
+    ASSERT_EQ(TWNetCreateDefaultProfile(u"Ann"), TW_OK);
+    ASSERT_TRUE(UsePlayerProfile(u"Ann"));
+    CloseAllSetupBoxes();
+    ResetSetupToolkit();
+    TheSetupToolkit().metrics.width = [](const char16_t*, int32_t n, float size) {
+      return 0.4f * size * static_cast<float>(n);
+    };
+    fs::create_directories(work_.Path() / "Online Maps");
+    TempDir::Write(work_.File("Online Maps/localmaps.txt"), kOldList);
+    StartServer();
+  }
+  void TearDown() override {
+    if (process_) process_->Kill();
+    CloseAllSetupBoxes();
+    TheSetupToolkit().metrics.width = nullptr;
+    ResetSetupToolkit();
+    ClearGameTexts();
+    TWNetSetProfileRoot("");
+  }
+
+  void StartServer() {
+    fs::create_directories(work_.Path() / "served");
+    TempDir::Write(work_.File("served/isle.map"), "the isle's map\n");
+    std::random_device random;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const uint16_t port = static_cast<uint16_t>(20000 + random() % 30000);
+      fs::remove(work_.File("ready"));
+      process_ = std::make_unique<TWPeerProcess>();
+      ASSERT_TRUE(process_->Start(LOBBYSERVER_PATH,
+                                  {"--db", work_.File("store.db"), "--bind", "127.0.0.1", "--port", std::to_string(port),
+                                   "--maps", work_.File("served"), "--ready", work_.File("ready"), "--seed-map",
+                                   "7:The isle:isle:2", "--seed-map", "8:Twin peaks:peaks:4"}));
+      // A generous safety net: a loaded machine starts the service slowly.
+      for (int i = 0; i < 3000 && !fs::exists(work_.File("ready")); ++i) {
+        int code = 0;
+        if (process_->Wait(10, &code)) break;
+      }
+      if (fs::exists(work_.File("ready"))) {
+        const std::string url = "http://127.0.0.1:" + std::to_string(port);
+        ASSERT_EQ(RegistrySetString(kNetSettingsKey, "OnlineService", url.c_str()), TW_OK);
+        lobby::OnlineService service(url);
+        ASSERT_EQ(service.Register("ann", "sekrit pass"), lobby::kLoginOk);
+        return;
+      }
+    }
+    FAIL() << "the service did not start";
+  }
+
+  // The login shown, the fields typed and the next button pressed.
+  static void LogIn(LobbyFrontEnd& f, const std::u16string& name, const std::u16string& password) {
+    if (!f.login.IsCurrent()) f.SetMode(kConnectionInternet);
+    ASSERT_TRUE(f.login.IsCurrent());
+    f.login.name->text = name;
+    f.login.password->text = password;
+    f.login.HandleEvent(kSetupClick, f.login.box->FindControl(kLoginNext), 0, 0);
+  }
+  static std::u16string Message(LobbyFrontEnd& f) {
+    return f.login.box->messageOpen && f.login.box->messageText != nullptr ? f.login.box->messageText->text
+                                                                           : std::u16string();
+  }
+  // Whether any file under the folder holds the bytes.
+  static bool AnyFileHolds(const fs::path& folder, const std::string& bytes) {
+    if (!fs::exists(folder)) return false;
+    if (fs::is_regular_file(folder)) return TempDir::Read(folder.string()).find(bytes) != std::string::npos;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+      if (!e.is_regular_file()) continue;
+      if (TempDir::Read(e.path().string()).find(bytes) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  testsupport::WorkingDir work_{"login"};
+  std::unique_ptr<TWPeerProcess> process_;
+};
+
+TEST_F(LoginTest, ALoginIsKeptInTheProfileAndTheServiceMapListReplacesTheKnownOne) {
+  LobbyFrontEnd f;
+  f.Enter();
+  LogIn(f, u"ann", u"sekrit pass");
+  // Logged in: the wait is shown and the list not yet asked for.
+  EXPECT_TRUE(f.login.fetchingMaps);
+  EXPECT_EQ(Message(f), u"T6740");
+  EXPECT_EQ(f.login.box->userData, kLoginTagMapList);
+  EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kOldList);
+  // The front end's step asks for it; the player never touches the box.
+  f.Frame();
+  EXPECT_FALSE(f.login.fetchingMaps);
+  EXPECT_TRUE(f.selector.IsCurrent()) << "on into the internet lobby";
+  EXPECT_EQ(f.playerName, u"ann");
+  EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kServedList) << "the listed maps only";
+  ASSERT_EQ(f.maps->Maps().size(), 2u);
+  EXPECT_EQ(f.maps->Maps()[1].name, "Twin peaks");
+  EXPECT_EQ(f.maps->Maps()[1].teams, 4u);
+
+  // The login stays in the profile, and its password nowhere in the clear.
+  PlayerProfileRecord stored;
+  ASSERT_TRUE(ReadPlayerProfile(u"Ann", &stored));
+  EXPECT_EQ(stored.loginName, u"ann");
+  EXPECT_EQ(stored.loginPassword, u"sekrit pass");
+  EXPECT_FALSE(AnyFileHolds(work_.Path() / "profiles", "sekrit"));
+  EXPECT_FALSE(AnyFileHolds(work_.Path() / "registry", "sekrit"));
+  EXPECT_TRUE(f.login.password->text.empty()) << "the field lets the password go";
+
+  // A chosen map missing here comes from the service logged in to; one the
+  // service does not serve is not made up.
+  EXPECT_TRUE(f.maps->FetchMap(7));
+  EXPECT_EQ(TempDir::Read(work_.File("Online Maps/isle.map")), "the isle's map\n");
+  EXPECT_FALSE(f.maps->FetchMap(8));
+  EXPECT_FALSE(fs::exists(work_.File("Online Maps/peaks.map")));
+
+  // Back at the login, its fields come from the profile.
+  f.LeaveLobby();
+  ASSERT_TRUE(f.login.IsCurrent());
+  EXPECT_EQ(f.login.name->text, u"ann");
+  EXPECT_EQ(f.login.password->text, u"sekrit pass");
+}
+
+TEST_F(LoginTest, ARefusedLoginKeepsThePlayerInTheDialogAndTheProfileAsItWas) {
+  struct Case {
+    const char* what;
+    std::u16string name, password;
+    std::u16string message;
+    int32_t tag;
+  };
+  for (const Case& c : {Case{"wrong password", u"ann", u"wrong", u"T3488", kLoginTagPlain},
+                        Case{"unknown user", u"nobody", u"anything", u"T3487", kLoginTagUnknown},
+                        Case{"empty password", u"ann", u"", u"T6860", kLoginTagPlain}}) {
+    LobbyFrontEnd f;
+    f.Enter();
+    LogIn(f, c.name, c.password);
+    EXPECT_TRUE(f.login.IsCurrent()) << c.what;
+    EXPECT_FALSE(f.login.fetchingMaps) << c.what;
+    EXPECT_EQ(Message(f), c.message) << c.what;
+    EXPECT_EQ(f.login.box->userData, c.tag) << c.what;
+    f.Frame();
+    EXPECT_TRUE(f.login.IsCurrent()) << c.what;
+    EXPECT_EQ(f.internet, nullptr) << c.what;
+    PlayerProfileRecord stored;
+    ASSERT_TRUE(ReadPlayerProfile(u"Ann", &stored));
+    EXPECT_TRUE(stored.loginName.empty()) << c.what;
+    EXPECT_TRUE(stored.loginPassword.empty()) << c.what;
+    EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kOldList) << c.what;
+    CloseAllSetupBoxes();
+  }
+}
+
+TEST_F(LoginTest, AMapListThatDoesNotComeKeepsTheMapsKnown) {
+  {
+    // The player gives up waiting: on into the lobby with the maps known.
+    LobbyFrontEnd f;
+    f.Enter();
+    LogIn(f, u"ann", u"sekrit pass");
+    ASSERT_TRUE(f.login.fetchingMaps);
+    f.login.HandleEvent(kSetupDefaultButton, nullptr, kSetupConfirmId, kLoginTagMapList);
+    EXPECT_FALSE(f.login.fetchingMaps);
+    EXPECT_TRUE(f.selector.IsCurrent());
+    EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kOldList);
+    ASSERT_EQ(f.maps->Maps().size(), 1u);
+    EXPECT_EQ(f.maps->Maps()[0].file, "old");
+    CloseAllSetupBoxes();
+  }
+  // The service goes away between the login and the list: the failure is
+  // told, and its answer goes on with the login kept in the profile (the
+  // lobby then cannot be reached and says so at the login).
+  LobbyFrontEnd f;
+  f.Enter();
+  LogIn(f, u"ann", u"sekrit pass");
+  ASSERT_TRUE(f.login.fetchingMaps);
+  process_->Kill();
+  int code = 0;
+  process_->Wait(5000, &code);
+  f.Frame();
+  EXPECT_FALSE(f.login.fetchingMaps);
+  EXPECT_TRUE(f.login.IsCurrent());
+  EXPECT_EQ(Message(f), u"T6743");
+  EXPECT_EQ(f.login.box->userData, kLoginTagMapList);
+  EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kOldList);
+  f.login.HandleEvent(kSetupDefaultButton, nullptr, kSetupConfirmId, kLoginTagMapList);
+  EXPECT_TRUE(f.login.IsCurrent());
+  EXPECT_EQ(Message(f), u"T6728");
+  PlayerProfileRecord stored;
+  ASSERT_TRUE(ReadPlayerProfile(u"Ann", &stored));
+  EXPECT_EQ(stored.loginName, u"ann");
+  EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kOldList);
+}
+
+}  // namespace
