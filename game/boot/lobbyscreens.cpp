@@ -1034,6 +1034,7 @@ LobbyFrontEnd::LobbyFrontEnd() {
   maps->SetFetcher([this](const lobby::FolderMapSource::Map& m, std::vector<uint8_t>* bytes) {
     return service != nullptr && service->DownloadMap(m.file, bytes);
   });
+  maps->SetListFetcher([this](std::string* answer) { return service != nullptr && service->MapList(answer); });
   data.SetMaps(maps.get());
   data.SetGameStart(gameStart.get());
   data.SetStartFile("start.dat");

@@ -992,8 +992,12 @@ void MPFEChannelData::ReceiveChangedMap(FieldText rest, MPFEPlayerDetails* s) {
   info_.mapId = mapId;
   // The dialog's layout has rows for 1 to 4 teams only.
   info_.teams = std::clamp<uint32_t>(teams, 1, 4);
-  if (mapId != 0 && maps_ != nullptr && !IsMapAvailable() && !maps_->FetchMap(mapId) && !IsHost())
-    Send(MakeMessage(kMsgMapError, {}), s);
+  // A map that cannot be had, even after one fresh list: told here, and to
+  // the host by a member.
+  if (mapId != 0 && maps_ != nullptr && !IsMapAvailable() && !maps_->FetchMap(mapId)) {
+    PostNotice(kNoticeMapDownload, {}, -2);
+    if (!IsHost()) Send(MakeMessage(kMsgMapError, {}), s);
+  }
 }
 
 void MPFEChannelData::ReceiveMapError(MPFEPlayerDetails* s) {

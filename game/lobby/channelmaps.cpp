@@ -165,13 +165,23 @@ uint64_t FolderMapSource::MapChecksum(uint32_t mapId) {
 }
 
 bool FolderMapSource::FetchMap(uint32_t mapId) {
-  const Map* m = Find(mapId);
-  if (m == nullptr || !fetch_) return false;
   if (MapFileExists(mapId)) return true;
+  if (!fetch_) return false;
+  if (const Map* m = Find(mapId); m != nullptr && FetchFile(*m)) return true;
+  if (!listFetch_) return false;
+  ++listQueries_;
+  std::string answer, why;
+  if (!listFetch_(&answer) || !StoreList(answer, &why)) return false;
+  if (MapFileExists(mapId)) return true;
+  const Map* m = Find(mapId);
+  return m != nullptr && FetchFile(*m);
+}
+
+bool FolderMapSource::FetchFile(const Map& m) {
   std::vector<uint8_t> bytes;
-  if (!fetch_(*m, &bytes)) return false;
+  if (!fetch_(m, &bytes)) return false;
   // Written whole, then put in place in one step.
-  const std::string path = MapPath(m->file), temp = path + ".part";
+  const std::string path = MapPath(m.file), temp = path + ".part";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

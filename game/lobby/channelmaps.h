@@ -40,6 +40,12 @@ class FolderMapSource : public ChannelMapSource {
   const std::vector<Map>& Maps() const { return maps_; }
   // Fetches a map's file bytes for a missing map (null: no fetching).
   void SetFetcher(std::function<bool(const Map&, std::vector<uint8_t>*)> fetch) { fetch_ = std::move(fetch); }
+  // Asks the service's list again (its answer for StoreList; null: never),
+  // when a map to fetch is not listed here or its file cannot be had: the
+  // newest list may name it or another file for it. Once per fetch.
+  void SetListFetcher(std::function<bool(std::string*)> fetch) { listFetch_ = std::move(fetch); }
+  // The lists asked for so far.
+  size_t ListQueries() const { return listQueries_; }
 
   bool FindMap(uint32_t mapId, std::string* file, uint32_t* teams) override;
   bool MapFileExists(uint32_t mapId) override;
@@ -49,9 +55,12 @@ class FolderMapSource : public ChannelMapSource {
 
  private:
   const Map* Find(uint32_t mapId) const;
+  bool FetchFile(const Map& m);
   std::string folder_;
   std::vector<Map> maps_;
   std::function<bool(const Map&, std::vector<uint8_t>*)> fetch_;
+  std::function<bool(std::string*)> listFetch_;
+  size_t listQueries_ = 0;
 };
 
 }  // namespace lobby

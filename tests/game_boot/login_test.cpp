@@ -155,6 +155,10 @@ TEST_F(LoginTest, ALoginIsKeptInTheProfileAndTheServiceMapListReplacesTheKnownOn
   EXPECT_EQ(TempDir::Read(work_.File("Online Maps/isle.map")), "the isle's map\n");
   EXPECT_FALSE(f.maps->FetchMap(8));
   EXPECT_FALSE(fs::exists(work_.File("Online Maps/peaks.map")));
+  EXPECT_EQ(f.maps->ListQueries(), 1u) << "the map not served asks the service's list once more";
+  EXPECT_FALSE(f.maps->FetchMap(9));
+  EXPECT_EQ(f.maps->ListQueries(), 2u) << "so does a map no list names";
+  EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kServedList);
 
   // Back at the login, its fields come from the profile.
   f.LeaveLobby();

@@ -464,6 +464,26 @@ TEST(ChannelTransfer, ForgedTransfersAreRefused) {
   EXPECT_FALSE(CreaturePackage().Unpack(bytes));
 }
 
+TEST(ChannelMaps, AChosenMapThatCannotBeHadIsToldHereAndToTheHost) {
+  for (const bool present : {true, false}) {
+    Bus bus;
+    bus.Add(u"Ann", 11);
+    Machine& bob = bus.Add(u"Bob", 22);
+    bob.maps.present = present;
+    bus.Form();
+    bus[0].data.ChooseMap(1);
+    bus.Run();
+    auto count = [](Machine& m, int32_t kind) {
+      int n = 0;
+      for (const auto& notice : m.data.Notices()) n += notice.kind == kind;
+      return n;
+    };
+    EXPECT_EQ(count(bob, kNoticeMapDownload), present ? 0 : 1) << present;
+    EXPECT_EQ(count(bus[0], kNoticeMapError), present ? 0 : 1) << present;
+    EXPECT_EQ(count(bus[0], kNoticeMapDownload), 0) << "the host has its map";
+  }
+}
+
 TEST(ChannelStart, AMissingMapCancelsTheStartForEveryone) {
   Bus bus;
   bus.Add(u"Ann", 11);
