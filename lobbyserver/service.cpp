@@ -286,6 +286,27 @@ std::string Service::Handle(const HttpRequest& r) {
     }
     return Response(404, "unknown");
   }
+  if (r.method == "GET" && r.path == "/players/details") {
+    // A member's details for the channel's player page: "label:value" rows
+    // from what the service keeps of the player.
+    if (user.empty()) return Response(403, "forged");
+    const std::string name = Field(r, "user");
+    if (!LineText(name, 64) || store_->UserId(name) == 0) return Response(404, "no player");
+    std::string text = "Player:" + name + "\n";
+    PlaceRow place;
+    if (store_->Place(name, &place)) {
+      const std::string area = place.area.empty() || place.area == "(null)" ? "" : place.area + ", ";
+      text += "Place:" + place.city + " (" + area + place.country + ")\n";
+    }
+    text += "Clans:" + std::to_string(store_->ClansOf(name).size()) + "\n";
+    const std::vector<StatsRow> ranking = store_->Ranking();
+    for (size_t i = 0; i < ranking.size(); ++i)
+      if (ranking[i].user == name) {
+        text += "Ranking:" + std::to_string(i + 1) + " of " + std::to_string(ranking.size()) + "\n";
+        break;
+      }
+    return Response(200, text);
+  }
   if (r.path == "/clans" || r.path.rfind("/clans/", 0) == 0) {
     if (user.empty()) return Response(403, "forged");
     int64_t clan = 0;

@@ -540,6 +540,12 @@ void ChannelBox::Create(int32_t width, int32_t height, SetupBoxHandler boxHandle
   clanDetails->selectable = false;
   joinClan = new SetupButton(kChannelJoinClan, 250, 540, 300, 30, GameText(6832), 0);
   leaveClan = new SetupButton(kChannelLeaveClan, 250, 540, 300, 30, GameText(6739), 0);
+  playerText = new SetupStaticText(kChannelTitle, 0, 380, 800, 28, std::u16string(), 1);
+  playerInfo = new SetupList(kChannelPlayerInfo, 140, 410, 520, 120);
+  playerInfo->selectable = false;
+  playerJoin = new SetupButton(kChannelPlayerJoin, 140, 540, 160, 30, GameText(6768), 0);
+  playerKick = new SetupButton(kChannelPlayerKick, 320, 540, 160, 30, GameText(6626), 0);
+  playerInvite = new SetupButton(kChannelPlayerInvite, 500, 540, 160, 30, GameText(6627), 0);
 }
 
 void ChannelBox::Refresh() {
@@ -549,6 +555,7 @@ void ChannelBox::Refresh() {
   selectedClan = 0;
   memberClans_.clear();
   clanDetails_.clear();
+  memberDetails_.clear();
   selected = nullptr;
   shownNotice = -1;
   chatList->items.clear();
@@ -585,6 +592,48 @@ void ChannelBox::ShowPageControls() {
   if (clans) ShowClanButtons();
   else joinClan->SetHidden(true), leaveClan->SetHidden(true);
   pageBar->SetHidden(chat || clans);
+  const bool player = page == 3;
+  playerText->SetHidden(!player);
+  playerInfo->SetHidden(!player);
+  if (player) ShowPlayerButtons();
+  else playerJoin->SetHidden(true), playerKick->SetHidden(true), playerInvite->SetHidden(true);
+  if (player) pageBar->SetHidden(true);
+}
+
+lobby::MPFEPlayerDetails* ChannelBox::ShownMember() {
+  return selected != nullptr ? selected : owner_->data.GetLocalPlayer();
+}
+
+const std::vector<lobby::OnlineService::DetailLine>* ChannelBox::MemberDetails(const lobby::MPFEPlayerDetails& member) {
+  auto it = memberDetails_.find(member.name);
+  if (it != memberDetails_.end()) return &it->second;
+  if (!owner_->IsInternet() || !owner_->service) return nullptr;
+  std::vector<lobby::OnlineService::DetailLine> lines;
+  // A request that fails is not asked again: the member shows no details.
+  if (!owner_->service->PlayerDetails(platform::Utf16ToUtf8(member.name), &lines)) lines.clear();
+  return &memberDetails_.emplace(member.name, std::move(lines)).first->second;
+}
+
+void ChannelBox::RefreshPlayer() {
+  playerInfo->items.clear();
+  if (const lobby::MPFEPlayerDetails* shown = ShownMember(); shown != nullptr && page == 3)
+    if (const auto* lines = MemberDetails(*shown))
+      for (const lobby::OnlineService::DetailLine& l : *lines)
+        playerInfo->AddItem(platform::Utf8ToUtf16(l.label) + u":" + platform::Utf8ToUtf16(l.value));
+  playerInfo->UpdateHeights();
+  if (page == 3) ShowPlayerButtons();
+}
+
+void ChannelBox::ShowPlayerButtons() {
+  const lobby::MPFEPlayerDetails* local = owner_->data.GetLocalPlayer();
+  const lobby::MPFEPlayerDetails* shown = ShownMember();
+  playerText->SetLabel(shown != nullptr ? Fill(6799, shown->name) : std::u16string());
+  const bool other = shown != nullptr && local != nullptr && shown != local;
+  const bool leads = local != nullptr && local->leader && local->team >= 1;
+  // The host kicks anyone; a leader only the members of its own team.
+  playerKick->SetHidden(!(other && (local->host || (leads && shown->team == local->team))));
+  playerJoin->SetHidden(!(other && shown->team >= 0 && shown->team != local->team));
+  playerInvite->SetHidden(!(other && leads && shown->team != local->team));
 }
 
 const std::vector<lobby::OnlineClan>* ChannelBox::MemberClans(const lobby::MPFEPlayerDetails& member) {
@@ -666,6 +715,7 @@ void ChannelBox::SwitchPage(int32_t newPage) {
   const bool local = !owner_->IsInternet();
   tabs[2]->SetLabel(local ? std::u16string() : GameText(6800));
   tabs[3]->SetLabel(local ? std::u16string() : GameText(6625));
+  if (page == 3) RefreshPlayer();
 }
 
 void ChannelBox::SetChatTarget(int32_t team) {
@@ -689,6 +739,7 @@ void ChannelBox::SelectMember(lobby::MPFEPlayerDetails* member) {
   if (selected != nullptr) chatTarget = 5;
   RefreshClans();
   if (page == 2) ShowClanButtons();
+  RefreshPlayer();
 }
 
 namespace {
@@ -800,6 +851,7 @@ void ChannelBox::RefreshAll() {
   LayoutTeams();
   RefreshClans();
   RefreshMaps();
+  RefreshPlayer();
   teamsShown = TeamsShown(d);
 }
 
@@ -881,6 +933,7 @@ void ChannelBox::HandleEvent(int32_t event, SetupControl* control, int32_t a) {
       choose->SetHidden(page != 1 || !host || mapList->selection < 0 || selectedMap == 0);
       landSetup->SetHidden(page != 1 || !host);
       TakeSetupRefresh();
+      if (page == 3) ShowPlayerButtons();
       // The join buttons: only for a team the player is not in.
       for (auto& p : panels)
         if (!p.hidden) p.join->SetHidden(local == nullptr || local->team == p.team);
@@ -960,6 +1013,12 @@ void ChannelBox::HandleEvent(int32_t event, SetupControl* control, int32_t a) {
     ShowClanButtons();
   } else if (control == lock) {
     if (d.Layer() != nullptr) d.Layer()->SetLocked(lock->checked);
+  } else if (control == playerKick || control == playerInvite || control == playerJoin) {
+    lobby::MPFEPlayerDetails* shown = ShownMember();
+    if (shown == nullptr || shown == local) return;
+    if (control == playerKick) d.RequestKick(shown->name);
+    else if (control == playerInvite) d.InviteToTeam(shown->name);
+    else if (shown->team >= 0) d.AskToJoinTeam(shown->team);
   } else if (control == kick && selected != nullptr) {
     d.RequestKick(selected->name);
   } else if (control == invite && selected != nullptr) {

@@ -83,6 +83,10 @@ inline constexpr int32_t kChannelClanList = 3012;
 inline constexpr int32_t kChannelClanDetails = 3013;
 inline constexpr int32_t kChannelJoinClan = 3014;
 inline constexpr int32_t kChannelLeaveClan = 3015;
+inline constexpr int32_t kChannelPlayerInfo = 3016;
+inline constexpr int32_t kChannelPlayerJoin = 3017;
+inline constexpr int32_t kChannelPlayerKick = 3018;
+inline constexpr int32_t kChannelPlayerInvite = 3019;
 // The maps page's ways to the land's set-up: the host's set-up boxes (over
 // the game-wide set-up record) and the online landscapes, browsed.
 inline constexpr int32_t kChannelLandSetup = 16;
@@ -238,6 +242,15 @@ class ChannelBox : public DialogBoxBase {
   SetupButton* joinClan = nullptr;
   SetupButton* leaveClan = nullptr;
   int64_t selectedClan = 0;
+  // The player page: the shown member (the selected one, else the local
+  // one), its details from the online service and what may be done to it.
+  SetupStaticText* playerText = nullptr;
+  SetupList* playerInfo = nullptr;
+  SetupButton* playerJoin = nullptr;
+  SetupButton* playerKick = nullptr;
+  SetupButton* playerInvite = nullptr;
+  lobby::MPFEPlayerDetails* ShownMember();
+  void RefreshPlayer();
   size_t chatShown = 0;
   std::string teamsShown;
   // The notice whose message box is up (kind, or -1 for none).
@@ -255,6 +268,10 @@ class ChannelBox : public DialogBoxBase {
   const lobby::OnlineClan* SelectedClanRecord();
   std::map<std::u16string, std::vector<lobby::OnlineClan>> memberClans_;
   std::map<int64_t, lobby::OnlineClan> clanDetails_;
+  // A member's details, asked of the online service once while the dialog lives.
+  const std::vector<lobby::OnlineService::DetailLine>* MemberDetails(const lobby::MPFEPlayerDetails& member);
+  std::map<std::u16string, std::vector<lobby::OnlineService::DetailLine>> memberDetails_;
+  void ShowPlayerButtons();
   void ShowNotices();
   // What the set-up boxes left: their refresh flags taken, the host's
   // confirmed online map chosen for the channel when its list holds it.

@@ -88,6 +88,13 @@ class LoginTest : public ::testing::Test {
         ASSERT_EQ(RegistrySetString(kNetSettingsKey, "OnlineService", url.c_str()), TW_OK);
         lobby::OnlineService service(url);
         ASSERT_EQ(service.Register("ann", "sekrit pass"), lobby::kLoginOk);
+        // Bob founds a clan, so his details and clans have something to show.
+        lobby::OnlineService bob(url);
+        ASSERT_EQ(bob.Register("bob", "other"), lobby::kLoginOk);
+        ASSERT_EQ(bob.Login("bob", "other"), lobby::kLoginOk);
+        bobId_ = bob.UserId();
+        const std::string details[3] = {"Fen riders", "Weekly", "Only the brave"};
+        ASSERT_TRUE(bob.CreateClan("Marsh", details, &clanId_));
         return;
       }
     }
@@ -119,6 +126,8 @@ class LoginTest : public ::testing::Test {
 
   testsupport::WorkingDir work_{"login"};
   std::unique_ptr<TWPeerProcess> process_;
+  uint32_t bobId_ = 0;
+  int64_t clanId_ = 0;
 };
 
 TEST_F(LoginTest, ALoginIsKeptInTheProfileAndTheServiceMapListReplacesTheKnownOne) {
@@ -234,6 +243,89 @@ TEST_F(LoginTest, AMapListThatDoesNotComeKeepsTheMapsKnown) {
   ASSERT_TRUE(ReadPlayerProfile(u"Ann", &stored));
   EXPECT_EQ(stored.loginName, u"ann");
   EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kOldList);
+}
+
+// The channel dialog's player and clan pages over the logged-in service:
+// the shown member's details and clans come from the service, and which of
+// join, kick and invite the page offers follows who the player is to the
+// shown member.
+TEST_F(LoginTest, TheChannelsPlayerPageShowsTheMembersDetailsAndWhatMayBeDoneToIt) {
+  LobbyFrontEnd f;
+  f.Enter();
+  LogIn(f, u"ann", u"sekrit pass");
+  f.Frame();
+  ASSERT_TRUE(f.selector.IsCurrent());
+  // Ann's own game, with Bob in it; no lobby layer carries the messages.
+  f.data.SetLayer(nullptr);
+  lobby::ChannelListEntry entry;
+  entry.name = u"ann's game";
+  f.data.Enter(entry, true, f.userId);
+  f.data.AddLobbyMember(u"bob", false, bobId_);
+  lobby::MPFEPlayerDetails* ann = f.data.GetLocalPlayer();
+  lobby::MPFEPlayerDetails* bob = f.data.FindPlayerByName(u"bob");
+  ASSERT_NE(ann, nullptr);
+  ASSERT_NE(bob, nullptr);
+  f.data.SetTeam(bob, 2);
+  CloseAllSetupBoxes();
+  f.channel.Show();
+  ChannelBox& c = f.channel;
+  auto info = [&] {
+    std::vector<std::u16string> rows;
+    for (const auto& item : c.playerInfo->items) rows.push_back(item.text);
+    return rows;
+  };
+
+  // Nothing selected: the page shows the player itself, with nothing to do.
+  c.SwitchPage(3);
+  EXPECT_FALSE(c.playerInfo->hidden);
+  EXPECT_EQ(info(), (std::vector<std::u16string>{u"Player:ann", u"Clans:0"}));
+  EXPECT_TRUE(c.playerJoin->hidden && c.playerKick->hidden && c.playerInvite->hidden);
+
+  struct Case {
+    const char* what;
+    bool host, leader;
+    int32_t bobTeam;
+    bool join, kick, invite;
+  };
+  for (const Case& k : {Case{"the host leading another team", true, true, 2, true, true, true},
+                        Case{"a leader of the member's own team", false, true, 1, false, true, false},
+                        Case{"a leader of another team", false, true, 2, true, false, true},
+                        Case{"a plain member of another team", false, false, 2, true, false, false},
+                        Case{"a plain member of the same team", false, false, 1, false, false, false}}) {
+    ann->host = k.host;
+    ann->leader = k.leader;
+    f.data.SetTeam(bob, k.bobTeam);
+    c.RefreshAll();
+    c.SelectMember(bob);
+    ASSERT_EQ(c.selected, bob) << k.what;
+    EXPECT_EQ(info(), (std::vector<std::u16string>{u"Player:bob", u"Clans:1"})) << k.what;
+    EXPECT_EQ(c.playerText->text, u"T6799") << k.what;
+    EXPECT_EQ(!c.playerJoin->hidden, k.join) << k.what;
+    EXPECT_EQ(!c.playerKick->hidden, k.kick) << k.what;
+    EXPECT_EQ(!c.playerInvite->hidden, k.invite) << k.what;
+  }
+  // The host's kick from the page puts Bob out of his team.
+  ann->host = true;
+  ann->leader = true;
+  f.data.SetTeam(bob, 2);
+  c.RefreshAll();
+  c.SelectMember(bob);
+  c.HandleEvent(kSetupClick, c.playerKick, 0);
+  EXPECT_EQ(bob->team, 0);
+
+  // The clans page: Bob's clan, and its details once chosen.
+  c.SwitchPage(2);
+  c.RefreshAll();
+  c.SelectMember(bob);
+  ASSERT_EQ(c.clanList->Count(), 1);
+  EXPECT_EQ(c.clanList->items[0].text, u"Marsh");
+  c.clanList->selection = 0;
+  c.HandleEvent(kSetupClick, c.clanList, 0);
+  EXPECT_EQ(c.selectedClan, clanId_);
+  ASSERT_EQ(c.clanDetails->Count(), 3);
+  EXPECT_EQ(c.clanDetails->items[0].text, u"T6719 Fen riders");
+  EXPECT_EQ(c.clanDetails->items[2].text, u"T6722 Only the brave");
+  EXPECT_TRUE(c.playerInfo->hidden) << "the player page's controls stay on their page";
 }
 
 }  // namespace

@@ -403,6 +403,9 @@ TEST_F(Server, HostileRequestsAreRefusedAndChangeNothing) {
       {"a belief that is no number", Post("/stats", t + "&text=DATA:FinalTotalBelief=lots;"), 400},
       {"a body longer than it says", "POST /chat HTTP/1.0\r\nContent-Length: 99999999\r\n\r\n", 413},
       {"a truncated request line", "GET\r\n\r\n", 400},
+      {"a player's details with a forged token", "GET /players/details?token=ffff&user=ann HTTP/1.0\r\n\r\n", 403},
+      {"the details of nobody", "GET /players/details?" + t + "&user=nobody HTTP/1.0\r\n\r\n", 404},
+      {"a player name with a line break", "GET /players/details?" + t + "&user=ann%0Ab HTTP/1.0\r\n\r\n", 404},
   };
   for (const Case& c : cases) EXPECT_EQ(Raw(c.request), c.status) << c.what;
   std::vector<OnlineChatLine> lines;
