@@ -79,7 +79,7 @@ bool ListableName(const std::string& name) {
 
 }  // namespace
 
-bool FolderMapSource::StoreList(const std::string& answer, std::string* why) {
+bool ReadMapListAnswer(const std::string& answer, std::string* rows, std::string* why) {
   auto refuse = [why](std::string reason) {
     if (why != nullptr) *why = std::move(reason);
     return false;
@@ -112,9 +112,21 @@ bool FolderMapSource::StoreList(const std::string& answer, std::string* why) {
     if (!DecimalField(fields[0], UINT32_MAX, &id) || id == 0) return refuse(where + "bad map id");
     if (!ListableName(fields[1])) return refuse(where + "bad map name");
     if (!IsSafeMapFileName(fields[2])) return refuse(where + "bad map file name");
-    if (!DecimalField(fields[3], static_cast<uint32_t>(kTeamCount - 1), &teams) || teams == 0) return refuse(where + "bad team count");
+    if (!DecimalField(fields[3], static_cast<uint32_t>(kTeamCount - 1), &teams) || teams == 0)
+      return refuse(where + "bad team count");
     text += line + "\n";
   }
+  *rows = std::move(text);
+  return true;
+}
+
+bool FolderMapSource::StoreList(const std::string& answer, std::string* why) {
+  auto refuse = [why](std::string reason) {
+    if (why != nullptr) *why = std::move(reason);
+    return false;
+  };
+  std::string text;
+  if (!ReadMapListAnswer(answer, &text, why)) return false;
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   const std::string path = folder_ + "/localmaps.txt", temp = path + ".part";

@@ -21,6 +21,12 @@ namespace lobby {
 uint64_t FileChecksum64(const std::vector<uint8_t>& bytes, unsigned positionBits, bool signedBytes);
 bool IsSafeMapFileName(const std::string& name);
 
+// The service's map list read: every non-blank line must be a map row
+// "id:name:file:teams:" (an id of 1..2^32-1, a printable name of at most 199
+// bytes, a safe file name, 1 to 4 teams). On success `rows` holds the rows,
+// each ended by a line feed; else `why` names the first bad line.
+bool ReadMapListAnswer(const std::string& answer, std::string* rows, std::string* why);
+
 class FolderMapSource : public ChannelMapSource {
  public:
   struct Map {

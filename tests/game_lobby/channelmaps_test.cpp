@@ -65,6 +65,9 @@ TEST(ChannelMapList, AnAnswerWithABadLineIsRefusedWholeAndTheListKept) {
     EXPECT_FALSE(maps.StoreList(c.answer, &why)) << c.answer;
     EXPECT_EQ(why, c.reason) << c.answer;
     EXPECT_EQ(TempDir::Read(dir.File("localmaps.txt")), kOld) << c.answer;
+    std::string rows, alone;
+    EXPECT_FALSE(lobby::ReadMapListAnswer(c.answer, &rows, &alone)) << c.answer;
+    EXPECT_EQ(alone, c.reason) << c.answer;
     ASSERT_EQ(maps.Maps().size(), 1u) << c.answer;
     EXPECT_EQ(maps.Maps()[0].file, "old");
   }
