@@ -191,6 +191,30 @@ std::string Service::Handle(const HttpRequest& r) {
     const int code = store_->Register(name, password);
     return code < 0 ? Response(400, "failed") : Response(200, std::to_string(code));
   }
+  // The registration page for a browser (the game's login opens it for a
+  // name the service does not know): a form, and the account it makes.
+  if (r.method == "GET" && r.path == "/register/") {
+    return Response(200,
+                    PageHead("Make an account") +
+                        "<form method=\"post\" action=\"/register/\">\n"
+                        "<p><label>Name <input name=\"name\" maxlength=\"32\"></label></p>\n"
+                        "<p><label>Password <input name=\"password\" type=\"password\" maxlength=\"32\"></label></p>\n"
+                        "<p><button type=\"submit\">Make the account</button></p>\n</form>\n</body></html>\n",
+                    "text/html; charset=utf-8");
+  }
+  if (r.method == "POST" && r.path == "/register/") {
+    const std::string name = Field(r, "name"), password = Field(r, "password");
+    auto page = [](int status, const std::string& title, const std::string& text) {
+      return Response(status, PageHead(title) + "<p>" + text + "</p>\n<p><a href=\"/register/\">Back</a></p>\n</body></html>\n",
+                      "text/html; charset=utf-8");
+    };
+    if (!LineText(name, 32) || password.empty() || password.size() > 32)
+      return page(400, "Not made", "A name and a password of 1 to 32 characters are needed.");
+    const int code = store_->Register(name, password);
+    if (code == 1) return page(400, "Not made", "The name " + HtmlEscape(name) + " is taken.");
+    if (code != 0) return page(400, "Not made", "The account could not be made.");
+    return page(200, "Made", "The account " + HtmlEscape(name) + " is made: log in from the game.");
+  }
   if (r.method == "POST" && r.path == "/login") {
     std::string token;
     const int code = store_->Login(Field(r, "name"), Field(r, "password"), &token);

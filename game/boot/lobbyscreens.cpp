@@ -407,8 +407,15 @@ void MPFELogin::Refresh() {
   box->SetFocus(name);
 }
 
-void MPFELogin::LogIn(bool registerFirst) {
+namespace {
+// The online service's address from the settings.
+std::string ServiceAddress() {
   const std::string address = RegistryText("OnlineService");
+  return address.empty() ? "http://127.0.0.1:8190" : address;
+}
+}  // namespace
+
+void MPFELogin::LogIn() {
   auto narrow = [](const std::u16string& w) {
     std::string s;
     for (char16_t c : w) s.push_back(c < 128 ? static_cast<char>(c) : '?');
@@ -416,12 +423,8 @@ void MPFELogin::LogIn(bool registerFirst) {
   };
   const std::string user = narrow(name->text), secret = narrow(password->text);
   if (secret.empty()) return box->ShowMessage(GameText(6860), 0, kLoginTagPlain);
-  owner_->service = std::make_unique<lobby::OnlineService>(address.empty() ? "http://127.0.0.1:8190" : address);
-  lobby::OnlineService& service = *owner_->service;
-  // The service's registration stands in for its registration page: the
-  // typed name and password make the account.
-  if (registerFirst) service.Register(user, secret);
-  lastResult = service.Login(user, secret);
+  owner_->service = std::make_unique<lobby::OnlineService>(ServiceAddress());
+  lastResult = owner_->service->Login(user, secret);
   if (lastResult == lobby::kLoginUnknownUser) return box->ShowMessage(GameText(3487), 3, kLoginTagUnknown);
   if (lastResult != lobby::kLoginOk) {
     password->text.clear();
@@ -472,11 +475,16 @@ void MPFELogin::HandleEvent(int32_t event, SetupControl* control, int32_t a, int
   // belong to the wait's box, which the list's outcome replaces.
   if (fetchingMaps) return PollMapList();
   if (event == kSetupActivated) return Refresh();
-  // An unknown name answered yes: the account is made, then logged in.
-  if (event == kSetupDefaultButton && b == kLoginTagUnknown && a == kSetupYesId) return LogIn(true);
+  // An unknown name answered yes: the service's registration page in the
+  // desktop's browser; the player logs in once the account is made.
+  if (event == kSetupDefaultButton && b == kLoginTagUnknown && a == kSetupYesId) {
+    registrationOpened = OpenDocument(ServiceAddress() + "/register/");
+    if (!registrationOpened) DebugPrintf("The registration page could not be opened\n");
+    return;
+  }
   if (event != kSetupClick || control == nullptr) return;
   if (control->id == kLobbyBack) owner_->BackFromLogin();
-  else if (control->id == kLoginNext) LogIn(false);
+  else if (control->id == kLoginNext) LogIn();
 }
 
 // ---- The channel dialog ----------------------------------------------------

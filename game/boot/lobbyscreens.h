@@ -174,6 +174,8 @@ class MPFELogin : public DialogBoxBase {
   int32_t lastResult = 0;
   // Logged in, the service's map list asked for and not yet in.
   bool fetchingMaps = false;
+  // The registration page was handed to the desktop's browser.
+  bool registrationOpened = false;
   // While the map list is asked for: asks it (one bounded request) and
   // then goes on (stored) or shows the failure (the old list kept).
   void PollMapList();
@@ -181,7 +183,7 @@ class MPFELogin : public DialogBoxBase {
   void Continue();
 
  private:
-  void LogIn(bool registerFirst);
+  void LogIn();
   LobbyFrontEnd* owner_;
 };
 

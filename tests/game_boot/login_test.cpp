@@ -5,7 +5,9 @@
 // untouched; a chosen map missing here then comes from the service. The
 // refused logins and the empty password keep the player in the dialog with
 // the profile as it was; a map list that does not come (the service gone)
-// or one the player gives up waiting for keeps the maps known.
+// or one the player gives up waiting for keeps the maps known. An unknown
+// name answered yes opens the service's registration page in the browser,
+// whose form makes the account the next login uses.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "game/frontend/setupcontrol.h"
 #include "game/frontend/setuptoolkit.h"
 #include "game/lobby/onlineservice.h"
+#include "platform/http/http.h"
 #include "platform/net/netsettings.h"
 #include "platform/net/peerprocess.h"
 #include "platform/net/profiles.h"
@@ -203,6 +206,74 @@ TEST_F(LoginTest, ARefusedLoginKeepsThePlayerInTheDialogAndTheProfileAsItWas) {
     EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kOldList) << c.what;
     CloseAllSetupBoxes();
   }
+}
+
+TEST_F(LoginTest, AnUnknownNameOpensTheRegistrationPageWhoseFormMakesTheAccount) {
+  // The desktop's opener stands in: it notes the address it was given.
+  TempDir::Write(work_.File("opener.sh"), "#!/bin/sh\necho \"$1\" > \"" + work_.File("opened.part") + "\"\nmv \"" +
+                                              work_.File("opened.part") + "\" \"" + work_.File("opened.txt") + "\"\n");
+  fs::permissions(work_.File("opener.sh"), fs::perms::owner_all);
+  setenv("VELDMARK_OPENER", work_.File("opener.sh").c_str(), 1);
+  LobbyFrontEnd f;
+  f.Enter();
+  LogIn(f, u"cat", u"new pass");
+  ASSERT_EQ(Message(f), u"T3487");
+  f.login.HandleEvent(kSetupDefaultButton, nullptr, kSetupNoId, kLoginTagUnknown);
+  EXPECT_FALSE(f.login.registrationOpened) << "no is only no";
+  f.login.HandleEvent(kSetupDefaultButton, nullptr, kSetupYesId, kLoginTagUnknown);
+  unsetenv("VELDMARK_OPENER");
+  EXPECT_TRUE(f.login.registrationOpened);
+  EXPECT_TRUE(f.login.IsCurrent());
+  for (int i = 0; i < 500 && !fs::exists(work_.File("opened.txt")); ++i) {
+    int code = 0;
+    process_->Wait(10, &code);
+  }
+  std::string url = TempDir::Read(work_.File("opened.txt"));
+  while (!url.empty() && (url.back() == '\n' || url.back() == '\r')) url.pop_back();
+  char base[256] = {};
+  ASSERT_EQ(RegistryRetrieveString(kNetSettingsKey, "OnlineService", base, sizeof base), TW_OK);
+  ASSERT_EQ(url, std::string(base) + "/register/");
+
+  namespace http = platform::http;
+  auto fetch = [](http::Method method, const std::string& address, const std::string& body, std::string* page) {
+    http::Request request;
+    request.method = method;
+    request.url = address;
+    request.body = body;
+    request.headers = {"Content-Type: application/x-www-form-urlencoded"};
+    request.connectTimeoutMs = 3000;
+    request.transferTimeoutMs = 10000;
+    long status = 0;
+    return http::Fetch(request, &status, page) == http::TransferState::Done ? status : 0L;
+  };
+  std::string page;
+  ASSERT_EQ(fetch(http::Method::Get, url, {}, &page), 200);
+  EXPECT_NE(page.find("<form method=\"post\" action=\"/register/\">"), std::string::npos);
+  // What the form refuses makes no account; a name that comes back is escaped.
+  struct Case {
+    const char* what;
+    std::string body;
+    long status;
+    const char* shows;
+  };
+  for (const Case& c : {Case{"no password", "name=cat&password=", 400, "1 to 32"},
+                        Case{"an over-long name", "name=" + std::string(33, 'c') + "&password=x", 400, "1 to 32"},
+                        Case{"a name with a line break", "name=c%0Aat&password=x", 400, "1 to 32"},
+                        Case{"a name taken", "name=ann&password=x", 400, "is taken"},
+                        Case{"the new account", "name=cat&password=new%20pass", 200, "is made"}}) {
+    EXPECT_EQ(fetch(http::Method::Post, url, c.body, &page), c.status) << c.what;
+    EXPECT_NE(page.find(c.shows), std::string::npos) << c.what << ": " << page;
+  }
+  EXPECT_EQ(fetch(http::Method::Post, url, "name=%3Cb%3Edan&password=x", &page), 200);
+  EXPECT_NE(page.find("&lt;b&gt;dan"), std::string::npos) << page;
+  EXPECT_EQ(page.find("<b>dan"), std::string::npos);
+
+  // The account is there: the same login now goes on to the map list.
+  CloseAllSetupBoxes();
+  LogIn(f, u"cat", u"new pass");
+  EXPECT_TRUE(f.login.fetchingMaps);
+  f.Frame();
+  EXPECT_TRUE(f.selector.IsCurrent());
 }
 
 TEST_F(LoginTest, AMapListThatDoesNotComeKeepsTheMapsKnown) {
