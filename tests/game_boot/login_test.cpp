@@ -208,6 +208,24 @@ TEST_F(LoginTest, ARefusedLoginKeepsThePlayerInTheDialogAndTheProfileAsItWas) {
   }
 }
 
+TEST_F(LoginTest, NoNameOrPasswordPastThirtyTwoCharactersIsTypedOrFilledIn) {
+  // A profile from elsewhere with an over-long login is cut to the field.
+  CurrentPlayerProfile().loginName = std::u16string(40, u'n');
+  LobbyFrontEnd f;
+  f.Enter();
+  f.SetMode(kConnectionInternet);
+  ASSERT_TRUE(f.login.IsCurrent());
+  EXPECT_EQ(f.login.name->text, std::u16string(32, u'n'));
+  for (SetupEdit* field : {f.login.name, f.login.password}) {
+    field->text.clear();
+    field->RebuildDisplay();
+    f.login.box->SetFocus(field);
+    for (int i = 0; i < 40; ++i) f.login.box->OnCharacter(static_cast<char16_t>(u'a' + i % 26));
+    EXPECT_EQ(field->text.size(), 32u);
+  }
+  CurrentPlayerProfile().loginName.clear();
+}
+
 TEST_F(LoginTest, AnUnknownNameOpensTheRegistrationPageWhoseFormMakesTheAccount) {
   // The desktop's opener stands in: it notes the address it was given.
   TempDir::Write(work_.File("opener.sh"), "#!/bin/sh\necho \"$1\" > \"" + work_.File("opened.part") + "\"\nmv \"" +
