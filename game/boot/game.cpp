@@ -44,6 +44,7 @@
 #include "game/world/temple/citadel.h"
 #include "game/world/display/citadelheartdisplay.h"
 #include "game/world/display/objectdisplay.h"
+#include "game/world/creature/creaturemindfile.h"
 #include "game/world/landload.h"
 #include "game/world/things/livingreaction.h"
 #include "game/world/things/particlecontainer.h"
@@ -232,6 +233,7 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   };
   // What the net base tells the player: a replay's end in the network
   // message box; a lost connection in its own box.
+  InstallSongMemory();
   TheNetBase()->SetNoticeHook([this](int32_t text) {
     if (text == kNetNoticeLostConnection) CheckLostConnection(*this);
     else ShowNetworkMessageBox(GameText(text));
@@ -239,6 +241,7 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
 }
 
 GGame::~GGame() {
+  SetMindFileSongHooks({});
   // The game state's local nones come back before this object's own go.
   state_.StandIns().InstallLocal(state_.Context());
   TW3DSky::SetDateSource(nullptr);

@@ -47,6 +47,7 @@
 #include "game/boot/gestures.h"
 #include "game/boot/inetweather.h"
 #include "game/boot/gametemplerooms.h"
+#include "game/core/kernel/songmemory.h"
 #include "game/boot/standin/localservices.h"
 #include "game/boot/templepictures.h"
 #include "game/camera/cameraservice.h"
@@ -203,6 +204,8 @@ class GGame final : public GameLocalHooks {
   uint8_t LocalPlayerNumber() const override { return localPlayer; }
   int32_t StartKindValue() const override { return startKind; }
   void InstallSlotCommands();
+  // The song memory's music source, clock and mind-file hooks (gamesongs.cpp).
+  void InstallSongMemory();
   void RunSlotCommand();
   static bool HasContinueSlot();
   void SaveContinueSlot();
@@ -434,6 +437,9 @@ class GGame final : public GameLocalHooks {
   // The real-world weather of the player's home, single player only: asked
   // at the session's set-up, applied at the first turn.
   TWInetWeather inetWeather;
+  // What the player's music source played, for the local creature's mind
+  // file (this machine's only).
+  SongMemory songMemory;
 
   // The game state's other local hooks. Single player: the local player's
   // citadel heart defeated ends the game.

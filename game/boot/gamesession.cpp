@@ -271,6 +271,8 @@ int GGame::SetupSession() {
   // The game state's start: unpaused, the synchronized seeds.
   state_.StartSession();
   gameAudio.SessionStarts();
+  // The creature's mind brings its songs back when it is made.
+  songMemory.Clear();
   helpProfile.Clear();
   ReadHelpStats(*this);
   LoadingScreenStep();
@@ -458,6 +460,8 @@ int GGame::EndSession() {
   // An open lesson chooser goes before the creatures it shows.
   CreatureLessonChooser::Discard();
   Reset();
+  // After the creatures' mind files were written with it.
+  songMemory.Clear();
   gameAudio.SessionEnds();
   WriteHelpStats(*this);
   ProcessDeferredDeletions(true);

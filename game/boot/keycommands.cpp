@@ -109,6 +109,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   const bool shift = (keyFlags & kKeyModShift) != 0;
   const bool control = (keyFlags & kKeyModControl) != 0;
   const bool alt = (keyFlags & kKeyModAlt) != 0;
+  if (!state_.IsMultiplayer() && InetWeatherDebugKey(inetWeather, code, control, alt)) return 1;
   InterfaceController* local = GetLocalController();
   switch (code) {
     case kKeyEscape:
