@@ -49,7 +49,7 @@ TEST_F(MusicWriterTest, EveryFileOfTheMusicTableIsAMusicBankThePlayerStreams) {
     ASSERT_NE(bank, nullptr) << MusicTypeName(t) << ": " << file;
     EXPECT_EQ(bank->TWIsMusicBank(), 1u) << file;
     EXPECT_GE(sys->TWBankGetNumberOfSamples(bank), 1u) << file;
-    EXPECT_LE(sys->TWBankGetNumberOfSamples(bank), 8u) << file << ": a few seconds at most";
+    EXPECT_LE(sys->TWBankGetNumberOfSamples(bank), 4u) << file << ": a few seconds at most";
     opened[static_cast<size_t>(t)] = bank;
   }
   // A tribe's three town pieces: one group of its own, one length.
@@ -109,7 +109,7 @@ TEST(MusicWriter, FaultyTextIsRefusedWithItsLine) {
          for (int i = 0; i < 40; ++i) s += " 1";
          return s;
        }() + "\n",
-       "line 1: a piece lasts at most 8 chunks"},
+       "line 1: a piece lasts at most 4 chunks"},
       {ok, "no piece for audio/music/align/neutral.sad (MUSIC_TYPE_GENERIC_NEUTRAL)"},
   };
   for (const auto& c : cases) {

@@ -17,7 +17,8 @@ constexpr int kRate = 22050;
 constexpr int kKbps = 32;
 constexpr int kChunkFrames = 24192;  // 21 Layer II frames of 1152: the player's chunk
 constexpr int kFramesPerChunk = 21;
-constexpr int kMaxChunks = 8;
+constexpr int kMaxChunks = 4;
+constexpr int kPadFrames = 3;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Scale {
@@ -134,10 +135,34 @@ int ChunksOf(const Piece& p) {
   return std::max(1, static_cast<int>(std::lround(seconds * kRate / kChunkFrames)));
 }
 
+// One period of a sine, 1024 points: the voices' tables and their vibrato read it.
+const std::vector<double>& SineTable() {
+  static const std::vector<double> table = [] {
+    std::vector<double> t(1024);
+    for (size_t i = 0; i < t.size(); ++i) t[i] = std::sin(2 * kPi * static_cast<double>(i) / 1024.0);
+    return t;
+  }();
+  return table;
+}
+
+// A sine of a phase in turns.
+double SineTurns(double turns) {
+  const double x = (turns - std::floor(turns)) * 1024.0;
+  const size_t a = static_cast<size_t>(x) & 1023u;
+  const double frac = x - std::floor(x);
+  return SineTable()[a] * (1.0 - frac) + SineTable()[(a + 1) & 1023u] * frac;
+}
+
+// The voices' cycles made so far in one build: a piece repeats its notes.
+using CycleCache = std::map<std::pair<std::string, double>, std::vector<float>>;
+
 // One cycle of a harmonic voice at `hz`, 1024 points.
-std::vector<float> Cycle(const std::string& voice, double hz) {
+const std::vector<float>& Cycle(const std::string& voice, double hz, CycleCache* made) {
   static const double kOrgan[6] = {1.0, 0.5, 0.3, 0.2, 0.1, 0.05};
-  std::vector<float> table(1024, 0.0f);
+  std::vector<float>& table = (*made)[{voice, hz}];
+  if (!table.empty()) return table;
+  table.assign(1024, 0.0f);
+  const std::vector<double>& sine = SineTable();
   for (int k = 1; k * hz < 10000.0 && k <= 40; ++k) {
     double a = 0.0;
     const double h = k * hz;
@@ -151,15 +176,15 @@ std::vector<float> Cycle(const std::string& voice, double hz) {
       a = a * 3.0 / std::sqrt(k) + 0.02 / k;
     }
     if (a == 0.0) continue;
-    for (size_t i = 0; i < table.size(); ++i)
-      table[i] += static_cast<float>(a * std::sin(2 * kPi * k * static_cast<double>(i) / 1024.0));
+    for (size_t i = 0; i < table.size(); ++i) table[i] += static_cast<float>(a * sine[(static_cast<size_t>(k) * i) & 1023u]);
   }
   return table;
 }
 
 // Adds one note into the loop buffer, wrapping past its end so that a ring
 // that outlasts the loop sounds again at its start.
-void AddNote(const std::string& voice, double hz, size_t start, size_t length, std::vector<float>* loop) {
+void AddNote(const std::string& voice, double hz, size_t start, size_t length, std::vector<float>* loop,
+             CycleCache* cycles) {
   const bool rings = voice == "pluck" || voice == "bell";
   const size_t total = length + (rings ? static_cast<size_t>(kRate * 0.5) : 0);
   const size_t edge = static_cast<size_t>(kRate * 0.01);
@@ -168,35 +193,49 @@ void AddNote(const std::string& voice, double hz, size_t start, size_t length, s
   const std::vector<double> detunes = voice == "chorus" ? std::vector<double>{1.0, 1.006, 0.994, 0.5}
                                                         : std::vector<double>{1.0};
   const bool vibrato = voice == "reed" || voice == "flute" || voice == "choir" || voice == "chorus";
+  const bool bell = voice == "bell", pluck = voice == "pluck";
   for (double detune : detunes) {
-    const std::vector<float> table = voice == "bell" ? std::vector<float>() : Cycle(voice, hz * detune);
+    static const std::vector<float> kNone;
+    const std::vector<float>& table = bell ? kNone : Cycle(voice, hz * detune, cycles);
     const double gain = (detune == 0.5 ? 0.5 : 1.0) / static_cast<double>(detunes.size());
     double phase = 0.0;
+    double pluckDecay = 1.0;
+    const double pluckFall = std::exp(-4.0 / kRate);
+    // The bell's partials: their phases and their decays, stepped per sample.
+    const double ratio[4] = {1.0, 2.0, 2.76, 5.4}, kBellLevels[4] = {1.0, 0.6, 0.4, 0.25};
+    double decay[4], fall[4];
+    for (int k = 0; k < 4; ++k) {
+      decay[k] = kBellLevels[k];
+      fall[k] = std::exp(-(1.5 + k) / kRate);
+    }
     for (size_t i = 0; i < total; ++i) {
       const double t = static_cast<double>(i) / kRate;
       double env = std::min(1.0, static_cast<double>(i) / static_cast<double>(attack + 1));
       if (total - i < release) env *= static_cast<double>(total - i) / static_cast<double>(release);
       double v = 0.0;
-      if (voice == "bell") {
-        const double ratio[4] = {1.0, 2.0, 2.76, 5.4}, amp[4] = {1.0, 0.6, 0.4, 0.25};
-        for (int k = 0; k < 4; ++k) v += amp[k] * std::exp(-(1.5 + k) * t) * std::sin(2 * kPi * hz * ratio[k] * t);
+      if (bell) {
+        for (int k = 0; k < 4; ++k) {
+          v += decay[k] * SineTurns(hz * ratio[k] * t);
+          decay[k] *= fall[k];
+        }
         v *= 0.6;
       } else {
-        const double wobble = vibrato ? 1.0 + 0.005 * std::sin(2 * kPi * 5.3 * t) : 1.0;
+        const double wobble = vibrato ? 1.0 + 0.005 * SineTurns(5.3 * t) : 1.0;
         phase += hz * detune * wobble / kRate;
         phase -= std::floor(phase);
         const double x = phase * 1024.0;
         const size_t a = static_cast<size_t>(x) & 1023u;
         const double frac = x - std::floor(x);
         v = table[a] * (1.0 - frac) + table[(a + 1) & 1023u] * frac;
-        if (voice == "pluck") v *= std::exp(-4.0 * t);
+        if (pluck) v *= pluckDecay;
+        pluckDecay *= pluckFall;
       }
       (*loop)[(start + i) % loop->size()] += static_cast<float>(v * env * gain);
     }
   }
 }
 
-std::vector<int16_t> Synthesise(const Piece& p, int chunks) {
+std::vector<int16_t> Synthesise(const Piece& p, int chunks, CycleCache* cycles) {
   const size_t frames = static_cast<size_t>(chunks) * kChunkFrames;
   std::vector<float> loop(frames, 0.0f);
   const double stepFrames = static_cast<double>(frames) / static_cast<double>(p.steps.size());
@@ -211,15 +250,15 @@ std::vector<int16_t> Synthesise(const Piece& p, int chunks) {
     const double hz = p.root * std::pow(2.0, semis / 12.0);
     const auto start = static_cast<size_t>(std::lround(static_cast<double>(i) * stepFrames));
     const auto length = static_cast<size_t>(std::lround(static_cast<double>(held) * stepFrames));
-    AddNote(p.voice, hz, start, length, &loop);
+    AddNote(p.voice, hz, start, length, &loop, cycles);
   }
   if (p.drone) {
     // The root an octave down and its fifth, each a whole number of cycles
     // in the loop so that it runs on without a seam.
     for (const double ratio : {0.5, 0.75}) {
-      const double cycles = std::max(1.0, std::round(p.root * ratio * static_cast<double>(frames) / kRate));
+      const double turns = std::max(1.0, std::round(p.root * ratio * static_cast<double>(frames) / kRate));
       for (size_t i = 0; i < frames; ++i)
-        loop[i] += static_cast<float>(0.25 * std::sin(2 * kPi * cycles * static_cast<double>(i) / static_cast<double>(frames)));
+        loop[i] += static_cast<float>(0.25 * SineTurns(turns * static_cast<double>(i) / static_cast<double>(frames)));
     }
   }
   float peak = 1e-6f;
@@ -230,14 +269,16 @@ std::vector<int16_t> Synthesise(const Piece& p, int chunks) {
 }
 
 // The Layer II frames of one turn of the loop: the loop is encoded with a
-// chunk of itself before and after, and the frames kept start one chunk in,
-// so the encoder's delay falls inside the repeated signal.
+// few frames of itself before and after, and the frames kept start after
+// them, so the encoder's delay (under one frame) falls inside the repeated
+// signal.
 bool EncodeLoop(const std::vector<int16_t>& loop, int chunks, std::vector<std::vector<uint8_t>>* frames) {
   std::vector<short> in;
-  in.reserve(loop.size() + 2 * kChunkFrames);
-  in.insert(in.end(), loop.end() - kChunkFrames, loop.end());
+  const std::ptrdiff_t pad = kPadFrames * 1152;
+  in.reserve(loop.size() + 2 * static_cast<size_t>(pad));
+  in.insert(in.end(), loop.end() - pad, loop.end());
   in.insert(in.end(), loop.begin(), loop.end());
-  in.insert(in.end(), loop.begin(), loop.begin() + kChunkFrames);
+  in.insert(in.end(), loop.begin(), loop.begin() + pad);
   twolame_options* o = twolame_init();
   if (o == nullptr) return false;
   twolame_set_verbosity(o, 0);
@@ -246,6 +287,7 @@ bool EncodeLoop(const std::vector<int16_t>& loop, int chunks, std::vector<std::v
   twolame_set_in_samplerate(o, kRate);
   twolame_set_out_samplerate(o, kRate);
   twolame_set_bitrate(o, kKbps);
+  twolame_set_psymodel(o, -1);  // synthesised tones need no hearing model, and it is the slow part
   std::vector<uint8_t> mp2;
   if (twolame_init_params(o) == 0) {
     std::vector<unsigned char> buf(in.size() + 16384);
@@ -266,21 +308,21 @@ bool EncodeLoop(const std::vector<int16_t>& loop, int chunks, std::vector<std::v
     all.emplace_back(mp2.begin() + static_cast<std::ptrdiff_t>(at), mp2.begin() + static_cast<std::ptrdiff_t>(at + length));
     at += length;
   }
-  const size_t first = kFramesPerChunk, count = static_cast<size_t>(chunks) * kFramesPerChunk;
+  const size_t first = kPadFrames, count = static_cast<size_t>(chunks) * kFramesPerChunk;
   if (all.size() < first + count) return false;
   frames->assign(all.begin() + static_cast<std::ptrdiff_t>(first),
                  all.begin() + static_cast<std::ptrdiff_t>(first + count));
   return true;
 }
 
-bool BuildBank(const Piece& p, std::vector<uint8_t>* bytes, std::string* why) {
+bool BuildBank(const Piece& p, std::vector<uint8_t>* bytes, std::string* why, CycleCache* cycles) {
   const int chunks = ChunksOf(p);
   if (chunks > kMaxChunks) {
-    *why = "a piece lasts at most " + std::to_string(kMaxChunks) + " chunks (about 9 seconds)";
+    *why = "a piece lasts at most " + std::to_string(kMaxChunks) + " chunks (about 4.4 seconds)";
     return false;
   }
   std::vector<std::vector<uint8_t>> frames;
-  if (!EncodeLoop(Synthesise(p, chunks), chunks, &frames)) {
+  if (!EncodeLoop(Synthesise(p, chunks, cycles), chunks, &frames)) {
     *why = "the Layer II encoder failed";
     return false;
   }
@@ -314,6 +356,7 @@ bool BuildMusicBanks(const std::string& source, std::vector<std::pair<std::strin
   for (int32_t t = 1; t < kMusicTypeCount; ++t)
     if (const char* file = MusicTypeFile(t)) table.emplace(file, t);
   std::map<std::string, int> written;  // file -> line
+  CycleCache cycles;
   std::istringstream in(source);
   std::string text;
   int number = 0;
@@ -331,7 +374,7 @@ bool BuildMusicBanks(const std::string& source, std::vector<std::pair<std::strin
     } else if (written.count(p.path) != 0) {
       why = "\"" + p.path + "\" is written already by line " + std::to_string(written[p.path]);
     } else {
-      BuildBank(p, &bytes, &why);
+      BuildBank(p, &bytes, &why, &cycles);
     }
     if (!why.empty()) {
       *error = "line " + std::to_string(number) + ": " + why;
