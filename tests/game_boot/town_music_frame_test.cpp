@@ -1,10 +1,12 @@
 // The town music of the default world: "veldmark -NEWGAME" on the world our
 // tools write, drawn headless, the camera held low over player one's
-// village. Every music bank of the table opens, and once the town music may
-// play (after turn 20) the director picks the village's tribe's piece at
-// the town volume and the audio library's player reports it playing.
+// village. Every music and atmosphere bank opens, an atmosphere fades in
+// about the village, and once the town music may play (after turn 20) the
+// director picks the village's tribe's piece at the town volume and the
+// audio library's player reports it playing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -58,7 +60,11 @@ class TownMusicWatch : public GameObserver {
       banksCounted = true;
       for (int32_t t = 1; t < kMusicTypeCount; ++t)
         if (audio->MusicBank(t) == nullptr) missing += std::string(" ") + MusicTypeFile(t);
+      // Every atmosphere but the first (none) has its bank.
+      for (int32_t t = 1; t < kAtmosTypeCount; ++t)
+        if (audio->AtmosBank(t) == nullptr) missingAtmos += " " + std::to_string(t);
     }
+    for (int32_t t = 1; t < kAtmosTypeCount; ++t) loudestAtmos = std::max(loudestAtmos, audio->atmosLevels[t]);
     const int32_t type = audio->currentMusic;
     const int32_t turn = game.State().data.gameTurn;
     if (turn <= 20 || type < 4 || type >= 28) return;
@@ -75,7 +81,8 @@ class TownMusicWatch : public GameObserver {
 
   int frames = 0;
   bool noAudio = false, banksCounted = false;
-  std::string missing;
+  std::string missing, missingAtmos;
+  float loudestAtmos = 0.0f;
   int32_t playing = 0, playingTurn = 0, expected = 0;
   uint32_t volume = 0;
 };
@@ -97,6 +104,8 @@ TEST(TownMusicFrame, TheVillagesPieceStartsWhenTheCameraIsByIt) {
   fs::current_path(was);
   ASSERT_FALSE(watch.noAudio) << "no wave output";
   EXPECT_EQ(watch.missing, "") << "music banks that did not open";
+  EXPECT_EQ(watch.missingAtmos, "") << "atmosphere banks that did not open";
+  EXPECT_GT(watch.loudestAtmos, 0.0f) << "no atmosphere faded in by the village";
   ASSERT_NE(watch.playing, 0) << "no town music played in " << watch.frames << " frames";
   // The piece of the nearest town's tribe in the land's alignment.
   EXPECT_EQ(watch.playing, watch.expected) << MusicTypeName(watch.playing);
