@@ -1,4 +1,5 @@
 #include "tools/worlddata/world_writer.h"
+#include "tools/worlddata/music_writer.h"
 #include "tools/worlddata/sound_writer.h"
 #include "game/help/helpdudecontrol.h"
 
@@ -636,6 +637,13 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     std::vector<std::pair<std::string, std::vector<uint8_t>>> banks;
     if (!ReadFile(data / "world" / "sounds.txt", &text)) r.errors.push_back("world/sounds.txt: missing");
     else if (!BuildSoundBanks(text, &banks, &error)) r.errors.push_back("world/sounds.txt: " + error);
+    for (const auto& [relative, bytes] : banks) emit(relative, bytes);
+  }
+  // The music banks.
+  {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> banks;
+    if (!ReadFile(data / "world" / "music.txt", &text)) r.errors.push_back("world/music.txt: missing");
+    else if (!BuildMusicBanks(text, &banks, &error)) r.errors.push_back("world/music.txt: " + error);
     for (const auto& [relative, bytes] : banks) emit(relative, bytes);
   }
   if (!LayerAtmosphereSheet(&atmosphereSheet)) {
