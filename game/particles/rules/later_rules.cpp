@@ -14,7 +14,6 @@ P F(const char* n, float lo, float hi, float d) { return {n, P::Float, lo, hi, d
 P I(const char* n, float lo, float hi, float d) { return {n, P::Integer, lo, hi, d}; }
 P B(const char* n, bool d) { return {n, P::Bool, 0, 0, d ? 1.0f : 0.0f}; }
 P S(const char* n) { return {n, P::Sound, 0, 0, -1}; }
-P Cond(const char* n) { return {n, P::Condition, 0, 0, 0}; }
 P Prov(const char* n) { return {n, P::Provider, 0, 0, 0}; }
 P Crea(const char* n) { return {n, P::Creator, 0, 0, 0}; }
 P G(const char* n, float d = -1) { return {n, P::Group, -1, 24, d}; }
@@ -22,7 +21,8 @@ P Kp(const char* n, std::vector<float> knots) { return {n, P::KeyPoints, 0, 0, 0
 P GsInt(const char* n, float d) { return {n, P::GetSetInt, 0, 2, d}; }
 P File(const char* n) { return {n, P::FileName, 0, 0, 0}; }
 
-constexpr int32_t kBase = 0, kUpdate = 1, kCreate = 3;  // 2: appearance rules (none declared-only)
+// 0: base rules, 2: appearance rules (none declared-only now).
+constexpr int32_t kUpdate = 1, kCreate = 3;
 
 std::vector<LaterRuleClass> BuildClasses() {
   std::vector<LaterRuleClass> c;
@@ -49,15 +49,6 @@ std::vector<LaterRuleClass> BuildClasses() {
                 Kp("RadiusSpline", {0, 0.2f, 5, 1.0f, 15, 1.0f, 20, 0.2f}),
                 Kp("HeightSpline", {0, -1.0f, 5, 6.0f, 30, 6.0f, 33, -5.2f})}});
   c.push_back({"UR_VapourEndEffect", kUpdate, 9, {Prov("ScaleFactor")}});
-  c.push_back({"UR_WillowWisp", kCreate, 7,
-               {B("AddCastVelToInitPos", false), B("DoDrawOffsets", false), F("Speed", 0, 10, 1),
-                F("MaxSpeed", 0, 100, 100), F("RandomSpeed", 0, 10, 1), F("SmoothingValue", 0, 1, 0.9f),
-                F("AccelerationForCast", 0, 10, 1), B("RandomiseInitOrientation", false), I("MaxAtoms", 0, 200, -1),
-                F("DieAge", 0, 10, 1), B("InitiallyVisible", true), B("DrawOnFirstUpdate", true), S("SoundEmission"),
-                Cond("EmitConditionOfParent"), Prov("AdjustInitialScale"), Prov("AdjustInitialRandomVel"),
-                F("EmitDueToMovingMaxRate", 0, 10, 0), F("EmitDueToMovingDist", 0, 10, 10),
-                B("EmitDueToMoving", false), F("RandomRadiusMin", 0, 10, 0), F("RandomRadiusMax", 0, 10, 0),
-                B("UseParentScale", false), B("DeleteAtomsAtDieAge", true)}});
   // Gestures.
   c.push_back({"ZR_ChainGesture", kCreate, 3,
                {B("PredictNextPosition", true), F("DieAge", 0, 10, 1), F("MinEmitDist", 0, 100, 0),
@@ -79,8 +70,6 @@ std::vector<LaterRuleClass> BuildClasses() {
                 F("ZoomProportionMin", 0, 10, 0.1f), F("ZoomProportionMax", 0, 10, 1), F("TextFracU", 0.01f, 1, 0.18f),
                 F("TextFracV", 0.01f, 1, 0.16f), I("Alpha", 0, 255, 207), B("UsePlayerColor", false),
                 B("SetAlphaFromStrength", false)}});
-  // Explosions and fireballs.
-  c.push_back({"LightningForkFlicker", kBase, 1, {F("FlickerFreq", 0, 10, 1)}});
   // Creature spells.
   {
     LaterProperty sound = S("SoundCreatureSpell");
@@ -96,14 +85,6 @@ std::vector<LaterRuleClass> BuildClasses() {
                 F("DelayBeforeEmit", 0, 10, 1), F("EmitDuration", 0, 10, 2), F("TaperFrac", 0, 10, 1)}});
   c.push_back({"UR_CreatureSpellCompassion", kCreate, 3,
                {I("MaxAtoms", 0, 100, 20), F("DieAge", 0, 10, 5), F("InitSpeed", 0, 10, 10)}});
-  // Hand.
-  c.push_back({"UR_Trail", kCreate, 7,
-               {F("MaxTrailLength", 0, 50, 10), I("NumAtoms", 0, 40, 5), I("NumGameTurnsToSpreadOver", 0, 40, 10),
-                G("HeadGroup"), G("TrailGroup"), B("UseNonLinearSpacing", true), B("UseAlpha", true),
-                B("UseScaling", true), B("InitTrailUsingVelocity", false), F("FadeTailAlpha", 0, 1, 1),
-                F("FadeTailScale", 0, 1, 1), B("ModifyAlpha", true), B("ModifyScaling", true),
-                B("UseCombinedParentScale", false), B("UseParentAlpha", false),
-                B("ScaleMaxTrailLengthWithParent", false), B("UseParentsDrawOffset", false)}});
   // Mana and belief.
   c.push_back({"UR_ManaPathNew", kCreate, 7,
                {F("GlowPosSpeed", 0, 1, 0.2f), F("GlowLength", 0, 20, 10), F("NoiseFrequency", 0, 10, 1),

@@ -16,6 +16,7 @@
 #include "game/particles/rules/sound_rules.h"
 #include "game/particles/rules/storm_rules.h"
 #include "game/particles/rules/tornado_rules.h"
+#include "game/particles/rules/trail_rules.h"
 #include "game/particles/rules/vortex_rules.h"
 
 void RegisterRules(ClassRegistry& r) {
@@ -93,7 +94,7 @@ void RegisterRules(ClassRegistry& r) {
   later("UR_ForestPath");
   built("UR_HealInHand", MakePersistent<UR_HealInHand>);
   later("UR_VapourEndEffect");
-  later("UR_WillowWisp");
+  built("UR_WillowWisp", MakePersistent<UR_WillowWisp>);
   later("ZR_ChainGesture");
   built("UR_AtomsAtEPTarget", MakePersistent<UR_AtomsAtEPTarget>);
   later("UR_GesturingRecognised");
@@ -111,7 +112,7 @@ void RegisterRules(ClassRegistry& r) {
   built("CreateRuleFusedSphericalExplode", MakePersistent<CreateRuleFusedSphericalExplode>);
   built("UR_FireWorkSimple", MakePersistent<UR_FireWorkSimple>);
   built("CreateRule_GameObjectRef", MakePersistent<CreateRule_GameObjectRef>);
-  later("LightningForkFlicker");
+  built("LightningForkFlicker", MakePersistent<LightningForkFlicker>);
   built("UR_HealSpellChakra", MakePersistent<UR_HealSpellChakra>);
   later("UR_CreatureSpell");
   later("UR_CreatureSpellItch");
@@ -123,7 +124,7 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_FollowCastPosn", MakePersistent<UR_FollowCastPosn>);
   built("UR_HandSprinkle", MakePersistent<UR_HandSprinkle>);
   built("UR_FollowLocalHand", MakePersistent<UR_FollowLocalHand>);
-  later("UR_Trail");
+  built("UR_Trail", MakePersistent<UR_Trail>);
   later("UR_ManaPathNew");
   later("UR_BeliefSprite");
   later("UR_TownCentreBelief");
@@ -162,6 +163,9 @@ PSysBase* MakeRuleData(int32_t type) {
     case 221: return PSYS_NEW RemoveSoundFromAtom::AtomData();
     case 242: return PSYS_NEW UR_HealSpellChakra::AtomData();
     case 245: return PSYS_NEW UR_HandSprinkle::CollectionData();
+    case 246: return PSYS_NEW UR_Trail::CollectionData();
+    case 238: return PSYS_NEW UR_WillowWisp::CollectionData();
+    case 247: return PSYS_NEW LightningForkFlicker::CollectionData();
     case 204: return PSYS_NEW CheckShieldDeflections::AtomData();
     case 224: return PSYS_NEW UpdateRuleShieldSpark::AtomData();
     case 236: return PSYS_NEW UR_AddDefensiveSphere::CollectionData();
