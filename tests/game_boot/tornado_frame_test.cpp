@@ -45,7 +45,7 @@ constexpr int kSettleFrames = 3;
 
 class TornadoFrames : public GameObserver {
  public:
-  explicit TornadoFrames(int32_t miracle) : miracle(miracle) {}
+  explicit TornadoFrames(int32_t miracleType) : miracle(miracleType) {}
 
   void OnFrame(GGame& game) override {
     g_now += 100;

@@ -226,7 +226,9 @@ TEST_F(RewardsOnTheLand, EachKindOfChestOpensToItsContent) {
     OpenRewardChest(*chest);
     EXPECT_EQ(chest->state, Reward::kStateOpen);
     EXPECT_EQ(c.measure(at) - before, c.change);
-    if (c.kind == kMiracleKind && c.inTown) EXPECT_EQ(chest->graphicKind, seedKind) << "the seed graphic above it";
+    if (c.kind == kMiracleKind && c.inTown) {
+      EXPECT_EQ(chest->graphicKind, seedKind) << "the seed graphic above it";
+    }
   }
 }
 

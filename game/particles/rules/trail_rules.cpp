@@ -207,8 +207,8 @@ void UR_Trail::Update(AtomCollection* c, CollectionData* d) const {
     a->SetMatrixRaw(q.orientation);
     if (useParentAlpha) {
       const uint32_t own = parent->Alpha();
-      const uint32_t group = parent->collection != nullptr ? parent->collection->alpha : 255u;
-      a->SetAlpha(static_cast<int32_t>((own * group) >> 8));
+      const uint32_t together = parent->collection != nullptr ? parent->collection->alpha : 255u;
+      a->SetAlpha(static_cast<int32_t>((own * together) >> 8));
     } else if (modifyAlpha) {
       a->SetAlpha(255);
     }
