@@ -17,7 +17,6 @@ P S(const char* n) { return {n, P::Sound, 0, 0, -1}; }
 P Prov(const char* n) { return {n, P::Provider, 0, 0, 0}; }
 P Crea(const char* n) { return {n, P::Creator, 0, 0, 0}; }
 P G(const char* n, float d = -1) { return {n, P::Group, -1, 24, d}; }
-P Kp(const char* n, std::vector<float> knots) { return {n, P::KeyPoints, 0, 0, 0, std::move(knots)}; }
 P GsInt(const char* n, float d) { return {n, P::GetSetInt, 0, 2, d}; }
 P File(const char* n) { return {n, P::FileName, 0, 0, 0}; }
 
@@ -26,7 +25,7 @@ constexpr int32_t kUpdate = 1, kCreate = 3;
 
 std::vector<LaterRuleClass> BuildClasses() {
   std::vector<LaterRuleClass> c;
-  // Flocks, rings, ropes.
+  // Flocks.
   c.push_back({"UR_Flocking", kUpdate, 9,
                {F("K_VelocityMatching", 0, 5, 1), F("K_CentralAttraction", 0, 5, 1), F("K_NeighbourAvoidance", 0, 5, 1),
                 F("K_NeighbourAccn", 0, 5, 0), F("K_Damping", 0, 5, 0), F("K_FlockDamping", 0, 5, 0),
@@ -35,20 +34,6 @@ std::vector<LaterRuleClass> BuildClasses() {
                 GsInt("NeghbourAccnType", 2), B("F_InvertAccn", false), F("GravityForBanking", 0, 20, 10),
                 F("ReducePitchBy", 0, 5, 1), B("SpriteRotation", true), GsInt("IdealVelAccnType", 1),
                 B("F_InvertAccnIdealVel", false), Prov("LocalScaleFP")}});
-  c.push_back({"UR_RingSpin", kUpdate, 9,
-               {F("AngularVelocity", 0, 1, 0.1f), F("PercentToUse", 0, 100, 100), I("NRevols", 0, 10, 1)}});
-  c.push_back({"UR_Articulate", kUpdate, 9, {F("K_Spring", 0, 5, 1)}});
-  // Shield sparks, orbits, paths, vapour.
-  c.push_back({"UR_SphereSurfaceTracer", kUpdate, 9,
-               {F("ThetaSpeed", -5, 5, 1), F("PhiSpeed", -5, 5, 1), F("SphereRadius", 5, 50, 1),
-                Prov("ScaleSphereRadius"), Prov("ScaleAlpha"), I("Alpha", 0, 255, 255), F("ScaleX", 0, 10, 1),
-                F("ScaleY", 0, 10, 1), F("ScaleZ", 0, 10, 1), B("OrientToSurface", false)}});
-  c.push_back({"UR_ForestPath", kUpdate, 9,
-               {F("ThetaSpeed", -5, 5, 1), F("PhiSpeed", -5, 5, 1), F("SphereRadius", 5, 50, 1),
-                Prov("ScaleSphereRadius"), F("ScaleX", 0, 10, 1), F("ScaleY", 0, 10, 1), F("ScaleZ", 0, 10, 1),
-                Kp("RadiusSpline", {0, 0.2f, 5, 1.0f, 15, 1.0f, 20, 0.2f}),
-                Kp("HeightSpline", {0, -1.0f, 5, 6.0f, 30, 6.0f, 33, -5.2f})}});
-  c.push_back({"UR_VapourEndEffect", kUpdate, 9, {Prov("ScaleFactor")}});
   // Gestures.
   c.push_back({"ZR_ChainGesture", kCreate, 3,
                {B("PredictNextPosition", true), F("DieAge", 0, 10, 1), F("MinEmitDist", 0, 100, 0),
@@ -104,14 +89,11 @@ std::vector<LaterRuleClass> BuildClasses() {
                 F("TimeBetweenFightsAt1", 0, 10, 5), F("FightDurationAt0", 0, 2, 1), F("FightDurationAt1", 0, 2, 2),
                 F("SpeedUpDuringFight", 1, 4, 2), F("FightFracWhenEmitting", 0, 1, 0.2f), G("GroupFightSparkle"),
                 G("GroupPlayerSymbol")}});
-  // Beams, ropes, arcs, plasma, surfaces.
+  // Beams, arcs, plasma, surfaces.
   c.push_back({"UR_SimpleBeam", kCreate, 7,
                {G("BeamGroup"), I("MaxJointsPerFork", 1, 20, 0), I("NumSplinePoints", 1, 10, 5), I("NumBeams", 1, 10, 3),
                 F("WiggleFreq", 0, 10, 4), F("WiggleSpeed", 0, 10, 1), F("SpeedV", 0, 1, 1), F("MinHeight", 0, 5, 0),
                 F("RandomFrac", 0, 0.2f, 0.1f), F("ForkScaleMin", 0, 5, 1), F("ForkScaleMax", 0, 5, 1)}});
-  c.push_back({"UR_Rope", kUpdate, 9,
-               {F("RopeLength", 0, 100, 50), F("Stiffness", 0, 2, 0.1f), F("Damping", 0, 2, 0.1f),
-                F("Gravity", 0, 10, 10), F("AverageDirections", 0, 1, 0.2f), F("TimeSlowdown", 0, 10, 1)}});
   c.push_back({"UR_ObjectArcer", kCreate, 7,
                {F("RandomFrac", 0, 0.2f, 0.1f), F("ScaleTangents", 0, 5, 1), F("RandomTangents", 0, 0.8f, 0.2f),
                 I("JointsPerArc", 5, 20, 19), I("AverageTicksPerUpdate", 0, 50, 10), Crea("ChainCreator")}});

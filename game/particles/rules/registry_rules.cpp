@@ -2,6 +2,7 @@
 // saved data.
 #include "game/particles/class_registry.h"
 #include "game/particles/rules/appearance_rules.h"
+#include "game/particles/rules/chain_rules.h"
 #include "game/particles/rules/create_rules.h"
 #include "game/particles/rules/emitter_rules.h"
 #include "game/particles/rules/explosion_rules.h"
@@ -10,6 +11,7 @@
 #include "game/particles/rules/later_rules.h"
 #include "game/particles/rules/lightning_rules.h"
 #include "game/particles/rules/motion_rules.h"
+#include "game/particles/rules/orbit_rules.h"
 #include "game/particles/rules/orientation_rules.h"
 #include "game/particles/rules/rule_data.h"
 #include "game/particles/rules/shield_rules.h"
@@ -77,8 +79,8 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_AddDefensiveSphere", MakePersistent<UR_AddDefensiveSphere>);
   built("CheckShieldDeflections", MakePersistent<CheckShieldDeflections>);
   later("UR_Flocking");
-  later("UR_RingSpin");
-  later("UR_Articulate");
+  built("UR_RingSpin", MakePersistent<UR_RingSpin>);
+  built("UR_Articulate", MakePersistent<UR_Articulate>);
   built("UR_GustyWind", MakePersistent<UR_GustyWind>);
   built("FollowOrigin", MakePersistent<FollowOrigin>);
   built("UR_Tornado", MakePersistent<UR_Tornado>);
@@ -90,10 +92,10 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_ChangeStretchHeight", MakePersistent<UR_ChangeStretchHeight>);
   built("UR_KPStretchHeight", MakePersistent<UR_KPStretchHeight>);
   built("UpdateRuleShieldSpark", MakePersistent<UpdateRuleShieldSpark>);
-  later("UR_SphereSurfaceTracer");
-  later("UR_ForestPath");
+  built("UR_SphereSurfaceTracer", MakePersistent<UR_SphereSurfaceTracer>);
+  built("UR_ForestPath", MakePersistent<UR_ForestPath>);
   built("UR_HealInHand", MakePersistent<UR_HealInHand>);
-  later("UR_VapourEndEffect");
+  built("UR_VapourEndEffect", MakePersistent<UR_VapourEndEffect>);
   built("UR_WillowWisp", MakePersistent<UR_WillowWisp>);
   later("ZR_ChainGesture");
   built("UR_AtomsAtEPTarget", MakePersistent<UR_AtomsAtEPTarget>);
@@ -131,7 +133,7 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_Lightning", MakePersistent<UR_Lightning>);
   built("UR_LightningStrike", MakePersistent<UR_LightningStrike>);
   later("UR_SimpleBeam");
-  later("UR_Rope");
+  built("UR_Rope", MakePersistent<UR_Rope>);
   later("UR_ObjectArcer");
   later("UR_Plasma");
   later("ZR_SurfRevol");
@@ -166,6 +168,11 @@ PSysBase* MakeRuleData(int32_t type) {
     case 246: return PSYS_NEW UR_Trail::CollectionData();
     case 238: return PSYS_NEW UR_WillowWisp::CollectionData();
     case 247: return PSYS_NEW LightningForkFlicker::CollectionData();
+    case 203: return PSYS_NEW OrbitAtomData(nullptr, UR_SphereSurfaceTracer::kDataSaveType);
+    case 205: return PSYS_NEW OrbitAtomData(nullptr, UR_ForestPath::kDataSaveType);
+    case 225: return PSYS_NEW UR_VapourEndEffect::AtomData();
+    case 248: return PSYS_NEW UR_Rope::CollectionData();
+    case 249: return PSYS_NEW UR_Articulate::CollectionData();
     case 204: return PSYS_NEW CheckShieldDeflections::AtomData();
     case 224: return PSYS_NEW UpdateRuleShieldSpark::AtomData();
     case 236: return PSYS_NEW UR_AddDefensiveSphere::CollectionData();
