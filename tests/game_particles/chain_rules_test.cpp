@@ -4,7 +4,9 @@
 // direction is saved, so a loaded rope does not scatter again. A chain's end
 // atoms only drift, and a bent chain straightens. A ring's atoms turn
 // together at an even rate with no spread, and with one fan out and gather
-// again at the half and the end of every cycle.
+// again at the half and the end of every cycle. A flock keeps together under
+// its speed limit, its atoms turned along their flight (or, as sprites, only
+// when drawn), and a lone atom only drifts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -273,5 +275,113 @@ TEST_F(ChainRulesTest, ARingFansOutAndGathersOnceACycle) {
     EXPECT_NEAR(a->orientation.m[0], std::cos(expected), 1e-4f);
     EXPECT_NEAR(a->orientation.m[2], std::sin(expected), 1e-4f);
     EXPECT_EQ(a->orientation.m[4], 1.0f);
+  }
+}
+
+TEST_F(ChainRulesTest, TheFlocksDistanceLawsHoldTheirStrengthsAboveAFloor) {
+  struct Case {
+    int32_t law;
+    bool direct;
+    float d;
+    float scale;
+    float strength;
+  };
+  const Case cases[] = {
+      {0, false, 7.0f, 1.0f, 1.0f},     {0, true, 7.0f, 1.0f, 1.0f},  // law 0 never depends on distance
+      {1, false, 4.0f, 1.0f, 0.25f},    {1, true, 4.0f, 1.0f, 4.0f},
+      {2, false, 2.0f, 1.0f, 0.25f},    {2, true, 3.0f, 1.0f, 9.0f},
+      {2, false, 2.0f, 0.5f, 1.0f},     // the scale applies before the law
+      {2, false, 0.0f, 1.0f, 10000.0f},  // distances below 0.01 count as 0.01
+      {1, false, 5.0f, 0.0f, 0.0f},     // no scale: no finite strength, none
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(UR_Flocking::Law(c.law, c.direct, c.d, c.scale), c.strength, c.strength * 1e-5f)
+        << c.law << (c.direct ? " direct " : " inverse ") << c.d << " x " << c.scale;
+}
+
+TEST_F(ChainRulesTest, AFlockFliesTogetherFacingItsFlightAndALoneAtomOnlyDrifts) {
+  const std::string flock =
+      "BEGINCLASS UR_Flocking F BEGINPROPERTIES PROPERTY Group INTEGER 1 PROPERTY SpriteRotation BOOL 0 "
+      "PROPERTY K_IdealVel FLOAT 2 PROPERTY F_MaxVel FLOAT 30 PROPERTY K_Damping FLOAT 0.5 ENDPROPERTIES ENDCLASS\n";
+  // A lone atom: the drift toward the origin grows, the atom's own velocity
+  // and turn stay, and it moves by its velocity.
+  Build(1, flock);
+  Step(2);
+  ASSERT_EQ(Atoms().size(), 1u);
+  AtomCore* lone = Atoms()[0];
+  lone->velocity = {2, 0, 1};
+  lone->position = {0, 0, 0};
+  const TW3DMatrix turn = lone->orientation;
+  Step();
+  auto* drift = dynamic_cast<UR_Flocking::CollectionData*>(Links()->collectionData);
+  ASSERT_NE(drift, nullptr);
+  EXPECT_GT(Length(drift->drift), 0.0f);
+  EXPECT_NEAR(Length(Minus(lone->velocity, {2, 0, 1})), 0.0f, 0.0f);
+  EXPECT_NEAR(Length(Minus(lone->position, {0.2f, 0, 0.1f})), 0.0f, 1e-5f);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(lone->orientation.m[i], turn.m[i]);
+
+  // Six atoms, two of them on one point, flung apart: they keep together,
+  // under the speed limit, each turned along its flight.
+  Build(6, flock);
+  Step(2);
+  std::vector<AtomCore*> atoms = Atoms();
+  ASSERT_EQ(atoms.size(), 6u);
+  const TW3DVector home = Links()->GetOriginInFrame();
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    const float k = static_cast<float>(i);
+    atoms[i]->position = {home.x + 10.0f * std::cos(k), home.y + 3.0f * k, home.z + 10.0f * std::sin(k)};
+    atoms[i]->velocity = {20.0f * std::sin(k), 5.0f - k, -20.0f * std::cos(k)};
+  }
+  atoms[5]->position = atoms[4]->position;
+  for (int step = 0; step < 150; ++step) {
+    Step();
+    for (AtomCore* a : atoms) {
+      ASSERT_TRUE(std::isfinite(a->position.x) && std::isfinite(a->position.y) && std::isfinite(a->position.z));
+      EXPECT_LE(Length(a->velocity), 30.0f + 1e-3f);
+      const float speed = Length(a->velocity);
+      if (speed > 1e-3f) {
+        // The Z axis along the flight (the pitch unreduced).
+        EXPECT_NEAR(a->orientation.m[6], a->velocity.x / speed, 1e-3f);
+        EXPECT_NEAR(a->orientation.m[7], a->velocity.y / speed, 1e-3f);
+        EXPECT_NEAR(a->orientation.m[8], a->velocity.z / speed, 1e-3f);
+        // A turn, not a mirror: X x Y = Z.
+        const float* m = a->orientation.m;
+        EXPECT_NEAR(m[1] * m[5] - m[2] * m[4], m[6], 1e-3f);
+        EXPECT_NEAR(m[2] * m[3] - m[0] * m[5], m[7], 1e-3f);
+        EXPECT_NEAR(m[0] * m[4] - m[1] * m[3], m[8], 1e-3f);
+      }
+    }
+  }
+  TW3DVector centre{0, 0, 0};
+  for (AtomCore* a : atoms) centre = {centre.x + a->position.x / 6, centre.y + a->position.y / 6, centre.z + a->position.z / 6};
+  for (AtomCore* a : atoms) EXPECT_LT(Length(Minus(a->position, centre)), 40.0f) << "kept together";
+  EXPECT_LT(Length(Minus(centre, Links()->GetOriginInFrame())), 40.0f) << "drawn home";
+}
+
+TEST_F(ChainRulesTest, AFlocksSpritesAreTurnedOnlyWhenDrawn) {
+  Build(3, "BEGINCLASS UR_Flocking F BEGINPROPERTIES PROPERTY Group INTEGER 1 ENDPROPERTIES ENDCLASS\n");
+  Step(2);
+  std::vector<AtomCore*> atoms = Atoms();
+  ASSERT_EQ(atoms.size(), 3u);
+  std::vector<TW3DMatrix> turns;
+  for (AtomCore* a : atoms) turns.push_back(a->orientation);
+  Step(5);
+  for (std::size_t i = 0; i < atoms.size(); ++i)
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(atoms[i]->orientation.m[k], turns[i].m[k]) << "the game state keeps its turn";
+  auto* rule = Object<UR_Flocking>("F");
+  ASSERT_NE(rule, nullptr);
+  ASSERT_TRUE(rule->AdjustsDrawnAtoms());
+  struct Case {
+    TW3DVector velocity;
+    float angle;
+  };
+  // Seen through a view with no turn: screen x is world x, screen y world y.
+  const PSysDrawView view;
+  for (const Case& c : {Case{{5, 0, 0}, kPSysHalfPi}, Case{{0, 5, 0}, 0.0f}, Case{{-5, 0, 7}, kPSysHalfPi + kPSysPi}}) {
+    atoms[0]->velocity = c.velocity;
+    PSysDrawAdjust adjust;
+    ASSERT_TRUE(rule->AdjustDrawnAtom(*Links(), *atoms[0], view, &adjust));
+    EXPECT_TRUE(adjust.turned);
+    EXPECT_NEAR(adjust.rotationY, c.angle, 1e-4f) << c.velocity.x << " " << c.velocity.y;
   }
 }

@@ -42,6 +42,165 @@ std::vector<TW3DVector>& Scratch() {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// UR_Flocking
+
+void UR_Flocking::DeclareProperties(PropertyMap& map) {
+  UpdateRule::DeclareProperties(map);
+  map.AddFloatProperty("K_VelocityMatching", &kVelocityMatching, 0, 5);
+  map.AddFloatProperty("K_CentralAttraction", &kCentralAttraction, 0, 5);
+  map.AddFloatProperty("K_NeighbourAvoidance", &kNeighbourAvoidance, 0, 5);
+  map.AddFloatProperty("K_NeighbourAccn", &kNeighbourAccn, 0, 5);
+  map.AddFloatProperty("K_Damping", &kDamping, 0, 5);
+  map.AddFloatProperty("K_FlockDamping", &kFlockDamping, 0, 5);
+  map.AddFloatProperty("K_IdealVel", &kIdealVel, 0, 5);
+  map.AddFloatProperty("F_MaxAccn", &maxAccn, 0, 20);
+  map.AddFloatProperty("F_MaxVel", &maxVel, 0, 100);
+  map.AddFloatProperty("ScaleModifier", &scaleModifier, 0, 10);
+  map.AddBoolProperty("NeighbourAccnInvert", &neighbourAccnInvert);
+  // The three law selectors keep only the laws there are (0, 1, 2).
+  auto law = [&map](const char* name, int32_t* value) {
+    map.AddGetSetIntegerProperty(
+        name, [value] { return *value; },
+        [value](int32_t x) {
+          if (x >= 0 && x <= 2) *value = x;
+        },
+        "FLOAT");
+  };
+  law("AxisChosen", &axisChosen);
+  law("NeghbourAccnType", &neighbourAccnType);
+  map.AddBoolProperty("F_InvertAccn", &invertAccn);
+  map.AddFloatProperty("GravityForBanking", &gravityForBanking, 0, 20);
+  map.AddFloatProperty("ReducePitchBy", &reducePitchBy, 0, 5);
+  map.AddBoolProperty("SpriteRotation", &spriteRotation);
+  law("IdealVelAccnType", &idealVelAccnType);
+  map.AddBoolProperty("F_InvertAccnIdealVel", &invertAccnIdealVel);
+  map.AddPointerProperty("LocalScaleFP", &localScale);
+}
+
+void UR_Flocking::CollectionData::Archive(GameArchive& ar) {
+  BaseCollectionModifierData::Archive(ar);
+  ar.Field(firstUpdate);
+  ar.Vector(drift);
+}
+
+float UR_Flocking::Law(int32_t law, bool direct, float d, float scale) {
+  const float x = std::max(d, 0.01f) * scale;
+  const float v = law == 0 ? 1.0f : law == 1 ? x : x * x;
+  if (direct) return v;
+  // A scale of 0 makes every distance 0: no finite strength, so none.
+  return v > 0.0f ? 1.0f / v : 0.0f;
+}
+
+bool UR_Flocking::ApplyToCollection(AtomCollection* c) {
+  int32_t n = 0;
+  for (AtomCore* a = c->atoms; a != nullptr; a = a->next) ++n;
+  if (n == 0) return true;
+  CollectionData* d = FindOrMakeCollectionData<CollectionData>(c, this);
+  if (d == nullptr) return true;
+  const float dt = PSysStepSeconds();
+  const TW3DVector oldDrift = d->drift;
+  const TW3DVector origin = c->GetOriginInFrame();
+  TW3DVector meanV{0, 0, 0}, meanP{0, 0, 0};
+  for (AtomCore* a = c->atoms; a != nullptr; a = a->next) {
+    meanV = Add(meanV, a->velocity);
+    meanP = Add(meanP, a->position);
+  }
+  const float share = 1.0f / static_cast<float>(n);
+  meanV = Scaled(meanV, share);
+  meanP = Scaled(meanP, share);
+  const TW3DVector toOrigin = Sub(origin, meanP);
+  const float pull = Law(idealVelAccnType, invertAccnIdealVel, std::sqrt(Dot(toOrigin, toOrigin)), scaleModifier) *
+                     kIdealVel;
+  d->drift = Add(Scaled(oldDrift, 1.0f - dt * kFlockDamping), Scaled(Unit(toOrigin), dt * pull));
+  const float s = localScale != nullptr ? localScale->value : 1.0f;
+  if (n > 1) {
+    for (AtomCore* a = c->atoms; a != nullptr; a = a->next) {
+      TW3DVector neighbours{0, 0, 0};
+      const AtomCore* nearest = nullptr;
+      float nearest2 = 0.0f;
+      for (const AtomCore* b = c->atoms; b != nullptr; b = b->next) {
+        if (b == a) continue;
+        const TW3DVector to = Sub(b->position, a->position);
+        const float d2 = Dot(to, to);
+        neighbours = Add(neighbours, Scaled(Unit(to), Law(neighbourAccnType, neighbourAccnInvert, s * std::sqrt(d2),
+                                                          scaleModifier)));
+        if (nearest == nullptr || d2 < nearest2) {
+          nearest = b;
+          nearest2 = d2;
+        }
+      }
+      neighbours = Scaled(neighbours, kNeighbourAccn * share);
+      const TW3DVector toNearest = Sub(nearest->position, a->position);
+      const TW3DVector avoid =
+          Scaled(Unit(toNearest), kNeighbourAvoidance * Law(2, false, s * std::sqrt(nearest2), scaleModifier));
+      const TW3DVector toCentre = Sub(meanP, a->position);
+      const TW3DVector centre = Scaled(
+          Unit(toCentre), kCentralAttraction * Law(axisChosen, invertAccn, std::sqrt(Dot(toCentre, toCentre)),
+                                                   scaleModifier));
+      const TW3DVector own = Sub(a->velocity, oldDrift);
+      const TW3DVector match = Scaled(Sub(meanV, own), kVelocityMatching * s);
+      TW3DVector acc = Add(Add(Sub(centre, avoid), match), neighbours);
+      const float acc2 = Dot(acc, acc);
+      if (acc2 > maxAccn * maxAccn) acc = Scaled(acc, maxAccn / std::sqrt(acc2));
+      TW3DVector v = Add(Add(Scaled(own, 1.0f - dt * kDamping), Scaled(acc, dt)), d->drift);
+      const float v2 = Dot(v, v);
+      if (v2 > maxVel * maxVel) v = Scaled(v, maxVel / std::sqrt(v2));
+      // A sprite is turned when drawn, from its velocity and the view.
+      if (!spriteRotation) Bank(a, v, dt > 0.0f ? Scaled(Sub(v, a->velocity), 1.0f / dt) : TW3DVector{0, 0, 0});
+      a->velocity = v;
+    }
+  }
+  for (AtomCore* a = c->atoms; a != nullptr; a = a->next) a->position = Add(a->position, Scaled(a->velocity, dt));
+  return true;
+}
+
+void UR_Flocking::Bank(AtomCore* atom, const TW3DVector& v, const TW3DVector& a) const {
+  const float yaw = PSysAtan2(v.z, v.x);
+  const float h = std::sqrt(v.x * v.x + v.z * v.z);
+  const float pitch = PSysAtan2(v.y, h) * reducePitchBy;
+  const float side = h > 0.0f ? (a.z * v.x - a.x * v.z) / h : 0.0f;
+  // atan(side / g), with no gravity a full quarter turn to the side.
+  const float bank = PSysAtan2(side, gravityForBanking);
+  // A quarter turn first: the atom's Z axis along x, its X axis along -z.
+  TW3DMatrix m{{0, 0, -1, 0, 1, 0, 1, 0, 0, 0, 0, 0}};
+  float sn, cs;
+  PSysSinCos(bank, &sn, &cs);
+  for (int row = 0; row < 3; ++row) {
+    float* r = &m.m[row * 3];
+    const float y = r[1], z = r[2];
+    r[1] = y * cs + z * sn;
+    r[2] = z * cs - y * sn;
+  }
+  PSysSinCos(-pitch, &sn, &cs);
+  for (int row = 0; row < 3; ++row) {
+    float* r = &m.m[row * 3];
+    const float x = r[0], y = r[1];
+    r[0] = x * cs + y * sn;
+    r[1] = y * cs - x * sn;
+  }
+  PSysSinCos(yaw, &sn, &cs);
+  for (int row = 0; row < 3; ++row) {
+    float* r = &m.m[row * 3];
+    const float x = r[0], z = r[2];
+    r[0] = x * cs - z * sn;
+    r[2] = x * sn + z * cs;
+  }
+  atom->SetMatrixRaw(m);
+}
+
+bool UR_Flocking::AdjustDrawnAtom(const AtomCollection& collection, const AtomCore& atom, const PSysDrawView& view,
+                                  PSysDrawAdjust* adjust) const {
+  // A lone atom is never steered, so never turned.
+  if (!spriteRotation || collection.atoms == nullptr || collection.atoms->next == nullptr) return false;
+  const TW3DVector& v = atom.velocity;
+  const float x = v.x * view.view.m[0] + v.y * view.view.m[3] + v.z * view.view.m[6];
+  const float y = v.x * view.view.m[1] + v.y * view.view.m[4] + v.z * view.view.m[7];
+  adjust->turned = true;
+  adjust->rotationY = PSysAtan2(-y, x) + kPSysHalfPi;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // UR_Rope
 
 void UR_Rope::DeclareProperties(PropertyMap& map) {

@@ -17,23 +17,14 @@ P S(const char* n) { return {n, P::Sound, 0, 0, -1}; }
 P Prov(const char* n) { return {n, P::Provider, 0, 0, 0}; }
 P Crea(const char* n) { return {n, P::Creator, 0, 0, 0}; }
 P G(const char* n, float d = -1) { return {n, P::Group, -1, 24, d}; }
-P GsInt(const char* n, float d) { return {n, P::GetSetInt, 0, 2, d}; }
 P File(const char* n) { return {n, P::FileName, 0, 0, 0}; }
 
-// 0: base rules, 2: appearance rules (none declared-only now).
-constexpr int32_t kUpdate = 1, kCreate = 3;
+// 0: base rules, 1: update rules, 2: appearance rules (none declared-only
+// now).
+constexpr int32_t kCreate = 3;
 
 std::vector<LaterRuleClass> BuildClasses() {
   std::vector<LaterRuleClass> c;
-  // Flocks.
-  c.push_back({"UR_Flocking", kUpdate, 9,
-               {F("K_VelocityMatching", 0, 5, 1), F("K_CentralAttraction", 0, 5, 1), F("K_NeighbourAvoidance", 0, 5, 1),
-                F("K_NeighbourAccn", 0, 5, 0), F("K_Damping", 0, 5, 0), F("K_FlockDamping", 0, 5, 0),
-                F("K_IdealVel", 0, 5, 0), F("F_MaxAccn", 0, 20, 10), F("F_MaxVel", 0, 100, 100),
-                F("ScaleModifier", 0, 10, 1), B("NeighbourAccnInvert", false), GsInt("AxisChosen", 0),
-                GsInt("NeghbourAccnType", 2), B("F_InvertAccn", false), F("GravityForBanking", 0, 20, 10),
-                F("ReducePitchBy", 0, 5, 1), B("SpriteRotation", true), GsInt("IdealVelAccnType", 1),
-                B("F_InvertAccnIdealVel", false), Prov("LocalScaleFP")}});
   // Gestures.
   c.push_back({"ZR_ChainGesture", kCreate, 3,
                {B("PredictNextPosition", true), F("DieAge", 0, 10, 1), F("MinEmitDist", 0, 100, 0),

@@ -78,7 +78,7 @@ void RegisterRules(ClassRegistry& r) {
   built("SetAtomHasBeenDeflected", MakePersistent<SetAtomHasBeenDeflected>);
   built("UR_AddDefensiveSphere", MakePersistent<UR_AddDefensiveSphere>);
   built("CheckShieldDeflections", MakePersistent<CheckShieldDeflections>);
-  later("UR_Flocking");
+  built("UR_Flocking", MakePersistent<UR_Flocking>);
   built("UR_RingSpin", MakePersistent<UR_RingSpin>);
   built("UR_Articulate", MakePersistent<UR_Articulate>);
   built("UR_GustyWind", MakePersistent<UR_GustyWind>);
@@ -171,6 +171,7 @@ PSysBase* MakeRuleData(int32_t type) {
     case 203: return PSYS_NEW OrbitAtomData(nullptr, UR_SphereSurfaceTracer::kDataSaveType);
     case 205: return PSYS_NEW OrbitAtomData(nullptr, UR_ForestPath::kDataSaveType);
     case 225: return PSYS_NEW UR_VapourEndEffect::AtomData();
+    case 208: return PSYS_NEW UR_Flocking::CollectionData();
     case 248: return PSYS_NEW UR_Rope::CollectionData();
     case 249: return PSYS_NEW UR_Articulate::CollectionData();
     case 204: return PSYS_NEW CheckShieldDeflections::AtomData();
