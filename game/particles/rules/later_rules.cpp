@@ -61,11 +61,7 @@ std::vector<LaterRuleClass> BuildClasses() {
                 F("DelayBeforeEmit", 0, 10, 1), F("EmitDuration", 0, 10, 2), F("TaperFrac", 0, 10, 1)}});
   c.push_back({"UR_CreatureSpellCompassion", kCreate, 3,
                {I("MaxAtoms", 0, 100, 20), F("DieAge", 0, 10, 5), F("InitSpeed", 0, 10, 10)}});
-  // Mana and belief.
-  c.push_back({"UR_ManaPathNew", kCreate, 7,
-               {F("GlowPosSpeed", 0, 1, 0.2f), F("GlowLength", 0, 20, 10), F("NoiseFrequency", 0, 10, 1),
-                F("NoiseAmplitude", 0, 10, 1), F("Gain", 0, 1, 0.5f), B("UseConstantSpeed", true),
-                F("Height", 0, 2, 0.3f), F("TimeToTravel", 0, 2, 2)}});
+  // Belief.
   c.push_back({"UR_BeliefSprite", kCreate, 7,
                {F("RiseSpeed", 0, 20, 10), F("DieAge", 0, 20, 0), F("MaxWiggleOffset", 0, 20, 10),
                 F("AgeAtMaxOffset", 0, 20, 2), F("NoiseFreq", 0, 20, 1), B("UseLinearNoise", true),

@@ -10,6 +10,7 @@
 #include "game/particles/rules/hand_heal_rules.h"
 #include "game/particles/rules/later_rules.h"
 #include "game/particles/rules/lightning_rules.h"
+#include "game/particles/rules/mana_rules.h"
 #include "game/particles/rules/motion_rules.h"
 #include "game/particles/rules/orbit_rules.h"
 #include "game/particles/rules/orientation_rules.h"
@@ -127,7 +128,7 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_HandSprinkle", MakePersistent<UR_HandSprinkle>);
   built("UR_FollowLocalHand", MakePersistent<UR_FollowLocalHand>);
   built("UR_Trail", MakePersistent<UR_Trail>);
-  later("UR_ManaPathNew");
+  built("UR_ManaPathNew", MakePersistent<UR_ManaPathNew>);
   later("UR_BeliefSprite");
   later("UR_TownCentreBelief");
   built("UR_Lightning", MakePersistent<UR_Lightning>);
@@ -172,6 +173,8 @@ PSysBase* MakeRuleData(int32_t type) {
     case 205: return PSYS_NEW OrbitAtomData(nullptr, UR_ForestPath::kDataSaveType);
     case 225: return PSYS_NEW UR_VapourEndEffect::AtomData();
     case 208: return PSYS_NEW UR_Flocking::CollectionData();
+    case 184: return PSYS_NEW SpellPointInf();
+    case 192: return PSYS_NEW UR_ManaPathNew::AtomData();
     case 248: return PSYS_NEW UR_Rope::CollectionData();
     case 249: return PSYS_NEW UR_Articulate::CollectionData();
     case 204: return PSYS_NEW CheckShieldDeflections::AtomData();
