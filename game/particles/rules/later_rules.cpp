@@ -62,12 +62,6 @@ std::vector<LaterRuleClass> BuildClasses() {
   c.push_back({"UR_CreatureSpellCompassion", kCreate, 3,
                {I("MaxAtoms", 0, 100, 20), F("DieAge", 0, 10, 5), F("InitSpeed", 0, 10, 10)}});
   // Belief.
-  c.push_back({"UR_BeliefSprite", kCreate, 7,
-               {F("RiseSpeed", 0, 20, 10), F("DieAge", 0, 20, 0), F("MaxWiggleOffset", 0, 20, 10),
-                F("AgeAtMaxOffset", 0, 20, 2), F("NoiseFreq", 0, 20, 1), B("UseLinearNoise", true),
-                F("ScaleMax", 0, 2, 1), F("ScaleMin", 0, 2, 0.3f), F("ScaleFreq", 0, 10, 1), S("SoundOfBelief"),
-                I("AlphaMin", 0, 255, 20), I("AlphaMax", 0, 255, 150), I("ValueAlphaMin", 0, 100, 10),
-                I("ValueAlphaMax", 0, 100, 100), F("FadeTimeStart", 0, 5, 1.5f), F("FadeTimeEnd", 0, 5, 2.5f)}});
   c.push_back({"UR_TownCentreBelief", kCreate, 3,
                {F("RadiusAt0", 0, 10, 10), F("RadiusAt1", 0, 10, 2), F("SpeedAt0", 0, 10, 2), F("SpeedAt1", 0, 10, 10),
                 F("AngleSpeedPhaseSpeed", 0, 10, 0.2f), F("ScaleAt0", 0, 10, 0), F("ScaleAt1", 0, 10, 1),

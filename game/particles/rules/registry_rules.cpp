@@ -2,6 +2,7 @@
 // saved data.
 #include "game/particles/class_registry.h"
 #include "game/particles/rules/appearance_rules.h"
+#include "game/particles/rules/belief_rules.h"
 #include "game/particles/rules/chain_rules.h"
 #include "game/particles/rules/create_rules.h"
 #include "game/particles/rules/emitter_rules.h"
@@ -129,7 +130,7 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_FollowLocalHand", MakePersistent<UR_FollowLocalHand>);
   built("UR_Trail", MakePersistent<UR_Trail>);
   built("UR_ManaPathNew", MakePersistent<UR_ManaPathNew>);
-  later("UR_BeliefSprite");
+  built("UR_BeliefSprite", MakePersistent<UR_BeliefSprite>);
   later("UR_TownCentreBelief");
   built("UR_Lightning", MakePersistent<UR_Lightning>);
   built("UR_LightningStrike", MakePersistent<UR_LightningStrike>);
@@ -175,6 +176,7 @@ PSysBase* MakeRuleData(int32_t type) {
     case 208: return PSYS_NEW UR_Flocking::CollectionData();
     case 184: return PSYS_NEW SpellPointInf();
     case 192: return PSYS_NEW UR_ManaPathNew::AtomData();
+    case 190: return PSYS_NEW UR_BeliefSprite::AtomData();
     case 248: return PSYS_NEW UR_Rope::CollectionData();
     case 249: return PSYS_NEW UR_Articulate::CollectionData();
     case 204: return PSYS_NEW CheckShieldDeflections::AtomData();
