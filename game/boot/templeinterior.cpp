@@ -11,6 +11,7 @@
 #include "game/boot/renderlink.h"
 #include "game/boot/skipboxes.h"
 #include "game/boot/standin/frontend.h"
+#include "game/boot/templesavename.h"
 #include "game/boot/texttable.h"
 #include "game/core/kernel/systems/scripts.h"
 #include "game/temple/challengeroom.h"
@@ -41,8 +42,7 @@ void GGame::InstallInteriorRooms() {
   SavedGamesRoomServices rooms;
   rooms.ask = [](int32_t text, std::function<void(bool)> answer) { ShowTempleQuestion(GameText(text), std::move(answer)); };
   rooms.askName = [](std::function<void(const std::u16string&)> confirm) {
-    TheQuickSlotSaveRoom().SetDescription({});
-    TheQuickSlotSaveRoom().roomConfirm = std::move(confirm);
+    TheTempleSaveNameRoom().SetConfirm(std::move(confirm));
     if (DialogBoxSaveMessage* dialog = TheSaveNameDialog()) dialog->Show();
   };
   rooms.multiplayer = [this] { return state_.IsMultiplayer(); };
