@@ -6,6 +6,7 @@
 
 #include "game/boot/game.h"
 #include "game/boot/devoverlays.h"
+#include "game/boot/gatheringroom.h"
 #include "game/boot/prss.h"
 #include "game/boot/standin/frontend.h"
 #include "game/camera/bookmarks.h"
@@ -13,6 +14,7 @@
 #include "game/camera/mainmode.h"
 #include "game/core/balance/gamedate.h"
 #include "game/core/command/commandcodes.h"
+#include "game/frontend/setuptoolkit.h"
 #include "platform/net/profiles.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/scancodes.h"
@@ -51,6 +53,16 @@ int GGame::HandleChatKey(int32_t code, uint16_t keyFlags) {
   const bool plain = (keyFlags & (kKeyModShift | kKeyModControl | kKeyModAlt)) == 0;
   if (code != platform::kScanReturn || !plain || !state_.IsMultiplayer() || templeState == 1 || state_.Context().Help().HoldsInput())
     return 0;
+  // The gathering room's chat line, opened by the key: what is still queued
+  // for the game or the boxes (the key's own Enter) is dropped first.
+  if (GatheringRoom* room = TheGatheringRoom()) {
+    while (TWWin::PopChar() != 0) {
+    }
+    ClearSetupCharacters();
+    keyBuffer.Clear();
+    room->OpenChat(true);
+    return 1;
+  }
   chatEntry.Open();
   return 1;
 }

@@ -25,6 +25,8 @@ GOALS = [
      lambda v: v <= 1.05),
     ("villages frame, music streaming / silent", "BM_VillageFrameMusic", "music/silent median pair", "<= 1.05",
      lambda v: v <= 1.05),
+    ("main menu frame at 1024 x 768 (fps)", "BM_FrontEndBoxes", "main menu fps", ">= 60", lambda v: v >= 60),
+    ("options dialog frame at 1024 x 768 (fps)", "BM_FrontEndBoxes", "options fps", ">= 60", lambda v: v >= 60),
 ]
 
 def unit_us(row):
