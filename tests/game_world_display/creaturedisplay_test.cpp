@@ -164,6 +164,7 @@ TEST_F(CreatureDisplayTest, AWalksCuesPlayAsTheFramesPassThemAndItsStepsMoveTheD
     c->BodyTurn();
     const int32_t count = body.cueCount;
     const auto queue = body.cueQueue;
+    const uint32_t syncA = body.GetSyncValueA(), syncB = body.GetSyncValueB();
     queued += count;
     // Frames at three places in the turn: each plays the cues it passed,
     // once, and leaves the queue as the turn made it.
@@ -178,6 +179,8 @@ TEST_F(CreatureDisplayTest, AWalksCuesPlayAsTheFramesPassThemAndItsStepsMoveTheD
     Drawn(c, 1.0f);
     EXPECT_EQ(CreatureCues::PlayedCount() - before, count) << "every cue of the turn once";
     EXPECT_EQ(body.cueCount, count);
+    EXPECT_EQ(body.GetSyncValueA(), syncA) << "drawing leaves the body's game state as the turn made it";
+    EXPECT_EQ(body.GetSyncValueB(), syncB);
     for (int i = 0; i < count; ++i) EXPECT_EQ(body.cueQueue[static_cast<std::size_t>(i)].a, queue[static_cast<std::size_t>(i)].a);
     most = std::max(most, Differing(standing, walking));
   }
