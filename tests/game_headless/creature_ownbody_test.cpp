@@ -180,6 +180,7 @@ TEST_F(CreatureOwnBody, GiveWoodFromTreeToStoragePitThrowsATreeOntoThePit) {
   Object* tree = Nearest(At(pit), [&](Object* o) { return CreatureActionSecondObjectFits(c, 32, o); });
   ASSERT_NE(tree, nullptr) << "a tree the creature can carry";
   PutNear(c, At(tree), 30.0f);
+  const float woodBefore = pit->GetResourceAmountOf(1);
   ASSERT_EQ(c->ForceAction(kDesireForced, c, 32, pit, tree, 1, 1), 1);
   bool carried = false, thrown = false;
   RunUntilIdle(3000, [&] {
@@ -188,6 +189,7 @@ TEST_F(CreatureOwnBody, GiveWoodFromTreeToStoragePitThrowsATreeOntoThePit) {
   });
   EXPECT_TRUE(carried) << "the creature took up the tree";
   EXPECT_TRUE(thrown) << "and threw it at the pit's pile";
+  EXPECT_GT(pit->GetResourceAmountOf(1), woodBefore) << "the pit's wood grows";
   EXPECT_EQ(c->physique.held, nullptr);
   EXPECT_FALSE(c->IsBusy());
 }
