@@ -1854,6 +1854,11 @@ def climate_values(index):
 # 9 and 10 the free wood and food piles that spills, miracles and building
 # sites make; 11 and 12 the wood and food piles the hand and villagers carry;
 # the rest plain pots. Reactions: 7 calls villagers to food, 12 to wood.
+# The handfuls a creature takes up from a pile or field: 13, 14 and 16 are
+# wood, 15 (fruit from a tree) and 17 (from a field or a food pile) food.
+HAND_PILE_RESOURCE = {13: 1, 14: 1, 15: 0, 16: 1, 17: 0}
+
+
 def pot_values(index):
     # (pile kind, resource, capacity, units per step, capacity index, reaction,
     #  hand portion, scoop min, scoop max, held capacity, scoop time, portion)
@@ -1869,6 +1874,8 @@ def pot_values(index):
         row = (2, 1, 500.0, 100.0, 11, 12, 10.0, 2.0, 20.0, 200.0, 2.0, 20.0)
     elif index == 12:
         row = (1, 0, 1000.0, 200.0, 12, 7, 20.0, 5.0, 50.0, 500.0, 2.0, 100.0)
+    elif index in HAND_PILE_RESOURCE:
+        row = (0, HAND_PILE_RESOURCE[index], 100.0, 20.0, index, -1, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0)
     else:
         row = (0, index % 2, 100.0, 20.0, index, -1, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0)
     names = ["PileKind", "PotResource", "Capacity", "UnitsPerStep", "CapacityIndex", "PotReaction",
