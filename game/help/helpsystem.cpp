@@ -582,6 +582,8 @@ void GameHelpSystem::BeliefGuidance(int32_t player, float share, const MapCoords
 }
 
 uint32_t GameHelpSystem::TipTraits(Object* thing) { return ThingTipTraits(thing); }
+int32_t GameHelpSystem::NeedText(Object* thing) { return NeedToolTipText(thing); }
+bool GameHelpSystem::HighlightsSomething(Object* thing) { return ::HighlightsSomething(thing); }
 
 void GameHelpSystem::CountHandRelease(GPlayer* player) {
   if (profile == nullptr || localPlayer == nullptr || player == nullptr) return;

@@ -224,6 +224,8 @@ class GameHelpSystem final : public NoHelp {
   void BeliefGuidance(int32_t player, float share, const MapCoords& at, int32_t cue) override;
   // What the interface's tips tell of a thing (game/help/tooltipvalues.h).
   uint32_t TipTraits(Object* thing) override;
+  int32_t NeedText(Object* thing) override;
+  bool HighlightsSomething(Object* thing) override;
 
   // ---- the help system's own ----
   // Makes the advisor control, the good then the evil spirit and the text;

@@ -19,7 +19,18 @@
 #include "game/help/helpsystem.h"
 #include "game/help/helptooltips.h"
 #include "game/help/tooltipvalues.h"
+#include "game/script/scripthighlight.h"
+#include "game/world/magic/spellseed.h"
+#include "game/world/magic/spellseedinfo.h"
+#include "game/world/people/showneeds.h"
 #include "game/world/people/town.h"
+#include "game/world/temple/citadel.h"
+#include "game/world/temple/citadelheart.h"
+#include "game/world/temple/temple.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/world/people/towndesireflags.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/balance/inforecords_town.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/pot.h"
@@ -194,6 +205,51 @@ TEST_F(HelpWorldTest, TheTipsTellThingsApartByTheirTraits) {
   centre->stateFlags &= static_cast<uint8_t>(~kFixedUnderConstruction);
 }
 
+// Seeds, script highlights and needs displays are told apart too: the
+// interface picks a seed's tip, a lit or unlit highlight's and the tip of
+// the need a display shows by them.
+TEST_F(HelpWorldTest, SeedsHighlightsAndNeedsDisplaysShowTheirOwnTips) {
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  const MapCoords at = town->GetStoragePit()->position;
+  SpellSeed* seed = SpellSeed::CreateFree(at, seedinfo::Row(0), nullptr, 0, 1.0f);
+  OneOffSpellSeed* oneOff = OneOffSpellSeed::Create(at, 0, 0, 1.0f);
+  ScriptHighlight* highlight = ScriptHighlight::Create(at, 0, 7, 0.0f, 1.0f);
+  ShowNeedsVisuals* needs[kShowNeedsInfoCount] = {};
+  for (int32_t i = 0; i < kShowNeedsInfoCount; ++i) needs[i] = ShowNeedsVisuals::Create(at, nullptr, i);
+  ASSERT_NE(seed, nullptr);
+  ASSERT_NE(oneOff, nullptr);
+  ASSERT_NE(highlight, nullptr);
+  EXPECT_EQ(ThingTipTraits(seed), kTipSpellSeed);
+  EXPECT_EQ(ThingTipTraits(oneOff), kTipOneOffSeed);
+  EXPECT_NE(ThingTipTraits(highlight) & kTipScriptHighlight, 0u);
+  EXPECT_EQ(ThingTipTraits(needs[0]), kTipNeedsDisplay);
+
+  const struct {
+    int32_t record;
+    int32_t tip;
+  } needTips[] = {{0, kTipNeed}, {1, kTipNeed2}, {2, kTipNeed2}, {3, kTipWorkLeft}};
+  for (const auto& c : needTips) {
+    ASSERT_NE(needs[c.record], nullptr);
+    EXPECT_EQ(NeedToolTipText(needs[c.record]), c.tip) << "need " << c.record;
+  }
+  EXPECT_EQ(NeedToolTipText(seed), 0) << "only a needs display shows a need";
+
+  highlight->SetActive(false);
+  EXPECT_FALSE(HighlightsSomething(highlight));
+  highlight->SetActive(true);
+  EXPECT_TRUE(HighlightsSomething(highlight));
+  highlight->displayOff = 1;
+  EXPECT_FALSE(HighlightsSomething(highlight)) << "a hidden highlight shows nothing";
+  EXPECT_FALSE(HighlightsSomething(seed));
+
+  for (ShowNeedsVisuals* v : needs)
+    if (v != nullptr) v->Remove(true);
+  highlight->Remove(true);
+  oneOff->Remove(true);
+  seed->Remove(true);
+}
+
 // The help's machine: the scripts started, the things' places, a camera that
 // looks at the building.
 class HelpMachine final : public HelpSurroundings {
@@ -321,6 +377,51 @@ TEST_F(HelpWorldTest, TheHeartbeatReadsTheProtectionAndThePopulationShareOfThePl
   EXPECT_EQ(GuidanceHeartbeat(People{}, 0).populationShare, 0.0f) << "no population: no share";
 }
 
+// The temple's readings: the worship site nearest the focus point with its
+// totem's highest need and the heart's damage, the heart that beats, and a
+// rival's creature standing in one of the player's towns.
+TEST_F(HelpWorldTest, TheTempleSiteNearestTheFocusTheHeartAndARivalsCreatureNearATown) {
+  RunTurns(5);
+  const Temples* temples = BoundTemples();
+  ASSERT_NE(temples, nullptr);
+  Citadel* temple = temples->Of(0);
+  ASSERT_NE(temple, nullptr) << "the default land gives the first player a temple";
+  WorshipSite* site = nullptr;
+  for (WorshipSite* s : temple->worshipSites)
+    if (s != nullptr && !s->towns.empty()) site = s;
+  ASSERT_NE(site, nullptr) << "a worship site linked to a town";
+  TW3DVector at{};
+  site->position.ToWorld(&at);
+  GuidanceTempleView view = GuidanceTempleSite(temple, at);
+  ASSERT_TRUE(view.present);
+  EXPECT_NEAR(view.distance, 0.0f, 1e-3f);
+  EXPECT_GE(view.siteNeed, 0.0f);
+  EXPECT_LE(view.siteNeed, 1.0f);
+  CitadelHeart* heart = temple->GetHeart();
+  ASSERT_NE(heart, nullptr);
+  const float life = heart->GetLife();
+  heart->SetLife(0.25f);
+  EXPECT_FLOAT_EQ(GuidanceTempleSite(temple, at).templeNeed, 0.75f) << "the heart's damage is the temple's need";
+  HeartbeatView beat;
+  GuidanceTempleHeart(temple, &beat);
+  EXPECT_TRUE(beat.heartActive);
+  EXPECT_EQ(beat.temple.x, heart->position.x);
+  heart->SetLife(life);
+  EXPECT_FALSE(GuidanceTempleSite(nullptr, at).present) << "no temple, no site";
+
+  // A thing standing at a town centre stands for a rival's creature there.
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  ASSERT_NE(town->centre, nullptr);
+  Villager* visitor = town->Villagers().front();
+  const MapCoords home = visitor->position;
+  visitor->position = town->centre->position;
+  EXPECT_FLOAT_EQ(GuidanceCreatureThreat(town->OwnerNumber(), visitor), 1.0f) << "in the town: full threat";
+  EXPECT_FLOAT_EQ(GuidanceCreatureThreat(town->OwnerNumber() == 1 ? 2 : 1, visitor), 0.0f) << "another's town";
+  EXPECT_FLOAT_EQ(GuidanceCreatureThreat(town->OwnerNumber(), nullptr), 0.0f) << "no creature";
+  visitor->position = home;
+}
+
 TEST(GuidanceMoon, ThePhaseIsPiAtFullMoon) {
   const struct {
     float sky, guidance;
@@ -392,6 +493,43 @@ TEST_F(HelpWorldTest, FoodBroughtToAPileAndBeliefGainedBehindTheLeaderReachTheLo
   help.BeliefGuidance(0, 0.9f, town->centre->position, 1);
   ASSERT_EQ(voice.played.size(), 2u);
   EXPECT_EQ(voice.played[1], 4940);
+}
+
+
+// A spell's seed and a town's desire flag name the events of their own
+// records (the spell kind's, the desire's); a record naming none raises none.
+TEST_F(HelpWorldTest, SeedsAndDesireFlagsNameTheEventsOfTheirOwnRecords) {
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  SpellSeed* seed = SpellSeed::CreateFree(town->GetStoragePit()->position, seedinfo::Row(0), nullptr, 0, 1.0f);
+  TownDesireFlags* flag = TownDesireFlags::Create(town, 1, 0);
+  ASSERT_NE(seed, nullptr);
+  ASSERT_NE(flag, nullptr);
+  GMagicEffectInfo& spell = MagicEffectInfoTable()[seedinfo::GetMainSpell(*seedinfo::Row(0))];
+  GTownDesireInfo& desire = TownDesireInfoTable()[1];
+  const int32_t spellBefore[2] = {spell.InViewHelpEvent(), spell.InViewHelpRule()};
+  const int32_t desireBefore[2] = {desire.FlagInViewHelpEvent(), desire.FlagInViewHelpRule()};
+  HelpMachine machine;
+  const auto named = [&machine](GameThing* thing) {
+    int32_t event = -1, rule = -1;
+    machine.ThingHelpEvent(thing, &event, &rule);
+    return std::make_pair(event, rule);
+  };
+  EXPECT_EQ(named(seed), std::make_pair(0, 0)) << "the default world's spells name none";
+  spell.own.SetI32(212, 70);
+  spell.own.SetI32(216, 4);
+  desire.own.SetI32(116, 99);
+  desire.own.SetI32(120, 3);
+  EXPECT_EQ(named(seed), std::make_pair(70, 4));
+  EXPECT_EQ(named(flag), std::make_pair(99, 3));
+  EXPECT_EQ(spell.InViewHelpEvent(), 70);
+  EXPECT_EQ(desire.FlagInViewHelpEvent(), 99);
+  spell.own.SetI32(212, spellBefore[0]);
+  spell.own.SetI32(216, spellBefore[1]);
+  desire.own.SetI32(116, desireBefore[0]);
+  desire.own.SetI32(120, desireBefore[1]);
+  flag->Remove(true);
+  seed->Remove(true);
 }
 
 }  // namespace
