@@ -509,10 +509,10 @@ TEST_F(HelpWorldTest, SeedsAndDesireFlagsNameTheEventsOfTheirOwnRecords) {
   GTownDesireInfo& desire = TownDesireInfoTable()[1];
   const int32_t spellBefore[2] = {spell.InViewHelpEvent(), spell.InViewHelpRule()};
   const int32_t desireBefore[2] = {desire.FlagInViewHelpEvent(), desire.FlagInViewHelpRule()};
-  HelpMachine machine;
-  const auto named = [&machine](GameThing* thing) {
+  HelpMachine helpMachine;
+  const auto named = [&helpMachine](GameThing* thing) {
     int32_t event = -1, rule = -1;
-    machine.ThingHelpEvent(thing, &event, &rule);
+    helpMachine.ThingHelpEvent(thing, &event, &rule);
     return std::make_pair(event, rule);
   };
   EXPECT_EQ(named(seed), std::make_pair(0, 0)) << "the default world's spells name none";
