@@ -113,7 +113,8 @@ void GuidanceTempleHeart(const Citadel* temple, HeartbeatView* view) {
   CitadelHeart* heart = temple != nullptr ? temple->GetHeart() : nullptr;
   if (heart == nullptr) return;
   view->temple = heart->position;
-  view->heartActive = heart->IsActive() == 1 && heart->GetLife() > 0.0f;
+  // It beats while the temple is worshipped at.
+  view->heartActive = heart->IsActive() == 1 && heart->GetLife() > 0.0f && temple->worshipLevel > 0.0f;
 }
 
 float GuidanceCreatureThreat(int32_t player, const Object* creature) {

@@ -42,7 +42,8 @@ HeartbeatView GuidanceHeartbeat(const People& people, int32_t player);
 GuidanceTempleView GuidanceTempleSite(const Citadel* temple, const TW3DVector& focus);
 
 // The heartbeat's readings of the temple: where it stands and whether its
-// heart is whole enough to beat (standing, active, with life left).
+// heart beats (active, with life left, while the temple's worship level is
+// above 0).
 void GuidanceTempleHeart(const Citadel* temple, HeartbeatView* view);
 
 // A rival's creature near one of `player`'s towns: 1 - max(f - 100, 0) / 400

@@ -402,10 +402,16 @@ TEST_F(HelpWorldTest, TheTempleSiteNearestTheFocusTheHeartAndARivalsCreatureNear
   const float life = heart->GetLife();
   heart->SetLife(0.25f);
   EXPECT_FLOAT_EQ(GuidanceTempleSite(temple, at).templeNeed, 0.75f) << "the heart's damage is the temple's need";
+  const float worship = temple->worshipLevel;
   HeartbeatView beat;
+  temple->worshipLevel = 0.0f;
+  GuidanceTempleHeart(temple, &beat);
+  EXPECT_FALSE(beat.heartActive) << "no worship: no beat";
+  temple->worshipLevel = 0.5f;
   GuidanceTempleHeart(temple, &beat);
   EXPECT_TRUE(beat.heartActive);
   EXPECT_EQ(beat.temple.x, heart->position.x);
+  temple->worshipLevel = worship;
   heart->SetLife(life);
   EXPECT_FALSE(GuidanceTempleSite(nullptr, at).present) << "no temple, no site";
 
