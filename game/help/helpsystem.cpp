@@ -590,6 +590,12 @@ void GameHelpSystem::CountHandRelease(GPlayer* player) {
   if (player->number == *localPlayer) profile->RecordEvent(kHelpEventThrow);
 }
 
+void GameHelpSystem::CountPlayerHelpEvent(GPlayer* player, int32_t event) {
+  if (profile == nullptr || localPlayer == nullptr || player == nullptr) return;
+  if (event < 0 || event >= kHelpEventCount) return;
+  if (player->number == *localPlayer) profile->RecordEvent(event);
+}
+
 uint32_t GameHelpSystem::HelpProfileCounter(int32_t entry) {
   return profile != nullptr && entry >= 0 && entry < kHelpEventCount
              ? static_cast<uint32_t>(profile->Counter(entry).total)

@@ -157,6 +157,7 @@ class GameHelpSystem final : public NoHelp {
   // Input is held while a script holds widescreen.
   bool HoldsInput() const override { return Exists() && record_->widescreenOn != 0 && record_->widescreenOwner != 0; }
   void CountHandRelease(GPlayer* player) override;
+  void CountPlayerHelpEvent(GPlayer* player, int32_t event) override;
   uint32_t HelpProfileCounter(int32_t entry) override;
   void Archive(GameArchive& ar) override;
   void AfterLoad() override { ResumeDialogue(); }
