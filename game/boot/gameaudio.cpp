@@ -4,6 +4,7 @@
 #include "game/core/kernel/systems/widescreen.h"
 #include "game/core/state/standins/standins.h"
 #include "game/core/state/turnstandins.h"
+#include "game/help/musicworld.h"
 #include "game/help/soundtag.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/player/player.h"
@@ -164,6 +165,7 @@ MusicSituation GameAudio::Situation(GAudio::ThingMusicInfo** chosen) {
   s.townRange = kTownMusicRange;
   s.townNear = kTownMusicNear;
   for (int32_t i = 0; i < kAtmosTypeCount; ++i) s.atmosTargets[i] = soundMap_.levels[i];
+  MusicWorshipChant(eye, &s);
   // The towns by the camera; the last town looked up among them (never
   // read through its pointer unless it is still a town of the land).
   for (Town* t : state.people.towns) {

@@ -18,6 +18,7 @@
 #include "game/help/helpprofile.h"
 #include "game/help/helpsystem.h"
 #include "game/help/helptooltips.h"
+#include "game/help/musicworld.h"
 #include "game/help/tooltipvalues.h"
 #include "game/script/scripthighlight.h"
 #include "game/world/magic/spellseed.h"
@@ -31,6 +32,7 @@
 #include "game/world/people/towndesireflags.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_town.h"
+#include "game/core/kernel/landscapequery.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/pot.h"
@@ -426,6 +428,60 @@ TEST_F(HelpWorldTest, TheTempleSiteNearestTheFocusTheHeartAndARivalsCreatureNear
   EXPECT_FLOAT_EQ(GuidanceCreatureThreat(town->OwnerNumber() == 1 ? 2 : 1, visitor), 0.0f) << "another's town";
   EXPECT_FLOAT_EQ(GuidanceCreatureThreat(town->OwnerNumber(), nullptr), 0.0f) << "no creature";
   visitor->position = home;
+}
+
+// The worship chant is heard at a site of the temple by the camera that has
+// worshippers, from near it and not from high above it.
+TEST_F(HelpWorldTest, TheWorshipChantIsHeardNearASiteWithWorshippers) {
+  RunTurns(5);
+  Citadel* temple = BoundTemples()->Of(0);
+  ASSERT_NE(temple, nullptr);
+  WorshipSite* site = nullptr;
+  for (WorshipSite* s : temple->worshipSites)
+    if (s != nullptr && site == nullptr) site = s;
+  ASSERT_NE(site, nullptr);
+  std::vector<Villager*> villagers = All<Villager>();
+  ASSERT_GE(villagers.size(), 2u);
+  const std::vector<Villager*> worshippers = site->worshippers;
+  site->worshippers = {villagers[0], villagers[1]};
+  const MapCoords totem = site->GetTotemPos();
+  const float ground = LandscapeHeightAt(totem.x, totem.z);
+  TW3DVector over{};
+  totem.ToWorld(&over);
+  const struct {
+    const char* what;
+    float dx, y;  // from the totem, world units
+    bool heard;
+  } cases[] = {
+      {"by the totem", 0.0f, ground + 20.0f, true},
+      {"just inside the height", 0.0f, ground + 99.0f, true},
+      {"high over it", 0.0f, ground + 100.0f, false},
+      {"under it by as much", 0.0f, ground - 100.0f, false},
+      {"beyond the site's range", 120.0f, ground + 20.0f, false},
+  };
+  for (const auto& c : cases) {
+    MusicSituation s;
+    const TW3DVector eye{over.x + c.dx, c.y, over.z};
+    EXPECT_EQ(MusicTempleChant(temple, eye, &s), c.heard) << c.what;
+    EXPECT_EQ(s.worship, c.heard) << c.what;
+    if (!c.heard) continue;
+    EXPECT_EQ(s.worshipTribe, site->tribe);
+    EXPECT_EQ(s.worshipCount, 2) << "its worshippers are the chant's voices";
+    EXPECT_FLOAT_EQ(s.worshipAt.x, over.x);
+    EXPECT_FLOAT_EQ(s.worshipAt.y, over.y);
+  }
+  const TW3DVector eye{over.x, ground + 20.0f, over.z};
+  MusicSituation found;
+  ASSERT_LT(MapCoords::FromWorldWithHeight(eye).Distance(temple->position), kWorshipChantTempleRange);
+  EXPECT_TRUE(MusicWorshipChant(eye, &found)) << "the temple by the camera is found";
+  EXPECT_EQ(found.worshipCount, 2);
+  MusicSituation far;
+  EXPECT_FALSE(MusicWorshipChant(TW3DVector{over.x + 400.0f, ground + 20.0f, over.z}, &far)) << "no temple near";
+  site->worshippers.clear();
+  MusicSituation none;
+  EXPECT_FALSE(MusicTempleChant(temple, eye, &none)) << "no one worships: no chant";
+  EXPECT_FALSE(MusicTempleChant(nullptr, eye, &none));
+  site->worshippers = worshippers;
 }
 
 TEST(GuidanceMoon, ThePhaseIsPiAtFullMoon) {
