@@ -8,6 +8,7 @@
 #include "game/help/soundtag.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/player/player.h"
+#include "game/world/creature/creatures.h"
 #include "game/world/people/town.h"
 #include "game/world/features/terrainmap.h"
 #include "game/world/weather/climate.h"
@@ -166,6 +167,7 @@ MusicSituation GameAudio::Situation(GAudio::ThingMusicInfo** chosen) {
   s.townNear = kTownMusicNear;
   for (int32_t i = 0; i < kAtmosTypeCount; ++i) s.atmosTargets[i] = soundMap_.levels[i];
   MusicWorshipChant(eye, &s);
+  if (const Creatures* creatures = BoundCreatures()) MusicDanceChant(creatures->List(), eye, &s);
   // The towns by the camera; the last town looked up among them (never
   // read through its pointer unless it is still a town of the land).
   for (Town* t : state.people.towns) {

@@ -4,8 +4,12 @@
 
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapcoords.h"
+#include "game/world/creature/creature.h"
+#include "game/world/people/villager.h"
+#include "game/core/balance/inforecords_town.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/worshipsite.h"
+#include "game/world/things/groupbehaviour.h"
 #include "game/world/townsearch.h"
 
 bool MusicTempleChant(Citadel* temple, const TW3DVector& eye, MusicSituation* s) {
@@ -37,4 +41,48 @@ bool MusicTempleChant(Citadel* temple, const TW3DVector& eye, MusicSituation* s)
 bool MusicWorshipChant(const TW3DVector& eye, MusicSituation* s) {
   GameThingWithPos* nearest = GetNearestCitadel(MapCoords::FromWorldWithHeight(eye), kWorshipChantTempleRange);
   return MusicTempleChant(dynamic_cast<Citadel*>(nearest), eye, s);
+}
+
+namespace {
+
+// The villager a creature leads in its dance, or null when it leads none.
+Villager* DancePartner(Creature& c, GroupBehaviour** dance) {
+  const CreatureSubActionAgenda& a = c.agenda;
+  if (a.count <= 0 || a.current < 0 || a.current >= a.count || a.part >= 3) return nullptr;
+  if (a.slots[a.current].kind != kDanceChantSubAction) return nullptr;
+  auto* group = dynamic_cast<GroupBehaviour*>(c.danceGroup);
+  if (group == nullptr || (group->flags & kThingRemoved) != 0) return nullptr;
+  *dance = group;
+  return dynamic_cast<Villager*>(group->FindOtherParticipant(&c));
+}
+
+}  // namespace
+
+bool MusicDanceChant(const std::vector<Creature*>& creatures, const TW3DVector& eye, MusicSituation* s) {
+  const MapCoords at = MapCoords::FromWorldWithHeight(eye);
+  Creature* best = nullptr;
+  Villager* partner = nullptr;
+  GroupBehaviour* dance = nullptr;
+  float bestDistance = kDanceChantRange;
+  for (Creature* c : creatures) {
+    if (c == nullptr || (c->flags & kThingRemoved) != 0) continue;
+    GroupBehaviour* group = nullptr;
+    Villager* v = DancePartner(*c, &group);
+    if (v == nullptr) continue;
+    const float d = at.Distance(c->position);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = c;
+      partner = v;
+      dance = group;
+    }
+  }
+  if (best == nullptr) return false;
+  if (!(std::fabs(eye.y - LandscapeHeightAt(best->position.x, best->position.z)) < kDanceChantHeight)) return false;
+  s->dance = true;
+  GVillagerInfo* kind = partner->Kind();
+  s->danceTribe = kind != nullptr ? kind->Tribe() : -1;
+  s->danceCount = dance->participants;
+  best->position.ToWorld(&s->danceAt);
+  return true;
 }

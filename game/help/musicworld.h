@@ -1,5 +1,6 @@
 // What the music director reads of the world for its chants: the worship
-// chant at a site of the temple nearest the camera.
+// chant at a site of the temple nearest the camera and the dance chant about
+// a creature leading villagers in a dance.
 // Contract: main (game) thread, at the end of the turn. LOCAL-ONLY: this
 // only reads the temples for this machine's music; nothing is changed.
 #pragma once
@@ -7,7 +8,10 @@
 #include "game/help/musicdirector.h"
 #include "tw3dlib/maths/vector.h"
 
+#include <vector>
+
 class Citadel;
+class Creature;
 
 // A temple farther than this from the camera sings to no one.
 inline constexpr float kWorshipChantTempleRange = 150.0f;
@@ -15,6 +19,12 @@ inline constexpr float kWorshipChantTempleRange = 150.0f;
 inline constexpr float kWorshipChantSiteRange = 100.0f;
 // ...and only while the camera is within this height of the ground at its totem.
 inline constexpr float kWorshipChantHeight = 100.0f;
+// A dancing creature is heard nearer than this to the camera, while the
+// ground under it is within the height of the camera.
+inline constexpr float kDanceChantRange = 75.0f;
+inline constexpr float kDanceChantHeight = 60.0f;
+// The creature's sub-action that dances.
+inline constexpr int32_t kDanceChantSubAction = 23;
 
 // Of `temple`'s active worship sites with worshippers, the one nearest the
 // eye within the site range, when the eye's height is within range of the
@@ -25,3 +35,11 @@ bool MusicTempleChant(Citadel* temple, const TW3DVector& eye, MusicSituation* s)
 
 // The same for the temple nearest the eye within the temple range.
 bool MusicWorshipChant(const TW3DVector& eye, MusicSituation* s);
+
+// Of the creatures running their dance step (the agenda's current step,
+// not finishing) in a dance they lead whose first other dancer is a
+// villager, the one nearest the eye within the dance range, when the ground
+// under it is within the dance height of the eye: fills the situation's
+// dance chant (the villager's tribe, the dancers' count, the creature's
+// point). False, leaving the situation as it was, without one.
+bool MusicDanceChant(const std::vector<Creature*>& creatures, const TW3DVector& eye, MusicSituation* s);

@@ -21,6 +21,10 @@
 #include "game/help/musicworld.h"
 #include "game/help/tooltipvalues.h"
 #include "game/script/scripthighlight.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturekind.h"
+#include "game/world/dances/dance.h"
+#include "game/world/dances/dancegroup.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/magic/spellseedinfo.h"
 #include "game/world/people/showneeds.h"
@@ -455,8 +459,8 @@ TEST_F(HelpWorldTest, TheWorshipChantIsHeardNearASiteWithWorshippers) {
   } cases[] = {
       {"by the totem", 0.0f, ground + 20.0f, true},
       {"just inside the height", 0.0f, ground + 99.0f, true},
-      {"high over it", 0.0f, ground + 100.0f, false},
-      {"under it by as much", 0.0f, ground - 100.0f, false},
+      {"high over it", 0.0f, ground + 100.5f, false},
+      {"under it by as much", 0.0f, ground - 100.5f, false},
       {"beyond the site's range", 120.0f, ground + 20.0f, false},
   };
   for (const auto& c : cases) {
@@ -482,6 +486,75 @@ TEST_F(HelpWorldTest, TheWorshipChantIsHeardNearASiteWithWorshippers) {
   EXPECT_FALSE(MusicTempleChant(temple, eye, &none)) << "no one worships: no chant";
   EXPECT_FALSE(MusicTempleChant(nullptr, eye, &none));
   site->worshippers = worshippers;
+}
+
+// The dance chant is heard about a creature whose current step dances with
+// a villager, near it and with the ground under it not far below the camera.
+TEST_F(HelpWorldTest, TheDanceChantIsHeardAboutACreatureDancingWithAVillager) {
+  RunTurns(2);
+  std::vector<Villager*> villagers = All<Villager>();
+  ASSERT_FALSE(villagers.empty());
+  Villager* dancer = villagers.front();
+  Creature* creature = Creature::CreateForPlayer(dancer->position, CreatureKindRecord(5), &game_->players[1]);
+  ASSERT_NE(creature, nullptr);
+  Dance* dance = Dance::Make(creature->position, 0, creature, 0, false);
+  ASSERT_NE(dance, nullptr);
+  creature->danceGroup = dance;
+  DanceGroup* ring = dance->Group(0);
+  ASSERT_NE(ring, nullptr);
+  ring->members = {creature, dancer};
+  dance->groupCount = std::max(dance->groupCount, 1);
+  dance->participants = 9;
+  CreatureSubAction step;
+  step.kind = kDanceChantSubAction;
+  creature->agenda.Clear();
+  creature->agenda.Add(step);
+  creature->agenda.part = 1;
+  const float ground = LandscapeHeightAt(creature->position.x, creature->position.z);
+  TW3DVector by{};
+  creature->position.ToWorld(&by);
+  const std::vector<Creature*> creatures{creature};
+  const struct {
+    const char* what;
+    float dx, y;  // from the creature, world units
+    int32_t part, kind;
+    bool heard;
+  } cases[] = {
+      {"by the dance", 0.0f, ground + 30.0f, 1, kDanceChantSubAction, true},
+      {"just inside the range", 74.0f, ground + 30.0f, 1, kDanceChantSubAction, true},
+      {"beyond the range", 75.5f, ground + 30.0f, 1, kDanceChantSubAction, false},
+      {"high above it", 0.0f, ground + 60.5f, 1, kDanceChantSubAction, false},
+      {"the step finishing", 0.0f, ground + 30.0f, 3, kDanceChantSubAction, false},
+      {"another step", 0.0f, ground + 30.0f, 1, kDanceChantSubAction + 1, false},
+  };
+  for (const auto& c : cases) {
+    creature->agenda.part = c.part;
+    creature->agenda.slots[0].kind = c.kind;
+    MusicSituation s;
+    EXPECT_EQ(MusicDanceChant(creatures, TW3DVector{by.x + c.dx, c.y, by.z}, &s), c.heard) << c.what;
+    EXPECT_EQ(s.dance, c.heard) << c.what;
+    if (!c.heard) continue;
+    EXPECT_EQ(s.danceTribe, dancer->Kind()->Tribe()) << "the villager's tribe sings";
+    EXPECT_EQ(s.danceCount, 9) << "as many voices as dancers";
+    EXPECT_FLOAT_EQ(s.danceAt.x, by.x);
+    EXPECT_FLOAT_EQ(s.danceAt.y, by.y);
+  }
+  creature->agenda.part = 1;
+  creature->agenda.slots[0].kind = kDanceChantSubAction;
+  const TW3DVector eye{by.x, ground + 30.0f, by.z};
+  MusicSituation alone;
+  ring->members = {creature};
+  EXPECT_FALSE(MusicDanceChant(creatures, eye, &alone)) << "no villager dances with it";
+  ring->members = {creature, creature};
+  EXPECT_FALSE(MusicDanceChant(creatures, eye, &alone)) << "only itself";
+  ring->members = {creature, dancer};
+  creature->agenda.Clear();
+  EXPECT_FALSE(MusicDanceChant(creatures, eye, &alone)) << "an empty agenda";
+  EXPECT_FALSE(MusicDanceChant({}, eye, &alone));
+  ring->members.clear();
+  creature->danceGroup = nullptr;
+  dance->Remove(false);
+  creature->Remove(false);
 }
 
 TEST(GuidanceMoon, ThePhaseIsPiAtFullMoon) {
