@@ -5,12 +5,30 @@
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturebody.h"
 #include "game/world/people/villager.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/townsearch.h"
+
+bool MusicCreatureFightNear(Creature* creature, const TW3DVector& eye) {
+  if (creature == nullptr || (creature->flags & kThingRemoved) != 0 || creature->IsFighting() == 0) return false;
+  TW3DVector at{};
+  creature->position.ToWorld(&at);
+  // The fight stands between the two; an opponent that is no creature of
+  // the world (a body alone) leaves it at the creature.
+  const CreatureBody* body = creature->body.Opponent();
+  Creature* other = body != nullptr ? body->GetCreature() : nullptr;
+  if (other != nullptr) {
+    TW3DVector there{};
+    other->position.ToWorld(&there);
+    at = TW3DVector{(at.x + there.x) * 0.5f, (at.y + there.y) * 0.5f, (at.z + there.z) * 0.5f};
+  }
+  const float dx = at.x - eye.x, dy = at.y - eye.y, dz = at.z - eye.z;
+  return dx * dx + dy * dy + dz * dz < kFightMusicRange * kFightMusicRange;
+}
 
 bool MusicTempleChant(Citadel* temple, const TW3DVector& eye, MusicSituation* s) {
   if (temple == nullptr) return false;

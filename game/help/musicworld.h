@@ -1,6 +1,7 @@
-// What the music director reads of the world for its chants: the worship
-// chant at a site of the temple nearest the camera and the dance chant about
-// a creature leading villagers in a dance.
+// What the music director reads of the world for its fight music and its
+// chants: the local creature's fight near the camera, the worship chant at a
+// site of the temple nearest the camera and the dance chant about a creature
+// leading villagers in a dance.
 // Contract: main (game) thread, at the end of the turn. LOCAL-ONLY: this
 // only reads the temples for this machine's music; nothing is changed.
 #pragma once
@@ -12,6 +13,13 @@
 
 class Citadel;
 class Creature;
+
+// The local creature's fight is heard nearer than this to the eye.
+inline constexpr float kFightMusicRange = 100.0f;
+
+// True while `creature` fights an opponent and the fight's place (halfway
+// between the two) is nearer the eye than the fight range.
+bool MusicCreatureFightNear(Creature* creature, const TW3DVector& eye);
 
 // A temple farther than this from the camera sings to no one.
 inline constexpr float kWorshipChantTempleRange = 150.0f;

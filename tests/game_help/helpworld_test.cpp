@@ -557,6 +557,38 @@ TEST_F(HelpWorldTest, TheDanceChantIsHeardAboutACreatureDancingWithAVillager) {
   creature->Remove(false);
 }
 
+// The local creature's fight plays its music while the camera is near the
+// fight, which stands halfway between the two creatures.
+TEST_F(HelpWorldTest, ACreaturesFightIsHeardNearTheFight) {
+  RunTurns(2);
+  const MapCoords here = All<Villager>().front()->position;
+  Creature* mine = Creature::Create(here, CreatureKindRecord(5), nullptr);
+  Creature* theirs = Creature::Create(MapCoords(here.x + 6 * 65536, here.z, 0.0f), CreatureKindRecord(5), nullptr);
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  TW3DVector a{}, b{};
+  mine->position.ToWorld(&a);
+  theirs->position.ToWorld(&b);
+  const TW3DVector middle{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
+  EXPECT_FALSE(MusicCreatureFightNear(mine, middle)) << "no fight";
+  mine->body.fightOpponent = &theirs->body;
+  const struct {
+    const char* what;
+    TW3DVector eye;
+    bool heard;
+  } cases[] = {
+      {"over the fight", TW3DVector{middle.x, middle.y + 50.0f, middle.z}, true},
+      {"just inside the range", TW3DVector{middle.x, middle.y, middle.z + 99.0f}, true},
+      {"beyond it", TW3DVector{middle.x, middle.y, middle.z + 100.5f}, false},
+      {"near the creature, the fight measured from its middle", TW3DVector{a.x - 75.0f, a.y, a.z}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MusicCreatureFightNear(mine, c.eye), c.heard) << c.what;
+  EXPECT_FALSE(MusicCreatureFightNear(nullptr, middle)) << "no creature";
+  mine->body.fightOpponent = nullptr;
+  mine->Remove(false);
+  theirs->Remove(false);
+}
+
 TEST(GuidanceMoon, ThePhaseIsPiAtFullMoon) {
   const struct {
     float sky, guidance;
