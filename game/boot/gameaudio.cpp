@@ -1,22 +1,17 @@
 #include "game/boot/gameaudio.h"
 
-#include <cmath>
-
 #include "game/boot/game.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/widescreen.h"
 #include "game/core/state/standins/standins.h"
 #include "game/core/state/turnstandins.h"
+#include "game/help/musicworld.h"
 #include "game/help/soundtag.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/player/player.h"
-#include "game/world/creature/creature.h"
+#include "game/world/creature/creatures.h"
 #include "game/world/people/town.h"
-#include "game/world/people/villager.h"
-#include "game/world/temple/citadel.h"
-#include "game/world/temple/temple.h"
-#include "game/world/temple/worshipsite.h"
-#include "game/world/things/groupbehaviour.h"
-#include "game/world/townsearch.h"
 #include "game/world/features/terrainmap.h"
 #include "game/world/weather/climate.h"
 #include "game/core/balance/gamedate.h"
@@ -158,21 +153,25 @@ MusicSituation GameAudio::Situation(GAudio::ThingMusicInfo** chosen) {
   s.landNumber = state.landNumber;
   s.templeState = game_->templeState;
   if (GPlayer* local = game_->GetLocalPlayer()) s.localAlignment = local->GetAlignment();
-  // The creature's fight: the fight mode of the local interface (the fight
-  // list's running fights near the eye are the creature fights' to tell).
-  s.creatureFight = surroundings_.InteractionMode() == kFightInteractionMode;
+  // The creature's fight: the fight mode of the local interface, or the
+  // local creature fighting near the eye.
+  const TW3DVector eye = TW3DCamera::Get().eye;
+  GPlayer* localPlayer = game_->GetLocalPlayer();
+  s.creatureFight = surroundings_.InteractionMode() == kFightInteractionMode ||
+                    (localPlayer != nullptr && MusicCreatureFightNear(CurrentGame().World().PlayerCreature(localPlayer), eye));
   s.bigFight = state.IsMultiplayer() || state.landNumber >= 4;
   s.gameTurn = state.data.gameTurn;
   const HelpSaveRecord& help = game_->help.Record();
   s.widescreenHeldOrMoving =
       (help.widescreenOn != 0 && help.widescreenOwner != 0) || game_->help.IsWidescreenMoving();
   if (const GScript* host = TheScriptHost()) s.alignmentMusic = host->alignmentMusic != 0;
-  const TW3DVector eye = TW3DCamera::Get().eye;
   const MapCoords at = MapCoords::FromWorldWithHeight(eye);
   s.cameraHeightAboveGround = eye.y - LandscapeHeightAt(at.x, at.z);
   s.townRange = kTownMusicRange;
   s.townNear = kTownMusicNear;
   for (int32_t i = 0; i < kAtmosTypeCount; ++i) s.atmosTargets[i] = soundMap_.levels[i];
+  MusicWorshipChant(eye, &s);
+  if (const Creatures* creatures = BoundCreatures()) MusicDanceChant(creatures->List(), eye, &s);
   // The towns by the camera; the last town looked up among them (never
   // read through its pointer unless it is still a town of the land).
   for (Town* t : state.people.towns) {
@@ -184,68 +183,7 @@ MusicSituation GameAudio::Situation(GAudio::ThingMusicInfo** chosen) {
     }
     if (d < s.townRange && (s.nearest.town == nullptr || d < s.nearest.distance)) s.nearest = MusicTown{t, t->tribe, d};
   }
-  TellWorshipChant(&s, eye);
-  TellDanceChant(&s, eye, state.creatures);
   return s;
-}
-
-void GameAudio::TellWorshipChant(MusicSituation* s, const TW3DVector& eye) {
-  // The nearest temple by the camera, its nearest site with dancers, and
-  // worshippers linked to it; the camera level with the totem's ground.
-  const MapCoords at = MapCoords::FromWorldWithHeight(eye);
-  const Temples* temples = BoundTemples();
-  if (temples == nullptr) return;
-  ::Citadel* temple = nullptr;
-  float nearest = kWorshipChantTempleRange;
-  for (Citadel* c : temples->byPlayer) {
-    if (c == nullptr || (c->flags & kThingRemoved) != 0 || c->IsActive() == 0) continue;
-    const float d = at.Distance(c->position);
-    if (d < nearest) {
-      nearest = d;
-      temple = c;
-    }
-  }
-  if (temple == nullptr) return;
-  WorshipSite* site = temple->FindNearestActiveWorshipSite(at, kWorshipChantSiteRange);
-  if (site == nullptr || site->worshippers.empty()) return;
-  const MapCoords totem = site->GetTotemPos();
-  if (std::fabs(eye.y - LandscapeHeightAt(totem.x, totem.z)) >= kWorshipChantHeight) return;
-  s->worship = true;
-  s->worshipTribe = site->tribe;
-  s->worshipCount = static_cast<int32_t>(site->worshippers.size());
-  totem.ToWorld(&s->worshipAt);
-}
-
-void GameAudio::TellDanceChant(MusicSituation* s, const TW3DVector& eye, const Creatures& creatures) {
-  // The creature nearest the camera that is dancing (its agenda's current
-  // step the dance, not yet past its finish) at the head of a dance whose
-  // other dancer is a villager.
-  const MapCoords at = MapCoords::FromWorldWithHeight(eye);
-  Creature* best = nullptr;
-  Villager* partner = nullptr;
-  float nearest = kDanceChantRange;
-  for (Creature* c : creatures.List()) {
-    if (c == nullptr || c->IsActive() == 0) continue;
-    const CreatureSubActionAgenda& a = c->agenda;
-    if (a.count <= 0 || a.current >= a.count || a.part >= 3 || a.slots[a.current].kind != kSubActionDance) continue;
-    auto* dance = static_cast<GroupBehaviour*>(c->danceGroup);
-    if (dance == nullptr || dance->IsActive() == 0) continue;
-    Living* other = dance->FindOtherParticipant(c);
-    if (other == nullptr || other->IsVillager() == 0) continue;
-    const float d = at.Distance(c->position);
-    if (d >= nearest) continue;
-    nearest = d;
-    best = c;
-    partner = static_cast<Villager*>(other);
-  }
-  if (best == nullptr) return;
-  if (std::fabs(eye.y - LandscapeHeightAt(best->position.x, best->position.z)) >= kDanceChantHeight) return;
-  GVillagerInfo* kind = partner->Kind();
-  if (kind == nullptr) return;
-  s->dance = true;
-  s->danceTribe = kind->Tribe();
-  s->danceCount = static_cast<GroupBehaviour*>(best->danceGroup)->participants;
-  best->position.ToWorld(&s->danceAt);
 }
 
 int32_t GameAudio::CreateOnThing(const LandFeatureMarker& marker, int32_t sound, const int32_t (&values)[7]) {

@@ -16,7 +16,6 @@
 #include "game/help/soundmap.h"
 #include "game/world/display/landfeatures.h"
 
-class Creatures;
 class GGame;
 
 class GameAudioSurroundings final : public GAudioSurroundings {
@@ -76,9 +75,9 @@ class GameAudio final : public LandFeatureSounds {
   void TurnEnds(bool running, int32_t turnLengthMs);
   // What the music director reads this turn: the temple view, the local
   // creature's fight, the worship chant by a temple's site and the dance
-  // chant about a dancing creature, the towns about the camera, the music
-  // attached to a thing within its range of the eye (`chosen`: its record,
-  // or null).
+  // chant about a dancing creature (`game/help/musicworld.h`), the towns
+  // about the camera, the music attached to a thing within its range of the
+  // eye (`chosen`: its record, or null).
   MusicSituation Situation(GAudio::ThingMusicInfo** chosen = nullptr);
   // The ambient sound map at the camera, once a turn.
   void ProcessSoundMap();
@@ -88,16 +87,6 @@ class GameAudio final : public LandFeatureSounds {
   static constexpr int32_t kFightInteractionMode = 16;
   static constexpr float kTownMusicRange = 400.0f;
   static constexpr float kTownMusicNear = 200.0f;
-  // The worship chant: a temple within 150 units of the camera, its site
-  // within 100, the camera within 100 units of height of the totem's ground.
-  static constexpr float kWorshipChantTempleRange = 150.0f;
-  static constexpr float kWorshipChantSiteRange = 100.0f;
-  static constexpr float kWorshipChantHeight = 100.0f;
-  // The dance chant: a creature whose agenda runs its dance step, within 75
-  // units of the camera and 60 of its height.
-  static constexpr int32_t kSubActionDance = 23;
-  static constexpr float kDanceChantRange = 75.0f;
-  static constexpr float kDanceChantHeight = 60.0f;
 
   // The land features' looping sounds: a tag at the marker (handles from 1).
   int32_t CreateOnThing(const LandFeatureMarker& marker, int32_t sound, const int32_t (&values)[7]) override;
@@ -105,8 +94,6 @@ class GameAudio final : public LandFeatureSounds {
 
  private:
   void FindThingMusic(MusicSituation* s, GAudio::ThingMusicInfo** chosen);
-  static void TellWorshipChant(MusicSituation* s, const TW3DVector& eye);
-  static void TellDanceChant(MusicSituation* s, const TW3DVector& eye, const Creatures& creatures);
 
   GGame* game_;
   GameAudioSurroundings surroundings_;
