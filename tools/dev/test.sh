@@ -56,9 +56,18 @@ fuzz_one() {
     echo "fuzz target $name failed:"; tail -50 "$BUILD/$name.log"; return 1
   fi
 }
-export -f fuzz_one
-export BUILD
 fuzzers=()
 for f in "$BUILD"/fuzz/fuzz_*; do [ -x "$f" ] && fuzzers+=("$f"); done
+# Twenty seconds a target where there are cores for it; on a small machine
+# the whole phase is held to about three minutes (at least five seconds a
+# target), so the runs do not crowd out the time the tests need.
+if [ -z "${FUZZ_SECONDS:-}" ] && [ "${#fuzzers[@]}" -gt 0 ]; then
+  FUZZ_SECONDS=$(( 180 * JOBS / ${#fuzzers[@]} ))
+  if [ "$FUZZ_SECONDS" -gt 20 ]; then FUZZ_SECONDS=20; fi
+  if [ "$FUZZ_SECONDS" -lt 5 ]; then FUZZ_SECONDS=5; fi
+fi
+export FUZZ_SECONDS
+export -f fuzz_one
+export BUILD
 printf '%s\n' "${fuzzers[@]}" | xargs -P "$JOBS" -I{} bash -c 'fuzz_one "$1"' _ {}
 echo "wall time: $(( $(date +%s) - start )) s"
