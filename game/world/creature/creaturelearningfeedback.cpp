@@ -31,7 +31,7 @@ constexpr int32_t kDesireGoodDeeds = 7;
 constexpr int32_t kDesireRestless = 22;
 constexpr int32_t kDesireBored = 27;
 constexpr int32_t kNoSource = 61;
-constexpr int32_t kOriginIndirect = 2;
+constexpr int32_t kOriginIndirect = kLessonOriginIndirect;
 
 constexpr const char* kOrigins[] = {"Direct player feedback", "Feedback from eating",
                                     "Indirect feedback from player watching"};
