@@ -20,6 +20,7 @@
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/world/creature/creatureactions.h"
+#include "game/world/creature/creatureattitude.h"
 #include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creaturelearning.h"
 #include "game/world/people/villager.h"
@@ -592,6 +593,41 @@ TEST_F(CreatureLearningTest, SlapsMakeItEatVillagersLessAndStrokesMore) {
       // (A weaker stroke can lower the grade: 0.65 falls to the lower neighbour, 0.4.)
       EXPECT_GE(rating, before);
     }
+    v->RemoveNow();
+    DeleteAllWorldThings();
+  }
+}
+
+// Each stroke or slap moves the attitude to the player: niceness becomes
+// 0.7 of itself plus 0.05 of the amount, the pleased (1) or displeased (2)
+// component rises by the amount's size within [0, 1], and the last feedback
+// is kept; a touch changes none of them. A slap does not make the player
+// nasty at once.
+TEST_F(CreatureLearningTest, StrokesAndSlapsMoveTheAttitudeToThePlayerByItsRunningLevel) {
+  const std::vector<std::vector<float>> sequences = {
+      {-1.0f}, {1.0f}, {0.4f, 0.4f, 0.4f}, {1.0f, -1.0f, -1.0f}, {-0.3f, 0.005f, 0.8f}};
+  for (const std::vector<float>& amounts : sequences) {
+    SCOPED_TRACE(testing::Message() << amounts.size() << " from " << amounts.front());
+    Creature* c = Grown();
+    ASSERT_NE(c, nullptr);
+    Villager* v = AVillager();
+    ASSERT_NE(v, nullptr);
+    StartEating(c, v);
+    double niceness = 0, pleased = 0, displeased = 0;
+    float last = 0.0f;
+    for (float a : amounts) {
+      c->ReceivePlayerFeedback(a);
+      if (std::fabs(a) <= 0.01f) continue;  // a touch
+      niceness = 0.7 * niceness + 0.05 * a;
+      (a > 0 ? pleased : displeased) = std::min(1.0, (a > 0 ? pleased : displeased) + std::fabs(a));
+      last = a;
+    }
+    const CreatureAttitudeToPlayer& p = c->mind.attitude;
+    EXPECT_NEAR(p.niceness, niceness, 1e-6);
+    EXPECT_GT(p.niceness, -0.1f);
+    EXPECT_NEAR(p.desireBoosts[1].value, pleased, 1e-6);
+    EXPECT_NEAR(p.desireBoosts[2].value, displeased, 1e-6);
+    EXPECT_EQ(p.LastFeedback(), last);
     v->RemoveNow();
     DeleteAllWorldThings();
   }
