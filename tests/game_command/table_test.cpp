@@ -279,6 +279,11 @@ TEST_F(GameSessionCommands, TheGamesDispatcherKnowsTheBalanceTablesInEverySessio
       EXPECT_EQ(result == CommandResult::Refused, expected != CommandRefusal::None) << c.what;
       if (result == CommandResult::Refused) EXPECT_EQ(game_->dispatcher.LastRefusal(), expected) << c.what;
     }
+    // The accepted creature command made the sender its creature (gone without writing its mind files).
+    if (Creature* made = game_->players[0].creature) {
+      made->doNotSave = 1;
+      made->Remove(true);
+    }
     creature->Delete();
     thing->Delete();
     Stop();

@@ -12,6 +12,11 @@
 #include <filesystem>
 #include <string>
 
+#include "game/core/command/commandcodes.h"
+#include "game/core/command/commanddispatch.h"
+#include "game/core/command/commandrecord.h"
+#include "game/core/state/commandrules.h"
+#include "game/core/state/creaturecommands.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturemindfile.h"
 #include "tests/game_world_creature/creature_fixture.h"
@@ -370,4 +375,47 @@ TEST_F(CreatureTest, SizeMassPinningKillAndFollowingAnswerAsTheCreatureIs) {
   d->physique.age = 16;
   EXPECT_EQ(c->ShouldBeFollowed(d), 0);
   EXPECT_EQ(d->ShouldBeFollowed(c), 1);
+}
+
+// The creature command every machine runs: a kind at a cell makes the
+// sender's creature there (a second is refused and the first kept), kind -1
+// removes it (and with none, does nothing); a kind past the table is refused
+// by the command's check. In a networked game it starts at stage 13.
+TEST_F(CreatureTest, TheCreatureCommandMakesAndRemovesTheSendersCreature) {
+  CommandDispatcher dispatcher;
+  dispatcher.SetRules(GameCommandRules(true));
+  InstallCreatureCommands(dispatcher);
+  auto command = [&](int32_t sender, int16_t row, int16_t column, int32_t kind) {
+    CommandRecord r;
+    r.SetCode(kCmdCreateCreature);
+    r.SetInt16(8, row);
+    r.SetInt16(10, column);
+    r.SetInt32(12, kind);
+    dispatcher.Dispatch(r, sender);
+  };
+  command(1, 70, 64, 3);
+  Creature* made = game_->players[1].creature;
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->OwnerNumber(), 1);
+  EXPECT_EQ(made->Kind(), CreatureKindRecord(3));
+  EXPECT_EQ(made->position.CellRow(), 70u);
+  EXPECT_EQ(made->position.CellColumn(), 64u);
+  EXPECT_EQ(made->developmentStage, 0);
+  EXPECT_EQ(game_->players[0].creature, nullptr);
+  command(1, 72, 64, 2);
+  EXPECT_EQ(game_->players[1].creature, made);
+  EXPECT_EQ(game_->creatures.Count(), 1);
+  command(1, 72, 64, kCreatureInfoCount);  // no such kind
+  command(0, 72, 64, kCreatureInfoCount);
+  EXPECT_EQ(game_->players[0].creature, nullptr);
+  command(1, 0, 0, -1);
+  EXPECT_EQ(game_->players[1].creature, nullptr);
+  EXPECT_EQ(game_->creatures.Count(), 0);
+  command(1, 0, 0, -1);
+  EXPECT_EQ(game_->creatures.Count(), 0);
+  game_->gameMode = 1;
+  command(0, 70, 64, 2);
+  ASSERT_NE(game_->players[0].creature, nullptr);
+  EXPECT_EQ(game_->players[0].creature->developmentStage, 13);
+  game_->gameMode = 0;
 }

@@ -8,6 +8,8 @@
 
 #include "game/core/balance/inforecords_creature.h"
 #include "game/world/creature/creatureattitude.h"
+#include "game/world/creature/creaturelearning.h"
+#include "game/world/things/object.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
 namespace {
@@ -29,9 +31,13 @@ class CreatureAttitudeTest : public CreatureTest {
 }  // namespace
 
 // At least 0 counts as friendly: desire 16 is taught +0.5 and desire 2 -0.5
-// about the other creature; harm the other way round. The regard keeps to
-// [-1, 1]; a thing that is no creature gets no record but still its lessons.
+// about the other creature as a target choice; harm the other way round.
+// The regard keeps to [-1, 1]; a thing that is no creature gets no record
+// but still its lessons; no thing, or a desire with no candidate action,
+// teaches nothing.
 TEST_F(CreatureAttitudeTest, RegardChangesAndTeachesBothDesiresTheirSides) {
+  for (int32_t d : {16, 2}) CreatureDesireActionTable()[d].own.SetI32(0, kActionBeIdle);
+  BuildDesireActionIndex();
   struct Case {
     float amount;
     float regard;  // after the change, from 0 before the table
@@ -39,27 +45,44 @@ TEST_F(CreatureAttitudeTest, RegardChangesAndTeachesBothDesiresTheirSides) {
   };
   const Case cases[] = {{0.0f, 0.0f, 16, 2}, {0.25f, 0.25f, 16, 2}, {-0.5f, -0.25f, 2, 16}, {3.0f, 1.0f, 16, 2},
                         {-5.0f, -1.0f, 2, 16}};
+  CreatureLearning& l = me_->mind.learning;
+  const CreatureAttributeList described = CreatureDescribeThing(*me_, other_);
+  std::size_t taught = 0;
   for (const Case& k : cases) {
-    me_->mind.attitudes.lessons.clear();
+    SCOPED_TRACE(k.amount);
+    const int32_t lines = l.previousLesson.lines;
     CreatureAdjustRegard(*me_, other_, k.amount);
+    ++taught;
     const CreatureAttitude* a = me_->mind.attitudes.Find(other_);
     ASSERT_NE(a, nullptr);
-    EXPECT_FLOAT_EQ(a->regard, k.regard) << k.amount;
-    const std::vector<CreatureRegardLesson>& l = me_->mind.attitudes.lessons;
-    ASSERT_EQ(l.size(), 2u) << k.amount;
-    EXPECT_EQ(l[0].desire, k.first);
-    EXPECT_EQ(l[0].feedback, 0.5f);
-    EXPECT_EQ(l[0].action, FirstAction(k.first));
-    EXPECT_EQ(l[0].target, other_);
-    EXPECT_EQ(l[1].desire, k.second);
-    EXPECT_EQ(l[1].feedback, -0.5f);
-    EXPECT_EQ(l[1].action, FirstAction(k.second));
+    EXPECT_FLOAT_EQ(a->regard, k.regard);
+    for (auto [desire, feedback] : {std::pair{k.first, 0.5f}, std::pair{k.second, -0.5f}}) {
+      const auto& eps = l.TargetTree(desire).Episodes();
+      ASSERT_EQ(eps.size(), taught) << desire;
+      EXPECT_EQ(eps.front().feedback, feedback) << desire;
+      EXPECT_EQ(eps.front().context.kind, kLearnActivityObject);
+      EXPECT_EQ(eps.front().context.desire, desire);
+      EXPECT_EQ(eps.front().context.description.ValueOf(attributekind::kType), described.ValueOf(attributekind::kType));
+    }
+    EXPECT_EQ(l.previousLesson.lines, lines) << "a regard lesson writes no lesson line";
   }
   EXPECT_EQ(me_->mind.attitudes.records.size(), 1u) << "one record a creature";
-  me_->mind.attitudes.lessons.clear();
-  CreatureAdjustRegard(*me_, nullptr, 0.0f);
+  // A rock: no record, but the lessons.
+  Object* rock = new (__FILE__, __LINE__) Object(kField, nullptr);
+  CreatureAdjustRegard(*me_, rock, 0.0f);
   EXPECT_EQ(me_->mind.attitudes.records.size(), 1u);
-  EXPECT_EQ(me_->mind.attitudes.lessons.size(), 2u);
+  EXPECT_EQ(l.TargetTree(16).Episodes().size(), taught + 1);
+  EXPECT_EQ(l.TargetTree(2).Episodes().size(), taught + 1);
+  CreatureAdjustRegard(*me_, nullptr, 0.0f);
+  EXPECT_EQ(l.TargetTree(16).Episodes().size(), taught + 1);
+  CreatureDesireActionTable()[16].own.SetI32(0, 0);
+  BuildDesireActionIndex();
+  CreatureAdjustRegard(*me_, other_, 0.0f);
+  EXPECT_EQ(l.TargetTree(16).Episodes().size(), taught + 1) << "desire 16 has no action to learn with";
+  EXPECT_EQ(l.TargetTree(2).Episodes().size(), taught + 2);
+  rock->Delete();
+  CreatureDesireActionTable()[2].own.SetI32(0, 0);
+  BuildDesireActionIndex();
 }
 
 TEST_F(CreatureAttitudeTest, RecordsDecayKeepTheirBoundsAndMissFriendsOutOfContact) {

@@ -4,6 +4,7 @@
 // practice, and the learner in the creature's saved record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/world/creature/creatureactions.h"
+#include "game/world/creature/creatureattitude.h"
 #include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creaturelearning.h"
 #include "game/world/people/villager.h"
@@ -442,6 +444,42 @@ TEST_F(CreatureLearningTest, StrokesAndSlapsMoveTheActionWeight) {
       << c->mind.learning.previousLesson.line[2];
 }
 
+// A stroke or slap of a strength, n times, on a deed of eating a villager:
+// each lesson pulls the action's weight four fifths of the way to the
+// feedback, so from 0 it stands at f (1 - 0.2^n) after n alike; a strength
+// under the kind's smallest counts as the smallest. The weight the object
+// tree gives the villager follows its rating of the lessons' mean.
+TEST_F(CreatureLearningTest, RepeatedStrokesOrSlapsMoveTheActionWeightByStrengthAndCount) {
+  for (int32_t k = 0; k < kCreatureInfoCount; ++k) CreatureInfoTable()[k].own.SetF32(lb::kKindMinimumFeedback, 0.3f);
+  // The tree's weight, worked out from the rating: (x + 1) / 10 below 0,
+  // 0.9 x + 0.1 from 0, within [0, 0.125].
+  auto weight = [](double x) { return std::clamp(x < 0 ? (x + 1.0) * 0.1 : 0.9 * x + 0.1, 0.0, 0.125); };
+  const struct {
+    float amount;
+    int32_t times;
+  } cases[] = {{1.0f, 1}, {1.0f, 2}, {1.0f, 5}, {-1.0f, 1}, {-1.0f, 3}, {-0.6f, 2}, {0.5f, 4}, {0.1f, 2}, {-0.1f, 3}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.amount << " x" << k.times);
+    Creature* c = Grown();
+    ASSERT_NE(c, nullptr);
+    Villager* v = AVillager();
+    ASSERT_NE(v, nullptr);
+    StartEating(c, v);
+    const CreatureAttributeList villager = CreatureDescribeThing(*c, v);
+    c->actions.liking[kEatAlive] = 0.0f;
+    for (int32_t i = 0; i < k.times; ++i) c->ReceivePlayerFeedback(k.amount);
+    const double counted = std::fabs(k.amount) < 0.3 ? std::copysign(0.3, k.amount) : k.amount;
+    EXPECT_NEAR(c->actions.liking[kEatAlive], counted * (1.0 - std::pow(0.2, k.times)), 1e-5);
+    const double rating = ExpectedRating((k.times * counted + 0.8) / (k.times + 1));
+    const float rated = c->mind.learning.ObjectTree(kEat).Rate(villager);
+    EXPECT_NEAR(rated, rating, 1e-6);
+    EXPECT_NEAR(CreatureLearningTree::RatingToWeight(rated), weight(rating), 1e-6);
+    if (k.amount < 0) EXPECT_LT(CreatureLearningTree::RatingToWeight(rated), weight(0.6));
+    v->RemoveNow();
+    DeleteAllWorldThings();
+  }
+}
+
 TEST_F(CreatureLearningTest, DependentDesiresLearnScaledAndGoodDeedsAreClamped) {
   Creature* c = Grown();
   ASSERT_NE(c, nullptr);
@@ -488,6 +526,42 @@ TEST_F(CreatureLearningTest, ANewCreatureIsToldThatEnemyVillagersAreGoodToEat) {
   EXPECT_EQ(t.Episodes().size(), 2u);
 }
 
+// The built-in lesson is one leaf: every kind of thing rates 0.6 and
+// weighs the cap, 0.125, until a second lesson about another type splits
+// the tree by Type: the villager keeps its 0.6, the other type takes its own
+// lesson's grade and a type no lesson has the grade of both together.
+TEST_F(CreatureLearningTest, TheBuiltInLessonRatesEveryThingAlikeUntilASecondTypeSplitsIt) {
+  Creature* c = Grown();
+  ASSERT_NE(c, nullptr);
+  CreatureLearningTree& t = c->mind.learning.ObjectTree(kEat);
+  const int32_t types[] = {objecttype::kVillager, objecttype::kTown, objecttype::kRock, 21};
+  for (int32_t type : types) {
+    const CreatureAttributeList d = Describe(type, {{ak::kType, type}});
+    EXPECT_FLOAT_EQ(t.Rate(d), 0.6f) << type;
+    EXPECT_FLOAT_EQ(CreatureLearningTree::RatingToWeight(t.Rate(d)), 0.125f) << type;
+  }
+  const struct {
+    float feedback;
+    double town, rock;  // worked out: the town's own grade; the rock's of the mean of both
+  } cases[] = {{-1.0f, ExpectedRating(-1.0), ExpectedRating((0.8 - 1.0) / 2)},
+               {-0.4f, ExpectedRating(-0.4), ExpectedRating((0.8 - 0.4) / 2)},
+               {0.2f, ExpectedRating(0.2), ExpectedRating((0.8 + 0.2) / 2)}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.feedback);
+    CreatureLearningTree tree;
+    tree.Init(1, kEat);
+    c->mind.learning.GiveInitialLesson();  // into the creature's own tree only: it already holds one
+    ASSERT_EQ(t.Episodes().size(), 1u);
+    tree.AddEpisode(t.Episodes()[0]);
+    tree.AddEpisode(Episode(kEat, Describe(objecttype::kTown, {{ak::kType, objecttype::kTown}}), k.feedback));
+    tree.Rebuild();
+    ASSERT_EQ(tree.Nodes()[0].splitKind, ak::kType);
+    EXPECT_FLOAT_EQ(tree.Rate(Describe(objecttype::kVillager, {{ak::kType, objecttype::kVillager}})), 0.6f);
+    EXPECT_NEAR(tree.Rate(Describe(objecttype::kTown, {{ak::kType, objecttype::kTown}})), k.town, 1e-6);
+    EXPECT_NEAR(tree.Rate(Describe(objecttype::kRock, {{ak::kType, objecttype::kRock}})), k.rock, 1e-6);
+  }
+}
+
 // A creature eating a villager is slapped or stroked n times with a strength:
 // its object tree for eating rates the villager by the mean of the lessons
 // (the n, at least the kind's smallest feedback, and the built-in 0.8), and
@@ -519,6 +593,41 @@ TEST_F(CreatureLearningTest, SlapsMakeItEatVillagersLessAndStrokesMore) {
       // (A weaker stroke can lower the grade: 0.65 falls to the lower neighbour, 0.4.)
       EXPECT_GE(rating, before);
     }
+    v->RemoveNow();
+    DeleteAllWorldThings();
+  }
+}
+
+// Each stroke or slap moves the attitude to the player: niceness becomes
+// 0.7 of itself plus 0.05 of the amount, the pleased (1) or displeased (2)
+// component rises by the amount's size within [0, 1], and the last feedback
+// is kept; a touch changes none of them. A slap does not make the player
+// nasty at once.
+TEST_F(CreatureLearningTest, StrokesAndSlapsMoveTheAttitudeToThePlayerByItsRunningLevel) {
+  const std::vector<std::vector<float>> sequences = {
+      {-1.0f}, {1.0f}, {0.4f, 0.4f, 0.4f}, {1.0f, -1.0f, -1.0f}, {-0.3f, 0.005f, 0.8f}};
+  for (const std::vector<float>& amounts : sequences) {
+    SCOPED_TRACE(testing::Message() << amounts.size() << " from " << amounts.front());
+    Creature* c = Grown();
+    ASSERT_NE(c, nullptr);
+    Villager* v = AVillager();
+    ASSERT_NE(v, nullptr);
+    StartEating(c, v);
+    double niceness = 0, pleased = 0, displeased = 0;
+    float last = 0.0f;
+    for (float a : amounts) {
+      c->ReceivePlayerFeedback(a);
+      if (std::fabs(a) <= 0.01f) continue;  // a touch
+      niceness = 0.7 * niceness + 0.05 * a;
+      (a > 0 ? pleased : displeased) = std::min(1.0, (a > 0 ? pleased : displeased) + std::fabs(a));
+      last = a;
+    }
+    const CreatureAttitudeToPlayer& p = c->mind.attitude;
+    EXPECT_NEAR(p.niceness, niceness, 1e-6);
+    EXPECT_GT(p.niceness, -0.1f);
+    EXPECT_NEAR(p.desireBoosts[1].value, pleased, 1e-6);
+    EXPECT_NEAR(p.desireBoosts[2].value, displeased, 1e-6);
+    EXPECT_EQ(p.LastFeedback(), last);
     v->RemoveNow();
     DeleteAllWorldThings();
   }
@@ -857,6 +966,49 @@ TEST_F(CreatureMimicTest, AGrownCreatureCopiesADeedItSeesAndOnlyAsHighAKindRepla
   // A slap stops the copy.
   c->ReceivePlayerFeedback(-1.0f);
   EXPECT_EQ(l.mimic.mimicking, 0);
+}
+
+// Each deed copied teaches that its thing suits the copied kind's desire
+// with 0.5: after n copies for eating the villager rates the grade of
+// (0.5 n + 0.8) / (n + 1) (the built-in lesson the oldest, fifteen kept
+// beside the newest), and the slaps that follow pull it down as the
+// lessons' mean says. Kinds 5 (eating) and 7 (desire 12) take turns.
+TEST_F(CreatureMimicTest, EachCopiedDeedTeachesItsThingAtAHalfAndSlapsPullItBack) {
+  const struct {
+    int32_t copies, slaps;
+  } cases[] = {{1, 0}, {2, 0}, {4, 0}, {20, 0}, {2, 1}, {1, 3}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.copies << " copies, " << k.slaps << " slaps");
+    Creature* c = Grown();
+    ASSERT_NE(c, nullptr);
+    c->developmentStage = 3;
+    Villager* v = Villager::Create(c->position, &VillagerInfoTable()[0], 25, 0);
+    ASSERT_NE(v, nullptr);
+    CreatureLearning& l = c->mind.learning;
+    // Kinds 5 and 7 of equal priority in turn: each replaces the other.
+    for (int32_t i = 0; i < k.copies; ++i) l.NoticeAction(*c, nullptr, i % 2 == 0 ? 5 : 7, v, 0);
+    ASSERT_EQ(l.mimic.mimicking, 1);
+    std::vector<double> lessons = {0.8};
+    for (int32_t i = 0; i < (k.copies + 1) / 2; ++i) lessons.push_back(0.5);
+    const std::size_t others = static_cast<std::size_t>(std::min(k.copies / 2, 16));
+    ASSERT_EQ(l.ObjectTree(kOther).Episodes().size(), others);
+    if (others > 0) EXPECT_NEAR(l.ObjectTree(kOther).Rate(CreatureDescribeThing(*c, v)), ExpectedRating(0.5), 1e-6);
+    if (k.slaps > 0) StartEating(c, v);
+    for (int32_t i = 0; i < k.slaps; ++i) {
+      c->ReceivePlayerFeedback(-1.0f);
+      lessons.push_back(-1.0);
+    }
+    // Fifteen oldest and the newest.
+    if (lessons.size() > 16) lessons.erase(lessons.begin() + 15, lessons.end() - 1);
+    double sum = 0;
+    for (double f : lessons) sum += f;
+    const CreatureAttributeList villager = CreatureDescribeThing(*c, v);
+    EXPECT_EQ(l.ObjectTree(kEat).Episodes().size(), lessons.size());
+    EXPECT_NEAR(l.ObjectTree(kEat).Rate(villager), ExpectedRating(sum / static_cast<double>(lessons.size())), 1e-6);
+    if (k.slaps > 0) EXPECT_EQ(l.mimic.mimicking, 0);
+    v->RemoveNow();
+    DeleteAllWorldThings();
+  }
 }
 
 // The world's deeds and the scripted hand reach the learner through the game's creature provider.

@@ -116,3 +116,39 @@ TEST_F(CreatureLeashTest, AReleaseKeepsTheDesireInModeTwoOnlyAndALostThingIsLetG
 }
 
 }  // namespace
+
+namespace {
+
+// The owner's leash decides two things of the mind: an owned creature's only
+// desire ends only while the leash is in mode 2 (an ownerless one's always),
+// and a confined creature set past stage 4 leaves its area (radius 0) unless
+// a leash holds it.
+TEST_F(CreatureLeashTest, TheLeashDecidesWhetherAnOnlyDesireEndsAndAGrownCreatureKeepsItsArea) {
+  Creature* c = Make(kField, 0);
+  ASSERT_NE(c, nullptr);
+  Creature* wild = Make(MapCoords::FromCell(70, 60), -1);
+  ASSERT_NE(wild, nullptr);
+  for (const auto& [mode, ends] : {std::pair{1, false}, std::pair{3, false}, std::pair{2, true}}) {
+    SCOPED_TRACE(mode);
+    Leash().mode = mode;
+    c->SetOnlyDesire(mindtables::kLaze, 30.0f, 0);
+    c->ClearOnlyDesire();
+    EXPECT_EQ(c->mind.onlyDesire, ends ? kNoDesire : mindtables::kLaze);
+    wild->SetOnlyDesire(mindtables::kLaze, 30.0f, 0);
+    wild->ClearOnlyDesire();
+    EXPECT_EQ(wild->mind.onlyDesire, kNoDesire);
+  }
+  Creature* post = Make(MapCoords::FromCell(90, 60), -1);
+  ASSERT_NE(post, nullptr);
+  ToObject(post);
+  ASSERT_TRUE(c->IsOnLeash());
+  for (Creature* k : {c, wild}) {
+    k->confinementRadius = 10.0f;
+    k->SetDevelopmentStage(4);
+    EXPECT_EQ(k->confinementRadius, 10.0f);
+    k->SetDevelopmentStage(5);
+    EXPECT_EQ(k->confinementRadius, k == c ? 10.0f : 0.0f);
+  }
+}
+
+}  // namespace

@@ -4,11 +4,13 @@
 // the mind in the creature's saved record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "game/core/kernel/gameutil.h"
 #include "game/world/creature/creatureactions.h"
+#include "game/world/creature/creaturephysique.h"
 #include "game/world/creature/creatures.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
@@ -345,3 +347,71 @@ TEST_F(CreatureMindTest, TheMindSavedWithTheCreatureLoadsIntoTheSameBytesAndACut
 }
 
 }  // namespace
+
+// Hunger is desire 4 fed by source 14, one less the physique's energy: from
+// stage 1 the energy drains each turn by the kind's drain over the body's
+// height factor, the source's level follows it and the desire rises by the
+// response to the level over its increase time: slowly while the level is
+// below the source's threshold, at full rate well above it. While the
+// creature idles for a lesser desire, its hunger's plan takes over in the
+// first turn that plan's priority tops twice the running one's.
+TEST_F(CreatureMindTest, HungerRisesAsTheEnergyDrainsAndTakesOverPastTwiceTheRunningPlan) {
+  using namespace desirebalance;
+  constexpr int32_t kHunger = 4;
+  constexpr int32_t kEnergySource = 14;
+  CreatureInitialDesireInfoTable()[kHunger].own.SetI32(kSources, kEnergySource);
+  CreatureDesireSourcesTable()[kEnergySource].own.SetI32(kSourceOwnDesire, kHunger);
+  CreatureDesireActionTable()[kHunger].own.SetI32(0, kActionBeIdle);
+  BuildDesireActionIndex();
+  struct Case {
+    float energy;      // at the start
+    float laze;        // the running plan's priority
+    double riseAbout;  // the rise a turn at the start, for the increase time of the table
+  };
+  // Levels 0.05, 0.3 and 0.6 against the threshold 0.3: the curve's 0.006,
+  // 0.5 and 0.998 over 100 turns.
+  const Case cases[] = {{0.95f, 0.3f, 6.0e-5}, {0.7f, 0.3f, 5.0e-3}, {0.4f, 0.05f, 1.0e-2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.energy);
+    Creature* c = AtHome();
+    ASSERT_NE(c, nullptr);
+    const CreaturePhysiqueKind kind = CreaturePhysiqueKindOf(c->Kind());
+    c->stopConfinement = 1;
+    c->developmentStage = 1;
+    CreatureDesires& d = c->mind.desires;
+    d.SetActivated(kHunger, true);
+    d.SetActivated(kStayHome, false);
+    d.character[0] = 0.0f;  // the laze desire's own source is silent
+    c->physique.energy = k.energy;
+    // The increase time as drawn at birth (within a fifth of the table's); the threshold has no jitter.
+    const float increase = d.increaseTime[kHunger];
+    ASSERT_NEAR(increase, mindtables::kIncreaseSeconds, 0.2f * mindtables::kIncreaseSeconds);
+    ASSERT_EQ(d.sources[kHunger][0].threshold, mindtables::kThreshold);
+    ASSERT_EQ(c->StartPlan(CreaturePlan(kLaze, kActionBeIdle, c, c, nullptr, k.laze), 0, 0), 1);
+    int32_t tookOver = -1;
+    for (int32_t t = 0; t < 40 && tookOver < 0; ++t) {
+      const float energy = c->physique.energy;
+      const float hunger = d.value[kHunger];
+      const float f = std::clamp(1.0f + 0.5f * std::clamp(c->GetDisplayHeight(), 0.0f, 2.0f), 1.0f, 2.0f);
+      c->LivingTurn();
+      c->BodyTurn();
+      ASSERT_NEAR(c->physique.energy, energy - kind.energyDrain / f, 1e-7) << "turn " << t;
+      const double level = 1.0 - c->physique.energy;
+      const double rise = ResponseCurve41(mindtables::kThreshold, static_cast<float>(level)) /
+                          (kCreatureTurnsPerSecond * increase);
+      ASSERT_NEAR(d.value[kHunger], std::fmin(1.0, hunger + rise), 1e-6) << "turn " << t;
+      if (t == 0) EXPECT_NEAR(rise * increase / mindtables::kIncreaseSeconds, k.riseAbout, 0.1 * k.riseAbout);
+      const float best = c->mind.plans.desirePlans[kHunger].priority;
+      if (c->mind.plan.desire == kHunger) {
+        tookOver = t;
+        EXPECT_GT(best, 2.0f * k.laze) << "turn " << t;
+      } else {
+        ASSERT_EQ(c->mind.plan.desire, kLaze) << "turn " << t;
+        EXPECT_LE(best, 2.0f * k.laze) << "turn " << t;
+      }
+    }
+    // Only the hungriest outbids its idling within the 40 turns.
+    EXPECT_EQ(tookOver >= 0, k.laze < 0.1f) << tookOver;
+    c->Remove(true);
+  }
+}

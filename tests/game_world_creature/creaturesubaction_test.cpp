@@ -5,12 +5,16 @@
 // creature.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactiontable.h"
 #include "game/world/creature/creaturesubaction.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/object.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
 namespace {
@@ -261,3 +265,57 @@ TEST_F(SubActionTest, AStopRunsTheInterruptAndStopsThePartner) {
   EXPECT_EQ(other->agenda.partner, nullptr);
   EXPECT_EQ(c->agenda.partner, nullptr);
 }
+
+namespace {
+
+// The eating effect on what the creature ate: a protected thing, or one not
+// alive, not edible and worth under 5 as food, makes it puke (action 50 for
+// desire 11, hunger held back 20 seconds, the thing spat out counted unless
+// protected) and leaves its hunger; a living thing is eaten: its kind
+// counted and hunger down by ten times its life over the size factor (at
+// most 0.8) at food scale 1.
+TEST_F(SubActionTest, WhatCannotBeEatenIsPukedAndALivingThingFeedsTheHunger) {
+  constexpr int32_t kHunger = 4;
+  constexpr int32_t kPuke = 50;
+  const struct {
+    const char* what;
+    bool living, guarded, puked;
+  } cases[] = {{"a stone", false, false, true}, {"a guarded stone", false, true, true}, {"a villager", true, false, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Creature* c = Ready(kField);
+    ASSERT_NE(c, nullptr);
+    Object* thing = k.living ? static_cast<Object*>(Villager::Create(kField, &VillagerInfoTable()[0], 25, 0))
+                             : new (__FILE__, __LINE__) Object(kField, nullptr);
+    ASSERT_NE(thing, nullptr);
+    if (k.guarded) thing->mapFlags |= 0x4000;
+    thing->SetLife(k.living ? 0.02f : 0.0f);  // a thing without life is not alive
+    const int32_t kind = thing->GetObjectType() >= 0 && thing->GetObjectType() < 32 ? thing->GetObjectType() : 0;
+    const float life = thing->GetLife();
+    c->mind.desires.value[kHunger] = 0.9f;
+    c->mind.desires.inhibition[kHunger] = 0;
+    const int32_t spat = c->sub.spatOutByKind[kind], eaten = c->sub.eatenByKind[kind];
+    const int32_t result = CreatureEatObject(*c, thing);
+    if (k.puked) {
+      EXPECT_EQ(result, SUB_STATE_CONTINUE);
+      EXPECT_EQ(c->CurrentAction(), kPuke);
+      EXPECT_EQ(c->mind.plan.desire, 11);
+      EXPECT_EQ(c->mind.desires.inhibition[kHunger], 20 * kCreatureTurnsPerSecond);
+      EXPECT_EQ(c->mind.desires.value[kHunger], 0.9f);
+      EXPECT_EQ(c->sub.spatOutByKind[kind], spat + (k.guarded ? 0 : 1));
+      EXPECT_EQ(c->sub.eatenByKind[kind], eaten);
+    } else {
+      EXPECT_EQ(result, SUB_STATE_DONE);
+      EXPECT_NE(c->CurrentAction(), kPuke);
+      const double size = std::min(c->sub.sizeFactor, 0.8f);
+      EXPECT_NEAR(c->mind.desires.value[kHunger], std::clamp(0.9 - 10.0 * life / size, 0.0, 1.0), 1e-6);
+      EXPECT_EQ(c->sub.eatenByKind[kind], eaten + 1);
+      EXPECT_EQ(c->mind.attitude.eatenAlive, 1);
+    }
+    if (k.guarded) thing->Delete();
+    c->Remove(true);
+    DeleteAllWorldThings();
+  }
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturecontrol.h"
 #include "game/world/creature/creaturefight.h"
+#include "game/world/creature/creaturekind.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr uint32_t kSlapLengthAt = 16;
 constexpr uint32_t kSlapAt = 17;
 constexpr uint32_t kSlapBytes = 48;
 constexpr float kSlapLife = 0.01f;
+constexpr int32_t kNetworkCreatureStage = 13;
 
 Creature* CreatureOf(const CheckedCommand& c) { return c.thing != nullptr ? c.thing->AsCreature() : nullptr; }
 
@@ -173,9 +175,30 @@ void DirectToPointRow(const CheckedCommand& c, void*) {
   CreatureDirectAtPosition(*creature, TW3DVector{v.x, v.y, v.z});
 }
 
+// A creature of a kind for the sender at a map cell, or (kind -1) the
+// sender's creature removed. A player keeps at most one creature: a second
+// is refused by the making itself. In a networked game the new creature
+// starts grown, at stage 13.
+void CreateCreatureRow(const CheckedCommand& c, void*) {
+  PlayerWorld* world = ThePlayerWorld();
+  GPlayer* player = world != nullptr && c.sender >= 0 && c.sender < kPlayerRecords ? world->PlayerRecord(c.sender) : nullptr;
+  if (player == nullptr) return;
+  const int32_t kind = c.record->Int32(12);
+  if (kind == -1) {
+    if (player->creature != nullptr) player->creature->Remove(true);
+    return;
+  }
+  CreatureInfo* info = CreatureKindRecord(kind);
+  if (info == nullptr) return;
+  const MapCoords at = MapCoords::FromCell(static_cast<uint16_t>(c.record->Int16(8)), static_cast<uint16_t>(c.record->Int16(10)));
+  Creature* made = Creature::CreateForPlayer(at, info, player);
+  if (made != nullptr && CurrentGame().World().NetworkGame()) made->SetDevelopmentStage(kNetworkCreatureStage);
+}
+
 }  // namespace
 
 void InstallCreatureCommands(CommandDispatcher& dispatcher) {
+  dispatcher.SetHandler(kCmdCreateCreature, &CreateCreatureRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureReaction, &ReactionRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureStroked, &StrokedRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureFeedback, &FeedbackRow, nullptr);

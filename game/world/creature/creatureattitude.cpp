@@ -10,14 +10,13 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturelearning.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 
 namespace {
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
-// The most regard lessons a creature keeps on its record.
-constexpr size_t kLessonsKept = 8;
 // The hand's movement bound and the held thing's radius bound.
 constexpr float kHandMovementLimit = 60.0f;
 constexpr float kHeldRadiusLimit = 30.0f;
@@ -42,19 +41,17 @@ void ArchiveBoost(GameArchive& ar, CreatureBoost& b) {
     ar.Fail("creature boost history is not in its ring");
 }
 
-// Stand-in of the learning's target-choice lesson (see the header).
-void LearnTargetChoice(Creature& c, const CreaturePlan& plan, float feedback) {
-  std::vector<CreatureRegardLesson>& lessons = c.mind.attitudes.lessons;
-  if (lessons.size() >= kLessonsKept) lessons.erase(lessons.begin());
-  lessons.push_back({plan.desire, plan.action, plan.target, feedback});
-}
-
-void RegardLesson(Creature& c, int32_t desire, GameThing* belief, float feedback) {
+// A regard lesson: a plan of the desire's first candidate action with the
+// thing as target, object and second object, learnt from as a target
+// choice. (Which lesson origin it has is not said: the indirect one, which
+// writes no lesson line, so the player's last lesson stays on show.)
+void RegardLesson(Creature& c, int32_t desire, GameThing* thing, float feedback, int32_t* counter) {
   const int32_t action = desire >= 0 && desire < kCreatureDesireActionCount
                              ? CreatureDesireActionTable()[desire].own.I32(0)
                              : 0;
-  const CreaturePlan plan(desire, action, belief, belief, belief, 1.0f);
-  LearnTargetChoice(c, plan, feedback);
+  const CreaturePlan plan(desire, action, thing, thing, thing, 1.0f);
+  CreatureContext record = CreatureDeedRecord(c, plan, kDesireSourceNone, false);
+  c.mind.learning.Learn(c, record, feedback, kLearnActivityObject, counter, kLessonOriginIndirect);
 }
 
 }  // namespace
@@ -134,13 +131,13 @@ void CreatureAdjustRegard(Creature& self, GameThing* thing, float amount) {
   Creature* other = thing != nullptr ? thing->AsCreature() : nullptr;
   if (CreatureAttitude* a = self.mind.attitudes.FindOrAddAttitude(other))
     a->regard = std::clamp(a->regard + amount, -1.0f, 1.0f);
-  // The mind's beliefs are the things themselves.
-  GameThing* belief = thing;
+  // The deed records describe the thing itself, as every lesson's do.
   const bool friendly = amount >= 0.0f;
   const int32_t d1 = friendly ? kDesireCompassionForCreature : kDesireAggressionForCreature;
   const int32_t d2 = friendly ? kDesireAggressionForCreature : kDesireCompassionForCreature;
-  RegardLesson(self, d1, belief, 0.5f);
-  RegardLesson(self, d2, belief, -0.5f);
+  int32_t counter = 0;
+  RegardLesson(self, d1, thing, 0.5f, &counter);
+  RegardLesson(self, d2, thing, -0.5f, &counter);
 }
 
 // ---- the attitude to the player ----

@@ -33,15 +33,6 @@ struct CreatureAttitude {
   float contact = 0.0f;  // 0..1, raised as the creature is noticed
 };
 
-// A regard lesson as the learning records it: the plan's desire, action and
-// target, and the feedback.
-struct CreatureRegardLesson {
-  int32_t desire = 40;
-  int32_t action = 0;
-  GameThing* target = nullptr;
-  float feedback = 0.0f;
-};
-
 // The records, in order of first meeting.
 class CreatureAttitudes {
  public:
@@ -62,10 +53,6 @@ class CreatureAttitudes {
   void Archive(GameArchive& ar);
 
   std::vector<CreatureAttitude> records;
-  // Stand-in: the learning takes no target-choice lessons yet: each regard lesson is kept here (the last 8,
-  // oldest first; not saved) and teaches nothing. Replaced by: CreatureMental::Learn with the lesson kind of
-  // a target choice.
-  std::vector<CreatureRegardLesson> lessons;
 };
 
 // A boost with its history of even-turn samples.
@@ -125,10 +112,12 @@ class CreatureAttitudeToPlayer {
 };
 
 // The regard for a thing changes (clamped to [-1, 1], a record made when
-// missing) and two lessons follow: an amount of at least 0 trains the
-// desire to help creatures towards the thing (+0.5) and the desire to harm
-// them away from it (-0.5); a negative amount the other way round. The
-// lessons are given even when no record can be made.
+// missing) and two target-choice lessons follow: an amount of at least 0
+// trains the desire to help creatures towards the thing (+0.5) and the
+// desire to harm them away from it (-0.5); a negative amount the other way
+// round. The lessons are given even when no record can be made (a thing
+// that is no creature); a plan that cannot be valid (no thing, or a desire
+// with no candidate action) teaches nothing.
 void CreatureAdjustRegard(Creature& self, GameThing* thing, float amount);
 
 

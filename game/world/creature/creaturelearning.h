@@ -96,6 +96,8 @@ struct CreatureMimicState {
 
 // What a lesson teaches.
 enum LearningKind : int32_t { kLearnDesire = 0, kLearnActivityObject = 1, kLearnObjectToActOn = 2, kLearnMethod = 3 };
+// The lesson origin that writes no lesson line (the player did not teach it).
+inline constexpr int32_t kLessonOriginIndirect = 2;
 
 // What a lesson is about: its kind, the desire satisfied, the action (a row
 // of the action table) and the object's description as it was then.

@@ -31,7 +31,7 @@ constexpr int32_t kDesireGoodDeeds = 7;
 constexpr int32_t kDesireRestless = 22;
 constexpr int32_t kDesireBored = 27;
 constexpr int32_t kNoSource = 61;
-constexpr int32_t kOriginIndirect = 2;
+constexpr int32_t kOriginIndirect = kLessonOriginIndirect;
 
 constexpr const char* kOrigins[] = {"Direct player feedback", "Feedback from eating",
                                     "Indirect feedback from player watching"};
@@ -206,13 +206,9 @@ void CreatureLearning::UpdateFeedbackMood(Creature& c, float x) {
   moodFeedbackLevel = moodFeedbackLevel * 0.7f + x * 0.05f;
   moodLastFeedback = x;
   moodLastFeedbackTurn = CurrentGameTurn();
-  // Stand-in: the attitude to the player is not built, so its components 1 (pleased) and 2 (displeased) are
-  // the attitude stand-in's niceness, raised or lowered by the amount within [-1, 1]. Replaced by: the
-  // attitude to the player's components.
-  float& n = c.mind.attitude.niceness;
-  n += x > 0.0f ? std::fabs(x) : -std::fabs(x);
-  if (n > 1.0f) n = 1.0f;
-  if (n < -1.0f) n = -1.0f;
+  // The attitude to the player: its niceness (the running level), the last
+  // feedback, and its pleased (1) or displeased (2) component by |x|.
+  c.mind.attitude.TakeFeedback(x, CurrentGameTurn());
   smoothedFeedback = smoothedFeedback * 0.4f + x * 0.6f;
 }
 

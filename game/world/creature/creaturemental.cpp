@@ -11,9 +11,11 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/leash.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturechoice.h"
+#include "game/world/creature/creaturehelp.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 
 namespace {
@@ -152,8 +154,7 @@ int Creature::UpdatePlans() {
 void Creature::SetDevelopmentStage(int32_t stage) {
   if (stage < 0) stage = 0;
   if (stage >= kCreatureDevelopmentPhaseCount) stage = kCreatureDevelopmentPhaseCount - 1;
-  // Stand-in: no leash is ever active on a confined creature. Replaced by: the owner's interface's leash.
-  const bool leashActive = false;
+  const bool leashActive = IsOnLeash();
   if (confinementRadius > 0.0f && !leashActive && stage > 4) confinementRadius = 0.0f;
   developmentStage = stage;
   stageCounter = 0;
@@ -190,10 +191,9 @@ void Creature::SetOnlyDesire(int32_t desire, float seconds, int keep) {
 }
 
 void Creature::ClearOnlyDesire() {
-  // Stand-in: no player's interface holds a leash, so none is in the mode (2) that lets the only desire be
-  // cleared: an owned creature keeps it. Replaced by: the owner's first interface's leash mode.
-  const bool leashAllows = false;
-  if (Owner() != nullptr && !leashAllows) return;
+  // An owned creature keeps its only desire unless its owner's leash is in
+  // mode 2 (the mode that leaves the creature its own choices).
+  if (Owner() != nullptr && CurrentGame().Leash().LeashMode(OwnerNumber()) != 2) return;
   if (mind.onlyDesire != kNoDesire) mind.desires.ClearDesireChanges();
   mind.onlyDesire = kNoDesire;
 }
@@ -211,8 +211,7 @@ void Creature::RaiseSourceWithHelp(int32_t source) {
   const int32_t d = CreatureDesiresOwnDesire(source);
   if (!mind.desires.IsActivated(d)) return;
   mind.desires.AddToSource(source, Kind() != nullptr ? Kind()->own.F32(desirebalance::kKindSourceRaise) : 0.0f);
-  // Stand-in: the creature gives no help yet: the advice (0, the source) is not offered. Replaced by:
-  // Creature::GiveHelp.
+  creaturehelp::GiveHelp(*this, 0, source, nullptr, nullptr, false);
 }
 
 void Creature::NoticeTarget(GameThing* belief) { CreatureNoticeTarget(this, CreatureFindBelief(*this, belief)); }
