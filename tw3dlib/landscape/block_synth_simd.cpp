@@ -1,12 +1,18 @@
 // The SSE twins of a cell's texel synthesis and of the blend of its corner
 // versions: four texels at a time in 32-bit lanes (the four corner weights
 // of two texels packed into one register of 16-bit values, so each
-// weighted height sum is a multiply-add and one add), the channel products kept exact
-// in 16-bit halves, division by 255 as an exact multiply-and-shift. A row's
-// table and material look-ups run first in one tight pass into lane arrays
-// (texels below the sea look nothing up; the shore alpha comes from a table
-// by c + 4 x noise in place of its division), then the arithmetic four
-// texels at a time. The same texels as the plain routines, bit for bit.
+// weighted height sum is a multiply-add and one add), the channel products
+// kept exact in 16-bit halves, division by 255 as an exact
+// multiply-and-shift. A row of the synthesis runs in passes over lane
+// arrays with no branch on the data: the packed pass works out each
+// texel's table index (noise and height) and shore index; a scalar pass
+// reads the three words of each texel's table entry and its shore alpha;
+// the packed pass turns the material numbers into texture slots; a scalar
+// pass reads the two texels; then the arithmetic, four texels at a time.
+// Every texel looks everything up (a texel below the sea is cleared at the
+// end), an unknown material reads a texture of zeros, so the only work left
+// scalar is the look-ups SSE2 cannot gather. The same texels as the plain
+// routines, bit for bit.
 #include <immintrin.h>
 
 #include <cstring>
@@ -30,7 +36,9 @@ void Store4(std::uint16_t* out, __m128i lanes) {
 
 // The shore alpha by q = c + 4 x noise, for a texel whose c lies in
 // 256..1023 (q below 2044): the plain routine's formula, truncating division
-// and all, worked out once.
+// and all, worked out once. The last entry is a land texel's (c from 1024
+// up), so the look-up needs no branch.
+constexpr int kLandShore = 2047;
 struct ShoreTable {
   std::uint8_t alpha[2048];
   constexpr ShoreTable() : alpha() {
@@ -39,24 +47,24 @@ struct ShoreTable {
       index = index > 15 ? 15 : (index < 0 ? 0 : index);
       alpha[q] = static_cast<std::uint8_t>(kShoreAlpha[index]);
     }
+    alpha[kLandShore] = 15;
   }
 };
 constexpr ShoreTable kShoreByQ;
 
-// The material textures named by a cell's entries, looked up once each.
-class Materials {
- public:
-  Materials() {
-    for (int i = 0; i < kMaxTables; ++i) texture_[i] = MaterialTexture(i);
-  }
-  std::uint16_t Texel(int material, int cursor) const {
-    const TW3DMaterialTexture* m =
-        material >= 0 && material < kMaxTables ? texture_[material] : nullptr;
-    return m != nullptr ? m->texels[cursor] : 0;
-  }
+// What a material number that names no held texture reads (never written).
+std::uint16_t gNoTexels[256 * 256];
 
- private:
-  const TW3DMaterialTexture* texture_[kMaxTables];
+// The texels of each material slot: 0..49 the materials, 50 every other number.
+struct Materials {
+  const std::uint16_t* texels[kMaxTables + 1];
+  Materials() {
+    for (int i = 0; i < kMaxTables; ++i) {
+      const TW3DMaterialTexture* m = MaterialTexture(i);
+      texels[i] = m != nullptr ? m->texels : gNoTexels;
+    }
+    texels[kMaxTables] = gNoTexels;
+  }
 };
 
 // c of four texels of a row (every step-th): each texel's four corner
@@ -70,6 +78,31 @@ __m128i CornerSums(const std::int32_t* table, int row, int column, int step, __m
   const __m128 p23 = _mm_castsi128_ps(_mm_madd_epi16(_mm_packs_epi32(load(t + 2 * d), load(t + 3 * d)), heights));
   return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0))),
                        _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1))));
+}
+
+// The bytes of a map at a row's texels as two registers of eight 16-bit
+// lanes (texels 0..7, 8..15; every second byte at half size, when only the
+// first register is used). A missing map gives `none` in every lane. The 16
+// bytes read from the row's start lie within the 65536-byte map.
+void MapRow(const std::uint8_t* map, int base, int step, std::int16_t none, __m128i out[2]) {
+  if (map == nullptr) {
+    out[0] = out[1] = _mm_set1_epi16(none);
+    return;
+  }
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + base));
+  if (step == 1) {
+    out[0] = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+    out[1] = _mm_unpackhi_epi8(bytes, _mm_setzero_si128());
+  } else {
+    out[0] = _mm_and_si128(bytes, _mm_set1_epi16(0xFF));
+    out[1] = _mm_setzero_si128();
+  }
+}
+
+// Lanes 4g..4g+3 of a row's 16-bit lanes widened to 32 bits.
+__m128i Widen(const __m128i row[2], int g) {
+  const __m128i half = row[g >> 1];
+  return (g & 1) == 0 ? _mm_unpacklo_epi16(half, _mm_setzero_si128()) : _mm_unpackhi_epi16(half, _mm_setzero_si128());
 }
 
 }  // namespace
@@ -89,50 +122,72 @@ void SynthesiseCellSIMD(std::uint16_t* dst, int pitch, const TW3DLandscapeBlock*
   const __m128i heights = _mm_setr_epi16(static_cast<short>(h00), static_cast<short>(h01), static_cast<short>(h11),
                                          static_cast<short>(h10), static_cast<short>(h00), static_cast<short>(h01),
                                          static_cast<short>(h11), static_cast<short>(h10));
-  const __m128i sea = _mm_set1_epi32(256), fifteen = _mm_set1_epi32(15), channel = _mm_set1_epi32(31);
+  const __m128i sea = _mm_set1_epi32(256), shore = _mm_set1_epi32(1024), land = _mm_set1_epi32(kLandShore);
+  const __m128i fifteen = _mm_set1_epi32(15), channel = _mm_set1_epi32(31), top = _mm_set1_epi16(255);
+  const __m128i slots = _mm_set1_epi32(kMaxTables), full = _mm_set1_epi32(256);
   const Materials materials;
   const std::int32_t* weights = CornerWeightTable();
-  // One row's lanes: c, then what the look-ups of each texel above the sea
-  // give (a texel below it is written as 0 and looks nothing up).
-  alignas(16) std::int32_t cs[16], ta[16], tb[16], shade[16], pair[16], single[16], alpha[16];
+  const std::int32_t(*entries)[3] = table->entry;
+  // One row's lanes: c, the table index and shore index, the entry's three
+  // words, the shore alpha, the two material slots and their texels.
+  alignas(16) std::int32_t cs[16], index[16], qs[16], first[16], second[16], weight[16], alpha[16], ta[16], tb[16];
   for (int i = 0; i < size; ++i) {
-    int seaGroups = 0;
-    for (int j0 = 0; j0 < size; j0 += 4) {
-      // c = w0 h00 + w1 h01 + w2 h11 + w3 h10.
-      const __m128i c = CornerSums(weights, i * step, j0 * step, step, heights);
-      _mm_store_si128(reinterpret_cast<__m128i*>(cs + j0), c);
-      if (_mm_movemask_epi8(_mm_cmpgt_epi32(sea, c)) == 0xFFFF) seaGroups |= 1 << (j0 / 4);
-    }
     const int base = (16 * r + i * step) * 256 + 16 * k;
-    for (int j = 0; j < size; ++j) {
-      const int c = cs[j];
-      if (c < 256) {
-        ta[j] = tb[j] = shade[j] = pair[j] = alpha[j] = 0;
-        single[j] = -1;
-        continue;
-      }
-      const int cursor = base + j * step;
-      const int n = noise != nullptr ? noise[cursor] : 0;
-      int a = n + (c >> 8);
-      if (a > 255) a = 255;
-      const std::int32_t* e = table->entry[a];
-      shade[j] = shading != nullptr ? shading[cursor] : 128;
-      ta[j] = materials.Texel(e[0], cursor);
-      single[j] = e[0] == e[1] ? -1 : 0;
-      tb[j] = single[j] == 0 ? materials.Texel(e[1], cursor) : 0;
-      // (second material, first material) weights as a 16-bit pair; the loader keeps them in 0..256.
-      pair[j] = (256 - e[2]) | e[2] << 16;
-      alpha[j] = c < 1024 ? kShoreByQ.alpha[c + 4 * n] : 15;
+    __m128i n16[2], s16[2];
+    MapRow(noise, base, step, 0, n16);
+    MapRow(shading, base, step, 128, s16);
+    int seaGroups = 0;
+    for (int g = 0; g < size / 4; ++g) {
+      // c = w0 h00 + w1 h01 + w2 h11 + w3 h10, at least 0.
+      const __m128i c = CornerSums(weights, i * step, g * 4 * step, step, heights);
+      _mm_store_si128(reinterpret_cast<__m128i*>(cs + 4 * g), c);
+      if (_mm_movemask_epi8(_mm_cmpgt_epi32(sea, c)) == 0xFFFF) seaGroups |= 1 << g;
+      const __m128i n = Widen(n16, g);
+      // The table index min(n + (c >> 8), 255), c >> 8 at most 254.
+      const __m128i a = _mm_min_epi16(_mm_add_epi32(n, _mm_srli_epi32(c, 8)), top);
+      _mm_store_si128(reinterpret_cast<__m128i*>(index + 4 * g), a);
+      // The shore index: c + 4 n below 1024, else the land's.
+      const __m128i below = _mm_cmpgt_epi32(shore, c);
+      const __m128i q = _mm_or_si128(_mm_and_si128(below, _mm_add_epi32(c, _mm_slli_epi32(n, 2))), _mm_andnot_si128(below, land));
+      _mm_store_si128(reinterpret_cast<__m128i*>(qs + 4 * g), q);
     }
-    for (int j0 = 0; j0 < size; j0 += 4) {
-      std::uint16_t* out = dst + i * pitch + j0;
-      if ((seaGroups >> (j0 / 4) & 1) != 0) {
+    for (int j = 0; j < size; ++j) {
+      const std::int32_t* e = entries[index[j]];
+      first[j] = e[0], second[j] = e[1], weight[j] = e[2];
+      alpha[j] = kShoreByQ.alpha[qs[j]];
+    }
+    // The slots: a number outside 0..49 is slot 50 (compared unsigned, so a
+    // negative one too).
+    alignas(16) std::int32_t slotA[16], slotB[16];
+    const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i limit = _mm_xor_si128(slots, flip);
+    for (int g = 0; g < size / 4; ++g) {
+      const auto slot = [&](const std::int32_t* lanes) {
+        const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + 4 * g));
+        const __m128i held = _mm_cmplt_epi32(_mm_xor_si128(m, flip), limit);
+        return _mm_or_si128(_mm_and_si128(held, m), _mm_andnot_si128(held, slots));
+      };
+      _mm_store_si128(reinterpret_cast<__m128i*>(slotA + 4 * g), slot(first));
+      _mm_store_si128(reinterpret_cast<__m128i*>(slotB + 4 * g), slot(second));
+    }
+    for (int j = 0; j < size; ++j) {
+      const int cursor = base + j * step;
+      ta[j] = materials.texels[slotA[j]][cursor];
+      tb[j] = materials.texels[slotB[j]][cursor];
+    }
+    for (int g = 0; g < size / 4; ++g) {
+      std::uint16_t* out = dst + i * pitch + 4 * g;
+      if ((seaGroups >> g & 1) != 0) {
         std::memset(out, 0, 4 * sizeof(std::uint16_t));
         continue;
       }
-      const auto at = [j0](const std::int32_t* lanes) { return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + j0)); };
-      const __m128i tA = at(ta), tB = at(tb), s = at(shade), w = at(pair), one = at(single);
-      const __m128i land = _mm_cmpgt_epi32(sea, at(cs));  // all ones below the sea
+      const auto at = [g](const std::int32_t* lanes) { return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + 4 * g)); };
+      const __m128i tA = at(ta), tB = at(tb), s = Widen(s16, g), e2 = at(weight);
+      // One material where the entry's two numbers are equal.
+      const __m128i one = _mm_cmpeq_epi32(at(first), at(second));
+      // (second material, first material) weights as a 16-bit pair; the loader keeps them in 0..256.
+      const __m128i w = _mm_or_si128(_mm_sub_epi32(full, e2), _mm_slli_epi32(e2, 16));
+      const __m128i below = _mm_cmpgt_epi32(sea, at(cs));  // all ones below the sea
       __m128i texel = _mm_slli_epi32(at(alpha), 12);
       for (int shift = 10, place = 8; shift >= 0; shift -= 5, place -= 4) {
         const __m128i a5 = _mm_and_si128(_mm_srli_epi32(tA, shift), channel);
@@ -146,7 +201,7 @@ void SynthesiseCellSIMD(std::uint16_t* dst, int pitch, const TW3DLandscapeBlock*
         v = _mm_min_epi16(v, fifteen);
         texel = _mm_or_si128(texel, _mm_slli_epi32(v, place));
       }
-      Store4(out, _mm_andnot_si128(land, texel));
+      Store4(out, _mm_andnot_si128(below, texel));
     }
   }
 }
