@@ -1,21 +1,21 @@
 // The SSE twins of a cell's texel synthesis and of the blend of its corner
-// versions: four texels at a time in 32-bit lanes (the four corner weights
-// of two texels packed into one register of 16-bit values, so each
-// weighted height sum is a multiply-add and one add), the channel products
-// kept exact in 16-bit halves, division by 255 as an exact
-// multiply-and-shift. A row of the synthesis runs in passes over lane
-// arrays with no branch on the data: the packed pass works out each
-// texel's table index (noise and height) and shore index; a scalar pass
-// reads the three words of each texel's table entry and its shore alpha;
-// the packed pass turns the material numbers into texture slots; a scalar
-// pass reads the two texels; then the arithmetic, four texels at a time.
-// Every texel looks everything up (a texel below the sea is cleared at the
-// end), an unknown material reads a texture of zeros, so the only work left
-// scalar is the look-ups SSE2 cannot gather. The same texels as the plain
-// routines, bit for bit.
+// versions. The synthesis works eight texels at a time in 16-bit lanes: the
+// weighted height sums c (the four corner weights of two texels packed into
+// one register, so each sum is a multiply-add and one add, in 32 bits), the
+// table index and the shore index from the noise packed; then each texel's
+// look-ups (its table entry's three words, its two material texels, its
+// shore alpha from a table by c + 4 x noise in place of the formula's
+// division) inserted lane by lane, with no branch on the data: every texel
+// looks up (a texel below the sea is cleared at the end) and a number that
+// names no material reads a texture of zeros. The channel products stay
+// exact in 16 bits (the blend's product with the shading is the high half of
+// a 16 x 16 product). The blend works four texels at a time, division by 255
+// as an exact multiply-and-shift. The same texels as the plain routines, bit
+// for bit.
 #include <immintrin.h>
 
 #include <cstring>
+#include <utility>
 
 #include "tw3dlib/landscape/block_synth.h"
 #include "tw3dlib/landscape/landscape.h"
@@ -57,6 +57,9 @@ std::uint16_t gNoTexels[256 * 256];
 
 // The texels of each material slot: 0..49 the materials, 50 every other number.
 struct Materials {
+  static unsigned Slot(std::int32_t material) {
+    return static_cast<unsigned>(material) < kMaxTables ? static_cast<unsigned>(material) : kMaxTables;
+  }
   const std::uint16_t* texels[kMaxTables + 1];
   Materials() {
     for (int i = 0; i < kMaxTables; ++i) {
@@ -81,8 +84,8 @@ __m128i CornerSums(const std::int32_t* table, int row, int column, int step, __m
 }
 
 // The bytes of a map at a row's texels as two registers of eight 16-bit
-// lanes (texels 0..7, 8..15; every second byte at half size, when only the
-// first register is used). A missing map gives `none` in every lane. The 16
+// lanes (texels 0..7, 8..15; at half size every second byte, in the first
+// register alone). A missing map gives `none` in every lane. The 16
 // bytes read from the row's start lie within the 65536-byte map.
 void MapRow(const std::uint8_t* map, int base, int step, std::int16_t none, __m128i out[2]) {
   if (map == nullptr) {
@@ -99,10 +102,30 @@ void MapRow(const std::uint8_t* map, int base, int step, std::int16_t none, __m1
   }
 }
 
-// Lanes 4g..4g+3 of a row's 16-bit lanes widened to 32 bits.
-__m128i Widen(const __m128i row[2], int g) {
-  const __m128i half = row[g >> 1];
-  return (g & 1) == 0 ? _mm_unpacklo_epi16(half, _mm_setzero_si128()) : _mm_unpackhi_epi16(half, _mm_setzero_si128());
+// What eight texels' look-ups give, a 16-bit lane each: the two materials'
+// texels, all ones where the entry names one material, the blend weight and
+// the shore alpha.
+struct Looked {
+  __m128i ta = _mm_setzero_si128(), tb = _mm_setzero_si128(), one = _mm_setzero_si128();
+  __m128i weight = _mm_setzero_si128(), alpha = _mm_setzero_si128();
+};
+
+template <int L>
+void LookUpLane(Looked& got, const std::int32_t (*entries)[3], const Materials& materials, const std::int16_t* index,
+                const std::int16_t* qs, int cursor) {
+  const std::int32_t* e = entries[index[L]];
+  const std::int32_t first = e[0], second = e[1];
+  got.ta = _mm_insert_epi16(got.ta, materials.texels[Materials::Slot(first)][cursor], L);
+  got.tb = _mm_insert_epi16(got.tb, materials.texels[Materials::Slot(second)][cursor], L);
+  got.one = _mm_insert_epi16(got.one, first == second ? -1 : 0, L);
+  got.weight = _mm_insert_epi16(got.weight, e[2], L);
+  got.alpha = _mm_insert_epi16(got.alpha, kShoreByQ.alpha[qs[L]], L);
+}
+
+template <int... L>
+void LookUp(Looked& got, const std::int32_t (*entries)[3], const Materials& materials, const std::int16_t* index,
+            const std::int16_t* qs, int cursor, int step, std::integer_sequence<int, L...>) {
+  (LookUpLane<L>(got, entries, materials, index, qs, cursor + L * step), ...);
 }
 
 }  // namespace
@@ -122,86 +145,64 @@ void SynthesiseCellSIMD(std::uint16_t* dst, int pitch, const TW3DLandscapeBlock*
   const __m128i heights = _mm_setr_epi16(static_cast<short>(h00), static_cast<short>(h01), static_cast<short>(h11),
                                          static_cast<short>(h10), static_cast<short>(h00), static_cast<short>(h01),
                                          static_cast<short>(h11), static_cast<short>(h10));
-  const __m128i sea = _mm_set1_epi32(256), shore = _mm_set1_epi32(1024), land = _mm_set1_epi32(kLandShore);
-  const __m128i fifteen = _mm_set1_epi32(15), channel = _mm_set1_epi32(31), top = _mm_set1_epi16(255);
-  const __m128i slots = _mm_set1_epi32(kMaxTables), full = _mm_set1_epi32(256);
+  const __m128i sea = _mm_set1_epi32(256), shore = _mm_set1_epi16(1024), land = _mm_set1_epi16(kLandShore);
+  const __m128i fifteen = _mm_set1_epi16(15), channel = _mm_set1_epi16(31), top = _mm_set1_epi16(255);
+  const __m128i full = _mm_set1_epi16(256);
   const Materials materials;
   const std::int32_t* weights = CornerWeightTable();
   const std::int32_t(*entries)[3] = table->entry;
-  // One row's lanes: c, the table index and shore index, the entry's three
-  // words, the shore alpha, the two material slots and their texels.
-  alignas(16) std::int32_t cs[16], index[16], qs[16], first[16], second[16], weight[16], alpha[16], ta[16], tb[16];
+  // One row's 16-bit lanes: the table and shore indices.
+  alignas(16) std::int16_t index[16], qs[16];
   for (int i = 0; i < size; ++i) {
     const int base = (16 * r + i * step) * 256 + 16 * k;
     __m128i n16[2], s16[2];
     MapRow(noise, base, step, 0, n16);
     MapRow(shading, base, step, 128, s16);
-    int seaGroups = 0;
-    for (int g = 0; g < size / 4; ++g) {
-      // c = w0 h00 + w1 h01 + w2 h11 + w3 h10, at least 0.
-      const __m128i c = CornerSums(weights, i * step, g * 4 * step, step, heights);
-      _mm_store_si128(reinterpret_cast<__m128i*>(cs + 4 * g), c);
-      if (_mm_movemask_epi8(_mm_cmpgt_epi32(sea, c)) == 0xFFFF) seaGroups |= 1 << g;
-      const __m128i n = Widen(n16, g);
-      // The table index min(n + (c >> 8), 255), c >> 8 at most 254.
-      const __m128i a = _mm_min_epi16(_mm_add_epi32(n, _mm_srli_epi32(c, 8)), top);
-      _mm_store_si128(reinterpret_cast<__m128i*>(index + 4 * g), a);
-      // The shore index: c + 4 n below 1024, else the land's.
-      const __m128i below = _mm_cmpgt_epi32(shore, c);
-      const __m128i q = _mm_or_si128(_mm_and_si128(below, _mm_add_epi32(c, _mm_slli_epi32(n, 2))), _mm_andnot_si128(below, land));
-      _mm_store_si128(reinterpret_cast<__m128i*>(qs + 4 * g), q);
-    }
-    for (int j = 0; j < size; ++j) {
-      const std::int32_t* e = entries[index[j]];
-      first[j] = e[0], second[j] = e[1], weight[j] = e[2];
-      alpha[j] = kShoreByQ.alpha[qs[j]];
-    }
-    // The slots: a number outside 0..49 is slot 50 (compared unsigned, so a
-    // negative one too).
-    alignas(16) std::int32_t slotA[16], slotB[16];
-    const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
-    const __m128i limit = _mm_xor_si128(slots, flip);
-    for (int g = 0; g < size / 4; ++g) {
-      const auto slot = [&](const std::int32_t* lanes) {
-        const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + 4 * g));
-        const __m128i held = _mm_cmplt_epi32(_mm_xor_si128(m, flip), limit);
-        return _mm_or_si128(_mm_and_si128(held, m), _mm_andnot_si128(held, slots));
-      };
-      _mm_store_si128(reinterpret_cast<__m128i*>(slotA + 4 * g), slot(first));
-      _mm_store_si128(reinterpret_cast<__m128i*>(slotB + 4 * g), slot(second));
-    }
-    for (int j = 0; j < size; ++j) {
-      const int cursor = base + j * step;
-      ta[j] = materials.texels[slotA[j]][cursor];
-      tb[j] = materials.texels[slotB[j]][cursor];
-    }
-    for (int g = 0; g < size / 4; ++g) {
-      std::uint16_t* out = dst + i * pitch + 4 * g;
-      if ((seaGroups >> g & 1) != 0) {
-        std::memset(out, 0, 4 * sizeof(std::uint16_t));
+    // Eight texels a half: c = w0 h00 + w1 h01 + w2 h11 + w3 h10 (0..65025)
+    // in two registers of 32-bit lanes.
+    for (int h = 0; h < size / 8; ++h) {
+      const int column = 8 * h * step;
+      const __m128i c0 = CornerSums(weights, i * step, column, step, heights);
+      const __m128i c1 = CornerSums(weights, i * step, column + 4 * step, step, heights);
+      std::uint16_t* out = dst + i * pitch + 8 * h;
+      const __m128i below = _mm_packs_epi32(_mm_cmpgt_epi32(sea, c0), _mm_cmpgt_epi32(sea, c1));  // all ones below the sea
+      if (_mm_movemask_epi8(below) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_setzero_si128());
         continue;
       }
-      const auto at = [g](const std::int32_t* lanes) { return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + 4 * g)); };
-      const __m128i tA = at(ta), tB = at(tb), s = Widen(s16, g), e2 = at(weight);
-      // One material where the entry's two numbers are equal.
-      const __m128i one = _mm_cmpeq_epi32(at(first), at(second));
-      // (second material, first material) weights as a 16-bit pair; the loader keeps them in 0..256.
-      const __m128i w = _mm_or_si128(_mm_sub_epi32(full, e2), _mm_slli_epi32(e2, 16));
-      const __m128i below = _mm_cmpgt_epi32(sea, at(cs));  // all ones below the sea
-      __m128i texel = _mm_slli_epi32(at(alpha), 12);
+      const __m128i n = n16[h];
+      // The table index min(n + (c >> 8), 255), c >> 8 at most 254.
+      const __m128i a = _mm_min_epi16(_mm_add_epi16(n, _mm_packs_epi32(_mm_srli_epi32(c0, 8), _mm_srli_epi32(c1, 8))), top);
+      _mm_store_si128(reinterpret_cast<__m128i*>(index + 8 * h), a);
+      // The shore index: c + 4 n below 1024, else the land's (c saturated to
+      // 16 bits is still 1024 or more there).
+      const __m128i c = _mm_packs_epi32(c0, c1);
+      const __m128i nearSea = _mm_cmpgt_epi16(shore, c);
+      const __m128i q = _mm_or_si128(_mm_and_si128(nearSea, _mm_add_epi16(c, _mm_slli_epi16(n, 2))), _mm_andnot_si128(nearSea, land));
+      _mm_store_si128(reinterpret_cast<__m128i*>(qs + 8 * h), q);
+      // The look-ups of the eight texels, each inserted into its lane (a
+      // register loaded from eight scalar stores would wait for them all).
+      Looked got;
+      LookUp(got, entries, materials, index + 8 * h, qs + 8 * h, base + 8 * h * step, step,
+             std::make_integer_sequence<int, 8>());
+      const __m128i tA = got.ta, tB = got.tb, shade = s16[h], single = got.one;
+      // The first material's weight w and the second's 256 - w; the loader keeps w in 0..256.
+      const __m128i w = got.weight, wb = _mm_sub_epi16(full, w);
+      __m128i texel = _mm_slli_epi16(got.alpha, 12);
       for (int shift = 10, place = 8; shift >= 0; shift -= 5, place -= 4) {
-        const __m128i a5 = _mm_and_si128(_mm_srli_epi32(tA, shift), channel);
-        const __m128i b5 = _mm_and_si128(_mm_srli_epi32(tB, shift), channel);
-        // One material: (a x s) >> 8, at most 31 x 255 (16 bits).
-        const __m128i lone = _mm_srli_epi32(_mm_mullo_epi16(a5, s), 8);
-        // Two: ((b (256 - w) + a w) s) >> 16, the sum at most 31 x 256.
-        const __m128i mix = _mm_madd_epi16(_mm_or_si128(b5, _mm_slli_epi32(a5, 16)), w);
-        const __m128i mixed = _mm_srli_epi32(_mm_madd_epi16(mix, s), 16);
-        __m128i v = _mm_or_si128(_mm_and_si128(one, lone), _mm_andnot_si128(one, mixed));
+        const __m128i a5 = _mm_and_si128(_mm_srli_epi16(tA, shift), channel);
+        const __m128i b5 = _mm_and_si128(_mm_srli_epi16(tB, shift), channel);
+        // One material: (a x s) >> 8, at most 31 x 255.
+        const __m128i lone = _mm_srli_epi16(_mm_mullo_epi16(a5, shade), 8);
+        // Two: ((b (256 - w) + a w) s) >> 16, the sum at most 31 x 256, so
+        // the high half of its product with s.
+        const __m128i mix = _mm_add_epi16(_mm_mullo_epi16(b5, wb), _mm_mullo_epi16(a5, w));
+        const __m128i mixed = _mm_mulhi_epu16(mix, shade);
+        __m128i v = _mm_or_si128(_mm_and_si128(single, lone), _mm_andnot_si128(single, mixed));
         v = _mm_min_epi16(v, fifteen);
-        texel = _mm_or_si128(texel, _mm_slli_epi32(v, place));
+        texel = _mm_or_si128(texel, _mm_slli_epi16(v, place));
       }
-      Store4(out, _mm_andnot_si128(below, texel));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_andnot_si128(below, texel));
     }
   }
 }
