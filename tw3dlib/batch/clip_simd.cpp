@@ -1,7 +1,8 @@
 // The edge cut with each vertex held as two 16-byte halves: the position and
 // the texture pair interpolated as one packed multiply-add each, the eight
-// colour bytes blended in one packed 16-bit multiply-add, the four lower
-// view planes tested with one packed compare. Division is exact (not the
+// colour bytes blended in one packed 16-bit multiply-add, both vertices'
+// distances to the plane in one packed operation, the four lower view
+// planes tested with one packed compare. Division is exact (not the
 // approximate reciprocal), so the result equals the plain cut bit for bit.
 #include "tw3dlib/batch/clip_simd.h"
 
@@ -22,11 +23,12 @@ struct Halves {
   __m128i rest;
 };
 
-Halves CameraSpace(const TW3DBatch& batch, std::uint32_t i) {
+// (Forced inline, as is the distance: called twice a cut, out of line they
+// cost as much as the cut's own arithmetic.)
+[[gnu::always_inline]] inline Halves CameraSpace(const TW3DBatch& batch, const TW3DCamera& cam, std::uint32_t i) {
   const Vertex* v = const_cast<TW3DBatch&>(batch).Vertices() + i;
   Halves h{_mm_loadu_ps(&v->x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v->diffuse))};
   if ((batch.codes[i] & TW3DBatch::kViewBits) != 0) return h;
-  const TW3DCamera& cam = TW3DCamera::Get();
   const __m128 w = _mm_div_ss(_mm_set_ss(cam.nearDistance), _mm_shuffle_ps(h.pos, h.pos, _MM_SHUFFLE(3, 3, 3, 3)));
   const __m128 ww = _mm_shuffle_ps(w, w, 0);
   // Lanes 0, 1: (x - half width) x 1 / half width x w, (half height - y) x 1 / half height x w.
@@ -43,23 +45,25 @@ Halves CameraSpace(const TW3DBatch& batch, std::uint32_t i) {
   return h;
 }
 
-// The signed distance to a view plane, positive inside.
-float Distance(std::int32_t plane, __m128 pos) {
-  const __m128 w = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(3, 3, 3, 3));
-  const __m128 y = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(1, 1, 1, 1));
+// The signed distances of two vertices to a view plane, positive inside:
+// lane 0 the first's, lane 1 the second's.
+[[gnu::always_inline]] inline __m128 Distances(std::int32_t plane, __m128 a, __m128 b, float nearDistance) {
+  const __m128 xy = _mm_unpacklo_ps(a, b);  // xa, xb, ya, yb
+  const __m128 w = _mm_unpackhi_ps(a, b);   // za, zb, wa, wb
+  const __m128 ww = _mm_movehl_ps(w, w);    // wa, wb
   switch (plane) {
     case TW3DBatch::kNear:
-      return _mm_cvtss_f32(_mm_sub_ss(w, _mm_set_ss(TW3DCamera::Get().nearDistance)));
+      return _mm_sub_ps(ww, _mm_set1_ps(nearDistance));
     case TW3DBatch::kRight:
-      return _mm_cvtss_f32(_mm_sub_ss(w, pos));
+      return _mm_sub_ps(ww, xy);
     case TW3DBatch::kLeft:
-      return _mm_cvtss_f32(_mm_add_ss(w, pos));
+      return _mm_add_ps(ww, xy);
     case TW3DBatch::kAbove:
-      return _mm_cvtss_f32(_mm_sub_ss(w, y));
+      return _mm_sub_ps(ww, _mm_movehl_ps(xy, xy));
     case TW3DBatch::kBelow:
-      return _mm_cvtss_f32(_mm_add_ss(w, y));
+      return _mm_add_ps(ww, _mm_movehl_ps(xy, xy));
     default:
-      return 0.0f;
+      return _mm_setzero_ps();
   }
 }
 
@@ -76,9 +80,11 @@ int ColourWeight(float t) {
 
 void ClipEdgeSSE(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result) {
   TW3DBatch& batch = TW3DBatch::Get();
-  const Halves i = CameraSpace(batch, inside);
-  const Halves o = CameraSpace(batch, outside);
-  const float si = Distance(plane, i.pos), so = Distance(plane, o.pos);
+  const TW3DCamera& cam = TW3DCamera::Get();
+  const Halves i = CameraSpace(batch, cam, inside);
+  const Halves o = CameraSpace(batch, cam, outside);
+  const __m128 distances = Distances(plane, i.pos, o.pos, cam.nearDistance);
+  const float si = _mm_cvtss_f32(distances), so = _mm_cvtss_f32(_mm_shuffle_ps(distances, distances, 1));
   const float t = si != so ? _mm_cvtss_f32(_mm_div_ss(_mm_set_ss(si), _mm_sub_ss(_mm_set_ss(si), _mm_set_ss(so)))) : 0.0f;
   const __m128 tt = _mm_set1_ps(t);
 
@@ -114,7 +120,6 @@ void ClipEdgeSSE(std::int32_t plane, std::uint32_t inside, std::uint32_t outside
 
   if (code == 0) {
     // Projection, clamped to the screen: ((1 / w) x + 1) half width, half height - half height (1 / w) y.
-    const TW3DCamera& cam = TW3DCamera::Get();
     const __m128 r = _mm_div_ss(_mm_set_ss(1.0f), w);
     __m128 sx = _mm_mul_ss(_mm_add_ss(_mm_mul_ss(r, pos), _mm_set_ss(1.0f)), _mm_set_ss(cam.halfWidth));
     sx = _mm_min_ss(_mm_set_ss(cam.maxX), _mm_max_ss(_mm_setzero_ps(), sx));
