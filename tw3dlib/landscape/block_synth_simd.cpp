@@ -110,21 +110,24 @@ struct Looked {
   __m128i weight = _mm_setzero_si128(), alpha = _mm_setzero_si128();
 };
 
+// Lane L's look-ups, its table and shore indices taken from their registers
+// (stored to the stack and read back, they can wait behind the texture's
+// stores at the same offset in another page).
 template <int L>
-void LookUpLane(Looked& got, const std::int32_t (*entries)[3], const Materials& materials, const std::int16_t* index,
-                const std::int16_t* qs, int cursor) {
-  const std::int32_t* e = entries[index[L]];
+void LookUpLane(Looked& got, const std::int32_t (*entries)[3], const Materials& materials, __m128i index, __m128i qs,
+                int cursor) {
+  const std::int32_t* e = entries[_mm_extract_epi16(index, L)];
   const std::int32_t first = e[0], second = e[1];
   got.ta = _mm_insert_epi16(got.ta, materials.texels[Materials::Slot(first)][cursor], L);
   got.tb = _mm_insert_epi16(got.tb, materials.texels[Materials::Slot(second)][cursor], L);
   got.one = _mm_insert_epi16(got.one, first == second ? -1 : 0, L);
   got.weight = _mm_insert_epi16(got.weight, e[2], L);
-  got.alpha = _mm_insert_epi16(got.alpha, kShoreByQ.alpha[qs[L]], L);
+  got.alpha = _mm_insert_epi16(got.alpha, kShoreByQ.alpha[_mm_extract_epi16(qs, L)], L);
 }
 
 template <int... L>
-void LookUp(Looked& got, const std::int32_t (*entries)[3], const Materials& materials, const std::int16_t* index,
-            const std::int16_t* qs, int cursor, int step, std::integer_sequence<int, L...>) {
+void LookUp(Looked& got, const std::int32_t (*entries)[3], const Materials& materials, __m128i index, __m128i qs,
+            int cursor, int step, std::integer_sequence<int, L...>) {
   (LookUpLane<L>(got, entries, materials, index, qs, cursor + L * step), ...);
 }
 
@@ -151,8 +154,6 @@ void SynthesiseCellSIMD(std::uint16_t* dst, int pitch, const TW3DLandscapeBlock*
   const Materials materials;
   const std::int32_t* weights = CornerWeightTable();
   const std::int32_t(*entries)[3] = table->entry;
-  // One row's 16-bit lanes: the table and shore indices.
-  alignas(16) std::int16_t index[16], qs[16];
   for (int i = 0; i < size; ++i) {
     const int base = (16 * r + i * step) * 256 + 16 * k;
     __m128i n16[2], s16[2];
@@ -173,17 +174,15 @@ void SynthesiseCellSIMD(std::uint16_t* dst, int pitch, const TW3DLandscapeBlock*
       const __m128i n = n16[h];
       // The table index min(n + (c >> 8), 255), c >> 8 at most 254.
       const __m128i a = _mm_min_epi16(_mm_add_epi16(n, _mm_packs_epi32(_mm_srli_epi32(c0, 8), _mm_srli_epi32(c1, 8))), top);
-      _mm_store_si128(reinterpret_cast<__m128i*>(index + 8 * h), a);
       // The shore index: c + 4 n below 1024, else the land's (c saturated to
       // 16 bits is still 1024 or more there).
       const __m128i c = _mm_packs_epi32(c0, c1);
       const __m128i nearSea = _mm_cmpgt_epi16(shore, c);
       const __m128i q = _mm_or_si128(_mm_and_si128(nearSea, _mm_add_epi16(c, _mm_slli_epi16(n, 2))), _mm_andnot_si128(nearSea, land));
-      _mm_store_si128(reinterpret_cast<__m128i*>(qs + 8 * h), q);
       // The look-ups of the eight texels, each inserted into its lane (a
       // register loaded from eight scalar stores would wait for them all).
       Looked got;
-      LookUp(got, entries, materials, index + 8 * h, qs + 8 * h, base + 8 * h * step, step,
+      LookUp(got, entries, materials, a, q, base + 8 * h * step, step,
              std::make_integer_sequence<int, 8>());
       const __m128i tA = got.ta, tB = got.tb, shade = s16[h], single = got.one;
       // The first material's weight w and the second's 256 - w; the loader keeps w in 0..256.
