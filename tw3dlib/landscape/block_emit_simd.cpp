@@ -18,8 +18,9 @@ using Vertex = platform::d3d::TLVertex;
 
 // The winding of triangles (a0, b0, c0) and (a1, b1, c1) on screen:
 // bit 0 / bit 1 set when the first / second faces the camera
-// ((b - a).x (c - a).y - (c - a).x (b - a).y > 0).
-int Facing(const Vertex* v, std::uint32_t a0, std::uint32_t b0, std::uint32_t c0, std::uint32_t a1,
+// ((b - a).x (c - a).y - (c - a).x (b - a).y > 0). Forced inline: a call
+// a cell, with its seven arguments, costs more than the test itself.
+[[gnu::always_inline]] inline int Facing(const Vertex* v, std::uint32_t a0, std::uint32_t b0, std::uint32_t c0, std::uint32_t a1,
            std::uint32_t b1, std::uint32_t c1) {
   auto xy = [v](std::uint32_t i, std::uint32_t j) {
     return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v[i].x)),
