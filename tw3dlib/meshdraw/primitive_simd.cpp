@@ -9,6 +9,8 @@
 // bit for bit (for light intensities within the 32-bit range).
 #include <immintrin.h>
 
+#include <utility>
+
 #include "tw3dlib/meshdraw/pipeline_detail.h"
 #include "tw3dlib/meshdraw/special_detail.h"
 
@@ -172,6 +174,27 @@ inline void PositionsXY(const Vertex* v, std::uint32_t i0, std::uint32_t i1, std
   *y = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
 }
 
+// Index j of a group's twelve, from the registers they were loaded into.
+template <int J>
+std::uint16_t GroupIndex(__m128i lo, __m128i hi) {
+  if constexpr (J < 8)
+    return static_cast<std::uint16_t>(_mm_extract_epi16(lo, J));
+  else
+    return static_cast<std::uint16_t>(_mm_extract_epi16(hi, J - 8));
+}
+
+// Triangle L of a group written at `out`; `out` moved past it when kept.
+template <int L>
+void PutOne(std::uint16_t*& out, __m128i lo, __m128i hi, int keep) {
+  out[0] = GroupIndex<3 * L>(lo, hi), out[1] = GroupIndex<3 * L + 1>(lo, hi), out[2] = GroupIndex<3 * L + 2>(lo, hi);
+  out += 3 * (keep >> L & 1);
+}
+
+template <int... L>
+void PutKept(std::uint16_t*& out, __m128i lo, __m128i hi, int keep, std::integer_sequence<int, L...>) {
+  (PutOne<L>(out, lo, hi, keep), ...);
+}
+
 // One triangle of the plain set-up's walk (SetUpTriangles).
 void SetUpOne(const std::uint16_t* i, const Vertex* v, const std::int32_t* codes, bool twoSided) {
   TW3DBatch& batch = TW3DBatch::Get();
@@ -203,8 +226,9 @@ void SetUpTrianglesSIMD(const std::uint16_t* triples, int count) {
     const std::uint16_t* g = triples + 3 * t;
     // Any of the twelve indices past the last vertex: x - last saturates to 0 for the others.
     const __m128i last = _mm_set1_epi16(static_cast<short>(batch.vertexCount - 1));
-    const __m128i past = _mm_or_si128(_mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g)), last),
-                                      _mm_subs_epu16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(g + 8)), last));
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g));
+    const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(g + 8));
+    const __m128i past = _mm_or_si128(_mm_subs_epu16(lo, last), _mm_subs_epu16(hi, last));
     if (batch.vertexCount == 0 || _mm_movemask_epi8(_mm_cmpeq_epi16(past, zero)) != 0xFFFF) {
       for (int l = 0; l < 4; ++l) SetUpOne(g + 3 * l, v, codes, twoSided);
       continue;
@@ -215,7 +239,7 @@ void SetUpTrianglesSIMD(const std::uint16_t* triples, int count) {
     const int inView = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_or_si128(_mm_or_si128(o0, o1), o2), zero)));
     const int partly = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_and_si128(o0, o1), o2), zero)));
     int front = 15;
-    if (!twoSided) {
+    if (!twoSided && inView != 0) {  // (no winding matters in a group wholly outside)
       __m128 ax, ay, bx, by, cx, cy;
       PositionsXY(v, g[0], g[3], g[6], g[9], &ax, &ay);
       PositionsXY(v, g[1], g[4], g[7], g[10], &bx, &by);
@@ -228,12 +252,11 @@ void SetUpTrianglesSIMD(const std::uint16_t* triples, int count) {
     const int keep = inView & front, clip = partly & ~inView;
     if ((keep | clip) == 0) continue;
     if (clip == 0 && batch.indexCount + 12 <= TW3DBatch::kMaxIndices) {
-      // Every triangle written, the list's end moved past the kept ones only.
+      // Every triangle written from the loaded indices (the list's stores
+      // could alias the triangles, so reading them again would wait), the
+      // list's end moved past the kept ones only.
       std::uint16_t* out = batch.indices + batch.indexCount;
-      for (int l = 0; l < 4; ++l) {
-        out[0] = g[3 * l], out[1] = g[3 * l + 1], out[2] = g[3 * l + 2];
-        out += 3 * (keep >> l & 1);
-      }
+      PutKept(out, lo, hi, keep, std::make_integer_sequence<int, 4>());
       batch.indexCount = static_cast<std::int32_t>(out - batch.indices);
       continue;
     }
