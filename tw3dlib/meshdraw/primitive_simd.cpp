@@ -256,7 +256,13 @@ void SetUpTrianglesSIMD(const std::uint16_t* triples, int count) {
       // could alias the triangles, so reading them again would wait), the
       // list's end moved past the kept ones only.
       std::uint16_t* out = batch.indices + batch.indexCount;
-      PutKept(out, lo, hi, keep, std::make_integer_sequence<int, 4>());
+      if (keep == 15) {  // all four, the twelve indices as loaded
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lo);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8), hi);
+        out += 12;
+      } else {
+        PutKept(out, lo, hi, keep, std::make_integer_sequence<int, 4>());
+      }
       batch.indexCount = static_cast<std::int32_t>(out - batch.indices);
       continue;
     }
