@@ -2,7 +2,8 @@
 // the texture pair interpolated as one packed multiply-add each, the eight
 // colour bytes blended in one packed 16-bit multiply-add, both vertices'
 // distances to the plane in one packed operation, the four lower view
-// planes tested with one packed compare. Division is exact (not the
+// planes tested with one packed compare; a triangle's two cuts at a plane
+// share one division for their fractions. Division is exact (not the
 // approximate reciprocal), so the result equals the plain cut bit for bit.
 #include "tw3dlib/batch/clip_simd.h"
 
@@ -76,16 +77,35 @@ int ColourWeight(float t) {
   return _mm_comige_ss(_mm_sub_ss(s, _mm_cvtsi32_ss(_mm_setzero_ps(), k)), _mm_set_ss(0.5f)) ? k + 1 : k;
 }
 
-}  // namespace
+// An edge's two vertices in camera space and their distances to the plane
+// (lane 0 the inside one's, lane 1 the outside one's).
+struct Edge {
+  Halves i, o;
+  __m128 distances;
+};
 
-void ClipEdgeSSE(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result) {
-  TW3DBatch& batch = TW3DBatch::Get();
-  const TW3DCamera& cam = TW3DCamera::Get();
-  const Halves i = CameraSpace(batch, cam, inside);
-  const Halves o = CameraSpace(batch, cam, outside);
-  const __m128 distances = Distances(plane, i.pos, o.pos, cam.nearDistance);
-  const float si = _mm_cvtss_f32(distances), so = _mm_cvtss_f32(_mm_shuffle_ps(distances, distances, 1));
-  const float t = si != so ? _mm_cvtss_f32(_mm_div_ss(_mm_set_ss(si), _mm_sub_ss(_mm_set_ss(si), _mm_set_ss(so)))) : 0.0f;
+[[gnu::always_inline]] inline Edge Take(const TW3DBatch& batch, const TW3DCamera& cam, std::int32_t plane,
+                                        std::uint32_t inside, std::uint32_t outside) {
+  Edge e{CameraSpace(batch, cam, inside), CameraSpace(batch, cam, outside), _mm_setzero_ps()};
+  e.distances = Distances(plane, e.i.pos, e.o.pos, cam.nearDistance);
+  return e;
+}
+
+// t = si / (si - so) of the edge in lane 0 (0 where si equals so); lanes 0 and
+// 1 hold two edges' when `e1` is given, in one division.
+[[gnu::always_inline]] inline __m128 Fraction(const Edge& e0, const Edge* e1) {
+  const __m128 pair0 = e0.distances, pair1 = e1 != nullptr ? e1->distances : e0.distances;
+  const __m128 si = _mm_unpacklo_ps(pair0, pair1);  // si0, si1, so0, so1
+  const __m128 so = _mm_movehl_ps(si, si);
+  const __m128 t = _mm_div_ps(si, _mm_sub_ps(si, so));
+  return _mm_and_ps(t, _mm_cmpneq_ps(si, so));
+}
+
+// The crossing of edge `e` at fraction t, written to `result`.
+[[gnu::always_inline]] inline void Cut(TW3DBatch& batch, const TW3DCamera& cam, std::int32_t plane, const Edge& e,
+                                       float t, std::uint32_t result) {
+  const Halves& i = e.i;
+  const Halves& o = e.o;
   const __m128 tt = _mm_set1_ps(t);
 
   // Position and texture pair: i + t (o - i); z is 0.
@@ -135,6 +155,27 @@ void ClipEdgeSSE(std::int32_t plane, std::uint32_t inside, std::uint32_t outside
   // diffuse, specular from the blend; u, v from the packed interpolation.
   const __m128 rest = _mm_shuffle_ps(_mm_castsi128_ps(colours), uv, _MM_SHUFFLE(3, 2, 1, 0));
   _mm_storeu_ps(reinterpret_cast<float*>(&n->diffuse), rest);
+}
+
+}  // namespace
+
+void ClipEdgeSSE(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result) {
+  TW3DBatch& batch = TW3DBatch::Get();
+  const TW3DCamera& cam = TW3DCamera::Get();
+  const Edge e = Take(batch, cam, plane, inside, outside);
+  Cut(batch, cam, plane, e, _mm_cvtss_f32(Fraction(e, nullptr)), result);
+}
+
+void ClipEdgePairSSE(std::int32_t plane, std::uint32_t inside0, std::uint32_t outside0, std::uint32_t result0,
+                     std::uint32_t inside1, std::uint32_t outside1, std::uint32_t result1) {
+  TW3DBatch& batch = TW3DBatch::Get();
+  const TW3DCamera& cam = TW3DCamera::Get();
+  // Both edges read vertices made before either result, so both are taken first.
+  const Edge e0 = Take(batch, cam, plane, inside0, outside0);
+  const Edge e1 = Take(batch, cam, plane, inside1, outside1);
+  const __m128 t = Fraction(e0, &e1);
+  Cut(batch, cam, plane, e0, _mm_cvtss_f32(t), result0);
+  Cut(batch, cam, plane, e1, _mm_cvtss_f32(_mm_shuffle_ps(t, t, 1)), result1);
 }
 
 }  // namespace tw3dbatch
