@@ -128,12 +128,12 @@ void TransformRun(const TW3DPrimitive* p, const TW3DMatrix& m, int first, int co
     }
     // Project: (x / w + 1) half width and half height - half height (1 / w) y, limited to the screen.
     const __m128 r = _mm_div_ps(one, d);
+    // (max(0, s) and min(max, s) keep s where it is not a number, as the
+    // plain drawer's two tests do, and -0 too.)
     __m128 sx = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(cx, r), one), hw);
-    sx = Select(_mm_cmplt_ps(sx, zero), zero, sx);
-    sx = Select(_mm_cmpgt_ps(sx, maxX), maxX, sx);
+    sx = _mm_min_ps(maxX, _mm_max_ps(zero, sx));
     __m128 sy = _mm_sub_ps(hh, _mm_mul_ps(_mm_mul_ps(hh, r), cy));
-    sy = Select(_mm_cmplt_ps(sy, zero), zero, sy);
-    sy = Select(_mm_cmpgt_ps(sy, maxY), maxY, sy);
+    sy = _mm_min_ps(maxY, _mm_max_ps(zero, sy));
     const __m128 rhw = _mm_mul_ps(near, r);
     const __m128 projected = _mm_castsi128_ps(_mm_cmpeq_epi32(code, _mm_setzero_si128()));
     __m128 p0 = Select(projected, sx, cx), p1 = Select(projected, sy, cy);
