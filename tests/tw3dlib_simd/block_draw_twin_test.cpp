@@ -2,7 +2,8 @@
 // (a fixed seed: corners, level of detail, fog mode, texture mode, clipping,
 // shore flag, coarser neighbours, mirroring) under random cameras and fog.
 // The vertex grids must be equal bit for bit, the emitters must give the
-// same triangles and clipped vertices from the same grid, and whole draws
+// same triangles and clipped vertices from the same grid (into an empty
+// index list or one that fills on the way), and whole draws
 // the same draw calls; plus the grid's fixed points (shift 4, height 3 and
 // 4, beyond the fog end) and an all-rejected block.
 #include <gtest/gtest.h>
@@ -146,10 +147,12 @@ TEST_F(BlockTwin, RandomBlocksGiveTheSameGridsTrianglesAndDraws) {
     TW3DLandscape::BuildBlockGridSIMD(b);
     ASSERT_EQ(Differs(plain, Take()), "") << "grid, case " << n;
 
-    // The emitters from the same (plain) grid, through the entry and the other form.
+    // The emitters from the same (plain) grid, through the entry and the
+    // other form; now and then into an index list that fills on the way.
+    const int start = rng() % 8 == 0 ? TW3DBatch::kMaxIndices - static_cast<int>(rng() % 700) : 0;
     auto emit = [&](bool entry) {
       TW3DLandscape::BuildBlockGridPlain(b);
-      TW3DBatch::Get().indexCount = 0;
+      TW3DBatch::Get().indexCount = start;
       const bool useSimd = entry ? simd : !simd;
       if (!entry) {
         if (b->clipFlag != 0)

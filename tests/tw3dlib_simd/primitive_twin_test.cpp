@@ -1,8 +1,9 @@
 // The four SSE primitive drawers against their plain twins: random
 // primitives (a fixed seed) rigid and skinned, lit and unlit, textured or
 // not, displaced, with vertices in view, across every plane, behind the eye
-// and exactly on a plane, and triangles naming missing vertices: the same
-// batch (vertices, codes) and the same submitted triangles.
+// and exactly on a plane, and triangles naming missing vertices; and more
+// kept triangles than the index list holds: the same batch (vertices,
+// codes) and the same submitted triangles.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -147,6 +148,30 @@ TEST_F(PrimitiveTwin, RandomPrimitivesMatchThePlainDrawers) {
     withTriangles += !a.submitted.empty();
   }
   EXPECT_GT(withTriangles, 30000);
+}
+
+// More kept triangles than the batch's index list holds: the list fills
+// part-way through a group of four, and both drawers keep the same first
+// triangles and drop the rest.
+TEST_F(PrimitiveTwin, AFullIndexListDropsTheSameTriangles) {
+  TW3DCamera::SetLookAt({0, 0, -20}, {0, 0, 0});
+  TW3DDrawState::Get().objectMatrix = &TW3DCamera::Get().cameraMatrix;
+  // Several mixes of kept and dropped triangles, so the list fills at every
+  // place in a group.
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    meshdrawtest::OwnedPrimitive prim;
+    for (int i = 0; i < 8; ++i)
+      prim.Add(static_cast<float>(i % 4) - 1.5f, static_cast<float>(i / 4) - 0.5f, 0, 0, 0, -1, 0, 0);
+    std::mt19937 rng(seed);
+    for (int t = 0; t < 12001; ++t)
+      prim.Tri(static_cast<std::uint16_t>(rng() % 8), static_cast<std::uint16_t>(rng() % 8),
+               static_cast<std::uint16_t>(rng() % 8));
+    const Outcome a = Run(TW3DPrimitive::Draw, prim.Get(), nullptr);
+    const Outcome b = Run(TW3DPrimitive::DrawSIMD, prim.Get(), nullptr);
+    ASSERT_EQ(a.submitted.size(), 1u);
+    EXPECT_EQ(a.submitted[0].indices.size(), static_cast<std::size_t>(TW3DBatch::kMaxIndices / 3 * 3)) << seed;
+    EXPECT_EQ(Differs(a, b), "") << seed;
+  }
 }
 
 }  // namespace

@@ -1,18 +1,22 @@
 // The block texel synthesis' SSE twins against the plain code: random cells
 // (a fixed seed) of the island's blocks with random corner heights about the
-// sea and shore thresholds, random terrain-kind entries (unknown materials
-// too), no table, and half-size mode; random blends of four versions into a
+// sea and shore thresholds, random terrain-kind entries (unknown, negative
+// and out-of-range material numbers too), no table, and half-size mode; a
+// land without noise and shading maps; random blends of four versions into a
 // tile with its own pitch. Equal texel for texel. Plus the fixed points of
 // the shore alpha and a file's out-of-range blend weight; random silhouette
 // spans (off the picture's left and right, one pixel wide, reversed, with
 // infinite or undefined texture ends) filled both ways into the same picture.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "tests/tw3dlib_landscape/landscape_fixture.h"
 #include "tests/tw3dlib_simd/simd_twin.h"
 #include "tw3dlib/landscape/block_synth.h"
+#include "tw3dlib/landscape/landscape_file.h"
 #include "tw3dlib/landscape/landscape_tables.h"
 #include "tw3dlib/meshdraw/shadow_raster.h"
 #include "tw3dlib/texture/texture.h"
@@ -59,10 +63,15 @@ TEST_F(TexelTwin, RandomCellsAndBlendsMatchThePlainRoutines) {
     auto* table = const_cast<TW3DCountryTable*>(
         TW3DLandscape::CountryTable(static_cast<int>(rng() % static_cast<unsigned>(TW3DLandscape::HighestCountry() + 1))));
     if (rng() % 8 == 0) {  // some entries naming other or unknown materials, any weight
+      // Numbers no material can have: negative, the first past the last slot, huge.
+      const std::int32_t strange[] = {-1, INT32_MIN, TW3DLandscape::kMaxTables - 1, TW3DLandscape::kMaxTables, 1 << 20};
+      const auto material = [&] {
+        return rng() % 6 == 0 ? strange[rng() % std::size(strange)] : static_cast<std::int32_t>(rng() % 12);
+      };
       for (int e = 0; e < 8; ++e) {
         std::int32_t* entry = table->entry[rng() % 256];
-        entry[0] = static_cast<std::int32_t>(rng() % 12);
-        entry[1] = rng() % 2 == 0 ? entry[0] : static_cast<std::int32_t>(rng() % 12);
+        entry[0] = material();
+        entry[1] = rng() % 2 == 0 ? entry[0] : material();
         entry[2] = static_cast<std::int32_t>(rng() % 257);
       }
     }
@@ -104,6 +113,60 @@ TEST_F(TexelTwin, RandomCellsAndBlendsMatchThePlainRoutines) {
     }
     ASSERT_EQ(textureA, textureB) << "block " << blocks[which]->number;
   }
+}
+
+// A single-layer land keeps no noise or shading map: the twins read noise 0
+// and shading 128 alike. Its tables: one terrain kind whose entries mix two
+// patterned materials by the index.
+TEST_F(TexelTwin, CellsWithoutNoiseOrShadingMapsMatch) {
+  ASSERT_EQ(WriteAndLoad(landbuild::MakeIsland(3)), 1);
+  TW3DOptions().singleLayerLand = 1;
+  TW3DLandscape::InitTextureTables();
+  ASSERT_EQ(TW3DLandscape::NoiseMap(), nullptr);
+  ASSERT_EQ(TW3DLandscape::ShadingMap(), nullptr);
+  using namespace TW3DLandscapeFormat;
+  const auto put = [](std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v, int width) {
+    for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  std::vector<std::uint8_t> countries(kCountriesHeaderBytes + kCountryTableBytes);
+  put(countries, 0, 1, 4);
+  for (std::uint32_t a = 0; a < 256; ++a) {
+    const std::size_t at = kCountriesHeaderBytes + 4 + a * 12;
+    put(countries, at, a % 3 == 0 ? 1 : 0, 4);
+    put(countries, at + 4, a % 5 == 0 ? 0 : 1, 4);
+    put(countries, at + 8, a, 4);
+  }
+  ASSERT_EQ(TW3DLandscape::LoadCountryTables(countries.data(), static_cast<std::uint32_t>(countries.size())), 1);
+  std::vector<std::uint8_t> materials(kMaterialsHeaderBytes + 2 * kMaterialBytes);
+  put(materials, 0, 2, 2);
+  for (std::uint32_t m = 0; m < 2; ++m)
+    for (std::uint32_t p = 0; p < 256 * 256; ++p)
+      put(materials, kMaterialsHeaderBytes + m * kMaterialBytes + 2 + p * 2, (p * (m + 7) * 2654435761u) >> 17, 2);
+  ASSERT_EQ(TW3DLandscape::LoadMaterialTextures(materials.data(), static_cast<std::uint32_t>(materials.size())), 1);
+  TW3DLandscape::BuildCornerWeights();
+  std::vector<TW3DLandscapeBlock*> blocks;
+  for (int n = 1; n < TW3DLandscape::kMaxBlocks; ++n)
+    if (TW3DLandscape::GetBlock(n) != nullptr) blocks.push_back(TW3DLandscape::GetBlock(n));
+  ASSERT_FALSE(blocks.empty());
+  const TW3DCountryTable* table = TW3DLandscape::CountryTable(0);
+  ASSERT_NE(table, nullptr);
+  std::mt19937 rng(77);
+  int coloured = 0;
+  for (int n = 0; n < 2000; ++n) {
+    TW3DTexture::SetLowResolution(n % 2);
+    TW3DLandscapeBlock* b = blocks[rng() % blocks.size()];
+    const int r = static_cast<int>(rng() % 16), k = static_cast<int>(rng() % 16);
+    for (int dr = 0; dr < 2; ++dr)
+      for (int dk = 0; dk < 2; ++dk) b->Corner(r + dr, k + dk)->height = static_cast<std::uint8_t>(rng() % 256);
+    std::uint16_t a[16 * 16], c[16 * 16];
+    std::fill(std::begin(a), std::end(a), 0xABCD);
+    std::fill(std::begin(c), std::end(c), 0xABCD);
+    TW3DLandscape::SynthesiseCellSIMD(a, 16, b, r, k, table);
+    TW3DLandscape::SynthesiseCellPlain(c, 16, b, r, k, table);
+    ASSERT_TRUE(std::equal(std::begin(a), std::end(a), std::begin(c))) << "cell case " << n;
+    coloured += (a[0] & 0x0FFF) != 0;
+  }
+  EXPECT_GT(coloured, 500);
 }
 
 TEST_F(TexelTwin, ShoreAlphaSteps) {

@@ -189,8 +189,14 @@ void PlainEdge(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, 
   ClipEdgeT<V, kFloatColours>(plane, inside, outside, result);
 }
 
+using EdgePairFn = void (*)(std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                           std::uint32_t);
+
+// kPair, when given, makes a plane's two cuts in one call (the same results
+// as kEdge twice in order).
 template <class V, bool kFloatColours, void (*kEdge)(std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t) =
-                                           PlainEdge<V, kFloatColours>>
+                                           PlainEdge<V, kFloatColours>,
+          EdgePairFn kPair = nullptr>
 void ClipTriangleT(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32_t plane) {
   std::uint32_t v[3] = {a & 0xFFFF, b & 0xFFFF, c & 0xFFFF};
   if (v[0] >= static_cast<std::uint32_t>(Capacity<V>()) || v[1] >= static_cast<std::uint32_t>(Capacity<V>()) ||
@@ -199,6 +205,15 @@ void ClipTriangleT(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32
     return;
   }
   const std::int32_t* codes = gBatch.codes;
+  const auto cuts = [&plane](std::uint32_t i0, std::uint32_t o0, std::uint32_t r0, std::uint32_t i1, std::uint32_t o1,
+                             std::uint32_t r1) {
+    if constexpr (kPair != nullptr) {
+      kPair(plane, i0, o0, r0, i1, o1, r1);
+    } else {
+      kEdge(plane, i0, o0, r0);
+      kEdge(plane, i1, o1, r1);
+    }
+  };
   for (; plane != 0; plane >>= 1) {
     const bool out[3] = {(codes[v[0]] & plane) != 0, (codes[v[1]] & plane) != 0, (codes[v[2]] & plane) != 0};
     const int outside = out[0] + out[1] + out[2];
@@ -213,8 +228,7 @@ void ClipTriangleT(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32
       // The inside vertex and the crossings toward the vertex after it and the other one.
       const int k = !out[0] ? 0 : (!out[1] ? 1 : 2);
       const std::uint32_t in = v[k], next = v[(k + 1) % 3], other = v[(k + 2) % 3];
-      kEdge(plane, in, next, n);
-      kEdge(plane, in, other, n + 1);
+      cuts(in, next, n, in, other, n + 1);
       v[0] = in, v[1] = n, v[2] = n + 1;
       continue;
     }
@@ -227,22 +241,19 @@ void ClipTriangleT(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32
     const std::uint32_t va = v[0], vb = v[1], vc = v[2];
     std::uint32_t first[3], second[3];
     if (k == 0) {  // polygon: n_ab, b, c, n_ca
-      kEdge(plane, vb, va, n);
-      kEdge(plane, vc, va, n + 1);
+      cuts(vb, va, n, vc, va, n + 1);
       first[0] = n, first[1] = vb, first[2] = vc;
       second[0] = n, second[1] = vc, second[2] = n + 1;
     } else if (k == 1) {  // polygon: a, n_ab, n_bc, c
-      kEdge(plane, va, vb, n);
-      kEdge(plane, vc, vb, n + 1);
+      cuts(va, vb, n, vc, vb, n + 1);
       first[0] = va, first[1] = n, first[2] = vc;
       second[0] = n, second[1] = n + 1, second[2] = vc;
     } else {  // polygon: a, b, n_bc, n_ca
-      kEdge(plane, va, vc, n);
-      kEdge(plane, vb, vc, n + 1);
+      cuts(va, vc, n, vb, vc, n + 1);
       first[0] = n, first[1] = va, first[2] = vb;
       second[0] = n, second[1] = vb, second[2] = n + 1;
     }
-    if (plane > 1) ClipTriangleT<V, kFloatColours, kEdge>(first[0], first[1], first[2], plane >> 1);
+    if (plane > 1) ClipTriangleT<V, kFloatColours, kEdge, kPair>(first[0], first[1], first[2], plane >> 1);
     v[0] = second[0], v[1] = second[1], v[2] = second[2];
   }
   Emit<V>(v[0], v[1], v[2]);
@@ -419,7 +430,7 @@ void TW3DBatch::ClipEdgePlain(std::int32_t plane, std::uint32_t inside, std::uin
 }
 
 void TW3DBatch::ClipTriangleSIMD(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::int32_t firstPlane) {
-  ClipTriangleT<Vertex, false, tw3dbatch::ClipEdgeSSE>(a, b, c, firstPlane);
+  ClipTriangleT<Vertex, false, tw3dbatch::ClipEdgeSSE, tw3dbatch::ClipEdgePairSSE>(a, b, c, firstPlane);
 }
 
 void TW3DBatch::ClipEdgeSIMD(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result) {

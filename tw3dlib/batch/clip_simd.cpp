@@ -1,7 +1,9 @@
 // The edge cut with each vertex held as two 16-byte halves: the position and
 // the texture pair interpolated as one packed multiply-add each, the eight
-// colour bytes blended in one packed 16-bit multiply-add, the four lower
-// view planes tested with one packed compare. Division is exact (not the
+// colour bytes blended in one packed 16-bit multiply-add, both vertices'
+// distances to the plane in one packed operation, the four lower view
+// planes tested with one packed compare; a triangle's two cuts at a plane
+// share one division for their fractions. Division is exact (not the
 // approximate reciprocal), so the result equals the plain cut bit for bit.
 #include "tw3dlib/batch/clip_simd.h"
 
@@ -22,11 +24,12 @@ struct Halves {
   __m128i rest;
 };
 
-Halves CameraSpace(const TW3DBatch& batch, std::uint32_t i) {
+// (Forced inline, as is the distance: called twice a cut, out of line they
+// cost as much as the cut's own arithmetic.)
+[[gnu::always_inline]] inline Halves CameraSpace(const TW3DBatch& batch, const TW3DCamera& cam, std::uint32_t i) {
   const Vertex* v = const_cast<TW3DBatch&>(batch).Vertices() + i;
   Halves h{_mm_loadu_ps(&v->x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v->diffuse))};
   if ((batch.codes[i] & TW3DBatch::kViewBits) != 0) return h;
-  const TW3DCamera& cam = TW3DCamera::Get();
   const __m128 w = _mm_div_ss(_mm_set_ss(cam.nearDistance), _mm_shuffle_ps(h.pos, h.pos, _MM_SHUFFLE(3, 3, 3, 3)));
   const __m128 ww = _mm_shuffle_ps(w, w, 0);
   // Lanes 0, 1: (x - half width) x 1 / half width x w, (half height - y) x 1 / half height x w.
@@ -43,23 +46,25 @@ Halves CameraSpace(const TW3DBatch& batch, std::uint32_t i) {
   return h;
 }
 
-// The signed distance to a view plane, positive inside.
-float Distance(std::int32_t plane, __m128 pos) {
-  const __m128 w = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(3, 3, 3, 3));
-  const __m128 y = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(1, 1, 1, 1));
+// The signed distances of two vertices to a view plane, positive inside:
+// lane 0 the first's, lane 1 the second's.
+[[gnu::always_inline]] inline __m128 Distances(std::int32_t plane, __m128 a, __m128 b, float nearDistance) {
+  const __m128 xy = _mm_unpacklo_ps(a, b);  // xa, xb, ya, yb
+  const __m128 w = _mm_unpackhi_ps(a, b);   // za, zb, wa, wb
+  const __m128 ww = _mm_movehl_ps(w, w);    // wa, wb
   switch (plane) {
     case TW3DBatch::kNear:
-      return _mm_cvtss_f32(_mm_sub_ss(w, _mm_set_ss(TW3DCamera::Get().nearDistance)));
+      return _mm_sub_ps(ww, _mm_set1_ps(nearDistance));
     case TW3DBatch::kRight:
-      return _mm_cvtss_f32(_mm_sub_ss(w, pos));
+      return _mm_sub_ps(ww, xy);
     case TW3DBatch::kLeft:
-      return _mm_cvtss_f32(_mm_add_ss(w, pos));
+      return _mm_add_ps(ww, xy);
     case TW3DBatch::kAbove:
-      return _mm_cvtss_f32(_mm_sub_ss(w, y));
+      return _mm_sub_ps(ww, _mm_movehl_ps(xy, xy));
     case TW3DBatch::kBelow:
-      return _mm_cvtss_f32(_mm_add_ss(w, y));
+      return _mm_add_ps(ww, _mm_movehl_ps(xy, xy));
     default:
-      return 0.0f;
+      return _mm_setzero_ps();
   }
 }
 
@@ -72,14 +77,35 @@ int ColourWeight(float t) {
   return _mm_comige_ss(_mm_sub_ss(s, _mm_cvtsi32_ss(_mm_setzero_ps(), k)), _mm_set_ss(0.5f)) ? k + 1 : k;
 }
 
-}  // namespace
+// An edge's two vertices in camera space and their distances to the plane
+// (lane 0 the inside one's, lane 1 the outside one's).
+struct Edge {
+  Halves i, o;
+  __m128 distances;
+};
 
-void ClipEdgeSSE(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result) {
-  TW3DBatch& batch = TW3DBatch::Get();
-  const Halves i = CameraSpace(batch, inside);
-  const Halves o = CameraSpace(batch, outside);
-  const float si = Distance(plane, i.pos), so = Distance(plane, o.pos);
-  const float t = si != so ? _mm_cvtss_f32(_mm_div_ss(_mm_set_ss(si), _mm_sub_ss(_mm_set_ss(si), _mm_set_ss(so)))) : 0.0f;
+[[gnu::always_inline]] inline Edge Take(const TW3DBatch& batch, const TW3DCamera& cam, std::int32_t plane,
+                                        std::uint32_t inside, std::uint32_t outside) {
+  Edge e{CameraSpace(batch, cam, inside), CameraSpace(batch, cam, outside), _mm_setzero_ps()};
+  e.distances = Distances(plane, e.i.pos, e.o.pos, cam.nearDistance);
+  return e;
+}
+
+// t = si / (si - so) of the edge in lane 0 (0 where si equals so); lanes 0 and
+// 1 hold two edges' when `e1` is given, in one division.
+[[gnu::always_inline]] inline __m128 Fraction(const Edge& e0, const Edge* e1) {
+  const __m128 pair0 = e0.distances, pair1 = e1 != nullptr ? e1->distances : e0.distances;
+  const __m128 si = _mm_unpacklo_ps(pair0, pair1);  // si0, si1, so0, so1
+  const __m128 so = _mm_movehl_ps(si, si);
+  const __m128 t = _mm_div_ps(si, _mm_sub_ps(si, so));
+  return _mm_and_ps(t, _mm_cmpneq_ps(si, so));
+}
+
+// The crossing of edge `e` at fraction t, written to `result`.
+[[gnu::always_inline]] inline void Cut(TW3DBatch& batch, const TW3DCamera& cam, std::int32_t plane, const Edge& e,
+                                       float t, std::uint32_t result) {
+  const Halves& i = e.i;
+  const Halves& o = e.o;
   const __m128 tt = _mm_set1_ps(t);
 
   // Position and texture pair: i + t (o - i); z is 0.
@@ -114,7 +140,6 @@ void ClipEdgeSSE(std::int32_t plane, std::uint32_t inside, std::uint32_t outside
 
   if (code == 0) {
     // Projection, clamped to the screen: ((1 / w) x + 1) half width, half height - half height (1 / w) y.
-    const TW3DCamera& cam = TW3DCamera::Get();
     const __m128 r = _mm_div_ss(_mm_set_ss(1.0f), w);
     __m128 sx = _mm_mul_ss(_mm_add_ss(_mm_mul_ss(r, pos), _mm_set_ss(1.0f)), _mm_set_ss(cam.halfWidth));
     sx = _mm_min_ss(_mm_set_ss(cam.maxX), _mm_max_ss(_mm_setzero_ps(), sx));
@@ -130,6 +155,27 @@ void ClipEdgeSSE(std::int32_t plane, std::uint32_t inside, std::uint32_t outside
   // diffuse, specular from the blend; u, v from the packed interpolation.
   const __m128 rest = _mm_shuffle_ps(_mm_castsi128_ps(colours), uv, _MM_SHUFFLE(3, 2, 1, 0));
   _mm_storeu_ps(reinterpret_cast<float*>(&n->diffuse), rest);
+}
+
+}  // namespace
+
+void ClipEdgeSSE(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result) {
+  TW3DBatch& batch = TW3DBatch::Get();
+  const TW3DCamera& cam = TW3DCamera::Get();
+  const Edge e = Take(batch, cam, plane, inside, outside);
+  Cut(batch, cam, plane, e, _mm_cvtss_f32(Fraction(e, nullptr)), result);
+}
+
+void ClipEdgePairSSE(std::int32_t plane, std::uint32_t inside0, std::uint32_t outside0, std::uint32_t result0,
+                     std::uint32_t inside1, std::uint32_t outside1, std::uint32_t result1) {
+  TW3DBatch& batch = TW3DBatch::Get();
+  const TW3DCamera& cam = TW3DCamera::Get();
+  // Both edges read vertices made before either result, so both are taken first.
+  const Edge e0 = Take(batch, cam, plane, inside0, outside0);
+  const Edge e1 = Take(batch, cam, plane, inside1, outside1);
+  const __m128 t = Fraction(e0, &e1);
+  Cut(batch, cam, plane, e0, _mm_cvtss_f32(t), result0);
+  Cut(batch, cam, plane, e1, _mm_cvtss_f32(_mm_shuffle_ps(t, t, 1)), result1);
 }
 
 }  // namespace tw3dbatch

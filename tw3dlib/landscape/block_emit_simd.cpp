@@ -2,8 +2,9 @@
 // lists in the same order as the plain emitters, with the four codes of a
 // cell combined once (a cell wholly in view skips every per-triangle code
 // test) and the back-face tests of a cell's two triangles done in one packed
-// multiply and subtract. The clipped form hands straddling triangles to the
-// clipper's SSE twin.
+// multiply and subtract; with room for every cell's triangles, the unclipped
+// form writes them with no room test and the list's end in a register. The
+// clipped form hands straddling triangles to the clipper's SSE twin.
 #include <immintrin.h>
 
 #include <utility>
@@ -18,9 +19,10 @@ using Vertex = platform::d3d::TLVertex;
 
 // The winding of triangles (a0, b0, c0) and (a1, b1, c1) on screen:
 // bit 0 / bit 1 set when the first / second faces the camera
-// ((b - a).x (c - a).y - (c - a).x (b - a).y > 0).
-int Facing(const Vertex* v, std::uint32_t a0, std::uint32_t b0, std::uint32_t c0, std::uint32_t a1,
-           std::uint32_t b1, std::uint32_t c1) {
+// ((b - a).x (c - a).y - (c - a).x (b - a).y > 0). Forced inline: a call
+// a cell, with its seven arguments, costs more than the test itself.
+[[gnu::always_inline]] inline int Facing(const Vertex* v, std::uint32_t a0, std::uint32_t b0, std::uint32_t c0,
+                                         std::uint32_t a1, std::uint32_t b1, std::uint32_t c1) {
   auto xy = [v](std::uint32_t i, std::uint32_t j) {
     return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v[i].x)),
                         reinterpret_cast<const __m64*>(&v[j].x));
@@ -52,37 +54,68 @@ void Build(TW3DLandscapeBlock* block, int level, bool clipped) {
   const int step = 1 << level;
   const int last = n - 1;
   const bool mirror = MirrorFlag() != 0;
-  for (int r = border[1]; r < last - border[2]; ++r)
-    for (int c = border[3]; c < last - border[4]; ++c) {
-      std::uint32_t a = static_cast<std::uint32_t>(r * n + c), b = a + 1, cc = a + static_cast<std::uint32_t>(n),
-                    d = cc + 1;
-      if (mirror) std::swap(b, cc);
-      const TW3DLandscapeCorner* corner = block->Corner(r * step, c * step);
-      if (block->transitionKind == 0 && (corner->flags & TW3DCornerFlags::kAllZero) != 0) continue;
-      const bool split = (corner->flags & TW3DCornerFlags::kSplit) != 0;
-      const std::uint32_t t[6] = {split ? b : a, split ? d : b, split ? cc : d, split ? b : a, split ? cc : d,
-                                  split ? a : cc};
-      const int facing = Facing(v, t[0], t[1], t[2], t[3], t[4], t[5]);
-      const bool inView = !clipped || (batch.codes[a] | batch.codes[b] | batch.codes[cc] | batch.codes[d]) == 0;
-      if (inView && batch.indexCount + 6 <= TW3DBatch::kMaxIndices) {
-        // Room for both: the indices written straight into the list.
-        std::uint16_t* out = batch.indices + batch.indexCount;
+  // Cell (r, c): its corners' vertices and its two triangles, false for a
+  // cell not drawn.
+  const auto cell = [&](int r, int c, std::uint32_t q[4], std::uint32_t t[6]) {
+    std::uint32_t a = static_cast<std::uint32_t>(r * n + c), b = a + 1;
+    std::uint32_t cc = a + static_cast<std::uint32_t>(n), d = cc + 1;
+    if (mirror) std::swap(b, cc);
+    const TW3DLandscapeCorner* corner = block->Corner(r * step, c * step);
+    if (block->transitionKind == 0 && (corner->flags & TW3DCornerFlags::kAllZero) != 0) return false;
+    const bool split = (corner->flags & TW3DCornerFlags::kSplit) != 0;
+    q[0] = a, q[1] = b, q[2] = cc, q[3] = d;
+    t[0] = split ? b : a, t[1] = split ? d : b, t[2] = split ? cc : d;
+    t[3] = split ? b : a, t[4] = split ? cc : d, t[5] = split ? a : cc;
+    return true;
+  };
+  const int rows = last - border[2] - border[1], columns = last - border[4] - border[3];
+  if (!clipped && rows > 0 && columns > 0 && batch.indexCount + 6 * rows * columns <= TW3DBatch::kMaxIndices) {
+    // Room for every cell's two triangles: no room test a triangle, and the
+    // list's end kept in a register rather than in the batch, which each
+    // cell would otherwise read back and store.
+    std::uint16_t* out = batch.indices + batch.indexCount;
+    for (int r = border[1]; r < last - border[2]; ++r)
+      for (int c = border[3]; c < last - border[4]; ++c) {
+        std::uint32_t q[4], t[6];
+        if (!cell(r, c, q, t)) continue;
+        const int facing = Facing(v, t[0], t[1], t[2], t[3], t[4], t[5]);
         for (int k = 0; k < 2; ++k) {
-          if ((facing & (1 << k)) == 0) continue;
+          if ((facing >> k & 1) == 0) continue;
           out[0] = static_cast<std::uint16_t>(t[k * 3]);
           out[1] = static_cast<std::uint16_t>(t[k * 3 + 1]);
           out[2] = static_cast<std::uint16_t>(t[k * 3 + 2]);
           out += 3;
         }
-        batch.indexCount = static_cast<std::int32_t>(out - batch.indices);
-      } else if (inView) {
-        if ((facing & 1) != 0) TW3DBatch::AppendTriangle(t[0], t[1], t[2]);
-        if ((facing & 2) != 0) TW3DBatch::AppendTriangle(t[3], t[4], t[5]);
-      } else {
-        AppendClipped(batch, t[0], t[1], t[2], (facing & 1) != 0);
-        AppendClipped(batch, t[3], t[4], t[5], (facing & 2) != 0);
       }
-    }
+    batch.indexCount = static_cast<std::int32_t>(out - batch.indices);
+  } else {
+    for (int r = border[1]; r < last - border[2]; ++r)
+      for (int c = border[3]; c < last - border[4]; ++c) {
+        std::uint32_t q[4], t[6];
+        if (!cell(r, c, q, t)) continue;
+        const int facing = Facing(v, t[0], t[1], t[2], t[3], t[4], t[5]);
+        const std::int32_t* codes = batch.codes;
+        const bool inView = !clipped || (codes[q[0]] | codes[q[1]] | codes[q[2]] | codes[q[3]]) == 0;
+        if (inView && batch.indexCount + 6 <= TW3DBatch::kMaxIndices) {
+          // Room for both: the indices written straight into the list.
+          std::uint16_t* out = batch.indices + batch.indexCount;
+          for (int k = 0; k < 2; ++k) {
+            if ((facing & (1 << k)) == 0) continue;
+            out[0] = static_cast<std::uint16_t>(t[k * 3]);
+            out[1] = static_cast<std::uint16_t>(t[k * 3 + 1]);
+            out[2] = static_cast<std::uint16_t>(t[k * 3 + 2]);
+            out += 3;
+          }
+          batch.indexCount = static_cast<std::int32_t>(out - batch.indices);
+        } else if (inView) {
+          if ((facing & 1) != 0) TW3DBatch::AppendTriangle(t[0], t[1], t[2]);
+          if ((facing & 2) != 0) TW3DBatch::AppendTriangle(t[3], t[4], t[5]);
+        } else {
+          AppendClipped(batch, t[0], t[1], t[2], (facing & 1) != 0);
+          AppendClipped(batch, t[3], t[4], t[5], (facing & 2) != 0);
+        }
+      }
+  }
   if (border[0] == 0 || level == 2) return;
   int count = 0;
   const std::uint16_t* list = StitchList(level, block->coarserNeighbours, &count);

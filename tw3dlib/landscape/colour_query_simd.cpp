@@ -1,9 +1,9 @@
 // The SSE twins of the ground's colour and light queries: the four corners'
 // colour and light words gathered into two registers, the two blends along z
 // and the one along x each done on every channel of two words at once (16-bit
-// lanes, one multiply-add per pair of corners). The same results as the plain
-// queries, bit for bit, the clamping of a fraction just outside the cell
-// included.
+// lanes, one multiply-add per pair of corners), the landscape's state taken
+// once a query. The same results as the plain queries, bit for bit, the
+// clamping of a fraction just outside the cell included.
 #include <immintrin.h>
 
 #include "tw3dlib/landscape/landscape.h"
@@ -17,7 +17,7 @@ using tw3dlandscape::S;
 // cell gives a negative f): on every byte c0 + floor((c1 - c0) f / 256),
 // limited to 0..255. Words 0 and 1 of the result; alpha is blended too and
 // set by the caller.
-__m128i BlendPairs(__m128i a, __m128i b, int f) {
+[[gnu::always_inline]] inline __m128i BlendPairs(__m128i a, __m128i b, int f) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i pairs = _mm_unpacklo_epi8(a, b);  // a0.b, b0.b, a0.g, b0.g, ...
   const __m128i weights = _mm_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(f) << 16) |
@@ -28,8 +28,8 @@ __m128i BlendPairs(__m128i a, __m128i b, int f) {
   return _mm_packus_epi16(bytes, bytes);
 }
 
-void Bilinear(const TW3DLandscapeCorner* c, int fx, int fz, std::uint32_t* light, std::uint32_t* colour) {
-  const std::uint32_t* ramp = S().greyRamp;
+[[gnu::always_inline]] inline void Bilinear(const std::uint32_t* ramp, const TW3DLandscapeCorner* c, int fx, int fz,
+                                             std::uint32_t* light, std::uint32_t* colour) {
   std::uint32_t w[4];
   for (int i = 0; i < 4; ++i) __builtin_memcpy(&w[i], &c[i < 2 ? i : 15 + i], 4);
   // Along z: (corner 0, light 0, corner 17, light 17) toward (1, light 1, 18, light 18).
@@ -46,13 +46,17 @@ void Bilinear(const TW3DLandscapeCorner* c, int fx, int fz, std::uint32_t* light
   if (light != nullptr) *light = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
 }
 
-void NoColour(std::uint32_t* light, std::uint32_t* colour) {
-  if (light != nullptr) *light = S().greyRamp[255];
+void NoColour(const std::uint32_t* ramp, std::uint32_t* light, std::uint32_t* colour) {
+  if (light != nullptr) *light = ramp[255];
   if (colour != nullptr) *colour = 0xFF000000u;
 }
 
-const TW3DLandscapeCorner* CellAt(int x, int z) {
-  const TW3DLandscapeBlock* block = tw3dlandscape::BlockOfCell(x, z);
+// The cell's first corner (null off the map or in a missing block), from the
+// state the query took once: the state's accessor is a call with a guard,
+// and the plain queries ask it three times.
+[[gnu::always_inline]] inline const TW3DLandscapeCorner* CellAt(const tw3dlandscape::State& s, int x, int z) {
+  if (x < 0 || x >= TW3DLandscape::kCells || z < 0 || z >= TW3DLandscape::kCells) return nullptr;
+  const TW3DLandscapeBlock* block = s.blocks[s.index[(x >> 4) * TW3DLandscape::kBlocksPerSide + (z >> 4)]];
   return block != nullptr ? block->Corner(x & 15, z & 15) : nullptr;
 }
 
@@ -67,16 +71,18 @@ void GetColourAtSIMD(const TW3DVector& world, std::uint32_t* light, std::uint32_
   const __m128 g = _mm_mul_ps(_mm_setr_ps(world.x, world.z, 0.0f, 0.0f), _mm_set1_ps(0.1f));
   const __m128i cell = _mm_cvttps_epi32(g);
   const int cx = _mm_cvtsi128_si32(cell), cz = _mm_cvtsi128_si32(_mm_srli_si128(cell, 4));
-  const TW3DLandscapeCorner* c = CellAt(cx, cz);
-  if (c == nullptr) return NoColour(light, colour);
+  const tw3dlandscape::State& s = S();
+  const TW3DLandscapeCorner* c = CellAt(s, cx, cz);
+  if (c == nullptr) return NoColour(s.greyRamp, light, colour);
   const __m128i f = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(g, _mm_cvtepi32_ps(cell)), _mm_set1_ps(256.0f)));
-  Bilinear(c, _mm_cvtsi128_si32(f), _mm_cvtsi128_si32(_mm_srli_si128(f, 4)), light, colour);
+  Bilinear(s.greyRamp, c, _mm_cvtsi128_si32(f), _mm_cvtsi128_si32(_mm_srli_si128(f, 4)), light, colour);
 }
 
 void GetColourAtMapSIMD(std::int32_t x, std::int32_t z, std::uint32_t* light, std::uint32_t* colour) {
-  const TW3DLandscapeCorner* c = CellAt(tw3dlandscape::MapCell(x), tw3dlandscape::MapCell(z));
-  if (c == nullptr) return NoColour(light, colour);
-  Bilinear(c, static_cast<int>((static_cast<std::uint32_t>(x) & 0xFFFFu) >> 8),
+  const tw3dlandscape::State& s = S();
+  const TW3DLandscapeCorner* c = CellAt(s, tw3dlandscape::MapCell(x), tw3dlandscape::MapCell(z));
+  if (c == nullptr) return NoColour(s.greyRamp, light, colour);
+  Bilinear(s.greyRamp, c, static_cast<int>((static_cast<std::uint32_t>(x) & 0xFFFFu) >> 8),
            static_cast<int>((static_cast<std::uint32_t>(z) & 0xFFFFu) >> 8), light, colour);
 }
 

@@ -2,11 +2,14 @@
 // lit and displaced): the vertices of each skin run four at a time, their
 // positions gathered into one register per coordinate and transformed by the
 // broadcast matrix rows, outcodes and projection by packed compares and exact
-// division, the light level and colour scaling in 32-bit lanes, then the
-// plain drawers' triangle set-up and submission. Nothing hands over to them
+// division, the light level and colour scaling in 32-bit lanes; then the
+// triangle set-up four triangles at a time (outcode tests and windings
+// packed) and the plain submission. Nothing hands over to them
 // (the plain drawers stay the engine's); they give the plain drawers' batch
 // bit for bit (for light intensities within the 32-bit range).
 #include <immintrin.h>
+
+#include <utility>
 
 #include "tw3dlib/meshdraw/pipeline_detail.h"
 #include "tw3dlib/meshdraw/special_detail.h"
@@ -64,16 +67,29 @@ void TransformRun(const TW3DPrimitive* p, const TW3DMatrix& m, int first, int co
   const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
   const __m128 near = _mm_set1_ps(proj.nearDistance), hw = _mm_set1_ps(proj.halfWidth), hh = _mm_set1_ps(proj.halfHeight);
   const __m128 maxX = _mm_set1_ps(proj.maxX), maxY = _mm_set1_ps(proj.maxY);
+  // The matrix, light and colours broadcast once: the batch's stores in the
+  // loop could alias them, so the compiler would load them again each time.
+  __m128 matrix[12];
+  for (int c = 0; c < 12; ++c) matrix[c] = _mm_set1_ps(k[c]);
+  const __m128 lightX = _mm_set1_ps(shade.light.x), lightY = _mm_set1_ps(shade.light.y),
+               lightZ = _mm_set1_ps(shade.light.z);
+  const __m128i colour = _mm_set1_epi32(static_cast<int>(shade.colour));
+  const __m128 specular = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(shade.specular)));
+  const Shading::Kind kind = shade.kind;
+  const std::uint32_t base = shade.colour;
+  const std::int32_t ambient = shade.ambient;
   for (int i0 = first; i0 < first + count; i0 += 4) {
     const int n = first + count - i0 < 4 ? first + count - i0 : 4;
     // Four vertex records (x y z u | v nx ny nz) transposed into lanes.
-    const TW3DVertex* in[4];
-    for (int l = 0; l < 4; ++l) in[l] = &p->vertices[i0 + (l < n ? l : n - 1)];
-    __m128 px = _mm_loadu_ps(&in[0]->x), py = _mm_loadu_ps(&in[1]->x), pz = _mm_loadu_ps(&in[2]->x),
-           pu = _mm_loadu_ps(&in[3]->x);
+    // (The record pointers kept in registers: an array of them on the stack,
+    // stored and read back each time, stalls behind the batch's stores.)
+    const TW3DVertex* in0 = &p->vertices[i0];
+    const TW3DVertex* in1 = in0 + (n > 1 ? 1 : n - 1);
+    const TW3DVertex* in2 = in0 + (n > 2 ? 2 : n - 1);
+    const TW3DVertex* in3 = in0 + (n > 3 ? 3 : n - 1);
+    __m128 px = _mm_loadu_ps(&in0->x), py = _mm_loadu_ps(&in1->x), pz = _mm_loadu_ps(&in2->x), pu = _mm_loadu_ps(&in3->x);
     _MM_TRANSPOSE4_PS(px, py, pz, pu);
-    __m128 pv = _mm_loadu_ps(&in[0]->v), pnx = _mm_loadu_ps(&in[1]->v), pny = _mm_loadu_ps(&in[2]->v),
-           pnz = _mm_loadu_ps(&in[3]->v);
+    __m128 pv = _mm_loadu_ps(&in0->v), pnx = _mm_loadu_ps(&in1->v), pny = _mm_loadu_ps(&in2->v), pnz = _mm_loadu_ps(&in3->v);
     _MM_TRANSPOSE4_PS(pv, pnx, pny, pnz);
     if (offsets) {
       alignas(16) float x[4], y[4], z[4];
@@ -84,20 +100,18 @@ void TransformRun(const TW3DPrimitive* p, const TW3DMatrix& m, int first, int co
     const __m128 oldZ = _mm_setr_ps(out[i0].z, out[i0 + (n > 1 ? 1 : 0)].z, out[i0 + (n > 2 ? 2 : 0)].z,
                                     out[i0 + (n > 3 ? 3 : 0)].z);
     auto row = [&](int c) {
-      return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(px, _mm_set1_ps(k[c])), _mm_mul_ps(py, _mm_set1_ps(k[3 + c]))),
-                                   _mm_mul_ps(pz, _mm_set1_ps(k[6 + c]))),
-                        _mm_set1_ps(k[9 + c]));
+      return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(px, matrix[c]), _mm_mul_ps(py, matrix[3 + c])),
+                                   _mm_mul_ps(pz, matrix[6 + c])),
+                        matrix[9 + c]);
     };
     const __m128 cx = row(0), cy = row(1), d = row(2);
 
-    __m128i diffuse = _mm_set1_epi32(static_cast<int>(shade.colour));
-    if (shade.kind != Shading::kUnlit) {
-      const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(pnx, _mm_set1_ps(shade.light.x)),
-                                               _mm_mul_ps(pny, _mm_set1_ps(shade.light.y))),
-                                    _mm_mul_ps(pnz, _mm_set1_ps(shade.light.z)));
+    __m128i diffuse = colour;
+    if (kind != Shading::kUnlit) {
+      const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(pnx, lightX), _mm_mul_ps(pny, lightY)), _mm_mul_ps(pnz, lightZ));
       const __m128 scaled = _mm_mul_ps(_mm_set1_ps(255.0f), dot);
-      const __m128i intensity = shade.kind == Shading::kLitRounded ? _mm_cvtps_epi32(scaled) : _mm_cvttps_epi32(scaled);
-      diffuse = Scale(shade.colour, Level(intensity, shade.ambient));
+      const __m128i intensity = kind == Shading::kLitRounded ? _mm_cvtps_epi32(scaled) : _mm_cvttps_epi32(scaled);
+      diffuse = Scale(base, Level(intensity, ambient));
     }
 
     __m128i code = _mm_setzero_si128();
@@ -114,20 +128,29 @@ void TransformRun(const TW3DPrimitive* p, const TW3DMatrix& m, int first, int co
     }
     // Project: (x / w + 1) half width and half height - half height (1 / w) y, limited to the screen.
     const __m128 r = _mm_div_ps(one, d);
+    // (max(0, s) and min(max, s) keep s where it is not a number, as the
+    // plain drawer's two tests do, and -0 too.)
     __m128 sx = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(cx, r), one), hw);
-    sx = Select(_mm_cmplt_ps(sx, zero), zero, sx);
-    sx = Select(_mm_cmpgt_ps(sx, maxX), maxX, sx);
+    sx = _mm_min_ps(maxX, _mm_max_ps(zero, sx));
     __m128 sy = _mm_sub_ps(hh, _mm_mul_ps(_mm_mul_ps(hh, r), cy));
-    sy = Select(_mm_cmplt_ps(sy, zero), zero, sy);
-    sy = Select(_mm_cmpgt_ps(sy, maxY), maxY, sy);
+    sy = _mm_min_ps(maxY, _mm_max_ps(zero, sy));
     const __m128 rhw = _mm_mul_ps(near, r);
     const __m128 projected = _mm_castsi128_ps(_mm_cmpeq_epi32(code, _mm_setzero_si128()));
     __m128 p0 = Select(projected, sx, cx), p1 = Select(projected, sy, cy);
     __m128 p2 = Select(projected, _mm_sub_ps(one, rhw), oldZ), p3 = Select(projected, rhw, d);
-    __m128 q0 = _mm_castsi128_ps(diffuse), q1 = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(shade.specular)));
+    __m128 q0 = _mm_castsi128_ps(diffuse), q1 = specular;
     __m128 q2 = pu, q3 = pv;
     _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
     _MM_TRANSPOSE4_PS(q0, q1, q2, q3);
+    if (n == 4) {
+      Vertex* o = out + i0;
+      _mm_storeu_ps(&o[0].x, p0), _mm_storeu_ps(reinterpret_cast<float*>(&o[0].diffuse), q0);
+      _mm_storeu_ps(&o[1].x, p1), _mm_storeu_ps(reinterpret_cast<float*>(&o[1].diffuse), q1);
+      _mm_storeu_ps(&o[2].x, p2), _mm_storeu_ps(reinterpret_cast<float*>(&o[2].diffuse), q2);
+      _mm_storeu_ps(&o[3].x, p3), _mm_storeu_ps(reinterpret_cast<float*>(&o[3].diffuse), q3);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(batch.codes + i0), code);
+      continue;
+    }
     const __m128 pos[4] = {p0, p1, p2, p3}, rest[4] = {q0, q1, q2, q3};
     alignas(16) std::int32_t codes[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(codes), code);
@@ -137,6 +160,121 @@ void TransformRun(const TW3DPrimitive* p, const TW3DMatrix& m, int first, int co
       batch.codes[i0 + l] = codes[l];
     }
   }
+}
+
+// The x and y of the vertices named by lanes 0..3 as two registers.
+inline void PositionsXY(const Vertex* v, std::uint32_t i0, std::uint32_t i1, std::uint32_t i2, std::uint32_t i3, __m128* x,
+                        __m128* y) {
+  const auto pair = [v](std::uint32_t i, std::uint32_t j) {
+    return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v[i].x)),
+                        reinterpret_cast<const __m64*>(&v[j].x));
+  };
+  const __m128 a = pair(i0, i1), b = pair(i2, i3);
+  *x = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+  *y = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// Index j of a group's twelve, from the registers they were loaded into.
+template <int J>
+std::uint16_t GroupIndex(__m128i lo, __m128i hi) {
+  if constexpr (J < 8)
+    return static_cast<std::uint16_t>(_mm_extract_epi16(lo, J));
+  else
+    return static_cast<std::uint16_t>(_mm_extract_epi16(hi, J - 8));
+}
+
+// Triangle L of a group written at `out`; `out` moved past it when kept.
+template <int L>
+void PutOne(std::uint16_t*& out, __m128i lo, __m128i hi, int keep) {
+  out[0] = GroupIndex<3 * L>(lo, hi), out[1] = GroupIndex<3 * L + 1>(lo, hi), out[2] = GroupIndex<3 * L + 2>(lo, hi);
+  out += 3 * (keep >> L & 1);
+}
+
+template <int... L>
+void PutKept(std::uint16_t*& out, __m128i lo, __m128i hi, int keep, std::integer_sequence<int, L...>) {
+  (PutOne<L>(out, lo, hi, keep), ...);
+}
+
+// One triangle of the plain set-up's walk (SetUpTriangles).
+void SetUpOne(const std::uint16_t* i, const Vertex* v, const std::int32_t* codes, bool twoSided) {
+  TW3DBatch& batch = TW3DBatch::Get();
+  const std::uint32_t i0 = i[0], i1 = i[1], i2 = i[2];
+  if (i0 >= batch.vertexCount || i1 >= batch.vertexCount || i2 >= batch.vertexCount) return;
+  const std::int32_t o0 = codes[i0], o1 = codes[i1], o2 = codes[i2];
+  if ((o0 | o1 | o2) == 0) {
+    if (twoSided || FrontFacing(v[i0], v[i1], v[i2])) TW3DBatch::AppendTriangle(i0, i1, i2);
+  } else if ((o0 & o1 & o2) == 0) {
+    TW3DBatch::ClipTriangle(i0, i1, i2, TW3DBatch::kNear);
+  }
+}
+
+// The plain set-up's walk four triangles at a time: the outcode tests and
+// the windings (the plain operation order) packed, then the kept triangles'
+// indices written in order, the straddling ones handed to the clipper in
+// their place. A group naming a vertex past the batch's end goes one by one
+// the plain way (a clip earlier in the group could make that vertex exist);
+// a clip only adds vertices, so the group's loaded codes and positions stay
+// those the plain walk reads.
+void SetUpTrianglesSIMD(const std::uint16_t* triples, int count) {
+  TW3DBatch& batch = TW3DBatch::Get();
+  const Vertex* v = batch.Vertices();
+  const std::int32_t* codes = batch.codes;
+  const bool twoSided = batch.twoSided != 0;
+  const __m128i zero = _mm_setzero_si128();
+  int t = 0;
+  for (; t + 4 <= count; t += 4) {
+    const std::uint16_t* g = triples + 3 * t;
+    // Any of the twelve indices past the last vertex: x - last saturates to 0 for the others.
+    const __m128i last = _mm_set1_epi16(static_cast<short>(batch.vertexCount - 1));
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g));
+    const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(g + 8));
+    const __m128i past = _mm_or_si128(_mm_subs_epu16(lo, last), _mm_subs_epu16(hi, last));
+    if (batch.vertexCount == 0 || _mm_movemask_epi8(_mm_cmpeq_epi16(past, zero)) != 0xFFFF) {
+      for (int l = 0; l < 4; ++l) SetUpOne(g + 3 * l, v, codes, twoSided);
+      continue;
+    }
+    const __m128i o0 = _mm_setr_epi32(codes[g[0]], codes[g[3]], codes[g[6]], codes[g[9]]);
+    const __m128i o1 = _mm_setr_epi32(codes[g[1]], codes[g[4]], codes[g[7]], codes[g[10]]);
+    const __m128i o2 = _mm_setr_epi32(codes[g[2]], codes[g[5]], codes[g[8]], codes[g[11]]);
+    const int inView = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_or_si128(_mm_or_si128(o0, o1), o2), zero)));
+    const int partly = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_and_si128(o0, o1), o2), zero)));
+    int front = 15;
+    if (!twoSided && inView != 0) {  // (no winding matters in a group wholly outside)
+      __m128 ax, ay, bx, by, cx, cy;
+      PositionsXY(v, g[0], g[3], g[6], g[9], &ax, &ay);
+      PositionsXY(v, g[1], g[4], g[7], g[10], &bx, &by);
+      PositionsXY(v, g[2], g[5], g[8], g[11], &cx, &cy);
+      // (c.y - a.y) (b.x - a.x) - (b.y - a.y) (c.x - a.x) > 0
+      const __m128 f = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(cy, ay), _mm_sub_ps(bx, ax)),
+                                  _mm_mul_ps(_mm_sub_ps(by, ay), _mm_sub_ps(cx, ax)));
+      front = _mm_movemask_ps(_mm_cmpgt_ps(f, _mm_setzero_ps()));
+    }
+    const int keep = inView & front, clip = partly & ~inView;
+    if ((keep | clip) == 0) continue;
+    if (clip == 0 && batch.indexCount + 12 <= TW3DBatch::kMaxIndices) {
+      // Every triangle written from the loaded indices (the list's stores
+      // could alias the triangles, so reading them again would wait), the
+      // list's end moved past the kept ones only.
+      std::uint16_t* out = batch.indices + batch.indexCount;
+      if (keep == 15) {  // all four, the twelve indices as loaded
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lo);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8), hi);
+        out += 12;
+      } else {
+        PutKept(out, lo, hi, keep, std::make_integer_sequence<int, 4>());
+      }
+      batch.indexCount = static_cast<std::int32_t>(out - batch.indices);
+      continue;
+    }
+    for (int l = 0; l < 4; ++l) {
+      const std::uint16_t* i = g + 3 * l;
+      if ((keep >> l & 1) != 0)
+        TW3DBatch::AppendTriangle(i[0], i[1], i[2]);
+      else if ((clip >> l & 1) != 0)
+        TW3DBatch::ClipTriangle(i[0], i[1], i[2], TW3DBatch::kNear);
+    }
+  }
+  for (; t < count; ++t) SetUpOne(triples + 3 * t, v, codes, twoSided);
 }
 
 std::uint32_t LitBase(const TW3DPrimitive* p) {
@@ -171,7 +309,7 @@ void TW3DPrimitive::DrawSIMD(TW3DPrimitive* primitive) {
     ForEachRun(primitive, [&](const TW3DMatrix& m, int first, int count, int) {
       TransformRun(primitive, m, first, count, shade, true, false);
     });
-    SetUpTriangles<Vertex>(&primitive->triangles[0].v[0], primitive->triangleCount);
+    SetUpTrianglesSIMD(&primitive->triangles[0].v[0], primitive->triangleCount);
     Submit(primitive);
   }
   ++TW3DDrawState::Get().primitiveCounter;
@@ -180,7 +318,7 @@ void TW3DPrimitive::DrawSIMD(TW3DPrimitive* primitive) {
 void TW3DPrimitive::DrawLitSIMD(TW3DPrimitive* primitive) {
   if (BeginPrimitive(primitive, TW3DBatch::kMaxVertices)) {
     TransformLit(primitive, true);
-    SetUpTriangles<Vertex>(&primitive->triangles[0].v[0], primitive->triangleCount);
+    SetUpTrianglesSIMD(&primitive->triangles[0].v[0], primitive->triangleCount);
     Submit(primitive);
   }
   ++TW3DDrawState::Get().primitiveCounter;
@@ -203,6 +341,6 @@ void TW3DPrimitive::DrawLitDisplacedSIMD(TW3DPrimitive* primitive) {
   shade.light = s.objectLight;
   shade.ambient = s.ambient;
   TransformRun(primitive, ObjectMatrix(), 0, primitive->vertexCount, shade, true, true);
-  SetUpTriangles<Vertex>(&primitive->triangles[0].v[0], primitive->triangleCount);
+  SetUpTrianglesSIMD(&primitive->triangles[0].v[0], primitive->triangleCount);
   Submit(primitive);
 }
