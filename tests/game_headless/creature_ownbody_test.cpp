@@ -3,8 +3,8 @@
 // a stone at a villager, eats food it finds, carries a tree, a handful of a
 // field's crop or a tree's fruit to its town's storage pit, casts a
 // lightning bolt at a building, walks home to sleep there, goes to the
-// coast to drink, and, dying, is carried home and waits there until it may
-// get up.
+// coast to drink (also when it catches fire), and, dying, is carried home
+// and waits there until it may get up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -434,6 +434,39 @@ TEST_F(CreatureOwnBody, DrinkFromTheSeaWalksToTheCoastAndFacesTheWater) {
   EXPECT_LT(MapDistance(water, nearest), 1.0f) << "the water nearest that coast";
   ASSERT_GT(RunUntilIdle(4000), 0);
   EXPECT_EQ(c->completedAction, 55);
+}
+
+// A creature that catches fire, knowing no water magic, is sent at once to
+// drink from the sea (the row forced on the fire desire, which nothing else
+// takes over until it ends), and only once for the one fire; a creature
+// that does not burn is left to what it does.
+TEST_F(CreatureOwnBody, ABurningCreatureIsForcedToDrinkFromTheSea) {
+  constexpr int32_t kDrinkFromTheSea = 55;
+  constexpr int32_t kFireDesire = 15;
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  RunTurns(2);
+  EXPECT_NE(c->CurrentAction(), kDrinkFromTheSea) << "no fire, no run to the sea";
+  EXPECT_EQ(c->checks.fireResponse, 0);
+  GameThing* fire = game_->fires.CreateFire(c, nullptr);
+  ASSERT_NE(fire, nullptr);
+  game_->fires.SetFireTemperature(fire, game_->fires.FireThreshold(fire) + 100.0f);
+  ASSERT_NE(c->IsOnFire(), 0);
+  RunTurns(1);
+  EXPECT_EQ(c->CurrentAction(), kDrinkFromTheSea);
+  EXPECT_EQ(c->mind.plan.desire, kFireDesire);
+  EXPECT_EQ(c->mind.forced, 1) << "the run is forced";
+  EXPECT_EQ(c->checks.fireResponse, 1);
+  ASSERT_GT(c->agenda.count, 0);
+  EXPECT_EQ(c->agenda.slots[0].kind, kSubActionMoveToPos) << "it heads for the coast";
+  // Still burning, it is not sent again: the run it is on goes on towards
+  // the coast.
+  const TW3DVector goal = c->agenda.slots[0].point;
+  auto away = [&] { return std::hypot(c->body.position.x - goal.x, c->body.position.z - goal.z); };
+  const float before = away();
+  RunTurns(30);
+  EXPECT_EQ(c->CurrentAction(), kDrinkFromTheSea);
+  EXPECT_LT(away(), before - 10.0f) << "nearer the coast";
 }
 
 namespace {
