@@ -3,7 +3,8 @@
 // fight draws the most randoms of anything a creature does, so the game is
 // saved in the middle of it, and the run loaded from that save goes on turn
 // by turn with the same saved state as the run that went straight on, the
-// fighters' health, life and actions alike at the end.
+// fighters trading blows and their health, life and actions alike at the
+// end.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -82,6 +83,7 @@ TEST_F(CreatureFightSaved, AFightSavedHalfwayGoesOnAlikeAfterALoad) {
   // Both fight on their own (the owners' gestures would steer them else).
   for (Creature* c : {mine, rival}) c->body.fight.control = kFightControlComputer;
 
+  const float healthAtSave[2] = {mine->body.fight.health, rival->body.fight.health};
   const std::string file = (work_.Path() / "fight.sav").string();
   const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
   ASSERT_TRUE(saved.ok) << saved.error;
@@ -103,6 +105,7 @@ TEST_F(CreatureFightSaved, AFightSavedHalfwayGoesOnAlikeAfterALoad) {
     return e;
   };
   const State first = state();
+  EXPECT_TRUE(first.health[0] < healthAtSave[0] || first.health[1] < healthAtSave[1]) << "blows were struck";
 
   const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
   ASSERT_TRUE(loaded.ok) << loaded.error;
