@@ -3,8 +3,8 @@
 // fight draws the most randoms of anything a creature does, so the game is
 // saved in the middle of it, and the run loaded from that save goes on turn
 // by turn with the same saved state as the run that went straight on, the
-// fighters trading blows and their health, life and actions alike at the
-// end.
+// fighters trading blows to the same end: one winner, neither fighting any
+// more, their health, life and actions alike.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -65,7 +65,7 @@ class CreatureFightSaved : public testsupport::DefaultLandTest {
 
 }  // namespace
 
-TEST_F(CreatureFightSaved, AFightSavedHalfwayGoesOnAlikeAfterALoad) {
+TEST_F(CreatureFightSaved, AFightSavedHalfwayGoesOnAlikeAfterALoadToTheSameEnd) {
   Creature* mine = Of(0);
   ASSERT_NE(mine, nullptr);
   Creature* rival = MakeRival(mine);
@@ -87,10 +87,19 @@ TEST_F(CreatureFightSaved, AFightSavedHalfwayGoesOnAlikeAfterALoad) {
   const std::string file = (work_.Path() / "fight.sav").string();
   const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
   ASSERT_TRUE(saved.ok) << saved.error;
-  constexpr int32_t kAfter = 600;
-  const std::vector<uint64_t> whole = Run(kAfter, nullptr);
+  // The straight run goes on until the fight is decided and neither is in
+  // it any more (and a little past that).
+  std::vector<uint64_t> whole;
+  for (int32_t n = 0; n < 8000 && (Of(0)->IsFighting() != 0 || Of(1)->IsFighting() != 0); n += 50) {
+    const std::vector<uint64_t> more = Run(50, nullptr);
+    whole.insert(whole.end(), more.begin(), more.end());
+  }
+  {
+    const std::vector<uint64_t> more = Run(50, nullptr);
+    whole.insert(whole.end(), more.begin(), more.end());
+  }
   struct State {
-    int32_t fighting[2], action[2];
+    int32_t fighting[2], action[2], won[2];
     float health[2], life[2];
   };
   auto state = [&] {
@@ -99,6 +108,7 @@ TEST_F(CreatureFightSaved, AFightSavedHalfwayGoesOnAlikeAfterALoad) {
       Creature* c = Of(p);
       e.fighting[p] = c->IsFighting();
       e.action[p] = c->CurrentAction();
+      e.won[p] = c->battlesWon;
       e.health[p] = c->body.fight.health;
       e.life[p] = c->GetLife();
     }
@@ -106,6 +116,9 @@ TEST_F(CreatureFightSaved, AFightSavedHalfwayGoesOnAlikeAfterALoad) {
   };
   const State first = state();
   EXPECT_TRUE(first.health[0] < healthAtSave[0] || first.health[1] < healthAtSave[1]) << "blows were struck";
+  EXPECT_EQ(first.fighting[0], 0) << "neither fights once it is decided";
+  EXPECT_EQ(first.fighting[1], 0);
+  EXPECT_EQ(first.won[0] + first.won[1], 1) << "one winner";
 
   const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
   ASSERT_TRUE(loaded.ok) << loaded.error;
@@ -124,6 +137,7 @@ TEST_F(CreatureFightSaved, AFightSavedHalfwayGoesOnAlikeAfterALoad) {
     SCOPED_TRACE(p);
     EXPECT_EQ(second.fighting[p], first.fighting[p]);
     EXPECT_EQ(second.action[p], first.action[p]);
+    EXPECT_EQ(second.won[p], first.won[p]);
     EXPECT_EQ(second.health[p], first.health[p]);
     EXPECT_EQ(second.life[p], first.life[p]);
   }
