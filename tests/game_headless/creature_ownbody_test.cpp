@@ -3,8 +3,8 @@
 // a stone at a villager, eats food it finds, carries a tree, a handful of a
 // field's crop or a tree's fruit to its town's storage pit, casts a
 // lightning bolt at a building, walks home to sleep there, goes to the
-// coast to drink, and, dying, is carried home and waits there until it may
-// get up.
+// coast to drink (also when it catches fire), and, dying, is carried home
+// and waits there until it may get up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -252,7 +252,8 @@ TEST_F(CreatureOwnBody, GiveMagicFoodAndWoodToStoragePitFillTheStore) {
 // creature takes a handful out of the town's ripe field or a tree's fruit,
 // carries it to the storage pit and throws it in. The handful is what its
 // source lost (the field's crop, the tree's wood: never food made from
-// nothing), the pit's food grows, and the tree still stands. A
+// nothing), the pit's food grows by the whole handful in one turn, and the
+// tree still stands. A
 // field harvested bare before the creature reaches it gives no handful: the
 // creature carries nothing and the pit gains nothing.
 TEST_F(CreatureOwnBody, GiveFoodFromFieldAndFruitFromTreeTakeTheHandfulOutOfTheSource) {
@@ -295,7 +296,14 @@ TEST_F(CreatureOwnBody, GiveFoodFromFieldAndFruitFromTreeTakeTheHandfulOutOfTheS
     GameThing* source = k.source == kTallTree ? static_cast<GameThing*>(tree) : field;
     ASSERT_NE(source, nullptr);
     ASSERT_TRUE(CreatureActionSecondObjectFits(c, k.action, dynamic_cast<GameThingWithPos*>(source)));
-    PutNear(c, At(source), 40.0f);
+    // The creature comes to the source from the pit's side, so that it
+    // throws over open ground, not through the tree it has just picked.
+    {
+      const TW3DVector from = At(source), to = At(pit);
+      const float d = std::max(1.0f, std::hypot(to.x - from.x, to.z - from.z));
+      const float along = std::min(30.0f, 0.5f * d);
+      PutNear(c, TW3DVector{from.x + (to.x - from.x) * along / d, from.y, from.z + (to.z - from.z) * along / d}, 4.0f);
+    }
     // The pit emptied of food, so that it has room for the whole handful.
     pit->WithdrawResource(0, pit->GetResourceAmountOf(0), nullptr);
     ASSERT_EQ(c->ForceAction(kDesireForced, c, k.action, pit, source, 1, 1), 1);
@@ -329,7 +337,9 @@ TEST_F(CreatureOwnBody, GiveFoodFromFieldAndFruitFromTreeTakeTheHandfulOutOfTheS
     EXPECT_GT(handful, 0.0f) << "the creature carried a handful";
     EXPECT_NEAR(lost, handful, 0.01f * handful) << "taken out of its source";
     EXPECT_TRUE(thrown) << "thrown at the pit";
-    EXPECT_GT(gained, 0.0f) << "whose food grows";
+    // The whole handful goes in at once where it comes down (not a pile
+    // lying beside the pit that the town's people carry in bit by bit).
+    EXPECT_FLOAT_EQ(gained, handful) << "the pit gains exactly what was thrown";
     if (tree != nullptr) EXPECT_EQ(tree->flags & kThingRemoved, 0) << "the tree still stands";
   }
 }
@@ -424,6 +434,39 @@ TEST_F(CreatureOwnBody, DrinkFromTheSeaWalksToTheCoastAndFacesTheWater) {
   EXPECT_LT(MapDistance(water, nearest), 1.0f) << "the water nearest that coast";
   ASSERT_GT(RunUntilIdle(4000), 0);
   EXPECT_EQ(c->completedAction, 55);
+}
+
+// A creature that catches fire, knowing no water magic, is sent at once to
+// drink from the sea (the row forced on the fire desire, which nothing else
+// takes over until it ends), and only once for the one fire; a creature
+// that does not burn is left to what it does.
+TEST_F(CreatureOwnBody, ABurningCreatureIsForcedToDrinkFromTheSea) {
+  constexpr int32_t kDrinkFromTheSea = 55;
+  constexpr int32_t kFireDesire = 15;
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  RunTurns(2);
+  EXPECT_NE(c->CurrentAction(), kDrinkFromTheSea) << "no fire, no run to the sea";
+  EXPECT_EQ(c->checks.fireResponse, 0);
+  GameThing* fire = game_->fires.CreateFire(c, nullptr);
+  ASSERT_NE(fire, nullptr);
+  game_->fires.SetFireTemperature(fire, game_->fires.FireThreshold(fire) + 100.0f);
+  ASSERT_NE(c->IsOnFire(), 0);
+  RunTurns(1);
+  EXPECT_EQ(c->CurrentAction(), kDrinkFromTheSea);
+  EXPECT_EQ(c->mind.plan.desire, kFireDesire);
+  EXPECT_EQ(c->mind.forced, 1) << "the run is forced";
+  EXPECT_EQ(c->checks.fireResponse, 1);
+  ASSERT_GT(c->agenda.count, 0);
+  EXPECT_EQ(c->agenda.slots[0].kind, kSubActionMoveToPos) << "it heads for the coast";
+  // Still burning, it is not sent again: the run it is on goes on towards
+  // the coast.
+  const TW3DVector goal = c->agenda.slots[0].point;
+  auto away = [&] { return std::hypot(c->body.position.x - goal.x, c->body.position.z - goal.z); };
+  const float before = away();
+  RunTurns(30);
+  EXPECT_EQ(c->CurrentAction(), kDrinkFromTheSea);
+  EXPECT_LT(away(), before - 10.0f) << "nearer the coast";
 }
 
 namespace {

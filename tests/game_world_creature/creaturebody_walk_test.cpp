@@ -1,7 +1,8 @@
 // The creature's body in the game with its body file: it has the body's
 // skeleton and animations, walks to a point along its route and arrives,
 // braking before the end, picks a thing up and puts it down through its own
-// actions, and a stop leaves the creature and its body as they must be.
+// actions, a stop leaves the creature and its body as they must be, and a
+// walk into the water is refused and stops the row that asked for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "game/core/balance/inforecords.h"
+#include "game/world/routeplan.h"
 #include "game/world/things/mobile.h"
 #include "tests/game_world_creature/creature_fixture.h"
 #include "tw3dlib/path/route_follower.h"
@@ -272,3 +274,56 @@ TEST_F(CreatureWalk, AWalkingBodyKeepsTakingItsFootfallCuesTurnAfterTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flat land with a lake of whole cells round a cell.
+class Lake : public LandscapeQuery {
+ public:
+  float GetHeight(int32_t, int32_t) const override { return 0.0f; }
+  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
+    if (row >= 512 || column >= 512) return false;
+    const bool wet = row >= lakeRow && row < lakeRow + 6 && column >= lakeColumn && column < lakeColumn + 6;
+    cell->altitude = 0;
+    cell->flags = wet ? kLandCellWater : 0;
+    return true;
+  }
+  uint32_t lakeRow = 0, lakeColumn = 0;
+};
+
+}  // namespace
+
+// A walk to a point in the water is no walk: the body is not sent, and the
+// row that asked for it stops with the navigation's failure, its plan
+// cleared (no desire) and nothing left queued, the creature standing.
+TEST_F(CreatureWalk, AWalkIntoTheWaterIsRefusedAndItsRowStops) {
+  Lake lake;
+  const TW3DVector at = creature_->body.position;
+  const MapCoords ahead = MapCoords::FromWorldWithHeight(Ahead(60.0f));
+  lake.lakeRow = ahead.CellRow() - 3u;
+  lake.lakeColumn = ahead.CellColumn() - 3u;
+  SetLandscapeQuery(&lake);
+  RoutePlan::ClearReachabilityBuilt();
+  RoutePlan::BuildReachabilityMap();
+  ASSERT_EQ(ahead.IsWater(), 1) << "the goal lies in the lake";
+  CreatureBody& body = creature_->body;
+  EXPECT_EQ(body.WalkToPoint(Ahead(60.0f), 1.0f, 2.0f, 0), 0);
+  EXPECT_NE(body.moveState, kBodyStateMoving);
+
+  CreatureSubAction walk;
+  walk.kind = kSubActionMoveToPos;
+  walk.argumentKind = kSubArgumentPointAndFloat;
+  walk.point = Ahead(60.0f);
+  walk.value = 1.0f;
+  creature_->mind.plan = CreaturePlan(3, 161, creature_, creature_, nullptr, 1.0f);
+  ASSERT_TRUE(creature_->agenda.Add(walk));
+  Turn(3);
+  EXPECT_EQ(creature_->agenda.count, 0) << "nothing left queued";
+  EXPECT_EQ(creature_->mind.plan.desire, kNoDesire) << "the plan is cleared";
+  EXPECT_NE(body.moveState, kBodyStateMoving);
+  EXPECT_NEAR(body.position.x, at.x, 0.5f) << "the creature stays where it stood";
+  EXPECT_NEAR(body.position.z, at.z, 0.5f);
+  SetLandscapeQuery(&land_);
+  RoutePlan::ClearReachabilityBuilt();
+  RoutePlan::BuildReachabilityMap();
+}

@@ -250,7 +250,9 @@ TW3DJointAnim SlotAnimation(const CreatureSource& source, const std::vector<TW3D
       Swing(rot, k.thighL, 0, 0.3F * std::sin(kPi * t));
       Swing(rot, k.thighR, 0, -0.3F * std::sin(kPi * t));
     });
-    const float stride = id == 137 ? -0.15F : 0.15F;
+    // A stride of a fighter's step: ten of them cross the gap between two
+    // fighters at the two sides of their ring.
+    const float stride = id == 137 ? -1.0F : 1.0F;
     a.travel = {0.0F, 0.0F, stride};
     a.travelDistance = std::fabs(stride);
     return a;

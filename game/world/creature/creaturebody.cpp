@@ -329,6 +329,10 @@ void CreatureBody::ArchiveActions(GameArchive& ar) {
   Creature* opponent = opponentBody != nullptr ? opponentBody->GetCreature() : nullptr;
   ar.Thing(opponent);
   if (ar.Reading()) fightOpponent = opponent != nullptr ? &opponent->body : nullptr;
+  // The strikes' reach points are worked out from the body when its fight
+  // starts and are not saved: a body loaded in a fight works them out again,
+  // or its strikes would miss what they hit before the save.
+  if (ar.Reading() && fightOpponent != nullptr) UpdateFightMovePoints();
   if (ar.Reading() && blendFirst >= 0) {
     const int32_t length = blendLength;
     if (blendFirst >= kBodyAnimIds || blendSecond < 0 || blendSecond >= kBodyAnimIds) {

@@ -274,7 +274,13 @@ void CreatureBody::StartFightMoveOfKind(int32_t code, float strength) {
     matrix.TransformPoint(reach);
     const float l = worldScale * fightMoveReach[m].y;
     if (l > head) continue;
-    const TW3DVector along = Mul(u, 2.0f * back);
+    // The probes point along u as far as a distance can be told (1000 for
+    // none), so that an opponent standing a few steps off is found and the
+    // step search below walks up to it; probes only a strike long found no
+    // one beyond the strike's reach, and fighters who came to the two sides
+    // of their ring stood there for good.
+    constexpr float kProbeLength = 1000.0f;
+    const TW3DVector along = Mul(u, kProbeLength);
     float nearest = 1000.0f;
     bool hit = false;
     for (int k = 0; k < 11; ++k) {
@@ -283,7 +289,7 @@ void CreatureBody::StartFightMoveOfKind(int32_t code, float strength) {
       float f = 0.0f;
       if (SegmentHitsPose(*opponent, start, along, &f)) {
         hit = true;
-        nearest = std::min(nearest, f * 2.0f * back - back);
+        nearest = std::min(nearest, f * kProbeLength - back);
       }
     }
     if (!hit) continue;

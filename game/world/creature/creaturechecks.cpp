@@ -59,7 +59,11 @@ void Creature::CheckFire() {
     // Stand-in: no creature has magic charges yet, so it never may cast magic water (action 240); it runs to
     // drink from the sea. Replaced by: the mind's magic charges and casting rule.
     if (CurrentGame().Leash().LeashHolder(this) != nullptr) CurrentGame().Leash().DetachCreature(this);
-    ForceAction(kDesireFire, nullptr, kActionDrinkFromTheSea, mind.selfBelief, nullptr, 1, 1);
+    // The plan names the creature itself as the fire desire's object: every
+    // desire needs one while the desires' records do not say which go
+    // without, and a plan without it is not valid, so the run would be
+    // forced afresh every turn and never get to the sea.
+    ForceAction(kDesireFire, this, kActionDrinkFromTheSea, mind.selfBelief, nullptr, 1, 1);
     if (mind.plan.IsValid() && agenda.count > 0 && agenda.current < agenda.count && agenda.part < 3) {
       mind.forced = 1;
       checks.fireResponse = 1;

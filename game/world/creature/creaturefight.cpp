@@ -66,6 +66,11 @@ void CreatureDecideFight(Creature& loser) {
   }
   loser.fightOver = 1;
   loser.Die();
+  // The loser falls out of the fight (it faints, it does not play the
+  // fight's end), so its body lets go of the opponent here: else it would
+  // count as fighting for good after the fight was decided.
+  loser.body.fightOpponent = nullptr;
+  loser.body.fight.control = kFightControlNone;
 }
 
 bool CreatureFightCommandAllowed(Creature& creature, int32_t sender) {

@@ -22,6 +22,9 @@ GameThing* SlotThing(Creature& c);
 Object* SlotObject(Creature& c);
 // A thing that is still in the game, as an object (null otherwise).
 Object* LiveObject(GameThing* thing);
+// A thing that is still in the game, of any class (a fight's ring is no
+// object); null otherwise.
+GameThing* LiveThing(GameThing* thing);
 // A thing's position in world units (height: the ground plus its own).
 TW3DVector ThingWorldPoint(GameThing* thing);
 TW3DVector CreatureBodyPoint(Creature& c);

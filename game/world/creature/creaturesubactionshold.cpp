@@ -211,7 +211,11 @@ int32_t SubThrowInPileStart(Creature& c) {
   GameThing* building = c.mind.plan.target;
   if (c.physique.held == nullptr || building == nullptr || building->AsMultiMapFixed() == nullptr)
     return SUB_STATE_FAILURE;
-  const TW3DVector aim = ThingWorldPoint(building);
+  // The throw carries the held thing's middle to the aim: raised by its
+  // radius, the thing comes down onto the pile's ground, not a radius short
+  // of it (a big handful aimed at the ground strikes the land on the way).
+  TW3DVector aim = ThingWorldPoint(building);
+  if (auto* held = dynamic_cast<Object*>(c.physique.held)) aim.y += std::max(0.0f, held->GetRadius());
   if (c.body.StartThrowAtPos(aim, FlightTime(c, aim)) == 0) return SUB_STATE_FAILURE;
   c.sub.thrownIntoPile = c.physique.held;
   return SUB_STATE_DONE;

@@ -84,7 +84,7 @@ int32_t SubFightStart(Creature& c) {
   Creature* opponent = SlotCreature(c);
   if (opponent == nullptr) return SUB_STATE_FAILURE;
   c.sub.actionDone = 1;
-  GameThing* ring = LiveObject(c.sub.arena) != nullptr ? c.sub.arena : LiveObject(opponent->sub.arena);
+  GameThing* ring = LiveThing(c.sub.arena) != nullptr ? c.sub.arena : LiveThing(opponent->sub.arena);
   const TW3DVector centre = ring != nullptr ? ThingWorldPoint(ring) : c.body.position;
   auto* arena = dynamic_cast<GArena*>(ring);
   const float radius = arena != nullptr && arena->GetRadius() > 0.0f ? arena->GetRadius() : 10.0f * c.body.userSize;
@@ -136,11 +136,14 @@ int32_t SubRespondAfterFightUpdate(Creature& c) {
 }
 
 // The fight's ring: the partner's when it has one, else the arena found
-// or made midway between the two bodies; both fighters keep it.
+// or made midway between the two bodies. Only the creature that made it
+// keeps it: its partner finds it through the creature, and that is how the
+// two take opposite sides of the ring (a partner that kept it too would
+// walk to the maker's side, onto the maker, and the walk would fail).
 int32_t SubCreateArenaUpdate(Creature& c) {
   Creature* partner = c.agenda.partner != nullptr ? c.agenda.partner->AsCreature() : nullptr;
-  if (partner == nullptr || LiveObject(c.sub.arena) != nullptr) return SUB_STATE_DONE;
-  if (GameThing* ring = LiveObject(partner->sub.arena)) {
+  if (partner == nullptr || LiveThing(c.sub.arena) != nullptr) return SUB_STATE_DONE;
+  if (GameThing* ring = LiveThing(partner->sub.arena)) {
     c.sub.arena = ring;
     return SUB_STATE_DONE;
   }
@@ -151,12 +154,11 @@ int32_t SubCreateArenaUpdate(Creature& c) {
   if (arena == nullptr) return SUB_STATE_FAILURE;
   arena->StartFight(&c, partner);
   c.sub.arena = arena;
-  partner->sub.arena = arena;
   return SUB_STATE_DONE;
 }
 
 int32_t SubPointAtArenaStart(Creature& c) {
-  if (GameThing* ring = LiveObject(c.sub.arena); ring != nullptr && !BodyBusy(c)) {
+  if (GameThing* ring = LiveThing(c.sub.arena); ring != nullptr && !BodyBusy(c)) {
     c.body.StartPointing(ThingWorldPoint(ring), false);
     c.sub.countdown = 20;
   }

@@ -220,11 +220,11 @@ int32_t SubMoveToWaterStart(Creature& c) {
 }
 
 int32_t SubMoveToArenaStart(Creature& c) {
-  GameThing* arena = LiveObject(c.sub.arena);
+  GameThing* arena = LiveThing(c.sub.arena);
   float side = 15.0f;
   if (arena == nullptr) {
     Creature* partner = c.agenda.partner != nullptr ? c.agenda.partner->AsCreature() : nullptr;
-    arena = partner != nullptr ? LiveObject(partner->sub.arena) : nullptr;
+    arena = partner != nullptr ? LiveThing(partner->sub.arena) : nullptr;
     side = -15.0f;
   }
   if (arena == nullptr) return SUB_STATE_FAILURE;

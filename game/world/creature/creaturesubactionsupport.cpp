@@ -29,6 +29,8 @@ Object* LiveObject(GameThing* thing) {
   return dynamic_cast<Object*>(thing);
 }
 
+GameThing* LiveThing(GameThing* thing) { return thing != nullptr && thing->IsActive() != 0 ? thing : nullptr; }
+
 GameThing* SlotThing(Creature& c) {
   GameThing* thing = CurrentSlot(c).object;
   return thing != nullptr && thing->IsActive() != 0 ? thing : nullptr;

@@ -1,0 +1,144 @@
+// Two players' creatures on the default land fight it out through the
+// game's fight command (80, sent by player one for its own creature): the
+// fight draws the most randoms of anything a creature does, so the game is
+// saved in the middle of it, and the run loaded from that save goes on turn
+// by turn with the same saved state as the run that went straight on, the
+// fighters trading blows to the same end: one winner, neither fighting any
+// more, their health, life and actions alike.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/command/commandcodes.h"
+#include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/player/computer/computerplayer.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturefight.h"
+#include "game/world/creature/creaturekind.h"
+#include "game/world/temple/citadel.h"
+#include "game/world/temple/temple.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+class CreatureFightSaved : public testsupport::DefaultLandTest {
+ protected:
+  Creature* Of(int32_t player) {
+    return dynamic_cast<Creature*>(game_->Context().Creatures().PlayerCreature(player));
+  }
+  // The rival's creature by a temple of its own, 40 units from player
+  // one's. The rival god is played by the test alone (its computer player
+  // would send its creature about, and the fight is the test's subject).
+  Creature* MakeRival(Creature* mine) {
+    if (GComputerPlayer* rival = game_->computerPlayers.Of(game_->players[1])) rival->SetEnabled(false);
+    if (Citadel::Create(MapCoords::FromText("2700.00,2500.00"), &CitadelHeartInfoTable()[0], 1, 0.0f) != 1)
+      return nullptr;
+    Citadel* temple = game_->temples.Of(1);
+    if (temple == nullptr) return nullptr;
+    MapCoords at = temple->GetHeartPosition();
+    at.z += static_cast<int32_t>(40.0f * kCreatureMapUnitsPerWorldUnit);
+    Creature* rival = Creature::CreateForPlayer(at, CreatureKindRecord(5), &game_->players[1]);
+    if (rival == nullptr) return nullptr;
+    MapCoords near = mine->position;
+    near.x += static_cast<int32_t>(40.0f * kCreatureMapUnitsPerWorldUnit);
+    rival->SetCreaturePosition(near);
+    return rival;
+  }
+  // The saved state's hash after each of `n` turns, and whether a fight
+  // was under way at some turn.
+  std::vector<uint64_t> Run(int32_t n, bool* fought) {
+    std::vector<uint64_t> hashes;
+    for (int32_t i = 0; i < n; ++i) {
+      RunTurns(1);
+      hashes.push_back(ComputeSavedStateHash(*game_));
+      if (fought != nullptr && Of(0) != nullptr && Of(0)->IsFighting() != 0) *fought = true;
+    }
+    return hashes;
+  }
+};
+
+}  // namespace
+
+TEST_F(CreatureFightSaved, AFightSavedHalfwayGoesOnAlikeAfterALoadToTheSameEnd) {
+  Creature* mine = Of(0);
+  ASSERT_NE(mine, nullptr);
+  Creature* rival = MakeRival(mine);
+  ASSERT_NE(rival, nullptr);
+  for (Creature* c : {mine, rival}) {
+    c->developmentStage = 5;
+    c->confinementRadius = 0.0f;
+  }
+  RunTurns(5);
+  ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(mine)));
+  bool fought = false;
+  Run(150, &fought);
+  ASSERT_TRUE(fought) << "the command started the fight";
+  ASSERT_NE(mine->IsFighting(), 0) << "and it is still going when saved";
+  // Both fight on their own (the owners' gestures would steer them else).
+  for (Creature* c : {mine, rival}) c->body.fight.control = kFightControlComputer;
+
+  const float healthAtSave[2] = {mine->body.fight.health, rival->body.fight.health};
+  const std::string file = (work_.Path() / "fight.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  // The straight run goes on until the fight is decided and neither is in
+  // it any more (and a little past that).
+  std::vector<uint64_t> whole;
+  for (int32_t n = 0; n < 8000 && (Of(0)->IsFighting() != 0 || Of(1)->IsFighting() != 0); n += 50) {
+    const std::vector<uint64_t> more = Run(50, nullptr);
+    whole.insert(whole.end(), more.begin(), more.end());
+  }
+  {
+    const std::vector<uint64_t> more = Run(50, nullptr);
+    whole.insert(whole.end(), more.begin(), more.end());
+  }
+  struct State {
+    int32_t fighting[2], action[2], won[2];
+    float health[2], life[2];
+  };
+  auto state = [&] {
+    State e{};
+    for (int32_t p = 0; p < 2; ++p) {
+      Creature* c = Of(p);
+      e.fighting[p] = c->IsFighting();
+      e.action[p] = c->CurrentAction();
+      e.won[p] = c->battlesWon;
+      e.health[p] = c->body.fight.health;
+      e.life[p] = c->GetLife();
+    }
+    return e;
+  };
+  const State first = state();
+  EXPECT_TRUE(first.health[0] < healthAtSave[0] || first.health[1] < healthAtSave[1]) << "blows were struck";
+  EXPECT_EQ(first.fighting[0], 0) << "neither fights once it is decided";
+  EXPECT_EQ(first.fighting[1], 0);
+  EXPECT_EQ(first.won[0] + first.won[1], 1) << "one winner";
+
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  ASSERT_NE(Of(0), nullptr);
+  EXPECT_NE(Of(0)->IsFighting(), 0) << "the loaded game is in the fight";
+  const std::vector<uint64_t> again = Run(static_cast<int32_t>(whole.size()), nullptr);
+  ASSERT_EQ(again.size(), whole.size());
+  int32_t differing = 0;
+  for (size_t i = 0; i < whole.size() && differing < 5; ++i)
+    if (again[i] != whole[i]) {
+      ADD_FAILURE() << "turn " << i + 1 << " after the load";
+      ++differing;
+    }
+  const State second = state();
+  for (int32_t p = 0; p < 2; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(second.fighting[p], first.fighting[p]);
+    EXPECT_EQ(second.action[p], first.action[p]);
+    EXPECT_EQ(second.won[p], first.won[p]);
+    EXPECT_EQ(second.health[p], first.health[p]);
+    EXPECT_EQ(second.life[p], first.life[p]);
+  }
+}
