@@ -7,12 +7,16 @@
 // throws and kicks counting for the rival's player, in a saved game too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/core/balance/inforecords_creature.h"
+#include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameunits.h"
@@ -23,8 +27,12 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/player/computer/computerplayer.h"
+#include "game/player/interfacestatus.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturekind.h"
+#include "game/world/magic/effectvalues.h"
+#include "game/world/magic/magicinfo.h"
+#include "game/world/magic/spell.h"
 #include "game/world/mapsearch.h"
 #include "game/world/people/town.h"
 #include "game/world/people/towndesires.h"
@@ -149,9 +157,13 @@ TEST_F(Impress, AThingIsThrownToImpressWhereTheTownsPeopleWillSee) {
   ASSERT_NE(rock, nullptr);
   ASSERT_NE(rock->IsThrowWeapon(), 0);
 
-  // Worth nothing while towns take no impressive events; the thing and the
-  // place are chosen all the same.
-  EXPECT_EQ(cp->RateThrowToImpress(*impress), 0.0f);
+  // Worth what the town's novelty for the player leaves of it: a show made
+  // there wears it down by a tenth.
+  const float fresh = cp->RateThrowToImpress(*impress);
+  EXPECT_GT(fresh, 0.0f);
+  town->Impress(EffectValues(kEffectBelief, 0.0f, nullptr, 0.0f, &game_->players[0]), 1.0f);
+  const float worn = cp->RateThrowToImpress(*impress);
+  EXPECT_NEAR(worn, 0.9f * fresh, 1e-5f) << "a town shown the same again is less impressed";
   const MapCoords hand = cp->GetHandMapPosition();
   auto* thing = dynamic_cast<Object*>(impress->target);
   ASSERT_NE(thing, nullptr) << "something about the hand to throw";
@@ -186,6 +198,89 @@ TEST_F(Impress, AThingIsThrownToImpressWhereTheTownsPeopleWillSee) {
     impress->target = nullptr;
     EXPECT_EQ(cp->RateThrowToImpress(*impress), 0.0f) << c.what;
     EXPECT_EQ(impress->target, nullptr) << c.what;
+  }
+}
+
+// A thing a god's hand throws that lands among the town's people impresses
+// the town for that god: its impression grows by the thing's throw value,
+// the town names it as the last to impress it, and the computer player's
+// next throw there is worth less. A thing let fall is no show.
+TEST_F(Impress, AThingThrownIntoATownImpressesItForTheThrower) {
+  CPDesireNode* impress = Node("ThrowThingsToImpress");
+  impress->Parent()->target = town;
+  MapCoords gather;
+  ASSERT_GT(town->FindGatherPoint(town->GetCentreMapCoords(), &gather), 0.01f);
+  HandAt(gather);
+  const float fresh = cp->RateThrowToImpress(*impress);
+  ASSERT_GT(fresh, 0.0f);
+  PhysicsThrower* hand = PhysicsThrowerOnBehalfOf(&game_->players[0]);
+  ASSERT_NE(hand, nullptr);
+  cp->SetEnabled(false);  // no show of its own while the things fly
+  struct Case {
+    const char* what;
+    float speed;
+    bool impresses;
+  };
+  const Case cases[] = {{"let fall", 0.0f, false}, {"thrown", 3.0f, true}};
+  for (const Case& c : cases) {
+    Rock* stone = MakeRock(Offset(gather, 3.0f, 0.0f), 0.3f);
+    ASSERT_NE(stone, nullptr) << c.what;
+    const float before = town->GetImpression(0);
+    const int32_t lastTurn = town->LastImpressionTurn();
+    if (stone->IsInMap() != 0) stone->RemoveFromMap();
+    const float velocity[3] = {c.speed, 2.0f, c.speed};
+    const float spin[3] = {0.0f, 0.0f, 0.0f};
+    ReleaseRecord release;
+    release.velocity = velocity;
+    release.spin = spin;
+    release.thrower = hand;
+    stone->Drop(release);
+    for (int32_t turn = 0; turn < 300 && PhysicsObject::FindForObject(stone) != nullptr; ++turn) RunTurns(1);
+    ASSERT_EQ(PhysicsObject::FindForObject(stone), nullptr) << c.what << ": it came to rest";
+    if (!c.impresses) {
+      EXPECT_EQ(town->LastImpressionTurn(), lastTurn) << c.what;
+      continue;
+    }
+    EXPECT_GT(town->GetImpression(0), before) << c.what;
+    EXPECT_EQ(town->LastImpressingPlayer(), 0) << c.what;
+    EXPECT_GT(town->LastImpressionTurn(), lastTurn) << c.what;
+  }
+  cp->SetEnabled(true);
+  HandAt(gather);
+  EXPECT_NEAR(cp->RateThrowToImpress(*impress), 0.9f * fresh, 1e-5f) << "another throw is worth less";
+}
+
+// A miracle impresses the town it is cast in by its impressiveness, for
+// its caster; cast where no town is, it impresses none.
+TEST_F(Impress, AMiracleCastInATownImpressesItForItsCaster) {
+  const GMagicEffectInfo& row = MagicEffectInfoTable()[20];
+  ASSERT_GT(row.ComputerValue(), 0.0f);
+  const float bonus = TownInfoTable()[0].FirstImpressionBonus();
+  struct Case {
+    const char* what;
+    bool inTown;
+  };
+  const Case cases[] = {{"far from every town", false}, {"at the town's centre", true}};
+  for (const Case& c : cases) {
+    const float before = town->GetImpression(0);
+    const float novelty = town->GetImpressionNovelty(0);
+    const MapCoords at = c.inTown ? town->GetCentreMapCoords() : EmptyPlace(Offset(town->GetCentreMapCoords(), 2500.0f, 0.0f));
+    GMagicInfo* record = GetMagicInfo(20);
+    ASSERT_NE(record, nullptr);
+    Spell* spell = nullptr;
+    CastParameters parameters;
+    parameters.power = 100.0f;
+    ASSERT_EQ(CastAtPosition(*record, at, &game_->players[0], parameters, &spell, CastSource{}), 1) << c.what;
+    if (!c.inTown) {
+      EXPECT_EQ(town->GetImpression(0), before) << c.what;
+      continue;
+    }
+    ASSERT_NE(spell, nullptr);
+    ASSERT_EQ(spell->GetEffectInfo(), &row) << "the miracle's own effect row";
+    const float first = before == 0.0f ? bonus : 0.0f;
+    EXPECT_FLOAT_EQ(town->GetImpression(0), before + (row.ComputerValue() + first) * novelty) << c.what;
+    EXPECT_EQ(town->LastImpressingPlayer(), 0) << c.what;
+    EXPECT_FLOAT_EQ(town->GetImpressionNovelty(0), 0.9f * novelty) << c.what;
   }
 }
 

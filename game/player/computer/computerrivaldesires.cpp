@@ -14,6 +14,7 @@
 #include "game/core/kernel/systems/influencesource.h"
 #include "game/core/kernel/systems/temple.h"
 #include "game/player/computer/computerplayer.h"
+#include "game/player/handops.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/creature/creature.h"
@@ -103,12 +104,6 @@ int32_t IconType(GameThing* icon) {
 
 // The hand looks for things to throw this far about it (world units).
 constexpr float kThrowSearchRadius = 250.0f;
-// The further factor a town keeps on a throw meant to impress it. The towns
-// take no impressive events yet, so a thing thrown into a town wins it no
-// belief and its impression never fades: worth anything, the throws would
-// fill the computer player's time for nothing. Until towns weigh them, a
-// throw is worth nothing (its thing and place are still chosen).
-constexpr float kTownThrowImpressFactor = 0.0f;
 // What a rock thrown at a rival creature is worth beside the reach. The
 // creatures neither dodge nor answer a thrown rock yet, so every throw
 // succeeds and the throws would crowd out all else: until they do, none is
@@ -142,11 +137,13 @@ float DestructiveTest(GComputerPlayer& /*player*/, int32_t type, const MapCoords
   return row != nullptr ? row->ComputerTownValue() : 0.0f;
 }
 
-// A thing to throw to impress: whatever the hand may throw but the rocks
-// kept for creatures and the living (a person or an animal thrown into a
-// town to impress it would die of it), by what its throw is worth.
-float ImpressThrowValue(Object* thing) {
+// A thing to throw to impress: whatever the hand (its status the context)
+// may take up and throw but the rocks kept for creatures and the living (a
+// person or an animal thrown into a town to impress it would die of it), by
+// what its throw is worth.
+float ImpressThrowValue(Object* thing, void* hand) {
   if (thing->IsThrowable() == 0 || thing->IsThrowWeapon() != 0 || thing->AsLiving() != nullptr) return 0.0f;
+  if (hand == nullptr || HandCanPickUp(thing, static_cast<GInterfaceStatus*>(hand)) == 0) return 0.0f;
   return thing->GetThrowValue();
 }
 
@@ -443,8 +440,10 @@ int GComputerPlayer::DoCastTownShield(CPDesireNode& node) {
 
 // A thing thrown where the town's people will see it land: the town's
 // impression at the hand gives the place (none while the town sleeps), the
-// hand's reach towards it how well a throw gets there, and the best thing
-// to throw within the hand's search.
+// hand's reach towards it how well a throw gets there, the town's novelty
+// for the player what one more show is still worth there (each throw wears
+// it down, quiet restores it), and the best thing to throw within the
+// hand's search.
 float GComputerPlayer::RateThrowToImpress(CPDesireNode& node) {
   if (player_ == nullptr) return 0.0f;
   GameThing* parent = node.GetParentTarget();
@@ -456,8 +455,10 @@ float GComputerPlayer::RateThrowToImpress(CPDesireNode& node) {
   if (!(impression > 0.01f)) return 0.0f;
   MapCoords rim;
   if (!player_->FindNearestInfluencePoint(point, &rim)) return 0.0f;
-  const float v = Min1(impression) * RateReachToward(rim, point) * kTownThrowImpressFactor;
-  Object* thing = FindBestObjectNear(hand, &ImpressThrowValue, kThrowSearchRadius);
+  const float novelty = town->GetImpressionNovelty(player_->GetPlayerNumber());
+  const float v = Min1(impression) * RateReachToward(rim, point) * novelty;
+  GInterfaceStatus* status = player_->GetActiveInterfaceStatus();
+  Object* thing = FindBestObjectNear(hand, &ImpressThrowValue, status, kThrowSearchRadius);
   if (thing == nullptr) return 0.0f;
   node.target = thing;
   node.argument = PlayerSubActionArgument::At(GroundOf(point));
