@@ -1,7 +1,8 @@
 // The computer player's turn on the headless session of the player tests
 // (player 0 handed to its computer player): switching it on and off, the
 // rest after a full evaluation that finds nothing, a desire a script
-// queues carried out by its hand, script hand commands, (its saved record:
+// queues carried out by its hand, a running choice given up only for one
+// worth more than twice as much, script hand commands, (its saved record:
 // computer_land_test).
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "game/core/kernel/mapgeometry.h"
 #include "game/player/computer/computerplayer.h"
+#include "game/player/computer/desiretree.h"
 #include "game/script/scriptthings.h"
 #include "tests/game_player/hand_fixture.h"
 
@@ -108,6 +110,37 @@ TEST_F(ComputerTurn, ScriptHandCommandsHoldTheHandUntilTheScriptLetsGo) {
   EXPECT_TRUE(cp->ScriptHold());
   ASSERT_TRUE(cp->SetPaused(false));
   EXPECT_FALSE(cp->ScriptHold());
+}
+
+// While its hand works on one choice, a new one takes over only when it is
+// worth more than twice the running one: 0.61 replaces 0.3, 0.6 does not.
+TEST_F(ComputerTurn, ANewChoiceReplacesTheRunningOneOnlyWhenWorthMoreThanTwiceAsMuch) {
+  game->players[0].SetComputerControlled(true);
+  static const CPDesireNodeInfo kRival = {"RivalChoice: 999 ", &GComputerPlayer::RateAlways, nullptr, 1.0f, 1.0f,
+                                          1.001f, 0u, {-1, -1, -1, -1, -1, -1, -1, -1}};
+  auto* rival = new CPDesireNode(&kRival, cp->Tree());
+  cp->Tree()->AddChild(rival);
+  rival->weight = 0.0f;
+  ScriptMarker* marker = ScriptMarker::Create(At(500, 300));
+  ASSERT_NE(marker, nullptr);
+  ASSERT_TRUE(cp->QueueNamedDesire("DIRECTPickupAndDropObject", a, marker));
+  Think(2);
+  ASSERT_TRUE(cp->ActionState()->HasCurrentAction()) << "the carry to the marker runs";
+  const struct {
+    float running, offered;
+    bool replaces;
+  } cases[] = {
+      {0.3f, 0.6f, false}, {0.3f, 0.61f, true}, {0.5f, 1.0f, false}, {0.5f, 1.01f, true}, {0.25f, 0.25f, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(cp->ActionState()->HasCurrentAction());
+    cp->Tree()->currentChoiceValue = c.running;
+    rival->weight = c.offered;
+    rival->lastExecutionTurn = 0;
+    Think(1);
+    EXPECT_EQ(rival->lastExecutionTurn != 0, c.replaces) << c.offered << " against a running " << c.running;
+  }
+  marker->Remove(true);
 }
 
 }  // namespace
