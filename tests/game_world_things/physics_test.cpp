@@ -10,6 +10,7 @@
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/gameworldstate.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/physicsconstants.h"
@@ -459,4 +460,17 @@ TEST_F(PhysicsTest, AHeldThingCanBeTakenFromItsHandExceptInACutScene) {
   EXPECT_EQ(crate->CanBePickedUp(&hand_), 0) << "protected";
   crate->mapFlags &= static_cast<uint16_t>(~kObjectProtected);
   crate->SetInHand(false);
+}
+
+// The bodies' ground is the game's landscape while its state lives: when the
+// game's modules go (a new game after another in one process), the ground
+// goes with them and the next game installs its own, never the one gone.
+TEST_F(PhysicsTest, TheGroundGoesWithTheGameWhoseLandscapeItIs) {
+  InstallPhysicsGround();
+  const TW3DPhysicsGround* first = TW3DPhysicsGetGround();
+  ASSERT_NE(first, nullptr);
+  ProcessGameWorld().ClearModules();
+  EXPECT_EQ(TW3DPhysicsGetGround(), nullptr) << "no ground left pointing at the state gone";
+  InstallPhysicsGround();
+  EXPECT_NE(TW3DPhysicsGetGround(), nullptr) << "the next game's own";
 }

@@ -90,6 +90,15 @@ struct PhysicsRecordState {
   int32_t rippleCount = 0;
   Preview preview;
   LandscapePhysicsGround landscapeGround;
+  PhysicsRecordState() = default;
+  PhysicsRecordState(const PhysicsRecordState&) = delete;
+  PhysicsRecordState& operator=(const PhysicsRecordState&) = delete;
+  // The bodies' ground is this game's landscape while it is installed: a
+  // game's state that goes takes it down, or the next game's bodies would
+  // meet a ground that is no more.
+  ~PhysicsRecordState() {
+    if (TW3DPhysicsGetGround() == &landscapeGround) TW3DPhysicsSetGround(nullptr);
+  }
 };
 const PerGame<PhysicsRecordState> kPerGame;
 
