@@ -160,10 +160,13 @@ TEST_F(ComputerSkirmish, AComputerGodAgainstAnIdleOneGrowsAndWinsATown) {
   for (GameThing* t = game_->players[1].GetNextTown(nullptr); t != nullptr; t = game_->players[1].GetNextTown(t))
     own.insert(t);
   const float startInfluence = game_->players[1].influence;
+  // The influence a won town brings is counted at the players' next
+  // reckoning, not in the turn it is won: play on until both are seen.
   int32_t wonAt = -1;
-  for (int32_t turn = 1; turn <= kTurns && wonAt < 0; ++turn) {
+  for (int32_t turn = 1; turn <= kTurns && (wonAt < 0 || !(game_->players[1].influence > startInfluence)); ++turn) {
     RunTurns(1);
-    for (GameThing* t = game_->players[1].GetNextTown(nullptr); t != nullptr; t = game_->players[1].GetNextTown(t))
+    for (GameThing* t = game_->players[1].GetNextTown(nullptr); t != nullptr && wonAt < 0;
+         t = game_->players[1].GetNextTown(t))
       if (own.count(t) == 0) wonAt = turn;
   }
   if (std::getenv("VELDMARK_SKIRMISH_SAY") != nullptr)

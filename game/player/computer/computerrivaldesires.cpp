@@ -104,10 +104,11 @@ int32_t IconType(GameThing* icon) {
 
 // The hand looks for things to throw this far about it (world units).
 constexpr float kThrowSearchRadius = 250.0f;
-// What a rock thrown at a rival creature is worth beside the reach. The
-// creatures neither dodge nor answer a thrown rock yet, so every throw
-// succeeds and the throws would crowd out all else: until they do, none is
-// worth making (the rock is still chosen).
+// What a rock thrown at a rival creature is worth beside the reach. A
+// creature a rock hits is hurt, but it neither dodges the rock nor moves
+// off from the thrower, so every throw lands, the creature stays, and the
+// throws would crowd out all else: until it does, none is worth making
+// (the rock is still chosen).
 constexpr float kCreatureRockFactor = 0.0f;
 
 // The town a target is, and no other (a thing of a town is not it).
