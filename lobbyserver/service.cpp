@@ -9,6 +9,28 @@ namespace lobbyserver {
 
 namespace {
 
+// Text made safe inside a page's markup.
+std::string HtmlEscape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string PageHead(const std::string& title) {
+  const std::string t = HtmlEscape(title);
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + t + "</title></head>\n<body>\n<h1>" + t +
+         "</h1>\n";
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -169,6 +191,30 @@ std::string Service::Handle(const HttpRequest& r) {
     const int code = store_->Register(name, password);
     return code < 0 ? Response(400, "failed") : Response(200, std::to_string(code));
   }
+  // The registration page for a browser (the game's login opens it for a
+  // name the service does not know): a form, and the account it makes.
+  if (r.method == "GET" && r.path == "/register/") {
+    return Response(200,
+                    PageHead("Make an account") +
+                        "<form method=\"post\" action=\"/register/\">\n"
+                        "<p><label>Name <input name=\"name\" maxlength=\"32\"></label></p>\n"
+                        "<p><label>Password <input name=\"password\" type=\"password\" maxlength=\"32\"></label></p>\n"
+                        "<p><button type=\"submit\">Make the account</button></p>\n</form>\n</body></html>\n",
+                    "text/html; charset=utf-8");
+  }
+  if (r.method == "POST" && r.path == "/register/") {
+    const std::string name = Field(r, "name"), password = Field(r, "password");
+    auto page = [](int status, const std::string& title, const std::string& text) {
+      return Response(status, PageHead(title) + "<p>" + text + "</p>\n<p><a href=\"/register/\">Back</a></p>\n</body></html>\n",
+                      "text/html; charset=utf-8");
+    };
+    if (!LineText(name, 32) || password.empty() || password.size() > 32)
+      return page(400, "Not made", "A name and a password of 1 to 32 characters are needed.");
+    const int code = store_->Register(name, password);
+    if (code == 1) return page(400, "Not made", "The name " + HtmlEscape(name) + " is taken.");
+    if (code != 0) return page(400, "Not made", "The account could not be made.");
+    return page(200, "Made", "The account " + HtmlEscape(name) + " is made: log in from the game.");
+  }
   if (r.method == "POST" && r.path == "/login") {
     std::string token;
     const int code = store_->Login(Field(r, "name"), Field(r, "password"), &token);
@@ -199,6 +245,28 @@ std::string Service::Handle(const HttpRequest& r) {
     return Response(200, std::to_string(day) + ":" + std::to_string(month) + ":" + std::to_string(year) + ":" +
                              std::to_string(v.b) + ":" + std::to_string(v.e) + ":" + std::to_string(v.a) + ":" +
                              std::to_string(v.c) + ":" + std::to_string(w.kind) + ":" + std::to_string(v.d) + "\n");
+  }
+  // The clans' pages, for a browser: every clan, and one clan's details and
+  // members. Public, like the clans' names in the lobby; every stored text
+  // is escaped for the page.
+  if (r.method == "GET" && r.path == "/clanpages") {
+    std::string body = PageHead("Clans") + "<ul>\n";
+    for (const ClanRow& c : store_->AllClans())
+      body += "<li><a href=\"/clanpages/" + std::to_string(c.id) + "\">" + HtmlEscape(c.name) + "</a></li>\n";
+    return Response(200, body + "</ul>\n</body></html>\n", "text/html; charset=utf-8");
+  }
+  if (r.method == "GET" && r.path.rfind("/clanpages/", 0) == 0) {
+    int64_t clan = 0;
+    ClanRow c;
+    if (!Number(r.path.substr(11), &clan) || !store_->FindClan(clan, &c)) return Response(404, "no clan");
+    std::string body = PageHead(c.name) + "<p>Founded by " + HtmlEscape(c.founder) + "</p>\n<dl>\n";
+    static const char* const kLabels[3] = {"Motto", "Home", "About"};
+    for (int i = 0; i < 3; ++i)
+      if (!c.details[i].empty()) body += std::string("<dt>") + kLabels[i] + "</dt><dd>" + HtmlEscape(c.details[i]) + "</dd>\n";
+    body += "</dl>\n<h2>Members</h2>\n<ul>\n";
+    for (const std::string& m : store_->ClanMembers(clan)) body += "<li>" + HtmlEscape(m) + "</li>\n";
+    return Response(200, body + "</ul>\n<p><a href=\"/clanpages\">All clans</a></p>\n</body></html>\n",
+                    "text/html; charset=utf-8");
   }
   // Everything below needs a live token: its user is the one who asks.
   const std::string user = store_->TokenUser(Field(r, "token"));
@@ -241,6 +309,27 @@ std::string Service::Handle(const HttpRequest& r) {
       return Response(200, text);
     }
     return Response(404, "unknown");
+  }
+  if (r.method == "GET" && r.path == "/players/details") {
+    // A member's details for the channel's player page: "label:value" rows
+    // from what the service keeps of the player.
+    if (user.empty()) return Response(403, "forged");
+    const std::string name = Field(r, "user");
+    if (!LineText(name, 64) || store_->UserId(name) == 0) return Response(404, "no player");
+    std::string text = "Player:" + name + "\n";
+    PlaceRow place;
+    if (store_->Place(name, &place)) {
+      const std::string area = place.area.empty() || place.area == "(null)" ? "" : place.area + ", ";
+      text += "Place:" + place.city + " (" + area + place.country + ")\n";
+    }
+    text += "Clans:" + std::to_string(store_->ClansOf(name).size()) + "\n";
+    const std::vector<StatsRow> ranking = store_->Ranking();
+    for (size_t i = 0; i < ranking.size(); ++i)
+      if (ranking[i].user == name) {
+        text += "Ranking:" + std::to_string(i + 1) + " of " + std::to_string(ranking.size()) + "\n";
+        break;
+      }
+    return Response(200, text);
   }
   if (r.path == "/clans" || r.path.rfind("/clans/", 0) == 0) {
     if (user.empty()) return Response(403, "forged");

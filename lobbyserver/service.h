@@ -29,6 +29,9 @@
 //   GET  /clans/creature?token=&clan=&user=     -> that member's stored creature
 //   POST /stats      token, text ("DATA:...FinalTotalBelief=<n>;...") -> the ranking
 //   GET  /stats?token=                          -> the ranking: "<user id> <best belief>" lines, best first
+// For a browser (no token; texts escaped):
+//   GET  /clanpages                             -> an HTML page listing every clan
+//   GET  /clanpages/<id>                        -> an HTML page of the clan's details and members; 404
 // A login's answer is "0\n<token>\n<user id>"; tokens expire (--token-ttl).
 //
 // Contract: one thread. A request is outside input: a head over 8 KB, a body

@@ -230,6 +230,22 @@ std::vector<ClanRow> Store::ClansOf(const std::string& user) {
   return rows;
 }
 
+std::vector<ClanRow> Store::AllClans() {
+  Statement s(db_, "SELECT id, name, founder, detail1, detail2, detail3 FROM clans ORDER BY id");
+  std::vector<ClanRow> rows;
+  while (s.Step() == SQLITE_ROW)
+    rows.push_back({s.ColumnInt(0), s.ColumnText(1), s.ColumnText(2), {s.ColumnText(3), s.ColumnText(4), s.ColumnText(5)}});
+  return rows;
+}
+
+std::vector<std::string> Store::ClanMembers(int64_t clanId) {
+  Statement s(db_, "SELECT name FROM clanmembers WHERE clan = ?1 ORDER BY rowid");
+  s.Int(1, clanId);
+  std::vector<std::string> names;
+  while (s.Step() == SQLITE_ROW) names.push_back(s.ColumnText(0));
+  return names;
+}
+
 bool Store::StoreCreature(int64_t clanId, const std::string& user, const std::string& data) {
   Statement s(db_, "INSERT OR REPLACE INTO clancreatures(clan, name, data) VALUES(?1, ?2, ?3)");
   s.Int(1, clanId).Text(2, user).Blob(3, data.data(), data.size());

@@ -98,6 +98,9 @@ class Store {
   bool IsClanMember(int64_t clanId, const std::string& user);
   bool FindClan(int64_t clanId, ClanRow* clan);
   std::vector<ClanRow> ClansOf(const std::string& user);
+  // Every clan by id, and a clan's members in joining order (the founder first).
+  std::vector<ClanRow> AllClans();
+  std::vector<std::string> ClanMembers(int64_t clanId);
   // The clan's creature store: one creature per member, the last one stored.
   bool StoreCreature(int64_t clanId, const std::string& user, const std::string& data);
   std::vector<std::pair<std::string, std::string>> Creatures(int64_t clanId);

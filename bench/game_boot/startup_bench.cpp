@@ -1,5 +1,5 @@
 // What a player waits for and what the game holds: "veldmark -NEWGAME" on
-// the world our tools write, at 1024 x 768, timed from the call into the
+// the world the build writes (a copy of it), at 1024 x 768, timed from the call into the
 // game's main to its first shown frame (a loading screen, the logo or the
 // world), to the land loaded (the main loop's start) and to the first drawn
 // frame of the world (a key ends the logo screen at its first frame); then the process's peak memory after kFrames frames of
@@ -7,9 +7,19 @@
 // against a hundred frames in, which shows growth while playing. The game
 // boots once per process (the window layer refuses a second start), so this
 // is a program of its own with one iteration.
+//
+// Two settings from the environment: VELDMARK_PLAY_SECONDS plays that long
+// (wall time from the first world frame) in place of kFrames frames, for the
+// long run that shows whether memory grows (the resident memory is sampled
+// every minute after the first); VELDMARK_COLD_START drops the world
+// folder's files from the page cache before the start (the first start
+// after a machine boots), and names the benchmark ...ColdCache.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -23,7 +33,6 @@
 #include "game/boot/startoptions.h"
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/window.h"
-#include "tools/worlddata/world_writer.h"
 #include "twlib/window/tw_win.h"
 
 namespace {
@@ -40,6 +49,25 @@ double ResidentMegabytes() {
   const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
   std::fclose(f);
   return read == 2 ? static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1048576.0 : 0.0;
+}
+
+// Every file under `dir` written out and dropped from the page cache, so
+// that the next read comes from the disk.
+void DropFromPageCache(const std::filesystem::path& dir) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, error)) {
+    if (!entry.is_regular_file(error)) continue;
+    const int fd = ::open(entry.path().c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+}
+
+double PlaySeconds() {
+  const char* s = std::getenv("VELDMARK_PLAY_SECONDS");
+  return s != nullptr ? std::atof(s) : 0.0;
 }
 
 class StartupTimer : public GameObserver {
@@ -62,52 +90,64 @@ class StartupTimer : public GameObserver {
   }
   void OnVideoFrame(const char*, int) override { Shown(); }
   void OnFrame(GGame&) override {
-    if (++frames > 20 * kFrames) TWWin::RequestClose();  // never hang
+    if (++frames > 20 * kFrames && playSeconds <= 0.0) TWWin::RequestClose();  // never hang
   }
   void OnFrameDrawn(GGame&) override {
     Shown();
     if (firstWorldFrame < 0) firstWorldFrame = Since();
     ++drawn;
     if (drawn == 100) residentEarly = ResidentMegabytes();
-    if (drawn == kFrames) {
-      residentLate = ResidentMegabytes();
-      TWWin::RequestClose();
+    if (playSeconds > 0.0) {
+      const double played = Since() - firstWorldFrame;
+      if (played >= 60.0 * (minutes + 1)) {
+        ++minutes;
+        const double now = ResidentMegabytes();
+        if (minutes == 1) residentLeast = residentMost = now;
+        residentLeast = std::min(residentLeast, now);
+        residentMost = std::max(residentMost, now);
+      }
+      if (played < playSeconds) return;
+    } else if (drawn < kFrames) {
+      return;
     }
+    residentLate = ResidentMegabytes();
+    TWWin::RequestClose();
   }
   double Since() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
   Clock::time_point start;
   double firstShown = -1, landLoaded = -1, firstWorldFrame = -1;
-  double residentEarly = 0, residentLate = 0;
-  int frames = 0, drawn = 0;
+  double residentEarly = 0, residentLate = 0, residentLeast = 0, residentMost = 0;
+  double playSeconds = PlaySeconds();
+  int frames = 0, drawn = 0, minutes = 0;
   bool keyPressed = false;
 };
 
 void BM_StartupAndMemory(benchmark::State& state) {
   namespace fs = std::filesystem;
-  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
-  const std::string data = std::string(source != nullptr ? source : VELDMARK_SOURCE) + "/data";
   const fs::path dir = fs::temp_directory_path() / ("veldmark-startup-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const WorldWriteResult written = WriteDefaultWorld(data, dir.string());
-  if (!written.Ok()) return state.SkipWithError(written.errors.front().c_str());
-  // The script machine the build put beside its own world: the story runs.
+  // The world the build writes, laid out as the player's start plays it
+  // (its effects, sounds and the script machine among it), copied so that
+  // the run's settings stay out of the build's own.
   std::error_code error;
-  fs::create_directory_symlink(fs::path(VELDMARK_BUILD_WORLD) / "Plug Ins", dir / "Plug Ins", error);
+  fs::copy(VELDMARK_BUILD_WORLD, dir, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+  if (error) return state.SkipWithError(("the build's world cannot be copied: " + error.message()).c_str());
   fs::current_path(dir);
   ::setenv("VELDMARK_REGISTRY", (dir / "registry.txt").string().c_str(), 1);
   RegistrySetULong(kSetupRegistryKey, "ScreenW", kWidth);
   RegistrySetULong(kSetupRegistryKey, "ScreenH", kHeight);
   RegistrySetULong(kSetupRegistryKey, "FullScreen", 0);
+  const bool cold = std::getenv("VELDMARK_COLD_START") != nullptr;
   StartupTimer timer;
   for (auto _ : state) {
+    if (cold) DropFromPageCache(dir);
     SetGameObserver(&timer);
     timer.start = Clock::now();
     WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
     SetGameObserver(nullptr);
   }
   fs::remove_all(dir, error);
-  if (timer.firstWorldFrame < 0 || timer.drawn < kFrames)
+  if (timer.firstWorldFrame < 0 || (timer.playSeconds <= 0.0 && timer.drawn < kFrames))
     return state.SkipWithError(("the game drew " + std::to_string(timer.drawn) + " frames of the world").c_str());
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -117,7 +157,21 @@ void BM_StartupAndMemory(benchmark::State& state) {
   state.counters["peak MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   state.counters["resident MB at 100 frames"] = timer.residentEarly;
   state.counters["resident MB at end"] = timer.residentLate;
+  state.counters["frames drawn"] = timer.drawn;
+  if (timer.minutes > 0) {
+    // After the first minute: the least and the most of the per-minute samples.
+    state.counters["resident MB least after 1 min"] = timer.residentLeast;
+    state.counters["resident MB most after 1 min"] = timer.residentMost;
+  }
 }
-BENCHMARK(BM_StartupAndMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+const int kRegistered = [] {
+  benchmark::RegisterBenchmark(std::getenv("VELDMARK_COLD_START") != nullptr ? "BM_StartupAndMemoryColdCache"
+                                                                             : "BM_StartupAndMemory",
+                               &BM_StartupAndMemory)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(1);
+  return 0;
+}();
 
 }  // namespace

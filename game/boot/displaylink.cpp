@@ -2,6 +2,7 @@
 
 #include "game/boot/game.h"
 #include "game/boot/lessonchooser.h"
+#include "game/particles/rules/belief_rules.h"
 #include "game/player/player.h"
 #include "game/world/creature/creature.h"
 #include "game/world/display/objectdisplay.h"
@@ -26,6 +27,10 @@ void GameDisplayLink::ScreenSize(int32_t* width, int32_t* height) {
   const TWScreen& s = TWWin::Screen();
   *width = s.Width;
   *height = s.Height;
+}
+
+void GameDisplayLink::ShowBeliefChange(const TW3DVector& at, int32_t shown, uint32_t colour) {
+  QueueBeliefSprite(at, shown, colour);
 }
 
 void GameDisplayLink::CreatureStatusOverlay(int32_t fourBars, int32_t level, float a, float b, float c) {

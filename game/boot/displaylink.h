@@ -24,6 +24,9 @@ class GameDisplayLink final : public NoDisplay {
   float TurnFraction() override;
   void ScreenSize(int32_t* width, int32_t* height) override;
   void CreatureStatusOverlay(int32_t fourBars, int32_t level, float a, float b, float c) override;
+  // A belief sprite where a town's belief changed, queued for the hand's
+  // belief-sprite effect.
+  void ShowBeliefChange(const TW3DVector& at, int32_t shown, uint32_t colour) override;
   // The lesson chooser's panel, on the machine of the creature's owner only.
   void ToggleLessonChooser(GameThingWithPos* creature) override;
   void LessonFeedbackArrived() override;

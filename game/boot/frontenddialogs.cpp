@@ -23,6 +23,7 @@
 #include "game/player/player.h"
 #include "game/boot/renderlink.h"
 #include "game/boot/standin/frontend.h"
+#include "game/boot/templesavename.h"
 #include "game/boot/texttable.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setupcontrol.h"
@@ -245,7 +246,8 @@ void CreateFrontEndDialogs() {
   CreateProfileEditor();
   CreateNewProfileBox();
   if (GGame* game = TheGame()) CreateKeyBindingDialog(&game->keyBindings);
-  CreateSaveNameDialog(&TheQuickSlotSaveRoom());
+  TheTempleSaveNameRoom().Bind(TheGame() != nullptr ? &TheGame()->saveSlots : nullptr);
+  CreateSaveNameDialog(&TheTempleSaveNameRoom());
   CreateOptionsDialogs();
   CreateStatsBoxes();
   CreateSkipBoxes();

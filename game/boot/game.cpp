@@ -10,6 +10,7 @@
 
 #include "tw3dlib/effects/blob_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +42,9 @@
 #include "game/world/display/landdisplay.h"
 #include "game/world/display/lanternlights.h"
 #include "game/world/temple/citadel.h"
+#include "game/world/display/citadelheartdisplay.h"
 #include "game/world/display/objectdisplay.h"
+#include "game/world/creature/creaturemindfile.h"
 #include "game/world/landload.h"
 #include "game/world/things/livingreaction.h"
 #include "game/world/things/particlecontainer.h"
@@ -148,14 +151,6 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   help.guidance = &guidance;
   context.Install(static_cast<HelpSystem*>(&help));
   context.Install(static_cast<CameraSystem*>(&camera));
-  temple.templeState = &templeState;
-  // A script takes this machine's view into the temple (forced when asked) and out again.
-  temple.scriptEnter = [](int32_t room, int32_t value) {
-    if (GGame* game = TheGame()) game->EnterTemple(room, value != 0);
-  };
-  temple.scriptLeave = [] {
-    if (GGame* game = TheGame()) (void)game->LeaveTemple();
-  };
   context.Install(static_cast<TempleRooms*>(&temple));
   context.Install(static_cast<FrontEnd*>(&endScreens));
   InstallInteriorRooms();
@@ -166,6 +161,15 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   SetGestureRecogniser(&gestureTrail);
   ObjectDisplay::SetPickOffer(&OfferLocalPick);
   ObjectDisplay::SetHeldByLocalHand(&HeldByLocalHand);
+  // The temples standing in the world take their owners' lean and colours.
+  CitadelHeartDisplay::SetTempleLookSource([](int32_t player) {
+    CitadelHeartDisplay::TempleLook look;
+    GGame* game = TheGame();
+    GPlayer* owner = game != nullptr ? game->state_.GetPlayer(player) : nullptr;
+    look.colourIndex = GPlayer::GetPlayerColourIndex(player, game != nullptr ? game->state_.landNumber : 0);
+    if (owner != nullptr) look.alignment = 0.5f * (std::clamp(owner->GetAlignment(), -1.0f, 1.0f) + 1.0f);
+    return look;
+  });
   // The script's introduction specials reach the staged effects.
   SetZkSpecialHandler(&PlayZkSpecial);
   SetZkSequenceEnd(&EndIntroSpecials);
@@ -229,6 +233,7 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   };
   // What the net base tells the player: a replay's end in the network
   // message box; a lost connection in its own box.
+  InstallSongMemory();
   TheNetBase()->SetNoticeHook([this](int32_t text) {
     if (text == kNetNoticeLostConnection) CheckLostConnection(*this);
     else ShowNetworkMessageBox(GameText(text));
@@ -236,6 +241,7 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
 }
 
 GGame::~GGame() {
+  SetMindFileSongHooks({});
   // The game state's local nones come back before this object's own go.
   state_.StandIns().InstallLocal(state_.Context());
   TW3DSky::SetDateSource(nullptr);
@@ -247,6 +253,7 @@ GGame::~GGame() {
   SetCameraSaveLink(nullptr);
   ObjectDisplay::SetPickOffer(nullptr);
   ObjectDisplay::SetHeldByLocalHand(nullptr);
+  CitadelHeartDisplay::SetTempleLookSource(nullptr);
   SetZkSpecialHandler(nullptr);
   SetZkSequenceEnd(nullptr);
   SetFallingSequenceSwitch(nullptr, nullptr);

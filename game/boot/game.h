@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "game/boot/landmodelsource.h"
 #include "game/boot/bindinglink.h"
 #include "game/boot/chatentry.h"
 #include "game/boot/cameralink.h"
@@ -45,6 +46,8 @@
 #include "game/boot/gesturelink.h"
 #include "game/boot/gestures.h"
 #include "game/boot/inetweather.h"
+#include "game/boot/gametemplerooms.h"
+#include "game/core/kernel/songmemory.h"
 #include "game/boot/standin/localservices.h"
 #include "game/boot/templepictures.h"
 #include "game/camera/cameraservice.h"
@@ -201,6 +204,8 @@ class GGame final : public GameLocalHooks {
   uint8_t LocalPlayerNumber() const override { return localPlayer; }
   int32_t StartKindValue() const override { return startKind; }
   void InstallSlotCommands();
+  // The song memory's music source, clock and mind-file hooks (gamesongs.cpp).
+  void InstallSongMemory();
   void RunSlotCommand();
   static bool HasContinueSlot();
   void SaveContinueSlot();
@@ -362,7 +367,9 @@ class GGame final : public GameLocalHooks {
   InterfaceController localControl;
   RemoteHandGlows remoteGlows;
   GameHand hand;
-  TempleRoomsStandIn temple;
+  // The temple rooms the game state asks for: the interior below.
+  GameTempleRooms temple{interior, templeState, [this](int32_t room, int32_t value) { EnterTemple(room, value != 0); },
+                         [this] { (void)LeaveTemple(); }};
   // The front end the game state sees: the end-of-game box.
   GameEndScreens endScreens;
   // The player's folders and the save slots in them (with their pictures).
@@ -388,6 +395,8 @@ class GGame final : public GameLocalHooks {
   // The values the interior's rooms share (before the temple: the rooms
   // point to it).
   TempleRoomShared interiorShared;
+  // The drawn landscape as the hub's land model reads it.
+  DrawnLandModelSource interiorLand;
   Temple interior{interiorHost};
   // The interior's pointer: the frame's mouse event as a room event.
   void TempleMouseStep();
@@ -428,6 +437,9 @@ class GGame final : public GameLocalHooks {
   // The real-world weather of the player's home, single player only: asked
   // at the session's set-up, applied at the first turn.
   TWInetWeather inetWeather;
+  // What the player's music source played, for the local creature's mind
+  // file (this machine's only).
+  SongMemory songMemory;
 
   // The game state's other local hooks. Single player: the local player's
   // citadel heart defeated ends the game.

@@ -1,12 +1,16 @@
 #include "game/boot/gameaudio.h"
 
 #include "game/boot/game.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/widescreen.h"
 #include "game/core/state/standins/standins.h"
 #include "game/core/state/turnstandins.h"
+#include "game/help/musicworld.h"
 #include "game/help/soundtag.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/player/player.h"
+#include "game/world/creature/creatures.h"
 #include "game/world/people/town.h"
 #include "game/world/features/terrainmap.h"
 #include "game/world/weather/climate.h"
@@ -149,21 +153,25 @@ MusicSituation GameAudio::Situation(GAudio::ThingMusicInfo** chosen) {
   s.landNumber = state.landNumber;
   s.templeState = game_->templeState;
   if (GPlayer* local = game_->GetLocalPlayer()) s.localAlignment = local->GetAlignment();
-  // The creature's fight: the fight mode of the local interface (the fight
-  // list's running fights near the eye are the creature fights' to tell).
-  s.creatureFight = surroundings_.InteractionMode() == kFightInteractionMode;
+  // The creature's fight: the fight mode of the local interface, or the
+  // local creature fighting near the eye.
+  const TW3DVector eye = TW3DCamera::Get().eye;
+  GPlayer* localPlayer = game_->GetLocalPlayer();
+  s.creatureFight = surroundings_.InteractionMode() == kFightInteractionMode ||
+                    (localPlayer != nullptr && MusicCreatureFightNear(CurrentGame().World().PlayerCreature(localPlayer), eye));
   s.bigFight = state.IsMultiplayer() || state.landNumber >= 4;
   s.gameTurn = state.data.gameTurn;
   const HelpSaveRecord& help = game_->help.Record();
   s.widescreenHeldOrMoving =
       (help.widescreenOn != 0 && help.widescreenOwner != 0) || game_->help.IsWidescreenMoving();
   if (const GScript* host = TheScriptHost()) s.alignmentMusic = host->alignmentMusic != 0;
-  const TW3DVector eye = TW3DCamera::Get().eye;
   const MapCoords at = MapCoords::FromWorldWithHeight(eye);
   s.cameraHeightAboveGround = eye.y - LandscapeHeightAt(at.x, at.z);
   s.townRange = kTownMusicRange;
   s.townNear = kTownMusicNear;
   for (int32_t i = 0; i < kAtmosTypeCount; ++i) s.atmosTargets[i] = soundMap_.levels[i];
+  MusicWorshipChant(eye, &s);
+  if (const Creatures* creatures = BoundCreatures()) MusicDanceChant(creatures->List(), eye, &s);
   // The towns by the camera; the last town looked up among them (never
   // read through its pointer unless it is still a town of the land).
   for (Town* t : state.people.towns) {

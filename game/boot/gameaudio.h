@@ -74,10 +74,10 @@ class GameAudio final : public LandFeatureSounds {
   // atmospheres.
   void TurnEnds(bool running, int32_t turnLengthMs);
   // What the music director reads this turn: the temple view, the local
-  // creature's fight, the towns about the camera, the music attached to a
-  // thing within its range of the eye (`chosen`: its record, or null).
-  // Worship and dance chants are not told yet (their neighbours are not
-  // built).
+  // creature's fight, the worship chant by a temple's site and the dance
+  // chant about a dancing creature (`game/help/musicworld.h`), the towns
+  // about the camera, the music attached to a thing within its range of the
+  // eye (`chosen`: its record, or null).
   MusicSituation Situation(GAudio::ThingMusicInfo** chosen = nullptr);
   // The ambient sound map at the camera, once a turn.
   void ProcessSoundMap();

@@ -181,6 +181,7 @@ void GGame::RunOneTurn() {
   NotifyTurn(*this, commands);
   if (pendingSlotCommand != 0) RunSlotCommand();
   inetWeather.Update(state_.IsMultiplayer(), &gathering, GameTickNow());
+  songMemory.Update(kSongMemoryTurnSeconds, false);
 }
 
 void GGame::StepConfigurationRun() {

@@ -41,6 +41,7 @@
 #include "game/particles/display/caches.h"
 #include "game/particles/display/hooks.h"
 #include "game/particles/hooks.h"
+#include "game/world/display/ringdisplay.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
 #include "game/world/onlinemaps.h"
@@ -270,6 +271,8 @@ int GGame::SetupSession() {
   // The game state's start: unpaused, the synchronized seeds.
   state_.StartSession();
   gameAudio.SessionStarts();
+  // The creature's mind brings its songs back when it is made.
+  songMemory.Clear();
   helpProfile.Clear();
   ReadHelpStats(*this);
   LoadingScreenStep();
@@ -344,6 +347,8 @@ int GGame::SetupSession() {
   CreateOverlayMeshes(MeshListCount());
   // Bookmark markers are cut from the shared sprite sheet.
   SetMarkerSheetMaterial(GetSpriteSheet3Material());
+  // The prayer and fight rings glow with the light sheets' stars.
+  RingDisplay::SetMaterialSource(&GetLightSheetStarsMaterial);
   state_.StartLandScripts();
   if (continuing && !multiplayerMap && LoadContinueSlot()) startKind = kStartContinue;
   if (savedGame && !multiplayerMap) {
@@ -455,6 +460,8 @@ int GGame::EndSession() {
   // An open lesson chooser goes before the creatures it shows.
   CreatureLessonChooser::Discard();
   Reset();
+  // After the creatures' mind files were written with it.
+  songMemory.Clear();
   gameAudio.SessionEnds();
   WriteHelpStats(*this);
   ProcessDeferredDeletions(true);

@@ -24,6 +24,8 @@ class TWNetBase;
 
 inline constexpr int32_t kGatheringChatLine = 1;
 inline constexpr int32_t kGatheringMailNotice = 2;
+// A weather notice; its extra value is the weather type (its go-to icon).
+inline constexpr int32_t kGatheringWeatherNotice = 3;
 inline constexpr size_t kGatheringTextMax = 1023;
 inline constexpr size_t kGatheringAddressMax = 511;
 inline constexpr size_t kGatheringShownMax = 255;
@@ -49,6 +51,7 @@ struct GatheringMessage {
   std::u16string replyAddress;  // mail notices: the sender
   std::u16string subject;       // mail notices
   int32_t id = 0;
+  int32_t extra = 0;  // weather notices: the weather type
   uint32_t created = 0;
 };
 

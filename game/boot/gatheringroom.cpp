@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/boot/friendlist.h"
@@ -9,11 +10,21 @@
 #include "game/boot/gameclock.h"
 #include "game/boot/netbase.h"
 #include "game/boot/texttable.h"
+#include "game/camera/cameramodes.h"
+#include "game/camera/gcamera.h"
+#include "game/camera/villagerspeech.h"
+#include "game/core/command/commandcodes.h"
+#include "game/core/state/network.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setupcontrol.h"
 #include "game/frontend/setupdraw.h"
+#include "game/player/player.h"
+#include "game/world/creature/creature.h"
 #include "game/world/display/statusui.h"
+#include "game/world/people/specialvillager.h"
+#include "game/world/people/town.h"
 #include "platform/net/session.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_win.h"
 
@@ -28,7 +39,111 @@ int32_t X(int32_t v) { return ScreenToLayoutX(v); }
 int32_t Y(int32_t v) { return ScreenToLayoutY(v); }
 int32_t L(int32_t v) { return ScreenToLayoutLength(v); }
 
+void EmptyEdit(SetupEdit* edit) {
+  edit->text.clear();
+  edit->caret = edit->selectionStart = edit->selectionEnd = edit->scrollChar = 0;
+  edit->RebuildDisplay();
+}
+
+// The phrase's words in this machine's language (entry 0 past the table).
+std::u16string PhraseText(int32_t index) { return GameText(kRoomFirstPhrase + index); }
+
+bool WidescreenOn(GGame& game) { return game.help.Exists() && game.help.Record().widescreenOn != 0; }
+
+// The game's own outlet.
+class GameOutlet final : public GatheringRoomOutlet {
+ public:
+  void GamePacket(int32_t kind, const std::u16string& text, int32_t phrase,
+                  const std::vector<uint8_t>& recipients) override {
+    GGame* game = TheGame();
+    if (game == nullptr) return;
+    Network& network = game->State().network;
+    const bool sent = kind == kCmdChatPhrase ? network.SendChatPhrase(phrase, recipients)
+                                             : network.SendChatText(text, recipients);
+    if (!sent) DebugPrintf("GatheringRoom: the chat packet was not sent\n");
+  }
+  bool LobbyConnected() override {
+    TWNetBase* base = TheNetBase();
+    return base != nullptr && base->GetTransport()->IsConnected();
+  }
+  void DirectMessage(const FriendMember& member, const std::u16string& text) override {
+    if (TWNetBase* base = TheNetBase()) base->SendChat(kGatheringChatLine, text, &member.transport);
+  }
+  void LobbyChat(const std::u16string& text) override {
+    // The prefix asks for a broadcast: without a lobby relay it reaches
+    // every admitted peer.
+    if (TWNetBase* base = TheNetBase(); base != nullptr && IsLobbyChatLine(text))
+      base->SendChat(kGatheringChatLine, text, nullptr);
+  }
+  void SpeakPhrase(int32_t index) override {
+    if (GGame* game = TheGame()) game->guidance.Say(kRoomFirstPhrase + index, 0);
+  }
+  void OfferRemark(int32_t index) override {
+    if (GGame* game = TheGame()) game->guidance.TryOneOffGuidance(index);
+  }
+};
+
+// "%s" markers filled in order (the rest left empty).
+std::u16string FillText(std::u16string format, const std::u16string& first, const std::u16string& second) {
+  const std::u16string* values[2] = {&first, &second};
+  size_t from = 0;
+  for (const std::u16string* v : values) {
+    const size_t at = format.find(u"%s", from);
+    if (at == std::u16string::npos) break;
+    format.replace(at, 2, *v);
+    from = at + v->size();
+  }
+  return format;
+}
+
+bool SameNameIgnoringCase(const char* a, const std::string& b) {
+  if (a == nullptr) return false;
+  size_t i = 0;
+  for (; a[i] != 0 && i < b.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return a[i] == 0 && i == b.size();
+}
+
+// The special villager who delivers a mail from `sender`: the towns of the
+// player in order, in each the villagers with a home first, then those
+// without; the first whose name matches, else the last one examined.
+SpecialVillager* FindMailVillager(const GPlayer& player, const std::u16string& sender, bool* inAbode) {
+  std::string narrow;
+  for (char16_t c : sender) narrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  SpecialVillager* last = nullptr;
+  *inAbode = true;
+  for (GameThing* t = player.GetNextTown(nullptr); t != nullptr; t = player.GetNextTown(t)) {
+    auto* town = dynamic_cast<Town*>(t);
+    if (town == nullptr) continue;
+    const std::vector<Villager*> villagers = town->Villagers();
+    for (int pass = 0; pass < 2; ++pass)
+      for (Villager* v : villagers) {
+        if ((v->GetHome() != nullptr) != (pass == 0)) continue;
+        auto* special = dynamic_cast<SpecialVillager*>(v);
+        if (special == nullptr) continue;
+        last = special;
+        if (SameNameIgnoringCase(special->GetSpecialName(), narrow)) {
+          *inAbode = pass == 0;
+          return special;
+        }
+      }
+  }
+  return last;
+}
+
 }  // namespace
+
+GatheringRoomOutlet& GameRoomOutlet() {
+  static GameOutlet outlet;
+  return outlet;
+}
+
+bool IsLobbyChatLine(const std::u16string& text) {
+  static constexpr char16_t kPrefix[] = u"!SGRB";
+  return text.compare(0, 5, kPrefix) == 0;
+}
 
 void GatheringRoom::Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) {
   SetupToolkit& t = TheSetupToolkit();
@@ -124,26 +239,84 @@ void GatheringRoom::OpenChat(bool fromKey) {
   box->SetFocus(edit);
 }
 
-void GatheringRoom::SendChat(int32_t phraseIndex) {
-  const std::u16string text = phraseIndex >= 0 ? GameText(kRoomFirstPhrase + phraseIndex) : edit->text;
-  const bool typed = phraseIndex < 0;
-  if (!typed || !text.empty()) {
-    // To the selected players of the game, or to every player when nobody
-    // is selected.
-    std::vector<uint8_t> addressed;
-    const FriendList& friends = TheFriendList();
-    if (friends.AnyMemberSelected() && friends.inGame != nullptr)
-      for (const auto& m : friends.inGame->members)
-        if (m->selected != 0 && m->playerSlot >= 0) addressed.push_back(static_cast<uint8_t>(m->playerSlot));
-    if (GGame* game = TheGame()) game->State().network.SendChatText(text, addressed);
-    lastSent = text;
-    ++sentCount;
+void GatheringRoom::SendChatPacket(int32_t kind, const std::u16string& text, int32_t phrase, bool selectedOnly) {
+  const FriendList& friends = TheFriendList();
+  if (friends.inGame == nullptr) return;
+  std::vector<uint8_t> recipients;
+  for (const auto& m : friends.inGame->members)
+    if ((!selectedOnly || m->selected != 0) && m->playerSlot >= 0) recipients.push_back(static_cast<uint8_t>(m->playerSlot));
+  if (recipients.empty()) return;
+  GatheringRoomOutlet& out = outlet != nullptr ? *outlet : GameRoomOutlet();
+  // The packet carries the line without the lobby's prefix.
+  out.GamePacket(kind, kind == kCmdChatText ? TWNetBase::StripSpecialTag(text) : std::u16string(), phrase, recipients);
+}
+
+void GatheringRoom::SendChatToGroup(const FriendGroup* group, const std::u16string& text) {
+  if (group == nullptr) return;
+  GatheringRoomOutlet& out = outlet != nullptr ? *outlet : GameRoomOutlet();
+  for (const auto& m : group->members) {
+    if (m->selected == 0 || (m->transport.kind != 4 && m->transport.kind != 5)) continue;
+    if (!out.LobbyConnected()) return;
+    out.DirectMessage(*m, text);
   }
-  if ((typed && text.empty()) || openedFromKey) chatOpen = false;
-  edit->text.clear();
-  edit->caret = edit->selectionStart = edit->selectionEnd = edit->scrollChar = 0;
-  edit->RebuildDisplay();
+}
+
+void GatheringRoom::SendChat(int32_t phraseIndex) {
+  GatheringRoomOutlet& out = outlet != nullptr ? *outlet : GameRoomOutlet();
+  const FriendList& friends = TheFriendList();
+  const bool editEmpty = edit->text.empty();
+  if (phraseIndex >= 0 || !editEmpty) {
+    int32_t kind = kCmdChatPhrase;
+    std::u16string words;
+    if (phraseIndex >= 0) {
+      out.SpeakPhrase(phraseIndex);
+      words = PhraseText(phraseIndex);
+    } else {
+      kind = kCmdChatText;
+      words = edit->text;
+      out.OfferRemark(kRoomChatRemark);
+      out.LobbyChat(words);
+    }
+    // To the selected players, friends and others; to every player of the
+    // game when nobody is selected.
+    if (friends.AnyMemberSelected()) {
+      SendChatPacket(kind, words, phraseIndex, true);
+      SendChatToGroup(friends.friends.get(), words);
+      SendChatToGroup(friends.others.get(), words);
+    } else {
+      SendChatPacket(kind, words, phraseIndex, false);
+    }
+  }
+  if (editEmpty || openedFromKey) chatOpen = false;
+  EmptyEdit(edit);
   box->SetFocus(nullptr);
+}
+
+void GatheringRoom::GoTo(int32_t pressedWith) {
+  GGame* game = TheGame();
+  if (game == nullptr) return;
+  const GatheringMessage* head = game->gathering.lines.First();
+  GCamera* camera = TheCamera();
+  GPlayer* local = game->GetLocalPlayer();
+  const bool sessionUp = TheNetBase() != nullptr && TheNetBase()->GetSession() != nullptr;
+  if (head != nullptr && sessionUp && camera != nullptr && local != nullptr) {
+    const CameraMode* top = camera->Top();
+    const bool mayFollow = top != nullptr && top->Type() == CameraModeType::Main &&
+                           (CameraControlFlags & kRoomCameraFollowBit) != 0 && pressedWith == 0 &&
+                           game->keyBindings.actionsUnrestricted != 0 && game->keyBindings.cameraJumpsAllowed != 0;
+    if (head->kind == kGatheringMailNotice) {
+      bool inAbode = true;
+      if (SpecialVillager* villager = FindMailVillager(*local, head->replyAddress, &inAbode)) {
+        if (mayFollow) CameraModeFollow::Create(camera, villager, 1.0f, 0, 0);
+        const std::u16string said =
+            FillText(GameText(inAbode ? kRoomMailInAbodeText : kRoomMailOutsideText), head->replyAddress, head->subject);
+        VillagerSpeech::Say(villager, said.c_str());
+      }
+    } else if (head->kind != 0 && local->creature != nullptr && mayFollow) {
+      CameraModeFollow::Create(camera, local->creature, 1.0f, 0, 0);
+    }
+  }
+  DoneWithHead(GameTickNow());
 }
 
 void GatheringRoom::DoneWithHead(uint32_t now) {
@@ -169,7 +342,7 @@ void GatheringRoom::UpdateControls() {
   // The go-to icon by the head line's kind, blinking 100 ms in every 400.
   int32_t normal = 0, blink = 0;
   if (head != nullptr && head->kind == kGatheringMailNotice) normal = 9, blink = 10;
-  else if (head != nullptr && head->kind == 3) normal = blink = 11;
+  else if (head != nullptr && head->kind == kGatheringWeatherNotice) normal = blink = head->extra + 11;
   else if (head != nullptr && head->kind != 0) normal = 7, blink = 5;
   const int32_t icon = (now / 100) % 4 == 0 ? blink : normal;
   const FriendList& friends = TheFriendList();
@@ -180,8 +353,9 @@ void GatheringRoom::UpdateControls() {
   friendList->SetHidden(!chatOpen || friendList->Count() == 0 || phraseListOpen);
   friendsButton->SetHidden(!(chatOpen && friends.buttonUsable && !phraseListOpen));
   friendsButton->SetLabel(GameText(friends.buttonCaption));
-  goTo->SetHidden(shownCount == 0 || icon == 0);
-  ticker->SetHidden(shownCount == 0);
+  const bool widescreen = game != nullptr && WidescreenOn(*game);
+  goTo->SetHidden(shownCount == 0 || icon == 0 || widescreen);
+  ticker->SetHidden(shownCount == 0 || widescreen);
   openChat->SetHidden(!wanted || chatOpen);
   if (media.toggle != nullptr) {
     media.toggle->SetHidden(!media.Bound() || chatOpen);
@@ -208,9 +382,7 @@ void GatheringRoom::HandleEvent(int32_t event, SetupBox* b, SetupControl* contro
       } else if (control == openChat) {
         OpenChat(false);
       } else if (control == goTo) {
-        // The camera's follow of what the line is about is not built: the
-        // line is done with.
-        if (shownCount > 0) DoneWithHead(GameTickNow());
+        if (shownCount > 0) GoTo(control->pressedWith);
       } else if (control == friendsButton) {
         TheFriendList().FriendsButtonAction();
       } else if (control->id == kRoomLists) {
@@ -223,10 +395,12 @@ void GatheringRoom::HandleEvent(int32_t event, SetupBox* b, SetupControl* contro
         if (media.trackName != nullptr && !media.trackName->hidden) media.ShowPanel(true);
         chatOpen = false;
       }
+      EmptyPendingInput();
       return;
     case kSetupActivated: Refresh(); return;
     case kSetupCharacter:
       if (a == 13) SendChat(-1);
+      EmptyPendingInput();
       return;
     case kSetupButtonDown:
       if (control == phrasesButton && b != nullptr) {
@@ -275,6 +449,7 @@ void GatheringRoom::HandleEvent(int32_t event, SetupBox* b, SetupControl* contro
 
 void GatheringRoom::AutoShow(GGame& game) {
   TWSession* session = TheNetBase() != nullptr ? TheNetBase()->GetSession() : nullptr;
+  // Temple state 2 is the falling sequence, the game's timed sequence.
   const bool canShow = session != nullptr && game.templeState == 0;
   if (session == nullptr || session->IsDisconnected() || (session->IsSinglePlayer() && !chatOpen)) wanted = false;
   if (game.VideoPlaying() || !canShow) {
@@ -282,9 +457,22 @@ void GatheringRoom::AutoShow(GGame& game) {
     return;
   }
   if (chatOpen || shownCount > 0 || game.gathering.lines.Count() > 0) wanted = true;
-  if (media.Bound()) wanted = true;
-  if (GetCurrentSetupBox() == nullptr && wanted) Show();
-  else if (IsCurrent() && !wanted) PopSetupBox();
+  const GPlayer* local = game.GetLocalPlayer();
+  Creature* creature = local != nullptr ? local->creature : nullptr;
+  if (media.Bound() && !WidescreenOn(game)) wanted = true;
+  if (GetCurrentSetupBox() == nullptr && wanted) {
+    Show();
+    if (creature != nullptr) creature->chat.displayTime = kRoomBubbleSeconds;
+  } else if (IsCurrent() && !wanted) {
+    PopSetupBox();
+  }
+}
+
+void GatheringRoom::EmptyPendingInput() {
+  // What was typed into the chat must not reach the game's keys.
+  while (TWWin::PopChar() != 0) {
+  }
+  if (GGame* game = TheGame()) game->keyBuffer.Clear();
 }
 
 GatheringRoom* TheGatheringRoom() { return Instance().get(); }

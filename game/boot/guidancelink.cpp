@@ -6,6 +6,9 @@
 #include "game/boot/texttable.h"
 #include "game/control/interfacecontroller.h"
 #include "game/core/balance/gamedate.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/world/temple/temple.h"
 #include "game/help/guidanceworld.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
@@ -102,8 +105,22 @@ bool GameGuidanceSurroundings::NearestTown(GuidanceTownView* out) {
   return status != nullptr && GuidanceNearestTown(game_->State().people, status->CameraFocus(), out);
 }
 
+GuidanceTempleView GameGuidanceSurroundings::NearestTempleSite() {
+  InterfaceController* local = game_->GetLocalController();
+  const GInterfaceStatus* status = local != nullptr ? local->Status() : nullptr;
+  const Temples* temples = BoundTemples();
+  if (status == nullptr || temples == nullptr) return {};
+  return GuidanceTempleSite(temples->Of(game_->localPlayer), status->CameraFocus());
+}
+
 HeartbeatView GameGuidanceSurroundings::Heartbeat() {
-  return GuidanceHeartbeat(game_->State().people, game_->localPlayer);
+  const int32_t player = game_->localPlayer;
+  HeartbeatView view = GuidanceHeartbeat(game_->State().people, player);
+  if (const Temples* temples = BoundTemples()) GuidanceTempleHeart(temples->Of(player), &view);
+  // The rivals' creatures near the player's towns.
+  for (int32_t rival = 0; rival < kTemplePlayers; ++rival)
+    if (rival != player) view.creatureThreat += GuidanceCreatureThreat(player, CurrentGame().Creatures().PlayerCreature(rival));
+  return view;
 }
 
 int32_t GameSpookySurroundings::GameMode() { return game_->State().gameMode; }

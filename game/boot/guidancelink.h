@@ -28,6 +28,7 @@ class GameGuidanceSurroundings final : public GuidanceSurroundings {
   bool SkyAtNight() override;
   float MoonPhase() override;
   bool NearestTown(GuidanceTownView* out) override;
+  GuidanceTempleView NearestTempleSite() override;
   HeartbeatView Heartbeat() override;
 
  private:

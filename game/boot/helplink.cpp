@@ -13,8 +13,11 @@
 #include "game/frontend/dialogboxbase.h"
 #include "game/help/tooltipvalues.h"
 #include "game/player/interfacestatus.h"
+#include "game/player/player.h"
 #include "game/script/gscript.h"
 #include "game/script/scriptdll.h"
+#include "game/world/magic/spellseed.h"
+#include "game/world/magic/spellseedinfo.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/object.h"
 #include "game/world/display/statusui.h"
@@ -269,6 +272,14 @@ bool GameHelpSurroundings::RunHelpScript(const char* name, const float* args, in
 
 bool GameHelpSurroundings::ThingPosition(GameThing* thing, TW3DVector* out) {
   return thing != nullptr && thing->GetWorldPosition(out) != 0;
+}
+
+bool GameHelpSurroundings::SeedSpellNotYetAvailable(GameThing* thing) {
+  auto* seed = dynamic_cast<SpellSeed*>(thing);
+  const GPlayer* local = game_->GetLocalPlayer();
+  if (seed == nullptr || seed->row == nullptr || local == nullptr) return false;
+  const int32_t kind = seedinfo::IndexOf(seed->row);
+  return kind >= 0 && !local->IsSpellAvailable(kind);
 }
 
 bool GameHelpSurroundings::CameraEyeFocus(TW3DVector* eye, TW3DVector* focus) {

@@ -71,6 +71,8 @@ class GameHelpSurroundings final : public HelpSurroundings {
   void StopHelpScripts() override;
   bool RunHelpScript(const char* name, const float* args, int32_t count) override;
   bool ThingPosition(GameThing* thing, TW3DVector* out) override;
+  // A spell seed whose kind the local player cannot cast yet.
+  bool SeedSpellNotYetAvailable(GameThing* thing) override;
   bool CameraEyeFocus(TW3DVector* eye, TW3DVector* focus) override;
   HandExplainTarget HandTarget() override;
   bool LocalHandPoint(TW3DVector* out) override;

@@ -1,5 +1,7 @@
 #include "game/boot/inetweather.h"
 
+#include "platform/win/scancodes.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -333,5 +335,24 @@ void TWInetWeather::Reapply() {
   } else {
     ApplyKind(current_.kind, &block, world, &makes);
     if (makes) StartSystem(block, world);
+  }
+}
+
+bool InetWeatherDebugKey(TWInetWeather& weather, int32_t code, bool control, bool alt) {
+  if (!control || !alt) return false;
+  switch (code) {
+    case platform::kScanI:
+      weather.SetEnabled(1);
+      weather.RequestState(TWInetWeather::kApply);
+      return true;
+    case platform::kScanO:
+      weather.SetEnabled(3);
+      weather.RequestState(TWInetWeather::kRestore);
+      return true;
+    case platform::kScanU:
+      weather.RequestReapply();
+      return true;
+    default:
+      return false;
   }
 }

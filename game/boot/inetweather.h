@@ -54,6 +54,15 @@ struct InetWeatherSession {
 // A session record with today's date (the machine's clock: LOCAL).
 InetWeatherSession InetWeatherSessionToday();
 
+class TWInetWeather;
+
+// The internet weather's debug keys, each with Ctrl and Alt held: I turns it
+// on and applies the place's weather now, O restores the world's own values
+// and turns it off after the restore, U reads the kinds file again and
+// applies the kind again (to the running weather system). True when the key
+// was one of them. Single player only, as the weather itself.
+bool InetWeatherDebugKey(TWInetWeather& weather, int32_t code, bool control, bool alt);
+
 class TWInetWeather {
  public:
   enum State : int32_t { kIdle = 0, kRestore = 1, kApply = 2 };

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "game/boot/game.h"
+#include "game/boot/devoverlays.h"
+#include "game/boot/gatheringroom.h"
 #include "game/boot/prss.h"
 #include "game/boot/standin/frontend.h"
 #include "game/camera/bookmarks.h"
@@ -12,6 +14,7 @@
 #include "game/camera/mainmode.h"
 #include "game/core/balance/gamedate.h"
 #include "game/core/command/commandcodes.h"
+#include "game/frontend/setuptoolkit.h"
 #include "platform/net/profiles.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/scancodes.h"
@@ -50,6 +53,16 @@ int GGame::HandleChatKey(int32_t code, uint16_t keyFlags) {
   const bool plain = (keyFlags & (kKeyModShift | kKeyModControl | kKeyModAlt)) == 0;
   if (code != platform::kScanReturn || !plain || !state_.IsMultiplayer() || templeState == 1 || state_.Context().Help().HoldsInput())
     return 0;
+  // The gathering room's chat line, opened by the key: what is still queued
+  // for the game or the boxes (the key's own Enter) is dropped first.
+  if (GatheringRoom* room = TheGatheringRoom()) {
+    while (TWWin::PopChar() != 0) {
+    }
+    ClearSetupCharacters();
+    keyBuffer.Clear();
+    room->OpenChat(true);
+    return 1;
+  }
   chatEntry.Open();
   return 1;
 }
@@ -68,6 +81,8 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
     Prss::DispatchKey(code, keyFlags);
     return 1;
   }
+  // A developer build's overlay keys (none in a release build).
+  if (HandleDevOverlayKey(*this, code, keyFlags) == 1) return 1;
   if (HandleChatKey(code, keyFlags) == 1) return 1;
   if (SetupBoxesTakeKey(code, keyFlags)) return 1;
   bool handled = false;
@@ -106,6 +121,7 @@ int GGame::HandleKeyCommand(int32_t code, uint16_t keyFlags) {
   const bool shift = (keyFlags & kKeyModShift) != 0;
   const bool control = (keyFlags & kKeyModControl) != 0;
   const bool alt = (keyFlags & kKeyModAlt) != 0;
+  if (!state_.IsMultiplayer() && InetWeatherDebugKey(inetWeather, code, control, alt)) return 1;
   InterfaceController* local = GetLocalController();
   switch (code) {
     case kKeyEscape:

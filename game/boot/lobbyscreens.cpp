@@ -1,5 +1,8 @@
 #include "game/boot/lobbyscreens.h"
 
+#include "game/lobby/onlinedatabase.h"
+#include "platform/win/wide.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +10,7 @@
 #include "game/boot/netbase.h"
 #include "game/boot/newprofilebox.h"
 #include "game/boot/onlinelandscapes.h"
+#include "game/boot/playerprofile.h"
 #include "game/boot/setupboxes.h"
 #include "game/boot/texttable.h"
 #include "game/frontend/setupbox.h"
@@ -89,7 +93,7 @@ class FrontEndGameStart : public lobby::ChannelGameStart {
   }
   std::string SessionAddress() override {
     const std::string bind = TWNetLoadSettings().bindAddress;
-    return bind.empty() || bind == "0.0.0.0" ? owner_->lanAddress : bind;
+    return bind.empty() || bind == "0.0.0.0" ? owner_->LanAddress() : bind;
   }
   bool WaitForStart() override {
     TWNetBase* base = TheNetBase();
@@ -124,6 +128,25 @@ class FrontEndGameStart : public lobby::ChannelGameStart {
   LobbyFrontEnd* owner_;
 };
 
+// The clan's creature this player stored in its clan's store.
+class FrontEndClanStore final : public lobby::ChannelClanStore {
+ public:
+  explicit FrontEndClanStore(LobbyFrontEnd* owner) : owner_(owner) {}
+  int32_t ClanCreature(uint32_t clanId, std::vector<uint8_t>* package) override {
+    if (!owner_->service) return lobby::kClanCreatureFailed;
+    std::string stored;
+    if (!owner_->service->ClanCreature(clanId, platform::Utf16ToUtf8(owner_->playerName), &stored))
+      return lobby::kClanCreatureNone;
+    uint32_t storedClan = 0;
+    if (!lobby::CreatureDatabase::ReadCommandText(stored, &storedClan, package) || storedClan != clanId)
+      return lobby::kClanCreatureNone;
+    return lobby::kClanCreatureFound;
+  }
+
+ private:
+  LobbyFrontEnd* owner_;
+};
+
 template <typename Dialog>
 void MakeDialog(Dialog* d, int32_t width, int32_t height) {
   d->Create(width, height, [d](int32_t e, SetupBox*, SetupControl* c, int32_t, int32_t) { d->HandleEvent(e, c); });
@@ -146,25 +169,98 @@ void MPFEChooseConnection::Refresh() {
   // or "ForceLan" says so (a machine reached through loopback only).
   uint32_t forceLan = 0;
   if (RegistryRetrieveULong(kForceLanKey, "ForceLan", &forceLan) != TW_OK) forceLan = 0;
-  owner_->lanAddress = twnet::LocalNetworkAddress();
-  owner_->lanEntry = owner_->lanAddress != "127.0.0.1" || forceLan != 0;
+  if (!owner_->connections) owner_->connections = std::make_unique<ConnectionList>(MakePhonelinkDialup());
+  ConnectionList& connections = *owner_->connections;
+  connections.Build(twnet::LocalNetworkAddress(), forceLan != 0);
+  connections.RefreshDialupStates();
   list->items.clear();
   list->selection = -1;
+  lineEntries.clear();
   nextButton->SetHidden(true);
-  if (owner_->lanEntry) {
-    list->AddItem(Numbered(1, GameText(3525)));
-    list->selection = 0;
-    nextButton->SetHidden(false);
+  const std::u16string space = u" ";
+  for (size_t i = 0; i < connections.entries.size(); ++i) {
+    const MPFEConnectionEntry& e = connections.entries[i];
+    const int32_t n = static_cast<int32_t>(list->items.size()) + 1;
+    std::u16string line;
+    bool select = false;
+    if (e.kind == kConnectionLan) {
+      line = Numbered(n, GameText(3525));
+      select = true;
+    } else if (e.isDefault) {
+      line = e.connected ? Numbered(n, GameText(3493) + space + e.name + space + GameText(3494))
+                         : Numbered(n, space + e.name + space + GameText(3494));
+      select = list->selection < 0;
+    } else {
+      line = e.connected ? Numbered(n, GameText(3493) + space + e.name) : Numbered(n, space + e.name);
+    }
+    list->AddItem(line);
+    lineEntries.push_back(i);
+    if (select) {
+      list->selection = static_cast<int32_t>(list->items.size()) - 1;
+      nextButton->SetHidden(false);
+    }
   }
   list->UpdateHeights();
+  // Nothing to connect through: no local network and no modem.
+  if (connections.entries.empty() && box != nullptr) box->ShowMessage(GameText(3501), 0, kChooseTagNotice);
+  // A dial-up connection already up takes the player straight on.
+  if (MPFEConnectionEntry* up = connections.FindConnectedDialup()) owner_->SetConnection(up);
 }
 
-void MPFEChooseConnection::HandleEvent(int32_t event, SetupControl* control) {
+MPFEConnectionEntry* MPFEChooseConnection::Selected() const {
+  if (!owner_->connections || list == nullptr || list->selection < 0 ||
+      static_cast<size_t>(list->selection) >= lineEntries.size())
+    return nullptr;
+  return &owner_->connections->entries[lineEntries[static_cast<size_t>(list->selection)]];
+}
+
+namespace {
+void DialStateCallback(int state, void* dialog) { static_cast<MPFEChooseConnection*>(dialog)->OnDialState(state); }
+}  // namespace
+
+void MPFEChooseConnection::Next() {
+  MPFEConnectionEntry* selected = Selected();
+  if (selected == nullptr) return;
+  ConnectionList& connections = *owner_->connections;
+  if (selected->kind == kConnectionLan || connections.FindConnectedDialup() != nullptr)
+    return owner_->SetConnection(selected);
+  // The dial: a box with Cancel shows its progress.
+  dialing = true;
+  if (box != nullptr) box->ShowMessage(u"", 1, kChooseTagDial);
+  if (connections.Dial(*selected, &DialStateCallback, this) == 0) {
+    dialing = false;
+    if (box != nullptr) box->ShowMessage(GameText(3501), 0, kChooseTagNotice);
+  }
+}
+
+void MPFEChooseConnection::OnDialState(int state) {
+  const DialStateOutcome outcome = DialStateText(state);
+  if (outcome.text == 0) return;
+  if (!outcome.finished) {
+    if (box != nullptr && box->messageText != nullptr) box->messageText->text = GameText(outcome.text);
+    return;
+  }
+  dialing = false;
+  dialSucceeded = outcome.succeeded;
+  if (box != nullptr) box->ShowMessage(GameText(outcome.text), 0, kChooseTagDial);
+}
+
+void MPFEChooseConnection::HandleEvent(int32_t event, SetupControl* control, int32_t a, int32_t b) {
   if (event == kSetupActivated) return Refresh();
-  if (event == kSetupFrame) return nextButton->SetHidden(list->selection < 0 || !owner_->lanEntry);
+  if (event == kSetupFrame) return nextButton->SetHidden(Selected() == nullptr);
+  if (event == kSetupDefaultButton && b == kChooseTagDial) {
+    MPFEConnectionEntry* selected = Selected();
+    if (a == kSetupCancelId && selected != nullptr && owner_->connections->HasDialup()) {
+      dialing = false;
+      owner_->connections->HangUp(*selected);
+    } else if (a == kSetupConfirmId && dialSucceeded && selected != nullptr) {
+      owner_->SetConnection(selected);
+    }
+    return;
+  }
   if (event != kSetupClick || control == nullptr) return;
   if (control->id == kLobbyBack) owner_->Quit();
-  else if (control->id == kChooseNext && list->selection == 0 && owner_->lanEntry) owner_->SetConnection(true);
+  else if (control->id == kChooseNext) Next();
 }
 
 // ---- Internet or the local network -----------------------------------------
@@ -276,7 +372,7 @@ void MPFEChannelSelector::HandleEvent(int32_t event, SetupControl* control) {
       else if (owner_->internet) {
         const std::string bind = TWNetLoadSettings().bindAddress;
         owner_->internet->CreateGame(owner_->playerName + u"'s game",
-                                     bind.empty() || bind == "0.0.0.0" ? owner_->lanAddress : bind);
+                                     bind.empty() || bind == "0.0.0.0" ? owner_->LanAddress() : bind);
       }
       return;
     case kLobbyBack: owner_->LeaveLobby(); return;
@@ -301,17 +397,25 @@ void MPFELogin::Create(int32_t width, int32_t height, SetupBoxHandler boxHandler
 }
 
 void MPFELogin::Refresh() {
-  password->text.clear();
+  // The profile's login, as the last successful one left it.
+  const PlayerProfileRecord& profile = CurrentPlayerProfile();
+  if (!profile.loginName.empty()) name->text = profile.loginName.substr(0, 32);
+  else if (name->text.empty()) name->text = owner_->playerName.substr(0, 32);
+  name->RebuildDisplay();
+  password->text = profile.loginPassword.substr(0, 32);
   password->RebuildDisplay();
-  if (name->text.empty()) {
-    name->text = owner_->playerName.substr(0, 127);
-    name->RebuildDisplay();
-  }
   box->SetFocus(name);
 }
 
-void MPFELogin::LogIn(bool registerFirst) {
+namespace {
+// The online service's address from the settings.
+std::string ServiceAddress() {
   const std::string address = RegistryText("OnlineService");
+  return address.empty() ? "http://127.0.0.1:8190" : address;
+}
+}  // namespace
+
+void MPFELogin::LogIn() {
   auto narrow = [](const std::u16string& w) {
     std::string s;
     for (char16_t c : w) s.push_back(c < 128 ? static_cast<char>(c) : '?');
@@ -319,28 +423,68 @@ void MPFELogin::LogIn(bool registerFirst) {
   };
   const std::string user = narrow(name->text), secret = narrow(password->text);
   if (secret.empty()) return box->ShowMessage(GameText(6860), 0, kLoginTagPlain);
-  owner_->service = std::make_unique<lobby::OnlineService>(address.empty() ? "http://127.0.0.1:8190" : address);
-  lobby::OnlineService& service = *owner_->service;
-  // The service's registration stands in for its registration page: the
-  // typed name and password make the account.
-  if (registerFirst) service.Register(user, secret);
-  lastResult = service.Login(user, secret);
+  owner_->service = std::make_unique<lobby::OnlineService>(ServiceAddress());
+  lastResult = owner_->service->Login(user, secret);
   if (lastResult == lobby::kLoginUnknownUser) return box->ShowMessage(GameText(3487), 3, kLoginTagUnknown);
+  if (lastResult != lobby::kLoginOk) {
+    password->text.clear();
+    password->RebuildDisplay();
+    if (lastResult == lobby::kLoginWrongPassword) return box->ShowMessage(GameText(3488), 0, kLoginTagPlain);
+    return box->ShowMessage(GameText(6859), 0, kLoginTagPlain);
+  }
+  // Logged in: the maps known here, then the service's list while the
+  // player waits (asked on the dialog's next step, so the wait is shown).
+  if (owner_->maps) owner_->maps->Reload();
+  box->ShowMessage(GameText(6740), 5, kLoginTagMapList);
+  fetchingMaps = true;
+}
+
+void MPFELogin::PollMapList() {
+  if (!fetchingMaps) return;
+  fetchingMaps = false;
+  std::string answer, why;
+  if (owner_->service == nullptr || !owner_->service->MapList(&answer)) why = "no answer from the service";
+  else if (owner_->maps == nullptr) why = "no map folder";
+  else if (owner_->maps->StoreList(answer, &why)) return Continue();
+  DebugPrintf("The online map list was not taken (%s); the maps known are kept\n", why.c_str());
+  box->Close();
+  box->ShowMessage(GameText(6743), 0, kLoginTagMapList);
+}
+
+void MPFELogin::Continue() {
+  fetchingMaps = false;
+  PlayerProfileRecord& profile = CurrentPlayerProfile();
+  profile.loginName = name->text;
+  profile.loginPassword = password->text;
+  if (!WritePlayerProfile(profile)) DebugPrintf("The login could not be kept in the player's profile\n");
   password->text.clear();
   password->RebuildDisplay();
-  if (lastResult == lobby::kLoginWrongPassword) return box->ShowMessage(GameText(3488), 0, kLoginTagPlain);
-  if (lastResult != lobby::kLoginOk) return box->ShowMessage(GameText(6859), 0, kLoginTagPlain);
   owner_->playerName = name->text;
   owner_->GoOnline();
 }
 
 void MPFELogin::HandleEvent(int32_t event, SetupControl* control, int32_t a, int32_t b) {
+  // The map list's wait or failure answered: on with the maps known (an
+  // answer to the wait gives the list up before it is asked for).
+  if (event == kSetupDefaultButton && b == kLoginTagMapList &&
+      (a == kSetupConfirmId || a == kSetupCancelId || a == kSetupYesId)) {
+    box->Close();
+    return Continue();
+  }
+  // The event that asks for the list goes no further: its control may
+  // belong to the wait's box, which the list's outcome replaces.
+  if (fetchingMaps) return PollMapList();
   if (event == kSetupActivated) return Refresh();
-  // An unknown name answered yes: the account is made, then logged in.
-  if (event == kSetupDefaultButton && b == kLoginTagUnknown && a == kSetupYesId) return LogIn(true);
+  // An unknown name answered yes: the service's registration page in the
+  // desktop's browser; the player logs in once the account is made.
+  if (event == kSetupDefaultButton && b == kLoginTagUnknown && a == kSetupYesId) {
+    registrationOpened = OpenDocument(ServiceAddress() + "/register/");
+    if (!registrationOpened) DebugPrintf("The registration page could not be opened\n");
+    return;
+  }
   if (event != kSetupClick || control == nullptr) return;
   if (control->id == kLobbyBack) owner_->BackFromLogin();
-  else if (control->id == kLoginNext) LogIn(false);
+  else if (control->id == kLoginNext) LogIn();
 }
 
 // ---- The channel dialog ----------------------------------------------------
@@ -397,11 +541,29 @@ void ChannelBox::Create(int32_t width, int32_t height, SetupBoxHandler boxHandle
   lock = new SetupCheckBox(kChannelLock, 65, 400, false, false, GameText(6835), 30);
   landSetup = new SetupButton(kChannelLandSetup, 665, 410, 95, 30, GameText(6812), 0);
   onlineMaps = new SetupButton(kChannelOnlineMaps, 665, 450, 95, 30, GameText(6796), 0);
+  clanTexts[0] = new SetupStaticText(kChannelTitle, 100, 380, 300, 28, std::u16string(), 1);
+  clanTexts[1] = new SetupStaticText(kChannelTitle, 400, 380, 300, 28, std::u16string(), 1);
+  clanList = new SetupList(kChannelClanList, 140, 410, 250, 120);
+  clanDetails = new SetupList(kChannelClanDetails, 410, 410, 250, 120);
+  clanDetails->selectable = false;
+  joinClan = new SetupButton(kChannelJoinClan, 250, 540, 300, 30, GameText(6832), 0);
+  leaveClan = new SetupButton(kChannelLeaveClan, 250, 540, 300, 30, GameText(6739), 0);
+  playerText = new SetupStaticText(kChannelTitle, 0, 380, 800, 28, std::u16string(), 1);
+  playerInfo = new SetupList(kChannelPlayerInfo, 140, 410, 520, 120);
+  playerInfo->selectable = false;
+  playerJoin = new SetupButton(kChannelPlayerJoin, 140, 540, 160, 30, GameText(6768), 0);
+  playerKick = new SetupButton(kChannelPlayerKick, 320, 540, 160, 30, GameText(6626), 0);
+  playerInvite = new SetupButton(kChannelPlayerInvite, 500, 540, 160, 30, GameText(6627), 0);
 }
 
 void ChannelBox::Refresh() {
-  // Activation: page 0, everyone as the chat target, the lists emptied.
+  // Activation: page 0, everyone as the chat target, the lists emptied,
+  // the clans asked again.
   selectedMap = 0;
+  selectedClan = 0;
+  memberClans_.clear();
+  clanDetails_.clear();
+  memberDetails_.clear();
   selected = nullptr;
   shownNotice = -1;
   chatList->items.clear();
@@ -431,6 +593,124 @@ void ChannelBox::ShowPageControls() {
   onlineMaps->SetHidden(!maps);
   const lobby::MPFEPlayerDetails* local = owner_->data.GetLocalPlayer();
   landSetup->SetHidden(!maps || local == nullptr || !local->host);
+  const bool clans = page == 2;
+  for (SetupStaticText* t : clanTexts) t->SetHidden(!clans);
+  clanList->SetHidden(!clans);
+  clanDetails->SetHidden(!clans);
+  if (clans) ShowClanButtons();
+  else joinClan->SetHidden(true), leaveClan->SetHidden(true);
+  pageBar->SetHidden(chat || clans);
+  const bool player = page == 3;
+  playerText->SetHidden(!player);
+  playerInfo->SetHidden(!player);
+  if (player) ShowPlayerButtons();
+  else playerJoin->SetHidden(true), playerKick->SetHidden(true), playerInvite->SetHidden(true);
+  if (player) pageBar->SetHidden(true);
+}
+
+lobby::MPFEPlayerDetails* ChannelBox::ShownMember() {
+  return selected != nullptr ? selected : owner_->data.GetLocalPlayer();
+}
+
+const std::vector<lobby::OnlineService::DetailLine>* ChannelBox::MemberDetails(const lobby::MPFEPlayerDetails& member) {
+  auto it = memberDetails_.find(member.name);
+  if (it != memberDetails_.end()) return &it->second;
+  if (!owner_->IsInternet() || !owner_->service) return nullptr;
+  std::vector<lobby::OnlineService::DetailLine> lines;
+  // A request that fails is not asked again: the member shows no details.
+  if (!owner_->service->PlayerDetails(platform::Utf16ToUtf8(member.name), &lines)) lines.clear();
+  return &memberDetails_.emplace(member.name, std::move(lines)).first->second;
+}
+
+void ChannelBox::RefreshPlayer() {
+  playerInfo->items.clear();
+  if (const lobby::MPFEPlayerDetails* shown = ShownMember(); shown != nullptr && page == 3)
+    if (const auto* lines = MemberDetails(*shown))
+      for (const lobby::OnlineService::DetailLine& l : *lines)
+        playerInfo->AddItem(platform::Utf8ToUtf16(l.label) + u":" + platform::Utf8ToUtf16(l.value));
+  playerInfo->UpdateHeights();
+  if (page == 3) ShowPlayerButtons();
+}
+
+void ChannelBox::ShowPlayerButtons() {
+  const lobby::MPFEPlayerDetails* local = owner_->data.GetLocalPlayer();
+  const lobby::MPFEPlayerDetails* shown = ShownMember();
+  playerText->SetLabel(shown != nullptr ? Fill(6799, shown->name) : std::u16string());
+  const bool other = shown != nullptr && local != nullptr && shown != local;
+  const bool leads = local != nullptr && local->leader && local->team >= 1;
+  // The host kicks anyone; a leader only the members of its own team.
+  playerKick->SetHidden(!(other && (local->host || (leads && shown->team == local->team))));
+  playerJoin->SetHidden(!(other && shown->team >= 0 && shown->team != local->team));
+  playerInvite->SetHidden(!(other && leads && shown->team != local->team));
+}
+
+const std::vector<lobby::OnlineClan>* ChannelBox::MemberClans(const lobby::MPFEPlayerDetails& member) {
+  auto it = memberClans_.find(member.name);
+  if (it != memberClans_.end()) return &it->second;
+  if (!owner_->IsInternet() || !owner_->service) return nullptr;
+  std::vector<lobby::OnlineClan> clans;
+  // A request that fails is not asked again: the member shows no clans.
+  if (!owner_->service->Clans(platform::Utf16ToUtf8(member.name), &clans)) clans.clear();
+  return &memberClans_.emplace(member.name, std::move(clans)).first->second;
+}
+
+const lobby::OnlineClan* ChannelBox::SelectedClanRecord() {
+  if (selectedClan == 0 || selected == nullptr) return nullptr;
+  const std::vector<lobby::OnlineClan>* clans = MemberClans(*selected);
+  if (clans == nullptr) return nullptr;
+  for (const lobby::OnlineClan& c : *clans)
+    if (c.id == selectedClan) return &c;
+  return nullptr;
+}
+
+void ChannelBox::RefreshClans() {
+  clanList->items.clear();
+  clanList->selection = -1;
+  clanDetails->items.clear();
+  const std::vector<lobby::OnlineClan>* clans = selected != nullptr ? MemberClans(*selected) : nullptr;
+  bool listed = false;
+  if (clans != nullptr)
+    for (const lobby::OnlineClan& c : *clans) {
+      clanList->AddItem(platform::Utf8ToUtf16(c.name));
+      clanList->items.back().spare = static_cast<int32_t>(clanList->items.size()) - 1;
+      if (c.id == selectedClan) {
+        clanList->selection = clanList->Count() - 1;
+        listed = true;
+      }
+    }
+  if (!listed) selectedClan = 0;
+  if (selectedClan != 0 && owner_->service) {
+    auto it = clanDetails_.find(selectedClan);
+    if (it == clanDetails_.end()) {
+      lobby::OnlineClan info;
+      if (!owner_->service->ClanInfo(selectedClan, &info)) info = lobby::OnlineClan{};
+      it = clanDetails_.emplace(selectedClan, info).first;
+    }
+    if (!it->second.name.empty()) {
+      static constexpr int32_t kLabels[3] = {6719, 6721, 6722};
+      for (int i = 0; i < 3; ++i)
+        clanDetails->AddItem(GameText(kLabels[i]) + u" " + platform::Utf8ToUtf16(it->second.details[i]));
+    }
+  }
+  clanList->UpdateHeights();
+  clanDetails->UpdateHeights();
+}
+
+void ChannelBox::ShowClanButtons() {
+  lobby::MPFEChannelData& d = owner_->data;
+  const lobby::MPFEPlayerDetails* local = d.GetLocalPlayer();
+  clanTexts[0]->SetLabel(std::u16string());
+  clanTexts[1]->SetLabel(std::u16string());
+  joinClan->SetHidden(true);
+  leaveClan->SetHidden(true);
+  if (selected == nullptr) return;
+  clanTexts[0]->SetLabel(Fill(6697, selected->name));
+  const lobby::OnlineClan* clan = SelectedClanRecord();
+  clanTexts[1]->SetLabel(clan != nullptr ? Fill(6718, platform::Utf8ToUtf16(clan->name)) : GameText(6720));
+  const bool leads = local != nullptr && local->leader && local->team >= 1 && selected == local;
+  const uint32_t teamClan = leads ? d.TeamClan(local->team) : 0;
+  joinClan->SetHidden(!(leads && clan != nullptr && static_cast<uint32_t>(clan->id) != teamClan));
+  leaveClan->SetHidden(!(joinClan->hidden && leads && teamClan != 0));
 }
 
 void ChannelBox::SwitchPage(int32_t newPage) {
@@ -443,6 +723,7 @@ void ChannelBox::SwitchPage(int32_t newPage) {
   const bool local = !owner_->IsInternet();
   tabs[2]->SetLabel(local ? std::u16string() : GameText(6800));
   tabs[3]->SetLabel(local ? std::u16string() : GameText(6625));
+  if (page == 3) RefreshPlayer();
 }
 
 void ChannelBox::SetChatTarget(int32_t team) {
@@ -464,7 +745,19 @@ void ChannelBox::SelectMember(lobby::MPFEPlayerDetails* member) {
   }
   if (!held) selected = nullptr;
   if (selected != nullptr) chatTarget = 5;
+  RefreshClans();
+  if (page == 2) ShowClanButtons();
+  RefreshPlayer();
 }
+
+namespace {
+// What the team panels show: the members and the teams' names.
+std::string TeamsShown(const lobby::MPFEChannelData& d) {
+  std::string shown = d.DescribeTeams();
+  for (int32_t t = 1; t < lobby::kTeamCount; ++t) shown += platform::Utf16ToUtf8(d.TeamNameOf(t)) + "\n";
+  return shown;
+}
+}  // namespace
 
 void ChannelBox::LayoutTeams() {
   lobby::MPFEChannelData& d = owner_->data;
@@ -496,7 +789,10 @@ void ChannelBox::LayoutTeams() {
   const lobby::MPFEPlayerDetails* local = d.GetLocalPlayer();
   for (int32_t t = 0; t < lobby::kTeamCount; ++t) {
     ChannelTeamPanel& p = panels[static_cast<size_t>(t)];
-    p.header->SetLabel(t == 0 ? GameText(lobby::kTextTeamNone) : Fill(lobby::kTextTeamNumber, Widen(std::to_string(t))));
+    // A team playing for a clan carries the clan's name.
+    p.header->SetLabel(t == 0                ? GameText(lobby::kTextTeamNone)
+                       : d.TeamClan(t) != 0 ? d.TeamNameOf(t)
+                                            : Fill(lobby::kTextTeamNumber, Widen(std::to_string(t))));
     p.list->items.clear();
     for (lobby::MPFEPlayerDetails* m : d.Team(t)) {
       std::u16string row = m->name;
@@ -561,8 +857,10 @@ void ChannelBox::RefreshAll() {
   }
   title->SetLabel(out.empty() ? values[1] : out);
   LayoutTeams();
+  RefreshClans();
   RefreshMaps();
-  teamsShown = d.DescribeTeams();
+  RefreshPlayer();
+  teamsShown = TeamsShown(d);
 }
 
 void ChannelBox::SendChatLine() {
@@ -631,7 +929,7 @@ void ChannelBox::HandleEvent(int32_t event, SetupControl* control, int32_t a) {
         chatList->ScrollToSelection(true);
         chatList->selection = -1;
       }
-      if (d.DescribeTeams() != teamsShown) RefreshAll();
+      if (TeamsShown(d) != teamsShown) RefreshAll();
       const bool flash = unreadChat && (platform::GetTickCount() & 512u) != 0;
       tabs[0]->panelColour = flash ? 0xFFFF8000u : 0xFFFFFFFFu;
       // The host's start, once there are players to start with and a map.
@@ -643,6 +941,7 @@ void ChannelBox::HandleEvent(int32_t event, SetupControl* control, int32_t a) {
       choose->SetHidden(page != 1 || !host || mapList->selection < 0 || selectedMap == 0);
       landSetup->SetHidden(page != 1 || !host);
       TakeSetupRefresh();
+      if (page == 3) ShowPlayerButtons();
       // The join buttons: only for a team the player is not in.
       for (auto& p : panels)
         if (!p.hidden) p.join->SetHidden(local == nullptr || local->team == p.team);
@@ -703,8 +1002,31 @@ void ChannelBox::HandleEvent(int32_t event, SetupControl* control, int32_t a) {
       chatEdit->text.clear();
       chatEdit->RebuildDisplay();
     }
+  } else if (control == clanList) {
+    const int64_t before = selectedClan;
+    const std::vector<lobby::OnlineClan>* clans = selected != nullptr ? MemberClans(*selected) : nullptr;
+    selectedClan = clans != nullptr && clanList->selection >= 0 && static_cast<size_t>(clanList->selection) < clans->size()
+                       ? (*clans)[static_cast<size_t>(clanList->selection)].id
+                       : 0;
+    if (selectedClan != before) RefreshClans();
+    ShowClanButtons();
+  } else if (control == joinClan) {
+    if (const lobby::OnlineClan* clan = SelectedClanRecord())
+      d.SetClan(static_cast<uint32_t>(clan->id), platform::Utf8ToUtf16(clan->name));
+    RefreshAll();
+    ShowClanButtons();
+  } else if (control == leaveClan) {
+    d.SetClan(0, std::u16string());
+    RefreshAll();
+    ShowClanButtons();
   } else if (control == lock) {
     if (d.Layer() != nullptr) d.Layer()->SetLocked(lock->checked);
+  } else if (control == playerKick || control == playerInvite || control == playerJoin) {
+    lobby::MPFEPlayerDetails* shown = ShownMember();
+    if (shown == nullptr || shown == local) return;
+    if (control == playerKick) d.RequestKick(shown->name);
+    else if (control == playerInvite) d.InviteToTeam(shown->name);
+    else if (shown->team >= 0) d.AskToJoinTeam(shown->team);
   } else if (control == kick && selected != nullptr) {
     d.RequestKick(selected->name);
   } else if (control == invite && selected != nullptr) {
@@ -763,14 +1085,23 @@ void ChannelBox::TakeSetupRefresh() {
 LobbyFrontEnd::LobbyFrontEnd() {
   playerName = LobbyLoginName();
   userId = NewLanUserId();
-  MakeDialog(&chooseConnection, 800, 600);
+  chooseConnection.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) {
+    chooseConnection.HandleEvent(e, c, a, b);
+  });
   MakeDialog(&findGame, 800, 600);
   MakeDialog(&selector, 800, 600);
   login.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) { login.HandleEvent(e, c, a, b); });
   channel.Create(780, 500, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t) { channel.HandleEvent(e, c, a); });
   gameStart = std::make_unique<FrontEndGameStart>(this);
+  clanStore = std::make_unique<FrontEndClanStore>(this);
+  data.SetClanStore(clanStore.get());
   std::filesystem::create_directories(kMapFolder);
   maps = std::make_unique<lobby::FolderMapSource>(kMapFolder);
+  // A chosen map missing here comes from the service logged in to.
+  maps->SetFetcher([this](const lobby::FolderMapSource::Map& m, std::vector<uint8_t>* bytes) {
+    return service != nullptr && service->DownloadMap(m.file, bytes);
+  });
+  maps->SetListFetcher([this](std::string* answer) { return service != nullptr && service->MapList(answer); });
   data.SetMaps(maps.get());
   data.SetGameStart(gameStart.get());
   data.SetStartFile("start.dat");
@@ -788,10 +1119,13 @@ LobbyFrontEnd::~LobbyFrontEnd() {
   chooseConnection.Destroy();
 }
 
-void LobbyFrontEnd::SetConnection(bool local) {
-  if (!local) return;
+void LobbyFrontEnd::SetConnection(MPFEConnectionEntry* chosen) {
+  entry = chosen;
+  if (entry == nullptr) return;
   CloseAllSetupBoxes();
-  findGame.Show();
+  if (entry->kind == kConnectionLan) return findGame.Show();
+  entry->connected = true;
+  SetMode(kConnectionInternet);
 }
 
 void LobbyFrontEnd::SetMode(int32_t newMode) {
@@ -860,19 +1194,31 @@ void LobbyFrontEnd::LeaveLobby() {
   findGame.Show();
 }
 
+std::string LobbyFrontEnd::LanAddress() const {
+  if (connections)
+    if (const MPFEConnectionEntry* local = connections->FindLanConnection()) return local->address;
+  return twnet::LocalNetworkAddress();
+}
+
 void LobbyFrontEnd::BackFromFindGame() {
   CloseAllSetupBoxes();
+  if (connections) connections->HangUpOwnDialups();
   chooseConnection.Show();
 }
 
 void LobbyFrontEnd::BackFromLogin() {
   mode = kConnectionNone;
   CloseAllSetupBoxes();
-  findGame.Show();
+  if (entry == nullptr || entry->kind == kConnectionLan) return findGame.Show();
+  // A connection that was up before the game saw it: leave the front end.
+  if (entry->wasConnected) return Quit();
+  if (connections) connections->HangUpOwnDialups();
+  chooseConnection.Show();
 }
 
 void LobbyFrontEnd::Quit() {
   CloseAllSetupBoxes();
+  entry = nullptr;
   running = false;
 }
 
@@ -890,6 +1236,7 @@ void LobbyFrontEnd::StartGame() {
 
 void LobbyFrontEnd::Frame() {
   if (!running) return;
+  if (login.fetchingMaps) login.PollMapList();
   data.SetNow(platform::GetTickCount());
   if (data.InChannel()) {
     data.Update();

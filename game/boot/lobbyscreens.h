@@ -14,10 +14,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/boot/connectionlist.h"
 #include "game/frontend/dialogboxbase.h"
 #include "game/lobby/channeldata.h"
 #include "game/lobby/channelmaps.h"
@@ -56,9 +58,12 @@ inline constexpr int32_t kSelectorPlayers = 7;
 inline constexpr int32_t kLoginName = 3;
 inline constexpr int32_t kLoginPassword = 4;
 inline constexpr int32_t kLoginNext = 5;
-// The login's message tags: an unknown name (answered yes: register), others.
+// The login's message tags: an unknown name (answered yes: register), the
+// map list's wait and failure (any answer goes on with the maps known),
+// others.
 inline constexpr int32_t kLoginTagPlain = 0;
 inline constexpr int32_t kLoginTagUnknown = 6;
+inline constexpr int32_t kLoginTagMapList = 9;
 // The channel dialog (the team panels' ids are 100 x team + 101..103).
 inline constexpr int32_t kChannelTabs = 2300;
 inline constexpr int32_t kChannelTitle = 1;
@@ -74,6 +79,14 @@ inline constexpr int32_t kChannelKick = 3009;
 inline constexpr int32_t kChannelInvite = 3010;
 inline constexpr int32_t kChannelLeaveTeam = 3011;
 inline constexpr int32_t kChannelLock = 1234;
+inline constexpr int32_t kChannelClanList = 3012;
+inline constexpr int32_t kChannelClanDetails = 3013;
+inline constexpr int32_t kChannelJoinClan = 3014;
+inline constexpr int32_t kChannelLeaveClan = 3015;
+inline constexpr int32_t kChannelPlayerInfo = 3016;
+inline constexpr int32_t kChannelPlayerJoin = 3017;
+inline constexpr int32_t kChannelPlayerKick = 3018;
+inline constexpr int32_t kChannelPlayerInvite = 3019;
 // The maps page's ways to the land's set-up: the host's set-up boxes (over
 // the game-wide set-up record) and the online landscapes, browsed.
 inline constexpr int32_t kChannelLandSetup = 16;
@@ -84,17 +97,30 @@ inline int32_t TeamJoinId(int32_t team) { return 100 * team + 103; }
 
 class LobbyFrontEnd;
 
+// The connection choice's message tags: a dial's box, a plain notice.
+inline constexpr int32_t kChooseTagDial = 1;
+inline constexpr int32_t kChooseTagNotice = 2;
+
 class MPFEChooseConnection : public DialogBoxBase {
  public:
   explicit MPFEChooseConnection(LobbyFrontEnd* owner) : owner_(owner) {}
   void Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) override;
   bool CanEscapeClose() override { return false; }
   void Refresh() override;
-  void HandleEvent(int32_t event, SetupControl* control);
+  void HandleEvent(int32_t event, SetupControl* control, int32_t a, int32_t b);
+  // The dial's progress (the dial-up library's state codes).
+  void OnDialState(int state);
+  // The entry of the selected line, or none.
+  MPFEConnectionEntry* Selected() const;
   SetupList* list = nullptr;
   SetupBigButton* nextButton = nullptr;
+  // Each line's entry (an index into the connection list).
+  std::vector<size_t> lineEntries;
+  bool dialing = false;
+  bool dialSucceeded = true;
 
  private:
+  void Next();
   LobbyFrontEnd* owner_;
 };
 
@@ -146,9 +172,18 @@ class MPFELogin : public DialogBoxBase {
   SetupEdit* password = nullptr;
   // The last login's result (the service's code, -1 without a service).
   int32_t lastResult = 0;
+  // Logged in, the service's map list asked for and not yet in.
+  bool fetchingMaps = false;
+  // The registration page was handed to the desktop's browser.
+  bool registrationOpened = false;
+  // While the map list is asked for: asks it (one bounded request) and
+  // then goes on (stored) or shows the failure (the old list kept).
+  void PollMapList();
+  // The login kept in the profile, then the internet lobby.
+  void Continue();
 
  private:
-  void LogIn(bool registerFirst);
+  void LogIn();
   LobbyFrontEnd* owner_;
 };
 
@@ -201,6 +236,23 @@ class ChannelBox : public DialogBoxBase {
   SetupCheckBox* lock = nullptr;
   SetupButton* landSetup = nullptr;
   SetupButton* onlineMaps = nullptr;
+  // The clans page: the selected member's clans, the selected clan's
+  // details, and the local leader's join and leave buttons.
+  SetupStaticText* clanTexts[2] = {};
+  SetupList* clanList = nullptr;
+  SetupList* clanDetails = nullptr;
+  SetupButton* joinClan = nullptr;
+  SetupButton* leaveClan = nullptr;
+  int64_t selectedClan = 0;
+  // The player page: the shown member (the selected one, else the local
+  // one), its details from the online service and what may be done to it.
+  SetupStaticText* playerText = nullptr;
+  SetupList* playerInfo = nullptr;
+  SetupButton* playerJoin = nullptr;
+  SetupButton* playerKick = nullptr;
+  SetupButton* playerInvite = nullptr;
+  lobby::MPFEPlayerDetails* ShownMember();
+  void RefreshPlayer();
   size_t chatShown = 0;
   std::string teamsShown;
   // The notice whose message box is up (kind, or -1 for none).
@@ -210,6 +262,18 @@ class ChannelBox : public DialogBoxBase {
   void ShowPageControls();
   void LayoutTeams();
   void RefreshMaps();
+  void RefreshClans();
+  void ShowClanButtons();
+  // The member's clans and a clan's details, asked of the online service
+  // once and kept while the dialog lives.
+  const std::vector<lobby::OnlineClan>* MemberClans(const lobby::MPFEPlayerDetails& member);
+  const lobby::OnlineClan* SelectedClanRecord();
+  std::map<std::u16string, std::vector<lobby::OnlineClan>> memberClans_;
+  std::map<int64_t, lobby::OnlineClan> clanDetails_;
+  // A member's details, asked of the online service once while the dialog lives.
+  const std::vector<lobby::OnlineService::DetailLine>* MemberDetails(const lobby::MPFEPlayerDetails& member);
+  std::map<std::u16string, std::vector<lobby::OnlineService::DetailLine>> memberDetails_;
+  void ShowPlayerButtons();
   void ShowNotices();
   // What the set-up boxes left: their refresh flags taken, the host's
   // confirmed online map chosen for the channel when its list holds it.
@@ -232,9 +296,13 @@ class LobbyFrontEnd {
   // The connection mode's operations.
   bool IsInternet() const { return mode == kConnectionInternet; }
   bool IsLocal() const { return mode == kConnectionLocal; }
-  void SetConnection(bool local);
+  // The chosen connection: the local network opens the find-game choice, a
+  // dial-up connection goes to the login.
+  void SetConnection(MPFEConnectionEntry* entry);
   void SetMode(int32_t newMode);
   void LeaveLobby();
+  // The machine's address on the local network.
+  std::string LanAddress() const;
   void BackFromFindGame();
   void BackFromLogin();
   void Quit();
@@ -249,8 +317,10 @@ class LobbyFrontEnd {
   int32_t mode = kConnectionNone;
   bool running = false;
   bool started = false;
-  bool lanEntry = false;
-  std::string lanAddress;
+  // The connection list (built on the first visit, kept for the run) and
+  // the chosen entry.
+  std::unique_ptr<ConnectionList> connections;
+  MPFEConnectionEntry* entry = nullptr;
   MPFEChooseConnection chooseConnection{this};
   MPFEFindGame findGame{this};
   MPFEChannelSelector selector{this};
@@ -263,6 +333,8 @@ class LobbyFrontEnd {
   uint32_t lastListing = 0;
   std::unique_ptr<lobby::FolderMapSource> maps;
   std::unique_ptr<lobby::ChannelGameStart> gameStart;
+  // The clans' creatures, from the online service's clan store.
+  std::unique_ptr<lobby::ChannelClanStore> clanStore;
   // The creature packages of the started game, by team.
   std::array<std::vector<uint8_t>, lobby::kTeamCount> creatures{};
   std::u16string playerName;

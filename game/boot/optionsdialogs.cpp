@@ -1,5 +1,6 @@
 #include "game/boot/optionsdialogs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -59,6 +60,25 @@ class GameOptionsLinks final : public OptionsLinks {
   }
   void OpenLeavingEndGameBox() override {
     if (GGame* g = TheGame()) ::OpenLeavingEndGameBox(*g);
+  }
+  // Where the profile has no value the pages show what the running help
+  // system uses, not a zero it never had.
+  OptionsSettings HelpDefaults() override {
+    OptionsSettings s;
+    const GGame* g = TheGame();
+    if (g == nullptr) return s;
+    const HelpSaveRecord& r = g->help.Record();
+    s.helpLevel = std::clamp(r.helpLevel, 0, 4);
+    s.textDraw = std::clamp(r.textDraw, 0, 2);
+    s.toolTipLevel = std::clamp(r.toolTipLevel, 0, 3);
+    s.creatureHelp = r.creatureHelp != 0 ? 1u : 0u;
+    s.readSpeed = static_cast<double>(g->help.ReadSpeed());
+    return s;
+  }
+  // The running help system takes the saved values at once: it reads the
+  // profile only when it is made.
+  void HelpReadsProfileSettings() override {
+    if (GGame* g = TheGame()) g->help.ReadProfileSettings();
   }
 
  private:

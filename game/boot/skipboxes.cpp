@@ -19,7 +19,6 @@ struct SkipSet {
   std::unique_ptr<StartGameBox> startGame;
   std::unique_ptr<SkirmishGameBox> skirmish;
   std::unique_ptr<HistoryBox> history;
-  int32_t historyPage = 0;
   uint32_t localFlags = 0;  // the skip bits while no game exists
 };
 
@@ -243,16 +242,11 @@ bool HistoryBox::IsShown() {
 }
 
 void HistoryBox::HandleEvent(int32_t event, SetupBox*, SetupControl* control, int32_t, int32_t) {
-  if (event != kSetupClick || control == nullptr) return;
-  int32_t& page = HistoryPage();
-  if (control->id == 999) page = 0;
-  else if (control->id == 1) ++page;
-  else if (control->id == 2) --page;
-  else return;
-  page = std::max(std::min(page, historyFill - 1), 0);
+  if (event != kSetupClick || control == nullptr || !page || !setPage) return;
+  if (control->id == 999) setPage(0);
+  else if (control->id == 1) setPage(page() + 1);
+  else if (control->id == 2) setPage(page() - 1);
 }
-
-int32_t& HistoryPage() { return Set().historyPage; }
 
 SkipBox* TheSkipBox() { return Set().skip.get(); }
 StartGameBox* TheStartGameBox() { return Set().startGame.get(); }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,12 +87,12 @@ class HistoryBox : public DialogBoxBase {
   bool WantsKeys() override { return false; }
   bool IsShown() override;
   bool CanEscapeClose() override { return false; }
-  // The help's history holds this many texts (no help system: none).
-  int32_t historyFill = 0;
+  // The credits room's history page start (0: the newest text) and its
+  // setter, which keeps it inside the history. Unset: the buttons do
+  // nothing.
+  std::function<int32_t()> page;
+  std::function<void(int32_t start)> setPage;
 };
-
-// The history page the credits room shows (0: the newest text).
-int32_t& HistoryPage();
 
 SkipBox* TheSkipBox();
 StartGameBox* TheStartGameBox();

@@ -2,14 +2,19 @@
 // the game (the help system, the front end's modal boxes, the frame time),
 // its light from the land, and the frame's pointer events given to it.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/messageboxes.h"
 #include "game/boot/renderlink.h"
+#include "game/boot/skipboxes.h"
 #include "game/boot/standin/frontend.h"
+#include "game/boot/templesavename.h"
 #include "game/boot/texttable.h"
 #include "game/core/kernel/systems/scripts.h"
+#include "game/core/kernel/systems/sound.h"
 #include "game/temple/challengeroom.h"
 #include "game/temple/creditsroom.h"
 #include "game/temple/optionsroom.h"
@@ -22,7 +27,13 @@
 #include "twlib/window/tw_win.h"
 
 void GGame::InstallInteriorRooms() {
-  InstallTempleRooms(interior, interiorShared);
+  interiorShared.landSource = &interiorLand;
+  // The hub's check boxes over this game's display flags, heard through
+  // the game's sound bank (no influence is drawn on the model yet).
+  TempleHubServices hub;
+  hub.displayFlags = [] { return &TempleData().displayFlags; };
+  hub.playSample = [this](int32_t sample, int32_t pitch) { state_.Context().Sound().PlayGameSampleAtPitch(sample, pitch); };
+  InstallTempleRooms(interior, interiorShared, std::move(hub));
   TempleRoomServices& s = interiorShared.services;
   s.modal = [] { return SetupBoxesHoldPointer(); };
   s.helpExists = [this] { return state_.Context().Help().Exists(); };
@@ -38,8 +49,7 @@ void GGame::InstallInteriorRooms() {
   SavedGamesRoomServices rooms;
   rooms.ask = [](int32_t text, std::function<void(bool)> answer) { ShowTempleQuestion(GameText(text), std::move(answer)); };
   rooms.askName = [](std::function<void(const std::u16string&)> confirm) {
-    TheQuickSlotSaveRoom().SetDescription({});
-    TheQuickSlotSaveRoom().roomConfirm = std::move(confirm);
+    TheTempleSaveNameRoom().SetConfirm(std::move(confirm));
     if (DialogBoxSaveMessage* dialog = TheSaveNameDialog()) dialog->Show();
   };
   rooms.multiplayer = [this] { return state_.IsMultiplayer(); };
@@ -49,6 +59,10 @@ void GGame::InstallInteriorRooms() {
   rooms.text = [](int32_t number) { return GameText(number); };
   // Ten turns a second of this game's play.
   rooms.playSeconds = [this] { return static_cast<double>(state_.data.gameTurn) * 0.1; };
+  rooms.alignment = [this] {
+    const GPlayer* local = GetLocalPlayer();
+    return local != nullptr ? local->GetAlignment() : 0.0f;
+  };
   interior.SetRoom(kTempleSavedGamesRoom, std::make_unique<SavedGamesRoom>(interiorShared, saveSlots, std::move(rooms)));
 
   // Until the hub's own room counts its visits, a player inside has seen it.
@@ -101,7 +115,32 @@ void GGame::InstallInteriorRooms() {
   credits.readTexts = [] { return &TempleData().readTexts; };
   credits.text = [](int32_t number) { return GameText(number); };
   credits.helpSuppressed = [this] { return interior.HelpSuppressed(); };
-  interior.SetRoom(kTempleCreditsRoom, std::make_unique<CreditsRoom>(interiorShared, std::move(credits)));
+  // The help system's history of shown texts, the newest first.
+  credits.history = [this] {
+    std::vector<CreditsHistoryEntry> entries;
+    for (int32_t age = 0; const HelpHistoryRecord* r = help.GetHistory(age); ++age)
+      entries.push_back({r->speakerKind, r->textId});
+    return entries;
+  };
+  // The room is made below: the box reaches it through this holder.
+  auto creditsRoom = std::make_shared<CreditsRoom*>(nullptr);
+  credits.historyBox = [creditsRoom](bool shown) {
+    HistoryBox* box = TheHistoryBox();
+    if (box == nullptr) return;
+    if (!shown) {
+      if (box->IsCurrent()) PopSetupBox();
+      return;
+    }
+    CreditsRoom* room = *creditsRoom;
+    box->page = [room] { return room != nullptr ? room->HistoryPage() : 0; };
+    box->setPage = [room](int32_t start) {
+      if (room != nullptr) room->SetHistoryPage(start);
+    };
+    box->Show();
+  };
+  auto made = std::make_unique<CreditsRoom>(interiorShared, std::move(credits));
+  *creditsRoom = made.get();
+  interior.SetRoom(kTempleCreditsRoom, std::move(made));
 }
 
 float GGame::InteriorHost::LandAlignment() {

@@ -452,7 +452,7 @@ bool InterfaceController::ClickHeartObject(Object* object) {
     // The scripts keep no temple-entry switch: a single-player game lets
     // its player in.
     if (CitadelEntrance::IsClickable(CurrentGame().World().NetworkGame(), true) && door->EntersTemple(player))
-      CurrentGame().Rooms().Start();
+      CurrentGame().Rooms().EnterByDoor();
     return true;
   }
   return false;

@@ -102,6 +102,13 @@ void GAudioSound::PlayGameSample(int32_t sample) {
   audio_->PlaySampleAtObject(nullptr, static_cast<uint32_t>(sample), kPlayNormal, 0, 0, false, kGameBank);
 }
 
+void GAudioSound::PlayAnimationCue(const void* owner, float distance, const int32_t (&attributes)[6],
+                                   const TW3DVector* at) {
+  TW_SampleInfo* played = audio_->PlayAnimEffect(Word(owner), distance, attributes, 0, at == nullptr ? 1u : 0u,
+                                                 audio_->SampleBank(kGameBank), 0.0f, 0.0f);
+  if (played != nullptr && at != nullptr) audio_->SetSample3DPosition(played, at->x, at->y, at->z, 0);
+}
+
 void GAudioSound::PlayGameSampleAtPitch(int32_t sample, int32_t pitch) {
   // Owned by a word of its own, so that the pitch reaches this play alone.
   static const char kChargeOwner = 0;

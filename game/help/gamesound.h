@@ -36,6 +36,8 @@ class GAudioSound final : public GameSound, public PSysAudioLink {
   void PlayFlyBy() override;
   void PlayGameSample(int32_t sample) override;
   void PlayGameSampleAtPitch(int32_t sample, int32_t pitch) override;
+  void PlayAnimationCue(const void* owner, float distance, const int32_t (&attributes)[6],
+                        const TW3DVector* at) override;
   void PlayLinkSound(int32_t player, int32_t pitch) override;
   bool LinkSoundPlaying(int32_t player) override;
   void SetLinkSoundPitch(int32_t player, int32_t pitch) override;

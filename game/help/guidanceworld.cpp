@@ -4,6 +4,11 @@
 #include <cmath>
 
 #include "game/world/people/people.h"
+#include "game/world/temple/citadel.h"
+#include "game/world/temple/citadelheart.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/world/temple/worshiptotem.h"
+#include "game/world/townsearch.h"
 #include "game/world/people/town.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/pot.h"
@@ -78,6 +83,48 @@ HeartbeatView GuidanceHeartbeat(const People& people, int32_t player) {
   }
   view.populationShare = all > 0 ? static_cast<float>(own) / static_cast<float>(all) : 0.0f;
   return view;
+}
+
+GuidanceTempleView GuidanceTempleSite(const Citadel* temple, const TW3DVector& focus) {
+  GuidanceTempleView view;
+  if (temple == nullptr) return view;
+  for (WorshipSite* site : temple->worshipSites) {
+    if (site == nullptr || site->towns.empty() || site->towns.front() == nullptr) continue;
+    TW3DVector at;
+    site->position.ToWorld(&at);
+    const float dx = at.x - focus.x, dy = at.y - focus.y, dz = at.z - focus.z;
+    const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (view.present && !(distance < view.distance)) continue;
+    view.present = true;
+    view.thing = reinterpret_cast<uintptr_t>(site);
+    view.distance = distance;
+    // The line stands at the site's totem, which shows its needs.
+    const WorshipTotem* totem = site->totem;
+    view.position = totem != nullptr ? totem->position : site->position;
+    view.siteNeed =
+        totem != nullptr ? std::max({totem->GetFoodNeed(), totem->GetRestNeed(), totem->GetWorshipperNeed()}) : 0.0f;
+  }
+  if (view.present && temple->GetHeart() != nullptr)
+    view.templeNeed = std::clamp(1.0f - temple->GetHeart()->GetLife(), 0.0f, 1.0f);
+  return view;
+}
+
+void GuidanceTempleHeart(const Citadel* temple, HeartbeatView* view) {
+  CitadelHeart* heart = temple != nullptr ? temple->GetHeart() : nullptr;
+  if (heart == nullptr) return;
+  view->temple = heart->position;
+  // It beats while the temple is worshipped at.
+  view->heartActive = heart->IsActive() == 1 && heart->GetLife() > 0.0f && temple->worshipLevel > 0.0f;
+}
+
+float GuidanceCreatureThreat(int32_t player, const Object* creature) {
+  if (creature == nullptr) return 0.0f;
+  GameThingWithPos* nearest = nullptr;
+  int32_t f = 0;
+  if (FindNearestOtherTown(creature->position, &nearest, &f, nullptr, -1) == 0) return 0.0f;
+  auto* town = dynamic_cast<Town*>(nearest);
+  if (town == nullptr || town->OwnerNumber() != player || f >= 400) return 0.0f;
+  return 1.0f - static_cast<float>(std::max(f - 100, 0)) / 400.0f;
 }
 
 float GuidanceMoonPhase(float skyAngle) {

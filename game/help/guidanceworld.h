@@ -10,6 +10,7 @@
 #include "game/help/guidance.h"
 #include "tw3dlib/maths/vector.h"
 
+class Citadel;
 class Object;
 class People;
 
@@ -33,6 +34,22 @@ int32_t GuidanceResourceType(const Object* thing);
 // The heartbeat's readings of `player`'s towns: their Protection desire
 // levels summed and the player's share of the game's villagers.
 HeartbeatView GuidanceHeartbeat(const People& people, int32_t player);
+
+// The temple pass of the town needs: of `temple`'s worship sites with a
+// linked town, the one nearest `focus` (world units), its totem's highest
+// need and the temple's own need (the heart's damage, 0..1). Not present
+// without a temple or such a site.
+GuidanceTempleView GuidanceTempleSite(const Citadel* temple, const TW3DVector& focus);
+
+// The heartbeat's readings of the temple: where it stands and whether its
+// heart beats (active, with life left, while the temple's worship level is
+// above 0).
+void GuidanceTempleHeart(const Citadel* temple, HeartbeatView* view);
+
+// A rival's creature near one of `player`'s towns: 1 - max(f - 100, 0) / 400
+// when the town nearest the creature (by the town search's cell distance
+// f) is the player's and f is below 400, else 0.
+float GuidanceCreatureThreat(int32_t player, const Object* creature);
 
 // The moon's phase as the guidance measures it (pi at full moon) from the
 // sky's angle (0 full, pi new).

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamething.h"
 #include "game/help/helpprofile.h"
 #include "game/help/helpsystem.h"
+#include "game/world/magic/spell.h"
+#include "game/world/magic/spellseed.h"
+#include "game/world/magic/spellseedinfo.h"
+#include "game/world/people/towndesireflags.h"
 #include "game/world/things/object.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -203,6 +208,28 @@ bool GameHelpSystem::RaiseEvent(int32_t event, bool hasObject, int32_t textId, i
 
 void HelpSurroundings::ThingHelpEvent(GameThing* thing, int32_t* event, int32_t* rule) {
   *event = *rule = 0;
+  // A spell, or a seed of one, names the event of its kind's record.
+  const GMagicEffectInfo* spellRecord = nullptr;
+  if (auto* spell = dynamic_cast<Spell*>(thing)) spellRecord = spell->GetEffectInfo();
+  if (auto* seed = dynamic_cast<SpellSeed*>(thing); seed != nullptr && seed->row != nullptr) {
+    const int32_t type = seedinfo::GetMainSpell(*seed->row);
+    if (type >= 0 && type < kMagicEffectInfoCount) spellRecord = &MagicEffectInfoTable()[type];
+  }
+  if (spellRecord != nullptr) {
+    *event = spellRecord->InViewHelpEvent();
+    *rule = spellRecord->InViewHelpRule();
+    return;
+  }
+  // A town's desire flag names its desire's.
+  if (auto* flag = dynamic_cast<TownDesireFlags*>(thing)) {
+    if (flag->desire < 0 || flag->desire >= kTownDesireInfoCount) return;
+    const GTownDesireInfo& record = TownDesireInfoTable()[flag->desire];
+    *event = record.FlagInViewHelpEvent();
+    *rule = record.FlagInViewHelpRule();
+    return;
+  }
+  // Buildings and scenery name their kind's record's (scenery records hold
+  // none: animated scenery raises nothing).
   auto* object = dynamic_cast<Object*>(thing);
   const auto* record = object != nullptr ? dynamic_cast<const GAbodeInfo*>(object->info) : nullptr;
   if (record == nullptr) return;

@@ -582,10 +582,18 @@ void GameHelpSystem::BeliefGuidance(int32_t player, float share, const MapCoords
 }
 
 uint32_t GameHelpSystem::TipTraits(Object* thing) { return ThingTipTraits(thing); }
+int32_t GameHelpSystem::NeedText(Object* thing) { return NeedToolTipText(thing); }
+bool GameHelpSystem::HighlightsSomething(Object* thing) { return ::HighlightsSomething(thing); }
 
 void GameHelpSystem::CountHandRelease(GPlayer* player) {
   if (profile == nullptr || localPlayer == nullptr || player == nullptr) return;
   if (player->number == *localPlayer) profile->RecordEvent(kHelpEventThrow);
+}
+
+void GameHelpSystem::CountPlayerHelpEvent(GPlayer* player, int32_t event) {
+  if (profile == nullptr || localPlayer == nullptr || player == nullptr) return;
+  if (event < 0 || event >= kHelpEventCount) return;
+  if (player->number == *localPlayer) profile->RecordEvent(event);
 }
 
 uint32_t GameHelpSystem::HelpProfileCounter(int32_t entry) {

@@ -157,6 +157,7 @@ class GameHelpSystem final : public NoHelp {
   // Input is held while a script holds widescreen.
   bool HoldsInput() const override { return Exists() && record_->widescreenOn != 0 && record_->widescreenOwner != 0; }
   void CountHandRelease(GPlayer* player) override;
+  void CountPlayerHelpEvent(GPlayer* player, int32_t event) override;
   uint32_t HelpProfileCounter(int32_t entry) override;
   void Archive(GameArchive& ar) override;
   void AfterLoad() override { ResumeDialogue(); }
@@ -224,6 +225,8 @@ class GameHelpSystem final : public NoHelp {
   void BeliefGuidance(int32_t player, float share, const MapCoords& at, int32_t cue) override;
   // What the interface's tips tell of a thing (game/help/tooltipvalues.h).
   uint32_t TipTraits(Object* thing) override;
+  int32_t NeedText(Object* thing) override;
+  bool HighlightsSomething(Object* thing) override;
 
   // ---- the help system's own ----
   // Makes the advisor control, the good then the evil spirit and the text;

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/systems/help.h"
 #include "game/help/helptooltips.h"
+#include "game/script/scripthighlight.h"
+#include "game/world/magic/spellseed.h"
 #include "game/world/creature/creature.h"
 #include "game/world/features/feature.h"
 #include "game/world/people/totemstatue.h"
@@ -76,6 +79,9 @@ uint32_t ThingTipTraits(Object* thing) {
   if (thing == nullptr) return 0;
   uint32_t traits = 0;
   const auto is = [thing](auto* type) { return dynamic_cast<decltype(type)>(thing) != nullptr; };
+  if (is(static_cast<SpellSeed*>(nullptr))) traits |= kTipSpellSeed;
+  if (is(static_cast<OneOffSpellSeed*>(nullptr))) traits |= kTipOneOffSeed;
+  if (is(static_cast<ScriptHighlight*>(nullptr))) traits |= kTipScriptHighlight;
   if (is(static_cast<SpellIcon*>(nullptr))) traits |= kTipSpellIcon;
   // A town's spell icon stands by its town centre.
   if (is(static_cast<TownSpellIcon*>(nullptr))) traits |= kTipIconWithBuilding;
@@ -98,6 +104,25 @@ uint32_t ThingTipTraits(Object* thing) {
   if (is(static_cast<TownDesireFlags*>(nullptr))) traits |= kTipTownDesireFlag;
   if (is(static_cast<Creature*>(nullptr))) traits |= kTipCreature;
   return traits;
+}
+
+int32_t NeedToolTipText(Object* thing) {
+  auto* needs = dynamic_cast<ShowNeedsVisuals*>(thing);
+  if (needs == nullptr || needs->info == nullptr) return 0;
+  const GShowNeedsInfo* table = ShowNeedsInfoTable();
+  for (int32_t i = 0; i < kShowNeedsInfoCount; ++i) {
+    if (needs->info != &table[i]) continue;
+    // A workshop's wood is work still to be done; a worship site's food is
+    // the village's first need, its rest and worshippers the others.
+    if (i == kNeedWorkshopWood) return kTipWorkLeft;
+    return i == kNeedFood ? kTipNeed : kTipNeed2;
+  }
+  return 0;
+}
+
+bool HighlightsSomething(Object* thing) {
+  auto* highlight = dynamic_cast<ScriptHighlight*>(thing);
+  return highlight != nullptr && highlight->active != 0 && highlight->displayOff == 0;
 }
 
 bool ThingToolTipText(int32_t textId, const std::u16string& text, Object* thing, const ToolTipReadings& readings,

@@ -42,6 +42,20 @@ inline constexpr int32_t kTipStore = 3833;
 // whether it is complete.
 uint32_t ThingTipTraits(Object* thing);
 
+// The needs records: a worship site's food, rest and worshippers, a
+// workshop's wood.
+inline constexpr int32_t kNeedFood = 0;
+inline constexpr int32_t kNeedWorkshopWood = 3;
+
+// The tip of the need a needs display shows (kTipNeed for a worship site's
+// food, kTipNeed2 for its rest and worshippers, kTipWorkLeft for a
+// workshop's wood); 0 for any other thing.
+int32_t NeedToolTipText(Object* thing);
+
+// Whether a script highlight is lit (active and shown); false for any other
+// thing.
+bool HighlightsSomething(Object* thing);
+
 // The text of tip `textId` (its table text `text`) with the value of `thing`
 // (null: nothing under the hand). False when no row gives it a value: the
 // text is then shown as it is.

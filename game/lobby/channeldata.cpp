@@ -77,11 +77,13 @@ void MPFEChannelData::SetLocalUser(const std::u16string& name, uint32_t userId, 
 // ---------------------------------------------------------------- life cycle
 
 void MPFEChannelData::Reset() {
+  clanPackage_.clear();
+  clanPackageOf_ = 0;
   transferWait_.clear();
   readyWait_.clear();
   hasInfo_ = false;
   info_ = ChannelListEntry();
-  hostHere_ = createdHere_ = teamListChanged_ = clanListChanged_ = mapChanged_ = false;
+  hostHere_ = createdHere_ = teamListChanged_ = clanListChanged_ = mapChanged_ = clanSentOnce_ = false;
   startRequested_ = started_ = startUnderWay_ = false;
   startInProgress_ = transferPhase_ = joining_ = false;
   for (auto& team : teams_) team.clear();
@@ -91,6 +93,7 @@ void MPFEChannelData::Reset() {
   pendingJoins_.clear();
   for (int32_t t = 0; t < kTeamCount; ++t) {
     teamNames_[static_cast<size_t>(t)] = TeamName(t);
+    teamClanOwners_[static_cast<size_t>(t)] = 0;
     teamClans_[static_cast<size_t>(t)] = 0;
   }
   for (auto& transfer : transfers_) transfer.Reset();
@@ -148,9 +151,11 @@ void MPFEChannelData::Update() {
       teamSentOnce_ = true;
       lastTeamSend_ = now_;
       SendTeamList(nullptr);
-    } else if (clanListChanged_) {
-      // No clans on this connection: the flag only records the change.
+    } else if (clanListChanged_ && (!clanSentOnce_ || now_ - lastClanSend_ >= 400)) {
       clanListChanged_ = false;
+      clanSentOnce_ = true;
+      lastClanSend_ = now_;
+      SendClanList();
     }
     if (mapChanged_ && (!mapSentOnce_ || now_ - lastMapSend_ >= 400)) {
       mapChanged_ = false;
@@ -160,6 +165,14 @@ void MPFEChannelData::Update() {
       Send(MakeMessage(kMsgChangedMap, fields), nullptr);
     }
   }
+  // The ban check (internet only): a newcomer that has not named itself by
+  // its X within ten seconds of joining is put out of the channel.
+  if (internet_ && layer_ != nullptr)
+    for (MPFEPlayerDetails* m : std::vector<MPFEPlayerDetails*>(waiting_))
+      if (!m->whoisChecked && !m->identified && now_ >= m->whoisTime && now_ - m->whoisTime > kIdentifyWaitMs) {
+        m->whoisChecked = true;
+        layer_->BanPlayer(m);
+      }
   // The creature transfers: each record sends its chunk when due; a record
   // whose last chunk went out, or whose block arrived, clears its leader.
   for (int32_t t = 1; t < kTeamCount; ++t) {
@@ -334,7 +347,7 @@ void MPFEChannelData::RemoveMember(uint32_t userId, const std::u16string& name) 
   MPFEPlayerDetails* member = FindPlayerById(userId);
   if (member == nullptr) member = FindPlayerByName(name);
   if (member == nullptr) return;
-  if (member->leader) Send(MakeMessage(kMsgResetClan, Format("%llu", static_cast<uint64_t>(member->team))), nullptr);
+  if (member->leader) SendResetClan(member->team);
   if (member->host) {
     Leave();
     ShowBox(kTextHostLeft);
@@ -456,7 +469,7 @@ void MPFEChannelData::SelfJoinTeam(int32_t team) {
   MPFEPlayerDetails* local = GetLocalPlayer();
   if (local == nullptr) return;
   if (IsHost()) {
-    if (local->leader) Send(MakeMessage(kMsgResetClan, Format("%llu", static_cast<uint64_t>(local->team))), nullptr);
+    if (local->leader) SendResetClan(local->team);
     SetTeam(local, team);
     teamListChanged_ = true;
   } else if (MPFEPlayerDetails* host = FindHost()) {
@@ -579,7 +592,7 @@ void MPFEChannelData::ChooseMap(uint32_t mapId) {
   if (!IsHost() || maps_ == nullptr || !maps_->FindMap(mapId, &file, &teams)) return;
   teams = std::clamp<uint32_t>(teams, 1, 4);
   Send(MakeMessage(kMsgChangedMap, Format("%llu:%llu:0", mapId, teams)), nullptr);
-  for (uint32_t t = teams + 1; t <= 4; ++t) Send(MakeMessage(kMsgResetClan, Format("%llu", t)), nullptr);
+  for (uint32_t t = teams + 1; t <= 4; ++t) SendResetClan(static_cast<int32_t>(t));
   ReceiveChangedMap(Widen(Format("%llu:%llu:0", mapId, teams)), GetLocalPlayer());
   for (uint32_t t = teams + 1; t <= 4; ++t) {
     const std::vector<MPFEPlayerDetails*> members = teams_[t];
@@ -664,7 +677,8 @@ void MPFEChannelData::ReceiveChannelMessage(const std::u16string& text, MPFEPlay
         Leave();
       }
       return;
-    // E and F carry clans, which no lobby of this build offers.
+    case kMsgClanList: return ReceiveClanList(rest, sender);
+    case kMsgChangeClan: return ReceiveChangeClanRequest(rest, sender);
     default: ++dropped_; return;
   }
 }
@@ -714,7 +728,7 @@ void MPFEChannelData::ReceiveChangedTeamRequest(FieldText rest, MPFEPlayerDetail
   uint32_t team = 0;
   if (!r.U32(&team) || !ValidTeam(team)) return void(++dropped_);
   if (team != 0 && teams_[team].size() >= kMaxTeamMembers) return;
-  if (s->leader && s->team > 0) Send(MakeMessage(kMsgResetClan, Format("%llu", static_cast<uint64_t>(s->team))), nullptr);
+  if (s->leader && s->team > 0) SendResetClan(s->team);
   SetTeam(s, static_cast<int32_t>(team));
   teamListChanged_ = true;
 }
@@ -724,8 +738,116 @@ void MPFEChannelData::ReceiveResetClan(FieldText rest, MPFEPlayerDetails* s) {
   uint32_t team = 0;
   if (s == nullptr || IsHost()) return;
   if (!r.U32(&team) || !ValidTeam(team)) return void(++dropped_);
-  teamClans_[team] = 0;
-  teamNames_[team] = TeamName(static_cast<int32_t>(team));
+  ResetTeamClan(static_cast<int32_t>(team));
+}
+
+void MPFEChannelData::SendResetClan(int32_t team) {
+  if (team < 0 || team >= kTeamCount) return;
+  ResetTeamClan(team);
+  clanListChanged_ = true;
+  Send(MakeMessage(kMsgResetClan, Format("%llu", static_cast<uint64_t>(team))), nullptr);
+}
+
+void MPFEChannelData::ResetTeamClan(int32_t team) {
+  teamClans_[static_cast<size_t>(team)] = 0;
+  teamClanOwners_[static_cast<size_t>(team)] = 0;
+  teamNames_[static_cast<size_t>(team)] = TeamName(team);
+}
+
+namespace {
+// A clan's name as the clan list carries it: narrow, at most 39 characters,
+// without the list's separator.
+std::string ClanListName(const std::u16string& name) {
+  std::string out;
+  for (char16_t c : name) {
+    if (out.size() >= 39) break;
+    out.push_back(c == u':' ? '_' : c < 0x80 ? static_cast<char>(c) : '?');
+  }
+  return out;
+}
+}  // namespace
+
+void MPFEChannelData::SendClanList() {
+  std::u16string items;
+  uint32_t count = 0;
+  for (uint32_t t = 1; t <= info_.teams && t < static_cast<uint32_t>(kTeamCount); ++t) {
+    if (teamClans_[t] == 0) continue;
+    ++count;
+    items += IdText(t) + u":" + IdText(teamClans_[t]) + u":" + Widen(ClanListName(teamNames_[t])) + u":";
+  }
+  Send(MakeMessage(kMsgClanList, Format("%llu:", count), items), nullptr);
+}
+
+void MPFEChannelData::ReceiveClanList(FieldText rest, MPFEPlayerDetails* s) {
+  if (s == nullptr || !s->host) return void(++dropped_);
+  FieldReader r(rest);
+  uint32_t count = 0;
+  if (!r.U32(&count) || count > 9 || !r.Colon()) return void(++dropped_);
+  // The whole list is read first: a list that does not read changes nothing.
+  struct Item {
+    uint32_t team, clan;
+    std::u16string name;
+  };
+  std::vector<Item> items;
+  for (uint32_t i = 0; i < count; ++i) {
+    std::u16string team, clan, name;
+    if (!r.Item(&team) || !r.Item(&clan) || !r.Item(&name)) return void(++dropped_);
+    items.push_back({IdTextValue(team), IdTextValue(clan), name.substr(0, 39)});
+  }
+  for (int32_t t = 0; t < kTeamCount; ++t) ResetTeamClan(t);
+  for (const Item& item : items) {
+    if (item.team < 1 || item.team > 4) continue;
+    teamClans_[item.team] = item.clan;
+    if (item.clan != 0) teamNames_[item.team] = item.name;
+    // The team's newest member plays for the clan.
+    if (MPFEPlayerDetails* m = GetTeamNewest(static_cast<int32_t>(item.team))) m->clanId = item.clan;
+  }
+}
+
+void MPFEChannelData::ReceiveChangeClanRequest(FieldText rest, MPFEPlayerDetails* s) {
+  if (s == nullptr || !IsHost() || !s->leader || s->team <= 0) return;
+  FieldReader r(rest);
+  uint32_t clan = 0;
+  if (!r.U32(&clan) || !r.Colon()) return void(++dropped_);
+  const std::u16string name(r.Rest().substr(0, 39));
+  const size_t team = static_cast<size_t>(s->team);
+  // A clan another team plays for is refused without an answer.
+  if (clan != 0)
+    for (uint32_t t = 1; t <= info_.teams && t < static_cast<uint32_t>(kTeamCount); ++t)
+      if (t != team && teamClans_[t] == clan) return;
+  teamClanOwners_[team] = s->userId;
+  teamClans_[team] = clan;
+  if (clan != 0) {
+    teamNames_[team] = name.empty() ? TeamName(s->team) : name;
+  } else {
+    ResetTeamClan(s->team);
+    SendResetClan(static_cast<int32_t>(team));
+  }
+  clanListChanged_ = true;
+}
+
+void MPFEChannelData::SetClan(uint32_t clanId, const std::u16string& clanName) {
+  MPFEPlayerDetails* local = GetLocalPlayer();
+  if (local == nullptr || !local->leader || local->team <= 0) return;
+  local->clanId = clanId;
+  // The clan's creature is fetched now; without one the leader's own goes.
+  clanPackage_.clear();
+  clanPackageOf_ = 0;
+  if (clanId != 0 && clanStore_ != nullptr) {
+    std::vector<uint8_t> package;
+    const int32_t got = clanStore_->ClanCreature(clanId, &package);
+    if (got == kClanCreatureFound && !package.empty()) {
+      clanPackage_ = std::move(package);
+      clanPackageOf_ = clanId;
+    } else {
+      PostNotice(got == kClanCreatureFailed ? kNoticeClanA : kNoticeClanB, {}, -2);
+    }
+  }
+  std::string name;
+  for (char16_t c : clanName.substr(0, 39)) name.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  const std::u16string text = Widen(Format("%llu:", clanId)) + Widen(name);
+  if (IsHost()) return ReceiveChangeClanRequest(text, local);
+  Send(MakeMessage(kMsgChangeClan, Format("%llu:", clanId), Widen(name)), FindHost());
 }
 
 void MPFEChannelData::ReceiveAskJoin(FieldText rest, MPFEPlayerDetails* s) {
@@ -870,8 +992,12 @@ void MPFEChannelData::ReceiveChangedMap(FieldText rest, MPFEPlayerDetails* s) {
   info_.mapId = mapId;
   // The dialog's layout has rows for 1 to 4 teams only.
   info_.teams = std::clamp<uint32_t>(teams, 1, 4);
-  if (mapId != 0 && maps_ != nullptr && !IsMapAvailable() && !maps_->FetchMap(mapId) && !IsHost())
-    Send(MakeMessage(kMsgMapError, {}), s);
+  // A map that cannot be had, even after one fresh list: told here, and to
+  // the host by a member.
+  if (mapId != 0 && maps_ != nullptr && !IsMapAvailable() && !maps_->FetchMap(mapId)) {
+    PostNotice(kNoticeMapDownload, {}, -2);
+    if (!IsHost()) Send(MakeMessage(kMsgMapError, {}), s);
+  }
 }
 
 void MPFEChannelData::ReceiveMapError(MPFEPlayerDetails* s) {

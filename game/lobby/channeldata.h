@@ -27,6 +27,9 @@
 
 namespace lobby {
 
+// How long a newcomer on the internet has to name itself (X) before it is banned.
+inline constexpr uint32_t kIdentifyWaitMs = 10000;
+
 class LayerCommunication;
 using FieldText = std::u16string_view;
 
@@ -143,6 +146,20 @@ class ChannelGameStart {
   virtual std::vector<uint8_t> LocalCreaturePackage() = 0;
 };
 
+// The clans' creatures (the online service's clan creature store): a
+// team playing for a clan brings the clan's creature instead of its
+// leader's own.
+class ChannelClanStore {
+ public:
+  virtual ~ChannelClanStore() = default;
+  // The clan's creature package for this player: 1 found, 2 the request
+  // failed, 3 the clan has no creature for it.
+  virtual int32_t ClanCreature(uint32_t clanId, std::vector<uint8_t>* package) = 0;
+};
+inline constexpr int32_t kClanCreatureFound = 1;
+inline constexpr int32_t kClanCreatureFailed = 2;
+inline constexpr int32_t kClanCreatureNone = 3;
+
 class MPFEChannelData {
  public:
   MPFEChannelData();
@@ -155,6 +172,9 @@ class MPFEChannelData {
   LayerCommunication* Layer() const { return layer_; }
   void SetMaps(ChannelMapSource* maps) { maps_ = maps; }
   void SetGameStart(ChannelGameStart* start) { gameStart_ = start; }
+  void SetClanStore(ChannelClanStore* store) { clanStore_ = store; }
+  // The clan creature the local team brings (empty: its leader's own).
+  const std::vector<uint8_t>& ClanCreaturePackage() const { return clanPackage_; }
   // Connected through the internet lobby (else the local network).
   void SetInternet(bool internet) { internet_ = internet; }
   bool Internet() const { return internet_; }
@@ -218,6 +238,13 @@ class MPFEChannelData {
   void InviteToTeam(const std::u16string& invitee);
   void ReplyToInvite(const std::u16string& inviter, bool yes, int32_t team);
   void ChooseMap(uint32_t mapId);
+  // The local team leader's clan for its team (0: none): the host keeps it
+  // and tells the channel; another leader asks the host.
+  void SetClan(uint32_t clanId, const std::u16string& clanName);
+  uint32_t TeamClan(int32_t team) const { return teamClans_[static_cast<size_t>(team)]; }
+  const std::u16string& TeamNameOf(int32_t team) const { return teamNames_[static_cast<size_t>(team)]; }
+  // Who set a team's clan (its user id; 0: nobody).
+  uint32_t TeamClanOwner(int32_t team) const { return teamClanOwners_[static_cast<size_t>(team)]; }
   void StartGame();
   bool IsMapAvailable();
 
@@ -268,6 +295,12 @@ class MPFEChannelData {
   void ReceiveUserTeamList(FieldText rest, MPFEPlayerDetails* s);
   void ReceiveChangedTeamRequest(FieldText rest, MPFEPlayerDetails* s);
   void ReceiveResetClan(FieldText rest, MPFEPlayerDetails* s);
+  void ReceiveClanList(FieldText rest, MPFEPlayerDetails* s);
+  void ReceiveChangeClanRequest(FieldText rest, MPFEPlayerDetails* s);
+  void SendClanList();
+  void ResetTeamClan(int32_t team);
+  // The team's clan cleared here and on every other machine (H).
+  void SendResetClan(int32_t team);
   void ReceiveAskJoin(FieldText rest, MPFEPlayerDetails* s);
   void ReceiveReplyToJoin(FieldText rest, MPFEPlayerDetails* s);
   void ReceiveInvite(FieldText rest, MPFEPlayerDetails* s);
@@ -295,6 +328,10 @@ class MPFEChannelData {
   LayerCommunication* layer_ = nullptr;
   ChannelMapSource* maps_ = nullptr;
   ChannelGameStart* gameStart_ = nullptr;
+  ChannelClanStore* clanStore_ = nullptr;
+  // The local team's clan creature and the clan it is of.
+  std::vector<uint8_t> clanPackage_;
+  uint32_t clanPackageOf_ = 0;
   bool internet_ = false;
   uint32_t now_ = 0;
 
@@ -302,6 +339,9 @@ class MPFEChannelData {
   std::array<std::vector<MPFEPlayerDetails*>, kTeamCount> teams_{};
   std::array<std::u16string, kTeamCount> teamNames_{};
   std::array<uint32_t, kTeamCount> teamClans_{};
+  std::array<uint32_t, kTeamCount> teamClanOwners_{};
+  bool clanSentOnce_ = false;
+  uint32_t lastClanSend_ = 0;
   std::vector<MPFEPlayerDetails*> waiting_;
   std::vector<MPFEPlayerDetails*> readyWait_;
   std::vector<MPFEPlayerDetails*> transferWait_;

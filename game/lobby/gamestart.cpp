@@ -105,8 +105,11 @@ void MPFEChannelData::ReceiveTransferFiles(MPFEPlayerDetails* s) {
   transferPhase_ = true;
   MPFEPlayerDetails* local = GetLocalPlayer();
   if (local != nullptr && local->leader && local->team >= 1 && local->team <= 4) {
+    // A team playing for a clan brings the clan's creature.
+    const bool clan = !clanPackage_.empty() && clanPackageOf_ != 0 &&
+                      teamClans_[static_cast<size_t>(local->team)] == clanPackageOf_;
     const std::vector<uint8_t> package =
-        gameStart_ != nullptr ? gameStart_->LocalCreaturePackage() : CreaturePackage().Build();
+        clan ? clanPackage_ : gameStart_ != nullptr ? gameStart_->LocalCreaturePackage() : CreaturePackage().Build();
     const std::u16string header = transfers_[static_cast<size_t>(local->team)].Start(package, internet_, now_);
     if (!header.empty()) Send(header, nullptr);
   }

@@ -1,5 +1,6 @@
 #include "game/lobby/onlineservice.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -181,6 +182,23 @@ bool OnlineService::Clans(const std::string& member, std::vector<OnlineClan>* cl
     c.name = line.substr(a + 1, b - a - 1);
     c.founder = line.substr(b + 1);
     if (c.id > 0) clans->push_back(std::move(c));
+  }
+  return true;
+}
+
+bool OnlineService::PlayerDetails(const std::string& member, std::vector<DetailLine>* lines) {
+  long status = 0;
+  std::string answer;
+  if (!Call(false, "/players/details?token=" + Escape(token_) + "&user=" + Escape(member), {}, &status, &answer) ||
+      status != 200)
+    return false;
+  lines->clear();
+  // Outside input: a row without a label is dropped, and so is anything
+  // past a page's worth.
+  for (const std::string& line : Lines(answer)) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0 || lines->size() >= 32) continue;
+    lines->push_back({line.substr(0, std::min<size_t>(colon, 64)), line.substr(colon + 1, 255)});
   }
   return true;
 }

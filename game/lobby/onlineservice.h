@@ -90,6 +90,12 @@ class OnlineService {
   bool StoreClanCreature(int64_t clanId, const std::string& encoded);
   bool ClanCreature(int64_t clanId, const std::string& member, std::string* encoded);
 
+  // A member's details: "label:value" rows, in the service's order.
+  struct DetailLine {
+    std::string label, value;
+  };
+  bool PlayerDetails(const std::string& member, std::vector<DetailLine>* lines);
+
   // Statistics: sends a game's text and takes the ranking's records back;
   // the ranking alone.
   bool SendStats(const std::string& text, std::vector<OnlineStat>* ranking);

@@ -6,6 +6,7 @@
 #include "game/particles/game_link.h"
 #include "game/particles/hand_effects.h"
 #include "game/particles/lightmaps.h"
+#include "game/particles/rules/belief_rules.h"
 #include "game/particles/rules/explosion_rules.h"
 #include "game/particles/rules/fireball_rules.h"
 #include "game/particles/rules/lightning_rules.h"
@@ -44,6 +45,7 @@ void PSysReset() {
   PSysSoundList::DeleteAll();
   ResetLightningQueues();
   ClearExplosionQueues();
+  ClearBeliefSpriteQueue();
   MagicFireBall::RemoveAll();
 }
 

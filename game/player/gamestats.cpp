@@ -505,7 +505,8 @@ uint32_t SumSpells(const uint32_t spells[kStatSpellCounters], std::initializer_l
 }
 
 void FillRecord(GPlayer* p, GameStatsPlayerRecord* r) {
-  r->colour = p->colour | 0xFF000000u;
+  PlayerWorld* world = ThePlayerWorld();
+  r->colour = p->GetColour(world != nullptr ? world->LandNumber() : 0);
   GameStats* s = p->GetGameStats();
   if (s == nullptr) return;
   const StatTownTotals& t = s->TownTotals();

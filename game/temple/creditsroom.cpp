@@ -82,13 +82,35 @@ int32_t CreditsRoom::DrawScene() {
   const float focus = camera != nullptr ? camera->progress : 0.0f;
   if (focus > 0.5f) {
     scrollOpen_ = true;
-    if (selected_ == kScrolls) SetHistoryPage(historyStart_);
+    if (selected_ == kScrolls) {
+      ShowHistoryBox(true);
+      SetHistoryPage(historyStart_);
+    } else {
+      ShowHistoryBox(false);
+    }
     if (selected_ >= 1) BuildAll(true);
   } else if (scrollOpen_) {
+    ShowHistoryBox(false);
     BuildAll(false);
     scrollOpen_ = false;
   }
   return picked;
+}
+
+void CreditsRoom::Unload() {
+  ShowHistoryBox(false);
+  PictureRoomBase::Unload();
+}
+
+void CreditsRoom::ResetPointer() {
+  ShowHistoryBox(false);
+  PictureRoomBase::ResetPointer();
+}
+
+void CreditsRoom::ShowHistoryBox(bool shown) {
+  if (shown == historyBoxShown_) return;
+  historyBoxShown_ = shown;
+  if (services_.historyBox) services_.historyBox(shown);
 }
 
 void CreditsRoom::BuildAll(bool close) {

@@ -29,6 +29,10 @@ struct CreditsRoomServices {
   std::function<std::vector<CreditsHistoryEntry>()> history;
   std::function<std::u16string(int32_t text)> text;
   std::function<bool()> helpSuppressed;
+  // The front end's history box: shown (true) while the history scroll is
+  // open, its buttons moving the page through SetHistoryPage; taken away
+  // (false) when the scroll closes or the room is left.
+  std::function<void(bool shown)> historyBox;
 };
 
 class CreditsRoom : public PictureRoomBase {
@@ -43,6 +47,9 @@ class CreditsRoom : public PictureRoomBase {
   using PictureRoomBase::ResetCamera;
   void ResetCamera(bool carry, const SmoothFloat* eye, const SmoothFloat* target) override;
   int32_t DrawScene() override;
+  void Unload() override;
+  // Also on leaving the room: the history box goes with it.
+  void ResetPointer() override;
 
   int32_t ScrollClick(int32_t scroll, int32_t subMesh);
   int32_t SelectedScroll() const { return selected_; }
@@ -58,6 +65,7 @@ class CreditsRoom : public PictureRoomBase {
   void BuildCreditsText();
   void BuildReadTextScroll(int32_t category);
   void BuildHistoryText();
+  void ShowHistoryBox(bool shown);
   std::u16string Text(int32_t n) const { return services_.text ? services_.text(n) : std::u16string(); }
 
   CreditsRoomServices services_;
@@ -65,4 +73,5 @@ class CreditsRoom : public PictureRoomBase {
   int32_t selected_ = 0;
   int32_t historyStart_ = 0;
   bool scrollOpen_ = false;
+  bool historyBoxShown_ = false;
 };

@@ -43,6 +43,72 @@ void LandModel::BuildTexture(LandModelSource& land) {
   // Textured blocks in one block only: that block's diagonal.
   if (diagonal == 0.0f) diagonal = std::sqrt(2.0f);
   scale_ = kModelSpan / diagonal;
+  UploadTexture();
+}
+
+void LandModel::ResetColours() {
+  for (int32_t j = 0; j < kLandModelPoints - 1; ++j)
+    for (int32_t i = 0; i < kLandModelPoints - 1; ++i) {
+      colourA_[Index(i, j)] = 0xFFFFFFFFu;
+      colourB_[Index(i, j)] = 0;
+    }
+}
+
+void LandModel::SetLight(uint32_t light, uint32_t ambient) {
+  // The mean of each colour's red, green and blue.
+  auto mean = [](uint32_t c) { return static_cast<int32_t>(((c >> 16 & 0xFFu) + (c >> 8 & 0xFFu) + (c & 0xFFu)) / 3u); };
+  lightFactors_[0] = mean(light);
+  lightFactors_[1] = mean(ambient);
+}
+
+namespace {
+
+// Each of red, green and blue times shade / 256 and factor / 256; alpha kept.
+uint32_t Shaded(uint32_t c, uint32_t shade, uint32_t factor) {
+  uint32_t out = c & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) out |= ((c >> shift & 0xFFu) * shade / 256u * factor / 256u) << shift;
+  return out;
+}
+
+}  // namespace
+
+void LandModel::BuildBand(LandModelSource& land, int32_t band, LandModelBand* out) {
+  out->triangles.clear();
+  const int32_t first = band * LandModelBand::kRows;
+  for (int32_t r = 0; r <= LandModelBand::kRows; ++r) {
+    const int32_t j = first + r;
+    for (int32_t i = 0; i < kLandModelPoints; ++i) {
+      const size_t n = static_cast<size_t>(r * kLandModelPoints + i);
+      uint8_t height = 0;
+      uint32_t a = 0, b = 0;
+      if (j < kLandModelPoints && land.HasBlock(i / 2, j / 2)) {
+        height = land.HeightAt(i, j);
+        const uint32_t shade = land.ShadeAt(i, j);
+        a = Shaded(colourA_[Index(i, j)], shade, static_cast<uint32_t>(lightFactors_[0]));
+        b = Shaded(colourB_[Index(i, j)], shade, static_cast<uint32_t>(lightFactors_[1]));
+        // The relief fades into the hub's water at the shore.
+        static constexpr uint32_t kShoreAlpha[4] = {0x00, 0x55, 0xAA, 0xFF};
+        if (height < 4) a = (a & 0x00FFFFFFu) | kShoreAlpha[height] << 24;
+      }
+      if (j < kLandModelPoints) heights_[Index(i, j)] = height;
+      out->positions[3 * n] = (static_cast<float>(i) - static_cast<float>(columnTerm_)) * scale_;
+      out->positions[3 * n + 1] = static_cast<float>(height) * kLandHeightFactor * scale_ * kGridPerWorld;
+      out->positions[3 * n + 2] = (static_cast<float>(j) - static_cast<float>(rowTerm_)) * scale_;
+      out->colours[n] = a;
+      out->secondColours[n] = b;
+      out->uvs[2 * n] = static_cast<float>(i) / 64.0f;
+      out->uvs[2 * n + 1] = static_cast<float>(j) / 64.0f;
+    }
+  }
+  for (int32_t r = 0; r < LandModelBand::kRows; ++r) {
+    const int32_t j = first + r;
+    for (int32_t i = 0; i + 1 < kLandModelPoints; ++i) {
+      if (!land.HasBlock(i / 2, j / 2)) continue;
+      const int32_t p00 = r * kLandModelPoints + i, p10 = p00 + 1;
+      const int32_t p01 = p00 + kLandModelPoints, p11 = p01 + 1;
+      out->triangles.insert(out->triangles.end(), {p11, p00, p01, p00, p11, p10});
+    }
+  }
 }
 
 void LandModel::RefreshHeights(LandModelSource& land) {

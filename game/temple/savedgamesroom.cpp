@@ -1,14 +1,22 @@
 #include "game/temple/savedgamesroom.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "game/temple/saveslots.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/texture/texture.h"
 
 namespace {
 
 constexpr char kRoomFiles[] = "Data\\Citadel\\Engine\\savegame";
 constexpr int32_t kHeadingText = 1218, kPlayTimeText = 6826, kSavesText = 6809, kLoadsText = 6774;
 constexpr int32_t kNoNameText = 4846;
+// The frame's material: the pictures' blend, and the alpha level its
+// see-through corners are cut at.
+constexpr int kPictureBlendMode = 5;
+constexpr std::uint8_t kEmptyFrameAlphaRef = 250;
 constexpr int32_t kLoadAskText = 5148, kOverwriteAskText = 5149, kDeleteAskText = 5150;
 
 // Each "%d" (with an optional width such as "%02d") takes the next number;
@@ -57,7 +65,10 @@ SavedGamesRoom::SavedGamesRoom(TempleRoomShared& shared, SaveGameRoom& slots, Sa
   LoadControls(mainMesh_, ControlTable());
 }
 
-SavedGamesRoom::~SavedGamesRoom() { slots_.ClearSlotList(); }
+SavedGamesRoom::~SavedGamesRoom() {
+  slots_.ClearSlotList();
+  ReleaseEmptyFrame();
+}
 
 std::vector<TempleRoomBase::ControlRow> SavedGamesRoom::ControlTable() {
   std::vector<ControlRow> rows;
@@ -66,7 +77,20 @@ std::vector<TempleRoomBase::ControlRow> SavedGamesRoom::ControlTable() {
                     [this, n](TempleControlRecord&) { return PictureClick(n); },
                     [this, n](TempleControlRecord& r) {
                       r.displayMode = 2;
-                      r.rect[0] = 0.5f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
+                      // The empty frame in the local player's lean: the
+                      // picture's right half good (or neutral), left evil.
+                      const bool evil = services_.alignment && services_.alignment() < 0.0f;
+                      r.rect[0] = evil ? 0.0f : 0.5f, r.rect[1] = 0.0f, r.rect[2] = evil ? 0.5f : 1.0f, r.rect[3] = 1.0f;
+                      r.texture = emptyFrame_;
+                      // A listed save shows its picture while this room is
+                      // the current one.
+                      if (ListedRecord(n) != nullptr && (!services_.thisRoomCurrent || services_.thisRoomCurrent())) {
+                        float rect[4];
+                        if (const TW3DMaterial* picture = slots_.GetSlotPicture(n, preview_ ? previewedSlot_ : -1, rect)) {
+                          r.texture = picture;
+                          std::copy(std::begin(rect), std::end(rect), r.rect);
+                        }
+                      }
                       if (r.hovered != 0) {
                         const float focus = Focus();
                         const SaveSlotInfo* record = ListedRecord(n);
@@ -154,6 +178,13 @@ void SavedGamesRoom::Load() {
   if (Loaded()) return;
   LoadPictureRoom();
   slots_.ListSlots();
+  slots_.LoadPictureSheets();
+  ReleaseEmptyFrame();
+  const std::uint32_t opaque = 1;
+  emptyFrameTexture_ = TW3DTexture::Create(kEmptyFrameFile, TW3DTexture::kFile, 0, &opaque);
+  if (emptyFrameTexture_ != nullptr) emptyFrame_ = TW3DMaterial::Create(kPictureBlendMode, emptyFrameTexture_);
+  if (emptyFrame_ != nullptr) emptyFrame_->alphaRef = kEmptyFrameAlphaRef;
+  else ReleaseEmptyFrame();
   BuildScrollText(false);
 }
 
@@ -161,10 +192,26 @@ void SavedGamesRoom::Unload() {
   if (!Loaded()) return;
   LeavePictureRoom();
   slots_.ClearSlotList();
+  slots_.ReleasePictureSheets();
+  slots_.LoadPreviewPicture(-1);
+  ReleaseEmptyFrame();
+}
+
+void SavedGamesRoom::ReleaseEmptyFrame() {
+  if (emptyFrame_ != nullptr) {
+    emptyFrame_->texture = nullptr;
+    TW3DMaterial::Free(emptyFrame_);
+  }
+  if (emptyFrameTexture_ != nullptr) TW3DTexture::Release(emptyFrameTexture_);
+  emptyFrame_ = nullptr;
+  emptyFrameTexture_ = nullptr;
 }
 
 void SavedGamesRoom::Entered() {
   TempleRoomBase::Entered();
+  slots_.ReleasePictureSheets();
+  slots_.LoadPictureSheets();
+  slots_.LoadPreviewPicture(-1);
   previewedSlot_ = -1;
   preview_ = false;
 }
@@ -205,6 +252,7 @@ int32_t SavedGamesRoom::PictureClick(int32_t slot) {
   if (subMesh >= 0) FocusOnSubMesh(subMesh, {0.0f, 0.0f, 20.0f});
   previewedSlot_ = slot;
   preview_ = true;
+  slots_.LoadPreviewPicture(slot);
   return 0;
 }
 

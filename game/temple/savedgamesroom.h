@@ -34,7 +34,11 @@ struct SavedGamesRoomServices {
   std::function<std::u16string(int32_t text)> text;
   // Seconds played in this game so far.
   std::function<double()> playSeconds;
+  // The local player's alignment (-1 evil .. 1 good; unset: 0).
+  std::function<float()> alignment;
 };
+
+inline constexpr char kEmptyFrameFile[] = "Data\\Textures\\PictureTexture.raw";
 
 class SavedGamesRoom : public PictureRoomBase {
  public:
@@ -71,6 +75,9 @@ class SavedGamesRoom : public PictureRoomBase {
   // first 13 and three dots.
   static std::u16string ToolTipName(const std::u16string& name);
   const std::u16string& ToolTipNameShown() const { return toolTipName_; }
+  // The empty frame's material while the room is loaded (its picture holds
+  // the evil frame in its left half, the good one in its right).
+  const TW3DMaterial* EmptyFrame() const { return emptyFrame_; }
 
  private:
   bool BoxUp() const;
@@ -86,4 +93,7 @@ class SavedGamesRoom : public PictureRoomBase {
   int32_t scrollOffset_ = 0;
   std::u16string scrollText_;
   std::u16string toolTipName_;
+  TW3DTexture* emptyFrameTexture_ = nullptr;
+  TW3DMaterial* emptyFrame_ = nullptr;
+  void ReleaseEmptyFrame();
 };

@@ -206,7 +206,28 @@ void SaveGameRoom::BeforeSlotSave(GameState& game, int32_t slot, const std::stri
   record.SetName(pending_);
   CopyChallengePictures(paths_.GetCurrentDir(), folder);
   if (pictures_ != nullptr) StoreSlotPictures(*pictures_, paths_, slot);
+  ReloadShownPictures(slot);
   if (!WriteSlotInfo(folder, record)) DebugPrintf("%s\\%s could not be written\n", folder.c_str(), kSlotInfoName);
+}
+
+void SaveGameRoom::LoadPictureSheets() {
+  if (pictures_ != nullptr) pictureTextures_.LoadSheets(*pictures_, paths_);
+}
+
+void SaveGameRoom::ReleasePictureSheets() { pictureTextures_.ReleaseSheets(); }
+
+void SaveGameRoom::LoadPreviewPicture(int32_t slot) {
+  if (pictures_ != nullptr) pictureTextures_.LoadPreview(*pictures_, paths_, slot);
+  else pictureTextures_.ReleasePreview();
+}
+
+void SaveGameRoom::ReloadShownPictures(int32_t slot) {
+  if (pictures_ == nullptr) return;
+  if (pictureTextures_.SheetsLoaded()) {
+    ReleasePictureSheets();
+    LoadPictureSheets();
+  }
+  if (pictureTextures_.PreviewSlot() == slot) LoadPreviewPicture(slot);
 }
 
 SaveGameResult SaveGameRoom::SaveToSlot(int32_t slot) { return ::SaveToSlot(game_, slot); }
@@ -234,6 +255,7 @@ bool SaveGameRoom::SaveSelectedSlot() {
   listed.info.SetName(pending_);
   CopyChallengePictures(paths_.GetCurrentDir(), folder);
   if (pictures_ != nullptr) StoreSlotPictures(*pictures_, paths_, slot);
+  ReloadShownPictures(slot);
   listed.info.StampDate();
   bool ok = WriteSlotInfo(folder, listed.info);
   if (ok) ok = SaveGameFile(game_, SlotGameFile(folder, slot).c_str()).ok;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "game/core/state/savegame.h"
+#include "game/temple/slotpicturetextures.h"
 
 class GameState;
 class PathCreator;
@@ -92,6 +93,18 @@ class SaveGameRoom : public SaveSlotExtras {
   void SetLoadRequest(LoadRequest request) { loadRequest_ = std::move(request); }
   void SetPictureSource(SavePictureSource* source) { pictures_ = source; }
 
+  // ---- the slots' pictures as the saved-games room shows them ----
+  // The three small sheets made again from their files (none without a
+  // picture source); released with ReleasePictureSheets.
+  void LoadPictureSheets();
+  void ReleasePictureSheets();
+  // The slot's large sheet as the preview (-1: none).
+  void LoadPreviewPicture(int32_t slot);
+  // The material and rectangle that show slot n (null: not made).
+  TW3DMaterial* GetSlotPicture(int32_t slot, int32_t previewedSlot, float rect[4]) const {
+    return pictureTextures_.SlotPicture(slot, previewedSlot, rect);
+  }
+
   // The core's slot save asks this before the game file is written (the
   // autosave, the continue save, the quick slot, script saves).
   void BeforeSlotSave(GameState& game, int32_t slot, const std::string& folder) override;
@@ -150,6 +163,9 @@ class SaveGameRoom : public SaveSlotExtras {
   TextLookup texts_;
   LoadRequest loadRequest_;
   SavePictureSource* pictures_ = nullptr;
+  SlotPictureTextures pictureTextures_;
+  // After a slot's pictures are stored: the sheets shown again.
+  void ReloadShownPictures(int32_t slot);
   std::function<void()> rebuildScroll_;
   std::function<void(const char*)> startTempleScript_;
   std::vector<ListedSlot> slots_;

@@ -76,6 +76,8 @@ struct TempleRoomShared {
   TempleRoomServices services;
   InnerCameraServices cameraServices;
   TempleDoors* doors = nullptr;
+  // The landscape the hub's land model shows (null: no model is drawn).
+  class LandModelSource* landSource = nullptr;
 };
 
 class TempleRoomBase : public TempleRoom {

@@ -1,7 +1,10 @@
 #include "game/temple/templerooms.h"
 
+#include "game/temple/hubroom.h"
+
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -24,13 +27,16 @@ const TempleRoomPlace& TempleRoomPlaceOf(int32_t room) {
   return kPlaces[static_cast<size_t>(room >= 0 && room < kTempleRoomCount ? room : 0)];
 }
 
-void InstallTempleRooms(Temple& temple, TempleRoomShared& shared) {
+void InstallTempleRooms(Temple& temple, TempleRoomShared& shared, TempleHubServices hub) {
   shared.doors = &temple.Doors();
   shared.cameraServices.fade = &temple.Fade();
   shared.cameraServices.doors = &temple.Doors();
   temple.SetShared(&shared);
   for (int32_t i = 0; i < kTempleRoomCount; ++i) {
     const TempleRoomPlace& p = kPlaces[static_cast<size_t>(i)];
-    temple.SetRoom(i, std::make_unique<TempleSceneRoom>(p.name, p.fileBase, shared, p.centre, p.radius));
+    if (i == 0)
+      temple.SetRoom(i, std::make_unique<TempleHubRoom>(p.name, p.fileBase, shared, p.centre, p.radius, std::move(hub)));
+    else
+      temple.SetRoom(i, std::make_unique<TempleSceneRoom>(p.name, p.fileBase, shared, p.centre, p.radius));
   }
 }

@@ -6,6 +6,7 @@
 // must outlive the temple.
 #pragma once
 
+#include "game/temple/hubroom.h"
 #include "game/temple/templemanager.h"
 #include "game/temple/templeroombase.h"
 
@@ -20,4 +21,5 @@ struct TempleRoomPlace {
 // rooms' meshes out at these centres).
 const TempleRoomPlace& TempleRoomPlaceOf(int32_t room);
 
-void InstallTempleRooms(Temple& temple, TempleRoomShared& shared);
+// The hub asks the game through `hub`.
+void InstallTempleRooms(Temple& temple, TempleRoomShared& shared, TempleHubServices hub = {});

@@ -3,11 +3,17 @@
 // ground for the local player and a picture is read back; the chest is then
 // opened and, once its opening has played, a second picture. The open chest
 // pours a column of blue light out of itself: its blue pixels about the
-// chest are there after the opening and not before. A chest dropped from
-// the sky meanwhile falls (off the map, drawn by the frame's own step).
+// chest are there after the opening and not before. Told that the chest
+// gave its town a miracle, the open chest shows that miracle's seed graphic
+// (the gold seed) turning above it: a third picture has its gold where the
+// second had none. A chest dropped from the sky meanwhile falls (off the
+// map, drawn by the frame's own step) and, landing, jolts the camera near
+// it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +26,7 @@
 #include "game/boot/gameclock.h"
 #include "game/boot/gamemain.h"
 #include "game/camera/gcamera.h"
+#include "game/world/display/seedgraphicdisplay.h"
 #include "game/world/magic/reward.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
@@ -42,6 +49,8 @@ uint32_t FakeTick() { return g_now; }
 constexpr int32_t kFirstTurn = 30;
 constexpr int32_t kFoodKind = 1;
 constexpr int kBox = 70;  // pixels either side of the chest
+constexpr int32_t kGoldSeedKind = 4;
+constexpr int kSeedBox = 14;  // pixels either side of the seed above it
 
 MapCoords Cell(int32_t x, int32_t z) {
   MapCoords at;
@@ -71,17 +80,28 @@ class ChestShots : public GameObserver {
       opened = chest->Open();
       openedAt = frames;
     }
+    if (stage == 2 && chest != nullptr && chest->graphicKind < 0) {
+      chest->graphicKind = kGoldSeedKind;
+      seedAt = frames;
+    }
     if (falling != nullptr && falling->state == Reward::kStateFalling) fallSeen |= falling->fallClock > 0.5f;
+    if (falling != nullptr && falling->state != Reward::kStateFalling) {
+      TW3DVector at{};
+      falling->position.ToWorld(&at);
+      for (const TW3DCameraShake* k = TW3DCamera::Get().shakes; k != nullptr; k = k->next)
+        joltSeen |= std::abs(k->x - at.x) < 1.0f && std::abs(k->z - at.z) < 1.0f;
+    }
   }
 
   void OnFrameDrawn(GGame& /*game*/) override {
-    if (stage >= 2 || chest == nullptr) return;
+    if (stage >= 3 || chest == nullptr) return;
     // A second for the closed chest to join the frame's list, the opening's 1.2 s for the open one.
     if (stage == 0 && frames < shownAt + 12) return;
     if (stage == 1 && (!opened || frames < openedAt + 14)) return;
+    if (stage == 2 && (seedAt == 0 || frames < seedAt + 3)) return;
     platform::d3d::Device* device = TW3DRender::Device();
     if (device == nullptr) {
-      stage = 2;
+      stage = 3;
       TWWin::RequestClose();
       return;
     }
@@ -90,10 +110,25 @@ class ChestShots : public GameObserver {
     at.y += 4.0f;
     float depth = 0.0f;
     TW3DCamera::ProjectToScreen(at, &chestX, &chestY, &depth);
+    // The seed's middle: 2.6 above the chest, half its cone (1.6 x 0.8) up.
+    chest->position.ToWorld(&at);
+    at.y += 2.6f + 0.64f;
+    TW3DCamera::ProjectToScreen(at, &seedX, &seedY, &depth);
+    drawnGraphics[stage] = SeedGraphicDisplay::DrawnLastFrame();
     device->ReadBackTarget();
-    std::vector<Rgb>& out = stage == 0 ? closed : open;
+    std::vector<Rgb>& out = stage == 0 ? closed : (stage == 1 ? open : withSeed);
     testsupport::ReadBackFrame(&out, &width, &height);
-    if (++stage == 2) TWWin::RequestClose();
+    if (++stage == 3) TWWin::RequestClose();
+  }
+
+  // The seed's gold in a small box about its middle.
+  int SeedGold(const std::vector<Rgb>& px) const {
+    const std::array<Rgb, 1> gold{Hex(0xe8d060)};
+    int n = 0;
+    for (int y = std::max(0, seedY - kSeedBox); y < std::min(height, seedY + kSeedBox); ++y)
+      for (int x = std::max(0, seedX - kSeedBox); x < std::min(width, seedX + kSeedBox); ++x)
+        n += IsLit(px[static_cast<std::size_t>(y) * width + x], gold) ? 1 : 0;
+    return n;
   }
 
   // The open chest's light: a strong blue, well above its red.
@@ -109,10 +144,11 @@ class ChestShots : public GameObserver {
 
   Reward* chest = nullptr;
   Reward* falling = nullptr;
-  bool opened = false, fallSeen = false;
-  int32_t chestX = 0, chestY = 0;
-  int frames = 0, stage = 0, width = 0, height = 0, shownAt = 0, openedAt = 0;
-  std::vector<Rgb> closed, open;
+  bool opened = false, fallSeen = false, joltSeen = false;
+  int32_t chestX = 0, chestY = 0, seedX = 0, seedY = 0;
+  int32_t drawnGraphics[3] = {0, 0, 0};
+  int frames = 0, stage = 0, width = 0, height = 0, shownAt = 0, openedAt = 0, seedAt = 0;
+  std::vector<Rgb> closed, open, withSeed;
 };
 
 }  // namespace
@@ -140,14 +176,24 @@ TEST(ChestFrame, AnOpenedChestPoursBlueLightAndAClosedOneDoesNot) {
   SetGameObserver(nullptr);
   ASSERT_NE(shot.chest, nullptr) << "no chest was made (" << shot.frames << " frames)";
   ASSERT_TRUE(shot.opened) << "the chest did not open";
-  ASSERT_EQ(shot.stage, 2) << "not both pictures drawn (" << shot.frames << " frames)";
+  ASSERT_EQ(shot.stage, 3) << "not all three pictures drawn (" << shot.frames << " frames)";
   if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) {
     testsupport::WritePpm(std::string(keep) + ".chest.closed.ppm", shot.width, shot.height, shot.closed);
     testsupport::WritePpm(std::string(keep) + ".chest.open.ppm", shot.width, shot.height, shot.open);
+    testsupport::WritePpm(std::string(keep) + ".chest.seed.ppm", shot.width, shot.height, shot.withSeed);
   }
   const int before = shot.Blue(shot.closed), after = shot.Blue(shot.open);
   std::printf("chest: blue pixels about it closed %d, open %d\n", before, after);
   EXPECT_LE(before, 3) << "the closed chest shows the opening's light";
   EXPECT_GE(after, 40) << "the open chest shows no light";
   EXPECT_TRUE(shot.fallSeen) << "the dropped chest did not fall";
+  EXPECT_TRUE(shot.joltSeen) << "the dropped chest landed without a jolt near it";
+  const int plain = shot.SeedGold(shot.open), seeded = shot.SeedGold(shot.withSeed);
+  std::printf("chest: seed gold above it %d without the miracle, %d with; graphics drawn %d %d %d\n", plain, seeded,
+              shot.drawnGraphics[0], shot.drawnGraphics[1], shot.drawnGraphics[2]);
+  EXPECT_EQ(shot.drawnGraphics[1], shot.drawnGraphics[0]) << "a chest without a miracle drew a graphic";
+  EXPECT_EQ(shot.drawnGraphics[2], shot.drawnGraphics[1] + 1) << "the miracle's graphic was not drawn";
+  // The seed is small at this distance (0.8 of its size) and the lid may
+  // hide part of it as the graphic turns: a dozen pixels are enough.
+  EXPECT_GE(seeded, plain + 8) << "no seed turns above the chest";
 }

@@ -22,6 +22,7 @@
 #include "game/world/dances/dancelight.h"
 #include "game/world/people/town.h"
 #include "platform/d3d/d3d.h"
+#include "tests/game_boot/effect_textures.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
 #include "tests/support/temp_dir.h"
@@ -117,14 +118,7 @@ TEST(DanceLightFrame, ALitDanceLightGlowsInItsColourAndAnUnlitOneShowsNothing) {
   const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
   ASSERT_TRUE(written.Ok()) << written.errors.front();
   // The glow sheet comes with the build's effect files.
-  const char* build = std::getenv("VELDMARK_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
-  for (const char* name : {"S_SpriteSheet3.raw", "S_SpriteSheet3a.raw"}) {
-    const std::filesystem::path from = std::filesystem::path(build) / "world/Data/Textures" / name;
-    ASSERT_TRUE(std::filesystem::exists(from)) << from;
-    std::filesystem::copy_file(from, work.Path() / "Data/Textures" / name,
-                               std::filesystem::copy_options::overwrite_existing);
-  }
+  testsupport::CopyEffectTextures(work.Path(), {"S_SpriteSheet3"});
 
   DanceLightFrames shot;
   SetGameObserver(&shot);

@@ -24,6 +24,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/world/features/firefly.h"
 #include "platform/d3d/d3d.h"
+#include "tests/game_boot/effect_textures.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
 #include "tests/support/temp_dir.h"
@@ -127,14 +128,7 @@ TEST(FireFlyFrame, AFireflyOutForTheNightGlowsAndOneAtRestShowsNothing) {
   ASSERT_TRUE(written.Ok()) << written.errors.front();
   // The sprite sheet the fireflies glow with comes with the build's effect
   // files.
-  const char* build = std::getenv("VELDMARK_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
-  for (const char* name : {"S_SpriteSheet3.raw", "S_SpriteSheet3a.raw"}) {
-    const std::filesystem::path from = std::filesystem::path(build) / "world/Data/Textures" / name;
-    ASSERT_TRUE(std::filesystem::exists(from)) << from;
-    std::filesystem::copy_file(from, work.Path() / "Data/Textures" / name,
-                               std::filesystem::copy_options::overwrite_existing);
-  }
+  testsupport::CopyEffectTextures(work.Path(), {"S_SpriteSheet3"});
 
   FireFlyFrames shot;
   SetGameObserver(&shot);

@@ -1336,11 +1336,15 @@ TEST_F(GameTest, TheTurnRunsTheParticleStepsAndTheLinkAnswersForTheGame) {
   game->SetPaused(false);
   EXPECT_FALSE(PSysGame().IsPaused());
   EXPECT_EQ(PSysLocal().FrameMilliseconds(), 40);
-  // Players by number and their colours; a stranger is no player.
+  // Players by number and their colours: the colour table's for the number on
+  // the land, whatever the player's own colour word holds; a stranger is no player.
   game->State().players[3].colour = 0xFF102030u;
   EXPECT_EQ(PSysGame().PlayerByNumber(3), &game->State().players[3]);
   EXPECT_EQ(PSysGame().PlayerNumber(&game->State().players[3]), 3);
-  EXPECT_EQ(PSysGame().PlayerColourOfNumber(3), 0xFF102030u);
+  const uint32_t tableColour = game->State().players[3].GetColourValue(game->State().landNumber);
+  EXPECT_EQ(PSysGame().PlayerColourOfNumber(3), tableColour);
+  EXPECT_EQ(PSysGame().PlayerColourValue(&game->State().players[3]), tableColour);
+  EXPECT_NE(tableColour & 0x00FFFFFFu, 0u);
   GPlayer stranger;
   EXPECT_EQ(PSysGame().PlayerNumber(&stranger), -1);
   EXPECT_EQ(PSysGame().PlayerColourValue(&stranger), 0xFFFFFFFFu);

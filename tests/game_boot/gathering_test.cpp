@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/boot/gathering.h"
+#include "game/boot/gatheringroom.h"
 #include "game/boot/ipspecialdialog.h"
 #include "platform/net/maildriver.h"
 #include "platform/net/session.h"
@@ -30,6 +31,12 @@ TEST(Gathering, LinesAreCountedAndTheFirstIsShown) {
   EXPECT_EQ(box.lines.At(1)->kind, kGatheringMailNotice);
   EXPECT_EQ(GatheringMessage(1, std::u16string(2000, u'b'), 0).text.size(), kGatheringTextMax);
   EXPECT_FALSE(box.lines.Append(nullptr));
+}
+
+TEST(Gathering, OnlyLinesWithTheLobbyPrefixAreForTheLobby) {
+  const std::pair<std::u16string, bool> cases[] = {
+      {u"!SGRBhello", true}, {u"!SGRB", true}, {u"!SGRhello", false}, {u"hello !SGRB", false}, {u"", false}, {u"!sgrbx", false}};
+  for (const auto& [text, lobby] : cases) EXPECT_EQ(IsLobbyChatLine(text), lobby);
 }
 
 TEST(Gathering, ChatTextIsCutToItsLength) {

@@ -24,6 +24,7 @@
 #include "platform/net/peerprocess.h"
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/registry.h"
+#include "platform/win/scancodes.h"
 #include "platform/win/wide.h"
 #include "tests/support/temp_dir.h"
 
@@ -285,6 +286,50 @@ TEST_F(InetWeatherTest, LoginGivesPlaceAndWeatherAppliedRestoredAndAppliedAgain)
   weather.Update(false, &gathering, 104);
   EXPECT_EQ(weather.System()->params.cloudCount, 12);
   EXPECT_FLOAT_EQ(weather.System()->params.darkness, 1.0f);
+}
+
+TEST_F(InetWeatherTest, DebugKeysRestoreApplyAndReapplyWithCtrlAndAltOnly) {
+  StartServer();
+  Settings(0, port_);
+  const std::vector<int8_t> own = World();
+  TWInetWeather weather(File("scripts"));
+  std::string why;
+  ASSERT_TRUE(weather.Start(Session(), &why)) << why;
+  GatheringBox gathering;
+  weather.Update(false, &gathering, 100);
+  const std::vector<int8_t> applied = World();
+  ASSERT_NE(applied, own);
+
+  // Not the debug keys: a missing modifier or another letter.
+  struct NotAKey {
+    int code;
+    bool control, alt;
+  };
+  for (const NotAKey& k : {NotAKey{platform::kScanO, true, false}, NotAKey{platform::kScanI, false, true},
+                           NotAKey{platform::kScanU, false, false}, NotAKey{platform::kScanP, true, true}})
+    EXPECT_FALSE(InetWeatherDebugKey(weather, k.code, k.control, k.alt)) << k.code;
+  weather.Update(false, &gathering, 101);
+  EXPECT_EQ(World(), applied);
+
+  // O: the world's own values come back and the service stays off after.
+  ASSERT_TRUE(InetWeatherDebugKey(weather, platform::kScanO, true, true));
+  weather.Update(false, &gathering, 102);
+  EXPECT_EQ(World(), own);
+  EXPECT_EQ(weather.Enabled(), 0);
+  weather.Update(false, &gathering, 103);
+  EXPECT_EQ(World(), own);
+  EXPECT_EQ(gathering.lines.Count(), 1);
+  // I: on again, applied at the next turn with its line.
+  ASSERT_TRUE(InetWeatherDebugKey(weather, platform::kScanI, true, true));
+  weather.Update(false, &gathering, 104);
+  EXPECT_EQ(World(), applied);
+  EXPECT_EQ(gathering.lines.Count(), 2);
+  // U: the running weather system takes the kind's values again.
+  ASSERT_NE(weather.System(), nullptr);
+  weather.System()->params.cloudCount = 1;
+  ASSERT_TRUE(InetWeatherDebugKey(weather, platform::kScanU, true, true));
+  weather.Update(false, &gathering, 105);
+  EXPECT_EQ(weather.System()->params.cloudCount, 12);
 }
 
 TEST_F(InetWeatherTest, AreaNullNamesCityAndCountryOnly) {

@@ -178,12 +178,15 @@ TEST(LabelFrame, ThePointedVillagersPopUpTextStandsAboveItOnlyInThePopUpMode) {
   EXPECT_NEAR(bottom - top, 4 * 16 + 4, 3) << "four lines tall";
   EXPECT_NEAR((left + right) / 2, shot.anchorX, 3) << "centred over the villager";
   EXPECT_LE(beside, inside / 20);
-  // The text: light ink on the dark panel, in every line.
+  // The text: bright ink on the dark panel, in every line. The ink is the
+  // town's player's colour, so a bright channel counts, not only white.
   for (int line = 0; line < 4; ++line) {
     long ink = 0;
     for (int y = top + 2 + line * 16; y < top + 2 + (line + 1) * 16 && y < shot.height; ++y)
-      for (int x = std::max(0, left); x <= right && x < shot.width; ++x)
-        ink += Luma(shot.pictures[0][static_cast<std::size_t>(y) * shot.width + x]) > 180 ? 1 : 0;
+      for (int x = std::max(0, left); x <= right && x < shot.width; ++x) {
+        const Rgb& c = shot.pictures[0][static_cast<std::size_t>(y) * shot.width + x];
+        ink += std::max({c.r, c.g, c.b}) > 180 ? 1 : 0;
+      }
     EXPECT_GT(ink, 20) << "line " << line << " has text";
   }
 }

@@ -16,7 +16,8 @@
 
 #include "game/boot/bootstage.h"
 #include "game/boot/logoscreen.h"
-#include "game/boot/standin/localservices.h"
+#include "game/boot/gametemplerooms.h"
+#include "game/temple/templemanager.h"
 #include "platform/d3d/d3d.h"
 #include "platform/ddraw/ddraw.h"
 #include "tests/game_boot/frame_colour.h"
@@ -269,10 +270,19 @@ TEST_F(LogoScreenRun, OneRunInFourShowsTheUserLogoWithTheName) {
 
 TEST_F(LogoScreenRun, BadgesShowWhileTheCaptionDoesAndTheTemplesFadeIsPutAtRest) {
   testsupport::ScopedGameContext services;
-  TempleRoomsStandIn temple;
-  temple.fadeValues[0] = 0.5f;
-  temple.fadeColour = 0x80FFFFFFu;
-  temple.fadeState = 3;
+  // The interior the game's temple rooms put at rest, mid-fade.
+  struct Host final : TempleHost {
+    bool GameOver() override { return false; }
+    int32_t BoundAction(int32_t, int32_t) override { return 0; }
+    void LeaveTemple() override {}
+  } host;
+  Temple interior(host);
+  const int32_t templeState = 0;
+  GameTempleRooms temple(interior, templeState, nullptr, nullptr);
+  interior.Fade().level = 0.5f;
+  interior.Fade().target = 1.0f;
+  interior.Fade().colour = 0x80FFFFFFu;
+  interior.Fade().finished = 3;
   services.context.Install(&temple);
   // The same moment with and without the SIMD pipeline's badge: the bottom
   // left corner shows the sky, or the badge's grey panel over it.
@@ -294,9 +304,10 @@ TEST_F(LogoScreenRun, BadgesShowWhileTheCaptionDoesAndTheTemplesFadeIsPutAtRest)
   ASSERT_GE(samples[0], 0) << "no renderer";
   const Rgb sky = Widen565(static_cast<uint16_t>(samples[0])), badge = Widen565(static_cast<uint16_t>(samples[1]));
   EXPECT_GT(badge.g, sky.g + 15) << "the grey panel lightens the darkened dome";
-  EXPECT_EQ(temple.fadeValues[0], 0.0f);
-  EXPECT_EQ(temple.fadeColour, 0xFF000000u);
-  EXPECT_EQ(temple.fadeState, 0);
+  EXPECT_EQ(interior.Fade().level, 0.0f);
+  EXPECT_EQ(interior.Fade().target, 0.0f);
+  EXPECT_EQ(interior.Fade().colour, 0xFF000000u);
+  EXPECT_EQ(interior.Fade().finished, 0);
 }
 
 }  // namespace

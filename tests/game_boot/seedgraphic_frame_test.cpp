@@ -4,7 +4,8 @@
 // own) and, a few frames later, a second picture. The graphic shows its seed
 // kind's mesh (the default world's gold seed) turning above the ground: its
 // gold pixels are there after and not before, and a hidden graphic draws
-// nothing.
+// nothing. A graphic of a kind whose display is only a glow (the water
+// spray's) shows a soft blue light and no mesh.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +44,7 @@ uint32_t FakeTick() { return g_now; }
 
 constexpr int32_t kFirstTurn = 30;
 constexpr int32_t kSeedKind = 4;
+constexpr int32_t kGlowSeedKind = 3;  // the water spray's: a glow alone
 constexpr int kBox = 80;  // pixels either side of the graphic
 
 class SeedShots : public GameObserver {
@@ -63,6 +65,9 @@ class SeedShots : public GameObserver {
       graphic = SpellSeedGraphic::Create(at, kSeedKind, game.GetLocalPlayer(), 2.0f, -1, nullptr);
       hidden = SpellSeedGraphic::Create(at, kSeedKind, game.GetLocalPlayer(), 2.0f, -1, nullptr);
       if (hidden != nullptr) hidden->Hide();
+      MapCoords glowAt = GlowPlace();
+      glowAt.height = 2.0f;
+      glow = SpellSeedGraphic::Create(glowAt, kGlowSeedKind, game.GetLocalPlayer(), 2.0f, -1, nullptr);
       madeAt = frames;
     }
   }
@@ -80,6 +85,10 @@ class SeedShots : public GameObserver {
     TW3DVector at{2540.0f, TW3DLandscape::GetHeight(254 << 16, 212 << 16) + 3.0f, 2120.0f};
     float depth = 0.0f;
     TW3DCamera::ProjectToScreen(at, &centreX, &centreY, &depth);
+    const MapCoords g = GlowPlace();
+    const TW3DVector glowAt{static_cast<float>(g.x) / 6553.6f, TW3DLandscape::GetHeight(g.x, g.z) + 3.0f,
+                            static_cast<float>(g.z) / 6553.6f};
+    TW3DCamera::ProjectToScreen(glowAt, &glowX, &glowY, &depth);
     device->ReadBackTarget();
     std::vector<Rgb>& out = stage == 0 ? before : after;
     testsupport::ReadBackFrame(&out, &width, &height);
@@ -96,8 +105,37 @@ class SeedShots : public GameObserver {
     return n;
   }
 
+  // The glow's place: ahead of the camera, left of the gold one.
+  static MapCoords GlowPlace() {
+    MapCoords at;
+    at.x = 253 << 16;
+    at.z = (213 << 16) + 0x8000;
+    return at;
+  }
+
+  // Pixels about the glow's place whose blue rose well above the land's.
+  int GlowLight() const {
+    int n = 0;
+    for (int y = std::max(0, glowY - kBox); y < std::min(height, glowY + kBox); ++y)
+      for (int x = std::max(0, glowX - kBox); x < std::min(width, glowX + kBox); ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * width + x;
+        n += after[i].b >= before[i].b + 40 && after[i].b >= after[i].r ? 1 : 0;
+      }
+    return n;
+  }
+  int GoldAboutGlow(const std::vector<Rgb>& px) const {
+    const std::array<Rgb, 1> gold{Hex(0xe8d060)};
+    int n = 0;
+    for (int y = std::max(0, glowY - 30); y < std::min(height, glowY + 30); ++y)
+      for (int x = std::max(0, glowX - 30); x < std::min(width, glowX + 30); ++x)
+        n += IsLit(px[static_cast<std::size_t>(y) * width + x], gold) ? 1 : 0;
+    return n;
+  }
+
   SpellSeedGraphic* graphic = nullptr;
   SpellSeedGraphic* hidden = nullptr;
+  SpellSeedGraphic* glow = nullptr;
+  int32_t glowX = 0, glowY = 0;
   int32_t drawn[2] = {0, 0};
   int32_t centreX = 0, centreY = 0;
   int frames = 0, stage = 0, width = 0, height = 0, madeAt = 0;
@@ -112,6 +150,14 @@ TEST(SeedGraphicFrame, AVisibleSeedGraphicTurnsAboveTheGroundAndAHiddenOneDrawsN
   testsupport::WorkingDir work("veldmark-seedgraphic-frame");
   const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
   ASSERT_TRUE(written.Ok()) << written.errors.front();
+  // The glow's sprite sheet is among the textures the build writes.
+  const char* build = std::getenv("VELDMARK_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  const std::filesystem::path textures = std::filesystem::path(build) / "world" / "Data/Textures";
+  ASSERT_TRUE(std::filesystem::exists(textures)) << textures;
+  std::filesystem::create_directories(work.Path() / "Data/Textures");
+  std::filesystem::copy(textures, work.Path() / "Data/Textures",
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   SeedShots shot;
   SetGameObserver(&shot);
   SetGameTickSource(&FakeTick);
@@ -127,7 +173,14 @@ TEST(SeedGraphicFrame, AVisibleSeedGraphicTurnsAboveTheGroundAndAHiddenOneDrawsN
   const int before = shot.Gold(shot.before), after = shot.Gold(shot.after);
   std::printf("seed graphic: gold pixels before %d, after %d; graphics drawn %d then %d\n", before, after,
               shot.drawn[0], shot.drawn[1]);
-  EXPECT_EQ(shot.drawn[1] - shot.drawn[0], 1) << "the hidden graphic was drawn, or the shown one not";
+  // The gold mesh and the glow's sprite; nothing of the hidden one.
+  EXPECT_EQ(shot.drawn[1] - shot.drawn[0], 2) << "the hidden graphic was drawn, or a shown one not";
   EXPECT_LE(before, 5) << "gold about the place before any graphic";
   EXPECT_GE(after, 30) << "the graphic's mesh does not show";
+  const int glowLight = shot.GlowLight();
+  std::printf("glow graphic at (%d, %d): blue pixels %d\n", shot.glowX, shot.glowY, glowLight);
+  ASSERT_GT(shot.glowX, 0);
+  ASSERT_LT(shot.glowX, shot.width);
+  EXPECT_GE(glowLight, 30) << "the glow kind's light does not show";
+  EXPECT_LE(shot.GoldAboutGlow(shot.after), 5) << "the glow kind drew a mesh";
 }

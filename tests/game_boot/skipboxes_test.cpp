@@ -5,7 +5,10 @@
 // page stays within the history.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
+#include <vector>
 
 #include "game/boot/skipboxes.h"
 #include "game/frontend/setupbox.h"
@@ -87,20 +90,33 @@ TEST_F(SmallBoxes, ThePlaygroundsAreListedAndTheChosenPathStaysInTheirFolder) {
   EXPECT_EQ(box->scriptPath, "scripts/playgrounds/Valley.txt");
 }
 
-TEST_F(SmallBoxes, TheHistoryPageStaysWithinTheHistory) {
+TEST_F(SmallBoxes, TheHistoryButtonsMoveTheCreditsRoomsPage) {
   HistoryBox* box = TheHistoryBox();
   box->Show();
-  HistoryPage() = 0;
+  // Without the room's page the buttons do nothing.
+  box->page = nullptr;
+  box->setPage = nullptr;
   Click(box->box, 1);
-  EXPECT_EQ(HistoryPage(), 0) << "an empty history";
-  box->historyFill = 3;
+  // The room keeps its page inside a history of three texts.
+  int32_t page = 0;
+  std::vector<int32_t> asked;
+  box->page = [&] { return page; };
+  box->setPage = [&](int32_t start) {
+    asked.push_back(start);
+    page = std::clamp(start, 0, 2);
+  };
   for (int i = 0; i < 5; ++i) Click(box->box, 1);
-  EXPECT_EQ(HistoryPage(), 2);
+  EXPECT_EQ(page, 2);
   Click(box->box, 2);
-  EXPECT_EQ(HistoryPage(), 1);
+  EXPECT_EQ(page, 1);
   Click(box->box, 999);
-  EXPECT_EQ(HistoryPage(), 0);
+  EXPECT_EQ(page, 0);
+  Click(box->box, 2);
+  EXPECT_EQ(page, 0) << "newer than the newest";
+  EXPECT_EQ(asked, (std::vector<int32_t>{1, 2, 3, 3, 3, 1, 0, -1}));
   EXPECT_FALSE(box->WantsKeys());
+  box->page = nullptr;
+  box->setPage = nullptr;
 }
 
 }  // namespace

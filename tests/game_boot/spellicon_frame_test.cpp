@@ -25,6 +25,7 @@
 #include "game/world/temple/worshipicon.h"
 #include "game/world/temple/worshipsite.h"
 #include "platform/d3d/d3d.h"
+#include "tests/game_boot/effect_textures.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
 #include "tests/support/temp_dir.h"
@@ -131,6 +132,9 @@ TEST(SpellIconFrame, AChargedIconsRingAndFlashShowNearItAndNotWhenUncharged) {
   testsupport::WorkingDir work("veldmark-spellicon-frame");
   const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
   ASSERT_TRUE(written.Ok()) << written.errors.front();
+  // The ring glows with the light sheets' stars, which come with the
+  // build's effect files.
+  testsupport::CopyEffectTextures(work.Path(), {"S_LightSheetStars"});
 
   IconFrames shot;
   SetGameObserver(&shot);

@@ -2,7 +2,9 @@
 // world our tools write, headless; after a few turns the player enters the
 // temple, the hub's flight runs to its end and the frame shows the hub's
 // room mesh (its wall and floor colours, data/citadel/rooms.txt) seen from
-// the room's camera; leaving the temple gives the camera back to the land.
+// the room's camera with the land model in its middle (the island's
+// texture, and a click on the relief maps to the land point under it and
+// back); leaving the temple gives the camera back to the land.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,7 +19,11 @@
 #include "game/boot/gameclock.h"
 #include "game/boot/gamemain.h"
 #include "game/camera/gcamera.h"
+#include "game/temple/hubroom.h"
 #include "game/temple/innercamera.h"
+#include "game/world/temple/citadel.h"
+#include "game/world/temple/citadelheart.h"
+#include "game/world/temple/temple.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
@@ -86,6 +92,7 @@ class TempleFrames : public GameObserver {
       if (camera != nullptr) cameraState = camera->state;
       templeEye = TW3DCamera::Get().eye;
       temple = ReadBack();
+      NoteLandModel(game);
       width = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Width() : 0;
       height = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Height() : 0;
       game.LeaveTemple();
@@ -101,6 +108,40 @@ class TempleFrames : public GameObserver {
     }
   }
 
+  // The hub's land model: its texture's land pixels, the triangles drawn,
+  // and a click on the relief over player one's temple mapped back to the
+  // land.
+  void NoteLandModel(GGame& game) {
+    auto* hub = dynamic_cast<TempleHubRoom*>(&game.interior.RoomAt(kTempleHub));
+    const LandModel* model = hub != nullptr ? hub->Model() : nullptr;
+    if (model == nullptr) return;
+    hasModel = true;
+    triangles = hub->TrianglesDrawn();
+    for (uint16_t p : model->Texture()) texturedPixels += p != 0 ? 1 : 0;
+    Citadel* own = game.State().temples.Of(0);
+    if (own == nullptr || own->heart == nullptr) return;
+    own->heart->position.ToWorld(&templeAt);
+    const LandModelPoint on = model->MapPoint(templeAt.x, templeAt.z);
+    float fx = 0, fy = 0, depth = 0;
+    if (TW3DCamera::ProjectToScreenF({on.x, on.y, on.z}, &fx, &fy, &depth) != 2) return;
+    // The pixel clicked: the ray under it met with the relief's height there.
+    const auto sx = static_cast<int32_t>(std::lround(fx)), sy = static_cast<int32_t>(std::lround(fy));
+    TW3DVector nearPoint, farPoint;
+    TW3DCamera::ScreenToWorldRay(sx, sy, nearPoint, 1.0f);
+    TW3DCamera::ScreenToWorldRay(sx, sy, farPoint, 100.0f);
+    if (farPoint.y == nearPoint.y) return;
+    const float t = (on.y - nearPoint.y) / (farPoint.y - nearPoint.y);
+    const LandModelPoint hit{nearPoint.x + t * (farPoint.x - nearPoint.x), on.y,
+                             nearPoint.z + t * (farPoint.z - nearPoint.z)};
+    model->UnmapPoint(hit, &clickedX, &clickedZ);
+    clicked = true;
+  }
+
+  bool hasModel = false, clicked = false;
+  int32_t triangles = 0;
+  long texturedPixels = 0;
+  TW3DVector templeAt{};
+  float clickedX = 0, clickedZ = 0;
   int frames = 0, stage = 0, framesInside = 0, framesAfter = 0, settle = 2;
   bool inside = false, hubCurrent = false, left = false;
   int32_t cameraState = -1;
@@ -146,6 +187,27 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
   EXPECT_GE(wall, total / 20) << "the hub's wall";
   EXPECT_GE(floor, total / 20) << "the hub's floor";
   EXPECT_GT(floor, 3 * landFloor) << "the floor is the room's, not the land's";
+  // The land model: the island's blocks in its texture (a part of the 32 x
+  // 32 block map, not all of it), drawn, and a click over the temple maps
+  // back to it within one of the model's cells (80 world units).
+  ASSERT_TRUE(shot.hasModel) << "the hub has no land model";
+  EXPECT_GT(shot.texturedPixels, 256L * 256L / 50L);
+  EXPECT_LT(shot.texturedPixels, 256L * 256L);
+  EXPECT_GT(shot.triangles, 100);
+  // Drawn: the island's green over the hub's floor, below the wall's boxes.
+  long island = 0;
+  for (int y = shot.height / 3; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const Rgb c = Widen565(shot.temple[static_cast<size_t>(y) * shot.width + x]);
+      island += c.g > c.r + 40 && c.g > c.b + 40 ? 1 : 0;
+    }
+  std::printf("the land model's green: %ld pixels\n", island);
+  EXPECT_GT(island, total / 50) << "the land model is drawn";
+  ASSERT_TRUE(shot.clicked) << "the temple's place on the model is not on screen";
+  std::printf("temple at %.1f %.1f, clicked %.1f %.1f\n", shot.templeAt.x, shot.templeAt.z, shot.clickedX,
+              shot.clickedZ);
+  EXPECT_NEAR(shot.clickedX, shot.templeAt.x, 80.0f);
+  EXPECT_NEAR(shot.clickedZ, shot.templeAt.z, 80.0f);
   EXPECT_TRUE(shot.left);
   EXPECT_GT(Distance(shot.afterEye, {0, 22, 22}), 100.0f) << "the camera is back over the land";
   EXPECT_LT(Distance(shot.afterEye, shot.landCameraEye), 1.0f) << "the engine camera is the land camera's again";

@@ -31,6 +31,7 @@
 #include "game/world/things/abode.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/closeup_frames.h"
+#include "tests/game_boot/effect_textures.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
@@ -152,6 +153,9 @@ TEST(TownIndicatorsFrame, NeedsRingAndFlagsShowWhileTheirValuesAreUpAndGoWhenThe
   testsupport::WorkingDir work("veldmark-town-indicators-frame");
   const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
   ASSERT_TRUE(written.Ok()) << written.errors.front();
+  // The rings glow with the light sheets' stars, which come with the
+  // build's effect files.
+  testsupport::CopyEffectTextures(work.Path(), {"S_LightSheetStars"});
 
   IndicatorFrames shot;
   SetGameObserver(&shot);

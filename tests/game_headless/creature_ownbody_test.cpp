@@ -180,6 +180,7 @@ TEST_F(CreatureOwnBody, GiveWoodFromTreeToStoragePitThrowsATreeOntoThePit) {
   Object* tree = Nearest(At(pit), [&](Object* o) { return CreatureActionSecondObjectFits(c, 32, o); });
   ASSERT_NE(tree, nullptr) << "a tree the creature can carry";
   PutNear(c, At(tree), 30.0f);
+  const float woodBefore = pit->GetResourceAmountOf(1);
   ASSERT_EQ(c->ForceAction(kDesireForced, c, 32, pit, tree, 1, 1), 1);
   bool carried = false, thrown = false;
   RunUntilIdle(3000, [&] {
@@ -188,8 +189,58 @@ TEST_F(CreatureOwnBody, GiveWoodFromTreeToStoragePitThrowsATreeOntoThePit) {
   });
   EXPECT_TRUE(carried) << "the creature took up the tree";
   EXPECT_TRUE(thrown) << "and threw it at the pit's pile";
+  EXPECT_GT(pit->GetResourceAmountOf(1), woodBefore) << "the pit's wood grows";
   EXPECT_EQ(c->physique.held, nullptr);
   EXPECT_FALSE(c->IsBusy());
+}
+
+// "GiveMagicFoodToStoragePit" and "GiveMagicWoodToStoragePit": the creature
+// takes a handful from a free pile of a miracle's food or wood, carries it to
+// its throwing place by the town's storage pit and throws it in; what left
+// the pile is what the pit's stock of that resource gains, and the creature
+// ends holding nothing.
+TEST_F(CreatureOwnBody, GiveMagicFoodAndWoodToStoragePitFillTheStore) {
+  struct Case {
+    const char* row;
+    int32_t action;
+    int32_t pileEntry;
+    int32_t resource;
+  };
+  const Case cases[] = {
+      {"GiveMagicFoodToStoragePit", 31, kPotFreeFood, 0},
+      {"GiveMagicWoodToStoragePit", 33, kPotFreeWood, 1},
+  };
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  Town* town = game_->people.FindTown(2);
+  ASSERT_NE(town, nullptr);
+  StoragePit* pit = town->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.row);
+    ASSERT_TRUE(CreatureActionTargetFits(c, k.action, pit));
+    const TW3DVector p = At(pit);
+    Pot* pile = nullptr;
+    for (int n = 0; n < 16 && pile == nullptr; ++n) {
+      const float a = static_cast<float>(n) * 0.39269908f;
+      const TW3DVector spot{p.x + 60.0f * std::sin(a), p.y, p.z + 60.0f * std::cos(a)};
+      if (!CreatureIsPositionClear(spot, kCreaturePlaceRadius)) continue;
+      pile = Pot::Create(MapCoords::FromWorldWithHeight(spot), k.pileEntry, 200.0f, nullptr, nullptr, 0, 0.0f, 1.0f, true);
+    }
+    ASSERT_NE(pile, nullptr) << "a free pile by the pit";
+    ASSERT_TRUE(CreatureActionSecondObjectFits(c, k.action, pile));
+    PutNear(c, At(pile), 30.0f);
+    const float before = pit->GetResourceAmountOf(k.resource);
+    ASSERT_EQ(c->ForceAction(kDesireForced, c, k.action, pit, pile, 1, 1), 1);
+    bool held = false;
+    const int32_t took = RunUntilIdle(3000, [&] { held = held || c->physique.held != nullptr; });
+    EXPECT_GT(took, 0) << "the action ends";
+    EXPECT_TRUE(held) << "the creature carried a handful";
+    const float given = 200.0f - pile->GetResourceAmount();
+    EXPECT_GT(given, 0.0f) << "the handful came out of the pile";
+    EXPECT_FLOAT_EQ(pit->GetResourceAmountOf(k.resource), before + given) << "and all of it went into the store";
+    EXPECT_EQ(c->physique.held, nullptr);
+  }
 }
 
 // "CastLightningBolt" at a building: the creature (which has practised the

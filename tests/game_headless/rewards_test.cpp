@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/balance/inforecords_magic.h"
@@ -20,6 +21,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/localhooks.h"
 #include "game/core/state/savegame.h"
+#include "game/core/state/standins/nosound.h"
 #include "game/core/state/statemagicrewards.h"
 #include "game/core/state/syncstate.h"
 #include "game/world/gmap.h"
@@ -91,10 +93,25 @@ class MachineHooks : public GameLocalHooks {
   uint8_t player_;
 };
 
+// The samples asked of the game's sound: (bank, sample), bank -1 for the
+// current bank.
+class HeardSound : public NoSound {
+ public:
+  void PlayGameSample(int32_t sample) override { heard.emplace_back(-1, sample); }
+  void PlaySampleAt(int32_t bank, int32_t sample, const TW3DVector* at) override {
+    heard.emplace_back(bank, sample);
+    placed |= at != nullptr;
+  }
+  std::vector<std::pair<int32_t, int32_t>> heard;
+  bool placed = false;
+};
+
 }  // namespace
 
 // A chest's fall, landing, opening by its player and end; another player's
-// click and a click while it falls are refused.
+// click and a click while it falls are refused. The owner's click sounds
+// on its machine, whether or not the chest opens; the opening's two
+// samples sound wherever the listener is.
 TEST_F(RewardsOnTheLand, AChestFallsThirtyTurnsOpensToItsPlayerAndGoesTwoHundredTurnsLater) {
   Town* town = game_->people.FindTown(1);
   ASSERT_NE(town, nullptr);
@@ -106,10 +123,16 @@ TEST_F(RewardsOnTheLand, AChestFallsThirtyTurnsOpensToItsPlayerAndGoesTwoHundred
   EXPECT_EQ(chest->state, Reward::kStateFalling);
   EXPECT_FALSE(OnMap(chest)) << "a falling chest is in no cell";
 
-  // A click while it falls changes nothing.
+  HeardSound sound;
+  GameSound* before = game_->Context().Install(&sound);
+  using Heard = std::vector<std::pair<int32_t, int32_t>>;
+  const Heard click{{-1, 173}};
+  // A click while it falls changes nothing but the click.
   ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(chest)));
   RunTurns(1);
   EXPECT_EQ(chest->state, Reward::kStateFalling);
+  EXPECT_EQ(sound.heard, click);
+  sound.heard.clear();
   RunTurns(28);
   EXPECT_EQ(chest->state, Reward::kStateFalling) << "29 turns: 5 above the ground";
   RunTurns(1);
@@ -125,6 +148,7 @@ TEST_F(RewardsOnTheLand, AChestFallsThirtyTurnsOpensToItsPlayerAndGoesTwoHundred
   ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(chest)));
   RunTurns(1);
   EXPECT_EQ(chest->opened, 0);
+  EXPECT_TRUE(sound.heard.empty()) << "another player's chest clicked";
   chest->player = &game_->players[0];
 
   const int32_t piles = CountAround<PileFood>(spot);
@@ -132,10 +156,15 @@ TEST_F(RewardsOnTheLand, AChestFallsThirtyTurnsOpensToItsPlayerAndGoesTwoHundred
   RunTurns(1);
   EXPECT_EQ(chest->state, Reward::kStateOpen);
   EXPECT_EQ(CountAround<PileFood>(spot), piles + 1) << "the chest's food lies at it";
+  EXPECT_EQ(sound.heard, (Heard{{-1, 173}, {2, 40}, {2, 41}})) << "the click, then the opening's two";
+  EXPECT_FALSE(sound.placed) << "the opening's samples have no place";
+  sound.heard.clear();
   // A second click on the open chest gives nothing more.
   ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(chest)));
   RunTurns(1);
   EXPECT_EQ(CountAround<PileFood>(spot), piles + 1);
+  EXPECT_TRUE(sound.heard.empty()) << "an open chest is not clicked";
+  game_->Context().Install(before);
   // Opened two turns ago: 198 more turn steps and it is gone.
   RunTurns(197);
   EXPECT_EQ(chest->flags & kThingRemoved, 0u);
@@ -197,7 +226,9 @@ TEST_F(RewardsOnTheLand, EachKindOfChestOpensToItsContent) {
     OpenRewardChest(*chest);
     EXPECT_EQ(chest->state, Reward::kStateOpen);
     EXPECT_EQ(c.measure(at) - before, c.change);
-    if (c.kind == kMiracleKind && c.inTown) EXPECT_EQ(chest->graphicKind, seedKind) << "the seed graphic above it";
+    if (c.kind == kMiracleKind && c.inTown) {
+      EXPECT_EQ(chest->graphicKind, seedKind) << "the seed graphic above it";
+    }
   }
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
@@ -21,7 +23,9 @@
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/pot.h"
 #include "game/world/things/thinglists.h"
+#include "game/world/trees/tree.h"
 #include "tests/support/headless_land.h"
 #include "tests/support/land_counts.h"
 
@@ -116,6 +120,62 @@ TEST_F(HeadlessWoodcutters, TheFelledWoodReachesTheTownsStore) {
   for (; turn < 6000 && pit->stock[1] == 0.0f; ++turn) game_->ProcessTurn();
   EXPECT_GT(pit->stock[1], 0.0f) << "no wood reached the store in " << turn << " turns";
   std::printf("wood first reached the store after %d turns: %.0f\n", turn, static_cast<double>(pit->stock[1]));
+}
+
+// The store rule: a town's storage pit takes in a tree by the wood it holds
+// and the tree goes; what it cannot hold (another resource kind, a thing
+// already gone, itself) and what is no store (the town centre, the pit's own
+// wood pile, which merges by the piles' rule, no collector at all) take
+// nothing and leave the thing where it was.
+TEST_F(HeadlessWoodcutters, AStoreTakesInATreeByItsWoodAndRefusesWhatItCannotHold) {
+  StartLand();
+  TownSystem& towns = game_->Context().Towns();
+  Town* norse = game_->people.FindTown(2);
+  ASSERT_NE(norse, nullptr);
+  Abode* pit = norse->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  auto* centre = dynamic_cast<Object*>(norse->FindBuildingOfKind(kAbodeKindTownCentre, 0.0f, false));
+  ASSERT_NE(centre, nullptr);
+  Forest* woodlot = Forest::FindByNumber(2);
+  ASSERT_NE(woodlot, nullptr);
+  ASSERT_GE(woodlot->Grown().size(), 2u);
+  Tree* tree = woodlot->Grown()[0];
+  Tree* other = woodlot->Grown()[1];
+  auto* store = dynamic_cast<StoragePit*>(pit);
+  ASSERT_NE(store, nullptr);
+  store->AddResource(1, 10.0f);
+  Object* pile = store->GetPile(1, 0);
+  ASSERT_NE(pile, nullptr);
+
+  struct Ask {
+    const char* what;
+    Object* collector;
+    int32_t kind;
+    int accepts;
+  };
+  const Ask asks[] = {
+      {"the pit takes wood", pit, 1, 1},       {"and food", pit, 0, 1},
+      {"but no other kind", pit, 2, 0},        {"nor a negative one", pit, -2, 0},
+      {"the town centre is no store", centre, 1, 0}, {"the pit's pile is no store", pile, 1, 0},
+      {"nor is nothing", nullptr, 1, 0},
+  };
+  for (const Ask& a : asks) EXPECT_EQ(towns.CollectorAcceptsKind(a.collector, a.kind), a.accepts) << a.what;
+
+  const float wood = static_cast<float>(tree->GetWoodAmount());
+  ASSERT_GT(wood, 0.0f);
+  const float before = pit->stock[1];
+  EXPECT_EQ(towns.CollectorTakes(centre, other, nullptr), 0) << "the centre takes no tree";
+  EXPECT_EQ(towns.CollectorTakes(pile, other, nullptr), 0) << "nor does the pile";
+  EXPECT_EQ(towns.CollectorTakes(pit, pit, nullptr), 0) << "the pit does not take itself";
+  EXPECT_EQ(towns.CollectorTakes(pit, nullptr, nullptr), 0);
+  EXPECT_EQ(pit->stock[1], before) << "nothing refused reached the store";
+  EXPECT_EQ(other->flags & kThingRemoved, 0u) << "a refused tree stays";
+
+  EXPECT_EQ(towns.CollectorTakes(pit, tree, nullptr), 1);
+  EXPECT_FLOAT_EQ(pit->stock[1], before + wood) << "the store gains the tree's wood";
+  EXPECT_NE(tree->flags & kThingRemoved, 0u) << "and the tree goes";
+  EXPECT_EQ(towns.CollectorTakes(pit, tree, nullptr), 0) << "a tree already taken is not taken twice";
+  EXPECT_FLOAT_EQ(pit->stock[1], before + wood);
 }
 
 // The forests that serve a town are those with wood near its pit: the Norse

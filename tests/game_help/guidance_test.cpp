@@ -39,6 +39,12 @@ class Machine final : public GuidanceSurroundings {
   void SayHelp(int32_t textId, const char* script) override { said.push_back({textId, script}); }
   const int32_t* Record(int32_t r) override { return r == 2 ? record : nullptr; }
   HeartbeatView Heartbeat() override { return heart; }
+  bool NearestTown(GuidanceTownView* out) override {
+    if (!hasTown) return false;
+    *out = town;
+    return true;
+  }
+  GuidanceTempleView NearestTempleSite() override { return site; }
 
   uint32_t turn = 10000;
   int32_t level = 3;
@@ -50,6 +56,9 @@ class Machine final : public GuidanceSurroundings {
   std::vector<std::pair<int32_t, std::string>> said;
   int32_t record[kGuidanceRecordIds] = {3500, 3501, 3502, 0};
   HeartbeatView heart;
+  bool hasTown = false;
+  GuidanceTownView town;
+  GuidanceTempleView site;
 };
 
 class GuidanceTest : public ::testing::Test {
@@ -168,6 +177,69 @@ TEST_F(GuidanceTest, TheHeartSettlesAtThirtyWithNoDangerAndItsSampleTakesTheRate
   EXPECT_EQ(machine.played[0].sample, kHeartbeatSample);
   EXPECT_EQ(machine.played[0].bank, 1);
   EXPECT_EQ(machine.played[0].pitch, 60) << "40 x the forced rate";
+}
+
+
+// The town needs near the focus point, on a tenth turn once kind 0 is due:
+// the strongest need's line at the town, unless the temple's nearest worship
+// site has a need of its own, whose line then stands at the site; the line
+// is heard as far as its score x 200.
+TEST(GuidanceTownNeeds, TheStrongestNeedSpeaksAndATempleSitesNeedOverrulesTheTown) {
+  const auto score = [](float level, float distance) {
+    const float g = distance / 200.0f;
+    return (1.0f - g * g) * level * level * level * 2.0f;
+  };
+  const struct {
+    const char* what;
+    uint32_t turn;
+    float townDistance;
+    bool site;
+    float siteNeed, templeNeed;
+    int32_t line;  // 0: none
+    bool atSite;
+    float maxDistance;
+  } cases[] = {
+      {"the town's food", 10100, 5.0f, false, 0.0f, 0.0f, 4967, false, score(1.0f, 5.0f) * 200.0f},
+      {"not a tenth turn", 10101, 5.0f, false, 0.0f, 0.0f, 0, false, 0.0f},
+      {"the town beyond 200 units", 10100, 250.0f, false, 0.0f, 0.0f, 0, false, 0.0f},
+      {"the site's need wins", 10100, 5.0f, true, 0.9f, 0.0f, 4992, true, score(0.9f, 20.0f) * 200.0f},
+      {"the temple's need before the site's", 10100, 5.0f, true, 0.9f, 0.9f, 4996, true,
+       score(0.9f, 20.0f) * 200.0f},
+      {"a site without a need leaves the town's", 10100, 5.0f, true, 0.1f, 0.0f, 4967, false,
+       score(1.0f, 5.0f) * 200.0f},
+  };
+  for (const auto& c : cases) {
+    Machine machine;
+    GGuidance guidance;
+    guidance.Init(&machine);
+    for (int32_t k = 0; k < kGuidanceKinds; ++k) guidance.SetStamp(k, 10000);
+    machine.turn = c.turn;
+    machine.hasTown = true;
+    machine.town.thing = 1;
+    machine.town.position = MapCoords(0x100000, 0x200000);
+    machine.town.distance = c.townDistance;
+    machine.town.strength[0] = 0.9f;
+    machine.town.level[0] = 1.0f;
+    machine.site.present = c.site;
+    machine.site.thing = 2;
+    machine.site.position = MapCoords(0x300000, 0x400000);
+    machine.site.distance = 20.0f;
+    machine.site.siteNeed = c.siteNeed;
+    machine.site.templeNeed = c.templeNeed;
+    guidance.ProcessTownNeeds();
+    if (c.line == 0) {
+      EXPECT_TRUE(machine.played.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(machine.played.size(), 1u) << c.what;
+    const GuidanceRequest& r = machine.played.front();
+    EXPECT_EQ(r.sample, c.line - 4000) << c.what;
+    EXPECT_TRUE(r.positional) << c.what;
+    const MapCoords& where = c.atSite ? machine.site.position : machine.town.position;
+    EXPECT_EQ(r.position.x, where.x) << c.what;
+    EXPECT_EQ(r.position.z, where.z) << c.what;
+    EXPECT_NEAR(r.maxDistance, c.maxDistance, 0.01f) << c.what;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "game/core/kernel/gamething.h"
 #include "game/help/helpprofile.h"
 #include "game/help/helpsystem.h"
+#include "game/player/player.h"
+#include "tests/support/game_context.h"
 #include "tw3dlib/maths/vector.h"
 
 namespace {
@@ -323,6 +325,24 @@ TEST_F(HelpEventsTest, TheCameraTurningSpeedEasesTowardsTheRateAndFiresTheFullCo
   EXPECT_EQ(machine.plain[0].bank, kBankHelpSprites);
   EXPECT_EQ(machine.plain[0].volume, 100);
   EXPECT_EQ(machine.plain[0].pan, 90);
+}
+
+// A player's own doings (a seed taken, a miracle cast) count in the help
+// profile only when that player is this machine's.
+TEST_F(HelpEventsTest, APlayersHelpEventsCountOnlyForTheLocalPlayer) {
+  testsupport::ScopedGameContext game;  // a player is made in a game
+  const uint8_t local = 2;
+  help.localPlayer = &local;
+  GPlayer mine, theirs;
+  mine.number = 2;
+  theirs.number = 3;
+  help.CountPlayerHelpEvent(&theirs, 12);
+  EXPECT_EQ(profile.Counter(12).total, 0) << "another player's seed";
+  help.CountPlayerHelpEvent(&mine, 12);
+  EXPECT_EQ(profile.Counter(12).total, 1);
+  help.CountPlayerHelpEvent(nullptr, 9);
+  help.CountPlayerHelpEvent(&mine, kHelpEventCount);  // no such counter: nothing
+  EXPECT_EQ(profile.Counter(9).total, 0);
 }
 
 }  // namespace

@@ -18,8 +18,25 @@
 #include "game/help/helpprofile.h"
 #include "game/help/helpsystem.h"
 #include "game/help/helptooltips.h"
+#include "game/help/musicworld.h"
 #include "game/help/tooltipvalues.h"
+#include "game/script/scripthighlight.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturekind.h"
+#include "game/world/dances/dance.h"
+#include "game/world/dances/dancegroup.h"
+#include "game/world/magic/spellseed.h"
+#include "game/world/magic/spellseedinfo.h"
+#include "game/world/people/showneeds.h"
 #include "game/world/people/town.h"
+#include "game/world/temple/citadel.h"
+#include "game/world/temple/citadelheart.h"
+#include "game/world/temple/temple.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/world/people/towndesireflags.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/balance/inforecords_town.h"
+#include "game/core/kernel/landscapequery.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/pot.h"
@@ -194,6 +211,51 @@ TEST_F(HelpWorldTest, TheTipsTellThingsApartByTheirTraits) {
   centre->stateFlags &= static_cast<uint8_t>(~kFixedUnderConstruction);
 }
 
+// Seeds, script highlights and needs displays are told apart too: the
+// interface picks a seed's tip, a lit or unlit highlight's and the tip of
+// the need a display shows by them.
+TEST_F(HelpWorldTest, SeedsHighlightsAndNeedsDisplaysShowTheirOwnTips) {
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  const MapCoords at = town->GetStoragePit()->position;
+  SpellSeed* seed = SpellSeed::CreateFree(at, seedinfo::Row(0), nullptr, 0, 1.0f);
+  OneOffSpellSeed* oneOff = OneOffSpellSeed::Create(at, 0, 0, 1.0f);
+  ScriptHighlight* highlight = ScriptHighlight::Create(at, 0, 7, 0.0f, 1.0f);
+  ShowNeedsVisuals* needs[kShowNeedsInfoCount] = {};
+  for (int32_t i = 0; i < kShowNeedsInfoCount; ++i) needs[i] = ShowNeedsVisuals::Create(at, nullptr, i);
+  ASSERT_NE(seed, nullptr);
+  ASSERT_NE(oneOff, nullptr);
+  ASSERT_NE(highlight, nullptr);
+  EXPECT_EQ(ThingTipTraits(seed), kTipSpellSeed);
+  EXPECT_EQ(ThingTipTraits(oneOff), kTipOneOffSeed);
+  EXPECT_NE(ThingTipTraits(highlight) & kTipScriptHighlight, 0u);
+  EXPECT_EQ(ThingTipTraits(needs[0]), kTipNeedsDisplay);
+
+  const struct {
+    int32_t record;
+    int32_t tip;
+  } needTips[] = {{0, kTipNeed}, {1, kTipNeed2}, {2, kTipNeed2}, {3, kTipWorkLeft}};
+  for (const auto& c : needTips) {
+    ASSERT_NE(needs[c.record], nullptr);
+    EXPECT_EQ(NeedToolTipText(needs[c.record]), c.tip) << "need " << c.record;
+  }
+  EXPECT_EQ(NeedToolTipText(seed), 0) << "only a needs display shows a need";
+
+  highlight->SetActive(false);
+  EXPECT_FALSE(HighlightsSomething(highlight));
+  highlight->SetActive(true);
+  EXPECT_TRUE(HighlightsSomething(highlight));
+  highlight->displayOff = 1;
+  EXPECT_FALSE(HighlightsSomething(highlight)) << "a hidden highlight shows nothing";
+  EXPECT_FALSE(HighlightsSomething(seed));
+
+  for (ShowNeedsVisuals* v : needs)
+    if (v != nullptr) v->Remove(true);
+  highlight->Remove(true);
+  oneOff->Remove(true);
+  seed->Remove(true);
+}
+
 // The help's machine: the scripts started, the things' places, a camera that
 // looks at the building.
 class HelpMachine final : public HelpSurroundings {
@@ -321,6 +383,212 @@ TEST_F(HelpWorldTest, TheHeartbeatReadsTheProtectionAndThePopulationShareOfThePl
   EXPECT_EQ(GuidanceHeartbeat(People{}, 0).populationShare, 0.0f) << "no population: no share";
 }
 
+// The temple's readings: the worship site nearest the focus point with its
+// totem's highest need and the heart's damage, the heart that beats, and a
+// rival's creature standing in one of the player's towns.
+TEST_F(HelpWorldTest, TheTempleSiteNearestTheFocusTheHeartAndARivalsCreatureNearATown) {
+  RunTurns(5);
+  const Temples* temples = BoundTemples();
+  ASSERT_NE(temples, nullptr);
+  Citadel* temple = temples->Of(0);
+  ASSERT_NE(temple, nullptr) << "the default land gives the first player a temple";
+  WorshipSite* site = nullptr;
+  for (WorshipSite* s : temple->worshipSites)
+    if (s != nullptr && !s->towns.empty()) site = s;
+  ASSERT_NE(site, nullptr) << "a worship site linked to a town";
+  TW3DVector at{};
+  site->position.ToWorld(&at);
+  GuidanceTempleView view = GuidanceTempleSite(temple, at);
+  ASSERT_TRUE(view.present);
+  EXPECT_NEAR(view.distance, 0.0f, 1e-3f);
+  EXPECT_GE(view.siteNeed, 0.0f);
+  EXPECT_LE(view.siteNeed, 1.0f);
+  CitadelHeart* heart = temple->GetHeart();
+  ASSERT_NE(heart, nullptr);
+  const float life = heart->GetLife();
+  heart->SetLife(0.25f);
+  EXPECT_FLOAT_EQ(GuidanceTempleSite(temple, at).templeNeed, 0.75f) << "the heart's damage is the temple's need";
+  const float worship = temple->worshipLevel;
+  HeartbeatView beat;
+  temple->worshipLevel = 0.0f;
+  GuidanceTempleHeart(temple, &beat);
+  EXPECT_FALSE(beat.heartActive) << "no worship: no beat";
+  temple->worshipLevel = 0.5f;
+  GuidanceTempleHeart(temple, &beat);
+  EXPECT_TRUE(beat.heartActive);
+  EXPECT_EQ(beat.temple.x, heart->position.x);
+  temple->worshipLevel = worship;
+  heart->SetLife(life);
+  EXPECT_FALSE(GuidanceTempleSite(nullptr, at).present) << "no temple, no site";
+
+  // A thing standing at a town centre stands for a rival's creature there.
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  ASSERT_NE(town->centre, nullptr);
+  Villager* visitor = town->Villagers().front();
+  const MapCoords home = visitor->position;
+  visitor->position = town->centre->position;
+  EXPECT_FLOAT_EQ(GuidanceCreatureThreat(town->OwnerNumber(), visitor), 1.0f) << "in the town: full threat";
+  EXPECT_FLOAT_EQ(GuidanceCreatureThreat(town->OwnerNumber() == 1 ? 2 : 1, visitor), 0.0f) << "another's town";
+  EXPECT_FLOAT_EQ(GuidanceCreatureThreat(town->OwnerNumber(), nullptr), 0.0f) << "no creature";
+  visitor->position = home;
+}
+
+// The worship chant is heard at a site of the temple by the camera that has
+// worshippers, from near it and not from high above it.
+TEST_F(HelpWorldTest, TheWorshipChantIsHeardNearASiteWithWorshippers) {
+  RunTurns(5);
+  Citadel* temple = BoundTemples()->Of(0);
+  ASSERT_NE(temple, nullptr);
+  WorshipSite* site = nullptr;
+  for (WorshipSite* s : temple->worshipSites)
+    if (s != nullptr && site == nullptr) site = s;
+  ASSERT_NE(site, nullptr);
+  std::vector<Villager*> villagers = All<Villager>();
+  ASSERT_GE(villagers.size(), 2u);
+  const std::vector<Villager*> worshippers = site->worshippers;
+  site->worshippers = {villagers[0], villagers[1]};
+  const MapCoords totem = site->GetTotemPos();
+  const float ground = LandscapeHeightAt(totem.x, totem.z);
+  TW3DVector over{};
+  totem.ToWorld(&over);
+  const struct {
+    const char* what;
+    float dx, y;  // from the totem, world units
+    bool heard;
+  } cases[] = {
+      {"by the totem", 0.0f, ground + 20.0f, true},
+      {"just inside the height", 0.0f, ground + 99.0f, true},
+      {"high over it", 0.0f, ground + 100.5f, false},
+      {"under it by as much", 0.0f, ground - 100.5f, false},
+      {"beyond the site's range", 120.0f, ground + 20.0f, false},
+  };
+  for (const auto& c : cases) {
+    MusicSituation s;
+    const TW3DVector eye{over.x + c.dx, c.y, over.z};
+    EXPECT_EQ(MusicTempleChant(temple, eye, &s), c.heard) << c.what;
+    EXPECT_EQ(s.worship, c.heard) << c.what;
+    if (!c.heard) continue;
+    EXPECT_EQ(s.worshipTribe, site->tribe);
+    EXPECT_EQ(s.worshipCount, 2) << "its worshippers are the chant's voices";
+    EXPECT_FLOAT_EQ(s.worshipAt.x, over.x);
+    EXPECT_FLOAT_EQ(s.worshipAt.y, over.y);
+  }
+  const TW3DVector eye{over.x, ground + 20.0f, over.z};
+  MusicSituation found;
+  ASSERT_LT(MapCoords::FromWorldWithHeight(eye).Distance(temple->position), kWorshipChantTempleRange);
+  EXPECT_TRUE(MusicWorshipChant(eye, &found)) << "the temple by the camera is found";
+  EXPECT_EQ(found.worshipCount, 2);
+  MusicSituation far;
+  EXPECT_FALSE(MusicWorshipChant(TW3DVector{over.x + 400.0f, ground + 20.0f, over.z}, &far)) << "no temple near";
+  site->worshippers.clear();
+  MusicSituation none;
+  EXPECT_FALSE(MusicTempleChant(temple, eye, &none)) << "no one worships: no chant";
+  EXPECT_FALSE(MusicTempleChant(nullptr, eye, &none));
+  site->worshippers = worshippers;
+}
+
+// The dance chant is heard about a creature whose current step dances with
+// a villager, near it and with the ground under it not far below the camera.
+TEST_F(HelpWorldTest, TheDanceChantIsHeardAboutACreatureDancingWithAVillager) {
+  RunTurns(2);
+  std::vector<Villager*> villagers = All<Villager>();
+  ASSERT_FALSE(villagers.empty());
+  Villager* dancer = villagers.front();
+  Creature* creature = Creature::CreateForPlayer(dancer->position, CreatureKindRecord(5), &game_->players[1]);
+  ASSERT_NE(creature, nullptr);
+  Dance* dance = Dance::Make(creature->position, 0, creature, 0, false);
+  ASSERT_NE(dance, nullptr);
+  creature->danceGroup = dance;
+  DanceGroup* ring = dance->Group(0);
+  ASSERT_NE(ring, nullptr);
+  ring->members = {creature, dancer};
+  dance->groupCount = std::max(dance->groupCount, 1);
+  dance->participants = 9;
+  CreatureSubAction step;
+  step.kind = kDanceChantSubAction;
+  creature->agenda.Clear();
+  creature->agenda.Add(step);
+  creature->agenda.part = 1;
+  const float ground = LandscapeHeightAt(creature->position.x, creature->position.z);
+  TW3DVector by{};
+  creature->position.ToWorld(&by);
+  const std::vector<Creature*> creatures{creature};
+  const struct {
+    const char* what;
+    float dx, y;  // from the creature, world units
+    int32_t part, kind;
+    bool heard;
+  } cases[] = {
+      {"by the dance", 0.0f, ground + 30.0f, 1, kDanceChantSubAction, true},
+      {"just inside the range", 74.0f, ground + 30.0f, 1, kDanceChantSubAction, true},
+      {"beyond the range", 75.5f, ground + 30.0f, 1, kDanceChantSubAction, false},
+      {"high above it", 0.0f, ground + 60.5f, 1, kDanceChantSubAction, false},
+      {"the step finishing", 0.0f, ground + 30.0f, 3, kDanceChantSubAction, false},
+      {"another step", 0.0f, ground + 30.0f, 1, kDanceChantSubAction + 1, false},
+  };
+  for (const auto& c : cases) {
+    creature->agenda.part = c.part;
+    creature->agenda.slots[0].kind = c.kind;
+    MusicSituation s;
+    EXPECT_EQ(MusicDanceChant(creatures, TW3DVector{by.x + c.dx, c.y, by.z}, &s), c.heard) << c.what;
+    EXPECT_EQ(s.dance, c.heard) << c.what;
+    if (!c.heard) continue;
+    EXPECT_EQ(s.danceTribe, dancer->Kind()->Tribe()) << "the villager's tribe sings";
+    EXPECT_EQ(s.danceCount, 9) << "as many voices as dancers";
+    EXPECT_FLOAT_EQ(s.danceAt.x, by.x);
+    EXPECT_FLOAT_EQ(s.danceAt.y, by.y);
+  }
+  creature->agenda.part = 1;
+  creature->agenda.slots[0].kind = kDanceChantSubAction;
+  const TW3DVector eye{by.x, ground + 30.0f, by.z};
+  MusicSituation alone;
+  ring->members = {creature};
+  EXPECT_FALSE(MusicDanceChant(creatures, eye, &alone)) << "no villager dances with it";
+  ring->members = {creature, creature};
+  EXPECT_FALSE(MusicDanceChant(creatures, eye, &alone)) << "only itself";
+  ring->members = {creature, dancer};
+  creature->agenda.Clear();
+  EXPECT_FALSE(MusicDanceChant(creatures, eye, &alone)) << "an empty agenda";
+  EXPECT_FALSE(MusicDanceChant({}, eye, &alone));
+  ring->members.clear();
+  creature->danceGroup = nullptr;
+  dance->Remove(false);
+  creature->Remove(false);
+}
+
+// The local creature's fight plays its music while the camera is near the
+// fight, which stands halfway between the two creatures.
+TEST_F(HelpWorldTest, ACreaturesFightIsHeardNearTheFight) {
+  RunTurns(2);
+  const MapCoords here = All<Villager>().front()->position;
+  Creature* mine = Creature::Create(here, CreatureKindRecord(5), nullptr);
+  Creature* theirs = Creature::Create(MapCoords(here.x + 6 * 65536, here.z, 0.0f), CreatureKindRecord(5), nullptr);
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  TW3DVector a{}, b{};
+  mine->position.ToWorld(&a);
+  theirs->position.ToWorld(&b);
+  const TW3DVector middle{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
+  EXPECT_FALSE(MusicCreatureFightNear(mine, middle)) << "no fight";
+  mine->body.fightOpponent = &theirs->body;
+  const struct {
+    const char* what;
+    TW3DVector eye;
+    bool heard;
+  } cases[] = {
+      {"over the fight", TW3DVector{middle.x, middle.y + 50.0f, middle.z}, true},
+      {"just inside the range", TW3DVector{middle.x, middle.y, middle.z + 99.0f}, true},
+      {"beyond it", TW3DVector{middle.x, middle.y, middle.z + 100.5f}, false},
+      {"near the creature, the fight measured from its middle", TW3DVector{a.x - 75.0f, a.y, a.z}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MusicCreatureFightNear(mine, c.eye), c.heard) << c.what;
+  EXPECT_FALSE(MusicCreatureFightNear(nullptr, middle)) << "no creature";
+  mine->body.fightOpponent = nullptr;
+  mine->Remove(false);
+  theirs->Remove(false);
+}
+
 TEST(GuidanceMoon, ThePhaseIsPiAtFullMoon) {
   const struct {
     float sky, guidance;
@@ -392,6 +660,43 @@ TEST_F(HelpWorldTest, FoodBroughtToAPileAndBeliefGainedBehindTheLeaderReachTheLo
   help.BeliefGuidance(0, 0.9f, town->centre->position, 1);
   ASSERT_EQ(voice.played.size(), 2u);
   EXPECT_EQ(voice.played[1], 4940);
+}
+
+
+// A spell's seed and a town's desire flag name the events of their own
+// records (the spell kind's, the desire's); a record naming none raises none.
+TEST_F(HelpWorldTest, SeedsAndDesireFlagsNameTheEventsOfTheirOwnRecords) {
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  SpellSeed* seed = SpellSeed::CreateFree(town->GetStoragePit()->position, seedinfo::Row(0), nullptr, 0, 1.0f);
+  TownDesireFlags* flag = TownDesireFlags::Create(town, 1, 0);
+  ASSERT_NE(seed, nullptr);
+  ASSERT_NE(flag, nullptr);
+  GMagicEffectInfo& spell = MagicEffectInfoTable()[seedinfo::GetMainSpell(*seedinfo::Row(0))];
+  GTownDesireInfo& desire = TownDesireInfoTable()[1];
+  const int32_t spellBefore[2] = {spell.InViewHelpEvent(), spell.InViewHelpRule()};
+  const int32_t desireBefore[2] = {desire.FlagInViewHelpEvent(), desire.FlagInViewHelpRule()};
+  HelpMachine helpMachine;
+  const auto named = [&helpMachine](GameThing* thing) {
+    int32_t event = -1, rule = -1;
+    helpMachine.ThingHelpEvent(thing, &event, &rule);
+    return std::make_pair(event, rule);
+  };
+  EXPECT_EQ(named(seed), std::make_pair(0, 0)) << "the default world's spells name none";
+  spell.own.SetI32(212, 70);
+  spell.own.SetI32(216, 4);
+  desire.own.SetI32(116, 99);
+  desire.own.SetI32(120, 3);
+  EXPECT_EQ(named(seed), std::make_pair(70, 4));
+  EXPECT_EQ(named(flag), std::make_pair(99, 3));
+  EXPECT_EQ(spell.InViewHelpEvent(), 70);
+  EXPECT_EQ(desire.FlagInViewHelpEvent(), 99);
+  spell.own.SetI32(212, spellBefore[0]);
+  spell.own.SetI32(216, spellBefore[1]);
+  desire.own.SetI32(116, desireBefore[0]);
+  desire.own.SetI32(120, desireBefore[1]);
+  flag->Remove(true);
+  seed->Remove(true);
 }
 
 }  // namespace

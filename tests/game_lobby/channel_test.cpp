@@ -234,6 +234,60 @@ TEST(ChannelTeams, JoiningAHostsTeamKickingAndClosingUp) {
   EXPECT_EQ(bus[1].data.DescribeTeams(), "0 1 3 0 0 Cat\n1 1 2 1 0 Bob\n4 1 1 1 1 Ann\n");
 }
 
+// A team leader's clan: asked of the host (F), kept by it and told to the
+// channel (E), a clan another team has refused, a name cut to 39 characters,
+// the clan dropped (H), and E read only from the host, an empty E clearing
+// every team's clan.
+TEST(ChannelClans, LeadersChooseClansTheHostKeepsAndTellsEveryone) {
+  Bus bus;
+  bus.Add(u"Ann", 11);
+  bus.Add(u"Bob", 22);
+  bus.Add(u"Cat", 33);
+  bus.Form();
+  ASSERT_EQ(bus[1].data.FindPlayerByName(u"Bob")->team, 2);
+  ASSERT_EQ(bus[2].data.FindPlayerByName(u"Cat")->team, 3);
+  const std::u16string longName = u"The Order of the Very Long Clan Name of Old";
+  bus[1].data.SetClan(500, longName);
+  bus.Run();
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(bus[i].data.TeamClan(2), 500u) << i;
+    EXPECT_EQ(bus[i].data.TeamNameOf(2), longName.substr(0, 39)) << i;
+  }
+  EXPECT_EQ(bus[0].data.TeamClanOwner(2), 22u);
+  // Cat may not take Bob's clan, but another one.
+  bus[2].data.SetClan(500, u"Same");
+  bus.Run();
+  EXPECT_EQ(bus[0].data.TeamClan(3), 0u);
+  bus[2].data.SetClan(600, u"Owls");
+  bus.Run();
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(bus[i].data.TeamClan(3), 600u) << i;
+    EXPECT_EQ(bus[i].data.TeamNameOf(3), u"Owls") << i;
+  }
+  // Bob leaves his clan: the team's own name comes back everywhere.
+  bus[1].data.SetClan(0, u"");
+  bus.Run();
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(bus[i].data.TeamClan(2), 0u) << i;
+    EXPECT_EQ(bus[i].data.TeamNameOf(2), u"Team 2") << i;
+    EXPECT_EQ(bus[i].data.TeamClan(3), 600u) << i;
+  }
+  // A clan list from a member who is not the host changes nothing...
+  const uint32_t dropped = bus[2].data.DroppedCount();
+  bus.Send(u"Bob", MakeMessage(kMsgClanList, "0:"), nullptr);
+  bus.Deliver();
+  EXPECT_EQ(bus[2].data.TeamClan(3), 600u);
+  EXPECT_GT(bus[2].data.DroppedCount(), dropped);
+  // ...nor does a cut one from the host; an empty one clears every clan.
+  bus.Send(u"Ann", MakeMessage(kMsgClanList, "2:", u"2:A:"), nullptr);
+  bus.Deliver();
+  EXPECT_EQ(bus[2].data.TeamClan(3), 600u);
+  bus.Send(u"Ann", MakeMessage(kMsgClanList, "0:"), nullptr);
+  bus.Deliver();
+  EXPECT_EQ(bus[2].data.TeamClan(3), 0u);
+  EXPECT_EQ(bus[2].data.TeamNameOf(3), u"Team 3");
+}
+
 TEST(ChannelReader, HostileAndMalformedTextsChangeNothing) {
   Bus bus;
   bus.Add(u"Ann", 11);
@@ -310,6 +364,36 @@ TEST(ChannelReader, AnUnidentifiedPlaceholdersTextsAreDroppedExceptItsIdentity) 
   EXPECT_EQ(host.layer->kicked.back(), u"Fay");
 }
 
+// On the internet a newcomer that has not named itself within ten seconds
+// is banned once; one that did in time stays.
+TEST(ChannelReader, ANewcomerSilentForTenSecondsIsBannedOnce) {
+  Bus bus;
+  Machine& host = bus.Add(u"Ann", 11);
+  host.data.SetInternet(true);
+  host.data.SetChecksums(5, 0);
+  ChannelListEntry entry;
+  host.data.SetHostHere(true);
+  host.data.SetNow(1000);
+  host.data.Enter(entry, true, 11);
+  host.data.AddMember(u"quiet", 44);
+  MPFEPlayerDetails* quiet = host.data.FindPlayerByName(kPlaceholderName);
+  ASSERT_NE(quiet, nullptr);
+  host.data.SetNow(3000);
+  host.data.AddMember(u"talker", 55);
+  host.data.ReceiveChannelMessage(u"X5:0:Dora", host.data.FindPlayerByName(kPlaceholderName));
+  for (uint32_t now : {5000u, 1000u + kIdentifyWaitMs}) {
+    host.data.SetNow(now);
+    host.data.Update();
+  }
+  EXPECT_TRUE(host.layer->banned.empty()) << "not before the ten seconds are over";
+  for (uint32_t now : {1001u + kIdentifyWaitMs, 30000u, 60000u}) {
+    host.data.SetNow(now);
+    host.data.Update();
+  }
+  ASSERT_EQ(host.layer->banned.size(), 1u);
+  EXPECT_EQ(host.layer->banned[0], kPlaceholderName);
+}
+
 // The transfer codec: every size round-trips through header and chunks,
 // every character is in '!'..'`' and no chunk is longer than 400.
 TEST(ChannelTransfer, BlocksRoundTripInBoundedChunks) {
@@ -380,6 +464,26 @@ TEST(ChannelTransfer, ForgedTransfersAreRefused) {
   EXPECT_FALSE(CreaturePackage().Unpack(bytes));
 }
 
+TEST(ChannelMaps, AChosenMapThatCannotBeHadIsToldHereAndToTheHost) {
+  for (const bool present : {true, false}) {
+    Bus bus;
+    bus.Add(u"Ann", 11);
+    Machine& bob = bus.Add(u"Bob", 22);
+    bob.maps.present = present;
+    bus.Form();
+    bus[0].data.ChooseMap(1);
+    bus.Run();
+    auto count = [](Machine& m, int32_t kind) {
+      int n = 0;
+      for (const auto& notice : m.data.Notices()) n += notice.kind == kind;
+      return n;
+    };
+    EXPECT_EQ(count(bob, kNoticeMapDownload), present ? 0 : 1) << present;
+    EXPECT_EQ(count(bus[0], kNoticeMapError), present ? 0 : 1) << present;
+    EXPECT_EQ(count(bus[0], kNoticeMapDownload), 0) << "the host has its map";
+  }
+}
+
 TEST(ChannelStart, AMissingMapCancelsTheStartForEveryone) {
   Bus bus;
   bus.Add(u"Ann", 11);
@@ -425,6 +529,60 @@ TEST(ChannelStart, EveryTeamsCreatureReachesEveryMachine) {
   }
   EXPECT_EQ(bus[0].start.sessions, 1);
   EXPECT_EQ(bus[1].start.sessions, 1);
+}
+
+// A team playing for a clan brings the clan's creature from the clan store
+// instead of its leader's own; a leader whose clan has none for it is told
+// so (notice 20) and brings its own; a failed request says so (19).
+class FakeClanStore : public ChannelClanStore {
+ public:
+  std::map<uint32_t, std::vector<uint8_t>> creatures;
+  int32_t ClanCreature(uint32_t clanId, std::vector<uint8_t>* package) override {
+    if (clanId == 999) return kClanCreatureFailed;
+    auto it = creatures.find(clanId);
+    if (it == creatures.end()) return kClanCreatureNone;
+    *package = it->second;
+    return kClanCreatureFound;
+  }
+};
+
+TEST(ChannelStart, AClansCreatureGoesInPlaceOfItsLeadersOwn) {
+  Bus bus;
+  bus.Add(u"Ann", 11);
+  bus.Add(u"Bob", 22);
+  bus.Form();
+  FakeClanStore store;
+  CreaturePackage clanCreature;
+  clanCreature.mind.assign(3000, 'c');
+  store.creatures[500] = clanCreature.Build();
+  for (size_t i = 0; i < 2; ++i) {
+    CreaturePackage own;
+    own.mind.assign(2000 + i, static_cast<uint8_t>('a' + i));
+    bus[i].start.package = own.Build();
+    bus[i].data.SetClanStore(&store);
+  }
+  // Ann's clan has no creature for her; a failing store says so too.
+  bus[0].data.SetClan(600, u"Larks");
+  ASSERT_FALSE(bus[0].data.Notices().empty());
+  EXPECT_EQ(bus[0].data.Notices().back().kind, kNoticeClanB);
+  bus[1].data.SetClan(999, u"Broken");
+  EXPECT_EQ(bus[1].data.Notices().back().kind, kNoticeClanA);
+  while (!bus[1].data.Notices().empty()) bus[1].data.AnswerNotice(kAnswerYes);
+  while (!bus[0].data.Notices().empty()) bus[0].data.AnswerNotice(kAnswerYes);
+  bus[1].data.SetClan(500, u"Owls");
+  EXPECT_TRUE(bus[1].data.Notices().empty());
+  EXPECT_EQ(bus[1].data.ClanCreaturePackage(), store.creatures[500]);
+  bus[0].data.ChooseMap(1);
+  bus.Run();
+  ASSERT_EQ(bus[0].data.TeamClan(2), 500u);
+  bus[0].data.StartGame();
+  bus.Run(400);
+  for (size_t i = 0; i < 2; ++i) {
+    Machine& m = bus[i];
+    EXPECT_TRUE(m.data.Started()) << i;
+    EXPECT_EQ(m.start.creatures[1], bus[0].start.package) << i;
+    EXPECT_EQ(m.start.creatures[2], store.creatures[500]) << i;
+  }
 }
 
 }  // namespace

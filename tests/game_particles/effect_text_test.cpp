@@ -61,7 +61,7 @@ TEST_F(ParticleTest, EveryEffectFileOfTheWorldLoadsSavesIdenticallyAndReloadsRes
   }
   EXPECT_GE(files, 10);
   // The world's effects the preload and the built subsystems name are there.
-  for (int32_t index : {2, 16, 22, 26, 29, 30, 35, 37, 48, 115, 134, 145}) {
+  for (int32_t index : {2, 16, 22, 24, 26, 29, 30, 35, 37, 48, 115, 134, 145}) {
     EXPECT_TRUE(std::filesystem::exists("Data/Spells/ZSpellFiles/" + std::string(EffectFileName(index)) + ".txt"))
         << index;
   }
@@ -119,6 +119,10 @@ TEST_F(ParticleTest, FaultyTextsAreRefusedWithTheirLineAndNothingIsKept) {
        "KeyPoints times must rise", ":3:"},
       {"one key point", head + "BEGINCLASS UR_KPStretchHeight K\nBEGINPROPERTIES\nPROPERTY KeyPoints ARRAY SIZE 2 0 1\nENDPROPERTIES\nENDCLASS\n",
        "at least two key points", ":3:"},
+      {"forest path height of one knot", head + "BEGINCLASS UR_ForestPath F\nBEGINPROPERTIES\nPROPERTY HeightSpline ARRAY SIZE 2 0 1\nENDPROPERTIES\nENDCLASS\n",
+       "HeightSpline needs at least two key points", ":3:"},
+      {"forest path radius going back", head + "BEGINCLASS UR_ForestPath F\nBEGINPROPERTIES\nPROPERTY RadiusSpline ARRAY SIZE 6 0 1 5 1 5 2\nENDPROPERTIES\nENDCLASS\n",
+       "RadiusSpline times must rise", ":3:"},
       {"frame width 0", head + "BEGINCLASS ParticleMeshCreatorAnimTextured T\nBEGINPROPERTIES\nPROPERTY TextureWidth INTEGER 0\nENDPROPERTIES\nENDCLASS\n",
        "TextureWidth 0", ":3:"},
       {"chain of 0 texture pieces", head + "BEGINCLASS ParticleChainCreator C\nBEGINPROPERTIES\nPROPERTY NumTexturesForWholeChain INTEGER 0\nENDPROPERTIES\nENDCLASS\n",

@@ -171,7 +171,7 @@ TEST_F(HandEffectsTest, TheTurnKeepsTheSetsWorldEffects) {
     set_->UpdateTurn();
   }
   EXPECT_GT(set_->fire->manager->liveAtomCount, 1) << "flames on the burning thing";
-  EXPECT_EQ(set_->GetManaPathEffect(), nullptr) << "its rule comes with worship";
+  EXPECT_NE(set_->GetManaPathEffect(), nullptr) << "the spell points' path, made on first use";
   PSysClearHandEffects();
   EXPECT_EQ(set_->fire, nullptr);
 }

@@ -25,6 +25,16 @@ struct Island final : LandModelSource {
   uint8_t HeightAt(int32_t i, int32_t j) override { return Land(i / 2, j / 2) ? static_cast<uint8_t>(i + j) : 0; }
 };
 
+// Blocks only in the band's rows 0..1 of columns 0..3, heights 0..5 along
+// i, shade 128 everywhere.
+struct Shore final : LandModelSource {
+  bool HasBlock(int32_t x, int32_t z) override { return x < 4 && z < 2; }
+  BlockTexture TextureOf(int32_t, int32_t) override { return BlockTexture::kNoPixels; }
+  uint16_t Sample(int32_t, int32_t, int32_t, int32_t) override { return 0; }
+  uint8_t HeightAt(int32_t i, int32_t) override { return static_cast<uint8_t>(i < 6 ? i : 6); }
+  uint8_t ShadeAt(int32_t, int32_t) override { return 128; }
+};
+
 TEST(LandModel, TheTextureShowsTheIslandAndTheModelIsCentredOnIt) {
   Island island;
   LandModel model;
@@ -81,6 +91,52 @@ TEST(LandModel, ASingleTexturedBlockStillHasAScale) {
   EXPECT_FLOAT_EQ(model.Scale(), 11.0f / std::sqrt(2.0f));
   EXPECT_EQ(model.ColumnTerm(), 9);
   EXPECT_EQ(model.RowTerm(), 13);
+}
+
+TEST(LandModel, ABandsPointsAreShadedLitAndFadeIntoTheWaterAtTheShore) {
+  Shore shore;
+  LandModel model;
+  model.BuildTexture(shore);
+  // Light 0x808080 (factor 128) and ambient 0x404040 (factor 64).
+  model.SetLight(0xFF808080u, 0xFF404040u);
+  EXPECT_EQ(model.LightFactor(0), 128);
+  EXPECT_EQ(model.LightFactor(1), 64);
+  LandModelBand band;
+  model.BuildBand(shore, 0, &band);
+  // White x 128 / 256 x 128 / 256 = 63 each channel; heights 0..3 give
+  // alphas 0, 0x55, 0xAA, 0xFF; from height 4 the colour's own alpha.
+  const uint32_t kAlpha[6] = {0x00, 0x55, 0xAA, 0xFF, 0xFF, 0xFF};
+  for (int32_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(band.colours[static_cast<size_t>(i)], kAlpha[i] << 24 | 0x3F3F3Fu) << i;
+    EXPECT_EQ(band.secondColours[static_cast<size_t>(i)], 0u) << "colour B starts at 0";
+    EXPECT_EQ(model.Height(i, 0), i);
+    // Positions are the model's points; texture pairs run over the grid.
+    const LandModelPoint p = model.MapPoint(static_cast<float>(i) * 80.0f, 0.0f);
+    EXPECT_FLOAT_EQ(band.positions[static_cast<size_t>(3 * i)], p.x);
+    EXPECT_FLOAT_EQ(band.positions[static_cast<size_t>(3 * i + 1)], p.y);
+    EXPECT_FLOAT_EQ(band.uvs[static_cast<size_t>(2 * i)], static_cast<float>(i) / 64.0f);
+  }
+  // Without a block: height 0 and no colour.
+  EXPECT_EQ(band.colours[8], 0u);
+  EXPECT_EQ(band.colours[static_cast<size_t>(4 * kLandModelPoints)], 0u) << "row 4 lies in block row 2";
+  // Two triangles for each square whose block exists: columns 0..7 of rows
+  // 0..3 (blocks 0..3 by 0..1).
+  EXPECT_EQ(band.triangles.size(), 8u * 4u * 6u);
+  EXPECT_EQ(band.triangles[0], kLandModelPoints + 1);
+  EXPECT_EQ(band.triangles[1], 0);
+  EXPECT_EQ(band.triangles[2], kLandModelPoints);
+  // A later band holds no block: no triangles.
+  model.BuildBand(shore, 1, &band);
+  EXPECT_TRUE(band.triangles.empty());
+}
+
+TEST(LandModel, ResettingTheColoursLeavesTheLastRowAndColumn) {
+  LandModel model;
+  EXPECT_EQ(model.ColourA(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(model.ColourA(63, 63), 0xFFFFFFFFu);
+  EXPECT_EQ(model.ColourB(10, 10), 0u);
+  EXPECT_EQ(model.ColourA(64, 0), 0u);
+  EXPECT_EQ(model.ColourA(0, 64), 0u);
 }
 
 }  // namespace

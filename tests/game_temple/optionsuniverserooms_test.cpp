@@ -4,7 +4,8 @@
 // is up, and its closing returns the player to the hub; the multiplayer
 // room's message fades in to half strength once its camera has settled,
 // never while a box is up; the credits room's scrolls list the texts read
-// and page through the history; and the rooms' ready rules.
+// and page through the history, the front end's history box up while the
+// history scroll is open; and the rooms' ready rules.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -161,6 +162,38 @@ TEST_F(Rooms, TheCreditsScrollsListTheTextsReadAndPageThroughTheHistory) {
   room.ScrollClick(3, room.Controls()[2]->SubMesh());
   EXPECT_EQ(room.SelectedScroll(), 3);
   EXPECT_GE(room.Camera()->focusedSubMesh, 0);
+}
+
+TEST_F(Rooms, TheHistoryBoxIsUpWhileTheHistoryScrollIsOpen) {
+  std::vector<CreditsHistoryEntry> history(3, CreditsHistoryEntry{2, 5000});
+  std::vector<bool> shown;
+  CreditsRoomServices c;
+  c.history = [&] { return history; };
+  c.text = [](int32_t) { return std::u16string(u"t"); };
+  c.historyBox = [&](bool up) { shown.push_back(up); };
+  CreditsRoom room(shared_, c);
+  room.Load();
+  ASSERT_TRUE(room.Loaded()) << room.LastError();
+  const auto openScroll = [&](int32_t scroll) {
+    room.ScrollClick(scroll, room.Controls()[static_cast<size_t>(scroll - 1)]->SubMesh());
+    room.Camera()->progress = 1.0f;
+    room.DrawScene();
+  };
+  openScroll(7);
+  room.DrawScene();
+  EXPECT_EQ(shown, std::vector<bool>{true}) << "once while it stays open";
+  openScroll(3);
+  EXPECT_EQ(shown, (std::vector<bool>{true, false})) << "another scroll";
+  openScroll(7);
+  room.Camera()->progress = 0.0f;
+  room.DrawScene();
+  EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false})) << "the camera flew back";
+  openScroll(7);
+  room.ResetPointer();
+  EXPECT_EQ(shown.size(), 6u);
+  EXPECT_FALSE(shown.back()) << "the room left";
+  room.Unload();
+  EXPECT_EQ(shown.size(), 6u) << "already taken away";
 }
 
 }  // namespace

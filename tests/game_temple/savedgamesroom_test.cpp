@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,8 +20,11 @@
 #include "game/temple/pathcreator.h"
 #include "game/temple/saveslotpictures.h"
 #include "game/temple/saveslots.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/texture/texture.h"
 #include "platform/net/profiles.h"
 #include "platform/win/path.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/headless_land.h"
 
 namespace {
@@ -75,6 +79,7 @@ class SavedGames : public testsupport::HeadlessLandTest {
     s.entryMode = [] { return kTempleVisitFree; };
     s.text = [](int32_t n) -> std::u16string { return n == 6826 ? u"%d hours %d minutes %d seconds" : u""; };
     s.playSeconds = [] { return 3723.0; };
+    s.alignment = [this] { return alignment_; };
     room_ = std::make_unique<SavedGamesRoom>(shared_, *slots_, std::move(s));
   }
   void TearDown() override {
@@ -111,6 +116,7 @@ class SavedGames : public testsupport::HeadlessLandTest {
   int32_t asked_ = 0;
   std::function<void(bool)> answer_;
   std::function<void(const std::u16string&)> confirmName_;
+  float alignment_ = 0.0f;
 };
 
 TEST_F(SavedGames, ScriptedClicksSaveIntoASlotAndLoadItBack) {
@@ -167,6 +173,107 @@ TEST_F(SavedGames, ScriptedClicksSaveIntoASlotAndLoadItBack) {
   ASSERT_TRUE(answer_);
   answer_(false);
   EXPECT_FALSE(confirmName_) << "no name asked after a no";
+}
+
+// The picture control of slot n as the room draws it this frame.
+const TempleControlDrawState* PictureState(SavedGamesRoom& room, int32_t slot) {
+  const std::string name = slot == 0 ? "TW_PICTURE_savegame_01" : "TW_PICTURE_SAVEGAME_" + std::string(slot + 1 < 10 ? "0" : "") + std::to_string(slot + 1);
+  const int32_t subMesh = room.Scene().SubMeshes().IndexOf(name);
+  for (const TempleControlDrawState& s : room.DrawStates())
+    if (s.subMesh == subMesh) return &s;
+  return nullptr;
+}
+
+// Pixel (x, y) of a material's texture.
+int32_t PixelAt(const void* material, int32_t x, int32_t y) {
+  if (material == nullptr) return -1;
+  TW3DTexture* texture = static_cast<const TW3DMaterial*>(material)->texture;
+  TW3DTextureLock lock;
+  if (TW3DTexture::Lock(texture, &lock) == 0 || lock.pixels == nullptr) return -1;
+  const int32_t p = lock.pixels[y * (lock.pitch / 2) + x];
+  TW3DTexture::Unlock(texture);
+  return p;
+}
+
+TEST_F(SavedGames, ASavedSlotShowsItsPictureLargeWhilePreviewedElseFromItsSmallSheet) {
+  room_->Load();
+  ASSERT_TRUE(room_->Loaded()) << room_->LastError();
+  Run(5.0f);
+  // The picture taken when the temple was entered: every byte 0x40 (the
+  // renderer's file marked on the disk, as a store looks for it).
+  pictures_.TakeSnapshot(TemporaryPicturePath(*paths_));
+  {
+    platform::HostPath host;
+    ASSERT_TRUE(platform::ResolvePath(TemporaryPicturePath(*paths_), &host));
+    fs::create_directories(fs::path(host.path).parent_path());
+    std::ofstream(host.path) << "pic";
+  }
+  Click("TW_PICTURE_SAVEGAME_04");
+  Run(2.0f);
+  Click("TW_BUTTON_SAVE03");
+  ASSERT_TRUE(confirmName_);
+  confirmName_(u"North");
+  ASSERT_TRUE(slots_->HasSlot(3));
+  Frame();
+  // Previewed: the upper or lower half of its large sheet (slot 3: lower),
+  // painted from the snapshot (every byte 0x40: 5-5-5 grey 8, 8, 8).
+  const TempleControlDrawState* shown = PictureState(*room_, 3);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->displayMode, 2);
+  ASSERT_NE(shown->texture, nullptr) << "the saved slot shows its picture";
+  EXPECT_FLOAT_EQ(shown->rect[0], 0.0f);
+  EXPECT_FLOAT_EQ(shown->rect[1], 0.5f);
+  EXPECT_FLOAT_EQ(shown->rect[3], 1.0f);
+  // An empty slot shows the empty frame in the player's lean: the right
+  // half of its picture good or neutral, the left half evil.
+  ASSERT_NE(room_->EmptyFrame(), nullptr);
+  struct Lean {
+    float alignment, left, right;
+  };
+  for (const Lean& lean : {Lean{0.0f, 0.5f, 1.0f}, Lean{0.7f, 0.5f, 1.0f}, Lean{-0.01f, 0.0f, 0.5f}}) {
+    alignment_ = lean.alignment;
+    Frame();
+    const TempleControlDrawState* empty = PictureState(*room_, 4);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->texture, room_->EmptyFrame()) << lean.alignment;
+    EXPECT_FLOAT_EQ(empty->rect[0], lean.left) << lean.alignment;
+    EXPECT_FLOAT_EQ(empty->rect[2], lean.right) << lean.alignment;
+    EXPECT_NE(PictureState(*room_, 3)->texture, room_->EmptyFrame()) << "a saved slot shows its own picture";
+  }
+  alignment_ = 0.0f;
+  // Entered again nothing is previewed: its cell of small sheet 0 (column
+  // 1, row 1), blank elsewhere on the sheet (every byte 0xFF).
+  room_->Entered();
+  Frame();
+  shown = PictureState(*room_, 3);
+  ASSERT_NE(shown->texture, nullptr);
+  const float cell[4] = {0.5f, 0.25f, 1.0f, 0.5f};
+  for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(shown->rect[k], cell[k]) << k;
+  EXPECT_EQ(PixelAt(shown->texture, 128 + 5, 64 + 5), 0x2108) << "slot 3's cell holds its picture";
+  EXPECT_EQ(PixelAt(shown->texture, 5, 5), 0x7FFF) << "slot 0's cell of the sheet is blank";
+  // A damaged sheet (on the disk, but the renderer refuses it) draws blank
+  // and says so, the others kept.
+  pictures_.pictures.erase(SmallSheetPath(*paths_, 0));
+  {
+    platform::HostPath host;
+    ASSERT_TRUE(platform::ResolvePath(SmallSheetPath(*paths_, 0), &host));
+    std::ofstream(host.path) << "damaged";
+  }
+  {
+    testsupport::DebugCapture debug;
+    slots_->ReleasePictureSheets();
+    slots_->LoadPictureSheets();
+    const std::string said = debug.Text();
+    EXPECT_NE(said.find("save_game_picture_lores_0.raw could not be read"), std::string::npos) << said;
+    EXPECT_EQ(said.find("lores_1"), std::string::npos) << "an absent sheet is no fault: " << said;
+  }
+  Frame();
+  shown = PictureState(*room_, 3);
+  ASSERT_NE(shown->texture, nullptr);
+  EXPECT_EQ(PixelAt(shown->texture, 128 + 5, 64 + 5), 0x7FFF);
+  EXPECT_TRUE(slots_->HasSlot(3)) << "the slot itself stays listed";
+  room_->Unload();
+  EXPECT_EQ(room_->EmptyFrame(), nullptr) << "the frame goes with the room";
 }
 
 TEST(SavedGamesRoomNames, ALongNameShowsShortInTheToolTip) {

@@ -4,6 +4,7 @@
 // actions, and a stop leaves the creature and its body as they must be.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -231,6 +232,43 @@ TEST_F(CreatureWalk, AStopEndsTheWalkTheActionAndTheRunsFlags) {
   for (int i = 0; i < 50 && body.moveState != kBodyStateDoStatic; ++i) Turn();
   creature_->StopAction(1, 1);
   EXPECT_EQ(body.moveState, kBodyStateFinishStatic);
+}
+
+TEST_F(CreatureWalk, AWalkingBodyKeepsTakingItsFootfallCuesTurnAfterTurn) {
+  CreatureBody& body = creature_->body;
+  // The living pass begins each creature's turn with a new cue turn: the
+  // cues of the turn before are let go whether a frame played them or not.
+  body.QueueCue(0.5f, 3, 0, false);
+  const uint32_t turnBefore = body.cueTurn;
+  creature_->LivingTurn();
+  EXPECT_EQ(body.cueTurn, turnBefore + 1);
+  EXPECT_EQ(body.cueCount, 0) << "no walk, no cue: the old one is gone";
+
+  // Back and forth for 1,000 turns of the living pass's order, no frame
+  // drawn: the footfalls keep coming to the end, never piling up.
+  const TW3DVector a = Ahead(-30.0f), b = Ahead(30.0f);
+  bool toB = true;
+  int footfalls = 0, lateFootfalls = 0, most = 0;
+  for (int turn = 0; turn < 1000; ++turn) {
+    if (body.moveState != kBodyStateMoving) {
+      ASSERT_EQ(body.WalkToPoint(toB ? b : a, 1.0f, 2.0f, 0), 4) << "turn " << turn;
+      toB = !toB;
+    }
+    body.BeginCueTurn();
+    Turn();
+    most = std::max(most, static_cast<int>(body.cueCount));
+    for (int i = 0; i < body.cueCount; ++i) {
+      const TW3DBodyCue& cue = body.cueQueue[static_cast<std::size_t>(i)];
+      EXPECT_TRUE(cue.a == 3 || cue.a == 4) << "a walk's cues are footfalls";
+      EXPECT_GE(cue.when, 0.0f);
+      EXPECT_LT(cue.when, 1.0f);
+      ++footfalls;
+      if (turn >= 900) ++lateFootfalls;
+    }
+  }
+  EXPECT_GT(footfalls, 100);
+  EXPECT_GT(lateFootfalls, 5) << "the last hundred turns still take cues";
+  EXPECT_LT(most, kBodyCueQueue) << "a turn's cues never fill the queue";
 }
 
 }  // namespace

@@ -435,3 +435,61 @@ TEST_F(CreatureMindFile, ACreatureIsMadeFromAMind) {
   EXPECT_EQ(CreatureCreateFromMind("", kField, &game_->players[1], bytes.data(), 10, &error), nullptr);
   EXPECT_EQ(CreatureCreateFromMind("", kField, &game_->players[1], nullptr, 0, &error), nullptr);
 }
+
+// The song memory rides in the mind file through the hooks: the owner's
+// songs go out with the mind and come back into a memory, an entry both of
+// whose values are 0 is not written and reads back as 0 (the record keeps
+// its count), the 256 songs of a full memory read back, and a file read for
+// a creature the hook does not keep songs for leaves the memory as it was.
+TEST_F(CreatureMindFile, TheSongMemoryTravelsInTheMindFile) {
+  Creature* a = Make(kTemple, 0);
+  ASSERT_NE(a, nullptr);
+  SongMemory out, in;
+  std::vector<SongRecord> songs = {{21, 1700, {{0.0f, 0.0f}, {0.5f, -1.0f}, {0.0f, 0.0f}}}, {22, 1800, {{2.0f, 0.0f}}}};
+  for (int32_t s = 0; static_cast<uint32_t>(songs.size()) < kSongMemoryRecords; ++s)
+    songs.push_back({100 + s, s, {{static_cast<float>(s), 1.0f}}});
+  out.Load(&songs, true);
+  bool keep = true;
+  MindFileSongHooks hooks;
+  hooks.save = [&](const Creature&) { return out.Save(); };
+  hooks.load = [&](const Creature&, const std::vector<SongRecord>& read) { in.Load(&read, keep); };
+  SetMindFileSongHooks(hooks);
+  const std::string path = Path("songs");
+  ASSERT_TRUE(CreatureSaveMindFile(*a, path));
+
+  Creature* b = Make(kField, 1);
+  ASSERT_NE(b, nullptr);
+  std::string error;
+  ASSERT_TRUE(CreatureLoadMindFile(*b, path, &error)) << error;
+  ASSERT_EQ(in.RecordCount(), kSongMemoryRecords);
+  const SongRecord* first = in.Find(21);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->lastHeard, 1700);
+  ASSERT_EQ(first->entries.size(), 3u);
+  EXPECT_FLOAT_EQ(first->entries[0].first, 0.0f);
+  EXPECT_FLOAT_EQ(first->entries[1].first, 0.5f);
+  EXPECT_FLOAT_EQ(first->entries[1].second, -1.0f);
+  EXPECT_FLOAT_EQ(first->entries[2].second, 0.0f);
+  ASSERT_NE(in.Find(22), nullptr);
+  EXPECT_FLOAT_EQ(in.Find(22)->entries[0].first, 2.0f);
+
+  // Read for another player's creature: the memory is not replaced.
+  keep = false;
+  const std::vector<SongRecord> other = {{5, 1, {{1.0f, 1.0f}}}};
+  out.Load(&other, true);
+  ASSERT_TRUE(CreatureSaveMindFile(*a, Path("other")));
+  ASSERT_TRUE(CreatureLoadMindFile(*b, Path("other"), &error)) << error;
+  EXPECT_EQ(in.RecordCount(), kSongMemoryRecords);
+  EXPECT_EQ(in.Find(5), nullptr);
+  SetMindFileSongHooks({});
+
+  // A track numbered past its disc's count is dropped, the rest kept.
+  MindFileDisc disc;
+  disc.identity = 9;
+  disc.count = 1;
+  disc.tracks = {MindFileTrack{0, 1.0f, 2.0f}, MindFileTrack{5, 3.0f, 4.0f}, MindFileTrack{0xFFFFFFFFu, 5.0f, 6.0f}};
+  const std::vector<SongRecord> read = SongRecordsFromDiscs({disc});
+  ASSERT_EQ(read.size(), 1u);
+  ASSERT_EQ(read[0].entries.size(), 1u);
+  EXPECT_FLOAT_EQ(read[0].entries[0].second, 2.0f);
+}

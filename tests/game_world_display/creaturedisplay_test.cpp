@@ -4,11 +4,13 @@
 // and the same posed body answering the local hand's ray, seat and spots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
 #include "game/core/kernel/systems/creaturebody.h"
+#include "game/world/display/creaturecues.h"
 #include "game/world/display/creaturedisplay.h"
 #include "game/world/display/creaturefallingbody.h"
 #include "tw3dlib/creature/creature_glow.h"
@@ -145,6 +147,45 @@ TEST_F(CreatureDisplayTest, ASlapsReactionMovesTheDrawnBodyWithinItsFrames) {
   for (int turn = 0; turn < 10; ++turn) c->BodyTurn();
   EXPECT_EQ(c->body.moveState, kBodyStanding);
   EXPECT_LT(Differing(before, Drawn(c, 1.0f)), Lit(before) / 20);
+}
+
+TEST_F(CreatureDisplayTest, AWalksCuesPlayAsTheFramesPassThemAndItsStepsMoveTheDrawnBody) {
+  Creature* c = Standing();
+  ASSERT_NE(c, nullptr);
+  CreatureBody& body = c->body;
+  const std::vector<uint16_t> standing = Drawn(c, 1.0f);
+  // A short walk across the view.
+  const TW3DVector at = body.position;
+  ASSERT_EQ(body.WalkToPoint({at.x + 12.0f, at.y, at.z}, 1.0f, 2.0f, 0), 4);
+  int queued = 0, most = 0;
+  for (int turn = 0; turn < 40 && body.moveState == kBodyStateMoving; ++turn) {
+    body.BeginCueTurn();
+    c->RunSubAction();
+    c->BodyTurn();
+    const int32_t count = body.cueCount;
+    const auto queue = body.cueQueue;
+    const uint32_t syncA = body.GetSyncValueA(), syncB = body.GetSyncValueB();
+    queued += count;
+    // Frames at three places in the turn: each plays the cues it passed,
+    // once, and leaves the queue as the turn made it.
+    int dueByHalf = 0;
+    for (int i = 0; i < count; ++i) dueByHalf += queue[static_cast<std::size_t>(i)].when < 0.5f ? 1 : 0;
+    const int64_t before = CreatureCues::PlayedCount();
+    Drawn(c, 0.0f);
+    EXPECT_EQ(CreatureCues::PlayedCount(), before) << "no cue is due at the turn's start";
+    Drawn(c, 0.5f);
+    EXPECT_EQ(CreatureCues::PlayedCount() - before, dueByHalf);
+    const std::vector<uint16_t> walking = Drawn(c, 1.0f);
+    Drawn(c, 1.0f);
+    EXPECT_EQ(CreatureCues::PlayedCount() - before, count) << "every cue of the turn once";
+    EXPECT_EQ(body.cueCount, count);
+    EXPECT_EQ(body.GetSyncValueA(), syncA) << "drawing leaves the body's game state as the turn made it";
+    EXPECT_EQ(body.GetSyncValueB(), syncB);
+    for (int i = 0; i < count; ++i) EXPECT_EQ(body.cueQueue[static_cast<std::size_t>(i)].a, queue[static_cast<std::size_t>(i)].a);
+    most = std::max(most, Differing(standing, walking));
+  }
+  EXPECT_GT(queued, 0) << "the walk's footfalls were queued";
+  EXPECT_GT(most, Lit(standing) / 10) << "the walk shows";
 }
 
 TEST_F(CreatureDisplayTest, SkinMarksShowOnTheDrawnBodyWhereTheyAreStamped) {

@@ -12,6 +12,7 @@
 
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/inforegistry.h"
+#include "game/core/state/standins/nohelp.h"
 #include "game/world/magic/spellicon.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/magic/spellseedinfo.h"
@@ -19,6 +20,7 @@
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
 #include "tests/game_world_magic/magic_fixture.h"
+#include "tests/support/game_context.h"
 #include "tests/support/record_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -161,6 +163,27 @@ TEST_F(SpellSeedTest, ASeedThatFollowsTheHandReusesItsRunningSpellAndOneKeptInPl
     seed->Remove(false);
     Spell::RemoveAll();
   }
+}
+
+// The holder's player hears of a seed taken (12 without a running spell, 13
+// with one) and of a miracle cast from it (9; 10 for a creature's).
+struct HelpHeard : NoHelp {
+  void CountPlayerHelpEvent(GPlayer* player, int32_t event) override { events.push_back({player, event}); }
+  std::vector<std::pair<GPlayer*, int32_t>> events;
+};
+
+TEST_F(SpellSeedTest, TheHoldersPlayerHearsOfASeedTakenAndAMiracleCast) {
+  HelpHeard heard;
+  testsupport::Providers<HelpSystem> h(&heard);
+  SpellSeed* seed = Seed(100.0f);
+  seed->SetReady(true);
+  Spell* spell = nullptr;
+  ASSERT_EQ(seed->CastAtPosition(at_, &spell, nullptr), 1);
+  ASSERT_NE(spell, nullptr);
+  seed->OnPickedUp(hand_);  // with its spell running
+  using Heard = std::vector<std::pair<GPlayer*, int32_t>>;
+  EXPECT_EQ(heard.events, (Heard{{&neutral_, 12}, {&neutral_, 9}, {&neutral_, 13}}));
+  Spell::RemoveAll();
 }
 
 TEST_F(SpellSeedTest, ASeedWhoseSpellWasTakenRefusesToCastUntilPickedUpAgain) {

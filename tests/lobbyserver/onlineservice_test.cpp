@@ -274,6 +274,44 @@ TEST_F(Server, AClanIsMadeAndJoinedAndOnlyMembersStoreCreatures) {
   EXPECT_EQ(package.userData, (std::vector<uint8_t>{9, 9}));
 }
 
+// The clans' pages a browser reads: every clan listed with its link, a
+// clan's details and members, a markup-looking name shown as text, no page
+// for a clan that does not exist or a path that is no clan number.
+TEST_F(Server, ClanPagesListTheClansAndShowWhatMembersWroteAsText) {
+  OnlineService ann(Url()), bob(Url());
+  for (auto [s, n] : {std::pair{&ann, "ann"}, {&bob, "bob"}}) {
+    ASSERT_EQ(s->Register(n, "pw"), 0);
+    ASSERT_EQ(s->Login(n, "pw"), kLoginOk);
+  }
+  const std::string details[3] = {"Fly by night", "", "<script>alert(1)</script>"};
+  int64_t owls = 0, larks = 0;
+  ASSERT_TRUE(ann.CreateClan("Owls & <b>Co</b>", details, &owls));
+  ASSERT_TRUE(bob.CreateClan("Larks", details, &larks));
+  ASSERT_TRUE(bob.JoinClan(owls));
+
+  std::string page;
+  ASSERT_EQ(Raw("GET /clanpages HTTP/1.0\r\n\r\n", &page), 200);
+  EXPECT_NE(page.find("<a href=\"/clanpages/" + std::to_string(owls) + "\">Owls &amp; &lt;b&gt;Co&lt;/b&gt;</a>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("/clanpages/" + std::to_string(larks) + "\">Larks<"), std::string::npos) << page;
+
+  ASSERT_EQ(Raw("GET /clanpages/" + std::to_string(owls) + " HTTP/1.0\r\n\r\n", &page), 200);
+  EXPECT_NE(page.find("Founded by ann"), std::string::npos) << page;
+  EXPECT_NE(page.find("Fly by night"), std::string::npos);
+  EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+  EXPECT_EQ(page.find("<script>"), std::string::npos);
+  EXPECT_EQ(page.find("<b>"), std::string::npos);
+  const size_t a = page.find("<li>ann</li>"), b = page.find("<li>bob</li>");
+  ASSERT_NE(a, std::string::npos) << page;
+  ASSERT_NE(b, std::string::npos) << page;
+  EXPECT_LT(a, b) << "the founder first, then the members as they joined";
+
+  for (const std::string& path : {"/clanpages/" + std::to_string(larks + 50), std::string("/clanpages/x1"),
+                                  std::string("/clanpages/"), std::string("/clanpages/1/../2")})
+    EXPECT_EQ(Raw("GET " + path + " HTTP/1.0\r\n\r\n"), 404) << path;
+}
+
 TEST_F(Server, StatisticsAreStoredAndTheRankingReachesThePlayers) {
   OnlineService ann(Url()), bob(Url());
   ASSERT_EQ(ann.Register("ann", "a"), 0);
@@ -365,6 +403,9 @@ TEST_F(Server, HostileRequestsAreRefusedAndChangeNothing) {
       {"a belief that is no number", Post("/stats", t + "&text=DATA:FinalTotalBelief=lots;"), 400},
       {"a body longer than it says", "POST /chat HTTP/1.0\r\nContent-Length: 99999999\r\n\r\n", 413},
       {"a truncated request line", "GET\r\n\r\n", 400},
+      {"a player's details with a forged token", "GET /players/details?token=ffff&user=ann HTTP/1.0\r\n\r\n", 403},
+      {"the details of nobody", "GET /players/details?" + t + "&user=nobody HTTP/1.0\r\n\r\n", 404},
+      {"a player name with a line break", "GET /players/details?" + t + "&user=ann%0Ab HTTP/1.0\r\n\r\n", 404},
   };
   for (const Case& c : cases) EXPECT_EQ(Raw(c.request), c.status) << c.what;
   std::vector<OnlineChatLine> lines;

@@ -3,6 +3,8 @@
 // lines give, and a faulty line refused with its number.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 
 #include "platform/audio/mixer.h"
@@ -50,6 +52,62 @@ TEST_F(SoundWriterTest, BanksReadBackWithTheirCategoriesAndReaches) {
   o.SampleNumber = 4;
   EXPECT_NE(sys.TWSamplePlay(o), nullptr) << "a synthesised sample plays";
   sys.TWBankRelease(a);
+}
+
+// An atmosphere bank's bed: a looping record the audio library takes as the
+// bank's loop bed (interval 0, its own number), held at its level to the end
+// where a plain loop dies away; the thunder beside it stays a plain sample.
+TEST_F(SoundWriterTest, ABedIsTheAtmosphereBanksLoopAtAnEvenLevel) {
+  const std::string source =
+      "bank audio/sfx/atmos/rain.sad\n"
+      "1 noise 3000 1500 bed\n"
+      "2 rumble 50 1800 max 5000\n"
+      "3 noise 3000 1500 loop\n";
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> banks;
+  std::string error;
+  ASSERT_TRUE(BuildSoundBanks(source, &banks, &error)) << error;
+  ASSERT_EQ(banks.size(), 1u);
+  const auto& [name, bytes] = banks[0];
+  std::filesystem::create_directories(std::filesystem::path(File(name)).parent_path());
+  std::ofstream(File(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<std::streamsize>(bytes.size()));
+  platform::audio::SetDefaultOutput(platform::audio::OutputKind::Capture);
+  TWAssertSetAnswer(TW_ASSERT_CORRECT);
+  TW_AudioSystem sys;
+  sys.HeapSwitch = 1;
+  sys.Create();
+  TW_AudioBank* bank = sys.TWBankRegister(name.c_str(), 1);
+  ASSERT_NE(bank, nullptr);
+  ASSERT_EQ(sys.TWBankGetNumberOfSamples(bank), 3u);
+  const TW_BankSample* r = bank->TWGetFirstBankSample();
+  EXPECT_EQ(r[0].AtmosInterval, 0) << "the bed";
+  EXPECT_EQ(r[0].AtmosSampleNumber, 1u);
+  EXPECT_EQ(r[0].DefaultLoops, -1);
+  for (int i : {1, 2}) {
+    EXPECT_LT(r[i].AtmosInterval, 0) << "sample " << i + 1 << " is no atmosphere";
+    EXPECT_EQ(r[i].AtmosSampleNumber, 0u) << "sample " << i + 1;
+  }
+  // The level of the first and last fifths of a sample's PCM (past the
+  // 44-byte header).
+  auto fifths = [&](int i, double* first, double* last) {
+    const uint8_t* image = bank->TWGetBankDataStart() + r[i].ImageOffset + 44;
+    const size_t n = (r[i].ImageSize - 44) / 2, part = n / 5;
+    double sums[2] = {0, 0};
+    for (int side = 0; side < 2; ++side)
+      for (size_t k = 0; k < part; ++k) {
+        const size_t at = side == 0 ? k : n - part + k;
+        const auto v = static_cast<int16_t>(image[2 * at] | (image[2 * at + 1] << 8));
+        sums[side] += std::abs(static_cast<double>(v));
+      }
+    *first = sums[0] / static_cast<double>(part);
+    *last = sums[1] / static_cast<double>(part);
+  };
+  double first = 0, last = 0;
+  fifths(0, &first, &last);
+  EXPECT_GT(last, 0.8 * first) << "the bed holds its level";
+  fifths(2, &first, &last);
+  EXPECT_LT(last, 0.2 * first) << "a plain loop dies away";
+  sys.TWBankRelease(bank);
 }
 
 TEST_F(SoundWriterTest, FaultyLinesAreRefusedWithTheirNumber) {

@@ -45,6 +45,23 @@ TEST(TempleRoomWriter, TheDefaultRoomsReadBackThroughTheGamesReaders) {
   ASSERT_TRUE(ParseTempleGlows(byName["Data/Citadel/Engine/main.glw"], &hub, &error));
   ASSERT_EQ(hub.size(), 3u);
   EXPECT_EQ(hub[0].flags & 1, 1) << "the hub's lamp casts its cone";
+  // The empty frame: the file's raw 256 x 256 RGB, its left half the evil
+  // frame, its right the good, each a border round the plain inside
+  // ("frames d8b040 802020 283038 14").
+  const std::vector<uint8_t>& frame = byName["Data/Textures/PictureTexture.raw"];
+  ASSERT_EQ(frame.size(), 256u * 256u * 3u);
+  const auto at = [&](int x, int y) {
+    const uint8_t* p = &frame[(static_cast<size_t>(y) * 256 + x) * 3];
+    return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+  };
+  EXPECT_EQ(at(5, 128), 0x802020u) << "the evil frame's left edge";
+  EXPECT_EQ(at(127 - 13, 128), 0x802020u) << "the evil frame's right edge";
+  EXPECT_EQ(at(127 - 14, 128), 0x283038u);
+  EXPECT_EQ(at(64, 128), 0x283038u) << "inside";
+  EXPECT_EQ(at(128, 128), 0xd8b040u) << "the good frame's left edge";
+  EXPECT_EQ(at(192, 13), 0xd8b040u) << "the good frame's top";
+  EXPECT_EQ(at(192, 14), 0x283038u);
+  EXPECT_EQ(at(192, 255), 0xd8b040u) << "the good frame's bottom";
 }
 
 TEST(TempleRoomWriter, BadLinesAreNamed) {
@@ -57,6 +74,9 @@ TEST(TempleRoomWriter, BadLinesAreNamed) {
       {"room a 0 0 0 0\n", "line 1: room needs"},
       {"room a 0 0 0 10\nkey 1 1 1 1 1 1\nkey 2 2 2 2 2 2\n", "room a has no end"},
       {"room a 0 0 0 10\nglow 0 1 1 1 0 0 0 1 beam\n", "line 2: glow ends with cone"},
+      {"frames d8b040 802020 283038 0\n", "line 1: frames needs no room"},
+      {"frames d8b040 802020 14\n", "line 1: frames needs"},
+      {"room a 0 0 0 10\nframes d8b040 802020 283038 14\n", "line 2: frames needs no room"},
   };
   for (const auto& c : cases) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;

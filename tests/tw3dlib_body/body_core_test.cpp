@@ -202,6 +202,47 @@ TEST_F(ChainBody, TheFrameBlendsTheLastTwoTurnsPosesAndPlaysCuesDue) {
   EXPECT_EQ(played[1].b, 7);
 }
 
+TEST_F(ChainBody, TheDrawnBodysCuePlayerReadsTheTurnsCuesOnceAndANewTurnLetsThemGo) {
+  std::vector<TW3DBodyCue> played;
+  const auto play = [](void* context, const TW3DBodyCue& cue) {
+    static_cast<std::vector<TW3DBodyCue>*>(context)->push_back(cue);
+  };
+  body.BeginCueTurn();
+  body.QueueCue(0.6F, 3, 7, false);
+  body.QueueCue(0.2F, 4, 8, true);
+  body.QueueCue(0.9F, 5, 9, false);
+  TW3DBodyCueCursor cursor;
+  // Frames at 0.5, 0.5 again, 0.95 and past the end of the turn: each cue
+  // once, in the order of its time, and the queue stays the turn's.
+  const struct {
+    float f;
+    std::vector<std::int32_t> a;
+  } frames[] = {{0.5F, {4}}, {0.5F, {4}}, {0.95F, {4, 3, 5}}, {1.5F, {4, 3, 5}}};
+  for (const auto& frame : frames) {
+    body.PlayDueCues(frame.f, &cursor, play, &played);
+    std::vector<std::int32_t> kinds;
+    for (const TW3DBodyCue& cue : played) kinds.push_back(cue.a);
+    EXPECT_EQ(kinds, frame.a) << frame.f;
+    EXPECT_EQ(body.cueCount, 3);
+  }
+  // A second drawn body of the same turn plays them all as well.
+  TW3DBodyCueCursor other;
+  std::vector<TW3DBodyCue> seen;
+  body.PlayDueCues(2.0F, &other, play, &seen);
+  EXPECT_EQ(seen.size(), 3u);
+  // The next turn lets the old cues go whether a frame played them or not,
+  // and its own play from the start; 16 cues at most a turn.
+  body.BeginCueTurn();
+  EXPECT_EQ(body.cueCount, 0);
+  for (int i = 0; i < kBodyCueQueue + 1; ++i) body.QueueCue(0.01F * static_cast<float>(i), 3, i, false);
+  EXPECT_EQ(body.cueCount, kBodyCueQueue);
+  played.clear();
+  body.PlayDueCues(1.0F, &cursor, play, &played);
+  ASSERT_EQ(played.size(), static_cast<std::size_t>(kBodyCueQueue));
+  EXPECT_EQ(played.front().b, 0);
+  EXPECT_EQ(played.back().b, kBodyCueQueue - 1) << "the seventeenth was dropped";
+}
+
 TEST(BodySound, SizeClassesOfFootfalls) {
   struct Case {
     float size;

@@ -1,12 +1,20 @@
 // Block textures: the engine's synthesis of four blocks against a second,
 // independent reading of the synthesis rules computed here from the land
 // builder's own tables (corner weights, terrain-kind tables, noise, shading,
-// material edges and the shore alpha table); the job queue; and a static
-// caster's ground decal darkening the texels under it.
+// material edges and the shore alpha table); the job queue; a static
+// caster's ground decal darkening the texels under it; and the static
+// objects' shadows baked in.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "tests/tw3dlib_island/island_fixture.h"
 #include "tw3dlib/landscape/block_synth.h"
+#include "tw3dlib/meshdraw/shadow_raster.h"
+#include "tw3dlib/object/object.h"
+#include "tw3dlib/shadow/shadow_mask.h"
 
 namespace islandtest {
 namespace {
@@ -207,6 +215,74 @@ TEST_F(IslandTest, CasterDecalDarkensTheTexelsUnderIt) {
   EXPECT_EQ(after[20 * 256 + 20], before[20 * 256 + 20]);
   EXPECT_EQ(after[128 * 256 + 128] >> 12, before[128 * 256 + 128] >> 12);  // alpha kept
   TW3DLandscape::RemoveStaticCaster(node);
+}
+
+// A display object whose silhouette is a fixed square of the block: rows
+// (along z) 100..120, columns (along x) 40..60, fully covered.
+class SquareCaster final : public TW3DObject {
+ public:
+  void Release() override {}
+  void SetUserFlagE(bool on) override { flags = on ? flags | kUserE : flags & ~kUserE; }
+  bool GetUserFlagE() const override { return (flags & kUserE) != 0; }
+  void DrawShadowIntoBlock(std::int32_t, std::int32_t) override {
+    ++drawn;
+    static std::uint8_t pattern[64 * 64];
+    std::fill(std::begin(pattern), std::end(pattern), 0xFF);
+    for (int r = 100; r <= 120; ++r) {
+      TW3DRender::SpanRecord(r, 40, 0, 0);
+      TW3DRender::SpanRecord(r, 60, 63, 0);
+    }
+    TW3DRender::CurrentSpanFiller()(TW3DRender::SpanTable(), pattern);
+  }
+  int drawn = 0;
+};
+
+TEST_F(IslandTest, StaticObjectsNearTheBlockBakeTheirShadowsIn) {
+  TW3DLandscapeBlock* b = TW3DLandscape::BlockAt(16, 16);
+  ASSERT_NE(b, nullptr);
+  TW3DShadowMask::BuildTables(0, 0);  // the coverage densities: a full byte is 255
+  std::vector<std::uint16_t> before(256 * 256), after(256 * 256);
+  TW3DLandscape::BuildBlockTextureNow(before.data(), 256, b->number);
+  const float cx = b->worldX + 80, cz = b->worldZ + 80;
+  struct Placed {
+    float dx, dz;
+    std::uint32_t flags;
+    bool baked;  // the bake looked at it
+    int drawn;   // its silhouette drawn
+  };
+  const Placed cases[] = {
+      {100.0f, -100.0f, TW3DObject::kUserD, true, 1},  // exactly at the reach: casts
+      {100.01f, 0.0f, TW3DObject::kUserD, false, 0},   // just beyond it
+      {0.0f, 0.0f, TW3DObject::kUserE, true, 0},       // takes part without a shadow
+      {0.0f, 0.0f, 0, false, 0},                       // not part of the bake
+  };
+  std::vector<std::unique_ptr<SquareCaster>> objects;
+  for (const Placed& c : cases) {
+    objects.push_back(std::make_unique<SquareCaster>());
+    objects.back()->matrix.m[9] = cx + c.dx;
+    objects.back()->matrix.m[11] = cz + c.dz;
+    objects.back()->flags = c.flags;
+  }
+  const TW3DRender::SpanFiller filler = TW3DRender::CurrentSpanFiller();
+  TW3DLandscape::BuildBlockTextureNow(after.data(), 256, b->number);
+  EXPECT_EQ(TW3DRender::CurrentSpanFiller(), filler) << "the silhouettes' own filler is back";
+  for (size_t i = 0; i < objects.size(); ++i) {
+    EXPECT_EQ((objects[i]->flags & TW3DObject::kUserC) != 0, cases[i].baked) << i;
+    EXPECT_EQ(objects[i]->drawn, cases[i].drawn) << i;
+  }
+  // Texel rows run along x: texel (50, 110) lies under the square and is
+  // darkened to about half (f = 255 - 255 / 2 = 128), its alpha kept;
+  // (110, 50), the square turned over, is not.
+  const std::uint32_t t = before[50 * 256 + 110];
+  ASSERT_GE((t >> 8 & 15u) + (t >> 4 & 15u) + (t & 15u), 6u) << "land with colour enough to show the halving";
+  const std::uint32_t dark = (t & 0xF000u) | ((t & 0xF00u) * 128u >> 8 & 0xF00u) | ((t & 0xF0u) * 128u >> 8 & 0xF0u) |
+                             ((t & 0xFu) * 128u >> 8 & 0xFu);
+  EXPECT_EQ(after[50 * 256 + 110], dark);
+  EXPECT_EQ(after[110 * 256 + 50], before[110 * 256 + 50]);
+  EXPECT_EQ(after[20 * 256 + 20], before[20 * 256 + 20]);
+  // A second bake draws each object once again: the start clears the marks.
+  TW3DLandscape::BuildBlockTextureNow(after.data(), 256, b->number);
+  EXPECT_EQ(objects[0]->drawn, 2);
 }
 
 }  // namespace

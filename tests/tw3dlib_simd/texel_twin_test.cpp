@@ -173,4 +173,40 @@ TEST(SpanFillTwin, RandomSpansFillTheSamePicture) {
   TW3DRender::ClearSilhouettePicture();
 }
 
+// The landscape shadow mask's walk: the pattern's coverage bits OR-ed into
+// masks of the two block texture sizes, rows past the mask's height only
+// cleared.
+TEST(SpanFillTwin, RandomSpansSetTheSameShadowMaskBits) {
+  simdtwin::ForcedPath path;
+  path.Apply();
+  std::mt19937 rng(7);
+  std::uint8_t pattern[64 * 64];
+  for (std::uint8_t& p : pattern) p = static_cast<std::uint8_t>(1u << (rng() % 8));
+  for (const int side : {256, 128}) {
+    SCOPED_TRACE(side);
+    std::vector<std::uint8_t> start(static_cast<std::size_t>(side) * side), plain, simd;
+    TW3DSpanRow rows[TW3DRender::kSpanRows], copy[TW3DRender::kSpanRows];
+    for (int n = 0; n < 500; ++n) {
+      for (std::uint8_t& p : start) p = static_cast<std::uint8_t>(rng() % 3 == 0 ? rng() : 0);
+      for (TW3DSpanRow& row : rows) {
+        row = {};
+        if (rng() % 5 > 1) continue;
+        row.used = 1;
+        row.xMin = static_cast<int>(rng() % 320) - 40;
+        row.xMax = rng() % 8 == 0 ? row.xMin : row.xMin + static_cast<int>(rng() % 300) - 20;
+        row.uMin = simdtwin::Pick(rng, 200.0f), row.uMax = simdtwin::Pick(rng, 200.0f);
+        row.vMin = simdtwin::Pick(rng, 200.0f), row.vMax = simdtwin::Pick(rng, 200.0f);
+      }
+      std::copy(std::begin(rows), std::end(rows), copy);
+      plain = start;
+      TW3DRender::FillSpanRowsPlain(rows, pattern, plain.data(), side, side, side, true);
+      simd = start;
+      TW3DRender::FillSpanRowsSIMD(copy, pattern, simd.data(), side, side, side, true);
+      ASSERT_EQ(plain, simd) << "table " << n;
+      for (int r = 0; r < TW3DRender::kSpanRows; ++r) ASSERT_EQ(rows[r].used + copy[r].used, 0) << r;
+      for (std::size_t i = 0; i < start.size(); ++i) ASSERT_EQ(plain[i] & start[i], start[i]) << "bits only added";
+    }
+  }
+}
+
 }  // namespace

@@ -582,8 +582,8 @@ bool BuildBody(const CreatureSource& source, const MorphSpec& spec, const std::s
   }
   // Footsteps on the walk and the run, a flagged cue at the throw's release
   // and one as the body appears.
-  body->animEvents[1] = {{0, 400, 1, 1}, {0, 0, 1, 0}};
-  body->animEvents[2] = {{0, 250, 1, 1}, {0, 0, 1, 0}};
+  body->animEvents[1] = {{0, 400, 3, 1}, {0, 0, 3, 0}};
+  body->animEvents[2] = {{0, 250, 4, 1}, {0, 0, 4, 0}};
   body->animEvents[91] = {{2, 350, 2, 0}};
   body->animEvents[109] = {{0, 100, 3, 0}};
 

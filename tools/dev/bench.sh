@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release tree and runs every benchmark (not part of CI), then
 # prints one table: each benchmark's time, its peer's and the ratio, and the
-# figures the README states goals for beside their goals.
+# figures the README states goals for beside their goals. VELDMARK_PLAY_SECONDS=1800
+# makes the start-up benchmark's play a half-hour run that shows whether memory grows.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 build_release
@@ -11,4 +12,10 @@ for b in "$BUILD"/bench/bench_*; do
   [ -x "$b" ] || continue
   (cd "$BUILD" && "$b" --benchmark_out="$results/$(basename "$b").json" --benchmark_out_format=json "$@") || echo "$(basename "$b") failed"
 done
+# The start once more from a cold page cache (the world's files dropped).
+if [ -x "$BUILD/bench/bench_game_boot_startup" ]; then
+  (cd "$BUILD" && VELDMARK_COLD_START=1 "$BUILD/bench/bench_game_boot_startup" \
+    --benchmark_out="$results/bench_game_boot_startup_cold.json" --benchmark_out_format=json "$@") ||
+    echo "bench_game_boot_startup (cold) failed"
+fi
 python3 "$ROOT/tools/dev/bench_table.py" "$results"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """One table of every benchmark's figures from the JSON files bench.sh writes:
 each benchmark's time, its peer's and the ratio where it has one (the script
-machine or host against Lua, a SIMD path against its scalar twin), then the
+machine or host against Lua, a SIMD path against its scalar twin, the frame
+with the music streaming against the silent frame), then the
 figures the README states goals for, each beside its goal.
 
 Usage: bench_table.py <folder of JSON results>
@@ -12,14 +13,20 @@ import sys
 
 # (figure, benchmark name prefix, counter or "time", goal text, goal test)
 GOALS = [
-    ("start-up: land loaded (s)", "BM_StartupAndMemory", "land loaded s", "<= 3", lambda v: v <= 3),
-    ("start-up: first world frame (s)", "BM_StartupAndMemory", "first world frame s", "<= 3", lambda v: v <= 3),
-    ("peak memory of play (MB)", "BM_StartupAndMemory", "peak MB", "< 300", lambda v: v < 300),
-    ("growth while playing (MB)", "BM_StartupAndMemory", "growth", "0", lambda v: v <= 1),
+    ("start-up: land loaded (s)", "BM_StartupAndMemory/", "land loaded s", "<= 3", lambda v: v <= 3),
+    ("start-up: first world frame (s)", "BM_StartupAndMemory/", "first world frame s", "<= 3", lambda v: v <= 3),
+    ("start-up, cold page cache: land loaded (s)", "BM_StartupAndMemoryColdCache", "land loaded s", "<= 3",
+     lambda v: v <= 3),
+    ("peak memory of play (MB)", "BM_StartupAndMemory/", "peak MB", "< 300", lambda v: v < 300),
+    ("growth while playing (MB)", "BM_StartupAndMemory/", "growth", "0", lambda v: v <= 1),
     ("default turn, worst (us, processor)", "BM_DefaultLandTurnWithStory", "cpu_worst_us", "< 5000", lambda v: v < 5000),
     ("villages frame, engine fps", "BM_VillagesOverDirect", "engine fps", ">= 60", lambda v: v >= 60),
     ("villages frame, engine / direct loop", "BM_VillagesOverDirect", "engine/direct median round", "<= 1.05",
      lambda v: v <= 1.05),
+    ("villages frame, music streaming / silent", "BM_VillageFrameMusic", "music/silent median pair", "<= 1.05",
+     lambda v: v <= 1.05),
+    ("main menu frame at 1024 x 768 (fps)", "BM_FrontEndBoxes", "main menu fps", ">= 60", lambda v: v >= 60),
+    ("options dialog frame at 1024 x 768 (fps)", "BM_FrontEndBoxes", "options fps", ">= 60", lambda v: v >= 60),
 ]
 
 def unit_us(row):
@@ -27,7 +34,8 @@ def unit_us(row):
     return row["real_time"] * scale
 
 def peer_of(name):
-    for mine, theirs in (("BM_Machine_", "BM_Lua_"), ("BM_Host_", "BM_Lua_")):
+    for mine, theirs in (("BM_Machine_", "BM_Lua_"), ("BM_Host_", "BM_Lua_"), ("BM_Suite_Machine_", "BM_Suite_Lua_"),
+                         ("BM_VillageFrameMusic", "BM_VillageFrameSilent")):
         if name.startswith(mine):
             return theirs + name[len(mine):]
     return None

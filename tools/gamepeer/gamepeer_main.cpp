@@ -224,6 +224,8 @@ struct Options {
   bool lobby = false;
   std::vector<std::string> peers;
   std::string maps;
+  std::string mapServer;
+  bool expectCancel = false;
   std::string mind;
   std::string writeMind;
   uint32_t mindSeed = 0;
@@ -750,6 +752,8 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--replay" && value(&v)) o->replay = v;
     else if (a == "--lobby") o->lobby = true;
     else if (a == "--maps" && value(&v)) o->maps = v;
+    else if (a == "--map-server" && value(&v)) o->mapServer = v;
+    else if (a == "--expect-cancel") o->expectCancel = true;
     else if (a == "--mind" && value(&v)) o->mind = v;
     else if (a == "--write-mind" && value(&v)) o->writeMind = v;
     else if (a == "--mind-seed" && value(&v)) o->mindSeed = static_cast<uint32_t>(std::atoi(v));
@@ -1100,10 +1104,18 @@ int main(int argc, char** argv) {
     lo.offset = o.offset;
     lo.peers = o.peers;
     lo.maps = o.maps;
+    lo.mapServer = o.mapServer;
     lo.mindFile = o.mind;
     lo.idle = o.idle;
     lo.sessionData.assign(kStartData, kStartData + sizeof kStartData - 1);
+    lo.expectCancel = o.expectCancel;
     lobbyStart = RunPeerLobby(lo, user, PeerName(o.number));
+    if (o.expectCancel) {
+      std::string seen;
+      for (int32_t kind : lobbyStart.notices) seen += " " + std::to_string(kind);
+      WriteFile(o.out + "/events.txt", events + "notices" + seen + "\n" + lobbyStart.error + "\n");
+      return lobbyStart.cancelled && !lobbyStart.session && lobbyStart.error == "the start was called off" ? 0 : 4;
+    }
     if (!lobbyStart.session) {
       std::fprintf(stderr, "gamepeer %d: %s\n", o.number, lobbyStart.error.c_str());
       WriteFile(o.out + "/events.txt", events + "no lobby start: " + lobbyStart.error + "\n");

@@ -1,10 +1,12 @@
 #include "peerlobby.h"
 
 #include <functional>
+#include <memory>
 
 #include "game/lobby/channelmaps.h"
 #include "game/lobby/filetransfer.h"
 #include "game/lobby/lanlobbylayer.h"
+#include "game/lobby/onlineservice.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
 
@@ -80,6 +82,13 @@ PeerLobbyResult RunPeerLobby(const PeerLobbyOptions& o, const TWNetUser& user, c
   PeerLobbyResult result;
   lobby::MPFEChannelData data;
   lobby::FolderMapSource maps(o.maps);
+  std::unique_ptr<lobby::OnlineService> mapServer;
+  if (!o.mapServer.empty()) {
+    mapServer = std::make_unique<lobby::OnlineService>(o.mapServer);
+    maps.SetFetcher([&](const lobby::FolderMapSource::Map& m, std::vector<uint8_t>* bytes) {
+      return mapServer->DownloadMap(m.file, bytes);
+    });
+  }
   PeerGameStart start(o, user, &result);
   lobby::LanLobbySettings s;
   s.bindAddress = o.bind;
@@ -106,7 +115,12 @@ PeerLobbyResult RunPeerLobby(const PeerLobbyOptions& o, const TWNetUser& user, c
       data.Update();
     else
       lan.Poll();
-    while (!data.Notices().empty()) data.AnswerNotice(lobby::kAnswerYes);
+    while (!data.Notices().empty()) {
+      const int32_t kind = data.Notices().front().kind;
+      result.notices.push_back(kind);
+      if (kind == lobby::kNoticeStartCancelled || kind == lobby::kNoticeCannotTakePart) result.cancelled = true;
+      data.AnswerNotice(lobby::kAnswerYes);
+    }
     platform::Sleep(5);
     return platform::GetTickCount() - began < 240000 && !start.Failed();
   };
@@ -131,7 +145,7 @@ PeerLobbyResult RunPeerLobby(const PeerLobbyOptions& o, const TWNetUser& user, c
       const uint32_t mapped = platform::GetTickCount();
       until([&] { return platform::GetTickCount() - mapped > 1500; });
       data.StartGame();
-      ok = until([&] { return data.Started(); });
+      ok = until([&] { return data.Started() || (o.expectCancel && result.cancelled); });
     }
   } else {
     // Peer k joins once the host's game lists k players, so teams follow numbers.
@@ -144,8 +158,18 @@ PeerLobbyResult RunPeerLobby(const PeerLobbyOptions& o, const TWNetUser& user, c
       lobby::ChannelListEntry entry;
       for (const auto& g : lan.Games())
         if (g.players == static_cast<uint32_t>(o.number)) entry = g;
-      ok = lan.JoinGame(entry.name, {}, &entry) && until([&] { return data.Started(); });
+      ok = lan.JoinGame(entry.name, {}, &entry) &&
+           until([&] { return data.Started() || (o.expectCancel && result.cancelled); });
     }
+  }
+  if (o.expectCancel && ok && !data.Started()) {
+    // Called off: nobody may go on into a session afterwards.
+    const uint32_t after = platform::GetTickCount();
+    until([&] { return data.Started() || platform::GetTickCount() - after > 3000; });
+    if (data.Started()) result.error = "a session started after the start was called off";
+    else result.error = "the start was called off";
+    result.session.reset();
+    return result;
   }
   if (!ok && result.error.empty()) result.error = "the lobby's start did not finish";
   if (!ok) result.session.reset();

@@ -19,9 +19,13 @@ struct PeerLobbyOptions {
   uint32_t offset = 0;
   std::vector<std::string> peers;
   std::string maps;      // the folder with localmaps.txt and the map files
+  std::string mapServer; // the online service a missing map is fetched from (empty: none)
   std::string mindFile;  // this peer's creature mind (the package's block 1)
   std::vector<uint8_t> sessionData;
   uint32_t idle = 100;
+  // The start is expected to be called off (a member lacks the map): the
+  // run ends once the channel's notices say so, with no session.
+  bool expectCancel = false;
 };
 
 struct PeerLobbyResult {
@@ -29,6 +33,9 @@ struct PeerLobbyResult {
   // Team t's creature package (teams 1..4); team t plays as game player t - 1.
   std::array<std::vector<uint8_t>, 5> creatures{};
   std::string error;
+  // The kinds of the channel's notices, in the order they came.
+  std::vector<int32_t> notices;
+  bool cancelled = false;
 };
 
 // Runs the lobby up to the session's start (every member joined). The

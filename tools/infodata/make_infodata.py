@@ -831,9 +831,10 @@ MAGIC_EFFECT = {
 # The effect file a cast miracle shows (0: none; its spell then acts once and
 # ends): the thrown fire for the fireball, the forked bolt for the lightning,
 # the healing ring for the heals, the blast for the mega blast, the
-# gathering cloud for the storms.
+# gathering cloud for the storms and the tornado (whose cloud, of the
+# tornado's kind, grows the funnel).
 SPELL_EFFECT_FILE = {"FIREBALL": 43, "LIGHTNING": 7, "MEGA_BLAST": 11, "HEAL_ONE": 21, "HEAL_MANY": 21, "WATER": 16, "RAIN": 16,
-                     "STORM": 6, "HAIL": 6}
+                     "STORM": 6, "TORNADO": 6, "HAIL": 6}
 # Where a miracle may be cast (0 anywhere on the map, 1 land, 2 in influence,
 # 3 land in influence): those that make things on the ground need land.
 CAST_ON_LAND = {"HEAL_ONE", "HEAL_MANY", "TELEPORT", "GROW_FOREST", "FOOD", "FOOD_PLENTY", "WOOD",
@@ -965,6 +966,12 @@ def magic_effect_values(name):
 # Spell seeds: the miracle each one holds. The first 25 hold one miracle each;
 # the last five are charged seeds whose miracle grows into a stronger one.
 SEED_MAIN = MAGIC_TYPES[1:26] + ["FIREBALL", "LIGHTNING", "HEAL_ONE", "STORM", "SHIELD"]
+# How each seed kind's graphic pulses (its display kind): 0 only a glow, 1 an
+# echo shrinking inside it, 2 a copy widening and fading, 5 breathing wide,
+# 6 breathing narrow, 7 a pulsing light, 3 plain.
+SEED_DISPLAY = {"WATER_SPRAY": 0, "HEAL_ONE": 1, "HEAL_MANY": 1, "MEGA_BLAST": 2, "SHIELD": 2,
+                "SHIELD_STRONG": 2, "STORM": 5, "HAIL": 5, "RAIN": 5, "TORNADO": 6, "LIGHTNING": 7,
+                "SOLO_BOLT": 7, "TELEPORT": 7}
 SEED_POWER_UP = {25: ("MEGA_BLAST", 2.0), 26: ("SOLO_BOLT", 1.5), 27: ("HEAL_MANY", 1.5),
                  28: ("TORNADO", 2.0), 29: ("SHIELD_STRONG", 1.5)}
 
@@ -981,7 +988,8 @@ def seed_values(index):
                 AimsAtObjects=1 if MAGIC[main][5] & ~1 else 0, Flags=0,
                 MainMagic="MAGIC_TYPE_" + main, PowerUpMagic1="MAGIC_TYPE_" + power,
                 PowerUpMagic2="MAGIC_TYPE_NONE", PowerUpMagic3="MAGIC_TYPE_NONE",
-                PowerUpValue1=value, PowerUpValue2=0.0, PowerUpValue3=0.0)
+                PowerUpValue1=value, PowerUpValue2=0.0, PowerUpValue3=0.0,
+                Param14=SEED_DISPLAY.get(main, 3))
 
 
 # ---- living things.
@@ -1846,6 +1854,11 @@ def climate_values(index):
 # 9 and 10 the free wood and food piles that spills, miracles and building
 # sites make; 11 and 12 the wood and food piles the hand and villagers carry;
 # the rest plain pots. Reactions: 7 calls villagers to food, 12 to wood.
+# The handfuls a creature takes up from a pile or field: 13, 14 and 16 are
+# wood, 15 (fruit from a tree) and 17 (from a field or a food pile) food.
+HAND_PILE_RESOURCE = {13: 1, 14: 1, 15: 0, 16: 1, 17: 0}
+
+
 def pot_values(index):
     # (pile kind, resource, capacity, units per step, capacity index, reaction,
     #  hand portion, scoop min, scoop max, held capacity, scoop time, portion)
@@ -1861,6 +1874,8 @@ def pot_values(index):
         row = (2, 1, 500.0, 100.0, 11, 12, 10.0, 2.0, 20.0, 200.0, 2.0, 20.0)
     elif index == 12:
         row = (1, 0, 1000.0, 200.0, 12, 7, 20.0, 5.0, 50.0, 500.0, 2.0, 100.0)
+    elif index in HAND_PILE_RESOURCE:
+        row = (0, HAND_PILE_RESOURCE[index], 100.0, 20.0, index, -1, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0)
     else:
         row = (0, index % 2, 100.0, 20.0, index, -1, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0)
     names = ["PileKind", "PotResource", "Capacity", "UnitsPerStep", "CapacityIndex", "PotReaction",

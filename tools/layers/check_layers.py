@@ -28,6 +28,8 @@ LAYERS = [
     ("twlib core", 10, ["twlib/memory/", "twlib/util/", "twlib/simd/", "twlib/plugin/", "twlib/script/",
                         "twlib/twlinkedlist.h"]),
     ("twfile", 10, ["twfile/"]),
+    # The dial-up library the game links against (its header names nothing of ours).
+    ("dial-up library", 10, ["plugins/dialup/"]),
     ("twlib", 11, ["twlib/"]),
     ("tw3dlib maths", 12, ["tw3dlib/maths/"]),
     ("tw3dlib physics", 13, ["tw3dlib/physics/"]),

@@ -80,6 +80,9 @@ Primitive BoxIn(const Frame& f, const float half[3], std::uint32_t rgb) {
         Place(f, local, w);
         Vertex v;
         v.x = w[0], v.y = w[1], v.z = w[2], v.nx = nw[0], v.ny = nw[1], v.nz = nw[2];
+        // Each face holds the whole texture, its top edge at v 0, for the
+        // controls that show a picture on their box.
+        v.u = (k[0] + 1.0f) * 0.5f, v.v = (1.0f - k[1]) * 0.5f;
         p.vertices.push_back(v);
       }
       p.triangles.push_back({first, static_cast<std::uint16_t>(first + 1), static_cast<std::uint16_t>(first + 2)});

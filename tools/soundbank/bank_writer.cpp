@@ -64,6 +64,18 @@ std::vector<std::uint8_t> FormatOf(const std::vector<std::uint8_t>& image) {
 
 }  // namespace
 
+std::vector<std::uint8_t> MpegFormat(std::uint16_t channels, std::uint32_t rate, std::uint32_t bytesPerSecond) {
+  std::vector<std::uint8_t> f;
+  Put16(f, 0x50);
+  Put16(f, channels);
+  Put32(f, rate);
+  Put32(f, bytesPerSecond);
+  Put16(f, 1);  // block align: frames are whole bytes
+  Put16(f, 0);  // bits per sample: not a PCM stream
+  Put16(f, 0);
+  return f;
+}
+
 void AppendSegment(std::vector<std::uint8_t>* file, const char* name, const std::vector<std::uint8_t>& data) {
   char header[32] = {};
   std::memcpy(header, name, std::min(std::strlen(name), sizeof(header)));
@@ -107,7 +119,7 @@ std::vector<std::uint8_t> BuildBank(const Bank& bank) {
     Put32(table, 0);  // run-time heap address
     Put32(table, 0);  // run-time in-heap flag
     const Record& src = r.shareImageOf >= 0 ? bank.records[r.shareImageOf] : r;
-    const auto fmt = FormatOf(src.image);
+    const auto fmt = src.format.size() == 18 ? src.format : FormatOf(src.image);
     table.insert(table.end(), fmt.begin(), fmt.end());
     Put16(table, 0);
     Put32(table, static_cast<std::uint32_t>(r.loopStart));

@@ -38,6 +38,9 @@ struct Record {
   float minDistance = 1.0f, maxDistance = 9999.0f, distanceScale = 0.3f;
   std::uint32_t type = 3;
   std::uint32_t enabled = 1;
+  // An 18-byte wave format block written in place of the one read from the
+  // image: a music chunk is bare MPEG frames with no RIFF header to read it from.
+  std::vector<std::uint8_t> format;
   // Test hooks for corrupt fixtures: when set, written instead of the true values.
   std::int64_t forceImageSize = -1, forceImageOffset = -1;
 };
@@ -68,6 +71,8 @@ std::vector<std::uint8_t> PcmWave(const std::vector<std::int16_t>& samples, std:
                                   std::uint16_t channels = 1);
 // Mono MS-ADPCM with the standard coefficients, 256-byte blocks.
 std::vector<std::uint8_t> MsAdpcmWave(const std::vector<std::int16_t>& samples, std::uint32_t rate);
+// The format block of an MPEG audio stream (tag 0x50) for `Record::format`.
+std::vector<std::uint8_t> MpegFormat(std::uint16_t channels, std::uint32_t rate, std::uint32_t bytesPerSecond);
 std::vector<std::int16_t> Sine(std::uint32_t frames, double hz, std::uint32_t rate, double amplitude = 16000);
 
 }  // namespace soundbank

@@ -20,6 +20,7 @@ struct Line {
   uint16_t category = 0;
   float maxDistance = 0.0f;
   bool loop = false;
+  bool bed = false;  // an atmosphere bank's loop bed
 };
 
 // A 15-bit generator of our own: the same noise on every build.
@@ -37,10 +38,13 @@ std::vector<int16_t> Synthesise(const Line& line, uint32_t number) {
   double low = 0.0;
   for (uint32_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const double left = 1.0 - static_cast<double>(i) / frames;
+    double left = 1.0 - static_cast<double>(i) / frames;
     // Short fades at both ends, so nothing clicks.
     const double edge = std::fmin(1.0, std::fmin(i, frames - i) / 110.0);
     double v = 0.0;
+    // A bed loops under the land's sounds for as long as it is heard: it
+    // holds its level rather than dying away each time round.
+    if (line.bed) left = 1.0;
     if (line.shape == "tone") {
       v = std::sin(2 * kPi * hz * t) * (line.loop ? 1.0 : std::sqrt(left));
     } else if (line.shape == "sweep") {
@@ -65,9 +69,13 @@ soundbank::Record MakeRecord(const Line& line, uint32_t number) {
   r.image = soundbank::PcmWave(Synthesise(line, number), kRate);
   r.userParam = line.category;
   r.maxDistance = line.maxDistance;
-  if (line.loop) {
+  if (line.loop || line.bed) {
     r.loops = -1;
     r.defaultsMask = soundbank::kDefLoops;
+  }
+  if (line.bed) {
+    r.atmosSampleNumber = number;
+    r.atmosInterval = 0;
   }
   return r;
 }
@@ -77,7 +85,7 @@ bool ParseLine(const std::string& text, Line* line, std::string* why) {
   std::string range;
   in >> range >> line->shape >> line->hz >> line->ms;
   if (!in) {
-    *why = "a sample line is \"<first>[-<last>] <shape> <hz> <ms> [cat N] [max D] [loop]\"";
+    *why = "a sample line is \"<first>[-<last>] <shape> <hz> <ms> [cat N] [max D] [loop] [bed]\"";
     return false;
   }
   const size_t dash = range.find('-');
@@ -107,6 +115,7 @@ bool ParseLine(const std::string& text, Line* line, std::string* why) {
     if (word == "cat") in >> line->category;
     else if (word == "max") in >> line->maxDistance;
     else if (word == "loop") line->loop = true;
+    else if (word == "bed") line->bed = true;
     else {
       *why = "unknown word \"" + word + "\"";
       return false;

@@ -49,6 +49,20 @@ bool NumberPattern(const std::string& pattern) {
 
 TW3DVector Plus(const TW3DVector& a, const TW3DVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
+std::vector<uint8_t> EmptyFramePicture(uint32_t good, uint32_t evil, uint32_t inside, int32_t border) {
+  constexpr int32_t kSize = 256, kHalf = 128;
+  std::vector<uint8_t> rgb(static_cast<size_t>(kSize) * kSize * 3);
+  for (int32_t y = 0; y < kSize; ++y)
+    for (int32_t x = 0; x < kSize; ++x) {
+      const int32_t hx = x % kHalf;
+      const bool edge = hx < border || hx >= kHalf - border || y < border || y >= kSize - border;
+      const uint32_t c = !edge ? inside : x < kHalf ? evil : good;
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * kSize + x) * 3];
+      p[0] = static_cast<uint8_t>(c >> 16), p[1] = static_cast<uint8_t>(c >> 8), p[2] = static_cast<uint8_t>(c);
+    }
+  return rgb;
+}
+
 }  // namespace
 
 bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::string, std::vector<uint8_t>>>* files,
@@ -130,6 +144,16 @@ bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::
           part.name.size() > 61)
         return fail("door needs a shell before it, an RRGGBB colour, an angle and a name");
       room.shape.parts.push_back(part);
+    } else if (word == "frames") {
+      // The saved-games room's empty frame: a 256 x 256 RGB picture, the
+      // evil frame in its left half and the good one in its right, each a
+      // border round a plain inside.
+      uint32_t good = 0, evil = 0, inside = 0;
+      int32_t border = 0;
+      if (open || !ReadRgb(in, &good) || !ReadRgb(in, &evil) || !ReadRgb(in, &inside) || !(in >> border) ||
+          border < 1 || border > 60)
+        return fail("frames needs no room, three RRGGBB colours and a border of 1 to 60 pixels");
+      files->push_back({"Data/Textures/PictureTexture.raw", EmptyFramePicture(good, evil, inside, border)});
     } else if (word == "end") {
       if (!open) return fail("end without a room");
       if (room.keys.size() < 2) return fail("room " + room.name + " has fewer than two camera keys");

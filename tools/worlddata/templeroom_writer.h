@@ -2,7 +2,9 @@
 // meshes (".t3d", for a room with a shell) of the default world, from
 // "data/citadel/rooms.txt" (its lines: room, key, glow, shell, part,
 // glowpart, parts, door, end; see the file's head), into
-// "Data/Citadel/Engine/<room>.cam", "<room>.glw" and "<room>.t3d". A room
+// "Data/Citadel/Engine/<room>.cam", "<room>.glw" and "<room>.t3d", and the
+// saved-games room's empty frame (frames) into
+// "Data/Textures/PictureTexture.raw". A room
 // with fewer than two keys or a line that does not read is an error naming
 // the line.
 //

@@ -1,4 +1,5 @@
 #include "tools/worlddata/world_writer.h"
+#include "tools/worlddata/music_writer.h"
 #include "tools/worlddata/sound_writer.h"
 #include "game/help/helpdudecontrol.h"
 
@@ -25,6 +26,7 @@
 #include "tools/meshbuild/hand_mesh.h"
 #include "tools/creaturebuild/creature_build.h"
 #include "tools/meshbuild/eye_meshes.h"
+#include "tools/meshbuild/temple_outside.h"
 #include "tools/meshbuild/intro_files.h"
 #include "tools/meshbuild/world_meshes.h"
 #include "tools/worlddata/sky_writer.h"
@@ -563,6 +565,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   if (!meshbuild::WriteIntroFiles(dataDir, worldDir, &r.written, &error)) r.errors.push_back(error);
   // The eyes of people held close to the camera in scripted scenes.
   if (!meshbuild::WriteEyeMeshes(dataDir, worldDir, &r.written, &error)) r.errors.push_back(error);
+  // The temples as they stand in the world.
+  if (!meshbuild::WriteTempleOutsideFiles(dataDir, worldDir, &r.written, &error)) r.errors.push_back(error);
 
   // The sky palette and images, the sea's texture and the small textures.
   SkySource sky;
@@ -633,6 +637,13 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     std::vector<std::pair<std::string, std::vector<uint8_t>>> banks;
     if (!ReadFile(data / "world" / "sounds.txt", &text)) r.errors.push_back("world/sounds.txt: missing");
     else if (!BuildSoundBanks(text, &banks, &error)) r.errors.push_back("world/sounds.txt: " + error);
+    for (const auto& [relative, bytes] : banks) emit(relative, bytes);
+  }
+  // The music banks.
+  {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> banks;
+    if (!ReadFile(data / "world" / "music.txt", &text)) r.errors.push_back("world/music.txt: missing");
+    else if (!BuildMusicBanks(text, &banks, &error)) r.errors.push_back("world/music.txt: " + error);
     for (const auto& [relative, bytes] : banks) emit(relative, bytes);
   }
   if (!LayerAtmosphereSheet(&atmosphereSheet)) {

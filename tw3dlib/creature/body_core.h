@@ -100,6 +100,13 @@ struct TW3DBodyCue {
   std::uint8_t flag = 0;
 };
 
+// A drawn body's place in its turn body's cue queue: the turn whose cues it
+// is playing and how many of them it has played.
+struct TW3DBodyCueCursor {
+  std::uint32_t turn = 0;
+  std::int32_t played = 0;
+};
+
 // The bones and key times of a body (the body file's keys).
 struct TW3DBodyKeys {
   std::int32_t rightHand = 0, rightFoot = 0, rightArmpit = 0, bellyBone = 0, headBone = 0, anus = 0;
@@ -389,6 +396,15 @@ class TW3DBodyCore {
   // `play` (or dropped without one).
   void BlendFrame(float f, std::vector<TW3DMatrix>* out, void (*play)(void*, const TW3DBodyCue&), void* context);
   void QueueCue(float when, std::int32_t a, std::int32_t b, bool flag);
+  // A new turn's cues: the frames after a turn play the cues that turn
+  // queued, so the turn before's are let go here, alike on a machine that
+  // draws them and on one that draws nothing; the queue never holds more
+  // than one turn's.
+  void BeginCueTurn();
+  // The drawn body's cue player: hands `play` the cues due before f (at
+  // most 2) that the cursor has not yet passed, in order, and moves the
+  // cursor; the queue itself is left as the turn made it.
+  void PlayDueCues(float f, TW3DBodyCueCursor* cursor, void (*play)(void*, const TW3DBodyCue&), void* context) const;
   // Sound classes of a cue: size 1..3 from UserSize, alignment 1..3 from
   // weight A.
   int SizeClass() const;
@@ -493,6 +509,9 @@ class TW3DBodyCore {
   // Cues.
   std::array<TW3DBodyCue, kBodyCueQueue> cueQueue{};
   std::int32_t cueCount = 0;
+  // The turns whose cues were queued (BeginCueTurn's count): a drawn body
+  // knows by it that the queue holds a new turn's cues.
+  std::uint32_t cueTurn = 0;
   // The scale the creature's physique grows towards (1: none).
   float growthScale = 0.0F;
   // The action machine's own fields.

@@ -205,6 +205,23 @@ void TW3DBodyCore::QueueCue(float when, std::int32_t a, std::int32_t b, bool fla
   ++cueCount;
 }
 
+void TW3DBodyCore::BeginCueTurn() {
+  cueCount = 0;
+  ++cueTurn;
+}
+
+void TW3DBodyCore::PlayDueCues(float f, TW3DBodyCueCursor* cursor, void (*play)(void*, const TW3DBodyCue&),
+                               void* context) const {
+  f = f > 2.0F ? 2.0F : f;
+  if (cursor->turn != cueTurn) *cursor = {cueTurn, 0};
+  while (cursor->played < cueCount) {
+    const TW3DBodyCue& cue = cueQueue[static_cast<std::size_t>(cursor->played)];
+    if (!(cue.when < f)) break;
+    ++cursor->played;
+    if (play != nullptr) play(context, cue);
+  }
+}
+
 int TW3DBodyCore::SizeClass() const {
   const int c = static_cast<int>((2.0F - userSize) * 1.5F + 1.0F);
   return c < 1 ? 1 : (c > 3 ? 3 : c);
@@ -222,7 +239,7 @@ void TW3DBodyCore::ResetBody() {
   faceExpression = wantedFaceExpression = faceTimeLeft = facePosition = 0;
   walkState = 0;
   cycleTime[0] = 0;
-  cueCount = 0;
+  BeginCueTurn();
   moveState = kBodyStateStanding;
   ComposePose();
   lookPoint = {0.0F, 0.0F, 0.0F};

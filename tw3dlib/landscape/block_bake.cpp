@@ -1,7 +1,8 @@
-// Baking into a finished block texture: the ground decals of the static
-// casters (colour or alpha cut) and the snow; and the registry of static
-// casters. The static display objects' own baked shadows join when display
-// objects exist (no object iterator has anything to hand out yet).
+// Baking into a finished block texture: the static objects' shadows
+// (block_shadows.cpp), the ground decals of the static casters (colour or
+// alpha cut) and the snow; and the registry of static casters. Meshes carry
+// no ground decal of their own here, so an object baked for its shadow adds
+// none; the casters bring theirs.
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -185,6 +186,7 @@ void DrawDecalTriangles(const TW3DGroundDecal* decal, std::uint16_t* pixels, int
 void BakeShadowsAndDecals(std::uint16_t* pixels, int bx, int bz) {
   BakeState& b = B();
   b.size = TW3DTexture::LowResolution() != 0 ? 128 : 256;
+  const bool shadows = BakeObjectShadows(bx, bz, b.size);
   const float x0 = 160.0f * static_cast<float>(bx), z0 = 160.0f * static_cast<float>(bz);
   for (TW3DStaticCaster* node = b.casters; node != nullptr; node = node->next) {
     if (node->decal == nullptr) continue;
@@ -195,6 +197,7 @@ void BakeShadowsAndDecals(std::uint16_t* pixels, int bx, int bz) {
   }
   if (const SnowMap* snow = SnowMap::Current(); snow != nullptr)
     SnowMap::ApplyToBlockTexture(snow, bz, bx, pixels, b.size);
+  if (shadows) DarkenByShadowMask(pixels, b.size);
 }
 
 TW3DStaticCaster* AddStaticCaster(const TW3DMesh* mesh, const TW3DMatrix& matrix, const TW3DGroundDecal* decal) {

@@ -18,6 +18,8 @@
 struct TW3DCountryTable;
 struct TW3DLandscapeBlock;
 struct TW3DMesh;
+struct TW3DObject;
+struct TW3DSpanRow;
 
 // A ground decal: texels painted into the block textures under a caster.
 // Triangles are twelve floats: the mesh-local ground x, z of three vertices,
@@ -81,6 +83,33 @@ void BakeShadowsAndDecals(std::uint16_t* pixels, int bx, int bz);
 void DrawDecalTriangles(const TW3DGroundDecal* decal, std::uint16_t* pixels, int bx, int bz, int mode);
 TW3DMatrix& DecalMatrix();
 std::int32_t& DecalIntensity();
+
+// Baked object shadows. The iterator hooks hand out the display objects to
+// bake into a block (start with the block's indices, then next until null);
+// the defaults walk the engine's object list for those whose position lies
+// within 100 units of the block's centre along x and along z. An object
+// flagged to cast a baked shadow (its user flag D, or E to take part at all;
+// C marks it baked for this bake; each through the object's own accessors)
+// draws its silhouette into the
+// block's coverage mask (its DrawShadowIntoBlock, which an object that draws
+// its own, kUserF, overrides), and every covered texel is darkened by the
+// mask's density. The mask is s x s bytes of coverage bits, one a texel, its
+// rows along z (the silhouette's rows), engine-wide and kept for the
+// program's life.
+using ObjectIterStart = void (*)(int bx, int bz);
+using ObjectIterNext = TW3DObject* (*)();
+void SetObjectIterator(ObjectIterStart start, ObjectIterNext next);  // null: the defaults
+void DefaultObjectIterStart(int bx, int bz);
+TW3DObject* DefaultObjectIterNext();
+// The objects' silhouettes of one bake into the mask; true when any casts.
+bool BakeObjectShadows(int bx, int bz, int size);
+// The span filler a bake installs: the rows' pattern bits OR-ed into the
+// mask (by TW3DUseSIMD, the plain walk or its SSE twin).
+void FillShadowSpans(TW3DSpanRow* rows, const std::uint8_t* pattern);
+// Every texel whose mask byte m is not 0: each colour nibble scaled by
+// 255 - density(m) / 2, over 256; alpha kept.
+void DarkenByShadowMask(std::uint16_t* pixels, int size);
+std::uint8_t* ShadowMask();  // (257 x 257 bytes, rows of `size` used)
 
 // Static casters. The decal is the mesh's ground decal (null: none).
 TW3DStaticCaster* AddStaticCaster(const TW3DMesh* mesh, const TW3DMatrix& matrix, const TW3DGroundDecal* decal);

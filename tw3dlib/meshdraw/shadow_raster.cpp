@@ -52,16 +52,21 @@ void Flatten(const TW3DVector& light, const TW3DVector& p, float h, float* x, fl
 }  // namespace
 
 void TW3DRender::FillSpansPlain(TW3DSpanRow* rows, const std::uint8_t* pixels) {
+  FillSpanRowsPlain(rows, pixels, gPicture, kPicture, kSpanRows, kPicture, false);
+}
+
+void TW3DRender::FillSpanRowsPlain(TW3DSpanRow* rows, const std::uint8_t* pattern, std::uint8_t* picture, int width,
+                                   int height, int pitch, bool combineBits) {
   for (int r = 0; r < TW3DRender::kSpanRows; ++r) {
     TW3DSpanRow& row = rows[r];
     if (row.used == 0) continue;
-    const int width = row.xMax - row.xMin;
-    for (int x = std::max(row.xMin, 0); x <= std::min(row.xMax, kPicture - 1); ++x) {
-      const float t = width > 0 ? static_cast<float>(x - row.xMin) / static_cast<float>(width) : 0.0f;
+    const int span = row.xMax - row.xMin;
+    for (int x = std::max(row.xMin, 0); r < height && x <= std::min(row.xMax, width - 1); ++x) {
+      const float t = span > 0 ? static_cast<float>(x - row.xMin) / static_cast<float>(span) : 0.0f;
       const int u = TWFloatToInt(row.uMin + (row.uMax - row.uMin) * t) & 63;
       const int v = TWFloatToInt(row.vMin + (row.vMax - row.vMin) * t) & 63;
-      std::uint8_t& out = gPicture[r * kPicture + x];
-      out = std::max(out, pixels[v * 64 + u]);
+      std::uint8_t& out = picture[r * pitch + x];
+      out = combineBits ? static_cast<std::uint8_t>(out | pattern[v * 64 + u]) : std::max(out, pattern[v * 64 + u]);
     }
     row = TW3DSpanRow{};
   }
@@ -69,6 +74,7 @@ void TW3DRender::FillSpansPlain(TW3DSpanRow* rows, const std::uint8_t* pixels) {
 
 TW3DSpanRow* TW3DRender::SpanTable() { return gSpans; }
 void TW3DRender::SetSpanFiller(SpanFiller filler) { gFiller = filler != nullptr ? filler : &DefaultSpanFiller; }
+TW3DRender::SpanFiller TW3DRender::CurrentSpanFiller() { return gFiller; }
 std::uint8_t* TW3DRender::SilhouettePicture() { return gPicture; }
 void TW3DRender::ClearSilhouettePicture() { std::memset(gPicture, 0, sizeof gPicture); }
 std::int32_t& TW3DRender::SmallSilhouettes() { return gSmall; }

@@ -77,6 +77,7 @@ void SpanEdge(const TW3DSilhouettePoint& a, const TW3DSilhouettePoint& b);
 // from the 64 x 64 pixels and clears them. Default: the module's picture.
 using SpanFiller = void (*)(TW3DSpanRow* rows, const std::uint8_t* pixels);
 void SetSpanFiller(SpanFiller filler);  // null: the default
+SpanFiller CurrentSpanFiller();
 // The default filler's picture (256 x 256, one byte a pixel; a silhouette
 // of 128 uses its top-left quarter) and its clearing.
 std::uint8_t* SilhouettePicture();
@@ -87,6 +88,17 @@ void ClearSilhouettePicture();
 // the same picture bit for bit.
 void FillSpansPlain(TW3DSpanRow* rows, const std::uint8_t* pixels);
 void FillSpansSIMD(TW3DSpanRow* rows, const std::uint8_t* pixels);
+// The walk both fillers and the landscape's shadow mask share: rows 0 ..
+// height - 1 of the table into a picture of `width` columns, `pitch` bytes a
+// row, each pixel of the span [max(x min, 0), min(x max, width - 1)] taking
+// the 64 x 64 pattern byte at the interpolated u, v (truncated, wrapped at
+// 64), kept as the larger of the two or, with `combineBits`, OR-ed in; every
+// used row (beyond the height too) is cleared. The SSE twin gives the same
+// picture bit for bit.
+void FillSpanRowsPlain(TW3DSpanRow* rows, const std::uint8_t* pattern, std::uint8_t* picture, int width, int height,
+                       int pitch, bool combineBits);
+void FillSpanRowsSIMD(TW3DSpanRow* rows, const std::uint8_t* pattern, std::uint8_t* picture, int width, int height,
+                      int pitch, bool combineBits);
 // Set: silhouettes of 128 pixels; clear: 256.
 std::int32_t& SmallSilhouettes();
 // The light point in the frame of the object's world matrix.

@@ -15,6 +15,7 @@
 #include "tw3dlib/simd/simd_setup.h"
 #include "tw3dlib/object/mist_object.h"
 #include "tw3dlib/object/smoke_object.h"
+#include "tw3dlib/object/temple_exterior.h"
 #include "tw3dlib/sprite/sprite.h"
 #include "tw3dlib/texture/texture.h"
 
@@ -109,6 +110,8 @@ int TW3DObject::Close() {
     TW3DMaterial::Free(gModule.depthMaterial);
     gModule.depthMaterial = nullptr;
   }
+  // The temples' shared doorway mesh goes before the meshes are closed.
+  TW3DTempleExterior::ReleaseShared();
   if (!gModule.open) {
     DebugPrintf("# TW3DObject::Close not open!\n");
     return 0;

@@ -1,7 +1,5 @@
 #include "game/boot/standin/frontend.h"
 
-#include "game/boot/game.h"
-#include "game/core/command/commandcodes.h"
 #include "platform/net/profiles.h"
 
 bool MakeDefaultProfile() {
@@ -21,18 +19,3 @@ GameMessageBox& TheGameMessageBox() {
   return box;
 }
 
-void QuickSlotSaveRoom::SaveChosenSlot() {
-  if (roomConfirm) {
-    auto confirm = std::move(roomConfirm);
-    roomConfirm = nullptr;
-    confirm(description_);
-    return;
-  }
-  // Between turns, as the quick-save command does (a networked game saves nothing).
-  if (GGame* game = TheGame(); game != nullptr && !game->State().IsMultiplayer()) game->pendingSlotCommand = kCmdSaveQuickSlot;
-}
-
-QuickSlotSaveRoom& TheQuickSlotSaveRoom() {
-  static QuickSlotSaveRoom room;
-  return room;
-}

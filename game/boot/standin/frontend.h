@@ -11,7 +11,6 @@
 #include <string>
 
 #include "game/boot/frontenddialogs.h"
-#include "game/boot/savenamedialog.h"
 
 // The name the new-profile box gives the first profile.
 inline constexpr char16_t kDefaultProfileName[] = u"Player";
@@ -35,19 +34,3 @@ GameMessageBox& TheGameMessageBox();
 // Closes every toolkit box and the game's message box with them.
 void CloseAllGameBoxes();
 
-// The save-game room the save-name dialog saves through, until the temple's
-// room exists: its description lives only in memory, and the chosen slot is
-// the quick slot, saved by the same path as the quick-save command.
-class QuickSlotSaveRoom : public SaveNameRoom {
- public:
-  std::u16string Description() override { return description_; }
-  void SetDescription(const std::u16string& text) override { description_ = text; }
-  void SaveChosenSlot() override;
-  // The saved-games room's naming: its confirm takes the typed name in
-  // place of the quick slot's save (once).
-  std::function<void(const std::u16string& name)> roomConfirm;
-
- private:
-  std::u16string description_;
-};
-QuickSlotSaveRoom& TheQuickSlotSaveRoom();

@@ -102,8 +102,9 @@ class GMagicEffectInfo : public GEffectInfo {
   int32_t SpellHelpParam() const { return own.I32(200); }
   int32_t CantLearnHelpText() const { return own.I32(204); }
   int32_t NearlyLearntHelpText() const { return own.I32(208); }
-  int32_t InViewHelpText() const { return own.I32(212); }
-  int32_t InViewHelpParam() const { return own.I32(216); }
+  // The help event a spell of this kind raises when seen, and its rule (0: none).
+  int32_t InViewHelpEvent() const { return own.I32(212); }
+  int32_t InViewHelpRule() const { return own.I32(216); }
   int32_t ToolTip() const { return own.I32(220); }
   float ComputerTownValue() const { return own.F32(224); }
   float ComputerDuration() const { return own.F32(228); }

@@ -83,6 +83,9 @@ class GTownDesireInfo : public GBaseInfo {
   }
   // The flag's help text id, its parameter and three further help ids.
   int32_t HelpValue(int32_t i) const { return i >= 0 && i < 5 ? own.I32(108 + 4 * static_cast<uint32_t>(i)) : 0; }
+  // Of the further values, the help event the flag raises when seen and its rule.
+  int32_t FlagInViewHelpEvent() const { return HelpValue(2); }
+  int32_t FlagInViewHelpRule() const { return HelpValue(3); }
 };
 
 class GAbodeInfo : public GMultiMapFixedInfo {

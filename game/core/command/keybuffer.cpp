@@ -32,7 +32,8 @@ bool GKeyBuffer::PushUnique(int32_t keyCode, uint16_t modifiers) {
 void RunQueuedKeyCommands(GKeyBuffer* buffer, KeyCommandHandler handler, void* context) {
   if (buffer == nullptr) return;
   const uint16_t count = buffer->count;
-  for (uint16_t i = 0; i < count && i < buffer->capacity; ++i) {
+  // A handler that empties the buffer (a chat line typed) ends the run.
+  for (uint16_t i = 0; i < count && i < buffer->count && i < buffer->capacity; ++i) {
     if (handler != nullptr) handler(buffer->entries[i].keyCode, buffer->entries[i].modifiers, context);
   }
   buffer->count = 0;

@@ -46,7 +46,8 @@ class GKeyBuffer : public Base {
 };
 
 // GGame::RunQueuedKeyCommands: hands entries 0 .. count-1 (count read once)
-// to the key-command handler, then empties the buffer. The caller holds the
+// to the key-command handler (stopping early when a handler empties the
+// buffer), then empties the buffer. The caller holds the
 // key-queue lock.
 using KeyCommandHandler = void (*)(int32_t keyCode, uint16_t modifiers, void* context);
 void RunQueuedKeyCommands(GKeyBuffer* buffer, KeyCommandHandler handler, void* context);

@@ -113,3 +113,40 @@ const char16_t* DecodeWideText(const char* text) {
   out[chars] = 0;
   return out;
 }
+
+std::string ChatBase64Encode(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t at = 0; at < bytes.size(); at += 3) {
+    const int count = bytes.size() - at < 3 ? static_cast<int>(bytes.size() - at) : 3;
+    uint8_t values[4];
+    EncodeWideGroup(bytes.data() + at, count, values);
+    for (int i = 0; i < 4; ++i) out.push_back(i <= count ? kDigits[values[i]] : kPad);
+  }
+  return out;
+}
+
+bool ChatBase64Decode(const std::string& text, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  size_t digits = text.find(kPad);
+  if (digits == std::string::npos) digits = text.size();
+  for (size_t i = digits; i < text.size(); ++i)
+    if (text[i] != kPad) return false;
+  if (digits % 4 == 1) return false;
+  std::vector<uint8_t> out;
+  out.reserve(digits / 4 * 3 + 2);
+  for (size_t at = 0; at < digits; at += 4) {
+    uint8_t values[4] = {};
+    const size_t n = digits - at < 4 ? digits - at : 4;
+    for (size_t i = 0; i < n; ++i) {
+      const int v = DigitValue(text[at + i]);
+      if (v < 0) return false;
+      values[i] = static_cast<uint8_t>(v);
+    }
+    uint8_t group[3];
+    DecodeWideGroup(values, group);
+    out.insert(out.end(), group, group + (n - 1));
+  }
+  *bytes = std::move(out);
+  return true;
+}

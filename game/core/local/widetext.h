@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 inline constexpr int kWideTransportMaxChars = 512;
 inline constexpr int kWideTransportMaxDigits = 1368;
@@ -31,3 +33,10 @@ const char16_t* DecodeWideText(const char* text);
 // Group steps: 1 to 3 bytes into 4 digit values, and back.
 void EncodeWideGroup(const uint8_t* bytes, int count, uint8_t values[4]);
 void DecodeWideGroup(const uint8_t values[4], uint8_t bytes[3]);
+
+// Any bytes as the same digits without the marker (the older lobby boxes'
+// start record and character files travel so as chat text).
+std::string ChatBase64Encode(const std::vector<uint8_t>& bytes);
+// The bytes of such digits; false (nothing kept) for a character outside the
+// alphabet, a digit after the padding, or a final group of one digit.
+bool ChatBase64Decode(const std::string& text, std::vector<uint8_t>* bytes);

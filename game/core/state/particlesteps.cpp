@@ -53,12 +53,12 @@ int32_t StateParticles::PlayerNumber(GPlayer* player) {
 }
 
 uint32_t StateParticles::PlayerColourValue(GPlayer* player) {
-  return PlayerNumber(player) >= 0 ? player->colour : 0xFFFFFFFFu;
+  return PlayerNumber(player) >= 0 ? player->GetColourValue(game_.landNumber) : 0xFFFFFFFFu;
 }
 
 uint32_t StateParticles::PlayerColourOfNumber(int32_t number) {
   const GPlayer* player = game_.GetPlayer(number);
-  return player != nullptr ? player->colour : 0xFFFFFFFFu;
+  return player != nullptr ? player->GetColourValue(game_.landNumber) : 0xFFFFFFFFu;
 }
 
 void StateParticles::PreTurn() { PSysUpdateTurnEarly(); }

@@ -7,6 +7,7 @@
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/magic.h"
+#include "game/core/kernel/systems/sound.h"
 #include "game/core/kernel/systems/towns.h"
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
@@ -26,6 +27,11 @@ namespace {
 constexpr float kSeedHeight = 2.0f;
 constexpr int32_t kBeliefSpotVisual = 9;
 constexpr int32_t kCentreIconSlots = 6;
+// The chest's sounds: the click of the owner's hand (the current bank) and
+// the opening's two (bank 2, heard wherever the listener is).
+constexpr int32_t kClickSample = 173;
+constexpr int32_t kOpenSampleBank = 2;
+constexpr int32_t kOpenSamples[2] = {40, 41};
 
 // The gestures chests asked to show (the gesture player's stand-in).
 const PerGame<RewardGestureNote> kGestures;
@@ -166,6 +172,10 @@ const HandOperations kRewardOperations = [] {
   o.interact = [](Object* thing, GInterfaceStatus* status) {
     auto* chest = dynamic_cast<Reward*>(thing);
     if (chest == nullptr || status == nullptr || !chest->CanActivate(status->PlayerNumber())) return 0;
+    // The click is only the clicking machine's (it changes nothing shared).
+    PlayerWorld* world = ThePlayerWorld();
+    if (world != nullptr && world->LocalPlayer() == status->PlayerNumber())
+      CurrentGame().Sound().PlayGameSample(kClickSample);
     OpenRewardChest(*chest);
     return 1;
   };
@@ -181,6 +191,7 @@ RewardGestureNote RewardGesturesShown() { return *kGestures; }
 
 void OpenRewardChest(Reward& chest) {
   if (!chest.Open()) return;
+  for (const int32_t sample : kOpenSamples) CurrentGame().Sound().PlaySampleAt(kOpenSampleBank, sample, nullptr);
   GRewardInfo* record = chest.Record();
   if (record == nullptr) return;
   const MapCoords at = chest.GetMapPosition();

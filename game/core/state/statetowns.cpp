@@ -15,6 +15,7 @@
 #include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/pot.h"
 #include "game/world/things/scaffold.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/fragmentset.h"
@@ -133,6 +134,20 @@ void StateTowns::TownImpressedAt(const MapCoords& at, const EffectValues& effect
 
 void StateTowns::ReapplyVillagerRole(Living* villager, GPlayer* releasedBy) {
   if (auto* v = dynamic_cast<Villager*>(villager)) v->ChooseRoleOnRelease(releasedBy);
+}
+
+int StateTowns::CollectorAcceptsKind(Object* collector, int32_t kind) {
+  if (collector == nullptr || (collector->flags & kThingRemoved) != 0 || dynamic_cast<Pot*>(collector) != nullptr)
+    return TownsStandIn::CollectorAcceptsKind(collector, kind);
+  return (kind == 0 || kind == 1) && collector->AcceptsResource(kind) ? 1 : 0;
+}
+
+int StateTowns::CollectorTakes(Object* collector, Object* piece, GPlayer* player) {
+  if (piece == nullptr || piece == collector || (piece->flags & kThingRemoved) != 0 ||
+      CollectorAcceptsKind(collector, piece->GetResourceKind()) == 0)
+    return TownsStandIn::CollectorTakes(collector, piece, player);
+  collector->AbsorbObject(piece, player);
+  return 1;
 }
 
 int32_t StateTowns::TownAttitude(Living* living, GameThing* creature) {

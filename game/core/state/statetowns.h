@@ -32,6 +32,13 @@ class StateTowns final : public TownsStandIn {
   void ReapplyVillagerRole(Living* villager, GPlayer* releasedBy) override;
   // A villager's town's attitude to the creature (novelty without a town).
   int32_t TownAttitude(Living* living, GameThing* creature) override;
+  // A store of wood or food (a storage pit, a building site, a workshop:
+  // a thing that accepts the resource, the piles apart, which merge by the
+  // pots' own rule) takes in what is thrown at, dropped on or given to it
+  // (a tree, a log, a wood piece) by the store rule: the thing's resource
+  // amount added, the thing gone.
+  int CollectorAcceptsKind(Object* collector, int32_t kind) override;
+  int CollectorTakes(Object* collector, Object* piece, GPlayer* player) override;
   // An attack on one of the town's things goes to its attackers' hit records.
   void TownNotesAttack(Town* town, const EffectValues& effect, float amount) override;
   // The town an event lands in: the nearest whose centre lies within its

@@ -10,7 +10,10 @@
 #include "game/particles/display/local_link.h"
 #include "game/particles/game_link.h"
 #include "game/particles/hand_effects.h"
+#include "game/core/kernel/mapcoords.h"
+#include "game/particles/interface.h"
 #include "game/particles/rules/fireball_rules.h"
+#include "game/particles/rules/mana_rules.h"
 #include "tw3dlib/camera/camera.h"
 #include "twlib/simd/float_to_int.h"
 
@@ -64,13 +67,20 @@ void PSysCycleClock::Reset() {
   g_cycles = 0;
 }
 
-bool EmitSpellPoint(const MapCoords&, const MapCoords&, uint32_t, float amount) {
+bool EmitSpellPoint(const MapCoords& from, const MapCoords& to, uint32_t colour, float amount) {
   g_spellPointAccumulator += static_cast<float>(PSysLocal().FrameMilliseconds()) * amount;
   if (!(g_spellPointAccumulator > 10.0f)) return false;
   g_spellPointAccumulator = 0.0f;
-  // The carrier (SpellPointColour, the two points in world space) joins the
-  // hand's spell-point effect (LocalHandEffectSet::GetManaPathEffect); the
-  // carrier class comes with the mana paths' rules: until then none is made.
+  // The carrier joins the hand's spell-point effect, whose path rule takes
+  // and deletes it; with no effect or no room in the pool, no point is shown.
+  LocalHandEffectSet* set = PSysHandEffects();
+  RZPSysInterface* effect = set != nullptr ? set->GetManaPathEffect() : nullptr;
+  if (effect == nullptr) return true;
+  TW3DVector start, end;
+  from.ToWorld(&start);
+  to.ToWorld(&end);
+  auto* carrier = PSYS_NEW SpellPointInf(start, end, 1, SpellPointColour(colour, amount));
+  if (carrier != nullptr) effect->AddTargetObject(carrier);
   return true;
 }
 

@@ -14,50 +14,17 @@ P F(const char* n, float lo, float hi, float d) { return {n, P::Float, lo, hi, d
 P I(const char* n, float lo, float hi, float d) { return {n, P::Integer, lo, hi, d}; }
 P B(const char* n, bool d) { return {n, P::Bool, 0, 0, d ? 1.0f : 0.0f}; }
 P S(const char* n) { return {n, P::Sound, 0, 0, -1}; }
-P Cond(const char* n) { return {n, P::Condition, 0, 0, 0}; }
 P Prov(const char* n) { return {n, P::Provider, 0, 0, 0}; }
 P Crea(const char* n) { return {n, P::Creator, 0, 0, 0}; }
 P G(const char* n, float d = -1) { return {n, P::Group, -1, 24, d}; }
-P Kp(const char* n, std::vector<float> knots) { return {n, P::KeyPoints, 0, 0, 0, std::move(knots)}; }
-P GsInt(const char* n, float d) { return {n, P::GetSetInt, 0, 2, d}; }
 P File(const char* n) { return {n, P::FileName, 0, 0, 0}; }
 
-constexpr int32_t kBase = 0, kUpdate = 1, kCreate = 3;  // 2: appearance rules (none declared-only)
+// 0: base rules, 1: update rules, 2: appearance rules (none declared-only
+// now).
+constexpr int32_t kCreate = 3;
 
 std::vector<LaterRuleClass> BuildClasses() {
   std::vector<LaterRuleClass> c;
-  // Flocks, rings, ropes.
-  c.push_back({"UR_Flocking", kUpdate, 9,
-               {F("K_VelocityMatching", 0, 5, 1), F("K_CentralAttraction", 0, 5, 1), F("K_NeighbourAvoidance", 0, 5, 1),
-                F("K_NeighbourAccn", 0, 5, 0), F("K_Damping", 0, 5, 0), F("K_FlockDamping", 0, 5, 0),
-                F("K_IdealVel", 0, 5, 0), F("F_MaxAccn", 0, 20, 10), F("F_MaxVel", 0, 100, 100),
-                F("ScaleModifier", 0, 10, 1), B("NeighbourAccnInvert", false), GsInt("AxisChosen", 0),
-                GsInt("NeghbourAccnType", 2), B("F_InvertAccn", false), F("GravityForBanking", 0, 20, 10),
-                F("ReducePitchBy", 0, 5, 1), B("SpriteRotation", true), GsInt("IdealVelAccnType", 1),
-                B("F_InvertAccnIdealVel", false), Prov("LocalScaleFP")}});
-  c.push_back({"UR_RingSpin", kUpdate, 9,
-               {F("AngularVelocity", 0, 1, 0.1f), F("PercentToUse", 0, 100, 100), I("NRevols", 0, 10, 1)}});
-  c.push_back({"UR_Articulate", kUpdate, 9, {F("K_Spring", 0, 5, 1)}});
-  // Shield sparks, orbits, paths, vapour.
-  c.push_back({"UR_SphereSurfaceTracer", kUpdate, 9,
-               {F("ThetaSpeed", -5, 5, 1), F("PhiSpeed", -5, 5, 1), F("SphereRadius", 5, 50, 1),
-                Prov("ScaleSphereRadius"), Prov("ScaleAlpha"), I("Alpha", 0, 255, 255), F("ScaleX", 0, 10, 1),
-                F("ScaleY", 0, 10, 1), F("ScaleZ", 0, 10, 1), B("OrientToSurface", false)}});
-  c.push_back({"UR_ForestPath", kUpdate, 9,
-               {F("ThetaSpeed", -5, 5, 1), F("PhiSpeed", -5, 5, 1), F("SphereRadius", 5, 50, 1),
-                Prov("ScaleSphereRadius"), F("ScaleX", 0, 10, 1), F("ScaleY", 0, 10, 1), F("ScaleZ", 0, 10, 1),
-                Kp("RadiusSpline", {0, 0.2f, 5, 1.0f, 15, 1.0f, 20, 0.2f}),
-                Kp("HeightSpline", {0, -1.0f, 5, 6.0f, 30, 6.0f, 33, -5.2f})}});
-  c.push_back({"UR_VapourEndEffect", kUpdate, 9, {Prov("ScaleFactor")}});
-  c.push_back({"UR_WillowWisp", kCreate, 7,
-               {B("AddCastVelToInitPos", false), B("DoDrawOffsets", false), F("Speed", 0, 10, 1),
-                F("MaxSpeed", 0, 100, 100), F("RandomSpeed", 0, 10, 1), F("SmoothingValue", 0, 1, 0.9f),
-                F("AccelerationForCast", 0, 10, 1), B("RandomiseInitOrientation", false), I("MaxAtoms", 0, 200, -1),
-                F("DieAge", 0, 10, 1), B("InitiallyVisible", true), B("DrawOnFirstUpdate", true), S("SoundEmission"),
-                Cond("EmitConditionOfParent"), Prov("AdjustInitialScale"), Prov("AdjustInitialRandomVel"),
-                F("EmitDueToMovingMaxRate", 0, 10, 0), F("EmitDueToMovingDist", 0, 10, 10),
-                B("EmitDueToMoving", false), F("RandomRadiusMin", 0, 10, 0), F("RandomRadiusMax", 0, 10, 0),
-                B("UseParentScale", false), B("DeleteAtomsAtDieAge", true)}});
   // Gestures.
   c.push_back({"ZR_ChainGesture", kCreate, 3,
                {B("PredictNextPosition", true), F("DieAge", 0, 10, 1), F("MinEmitDist", 0, 100, 0),
@@ -79,8 +46,6 @@ std::vector<LaterRuleClass> BuildClasses() {
                 F("ZoomProportionMin", 0, 10, 0.1f), F("ZoomProportionMax", 0, 10, 1), F("TextFracU", 0.01f, 1, 0.18f),
                 F("TextFracV", 0.01f, 1, 0.16f), I("Alpha", 0, 255, 207), B("UsePlayerColor", false),
                 B("SetAlphaFromStrength", false)}});
-  // Explosions and fireballs.
-  c.push_back({"LightningForkFlicker", kBase, 1, {F("FlickerFreq", 0, 10, 1)}});
   // Creature spells.
   {
     LaterProperty sound = S("SoundCreatureSpell");
@@ -96,25 +61,7 @@ std::vector<LaterRuleClass> BuildClasses() {
                 F("DelayBeforeEmit", 0, 10, 1), F("EmitDuration", 0, 10, 2), F("TaperFrac", 0, 10, 1)}});
   c.push_back({"UR_CreatureSpellCompassion", kCreate, 3,
                {I("MaxAtoms", 0, 100, 20), F("DieAge", 0, 10, 5), F("InitSpeed", 0, 10, 10)}});
-  // Hand.
-  c.push_back({"UR_Trail", kCreate, 7,
-               {F("MaxTrailLength", 0, 50, 10), I("NumAtoms", 0, 40, 5), I("NumGameTurnsToSpreadOver", 0, 40, 10),
-                G("HeadGroup"), G("TrailGroup"), B("UseNonLinearSpacing", true), B("UseAlpha", true),
-                B("UseScaling", true), B("InitTrailUsingVelocity", false), F("FadeTailAlpha", 0, 1, 1),
-                F("FadeTailScale", 0, 1, 1), B("ModifyAlpha", true), B("ModifyScaling", true),
-                B("UseCombinedParentScale", false), B("UseParentAlpha", false),
-                B("ScaleMaxTrailLengthWithParent", false), B("UseParentsDrawOffset", false)}});
-  // Mana and belief.
-  c.push_back({"UR_ManaPathNew", kCreate, 7,
-               {F("GlowPosSpeed", 0, 1, 0.2f), F("GlowLength", 0, 20, 10), F("NoiseFrequency", 0, 10, 1),
-                F("NoiseAmplitude", 0, 10, 1), F("Gain", 0, 1, 0.5f), B("UseConstantSpeed", true),
-                F("Height", 0, 2, 0.3f), F("TimeToTravel", 0, 2, 2)}});
-  c.push_back({"UR_BeliefSprite", kCreate, 7,
-               {F("RiseSpeed", 0, 20, 10), F("DieAge", 0, 20, 0), F("MaxWiggleOffset", 0, 20, 10),
-                F("AgeAtMaxOffset", 0, 20, 2), F("NoiseFreq", 0, 20, 1), B("UseLinearNoise", true),
-                F("ScaleMax", 0, 2, 1), F("ScaleMin", 0, 2, 0.3f), F("ScaleFreq", 0, 10, 1), S("SoundOfBelief"),
-                I("AlphaMin", 0, 255, 20), I("AlphaMax", 0, 255, 150), I("ValueAlphaMin", 0, 100, 10),
-                I("ValueAlphaMax", 0, 100, 100), F("FadeTimeStart", 0, 5, 1.5f), F("FadeTimeEnd", 0, 5, 2.5f)}});
+  // Belief.
   c.push_back({"UR_TownCentreBelief", kCreate, 3,
                {F("RadiusAt0", 0, 10, 10), F("RadiusAt1", 0, 10, 2), F("SpeedAt0", 0, 10, 2), F("SpeedAt1", 0, 10, 10),
                 F("AngleSpeedPhaseSpeed", 0, 10, 0.2f), F("ScaleAt0", 0, 10, 0), F("ScaleAt1", 0, 10, 1),
@@ -123,14 +70,11 @@ std::vector<LaterRuleClass> BuildClasses() {
                 F("TimeBetweenFightsAt1", 0, 10, 5), F("FightDurationAt0", 0, 2, 1), F("FightDurationAt1", 0, 2, 2),
                 F("SpeedUpDuringFight", 1, 4, 2), F("FightFracWhenEmitting", 0, 1, 0.2f), G("GroupFightSparkle"),
                 G("GroupPlayerSymbol")}});
-  // Beams, ropes, arcs, plasma, surfaces.
+  // Beams, arcs, plasma, surfaces.
   c.push_back({"UR_SimpleBeam", kCreate, 7,
                {G("BeamGroup"), I("MaxJointsPerFork", 1, 20, 0), I("NumSplinePoints", 1, 10, 5), I("NumBeams", 1, 10, 3),
                 F("WiggleFreq", 0, 10, 4), F("WiggleSpeed", 0, 10, 1), F("SpeedV", 0, 1, 1), F("MinHeight", 0, 5, 0),
                 F("RandomFrac", 0, 0.2f, 0.1f), F("ForkScaleMin", 0, 5, 1), F("ForkScaleMax", 0, 5, 1)}});
-  c.push_back({"UR_Rope", kUpdate, 9,
-               {F("RopeLength", 0, 100, 50), F("Stiffness", 0, 2, 0.1f), F("Damping", 0, 2, 0.1f),
-                F("Gravity", 0, 10, 10), F("AverageDirections", 0, 1, 0.2f), F("TimeSlowdown", 0, 10, 1)}});
   c.push_back({"UR_ObjectArcer", kCreate, 7,
                {F("RandomFrac", 0, 0.2f, 0.1f), F("ScaleTangents", 0, 5, 1), F("RandomTangents", 0, 0.8f, 0.2f),
                 I("JointsPerArc", 5, 20, 19), I("AverageTicksPerUpdate", 0, 50, 10), Crea("ChainCreator")}});

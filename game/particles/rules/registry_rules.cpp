@@ -2,6 +2,8 @@
 // saved data.
 #include "game/particles/class_registry.h"
 #include "game/particles/rules/appearance_rules.h"
+#include "game/particles/rules/belief_rules.h"
+#include "game/particles/rules/chain_rules.h"
 #include "game/particles/rules/create_rules.h"
 #include "game/particles/rules/emitter_rules.h"
 #include "game/particles/rules/explosion_rules.h"
@@ -9,13 +11,16 @@
 #include "game/particles/rules/hand_heal_rules.h"
 #include "game/particles/rules/later_rules.h"
 #include "game/particles/rules/lightning_rules.h"
+#include "game/particles/rules/mana_rules.h"
 #include "game/particles/rules/motion_rules.h"
+#include "game/particles/rules/orbit_rules.h"
 #include "game/particles/rules/orientation_rules.h"
 #include "game/particles/rules/rule_data.h"
 #include "game/particles/rules/shield_rules.h"
 #include "game/particles/rules/sound_rules.h"
 #include "game/particles/rules/storm_rules.h"
 #include "game/particles/rules/tornado_rules.h"
+#include "game/particles/rules/trail_rules.h"
 #include "game/particles/rules/vortex_rules.h"
 
 void RegisterRules(ClassRegistry& r) {
@@ -75,9 +80,9 @@ void RegisterRules(ClassRegistry& r) {
   built("SetAtomHasBeenDeflected", MakePersistent<SetAtomHasBeenDeflected>);
   built("UR_AddDefensiveSphere", MakePersistent<UR_AddDefensiveSphere>);
   built("CheckShieldDeflections", MakePersistent<CheckShieldDeflections>);
-  later("UR_Flocking");
-  later("UR_RingSpin");
-  later("UR_Articulate");
+  built("UR_Flocking", MakePersistent<UR_Flocking>);
+  built("UR_RingSpin", MakePersistent<UR_RingSpin>);
+  built("UR_Articulate", MakePersistent<UR_Articulate>);
   built("UR_GustyWind", MakePersistent<UR_GustyWind>);
   built("FollowOrigin", MakePersistent<FollowOrigin>);
   built("UR_Tornado", MakePersistent<UR_Tornado>);
@@ -89,11 +94,11 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_ChangeStretchHeight", MakePersistent<UR_ChangeStretchHeight>);
   built("UR_KPStretchHeight", MakePersistent<UR_KPStretchHeight>);
   built("UpdateRuleShieldSpark", MakePersistent<UpdateRuleShieldSpark>);
-  later("UR_SphereSurfaceTracer");
-  later("UR_ForestPath");
+  built("UR_SphereSurfaceTracer", MakePersistent<UR_SphereSurfaceTracer>);
+  built("UR_ForestPath", MakePersistent<UR_ForestPath>);
   built("UR_HealInHand", MakePersistent<UR_HealInHand>);
-  later("UR_VapourEndEffect");
-  later("UR_WillowWisp");
+  built("UR_VapourEndEffect", MakePersistent<UR_VapourEndEffect>);
+  built("UR_WillowWisp", MakePersistent<UR_WillowWisp>);
   later("ZR_ChainGesture");
   built("UR_AtomsAtEPTarget", MakePersistent<UR_AtomsAtEPTarget>);
   later("UR_GesturingRecognised");
@@ -111,7 +116,7 @@ void RegisterRules(ClassRegistry& r) {
   built("CreateRuleFusedSphericalExplode", MakePersistent<CreateRuleFusedSphericalExplode>);
   built("UR_FireWorkSimple", MakePersistent<UR_FireWorkSimple>);
   built("CreateRule_GameObjectRef", MakePersistent<CreateRule_GameObjectRef>);
-  later("LightningForkFlicker");
+  built("LightningForkFlicker", MakePersistent<LightningForkFlicker>);
   built("UR_HealSpellChakra", MakePersistent<UR_HealSpellChakra>);
   later("UR_CreatureSpell");
   later("UR_CreatureSpellItch");
@@ -123,14 +128,14 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_FollowCastPosn", MakePersistent<UR_FollowCastPosn>);
   built("UR_HandSprinkle", MakePersistent<UR_HandSprinkle>);
   built("UR_FollowLocalHand", MakePersistent<UR_FollowLocalHand>);
-  later("UR_Trail");
-  later("UR_ManaPathNew");
-  later("UR_BeliefSprite");
+  built("UR_Trail", MakePersistent<UR_Trail>);
+  built("UR_ManaPathNew", MakePersistent<UR_ManaPathNew>);
+  built("UR_BeliefSprite", MakePersistent<UR_BeliefSprite>);
   later("UR_TownCentreBelief");
   built("UR_Lightning", MakePersistent<UR_Lightning>);
   built("UR_LightningStrike", MakePersistent<UR_LightningStrike>);
   later("UR_SimpleBeam");
-  later("UR_Rope");
+  built("UR_Rope", MakePersistent<UR_Rope>);
   later("UR_ObjectArcer");
   later("UR_Plasma");
   later("ZR_SurfRevol");
@@ -162,6 +167,18 @@ PSysBase* MakeRuleData(int32_t type) {
     case 221: return PSYS_NEW RemoveSoundFromAtom::AtomData();
     case 242: return PSYS_NEW UR_HealSpellChakra::AtomData();
     case 245: return PSYS_NEW UR_HandSprinkle::CollectionData();
+    case 246: return PSYS_NEW UR_Trail::CollectionData();
+    case 238: return PSYS_NEW UR_WillowWisp::CollectionData();
+    case 247: return PSYS_NEW LightningForkFlicker::CollectionData();
+    case 203: return PSYS_NEW OrbitAtomData(nullptr, UR_SphereSurfaceTracer::kDataSaveType);
+    case 205: return PSYS_NEW OrbitAtomData(nullptr, UR_ForestPath::kDataSaveType);
+    case 225: return PSYS_NEW UR_VapourEndEffect::AtomData();
+    case 208: return PSYS_NEW UR_Flocking::CollectionData();
+    case 184: return PSYS_NEW SpellPointInf();
+    case 192: return PSYS_NEW UR_ManaPathNew::AtomData();
+    case 190: return PSYS_NEW UR_BeliefSprite::AtomData();
+    case 248: return PSYS_NEW UR_Rope::CollectionData();
+    case 249: return PSYS_NEW UR_Articulate::CollectionData();
     case 204: return PSYS_NEW CheckShieldDeflections::AtomData();
     case 224: return PSYS_NEW UpdateRuleShieldSpark::AtomData();
     case 236: return PSYS_NEW UR_AddDefensiveSphere::CollectionData();

@@ -336,6 +336,8 @@ void WriteCellCreatureLines(uint32_t row, uint32_t column, std::string* out, con
 // ---- the turn ----
 
 int32_t Creature::LivingTurn() {
+  // The frames after this turn play the cues this turn queues.
+  body.BeginCueTurn();
   Update();
   StepFade(kCreatureTurnSeconds);
   return 1;

@@ -222,10 +222,31 @@ void CreatureBody::StepLimbSpheres() {
   }
 }
 
+void CreatureBody::PlayTurnCues() {
+  footfallFlag = 0;
+  for (int32_t i = 0; i < cueCount; ++i) {
+    const TW3DBodyCue& cue = cueQueue[static_cast<std::size_t>(i)];
+    if (cue.a >= 3 && cue.a <= 5) {
+      const int32_t right = keys.rightFoot, left = GetMirrorBone(right);
+      if (right < 0 || right >= BoneCount()) continue;
+      TW3DVector foot = GetBonePosition(right);
+      if (left >= 0 && left < BoneCount()) {
+        const TW3DVector other = GetBonePosition(left);
+        if (other.y < foot.y) foot = other;
+      }
+      if (foot.y < 1.0f) {
+        footfallFlag = 1;
+        footfallAt = foot;
+      }
+    }
+  }
+}
+
 void CreatureBody::Update(int32_t ms) {
   // Stand-in: the shake pulls towards the body itself (no player's hand). Replaced by: the hand position of
   // the creature's active player.
   StepFrame(ms, position);
+  PlayTurnCues();
   StepLimbSpheres();
   // A held creature hangs at this body's hand, until it leaves the game.
   if (heldCreature != nullptr && (heldCreature->flags & kThingRemoved) != 0) heldCreature = nullptr;

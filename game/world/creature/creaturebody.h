@@ -241,12 +241,21 @@ class CreatureBody : public TW3DBodyCore {
   void ReleaseHeldObject();
   // Drops what the action aims at or holds once it has left the game.
   void DropLostThings();
+  // What the turn's cues change in the world, run by the turn itself (the
+  // frames play only their sounds, dust and footprints): a footfall in
+  // shallow ground is recorded for the water. (A hand-effect cue's glow is
+  // the casting's hand band, which the casting keeps.)
+  void PlayTurnCues();
 
   TW3DVector previousPosition{};
   TW3DVector handPoint{};
   CreatureRoutePlanner planner;
   // A creature this body holds (placed at its hand each step), or none.
   Creature* heldCreature = nullptr;
+  // The turn's footfall below height 1 (the lower foot of a footfall cue),
+  // for the water's splashes; cleared each turn.
+  int32_t footfallFlag = 0;
+  TW3DVector footfallAt{};
   Object* actionTarget = nullptr;
   Object* heldObject = nullptr;
   // The walk's own state.

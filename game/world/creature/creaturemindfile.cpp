@@ -1,5 +1,6 @@
 #include "game/world/creature/creaturemindfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -219,12 +220,18 @@ void WriteMindFileData(const MindFileData& d, Serialise& out) {
     if (disc.identity == 0) continue;
     out.WriteLong(disc.identity);
     out.WriteLong(disc.lastHeard);
-    // The count is of the tracks written: a track heard not at all is left out.
-    uint32_t heard = 0;
-    for (const MindFileTrack& t : disc.tracks) heard += t.a == 0.0f && t.b == 0.0f ? 0u : 1u;
-    out.WriteLong(heard);
+    // The record's count, at least every track number written, so that no
+    // track written reads back past it (a track heard not at all is left out).
+    // A track numbered past what any record holds is not written.
+    const auto written = [](const MindFileTrack& t) {
+      return !(t.a == 0.0f && t.b == 0.0f) && t.track < static_cast<uint32_t>(kMindFileTracks);
+    };
+    uint32_t count = std::min(disc.count, static_cast<uint32_t>(kMindFileTracks));
+    for (const MindFileTrack& t : disc.tracks)
+      if (written(t)) count = std::max(count, t.track + 1);
+    out.WriteLong(count);
     for (const MindFileTrack& t : disc.tracks) {
-      if (t.a == 0.0f && t.b == 0.0f) continue;
+      if (!written(t)) continue;
       out.WriteLong(t.track + 1);
       out.WriteFloat(t.a);
       out.WriteFloat(t.b);
@@ -407,7 +414,7 @@ bool ReadMindFileData(Serialise& s, MindFileData* data, std::string* error) {
       MindFileDisc disc;
       disc.identity = identity;
       disc.lastHeard = in.I32();
-      in.Count(kMindFileTracks, "track");  // the writer's count; the tracks end at a 0
+      disc.count = static_cast<uint32_t>(in.Count(kMindFileTracks, "track"));  // the tracks end at a 0
       for (int32_t t = 0; in.Ok(); ++t) {
         const uint32_t track = in.U32();
         if (track == 0 || !in.Ok()) break;
@@ -519,4 +526,33 @@ const char* CreatureBaseMeshName(uint32_t kind) {
 
 std::string SavedCreatureMindPath(const std::string& saveFolder, int32_t place) {
   return saveFolder + "/SavedCreature" + std::to_string(place);
+}
+
+std::vector<MindFileDisc> DiscsFromSongRecords(const std::vector<SongRecord>& records) {
+  std::vector<MindFileDisc> discs;
+  for (const SongRecord& r : records) {
+    if (r.songId == 0 || discs.size() >= static_cast<size_t>(kMindFileDiscs)) continue;
+    MindFileDisc d;
+    d.identity = r.songId;
+    d.lastHeard = r.lastHeard;
+    d.count = static_cast<uint32_t>(std::min<size_t>(r.entries.size(), kMindFileTracks));
+    for (uint32_t i = 0; i < d.count; ++i) d.tracks.push_back(MindFileTrack{i, r.entries[i].first, r.entries[i].second});
+    discs.push_back(std::move(d));
+  }
+  return discs;
+}
+
+std::vector<SongRecord> SongRecordsFromDiscs(const std::vector<MindFileDisc>& discs) {
+  std::vector<SongRecord> records;
+  for (const MindFileDisc& d : discs) {
+    if (d.identity == 0) break;
+    SongRecord r;
+    r.songId = d.identity;
+    r.lastHeard = d.lastHeard;
+    r.entries.resize(std::min<uint32_t>(d.count, kMindFileTracks));
+    for (const MindFileTrack& t : d.tracks)
+      if (t.track < r.entries.size()) r.entries[t.track] = SongEntry{t.a, t.b};
+    records.push_back(std::move(r));
+  }
+  return records;
 }

@@ -17,8 +17,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "game/core/kernel/songmemory.h"
 
 class Creature;
 class Serialise;
@@ -42,7 +45,8 @@ inline constexpr int32_t kMindFileSourcesPerDesire = 8;
 inline constexpr int32_t kMindFileKindCount = 17;  // kinds 0..16
 // A file's episodes per tree read at most (more are refused as damage).
 inline constexpr int32_t kMindFileEpisodesRead = 4096;
-inline constexpr int32_t kMindFileDiscs = 64;
+// The song memory's bound (it keeps at most 256 songs).
+inline constexpr int32_t kMindFileDiscs = 256;
 inline constexpr int32_t kMindFileTracks = 64;
 inline constexpr int32_t kMindFileBlockBytes = 65536;
 inline constexpr int32_t kMindFileMorphWeights = 3;
@@ -98,6 +102,9 @@ struct MindFileTrack {
 struct MindFileDisc {
   int32_t identity = 0;
   int32_t lastHeard = 0;
+  // The record's entry count as written (the tracks listed are only those
+  // with a value; a track number is at most the count).
+  uint32_t count = 0;
   std::vector<MindFileTrack> tracks;
 };
 
@@ -176,7 +183,23 @@ bool ReadMindFileBytes(const uint8_t* bytes, uint32_t size, MindFileData* data, 
 std::vector<uint8_t> MindFileBytes(const MindFileData& data);
 bool ReadMindFile(const std::string& path, MindFileData* data, std::string* error);
 
+// The song memory's records as the file's audio discs, and back (a track
+// past its disc's count, or beyond the song memory's entries, is dropped).
+std::vector<MindFileDisc> DiscsFromSongRecords(const std::vector<SongRecord>& records);
+std::vector<SongRecord> SongRecordsFromDiscs(const std::vector<MindFileDisc>& discs);
+
 // ---- the creature's side (creaturemindfilecreature.cpp) ----
+// The song memory's way into the mind files, installed by the drawn game:
+// `save` gives the records written with a creature's mind, `load` is handed
+// the records a creature's mind file brought (it keeps them only for the
+// local player's creature). LOCAL-only: no game state reads either; without
+// hooks the files carry no songs and read songs are dropped.
+struct MindFileSongHooks {
+  std::function<std::vector<SongRecord>(const Creature&)> save;
+  std::function<void(const Creature&, const std::vector<SongRecord>&)> load;
+};
+void SetMindFileSongHooks(MindFileSongHooks hooks);
+
 // The creature's mind as a file's data, and a file's data into a creature
 // (what the version had; the script switch reads back as 1; lessons past
 // the 16th of a tree are dropped and each tree rebuilt).

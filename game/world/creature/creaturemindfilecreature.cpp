@@ -45,8 +45,18 @@ MindFileBelief BeliefOf(const CreatureAttributeList& list) {
 
 }  // namespace
 
+namespace {
+MindFileSongHooks& SongHooks() {
+  static MindFileSongHooks hooks;
+  return hooks;
+}
+}  // namespace
+
+void SetMindFileSongHooks(MindFileSongHooks hooks) { SongHooks() = std::move(hooks); }
+
 MindFileData GatherMindFileData(const Creature& c) {
   MindFileData d;
+  if (SongHooks().save) d.discs = DiscsFromSongRecords(SongHooks().save(c));
   d.kind = static_cast<uint32_t>(std::max(0, c.KindIndex()));
   d.owner = OwnerHasRecord(c) ? CreatureSafeFileName(c.name) : std::string(kMindFileDefaultOwner);
   d.profile = ProfileInUse();
@@ -262,8 +272,9 @@ bool ApplyMindFileData(const MindFileData& d, Creature& c, std::string* error) {
     p.displayedFatness = p.fatness;
     c.UpdateMorphWeights();
   }
-  // 6, 7. The audio discs are read and dropped (no disc records are kept);
-  // the creature's words and block.
+  // 6, 7. The audio discs go to the song memory (which keeps them for the
+  // local player's creature only); the creature's words and block.
+  if (d.hasDiscs && SongHooks().load) SongHooks().load(c, SongRecordsFromDiscs(d.discs));
   if (d.hasWord21) c.mindWord = d.word21;
   if (d.hasLeashModes) std::copy(d.leashModes, d.leashModes + 4, c.leashModes);
   if (d.hasInts8) {

@@ -2,6 +2,7 @@
 // holds, put it down, throw it and make piles that it then carries.
 #include <cmath>
 
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
@@ -106,6 +107,11 @@ float CappedAmount(GameThing* target, float amount) {
     return amount < held ? amount : held;
   }
   return amount;
+}
+
+// What a pile of the pot kind holds at most (0 for a kind outside the table).
+float HandfulCapacity(int32_t entry) {
+  return entry >= 0 && entry < kPotInfoCount ? PotInfoTable()[entry].Capacity() : 0.0f;
 }
 
 }  // namespace
@@ -275,7 +281,12 @@ int32_t SubCreatePickUpThenRemoveStart(Creature& c) {
     dz /= d;
   }
   const TW3DVector at{c.body.position.x + dx * reach, c.body.position.y, c.body.position.z + dz * reach};
-  const float amount = CappedAmount(target, static_cast<float>(static_cast<int32_t>(slot.value * 1000.0f)));
+  // The actions that queue this give the pile's kind and no amount; a
+  // handful of none would be an empty pile carried and thrown for nothing,
+  // so without an amount the handful is as much as the kind's pile holds.
+  float wanted = static_cast<float>(static_cast<int32_t>(slot.value * 1000.0f));
+  if (!(wanted > 0.0f)) wanted = HandfulCapacity(slot.integer);
+  const float amount = CappedAmount(target, wanted);
   c.sub.createdObject = CreatureCreatePot(c, at, slot.integer, amount, c.body.userSize * 3.75f);
   c.agenda.onceWord = 0;
   return SUB_STATE_DONE;

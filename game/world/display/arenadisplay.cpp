@@ -27,6 +27,10 @@ void DrawRing(const void* owner, float x, float z, float radius, int32_t segment
   band.alpha = static_cast<int32_t>(opacity * 255.0f);
   band.expansion = lift;
   band.height = width;
+  // A curtain that rises to its width as the fight begins and ripples round
+  // the ring while it lasts; fed no height it would lie flat on the ground.
+  band.mode = 0;
+  band.fill = 1.0f;
   RingDisplay::Draw(owner, band, static_cast<int32_t>(frameMs));
 }
 

@@ -15,6 +15,7 @@
 #include "tw3dlib/landscape/ground_stamps.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
+#include "tw3dlib/object/temple_exterior.h"
 #include "tw3dlib/sky/sky.h"
 
 namespace CitadelHeartDisplay {
@@ -308,5 +309,44 @@ void ReleaseAll() {
 }
 
 int32_t HeartsWithExtras() { return static_cast<int32_t>(kLooks->hearts.size()); }
+
+namespace {
+TempleLookSource g_lookSource = nullptr;
+}  // namespace
+
+void SetTempleLookSource(TempleLookSource source) { g_lookSource = source; }
+
+TempleLook TempleLookOf(int32_t player) {
+  if (g_lookSource != nullptr) return g_lookSource(player);
+  TempleLook look;
+  look.colourIndex = player & 7;
+  return look;
+}
+
+TW3DObject* MakeExterior() {
+  // Only where the world holds the temple's outside: the mesh it starts with.
+  TW3DMesh* probe = TW3DMesh::Load(TW3DTempleExterior::kFirstMesh, 1);
+  if (probe == nullptr) return nullptr;
+  TW3DMesh::Release(probe);
+  TW3DTempleExterior* exterior = TW3DTempleExterior::Create();
+  // Every thing's display casts a shadow.
+  if (exterior != nullptr) exterior->SetUserFlagD(true);
+  return exterior;
+}
+
+void UpdateExterior(CitadelHeart& heart, TW3DObject* heartEngine) {
+  auto* exterior = dynamic_cast<TW3DTempleExterior*>(heartEngine);
+  if (exterior == nullptr) return;
+  const TempleLook look = TempleLookOf(heart.OwnerNumber());
+  const float progress = heart.GetBuildProgress();
+  exterior->SetAlignment(look.alignment);
+  exterior->SetSize(look.size);
+  if (exterior->GetMesh() == nullptr) {
+    exterior->Setup(0, progress, look.colourIndex);
+    return;
+  }
+  exterior->SetProgress(progress);
+  if (exterior->NeedsUpdate()) exterior->Update();
+}
 
 }  // namespace CitadelHeartDisplay

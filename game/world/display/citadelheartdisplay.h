@@ -77,6 +77,28 @@ uint32_t SymbolAlpha(float guidance);
 // the heart is drawn this frame (`heartEngine` its engine object). The
 // engine objects are made on first drawing and kept per heart.
 void DrawExtras(CitadelHeart& heart, TW3DObject* heartEngine, int32_t frameMs, float guidance);
+// ---- the temple as it stands (the heart's engine object) ----
+
+// What the exterior takes of its owner: the alignment (0 evil .. 1 good),
+// the colour index (its low two bits pick the colour set) and the size
+// (0..1). Read from the players by the drawn game; local-only.
+struct TempleLook {
+  float alignment = 0.5f;
+  int32_t colourIndex = 0;
+  float size = 0.0f;
+};
+using TempleLookSource = TempleLook (*)(int32_t player);
+// Null: every temple neutral, smallest, in its player number's colours.
+void SetTempleLookSource(TempleLookSource source);
+TempleLook TempleLookOf(int32_t player);
+// A new exterior for a heart's display (null without its meshes: the pack's
+// mesh then stands in); the display's table owns it.
+TW3DObject* MakeExterior();
+// Each frame before the heart is drawn: an exterior not yet set up is set
+// up at its place (flattening the drawn ground round it), then given its
+// owner's look and the heart's progress and rebuilt when they moved.
+void UpdateExterior(CitadelHeart& heart, TW3DObject* heartEngine);
+
 // Once a frame: the extras of hearts not drawn for a second are released
 // (a heart gone, or long out of view).
 void Prune();

@@ -10,6 +10,7 @@
 #include "game/core/kernel/systems/creaturebody.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/display/creaturecues.h"
 #include "game/world/display/creatureeyes.h"
 #include "tw3dlib/creature/creature_glow.h"
 #include "game/world/things/displayobject.h"
@@ -53,7 +54,8 @@ class DrawnCreature final : public HandCreatureBody {
   }
 
   // The pose between the last two turns' poses of the game's body (its
-  // world bones), and the morph the game's weights ask for.
+  // world bones), the cues of the turn due by this frame, and the morph the
+  // game's weights ask for.
   void Pose(float fraction) {
     const CreatureBody& b = creature_->body;
     const std::vector<TW3DMatrix>& now = b.GetBoneMatrices();
@@ -64,6 +66,7 @@ class DrawnCreature final : public HandCreatureBody {
       TW3DBlendPoses(pose_[0].m, now[0].m, f, count, true);
       TW3DBlendPoses(pose_[0].m, b.previousPose[0].m, 1.0f - f, count, false);
     }
+    CreatureCues::PlayDue(creature_, {body_.extraWord, &pose_}, fraction, &cues_);
     body_.morphWeightA = b.morphWeightA;
     body_.morphWeightB = b.morphWeightB;
     body_.morphWeightC = b.morphWeightC;
@@ -327,6 +330,8 @@ class DrawnCreature final : public HandCreatureBody {
   bool loaded_ = false;
   bool posed_ = false;
   std::vector<TW3DMatrix> pose_;
+  // The cues of the game body's turn this drawn body has played.
+  TW3DBodyCueCursor cues_;
   std::vector<TW3DMatrix> toCamera_;
   TW3DBodyMarks painted_;
   std::vector<TW3DBoneBox> boxes_;

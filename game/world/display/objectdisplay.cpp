@@ -574,6 +574,9 @@ bool Update(Object* object) {
     object->UpdateDisplay();
     return g_submittedDrawn;
   }
+  // A temple heart stands as the temple's outside where the world holds it.
+  if (auto* heart = dynamic_cast<CitadelHeart*>(object); heart != nullptr && g_objects.find(display) == g_objects.end())
+    if (TW3DObject* exterior = CitadelHeartDisplay::MakeExterior()) g_objects.emplace(display, exterior);
   TW3DObject* e = EngineObject(display, object->GetMeshIndex());
   if (e == nullptr) return false;
   if (Living* living = object->AsLiving(); living != nullptr) {
@@ -582,6 +585,8 @@ bool Update(Object* object) {
     e->matrix = ToEngine(display->DrawnMatrix());
     e->scale = display->scale > 0.0f ? display->scale : 1.0f;
   }
+  // The temple's outside takes its owner's look and the heart's progress.
+  if (auto* heart = dynamic_cast<CitadelHeart*>(object); heart != nullptr) CitadelHeartDisplay::UpdateExterior(*heart, e);
   // Abodes light their windows at night (the mesh's alternate-coloured parts).
   const bool abode = TakesAbodeDisplay(object);
   e->SetAlternateColour(abode ? WindowGlow(&e->matrix.m[9], g_frame.hour, g_frame.night) : 0);

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <map>
 
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gamething.h"
+#include "game/core/kernel/systems/sound.h"
+#include "game/world/display/seedgraphicdisplay.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/magic/reward.h"
 #include "game/world/things/displayobject.h"
@@ -32,6 +35,15 @@ constexpr float kMoteCircle = 1.4f;
 constexpr float kBodyHeight = 2.0f;
 constexpr float kHingeY = 2.0f;
 constexpr float kHingeZ = 1.0f;
+// The seed graphic over an open chest that gave its town a miracle.
+constexpr float kSeedAbove = 2.6f;
+constexpr float kSeedScale = 0.8f;
+// The landing: its thud (the current bank) and the jolt of the camera near
+// the chest (range, strength, milliseconds).
+constexpr int32_t kLandingSample = 174;
+constexpr float kLandingJoltRange = 200.0f;
+constexpr float kLandingJolt = 1.0f;
+constexpr int32_t kLandingJoltMs = 400;
 
 // What this machine keeps of one chest between frames.
 struct Chest {
@@ -139,13 +151,26 @@ Chest& RecordOf(const Reward* reward) {
   return it->second;
 }
 
+// A chest seen landing thuds and jolts the camera near it (a load or a
+// chest set on the ground does neither).
+void Landed(const Reward& reward) {
+  CurrentGame().Sound().PlayGameSample(kLandingSample);
+  TW3DVector at{};
+  reward.position.ToWorld(&at);
+  at.y = TW3DLandscape::GetHeight(reward.position.x, reward.position.z);
+  TW3DRender::AddDynamicLight(kLandingJoltRange, at.x, at.y, at.z, kLandingJolt, kLandingJoltMs, 0);
+}
+
 // The record follows the chest's state: a landing starts the sparkles, an
 // opening seen closed starts the opening (one already open when first seen,
 // as after a load, shows open at once).
 void Follow(Chest& c, const Reward& reward) {
   const int32_t state = reward.state;
   if (state == c.lastState) return;
-  if (state == Reward::kStateClosed && c.lastState == Reward::kStateFalling) c.sparkleMs = kSparkleMs;
+  if (state == Reward::kStateClosed && c.lastState == Reward::kStateFalling) {
+    c.sparkleMs = kSparkleMs;
+    Landed(reward);
+  }
   if (state == Reward::kStateOpen) {
     c.openMs = c.lastState == Reward::kStateClosed ? 0 : kOpeningMs;
     c.sparkleMs = 0;
@@ -266,6 +291,15 @@ void DrawFalling(Reward* reward, float turnFraction) {
   Submit(e, display, reward, c);
 }
 
+// The miracle an open chest gave its town turns above it, fading with the
+// chest at the end of its life.
+void DrawSeedAbove(Reward& reward, int32_t ms) {
+  MapCoords at = reward.position;
+  at.height += kSeedAbove;
+  SeedGraphicDisplay::DrawKindAt(&reward, at, reward.graphicKind, reward.player, kSeedScale,
+                                 FadeOfLife(reward.life), ms);
+}
+
 }  // namespace
 
 SparkleLook SparklesAt(int32_t msLeft) {
@@ -313,6 +347,8 @@ void DrawFrame(int32_t frameMs, float turnFraction) {
     if (it == g_chests.end()) continue;
     Chest& c = it->second;
     c.seen = true;
+    Follow(c, *r);
+    if (r->state == Reward::kStateOpen && r->graphicKind >= 0) DrawSeedAbove(*r, ms);
     // The clocks run on the frame's time, drawn or not.
     c.sparkleMs = std::max(0, c.sparkleMs - ms);
     if (r->state == Reward::kStateOpen) c.openMs = std::min(c.openMs + ms, 1 << 30);

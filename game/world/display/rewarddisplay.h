@@ -5,7 +5,9 @@
 // its lid swings up on its hinge, its blue light swells and a column of
 // blue motes rises out of the treasure inside, then
 // the light stays while the chest lasts, and both fade over its last 30
-// turns.
+// turns. A chest that gave its town a miracle shows that miracle's seed
+// graphic turning 2.6 above it (through SeedGraphicDisplay), fading with
+// it. A chest seen landing thuds and jolts the camera near it.
 // Contract: main thread, inside the frame's object pass. Reads the chests'
 // game state (state, fall clock, life) and writes none of it: the sparkle,
 // opening and fade clocks are this module's, one record per chest seen,

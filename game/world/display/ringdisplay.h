@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+struct TW3DMaterial;
 struct TW3DRibbon;
 
 namespace RingDisplay {
@@ -19,9 +20,17 @@ struct Band {
   int32_t alpha = 255;
   float expansion = 1.1f;  // how far the band's top leans out
   float height = 10.0f;
+  // 1: the band eases towards `fill` (in world units); 0: it ripples, the
+  // height fed in at its first point running along it and raised to
+  // `height` by the travelling wave.
+  int32_t mode = 1;
   float fill = 1.0f;  // the height fed in (0..1)
   float scroll = 1.0f;
 };
+
+// The material the bands glow with (the light-sheet stars, which the
+// particle display keeps); until a source is set they draw with none.
+void SetMaterialSource(TW3DMaterial* (*source)());
 
 void BeginFrame();
 // Draws the owner's band (made on its first frame) and answers its ribbon,
@@ -32,5 +41,7 @@ void EndFrame();
 void FreeAll();
 // The bands kept (tests).
 int32_t BandCount();
+// The band kept for `owner`, null when it drew none last frame (tests).
+const TW3DRibbon* Find(const void* owner);
 
 }  // namespace RingDisplay

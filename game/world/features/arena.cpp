@@ -243,8 +243,10 @@ void ArenaSpellIcon::Archive(GameArchive& ar) {
   ar.Field(seedKind);
 }
 
-// Stand-in: the icon shows no spell seed graphic (the spell seeds are not built). Replaced by: the spell seed
-// graphic of its seed kind at its origin point, in its owner's colour, made hidden.
+// Stand-in: the icon shows no spell seed graphic (a seed graphic is a saved thing of the game's list, and made
+// by the display step it would exist in the drawn game only, which lock-step forbids). Replaced by: the spell seed
+// graphic of its seed kind at its origin point, in its owner's colour, made hidden, once the icon makes it in
+// its game-state creation.
 void ArenaSpellIcon::CreateDisplayObject() {
   Fixed::CreateDisplayObject();
   if (display != nullptr) display->flags |= 0x20u | 0x40u | 0x1000u;

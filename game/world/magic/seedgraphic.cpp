@@ -102,11 +102,15 @@ void SpellSeedGraphic::Place(const MapCoords& at) {
 
 void SpellSeedGraphic::BuildDisplay() {
   Place(position);
-  GSpellSeedInfo* row = Row();
-  meshNumber = row != nullptr ? row->GetMeshIndex() : 0;
-  if (kind == kFlockSeedKind) meshNumber = FlockMeshFor(player);
+  meshNumber = MeshFor(kind, player);
   hasMesh = true;
   hasBand = level >= 0 && level <= 2;
+}
+
+int32_t SpellSeedGraphic::MeshFor(int32_t kind, GameThing* player) {
+  if (kind == kFlockSeedKind) return FlockMeshFor(player);
+  GSpellSeedInfo* row = seedinfo::Row(kind);
+  return row != nullptr ? row->GetMeshIndex() : 0;
 }
 
 void SpellSeedGraphic::SetLevel(int32_t newLevel) {

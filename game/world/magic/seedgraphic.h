@@ -33,6 +33,9 @@ class SpellSeedGraphic : public GameThingWithPos {
   // a graphic without a display.
   static SpellSeedGraphic* Create(const MapCoords& at, int32_t kind, GameThing* player, float scale, int32_t level,
                                   GameThing* owner);
+  // The mesh number a graphic of the kind shows for the player: its row's
+  // seed mesh, the flying flock's by the player's alignment for kind 10.
+  static int32_t MeshFor(int32_t kind, GameThing* player);
   // Every graphic's turn step: the flying flock's mesh every 30 turns.
   static void UpdateAll(int32_t gameTurn);
   // The game's graphics, newest first.

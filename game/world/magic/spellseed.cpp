@@ -9,6 +9,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/help.h"
 #include "game/world/magic/magicinfo.h"
 #include "game/world/magic/spell.h"
 #include "game/world/magic/spellseedinfo.h"
@@ -146,6 +147,9 @@ bool SpellSeed::CanBePickedUp(GameThing* status) {
 int SpellSeed::OnPickedUp(GameThing* status) {
   holder = status;
   SetLevel(level);
+  // The help profile of the player who took it: a seed that drives a spell
+  // or one that does not.
+  if (status != nullptr) CurrentGame().Help().CountPlayerHelpEvent(status->GetPlayer(), spell != nullptr ? 13 : 12);
   if (TakeBackSpell() == 0 || (seedFlags & kDoNotKeep) != 0) {
     Remove(false);
     return kSeedGone;
@@ -366,6 +370,10 @@ void SpellSeed::AfterCast(const MapCoords& /*at*/, Spell* made) {
     made->SetAge(takenAge);
   }
   SetCharge(0.0f);
+  // The caster's help profile: a creature's miracle or any other.
+  if (holder != nullptr)
+    CurrentGame().Help().CountPlayerHelpEvent(
+        holder->GetPlayer(), dynamic_cast<GMagicCreatureSpellInfo*>(made->GetMagicInfo()) != nullptr ? 10 : 9);
   if (row != nullptr && seedinfo::KeepsSpellInPlace(*row)) position = made->sourcePosition;
   if (made->seed == nullptr) made->seed = this;
   SetSpell(made);

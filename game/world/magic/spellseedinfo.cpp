@@ -127,6 +127,7 @@ float Scale(const GSpellSeedInfo& row) {
 float GraphicMapHeight(const GSpellSeedInfo& row) { return row.own.F32(96); }
 float GraphicDisplayHeight(const GSpellSeedInfo& row) { return row.own.F32(100); }
 int32_t GraphicEffect(const GSpellSeedInfo& row) { return row.own.I32(116); }
+int32_t GraphicDisplayKind(const GSpellSeedInfo& row) { return row.own.I32(120); }
 int32_t ToolTip(const GSpellSeedInfo& row) { return row.own.I32(132); }
 
 float ReadyDelay() { return SpellSystemInfoTable()[0].own.F32(20); }

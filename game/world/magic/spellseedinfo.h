@@ -56,6 +56,8 @@ float Scale(const GSpellSeedInfo& row);
 float GraphicMapHeight(const GSpellSeedInfo& row);
 float GraphicDisplayHeight(const GSpellSeedInfo& row);
 int32_t GraphicEffect(const GSpellSeedInfo& row);
+// How the graphic pulses and glows (0..7; any other number: a plain mesh).
+int32_t GraphicDisplayKind(const GSpellSeedInfo& row);
 int32_t ToolTip(const GSpellSeedInfo& row);
 
 // Seconds a seed taken from an icon is held before it may be used.

@@ -273,7 +273,9 @@ Object* Pot::Land(PhysicsObject* record, int insert) {
   MapCell* cell = map != nullptr ? map->GetCell(position) : nullptr;
   if (cell != nullptr) {
     for (Object* o = cell->fixedHead; o != nullptr; o = o->GetNextInCell(cell)) {
-      if (o == this || !o->AcceptsResource(resourceKind) || dynamic_cast<Pot*>(o) != nullptr) continue;
+      // A store's own pile shows the store's stock: taking it in would count that stock twice.
+      if (o == this || o == GetContainer() || !o->AcceptsResource(resourceKind) || dynamic_cast<Pot*>(o) != nullptr)
+        continue;
       o->AbsorbObject(this, nullptr);
       return landed;
     }
@@ -297,7 +299,7 @@ void Pot::HitBy(PhysicsObject* record, int /*how*/) {
   if (record == nullptr || record->collided == nullptr || (flags & kThingRemoved) != 0) return;
   // The thing the flying pot met takes it in.
   Object* hitter = record->collided->object;
-  if (hitter == nullptr || hitter == this || (hitter->flags & kThingRemoved) != 0) return;
+  if (hitter == nullptr || hitter == this || hitter == GetContainer() || (hitter->flags & kThingRemoved) != 0) return;
   auto* pot = dynamic_cast<Pot*>(hitter);
   if ((pot != nullptr && pot->resourceKind == resourceKind) || (pot == nullptr && hitter->AcceptsResource(resourceKind)))
     hitter->AbsorbObject(this, nullptr);

@@ -83,6 +83,8 @@ class Tree : public SingleMapFixed {
   int CanBeThrown() override { return 1; }
   int32_t IsPhysical() override { return 6; }
   int32_t GetResourceKind() override { return 1; }
+  // The wood it holds: what a store takes in for it.
+  float GetResourceAmount() override { return static_cast<float>(GetWoodAmount()); }
   bool AcceptsResource(int32_t /*kind*/) override { return false; }
   void Remove(bool deleteNow) override;
   void SetLife(float value) override;

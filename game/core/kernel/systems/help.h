@@ -67,6 +67,9 @@ class HelpSystem {
   // LOCAL: the hand of a player let a thing go; the help profile counts
   // interface event 4 when that player is the local one.
   virtual void CountHandRelease(GPlayer* player) = 0;
+  // LOCAL: a help-profile event of a player's doing (a seed picked up, a
+  // miracle cast from one): counted when that player is the local one.
+  virtual void CountPlayerHelpEvent(GPlayer* /*player*/, int32_t /*event*/) {}
 
   virtual void NotePlayerToGuidance(const GPlayer& player) = 0;
 

@@ -80,6 +80,13 @@ class GameSound {
   // LOCAL: a sample of the game's sound bank at a pitch (100 plays it as
   // recorded): a spell icon's charge sound.
   virtual void PlayGameSampleAtPitch(int32_t /*sample*/, int32_t /*pitch*/) {}
+  // LOCAL: a creature body's animation cue as a sound effect of the game's
+  // sound bank, chosen by its attributes (the sample, size class,
+  // alignment class, the body's extra word, the ground type, the cue's
+  // kind), heard at `distance` from the camera and placed at `at` (null:
+  // where the owner is).
+  virtual void PlayAnimationCue(const void* /*owner*/, float /*distance*/, const int32_t (&/*attributes*/)[6],
+                                const TW3DVector* /*at*/) {}
 
   // ---- LOCAL: the scripts' sound and music (the sound and music natives) ----
   // What the machine answers here is this machine's view (its wave output,

@@ -31,4 +31,7 @@ class TempleRooms {
   // entering's second value) or out again; none: nothing happens.
   virtual void ScriptEnterTemple(int32_t /*room*/, int32_t /*value*/) {}
   virtual void ScriptLeaveTemple() {}
+  // This machine's player clicked its own temple's door: its view enters
+  // the temple at the hub (room 0, the entering's second value 0).
+  virtual void EnterByDoor() { ScriptEnterTemple(0, 0); }
 };

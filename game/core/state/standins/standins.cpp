@@ -148,7 +148,9 @@ void GameWorldStandIn::AdoptTown(int32_t player, Town* town) {
 uint32_t GameWorldStandIn::PlayerColour(int32_t player) {
   PlayerWorld* world = ThePlayerWorld();
   GPlayer* record = world != nullptr ? world->PlayerRecord(player) : nullptr;
-  return record != nullptr ? record->colour : 0xFFFFFFFFu;
+  // The colour table's entry for the number on this land (the record's own
+  // colour word is the session's, which nothing fills).
+  return record != nullptr ? record->GetColourValue(world->LandNumber()) : 0xFFFFFFFFu;
 }
 
 // ---- the local nones ----

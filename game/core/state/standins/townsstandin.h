@@ -8,8 +8,10 @@
 
 #include "game/core/kernel/systems/towns.h"
 
-// Stand-in: no field, collector or artefact; every town's attitude to a creature is novelty (0); no
-// abode attachment, smoke plume or destruction fragment set; no town notes an attack (the game
+// Stand-in: no field or artefact, and no collector but the game state's towns' (a store, building
+// site or workshop that accepts the resource takes in a tree, log or wood piece thrown at, dropped on
+// or given to it by its resource amount; the piles merge by their own rule); every town's attitude to
+// a creature is novelty (0); no abode attachment, smoke plume or destruction fragment set; no town notes an attack (the game
 // state's towns do), has an actor to clear, records a giver, registers a plan's building, is closed
 // or counts its buildings by kind, dwellers or kind-seven things; a
 // villager let go of takes up no role (the game state's towns give it one) and has no flight hook or cry; no

@@ -1,0 +1,158 @@
+// The script machine on programs written in the script language and compiled
+// by its own compiler, against the same programs in Lua 5.4, one pair per
+// shape of work the game's scripts do: arithmetic, conditions, a loop that
+// waits every time round, arrays, native calls through the host (with the
+// host's pre-call callback, as the game's host has one) and reference work
+// (a script run with a variable passed by reference, every time round).
+//
+// Each benchmark runs its program to the end and reports "iterations/s" (one
+// time round the program's loop, the same work in both languages) and, for
+// the machine, the scheduler steps the run took. The machine's loop ends its
+// step every time round (the jump back waits for the scheduler's next look),
+// so each Lua program is a coroutine that yields once a round to the host,
+// which resumes it as the scheduler looks in on a task. The ratio a reader
+// wants is the machine's iterations/s over Lua's for the same shape.
+#include <benchmark/benchmark.h>
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/scriptcompiler/compile_fixture.h"
+
+namespace {
+
+constexpr int kRounds = 20000;
+
+struct Shape {
+  const char* name;
+  const char* script;  // the body of script main's loop
+  const char* lua;     // the same, as a Lua function of the round count
+};
+
+// Globals acc bias cyc tally rowpos bumped and the array list[16] are declared for every shape.
+const Shape kShapes[] = {
+    {"Arithmetic", "acc = (acc + i) * 0.5 + bias * 0.25\n",
+     "return function(n) local a, b, i = 0.0, 3.0, 0.0 while i < n do a = (a + i) * 0.5 + b * 0.25 coroutine.yield() i = i + 1.0 end "
+     "return a end"},
+    {"Conditions",
+     "cyc++\nif cyc >= 3\n  cyc = 0\nend if\nif cyc == 0\n  tally += 1\nelsif cyc == 1\n  tally -= 0.5\nelse\n  tally += 2\nend if\n",
+     "return function(n) local c, x, i = 0.0, 0.0, 0.0 while i < n do c = c + 1.0 if c >= 3.0 then c = 0.0 end "
+     "if c == 0.0 then x = x + 1.0 elseif c == 1.0 then x = x - 0.5 else x = x + 2.0 end coroutine.yield() i = i + 1.0 end "
+     "return x end"},
+    {"LoopWithWait", "tally += 1\nwait until tally >= 0\n",
+     "return function(n) local x, i = 0.0, 0.0 while i < n do x = x + 1.0 coroutine.yield() i = i + 1.0 end "
+     "return x end"},
+    {"Arrays", "list[rowpos] = list[rowpos] + i\nrowpos++\nif rowpos >= 16\n  rowpos = 0\nend if\n",
+     "return function(n) local list, j, i = {}, 0, 0.0 for k = 0, 15 do list[k] = 0.0 end while i < n do "
+     "list[j] = list[j] + i j = j + 1 if j >= 16 then j = 0 end coroutine.yield() i = i + 1.0 end return list[0] end"},
+    {"NativeCalls", "acc = acc + number from 0 to 1\n",
+     "return function(n) local rnd = rnd local a, i = 0.0, 0.0 while i < n do a = a + rnd(0.0, 1.0) coroutine.yield() i = i + 1.0 end "
+     "return a end"},
+    {"References", "run script bump(&bumped)\n",
+     "local function bump(dest) dest[1] = dest[1] + 1.0 end "
+     "return function(n) local sum, i = {0.0}, 0.0 while i < n do bump(sum) coroutine.yield() i = i + 1.0 end return sum[1] end"},
+};
+
+std::string Program(const Shape& shape) {
+  std::string s =
+      "global acc = 0\nglobal bias = 3\nglobal cyc = 0\nglobal tally = 0\nglobal rowpos = 0\nglobal bumped = 0\nglobal list[16]\n"
+      "run script main\ndefine script bump(*dest)\n"
+      "begin script main\ni = 0\nstart\nwhile i < " +
+      std::to_string(kRounds) + "\n";
+  s += shape.script;
+  s += "i++\nend while\nend script main\n"
+       "begin script bump(*dest)\nstart\ndest[0] = dest[0] + 1\nend script bump\n";
+  return s;
+}
+
+// "number from low to high": the low bound, as cheap as a host call gets.
+void NumberFrom() {
+  TWVM& vm = *smtest::Host::machine;
+  vm.Pop(nullptr);
+  const std::uint32_t low = vm.Pop(nullptr);
+  vm.Push(low, VM_REAL);
+}
+
+void RunMachine(benchmark::State& state, const Shape& shape) {
+  sctest::Compiler comp;
+  if (comp.Compile(Program(shape), "scripts\\suite.txt") != 0) {
+    state.SkipWithError(comp.AllMessages().c_str());
+    return;
+  }
+  const std::vector<std::uint8_t> image = comp.vm.SaveBinaryBytes();
+  std::uint64_t steps = 0;
+  for (auto _ : state) {
+    // A fresh machine loads the program for every run (out of the timing).
+    state.PauseTiming();
+    auto vm = std::make_unique<TWVM>();
+    smtest::Host host(*vm, false);
+    host.Set(ScriptNativeNumber("RANDOM"), &NumberFrom, 2, 1);
+    vm->Initialise(host.Interface());
+    if (vm->LoadBinaryBytes(image) != kVMOk) {
+      state.SkipWithError(vm->LoadError().c_str());
+      break;
+    }
+    state.ResumeTiming();
+    for (const std::uint32_t id : std::vector<std::uint32_t>(vm->AutoStarts())) vm->RunScript(id);
+    while (vm->NumTasks() != 0) {
+      vm->LookIn(0x7f);
+      ++steps;
+    }
+    state.PauseTiming();
+    vm.reset();
+    state.ResumeTiming();
+  }
+  state.counters["iterations/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kRounds, benchmark::Counter::kIsRate);
+  state.counters["steps"] =
+      benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+}
+
+int LuaNumberFrom(lua_State* L) {
+  lua_pushnumber(L, lua_tonumber(L, 1));
+  return 1;
+}
+
+void RunLua(benchmark::State& state, const Shape& shape) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  lua_register(L, "rnd", &LuaNumberFrom);
+  if (luaL_dostring(L, shape.lua) != LUA_OK) {
+    state.SkipWithError(lua_tostring(L, -1));
+    lua_close(L);
+    return;
+  }
+  const int fn = luaL_ref(L, LUA_REGISTRYINDEX);
+  for (auto _ : state) {
+    // The host resumes the coroutine once a step, as the machine's
+    // scheduler looks in on its task.
+    lua_State* co = lua_newthread(L);
+    lua_rawgeti(co, LUA_REGISTRYINDEX, fn);
+    lua_pushnumber(co, kRounds);
+    int args = 1, results = 0;
+    while (lua_resume(co, L, args, &results) == LUA_YIELD) {
+      lua_pop(co, results);
+      args = 0;
+    }
+    lua_pop(L, 1);
+  }
+  state.counters["iterations/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kRounds, benchmark::Counter::kIsRate);
+  lua_close(L);
+}
+
+const int kRegistered = [] {
+  for (const Shape& shape : kShapes) {
+    benchmark::RegisterBenchmark((std::string("BM_Suite_Machine_") + shape.name).c_str(),
+                                 [&shape](benchmark::State& s) { RunMachine(s, shape); });
+    benchmark::RegisterBenchmark((std::string("BM_Suite_Lua_") + shape.name).c_str(),
+                                 [&shape](benchmark::State& s) { RunLua(s, shape); });
+  }
+  return 0;
+}();
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The hub (room 0) until the world room's own class is built: the scene
+// room of the hub's files with the land model in its middle, made and
+// textured when the room loads, drawn before the scene every frame the hub
+// is drawn and released when it unloads; and its five check boxes, which
+// choose what the model shows (temples, creatures, magic activity,
+// influence, challenges): each a pair of controls, the checked one shown
+// while its display flag is on and the unchecked one while it is off.
+//
+// Contract: main thread; local-only. The landscape comes through the
+// shared values' land source, which must outlive the room; the display
+// flags are the game's (they travel with its saves), through the services.
+#pragma once
+
+#include <functional>
+
+#include "game/temple/landmodel.h"
+#include "game/temple/templedata.h"
+#include "game/temple/templeroombase.h"
+
+struct TempleHubServices {
+  // The display flags (null or unset: the boxes show and do nothing).
+  std::function<WorldRoomDisplayFlags*()> displayFlags;
+  // Sample of sound bank 1 at a pitch.
+  std::function<void(int32_t sample, int32_t pitch)> playSample;
+  // The game's copy of the influence flag, which its frame reads.
+  std::function<void(bool shown)> influenceShown;
+};
+
+class TempleHubRoom : public TempleSceneRoom {
+ public:
+  static constexpr int32_t kSwitchOnSample = 62, kSwitchOffSample = 63;
+
+  TempleHubRoom(const std::string& name, const std::string& fileBase, TempleRoomShared& shared,
+                const TW3DVector& centre, float radius, TempleHubServices services = {});
+  void Load() override;
+  void Unload() override;
+  int32_t DrawScene() override;
+
+  // A check box's click: its flag set on or off, with the box's sound.
+  void SwitchDisplay(int32_t flag, bool on);
+  // The box's sound pitch and tool tip text by display flag.
+  static int32_t SwitchPitch(int32_t flag);
+  static int32_t SwitchToolTip(int32_t flag);
+
+  // Null while the room is not loaded or without a land source.
+  const LandModel* Model() const { return model_.get(); }
+  int32_t TrianglesDrawn() const { return trianglesDrawn_; }
+
+ private:
+  WorldRoomDisplayFlags* Flags() const { return services_.displayFlags ? services_.displayFlags() : nullptr; }
+
+  TempleRoomShared& shared_;
+  TempleHubServices services_;
+  std::unique_ptr<LandModel> model_;
+  int32_t trianglesDrawn_ = 0;
+};

@@ -1,0 +1,420 @@
+// The online service's login on the toolkit with no device, against the
+// service on loopback: a login keeps the name and password in the player's
+// profile (never in the clear on disk), replaces the map list with the
+// service's while the player waits and goes on into the internet lobby
+// untouched; a chosen map missing here then comes from the service. The
+// refused logins and the empty password keep the player in the dialog with
+// the profile as it was; a map list that does not come (the service gone)
+// or one the player gives up waiting for keeps the maps known. An unknown
+// name answered yes opens the service's registration page in the browser,
+// whose form makes the account the next login uses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/boot/lobbyscreens.h"
+#include "game/boot/playerprofile.h"
+#include "game/boot/texttable.h"
+#include "game/frontend/setupbox.h"
+#include "game/frontend/setupcontrol.h"
+#include "game/frontend/setuptoolkit.h"
+#include "game/lobby/onlineservice.h"
+#include "platform/http/http.h"
+#include "platform/net/netsettings.h"
+#include "platform/net/peerprocess.h"
+#include "platform/net/profiles.h"
+#include "platform/twlog/tw_registry.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+
+namespace {
+
+constexpr char kOldList[] = "3:Old one:old:2:\n";
+constexpr char kServedList[] = "7:The isle:isle:2:\n8:Twin peaks:peaks:4:\n";
+
+class LoginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(work_.Path() / "scripts");
+    std::ofstream table(work_.File("scripts/InfoScript2.txt"), std::ios::binary);
+    table << "NUM_ENTRIES(7000)\r\n";
+    for (int n = 0; n < 7000; ++n) table << "ADD_TEXT(" << n << ", 0, 0, \"T" << n << "\")\r\n";
+    table.close();
+    ASSERT_EQ(LoadInfoScriptTexts(), 1);
+    TWNetSetProfileRoot(work_.File("profiles"));
+    ASSERT_EQ(TWNetCreateDefaultProfile(u"Ann"), TW_OK);
+    ASSERT_TRUE(UsePlayerProfile(u"Ann"));
+    CloseAllSetupBoxes();
+    ResetSetupToolkit();
+    TheSetupToolkit().metrics.width = [](const char16_t*, int32_t n, float size) {
+      return 0.4f * size * static_cast<float>(n);
+    };
+    fs::create_directories(work_.Path() / "Online Maps");
+    TempDir::Write(work_.File("Online Maps/localmaps.txt"), kOldList);
+    StartServer();
+  }
+  void TearDown() override {
+    if (process_) process_->Kill();
+    CloseAllSetupBoxes();
+    TheSetupToolkit().metrics.width = nullptr;
+    ResetSetupToolkit();
+    ClearGameTexts();
+    TWNetSetProfileRoot("");
+  }
+
+  void StartServer() {
+    fs::create_directories(work_.Path() / "served");
+    TempDir::Write(work_.File("served/isle.map"), "the isle's map\n");
+    std::random_device random;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const uint16_t port = static_cast<uint16_t>(20000 + random() % 30000);
+      fs::remove(work_.File("ready"));
+      process_ = std::make_unique<TWPeerProcess>();
+      ASSERT_TRUE(process_->Start(LOBBYSERVER_PATH,
+                                  {"--db", work_.File("store.db"), "--bind", "127.0.0.1", "--port", std::to_string(port),
+                                   "--maps", work_.File("served"), "--ready", work_.File("ready"), "--seed-map",
+                                   "7:The isle:isle:2", "--seed-map", "8:Twin peaks:peaks:4"}));
+      // A generous safety net: a loaded machine starts the service slowly.
+      for (int i = 0; i < 3000 && !fs::exists(work_.File("ready")); ++i) {
+        int code = 0;
+        if (process_->Wait(10, &code)) break;
+      }
+      if (fs::exists(work_.File("ready"))) {
+        const std::string url = "http://127.0.0.1:" + std::to_string(port);
+        ASSERT_EQ(RegistrySetString(kNetSettingsKey, "OnlineService", url.c_str()), TW_OK);
+        lobby::OnlineService service(url);
+        ASSERT_EQ(service.Register("ann", "sekrit pass"), lobby::kLoginOk);
+        // Bob founds a clan, so his details and clans have something to show.
+        lobby::OnlineService bob(url);
+        ASSERT_EQ(bob.Register("bob", "other"), lobby::kLoginOk);
+        ASSERT_EQ(bob.Login("bob", "other"), lobby::kLoginOk);
+        bobId_ = bob.UserId();
+        const std::string details[3] = {"Fen riders", "Weekly", "Only the brave"};
+        ASSERT_TRUE(bob.CreateClan("Marsh", details, &clanId_));
+        return;
+      }
+    }
+    FAIL() << "the service did not start";
+  }
+
+  // The login shown, the fields typed and the next button pressed.
+  static void LogIn(LobbyFrontEnd& f, const std::u16string& name, const std::u16string& password) {
+    if (!f.login.IsCurrent()) f.SetMode(kConnectionInternet);
+    ASSERT_TRUE(f.login.IsCurrent());
+    f.login.name->text = name;
+    f.login.password->text = password;
+    f.login.HandleEvent(kSetupClick, f.login.box->FindControl(kLoginNext), 0, 0);
+  }
+  static std::u16string Message(LobbyFrontEnd& f) {
+    return f.login.box->messageOpen && f.login.box->messageText != nullptr ? f.login.box->messageText->text
+                                                                           : std::u16string();
+  }
+  // Whether any file under the folder holds the bytes.
+  static bool AnyFileHolds(const fs::path& folder, const std::string& bytes) {
+    if (!fs::exists(folder)) return false;
+    if (fs::is_regular_file(folder)) return TempDir::Read(folder.string()).find(bytes) != std::string::npos;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+      if (!e.is_regular_file()) continue;
+      if (TempDir::Read(e.path().string()).find(bytes) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  testsupport::WorkingDir work_{"login"};
+  std::unique_ptr<TWPeerProcess> process_;
+  uint32_t bobId_ = 0;
+  int64_t clanId_ = 0;
+};
+
+TEST_F(LoginTest, ALoginIsKeptInTheProfileAndTheServiceMapListReplacesTheKnownOne) {
+  LobbyFrontEnd f;
+  f.Enter();
+  LogIn(f, u"ann", u"sekrit pass");
+  // Logged in: the wait is shown and the list not yet asked for.
+  EXPECT_TRUE(f.login.fetchingMaps);
+  EXPECT_EQ(Message(f), u"T6740");
+  EXPECT_EQ(f.login.box->userData, kLoginTagMapList);
+  EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kOldList);
+  // The front end's step asks for it; the player never touches the box.
+  f.Frame();
+  EXPECT_FALSE(f.login.fetchingMaps);
+  EXPECT_TRUE(f.selector.IsCurrent()) << "on into the internet lobby";
+  EXPECT_EQ(f.playerName, u"ann");
+  EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kServedList) << "the listed maps only";
+  ASSERT_EQ(f.maps->Maps().size(), 2u);
+  EXPECT_EQ(f.maps->Maps()[1].name, "Twin peaks");
+  EXPECT_EQ(f.maps->Maps()[1].teams, 4u);
+
+  // The login stays in the profile, and its password nowhere in the clear.
+  PlayerProfileRecord stored;
+  ASSERT_TRUE(ReadPlayerProfile(u"Ann", &stored));
+  EXPECT_EQ(stored.loginName, u"ann");
+  EXPECT_EQ(stored.loginPassword, u"sekrit pass");
+  EXPECT_FALSE(AnyFileHolds(work_.Path() / "profiles", "sekrit"));
+  EXPECT_FALSE(AnyFileHolds(work_.Path() / "registry", "sekrit"));
+  EXPECT_TRUE(f.login.password->text.empty()) << "the field lets the password go";
+
+  // A chosen map missing here comes from the service logged in to; one the
+  // service does not serve is not made up.
+  EXPECT_TRUE(f.maps->FetchMap(7));
+  EXPECT_EQ(TempDir::Read(work_.File("Online Maps/isle.map")), "the isle's map\n");
+  EXPECT_FALSE(f.maps->FetchMap(8));
+  EXPECT_FALSE(fs::exists(work_.File("Online Maps/peaks.map")));
+  EXPECT_EQ(f.maps->ListQueries(), 1u) << "the map not served asks the service's list once more";
+  EXPECT_FALSE(f.maps->FetchMap(9));
+  EXPECT_EQ(f.maps->ListQueries(), 2u) << "so does a map no list names";
+  EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kServedList);
+
+  // Back at the login, its fields come from the profile.
+  f.LeaveLobby();
+  ASSERT_TRUE(f.login.IsCurrent());
+  EXPECT_EQ(f.login.name->text, u"ann");
+  EXPECT_EQ(f.login.password->text, u"sekrit pass");
+}
+
+TEST_F(LoginTest, ARefusedLoginKeepsThePlayerInTheDialogAndTheProfileAsItWas) {
+  struct Case {
+    const char* what;
+    std::u16string name, password;
+    std::u16string message;
+    int32_t tag;
+  };
+  for (const Case& c : {Case{"wrong password", u"ann", u"wrong", u"T3488", kLoginTagPlain},
+                        Case{"unknown user", u"nobody", u"anything", u"T3487", kLoginTagUnknown},
+                        Case{"empty password", u"ann", u"", u"T6860", kLoginTagPlain}}) {
+    LobbyFrontEnd f;
+    f.Enter();
+    LogIn(f, c.name, c.password);
+    EXPECT_TRUE(f.login.IsCurrent()) << c.what;
+    EXPECT_FALSE(f.login.fetchingMaps) << c.what;
+    EXPECT_EQ(Message(f), c.message) << c.what;
+    EXPECT_EQ(f.login.box->userData, c.tag) << c.what;
+    f.Frame();
+    EXPECT_TRUE(f.login.IsCurrent()) << c.what;
+    EXPECT_EQ(f.internet, nullptr) << c.what;
+    PlayerProfileRecord stored;
+    ASSERT_TRUE(ReadPlayerProfile(u"Ann", &stored));
+    EXPECT_TRUE(stored.loginName.empty()) << c.what;
+    EXPECT_TRUE(stored.loginPassword.empty()) << c.what;
+    EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kOldList) << c.what;
+    CloseAllSetupBoxes();
+  }
+}
+
+TEST_F(LoginTest, NoNameOrPasswordPastThirtyTwoCharactersIsTypedOrFilledIn) {
+  // A profile from elsewhere with an over-long login is cut to the field.
+  CurrentPlayerProfile().loginName = std::u16string(40, u'n');
+  LobbyFrontEnd f;
+  f.Enter();
+  f.SetMode(kConnectionInternet);
+  ASSERT_TRUE(f.login.IsCurrent());
+  EXPECT_EQ(f.login.name->text, std::u16string(32, u'n'));
+  for (SetupEdit* field : {f.login.name, f.login.password}) {
+    field->text.clear();
+    field->RebuildDisplay();
+    f.login.box->SetFocus(field);
+    for (int i = 0; i < 40; ++i) f.login.box->OnCharacter(static_cast<char16_t>(u'a' + i % 26));
+    EXPECT_EQ(field->text.size(), 32u);
+  }
+  CurrentPlayerProfile().loginName.clear();
+}
+
+TEST_F(LoginTest, AnUnknownNameOpensTheRegistrationPageWhoseFormMakesTheAccount) {
+  // The desktop's opener stands in: it notes the address it was given.
+  TempDir::Write(work_.File("opener.sh"), "#!/bin/sh\necho \"$1\" > \"" + work_.File("opened.part") + "\"\nmv \"" +
+                                              work_.File("opened.part") + "\" \"" + work_.File("opened.txt") + "\"\n");
+  fs::permissions(work_.File("opener.sh"), fs::perms::owner_all);
+  setenv("VELDMARK_OPENER", work_.File("opener.sh").c_str(), 1);
+  LobbyFrontEnd f;
+  f.Enter();
+  LogIn(f, u"cat", u"new pass");
+  ASSERT_EQ(Message(f), u"T3487");
+  f.login.HandleEvent(kSetupDefaultButton, nullptr, kSetupNoId, kLoginTagUnknown);
+  EXPECT_FALSE(f.login.registrationOpened) << "no is only no";
+  f.login.HandleEvent(kSetupDefaultButton, nullptr, kSetupYesId, kLoginTagUnknown);
+  unsetenv("VELDMARK_OPENER");
+  EXPECT_TRUE(f.login.registrationOpened);
+  EXPECT_TRUE(f.login.IsCurrent());
+  for (int i = 0; i < 500 && !fs::exists(work_.File("opened.txt")); ++i) {
+    int code = 0;
+    process_->Wait(10, &code);
+  }
+  std::string url = TempDir::Read(work_.File("opened.txt"));
+  while (!url.empty() && (url.back() == '\n' || url.back() == '\r')) url.pop_back();
+  char base[256] = {};
+  ASSERT_EQ(RegistryRetrieveString(kNetSettingsKey, "OnlineService", base, sizeof base), TW_OK);
+  ASSERT_EQ(url, std::string(base) + "/register/");
+
+  namespace http = platform::http;
+  auto fetch = [](http::Method method, const std::string& address, const std::string& body, std::string* page) {
+    http::Request request;
+    request.method = method;
+    request.url = address;
+    request.body = body;
+    request.headers = {"Content-Type: application/x-www-form-urlencoded"};
+    request.connectTimeoutMs = 3000;
+    request.transferTimeoutMs = 10000;
+    long status = 0;
+    return http::Fetch(request, &status, page) == http::TransferState::Done ? status : 0L;
+  };
+  std::string page;
+  ASSERT_EQ(fetch(http::Method::Get, url, {}, &page), 200);
+  EXPECT_NE(page.find("<form method=\"post\" action=\"/register/\">"), std::string::npos);
+  // What the form refuses makes no account; a name that comes back is escaped.
+  struct Case {
+    const char* what;
+    std::string body;
+    long status;
+    const char* shows;
+  };
+  for (const Case& c : {Case{"no password", "name=cat&password=", 400, "1 to 32"},
+                        Case{"an over-long name", "name=" + std::string(33, 'c') + "&password=x", 400, "1 to 32"},
+                        Case{"a name with a line break", "name=c%0Aat&password=x", 400, "1 to 32"},
+                        Case{"a name taken", "name=ann&password=x", 400, "is taken"},
+                        Case{"the new account", "name=cat&password=new%20pass", 200, "is made"}}) {
+    EXPECT_EQ(fetch(http::Method::Post, url, c.body, &page), c.status) << c.what;
+    EXPECT_NE(page.find(c.shows), std::string::npos) << c.what << ": " << page;
+  }
+  EXPECT_EQ(fetch(http::Method::Post, url, "name=%3Cb%3Edan&password=x", &page), 200);
+  EXPECT_NE(page.find("&lt;b&gt;dan"), std::string::npos) << page;
+  EXPECT_EQ(page.find("<b>dan"), std::string::npos);
+
+  // The account is there: the same login now goes on to the map list.
+  CloseAllSetupBoxes();
+  LogIn(f, u"cat", u"new pass");
+  EXPECT_TRUE(f.login.fetchingMaps);
+  f.Frame();
+  EXPECT_TRUE(f.selector.IsCurrent());
+}
+
+TEST_F(LoginTest, AMapListThatDoesNotComeKeepsTheMapsKnown) {
+  {
+    // The player gives up waiting: on into the lobby with the maps known.
+    LobbyFrontEnd f;
+    f.Enter();
+    LogIn(f, u"ann", u"sekrit pass");
+    ASSERT_TRUE(f.login.fetchingMaps);
+    f.login.HandleEvent(kSetupDefaultButton, nullptr, kSetupConfirmId, kLoginTagMapList);
+    EXPECT_FALSE(f.login.fetchingMaps);
+    EXPECT_TRUE(f.selector.IsCurrent());
+    EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kOldList);
+    ASSERT_EQ(f.maps->Maps().size(), 1u);
+    EXPECT_EQ(f.maps->Maps()[0].file, "old");
+    CloseAllSetupBoxes();
+  }
+  // The service goes away between the login and the list: the failure is
+  // told, and its answer goes on with the login kept in the profile (the
+  // lobby then cannot be reached and says so at the login).
+  LobbyFrontEnd f;
+  f.Enter();
+  LogIn(f, u"ann", u"sekrit pass");
+  ASSERT_TRUE(f.login.fetchingMaps);
+  process_->Kill();
+  int code = 0;
+  process_->Wait(5000, &code);
+  f.Frame();
+  EXPECT_FALSE(f.login.fetchingMaps);
+  EXPECT_TRUE(f.login.IsCurrent());
+  EXPECT_EQ(Message(f), u"T6743");
+  EXPECT_EQ(f.login.box->userData, kLoginTagMapList);
+  EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kOldList);
+  f.login.HandleEvent(kSetupDefaultButton, nullptr, kSetupConfirmId, kLoginTagMapList);
+  EXPECT_TRUE(f.login.IsCurrent());
+  EXPECT_EQ(Message(f), u"T6728");
+  PlayerProfileRecord stored;
+  ASSERT_TRUE(ReadPlayerProfile(u"Ann", &stored));
+  EXPECT_EQ(stored.loginName, u"ann");
+  EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kOldList);
+}
+
+// The channel dialog's player and clan pages over the logged-in service:
+// the shown member's details and clans come from the service, and which of
+// join, kick and invite the page offers follows who the player is to the
+// shown member.
+TEST_F(LoginTest, TheChannelsPlayerPageShowsTheMembersDetailsAndWhatMayBeDoneToIt) {
+  LobbyFrontEnd f;
+  f.Enter();
+  LogIn(f, u"ann", u"sekrit pass");
+  f.Frame();
+  ASSERT_TRUE(f.selector.IsCurrent());
+  // Ann's own game, with Bob in it; no lobby layer carries the messages.
+  f.data.SetLayer(nullptr);
+  lobby::ChannelListEntry entry;
+  entry.name = u"ann's game";
+  f.data.Enter(entry, true, f.userId);
+  f.data.AddLobbyMember(u"bob", false, bobId_);
+  lobby::MPFEPlayerDetails* ann = f.data.GetLocalPlayer();
+  lobby::MPFEPlayerDetails* bob = f.data.FindPlayerByName(u"bob");
+  ASSERT_NE(ann, nullptr);
+  ASSERT_NE(bob, nullptr);
+  f.data.SetTeam(bob, 2);
+  CloseAllSetupBoxes();
+  f.channel.Show();
+  ChannelBox& c = f.channel;
+  auto info = [&] {
+    std::vector<std::u16string> rows;
+    for (const auto& item : c.playerInfo->items) rows.push_back(item.text);
+    return rows;
+  };
+
+  // Nothing selected: the page shows the player itself, with nothing to do.
+  c.SwitchPage(3);
+  EXPECT_FALSE(c.playerInfo->hidden);
+  EXPECT_EQ(info(), (std::vector<std::u16string>{u"Player:ann", u"Clans:0"}));
+  EXPECT_TRUE(c.playerJoin->hidden && c.playerKick->hidden && c.playerInvite->hidden);
+
+  struct Case {
+    const char* what;
+    bool host, leader;
+    int32_t bobTeam;
+    bool join, kick, invite;
+  };
+  for (const Case& k : {Case{"the host leading another team", true, true, 2, true, true, true},
+                        Case{"a leader of the member's own team", false, true, 1, false, true, false},
+                        Case{"a leader of another team", false, true, 2, true, false, true},
+                        Case{"a plain member of another team", false, false, 2, true, false, false},
+                        Case{"a plain member of the same team", false, false, 1, false, false, false}}) {
+    ann->host = k.host;
+    ann->leader = k.leader;
+    f.data.SetTeam(bob, k.bobTeam);
+    c.RefreshAll();
+    c.SelectMember(bob);
+    ASSERT_EQ(c.selected, bob) << k.what;
+    EXPECT_EQ(info(), (std::vector<std::u16string>{u"Player:bob", u"Clans:1"})) << k.what;
+    EXPECT_EQ(c.playerText->text, u"T6799") << k.what;
+    EXPECT_EQ(!c.playerJoin->hidden, k.join) << k.what;
+    EXPECT_EQ(!c.playerKick->hidden, k.kick) << k.what;
+    EXPECT_EQ(!c.playerInvite->hidden, k.invite) << k.what;
+  }
+  // The host's kick from the page puts Bob out of his team.
+  ann->host = true;
+  ann->leader = true;
+  f.data.SetTeam(bob, 2);
+  c.RefreshAll();
+  c.SelectMember(bob);
+  c.HandleEvent(kSetupClick, c.playerKick, 0);
+  EXPECT_EQ(bob->team, 0);
+
+  // The clans page: Bob's clan, and its details once chosen.
+  c.SwitchPage(2);
+  c.RefreshAll();
+  c.SelectMember(bob);
+  ASSERT_EQ(c.clanList->Count(), 1);
+  EXPECT_EQ(c.clanList->items[0].text, u"Marsh");
+  c.clanList->selection = 0;
+  c.HandleEvent(kSetupClick, c.clanList, 0);
+  EXPECT_EQ(c.selectedClan, clanId_);
+  ASSERT_EQ(c.clanDetails->Count(), 3);
+  EXPECT_EQ(c.clanDetails->items[0].text, u"T6719 Fen riders");
+  EXPECT_EQ(c.clanDetails->items[2].text, u"T6722 Only the brave");
+  EXPECT_TRUE(c.playerInfo->hidden) << "the player page's controls stay on their page";
+}
+
+}  // namespace
