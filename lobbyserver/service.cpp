@@ -302,10 +302,18 @@ std::string Service::Handle(const HttpRequest& r) {
       return store_->JoinChannel(channel, user, Field(r, "host") == "1") ? Response(200, "0") : Response(400, "failed");
     if (r.method == "POST" && r.path == "/channels/leave")
       return store_->LeaveChannel(channel, user) ? Response(200, "0") : Response(400, "failed");
+    if (r.method == "POST" && r.path == "/channels/ping") {
+      // A member's own round trip to the service; a minute is past any
+      // ping worth showing, so a larger figure is no measurement.
+      int64_t ms = 0;
+      if (!Number(Field(r, "ms"), &ms) || ms > kMaxPingMs) return Response(400, "bad ping");
+      return store_->SetPing(channel, user, ms) ? Response(200, "0") : Response(400, "not in the channel");
+    }
     if (r.method == "GET" && r.path == "/channels/members") {
       std::string text;
       for (const Store::Member& m : store_->Members(channel))
-        text += std::to_string(m.userId) + ":" + (m.host ? "1" : "0") + ":" + m.name + "\n";
+        text += std::to_string(m.userId) + ":" + (m.host ? "1" : "0") + ":" + std::to_string(m.ping) + ":" + m.name +
+                "\n";
       return Response(200, text);
     }
     return Response(404, "unknown");

@@ -20,7 +20,9 @@
 //   GET  /chat?token=&channel=&after=           -> "id:sender:text" lines after that id (others' private lines not)
 //   POST /channels/join  token, channel, host   -> "0"
 //   POST /channels/leave token, channel         -> "0"
-//   GET  /channels/members?token=&channel=      -> "userid:host:name" lines in joining order
+//   POST /channels/ping  token, channel, ms     -> "0"; 400 for a figure past 60000 or a non-member
+//   GET  /channels/members?token=&channel=      -> "userid:host:ping:name" lines in joining order (ping:
+//                                                  the member's last reported round trip, -1 for none)
 //   POST /clans      token, name, detail1..3    -> "0\n<id>" | "1" (name taken); the founder joins
 //   POST /clans/join token, clan                -> "0"; 404
 //   GET  /clans?token=&user=                    -> "id:name:founder" lines of the user's clans
@@ -50,6 +52,7 @@ namespace lobbyserver {
 
 inline constexpr size_t kMaxHead = 8192;
 inline constexpr size_t kMaxBody = 65536;
+inline constexpr int64_t kMaxPingMs = 60000;
 
 struct HttpRequest {
   std::string method, path;

@@ -90,6 +90,8 @@ bool Store::Open(const std::string& path, std::string* error) {
                   (Exec("ALTER TABLE chat ADD COLUMN recipient TEXT NOT NULL DEFAULT ''") || true) &&
                   Exec("CREATE TABLE IF NOT EXISTS members(id INTEGER PRIMARY KEY AUTOINCREMENT, channel TEXT NOT NULL, "
                        "name TEXT NOT NULL, host INTEGER NOT NULL, UNIQUE(channel, name))") &&
+                  Exec("CREATE TABLE IF NOT EXISTS pings(channel TEXT NOT NULL, name TEXT NOT NULL, ms INTEGER NOT NULL, "
+                       "PRIMARY KEY(channel, name))") &&
                   Exec("CREATE TABLE IF NOT EXISTS clans(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE NOT NULL, "
                        "founder TEXT NOT NULL, detail1 TEXT, detail2 TEXT, detail3 TEXT)") &&
                   Exec("CREATE TABLE IF NOT EXISTS clanmembers(clan INTEGER NOT NULL, name TEXT NOT NULL, "
@@ -174,18 +176,32 @@ bool Store::JoinChannel(const std::string& channel, const std::string& user, boo
 }
 
 bool Store::LeaveChannel(const std::string& channel, const std::string& user) {
+  // A member who comes back starts without a round trip of its last visit.
+  Statement ping(db_, "DELETE FROM pings WHERE channel = ?1 AND name = ?2");
+  ping.Text(1, channel).Text(2, user);
+  if (ping.Step() != SQLITE_DONE) return false;
   Statement s(db_, "DELETE FROM members WHERE channel = ?1 AND name = ?2");
   s.Text(1, channel).Text(2, user);
   return s.Step() == SQLITE_DONE;
 }
 
+bool Store::SetPing(const std::string& channel, const std::string& user, int64_t ms) {
+  Statement s(db_,
+              "INSERT OR REPLACE INTO pings(channel, name, ms) SELECT ?1, ?2, ?3 WHERE EXISTS(SELECT 1 FROM members "
+              "WHERE channel = ?1 AND name = ?2)");
+  s.Text(1, channel).Text(2, user).Int(3, ms);
+  return s.Step() == SQLITE_DONE && sqlite3_changes(db_) > 0;
+}
+
 std::vector<Store::Member> Store::Members(const std::string& channel) {
   Statement s(db_,
-              "SELECT users.rowid, members.host, members.name FROM members JOIN users ON users.name = members.name "
-              "WHERE channel = ?1 ORDER BY members.id");
+              "SELECT users.rowid, members.host, members.name, COALESCE(pings.ms, -1) FROM members JOIN users ON "
+              "users.name = members.name LEFT JOIN pings ON pings.channel = members.channel AND pings.name = "
+              "members.name WHERE members.channel = ?1 ORDER BY members.id");
   s.Text(1, channel);
   std::vector<Member> rows;
-  while (s.Step() == SQLITE_ROW) rows.push_back({s.ColumnInt(0), s.ColumnInt(1) != 0, s.ColumnText(2)});
+  while (s.Step() == SQLITE_ROW)
+    rows.push_back({s.ColumnInt(0), s.ColumnInt(1) != 0, s.ColumnText(2), s.ColumnInt(3)});
   return rows;
 }
 

@@ -82,13 +82,18 @@ class Store {
                const std::string& to = {});
   std::vector<ChatRow> Chat(const std::string& channel, int64_t afterId, const std::string& reader = {});
   // A channel's members (a game's lobby channel): joined, left, listed in
-  // joining order with the host flag and the user's number.
+  // joining order with the host flag, the user's number and the round trip
+  // to the service the member last reported (-1: none yet). A member's
+  // report is kept only while it is in the channel.
   bool JoinChannel(const std::string& channel, const std::string& user, bool host);
   bool LeaveChannel(const std::string& channel, const std::string& user);
+  // False when the user is not in the channel.
+  bool SetPing(const std::string& channel, const std::string& user, int64_t ms);
   struct Member {
     int64_t userId = 0;
     bool host = false;
     std::string name;
+    int64_t ping = -1;
   };
   std::vector<Member> Members(const std::string& channel);
 

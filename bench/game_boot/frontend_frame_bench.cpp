@@ -26,7 +26,7 @@
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/window.h"
 #include "tests/game_boot/window_clicker.h"
-#include "tools/worlddata/world_writer.h"
+#include "bench/support/bench_world.h"
 #include "twlib/window/tw_win.h"
 
 namespace {
@@ -104,18 +104,8 @@ class BoxFrameTimer : public GameObserver {
 };
 
 void BM_FrontEndBoxes(benchmark::State& state) {
-  namespace fs = std::filesystem;
-  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
-  const std::string data = std::string(source != nullptr ? source : VELDMARK_SOURCE) + "/data";
-  const fs::path dir = fs::temp_directory_path() / ("veldmark-frontend-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const WorldWriteResult written = WriteDefaultWorld(data, dir.string());
-  if (!written.Ok()) return state.SkipWithError(written.errors.front().c_str());
-  fs::current_path(dir);
-  ::setenv("VELDMARK_REGISTRY", (dir / "registry.txt").string().c_str(), 1);
-  RegistrySetULong(kSetupRegistryKey, "ScreenW", kWidth);
-  RegistrySetULong(kSetupRegistryKey, "ScreenH", kHeight);
-  RegistrySetULong(kSetupRegistryKey, "FullScreen", 0);
+  const std::string error = benchworld::Prepare("veldmark-frontend-bench", VELDMARK_SOURCE, kWidth, kHeight);
+  if (!error.empty()) return state.SkipWithError(error.c_str());
   BoxFrameTimer timer;
   for (auto _ : state) {
     SetGameObserver(&timer);

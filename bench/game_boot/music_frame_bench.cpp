@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_world.h"
 #include "bench/support/village_view.h"
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
@@ -28,7 +29,6 @@
 #include "game/help/gaudio.h"
 #include "game/help/musicdirector.h"
 #include "platform/twlog/tw_registry.h"
-#include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
 #include "platform/d3d/d3d.h"
 #include "tw3dlib/render/render_core.h"
@@ -153,22 +153,9 @@ const MusicFrameTimer& Run() {
   static bool ran = false;
   if (ran) return timer;
   ran = true;
-  namespace fs = std::filesystem;
-  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
-  const std::string data = std::string(source != nullptr ? source : VELDMARK_SOURCE) + "/data";
-  const fs::path dir = fs::temp_directory_path() / ("veldmark-music-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const WorldWriteResult written = WriteDefaultWorld(data, dir.string());
-  if (!written.Ok()) {
-    timer.error = written.errors.front();
-    return timer;
-  }
-  fs::current_path(dir);
-  ::setenv("VELDMARK_REGISTRY", (dir / "registry.txt").string().c_str(), 1);
+  timer.error = benchworld::Prepare("veldmark-music-bench", VELDMARK_SOURCE, kWidth, kHeight);
+  if (!timer.error.empty()) return timer;
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // a machine without a sound card still mixes
-  RegistrySetULong(kSetupRegistryKey, "ScreenW", kWidth);
-  RegistrySetULong(kSetupRegistryKey, "ScreenH", kHeight);
-  RegistrySetULong(kSetupRegistryKey, "FullScreen", 0);
   SetGameObserver(&timer);
   SetGameTickSource(&FakeTick);
   WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);

@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/support/bench_world.h"
 #include "bench/support/island_renderer.h"
 #include "bench/support/village_view.h"
 #include "game/boot/bootstage.h"
@@ -39,7 +40,6 @@
 #include "game/world/things/graveyard.h"
 #include "platform/d3d/draw_observer.h"
 #include "platform/twlog/tw_registry.h"
-#include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/render/render_core.h"
 #include "twlib/window/tw_win.h"
@@ -184,18 +184,8 @@ class VillageFrameTimer : public GameObserver {
 };
 
 void BM_VillagesOverDirect(benchmark::State& state) {
-  namespace fs = std::filesystem;
-  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
-  const std::string data = std::string(source != nullptr ? source : VELDMARK_SOURCE) + "/data";
-  const fs::path dir = fs::temp_directory_path() / ("veldmark-village-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const WorldWriteResult written = WriteDefaultWorld(data, dir.string());
-  if (!written.Ok()) return state.SkipWithError(written.errors.front().c_str());
-  fs::current_path(dir);
-  ::setenv("VELDMARK_REGISTRY", (dir / "registry.txt").string().c_str(), 1);
-  RegistrySetULong(kSetupRegistryKey, "ScreenW", kWidth);
-  RegistrySetULong(kSetupRegistryKey, "ScreenH", kHeight);
-  RegistrySetULong(kSetupRegistryKey, "FullScreen", 0);
+  const std::string error = benchworld::Prepare("veldmark-village-bench", VELDMARK_SOURCE, kWidth, kHeight);
+  if (!error.empty()) return state.SkipWithError(error.c_str());
   VillageFrameTimer timer;
   for (auto _ : state) {
     SetGameObserver(&timer);

@@ -15,6 +15,7 @@
 #include "game/boot/texttable.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setupcontrol.h"
+#include "game/frontend/setupdraw.h"
 #include "game/lobby/fingerprints.h"
 #include "game/lobby/onlineservice.h"
 #include "platform/net/localaddress.h"
@@ -489,6 +490,39 @@ void MPFELogin::HandleEvent(int32_t event, SetupControl* control, int32_t a, int
 
 // ---- The channel dialog ----------------------------------------------------
 
+namespace {
+bool DrawPingBarsOfRow(SetupList* list, int32_t index, int32_t x0, int32_t y0, int32_t, int32_t y1, int32_t top,
+                       int32_t bottom) {
+  const auto* m = static_cast<const lobby::MPFEPlayerDetails*>(list->items[static_cast<size_t>(index)].data);
+  if (m == nullptr) return true;
+  const PingBarSquares bars = PingBarsOfRow(m->ping, x0, top, bottom);
+  // Only whole bars inside the list: a row scrolled half out shows none.
+  if (bars.count == 0 || bars.top < y0 || bars.top + bars.side > y1) return true;
+  for (int32_t i = 0; i < bars.count; ++i) {
+    const float left = static_cast<float>(bars.left + i * bars.side);
+    const float upper = static_cast<float>(bars.top);
+    // One unit of each square is left open, so the bars read apart.
+    DrawGradientRect(left, upper, left + static_cast<float>(bars.side - 1), upper + static_cast<float>(bars.side - 1),
+                     bars.colour, bars.colour, bars.colour, bars.colour, false, true);
+  }
+  return true;
+}
+}  // namespace
+
+int32_t PingBarsRoom(int32_t rowHeight) { return 4 + 5 * (rowHeight / 2) + 4; }
+
+PingBarSquares PingBarsOfRow(int32_t pingMs, int32_t rowLeft, int32_t rowTop, int32_t rowBottom) {
+  PingBarSquares out;
+  const lobby::PingBars bars = lobby::PingBarsFor(pingMs);
+  out.side = (rowBottom - rowTop) / 2;
+  if (out.side < 2) return out;
+  out.count = bars.count;
+  out.left = rowLeft + 4;
+  out.top = rowTop + (rowBottom - rowTop - out.side) / 2;
+  out.colour = 0xFF000000u | (uint32_t{bars.red} << 16) | (uint32_t{bars.green} << 8) | bars.blue;
+  return out;
+}
+
 void ChannelTeamPanel::Layout(int32_t x, int32_t y, int32_t w, int32_t h) {
   auto place = [](SetupControl* c, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     c->x0 = x0, c->y0 = y0, c->x1 = x1, c->y1 = y1;
@@ -520,6 +554,8 @@ void ChannelBox::Create(int32_t width, int32_t height, SetupBoxHandler boxHandle
     p.team = t;
     p.header = new SetupStaticText(TeamHeaderId(t), 0, 0, 10, 10, std::u16string(), 1);
     p.list = new SetupList(TeamListId(t), 0, 0, 10, 10);
+    // The ping bars go over the selection band, not under it.
+    p.list->callbacksAfter = true;
     const std::u16string joinText = GameText(3505);
     p.join = new SetupButton(TeamJoinId(t), 0, 0, static_cast<int32_t>(joinText.size()) * 10 + 8, 22, joinText, 0);
   }
@@ -801,8 +837,14 @@ void ChannelBox::LayoutTeams() {
       auto& item = p.list->items.back();
       item.data = m;
       item.colour = m == local ? 0xFFFFFF00u : 0xFFFFFFFFu;
+      if (owner_->IsInternet()) item.callback = &DrawPingBarsOfRow;
     }
     p.list->UpdateHeights();
+    if (owner_->IsInternet()) {
+      // The names start past the room of five bars of their row's height.
+      for (auto& item : p.list->items) item.indent = PingBarsRoom(item.height) - 4;
+      p.list->UpdateHeights();
+    }
   }
   SelectMember(selected);
 }

@@ -187,6 +187,17 @@ class MPFELogin : public DialogBoxBase {
   LobbyFrontEnd* owner_;
 };
 
+// A member row's ping bars on the internet: `count` squares of side `side`
+// side by side from (left, top), in one colour (ARGB); none for a row too
+// low to hold them or a ping not known. The row's text starts past
+// PingBarsRoom of its height from the row's left.
+struct PingBarSquares {
+  int32_t count = 0, left = 0, top = 0, side = 0;
+  uint32_t colour = 0;
+};
+PingBarSquares PingBarsOfRow(int32_t pingMs, int32_t rowLeft, int32_t rowTop, int32_t rowBottom);
+int32_t PingBarsRoom(int32_t rowHeight);
+
 // One team's panel of the channel dialog.
 struct ChannelTeamPanel {
   int32_t team = 0;

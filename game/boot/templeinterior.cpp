@@ -2,6 +2,7 @@
 // the game (the help system, the front end's modal boxes, the frame time),
 // its light from the land, and the frame's pointer events given to it.
 #include <algorithm>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -23,8 +24,43 @@
 #include "game/temple/universeroom.h"
 #include "game/boot/frontenddialogs.h"
 #include "game/temple/templerooms.h"
+#include "game/frontend/setuptoolkit.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/font/font.h"
+#include "tw3dlib/render/render_states.h"
 #include "twlib/input/tw_mouse.h"
+#include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
+
+namespace {
+
+// The saved-games room's caption: the date centred at the top, its shadow
+// first two pixels left and up; the name (or the slot's standard
+// description) word-wrapped below in the screen's middle half.
+void DrawSavedGamesCaption(const SavedGamesCaption& caption) {
+  const TW3DFontHandle* font = TW3DFont::Handle(0);
+  if (font == nullptr || TW3DRender::Device() == nullptr) return;
+  const TWScreen& screen = TWWin::Screen();
+  const float width = static_cast<float>(screen.Width), height = static_cast<float>(screen.Height);
+  const float size = static_cast<float>(caption.textSize);
+  const float depth = 1.1f * TW3DCamera::Get().nearDistance;
+  const uint32_t a = static_cast<uint32_t>(caption.alpha) << 24;
+  const uint32_t shadow = a, yellow = a | 0xFFFF00u;
+  if (!caption.title.empty()) {
+    const int n = static_cast<int>(caption.title.size());
+    const float x = (width - TW3DFont::GetTextWidth(font, caption.title.c_str(), n, size)) / 2.0f;
+    TW3DFont::DrawText(font, caption.title.c_str(), n, x, 10.0f, depth, size, &shadow, 0, nullptr, 0.0f, height);
+    TW3DFont::DrawText(font, caption.title.c_str(), n, x + 2.0f, 12.0f, depth, size, &yellow, 0, nullptr, 0.0f,
+                       height);
+  }
+  if (caption.body.empty()) return;
+  const float left = width / 4.0f, right = width * 3.0f / 4.0f;
+  for (const auto& [top, colour] : {std::pair{size + 12.0f, &shadow}, std::pair{size + 10.0f, &yellow}})
+    TW3DFont::DrawTextInBox(font, caption.body.c_str(), left, top - 1.0f, top - 1.0f, right, height + 1.0f,
+                            height + 1.0f, top, depth, size, colour, 1, 1, 0);
+}
+
+}  // namespace
 
 void GGame::InstallInteriorRooms() {
   interiorShared.landSource = &interiorLand;
@@ -63,6 +99,8 @@ void GGame::InstallInteriorRooms() {
     const GPlayer* local = GetLocalPlayer();
     return local != nullptr ? local->GetAlignment() : 0.0f;
   };
+  rooms.asianLanguage = [] { return IsAsianLanguage(); };
+  rooms.drawCaption = [](const SavedGamesCaption& caption) { DrawSavedGamesCaption(caption); };
   interior.SetRoom(kTempleSavedGamesRoom, std::make_unique<SavedGamesRoom>(interiorShared, saveSlots, std::move(rooms)));
 
   // Until the hub's own room counts its visits, a player inside has seen it.

@@ -315,7 +315,8 @@ void SetupList::UpdateHeights() {
   auto measure = [&](int32_t right) {
     int32_t total = 0;
     for (Item& item : items) {
-      item.height = static_cast<int32_t>(SetupMeasureWrapped(item.text, static_cast<float>(right - (x0 + 4)), size, 5.0f));
+      item.height =
+          static_cast<int32_t>(SetupMeasureWrapped(item.text, static_cast<float>(right - (x0 + 4 + item.indent)), size, 5.0f));
       total += item.height;
     }
     return total;
@@ -380,16 +381,16 @@ void SetupList::Draw(bool hovered, bool isFocused) {
         DrawSetupPanel(x0 + 2, bt, textRight - 2, bb, 16, 16, -1, band);
         selectionBand = {x0 + 2, bt, textRight - 2, bb};
         const uint32_t white = kSetupWhite;
-        SetupDrawText(x0 + 4, y0, textRight - 4, y1, top + 2, itemAlignment == 1, item.text, f, &white, false);
+        SetupDrawText(x0 + 4 + item.indent, y0, textRight - 4, y1, top + 2, itemAlignment == 1, item.text, f, &white, false);
       } else if ((item.colour >> 24) != 0) {
         DrawSetupPanel(x0 + 2, std::max(top, y0 + 2), textRight - 2, std::min(bottom, y1 - 2), 16, 16, -1, item.colour);
         const uint32_t shadow = kSetupShadow;
-        SetupDrawText(x0 + 4, y0, textRight - 4, y1, top + 2, itemAlignment == 1, item.text, f, &shadow, false);
+        SetupDrawText(x0 + 4 + item.indent, y0, textRight - 4, y1, top + 2, itemAlignment == 1, item.text, f, &shadow, false);
       } else {
         uint32_t colour = isFocused ? kSetupWhite : kSetupGrey;
         if (item.colour != 0) colour = item.colour | 0xFF000000u;
         if (hovered && t.pointerY >= top && t.pointerY < bottom) colour = kSetupOrange;
-        SetupDrawText(x0 + 4, y0, textRight - 4, y1, top + 2, itemAlignment == 1, item.text, f, &colour, false);
+        SetupDrawText(x0 + 4 + item.indent, y0, textRight - 4, y1, top + 2, itemAlignment == 1, item.text, f, &colour, false);
       }
     }
     if (callbacksAfter && item.callback != nullptr) item.callback(this, i, x0, y0, textRight, y1, top, bottom);

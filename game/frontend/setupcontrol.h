@@ -168,6 +168,9 @@ class SetupList : public SetupControl {
     int32_t spare = 0;
     uint32_t colour = 0;
     SetupListCallback callback = nullptr;
+    // The text starts this much further in, leaving room for what the
+    // callback draws at the row's left.
+    int32_t indent = 0;
   };
   std::vector<Item> items;
   bool callbacksAfter = false;

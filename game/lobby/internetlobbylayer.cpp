@@ -14,6 +14,8 @@ namespace lobby {
 namespace {
 
 constexpr uint32_t kPollSpacingMs = 100;
+// The service takes no report past a minute.
+constexpr uint32_t kMaxReportedPingMs = 60000;
 
 // The lobby's text rule: wide texts travel encoded, others in the ANSI code page.
 std::string ToLobbyText(const std::u16string& text) {
@@ -69,6 +71,7 @@ bool InternetLobby::Enter(const std::u16string& name, const ChannelListEntry& en
   if (channel.empty() || !service_->JoinChannel(channel, host)) return false;
   channel_ = channel;
   lastChat_ = 0;
+  reported_ = false;
   // Only the lines said from now on are this visit's.
   std::vector<OnlineChatLine> old;
   if (service_->ReadChat(channel_, 0, &old) && !old.empty()) lastChat_ = old.back().id;
@@ -118,6 +121,17 @@ void InternetLobby::LeaveChannel() {
   data_->SetHostHere(false);
 }
 
+void InternetLobby::ShowPings() {
+  // The channel's host is its first member with the host flag.
+  const auto host = std::find_if(members_.begin(), members_.end(), [](const auto& m) { return m.host; });
+  for (const OnlineService::Member& m : members_) {
+    MPFEPlayerDetails* record = data_->FindPlayerById(m.userId);
+    if (record == nullptr) continue;
+    const bool known = host != members_.end() && m.userId != host->userId && m.ping >= 0 && host->ping >= 0;
+    record->ping = known ? m.ping + host->ping : -1;
+  }
+}
+
 void InternetLobby::RefreshPlayers() {
   for (size_t i = 0; i < members_.size(); ++i)
     data_->AddLobbyMember(platform::AnsiToWide(members_[i].name), members_[i].host, members_[i].userId);
@@ -145,7 +159,15 @@ void InternetLobby::PollNow() {
   ++rounds_;
   // Members: the service's list against the one seen last.
   std::vector<OnlineService::Member> now;
+  const uint32_t asked = platform::GetTickCount();
   if (!service_->Members(channel_, &now)) return;
+  const uint32_t answered = platform::GetTickCount();
+  roundTrip_ = static_cast<int32_t>(std::min<uint32_t>(answered - asked, kMaxReportedPingMs));
+  if ((!reported_ || answered - lastReport_ >= reportSpacing_) &&
+      service_->ReportPing(channel_, static_cast<uint32_t>(roundTrip_))) {
+    reported_ = true;
+    lastReport_ = answered;
+  }
   for (const auto& m : now)
     if (std::none_of(members_.begin(), members_.end(), [&](const auto& k) { return k.userId == m.userId; }))
       data_->AddMember(platform::AnsiToWide(m.name), m.userId);
@@ -153,6 +175,7 @@ void InternetLobby::PollNow() {
     if (std::none_of(now.begin(), now.end(), [&](const auto& m) { return m.userId == k.userId; }))
       data_->RemoveMember(k.userId, platform::AnsiToWide(k.name));
   members_ = now;
+  ShowPings();
   if (data_->Info() == nullptr) return;
   // Texts: the sender is the service's record, matched to a member by name and id.
   std::vector<OnlineChatLine> lines;

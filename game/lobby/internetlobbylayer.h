@@ -5,6 +5,12 @@
 // from the service's channel, each text with its sender as the service
 // recorded it from the sender's login token.
 //
+// Pings: every machine times its own rounds with the service and reports
+// that round trip to the channel (the first round, then once every two
+// seconds); what goes between a member and the host passes through the
+// service, so a member's ping is its round trip plus the host's, shown on
+// every machine in the member's record. The host's own record has none.
+//
 // Contract: main thread; Poll runs once a frame (at most one service round
 // every 100 ms) and calls the channel data (borrowed) back with members and
 // texts. The service (borrowed) is logged in before Connect. A text reaches
@@ -57,9 +63,14 @@ class InternetLobby : public LayerCommunication {
   uint32_t Rounds() const { return rounds_; }
   // Polls at once, without the 100 ms spacing.
   void PollNow();
+  // How often the measured round trip goes to the service.
+  void SetPingReportSpacing(uint32_t ms) { reportSpacing_ = ms; }
+  // This machine's last measured round trip with the service (-1: none).
+  int32_t RoundTrip() const { return roundTrip_; }
 
  private:
   bool Enter(const std::u16string& name, const ChannelListEntry& entry, bool host);
+  void ShowPings();
 
   MPFEChannelData* data_;
   OnlineService* service_;
@@ -71,6 +82,10 @@ class InternetLobby : public LayerCommunication {
   int64_t lastChat_ = 0;
   uint32_t lastPoll_ = 0;
   uint32_t rounds_ = 0;
+  int32_t roundTrip_ = -1;
+  bool reported_ = false;
+  uint32_t lastReport_ = 0;
+  uint32_t reportSpacing_ = 2000;
   std::vector<ChannelListEntry> games_;
 };
 

@@ -116,14 +116,30 @@ bool OnlineService::Members(const std::string& channel, std::vector<Member>* mem
     return false;
   members->clear();
   for (const std::string& line : Lines(answer)) {
+    // "userid:host:ping:name"; the name, last, may hold colons.
     const size_t a = line.find(':');
     const size_t b = a == std::string::npos ? a : line.find(':', a + 1);
-    if (b == std::string::npos || b != a + 2 || (line[a + 1] != '0' && line[a + 1] != '1')) continue;
+    const size_t c = b == std::string::npos ? b : line.find(':', b + 1);
+    if (c == std::string::npos || b != a + 2 || (line[a + 1] != '0' && line[a + 1] != '1')) continue;
     const unsigned long id = std::strtoul(line.c_str(), nullptr, 10);
-    if (id == 0 || b + 1 >= line.size()) continue;
-    members->push_back({static_cast<uint32_t>(id), line[a + 1] == '1', line.substr(b + 1)});
+    if (id == 0 || c + 1 >= line.size()) continue;
+    // A ping is -1 or a figure of at most five digits; anything else is none.
+    const std::string ping = line.substr(b + 1, c - b - 1);
+    const bool figure = !ping.empty() && ping.size() <= 5 &&
+                        std::all_of(ping.begin(), ping.end(), [](char d) { return d >= '0' && d <= '9'; });
+    members->push_back({static_cast<uint32_t>(id), line[a + 1] == '1', line.substr(c + 1),
+                        figure ? static_cast<int32_t>(std::strtol(ping.c_str(), nullptr, 10)) : -1});
   }
   return true;
+}
+
+bool OnlineService::ReportPing(const std::string& channel, uint32_t ms) {
+  long status = 0;
+  std::string answer;
+  return Call(true, "/channels/ping",
+              "token=" + Escape(token_) + "&channel=" + Escape(channel) + "&ms=" + std::to_string(ms), &status,
+              &answer) &&
+         status == 200 && answer == "0";
 }
 
 bool OnlineService::ReadChat(const std::string& channel, int64_t afterId, std::vector<OnlineChatLine>* lines) {

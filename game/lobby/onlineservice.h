@@ -71,15 +71,19 @@ class OnlineService {
   bool SendChat(const std::string& channel, const std::string& text, const std::string& to = {});
   bool ReadChat(const std::string& channel, int64_t afterId, std::vector<OnlineChatLine>* lines);
 
-  // A game's channel: joining (as its host or not), leaving, its members.
+  // A game's channel: joining (as its host or not), leaving, its members,
+  // each with the round trip to the service it last reported (-1: none),
+  // and this machine's own report.
   struct Member {
     uint32_t userId = 0;
     bool host = false;
     std::string name;
+    int32_t ping = -1;
   };
   bool JoinChannel(const std::string& channel, bool host);
   bool LeaveChannel(const std::string& channel);
   bool Members(const std::string& channel, std::vector<Member>* members);
+  bool ReportPing(const std::string& channel, uint32_t ms);
 
   // Clans: a new one (its id), joining, a member's clans, a clan's details,
   // and the clan's creature store (members only).

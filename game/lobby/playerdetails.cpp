@@ -14,6 +14,27 @@ uint32_t RotateRight(uint32_t v, unsigned n) { return (v >> n) | (v << (32 - n))
 MPFEPlayerDetails::MPFEPlayerDetails(const std::u16string& text, bool isHost, uint32_t now)
     : name(text.substr(0, kMaxMemberName)), host(isHost), whoisTime(now) {}
 
+PingBars PingBarsFor(int32_t pingMs) {
+  PingBars bars;
+  if (pingMs < 0) return bars;
+  const int32_t p = pingMs > 500 ? 500 : pingMs;
+  bars.count = (p + 99) / 100;
+  if (bars.count < 1) bars.count = 1;
+  // From green through yellow to red as the level falls with the ping.
+  const int32_t level = 255 - (256 * p) / 500;
+  if (level <= 0) {
+    bars.red = 160;
+  } else if (level < 128) {
+    bars.red = 160;
+    bars.green = static_cast<uint8_t>(5 * level / 4);
+  } else {
+    const int32_t l = level > 256 ? 256 : level;
+    bars.red = static_cast<uint8_t>((1280 - 5 * l) / 4);
+    bars.green = 160;
+  }
+  return bars;
+}
+
 std::u16string IdText(uint32_t value) {
   const uint32_t v = RotateLeft(value, kIdRotation);
   std::u16string text;

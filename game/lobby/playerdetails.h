@@ -33,7 +33,9 @@ struct MPFEPlayerDetails {
   int32_t teamOrder = -1;
   bool leader = false;
   bool ready = false;
-  uint32_t ping = 0;
+  // The round trip between this member and the channel's host in
+  // milliseconds, as the lobby layer measures it; -1 while none is known.
+  int32_t ping = -1;
   bool identified = false;
   uint32_t userId = 0;
   uint32_t clanId = 0;
@@ -47,6 +49,14 @@ uint32_t IdTextValue(std::u16string_view text);
 
 // Team in bits 0-4, team order in bits 5-9, join order in bits 10-14.
 uint32_t PlacementValue(int32_t team, int32_t teamOrder, int32_t joinOrder);
+
+// How a member row shows a ping: 1 to 5 bars in one colour (no bars for a
+// negative ping). The ping counts up to 500 ms, a bar for each started 100.
+struct PingBars {
+  int32_t count = 0;
+  uint8_t red = 0, green = 0, blue = 0;
+};
+PingBars PingBarsFor(int32_t pingMs);
 
 // a before b: in the same team (or a in none) by team order, else by join order.
 bool TeamOrderBefore(const MPFEPlayerDetails& a, const MPFEPlayerDetails& b);

@@ -95,8 +95,9 @@ std::vector<TempleRoomBase::ControlRow> ChallengeRoom::ControlTable() {
                   [this](TempleControlRecord& r) {
                     r.displayMode = 1;
                     r.rect[0] = 0.0f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
+                    r.texture = scrollPage_.Material();
                     if (r.dragDelta != 0) {
-                      scrollOffset_ = std::max(0, scrollOffset_ - r.dragDelta);
+                      scrollPage_.Drag(r.dragDelta);
                       if (!zoomText_) BuildScrollText(false);
                     }
                     const float focus = Focus();
@@ -126,7 +127,13 @@ bool ChallengeRoom::IsReady() {
 void ChallengeRoom::Load() {
   if (Loaded()) return;
   LoadPictureRoom();
+  scrollPage_.Create();
   BuildScrollText(false);
+}
+
+void ChallengeRoom::Unload() {
+  LeavePictureRoom();
+  scrollPage_.Release();
 }
 
 void ChallengeRoom::Entered() {
@@ -227,6 +234,8 @@ int32_t ChallengeRoom::DrawScene() {
 }
 
 void ChallengeRoom::BuildScrollText(bool withSubMesh) {
+  // Close up or from afar the text is laid onto the page the scroll's
+  // sub-mesh shows; the flag only says how often it is rebuilt.
   (void)withSubMesh;
   const auto text = [this](int32_t n) { return services_.text ? services_.text(n) : std::u16string(); };
   std::u16string out;
@@ -246,4 +255,5 @@ void ChallengeRoom::BuildScrollText(bool withSubMesh) {
     }
   EndScrollText(out);
   scrollText_ = std::move(out);
+  scrollPage_.Render(Shared().scrollBackground, *font_, scrollText_);
 }

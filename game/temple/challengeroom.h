@@ -17,6 +17,7 @@
 
 #include "game/temple/pictureroom.h"
 #include "game/temple/templedata.h"
+#include "game/temple/templescrollpage.h"
 
 struct ChallengeRoomServices {
   std::function<const ChallengeSnapshotList*()> snapshots;
@@ -46,6 +47,7 @@ class ChallengeRoom : public PictureRoomBase {
 
   bool IsReady() override;
   void Load() override;
+  void Unload() override;
   void Tick(float seconds) override;
   bool HandleKey(int32_t key, int32_t modifiers) override;
   void Entered() override;
@@ -64,6 +66,10 @@ class ChallengeRoom : public PictureRoomBase {
   static void Elapsed(const ChallengeSnapshot& s, int32_t gameTurn, int32_t turnMs, int32_t* h, int32_t* m, int32_t* sec);
   const std::u16string& ScrollText() const { return scrollText_; }
   void BuildScrollText(bool withSubMesh);
+  // The scroll's page as last laid.
+  const TempleScrollPage& ScrollPage() const { return scrollPage_; }
+  // The font the page is laid with (null: the engine's).
+  void SetScrollFont(TempleScrollFont* font) { font_ = font != nullptr ? font : &engineFont_; }
 
  private:
   const ChallengeSnapshot* Snapshot(int32_t slot) const;
@@ -77,6 +83,8 @@ class ChallengeRoom : public PictureRoomBase {
   ChallengeSnapshot chosen_{};
   bool buttonHover_ = false;
   bool zoomText_ = false;
-  int32_t scrollOffset_ = 0;
   std::u16string scrollText_;
+  TempleScrollPage scrollPage_;
+  TempleEngineScrollFont engineFont_;
+  TempleScrollFont* font_ = &engineFont_;
 };

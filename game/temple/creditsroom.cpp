@@ -38,9 +38,16 @@ CreditsRoom::CreditsRoom(TempleRoomShared& shared, CreditsRoomServices services)
   for (int32_t k = 1; k <= kScrolls; ++k)
     rows.push_back({"TW_SCROLL_LIB0" + std::to_string(k),
                     [this, k](TempleControlRecord& r) { return ScrollClick(k, r.subMesh); },
-                    [](TempleControlRecord& r) {
+                    [this, k](TempleControlRecord& r) {
+                      TempleScrollPage& page = pages_[static_cast<size_t>(k - 1)];
                       r.displayMode = 1;
                       r.rect[0] = 0.0f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
+                      r.texture = page.Material();
+                      if (r.dragDelta != 0) {
+                        page.Drag(r.dragDelta);
+                        InnerCamera* camera = Camera();
+                        if (camera == nullptr || camera->progress <= 0.5f) BuildAll(false);
+                      }
                       return 0;
                     }});
   LoadControls(mainMesh_, rows);
@@ -55,6 +62,7 @@ void CreditsRoom::Load() {
   if (Loaded()) return;
   LoadPictureRoom();
   historyStart_ = 0;
+  for (TempleScrollPage& page : pages_) page.Create();
   BuildAll(false);
   ResolveSubMeshNames({"SIGN CONTROL", "SIGN CREATURE", "SIGN CREDITS", "SIGN DIDYOUKNOW", "SIGN HISTORY",
                        "SIGN MIRACLES", "SIGN VILLAGE"});
@@ -100,6 +108,7 @@ int32_t CreditsRoom::DrawScene() {
 void CreditsRoom::Unload() {
   ShowHistoryBox(false);
   PictureRoomBase::Unload();
+  for (TempleScrollPage& page : pages_) page.Release();
 }
 
 void CreditsRoom::ResetPointer() {
@@ -114,10 +123,13 @@ void CreditsRoom::ShowHistoryBox(bool shown) {
 }
 
 void CreditsRoom::BuildAll(bool close) {
+  // Close up or from afar the texts are laid onto the pages the scrolls'
+  // sub-meshes show; the flag only says how often they are rebuilt.
   (void)close;
   BuildCreditsText();
   for (int32_t c = 0; c < ReadTextRegistry::kCategories; ++c) BuildReadTextScroll(c);
   BuildHistoryText();
+  for (int32_t k = 0; k < kScrolls; ++k) pages_[k].Render(Shared().scrollBackground, *font_, texts_[k]);
 }
 
 void CreditsRoom::BuildCreditsText() {

@@ -14,6 +14,7 @@
 
 #include "game/temple/pictureroom.h"
 #include "game/temple/templedata.h"
+#include "game/temple/templescrollpage.h"
 
 struct CreditsHistoryEntry {
   int32_t type = 0;
@@ -55,7 +56,12 @@ class CreditsRoom : public PictureRoomBase {
   int32_t SelectedScroll() const { return selected_; }
   // Scroll k (1..7) as last built.
   const std::u16string& ScrollText(int32_t scroll) const { return texts_[static_cast<size_t>(scroll - 1)]; }
+  // Builds the seven texts and lays each onto its scroll's page.
   void BuildAll(bool close);
+  // Scroll k's (1..7) page as last laid.
+  const TempleScrollPage& ScrollPage(int32_t scroll) const { return pages_[static_cast<size_t>(scroll - 1)]; }
+  // The font the pages are laid with (null: the engine's).
+  void SetScrollFont(TempleScrollFont* font) { font_ = font != nullptr ? font : &engineFont_; }
   void SetHistoryPage(int32_t start);
   int32_t HistoryPage() const { return historyStart_; }
   // The history entry type's text (0 for a type without one).
@@ -70,6 +76,9 @@ class CreditsRoom : public PictureRoomBase {
 
   CreditsRoomServices services_;
   std::u16string texts_[kScrolls];
+  TempleScrollPage pages_[kScrolls];
+  TempleEngineScrollFont engineFont_;
+  TempleScrollFont* font_ = &engineFont_;
   int32_t selected_ = 0;
   int32_t historyStart_ = 0;
   bool scrollOpen_ = false;

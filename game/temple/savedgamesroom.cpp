@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "game/temple/pathcreator.h"
 #include "game/temple/saveslots.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/texture/texture.h"
@@ -141,8 +142,9 @@ std::vector<TempleRoomBase::ControlRow> SavedGamesRoom::ControlTable() {
                   [this](TempleControlRecord& r) {
                     r.displayMode = 1;
                     r.rect[0] = 0.0f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
+                    r.texture = scrollPage_.Material();
                     if (r.dragDelta != 0) {
-                      scrollOffset_ = std::max(0, scrollOffset_ - r.dragDelta);
+                      scrollPage_.Drag(r.dragDelta);
                       if (!scrollClose_) BuildScrollText(false);
                     }
                     if (r.hovered != 0) {
@@ -185,6 +187,7 @@ void SavedGamesRoom::Load() {
   if (emptyFrameTexture_ != nullptr) emptyFrame_ = TW3DMaterial::Create(kPictureBlendMode, emptyFrameTexture_);
   if (emptyFrame_ != nullptr) emptyFrame_->alphaRef = kEmptyFrameAlphaRef;
   else ReleaseEmptyFrame();
+  scrollPage_.Create();
   BuildScrollText(false);
 }
 
@@ -195,6 +198,7 @@ void SavedGamesRoom::Unload() {
   slots_.ReleasePictureSheets();
   slots_.LoadPreviewPicture(-1);
   ReleaseEmptyFrame();
+  scrollPage_.Release();
 }
 
 void SavedGamesRoom::ReleaseEmptyFrame() {
@@ -226,6 +230,8 @@ void SavedGamesRoom::PreDraw() {
 
 int32_t SavedGamesRoom::DrawScene() {
   const int32_t picked = PictureRoomBase::DrawScene();
+  const SavedGamesCaption caption = Caption();
+  if (caption.shown && services_.drawCaption) services_.drawCaption(caption);
   const float focus = Focus();
   if (!scrollClose_ && focus > 0.5f) scrollClose_ = true;
   if (scrollClose_) {
@@ -319,6 +325,26 @@ int32_t SavedGamesRoom::DeleteClick(int32_t slot) {
   return 0;
 }
 
+SavedGamesCaption SavedGamesRoom::Caption() {
+  SavedGamesCaption caption;
+  const float focus = std::clamp(Focus(), 0.0f, 1.0f);
+  if (focus == 0.0f || !preview_) return caption;
+  caption.alpha = static_cast<uint8_t>(focus * 255.0f);
+  caption.textSize = GetTempleTextHeight(services_.asianLanguage && services_.asianLanguage());
+  if (const SaveSlotInfo* record = ListedRecord(previewedSlot_)) {
+    caption.title = record->Date();
+    caption.body = record->Name();
+    caption.shown = true;
+  } else if (previewedSlot_ >= kPlayerSlotCount) {
+    // An empty slot the game keeps itself names what it would hold here.
+    const int32_t number = SlotDescriptionText(previewedSlot_);
+    const std::u16string text = services_.text ? services_.text(number) : std::u16string();
+    caption.body = FormatSlotText(text, static_cast<double>(slots_.Land()));
+    caption.shown = true;
+  }
+  return caption;
+}
+
 std::u16string SavedGamesRoom::ToolTipName(const std::u16string& name) {
   const std::u16string kept = name.substr(0, 16);
   if (kept.size() > 15) return kept.substr(0, 13) + u"...";
@@ -326,6 +352,8 @@ std::u16string SavedGamesRoom::ToolTipName(const std::u16string& name) {
 }
 
 void SavedGamesRoom::BuildScrollText(bool close) {
+  // Close up or from afar the text is laid onto the page the scroll's
+  // sub-mesh shows; the close flag only says how often it is rebuilt.
   (void)close;
   const auto text = [this](int32_t n) { return services_.text ? services_.text(n) : std::u16string(); };
   std::u16string out;
@@ -350,4 +378,5 @@ void SavedGamesRoom::BuildScrollText(bool close) {
   AddScrollLineBreak(out);
   EndScrollText(out);
   scrollText_ = std::move(out);
+  scrollPage_.Render(Shared().scrollBackground, *font_, scrollText_);
 }

@@ -6,6 +6,11 @@
 // overwrite a listed save), a load or a delete asks to be sure. The slot
 // operations are the game's slot keeper's (SaveGameRoom); the boxes and
 // the naming dialog are the front end's, through SavedGamesRoomServices.
+// The scroll's text is laid onto the page its sub-mesh shows at every
+// rebuild (every frame while the camera is close to it); while the camera
+// flies to or looks at a picture the caption over the scene names the
+// save there (its date, then its name) or the empty slot's standard
+// description, fading in with the flight.
 //
 // Contract: main thread; local-only: what a save or load changes goes
 // through the slot keeper's save and load.
@@ -17,7 +22,17 @@
 
 #include "game/temple/pictureroom.h"
 #include "game/temple/saveslots.h"
+#include "game/temple/templescrollpage.h"
 #include "game/temple/templescrolltext.h"
+
+// What the caption over the scene shows this frame.
+struct SavedGamesCaption {
+  bool shown = false;
+  uint8_t alpha = 0;      // the camera's focus x 255
+  int32_t textSize = 30;  // the temple's text height
+  std::u16string title;   // the save's date, centred at the top
+  std::u16string body;    // the save's name or the slot's standard description, word-wrapped below
+};
 
 // What the room asks of the game and its front end.
 struct SavedGamesRoomServices {
@@ -36,6 +51,9 @@ struct SavedGamesRoomServices {
   std::function<double()> playSeconds;
   // The local player's alignment (-1 evil .. 1 good; unset: 0).
   std::function<float()> alignment;
+  std::function<bool()> asianLanguage;
+  // Draws the caption over the scene (unset: none is drawn).
+  std::function<void(const SavedGamesCaption& caption)> drawCaption;
 };
 
 inline constexpr char kEmptyFrameFile[] = "Data\\Textures\\PictureTexture.raw";
@@ -78,6 +96,12 @@ class SavedGamesRoom : public PictureRoomBase {
   // The empty frame's material while the room is loaded (its picture holds
   // the evil frame in its left half, the good one in its right).
   const TW3DMaterial* EmptyFrame() const { return emptyFrame_; }
+  // The scroll's page as last laid.
+  const TempleScrollPage& ScrollPage() const { return scrollPage_; }
+  // The font the page is laid with (null: the engine's).
+  void SetScrollFont(TempleScrollFont* font) { font_ = font != nullptr ? font : &engineFont_; }
+  // The caption for this frame.
+  SavedGamesCaption Caption();
 
  private:
   bool BoxUp() const;
@@ -90,7 +114,9 @@ class SavedGamesRoom : public PictureRoomBase {
   bool preview_ = false;
   bool scrollClose_ = false;
   bool buttonTip_ = false, pictureTip_ = false;
-  int32_t scrollOffset_ = 0;
+  TempleScrollPage scrollPage_;
+  TempleEngineScrollFont engineFont_;
+  TempleScrollFont* font_ = &engineFont_;
   std::u16string scrollText_;
   std::u16string toolTipName_;
   TW3DTexture* emptyFrameTexture_ = nullptr;

@@ -151,9 +151,10 @@ class SaveGameRoom : public SaveSlotExtras {
   // Starts a temple help script (the first save into a new slot asks for
   // one); none when unset or while the temple's help is suppressed.
   void SetTempleScriptStarter(std::function<void(const char*)> start) { startTempleScript_ = std::move(start); }
+  // The current land's number.
+  int32_t Land() const;
 
  private:
-  int32_t Land() const;
   std::string SavedGames() const;
   void CopyChallengePictures(const std::string& from, const std::string& to) const;
   void RebuildScroll() const;

@@ -21,7 +21,7 @@
 
 // What a handler is given and fills.
 struct TempleControlRecord {
-  int32_t displayMode = 0;  // out: 0 hidden, 1 shown, 2 shown with the texture
+  int32_t displayMode = 0;  // out: 0 hidden, 1 shown (a scroll with its page), 2 shown with the texture
   int32_t subMesh = 0;      // in: the control's sub-mesh (pictures, scrolls)
   int32_t hovered = 0;      // in
   float rect[4] = {};       // out: the texture rectangle

@@ -134,8 +134,9 @@ int32_t TempleScene::Draw(bool reflection, const TempleControlDrawState* states,
     TW3DRoomOverride o;
     o.part = s.subMesh;
     o.mode = s.displayMode == 0 ? TW3DRoomOverride::kHidden : TW3DRoomOverride::kNormal;
-    // A textured control (a picture, a scroll) draws its material's page.
-    if (s.displayMode == 2 && s.texture != nullptr) {
+    // A textured control draws its material's page: a picture in its
+    // textured state (2), a scroll or list shown (1) with its page.
+    if (s.displayMode != 0 && s.texture != nullptr) {
       o.mode = TW3DRoomOverride::kTexturePage;
       o.material = const_cast<TW3DMaterial*>(static_cast<const TW3DMaterial*>(s.texture));
       o.page = {s.rect[0], s.rect[1], s.rect[2], s.rect[3]};

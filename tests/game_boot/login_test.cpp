@@ -417,4 +417,52 @@ TEST_F(LoginTest, TheChannelsPlayerPageShowsTheMembersDetailsAndWhatMayBeDoneToI
   EXPECT_TRUE(c.playerInfo->hidden) << "the player page's controls stay on their page";
 }
 
+// The team rows on the internet carry their member's ping bars at the row's
+// left, the names starting past the room of five bars; on the local network
+// the rows have neither.
+TEST_F(LoginTest, InternetTeamRowsShowTheirMembersPingBarsAndTheNamesStartPastThem) {
+  LobbyFrontEnd f;
+  f.Enter();
+  LogIn(f, u"ann", u"sekrit pass");
+  f.Frame();
+  ASSERT_TRUE(f.selector.IsCurrent());
+  f.data.SetLayer(nullptr);
+  lobby::ChannelListEntry entry;
+  entry.name = u"ann's game";
+  f.data.Enter(entry, true, f.userId);
+  f.data.AddLobbyMember(u"bob", false, bobId_);
+  lobby::MPFEPlayerDetails* bob = f.data.FindPlayerByName(u"bob");
+  ASSERT_NE(bob, nullptr);
+  f.data.SetTeam(bob, 2);
+  bob->ping = 250;
+  CloseAllSetupBoxes();
+  f.channel.Show();
+  ChannelBox& c = f.channel;
+  c.RefreshAll();
+  SetupList* list = c.panels[2].list;
+  ASSERT_EQ(list->Count(), 1);
+  const SetupList::Item& row = list->items[0];
+  ASSERT_NE(row.callback, nullptr);
+  EXPECT_TRUE(list->callbacksAfter) << "the bars go over the selection band";
+  ASSERT_GE(row.height, 4);
+  EXPECT_EQ(row.indent, PingBarsRoom(row.height) - 4);
+  const PingBarSquares bars = PingBarsOfRow(bob->ping, list->x0, 200, 200 + row.height);
+  EXPECT_EQ(bars.count, 3);
+  EXPECT_EQ(bars.colour, 0xFFA09E00u);
+  EXPECT_EQ(bars.side, row.height / 2);
+  EXPECT_EQ(bars.left, list->x0 + 4);
+  EXPECT_EQ(bars.top, 200 + (row.height - bars.side) / 2);
+  EXPECT_LE(bars.left + 5 * bars.side, list->x0 + 4 + row.indent) << "five bars end before the name";
+  // The drawer runs with no device and lets the name be drawn.
+  EXPECT_TRUE(row.callback(list, 0, list->x0, list->y0, list->x1, list->y1, list->y0, list->y0 + row.height));
+  EXPECT_EQ(PingBarsOfRow(-1, 0, 0, 20).count, 0) << "no ping known";
+  EXPECT_EQ(PingBarsOfRow(0, 0, 0, 3).count, 0) << "a row too low for a bar";
+
+  f.mode = kConnectionLocal;
+  c.RefreshAll();
+  ASSERT_EQ(list->Count(), 1);
+  EXPECT_EQ(list->items[0].callback, nullptr);
+  EXPECT_EQ(list->items[0].indent, 0);
+}
+
 }  // namespace

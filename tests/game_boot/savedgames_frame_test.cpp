@@ -5,7 +5,11 @@
 // shows the slot's empty frame drawn from the frame picture the world
 // writer paints (data/citadel/rooms.txt: "frames d8b040 802020 283038 14"):
 // the good frame's gold border round its dark inside, the neutral player's
-// half of the picture.
+// half of the picture. An empty player's slot has no caption; the camera
+// then lets go and flies to slot 15, an empty autosave slot, whose
+// standard description shows as the caption in yellow over the top of the
+// scene; last the camera flies up to the scroll, whose page shows the
+// room's statistics in yellow over the parchment.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,6 +39,7 @@ constexpr int32_t kTurns = 3;
 constexpr int kMostFramesInside = 10000;
 // The good frame's colour, the local player starting neutral.
 const std::array<Rgb, 1> kGoodFrame = {Hex(0xd8b040)};
+const std::array<Rgb, 1> kCaptionYellow = {Hex(0xffff00)};
 
 std::vector<uint16_t> ReadBack() {
   std::vector<uint16_t> out;
@@ -57,11 +62,21 @@ long Count(const std::vector<uint16_t>& px) {
   return n;
 }
 
+// The caption's yellow in the screen's middle half of the columns, rows
+// `top` to `bottom`.
+long YellowPixels(const std::vector<uint16_t>& px, int width, int top, int bottom) {
+  long n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = width / 4; x < width * 3 / 4; ++x)
+      n += IsLit(Widen565(px[static_cast<size_t>(y) * width + x]), kCaptionYellow) ? 1 : 0;
+  return n;
+}
+
 class SavedGamesFrames : public GameObserver {
  public:
   void OnFrame(GGame& game) override {
     testsupport::CloseUpClock() += 100;
-    if (++frames > 12000) TWWin::RequestClose();  // never hang
+    if (++frames > 30000) TWWin::RequestClose();  // never hang
     if (stage == 0 && game.State().data.gameTurn >= kTurns) {
       game.EnterTemple(kTempleSavedGamesRoom, true);
       stage = 1;
@@ -74,6 +89,15 @@ class SavedGamesFrames : public GameObserver {
     // The flights run by the renderer's clock, so the waits are long in
     // frames. First the room's opening flight, then the click on slot 4's
     // empty picture and the flight up to it.
+    if (stage >= 3 && stage < 7) {
+      if (stage < 5) AfterFirstPicture(room);
+      else ToTheScroll(room);
+      if (stage == 7) {
+        game.LeaveTemple();
+        TWWin::RequestClose();
+      }
+      return;
+    }
     if (stage == 1) {
       if (camera != nullptr && camera->state == InnerCamera::kPath && ++framesInside < kMostFramesInside) return;
       if (room != nullptr) room->PictureClick(kSlot);
@@ -92,12 +116,54 @@ class SavedGamesFrames : public GameObserver {
     width = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Width() : 0;
     height = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Height() : 0;
     inside = ReadBack();
-    game.LeaveTemple();
+    // The camera lets go of the picture (as a click away does), flies
+    // back, and then to slot 15.
+    if (camera != nullptr) camera->focusedSubMesh = -1;
     stage = 3;
-    TWWin::RequestClose();
+    framesInside = 0;
   }
 
-  static constexpr int32_t kSlot = 4;
+  void AfterFirstPicture(SavedGamesRoom* room) {
+    if (stage == 3) {
+      if (room != nullptr && room->Focus() > 0.0f && ++framesInside < kMostFramesInside) return;
+      if (room != nullptr) room->PictureClick(kKeptSlot);
+      stage = 4;
+      framesInside = 0;
+      settle = 2;
+      return;
+    }
+    if (stage != 4) return;
+    if (room != nullptr && room->Focus() < 1.0f && ++framesInside < kMostFramesInside) return;
+    if (settle-- > 0) return;
+    if (room != nullptr) caption = room->Caption();
+    captioned = ReadBack();
+    // The camera lets go again and flies up to the scroll.
+    if (room != nullptr && room->Camera() != nullptr) room->Camera()->focusedSubMesh = -1;
+    stage = 5;
+    framesInside = 0;
+  }
+
+  void ToTheScroll(SavedGamesRoom* room) {
+    if (stage == 5) {
+      if (room != nullptr && room->Focus() > 0.0f && ++framesInside < kMostFramesInside) return;
+      if (room != nullptr) room->FocusOnSubMesh(room->Scene().SubMeshes().IndexOf("TW_Scroll_Savegame"), {-30, 0, 0});
+      stage = 6;
+      framesInside = 0;
+      settle = 2;
+      return;
+    }
+    if (stage != 6) return;
+    if (room != nullptr && room->Focus() < 1.0f && ++framesInside < kMostFramesInside) return;
+    if (settle-- > 0) return;
+    if (room != nullptr) scrollHeight = room->ScrollPage().Height();
+    scroll = ReadBack();
+    stage = 7;
+  }
+
+  static constexpr int32_t kSlot = 4, kKeptSlot = 15;
+  SavedGamesCaption caption;
+  std::vector<uint16_t> captioned, scroll;
+  int32_t scrollHeight = 0;
   float focus = 0.0f;
   int frames = 0, stage = 0, framesInside = 0, settle = 2;
   bool roomCurrent = false, hasFrame = false;
@@ -119,7 +185,7 @@ TEST(SavedGamesFrame, TheEmptySlotsShowTheGoodFrameOfTheFramePicture) {
   SetGameTickSource(nullptr);
   SetGameObserver(nullptr);
 
-  ASSERT_EQ(shot.stage, 3) << "the frames did not run (" << shot.frames << " frames)";
+  ASSERT_EQ(shot.stage, 7) << "the frames did not run (" << shot.frames << " frames)";
   ASSERT_FALSE(shot.inside.empty()) << "no renderer";
   if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
     testsupport::WritePpm(std::string(keep) + ".savedgames.ppm", shot.width, shot.height, shot.inside);
@@ -149,6 +215,34 @@ TEST(SavedGamesFrame, TheEmptySlotsShowTheGoodFrameOfTheFramePicture) {
   }
   const long gold = Count(shot.inside);
   EXPECT_GT(gold, static_cast<long>(shot.inside.size()) / 200) << "the empty frames are drawn from the frame picture";
+
+  // Slot 15's caption: "Autosave (land 1)" from the default world's texts,
+  // in yellow over the top half's middle; the empty player's slot had
+  // none.
+  ASSERT_FALSE(shot.captioned.empty());
+  if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
+    testsupport::WritePpm(std::string(keep) + ".savedgames-caption.ppm", shot.width, shot.height, shot.captioned);
+  EXPECT_TRUE(shot.caption.shown);
+  EXPECT_NE(shot.caption.body.find(u"Autosave"), std::u16string::npos);
+  const long before = YellowPixels(shot.inside, shot.width, 0, shot.height / 2);
+  const long captioned = YellowPixels(shot.captioned, shot.width, 0, shot.height / 2);
+  std::printf("caption yellow: %ld pixels, %ld without a caption\n", captioned, before);
+  EXPECT_GT(captioned, 200) << "the caption is drawn";
+  EXPECT_LT(before, 20) << "an empty player's slot has no caption";
+
+  // The scroll close up: the heading, play time and counts of the default
+  // world's texts laid in yellow on its page, in the view's middle (the
+  // scroll's box is small at the focus offset, so its lines are a few
+  // hundred pixels at most).
+  ASSERT_FALSE(shot.scroll.empty());
+  if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
+    testsupport::WritePpm(std::string(keep) + ".savedgames-scroll.ppm", shot.width, shot.height, shot.scroll);
+  EXPECT_GE(shot.scrollHeight, 40) << "four lines at least";
+  const long page = YellowPixels(shot.scroll, shot.width, shot.height / 4, shot.height * 3 / 4);
+  const long picture = YellowPixels(shot.captioned, shot.width, shot.height / 4, shot.height * 3 / 4);
+  std::printf("scroll yellow: %ld pixels, %ld at the picture\n", page, picture);
+  EXPECT_GT(page, 50) << "the scroll's text is drawn on its sub-mesh";
+  EXPECT_LT(picture, 20);
 }
 
 }  // namespace

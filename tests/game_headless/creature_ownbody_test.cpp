@@ -1,15 +1,18 @@
 // The creature's own-body actions played out by the game turn on the default
 // land, headless: player one's creature, given each action by force, throws
-// a stone at a villager, eats food it finds, carries a tree to its town's
-// storage pit, casts a lightning bolt at a building, walks home to sleep
-// there, goes to the coast to drink, and, dying, is carried home and waits
-// there until it may get up.
+// a stone at a villager, eats food it finds, carries a tree, a handful of a
+// field's crop or a tree's fruit to its town's storage pit, casts a
+// lightning bolt at a building, walks home to sleep there, goes to the
+// coast to drink, and, dying, is carried home and waits there until it may
+// get up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/state/gamestate.h"
@@ -23,8 +26,10 @@
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/field.h"
 #include "game/world/things/pot.h"
 #include "game/world/things/thinglists.h"
+#include "game/world/trees/tree.h"
 #include "tests/support/default_land.h"
 
 namespace {
@@ -240,6 +245,92 @@ TEST_F(CreatureOwnBody, GiveMagicFoodAndWoodToStoragePitFillTheStore) {
     EXPECT_GT(given, 0.0f) << "the handful came out of the pile";
     EXPECT_FLOAT_EQ(pit->GetResourceAmountOf(k.resource), before + given) << "and all of it went into the store";
     EXPECT_EQ(c->physique.held, nullptr);
+  }
+}
+
+// "GiveFoodFromFieldToStoragePit" and "GiveFruitFromTreeToStoragePit": the
+// creature takes a handful out of the town's ripe field or a tree's fruit,
+// carries it to the storage pit and throws it in. The handful is what its
+// source lost (the field's crop, the tree's wood: never food made from
+// nothing), the pit's food grows, and the tree still stands. A
+// field harvested bare before the creature reaches it gives no handful: the
+// creature carries nothing and the pit gains nothing.
+TEST_F(CreatureOwnBody, GiveFoodFromFieldAndFruitFromTreeTakeTheHandfulOutOfTheSource) {
+  enum Source { kRipeField, kTallTree, kFieldHarvestedBare };
+  struct Case {
+    const char* name;
+    int32_t action;
+    Source source;
+  };
+  const Case cases[] = {
+      {"a ripe field", 28, kRipeField},
+      {"a tall tree", 30, kTallTree},
+      {"a field harvested bare on the way", 28, kFieldHarvestedBare},
+  };
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  Town* town = game_->people.FindTown(2);
+  ASSERT_NE(town, nullptr);
+  StoragePit* pit = town->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  Field* field = nullptr;
+  for (Field* f : GameFields())
+    if (f->town == town) field = f;
+  ASSERT_NE(field, nullptr) << "the town's field";
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(CreatureActionTargetFits(c, k.action, pit));
+    Tree* tree = nullptr;
+    if (k.source == kTallTree) {
+      tree = dynamic_cast<Tree*>(Nearest(At(pit), [](Object* o) { return o->AsTree() != nullptr; }));
+      ASSERT_NE(tree, nullptr);
+      // Grown until the creature can reach its fruit.
+      for (int n = 0; n < 64 && !CreatureActionSecondObjectFits(c, k.action, tree); ++n) tree->Grow(0.25f, true, true);
+    } else {
+      while (field->Prepare()) {
+      }
+      field->growth = field->fieldType->RipeGrowth();
+      field->food = 300.0f;
+    }
+    GameThing* source = k.source == kTallTree ? static_cast<GameThing*>(tree) : field;
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(CreatureActionSecondObjectFits(c, k.action, dynamic_cast<GameThingWithPos*>(source)));
+    PutNear(c, At(source), 40.0f);
+    // The pit emptied of food, so that it has room for the whole handful.
+    pit->WithdrawResource(0, pit->GetResourceAmountOf(0), nullptr);
+    ASSERT_EQ(c->ForceAction(kDesireForced, c, k.action, pit, source, 1, 1), 1);
+    if (k.source == kFieldHarvestedBare) field->food = 0.0f;
+    // The town goes on around the creature (its farmers harvest, its people
+    // eat from the pit): the source's loss is its largest fall in a turn,
+    // the pit's gain its largest rise in a turn once the handful is thrown.
+    auto stock = [&] { return tree != nullptr ? tree->GetWoodValue() : field->food; };
+    float handful = 0.0f, lost = 0.0f, gained = 0.0f;
+    float stockBefore = stock(), pitBefore = pit->GetResourceAmountOf(0);
+    bool held = false, thrown = false;
+    RunUntilIdle(3000, [&] {
+      if (auto* pot = dynamic_cast<Pot*>(c->physique.held)) {
+        held = true;
+        handful = std::max(handful, pot->GetResourceAmount());
+      }
+      lost = std::max(lost, stockBefore - stock());
+      if (thrown) gained = std::max(gained, pit->GetResourceAmountOf(0) - pitBefore);
+      thrown = thrown || c->sub.thrownIntoPile != nullptr;
+      stockBefore = stock();
+      pitBefore = pit->GetResourceAmountOf(0);
+    });
+    EXPECT_FALSE(c->IsBusy()) << "the action ends";
+    EXPECT_EQ(c->physique.held, nullptr);
+    if (k.source == kFieldHarvestedBare) {
+      EXPECT_FALSE(held) << "no handful out of a bare field";
+      EXPECT_EQ(lost, 0.0f);
+      EXPECT_EQ(gained, 0.0f);
+      continue;
+    }
+    EXPECT_GT(handful, 0.0f) << "the creature carried a handful";
+    EXPECT_NEAR(lost, handful, 0.01f * handful) << "taken out of its source";
+    EXPECT_TRUE(thrown) << "thrown at the pit";
+    EXPECT_GT(gained, 0.0f) << "whose food grows";
+    if (tree != nullptr) EXPECT_EQ(tree->flags & kThingRemoved, 0) << "the tree still stands";
   }
 }
 

@@ -185,6 +185,31 @@ TEST(ChannelIdText, CodesRoundTripAndStayShort) {
   EXPECT_EQ(IdText((5u << 21)).size(), 1u);
 }
 
+// The bars of a member's ping on both sides of every step: a bar for each
+// started 100 ms (one at least, five at most) and the colour from green
+// through yellow to red; no bars while no ping is known.
+TEST(ChannelPingBars, CountAndColourStepAtTheirEdges) {
+  struct Case {
+    int32_t ping, count, red, green;
+  };
+  for (const Case& k : {Case{-1, 0, 0, 0}, Case{-500, 0, 0, 0},
+                        Case{0, 1, 1, 160},      // level 255
+                        Case{100, 1, 65, 160},   // level 204
+                        Case{101, 2, 65, 160},   // a second bar, the same level
+                        Case{249, 3, 160, 160},  // level 128
+                        Case{250, 3, 160, 158},  // level 127
+                        Case{401, 5, 160, 62},   // level 50
+                        Case{498, 5, 160, 1},    // level 1
+                        Case{499, 5, 160, 0},    // level 0
+                        Case{500, 5, 160, 0}, Case{9999, 5, 160, 0}, Case{INT32_MAX, 5, 160, 0}}) {
+    const PingBars bars = PingBarsFor(k.ping);
+    EXPECT_EQ(bars.count, k.count) << k.ping;
+    EXPECT_EQ(bars.red, k.red) << k.ping;
+    EXPECT_EQ(bars.green, k.green) << k.ping;
+    EXPECT_EQ(bars.blue, 0) << k.ping;
+  }
+}
+
 TEST(ChannelFields, NumbersReadWithinTheText) {
   FieldReader r(u"12:99999999999:x");
   uint32_t a = 0, b = 0;

@@ -5,7 +5,8 @@
 // room's message fades in to half strength once its camera has settled,
 // never while a box is up; the credits room's scrolls list the texts read
 // and page through the history, the front end's history box up while the
-// history scroll is open; and the rooms' ready rules.
+// history scroll is open, each scroll's text laid onto the page its
+// sub-mesh shows; and the rooms' ready rules.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/temple/creditsroom.h"
 #include "game/temple/optionsroom.h"
 #include "game/temple/universeroom.h"
+#include "tests/game_temple/box_font.h"
 #include "tests/game_temple/room_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -162,6 +164,38 @@ TEST_F(Rooms, TheCreditsScrollsListTheTextsReadAndPageThroughTheHistory) {
   room.ScrollClick(3, room.Controls()[2]->SubMesh());
   EXPECT_EQ(room.SelectedScroll(), 3);
   EXPECT_GE(room.Camera()->focusedSubMesh, 0);
+}
+
+TEST_F(Rooms, EachCreditsScrollShowsItsOwnPageWithItsText) {
+  CreditsRoomServices c;
+  c.people = [] { return std::vector<std::u16string>{u"Ada"}; };
+  c.text = [](int32_t n) -> std::u16string {
+    const std::string s = "T" + std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+  };
+  BoxFont font;
+  CreditsRoom room(shared_, c);
+  room.SetScrollFont(&font);
+  room.Load();
+  ASSERT_TRUE(room.Loaded()) << room.LastError();
+  room.UpdateControlStates();
+  for (int32_t k = 1; k <= CreditsRoom::kScrolls; ++k) {
+    const int32_t subMesh = room.Scene().SubMeshes().IndexOf("TW_SCROLL_LIB0" + std::to_string(k));
+    ASSERT_GE(subMesh, 0) << k;
+    const void* shown = nullptr;
+    for (const TempleControlDrawState& d : room.DrawStates())
+      if (d.subMesh == subMesh) shown = d.texture;
+    const TempleScrollPage& page = room.ScrollPage(k);
+    ASSERT_NE(page.Material(), nullptr) << k;
+    EXPECT_EQ(shown, page.Material()) << "scroll " << k << " shows its own page";
+    int yellow = 0;
+    for (int32_t x = 0; x < kScrollSize; ++x) yellow += page.PixelAt(x, 0) == kScrollTextColour ? 1 : 0;
+    EXPECT_GT(yellow, 0) << "scroll " << k << "'s first line";
+    EXPECT_EQ(page.Height(), static_cast<int32_t>(ScrollLines(room.ScrollText(k)).size()) * kScrollLineHeight) << k;
+  }
+  EXPECT_NE(room.ScrollPage(1).Material(), room.ScrollPage(2).Material());
+  room.Unload();
+  EXPECT_EQ(room.ScrollPage(1).Material(), nullptr) << "the pages go with the room";
 }
 
 TEST_F(Rooms, TheHistoryBoxIsUpWhileTheHistoryScrollIsOpen) {

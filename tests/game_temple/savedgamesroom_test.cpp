@@ -3,7 +3,9 @@
 // picture flies the camera up to it, its buttons act only once the camera
 // is there, a save asks for a name and writes the slot (listed after), a
 // load asks to be sure and restores the saved game, and the buttons of a
-// slot stay off before the camera arrives.
+// slot stay off before the camera arrives; the caption names the save the
+// camera flies to, and the scroll's text is laid onto the page its
+// sub-mesh shows.
 #include "game/temple/savedgamesroom.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include "tw3dlib/texture/texture.h"
 #include "platform/net/profiles.h"
 #include "platform/win/path.h"
+#include "tests/game_temple/box_font.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/headless_land.h"
 
@@ -77,7 +80,12 @@ class SavedGames : public testsupport::HeadlessLandTest {
     };
     s.askName = [this](std::function<void(const std::u16string&)> confirm) { confirmName_ = std::move(confirm); };
     s.entryMode = [] { return kTempleVisitFree; };
-    s.text = [](int32_t n) -> std::u16string { return n == 6826 ? u"%d hours %d minutes %d seconds" : u""; };
+    s.text = [](int32_t n) -> std::u16string {
+      if (n == 6826) return u"%d hours %d minutes %d seconds";
+      if (n == 1218) return u"Saved games";
+      if (n == 6690) return u"Autosave (land %.0f)";
+      return u"";
+    };
     s.playSeconds = [] { return 3723.0; };
     s.alignment = [this] { return alignment_; };
     room_ = std::make_unique<SavedGamesRoom>(shared_, *slots_, std::move(s));
@@ -274,6 +282,83 @@ TEST_F(SavedGames, ASavedSlotShowsItsPictureLargeWhilePreviewedElseFromItsSmallS
   EXPECT_TRUE(slots_->HasSlot(3)) << "the slot itself stays listed";
   room_->Unload();
   EXPECT_EQ(room_->EmptyFrame(), nullptr) << "the frame goes with the room";
+}
+
+TEST_F(SavedGames, TheCaptionNamesThePreviewedSlotAndTheScrollIsLaidOntoItsPage) {
+  BoxFont font;
+  room_->SetScrollFont(&font);
+  room_->Load();
+  ASSERT_TRUE(room_->Loaded()) << room_->LastError();
+  Run(5.0f);
+  EXPECT_FALSE(room_->Caption().shown) << "no picture previewed";
+
+  // The scroll's control shows the page: the heading on its first line,
+  // the play time on the second, each centred in yellow.
+  const int32_t scroll = room_->Scene().SubMeshes().IndexOf("TW_Scroll_Savegame");
+  ASSERT_GE(scroll, 0);
+  const TempleControlDrawState* scrollState = nullptr;
+  for (const TempleControlDrawState& d : room_->DrawStates())
+    if (d.subMesh == scroll) scrollState = &d;
+  ASSERT_NE(scrollState, nullptr);
+  ASSERT_NE(room_->ScrollPage().Material(), nullptr);
+  EXPECT_EQ(scrollState->texture, room_->ScrollPage().Material());
+  const TempleScrollPage& page = room_->ScrollPage();
+  EXPECT_EQ(page.PixelAt(128, 0), kScrollTextColour) << "the heading";
+  EXPECT_EQ(page.PixelAt(128, 10), kScrollTextColour) << "the play time";
+  EXPECT_NE(page.PixelAt(128, 60), kScrollTextColour) << "no save listed yet";
+
+  // An empty player's slot: no caption at any focus.
+  Click("TW_PICTURE_SAVEGAME_04");
+  Run(2.0f);
+  ASSERT_FLOAT_EQ(room_->Focus(), 1.0f);
+  EXPECT_FALSE(room_->Caption().shown);
+  // Saved: its date on top, its name below, at full strength; the scroll
+  // lists it (the date on line 5, the name on line 6).
+  Click("TW_BUTTON_SAVE03");
+  ASSERT_TRUE(confirmName_);
+  confirmName_(u"North");
+  ASSERT_TRUE(slots_->HasSlot(3));
+  Frame();
+  SavedGamesCaption caption = room_->Caption();
+  ASSERT_TRUE(caption.shown);
+  EXPECT_EQ(caption.alpha, 255);
+  EXPECT_EQ(caption.textSize, 30);
+  ASSERT_FALSE(slots_->Slots().empty());
+  EXPECT_EQ(caption.title, slots_->Slots().front().info.Date());
+  EXPECT_FALSE(caption.title.empty());
+  EXPECT_EQ(caption.body, u"North");
+  EXPECT_EQ(room_->ScrollPage().PixelAt(128, 60), kScrollTextColour) << "the save's name on the page";
+
+  // A click away takes the camera back (the caption fading out with it);
+  // then an empty slot the game keeps (15, an autosave): its standard
+  // description for this land, fading in with the flight.
+  Frame(-1, kTemplePress);
+  Frame(-1, kTempleRelease);
+  for (int i = 0; i < 80 && room_->Focus() > 0.0f; ++i) Frame(-1);
+  ASSERT_FLOAT_EQ(room_->Focus(), 0.0f);
+  EXPECT_FALSE(room_->Caption().shown);
+  room_->PictureClick(15);
+  bool faded = false;
+  for (int i = 0; i < 80 && room_->Focus() < 1.0f; ++i) {
+    Frame();
+    const float focus = room_->Focus();
+    caption = room_->Caption();
+    if (focus > 0.0f && focus < 1.0f) {
+      faded = true;
+      EXPECT_TRUE(caption.shown);
+      EXPECT_EQ(caption.alpha, static_cast<uint8_t>(focus * 255.0f));
+    }
+  }
+  EXPECT_TRUE(faded) << "the caption is seen in the flight";
+  ASSERT_FLOAT_EQ(room_->Focus(), 1.0f);
+  caption = room_->Caption();
+  ASSERT_TRUE(caption.shown);
+  EXPECT_TRUE(caption.title.empty());
+  EXPECT_EQ(caption.body, u"Autosave (land " + std::u16string(1, static_cast<char16_t>(u'0' + slots_->Land())) + u")");
+  EXPECT_EQ(caption.alpha, 255);
+
+  room_->Unload();
+  EXPECT_EQ(room_->ScrollPage().Material(), nullptr) << "the page goes with the room";
 }
 
 TEST(SavedGamesRoomNames, ALongNameShowsShortInTheToolTip) {

@@ -1,6 +1,7 @@
 // The parchment scrolls: the text's layout (wrapping, markers, picture
 // lines) and its pixels on the 16-bit scroll texture (the scrolled
-// parchment, the text in yellow over its shadow).
+// parchment, the text in yellow over its shadow); a room's page: its drag
+// held within the laid text and its pixels handed to the texture.
 #include "game/temple/templescrolltext.h"
 
 #include <gtest/gtest.h>
@@ -8,18 +9,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "game/temple/templescrollpage.h"
+#include "tests/game_temple/box_font.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/texture/texture.h"
 
-// Six pixels a unit; a line fills a box eight rows high.
-struct BoxFont final : TempleScrollFont {
-  float Width(const std::u16string& text) override { return 6.0f * static_cast<float>(text.size()); }
-  void Draw(uint16_t* pixels, int32_t x, int32_t y, const std::u16string& text, float factor, uint16_t colour) override {
-    const int32_t w = static_cast<int32_t>(Width(text) * factor);
-    for (int32_t j = y; j < y + 8; ++j)
-      for (int32_t i = x; i < x + w; ++i)
-        if (i >= 0 && i < 256 && j >= 0 && j < 256) pixels[j * 256 + i] = colour;
-  }
-};
+namespace {
 
 std::vector<uint8_t> Parchment() {
   std::vector<uint8_t> rgb(256 * 256 * 3);
@@ -100,6 +95,58 @@ TEST(TempleScrollText, MarkersWrappingAndPictureLines) {
   std::u16string full(6998, u'a');
   AddScrollLineBreak(full);
   EXPECT_EQ(full.size(), 6998u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TempleScrollText, APageDragsWithinItsTextAndHandsItsPixelsToTheTexture) {
+  BoxFont font;
+  std::u16string text;
+  BeginScrollText(text);
+  // Forty texts of a line and an empty one: 800 pixels, 560 past a page.
+  for (int i = 0; i < 40; ++i) AddScrollTextLine(text, u"Line", font);
+  EndScrollText(text);
+  TempleScrollPage page;
+  ASSERT_TRUE(page.Create());
+  ASSERT_NE(page.Material(), nullptr);
+  const std::vector<uint8_t> parchment = Parchment();
+  EXPECT_EQ(page.Render(parchment, font, text), 800);
+  // A drag of d pixels moves the offset by -d, held to 0 .. height - 240.
+  const struct {
+    int32_t delta, offset;
+    bool moved;
+  } drags[] = {{5, 0, false}, {-100, 100, true}, {-1000, 560, true}, {-1, 560, false}, {1000, 0, true}};
+  for (const auto& d : drags) {
+    EXPECT_EQ(page.Drag(d.delta), d.moved) << d.delta;
+    EXPECT_EQ(page.Offset(), d.offset) << d.delta;
+  }
+  // The texture holds what was laid: the first line's yellow, centred.
+  page.Render(parchment, font, text);
+  const int x = static_cast<int>((256.0f - 1.75f * 24.0f) / 2.0f);
+  ASSERT_EQ(page.PixelAt(x, 0), kScrollTextColour);
+  TW3DTexture* texture = page.Material()->texture;
+  TW3DTextureLock lock;
+  ASSERT_NE(TW3DTexture::Lock(texture, &lock), 0);
+  ASSERT_NE(lock.pixels, nullptr);
+  EXPECT_EQ(lock.pixels[x], kScrollTextColour);
+  EXPECT_EQ(lock.pixels[5 * (lock.pitch / 2) + 2], page.PixelAt(2, 5)) << "the parchment beside it";
+  TW3DTexture::Unlock(texture);
+
+  // A parchment not read lays the text on blank rows; an empty text is a
+  // page of parchment alone that does not scroll.
+  page.Render({}, font, text);
+  EXPECT_EQ(page.PixelAt(2, 5), 0xF000);
+  EXPECT_EQ(page.PixelAt(x, 0), kScrollTextColour);
+  std::u16string empty;
+  BeginScrollText(empty);
+  EndScrollText(empty);
+  EXPECT_EQ(page.Render(parchment, font, empty), 0);
+  EXPECT_EQ(page.PixelAt(x, 0), 0xF000 | 0xA << 4 | (x >> 4));
+  EXPECT_FALSE(page.Drag(-50));
+  page.Release();
+  EXPECT_EQ(page.Material(), nullptr);
 }
 
 }  // namespace

@@ -87,6 +87,16 @@ TEST_F(SupplyTest, ACarrierBringsTheStoresFoodToTheSiteAndItsFoodRisesByTheAmoun
   EXPECT_EQ(town_->GetWorshipFoodToSupply(), 0);
 }
 
+// The site's dance is made without a dance file: its ring still counts, so a
+// dancer is found as the dance's other participant.
+TEST_F(SupplyTest, TheSitesDanceCountsItsRing) {
+  MakeTownWithDancer(-1.0f);
+  ASSERT_EQ(site_->dance->groupCount, 1);
+  ASSERT_FALSE(site_->dance->groups.empty());
+  ASSERT_FALSE(site_->dance->groups[0]->members.empty());
+  EXPECT_EQ(site_->dance->FindOtherParticipant(nullptr), site_->dance->groups[0]->members[0]);
+}
+
 TEST_F(SupplyTest, LeavingTheJobWithTheFoodWithdrawsThePromise) {
   MakeTownWithDancer(100.0f);
   carrier_->SetState(kVillagerStateStartSupplyWorship);

@@ -1,7 +1,8 @@
 // The online service (a lobbyserver process on loopback) and the game's
 // client: login and its errors, tokens (forged, ended, expired), the game
 // listing by fingerprints, chat between two clients with the sender named by
-// the service, clans and their creature store, statistics and the ranking
+// the service, the members' pings measured and shown on every machine,
+// clans and their creature store, statistics and the ranking
 // answer, a map the channel chose downloaded when absent, weather and its
 // absence, hostile requests refused, and a hundred clients that connect and
 // drop at random.
@@ -224,6 +225,98 @@ TEST_F(Server, TwoPlayersMeetInAnInternetGamesChannelAndChatThroughTheService) {
     ann.Update();
   }
   EXPECT_EQ(members(ann), 1u);
+}
+
+// Pings over the service: each machine times its rounds and reports its
+// round trip; a member's ping is its own plus the host's, the same on every
+// machine, and the host's own record has none. Reports from outside the
+// channel, figures that are no round trip and a member's old report after
+// it left and came back are not taken.
+TEST_F(Server, AMembersPingIsMeasuredAndReachesEveryMachine) {
+  OnlineService annService(Url()), bobService(Url()), carolService(Url());
+  for (auto [s, n] : {std::pair{&annService, "ann"}, {&bobService, "bob"}, {&carolService, "carol"}}) {
+    ASSERT_EQ(s->Register(n, "pw"), 0);
+    ASSERT_EQ(s->Login(n, "pw"), kLoginOk);
+  }
+  const InternetFingerprints prints{"11", "22", "33"};
+  MPFEChannelData ann, bob;
+  InternetLobby annLobby(&ann, &annService, prints, u"ann"), bobLobby(&bob, &bobService, prints, u"bob");
+  ann.SetLayer(&annLobby);
+  bob.SetLayer(&bobLobby);
+  ann.SetLocalUser(u"ann", annService.UserId(), annService.UserId());
+  bob.SetLocalUser(u"bob", bobService.UserId(), bobService.UserId());
+  // Only the first round's measurement goes out by itself here, so the
+  // figures reported below stay.
+  annLobby.SetPingReportSpacing(1u << 30);
+  bobLobby.SetPingReportSpacing(1u << 30);
+  ASSERT_TRUE(annLobby.Connect() && bobLobby.Connect());
+  ASSERT_TRUE(annLobby.CreateGame(u"ann's game", "127.0.0.5"));
+  ASSERT_TRUE(bobLobby.ListGames());
+  ASSERT_EQ(bobLobby.Games().size(), 1u);
+  ASSERT_TRUE(bobLobby.JoinGame({}, {}, &bobLobby.Games()[0]));
+  const uint32_t annId = annService.UserId(), bobId = bobService.UserId();
+  auto pingOf = [](MPFEChannelData& d, uint32_t id) {
+    const MPFEPlayerDetails* m = d.FindPlayerById(id);
+    return m != nullptr ? m->ping : -2;
+  };
+  auto poll = [&] {
+    annLobby.PollNow();
+    bobLobby.PollNow();
+    ann.Update();
+    bob.Update();
+  };
+  for (int i = 0; i < 100 && (pingOf(ann, bobId) < 0 || pingOf(bob, bobId) < 0 || pingOf(bob, annId) == -2); ++i)
+    poll();
+  // Measured: on loopback well under the first bar's 100 ms.
+  EXPECT_GE(annLobby.RoundTrip(), 0);
+  EXPECT_GE(bobLobby.RoundTrip(), 0);
+  for (MPFEChannelData* d : {&ann, &bob}) {
+    EXPECT_GE(pingOf(*d, bobId), 0);
+    EXPECT_LT(pingOf(*d, bobId), 500);
+    EXPECT_EQ(pingOf(*d, annId), -1) << "the host's record shows no ping";
+  }
+
+  // Known figures: Bob's shown ping is his round trip and the host's.
+  ASSERT_TRUE(annService.ReportPing("ann's game", 30));
+  ASSERT_TRUE(bobService.ReportPing("ann's game", 320));
+  poll();
+  EXPECT_EQ(pingOf(ann, bobId), 350);
+  EXPECT_EQ(pingOf(bob, bobId), 350);
+  EXPECT_EQ(pingOf(ann, annId), -1);
+  EXPECT_EQ(PingBarsFor(pingOf(ann, bobId)).count, 4);
+
+  // What the service does not take.
+  const std::string channel = "&channel=ann%27s%20game";
+  struct Case {
+    const char* what;
+    std::string form;
+    int status;
+  };
+  const Case cases[] = {
+      {"one who is not in the channel", "token=" + carolService.Token() + channel + "&ms=5", 400},
+      {"a forged token", "token=ffff" + channel + "&ms=5", 403},
+      {"a negative figure", "token=" + bobService.Token() + channel + "&ms=-5", 400},
+      {"a figure with more after it", "token=" + bobService.Token() + channel + "&ms=12x", 400},
+      {"no figure", "token=" + bobService.Token() + channel + "&ms=", 400},
+      {"past a minute", "token=" + bobService.Token() + channel + "&ms=60001", 400},
+      {"past any number", "token=" + bobService.Token() + channel + "&ms=99999999999999999999", 400},
+      {"another channel", "token=" + bobService.Token() + "&channel=elsewhere&ms=5", 400},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Raw(Post("/channels/ping", c.form)), c.status) << c.what;
+  std::vector<OnlineService::Member> members;
+  ASSERT_TRUE(carolService.Members("ann's game", &members));
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0].ping, 30);
+  EXPECT_EQ(members[1].ping, 320);
+  EXPECT_EQ(Raw(Post("/channels/ping", "token=" + bobService.Token() + channel + "&ms=60000")), 200);
+
+  // Bob leaves and comes back: his last visit's figure is gone.
+  ASSERT_TRUE(bobService.LeaveChannel("ann's game"));
+  ASSERT_TRUE(bobService.JoinChannel("ann's game", false));
+  ASSERT_TRUE(carolService.Members("ann's game", &members));
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[1].name, "bob");
+  EXPECT_EQ(members[1].ping, -1);
 }
 
 TEST_F(Server, AClanIsMadeAndJoinedAndOnlyMembersStoreCreatures) {

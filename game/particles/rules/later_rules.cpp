@@ -70,19 +70,7 @@ std::vector<LaterRuleClass> BuildClasses() {
                 F("TimeBetweenFightsAt1", 0, 10, 5), F("FightDurationAt0", 0, 2, 1), F("FightDurationAt1", 0, 2, 2),
                 F("SpeedUpDuringFight", 1, 4, 2), F("FightFracWhenEmitting", 0, 1, 0.2f), G("GroupFightSparkle"),
                 G("GroupPlayerSymbol")}});
-  // Beams, arcs, plasma, surfaces.
-  c.push_back({"UR_SimpleBeam", kCreate, 7,
-               {G("BeamGroup"), I("MaxJointsPerFork", 1, 20, 0), I("NumSplinePoints", 1, 10, 5), I("NumBeams", 1, 10, 3),
-                F("WiggleFreq", 0, 10, 4), F("WiggleSpeed", 0, 10, 1), F("SpeedV", 0, 1, 1), F("MinHeight", 0, 5, 0),
-                F("RandomFrac", 0, 0.2f, 0.1f), F("ForkScaleMin", 0, 5, 1), F("ForkScaleMax", 0, 5, 1)}});
-  c.push_back({"UR_ObjectArcer", kCreate, 7,
-               {F("RandomFrac", 0, 0.2f, 0.1f), F("ScaleTangents", 0, 5, 1), F("RandomTangents", 0, 0.8f, 0.2f),
-                I("JointsPerArc", 5, 20, 19), I("AverageTicksPerUpdate", 0, 50, 10), Crea("ChainCreator")}});
-  c.push_back({"UR_Plasma", kCreate, 7,
-               {F("ScaleTangents", 0, 5, 1), F("RandomTangents", 0, 0.8f, 0.2f), I("JointsPerArc", 5, 20, 19),
-                Crea("ChainCreator"), I("MaxAlpha", 50, 255, 255), G("BeamGroup"), I("NumSplinePoints", 1, 10, 5),
-                I("NumBeams", 1, 10, 3), F("WiggleFreq", 0, 10, 4), F("WiggleSpeed", 0, 10, 1), F("SpeedV", 0, 1, 1),
-                F("RandomFrac", 0, 0.2f, 0.1f), F("ForkScaleMin", 0, 5, 1), F("ForkScaleMax", 0, 5, 1)}});
+  // Surfaces.
   c.push_back({"ZR_SurfRevol", kCreate, 7,
                {I("FunctionIndex", 0, 2, 0), File("TextureFileName"), B("UseAdditiveAlpha", false),
                 B("MaterialUpdateZBuffer", false), B("MaterialSetDoubleSided", true),

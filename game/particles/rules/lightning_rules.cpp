@@ -15,11 +15,13 @@
 #include "game/particles/psys_maths.h"
 #include "game/particles/render_particle.h"
 #include "game/particles/save.h"
+#include "game/particles/shapes.h"
 #include "game/particles/shield.h"
 #include "game/particles/target_list.h"
 #include "game/particles/rules/event_conditions.h"
 #include "game/world/gmap.h"
 #include "game/world/mapwalks.h"
+#include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
 
 namespace {
@@ -40,6 +42,12 @@ struct LightningState {
   };
   std::vector<Strike> strikes;
   int32_t strikeAtoms = 0;
+  struct ArcCandidate {
+    int32_t stamp;
+    GameThing* object;
+  };
+  std::vector<ArcCandidate> arcCandidates;
+  int32_t arcAtoms = 0;
 };
 const PerGame<LightningState> kPerGame;
 
@@ -688,9 +696,13 @@ void UR_Lightning::Strike(CollectionData* d, LightningTarget& t, const TW3DVecto
   PSysManager* m = d->collection != nullptr ? d->collection->manager : nullptr;
   t.lightCountdown = PSysRandInt(LifeUpdates());
   CreateLightMapAtom(m, centre);
-  // Arcs over struck objects come with the object arcer; the mark keeps an
-  // object from being handed to it twice in one search.
-  if (t.arcMarked == 0 && d->sinceSearch > 0.2f) t.arcMarked = 1;
+  // The mark keeps an object from being handed to the arcs twice in one
+  // search; only a thing with a mesh can carry them.
+  if (t.arcMarked == 0 && d->sinceSearch > 0.2f) {
+    t.arcMarked = 1;
+    auto* o = t.isObject != 0 ? dynamic_cast<Object*>(t.object) : nullptr;
+    if (o != nullptr && MeshShapeOfPack(o->GetMeshIndex()) != nullptr) AddObjectArcCandidate(o);
+  }
   const TW3DVector p = t.GetPosition();
   const PSysSpellEvent event = Event(3, p, d->partner != nullptr ? 2.0f : 1.0f, nullptr);
   if (m != nullptr && m->GetSpell() != nullptr) {
@@ -781,6 +793,204 @@ void RefreshLightningTargets() {
   }
 }
 
-void ResetLightningQueues() { kPerGame->strikes.clear(); }
+void ResetLightningQueues() {
+  kPerGame->strikes.clear();
+  kPerGame->arcCandidates.clear();
+}
+
+void AddObjectArcCandidate(GameThing* thing) {
+  auto& own = *kPerGame;
+  if (own.arcAtoms >= UR_ObjectArcer::kMostArcs) return;
+  auto& list = own.arcCandidates;
+  if (list.size() == list.capacity()) list.reserve(list.capacity() + 10);
+  list.push_back(LightningState::ArcCandidate{thing != nullptr ? PSysGame().GameTurn() : 0, thing});
+}
+
+int32_t ObjectArcCandidateCount() { return static_cast<int32_t>(kPerGame->arcCandidates.size()); }
+int32_t LiveObjectArcCount() { return kPerGame->arcAtoms; }
 
 int32_t LightningDataCount() { return kPerGame->count; }
+
+// ---------------------------------------------------------------------------
+// UR_ObjectArcer
+
+namespace {
+
+TW3DVector RandInBall() {
+  TW3DVector q;
+  PSysRandInUnitSphere(&q);
+  return q;
+}
+
+TW3DVector Plus(const TW3DVector& a, const TW3DVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+TW3DVector Times(const TW3DVector& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+
+TW3DVector Cross(const TW3DVector& a, const TW3DVector& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+TW3DVector Normalised(const TW3DVector& v) {
+  const float l = Length(v);
+  return l > 0.0f ? Times(v, 1.0f / l) : TW3DVector{0, 0, 0};
+}
+
+// The thing's stamp renewed while it is active, else the thing dropped.
+void RefreshArcObject(UR_ObjectArcer::AtomData* d) {
+  if (d->object == nullptr) return;
+  if (d->object->IsActive() == 1) d->stamp = PSysGame().GameTurn();
+  else d->object = nullptr;
+}
+
+}  // namespace
+
+UR_ObjectArcer::AtomData::AtomData(AtomCollectionModifier* owningRule) : BaseAtomModifierData(owningRule) {
+  ++kPerGame->arcAtoms;
+}
+
+UR_ObjectArcer::AtomData::~AtomData() { --kPerGame->arcAtoms; }
+
+void UR_ObjectArcer::DeclareProperties(PropertyMap& map) {
+  AtomCreateRule::DeclareProperties(map);
+  map.AddFloatProperty("RandomFrac", &randomFrac, 0, 0.2f);
+  map.AddFloatProperty("ScaleTangents", &scaleTangents, 0, 5);
+  map.AddFloatProperty("RandomTangents", &randomTangents, 0, 0.8f);
+  map.AddIntegerProperty("JointsPerArc", &jointsPerArc, 5, 20);
+  map.AddIntegerProperty("AverageTicksPerUpdate", &averageTicksPerUpdate, 0, 50);
+  map.AddPointerProperty("ChainCreator", &chainCreator);
+}
+
+bool UR_ObjectArcer::SampleSurface(GameThing* thing, AtomData* d) {
+  auto* object = dynamic_cast<Object*>(thing);
+  if (object == nullptr) return false;
+  // The shape of the thing's mesh stands for its engine object, so that a
+  // headless game samples the same points.
+  const PSysMeshShape* shape = MeshShapeOfPack(object->GetMeshIndex());
+  if (shape == nullptr || shape->parts.empty()) return false;
+  std::size_t vertices = 0;
+  for (const PSysMeshShape::Part& part : shape->parts)
+    for (const PSysMeshShape::Primitive& prim : part.primitives) vertices += prim.vertices.size();
+  if (vertices < 1) return false;
+  const PSysMeshShape::Part& part =
+      shape->parts[static_cast<std::size_t>(PSysRandInt(static_cast<int32_t>(shape->parts.size())))];
+  if (part.primitives.empty()) return false;
+  const PSysMeshShape::Primitive& prim =
+      part.primitives[static_cast<std::size_t>(PSysRandInt(static_cast<int32_t>(part.primitives.size())))];
+  if (prim.vertices.empty()) return false;
+  DisplayMatrix m;
+  object->BuildDisplayMatrix(&m);
+  TW3DVector origin;
+  m.Transform(0, 0, 0, &origin.x, &origin.y, &origin.z);
+  d->points.assign(kSurfacePoints, TW3DVector{0, 0, 0});
+  d->normals.assign(kSurfacePoints, TW3DVector{0, 0, 0});
+  for (int32_t e = 0; e < kSurfacePoints; ++e) {
+    const auto v = static_cast<std::size_t>(PSysRandInt(static_cast<int32_t>(prim.vertices.size())));
+    const TW3DVector& p = prim.vertices[v];
+    TW3DVector& out = d->points[static_cast<std::size_t>(e)];
+    m.Transform(p.x, p.y, p.z, &out.x, &out.y, &out.z);
+    // The mesh keeps no normals: the vertex's is its triangles' own.
+    TW3DVector n{0, 0, 0};
+    for (std::size_t k = 0; k + 2 < prim.triangles.size(); k += 3) {
+      const std::size_t a = prim.triangles[k], b = prim.triangles[k + 1], c = prim.triangles[k + 2];
+      if (a != v && b != v && c != v) continue;
+      if (a >= prim.vertices.size() || b >= prim.vertices.size() || c >= prim.vertices.size()) continue;
+      const TW3DVector& pa = prim.vertices[a];
+      const TW3DVector& pb = prim.vertices[b];
+      const TW3DVector& pc = prim.vertices[c];
+      n = Plus(n, Cross(TW3DVector{pb.x - pa.x, pb.y - pa.y, pb.z - pa.z}, TW3DVector{pc.x - pa.x, pc.y - pa.y, pc.z - pa.z}));
+    }
+    TW3DVector turned;
+    m.Transform(n.x, n.y, n.z, &turned.x, &turned.y, &turned.z);
+    d->normals[static_cast<std::size_t>(e)] =
+        Normalised(TW3DVector{turned.x - origin.x, turned.y - origin.y, turned.z - origin.z});
+  }
+  return true;
+}
+
+bool UR_ObjectArcer::ApplyToCollection(AtomCollection* c) {
+  if (creator == nullptr) return false;
+  auto& own = *kPerGame;
+  while (!own.arcCandidates.empty()) {
+    const LightningState::ArcCandidate candidate = own.arcCandidates.back();
+    own.arcCandidates.pop_back();
+    // A candidate no arcer took within a turn of its strike (its effect
+    // ended first) is let go unasked: its thing may be gone by now.
+    if (candidate.stamp < PSysGame().GameTurn() - 1 || !MayAddAtom(c)) continue;
+    AtomCore* atom = AtomCore::NewAtom();
+    if (atom == nullptr) continue;
+    c->AddAtomWithSubCollections(atom, nextGroups.data(), static_cast<int32_t>(nextGroups.size()));
+    atom->renderParticle = creator->CreateRenderParticle(atom);
+    AtomData* d = FindOrMakeAtomData<AtomData>(atom, this);
+    if (d == nullptr) {
+      c->RemoveAtom(atom);
+      continue;
+    }
+    d->stamp = candidate.stamp;
+    d->object = candidate.object;
+    RefreshArcObject(d);
+    if (d->object == nullptr || !SampleSurface(d->object, d)) c->RemoveAtom(atom);
+    else atom->position = c->WorldToFrame(d->points[0]);  // its own particle sits on the thing
+  }
+  for (AtomCore* atom = c->atoms; atom != nullptr;) {
+    AtomCore* following = atom->next;
+    AtomData* d = FindOrMakeAtomData<AtomData>(atom, this);
+    if (d == nullptr) {
+      atom = following;
+      continue;
+    }
+    RefreshArcObject(d);
+    --d->hold;
+    if (d->object == nullptr || d->points.empty()) {
+      c->RemoveAtom(atom);
+      atom = following;
+      continue;
+    }
+    if (d->hold < 0) {
+      d->hold = PSysRandInt(averageTicksPerUpdate);
+      const auto n = static_cast<int32_t>(d->points.size());
+      const auto a = static_cast<std::size_t>(PSysRandInt(n));
+      const auto b = static_cast<std::size_t>(PSysRandInt(n));
+      d->endA = d->points[a];
+      d->tangentA = d->normals[a];
+      d->endB = d->points[b];
+      d->tangentB = d->normals[b];
+    }
+    AtomCollection* s = atom->subCollections;
+    if (s == nullptr) return false;
+    if (s->atoms == nullptr) {
+      ParticleChainCreator* cc = chainCreator != nullptr ? chainCreator->AsChainCreator() : nullptr;
+      if (cc != nullptr) {
+        s->collectionFlags &= static_cast<uint8_t>(~kCollectionInterpolate);
+        delete s->chain;
+        s->chain = cc->CreateChain(jointsPerArc);
+        if (s->chain != nullptr) {
+          for (int32_t i = 0; i < jointsPerArc && MayAddAtom(s); ++i) {
+            AtomCore* joint = AtomCore::NewAtom();
+            if (joint == nullptr) break;
+            s->AddAtomWithSubCollection(joint, -1);
+            joint->renderParticle = cc->CreateChainJoint(joint, s->chain, i);
+          }
+        }
+      }
+    }
+    PlaceArc(s, d);
+    atom = following;
+  }
+  return true;
+}
+
+void UR_ObjectArcer::PlaceArc(AtomCollection* s, AtomData* d) const {
+  const TW3DVector& a = d->endA;
+  const TW3DVector& b = d->endB;
+  const float len = Length(TW3DVector{a.x - b.x, a.y - b.y, a.z - b.z});
+  const TW3DVector t1 = Times(Plus(d->tangentA, Times(RandInBall(), randomTangents)), len * scaleTangents);
+  const TW3DVector t2 = Times(Plus(d->tangentB, Times(RandInBall(), randomTangents)), len * scaleTangents);
+  const TW3DVector c3 = Plus(Plus(Times(a, 2.0f), Times(b, -2.0f)), Plus(t1, t2));
+  const TW3DVector c2 = Plus(Plus(Times(a, -3.0f), Times(b, 3.0f)), Plus(Times(t1, -2.0f), Times(t2, -1.0f)));
+  const int32_t n = s->atomCount;
+  int32_t i = 0;
+  for (AtomCore* joint = s->atoms; joint != nullptr; joint = joint->next, ++i) {
+    const float t = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.5f;
+    const TW3DVector p = Plus(Plus(Plus(Times(c3, t * t * t), Times(c2, t * t)), Times(t1, t)), a);
+    joint->position = s->WorldToFrame(Plus(p, Times(RandInBall(), randomFrac * len)));
+  }
+}

@@ -158,13 +158,74 @@ class UR_LightningStrike : public AtomCreateRule {
   };
 };
 
+// Small arcs crawling over the things a bolt struck: each candidate the
+// bolt hands over becomes an atom whose arc joins two points of the thing's
+// mesh surface (held for a random number of steps, its tangents along their
+// normals redrawn every step), while the thing stays active.
+class UR_ObjectArcer : public AtomCreateRule {
+ public:
+  explicit UR_ObjectArcer(PersistentOwner* owner) : AtomCreateRule(owner) {}
+  const char* ClassName() const override { return "UR_ObjectArcer"; }
+  void DeclareProperties(PropertyMap& map) override;
+  bool ApplyToCollection(AtomCollection* c) override;
+
+  // Arcs alive at once, past which struck things are not handed over.
+  static constexpr int32_t kMostArcs = 100;
+  // Surface points sampled per thing.
+  static constexpr int32_t kSurfacePoints = 5;
+
+  float randomFrac = 0.1f;
+  float scaleTangents = 1.0f;
+  float randomTangents = 0.2f;
+  int32_t jointsPerArc = 19;
+  int32_t averageTicksPerUpdate = 10;
+  ParticleCreator* chainCreator = nullptr;
+
+  // Not saved: a loaded arc atom gets a new one without a thing (and goes).
+  class AtomData : public BaseAtomModifierData {
+   public:
+    explicit AtomData(AtomCollectionModifier* rule = nullptr);
+    ~AtomData() override;
+    int32_t GetSaveType() override { return 0; }
+    void ForgetLinks() override {
+      BaseAtomModifierData::ForgetLinks();
+      object = nullptr;
+    }
+    int32_t stamp = 0;
+    GameThing* object = nullptr;
+    std::vector<TW3DVector> points;
+    std::vector<TW3DVector> normals;
+    int32_t hold = 0;
+    TW3DVector endA{0, 0, 0};
+    TW3DVector endB{0, 0, 0};
+    TW3DVector tangentA{0, 0, 0};
+    TW3DVector tangentB{0, 0, 0};
+  };
+
+  // The thing's mesh surface: kSurfacePoints points of one random piece of
+  // one random part, in the world, with their normals (the normalised sum of
+  // the normals of the piece's triangles at the vertex; none gives zero).
+  // False (nothing sampled) without a mesh with a vertex.
+  static bool SampleSurface(GameThing* thing, AtomData* d);
+
+ private:
+  void PlaceArc(AtomCollection* s, AtomData* d) const;
+};
+
+// A struck thing handed to the arcs (stamped with the current turn), unless
+// kMostArcs arcs are alive.
+void AddObjectArcCandidate(GameThing* thing);
+int32_t ObjectArcCandidateCount();
+int32_t LiveObjectArcCount();
+
 // The weather's lightning call-back: one strike for UR_LightningStrike.
 void QueueLightningStrike(const TW3DVector& position, int32_t value);
 int32_t QueuedLightningStrikes();
 // Once a game turn before the effects run: every object target still
 // active is stamped, every one gone is dropped.
 void RefreshLightningTargets();
-// The game's end and a load: the strike queue is emptied.
+// The game's end and a load: the strike queue and the arc candidates are
+// emptied.
 void ResetLightningQueues();
 // The live lightning data, newest first (the join search's list).
 int32_t LightningDataCount();

@@ -2,6 +2,7 @@
 // saved data.
 #include "game/particles/class_registry.h"
 #include "game/particles/rules/appearance_rules.h"
+#include "game/particles/rules/beam_rules.h"
 #include "game/particles/rules/belief_rules.h"
 #include "game/particles/rules/chain_rules.h"
 #include "game/particles/rules/create_rules.h"
@@ -134,10 +135,10 @@ void RegisterRules(ClassRegistry& r) {
   later("UR_TownCentreBelief");
   built("UR_Lightning", MakePersistent<UR_Lightning>);
   built("UR_LightningStrike", MakePersistent<UR_LightningStrike>);
-  later("UR_SimpleBeam");
+  built("UR_SimpleBeam", MakePersistent<UR_SimpleBeam>);
   built("UR_Rope", MakePersistent<UR_Rope>);
-  later("UR_ObjectArcer");
-  later("UR_Plasma");
+  built("UR_ObjectArcer", MakePersistent<UR_ObjectArcer>);
+  built("UR_Plasma", MakePersistent<UR_Plasma>);
   later("ZR_SurfRevol");
   built("SetInitialRandomOrientations", MakePersistent<SetInitialRandomOrientations>);
   built("AddSubCollectionsToAtom", MakePersistent<AddSubCollectionsToAtom>);
@@ -177,6 +178,11 @@ PSysBase* MakeRuleData(int32_t type) {
     case 184: return PSYS_NEW SpellPointInf();
     case 192: return PSYS_NEW UR_ManaPathNew::AtomData();
     case 190: return PSYS_NEW UR_BeliefSprite::AtomData();
+    case 185: return PSYS_NEW BeamPathData(nullptr, UR_SimpleBeam::kPathSaveType);
+    case 186: return PSYS_NEW UR_PlasmaInf();
+    case 188: return PSYS_NEW BeamPathData(nullptr, UR_Plasma::kPathSaveType);
+    case 189: return PSYS_NEW UR_Plasma::AtomData();
+    case 191: return PSYS_NEW UR_SimpleBeam::AtomData();
     case 248: return PSYS_NEW UR_Rope::CollectionData();
     case 249: return PSYS_NEW UR_Articulate::CollectionData();
     case 204: return PSYS_NEW CheckShieldDeflections::AtomData();

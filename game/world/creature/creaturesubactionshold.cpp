@@ -1,5 +1,6 @@
 // The sub-actions that take things into the creature's hand, use what it
 // holds, put it down, throw it and make piles that it then carries.
+#include <algorithm>
 #include <cmath>
 
 #include "game/core/balance/inforecords_world.h"
@@ -8,7 +9,9 @@
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/creature/creaturesuitability.h"
 #include "game/world/people/villager.h"
+#include "game/world/things/field.h"
 #include "game/world/things/pot.h"
+#include "game/world/trees/tree.h"
 
 namespace {
 
@@ -112,6 +115,37 @@ float CappedAmount(GameThing* target, float amount) {
 // What a pile of the pot kind holds at most (0 for a kind outside the table).
 float HandfulCapacity(int32_t entry) {
   return entry >= 0 && entry < kPotInfoCount ? PotInfoTable()[entry].Capacity() : 0.0f;
+}
+
+// The fruit a tree bears is grown out of it: a handful costs the tree that
+// much of its wood, and a tree never gives so much that nothing of it would
+// stand (its last unit stays).
+float TreeFruit(Tree& tree) { return std::max(0.0f, static_cast<float>(tree.GetWoodAmount()) - 1.0f); }
+
+// What a source gives up for a handful of `wanted`: a pile what it holds, a
+// field what its crop's harvest yields, a tree its fruit; anything else
+// nothing, for a handful is never made from nothing.
+float HandfulFrom(GameThing* source, float wanted) {
+  if (!(wanted > 0.0f) || source == nullptr) return 0.0f;
+  if (auto* pot = dynamic_cast<Pot*>(source)) return std::min(wanted, pot->GetResourceAmount());
+  if (auto* field = dynamic_cast<Field*>(source)) return field->HarvestYield(wanted);
+  if (Tree* tree = source->AsTree()) return std::min(std::trunc(wanted), TreeFruit(*tree));
+  return 0.0f;
+}
+
+// Takes a handful of `amount` out of its source at the grasp: what the
+// source gave (less when it lost some since the handful was made).
+float TakeHandful(GameThing* source, float amount) {
+  if (auto* pot = dynamic_cast<Pot*>(source)) return pot->TakeAmount(pot->GetResourceKind(), amount, nullptr);
+  if (auto* field = dynamic_cast<Field*>(source)) return field->Harvest(amount);
+  if (Tree* tree = source->AsTree()) {
+    const float given = std::min(std::trunc(amount), TreeFruit(*tree));
+    const float wood = tree->GetWoodValue();
+    if (!(given > 0.0f) || !(wood > 0.0f)) return 0.0f;
+    tree->ShrinkBy(tree->GetScale() * given / wood);
+    return given;
+  }
+  return 0.0f;
 }
 
 }  // namespace
@@ -286,10 +320,13 @@ int32_t SubCreatePickUpThenRemoveStart(Creature& c) {
   // so without an amount the handful is as much as the kind's pile holds.
   float wanted = static_cast<float>(static_cast<int32_t>(slot.value * 1000.0f));
   if (!(wanted > 0.0f)) wanted = HandfulCapacity(slot.integer);
-  const float amount = CappedAmount(target, wanted);
+  // A bare field, an empty pile or a tree too small to bear fruit gives no handful.
+  const float amount = HandfulFrom(target, wanted);
+  c.sub.createdObject = nullptr;
+  if (!(amount > 0.0f)) return SUB_STATE_FAILURE;
   c.sub.createdObject = CreatureCreatePot(c, at, slot.integer, amount, c.body.userSize * 3.75f);
   c.agenda.onceWord = 0;
-  return SUB_STATE_DONE;
+  return c.sub.createdObject != nullptr ? SUB_STATE_DONE : SUB_STATE_FAILURE;
 }
 
 int32_t SubCreatePickUpThenRemoveUpdate(Creature& c) { return PickUpStartOn(c, c.sub.createdObject); }
@@ -298,10 +335,25 @@ int32_t SubCreatePickUpThenRemoveFinish(Creature& c) {
   const int32_t result = PickUpUpdateOn(c, LiveObject(c.sub.createdObject));
   if (c.body.objectActionStatus == 3 && c.agenda.onceWord == 0) {
     auto* made = dynamic_cast<Pot*>(LiveObject(c.sub.createdObject));
-    auto* source = dynamic_cast<Pot*>(SlotThing(c));
+    GameThing* source = SlotThing(c);
     if (made == nullptr || source == nullptr) return SUB_STATE_FAILURE;
-    source->TakeAmount(source->GetResourceKind(), made->GetResourceAmount(), nullptr);
+    const float asked = made->GetResourceAmount();
+    const float given = TakeHandful(source, asked);
     c.agenda.onceWord = 1;
+    if (!(given > 0.0f)) {
+      // The source was emptied since the handful was made: there is no
+      // handful, and the creature lets go of the empty one.
+      if (c.physique.held == made) {
+        c.body.ReleaseHeldObject();
+        c.physique.held = nullptr;
+      }
+      made->Remove(false);
+      c.sub.createdObject = nullptr;
+      return SUB_STATE_FAILURE;
+    }
+    // Farmers, the hand or another creature took from the source since the
+    // handful was made: it holds only what the source gave.
+    if (given < asked) made->TakeAmount(made->GetResourceKind(), asked - given, nullptr);
   }
   return result;
 }

@@ -264,6 +264,12 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
     case S::kIsWorkshop:
       yes = As<Workshop>(t) != nullptr;
       break;
+    case S::kHasCrop: {
+      // A field with a crop to take a handful from.
+      Field* field = As<Field>(t);
+      yes = field != nullptr && field->HasCrop();
+      break;
+    }
     case S::kIsOtherPlayersField:
       yes = As<Field>(t) != nullptr && OtherPlayers(t, c);
       break;
@@ -335,9 +341,9 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
       break;
     default:
       // Stand-in: the questions about things whose state is not kept yet answer no: water carriers, breeder
-      // disciples, town totems, food piles, field crops, planting places, villagers' work, football, spell
+      // disciples, town totems, food piles, planting places, villagers' work, football, spell
       // seed kinds, toys, scaffolds, stealing, partners and amusing spells. Replaced by: those things' own
-      // answers (the toys, spell seeds, field crops, storage pit piles, football and creature partners).
+      // answers (the toys, spell seeds, storage pit piles, football and creature partners).
       yes = false;
       break;
   }

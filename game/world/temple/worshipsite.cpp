@@ -132,6 +132,9 @@ void WorshipSite::CreateDance() {
       ring->capacity = record != nullptr ? std::max(1, record->GroupCapacity()) : 1;
       ring->kind = 0;
       dance->fixedGroups.push_back(ring);
+      // No dance file names this dance's groups, so its count is set here:
+      // the participant queries walk only the counted groups.
+      dance->groupCount = 1;
     }
     dance->subclassValues[0] = kSiteFirstDanceRow + slot;
     SetChantIntensity(0.5f);

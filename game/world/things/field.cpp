@@ -225,27 +225,20 @@ float Field::Harvest(float amount) {
 
 // ---- the hand ----
 
-namespace {
-
-// What Harvest(amount) would give, without taking it (so that no pot is
-// filled with food the field does not give up, and the field loses nothing
-// when no pot can be made).
-float HarvestYield(const Field& field, float amount) {
-  if (field.food <= 0.0f || field.NeedsPreparing() || field.Kind() == nullptr) return 0.0f;
+float Field::HarvestYield(float amount) const {
+  if (food <= 0.0f || NeedsPreparing() || fieldType == nullptr) return 0.0f;
   const float n = std::trunc(amount);
-  const bool ripe = field.IsRipe();
-  const float lost = ripe ? n : std::trunc(n + amount * field.Kind()->UnripeWaste());
-  if (lost < field.food) return n;
-  return ripe ? std::trunc(field.food) : std::trunc(amount * field.Kind()->UnripeWaste());
+  const bool ripe = IsRipe();
+  const float lost = ripe ? n : std::trunc(n + amount * fieldType->UnripeWaste());
+  if (lost < food) return n;
+  return ripe ? std::trunc(food) : std::trunc(amount * fieldType->UnripeWaste());
 }
-
-}  // namespace
 
 int Field::CanPickUp(GInterfaceStatus* /*status*/) { return HasCropToGrab() ? 1 : 0; }
 
 int Field::PickUp(GInterfaceStatus* status) {
   const float portion = fieldType != nullptr ? Truncated(fieldType->HandPortion()) : 0.0f;
-  const float yield = HarvestYield(*this, portion);
+  const float yield = HarvestYield(portion);
   if (yield <= 0.0f) return 0;
   TownSystem& towns = CurrentGame().Towns();
   Object* pot = towns.CreatePile(0, static_cast<int32_t>(yield), position);
@@ -260,7 +253,7 @@ int32_t Field::TakeHandful(GInterfaceStatus* status, const MapCoords& hand) {
   auto amount = static_cast<int32_t>(std::min(towns.FoodPotHandPortion(), food));
   if (IsRipe()) amount /= 2;
   if (amount <= 0) return 0;
-  const auto yield = static_cast<int32_t>(HarvestYield(*this, static_cast<float>(amount)));
+  const auto yield = static_cast<int32_t>(HarvestYield(static_cast<float>(amount)));
   if (yield <= 0) return 0;
   Object* pot = towns.CreatePile(0, yield, hand);
   if (pot == nullptr) return 0;

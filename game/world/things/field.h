@@ -71,6 +71,10 @@ class Field : public Abode {
   bool ContainsPoint(const MapCoords& at) const;
   // Takes `amount` of the crop; the food obtained (see field.cpp).
   float Harvest(float amount);
+  // What Harvest(amount) would give, without taking it: so that no pot is
+  // filled with food the field does not give up, and the field loses
+  // nothing when no pot can be made.
+  float HarvestYield(float amount) const;
 
   // ---- the hand ----
   // A food pot of the kind's hand portion goes into the hand and the field

@@ -1,0 +1,88 @@
+#include "game/temple/templescrollpage.h"
+
+#include "tw3dlib/font/font.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/texture/texture.h"
+#include "tw3dlib/texture/vram_tex.h"
+
+namespace {
+
+constexpr float kScrollTextSize = 10.0f;
+// The pictures' blend, as the rooms' other pages.
+constexpr int kPageBlendMode = 5;
+constexpr size_t kPagePixels = static_cast<size_t>(kScrollSize) * kScrollSize;
+
+}  // namespace
+
+float TempleEngineScrollFont::Width(const std::u16string& text) {
+  return TW3DFont::GetTextWidth(TW3DFont::Handle(0), text.c_str(), static_cast<int>(text.size()), kScrollTextSize);
+}
+
+void TempleEngineScrollFont::Draw(uint16_t* pixels, int32_t x, int32_t y, const std::u16string& text,
+                                  float widthFactor, uint16_t colour) {
+  TW3DFont::DrawTextToBuffer(TW3DFont::Handle(0), pixels, kScrollSize, text.c_str(), static_cast<int>(text.size()),
+                             static_cast<float>(x), static_cast<float>(y), kScrollTextSize, widthFactor, colour);
+}
+
+TempleScrollPage::TempleScrollPage() : pixels_(kPagePixels, 0) {}
+
+bool TempleScrollPage::Create() {
+  Release();
+  // The 4444 format: the page's pixels carry their alpha.
+  const std::uint32_t format = 0;
+  texture_ = TW3DTexture::Create(pixels_.data(), TW3DTexture::kRaw, 0, &format);
+  if (texture_ != nullptr) material_ = TW3DMaterial::Create(kPageBlendMode, texture_);
+  if (material_ == nullptr) {
+    Release();
+    return false;
+  }
+  return true;
+}
+
+void TempleScrollPage::Release() {
+  if (material_ != nullptr) {
+    material_->texture = nullptr;
+    TW3DMaterial::Free(material_);
+  }
+  if (texture_ != nullptr) TW3DTexture::Release(texture_);
+  material_ = nullptr;
+  texture_ = nullptr;
+}
+
+int32_t TempleScrollPage::Render(const std::vector<uint8_t>& parchment, TempleScrollFont& font,
+                                 const std::u16string& text) {
+  // A parchment not read yet (or cut short) lays the text on blank rows.
+  std::vector<uint8_t> blank;
+  const uint8_t* background = parchment.data();
+  if (parchment.size() < kPagePixels * 3) {
+    blank.assign(kPagePixels * 3, 0);
+    background = blank.data();
+  }
+  height_ = RenderScrollText(pixels_.data(), background, font, text, offset_);
+  Upload();
+  return height_;
+}
+
+bool TempleScrollPage::Drag(int32_t delta) {
+  const int32_t before = offset_;
+  offset_ = ClampScrollOffset(height_, offset_ - delta);
+  return offset_ != before;
+}
+
+void TempleScrollPage::Upload() {
+  if (texture_ == nullptr) return;
+  TW3DTextureLock lock;
+  if (TW3DTexture::Lock(texture_, &lock) == 0 || lock.pixels == nullptr) return;
+  const int32_t rows = lock.height < kScrollSize ? lock.height : kScrollSize;
+  const int32_t columns = lock.width < kScrollSize ? lock.width : kScrollSize;
+  for (int32_t y = 0; y < rows; ++y)
+    for (int32_t x = 0; x < columns; ++x) lock.pixels[y * (lock.pitch / 2) + x] = PixelAt(x, y);
+  TW3DTexture::Unlock(texture_);
+  // The engine uploads the changed pixels on the next selection: the
+  // video-memory slot that held the old ones is given up (freed for any
+  // texture), as a release does, so no slot is left pointing at the page.
+  if (texture_->vram != nullptr) {
+    texture_->vram->owner = nullptr;
+    texture_->vram = nullptr;
+  }
+}

@@ -1,0 +1,60 @@
+// A temple room's parchment page: the 256 x 256 16-bit texture its scroll
+// sub-mesh shows (with its material), the pixels the scroll text is laid
+// onto, the scroll offset and the laid text's height. A room makes the page
+// with its scene and releases it with it; every rebuild of the text lays
+// the visible part over the scrolling parchment and hands the pixels to the
+// engine's texture. TempleEngineScrollFont measures and draws with the
+// engine's first font (none loaded: nothing drawn, every width 0).
+//
+// Contract: main thread; local-only. The page owns its texture and
+// material; the font and the parchment are the caller's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/temple/templescrolltext.h"
+
+struct TW3DTexture;
+struct TW3DMaterial;
+
+class TempleEngineScrollFont final : public TempleScrollFont {
+ public:
+  float Width(const std::u16string& text) override;
+  void Draw(uint16_t* pixels, int32_t x, int32_t y, const std::u16string& text, float widthFactor,
+            uint16_t colour) override;
+};
+
+class TempleScrollPage {
+ public:
+  TempleScrollPage();
+  ~TempleScrollPage() { Release(); }
+  TempleScrollPage(const TempleScrollPage&) = delete;
+  TempleScrollPage& operator=(const TempleScrollPage&) = delete;
+
+  // The texture and material made afresh; false (none kept) when the
+  // engine gives none. The pixels are laid without them all the same.
+  bool Create();
+  void Release();
+  // Lays the text at the current offset over the parchment (shorter than a
+  // page: blank rows) and hands it to the texture; the text's height.
+  int32_t Render(const std::vector<uint8_t>& parchment, TempleScrollFont& font, const std::u16string& text);
+  // Moves the offset by a drag of `delta` pixels, clamped to the laid
+  // text; true when it moved.
+  bool Drag(int32_t delta);
+
+  const TW3DMaterial* Material() const { return material_; }
+  const std::vector<uint16_t>& Pixels() const { return pixels_; }
+  uint16_t PixelAt(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y * kScrollSize + x)]; }
+  int32_t Offset() const { return offset_; }
+  int32_t Height() const { return height_; }
+
+ private:
+  void Upload();
+
+  std::vector<uint16_t> pixels_;
+  int32_t offset_ = 0, height_ = 0;
+  TW3DTexture* texture_ = nullptr;
+  TW3DMaterial* material_ = nullptr;
+};
