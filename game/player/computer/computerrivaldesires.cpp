@@ -28,6 +28,7 @@
 #include "game/world/things/globallists.h"
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
+#include "game/world/things/pot.h"
 #include "game/world/temple/worshipicon.h"
 
 namespace {
@@ -138,13 +139,28 @@ float DestructiveTest(GComputerPlayer& /*player*/, int32_t type, const MapCoords
   return row != nullptr ? row->ComputerTownValue() : 0.0f;
 }
 
-// A thing to throw to impress: whatever the hand (its status the context)
-// may take up and throw but the rocks kept for creatures and the living (a
-// person or an animal thrown into a town to impress it would die of it), by
-// what its throw is worth.
-float ImpressThrowValue(Object* thing, void* hand) {
+// What the hand looks over for a throw to impress: its status and the
+// player it throws for.
+struct ImpressSearch {
+  GInterfaceStatus* hand = nullptr;
+  GPlayer* self = nullptr;
+};
+
+// A thing to throw to impress: whatever the hand may take up and throw but
+// the rocks kept for creatures, the living (a person or an animal thrown
+// into a town to impress it would die of it) and the stock of the player's
+// own towns, by what its throw is worth. Every thing's throw is worth about
+// the same, and the hand mostly rests by its own store: a handful of its
+// own wood or food thrown into another town is gone from its own builders
+// and households, whose sites then wait on a store the hand keeps emptying.
+float ImpressThrowValue(Object* thing, void* context) {
+  const auto* search = static_cast<const ImpressSearch*>(context);
   if (thing->IsThrowable() == 0 || thing->IsThrowWeapon() != 0 || thing->AsLiving() != nullptr) return 0.0f;
-  if (hand == nullptr || HandCanPickUp(thing, static_cast<GInterfaceStatus*>(hand)) == 0) return 0.0f;
+  if (auto* pot = dynamic_cast<Pot*>(thing); pot != nullptr && pot->GetContainer() != nullptr) {
+    Town* town = pot->GetTown();
+    if (town != nullptr && town->GetPlayer() == search->self) return 0.0f;
+  }
+  if (search->hand == nullptr || HandCanPickUp(thing, search->hand) == 0) return 0.0f;
   return thing->GetThrowValue();
 }
 
@@ -459,7 +475,8 @@ float GComputerPlayer::RateThrowToImpress(CPDesireNode& node) {
   const float novelty = town->GetImpressionNovelty(player_->GetPlayerNumber());
   const float v = Min1(impression) * RateReachToward(rim, point) * novelty;
   GInterfaceStatus* status = player_->GetActiveInterfaceStatus();
-  Object* thing = FindBestObjectNear(hand, &ImpressThrowValue, status, kThrowSearchRadius);
+  ImpressSearch search{status, player_};
+  Object* thing = FindBestObjectNear(hand, &ImpressThrowValue, &search, kThrowSearchRadius);
   if (thing == nullptr) return 0.0f;
   node.target = thing;
   node.argument = PlayerSubActionArgument::At(GroundOf(point));
