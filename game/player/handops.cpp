@@ -4,8 +4,10 @@
 
 #include "game/core/kernel/mapcoords.h"
 #include "game/player/handthrow.h"
+#include "game/player/interfacestatus.h"
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
+#include "game/world/things/physicsobject.h"
 
 namespace {
 
@@ -18,8 +20,19 @@ std::map<int32_t, const HandOperations*>& TypeTables() {
 int LivingCanPickUp(Object* thing, GInterfaceStatus*) { return thing->IsAlive() != 0 ? 1 : 0; }
 int LivingIsThrowable(Object*) { return 1; }
 int LivingCanApplyAt(Object*, GInterfaceStatus*, const MapCoords& point) { return point.IsOnMap() != 0 ? 1 : 0; }
+// Thrown, it flies through the hand's sink. Set down, it leaves the hand at
+// the point and lands there: placed as a loose thing is, a living would keep
+// the hand's state (24) for good and a villager would never take the role
+// of what it was set down beside.
 int32_t LivingApplyAt(Object* held, GInterfaceStatus* status, const MapCoords& point, const uint8_t*) {
-  return ApplyThrowImpact(held, status, point, false);
+  const int32_t r = ApplyThrowImpact(held, status, point, false);
+  Living* living = held->AsLiving();
+  if (r != kHandResultPlace || living == nullptr || status->GetHeldObject() != held) return r;
+  HandThrowRecord* hand = HandReleaseRecord(held, status);
+  status->PopHeld();
+  living->position = point;
+  living->SetDownByHand(hand != nullptr ? hand->GetThrowerPlayer() : nullptr);
+  return kHandResultPop;
 }
 
 // Villager-class: a living thing is picked up, thrown and put down.

@@ -92,13 +92,18 @@ Object* FindNearestObjectInRadius(const MapCoords& centre, ObjectTest test, void
 }
 
 Object* FindBestObjectNear(const MapCoords& centre, ObjectValue value, float radius) {
+  return FindBestObjectNear(
+      centre, [](Object* o, void* plain) { return (*static_cast<ObjectValue*>(plain))(o); }, &value, radius);
+}
+
+Object* FindBestObjectNear(const MapCoords& centre, ObjectValueWith value, void* context, float radius) {
   Object* best = nullptr;
   float bestValue = 0.0f;
   ForEachSquareCell(centre, radius, [&](MapCell* cell) {
     for (int list = 0; list < 2; ++list) {
       for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell)) {
         if (centre.Distance(o->position) > radius) continue;
-        const float v = value(o);
+        const float v = value(o, context);
         if (v > bestValue) {
           bestValue = v;
           best = o;

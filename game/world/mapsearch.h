@@ -31,6 +31,9 @@ Object* FindBestObjectForPlayer(const MapCoords& centre, Object* asker, ObjectSc
 // largest value above 0 (the first visited wins a tie); null when none.
 using ObjectValue = float (*)(Object* object);
 Object* FindBestObjectNear(const MapCoords& centre, ObjectValue value, float radius);
+// The same with the caller's context handed to each value.
+using ObjectValueWith = float (*)(Object* object, void* context);
+Object* FindBestObjectNear(const MapCoords& centre, ObjectValueWith value, void* context, float radius);
 // The square spiral: n x n cells with n = max(3, ceil(radius x 2 / 10));
 // stops early once the best is 1.5 x its distance + 10 behind.
 Object* FindNearestObjectBySpiral(const MapCoords& centre, ObjectFilter test, float radius, Object* excluded);

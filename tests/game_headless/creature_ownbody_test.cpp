@@ -16,6 +16,7 @@
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/computer/computerplayer.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactionsownbody.h"
@@ -215,6 +216,9 @@ TEST_F(CreatureOwnBody, GiveMagicFoodAndWoodToStoragePitFillTheStore) {
       {"GiveMagicFoodToStoragePit", 31, kPotFreeFood, 0},
       {"GiveMagicWoodToStoragePit", 33, kPotFreeWood, 1},
   };
+  // The land's rival god keeps its hand to itself: it would take up the
+  // free piles laid by the pit and throw them into a town to impress it.
+  if (GComputerPlayer* rival = game_->computerPlayers.Of(game_->players[1])) rival->SetEnabled(false);
   Creature* c = Ready();
   ASSERT_NE(c, nullptr);
   Town* town = game_->people.FindTown(2);
@@ -236,13 +240,20 @@ TEST_F(CreatureOwnBody, GiveMagicFoodAndWoodToStoragePitFillTheStore) {
     ASSERT_TRUE(CreatureActionSecondObjectFits(c, k.action, pile));
     PutNear(c, At(pile), 30.0f);
     const float before = pit->GetResourceAmountOf(k.resource);
+    const float stock = pile->GetResourceAmount();
     ASSERT_EQ(c->ForceAction(kDesireForced, c, k.action, pit, pile, 1, 1), 1);
+    // The handful may empty the pile, which then goes: what left it is read
+    // off the handful the creature carries, never off the pile afterwards.
     bool held = false;
-    const int32_t took = RunUntilIdle(3000, [&] { held = held || c->physique.held != nullptr; });
+    float given = 0.0f;
+    const int32_t took = RunUntilIdle(3000, [&] {
+      held = held || c->physique.held != nullptr;
+      if (auto* handful = dynamic_cast<Pot*>(c->physique.held)) given = std::max(given, handful->GetResourceAmount());
+    });
     EXPECT_GT(took, 0) << "the action ends";
     EXPECT_TRUE(held) << "the creature carried a handful";
-    const float given = 200.0f - pile->GetResourceAmount();
     EXPECT_GT(given, 0.0f) << "the handful came out of the pile";
+    EXPECT_LE(given, stock) << "no more than the pile held";
     EXPECT_FLOAT_EQ(pit->GetResourceAmountOf(k.resource), before + given) << "and all of it went into the store";
     EXPECT_EQ(c->physique.held, nullptr);
   }

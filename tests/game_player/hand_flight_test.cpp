@@ -174,6 +174,8 @@ TEST_F(HandFlightTest, AReleaseIsAThrowOnlyAboveTheHorizontalSpeedBound) {
     EXPECT_LT(TurnsUntilSettled(thing, 600), 600) << c.what;
     EXPECT_NE(thing->IsInMap(), 0) << c.what;
     if (!c.flies) EXPECT_LT(thing->position.Distance(at), 0.5f) << c.what << ": where the hand let go";
+    // Set down or thrown, a villager has landed: out of the hand's hold.
+    if (c.villager) EXPECT_NE(a->stateRecord[0], kStateHeld) << c.what;
   }
 }
 

@@ -7,12 +7,16 @@
 // throws and kicks counting for the rival's player, in a saved game too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/core/balance/inforecords_creature.h"
+#include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameunits.h"
@@ -23,8 +27,12 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/player/computer/computerplayer.h"
+#include "game/player/interfacestatus.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturekind.h"
+#include "game/world/magic/effectvalues.h"
+#include "game/world/magic/magicinfo.h"
+#include "game/world/magic/spell.h"
 #include "game/world/mapsearch.h"
 #include "game/world/people/town.h"
 #include "game/world/people/towndesires.h"
@@ -35,6 +43,7 @@
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/physicsobject.h"
+#include "game/world/things/pot.h"
 #include "tests/support/default_land.h"
 
 namespace {
@@ -113,6 +122,10 @@ class Impress : public testsupport::DefaultLandTest {
     at.z += static_cast<int32_t>(40.0f * kCreatureMapUnitsPerWorldUnit);
     return Creature::CreateForPlayer(at, CreatureKindRecord(5), &rival);
   }
+  // A free heap of wood, nobody's stock: a thing fit to throw for a show.
+  Pot* FreeWood(const MapCoords& at) {
+    return Pot::Create(at, kPotFreeWood, 20.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
+  }
   Rock* MakeRock(const MapCoords& at, float scale) {
     auto* rock = new (__FILE__, __LINE__) Rock(at, &MobileStaticInfoTable()[20], nullptr, nullptr, 0.0f, scale);
     if (rock != nullptr) rock->InitDisplay(at);
@@ -136,8 +149,10 @@ class Impress : public testsupport::DefaultLandTest {
 };
 
 // A thing is thrown where the town's people will see it land: never a rock
-// (kept for creatures), never while the town sleeps, never with nothing to
-// throw about the hand; the throw is refused from farther than 700 units.
+// (kept for creatures), never a pile of its own towns' stores (what its own
+// builders and households draw on; a rival town's store is fair game),
+// never while the town sleeps, never with nothing to throw about the hand;
+// the throw is refused from farther than 700 units.
 TEST_F(Impress, AThingIsThrownToImpressWhereTheTownsPeopleWillSee) {
   CPDesireNode* impress = Node("ThrowThingsToImpress");
   ASSERT_NE(impress->Parent(), nullptr);
@@ -145,16 +160,44 @@ TEST_F(Impress, AThingIsThrownToImpressWhereTheTownsPeopleWillSee) {
   MapCoords gather;
   ASSERT_GT(town->FindGatherPoint(town->GetCentreMapCoords(), &gather), 0.01f);
   HandAt(gather);
+  // The gathering point is the store's door: its piles lie about the hand,
+  // and only its own town's stock is there to take.
+  impress->target = nullptr;
+  EXPECT_EQ(cp->RateThrowToImpress(*impress), 0.0f) << "its own store's piles are not for throwing";
+  EXPECT_EQ(impress->target, nullptr);
+  // At the rival's store the rival's piles are taken, for a show there.
+  GameThing* r = game_->players[1].GetNextTown(nullptr);
+  Town* rival = r != nullptr ? r->GetTown() : nullptr;
+  ASSERT_NE(rival, nullptr);
+  impress->Parent()->target = rival;
+  MapCoords rivalGather;
+  ASSERT_GT(rival->FindGatherPoint(rival->GetCentreMapCoords(), &rivalGather), 0.01f);
+  HandAt(rivalGather);
+  impress->target = nullptr;
+  cp->RateThrowToImpress(*impress);
+  auto* pile = dynamic_cast<Pot*>(impress->target);
+  ASSERT_NE(pile, nullptr) << "a pile of the rival's store";
+  EXPECT_NE(pile->GetContainer(), nullptr);
+  EXPECT_EQ(pile->GetTown(), rival);
+  impress->Parent()->target = town;
+  HandAt(gather);
   Rock* rock = MakeRock(Offset(gather, 2.0f, 0.0f), 0.5f);
   ASSERT_NE(rock, nullptr);
   ASSERT_NE(rock->IsThrowWeapon(), 0);
+  Pot* wood = FreeWood(Offset(gather, -20.0f, 0.0f));
+  ASSERT_NE(wood, nullptr);
 
-  // Worth nothing while towns take no impressive events; the thing and the
-  // place are chosen all the same.
-  EXPECT_EQ(cp->RateThrowToImpress(*impress), 0.0f);
+  // Worth what the town's novelty for the player leaves of it: a show made
+  // there wears it down by a tenth.
+  const float fresh = cp->RateThrowToImpress(*impress);
+  EXPECT_GT(fresh, 0.0f);
+  town->Impress(EffectValues(kEffectBelief, 0.0f, nullptr, 0.0f, &game_->players[0]), 1.0f);
+  const float worn = cp->RateThrowToImpress(*impress);
+  EXPECT_NEAR(worn, 0.9f * fresh, 1e-5f) << "a town shown the same again is less impressed";
   const MapCoords hand = cp->GetHandMapPosition();
   auto* thing = dynamic_cast<Object*>(impress->target);
   ASSERT_NE(thing, nullptr) << "something about the hand to throw";
+  EXPECT_EQ(thing, wood) << "the free heap, not its store's piles nor the rock";
   EXPECT_NE(thing, rock) << "a rock is for creatures";
   EXPECT_NE(thing->IsThrowable(), 0);
   EXPECT_EQ(thing->IsThrowWeapon(), 0);
@@ -186,6 +229,90 @@ TEST_F(Impress, AThingIsThrownToImpressWhereTheTownsPeopleWillSee) {
     impress->target = nullptr;
     EXPECT_EQ(cp->RateThrowToImpress(*impress), 0.0f) << c.what;
     EXPECT_EQ(impress->target, nullptr) << c.what;
+  }
+}
+
+// A thing a god's hand throws that lands among the town's people impresses
+// the town for that god: its impression grows by the thing's throw value,
+// the town names it as the last to impress it, and the computer player's
+// next throw there is worth less. A thing let fall is no show.
+TEST_F(Impress, AThingThrownIntoATownImpressesItForTheThrower) {
+  CPDesireNode* impress = Node("ThrowThingsToImpress");
+  impress->Parent()->target = town;
+  MapCoords gather;
+  ASSERT_GT(town->FindGatherPoint(town->GetCentreMapCoords(), &gather), 0.01f);
+  HandAt(gather);
+  ASSERT_NE(FreeWood(Offset(gather, -20.0f, 0.0f)), nullptr);
+  const float fresh = cp->RateThrowToImpress(*impress);
+  ASSERT_GT(fresh, 0.0f);
+  PhysicsThrower* hand = PhysicsThrowerOnBehalfOf(&game_->players[0]);
+  ASSERT_NE(hand, nullptr);
+  cp->SetEnabled(false);  // no show of its own while the things fly
+  struct Case {
+    const char* what;
+    float speed;
+    bool impresses;
+  };
+  const Case cases[] = {{"let fall", 0.0f, false}, {"thrown", 3.0f, true}};
+  for (const Case& c : cases) {
+    Rock* stone = MakeRock(Offset(gather, 3.0f, 0.0f), 0.3f);
+    ASSERT_NE(stone, nullptr) << c.what;
+    const float before = town->GetImpression(0);
+    const int32_t lastTurn = town->LastImpressionTurn();
+    if (stone->IsInMap() != 0) stone->RemoveFromMap();
+    const float velocity[3] = {c.speed, 2.0f, c.speed};
+    const float spin[3] = {0.0f, 0.0f, 0.0f};
+    ReleaseRecord release;
+    release.velocity = velocity;
+    release.spin = spin;
+    release.thrower = hand;
+    stone->Drop(release);
+    for (int32_t turn = 0; turn < 300 && PhysicsObject::FindForObject(stone) != nullptr; ++turn) RunTurns(1);
+    ASSERT_EQ(PhysicsObject::FindForObject(stone), nullptr) << c.what << ": it came to rest";
+    if (!c.impresses) {
+      EXPECT_EQ(town->LastImpressionTurn(), lastTurn) << c.what;
+      continue;
+    }
+    EXPECT_GT(town->GetImpression(0), before) << c.what;
+    EXPECT_EQ(town->LastImpressingPlayer(), 0) << c.what;
+    EXPECT_GT(town->LastImpressionTurn(), lastTurn) << c.what;
+  }
+  cp->SetEnabled(true);
+  HandAt(gather);
+  EXPECT_NEAR(cp->RateThrowToImpress(*impress), 0.9f * fresh, 1e-5f) << "another throw is worth less";
+}
+
+// A miracle impresses the town it is cast in by its impressiveness, for
+// its caster; cast where no town is, it impresses none.
+TEST_F(Impress, AMiracleCastInATownImpressesItForItsCaster) {
+  const GMagicEffectInfo& row = MagicEffectInfoTable()[20];
+  ASSERT_GT(row.ComputerValue(), 0.0f);
+  const float bonus = TownInfoTable()[0].FirstImpressionBonus();
+  struct Case {
+    const char* what;
+    bool inTown;
+  };
+  const Case cases[] = {{"far from every town", false}, {"at the town's centre", true}};
+  for (const Case& c : cases) {
+    const float before = town->GetImpression(0);
+    const float novelty = town->GetImpressionNovelty(0);
+    const MapCoords at = c.inTown ? town->GetCentreMapCoords() : EmptyPlace(Offset(town->GetCentreMapCoords(), 2500.0f, 0.0f));
+    GMagicInfo* record = GetMagicInfo(20);
+    ASSERT_NE(record, nullptr);
+    Spell* spell = nullptr;
+    CastParameters parameters;
+    parameters.power = 100.0f;
+    ASSERT_EQ(CastAtPosition(*record, at, &game_->players[0], parameters, &spell, CastSource{}), 1) << c.what;
+    if (!c.inTown) {
+      EXPECT_EQ(town->GetImpression(0), before) << c.what;
+      continue;
+    }
+    ASSERT_NE(spell, nullptr);
+    ASSERT_EQ(spell->GetEffectInfo(), &row) << "the miracle's own effect row";
+    const float first = before == 0.0f ? bonus : 0.0f;
+    EXPECT_FLOAT_EQ(town->GetImpression(0), before + (row.ComputerValue() + first) * novelty) << c.what;
+    EXPECT_EQ(town->LastImpressingPlayer(), 0) << c.what;
+    EXPECT_FLOAT_EQ(town->GetImpressionNovelty(0), 0.9f * novelty) << c.what;
   }
 }
 
@@ -414,27 +541,57 @@ TEST_F(Impress, TheSpellItLooksForIsTheOneItCharges) {
     if (temple->worshipSites[i] != nullptr) temple->worshipSites[i]->worshippers = kept[i];
 }
 
-// A villager of a town that wants to worship, standing away from its
-// site, is carried quickly to the site's drop point and let go there.
+// A villager of a town that wants to worship, standing away from its site,
+// is chosen to be carried there (a carry still worth nothing); set down at
+// the site's drop point (not thrown) it lands, takes up worship there and
+// joins the site's worshippers.
 TEST_F(Impress, AVillagerIsCarriedToTheSiteItsTownWantsToWorshipAt) {
   WorshipSite* site = town->worshipSite;
   ASSERT_NE(site, nullptr);
   ASSERT_NE(site->IsBuilt(), 0);
   CPDesireNode* carry = Node("TakeVillagerFromTownToWorshipSite");
   carry->Parent()->target = site;
-  const std::vector<Villager*> kept = site->worshippers;
+  std::vector<Villager*> kept = site->worshippers;
   site->worshippers.clear();
-  EXPECT_EQ(cp->RateVillagerForWorshipSite(*carry), 0.0f) << "worth nothing while a carried villager takes up no worship";
-  auto* villager = dynamic_cast<Villager*>(carry->target);
-  ASSERT_NE(villager, nullptr);
-  EXPECT_EQ(villager->GetTown(), town);
+  EXPECT_EQ(cp->RateVillagerForWorshipSite(*carry), 0.0f) << "worth nothing while carries would empty the towns";
+  auto* chosen = dynamic_cast<Villager*>(carry->target);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->GetTown(), town);
   MapCoords drop;
   ASSERT_EQ(site->GetAttachmentPoint(9, &drop), 1);
-  EXPECT_GT(MapDistance(villager->position, drop), 50.0f) << "not one already there";
+  EXPECT_GT(MapDistance(chosen->position, drop), 50.0f) << "not one already there";
+
+  // An adult of the town, to watch it take up worship.
+  Villager* villager = nullptr;
+  for (Villager* v : town->Villagers())
+    if (v->IsChild() == 0 && v->CanBePickedUp(nullptr) != 0 && MapDistance(v->position, drop) > 50.0f) villager = v;
+  ASSERT_NE(villager, nullptr);
+  carry->target = villager;
   cp->ResetActions();
   ASSERT_EQ(cp->DoTakeVillagerToWorshipSite(*carry), 1);
   EXPECT_EQ(Queued(), (std::vector<int32_t>{0, 1, 23, 8})) << "taken, carried fast, a wait, let go";
   EXPECT_FLOAT_EQ(cp->ActionState()->Queue()[1].arguments[1].number, 900.0f);
+  GInterfaceStatus* hand = game_->players[0].GetActiveInterfaceStatus();
+  bool held = false;
+  int32_t turns = 0;
+  for (; turns < 600 && !(held && hand->GetHeldObject() != villager); ++turns) {
+    RunTurns(1);
+    held = held || hand->GetHeldObject() == villager;
+  }
+  ASSERT_TRUE(held) << "the hand took it";
+  ASSERT_LT(turns, 600) << "and let it go";
+  cp->SetEnabled(false);  // it takes the villager up for nothing else
+  EXPECT_LT(MapDistance(villager->position, drop), 1.0f) << "set down at the drop point";
+  EXPECT_NE(villager->GetEffectiveState(), kStateHeld) << "no longer in the hand's hold";
+  EXPECT_EQ(villager->discipleRole, 11) << "the role beside its town's site";
+  bool worships = false;
+  for (int32_t i = 0; i < 300 && !worships; ++i) {
+    RunTurns(1);
+    worships = std::find(site->worshippers.begin(), site->worshippers.end(), villager) != site->worshippers.end();
+  }
+  EXPECT_TRUE(worships) << "it joins the site's worshippers";
+  for (Villager* v : site->worshippers)
+    if (std::find(kept.begin(), kept.end(), v) == kept.end()) kept.push_back(v);
   site->worshippers = kept;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/inforegistry.h"
+#include "game/core/balance/inforecords_town.h"
+#include "game/world/magic/effectvalues.h"
 #include "game/world/people/townspellicon.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/saveclasses.h"
@@ -245,6 +248,49 @@ TEST_F(TownTest, AnUninhabitableTownTakesNobody) {
 
 // ---- the saved record ----
 
+// An impressive event credited to nobody counts for the neutral player:
+// the first earns the first-impression bonus, each one leaves a tenth less
+// novelty for the next, the impressions fade by 0.999 a turn and the
+// novelty comes back once they are all but gone; no positive amount, no
+// event.
+TEST_F(TownTest, ImpressiveEventsWearTheNoveltyDownAndFade) {
+  Town* town = MakeTown(kHere, 3);
+  const float bonus = TownInfoTable()[0].FirstImpressionBonus();
+  const EffectValues show(kEffectBelief, 0.0f, nullptr, 0.0f, nullptr);
+  data_->gameTurn = 40;
+  town->Impress(show, 1.0f);
+  EXPECT_FLOAT_EQ(town->GetImpression(kPeopleNeutralPlayer), 1.0f + bonus) << "the first impression's bonus";
+  EXPECT_FLOAT_EQ(town->GetImpressionNovelty(kPeopleNeutralPlayer), 0.9f);
+  EXPECT_FLOAT_EQ(town->GetImpressionNovelty(3), 1.0f) << "the owner's novelty is its own";
+  EXPECT_EQ(town->LastImpressingPlayer(), kPeopleNeutralPlayer);
+  EXPECT_EQ(town->LastImpressionTurn(), 40);
+  town->Impress(show, 1.0f);
+  EXPECT_FLOAT_EQ(town->GetImpression(kPeopleNeutralPlayer), 1.0f + bonus + 0.9f) << "no second bonus";
+  EXPECT_FLOAT_EQ(town->GetImpressionNovelty(kPeopleNeutralPlayer), 0.81f);
+
+  const float before = town->GetImpression(kPeopleNeutralPlayer);
+  data_->gameTurn = 41;
+  for (const float amount : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) town->Impress(show, amount);
+  EXPECT_EQ(town->GetImpression(kPeopleNeutralPlayer), before);
+  EXPECT_FLOAT_EQ(town->GetImpressionNovelty(kPeopleNeutralPlayer), 0.81f);
+  EXPECT_EQ(town->LastImpressionTurn(), 40) << "no event";
+
+  town->UpdateImpressions();
+  EXPECT_FLOAT_EQ(town->GetImpression(kPeopleNeutralPlayer), before * 0.999f);
+  EXPECT_FLOAT_EQ(town->GetImpressionNovelty(kPeopleNeutralPlayer), 0.81f) << "not while the impressions last";
+  int32_t turns = 1;
+  while (town->GetImpression(kPeopleNeutralPlayer) >= 0.1f && turns < 10000) {
+    town->UpdateImpressions();
+    ++turns;
+  }
+  EXPECT_GT(turns, 2000) << "an impression lasts";
+  EXPECT_LT(turns, 10000);
+  EXPECT_FLOAT_EQ(town->GetImpressionNovelty(kPeopleNeutralPlayer), 0.81f * 1.001f * 1.001f)
+      << "the turn they are all but gone";
+  for (int32_t k = 0; k < 200; ++k) town->UpdateImpressions();
+  EXPECT_EQ(town->GetImpressionNovelty(kPeopleNeutralPlayer), 1.0f) << "fresh again, and no more";
+}
+
 namespace {
 
 class TownSaveTest : public TownTest {
@@ -304,6 +350,7 @@ TEST_F(TownSaveTest, ATownSavesLoadsAndSavesAlike) {
   town->emptyCountdown = 12;
   town->StampPlayerEvent(3, 1);
   town->desires.SetBoost(kDesireAbodes, 0.75f);
+  town->Impress(EffectValues(kEffectBelief, 0.0f, nullptr, 0.0f, nullptr), 0.5f);
   for (int i = 0; i < 3; ++i) {
     Villager* v = Make(MapCoords::FromCell(100 + i, 100), i == 0 ? 6u : 30u);
     v->SetStateByte(0, 24);  // a state with data: its load draws nothing
@@ -341,6 +388,8 @@ TEST_F(TownSaveTest, ATownSavesLoadsAndSavesAlike) {
   EXPECT_EQ(loaded->creatureRecords[0].attitude, Town::kAttitudeFear);
   EXPECT_EQ(loaded->creatureRecords[0].changedTurn, 77);
   EXPECT_EQ(loaded->creatureRecords[0].resetTurn, 55);
+  EXPECT_EQ(loaded->LastImpressingPlayer(), kPeopleNeutralPlayer);
+  EXPECT_FLOAT_EQ(loaded->GetImpression(kPeopleNeutralPlayer), town->GetImpression(kPeopleNeutralPlayer));
   const std::string second = Save(loaded, "again.sav");
   std::size_t differs = 0;
   while (differs < first.size() && differs < second.size() && first[differs] == second[differs]) ++differs;
@@ -389,6 +438,26 @@ TEST_F(TownSaveTest, AnAttitudeOutOfRangeRefusesTheTown) {
   std::string error;
   EXPECT_EQ(Load("bad.sav", &error), nullptr);
   EXPECT_NE(error.find("attitude 5 to a creature"), std::string::npos) << error;
+}
+
+// A last impressing player outside the players refuses the town.
+TEST_F(TownSaveTest, AnImpressingPlayerOutOfRangeRefusesTheTown) {
+  Town* town = MakeTown(kHere, 0, 1);
+  data_->gameTurn = 0x1234567;
+  town->Impress(EffectValues(kEffectBelief, 0.0f, nullptr, 0.0f, nullptr), 1.0f);
+  const std::string bytes = Save(town, "town.sav");
+  const std::string fields("\x07\x00\x00\x00\x67\x45\x23\x01", 8);
+  const std::size_t at = bytes.find(fields);
+  ASSERT_NE(at, std::string::npos);
+  std::string bad = bytes;
+  bad[at] = 9;
+  {
+    std::ofstream out(Path("bad.sav"), std::ios::binary);
+    out.write(bad.data(), static_cast<std::streamsize>(bad.size()));
+  }
+  std::string error;
+  EXPECT_EQ(Load("bad.sav", &error), nullptr);
+  EXPECT_NE(error.find("last impressing player 9"), std::string::npos) << error;
 }
 
 namespace {

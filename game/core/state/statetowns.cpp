@@ -21,6 +21,8 @@
 #include "game/world/things/fragmentset.h"
 #include "game/world/rocks/fragment.h"
 #include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/world/townsearch.h"
 #include "game/core/kernel/systems/camera.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/localdisplay.h"
@@ -115,6 +117,19 @@ bool StateTowns::TownLastAttack(Town* town, int32_t player, float* strength, int
 
 void StateTowns::TownNotesAttack(Town* town, const EffectValues& effect, float amount) {
   if (town != nullptr && (town->flags & kThingRemoved) == 0) town->NoteAttack(effect, amount);
+}
+
+// An event this far outside a town's radius still reaches it (world units).
+static constexpr float kImpressMargin = 50.0f;
+// Towns are looked for this far from the place (world units).
+static constexpr float kImpressSearch = 2000.0f;
+
+void StateTowns::TownImpressedAt(const MapCoords& at, const EffectValues& effect, float amount) {
+  Town* town = TownOf(GetNearestTown(at, kImpressSearch));
+  if (town == nullptr || (town->flags & kThingRemoved) != 0) return;
+  const float reach = static_cast<float>(town->GetRadius()) + kImpressMargin;
+  if (MapDistance(at, town->GetCentreMapCoords()) > reach) return;
+  town->Impress(effect, amount);
 }
 
 void StateTowns::ReapplyVillagerRole(Living* villager, GPlayer* releasedBy) {

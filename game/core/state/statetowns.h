@@ -41,6 +41,9 @@ class StateTowns final : public TownsStandIn {
   int CollectorTakes(Object* collector, Object* piece, GPlayer* player) override;
   // An attack on one of the town's things goes to its attackers' hit records.
   void TownNotesAttack(Town* town, const EffectValues& effect, float amount) override;
+  // The town an event lands in: the nearest whose centre lies within its
+  // radius and a margin of the place (none: no town is impressed).
+  void TownImpressedAt(const MapCoords& at, const EffectValues& effect, float amount) override;
   // The town's hit record of the player: its harm as the strength, and the
   // turn of its last hit; false for a player that never hit it.
   bool TownLastAttack(Town* town, int32_t player, float* strength, int32_t* turn) override;

@@ -14,6 +14,7 @@
 #include "game/core/kernel/systems/influencesource.h"
 #include "game/core/kernel/systems/temple.h"
 #include "game/player/computer/computerplayer.h"
+#include "game/player/handops.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/creature/creature.h"
@@ -27,6 +28,7 @@
 #include "game/world/things/globallists.h"
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
+#include "game/world/things/pot.h"
 #include "game/world/temple/worshipicon.h"
 
 namespace {
@@ -103,16 +105,11 @@ int32_t IconType(GameThing* icon) {
 
 // The hand looks for things to throw this far about it (world units).
 constexpr float kThrowSearchRadius = 250.0f;
-// The further factor a town keeps on a throw meant to impress it. The towns
-// take no impressive events yet, so a thing thrown into a town wins it no
-// belief and its impression never fades: worth anything, the throws would
-// fill the computer player's time for nothing. Until towns weigh them, a
-// throw is worth nothing (its thing and place are still chosen).
-constexpr float kTownThrowImpressFactor = 0.0f;
-// What a rock thrown at a rival creature is worth beside the reach. The
-// creatures neither dodge nor answer a thrown rock yet, so every throw
-// succeeds and the throws would crowd out all else: until they do, none is
-// worth making (the rock is still chosen).
+// What a rock thrown at a rival creature is worth beside the reach. A
+// creature a rock hits is hurt, but it neither dodges the rock nor moves
+// off from the thrower, so every throw lands, the creature stays, and the
+// throws would crowd out all else: until it does, none is worth making
+// (the rock is still chosen).
 constexpr float kCreatureRockFactor = 0.0f;
 
 // The town a target is, and no other (a thing of a town is not it).
@@ -142,11 +139,28 @@ float DestructiveTest(GComputerPlayer& /*player*/, int32_t type, const MapCoords
   return row != nullptr ? row->ComputerTownValue() : 0.0f;
 }
 
-// A thing to throw to impress: whatever the hand may throw but the rocks
-// kept for creatures and the living (a person or an animal thrown into a
-// town to impress it would die of it), by what its throw is worth.
-float ImpressThrowValue(Object* thing) {
+// What the hand looks over for a throw to impress: its status and the
+// player it throws for.
+struct ImpressSearch {
+  GInterfaceStatus* hand = nullptr;
+  GPlayer* self = nullptr;
+};
+
+// A thing to throw to impress: whatever the hand may take up and throw but
+// the rocks kept for creatures, the living (a person or an animal thrown
+// into a town to impress it would die of it) and the stock of the player's
+// own towns, by what its throw is worth. Every thing's throw is worth about
+// the same, and the hand mostly rests by its own store: a handful of its
+// own wood or food thrown into another town is gone from its own builders
+// and households, whose sites then wait on a store the hand keeps emptying.
+float ImpressThrowValue(Object* thing, void* context) {
+  const auto* search = static_cast<const ImpressSearch*>(context);
   if (thing->IsThrowable() == 0 || thing->IsThrowWeapon() != 0 || thing->AsLiving() != nullptr) return 0.0f;
+  if (auto* pot = dynamic_cast<Pot*>(thing); pot != nullptr && pot->GetContainer() != nullptr) {
+    Town* town = pot->GetTown();
+    if (town != nullptr && town->GetPlayer() == search->self) return 0.0f;
+  }
+  if (search->hand == nullptr || HandCanPickUp(thing, search->hand) == 0) return 0.0f;
   return thing->GetThrowValue();
 }
 
@@ -443,8 +457,10 @@ int GComputerPlayer::DoCastTownShield(CPDesireNode& node) {
 
 // A thing thrown where the town's people will see it land: the town's
 // impression at the hand gives the place (none while the town sleeps), the
-// hand's reach towards it how well a throw gets there, and the best thing
-// to throw within the hand's search.
+// hand's reach towards it how well a throw gets there, the town's novelty
+// for the player what one more show is still worth there (each throw wears
+// it down, quiet restores it), and the best thing to throw within the
+// hand's search.
 float GComputerPlayer::RateThrowToImpress(CPDesireNode& node) {
   if (player_ == nullptr) return 0.0f;
   GameThing* parent = node.GetParentTarget();
@@ -456,8 +472,11 @@ float GComputerPlayer::RateThrowToImpress(CPDesireNode& node) {
   if (!(impression > 0.01f)) return 0.0f;
   MapCoords rim;
   if (!player_->FindNearestInfluencePoint(point, &rim)) return 0.0f;
-  const float v = Min1(impression) * RateReachToward(rim, point) * kTownThrowImpressFactor;
-  Object* thing = FindBestObjectNear(hand, &ImpressThrowValue, kThrowSearchRadius);
+  const float novelty = town->GetImpressionNovelty(player_->GetPlayerNumber());
+  const float v = Min1(impression) * RateReachToward(rim, point) * novelty;
+  GInterfaceStatus* status = player_->GetActiveInterfaceStatus();
+  ImpressSearch search{status, player_};
+  Object* thing = FindBestObjectNear(hand, &ImpressThrowValue, &search, kThrowSearchRadius);
   if (thing == nullptr) return 0.0f;
   node.target = thing;
   node.argument = PlayerSubActionArgument::At(GroundOf(point));

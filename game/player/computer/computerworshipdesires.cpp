@@ -32,9 +32,12 @@ constexpr int32_t kSiteDropPoint = 9;
 constexpr float kAwayFromDropPoint = 50.0f;
 constexpr float kCarryToSiteSpeed = 900.0f;
 // What carrying a villager to a site is worth beside its town's desire to
-// worship. A villager let go at a site does not take up worship there yet,
-// so its town's desire never falls and the carrying would never end: until
-// it does, a carry is worth nothing (the villager is still chosen).
+// worship. A villager set down there takes up worship, but the desire stays
+// whole until a tenth of the town worships, and a god carrying at that worth
+// draws its towns' people off faster than the towns keep going: two computer
+// gods playing a long game lose every town. Until worship gives its people
+// back to their towns in time, a carry is worth nothing (the villager is
+// still chosen).
 constexpr float kCarryToSiteFactor = 0.0f;
 
 bool Gone(const GameThing* thing) { return thing == nullptr || (thing->flags & kThingRemoved) != 0; }

@@ -16,6 +16,7 @@
 #include "game/core/kernel/systems/particledisplay.h"
 #include "game/core/kernel/systems/particles.h"
 #include "game/core/kernel/systems/reactions.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/world/magic/effectvalues.h"
 #include "game/world/magic/spellshield.h"
 #include "game/world/magic/reaction.h"
@@ -321,6 +322,11 @@ int Spell::StartAtPosition(GameThing* /*caster*/, const MapCoords& at, const Cas
     ApplyEvent(started);
   }
   PostReaction(true);
+  // A miracle cast in a town impresses it by the effect row's impressiveness.
+  if (const GMagicEffectInfo* row = GetEffectInfo(); row != nullptr && row->ComputerValue() > 0.0f) {
+    const EffectValues shown(row, this, owner);
+    CurrentGame().Towns().TownImpressedAt(at, shown, row->ComputerValue());
+  }
   // Stand-in: the temple's world room shows no marker for the spell (a local view not built). Replaced by: the
   // temple rooms.
   return 1;

@@ -806,7 +806,14 @@ void Town::Archive(GameArchive& ar) {
   ArchiveList(ar, worshipWalkers, "town worship walkers");
   ar.Fields(spells);
   ar.Thing(footballPitch);
-  ar.UnusedThing();  // the last impressing player (a player record)
+  if (ar.Since(kSaveFormatTownImpressor)) {
+    ar.Field(lastImpressingPlayer);
+    if (ar.Reading() && ar.Ok() && (lastImpressingPlayer < -1 || lastImpressingPlayer >= kPeoplePlayers))
+      ar.Fail("a town's last impressing player " + std::to_string(lastImpressingPlayer) + " is not a player");
+  } else {
+    ar.UnusedThing();  // an older file's last impressing player (a player record)
+    if (ar.Reading()) lastImpressingPlayer = -1;
+  }
   ar.Field(lastImpressionTurn);
   ar.Field(noveltyForOthers);
   ar.Field(noveltyForOwner);

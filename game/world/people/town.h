@@ -282,6 +282,20 @@ class Town : public TownStandIn {
   void StampPlayerEvent(int32_t player, int32_t index);
   float GetPlayerEventRecovery(int32_t player, int32_t index) const;
   void UpdateImpressions();
+  // An impressive event at the town (a thing thrown into it, a miracle cast
+  // in it): the effect's credited player (the neutral player when none)
+  // gains amount x the novelty it meets, which falls by a tenth with each
+  // event (a player's first event earns the first-impression bonus too).
+  // An amount that is not a positive number is no event.
+  void Impress(const EffectValues& effect, float amount);
+  // What the player's next impressive event here is worth (1 fresh, less
+  // after each): the owner's novelty for the owner, the others' for anyone.
+  float GetImpressionNovelty(int32_t player) const;
+  // The player's impression (0 for a number outside 0..7), fading by 0.999
+  // a turn.
+  float GetImpression(int32_t player) const;
+  int32_t LastImpressingPlayer() const { return lastImpressingPlayer; }
+  int32_t LastImpressionTurn() const { return lastImpressionTurn; }
 
   // ---- worship (townworship.cpp) ----
   // The owner's share of the population that should worship (0..1); none
@@ -567,7 +581,7 @@ class Town : public TownStandIn {
   TownBelief belief;
   TownPlayerRecord players[kPeoplePlayers];
   int32_t spells[kSpellTypes] = {};
-  GameThing* lastImpressingPlayer = nullptr;
+  int32_t lastImpressingPlayer = -1;  // a player number, -1 none
   int32_t lastImpressionTurn = 0;
   float noveltyForOthers = 1.0f;
   float noveltyForOwner = 1.0f;

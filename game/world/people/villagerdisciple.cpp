@@ -79,6 +79,23 @@ std::vector<GameThing*> ThingsNear(const MapCoords& at, float radius, const Game
 
 Town* TownOfThing(GameThing* thing) { return thing != nullptr ? dynamic_cast<Town*>(thing->GetTown()) : nullptr; }
 
+// The things a villager let go of is beside. A worship site stands in its
+// temple's slot: its place on the map is the temple's heart, tens of units
+// from its own ground, so the cells about a villager set down at the site
+// never meet it. The site of the villager's own town (the only one whose
+// role it may take) is beside it when it stands within the search's reach
+// of the site's centre, the point its worshippers walk to.
+std::vector<GameThing*> ThingsBeside(Villager& villager) {
+  std::vector<GameThing*> found = ThingsNear(villager.position, kDropSearchRadius, &villager);
+  Town* own = villager.town;
+  WorshipSite* site = own != nullptr ? own->worshipSite : nullptr;
+  if (!Live(site)) return found;
+  for (const GameThing* t : found)
+    if (t == site) return found;
+  if (villager.position.Distance(site->GetCentrePoint()) <= kDropSearchRadius) found.push_back(site);
+  return found;
+}
+
 }  // namespace
 
 const DiscipleRoleValues* DiscipleRoleRow(int32_t role) {
@@ -151,7 +168,7 @@ void Villager::ChooseRoleOnRelease(GPlayer* hand) {
   const bool restricted = (mapFlags & 0x0400) != 0 || IsActive() == 0 || IsChild() != 0 || (livingFlags & 0x40) != 0 ||
                           Living::CanReact(kReactToDisciple) == 0 || (villagerFlags & kVillagerFootballer) != 0;
   int32_t found = 0;
-  for (GameThing* thing : ThingsNear(position, kDropSearchRadius, this)) {
+  for (GameThing* thing : ThingsBeside(*this)) {
     const int32_t answer = DropRoleBeside(thing, hand);
     if (restricted) {
       if (IsChild() != 0 && answer == 11) {
@@ -176,7 +193,7 @@ void Villager::ChooseRoleOnRelease(GPlayer* hand) {
 // ---- becoming a disciple after landing ----
 
 GameThing* Villager::FirstThingForRole(int32_t role) {
-  for (GameThing* thing : ThingsNear(position, kDropSearchRadius, this))
+  for (GameThing* thing : ThingsBeside(*this))
     if (DropRoleBeside(thing, GetPlayer()) == role) return thing;
   return nullptr;
 }

@@ -115,6 +115,10 @@ class Living : public MobileWallHug {
   // Let go: out of its group, its state remembered, and flying (10) when
   // its own flight began; one that could not leave the ground lands at once.
   PhysicsObject* Drop(const ReleaseRecord& release) override;
+  // Set down by a hand without a throw, already out of the hand at its
+  // place: it lands there with no flight, as a drop that cannot leave the
+  // ground does (a villager then takes the role of what it is beside).
+  void SetDownByHand(GPlayer* by);
   // Flying (10) before the flight starts; a living refusing it stays.
   FlightResult StartFlight(const float* velocity, const float* spin, Object* holder, int startPhysics,
                            PhysicsThrower* thrower) override;

@@ -112,6 +112,14 @@ PhysicsObject* Living::Drop(const ReleaseRecord& release) {
   return record;
 }
 
+void Living::SetDownByHand(GPlayer* by) {
+  if ((flags & kThingRemoved) != 0 || (mapFlags & kMapFlagInFlight) != 0) return;
+  LeaveGroup();
+  Land(nullptr, 1);
+  if (IsPhysical() == kLivingBodyVillager && (flags & kThingRemoved) == 0)
+    CurrentGame().Towns().ReapplyVillagerRole(this, by);
+}
+
 FlightResult Living::StartFlight(const float* velocity, const float* spin, Object* holder, int startPhysics,
                                  PhysicsThrower* thrower) {
   if (stateRecord[0] != kStateFlying) {

@@ -24,6 +24,7 @@
 #include "game/core/kernel/systems/widescreen.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/features/townartifact.h"
+#include "game/world/magic/effectvalues.h"
 #include "game/world/landload.h"
 
 namespace {
@@ -175,6 +176,7 @@ PhysicsObject* Object::Drop(const ReleaseRecord& release) {
     GPlayer* player = release.thrower != nullptr ? release.thrower->GetThrowerPlayer() : nullptr;
     CurrentGame().Reactions().CreateReaction(this, 9, player);
     CurrentGame().Creatures().TellCreaturesFlying(this);
+    if (thrown && record != nullptr && release.thrower != nullptr) record->flags |= kPhysicsThrownShow;
   }
   if (release.thrower != nullptr && IsCreatureToy() != 0 &&
       (release.holder == nullptr || release.holder->AsCreature() == nullptr)) {
@@ -225,6 +227,14 @@ Object* Object::Land(PhysicsObject* record, int insert) {
   }
   CurrentGame().Reactions().RemoveReactions(this, 9);
   NotifyMimicOfThrow();
+  // A thing thrown into a town impresses it, by what its throw is worth.
+  if (record != nullptr && (record->flags & kPhysicsThrownShow) != 0) {
+    record->flags &= ~kPhysicsThrownShow;
+    if (GPlayer* player = PhysicsObject::GetThrowerPlayer(record)) {
+      const EffectValues show(kEffectBelief, 0.0f, this, 0.0f, player);
+      CurrentGame().Towns().TownImpressedAt(position, show, GetThrowValue());
+    }
+  }
   return this;
 }
 

@@ -110,6 +110,9 @@ inline constexpr uint32_t kPhysicsNoBodyCollide = 0x10;
 inline constexpr uint32_t kPhysicsOption1Off = 0x20;
 inline constexpr uint32_t kPhysicsOption2Off = 0x40;
 inline constexpr uint32_t kPhysicsKeepsAwake = 0x80;
+// Thrown by a thrower (not let fall): its landing is a show to the town it
+// lands in.
+inline constexpr uint32_t kPhysicsThrownShow = 0x100;
 
 // Record kinds.
 inline constexpr int32_t kPhysicsKindOrdinary = 0;

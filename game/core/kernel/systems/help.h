@@ -90,6 +90,11 @@ class HelpSystem {
   // guidance; and the local player's town another player's belief threatens.
   virtual void BeliefGuidance(int32_t player, float share, const MapCoords& at, int32_t cue) = 0;
   virtual void TownThreatened(Town* town) = 0;
+  // LOCAL: an impressive event at a town, credited to a player number (the
+  // neutral player's when nobody), and the creature that made it (null:
+  // none): the hints on a town's impression and on another creature's deed
+  // at it. Nothing by default (no hint is written for them yet).
+  virtual void TownImpressed(Town* /*town*/, int32_t /*player*/, GameThing* /*creature*/) {}
 
   // What the tips tell of a thing: its traits (ToolTipTrait bits), the texts of interacting with it, locking it
   // and holding it, the text of the need its needs display shows (0: none),

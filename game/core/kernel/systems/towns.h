@@ -85,6 +85,10 @@ class TownSystem {
   virtual void RemoveAttachments(Abode* abode) = 0;
 
   virtual void TownNotesAttack(Town* town, const EffectValues& effect, float amount) = 0;
+  // An impressive event at a place (a thrown thing landing, a miracle cast):
+  // the town it lands in is impressed by the amount, credited to the
+  // effect's player. GAME STATE.
+  virtual void TownImpressedAt(const MapCoords& at, const EffectValues& effect, float amount) = 0;
 
   // ---- delivery ----
   // The store records who gave (the giver's resource); the giver's player is

@@ -36,6 +36,7 @@ class TownsStandIn : public TownSystem {
   void AddAttachments(Abode* /*abode*/) override {}
   void RemoveAttachments(Abode* /*abode*/) override {}
   void TownNotesAttack(Town* /*town*/, const EffectValues& /*effect*/, float /*amount*/) override {}
+  void TownImpressedAt(const MapCoords& /*at*/, const EffectValues& /*effect*/, float /*amount*/) override {}
   void RecordGiver(Object* /*store*/, GameThing* /*giver*/) override {}
   int32_t TownAttitude(Living* /*living*/, GameThing* /*creature*/) override { return 0; }
   int CollectorAcceptsKind(Object* /*collector*/, int32_t /*kind*/) override { return 0; }
