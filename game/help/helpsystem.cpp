@@ -605,6 +605,11 @@ void GameHelpSystem::BeliefGuidance(int32_t player, float share, const MapCoords
   guidance->OnBehindLeader(at, share, cue, std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
+void GameHelpSystem::AlignmentGuidance(const GPlayer& player, float change) {
+  if (guidance == nullptr || localPlayer == nullptr || player.number != *localPlayer || !std::isfinite(change)) return;
+  guidance->OnAlignmentChange(change);
+}
+
 uint32_t GameHelpSystem::TipTraits(Object* thing) { return ThingTipTraits(thing); }
 int32_t GameHelpSystem::NeedText(Object* thing) { return NeedToolTipText(thing); }
 bool GameHelpSystem::HighlightsSomething(Object* thing) { return ::HighlightsSomething(thing); }

@@ -230,6 +230,8 @@ class GameHelpSystem final : public NoHelp {
   // gaining belief in a town while another god leads it.
   void DeliveryGuidance(Object* store, GameThing* giver) override;
   void BeliefGuidance(int32_t player, float share, const MapCoords& at, int32_t cue) override;
+  // The local player's alignment change of its turn: the guidance's drift.
+  void AlignmentGuidance(const GPlayer& player, float change) override;
   // What the interface's tips tell of a thing (game/help/tooltipvalues.h).
   uint32_t TipTraits(Object* thing) override;
   int32_t NeedText(Object* thing) override;
