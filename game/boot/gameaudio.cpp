@@ -16,6 +16,7 @@
 #include "game/world/weather/climate.h"
 #include "game/core/balance/gamedate.h"
 #include "game/script/gscript.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/camera/camera.h"
 
 bool GameAudioSurroundings::GameReady() { return game_ != nullptr && game_->help.Exists(); }
@@ -73,6 +74,10 @@ void GameAudio::Stop() {
 }
 
 void GameAudio::SessionStarts() {
+  std::string why;
+  balance_ = ReadSoundBalance(SoundInfoTable()[0], &why);
+  if (!why.empty()) DebugPrintf("%s: the built-in values stand\n", why.c_str());
+  soundMap_.values = balance_.map;
   if (audio_ == nullptr) return;
   audio_->Reset();
   audio_->ResetAtmos();
@@ -167,8 +172,8 @@ MusicSituation GameAudio::Situation(GAudio::ThingMusicInfo** chosen) {
   if (const GScript* host = TheScriptHost()) s.alignmentMusic = host->alignmentMusic != 0;
   const MapCoords at = MapCoords::FromWorldWithHeight(eye);
   s.cameraHeightAboveGround = eye.y - LandscapeHeightAt(at.x, at.z);
-  s.townRange = kTownMusicRange;
-  s.townNear = kTownMusicNear;
+  s.townRange = balance_.townRange;
+  s.townNear = balance_.townNear;
   for (int32_t i = 0; i < kAtmosTypeCount; ++i) s.atmosTargets[i] = soundMap_.levels[i];
   MusicWorshipChant(eye, &s);
   if (const Creatures* creatures = BoundCreatures()) MusicDanceChant(creatures->List(), eye, &s);

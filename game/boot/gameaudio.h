@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <vector>
 
@@ -83,10 +84,11 @@ class GameAudio final : public LandFeatureSounds {
   void ProcessSoundMap();
   const GSoundMap& SoundMap() const { return soundMap_; }
 
-  // The interaction mode of a creature fight, and the towns' music ranges.
+  // The interaction mode of a creature fight.
   static constexpr int32_t kFightInteractionMode = 16;
-  static constexpr float kTownMusicRange = 400.0f;
-  static constexpr float kTownMusicNear = 200.0f;
+  // The sound's balance values (the ambient map's and the towns' music
+  // ranges), read from the balance tables as each session starts.
+  const SoundBalance& Balance() const { return balance_; }
 
   // The land features' looping sounds: a tag at the marker (handles from 1).
   int32_t CreateOnThing(const LandFeatureMarker& marker, int32_t sound, const int32_t (&values)[7]) override;
@@ -100,6 +102,7 @@ class GameAudio final : public LandFeatureSounds {
   std::unique_ptr<GAudio> audio_;
   std::unique_ptr<GAudioSound> sound_;
   GSoundMap soundMap_;
+  SoundBalance balance_;
   GameSoundMapLand soundLand_;
   // The features' tags by handle - 1 (null: removed).
   std::vector<SoundTag*> featureTags_;

@@ -10,6 +10,9 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr uint32_t kJustSpokeMs = 200;
 // The puff's sprites rise and fade out over this long.
 constexpr float kPuffSeconds = 1.0f;
+// The frame whose length the drift's chance to move is given for (30 frames
+// a second).
+constexpr float kDriftReferenceFrameSeconds = 1.0f / 30.0f;
 
 float Smooth(float t) {
   if (t <= 0.0f) return 0.0f;
@@ -516,7 +519,7 @@ float HelpDude::PlacementScore(float x, float y) const {
   return score;
 }
 
-void HelpDude::ChoosePosition(float factor) {
+void HelpDude::ChoosePosition(float factor, float dt) {
   if (action_ == kDudeAvoid || action_ == kDudeGlide || action_ == kDudeGesture || Clinging() || Moving() ||
       PuffActive())
     return;
@@ -540,7 +543,10 @@ void HelpDude::ChoosePosition(float factor) {
     }
   }
   if (!forced) {
-    const float chance = best > s0 ? (best - s0) * factor : 0.0f;
+    // The chance is a frame's at the reference rate, scaled by this frame's
+    // length: a chance taken whole every frame would set the adviser
+    // wandering ever more restlessly the faster the machine draws.
+    const float chance = best > s0 ? (best - s0) * factor * (dt / kDriftReferenceFrameSeconds) : 0.0f;
     if (DrawFloat(1.0f) > chance) return;
   }
   SetTargetX(bx, 1.0f, true);
@@ -873,7 +879,7 @@ void HelpDude::Update(float dt, bool isActive, bool soundCues) {
   }
   if (closeness_ < closenessTarget_) closeness_ = std::min(closenessTarget_, closeness_ + closenessRate_ * dt);
   else closeness_ = std::max(closenessTarget_, closeness_ - closenessRate_ * dt);
-  ChoosePosition(action_ == kDudeHover ? 1.0f : 1.0f / 3.0f);
+  ChoosePosition(action_ == kDudeHover ? 1.0f : 1.0f / 3.0f, dt);
   if (isActive) KeepApart();
   x_.Update(dt);
   y_.Update(dt);

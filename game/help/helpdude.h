@@ -201,7 +201,8 @@ class HelpDude {
   bool Running(const SmoothFloat& f) const { return f.duration > 0.0f && f.elapsed < f.duration; }
   void SetTargetX(float v, float seconds, bool clamp);
   void SetTargetY(float v, float seconds, bool clamp);
-  void ChoosePosition(float factor);
+  // dt: the frame's length, which scales the chance to move (see the .cpp).
+  void ChoosePosition(float factor, float dt);
   void KeepApart();
   void AdvanceMood(float dt);
   void AdvanceSlots(float dt, bool soundCues);

@@ -121,8 +121,32 @@ GameHelpSystem::~GameHelpSystem() {
   Stop();
 }
 
+HelpSystemBalance ReadHelpBalance(const HelpSystemInfo& info, std::string* why) {
+  const HelpSystemBalance built;
+  const float range = info.HelpRange(), transition = info.WidescreenTransitionTime();
+  const int32_t base = info.BaseReadingTime(), perLetter = info.ReadingTimePerLetter();
+  if (range == 0.0f && transition == 0.0f && base == 0 && perLetter == 0) return built;
+  const char* refused = nullptr;
+  if (!(std::isfinite(range) && range > 0.0f)) refused = "the help range not above 0";
+  else if (!(std::isfinite(transition) && transition >= 0.0f)) refused = "the widescreen transition time below 0";
+  else if (base < 0 || perLetter < 0) refused = "a reading time below 0";
+  if (refused != nullptr) {
+    if (why != nullptr) *why = std::string("help balance record refused: ") + refused;
+    return built;
+  }
+  HelpSystemBalance b;
+  b.helpRange = range;
+  b.transitionSeconds = transition;
+  b.baseReadingTurns = base;
+  b.readingTurnsPerLetter = perLetter;
+  return b;
+}
+
 void GameHelpSystem::Start() {
   Stop();
+  std::string why;
+  info_ = ReadHelpBalance(HelpSystemInfoTable()[0], &why);
+  if (!why.empty()) DebugPrintf("%s: the built-in values stand\n", why.c_str());
   *record_ = HelpSaveRecord{};
   if (surroundings_ == nullptr || !Init()) return;
   tips_.SetSurroundings(surroundings_->ToolTipSide());
@@ -579,6 +603,11 @@ void GameHelpSystem::BeliefGuidance(int32_t player, float share, const MapCoords
   at.ToWorld(&place);
   const float dx = place.x - hand.x, dy = place.y - hand.y, dz = place.z - hand.z;
   guidance->OnBehindLeader(at, share, cue, std::sqrt(dx * dx + dy * dy + dz * dz));
+}
+
+void GameHelpSystem::AlignmentGuidance(const GPlayer& player, float change) {
+  if (guidance == nullptr || localPlayer == nullptr || player.number != *localPlayer || !std::isfinite(change)) return;
+  guidance->OnAlignmentChange(change);
 }
 
 uint32_t GameHelpSystem::TipTraits(Object* thing) { return ThingTipTraits(thing); }

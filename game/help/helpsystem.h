@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/helprecord.h"
 #include "game/core/state/standins/nohelp.h"
 #include "game/help/confirmation.h"
@@ -72,6 +73,12 @@ struct HelpSystemBalance {
   int32_t baseReadingTurns = 10;      // game turns
   int32_t readingTurnsPerLetter = 1;  // game turns
 };
+
+// The values of the help system's balance record (`HelpSystemInfo`). A
+// record left empty (no tables read) gives the built-in values; so does one
+// with a help range not above 0, a negative or non-number transition or a
+// negative reading time, and *why then names it.
+HelpSystemBalance ReadHelpBalance(const HelpSystemInfo& info, std::string* why);
 
 // What the help reads of this machine and the game.
 class HelpSurroundings : public AdviserVoice {
@@ -223,6 +230,8 @@ class GameHelpSystem final : public NoHelp {
   // gaining belief in a town while another god leads it.
   void DeliveryGuidance(Object* store, GameThing* giver) override;
   void BeliefGuidance(int32_t player, float share, const MapCoords& at, int32_t cue) override;
+  // The local player's alignment change of its turn: the guidance's drift.
+  void AlignmentGuidance(const GPlayer& player, float change) override;
   // What the interface's tips tell of a thing (game/help/tooltipvalues.h).
   uint32_t TipTraits(Object* thing) override;
   int32_t NeedText(Object* thing) override;

@@ -21,6 +21,46 @@ bool AtmosHasDayFlag(int32_t type) {
          type == kAtmosNight;
 }
 
+SoundBalance ReadSoundBalance(const GSoundInfo& info, std::string* why) {
+  const SoundBalance built;
+  bool empty = true;
+  for (int32_t i = 0; i < GSoundInfo::kValueCount; ++i) empty = empty && info.Value(i) == 0.0f;
+  if (empty) return built;
+  SoundBalance b;
+  SoundMapValues& m = b.map;
+  m.fairWeatherPercent = info.Value(0);
+  m.rainDivisor = info.Value(1);
+  m.inner = info.Value(2);
+  m.outer = info.Value(3);
+  m.lowHeight = info.Value(5);
+  m.highHeight = info.Value(6);
+  m.strataStart = info.Value(7);
+  m.strataPeak = info.Value(8);
+  m.strataEnd = info.Value(9);
+  b.townRange = info.TownMusicRange();
+  b.townNear = info.TownMusicNear();
+  // The first value that does not make sense refuses the record whole.
+  const auto fault = [&]() -> const char* {
+    for (int32_t i = 0; i < GSoundInfo::kValueCount; ++i)
+      if (!std::isfinite(info.Value(i))) return "a value that is not a number";
+    if (!(m.fairWeatherPercent >= 0.0f && m.fairWeatherPercent <= 100.0f))
+      return "the fair-weather threshold (value 0) outside 0..100";
+    if (!(m.rainDivisor > 0.0f)) return "the rain divisor (value 1) not above 0";
+    if (!(m.inner >= 0.0f && m.outer > m.inner)) return "the inner and outer distances (values 2, 3) not 0 <= inner < outer";
+    if (!(m.lowHeight >= 0.0f && m.highHeight > m.lowHeight))
+      return "the low and high heights (values 5, 6) not 0 <= low < high";
+    if (!(m.strataStart < m.strataPeak && m.strataPeak < m.strataEnd))
+      return "the high air's heights (values 7, 8, 9) not rising";
+    if (!(b.townNear > 0.0f && b.townRange >= b.townNear))
+      return "the town music ranges (values 10, 11) not 0 < near <= wide";
+    return nullptr;
+  };
+  const char* refused = fault();
+  if (refused == nullptr) return b;
+  if (why != nullptr) *why = std::string("sound balance record refused: ") + refused;
+  return built;
+}
+
 const char* SoundSurfaceName(int32_t surface) { return kSurfaceNames[surface >= 0 && surface <= 9 ? surface : 9]; }
 
 int32_t AmbientSoundType(bool onMap, bool isLand, int32_t set) {

@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "game/core/balance/inforecords_world.h"
 #include "game/help/gaudio.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -62,6 +64,21 @@ struct SoundMapValues {
   float strataPeak = 700.0f;         // 8
   float strataEnd = 1200.0f;         // 9
 };
+
+// The sound's balance values: the map's nine and the towns' music ranges
+// (the wide one the last town's music holds within, the near one that starts
+// a town's music).
+struct SoundBalance {
+  SoundMapValues map;
+  float townRange = 400.0f;
+  float townNear = 200.0f;
+};
+
+// The values of the sound's balance record (`GSoundInfo`). A record left
+// empty (no tables read) gives the built-in values; so does one whose values
+// make no sense (not numbers, negative distances, ranges in the wrong order),
+// and *why then names the value that refused it.
+SoundBalance ReadSoundBalance(const GSoundInfo& info, std::string* why);
 
 // What the map reads of the land and the sky.
 class SoundMapLand {

@@ -174,6 +174,17 @@ TEST_F(InfoTablesTest, EverySectionOfTheSourcesIsFoundAndTheRecordsMeanWhatTheyN
   EXPECT_NE(VillagerInfoTable()[0].InfoMask() & 8, 0);
   EXPECT_EQ(ScriptHighlightInfoTable()[0].EffectFactor(1), 0.0f);
 
+  // The single records of the sound and the help, field by field: the
+  // towns' music ranges past the ambient map's ten values, the help's range,
+  // transition and reading times.
+  EXPECT_EQ(SoundInfoTable()[0].Value(3), 150.0f);
+  EXPECT_EQ(SoundInfoTable()[0].TownMusicRange(), 400.0f);
+  EXPECT_EQ(SoundInfoTable()[0].TownMusicNear(), 200.0f);
+  EXPECT_EQ(HelpSystemInfoTable()[0].HelpRange(), 300.0f);
+  EXPECT_EQ(HelpSystemInfoTable()[0].WidescreenTransitionTime(), 1.0f);
+  EXPECT_EQ(HelpSystemInfoTable()[0].BaseReadingTime(), 10);
+  EXPECT_EQ(HelpSystemInfoTable()[0].ReadingTimePerLetter(), 1);
+
   // Each magic type named by a spell seed points back at the first such seed.
   for (int32_t type = 1; type < kMagicTypeCount; ++type) {
     for (int32_t seed = 0; seed < kSpellSeedInfoCount; ++seed) {

@@ -6,6 +6,9 @@
 // help's text rectangle above the bottom bar, and the spirit standing in its
 // place a quarter of the screen in from the left; then, the dialogue closed
 // and the frames run on, the bars, the line and the spirit are gone.
+// The engine's clock is the test's too, 50 ms a frame, so the help's frames
+// (its fades, the spirit's puff and drift) run alike however slowly the
+// machine draws.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
+#include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/render_core.h"
 #include "tw3dlib/render/render_states.h"
 #include "twlib/screen/tw_screen.h"
@@ -31,6 +35,9 @@ namespace {
 
 uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
+int32_t g_engine = 100000;
+int32_t FakeEngineClock() { return g_engine; }
+constexpr int32_t kFrameMs = 50;
 
 constexpr int32_t kTurns = 20;
 constexpr uint32_t kTask = 77;
@@ -40,6 +47,14 @@ class HelpFrames : public GameObserver {
  public:
   void OnFrame(GGame& game) override {
     if (!frozen) g_now += 100;
+    // From the game's first frame the engine's clock is the test's, going on
+    // from where it stood (the logo and loading screens before ran on time).
+    if (frames == 0) {
+      g_engine = TW3DRender::EngineClock();
+      TW3DRender::SetClockSource(&FakeEngineClock);
+    }
+    // The frozen game clock stops the turns; the frames go on with time.
+    g_engine += kFrameMs;
     if (++frames > 5000) TWWin::RequestClose();  // never hang
     if (game.State().data.gameTurn < kTurns) return;
     frozen = true;
@@ -57,9 +72,6 @@ class HelpFrames : public GameObserver {
       closed = true;
       settled = 0;
     }
-    // The frozen clock gives frames of no time: the help's frame moves on by
-    // a fixed step so its fades run.
-    if (phase >= 1) help.ProcessFrame(50.0f);
   }
 
   void OnFrameDrawn(GGame& game) override {
@@ -70,15 +82,10 @@ class HelpFrames : public GameObserver {
       TWWin::RequestClose();
       return;
     }
-    if (++settled < (phase == 2 ? 40 : 6)) return;
-    if (phase == 1) {
-      // The spirit glides to its place: the picture waits until it stands
-      // there, however many frames the glide takes on this machine.
-      float x = 0.0f, y = 0.0f;
-      game.help.Control()->ScreenPoint(0, &x, &y);
-      const platform::ddraw::Surface* screen = TWWin::Screen().BackSurface();
-      if (x != static_cast<float>(screen->Width()) / 4.0f && settled < 400) return;
-    }
+    // Phase 1 is taken 0.6 s after the spirit appeared: faded in whole (3 a
+    // second), the line slid in, and still inside its puff's second, in
+    // which it keeps the place it appeared at (it drifts from there after).
+    if (++settled < (phase == 2 ? 40 : 12)) return;
     if (phase == 1) {
       bars = TW3DCamera::GetLetterboxHeight();
       hasText = game.help.HasText();
@@ -145,6 +152,7 @@ TEST(HelpFrame, LetterboxBarsTheSpiritsLineAndTheSpiritComeAndGo) {
   SetGameObserver(&shot);
   SetGameTickSource(&FakeTick);
   WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
+  TW3DRender::SetClockSource(nullptr);
   SetGameTickSource(nullptr);
   SetGameObserver(nullptr);
 

@@ -37,7 +37,8 @@ class Machine final : public GuidanceSurroundings {
   int32_t SpokenSample(int32_t textId) override { return textId == 4999 ? 0 : textId - 4000; }
   void PlaySample(const GuidanceRequest& r) override { played.push_back(r); }
   void SayHelp(int32_t textId, const char* script) override { said.push_back({textId, script}); }
-  const int32_t* Record(int32_t r) override { return r == 2 ? record : nullptr; }
+  const int32_t* Record(int32_t r) override { return r == 2 || r == alsoRecord ? record : nullptr; }
+  float Alignment() override { return alignment; }
   HeartbeatView Heartbeat() override { return heart; }
   bool NearestTown(GuidanceTownView* out) override {
     if (!hasTown) return false;
@@ -55,6 +56,8 @@ class Machine final : public GuidanceSurroundings {
   std::vector<GuidanceRequest> played;
   std::vector<std::pair<int32_t, std::string>> said;
   int32_t record[kGuidanceRecordIds] = {3500, 3501, 3502, 0};
+  int32_t alsoRecord = -1;  // a second record holding the same ids
+  float alignment = 0.0f;
   HeartbeatView heart;
   bool hasTown = false;
   GuidanceTownView town;
@@ -145,6 +148,51 @@ TEST_F(GuidanceTest, LinesPlayFromTheGuidanceBankOrStaySilentButStampTheirKind) 
   EXPECT_EQ(machine.played.size(), 1u);
   EXPECT_EQ(guidance.Stamp(2), machine.turn);
   EXPECT_EQ(guidance.Stamp(4), machine.turn);
+}
+
+// The alignment's drift: quiet while it is small or the player's alignment
+// near neutral (nearer for a drift against it), else the remark of drifting
+// with or against a good or an evil alignment.
+TEST_F(GuidanceTest, AnAlignmentDriftPastTwiceTheThresholdSpeaksByItsSide) {
+  struct Case {
+    const char* what;
+    float alignment, change;
+    int32_t kind;  // 0: quiet
+  };
+  const Case cases[] = {
+      {"good drifting better", 0.9f, 0.3f, 29},
+      {"evil drifting worse", -0.9f, -0.3f, 28},
+      {"good drifting worse", 0.5f, -0.3f, 25},
+      {"evil drifting better", -0.5f, 0.3f, 26},
+      {"a small drift", 0.9f, 0.15f, 0},
+      {"with a mild alignment", 0.6f, 0.3f, 0},
+      {"against a near-neutral one", 0.3f, -0.3f, 0},
+  };
+  for (const Case& c : cases) {
+    machine.said.clear();
+    machine.alignment = c.alignment;
+    machine.alsoRecord = c.kind != 0 ? c.kind - 9 : -1;
+    guidance.Init(&machine);
+    machine.turn += 20000;
+    guidance.OnAlignmentChange(c.change);
+    if (c.kind == 0) {
+      EXPECT_TRUE(machine.said.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(machine.said.size(), 1u) << c.what;
+    EXPECT_EQ(machine.said[0].first, 3500) << c.what;
+    EXPECT_EQ(guidance.Stamp(c.kind), machine.turn) << c.what;
+  }
+  // The drift builds over turns and fades by 0.95 a turn.
+  machine.said.clear();
+  machine.alignment = 0.9f;
+  machine.alsoRecord = 20;
+  guidance.Init(&machine);
+  machine.turn += 20000;
+  guidance.OnAlignmentChange(0.15f);
+  EXPECT_TRUE(machine.said.empty());
+  guidance.OnAlignmentChange(0.15f);
+  EXPECT_EQ(machine.said.size(), 1u) << "0.15 x 0.95 + 0.15 passes 0.2";
 }
 
 TEST(GuidanceLines, TownNeedAndLandingLines) {

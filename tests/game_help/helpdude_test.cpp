@@ -309,6 +309,38 @@ TEST_F(HelpDudeTest, APoorPlaceIsAlwaysLeftAndAGoodOneKept) {
   EXPECT_GT(d.PlacementScore(0.66f, 0.0f), 1.5f);
 }
 
+// A middling place (a quarter in from the left, -0.67 from the centre's
+// pull) is left by chance: the wait for the first move is about the same
+// time whether the frames come 200 or 25 a second.
+TEST_F(HelpDudeTest, TheDriftFromAMiddlingPlaceRunsByTimeNotByFrames) {
+  HelpDude& d = control.Dude(0);
+  control.AppearInPlace(0);
+  Frames(60);  // the puff is over
+  const auto meanWait = [&](float dt) {
+    float total = 0.0f;
+    constexpr int kTrials = 40;
+    for (int trial = 0; trial < kTrials; ++trial) {
+      d.JumpToScreenPoint(200.0f, 300.0f);
+      const float s0 = d.PlacementScore(d.X(), 0.0f);
+      EXPECT_LT(s0, 0.0f);
+      EXPECT_GT(s0, -1.0f) << "not a forced move";
+      float waited = 0.0f;
+      while (!d.Moving() && waited < 30.0f) {
+        voice.clock += static_cast<uint32_t>(dt * 1000.0f);
+        control.Update(dt, 0.4f);
+        waited += dt;
+      }
+      total += waited;
+    }
+    return total / kTrials;
+  };
+  const float fast = meanWait(0.005f), slow = meanWait(0.04f);
+  EXPECT_GT(fast, 0.0f);
+  EXPECT_LT(slow, 30.0f);
+  EXPECT_GT(fast / slow, 0.5f) << "fast frames " << fast << " s, slow frames " << slow << " s";
+  EXPECT_LT(fast / slow, 2.0f) << "fast frames " << fast << " s, slow frames " << slow << " s";
+}
+
 TEST_F(HelpDudeTest, AMoodRisesToItsLevelAndDecaysBack) {
   HelpDude& d = control.Dude(0);
   d.SetMood(3, 0.5f);

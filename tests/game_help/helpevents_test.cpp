@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/core/kernel/gamething.h"
+#include "game/help/guidance.h"
 #include "game/help/helpprofile.h"
 #include "game/help/helpsystem.h"
 #include "game/player/player.h"
@@ -343,6 +345,43 @@ TEST_F(HelpEventsTest, APlayersHelpEventsCountOnlyForTheLocalPlayer) {
   help.CountPlayerHelpEvent(nullptr, 9);
   help.CountPlayerHelpEvent(&mine, kHelpEventCount);  // no such counter: nothing
   EXPECT_EQ(profile.Counter(9).total, 0);
+}
+
+// The alignment's change of a player's turn reaches the spoken guidance
+// only when that player is this machine's.
+TEST_F(HelpEventsTest, APlayersAlignmentDriftSpeaksOnlyForTheLocalPlayer) {
+  class Quiet final : public GuidanceSurroundings {
+   public:
+    uint32_t GameTurn() override { return turn; }
+    int32_t HelpLevel() override { return 3; }
+    uint32_t QuickRand(uint32_t) override { return 0; }
+    float QuickFloat(float) override { return 0.0f; }
+    float Alignment() override { return 0.9f; }
+    int32_t SpokenSample(int32_t) override { return 0; }
+    void PlaySample(const GuidanceRequest&) override {}
+    void SayHelp(int32_t textId, const char*) override { said.push_back(textId); }
+    const int32_t* Record(int32_t r) override { return r == 20 ? ids : nullptr; }
+    uint32_t turn = 1000;
+    int32_t ids[kGuidanceRecordIds] = {3600, 0};
+    std::vector<int32_t> said;
+  } quiet;
+  testsupport::ScopedGameContext game;  // a player is made in a game
+  GGuidance guidance;
+  guidance.Init(&quiet);
+  quiet.turn += 20000;
+  const uint8_t local = 2;
+  help.localPlayer = &local;
+  help.guidance = &guidance;
+  GPlayer mine, theirs;
+  mine.number = 2;
+  theirs.number = 3;
+  help.AlignmentGuidance(theirs, 0.5f);
+  EXPECT_TRUE(quiet.said.empty()) << "another player's drift";
+  help.AlignmentGuidance(mine, std::nanf(""));
+  EXPECT_TRUE(quiet.said.empty()) << "a change that is not a number";
+  help.AlignmentGuidance(mine, 0.5f);
+  EXPECT_EQ(quiet.said, std::vector<int32_t>{3600});
+  help.guidance = nullptr;
 }
 
 }  // namespace

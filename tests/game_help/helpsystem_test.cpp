@@ -126,6 +126,62 @@ TEST_F(HelpSystemTest, ReadingTimeFollowsTheReadingSpeed) {
   EXPECT_TRUE(help->IsTextRead());
 }
 
+// The help's balance record, read at the start: its reading times, help
+// range and transition; a record that makes no sense gives the built-in
+// values, naming what refused it.
+TEST_F(HelpSystemTest, TheBalanceRecordSetsTheReadingTimeRangeAndTransition) {
+  struct Case {
+    const char* what;
+    float range, transition;
+    int32_t base, perLetter;
+    const char* named;  // in the refusal; null: read
+  };
+  const Case cases[] = {
+      {"a help record", 250.0f, 2.0f, 20, 2, nullptr},
+      {"an instant transition", 250.0f, 0.0f, 20, 2, nullptr},
+      {"a help range of 0", 0.0f, 2.0f, 20, 2, "help range"},
+      {"a negative transition", 250.0f, -1.0f, 20, 2, "transition"},
+      {"a negative base reading time", 250.0f, 2.0f, -5, 2, "reading time"},
+      {"a negative time a letter", 250.0f, 2.0f, 20, -1, "reading time"},
+  };
+  HelpSystemInfo& record = HelpSystemInfoTable()[0];
+  for (const Case& c : cases) {
+    record.own.SetF32(0, c.range);
+    record.own.SetF32(4, c.transition);
+    record.own.SetI32(8, c.base);
+    record.own.SetI32(12, c.perLetter);
+    std::string why;
+    const HelpSystemBalance b = ReadHelpBalance(record, &why);
+    if (c.named == nullptr) {
+      EXPECT_EQ(why, "") << c.what;
+      EXPECT_EQ(b.helpRange, c.range) << c.what;
+      EXPECT_EQ(b.transitionSeconds, c.transition) << c.what;
+    } else {
+      EXPECT_NE(why.find(c.named), std::string::npos) << c.what << ": " << why;
+      EXPECT_EQ(b.helpRange, HelpSystemBalance{}.helpRange) << c.what;
+      EXPECT_EQ(b.baseReadingTurns, HelpSystemBalance{}.baseReadingTurns) << c.what;
+    }
+  }
+  // Started on the record: eight letters at the middle speed read in
+  // 20 + 8 x 2 turns, and the letterbox takes its 2 s to come.
+  record.own.SetF32(0, 250.0f);
+  record.own.SetF32(4, 2.0f);
+  record.own.SetI32(8, 20);
+  record.own.SetI32(12, 2);
+  Begin();
+  record.own = {};
+  EXPECT_EQ(help->Info().helpRange, 250.0f);
+  help->RunText(10, 0, 0);
+  EXPECT_EQ(help->Record().endTurn - help->Record().startTurn, 36);
+  help->SetWidescreen(true, 0);
+  Frame(1000.0f);
+  EXPECT_NEAR(help->WidescreenProgress(), 0.5f, 0.05f);
+  // No tables read: the built-in values, nothing said.
+  std::string why;
+  EXPECT_EQ(ReadHelpBalance(HelpSystemInfo{}, &why).baseReadingTurns, HelpSystemBalance{}.baseReadingTurns);
+  EXPECT_EQ(why, "");
+}
+
 TEST_F(HelpSystemTest, LetterboxBarsAndTheTextRectangleFollowWidescreen) {
   // 800 x 600: full bars of (600 - 450) / 2 = 75.
   EXPECT_EQ(GameHelpSystem::LetterboxHeight(800, 600, 1.0f), 75);

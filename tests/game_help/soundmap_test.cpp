@@ -3,7 +3,9 @@
 // and wind), the factors at their edges, and the sound surface under a point.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 
 #include "game/help/soundmap.h"
 
@@ -115,6 +117,70 @@ TEST(SoundMap, TheSurfaceUnderAPoint) {
     EXPECT_EQ(AmbientSoundType(c.onMap, c.land, c.set), c.surface);
   EXPECT_STREQ(SoundSurfaceName(kSurfaceMud), "SOUND SURFACE TYPE MUD");
   EXPECT_STREQ(SoundSurfaceName(42), "SOUND SURFACE TYPE LAST");
+}
+
+}  // namespace
+
+namespace {
+
+// The sound's balance record: read whole when it makes sense, the built-in
+// values (and no word) when empty, the built-in values and the refused value
+// named when it does not make sense.
+TEST(SoundBalance, TheRecordIsReadOrRefusedWhole) {
+  // 0 fair weather, 1 rain, 2 inner, 3 outer, 5 low, 6 high, 7..9 high air,
+  // 10 town wide, 11 town near.
+  const float good[GSoundInfo::kValueCount] = {40, 30, 25, 160, 0, 70, 310, 450, 750, 1300, 500, 250, 0, 0, 0};
+  struct Case {
+    const char* what;
+    int32_t value;  // the value changed (-1: none)
+    float to;
+    const char* named;  // in the refusal; null: read
+  };
+  const Case cases[] = {
+      {"a sound record", -1, 0.0f, nullptr},
+      {"the near range equal to the wide one", 11, 500.0f, nullptr},
+      {"a near range of 0", 11, 0.0f, "town music ranges"},
+      {"a near range past the wide one", 11, 600.0f, "town music ranges"},
+      {"a wide range that is not a number", 10, std::nanf(""), "not a number"},
+      {"a fair-weather threshold over 100", 0, 101.0f, "fair-weather"},
+      {"a rain divisor of 0", 1, 0.0f, "rain divisor"},
+      {"an outer distance inside the inner one", 3, 20.0f, "inner and outer"},
+      {"a high height below the low one", 6, 50.0f, "low and high"},
+      {"a high air's peak past its end", 8, 1400.0f, "high air"},
+  };
+  for (const Case& c : cases) {
+    GSoundInfo info;
+    for (int32_t i = 0; i < GSoundInfo::kValueCount; ++i) info.own.SetF32(static_cast<uint32_t>(4 * i), good[i]);
+    if (c.value >= 0) info.own.SetF32(static_cast<uint32_t>(4 * c.value), c.to);
+    std::string why;
+    const SoundBalance b = ReadSoundBalance(info, &why);
+    const SoundBalance built;
+    if (c.named == nullptr) {
+      EXPECT_EQ(why, "") << c.what;
+      EXPECT_EQ(b.townRange, 500.0f) << c.what;
+      EXPECT_EQ(b.townNear, c.value == 11 ? c.to : 250.0f) << c.what;
+      EXPECT_EQ(b.map.fairWeatherPercent, 40.0f) << c.what;
+      EXPECT_EQ(b.map.rainDivisor, 30.0f) << c.what;
+      EXPECT_EQ(b.map.inner, 25.0f) << c.what;
+      EXPECT_EQ(b.map.outer, 160.0f) << c.what;
+      EXPECT_EQ(b.map.lowHeight, 70.0f) << c.what;
+      EXPECT_EQ(b.map.highHeight, 310.0f) << c.what;
+      EXPECT_EQ(b.map.strataStart, 450.0f) << c.what;
+      EXPECT_EQ(b.map.strataPeak, 750.0f) << c.what;
+      EXPECT_EQ(b.map.strataEnd, 1300.0f) << c.what;
+    } else {
+      EXPECT_NE(why.find(c.named), std::string::npos) << c.what << ": " << why;
+      EXPECT_EQ(b.townRange, built.townRange) << c.what;
+      EXPECT_EQ(b.townNear, built.townNear) << c.what;
+      EXPECT_EQ(b.map.outer, built.map.outer) << c.what;
+    }
+  }
+  // No tables read: the built-in values, nothing said.
+  std::string why;
+  const SoundBalance empty = ReadSoundBalance(GSoundInfo{}, &why);
+  EXPECT_EQ(why, "");
+  EXPECT_EQ(empty.townRange, 400.0f);
+  EXPECT_EQ(empty.townNear, 200.0f);
 }
 
 }  // namespace

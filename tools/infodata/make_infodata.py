@@ -233,12 +233,16 @@ OWN = {
     "GPlaytimeInfo": ["StartHour/f", "EndHour/f", "Chance/f", "Game", "MinPlayers"],
     "GPlayerInfo": ["StartMana/f", "MaxMana/f", "ManaRegen/f", "HandSpeed/f", "HandReach/f",
                     "StartBelief/f"] + ints("Param", 10),
-    "GSoundInfo": ["Name:16"] + ints("Volume", 11),
+    # The ambient sound map's nine values (0-3, 5-9), then the towns' two
+    # music ranges (10, 11); 4 and 12-14 are spare.
+    "GSoundInfo": ["FairWeatherPercent/f", "RainDivisor/f", "InnerDistance/f", "OuterDistance/f", "Spare1/f",
+                   "LowHeight/f", "HighHeight/f", "StrataStart/f", "StrataPeak/f", "StrataEnd/f",
+                   "TownMusicRange/f", "TownMusicNear/f", "Spare2/f", "Spare3/f", "Spare4/f"],
     "GBeliefInfo": ["BeliefPerMiracle/f", "BeliefPerGift/f", "PatienceFloor/f", "TakeoverFactor/f",
                     "OldOwnerFactor/f", "ThreatMargin/f"],
     "GHelpSpritesGuidance": ["Name:40"] + ints("Step", 24),
     "GInfluenceInfo": ["FullFraction/f", "FalloffFraction/f", "EdgeDrop/f"],
-    "HelpSystemInfo": ["DelayTurns", "RepeatTurns", "MaxPerMinute", "Spare"],
+    "HelpSystemInfo": ["HelpRange/f", "WidescreenTransitionTime/f", "BaseReadingTime", "ReadingTimePerLetter"],
     "GAlignmentInfo": ["Name:24", "GoodLimit/f", "EvilLimit/f", "ShiftRate/f", "Spare1",
                        "Spare2", "Spare3", "Spare4", "Spare5"],
     "ReactionInfo": ["Name:32", "Priority", "ResponseA1", "ResponseA2", "NearDistance/f", "Range/f",
@@ -2160,7 +2164,19 @@ def section_values(section, entry, index):
                 # owner's other towns keep this much of their belief in it.
                 "TakeoverFactor": 0.8, "OldOwnerFactor": 0.9}
     if section == "DETAIL_HELP_SYSTEM_INFO":
-        return {"DelayTurns": 50, "RepeatTurns": 3000, "MaxPerMinute": 2}
+        # A building this near the camera may be explained; the letterbox
+        # comes and goes in a second; a line is read in 10 turns and one a letter.
+        return {"HelpRange": 300.0, "WidescreenTransitionTime": 1.0, "BaseReadingTime": 10,
+                "ReadingTimePerLetter": 1}
+    if section == "DETAIL_SOUND_INFO":
+        # The ambiences: rain full at 50 percent, a kind heard whole within
+        # 20 units and not past 150, the land's below 60 and silent above 300,
+        # the high air's from 400 through 700 to 1200. A town's music plays
+        # within 200 units of it and holds within 400.
+        return {"FairWeatherPercent": 50.0, "RainDivisor": 50.0, "InnerDistance": 20.0, "OuterDistance": 150.0,
+                "Spare1": 0.0, "LowHeight": 60.0, "HighHeight": 300.0, "StrataStart": 400.0, "StrataPeak": 700.0,
+                "StrataEnd": 1200.0, "TownMusicRange": 400.0, "TownMusicNear": 200.0, "Spare2": 0.0, "Spare3": 0.0,
+                "Spare4": 0.0}
     if section == "DETAIL_SPELL_SYSTEM_INFO":
         return {"MaxSpells": 12, "GestureTolerance": 0.25, "ChargeRate": 1.0, "ReadyDelay": 0.5}
     if section == "DETAIL_VORTEX_TYPE":

@@ -229,9 +229,16 @@ class HelpSpiritInfo : public GLivingInfo {
   GBaseInfo* GetTable(int32_t* count) override;
 };
 
+// The help system's record: how near a building may be explained (world
+// units), the letterbox's coming and going (seconds), and a line's reading
+// time, a base and so much a letter (game turns).
 class HelpSystemInfo : public GBaseInfo {
   VELDMARK_INFO_ROOT(16)
   GBaseInfo* GetTable(int32_t* count) override;
+  float HelpRange() const { return own.F32(0); }
+  float WidescreenTransitionTime() const { return own.F32(4); }
+  int32_t BaseReadingTime() const { return own.I32(8); }
+  int32_t ReadingTimePerLetter() const { return own.I32(12); }
 };
 
 class GHelpSpritesGuidance : public GBaseInfo {
@@ -249,9 +256,16 @@ class GToolTipsInfo : public GBaseInfo {
   float SecondTime() const { return own.F32(8); }
 };
 
+// The sound's record, fifteen values: the ambient sound map's nine (0-3 and
+// 5-9, see `SoundMapValues`), then the towns' music ranges, the wide one the
+// music holds within (10) and the near one that starts it (11).
 class GSoundInfo : public GBaseInfo {
   VELDMARK_INFO_ROOT(60)
   GBaseInfo* GetTable(int32_t* count) override;
+  static constexpr int32_t kValueCount = 15;
+  float Value(int32_t i) const { return i >= 0 && i < kValueCount ? own.F32(static_cast<uint32_t>(4 * i)) : 0.0f; }
+  float TownMusicRange() const { return Value(10); }
+  float TownMusicNear() const { return Value(11); }
 };
 
 class GPlayerInfo : public GBaseInfo {

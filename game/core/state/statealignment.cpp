@@ -1,9 +1,11 @@
 #include "game/core/state/statealignment.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/help.h"
 #include "game/player/player.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturealignment.h"
@@ -51,11 +53,16 @@ void StateAlignment::BookDeed(GameThing* creature, GPlayer* player, Object* thin
   }
 }
 
-// Stand-in: no spoken guidance hears the local player's alignment changes. Replaced by: the guidance's
-// GGuidance::OnAlignmentChange.
 void StateAlignment::AlignmentTurn(GPlayer& player) {
-  PlayerAlignmentRef ref(player);
-  ref.a.ApplyPending(player.GetAlignmentRate());
+  float change = 0.0f;
+  {
+    PlayerAlignmentRef ref(player);
+    const float rate = player.GetAlignmentRate();
+    change = std::isnan(ref.a.pending) ? 0.0f : ref.a.ScaledPending(rate);
+    ref.a.ApplyPending(rate);
+  }
+  // The local help hears the change; nothing it does comes back here.
+  CurrentGame().Help().AlignmentGuidance(player, change);
 }
 
 float StateAlignment::PlayerAlignment(const GPlayer* player) { return player != nullptr ? player->alignment : 0.0f; }

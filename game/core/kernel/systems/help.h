@@ -72,6 +72,9 @@ class HelpSystem {
   virtual void CountPlayerHelpEvent(GPlayer* /*player*/, int32_t /*event*/) {}
 
   virtual void NotePlayerToGuidance(const GPlayer& player) = 0;
+  // LOCAL: the change a player's alignment takes in its turn (0 in a quiet
+  // turn): the spoken guidance's drift when that player is the local one.
+  virtual void AlignmentGuidance(const GPlayer& /*player*/, float /*change*/) {}
 
   // A language text line spoken as a multiplayer phrase by the local
   // status's guidance.
