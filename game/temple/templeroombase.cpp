@@ -33,6 +33,21 @@ float Fraction(float v, float lo, float hi) { return hi != lo ? (v - lo) / (hi -
 
 }  // namespace
 
+bool ReadTempleScrollBackground(const char* path, std::vector<uint8_t>* bytes, std::string* why) {
+  bytes->clear();
+  // One byte over the size tells a longer file from a whole one.
+  const bool read = platform::FileReadAll(path, kTempleScrollBackgroundBytes + 1, bytes);
+  if (read && bytes->size() == kTempleScrollBackgroundBytes) return true;
+  const std::string size = std::to_string(kTempleScrollBackgroundBytes);
+  uint32_t attributes = 0;
+  *why = std::string("the scroll parchment ") + path +
+         (read                                           ? " holds " + std::to_string(bytes->size()) + " bytes, not " + size
+          : !platform::FileGetAttributes(path, &attributes) ? " is missing"
+                                                          : " cannot be read or holds more than " + size + " bytes");
+  bytes->assign(kTempleScrollBackgroundBytes, 0);
+  return false;
+}
+
 void TempleRoomShared::Reset() {
   grabbedControl = -1;
   buttonDown = false;
@@ -124,11 +139,11 @@ bool TempleRoomBase::Enter(const std::string& mainMesh, const std::string& floor
   }
   camera_->Load(cameraPath);
   if (shared_.scrollBackground.empty()) {
-    // Read once for every room; without the file the parchment stays blank.
-    std::vector<uint8_t> bytes;
-    platform::FileReadAll(kTempleScrollBackgroundFile, kTempleScrollBackgroundBytes, &bytes);
-    bytes.resize(kTempleScrollBackgroundBytes, 0);
-    shared_.scrollBackground = std::move(bytes);
+    // Read once for every room; without a good file the parchment stays
+    // blank and the scrolls' text is laid on it all the same.
+    std::string why;
+    if (!ReadTempleScrollBackground(kTempleScrollBackgroundFile, &shared_.scrollBackground, &why))
+      DebugPrintf("%s: %s\n", name_.c_str(), why.c_str());
   }
   shared_.buttonDown = false;
   shared_.secondButton = false;

@@ -31,6 +31,11 @@ inline constexpr size_t kTempleScrollBackgroundBytes = 0x30000;
 inline constexpr char kTempleScrollBackgroundFile[] = "Data\\Textures\\ChallengeScroll.raw";
 inline constexpr char kTempleEngineFolder[] = "Data\\Citadel\\Engine\\";
 
+// The scrolls' parchment file read whole (256 x 256 RGB): false with the
+// reason when it cannot be read or is not exactly that size, and then
+// `bytes` is a blank parchment of the right size.
+bool ReadTempleScrollBackground(const char* path, std::vector<uint8_t>* bytes, std::string* why);
+
 struct TempleToolTip {
   int32_t kind = -1;
   int32_t text = 0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -139,6 +140,44 @@ TEST_F(RoomBase, TheHoverGlowRestartsOnANewSubMeshButNotWhileThePointerIsHeld) {
   room_->NotePicked(4, {0, 0, 0});
   EXPECT_FLOAT_EQ(shared_.hoverGlowMs, 200.0f);
   EXPECT_EQ(room_->HoveredSubMesh(), 0);
+}
+
+// The scrolls' parchment: a file that is missing, short or long is named
+// with what is wrong, and the rooms get a blank parchment of the right
+// size to lay their text on; a whole file is kept as it is.
+TEST(ScrollBackground, AParchmentOfTheWrongSizeIsNamedAndLeftBlank) {
+  testsupport::TempDir dir("veldmark-parchment");
+  const auto write = [&](const std::string& name, size_t size) {
+    const std::string path = dir.File(name);
+    std::vector<char> bytes(size, 7);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  };
+  const struct {
+    std::string path;
+    const char* says;
+  } cases[] = {
+      {dir.File("none.raw"), "is missing"},
+      {write("short.raw", 100), "holds 100 bytes, not 196608"},
+      {write("empty.raw", 0), "holds 0 bytes"},
+      {write("long.raw", kTempleScrollBackgroundBytes + 3), "holds more than 196608 bytes"},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bytes{1, 2, 3};
+    std::string why;
+    EXPECT_FALSE(ReadTempleScrollBackground(c.path.c_str(), &bytes, &why)) << c.path;
+    EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    EXPECT_NE(why.find(c.path), std::string::npos) << why;
+    ASSERT_EQ(bytes.size(), kTempleScrollBackgroundBytes);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), static_cast<long>(bytes.size())) << "blank";
+  }
+  std::vector<uint8_t> bytes;
+  std::string why;
+  ASSERT_TRUE(ReadTempleScrollBackground(write("good.raw", kTempleScrollBackgroundBytes).c_str(), &bytes, &why))
+      << why;
+  ASSERT_EQ(bytes.size(), kTempleScrollBackgroundBytes);
+  EXPECT_EQ(bytes.front(), 7);
+  EXPECT_EQ(bytes.back(), 7);
 }
 
 }  // namespace
