@@ -17,6 +17,7 @@
 #include "game/core/kernel/systems/scripts.h"
 #include "game/core/kernel/systems/sound.h"
 #include "game/temple/challengeroom.h"
+#include "game/temple/creatureroom.h"
 #include "game/temple/creditsroom.h"
 #include "game/temple/optionsroom.h"
 #include "game/temple/templedata.h"
@@ -144,6 +145,23 @@ void GGame::InstallInteriorRooms() {
   challenges.tickCount = [] { return GameTickNow(); };
   interior.SetRoom(kTempleChallengeRoom,
                    std::make_unique<ChallengeRoom>(interiorShared, interior.Fade(), std::move(challenges)));
+
+  // The creature room over the local player's creature: what it knows,
+  // likes and has learnt is not asked of the creature yet (the scrolls
+  // list no moves, desires or miracles, and the belts stand at the middle).
+  CreatureRoomServices creature;
+  creature.hasCreature = [this] {
+    const GPlayer* local = GetLocalPlayer();
+    return local != nullptr && local->creature != nullptr;
+  };
+  creature.multiplayer = [this] { return state_.IsMultiplayer(); };
+  creature.skirmish = [this] { return state_.skirmish != 0; };
+  creature.hubVisited = hubVisited;
+  creature.helpSuppressed = [this] { return interior.HelpSuppressed(); };
+  creature.text = [](int32_t number) { return GameText(number); };
+  creature.play = [this](int32_t sample, int32_t) { state_.Context().Sound().PlaySampleAt(1, sample, nullptr); };
+  creature.tickCount = [] { return GameTickNow(); };
+  interior.SetRoom(kTempleCreatureRoom, std::make_unique<CreatureRoom>(interiorShared, std::move(creature)));
 
   CreditsRoomServices credits;
   credits.multiplayer = [this] { return state_.IsMultiplayer(); };
