@@ -18,6 +18,7 @@
 #include "game/core/kernel/systems/sound.h"
 #include "game/temple/challengeroom.h"
 #include "game/temple/creatureroom.h"
+#include "game/world/creature/creature.h"
 #include "game/temple/creditsroom.h"
 #include "game/temple/optionsroom.h"
 #include "game/temple/templedata.h"
@@ -146,13 +147,22 @@ void GGame::InstallInteriorRooms() {
   interior.SetRoom(kTempleChallengeRoom,
                    std::make_unique<ChallengeRoom>(interiorShared, interior.Fade(), std::move(challenges)));
 
-  // The creature room over the local player's creature: what it knows,
-  // likes and has learnt is not asked of the creature yet (the scrolls
-  // list no moves, desires or miracles, and the belts stand at the middle).
+  // The creature room over the local player's creature: the fighting
+  // moves it knows and its alignment for the belts; its desires, feelings
+  // and miracles are not asked of it yet.
   CreatureRoomServices creature;
-  creature.hasCreature = [this] {
+  const auto localCreature = [this]() -> const Creature* {
     const GPlayer* local = GetLocalPlayer();
-    return local != nullptr && local->creature != nullptr;
+    return local != nullptr ? local->creature : nullptr;
+  };
+  creature.hasCreature = [localCreature] { return localCreature() != nullptr; };
+  creature.moveKnown = [localCreature](int32_t move) {
+    const Creature* c = localCreature();
+    return c != nullptr && c->mind.learning.known.IsKnown(0, move);
+  };
+  creature.mindAlignment = [localCreature] {
+    const Creature* c = localCreature();
+    return c != nullptr ? c->alignment.value : 0.0f;
   };
   creature.multiplayer = [this] { return state_.IsMultiplayer(); };
   creature.skirmish = [this] { return state_.skirmish != 0; };
