@@ -77,6 +77,7 @@ void GGame::InstallInteriorRooms() {
   s.helpExists = [this] { return state_.Context().Help().Exists(); };
   s.helpBusy = [this] { return state_.Context().Help().HoldsInput(); };
   s.frameSeconds = [] { return static_cast<float>(std::max(0, RenderFrameTime())) * 0.001f; };
+  s.playPageSound = [this](int32_t sample) { state_.Context().Sound().PlayGameSample(sample); };
   interiorShared.cameraServices.tickCount = [] { return GameTickNow(); };
   interiorShared.cameraServices.actionHeld = [this](int32_t action) { return keyBindings.IsActionActive(action); };
   interiorShared.cameraServices.modal = [] { return SetupBoxesHoldPointer(); };
@@ -169,8 +170,6 @@ void GGame::InstallInteriorRooms() {
   creature.hubVisited = hubVisited;
   creature.helpSuppressed = [this] { return interior.HelpSuppressed(); };
   creature.text = [](int32_t number) { return GameText(number); };
-  creature.play = [this](int32_t sample, int32_t) { state_.Context().Sound().PlaySampleAt(1, sample, nullptr); };
-  creature.tickCount = [] { return GameTickNow(); };
   interior.SetRoom(kTempleCreatureRoom, std::make_unique<CreatureRoom>(interiorShared, std::move(creature)));
 
   CreditsRoomServices credits;

@@ -96,8 +96,8 @@ std::vector<TempleRoomBase::ControlRow> ChallengeRoom::ControlTable() {
                     r.displayMode = 1;
                     r.rect[0] = 0.0f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
                     r.texture = scrollPage_.Material();
+                    DragScrollPage(scrollPage_, r.dragDelta);
                     if (r.dragDelta != 0) {
-                      scrollPage_.Drag(r.dragDelta);
                       if (!zoomText_) BuildScrollText(false);
                     }
                     const float focus = Focus();

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr char kRoomFiles[] = "Data\\Citadel\\Engine\\creature";
-constexpr int32_t kFirstPageSample = 54, kPageSamples = 6, kPageSoundParameter = 2;
 constexpr int32_t kMagicTypes = 42;  // the average is over every type, known or not
 constexpr float kBeltLevels = 34.0f;
 
@@ -101,20 +100,8 @@ int32_t CreatureRoom::ScrollState(int32_t kind, TempleControlRecord& r) {
   r.displayMode = 1;
   r.rect[0] = 0.0f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
   r.texture = s.page.Material();
-  if (r.dragDelta != 0) {
-    const bool moved = s.page.Drag(r.dragDelta);
-    if (!zoomText_) BuildScroll(kind, false);
-    // One page sound for each continuous movement.
-    if (!moved) {
-      s.sounded = false;
-    } else if (!s.sounded) {
-      const uint32_t tick = services_.tickCount ? services_.tickCount() : 0;
-      if (services_.play) services_.play(kFirstPageSample + static_cast<int32_t>(tick % kPageSamples), kPageSoundParameter);
-      s.sounded = true;
-    }
-  } else {
-    s.sounded = false;
-  }
+  DragScrollPage(s.page, r.dragDelta);
+  if (r.dragDelta != 0 && !zoomText_) BuildScroll(kind, false);
   const bool hovered = r.hovered != 0;
   if (hovered) {
     Shared().toolTip = {1, KindOf(kind).title, Shared().toolTip.parameter};

@@ -4,7 +4,7 @@
 // one way or the other, five medals for its mastery of miracles and four
 // plinths for the four miracles it knows best. Clicking a scroll flies the
 // camera to it; dragging it reads on, with one page sound for each
-// continuous movement.
+// continuous movement (through the rooms' shared page sound).
 //
 // The trophies are worked out as icon numbers for the room's icon objects
 // (one per room sub-mesh 0..53): belt colour c (0 white .. 6 the darkest)
@@ -53,9 +53,6 @@ struct CreatureRoomServices {
   std::function<std::vector<float>()> feelings;
   // The mind's recorded alignment, -1 .. 1.
   std::function<float()> mindAlignment;
-  // A sample of sound bank 1 with its parameter, at no object.
-  std::function<void(int32_t sample, int32_t parameter)> play;
-  std::function<uint32_t()> tickCount;
 };
 
 class CreatureRoom : public TempleRoomBase {
@@ -114,7 +111,6 @@ class CreatureRoom : public TempleRoomBase {
   struct Scroll {
     std::u16string text;
     TempleScrollPage page;
-    bool sounded = false;
   };
   static size_t Slot(int32_t kind) { return static_cast<size_t>(kind >= 1 && kind <= kScrolls ? kind - 1 : 0); }
   bool Yes(const std::function<bool()>& f) const { return f && f(); }

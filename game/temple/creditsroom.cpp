@@ -43,8 +43,8 @@ CreditsRoom::CreditsRoom(TempleRoomShared& shared, CreditsRoomServices services)
                       r.displayMode = 1;
                       r.rect[0] = 0.0f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
                       r.texture = page.Material();
+                      DragScrollPage(page, r.dragDelta);
                       if (r.dragDelta != 0) {
-                        page.Drag(r.dragDelta);
                         InnerCamera* camera = Camera();
                         if (camera == nullptr || camera->progress <= 0.5f) BuildAll(false);
                       }

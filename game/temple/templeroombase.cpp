@@ -329,3 +329,12 @@ void TempleSceneRoom::Load() {
   Scene().centre = centre_;
   Scene().radius = radius_;
 }
+
+bool TempleRoomBase::DragScrollPage(TempleScrollPage& page, int32_t delta) {
+  const int32_t before = page.Offset();
+  if (page.DragMovement(delta) && shared_.services.playPageSound) {
+    const uint32_t tick = shared_.cameraServices.tickCount ? shared_.cameraServices.tickCount() : 0;
+    shared_.services.playPageSound(kFirstPageSound + static_cast<int32_t>(tick % kPageSounds));
+  }
+  return page.Offset() != before;
+}

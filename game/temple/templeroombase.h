@@ -26,8 +26,11 @@
 #include "game/temple/templecontrols.h"
 #include "game/temple/templemanager.h"
 #include "game/temple/templescene.h"
+#include "game/temple/templescrollpage.h"
 
 inline constexpr size_t kTempleScrollBackgroundBytes = 0x30000;
+// The page sounds of a dragged scroll: samples 54 to 59.
+inline constexpr int32_t kFirstPageSound = 54, kPageSounds = 6;
 inline constexpr char kTempleScrollBackgroundFile[] = "Data\\Textures\\ChallengeScroll.raw";
 inline constexpr char kTempleEngineFolder[] = "Data\\Citadel\\Engine\\";
 
@@ -56,6 +59,8 @@ struct TempleRoomServices {
   std::function<void()> drawHand;
   // The frame's time in seconds.
   std::function<float()> frameSeconds;
+  // A page sound of a dragged scroll: a sample of the game's sound bank.
+  std::function<void(int32_t sample)> playPageSound;
 };
 
 struct TempleRoomShared {
@@ -153,6 +158,9 @@ class TempleRoomBase : public TempleRoom {
   void ReplaceCamera(std::unique_ptr<InnerCamera> camera);
   // The control for index i is enabled when its state handler shows it.
   bool ControlEnabled(size_t index) const;
+  // A scroll control's drag of its page, with one page sound (54 + the
+  // tick count mod 6) for each continuous movement; true when it moved.
+  bool DragScrollPage(TempleScrollPage& page, int32_t delta);
 
   std::string helpScript_;
   float fogStart_ = 60.0f, fogEnd_ = 200.0f;

@@ -69,6 +69,13 @@ bool TempleScrollPage::Drag(int32_t delta) {
   return offset_ != before;
 }
 
+bool TempleScrollPage::DragMovement(int32_t delta) {
+  const bool moved = delta != 0 && Drag(delta);
+  const bool starts = moved && !moving_;
+  moving_ = moved;
+  return starts;
+}
+
 void TempleScrollPage::Upload() {
   if (texture_ == nullptr) return;
   TW3DTextureLock lock;

@@ -43,6 +43,10 @@ class TempleScrollPage {
   // Moves the offset by a drag of `delta` pixels, clamped to the laid
   // text; true when it moved.
   bool Drag(int32_t delta);
+  // A frame's drag (0: none) moved as Drag does; true when it starts a
+  // movement, which the rooms sound once: a still frame or a drag that
+  // moves nothing (at an end) ends it.
+  bool DragMovement(int32_t delta);
 
   const TW3DMaterial* Material() const { return material_; }
   const std::vector<uint16_t>& Pixels() const { return pixels_; }
@@ -55,6 +59,7 @@ class TempleScrollPage {
 
   std::vector<uint16_t> pixels_;
   int32_t offset_ = 0, height_ = 0;
+  bool moving_ = false;
   TW3DTexture* texture_ = nullptr;
   TW3DMaterial* material_ = nullptr;
 };

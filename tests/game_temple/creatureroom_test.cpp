@@ -37,8 +37,8 @@ class CreatureRoomTest : public ::testing::Test {
     services_.moveKnown = [](int32_t move) { return move == 2 || move == 5; };
     services_.magic = [this] { return magic_; };
     services_.mindAlignment = [this] { return alignment_; };
-    services_.play = [this](int32_t sample, int32_t parameter) { sounds_.push_back({sample, parameter}); };
-    services_.tickCount = [] { return 1003u; };
+    shared_.services.playPageSound = [this](int32_t sample) { sounds_.push_back(sample); };
+    shared_.cameraServices.tickCount = [] { return 1003u; };
     shared_.services.startTempleScript = [this](const std::string& s) {
       scripts_.push_back(s);
       return true;
@@ -59,7 +59,7 @@ class CreatureRoomTest : public ::testing::Test {
   bool creature_ = true;
   float alignment_ = 0.0f;
   std::vector<CreatureRoomMagic> magic_;
-  std::vector<std::pair<int32_t, int32_t>> sounds_;
+  std::vector<int32_t> sounds_;
   std::vector<std::string> scripts_;
 };
 
@@ -116,7 +116,7 @@ TEST_F(CreatureRoomTest, ADragSoundsOnceForEachContinuousMovement) {
   drag(0);
   drag(-5);
   ASSERT_EQ(sounds_.size(), 2u);
-  EXPECT_EQ(sounds_[0], (std::pair<int32_t, int32_t>{54 + 1003 % 6, 2}));
+  EXPECT_EQ(sounds_[0], 54 + 1003 % 6);
   drag(-10000);
   drag(-10);
   EXPECT_EQ(room->ScrollPage(CreatureRoom::kAttributes).Offset(), height - kScrollPageHeight);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -149,4 +150,25 @@ TEST(TempleScrollText, APageDragsWithinItsTextAndHandsItsPixelsToTheTexture) {
   EXPECT_EQ(page.Material(), nullptr);
 }
 
+// A page's movements as the rooms sound them: a run of frames that move it
+// starts one movement; a still frame, or a drag held at an end, ends it.
+TEST(TempleScrollText, ADragStartsAMovementOnceUntilItStops) {
+  BoxFont font;
+  std::u16string text;
+  BeginScrollText(text);
+  for (int i = 0; i < 20; ++i) AddScrollTextLine(text, u"Line", font);
+  EndScrollText(text);
+  TempleScrollPage page;
+  page.Render({}, font, text);  // 400 pixels: 160 past a page
+  const struct {
+    int32_t delta;
+    bool starts;
+  } frames[] = {{-10, true}, {-10, false}, {-10, false}, {0, false}, {-10, true},
+                {-1000, false}, {-10, false}, {-10, false}, {10, true}, {10, false}};
+  for (size_t i = 0; i < std::size(frames); ++i)
+    EXPECT_EQ(page.DragMovement(frames[i].delta), frames[i].starts) << "frame " << i << ", drag " << frames[i].delta;
+  EXPECT_EQ(page.Offset(), 140);
+}
+
 }  // namespace
+
