@@ -71,6 +71,8 @@ void GGame::InstallInteriorRooms() {
   TempleHubServices hub;
   hub.displayFlags = [] { return &TempleData().displayFlags; };
   hub.playSample = [this](int32_t sample, int32_t pitch) { state_.Context().Sound().PlayGameSampleAtPitch(sample, pitch); };
+  hub.text = [](int32_t number) { return GameText(number); };
+  hub.helpSuppressed = [this] { return interior.HelpSuppressed(); };
   InstallTempleRooms(interior, interiorShared, std::move(hub));
   TempleRoomServices& s = interiorShared.services;
   s.modal = [] { return SetupBoxesHoldPointer(); };

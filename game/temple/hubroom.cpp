@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "game/temple/templescrolltext.h"
+
 namespace {
 
 struct DisplaySwitch {
@@ -45,7 +47,60 @@ TempleHubRoom::TempleHubRoom(const std::string& name, const std::string& fileBas
                         return 0;
                       }});
     }
+  rows.push_back({"TW_Scroll_World", [this](TempleControlRecord& r) { return ScrollClick(r.subMesh); },
+                  [this](TempleControlRecord& r) { return ScrollState(r); }});
   LoadControls(std::string(kTempleEngineFolder) + fileBase + ".t3d", rows);
+}
+
+float TempleHubRoom::Focus() {
+  InnerCamera* camera = Camera();
+  return camera != nullptr ? camera->progress : 0.0f;
+}
+
+int32_t TempleHubRoom::ScrollClick(int32_t subMesh) {
+  FocusOnSubMesh(subMesh, {-30.0f, 0.0f, 0.0f});
+  if (!(services_.helpSuppressed && services_.helpSuppressed()) && Shared().services.startTempleScript)
+    Shared().services.startTempleScript("CitadelWorldRoomScrollHelp");
+  return 0;
+}
+
+int32_t TempleHubRoom::ScrollState(TempleControlRecord& r) {
+  // Shown only while its page has an image.
+  r.displayMode = scrollPage_.Material() != nullptr ? 1 : 0;
+  r.rect[0] = 0.0f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
+  r.texture = scrollPage_.Material();
+  DragScrollPage(scrollPage_, r.dragDelta);
+  if (r.dragDelta != 0 && !scrollClose_) BuildScrollText(false);
+  const float focus = Focus();
+  if (r.hovered != 0) {
+    Shared().toolTip = focus < 1.0f ? TempleToolTip{1, 3811, 0} : TempleToolTip{1, 3810, 768};
+  } else if (Camera() != nullptr && Camera()->state == InnerCamera::kRoomOwn && focus == 1.0f) {
+    Shared().toolTip = {1, 3723, 0};
+  }
+  return 0;
+}
+
+void TempleHubRoom::BuildScrollText(bool close) {
+  // Close up or from afar the text is laid onto the page the scroll's
+  // sub-mesh shows; the flag only says how often it is rebuilt.
+  (void)close;
+  const auto add = [this](int32_t n) {
+    AddScrollTextLine(scrollText_, services_.text ? services_.text(n) : std::u16string(), *font_);
+  };
+  BeginScrollText(scrollText_);
+  // Three groups of three, an empty line after each group's first text.
+  for (const std::array<int32_t, 3>& group : {std::array<int32_t, 3>{1220, 1223, 1224}, {1225, 1226, 1227},
+                                              {6605, 1228, 1229}}) {
+    add(group[0]);
+    AddScrollLineBreak(scrollText_);
+    add(group[1]);
+    add(group[2]);
+  }
+  AddScrollLineBreak(scrollText_);
+  for (int32_t n = 1230; n <= 1235; ++n) add(n);
+  for (int32_t n = 1237; n <= 1239; ++n) add(n);
+  EndScrollText(scrollText_);
+  scrollPage_.Render(Shared().scrollBackground, *font_, scrollText_);
 }
 
 int32_t TempleHubRoom::SwitchPitch(int32_t flag) {
@@ -68,8 +123,13 @@ void TempleHubRoom::SwitchDisplay(int32_t flag, bool on) {
 }
 
 void TempleHubRoom::Load() {
+  if (Loaded()) return;
   TempleSceneRoom::Load();
-  if (!Loaded() || shared_.landSource == nullptr || model_ != nullptr) return;
+  if (!Loaded()) return;
+  scrollPage_.Create();
+  scrollClose_ = false;
+  BuildScrollText(false);
+  if (shared_.landSource == nullptr || model_ != nullptr) return;
   model_ = std::make_unique<LandModel>();
   model_->Init();
   model_->BuildTexture(*shared_.landSource);
@@ -79,6 +139,7 @@ void TempleHubRoom::Load() {
 void TempleHubRoom::Unload() {
   model_.reset();
   TempleSceneRoom::Unload();
+  scrollPage_.Release();
 }
 
 int32_t TempleHubRoom::DrawScene() {
@@ -87,5 +148,18 @@ int32_t TempleHubRoom::DrawScene() {
     model_->SetLight(shared_.sceneColour, shared_.ambient);
     trianglesDrawn_ = model_->Draw(*shared_.landSource);
   }
-  return TempleSceneRoom::DrawScene();
+  const int32_t picked = TempleSceneRoom::DrawScene();
+  // The scroll is rebuilt while the camera is close to it, and once more
+  // when it has flown away.
+  const float focus = Focus();
+  if (!scrollClose_ && focus > 0.5f) scrollClose_ = true;
+  if (scrollClose_) {
+    if (focus <= 0.5f) {
+      scrollClose_ = false;
+      BuildScrollText(false);
+    } else {
+      BuildScrollText(true);
+    }
+  }
+  return picked;
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "game/temple/hubroom.h"
+#include "game/temple/templescrolltext.h"
+#include "tests/game_temple/box_font.h"
 #include "tests/game_temple/room_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -134,4 +136,76 @@ TEST_F(HubBoxes, WithoutTheGamesFlagsTheBoxesShowCheckedAndChangeNothing) {
   EXPECT_EQ(TempleHubRoom::SwitchPitch(-1), 0);
 }
 
+// The statistics scroll: the land's texts in their groups laid onto its
+// page, a click flying the camera up to it (with its help script unless
+// help is held back), and a drag reading on with one page sound a
+// movement.
+TEST_F(HubBoxes, TheStatisticsScrollShowsTheLandsTextsAndFliesTheCameraUp) {
+  bool suppressed = false;
+  std::vector<std::string> scripts;
+  std::vector<int32_t> sounds;
+  shared_.services.startTempleScript = [&](const std::string& s) {
+    scripts.push_back(s);
+    return true;
+  };
+  shared_.services.playPageSound = [&](int32_t sample) { sounds.push_back(sample); };
+  TempleHubServices s;
+  s.text = [](int32_t n) {
+    const std::string t = "T" + std::to_string(n);
+    return std::u16string(t.begin(), t.end());
+  };
+  s.helpSuppressed = [&] { return suppressed; };
+  BoxFont font;
+  TempleHubRoom room("World Room", "main", shared_, TW3DVector{0, 0, 0}, 45.0f, std::move(s));
+  room.SetScrollFont(&font);
+  room.Load();
+  ASSERT_TRUE(room.Loaded()) << room.LastError();
+
+  std::vector<std::u16string> expected;
+  const auto text = [&](int32_t n) {
+    const std::string t = "T" + std::to_string(n);
+    expected.push_back(std::u16string(t.begin(), t.end()));
+    expected.push_back(u"");
+  };
+  for (const auto& group : {std::vector<int32_t>{1220, 1223, 1224}, {1225, 1226, 1227}, {6605, 1228, 1229}}) {
+    text(group[0]);
+    expected.push_back(u"");
+    text(group[1]);
+    text(group[2]);
+  }
+  expected.push_back(u"");
+  for (int32_t n : {1230, 1231, 1232, 1233, 1234, 1235, 1237, 1238, 1239}) text(n);
+  EXPECT_EQ(ScrollLines(room.ScrollText()), expected);
+  EXPECT_EQ(room.ScrollPage().Height(), static_cast<int32_t>(expected.size()) * kScrollLineHeight);
+
+  const int32_t scroll = SubMesh(room, "TW_Scroll_World");
+  ASSERT_GE(scroll, 0);
+  EXPECT_EQ(Shown(room, "TW_Scroll_World"), 1);
+  const void* page = nullptr;
+  for (const TempleControlDrawState& d : room.DrawStates())
+    if (d.subMesh == scroll) page = d.texture;
+  EXPECT_EQ(page, room.ScrollPage().Material()) << "the scroll shows its page";
+  int yellow = 0;
+  for (int32_t x = 0; x < kScrollSize; ++x) yellow += room.ScrollPage().PixelAt(x, 0) == kScrollTextColour;
+  EXPECT_GT(yellow, 0) << "the first text on the page's first line";
+
+  for (const bool held : {false, true}) {
+    suppressed = held;
+    scripts.clear();
+    room.ScrollClick(scroll);
+    EXPECT_EQ(room.Camera()->focusedSubMesh, scroll);
+    EXPECT_EQ(scripts, held ? std::vector<std::string>{} : std::vector<std::string>{"CitadelWorldRoomScrollHelp"});
+  }
+  for (const int32_t delta : {-10, -10, 0, -10}) {
+    TempleControlRecord r;
+    r.dragDelta = delta;
+    room.ScrollState(r);
+  }
+  EXPECT_EQ(room.ScrollPage().Offset(), 30);
+  EXPECT_EQ(sounds.size(), 2u) << "two movements";
+  room.Unload();
+  EXPECT_EQ(room.ScrollPage().Material(), nullptr);
+}
+
 }  // namespace
+
