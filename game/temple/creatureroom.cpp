@@ -154,16 +154,16 @@ void CreatureRoom::AddText(std::u16string& out, int32_t n) {
   AddScrollTextLine(out, Text(n), *font_);
 }
 
-void CreatureRoom::Finish(int32_t kind) {
+void CreatureRoom::Finish(int32_t kind, bool withSubMesh) {
   Scroll& s = scrolls_[Slot(kind)];
   EndScrollText(s.text);
-  s.page.Render(Shared().scrollBackground, *font_, s.text);
+  // Close up the text is drawn in 3-D on the scroll's face.
+  TempleScrollFace face;
+  const bool onFace = withSubMesh && ScrollFace(Scene().SubMeshes().IndexOf(KindOf(kind).control), &face);
+  s.page.Render(Shared().scrollBackground, *font_, s.text, onFace ? &face : nullptr);
 }
 
 void CreatureRoom::BuildAttributesScroll(bool withSubMesh) {
-  // Close up or from afar the text is laid onto the page the scroll's
-  // sub-mesh shows; the flag only says how often it is rebuilt.
-  (void)withSubMesh;
   std::u16string& out = scrolls_[Slot(kAttributes)].text;
   BeginScrollText(out);
   // Without a creature its rows add only their line break.
@@ -179,11 +179,10 @@ void CreatureRoom::BuildAttributesScroll(bool withSubMesh) {
   for (int32_t n : {1161, 1162, 1163, 1164, 1165, 1166, 1167, 1178, 1179, 1180, 1169}) row(n);
   AddScrollLineBreak(out);
   for (int32_t n = 1170; n <= 1176; ++n) row(n);
-  Finish(kAttributes);
+  Finish(kAttributes, withSubMesh);
 }
 
 void CreatureRoom::BuildFightScroll(bool withSubMesh) {
-  (void)withSubMesh;
   // Without a creature the scroll keeps what it showed.
   if (!HasCreature()) return;
   std::u16string& out = scrolls_[Slot(kFight)].text;
@@ -195,11 +194,10 @@ void CreatureRoom::BuildFightScroll(bool withSubMesh) {
     AddText(out, known ? 876 + move : 888 + move);
     AddScrollLineBreak(out);
   }
-  Finish(kFight);
+  Finish(kFight, withSubMesh);
 }
 
 void CreatureRoom::BuildLikesScroll(bool withSubMesh) {
-  (void)withSubMesh;
   if (!HasCreature()) return;
   std::u16string& out = scrolls_[Slot(kLikes)].text;
   BeginScrollText(out);
@@ -237,11 +235,10 @@ void CreatureRoom::BuildLikesScroll(bool withSubMesh) {
   }
   AddScrollLineBreak(out);
   for (int32_t n = 1200; n <= 1203; ++n) AddText(out, n);
-  Finish(kLikes);
+  Finish(kLikes, withSubMesh);
 }
 
 void CreatureRoom::BuildMagicScroll(bool withSubMesh) {
-  (void)withSubMesh;
   std::u16string& out = scrolls_[Slot(kMagic)].text;
   magicAverage_ = 0.0f;
   BeginScrollText(out);
@@ -265,7 +262,7 @@ void CreatureRoom::BuildMagicScroll(bool withSubMesh) {
         if (topFour_[k].percent > topFour_[k - 1].percent) std::swap(topFour_[k], topFour_[k - 1]);
     }
   }
-  Finish(kMagic);
+  Finish(kMagic, withSubMesh);
   magicAverage_ /= static_cast<float>(kMagicTypes);
 }
 

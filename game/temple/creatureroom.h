@@ -118,7 +118,7 @@ class CreatureRoom : public TempleRoomBase {
   std::u16string Text(int32_t n) const { return services_.text ? services_.text(n) : std::u16string(); }
   // A language text as its own lines, then an empty line.
   void AddText(std::u16string& out, int32_t n);
-  void Finish(int32_t kind);
+  void Finish(int32_t kind, bool withSubMesh);
   float Focus();
 
   CreatureRoomServices services_;

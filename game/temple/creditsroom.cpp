@@ -123,13 +123,16 @@ void CreditsRoom::ShowHistoryBox(bool shown) {
 }
 
 void CreditsRoom::BuildAll(bool close) {
-  // Close up or from afar the texts are laid onto the pages the scrolls'
-  // sub-meshes show; the flag only says how often they are rebuilt.
-  (void)close;
   BuildCreditsText();
   for (int32_t c = 0; c < ReadTextRegistry::kCategories; ++c) BuildReadTextScroll(c);
   BuildHistoryText();
-  for (int32_t k = 0; k < kScrolls; ++k) pages_[k].Render(Shared().scrollBackground, *font_, texts_[k]);
+  // Close up the selected scroll's text is drawn in 3-D on its face.
+  for (int32_t k = 0; k < kScrolls; ++k) {
+    TempleScrollFace face;
+    const bool onFace = close && k + 1 == selected_ &&
+                        ScrollFace(Scene().SubMeshes().IndexOf("TW_SCROLL_LIB0" + std::to_string(k + 1)), &face);
+    pages_[k].Render(Shared().scrollBackground, *font_, texts_[k], onFace ? &face : nullptr);
+  }
 }
 
 void CreditsRoom::BuildCreditsText() {

@@ -81,9 +81,6 @@ int32_t TempleHubRoom::ScrollState(TempleControlRecord& r) {
 }
 
 void TempleHubRoom::BuildScrollText(bool close) {
-  // Close up or from afar the text is laid onto the page the scroll's
-  // sub-mesh shows; the flag only says how often it is rebuilt.
-  (void)close;
   const auto add = [this](int32_t n) {
     AddScrollTextLine(scrollText_, services_.text ? services_.text(n) : std::u16string(), *font_);
   };
@@ -100,7 +97,10 @@ void TempleHubRoom::BuildScrollText(bool close) {
   for (int32_t n = 1230; n <= 1235; ++n) add(n);
   for (int32_t n = 1237; n <= 1239; ++n) add(n);
   EndScrollText(scrollText_);
-  scrollPage_.Render(Shared().scrollBackground, *font_, scrollText_);
+  // Close up the text is drawn in 3-D on the scroll's face.
+  TempleScrollFace face;
+  const bool onFace = close && ScrollFace(Scene().SubMeshes().IndexOf("TW_Scroll_World"), &face);
+  scrollPage_.Render(Shared().scrollBackground, *font_, scrollText_, onFace ? &face : nullptr);
 }
 
 int32_t TempleHubRoom::SwitchPitch(int32_t flag) {

@@ -352,9 +352,6 @@ std::u16string SavedGamesRoom::ToolTipName(const std::u16string& name) {
 }
 
 void SavedGamesRoom::BuildScrollText(bool close) {
-  // Close up or from afar the text is laid onto the page the scroll's
-  // sub-mesh shows; the close flag only says how often it is rebuilt.
-  (void)close;
   const auto text = [this](int32_t n) { return services_.text ? services_.text(n) : std::u16string(); };
   std::u16string out;
   BeginScrollText(out);
@@ -378,5 +375,8 @@ void SavedGamesRoom::BuildScrollText(bool close) {
   AddScrollLineBreak(out);
   EndScrollText(out);
   scrollText_ = std::move(out);
-  scrollPage_.Render(Shared().scrollBackground, *font_, scrollText_);
+  // Close up the text is drawn in 3-D on the scroll's face.
+  TempleScrollFace face;
+  const bool onFace = close && ScrollFace(Scene().SubMeshes().IndexOf("TW_Scroll_Savegame"), &face);
+  scrollPage_.Render(Shared().scrollBackground, *font_, scrollText_, onFace ? &face : nullptr);
 }

@@ -1,6 +1,7 @@
 #include "game/temple/templeroombase.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/file.h"
@@ -337,4 +338,27 @@ bool TempleRoomBase::DragScrollPage(TempleScrollPage& page, int32_t delta) {
     shared_.services.playPageSound(kFirstPageSound + static_cast<int32_t>(tick % kPageSounds));
   }
   return page.Offset() != before;
+}
+
+bool TempleRoomBase::ScrollFace(int32_t subMesh, TempleScrollFace* face) {
+  const TempleSubMeshEntry* entry = scene_.SubMeshes().Find(subMesh);
+  if (entry == nullptr) return false;
+  const float* m = entry->matrix.m;
+  const auto length = [](const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+  const float out = length(m), up = length(m + 3), along = length(m + 6);
+  const float width = std::fabs(entry->boxMax.z - entry->boxMin.z) * along;
+  const float height = std::fabs(entry->boxMax.y - entry->boxMin.y) * up;
+  if (out <= 0.0f || up <= 0.0f || along <= 0.0f || width <= 0.0f || height <= 0.0f) return false;
+  // Across the page runs the sub-mesh's z axis, up its y axis, and the
+  // viewer stands on its negative x side.
+  face->frame[0] = {m[6] / along, m[7] / along, m[8] / along};
+  face->frame[1] = {m[3] / up, m[4] / up, m[5] / up};
+  face->frame[2] = {-m[0] / out, -m[1] / out, -m[2] / out};
+  TW3DVector centre = entry->BoxCentre();
+  entry->matrix.TransformPoint(centre);
+  face->frame[3] = {centre.x + scenePosition_.x, centre.y + scenePosition_.y, centre.z + scenePosition_.z};
+  // The page's 237 x 255 pixels round its texture's centre fill the face.
+  face->across = width / 237.0f;
+  face->down = height / 255.0f;
+  return true;
 }

@@ -138,6 +138,10 @@ class TempleRoomBase : public TempleRoom {
   // The engine's result of the scene drawing: the hovered sub-mesh and the
   // pointer's place in the picked one.
   void NotePicked(int32_t picked, const TW3DVector& pointInBox);
+  // The face of a scroll's sub-mesh (its negative x side, towards the
+  // room) in the world, the page filling it: false for no such sub-mesh
+  // or a flat one.
+  bool ScrollFace(int32_t subMesh, TempleScrollFace* face);
 
   const std::string& Name() const { return name_; }
   bool Loaded() const { return loaded_; }

@@ -1,6 +1,7 @@
 #include "game/temple/templescrollpage.h"
 
 #include "tw3dlib/font/font.h"
+#include "tw3dlib/font/glyph_cache.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/texture/texture.h"
 #include "tw3dlib/texture/vram_tex.h"
@@ -22,6 +23,14 @@ void TempleEngineScrollFont::Draw(uint16_t* pixels, int32_t x, int32_t y, const 
                                   float widthFactor, uint16_t colour) {
   TW3DFont::DrawTextToBuffer(TW3DFont::Handle(0), pixels, kScrollSize, text.c_str(), static_cast<int>(text.size()),
                              static_cast<float>(x), static_cast<float>(y), kScrollTextSize, widthFactor, colour);
+}
+
+void TempleEngineScrollFont::Draw3D(const TW3DVector frame[4], float x, float y, float z, const std::u16string& text,
+                                    float size, float widthFactor, uint32_t colour) {
+  // The 3-D drawing takes only glyphs already in the cache: put them there.
+  for (const char16_t c : text) TW3DGlyphCache::Get(static_cast<std::uint16_t>(c), 0);
+  TW3DFont::DrawTextAt3D(TW3DFont::Handle(0), frame, 0, 1, text.c_str(), static_cast<int>(text.size()), x, y, z, size,
+                         widthFactor, &colour, 1, nullptr);
 }
 
 TempleScrollPage::TempleScrollPage() : pixels_(kPagePixels, 0) {}
@@ -50,7 +59,7 @@ void TempleScrollPage::Release() {
 }
 
 int32_t TempleScrollPage::Render(const std::vector<uint8_t>& parchment, TempleScrollFont& font,
-                                 const std::u16string& text) {
+                                 const std::u16string& text, const TempleScrollFace* face) {
   // A parchment not read yet (or cut short) lays the text on blank rows.
   std::vector<uint8_t> blank;
   const uint8_t* background = parchment.data();
@@ -58,7 +67,7 @@ int32_t TempleScrollPage::Render(const std::vector<uint8_t>& parchment, TempleSc
     blank.assign(kPagePixels * 3, 0);
     background = blank.data();
   }
-  height_ = RenderScrollText(pixels_.data(), background, font, text, offset_);
+  height_ = RenderScrollText(pixels_.data(), background, font, text, offset_, face);
   Upload();
   return height_;
 }

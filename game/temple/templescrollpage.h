@@ -24,6 +24,8 @@ class TempleEngineScrollFont final : public TempleScrollFont {
   float Width(const std::u16string& text) override;
   void Draw(uint16_t* pixels, int32_t x, int32_t y, const std::u16string& text, float widthFactor,
             uint16_t colour) override;
+  void Draw3D(const TW3DVector frame[4], float x, float y, float z, const std::u16string& text, float size,
+              float widthFactor, uint32_t colour) override;
 };
 
 class TempleScrollPage {
@@ -39,7 +41,10 @@ class TempleScrollPage {
   void Release();
   // Lays the text at the current offset over the parchment (shorter than a
   // page: blank rows) and hands it to the texture; the text's height.
-  int32_t Render(const std::vector<uint8_t>& parchment, TempleScrollFont& font, const std::u16string& text);
+  // With a face the text is drawn in 3-D on it (inside the frame's scene
+  // drawing) and the page holds the parchment alone.
+  int32_t Render(const std::vector<uint8_t>& parchment, TempleScrollFont& font, const std::u16string& text,
+                 const TempleScrollFace* face = nullptr);
   // Moves the offset by a drag of `delta` pixels, clamped to the laid
   // text; true when it moved.
   bool Drag(int32_t delta);

@@ -11,7 +11,8 @@
 // scene; last the camera flies up to the scroll, whose page shows the
 // room's statistics in yellow over the parchment the world writer paints
 // (data/citadel/rooms.txt: "parchment a88458 4a3018 40"), the lines
-// running across the page.
+// running across the page (close up drawn in 3-D on the scroll's face,
+// the page holding the parchment alone).
 #include <gtest/gtest.h>
 
 #include <algorithm>
