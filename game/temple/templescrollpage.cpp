@@ -4,7 +4,6 @@
 #include "tw3dlib/font/glyph_cache.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/texture/texture.h"
-#include "tw3dlib/texture/vram_tex.h"
 
 namespace {
 
@@ -94,11 +93,8 @@ void TempleScrollPage::Upload() {
   for (int32_t y = 0; y < rows; ++y)
     for (int32_t x = 0; x < columns; ++x) lock.pixels[y * (lock.pitch / 2) + x] = PixelAt(x, y);
   TW3DTexture::Unlock(texture_);
-  // The engine uploads the changed pixels on the next selection: the
-  // video-memory slot that held the old ones is given up (freed for any
-  // texture), as a release does, so no slot is left pointing at the page.
-  if (texture_->vram != nullptr) {
-    texture_->vram->owner = nullptr;
-    texture_->vram = nullptr;
-  }
+  // Copied again into the page's video-memory slot at its next selection:
+  // the slot stays the page's, even when the pixels change while a frame
+  // draws (a page close up is laid again every frame).
+  texture_->needsRefill = 1;
 }

@@ -14,6 +14,7 @@
 #include "tests/game_temple/box_font.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/texture/texture.h"
+#include "tw3dlib/texture/vram_tex.h"
 
 namespace {
 
@@ -146,8 +147,20 @@ TEST(TempleScrollText, APageDragsWithinItsTextAndHandsItsPixelsToTheTexture) {
   EXPECT_EQ(page.Render(parchment, font, empty), 0);
   EXPECT_EQ(page.PixelAt(x, 0), 0xF000 | 0xA << 4 | (x >> 4));
   EXPECT_FALSE(page.Drag(-50));
+  // Laid again while it sits in a video-memory slot (a page close up is
+  // laid every frame), the page keeps its slot and is copied into it at
+  // its next selection; released, it leaves the slot free.
+  TW3DVRAMTex slot{};
+  TW3DTexture* shown = page.Material()->texture;
+  shown->vram = &slot;
+  slot.owner = shown;
+  shown->needsRefill = 0;
+  page.Render(parchment, font, text);
+  EXPECT_EQ(shown->vram, &slot);
+  EXPECT_EQ(shown->needsRefill, 1);
   page.Release();
   EXPECT_EQ(page.Material(), nullptr);
+  EXPECT_EQ(slot.owner, nullptr);
 }
 
 // A page's movements as the rooms sound them: a run of frames that move it
