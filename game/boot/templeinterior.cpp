@@ -15,7 +15,9 @@
 #include "game/boot/templesavename.h"
 #include "game/boot/texttable.h"
 #include "game/core/kernel/systems/scripts.h"
+#include "game/core/kernel/systems/influencesource.h"
 #include "game/core/kernel/systems/sound.h"
+#include "game/core/kernel/systems/temple.h"
 #include "game/temple/challengeroom.h"
 #include "game/temple/creatureroom.h"
 #include "game/world/creature/creature.h"
@@ -72,6 +74,29 @@ void GGame::InstallInteriorRooms() {
   hub.displayFlags = [] { return &TempleData().displayFlags; };
   hub.playSample = [this](int32_t sample, int32_t pitch) { state_.Context().Sound().PlayGameSampleAtPitch(sample, pitch); };
   hub.text = [](int32_t number) { return GameText(number); };
+  // The markers: each player's standing temple and its creature, in the
+  // player's colour on this land, and the challenge snapshots.
+  hub.temples = [this] {
+    std::vector<TempleHubMarkerSource> out;
+    for (int32_t n = 0; n < kPlayerCount; ++n) {
+      const GPlayer* p = state_.GetPlayer(n);
+      InfluenceSource source;
+      if (p != nullptr && p->type != kPlayerUnused && state_.Context().Temple().TempleInfluence(*p, &source))
+        out.push_back({source.position.x, source.position.z, p->GetColour(state_.LandNumber())});
+    }
+    return out;
+  };
+  hub.creatures = [this] {
+    std::vector<TempleHubMarkerSource> out;
+    for (int32_t n = 0; n < kPlayerCount; ++n) {
+      const GPlayer* p = state_.GetPlayer(n);
+      if (p == nullptr || p->type == kPlayerUnused || p->creature == nullptr) continue;
+      const MapCoords at = p->creature->GetPosition();
+      out.push_back({at.x, at.z, p->GetColour(state_.LandNumber())});
+    }
+    return out;
+  };
+  hub.snapshots = [] { return &TempleData().snapshots; };
   hub.helpSuppressed = [this] { return interior.HelpSuppressed(); };
   InstallTempleRooms(interior, interiorShared, std::move(hub));
   TempleRoomServices& s = interiorShared.services;

@@ -1,6 +1,9 @@
 #include "game/temple/hubroom.h"
 
 #include <array>
+#include <cmath>
+
+#include "tw3dlib/render/polygons.h"
 
 #include "game/temple/templescrolltext.h"
 
@@ -22,6 +25,10 @@ constexpr std::array<DisplaySwitch, WorldRoomDisplayFlags::kCount> kSwitches{{
 }};
 
 bool ValidFlag(int32_t flag) { return flag >= 0 && flag < WorldRoomDisplayFlags::kCount; }
+
+// A marker is a small upright diamond turning about its own axis, this
+// tall and wide (model units), its foot on the model's surface.
+constexpr float kMarkerHeight = 0.5f, kMarkerHalfWidth = 0.15f;
 
 }  // namespace
 
@@ -122,6 +129,64 @@ void TempleHubRoom::SwitchDisplay(int32_t flag, bool on) {
   if (on && model_ != nullptr) model_->ResetColours();
 }
 
+uint32_t TempleHubRoom::MarkerColour(uint32_t owner) {
+  if ((owner & 0xFFFFFFu) == 0) owner = 0xFFFFFFu;
+  uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t c = owner >> shift & 0xFFu;
+    out |= (c + (255u - c) / 4u) << shift;
+  }
+  return out;
+}
+
+std::vector<TempleHubMarker> TempleHubRoom::Markers() const {
+  std::vector<TempleHubMarker> out;
+  if (model_ == nullptr) return out;
+  const WorldRoomDisplayFlags* flags = Flags();
+  const auto shown = [flags](int32_t layer) { return flags == nullptr || flags->flags[static_cast<size_t>(layer)] != 0; };
+  // A temple or a creature at its whole map cell, ten world units a cell.
+  const auto add = [&](int32_t layer, const std::function<std::vector<TempleHubMarkerSource>()>& sources) {
+    if (!shown(layer) || !sources) return;
+    for (const TempleHubMarkerSource& s : sources()) {
+      const float x = static_cast<float>(static_cast<uint32_t>(s.mapX) >> 16) * 10.0f;
+      const float z = static_cast<float>(static_cast<uint32_t>(s.mapZ) >> 16) * 10.0f;
+      out.push_back({layer, model_->MapPoint(x, z), MarkerColour(s.colour)});
+    }
+  };
+  add(WorldRoomDisplayFlags::kTemples, services_.temples);
+  add(WorldRoomDisplayFlags::kCreatures, services_.creatures);
+  const ChallengeSnapshotList* snapshots = services_.snapshots ? services_.snapshots() : nullptr;
+  if (shown(WorldRoomDisplayFlags::kChallenges) && snapshots != nullptr)
+    for (int32_t slot = 0; slot < snapshots->Count(); ++slot) {
+      const ChallengeSnapshot* s = snapshots->Get(slot);
+      if (s == nullptr || s->progress >= 1.0f) continue;
+      out.push_back({WorldRoomDisplayFlags::kChallenges, model_->MapPoint(s->cameraPosition.x, s->cameraPosition.z),
+                     0xFFFFFFFFu});
+    }
+  return out;
+}
+
+void TempleHubRoom::DrawMarkers() {
+  markersDrawn_ = 0;
+  const std::vector<TempleHubMarker> markers = Markers();
+  const float angle = markerTime_;
+  const float c = std::cos(angle) * kMarkerHalfWidth, s = std::sin(angle) * kMarkerHalfWidth;
+  for (const TempleHubMarker& m : markers) {
+    // The colour lit by the temple's light, channel by channel.
+    uint32_t colour = 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8)
+      colour |= ((m.colour >> shift & 0xFFu) * (shared_.sceneColour >> shift & 0xFFu) / 256u) << shift;
+    const LandModelPoint& p = m.point;
+    const float mid = p.y + kMarkerHeight * 0.5f;
+    const TW3DVector points[6] = {{p.x, p.y, p.z},          {p.x, p.y + kMarkerHeight, p.z}, {p.x + c, mid, p.z + s},
+                                  {p.x - s, mid, p.z + c},  {p.x - c, mid, p.z - s},         {p.x + s, mid, p.z - c}};
+    const uint32_t colours[6] = {colour, colour, colour, colour, colour, colour};
+    static constexpr int32_t kTriangles[24] = {0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 2, 1, 3, 2, 1, 4, 3, 1, 5, 4, 1, 2, 5};
+    TW3DRender::DrawPolygonsColoured(6, points, colours, 8, kTriangles, 1, nullptr);
+    ++markersDrawn_;
+  }
+}
+
 void TempleHubRoom::Load() {
   if (Loaded()) return;
   TempleSceneRoom::Load();
@@ -147,6 +212,8 @@ int32_t TempleHubRoom::DrawScene() {
   if (model_ != nullptr && shared_.landSource != nullptr && Loaded()) {
     model_->SetLight(shared_.sceneColour, shared_.ambient);
     trianglesDrawn_ = model_->Draw(*shared_.landSource);
+    DrawMarkers();
+    markerTime_ += shared_.services.frameSeconds ? shared_.services.frameSeconds() : 0.0f;
   }
   const int32_t picked = TempleSceneRoom::DrawScene();
   // The scroll is rebuilt while the camera is close to it, and once more
