@@ -65,6 +65,8 @@ void CreatureRoom::Load() {
   for (const ScrollKind& k : kScrollKinds) BuildScroll(k.kind, false);
   RefreshTrophies();
   ResolveSubMeshNames({"SIGN ATTRIBUTES", "SIGN LEARNING", "SIGN MIND", "SIGN MIRACLES"});
+  signTexts_.clear();
+  for (int32_t n : {6687, 6684, 6686, 6685}) signTexts_.push_back(Text(n));
 }
 
 void CreatureRoom::Unload() {
@@ -121,6 +123,7 @@ int32_t CreatureRoom::ScrollState(int32_t kind, TempleControlRecord& r) {
 
 int32_t CreatureRoom::DrawScene() {
   const int32_t picked = TempleRoomBase::DrawScene();
+  DrawSubMeshLabels(4, 1020, -1, signTexts_, nullptr, 1.3f, 1.0f);
   // The scroll being read is rebuilt while the camera is close to it, and
   // once more when it has flown away.
   const float focus = Focus();

@@ -123,6 +123,7 @@ class CreatureRoom : public TempleRoomBase {
 
   CreatureRoomServices services_;
   Scroll scrolls_[kScrolls];
+  std::vector<std::u16string> signTexts_;
   int32_t reading_ = 0, previousReading_ = 0;
   bool zoomText_ = false;
   bool scrollHover_ = false;

@@ -66,6 +66,8 @@ void CreditsRoom::Load() {
   BuildAll(false);
   ResolveSubMeshNames({"SIGN CONTROL", "SIGN CREATURE", "SIGN CREDITS", "SIGN DIDYOUKNOW", "SIGN HISTORY",
                        "SIGN MIRACLES", "SIGN VILLAGE"});
+  signTexts_.clear();
+  for (int32_t n : {6678, 6679, 6677, 6682, 6683, 6681, 6680}) signTexts_.push_back(Text(n));
 }
 
 void CreditsRoom::ResetCamera(bool carry, const SmoothFloat* eye, const SmoothFloat* target) {
@@ -86,6 +88,7 @@ void CreditsRoom::SetHistoryPage(int32_t start) {
 
 int32_t CreditsRoom::DrawScene() {
   const int32_t picked = PictureRoomBase::DrawScene();
+  DrawSubMeshLabels(kScrolls, 1020, -1, signTexts_, nullptr, 0.8f, 1.0f);
   InnerCamera* camera = Camera();
   const float focus = camera != nullptr ? camera->progress : 0.0f;
   if (focus > 0.5f) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
 
 #include "tw3dlib/render/polygons.h"
 
@@ -25,6 +26,20 @@ constexpr std::array<DisplaySwitch, WorldRoomDisplayFlags::kCount> kSwitches{{
 }};
 
 bool ValidFlag(int32_t flag) { return flag >= 0 && flag < WorldRoomDisplayFlags::kCount; }
+
+// The signs over the ways out of the hub, by the hub's directions: their
+// sub-meshes, texts and label colours.
+struct HubSign {
+  const char* name;
+  int32_t text;
+  TempleLabelColour colour;
+};
+constexpr HubSign kSigns[] = {
+    {"SIGN CREATURE", 1157, {236, 198, 100}},     {"SIGN OPTIONS", 1217, {229, 212, 65}},
+    {"SIGN EXIT", 1222, {222, 227, 239}},         {"SIGN MULTIPLKAYER", 1219, {111, 146, 235}},
+    {"SIGN CREDITS", 1221, {212, 107, 251}},      {"SIGN SAVEGAME", 1218, {156, 209, 64}},
+    {"SIGN CHALLENGE", 1152, {235, 146, 111}},
+};
 
 // A marker is a small upright diamond turning about its own axis, this
 // tall and wide (model units), its foot on the model's surface.
@@ -194,6 +209,13 @@ void TempleHubRoom::Load() {
   scrollPage_.Create();
   scrollClose_ = false;
   BuildScrollText(false);
+  std::vector<std::string> signs;
+  signTexts_.clear();
+  for (const HubSign& s : kSigns) {
+    signs.push_back(s.name);
+    signTexts_.push_back(services_.text ? services_.text(s.text) : std::u16string());
+  }
+  ResolveSubMeshNames(signs);
   if (shared_.landSource == nullptr || model_ != nullptr) return;
   model_ = std::make_unique<LandModel>();
   model_->Init();
@@ -216,6 +238,10 @@ int32_t TempleHubRoom::DrawScene() {
     markerTime_ += shared_.services.frameSeconds ? shared_.services.frameSeconds() : 0.0f;
   }
   const int32_t picked = TempleSceneRoom::DrawScene();
+  // The signs (none picked: the hub's camera has no pick of its ways).
+  TempleLabelColour colours[std::size(kSigns)];
+  for (size_t k = 0; k < std::size(kSigns); ++k) colours[k] = kSigns[k].colour;
+  DrawSubMeshLabels(static_cast<int32_t>(std::size(kSigns)), 1020, -1, signTexts_, colours, 1.0f, 1.0f);
   // The scroll is rebuilt while the camera is close to it, and once more
   // when it has flown away.
   const float focus = Focus();

@@ -104,6 +104,7 @@ class TempleHubRoom : public TempleSceneRoom {
   int32_t trianglesDrawn_ = 0;
   float markerTime_ = 0.0f;
   int32_t markersDrawn_ = 0;
+  std::vector<std::u16string> signTexts_;
   std::u16string scrollText_;
   TempleScrollPage scrollPage_;
   bool scrollClose_ = false;

@@ -360,5 +360,37 @@ bool TempleRoomBase::ScrollFace(int32_t subMesh, TempleScrollFace* face) {
   // The page's 237 x 255 pixels round its texture's centre fill the face.
   face->across = width / 237.0f;
   face->down = height / 255.0f;
+  face->depth = std::fabs(entry->boxMax.x - entry->boxMin.x) * 0.5f * out;
   return true;
+}
+
+void TempleRoomBase::DrawSubMeshLabels(int32_t count, int32_t fade, int32_t selected,
+                                       const std::vector<std::u16string>& texts, const TempleLabelColour* colours,
+                                       float size, float width) {
+  if (fade <= 0) return;
+  const uint32_t alpha = static_cast<uint32_t>(std::min(fade, 1020) / 4) << 24;
+  const float height = size * 2.1f, widthFactor = width * 0.8f;
+  // The selected label's grey pulses once every 1024 ms.
+  const uint32_t tick = shared_.cameraServices.tickCount ? shared_.cameraServices.tickCount() : 0;
+  const auto grey = static_cast<uint32_t>(230.0f + 24.0f * std::sin(static_cast<float>(tick % 1024u) *
+                                                                      6.28318531f / 1024.0f));
+  for (int32_t k = 0; k < count && static_cast<size_t>(k) < subMeshIndices_.size() &&
+                      static_cast<size_t>(k) < texts.size();
+       ++k) {
+    TempleScrollFace face;
+    if (subMeshIndices_[static_cast<size_t>(k)] < 0 || !ScrollFace(subMeshIndices_[static_cast<size_t>(k)], &face))
+      continue;
+    const std::u16string& text = texts[static_cast<size_t>(k)];
+    // The font measures at height 10: the label's width in world units.
+    const float across = labelFont_->Width(text) * height / 10.0f * widthFactor;
+    const float left = -across / 2.0f, base = -height / 2.0f;
+    const TempleLabelColour c = colours != nullptr ? colours[k] : TempleLabelColour{};
+    const uint32_t colour = k == selected ? alpha | grey << 16 | grey << 8 | grey
+                                          : alpha | static_cast<uint32_t>(std::clamp(c.red, 0, 255)) << 16 |
+                                                static_cast<uint32_t>(std::clamp(c.green, 0, 255)) << 8 |
+                                                static_cast<uint32_t>(std::clamp(c.blue, 0, 255));
+    // Off the face towards the room: the shadow, then the text over it.
+    labelFont_->Draw3D(face.frame, left, base - 0.21f * size, face.depth + 0.4f, text, height, widthFactor, alpha);
+    labelFont_->Draw3D(face.frame, left, base, face.depth + 0.6f, text, height, widthFactor, colour);
+  }
 }

@@ -39,6 +39,11 @@ inline constexpr char kTempleEngineFolder[] = "Data\\Citadel\\Engine\\";
 // `bytes` is a blank parchment of the right size.
 bool ReadTempleScrollBackground(const char* path, std::vector<uint8_t>* bytes, std::string* why);
 
+// A sign label's colour (0..255 a channel).
+struct TempleLabelColour {
+  int32_t red = 200, green = 200, blue = 50;
+};
+
 struct TempleToolTip {
   int32_t kind = -1;
   int32_t text = 0;
@@ -138,6 +143,15 @@ class TempleRoomBase : public TempleRoom {
   // The engine's result of the scene drawing: the hovered sub-mesh and the
   // pointer's place in the picked one.
   void NotePicked(int32_t picked, const TW3DVector& pointInBox);
+  // Draws label k (texts[k]) in 3-D on the k-th sub-mesh the resolved
+  // names found, for the first `count`: centred on its box, facing out of
+  // its negative x side, size x 2.1 units tall and widened by width x 0.8,
+  // over a black shadow; fade 0..1020 (0: nothing), the selected one in a
+  // pulsing grey, the others in their colours (none: the default's).
+  void DrawSubMeshLabels(int32_t count, int32_t fade, int32_t selected, const std::vector<std::u16string>& texts,
+                         const TempleLabelColour* colours, float size, float width);
+  // The font the labels are drawn with (null: the engine's).
+  void SetLabelFont(TempleScrollFont* font) { labelFont_ = font != nullptr ? font : &engineLabelFont_; }
   // The face of a scroll's sub-mesh (its negative x side, towards the
   // room) in the world, the page filling it: false for no such sub-mesh
   // or a flat one.
@@ -187,6 +201,8 @@ class TempleRoomBase : public TempleRoom {
   bool loaded_ = false;
   std::string lastError_;
   TempleControlServices controlServices_;
+  TempleEngineScrollFont engineLabelFont_;
+  TempleScrollFont* labelFont_ = &engineLabelFont_;
 };
 
 // A room opened from its own files "Data\Citadel\Engine\<base>.t3d",

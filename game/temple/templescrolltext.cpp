@@ -158,8 +158,9 @@ int32_t RenderScrollText(uint16_t* pixels, const uint8_t* background, TempleScro
       const float widthFactor = kWidthFactor * across / down;
       const float left = static_cast<float>(x - kScrollSize / 2) * across;
       const float base = static_cast<float>(kScrollSize / 2 - (y + kScrollLineHeight)) * down;
-      font.Draw3D(face->frame, left + across, base - down, kScrollFaceLift, line, size, widthFactor, kScrollShadow3D);
-      font.Draw3D(face->frame, left, base, kScrollFaceLift, line, size, widthFactor, kScrollText3D);
+      const float lift = face->depth + kScrollFaceLift;
+      font.Draw3D(face->frame, left + across, base - down, lift, line, size, widthFactor, kScrollShadow3D);
+      font.Draw3D(face->frame, left, base, lift, line, size, widthFactor, kScrollText3D);
       continue;
     }
     font.Draw(pixels, x + 1, y + 1, line, kWidthFactor, kScrollShadowColour);

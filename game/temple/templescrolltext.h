@@ -30,16 +30,18 @@ inline constexpr char16_t kScrollActionPicture = 0xF900;
 inline constexpr uint16_t kScrollTextColour = 0xFFF0;
 inline constexpr uint16_t kScrollShadowColour = 0xF000;
 // The text drawn on a face close up: opaque yellow over an opaque black
-// shadow, this far off the face's centre towards the viewer.
+// shadow, this far off the face towards the viewer.
 inline constexpr uint32_t kScrollText3D = 0xFFFFFF00u, kScrollShadow3D = 0xFF000000u;
 inline constexpr float kScrollFaceLift = 0.7f;
 
 // A scroll's face in the world, for its text drawn on it close up: the
 // page's across, up and towards-the-viewer unit axes, then its centre; and
-// the world units of one page pixel across and down.
+// the world units of one page pixel across and down; and how far the face
+// lies out from that centre.
 struct TempleScrollFace {
   TW3DVector frame[4]{};
   float across = 0.0f, down = 0.0f;
+  float depth = 0.0f;
 };
 
 class TempleScrollFont {
