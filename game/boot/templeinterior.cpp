@@ -15,8 +15,12 @@
 #include "game/boot/templesavename.h"
 #include "game/boot/texttable.h"
 #include "game/core/kernel/systems/scripts.h"
+#include "game/core/kernel/systems/influencesource.h"
 #include "game/core/kernel/systems/sound.h"
+#include "game/core/kernel/systems/temple.h"
 #include "game/temple/challengeroom.h"
+#include "game/temple/creatureroom.h"
+#include "game/world/creature/creature.h"
 #include "game/temple/creditsroom.h"
 #include "game/temple/optionsroom.h"
 #include "game/temple/templedata.h"
@@ -69,12 +73,38 @@ void GGame::InstallInteriorRooms() {
   TempleHubServices hub;
   hub.displayFlags = [] { return &TempleData().displayFlags; };
   hub.playSample = [this](int32_t sample, int32_t pitch) { state_.Context().Sound().PlayGameSampleAtPitch(sample, pitch); };
+  hub.text = [](int32_t number) { return GameText(number); };
+  // The markers: each player's standing temple and its creature, in the
+  // player's colour on this land, and the challenge snapshots.
+  hub.temples = [this] {
+    std::vector<TempleHubMarkerSource> out;
+    for (int32_t n = 0; n < kPlayerCount; ++n) {
+      const GPlayer* p = state_.GetPlayer(n);
+      InfluenceSource source;
+      if (p != nullptr && p->type != kPlayerUnused && state_.Context().Temple().TempleInfluence(*p, &source))
+        out.push_back({source.position.x, source.position.z, p->GetColour(state_.LandNumber())});
+    }
+    return out;
+  };
+  hub.creatures = [this] {
+    std::vector<TempleHubMarkerSource> out;
+    for (int32_t n = 0; n < kPlayerCount; ++n) {
+      const GPlayer* p = state_.GetPlayer(n);
+      if (p == nullptr || p->type == kPlayerUnused || p->creature == nullptr) continue;
+      const MapCoords at = p->creature->GetPosition();
+      out.push_back({at.x, at.z, p->GetColour(state_.LandNumber())});
+    }
+    return out;
+  };
+  hub.snapshots = [] { return &TempleData().snapshots; };
+  hub.helpSuppressed = [this] { return interior.HelpSuppressed(); };
   InstallTempleRooms(interior, interiorShared, std::move(hub));
   TempleRoomServices& s = interiorShared.services;
   s.modal = [] { return SetupBoxesHoldPointer(); };
   s.helpExists = [this] { return state_.Context().Help().Exists(); };
   s.helpBusy = [this] { return state_.Context().Help().HoldsInput(); };
   s.frameSeconds = [] { return static_cast<float>(std::max(0, RenderFrameTime())) * 0.001f; };
+  s.playPageSound = [this](int32_t sample) { state_.Context().Sound().PlayGameSample(sample); };
   interiorShared.cameraServices.tickCount = [] { return GameTickNow(); };
   interiorShared.cameraServices.actionHeld = [this](int32_t action) { return keyBindings.IsActionActive(action); };
   interiorShared.cameraServices.modal = [] { return SetupBoxesHoldPointer(); };
@@ -144,6 +174,30 @@ void GGame::InstallInteriorRooms() {
   challenges.tickCount = [] { return GameTickNow(); };
   interior.SetRoom(kTempleChallengeRoom,
                    std::make_unique<ChallengeRoom>(interiorShared, interior.Fade(), std::move(challenges)));
+
+  // The creature room over the local player's creature: the fighting
+  // moves it knows and its alignment for the belts; its desires, feelings
+  // and miracles are not asked of it yet.
+  CreatureRoomServices creature;
+  const auto localCreature = [this]() -> const Creature* {
+    const GPlayer* local = GetLocalPlayer();
+    return local != nullptr ? local->creature : nullptr;
+  };
+  creature.hasCreature = [localCreature] { return localCreature() != nullptr; };
+  creature.moveKnown = [localCreature](int32_t move) {
+    const Creature* c = localCreature();
+    return c != nullptr && c->mind.learning.known.IsKnown(0, move);
+  };
+  creature.mindAlignment = [localCreature] {
+    const Creature* c = localCreature();
+    return c != nullptr ? c->alignment.value : 0.0f;
+  };
+  creature.multiplayer = [this] { return state_.IsMultiplayer(); };
+  creature.skirmish = [this] { return state_.skirmish != 0; };
+  creature.hubVisited = hubVisited;
+  creature.helpSuppressed = [this] { return interior.HelpSuppressed(); };
+  creature.text = [](int32_t number) { return GameText(number); };
+  interior.SetRoom(kTempleCreatureRoom, std::make_unique<CreatureRoom>(interiorShared, std::move(creature)));
 
   CreditsRoomServices credits;
   credits.multiplayer = [this] { return state_.IsMultiplayer(); };

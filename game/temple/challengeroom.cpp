@@ -96,8 +96,8 @@ std::vector<TempleRoomBase::ControlRow> ChallengeRoom::ControlTable() {
                     r.displayMode = 1;
                     r.rect[0] = 0.0f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
                     r.texture = scrollPage_.Material();
+                    DragScrollPage(scrollPage_, r.dragDelta);
                     if (r.dragDelta != 0) {
-                      scrollPage_.Drag(r.dragDelta);
                       if (!zoomText_) BuildScrollText(false);
                     }
                     const float focus = Focus();
@@ -234,9 +234,6 @@ int32_t ChallengeRoom::DrawScene() {
 }
 
 void ChallengeRoom::BuildScrollText(bool withSubMesh) {
-  // Close up or from afar the text is laid onto the page the scroll's
-  // sub-mesh shows; the flag only says how often it is rebuilt.
-  (void)withSubMesh;
   const auto text = [this](int32_t n) { return services_.text ? services_.text(n) : std::u16string(); };
   std::u16string out;
   BeginScrollText(out);
@@ -255,5 +252,8 @@ void ChallengeRoom::BuildScrollText(bool withSubMesh) {
     }
   EndScrollText(out);
   scrollText_ = std::move(out);
-  scrollPage_.Render(Shared().scrollBackground, *font_, scrollText_);
+  // Close up the text is drawn in 3-D on the scroll's face.
+  TempleScrollFace face;
+  const bool onFace = withSubMesh && ScrollFace(Scene().SubMeshes().IndexOf("TW_Scroll_Challenge"), &face);
+  scrollPage_.Render(Shared().scrollBackground, *font_, scrollText_, onFace ? &face : nullptr);
 }

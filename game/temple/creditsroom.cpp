@@ -43,8 +43,8 @@ CreditsRoom::CreditsRoom(TempleRoomShared& shared, CreditsRoomServices services)
                       r.displayMode = 1;
                       r.rect[0] = 0.0f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
                       r.texture = page.Material();
+                      DragScrollPage(page, r.dragDelta);
                       if (r.dragDelta != 0) {
-                        page.Drag(r.dragDelta);
                         InnerCamera* camera = Camera();
                         if (camera == nullptr || camera->progress <= 0.5f) BuildAll(false);
                       }
@@ -66,6 +66,8 @@ void CreditsRoom::Load() {
   BuildAll(false);
   ResolveSubMeshNames({"SIGN CONTROL", "SIGN CREATURE", "SIGN CREDITS", "SIGN DIDYOUKNOW", "SIGN HISTORY",
                        "SIGN MIRACLES", "SIGN VILLAGE"});
+  signTexts_.clear();
+  for (int32_t n : {6678, 6679, 6677, 6682, 6683, 6681, 6680}) signTexts_.push_back(Text(n));
 }
 
 void CreditsRoom::ResetCamera(bool carry, const SmoothFloat* eye, const SmoothFloat* target) {
@@ -86,6 +88,7 @@ void CreditsRoom::SetHistoryPage(int32_t start) {
 
 int32_t CreditsRoom::DrawScene() {
   const int32_t picked = PictureRoomBase::DrawScene();
+  DrawSubMeshLabels(kScrolls, 1020, -1, signTexts_, nullptr, 0.8f, 1.0f);
   InnerCamera* camera = Camera();
   const float focus = camera != nullptr ? camera->progress : 0.0f;
   if (focus > 0.5f) {
@@ -123,13 +126,16 @@ void CreditsRoom::ShowHistoryBox(bool shown) {
 }
 
 void CreditsRoom::BuildAll(bool close) {
-  // Close up or from afar the texts are laid onto the pages the scrolls'
-  // sub-meshes show; the flag only says how often they are rebuilt.
-  (void)close;
   BuildCreditsText();
   for (int32_t c = 0; c < ReadTextRegistry::kCategories; ++c) BuildReadTextScroll(c);
   BuildHistoryText();
-  for (int32_t k = 0; k < kScrolls; ++k) pages_[k].Render(Shared().scrollBackground, *font_, texts_[k]);
+  // Close up the selected scroll's text is drawn in 3-D on its face.
+  for (int32_t k = 0; k < kScrolls; ++k) {
+    TempleScrollFace face;
+    const bool onFace = close && k + 1 == selected_ &&
+                        ScrollFace(Scene().SubMeshes().IndexOf("TW_SCROLL_LIB0" + std::to_string(k + 1)), &face);
+    pages_[k].Render(Shared().scrollBackground, *font_, texts_[k], onFace ? &face : nullptr);
+  }
 }
 
 void CreditsRoom::BuildCreditsText() {

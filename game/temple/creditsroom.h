@@ -76,6 +76,7 @@ class CreditsRoom : public PictureRoomBase {
 
   CreditsRoomServices services_;
   std::u16string texts_[kScrolls];
+  std::vector<std::u16string> signTexts_;
   TempleScrollPage pages_[kScrolls];
   TempleEngineScrollFont engineFont_;
   TempleScrollFont* font_ = &engineFont_;

@@ -1,6 +1,12 @@
 #include "game/temple/hubroom.h"
 
 #include <array>
+#include <cmath>
+#include <iterator>
+
+#include "tw3dlib/render/polygons.h"
+
+#include "game/temple/templescrolltext.h"
 
 namespace {
 
@@ -20,6 +26,24 @@ constexpr std::array<DisplaySwitch, WorldRoomDisplayFlags::kCount> kSwitches{{
 }};
 
 bool ValidFlag(int32_t flag) { return flag >= 0 && flag < WorldRoomDisplayFlags::kCount; }
+
+// The signs over the ways out of the hub, by the hub's directions: their
+// sub-meshes, texts and label colours.
+struct HubSign {
+  const char* name;
+  int32_t text;
+  TempleLabelColour colour;
+};
+constexpr HubSign kSigns[] = {
+    {"SIGN CREATURE", 1157, {236, 198, 100}},     {"SIGN OPTIONS", 1217, {229, 212, 65}},
+    {"SIGN EXIT", 1222, {222, 227, 239}},         {"SIGN MULTIPLKAYER", 1219, {111, 146, 235}},
+    {"SIGN CREDITS", 1221, {212, 107, 251}},      {"SIGN SAVEGAME", 1218, {156, 209, 64}},
+    {"SIGN CHALLENGE", 1152, {235, 146, 111}},
+};
+
+// A marker is a small upright diamond turning about its own axis, this
+// tall and wide (model units), its foot on the model's surface.
+constexpr float kMarkerHeight = 0.5f, kMarkerHalfWidth = 0.15f;
 
 }  // namespace
 
@@ -45,7 +69,60 @@ TempleHubRoom::TempleHubRoom(const std::string& name, const std::string& fileBas
                         return 0;
                       }});
     }
+  rows.push_back({"TW_Scroll_World", [this](TempleControlRecord& r) { return ScrollClick(r.subMesh); },
+                  [this](TempleControlRecord& r) { return ScrollState(r); }});
   LoadControls(std::string(kTempleEngineFolder) + fileBase + ".t3d", rows);
+}
+
+float TempleHubRoom::Focus() {
+  InnerCamera* camera = Camera();
+  return camera != nullptr ? camera->progress : 0.0f;
+}
+
+int32_t TempleHubRoom::ScrollClick(int32_t subMesh) {
+  FocusOnSubMesh(subMesh, {-30.0f, 0.0f, 0.0f});
+  if (!(services_.helpSuppressed && services_.helpSuppressed()) && Shared().services.startTempleScript)
+    Shared().services.startTempleScript("CitadelWorldRoomScrollHelp");
+  return 0;
+}
+
+int32_t TempleHubRoom::ScrollState(TempleControlRecord& r) {
+  // Shown only while its page has an image.
+  r.displayMode = scrollPage_.Material() != nullptr ? 1 : 0;
+  r.rect[0] = 0.0f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
+  r.texture = scrollPage_.Material();
+  DragScrollPage(scrollPage_, r.dragDelta);
+  if (r.dragDelta != 0 && !scrollClose_) BuildScrollText(false);
+  const float focus = Focus();
+  if (r.hovered != 0) {
+    Shared().toolTip = focus < 1.0f ? TempleToolTip{1, 3811, 0} : TempleToolTip{1, 3810, 768};
+  } else if (Camera() != nullptr && Camera()->state == InnerCamera::kRoomOwn && focus == 1.0f) {
+    Shared().toolTip = {1, 3723, 0};
+  }
+  return 0;
+}
+
+void TempleHubRoom::BuildScrollText(bool close) {
+  const auto add = [this](int32_t n) {
+    AddScrollTextLine(scrollText_, services_.text ? services_.text(n) : std::u16string(), *font_);
+  };
+  BeginScrollText(scrollText_);
+  // Three groups of three, an empty line after each group's first text.
+  for (const std::array<int32_t, 3>& group : {std::array<int32_t, 3>{1220, 1223, 1224}, {1225, 1226, 1227},
+                                              {6605, 1228, 1229}}) {
+    add(group[0]);
+    AddScrollLineBreak(scrollText_);
+    add(group[1]);
+    add(group[2]);
+  }
+  AddScrollLineBreak(scrollText_);
+  for (int32_t n = 1230; n <= 1235; ++n) add(n);
+  for (int32_t n = 1237; n <= 1239; ++n) add(n);
+  EndScrollText(scrollText_);
+  // Close up the text is drawn in 3-D on the scroll's face.
+  TempleScrollFace face;
+  const bool onFace = close && ScrollFace(Scene().SubMeshes().IndexOf("TW_Scroll_World"), &face);
+  scrollPage_.Render(Shared().scrollBackground, *font_, scrollText_, onFace ? &face : nullptr);
 }
 
 int32_t TempleHubRoom::SwitchPitch(int32_t flag) {
@@ -67,9 +144,79 @@ void TempleHubRoom::SwitchDisplay(int32_t flag, bool on) {
   if (on && model_ != nullptr) model_->ResetColours();
 }
 
+uint32_t TempleHubRoom::MarkerColour(uint32_t owner) {
+  if ((owner & 0xFFFFFFu) == 0) owner = 0xFFFFFFu;
+  uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t c = owner >> shift & 0xFFu;
+    out |= (c + (255u - c) / 4u) << shift;
+  }
+  return out;
+}
+
+std::vector<TempleHubMarker> TempleHubRoom::Markers() const {
+  std::vector<TempleHubMarker> out;
+  if (model_ == nullptr) return out;
+  const WorldRoomDisplayFlags* flags = Flags();
+  const auto shown = [flags](int32_t layer) { return flags == nullptr || flags->flags[static_cast<size_t>(layer)] != 0; };
+  // A temple or a creature at its whole map cell, ten world units a cell.
+  const auto add = [&](int32_t layer, const std::function<std::vector<TempleHubMarkerSource>()>& sources) {
+    if (!shown(layer) || !sources) return;
+    for (const TempleHubMarkerSource& s : sources()) {
+      const float x = static_cast<float>(static_cast<uint32_t>(s.mapX) >> 16) * 10.0f;
+      const float z = static_cast<float>(static_cast<uint32_t>(s.mapZ) >> 16) * 10.0f;
+      out.push_back({layer, model_->MapPoint(x, z), MarkerColour(s.colour)});
+    }
+  };
+  add(WorldRoomDisplayFlags::kTemples, services_.temples);
+  add(WorldRoomDisplayFlags::kCreatures, services_.creatures);
+  const ChallengeSnapshotList* snapshots = services_.snapshots ? services_.snapshots() : nullptr;
+  if (shown(WorldRoomDisplayFlags::kChallenges) && snapshots != nullptr)
+    for (int32_t slot = 0; slot < snapshots->Count(); ++slot) {
+      const ChallengeSnapshot* s = snapshots->Get(slot);
+      if (s == nullptr || s->progress >= 1.0f) continue;
+      out.push_back({WorldRoomDisplayFlags::kChallenges, model_->MapPoint(s->cameraPosition.x, s->cameraPosition.z),
+                     0xFFFFFFFFu});
+    }
+  return out;
+}
+
+void TempleHubRoom::DrawMarkers() {
+  markersDrawn_ = 0;
+  const std::vector<TempleHubMarker> markers = Markers();
+  const float angle = markerTime_;
+  const float c = std::cos(angle) * kMarkerHalfWidth, s = std::sin(angle) * kMarkerHalfWidth;
+  for (const TempleHubMarker& m : markers) {
+    // The colour lit by the temple's light, channel by channel.
+    uint32_t colour = 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8)
+      colour |= ((m.colour >> shift & 0xFFu) * (shared_.sceneColour >> shift & 0xFFu) / 256u) << shift;
+    const LandModelPoint& p = m.point;
+    const float mid = p.y + kMarkerHeight * 0.5f;
+    const TW3DVector points[6] = {{p.x, p.y, p.z},          {p.x, p.y + kMarkerHeight, p.z}, {p.x + c, mid, p.z + s},
+                                  {p.x - s, mid, p.z + c},  {p.x - c, mid, p.z - s},         {p.x + s, mid, p.z - c}};
+    const uint32_t colours[6] = {colour, colour, colour, colour, colour, colour};
+    static constexpr int32_t kTriangles[24] = {0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 2, 1, 3, 2, 1, 4, 3, 1, 5, 4, 1, 2, 5};
+    TW3DRender::DrawPolygonsColoured(6, points, colours, 8, kTriangles, 1, nullptr);
+    ++markersDrawn_;
+  }
+}
+
 void TempleHubRoom::Load() {
+  if (Loaded()) return;
   TempleSceneRoom::Load();
-  if (!Loaded() || shared_.landSource == nullptr || model_ != nullptr) return;
+  if (!Loaded()) return;
+  scrollPage_.Create();
+  scrollClose_ = false;
+  BuildScrollText(false);
+  std::vector<std::string> signs;
+  signTexts_.clear();
+  for (const HubSign& s : kSigns) {
+    signs.push_back(s.name);
+    signTexts_.push_back(services_.text ? services_.text(s.text) : std::u16string());
+  }
+  ResolveSubMeshNames(signs);
+  if (shared_.landSource == nullptr || model_ != nullptr) return;
   model_ = std::make_unique<LandModel>();
   model_->Init();
   model_->BuildTexture(*shared_.landSource);
@@ -79,6 +226,7 @@ void TempleHubRoom::Load() {
 void TempleHubRoom::Unload() {
   model_.reset();
   TempleSceneRoom::Unload();
+  scrollPage_.Release();
 }
 
 int32_t TempleHubRoom::DrawScene() {
@@ -86,6 +234,25 @@ int32_t TempleHubRoom::DrawScene() {
   if (model_ != nullptr && shared_.landSource != nullptr && Loaded()) {
     model_->SetLight(shared_.sceneColour, shared_.ambient);
     trianglesDrawn_ = model_->Draw(*shared_.landSource);
+    DrawMarkers();
+    markerTime_ += shared_.services.frameSeconds ? shared_.services.frameSeconds() : 0.0f;
   }
-  return TempleSceneRoom::DrawScene();
+  const int32_t picked = TempleSceneRoom::DrawScene();
+  // The signs (none picked: the hub's camera has no pick of its ways).
+  TempleLabelColour colours[std::size(kSigns)];
+  for (size_t k = 0; k < std::size(kSigns); ++k) colours[k] = kSigns[k].colour;
+  DrawSubMeshLabels(static_cast<int32_t>(std::size(kSigns)), 1020, -1, signTexts_, colours, 1.0f, 1.0f);
+  // The scroll is rebuilt while the camera is close to it, and once more
+  // when it has flown away.
+  const float focus = Focus();
+  if (!scrollClose_ && focus > 0.5f) scrollClose_ = true;
+  if (scrollClose_) {
+    if (focus <= 0.5f) {
+      scrollClose_ = false;
+      BuildScrollText(false);
+    } else {
+      BuildScrollText(true);
+    }
+  }
+  return picked;
 }

@@ -91,6 +91,7 @@ class LandModel {
   LandModelPoint MapPoint(float worldX, float worldZ, float* height = nullptr) const;
   void UnmapPoint(const LandModelPoint& point, float* worldX, float* worldZ) const;
 
+  const TW3DMaterial* Material() const { return material_; }
   float Scale() const { return scale_; }
   int32_t ColumnTerm() const { return columnTerm_; }
   int32_t RowTerm() const { return rowTerm_; }

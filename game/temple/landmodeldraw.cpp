@@ -52,7 +52,10 @@ void LandModel::UploadTexture() {
       for (int32_t x = 0; x < columns; ++x)
         lock.pixels[y * (lock.pitch / 2) + x] = texture_[static_cast<size_t>(y * kLandModelTextureSize + x)];
     TW3DTexture::Unlock(engineTexture_);
-    TW3DTexture::DetachVRAM(engineTexture_);
+    // Copied again into its video-memory slot at the next selection. (Only
+    // detaching the texture from its slot left the slot naming it: once
+    // drawn and then released, the texture was freed under the slot.)
+    engineTexture_->needsRefill = 1;
   }
 }
 

@@ -143,8 +143,8 @@ std::vector<TempleRoomBase::ControlRow> SavedGamesRoom::ControlTable() {
                     r.displayMode = 1;
                     r.rect[0] = 0.0f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
                     r.texture = scrollPage_.Material();
+                    DragScrollPage(scrollPage_, r.dragDelta);
                     if (r.dragDelta != 0) {
-                      scrollPage_.Drag(r.dragDelta);
                       if (!scrollClose_) BuildScrollText(false);
                     }
                     if (r.hovered != 0) {
@@ -352,9 +352,6 @@ std::u16string SavedGamesRoom::ToolTipName(const std::u16string& name) {
 }
 
 void SavedGamesRoom::BuildScrollText(bool close) {
-  // Close up or from afar the text is laid onto the page the scroll's
-  // sub-mesh shows; the close flag only says how often it is rebuilt.
-  (void)close;
   const auto text = [this](int32_t n) { return services_.text ? services_.text(n) : std::u16string(); };
   std::u16string out;
   BeginScrollText(out);
@@ -378,5 +375,8 @@ void SavedGamesRoom::BuildScrollText(bool close) {
   AddScrollLineBreak(out);
   EndScrollText(out);
   scrollText_ = std::move(out);
-  scrollPage_.Render(Shared().scrollBackground, *font_, scrollText_);
+  // Close up the text is drawn in 3-D on the scroll's face.
+  TempleScrollFace face;
+  const bool onFace = close && ScrollFace(Scene().SubMeshes().IndexOf("TW_Scroll_Savegame"), &face);
+  scrollPage_.Render(Shared().scrollBackground, *font_, scrollText_, onFace ? &face : nullptr);
 }

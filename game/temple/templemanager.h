@@ -27,6 +27,7 @@ struct TempleRoomShared;
 inline constexpr int32_t kTempleRoomCount = 7;
 inline constexpr int32_t kNoTempleRoom = 7;
 inline constexpr int32_t kTempleHub = 0;
+inline constexpr int32_t kTempleCreatureRoom = 1;
 inline constexpr int32_t kTempleChallengeRoom = 2;
 inline constexpr int32_t kTempleUniverseRoom = 3;
 inline constexpr int32_t kTempleOptionsRoom = 4;

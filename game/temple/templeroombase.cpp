@@ -1,6 +1,7 @@
 #include "game/temple/templeroombase.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/file.h"
@@ -32,6 +33,21 @@ bool RowKind(const std::string& name, TempleControlKind* kind) {
 float Fraction(float v, float lo, float hi) { return hi != lo ? (v - lo) / (hi - lo) : 0.0f; }
 
 }  // namespace
+
+bool ReadTempleScrollBackground(const char* path, std::vector<uint8_t>* bytes, std::string* why) {
+  bytes->clear();
+  // One byte over the size tells a longer file from a whole one.
+  const bool read = platform::FileReadAll(path, kTempleScrollBackgroundBytes + 1, bytes);
+  if (read && bytes->size() == kTempleScrollBackgroundBytes) return true;
+  const std::string size = std::to_string(kTempleScrollBackgroundBytes);
+  uint32_t attributes = 0;
+  *why = std::string("the scroll parchment ") + path +
+         (read                                           ? " holds " + std::to_string(bytes->size()) + " bytes, not " + size
+          : !platform::FileGetAttributes(path, &attributes) ? " is missing"
+                                                          : " cannot be read or holds more than " + size + " bytes");
+  bytes->assign(kTempleScrollBackgroundBytes, 0);
+  return false;
+}
 
 void TempleRoomShared::Reset() {
   grabbedControl = -1;
@@ -124,11 +140,11 @@ bool TempleRoomBase::Enter(const std::string& mainMesh, const std::string& floor
   }
   camera_->Load(cameraPath);
   if (shared_.scrollBackground.empty()) {
-    // Read once for every room; without the file the parchment stays blank.
-    std::vector<uint8_t> bytes;
-    platform::FileReadAll(kTempleScrollBackgroundFile, kTempleScrollBackgroundBytes, &bytes);
-    bytes.resize(kTempleScrollBackgroundBytes, 0);
-    shared_.scrollBackground = std::move(bytes);
+    // Read once for every room; without a good file the parchment stays
+    // blank and the scrolls' text is laid on it all the same.
+    std::string why;
+    if (!ReadTempleScrollBackground(kTempleScrollBackgroundFile, &shared_.scrollBackground, &why))
+      DebugPrintf("%s: %s\n", name_.c_str(), why.c_str());
   }
   shared_.buttonDown = false;
   shared_.secondButton = false;
@@ -313,4 +329,68 @@ void TempleSceneRoom::Load() {
   Enter(base + ".t3d", {}, base + ".glw", base + ".cam");
   Scene().centre = centre_;
   Scene().radius = radius_;
+}
+
+bool TempleRoomBase::DragScrollPage(TempleScrollPage& page, int32_t delta) {
+  const int32_t before = page.Offset();
+  if (page.DragMovement(delta) && shared_.services.playPageSound) {
+    const uint32_t tick = shared_.cameraServices.tickCount ? shared_.cameraServices.tickCount() : 0;
+    shared_.services.playPageSound(kFirstPageSound + static_cast<int32_t>(tick % kPageSounds));
+  }
+  return page.Offset() != before;
+}
+
+bool TempleRoomBase::ScrollFace(int32_t subMesh, TempleScrollFace* face) {
+  const TempleSubMeshEntry* entry = scene_.SubMeshes().Find(subMesh);
+  if (entry == nullptr) return false;
+  const float* m = entry->matrix.m;
+  const auto length = [](const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+  const float out = length(m), up = length(m + 3), along = length(m + 6);
+  const float width = std::fabs(entry->boxMax.z - entry->boxMin.z) * along;
+  const float height = std::fabs(entry->boxMax.y - entry->boxMin.y) * up;
+  if (out <= 0.0f || up <= 0.0f || along <= 0.0f || width <= 0.0f || height <= 0.0f) return false;
+  // Across the page runs the sub-mesh's z axis, up its y axis, and the
+  // viewer stands on its negative x side.
+  face->frame[0] = {m[6] / along, m[7] / along, m[8] / along};
+  face->frame[1] = {m[3] / up, m[4] / up, m[5] / up};
+  face->frame[2] = {-m[0] / out, -m[1] / out, -m[2] / out};
+  TW3DVector centre = entry->BoxCentre();
+  entry->matrix.TransformPoint(centre);
+  face->frame[3] = {centre.x + scenePosition_.x, centre.y + scenePosition_.y, centre.z + scenePosition_.z};
+  // The page's 237 x 255 pixels round its texture's centre fill the face.
+  face->across = width / 237.0f;
+  face->down = height / 255.0f;
+  face->depth = std::fabs(entry->boxMax.x - entry->boxMin.x) * 0.5f * out;
+  return true;
+}
+
+void TempleRoomBase::DrawSubMeshLabels(int32_t count, int32_t fade, int32_t selected,
+                                       const std::vector<std::u16string>& texts, const TempleLabelColour* colours,
+                                       float size, float width) {
+  if (fade <= 0) return;
+  const uint32_t alpha = static_cast<uint32_t>(std::min(fade, 1020) / 4) << 24;
+  const float height = size * 2.1f, widthFactor = width * 0.8f;
+  // The selected label's grey pulses once every 1024 ms.
+  const uint32_t tick = shared_.cameraServices.tickCount ? shared_.cameraServices.tickCount() : 0;
+  const auto grey = static_cast<uint32_t>(230.0f + 24.0f * std::sin(static_cast<float>(tick % 1024u) *
+                                                                      6.28318531f / 1024.0f));
+  for (int32_t k = 0; k < count && static_cast<size_t>(k) < subMeshIndices_.size() &&
+                      static_cast<size_t>(k) < texts.size();
+       ++k) {
+    TempleScrollFace face;
+    if (subMeshIndices_[static_cast<size_t>(k)] < 0 || !ScrollFace(subMeshIndices_[static_cast<size_t>(k)], &face))
+      continue;
+    const std::u16string& text = texts[static_cast<size_t>(k)];
+    // The font measures at height 10: the label's width in world units.
+    const float across = labelFont_->Width(text) * height / 10.0f * widthFactor;
+    const float left = -across / 2.0f, base = -height / 2.0f;
+    const TempleLabelColour c = colours != nullptr ? colours[k] : TempleLabelColour{};
+    const uint32_t colour = k == selected ? alpha | grey << 16 | grey << 8 | grey
+                                          : alpha | static_cast<uint32_t>(std::clamp(c.red, 0, 255)) << 16 |
+                                                static_cast<uint32_t>(std::clamp(c.green, 0, 255)) << 8 |
+                                                static_cast<uint32_t>(std::clamp(c.blue, 0, 255));
+    // Off the face towards the room: the shadow, then the text over it.
+    labelFont_->Draw3D(face.frame, left, base - 0.21f * size, face.depth + 0.4f, text, height, widthFactor, alpha);
+    labelFont_->Draw3D(face.frame, left, base, face.depth + 0.6f, text, height, widthFactor, colour);
+  }
 }

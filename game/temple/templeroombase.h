@@ -26,10 +26,23 @@
 #include "game/temple/templecontrols.h"
 #include "game/temple/templemanager.h"
 #include "game/temple/templescene.h"
+#include "game/temple/templescrollpage.h"
 
 inline constexpr size_t kTempleScrollBackgroundBytes = 0x30000;
+// The page sounds of a dragged scroll: samples 54 to 59.
+inline constexpr int32_t kFirstPageSound = 54, kPageSounds = 6;
 inline constexpr char kTempleScrollBackgroundFile[] = "Data\\Textures\\ChallengeScroll.raw";
 inline constexpr char kTempleEngineFolder[] = "Data\\Citadel\\Engine\\";
+
+// The scrolls' parchment file read whole (256 x 256 RGB): false with the
+// reason when it cannot be read or is not exactly that size, and then
+// `bytes` is a blank parchment of the right size.
+bool ReadTempleScrollBackground(const char* path, std::vector<uint8_t>* bytes, std::string* why);
+
+// A sign label's colour (0..255 a channel).
+struct TempleLabelColour {
+  int32_t red = 200, green = 200, blue = 50;
+};
 
 struct TempleToolTip {
   int32_t kind = -1;
@@ -51,6 +64,8 @@ struct TempleRoomServices {
   std::function<void()> drawHand;
   // The frame's time in seconds.
   std::function<float()> frameSeconds;
+  // A page sound of a dragged scroll: a sample of the game's sound bank.
+  std::function<void(int32_t sample)> playPageSound;
 };
 
 struct TempleRoomShared {
@@ -128,6 +143,19 @@ class TempleRoomBase : public TempleRoom {
   // The engine's result of the scene drawing: the hovered sub-mesh and the
   // pointer's place in the picked one.
   void NotePicked(int32_t picked, const TW3DVector& pointInBox);
+  // Draws label k (texts[k]) in 3-D on the k-th sub-mesh the resolved
+  // names found, for the first `count`: centred on its box, facing out of
+  // its negative x side, size x 2.1 units tall and widened by width x 0.8,
+  // over a black shadow; fade 0..1020 (0: nothing), the selected one in a
+  // pulsing grey, the others in their colours (none: the default's).
+  void DrawSubMeshLabels(int32_t count, int32_t fade, int32_t selected, const std::vector<std::u16string>& texts,
+                         const TempleLabelColour* colours, float size, float width);
+  // The font the labels are drawn with (null: the engine's).
+  void SetLabelFont(TempleScrollFont* font) { labelFont_ = font != nullptr ? font : &engineLabelFont_; }
+  // The face of a scroll's sub-mesh (its negative x side, towards the
+  // room) in the world, the page filling it: false for no such sub-mesh
+  // or a flat one.
+  bool ScrollFace(int32_t subMesh, TempleScrollFace* face);
 
   const std::string& Name() const { return name_; }
   bool Loaded() const { return loaded_; }
@@ -148,6 +176,9 @@ class TempleRoomBase : public TempleRoom {
   void ReplaceCamera(std::unique_ptr<InnerCamera> camera);
   // The control for index i is enabled when its state handler shows it.
   bool ControlEnabled(size_t index) const;
+  // A scroll control's drag of its page, with one page sound (54 + the
+  // tick count mod 6) for each continuous movement; true when it moved.
+  bool DragScrollPage(TempleScrollPage& page, int32_t delta);
 
   std::string helpScript_;
   float fogStart_ = 60.0f, fogEnd_ = 200.0f;
@@ -170,6 +201,8 @@ class TempleRoomBase : public TempleRoom {
   bool loaded_ = false;
   std::string lastError_;
   TempleControlServices controlServices_;
+  TempleEngineScrollFont engineLabelFont_;
+  TempleScrollFont* labelFont_ = &engineLabelFont_;
 };
 
 // A room opened from its own files "Data\Citadel\Engine\<base>.t3d",

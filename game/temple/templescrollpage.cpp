@@ -1,9 +1,9 @@
 #include "game/temple/templescrollpage.h"
 
 #include "tw3dlib/font/font.h"
+#include "tw3dlib/font/glyph_cache.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/texture/texture.h"
-#include "tw3dlib/texture/vram_tex.h"
 
 namespace {
 
@@ -22,6 +22,14 @@ void TempleEngineScrollFont::Draw(uint16_t* pixels, int32_t x, int32_t y, const 
                                   float widthFactor, uint16_t colour) {
   TW3DFont::DrawTextToBuffer(TW3DFont::Handle(0), pixels, kScrollSize, text.c_str(), static_cast<int>(text.size()),
                              static_cast<float>(x), static_cast<float>(y), kScrollTextSize, widthFactor, colour);
+}
+
+void TempleEngineScrollFont::Draw3D(const TW3DVector frame[4], float x, float y, float z, const std::u16string& text,
+                                    float size, float widthFactor, uint32_t colour) {
+  // The 3-D drawing takes only glyphs already in the cache: put them there.
+  for (const char16_t c : text) TW3DGlyphCache::Get(static_cast<std::uint16_t>(c), 0);
+  TW3DFont::DrawTextAt3D(TW3DFont::Handle(0), frame, 0, 1, text.c_str(), static_cast<int>(text.size()), x, y, z, size,
+                         widthFactor, &colour, 1, nullptr);
 }
 
 TempleScrollPage::TempleScrollPage() : pixels_(kPagePixels, 0) {}
@@ -50,7 +58,7 @@ void TempleScrollPage::Release() {
 }
 
 int32_t TempleScrollPage::Render(const std::vector<uint8_t>& parchment, TempleScrollFont& font,
-                                 const std::u16string& text) {
+                                 const std::u16string& text, const TempleScrollFace* face) {
   // A parchment not read yet (or cut short) lays the text on blank rows.
   std::vector<uint8_t> blank;
   const uint8_t* background = parchment.data();
@@ -58,7 +66,7 @@ int32_t TempleScrollPage::Render(const std::vector<uint8_t>& parchment, TempleSc
     blank.assign(kPagePixels * 3, 0);
     background = blank.data();
   }
-  height_ = RenderScrollText(pixels_.data(), background, font, text, offset_);
+  height_ = RenderScrollText(pixels_.data(), background, font, text, offset_, face);
   Upload();
   return height_;
 }
@@ -67,6 +75,13 @@ bool TempleScrollPage::Drag(int32_t delta) {
   const int32_t before = offset_;
   offset_ = ClampScrollOffset(height_, offset_ - delta);
   return offset_ != before;
+}
+
+bool TempleScrollPage::DragMovement(int32_t delta) {
+  const bool moved = delta != 0 && Drag(delta);
+  const bool starts = moved && !moving_;
+  moving_ = moved;
+  return starts;
 }
 
 void TempleScrollPage::Upload() {
@@ -78,11 +93,8 @@ void TempleScrollPage::Upload() {
   for (int32_t y = 0; y < rows; ++y)
     for (int32_t x = 0; x < columns; ++x) lock.pixels[y * (lock.pitch / 2) + x] = PixelAt(x, y);
   TW3DTexture::Unlock(texture_);
-  // The engine uploads the changed pixels on the next selection: the
-  // video-memory slot that held the old ones is given up (freed for any
-  // texture), as a release does, so no slot is left pointing at the page.
-  if (texture_->vram != nullptr) {
-    texture_->vram->owner = nullptr;
-    texture_->vram = nullptr;
-  }
+  // Copied again into the page's video-memory slot at its next selection:
+  // the slot stays the page's, even when the pixels change while a frame
+  // draws (a page close up is laid again every frame).
+  texture_->needsRefill = 1;
 }

@@ -24,6 +24,8 @@ class TempleEngineScrollFont final : public TempleScrollFont {
   float Width(const std::u16string& text) override;
   void Draw(uint16_t* pixels, int32_t x, int32_t y, const std::u16string& text, float widthFactor,
             uint16_t colour) override;
+  void Draw3D(const TW3DVector frame[4], float x, float y, float z, const std::u16string& text, float size,
+              float widthFactor, uint32_t colour) override;
 };
 
 class TempleScrollPage {
@@ -39,10 +41,17 @@ class TempleScrollPage {
   void Release();
   // Lays the text at the current offset over the parchment (shorter than a
   // page: blank rows) and hands it to the texture; the text's height.
-  int32_t Render(const std::vector<uint8_t>& parchment, TempleScrollFont& font, const std::u16string& text);
+  // With a face the text is drawn in 3-D on it (inside the frame's scene
+  // drawing) and the page holds the parchment alone.
+  int32_t Render(const std::vector<uint8_t>& parchment, TempleScrollFont& font, const std::u16string& text,
+                 const TempleScrollFace* face = nullptr);
   // Moves the offset by a drag of `delta` pixels, clamped to the laid
   // text; true when it moved.
   bool Drag(int32_t delta);
+  // A frame's drag (0: none) moved as Drag does; true when it starts a
+  // movement, which the rooms sound once: a still frame or a drag that
+  // moves nothing (at an end) ends it.
+  bool DragMovement(int32_t delta);
 
   const TW3DMaterial* Material() const { return material_; }
   const std::vector<uint16_t>& Pixels() const { return pixels_; }
@@ -55,6 +64,7 @@ class TempleScrollPage {
 
   std::vector<uint16_t> pixels_;
   int32_t offset_ = 0, height_ = 0;
+  bool moving_ = false;
   TW3DTexture* texture_ = nullptr;
   TW3DMaterial* material_ = nullptr;
 };

@@ -136,18 +136,33 @@ void CopyScrollBackground(uint16_t* pixels, const uint8_t* background, int32_t o
 }
 
 int32_t RenderScrollText(uint16_t* pixels, const uint8_t* background, TempleScrollFont& font, const std::u16string& text,
-                         int32_t offset) {
+                         int32_t offset, const TempleScrollFace* face) {
   const int32_t first = offset / kScrollLineHeight;
   CopyScrollBackground(pixels, background, offset);
   const std::vector<std::u16string> lines = ScrollLines(text);
   for (int32_t k = first; k < static_cast<int32_t>(lines.size()); ++k) {
     const std::u16string& line = lines[static_cast<size_t>(k)];
     const int32_t y = kScrollLineHeight * (k - first) - offset % kScrollLineHeight;
-    // Picture lines show only on a sub-mesh in 3-D: an empty row here.
+    // Picture lines stay empty rows (no picture element draws them).
     if (y >= kScrollSize || line.empty() || line[0] == kScrollGesturePicture || line[0] == kScrollActionPicture)
       continue;
     const float width = font.Width(line);
     const int32_t x = static_cast<int32_t>((256.0f - kWidthFactor * width) / 2.0f);
+    if (face != nullptr) {
+      // From the page's centre: the line's baseline a line's height under
+      // its top, a little off the face towards the viewer, its shadow one
+      // pixel right and down.
+      const float across = face->across, down = face->down;
+      if (down <= 0.0f || y < -kScrollLineHeight) continue;
+      const float size = static_cast<float>(kScrollLineHeight) * down;
+      const float widthFactor = kWidthFactor * across / down;
+      const float left = static_cast<float>(x - kScrollSize / 2) * across;
+      const float base = static_cast<float>(kScrollSize / 2 - (y + kScrollLineHeight)) * down;
+      const float lift = face->depth + kScrollFaceLift;
+      font.Draw3D(face->frame, left + across, base - down, lift, line, size, widthFactor, kScrollShadow3D);
+      font.Draw3D(face->frame, left, base, lift, line, size, widthFactor, kScrollText3D);
+      continue;
+    }
     font.Draw(pixels, x + 1, y + 1, line, kWidthFactor, kScrollShadowColour);
     font.Draw(pixels, x, y, line, kWidthFactor, kScrollTextColour);
   }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tw3dlib/maths/vector.h"
+
 inline constexpr size_t kScrollTextLimit = 7000;
 inline constexpr int32_t kScrollLineHeight = 10;
 inline constexpr int32_t kScrollPageHeight = 240;
@@ -27,6 +29,20 @@ inline constexpr char16_t kScrollGesturePicture = 0xF8FF;
 inline constexpr char16_t kScrollActionPicture = 0xF900;
 inline constexpr uint16_t kScrollTextColour = 0xFFF0;
 inline constexpr uint16_t kScrollShadowColour = 0xF000;
+// The text drawn on a face close up: opaque yellow over an opaque black
+// shadow, this far off the face towards the viewer.
+inline constexpr uint32_t kScrollText3D = 0xFFFFFF00u, kScrollShadow3D = 0xFF000000u;
+inline constexpr float kScrollFaceLift = 0.7f;
+
+// A scroll's face in the world, for its text drawn on it close up: the
+// page's across, up and towards-the-viewer unit axes, then its centre; and
+// the world units of one page pixel across and down; and how far the face
+// lies out from that centre.
+struct TempleScrollFace {
+  TW3DVector frame[4]{};
+  float across = 0.0f, down = 0.0f;
+  float depth = 0.0f;
+};
 
 class TempleScrollFont {
  public:
@@ -37,6 +53,13 @@ class TempleScrollFont {
   // by `widthFactor`, in the 16-bit colour.
   virtual void Draw(uint16_t* pixels, int32_t x, int32_t y, const std::u16string& text, float widthFactor,
                     uint16_t colour) = 0;
+  // Draws the text in the world along the frame's first two axes, its
+  // baseline's start at x, y and z along the three axes from the origin,
+  // `size` units tall, in the 32-bit colour (none: nothing drawn).
+  virtual void Draw3D(const TW3DVector frame[4], float x, float y, float z, const std::u16string& text, float size,
+                      float widthFactor, uint32_t colour) {
+    (void)frame, (void)x, (void)y, (void)z, (void)text, (void)size, (void)widthFactor, (void)colour;
+  }
 };
 
 using ScrollKeyNames = std::function<void(int32_t action, std::u16string* primary, std::u16string* secondary)>;
@@ -53,7 +76,9 @@ void AddScrollTextLine(std::u16string& text, const std::u16string& line, TempleS
 std::vector<std::u16string> ScrollLines(const std::u16string& text);
 // The parchment (RGB, 256 x 256) into the texture, scrolled by the offset.
 void CopyScrollBackground(uint16_t* pixels, const uint8_t* background, int32_t offset);
-// The visible part of the text onto the texture; the text's height.
+// The visible part of the text onto the texture, or with a face its
+// lines drawn in 3-D on that face over the parchment alone (the picture
+// lines stay empty either way); the text's height.
 int32_t RenderScrollText(uint16_t* pixels, const uint8_t* background, TempleScrollFont& font, const std::u16string& text,
-                         int32_t offset);
+                         int32_t offset, const TempleScrollFace* face = nullptr);
 int32_t ClampScrollOffset(int32_t height, int32_t offset);

@@ -9,9 +9,13 @@
 // then lets go and flies to slot 15, an empty autosave slot, whose
 // standard description shows as the caption in yellow over the top of the
 // scene; last the camera flies up to the scroll, whose page shows the
-// room's statistics in yellow over the parchment.
+// room's statistics in yellow over the parchment the world writer paints
+// (data/citadel/rooms.txt: "parchment a88458 4a3018 40"), the lines
+// running across the page (close up drawn in 3-D on the scroll's face,
+// the page holding the parchment alone).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +44,7 @@ constexpr int kMostFramesInside = 10000;
 // The good frame's colour, the local player starting neutral.
 const std::array<Rgb, 1> kGoodFrame = {Hex(0xd8b040)};
 const std::array<Rgb, 1> kCaptionYellow = {Hex(0xffff00)};
+const std::array<Rgb, 2> kParchment = {Hex(0xa88458), Hex(0x4a3018)};
 
 std::vector<uint16_t> ReadBack() {
   std::vector<uint16_t> out;
@@ -54,6 +59,20 @@ std::vector<uint16_t> ReadBack() {
     for (int x = 0; x < back->Width(); ++x) out[static_cast<size_t>(y) * back->Width() + x] = row[x];
   }
   return out;
+}
+
+// The box round the yellow pixels of the screen's middle, as columns and
+// rows spanned.
+void YellowSpan(const std::vector<uint16_t>& px, int width, int height, int* columns, int* rows) {
+  int left = width, right = -1, top = height, bottom = -1;
+  for (int y = height / 4; y < height * 3 / 4; ++y)
+    for (int x = width / 4; x < width * 3 / 4; ++x)
+      if (IsLit(Widen565(px[static_cast<size_t>(y) * width + x]), kCaptionYellow)) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  *columns = right - left + 1;
+  *rows = bottom - top + 1;
 }
 
 long Count(const std::vector<uint16_t>& px) {
@@ -243,6 +262,21 @@ TEST(SavedGamesFrame, TheEmptySlotsShowTheGoodFrameOfTheFramePicture) {
   std::printf("scroll yellow: %ld pixels, %ld at the picture\n", page, picture);
   EXPECT_GT(page, 50) << "the scroll's text is drawn on its sub-mesh";
   EXPECT_LT(picture, 20);
+  // The page is the parchment (not the black of a picture never written),
+  // and its lines run across it: the text is wider than it is tall (a page
+  // laid sideways on the box showed it as a narrow column).
+  // The camera looks at the page's middle: a block round the screen's
+  // centre is the parchment.
+  long parchment = 0;
+  for (int y = shot.height / 2 - 16; y < shot.height / 2 + 16; ++y)
+    for (int x = shot.width / 2 - 16; x < shot.width / 2 + 16; ++x)
+      parchment += IsLit(Widen565(shot.scroll[static_cast<size_t>(y) * shot.width + x]), kParchment) ? 1 : 0;
+  std::printf("parchment: %ld of 1024 pixels at the centre\n", parchment);
+  EXPECT_GT(parchment, 900) << "the scroll's parchment";
+  int columns = 0, rows = 0;
+  YellowSpan(shot.scroll, shot.width, shot.height, &columns, &rows);
+  std::printf("scroll text: %d columns by %d rows\n", columns, rows);
+  EXPECT_GT(columns, 2 * rows) << "the lines run across the page";
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 // back); leaving the temple gives the camera back to the land.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -122,6 +124,13 @@ class TempleFrames : public GameObserver {
     if (own == nullptr || own->heart == nullptr) return;
     own->heart->position.ToWorld(&templeAt);
     const LandModelPoint on = model->MapPoint(templeAt.x, templeAt.z);
+    // The temple's marker stands on the model by the temple's place.
+    markersDrawn = hub->MarkersDrawn();
+    for (const TempleHubMarker& m : hub->Markers())
+      if (m.layer == WorldRoomDisplayFlags::kTemples) {
+        const float dx = m.point.x - on.x, dz = m.point.z - on.z;
+        templeMarkerGap = std::min(templeMarkerGap, std::sqrt(dx * dx + dz * dz));
+      }
     float fx = 0, fy = 0, depth = 0;
     if (TW3DCamera::ProjectToScreenF({on.x, on.y, on.z}, &fx, &fy, &depth) != 2) return;
     // The pixel clicked: the ray under it met with the relief's height there.
@@ -138,7 +147,8 @@ class TempleFrames : public GameObserver {
   }
 
   bool hasModel = false, clicked = false;
-  int32_t triangles = 0;
+  int32_t triangles = 0, markersDrawn = 0;
+  float templeMarkerGap = 1e9f;
   long texturedPixels = 0;
   TW3DVector templeAt{};
   float clickedX = 0, clickedZ = 0;
@@ -203,6 +213,12 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
     }
   std::printf("the land model's green: %ld pixels\n", island);
   EXPECT_GT(island, total / 50) << "the land model is drawn";
+  std::printf("markers drawn: %d, the temple's %.3f from its place on the model\n", shot.markersDrawn,
+              shot.templeMarkerGap);
+  EXPECT_GT(shot.markersDrawn, 0);
+  // Within a cell of the model (its whole map cell, at 11 / 1000 of the
+  // land's size).
+  EXPECT_LT(shot.templeMarkerGap, 0.5f) << "player one's temple has its marker";
   ASSERT_TRUE(shot.clicked) << "the temple's place on the model is not on screen";
   std::printf("temple at %.1f %.1f, clicked %.1f %.1f\n", shot.templeAt.x, shot.templeAt.z, shot.clickedX,
               shot.clickedZ);

@@ -6,11 +6,14 @@
 // without the game's flags shows its boxes checked and changes nothing.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/temple/hubroom.h"
+#include "game/temple/templescrolltext.h"
+#include "tests/game_temple/box_font.h"
 #include "tests/game_temple/room_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -134,4 +137,160 @@ TEST_F(HubBoxes, WithoutTheGamesFlagsTheBoxesShowCheckedAndChangeNothing) {
   EXPECT_EQ(TempleHubRoom::SwitchPitch(-1), 0);
 }
 
+// The statistics scroll: the land's texts in their groups laid onto its
+// page, a click flying the camera up to it (with its help script unless
+// help is held back), and a drag reading on with one page sound a
+// movement.
+TEST_F(HubBoxes, TheStatisticsScrollShowsTheLandsTextsAndFliesTheCameraUp) {
+  bool suppressed = false;
+  std::vector<std::string> scripts;
+  std::vector<int32_t> sounds;
+  shared_.services.startTempleScript = [&](const std::string& s) {
+    scripts.push_back(s);
+    return true;
+  };
+  shared_.services.playPageSound = [&](int32_t sample) { sounds.push_back(sample); };
+  TempleHubServices s;
+  s.text = [](int32_t n) {
+    const std::string t = "T" + std::to_string(n);
+    return std::u16string(t.begin(), t.end());
+  };
+  s.helpSuppressed = [&] { return suppressed; };
+  BoxFont font;
+  TempleHubRoom room("World Room", "main", shared_, TW3DVector{0, 0, 0}, 45.0f, std::move(s));
+  room.SetScrollFont(&font);
+  room.Load();
+  ASSERT_TRUE(room.Loaded()) << room.LastError();
+
+  std::vector<std::u16string> expected;
+  const auto text = [&](int32_t n) {
+    const std::string t = "T" + std::to_string(n);
+    expected.push_back(std::u16string(t.begin(), t.end()));
+    expected.push_back(u"");
+  };
+  for (const auto& group : {std::vector<int32_t>{1220, 1223, 1224}, {1225, 1226, 1227}, {6605, 1228, 1229}}) {
+    text(group[0]);
+    expected.push_back(u"");
+    text(group[1]);
+    text(group[2]);
+  }
+  expected.push_back(u"");
+  for (int32_t n : {1230, 1231, 1232, 1233, 1234, 1235, 1237, 1238, 1239}) text(n);
+  EXPECT_EQ(ScrollLines(room.ScrollText()), expected);
+  EXPECT_EQ(room.ScrollPage().Height(), static_cast<int32_t>(expected.size()) * kScrollLineHeight);
+
+  const int32_t scroll = SubMesh(room, "TW_Scroll_World");
+  ASSERT_GE(scroll, 0);
+  EXPECT_EQ(Shown(room, "TW_Scroll_World"), 1);
+  const void* page = nullptr;
+  for (const TempleControlDrawState& d : room.DrawStates())
+    if (d.subMesh == scroll) page = d.texture;
+  EXPECT_EQ(page, room.ScrollPage().Material()) << "the scroll shows its page";
+  int yellow = 0;
+  for (int32_t x = 0; x < kScrollSize; ++x) yellow += room.ScrollPage().PixelAt(x, 0) == kScrollTextColour;
+  EXPECT_GT(yellow, 0) << "the first text on the page's first line";
+
+  for (const bool held : {false, true}) {
+    suppressed = held;
+    scripts.clear();
+    room.ScrollClick(scroll);
+    EXPECT_EQ(room.Camera()->focusedSubMesh, scroll);
+    EXPECT_EQ(scripts, held ? std::vector<std::string>{} : std::vector<std::string>{"CitadelWorldRoomScrollHelp"});
+  }
+  for (const int32_t delta : {-10, -10, 0, -10}) {
+    TempleControlRecord r;
+    r.dragDelta = delta;
+    room.ScrollState(r);
+  }
+  EXPECT_EQ(room.ScrollPage().Offset(), 30);
+  EXPECT_EQ(sounds.size(), 2u) << "two movements";
+  room.Unload();
+  EXPECT_EQ(room.ScrollPage().Material(), nullptr);
+}
+
+// The markers: every temple and creature at its whole map cell (ten world
+// units a cell) and every unfinished challenge at its view, each at its
+// point on the model, in the owner's colour a quarter of the way to white
+// (black counting as white); a layer switched off shows none.
+struct Plain final : LandModelSource {
+  bool HasBlock(int32_t x, int32_t z) override { return x >= 4 && x < 12 && z >= 4 && z < 12; }
+  BlockTexture TextureOf(int32_t, int32_t) override { return BlockTexture::kNoPixels; }
+  uint16_t Sample(int32_t, int32_t, int32_t, int32_t) override { return 0; }
+  uint8_t HeightAt(int32_t i, int32_t j) override { return static_cast<uint8_t>(i + j); }
+};
+
+TEST_F(HubBoxes, TheMarkersShowTemplesCreaturesAndUnfinishedChallengesOnTheModel) {
+  const struct {
+    uint32_t owner, shown;
+  } colours[] = {{0x000000u, 0xFFFFFFFFu}, {0xFF0000u, 0xFFFF3F3Fu}, {0x808080u, 0xFF9F9F9Fu}, {0xFF00FF00u, 0xFF3FFF3Fu}};
+  for (const auto& c : colours) EXPECT_EQ(TempleHubRoom::MarkerColour(c.owner), c.shown) << std::hex << c.owner;
+
+  Plain land;
+  shared_.landSource = &land;
+  ChallengeSnapshotList snapshots;
+  const struct {
+    int32_t id;
+    float progress, x, z;
+  } challenges[] = {{1, 0.5f, 500.0f, 600.0f}, {2, 1.0f, 700.0f, 700.0f}, {3, 0.99f, 800.0f, 900.0f}};
+  for (const auto& c : challenges) {
+    SnapshotInput in;
+    in.id = c.id;
+    in.progress = c.progress;
+    in.cameraPosition = {c.x, 0.0f, c.z};
+    snapshots.AddOrUpdate(in, 0, nullptr, nullptr, true, 0);
+  }
+  TempleHubServices s;
+  s.displayFlags = [this] { return &flags_; };
+  s.temples = [] { return std::vector<TempleHubMarkerSource>{{(12 << 16) + 0x8000, 9 << 16, 0xFF0000u}}; };
+  s.creatures = [] {
+    return std::vector<TempleHubMarkerSource>{{7 << 16, 8 << 16, 0}, {(10 << 16) + 0xFFFF, 11 << 16, 0x808080u}};
+  };
+  s.snapshots = [&] { return &snapshots; };
+  TempleHubRoom room("World Room", "main", shared_, TW3DVector{0, 0, 0}, 45.0f, std::move(s));
+  room.Load();
+  ASSERT_NE(room.Model(), nullptr);
+  const LandModel& model = *room.Model();
+  const auto at = [&](float x, float z) { return model.MapPoint(x, z); };
+  const struct {
+    int32_t layer;
+    LandModelPoint point;
+    uint32_t colour;
+  } expected[] = {
+      {WorldRoomDisplayFlags::kTemples, at(120.0f, 90.0f), 0xFFFF3F3Fu},
+      {WorldRoomDisplayFlags::kCreatures, at(70.0f, 80.0f), 0xFFFFFFFFu},
+      {WorldRoomDisplayFlags::kCreatures, at(100.0f, 110.0f), 0xFF9F9F9Fu},
+      {WorldRoomDisplayFlags::kChallenges, at(500.0f, 600.0f), 0xFFFFFFFFu},
+      {WorldRoomDisplayFlags::kChallenges, at(800.0f, 900.0f), 0xFFFFFFFFu},
+  };
+  std::vector<TempleHubMarker> markers = room.Markers();
+  ASSERT_EQ(markers.size(), std::size(expected)) << "the finished challenge has none";
+  for (size_t i = 0; i < markers.size(); ++i) {
+    EXPECT_EQ(markers[i].layer, expected[i].layer) << i;
+    EXPECT_FLOAT_EQ(markers[i].point.x, expected[i].point.x) << i;
+    EXPECT_FLOAT_EQ(markers[i].point.y, expected[i].point.y) << i;
+    EXPECT_FLOAT_EQ(markers[i].point.z, expected[i].point.z) << i;
+    EXPECT_EQ(markers[i].colour, expected[i].colour) << i;
+  }
+  // Each layer switched off alone takes its own markers away.
+  const struct {
+    int32_t flag;
+    size_t left;
+  } off[] = {{WorldRoomDisplayFlags::kTemples, 4},
+             {WorldRoomDisplayFlags::kCreatures, 3},
+             {WorldRoomDisplayFlags::kChallenges, 3},
+             {WorldRoomDisplayFlags::kMagicActivity, 5},
+             {WorldRoomDisplayFlags::kInfluence, 5}};
+  for (const auto& o : off) {
+    flags_ = WorldRoomDisplayFlags{};
+    flags_.flags[static_cast<size_t>(o.flag)] = 0;
+    markers = room.Markers();
+    EXPECT_EQ(markers.size(), o.left) << o.flag;
+    for (const TempleHubMarker& m : markers) EXPECT_NE(m.layer, o.flag);
+  }
+  room.Unload();
+  EXPECT_TRUE(room.Markers().empty()) << "no model, no markers";
+  shared_.landSource = nullptr;
+}
+
 }  // namespace
+

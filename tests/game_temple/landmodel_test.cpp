@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/texture/sram_tex.h"
+#include "tw3dlib/texture/texture.h"
+#include "tw3dlib/texture/vram_tex.h"
+
 namespace {
 
 // An island of blocks 10..19 by 12..17; block (15, 15) has a texture
@@ -59,6 +64,30 @@ TEST(LandModel, TheTextureShowsTheIslandAndTheModelIsCentredOnIt) {
   float height = -1.0f;
   model.MapPoint(5200.0f, 5200.0f, &height);
   EXPECT_EQ(height, 0.0f);
+}
+
+// The model's texture built again after it was drawn (it sits in a
+// video-memory slot) keeps its slot and is copied into it at its next
+// selection; released with the model, it leaves the slot free. (Detaching
+// it from the slot alone left the slot naming a texture freed later.)
+TEST(LandModel, ATextureBuiltAgainAfterADrawKeepsItsSlotAndFreesItOnRelease) {
+  Island island;
+  LandModel model;
+  ASSERT_TRUE(model.Init());
+  ASSERT_NE(model.Material(), nullptr);
+  TW3DTexture* texture = model.Material()->texture;
+  ASSERT_NE(texture, nullptr);
+  TW3DVRAMTex slot{};
+  texture->vram = &slot;
+  slot.owner = texture;
+  texture->needsRefill = 0;
+  model.BuildTexture(island);
+  EXPECT_EQ(texture->vram, &slot);
+  EXPECT_EQ(slot.owner, texture);
+  EXPECT_EQ(texture->needsRefill, 1) << "copied again at the next selection";
+  EXPECT_EQ(texture->sram->pixels[12 * 8 * 256 + 10 * 8], 0x8000 | 10 << 5 | 12) << "the new pixels";
+  model.Release();
+  EXPECT_EQ(slot.owner, nullptr) << "the slot holds no freed texture";
 }
 
 TEST(LandModel, AWorldPointMapsOntoTheReliefAndBack) {

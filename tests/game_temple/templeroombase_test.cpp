@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -141,4 +142,105 @@ TEST_F(RoomBase, TheHoverGlowRestartsOnANewSubMeshButNotWhileThePointerIsHeld) {
   EXPECT_EQ(room_->HoveredSubMesh(), 0);
 }
 
+// The scrolls' parchment: a file that is missing, short or long is named
+// with what is wrong, and the rooms get a blank parchment of the right
+// size to lay their text on; a whole file is kept as it is.
+TEST(ScrollBackground, AParchmentOfTheWrongSizeIsNamedAndLeftBlank) {
+  testsupport::TempDir dir("veldmark-parchment");
+  const auto write = [&](const std::string& name, size_t size) {
+    const std::string path = dir.File(name);
+    std::vector<char> bytes(size, 7);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  };
+  const struct {
+    std::string path;
+    const char* says;
+  } cases[] = {
+      {dir.File("none.raw"), "is missing"},
+      {write("short.raw", 100), "holds 100 bytes, not 196608"},
+      {write("empty.raw", 0), "holds 0 bytes"},
+      {write("long.raw", kTempleScrollBackgroundBytes + 3), "holds more than 196608 bytes"},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bytes{1, 2, 3};
+    std::string why;
+    EXPECT_FALSE(ReadTempleScrollBackground(c.path.c_str(), &bytes, &why)) << c.path;
+    EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    EXPECT_NE(why.find(c.path), std::string::npos) << why;
+    ASSERT_EQ(bytes.size(), kTempleScrollBackgroundBytes);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), static_cast<long>(bytes.size())) << "blank";
+  }
+  std::vector<uint8_t> bytes;
+  std::string why;
+  ASSERT_TRUE(ReadTempleScrollBackground(write("good.raw", kTempleScrollBackgroundBytes).c_str(), &bytes, &why))
+      << why;
+  ASSERT_EQ(bytes.size(), kTempleScrollBackgroundBytes);
+  EXPECT_EQ(bytes.front(), 7);
+  EXPECT_EQ(bytes.back(), 7);
+}
+
+// The sign labels: each resolved sign's text centred on its box, facing
+// the room off its negative x side, its shadow under it, the selected one
+// in the pulsing grey and the others in their colours; an unresolved sign
+// draws nothing, and a fade of 0 nothing at all.
+struct LabelFont final : TempleScrollFont {
+  struct Call {
+    TW3DVector origin, out;
+    float x, y, z, size, widthFactor;
+    uint32_t colour;
+    std::u16string text;
+  };
+  float Width(const std::u16string& text) override { return 5.0f * static_cast<float>(text.size()); }
+  void Draw(uint16_t*, int32_t, int32_t, const std::u16string&, float, uint16_t) override {}
+  void Draw3D(const TW3DVector frame[4], float x, float y, float z, const std::u16string& text, float size,
+              float widthFactor, uint32_t colour) override {
+    calls.push_back({frame[3], frame[2], x, y, z, size, widthFactor, colour, text});
+  }
+  std::vector<Call> calls;
+};
+
+TEST(SubMeshLabels, EachSignsTextIsCentredOnItsBoxFacingTheRoom) {
+  testsupport::TempDir dir("veldmark-labels");
+  const std::string path = WriteRoomMesh(dir, {"SIGN A", "SIGN B"});
+  TempleRoomShared shared;
+  shared.cameraServices.tickCount = [] { return 1024u * 7u; };
+  TempleRoomBase room("Labels", shared);
+  std::string why;
+  ASSERT_TRUE(room.Scene().Load({0, 0, 0}, path, {}, &why)) << why;
+  room.ResolveSubMeshNames({"SIGN A", "SIGN NONE", "SIGN B"});
+  LabelFont font;
+  room.SetLabelFont(&font);
+  const TempleLabelColour colours[3] = {{10, 20, 30}, {0, 0, 0}, {40, 50, 60}};
+  room.DrawSubMeshLabels(3, 0, -1, {u"Ab", u"Cd", u"Efg"}, colours, 1.0f, 1.0f);
+  EXPECT_TRUE(font.calls.empty()) << "faded out";
+  room.DrawSubMeshLabels(3, 1020, 2, {u"Ab", u"Cd", u"Efg"}, colours, 1.0f, 1.0f);
+  ASSERT_EQ(font.calls.size(), 4u) << "a shadow and a text for each resolved sign";
+  const TempleSubMeshEntry& a = room.Scene().SubMeshes().At(2);
+  TW3DVector centre = a.BoxCentre();
+  a.matrix.TransformPoint(centre);
+  const LabelFont::Call& shadow = font.calls[0];
+  const LabelFont::Call& text = font.calls[1];
+  EXPECT_FLOAT_EQ(text.origin.x, centre.x);
+  EXPECT_FLOAT_EQ(text.origin.z, centre.z);
+  // Out of the box's negative x side: towards the room's centre.
+  EXPECT_LT(text.out.x * centre.x + text.out.z * centre.z, 0.0f);
+  EXPECT_FLOAT_EQ(text.size, 2.1f);
+  EXPECT_FLOAT_EQ(text.widthFactor, 0.8f);
+  EXPECT_FLOAT_EQ(text.x, -10.0f * 0.21f * 0.8f / 2.0f) << "centred";
+  EXPECT_FLOAT_EQ(text.y, -1.05f);
+  EXPECT_FLOAT_EQ(shadow.y, -1.05f - 0.21f);
+  EXPECT_FLOAT_EQ(text.z, 0.5f + 0.6f) << "off the face, which lies 0.5 out";
+  EXPECT_FLOAT_EQ(shadow.z, 0.5f + 0.4f);
+  EXPECT_EQ(text.colour, 0xFF0A141Eu);
+  EXPECT_EQ(shadow.colour, 0xFF000000u);
+  EXPECT_EQ(font.calls[3].text, u"Efg");
+  EXPECT_EQ(font.calls[3].colour, 0xFFE6E6E6u) << "the selected sign's grey at the pulse's start";
+  font.calls.clear();
+  room.DrawSubMeshLabels(1, 400, -1, {u"Ab"}, nullptr, 1.0f, 1.0f);
+  ASSERT_EQ(font.calls.size(), 2u);
+  EXPECT_EQ(font.calls[1].colour, 0x64C8C832u) << "the default colour at a quarter of the fade";
+}
+
 }  // namespace
+

@@ -4,6 +4,8 @@
 // indices), and damaged room meshes are refused with the reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -66,6 +68,56 @@ TEST(TempleRoomMesh, TheDefaultRoomsCarryTheirNamedSubMeshes) {
   picture.matrix.TransformPoint(centre);
   const float dx = centre.x + 87.0f, dz = centre.z + 87.0f;
   EXPECT_LT(dx * dx + dz * dz, 37.0f * 37.0f);
+}
+
+// A scroll's face towards the room shows the page the scroll text is laid
+// on, upright and the right way round (the text's first line at the top,
+// its lines from the room's left to its right), and the face is as tall
+// over its width as that page; a picture's face keeps the whole texture.
+TEST(TempleRoomMesh, AScrollShowsItsPageUprightOnItsFace) {
+  meshbuild::TempleRoomShape shape;
+  for (const char* name : {"TW_Scroll_Test", "TW_SCROLL_LIB01", "TW_Picture_Test"})
+    shape.parts.push_back({name, 0x808080, false, false, 0.0f});
+  // Round the whole ring too: a part at every place faces the room.
+  for (int i = 0; i < 16; ++i) shape.parts.push_back({"TW_Button_" + std::to_string(i), 0x808080, false, false, 0.0f});
+  shape.parts.push_back({"TW_Scroll_Late", 0x808080, false, false, 0.0f});
+  const meshbuild::Mesh mesh = meshbuild::TempleRoomMesh(shape);
+  const struct {
+    size_t part;
+    float u0, u1, v0, v1;
+  } cases[] = {
+      {2, 9.5f / 256, 246.5f / 256, 0.5f / 256, 255.5f / 256},
+      {3, 9.5f / 256, 246.5f / 256, 0.5f / 256, 255.5f / 256},
+      {4, 0.0f, 1.0f, 0.0f, 1.0f},
+      {21, 9.5f / 256, 246.5f / 256, 0.5f / 256, 255.5f / 256},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.part);
+    ASSERT_LT(c.part, mesh.parts.size());
+    const std::vector<meshbuild::Vertex>& v = mesh.parts[c.part].primitives.at(0).vertices;
+    // The face whose normal points at the room's centre (the origin).
+    int faces = 0;
+    for (size_t f = 0; f + 4 <= v.size(); f += 4) {
+      if (v[f].nx * -v[f].x + v[f].nz * -v[f].z < 0.9f * std::hypot(v[f].x, v[f].z)) continue;
+      ++faces;
+      // Seen from the room, right is the view's forward (against the
+      // normal) crossed with up.
+      const float rx = v[f].nz, rz = -v[f].nx;
+      float top = -1e9f, bottom = 1e9f, left = 1e9f, right = -1e9f;
+      for (size_t k = f; k < f + 4; ++k) {
+        top = std::max(top, v[k].y), bottom = std::min(bottom, v[k].y);
+        left = std::min(left, v[k].x * rx + v[k].z * rz), right = std::max(right, v[k].x * rx + v[k].z * rz);
+      }
+      for (size_t k = f; k < f + 4; ++k) {
+        const float across = v[k].x * rx + v[k].z * rz;
+        EXPECT_FLOAT_EQ(v[k].v, v[k].y == top ? c.v0 : c.v1) << "corner " << k - f;
+        EXPECT_NEAR(v[k].u, std::abs(across - left) < 1e-3f ? c.u0 : c.u1, 1e-6f) << "corner " << k - f;
+      }
+      if (c.u0 > 0.0f)
+        EXPECT_NEAR((top - bottom) / (right - left), 255.0f / 237.0f, 1e-4f) << "the page's shape";
+    }
+    EXPECT_EQ(faces, 1);
+  }
 }
 
 TEST(TempleRoomMesh, DamagedRoomMeshesAreRefusedWithTheReason) {

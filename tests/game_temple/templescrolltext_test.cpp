@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tests/game_temple/box_font.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/texture/texture.h"
+#include "tw3dlib/texture/vram_tex.h"
 
 namespace {
 
@@ -145,8 +147,109 @@ TEST(TempleScrollText, APageDragsWithinItsTextAndHandsItsPixelsToTheTexture) {
   EXPECT_EQ(page.Render(parchment, font, empty), 0);
   EXPECT_EQ(page.PixelAt(x, 0), 0xF000 | 0xA << 4 | (x >> 4));
   EXPECT_FALSE(page.Drag(-50));
+  // Laid again while it sits in a video-memory slot (a page close up is
+  // laid every frame), the page keeps its slot and is copied into it at
+  // its next selection; released, it leaves the slot free.
+  TW3DVRAMTex slot{};
+  TW3DTexture* shown = page.Material()->texture;
+  shown->vram = &slot;
+  slot.owner = shown;
+  shown->needsRefill = 0;
+  page.Render(parchment, font, text);
+  EXPECT_EQ(shown->vram, &slot);
+  EXPECT_EQ(shown->needsRefill, 1);
   page.Release();
   EXPECT_EQ(page.Material(), nullptr);
+  EXPECT_EQ(slot.owner, nullptr);
+}
+
+// A page's movements as the rooms sound them: a run of frames that move it
+// starts one movement; a still frame, or a drag held at an end, ends it.
+TEST(TempleScrollText, ADragStartsAMovementOnceUntilItStops) {
+  BoxFont font;
+  std::u16string text;
+  BeginScrollText(text);
+  for (int i = 0; i < 20; ++i) AddScrollTextLine(text, u"Line", font);
+  EndScrollText(text);
+  TempleScrollPage page;
+  page.Render({}, font, text);  // 400 pixels: 160 past a page
+  const struct {
+    int32_t delta;
+    bool starts;
+  } frames[] = {{-10, true}, {-10, false}, {-10, false}, {0, false}, {-10, true},
+                {-1000, false}, {-10, false}, {-10, false}, {10, true}, {10, false}};
+  for (size_t i = 0; i < std::size(frames); ++i)
+    EXPECT_EQ(page.DragMovement(frames[i].delta), frames[i].starts) << "frame " << i << ", drag " << frames[i].delta;
+  EXPECT_EQ(page.Offset(), 140);
+}
+
+// Close up the lines are drawn in 3-D on the scroll's face from its
+// centre, a pixel `across` wide and `down` tall, each over its shadow one
+// pixel right and down; lines below the page are left out, and the page
+// holds the parchment alone.
+struct Drawn3D {
+  float x, y, z, size, widthFactor;
+  uint32_t colour;
+  std::u16string text;
+};
+
+struct RecordingFont final : TempleScrollFont {
+  float Width(const std::u16string& text) override { return 6.0f * static_cast<float>(text.size()); }
+  void Draw(uint16_t*, int32_t, int32_t, const std::u16string&, float, uint16_t) override { ++flat; }
+  void Draw3D(const TW3DVector frame[4], float x, float y, float z, const std::u16string& text, float size,
+              float widthFactor, uint32_t colour) override {
+    origin = frame[3];
+    drawn.push_back({x, y, z, size, widthFactor, colour, text});
+  }
+  int flat = 0;
+  TW3DVector origin{};
+  std::vector<Drawn3D> drawn;
+};
+
+TEST(TempleScrollText, CloseUpTheLinesAreDrawnOnTheFaceFromItsCentre) {
+  RecordingFont font;
+  std::u16string text;
+  BeginScrollText(text);
+  text += u"ab";
+  AddScrollLineBreak(text);
+  for (int i = 0; i < 40; ++i) {
+    text += u"abcd";
+    AddScrollLineBreak(text);
+  }
+  EndScrollText(text);
+  TempleScrollFace face;
+  face.frame[0] = {1, 0, 0}, face.frame[1] = {0, 1, 0}, face.frame[2] = {0, 0, 1}, face.frame[3] = {10, 20, 30};
+  face.across = 0.02f, face.down = 0.01f;
+  std::vector<uint16_t> pixels(static_cast<size_t>(kScrollSize) * kScrollSize, 0);
+  const std::vector<uint8_t> parchment(static_cast<size_t>(kScrollSize) * kScrollSize * 3, 0xA0);
+  EXPECT_EQ(RenderScrollText(pixels.data(), parchment.data(), font, text, 0, &face), 41 * kScrollLineHeight);
+  EXPECT_EQ(font.flat, 0) << "nothing laid on the page";
+  EXPECT_EQ(pixels[0], 0xFAAA) << "the parchment";
+  // Rows 0 to 25 start at y 0 .. 250, within the page; 26 on (y 260) not.
+  ASSERT_EQ(font.drawn.size(), 2u * 26u);
+  EXPECT_EQ(font.origin.x, 10.0f);
+  // "ab": 12 units wide, 21 pixels at 1.75, so x = 117; its baseline at
+  // y 10, 118 pixels over the centre.
+  const Drawn3D& shadow = font.drawn[0];
+  const Drawn3D& line = font.drawn[1];
+  EXPECT_EQ(line.text, u"ab");
+  EXPECT_EQ(line.colour, kScrollText3D);
+  EXPECT_EQ(shadow.colour, kScrollShadow3D);
+  EXPECT_FLOAT_EQ(line.x, -11.0f * 0.02f);
+  EXPECT_FLOAT_EQ(line.y, 118.0f * 0.01f);
+  EXPECT_FLOAT_EQ(line.z, kScrollFaceLift);
+  EXPECT_FLOAT_EQ(shadow.x, line.x + 0.02f);
+  EXPECT_FLOAT_EQ(shadow.y, line.y - 0.01f);
+  EXPECT_FLOAT_EQ(line.size, 10.0f * 0.01f);
+  EXPECT_FLOAT_EQ(line.widthFactor, 1.75f * 2.0f) << "widened by the pixel's shape";
+  // Scrolled by 25: row 2 (the second "abcd") first, 5 pixels above the
+  // page's top, still drawn.
+  font.drawn.clear();
+  RenderScrollText(pixels.data(), parchment.data(), font, text, 25, &face);
+  ASSERT_FALSE(font.drawn.empty());
+  EXPECT_EQ(font.drawn[1].text, u"abcd");
+  EXPECT_FLOAT_EQ(font.drawn[1].y, (128.0f - 5.0f) * 0.01f);
 }
 
 }  // namespace
+

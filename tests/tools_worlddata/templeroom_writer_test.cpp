@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -62,6 +63,31 @@ TEST(TempleRoomWriter, TheDefaultRoomsReadBackThroughTheGamesReaders) {
   EXPECT_EQ(at(192, 13), 0xd8b040u) << "the good frame's top";
   EXPECT_EQ(at(192, 14), 0x283038u);
   EXPECT_EQ(at(192, 255), 0xd8b040u) << "the good frame's bottom";
+
+  // The scrolls' parchment ("parchment a88458 4a3018 40"): raw RGB between
+  // its two colours, lighter in the middle than at its left and right
+  // edges, and running on from its last row into its first as a scroll
+  // repeats it.
+  const std::vector<uint8_t>& parchment = byName["Data/Textures/ChallengeScroll.raw"];
+  ASSERT_EQ(parchment.size(), 0x30000u);
+  const uint8_t light[3] = {0xa8, 0x84, 0x58}, dark[3] = {0x4a, 0x30, 0x18};
+  const auto channel = [&](int x, int y, int c) { return parchment[(static_cast<size_t>(y) * 256 + x) * 3 + c]; };
+  int outside = 0, seam = 0, step = 0;
+  long middle = 0, edges = 0;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const int v = channel(x, y, c);
+        outside += v < dark[c] || v > light[c] ? 1 : 0;
+        if (y < 255) step = std::max(step, std::abs(v - channel(x, y + 1, c)));
+        else seam = std::max(seam, std::abs(v - channel(x, 0, c)));
+        if (x >= 112 && x < 144) middle += v;
+        if (x < 16 || x >= 240) edges += v;
+      }
+  EXPECT_EQ(outside, 0) << "every pixel between the light and the dark colour";
+  EXPECT_GT(middle, edges * 3 / 2) << "the edges darker than the middle";
+  EXPECT_LE(seam, 4) << "the last row runs on into the first";
+  EXPECT_LE(step, 4) << "from row to row";
 }
 
 TEST(TempleRoomWriter, BadLinesAreNamed) {
@@ -77,6 +103,10 @@ TEST(TempleRoomWriter, BadLinesAreNamed) {
       {"frames d8b040 802020 283038 0\n", "line 1: frames needs no room"},
       {"frames d8b040 802020 14\n", "line 1: frames needs"},
       {"room a 0 0 0 10\nframes d8b040 802020 283038 14\n", "line 2: frames needs no room"},
+      {"parchment a88458 4a3018\n", "line 1: parchment needs"},
+      {"parchment a88458 4a301 40\n", "line 1: parchment needs"},
+      {"parchment a88458 4a3018 0\n", "line 1: parchment needs"},
+      {"room a 0 0 0 10\nparchment a88458 4a3018 40\n", "line 2: parchment needs no room"},
   };
   for (const auto& c : cases) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;

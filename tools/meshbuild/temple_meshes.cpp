@@ -15,6 +15,14 @@ constexpr int kPartsPerRing = 18;
 constexpr float kFirstRingHeight = 9.0f, kRingStep = 4.5f;
 constexpr float kPartHalf[3] = {0.5f, 1.7f, 2.2f};  // out of the wall, up, along it
 constexpr float kLeafWidth = 4.0f, kLeafHeight = 16.0f, kLeafThickness = 0.6f;
+// A scroll's page: its texture's 237 x 255 pixels round the texture's
+// centre, where the scroll text is centred and laid, shown upright on the
+// face towards the room, the box as tall as that page over its width.
+constexpr float kPageWidth = 237.0f, kPageHeight = 255.0f, kTextureSize = 256.0f;
+constexpr float kPageU0 = (kTextureSize - kPageWidth) / 2.0f / kTextureSize;
+constexpr float kPageU1 = (kTextureSize + kPageWidth) / 2.0f / kTextureSize;
+constexpr float kPageV0 = (kTextureSize - kPageHeight) / 2.0f / kTextureSize;
+constexpr float kPageV1 = (kTextureSize + kPageHeight) / 2.0f / kTextureSize;
 
 struct Frame {
   float r[9];  // rows: out of the wall, up, along the wall
@@ -36,6 +44,10 @@ bool FacesAlongZ(const std::string& name) {
   return name.find("PICTURE") != std::string::npos || name.find("Picture") != std::string::npos;
 }
 
+bool IsScroll(const std::string& name) {
+  return name.find("SCROLL") != std::string::npos || name.find("Scroll") != std::string::npos;
+}
+
 std::uint32_t Argb(std::uint32_t rgb) { return 0xFF000000u | (rgb & 0xFFFFFFu); }
 
 void PutFloat(std::array<std::uint32_t, 56>& record, int word, float f) {
@@ -55,8 +67,9 @@ Frame Inverse(const Frame& f) {
   return inv;
 }
 
-// A box's six faces in the frame, with outward normals.
-Primitive BoxIn(const Frame& f, const float half[3], std::uint32_t rgb) {
+// A box's six faces in the frame, with outward normals. A page box shows
+// the scroll's page upright on its negative x face.
+Primitive BoxIn(const Frame& f, const float half[3], std::uint32_t rgb, bool page = false) {
   Primitive p;
   p.mode = 0;
   p.materialFlags = 0x01;  // two-sided
@@ -83,6 +96,13 @@ Primitive BoxIn(const Frame& f, const float half[3], std::uint32_t rgb) {
         // Each face holds the whole texture, its top edge at v 0, for the
         // controls that show a picture on their box.
         v.u = (k[0] + 1.0f) * 0.5f, v.v = (1.0f - k[1]) * 0.5f;
+        if (page && axis == 0 && sign < 0) {
+          // Here k[0] runs down the face and k[1] along the wall, from the
+          // page's left to its right as the room sees it.
+          const float across = (k[1] + 1.0f) * 0.5f, down = (k[0] + 1.0f) * 0.5f;
+          v.u = kPageU0 + (kPageU1 - kPageU0) * across;
+          v.v = kPageV0 + (kPageV1 - kPageV0) * down;
+        }
         p.vertices.push_back(v);
       }
       p.triangles.push_back({first, static_cast<std::uint16_t>(first + 1), static_cast<std::uint16_t>(first + 2)});
@@ -221,8 +241,10 @@ Mesh TempleRoomMesh(const TempleRoomShape& shape) {
       frame = Frame{{-s, 0, c, 0, 1, 0, -c, 0, -s}, {frame.t[0], frame.t[1], frame.t[2]}};
       half[0] = kPartHalf[2], half[2] = kPartHalf[0];
     }
+    const bool page = IsScroll(p.name);
+    if (page) half[1] = half[2] * kPageHeight / kPageWidth;
     const float lo[3] = {-half[0], -half[1], -half[2]}, hi[3] = {half[0], half[1], half[2]};
-    AddPart(mesh, BoxIn(frame, half, p.rgb), Record(p.name, p.glow, frame, lo, hi));
+    AddPart(mesh, BoxIn(frame, half, p.rgb, page), Record(p.name, p.glow, frame, lo, hi));
   }
   return mesh;
 }

@@ -1,5 +1,6 @@
 #include "tools/worlddata/templeroom_writer.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "game/temple/templecamerapath.h"
@@ -59,6 +60,52 @@ std::vector<uint8_t> EmptyFramePicture(uint32_t good, uint32_t evil, uint32_t in
       const uint32_t c = !edge ? inside : x < kHalf ? evil : good;
       uint8_t* p = &rgb[(static_cast<size_t>(y) * kSize + x) * 3];
       p[0] = static_cast<uint8_t>(c >> 16), p[1] = static_cast<uint8_t>(c >> 8), p[2] = static_cast<uint8_t>(c);
+    }
+  return rgb;
+}
+
+// A small integer hash: the same mottle on every machine.
+uint32_t Mix(uint32_t x, uint32_t y, uint32_t seed) {
+  uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  return h ^ (h >> 15);
+}
+
+// Smoothed noise in 0..255 on a grid of `cell` pixels, wrapping every 256
+// pixels both ways (the parchment repeats as it scrolls).
+int32_t Mottle(int32_t x, int32_t y, int32_t cell, uint32_t seed) {
+  const int32_t cells = 256 / cell;
+  const int32_t gx = x / cell, gy = y / cell, fx = x % cell, fy = y % cell;
+  const auto at = [&](int32_t i, int32_t j) {
+    return static_cast<int32_t>(Mix(static_cast<uint32_t>(i % cells), static_cast<uint32_t>(j % cells), seed) & 255u);
+  };
+  const int32_t top = at(gx, gy) * (cell - fx) + at(gx + 1, gy) * fx;
+  const int32_t bottom = at(gx, gy + 1) * (cell - fx) + at(gx + 1, gy + 1) * fx;
+  return (top * (cell - fy) + bottom * fy) / (cell * cell);
+}
+
+// The scrolls' parchment: a 256 x 256 RGB picture between the light and
+// the dark colour, mottled in coarse and fine grain and darkening towards
+// its left and right edges over `edge` pixels. It repeats from its last
+// row to its first, as the scrolls lay it.
+std::vector<uint8_t> ParchmentPicture(uint32_t light, uint32_t dark, int32_t edge) {
+  constexpr int32_t kSize = 256;
+  std::vector<uint8_t> rgb(static_cast<size_t>(kSize) * kSize * 3);
+  for (int32_t y = 0; y < kSize; ++y)
+    for (int32_t x = 0; x < kSize; ++x) {
+      // Darkness 0 (light) .. 256 (dark): a quarter from the grain, the
+      // rest from the edges.
+      const int32_t grain = (Mottle(x, y, 32, 1) * 3 + Mottle(x, y, 4, 2)) / 4;
+      const int32_t fromEdge = std::min(x, kSize - 1 - x);
+      const int32_t toEdge = fromEdge >= edge ? 0 : (edge - fromEdge) * 192 / edge;
+      const int32_t darkness = std::min(256, grain / 4 + toEdge);
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * kSize + x) * 3];
+      for (int c = 0; c < 3; ++c) {
+        const int32_t shift = 16 - 8 * c;
+        const int32_t l = static_cast<int32_t>((light >> shift) & 255u), d = static_cast<int32_t>((dark >> shift) & 255u);
+        p[c] = static_cast<uint8_t>(l + (d - l) * darkness / 256);
+      }
     }
   return rgb;
 }
@@ -154,6 +201,12 @@ bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::
           border < 1 || border > 60)
         return fail("frames needs no room, three RRGGBB colours and a border of 1 to 60 pixels");
       files->push_back({"Data/Textures/PictureTexture.raw", EmptyFramePicture(good, evil, inside, border)});
+    } else if (word == "parchment") {
+      uint32_t light = 0, dark = 0;
+      int32_t edge = 0;
+      if (open || !ReadRgb(in, &light) || !ReadRgb(in, &dark) || !(in >> edge) || edge < 1 || edge > 100)
+        return fail("parchment needs no room, two RRGGBB colours and an edge of 1 to 100 pixels");
+      files->push_back({"Data/Textures/ChallengeScroll.raw", ParchmentPicture(light, dark, edge)});
     } else if (word == "end") {
       if (!open) return fail("end without a room");
       if (room.keys.size() < 2) return fail("room " + room.name + " has fewer than two camera keys");

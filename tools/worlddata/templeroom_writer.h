@@ -4,7 +4,8 @@
 // glowpart, parts, door, end; see the file's head), into
 // "Data/Citadel/Engine/<room>.cam", "<room>.glw" and "<room>.t3d", and the
 // saved-games room's empty frame (frames) into
-// "Data/Textures/PictureTexture.raw". A room
+// "Data/Textures/PictureTexture.raw" and the scrolls' parchment (parchment)
+// into "Data/Textures/ChallengeScroll.raw". A room
 // with fewer than two keys or a line that does not read is an error naming
 // the line.
 //

@@ -1,0 +1,294 @@
+#include "game/temple/creatureroom.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "game/temple/templescrolltext.h"
+
+namespace {
+
+constexpr char kRoomFiles[] = "Data\\Citadel\\Engine\\creature";
+constexpr int32_t kMagicTypes = 42;  // the average is over every type, known or not
+constexpr float kBeltLevels = 34.0f;
+
+struct ScrollKind {
+  int32_t kind;
+  const char* control;
+  int32_t title;
+  const char* helpScript;
+};
+
+// In the order the room makes its controls.
+constexpr ScrollKind kScrollKinds[] = {
+    {CreatureRoom::kAttributes, "TW_SCROLL_CREATURE", 1158, "CitadelCreatureRoomAttributesScroll"},
+    {CreatureRoom::kFight, "TW_SCROLL_FIGHT", 1181, "CitadelCreatureRoomActionsLearntScroll"},
+    {CreatureRoom::kLikes, "TW_SCROLL_LIKES", 1183, "CitadelCreatureRoomLikesScroll"},
+    {CreatureRoom::kMagic, "TW_SCROLL_MAGIC", 1182, "CitadelCreatureRoomMagicScroll"},
+};
+
+const ScrollKind& KindOf(int32_t kind) {
+  for (const ScrollKind& k : kScrollKinds)
+    if (k.kind == kind) return k;
+  return kScrollKinds[0];
+}
+
+std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+}  // namespace
+
+CreatureRoom::CreatureRoom(TempleRoomShared& shared, CreatureRoomServices services)
+    : TempleRoomBase("Creature Room", shared), services_(std::move(services)) {
+  helpScript_ = "CitadelCreatureRoomHelp";
+  std::vector<ControlRow> rows;
+  for (const ScrollKind& k : kScrollKinds)
+    rows.push_back({k.control, [this, kind = k.kind](TempleControlRecord& r) { return ScrollClick(kind, r.subMesh); },
+                    [this, kind = k.kind](TempleControlRecord& r) { return ScrollState(kind, r); }});
+  LoadControls(std::string(kRoomFiles) + ".t3d", rows);
+}
+
+bool CreatureRoom::IsReady() {
+  return HasCreature() && (Yes(services_.multiplayer) || Yes(services_.skirmish) || Yes(services_.hubVisited));
+}
+
+void CreatureRoom::Load() {
+  if (Loaded()) return;
+  const std::string base = kRoomFiles;
+  Enter(base + ".t3d", {}, base + ".glw", base + ".cam");
+  Scene().centre = {120.0f, 0.0f, -120.0f};
+  Scene().radius = 45.0f;
+  for (Scroll& s : scrolls_) s.page.Create();
+  topFour_ = {};
+  magicAverage_ = 0.0f;
+  reading_ = previousReading_ = 0;
+  zoomText_ = false;
+  icons_ = {};
+  for (const ScrollKind& k : kScrollKinds) BuildScroll(k.kind, false);
+  RefreshTrophies();
+  ResolveSubMeshNames({"SIGN ATTRIBUTES", "SIGN LEARNING", "SIGN MIND", "SIGN MIRACLES"});
+  signTexts_.clear();
+  for (int32_t n : {6687, 6684, 6686, 6685}) signTexts_.push_back(Text(n));
+}
+
+void CreatureRoom::Unload() {
+  Leave();
+  for (Scroll& s : scrolls_) s.page.Release();
+}
+
+void CreatureRoom::Tick(float seconds) {
+  TempleRoomBase::Tick(seconds);
+  RefreshTrophies();
+}
+
+void CreatureRoom::PreDraw() {
+  Shared().toolTip = {1, 3710, Shared().toolTip.parameter};
+  scrollHover_ = false;
+}
+
+float CreatureRoom::Focus() {
+  InnerCamera* camera = Camera();
+  return camera != nullptr ? camera->progress : 0.0f;
+}
+
+int32_t CreatureRoom::ScrollClick(int32_t kind, int32_t subMesh) {
+  FocusOnSubMesh(subMesh, {-30.0f, 0.0f, 0.0f});
+  reading_ = kind;
+  if (!Yes(services_.helpSuppressed) && Shared().services.startTempleScript)
+    Shared().services.startTempleScript(KindOf(kind).helpScript);
+  return 1;
+}
+
+int32_t CreatureRoom::ScrollState(int32_t kind, TempleControlRecord& r) {
+  Scroll& s = scrolls_[Slot(kind)];
+  r.displayMode = 1;
+  r.rect[0] = 0.0f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
+  r.texture = s.page.Material();
+  DragScrollPage(s.page, r.dragDelta);
+  if (r.dragDelta != 0 && !zoomText_) BuildScroll(kind, false);
+  const bool hovered = r.hovered != 0;
+  if (hovered) {
+    Shared().toolTip = {1, KindOf(kind).title, Shared().toolTip.parameter};
+    scrollHover_ = true;
+  }
+  const bool arrived = Focus() == 1.0f;
+  if (hovered) {
+    if (arrived && reading_ == kind) {
+      Shared().toolTip = {1, 3810, 768};
+      scrollHover_ = true;
+    }
+  } else if (arrived && !scrollHover_) {
+    Shared().toolTip = {1, 3723, Shared().toolTip.parameter};
+  }
+  return 1;
+}
+
+int32_t CreatureRoom::DrawScene() {
+  const int32_t picked = TempleRoomBase::DrawScene();
+  DrawSubMeshLabels(4, 1020, -1, signTexts_, nullptr, 1.3f, 1.0f);
+  // The scroll being read is rebuilt while the camera is close to it, and
+  // once more when it has flown away.
+  const float focus = Focus();
+  if (!zoomText_ && focus > 0.5f) zoomText_ = true;
+  if (zoomText_) {
+    if (reading_ != previousReading_ && previousReading_ != 0) BuildScroll(previousReading_, false);
+    previousReading_ = reading_;
+    if (reading_ != 0) BuildScroll(reading_, true);
+    if (focus <= 0.5f) {
+      if (reading_ != 0) BuildScroll(reading_, false);
+      reading_ = 0;
+      previousReading_ = 0;
+      zoomText_ = false;
+    }
+  }
+  return picked;
+}
+
+void CreatureRoom::BuildScroll(int32_t kind, bool withSubMesh) {
+  switch (kind) {
+    case kAttributes: BuildAttributesScroll(withSubMesh); break;
+    case kFight: BuildFightScroll(withSubMesh); break;
+    case kLikes: BuildLikesScroll(withSubMesh); break;
+    case kMagic: BuildMagicScroll(withSubMesh); break;
+    default: break;
+  }
+}
+
+void CreatureRoom::AddText(std::u16string& out, int32_t n) {
+  if (n == 0) return;
+  AddScrollTextLine(out, Text(n), *font_);
+}
+
+void CreatureRoom::Finish(int32_t kind, bool withSubMesh) {
+  Scroll& s = scrolls_[Slot(kind)];
+  EndScrollText(s.text);
+  // Close up the text is drawn in 3-D on the scroll's face.
+  TempleScrollFace face;
+  const bool onFace = withSubMesh && ScrollFace(Scene().SubMeshes().IndexOf(KindOf(kind).control), &face);
+  s.page.Render(Shared().scrollBackground, *font_, s.text, onFace ? &face : nullptr);
+}
+
+void CreatureRoom::BuildAttributesScroll(bool withSubMesh) {
+  std::u16string& out = scrolls_[Slot(kAttributes)].text;
+  BeginScrollText(out);
+  // Without a creature its rows add only their line break.
+  const bool creature = HasCreature();
+  const auto row = [&](int32_t n) {
+    if (creature) AddText(out, n);
+    else AddScrollLineBreak(out);
+  };
+  AddText(out, 1158);
+  AddScrollLineBreak(out);
+  for (int32_t n : {1159, 1160}) row(n);
+  AddScrollLineBreak(out);
+  for (int32_t n : {1161, 1162, 1163, 1164, 1165, 1166, 1167, 1178, 1179, 1180, 1169}) row(n);
+  AddScrollLineBreak(out);
+  for (int32_t n = 1170; n <= 1176; ++n) row(n);
+  Finish(kAttributes, withSubMesh);
+}
+
+void CreatureRoom::BuildFightScroll(bool withSubMesh) {
+  // Without a creature the scroll keeps what it showed.
+  if (!HasCreature()) return;
+  std::u16string& out = scrolls_[Slot(kFight)].text;
+  BeginScrollText(out);
+  AddText(out, 1181);
+  AddScrollLineBreak(out);
+  for (int32_t move = 1; move <= 5; ++move) {
+    const bool known = services_.moveKnown && services_.moveKnown(move);
+    AddText(out, known ? 876 + move : 888 + move);
+    AddScrollLineBreak(out);
+  }
+  Finish(kFight, withSubMesh);
+}
+
+void CreatureRoom::BuildLikesScroll(bool withSubMesh) {
+  if (!HasCreature()) return;
+  std::u16string& out = scrolls_[Slot(kLikes)].text;
+  BeginScrollText(out);
+  AddText(out, 1183);
+  AddScrollLineBreak(out);
+  const auto on = [this](int32_t d) { return services_.desireActivated && services_.desireActivated(d); };
+  const auto value = [this](int32_t d) { return services_.desireValue ? services_.desireValue(d) : 0.0f; };
+  if (on(4)) AddText(out, 1187);
+  if (on(8)) AddText(out, 1188);
+  if (on(2) && value(1) < value(2)) AddText(out, 1189);
+  if (on(1) && value(2) < value(1)) AddText(out, 1190);
+  if (on(5)) AddText(out, 1191);
+  if (on(3)) AddText(out, 1192);
+  AddScrollLineBreak(out);
+  float count = 0.0f, limit = 0.0f;
+  if (services_.likesBand) services_.likesBand(&count, &limit);
+  if (limit != 0.0f && count / limit > 0.0f) AddText(out, 1193);
+  AddText(out, 1194);
+  const int32_t signalled = services_.takeSignalledDesire ? services_.takeSignalledDesire() : -1;
+  if (signalled >= 0 && signalled < 40) {
+    // Text 1195 with text 584 in its "%s", as one laid-out line.
+    std::u16string line = Text(1195);
+    const size_t at = line.find(u"%s");
+    if (at != std::u16string::npos) line.replace(at, 2, Text(584));
+    else line += Text(584);
+    if (out.size() + line.size() < kScrollTextLimit) AddScrollLine(out, line, *font_);
+    AddScrollLineBreak(out);
+  }
+  AddScrollLineBreak(out);
+  const std::vector<float> feelings = services_.feelings ? services_.feelings() : std::vector<float>{};
+  for (float f : feelings) {
+    AddText(out, 1196);
+    AddText(out, 1197);
+    if (f > 0.0f) AddText(out, 1198);
+  }
+  AddScrollLineBreak(out);
+  for (int32_t n = 1200; n <= 1203; ++n) AddText(out, n);
+  Finish(kLikes, withSubMesh);
+}
+
+void CreatureRoom::BuildMagicScroll(bool withSubMesh) {
+  std::u16string& out = scrolls_[Slot(kMagic)].text;
+  magicAverage_ = 0.0f;
+  BeginScrollText(out);
+  AddText(out, 1182);
+  AddScrollLineBreak(out);
+  topFour_ = {};
+  const std::vector<CreatureRoomMagic> known =
+      HasCreature() && services_.magic ? services_.magic() : std::vector<CreatureRoomMagic>{};
+  for (const CreatureRoomMagic& m : known) {
+    if (m.type < 1 || m.type >= kMagicTypes || m.nameText == 0) continue;
+    const float p = std::min(m.learnt, 1.0f) * 100.0f;
+    AddText(out, m.nameText);
+    AddScrollTextLine(out, Wide(std::to_string(static_cast<int32_t>(p)) + "%"), *font_);
+    AddScrollLineBreak(out);
+    magicAverage_ += p;
+    // Only a strictly greater share moves an entry up: equal shares keep
+    // their order of magic type.
+    if (p > topFour_[3].percent) {
+      topFour_[3] = {m.seedType, p};
+      for (size_t k = 3; k >= 1; --k)
+        if (topFour_[k].percent > topFour_[k - 1].percent) std::swap(topFour_[k], topFour_[k - 1]);
+    }
+  }
+  Finish(kMagic, withSubMesh);
+  magicAverage_ /= static_cast<float>(kMagicTypes);
+}
+
+void CreatureRoom::RefreshTrophies() {
+  // Belt row A grows with the mind's alignment, row B against it.
+  const float m = services_.mindAlignment ? std::clamp(services_.mindAlignment(), -1.0f, 1.0f) : 0.0f;
+  const float share = (m + 1.0f) * 0.5f;
+  const int32_t levels[2] = {static_cast<int32_t>(share * kBeltLevels), static_cast<int32_t>((1.0f - share) * kBeltLevels)};
+  for (int32_t row = 0; row < 2; ++row)
+    for (int32_t c = 0; c < 7; ++c) {
+      IconObject& o = icons_[static_cast<size_t>((row == 0 ? kBeltRowA : kBeltRowB) + c)];
+      const int32_t v = levels[row] - 5 * c;
+      o.icon = v <= 0 ? kNoIcon : 4 * c + std::min(v, 4) - 1;
+      o.colour = 0xFFA0A0A0u;
+    }
+  // The medals: the average, then the top four's shares; wooden ones
+  // (levels 1 to 5) do not glow.
+  for (int32_t j = 0; j < 5; ++j) {
+    IconObject& o = icons_[static_cast<size_t>(kMedalObjects[j])];
+    const float v = j == 0 ? magicAverage_ : topFour_[static_cast<size_t>(j - 1)].percent;
+    const int32_t level = std::min(static_cast<int32_t>(v * 25.0f / 100.0f), 25);
+    o.icon = level <= 0 ? kNoIcon : 27 + level;
+    o.frame = level > 5 ? 0 : -1;
+    o.colour = 0xFF808080u;
+  }
+}
