@@ -173,6 +173,8 @@ void MPFEChooseConnection::Refresh() {
   if (!owner_->connections) owner_->connections = std::make_unique<ConnectionList>(MakePhonelinkDialup());
   ConnectionList& connections = *owner_->connections;
   connections.Build(twnet::LocalNetworkAddress(), forceLan != 0);
+  // Once a visit the address of a host to join is asked for, over the choice.
+  if (forceLan != 0 && !addressAsked) addressDue = addressAsked = true;
   connections.RefreshDialupStates();
   list->items.clear();
   list->selection = -1;
@@ -1130,6 +1132,9 @@ LobbyFrontEnd::LobbyFrontEnd() {
   chooseConnection.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) {
     chooseConnection.HandleEvent(e, c, a, b);
   });
+  addressPrompt.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t) {
+    addressPrompt.HandleEvent(e, c, a);
+  });
   MakeDialog(&findGame, 800, 600);
   MakeDialog(&selector, 800, 600);
   login.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) { login.HandleEvent(e, c, a, b); });
@@ -1158,7 +1163,43 @@ LobbyFrontEnd::~LobbyFrontEnd() {
   login.Destroy();
   selector.Destroy();
   findGame.Destroy();
+  addressPrompt.Destroy();
   chooseConnection.Destroy();
+}
+
+void LobbyFrontEnd::ShowConnectionChoice() {
+  chooseConnection.addressAsked = false;
+  chooseConnection.Show();
+}
+
+void LobbyFrontEnd::BackFromAddressPrompt() {
+  if (addressPrompt.IsCurrent()) PopSetupBox();
+}
+
+void LobbyFrontEnd::JoinAddress(const std::u16string& typed) {
+  std::u16string address = typed;
+  while (!address.empty() && address.back() == u' ') address.pop_back();
+  while (!address.empty() && address.front() == u' ') address.erase(address.begin());
+  if (connections) entry = connections->FindLanConnection();
+  SetMode(kConnectionLocal);
+  bool joined = false;
+  if (lan && !address.empty()) {
+    lobby::ChannelListEntry e;
+    e.name = address;
+    e.address = platform::WideToAnsi(address);
+    e.port = static_cast<uint16_t>(twnet::kLobbyPort +
+                                   std::min<uint32_t>(TWNetLoadSettings().portOffset, 65535u - twnet::kLobbyPort));
+    e.maximum = -1;
+    joined = lan->JoinGame(address, std::u16string(), &e);
+  }
+  if (joined) return;
+  // Back over the choice, for the address to be corrected.
+  data.SetLayer(nullptr);
+  lan.reset();
+  mode = kConnectionNone;
+  CloseAllSetupBoxes();
+  chooseConnection.Show();
+  addressPrompt.Show();
 }
 
 void LobbyFrontEnd::SetConnection(MPFEConnectionEntry* chosen) {
@@ -1245,7 +1286,7 @@ std::string LobbyFrontEnd::LanAddress() const {
 void LobbyFrontEnd::BackFromFindGame() {
   CloseAllSetupBoxes();
   if (connections) connections->HangUpOwnDialups();
-  chooseConnection.Show();
+  ShowConnectionChoice();
 }
 
 void LobbyFrontEnd::BackFromLogin() {
@@ -1255,7 +1296,7 @@ void LobbyFrontEnd::BackFromLogin() {
   // A connection that was up before the game saw it: leave the front end.
   if (entry->wasConnected) return Quit();
   if (connections) connections->HangUpOwnDialups();
-  chooseConnection.Show();
+  ShowConnectionChoice();
 }
 
 void LobbyFrontEnd::Quit() {
@@ -1268,6 +1309,7 @@ void LobbyFrontEnd::Enter() {
   running = true;
   started = false;
   CloseAllSetupBoxes();
+  chooseConnection.addressAsked = false;
 }
 
 void LobbyFrontEnd::StartGame() {
@@ -1278,6 +1320,10 @@ void LobbyFrontEnd::StartGame() {
 
 void LobbyFrontEnd::Frame() {
   if (!running) return;
+  if (chooseConnection.addressDue && chooseConnection.IsCurrent()) {
+    chooseConnection.addressDue = false;
+    addressPrompt.Show();
+  }
   if (login.fetchingMaps) login.PollMapList();
   data.SetNow(platform::GetTickCount());
   if (data.InChannel()) {

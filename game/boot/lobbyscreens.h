@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "game/boot/addressprompt.h"
 #include "game/boot/connectionlist.h"
 #include "game/frontend/dialogboxbase.h"
 #include "game/lobby/channeldata.h"
@@ -118,6 +119,10 @@ class MPFEChooseConnection : public DialogBoxBase {
   std::vector<size_t> lineEntries;
   bool dialing = false;
   bool dialSucceeded = true;
+  // With "ForceLan": the address prompt is due over the choice (shown by
+  // the next frame) and was already asked for on this visit.
+  bool addressDue = false;
+  bool addressAsked = false;
 
  private:
   void Next();
@@ -333,6 +338,13 @@ class LobbyFrontEnd {
   std::unique_ptr<ConnectionList> connections;
   MPFEConnectionEntry* entry = nullptr;
   MPFEChooseConnection chooseConnection{this};
+  MPFEAddressPrompt addressPrompt{this};
+  // The prompt's OK: the local network's lobby, then the channel of the
+  // host at that address; a join that fails asks again.
+  void JoinAddress(const std::u16string& address);
+  void BackFromAddressPrompt();
+  // A new visit of the connection choice (the prompt may be asked again).
+  void ShowConnectionChoice();
   MPFEFindGame findGame{this};
   MPFEChannelSelector selector{this};
   MPFELogin login{this};
