@@ -308,9 +308,32 @@ void MPFEChannelSelector::Create(int32_t width, int32_t height, SetupBoxHandler 
   games = new SetupList(kSelectorGames, 60, 100, 440, 330);
   players = new SetupList(kSelectorPlayers, 520, 100, 220, 330);
   name = new SetupEdit(kSelectorName, 60, 450, 440, 40, std::u16string(), false);
+  passwordLabel = new SetupStaticText(kLobbyTitle, 520, 445, 220, 30, GameText(6394), 0);
+  password = new SetupEdit(kSelectorPassword, 520, 480, 220, 35, std::u16string(), true);
+  password->password = true;
+  password->maxLength = 32;
+}
+
+const lobby::ChannelListEntry* MPFEChannelSelector::Selected() const {
+  if (games->selection < 0 || games->selection >= static_cast<int32_t>(shown_.size())) return nullptr;
+  return &shown_[static_cast<size_t>(games->selection)];
+}
+
+void MPFEChannelSelector::TellFailure(int32_t text) {
+  if (text != 0) box->ShowMessage(GameText(text), 0, 0);
+}
+
+void MPFEChannelSelector::CreateConfirmed() {
+  if (!owner_->internet) return;
+  const std::string bind = TWNetLoadSettings().bindAddress;
+  if (!owner_->internet->CreateGame(createName, bind.empty() || bind == "0.0.0.0" ? owner_->LanAddress() : bind,
+                                    createPassword, createPlayers))
+    TellFailure(owner_->internet->LastFailureText());
 }
 
 void MPFEChannelSelector::Refresh() {
+  password->text.clear();
+  password->RebuildDisplay();
   shown_.clear();
   games->items.clear();
   games->selection = -1;
@@ -331,7 +354,10 @@ void MPFEChannelSelector::Rebuild() {
   games->selection = -1;
   for (size_t i = 0; i < shown_.size(); ++i) {
     const lobby::ChannelListEntry& g = shown_[i];
-    std::u16string line = g.name + Widen(" (" + std::to_string(g.players) + ")");
+    std::u16string line =
+        g.name + Widen(" (" + std::to_string(g.players) +
+                       (g.maximum > 0 ? "/" + std::to_string(g.maximum) : std::string()) + ")");
+    if (g.passworded) line += u" *";
     if (g.marker) line += u" " + GameText(6401);
     games->AddItem(line);
     if (!remembered.empty() && g.name == remembered) games->selection = static_cast<int32_t>(i);
@@ -345,11 +371,14 @@ void MPFEChannelSelector::Rebuild() {
 }
 
 void MPFEChannelSelector::Join() {
-  if (games->selection < 0 || games->selection >= static_cast<int32_t>(shown_.size())) return;
-  lobby::ChannelListEntry entry = shown_[static_cast<size_t>(games->selection)];
+  if (Selected() == nullptr) return;
+  lobby::ChannelListEntry entry = *Selected();
   entry.players = 0;
-  if (owner_->lan) owner_->lan->JoinGame(entry.name, {}, &entry);
-  else if (owner_->internet) owner_->internet->JoinGame(entry.name, {}, &entry);
+  if (owner_->lan) {
+    owner_->lan->JoinGame(entry.name, {}, &entry);
+  } else if (owner_->internet && !owner_->internet->JoinGame(entry.name, password->text, &entry)) {
+    TellFailure(owner_->internet->LastFailureText());
+  }
 }
 
 void MPFEChannelSelector::HandleEvent(int32_t event, SetupControl* control) {
@@ -364,6 +393,14 @@ void MPFEChannelSelector::HandleEvent(int32_t event, SetupControl* control) {
     }
     nextButton->SetHidden(games->selection < 0);
     create->SetHidden(!owner_->IsLocal() && !owner_->internet);
+    // Only a locked internet game asks for its password.
+    const bool locked = owner_->internet && Selected() != nullptr && Selected()->passworded;
+    password->SetHidden(!locked);
+    passwordLabel->SetHidden(!locked);
+    if (createConfirmed && IsCurrent()) {
+      createConfirmed = false;
+      CreateConfirmed();
+    }
     return;
   }
   if (event != kSetupClick || control == nullptr) return;
@@ -371,14 +408,74 @@ void MPFEChannelSelector::HandleEvent(int32_t event, SetupControl* control) {
     case kSelectorGames: Rebuild(); return;
     case kSelectorNext: Join(); return;
     case kSelectorCreate:
-      if (owner_->lan) owner_->lan->CreateGame();
-      else if (owner_->internet) {
-        const std::string bind = TWNetLoadSettings().bindAddress;
-        owner_->internet->CreateGame(owner_->playerName + u"'s game",
-                                     bind.empty() || bind == "0.0.0.0" ? owner_->LanAddress() : bind);
+      if (owner_->lan) {
+        owner_->lan->CreateGame();
+      } else if (owner_->internet) {
+        owner_->createGame.Show();
       }
       return;
     case kLobbyBack: owner_->LeaveLobby(); return;
+    default: return;
+  }
+}
+
+// ---- A new internet game ---------------------------------------------------
+
+void MPFECreateGame::Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) {
+  DialogBoxBase::Create(width, height, std::move(boxHandler));
+  new SetupBigButton(kCreateBack, 30, 530, GameText(3450), 40, 0, 2);
+  new SetupBigButton(kCreateOk, 730, 530, GameText(6734), 40, 1, 3);
+  new SetupStaticText(kCreateTitle, 40, 70, 720, 40, GameText(6717), 1);
+  new SetupStaticText(kLobbyTitle, 110, 200, 220, 40, GameText(6749), 0);
+  name = new SetupEdit(kCreateName, 350, 200, 340, 40, std::u16string(), true);
+  name->maxLength = 64;
+  new SetupStaticText(kLobbyTitle, 110, 300, 220, 40, GameText(6382), 0);
+  password = new SetupEdit(kCreatePassword, 350, 300, 340, 40, std::u16string(), true);
+  password->password = true;
+  password->maxLength = 32;
+  new SetupStaticText(kLobbyTitle, 110, 400, 220, 40, GameText(3543), 0);
+  minus = new SetupButton(kCreateMinus, 350, 400, 40, 40, u"-", 0);
+  count = new SetupStaticText(kCreateCount, 400, 400, 40, 40, std::u16string(), 1);
+  plus = new SetupButton(kCreatePlus, 460, 400, 40, 40, u"+", 0);
+}
+
+void MPFECreateGame::Refresh() {
+  players = kCreateMaxPlayers;
+  // What was typed here before, else the chosen game's name, else one
+  // after the player; the password typed before, else the selector's.
+  const MPFEChannelSelector& selector = owner_->selector;
+  std::u16string shown = selector.createName;
+  if (shown.empty()) shown = selector.name->text;
+  if (shown.empty()) shown = owner_->playerName + u"'s game";
+  name->text = shown.substr(0, static_cast<size_t>(name->maxLength));
+  const std::u16string& typed = selector.createPassword.empty() ? selector.password->text : selector.createPassword;
+  password->text = typed.substr(0, static_cast<size_t>(password->maxLength));
+  name->RebuildDisplay();
+  password->RebuildDisplay();
+  box->SetFocus(name);
+}
+
+void MPFECreateGame::Close(bool confirmed) {
+  MPFEChannelSelector& selector = owner_->selector;
+  selector.createName = name->text;
+  selector.createPassword = password->text;
+  selector.createPlayers = players;
+  selector.createConfirmed = confirmed;
+  if (IsCurrent()) PopSetupBox();
+}
+
+void MPFECreateGame::HandleEvent(int32_t event, SetupControl* control) {
+  if (event == kSetupActivated) return Refresh();
+  if (event == kSetupFrame) {
+    count->text = Widen(std::to_string(players));
+    return;
+  }
+  if (event != kSetupClick || control == nullptr) return;
+  switch (control->id) {
+    case kCreateMinus: players = std::max(players - 1, kCreateMinPlayers); return;
+    case kCreatePlus: players = std::min(players + 1, kCreateMaxPlayers); return;
+    case kCreateBack: return Close(false);
+    case kCreateOk: return Close(true);
     default: return;
   }
 }
@@ -1137,6 +1234,7 @@ LobbyFrontEnd::LobbyFrontEnd() {
   });
   MakeDialog(&findGame, 800, 600);
   MakeDialog(&selector, 800, 600);
+  MakeDialog(&createGame, 800, 600);
   login.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) { login.HandleEvent(e, c, a, b); });
   channel.Create(780, 500, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t) { channel.HandleEvent(e, c, a); });
   gameStart = std::make_unique<FrontEndGameStart>(this);
@@ -1161,6 +1259,7 @@ LobbyFrontEnd::~LobbyFrontEnd() {
   internet.reset();
   channel.Destroy();
   login.Destroy();
+  createGame.Destroy();
   selector.Destroy();
   findGame.Destroy();
   addressPrompt.Destroy();

@@ -55,6 +55,18 @@ inline constexpr int32_t kSelectorName = 4;
 inline constexpr int32_t kSelectorNext = 5;
 inline constexpr int32_t kSelectorCreate = 6;
 inline constexpr int32_t kSelectorPlayers = 7;
+inline constexpr int32_t kSelectorPassword = 8;
+// The create-game dialog.
+inline constexpr int32_t kCreateBack = 1;
+inline constexpr int32_t kCreateOk = 2;
+inline constexpr int32_t kCreateTitle = 3;
+inline constexpr int32_t kCreateName = 4;
+inline constexpr int32_t kCreatePassword = 5;
+inline constexpr int32_t kCreateCount = 9;
+inline constexpr int32_t kCreateMinus = 11;
+inline constexpr int32_t kCreatePlus = 12;
+inline constexpr int32_t kCreateMinPlayers = 2;
+inline constexpr int32_t kCreateMaxPlayers = 8;
 // The login.
 inline constexpr int32_t kLoginName = 3;
 inline constexpr int32_t kLoginPassword = 4;
@@ -157,13 +169,49 @@ class MPFEChannelSelector : public DialogBoxBase {
   SetupList* games = nullptr;
   SetupList* players = nullptr;
   SetupEdit* name = nullptr;
+  // A locked game's password, shown while one is selected (masked).
+  SetupEdit* password = nullptr;
+  SetupStaticText* passwordLabel = nullptr;
   SetupBigButton* nextButton = nullptr;
   SetupBigButton* create = nullptr;
   size_t listedVersion = 0;
+  // Set by the create-game dialog's OK: the next frame creates the game.
+  bool createConfirmed = false;
+  // What that dialog hands back: the new game's name, password and players
+  // (the name and password are offered again on its next visit).
+  std::u16string createName, createPassword;
+  int32_t createPlayers = kCreateMaxPlayers;
+  // The game selected, if any.
+  const lobby::ChannelListEntry* Selected() const;
 
  private:
+  // The confirmed game created over the internet; a refusal is told.
+  void CreateConfirmed();
+  void TellFailure(int32_t text);
   LobbyFrontEnd* owner_;
   std::vector<lobby::ChannelListEntry> shown_;
+};
+
+// Over the internet: a new game's name, password and number of players
+// (2 to 8, from 8). OK hands them to the selector, whose next frame
+// creates the game; back hands the name and password back alone.
+class MPFECreateGame : public DialogBoxBase {
+ public:
+  explicit MPFECreateGame(LobbyFrontEnd* owner) : owner_(owner) {}
+  void Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) override;
+  bool CanEscapeClose() override { return false; }
+  void Refresh() override;
+  void HandleEvent(int32_t event, SetupControl* control);
+  SetupEdit* name = nullptr;
+  SetupEdit* password = nullptr;
+  SetupStaticText* count = nullptr;
+  SetupButton* minus = nullptr;
+  SetupButton* plus = nullptr;
+  int32_t players = kCreateMaxPlayers;
+
+ private:
+  void Close(bool confirmed);
+  LobbyFrontEnd* owner_;
 };
 
 class MPFELogin : public DialogBoxBase {
@@ -347,6 +395,7 @@ class LobbyFrontEnd {
   void ShowConnectionChoice();
   MPFEFindGame findGame{this};
   MPFEChannelSelector selector{this};
+  MPFECreateGame createGame{this};
   MPFELogin login{this};
   ChannelBox channel{this};
   lobby::MPFEChannelData data;
