@@ -18,6 +18,7 @@
 #include "game/frontend/setupdraw.h"
 #include "game/lobby/fingerprints.h"
 #include "game/lobby/onlineservice.h"
+#include "game/world/creature/creature.h"
 #include "platform/net/localaddress.h"
 #include "platform/net/netsettings.h"
 #include "platform/net/session.h"
@@ -123,7 +124,7 @@ class FrontEndGameStart : public lobby::ChannelGameStart {
     owner_->creatures = creatures;
   }
   void ReturnToFrontEnd() override { DebugPrintf("The lobby's game did not start: %s\n", owner_->error.c_str()); }
-  std::vector<uint8_t> LocalCreaturePackage() override { return lobby::CreaturePackage().Build(); }
+  std::vector<uint8_t> LocalCreaturePackage() override { return LocalCreaturePackageOfProfile(); }
 
  private:
   LobbyFrontEnd* owner_;
@@ -1460,12 +1461,44 @@ bool LandSetupShown() {
   return land != nullptr && (land->IsCurrent() || (land->spells != nullptr && land->spells->IsCurrent()));
 }
 
-bool RunLobbyFrontEnd() {
+SessionOnlineService& TheSessionOnlineService() {
+  static SessionOnlineService kept;
+  return kept;
+}
+
+std::array<std::vector<uint8_t>, lobby::kTeamCount> MindsOfPackages(
+    const std::array<std::vector<uint8_t>, lobby::kTeamCount>& packages) {
+  std::array<std::vector<uint8_t>, lobby::kTeamCount> minds{};
+  for (size_t t = 0; t < packages.size(); ++t) {
+    lobby::CreaturePackage package;
+    if (package.Unpack(packages[t])) minds[t] = std::move(package.mind);
+  }
+  return minds;
+}
+
+std::vector<uint8_t> LocalCreaturePackageOfProfile() {
+  const std::string path =
+      std::string("Scripts/CreatureMind/") + CreatureSafeFileName(CurrentPlayerProfile().creatureName.c_str());
+  return lobby::CreaturePackage::FromMindFile(path, {}, {}, 0.0f).Build();
+}
+
+bool RunLobbyFrontEnd(std::array<std::vector<uint8_t>, lobby::kTeamCount>* minds) {
   LobbyFrontEnd front;
   g_running = &front;
   front.Enter();
   RunFrontEndBox(&front.chooseConnection, [&front] { front.Frame(); });
   const bool started = front.started && TheNetBase()->GetSession() != nullptr;
+  if (started && minds != nullptr) *minds = MindsOfPackages(front.creatures);
+  if (started) {
+    // The lobby layer borrows the service until the front end goes: the
+    // object itself is kept, so its pointer stays good.
+    SessionOnlineService& kept = TheSessionOnlineService();
+    const lobby::MPFEPlayerDetails* local = front.data.GetLocalPlayer();
+    kept.clanId = front.internet && local != nullptr && local->team > 0 && local->team < lobby::kTeamCount
+                      ? front.data.TeamClan(local->team)
+                      : 0;
+    kept.service = front.internet ? std::move(front.service) : nullptr;
+  }
   g_running = nullptr;
   return started;
 }

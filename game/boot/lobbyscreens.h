@@ -417,5 +417,22 @@ class LobbyFrontEnd {
 // The running front end (none outside RunLobbyFrontEnd).
 LobbyFrontEnd* TheLobbyFrontEnd();
 // Runs the multiplayer front end until the player leaves it (false) or a
-// networked game's session has started (true).
-bool RunLobbyFrontEnd();
+// networked game's session has started (true, with the game's minds by
+// game player in `minds`: team t's creature package's mind for player
+// t - 1, empty where the team brought none).
+bool RunLobbyFrontEnd(std::array<std::vector<uint8_t>, lobby::kTeamCount>* minds = nullptr);
+// The online service of the internet game started last, kept logged in
+// for the uploads at its end, with the local team's clan (0: none); empty
+// after a game of the local network.
+struct SessionOnlineService {
+  std::unique_ptr<lobby::OnlineService> service;
+  uint32_t clanId = 0;
+};
+SessionOnlineService& TheSessionOnlineService();
+// The minds of a started game's creature packages, by team, as the game
+// takes them (a package that does not unpack brings none).
+std::array<std::vector<uint8_t>, lobby::kTeamCount> MindsOfPackages(
+    const std::array<std::vector<uint8_t>, lobby::kTeamCount>& packages);
+// The local team leader's package: the mind file of the profile's creature
+// ("Scripts/CreatureMind/<its name>"; none when that file cannot be read).
+std::vector<uint8_t> LocalCreaturePackageOfProfile();

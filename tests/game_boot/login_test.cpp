@@ -10,6 +10,7 @@
 // whose form makes the account the next login uses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,11 +20,15 @@
 
 #include "game/boot/lobbyscreens.h"
 #include "game/boot/playerprofile.h"
+#include "game/boot/statsbox.h"
 #include "game/boot/texttable.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setupcontrol.h"
 #include "game/frontend/setuptoolkit.h"
+#include "game/player/gamestats.h"
+#include "game/lobby/filetransfer.h"
 #include "game/lobby/fingerprints.h"
+#include "game/lobby/onlinedatabase.h"
 #include "game/lobby/onlineservice.h"
 #include "platform/http/http.h"
 #include "platform/net/netsettings.h"
@@ -523,6 +528,86 @@ TEST_F(LoginTest, ALockedGameIsJoinedFromTheSelectorOnlyWithItsPassword) {
   s.password->text = u"heron";
   s.HandleEvent(kSetupClick, s.nextButton);
   EXPECT_TRUE(f.data.InChannel());
+}
+
+// The end of an internet game: the end-game box waits for its uploads (the
+// creature in its team's clan store, the statistics the server's machine
+// sends, whose ranking answer goes to every player) and then shows its ways
+// out; without a service it shows them at once, a machine that does not run
+// the server sends no statistics, and a refused upload is told once.
+TEST_F(LoginTest, TheEndOfAnInternetGameUploadsTheCreatureAndTheStatistics) {
+  CreateStatsBoxes();
+  lobby::OnlineService bob(TheOnlineServiceUrl()), forged(TheOnlineServiceUrl());
+  ASSERT_EQ(bob.Login("bob", "other"), lobby::kLoginOk);
+  forged.SetToken("00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff");
+  const std::vector<uint8_t> mind = {9, 8, 7, 6, 5, 4, 3, 2, 1};
+  GameStatsSnapshot snap;
+  struct Case {
+    const char* what;
+    lobby::OnlineService* service;
+    bool serverHere;
+    int framesToButtons;
+    bool stored, answered, error;
+  };
+  for (const Case& c : {Case{"no service", nullptr, true, 1, false, false, false},
+                        Case{"a member's machine", &bob, false, 2, true, false, false},
+                        Case{"the server's machine", &bob, true, 2, true, true, false},
+                        Case{"a token the service never gave", &forged, true, 2, false, false, true}}) {
+    SCOPED_TRACE(c.what);
+    // A clean clan store for each case.
+    ASSERT_TRUE(bob.StoreClanCreature(clanId_, "none"));
+    std::vector<uint8_t> answer;
+    SetEndGameUploadSource([&] {
+      EndGameUploads u;
+      u.service = c.service;
+      u.mind = mind;
+      u.clanId = static_cast<uint32_t>(clanId_);
+      u.leading = true;
+      u.serverHere = c.serverHere;
+      u.statisticsWanted = true;
+      u.statsText = "DATA:FinalTotalBelief=321.50;";
+      u.playerIds[2] = bobId_;
+      u.session = true;
+      u.sendAnswer = [&](const std::vector<uint8_t>& bytes) { answer = bytes; };
+      return u;
+    });
+    EndGameBoxFields fields;
+    fields.outcome = 1;
+    fields.internetGame = 1;
+    fields.snapshot = &snap;
+    EndGameBox* box = TheEndGameBox();
+    box->Open(fields);
+    EXPECT_FALSE(box->waiting->hidden);
+    EXPECT_TRUE(box->returnButton->hidden) << "the ways out wait for the uploads";
+    int frames = 0;
+    while (box->returnButton->hidden && frames < 5) {
+      box->HandleEvent(kSetupFrame, box->box, nullptr, 0, 0);
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.framesToButtons);
+    EXPECT_TRUE(box->waiting->hidden);
+    std::string stored;
+    ASSERT_TRUE(bob.ClanCreature(clanId_, "bob", &stored));
+    uint32_t clan = 0;
+    std::vector<uint8_t> file;
+    EXPECT_EQ(lobby::CreatureDatabase::ReadCommandText(stored, &clan, &file), c.stored);
+    lobby::CreaturePackage package;
+    if (c.stored) {
+      EXPECT_EQ(clan, static_cast<uint32_t>(clanId_));
+      ASSERT_TRUE(package.Unpack(file));
+      EXPECT_EQ(package.mind, mind);
+    }
+    ASSERT_EQ(answer.size(), c.answered ? 64u : 0u);
+    if (c.answered) {
+      float third = 0.0f;
+      std::memcpy(&third, answer.data() + 8, 4);
+      EXPECT_FLOAT_EQ(third, 321.5f) << "the ranking's value in Bob's entry";
+    }
+    EXPECT_EQ(Message(*box), c.error ? u"T6868" : u"");
+    CloseAllSetupBoxes();
+  }
+  SetEndGameUploadSource(nullptr);
+  DestroyStatsBoxes();
 }
 
 // The team rows on the internet carry their member's ping bars at the row's

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "game/core/command/commandcodes.h"
 #include "game/core/command/commanddispatch.h"
@@ -14,6 +16,7 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturecontrol.h"
 #include "game/world/creature/creaturefight.h"
+#include "game/world/creature/creaturemindfile.h"
 
 namespace {
 
@@ -173,9 +176,38 @@ void DirectToPointRow(const CheckedCommand& c, void*) {
   CreatureDirectAtPosition(*creature, TW3DVector{v.x, v.y, v.z});
 }
 
+// The network creature's stage: every stage's desires active at once.
+constexpr int32_t kSessionCreatureStage = 13;
+
+// The sender's creature at the cell, from the mind its player brought (the
+// same bytes on every machine), once: the mind is used up. It takes the
+// place of a creature the land gave the player. A player that brought no
+// mind keeps what it has: the mind folder's files differ between the
+// machines, so none of them may stand in. A mind the reader refuses
+// changes nothing, alike everywhere.
+void SessionCreatureRow(const CheckedCommand& c, void* context) {
+  auto* minds = static_cast<SessionMinds*>(context);
+  PlayerWorld* world = ThePlayerWorld();
+  if (minds == nullptr || world == nullptr || c.sender < 0 || c.sender >= kSessionMindPlayers) return;
+  GPlayer* player = world->PlayerRecord(c.sender);
+  std::vector<uint8_t>& mind = (*minds)[static_cast<size_t>(c.sender)];
+  if (player == nullptr || mind.empty()) return;
+  const std::vector<uint8_t> bytes = std::move(mind);
+  mind.clear();
+  MindFileData data;
+  std::string why;
+  if (!ReadMindFileBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), &data, &why)) return;
+  if (player->creature != nullptr) player->creature->Remove(false);
+  const MapCoords at = MapCoords::FromCell(static_cast<uint16_t>(c.record->Int16(8)),
+                                           static_cast<uint16_t>(c.record->Int16(10)));
+  Creature* creature = CreatureCreateFromMind({}, at, player, bytes.data(), static_cast<uint32_t>(bytes.size()), &why);
+  if (creature != nullptr) creature->SetDevelopmentStage(kSessionCreatureStage);
+}
+
 }  // namespace
 
-void InstallCreatureCommands(CommandDispatcher& dispatcher) {
+void InstallCreatureCommands(CommandDispatcher& dispatcher, SessionMinds* sessionMinds) {
+  dispatcher.SetHandler(kCmdSessionCreature, &SessionCreatureRow, sessionMinds);
   dispatcher.SetHandler(kCmdCreatureReaction, &ReactionRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureStroked, &StrokedRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureFeedback, &FeedbackRow, nullptr);
