@@ -278,7 +278,7 @@ std::string Service::Handle(const HttpRequest& r) {
   if (r.path == "/chat") {
     if (user.empty()) return Response(403, "forged");
     const std::string channel = Field(r, "channel");
-    if (!LineText(channel, 64)) return Response(400, "bad channel");
+    if (!LineText(channel, kMaxChannel)) return Response(400, "bad channel");
     if (r.method == "POST") {
       // The sender is the token's user, whatever the text claims.
       const std::string text = Field(r, "text"), to = Field(r, "to");
@@ -297,9 +297,20 @@ std::string Service::Handle(const HttpRequest& r) {
   if (r.path.rfind("/channels/", 0) == 0) {
     if (user.empty()) return Response(403, "forged");
     const std::string channel = Field(r, "channel");
-    if (!LineText(channel, 64)) return Response(400, "bad channel");
-    if (r.method == "POST" && r.path == "/channels/join")
-      return store_->JoinChannel(channel, user, Field(r, "host") == "1") ? Response(200, "0") : Response(400, "failed");
+    if (!LineText(channel, kMaxChannel)) return Response(400, "bad channel");
+    if (r.method == "POST" && r.path == "/channels/join") {
+      // A joiner of a listed game needs its password, and room under its
+      // maximum (a member coming back takes no new place).
+      const bool host = Field(r, "host") == "1";
+      ListedGame game;
+      if (!host && store_->FindGame(channel, &game)) {
+        if (!store_->GamePasswordFits(channel, Field(r, "password"))) return Response(200, "2");
+        size_t others = 0;
+        for (const Store::Member& m : store_->Members(channel)) others += m.name != user ? 1 : 0;
+        if (others >= game.maximum) return Response(200, "3");
+      }
+      return store_->JoinChannel(channel, user, host) ? Response(200, "0") : Response(400, "failed");
+    }
     if (r.method == "POST" && r.path == "/channels/leave")
       return store_->LeaveChannel(channel, user) ? Response(200, "0") : Response(400, "failed");
     if (r.method == "POST" && r.path == "/channels/ping") {
@@ -407,13 +418,26 @@ std::string Service::Handle(const HttpRequest& r) {
     g.dataChecksum = Field(r, "datachecksum");
     g.creatureVersion = Field(r, "creatureversion");
     g.players = static_cast<uint32_t>(std::strtoul(Field(r, "players").c_str(), nullptr, 10));
-    if (g.name.empty() || g.name.size() > 127) return Response(400, "bad");
-    return store_->AddGame(g) ? Response(200, "0") : Response(400, "failed");
+    // The name is the game's channel and a field of the listing's lines.
+    if (!LineText(g.name, kMaxChannel) || g.name.find(':') != std::string::npos) return Response(400, "bad name");
+    int64_t maximum = kMaxGamePlayers;
+    if (!Field(r, "maximum").empty() &&
+        (!Number(Field(r, "maximum"), &maximum) || maximum < kMinGamePlayers || maximum > kMaxGamePlayers))
+      return Response(400, "bad maximum");
+    g.maximum = static_cast<uint32_t>(maximum);
+    const std::string password = Field(r, "password");
+    if (password.size() > kMaxGamePassword) return Response(400, "bad password");
+    g.locked = !password.empty();
+    return store_->AddGame(g, password) ? Response(200, "0") : Response(400, "failed");
   }
   if (r.method == "GET" && r.path == "/games") {
     std::string text;
-    for (const ListedGame& g : store_->Games(Field(r, "infoversion"), Field(r, "datachecksum"), Field(r, "creatureversion")))
-      text += g.name + ":" + g.host + ":" + g.address + ":" + std::to_string(g.players) + "\n";
+    for (const ListedGame& g : store_->Games(Field(r, "infoversion"), Field(r, "datachecksum"), Field(r, "creatureversion"))) {
+      // The players are its channel's members once anybody is in it.
+      const size_t members = store_->Members(g.name).size();
+      text += g.name + ":" + g.host + ":" + g.address + ":" + std::to_string(members > 0 ? members : g.players) + ":" +
+              (g.locked ? "1" : "0") + ":" + std::to_string(g.maximum) + "\n";
+    }
     return Response(200, text);
   }
   if (r.method == "GET" && r.path == "/maps") {

@@ -2,11 +2,14 @@
 //
 //   POST /register   name, password             -> "0" | "1" (name taken)
 //   POST /login      name, password             -> "0\n<token>" | "18" (no such user) | "19" (wrong password)
-//   POST /games      token, name, address, infoversion, datachecksum, creatureversion, players
-//                                               -> "0"; 403 for a token the service never gave
+//   POST /games      token, name, address, infoversion, datachecksum, creatureversion, players,
+//                    [password], [maximum 2..8, 8 when not given]
+//                                               -> "0"; 403 for a token the service never gave; 400 for a
+//                                                  name with ':' or past 64 bytes, a maximum out of range
 //   GET  /games?infoversion=&datachecksum=&creatureversion=
-//                                               -> one "name:host:address:players" line per game with
-//                                                  exactly those fingerprints
+//                                               -> one "name:host:address:players:locked:maximum" line per
+//                                                  game with exactly those fingerprints (players: its
+//                                                  channel's members, once it has any; locked: 1 or 0)
 //   GET  /maps                                  -> "identifier:name:file:teams:" lines
 //   GET  /maps/<file>.map                       -> the map's bytes (a listed, safe file name only)
 //   GET  /weather?city=                         -> "1\n<country>\n<area>\n<city>\n<kind> <storm>\n"; 404
@@ -18,7 +21,9 @@
 //   POST /logout     token                      -> "0"; the token is refused from then on
 //   POST /chat       token, channel, text, [to] -> "0" (the sender is the token's user; `to`: one member)
 //   GET  /chat?token=&channel=&after=           -> "id:sender:text" lines after that id (others' private lines not)
-//   POST /channels/join  token, channel, host   -> "0"
+//   POST /channels/join  token, channel, host, [password]
+//                                               -> "0"; a joiner of a listed game: "2" without its
+//                                                  password, "3" when its channel holds its maximum
 //   POST /channels/leave token, channel         -> "0"
 //   POST /channels/ping  token, channel, ms     -> "0"; 400 for a figure past 60000 or a non-member
 //   GET  /channels/members?token=&channel=      -> "userid:host:ping:name" lines in joining order (ping:
@@ -53,6 +58,10 @@ namespace lobbyserver {
 inline constexpr size_t kMaxHead = 8192;
 inline constexpr size_t kMaxBody = 65536;
 inline constexpr int64_t kMaxPingMs = 60000;
+inline constexpr size_t kMaxChannel = 64;
+inline constexpr int64_t kMinGamePlayers = 2;
+inline constexpr int64_t kMaxGamePlayers = 8;
+inline constexpr size_t kMaxGamePassword = 255;
 
 struct HttpRequest {
   std::string method, path;

@@ -102,6 +102,10 @@ bool Store::Open(const std::string& path, std::string* error) {
                        "text TEXT NOT NULL, belief REAL NOT NULL)") &&
                   Exec("CREATE TABLE IF NOT EXISTS games(name TEXT, host TEXT, address TEXT, infoversion TEXT, "
                        "datachecksum TEXT, creatureversion TEXT, players INTEGER)") &&
+                  // Older stores' games are open and take eight players.
+                  (Exec("ALTER TABLE games ADD COLUMN maximum INTEGER NOT NULL DEFAULT 8") || true) &&
+                  (Exec("ALTER TABLE games ADD COLUMN salt BLOB") || true) &&
+                  (Exec("ALTER TABLE games ADD COLUMN hash BLOB") || true) &&
                   Exec("CREATE TABLE IF NOT EXISTS maps(id INTEGER PRIMARY KEY, name TEXT, file TEXT UNIQUE, teams INTEGER)") &&
                   Exec("CREATE TABLE IF NOT EXISTS weather(city TEXT PRIMARY KEY, country TEXT, area TEXT, kind INTEGER, "
                        "storm INTEGER)") &&
@@ -301,30 +305,68 @@ std::vector<StatsRow> Store::Ranking() {
   return rows;
 }
 
-bool Store::AddGame(const ListedGame& g) {
+bool Store::AddGame(const ListedGame& g, const std::string& password) {
   Statement s(db_,
-              "INSERT INTO games(name, host, address, infoversion, datachecksum, creatureversion, players) "
-              "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+              "INSERT INTO games(name, host, address, infoversion, datachecksum, creatureversion, players, maximum, "
+              "salt, hash) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
   s.Text(1, g.name).Text(2, g.host).Text(3, g.address).Text(4, g.infoVersion).Text(5, g.dataChecksum);
-  s.Text(6, g.creatureVersion).Int(7, g.players);
+  s.Text(6, g.creatureVersion).Int(7, g.players).Int(8, g.maximum);
+  if (!password.empty()) {
+    const std::vector<uint8_t> salt = RandomBytes(16);
+    const std::array<uint8_t, 32> hash = PasswordHash(salt, password, kHashRounds);
+    s.Blob(9, salt.data(), salt.size()).Blob(10, hash.data(), hash.size());
+  }
   return s.Step() == SQLITE_DONE;
 }
 
+namespace {
+
+// The columns every game query reads, in this order.
+constexpr char kGameColumns[] =
+    "name, host, address, infoversion, datachecksum, creatureversion, players, maximum, hash IS NOT NULL";
+
+ListedGame ReadGame(Statement& s) {
+  ListedGame g;
+  g.name = s.ColumnText(0);
+  g.host = s.ColumnText(1);
+  g.address = s.ColumnText(2);
+  g.infoVersion = s.ColumnText(3);
+  g.dataChecksum = s.ColumnText(4);
+  g.creatureVersion = s.ColumnText(5);
+  g.players = static_cast<uint32_t>(s.ColumnInt(6));
+  g.maximum = static_cast<uint32_t>(s.ColumnInt(7));
+  g.locked = s.ColumnInt(8) != 0;
+  return g;
+}
+
+}  // namespace
+
 std::vector<ListedGame> Store::Games(const std::string& info, const std::string& data, const std::string& creature) {
-  Statement s(db_,
-              "SELECT name, host, address, players FROM games WHERE infoversion = ?1 AND datachecksum = ?2 AND "
-              "creatureversion = ?3 ORDER BY name");
+  const std::string sql = std::string("SELECT ") + kGameColumns +
+                          " FROM games WHERE infoversion = ?1 AND datachecksum = ?2 AND creatureversion = ?3 ORDER BY name";
+  Statement s(db_, sql.c_str());
   s.Text(1, info).Text(2, data).Text(3, creature);
   std::vector<ListedGame> games;
-  while (s.Step() == SQLITE_ROW) {
-    ListedGame g;
-    g.name = s.ColumnText(0);
-    g.host = s.ColumnText(1);
-    g.address = s.ColumnText(2);
-    g.players = static_cast<uint32_t>(s.ColumnInt(3));
-    games.push_back(std::move(g));
-  }
+  while (s.Step() == SQLITE_ROW) games.push_back(ReadGame(s));
   return games;
+}
+
+bool Store::FindGame(const std::string& name, ListedGame* g) {
+  const std::string sql = std::string("SELECT ") + kGameColumns + " FROM games WHERE name = ?1 ORDER BY rowid DESC LIMIT 1";
+  Statement s(db_, sql.c_str());
+  s.Text(1, name);
+  if (s.Step() != SQLITE_ROW) return false;
+  *g = ReadGame(s);
+  return true;
+}
+
+bool Store::GamePasswordFits(const std::string& name, const std::string& password) {
+  Statement s(db_, "SELECT salt, hash FROM games WHERE name = ?1 ORDER BY rowid DESC LIMIT 1");
+  s.Text(1, name);
+  if (s.Step() != SQLITE_ROW) return false;
+  const std::vector<uint8_t> hash = s.ColumnBlob(1);
+  if (hash.empty()) return true;
+  return SameBytes(hash, PasswordHash(s.ColumnBlob(0), password, kHashRounds));
 }
 
 bool Store::AddMap(const MapRow& m) {

@@ -18,6 +18,10 @@ struct ListedGame {
   std::string name, host, address;
   std::string infoVersion, dataChecksum, creatureVersion;
   uint32_t players = 0;
+  // The most players its channel takes, and whether a joiner needs its
+  // password (only a salted hash of it is kept).
+  uint32_t maximum = 8;
+  bool locked = false;
 };
 
 struct MapRow {
@@ -115,7 +119,13 @@ class Store {
   // Every player's best belief so far, best first.
   std::vector<StatsRow> Ranking();
 
-  bool AddGame(const ListedGame& game);
+  // A locked game keeps a salted hash of its password (none when empty).
+  bool AddGame(const ListedGame& game, const std::string& password = {});
+  // The newest game listed under the name; false when none is.
+  bool FindGame(const std::string& name, ListedGame* game);
+  // Whether the password opens the newest game of that name (an open game
+  // takes any).
+  bool GamePasswordFits(const std::string& name, const std::string& password);
   std::vector<ListedGame> Games(const std::string& infoVersion, const std::string& dataChecksum,
                                 const std::string& creatureVersion);
   bool AddMap(const MapRow& map);

@@ -15,6 +15,10 @@
 #include "game/boot/handlink.h"
 #include "game/boot/loadingscreen.h"
 #include "game/boot/lobbyscreens.h"
+#include "game/boot/statsbox.h"
+#include "game/core/command/commandcodes.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturemindfile.h"
 #include "game/boot/logoscreen.h"
 #include "game/boot/keycommands.h"
 #include "game/boot/playerprofile.h"
@@ -144,6 +148,39 @@ void NarrowName(const std::u16string& wide, char* out, std::size_t size) {
   out[n] = 0;
 }
 
+
+// What an internet game's end uploads, from the game as it stands: the
+// local player's creature's mind for its team's clan store, and the
+// statistics report the session's server machine sends. The statistics
+// flag that would ask for them is set by nothing, so an internet game
+// always sends them.
+EndGameUploads EndGameUploadsOf(GameState& state, uint8_t localPlayer, bool localInterface) {
+  EndGameUploads u;
+  SessionOnlineService& kept = TheSessionOnlineService();
+  u.service = kept.service.get();
+  if (u.service == nullptr) return u;
+  u.clanId = kept.clanId;
+  u.leading = localInterface;
+  if (localPlayer < kPlayerCount && state.players[localPlayer].creature != nullptr)
+    u.mind = CreatureSerialiseMindToMemory(*state.players[localPlayer].creature);
+  TWSession* session = state.session;
+  u.session = session != nullptr;
+  u.serverHere = session == nullptr || session->MessageServerRunningHere();
+  u.statisticsWanted = true;
+  if (char* report = GameStats::SnapshotAndReport()) {
+    u.statsText = report;
+    delete[] report;
+  }
+  for (int32_t i = 0; session != nullptr && i < session->GetPlayerCount() && i < static_cast<int32_t>(lobby::kStatsPlayers);
+       ++i)
+    if (const TWPlayer* p = session->GetPlayer(i)) u.playerIds[static_cast<size_t>(i)] = p->userId;
+  u.sendAnswer = [session](const std::vector<uint8_t>& bytes) {
+    if (session != nullptr)
+      session->SendDataPacketToAllGamePlayers(0, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  };
+  return u;
+}
+
 }  // namespace
 
 void GGame::FrontEndLoop() {
@@ -202,6 +239,8 @@ bool GGame::RunMultiplayerFrontEnd() {
   // run. Without a game, the session is a continued single-player game.
   const LanGameChoice choice = ReadLanGameChoice();
   std::string why;
+  // No mind of an earlier game's players comes into this one.
+  for (std::vector<uint8_t>& mind : state_.sessionMinds) mind.clear();
   // Every machine of a networked game must run the same scripts: one whose
   // script machine did not load would compute another game from the first
   // scripted turn, so it takes part in none (a replay neither). Refusing
@@ -233,7 +272,11 @@ bool GGame::RunMultiplayerFrontEnd() {
   } else {
     // The lobby screens: the player chooses the connection, finds or makes
     // a game and starts it from the channel.
-    if (RunLobbyFrontEnd()) {
+    std::array<std::vector<uint8_t>, lobby::kTeamCount> minds{};
+    if (RunLobbyFrontEnd(&minds)) {
+      // Team t plays as game player t - 1 with its leader's creature.
+      for (size_t t = 1; t < minds.size() && t - 1 < state_.sessionMinds.size(); ++t)
+        state_.sessionMinds[t - 1] = std::move(minds[t]);
       startKind = kStartMultiplayer;
       return true;
     }
@@ -403,6 +446,15 @@ int GGame::SetupSession() {
     const std::time_t start = sessionStartTime;
     if (localtime_r(&start, &local) != nullptr)
       state_.script.SetSessionDate(static_cast<int64_t>(start) + static_cast<int64_t>(local.tm_gmtoff));
+  }
+  SetEndGameUploadSource([this] { return EndGameUploadsOf(state_, state_.LocalPlayerNumber(), GetLocalInterface() != nullptr); });
+  // Each machine asks for its own player's creature at its temple's pen,
+  // from the mind it brought to the game (every machine makes it alike).
+  if (multiplayerMap && GetLocalInterface() != nullptr) {
+    MapCoords pen;
+    if (TempleCreaturePoint(state_.temples.Of(state_.LocalPlayerNumber()), &pen))
+      state_.packet.SendCommandForm3(kCmdSessionCreature, static_cast<int16_t>(pen.x >> 16),
+                                     static_cast<int16_t>(pen.z >> 16), -1);
   }
   state_.packet.FlushCommandPacket();
   LoadingScreenStep();

@@ -18,6 +18,7 @@
 #include "game/frontend/setupdraw.h"
 #include "game/lobby/fingerprints.h"
 #include "game/lobby/onlineservice.h"
+#include "game/world/creature/creature.h"
 #include "platform/net/localaddress.h"
 #include "platform/net/netsettings.h"
 #include "platform/net/session.h"
@@ -123,7 +124,7 @@ class FrontEndGameStart : public lobby::ChannelGameStart {
     owner_->creatures = creatures;
   }
   void ReturnToFrontEnd() override { DebugPrintf("The lobby's game did not start: %s\n", owner_->error.c_str()); }
-  std::vector<uint8_t> LocalCreaturePackage() override { return lobby::CreaturePackage().Build(); }
+  std::vector<uint8_t> LocalCreaturePackage() override { return LocalCreaturePackageOfProfile(); }
 
  private:
   LobbyFrontEnd* owner_;
@@ -173,6 +174,8 @@ void MPFEChooseConnection::Refresh() {
   if (!owner_->connections) owner_->connections = std::make_unique<ConnectionList>(MakePhonelinkDialup());
   ConnectionList& connections = *owner_->connections;
   connections.Build(twnet::LocalNetworkAddress(), forceLan != 0);
+  // Once a visit the address of a host to join is asked for, over the choice.
+  if (forceLan != 0 && !addressAsked) addressDue = addressAsked = true;
   connections.RefreshDialupStates();
   list->items.clear();
   list->selection = -1;
@@ -306,9 +309,32 @@ void MPFEChannelSelector::Create(int32_t width, int32_t height, SetupBoxHandler 
   games = new SetupList(kSelectorGames, 60, 100, 440, 330);
   players = new SetupList(kSelectorPlayers, 520, 100, 220, 330);
   name = new SetupEdit(kSelectorName, 60, 450, 440, 40, std::u16string(), false);
+  passwordLabel = new SetupStaticText(kLobbyTitle, 520, 445, 220, 30, GameText(6394), 0);
+  password = new SetupEdit(kSelectorPassword, 520, 480, 220, 35, std::u16string(), true);
+  password->password = true;
+  password->maxLength = 32;
+}
+
+const lobby::ChannelListEntry* MPFEChannelSelector::Selected() const {
+  if (games->selection < 0 || games->selection >= static_cast<int32_t>(shown_.size())) return nullptr;
+  return &shown_[static_cast<size_t>(games->selection)];
+}
+
+void MPFEChannelSelector::TellFailure(int32_t text) {
+  if (text != 0) box->ShowMessage(GameText(text), 0, 0);
+}
+
+void MPFEChannelSelector::CreateConfirmed() {
+  if (!owner_->internet) return;
+  const std::string bind = TWNetLoadSettings().bindAddress;
+  if (!owner_->internet->CreateGame(createName, bind.empty() || bind == "0.0.0.0" ? owner_->LanAddress() : bind,
+                                    createPassword, createPlayers))
+    TellFailure(owner_->internet->LastFailureText());
 }
 
 void MPFEChannelSelector::Refresh() {
+  password->text.clear();
+  password->RebuildDisplay();
   shown_.clear();
   games->items.clear();
   games->selection = -1;
@@ -329,7 +355,10 @@ void MPFEChannelSelector::Rebuild() {
   games->selection = -1;
   for (size_t i = 0; i < shown_.size(); ++i) {
     const lobby::ChannelListEntry& g = shown_[i];
-    std::u16string line = g.name + Widen(" (" + std::to_string(g.players) + ")");
+    std::u16string line =
+        g.name + Widen(" (" + std::to_string(g.players) +
+                       (g.maximum > 0 ? "/" + std::to_string(g.maximum) : std::string()) + ")");
+    if (g.passworded) line += u" *";
     if (g.marker) line += u" " + GameText(6401);
     games->AddItem(line);
     if (!remembered.empty() && g.name == remembered) games->selection = static_cast<int32_t>(i);
@@ -343,11 +372,14 @@ void MPFEChannelSelector::Rebuild() {
 }
 
 void MPFEChannelSelector::Join() {
-  if (games->selection < 0 || games->selection >= static_cast<int32_t>(shown_.size())) return;
-  lobby::ChannelListEntry entry = shown_[static_cast<size_t>(games->selection)];
+  if (Selected() == nullptr) return;
+  lobby::ChannelListEntry entry = *Selected();
   entry.players = 0;
-  if (owner_->lan) owner_->lan->JoinGame(entry.name, {}, &entry);
-  else if (owner_->internet) owner_->internet->JoinGame(entry.name, {}, &entry);
+  if (owner_->lan) {
+    owner_->lan->JoinGame(entry.name, {}, &entry);
+  } else if (owner_->internet && !owner_->internet->JoinGame(entry.name, password->text, &entry)) {
+    TellFailure(owner_->internet->LastFailureText());
+  }
 }
 
 void MPFEChannelSelector::HandleEvent(int32_t event, SetupControl* control) {
@@ -362,6 +394,14 @@ void MPFEChannelSelector::HandleEvent(int32_t event, SetupControl* control) {
     }
     nextButton->SetHidden(games->selection < 0);
     create->SetHidden(!owner_->IsLocal() && !owner_->internet);
+    // Only a locked internet game asks for its password.
+    const bool locked = owner_->internet && Selected() != nullptr && Selected()->passworded;
+    password->SetHidden(!locked);
+    passwordLabel->SetHidden(!locked);
+    if (createConfirmed && IsCurrent()) {
+      createConfirmed = false;
+      CreateConfirmed();
+    }
     return;
   }
   if (event != kSetupClick || control == nullptr) return;
@@ -369,14 +409,74 @@ void MPFEChannelSelector::HandleEvent(int32_t event, SetupControl* control) {
     case kSelectorGames: Rebuild(); return;
     case kSelectorNext: Join(); return;
     case kSelectorCreate:
-      if (owner_->lan) owner_->lan->CreateGame();
-      else if (owner_->internet) {
-        const std::string bind = TWNetLoadSettings().bindAddress;
-        owner_->internet->CreateGame(owner_->playerName + u"'s game",
-                                     bind.empty() || bind == "0.0.0.0" ? owner_->LanAddress() : bind);
+      if (owner_->lan) {
+        owner_->lan->CreateGame();
+      } else if (owner_->internet) {
+        owner_->createGame.Show();
       }
       return;
     case kLobbyBack: owner_->LeaveLobby(); return;
+    default: return;
+  }
+}
+
+// ---- A new internet game ---------------------------------------------------
+
+void MPFECreateGame::Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) {
+  DialogBoxBase::Create(width, height, std::move(boxHandler));
+  new SetupBigButton(kCreateBack, 30, 530, GameText(3450), 40, 0, 2);
+  new SetupBigButton(kCreateOk, 730, 530, GameText(6734), 40, 1, 3);
+  new SetupStaticText(kCreateTitle, 40, 70, 720, 40, GameText(6717), 1);
+  new SetupStaticText(kLobbyTitle, 110, 200, 220, 40, GameText(6749), 0);
+  name = new SetupEdit(kCreateName, 350, 200, 340, 40, std::u16string(), true);
+  name->maxLength = 64;
+  new SetupStaticText(kLobbyTitle, 110, 300, 220, 40, GameText(6382), 0);
+  password = new SetupEdit(kCreatePassword, 350, 300, 340, 40, std::u16string(), true);
+  password->password = true;
+  password->maxLength = 32;
+  new SetupStaticText(kLobbyTitle, 110, 400, 220, 40, GameText(3543), 0);
+  minus = new SetupButton(kCreateMinus, 350, 400, 40, 40, u"-", 0);
+  count = new SetupStaticText(kCreateCount, 400, 400, 40, 40, std::u16string(), 1);
+  plus = new SetupButton(kCreatePlus, 460, 400, 40, 40, u"+", 0);
+}
+
+void MPFECreateGame::Refresh() {
+  players = kCreateMaxPlayers;
+  // What was typed here before, else the chosen game's name, else one
+  // after the player; the password typed before, else the selector's.
+  const MPFEChannelSelector& selector = owner_->selector;
+  std::u16string shown = selector.createName;
+  if (shown.empty()) shown = selector.name->text;
+  if (shown.empty()) shown = owner_->playerName + u"'s game";
+  name->text = shown.substr(0, static_cast<size_t>(name->maxLength));
+  const std::u16string& typed = selector.createPassword.empty() ? selector.password->text : selector.createPassword;
+  password->text = typed.substr(0, static_cast<size_t>(password->maxLength));
+  name->RebuildDisplay();
+  password->RebuildDisplay();
+  box->SetFocus(name);
+}
+
+void MPFECreateGame::Close(bool confirmed) {
+  MPFEChannelSelector& selector = owner_->selector;
+  selector.createName = name->text;
+  selector.createPassword = password->text;
+  selector.createPlayers = players;
+  selector.createConfirmed = confirmed;
+  if (IsCurrent()) PopSetupBox();
+}
+
+void MPFECreateGame::HandleEvent(int32_t event, SetupControl* control) {
+  if (event == kSetupActivated) return Refresh();
+  if (event == kSetupFrame) {
+    count->text = Widen(std::to_string(players));
+    return;
+  }
+  if (event != kSetupClick || control == nullptr) return;
+  switch (control->id) {
+    case kCreateMinus: players = std::max(players - 1, kCreateMinPlayers); return;
+    case kCreatePlus: players = std::min(players + 1, kCreateMaxPlayers); return;
+    case kCreateBack: return Close(false);
+    case kCreateOk: return Close(true);
     default: return;
   }
 }
@@ -1130,8 +1230,12 @@ LobbyFrontEnd::LobbyFrontEnd() {
   chooseConnection.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) {
     chooseConnection.HandleEvent(e, c, a, b);
   });
+  addressPrompt.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t) {
+    addressPrompt.HandleEvent(e, c, a);
+  });
   MakeDialog(&findGame, 800, 600);
   MakeDialog(&selector, 800, 600);
+  MakeDialog(&createGame, 800, 600);
   login.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) { login.HandleEvent(e, c, a, b); });
   channel.Create(780, 500, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t) { channel.HandleEvent(e, c, a); });
   gameStart = std::make_unique<FrontEndGameStart>(this);
@@ -1156,9 +1260,46 @@ LobbyFrontEnd::~LobbyFrontEnd() {
   internet.reset();
   channel.Destroy();
   login.Destroy();
+  createGame.Destroy();
   selector.Destroy();
   findGame.Destroy();
+  addressPrompt.Destroy();
   chooseConnection.Destroy();
+}
+
+void LobbyFrontEnd::ShowConnectionChoice() {
+  chooseConnection.addressAsked = false;
+  chooseConnection.Show();
+}
+
+void LobbyFrontEnd::BackFromAddressPrompt() {
+  if (addressPrompt.IsCurrent()) PopSetupBox();
+}
+
+void LobbyFrontEnd::JoinAddress(const std::u16string& typed) {
+  std::u16string address = typed;
+  while (!address.empty() && address.back() == u' ') address.pop_back();
+  while (!address.empty() && address.front() == u' ') address.erase(address.begin());
+  if (connections) entry = connections->FindLanConnection();
+  SetMode(kConnectionLocal);
+  bool joined = false;
+  if (lan && !address.empty()) {
+    lobby::ChannelListEntry e;
+    e.name = address;
+    e.address = platform::WideToAnsi(address);
+    e.port = static_cast<uint16_t>(twnet::kLobbyPort +
+                                   std::min<uint32_t>(TWNetLoadSettings().portOffset, 65535u - twnet::kLobbyPort));
+    e.maximum = -1;
+    joined = lan->JoinGame(address, std::u16string(), &e);
+  }
+  if (joined) return;
+  // Back over the choice, for the address to be corrected.
+  data.SetLayer(nullptr);
+  lan.reset();
+  mode = kConnectionNone;
+  CloseAllSetupBoxes();
+  chooseConnection.Show();
+  addressPrompt.Show();
 }
 
 void LobbyFrontEnd::SetConnection(MPFEConnectionEntry* chosen) {
@@ -1245,7 +1386,7 @@ std::string LobbyFrontEnd::LanAddress() const {
 void LobbyFrontEnd::BackFromFindGame() {
   CloseAllSetupBoxes();
   if (connections) connections->HangUpOwnDialups();
-  chooseConnection.Show();
+  ShowConnectionChoice();
 }
 
 void LobbyFrontEnd::BackFromLogin() {
@@ -1255,7 +1396,7 @@ void LobbyFrontEnd::BackFromLogin() {
   // A connection that was up before the game saw it: leave the front end.
   if (entry->wasConnected) return Quit();
   if (connections) connections->HangUpOwnDialups();
-  chooseConnection.Show();
+  ShowConnectionChoice();
 }
 
 void LobbyFrontEnd::Quit() {
@@ -1268,6 +1409,7 @@ void LobbyFrontEnd::Enter() {
   running = true;
   started = false;
   CloseAllSetupBoxes();
+  chooseConnection.addressAsked = false;
 }
 
 void LobbyFrontEnd::StartGame() {
@@ -1278,6 +1420,10 @@ void LobbyFrontEnd::StartGame() {
 
 void LobbyFrontEnd::Frame() {
   if (!running) return;
+  if (chooseConnection.addressDue && chooseConnection.IsCurrent()) {
+    chooseConnection.addressDue = false;
+    addressPrompt.Show();
+  }
   if (login.fetchingMaps) login.PollMapList();
   data.SetNow(platform::GetTickCount());
   if (data.InChannel()) {
@@ -1315,12 +1461,44 @@ bool LandSetupShown() {
   return land != nullptr && (land->IsCurrent() || (land->spells != nullptr && land->spells->IsCurrent()));
 }
 
-bool RunLobbyFrontEnd() {
+SessionOnlineService& TheSessionOnlineService() {
+  static SessionOnlineService kept;
+  return kept;
+}
+
+std::array<std::vector<uint8_t>, lobby::kTeamCount> MindsOfPackages(
+    const std::array<std::vector<uint8_t>, lobby::kTeamCount>& packages) {
+  std::array<std::vector<uint8_t>, lobby::kTeamCount> minds{};
+  for (size_t t = 0; t < packages.size(); ++t) {
+    lobby::CreaturePackage package;
+    if (package.Unpack(packages[t])) minds[t] = std::move(package.mind);
+  }
+  return minds;
+}
+
+std::vector<uint8_t> LocalCreaturePackageOfProfile() {
+  const std::string path =
+      std::string("Scripts/CreatureMind/") + CreatureSafeFileName(CurrentPlayerProfile().creatureName.c_str());
+  return lobby::CreaturePackage::FromMindFile(path, {}, {}, 0.0f).Build();
+}
+
+bool RunLobbyFrontEnd(std::array<std::vector<uint8_t>, lobby::kTeamCount>* minds) {
   LobbyFrontEnd front;
   g_running = &front;
   front.Enter();
   RunFrontEndBox(&front.chooseConnection, [&front] { front.Frame(); });
   const bool started = front.started && TheNetBase()->GetSession() != nullptr;
+  if (started && minds != nullptr) *minds = MindsOfPackages(front.creatures);
+  if (started) {
+    // The lobby layer borrows the service until the front end goes: the
+    // object itself is kept, so its pointer stays good.
+    SessionOnlineService& kept = TheSessionOnlineService();
+    const lobby::MPFEPlayerDetails* local = front.data.GetLocalPlayer();
+    kept.clanId = front.internet && local != nullptr && local->team > 0 && local->team < lobby::kTeamCount
+                      ? front.data.TeamClan(local->team)
+                      : 0;
+    kept.service = front.internet ? std::move(front.service) : nullptr;
+  }
   g_running = nullptr;
   return started;
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "game/boot/addressprompt.h"
 #include "game/boot/connectionlist.h"
 #include "game/frontend/dialogboxbase.h"
 #include "game/lobby/channeldata.h"
@@ -54,6 +55,18 @@ inline constexpr int32_t kSelectorName = 4;
 inline constexpr int32_t kSelectorNext = 5;
 inline constexpr int32_t kSelectorCreate = 6;
 inline constexpr int32_t kSelectorPlayers = 7;
+inline constexpr int32_t kSelectorPassword = 8;
+// The create-game dialog.
+inline constexpr int32_t kCreateBack = 1;
+inline constexpr int32_t kCreateOk = 2;
+inline constexpr int32_t kCreateTitle = 3;
+inline constexpr int32_t kCreateName = 4;
+inline constexpr int32_t kCreatePassword = 5;
+inline constexpr int32_t kCreateCount = 9;
+inline constexpr int32_t kCreateMinus = 11;
+inline constexpr int32_t kCreatePlus = 12;
+inline constexpr int32_t kCreateMinPlayers = 2;
+inline constexpr int32_t kCreateMaxPlayers = 8;
 // The login.
 inline constexpr int32_t kLoginName = 3;
 inline constexpr int32_t kLoginPassword = 4;
@@ -118,6 +131,10 @@ class MPFEChooseConnection : public DialogBoxBase {
   std::vector<size_t> lineEntries;
   bool dialing = false;
   bool dialSucceeded = true;
+  // With "ForceLan": the address prompt is due over the choice (shown by
+  // the next frame) and was already asked for on this visit.
+  bool addressDue = false;
+  bool addressAsked = false;
 
  private:
   void Next();
@@ -152,13 +169,49 @@ class MPFEChannelSelector : public DialogBoxBase {
   SetupList* games = nullptr;
   SetupList* players = nullptr;
   SetupEdit* name = nullptr;
+  // A locked game's password, shown while one is selected (masked).
+  SetupEdit* password = nullptr;
+  SetupStaticText* passwordLabel = nullptr;
   SetupBigButton* nextButton = nullptr;
   SetupBigButton* create = nullptr;
   size_t listedVersion = 0;
+  // Set by the create-game dialog's OK: the next frame creates the game.
+  bool createConfirmed = false;
+  // What that dialog hands back: the new game's name, password and players
+  // (the name and password are offered again on its next visit).
+  std::u16string createName, createPassword;
+  int32_t createPlayers = kCreateMaxPlayers;
+  // The game selected, if any.
+  const lobby::ChannelListEntry* Selected() const;
 
  private:
+  // The confirmed game created over the internet; a refusal is told.
+  void CreateConfirmed();
+  void TellFailure(int32_t text);
   LobbyFrontEnd* owner_;
   std::vector<lobby::ChannelListEntry> shown_;
+};
+
+// Over the internet: a new game's name, password and number of players
+// (2 to 8, from 8). OK hands them to the selector, whose next frame
+// creates the game; back hands the name and password back alone.
+class MPFECreateGame : public DialogBoxBase {
+ public:
+  explicit MPFECreateGame(LobbyFrontEnd* owner) : owner_(owner) {}
+  void Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) override;
+  bool CanEscapeClose() override { return false; }
+  void Refresh() override;
+  void HandleEvent(int32_t event, SetupControl* control);
+  SetupEdit* name = nullptr;
+  SetupEdit* password = nullptr;
+  SetupStaticText* count = nullptr;
+  SetupButton* minus = nullptr;
+  SetupButton* plus = nullptr;
+  int32_t players = kCreateMaxPlayers;
+
+ private:
+  void Close(bool confirmed);
+  LobbyFrontEnd* owner_;
 };
 
 class MPFELogin : public DialogBoxBase {
@@ -333,8 +386,16 @@ class LobbyFrontEnd {
   std::unique_ptr<ConnectionList> connections;
   MPFEConnectionEntry* entry = nullptr;
   MPFEChooseConnection chooseConnection{this};
+  MPFEAddressPrompt addressPrompt{this};
+  // The prompt's OK: the local network's lobby, then the channel of the
+  // host at that address; a join that fails asks again.
+  void JoinAddress(const std::u16string& address);
+  void BackFromAddressPrompt();
+  // A new visit of the connection choice (the prompt may be asked again).
+  void ShowConnectionChoice();
   MPFEFindGame findGame{this};
   MPFEChannelSelector selector{this};
+  MPFECreateGame createGame{this};
   MPFELogin login{this};
   ChannelBox channel{this};
   lobby::MPFEChannelData data;
@@ -356,5 +417,22 @@ class LobbyFrontEnd {
 // The running front end (none outside RunLobbyFrontEnd).
 LobbyFrontEnd* TheLobbyFrontEnd();
 // Runs the multiplayer front end until the player leaves it (false) or a
-// networked game's session has started (true).
-bool RunLobbyFrontEnd();
+// networked game's session has started (true, with the game's minds by
+// game player in `minds`: team t's creature package's mind for player
+// t - 1, empty where the team brought none).
+bool RunLobbyFrontEnd(std::array<std::vector<uint8_t>, lobby::kTeamCount>* minds = nullptr);
+// The online service of the internet game started last, kept logged in
+// for the uploads at its end, with the local team's clan (0: none); empty
+// after a game of the local network.
+struct SessionOnlineService {
+  std::unique_ptr<lobby::OnlineService> service;
+  uint32_t clanId = 0;
+};
+SessionOnlineService& TheSessionOnlineService();
+// The minds of a started game's creature packages, by team, as the game
+// takes them (a package that does not unpack brings none).
+std::array<std::vector<uint8_t>, lobby::kTeamCount> MindsOfPackages(
+    const std::array<std::vector<uint8_t>, lobby::kTeamCount>& packages);
+// The local team leader's package: the mind file of the profile's creature
+// ("Scripts/CreatureMind/<its name>"; none when that file cannot be read).
+std::vector<uint8_t> LocalCreaturePackageOfProfile();

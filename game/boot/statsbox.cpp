@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "game/boot/game.h"
 #include "game/boot/texttable.h"
@@ -561,11 +562,39 @@ void EndGameBox::Refresh() {
   scoreGraph->SetScale(0.0f);
 }
 
+namespace {
+
+std::function<EndGameUploads()>& UploadSource() {
+  static std::function<EndGameUploads()> source;
+  return source;
+}
+
+}  // namespace
+
+void SetEndGameUploadSource(std::function<EndGameUploads()> source) { UploadSource() = std::move(source); }
+
+void EndGameBox::RunUploads() {
+  if (!creatureUploadStarted) {
+    creatureUploadStarted = statsUploadStarted = true;
+    const EndGameUploads u = UploadSource() ? UploadSource()() : EndGameUploads{};
+    if (!u.mind.empty()) creatureUpload.Start(u.service, u.clanId, u.leading, u.mind, u.userData, u.value);
+    statsUpload.SetPlayers(u.playerIds, u.session);
+    statsUpload.SetSender(u.sendAnswer);
+    if (statsUpload.Start(u.service, u.serverHere, u.statisticsWanted, u.statsText) == 3) ShowUploadError();
+  } else {
+    if (creatureUpload.Busy() && creatureUpload.Poll() == 3) ShowUploadError();
+    if (statsUpload.Busy() && statsUpload.Poll() == 3) ShowUploadError();
+  }
+  if (!creatureUpload.Busy() && !statsUpload.Busy()) ShowButtons();
+}
+
 void EndGameBox::Open(const EndGameBoxFields& fields) {
   snapshot = fields.snapshot != nullptr ? fields.snapshot : GameStats::TakeSnapshot();
   internet = fields.internetGame != 0;
   localPlayer = fields.localPlayer;
   creatureUploadStarted = statsUploadStarted = errorShown = false;
+  creatureUpload.Cancel();
+  statsUpload.Cancel();
   endKind = fields.outcome;
   openerFlag = fields.localNetworkFlag != 0;
   pending = true;
@@ -578,9 +607,8 @@ void EndGameBox::HandleEvent(int32_t event, SetupBox* b, SetupControl* control, 
   GGame* game = TheGame();
   switch (event) {
     case kSetupFrame:
-      // The online service's uploads are not made: an internet game's box
-      // shows its ways out as soon as it opens.
-      if (internet && endKind != 0 && waiting != nullptr && !waiting->hidden) ShowButtons();
+      // An internet game's box waits for its uploads before its ways out.
+      if (internet && endKind != 0 && waiting != nullptr && !waiting->hidden) RunUploads();
       return;
     case kSetupClick:
       if (control == nullptr || control->hidden) return;

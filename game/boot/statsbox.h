@@ -11,12 +11,15 @@
 // record) and set the game's loop state; they never feed game state.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/core/state/standins/nofrontend.h"
 #include "game/frontend/dialogboxbase.h"
+#include "game/lobby/onlinedatabase.h"
 
 class SetupBigButton;
 class SetupCheckBox;
@@ -106,6 +109,30 @@ class StatsBox : public DialogBoxBase {
   void DrawCreaturePanels();
 };
 
+// What the end of an internet game uploads to the online service, asked
+// once when the end-game box's uploads start.
+struct EndGameUploads {
+  // The service logged in to (none: nothing is uploaded).
+  lobby::OnlineService* service = nullptr;
+  // The local player's creature's mind (empty: it has no creature left),
+  // its player's data block and value, and the local team's clan (0: none)
+  // with whether this machine leads the local player.
+  std::vector<uint8_t> mind, userData;
+  float value = 0.0f;
+  uint32_t clanId = 0;
+  bool leading = false;
+  // The statistics: sent only from the machine running the session's
+  // server; the ranking answer goes to every player through `sendAnswer`.
+  bool serverHere = false;
+  bool statisticsWanted = false;
+  std::string statsText;
+  std::array<uint32_t, lobby::kStatsPlayers> playerIds{};
+  bool session = false;
+  std::function<void(const std::vector<uint8_t>&)> sendAnswer;
+};
+// The game's side of the uploads (none: nothing to upload).
+void SetEndGameUploadSource(std::function<EndGameUploads()> source);
+
 class EndGameBox : public DialogBoxBase {
  public:
   void Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) override;
@@ -137,6 +164,11 @@ class EndGameBox : public DialogBoxBase {
   bool internet = false;
   bool watchAllowed = false;
   bool creatureUploadStarted = false, statsUploadStarted = false, errorShown = false;
+  // The two uploads of an internet game's end: started on the box's first
+  // frame, polled on the next ones, the ways out shown once neither runs.
+  lobby::CreatureDatabase creatureUpload;
+  lobby::StatsDatabase statsUpload;
+  void RunUploads();
   int32_t endKind = 0;
   const GameStatsSnapshot* snapshot = nullptr;
 };

@@ -59,16 +59,23 @@ bool InternetLobby::ListGames() {
     ChannelListEntry e;
     e.name = platform::AnsiToWide(g.name);
     e.players = g.players;
-    e.maximum = -1;
+    e.maximum = static_cast<int32_t>(g.maximum);
+    e.passworded = g.locked;
     e.address = g.address;
     games_.push_back(std::move(e));
   }
   return true;
 }
 
-bool InternetLobby::Enter(const std::u16string& name, const ChannelListEntry& entry, bool host) {
+bool InternetLobby::Enter(const std::u16string& name, const ChannelListEntry& entry, bool host,
+                          const std::u16string& password) {
   const std::string channel = platform::WideToAnsi(name);
-  if (channel.empty() || !service_->JoinChannel(channel, host)) return false;
+  int32_t refusal = -1;
+  if (channel.empty()) return false;
+  if (!service_->JoinChannel(channel, host, platform::WideToAnsi(password), &refusal)) {
+    failureText_ = refusal == kJoinLocked ? kTextGameLocked : refusal == kJoinFull ? kTextGameFull : 0;
+    return false;
+  }
   channel_ = channel;
   lastChat_ = 0;
   reported_ = false;
@@ -95,22 +102,39 @@ bool InternetLobby::Enter(const std::u16string& name, const ChannelListEntry& en
   return true;
 }
 
-bool InternetLobby::CreateGame(const std::u16string& name, const std::string& address) {
+bool InternetLobby::CreateGame(const std::u16string& typed, const std::string& address,
+                               const std::u16string& password, int32_t maximum) {
+  failureText_ = 0;
   if (!connected_ || !channel_.empty()) return false;
+  std::u16string name = typed;
+  for (char16_t& c : name)
+    if (c == u'\\' || c == u'/' || c == u':') c = u'_';
+  if (name.empty()) {
+    failureText_ = kTextGameNeedsName;
+    return false;
+  }
+  maximum = std::clamp(maximum, 2, 8);
   if (!service_->ListGame(platform::WideToAnsi(name), address, 1, prints_.infoVersion, prints_.dataChecksum,
-                          prints_.creatureVersion))
+                          prints_.creatureVersion, platform::WideToAnsi(password), static_cast<uint32_t>(maximum)))
     return false;
   ChannelListEntry entry;
   entry.name = name;
-  entry.maximum = -1;
+  entry.maximum = maximum;
+  entry.passworded = !password.empty();
   entry.address = address;
-  return Enter(name, entry, true);
+  return Enter(name, entry, true, password);
 }
 
-bool InternetLobby::JoinGame(const std::u16string& name, const std::u16string& /*password*/,
+bool InternetLobby::JoinGame(const std::u16string& name, const std::u16string& password,
                              const ChannelListEntry* entry) {
+  failureText_ = 0;
   if (!connected_ || entry == nullptr || !channel_.empty()) return false;
-  return Enter(name.empty() ? entry->name : name, *entry, false);
+  // A locked game is not tried without a password.
+  if (entry->passworded && password.empty()) {
+    failureText_ = kTextGameLocked;
+    return false;
+  }
+  return Enter(name.empty() ? entry->name : name, *entry, false, password);
 }
 
 void InternetLobby::LeaveChannel() {

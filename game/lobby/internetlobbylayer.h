@@ -28,6 +28,11 @@
 
 namespace lobby {
 
+// The texts a failed create or join tells the player.
+inline constexpr int32_t kTextGameLocked = 3510;
+inline constexpr int32_t kTextGameNeedsName = 3513;
+inline constexpr int32_t kTextGameFull = 3511;
+
 struct InternetFingerprints {
   std::string infoVersion, dataChecksum, creatureVersion;
 };
@@ -55,8 +60,14 @@ class InternetLobby : public LayerCommunication {
   uint32_t GetPlayerCount() override { return data_->PlayerCount(); }
 
   // A new game of this name, listed at the service with this machine's
-  // session address, its channel joined as the host.
-  bool CreateGame(const std::u16string& name, const std::string& address);
+  // session address, its channel joined as the host; a password locks it
+  // and `maximum` (2..8) players fill it. "\", "/" and ":" in the name
+  // become "_" (the listing's lines are split at ":").
+  bool CreateGame(const std::u16string& name, const std::string& address, const std::u16string& password = {},
+                  int32_t maximum = 8);
+  // The text telling why the last create or join failed (0: none told):
+  // kTextGameNeedsName, kTextGameLocked or kTextGameFull.
+  int32_t LastFailureText() const { return failureText_; }
   const std::vector<ChannelListEntry>& Games() const { return games_; }
   bool Connected() const { return connected_; }
   // Rounds with the service so far (tests wait on them).
@@ -69,7 +80,7 @@ class InternetLobby : public LayerCommunication {
   int32_t RoundTrip() const { return roundTrip_; }
 
  private:
-  bool Enter(const std::u16string& name, const ChannelListEntry& entry, bool host);
+  bool Enter(const std::u16string& name, const ChannelListEntry& entry, bool host, const std::u16string& password);
   void ShowPings();
 
   MPFEChannelData* data_;
@@ -87,6 +98,7 @@ class InternetLobby : public LayerCommunication {
   uint32_t lastReport_ = 0;
   uint32_t reportSpacing_ = 2000;
   std::vector<ChannelListEntry> games_;
+  int32_t failureText_ = 0;
 };
 
 }  // namespace lobby

@@ -92,13 +92,20 @@ bool OnlineService::SendChat(const std::string& channel, const std::string& text
   return Call(true, "/chat", body, &status, &answer) && status == 200 && answer == "0";
 }
 
-bool OnlineService::JoinChannel(const std::string& channel, bool host) {
+bool OnlineService::JoinChannel(const std::string& channel, bool host, const std::string& password,
+                                int32_t* refusal) {
   long status = 0;
   std::string answer;
-  return Call(true, "/channels/join",
-              "token=" + Escape(token_) + "&channel=" + Escape(channel) + "&host=" + (host ? "1" : "0"), &status,
-              &answer) &&
-         status == 200 && answer == "0";
+  std::string body = "token=" + Escape(token_) + "&channel=" + Escape(channel) + "&host=" + (host ? "1" : "0");
+  if (!password.empty()) body += "&password=" + Escape(password);
+  const bool called = Call(true, "/channels/join", body, &status, &answer) && status == 200;
+  if (called && answer == "0") return true;
+  if (refusal != nullptr) {
+    *refusal = -1;
+    if (called && answer == "2") *refusal = kJoinLocked;
+    if (called && answer == "3") *refusal = kJoinFull;
+  }
+  return false;
 }
 
 bool OnlineService::LeaveChannel(const std::string& channel) {
@@ -281,12 +288,14 @@ bool OnlineService::Ranking(std::vector<OnlineStat>* ranking) {
 
 bool OnlineService::ListGame(const std::string& name, const std::string& address, uint32_t players,
                              const std::string& infoVersion, const std::string& dataChecksum,
-                             const std::string& creatureVersion) {
+                             const std::string& creatureVersion, const std::string& password, uint32_t maximum) {
   long status = 0;
   std::string answer;
-  const std::string body = "token=" + Escape(token_) + "&name=" + Escape(name) + "&address=" + Escape(address) +
-                           "&players=" + std::to_string(players) + "&infoversion=" + Escape(infoVersion) +
-                           "&datachecksum=" + Escape(dataChecksum) + "&creatureversion=" + Escape(creatureVersion);
+  std::string body = "token=" + Escape(token_) + "&name=" + Escape(name) + "&address=" + Escape(address) +
+                     "&players=" + std::to_string(players) + "&infoversion=" + Escape(infoVersion) +
+                     "&datachecksum=" + Escape(dataChecksum) + "&creatureversion=" + Escape(creatureVersion) +
+                     "&maximum=" + std::to_string(maximum);
+  if (!password.empty()) body += "&password=" + Escape(password);
   return Call(true, "/games", body, &status, &answer) && status == 200 && answer == "0";
 }
 
@@ -306,8 +315,11 @@ bool OnlineService::Games(const std::string& infoVersion, const std::string& dat
     std::stringstream in(line);
     std::string p;
     while (std::getline(in, p, ':')) f.push_back(p);
-    if (f.size() != 4) continue;
-    games->push_back({f[0], f[1], f[2], static_cast<uint32_t>(std::strtoul(f[3].c_str(), nullptr, 10))});
+    if (f.size() != 6) continue;
+    OnlineGame g{f[0], f[1], f[2], static_cast<uint32_t>(std::strtoul(f[3].c_str(), nullptr, 10))};
+    g.locked = f[4] == "1";
+    g.maximum = static_cast<uint32_t>(std::strtoul(f[5].c_str(), nullptr, 10));
+    games->push_back(std::move(g));
   }
   return true;
 }

@@ -24,7 +24,14 @@ inline constexpr int32_t kLoginNoService = -1;
 struct OnlineGame {
   std::string name, host, address;
   uint32_t players = 0;
+  // A joiner needs its password; its channel takes this many players.
+  bool locked = false;
+  uint32_t maximum = 8;
 };
+
+// Why the service refused a join of a game's channel.
+inline constexpr int32_t kJoinLocked = 2;  // no password, or not its password
+inline constexpr int32_t kJoinFull = 3;    // its channel holds its maximum
 
 // A chat line as the service gives it: the sender is the service's own
 // record of who said it.
@@ -80,7 +87,10 @@ class OnlineService {
     std::string name;
     int32_t ping = -1;
   };
-  bool JoinChannel(const std::string& channel, bool host);
+  // A joiner gives the game's password; a refusal (kJoinLocked, kJoinFull,
+  // -1 for no answer) goes to `refusal`.
+  bool JoinChannel(const std::string& channel, bool host, const std::string& password = {},
+                   int32_t* refusal = nullptr);
   bool LeaveChannel(const std::string& channel);
   bool Members(const std::string& channel, std::vector<Member>* members);
   bool ReportPing(const std::string& channel, uint32_t ms);
@@ -106,8 +116,10 @@ class OnlineService {
   bool Ranking(std::vector<OnlineStat>* ranking);
 
   // False when the service refuses (no login, or a token it never gave).
+  // A password locks the game; `maximum` is 2..8.
   bool ListGame(const std::string& name, const std::string& address, uint32_t players, const std::string& infoVersion,
-                const std::string& dataChecksum, const std::string& creatureVersion);
+                const std::string& dataChecksum, const std::string& creatureVersion, const std::string& password = {},
+                uint32_t maximum = 8);
   bool Games(const std::string& infoVersion, const std::string& dataChecksum, const std::string& creatureVersion,
              std::vector<OnlineGame>* games);
   // The map list's lines ("identifier:name:file:teams:").

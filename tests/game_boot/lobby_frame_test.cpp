@@ -58,8 +58,16 @@ class LobbyWatch : public GameObserver {
     // pointer's move not yet seen): a stage that waits in vain for its
     // click's effect goes back and clicks again.
     switch (stage) {
+      case -1:  // "ForceLan" asks for a host's address over the choice: declined
+        if (f != nullptr && f->addressPrompt.IsCurrent() && Settled()) {
+          promptShown = true;
+          clicker.ClickControl(f->addressPrompt.no);
+        }
+        break;
       case 0:  // the connection choice, the local network first in its list
-        if (f != nullptr && f->chooseConnection.IsCurrent() && Settled()) {
+        if (f != nullptr && f->addressPrompt.IsCurrent() && Stuck()) {
+          Back();
+        } else if (f != nullptr && f->chooseConnection.IsCurrent() && Settled()) {
           offeredLan = f->chooseConnection.list->Count() == 1;
           if (clicker.ClickControl(f->chooseConnection.nextButton)) Next();
         }
@@ -168,8 +176,8 @@ class LobbyWatch : public GameObserver {
   std::chrono::steady_clock::time_point stageTime = std::chrono::steady_clock::now();
 
   Clicker clicker;
-  int frames = 0, stage = 0, stageFrame = 0;
-  bool offeredLan = false, sentChat = false, startShown = false;
+  int frames = 0, stage = -1, stageFrame = 0;
+  bool promptShown = false, offeredLan = false, sentChat = false, startShown = false;
   std::string teams;
   int shownRows = 0;
   int32_t sessionPlayers = 0;
@@ -219,6 +227,7 @@ TEST(LobbyFrame, TheDrawnGameHostsALocalGameASecondMachineJoinsAndTheStartReache
   int code = -1;
   joiner.Wait(120000, &code);
 
+  EXPECT_TRUE(watch.promptShown) << "the address prompt over the connection choice";
   EXPECT_TRUE(watch.offeredLan);
   ASSERT_GE(watch.stage, 4) << "stopped at stage " << watch.stage << " after " << watch.frames
                              << " frames (a click under way: " << watch.clicker.Busy() << ")";

@@ -1,5 +1,6 @@
 // The land's set-up reached from the lobby of the drawn game, through the
-// window's event queue: "veldmark -MULTIPLAYER" makes a local game of its
+// window's event queue: "veldmark -MULTIPLAYER" (with "ForceLan", whose
+// address prompt is declined) makes a local game of its
 // own; on the channel's maps page the host opens the set-up boxes, changes a
 // switch of the generated landscape and confirms both boxes, and the
 // game-wide set-up record holds it while the channel takes the boxes'
@@ -75,8 +76,15 @@ class SetupWatch : public GameObserver {
     ChannelBox& channel = f->channel;
     // A stage whose click missed (the box still moving) clicks again.
     switch (stage) {
+      case -1:  // "ForceLan" asks for a host's address over the choice: declined
+        if (f->addressPrompt.IsCurrent() && Settled()) {
+          promptShown = true;
+          clicker.ClickControl(f->addressPrompt.no);
+        }
+        break;
       case 0:
-        if (f->chooseConnection.IsCurrent() && Settled()) clicker.ClickControl(f->chooseConnection.nextButton);
+        if (f->addressPrompt.IsCurrent() && Stuck()) Back();
+        else if (f->chooseConnection.IsCurrent() && Settled()) clicker.ClickControl(f->chooseConnection.nextButton);
         break;
       case 1:
         if (f->findGame.IsCurrent() && Settled()) clicker.ClickControl(f->findGame.box->FindControl(kFindNext));
@@ -205,9 +213,9 @@ class SetupWatch : public GameObserver {
   std::chrono::steady_clock::time_point stageTime = std::chrono::steady_clock::now();
   Clicker clicker;
   QuietDownload* download = nullptr;
-  int frames = 0, stage = 0, stageFrame = 0;
+  int frames = 0, stage = -1, stageFrame = 0;
   int optionBefore = -1, recordBeforeOk = -1, recordAfterOk = -1;
-  bool setupShown = false, onlineShown = false, flagsTaken = false, noInternetText = false, browsing = false,
+  bool promptShown = false, setupShown = false, onlineShown = false, flagsTaken = false, noInternetText = false, browsing = false,
        stoppedOnClose = false;
 };
 
@@ -234,6 +242,7 @@ TEST(LobbySetupFrame, TheHostSetsUpTheLandFromTheChannelAndBrowsesTheOnlineMaps)
   SetGameObserver(nullptr);
   SetInternetCheck(nullptr);
 
+  EXPECT_TRUE(watch.promptShown) << "the address prompt over the connection choice";
   ASSERT_GE(watch.stage, 5) << "stopped at stage " << watch.stage << " after " << watch.frames << " frames";
   EXPECT_TRUE(watch.setupShown) << "the host's set-up button on the maps page";
   EXPECT_TRUE(watch.onlineShown);

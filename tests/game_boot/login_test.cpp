@@ -10,6 +10,7 @@
 // whose form makes the account the next login uses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,16 +20,22 @@
 
 #include "game/boot/lobbyscreens.h"
 #include "game/boot/playerprofile.h"
+#include "game/boot/statsbox.h"
 #include "game/boot/texttable.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setupcontrol.h"
 #include "game/frontend/setuptoolkit.h"
+#include "game/player/gamestats.h"
+#include "game/lobby/filetransfer.h"
+#include "game/lobby/fingerprints.h"
+#include "game/lobby/onlinedatabase.h"
 #include "game/lobby/onlineservice.h"
 #include "platform/http/http.h"
 #include "platform/net/netsettings.h"
 #include "platform/net/peerprocess.h"
 #include "platform/net/profiles.h"
 #include "platform/twlog/tw_registry.h"
+#include "platform/win/wide.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -88,6 +95,7 @@ class LoginTest : public ::testing::Test {
       }
       if (fs::exists(work_.File("ready"))) {
         const std::string url = "http://127.0.0.1:" + std::to_string(port);
+        url_ = url;
         ASSERT_EQ(RegistrySetString(kNetSettingsKey, "OnlineService", url.c_str()), TW_OK);
         lobby::OnlineService service(url);
         ASSERT_EQ(service.Register("ann", "sekrit pass"), lobby::kLoginOk);
@@ -112,10 +120,11 @@ class LoginTest : public ::testing::Test {
     f.login.password->text = password;
     f.login.HandleEvent(kSetupClick, f.login.box->FindControl(kLoginNext), 0, 0);
   }
-  static std::u16string Message(LobbyFrontEnd& f) {
-    return f.login.box->messageOpen && f.login.box->messageText != nullptr ? f.login.box->messageText->text
-                                                                           : std::u16string();
+  static std::u16string Message(LobbyFrontEnd& f) { return Message(f.login); }
+  static std::u16string Message(DialogBoxBase& d) {
+    return d.box->messageOpen && d.box->messageText != nullptr ? d.box->messageText->text : std::u16string();
   }
+  std::string TheOnlineServiceUrl() const { return url_; }
   // Whether any file under the folder holds the bytes.
   static bool AnyFileHolds(const fs::path& folder, const std::string& bytes) {
     if (!fs::exists(folder)) return false;
@@ -131,6 +140,7 @@ class LoginTest : public ::testing::Test {
   std::unique_ptr<TWPeerProcess> process_;
   uint32_t bobId_ = 0;
   int64_t clanId_ = 0;
+  std::string url_;
 };
 
 TEST_F(LoginTest, ALoginIsKeptInTheProfileAndTheServiceMapListReplacesTheKnownOne) {
@@ -415,6 +425,189 @@ TEST_F(LoginTest, TheChannelsPlayerPageShowsTheMembersDetailsAndWhatMayBeDoneToI
   EXPECT_EQ(c.clanDetails->items[0].text, u"T6719 Fen riders");
   EXPECT_EQ(c.clanDetails->items[2].text, u"T6722 Only the brave");
   EXPECT_TRUE(c.playerInfo->hidden) << "the player page's controls stay on their page";
+}
+
+// Over the internet the selector's create opens the create-game dialog: its
+// player count stays within 2 to 8, back creates nothing, OK creates the
+// game (locked by its password, for its players) on the selector's next
+// frame and the player enters its channel as the host.
+TEST_F(LoginTest, TheCreateGameDialogListsALockedGameForItsPlayers) {
+  LobbyFrontEnd f;
+  f.Enter();
+  LogIn(f, u"ann", u"sekrit pass");
+  f.Frame();
+  ASSERT_TRUE(f.selector.IsCurrent());
+  MPFEChannelSelector& s = f.selector;
+  MPFECreateGame& d = f.createGame;
+  s.HandleEvent(kSetupClick, s.create);
+  ASSERT_TRUE(d.IsCurrent());
+  EXPECT_EQ(d.name->text, u"ann's game") << "named after the player while no game is chosen";
+  EXPECT_TRUE(d.password->password) << "masked";
+  auto press = [&](SetupControl* c, int times) {
+    for (int i = 0; i < times; ++i) d.HandleEvent(kSetupClick, c);
+    d.HandleEvent(kSetupFrame, nullptr);
+    return d.count->text;
+  };
+  EXPECT_EQ(press(nullptr, 0), u"8");
+  EXPECT_EQ(press(d.plus, 1), u"8");
+  EXPECT_EQ(press(d.minus, 9), u"2");
+  EXPECT_EQ(press(d.plus, 1), u"3");
+
+  // Back: the typed name comes back to the next visit, nothing is created.
+  d.name->text = u"Marsh meet";
+  d.HandleEvent(kSetupClick, d.box->FindControl(kCreateBack));
+  EXPECT_TRUE(s.IsCurrent());
+  f.Frame();
+  EXPECT_FALSE(f.data.InChannel());
+  s.HandleEvent(kSetupClick, s.create);
+  ASSERT_TRUE(d.IsCurrent());
+  EXPECT_EQ(d.name->text, u"Marsh meet");
+  EXPECT_EQ(press(nullptr, 0), u"8") << "each visit starts from eight";
+
+  press(d.minus, 5);
+  d.password->text = u"reeds";
+  d.HandleEvent(kSetupClick, d.box->FindControl(kCreateOk));
+  EXPECT_TRUE(s.IsCurrent());
+  EXPECT_TRUE(s.createConfirmed);
+  s.HandleEvent(kSetupFrame, nullptr);
+  EXPECT_FALSE(s.createConfirmed);
+  ASSERT_TRUE(f.data.InChannel());
+  EXPECT_TRUE(f.data.HostHere());
+  EXPECT_EQ(f.data.Info()->maximum, 3);
+  EXPECT_TRUE(f.data.Info()->passworded);
+
+  // Another player sees it locked, for three.
+  lobby::OnlineService bob(TheOnlineServiceUrl());
+  ASSERT_EQ(bob.Login("bob", "other"), lobby::kLoginOk);
+  const lobby::DataFingerprints prints = lobby::ReadDataFingerprints(".");
+  std::vector<lobby::OnlineGame> games;
+  ASSERT_TRUE(bob.Games(std::to_string(prints.infoVersion), std::to_string(prints.data),
+                        std::to_string(prints.creatureVersion), &games));
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].name, "Marsh meet");
+  EXPECT_TRUE(games[0].locked);
+  EXPECT_EQ(games[0].maximum, 3u);
+  EXPECT_FALSE(bob.JoinChannel("Marsh meet", false, "rushes"));
+  EXPECT_TRUE(bob.JoinChannel("Marsh meet", false, "reeds"));
+}
+
+// A locked game selected in the list asks for its password (an open one
+// does not); joining without it, or with another, is refused with the
+// locked game's text and the player stays in the list.
+TEST_F(LoginTest, ALockedGameIsJoinedFromTheSelectorOnlyWithItsPassword) {
+  const lobby::DataFingerprints prints = lobby::ReadDataFingerprints(".");
+  const std::string info = std::to_string(prints.infoVersion), data = std::to_string(prints.data),
+                    creature = std::to_string(prints.creatureVersion);
+  lobby::OnlineService bob(TheOnlineServiceUrl());
+  ASSERT_EQ(bob.Login("bob", "other"), lobby::kLoginOk);
+  ASSERT_TRUE(bob.ListGame("bob locked", "127.0.0.7", 1, info, data, creature, "heron", 4));
+  ASSERT_TRUE(bob.JoinChannel("bob locked", true));
+
+  LobbyFrontEnd f;
+  f.Enter();
+  LogIn(f, u"ann", u"sekrit pass");
+  f.Frame();
+  MPFEChannelSelector& s = f.selector;
+  ASSERT_TRUE(s.IsCurrent());
+  ASSERT_EQ(s.games->Count(), 1);
+  EXPECT_EQ(s.games->items[0].text, u"bob locked (1/4) *");
+  s.HandleEvent(kSetupFrame, nullptr);
+  EXPECT_TRUE(s.password->hidden) << "nothing selected";
+  s.games->selection = 0;
+  s.HandleEvent(kSetupClick, s.games);
+  s.HandleEvent(kSetupFrame, nullptr);
+  ASSERT_FALSE(s.password->hidden);
+  EXPECT_TRUE(s.password->password);
+  for (const char16_t* wrong : {u"", u"egret"}) {
+    s.password->text = wrong;
+    s.HandleEvent(kSetupClick, s.nextButton);
+    EXPECT_FALSE(f.data.InChannel()) << "with \"" << platform::WideToAnsi(wrong) << "\"";
+    EXPECT_EQ(Message(s), u"T3510");
+    s.box->Close();
+  }
+  s.password->text = u"heron";
+  s.HandleEvent(kSetupClick, s.nextButton);
+  EXPECT_TRUE(f.data.InChannel());
+}
+
+// The end of an internet game: the end-game box waits for its uploads (the
+// creature in its team's clan store, the statistics the server's machine
+// sends, whose ranking answer goes to every player) and then shows its ways
+// out; without a service it shows them at once, a machine that does not run
+// the server sends no statistics, and a refused upload is told once.
+TEST_F(LoginTest, TheEndOfAnInternetGameUploadsTheCreatureAndTheStatistics) {
+  CreateStatsBoxes();
+  lobby::OnlineService bob(TheOnlineServiceUrl()), forged(TheOnlineServiceUrl());
+  ASSERT_EQ(bob.Login("bob", "other"), lobby::kLoginOk);
+  forged.SetToken("00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff");
+  const std::vector<uint8_t> mind = {9, 8, 7, 6, 5, 4, 3, 2, 1};
+  GameStatsSnapshot snap;
+  struct Case {
+    const char* what;
+    lobby::OnlineService* service;
+    bool serverHere;
+    int framesToButtons;
+    bool stored, answered, error;
+  };
+  for (const Case& c : {Case{"no service", nullptr, true, 1, false, false, false},
+                        Case{"a member's machine", &bob, false, 2, true, false, false},
+                        Case{"the server's machine", &bob, true, 2, true, true, false},
+                        Case{"a token the service never gave", &forged, true, 2, false, false, true}}) {
+    SCOPED_TRACE(c.what);
+    // A clean clan store for each case.
+    ASSERT_TRUE(bob.StoreClanCreature(clanId_, "none"));
+    std::vector<uint8_t> answer;
+    SetEndGameUploadSource([&] {
+      EndGameUploads u;
+      u.service = c.service;
+      u.mind = mind;
+      u.clanId = static_cast<uint32_t>(clanId_);
+      u.leading = true;
+      u.serverHere = c.serverHere;
+      u.statisticsWanted = true;
+      u.statsText = "DATA:FinalTotalBelief=321.50;";
+      u.playerIds[2] = bobId_;
+      u.session = true;
+      u.sendAnswer = [&](const std::vector<uint8_t>& bytes) { answer = bytes; };
+      return u;
+    });
+    EndGameBoxFields fields;
+    fields.outcome = 1;
+    fields.internetGame = 1;
+    fields.snapshot = &snap;
+    EndGameBox* box = TheEndGameBox();
+    box->Open(fields);
+    EXPECT_FALSE(box->waiting->hidden);
+    EXPECT_TRUE(box->returnButton->hidden) << "the ways out wait for the uploads";
+    int frames = 0;
+    while (box->returnButton->hidden && frames < 5) {
+      box->HandleEvent(kSetupFrame, box->box, nullptr, 0, 0);
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.framesToButtons);
+    EXPECT_TRUE(box->waiting->hidden);
+    std::string stored;
+    ASSERT_TRUE(bob.ClanCreature(clanId_, "bob", &stored));
+    uint32_t clan = 0;
+    std::vector<uint8_t> file;
+    EXPECT_EQ(lobby::CreatureDatabase::ReadCommandText(stored, &clan, &file), c.stored);
+    lobby::CreaturePackage package;
+    if (c.stored) {
+      EXPECT_EQ(clan, static_cast<uint32_t>(clanId_));
+      ASSERT_TRUE(package.Unpack(file));
+      EXPECT_EQ(package.mind, mind);
+    }
+    ASSERT_EQ(answer.size(), c.answered ? 64u : 0u);
+    if (c.answered) {
+      float third = 0.0f;
+      std::memcpy(&third, answer.data() + 8, 4);
+      EXPECT_FLOAT_EQ(third, 321.5f) << "the ranking's value in Bob's entry";
+    }
+    EXPECT_EQ(Message(*box), c.error ? u"T6868" : u"");
+    CloseAllSetupBoxes();
+  }
+  SetEndGameUploadSource(nullptr);
+  DestroyStatsBoxes();
 }
 
 // The team rows on the internet carry their member's ping bars at the row's

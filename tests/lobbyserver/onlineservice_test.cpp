@@ -12,6 +12,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/lobby/channeldata.h"
@@ -529,6 +530,96 @@ TEST_F(Server, TheListingShowsOnlyGamesWithTheSameFingerprints) {
   // Text that would be SQL is only a value.
   ASSERT_TRUE(service.Games("11' OR '1'='1", "22", "33", &games));
   EXPECT_TRUE(games.empty());
+}
+
+// A locked game for two: a joiner needs its password, the third player
+// finds it full (a member coming back keeps its place), the listing says
+// so, and only a hash of the game's password is kept.
+TEST_F(Server, ALockedGameTakesItsPasswordAndNoMoreThanItsPlayers) {
+  OnlineService annService(Url()), bobService(Url()), carolService(Url());
+  for (auto [s, n] : {std::pair{&annService, "ann"}, {&bobService, "bob"}, {&carolService, "carol"}}) {
+    ASSERT_EQ(s->Register(n, "pw"), 0);
+    ASSERT_EQ(s->Login(n, "pw"), kLoginOk);
+  }
+  const InternetFingerprints prints{"11", "22", "33"};
+  MPFEChannelData ann, bob, carol;
+  InternetLobby annLobby(&ann, &annService, prints, u"ann"), bobLobby(&bob, &bobService, prints, u"bob"),
+      carolLobby(&carol, &carolService, prints, u"carol");
+  for (auto [d, l, s, n] : {std::tuple{&ann, &annLobby, &annService, u"ann"}, {&bob, &bobLobby, &bobService, u"bob"},
+                            {&carol, &carolLobby, &carolService, u"carol"}}) {
+    d->SetLayer(l);
+    d->SetLocalUser(n, s->UserId(), s->UserId());
+    ASSERT_TRUE(l->Connect());
+  }
+  // The name's slashes and colons would split the listing's lines.
+  ASSERT_TRUE(annLobby.CreateGame(u"ann/s:game", "127.0.0.5", u"open sesame", 2));
+  EXPECT_EQ(ann.Info()->name, u"ann_s_game");
+  EXPECT_FALSE(annLobby.CreateGame(u"second", "127.0.0.5")) << "one game at a time";
+
+  ASSERT_TRUE(bobLobby.ListGames());
+  ASSERT_EQ(bobLobby.Games().size(), 1u);
+  const ChannelListEntry listed = bobLobby.Games()[0];
+  EXPECT_EQ(listed.name, u"ann_s_game");
+  EXPECT_TRUE(listed.passworded);
+  EXPECT_EQ(listed.maximum, 2);
+  EXPECT_EQ(listed.players, 1u) << "the host in its channel";
+
+  struct Case {
+    const char* what;
+    InternetLobby* lobby;
+    const char16_t* password;
+    bool joined;
+    int32_t text;
+  };
+  for (const Case& c : {Case{"no password", &bobLobby, u"", false, kTextGameLocked},
+                        Case{"another password", &bobLobby, u"open sesam", false, kTextGameLocked},
+                        Case{"its password", &bobLobby, u"open sesame", true, 0},
+                        Case{"full with bob in it", &carolLobby, u"open sesame", false, kTextGameFull}}) {
+    EXPECT_EQ(c.lobby->JoinGame({}, c.password, &listed), c.joined) << c.what;
+    EXPECT_EQ(c.lobby->LastFailureText(), c.text) << c.what;
+  }
+  // The service itself refuses a wrong password, whatever the client asks.
+  int32_t refusal = 0;
+  EXPECT_FALSE(carolService.JoinChannel("ann_s_game", false, "guess", &refusal));
+  EXPECT_EQ(refusal, kJoinLocked);
+  // Bob comes back into his place; once he leaves, Carol finds room.
+  EXPECT_TRUE(bobService.JoinChannel("ann_s_game", false, "open sesame"));
+  bobLobby.LeaveChannel();
+  EXPECT_TRUE(carolLobby.JoinGame({}, u"open sesame", &listed));
+  ASSERT_TRUE(bobLobby.ListGames());
+  EXPECT_EQ(bobLobby.Games()[0].players, 2u);
+
+  // An open game asks no password; the players default to eight.
+  ASSERT_TRUE(bobLobby.CreateGame(u"bob's game", "127.0.0.6"));
+  std::vector<OnlineGame> games;
+  ASSERT_TRUE(carolService.Games("11", "22", "33", &games));
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[1].name, "bob's game");
+  EXPECT_FALSE(games[1].locked);
+  EXPECT_EQ(games[1].maximum, 8u);
+
+  const std::string store = TempDir::Read(dir_.File("store.db"));
+  EXPECT_EQ(store.find("open sesame"), std::string::npos);
+}
+
+TEST_F(Server, AGameOfNoNameOrPlayersOutOfRangeIsNotListed) {
+  OnlineService service(Url());
+  ASSERT_EQ(service.Register("host", "pw"), 0);
+  ASSERT_EQ(service.Login("host", "pw"), kLoginOk);
+  MPFEChannelData data;
+  InternetLobby lobby(&data, &service, {"11", "22", "33"}, u"host");
+  ASSERT_TRUE(lobby.Connect());
+  EXPECT_FALSE(lobby.CreateGame(u"", "127.0.0.2"));
+  EXPECT_EQ(lobby.LastFailureText(), kTextGameNeedsName);
+  const std::string token = "token=" + service.Token() + "&address=a&infoversion=11&datachecksum=22&creatureversion=33";
+  for (const char* form : {"&name=a:b", "&name=", "&name=ok&maximum=1", "&name=ok&maximum=9", "&name=ok&maximum=x",
+                           "&name=0123456789012345678901234567890123456789012345678901234567890123456789"}) {
+    EXPECT_EQ(Raw(Post("/games", token + form)), 400) << form;
+  }
+  std::vector<OnlineGame> games;
+  ASSERT_TRUE(service.Games("11", "22", "33", &games));
+  EXPECT_TRUE(games.empty());
+  EXPECT_EQ(Raw(Post("/games", token + "&name=ok&maximum=2")), 200);
 }
 
 TEST_F(Server, AMapTheHostChoseIsDownloadedWhenAbsent) {

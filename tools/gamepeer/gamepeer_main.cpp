@@ -1096,6 +1096,9 @@ int main(int argc, char** argv) {
   user.Login(PeerName(o.number), u"");
   user.SetId(static_cast<uint32_t>(100 + o.number));
   PeerLobbyResult lobbyStart;
+  // The minds the lobby gave each player, and whether its creature was told.
+  uint32_t mindBytes[4] = {};
+  bool loggedMind[4] = {};
   if (o.lobby) {
     PeerLobbyOptions lo;
     lo.number = o.number;
@@ -1315,7 +1318,9 @@ int main(int argc, char** argv) {
         }
         if (o.leadAt >= 0 && turn % 100 == 0) g_world.Log(CreatureLine(*game, turn));
         // The lobby's creatures: every team's package, as every machine
-        // received it, becomes its game player's creature (team t: player t - 1).
+        // received it, gives its game player's mind (team t: player t - 1);
+        // each machine then asks for its own player's creature through the
+        // command stream, and every machine makes each one alike.
         if (o.lobby && turn == 1) {
           for (int32_t t = 1; t <= 4 && t <= o.players; ++t) {
             lobby::CreaturePackage package;
@@ -1323,22 +1328,23 @@ int main(int argc, char** argv) {
               g_world.Log("no creature package " + std::to_string(t));
               continue;
             }
-            const MapCoords at = MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow + 4 * t),
-                                                     static_cast<uint16_t>(g_world.centreColumn));
-            std::string why;
-            // A creature the land gave the player goes first, alike everywhere.
-            if (Creature* old = game->players[t - 1].creature) old->Remove(false);
-            Creature* c = CreatureCreateFromMind({}, at, &game->players[t - 1], package.mind.data(),
-                                                 static_cast<uint32_t>(package.mind.size()), &why);
+            mindBytes[t - 1] = static_cast<uint32_t>(package.mind.size());
+            game->sessionMinds[static_cast<size_t>(t - 1)] = std::move(package.mind);
+          }
+          game->packet.SendCommandForm3(kCmdSessionCreature, static_cast<int16_t>(g_world.centreRow + 4 * (o.number + 1)),
+                                        static_cast<int16_t>(g_world.centreColumn), -1);
+          game->packet.FlushCommandPacket();
+        }
+        if (o.lobby) {
+          for (int32_t p = 0; p < 4 && p < o.players; ++p) {
+            Creature* c = game->players[p].creature;
+            if (loggedMind[p] || mindBytes[p] == 0 || !game->sessionMinds[static_cast<size_t>(p)].empty() || c == nullptr)
+              continue;
+            loggedMind[p] = true;
+            const MindFileData d = GatherMindFileData(*c);
             char line[160];
-            if (c == nullptr) {
-              std::snprintf(line, sizeof line, "creature %d refused: %s", t - 1, why.c_str());
-            } else {
-              const MindFileData d = GatherMindFileData(*c);
-              std::snprintf(line, sizeof line, "creature %d alignment %.4f strength %.4f from %u bytes", t - 1,
-                            static_cast<double>(d.alignment), static_cast<double>(d.strength),
-                            static_cast<unsigned>(package.mind.size()));
-            }
+            std::snprintf(line, sizeof line, "creature %d alignment %.4f strength %.4f from %u bytes", p,
+                          static_cast<double>(d.alignment), static_cast<double>(d.strength), mindBytes[p]);
             g_world.Log(line);
           }
         }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "game/core/command/commandcodes.h"
 #include "game/core/command/commanddispatch.h"
@@ -15,6 +17,7 @@
 #include "game/world/creature/creaturecontrol.h"
 #include "game/world/creature/creaturefight.h"
 #include "game/world/creature/creaturekind.h"
+#include "game/world/creature/creaturemindfile.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ constexpr uint32_t kSlapLengthAt = 16;
 constexpr uint32_t kSlapAt = 17;
 constexpr uint32_t kSlapBytes = 48;
 constexpr float kSlapLife = 0.01f;
+// A networked game's creature starts grown: every stage's desires active at once.
 constexpr int32_t kNetworkCreatureStage = 13;
 
 Creature* CreatureOf(const CheckedCommand& c) { return c.thing != nullptr ? c.thing->AsCreature() : nullptr; }
@@ -195,10 +199,36 @@ void CreateCreatureRow(const CheckedCommand& c, void*) {
   if (made != nullptr && CurrentGame().World().NetworkGame()) made->SetDevelopmentStage(kNetworkCreatureStage);
 }
 
+// The sender's creature at the cell, from the mind its player brought (the
+// same bytes on every machine), once: the mind is used up. It takes the
+// place of a creature the land gave the player. A player that brought no
+// mind keeps what it has: the mind folder's files differ between the
+// machines, so none of them may stand in. A mind the reader refuses
+// changes nothing, alike everywhere.
+void SessionCreatureRow(const CheckedCommand& c, void* context) {
+  auto* minds = static_cast<SessionMinds*>(context);
+  PlayerWorld* world = ThePlayerWorld();
+  if (minds == nullptr || world == nullptr || c.sender < 0 || c.sender >= kSessionMindPlayers) return;
+  GPlayer* player = world->PlayerRecord(c.sender);
+  std::vector<uint8_t>& mind = (*minds)[static_cast<size_t>(c.sender)];
+  if (player == nullptr || mind.empty()) return;
+  const std::vector<uint8_t> bytes = std::move(mind);
+  mind.clear();
+  MindFileData data;
+  std::string why;
+  if (!ReadMindFileBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), &data, &why)) return;
+  if (player->creature != nullptr) player->creature->Remove(false);
+  const MapCoords at = MapCoords::FromCell(static_cast<uint16_t>(c.record->Int16(8)),
+                                           static_cast<uint16_t>(c.record->Int16(10)));
+  Creature* creature = CreatureCreateFromMind({}, at, player, bytes.data(), static_cast<uint32_t>(bytes.size()), &why);
+  if (creature != nullptr) creature->SetDevelopmentStage(kNetworkCreatureStage);
+}
+
 }  // namespace
 
-void InstallCreatureCommands(CommandDispatcher& dispatcher) {
+void InstallCreatureCommands(CommandDispatcher& dispatcher, SessionMinds* sessionMinds) {
   dispatcher.SetHandler(kCmdCreateCreature, &CreateCreatureRow, nullptr);
+  dispatcher.SetHandler(kCmdSessionCreature, &SessionCreatureRow, sessionMinds);
   dispatcher.SetHandler(kCmdCreatureReaction, &ReactionRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureStroked, &StrokedRow, nullptr);
   dispatcher.SetHandler(kCmdCreatureFeedback, &FeedbackRow, nullptr);

@@ -8,12 +8,25 @@
 // an older (66) or newer (67) one of the player's creature; and the fight's: the sender's
 // own creature starts or ends a fight (80) and queues a spell move (90),
 // refused alike on every machine for any creature the sender does not own.
+// At a session's start the sender's creature is made at a cell (78) from
+// the mind its player brought, once (the mind is used up), in place of a
+// creature the land gave it.
 // Contract: main thread, inside the game turn. GAME STATE: every machine,
 // the sender's too, runs them alike, so the body a reaction moves and the
 // life a slap takes are the same everywhere (the sender's hand only shows
 // its own move ahead of the turn, never changing the body).
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 class CommandDispatcher;
 
-void InstallCreatureCommands(CommandDispatcher& dispatcher);
+// The minds a session's players brought, by game player (one per player
+// record of the game).
+inline constexpr int32_t kSessionMindPlayers = 8;
+using SessionMinds = std::array<std::vector<uint8_t>, kSessionMindPlayers>;
+
+// `sessionMinds`: the game's (borrowed; it outlives the dispatcher's use).
+void InstallCreatureCommands(CommandDispatcher& dispatcher, SessionMinds* sessionMinds = nullptr);

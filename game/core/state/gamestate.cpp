@@ -218,7 +218,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   SetScriptSnapshotStore(&StoreScriptSnapshot);
   SetScriptHighlightIdLists(&g_templeHighlightLists);
   InstallLeashCommands(dispatcher);
-  InstallCreatureCommands(dispatcher);
+  InstallCreatureCommands(dispatcher, &sessionMinds);
   dispatcher.SetHandler(kCmdCreateSpotVisual, &SpotVisualCommandRow, nullptr);
   SetTheGlobalLists(&lists);
   SetGlobalListsWipeHooks({&ScriptManage::ReleaseAll, &GClimate::RemoveAll});

@@ -20,9 +20,11 @@
 // synchronized generator.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game/core/command/commanddispatch.h"
 #include "game/core/command/commandpacket.h"
@@ -32,6 +34,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapcoords.h"
+#include "game/core/state/creaturecommands.h"
 #include "game/core/state/gamesetupworld.h"
 #include "game/core/state/handflight.h"
 #include "game/core/state/localhooks.h"
@@ -64,6 +67,7 @@
 #include "game/world/things/globallists.h"
 
 inline constexpr int32_t kPlayerCount = 8;
+static_assert(kSessionMindPlayers == kPlayerCount);
 inline constexpr int32_t kNeutralPlayer = 7;
 inline constexpr int32_t kTurnLength = 100;  // hundredths of a turn per turn
 inline constexpr int32_t kGameSaveType = 106;
@@ -355,6 +359,11 @@ class GameState : public GameThing, public PlayerWorld {
   // when they go).
   ComputerPlayers computerPlayers;
   GPlayer players[kPlayerCount];
+  // The minds the session's players brought to it (the lobby's creature
+  // packages, the same bytes on every machine), by game player: the session
+  // creature command (78) makes the sender's creature from its own. Empty:
+  // that player brought none. Set before the session's set-up, kept for it.
+  SessionMinds sessionMinds{};
   GCommandPacket packet;
   CommandDispatcher dispatcher;
   int32_t inTurn = 0;
