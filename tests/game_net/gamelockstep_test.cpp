@@ -514,6 +514,50 @@ TEST(GameLockStep, SpellsCastByBothHandsExistAlikeOnEveryMachine) {
   EXPECT_EQ(spellLines(1), host);
 }
 
+TEST(GameLockStep, EveryMiracleKindCastByTheHandsRunsAlikeOnEveryMachineTurnByTurn) {
+  // The land's set-up leaves a one-off seed of every kind by the land's
+  // centre, half of them for each player. From turn 30 each hand takes its
+  // next seed every 12 turns and uses it where it lay, through the command
+  // stream alone: every machine has the same spells in the same order, each
+  // with the same running effect, and the same saved state, every turn; and
+  // nearly every kind was made (the heal of many finds nobody hurt, and the
+  // forest may find no room by the seeds).
+  constexpr uint32_t kTurns = 400;
+  constexpr int kEveryKindMinimum = 20;
+  Game g(2, {"--idle", "10", "--turns", std::to_string(kTurns), "--seed", "9", "--every-spell", "30"});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+  const std::string host = ReadText(g.File(0, "spells.txt"));
+  EXPECT_EQ(CountLines(host), kTurns - 30 + 1);
+  const std::string client = ReadText(g.File(1, "spells.txt"));
+  if (client != host) {
+    size_t at = 0;
+    while (at < host.size() && at < client.size() && host[at] == client[at]) ++at;
+    const size_t line = host.rfind('\n', at) == std::string::npos ? 0 : host.rfind('\n', at) + 1;
+    ADD_FAILURE() << "the machines part at\n" << host.substr(line, host.find('\n', line) - line) << "\nagainst\n"
+                  << client.substr(line, client.find('\n', line) - line);
+  }
+  // The kinds made, as each machine logged them.
+  const auto kindLines = [&](int peer) {
+    const std::string events = ReadText(g.File(peer, "events.txt"));
+    EXPECT_EQ(events.find("oos"), std::string::npos) << "peer " << peer;
+    std::string lines;
+    for (size_t at = events.find("kinds "); at != std::string::npos; at = events.find("kinds ", at + 1))
+      lines = events.substr(at, events.find('\n', at) - at);
+    return lines;
+  };
+  const std::string kinds = kindLines(0);
+  EXPECT_EQ(kindLines(1), kinds);
+  std::printf("%s\n", kinds.c_str());
+  int made = 0;
+  for (size_t at = kinds.find(' '); at != std::string::npos && at < kinds.find(" after"); at = kinds.find(',', at + 1))
+    ++made;
+  EXPECT_GE(made, kEveryKindMinimum) << kinds;
+}
+
 TEST(GameLockStep, FirefliesCaughtByBothHandsGoAlikeOnEveryMachine) {
   // After turn 20 both machines turn the hour to late evening: the game
   // fills its fireflies and sends them out; each player's hand then catches

@@ -2,7 +2,8 @@
 // droplets where the camera sees them; a ribbon chain of N segments is drawn
 // from 4N vertices and 6N indices; mesh particles draw their mesh and nothing
 // when the mesh is missing; and the draw record's rules (which atoms draw,
-// interpolation clamps, frame index, manager alpha).
+// interpolation clamps, frame index, manager alpha); effects queued by depth
+// still there when the renderer draws its queue.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/mesh/mesh_part.h"
+#include "tw3dlib/queue/sorted_queue.h"
 #include "tw3dlib/meshdraw/draw_state.h"
 
 namespace {
@@ -109,6 +111,35 @@ TEST_F(ParticleDrawTest, AFrameShowsTheFountainsDropletsWhereTheCameraSeesThem) 
   TW3DCamera::SetLookAt({100, 2, 106}, {100, 1.5f, 90});
   DrawEffect(fountain, 0.5f, false);
   EXPECT_EQ(Lit().count, 0);
+  delete fountain;
+}
+
+TEST_F(ParticleDrawTest, EffectsQueuedByDepthAreDrawnAtTheRenderersEndOfTheFrameAfterTheParticlesEnd) {
+  // As a frame with many effects in view: each queued by its depth (more
+  // than one block of the queue's records), the particles' end of the frame,
+  // then the renderer's end drawing the sorted queue; the records queued
+  // must still be there (they were let go at the particles' end, and read
+  // freed) and every one draws.
+  const TW3DVector at{100, 0, 120};
+  RZPSysInterface* fountain = Make(134, at);
+  ASSERT_NE(fountain, nullptr);
+  Turns(fountain, 12);
+  TW3DCamera::SetLookAt({100, 2, 106}, {100, 1.5f, 120});
+  const bool made = TW3DRender::SortedQueue() == nullptr;
+  if (made) TW3DRender::CreateSortedQueue();
+  TW3DRender::ClearSortedQueue(TW3DRender::SortedQueue());
+  constexpr int kQueued = 100;
+  for (int i = 0; i < kQueued; ++i) QueueDrawManager(fountain->manager, 0.5f, at);
+  EXPECT_EQ(TW3DRender::SortedQueueCount(), kQueued);
+  PSysEndFrame();
+  EXPECT_EQ(PSysDrawStatistics().spritesDrawn, 0) << "nothing drawn before the queue";
+  TW3DRender::DrawSortedQueue(TW3DRender::SortedQueue());
+  EXPECT_EQ(PSysDrawStatistics().spritesDrawn, kQueued * (fountain->manager->liveAtomCount - 1));
+  EXPECT_GT(Lit().count, 40);
+  // The next frame lets the records go.
+  PSysUpdateFrame();
+  TW3DRender::ClearSortedQueue(TW3DRender::SortedQueue());
+  if (made) TW3DRender::FreeSortedQueue(TW3DRender::SortedQueue());
   delete fountain;
 }
 

@@ -3,7 +3,7 @@
 // food pile; a linked town's spells stand as icons at the spots in order and
 // go only when no other linked town knows them; a hit on the temple falls on
 // the towns' buildings first, capped per hit; the heart's bolts keep their
-// rhythm; the prayer shares, holds back nothing without dancers and takes
+// rhythm and reach its plasma visual as arcs; the prayer shares, holds back nothing without dancers and takes
 // a stopped charge back; the towns' worship level; the saved records.
 #include <gtest/gtest.h>
 
@@ -19,12 +19,14 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/systems/fire.h"
+#include "game/core/state/standins/noparticlesteps.h"
 #include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/inforegistry.h"
 #include "game/core/kernel/savefactory.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/particlecontainer.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/saveclasses.h"
 #include "game/world/temple/leashobj.h"
@@ -212,6 +214,77 @@ TEST_F(TempleTest, BoltsAtOneTargetCome21TurnsApartAndANewTargetGetsOneAtOnce) {
   EXPECT_EQ(heart->ChooseDamageTarget(-1, true), second);
   EXPECT_EQ(heart->boltCount, before + 1);
   EXPECT_EQ(heart->plasmaTarget, second);
+}
+
+namespace {
+
+// A particle system that makes a stand-in effect for every spot visual and
+// keeps the plasma orders it is handed, by effect.
+class PlasmaOrders : public NoParticleSteps {
+ public:
+  struct Order {
+    GameThing* effect;
+    TW3DVector from, to, fromDirection, toDirection;
+    float seconds, speed;
+    uint8_t intensity;
+  };
+  GameThing* CreateEffect(int32_t, const TW3DVector&, float) override { return &effect; }
+  int ProcessEffect(GameThing*, float) override { return 1; }
+  void AddEffectPlasma(GameThing* e, const TW3DVector& from, const TW3DVector& to, const TW3DVector& fromDirection,
+                       const TW3DVector& toDirection, float seconds, float speed, uint8_t intensity) override {
+    orders.push_back({e, from, to, fromDirection, toDirection, seconds, speed, intensity});
+  }
+  GameThing effect;
+  std::vector<Order> orders;
+};
+
+}  // namespace
+
+TEST_F(TempleTest, TheHeartsBoltsAreHandedToItsPlasmaVisualAsArcs) {
+  // Spot visual 21 shows an effect; the heart draws power from a building.
+  GSpotVisualInfo& row = SpotVisualInfoTable()[21];
+  row.own.SetI32(32, 48);
+  row.own.SetI32(40, kSpotVisualNoReaction);
+  PlasmaOrders particles;
+  ParticleSteps* previous = CurrentGame().Install(static_cast<ParticleSteps*>(&particles));
+  Citadel* temple = MakeTemple(kHere, 0);
+  ASSERT_NE(temple, nullptr);
+  CitadelHeart* heart = temple->GetHeart();
+  Town* town = MakeTribeTown(MapCoords::FromCell(130, 100), 0, 0, 1);
+  Abode* target = CreateAbode(MapCoords::FromCell(130, 102), &AbodeInfoTable()[1], town, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0);
+  data_->gameTurn = 1000;
+  for (int32_t i = 0; i < 25; ++i) {
+    ++data_->gameTurn;
+    heart->ChooseDamageTarget(-1, true);
+  }
+  // Two bolts (at once, then 21 turns on), both in one container of the
+  // heart's own, each the bolt it recorded.
+  ASSERT_EQ(heart->plasmaTarget, target);
+  ASSERT_NE(heart->plasmaContainer, nullptr);
+  ASSERT_EQ(particles.orders.size(), 2u);
+  for (const PlasmaOrders::Order& o : particles.orders) {
+    EXPECT_EQ(o.effect, &particles.effect);
+    EXPECT_FLOAT_EQ(o.seconds, 2.0f);
+    EXPECT_FLOAT_EQ(o.speed, 1.5f);
+    EXPECT_EQ(o.intensity, 70);
+    EXPECT_FLOAT_EQ(o.fromDirection.y, 1.0f);
+    EXPECT_FLOAT_EQ(o.toDirection.y, -1.0f);
+  }
+  EXPECT_FLOAT_EQ(particles.orders.back().to.x, heart->lastBolt.end.x);
+  EXPECT_FLOAT_EQ(particles.orders.back().to.y, heart->lastBolt.end.y);
+  // A container gone is forgotten and made again for the next bolt.
+  GParticleContainer* first = heart->plasmaContainer;
+  first->Remove(false);
+  heart->ProcessTurn();
+  EXPECT_EQ(heart->plasmaContainer, nullptr);
+  for (int32_t i = 0; i < 22; ++i) {
+    ++data_->gameTurn;
+    heart->ChooseDamageTarget(-1, true);
+  }
+  EXPECT_NE(heart->plasmaContainer, nullptr);
+  EXPECT_EQ(particles.orders.size(), 3u);
+  CurrentGame().Install(previous);
+  row.own.SetI32(32, 0);
 }
 
 namespace {

@@ -27,6 +27,9 @@ GOALS = [
      lambda v: v <= 1.05),
     ("main menu frame at 1024 x 768 (fps)", "BM_FrontEndBoxes", "main menu fps", ">= 60", lambda v: v >= 60),
     ("options dialog frame at 1024 x 768 (fps)", "BM_FrontEndBoxes", "options fps", ">= 60", lambda v: v >= 60),
+    ("20 spells' effects, update and drawing (ms/frame)", "BM_TwentySpellsInFlightDrawn",
+     "spells ms/frame median round", "<= 4", lambda v: v <= 4),
+    ("particle update, 10,000 atoms (ms)", "BM_ParticlesUpdated/10000", "time", "< 2", lambda v: v < 2),
 ]
 
 def unit_us(row):
@@ -74,6 +77,8 @@ def main():
             continue
         if counter == "growth":
             value = row.get("resident MB at end", 0) - row.get("resident MB at 100 frames", 0)
+        elif counter == "time":
+            value = unit_us(row) / 1000.0  # in milliseconds
         else:
             value = row.get(counter)
         if value is None:

@@ -51,7 +51,7 @@
 //   [--chat-at T] [--linger MS] [--record FILE] [--replay FILE]
 //   [--livings N] [--poke-at T] [--hunger-at T] [--people] [--cast-at T]
 //   [--catch-fireflies T] [--lead-creature T] [--swap-minds-at T] [--fight T]
-//   [--blaze T]
+//   [--blaze T] [--every-spell T]
 //   [--puzzles T] [--computer P[,P...]] [--story]
 //
 // With --story every machine loads the script machine from the world's
@@ -110,6 +110,15 @@
 // the fires' order, every tree's scale in the trees' order and every cloud's
 // place; each change of the numbers of fires, trees and clouds is logged
 // ("fires N after T", "trees N after T", "clouds N after T").
+// With --every-spell the land's set-up leaves a one-off seed of every seed
+// kind (0..24) in a row of cells beside the land's centre, each kind the
+// seed of player kind % players; after turn T each player's hand takes its
+// next seed every 12 turns and uses it where it lay two turns later (cells
+// apart, so the miracles spread), all through the command stream. Every peer
+// writes spells.txt, one line per turn from T: the turn, the saved-state
+// hash and every spell in the list's order with its kind and its running
+// effect's digest; and logs "kinds K,K,... after T" each time the set of the
+// miracle kinds ever made (seen after a turn's commands or at its end) grows. The stream sends nothing else.
 // With --puzzles every machine sets a totem lock near the land's centre and
 // a maze escape on the meadow by the first town after turn T (all alike, as a script would). Player 0's hand
 // then drags the totems open one drag every 10 turns (command 40), player
@@ -157,6 +166,7 @@
 #include "game/world/trees/tree.h"
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weatherthing.h"
+#include "game/particles/state_digest.h"
 #include "game/world/magic/spell.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/magic/spellseed.h"
@@ -210,6 +220,7 @@ struct Options {
   int64_t swapAt = -1;
   int64_t fightAt = -1;
   int64_t blazeAt = -1;
+  int64_t everySpellAt = -1;
   int64_t puzzlesAt = -1;
   bool people = false;
   bool story = false;
@@ -290,6 +301,31 @@ PeerWorld g_world;
 // player.
 MapCoords CastCell(int32_t player) {
   return MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow + player), static_cast<uint16_t>(g_world.centreColumn));
+}
+
+// The cell the every-spell scene leaves a seed kind's one-off seed in: a row
+// of cells four apart beside the land's centre, two rows of them.
+constexpr int32_t kEverySpellKinds = 25;
+constexpr uint32_t kEverySpellPeriod = 12;
+MapCoords EverySpellCell(int32_t kind) {
+  return MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow - 20 + (kind % 13) * 4),
+                             static_cast<uint16_t>(g_world.centreColumn + 8 + (kind / 13) * 6));
+}
+
+// The villager nearest a point (the first of the list on a tie), if any.
+Living* NearestVillagerTo(const MapCoords& at) {
+  Living* best = nullptr;
+  int64_t bestDistance = -1;
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+    if (dynamic_cast<Villager*>(l) != nullptr && (l->flags & kThingRemoved) == 0) {
+      const int64_t dx = (l->position.x - at.x) >> 8, dz = (l->position.z - at.z) >> 8;
+      const int64_t d = dx * dx + dz * dz;
+      if (bestDistance < 0 || d < bestDistance) {
+        bestDistance = d;
+        best = l;
+      }
+    }
+  return best;
 }
 
 // The one-off seed lying in a cell, if any.
@@ -735,6 +771,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--swap-minds-at" && value(&v)) o->swapAt = std::atoll(v);
     else if (a == "--fight" && value(&v)) o->fightAt = std::atoll(v);
     else if (a == "--blaze" && value(&v)) o->blazeAt = std::atoll(v);
+    else if (a == "--every-spell" && value(&v)) o->everySpellAt = std::atoll(v);
     else if (a == "--puzzles" && value(&v)) o->puzzlesAt = std::atoll(v);
     else if (a == "--livings" && value(&v)) o->livings = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--computer" && value(&v)) {
@@ -986,6 +1023,20 @@ std::string BlazeLine(GameState& game) {
   return line;
 }
 
+// The every-spell scene's line: the turn, the saved-state hash, each spell's
+// kind and its effect's digest.
+std::string SpellsLine(GameState& game) {
+  char part[64];
+  std::snprintf(part, sizeof part, "%" PRId32 " %016" PRIx64 " spells", game.data.gameTurn, ComputeSavedStateHash(game));
+  std::string line = part;
+  for (Spell* s = Spell::First(); s != nullptr; s = s->Next()) {
+    std::snprintf(part, sizeof part, " %" PRId32 "/%08" PRIx32, s->magicType,
+                  s->effect != nullptr ? PSysEffectDigest(s->effect) : 0u);
+    line += part;
+  }
+  return line;
+}
+
 // The session start data every machine receives: the map, and debug tools on.
 const char kStartData[] = "DefaultLand;debug-tools";
 
@@ -1052,6 +1103,19 @@ int main(int argc, char** argv) {
       char where[64];
       CastCell(p).ToText(where, static_cast<int>(sizeof where));
       const std::string line = std::string("CREATE_ONE_SHOT_SPELL(") + where + ", \"" + SpellSeedInfoTable()[0].GetName() + "\")";
+      if (SetupRunSingleLine(line, MapCoords()) == nullptr) {
+        std::fprintf(stderr, "gamepeer %d: %s refused\n", o.number, line.c_str());
+        return 5;
+      }
+    }
+
+  // With --every-spell a one-off seed of every kind in its cell.
+  if (o.everySpellAt >= 0)
+    for (int32_t kind = 0; kind < kEverySpellKinds; ++kind) {
+      char where[64];
+      EverySpellCell(kind).ToText(where, static_cast<int>(sizeof where));
+      const std::string line =
+          std::string("CREATE_ONE_SHOT_SPELL(") + where + ", \"" + SpellSeedInfoTable()[kind].GetName() + "\")";
       if (SetupRunSingleLine(line, MapCoords()) == nullptr) {
         std::fprintf(stderr, "gamepeer %d: %s refused\n", o.number, line.c_str());
         return 5;
@@ -1221,6 +1285,9 @@ int main(int argc, char** argv) {
   if (o.blazeAt >= 0 && blazeFile == nullptr) return 1;
   MapCoords blazeCentre;
   int32_t blazeCounts[3] = {-1, -1, -1};
+  FILE* spellsFile = o.everySpellAt >= 0 ? std::fopen((o.out + "/spells.txt").c_str(), "wb") : nullptr;
+  if (o.everySpellAt >= 0 && spellsFile == nullptr) return 1;
+  std::set<int32_t> kindsMade, castKinds;
   PuzzleScene puzzles;
   FILE* puzzleFile = o.puzzlesAt >= 0 ? std::fopen((o.out + "/puzzles.txt").c_str(), "wb") : nullptr;
   if (o.puzzlesAt >= 0 && puzzleFile == nullptr) return 1;
@@ -1234,6 +1301,9 @@ int main(int argc, char** argv) {
         TurnCommands turnBlocks;
         game->network.TakeTurnCommands(&turnBlocks);
         game->DispatchCommands(turnBlocks);
+        // The spells the turn's commands made, before the turn may end them.
+        if (o.everySpellAt >= 0)
+          for (Spell* s = Spell::First(); s != nullptr; s = s->Next()) castKinds.insert(s->magicType);
         if (game->dispatcher.RefusedCount() != refusedBefore)
           g_world.Log("refused " + std::to_string(static_cast<int>(game->dispatcher.LastRefusal())) + " at " +
                       std::to_string(game->data.gameTurn + 1));
@@ -1474,6 +1544,49 @@ int main(int argc, char** argv) {
               g_world.Log(names[i] + std::to_string(counts[i]) + " after " + std::to_string(turn));
             }
         }
+        // Every spell: this player's next seed taken, then used where it lay;
+        // each turn's line and the kinds made so far.
+        if (o.everySpellAt >= 0 && turn >= static_cast<uint32_t>(o.everySpellAt)) {
+          const uint32_t since = turn - static_cast<uint32_t>(o.everySpellAt);
+          const int32_t kind = static_cast<int32_t>(since / kEverySpellPeriod) * o.players + o.number;
+          const uint32_t step = since % kEverySpellPeriod;
+          if (kind < kEverySpellKinds && (step == 0 || step == 2 || step == 10)) {
+            const MapCoords cell = EverySpellCell(kind);
+            // A kind aimed at things is used on the villager nearest the
+            // seed's cell, the blessing, curse and heals at its place, the
+            // others where the seed lay.
+            Living* villager = NearestVillagerTo(cell);
+            const bool onThing = SpellSeedInfoTable()[kind].AimsAtObjects() != 0 && villager != nullptr;
+            const bool atLiving = (kind >= 7 && kind <= 10) && villager != nullptr;
+            const MapCoords at = step == 2 && (onThing || atLiving) ? villager->position : cell;
+            TW3DVector w;
+            at.ToWorld(&w);
+            game->packet.SendHand(kCmdHandPosition, CommandVector{w.x, w.y, w.z}, CommandVector{w.x, w.y + 3.0f, w.z}, 0);
+            if (step == 0) {
+              if (Object* seed = OneOffSeedAt(cell)) game->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(seed));
+            }
+            if (step == 2) {
+              uint8_t block[24] = {};
+              std::memcpy(block + 4, &w.x, 4);
+              std::memcpy(block + 8, &w.y, 4);
+              std::memcpy(block + 12, &w.z, 4);
+              if (onThing) game->packet.SendThingAndBlock24(kCmdApplyHeldTo, HeapOffsetOf(villager), block);
+              else game->packet.SendBlock24(kCmdApplyHeldAt, block);
+            }
+            // A seed its kind would not cast there is let go before the next.
+            if (step == 10) game->packet.SendCommand(kCmdInterfaceAction);
+            game->packet.FlushCommandPacket();
+          }
+          std::fprintf(spellsFile, "%s\n", SpellsLine(*game).c_str());
+          const size_t known = kindsMade.size();
+          kindsMade.insert(castKinds.begin(), castKinds.end());
+          for (Spell* s = Spell::First(); s != nullptr; s = s->Next()) kindsMade.insert(s->magicType);
+          if (kindsMade.size() != known) {
+            std::string list;
+            for (const int32_t k : kindsMade) list += (list.empty() ? "" : ",") + std::to_string(k);
+            g_world.Log("kinds " + list + " after " + std::to_string(turn));
+          }
+        }
         if (o.puzzlesAt >= 0) StepPuzzleScene(*game, o, turn, &puzzles, puzzleFile);
         if (FireFly::ListCount() != fireflies) {
           fireflies = FireFly::ListCount();
@@ -1567,8 +1680,8 @@ int main(int argc, char** argv) {
     }
     // The staleness scene keeps the stream quiet for its last turns before it.
     // The fireflies' scene sends its catches alone: a hand holding a thing
-    // the stream picked up could catch nothing.
-    if (o.catchAt < 0 && o.leadAt < 0 && o.fightAt < 0 && (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt))
+    // the stream picked up could catch nothing (nor take a seed).
+    if (o.catchAt < 0 && o.leadAt < 0 && o.fightAt < 0 && o.everySpellAt < 0 && (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt))
       commands.Write(*game, o.number, o.staleAt < 0);
     // The creature scene: every turn's command goes once, also for the
     // turns a loaded machine ran together in one frame (else the scene's
@@ -1593,6 +1706,7 @@ int main(int argc, char** argv) {
   if (story != nullptr) std::fclose(story);
   if (fightFile != nullptr) std::fclose(fightFile);
   if (blazeFile != nullptr) std::fclose(blazeFile);
+  if (spellsFile != nullptr) std::fclose(spellsFile);
   if (o.host && !lost) {
     const uint32_t lingerStart = platform::GetTickCount();
     while (gone < o.players - 1 && platform::GetTickCount() - lingerStart < o.linger) {

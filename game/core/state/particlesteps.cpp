@@ -4,6 +4,8 @@
 #include "game/core/state/gamestate.h"
 #include "game/particles/hooks.h"
 #include "game/particles/interface.h"
+#include "game/particles/pool.h"
+#include "game/particles/rules/beam_rules.h"
 #include "game/particles/rules/fireball_rules.h"
 #include "game/particles/rules/vortex_rules.h"
 #include "game/particles/shield.h"
@@ -89,6 +91,16 @@ int StateParticles::AttachEffect(GameThing* effect, GameThing* thing) {
 
 void StateParticles::AddEffectTarget(GameThing* effect, const TW3DVector& at) {
   if (RZPSysInterface* e = AsEffect(effect)) e->AddTargetPosition(at);
+}
+
+void StateParticles::AddEffectPlasma(GameThing* effect, const TW3DVector& from, const TW3DVector& to,
+                                     const TW3DVector& fromDirection, const TW3DVector& toDirection, float seconds,
+                                     float speed, uint8_t intensity) {
+  RZPSysInterface* e = AsEffect(effect);
+  if (e == nullptr) return;
+  // The carrier belongs to the effect's list until its plasma rule takes it.
+  if (auto* carrier = PSYS_NEW UR_PlasmaInf(from, to, fromDirection, toDirection, seconds, speed, intensity))
+    e->AddTargetObject(carrier);
 }
 
 void StateParticles::MoveEffect(GameThing* effect, const TW3DVector& at) {

@@ -62,6 +62,8 @@ class StateParticles final : public PSysGameLink, public ParticleSteps {
   void SetEffectOption(GameThing* effect, int32_t value) override;
   int AttachEffect(GameThing* effect, GameThing* thing) override;
   void AddEffectTarget(GameThing* effect, const TW3DVector& at) override;
+  void AddEffectPlasma(GameThing* effect, const TW3DVector& from, const TW3DVector& to, const TW3DVector& fromDirection,
+                       const TW3DVector& toDirection, float seconds, float speed, uint8_t intensity) override;
   void MoveEffect(GameThing* effect, const TW3DVector& at) override;
   int ProcessEffect(GameThing* effect, float strength) override;
   bool EffectPosition(GameThing* effect, TW3DVector* out) override;

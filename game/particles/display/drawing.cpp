@@ -303,7 +303,8 @@ void DrawCollection(AtomCollection* c, float t) {
 }
 
 // A manager entered into the sorted queue and the fraction it draws at: kept
-// until the frame ends.
+// until the next frame starts (the queue is drawn after the particles' end of
+// the frame; a deque keeps the entries in place as more are queued).
 struct QueuedManager {
   PSysManager* manager;
   float fraction;
@@ -1024,8 +1025,11 @@ void RenderLightMapsAndShadows() {
   // not built yet): the records are counted and dropped with the frame.
   g_stats.lightMapsQueued += static_cast<int32_t>(std::min<std::size_t>(LightMapRecords().size(), 200));
   ClearFrameLists();
-  g_queuedManagers.clear();
 }
+
+// The sorted queue is drawn at the renderer's end of the frame, after the
+// particles' own end: its entries are let go only when the next frame starts.
+void ReleaseQueuedManagers() { g_queuedManagers.clear(); }
 
 int32_t LightMapLevel() { return g_lightMapLevel; }
 

@@ -41,6 +41,9 @@ struct DrawRecord {
 // depth-sorted queue at a position (drawn at once without a queue).
 void DrawManager(PSysManager* manager, float fraction, bool sortEach);
 void QueueDrawManager(PSysManager* manager, float fraction, const TW3DVector& position);
+// The managers queued by the frame before, drawn since by the sorted queue:
+// let go when the next frame starts (and at a reset).
+void ReleaseQueuedManagers();
 void DrawEffect(RZPSysInterface* effect, float fraction, bool sortEach);
 // With the local link's drawn fraction of the present turn.
 void DrawEffectCurrent(RZPSysInterface* effect, bool sortEach);

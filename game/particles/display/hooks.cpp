@@ -26,6 +26,7 @@ float g_spellPointAccumulator = 0.0f;
 }  // namespace
 
 void PSysUpdateFrame() {
+  ReleaseQueuedManagers();
   const int32_t ms = PSysLocal().FrameMilliseconds();
   // The volume effects', gesture light sheets' and icon strip's frame steps
   // come with their rules.
@@ -38,6 +39,7 @@ void PSysUpdateFrame() {
 void PSysDisplayReset() {
   FreeRecycledSprites();
   ClearFrameLists();
+  ReleaseQueuedManagers();
   PSysCycleClock::Reset();
 }
 

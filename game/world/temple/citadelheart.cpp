@@ -29,6 +29,8 @@ namespace {
 constexpr float kMapUnitsPerWorldUnit = 6553.6f;
 // The game's own sample bank, which holds the heart's bolt and spark sounds.
 constexpr int32_t kHeartSampleBank = 1;
+// The spot visual the heart's plasma bolts play in.
+constexpr int32_t kPlasmaVisual = 21;
 
 bool IsLive(GameThing* thing) { return thing != nullptr && (thing->flags & kThingRemoved) == 0; }
 
@@ -109,7 +111,7 @@ void CitadelHeart::Archive(GameArchive& ar) {
   ar.Thing(boltContainer);
   ar.Thing(burstContainer);
   ar.Field(nextBoltTime);
-  ar.UnusedThing();  // the plasma container (the bolts are the particles')
+  ar.Thing(plasmaContainer);
   ar.Thing(plasmaTarget);
   ar.Field(lastPlasmaTurn);
   ar.OwnedThing(entrance);
@@ -268,9 +270,17 @@ TW3DVector CitadelHeart::TopPoint() {
   return top;
 }
 
-void CitadelHeart::AddBolt(const PlasmaBolt& bolt) {
+void CitadelHeart::AddBolt(const PlasmaBolt& bolt, GParticleContainer* container) {
   lastBolt = bolt;
   ++boltCount;
+  if (container != nullptr)
+    container->AddPlasma(bolt.start, bolt.end, bolt.startDirection, bolt.endDirection, bolt.width, bolt.spread,
+                         bolt.intensity);
+}
+
+GParticleContainer* CitadelHeart::PlasmaContainer() {
+  if (plasmaContainer == nullptr) plasmaContainer = MakeVisual(kPlasmaVisual, -1);
+  return plasmaContainer;
 }
 
 void CitadelHeart::DrawPowerFrom(Object* target, bool draw) {
@@ -293,7 +303,7 @@ void CitadelHeart::DrawPowerFrom(Object* target, bool draw) {
   bolt.width = 2.0f;
   bolt.spread = 1.5f;
   bolt.intensity = 70;
-  AddBolt(bolt);
+  AddBolt(bolt, PlasmaContainer());
 }
 
 // The heart's surface points come from its display mesh (not built): the
@@ -314,7 +324,7 @@ void CitadelHeart::ShieldSelf(bool draw) {
   bolt.width = 2.0f;
   bolt.spread = 1.5f;
   bolt.intensity = 70;
-  AddBolt(bolt);
+  AddBolt(bolt, PlasmaContainer());
 }
 
 void CitadelHeart::UpdateDamageSparks() {
@@ -336,10 +346,12 @@ void CitadelHeart::UpdateDamageSparks() {
   bolt.width = 0.4f + 2.6f * d;
   bolt.spread = 1.5f;
   bolt.intensity = static_cast<uint8_t>(static_cast<int32_t>(100.0f - 80.0f * d));
-  AddBolt(bolt);
+  AddBolt(bolt, PlasmaContainer());
 }
 
 void CitadelHeart::DropDeadPlasmaLinks() {
+  if (plasmaContainer != nullptr && (!IsLive(plasmaContainer) || plasmaContainer->IsActive() != 1))
+    plasmaContainer = nullptr;
   if (plasmaTarget != nullptr && !IsLive(plasmaTarget)) {
     plasmaTarget = nullptr;
     lastPlasmaTurn = 0;

@@ -125,6 +125,7 @@ class CitadelHeart : public CitadelPart {
   // The animals the heart would keep (the flock is not built).
   int32_t wantedAnimals = 0;
   CitadelEntrance* entrance = nullptr;
+  GParticleContainer* plasmaContainer = nullptr;  // the bolts of its power drawn and its shield
   GParticleContainer* boltContainer = nullptr;   // the sequence's bolts
   GParticleContainer* burstContainer = nullptr;  // made 10 s into it
   int32_t destructionBolts = 0;                  // bolts of the sequence made (not saved)
@@ -132,7 +133,12 @@ class CitadelHeart : public CitadelPart {
 
  private:
   bool PlasmaDue(int32_t turns) const;
-  void AddBolt(const PlasmaBolt& bolt);
+  // The bolt recorded and handed to the container's effect as one plasma arc
+  // (its width the arc's time, its spread the arc's wiggle speed).
+  void AddBolt(const PlasmaBolt& bolt, GParticleContainer* container);
+  // The container of the bolts drawing power: made when missing (spot
+  // visual 21 at the heart, without time limit, the heart's player's).
+  GParticleContainer* PlasmaContainer();
   TW3DVector TopPoint();
   GParticleContainer* MakeVisual(int32_t kind, int32_t turns);
   // A point of the heart's surface and its outward normal (the synchronised

@@ -99,7 +99,7 @@ void CitadelHeart::UpdateDestruction() {
     bolt.width = 3.0f - 2.3f * b;
     bolt.spread = 1.0f + 0.5f * b;
     bolt.intensity = static_cast<uint8_t>(static_cast<int32_t>(50.0f + 150.0f * b));
-    AddBolt(bolt);
+    AddBolt(bolt, boltContainer);
     ++destructionBolts;
   }
   if (Crossed(p, 10.0f, t)) {

@@ -100,6 +100,12 @@ void GParticleContainer::AddTargetPosition(const TW3DVector& at) {
   if (effect != nullptr) Effects().AddEffectTarget(effect, at);
 }
 
+void GParticleContainer::AddPlasma(const TW3DVector& from, const TW3DVector& to, const TW3DVector& fromDirection,
+                                   const TW3DVector& toDirection, float seconds, float speed, uint8_t intensity) {
+  if (effect != nullptr)
+    Effects().AddEffectPlasma(effect, from, to, fromDirection, toDirection, seconds, speed, intensity);
+}
+
 int GParticleContainer::AttachToObject(Object* thing) {
   return effect != nullptr ? Effects().AttachEffect(effect, thing) : 0;
 }

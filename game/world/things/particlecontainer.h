@@ -63,6 +63,10 @@ class GParticleContainer : public GameThingWithPos {
   int AttachToObject(Object* thing);
   // The running effect aims at the point too (nothing without an effect).
   void AddTargetPosition(const TW3DVector& at);
+  // One plasma arc for the running effect (ParticleSteps::AddEffectPlasma;
+  // nothing without an effect).
+  void AddPlasma(const TW3DVector& from, const TW3DVector& to, const TW3DVector& fromDirection,
+                 const TW3DVector& toDirection, float seconds, float speed, uint8_t intensity);
   float SetStrength(float value) { return strength = value; }
   // The turn's step: 5 when finished (or without an effect), else the
   // effect's answer.

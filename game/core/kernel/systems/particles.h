@@ -45,6 +45,13 @@ class ParticleSteps {
   // Adds a point the effect aims at (its targets, in the order given).
   virtual void AddEffectTarget(GameThing* effect, const TW3DVector& at) = 0;
 
+  // Hands the effect one plasma arc's order (its plasma rule takes it): the
+  // two ends and the directions at them, the arc's time and wiggle speed and
+  // its intensity. Nothing without the particle system.
+  virtual void AddEffectPlasma(GameThing* /*effect*/, const TW3DVector& /*from*/, const TW3DVector& /*to*/,
+                               const TW3DVector& /*fromDirection*/, const TW3DVector& /*toDirection*/,
+                               float /*seconds*/, float /*speed*/, uint8_t /*intensity*/) {}
+
   virtual void MoveEffect(GameThing* effect, const TW3DVector& at) = 0;
 
   // One turn's step with the strength: 5 when the effect has finished.

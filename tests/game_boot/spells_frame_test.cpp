@@ -1,0 +1,260 @@
+// Each miracle on screen, one after another in one drawn game: "veldmark
+// -NEWGAME" on the world our tools write, the camera held over a villager of
+// the case's own (or beside it, where the miracle may be cast); once the
+// spells of the case before have ended a picture is read back, the neutral
+// player casts the case's miracle there, and a second picture is read back
+// some turns later. The pixels of the effect's colours near the target show
+// in the second picture and (almost) none in the first: the fireball, the
+// blast, the lightning, both heals, the storm, the hail and the teleport.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/game.h"
+#include "game/boot/gameclock.h"
+#include "game/boot/gamemain.h"
+#include "game/camera/gcamera.h"
+#include "game/core/balance/inforecords.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/state/gamestate.h"
+#include "game/world/magic/magicinfo.h"
+#include "game/world/magic/spell.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/globallists.h"
+#include "platform/d3d/d3d.h"
+#include "tests/game_boot/frame_colour.h"
+#include "tests/game_boot/frame_readback.h"
+#include "tests/support/temp_dir.h"
+#include "tools/worlddata/world_writer.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/render/render_core.h"
+#include "tw3dlib/render/render_states.h"
+#include "twlib/screen/tw_screen.h"
+#include "twlib/window/tw_win.h"
+
+namespace {
+
+uint32_t g_now = 100000;
+uint32_t FakeTick() { return g_now; }
+
+constexpr int32_t kFirstTurn = 20;
+constexpr int kSettleFrames = 3;
+// A case whose earlier spells do not end within this many turns goes on.
+constexpr int32_t kMostWait = 400;
+
+using Colour = bool (*)(const Rgb&);
+
+// The effects' colours.
+bool FireOrange(const Rgb& c) { return c.r >= 200 && c.g >= 60 && c.g <= 170 && c.b <= 100 && c.r >= c.g + 50; }
+bool FlashYellow(const Rgb& c) { return c.r >= 200 && c.g >= 180 && c.b <= 130 && c.r >= c.b + 100; }
+bool BoltPale(const Rgb& c) { return c.b >= 200 && c.g >= 175 && c.r >= 140 && c.b >= c.r + 12; }
+bool HealGreen(const Rgb& c) { return c.g >= 150 && c.g >= c.r + 70 && c.g >= c.b + 70; }
+bool CloudGrey(const Rgb& c) {
+  return c.r >= 30 && c.b >= c.r && c.b - c.r <= 45 && std::max({c.r, c.g, c.b}) <= 160 && std::abs(c.r - c.g) <= 25;
+}
+// The teleport point's deep green.
+bool PointGreen(const Rgb& c) { return c.g >= 24 && c.g < 64 && c.r < 32 && c.b < 32 && c.g >= c.r + 16; }
+
+struct Case {
+  const char* what;
+  int32_t type;
+  int32_t turnsAfter;
+  Colour colour;
+  // The eye above and behind the target, the look point above it.
+  float eyeUp, eyeBack, lookUp;
+  int minimum;  // pixels of the colour the cast must bring at least
+  int box;      // counted within this many pixels either side of the target (0: the whole frame)
+  bool follow;  // the target is the villager (the heals' glow is on it), followed as it walks
+};
+
+// Those that stay on the land (the storms' clouds, the teleport's point) last.
+const Case kCases[] = {
+    {"the falling fireball", 1, 7, &FireOrange, 55.0f, 75.0f, 15.0f, 30, 0, false},
+    {"the mega blast's flash", 7, 7, &FlashYellow, 55.0f, 75.0f, 15.0f, 30, 0, false},
+    {"the lightning's bolts", 2, 3, &BoltPale, 55.0f, 75.0f, 15.0f, 30, 0, false},
+    {"the heal of one's glow", 10, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true},
+    {"the heal of many's glow", 11, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true},
+    {"the storm's clouds", 16, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false},
+    {"the hail's cloud", 18, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false},
+    {"the teleport's point", 12, 8, &PointGreen, 30.0f, 45.0f, 5.0f, 100, 100, false},
+};
+constexpr int kCaseCount = static_cast<int>(sizeof kCases / sizeof kCases[0]);
+
+struct Shot {
+  std::vector<Rgb> before, after;
+  bool cast = false;
+  int x = 0, y = 0;  // the target on screen
+};
+
+class SpellFrames : public GameObserver {
+ public:
+  void OnFrame(GGame& game) override {
+    g_now += 100;
+    if (++frames > 30000) TWWin::RequestClose();  // never hang
+    GameState& state = game.State();
+    if (state.data.gameTurn < kFirstTurn || index >= kCaseCount) return;
+    const Case& c = kCases[index];
+    if (!chosen) {
+      // The place of the case's own villager (a miracle may kill it: only
+      // its place is kept).
+      std::vector<Villager*> villagers = Villagers();
+      if (villagers.empty()) return;
+      // The heals' villager is the list's first (about the land, not indoors),
+      // the others' another each.
+      target = villagers[c.follow ? 0 : static_cast<size_t>(index * 7 + 1) % villagers.size()]->position;
+      // Beside it where the miracle may be cast there.
+      if (const GMagicInfo* info = GetMagicInfo(c.type); info != nullptr && !c.follow)
+        for (int32_t ring = 0, found = 0; ring < 12 && found == 0; ++ring)
+          for (int32_t dx = -ring; dx <= ring && found == 0; ++dx)
+            for (int32_t dz = -ring; dz <= ring && found == 0; ++dz) {
+              const MapCoords at(target.x + dx * 3 * 65536, target.z + dz * 3 * 65536, 0.0f);
+              if (at.IsOnMap() != 0 && IsValidTargetPosition(*info, at, nullptr)) {
+                target = at;
+                found = 1;
+              }
+            }
+      chosen = true;
+      waitFrom = state.data.gameTurn;
+    }
+    Villager* nearest = NearestTo(target);
+    if (c.follow && nearest != nullptr) target = nearest->position;
+    if (stage == 1 && castTurn < 0) {
+      // The villager nearest hurt, so that a heal finds it; a miracle aimed
+      // at things cast at it.
+      if (nearest != nullptr) nearest->life *= 0.5f;
+      MagicSystem& magic = state.Context().Magic();
+      GPlayer& caster = state.players[kNeutralPlayer];
+      shots[index].cast = magic.CastSpellAtPosition(caster, c.type, target, target, nullptr, 1.0f) ||
+                          (nearest != nullptr && magic.CastSpellAtObject(caster, c.type, nearest, target, nullptr, 1.0f));
+      castTurn = state.data.gameTurn;
+    }
+    TW3DVector at;
+    target.ToWorld(&at);
+    const TW3DVector look{at.x, at.y + c.lookUp, at.z};
+    const TW3DVector eye{at.x, at.y + c.eyeUp, at.z - c.eyeBack};
+    if (GCamera* camera = TheCamera()) camera->SetPositionFromScript(eye, look);
+    else TW3DCamera::SetLookAt(eye, look);
+  }
+
+  void OnFrameDrawn(GGame& game) override {
+    if (!chosen || index >= kCaseCount) return;
+    platform::d3d::Device* device = TW3DRender::Device();
+    if (device == nullptr) {
+      index = kCaseCount;
+      TWWin::RequestClose();
+      return;
+    }
+    const int32_t turn = game.State().data.gameTurn;
+    // The case before's spells end first (or the wait runs out).
+    if (stage == 0 && Spell::Count() > 0 && turn < waitFrom + kMostWait) return;
+    if (stage == 1) {
+      if (castTurn < 0 || turn < castTurn + kCases[index].turnsAfter) return;
+      stage = 2;
+    }
+    if (++settled < kSettleFrames) return;
+    settled = 0;
+    TW3DVector at;
+    target.ToWorld(&at);
+    float fx = 0, fy = 0, depth = 0;
+    if (TW3DCamera::ProjectToScreenF({at.x, at.y + 1.5f, at.z}, &fx, &fy, &depth) != 0) {
+      shots[index].x = static_cast<int>(fx);
+      shots[index].y = static_cast<int>(fy);
+    }
+    device->ReadBackTarget();
+    testsupport::ReadBackFrame(stage == 0 ? &shots[index].before : &shots[index].after, &width, &height);
+    if (stage == 0) {
+      stage = 1;
+      return;
+    }
+    // The next case.
+    stage = 0;
+    castTurn = -1;
+    chosen = false;
+    if (++index >= kCaseCount) TWWin::RequestClose();
+  }
+
+  int Count(const std::vector<Rgb>& px, const Case& c, const Shot& s) const {
+    const int box = c.box > 0 ? c.box : std::max(width, height);
+    int n = 0;
+    for (int y = std::max(0, s.y - box); y < std::min(height, s.y + box); ++y)
+      for (int x = std::max(0, s.x - box); x < std::min(width, s.x + box); ++x)
+        n += c.colour(px[static_cast<std::size_t>(y) * width + x]) ? 1 : 0;
+    return n;
+  }
+
+  static Villager* NearestTo(const MapCoords& at) {
+    Villager* nearest = nullptr;
+    int64_t best = -1;
+    for (Villager* v : Villagers()) {
+      const int64_t dx = (v->position.x - at.x) >> 8, dz = (v->position.z - at.z) >> 8;
+      if (best < 0 || dx * dx + dz * dz < best) {
+        best = dx * dx + dz * dz;
+        nearest = v;
+      }
+    }
+    return nearest;
+  }
+  static std::vector<Villager*> Villagers() {
+    std::vector<Villager*> out;
+    for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+      if (auto* v = dynamic_cast<Villager*>(l); v != nullptr && (v->flags & kThingRemoved) == 0) out.push_back(v);
+    return out;
+  }
+
+  bool chosen = false;
+  MapCoords target;
+  int index = 0;
+  int32_t castTurn = -1, waitFrom = 0;
+  int frames = 0, stage = 0, settled = 0, width = 0, height = 0;
+  Shot shots[kCaseCount];
+};
+
+}  // namespace
+
+TEST(SpellsFrame, EachMiracleShowsItsEffectsColoursWhereCastAndNotBefore) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const char* build = std::getenv("VELDMARK_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  testsupport::WorkingDir work("veldmark-spells-frame");
+  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
+  ASSERT_TRUE(written.Ok()) << written.errors.front();
+  for (const char* folder : {"Data/Spells", "Data/Textures"}) {
+    const std::filesystem::path from = std::filesystem::path(build) / "world" / folder;
+    ASSERT_TRUE(std::filesystem::exists(from)) << from;
+    std::filesystem::create_directories(work.Path() / folder);
+    std::filesystem::copy(from, work.Path() / folder,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
+  SpellFrames shot;
+  SetGameObserver(&shot);
+  SetGameTickSource(&FakeTick);
+  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
+  SetGameTickSource(nullptr);
+  SetGameObserver(nullptr);
+  ASSERT_EQ(shot.index, kCaseCount) << "not every case drawn (" << shot.frames << " frames)";
+  const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT");
+  for (int i = 0; i < kCaseCount; ++i) {
+    const Case& c = kCases[i];
+    const Shot& s = shot.shots[i];
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(s.cast) << "not cast";
+    if (keep != nullptr) {
+      testsupport::WritePpm(std::string(keep) + ".spell" + std::to_string(c.type) + ".before.ppm", shot.width,
+                            shot.height, s.before);
+      testsupport::WritePpm(std::string(keep) + ".spell" + std::to_string(c.type) + ".after.ppm", shot.width,
+                            shot.height, s.after);
+    }
+    const int before = shot.Count(s.before, c, s), after = shot.Count(s.after, c, s);
+    std::printf("%s pixels: before %d, after %d\n", c.what, before, after);
+    EXPECT_GE(after, c.minimum) << c.what << " shows";
+    EXPECT_GT(after, 3 * before + c.minimum / 2) << c.what << " was not there before the cast";
+  }
+}

@@ -1,0 +1,121 @@
+// Every miracle kind a player can cast, in flight together on the default
+// land with the effect files our tools wrote, headless: each kind is cast
+// through the game's magic (at a point by a hurt villager, or at the
+// villager where its kind is aimed at things), the game is saved while they
+// all run and loaded, and the loaded game goes on turn by turn with the same
+// saved state and the same spells, each with its running effect's digest, as
+// the game that was never interrupted (the turn digest is not compared: it
+// names things by their places in the heap, which a load lays out afresh).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/particles/state_digest.h"
+#include "game/world/magic/magicinfo.h"
+#include "game/world/magic/spell.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/globallists.h"
+#include "game/world/things/living.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+using SpellEveryKind = testsupport::DefaultLandTest;
+
+// The player's miracles: fireball (1) to the beast flock (25).
+constexpr int32_t kFirstKind = 1;
+constexpr int32_t kLastKind = 25;
+constexpr int32_t kBeforeSave = 3;
+constexpr int32_t kAfterSave = 30;
+
+// A place near the point, in rings of cells, where the miracle may be cast;
+// each kind a few cells from the last so their effects do not all pile up.
+bool PlaceFor(int32_t type, const MapCoords& near, MapCoords* out) {
+  const GMagicInfo* info = GetMagicInfo(type);
+  if (info == nullptr) return false;
+  for (int32_t ring = 0; ring < 12; ++ring)
+    for (int32_t dx = -ring; dx <= ring; ++dx)
+      for (int32_t dz = -ring; dz <= ring; ++dz) {
+        const MapCoords at(near.x + dx * 3 * 65536, near.z + dz * 3 * 65536, 0.0f);
+        if (at.IsOnMap() != 0 && IsValidTargetPosition(*info, at, nullptr)) {
+          *out = at;
+          return true;
+        }
+      }
+  return false;
+}
+
+// Each spell in the list's order: its kind and its running effect's digest.
+std::vector<std::pair<int32_t, uint32_t>> SpellsNow() {
+  std::vector<std::pair<int32_t, uint32_t>> out;
+  for (Spell* s = Spell::First(); s != nullptr; s = s->Next())
+    out.emplace_back(s->magicType, s->effect != nullptr ? PSysEffectDigest(s->effect) : 0u);
+  return out;
+}
+
+struct Turn {
+  uint64_t saved = 0;
+  std::vector<std::pair<int32_t, uint32_t>> spells;
+};
+
+}  // namespace
+
+TEST_F(SpellEveryKind, EveryKindInFlightTogetherGoesOnAlikeAfterASaveAndLoad) {
+  std::vector<Villager*> villagers;
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+    if (auto* v = dynamic_cast<Villager*>(l)) villagers.push_back(v);
+  ASSERT_GE(villagers.size(), 2u);
+  MagicSystem& magic = game_->Context().Magic();
+  GPlayer& caster = game_->players[kNeutralPlayer];
+  std::string refused;
+  for (int32_t type = kFirstKind; type <= kLastKind; ++type) {
+    // Each kind by a villager of its own (round the list), hurt so that a
+    // heal finds it.
+    Villager* v = villagers[static_cast<size_t>(type) % villagers.size()];
+    v->life *= 0.5f;
+    const int32_t before = Spell::Count();
+    MapCoords at;
+    bool cast = PlaceFor(type, v->position, &at) && magic.CastSpellAtPosition(caster, type, at, at, nullptr, 1.0f);
+    if (!cast) cast = magic.CastSpellAtObject(caster, type, v, v->position, nullptr, 1.0f);
+    if (!cast || Spell::Count() <= before)
+      refused += std::string(" ") + std::to_string(type) + " " + MagicEffectInfoTable()[type].GetName();
+  }
+  EXPECT_TRUE(refused.empty()) << "kinds that made no spell:" << refused;
+  RunTurns(kBeforeSave);
+  const std::vector<std::pair<int32_t, uint32_t>> spells = SpellsNow();
+  int32_t withEffect = 0;
+  for (const auto& s : spells) withEffect += s.second != 0 ? 1 : 0;
+  std::printf("%zu spells in flight at the save, %d with a running effect\n", spells.size(), withEffect);
+  EXPECT_GE(spells.size(), 15u);
+  EXPECT_GE(withEffect, 10);
+
+  const std::string file = (work_.Path() / "every.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  auto run = [&](std::vector<Turn>* turns) {
+    for (int32_t i = 0; i < kAfterSave; ++i) {
+      RunTurns(1);
+      turns->push_back({ComputeSavedStateHash(*game_), SpellsNow()});
+    }
+  };
+  std::vector<Turn> whole, again;
+  run(&whole);
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(SpellsNow(), spells) << "the spells and their effects as they were saved";
+  run(&again);
+  ASSERT_EQ(again.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(again[i].spells, whole[i].spells) << "turn " << i + 1 << " after the load";
+    EXPECT_EQ(again[i].saved, whole[i].saved) << "turn " << i + 1 << " after the load";
+  }
+}
