@@ -1581,6 +1581,7 @@ SPOT_VISUALS = {
     12: (145, 20, 0, 1),  # the marker of a directed thing
     14: (145, 30, 0, 0),  # a living thing and the point it was sent to
     20: (48, 40, 1, 1),   # the glow at a creature's hands
+    21: (120, 30, 0, 0),  # the temple heart's plasma arcs (its power drawn, its shield, its death)
     27: (30, 30, 0, 0),   # a spell dispenser storing a seed
     31: (2, 60, 0, 0),    # fireworks over a town changing player
     41: (30, 70, 0, 1),   # a mind swap
