@@ -345,8 +345,14 @@ TEST(GameLockStep, PickUpOfAThingDeletedInTheSameTurnResolvesToNoneEverywhere) {
     ASSERT_NE(del, std::string::npos) << "peer " << p << ": " << events;
     unsigned deleteTurn = 0;
     std::sscanf(events.c_str() + del, "delete 0 removed %*s at %u", &deleteTurn);
-    // The pick-up was refused as naming nothing in the delete's own turn.
-    EXPECT_EQ(events.find("pickup 1 took " + target + " "), std::string::npos) << "peer " << p << ": " << events;
+    // The pick-up was refused as naming nothing in the delete's own turn
+    // (the random stream's hand may have held the thing in an earlier turn).
+    const std::string took = "pickup 1 took " + target + " at ";
+    for (size_t at = events.find(took); at != std::string::npos; at = events.find(took, at + 1)) {
+      unsigned turn = 0;
+      std::sscanf(events.c_str() + at + took.size(), "%u", &turn);
+      EXPECT_LT(turn, deleteTurn) << "peer " << p << ": " << events;
+    }
     EXPECT_NE(events.find("refused 4 at " + std::to_string(deleteTurn) + "\n"), std::string::npos)
         << "peer " << p << ": " << events;
   }
