@@ -26,6 +26,7 @@
 #include "tests/game_boot/effect_textures.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -44,7 +45,7 @@ constexpr int kFirstTurn = 20;
 constexpr int kSettleFrames = 4;
 constexpr float kRadius = 20.0f;
 
-class ArenaFrames : public GameObserver {
+class ArenaFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

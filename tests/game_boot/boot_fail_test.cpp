@@ -14,6 +14,7 @@
 #include "game/boot/bootstage.h"
 #include "game/boot/gamemain.h"
 #include "game/boot/introvideos.h"
+#include "tests/support/frame_test_observer.h"
 #include "tools/worlddata/world_writer.h"
 #include "twlib/window/tw_win.h"
 #include "tests/support/temp_dir.h"
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class StageLog : public GameObserver {
+class StageLog : public testsupport::FrameTestObserver {
  public:
   void OnStage(const char* name) override { stages.emplace_back(name); }
   void OnVideo(const char* file, int framesShown) override {

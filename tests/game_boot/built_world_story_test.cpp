@@ -22,6 +22,7 @@
 #include "game/world/dances/dance.h"
 #include "game/world/magic/reward.h"
 #include "tests/support/debug_capture.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "twlib/window/tw_win.h"
 
@@ -36,7 +37,7 @@ uint32_t FakeTick() { return g_now; }
 constexpr int kTurns = 60;
 
 // Reads the script host after 60 turns, then closes the game.
-class StoryWatch : public GameObserver {
+class StoryWatch : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;                                  // a turn a frame

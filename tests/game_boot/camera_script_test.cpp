@@ -28,6 +28,7 @@
 #include "game/world/things/living.h"
 #include "game/world/things/thinglists.h"
 #include "platform/win/window.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -72,7 +73,7 @@ bool LivingNear(int x, int y) {
   return false;
 }
 
-class Script : public GameObserver {
+class Script : public testsupport::FrameTestObserver {
  public:
   void OnVideoFrame(const char*, int) override { g_now += kFrameMs; }
 

@@ -28,6 +28,7 @@
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/worshipsite.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -57,7 +58,7 @@ struct Heard {
   uint32_t volume = 0;
 };
 
-class ChantWatch : public GameObserver {
+class ChantWatch : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;                                // a turn a frame

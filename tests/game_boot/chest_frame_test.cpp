@@ -31,6 +31,7 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -59,7 +60,7 @@ MapCoords Cell(int32_t x, int32_t z) {
   return at;
 }
 
-class ChestShots : public GameObserver {
+class ChestShots : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

@@ -17,6 +17,7 @@
 #include "game/world/things/living.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/render/render_core.h"
@@ -33,7 +34,7 @@ inline uint32_t& CloseUpClock() {
 }
 inline uint32_t CloseUpTick() { return CloseUpClock(); }
 
-class CloseUpFrames : public GameObserver {
+class CloseUpFrames : public testsupport::FrameTestObserver {
  public:
   // The camera looks at the thing `lookUp` above its feet from `eye` away.
   CloseUpFrames(int32_t turns, float lookUp, const TW3DVector& eye) : turns_(turns), lookUp_(lookUp), eye_(eye) {}

@@ -25,6 +25,7 @@
 #include "tests/game_boot/effect_textures.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -41,7 +42,7 @@ uint32_t FakeTick() { return g_now; }
 constexpr int kFirstTurn = 20;
 constexpr int kSettleFrames = 4;
 
-class DanceLightFrames : public GameObserver {
+class DanceLightFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

@@ -19,6 +19,7 @@
 #include "game/boot/prss.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/render/render_core.h"
@@ -54,7 +55,7 @@ struct Picture {
   Rgb At(int x, int y) const { return Widen565(pixels[static_cast<size_t>(y) * width + x]); }
 };
 
-class PanelWatch : public GameObserver {
+class PanelWatch : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

@@ -22,6 +22,7 @@
 #include "game/core/command/keybuffer.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/options/graphics_options.h"
@@ -68,7 +69,7 @@ struct Shown {
   Picture picture;
 };
 
-class OverlayWalk : public GameObserver {
+class OverlayWalk : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

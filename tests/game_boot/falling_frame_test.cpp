@@ -26,6 +26,7 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -49,7 +50,7 @@ bool Violet(const Rgb& c) {
   return c.b >= 165 && c.g <= 20 && std::abs(c.r - red) <= 20;
 }
 
-class FallingFrames : public GameObserver {
+class FallingFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

@@ -27,6 +27,7 @@
 #include "tests/game_boot/effect_textures.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -47,7 +48,7 @@ constexpr float kEvening = 23.5f;
 
 int Luma(const Rgb& c) { return (c.r * 3 + c.g * 6 + c.b) / 10; }
 
-class FireFlyFrames : public GameObserver {
+class FireFlyFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

@@ -24,6 +24,7 @@
 #include "platform/d3d/d3d.h"
 #include "platform/win/window.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/render/render_states.h"
@@ -50,7 +51,7 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance) {
 // The arrow's inside, as the world writer paints it.
 const Rgb kArrowCream{236, 228, 200};
 
-class PointerWatch : public GameObserver {
+class PointerWatch : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame&) override {
     g_now += 100;

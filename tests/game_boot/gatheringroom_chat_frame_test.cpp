@@ -31,6 +31,7 @@
 #include "game/world/creature/creature.h"
 #include "platform/win/window.h"
 #include "tests/game_boot/window_clicker.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "twlib/window/tw_win.h"
@@ -70,7 +71,7 @@ class Recorder : public GatheringRoomOutlet {
 constexpr uint32_t kContactId = 777;
 constexpr int32_t kPickedPhrase = 2;
 
-class ChatWatch : public GameObserver {
+class ChatWatch : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

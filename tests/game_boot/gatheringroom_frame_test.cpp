@@ -27,6 +27,7 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/window_clicker.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/render/render_states.h"
@@ -78,7 +79,7 @@ struct Picture {
   Rgb At(int x, int y) const { return Widen565(pixels[static_cast<size_t>(y) * width + x]); }
 };
 
-class RoomWatch : public GameObserver {
+class RoomWatch : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

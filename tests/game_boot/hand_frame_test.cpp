@@ -22,6 +22,7 @@
 #include "game/player/player.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -39,7 +40,7 @@ uint32_t FakeTick() { return g_now; }
 
 constexpr int kTurns = 30;
 
-class HandShots : public GameObserver {
+class HandShots : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     if (!frozen) g_now += 100;

@@ -25,6 +25,7 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -45,7 +46,7 @@ constexpr int kBox = 60;  // pixels either side of the villager's middle
 
 uint32_t Green(uint32_t argb) { return argb >> 8 & 0xFF; }
 
-class HealFrames : public GameObserver {
+class HealFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

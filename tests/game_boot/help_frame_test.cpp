@@ -22,6 +22,7 @@
 #include "game/boot/gamemain.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -43,7 +44,7 @@ constexpr int32_t kTurns = 20;
 constexpr uint32_t kTask = 77;
 constexpr int32_t kGoodLine = 3000;
 
-class HelpFrames : public GameObserver {
+class HelpFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     if (!frozen) g_now += 100;

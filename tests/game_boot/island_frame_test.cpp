@@ -24,6 +24,7 @@
 #include "platform/d3d/d3d.h"
 #include "platform/net/sessionevent.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -47,7 +48,7 @@ constexpr int kTurns = 50;
 
 // Takes the picture of the first frame drawn after 50 turns, then asks the
 // game to close.
-class Screenshot : public GameObserver {
+class Screenshot : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& /*game*/) override {
     g_now += 100;  // a turn a frame

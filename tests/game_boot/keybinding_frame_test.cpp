@@ -29,6 +29,7 @@
 #include "platform/net/profiles.h"
 #include "platform/win/window.h"
 #include "tests/game_boot/window_clicker.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "twlib/window/tw_win.h"
@@ -49,7 +50,7 @@ void PressKey(int scan) {
 bool FlagOn(GGame& game) { return (game.State().flags & kGameFlag20000) != 0; }
 
 // The first run: the rebinding, then J in play.
-class Rebind : public GameObserver {
+class Rebind : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;
@@ -161,7 +162,7 @@ class Rebind : public GameObserver {
 };
 
 // The second run: J straight away.
-class AfterRestart : public GameObserver {
+class AfterRestart : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

@@ -27,6 +27,7 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -45,7 +46,7 @@ constexpr int kSettleFrames = 4;
 
 int Luma(const Rgb& c) { return (c.r * 3 + c.g * 6 + c.b) / 10; }
 
-class LabelFrames : public GameObserver {
+class LabelFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     if (!frozen) g_now += 100;

@@ -23,6 +23,7 @@
 #include "game/world/display/worldpass.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -71,7 +72,7 @@ bool DeepInland(float x, float z) {
   return true;
 }
 
-class SeamFrames : public GameObserver {
+class SeamFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& /*game*/) override {
     g_now += 100;

@@ -23,6 +23,7 @@
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -54,7 +55,7 @@ struct Picture {
   int lanternX = -1, lanternY = -1;
 };
 
-class LanternFrames : public GameObserver {
+class LanternFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

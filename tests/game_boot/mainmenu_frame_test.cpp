@@ -21,6 +21,7 @@
 #include "platform/d3d/d3d.h"
 #include "platform/win/window.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/render/render_core.h"
@@ -42,7 +43,7 @@ struct Picture {
   Rgb At(int x, int y) const { return Widen565(pixels[static_cast<size_t>(y) * width + x]); }
 };
 
-class MenuWatch : public GameObserver {
+class MenuWatch : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

@@ -24,6 +24,7 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -43,7 +44,7 @@ constexpr int32_t kFirstTurn = 20;
 constexpr int32_t kTurnsAfterCast = 7;
 constexpr int kSettleFrames = 3;
 
-class MiracleFrames : public GameObserver {
+class MiracleFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

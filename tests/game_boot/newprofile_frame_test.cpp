@@ -20,6 +20,7 @@
 #include "game/frontend/setupcontrol.h"
 #include "platform/net/profiles.h"
 #include "platform/win/window.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "twlib/window/tw_win.h"
@@ -31,7 +32,7 @@ uint32_t FakeTick() { return g_now; }
 
 constexpr unsigned kEnter = 0x1C;
 
-class FirstStartWatch : public GameObserver {
+class FirstStartWatch : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

@@ -24,6 +24,7 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -76,7 +77,7 @@ struct Picture {
 
 int Luma(const Rgb& c) { return (c.r * 3 + c.g * 6 + c.b) / 10; }
 
-class NightFrames : public GameObserver {
+class NightFrames : public testsupport::FrameTestObserver {
  public:
   NightFrames() : shots(Shots()) {}
 

@@ -25,6 +25,7 @@
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/window.h"
 #include "tests/game_boot/window_clicker.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "twlib/window/tw_win.h"
@@ -41,7 +42,7 @@ void PressEscape() {
   platform::WindowInjectKey(kScanEscape, false, false);
 }
 
-class OptionsRun : public GameObserver {
+class OptionsRun : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

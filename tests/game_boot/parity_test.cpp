@@ -58,6 +58,7 @@
 #include "game/world/things/physicsconstants.h"
 #include "game/world/things/thinglists.h"
 #include "platform/net/session.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "twlib/window/tw_win.h"
@@ -163,7 +164,7 @@ std::string ScriptRecord(GameState& game) {
 // The plan: in each cycle of 40 turns a walker is made (the first cycles),
 // the hand goes to a loose thing and picks it up, carries it, and throws it
 // (odd cycles) or lets it drop (even ones), then gestures.
-class Player final : public GameObserver {
+class Player final : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

@@ -19,6 +19,7 @@
 #include "game/camera/gcamera.h"
 #include "game/player/ginterface.h"
 #include "game/world/things/object.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -35,7 +36,7 @@ uint32_t FakeTick() { return g_now; }
 constexpr int kTurns = 20;
 constexpr int kSettleFrames = 3;  // the pointer message, then a drawn frame
 
-class PointAtStone : public GameObserver {
+class PointAtStone : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame&) override {
     g_now += 100;

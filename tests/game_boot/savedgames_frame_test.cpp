@@ -31,6 +31,7 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/render/render_core.h"
@@ -91,7 +92,7 @@ long YellowPixels(const std::vector<uint16_t>& px, int width, int top, int botto
   return n;
 }
 
-class SavedGamesFrames : public GameObserver {
+class SavedGamesFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     testsupport::CloseUpClock() += 100;

@@ -35,6 +35,7 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -60,7 +61,7 @@ Town* PlayerTwosTown(GGame& game) {
   return nullptr;
 }
 
-class ScaffoldFrames : public GameObserver {
+class ScaffoldFrames : public testsupport::FrameTestObserver {
  public:
   struct Pair {
     std::vector<uint16_t> with, without;

@@ -27,6 +27,7 @@
 #include "platform/d3d/d3d.h"
 #include "platform/win/registry.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/render/render_states.h"
@@ -49,7 +50,7 @@ struct Frame {
 };
 
 // Takes the first frame drawn after 50 turns as 8-bit channels.
-class Capture : public GameObserver {
+class Capture : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& /*game*/) override {
     g_now += 100;  // a turn a frame

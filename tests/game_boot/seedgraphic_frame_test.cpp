@@ -27,6 +27,7 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -47,7 +48,7 @@ constexpr int32_t kSeedKind = 4;
 constexpr int32_t kGlowSeedKind = 3;  // the water spray's: a glow alone
 constexpr int kBox = 80;  // pixels either side of the graphic
 
-class SeedShots : public GameObserver {
+class SeedShots : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

@@ -18,6 +18,7 @@
 #include "game/frontend/setupbox.h"
 #include "platform/net/profiles.h"
 #include "tests/game_boot/window_clicker.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +28,7 @@ namespace {
 uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
 
-class SkipWatch : public GameObserver {
+class SkipWatch : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

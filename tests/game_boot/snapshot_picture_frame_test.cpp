@@ -16,6 +16,7 @@
 #include "game/boot/gamemain.h"
 #include "game/temple/templedata.h"
 #include "tests/game_boot/closeup_frames.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/engine/temple_picture.h"
@@ -37,7 +38,7 @@ long Lit(const std::vector<uint8_t>& rgb, int top, int rows, int left = 0, int c
   return n;
 }
 
-class SnapshotFrames : public GameObserver {
+class SnapshotFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& /*game*/) override {
     testsupport::CloseUpClock() += 100;

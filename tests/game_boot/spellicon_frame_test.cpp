@@ -28,6 +28,7 @@
 #include "tests/game_boot/effect_textures.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -45,7 +46,7 @@ constexpr int32_t kFirstTurn = 20;
 constexpr int kSettleFrames = 3;
 constexpr int kPictures = 4;  // uncharged, uncharged again, charging, ready
 
-class IconFrames : public GameObserver {
+class IconFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

@@ -29,6 +29,7 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -66,7 +67,7 @@ long Count(const std::vector<uint16_t>& px, const Colours& colours) {
   return n;
 }
 
-class TempleFrames : public GameObserver {
+class TempleFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     testsupport::CloseUpClock() += 100;

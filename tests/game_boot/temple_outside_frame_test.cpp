@@ -23,6 +23,7 @@
 #include "game/world/temple/temple.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -41,7 +42,7 @@ uint32_t FakeTick() { return g_now; }
 constexpr int32_t kTurns = 20;
 constexpr int kSettleFrames = 120;
 
-class OutsideFrames : public GameObserver {
+class OutsideFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 40;

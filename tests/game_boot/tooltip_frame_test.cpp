@@ -22,6 +22,7 @@
 #include "game/world/people/villager.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -40,7 +41,7 @@ constexpr int32_t kTurns = 60;
 // Frames the box is given to come (the tip asks once a turn, a turn a frame).
 constexpr int kWaitFrames = 400;
 
-class TipFrames : public GameObserver {
+class TipFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

@@ -25,6 +25,7 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -43,7 +44,7 @@ constexpr int32_t kFirstTurn = 20;
 constexpr int32_t kTurnsAfterCast = 40;
 constexpr int kSettleFrames = 3;
 
-class TornadoFrames : public GameObserver {
+class TornadoFrames : public testsupport::FrameTestObserver {
  public:
   explicit TornadoFrames(int32_t miracleType) : miracle(miracleType) {}
 

@@ -33,6 +33,7 @@
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/effect_textures.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -62,7 +63,7 @@ const Phase kPhases[] = {
 };
 constexpr int kPhaseCount = static_cast<int>(std::size(kPhases));
 
-class IndicatorFrames : public GameObserver {
+class IndicatorFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 40;

@@ -19,6 +19,7 @@
 #include "game/camera/gcamera.h"
 #include "game/help/gaudio.h"
 #include "game/help/musicdirector.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -39,7 +40,7 @@ float GroundAt(float x, float z) {
   return TW3DLandscape::GetHeight(static_cast<int32_t>(x * 6553.6f), static_cast<int32_t>(z * 6553.6f));
 }
 
-class TownMusicWatch : public GameObserver {
+class TownMusicWatch : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& /*game*/) override {
     g_now += 100;  // a turn a frame

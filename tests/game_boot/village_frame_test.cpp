@@ -27,6 +27,7 @@
 #include "game/world/things/object.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -81,7 +82,7 @@ struct Picture {
   std::vector<uint8_t> onLand;  // the pixel's view ray meets a land cell
 };
 
-class VillageFrames : public GameObserver {
+class VillageFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& /*game*/) override {
     if (!frozen) g_now += 100;  // a turn a frame, until the pictures

@@ -23,6 +23,7 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -40,7 +41,7 @@ uint32_t FakeTick() { return g_now; }
 
 constexpr int32_t kFirstTurn = 30;
 
-class VortexShots : public GameObserver {
+class VortexShots : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& /*game*/) override {
     g_now += 100;

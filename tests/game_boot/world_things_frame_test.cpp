@@ -29,6 +29,7 @@
 #include "game/world/things/object.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -53,7 +54,7 @@ TW3DVector Ground(const Object& o) {
           static_cast<float>(o.position.z) / 6553.6f};
 }
 
-class TwoFrames : public GameObserver {
+class TwoFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     if (!frozen) g_now += 100;  // a turn a frame, until the two pictures

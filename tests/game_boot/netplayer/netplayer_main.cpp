@@ -45,6 +45,7 @@
 #include "platform/net/session.h"
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/clock.h"
+#include "tests/support/frame_test_observer.h"
 #include "twlib/window/tw_win.h"
 
 namespace {
@@ -152,7 +153,7 @@ class Recorder final : public NetworkLocal {
   uint32_t recorded_ = 0;
 };
 
-class Watcher final : public GameObserver {
+class Watcher final : public testsupport::FrameTestObserver {
  public:
   explicit Watcher(const Options& o) : o_(o), state_(o.seed * 2654435761u + 1) {}
 
