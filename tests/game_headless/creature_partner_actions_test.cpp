@@ -8,6 +8,7 @@
 // interrupted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,7 @@
 #include "game/world/creature/creatureactionspartner.h"
 #include "game/world/creature/creaturekind.h"
 #include "game/world/people/town.h"
+#include "game/world/things/abode.h"
 #include "game/world/people/villager.h"
 #include "game/player/computer/computerplayer.h"
 #include "tests/support/default_land.h"
@@ -237,9 +239,11 @@ TEST_F(CreaturePartnerActions, AFriendWhoRefusesEndsTheAction) {
 
 // "DanceWithVillagers" on one of the town's villagers records the dance's
 // start (turn and kind 12) and queues the recruitment of the dancers, the
-// walk to the dance's spot and the dance; with the dances not built the
-// recruitment's stand-in finds no villager to lead, and the action stops
-// there, with no villager left dancing.
+// walk to the dance's spot and the dance. The recruit asks the town's free
+// villagers in turn and stops on an even number: at most 12, all but one of
+// an odd number of candidates, the first even number past two thirds of the
+// town; each dancer follows the creature in its dance's group. When the
+// action ends no villager is left dancing.
 TEST_F(CreaturePartnerActions, ADanceWithVillagersRecruitsThemAtTheSpot) {
   SetUpPair();
   Town* town = nullptr;
@@ -249,6 +253,29 @@ TEST_F(CreaturePartnerActions, ADanceWithVillagersRecruitsThemAtTheSpot) {
   ASSERT_FALSE(town->Villagers().empty());
   Villager* villager = town->Villagers().front();
   const int32_t turn = GetGameData()->gameTurn;
+  // The default town's people have no homes yet: five of them move into its first home, so that an odd
+  // number of free villagers may be asked.
+  Abode* home = nullptr;
+  for (MultiMapFixed* building : town->buildings)
+    if (home == nullptr) home = dynamic_cast<Abode*>(building);
+  ASSERT_NE(home, nullptr);
+  for (size_t i = 0; i < 5 && i < town->Villagers().size(); ++i) home->AddInhabitant(town->Villagers()[i]);
+  // The free villagers of the town's homes, and the number an all-agreeing recruit ends on, worked out here.
+  int32_t free = 0;
+  for (MultiMapFixed* building : town->buildings)
+    if (auto* abode = dynamic_cast<Abode*>(building))
+      for (Villager* v : abode->inhabitants) {
+        const int32_t s = v->GetAnimState();
+        if (v->group == nullptr && (v->livingFlags & kLivingFollowingCreature) == 0 && s != 10 && s != 24 &&
+            !(s >= 13 && s <= 17))
+          ++free;
+      }
+  int32_t expected = free;
+  if (free > 1) {
+    int32_t pastTwoThirds = 2 * town->Population() / 3 + 1;
+    pastTwoThirds += pastTwoThirds % 2;
+    expected = std::min({free, 12, free % 2 != 0 ? free - 1 : free, pastTwoThirds});
+  }
   ASSERT_TRUE(Force(kDanceWithVillagers, villager));
   EXPECT_EQ(me_->lastDanceTurn, turn);
   EXPECT_EQ(me_->lastDanceKind, 12);
@@ -258,11 +285,37 @@ TEST_F(CreaturePartnerActions, ADanceWithVillagersRecruitsThemAtTheSpot) {
   EXPECT_EQ(me_->agenda.slots[5].kind, kSubAddVillagersToDance);
   EXPECT_EQ(me_->agenda.slots[5].object, villager);
   EXPECT_EQ(me_->agenda.slots[5].integer, CreatureDanceDancerValue(12));
+  // The dance asks for more dancers than the town has: asked for none, the recruit takes whom it finds.
+  me_->agenda.slots[5].integer = 0;
   EXPECT_EQ(me_->agenda.finalIndex, 8) << "the pointing at the spot is the last final step";
   EXPECT_EQ(me_->agenda.slots[13].kind, kSubDance);
   EXPECT_EQ(me_->agenda.slots[13].integer, 5 * CreatureDanceLengthValue(12));
-  ASSERT_TRUE(RunUntil(2000, [&] { return !me_->IsBusy(); }));
+  CreatureSystem& creatures = game_->Context().Creatures();
+  int32_t recruited = -1;
+  std::vector<Villager*> dancers;
+  ASSERT_TRUE(RunUntil(2000, [&] {
+    if (recruited < 0 && (me_->agenda.current > 5 || !me_->IsBusy())) {
+      recruited = creatures.FollowerCount(me_);
+      EXPECT_EQ(me_->dancerCount, recruited);
+      for (int32_t i = 0; i < recruited; ++i) {
+        auto* d = dynamic_cast<Villager*>(creatures.FollowerAt(me_, i));
+        dancers.push_back(d);
+        if (d == nullptr) continue;
+        EXPECT_NE(d->group, nullptr) << "seated in the creature's dance";
+        EXPECT_NE(d->livingFlags & kLivingFollowingCreature, 0);
+      }
+    }
+    return !me_->IsBusy();
+  }));
+  ASSERT_EQ(free, 5);
+  EXPECT_EQ(recruited, expected) << free << " free villagers, " << town->Population() << " in the town";
+  for (Villager* d : dancers) {
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetTown(), town);
+  }
   EXPECT_EQ(me_->dancerCount, 0);
+  EXPECT_EQ(creatures.FollowerCount(me_), 0);
+  for (Villager* d : dancers) EXPECT_EQ(d->livingFlags & kLivingFollowingCreature, 0);
   me_->ReleaseDancers();
   EXPECT_EQ(me_->dancerCount, 0);
 }

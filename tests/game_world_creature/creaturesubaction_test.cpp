@@ -1,8 +1,8 @@
 // The creature's sub-action machine: the table's rows as data, rows run to
 // their end or stopping the action, the agenda's edge cases (a row without
 // handlers, the last slot, Loop, a full agenda, a refused move), the face
-// timer, the stop path's interrupt and the partner stopped with its
-// creature.
+// timer, the stop path's interrupt (slot 0's after a completed action) and
+// the partner stopped with its creature; the dance recruit's stopping rule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -264,6 +264,69 @@ TEST_F(SubActionTest, AStopRunsTheInterruptAndStopsThePartner) {
   EXPECT_FALSE(other->IsBusy());
   EXPECT_EQ(other->agenda.partner, nullptr);
   EXPECT_EQ(c->agenda.partner, nullptr);
+}
+
+// The dance recruit stops only on an even number of dancers: past 11, all
+// but one of an odd number of candidates, or past two thirds of the town.
+TEST_F(SubActionTest, TheDanceRecruitStopsOnAnEvenNumber) {
+  struct Case {
+    int32_t joined, candidates, population;
+    bool done;
+  };
+  const Case cases[] = {
+      {12, 30, 100, true},  {11, 30, 100, false}, {10, 30, 100, false},  // at most 12
+      {4, 5, 100, true},    {3, 5, 100, false},   {4, 6, 100, false},    // odd candidates keep one back
+      {6, 6, 100, false},                                                // an even number runs out
+      {4, 30, 5, true},     {2, 30, 5, false},    {5, 30, 5, false},     // past two thirds, on an even number
+      {2, 3, 100, true},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(CreatureDanceRecruitDone(k.joined, k.candidates, k.population), k.done)
+        << k.joined << " of " << k.candidates << " in " << k.population;
+}
+
+// A completed action has wrapped its agenda to slot 0 before the stop path
+// runs, so the interrupt that runs is slot 0's, not the last slot's: a
+// teleport in slot 0 clears a fade the creature took on during the last
+// slot (a wait, which has no interrupt). Stopped during that wait, or with a
+// wait in slot 0, the fade stays.
+TEST_F(SubActionTest, ACompletedActionRunsTheInterruptOfSlotZero) {
+  const TW3DVector near = CreatureWorldPoint(MapCoords::FromCell(62, 60));
+  struct Case {
+    const char* what;
+    int32_t first;
+    SubArgument firstArgument;
+    bool completes;
+    float fadeAfter;
+  };
+  const Case cases[] = {
+      {"teleport first, completed: its interrupt clears the fade", kSubActionTransportedByTeleport,
+       SubArgument::Point(near), true, 0.0f},
+      {"teleport first, stopped in the wait: the wait's own (none) runs", kSubActionTransportedByTeleport,
+       SubArgument::Point(near), false, 0.6f},
+      {"wait first, completed: nothing clears it", kSubActionWait, SubArgument::Integer(1), true, 0.6f},
+  };
+  for (const Case& k : cases) {
+    Creature* c = Ready(kField);
+    ASSERT_NE(c, nullptr);
+    CreatureAgenda(c).Add(k.first, k.firstArgument);
+    CreatureAgenda(c).AddFinal(kSubActionWait, SubArgument::Integer(30));
+    for (int32_t i = 0; i < 200 && c->agenda.current == 0; ++i) Turns(c, 1);
+    ASSERT_EQ(c->agenda.current, 1) << k.what;
+    ASSERT_EQ(c->GetFade(), 0.0f) << k.what;
+    c->SetFadeTarget(0.6f, 0.0f, 0);
+    if (k.completes) {
+      ASSERT_GT(RunToEnd(c, 100), 0) << k.what;
+      EXPECT_EQ(c->completedAction, kActionBeIdle) << k.what;
+    } else {
+      Turns(c, 2);
+      c->SetActivityText("Stopping", 1, 1);
+      EXPECT_EQ(c->completedAction, 0) << k.what;
+    }
+    EXPECT_EQ(c->agenda.count, 0) << k.what;
+    EXPECT_FLOAT_EQ(c->GetFade(), k.fadeAfter) << k.what;
+    c->Remove(true);
+  }
 }
 
 namespace {
