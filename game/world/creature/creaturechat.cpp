@@ -50,8 +50,8 @@ constexpr int32_t kSubTalk = 137;
 
 float Clamp(float v, float lo, float hi) { return std::min(hi, std::max(lo, v)); }
 
-// Stand-in: the mind keeps no smoothed feedback of the player's strokes and slaps: it is 0. Replaced by: the
-// mind's recent player feedback.
+// Stand-in: the chat's mood does not read the learning's smoothed feedback of the player's strokes and slaps
+// (CreatureLearning::smoothedFeedback): it is 0. Replaced by: the mind's recent player feedback.
 float RecentPlayerFeedback() { return 0.0f; }
 
 std::u16string Cut(const char16_t* text, size_t most) {

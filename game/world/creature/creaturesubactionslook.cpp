@@ -51,9 +51,9 @@ int32_t SubLookAtCameraInWideScreenUpdate(Creature& c) {
   return c.agenda.stepTurns >= 21 ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
 }
 
-// Stand-in: the creature's attention to the player is not kept (the attitudes are not built): the flag is
-// off and the row ends at once. Replaced by: the attention flag and the mind's attention value (Part of the
-// attitudes).
+// Stand-in: the row does not read the attitude to the player's attention (CreatureAttitudeToPlayer::
+// attention): the flag counts as off and the row ends at once. Replaced by: the attention flag and value of
+// the attitude to the player.
 int32_t SubWatchPlayerUpdate(Creature& /*c*/) { return SUB_STATE_DONE; }
 
 int32_t SubLookAtFlyingObjectUpdate(Creature& c) {
@@ -93,12 +93,13 @@ int32_t SubTalkStart(Creature& c) {
 // body's talk-finished word.
 int32_t SubTalkUpdate(Creature& c) { return WaitForBody(c); }
 
-// Stand-in: no learning progress is shown (the lesson texts above the creature are not built). Replaced by:
+// Stand-in: no learning progress is shown (the lesson texts above the creature are not drawn). Replaced by:
 // Creature::ShowLearningProgress.
 int32_t SubLightbulbUpdate(Creature& /*c*/) { return SUB_STATE_DONE; }
 
-// Stand-in: the player's feedback is not recorded with its time (learning from feedback is not built), so
-// the creature shows its strongest animated desire. Replaced by: the mind's last feedback and its shown flag.
+// Stand-in: the row does not read the attitude's last feedback and its turn (CreatureAttitudeToPlayer::
+// lastFeedbackTurn), and no shown flag is kept, so the creature shows its strongest animated desire.
+// Replaced by: the mind's last feedback and its shown flag.
 int32_t SubCommunicateToPlayerStart(Creature& c) {
   const int32_t d = c.mind.desires.HighestAnimatedDesire(kNoDesire);
   const int32_t animation = d >= 0 && d < kNoDesire ? DesireCallbacks(d).animation : -1;

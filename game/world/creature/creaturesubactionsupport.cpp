@@ -223,8 +223,9 @@ void CreatureStaticAnimationStop(Creature& c) {
     c.body.finishRequested = 1;
 }
 
-// Stand-in: the mind keeps no beliefs: marking the belief about a thing as used keeps nothing but the thing's
-// place among the failed destinations. Replaced by: CreatureBelief::MarkUsed (its flag 1 and the game turn).
+// Stand-in: the mind's belief about the thing is not marked as used (the sub-actions keep the thing's place
+// among the failed destinations instead). Replaced by: CreatureBelief::MarkUsed (its flag 1 and the game turn)
+// on the belief CreatureFindBelief gives.
 void CreatureMarkBeliefUsed(Creature& /*c*/, GameThing* /*thing*/) {}
 
 void CreatureAddFailedDestination(Creature& c, GameThing* thing) {
