@@ -123,6 +123,10 @@ HeartbeatView GameGuidanceSurroundings::Heartbeat() {
   return view;
 }
 
+const int32_t* GameGuidanceSurroundings::Record(int32_t record) {
+  return GuidanceRecord(record, record_) ? record_ : nullptr;
+}
+
 int32_t GameSpookySurroundings::GameMode() { return game_->State().gameMode; }
 
 std::u16string GameSpookySurroundings::NameText(int32_t textId) {

@@ -30,9 +30,12 @@ class GameGuidanceSurroundings final : public GuidanceSurroundings {
   bool NearestTown(GuidanceTownView* out) override;
   GuidanceTempleView NearestTempleSite() override;
   HeartbeatView Heartbeat() override;
+  // The help-sprite records of the balance tables.
+  const int32_t* Record(int32_t record) override;
 
  private:
   GGame* game_;
+  int32_t record_[kGuidanceRecordIds] = {};
 };
 
 class GameSpookySurroundings final : public SpookyVoiceSurroundings {

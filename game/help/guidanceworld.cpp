@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/balance/inforecords_world.h"
 #include "game/world/people/people.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/citadelheart.h"
@@ -131,4 +132,13 @@ float GuidanceMoonPhase(float skyAngle) {
   float phase = std::fmod(skyAngle + kTwoPi / 2.0f, kTwoPi);
   if (phase < 0.0f) phase += kTwoPi;
   return phase;
+}
+
+static_assert(kGuidanceRecordIds == kHelpSpritesGuidanceIds && kGuidanceRecords == kHelpSpritesGuidanceCount);
+
+bool GuidanceRecord(int32_t record, int32_t (&out)[kGuidanceRecordIds]) {
+  if (record < 0 || record >= kGuidanceRecords) return false;
+  const GHelpSpritesGuidance& r = HelpSpritesGuidanceTable()[record];
+  for (int32_t i = 0; i < kGuidanceRecordIds; ++i) out[i] = r.TextId(i);
+  return true;
 }

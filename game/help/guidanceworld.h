@@ -54,3 +54,7 @@ float GuidanceCreatureThreat(int32_t player, const Object* creature);
 // The moon's phase as the guidance measures it (pi at full moon) from the
 // sky's angle (0 full, pi new).
 float GuidanceMoonPhase(float skyAngle);
+
+// Help-sprite record `record` (0..21) of the balance tables, its ids copied
+// into `out`; false outside the table.
+bool GuidanceRecord(int32_t record, int32_t (&out)[kGuidanceRecordIds]);

@@ -147,9 +147,7 @@ void GInterface::OnHeldStackChanged() { Tell(InterfaceEvent::kTrailEmptied); }
 
 int GInterface::PickUpObject(Object* object) {
   MarkCommandDone();
-  if (object == nullptr || HandIsActive(object) == 0 || status_ == nullptr || !status_->IsHandEmpty() ||
-      (object->mapFlags & (kHandFlagHeld | kHandFlagNoHand)) != 0 || (object->flags & kThingNotPlaced) != 0 ||
-      HandIsBusy(object) != 0 || HandCanPickUp(object, status_) == 0) {
+  if (object == nullptr || status_ == nullptr || !status_->IsHandEmpty() || HandMayTakeUp(object, status_) == 0) {
     Abandon();
     return 0;
   }

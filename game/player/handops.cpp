@@ -79,6 +79,13 @@ int HandCanPickUp(Object* thing, GInterfaceStatus* status) {
   return thing != nullptr ? thing->CanPickUp(status) : 0;
 }
 
+int HandMayTakeUp(Object* thing, GInterfaceStatus* status) {
+  if (thing == nullptr || HandIsActive(thing) == 0 || (thing->mapFlags & (kHandFlagHeld | kHandFlagNoHand)) != 0 ||
+      (thing->flags & kThingNotPlaced) != 0 || HandIsBusy(thing) != 0)
+    return 0;
+  return HandCanPickUp(thing, status) != 0 ? 1 : 0;
+}
+
 int HandPickUp(Object* thing, GInterfaceStatus* status) {
   const HandOperations* o = OperationsOf(thing);
   if (o != nullptr && o->pickUp != nullptr) return o->pickUp(thing, status);

@@ -87,6 +87,11 @@ void SetHandOperationsForType(int32_t objectType, const HandOperations* operatio
 
 // The hand-interaction operations, with the defaults where a class gives none.
 int HandCanPickUp(Object* thing, GInterfaceStatus* status);
+// Whether a hand may take the thing up at all, its own hand state aside:
+// an active, placed thing no hand holds, none is barred from and nothing
+// else is busy with, that answers yes itself. The interface's pick-up
+// refuses anything else; a choice of a thing to take up asks the same.
+int HandMayTakeUp(Object* thing, GInterfaceStatus* status);
 int HandCanInteract(Object* thing, GInterfaceStatus* status);
 int HandPickUp(Object* thing, GInterfaceStatus* status);
 int HandInteract(Object* thing, GInterfaceStatus* status);

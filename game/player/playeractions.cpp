@@ -502,6 +502,10 @@ int PlayerActionState::PickUp(HandActionArguments& a) {
   }
   if (o == nullptr || (o->mapFlags & (kHandFlagHeld | kHandFlagFlying)) != 0) return kActionAbort;
   status->GetInterface()->PickUpObject(o);
+  // The interface may refuse it (or its pile hand out nothing): what was
+  // to be done with it would then be done with an empty hand, and the
+  // choice that queued it would count as carried out and come again.
+  if (status->IsHandEmpty()) return Abort("Could not pick up");
   if (CurrentGame().Towns().IsField(o) && !status->IsHandEmpty()) {
     const int32_t crop = static_cast<int32_t>(CurrentGame().Towns().FieldCropAmount(o));
     CurrentGame().Towns().FieldTakeCrop(o, crop);

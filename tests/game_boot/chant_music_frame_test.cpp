@@ -9,6 +9,7 @@
 // the site and the chant gives way.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -60,7 +61,8 @@ class ChantWatch : public GameObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;                                // a turn a frame
-    if (++frames > 1500) TWWin::RequestClose();  // never hang
+    // Never hang (the last stage's wait is bounded by the clock).
+    if (++frames > 1500 && stage != kHighStage) TWWin::RequestClose();
     GameState& state = game.State();
     if (state.data.gameTurn < kFirstTurn || stage == kDone) return;
     town = state.people.FindTown(1);
@@ -130,8 +132,13 @@ class ChantWatch : public GameObserver {
       if (Hear(*audio, ChantMusicType(s.worshipTribe, s.worshipCount), &worshipped))
         worshipped.expected = ChantMusicType(site->tribe, static_cast<int32_t>(site->worshippers.size()));
     } else if (stage == kHighStage && !s.worship && !s.dance) {
-      // Far above the site: no chant is told, and its stream ends.
-      if (Streaming(*audio, worshipped.type) && ++highFrames < 200) return;
+      // Far above the site: no chant is told, and its stream ends. The
+      // audio library's music thread fades and drains the stream in real
+      // time, so the wait is bounded by the clock, not by frames: a quiet
+      // machine draws many frames before the stream has drained.
+      const auto now = std::chrono::steady_clock::now();
+      if (highFrames++ == 0) highSince = now;
+      if (Streaming(*audio, worshipped.type) && now - highSince < std::chrono::seconds(30)) return;
       stoppedWhenHigh = !Streaming(*audio, worshipped.type);
       stage = kDone;
       TWWin::RequestClose();
@@ -150,6 +157,7 @@ class ChantWatch : public GameObserver {
   }
 
   int frames = 0, highFrames = 0;
+  std::chrono::steady_clock::time_point highSince{};
   Stage stage = kDanceStage;
   bool noAudio = false, stoppedWhenHigh = false;
   Town* town = nullptr;

@@ -1,10 +1,10 @@
 // The creature's own-body actions played out by the game turn on the default
 // land, headless: player one's creature, given each action by force, throws
-// a stone at a villager, eats food it finds, carries a tree, a handful of a
-// field's crop or a tree's fruit to its town's storage pit, casts a
-// lightning bolt at a building, walks home to sleep there, goes to the
-// coast to drink (also when it catches fire), and, dying, is carried home
-// and waits there until it may get up.
+// a stone at a villager, eats food it finds (and, stroked, sets about the
+// food in its hand), carries a tree, a handful of a field's crop or a tree's fruit to
+// its town's storage pit, casts a lightning bolt at a building, walks home
+// to sleep there, goes to the coast to drink (also when it catches fire),
+// and, dying, is carried home and waits there until it may get up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "game/core/balance/inforecords_creature.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -21,6 +22,7 @@
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creatureactiontable.h"
+#include "game/world/creature/creaturelearning.h"
 #include "game/world/creature/creaturesuitability.h"
 #include "game/world/gmap.h"
 #include "game/world/magic/spell.h"
@@ -165,7 +167,12 @@ TEST_F(CreatureOwnBody, EatAliveEatsWhatItFinds) {
   c->mind.desires.value[kHunger] = 0.9f;
   const float eaten = c->sub.eatenThings;
   ASSERT_EQ(c->ForceAction(kHunger, c, 11, food, nullptr, 1, 1), 1);
-  ASSERT_GT(RunUntilIdle(3000), 0);
+  fprintf(stderr, "held %p food %p hasHeld %d kinds:", (void*)c->physique.held, (void*)food, c->body.hasHeldObject);
+  for (int i = 0; i < c->agenda.count; ++i) fprintf(stderr, " %d", c->agenda.slots[i].kind);
+  fprintf(stderr, "\n");
+  const int32_t took = RunUntilIdle(3000, [&] { fprintf(stderr, "cur %d part %d act %d held %p\n", c->agenda.current, c->agenda.part, c->CurrentAction(), (void*)c->physique.held); });
+  fprintf(stderr, "took %d flags %x inmap %d\n", took, food->flags, food->IsInMap());
+  ASSERT_GT(took, 0);
   EXPECT_EQ(c->completedAction, 11);
   EXPECT_NE(food->flags & kThingRemoved, 0) << "the food was eaten";
   EXPECT_EQ(c->sub.eatenThings, eaten + 1.0f);
@@ -478,6 +485,34 @@ TEST_F(CreatureOwnBody, ABurningCreatureIsForcedToDrinkFromTheSea) {
   RunTurns(30);
   EXPECT_EQ(c->CurrentAction(), kDrinkFromTheSea);
   EXPECT_LT(away(), before - 10.0f) << "nearer the coast";
+}
+
+// A stroke while the creature looks over the food in its hand (a deed whose
+// row says a stroke means "eat it") sets it to eat the food in a plan it
+// carries out: its sub-actions run turn after turn, not dropped at once for
+// its next choice.
+TEST_F(CreatureOwnBody, AStrokeWhileItExaminesTheFoodInItsHandSetsItEatingIt) {
+  constexpr int32_t kExamineHeld = 275;
+  constexpr int32_t kCuriosity = 6;
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(CreatureActionInfoTable()[kExamineHeld].own.I32(learningbalance::kActionStrokeMeansEat), 0);
+  Pot* food = Pot::Create(MapCoords::FromWorldWithHeight(c->body.position), kPotFreeFood, 3.0f, nullptr, nullptr, 0,
+                          0.0f, 1.0f, false);
+  ASSERT_NE(food, nullptr);
+  if (food->IsInMap() != 0) food->RemoveFromMap();
+  c->body.SetHeldObject(food);
+  c->mind.plan = CreaturePlan(kCuriosity, kExamineHeld, c, food, nullptr, 1.0f);
+  CreatureRecordDecision(*c, 0, 0);
+  c->mind.desires.value[kHunger] = 0.9f;
+  c->ReceivePlayerFeedback(1.0f);
+  EXPECT_EQ(c->CurrentAction(), 11);
+  EXPECT_EQ(c->mind.plan.target, food);
+  EXPECT_TRUE(c->IsBusy());
+  RunTurns(3);
+  EXPECT_EQ(c->CurrentAction(), 11) << "still at it";
+  EXPECT_TRUE(c->IsBusy());
+  EXPECT_GT(c->agenda.part, 0) << "its first step under way";
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // saved state and the same spells, each with its running effect's digest, as
 // the game that was never interrupted (the turn digest is not compared: it
 // names things by their places in the heap, which a load lays out afresh).
+// The physical shield's cone runs an effect of its own over it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,7 +22,10 @@
 #include "game/core/state/syncstate.h"
 #include "game/particles/state_digest.h"
 #include "game/world/magic/magicinfo.h"
+#include "game/particles/interface.h"
+#include "game/particles/manager.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellshield.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/living.h"
@@ -118,4 +122,30 @@ TEST_F(SpellEveryKind, EveryKindInFlightTogetherGoesOnAlikeAfterASaveAndLoad) {
     EXPECT_EQ(again[i].spells, whole[i].spells) << "turn " << i + 1 << " after the load";
     EXPECT_EQ(again[i].saved, whole[i].saved) << "turn " << i + 1 << " after the load";
   }
+}
+
+TEST_F(SpellEveryKind, ThePhysicalShieldsConeRunsItsEffectAtItsCrownWhileItStands) {
+  constexpr int32_t kPhysicalShieldKind = 20;
+  Villager* v = nullptr;
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr && v == nullptr; l = l->nextLiving)
+    v = dynamic_cast<Villager*>(l);
+  ASSERT_NE(v, nullptr);
+  MapCoords at;
+  ASSERT_TRUE(PlaceFor(kPhysicalShieldKind, v->position, &at));
+  ASSERT_TRUE(game_->Context().Magic().CastSpellAtPosition(game_->players[kNeutralPlayer], kPhysicalShieldKind, at,
+                                                           at, nullptr, 1.0f));
+  PhysicalShield* shield = nullptr;
+  for (MapShield* s = MapShield::First(); s != nullptr && shield == nullptr; s = s->Next())
+    shield = dynamic_cast<PhysicalShield*>(s);
+  ASSERT_NE(shield, nullptr);
+  auto* effect = dynamic_cast<RZPSysInterface*>(shield->effect);
+  ASSERT_NE(effect, nullptr) << "its effect file is written and not refused";
+  RunTurns(10);
+  EXPECT_GT(effect->manager->liveAtomCount, 10);
+  // Moved to the cone's crown each turn.
+  TW3DVector place{0, 0, 0};
+  ASSERT_TRUE(game_->Context().Particles().EffectPosition(effect, &place));
+  EXPECT_NEAR(place.x, shield->current.at.x, 1e-3f);
+  EXPECT_NEAR(place.y, shield->current.at.y, 1e-3f);
+  EXPECT_NEAR(place.z, shield->current.at.z, 1e-3f);
 }

@@ -1,7 +1,8 @@
 // A spot visual of the default land on the headless game library: the game
 // state fills the particle slot itself, so command 43 makes a particle
 // container whose effect lives, steps from the synchronized generator and is
-// saved and loaded (save class 165) with no renderer in the program.
+// saved and loaded (save class 165) with no renderer in the program; the
+// temple heart's plasma kind draws the arcs it is handed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -118,6 +119,32 @@ TEST_F(HeadlessSpotVisual, CommandFortyThreeMakesAnEffectThatLivesDrawsAndSavesW
   }
   EXPECT_EQ(SpotVisualCount(), 0);
   EXPECT_GE(turns, kLifetime) << "not before its lifetime";
+}
+
+TEST_F(HeadlessSpotVisual, TheHeartsPlasmaKindDrawsEachArcItIsGivenAndWaitsForTheNextUntilStopped) {
+  // Kind 21 of the default table, as the temple heart makes it: no time limit.
+  StartLand();
+  TW3DVector centre;
+  GetLandCentre(&centre);
+  const MapCoords at(static_cast<int32_t>(centre.x * 6553.6f), static_cast<int32_t>(centre.z * 6553.6f), 0.0f);
+  GParticleContainer* plasma = GParticleContainer::CreateSpotVisualFor(at, 21, 1.0f, -1, nullptr);
+  ASSERT_NE(plasma, nullptr) << "its effect file is written and not refused";
+  auto* effect = dynamic_cast<RZPSysInterface*>(plasma->effect);
+  ASSERT_NE(effect, nullptr);
+  const TW3DVector from{centre.x, 20.0f, centre.z}, to{centre.x + 15.0f, 5.0f, centre.z};
+  plasma->AddPlasma(from, to, {0, 1, 0}, {0, -1, 0}, 2.0f, 1.5f, 70);
+  Turns(2);
+  // One arc: its atom and two strands of twelve joints.
+  EXPECT_EQ(effect->manager->liveAtomCount, 1 + 2 * 12);
+  Turns(30);
+  EXPECT_EQ(effect->manager->liveAtomCount, 0) << "gone 0.2 s after its time";
+  EXPECT_EQ(SpotVisualCount(), 1) << "empty, it waits for the next arc";
+  plasma->AddPlasma(from, to, {0, 1, 0}, {0, -1, 0}, 1.0f, 1.5f, 70);
+  Turns(1);
+  EXPECT_EQ(effect->manager->liveAtomCount, 1 + 2 * 12);
+  plasma->StopEffect();
+  Turns(20);
+  EXPECT_EQ(SpotVisualCount(), 0) << "stopped, it goes once its arcs have";
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -697,6 +700,81 @@ TEST_F(HelpWorldTest, SeedsAndDesireFlagsNameTheEventsOfTheirOwnRecords) {
   desire.own.SetI32(120, desireBefore[1]);
   flag->Remove(true);
   seed->Remove(true);
+}
+
+// The spoken guidance of the default world, read through the records the
+// drawn game's link hands it: a drift of the alignment speaks one of its
+// record's remarks, and every remark of every record is a help text an
+// adviser speaks.
+class RecordedVoice final : public GuidanceSurroundings {
+ public:
+  uint32_t GameTurn() override { return turn; }
+  int32_t HelpLevel() override { return 3; }
+  uint32_t QuickRand(uint32_t n) override { return n > 0 ? n - 1 : 0; }
+  float QuickFloat(float) override { return 0.0f; }
+  float Alignment() override { return alignment; }
+  int32_t SpokenSample(int32_t) override { return 0; }
+  void PlaySample(const GuidanceRequest&) override {}
+  void SayHelp(int32_t textId, const char*) override { said.push_back(textId); }
+  const int32_t* Record(int32_t record) override { return GuidanceRecord(record, ids) ? ids : nullptr; }
+  uint32_t turn = 100000;  // past the longest wait the draws give (kinds 28, 29: 59999)
+  float alignment = 0.0f;
+  int32_t ids[kGuidanceRecordIds] = {};
+  std::vector<int32_t> said;
+};
+
+TEST_F(HelpWorldTest, TheDefaultWorldsGuidanceRecordsGiveTheAlignmentDriftItsRemarks) {
+  // The advisers' help texts by number, with their speaker.
+  std::map<int32_t, std::string> speakers;
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream help(std::filesystem::path(source) / "data" / "text" / "help.txt");
+  for (std::string line; std::getline(help, line);) {
+    const size_t tab = line.find('\t'), tab2 = line.find('\t', tab + 1);
+    if (line.empty() || line[0] == '#' || tab2 == std::string::npos) continue;
+    speakers[std::stoi(line.substr(0, tab))] = line.substr(tab + 1, tab2 - tab - 1);
+  }
+  ASSERT_FALSE(speakers.empty());
+
+  int32_t ids[kGuidanceRecordIds];
+  EXPECT_FALSE(GuidanceRecord(-1, ids));
+  EXPECT_FALSE(GuidanceRecord(kGuidanceRecords, ids));
+  for (int32_t r = 0; r < kGuidanceRecords; ++r) {
+    ASSERT_TRUE(GuidanceRecord(r, ids));
+    EXPECT_NE(ids[0], 0) << "record " << r << " holds no remark";
+    bool ended = false;
+    for (const int32_t id : ids) {
+      ended = ended || id == 0;
+      if (ended) {
+        EXPECT_EQ(id, 0) << "record " << r << " goes on past its end";
+        continue;
+      }
+      const auto s = speakers.find(id);
+      ASSERT_NE(s, speakers.end()) << "record " << r << " names text " << id << ", which is not written";
+      EXPECT_TRUE(s->second == "good" || s->second == "evil") << id << " has no adviser";
+    }
+  }
+
+  // Alignment, change, the kind that speaks and its record; the draw takes
+  // the record's last remark.
+  const struct {
+    float alignment, change;
+    int32_t kind, record;
+  } cases[] = {{0.9f, -0.5f, 25, 16}, {-0.9f, 0.5f, 26, 17}, {-0.9f, -0.5f, 28, 19}, {0.9f, 0.5f, 29, 20}};
+  for (const auto& c : cases) {
+    RecordedVoice voice;
+    voice.alignment = c.alignment;
+    GGuidance guidance;
+    guidance.Init(&voice);
+    for (int32_t k = 0; k < kGuidanceKinds; ++k) guidance.SetStamp(k, 0);
+    guidance.OnAlignmentChange(c.change);
+    ASSERT_TRUE(GuidanceRecord(c.record, ids));
+    int32_t count = 0;
+    while (count < kGuidanceRecordIds && ids[count] != 0) ++count;
+    ASSERT_GT(count, 0) << c.kind;
+    EXPECT_EQ(voice.said, std::vector<int32_t>{ids[count - 1]}) << "kind " << c.kind;
+    EXPECT_EQ(guidance.Stamp(c.kind), voice.turn) << c.kind;
+  }
 }
 
 }  // namespace

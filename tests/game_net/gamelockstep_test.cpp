@@ -11,8 +11,10 @@
 // deleted in the turn another player picks it up is gone for the pick-up on
 // every machine; a chat line typed on each machine reaches every machine
 // in the same turn; a machine's packet save, played back with no network,
-// computes that machine's game again; a tree set alight spreads its fire and a
-// rain cloud puts it out alike on every machine, turn by turn.
+// computes that machine's game again; a creature fight, set up by the scene
+// or started by the fight command alone, runs alike on every machine; a tree
+// set alight spreads its fire and a rain cloud puts it out alike on every
+// machine, turn by turn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -343,8 +345,14 @@ TEST(GameLockStep, PickUpOfAThingDeletedInTheSameTurnResolvesToNoneEverywhere) {
     ASSERT_NE(del, std::string::npos) << "peer " << p << ": " << events;
     unsigned deleteTurn = 0;
     std::sscanf(events.c_str() + del, "delete 0 removed %*s at %u", &deleteTurn);
-    // The pick-up was refused as naming nothing in the delete's own turn.
-    EXPECT_EQ(events.find("pickup 1 took " + target + " "), std::string::npos) << "peer " << p << ": " << events;
+    // The pick-up was refused as naming nothing in the delete's own turn
+    // (the random stream's hand may have held the thing in an earlier turn).
+    const std::string took = "pickup 1 took " + target + " at ";
+    for (size_t at = events.find(took); at != std::string::npos; at = events.find(took, at + 1)) {
+      unsigned turn = 0;
+      std::sscanf(events.c_str() + at + took.size(), "%u", &turn);
+      EXPECT_LT(turn, deleteTurn) << "peer " << p << ": " << events;
+    }
     EXPECT_NE(events.find("refused 4 at " + std::to_string(deleteTurn) + "\n"), std::string::npos)
         << "peer " << p << ": " << events;
   }
@@ -726,6 +734,57 @@ TEST(GameLockStep, ACreatureFightRunsAlikeOnEveryMachineWhateverItsFramePace) {
   EXPECT_NE(host.find("fighting after "), std::string::npos) << host;
   EXPECT_NE(host.find("fight won by "), std::string::npos) << host;
   std::printf("%s", host.c_str());
+}
+
+TEST(GameLockStep, AFightTheCommandStartsRunsAlikeOnEveryMachine) {
+  // As above, but nothing sets the bodies fighting: player 0's fight
+  // command alone sends both creatures to the ring, where they come to
+  // blows. Every sync record, the full state hash of each sync interval
+  // among them, and every fighter's digest are the same on both machines,
+  // whatever their frame pace.
+  constexpr uint32_t kTurns = 600;
+  Game g(2, {"--turns", std::to_string(kTurns), "--seed", "7", "--fight", "20", "--command-fight"},
+         {PeerSpec{{"--fps", "60"}}, PeerSpec{{"--idle", "10"}}});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  const std::string sync = ReadText(g.File(0, "sync.txt"));
+  EXPECT_EQ(CountLines(sync), kTurns);
+  EXPECT_EQ(ReadText(g.File(1, "sync.txt")), sync);
+  const std::string fight = ReadText(g.File(0, "fight.txt"));
+  EXPECT_EQ(CountLines(fight), kTurns - 20 + 1);
+  EXPECT_EQ(ReadText(g.File(1, "fight.txt")), fight);
+  std::string hostEvents;
+  for (int p = 0; p < 2; ++p) {
+    const std::string events = ReadText(g.File(p, "events.txt"));
+    EXPECT_EQ(events.find("oos"), std::string::npos) << "peer " << p;
+    if (p == 0) hostEvents = events;
+  }
+  const size_t at = hostEvents.find("fighting after ");
+  ASSERT_NE(at, std::string::npos) << hostEvents;
+  const std::string line = hostEvents.substr(at, hostEvents.find('\n', at) - at);
+  EXPECT_NE(ReadText(g.File(1, "events.txt")).find(line + "\n"), std::string::npos) << line;
+  // Blows were struck: a fighter's fight health moved from what it had
+  // when the fight began.
+  unsigned turn = 0, health[2] = {}, first[2] = {};
+  bool seen = false, struck = false;
+  for (size_t l = 0; l < fight.size(); l = fight.find('\n', l) + 1) {
+    unsigned x = 0, z = 0;
+    int state = 0, anim = 0, queue = 0, won = 0, dying = 0;
+    unsigned known = 0;
+    if (std::sscanf(fight.c_str() + l, "%u %x %x %x %d %d %d %d %d %x %x", &turn, &health[0], &x, &z, &state, &anim,
+                    &queue, &won, &dying, &known, &health[1]) != 11)
+      continue;
+    if (!seen && turn > std::stoul(line.substr(15))) {
+      seen = true;
+      first[0] = health[0];
+      first[1] = health[1];
+    }
+    struck = struck || (seen && (health[0] != first[0] || health[1] != first[1]));
+  }
+  EXPECT_TRUE(struck) << line;
+  std::printf("%s\n", line.c_str());
 }
 
 TEST(GameLockStep, FireTreesAndRainStayAlikeOnEveryMachineTurnByTurn) {

@@ -61,7 +61,7 @@ TEST_F(ParticleTest, EveryEffectFileOfTheWorldLoadsSavesIdenticallyAndReloadsRes
   }
   EXPECT_GE(files, 10);
   // The world's effects the preload and the built subsystems name are there.
-  for (int32_t index : {2, 16, 22, 24, 26, 29, 30, 35, 37, 48, 115, 134, 145}) {
+  for (int32_t index : {2, 16, 22, 24, 26, 29, 30, 35, 37, 48, 67, 115, 120, 134, 145}) {
     EXPECT_TRUE(std::filesystem::exists("Data/Spells/ZSpellFiles/" + std::string(EffectFileName(index)) + ".txt"))
         << index;
   }

@@ -27,6 +27,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/player/computer/computerplayer.h"
+#include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturekind.h"
@@ -229,6 +230,58 @@ TEST_F(Impress, AThingIsThrownToImpressWhereTheTownsPeopleWillSee) {
     impress->target = nullptr;
     EXPECT_EQ(cp->RateThrowToImpress(*impress), 0.0f) << c.what;
     EXPECT_EQ(impress->target, nullptr) << c.what;
+  }
+}
+
+// The hand takes up the free heap it chose and throws it; a heap the hand
+// may not take (barred from hands, or busy with something else) is never
+// chosen, and one barred once the throw is queued fails the pick-up: the
+// hand throws nothing, the heap keeps its wood and the action reports it.
+TEST_F(Impress, TheThrowTakesUpItsHeapOrFailsWhenTheHandMayNot) {
+  CPDesireNode* impress = Node("ThrowThingsToImpress");
+  impress->Parent()->target = town;
+  MapCoords gather;
+  ASSERT_GT(town->FindGatherPoint(town->GetCentreMapCoords(), &gather), 0.01f);
+  GInterfaceStatus* status = game_->players[0].GetActiveInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  cp->SetEnabled(false);  // the queue is stepped here, never chosen again
+  struct Case {
+    const char* what;
+    uint16_t bar;
+  };
+  // The heap taken up goes last: what it throws lands about the hand.
+  const Case cases[] = {{"barred from hands", kHandFlagNoHand}, {"busy", kHandFlagBusy}, {"free to take", 0}};
+  for (const Case& c : cases) {
+    HandAt(gather);
+    Pot* heap = FreeWood(Offset(gather, -20.0f, 0.0f));
+    ASSERT_NE(heap, nullptr) << c.what;
+    impress->target = nullptr;
+    heap->mapFlags = static_cast<uint16_t>(heap->mapFlags | c.bar);
+    cp->RateThrowToImpress(*impress);
+    if (c.bar != 0) EXPECT_NE(impress->target, heap) << c.what << ": not chosen";
+    heap->mapFlags = static_cast<uint16_t>(heap->mapFlags & ~c.bar);
+    cp->RateThrowToImpress(*impress);
+    ASSERT_EQ(impress->target, heap) << c.what;
+    cp->ResetActions();
+    ASSERT_EQ(cp->DoThrowToImpress(*impress), 1) << c.what;
+    heap->mapFlags = static_cast<uint16_t>(heap->mapFlags | c.bar);
+    bool held = false, failed = false;
+    for (int32_t step = 0; step < 600 && cp->ActionState()->HasCurrentAction(); ++step) {
+      failed = failed || cp->ActionState()->RunStep() == 0;
+      held = held || !status->IsHandEmpty();
+      RunTurns(1);
+    }
+    EXPECT_FALSE(cp->ActionState()->HasCurrentAction()) << c.what;
+    EXPECT_EQ(held, c.bar == 0) << c.what;
+    EXPECT_EQ(failed, c.bar != 0) << c.what;
+    EXPECT_TRUE(status->IsHandEmpty()) << c.what;
+    if (c.bar == 0) {
+      EXPECT_NE(heap->flags & kThingRemoved, 0) << c.what << ": its wood all went into the hand";
+      continue;
+    }
+    EXPECT_EQ(std::string(cp->ActionState()->FailureText()), "Could not pick up") << c.what;
+    EXPECT_EQ(heap->amount, 20u) << c.what;
+    heap->Remove(false);
   }
 }
 

@@ -645,6 +645,9 @@ TEST_F(CreatureLearningTest, AYoungCreatureAndATouchLearnNothing) {
   c->developmentStage = 2;
   StartEating(c, v);
   c->ReceivePlayerFeedback(0.005f);  // a touch
+  // A touch only turns it to look at the player, in a plan it plays out.
+  EXPECT_EQ(c->CurrentAction(), 82);
+  EXPECT_TRUE(c->mind.plan.IsValid()) << "the look names its desire's object";
   c->ReceivePlayerFeedback(std::nanf(""));
   EXPECT_EQ(c->mind.learning.ObjectTree(kEat).Episodes().size(), 1u);
   // A desire that does not learn from feedback learns nothing.
@@ -668,6 +671,13 @@ TEST_F(CreatureLearningTest, AStrokeWhileHoldingTeachesEatingAndAStrokeWhileRest
   c->body.SetHeldObject(v);
   c->physique.held = v;
   c->ReceivePlayerFeedback(0.6f);
+  // It is set to eat the thing in a plan it carries out, the thing its
+  // hunger is about.
+  EXPECT_EQ(c->CurrentAction(), kEatAlive);
+  EXPECT_EQ(c->mind.plan.desire, kEat);
+  EXPECT_EQ(c->mind.plan.target, v);
+  EXPECT_EQ(c->mind.plan.desireObject, v);
+  EXPECT_TRUE(c->mind.plan.IsValid());
   const CreatureLearningTree& eat = c->mind.learning.ObjectTree(kEat);
   ASSERT_EQ(eat.Episodes().size(), 2u);
   EXPECT_FLOAT_EQ(eat.Episodes().front().feedback, 1.0f);

@@ -3,8 +3,9 @@
 // food pile; a linked town's spells stand as icons at the spots in order and
 // go only when no other linked town knows them; a hit on the temple falls on
 // the towns' buildings first, capped per hit; the heart's bolts keep their
-// rhythm and reach its plasma visual as arcs; the prayer shares, holds back nothing without dancers and takes
-// a stopped charge back; the towns' worship level; the saved records.
+// rhythm and reach its plasma visual as arcs, which stops with its heart;
+// the prayer shares, holds back nothing without dancers and takes a stopped
+// charge back; the towns' worship level; the saved records.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -229,13 +230,19 @@ class PlasmaOrders : public NoParticleSteps {
     uint8_t intensity;
   };
   GameThing* CreateEffect(int32_t, const TW3DVector&, float) override { return &effect; }
-  int ProcessEffect(GameThing*, float) override { return 1; }
+  // Running until stopped, then finished.
+  int ProcessEffect(GameThing*, float) override { return stops > 0 ? 5 : 1; }
+  int StopEffect(GameThing*) override {
+    ++stops;
+    return 1;
+  }
   void AddEffectPlasma(GameThing* e, const TW3DVector& from, const TW3DVector& to, const TW3DVector& fromDirection,
                        const TW3DVector& toDirection, float seconds, float speed, uint8_t intensity) override {
     orders.push_back({e, from, to, fromDirection, toDirection, seconds, speed, intensity});
   }
   GameThing effect;
   std::vector<Order> orders;
+  int32_t stops = 0;
 };
 
 }  // namespace
@@ -284,6 +291,45 @@ TEST_F(TempleTest, TheHeartsBoltsAreHandedToItsPlasmaVisualAsArcs) {
   EXPECT_NE(heart->plasmaContainer, nullptr);
   EXPECT_EQ(particles.orders.size(), 3u);
   CurrentGame().Install(previous);
+  row.own.SetI32(32, 0);
+}
+
+TEST_F(TempleTest, TheHeartsPlasmaVisualStopsWhenTheHeartIsRemovedAndThenGoes) {
+  // It has no time limit: left running, it would outlive its heart. A heart
+  // deleted at once leaves its visual no thing to notice gone.
+  GSpotVisualInfo& row = SpotVisualInfoTable()[21];
+  row.own.SetI32(32, 48);
+  row.own.SetI32(40, kSpotVisualNoReaction);
+  for (const bool deleteNow : {false, true}) {
+    SCOPED_TRACE(deleteNow ? "deleted at once" : "removed");
+    PlasmaOrders particles;
+    ParticleSteps* previous = CurrentGame().Install(static_cast<ParticleSteps*>(&particles));
+    // Each case its own place: the first case's temple goes with its heart.
+    const int32_t cell = deleteNow ? 170 : 100;
+    Citadel* temple = MakeTemple(MapCoords::FromCell(cell, 100), 0);
+    ASSERT_NE(temple, nullptr);
+    CitadelHeart* heart = temple->GetHeart();
+    Town* town = MakeTribeTown(MapCoords::FromCell(cell + 30, 100), 0, 0, 1);
+    ASSERT_NE(CreateAbode(MapCoords::FromCell(cell + 30, 102), &AbodeInfoTable()[1], town, 0.0f, 1.0f, 0.0f, 0.0f,
+                          1.0f, 0, 0),
+              nullptr);
+    data_->gameTurn = 1000;
+    for (int32_t i = 0; i < 25 && heart->plasmaContainer == nullptr; ++i) {
+      ++data_->gameTurn;
+      heart->ChooseDamageTarget(-1, true);
+    }
+    GParticleContainer* visual = heart->plasmaContainer;
+    ASSERT_NE(visual, nullptr);
+    ProcessAllSpotVisuals();
+    EXPECT_EQ(visual->IsActive(), 1) << "it waits for the next arc";
+    EXPECT_EQ(particles.stops, 0);
+    heart->Remove(deleteNow);
+    EXPECT_EQ(particles.stops, 1) << "stopped with its heart";
+    if (!deleteNow) EXPECT_EQ(heart->plasmaContainer, nullptr);
+    ProcessAllSpotVisuals();
+    EXPECT_NE(visual->flags & kThingRemoved, 0) << "its effect finished, it goes";
+    CurrentGame().Install(previous);
+  }
   row.own.SetI32(32, 0);
 }
 

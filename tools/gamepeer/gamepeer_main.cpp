@@ -50,7 +50,7 @@
 //   [--fps F] [--idle MS] [--dumps a,b,c] [--bump-at T] [--stale-at T]
 //   [--chat-at T] [--linger MS] [--record FILE] [--replay FILE]
 //   [--livings N] [--poke-at T] [--hunger-at T] [--people] [--cast-at T]
-//   [--catch-fireflies T] [--lead-creature T] [--swap-minds-at T] [--fight T]
+//   [--catch-fireflies T] [--lead-creature T] [--swap-minds-at T] [--fight T] [--command-fight]
 //   [--blaze T] [--every-spell T]
 //   [--puzzles T] [--computer P[,P...]] [--story]
 //
@@ -101,7 +101,10 @@
 // decided. Every peer writes fight.txt, one line per
 // turn from T: the turn and both fighters' digest (fight health, position,
 // state, queue, what they learnt), and logs "learnt N after T", "fighting
-// after T" and "fight won by P after T".
+// after T" and "fight won by P after T". With --command-fight as well the
+// scene sets no body fighting: player 0's fight command alone sends its
+// creature to the ring and the other creature to the ring's far side, and
+// the fight is under way once both bodies have an opponent.
 // With --blaze every machine sets the land's first tree alight after turn T
 // and plants four young trees of its kind round it (all alike, as a script
 // would); 120 turns later a script's rain cloud stands over the first tree,
@@ -224,6 +227,7 @@ struct Options {
   int64_t puzzlesAt = -1;
   bool people = false;
   bool story = false;
+  bool commandFight = false;
   uint32_t livings = 0;
   // The players every machine hands to their computer players after the
   // land is set up: bit p for player p.
@@ -749,6 +753,7 @@ bool Parse(int argc, char** argv, Options* o) {
     if (a == "--host") o->host = true;
     else if (a == "--people") o->people = true;
     else if (a == "--story") o->story = true;
+    else if (a == "--command-fight") o->commandFight = true;
     else if (a == "--number" && value(&v)) o->number = std::atoi(v);
     else if (a == "--players" && value(&v)) o->players = std::atoi(v);
     else if (a == "--connect" && value(&v)) o->connect = v;
@@ -1494,7 +1499,12 @@ int main(int argc, char** argv) {
         }
         if (o.fightAt >= 0 && fight.fighters[0] != nullptr && fight.fighters[1] != nullptr) {
           const uint32_t since = turn - static_cast<uint32_t>(o.fightAt);
-          if (since >= 40 && !fight.started) {
+          if (o.commandFight && !fight.started && fight.fighters[0]->IsFighting() != 0 &&
+              fight.fighters[1]->IsFighting() != 0) {
+            fight.started = true;
+            g_world.Log("fighting after " + std::to_string(turn));
+          }
+          if (!o.commandFight && since >= 40 && !fight.started) {
             Creature& a = *fight.fighters[0];
             Creature& b = *fight.fighters[1];
             for (Creature* c : fight.fighters) {

@@ -240,7 +240,7 @@ OWN = {
                    "TownMusicRange/f", "TownMusicNear/f", "Spare2/f", "Spare3/f", "Spare4/f"],
     "GBeliefInfo": ["BeliefPerMiracle/f", "BeliefPerGift/f", "PatienceFloor/f", "TakeoverFactor/f",
                     "OldOwnerFactor/f", "ThreatMargin/f"],
-    "GHelpSpritesGuidance": ["Name:40"] + ints("Step", 24),
+    "GHelpSpritesGuidance": ints("HelpText", 34),
     "GInfluenceInfo": ["FullFraction/f", "FalloffFraction/f", "EdgeDrop/f"],
     "HelpSystemInfo": ["HelpRange/f", "WidescreenTransitionTime/f", "BaseReadingTime", "ReadingTimePerLetter"],
     "GAlignmentInfo": ["Name:24", "GoodLimit/f", "EvilLimit/f", "ShiftRate/f", "Spare1",
@@ -1581,6 +1581,7 @@ SPOT_VISUALS = {
     12: (145, 20, 0, 1),  # the marker of a directed thing
     14: (145, 30, 0, 0),  # a living thing and the point it was sent to
     20: (48, 40, 1, 1),   # the glow at a creature's hands
+    21: (120, 30, 0, 0),  # the temple heart's plasma arcs (its power drawn, its shield, its death)
     27: (30, 30, 0, 0),   # a spell dispenser storing a seed
     31: (2, 60, 0, 0),    # fireworks over a town changing player
     41: (30, 70, 0, 1),   # a mind swap
@@ -1912,6 +1913,16 @@ def reward_values(index):
         v["SeedKind"] = index % 30
     return v
 
+# The help-sprite remarks: how many lines each record holds. The records no
+# remark offers (kinds 10, 16 and 20) keep two, the alignment drifts' four
+# (two from each adviser), the others three; the desire records (kinds 14
+# and 15) go from the mildest line to the most pressing.
+GUIDANCE_FIRST_TEXT = 5300
+GUIDANCE_STRIDE = 4
+GUIDANCE_LINES = [3, 2, 3, 3, 3, 3, 3, 2, 3, 3, 3, 2, 3, 3, 3, 3, 4, 4, 3, 4, 4, 3]
+assert len(GUIDANCE_LINES) == 22 and max(GUIDANCE_LINES) <= GUIDANCE_STRIDE
+
+
 def section_values(section, entry, index):
     """The family values of one record, by field name ("Block.Field" where a
     name occurs in two blocks); None for fields left to the fallback."""
@@ -2182,6 +2193,11 @@ def section_values(section, entry, index):
     if section == "DETAIL_VORTEX_TYPE":
         return {"GVortexInfo.Radius": 5.0 * (index + 1), "Life": 100 * (index + 1),
                 "Spin": 2.0, "Pull": 3.0 * (index + 1), "Colour": 0x8040FF}
+    if section == "DETAIL_HELP_SPRITES_GUIDANCE":
+        # Record r serves guidance kind 9 + r and speaks help texts
+        # 5300 + 4r onwards (data/text/help.txt); the rest of the list is 0.
+        first = GUIDANCE_FIRST_TEXT + GUIDANCE_STRIDE * index
+        return {f"HelpText{i + 1}": first + i if i < GUIDANCE_LINES[index] else 0 for i in range(34)}
     if section == "DETAIL_HELP_SYSTEM_TOOLTIPS_INFO":
         # Tip i is text 3699 + i. The value tips, the leash's and the tips a
         # miracle forces on screen are important; the tips of what the hand

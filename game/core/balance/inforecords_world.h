@@ -241,9 +241,13 @@ class HelpSystemInfo : public GBaseInfo {
   int32_t ReadingTimePerLetter() const { return own.I32(12); }
 };
 
+// A help-sprite remark's record: the help texts one kind of spoken
+// guidance picks from, up to 34, the list ending at the first 0.
+inline constexpr int32_t kHelpSpritesGuidanceIds = 34;
 class GHelpSpritesGuidance : public GBaseInfo {
   VELDMARK_INFO_ROOT(136)
   GBaseInfo* GetTable(int32_t* count) override;
+  int32_t TextId(int32_t i) const { return own.I32(static_cast<uint32_t>(i) * 4u); }
 };
 
 // Tip i's record (text 3699 + i): its priority (0.9 and above is

@@ -160,7 +160,7 @@ float ImpressThrowValue(Object* thing, void* context) {
     Town* town = pot->GetTown();
     if (town != nullptr && town->GetPlayer() == search->self) return 0.0f;
   }
-  if (search->hand == nullptr || HandCanPickUp(thing, search->hand) == 0) return 0.0f;
+  if (search->hand == nullptr || HandMayTakeUp(thing, search->hand) == 0) return 0.0f;
   return thing->GetThrowValue();
 }
 

@@ -226,7 +226,9 @@ void CreatureLearning::ReceivePlayerFeedback(Creature& c, float amount) {
   GameThing* self = c.mind.selfBelief != nullptr ? c.mind.selfBelief : &c;
   // 3. A touch only makes the creature look at the player.
   if (std::fabs(amount) <= 0.01f) {
-    const CreaturePlan look(kDesireLookAtPlayer, kActionLookAtCamera, nullptr, self, nullptr, 1.0f);
+    // The look names the creature itself as its desire's object too: a plan
+    // without one is not valid, so the look would never be played.
+    const CreaturePlan look(kDesireLookAtPlayer, kActionLookAtCamera, self, self, nullptr, 1.0f);
     c.StartPlan(look, 0, 0);
     // Stand-in: the tool tips are not built: the touch's tip (3746, value 1.0) is not shown. Replaced by:
     // ShowToolTipWithValue.
@@ -241,7 +243,12 @@ void CreatureLearning::ReceivePlayerFeedback(Creature& c, float amount) {
   if (amount > 0.0f && held != nullptr && hasNewest && ValidAction(newest.action) &&
       ActionRow(newest.action).I32(lb::kActionStrokeMeansEat) != 0 && c.developmentStage >= 1) {
     c.mind.desires.SetDominant(kDesireEat);
-    c.ForceAction(kDesireEat, nullptr, kActionEatAlive, held, held, 0, 0);
+    // The forced plan names the held thing as the hunger's object: a plan
+    // without one is not valid, so the creature would be left standing with
+    // the thing in its hand, its next choice taking over. The lesson's record
+    // keeps no desire object: one that is also the thing acted on teaches no
+    // choice of object.
+    c.ForceAction(kDesireEat, held, kActionEatAlive, held, held, 0, 0);
     const CreaturePlan eat(kDesireEat, kActionEatAlive, nullptr, held, held, 1.0f);
     CreatureContext record = CreatureDeedRecord(c, eat, kNoSource, false);
     int32_t counter = 0;

@@ -431,7 +431,11 @@ void PhysicalShield::TurnStep() {
   current.at = at;
   // Stand-in: the display object takes the pose in the frame step (the display objects are the map's own,
   // built from the position and scale). Replaced by: the engine's display objects.
-  if (effect != nullptr) CurrentGame().Particles().MoveEffect(effect, at);
+  if (effect != nullptr) {
+    CurrentGame().Particles().MoveEffect(effect, at);
+    // Its turn's step: without it the effect never makes an atom.
+    CurrentGame().Particles().ProcessEffect(effect, 1.0f);
+  }
 }
 
 // Stand-in: the frame draws the shield's effect at its blended place; the display object is lit and submitted by

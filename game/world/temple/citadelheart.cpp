@@ -93,6 +93,10 @@ void CitadelHeart::Remove(bool deleteNow) {
       if (post != nullptr && (post->flags & kThingRemoved) == 0) post->Remove(false);
       post = nullptr;
     }
+  // The plasma visual has no time limit: it would wait for arcs for ever.
+  // Stopped, it lets the arcs in flight fade and then goes.
+  if (IsLive(plasmaContainer)) plasmaContainer->StopEffect();
+  plasmaContainer = nullptr;
   Citadel* temple = citadel;
   if (temple != nullptr && temple->heart == this) temple->heart = nullptr;
   CitadelPart::Remove(deleteNow);
