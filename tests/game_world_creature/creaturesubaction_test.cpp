@@ -6,14 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "game/core/balance/inforecords_world.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactiontable.h"
+#include "game/world/creature/creatureactionsownbody.h"
+#include "game/world/creature/creatureactionsworld.h"
+#include "game/world/creature/creaturebelief.h"
+#include "game/world/creature/creaturechoice.h"
 #include "game/world/creature/creaturesubaction.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/player/interfacestatus.h"
 #include "game/world/people/villager.h"
+#include "game/world/rocks/rock.h"
 #include "game/world/things/object.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
@@ -376,6 +384,96 @@ TEST_F(SubActionTest, WhatCannotBeEatenIsPukedAndALivingThingFeedsTheHunger) {
       EXPECT_EQ(c->mind.attitude.eatenAlive, 1);
     }
     if (k.guarded) thing->Delete();
+    c->Remove(true);
+    DeleteAllWorldThings();
+  }
+}
+
+// A row that gives up on its thing (here: the thing left the map) marks the
+// mind's belief about it used, so the choice passes it over for a while; a
+// believed thing the row never named stays as it was.
+TEST_F(SubActionTest, ARowThatGivesUpOnItsThingMarksItsBeliefUsed) {
+  constexpr int32_t kDesireFriend = 16;
+  const struct {
+    const char* what;
+    int32_t subAction;
+  } cases[] = {{"Stomp", kSubActionStomp}, {"Pickup", kSubActionPickup}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Creature* c = Ready(kField);
+    ASSERT_NE(c, nullptr);
+    auto stone = [] {
+      return new (__FILE__, __LINE__) Rock(kField, &MobileStaticInfoTable()[20], nullptr, nullptr, 0.0f, 1.0f);
+    };
+    Rock* gone = stone();
+    Rock* other = stone();
+    CreatureBelief* used = CreatureGetBeliefAbout(c, gone);
+    CreatureBelief* untouched = CreatureGetBeliefAbout(c, other);
+    ASSERT_NE(used, nullptr);
+    ASSERT_NE(untouched, nullptr);
+    ASSERT_TRUE(CreatureIsUsableObject(c, used, kDesireFriend));
+    gone->RemoveFromMap();
+    CreatureAgenda(c).AddFinal(k.subAction, SubArgument::Object(gone));
+    EXPECT_GT(RunToEnd(c, 5), 0);
+    EXPECT_EQ(c->completedAction, 0) << "the row stops the action";
+    EXPECT_TRUE(used->WasRecentlyUsed());
+    EXPECT_EQ(used->usedTurn, CurrentGameTurn());
+    EXPECT_FALSE(CreatureIsUsableObject(c, used, kDesireFriend));
+    EXPECT_FALSE(untouched->WasRecentlyUsed());
+    EXPECT_TRUE(CreatureIsUsableObject(c, untouched, kDesireFriend));
+    c->Remove(true);
+    DeleteAllWorldThings();
+  }
+}
+
+// Watching the player lasts while the player pays the creature attention and
+// never ends by itself. A busy hand (movement above 30) behind the creature
+// turns it round to face it; a quiet one leaves the creature as it stands
+// (the camera it would look to is no game state); without attention, or
+// once the attention is gone, the row is done.
+TEST_F(SubActionTest, WatchingThePlayerFollowsTheBusyHandWhileItHasTheAttention) {
+  const struct {
+    const char* what;
+    int32_t attention;
+    float movement;
+    bool turns;
+  } cases[] = {{"no attention", 0, 45.0f, false}, {"a busy hand", 1, 45.0f, true}, {"a quiet hand", 1, 30.0f, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Creature* c = Ready(kField);
+    ASSERT_NE(c, nullptr);
+    GInterfaceStatus* status = game_->players[0].GetActiveInterfaceStatus();
+    ASSERT_NE(status, nullptr);
+    // The hand 30 units straight behind the creature.
+    const float back = c->body.heading + 3.1415927f;
+    TW3DVector hand = c->body.position;
+    hand.x += 30.0f * std::sin(back);
+    hand.z -= 30.0f * std::cos(back);
+    status->SetHandPosition(hand, hand);
+    status->UpdateTurn(100.0f);
+    auto facing = [&] {
+      const float to = TW3DVector{hand.x - c->body.position.x, 0.0f, hand.z - c->body.position.z}.GetHeading();
+      return std::fabs(HeadingDifference(to, c->body.heading));
+    };
+    ASSERT_GT(facing(), 1.5707964f);
+    c->mind.attitude.attention = k.attention;
+    CreatureAgenda(c).AddFinal(worldsub::kWatchPlayerWhileHeHasYourAttention, SubArgument{});
+    if (k.attention == 0) {
+      EXPECT_EQ(RunToEnd(c, 5), 2) << "done at its first step";
+    } else {
+      for (int32_t i = 0; i < 100; ++i) {
+        c->mind.attitude.handMovement = k.movement;  // the hand stays busy (or quiet) however it decays
+        Turns(c, 1);
+      }
+      EXPECT_TRUE(c->IsBusy()) << "the row goes on while the attention lasts";
+      if (k.turns)
+        EXPECT_LT(facing(), 1.5707964f);
+      else
+        EXPECT_GT(facing(), 1.5707964f);
+      c->mind.attitude.attention = 0;
+      EXPECT_GT(RunToEnd(c, 200), 0) << "the row ends with the attention";
+    }
+    EXPECT_EQ(c->completedAction, kActionBeIdle);
     c->Remove(true);
     DeleteAllWorldThings();
   }

@@ -226,8 +226,9 @@ void CreatureLearning::ReceivePlayerFeedback(Creature& c, float amount) {
   GameThing* self = c.mind.selfBelief != nullptr ? c.mind.selfBelief : &c;
   // 3. A touch only makes the creature look at the player.
   if (std::fabs(amount) <= 0.01f) {
-    // The look names the creature itself as its desire's object too: a plan
-    // without one is not valid, so the look would never be played.
+    // The look names the creature itself as its desire's object too: should
+    // the desire's record ask for an object, a plan without one is not valid
+    // and the look would never be played.
     const CreaturePlan look(kDesireLookAtPlayer, kActionLookAtCamera, self, self, nullptr, 1.0f);
     c.StartPlan(look, 0, 0);
     // Stand-in: the tool tips are not built: the touch's tip (3746, value 1.0) is not shown. Replaced by:

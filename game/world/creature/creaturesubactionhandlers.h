@@ -55,8 +55,8 @@ float HeadingDifference(float a, float b);
 void CreatureEndIndividual(Creature& c);
 // The static animation stopped: DoStatic to FinishStatic, StartStatic to finish on arrival.
 void CreatureStaticAnimationStop(Creature& c);
-// The belief about the thing marked as used at this turn (not marked yet: the
-// thing's failed destination is kept).
+// The mind's belief about the thing marked as used at this turn, so that the
+// choice passes it over for a while (nothing without a belief).
 void CreatureMarkBeliefUsed(Creature& c, GameThing* thing);
 void CreatureAddFailedDestination(Creature& c, GameThing* thing);
 // The owning player's nearest hand and camera in world units (false: no player or none).
