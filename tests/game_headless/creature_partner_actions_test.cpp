@@ -32,6 +32,7 @@
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactionspartner.h"
 #include "game/world/creature/creaturekind.h"
+#include "game/world/dances/dance.h"
 #include "game/world/people/town.h"
 #include "game/world/things/abode.h"
 #include "game/world/people/villager.h"
@@ -583,6 +584,8 @@ TEST_F(CreaturePartnerActions, ASaveInTheMiddleOfADanceKeepsItsDancers) {
   ASSERT_TRUE(RunUntil(2000, [&] { return me_->agenda.current > 5 && creatures.FollowerCount(me_) > 0; }));
   ASSERT_TRUE(me_->IsBusy());
   const int32_t dancers = creatures.FollowerCount(me_);
+  const int32_t dances = DanceCount();
+  ASSERT_NE(me_->danceGroup, nullptr);
   const std::string file = (work_.Path() / "dance.sav").string();
   const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
   ASSERT_TRUE(saved.ok) << saved.error;
@@ -604,6 +607,11 @@ TEST_F(CreaturePartnerActions, ASaveInTheMiddleOfADanceKeepsItsDancers) {
     EXPECT_EQ(ComputeSavedStateHash(*game_), atSave) << when << ": the loaded game hashes as the saved one";
     EXPECT_EQ(creatures.FollowerCount(PlayerCreature()), dancers) << when;
     EXPECT_EQ(Following(), dancers) << when;
+    // The creature's dance is the loaded one, read once.
+    EXPECT_EQ(DanceCount(), dances) << when;
+    Creature* c = PlayerCreature();
+    ASSERT_NE(c->danceGroup, nullptr) << when;
+    EXPECT_EQ(dynamic_cast<Dance*>(c->danceGroup)->place, c) << when;
   };
   loadsAsSaved("after the dance");
   run(&again, 10);
