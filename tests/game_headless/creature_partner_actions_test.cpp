@@ -4,14 +4,22 @@
 // lines at their run speed; a friend whose desires say no refuses and the
 // action stops; a dance with a town's villagers starts recording itself; a
 // table of the partner family's rows over the pair; and a game saved in the
-// middle of a partner action goes on after a load as the run that was never
-// interrupted.
+// middle of a partner action or of a dance goes on after a load as the run
+// that was never interrupted; a dance run in two processes agrees every turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gdata.h"
@@ -24,7 +32,9 @@
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactionspartner.h"
 #include "game/world/creature/creaturekind.h"
+#include "game/world/dances/dance.h"
 #include "game/world/people/town.h"
+#include "game/world/things/abode.h"
 #include "game/world/people/villager.h"
 #include "game/player/computer/computerplayer.h"
 #include "tests/support/default_land.h"
@@ -141,9 +151,52 @@ class CreaturePartnerActions : public testsupport::DefaultLandTest {
            (c->body.moveState == kBodyStateStartStatic || c->body.moveState == kBodyStateDoStatic);
   }
 
+  // Player one's creature dancing with its town: five of the town's villagers moved into its first home and
+  // the recruit asked for none (the dance asks for more than the town has), so it takes whom it finds.
+  bool StartDance() {
+    Town* town = nullptr;
+    for (Town* t : game_->people.towns)
+      if (t->OwnerNumber() == 0) town = t;
+    if (town == nullptr || town->Villagers().empty()) return false;
+    Abode* home = nullptr;
+    for (MultiMapFixed* building : town->buildings)
+      if (home == nullptr) home = dynamic_cast<Abode*>(building);
+    if (home == nullptr) return false;
+    for (size_t i = 0; i < 5 && i < town->Villagers().size(); ++i) home->AddInhabitant(town->Villagers()[i]);
+    if (!Force(kDanceWithVillagers, town->Villagers().front())) return false;
+    me_->agenda.slots[5].integer = 0;
+    return true;
+  }
+  // The villagers of every town who follow a creature.
+  int32_t Following() {
+    int32_t n = 0;
+    for (Town* t : game_->people.towns)
+      for (Villager* v : t->Villagers()) n += (v->livingFlags & kLivingFollowingCreature) != 0;
+    return n;
+  }
+
   Creature* me_ = nullptr;
   Creature* friend_ = nullptr;
 };
+
+constexpr char kDanceChildVariable[] = "VELDMARK_DANCE_PARITY_CHILD";
+
+// The lines the dance's child process prints (digests and its summary).
+std::vector<std::string> RunDanceChild() {
+  std::vector<std::string> lines;
+  char exe[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return lines;
+  const std::string command = std::string(kDanceChildVariable) + "=1 '" + exe +
+                              "' --gtest_filter=CreaturePartnerActions.DanceChild 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return lines;
+  std::array<char, 256> line{};
+  while (std::fgets(line.data(), line.size(), pipe) != nullptr)
+    if (line[0] == 'D' || line[0] == 'S') lines.emplace_back(line.data());
+  pclose(pipe);
+  return lines;
+}
 
 }  // namespace
 
@@ -237,9 +290,11 @@ TEST_F(CreaturePartnerActions, AFriendWhoRefusesEndsTheAction) {
 
 // "DanceWithVillagers" on one of the town's villagers records the dance's
 // start (turn and kind 12) and queues the recruitment of the dancers, the
-// walk to the dance's spot and the dance; with the dances not built the
-// recruitment's stand-in finds no villager to lead, and the action stops
-// there, with no villager left dancing.
+// walk to the dance's spot and the dance. The recruit asks the town's free
+// villagers in turn and stops on an even number: at most 12, all but one of
+// an odd number of candidates, the first even number past two thirds of the
+// town; each dancer follows the creature in its dance's group. When the
+// action ends no villager is left dancing.
 TEST_F(CreaturePartnerActions, ADanceWithVillagersRecruitsThemAtTheSpot) {
   SetUpPair();
   Town* town = nullptr;
@@ -249,6 +304,29 @@ TEST_F(CreaturePartnerActions, ADanceWithVillagersRecruitsThemAtTheSpot) {
   ASSERT_FALSE(town->Villagers().empty());
   Villager* villager = town->Villagers().front();
   const int32_t turn = GetGameData()->gameTurn;
+  // The default town's people have no homes yet: five of them move into its first home, so that an odd
+  // number of free villagers may be asked.
+  Abode* home = nullptr;
+  for (MultiMapFixed* building : town->buildings)
+    if (home == nullptr) home = dynamic_cast<Abode*>(building);
+  ASSERT_NE(home, nullptr);
+  for (size_t i = 0; i < 5 && i < town->Villagers().size(); ++i) home->AddInhabitant(town->Villagers()[i]);
+  // The free villagers of the town's homes, and the number an all-agreeing recruit ends on, worked out here.
+  int32_t free = 0;
+  for (MultiMapFixed* building : town->buildings)
+    if (auto* abode = dynamic_cast<Abode*>(building))
+      for (Villager* v : abode->inhabitants) {
+        const int32_t s = v->GetAnimState();
+        if (v->group == nullptr && (v->livingFlags & kLivingFollowingCreature) == 0 && s != 10 && s != 24 &&
+            !(s >= 13 && s <= 17))
+          ++free;
+      }
+  int32_t expected = free;
+  if (free > 1) {
+    int32_t pastTwoThirds = 2 * town->Population() / 3 + 1;
+    pastTwoThirds += pastTwoThirds % 2;
+    expected = std::min({free, 12, free % 2 != 0 ? free - 1 : free, pastTwoThirds});
+  }
   ASSERT_TRUE(Force(kDanceWithVillagers, villager));
   EXPECT_EQ(me_->lastDanceTurn, turn);
   EXPECT_EQ(me_->lastDanceKind, 12);
@@ -258,11 +336,37 @@ TEST_F(CreaturePartnerActions, ADanceWithVillagersRecruitsThemAtTheSpot) {
   EXPECT_EQ(me_->agenda.slots[5].kind, kSubAddVillagersToDance);
   EXPECT_EQ(me_->agenda.slots[5].object, villager);
   EXPECT_EQ(me_->agenda.slots[5].integer, CreatureDanceDancerValue(12));
+  // The dance asks for more dancers than the town has: asked for none, the recruit takes whom it finds.
+  me_->agenda.slots[5].integer = 0;
   EXPECT_EQ(me_->agenda.finalIndex, 8) << "the pointing at the spot is the last final step";
   EXPECT_EQ(me_->agenda.slots[13].kind, kSubDance);
   EXPECT_EQ(me_->agenda.slots[13].integer, 5 * CreatureDanceLengthValue(12));
-  ASSERT_TRUE(RunUntil(2000, [&] { return !me_->IsBusy(); }));
+  CreatureSystem& creatures = game_->Context().Creatures();
+  int32_t recruited = -1;
+  std::vector<Villager*> dancers;
+  ASSERT_TRUE(RunUntil(2000, [&] {
+    if (recruited < 0 && (me_->agenda.current > 5 || !me_->IsBusy())) {
+      recruited = creatures.FollowerCount(me_);
+      EXPECT_EQ(me_->dancerCount, recruited);
+      for (int32_t i = 0; i < recruited; ++i) {
+        auto* d = dynamic_cast<Villager*>(creatures.FollowerAt(me_, i));
+        dancers.push_back(d);
+        if (d == nullptr) continue;
+        EXPECT_NE(d->group, nullptr) << "seated in the creature's dance";
+        EXPECT_NE(d->livingFlags & kLivingFollowingCreature, 0);
+      }
+    }
+    return !me_->IsBusy();
+  }));
+  ASSERT_EQ(free, 5);
+  EXPECT_EQ(recruited, expected) << free << " free villagers, " << town->Population() << " in the town";
+  for (Villager* d : dancers) {
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetTown(), town);
+  }
   EXPECT_EQ(me_->dancerCount, 0);
+  EXPECT_EQ(creatures.FollowerCount(me_), 0);
+  for (Villager* d : dancers) EXPECT_EQ(d->livingFlags & kLivingFollowingCreature, 0);
   me_->ReleaseDancers();
   EXPECT_EQ(me_->dancerCount, 0);
 }
@@ -467,4 +571,98 @@ TEST_F(CreaturePartnerActions, ASaveInTheMiddleOfAPartnerActionGoesOnAlikeAfterA
   run(&again);
   ASSERT_EQ(again.size(), whole.size());
   for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+}
+
+// The recruited dancers are kept outside the creature, so a game saved mid-dance must bring them back:
+// the loaded run goes on as the straight one, turn by turn to the dance's end, and lets every villager
+// go. Loaded again in the middle of the loaded dance (and a damaged file refused there), the creature
+// has the file's dancers only: none of the running game's are left beside them.
+TEST_F(CreaturePartnerActions, ASaveInTheMiddleOfADanceKeepsItsDancers) {
+  SetUpPair();
+  ASSERT_TRUE(StartDance());
+  CreatureSystem& creatures = game_->Context().Creatures();
+  ASSERT_TRUE(RunUntil(2000, [&] { return me_->agenda.current > 5 && creatures.FollowerCount(me_) > 0; }));
+  ASSERT_TRUE(me_->IsBusy());
+  const int32_t dancers = creatures.FollowerCount(me_);
+  const int32_t dances = DanceCount();
+  ASSERT_NE(me_->danceGroup, nullptr);
+  const std::string file = (work_.Path() / "dance.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  const uint64_t atSave = ComputeSavedStateHash(*game_);
+  auto run = [&](std::vector<uint64_t>* hashes, size_t turns) {
+    while (hashes->size() < turns) {
+      RunTurns(1);
+      hashes->push_back(ComputeSavedStateHash(*game_));
+      if (Following() == 0) break;
+    }
+  };
+  std::vector<uint64_t> whole, again;
+  run(&whole, 2000);
+  EXPECT_EQ(Following(), 0) << "the straight run's dance ends";
+  ASSERT_GT(whole.size(), 20u);
+  auto loadsAsSaved = [&](const char* when) {
+    const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+    ASSERT_TRUE(loaded.ok) << when << ": " << loaded.error;
+    EXPECT_EQ(ComputeSavedStateHash(*game_), atSave) << when << ": the loaded game hashes as the saved one";
+    EXPECT_EQ(creatures.FollowerCount(PlayerCreature()), dancers) << when;
+    EXPECT_EQ(Following(), dancers) << when;
+    // The creature's dance is the loaded one, read once.
+    EXPECT_EQ(DanceCount(), dances) << when;
+    Creature* c = PlayerCreature();
+    ASSERT_NE(c->danceGroup, nullptr) << when;
+    EXPECT_EQ(dynamic_cast<Dance*>(c->danceGroup)->place, c) << when;
+  };
+  loadsAsSaved("after the dance");
+  run(&again, 10);
+  loadsAsSaved("during the loaded dance");
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(bytes.size(), 100u);
+  const std::string damaged = (work_.Path() / "damaged.sav").string();
+  std::ofstream(damaged, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+  EXPECT_FALSE(LoadGameFile(*game_, damaged.c_str()).ok);
+  EXPECT_EQ(ComputeSavedStateHash(*game_), atSave) << "a refused load leaves the dance as it was";
+  EXPECT_EQ(creatures.FollowerCount(PlayerCreature()), dancers);
+  again.clear();
+  run(&again, 2000);
+  EXPECT_EQ(Following(), 0) << "no villager is left following after the loaded dance";
+  ASSERT_EQ(again.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+}
+
+// The dance in a child process: every turn's full state hash from the forced action to the dance's end (the
+// creature free and no villager following), then how many danced.
+TEST_F(CreaturePartnerActions, DanceChild) {
+  if (std::getenv(kDanceChildVariable) == nullptr) GTEST_SKIP() << "run by ADanceRunsAlikeInTwoProcesses";
+  SetUpPair();
+  ASSERT_TRUE(StartDance());
+  CreatureSystem& creatures = game_->Context().Creatures();
+  int32_t most = 0;
+  for (int32_t i = 0; i < 2000; ++i) {
+    RunTurns(1);
+    most = std::max(most, creatures.FollowerCount(me_));
+    std::printf("D %d %016llx\n", game_->data.gameTurn, static_cast<unsigned long long>(ComputeFullStateHash(*game_)));
+    if (!me_->IsBusy() && Following() == 0) break;
+  }
+  std::printf("S dancers %d following %d busy %d\n", most, Following(), me_->IsBusy() ? 1 : 0);
+  std::fflush(stdout);
+}
+
+// The dance's recruit asks the town's villagers in turn and each joins or not by the game's own state: two
+// processes running the same dance agree on the state hash every turn to its end.
+TEST(CreaturePartnerActionsTwice, ADanceRunsAlikeInTwoProcesses) {
+  const std::vector<std::string> first = RunDanceChild();
+  const std::vector<std::string> second = RunDanceChild();
+  ASSERT_GT(first.size(), 20u) << "the child did not dance";
+  ASSERT_EQ(second.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "line " << i + 1;
+  int dancers = 0, following = 0, busy = 0;
+  ASSERT_EQ(std::sscanf(first.back().c_str(), "S dancers %d following %d busy %d", &dancers, &following, &busy), 3);
+  EXPECT_GT(dancers, 0) << "nobody was recruited";
+  EXPECT_EQ(following, 0) << "the dance ended with villagers still following";
+  EXPECT_EQ(busy, 0);
 }

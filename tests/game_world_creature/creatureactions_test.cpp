@@ -16,6 +16,7 @@
 #include "game/world/creature/creatureactionhandlers.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactiontable.h"
+#include "game/world/creature/creaturedesires.h"
 #include "game/world/creature/creatureplans.h"
 #include "game/world/creature/creaturesuitability.h"
 #include "game/world/creature/creatures.h"
@@ -180,23 +181,30 @@ TEST_F(CreatureActionsTest, AMoveOutsideTheAllowedAreaFailsTheStartAndFlagsTheRo
   EXPECT_TRUE(CreatureCanDoAction(c, plan, kActionHangAroundAtHome));
 }
 
-// Plans: what makes one valid; a forced action starts without that test and
+// Plans: what makes one valid (the desire object only when the desire's
+// record says it needs one); a forced action starts without that test and
 // a refused one leaves the copied plan; the order sets the forced flag; the
 // mind's own pursuit starts only a valid plan; the preference follows the
 // liking; the desire-action index keeps the later row.
 TEST_F(CreatureActionsTest, PlansAndForcedActionsStartThroughOneRoad) {
   Creature* c = AtHome();
+  constexpr int32_t kNeedsObject = 1;
+  CreatureInitialDesireInfoTable()[kNeedsObject].own.SetI32(desirebalance::kNeedsTarget, 1);
   struct Case {
     CreaturePlan plan;
     bool valid;
   } cases[] = {{CreaturePlan(0, kActionBeIdle, c, c, nullptr, 1.0f), true},
                {CreaturePlan(40, kActionBeIdle, c, c, nullptr, 1.0f), false},
-               {CreaturePlan(0, kActionBeIdle, nullptr, c, nullptr, 1.0f), false},
+               {CreaturePlan(0, kActionBeIdle, nullptr, c, nullptr, 1.0f), true},
+               {CreaturePlan(kNeedsObject, kActionBeIdle, nullptr, c, nullptr, 1.0f), false},
+               {CreaturePlan(kNeedsObject, kActionBeIdle, c, c, nullptr, 1.0f), true},
                {CreaturePlan(0, kActionBeIdle, c, nullptr, nullptr, 1.0f), false},
                {CreaturePlan(0, kActionUndefined, c, c, nullptr, 1.0f), false},
                {CreaturePlan(0, 36, c, c, nullptr, 1.0f), false},
                {CreaturePlan(0, 36, c, c, c, 1.0f), true}};
-  for (const Case& k : cases) EXPECT_EQ(k.plan.IsValid(), k.valid) << k.plan.desire << " " << k.plan.action;
+  for (const Case& k : cases)
+    EXPECT_EQ(k.plan.IsValid(), k.valid) << k.plan.desire << " " << k.plan.action << " " << (k.plan.desireObject != nullptr);
+  CreatureInitialDesireInfoTable()[kNeedsObject].own.SetI32(desirebalance::kNeedsTarget, 0);
 
   // Row 36 needs a second object; forced without one it starts all the same.
   EXPECT_EQ(c->ForceAction(3, c, 36, c, nullptr, 1, 1), 1);

@@ -7,6 +7,7 @@
 // alike for two identical runs; the body's sums and their dump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -217,6 +218,44 @@ TEST_F(CreaturePeriphery, TheMoodCommandPlaysAScenesWhoseClosingStepsAlwaysFit) 
   r.SetFloat(20, 1.0f);
   ASSERT_EQ(game_->dispatcher.Dispatch(r, 0), CommandResult::Handled);
   EXPECT_NE(c->mind.plan.desire, 9);
+}
+
+// The online link's mood sample reads the player's recent feedback as the
+// learning smooths it (each stroke or slap x: s = 0.4 s + 0.6 x) against the
+// link's first baseline, and the creature's desire 5 against the second;
+// each difference clamped to [-1, 1] joins the accumulator and both
+// baselines go to 0.
+TEST_F(CreaturePeriphery, TheMoodSampleReadsTheSmoothedPlayerFeedback) {
+  constexpr int32_t kLinkDesire = 5;
+  const struct {
+    const char* what;
+    std::vector<float> feedback;
+    float baseline;
+  } cases[] = {{"no feedback", {}, -0.25f},
+               {"a stroke", {1.0f}, 0.0f},
+               {"a stroke then a slap", {1.0f, -1.0f}, 0.8f},
+               {"two light strokes", {0.3f, 0.5f}, 0.1f}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Creature* c = Make(kField, 0);
+    ASSERT_NE(c, nullptr);
+    double smoothed = 0.0;
+    for (const float x : k.feedback) {
+      c->mind.learning.ReceivePlayerFeedback(*c, x);
+      smoothed = 0.4 * smoothed + 0.6 * x;
+    }
+    c->mind.desires.value[kLinkDesire] = 0.4f;
+    c->chat.linkBaseline[0] = k.baseline;
+    c->chat.linkBaseline[1] = 0.1f;
+    float accumulator[2] = {0.5f, 0.0f};
+    c->AddMoodSample(accumulator);
+    EXPECT_NEAR(accumulator[0], 0.5 + std::clamp(smoothed - k.baseline, -1.0, 1.0), 1e-5);
+    EXPECT_NEAR(accumulator[1], 0.3, 1e-6);
+    EXPECT_EQ(c->chat.linkBaseline[0], 0.0f);
+    EXPECT_EQ(c->chat.linkBaseline[1], 0.0f);
+    c->Remove(true);
+    DeleteAllWorldThings();
+  }
 }
 
 TEST_F(CreaturePeriphery, TheWebPageFillsTheTemplateWithTheCreaturesValuesAndKeepsAHostileNameInItsFolder) {

@@ -1,19 +1,27 @@
 // The creature's sub-action machine: the table's rows as data, rows run to
 // their end or stopping the action, the agenda's edge cases (a row without
 // handlers, the last slot, Loop, a full agenda, a refused move), the face
-// timer, the stop path's interrupt and the partner stopped with its
-// creature.
+// timer, the stop path's interrupt (slot 0's after a completed action) and
+// the partner stopped with its creature; the dance recruit's stopping rule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "game/core/balance/inforecords_world.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactiontable.h"
+#include "game/world/creature/creatureactionsownbody.h"
+#include "game/world/creature/creatureactionsworld.h"
+#include "game/world/creature/creaturebelief.h"
+#include "game/world/creature/creaturechoice.h"
 #include "game/world/creature/creaturesubaction.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/player/interfacestatus.h"
 #include "game/world/people/villager.h"
+#include "game/world/rocks/rock.h"
 #include "game/world/things/object.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
@@ -266,6 +274,69 @@ TEST_F(SubActionTest, AStopRunsTheInterruptAndStopsThePartner) {
   EXPECT_EQ(c->agenda.partner, nullptr);
 }
 
+// The dance recruit stops only on an even number of dancers: past 11, all
+// but one of an odd number of candidates, or past two thirds of the town.
+TEST_F(SubActionTest, TheDanceRecruitStopsOnAnEvenNumber) {
+  struct Case {
+    int32_t joined, candidates, population;
+    bool done;
+  };
+  const Case cases[] = {
+      {12, 30, 100, true},  {11, 30, 100, false}, {10, 30, 100, false},  // at most 12
+      {4, 5, 100, true},    {3, 5, 100, false},   {4, 6, 100, false},    // odd candidates keep one back
+      {6, 6, 100, false},                                                // an even number runs out
+      {4, 30, 5, true},     {2, 30, 5, false},    {5, 30, 5, false},     // past two thirds, on an even number
+      {2, 3, 100, true},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(CreatureDanceRecruitDone(k.joined, k.candidates, k.population), k.done)
+        << k.joined << " of " << k.candidates << " in " << k.population;
+}
+
+// A completed action has wrapped its agenda to slot 0 before the stop path
+// runs, so the interrupt that runs is slot 0's, not the last slot's: a
+// teleport in slot 0 clears a fade the creature took on during the last
+// slot (a wait, which has no interrupt). Stopped during that wait, or with a
+// wait in slot 0, the fade stays.
+TEST_F(SubActionTest, ACompletedActionRunsTheInterruptOfSlotZero) {
+  const TW3DVector near = CreatureWorldPoint(MapCoords::FromCell(62, 60));
+  struct Case {
+    const char* what;
+    int32_t first;
+    SubArgument firstArgument;
+    bool completes;
+    float fadeAfter;
+  };
+  const Case cases[] = {
+      {"teleport first, completed: its interrupt clears the fade", kSubActionTransportedByTeleport,
+       SubArgument::Point(near), true, 0.0f},
+      {"teleport first, stopped in the wait: the wait's own (none) runs", kSubActionTransportedByTeleport,
+       SubArgument::Point(near), false, 0.6f},
+      {"wait first, completed: nothing clears it", kSubActionWait, SubArgument::Integer(1), true, 0.6f},
+  };
+  for (const Case& k : cases) {
+    Creature* c = Ready(kField);
+    ASSERT_NE(c, nullptr);
+    CreatureAgenda(c).Add(k.first, k.firstArgument);
+    CreatureAgenda(c).AddFinal(kSubActionWait, SubArgument::Integer(30));
+    for (int32_t i = 0; i < 200 && c->agenda.current == 0; ++i) Turns(c, 1);
+    ASSERT_EQ(c->agenda.current, 1) << k.what;
+    ASSERT_EQ(c->GetFade(), 0.0f) << k.what;
+    c->SetFadeTarget(0.6f, 0.0f, 0);
+    if (k.completes) {
+      ASSERT_GT(RunToEnd(c, 100), 0) << k.what;
+      EXPECT_EQ(c->completedAction, kActionBeIdle) << k.what;
+    } else {
+      Turns(c, 2);
+      c->SetActivityText("Stopping", 1, 1);
+      EXPECT_EQ(c->completedAction, 0) << k.what;
+    }
+    EXPECT_EQ(c->agenda.count, 0) << k.what;
+    EXPECT_FLOAT_EQ(c->GetFade(), k.fadeAfter) << k.what;
+    c->Remove(true);
+  }
+}
+
 namespace {
 
 // The eating effect on what the creature ate: a protected thing, or one not
@@ -313,6 +384,96 @@ TEST_F(SubActionTest, WhatCannotBeEatenIsPukedAndALivingThingFeedsTheHunger) {
       EXPECT_EQ(c->mind.attitude.eatenAlive, 1);
     }
     if (k.guarded) thing->Delete();
+    c->Remove(true);
+    DeleteAllWorldThings();
+  }
+}
+
+// A row that gives up on its thing (here: the thing left the map) marks the
+// mind's belief about it used, so the choice passes it over for a while; a
+// believed thing the row never named stays as it was.
+TEST_F(SubActionTest, ARowThatGivesUpOnItsThingMarksItsBeliefUsed) {
+  constexpr int32_t kDesireFriend = 16;
+  const struct {
+    const char* what;
+    int32_t subAction;
+  } cases[] = {{"Stomp", kSubActionStomp}, {"Pickup", kSubActionPickup}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Creature* c = Ready(kField);
+    ASSERT_NE(c, nullptr);
+    auto stone = [] {
+      return new (__FILE__, __LINE__) Rock(kField, &MobileStaticInfoTable()[20], nullptr, nullptr, 0.0f, 1.0f);
+    };
+    Rock* gone = stone();
+    Rock* other = stone();
+    CreatureBelief* used = CreatureGetBeliefAbout(c, gone);
+    CreatureBelief* untouched = CreatureGetBeliefAbout(c, other);
+    ASSERT_NE(used, nullptr);
+    ASSERT_NE(untouched, nullptr);
+    ASSERT_TRUE(CreatureIsUsableObject(c, used, kDesireFriend));
+    gone->RemoveFromMap();
+    CreatureAgenda(c).AddFinal(k.subAction, SubArgument::Object(gone));
+    EXPECT_GT(RunToEnd(c, 5), 0);
+    EXPECT_EQ(c->completedAction, 0) << "the row stops the action";
+    EXPECT_TRUE(used->WasRecentlyUsed());
+    EXPECT_EQ(used->usedTurn, CurrentGameTurn());
+    EXPECT_FALSE(CreatureIsUsableObject(c, used, kDesireFriend));
+    EXPECT_FALSE(untouched->WasRecentlyUsed());
+    EXPECT_TRUE(CreatureIsUsableObject(c, untouched, kDesireFriend));
+    c->Remove(true);
+    DeleteAllWorldThings();
+  }
+}
+
+// Watching the player lasts while the player pays the creature attention and
+// never ends by itself. A busy hand (movement above 30) behind the creature
+// turns it round to face it; a quiet one leaves the creature as it stands
+// (the camera it would look to is no game state); without attention, or
+// once the attention is gone, the row is done.
+TEST_F(SubActionTest, WatchingThePlayerFollowsTheBusyHandWhileItHasTheAttention) {
+  const struct {
+    const char* what;
+    int32_t attention;
+    float movement;
+    bool turns;
+  } cases[] = {{"no attention", 0, 45.0f, false}, {"a busy hand", 1, 45.0f, true}, {"a quiet hand", 1, 30.0f, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Creature* c = Ready(kField);
+    ASSERT_NE(c, nullptr);
+    GInterfaceStatus* status = game_->players[0].GetActiveInterfaceStatus();
+    ASSERT_NE(status, nullptr);
+    // The hand 30 units straight behind the creature.
+    const float back = c->body.heading + 3.1415927f;
+    TW3DVector hand = c->body.position;
+    hand.x += 30.0f * std::sin(back);
+    hand.z -= 30.0f * std::cos(back);
+    status->SetHandPosition(hand, hand);
+    status->UpdateTurn(100.0f);
+    auto facing = [&] {
+      const float to = TW3DVector{hand.x - c->body.position.x, 0.0f, hand.z - c->body.position.z}.GetHeading();
+      return std::fabs(HeadingDifference(to, c->body.heading));
+    };
+    ASSERT_GT(facing(), 1.5707964f);
+    c->mind.attitude.attention = k.attention;
+    CreatureAgenda(c).AddFinal(worldsub::kWatchPlayerWhileHeHasYourAttention, SubArgument{});
+    if (k.attention == 0) {
+      EXPECT_EQ(RunToEnd(c, 5), 2) << "done at its first step";
+    } else {
+      for (int32_t i = 0; i < 100; ++i) {
+        c->mind.attitude.handMovement = k.movement;  // the hand stays busy (or quiet) however it decays
+        Turns(c, 1);
+      }
+      EXPECT_TRUE(c->IsBusy()) << "the row goes on while the attention lasts";
+      if (k.turns)
+        EXPECT_LT(facing(), 1.5707964f);
+      else
+        EXPECT_GT(facing(), 1.5707964f);
+      c->mind.attitude.attention = 0;
+      EXPECT_GT(RunToEnd(c, 200), 0) << "the row ends with the attention";
+    }
+    EXPECT_EQ(c->completedAction, kActionBeIdle);
     c->Remove(true);
     DeleteAllWorldThings();
   }

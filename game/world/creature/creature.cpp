@@ -243,9 +243,7 @@ void Creature::Remove(bool deleteNow) {
     CreatureSaveMindFile(*this, MindFilePath());
     CreatureSavePhysique(*this, PhysiqueFilePath());
   }
-  // Stand-in: the dancers the creature recruited are only counted. Replaced by: the release of the dancing
-  // villagers (Creature::ReleaseDancers).
-  dancerCount = 0;
+  ReleaseDancers();
   if (owner_ != nullptr) CurrentGame().Leash().DetachCreature(this);
   for (GameThing*& thing : attached) {
     if (thing != nullptr) thing->Remove(false);

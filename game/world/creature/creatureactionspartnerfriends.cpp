@@ -265,8 +265,8 @@ int32_t ActOnTownWithFriend(CreatureAgenda& agenda, int32_t desire) {
   Creature* partner = TargetCreature(c);
   auto* town = partner != nullptr ? dynamic_cast<TownStandIn*>(GetNearestTown(c.position, FLT_MAX)) : nullptr;
   Object* centre = town != nullptr ? town->centre : nullptr;
-  // The acting creature's existing belief about the town: while the mind
-  // keeps no beliefs of its own, the town itself.
+  // The acting creature's belief about the town: the town itself (the plan
+  // names things; the mind's belief is found from the thing).
   if (partner == nullptr || town == nullptr || centre == nullptr) {
     c.SetActivityText("no object to use", 1, 1);
     return 1;

@@ -178,8 +178,8 @@ int32_t BeSillyWithPlayer(CreatureAgenda& agenda, int32_t /*argument*/) {
   return 0;
 }
 
-// Stand-in: the mind keeps no attitude records about other creatures: every one is 0, as a first meeting's.
-// Replaced by: CreatureMental::GetAttitudeToCreature.
+// Stand-in: the action does not read the mind's attitude records about other creatures: every one is 0, as a
+// first meeting's. Replaced by: CreatureMental::GetAttitudeToCreature (the record's regard).
 float AttitudeToCreature(Creature* /*creature*/, Creature* /*other*/) { return 0.0f; }
 
 int32_t ShowHowNiceYouThinkCreatureIs(CreatureAgenda& agenda, int32_t /*argument*/) {

@@ -383,7 +383,7 @@ int32_t GoHomeToRecover(CreatureAgenda& agenda, int32_t /*argument*/) {
   return 0;
 }
 
-// Stand-in: the mind keeps no mimicry record (nothing noticed to copy, no duration), so restarting it changes
+// Stand-in: the action does not restart the mind's mimicry record (CreatureMimicState), so it changes
 // nothing and the action is done at once. Replaced by: CreatureMimic::Start with the mind's last noticed kind,
 // object and value, the record marked and its counter set to half its duration.
 int32_t MimicPlayer(CreatureAgenda& /*agenda*/, int32_t /*argument*/) { return 0; }

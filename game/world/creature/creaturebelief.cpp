@@ -153,8 +153,8 @@ void Refresh(Creature* c, CreatureBelief* b, GameThingWithPos* x) {
       return;
     case BeliefKind::kCreature:
       RefreshBase(c, b, x, player);
-      // Stand-in: the attitudes to other creatures are not kept, so another mind's protecting its belief about
-      // this creature raises nothing. Replaced by: the attitude record's decaying value (+0.02).
+      // Stand-in: another mind's protecting its belief about this creature raises nothing in the attitude
+      // records. Replaced by: the attitude record's decaying value (+0.02, CreatureAttitudes::AddToValueB).
       return;
     default:
       RefreshBase(c, b, x, player);
@@ -635,7 +635,7 @@ void CreatureForgetRemovedThings(Creature* c) {
     if (c->mind.plan.desire == 5) c->mind.desires.Suppress(5, 1.3f);
     CreatureGiveHelp(*c, 40, 8);
     c->SetActivityText("Object deleted", 1, 1);
-    // Stand-in: learning does not yet hear that the plan's object was deleted (no lesson is dropped). Replaced
+    // Stand-in: learning is not told that the plan's object was deleted (no lesson is dropped). Replaced
     // by: CreatureMental::OnPlanObjectDeleted.
   }
   CreatureVisionForgetRemoved(c);

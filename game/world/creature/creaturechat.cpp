@@ -50,10 +50,6 @@ constexpr int32_t kSubTalk = 137;
 
 float Clamp(float v, float lo, float hi) { return std::min(hi, std::max(lo, v)); }
 
-// Stand-in: the mind keeps no smoothed feedback of the player's strokes and slaps: it is 0. Replaced by: the
-// mind's recent player feedback.
-float RecentPlayerFeedback() { return 0.0f; }
-
 std::u16string Cut(const char16_t* text, size_t most) {
   std::u16string out;
   if (text == nullptr) return out;
@@ -291,7 +287,8 @@ int Creature::ChatLineCallback(const Creature* creature, int32_t n, uint32_t* co
 }
 
 void Creature::AddMoodSample(float accumulator[2]) {
-  const float feedbackNow = RecentPlayerFeedback();
+  // The recent feedback is the learning's smoothed record of the player's strokes and slaps.
+  const float feedbackNow = mind.learning.smoothedFeedback;
   const float d1 = Clamp(feedbackNow - chat.linkBaseline[0], -1.0f, 1.0f);
   const float d2 = Clamp(mind.desires.value[kDesireLinkSample] - chat.linkBaseline[1], -1.0f, 1.0f);
   accumulator[0] += d1;

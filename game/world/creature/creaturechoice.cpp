@@ -76,8 +76,7 @@ bool FilterAccepts(DesireFilter filter, Creature* c, CreatureBelief* b, bool tar
     case DesireFilter::kCreature:
       return x->AsCreature() != nullptr;
     case DesireFilter::kDesire0Target:
-      // Stand-in: the towns' belief in their players is not compared (towns' beliefs are not built): a town of
-      // another player is a target. Replaced by: the town's belief against the other players' highest.
+      // Stand-in: the town's belief in its players is not compared: a town of another player is a target. Replaced by: the town's belief against the other players' highest.
       return IsTownOfOtherPlayer(x, c);
     case DesireFilter::kDesire1Target:
       return BeliefTypeOf(x) == kBeliefTown;

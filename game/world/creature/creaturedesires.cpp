@@ -91,7 +91,8 @@ bool DesirePossibleNow(Creature* creature, int32_t d) {
     case 22: return attitude.niceness < 0.0f;
     case 23: return true;
     case 33:
-      // Stand-in: the mind records no player action to copy. Replaced by: the mimicry's copy record.
+      // Stand-in: the desires' test does not read the mimicry's record of a player action to copy. Replaced
+      // by: the mimicry's copy record.
       return false;
     case 35: return MapDistance(creature->position, creature->homePoint) < 60.0f;
     default: return true;

@@ -1,10 +1,12 @@
 // Ending the creature's actions: the complete stop every change of activity
 // goes through, the failure of a walk without a route, the body's timing
-// after a stop, the release of the creature's dancers and of what it holds.
+// after a stop, the release of the creature's dancing villagers and of what it holds.
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturekind.h"
+#include "game/world/people/villager.h"
 
 // Stand-in: of the mind's part of a stop only what the creature keeps is done: there are no town spell seeds, received-spell group, per-action repeat values of the plan's
 // desire, running spell, dance leader, fight partner, smoke plume, stop partner or hand records to clear. Replaced
@@ -57,9 +59,22 @@ void Creature::ResetBodyTiming() {
   body.timingBlend = blend < -1.0f ? -1.0f : (blend > 0.73f ? 0.73f : blend);
 }
 
-// Stand-in: the creature keeps no list of dancing villagers: the count is cleared. Replaced by: the dancers'
-// list of the creature's dance (their dance flag cleared, their group left, each sent to its arrival state).
-void Creature::ReleaseDancers() { dancerCount = 0; }
+// Each dancing villager leaves the creature's followers and its group and goes back to its own life (163).
+void Creature::ReleaseDancers() {
+  // Only the recruit adds followers and it sets the count, so a creature that never recruited asks nothing.
+  if (dancerCount == 0) return;
+  CreatureSystem& creatures = CurrentGame().Creatures();
+  // (A follower the list cannot give up ends the walk rather than hold it.)
+  while (GameThing* dancer = creatures.FollowerAt(this, 0)) {
+    if (creatures.RemoveFollower(dancer) == 0) break;
+    auto* living = dynamic_cast<Living*>(dancer);
+    if (living == nullptr || living->IsActive() == 0) continue;
+    if (living->group != nullptr) living->LeaveGroup();
+    living->livingFlags = static_cast<uint16_t>(living->livingFlags & ~kLivingFollowingCreature);
+    living->SetState(kVillagerStateIdle);
+  }
+  dancerCount = 0;
+}
 
 void Creature::ReleaseHeldThings() {
   ReleaseCasting();

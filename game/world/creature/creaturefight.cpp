@@ -56,7 +56,7 @@ void CreaturePrepareFighter(Creature& c) {
 
 void CreatureDecideFight(Creature& loser) {
   if (Creature* winner = OwnerOf(loser.body.fightOpponent)) {
-    // The winner's belief about the loser is the loser while the mind keeps none of its own.
+    // The plan names the loser itself (the winner's belief about it is found from the thing).
     const CreaturePlan plan(kDesireForced, CreatureWinnerAction(winner->body.morphWeightA), &loser, &loser, nullptr,
                             1.0f);
     winner->StartPlan(plan, 1, 1);
@@ -120,7 +120,7 @@ void Creature::FightCommand() {
   LearnEverything();
   nearest->LearnEverything();
   SetCreatureFightCommandFlag(1);
-  // The beliefs about each other are the creatures themselves while the mind keeps none.
+  // The plan names the creatures themselves (the beliefs about each other are found from them).
   ForceAction(kDesireFightCommand, nearest, kActionFight, nearest, nullptr, 1, 1);
   mind.forced = 1;
 }

@@ -93,8 +93,8 @@ CreatureContext CreatureDeedRecord(const Creature& c, const CreaturePlan& plan, 
   r.extra = Deed(c, plan.extra);
   r.source = source;
   r.indirect = indirect;
-  // Stand-in: the mind keeps no belief about its surroundings, so a deed's surroundings are an empty context
-  // description. Replaced by: the clone of the mind's context belief.
+  // Stand-in: the beliefs hold no context belief of the creature's surroundings, so a deed's surroundings are
+  // an empty context description. Replaced by: the clone of the mind's context belief.
   r.surroundings.MakeForType(objecttype::kContext);
   for (int32_t i = 0; i < 5; ++i) r.words[i] = c.actions.learningContext[i];
   return r;
@@ -226,8 +226,9 @@ void CreatureLearning::ReceivePlayerFeedback(Creature& c, float amount) {
   GameThing* self = c.mind.selfBelief != nullptr ? c.mind.selfBelief : &c;
   // 3. A touch only makes the creature look at the player.
   if (std::fabs(amount) <= 0.01f) {
-    // The look names the creature itself as its desire's object too: a plan
-    // without one is not valid, so the look would never be played.
+    // The look names the creature itself as its desire's object too: should
+    // the desire's record ask for an object, a plan without one is not valid
+    // and the look would never be played.
     const CreaturePlan look(kDesireLookAtPlayer, kActionLookAtCamera, self, self, nullptr, 1.0f);
     c.StartPlan(look, 0, 0);
     // Stand-in: the tool tips are not built: the touch's tip (3746, value 1.0) is not shown. Replaced by:
@@ -337,7 +338,7 @@ void CreatureLearning::ReceivePlayerFeedback(Creature& c, float amount) {
       mimic.mimicking == 0) {
     CreaturePlan again(deed.desire, deed.action == kActionEatObjectInHand ? kActionEatAlive : deed.action,
                        deed.target.thing, deed.object.thing, deed.extra.thing, 1.0f);
-    // Stand-in: the mind keeps no beliefs to fill the plan's object with a thing of the deed's object's type, so
+    // Stand-in: the plan's object is not chosen among the beliefs about things of the deed's object's type:
     // the deed's own object is taken. Replaced by: the mind's object choice among beliefs of that type.
     if (CreatureCanDoAction(&c, again, again.action) && again.IsValid() && c.StartPlan(again, 1, 1) != 0)
       doingAsTold = 1;
@@ -424,8 +425,8 @@ void CreatureLearning::LearnFromLesson(Creature& c, CreatureContext& record, flo
   for (int32_t kind = kLearnDesire; kind <= kLearnMethod; ++kind)
     if (Learn(c, record, f, kind, counter, origin) == 1) any = true;
   CreatureGiveHelp(c, (f > 0.0f ? 0 : 1) + (any ? 4 : 0), any ? record.desire : record.source);
-  // Stand-in: the attitude to the player is not built, so its word that a lesson clears is not kept.
-  // Replaced by: the attitude to the player.
+  // Stand-in: the attitude to the player keeps no word for a lesson to clear. Replaced by: that word of the
+  // attitude to the player.
 }
 
 void CreatureLearning::OnLessonForgotten(Creature& c, CreatureContext& record) {
@@ -498,8 +499,7 @@ void CreatureLearning::LearnFromLeash(Creature& c, GameThing* object) {
   const int32_t second = mode == 1 ? o : 2;
   int32_t counter = 0;
   for (auto [desire, feedback] : {std::pair{first, 1.0f}, std::pair{second, -1.0f}}) {
-    // Stand-in: the mind keeps no beliefs, so the target (the belief about the object's real thing) is the
-    // object itself. Replaced by: Creature::GetBeliefForPlanObject.
+    // Stand-in: the target is the object itself, not the mind's belief about the object's real thing. Replaced by: Creature::GetBeliefForPlanObject.
     const int32_t action = CreatureDesireActionTable()[desire].own.I32(0);
     const CreaturePlan plan(desire, action, object, object, object, 1.0f);
     CreatureContext record = CreatureDeedRecord(c, plan, kNoSource, false);

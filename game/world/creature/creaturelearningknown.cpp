@@ -281,8 +281,8 @@ void CreatureLearning::Archive(GameArchive& ar) {
 
 // ---- the creature's side ----
 
-// Stand-in: nothing in play practises a normal skill yet (no watching of deeds, reactions or sub-action
-// practice), so a skill its development stage may learn counts as known until practice teaches it. Replaced
+// Stand-in: nothing in play practises a normal skill yet (the beliefs' watching of deeds, the reactions and
+// the sub-actions do not call the practice), so a skill its development stage may learn counts as known until practice teaches it. Replaced
 // by: the practice callers (the beliefs' watching, the reactions and the sub-actions' PractiseAction).
 bool CreatureKnowsSkill(const Creature& c, int32_t skill) {
   if (skill < 0 || skill >= CreatureActionsKnownAbout::kSkills) return true;

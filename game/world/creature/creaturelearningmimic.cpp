@@ -80,7 +80,7 @@ bool TryPlan(Creature& c, int32_t desire, int32_t action, GameThing* object) {
   if (action == 0 || object == nullptr) return false;
   CreaturePlan plan(desire, action, nullptr, object, nullptr, 1.0f);
   if (!CreatureCanDoAction(&c, plan, action)) return false;
-  // Stand-in: no beliefs, so the target (the belief about the object's real thing) is the object itself and the
+  // Stand-in: the target is the object itself, not the mind's belief about the object's real thing, and the
   // nearest town is not looked for. Replaced by: Creature::GetBeliefForPlanObject and the mind's town belief.
   plan.desireObject = object;
   if (!plan.IsValid()) return false;
@@ -179,7 +179,7 @@ void CreatureLearning::StartMimic(Creature& c, int32_t k, GameThing* object, int
   }
   // 2, 3. The plan of the kind's first action teaches the target and object choice.
   const int32_t desire = Desire(k);
-  // Stand-in: no beliefs, so the target (the belief about the object's real thing) is the object's town, or none.
+  // Stand-in: the target is the object's town, or none, not the mind's belief about the object's real thing.
   // Replaced by: Creature::GetBeliefForPlanObject.
   GameThing* target = object->GetTown();
   const CreaturePlan plan(desire, FirstAction(k), target, object, object, 1.0f);
@@ -237,8 +237,8 @@ void CreatureLearning::MimicStep(Creature& c) {
           const int32_t a = k == kMimicSpellKind ? Candidate(k, 0) : Candidate(k, i);
           if (TryPlan(c, d, a, s.object) && GameRand(2, "CreatureMimic", __LINE__) == 0) break;
         }
-        // Stand-in: no beliefs, so the mind chooses no further object (of the plan's choice or of type 24) for
-        // the candidates. Replaced by: the mind's object choice for a plan (the action choice).
+        // Stand-in: no further object (of the plan's choice or of type 24) is chosen among the beliefs for the
+        // candidates. Replaced by: the mind's object choice for a plan (the action choice).
       }
     } else {
       c.SetOnlyDesire(d, 120.0f, 0);

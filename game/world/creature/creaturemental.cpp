@@ -51,8 +51,8 @@ int32_t Turns(float seconds) {
   return static_cast<int32_t>(seconds * static_cast<float>(DesireTurnsPerSecond()));
 }
 
-// Stand-in: the mind keeps no beliefs to score and no place finder: the learnt response takes the credited deed's
-// own things (not a thing of the same type among the beliefs), the worship-site gift knows neither of its actions, the dance and the
+// Stand-in: the learnt response does not score the beliefs and there is no place finder: it takes the credited
+// deed's own things (not a thing of the same type among the beliefs), the worship-site gift knows neither of its actions, the dance and the
 // spell in the hand find no best object, the held object's spell
 // seed's miracle serves desire 1 (the magic balance's desire of a miracle is not read), every held object
 // scores 1 for every desire, a spell cast from the hand counts no practice, and the learner's examined and

@@ -31,8 +31,9 @@ inline constexpr int32_t kMindMagicTypes = 40;
 
 // A planned action: the desire it serves (40: none) and that desire's
 // object, the action (a row of the action table; 0: none), its target and
-// second object, and five priority values. Beliefs are the things
-// themselves while the mind keeps no beliefs of its own.
+// second object, and five priority values. The plan names the things
+// themselves; the mind's beliefs about them are found from the things
+// (CreatureFindBelief).
 struct CreaturePlan {
   static constexpr int32_t kPriorities = 5;
   CreaturePlan() = default;
@@ -120,12 +121,12 @@ struct CreatureAgendaPlans {
   int32_t routineInteger = 0;
 };
 
-// Stand-in: the mind is a plain record of the values the creature object sets: its plan is stored, never
-// planned by the desires' evaluation alone (no beliefs, decision trees, learning, known actions, vision,
-// mimicry, previous-action counters, objects inspected or candidate table); its belief about the creature is
-// the creature; its initial lessons are a flag; its exploration memory is the last cell noted; its mind file
-// holds these values. Replaced by: the creature mind (CreatureMental) with its beliefs, decision trees,
-// learning, known actions, vision and exploration map.
+// The creature's mind: the running plan and the values the creature object sets, the desires and the
+// agenda's plans, the attitude to the player, learning (the decision trees, feedback, mimicry and known
+// skills), the beliefs, vision's memory and the action choice's, the attitudes to other creatures and the
+// exploration map.
+// Stand-in: its belief about the creature itself is the creature (selfBelief), and its initial lessons are
+// a flag (lessonsGiven). Replaced by: the mind's own belief about its creature and its record of lessons.
 class CreatureMind {
  public:
   // The mind at creation: no plan, nothing forced, nothing noted.

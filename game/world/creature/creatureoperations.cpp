@@ -1,6 +1,7 @@
 // The creature's answers to what the game asks every placed thing (is it a
 // creature, how big, whose, may the hand take it, ...), and its saved record.
 #include <cmath>
+#include <vector>
 
 #include "game/core/balance/inforecords_creature.h"
 #include "game/core/kernel/gamearchive.h"
@@ -8,6 +9,7 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gametrig.h"
+#include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/localcontrol.h"
 #include "game/core/kernel/systems/reactions.h"
@@ -385,6 +387,26 @@ void Creature::Archive(GameArchive& ar) {
   if (ar.Since(kSaveFormatCreatureCasting)) ArchiveCasting(ar);
   if (ar.Since(kSaveFormatCreatureScriptWords)) scriptWords.Archive(ar);
   if (ar.Since(kSaveFormatCreatureScriptValues)) CreatureArchiveScriptValues(*this, ar);
+  if (ar.Since(kSaveFormatCreatureDancers)) {
+    // The dancers live in the creatures' follower list, not in the creature, so without them a loaded
+    // dance would leave its villagers following a creature that no longer knows them.
+    CreatureSystem& creatures = CurrentGame().Creatures();
+    std::vector<GameThing*> dancers;
+    if (!ar.Reading())
+      for (int32_t i = 0; GameThing* dancer = creatures.FollowerAt(this, i); ++i) dancers.push_back(dancer);
+    ar.Field(dancerCount);
+    ar.ThingList(dancers, "creature dancers");
+    // The dance names the creature as its place, but the creature's own reference to it is what its
+    // dance steps test each turn: without it a loaded dance ends at the next of them.
+    ar.Thing(danceGroup);
+    if (ar.Reading() && ar.Ok()) {
+      if (dancerCount < 0) {
+        ar.Fail("creature dancer count is negative");
+        return;
+      }
+      for (GameThing* dancer : dancers) creatures.AddFollower(this, dancer);
+    }
+  }
   if (!ar.Reading() || !ar.Ok()) return;
   if (plantedTrees.next < 0 || plantedTrees.next >= CreaturePlantedTrees::kSize || plantedTrees.count < 0 ||
       plantedTrees.count > CreaturePlantedTrees::kSize) {

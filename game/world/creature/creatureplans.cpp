@@ -4,12 +4,14 @@
 #include "game/core/kernel/gdata.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactions.h"
+#include "game/world/creature/creaturedesires.h"
 
 namespace {
 
-// Stand-in: every desire needs its desire object (the creature's own plans name the creature itself). Replaced
-// by: the desire's need-object flag of its balance record (CreatureInitialDesireInfo).
-bool DesireNeedsObject(int32_t /*desire*/) { return true; }
+// Whether a plan of the desire must name its desire object: the desire's own balance record says.
+bool DesireNeedsObject(int32_t desire) {
+  return CreatureInitialDesireInfoTable()[desire].own.I32(desirebalance::kNeedsTarget) != 0;
+}
 
 }  // namespace
 

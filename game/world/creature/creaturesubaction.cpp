@@ -9,6 +9,7 @@
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/localdisplay.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionsownbody.h"
@@ -174,9 +175,10 @@ const SubActionTable& Table() {
 
 const CreatureSubActionTableEntry kNoRow{};
 
-// Stand-in: nobody watches the creature's deeds (no mimicry, no learning from watching), and the player's
-// interface never counts as looking at the creature. Replaced by: the watching creatures' copy or lesson of
-// the action (Creature::OnFeedbackStageReached) and the interface's look test (IsPlayerLookingAtCreature).
+// Stand-in: the feedback stage tells no watching creature of the deed (no copy or lesson comes of it here),
+// and the player's interface never counts as looking at the creature. Replaced by: the watching creatures'
+// copy or lesson of the action (Creature::OnFeedbackStageReached) and the interface's look test
+// (IsPlayerLookingAtCreature).
 void OnFeedbackStageReached(Creature& /*c*/) {}
 bool IsPlayerLookingAtCreature(Creature& /*c*/) { return false; }
 
@@ -338,6 +340,14 @@ void Creature::ForgetRemovedSubActionThings() {
   DropIfRemoved(actions.objectToUse);
   DropIfRemoved(lastImpressedTown);
   for (GameThing*& tree : plantedTrees.trees) DropIfRemoved(tree);
+  // A dancer removed from the game leaves the creature's followers (the count is never below the list's: only
+  // the recruit adds to it).
+  if (dancerCount != 0) {
+    CreatureSystem& creatures = CurrentGame().Creatures();
+    for (int32_t i = 0; GameThing* dancer = creatures.FollowerAt(this, i);)
+      if (dancer->IsActive() != 0 || creatures.RemoveFollower(dancer) == 0) ++i;
+    dancerCount = creatures.FollowerCount(this);
+  }
   mind.learning.ForgetRemovedThings();
   // A plan whose objects left the game is decided anew.
   CreaturePlan& plan = mind.plan;

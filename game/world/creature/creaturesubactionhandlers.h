@@ -55,8 +55,8 @@ float HeadingDifference(float a, float b);
 void CreatureEndIndividual(Creature& c);
 // The static animation stopped: DoStatic to FinishStatic, StartStatic to finish on arrival.
 void CreatureStaticAnimationStop(Creature& c);
-// The belief about the thing marked as used at this turn (no beliefs yet: the
-// thing's failed destination is kept).
+// The mind's belief about the thing marked as used at this turn, so that the
+// choice passes it over for a while (nothing without a belief).
 void CreatureMarkBeliefUsed(Creature& c, GameThing* thing);
 void CreatureAddFailedDestination(Creature& c, GameThing* thing);
 // The owning player's nearest hand and camera in world units (false: no player or none).
@@ -193,6 +193,10 @@ int32_t SubSwapMindUpdate(Creature& c);
 int32_t SubPointAtArenaStart(Creature& c);
 
 // ---- dances, villagers and totems ----
+// Whether the dance recruit has enough: `joined` is even and more than 11, or
+// all but one of an odd number of candidates, or more than two thirds of the
+// town's population.
+bool CreatureDanceRecruitDone(int32_t joined, int32_t candidates, int32_t population);
 int32_t SubAddVillagersToDanceUpdate(Creature& c);
 int32_t SubDanceStart(Creature& c);
 int32_t SubDanceUpdate(Creature& c);

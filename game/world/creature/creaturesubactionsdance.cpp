@@ -1,17 +1,53 @@
 // The sub-actions of dances, the villagers a creature leads, disciples and
 // totems.
+#include <vector>
+
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/creatures.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/dances/dance.h"
+#include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/things/abode.h"
 
 // The creature's dance is made by its set-dance step (a Dance of the step's kind at the step's point,
-// belonging to the creature). Stand-in: the creature keeps no list of dancing villagers and the villagers
-// give no join answer, so the rows that recruit or direct them find none. Replaced by: the creature's
-// dancing villagers' list and the villagers' join answer.
+// belonging to the creature); the villagers it recruits are its followers (the creatures' follower list,
+// which a villager leaves when it is picked up, flies or dies).
+// Stand-in: the rows that direct the dancing villagers only ask that there are some. Replaced by: their
+// walks to the dance (state 204) and their entry into its states.
 namespace {
 bool HasDance(Creature& c) { return c.danceGroup != nullptr && c.danceGroup->IsActive() != 0; }
+
+constexpr int32_t kStateFollowCreature = 204;
+
+// A villager may be asked into the creature's dance while it is in no group, follows no creature and is
+// not held, flying or dying.
+bool FreeToJoin(Villager* v) {
+  if (v == nullptr || v->IsActive() == 0 || v->group != nullptr) return false;
+  if ((v->livingFlags & kLivingFollowingCreature) != 0) return false;
+  const int32_t s = v->GetAnimState();
+  return s != kStateFlying && s != kVillagerStateInHand && !(s >= kVillagerStateStartDying && s <= 17);
+}
+
+// The villager agrees when the creature's dance seats it: it follows the creature from then on and walks
+// to its place.
+bool AsksToJoin(Creature& c, Villager* v) {
+  auto* dance = dynamic_cast<GroupBehaviour*>(c.danceGroup);
+  if (dance == nullptr || dance->TryJoin(v) == 0 || v->group == nullptr) return false;
+  v->livingFlags = static_cast<uint16_t>(v->livingFlags | kLivingFollowingCreature);
+  CurrentGame().Creatures().AddFollower(&c, v);
+  v->SetState(kStateFollowCreature);
+  MapCoords place;
+  if (v->IsPosInGroupArea(dance->position, &place)) v->MoveTo(place, kStateFollowCreature);
+  return true;
+}
 }  // namespace
+
+bool CreatureDanceRecruitDone(int32_t joined, int32_t candidates, int32_t population) {
+  if (joined % 2 != 0) return false;
+  return joined > 11 || (candidates % 2 != 0 && joined >= candidates - 1) || 3 * joined > 2 * population;
+}
 
 int32_t SubDanceStart(Creature& c) {
   if (!HasDance(c)) return SUB_STATE_FAILURE;
@@ -75,10 +111,26 @@ int32_t SubCountdownUpdate(Creature& c) {
 
 int32_t SubAddVillagersToDanceUpdate(Creature& c) {
   auto* villager = dynamic_cast<Villager*>(SlotThing(c));
-  if (villager == nullptr || villager->GetTown() == nullptr || CurrentSlot(c).integer > 0) {
+  Town* town = villager != nullptr ? villager->GetTown() : nullptr;
+  std::vector<Villager*> candidates;
+  if (town != nullptr)
+    for (MultiMapFixed* building : town->buildings)
+      if (auto* abode = dynamic_cast<Abode*>(building))
+        for (Villager* v : abode->inhabitants)
+          if (FreeToJoin(v)) candidates.push_back(v);
+  const auto count = static_cast<int32_t>(candidates.size());
+  if (town == nullptr || count < CurrentSlot(c).integer) {
     CreatureStopWith(c, "Stopping dancingwithvillagers cos no villagers to dance with");
     return SUB_STATE_FAILURE;
   }
+  // Dancers come in pairs: the recruit stops only on an even number, unless the candidates run out.
+  int32_t joined = 0;
+  for (Villager* v : candidates) {
+    if (!AsksToJoin(c, v)) continue;
+    ++joined;
+    if (CreatureDanceRecruitDone(joined, count, town->Population())) break;
+  }
+  c.dancerCount = CurrentGame().Creatures().FollowerCount(&c);
   return SUB_STATE_DONE;
 }
 

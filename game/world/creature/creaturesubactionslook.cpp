@@ -51,10 +51,22 @@ int32_t SubLookAtCameraInWideScreenUpdate(Creature& c) {
   return c.agenda.stepTurns >= 21 ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
 }
 
-// Stand-in: the creature's attention to the player is not kept (the attitudes are not built): the flag is
-// off and the row ends at once. Replaced by: the attention flag and the mind's attention value (Part of the
-// attitudes).
-int32_t SubWatchPlayerUpdate(Creature& /*c*/) { return SUB_STATE_DONE; }
+// The row lasts while the player pays the creature attention (the attitude's attention count): it never ends
+// by itself. A busy hand (the attitude's hand movement, at most 60, above 30) draws the creature's eyes to
+// it, a quiet one leaves it to the camera, which the game state does not know (no turn then).
+int32_t SubWatchPlayerUpdate(Creature& c) {
+  const CreatureAttitudeToPlayer& attitude = c.mind.attitude;
+  if (attitude.attention == 0 || c.OwnerNumber() < 0) return SUB_STATE_DONE;
+  if (BodyBusy(c)) return SUB_STATE_CONTINUE;
+  TW3DVector point{};
+  const bool known = attitude.handMovement > 30.0f ? CreatureOwnerHandPoint(c, &point) : CreatureOwnerCameraPoint(c, &point);
+  if (known && HorizontalDistance(c.body.position, point) >= 0.1f) {
+    const float heading = TW3DVector{point.x - c.body.position.x, 0.0f, point.z - c.body.position.z}.GetHeading();
+    const float off = HeadingDifference(heading, c.body.heading);
+    if (off > kQuarterTurn || off < -kQuarterTurn) CreaturePlayBodyAction(c, heading);
+  }
+  return SUB_STATE_CONTINUE;
+}
 
 int32_t SubLookAtFlyingObjectUpdate(Creature& c) {
   const float wait = 2.0f + GameFloatRand(2.0f, kSource, __LINE__);
@@ -93,12 +105,13 @@ int32_t SubTalkStart(Creature& c) {
 // body's talk-finished word.
 int32_t SubTalkUpdate(Creature& c) { return WaitForBody(c); }
 
-// Stand-in: no learning progress is shown (the lesson texts above the creature are not built). Replaced by:
+// Stand-in: no learning progress is shown (the lesson texts above the creature are not drawn). Replaced by:
 // Creature::ShowLearningProgress.
 int32_t SubLightbulbUpdate(Creature& /*c*/) { return SUB_STATE_DONE; }
 
-// Stand-in: the player's feedback is not recorded with its time (learning from feedback is not built), so
-// the creature shows its strongest animated desire. Replaced by: the mind's last feedback and its shown flag.
+// Stand-in: the row does not read the attitude's last feedback and its turn (CreatureAttitudeToPlayer::
+// lastFeedbackTurn), and no shown flag is kept, so the creature shows its strongest animated desire.
+// Replaced by: the mind's last feedback and its shown flag.
 int32_t SubCommunicateToPlayerStart(Creature& c) {
   const int32_t d = c.mind.desires.HighestAnimatedDesire(kNoDesire);
   const int32_t animation = d >= 0 && d < kNoDesire ? DesireCallbacks(d).animation : -1;

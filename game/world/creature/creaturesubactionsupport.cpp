@@ -9,6 +9,7 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturebelief.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/magic/effectvalues.h"
 #include "game/world/people/town.h"
@@ -223,9 +224,10 @@ void CreatureStaticAnimationStop(Creature& c) {
     c.body.finishRequested = 1;
 }
 
-// Stand-in: the mind keeps no beliefs: marking the belief about a thing as used keeps nothing but the thing's
-// place among the failed destinations. Replaced by: CreatureBelief::MarkUsed (its flag 1 and the game turn).
-void CreatureMarkBeliefUsed(Creature& /*c*/, GameThing* /*thing*/) {}
+void CreatureMarkBeliefUsed(Creature& c, GameThing* thing) {
+  // A thing the creature holds no belief about is left alone: the choice only ever offers believed things.
+  if (CreatureBelief* b = CreatureFindBelief(c, thing)) b->MarkUsed();
+}
 
 void CreatureAddFailedDestination(Creature& c, GameThing* thing) {
   if (auto* placed = dynamic_cast<GameThingWithPos*>(thing)) c.sub.AddFailedDestination(placed->position);

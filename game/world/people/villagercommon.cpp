@@ -252,5 +252,6 @@ int32_t Villager::PlayOverlayFor(int32_t turns, int32_t overlay) {
 // ---- the parts of other subsystems ----
 
 
-// Stand-in: the creature takes no villager into its group (0). Replaced by: the creature (its group behaviour).
+// Stand-in: a creature's dance recruit seats its villagers itself (the creature's sub-actions), so nothing
+// asks a villager to join through here (0). Replaced by: the creature's group behaviour reached from it.
 int32_t Villager::JoinCreatureGroup(Object*) { return 0; }

@@ -64,6 +64,8 @@ class CreatureSystem {
   // villager, every entry of it goes; how many went (0: it followed none).
   virtual int32_t RemoveFollower(GameThing* villager) = 0;
   virtual int32_t FollowerCount(Object* creature) = 0;
+  // The creature's follower number `index` in enlisting order (null past the last).
+  virtual GameThing* FollowerAt(Object* creature, int32_t index) = 0;
 
   // The planning stage of the creature's mind (0: not planning).
   virtual int32_t CreaturePlanningStage(Object* creature) = 0;

@@ -44,6 +44,11 @@ class CreatureStandIn : public CreatureSystem {
     return static_cast<int32_t>(
         std::count_if(followers_.begin(), followers_.end(), [&](const auto& f) { return f.first == creature; }));
   }
+  GameThing* FollowerAt(Object* creature, int32_t index) override {
+    for (const auto& f : followers_)
+      if (f.first == creature && index-- == 0) return f.second;
+    return nullptr;
+  }
   int32_t CreaturePlanningStage(Object* /*creature*/) override { return 0; }
   void TellCreatureOfObstacle(Object* /*creature*/, Object* /*obstacle*/) override {}
   void CountKill(GameThing* /*creature*/) override {}
