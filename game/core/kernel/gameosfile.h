@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 275;
+inline constexpr int32_t kSaveFormatCurrent = 301;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -266,6 +266,9 @@ inline constexpr int32_t kSaveFormatCreatureScriptValues = 272;
 // The first format whose towns keep the player of their last impressive
 // event (older files wrote an empty reference there).
 inline constexpr int32_t kSaveFormatTownImpressor = 275;
+// The first format whose creatures keep the network words a session's
+// making sets and whether they came from a clan's text form.
+inline constexpr int32_t kSaveFormatCreatureNetwork = 301;
 
 class GameOSFile : public TWReleasedOSFile {
  public:
