@@ -463,12 +463,13 @@ std::string Service::Handle(const HttpRequest& r) {
       text += std::to_string(m.id) + ":" + m.name + ":" + m.file + ":" + std::to_string(m.teams) + ":\n";
     return Response(200, text);
   }
+  // A listed map's file, or its thumbnail beside it.
   if (r.method == "GET" && r.path.rfind("/maps/", 0) == 0 && r.path.size() > 10 &&
-      r.path.compare(r.path.size() - 4, 4, ".map") == 0) {
-    const std::string file = r.path.substr(6, r.path.size() - 10);
+      (r.path.compare(r.path.size() - 4, 4, ".map") == 0 || r.path.compare(r.path.size() - 4, 4, ".thm") == 0)) {
+    const std::string file = r.path.substr(6, r.path.size() - 10), extension = r.path.substr(r.path.size() - 4);
     MapRow m;
     if (!SafeFile(file) || !store_->FindMap(file, &m)) return Response(404, "no map");
-    std::ifstream in(maps_ + "/" + file + ".map", std::ios::binary);
+    std::ifstream in(maps_ + "/" + file + extension, std::ios::binary);
     if (!in) return Response(404, "no map");
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return Response(200, bytes, "application/octet-stream");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "game/boot/netbase.h"
 #include "game/boot/newprofilebox.h"
@@ -883,8 +884,30 @@ void ChannelBox::PictureMap(uint32_t mapId) {
     if (m.id != mapId) continue;
     ServerLandscapeMap thumbnail;
     const std::string path = owner_->maps->ThumbnailPath(m.file);
-    // A map without its thumbnail here shows no picture and no description.
-    if (!thumbnail.ReadThumbnail(path.c_str())) return;
+    // A thumbnail not here is fetched from the service logged in to (a
+    // map without one shows no picture and no description); one the reader
+    // refuses is not kept, and either failure is told (notice 9).
+    if (!thumbnail.ReadThumbnail(path.c_str())) {
+      if (!owner_->service) return;
+      std::vector<uint8_t> bytes;
+      const std::string part = path + ".part";
+      std::error_code ignored;
+      bool fetched = owner_->service->DownloadThumbnail(m.file, &bytes);
+      if (fetched) {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        fetched = static_cast<bool>(out.flush());
+      }
+      fetched = fetched && thumbnail.ReadThumbnail(part.c_str());
+      if (fetched) std::filesystem::rename(part, path, ignored);
+      else std::filesystem::remove(part, ignored);
+      if (!fetched || ignored) {
+        if (!fetched && !thumbnail.LastError().empty())
+          DebugPrintf("The thumbnail of map %u is not shown: %s\n", mapId, thumbnail.LastError().c_str());
+        owner_->data.PostNotice(lobby::kNoticeThumbnailDownload, {}, -2);
+        return;
+      }
+    }
     uint32_t colours[8];
     for (int32_t p = 0; p < 8; ++p) colours[p] = PlayerColourOfIndex(p);
     pictureSide = BuildMapPicture(thumbnail, colours, PlayerColourOfIndex(kNeutralPlayer), &mapTexels);

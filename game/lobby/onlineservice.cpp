@@ -358,6 +358,15 @@ bool OnlineService::DownloadMap(const std::string& file, std::vector<uint8_t>* b
   return true;
 }
 
+bool OnlineService::DownloadThumbnail(const std::string& file, std::vector<uint8_t>* bytes) {
+  if (!IsSafeMapFileName(file)) return false;
+  long status = 0;
+  std::string answer;
+  if (!Call(false, "/maps/" + file + ".thm", {}, &status, &answer) || status != 200) return false;
+  bytes->assign(answer.begin(), answer.end());
+  return true;
+}
+
 bool OnlineService::Weather(const std::string& city, OnlineWeather* weather) {
   long status = 0;
   std::string answer;

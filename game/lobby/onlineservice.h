@@ -128,6 +128,8 @@ class OnlineService {
   // The map list's lines ("identifier:name:file:teams:").
   bool MapList(std::string* text);
   bool DownloadMap(const std::string& file, std::vector<uint8_t>* bytes);
+  // A listed map's thumbnail (".thm") beside its file.
+  bool DownloadThumbnail(const std::string& file, std::vector<uint8_t>* bytes);
   bool Weather(const std::string& city, OnlineWeather* weather);
 
  private:

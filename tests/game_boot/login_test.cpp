@@ -664,9 +664,11 @@ TEST_F(LoginTest, InternetTeamRowsShowTheirMembersPingBarsAndTheNamesStartPastTh
 // The channel dialog's pictures. A clan's picture (the badge our tools
 // write, set by its founder only) is its logo: in slot 5 once the clan is
 // chosen on the clans page, and in the slot of the team playing for it; a
-// clan without a picture shows none. A map whose thumbnail is here is
-// pictured when clicked, with its description in the information list; one
-// without shows no picture and its row's text.
+// clan without a picture shows none. A clicked map's thumbnail is fetched
+// from the service when it is not here and kept; the map is pictured, with
+// its description in the information list. A thumbnail the service gives
+// damaged is told (notice 9), not kept, and shows no picture but the row's
+// text.
 TEST_F(LoginTest, TheChannelDialogShowsTheClansLogosAndTheMapsPicture) {
   const char* source = std::getenv("VELDMARK_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
@@ -703,7 +705,9 @@ TEST_F(LoginTest, TheChannelDialogShowsTheClansLogosAndTheMapsPicture) {
   LogIn(f, u"ann", u"sekrit pass");
   f.Frame();
   ASSERT_TRUE(f.selector.IsCurrent());
-  TempDir::Write(work_.File("Online Maps/isle.thm"), std::string(thm.begin(), thm.end()));
+  TempDir::Write(work_.File("served/isle.thm"), std::string(thm.begin(), thm.end()));
+  TempDir::Write(work_.File("served/peaks.thm"), "TaRnWiCk server_map_file but nothing after");
+  ASSERT_FALSE(fs::exists(work_.File("Online Maps/isle.thm")));
   f.data.SetLayer(nullptr);
   lobby::ChannelListEntry entry;
   entry.name = u"ann's game";
@@ -757,7 +761,8 @@ TEST_F(LoginTest, TheChannelDialogShowsTheClansLogosAndTheMapsPicture) {
   // Drawing without a device draws nothing and does not fail.
   c.DrawPictures();
 
-  // The maps page: the isle (7) has its thumbnail here, the peaks (8) not.
+  // The maps page: the service has the isle's (7) thumbnail and a damaged
+  // one of the peaks (8).
   c.SwitchPage(1);
   c.RefreshAll();
   auto click = [&](uint32_t id) {
@@ -773,11 +778,21 @@ TEST_F(LoginTest, TheChannelDialogShowsTheClansLogosAndTheMapsPicture) {
   EXPECT_EQ(c.mapTexels[static_cast<size_t>(16 * kLobbyPictureSide)], 0);
   ASSERT_EQ(c.mapInfo->Count(), 1);
   EXPECT_EQ(c.mapInfo->items[0].text, u"The isle");
+  EXPECT_EQ(TempDir::Read(work_.File("Online Maps/isle.thm")), std::string(thm.begin(), thm.end())) << "kept";
+  EXPECT_TRUE(f.data.Notices().empty());
   click(8);
   EXPECT_EQ(c.selectedMap, 8u);
-  EXPECT_EQ(c.picturedMap, 0u) << "no thumbnail here: no picture";
+  EXPECT_EQ(c.picturedMap, 0u) << "a damaged thumbnail: no picture";
   ASSERT_EQ(c.mapInfo->Count(), 1);
   EXPECT_EQ(c.mapInfo->items[0].text, u"Twin peaks");
+  ASSERT_EQ(f.data.Notices().size(), 1u);
+  EXPECT_EQ(f.data.Notices().front().kind, lobby::kNoticeThumbnailDownload);
+  EXPECT_FALSE(fs::exists(work_.File("Online Maps/peaks.thm")));
+  EXPECT_FALSE(fs::exists(work_.File("Online Maps/peaks.thm.part")));
+  // Clicked again, the isle's kept thumbnail is read here.
+  click(8);
+  click(7);
+  EXPECT_EQ(c.picturedMap, 7u);
 }
 
 }  // namespace
