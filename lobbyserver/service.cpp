@@ -187,7 +187,8 @@ std::string Response(int status, const std::string& body, const char* type) {
 std::string Service::Handle(const HttpRequest& r) {
   if (r.method == "POST" && r.path == "/register") {
     const std::string name = Field(r, "name"), password = Field(r, "password");
-    if (name.empty() || name.size() > 127 || password.empty() || password.size() > 256) return Response(400, "bad");
+    // A name is one line: the service's answers list names a line each.
+    if (!LineText(name, 127) || password.empty() || password.size() > 256) return Response(400, "bad");
     const int code = store_->Register(name, password);
     return code < 0 ? Response(400, "failed") : Response(200, std::to_string(code));
   }
@@ -380,6 +381,22 @@ std::string Service::Handle(const HttpRequest& r) {
       if (!store_->FindClan(clan, &c)) return Response(404, "no clan");
       return Response(200, c.name + "\n" + c.founder + "\n" + c.details[0] + "\n" + c.details[1] + "\n" + c.details[2] + "\n");
     }
+    if (r.path == "/clans/picture") {
+      // The badge: anyone logged in may see it, only the founder sets it,
+      // and only a BMP of at most a small badge's size is kept.
+      if (r.method == "POST") {
+        ClanRow c;
+        if (!store_->FindClan(clan, &c)) return Response(404, "no clan");
+        if (c.founder != user) return Response(403, "not the founder");
+        const std::string data = Field(r, "picture");
+        if (data.size() < 54 || data.size() > kMaxClanPicture || data.compare(0, 2, "BM") != 0)
+          return Response(400, "bad picture");
+        return store_->SetClanPicture(clan, data) ? Response(200, "0") : Response(400, "failed");
+      }
+      std::string data;
+      if (!store_->ClanPicture(clan, &data)) return Response(404, "no picture");
+      return Response(200, data, "application/octet-stream");
+    }
     if (r.path == "/clans/creature") {
       // Only a member stores into, or takes from, a clan's creatures.
       if (!store_->IsClanMember(clan, user)) return Response(403, "not a member");
@@ -446,12 +463,13 @@ std::string Service::Handle(const HttpRequest& r) {
       text += std::to_string(m.id) + ":" + m.name + ":" + m.file + ":" + std::to_string(m.teams) + ":\n";
     return Response(200, text);
   }
+  // A listed map's file, or its thumbnail beside it.
   if (r.method == "GET" && r.path.rfind("/maps/", 0) == 0 && r.path.size() > 10 &&
-      r.path.compare(r.path.size() - 4, 4, ".map") == 0) {
-    const std::string file = r.path.substr(6, r.path.size() - 10);
+      (r.path.compare(r.path.size() - 4, 4, ".map") == 0 || r.path.compare(r.path.size() - 4, 4, ".thm") == 0)) {
+    const std::string file = r.path.substr(6, r.path.size() - 10), extension = r.path.substr(r.path.size() - 4);
     MapRow m;
     if (!SafeFile(file) || !store_->FindMap(file, &m)) return Response(404, "no map");
-    std::ifstream in(maps_ + "/" + file + ".map", std::ios::binary);
+    std::ifstream in(maps_ + "/" + file + extension, std::ios::binary);
     if (!in) return Response(404, "no map");
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return Response(200, bytes, "application/octet-stream");

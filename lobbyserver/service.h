@@ -57,6 +57,8 @@ namespace lobbyserver {
 
 inline constexpr size_t kMaxHead = 8192;
 inline constexpr size_t kMaxBody = 65536;
+// The largest clan picture kept (a 64 x 64 badge of 32-bit pixels, with room).
+inline constexpr size_t kMaxClanPicture = 20000;
 inline constexpr int64_t kMaxPingMs = 60000;
 inline constexpr size_t kMaxChannel = 64;
 inline constexpr int64_t kMinGamePlayers = 2;

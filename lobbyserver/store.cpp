@@ -96,6 +96,7 @@ bool Store::Open(const std::string& path, std::string* error) {
                        "founder TEXT NOT NULL, detail1 TEXT, detail2 TEXT, detail3 TEXT)") &&
                   Exec("CREATE TABLE IF NOT EXISTS clanmembers(clan INTEGER NOT NULL, name TEXT NOT NULL, "
                        "PRIMARY KEY(clan, name))") &&
+                  Exec("CREATE TABLE IF NOT EXISTS clanpictures(clan INTEGER PRIMARY KEY, data BLOB NOT NULL)") &&
                   Exec("CREATE TABLE IF NOT EXISTS clancreatures(clan INTEGER NOT NULL, name TEXT NOT NULL, data BLOB, "
                        "PRIMARY KEY(clan, name))") &&
                   Exec("CREATE TABLE IF NOT EXISTS stats(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
@@ -270,6 +271,21 @@ bool Store::StoreCreature(int64_t clanId, const std::string& user, const std::st
   Statement s(db_, "INSERT OR REPLACE INTO clancreatures(clan, name, data) VALUES(?1, ?2, ?3)");
   s.Int(1, clanId).Text(2, user).Blob(3, data.data(), data.size());
   return s.Step() == SQLITE_DONE;
+}
+
+bool Store::SetClanPicture(int64_t clanId, const std::string& data) {
+  Statement s(db_, "INSERT OR REPLACE INTO clanpictures(clan, data) VALUES(?1, ?2)");
+  s.Int(1, clanId).Blob(2, data.data(), data.size());
+  return s.Step() == SQLITE_DONE;
+}
+
+bool Store::ClanPicture(int64_t clanId, std::string* data) {
+  Statement s(db_, "SELECT data FROM clanpictures WHERE clan = ?1");
+  s.Int(1, clanId);
+  if (s.Step() != SQLITE_ROW) return false;
+  const std::vector<uint8_t> b = s.ColumnBlob(0);
+  data->assign(b.begin(), b.end());
+  return true;
 }
 
 std::vector<std::pair<std::string, std::string>> Store::Creatures(int64_t clanId) {

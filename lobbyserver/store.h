@@ -110,6 +110,9 @@ class Store {
   // Every clan by id, and a clan's members in joining order (the founder first).
   std::vector<ClanRow> AllClans();
   std::vector<std::string> ClanMembers(int64_t clanId);
+  // The clan's picture (its badge, a BMP), set by its founder; one a clan.
+  bool SetClanPicture(int64_t clanId, const std::string& data);
+  bool ClanPicture(int64_t clanId, std::string* data);
   // The clan's creature store: one creature per member, the last one stored.
   bool StoreCreature(int64_t clanId, const std::string& user, const std::string& data);
   std::vector<std::pair<std::string, std::string>> Creatures(int64_t clanId);

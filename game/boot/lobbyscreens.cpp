@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "game/boot/netbase.h"
 #include "game/boot/newprofilebox.h"
@@ -13,11 +14,14 @@
 #include "game/boot/playerprofile.h"
 #include "game/boot/setupboxes.h"
 #include "game/boot/texttable.h"
+#include "game/core/state/gamestate.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setupcontrol.h"
 #include "game/frontend/setupdraw.h"
 #include "game/lobby/fingerprints.h"
 #include "game/lobby/onlineservice.h"
+#include "game/player/player.h"
+#include "game/world/onlinemaps.h"
 #include "game/world/creature/creature.h"
 #include "platform/net/localaddress.h"
 #include "platform/net/netsettings.h"
@@ -139,10 +143,8 @@ class FrontEndClanStore final : public lobby::ChannelClanStore {
     std::string stored;
     if (!owner_->service->ClanCreature(clanId, platform::Utf16ToUtf8(owner_->playerName), &stored))
       return lobby::kClanCreatureNone;
-    uint32_t storedClan = 0;
-    if (!lobby::CreatureDatabase::ReadCommandText(stored, &storedClan, package) || storedClan != clanId)
-      return lobby::kClanCreatureNone;
-    return lobby::kClanCreatureFound;
+    return lobby::CreatureDatabase::StoredPackage(stored, clanId, package) ? lobby::kClanCreatureFound
+                                                                          : lobby::kClanCreatureNone;
   }
 
  private:
@@ -700,6 +702,14 @@ void ChannelBox::Refresh() {
   memberClans_.clear();
   clanDetails_.clear();
   memberDetails_.clear();
+  // The pictures are made again: no map pictured, every logo slot asked anew.
+  clanLogos_.clear();
+  logoClans.fill(0);
+  logoShown.fill(false);
+  logoTexels.assign(kLobbyTexels, 0);
+  logoTexture.Upload(logoTexels);
+  picturedMap = pictureSide = 0;
+  mapDescription.clear();
   selected = nullptr;
   shownNotice = -1;
   chatList->items.clear();
@@ -830,6 +840,102 @@ void ChannelBox::RefreshClans() {
   }
   clanList->UpdateHeights();
   clanDetails->UpdateHeights();
+  RefreshLogos();
+}
+
+const ClanLogo* ChannelBox::LogoOfClan(uint32_t clanId) {
+  if (clanId == 0 || !owner_->service) return nullptr;
+  auto it = clanLogos_.find(clanId);
+  if (it == clanLogos_.end()) {
+    std::optional<ClanLogo> logo;
+    std::vector<uint8_t> bmp;
+    ClanLogo grey{};
+    std::string why;
+    if (owner_->service->ClanPicture(clanId, &bmp)) {
+      if (ReadClanLogo(bmp, &grey, &why)) logo = grey;
+      else DebugPrintf("The picture of clan %u is not shown: %s\n", clanId, why.c_str());
+    }
+    it = clanLogos_.emplace(clanId, logo).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+void ChannelBox::RefreshLogos() {
+  lobby::MPFEChannelData& d = owner_->data;
+  bool changed = logoTexels.size() != kLobbyTexels;
+  for (int32_t slot = 0; slot < kClanLogoSlots; ++slot) {
+    const uint32_t clan = slot == kSelectedClanLogo ? static_cast<uint32_t>(selectedClan) : d.TeamClan(slot);
+    const size_t i = static_cast<size_t>(slot);
+    if (clan == logoClans[i] && !changed) continue;
+    logoClans[i] = clan;
+    const ClanLogo* logo = LogoOfClan(clan);
+    logoShown[i] = logo != nullptr;
+    PutClanLogo(&logoTexels, slot, logo);
+    changed = true;
+  }
+  if (changed) logoTexture.Upload(logoTexels);
+}
+
+void ChannelBox::PictureMap(uint32_t mapId) {
+  picturedMap = pictureSide = 0;
+  mapDescription.clear();
+  if (!owner_->maps || mapId == 0) return;
+  for (const auto& m : owner_->maps->Maps()) {
+    if (m.id != mapId) continue;
+    ServerLandscapeMap thumbnail;
+    const std::string path = owner_->maps->ThumbnailPath(m.file);
+    // A thumbnail not here is fetched from the service logged in to (a
+    // map without one shows no picture and no description); one the reader
+    // refuses is not kept, and either failure is told (notice 9).
+    if (!thumbnail.ReadThumbnail(path.c_str())) {
+      if (!owner_->service) return;
+      std::vector<uint8_t> bytes;
+      const std::string part = path + ".part";
+      std::error_code ignored;
+      bool fetched = owner_->service->DownloadThumbnail(m.file, &bytes);
+      if (fetched) {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        fetched = static_cast<bool>(out.flush());
+      }
+      fetched = fetched && thumbnail.ReadThumbnail(part.c_str());
+      if (fetched) std::filesystem::rename(part, path, ignored);
+      else std::filesystem::remove(part, ignored);
+      if (!fetched || ignored) {
+        if (!fetched && !thumbnail.LastError().empty())
+          DebugPrintf("The thumbnail of map %u is not shown: %s\n", mapId, thumbnail.LastError().c_str());
+        owner_->data.PostNotice(lobby::kNoticeThumbnailDownload, {}, -2);
+        return;
+      }
+    }
+    uint32_t colours[8];
+    for (int32_t p = 0; p < 8; ++p) colours[p] = PlayerColourOfIndex(p);
+    pictureSide = BuildMapPicture(thumbnail, colours, PlayerColourOfIndex(kNeutralPlayer), &mapTexels);
+    if (pictureSide == 0) return;
+    picturedMap = mapId;
+    mapDescription = MapPictureDescription(mapId, Widen(m.name));
+    mapTexture.Upload(mapTexels);
+    return;
+  }
+}
+
+void ChannelBox::DrawPictures() {
+  if (page == 1 && picturedMap != 0 && picturedMap == selectedMap) {
+    const float s = static_cast<float>(pictureSide) / static_cast<float>(kLobbyPictureSide);
+    mapTexture.Draw(kMapPictureLeft, kMapPictureTop, kMapPictureRight, kMapPictureBottom, {0.0f, 0.0f, s, s},
+                    0xFFFFFFFFu);
+  }
+  // A quarter of the interface's alpha, tinted with the team's colour.
+  for (const ChannelTeamPanel& p : panels) {
+    const size_t slot = static_cast<size_t>(p.team);
+    if (p.hidden || p.list->hidden || !logoShown[slot]) continue;
+    const auto at = ClanLogoPlace(p.list->x0, p.list->y0, p.list->x1, p.list->y1);
+    logoTexture.Draw(at[0], at[1], at[2], at[3], ClanLogoArea(p.team), (TeamColour(p.team) & 0x00FFFFFFu) | 0x40000000u);
+  }
+  if (page == 2 && !clanDetails->hidden && logoShown[kSelectedClanLogo]) {
+    const auto at = ClanLogoPlace(clanDetails->x0, clanDetails->y0, clanDetails->x1, clanDetails->y1);
+    logoTexture.Draw(at[0], at[1], at[2], at[3], ClanLogoArea(kSelectedClanLogo), 0x40FFFFFFu);
+  }
 }
 
 void ChannelBox::ShowClanButtons() {
@@ -969,7 +1075,10 @@ void ChannelBox::RefreshMaps() {
     }
   }
   if (mapList->selection < 0) selectedMap = 0;
-  else mapInfo->AddItem(mapList->items[static_cast<size_t>(mapList->selection)].text);
+  else
+    mapInfo->AddItem(picturedMap != 0 && picturedMap == selectedMap
+                         ? mapDescription
+                         : mapList->items[static_cast<size_t>(mapList->selection)].text);
   mapList->UpdateHeights();
   mapList->scroll = std::clamp(scroll, 0, std::max(mapList->maxScroll, 0));
   mapInfo->UpdateHeights();
@@ -1056,6 +1165,7 @@ void ChannelBox::HandleEvent(int32_t event, SetupControl* control, int32_t a) {
   switch (event) {
     case kSetupActivated: Refresh(); return;
     case kSetupDeactivated: shownNotice = -1; return;
+    case kSetupDrawAfter: DrawPictures(); return;
     case kSetupFrame: {
       // New chat lines, a changed team list, the notices.
       const auto& lines = d.ChatLines();
@@ -1184,8 +1294,11 @@ void ChannelBox::HandleEvent(int32_t event, SetupControl* control, int32_t a) {
     d.StartGame();
   } else if (control == mapList) {
     selectedMap = mapList->selection >= 0 ? static_cast<uint32_t>(mapList->items[static_cast<size_t>(mapList->selection)].spare) : 0;
+    if (selectedMap != picturedMap) PictureMap(selectedMap);
     mapInfo->items.clear();
-    if (mapList->selection >= 0) mapInfo->AddItem(mapList->items[static_cast<size_t>(mapList->selection)].text);
+    if (mapList->selection >= 0)
+      mapInfo->AddItem(picturedMap == selectedMap ? mapDescription
+                                                   : mapList->items[static_cast<size_t>(mapList->selection)].text);
     mapInfo->UpdateHeights();
   } else if (control == choose && selectedMap != 0) {
     d.ChooseMap(selectedMap);

@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/boot/addressprompt.h"
 #include "game/boot/connectionlist.h"
+#include "game/boot/lobbypictures.h"
 #include "game/frontend/dialogboxbase.h"
 #include "game/lobby/channeldata.h"
 #include "game/lobby/channelmaps.h"
@@ -79,6 +81,8 @@ inline constexpr int32_t kLoginTagUnknown = 6;
 inline constexpr int32_t kLoginTagMapList = 9;
 // The channel dialog (the team panels' ids are 100 x team + 101..103).
 inline constexpr int32_t kChannelTabs = 2300;
+// Where the maps page draws the pictured map.
+inline constexpr int32_t kMapPictureLeft = 340, kMapPictureTop = 410, kMapPictureRight = 460, kMapPictureBottom = 530;
 inline constexpr int32_t kChannelTitle = 1;
 inline constexpr int32_t kChannelLeave = 3001;
 inline constexpr int32_t kChannelStart = 3002;
@@ -319,6 +323,24 @@ class ChannelBox : public DialogBoxBase {
   void RefreshPlayer();
   size_t chatShown = 0;
   std::string teamsShown;
+  // The pictures: the clan logos (slots 0..4 the teams' clans, 5 the
+  // selected clan: the clan each slot shows, 0 none) and the pictured map
+  // (its id, its side in cells, 0 none, and what its information says).
+  LobbyTexels logoTexels;
+  std::array<uint32_t, kClanLogoSlots> logoClans{};
+  std::array<bool, kClanLogoSlots> logoShown{};
+  LobbyPictureTexture logoTexture;
+  LobbyTexels mapTexels;
+  uint32_t picturedMap = 0, pictureSide = 0;
+  std::u16string mapDescription;
+  LobbyPictureTexture mapTexture;
+  // The map's thumbnail laid as the map picture (none when it has none here).
+  void PictureMap(uint32_t mapId);
+  // Each slot's logo for its clan now (a slot whose clan is unchanged keeps its own).
+  void RefreshLogos();
+  // The map picture on the maps page, the teams' logos over their lists and
+  // the selected clan's over its details on the clans page.
+  void DrawPictures();
   // The notice whose message box is up (kind, or -1 for none).
   int32_t shownNotice = -1;
 
@@ -337,6 +359,10 @@ class ChannelBox : public DialogBoxBase {
   // A member's details, asked of the online service once while the dialog lives.
   const std::vector<lobby::OnlineService::DetailLine>* MemberDetails(const lobby::MPFEPlayerDetails& member);
   std::map<std::u16string, std::vector<lobby::OnlineService::DetailLine>> memberDetails_;
+  // A clan's logo from its picture at the online service (none: it has no
+  // picture, or one not read), asked once while the dialog lives.
+  const ClanLogo* LogoOfClan(uint32_t clanId);
+  std::map<uint32_t, std::optional<ClanLogo>> clanLogos_;
   void ShowPlayerButtons();
   void ShowNotices();
   // What the set-up boxes left: their refresh flags taken, the host's

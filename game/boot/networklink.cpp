@@ -3,6 +3,7 @@
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/messageboxes.h"
+#include "game/boot/statsbox.h"
 #include "game/boot/keycommands.h"
 #include "game/boot/texttable.h"
 #include "platform/net/session.h"
@@ -170,4 +171,9 @@ void AppendChatLog(const std::u16string& name, const std::u16string& text) {
   platform::FileSeek(file, 0, 2, nullptr);
   platform::FileWrite(file, line.data(), static_cast<uint32_t>(line.size()), &done);
   platform::FileClose(file);
+}
+
+bool GameNetworkLink::ShowEndGameStatistics(const float* values) {
+  EndGameBox* box = TheEndGameBox();
+  return box != nullptr && box->ShowRanking(values);
 }

@@ -54,6 +54,8 @@ class GameNetworkLink final : public NetworkLocal {
   void EchoChannelChat(const std::u16string& text, int32_t userId, const std::u16string& name, int32_t flags);
   void AddScreenMessage(int32_t sender, const std::string& text) override;
   std::string PlayerLeftText(const std::string& name) override;
+  // The ranking answer to the end-game box, when it is open.
+  bool ShowEndGameStatistics(const float* values) override;
   // The engine landscape held now, written in its image form; nothing while
   // none is loaded (a headless game).
   void WriteLandscapeImage(const std::string& path) override;

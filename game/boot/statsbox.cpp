@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "game/frontend/setupdraw.h"
 #include "game/frontend/setuppicture.h"
 #include "game/player/gamestats.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 
@@ -545,8 +547,12 @@ void EndGameBox::Refresh() {
   waiting->SetHidden(false);
   Layout();
   if (!(internet && endKind != 0)) ShowButtons();
+  ShowScores();
+}
+
+void EndGameBox::ShowScores() {
   std::u16string scoreText = Text(6694);
-  const float own = snapshot != nullptr ? snapshot->players[std::clamp(localPlayer, 0, 3)].onlineParts[0] : 0.0f;
+  const float own = ranking[static_cast<size_t>(std::clamp(localPlayer, 0, 3))].parts[0];
   char number[32];
   std::snprintf(number, sizeof number, "%g", static_cast<double>(own));
   const size_t at = scoreText.find(u"%");
@@ -558,8 +564,27 @@ void EndGameBox::Refresh() {
   score->SetLabel(scoreText);
   scoreGraph->Clear();
   for (int32_t i = 0; snapshot != nullptr && i < std::min<int32_t>(snapshot->playerCount, 4); ++i)
-    scoreGraph->AddSeries({snapshot->players[i].colour, snapshot->players[i].onlineScore});
+    scoreGraph->AddSeries({snapshot->players[i].colour, ranking[static_cast<size_t>(i)].total});
   scoreGraph->SetScale(0.0f);
+}
+
+bool EndGameBox::ShowRanking(const float* values) {
+  if (!pending || snapshot == nullptr || values == nullptr) return false;
+  for (size_t i = 0; i < 4 * ranking.size(); ++i)
+    if (!std::isfinite(values[i])) {
+      DebugPrintf("The ranking answer's value %zu is no number: the end-game box keeps its scores\n", i);
+      return false;
+    }
+  for (size_t r = 0; r < ranking.size(); ++r) {
+    RankingRow& row = ranking[r];
+    row.total = 0.0f;
+    for (size_t k = 0; k < 4; ++k) {
+      row.parts[k] = values[4 * r + k];
+      row.total += row.parts[k];
+    }
+  }
+  if (score != nullptr) ShowScores();
+  return true;
 }
 
 namespace {
@@ -590,6 +615,13 @@ void EndGameBox::RunUploads() {
 
 void EndGameBox::Open(const EndGameBoxFields& fields) {
   snapshot = fields.snapshot != nullptr ? fields.snapshot : GameStats::TakeSnapshot();
+  for (size_t r = 0; r < ranking.size(); ++r) {
+    ranking[r] = RankingRow{};
+    if (snapshot == nullptr) continue;
+    const GameStatsPlayerRecord& p = snapshot->players[r];
+    std::copy(std::begin(p.onlineParts), std::end(p.onlineParts), ranking[r].parts);
+    ranking[r].total = p.onlineScore;
+  }
   internet = fields.internetGame != 0;
   localPlayer = fields.localPlayer;
   creatureUploadStarted = statsUploadStarted = errorShown = false;

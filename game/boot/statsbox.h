@@ -146,6 +146,19 @@ class EndGameBox : public DialogBoxBase {
   void ShowUploadError();
   // What the opener fills, then the box shown.
   void Open(const EndGameBoxFields& fields);
+  // The ranking answer every machine is sent (data packet 0, 16 values):
+  // row r of the box's four takes values 4r..4r+3 as its parts and their
+  // sum as its total, and the score and its graph are drawn again. False,
+  // changing nothing, while the box is not open, has no player table, or
+  // for a value that is no number.
+  bool ShowRanking(const float* values);
+  // The four rows the score and its graph show: each row's parts and total
+  // (the snapshot's until a ranking answer comes).
+  struct RankingRow {
+    float parts[4] = {};
+    float total = 0.0f;
+  };
+  std::array<RankingRow, 4> ranking{};
 
   bool pending = false;
   int32_t currentTab = 0;
@@ -169,6 +182,8 @@ class EndGameBox : public DialogBoxBase {
   lobby::CreatureDatabase creatureUpload;
   lobby::StatsDatabase statsUpload;
   void RunUploads();
+  // The score text (the local row's first part) and the rows' totals in the graph.
+  void ShowScores();
   int32_t endKind = 0;
   const GameStatsSnapshot* snapshot = nullptr;
 };

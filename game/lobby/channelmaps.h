@@ -58,6 +58,8 @@ class FolderMapSource : public ChannelMapSource {
   uint64_t MapChecksum(uint32_t mapId) override;
   bool FetchMap(uint32_t mapId) override;
   std::string MapPath(const std::string& file) const { return folder_ + "/" + file + ".map"; }
+  // The map's thumbnail beside its file.
+  std::string ThumbnailPath(const std::string& file) const { return folder_ + "/" + file + ".thm"; }
 
  private:
   const Map* Find(uint32_t mapId) const;

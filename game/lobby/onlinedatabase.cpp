@@ -83,6 +83,29 @@ bool CreatureDatabase::ReadCommandText(const std::string& text, uint32_t* clanId
   return true;
 }
 
+bool CreatureDatabase::StoredPackage(const std::string& stored, uint32_t clanId, std::vector<uint8_t>* package) {
+  static constexpr char kTextForm[] = "CLANCREATECREATURE";
+  constexpr size_t kTextFormLength = sizeof kTextForm - 1;
+  bool textForm = stored.size() >= kTextFormLength;
+  for (size_t i = 0; textForm && i < kTextFormLength; ++i) {
+    char c = stored[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    textForm = c == kTextForm[i];
+  }
+  if (textForm) {
+    CreaturePackage text;
+    text.mind.assign(stored.begin(), stored.end());
+    text.mind.push_back(0);
+    *package = text.Build();
+    return true;
+  }
+  uint32_t storedClan = 0;
+  std::vector<uint8_t> file;
+  if (!ReadCommandText(stored, &storedClan, &file) || storedClan != clanId) return false;
+  *package = std::move(file);
+  return true;
+}
+
 int32_t CreatureDatabase::Start(OnlineService* service, uint32_t clanId, bool leading, const std::vector<uint8_t>& mind,
                                 const std::vector<uint8_t>& userData, float value) {
   Cancel();

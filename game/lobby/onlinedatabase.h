@@ -52,6 +52,12 @@ class CreatureDatabase : public MultiplayerDatabase {
   static std::string CommandText(uint32_t clanId, const std::vector<uint8_t>& file);
   // The creature file back from a command text (false: not one).
   static bool ReadCommandText(const std::string& text, uint32_t* clanId, std::vector<uint8_t>* file);
+  // The creature package a clan's stored creature gives a team: a command
+  // text's file (stored for this clan), or a clan's text form (it begins
+  // "CLANCREATECREATURE" in any letter case: block 1 is the text with its
+  // terminator, no second block, value 0), which the session's making reads.
+  // False for anything else.
+  static bool StoredPackage(const std::string& stored, uint32_t clanId, std::vector<uint8_t>* package);
 };
 
 // Fills the answer block from the ranking's records: every entry of the

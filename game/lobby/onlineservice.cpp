@@ -241,6 +241,26 @@ bool OnlineService::ClanInfo(int64_t clanId, OnlineClan* clan) {
   return true;
 }
 
+bool OnlineService::SetClanPicture(int64_t clanId, const std::vector<uint8_t>& bmp) {
+  long status = 0;
+  std::string answer;
+  return Call(true, "/clans/picture",
+              "token=" + Escape(token_) + "&clan=" + std::to_string(clanId) +
+                  "&picture=" + Escape(std::string(bmp.begin(), bmp.end())),
+              &status, &answer) &&
+         status == 200 && answer == "0";
+}
+
+bool OnlineService::ClanPicture(int64_t clanId, std::vector<uint8_t>* bmp) {
+  long status = 0;
+  std::string answer;
+  if (!Call(false, "/clans/picture?token=" + Escape(token_) + "&clan=" + std::to_string(clanId), {}, &status, &answer) ||
+      status != 200)
+    return false;
+  bmp->assign(answer.begin(), answer.end());
+  return true;
+}
+
 bool OnlineService::StoreClanCreature(int64_t clanId, const std::string& encoded) {
   long status = 0;
   std::string answer;
@@ -334,6 +354,15 @@ bool OnlineService::DownloadMap(const std::string& file, std::vector<uint8_t>* b
   long status = 0;
   std::string answer;
   if (!Call(false, "/maps/" + file + ".map", {}, &status, &answer) || status != 200) return false;
+  bytes->assign(answer.begin(), answer.end());
+  return true;
+}
+
+bool OnlineService::DownloadThumbnail(const std::string& file, std::vector<uint8_t>* bytes) {
+  if (!IsSafeMapFileName(file)) return false;
+  long status = 0;
+  std::string answer;
+  if (!Call(false, "/maps/" + file + ".thm", {}, &status, &answer) || status != 200) return false;
   bytes->assign(answer.begin(), answer.end());
   return true;
 }

@@ -101,6 +101,9 @@ class OnlineService {
   bool JoinClan(int64_t clanId);
   bool Clans(const std::string& member, std::vector<OnlineClan>* clans);
   bool ClanInfo(int64_t clanId, OnlineClan* clan);
+  // The clan's picture (a BMP): set by its founder, read by anyone logged in.
+  bool SetClanPicture(int64_t clanId, const std::vector<uint8_t>& bmp);
+  bool ClanPicture(int64_t clanId, std::vector<uint8_t>* bmp);
   bool StoreClanCreature(int64_t clanId, const std::string& encoded);
   bool ClanCreature(int64_t clanId, const std::string& member, std::string* encoded);
 
@@ -125,6 +128,8 @@ class OnlineService {
   // The map list's lines ("identifier:name:file:teams:").
   bool MapList(std::string* text);
   bool DownloadMap(const std::string& file, std::vector<uint8_t>* bytes);
+  // A listed map's thumbnail (".thm") beside its file.
+  bool DownloadThumbnail(const std::string& file, std::vector<uint8_t>* bytes);
   bool Weather(const std::string& city, OnlineWeather* weather);
 
  private:

@@ -10,6 +10,7 @@
 // whose form makes the account the next login uses.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "game/frontend/setupcontrol.h"
 #include "game/frontend/setuptoolkit.h"
 #include "game/player/gamestats.h"
+#include "game/world/onlinemaps.h"
 #include "game/lobby/filetransfer.h"
 #include "game/lobby/fingerprints.h"
 #include "game/lobby/onlinedatabase.h"
@@ -37,6 +39,7 @@
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/wide.h"
 #include "tests/support/temp_dir.h"
+#include "tools/worlddata/world_writer.h"
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;
@@ -656,6 +659,140 @@ TEST_F(LoginTest, InternetTeamRowsShowTheirMembersPingBarsAndTheNamesStartPastTh
   ASSERT_EQ(list->Count(), 1);
   EXPECT_EQ(list->items[0].callback, nullptr);
   EXPECT_EQ(list->items[0].indent, 0);
+}
+
+// The channel dialog's pictures. A clan's picture (the badge our tools
+// write, set by its founder only) is its logo: in slot 5 once the clan is
+// chosen on the clans page, and in the slot of the team playing for it; a
+// clan without a picture shows none. A clicked map's thumbnail is fetched
+// from the service when it is not here and kept; the map is pictured, with
+// its description in the information list. A thumbnail the service gives
+// damaged is told (notice 9), not kept, and shows no picture but the row's
+// text.
+TEST_F(LoginTest, TheChannelDialogShowsTheClansLogosAndTheMapsPicture) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::vector<std::string> errors;
+  const auto badges = BuildClanLogoFiles(fs::path(source) / "data", &errors);
+  ASSERT_FALSE(badges.empty());
+  const std::vector<uint8_t>& owl = badges[0].second;
+  lobby::OnlineService bob(TheOnlineServiceUrl()), ann(TheOnlineServiceUrl());
+  ASSERT_EQ(bob.Login("bob", "other"), lobby::kLoginOk);
+  ASSERT_EQ(ann.Login("ann", "sekrit pass"), lobby::kLoginOk);
+  EXPECT_FALSE(ann.SetClanPicture(clanId_, owl)) << "only the founder sets it";
+  EXPECT_FALSE(bob.SetClanPicture(clanId_, std::vector<uint8_t>(100, 'x'))) << "no BMP";
+  ASSERT_TRUE(bob.SetClanPicture(clanId_, owl));
+  std::vector<uint8_t> back;
+  ASSERT_TRUE(ann.ClanPicture(clanId_, &back));
+  EXPECT_EQ(back, owl);
+  const std::string details[3] = {"", "", ""};
+  int64_t plain = 0;
+  ASSERT_TRUE(ann.CreateClan("Plain", details, &plain));
+  EXPECT_FALSE(ann.ClanPicture(plain, &back)) << "a clan without a picture";
+  ClanLogo expected{};
+  std::string why;
+  ASSERT_TRUE(ReadClanLogo(owl, &expected, &why)) << why;
+
+  // The map with its thumbnail beside it, the other without.
+  ThumbnailContent thumbnail;
+  thumbnail.side = 16;
+  thumbnail.description = "The isle";
+  thumbnail.picture.assign(16 * 16 * 3, 0x80);
+  const std::vector<uint8_t> thm = BuildThumbnailFile(thumbnail);
+
+  LobbyFrontEnd f;
+  f.Enter();
+  LogIn(f, u"ann", u"sekrit pass");
+  f.Frame();
+  ASSERT_TRUE(f.selector.IsCurrent());
+  TempDir::Write(work_.File("served/isle.thm"), std::string(thm.begin(), thm.end()));
+  TempDir::Write(work_.File("served/peaks.thm"), "TaRnWiCk server_map_file but nothing after");
+  ASSERT_FALSE(fs::exists(work_.File("Online Maps/isle.thm")));
+  f.data.SetLayer(nullptr);
+  lobby::ChannelListEntry entry;
+  entry.name = u"ann's game";
+  f.data.Enter(entry, true, f.userId);
+  f.data.AddLobbyMember(u"bob", false, bobId_);
+  lobby::MPFEPlayerDetails* me = f.data.GetLocalPlayer();
+  lobby::MPFEPlayerDetails* bobs = f.data.FindPlayerByName(u"bob");
+  ASSERT_NE(me, nullptr);
+  ASSERT_NE(bobs, nullptr);
+  f.data.SetTeam(bobs, 2);
+  CloseAllSetupBoxes();
+  f.channel.Show();
+  ChannelBox& c = f.channel;
+  auto tileMatches = [&](int32_t slot) {
+    const int32_t left = (slot % 4) * kClanLogoSide, top = (slot / 4) * kClanLogoSide;
+    for (int32_t y = 0; y < kClanLogoSide; ++y)
+      for (int32_t x = 0; x < kClanLogoSide; ++x) {
+        const uint16_t want = static_cast<uint16_t>((expected[static_cast<size_t>(y * 64 + x)] >> 4) << 12 | 0x0FFF);
+        if (c.logoTexels[static_cast<size_t>((top + y) * kLobbyPictureSide + left + x)] != want) return false;
+      }
+    return true;
+  };
+
+  c.SwitchPage(2);
+  c.RefreshAll();
+  c.SelectMember(bobs);
+  ASSERT_EQ(c.clanList->Count(), 1);
+  EXPECT_FALSE(c.logoShown[kSelectedClanLogo]) << "no clan chosen yet";
+  c.clanList->selection = 0;
+  c.HandleEvent(kSetupClick, c.clanList, 0);
+  ASSERT_EQ(c.selectedClan, clanId_);
+  EXPECT_TRUE(c.logoShown[kSelectedClanLogo]);
+  EXPECT_EQ(c.logoClans[kSelectedClanLogo], static_cast<uint32_t>(clanId_));
+  EXPECT_TRUE(tileMatches(kSelectedClanLogo));
+
+  // Ann's team plays for Bob's clan; then for the clan without a picture.
+  f.data.SetTeam(me, 1);
+  me->leader = true;
+  f.data.SetClan(static_cast<uint32_t>(clanId_), u"Marsh");
+  while (!f.data.Notices().empty()) f.data.AnswerNotice(lobby::kAnswerYes);
+  c.RefreshAll();
+  EXPECT_EQ(c.logoClans[1], static_cast<uint32_t>(clanId_));
+  EXPECT_TRUE(c.logoShown[1]);
+  EXPECT_TRUE(tileMatches(1));
+  EXPECT_FALSE(c.logoShown[2]) << "Bob's team plays for no clan";
+  f.data.SetClan(static_cast<uint32_t>(plain), u"Plain");
+  while (!f.data.Notices().empty()) f.data.AnswerNotice(lobby::kAnswerYes);
+  c.RefreshAll();
+  EXPECT_FALSE(c.logoShown[1]);
+  EXPECT_EQ(c.logoTexels[static_cast<size_t>(kClanLogoSide)], 0) << "its tile is cleared";
+  // Drawing without a device draws nothing and does not fail.
+  c.DrawPictures();
+
+  // The maps page: the service has the isle's (7) thumbnail and a damaged
+  // one of the peaks (8).
+  c.SwitchPage(1);
+  c.RefreshAll();
+  auto click = [&](uint32_t id) {
+    for (size_t i = 0; i < c.mapList->items.size(); ++i)
+      if (static_cast<uint32_t>(c.mapList->items[i].spare) == id) c.mapList->selection = static_cast<int32_t>(i);
+    c.HandleEvent(kSetupClick, c.mapList, 0);
+  };
+  click(7);
+  ASSERT_EQ(c.selectedMap, 7u);
+  EXPECT_EQ(c.picturedMap, 7u);
+  EXPECT_EQ(c.pictureSide, 16u);
+  EXPECT_EQ(c.mapTexels[static_cast<size_t>(15 * kLobbyPictureSide + 15)], MapPictureTexel(0x80, 0x80, 0x80));
+  EXPECT_EQ(c.mapTexels[static_cast<size_t>(16 * kLobbyPictureSide)], 0);
+  ASSERT_EQ(c.mapInfo->Count(), 1);
+  EXPECT_EQ(c.mapInfo->items[0].text, u"The isle");
+  EXPECT_EQ(TempDir::Read(work_.File("Online Maps/isle.thm")), std::string(thm.begin(), thm.end())) << "kept";
+  EXPECT_TRUE(f.data.Notices().empty());
+  click(8);
+  EXPECT_EQ(c.selectedMap, 8u);
+  EXPECT_EQ(c.picturedMap, 0u) << "a damaged thumbnail: no picture";
+  ASSERT_EQ(c.mapInfo->Count(), 1);
+  EXPECT_EQ(c.mapInfo->items[0].text, u"Twin peaks");
+  ASSERT_EQ(f.data.Notices().size(), 1u);
+  EXPECT_EQ(f.data.Notices().front().kind, lobby::kNoticeThumbnailDownload);
+  EXPECT_FALSE(fs::exists(work_.File("Online Maps/peaks.thm")));
+  EXPECT_FALSE(fs::exists(work_.File("Online Maps/peaks.thm.part")));
+  // Clicked again, the isle's kept thumbnail is read here.
+  click(8);
+  click(7);
+  EXPECT_EQ(c.picturedMap, 7u);
 }
 
 }  // namespace

@@ -2,17 +2,25 @@
 // hold the snapshot's values player by player (rows compared with the
 // recorded fields), a row's text form follows its kind, a clicked row goes
 // to the right graph, and the end-of-game box offers its ways out by how
-// the game ended.
+// the game ended, and shows the ranking answer that reaches it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <string>
 
 #include "game/boot/statsbox.h"
+#include "game/boot/texttable.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setupcontrol.h"
 #include "game/frontend/setuppicture.h"
 #include "game/player/gamestats.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -151,6 +159,71 @@ TEST_F(StatsScreens, TheEndOfGameBoxOffersItsWaysOutByHowTheGameEnded) {
     CloseAllSetupBoxes();
     EXPECT_FALSE(box->pending);
   }
+}
+
+// The ranking answer (16 values, four for each of the box's rows): each row
+// takes its four as its parts and their sum as its total, the local row's
+// first part is the score shown and the totals stand in the graph, one bar
+// for each player of the snapshot. Until it comes the snapshot's own figures
+// show. A closed box, or an answer with a value that is no number, changes
+// nothing.
+TEST_F(StatsScreens, TheEndOfGameBoxShowsTheRankingAnswer) {
+  testsupport::WorkingDir work("veldmark-ranking");
+  std::filesystem::create_directories("scripts");
+  {
+    std::ofstream table("scripts/InfoScript2.txt", std::ios::binary);
+    table << "NUM_ENTRIES(7000)\r\n";
+    // Entries are taken in order: every number up to the score's text.
+    for (int n = 0; n < 7000; ++n)
+      table << "ADD_TEXT(" << n << ", 0, 0, \"" << (n == 6694 ? "Score %.2f points" : "T") << "\")\r\n";
+  }
+  ASSERT_EQ(LoadInfoScriptTexts(), 1);
+  snap.players[1].onlineParts[0] = 7.0f;
+  snap.players[1].onlineScore = 9.0f;
+  snap.players[0].onlineScore = 2.0f;
+  EndGameBoxFields fields;
+  fields.outcome = 2;
+  fields.internetGame = 1;
+  fields.localPlayer = 1;
+  fields.snapshot = &snap;
+  EndGameBox* box = TheEndGameBox();
+  auto bar = [box](int32_t i) {
+    GraphBar b;
+    return box->scoreGraph->GetSeries(i, &b) ? b.value : -1.0f;
+  };
+  float answer[16];
+  for (int i = 0; i < 16; ++i) answer[i] = static_cast<float>(i + 1);
+  EXPECT_FALSE(box->ShowRanking(answer)) << "no box open";
+
+  box->Open(fields);
+  EXPECT_FALSE(box->score->hidden);
+  EXPECT_EQ(box->score->text, u"Score 7 points") << "the snapshot's until the answer comes";
+  EXPECT_EQ(bar(0), 2.0f);
+  EXPECT_EQ(bar(1), 9.0f);
+
+  ASSERT_TRUE(box->ShowRanking(answer));
+  const float totals[4] = {1 + 2 + 3 + 4, 5 + 6 + 7 + 8, 9 + 10 + 11 + 12, 13 + 14 + 15 + 16};
+  for (size_t r = 0; r < 4; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(box->ranking[r].total, totals[r]);
+    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(box->ranking[r].parts[k], answer[4 * r + k]);
+  }
+  EXPECT_EQ(box->score->text, u"Score 5 points") << "the local row's first part";
+  EXPECT_EQ(bar(0), totals[0]);
+  EXPECT_EQ(bar(1), totals[1]);
+  EXPECT_EQ(bar(2), -1.0f) << "a bar only for each player the game had";
+
+  float hostile[16];
+  std::copy(std::begin(answer), std::end(answer), hostile);
+  hostile[9] = std::numeric_limits<float>::quiet_NaN();
+  hostile[0] = 100.0f;
+  EXPECT_FALSE(box->ShowRanking(hostile));
+  EXPECT_EQ(box->ranking[0].total, totals[0]) << "nothing of a refused answer is taken";
+  EXPECT_EQ(box->score->text, u"Score 5 points");
+
+  CloseAllSetupBoxes();
+  EXPECT_FALSE(box->ShowRanking(answer)) << "the box closed";
+  ClearGameTexts();
 }
 
 }  // namespace

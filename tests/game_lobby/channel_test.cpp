@@ -14,6 +14,7 @@
 #include "game/lobby/channelmessage.h"
 #include "game/lobby/filetransfer.h"
 #include "game/lobby/lobbylayer.h"
+#include "game/lobby/onlinedatabase.h"
 #include "game/lobby/playerdetails.h"
 
 using namespace lobby;
@@ -607,6 +608,40 @@ TEST(ChannelStart, AClansCreatureGoesInPlaceOfItsLeadersOwn) {
     EXPECT_TRUE(m.data.Started()) << i;
     EXPECT_EQ(m.start.creatures[1], bus[0].start.package) << i;
     EXPECT_EQ(m.start.creatures[2], store.creatures[500]) << i;
+  }
+}
+
+// What a clan store's answer gives the team: a creature stored for this
+// clan as its command text gives the stored package; the clan's text form
+// (its word in any letter case) becomes block 1 with its terminator, value
+// 0 and nothing else, for the session's making to read; a text stored for
+// another clan, or one that is neither, gives nothing.
+TEST(ChannelStart, AClanStoresAnswerGivesTheStoredPackageOrTheTextForm) {
+  CreaturePackage stored;
+  stored.value = 0.5f;
+  stored.mind.assign(700, 'm');
+  stored.userData = {1, 2, 3};
+  const std::string command = CreatureDatabase::CommandText(41, stored.Build());
+  std::vector<uint8_t> package;
+  ASSERT_TRUE(CreatureDatabase::StoredPackage(command, 41, &package));
+  EXPECT_EQ(package, stored.Build());
+  for (const std::string& text : {std::string("CLANCREATECREATURE05Grumble"), std::string("ClanCreateCreature12Owl")}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(CreatureDatabase::StoredPackage(text, 41, &package));
+    CreaturePackage form;
+    ASSERT_TRUE(form.Unpack(package));
+    std::vector<uint8_t> withEnd(text.begin(), text.end());
+    withEnd.push_back(0);
+    EXPECT_EQ(form.mind, withEnd);
+    EXPECT_TRUE(form.userData.empty());
+    EXPECT_TRUE(form.picture.empty());
+    EXPECT_EQ(form.value, 0.0f);
+  }
+  package = {9};
+  for (const std::string& other : {command.substr(0, command.size() / 2), std::string("CLANCREATE"), std::string("none"),
+                                  CreatureDatabase::CommandText(42, stored.Build())}) {
+    EXPECT_FALSE(CreatureDatabase::StoredPackage(other, 41, &package)) << other.substr(0, 30);
+    EXPECT_EQ(package, std::vector<uint8_t>{9}) << "nothing given";
   }
 }
 

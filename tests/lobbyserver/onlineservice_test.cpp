@@ -500,6 +500,9 @@ TEST_F(Server, HostileRequestsAreRefusedAndChangeNothing) {
       {"a player's details with a forged token", "GET /players/details?token=ffff&user=ann HTTP/1.0\r\n\r\n", 403},
       {"the details of nobody", "GET /players/details?" + t + "&user=nobody HTTP/1.0\r\n\r\n", 404},
       {"a player name with a line break", "GET /players/details?" + t + "&user=ann%0Ab HTTP/1.0\r\n\r\n", 404},
+      {"an over-long name registered", Post("/register", "name=" + std::string(128, 'n') + "&password=pw"), 400},
+      {"a name with a line break registered", Post("/register", "name=bob%0Aann&password=pw"), 400},
+      {"a picture for a clan that does not exist", Post("/clans/picture", t + "&clan=1&picture=" + std::string(60, 'x')), 404},
   };
   for (const Case& c : cases) EXPECT_EQ(Raw(c.request), c.status) << c.what;
   std::vector<OnlineChatLine> lines;

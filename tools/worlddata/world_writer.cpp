@@ -209,6 +209,71 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildOnlineMapFiles(co
   return files;
 }
 
+std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildClanLogoFiles(const fs::path& data,
+                                                                              std::vector<std::string>* errors) {
+  constexpr int kCells = 16, kCell = 4, kSide = kCells * kCell;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  std::string text;
+  if (!ReadFile(data / "world" / "clanlogos.txt", &text)) {
+    errors->push_back("world/clanlogos.txt: missing");
+    return files;
+  }
+  const std::vector<std::string> lines = Lines(text);
+  auto put32 = [](std::vector<uint8_t>* b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) (*b)[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("logo ", 0) != 0 || line.size() == 5) {
+      errors->push_back("world/clanlogos.txt: " + LineError(n + 1, "not a \"logo <name>\" line"));
+      continue;
+    }
+    const std::string name = line.substr(5);
+    if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") != std::string::npos) {
+      errors->push_back("world/clanlogos.txt: " + LineError(n + 1, "a logo's name is letters, digits, '_' and '-'"));
+      continue;
+    }
+    if (n + kCells >= lines.size()) {
+      errors->push_back("world/clanlogos.txt: " + LineError(n + 1, "the logo's rows end early"));
+      break;
+    }
+    // 54 bytes of headers, then the rows from the bottom, 3 bytes a pixel
+    // (a row of 192 bytes needs no padding).
+    const uint32_t rowBytes = kSide * 3, size = 54 + rowBytes * kSide;
+    std::vector<uint8_t> bmp(size, 0);
+    bmp[0] = 'B', bmp[1] = 'M';
+    put32(&bmp, 2, size);
+    put32(&bmp, 10, 54);
+    put32(&bmp, 14, 40);
+    put32(&bmp, 18, kSide);
+    put32(&bmp, 22, kSide);
+    bmp[26] = 1, bmp[28] = 24;
+    put32(&bmp, 34, rowBytes * kSide);
+    bool ok = true;
+    for (int r = 0; r < kCells && ok; ++r) {
+      const std::string& row = lines[n + 1 + static_cast<std::size_t>(r)];
+      if (row.size() != kCells || row.find_first_not_of("#+.") != std::string::npos) {
+        errors->push_back("world/clanlogos.txt: " + LineError(n + 2 + static_cast<std::size_t>(r), "not a row of 16 cells"));
+        ok = false;
+        break;
+      }
+      for (int c = 0; c < kCells; ++c) {
+        const uint8_t grey = row[static_cast<size_t>(c)] == '#' ? 255 : row[static_cast<size_t>(c)] == '+' ? 160 : 0;
+        for (int y = 0; y < kCell; ++y)
+          for (int x = 0; x < kCell; ++x) {
+            const int pixelRow = kSide - 1 - (r * kCell + y);
+            const size_t at = 54 + static_cast<size_t>(pixelRow) * rowBytes + static_cast<size_t>(c * kCell + x) * 3;
+            bmp[at] = bmp[at + 1] = bmp[at + 2] = grey;
+          }
+      }
+    }
+    n += kCells;
+    if (ok) files.emplace_back("Clan Logos/" + name + ".bmp", std::move(bmp));
+  }
+  return files;
+}
+
 bool ParseTextSource(const std::string& source, std::map<int32_t, std::string>* texts, std::string* error) {
   const std::vector<std::string> lines = Lines(source);
   for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -527,6 +592,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   // The online maps the lists offer, each the land set-up file and the land
   // in one file, with its thumbnail.
   for (const auto& [relative, bytes] : BuildOnlineMapFiles(data, world, &r.errors)) emit(relative, bytes);
+  // The clans' badges the service's clans take as their pictures.
+  for (const auto& [relative, bytes] : BuildClanLogoFiles(data, &r.errors)) emit(relative, bytes);
   // The mesh pack: a shape of our own for every mesh number the balance
   // tables name.
   if (meshbuild::WriteWorldMeshPack(dataDir, worldDir, &error)) r.written.push_back("Data/AllMeshes.g3d");

@@ -47,6 +47,12 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildOnlineMapFiles(co
                                                                                const std::filesystem::path& world,
                                                                                std::vector<std::string>* errors);
 
+// The clans' badges listed in data/world/clanlogos.txt, each "Clan
+// Logos/<name>.bmp" (64 x 64, 24 bits, bottom-up), as (relative path,
+// bytes).
+std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildClanLogoFiles(const std::filesystem::path& data,
+                                                                              std::vector<std::string>* errors);
+
 // Writes the world from `dataDir` (the repository's data/) into `worldDir`.
 WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string& worldDir);
 

@@ -266,6 +266,9 @@ inline constexpr int32_t kSaveFormatCreatureScriptValues = 272;
 // The first format whose towns keep the player of their last impressive
 // event (older files wrote an empty reference there).
 inline constexpr int32_t kSaveFormatTownImpressor = 275;
+// The first format whose creatures keep the network words a session's
+// making sets and whether they came from a clan's text form.
+inline constexpr int32_t kSaveFormatCreatureNetwork = 301;
 // The first format whose creatures keep the villagers their dance recruited
 // (older files hold none, so a loaded dance had no one to release).
 inline constexpr int32_t kSaveFormatCreatureDancers = 303;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "game/world/creature/creaturefight.h"
 #include "game/world/creature/creaturekind.h"
 #include "game/world/creature/creaturemindfile.h"
+#include "platform/twlog/tw_debug_printf.h"
 
 namespace {
 
@@ -199,12 +201,55 @@ void CreateCreatureRow(const CheckedCommand& c, void*) {
   if (made != nullptr && CurrentGame().World().NetworkGame()) made->SetDevelopmentStage(kNetworkCreatureStage);
 }
 
+// One code point of strict UTF-8 at `at` (advanced past it); false for a
+// broken, over-long or surrogate sequence.
+bool NextUtf8(const uint8_t* text, size_t size, size_t* at, uint32_t* point) {
+  const uint8_t lead = text[*at];
+  size_t extra = 0;
+  uint32_t value = 0, least = 0;
+  if (lead < 0x80) {
+    value = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1, value = lead & 0x1Fu, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, value = lead & 0x0Fu, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, value = lead & 0x07u, least = 0x10000;
+  } else {
+    return false;
+  }
+  if (size - *at <= extra) return false;
+  for (size_t i = 1; i <= extra; ++i) {
+    const uint8_t next = text[*at + i];
+    if ((next & 0xC0) != 0x80) return false;
+    value = (value << 6) | (next & 0x3Fu);
+  }
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+  *at += extra + 1;
+  *point = value;
+  return true;
+}
+
+// The creature made from the clan's text form: of its kind, every stage
+// from 0 to 12 gone through in order, named, and marked as the clan's.
+Creature* MakeClanCreature(const MapCoords& at, GPlayer* player, int32_t kind, const std::u16string& name) {
+  Creature* creature = Creature::CreateForPlayer(at, CreatureKindRecord(kind), player);
+  if (creature == nullptr) return nullptr;
+  for (int32_t stage = 0; stage < kNetworkCreatureStage; ++stage) creature->SetDevelopmentStage(stage);
+  std::fill(std::begin(creature->name), std::end(creature->name), u'\0');
+  std::copy(name.begin(), name.end(), creature->name);
+  creature->clanCreature = 1;
+  return creature;
+}
+
 // The sender's creature at the cell, from the mind its player brought (the
 // same bytes on every machine), once: the mind is used up. It takes the
 // place of a creature the land gave the player. A player that brought no
 // mind keeps what it has: the mind folder's files differ between the
-// machines, so none of them may stand in. A mind the reader refuses
-// changes nothing, alike everywhere.
+// machines, so none of them may stand in. A mind the reader refuses, or a
+// damaged clan text, changes nothing, alike everywhere (the land's creature
+// stays). Whatever made it, the creature has its network words set and
+// starts at the network stage.
 void SessionCreatureRow(const CheckedCommand& c, void* context) {
   auto* minds = static_cast<SessionMinds*>(context);
   PlayerWorld* world = ThePlayerWorld();
@@ -214,17 +259,77 @@ void SessionCreatureRow(const CheckedCommand& c, void* context) {
   if (player == nullptr || mind.empty()) return;
   const std::vector<uint8_t> bytes = std::move(mind);
   mind.clear();
-  MindFileData data;
-  std::string why;
-  if (!ReadMindFileBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), &data, &why)) return;
-  if (player->creature != nullptr) player->creature->Remove(false);
   const MapCoords at = MapCoords::FromCell(static_cast<uint16_t>(c.record->Int16(8)),
                                            static_cast<uint16_t>(c.record->Int16(10)));
-  Creature* creature = CreatureCreateFromMind({}, at, player, bytes.data(), static_cast<uint32_t>(bytes.size()), &why);
-  if (creature != nullptr) creature->SetDevelopmentStage(kNetworkCreatureStage);
+  std::string why;
+  Creature* creature = nullptr;
+  if (IsClanCreatureText(bytes.data(), bytes.size())) {
+    int32_t kind = 0;
+    std::u16string name;
+    if (!ReadClanCreatureText(bytes.data(), bytes.size(), &kind, &name, &why)) {
+      DebugPrintf("The clan creature of player %d is refused: %s\n", c.sender, why.c_str());
+      return;
+    }
+    if (player->creature != nullptr) player->creature->Remove(false);
+    creature = MakeClanCreature(at, player, kind, name);
+  } else {
+    MindFileData data;
+    if (!ReadMindFileBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), &data, &why)) {
+      DebugPrintf("The creature mind of player %d is refused: %s\n", c.sender, why.c_str());
+      return;
+    }
+    if (player->creature != nullptr) player->creature->Remove(false);
+    creature = CreatureCreateFromMind({}, at, player, bytes.data(), static_cast<uint32_t>(bytes.size()), &why);
+  }
+  if (creature == nullptr) return;
+  for (uint32_t& flag : creature->networkFlags) flag = 1;
+  creature->SetDevelopmentStage(kNetworkCreatureStage);
 }
 
 }  // namespace
+
+bool IsClanCreatureText(const uint8_t* bytes, size_t size) {
+  if (bytes == nullptr || size < kClanCreatureTextPrefixLength) return false;
+  for (size_t i = 0; i < kClanCreatureTextPrefixLength; ++i) {
+    uint8_t b = bytes[i];
+    if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 'a' + 'A');
+    if (b != static_cast<uint8_t>(kClanCreatureTextPrefix[i])) return false;
+  }
+  return true;
+}
+
+bool ReadClanCreatureText(const uint8_t* bytes, size_t size, int32_t* kind, std::u16string* name, std::string* why) {
+  auto refuse = [why](const char* reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
+  if (!IsClanCreatureText(bytes, size)) return refuse("it does not begin with the clan creature word");
+  size_t at = kClanCreatureTextPrefixLength;
+  if (size - at < 2 || bytes[at] < '0' || bytes[at] > '9' || bytes[at + 1] < '0' || bytes[at + 1] > '9')
+    return refuse("its kind is not two decimal digits");
+  const int32_t k = (bytes[at] - '0') * 10 + (bytes[at + 1] - '0');
+  if (CreatureKindRecord(k) == nullptr) return refuse("its kind is no kind of creature");
+  at += 2;
+  std::u16string text;
+  while (at < size && bytes[at] != 0) {
+    uint32_t point = 0;
+    if (!NextUtf8(bytes, size, &at, &point)) return refuse("its name is not UTF-8");
+    if (point < 0x20 || point == 0x7F) return refuse("its name holds a control character");
+    if (point >= 0x10000) {
+      point -= 0x10000;
+      text.push_back(static_cast<char16_t>(0xD800 + (point >> 10)));
+      text.push_back(static_cast<char16_t>(0xDC00 + (point & 0x3FF)));
+    } else {
+      text.push_back(static_cast<char16_t>(point));
+    }
+  }
+  if (at < size && at + 1 != size) return refuse("bytes follow its terminator");
+  if (text.empty()) return refuse("its name is empty");
+  if (text.size() >= static_cast<size_t>(kCreatureNameSize)) return refuse("its name is too long for a creature");
+  *kind = k;
+  *name = std::move(text);
+  return true;
+}
 
 void InstallCreatureCommands(CommandDispatcher& dispatcher, SessionMinds* sessionMinds) {
   dispatcher.SetHandler(kCmdCreateCreature, &CreateCreatureRow, nullptr);

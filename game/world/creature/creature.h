@@ -738,6 +738,12 @@ class Creature : public Living, public SpellCaster {
   void WriteMindFileWhenDue();
   // ---- what scripts keep on it (creaturescriptwords.cpp; saved from format 263) ----
   CreatureScriptWords scriptWords;
+  // ---- made by a networked game's session (saved from format 301) ----
+  // The four network words, set (each 1) when the session's command made
+  // the creature, and whether it was made from its clan's text form (a kind
+  // and a name, no mind) rather than from a mind.
+  uint32_t networkFlags[4] = {};
+  int32_t clanCreature = 0;
 
   // ---- casting miracles (creaturecasting.cpp; saved from format 257) ----
   // The creature's cast of magic type t at a thing or a map position: 1

@@ -387,6 +387,10 @@ void Creature::Archive(GameArchive& ar) {
   if (ar.Since(kSaveFormatCreatureCasting)) ArchiveCasting(ar);
   if (ar.Since(kSaveFormatCreatureScriptWords)) scriptWords.Archive(ar);
   if (ar.Since(kSaveFormatCreatureScriptValues)) CreatureArchiveScriptValues(*this, ar);
+  if (ar.Since(kSaveFormatCreatureNetwork)) {
+    for (uint32_t& flag : networkFlags) ar.Field(flag);
+    ar.Field(clanCreature);
+  }
   if (ar.Since(kSaveFormatCreatureDancers)) {
     // The dancers live in the creatures' follower list, not in the creature, so without them a loaded
     // dance would leave its villagers following a creature that no longer knows them.
@@ -408,6 +412,15 @@ void Creature::Archive(GameArchive& ar) {
     }
   }
   if (!ar.Reading() || !ar.Ok()) return;
+  for (const uint32_t flag : networkFlags)
+    if (flag > 1) {
+      ar.Fail("a creature network word is not 0 or 1");
+      return;
+    }
+  if (clanCreature != 0 && clanCreature != 1) {
+    ar.Fail("a creature clan mark is not 0 or 1");
+    return;
+  }
   if (plantedTrees.next < 0 || plantedTrees.next >= CreaturePlantedTrees::kSize || plantedTrees.count < 0 ||
       plantedTrees.count > CreaturePlantedTrees::kSize) {
     ar.Fail("creature planted trees are not in their ring");
