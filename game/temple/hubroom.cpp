@@ -92,7 +92,7 @@ int32_t TempleHubRoom::ScrollState(TempleControlRecord& r) {
   r.rect[0] = 0.0f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
   r.texture = scrollPage_.Material();
   DragScrollPage(scrollPage_, r.dragDelta);
-  if (r.dragDelta != 0 && !scrollClose_) BuildScrollText(false);
+  if (r.dragDelta != 0 && !ScrollClose()) BuildScrollText(false);
   const float focus = Focus();
   if (r.hovered != 0) {
     Shared().toolTip = focus < 1.0f ? TempleToolTip{1, 3811, 0} : TempleToolTip{1, 3810, 768};
@@ -207,7 +207,7 @@ void TempleHubRoom::Load() {
   TempleSceneRoom::Load();
   if (!Loaded()) return;
   scrollPage_.Create();
-  scrollClose_ = false;
+  ClearScrollClose();
   BuildScrollText(false);
   std::vector<std::string> signs;
   signTexts_.clear();
@@ -244,15 +244,6 @@ int32_t TempleHubRoom::DrawScene() {
   DrawSubMeshLabels(static_cast<int32_t>(std::size(kSigns)), 1020, -1, signTexts_, colours, 1.0f, 1.0f);
   // The scroll is rebuilt while the camera is close to it, and once more
   // when it has flown away.
-  const float focus = Focus();
-  if (!scrollClose_ && focus > 0.5f) scrollClose_ = true;
-  if (scrollClose_) {
-    if (focus <= 0.5f) {
-      scrollClose_ = false;
-      BuildScrollText(false);
-    } else {
-      BuildScrollText(true);
-    }
-  }
+  FollowScrollClose(Focus(), [this](bool close) { BuildScrollText(close); });
   return picked;
 }

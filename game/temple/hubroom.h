@@ -107,7 +107,6 @@ class TempleHubRoom : public TempleSceneRoom {
   std::vector<std::u16string> signTexts_;
   std::u16string scrollText_;
   TempleScrollPage scrollPage_;
-  bool scrollClose_ = false;
   TempleEngineScrollFont engineFont_;
   TempleScrollFont* font_ = &engineFont_;
 };
