@@ -23,6 +23,7 @@
 #include "game/camera/gcamera.h"
 #include "game/temple/hubroom.h"
 #include "game/temple/innercamera.h"
+#include "game/temple/worldroomcamera.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/citadelheart.h"
 #include "game/world/temple/temple.h"
@@ -84,10 +85,10 @@ class TempleFrames : public GameObserver {
     InnerCamera* camera = game.interior.RoomAt(kTempleHub).Camera();
     // The hub's flight runs by the renderer's clock: a fast machine draws
     // many more frames of it than a slow one, so the wait is long in frames.
-    if (stage == 1 && camera != nullptr && camera->state != InnerCamera::kFreeLook && ++framesInside < kMostFramesInside)
+    if (stage == 1 && camera != nullptr && camera->state != InnerCamera::kSettled && ++framesInside < kMostFramesInside)
       return;
-    if (stage == 1 && (camera == nullptr || camera->state == InnerCamera::kFreeLook || framesInside >= kMostFramesInside)) {
-      // The hub's flight (6 s) has ended: the camera looks on in free look;
+    if (stage == 1 && (camera == nullptr || camera->state == InnerCamera::kSettled || framesInside >= kMostFramesInside)) {
+      // The hub's flight (6 s) has ended: the hub's camera is free;
       // two more frames let its eye settle.
       if (settle-- > 0) return;
       hubCurrent = game.interior.CurrentRoom() == kTempleHub;
@@ -118,6 +119,7 @@ class TempleFrames : public GameObserver {
     const LandModel* model = hub != nullptr ? hub->Model() : nullptr;
     if (model == nullptr) return;
     hasModel = true;
+    waterLoaded = hub->WaterLoaded();
     triangles = hub->TrianglesDrawn();
     for (uint16_t p : model->Texture()) texturedPixels += p != 0 ? 1 : 0;
     Citadel* own = game.State().temples.Of(0);
@@ -146,7 +148,7 @@ class TempleFrames : public GameObserver {
     clicked = true;
   }
 
-  bool hasModel = false, clicked = false;
+  bool hasModel = false, clicked = false, waterLoaded = false;
   int32_t triangles = 0, markersDrawn = 0;
   float templeMarkerGap = 1e9f;
   long texturedPixels = 0;
@@ -187,9 +189,11 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
   }
   EXPECT_TRUE(shot.inside);
   EXPECT_TRUE(shot.hubCurrent);
-  EXPECT_EQ(shot.cameraState, InnerCamera::kFreeLook) << "the opening flight has ended";
-  // The flight's last key (data/citadel/rooms.txt: "key 0 22 22 0 6 0").
-  EXPECT_LT(Distance(shot.templeEye, {0, 22, 22}), 1.0f);
+  EXPECT_EQ(shot.cameraState, InnerCamera::kSettled) << "the opening flight has ended";
+  // The flight blends into the hub view at its resting tilt.
+  TW3DVector hubEye, hubTarget;
+  WorldRoomCamera::HubView(WorldRoomCamera::kRestTilt, 0.0f, &hubEye, &hubTarget);
+  EXPECT_LT(Distance(shot.templeEye, hubEye), 1.0f);
   const long wall = Count(shot.temple, kWall), floor = Count(shot.temple, kFloor);
   const long landFloor = Count(shot.land, kFloor);
   const long total = static_cast<long>(shot.temple.size());
@@ -201,6 +205,7 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
   // 32 block map, not all of it), drawn, and a click over the temple maps
   // back to it within one of the model's cells (80 world units).
   ASSERT_TRUE(shot.hasModel) << "the hub has no land model";
+  EXPECT_TRUE(shot.waterLoaded) << "the hub has no pool";
   EXPECT_GT(shot.texturedPixels, 256L * 256L / 50L);
   EXPECT_LT(shot.texturedPixels, 256L * 256L);
   EXPECT_GT(shot.triangles, 100);
