@@ -2,7 +2,8 @@
 // world our tools write, headless; after a few turns the player enters the
 // temple, the hub's flight runs to its end and the frame shows the hub's
 // room mesh (its wall and floor colours, data/citadel/rooms.txt) seen from
-// the room's camera with the land model in its middle (the island's
+// the hub's camera at rest, its pool of water over the floor, with the
+// land model in its middle (the island's
 // texture, and a click on the relief maps to the land point under it and
 // back); leaving the temple gives the camera back to the land.
 #include <gtest/gtest.h>
@@ -120,6 +121,17 @@ class TempleFrames : public GameObserver {
     if (model == nullptr) return;
     hasModel = true;
     waterLoaded = hub->WaterLoaded();
+    // The floor in the pool (radius 26) and beyond it, straight ahead.
+    const auto pixel = [&](const TW3DVector& p, Rgb* out) {
+      float fx = 0, fy = 0, depth = 0;
+      if (TW3DCamera::ProjectToScreenF(p, &fx, &fy, &depth) != 2) return false;
+      const int w = TWWin::Screen().BackSurface()->Width();
+      const auto x = static_cast<size_t>(std::lround(fx)), y = static_cast<size_t>(std::lround(fy));
+      if (temple.empty() || y * static_cast<size_t>(w) + x >= temple.size()) return false;
+      *out = Widen565(temple[y * static_cast<size_t>(w) + x]);
+      return true;
+    };
+    poolSeen = pixel({0, 0.1f, -22}, &poolPixel) && pixel({0, 0, -34}, &floorPixel);
     triangles = hub->TrianglesDrawn();
     for (uint16_t p : model->Texture()) texturedPixels += p != 0 ? 1 : 0;
     Citadel* own = game.State().temples.Of(0);
@@ -148,7 +160,8 @@ class TempleFrames : public GameObserver {
     clicked = true;
   }
 
-  bool hasModel = false, clicked = false, waterLoaded = false;
+  bool hasModel = false, clicked = false, waterLoaded = false, poolSeen = false;
+  Rgb poolPixel{}, floorPixel{};
   int32_t triangles = 0, markersDrawn = 0;
   float templeMarkerGap = 1e9f;
   long texturedPixels = 0;
@@ -206,6 +219,11 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
   // back to it within one of the model's cells (80 world units).
   ASSERT_TRUE(shot.hasModel) << "the hub has no land model";
   EXPECT_TRUE(shot.waterLoaded) << "the hub has no pool";
+  ASSERT_TRUE(shot.poolSeen) << "the pool is not in view";
+  std::printf("pool %d %d %d, floor beyond it %d %d %d\n", shot.poolPixel.r, shot.poolPixel.g, shot.poolPixel.b,
+              shot.floorPixel.r, shot.floorPixel.g, shot.floorPixel.b);
+  EXPECT_TRUE(IsLit(shot.floorPixel, kFloor)) << "the floor beyond the pool";
+  EXPECT_FALSE(IsLit(shot.poolPixel, kFloor)) << "the pool's water over the floor";
   EXPECT_GT(shot.texturedPixels, 256L * 256L / 50L);
   EXPECT_LT(shot.texturedPixels, 256L * 256L);
   EXPECT_GT(shot.triangles, 100);
@@ -235,3 +253,4 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
 }
 
 }  // namespace
+
