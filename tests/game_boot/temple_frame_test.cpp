@@ -45,6 +45,8 @@ constexpr int kMostFramesInside = 10000;
 // The hub's wall and floor (data/citadel/rooms.txt: "shell 40 30 c8a878 50647c").
 const std::array<Rgb, 1> kWall = {Hex(0xc8a878)};
 const std::array<Rgb, 1> kFloor = {Hex(0x50647c)};
+// A check box shown checked ("part 40a040 TW_CheckBox_Display..._Checked").
+const std::array<Rgb, 1> kCheckedBox = {Hex(0x40a040)};
 
 std::vector<uint16_t> ReadBack() {
   std::vector<uint16_t> out;
@@ -132,6 +134,19 @@ class TempleFrames : public GameObserver {
       return true;
     };
     poolSeen = pixel({0, 0.1f, -22}, &poolPixel) && pixel({0, 0, -34}, &floorPixel);
+    // The check boxes in view: the checked one of each shown layer in its
+    // green at its box's middle, the unchecked one hidden.
+    const TempleSubMeshTable& table = hub->Scene().SubMeshes();
+    for (const char* name : {"Citadel", "Creature", "MagicActivity", "Influence", "Challenges"}) {
+      const TempleSubMeshEntry* e = table.Find(table.IndexOf(std::string("TW_CheckBox_Display") + name + "_Checked"));
+      if (e == nullptr) continue;
+      TW3DVector c = e->BoxCentre();
+      e->matrix.TransformPoint(c);
+      Rgb at{};
+      if (!pixel(c, &at)) continue;
+      ++boxesInView;
+      boxesGreen += IsLit(at, kCheckedBox) ? 1 : 0;
+    }
     triangles = hub->TrianglesDrawn();
     for (uint16_t p : model->Texture()) texturedPixels += p != 0 ? 1 : 0;
     Citadel* own = game.State().temples.Of(0);
@@ -162,6 +177,7 @@ class TempleFrames : public GameObserver {
 
   bool hasModel = false, clicked = false, waterLoaded = false, poolSeen = false;
   Rgb poolPixel{}, floorPixel{};
+  int boxesInView = 0, boxesGreen = 0;
   int32_t triangles = 0, markersDrawn = 0;
   float templeMarkerGap = 1e9f;
   long texturedPixels = 0;
@@ -224,6 +240,9 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
               shot.floorPixel.r, shot.floorPixel.g, shot.floorPixel.b);
   EXPECT_TRUE(IsLit(shot.floorPixel, kFloor)) << "the floor beyond the pool";
   EXPECT_FALSE(IsLit(shot.poolPixel, kFloor)) << "the pool's water over the floor";
+  std::printf("check boxes in view %d, green %d\n", shot.boxesInView, shot.boxesGreen);
+  EXPECT_GT(shot.boxesInView, 0) << "no check box in the hub's view";
+  EXPECT_EQ(shot.boxesGreen, shot.boxesInView) << "every layer shown: its checked box at its place";
   EXPECT_GT(shot.texturedPixels, 256L * 256L / 50L);
   EXPECT_LT(shot.texturedPixels, 256L * 256L);
   EXPECT_GT(shot.triangles, 100);
