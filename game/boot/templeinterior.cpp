@@ -149,8 +149,11 @@ void GGame::InstallInteriorRooms() {
   rooms.drawCaption = [](const SavedGamesCaption& caption) { DrawSavedGamesCaption(caption); };
   interior.SetRoom(kTempleSavedGamesRoom, std::make_unique<SavedGamesRoom>(interiorShared, saveSlots, std::move(rooms)));
 
-  // Until the hub's own room counts its visits, a player inside has seen it.
-  const auto hubVisited = [this] { return interior.Inside(); };
+  // The rooms that open only once the hub has been seen ask the hub.
+  const auto hubVisited = [this] {
+    const auto* hub = dynamic_cast<const TempleHubRoom*>(&interior.RoomAt(kTempleHub));
+    return hub != nullptr && hub->Visited();
+  };
   const auto goToRoom = [this](int32_t room) { interior.GoToRoom(room); };
   OptionsRoomServices options;
   options.multiplayer = [this] { return state_.IsMultiplayer(); };

@@ -375,6 +375,7 @@ void TempleHubRoom::PreDraw() {
 }
 
 int32_t TempleHubRoom::DrawScene() {
+  visited_ = true;
   trianglesDrawn_ = 0;
   if (model_ != nullptr && shared_.landSource != nullptr && Loaded()) {
     model_->SetLight(shared_.sceneColour, shared_.ambient);

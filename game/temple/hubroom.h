@@ -111,6 +111,9 @@ class TempleHubRoom : public TempleSceneRoom {
   // the gap beside the challenge way counted as its sign.
   int32_t SelectedSign() const { return selectedSign_; }
   WorldRoomCamera* HubCamera() { return dynamic_cast<WorldRoomCamera*>(Camera()); }
+  // The hub has been drawn once since the room was made (the rooms that
+  // open only after a visit to the hub ask it).
+  bool Visited() const { return visited_; }
 
   // A check box's click: its flag set on or off, with the box's sound.
   void SwitchDisplay(int32_t flag, bool on);
@@ -166,6 +169,7 @@ class TempleHubRoom : public TempleSceneRoom {
   TW3DObject* water_ = nullptr;
   float waterTime_ = 0.0f;
   int32_t selectedSign_ = -1;
+  bool visited_ = false;
   bool shaftDrawn_ = false;
   HubExitShaft shaft_{};
 };

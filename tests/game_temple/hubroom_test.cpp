@@ -362,12 +362,14 @@ TEST_F(HubBoxes, TheRoomDrawsItsWaterSignsAndShaftByItsCamera) {
   auto room = MakeRoom(true);
   ASSERT_TRUE(room->Loaded());
   EXPECT_TRUE(room->WaterLoaded());
+  EXPECT_FALSE(room->Visited()) << "not drawn yet";
   WorldRoomCamera* camera = room->HubCamera();
   ASSERT_NE(camera, nullptr) << "the hub has its own camera";
   EXPECT_TRUE(camera->Path().Loaded());
   room->DrawScene();
   room->DrawScene();
   EXPECT_FLOAT_EQ(room->WaterTime(), 0.1f);
+  EXPECT_TRUE(room->Visited());
 
   const struct {
     int32_t pick, sign, toolTip;
@@ -412,6 +414,7 @@ TEST_F(HubBoxes, TheRoomDrawsItsWaterSignsAndShaftByItsCamera) {
   }
   room->Unload();
   EXPECT_FALSE(room->WaterLoaded());
+  EXPECT_TRUE(room->Visited()) << "a visit counts for the rest of the run";
 }
 
 }  // namespace
