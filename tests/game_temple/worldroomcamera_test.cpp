@@ -212,6 +212,12 @@ TEST_F(HubCamera, APressOnAWayOutFliesThroughItToItsRoom) {
     // Out along the way's own direction.
     const float a = static_cast<float>(w.sector) * kPi / 4.0f;
     EXPECT_LT(Distance(camera_.restEye, {100.0f * std::cos(a), 8.0f, 100.0f * std::sin(a)}), 1e-3f);
+    // Turned to the door after 1.5 s, through it after 5.
+    Run(1.6f);
+    EXPECT_EQ(camera_.outcome, 1);
+    Run(3.6f);
+    EXPECT_EQ(camera_.outcome, 2);
+    EXPECT_EQ(camera_.state, InnerCamera::kLeaving);
   }
   EXPECT_TRUE(started_.empty());
 }
