@@ -4,6 +4,8 @@
 #include "game/boot/fallingoutput.h"
 #include "game/script/natives/natives.h"
 #include "game/boot/game.h"
+
+#include "game/camera/gcamera.h"
 #include "game/temple/templedata.h"
 #include "game/boot/keycommands.h"
 #include "game/boot/playersymbols.h"
@@ -430,6 +432,11 @@ int GGame::LeaveTemple() {
     templeRoom = -1;
     templePeople.Clear();
     SetPaused(templePauseBit != 0);
+  }
+  // A jump from the hub's land model: the land camera at the place asked.
+  if (interiorJump.requested) {
+    interiorJump.requested = false;
+    if (GCamera* land = TheCamera()) land->SetPositionFromScript(interiorJump.eye, interiorJump.target);
   }
   return 1;
 }

@@ -58,6 +58,7 @@
 #include "game/temple/saveslots.h"
 #include "game/temple/templemanager.h"
 #include "game/temple/templeroombase.h"
+#include "game/temple/worldroomcamera.h"
 #include "game/world/display/citadelpeople.h"
 #include "platform/net/maildriver.h"
 #include "platform/win/scancodes.h"
@@ -397,6 +398,8 @@ class GGame final : public GameLocalHooks {
   TempleRoomShared interiorShared;
   // The drawn landscape as the hub's land model reads it.
   DrawnLandModelSource interiorLand;
+  // Where a jump from the hub's land model puts the land camera on leaving.
+  TempleLandJump interiorJump;
   Temple interior{interiorHost};
   // The interior's pointer: the frame's mouse event as a room event.
   void TempleMouseStep();

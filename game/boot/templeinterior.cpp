@@ -31,6 +31,7 @@
 #include "game/frontend/setuptoolkit.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/font/font.h"
+#include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/render/render_states.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/screen/tw_screen.h"
@@ -98,6 +99,21 @@ void GGame::InstallInteriorRooms() {
   };
   hub.snapshots = [] { return &TempleData().snapshots; };
   hub.helpSuppressed = [this] { return interior.HelpSuppressed(); };
+  // The hub's camera: its ways out to the rooms that are ready, its jump
+  // to the drawn land's ground (no force-feedback device is driven).
+  hub.camera.groundHeight = [](float x, float z) {
+    return TW3DLandscape::GetHeight(static_cast<int32_t>(x * 6553.6f), static_cast<int32_t>(z * 6553.6f));
+  };
+  hub.camera.roomReady = [this](int32_t room) { return interior.RoomAt(room).IsReady(); };
+  hub.camera.helpSuppressed = [this] { return interior.HelpSuppressed(); };
+  hub.camera.stopHelpScripts = [this] {
+    if (interiorShared.services.stopHelpScripts) interiorShared.services.stopHelpScripts();
+  };
+  hub.camera.startScript = [this](const char* script) {
+    if (interiorShared.services.startTempleScript) interiorShared.services.startTempleScript(script);
+  };
+  hub.camera.requestLeave = [this] { interior.RequestLeave(); };
+  hub.camera.jump = &interiorJump;
   InstallTempleRooms(interior, interiorShared, std::move(hub));
   TempleRoomServices& s = interiorShared.services;
   s.modal = [] { return SetupBoxesHoldPointer(); };
@@ -133,8 +149,11 @@ void GGame::InstallInteriorRooms() {
   rooms.drawCaption = [](const SavedGamesCaption& caption) { DrawSavedGamesCaption(caption); };
   interior.SetRoom(kTempleSavedGamesRoom, std::make_unique<SavedGamesRoom>(interiorShared, saveSlots, std::move(rooms)));
 
-  // Until the hub's own room counts its visits, a player inside has seen it.
-  const auto hubVisited = [this] { return interior.Inside(); };
+  // The rooms that open only once the hub has been seen ask the hub.
+  const auto hubVisited = [this] {
+    const auto* hub = dynamic_cast<const TempleHubRoom*>(&interior.RoomAt(kTempleHub));
+    return hub != nullptr && hub->Visited();
+  };
   const auto goToRoom = [this](int32_t room) { interior.GoToRoom(room); };
   OptionsRoomServices options;
   options.multiplayer = [this] { return state_.IsMultiplayer(); };

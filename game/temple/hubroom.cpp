@@ -4,7 +4,12 @@
 #include <cmath>
 #include <iterator>
 
+#include "platform/win/file.h"
+#include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/object/object.h"
 #include "tw3dlib/render/polygons.h"
+#include "tw3dlib/render/render_states.h"
+#include "tw3dlib/weather/weather.h"
 
 #include "game/temple/templescrolltext.h"
 
@@ -45,11 +50,29 @@ constexpr HubSign kSigns[] = {
 // tall and wide (model units), its foot on the model's surface.
 constexpr float kMarkerHeight = 0.5f, kMarkerHalfWidth = 0.15f;
 
+constexpr float kPi = 3.14159265358979f;
+constexpr uint64_t kMaxWaterMeshBytes = 16u << 20;
+
+// Each channel of an ARGB colour times 13/16, truncated.
+uint32_t WaterTint(uint32_t light) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) out |= ((light >> shift & 0xFFu) * 13u / 16u) << shift;
+  return out;
+}
+
+// The depth comparison set only when it is not already so.
+void SetDepthCompare(int compare) {
+  if (TW3DRender::CachedRenderState(platform::d3d::RS_ZFUNC) != compare)
+    SetRenderStateCached(platform::d3d::RS_ZFUNC, compare);
+}
+
 }  // namespace
 
 TempleHubRoom::TempleHubRoom(const std::string& name, const std::string& fileBase, TempleRoomShared& shared,
                              const TW3DVector& centre, float radius, TempleHubServices services)
     : TempleSceneRoom(name, fileBase, shared, centre, radius), shared_(shared), services_(std::move(services)) {
+  cameraServices_ = services_.camera;
+  cameraServices_.model = [this]() -> const LandModel* { return model_.get(); };
   std::vector<ControlRow> rows;
   for (int32_t flag = 0; flag < WorldRoomDisplayFlags::kCount; ++flag)
     for (const bool checked : {true, false}) {
@@ -92,7 +115,7 @@ int32_t TempleHubRoom::ScrollState(TempleControlRecord& r) {
   r.rect[0] = 0.0f, r.rect[1] = 0.0f, r.rect[2] = 1.0f, r.rect[3] = 1.0f;
   r.texture = scrollPage_.Material();
   DragScrollPage(scrollPage_, r.dragDelta);
-  if (r.dragDelta != 0 && !scrollClose_) BuildScrollText(false);
+  if (r.dragDelta != 0 && !ScrollClose()) BuildScrollText(false);
   const float focus = Focus();
   if (r.hovered != 0) {
     Shared().toolTip = focus < 1.0f ? TempleToolTip{1, 3811, 0} : TempleToolTip{1, 3810, 768};
@@ -206,8 +229,28 @@ void TempleHubRoom::Load() {
   if (Loaded()) return;
   TempleSceneRoom::Load();
   if (!Loaded()) return;
+  // The pool's water: a static object at the room's origin (none when its
+  // mesh cannot be had; the room draws what loaded).
+  ReleaseWater();
+  std::vector<uint8_t> bytes;
+  if (platform::FileReadAll(kWaterMesh, kMaxWaterMeshBytes, &bytes) && !bytes.empty()) {
+    waterMesh_ = TW3DMesh::CreateFromImage(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+    if (waterMesh_ != nullptr && (water_ = TW3DObject::Create(0)) != nullptr) {
+      water_->SetMesh(waterMesh_);
+      water_->SetPosAngleScale({0, 0, 0}, {0, 0, 0}, 1.0f);
+      water_->SetPassMask(7);
+    }
+  }
+  // The hub's own camera, over the room's flight.
+  if (HubCamera() == nullptr) {
+    if (InnerCamera* old = Camera()) old->FreePath();
+    auto camera = std::make_unique<WorldRoomCamera>(&cameraServices_);
+    WorldRoomCamera* c = camera.get();
+    ReplaceCamera(std::move(camera));
+    c->Load(std::string(kTempleEngineFolder) + "main.cam");
+  }
   scrollPage_.Create();
-  scrollClose_ = false;
+  ClearScrollClose();
   BuildScrollText(false);
   std::vector<std::string> signs;
   signTexts_.clear();
@@ -223,13 +266,116 @@ void TempleHubRoom::Load() {
   model_->ResetColours();
 }
 
+void TempleHubRoom::ReleaseWater() {
+  if (water_ != nullptr) water_->Release();
+  if (waterMesh_ != nullptr) TW3DMesh::Release(waterMesh_);
+  water_ = nullptr;
+  waterMesh_ = nullptr;
+}
+
 void TempleHubRoom::Unload() {
   model_.reset();
+  ReleaseWater();
   TempleSceneRoom::Unload();
   scrollPage_.Release();
 }
 
+std::array<HubWaterLayer, 2> TempleHubRoom::WaterLayers(float t, uint32_t light) {
+  const auto a = static_cast<uint32_t>(std::floor(128.0f + 32.0f * std::sin(t)));
+  const uint32_t c = WaterTint(light);
+  return {{{0.0f, 0.0f, a << 24 | c, -0.01f * t, 0.007f * t},
+           {0.05f, kPi / 4.0f, (255u - a) << 24 | c, 0.01f * t, 0.005f * t}}};
+}
+
+void TempleHubRoom::DrawWater() {
+  const float seconds = shared_.services.frameSeconds ? shared_.services.frameSeconds() : 0.0f;
+  waterTime_ += seconds;
+  if (water_ == nullptr) return;
+  for (const HubWaterLayer& layer : WaterLayers(waterTime_, shared_.sceneColour)) {
+    water_->flags |= TW3DObject::kFaded | TW3DObject::kClip;
+    // The first of the engine's angles turns about the vertical axis.
+    water_->SetPosAngleScale({0, layer.height, 0}, {layer.angle, 0, 0}, 1.0f);
+    water_->SetColours(layer.colour, shared_.ambient);
+    water_->SetTextureOffset(layer.u, layer.v);
+    water_->Draw();
+  }
+}
+
+bool TempleHubRoom::ExitShaft(float seconds, int32_t direction, HubExitShaft* out) {
+  float v = (seconds - 2.2f) * 1.5f;
+  if (v < 0.0f) return false;
+  if (v > 2.0f) v = (v - 2.0f) * 1.5f + 2.0f;
+  if (v > 4.0f) v = 4.0f;
+  if (v == 0.0f) return false;
+  const float a = static_cast<float>(direction) * kPi / 4.0f;
+  const float c = std::cos(a), s = std::sin(a);
+  const uint32_t grey = std::min(255u, static_cast<uint32_t>(127.0f * v));
+  const uint32_t alpha = std::min(255u, static_cast<uint32_t>(75.0f * v));
+  out->v = v;
+  out->from = {80.0f * c, 5.0f, 80.0f * s};
+  out->to = {60.0f * c, 5.0f, 60.0f * s};
+  out->fromHeight = 20.0f;
+  out->toHeight = 10.0f * v + 20.0f;
+  out->fromWidth = std::max(0.0f, (v - 2.0f) * 7.0f);
+  out->toWidth = 15.0f * v;
+  out->colour = alpha << 24 | grey << 16 | grey << 8 | grey;
+  return true;
+}
+
+bool TempleHubRoom::ShaftDrawn(HubExitShaft* out) const {
+  if (shaftDrawn_ && out != nullptr) *out = shaft_;
+  return shaftDrawn_;
+}
+
+void TempleHubRoom::DrawShaft() {
+  shaftDrawn_ = false;
+  const WorldRoomCamera* camera = HubCamera();
+  if (camera == nullptr || camera->state != InnerCamera::kLeaving || camera->targetRoom != kNoTempleRoom) return;
+  if (!ExitShaft(camera->time, camera->chosenDirection, &shaft_)) return;
+  shaftDrawn_ = true;
+  // A band of light seen through the exit: two crossed quads along the
+  // shaft's line, one upright by its heights and one flat by its widths,
+  // over everything in the room.
+  const TW3DVector& a = shaft_.from;
+  const TW3DVector& b = shaft_.to;
+  const float dx = b.x - a.x, dz = b.z - a.z;
+  const float len = std::sqrt(dx * dx + dz * dz);
+  if (!(len > 0.0f)) return;
+  const float sx = -dz / len, sz = dx / len;
+  const float ha = shaft_.fromHeight * 0.5f, hb = shaft_.toHeight * 0.5f;
+  const float wa = shaft_.fromWidth * 0.5f, wb = shaft_.toWidth * 0.5f;
+  const TW3DVector points[8] = {{a.x, a.y - ha, a.z},           {a.x, a.y + ha, a.z},
+                                {b.x, b.y + hb, b.z},           {b.x, b.y - hb, b.z},
+                                {a.x - sx * wa, a.y, a.z - sz * wa}, {a.x + sx * wa, a.y, a.z + sz * wa},
+                                {b.x + sx * wb, b.y, b.z + sz * wb}, {b.x - sx * wb, b.y, b.z - sz * wb}};
+  uint32_t colours[8];
+  for (uint32_t& c : colours) c = shaft_.colour;
+  static constexpr float kUvs[16] = {0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0};
+  static constexpr int32_t kTriangles[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+  SetDepthCompare(platform::d3d::CMP_ALWAYS);
+  TW3DRender::DrawPolygons3D(8, points, colours, kUvs, 4, kTriangles, TW3DWeather::AtmosphereMaterial(13), 0);
+  SetDepthCompare(platform::d3d::CMP_LESSEQUAL);
+}
+
+void TempleHubRoom::PreDraw() {
+  TempleSceneRoom::PreDraw();
+  TempleToolTip& tip = Shared().toolTip;
+  tip = {1, 3710, 3840};
+  WorldRoomCamera* camera = HubCamera();
+  if (camera == nullptr) return;
+  if (camera->place == 1) {
+    if (camera->press.place == 1 && camera->progress == 1.0f) tip = {1, 3821, 3840};
+    else if (camera->progress != 1.0f) tip = {1, 3701, 0};
+  }
+  // The ways out by the camera's pick (the gap beside the challenge way
+  // names nothing).
+  static constexpr int32_t kWayTips[8] = {3733, 3737, 3736, 3738, 3735, 3734, 0, 3732};
+  const int32_t pick = camera->PickResult();
+  if (Shared().grabbedControl < 0 && pick >= 0 && pick < 8 && kWayTips[pick] != 0) tip = {1, kWayTips[pick], 0};
+}
+
 int32_t TempleHubRoom::DrawScene() {
+  visited_ = true;
   trianglesDrawn_ = 0;
   if (model_ != nullptr && shared_.landSource != nullptr && Loaded()) {
     model_->SetLight(shared_.sceneColour, shared_.ambient);
@@ -238,21 +384,20 @@ int32_t TempleHubRoom::DrawScene() {
     markerTime_ += shared_.services.frameSeconds ? shared_.services.frameSeconds() : 0.0f;
   }
   const int32_t picked = TempleSceneRoom::DrawScene();
-  // The signs (none picked: the hub's camera has no pick of its ways).
+  // The water over the room's floor (which is the room mesh's own), so
+  // that it is blended with it.
+  DrawWater();
+  // The signs, the one of the way under the pointer highlighted (the gap
+  // beside the challenge way counts as its way).
   TempleLabelColour colours[std::size(kSigns)];
   for (size_t k = 0; k < std::size(kSigns); ++k) colours[k] = kSigns[k].colour;
-  DrawSubMeshLabels(static_cast<int32_t>(std::size(kSigns)), 1020, -1, signTexts_, colours, 1.0f, 1.0f);
+  const WorldRoomCamera* camera = HubCamera();
+  const int32_t pick = camera != nullptr ? camera->PickResult() : -1;
+  selectedSign_ = pick == 7 ? 6 : (pick >= 0 && pick < 7 ? pick : -1);
+  DrawSubMeshLabels(static_cast<int32_t>(std::size(kSigns)), 1020, selectedSign_, signTexts_, colours, 1.0f, 1.0f);
+  DrawShaft();
   // The scroll is rebuilt while the camera is close to it, and once more
   // when it has flown away.
-  const float focus = Focus();
-  if (!scrollClose_ && focus > 0.5f) scrollClose_ = true;
-  if (scrollClose_) {
-    if (focus <= 0.5f) {
-      scrollClose_ = false;
-      BuildScrollText(false);
-    } else {
-      BuildScrollText(true);
-    }
-  }
+  FollowScrollClose(Focus(), [this](bool close) { BuildScrollText(close); });
   return picked;
 }

@@ -1,7 +1,9 @@
-// The hub (room 0) until the world room's own class is built: the scene
-// room of the hub's files with the land model in its middle, made and
-// textured when the room loads, drawn before the scene every frame the hub
-// is drawn and released when it unloads; and its five check boxes, which
+// The hub (room 0): the scene room of the hub's files with the land model
+// in its middle, made and textured when the room loads, drawn before the
+// scene every frame the hub is drawn and released when it unloads; its pool
+// of water over the floor; its own camera (WorldRoomCamera), whose pick
+// highlights the sign of the way under the pointer and whose flight out
+// through the exit shows a shaft of light; and its five check boxes, which
 // choose what the model shows (temples, creatures, magic activity,
 // influence, challenges): each a pair of controls, the checked one shown
 // while its display flag is on and the unchecked one while it is off; and
@@ -13,6 +15,7 @@
 // flags are the game's (they travel with its saves), through the services.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +24,10 @@
 #include "game/temple/templedata.h"
 #include "game/temple/templeroombase.h"
 #include "game/temple/templescrollpage.h"
+#include "game/temple/worldroomcamera.h"
+
+struct TW3DMesh;
+struct TW3DObject;
 
 // A god's temple or a creature as the markers read it: its place in map
 // cells (16.16 fixed point) and its owner's colour (ARGB; none: 0).
@@ -51,6 +58,29 @@ struct TempleHubServices {
   std::function<std::vector<TempleHubMarkerSource>()> temples;
   std::function<std::vector<TempleHubMarkerSource>()> creatures;
   std::function<const ChallengeSnapshotList*()> snapshots;
+  // What the hub's camera asks (its model hook is the room's own).
+  WorldRoomCameraServices camera;
+};
+
+// One of the pool's two layers of water as a frame draws it: its height,
+// its turn about the vertical axis, its first colour (ARGB) and its
+// texture offset.
+struct HubWaterLayer {
+  float height = 0.0f;
+  float angle = 0.0f;
+  uint32_t colour = 0;
+  float u = 0.0f, v = 0.0f;
+};
+
+// The light shaft through the exit while the camera flies out: from the
+// outer point A to the inner point B, a height and a width at each end,
+// its colour (ARGB, grey).
+struct HubExitShaft {
+  float v = 0.0f;
+  TW3DVector from{}, to{};
+  float fromHeight = 0.0f, toHeight = 0.0f;
+  float fromWidth = 0.0f, toWidth = 0.0f;
+  uint32_t colour = 0;
 };
 
 class TempleHubRoom : public TempleSceneRoom {
@@ -59,9 +89,31 @@ class TempleHubRoom : public TempleSceneRoom {
 
   TempleHubRoom(const std::string& name, const std::string& fileBase, TempleRoomShared& shared,
                 const TW3DVector& centre, float radius, TempleHubServices services = {});
+  static constexpr char kWaterMesh[] = "Data\\Citadel\\Engine\\mainwater.t3d";
+
   void Load() override;
   void Unload() override;
   int32_t DrawScene() override;
+  void PreDraw() override;
+
+  // The pool's two layers after `seconds` of water time, in the temple's
+  // light (ARGB; each channel at 13/16) and with their alphas summing to
+  // 255.
+  static std::array<HubWaterLayer, 2> WaterLayers(float seconds, uint32_t light);
+  float WaterTime() const { return waterTime_; }
+  bool WaterLoaded() const { return water_ != nullptr; }
+  // The exit's shaft `seconds` into the flight out through way `direction`:
+  // false while there is none (the first 2.2 s).
+  static bool ExitShaft(float seconds, int32_t direction, HubExitShaft* out);
+  // The shaft drawn in the last frame (false: none).
+  bool ShaftDrawn(HubExitShaft* out) const;
+  // The sign highlighted in the last frame (-1 none): the camera's pick,
+  // the gap beside the challenge way counted as its sign.
+  int32_t SelectedSign() const { return selectedSign_; }
+  WorldRoomCamera* HubCamera() { return dynamic_cast<WorldRoomCamera*>(Camera()); }
+  // The hub has been drawn once since the room was made (the rooms that
+  // open only after a visit to the hub ask it).
+  bool Visited() const { return visited_; }
 
   // A check box's click: its flag set on or off, with the box's sound.
   void SwitchDisplay(int32_t flag, bool on);
@@ -100,6 +152,9 @@ class TempleHubRoom : public TempleSceneRoom {
   TempleHubServices services_;
   std::unique_ptr<LandModel> model_;
   void DrawMarkers();
+  void DrawWater();
+  void DrawShaft();
+  void ReleaseWater();
 
   int32_t trianglesDrawn_ = 0;
   float markerTime_ = 0.0f;
@@ -107,7 +162,14 @@ class TempleHubRoom : public TempleSceneRoom {
   std::vector<std::u16string> signTexts_;
   std::u16string scrollText_;
   TempleScrollPage scrollPage_;
-  bool scrollClose_ = false;
   TempleEngineScrollFont engineFont_;
   TempleScrollFont* font_ = &engineFont_;
+  WorldRoomCameraServices cameraServices_;
+  TW3DMesh* waterMesh_ = nullptr;
+  TW3DObject* water_ = nullptr;
+  float waterTime_ = 0.0f;
+  int32_t selectedSign_ = -1;
+  bool visited_ = false;
+  bool shaftDrawn_ = false;
+  HubExitShaft shaft_{};
 };

@@ -145,7 +145,7 @@ std::vector<TempleRoomBase::ControlRow> SavedGamesRoom::ControlTable() {
                     r.texture = scrollPage_.Material();
                     DragScrollPage(scrollPage_, r.dragDelta);
                     if (r.dragDelta != 0) {
-                      if (!scrollClose_) BuildScrollText(false);
+                      if (!ScrollClose()) BuildScrollText(false);
                     }
                     if (r.hovered != 0) {
                       const float focus = Focus();
@@ -232,16 +232,7 @@ int32_t SavedGamesRoom::DrawScene() {
   const int32_t picked = PictureRoomBase::DrawScene();
   const SavedGamesCaption caption = Caption();
   if (caption.shown && services_.drawCaption) services_.drawCaption(caption);
-  const float focus = Focus();
-  if (!scrollClose_ && focus > 0.5f) scrollClose_ = true;
-  if (scrollClose_) {
-    if (focus <= 0.5f) {
-      scrollClose_ = false;
-      BuildScrollText(false);
-    } else {
-      BuildScrollText(true);
-    }
-  }
+  FollowScrollClose(Focus(), [this](bool close) { BuildScrollText(close); });
   return picked;
 }
 
@@ -286,7 +277,7 @@ int32_t SavedGamesRoom::SaveClick(int32_t slot) {
       slots_.SetPendingDescription(typed.substr(0, kSlotTextUnits));
       slots_.SaveSelectedSlot();
       slots_.ListSlots();
-      BuildScrollText(scrollClose_);
+      BuildScrollText(ScrollClose());
     });
   };
   slots_.PrepareSave();
@@ -320,7 +311,7 @@ int32_t SavedGamesRoom::DeleteClick(int32_t slot) {
       if (!yes) return;
       slots_.DeleteSelectedSlot();
       slots_.ListSlots();
-      BuildScrollText(scrollClose_);
+      BuildScrollText(ScrollClose());
     });
   return 0;
 }

@@ -112,7 +112,6 @@ class SavedGamesRoom : public PictureRoomBase {
   SavedGamesRoomServices services_;
   int32_t previewedSlot_ = -1;
   bool preview_ = false;
-  bool scrollClose_ = false;
   bool buttonTip_ = false, pictureTip_ = false;
   TempleScrollPage scrollPage_;
   TempleEngineScrollFont engineFont_;

@@ -331,6 +331,17 @@ void TempleSceneRoom::Load() {
   Scene().radius = radius_;
 }
 
+void TempleRoomBase::FollowScrollClose(float progress, const std::function<void(bool close)>& build) {
+  if (!scrollClose_ && progress > 0.5f) scrollClose_ = true;
+  if (!scrollClose_) return;
+  if (progress <= 0.5f) {
+    scrollClose_ = false;
+    build(false);
+  } else {
+    build(true);
+  }
+}
+
 bool TempleRoomBase::DragScrollPage(TempleScrollPage& page, int32_t delta) {
   const int32_t before = page.Offset();
   if (page.DragMovement(delta) && shared_.services.playPageSound) {

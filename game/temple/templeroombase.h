@@ -179,6 +179,14 @@ class TempleRoomBase : public TempleRoom {
   // A scroll control's drag of its page, with one page sound (54 + the
   // tick count mod 6) for each continuous movement; true when it moved.
   bool DragScrollPage(TempleScrollPage& page, int32_t delta);
+  // A room's scroll while the camera flies to it and away: once the
+  // camera's progress passes 0.5 the scroll is built close up (its text on
+  // its face) every frame, and built once more far when the progress drops
+  // to 0.5 or below. `build` takes the close flag.
+  void FollowScrollClose(float progress, const std::function<void(bool close)>& build);
+  // The scroll is being built close up.
+  bool ScrollClose() const { return scrollClose_; }
+  void ClearScrollClose() { scrollClose_ = false; }
 
   std::string helpScript_;
   float fogStart_ = 60.0f, fogEnd_ = 200.0f;
@@ -203,6 +211,7 @@ class TempleRoomBase : public TempleRoom {
   TempleControlServices controlServices_;
   TempleEngineScrollFont engineLabelFont_;
   TempleScrollFont* labelFont_ = &engineLabelFont_;
+  bool scrollClose_ = false;
 };
 
 // A room opened from its own files "Data\Citadel\Engine\<base>.t3d",

@@ -2,7 +2,8 @@
 // world our tools write, headless; after a few turns the player enters the
 // temple, the hub's flight runs to its end and the frame shows the hub's
 // room mesh (its wall and floor colours, data/citadel/rooms.txt) seen from
-// the room's camera with the land model in its middle (the island's
+// the hub's camera at rest, its pool of water over the floor, with the
+// land model in its middle (the island's
 // texture, and a click on the relief maps to the land point under it and
 // back); leaving the temple gives the camera back to the land.
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "game/camera/gcamera.h"
 #include "game/temple/hubroom.h"
 #include "game/temple/innercamera.h"
+#include "game/temple/worldroomcamera.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/citadelheart.h"
 #include "game/world/temple/temple.h"
@@ -44,6 +46,8 @@ constexpr int kMostFramesInside = 10000;
 // The hub's wall and floor (data/citadel/rooms.txt: "shell 40 30 c8a878 50647c").
 const std::array<Rgb, 1> kWall = {Hex(0xc8a878)};
 const std::array<Rgb, 1> kFloor = {Hex(0x50647c)};
+// A check box shown checked ("part 40a040 TW_CheckBox_Display..._Checked").
+const std::array<Rgb, 1> kCheckedBox = {Hex(0x40a040)};
 
 std::vector<uint16_t> ReadBack() {
   std::vector<uint16_t> out;
@@ -85,10 +89,10 @@ class TempleFrames : public testsupport::FrameTestObserver {
     InnerCamera* camera = game.interior.RoomAt(kTempleHub).Camera();
     // The hub's flight runs by the renderer's clock: a fast machine draws
     // many more frames of it than a slow one, so the wait is long in frames.
-    if (stage == 1 && camera != nullptr && camera->state != InnerCamera::kFreeLook && ++framesInside < kMostFramesInside)
+    if (stage == 1 && camera != nullptr && camera->state != InnerCamera::kSettled && ++framesInside < kMostFramesInside)
       return;
-    if (stage == 1 && (camera == nullptr || camera->state == InnerCamera::kFreeLook || framesInside >= kMostFramesInside)) {
-      // The hub's flight (6 s) has ended: the camera looks on in free look;
+    if (stage == 1 && (camera == nullptr || camera->state == InnerCamera::kSettled || framesInside >= kMostFramesInside)) {
+      // The hub's flight (6 s) has ended: the hub's camera is free;
       // two more frames let its eye settle.
       if (settle-- > 0) return;
       hubCurrent = game.interior.CurrentRoom() == kTempleHub;
@@ -119,6 +123,31 @@ class TempleFrames : public testsupport::FrameTestObserver {
     const LandModel* model = hub != nullptr ? hub->Model() : nullptr;
     if (model == nullptr) return;
     hasModel = true;
+    waterLoaded = hub->WaterLoaded();
+    // The floor in the pool (radius 26) and beyond it, straight ahead.
+    const auto pixel = [&](const TW3DVector& p, Rgb* out) {
+      float fx = 0, fy = 0, depth = 0;
+      if (TW3DCamera::ProjectToScreenF(p, &fx, &fy, &depth) != 2) return false;
+      const int w = TWWin::Screen().BackSurface()->Width();
+      const auto x = static_cast<size_t>(std::lround(fx)), y = static_cast<size_t>(std::lround(fy));
+      if (temple.empty() || y * static_cast<size_t>(w) + x >= temple.size()) return false;
+      *out = Widen565(temple[y * static_cast<size_t>(w) + x]);
+      return true;
+    };
+    poolSeen = pixel({0, 0.1f, -22}, &poolPixel) && pixel({0, 0, -34}, &floorPixel);
+    // The check boxes in view: the checked one of each shown layer in its
+    // green at its box's middle, the unchecked one hidden.
+    const TempleSubMeshTable& table = hub->Scene().SubMeshes();
+    for (const char* name : {"Citadel", "Creature", "MagicActivity", "Influence", "Challenges"}) {
+      const TempleSubMeshEntry* e = table.Find(table.IndexOf(std::string("TW_CheckBox_Display") + name + "_Checked"));
+      if (e == nullptr) continue;
+      TW3DVector c = e->BoxCentre();
+      e->matrix.TransformPoint(c);
+      Rgb at{};
+      if (!pixel(c, &at)) continue;
+      ++boxesInView;
+      boxesGreen += IsLit(at, kCheckedBox) ? 1 : 0;
+    }
     triangles = hub->TrianglesDrawn();
     for (uint16_t p : model->Texture()) texturedPixels += p != 0 ? 1 : 0;
     Citadel* own = game.State().temples.Of(0);
@@ -147,7 +176,9 @@ class TempleFrames : public testsupport::FrameTestObserver {
     clicked = true;
   }
 
-  bool hasModel = false, clicked = false;
+  bool hasModel = false, clicked = false, waterLoaded = false, poolSeen = false;
+  Rgb poolPixel{}, floorPixel{};
+  int boxesInView = 0, boxesGreen = 0;
   int32_t triangles = 0, markersDrawn = 0;
   float templeMarkerGap = 1e9f;
   long texturedPixels = 0;
@@ -188,9 +219,11 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
   }
   EXPECT_TRUE(shot.inside);
   EXPECT_TRUE(shot.hubCurrent);
-  EXPECT_EQ(shot.cameraState, InnerCamera::kFreeLook) << "the opening flight has ended";
-  // The flight's last key (data/citadel/rooms.txt: "key 0 22 22 0 6 0").
-  EXPECT_LT(Distance(shot.templeEye, {0, 22, 22}), 1.0f);
+  EXPECT_EQ(shot.cameraState, InnerCamera::kSettled) << "the opening flight has ended";
+  // The flight blends into the hub view at its resting tilt.
+  TW3DVector hubEye, hubTarget;
+  WorldRoomCamera::HubView(WorldRoomCamera::kRestTilt, 0.0f, &hubEye, &hubTarget);
+  EXPECT_LT(Distance(shot.templeEye, hubEye), 1.0f);
   const long wall = Count(shot.temple, kWall), floor = Count(shot.temple, kFloor);
   const long landFloor = Count(shot.land, kFloor);
   const long total = static_cast<long>(shot.temple.size());
@@ -202,6 +235,15 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
   // 32 block map, not all of it), drawn, and a click over the temple maps
   // back to it within one of the model's cells (80 world units).
   ASSERT_TRUE(shot.hasModel) << "the hub has no land model";
+  EXPECT_TRUE(shot.waterLoaded) << "the hub has no pool";
+  ASSERT_TRUE(shot.poolSeen) << "the pool is not in view";
+  std::printf("pool %d %d %d, floor beyond it %d %d %d\n", shot.poolPixel.r, shot.poolPixel.g, shot.poolPixel.b,
+              shot.floorPixel.r, shot.floorPixel.g, shot.floorPixel.b);
+  EXPECT_TRUE(IsLit(shot.floorPixel, kFloor)) << "the floor beyond the pool";
+  EXPECT_FALSE(IsLit(shot.poolPixel, kFloor)) << "the pool's water over the floor";
+  std::printf("check boxes in view %d, green %d\n", shot.boxesInView, shot.boxesGreen);
+  EXPECT_GT(shot.boxesInView, 0) << "no check box in the hub's view";
+  EXPECT_EQ(shot.boxesGreen, shot.boxesInView) << "every layer shown: its checked box at its place";
   EXPECT_GT(shot.texturedPixels, 256L * 256L / 50L);
   EXPECT_LT(shot.texturedPixels, 256L * 256L);
   EXPECT_GT(shot.triangles, 100);
@@ -231,3 +273,4 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
 }
 
 }  // namespace
+

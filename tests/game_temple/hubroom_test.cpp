@@ -6,6 +6,7 @@
 // without the game's flags shows its boxes checked and changes nothing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -290,6 +291,130 @@ TEST_F(HubBoxes, TheMarkersShowTemplesCreaturesAndUnfinishedChallengesOnTheModel
   room.Unload();
   EXPECT_TRUE(room.Markers().empty()) << "no model, no markers";
   shared_.landSource = nullptr;
+}
+
+// The pool's two layers: their alphas sum to 255 and swing between 96 and
+// 160 with the water's time, their colour the temple's light at 13/16, the
+// second raised a little and turned by an eighth of a turn, their texture
+// offsets drifting each its own way.
+TEST(HubWater, TheTwoLayersSwingAgainstEachOtherInTheTemplesLight) {
+  constexpr float kPi = 3.14159265f;
+  const struct {
+    float t;
+    uint32_t alpha;
+  } cases[] = {{0.0f, 128}, {kPi / 2.0f, 160}, {3.0f * kPi / 2.0f, 96}, {1.0f, 154}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t);
+    const std::array<HubWaterLayer, 2> layers = TempleHubRoom::WaterLayers(c.t, 0xFF80FF10u);
+    EXPECT_EQ(layers[0].colour, c.alpha << 24 | 0x68CF0Du);
+    EXPECT_EQ(layers[1].colour, (255u - c.alpha) << 24 | 0x68CF0Du);
+    EXPECT_FLOAT_EQ(layers[0].height, 0.0f);
+    EXPECT_FLOAT_EQ(layers[1].height, 0.05f);
+    EXPECT_FLOAT_EQ(layers[0].angle, 0.0f);
+    EXPECT_FLOAT_EQ(layers[1].angle, kPi / 4.0f);
+    EXPECT_FLOAT_EQ(layers[0].u, -0.01f * c.t);
+    EXPECT_FLOAT_EQ(layers[0].v, 0.007f * c.t);
+    EXPECT_FLOAT_EQ(layers[1].u, 0.01f * c.t);
+    EXPECT_FLOAT_EQ(layers[1].v, 0.005f * c.t);
+  }
+}
+
+// The exit's light shaft: none for the first 2.2 s of the flight out, then
+// growing, faster past v = 2, and no more once v reaches 4 (about 4.42 s):
+// opaque white, 14 wide at its outer end and 60 at its inner end.
+TEST(HubExitShaft, ItAppearsAfterTwoSecondsGrowsAndStopsGrowingOpaqueWhite) {
+  HubExitShaft shaft;
+  for (const float t : {0.0f, 1.0f, 2.2f}) EXPECT_FALSE(TempleHubRoom::ExitShaft(t, 2, &shaft)) << t;
+  const struct {
+    float t, v;
+    uint32_t colour;
+    float fromWidth, toWidth, toHeight;
+  } cases[] = {
+      {2.8f, 0.9f, 0x43727272u, 0.0f, 13.5f, 29.0f},
+      {3.5f, 1.95f, 0x92F7F7F7u, 0.0f, 29.25f, 39.5f},
+      {4.0f, 3.05f, 0xE4FFFFFFu, 7.35f, 45.75f, 50.5f},
+      {4.43f, 4.0f, 0xFFFFFFFFu, 14.0f, 60.0f, 60.0f},
+      {9.0f, 4.0f, 0xFFFFFFFFu, 14.0f, 60.0f, 60.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t);
+    ASSERT_TRUE(TempleHubRoom::ExitShaft(c.t, 2, &shaft));
+    EXPECT_NEAR(shaft.v, c.v, 1e-3f);
+    EXPECT_EQ(shaft.colour, c.colour);
+    EXPECT_NEAR(shaft.fromWidth, c.fromWidth, 1e-3f);
+    EXPECT_NEAR(shaft.toWidth, c.toWidth, 1e-3f);
+    EXPECT_FLOAT_EQ(shaft.fromHeight, 20.0f);
+    EXPECT_NEAR(shaft.toHeight, c.toHeight, 1e-3f);
+    // Through the exit's way (direction 2, a quarter turn): from 80 out to
+    // 60, at height 5.
+    EXPECT_NEAR(shaft.from.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(shaft.from.z, 80.0f, 1e-4f);
+    EXPECT_NEAR(shaft.to.z, 60.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(shaft.from.y, 5.0f);
+  }
+}
+
+// In the room: the water loads with the hub and moves with the frames; the
+// sign of the way under the pointer is highlighted (the gap beside the
+// challenge way counting as the challenge's); the shaft is drawn only on
+// the way out through the exit; the ways' tool tips.
+TEST_F(HubBoxes, TheRoomDrawsItsWaterSignsAndShaftByItsCamera) {
+  auto room = MakeRoom(true);
+  ASSERT_TRUE(room->Loaded());
+  EXPECT_TRUE(room->WaterLoaded());
+  EXPECT_FALSE(room->Visited()) << "not drawn yet";
+  WorldRoomCamera* camera = room->HubCamera();
+  ASSERT_NE(camera, nullptr) << "the hub has its own camera";
+  EXPECT_TRUE(camera->Path().Loaded());
+  room->DrawScene();
+  room->DrawScene();
+  EXPECT_FLOAT_EQ(room->WaterTime(), 0.1f);
+  EXPECT_TRUE(room->Visited());
+
+  const struct {
+    int32_t pick, sign, toolTip;
+  } picks[] = {{0, 0, 3733}, {2, 2, 3736}, {5, 5, 3734}, {6, 6, 3710}, {7, 6, 3732}, {InnerCamera::kNoSector, -1, 3710}};
+  camera->state = InnerCamera::kSettled;
+  camera->place = 3;
+  for (const auto& p : picks) {
+    SCOPED_TRACE(p.pick);
+    camera->pointedSector = p.pick;
+    room->PreDraw();
+    EXPECT_EQ(shared_.toolTip.text, p.toolTip);
+    room->DrawScene();
+    EXPECT_EQ(room->SelectedSign(), p.sign);
+  }
+  // Over the model: the orbit's and the jump's tips.
+  camera->pointedSector = InnerCamera::kNoSector;
+  camera->place = 1;
+  camera->progress = 0.5f;
+  room->PreDraw();
+  EXPECT_EQ(shared_.toolTip.text, 3701);
+  camera->press.place = 1;
+  camera->progress = 1.0f;
+  room->PreDraw();
+  EXPECT_EQ(shared_.toolTip.text, 3821);
+
+  HubExitShaft shaft;
+  const struct {
+    int32_t state, room;
+    float time;
+    bool drawn;
+  } flights[] = {{InnerCamera::kLeaving, kNoTempleRoom, 3.0f, true},
+                 {InnerCamera::kLeaving, kNoTempleRoom, 2.0f, false},
+                 {InnerCamera::kLeaving, kTempleCreatureRoom, 3.0f, false},
+                 {InnerCamera::kSettled, kNoTempleRoom, 3.0f, false}};
+  for (const auto& f : flights) {
+    camera->state = f.state;
+    camera->targetRoom = f.room;
+    camera->time = f.time;
+    camera->chosenDirection = 2;
+    room->DrawScene();
+    EXPECT_EQ(room->ShaftDrawn(&shaft), f.drawn) << f.state << " " << f.room << " " << f.time;
+  }
+  room->Unload();
+  EXPECT_FALSE(room->WaterLoaded());
+  EXPECT_TRUE(room->Visited()) << "a visit counts for the rest of the run";
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "game/temple/templedata.h"
 #include "platform/net/profiles.h"
 #include "platform/win/path.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/headless_land.h"
 
 namespace {
@@ -301,7 +302,16 @@ TEST_F(SaveSlots, DamagedDescriptionsAreLeftOutAndTheOtherSlotsKept) {
   inf = Bytes(SG() + "\\4\\SaveGame.inf");
   for (size_t i = 4; i < 260; ++i) inf[i] = 'A';  // texts without their ends
   WriteBytes(SG() + "\\4\\SaveGame.inf", inf);
-  room_->ListSlots();
+  {
+    // Each damaged description is named with what is wrong with it.
+    testsupport::DebugCapture debug;
+    room_->ListSlots();
+    const std::string said = debug.Text();
+    EXPECT_NE(said.find("2\\SaveGame.inf is 100 bytes, not 260: the slot is not listed"), std::string::npos) << said;
+    EXPECT_NE(said.find("3\\SaveGame.inf names slot 99, not one of 0 to 20: the slot is not listed"),
+              std::string::npos)
+        << said;
+  }
   EXPECT_TRUE(room_->HasSlot(1));
   EXPECT_FALSE(room_->HasSlot(2));
   EXPECT_FALSE(room_->HasSlot(99));

@@ -1,12 +1,16 @@
 // The temple's interior driven through its input: entering fades in from
 // dark with the hub current, Escape and the room keys move between rooms or
-// leave, a visit for one room ends when another is asked for, and the
-// fade's rules.
+// leave, a visit for one room ends when another is asked for, a hub camera
+// flying out through a way takes the player to its room or out of the
+// temple, and the fade's rules.
 #include "game/temple/templemanager.h"
+
+#include "game/temple/innercamera.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -31,6 +35,8 @@ struct CountingRoom final : TempleRoom {
   void Load() override { ++loads; }
   void Unload() override { ++unloads; }
   void Tick(float) override { ++ticks; }
+  InnerCamera* camera = nullptr;
+  InnerCamera* Camera() override { return camera; }
 };
 
 class TempleTest : public ::testing::Test {
@@ -151,6 +157,40 @@ TEST_F(TempleTest, AFadeUpFallsBackAndTheCreatureRoomTimeStaysInItsRange) {
   temple_.GoToRoom(kTempleHub);
   for (int i = 0; i < 100; ++i) Frame(0.1f);
   EXPECT_EQ(temple_.CreatureRoomTime(), 0);
+}
+
+// The hub's camera on its way out: turned to the door the room behind it is
+// shown and its leaves open; through it, that room is current; through the
+// exit, the screen fades to white and the game leaves the temple.
+TEST_F(TempleTest, TheHubsFlightOutTakesThePlayerToItsRoomOrOutOfTheTemple) {
+  for (const int32_t target : {kTempleSavedGamesRoom, kNoTempleRoom}) {
+    SCOPED_TRACE(target);
+    host_.leaves = 0;
+    InnerCamera camera;
+    rooms_[kTempleHub]->camera = &camera;
+    temple_.Enter(kTempleHub, true);
+    camera.state = InnerCamera::kLeaving;
+    camera.targetRoom = target;
+    camera.outcome = 0;
+    Frame();
+    EXPECT_EQ(temple_.CurrentRoom(), kTempleHub) << "still turning to the way";
+    camera.outcome = 1;
+    Frame();
+    EXPECT_EQ(temple_.HighlightRoom(), target == kNoTempleRoom ? kNoTempleRoom : target)
+        << "the room behind the door is shown";
+    camera.outcome = 2;
+    if (target != kNoTempleRoom) {
+      Frame();
+      EXPECT_EQ(temple_.CurrentRoom(), target);
+      EXPECT_EQ(host_.leaves, 0);
+    } else {
+      Frame();
+      EXPECT_EQ(temple_.Fade().colour, 0xFFFFFFFFu) << "out into white";
+      EXPECT_EQ(host_.leaves, 1) << "the temple is left";
+    }
+    rooms_[kTempleHub]->camera = nullptr;
+    temple_.Leave();
+  }
 }
 
 }  // namespace

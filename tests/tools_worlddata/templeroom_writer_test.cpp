@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "game/temple/templecamerapath.h"
+#include "tools/meshbuild/temple_meshes.h"
 #include "game/temple/templeglows.h"
 
 namespace {
@@ -46,6 +48,37 @@ TEST(TempleRoomWriter, TheDefaultRoomsReadBackThroughTheGamesReaders) {
   ASSERT_TRUE(ParseTempleGlows(byName["Data/Citadel/Engine/main.glw"], &hub, &error));
   ASSERT_EQ(hub.size(), 3u);
   EXPECT_EQ(hub[0].flags & 1, 1) << "the hub's lamp casts its cone";
+  // The hub's pool ("water 26 0.1 3c78b4"): a flat disc over the floor,
+  // blended, with its ripples' texture; no other room has one.
+  for (const char* room : {"creature", "challenge", "multi", "options", "savegame", "credits"})
+    EXPECT_EQ(byName.count(std::string("Data/Citadel/Engine/") + room + "water.t3d"), 0u) << room;
+  ASSERT_EQ(byName.count("Data/Citadel/Engine/mainwater.t3d"), 1u);
+  const float centre[3] = {0, 0, 0};
+  const meshbuild::Mesh water = meshbuild::TempleWaterMesh(centre, 26.0f, 0.1f, 0x3c78b4);
+  EXPECT_EQ(byName["Data/Citadel/Engine/mainwater.t3d"], meshbuild::WriteMesh(water));
+  ASSERT_EQ(water.parts.size(), 1u);
+  ASSERT_EQ(water.textures.size(), 1u);
+  const meshbuild::Primitive& disc = water.parts[0].primitives.at(0);
+  EXPECT_EQ(disc.mode, 1) << "blended";
+  EXPECT_EQ(disc.textureId, static_cast<int32_t>(water.textures[0].typeWord));
+  EXPECT_NE(disc.textureId, 0) << "0 would be no texture";
+  float widest = 0.0f;
+  for (const meshbuild::Vertex& v : disc.vertices) {
+    EXPECT_FLOAT_EQ(v.y, 0.1f);
+    widest = std::max(widest, std::sqrt(v.x * v.x + v.z * v.z));
+  }
+  EXPECT_NEAR(widest, 26.0f, 1e-3f);
+  EXPECT_EQ(disc.colour, 0xFF3C78B4u) << "in the pool's colour";
+  // The ripples: opaque greys (the engine's 4-4-4-4 mesh pictures), light
+  // and shade both.
+  uint16_t lightest = 0, darkest = 15;
+  for (const uint16_t p : water.textures[0].pixels) {
+    const uint16_t r = p >> 8 & 15u, g = p >> 4 & 15u, b = p & 15u;
+    ASSERT_EQ(p & 0xF000u, 0xF000u);
+    ASSERT_TRUE(r == g && g == b) << std::hex << p;
+    lightest = std::max(lightest, r), darkest = std::min(darkest, r);
+  }
+  EXPECT_GT(lightest, darkest + 2);
   // The empty frame: the file's raw 256 x 256 RGB, its left half the evil
   // frame, its right the good, each a border round the plain inside
   // ("frames d8b040 802020 283038 14").
@@ -107,6 +140,13 @@ TEST(TempleRoomWriter, BadLinesAreNamed) {
       {"parchment a88458 4a301 40\n", "line 1: parchment needs"},
       {"parchment a88458 4a3018 0\n", "line 1: parchment needs"},
       {"room a 0 0 0 10\nparchment a88458 4a3018 40\n", "line 2: parchment needs no room"},
+      {"room a 0 0 0 10\nwater 10 0.1 3c78b4\n", "line 2: water needs a shell before it"},
+      {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 41 0.1 3c78b4\n", "line 3: water needs"},
+      {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 0 0.1 3c78b4\n", "line 3: water needs"},
+      {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 -1 3c78b4\n", "line 3: water needs"},
+      {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 0.1\n", "line 3: water needs"},
+      {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 0.1 3c78b4\nwater 10 0.1 3c78b4\n",
+       "line 4: water needs"},
   };
   for (const auto& c : cases) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;

@@ -249,4 +249,56 @@ Mesh TempleRoomMesh(const TempleRoomShape& shape) {
   return mesh;
 }
 
+Mesh TempleWaterMesh(const float centre[3], float radius, float height, std::uint32_t rgb) {
+  // The ripples' texture identifier, which the engine finds them by (0
+  // would be no texture).
+  constexpr std::uint32_t kWaterTextureId = 0x5741;
+  constexpr int kSide = 256;
+  constexpr float kRepeats = 4.0f;
+  Primitive water;
+  water.mode = 1;
+  water.materialFlags = 0x01 | 0x04;  // two-sided, wrapping
+  water.textureId = kWaterTextureId;
+  water.colour = Argb(rgb);
+  Vertex middle;
+  middle.x = centre[0], middle.y = centre[1] + height, middle.z = centre[2], middle.ny = 1;
+  middle.u = middle.v = 0.5f * kRepeats;
+  water.vertices.push_back(middle);
+  for (int i = 0; i <= kWallSides; ++i) {
+    const float a = 2.0f * kPi * static_cast<float>(i) / kWallSides;
+    const float c = std::cos(a), s = std::sin(a);
+    Vertex v;
+    v.x = centre[0] + radius * c, v.y = middle.y, v.z = centre[2] + radius * s, v.ny = 1;
+    v.u = (0.5f + 0.5f * c) * kRepeats, v.v = (0.5f + 0.5f * s) * kRepeats;
+    water.vertices.push_back(v);
+  }
+  for (int i = 1; i <= kWallSides; ++i)
+    water.triangles.push_back({0, static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(i)});
+  Part part;
+  part.primitives.push_back(std::move(water));
+  Mesh mesh;
+  mesh.parts.push_back(std::move(part));
+  // Ripples: bands of light and shade from two crossing waves, each a
+  // whole number of periods across the picture so that it repeats, in
+  // greys that the pool's colour tints.
+  EmbeddedTexture ripples;
+  ripples.typeWord = kWaterTextureId;
+  ripples.pixels.resize(static_cast<std::size_t>(kSide) * kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const float px = 2.0f * kPi * static_cast<float>(x) / kSide, py = 2.0f * kPi * static_cast<float>(y) / kSide;
+      const float wave = 0.5f * (std::sin(3.0f * px + std::sin(2.0f * py)) + std::sin(5.0f * py + 2.0f * px));
+      const float k = 0.8f + 0.2f * wave;
+      // The engine's mesh pictures are 4-4-4-4, opaque.
+      const auto channel = [k](float c) {
+        return static_cast<std::uint16_t>(std::min(15.0f, std::max(0.0f, c * k / 255.0f * 15.0f)));
+      };
+      const std::uint16_t grey = channel(255.0f);
+      ripples.pixels[static_cast<std::size_t>(y) * kSide + static_cast<std::size_t>(x)] =
+          static_cast<std::uint16_t>(0xF000u | grey << 8 | grey << 4 | grey);
+    }
+  mesh.textures.push_back(std::move(ripples));
+  return mesh;
+}
+
 }  // namespace meshbuild

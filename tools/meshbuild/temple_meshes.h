@@ -41,4 +41,10 @@ struct TempleRoomShape {
 std::vector<std::string> TempleRoomSubMeshNames(const TempleRoomShape& shape);
 Mesh TempleRoomMesh(const TempleRoomShape& shape);
 
+// A room's pool: a flat disc of `radius` at `height` over the room's centre,
+// blended (mode 1), in `rgb`, its texture a ripple pattern of greys
+// repeating four times across the disc, so that the texture offset the
+// room moves it by shows as flowing water.
+Mesh TempleWaterMesh(const float centre[3], float radius, float height, std::uint32_t rgb);
+
 }  // namespace meshbuild

@@ -17,6 +17,9 @@ struct RoomSource {
   std::vector<TempleGlow> glows;
   bool hasShell = false;
   meshbuild::TempleRoomShape shape;
+  bool hasWater = false;
+  float waterRadius = 0.0f, waterHeight = 0.0f;
+  uint32_t waterRgb = 0;
 };
 
 // The rest of the line after the words read so far, without its leading
@@ -191,6 +194,13 @@ bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::
           part.name.size() > 61)
         return fail("door needs a shell before it, an RRGGBB colour, an angle and a name");
       room.shape.parts.push_back(part);
+    } else if (word == "water") {
+      if (!room.hasShell || room.hasWater || !(in >> room.waterRadius >> room.waterHeight) ||
+          !ReadRgb(in, &room.waterRgb) || !(room.waterRadius > 0.0f) || room.waterRadius > room.shape.radius ||
+          !(room.waterHeight >= 0.0f) || room.waterHeight > room.shape.height)
+        return fail("water needs a shell before it (once), a radius within the shell's, a height within it and an "
+                    "RRGGBB colour");
+      room.hasWater = true;
     } else if (word == "frames") {
       // The saved-games room's empty frame: a 256 x 256 RGB picture, the
       // evil frame in its left half and the good one in its right, each a
@@ -216,6 +226,11 @@ bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::
       if (room.hasShell) {
         room.shape.centre[0] = room.centre.x, room.shape.centre[1] = room.centre.y, room.shape.centre[2] = room.centre.z;
         files->push_back({base + ".t3d", meshbuild::WriteMesh(meshbuild::TempleRoomMesh(room.shape))});
+      }
+      if (room.hasWater) {
+        const float centre[3] = {room.centre.x, room.centre.y, room.centre.z};
+        files->push_back({base + "water.t3d", meshbuild::WriteMesh(meshbuild::TempleWaterMesh(
+                                                  centre, room.waterRadius, room.waterHeight, room.waterRgb))});
       }
       open = false;
     } else {

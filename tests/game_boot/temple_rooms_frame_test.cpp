@@ -1,0 +1,204 @@
+// The temple's other rooms in the game's frame: "veldmark -NEWGAME" on the
+// world our tools write, headless; the player enters the temple at the hub,
+// which these rooms open only after, and goes on into each room in turn
+// (before the hub has been seen they are not ready), and near the end of
+// the room's opening flight the
+// frame shows that room's own mesh (its wall's colour over most of the
+// screen, data/citadel/rooms.txt; each room's colour is its own, and its
+// floor is its wall's colour darker), not another room's (the hub, drawn
+// behind them, may show over their walls), seen from its camera; each time the temple is left again the camera is
+// the land's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/game.h"
+#include "game/boot/gameclock.h"
+#include "game/boot/gamemain.h"
+#include "game/camera/gcamera.h"
+#include "game/temple/innercamera.h"
+#include "platform/d3d/d3d.h"
+#include "tests/game_boot/closeup_frames.h"
+#include "tests/game_boot/frame_colour.h"
+#include "tests/support/temp_dir.h"
+#include "tools/worlddata/world_writer.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/render/render_core.h"
+#include "twlib/screen/tw_screen.h"
+#include "twlib/window/tw_win.h"
+
+namespace {
+
+constexpr int32_t kTurns = 3;
+constexpr int kMostFramesInRoom = 4000;
+
+// The rooms' "shell" lines: wall and floor colours.
+struct RoomLook {
+  int32_t room;
+  const char* name;
+  uint32_t wall;
+};
+constexpr RoomLook kRooms[] = {
+    {kTempleChallengeRoom, "challenge", 0x7890a8},
+    {kTempleUniverseRoom, "multiplayer", 0x6a9a7a},
+    {kTempleOptionsRoom, "options", 0x9a7aa8},
+    {kTempleCreditsRoom, "credits", 0xb07878},
+};
+// The hub's wall.
+constexpr uint32_t kHubWall = 0xc8a878;
+
+std::vector<uint16_t> ReadBack() {
+  std::vector<uint16_t> out;
+  platform::d3d::Device* device = TW3DRender::Device();
+  if (device == nullptr) return out;
+  device->ReadBackTarget();
+  const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+  const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
+  out.resize(static_cast<size_t>(back->Width()) * back->Height());
+  for (int y = 0; y < back->Height(); ++y) {
+    const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<size_t>(y) * back->PitchBytes());
+    for (int x = 0; x < back->Width(); ++x) out[static_cast<size_t>(y) * back->Width() + x] = row[x];
+  }
+  return out;
+}
+
+// Each pixel bright enough to tell its hue (a channel of 48 or more) goes
+// to the candidate colour nearest it in hue (the channels' shares of their
+// sum), when that is near (0.04); the counts by candidate.
+template <size_t N>
+std::array<long, N> ByHue(const std::vector<uint16_t>& px, const std::array<uint32_t, N>& candidates) {
+  std::array<long, N> counts{};
+  for (uint16_t p : px) {
+    const Rgb c = Widen565(p);
+    const int sum = c.r + c.g + c.b;
+    if (std::max({c.r, c.g, c.b}) < 48 || sum == 0) continue;
+    size_t best = N;
+    double bestD = 0.04;
+    for (size_t k = 0; k < N; ++k) {
+      const Rgb w = Hex(candidates[k]);
+      const double ws = w.r + w.g + w.b;
+      const double d = std::max({std::abs(c.r / double(sum) - w.r / ws), std::abs(c.g / double(sum) - w.g / ws),
+                                 std::abs(c.b / double(sum) - w.b / ws)});
+      if (d < bestD) bestD = d, best = k;
+    }
+    if (best < N) ++counts[best];
+  }
+  return counts;
+}
+
+struct Seen {
+  bool entered = false;
+  int32_t current = -1;
+  // Pixels in each room's wall colour, by kRooms, and in the hub's.
+  std::array<long, std::size(kRooms)> walls{};
+  long hub = 0, total = 0;
+  bool landAgain = false;
+};
+
+class RoomVisits : public GameObserver {
+ public:
+  void OnFrame(GGame& game) override {
+    testsupport::CloseUpClock() += 100;
+    if (++frames > 20000) TWWin::RequestClose();  // never hang
+    if (stage == 0 && game.State().data.gameTurn >= kTurns) {
+      // Straight into the room before the hub was ever seen: not ready.
+      if (visit == 0) {
+        game.EnterTemple(kRooms[visit].room, true);
+        refusedBeforeTheHub = game.interior.CurrentRoom() != kRooms[visit].room || !game.interior.RoomAt(kRooms[visit].room).IsReady();
+        game.LeaveTemple();
+      }
+      game.EnterTemple(kTempleHub, true);
+      stage = 10;
+      waited = 0;
+    } else if (stage == 10 && ++waited == 3) {
+      game.EnterTemple(kRooms[visit].room, true);
+      seen[visit].entered = game.templeState == 1;
+      stage = 1;
+      waited = 0;
+    }
+  }
+
+  void OnFrameDrawn(GGame& game) override {
+    if (stage == 1) {
+      InnerCamera* camera = game.interior.RoomAt(kRooms[visit].room).Camera();
+      // Near the end of the opening flight (4 s), the room seen from close
+      // to its last key, before any room's own step takes the camera on.
+      if (camera != nullptr && camera->state == InnerCamera::kPath && camera->time < 3.6f &&
+          ++waited < kMostFramesInRoom)
+        return;
+      Seen& s = seen[visit];
+      s.current = game.interior.CurrentRoom();
+      const std::vector<uint16_t> px = ReadBack();
+      if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
+        testsupport::WritePpm(std::string(keep) + "." + kRooms[visit].name + ".ppm", TWWin::Screen().BackSurface()->Width(),
+                              TWWin::Screen().BackSurface()->Height(), px);
+      std::array<uint32_t, std::size(kRooms) + 1> candidates{};
+      for (size_t k = 0; k < std::size(kRooms); ++k) candidates[k] = kRooms[k].wall;
+      candidates[std::size(kRooms)] = kHubWall;
+      const auto counts = ByHue(px, candidates);
+      for (size_t k = 0; k < std::size(kRooms); ++k) s.walls[k] = counts[k];
+      s.hub = counts[std::size(kRooms)];
+      s.total = static_cast<long>(px.size());
+      game.LeaveTemple();
+      stage = 2;
+      waited = 0;
+    } else if (stage == 2 && ++waited == 5) {
+      const GCamera* own = TheCamera();
+      const TW3DVector a = TW3DCamera::Get().eye, b = own != nullptr ? own->EyeValue() : TW3DVector{1e9f, 0, 0};
+      seen[visit].landAgain = game.templeState == 0 && std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) < 1.0f;
+      if (++visit == std::size(kRooms)) {
+        stage = 3;
+        TWWin::RequestClose();
+      } else {
+        stage = 0;
+      }
+    }
+  }
+
+  int frames = 0, stage = 0, waited = 0;
+  bool refusedBeforeTheHub = false;
+  size_t visit = 0;
+  std::array<Seen, std::size(kRooms)> seen{};
+};
+
+TEST(TempleRoomsFrame, EachRoomIsDrawnFromItsOwnMeshAndLeavingGivesTheLandBack) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  testsupport::WorkingDir work("veldmark-temple-rooms-frame");
+  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
+  ASSERT_TRUE(written.Ok()) << written.errors.front();
+
+  RoomVisits visits;
+  SetGameObserver(&visits);
+  SetGameTickSource(&testsupport::CloseUpTick);
+  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
+  SetGameTickSource(nullptr);
+  SetGameObserver(nullptr);
+
+  ASSERT_EQ(visits.stage, 3) << "the frames did not run (" << visits.frames << " frames, visit " << visits.visit << ")";
+  EXPECT_TRUE(visits.refusedBeforeTheHub) << "the challenge room opens only once the hub has been seen";
+  for (size_t k = 0; k < std::size(kRooms); ++k) {
+    const RoomLook& room = kRooms[k];
+    const Seen& s = visits.seen[k];
+    SCOPED_TRACE(room.name);
+    std::printf("%s: its colour %ld, the hub's %ld of %ld pixels\n", room.name, s.walls[k], s.hub, s.total);
+    EXPECT_TRUE(s.entered);
+    EXPECT_EQ(s.current, room.room) << "the room entered is current";
+    EXPECT_GE(s.walls[k], s.total / 5) << "its own mesh";
+    // The hub, drawn behind the other rooms, may show over a room's wall.
+    EXPECT_GT(s.walls[k], 2 * s.hub) << "its own mesh, not the hub's";
+    for (size_t other = 0; other < std::size(kRooms); ++other)
+      if (other != k) EXPECT_LT(s.walls[other], s.walls[k] / 4) << "not the " << kRooms[other].name << " room's";
+    EXPECT_TRUE(s.landAgain) << "left, the camera is the land's";
+  }
+}
+
+}  // namespace
