@@ -26,6 +26,7 @@
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/window_clicker.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -62,7 +63,7 @@ float Distance(const TW3DVector& a, const TW3DVector& b) {
 // hub's camera turned to face the exit, the pointer moved onto its sign and
 // pressed. The camera flies out, the light shaft grows over the exit until
 // it is opaque white, and the temple is left for the land.
-class ExitFlight : public GameObserver {
+class ExitFlight : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     testsupport::CloseUpClock() += 100;

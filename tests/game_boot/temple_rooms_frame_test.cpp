@@ -28,6 +28,7 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
@@ -103,7 +104,7 @@ struct Seen {
   bool landAgain = false;
 };
 
-class RoomVisits : public GameObserver {
+class RoomVisits : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     testsupport::CloseUpClock() += 100;
