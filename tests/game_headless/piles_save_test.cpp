@@ -18,6 +18,7 @@
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
 #include "game/player/ginterface.h"
+#include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/animals/animal.h"
 #include "game/world/people/town.h"
@@ -76,6 +77,52 @@ TEST_F(HeadlessPiles, ABuildingSitesWoodPileFillsAndEmptiesNeverBelowNothing) {
     EXPECT_EQ(site->GetWoodOnSite(), c.left);
   }
   EXPECT_EQ(site->pile->flags & kThingRemoved, 0) << "the site's empty pile stays for the next delivery";
+}
+
+// Wood put on or taken from one of a site's piles is that pile's: a hand
+// taking up the fourth pile of a temple's site takes its portion from that
+// pile (the site used to empty its first piles for it), wood a hand drops
+// on a pile stays on that pile, and a pile the site does not keep is none
+// of its stock.
+TEST_F(HeadlessPiles, AHandTakesUpTheSitePileItChoseAndWoodDroppedOnAPileStaysThere) {
+  StartLand();
+  GInterfaceStatus* hand = Hand();
+  ASSERT_NE(hand, nullptr);
+  MultiMapFixed* building = nullptr;
+  for (Town* t : game_->people.towns)
+    for (MultiMapFixed* b : t->buildings)
+      if (building == nullptr && b != nullptr && b->IsActive() != 0 && b->buildingSite == nullptr &&
+          dynamic_cast<StoragePit*>(b) == nullptr)
+        building = b;
+  ASSERT_NE(building, nullptr);
+  auto* site = new (__FILE__, __LINE__) CitadelBuildingSite(building);
+  building->buildingSite = site;
+  std::vector<PileResource*> piles;
+  for (Object* p : site->piles) piles.push_back(dynamic_cast<PileResource*>(p));
+  for (PileResource* p : piles) ASSERT_NE(p, nullptr);
+  EXPECT_FLOAT_EQ(piles[0]->AddAmount(1, 30.0f, false), 30.0f);
+  EXPECT_FLOAT_EQ(piles[3]->AddAmount(1, 250.0f, false), 250.0f) << "the wood stays on the pile it is dropped on";
+  EXPECT_EQ(piles[0]->amount, 30u);
+  EXPECT_EQ(piles[3]->amount, 250u);
+  EXPECT_FLOAT_EQ(site->GetWoodOnSite(), 280.0f);
+
+  ASSERT_EQ(hand->GetHeldObject(), nullptr);
+  ASSERT_EQ(HandMayTakeUp(piles[3], hand), 1);
+  EXPECT_EQ(piles[3]->PickUp(hand), 0) << "a site's pile hands out a portion, not itself";
+  auto* portion = dynamic_cast<PileResource*>(hand->GetHeldObject());
+  ASSERT_NE(portion, nullptr);
+  ASSERT_GT(portion->amount, 0u);
+  EXPECT_EQ(piles[3]->amount, 250u - portion->amount) << "taken from the pile the hand took up";
+  EXPECT_EQ(piles[0]->amount, 30u) << "the site's first pile keeps its wood";
+  // A pile the site does not keep: none of the site's wood comes or goes.
+  const uint32_t held = portion->amount;
+  EXPECT_FLOAT_EQ(site->TakeFromOwnPile(portion, 1, 5.0f), 0.0f);
+  EXPECT_FLOAT_EQ(site->AddToOwnPile(portion, 1, 5.0f), 0.0f);
+  EXPECT_EQ(portion->amount, held);
+  EXPECT_FLOAT_EQ(site->TakeFromOwnPile(piles[0], 0, 5.0f), 0.0f) << "a site keeps wood only";
+  EXPECT_EQ(piles[0]->amount, 30u);
+  ASSERT_EQ(hand->PopHeld(), portion);
+  portion->Remove(false);
 }
 
 TEST_F(HeadlessPiles, TheHandTakesFoodFromTheFieldAndFromTheStoragePitsPot) {

@@ -1,8 +1,9 @@
 // The rival god on the default land, headless: the land hands player two
 // to its computer player, which looks after its village through its hand
 // (its field's food carried to its store); a game saved while it works
-// goes on alike after the load; a damaged computer player's record in a
-// saved game is refused with its reason.
+// goes on alike after the load, with the desire weights a script set; a
+// damaged computer player's record in a saved game is refused with its
+// reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,8 @@ TEST_F(RivalGod, AGameSavedWhileItsHandWorksGoesOnAlikeAfterTheLoad) {
     RunTurns(1);
   ASSERT_TRUE(cp->ActionState()->HasCurrentAction()) << "no choice to save in the middle of";
   ASSERT_TRUE(cp->QueueNamedDesire("ExpandTown", nullptr, nullptr));
+  // A weight a script set travels with the game.
+  ASSERT_TRUE(cp->SetDesireWeight("ExpandTown", 0.75f));
   const std::string file = (work_.Path() / "rival.sav").string();
   const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
   ASSERT_TRUE(saved.ok) << saved.error;
@@ -79,6 +82,7 @@ TEST_F(RivalGod, AGameSavedWhileItsHandWorksGoesOnAlikeAfterTheLoad) {
   cp = game_->computerPlayers.Of(game_->players[1]);
   ASSERT_NE(cp, nullptr);
   EXPECT_TRUE(cp->IsEnabled());
+  EXPECT_FLOAT_EQ(cp->Tree()->FindByName("ExpandTown", 0)->weight, 0.75f);
   run(&again);
   ASSERT_EQ(again.size(), whole.size());
   for (size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";

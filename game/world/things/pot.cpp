@@ -385,7 +385,7 @@ void Pot::Archive(GameArchive& ar) {
 float PotStructure::AddAmount(int32_t kind, float added, bool variety) {
   if (container == nullptr) return Pot::AddAmount(kind, added, variety);
   if (kind != resourceKind && kind != -2) return 0.0f;
-  if (BuildingSite* site = OwningSite(container, this)) return site->DeliverResource(resourceKind, added, nullptr);
+  if (BuildingSite* site = OwningSite(container, this)) return site->AddToOwnPile(this, resourceKind, added);
   auto* abode = dynamic_cast<Abode*>(container);
   if (abode == nullptr || !abode->AcceptsResource(resourceKind) || !(added > 0.0f)) return 0.0f;
   // The container keeps the stock; the pile shows it.
@@ -405,7 +405,7 @@ float PotStructure::TakeAmount(int32_t kind, float asked, bool* variety) {
     return taken;
   }
   if (variety != nullptr) *variety = (potFlags & kPotVariety) != 0;
-  if (BuildingSite* site = OwningSite(container, this)) return site->WithdrawResource(kind, asked, nullptr);
+  if (BuildingSite* site = OwningSite(container, this)) return site->TakeFromOwnPile(this, kind, asked);
   auto* abode = dynamic_cast<Abode*>(container);
   if (abode == nullptr || kind != resourceKind || !(asked > 0.0f)) return 0.0f;
   // What the pile shows is what it gives, out of its container's stock.
