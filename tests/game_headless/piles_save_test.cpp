@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
@@ -162,6 +164,36 @@ TEST_F(HeadlessPiles, TheHandTakesFoodFromTheFieldAndFromTheStoragePitsPot) {
   EXPECT_EQ(portion->amount, 100u);
   EXPECT_EQ(pit->stock[0], 150.0f);
   EXPECT_EQ(foodPot->amount, 150u);
+}
+
+// A pile the hand lets go of on a thing that takes its kind goes into it
+// (the computer player's hand carries a field's food to its store so); on
+// a thing that takes none it stays in the hand.
+TEST_F(HeadlessPiles, APileTheHandLetsGoOfOnAStoreGoesIntoIt) {
+  StartLand();
+  GInterface* face = game_->players[0].GetInterface(0);
+  ASSERT_NE(face, nullptr);
+  GInterfaceStatus* hand = face->Status();
+  StoragePit* pit = FirstTown()->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  ASSERT_FALSE(FirstTown()->Villagers().empty());
+  Villager* villager = FirstTown()->Villagers().front();
+  const float before = pit->stock[0];
+  MapCoords at = pit->position;
+  at.x += 20 * 6554;
+  Object* food = CurrentGame().Towns().CreatePile(0, 40, at);
+  ASSERT_NE(food, nullptr);
+  ASSERT_EQ(face->PickUpObject(food), 1);
+  ASSERT_EQ(hand->GetHeldObject(), food);
+  uint8_t record[24] = {};
+  EXPECT_EQ(HandCanApplyTo(food, hand, villager), 0) << "a villager takes no food from the hand";
+  face->OnApplyHeldTo(villager, record);
+  EXPECT_EQ(hand->GetHeldObject(), food);
+  ASSERT_EQ(HandCanApplyTo(food, hand, pit), 1);
+  face->OnApplyHeldTo(pit, record);
+  EXPECT_EQ(hand->GetHeldObject(), nullptr) << "the pile left the hand";
+  EXPECT_NE(food->flags & kThingRemoved, 0);
+  EXPECT_FLOAT_EQ(pit->stock[0], before + 40.0f);
 }
 
 TEST_F(HeadlessPiles, AVillagerWithoutAStorePutsItsWoodOnTheTownsPileWhichEmptiesIntoTheNextPit) {
