@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
 #include "game/player/ginterface.h"
+#include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/animals/animal.h"
 #include "game/world/people/town.h"
@@ -78,6 +81,52 @@ TEST_F(HeadlessPiles, ABuildingSitesWoodPileFillsAndEmptiesNeverBelowNothing) {
   EXPECT_EQ(site->pile->flags & kThingRemoved, 0) << "the site's empty pile stays for the next delivery";
 }
 
+// Wood put on or taken from one of a site's piles is that pile's: a hand
+// taking up the fourth pile of a temple's site takes its portion from that
+// pile (the site used to empty its first piles for it), wood a hand drops
+// on a pile stays on that pile, and a pile the site does not keep is none
+// of its stock.
+TEST_F(HeadlessPiles, AHandTakesUpTheSitePileItChoseAndWoodDroppedOnAPileStaysThere) {
+  StartLand();
+  GInterfaceStatus* hand = Hand();
+  ASSERT_NE(hand, nullptr);
+  MultiMapFixed* building = nullptr;
+  for (Town* t : game_->people.towns)
+    for (MultiMapFixed* b : t->buildings)
+      if (building == nullptr && b != nullptr && b->IsActive() != 0 && b->buildingSite == nullptr &&
+          dynamic_cast<StoragePit*>(b) == nullptr)
+        building = b;
+  ASSERT_NE(building, nullptr);
+  auto* site = new (__FILE__, __LINE__) CitadelBuildingSite(building);
+  building->buildingSite = site;
+  std::vector<PileResource*> piles;
+  for (Object* p : site->piles) piles.push_back(dynamic_cast<PileResource*>(p));
+  for (PileResource* p : piles) ASSERT_NE(p, nullptr);
+  EXPECT_FLOAT_EQ(piles[0]->AddAmount(1, 30.0f, false), 30.0f);
+  EXPECT_FLOAT_EQ(piles[3]->AddAmount(1, 250.0f, false), 250.0f) << "the wood stays on the pile it is dropped on";
+  EXPECT_EQ(piles[0]->amount, 30u);
+  EXPECT_EQ(piles[3]->amount, 250u);
+  EXPECT_FLOAT_EQ(site->GetWoodOnSite(), 280.0f);
+
+  ASSERT_EQ(hand->GetHeldObject(), nullptr);
+  ASSERT_EQ(HandMayTakeUp(piles[3], hand), 1);
+  EXPECT_EQ(piles[3]->PickUp(hand), 0) << "a site's pile hands out a portion, not itself";
+  auto* portion = dynamic_cast<PileResource*>(hand->GetHeldObject());
+  ASSERT_NE(portion, nullptr);
+  ASSERT_GT(portion->amount, 0u);
+  EXPECT_EQ(piles[3]->amount, 250u - portion->amount) << "taken from the pile the hand took up";
+  EXPECT_EQ(piles[0]->amount, 30u) << "the site's first pile keeps its wood";
+  // A pile the site does not keep: none of the site's wood comes or goes.
+  const uint32_t held = portion->amount;
+  EXPECT_FLOAT_EQ(site->TakeFromOwnPile(portion, 1, 5.0f), 0.0f);
+  EXPECT_FLOAT_EQ(site->AddToOwnPile(portion, 1, 5.0f), 0.0f);
+  EXPECT_EQ(portion->amount, held);
+  EXPECT_FLOAT_EQ(site->TakeFromOwnPile(piles[0], 0, 5.0f), 0.0f) << "a site keeps wood only";
+  EXPECT_EQ(piles[0]->amount, 30u);
+  ASSERT_EQ(hand->PopHeld(), portion);
+  portion->Remove(false);
+}
+
 TEST_F(HeadlessPiles, TheHandTakesFoodFromTheFieldAndFromTheStoragePitsPot) {
   StartLand();
   GInterfaceStatus* hand = Hand();
@@ -115,6 +164,36 @@ TEST_F(HeadlessPiles, TheHandTakesFoodFromTheFieldAndFromTheStoragePitsPot) {
   EXPECT_EQ(portion->amount, 100u);
   EXPECT_EQ(pit->stock[0], 150.0f);
   EXPECT_EQ(foodPot->amount, 150u);
+}
+
+// A pile the hand lets go of on a thing that takes its kind goes into it
+// (the computer player's hand carries a field's food to its store so); on
+// a thing that takes none it stays in the hand.
+TEST_F(HeadlessPiles, APileTheHandLetsGoOfOnAStoreGoesIntoIt) {
+  StartLand();
+  GInterface* face = game_->players[0].GetInterface(0);
+  ASSERT_NE(face, nullptr);
+  GInterfaceStatus* hand = face->Status();
+  StoragePit* pit = FirstTown()->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  ASSERT_FALSE(FirstTown()->Villagers().empty());
+  Villager* villager = FirstTown()->Villagers().front();
+  const float before = pit->stock[0];
+  MapCoords at = pit->position;
+  at.x += 20 * 6554;
+  Object* food = CurrentGame().Towns().CreatePile(0, 40, at);
+  ASSERT_NE(food, nullptr);
+  ASSERT_EQ(face->PickUpObject(food), 1);
+  ASSERT_EQ(hand->GetHeldObject(), food);
+  uint8_t record[24] = {};
+  EXPECT_EQ(HandCanApplyTo(food, hand, villager), 0) << "a villager takes no food from the hand";
+  face->OnApplyHeldTo(villager, record);
+  EXPECT_EQ(hand->GetHeldObject(), food);
+  ASSERT_EQ(HandCanApplyTo(food, hand, pit), 1);
+  face->OnApplyHeldTo(pit, record);
+  EXPECT_EQ(hand->GetHeldObject(), nullptr) << "the pile left the hand";
+  EXPECT_NE(food->flags & kThingRemoved, 0);
+  EXPECT_FLOAT_EQ(pit->stock[0], before + 40.0f);
 }
 
 TEST_F(HeadlessPiles, AVillagerWithoutAStorePutsItsWoodOnTheTownsPileWhichEmptiesIntoTheNextPit) {

@@ -338,4 +338,49 @@ TEST_F(Desires, FoodIsThrownAtACreatureFromTwentyUnitsShortOfIt) {
   EXPECT_FLOAT_EQ(aim.y, 15.0f * creature->GetScale());
 }
 
+// A villager the hand lets go of at a site takes the builder's role only
+// when a drop may give it one: a child (or a footballer) set down there
+// takes up nothing, stands nearest the hand, and was carried to the site
+// again and again. The builder carried is never one of them; with only
+// such villagers in the town there is none to carry.
+TEST_F(Desires, ABuilderCarriedToASiteIsOneTheDropGivesTheRole) {
+  Town* own = FirstTown(1);
+  ASSERT_NE(own, nullptr);
+  CPDesireNode* workers = Node("GiveBuildingSiteWorkers");
+  CPDesireNode* builder = Node("FindFreeVillagerBuilderInTown");
+  ASSERT_EQ(builder->Parent(), workers);
+  workers->target = own;
+  builder->target = nullptr;
+  ASSERT_GT(cp->RateFreeBuilderInTown(*builder), 0.0f) << "the rival's town has a free adult";
+  auto* first = dynamic_cast<Villager*>(builder->target);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(first->TakesRoleWhenLetGo());
+
+  const struct {
+    const char* what;
+    uint16_t flag;
+  } unfit[] = {{"a child", kVillagerChild}, {"a footballer", kVillagerFootballer}};
+  for (const auto& u : unfit) {
+    SCOPED_TRACE(u.what);
+    first->villagerFlags |= u.flag;
+    EXPECT_FALSE(first->TakesRoleWhenLetGo());
+    builder->target = nullptr;
+    cp->RateFreeBuilderInTown(*builder);
+    EXPECT_NE(builder->target, first) << "carried to the site to take up nothing";
+    first->villagerFlags &= static_cast<uint16_t>(~u.flag);
+  }
+
+  // Every villager of the town a child: no builder to carry.
+  std::vector<Villager*> grown;
+  for (Villager* v : own->Villagers())
+    if (v->IsChild() == 0) {
+      v->villagerFlags |= kVillagerChild;
+      grown.push_back(v);
+    }
+  builder->target = nullptr;
+  EXPECT_EQ(cp->RateFreeBuilderInTown(*builder), 0.0f);
+  EXPECT_EQ(builder->target, nullptr);
+  for (Villager* v : grown) v->villagerFlags &= static_cast<uint16_t>(~kVillagerChild);
+}
+
 }  // namespace

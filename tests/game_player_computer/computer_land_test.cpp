@@ -1,8 +1,9 @@
 // The rival god on the default land, headless: the land hands player two
 // to its computer player, which looks after its village through its hand
-// (its field's food carried to its store); a game saved while it works
-// goes on alike after the load; a damaged computer player's record in a
-// saved game is refused with its reason.
+// (its field's food carried to its store, which then holds more); a game saved while it works
+// goes on alike after the load, with the desire weights a script set; a
+// damaged computer player's record in a saved game is refused with its
+// reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
@@ -42,10 +45,27 @@ TEST_F(RivalGod, TheLandsRivalLooksAfterItsVillageWithItsHand) {
   EXPECT_EQ(game_->players[1].type, kPlayerComputer);
   EXPECT_FALSE(game_->computerPlayers.ComputerPlayerActive(game_->players[0]));
   Watch watch;
+  // A drop on a thing after a pick-up: the thing and its food as the drop
+  // began; the turn a drop first left it with more food.
+  Object* store = nullptr;
+  int32_t storeFood = 0, fedAt = -1;
+  bool pickedUp = false;
   for (int32_t i = 0; i < 3000; ++i) {
     RunTurns(1);
     watch.Look(*cp);
+    const auto& queue = cp->ActionState()->Queue();
+    const int32_t head = queue.empty() ? -1 : queue.front().action;
+    if (head == 0) pickedUp = true;
+    if (store != nullptr && head != 24) {
+      if (fedAt < 0 && CurrentGame().Towns().ResourceAmount(store, 0) > storeFood) fedAt = i + 1;
+      store = nullptr;
+    }
+    if (store == nullptr && head == 24 && pickedUp && !queue.front().arguments.empty()) {
+      store = dynamic_cast<Object*>(queue.front().arguments[0].object);
+      if (store != nullptr) storeFood = CurrentGame().Towns().ResourceAmount(store, 0);
+    }
   }
+  EXPECT_GT(fedAt, 0) << "no drop after a pick-up left its store with more food";
   EXPECT_TRUE(cp->SetUpDone());
   EXPECT_GT(cp->SeenCount(), 0) << "its hand saw the things about it";
   EXPECT_GT(watch.busyTurns, 0) << "it chose something to do";
@@ -61,6 +81,8 @@ TEST_F(RivalGod, AGameSavedWhileItsHandWorksGoesOnAlikeAfterTheLoad) {
     RunTurns(1);
   ASSERT_TRUE(cp->ActionState()->HasCurrentAction()) << "no choice to save in the middle of";
   ASSERT_TRUE(cp->QueueNamedDesire("ExpandTown", nullptr, nullptr));
+  // A weight a script set travels with the game.
+  ASSERT_TRUE(cp->SetDesireWeight("ExpandTown", 0.75f));
   const std::string file = (work_.Path() / "rival.sav").string();
   const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
   ASSERT_TRUE(saved.ok) << saved.error;
@@ -79,6 +101,7 @@ TEST_F(RivalGod, AGameSavedWhileItsHandWorksGoesOnAlikeAfterTheLoad) {
   cp = game_->computerPlayers.Of(game_->players[1]);
   ASSERT_NE(cp, nullptr);
   EXPECT_TRUE(cp->IsEnabled());
+  EXPECT_FLOAT_EQ(cp->Tree()->FindByName("ExpandTown", 0)->weight, 0.75f);
   run(&again);
   ASSERT_EQ(again.size(), whole.size());
   for (size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
@@ -102,21 +125,20 @@ TEST_F(RivalGod, AGameSavedWhileItsHandWorksGoesOnAlikeAfterTheLoad) {
   EXPECT_NE(refused.error.find("queued desire"), std::string::npos) << refused.error;
 }
 
-// Saved the turn its hand has carried its field's food to the store and
-// still holds it, the game loads as it was saved (the loaded hand keeps
-// what it holds: a fresh hand state let it go, and the food spilt as a
-// free pile) and goes on alike.
+// Saved the turn its hand has brought its field's food to the store and
+// still holds it, about to drop it there, the game loads as it was saved
+// (the loaded hand keeps what it holds: a fresh hand state let it go, and
+// the food spilt as a free pile) and goes on alike.
 TEST_F(RivalGod, AGameSavedWhileItsHandHoldsWhatItCarriesLoadsAsSaved) {
   GComputerPlayer* cp = game_->computerPlayers.Of(game_->players[1]);
   ASSERT_NE(cp, nullptr);
-  bool dropping = false;
   int32_t turns = 0;
   for (; turns < 3000; ++turns) {
     RunTurns(1);
     const auto& queue = cp->ActionState()->Queue();
-    const bool head = !queue.empty() && queue.front().action == 24;
-    if (dropping && !head) break;
-    dropping = head;
+    if (!queue.empty() && queue.front().action == 24 &&
+        game_->players[1].GetActiveInterfaceStatus()->GetHeldObject() != nullptr)
+      break;
   }
   ASSERT_LT(turns, 3000) << "no drop on its store";
   ASSERT_NE(game_->players[1].GetActiveInterfaceStatus()->GetHeldObject(), nullptr) << "the hand holds the food";

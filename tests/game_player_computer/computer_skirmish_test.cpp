@@ -7,7 +7,8 @@
 // by a player in the game) and the same game played twice gives the same
 // digest at every sample. Each god carries builders to its towns' sites and
 // its fields' food to their stores; player one's creature (the land gives
-// it one) is led on trips to its towns.
+// it one) is led on trips to its towns. Towns change hands between the
+// gods: each holds a town through most of the game.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,6 +47,8 @@ struct RunRecord {
   std::string unsound;
   float influence[2] = {};
   int32_t towns[2] = {};
+  int32_t startTowns[2] = {};
+  int32_t samplesWithTown[2] = {};  // the samples at which each god held a town
 };
 
 void CollectDesires(const CPDesireNode* node, std::set<std::string>* out) {
@@ -85,6 +88,7 @@ class ComputerSkirmish : public testsupport::DefaultLandTest {
       if (cp == nullptr) return run;
       EXPECT_TRUE(cp->IsEnabled());
     }
+    for (int32_t p = 0; p < 2; ++p) run.startTowns[p] = CurrentGame().Towns().TownCount(game_->players[p]);
     for (int32_t turn = 1; turn <= kTurns; ++turn) {
       RunTurns(1);
       for (int32_t p = 0; p < 2; ++p) {
@@ -95,6 +99,7 @@ class ComputerSkirmish : public testsupport::DefaultLandTest {
       }
       if (turn % kSampleEvery != 0) continue;
       run.digests.push_back(ComputeSavedStateHash(*game_));
+      for (int32_t p = 0; p < 2; ++p) run.samplesWithTown[p] += CurrentGame().Towns().TownCount(game_->players[p]) > 0 ? 1 : 0;
       if (run.firstUnsoundTurn < 0) {
         run.unsound = Unsound();
         if (!run.unsound.empty()) run.firstUnsoundTurn = turn;
@@ -131,7 +136,11 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
     EXPECT_TRUE(carriedOut("GetFoodFromField")) << "it carried no field's food to a store";
     if (p == 0) EXPECT_TRUE(carriedOut("GetCreaturetoHelp") || carriedOut("UseCreatureToImpressTown")) << "its creature went on no trip";
     EXPECT_GT(first.influence[p], 0.0f);
-    EXPECT_GE(first.towns[p], 1);
+    EXPECT_GE(first.startTowns[p], 1);
+    // Towns change hands (each god's throws and miracles impress the
+    // other's towns), late in the game too: a god holds a town through
+    // most of it, not necessarily at its end.
+    EXPECT_GT(2 * first.samplesWithTown[p], static_cast<int32_t>(first.digests.size())) << "it lost its towns for most of the game";
   }
 
   // The same game again, from a fresh set-up (every module's state of the

@@ -269,6 +269,9 @@ bool GComputerPlayer::IsGoodVillagerToCarry(Villager* villager, float* best) {
   if (villager->IsBusyWithWorship() || (villager->villagerFlags & kVillagerInsideHome) != 0) return false;
   if ((villager->villagerFlags & kVillagerDisciple) != 0 || villager->discipleRole != 0) return false;
   if ((villager->mapFlags & kCarryRefusedFlags) != 0) return false;
+  // One the drop gives no role to (a child above all) would be set down at
+  // the work and taken up again, nearest to the hand, for good.
+  if (!villager->TakesRoleWhenLetGo()) return false;
   const float reachDistance = player_ != nullptr ? player_->influence : 0.0f;
   const float d = ResponseCurveFalloff(MapDistance(GetHandMapPosition(), villager->position), reachDistance);
   const float x = RateHandReach(villager->position) * villager->GetLife() * d;

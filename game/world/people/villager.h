@@ -976,6 +976,11 @@ class Villager : public Living {
   // The role a villager takes when dropped beside a thing by the hand of a
   // player (0: none; its own role beside itself).
   int32_t DropRoleBeside(GameThing* thing, GPlayer* hand);
+  // Whether a hand letting go of it may give it the role of what it lands
+  // beside: not a child (which only joins its town's worship), a footballer,
+  // nor one that is inactive, barred or unable to react to a disciple's
+  // call. A god that carries one to work has it take up nothing there.
+  bool TakesRoleWhenLetGo();
   // When the hand lets go: the first thing near the drop point that gives a
   // role makes the villager a disciple of it; with none, the role it had
   // when picked up comes back.

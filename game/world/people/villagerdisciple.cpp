@@ -163,10 +163,14 @@ int32_t Villager::DropRoleBeside(GameThing* thing, GPlayer* hand) {
   return answer;
 }
 
+bool Villager::TakesRoleWhenLetGo() {
+  return (mapFlags & 0x0400) == 0 && IsActive() != 0 && IsChild() == 0 && (livingFlags & 0x40) == 0 &&
+         Living::CanReact(kReactToDisciple) != 0 && (villagerFlags & kVillagerFootballer) == 0;
+}
+
 void Villager::ChooseRoleOnRelease(GPlayer* hand) {
   const int32_t saved = stateData[0];
-  const bool restricted = (mapFlags & 0x0400) != 0 || IsActive() == 0 || IsChild() != 0 || (livingFlags & 0x40) != 0 ||
-                          Living::CanReact(kReactToDisciple) == 0 || (villagerFlags & kVillagerFootballer) != 0;
+  const bool restricted = !TakesRoleWhenLetGo();
   int32_t found = 0;
   for (GameThing* thing : ThingsBeside(*this)) {
     const int32_t answer = DropRoleBeside(thing, hand);

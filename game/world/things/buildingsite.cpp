@@ -493,6 +493,16 @@ float BuildingSite::WithdrawResource(int32_t kind, float amount, GameThingWithPo
   return Piles().PileTake(pile, kind, amount);
 }
 
+float BuildingSite::TakeFromOwnPile(Object* pile, int32_t kind, float amount) {
+  if (kind != kSiteWood || IsOwnPile(pile) == 0 || PileIsActive(pile) == 0) return 0.0f;
+  return Piles().PileTake(pile, kind, amount);
+}
+
+float BuildingSite::AddToOwnPile(Object* pile, int32_t kind, float amount) {
+  if (kind != kSiteWood || IsOwnPile(pile) == 0 || PileIsActive(pile) == 0) return 0.0f;
+  return Piles().PileAdd(pile, kind, amount);
+}
+
 int BuildingSite::PileIsActive(Object* pile) { return pile != nullptr && pile->IsActive() != 0 ? 1 : 0; }
 
 Object* BuildingSite::MakePileAt(int32_t index) {

@@ -75,6 +75,13 @@ class BuildingSite : public GameThing {
   virtual void GetWorkPoint(MapCoords* out, int32_t kind, int32_t index, float* outAngle);
   virtual void OnPileGone(Object* /*pile*/) {}
   virtual int IsOwnPile(GameThing* /*thing*/) { return 0; }
+  // Wood taken from, or put on, one of the site's own piles by a hand or
+  // anything else that deals with that pile itself: that pile's stock, not
+  // whichever pile the site would pick for a builder (a citadel site
+  // emptied its first piles for a hand over its last, and gave nothing to
+  // a pile wood was dropped on). 0 for a pile the site does not keep.
+  float TakeFromOwnPile(Object* pile, int32_t kind, float amount);
+  float AddToOwnPile(Object* pile, int32_t kind, float amount);
   // The ring point for a direction (the ignored argument kept for callers);
   // its index is passed out. Map units, height 0.
   virtual MapCoords GetRingPoint(float angle, int32_t ignored, int32_t* outIndex);

@@ -266,6 +266,33 @@ PhysicsObject* Pot::Drop(const ReleaseRecord& release) {
   return nullptr;
 }
 
+int Pot::CanApplyTo(GInterfaceStatus* /*status*/, Object* target) {
+  if (target == nullptr || target == this || target == GetContainer() || dynamic_cast<Pot*>(target) != nullptr ||
+      (target->flags & kThingRemoved) != 0 || amount == 0)
+    return 0;
+  return target->AcceptsResource(resourceKind) != 0 ? 1 : 0;
+}
+
+int32_t Pot::ApplyTo(GInterfaceStatus* status, Object* target, const uint8_t* /*record*/) {
+  // The hand's answers: nothing done, or the pot leaves the hand (the
+  // removed pot is popped from it after; its deletion waits for the turn's
+  // end).
+  constexpr int32_t kNothingDone = 5;
+  constexpr int32_t kLeavesTheHand = 22;
+  if (CanApplyTo(status, target) == 0) return kNothingDone;
+  // As when set down: the content goes into the thing (it stands at its
+  // own place, well within the spill's reach), credited to the hand's
+  // player, and the pot goes.
+  GPlayer* giver = CurrentGame().World().HolderPlayerOf(this);
+  ClearHandLinks();
+  const float held = static_cast<float>(amount);
+  amount = 0;
+  SpillAt(target->position, nullptr, resourceKind, held, (potFlags & kPotVariety) != 0, (potFlags & kPotGlow) != 0, giver);
+  CurrentGame().Display().AddFadingCopy(this);
+  Remove(false);
+  return kLeavesTheHand;
+}
+
 Object* Pot::Land(PhysicsObject* record, int insert) {
   Object* landed = MobileObject::Land(record, insert);
   if (landed != this || (flags & kThingRemoved) != 0) return landed;
@@ -385,7 +412,7 @@ void Pot::Archive(GameArchive& ar) {
 float PotStructure::AddAmount(int32_t kind, float added, bool variety) {
   if (container == nullptr) return Pot::AddAmount(kind, added, variety);
   if (kind != resourceKind && kind != -2) return 0.0f;
-  if (BuildingSite* site = OwningSite(container, this)) return site->DeliverResource(resourceKind, added, nullptr);
+  if (BuildingSite* site = OwningSite(container, this)) return site->AddToOwnPile(this, resourceKind, added);
   auto* abode = dynamic_cast<Abode*>(container);
   if (abode == nullptr || !abode->AcceptsResource(resourceKind) || !(added > 0.0f)) return 0.0f;
   // The container keeps the stock; the pile shows it.
@@ -405,7 +432,7 @@ float PotStructure::TakeAmount(int32_t kind, float asked, bool* variety) {
     return taken;
   }
   if (variety != nullptr) *variety = (potFlags & kPotVariety) != 0;
-  if (BuildingSite* site = OwningSite(container, this)) return site->WithdrawResource(kind, asked, nullptr);
+  if (BuildingSite* site = OwningSite(container, this)) return site->TakeFromOwnPile(this, kind, asked);
   auto* abode = dynamic_cast<Abode*>(container);
   if (abode == nullptr || kind != resourceKind || !(asked > 0.0f)) return 0.0f;
   // What the pile shows is what it gives, out of its container's stock.

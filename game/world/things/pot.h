@@ -112,6 +112,11 @@ class Pot : public MobileObject {
   // Dropped gently (speed squared at most 5): spills where it is and goes;
   // else thrown.
   PhysicsObject* Drop(const ReleaseRecord& release) override;
+  // Let go of by the hand on a thing that takes its kind (a store, a
+  // workshop): the thing takes it in, as it does a pot that lands on it.
+  // The computer player's hand carries food and wood to a store so.
+  int CanApplyTo(GInterfaceStatus* status, Object* target) override;
+  int32_t ApplyTo(GInterfaceStatus* status, Object* target, const uint8_t* record) override;
   // A landed pot goes into a store of its kind in its cell, else posts its
   // reaction and lands.
   Object* Land(PhysicsObject* record, int insert) override;
