@@ -221,6 +221,8 @@ void BM_IslandOverDirect(benchmark::State& state) {
   // are not counted), a frame.
   state.counters["engine thread ms/frame"] = 1000.0 * engineThread / frames;
   state.counters["triangles/frame"] = static_cast<double>(triangles);
+  state.counters["batches/frame"] = static_cast<double>(record.indices.size());
+  state.counters["texture sets"] = static_cast<double>(record.sets.size());
   TW3DUseSIMD = processorPaths;
 }
 BENCHMARK(BM_IslandOverDirect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
