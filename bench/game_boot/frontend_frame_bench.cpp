@@ -107,13 +107,7 @@ void BM_FrontEndBoxes(benchmark::State& state) {
   const std::string error = benchworld::Prepare("veldmark-frontend-bench", VELDMARK_SOURCE, kWidth, kHeight);
   if (!error.empty()) return state.SkipWithError(error.c_str());
   BoxFrameTimer timer;
-  for (auto _ : state) {
-    SetGameObserver(&timer);
-    SetGameTickSource(&FakeTick);
-    WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
-    SetGameTickSource(nullptr);
-    SetGameObserver(nullptr);
-  }
+  for (auto _ : state) benchworld::PlayNewGame(timer, &FakeTick);
   if (timer.menuSeconds <= 0 || timer.optionsSeconds <= 0) {
     const std::string why = "a box was not shown (frames " + std::to_string(timer.frames) + ", main menu " +
                             (timer.menuSeconds > 0 ? "timed" : "not timed") + ")";

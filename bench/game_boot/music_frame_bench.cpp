@@ -156,11 +156,7 @@ const MusicFrameTimer& Run() {
   timer.error = benchworld::Prepare("veldmark-music-bench", VELDMARK_SOURCE, kWidth, kHeight);
   if (!timer.error.empty()) return timer;
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // a machine without a sound card still mixes
-  SetGameObserver(&timer);
-  SetGameTickSource(&FakeTick);
-  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
-  SetGameTickSource(nullptr);
-  SetGameObserver(nullptr);
+  benchworld::PlayNewGame(timer, &FakeTick);
   if (timer.error.empty() && timer.pairs < kRoundPairs) timer.error = "the game ended before every round was timed";
   return timer;
 }

@@ -163,13 +163,7 @@ void BM_TwentySpellsInFlightDrawn(benchmark::State& state) {
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   }
   SpellFrameTimer timer;
-  for (auto _ : state) {
-    SetGameObserver(&timer);
-    SetGameTickSource(&FakeTick);
-    WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
-    SetGameTickSource(nullptr);
-    SetGameObserver(nullptr);
-  }
+  for (auto _ : state) benchworld::PlayNewGame(timer, &FakeTick);
   if (timer.rounds < kRounds || timer.spellRounds.empty() || timer.quietRounds.empty())
     return state.SkipWithError(("no renderer or too few frames (frames " + std::to_string(timer.frames) + ")").c_str());
   const double frames = static_cast<double>(timer.spellRounds.size()) * kFrames;

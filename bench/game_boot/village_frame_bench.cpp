@@ -187,13 +187,7 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   const std::string error = benchworld::Prepare("veldmark-village-bench", VELDMARK_SOURCE, kWidth, kHeight);
   if (!error.empty()) return state.SkipWithError(error.c_str());
   VillageFrameTimer timer;
-  for (auto _ : state) {
-    SetGameObserver(&timer);
-    SetGameTickSource(&FakeTick);
-    WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
-    SetGameTickSource(nullptr);
-    SetGameObserver(nullptr);
-  }
+  for (auto _ : state) benchworld::PlayNewGame(timer, &FakeTick);
   if (!timer.villageError.empty()) return state.SkipWithError(timer.villageError.c_str());
   if (timer.failed || timer.rounds < kRounds) {
     const std::string why = "no renderer or no direct GL loop (frames " + std::to_string(timer.frames) + ", drawn " +

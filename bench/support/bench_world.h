@@ -1,8 +1,10 @@
 // The drawn-game benchmarks' world: the default world written from the
 // source tree's data into a fresh temporary folder of the benchmark's own,
 // that folder made the working folder with its own registry store, and a
-// windowed screen of the given size (header-only bench helper).
-// Contract: main thread, once, before the game starts; local files only.
+// windowed screen of the given size; and the one game those benchmarks play
+// in it (header-only bench helper).
+// Contract: main thread; Prepare once, before the game starts; local files
+// only.
 #pragma once
 
 #include <unistd.h>
@@ -11,9 +13,13 @@
 #include <filesystem>
 #include <string>
 
+#include "game/boot/bootstage.h"
+#include "game/boot/gameclock.h"
+#include "game/boot/gamemain.h"
 #include "game/boot/startoptions.h"
 #include "platform/twlog/tw_registry.h"
 #include "tools/worlddata/world_writer.h"
+#include "twlib/window/tw_win.h"
 
 namespace benchworld {
 
@@ -34,6 +40,19 @@ inline std::string Prepare(const char* name, const char* sourceDir, int width, i
   RegistrySetULong(kSetupRegistryKey, "ScreenH", height);
   RegistrySetULong(kSetupRegistryKey, "FullScreen", 0);
   return {};
+}
+
+// Plays "veldmark -NEWGAME" once, to its end, under `observer` (which times
+// the frames it wants and closes the window when done) with the game's clock
+// read from `tick` (the benchmark's own clock, which its observer steps a
+// frame at a time, so a frame's game turns do not follow the machine's
+// speed). Both are taken away again when the game returns.
+inline void PlayNewGame(GameObserver& observer, GameTickSource tick) {
+  SetGameObserver(&observer);
+  SetGameTickSource(tick);
+  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
+  SetGameTickSource(nullptr);
+  SetGameObserver(nullptr);
 }
 
 }  // namespace benchworld

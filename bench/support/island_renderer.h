@@ -56,10 +56,15 @@ struct Recorded {
   std::vector<int> textureReads;
   // Per batch, whether the device wrote its colour (empty: every batch).
   std::vector<bool> colourWrites;
+  // Per batch, which of the frame's sets of stage textures the device drew
+  // it with (the sets in order of first use; empty: one texture throughout).
+  std::vector<int> textureSets;
+  std::vector<std::array<const void*, platform::d3d::kTexturedStages>> sets;
 };
 
-// Keeps the device's current render states and texture reads for the batch
-// just recorded: the textures of the stages before the first disabled one.
+// Keeps the device's current render states, texture reads and stage
+// textures for the batch just recorded: the textures of the stages before
+// the first disabled one.
 inline void RecordDeviceStates(const platform::d3d::Device& device, Recorded* record) {
   std::array<std::uint32_t, platform::d3d::kRenderStateCount> states{};
   for (int i = 0; i < platform::d3d::kRenderStateCount; ++i) device.GetRenderState(i, &states[static_cast<std::size_t>(i)]);
@@ -72,13 +77,20 @@ inline void RecordDeviceStates(const platform::d3d::Device& device, Recorded* re
   }
   record->renderStates.push_back(states);
   record->textureReads.push_back(reads);
+  std::array<const void*, platform::d3d::kTexturedStages> set{};
+  for (int stage = 0; stage < reads; ++stage) set[static_cast<std::size_t>(stage)] = device.GetTexture(stage);
+  std::size_t index = 0;
+  while (index < record->sets.size() && record->sets[index] != set) ++index;
+  if (index == record->sets.size()) record->sets.push_back(set);
+  record->textureSets.push_back(static_cast<int>(index));
 }
 
 // Draws `record` `frames` times through the direct loop (clear, draw, read
 // back) and adds the seconds taken to `*seconds`; false when the loop cannot
 // open. One untimed frame comes first: the rasteriser builds its code for
 // each state the frame uses on first sight, as it did for the engine's warm
-// frames. The renderer's caches are reset afterwards for the next engine frame.
+// frames, and the loop makes a texture for each set of stage textures the
+// frame switched to. The renderer's caches are reset afterwards for the next engine frame.
 inline bool TimeDirectLoop(const Recorded& record, int width, int height, int frames, double* seconds) {
   std::vector<std::uint16_t> texels(256 * 256, 0x7BEF);
   std::vector<std::uint16_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -91,6 +103,7 @@ inline bool TimeDirectLoop(const Recorded& record, int width, int height, int fr
       if (b < record.renderStates.size()) platform::d3d::reference::SetRasterStates(record.renderStates[b]);
       if (b < record.textureReads.size()) platform::d3d::reference::SetTextureReads(record.textureReads[b]);
       if (b < record.colourWrites.size()) platform::d3d::reference::SetColourWrites(record.colourWrites[b]);
+      if (b < record.textureSets.size()) platform::d3d::reference::UseTexture(record.textureSets[b]);
       platform::d3d::reference::Draw(record.vertices[b].data(), static_cast<int>(record.vertices[b].size()),
                                      record.indices[b].data(), static_cast<int>(record.indices[b].size()));
     }

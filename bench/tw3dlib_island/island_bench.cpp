@@ -1,9 +1,10 @@
 // Frames per second of the default island at 1024 x 768 (sea, land with its
 // textures, the landscape's level-of-detail passes, the picture read back as
 // every presented frame is): from the start camera and along the 50-step
-// flight over the detail lines. BM_IslandOverDirect records the landscape
-// triangles one frame submits and draws the same triangles through the
-// platform's minimal direct OpenGL loop (one texture, no state changes), in
+// flight over the detail lines. BM_IslandOverDirect records every triangle
+// list the device draws in one frame of the land, with the device's render
+// states, texture reads and colour writes for each, and draws the same lists
+// in the same states through the platform's minimal direct OpenGL loop, in
 // alternating rounds in one process, against the engine drawing the same
 // land (the sea left out of both), and reports both rates and their ratio;
 // its argument forces the engine's SIMD paths off (0) or on (1).
@@ -13,14 +14,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
 #include "bench/support/island_renderer.h"
+#include "platform/d3d/draw_observer.h"
 #include "platform/d3d/reference_loop.h"
 #include "platform/win/window.h"
 #include "tools/landbuild/land_writer.h"
-#include "tw3dlib/batch/batch.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/block_synth.h"
 #include "tw3dlib/landscape/landscape.h"
@@ -29,7 +32,6 @@
 #include "tw3dlib/options/settings.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_core.h"
-#include "tw3dlib/render/screen_triangles.h"
 #include "tw3dlib/render/water_open.h"
 #include "tw3dlib/simd/simd_setup.h"
 #include "twlib/screen/tw_screen.h"
@@ -146,16 +148,29 @@ void BM_IslandFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_IslandFlight)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The triangles of one engine frame as they reach the device.
+// The calling thread's processor time in seconds.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Every triangle list the device accepts in one engine frame, whatever path
+// sent it, with the device's states for it, so the direct loop draws each as
+// the device did. Two-texture vertices keep their first 32 bytes.
 using benchisland::Recorded;
 Recorded* gRecord = nullptr;
 
-int RecordingDraw(const void* vertices, std::uint16_t count, const std::uint16_t* indices, std::int32_t indexCount) {
-  const auto* v = static_cast<const platform::d3d::TLVertex*>(vertices);
-  gRecord->vertices.emplace_back(v, v + count);
+void RecordDraw(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount, const std::uint16_t* indices,
+                std::uint32_t indexCount, bool writesColour) {
+  const std::size_t stride = fvf == platform::d3d::kFvfTLVertex ? 32 : 40;
+  std::vector<platform::d3d::TLVertex> copy(vertexCount);
+  for (std::uint32_t i = 0; i < vertexCount; ++i)
+    std::memcpy(&copy[i], static_cast<const unsigned char*>(vertices) + i * stride, sizeof(copy[i]));
+  gRecord->vertices.push_back(std::move(copy));
   gRecord->indices.emplace_back(indices, indices + indexCount);
-  return TW3DRender::DrawScreenTriangles(const_cast<platform::d3d::TLVertex*>(v), count, indices,
-                                         static_cast<std::uint32_t>(indexCount));
+  benchisland::RecordDeviceStates(*TW3DRender::Device(), gRecord);
+  gRecord->colourWrites.push_back(writesColour);
 }
 
 void BM_IslandOverDirect(benchmark::State& state) {
@@ -166,30 +181,50 @@ void BM_IslandOverDirect(benchmark::State& state) {
   Warm(camera);
   Recorded record;
   gRecord = &record;
-  TW3DBatch::SetDrawHooks(&RecordingDraw, nullptr);
+  platform::d3d::SetDrawObserver(&RecordDraw);
   EngineFrame(camera, false);
-  TW3DBatch::SetDrawHooks(nullptr, nullptr);
+  platform::d3d::SetDrawObserver(nullptr);
   gRecord = nullptr;
   std::int64_t triangles = 0;
   for (const auto& i : record.indices) triangles += static_cast<std::int64_t>(i.size() / 3);
   constexpr int kFrames = 10;
-  double engineSeconds = 0, directSeconds = 0;
+  double engineSeconds = 0, directSeconds = 0, engineThread = 0;
+  // Each round's engine time over the direct loop's right after it: the
+  // machine's load shifts between rounds far more than within one.
+  std::vector<double> roundRatios;
   for (auto _ : state) {
-    Clock::time_point start = Clock::now();
+    const Clock::time_point start = Clock::now();
+    const double threadStart = ThreadSeconds();
     for (int i = 0; i < kFrames; ++i) EngineFrame(camera, false);
-    engineSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &directSeconds)) {
+    const double engine = std::chrono::duration<double>(Clock::now() - start).count();
+    engineThread += ThreadSeconds() - threadStart;
+    engineSeconds += engine;
+    double direct = 0;
+    if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct)) {
       TW3DUseSIMD = processorPaths;
       return state.SkipWithError("no GL");
     }
+    directSeconds += direct;
+    if (direct > 0) roundRatios.push_back(engine / direct);
   }
   const double frames = static_cast<double>(state.iterations()) * kFrames;
   state.counters["engine fps"] = frames / engineSeconds;
   state.counters["direct fps"] = frames / directSeconds;
   state.counters["engine/direct time"] = engineSeconds / directSeconds;
+  if (!roundRatios.empty()) {
+    std::nth_element(roundRatios.begin(), roundRatios.begin() + static_cast<std::ptrdiff_t>(roundRatios.size() / 2),
+                     roundRatios.end());
+    state.counters["engine/direct median round"] = roundRatios[roundRatios.size() / 2];
+  }
+  // The drawing thread's own processor time in the engine's frames (the
+  // engine's work and the driver's on this thread; the rasteriser's threads
+  // are not counted), a frame.
+  state.counters["engine thread ms/frame"] = 1000.0 * engineThread / frames;
   state.counters["triangles/frame"] = static_cast<double>(triangles);
+  state.counters["batches/frame"] = static_cast<double>(record.indices.size());
+  state.counters["texture sets"] = static_cast<double>(record.sets.size());
   TW3DUseSIMD = processorPaths;
 }
-BENCHMARK(BM_IslandOverDirect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_IslandOverDirect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 }  // namespace

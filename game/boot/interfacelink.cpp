@@ -9,6 +9,7 @@
 #include "game/world/display/objectdisplay.h"
 #include "game/world/gmap.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/fishfarm.h"
 #include "game/world/things/object.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/meshdraw/draw_state.h"
@@ -135,10 +136,7 @@ bool GameInterfaceLink::PointerRay(float length, TW3DVector* eye, TW3DVector* th
   return true;
 }
 
-Object* GameInterfaceLink::FishFarmNear(const MapCoords&) {
-  // No fish farm is built yet, so no shoal has a farm to name.
-  return nullptr;
-}
+Object* GameInterfaceLink::FishFarmNear(const MapCoords& point) { return FishFarm::FindBySchoolNear(point); }
 bool GameInterfaceLink::TempleRoomsShown() { return game_->templeState != 0; }
 
 void GameInterfaceLink::SuppressCameraHandIcon(int32_t ms) { ::SuppressCameraHandIcon(ms); }

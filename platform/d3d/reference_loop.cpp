@@ -14,6 +14,11 @@ namespace {
 struct State {
   int width = 0, height = 0;
   GLuint fbo = 0, colour = 0, depth = 0, texture = 0, vao = 0, vbo = 0, ibo = 0;
+  // Further textures of the opening texels that UseTexture switches to, made
+  // on first use; the opening one is texture 0.
+  std::vector<GLuint> more;
+  std::vector<std::uint16_t> texels;
+  int textureSize = 0, bound = 0;
   // One program per number of texture reads (0..kTexturedStages).
   GLuint programs[kTexturedStages + 1] = {};
   int reads = 1;
@@ -64,6 +69,18 @@ GLuint Shader(GLenum kind, const char* src) {
   return sh;
 }
 
+GLuint MakeTexture() {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, s.textureSize, s.textureSize, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+               s.texels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  return name;
+}
+
 }  // namespace
 
 bool Open(int width, int height, const std::uint16_t* texels565, int textureSize) {
@@ -76,12 +93,10 @@ bool Open(int width, int height, const std::uint16_t* texels565, int textureSize
   glBindTexture(GL_TEXTURE_2D, s.depth);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                nullptr);
-  glGenTextures(1, &s.texture);
-  glBindTexture(GL_TEXTURE_2D, s.texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, textureSize, textureSize, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels565);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  s.textureSize = textureSize;
+  s.texels.assign(texels565, texels565 + static_cast<std::size_t>(textureSize) * static_cast<std::size_t>(textureSize));
+  s.texture = MakeTexture();
+  s.bound = 0;
   glGenFramebuffers(1, &s.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.colour, 0);
@@ -151,6 +166,9 @@ void Close() {
   glDeleteFramebuffers(1, &s.fbo);
   GLuint textures[3] = {s.colour, s.depth, s.texture};
   glDeleteTextures(3, textures);
+  if (!s.more.empty()) glDeleteTextures(static_cast<GLsizei>(s.more.size()), s.more.data());
+  s.more.clear();
+  s.texels.clear();
 }
 
 void Clear() {
@@ -183,6 +201,14 @@ void SetTextureReads(int count) {
   if (count == s.reads) return;
   s.reads = count;
   glUseProgram(s.programs[count]);
+}
+
+void UseTexture(int index) {
+  if (index < 0) index = 0;
+  if (index == s.bound) return;
+  while (static_cast<int>(s.more.size()) < index) s.more.push_back(MakeTexture());
+  s.bound = index;
+  glBindTexture(GL_TEXTURE_2D, index == 0 ? s.texture : s.more[static_cast<std::size_t>(index - 1)]);
 }
 
 void Draw(const platform::d3d::TLVertex* vertices, int vertexCount, const std::uint16_t* indices, int indexCount) {

@@ -688,6 +688,25 @@ TEST_F(GrainTurns, SevenSiblingMergesSolveTheGrainAndAWrongMergeShufflesItAgain)
   EXPECT_EQ(p->GetStatus(), 0);
 }
 
+// The hand's drop ends in the pile's landing: a grain pile dropped on its
+// sibling's home lands there whole (no food heap is spilled from it) and the
+// two merge.
+TEST_F(GrainTurns, AGrainPileThatLandsOnItsSiblingsHomeMergesThere) {
+  PuzzleGame* p = Make(PuzzleGame::kGrain, 4.0f);
+  const int32_t i = SlotOf(p, 8), j = SlotOf(p, 9);
+  ASSERT_GE(i, 0);
+  ASSERT_GE(j, 0);
+  PuzzleGrain* pile = Pile(p, i);
+  const uint32_t amount = pile->amount;
+  SetDown(pile, p->GetGrainHome(j));
+  EXPECT_EQ(pile->Land(nullptr, 1), pile);
+  EXPECT_EQ(pile->flags & kThingRemoved, 0);
+  EXPECT_EQ(pile->amount, amount);
+  RunTurns(1);
+  EXPECT_EQ(p->grainPiles[i], nullptr);
+  EXPECT_EQ(Pile(p, j)->value, 4);
+}
+
 TEST_F(PuzzleTurns, TheFishPondIsMadeOnItsFirstTurnAgainAfterALoadAndSolvedWhenItsRingIsFull) {
   PuzzleGame* p = Make(PuzzleGame::kFishPond, 2.0f);
   EXPECT_EQ(p->pond, nullptr) << "nothing is set up before the first turn";

@@ -144,3 +144,33 @@ TEST_F(FishFarmTest, FishermenAndTheWishToFish) {
   farm->Remove(false);
   EXPECT_FALSE(TheGlobalLists().nodes[kGlobalListFishFarm].Contains(farm));
 }
+
+// The hand's pick on the water: a point over one of a farm's shown fish
+// names that farm, a point away from its fish or over an emptied farm's
+// (none shown) names none, and a removed farm is named no more.
+TEST_F(FishFarmTest, APointOverAFarmsShownFishNamesTheFarm) {
+  FishFarm* farm = Make();
+  FishFarm* other = Make();
+  for (int32_t turn = 1; turn <= 20 && (farm->School() == nullptr || other->School() == nullptr); ++turn) {
+    data_->gameTurn = turn;
+    TheGlobalLists().ProcessAll();
+  }
+  ASSERT_NE(farm->School(), nullptr);
+  ASSERT_NE(other->School(), nullptr);
+  auto Near = [](const TW3DVector& fish, float dx) {
+    MapCoords at;
+    at.SetFromWorld(TW3DVector{fish.x + dx, fish.y, fish.z});
+    return FishFarm::FindBySchoolNear(at);
+  };
+  const TW3DVector fish = farm->School()->fish[0].position;
+  EXPECT_EQ(Near(fish, 0.0f), farm);
+  EXPECT_EQ(Near(fish, 1.5f), farm);  // within 2 world units in x and z
+  EXPECT_EQ(Near(other->School()->fish[3].position, 0.0f), other);
+  EXPECT_EQ(Near(farm->School()->centre, 60.0f), nullptr);  // the schools lie 20 cells apart
+
+  farm->School()->fraction = 0.0f;  // an emptied farm shows no fish
+  EXPECT_EQ(Near(fish, 0.0f), nullptr);
+  const TW3DVector otherFish = other->School()->fish[3].position;
+  other->Remove(false);
+  EXPECT_EQ(Near(otherFish, 0.0f), nullptr);
+}

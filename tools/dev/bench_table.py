@@ -23,6 +23,8 @@ GOALS = [
     ("villages frame, engine fps", "BM_VillagesOverDirect", "engine fps", ">= 60", lambda v: v >= 60),
     ("villages frame, engine / direct loop", "BM_VillagesOverDirect", "engine/direct median round", "<= 1.05",
      lambda v: v <= 1.05),
+    ("island frame, SIMD paths on, engine / direct loop", "BM_IslandOverDirect/1/", "engine/direct median round",
+     "<= 1.05", lambda v: v <= 1.05),
     ("villages frame, music streaming / silent", "BM_VillageFrameMusic", "music/silent median pair", "<= 1.05",
      lambda v: v <= 1.05),
     ("main menu frame at 1024 x 768 (fps)", "BM_FrontEndBoxes", "main menu fps", ">= 60", lambda v: v >= 60),

@@ -36,6 +36,10 @@ class PuzzleGrain : public PileFood {
   const char* GetDebugName() override { return "PuzzleGrain:"; }
   int32_t GetSaveType() override { return kSaveType; }
   void Archive(GameArchive& ar) override;
+  // A grain pile lands as a plain thing: not a pot's landing, which would
+  // give it to a store or spill it into a food heap and so leave no pile for
+  // the puzzle to merge where the hand dropped it.
+  Object* Land(PhysicsObject* record, int insert) override { return Object::Land(record, insert); }
   // Siblings in the binary tree of values: the same bit length and the same half.
   bool CanMerge(int32_t other) const;
   static int32_t BitLength(int32_t v);

@@ -77,6 +77,16 @@ FishFarm* FishFarm::FindNearest(const MapCoords& at, float distance) {
   return best;
 }
 
+FishFarm* FishFarm::FindBySchoolNear(const MapCoords& point) {
+  TW3DVector at;
+  point.ToWorld(&at);
+  const FishSchool* school = FishSchool::FindNear(at);
+  if (school == nullptr) return nullptr;
+  for (FishFarm* f : GameFishFarms())
+    if (f->school == school) return f;
+  return nullptr;
+}
+
 GFishFarmInfo* FishFarm::Kind() const { return dynamic_cast<GFishFarmInfo*>(info); }
 
 GPlayer* FishFarm::GetPlayer() { return town != nullptr ? town->GetPlayer() : nullptr; }

@@ -36,6 +36,11 @@ class FishFarm : public MultiMapFixed {
   static bool CanPlaceAt(const MapCoords& at);
   // The nearest farm closer than `distance` (world units), or null.
   static FishFarm* FindNearest(const MapCoords& at, float distance);
+  // The farm whose school swims under a point: the school that
+  // FishSchool::FindNear finds there (a shown fish within 2 world units in x
+  // and z), when a farm keeps it; null otherwise. The hand's pick on the
+  // water asks it, since a school stands in no map cell.
+  static FishFarm* FindBySchoolNear(const MapCoords& point);
 
   const char* GetDebugName() override { return "FishFarm:"; }
   int32_t GetSaveType() override { return 91; }
