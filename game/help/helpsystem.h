@@ -336,6 +336,8 @@ class GameHelpSystem final : public NoHelp {
   // The turn the follow-heading remark was last offered (once a turn, so
   // the frame rate does not change its chance).
   int32_t followHeadingTurn_ = -1;
+  // The same for the remark on a home in view.
+  int32_t homeInViewTurn_ = -1;
   class Voice;
   void SetReadingTimes(int32_t letters);
   bool NewestHasSpokenLine(SpokenLine* line) const;

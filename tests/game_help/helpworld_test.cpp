@@ -824,6 +824,10 @@ TEST_F(HelpWorldTest, EachWorldEventSpeaksItsGuidanceKindsRemark) {
   for (Villager* v : All<Villager>())
     if (villager == nullptr && v->GetTown() == mine) villager = v;
   ASSERT_NE(villager, nullptr) << "a villager of the local player's town";
+  Abode* home = nullptr;
+  for (Abode* a : All<Abode>())
+    if (home == nullptr && a->GetSaveType() == 7) home = a;
+  ASSERT_NE(home, nullptr) << "a home";
   TW3DVector villagerAt{}, mineAt{}, far{};
   villager->position.ToWorld(&villagerAt);
   mine->position.ToWorld(&mineAt);
@@ -885,6 +889,7 @@ TEST_F(HelpWorldTest, EachWorldEventSpeaksItsGuidanceKindsRemark) {
       {"any villager set down", 27, first(18), 5720, {12, 17, 24},
        [&] { help.VillagerRestGuidance(villager, &localHand); }},
       {"the camera following a heading", 21, first(12), 0, {}, [&] { help.FollowHeadingGuidance(); }},
+      {"a home in view", 30, first(21), 0, {}, [&] { help.ConsiderObjectInView(home, 10.0f); }},
   };
   for (const Case& c : cases) {
     TableVoice voice;
@@ -921,6 +926,7 @@ TEST_F(HelpWorldTest, EachWorldEventSpeaksItsGuidanceKindsRemark) {
          help.TownNeedGuidance(mine, kTownNeedFood, 0.5f);
        }},
       {"a villager set down by another's hand", [&] { help.VillagerRestGuidance(villager, &otherHand); }},
+      {"a town centre in view", [&] { help.ConsiderObjectInView(mine->centre, 10.0f); }},
   };
   for (const auto& c : silent) {
     TableVoice voice;
