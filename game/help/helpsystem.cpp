@@ -625,11 +625,23 @@ bool GameHelpSystem::NearLocalHand(const TW3DVector& at) {
 
 bool GameHelpSystem::OnScreen(GameThing* thing) {
   TW3DVector at{};
+  return surroundings_ != nullptr && surroundings_->ThingPosition(thing, &at) && OnScreen(at);
+}
+
+bool GameHelpSystem::OnScreen(const TW3DVector& at) {
   float x = 0.0f, y = 0.0f;
-  if (surroundings_ == nullptr || !surroundings_->ThingPosition(thing, &at) || !surroundings_->Project(at, &x, &y))
-    return false;
+  if (surroundings_ == nullptr || !surroundings_->Project(at, &x, &y)) return false;
   return x >= 0.0f && y >= 0.0f && x < static_cast<float>(surroundings_->ScreenWidth()) &&
          y < static_cast<float>(surroundings_->ScreenHeight());
+}
+
+void GameHelpSystem::BeliefGainedIn(Town* town) {
+  if (guidance == nullptr || town == nullptr) return;
+  // The town's belief growing, then the place on the screen worth a look.
+  if (town->Population() > 0) guidance->OfferHelpSprite(19);
+  TW3DVector at{};
+  town->position.ToWorld(&at);
+  if (OnScreen(at)) guidance->OfferHelpSprite(22);
 }
 
 void GameHelpSystem::TownImpressed(Town* town, const EffectValues& deed, int32_t player, GameThing* creature) {

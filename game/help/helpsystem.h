@@ -240,6 +240,7 @@ class GameHelpSystem final : public NoHelp {
   void TownNeedGuidance(Town* town, int32_t need, float strength) override;
   void VillagerRestGuidance(Living* villager, PhysicsThrower* thrower) override;
   void FollowHeadingGuidance() override;
+  void BeliefGainedIn(Town* town) override;
   void SetCreatureInTemple(bool on) override;
   // What the interface's tips tell of a thing (game/help/tooltipvalues.h).
   uint32_t TipTraits(Object* thing) override;
@@ -331,8 +332,9 @@ class GameHelpSystem final : public NoHelp {
  private:
   // The local hand lies within the help-sprite remarks' range of a place.
   bool NearLocalHand(const TW3DVector& at);
-  // A thing's place projects inside the screen.
+  // A thing's place, or a world point, projects inside the screen.
   bool OnScreen(GameThing* thing);
+  bool OnScreen(const TW3DVector& at);
   // The turn the follow-heading remark was last offered (once a turn, so
   // the frame rate does not change its chance).
   int32_t followHeadingTurn_ = -1;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game/core/kernel/thingtable.h"
+#include "game/core/state/standins/nolocalcontrol.h"
 #include "game/help/guidance.h"
 #include "game/help/guidanceworld.h"
 #include "game/help/helpprofile.h"
@@ -808,6 +809,12 @@ class Hand final : public PhysicsThrower {
   GPlayer* player;
 };
 
+// This machine's player is player 0.
+class LocalZero final : public NoLocalControl {
+ public:
+  int32_t LocalPlayerNumber() override { return 0; }
+};
+
 TEST_F(HelpWorldTest, EachWorldEventSpeaksItsGuidanceKindsRemark) {
   // The local player's town with people and a built centre, another's
   // town with people, and one of the local town's villagers.
@@ -890,6 +897,15 @@ TEST_F(HelpWorldTest, EachWorldEventSpeaksItsGuidanceKindsRemark) {
        [&] { help.VillagerRestGuidance(villager, &localHand); }},
       {"the camera following a heading", 21, first(12), 0, {}, [&] { help.FollowHeadingGuidance(); }},
       {"a home in view", 30, first(21), 0, {}, [&] { help.ConsiderObjectInView(home, 10.0f); }},
+      {"belief the local player gained in a town, at the tally", 19, first(10), 0, {},
+       [&] {
+         theirs->belief.gained[0] = 0.5f;
+         LocalZero zero;
+         LocalControl* kept = CurrentGame().Install(&zero);
+         TallyTownBeliefs(game_->people, 10, 2);
+         CurrentGame().Install(kept);
+       }},
+      {"belief gained in a town on the screen", 22, first(13), 0, {19}, [&] { help.BeliefGainedIn(theirs); }},
   };
   for (const Case& c : cases) {
     TableVoice voice;

@@ -106,6 +106,8 @@ class HelpSystem {
                              GameThing* /*creature*/) {}
   // LOCAL: the local camera follows a thing's heading (each frame it does).
   virtual void FollowHeadingGuidance() {}
+  // LOCAL: the local player gained belief in a town over the last tally.
+  virtual void BeliefGainedIn(Town* /*town*/) {}
 
   // What the tips tell of a thing: its traits (ToolTipTrait bits), the texts of interacting with it, locking it
   // and holding it, the text of the need its needs display shows (0: none),
