@@ -17,6 +17,7 @@
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/localdisplay.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/help.h"
 
 namespace {
 constexpr float kMinFollowPitch = 0.24166098f;
@@ -493,6 +494,8 @@ int CameraModeFollowHeading::IsAlive() { return (target && target->IsActive() !=
 
 void CameraModeFollowHeading::UpdateFrame() {
   if (!target) return;
+  // The advisers may remark on the view following the heading.
+  CurrentGame().Help().FollowHeadingGuidance();
   TW3DVector q = WorldPointOf(target->GetMapPosition());
   q.y += CurrentGame().Display().DisplayHeight(target) * 0.5f;
   spin += spinRate;

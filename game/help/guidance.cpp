@@ -62,6 +62,20 @@ int32_t GuidanceLandingLine(int32_t kind, int32_t alignmentClass, uint32_t coin)
   return kind >= 0 && kind < 10 ? kLandingLines[kind] : 0;
 }
 
+int32_t GuidanceMainImpression(const float (&values)[7]) {
+  int32_t best = -1;
+  float top = 0.0f;
+  for (int32_t i = 0; i < 7; ++i) {
+    if (i == 3 || i >= 5) continue;
+    const float v = i == 0 ? std::min(values[0] * 0.001f, 1.0f) : values[i];
+    if (v > top) {
+      top = v;
+      best = i;
+    }
+  }
+  return best;
+}
+
 uint32_t GuidanceSurroundings::QuickRand(uint32_t n) { return GameQuickRand(n); }
 float GuidanceSurroundings::QuickFloat(float x) { return GameQuickFloatRand(x); }
 
@@ -80,6 +94,7 @@ void GGuidance::Init(GuidanceSurroundings* s) {
   rate_ = 30.0f;
   std::fill(std::begin(oneOffs_), std::end(oneOffs_), false);
   moonCountdown_ = 0;
+  creatureInTemple_ = true;
 }
 
 void GGuidance::Free() {
@@ -257,6 +272,31 @@ void GGuidance::OnVillagerEvent() {
   if (s_ == nullptr || !IsDue(7)) return;
   PlayLine(false, 5720 + static_cast<int32_t>(s_->QuickRand(5)), s_->PlayerNumber(), 7, 127, 100, 90, nullptr, 0.0f,
            true);
+}
+
+void GGuidance::OnTownImpressed(const GuidanceDeedView& deed) {
+  if (s_ == nullptr) return;
+  const int32_t local = s_->PlayerNumber();
+  if (deed.hasVillagers && IsDue(2)) {
+    const int32_t main = GuidanceMainImpression(deed.values);
+    if (main >= 0) {
+      // Ten lines of any deed, ten more of a fiery one, and the one line the
+      // thing that did it answers, ten times over.
+      const int32_t doer = deed.doerLines != 0 ? deed.doerLines + static_cast<int32_t>(s_->QuickRand(10)) : 0;
+      const uint32_t count = 10u + (main == 0 ? 10u : 0u) + (doer != 0 ? 10u : 0u);
+      const uint32_t pick = s_->QuickRand(count);
+      int32_t line = doer;
+      if (pick < 10u) line = 4890 + static_cast<int32_t>(pick);
+      else if (main == 0 && pick < 20u) line = 4900 + static_cast<int32_t>(pick - 10u);
+      const float reach = (1.0f + std::min(0.2f * std::max(deed.impression, 0.0f), 1.0f)) * 200.0f;
+      PlayLine(true, line, local, 2, 127, 100, 90, &deed.position, reach, true);
+    }
+  }
+  if (deed.townOwner == local && deed.player >= 0 && deed.player != local && deed.hasVillagers && IsDue(9) &&
+      deed.impression > 1.0f)
+    Say(PickLine(0), 9);
+  if (deed.byCreature && creatureInTemple_) OfferHelpSprite(11);
+  if (deed.player == local && deed.townOwner != local && deed.hasVillagers) OfferHelpSprite(13);
 }
 
 void GGuidance::OnAlignmentChange(float change) {

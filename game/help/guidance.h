@@ -50,6 +50,28 @@ int32_t GuidanceTownNeedLine(int32_t desire, float strength);
 // good, 2 evil for kind 10; `coin` 0 or 1 picks between the two).
 int32_t GuidanceLandingLine(int32_t kind, int32_t alignmentClass, uint32_t coin);
 
+// The index of a deed's main impression: the largest of its seven values
+// above 0 (value 0, heat, counts a thousandth and at most 1; values 3, 5
+// and 6 count not), the first winning a tie; -1 for none.
+int32_t GuidanceMainImpression(const float (&values)[7]);
+
+// A deed that impressed a town, as the town remarks read it.
+struct GuidanceDeedView {
+  uintptr_t town = 0;  // the town's key
+  MapCoords position;  // the town's
+  int32_t townOwner = -1;
+  bool hasVillagers = false;
+  // The town's impression of the deed's player before the deed: it widens
+  // the reach of the remark, and above 1 the town is taken by a rival.
+  float impression = 0.0f;
+  float values[7] = {};
+  int32_t player = -1;  // the deed's player, -1 none (the neutral player's)
+  bool byCreature = false;
+  // The first of the ten lines of the thing that did it (4910 a miracle of
+  // the spell seed table's row 6, 4920 a creature, 4930 a rock; 0 none).
+  int32_t doerLines = 0;
+};
+
 // The sample request of a line.
 struct GuidanceRequest {
   int32_t bank = 10;
@@ -151,12 +173,19 @@ class GGuidance {
   void OnObjectLanded(int32_t landingKind);
   void OnBehindLeader(const MapCoords& at, float ratio, int32_t type, float distance);
   void OnVillagerEvent();
+  // A deed impressed a town: the impressed-town line (kind 2), a rival
+  // winning over the local player's town (9), a creature's deed (11) and the
+  // local player's deed in another's town (13).
+  void OnTownImpressed(const GuidanceDeedView& deed);
   void OnAlignmentChange(float change);
   // A help-sprite remark of kind 10..30 whose own conditions held.
   void OfferHelpSprite(int32_t kind, float fraction = -1.0f);
   void CheckFullMoon();
   void UpdateHeartBeat(bool local);
   void SetHeartRate(float rate) { forcedRate_ = rate; }
+  // The scripts' creature-in-temple switch: on from Init until a script
+  // sets it; off, a creature's deed at a town gets no remark.
+  void SetCreatureInTemple(bool on) { creatureInTemple_ = on; }
   float HeartPulse() const { return pulse_; }
   float HeartPulseSmooth(float turnFraction) const { return previousPulse_ + (pulse_ - previousPulse_) * turnFraction; }
   float HeartRate() const { return rate_; }
@@ -190,4 +219,5 @@ class GGuidance {
   float smoothedShare_ = 0.0f, smoothedStanding_ = 0.0f;
   bool oneOffs_[kGuidanceOneOffs] = {};
   int32_t moonCountdown_ = 0;
+  bool creatureInTemple_ = true;
 };

@@ -13,6 +13,11 @@
 #include "game/world/people/town.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/pot.h"
+#include "game/world/magic/effectvalues.h"
+#include "game/world/magic/spell.h"
+#include "game/world/magic/spellseed.h"
+#include "game/world/magic/spellseedinfo.h"
+#include "game/world/rocks/rock.h"
 
 namespace {
 constexpr float kTwoPi = 6.2831853f;
@@ -141,4 +146,29 @@ bool GuidanceRecord(int32_t record, int32_t (&out)[kGuidanceRecordIds]) {
   const GHelpSpritesGuidance& r = HelpSpritesGuidanceTable()[record];
   for (int32_t i = 0; i < kGuidanceRecordIds; ++i) out[i] = r.TextId(i);
   return true;
+}
+
+int32_t GuidanceDoerLines(GameThing* doer) {
+  if (doer == nullptr) return 0;
+  if (doer->AsCreature() != nullptr) return 4920;
+  if (dynamic_cast<Rock*>(doer) != nullptr) return 4930;
+  if (const auto* spell = dynamic_cast<Spell*>(doer)) {
+    const auto* seed = dynamic_cast<SpellSeed*>(spell->seed);
+    if (seed != nullptr && seedinfo::IndexOf(seed->row) == 6) return 4910;
+  }
+  return 0;
+}
+
+GuidanceDeedView GuidanceDeed(Town& town, const EffectValues& deed, int32_t player, GameThing* creature) {
+  GuidanceDeedView view;
+  view.town = reinterpret_cast<uintptr_t>(&town);
+  view.position = town.position;
+  view.townOwner = town.OwnerNumber();
+  view.hasVillagers = town.Population() > 0;
+  view.player = player >= 0 && player < kPeoplePlayers && player != kPeopleNeutralPlayer ? player : -1;
+  view.impression = view.player >= 0 ? town.GetImpression(view.player) : 0.0f;
+  for (int32_t i = 0; i < kEffectValueCount; ++i) view.values[i] = deed.values[i];
+  view.byCreature = creature != nullptr;
+  view.doerLines = GuidanceDoerLines(creature != nullptr ? creature : deed.source);
+  return view;
 }

@@ -11,8 +11,15 @@
 #include "tw3dlib/maths/vector.h"
 
 class Citadel;
+class GameThing;
+struct EffectValues;
 class Object;
 class People;
+class Town;
+
+// Help-sprite remarks about a thing farther than this from the local hand
+// are not made.
+inline constexpr float kGuidanceNearRange = 300.0f;
 
 // Towns farther than this from the focus point are never remarked on.
 inline constexpr float kGuidanceTownRange = 200.0f;
@@ -58,3 +65,14 @@ float GuidanceMoonPhase(float skyAngle);
 // Help-sprite record `record` (0..21) of the balance tables, its ids copied
 // into `out`; false outside the table.
 bool GuidanceRecord(int32_t record, int32_t (&out)[kGuidanceRecordIds]);
+
+// The first of the ten guidance lines of the thing that did a deed: 4910 a
+// miracle of the spell seed table's row 6, 4920 a creature, 4930 a rock; 0
+// for any other thing or none.
+int32_t GuidanceDoerLines(GameThing* doer);
+
+// A deed at a town as the town remarks read it: the town, its owner, its
+// villagers and its impression of `player` (the credited player's number,
+// the neutral player's taken as none) before the deed, the deed's values
+// and whether a creature did it.
+GuidanceDeedView GuidanceDeed(Town& town, const EffectValues& deed, int32_t player, GameThing* creature);

@@ -6,16 +6,22 @@
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamething.h"
+#include "game/help/guidance.h"
 #include "game/help/helpprofile.h"
 #include "game/help/helpsystem.h"
 #include "game/world/magic/spell.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/magic/spellseedinfo.h"
 #include "game/world/people/towndesireflags.h"
+#include "game/world/things/abode.h"
 #include "game/world/things/object.h"
 #include "tw3dlib/maths/vector.h"
 
 namespace {
+
+// The saved-thing type of a plain home (the other abodes are its kinds of
+// building).
+constexpr int32_t kHomeSaveType = 7;
 
 constexpr const char* kTalk = "MultiHelpJustTalkWithText";
 constexpr const char* kBanter = "MultiBanter";
@@ -269,6 +275,16 @@ void GameHelpSystem::DidYouKnowTurn() {
 
 void GameHelpSystem::ConsiderObjectInView(GameThing* thing, float distance) {
   if (!Exists() || thing == nullptr) return;
+  // A home drawn on the screen may bring the advisers' remark on homes (once
+  // a turn, so the frame rate does not change its chance).
+  if (auto* home = dynamic_cast<Abode*>(thing); home != nullptr && guidance != nullptr &&
+                                                home->GetSaveType() == kHomeSaveType) {
+    const int32_t turn = surroundings_->GameTurn();
+    if (turn != homeInViewTurn_) {
+      homeInViewTurn_ = turn;
+      guidance->OfferHelpSprite(30);
+    }
+  }
   if (record_->candidateLock != 0 || !(distance < info_.helpRange)) return;
   if (candidate_.event != 0 && !(candidate_.distance > distance)) return;
   int32_t event = 0, rule = 0;

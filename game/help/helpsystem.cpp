@@ -12,7 +12,10 @@
 #include "game/help/tooltipvalues.h"
 #include "game/player/player.h"
 #include "game/world/people/people.h"
+#include "game/world/people/town.h"
 #include "game/world/people/towndesires.h"
+#include "game/world/things/living.h"
+#include "game/world/things/physicsobject.h"
 #include "game/world/things/object.h"
 #include "platform/twlog/tw_debug_printf.h"
 
@@ -29,8 +32,11 @@ constexpr SpokenRun kSpokenRuns[] = {
     {3187, 3210, kBankHelpSprites, 1, 8},
     // The spirits' lines of the opening land's story.
     {3000, 3004, kBankHelpSprites, 1, 8},
-    // Guidance.
+    // Guidance: the hints, the remarks on landings, deeds, rivals, deliveries
+    // and town needs, and the villagers' remarks.
     {3629, 3646, kBankGuidance, 1, 8},
+    {4859, 4998, kBankGuidance, 1, 8},
+    {5720, 5724, kBankGuidance, 1, 8},
 };
 
 // The advisers' character files.
@@ -608,6 +614,85 @@ void GameHelpSystem::BeliefGuidance(int32_t player, float share, const MapCoords
 void GameHelpSystem::AlignmentGuidance(const GPlayer& player, float change) {
   if (guidance == nullptr || localPlayer == nullptr || player.number != *localPlayer || !std::isfinite(change)) return;
   guidance->OnAlignmentChange(change);
+}
+
+bool GameHelpSystem::NearLocalHand(const TW3DVector& at) {
+  TW3DVector hand{};
+  if (surroundings_ == nullptr || !surroundings_->LocalHandPoint(&hand)) return false;
+  const float dx = at.x - hand.x, dy = at.y - hand.y, dz = at.z - hand.z;
+  return dx * dx + dy * dy + dz * dz <= kGuidanceNearRange * kGuidanceNearRange;
+}
+
+bool GameHelpSystem::OnScreen(GameThing* thing) {
+  TW3DVector at{};
+  return surroundings_ != nullptr && surroundings_->ThingPosition(thing, &at) && OnScreen(at);
+}
+
+bool GameHelpSystem::OnScreen(const TW3DVector& at) {
+  float x = 0.0f, y = 0.0f;
+  if (surroundings_ == nullptr || !surroundings_->Project(at, &x, &y)) return false;
+  return x >= 0.0f && y >= 0.0f && x < static_cast<float>(surroundings_->ScreenWidth()) &&
+         y < static_cast<float>(surroundings_->ScreenHeight());
+}
+
+void GameHelpSystem::BeliefGainedIn(Town* town) {
+  if (guidance == nullptr || town == nullptr) return;
+  // The town's belief growing, then the place on the screen worth a look.
+  if (town->Population() > 0) guidance->OfferHelpSprite(19);
+  TW3DVector at{};
+  town->position.ToWorld(&at);
+  if (OnScreen(at)) guidance->OfferHelpSprite(22);
+}
+
+void GameHelpSystem::TownImpressed(Town* town, const EffectValues& deed, int32_t player, GameThing* creature) {
+  if (guidance == nullptr || town == nullptr) return;
+  guidance->OnTownImpressed(GuidanceDeed(*town, deed, player, creature));
+}
+
+void GameHelpSystem::TownNeedGuidance(Town* town, int32_t need, float strength) {
+  if (guidance == nullptr || localPlayer == nullptr || town == nullptr || town->OwnerNumber() != *localPlayer) return;
+  if (need < kTownNeedFood || need > kTownNeedHappiness || !std::isfinite(strength)) return;
+  if (town->Population() <= 0 || town->centre == nullptr || town->centre->IsBuilt() == 0) return;
+  TW3DVector at{};
+  town->position.ToWorld(&at);
+  if (!NearLocalHand(at)) return;
+  // Food and wood by how short the town is (the mildest remarks first); the
+  // unhappy town any of its remarks.
+  if (need == kTownNeedFood) guidance->OfferHelpSprite(14, strength);
+  else if (need == kTownNeedWood) guidance->OfferHelpSprite(15, strength);
+  else guidance->OfferHelpSprite(18);
+}
+
+void GameHelpSystem::VillagerRestGuidance(Living* villager, PhysicsThrower* thrower) {
+  if (guidance == nullptr || localPlayer == nullptr || villager == nullptr || thrower == nullptr) return;
+  const GPlayer* player = thrower->GetThrowerPlayer();
+  if (player == nullptr || player->number != *localPlayer) return;
+  guidance->OnVillagerEvent();
+  // The help-sprite remarks on it, the nearer-to-hand first; the gate lets
+  // one through at most.
+  TW3DVector at{};
+  villager->position.ToWorld(&at);
+  if (NearLocalHand(at)) guidance->OfferHelpSprite(12);
+  Town* town = villager->GetTown();
+  if (town != nullptr && town->Population() > 0) {
+    TW3DVector centre{};
+    town->position.ToWorld(&centre);
+    if (NearLocalHand(centre)) guidance->OfferHelpSprite(17);
+  }
+  if (OnScreen(villager)) guidance->OfferHelpSprite(24);
+  guidance->OfferHelpSprite(27);
+}
+
+void GameHelpSystem::SetCreatureInTemple(bool on) {
+  if (guidance != nullptr) guidance->SetCreatureInTemple(on);
+}
+
+void GameHelpSystem::FollowHeadingGuidance() {
+  if (guidance == nullptr || surroundings_ == nullptr) return;
+  const int32_t turn = surroundings_->GameTurn();
+  if (turn == followHeadingTurn_) return;
+  followHeadingTurn_ = turn;
+  guidance->OfferHelpSprite(21);
 }
 
 uint32_t GameHelpSystem::TipTraits(Object* thing) { return ThingTipTraits(thing); }

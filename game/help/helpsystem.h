@@ -232,6 +232,16 @@ class GameHelpSystem final : public NoHelp {
   void BeliefGuidance(int32_t player, float share, const MapCoords& at, int32_t cue) override;
   // The local player's alignment change of its turn: the guidance's drift.
   void AlignmentGuidance(const GPlayer& player, float change) override;
+  // The remarks on deeds at towns, the towns' needs, the local player's
+  // villagers set down by its hand and the camera following a heading
+  // (each help-sprite remark checks where it is meant for: near the local
+  // hand, on the screen).
+  void TownImpressed(Town* town, const EffectValues& deed, int32_t player, GameThing* creature) override;
+  void TownNeedGuidance(Town* town, int32_t need, float strength) override;
+  void VillagerRestGuidance(Living* villager, PhysicsThrower* thrower) override;
+  void FollowHeadingGuidance() override;
+  void BeliefGainedIn(Town* town) override;
+  void SetCreatureInTemple(bool on) override;
   // What the interface's tips tell of a thing (game/help/tooltipvalues.h).
   uint32_t TipTraits(Object* thing) override;
   int32_t NeedText(Object* thing) override;
@@ -320,6 +330,16 @@ class GameHelpSystem final : public NoHelp {
   bool TopToBottom() const { return topToBottom_; }
 
  private:
+  // The local hand lies within the help-sprite remarks' range of a place.
+  bool NearLocalHand(const TW3DVector& at);
+  // A thing's place, or a world point, projects inside the screen.
+  bool OnScreen(GameThing* thing);
+  bool OnScreen(const TW3DVector& at);
+  // The turn the follow-heading remark was last offered (once a turn, so
+  // the frame rate does not change its chance).
+  int32_t followHeadingTurn_ = -1;
+  // The same for the remark on a home in view.
+  int32_t homeInViewTurn_ = -1;
   class Voice;
   void SetReadingTimes(int32_t letters);
   bool NewestHasSpokenLine(SpokenLine* line) const;

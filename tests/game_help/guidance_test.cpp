@@ -290,4 +290,64 @@ TEST(GuidanceTownNeeds, TheStrongestNeedSpeaksAndATempleSitesNeedOverrulesTheTow
   }
 }
 
+TEST(GuidanceDeeds, TheMainImpressionIsTheLargestCountedValue) {
+  const struct {
+    float values[7];
+    int32_t main;
+  } cases[] = {
+      {{0, 0, 0, 0, 0, 1, 0}, -1},          // alignment alone counts not
+      {{0, 0, 0, 9, 0, 0, 9}, -1},          // nor healing or belief
+      {{500, 0.4f, 0, 0, 0, 0, 0}, 0},      // heat a thousandth: 0.5
+      {{5000, 0.9f, 0, 0, 0, 0, 0}, 0},     // heat capped at 1 still beats 0.9
+      {{5000, 0, 3, 0, 0, 0, 0}, 2},        // but not 3
+      {{0, 0.5f, 0.5f, 0, 0.5f, 0, 0}, 1},  // a tie: the first
+      {{0, 0, 0, 0, 0.1f, 0, 0}, 4},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GuidanceMainImpression(c.values), c.main) << c.values[0] << " " << c.values[1];
+}
+
+TEST_F(GuidanceTest, ADeedAtATownPicksAmongTheDeedsTheFiresAndTheDoersLines) {
+  machine.turn += 20000;
+  GuidanceDeedView deed;
+  deed.position = MapCoords(100 << 16, 200 << 16);
+  deed.townOwner = 2;
+  deed.hasVillagers = true;
+  deed.player = 1;
+  deed.impression = 2.5f;
+  const struct {
+    const char* what;
+    float heat, blow;
+    int32_t doer;
+    std::deque<uint32_t> draws;  // the due test's wait, the doer's line, then the pick
+    int32_t line;
+  } cases[] = {
+      {"a blow, the last of its ten", 0, 1, 0, {0, 9}, 4899},
+      {"a fire, past the ten of any deed", 900, 0, 0, {0, 15}, 4905},
+      {"a blow by a rock: its line", 0, 1, 4930, {0, 7, 12}, 4937},
+      {"a fire by a creature, past the twenty", 900, 0, 4920, {0, 3, 25}, 4923},
+  };
+  for (const auto& c : cases) {
+    machine.played.clear();
+    guidance.SetStamp(2, 0);
+    deed.values[0] = c.heat;
+    deed.values[1] = c.blow;
+    deed.doerLines = c.doer;
+    machine.ints = c.draws;
+    guidance.OnTownImpressed(deed);
+    ASSERT_EQ(machine.played.size(), 1u) << c.what;
+    EXPECT_EQ(machine.played[0].sample, c.line - 4000) << c.what;
+    EXPECT_FLOAT_EQ(machine.played[0].maxDistance, 300.0f) << "1 + 0.2 x 2.5 of the reach: " << c.what;
+  }
+  // No counted value, no line; a town without people, none either.
+  machine.played.clear();
+  guidance.SetStamp(2, 0);
+  deed.values[0] = deed.values[1] = 0.0f;
+  guidance.OnTownImpressed(deed);
+  deed.values[1] = 1.0f;
+  deed.hasVillagers = false;
+  guidance.OnTownImpressed(deed);
+  EXPECT_TRUE(machine.played.empty());
+  EXPECT_TRUE(machine.said.empty()) << "no help-sprite kind for a rival's deed in a rival's town";
+}
+
 }  // namespace

@@ -11,11 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "game/core/kernel/thingtable.h"
+#include "game/core/state/standins/nolocalcontrol.h"
 #include "game/help/guidance.h"
 #include "game/help/guidanceworld.h"
 #include "game/help/helpprofile.h"
@@ -28,6 +31,7 @@
 #include "game/world/creature/creaturekind.h"
 #include "game/world/dances/dance.h"
 #include "game/world/dances/dancegroup.h"
+#include "game/world/magic/effectvalues.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/magic/spellseedinfo.h"
 #include "game/world/people/showneeds.h"
@@ -42,6 +46,7 @@
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/physicsobject.h"
 #include "game/world/things/pot.h"
 #include "tests/support/default_land.h"
 
@@ -775,6 +780,184 @@ TEST_F(HelpWorldTest, TheDefaultWorldsGuidanceRecordsGiveTheAlignmentDriftItsRem
     EXPECT_EQ(voice.said, std::vector<int32_t>{ids[count - 1]}) << "kind " << c.kind;
     EXPECT_EQ(guidance.Stamp(c.kind), voice.turn) << c.kind;
   }
+}
+
+// The remarks the world's events give the local player's guidance, kind by
+// kind, through the help system the drawn game installs: each event speaks
+// its kind's remark (the first of its record, or its line of the guidance
+// bank) and stamps the kind; what a remark is meant for keeps it quiet
+// elsewhere.
+class TableVoice final : public GuidanceSurroundings {
+ public:
+  uint32_t GameTurn() override { return turn; }
+  int32_t HelpLevel() override { return 3; }
+  uint32_t QuickRand(uint32_t) override { return 0; }
+  float QuickFloat(float) override { return 0.0f; }
+  int32_t SpokenSample(int32_t textId) override { return textId; }
+  void PlaySample(const GuidanceRequest& r) override { played.push_back(r.sample); }
+  void SayHelp(int32_t textId, const char*) override { said.push_back(textId); }
+  const int32_t* Record(int32_t record) override { return GuidanceRecord(record, ids) ? ids : nullptr; }
+  uint32_t turn = 100000;
+  int32_t ids[kGuidanceRecordIds] = {};
+  std::vector<int32_t> said, played;
+};
+
+class Hand final : public PhysicsThrower {
+ public:
+  explicit Hand(GPlayer* p) : player(p) {}
+  GPlayer* GetThrowerPlayer() override { return player; }
+  GPlayer* player;
+};
+
+// This machine's player is player 0.
+class LocalZero final : public NoLocalControl {
+ public:
+  int32_t LocalPlayerNumber() override { return 0; }
+};
+
+TEST_F(HelpWorldTest, EachWorldEventSpeaksItsGuidanceKindsRemark) {
+  // The local player's town with people and a built centre, another's
+  // town with people, and one of the local town's villagers.
+  Town* mine = nullptr;
+  Town* theirs = nullptr;
+  for (Town* t : game_->people.towns) {
+    if (t == nullptr || t->Population() <= 0 || t->centre == nullptr || t->centre->IsBuilt() == 0) continue;
+    if (t->OwnerNumber() == 0 && mine == nullptr) mine = t;
+    if (t->OwnerNumber() != 0 && theirs == nullptr) theirs = t;
+  }
+  ASSERT_NE(mine, nullptr) << "a town of the local player";
+  ASSERT_NE(theirs, nullptr) << "a town of another";
+  Villager* villager = nullptr;
+  for (Villager* v : All<Villager>())
+    if (villager == nullptr && v->GetTown() == mine) villager = v;
+  ASSERT_NE(villager, nullptr) << "a villager of the local player's town";
+  Abode* home = nullptr;
+  for (Abode* a : All<Abode>())
+    if (home == nullptr && a->GetSaveType() == 7) home = a;
+  ASSERT_NE(home, nullptr) << "a home";
+  TW3DVector villagerAt{}, mineAt{}, far{};
+  villager->position.ToWorld(&villagerAt);
+  mine->position.ToWorld(&mineAt);
+  far = {mineAt.x + 5000.0f, mineAt.y, mineAt.z + 5000.0f};
+
+  HelpMachine machine;
+  HelpProfile profile;
+  GameHelpSystem help;
+  const uint8_t local = 0;
+  help.SetSurroundings(&machine);
+  help.profile = &profile;
+  help.localPlayer = &local;
+  help.Start();
+  HelpSystem* before = CurrentGame().Install(&help);
+
+  Hand localHand(&game_->players[0]), otherHand(&game_->players[1]);
+  GameThing creature;
+  // A deed of a player: a blow (its main impression 1) or a fire (0).
+  const auto deed = [this](int32_t player, int32_t value, float amount) {
+    EffectValues e(value, amount, nullptr, 0.0f, player >= 0 ? &game_->players[player] : nullptr);
+    return e;
+  };
+  const auto first = [](int32_t record) {
+    int32_t ids[kGuidanceRecordIds];
+    return GuidanceRecord(record, ids) ? ids[0] : -1;
+  };
+  struct Case {
+    const char* event;
+    int32_t kind;
+    int32_t said;    // the record's remark (0: none spoken)
+    int32_t played;  // the guidance bank's line (0: none played)
+    std::vector<int32_t> quiet;  // kinds stamped just before, so another speaks
+    std::function<void()> happen;
+    bool handFar = false;  // the local hand far from the town and the villager
+  };
+  const std::vector<Case> cases = {
+      {"a rival's blow at the local player's town", 2, 0, 4890, {}, [&] { mine->Impress(deed(1, kEffectDamage, 5.0f), 5.0f); }},
+      {"a fire at a town", 2, 0, 4890, {}, [&] { theirs->Impress(deed(1, kEffectHeat, 900.0f), 5.0f); }},
+      {"a rival impressing the local player's town", 9, first(0), 0, {2},
+       [&] {
+         mine->Impress(deed(1, kEffectDamage, 5.0f), 5.0f);
+         mine->Impress(deed(1, kEffectDamage, 5.0f), 5.0f);
+       }},
+      {"a creature's deed at a town", 11, first(2), 0, {2},
+       [&] { help.TownImpressed(theirs, deed(1, kEffectDamage, 5.0f), 1, &creature); }},
+      {"the local player's deed in another's town", 13, first(4), 0, {2},
+       [&] { theirs->Impress(deed(0, kEffectDamage, 5.0f), 5.0f); }},
+      {"the local town short of food", 14, first(5), 0, {}, [&] { help.TownNeedGuidance(mine, kTownNeedFood, 0.5f); }},
+      {"the local town short of wood", 15, first(6), 0, {}, [&] { help.TownNeedGuidance(mine, kTownNeedWood, 0.5f); }},
+      {"the local town unhappy", 18, first(9), 0, {}, [&] { help.TownNeedGuidance(mine, kTownNeedHappiness, 0.5f); }},
+      {"a villager set down by the local hand", 7, first(3), 5720, {},
+       [&] { help.VillagerRestGuidance(villager, &localHand); }},
+      {"the villager near the hand", 12, first(3), 5720, {}, [&] { help.VillagerRestGuidance(villager, &localHand); }},
+      {"its town near the hand", 17, first(8), 5720, {12}, [&] { help.VillagerRestGuidance(villager, &localHand); }},
+      {"the villager on the screen", 24, first(15), 5720, {12, 17},
+       [&] { help.VillagerRestGuidance(villager, &localHand); }},
+      {"the villager on the screen, far from the hand", 24, first(15), 5720, {},
+       [&] { help.VillagerRestGuidance(villager, &localHand); }, true},
+      {"any villager set down", 27, first(18), 5720, {12, 17, 24},
+       [&] { help.VillagerRestGuidance(villager, &localHand); }},
+      {"the camera following a heading", 21, first(12), 0, {}, [&] { help.FollowHeadingGuidance(); }},
+      {"a home in view", 30, first(21), 0, {}, [&] { help.ConsiderObjectInView(home, 10.0f); }},
+      {"belief the local player gained in a town, at the tally", 19, first(10), 0, {},
+       [&] {
+         theirs->belief.gained[0] = 0.5f;
+         LocalZero zero;
+         LocalControl* kept = CurrentGame().Install(&zero);
+         TallyTownBeliefs(game_->people, 10, 2);
+         CurrentGame().Install(kept);
+       }},
+      {"belief gained in a town on the screen", 22, first(13), 0, {19}, [&] { help.BeliefGainedIn(theirs); }},
+  };
+  for (const Case& c : cases) {
+    TableVoice voice;
+    GGuidance guidance;
+    guidance.Init(&voice);
+    for (int32_t k = 0; k < kGuidanceKinds; ++k) guidance.SetStamp(k, 0);
+    for (int32_t k : c.quiet) guidance.SetStamp(k, voice.turn);
+    help.guidance = &guidance;
+    machine.hand = c.handFar ? far : villagerAt;
+    machine.turn += 1;
+    c.happen();
+    EXPECT_EQ(guidance.Stamp(c.kind), voice.turn) << c.event << ": kind " << c.kind << " not stamped";
+    if (c.said != 0) EXPECT_NE(std::find(voice.said.begin(), voice.said.end(), c.said), voice.said.end()) << c.event;
+    else EXPECT_TRUE(voice.said.empty()) << c.event;
+    if (c.played != 0)
+      EXPECT_NE(std::find(voice.played.begin(), voice.played.end(), c.played), voice.played.end()) << c.event;
+  }
+
+  // Where the remarks are not meant for, they keep quiet.
+  const struct {
+    const char* event;
+    std::function<void()> happen;
+  } silent[] = {
+      {"a throw's deed, no main impression", [&] { help.TownImpressed(theirs, EffectValues(kEffectBelief, 0.0f, nullptr, 0.0f, &game_->players[1]), 1, nullptr); }},
+      {"a creature's deed with the creature in the temple switched off",
+       [&] {
+         help.SetCreatureInTemple(false);
+         help.TownImpressed(theirs, EffectValues(), 1, &creature);
+       }},
+      {"another player's town short of food", [&] { help.TownNeedGuidance(theirs, kTownNeedFood, 0.5f); }},
+      {"the local town short of food, the hand far away",
+       [&] {
+         machine.hand = far;
+         help.TownNeedGuidance(mine, kTownNeedFood, 0.5f);
+       }},
+      {"a villager set down by another's hand", [&] { help.VillagerRestGuidance(villager, &otherHand); }},
+      {"a town centre in view", [&] { help.ConsiderObjectInView(mine->centre, 10.0f); }},
+  };
+  for (const auto& c : silent) {
+    TableVoice voice;
+    GGuidance guidance;
+    guidance.Init(&voice);
+    for (int32_t k = 0; k < kGuidanceKinds; ++k) guidance.SetStamp(k, 0);
+    help.guidance = &guidance;
+    machine.hand = villagerAt;
+    machine.turn += 1;
+    c.happen();
+    EXPECT_TRUE(voice.said.empty() && voice.played.empty()) << c.event;
+  }
+  help.guidance = nullptr;
+  CurrentGame().Install(before);
+  help.Stop();
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ struct Guidance : NoHelp {
     int32_t need;
     float strength;
   };
-  void TownNeedGuidance(GameThing* /*owner*/, int32_t need, float strength) override { calls.push_back({need, strength}); }
+  void TownNeedGuidance(Town* /*town*/, int32_t need, float strength) override { calls.push_back({need, strength}); }
   int32_t Count(int32_t need) const {
     int32_t n = 0;
     for (const Call& c : calls) n += c.need == need ? 1 : 0;

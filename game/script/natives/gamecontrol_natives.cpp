@@ -18,6 +18,7 @@
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/help.h"
 #include "game/core/kernel/systems/magic.h"
 #include "game/core/kernel/systems/templerooms.h"
 #include "game/core/kernel/systems/towns.h"
@@ -369,6 +370,7 @@ void Native_SET_CREATURE_IN_TEMPLE() {
   const int32_t on = ScriptPopWhole();
   if (GScript* host = TheScriptHost()) host->creatureInTemple = on != 0 ? 1u : 0u;
   SetLoadedInTemple(on != 0 ? 1u : 0u);
+  CurrentGame().Help().SetCreatureInTemple(on != 0);
 }
 
 // ---- the start-up switches ----

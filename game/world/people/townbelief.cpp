@@ -189,6 +189,8 @@ void TallyTownBeliefs(People& people, int32_t gameTurn, int32_t landNumber) {
       if (town == nullptr) continue;
       const float g = town->belief.gained[i];
       if (i == local && g > 0.0f) localGains += g;
+      // LOCAL: the advisers may remark on the local player's gain there.
+      if (i == local && g > 0.001f) game.Help().BeliefGainedIn(town);
       town->belief.gained[i] = 0.0f;
       total += town->belief.belief[i];
     }

@@ -25,11 +25,6 @@
 
 namespace {
 
-// The guidance kinds the help is told of.
-constexpr int32_t kNeedFood = 0;
-constexpr int32_t kNeedWood = 1;
-constexpr int32_t kNeedHappiness = 2;
-
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 GTownDesireInfo& Info(int32_t i) { return TownDesireInfoTable()[i]; }
@@ -129,7 +124,7 @@ float TownDesire::Value(int32_t i) {
     case kDesireFood: {
       const float d = 1.0f - (FoodAmount(&t) + 0.0001f) / (FoodNeeded(&t) + 0.0001f);
       if (d >= 0.95f && t.owner != nullptr)
-        CurrentGame().Help().TownNeedGuidance(t.owner, kNeedFood, std::min(d, 2.0f) - 0.9f);
+        CurrentGame().Help().TownNeedGuidance(&t, kTownNeedFood, std::min(d, 2.0f) - 0.9f);
       return Clamp(d, 0.0f, 1.0f);
     }
     case kDesireWood: {
@@ -140,7 +135,7 @@ float TownDesire::Value(int32_t i) {
       const float n = WoodNeeded(&t);
       const float d = (1.0f - Share(w, n)) * ((1.0f - Share(w, n)) + g);
       if (d >= 0.95f && t.owner != nullptr)
-        CurrentGame().Help().TownNeedGuidance(t.owner, kNeedWood, std::min(d, 2.0f) - 1.0f);
+        CurrentGame().Help().TownNeedGuidance(&t, kTownNeedWood, std::min(d, 2.0f) - 1.0f);
       return Clamp(d, 0.0f, 1.0f);
     }
     case kDesirePlaytime: {
@@ -315,7 +310,7 @@ void TownDesire::Update() {
                   scale;
   CurrentGame().Statistics().AddHappinessSample(town->owner, 1.0f - u);
   const float threshold = town->info != nullptr ? town->info->UnhappinessThreshold() : 0.0f;
-  if (u > threshold) CurrentGame().Help().TownNeedGuidance(town->owner, kNeedHappiness, u - 0.6f);
+  if (u > threshold) CurrentGame().Help().TownNeedGuidance(town, kTownNeedHappiness, u - 0.6f);
 }
 
 // ---- what the villagers and the gods ask ----

@@ -35,7 +35,7 @@ void Town::Impress(const EffectValues& effect, float amount) {
   const float n = novelty;
   novelty = n * kNoveltyKept;
   GameThing* creature = effect.source != nullptr && effect.source->AsCreature() != nullptr ? effect.source : nullptr;
-  CurrentGame().Help().TownImpressed(this, p, creature);
+  CurrentGame().Help().TownImpressed(this, effect, p, creature);
   lastImpressingPlayer = p;
   lastImpressionTurn = PeopleTurn();
   r.lastEventTurn = lastImpressionTurn;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class GameArchive;
+struct EffectValues;
 class GPlayer;
 class GameThing;
 class Living;
@@ -49,6 +50,11 @@ enum ToolTipTrait : uint32_t {
   kTipCreature = 1u << 18,
 };
 
+// The needs of a town the help is told of.
+inline constexpr int32_t kTownNeedFood = 0;
+inline constexpr int32_t kTownNeedWood = 1;
+inline constexpr int32_t kTownNeedHappiness = 2;
+
 class HelpSystem {
  public:
   virtual ~HelpSystem() = default;
@@ -59,10 +65,9 @@ class HelpSystem {
 
   virtual void DeliveryGuidance(Object* store, GameThing* giver) = 0;
 
-  // LOCAL: a town of `owner` (a player record) lacks food (need 0) or wood
-  // (1) or is unhappy (2): the spoken guidance at that strength when the
-  // owner is the local player.
-  virtual void TownNeedGuidance(GameThing* owner, int32_t need, float strength) = 0;
+  // LOCAL: a town lacks food (kTownNeedFood) or wood (1) or is unhappy (2): the
+  // spoken guidance at that strength when its owner is the local player.
+  virtual void TownNeedGuidance(Town* town, int32_t need, float strength) = 0;
 
   // LOCAL: the hand of a player let a thing go; the help profile counts
   // interface event 4 when that player is the local one.
@@ -93,11 +98,16 @@ class HelpSystem {
   // guidance; and the local player's town another player's belief threatens.
   virtual void BeliefGuidance(int32_t player, float share, const MapCoords& at, int32_t cue) = 0;
   virtual void TownThreatened(Town* town) = 0;
-  // LOCAL: an impressive event at a town, credited to a player number (the
-  // neutral player's when nobody), and the creature that made it (null:
-  // none): the hints on a town's impression and on another creature's deed
-  // at it. Nothing by default (no hint is written for them yet).
-  virtual void TownImpressed(Town* /*town*/, int32_t /*player*/, GameThing* /*creature*/) {}
+  // LOCAL: an impressive event at a town (the deed's values and the thing
+  // that did it), credited to a player number (the neutral player's when
+  // nobody), and the creature that made it (null: none), told before the
+  // town takes it: the spoken guidance's remarks on it.
+  virtual void TownImpressed(Town* /*town*/, const EffectValues& /*deed*/, int32_t /*player*/,
+                             GameThing* /*creature*/) {}
+  // LOCAL: the local camera follows a thing's heading (each frame it does).
+  virtual void FollowHeadingGuidance() {}
+  // LOCAL: the local player gained belief in a town over the last tally.
+  virtual void BeliefGainedIn(Town* /*town*/) {}
 
   // What the tips tell of a thing: its traits (ToolTipTrait bits), the texts of interacting with it, locking it
   // and holding it, the text of the need its needs display shows (0: none),
@@ -128,6 +138,9 @@ class HelpSystem {
   virtual const char16_t* LockedTargetCaption(bool shorter) = 0;
   // LOCAL: the settings' switch of the creature's help (a script sets it).
   virtual void SetCreatureHelp(int32_t /*on*/) {}
+  // LOCAL: the scripts' creature-in-temple switch, which the guidance's
+  // remark on a creature's deed at a town waits for.
+  virtual void SetCreatureInTemple(bool /*on*/) {}
 
   // LOCAL: the help system's record in a saved game (game/core/kernel/
   // helprecord.h), never hashed; without a help system a record at rest is

@@ -18,7 +18,7 @@ class NoHelp : public HelpSystem {
   void HelpEvent(int32_t /*event*/) override {}
   void ShowToolTip(const ToolTip& /*tip*/) override {}
   void TownChangedHands(Town* /*town*/, GameThing* /*from*/, GameThing* /*to*/) override {}
-  void TownNeedGuidance(GameThing* /*owner*/, int32_t /*need*/, float /*strength*/) override {}
+  void TownNeedGuidance(Town* /*town*/, int32_t /*need*/, float /*strength*/) override {}
   void BeliefGuidance(int32_t /*player*/, float /*share*/, const MapCoords& /*at*/, int32_t /*cue*/) override {}
   void TownThreatened(Town* /*town*/) override {}
   uint32_t TipTraits(Object* /*thing*/) override { return 0; }
