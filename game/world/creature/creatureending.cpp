@@ -61,8 +61,8 @@ void Creature::ResetBodyTiming() {
 // list of the creature's dance (their dance flag cleared, their group left, each sent to its arrival state).
 void Creature::ReleaseDancers() { dancerCount = 0; }
 
-void Creature::ReleaseHeldThings() {
-  ReleaseCasting();
-  if (body.heldObject == nullptr) return;
-  body.LetGoHeld(body.HandPoint(), TW3DVector{}, false);
-}
+// What a stop lets go of is the cast: the thing in the body's hand stays
+// there, so an action stopped part way (by a stroke, a new plan, a restart)
+// leaves its food or toy in the hand for the next one, whose handlers look
+// at the hand before they queue a pick-up.
+void Creature::ReleaseHeldThings() { ReleaseCasting(); }
