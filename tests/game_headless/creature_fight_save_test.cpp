@@ -142,3 +142,52 @@ TEST_F(CreatureFightSaved, AFightSavedHalfwayGoesOnAlikeAfterALoadToTheSameEnd) 
     EXPECT_EQ(second.life[p], first.life[p]);
   }
 }
+
+// The fight command's fight between two computer fighters is decided by
+// blows, not by a guard that never opens: a fighter that blocks flinches
+// at each blocked blow and comes back to its guard before the attacker's
+// next blow lands, so it gets its chance to drop the guard and strike back.
+// (With a flinch as long as a strike, every next blow met the blocker just
+// as its guard came back: it stood flinching for thousands of turns while
+// a tenth of each blow wore it down, and the fight took some 4,900 turns.)
+TEST_F(CreatureFightSaved, AFightIsDecidedByBlowsNotByAGuardThatNeverOpens) {
+  Creature* mine = Of(0);
+  ASSERT_NE(mine, nullptr);
+  Creature* rival = MakeRival(mine);
+  ASSERT_NE(rival, nullptr);
+  for (Creature* c : {mine, rival}) {
+    c->developmentStage = 5;
+    c->confinementRadius = 0.0f;
+  }
+  RunTurns(5);
+  ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(mine)));
+  int32_t started = -1, flinching[2] = {0, 0}, fightTurns = 0, took[2] = {0, 0};
+  float health[2] = {-1.0f, -1.0f};
+  int32_t turn = 0;
+  for (; turn < 8000; ++turn) {
+    RunTurns(1);
+    const bool fighting = Of(0)->IsFighting() != 0 || Of(1)->IsFighting() != 0;
+    if (fighting && started < 0) {
+      started = turn;
+      for (Creature* c : {Of(0), Of(1)}) c->body.fight.control = kFightControlComputer;
+    }
+    if (started < 0) continue;
+    if (!fighting) break;
+    ++fightTurns;
+    for (int32_t p = 0; p < 2; ++p) {
+      const CreatureBody& b = Of(p)->body;
+      if (b.moveState == kBodyStateBlockHit) ++flinching[p];
+      if (health[p] >= 0.0f && b.fight.health < health[p]) ++took[p];
+      health[p] = b.fight.health;
+    }
+  }
+  ASSERT_GE(started, 0) << "the command started the fight";
+  EXPECT_LT(turn, 8000) << "the fight was decided";
+  EXPECT_EQ(Of(0)->battlesWon + Of(1)->battlesWon, 1);
+  EXPECT_LT(fightTurns, 2500) << "a fight of blows, not of guards";
+  for (int32_t p = 0; p < 2; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_LT(flinching[p] * 4, fightTurns) << "no fighter stands flinching behind its guard most of the fight";
+    EXPECT_GT(took[p], 0) << "both fighters took blows";
+  }
+}

@@ -77,6 +77,18 @@ class CreatureOwnBody : public testsupport::DefaultLandTest {
       }
     return best;
   }
+  // Free food on a clear place `distance` from the creature.
+  Pot* FoodNear(Creature* c, float distance) {
+    const TW3DVector at = c->body.position;
+    for (int k = 0; k < 16; ++k) {
+      const float a = static_cast<float>(k) * 0.3926991f;
+      const TW3DVector spot{at.x + distance * std::sin(a), at.y, at.z - distance * std::cos(a)};
+      if (CreatureIsPositionClear(spot, kCreaturePlaceRadius))
+        return Pot::Create(MapCoords::FromWorldWithHeight(spot), kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f,
+                           false);
+    }
+    return nullptr;
+  }
   // The creature put on a clear place `distance` from the point.
   void PutNear(Creature* c, const TW3DVector& at, float distance) {
     for (int k = 0; k < 32; ++k) {
@@ -151,32 +163,53 @@ TEST_F(CreatureOwnBody, StoneAndEatThrowsAtTheVillager) {
 TEST_F(CreatureOwnBody, EatAliveEatsWhatItFinds) {
   Creature* c = Ready();
   ASSERT_NE(c, nullptr);
-  const TW3DVector at = c->body.position;
-  TW3DVector spot{};
-  bool found = false;
-  for (int k = 0; k < 16 && !found; ++k) {
-    const float a = static_cast<float>(k) * 0.3926991f;
-    spot = {at.x + 30.0f * std::sin(a), at.y, at.z - 30.0f * std::cos(a)};
-    found = CreatureIsPositionClear(spot, kCreaturePlaceRadius);
-  }
-  ASSERT_TRUE(found);
-  Pot* food = Pot::Create(MapCoords::FromWorldWithHeight(spot), kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f,
-                          false);
+  Pot* food = FoodNear(c, 30.0f);
   ASSERT_NE(food, nullptr);
   ASSERT_TRUE(CreatureActionTargetFits(c, 11, food));
   c->mind.desires.value[kHunger] = 0.9f;
   const float eaten = c->sub.eatenThings;
   ASSERT_EQ(c->ForceAction(kHunger, c, 11, food, nullptr, 1, 1), 1);
-  fprintf(stderr, "held %p food %p hasHeld %d kinds:", (void*)c->physique.held, (void*)food, c->body.hasHeldObject);
-  for (int i = 0; i < c->agenda.count; ++i) fprintf(stderr, " %d", c->agenda.slots[i].kind);
-  fprintf(stderr, "\n");
-  const int32_t took = RunUntilIdle(3000, [&] { fprintf(stderr, "cur %d part %d act %d held %p\n", c->agenda.current, c->agenda.part, c->CurrentAction(), (void*)c->physique.held); });
-  fprintf(stderr, "took %d flags %x inmap %d\n", took, food->flags, food->IsInMap());
-  ASSERT_GT(took, 0);
+  ASSERT_GT(RunUntilIdle(3000), 0);
   EXPECT_EQ(c->completedAction, 11);
   EXPECT_NE(food->flags & kThingRemoved, 0) << "the food was eaten";
   EXPECT_EQ(c->sub.eatenThings, eaten + 1.0f);
   EXPECT_LT(c->mind.desires.value[kHunger], 0.9f);
+}
+
+// A stroke while the creature eats the food in its hand rewards it: the
+// stop the feedback begins with leaves the food in its hand, the rewarded
+// eating starts again on it and is finished. (A stop that let go of the
+// food dropped it into flight, out of the map, where the restarted eating
+// could never pick it up.) Any other change of activity keeps the hand's
+// thing the same way.
+TEST_F(CreatureOwnBody, AStrokeWhileItEatsWhatItHoldsLetsItFinishEating) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  Pot* food = FoodNear(c, 30.0f);
+  ASSERT_NE(food, nullptr);
+  c->mind.desires.value[kHunger] = 0.9f;
+  const float eaten = c->sub.eatenThings;
+  ASSERT_EQ(c->ForceAction(kHunger, c, 11, food, nullptr, 1, 1), 1);
+  for (int32_t t = 0; t < 3000 && c->body.heldObject != food; ++t) RunTurns(1);
+  ASSERT_EQ(c->body.heldObject, food) << "it picked the food up";
+  ASSERT_EQ(c->CurrentAction(), 11) << "and is still eating";
+  c->ReceivePlayerFeedback(1.0f);
+  EXPECT_EQ(c->body.heldObject, food) << "the stroke took nothing from its hand";
+  EXPECT_EQ(c->physique.held, food);
+  EXPECT_EQ(c->CurrentAction(), 11) << "the rewarded eating goes on";
+  ASSERT_GT(RunUntilIdle(3000), 0);
+  EXPECT_EQ(c->completedAction, 11);
+  EXPECT_NE(food->flags & kThingRemoved, 0) << "the food was eaten";
+  EXPECT_EQ(c->sub.eatenThings, eaten + 1.0f);
+  // A plain stop keeps the hand's thing too.
+  Pot* second = FoodNear(c, 30.0f);
+  ASSERT_NE(second, nullptr);
+  if (second->IsInMap() != 0) second->RemoveFromMap();
+  c->body.SetHeldObject(second);
+  c->SetActivityText("stopping because new action forcing me", 1, 1);
+  EXPECT_EQ(c->body.heldObject, second);
+  EXPECT_EQ(c->physique.held, second);
+  EXPECT_EQ(second->flags & kThingRemoved, 0u);
 }
 
 // "GiveWoodFromTreeToStoragePit": the creature fetches a tree, carries it

@@ -494,6 +494,29 @@ TEST_F(CreatureFightTest, PlayingWithAFoundThingIsTriedOnceOnly) {
   a_->PlayWithFoundObject(1, things);
   EXPECT_EQ(a_->playOnce, 1);
   EXPECT_EQ(a_->ChoosePlayAction(b_), 0) << "a creature is no toy";
+  EXPECT_NE(a_->CurrentAction(), 263) << "nothing to play with started nothing";
+  // A rock it can hold is thrown about: the play is a plan it carries out,
+  // its desire's object the creature itself, the found rock its target.
+  MakePair();
+  MapCoords at = a_->position;
+  at.x += static_cast<int32_t>(6.0f * kCreatureMapUnitsPerWorldUnit);
+  auto* rock = new (__FILE__, __LINE__) Rock(at, &MobileStaticInfoTable()[20], nullptr, nullptr, 0.0f, 1.0f);
+  ASSERT_NE(rock, nullptr);
+  ASSERT_EQ(a_->ChoosePlayAction(rock), 263);
+  Object* found[1] = {rock};
+  a_->PlayWithFoundObject(1, found);
+  EXPECT_EQ(a_->playOnce, 1);
+  EXPECT_EQ(a_->CurrentAction(), 263);
+  EXPECT_TRUE(a_->mind.plan.IsValid());
+  EXPECT_EQ(a_->mind.plan.desireObject, a_);
+  EXPECT_EQ(a_->mind.plan.target, rock);
+  EXPECT_EQ(a_->mind.forced, 1);
+  EXPECT_TRUE(a_->IsBusy());
+  // Tried once only: a second find starts nothing new.
+  a_->SetActivityText("", 1, 1);
+  ASSERT_FALSE(a_->IsBusy());
+  a_->PlayWithFoundObject(1, found);
+  EXPECT_FALSE(a_->IsBusy());
 }
 
 TEST_F(CreatureFightTest, GestureMarkersFadeFromWhiteToRedDownTheQueueAndTheQueueLengthKeepsItsLimits) {

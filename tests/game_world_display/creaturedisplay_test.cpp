@@ -1,7 +1,8 @@
 // A creature drawn by its body: the body file's mesh posed by the game's
 // body between its last two turns, a silhouette of the size its scale
 // gives, a slap's reaction visibly moving it within the reaction's frames,
-// and the same posed body answering the local hand's ray, seat and spots.
+// the same posed body answering the local hand's ray, seat and spots, and a
+// fight drawn at one or three frames a turn left as its turns make it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include "game/world/display/creaturecues.h"
 #include "game/world/display/creaturedisplay.h"
 #include "game/world/display/creaturefallingbody.h"
+#include "game/world/creature/creaturefight.h"
+#include "game/world/features/arena.h"
 #include "tw3dlib/creature/creature_glow.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/object.h"
@@ -398,3 +401,74 @@ TEST_F(CreatureDisplayTest, TheFallingCopyHangsAtTheOriginTintedAndFallingApartF
 }
 
 }  // namespace
+
+// Two creatures fighting, drawn once a turn on some turns and three times
+// on others: the drawn frames pose both bodies between their turns and
+// leave the fight as the turns make it (each body's synchronisation shares,
+// which sum its fight values too, its state, health and place unchanged by
+// any frame), so a fight runs alike on a machine that draws one frame a turn
+// and on one that draws three.
+TEST_F(CreatureDisplayTest, AFightDrawnAtOneOrThreeFramesATurnRunsAsItsTurnsMakeIt) {
+  Creature* a = Standing();
+  ASSERT_NE(a, nullptr);
+  MapCoords near = kTemple;
+  near.x += static_cast<int32_t>(kCreatureMapUnitsPerWorldUnit * 4.0f);
+  Creature* b = Make(near, 1);
+  ASSERT_NE(b, nullptr);
+  for (int i = 0; i < 40; ++i) b->BodyTurn();
+  CreatureMarkFightStart(*a);
+  for (Creature* c : {a, b}) {
+    CreatureSetFightStance(*c);
+    CreaturePrepareFighter(*c);
+    c->body.fight.control = kFightControlComputer;
+  }
+  const TW3DVector mid{(a->body.position.x + b->body.position.x) * 0.5f, 0.0f,
+                       (a->body.position.z + b->body.position.z) * 0.5f};
+  const float radius = GArena::GetFightRadius(a, b);
+  ASSERT_EQ(a->body.StartFight(&b->body, mid, radius), 1);
+  ASSERT_EQ(b->body.StartFight(&a->body, mid, radius), 1);
+  struct Turned {
+    uint32_t syncA, syncB;
+    int32_t state, anim;
+    float health, x, z;
+  };
+  auto turned = [](CreatureBody& body) {
+    return Turned{body.GetSyncValueA(), body.GetSyncValueB(), body.moveState, body.currentAnim, body.fight.health,
+                  body.position.x, body.position.z};
+  };
+  bool struck = false;
+  int most = 0;
+  const std::vector<uint16_t> before = DrawnBy([&] { CreatureDisplay::Draw(a, nullptr, 1.0f); });
+  for (int turn = 0; turn < 300 && a->IsFighting() != 0 && b->IsFighting() != 0; ++turn) {
+    for (Creature* c : {a, b}) c->body.BeginCueTurn();
+    a->BodyTurn();
+    b->BodyTurn();
+    const Turned made[2] = {turned(a->body), turned(b->body)};
+    const int frames = turn % 2 == 0 ? 1 : 3;
+    std::vector<uint16_t> last;
+    for (int f = 1; f <= frames; ++f) {
+      const float fraction = static_cast<float>(f) / static_cast<float>(frames);
+      last = DrawnBy([&] {
+        EXPECT_TRUE(CreatureDisplay::Draw(a, nullptr, fraction));
+        EXPECT_TRUE(CreatureDisplay::Draw(b, nullptr, fraction));
+      });
+    }
+    most = std::max(most, Differing(before, last));
+    Creature* both[2] = {a, b};
+    for (int p = 0; p < 2; ++p) {
+      const Turned now = turned(both[p]->body);
+      SCOPED_TRACE(testing::Message() << "turn " << turn << ", body " << p << ", " << frames << " frames");
+      EXPECT_EQ(now.syncA, made[p].syncA);
+      EXPECT_EQ(now.syncB, made[p].syncB);
+      EXPECT_EQ(now.state, made[p].state);
+      EXPECT_EQ(now.anim, made[p].anim);
+      EXPECT_EQ(now.health, made[p].health);
+      EXPECT_EQ(now.x, made[p].x);
+      EXPECT_EQ(now.z, made[p].z);
+      struck = struck || now.health < 1.0f;
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_TRUE(struck) << "blows were struck";
+  EXPECT_GT(most, 0) << "the fight shows";
+}

@@ -136,6 +136,12 @@ TW3DJointAnim SlotAnimation(const CreatureSource& source, const std::vector<TW3D
   std::int32_t duration = 1000;
   auto has = [&name](const char* word) { return name.find(word) != std::string::npos; };
   if (id >= 16 && id <= 27) duration = 250;
+  // The flinch of a blow taken while blocking is short: as long as a strike,
+  // the attacker's next blow (its answer to a blocker's flinch) met the
+  // blocker each time just as it came back to its guard, so a fighter that
+  // once blocked could never leave its guard again and the fight dragged on
+  // by a tenth of a blow's damage at a time.
+  if (id == 198) duration = 400;
   if (id == 0) {
     // The reference pose first; then a slow breath.
     return MakeAnim(offsets, frames, 2000, true, [&](float t, TW3DJointTriple* rot, TW3DJointTriple*) {

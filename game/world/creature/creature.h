@@ -200,7 +200,8 @@ class Creature : public Living, public SpellCaster {
   void ReleaseDancers();
   // 1 when the agenda's current sub-action is its last.
   int IsOnLastSubAction() const { return agenda.count == agenda.current + 1 ? 1 : 0; }
-  // The thing in the creature's hand put down where the hand is.
+  // The cast's things let go (`ReleaseCasting`); the body keeps what its
+  // hand holds.
   void ReleaseHeldThings();
   // ---- plans and forced actions (creatureplans.cpp) ----
   // Interrupts a reaction, stops what the creature does, makes the plan the

@@ -76,8 +76,8 @@ void Creature::ReleaseDancers() {
   dancerCount = 0;
 }
 
-void Creature::ReleaseHeldThings() {
-  ReleaseCasting();
-  if (body.heldObject == nullptr) return;
-  body.LetGoHeld(body.HandPoint(), TW3DVector{}, false);
-}
+// What a stop lets go of is the cast: the thing in the body's hand stays
+// there, so an action stopped part way (by a stroke, a new plan, a restart)
+// leaves its food or toy in the hand for the next one, whose handlers look
+// at the hand before they queue a pick-up.
+void Creature::ReleaseHeldThings() { ReleaseCasting(); }

@@ -222,7 +222,11 @@ void Creature::PlayWithFoundObject(int32_t count, Object* const* objects) {
   const uint32_t n = r != 0 && count > 2 ? 3u : static_cast<uint32_t>(count);
   Object* object = objects[GameRand(n, kSource, __LINE__)];
   const int32_t action = ChoosePlayAction(object);
-  const CreaturePlan plan(kDesirePlay, action, nullptr, object, nullptr, 1.0f);
+  // The play names the creature itself as its desire's object, as its other
+  // own plans do: without one the plan is never valid and the found thing
+  // is never played with. An object nothing can be done with (action 0)
+  // still leaves the plan invalid.
+  const CreaturePlan plan(kDesirePlay, action, this, object, nullptr, 1.0f);
   if (plan.IsValid()) {
     StartPlan(plan, 1, 1);
     mind.forced = 1;
