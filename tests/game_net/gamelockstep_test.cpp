@@ -11,7 +11,8 @@
 // deleted in the turn another player picks it up is gone for the pick-up on
 // every machine; a chat line typed on each machine reaches every machine
 // in the same turn; a machine's packet save, played back with no network,
-// computes that machine's game again; a creature fight, set up by the scene
+// computes that machine's game again; the lesson chooser's commands reach
+// the creature alike and only from its owner; a creature fight, set up by the scene
 // or started by the fight command alone, runs alike on every machine; a tree
 // set alight spreads its fire and a rain cloud puts it out alike on every
 // machine, turn by turn.
@@ -658,6 +659,59 @@ TEST(GameLockStep, ACreatureLedSlappedAndStrokedByTheHandStaysInStepForThreeThou
   EXPECT_GT(farthest, 65536.0 * 2.0) << "led at least two cells (20 units) from where it stood";
   std::printf("creature: %d slaps, farthest %.1f units from its start, leashed in %d of %d samples, life %.3f\n", slaps,
               farthest / 6553.6, leashedLines, lines, static_cast<double>(life));
+}
+
+TEST(GameLockStep, TheLessonChoosersCommandsReachTheCreatureAlikeOnEveryMachine) {
+  // Player one's hand opens its creature's lesson chooser, steps through its
+  // deeds, presses a lesson button and closes it again, round after round;
+  // player two names player one in the same commands. Every machine keeps
+  // the same game and sees the same chooser: it stops the creature's
+  // practice while open, its steps move through the creature's deeds, and
+  // only player one's feedback moves its creature's niceness (0.7 of itself
+  // and 0.05 of each amount: with the 0.6 and -0.4 pressed in turn it stays
+  // near 0.03; had player two's 1.0 counted too it would pass 0.07).
+  constexpr uint32_t kTurns = 1000;
+  Game g(2, {"--idle", "10", "--turns", std::to_string(kTurns), "--seed", "11", "--chooser", "20", "--dumps",
+             std::to_string(kTurns)});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+  EXPECT_EQ(CountLines(ReadText(g.File(0, "sync.txt"))), kTurns);
+  const std::string dump = ReadText(g.File(0, "dump_" + std::to_string(kTurns) + ".txt"));
+  ASSERT_FALSE(dump.empty());
+  EXPECT_EQ(ReadText(g.File(1, "dump_" + std::to_string(kTurns) + ".txt")), dump);
+  const auto chooserLines = [&](int peer) {
+    const std::string events = ReadText(g.File(peer, "events.txt"));
+    EXPECT_EQ(events.find("oos "), std::string::npos) << "peer " << peer;  // ("chooser" holds "oos")
+    std::string lines;
+    for (size_t at = events.find("chooser "); at != std::string::npos; at = events.find("chooser ", at + 1))
+      lines += events.substr(at, events.find('\n', at) - at) + "\n";
+    return lines;
+  };
+  const std::string host = chooserLines(0);
+  EXPECT_EQ(chooserLines(1), host);
+  int index = 0, practise = 0, lines = 0, closed = 0, deepest = 0;
+  unsigned after = 0;
+  float niceness = 0.0f, highest = 0.0f, lowest = 0.0f;
+  for (size_t at = 0; at < host.size(); at = host.find('\n', at) + 1) {
+    if (std::sscanf(host.c_str() + at, "chooser %d practise %d niceness %f after %u", &index, &practise, &niceness,
+                    &after) != 4)
+      continue;
+    ++lines;
+    closed += practise;
+    deepest = std::max(deepest, index);
+    highest = std::max(highest, niceness);
+    lowest = std::min(lowest, niceness);
+  }
+  ASSERT_GE(lines, 9) << host;
+  EXPECT_LT(closed, lines) << "the open chooser stops the practice: " << host;
+  EXPECT_GT(highest, 0.0f) << host;
+  EXPECT_LT(highest, 0.04f) << "only player one's feedback counts: " << host;
+  EXPECT_GT(deepest, 0) << "the older-deed steps reach the creature: " << host;
+  std::printf("chooser: %d samples, niceness from %.4f to %.4f\n", lines, static_cast<double>(lowest),
+              static_cast<double>(highest));
 }
 
 TEST(GameLockStep, AMindSwapSentByOnePlayerRunsAlikeOnEveryMachine) {

@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 #include "game/core/kernel/gameutil.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creaturephysique.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/creature/creaturestages.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
 namespace {
@@ -344,6 +348,103 @@ TEST_F(CreatureMindTest, TheMindSavedWithTheCreatureLoadsIntoTheSameBytesAndACut
     EXPECT_EQ(Load("cut.sav", &error), nullptr) << cut;
     EXPECT_EQ(game_->creatures.Count(), 0);
   }
+}
+
+// The kind's stage durations, set for a test and given back after it.
+class StageSeconds {
+ public:
+  StageSeconds(int32_t kind, std::initializer_list<int32_t> seconds)
+      : row_(CreatureDevelopmentDurationTable()[kind]), saved_(row_.own.bytes, row_.own.bytes + sizeof row_.own.bytes) {
+    uint32_t i = 0;
+    for (int32_t s : seconds) row_.own.SetI32(desirebalance::kStageSeconds + 4u * i++, s);
+  }
+  ~StageSeconds() { std::memcpy(row_.own.bytes, saved_.data(), saved_.size()); }
+
+ private:
+  CreatureDevelopmentDurationEntry& row_;
+  std::vector<uint8_t> saved_;
+};
+
+class CreatureStageTest : public CreatureMindTest {
+ protected:
+  void Turns(Creature* c, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      c->LivingTurn();
+      c->BodyTurn();
+    }
+  }
+};
+
+// Each timed stage lasts its kind's seconds of the creature's turns, then the
+// next stage is set with its desires (play comes with stage 2); a stage of no
+// length and the stages past the six the table times are kept however long.
+TEST_F(CreatureStageTest, AStageEndsWhenItsTimeIsUpAndTheNextIsSet) {
+  Creature* c = MakeCreature();
+  ASSERT_NE(c, nullptr);
+  const StageSeconds seconds(c->KindIndex(), {2, 3, 1, 0, -5, 4});
+  const struct {
+    int32_t stage, seconds, next;
+  } cases[] = {{0, 2, 1}, {1, 3, 2}, {2, 1, 3}, {3, 0, 3}, {4, -5, 4}, {5, 4, 6}, {6, 0, 6}, {13, 0, 13}};
+  for (const auto& k : cases) {
+    c->SetDevelopmentStage(k.stage);
+    const int32_t turns = k.seconds > 0 ? k.seconds * kCreatureTurnsPerSecond : 100;
+    EXPECT_EQ(CreatureStageTurns(c->KindIndex(), k.stage), k.seconds > 0 ? turns : 0) << k.stage;
+    Turns(c, turns - 1);
+    EXPECT_EQ(c->developmentStage, k.stage) << "a turn before its end, stage " << k.stage;
+    EXPECT_EQ(c->stageCounter, turns - 1) << k.stage;
+    Turns(c, 1);
+    EXPECT_EQ(c->developmentStage, k.next) << "stage " << k.stage;
+    EXPECT_EQ(c->stageCounter, k.next != k.stage ? 0 : turns) << k.stage;
+    EXPECT_EQ(c->mind.desires.IsActivated(kPlay), k.next >= 2) << k.stage;
+  }
+  // Held by the hand, the creature stays in its stage; let go, its time runs on.
+  c->SetDevelopmentStage(0);
+  Turns(c, 19);
+  c->mapFlags = static_cast<uint16_t>(c->mapFlags | 0x0010);  // the hand interacts with it
+  Turns(c, 5);
+  EXPECT_EQ(c->developmentStage, 0);
+  EXPECT_EQ(c->stageCounter, 19);
+  c->mapFlags = static_cast<uint16_t>(c->mapFlags & ~0x0010);
+  Turns(c, 1);
+  EXPECT_EQ(c->developmentStage, 1);
+  // A counter read at the top stays there, in a stage no table times.
+  c->SetDevelopmentStage(7);
+  c->stageCounter = INT32_MAX;
+  Turns(c, 2);
+  EXPECT_EQ(c->stageCounter, INT32_MAX);
+  EXPECT_EQ(c->developmentStage, 7);
+}
+
+// Saved partway through a stage, the loaded creature keeps its time in the
+// stage and moves to the next in the same turn as the creature that ran on.
+TEST_F(CreatureStageTest, ASaveKeepsTheTimeInTheStageAndTheChangeFallsOnTheSameTurn) {
+  Creature* c = MakeCreature();
+  ASSERT_NE(c, nullptr);
+  const StageSeconds seconds(c->KindIndex(), {2, 1});
+  Turns(c, 15);
+  ASSERT_EQ(c->developmentStage, 0);
+  const std::string bytes = Save(c, "stage.sav");
+  c->Remove(true);
+  std::string error;
+  Creature* loaded = Load("stage.sav", &error);
+  ASSERT_NE(loaded, nullptr) << error;
+  EXPECT_EQ(loaded->stageCounter, 15);
+  Turns(loaded, 4);
+  EXPECT_EQ(loaded->developmentStage, 0);
+  Turns(loaded, 1);
+  EXPECT_EQ(loaded->developmentStage, 1);
+  EXPECT_EQ(loaded->stageCounter, 0);
+  // Saved again at the change, the next stage's time starts from nothing.
+  const std::string again = Save(loaded, "stage2.sav");
+  loaded->Remove(true);
+  Creature* second = Load("stage2.sav", &error);
+  ASSERT_NE(second, nullptr) << error;
+  EXPECT_EQ(second->developmentStage, 1);
+  EXPECT_TRUE(second->mind.desires.IsActivated(kLaze));
+  Turns(second, 10);
+  EXPECT_EQ(second->developmentStage, 2);
+  EXPECT_TRUE(second->mind.desires.IsActivated(kPlay));
+  second->Remove(true);
 }
 
 }  // namespace

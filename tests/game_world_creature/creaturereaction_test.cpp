@@ -11,6 +11,7 @@
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gdata.h"
+#include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/world/creature/creaturereaction.h"
 #include "game/world/magic/reaction.h"
@@ -83,6 +84,43 @@ TEST_F(CreatureReactionTest, AComputersCreatureIgnoresWhatOnlyAPlayerShowsIt) {
     EXPECT_EQ(creaturereaction::Interest(*me_, r), 0) << "kind " << k.kind;
   }
   game_->players[0].type = kPlayerHuman;
+}
+
+// The owner's hand taking a thing up interests the creature three times the
+// kind's base interest, kept to eight bits (a base of 90 gives 270, so 14);
+// an empty hand, another player's hand and a computer's creature give none.
+TEST_F(CreatureReactionTest, TheOwnersHandPickUpInterestsItThreeTimesTheBaseInEightBits) {
+  ReactionKindRowOf(cr::kHandPickUp).priority = 90;
+  Rock* rock = RockHere();
+  TW3DVector here;
+  me_->position.ToWorld(&here);
+  const auto handAt = [&](int32_t player) {
+    GInterfaceStatus* status = game_->players[player].GetActiveInterfaceStatus();
+    EXPECT_NE(status, nullptr) << player;
+    status->SetHandPosition(here, here);
+    status->UpdateTurn(100.0f);  // the hand point follows its position once a turn
+    return status;
+  };
+  GInterfaceStatus* mine = handAt(0);
+  GInterfaceStatus* theirs = handAt(1);
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  game_->players[0].type = kPlayerHuman;
+  Reaction* empty = Post(mine, cr::kHandPickUp);
+  EXPECT_EQ(creaturereaction::Interest(*me_, empty), 0) << "an empty hand";
+  ASSERT_TRUE(mine->PushHeld(rock));  // the hand's taking it up, as the interface ends it
+  ASSERT_EQ(mine->GetHeldObject(), rock);
+  Reaction* own = Post(mine, cr::kHandPickUp);
+  EXPECT_EQ(creaturereaction::Interest(*me_, own), 14);
+  game_->players[0].type = kPlayerComputer;
+  EXPECT_EQ(creaturereaction::Interest(*me_, own), 0) << "a computer's creature";
+  game_->players[0].type = kPlayerHuman;
+  Rock* other = RockHere();
+  ASSERT_TRUE(theirs->PushHeld(other));
+  EXPECT_EQ(creaturereaction::Interest(*me_, Post(theirs, cr::kHandPickUp, 1)), 0) << "another player's hand";
+  // The hands let go before the things go with the test's world.
+  EXPECT_EQ(mine->PopHeld(), rock);
+  EXPECT_EQ(theirs->PopHeld(), other);
 }
 
 // A second reaction to the same creature within the interval is of no

@@ -50,7 +50,7 @@
 //   [--fps F] [--idle MS] [--dumps a,b,c] [--bump-at T] [--stale-at T]
 //   [--chat-at T] [--linger MS] [--record FILE] [--replay FILE]
 //   [--livings N] [--poke-at T] [--hunger-at T] [--people] [--cast-at T]
-//   [--catch-fireflies T] [--lead-creature T] [--swap-minds-at T] [--fight T] [--command-fight]
+//   [--catch-fireflies T] [--lead-creature T] [--chooser T] [--swap-minds-at T] [--fight T] [--command-fight]
 //   [--blaze T] [--every-spell T]
 //   [--puzzles T] [--computer P[,P...]] [--story]
 //
@@ -85,6 +85,14 @@
 // leash let go, a stroke; the other players stroke it now and then. Every
 // 100 turns each machine logs the creature ("creature X Z life L slaps N
 // leashed B after T"); the stream sends nothing else.
+// With --chooser, after turn T player one's hand works its creature's lesson
+// chooser through the command stream, 12 turns into every 25, in a round of
+// six: the chooser opened (55), the older deed twice (66), the newer one
+// (67), a lesson button's feedback, of alternating sign from round to round
+// (57), and the chooser closed (56); player two sends the older-deed and
+// feedback commands naming player one, which change nothing. Every 100
+// turns each machine logs the chooser ("chooser I practise P niceness N
+// after T"); the stream sends nothing else.
 // With --swap-minds-at every machine gives player 1 a temple and a creature
 // of another kind after the first turn (alike, as the land's set-up would),
 // and after turn T player 0's machine sends the swap of its creature's mind
@@ -220,6 +228,7 @@ struct Options {
   int64_t castAt = -1;
   int64_t catchAt = -1;
   int64_t leadAt = -1;
+  int64_t chooserAt = -1;
   int64_t swapAt = -1;
   int64_t fightAt = -1;
   int64_t blazeAt = -1;
@@ -731,6 +740,38 @@ void WriteCreatureCommand(GameState& game, Commands& commands, int number, uint3
   }
 }
 
+// The chooser's command of this turn (see --chooser).
+void WriteChooserCommand(GameState& game, int number, uint32_t sinceStart) {
+  Creature* creature = game.players[0].creature;
+  if (creature == nullptr || sinceStart % 25 != 12) return;
+  const uint32_t step = (sinceStart / 25) % 6;
+  if (number != 0) {
+    // Another player's commands naming player one's creature.
+    if (step == 1) game.packet.SendCommandWithThing(kCmdLearningNext, 0);
+    if (step == 4) game.packet.SendCommandForm3(kCmdCreatureFeedback, 0, 0, 1000);
+    return;
+  }
+  const int32_t round = static_cast<int32_t>(sinceStart / 150);
+  switch (step) {
+    case 0: game.packet.SendThingAndValueC(kCmdLessonChooser, HeapOffsetOf(creature), 0); break;
+    case 1:
+    case 2: game.packet.SendCommandWithThing(kCmdLearningNext, 0); break;  // player one
+    case 3: game.packet.SendCommandWithThing(kCmdLearningPrevious, 0); break;
+    case 4: game.packet.SendCommandForm3(kCmdCreatureFeedback, 0, 0, round % 2 == 0 ? 600 : -400); break;
+    default: game.packet.SendCommandWithThing(kCmdMindControl, HeapOffsetOf(creature)); break;
+  }
+}
+
+std::string ChooserLine(GameState& game, uint32_t turn) {
+  Creature* creature = game.players[0].creature;
+  if (creature == nullptr) return "no creature after " + std::to_string(turn);
+  char line[160];
+  std::snprintf(line, sizeof line, "chooser %d practise %d niceness %.4f after %u",
+                static_cast<int>(creature->mind.learning.chooserIndex), static_cast<int>(creature->mind.learning.canPractise),
+                static_cast<double>(creature->mind.attitude.niceness), turn);
+  return line;
+}
+
 std::string CreatureLine(GameState& game, uint32_t turn) {
   Creature* creature = game.players[0].creature;
   if (creature == nullptr) return "no creature after " + std::to_string(turn);
@@ -754,6 +795,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--people") o->people = true;
     else if (a == "--story") o->story = true;
     else if (a == "--command-fight") o->commandFight = true;
+    else if (a == "--chooser" && value(&v)) o->chooserAt = std::atoll(v);
     else if (a == "--number" && value(&v)) o->number = std::atoi(v);
     else if (a == "--players" && value(&v)) o->players = std::atoi(v);
     else if (a == "--connect" && value(&v)) o->connect = v;
@@ -1282,6 +1324,7 @@ int main(int argc, char** argv) {
   int32_t spells = 0;
   int32_t fireflies = 0;
   uint32_t leadSentFor = 0;
+  uint32_t chooserSentFor = 0;
   std::string swapLine;
   FightScene fight;
   FILE* fightFile = o.fightAt >= 0 ? std::fopen((o.out + "/fight.txt").c_str(), "wb") : nullptr;
@@ -1392,6 +1435,7 @@ int main(int argc, char** argv) {
           }
         }
         if (o.leadAt >= 0 && turn % 100 == 0) g_world.Log(CreatureLine(*game, turn));
+        if (o.chooserAt >= 0 && turn % 100 == 0) g_world.Log(ChooserLine(*game, turn));
         // The lobby's creatures: every team's package, as every machine
         // received it, gives its game player's mind (team t: player t - 1);
         // each machine then asks for its own player's creature through the
@@ -1691,7 +1735,7 @@ int main(int argc, char** argv) {
     // The staleness scene keeps the stream quiet for its last turns before it.
     // The fireflies' scene sends its catches alone: a hand holding a thing
     // the stream picked up could catch nothing (nor take a seed).
-    if (o.catchAt < 0 && o.leadAt < 0 && o.fightAt < 0 && o.everySpellAt < 0 && (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt))
+    if (o.catchAt < 0 && o.leadAt < 0 && o.chooserAt < 0 && o.fightAt < 0 && o.everySpellAt < 0 && (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt))
       commands.Write(*game, o.number, o.staleAt < 0);
     // The creature scene: every turn's command goes once, also for the
     // turns a loaded machine ran together in one frame (else the scene's
@@ -1700,6 +1744,11 @@ int main(int argc, char** argv) {
       for (uint32_t t = std::max(leadSentFor, static_cast<uint32_t>(o.leadAt)) + 1; t <= turn; ++t)
         WriteCreatureCommand(*game, commands, o.number, t - static_cast<uint32_t>(o.leadAt));
       leadSentFor = turn;
+    }
+    if (o.chooserAt >= 0 && turn > static_cast<uint32_t>(o.chooserAt) && turn > chooserSentFor) {
+      for (uint32_t t = std::max(chooserSentFor, static_cast<uint32_t>(o.chooserAt)) + 1; t <= turn; ++t)
+        WriteChooserCommand(*game, o.number, t - static_cast<uint32_t>(o.chooserAt));
+      chooserSentFor = turn;
     }
     if (o.people) commands.WritePeople(*game, o.number);
     game->packet.FlushCommandPacket();

@@ -149,7 +149,7 @@ OWN = {
     "CreatureDesireForType": ["Desire:32"] + ints("CycleTime", 9),
     "CreatureDevelopmentPhaseEntry": ["Phase:32"] + ints("Activate", 10) + ints("Deactivate", 4)
                                      + ["RoamDistance/f"] + ints("Spare", 6),
-    "CreatureDevelopmentDurationEntry": ["Creature:32"] + ints("Turns", 6),
+    "CreatureDevelopmentDurationEntry": ["Creature:32"] + ints("Seconds", 6),
     "GCitadelInfo": ["RoomCount", "BeliefRange/f", "WorshipRadius/f", "HeartMesh", "Name:32"] + ints("Param", 4),
     "GCitadelHeartInfo": ["PulseRate/f", "InfluenceFactor/f", "DamageToDestroy/f", "AnimalCount", "Spare2",
                           "Spare3", "Spare4", "Spare5", "Spare6"],
@@ -2127,9 +2127,10 @@ def section_values(section, entry, index):
         name, sex = SPECIAL_VILLAGERS[index]
         return {"Name": '"' + name + '"', "Age": 16 + round(44 * fh(entry, "age")), "Sex": sex, "Category": 0}
     if section == "DETAIL_CREATURE_DEVELOPS_TIME":
-        # Turns spent in each stage of growing up; later stages take longer.
+        # Seconds spent in each of the first six stages of growing up (the
+        # creature's turn counts them); later stages take longer.
         speed = CREATURES[index][3]
-        return {f"Turns{i + 1}": round(3000 * (i + 1) / speed) for i in range(6)}
+        return {f"Seconds{i + 1}": round(3000 * (i + 1) / speed) for i in range(6)}
     if section == "DETAIL_ALIGNMENT_INFO":
         # Seven bands from very evil to very good, each 2/7 of the scale wide.
         low = -1.0 + 2.0 * index / 7.0

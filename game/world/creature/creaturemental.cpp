@@ -3,6 +3,8 @@
 // taken only above twice the running one's priority), the development
 // stages, the only desire, and the what-to-do-next routines events leave
 // for the moment the creature is next free.
+#include <cstdint>
+
 #include "game/core/balance/inforecords_creature.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/systems/magic.h"
@@ -16,6 +18,7 @@
 #include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturechoice.h"
 #include "game/world/creature/creaturehelp.h"
+#include "game/world/creature/creaturestages.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 
 namespace {
@@ -160,6 +163,25 @@ void Creature::SetDevelopmentStage(int32_t stage) {
   stageCounter = 0;
   mind.desires.ActivateStage(stage);
   CreatureAgenda(this).Reset();
+}
+
+int32_t CreatureStageTurns(int32_t kindIndex, int32_t stage) {
+  if (kindIndex < 0 || kindIndex >= kCreatureDevelopmentDurationCount || stage < 0 ||
+      stage >= desirebalance::kTimedStages)
+    return 0;
+  const int64_t seconds = CreatureDevelopmentDurationTable()[kindIndex].own.I32(
+      desirebalance::kStageSeconds + 4u * static_cast<uint32_t>(stage));
+  if (seconds <= 0) return 0;
+  const int64_t turns = seconds * kCreatureTurnsPerSecond;
+  return turns > INT32_MAX ? INT32_MAX : static_cast<int32_t>(turns);
+}
+
+void CreatureAdvanceStageTime(Creature& c) {
+  // A loaded counter may already stand at the top: it stays there.
+  if (c.stageCounter < INT32_MAX) ++c.stageCounter;
+  const int32_t turns = CreatureStageTurns(c.KindIndex(), c.developmentStage);
+  if (turns > 0 && c.stageCounter >= turns && c.developmentStage + 1 < kCreatureDevelopmentPhaseCount)
+    c.SetDevelopmentStage(c.developmentStage + 1);
 }
 
 void Creature::SetOnlyDesire(int32_t desire, float seconds, int keep) {

@@ -14,6 +14,7 @@
 #include "game/world/creature/creaturemindfile.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturehelp.h"
+#include "game/world/creature/creaturestages.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturevision.h"
 #include "game/world/creature/creaturekind.h"
@@ -245,6 +246,9 @@ void Creature::MindBeforeBody() {
       for (int32_t d = 0; d < kDesires; ++d)
         if (CreatureInitialDesireInfoTable()[d].own.I32(desirebalance::kGrowth) != 0) mind.desires.value[d] = 0.0f;
     }
+    // The time in the stage runs with the creature's life, so a creature
+    // the hand holds stays in its stage.
+    CreatureAdvanceStageTime(*this);
     mind.exploration.Visit(position);
     CreatureNoticeNearestTownAndCitadel(this);
   }
