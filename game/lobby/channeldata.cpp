@@ -14,8 +14,11 @@ namespace {
 
 std::u16string Widen(std::string_view s) { return std::u16string(s.begin(), s.end()); }
 
+// Over the characters a member's name keeps: a name that came too long was
+// cut, and the long form must still find its record (or a repeat of it
+// would make a second member).
 bool EqualNoCase(const std::u16string& a, const std::u16string& b) {
-  const size_t n = std::min<size_t>(kMaxMemberName + 1, std::max(a.size(), b.size()));
+  const size_t n = std::min<size_t>(kMaxMemberName, std::max(a.size(), b.size()));
   auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
   for (size_t i = 0; i < n; ++i) {
     const char16_t x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;

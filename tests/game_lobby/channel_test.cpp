@@ -355,6 +355,50 @@ TEST(ChannelReader, HostileAndMalformedTextsChangeNothing) {
   EXPECT_EQ(member.Info()->teams, 4u);
   member.ReceiveChannelMessage(u"R1:0:0", annAtBob);
   EXPECT_EQ(member.Info()->teams, 1u);
+
+  // Over-long member names, from the lobby's member list (twice, as a
+  // rejoin repeats it) and from an internet newcomer's identity text: each
+  // is kept as its first 127 characters, and the long name still finds that
+  // one record, so a repeat makes no second member.
+  struct Long {
+    const char* what;
+    size_t length;
+    bool identity;
+  };
+  const Long longs[] = {{"the longest name kept whole", 127, false},
+                        {"one character too long", 128, false},
+                        {"far too long", 600, false},
+                        {"an identity text one too long", 128, true},
+                        {"an identity text far too long", 600, true}};
+  for (const Long& l : longs) {
+    SCOPED_TRACE(l.what);
+    const std::u16string name(l.length, u'q');
+    Bus net;
+    Machine& at = net.Add(u"Cy", 33);
+    MPFEPlayerDetails* record = nullptr;
+    if (l.identity) {
+      at.data.SetInternet(true);
+      at.data.SetChecksums(5, 0);
+      at.data.SetHostHere(true);
+      at.data.Enter(ChannelListEntry{}, true, 33);
+      at.data.AddMember(u"whoever", 44);
+      record = at.data.FindPlayerByName(kPlaceholderName);
+      ASSERT_NE(record, nullptr);
+      at.data.ReceiveChannelMessage(u"X5:0:" + name, record);
+    } else {
+      net.Form();
+      at.data.AddLobbyMember(name, false, 44);
+      record = at.data.FindPlayerByName(name);
+    }
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->name, name.substr(0, 127));
+    EXPECT_EQ(at.data.FindPlayerByName(name.substr(0, 127)), record);
+    const size_t waiting = at.data.Waiting().size();
+    const std::string teams = at.data.DescribeTeams();
+    at.data.AddLobbyMember(name, false, 45);
+    EXPECT_EQ(at.data.Waiting().size(), waiting) << "no second record";
+    EXPECT_EQ(at.data.DescribeTeams(), teams);
+  }
 }
 
 TEST(ChannelReader, AnUnidentifiedPlaceholdersTextsAreDroppedExceptItsIdentity) {
