@@ -82,6 +82,8 @@ void MPFEChannelData::SetLocalUser(const std::u16string& name, uint32_t userId, 
 void MPFEChannelData::Reset() {
   clanPackage_.clear();
   clanPackageOf_ = 0;
+  clanPicture_.clear();
+  clanPictureOf_ = 0;
   transferWait_.clear();
   readyWait_.clear();
   hasInfo_ = false;
@@ -836,6 +838,9 @@ void MPFEChannelData::SetClan(uint32_t clanId, const std::u16string& clanName) {
   // The clan's creature is fetched now; without one the leader's own goes.
   clanPackage_.clear();
   clanPackageOf_ = 0;
+  clanPicture_.clear();
+  clanPictureOf_ = 0;
+  if (clanId != 0 && clanStore_ != nullptr && clanStore_->ClanPicture(clanId, &clanPicture_)) clanPictureOf_ = clanId;
   if (clanId != 0 && clanStore_ != nullptr) {
     std::vector<uint8_t> package;
     const int32_t got = clanStore_->ClanCreature(clanId, &package);

@@ -606,7 +606,13 @@ TEST(ChannelStart, EveryTeamsCreatureReachesEveryMachine) {
 // so (notice 20) and brings its own; a failed request says so (19).
 class FakeClanStore : public ChannelClanStore {
  public:
-  std::map<uint32_t, std::vector<uint8_t>> creatures;
+  std::map<uint32_t, std::vector<uint8_t>> creatures, pictures;
+  bool ClanPicture(uint32_t clanId, std::vector<uint8_t>* bmp) override {
+    auto it = pictures.find(clanId);
+    if (it == pictures.end()) return false;
+    *bmp = it->second;
+    return true;
+  }
   int32_t ClanCreature(uint32_t clanId, std::vector<uint8_t>* package) override {
     if (clanId == 999) return kClanCreatureFailed;
     auto it = creatures.find(clanId);
@@ -652,6 +658,69 @@ TEST(ChannelStart, AClansCreatureGoesInPlaceOfItsLeadersOwn) {
     EXPECT_TRUE(m.data.Started()) << i;
     EXPECT_EQ(m.start.creatures[1], bus[0].start.package) << i;
     EXPECT_EQ(m.start.creatures[2], store.creatures[500]) << i;
+  }
+}
+
+// A team playing for its leader's clan carries the clan's picture as the
+// package's third block, both with the clan's creature and with the
+// leader's own (the clan has none for it); a leader who changed clan
+// carries the new clan's picture, not the old one's. Every machine
+// receives the blocks as they were sent. (A team without a clan carries
+// none: the packages of the tests above arrive unchanged.)
+TEST(ChannelStart, ATeamPlayingForAClanCarriesTheClansPicture) {
+  Bus bus;
+  bus.Add(u"Ann", 11);
+  bus.Add(u"Bob", 22);
+  bus.Form();
+  FakeClanStore store;
+  CreaturePackage clanCreature;
+  clanCreature.value = 0.25f;
+  clanCreature.mind.assign(3000, 'c');
+  clanCreature.userData = {7, 7};
+  store.creatures[500] = clanCreature.Build();
+  store.pictures[500] = std::vector<uint8_t>(900, 'o');
+  store.pictures[600] = std::vector<uint8_t>(400, 'l');
+  store.pictures[700] = std::vector<uint8_t>(50, 'x');
+  for (size_t i = 0; i < 2; ++i) {
+    CreaturePackage own;
+    own.mind.assign(2000 + i, static_cast<uint8_t>('a' + i));
+    bus[i].start.package = own.Build();
+    bus[i].data.SetClanStore(&store);
+  }
+  bus[0].data.SetClan(600, u"Larks");  // no creature for Ann: her own goes
+  bus[1].data.SetClan(700, u"Moths");
+  bus.Run();
+  bus[1].data.SetClan(500, u"Owls");
+  for (size_t i = 0; i < 2; ++i)
+    while (!bus[i].data.Notices().empty()) bus[i].data.AnswerNotice(kAnswerYes);
+  bus[0].data.ChooseMap(1);
+  bus.Run();
+  ASSERT_EQ(bus[0].data.TeamClan(1), 600u);
+  ASSERT_EQ(bus[0].data.TeamClan(2), 500u);
+  bus[0].data.StartGame();
+  bus.Run(400);
+  CreaturePackage ann;
+  ASSERT_TRUE(ann.Unpack(bus[0].start.package));
+  struct Want {
+    const char* what;
+    std::vector<uint8_t> mind, userData, picture;
+    float value;
+  };
+  const Want want[] = {
+      {"her own creature with her clan's picture", ann.mind, {}, store.pictures[600], 0.0f},
+      {"the clan's creature with its picture", clanCreature.mind, clanCreature.userData, store.pictures[500], 0.25f},
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(bus[i].data.Started()) << i;
+    for (size_t t = 1; t <= 2; ++t) {
+      SCOPED_TRACE(std::string(want[t - 1].what) + " at machine " + std::to_string(i));
+      CreaturePackage got;
+      ASSERT_TRUE(got.Unpack(bus[i].start.creatures[t]));
+      EXPECT_EQ(got.mind, want[t - 1].mind);
+      EXPECT_EQ(got.userData, want[t - 1].userData);
+      EXPECT_EQ(got.picture, want[t - 1].picture);
+      EXPECT_EQ(got.value, want[t - 1].value);
+    }
   }
 }
 
