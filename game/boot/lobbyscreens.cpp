@@ -146,6 +146,9 @@ class FrontEndClanStore final : public lobby::ChannelClanStore {
     return lobby::CreatureDatabase::StoredPackage(stored, clanId, package) ? lobby::kClanCreatureFound
                                                                           : lobby::kClanCreatureNone;
   }
+  bool ClanPicture(uint32_t clanId, std::vector<uint8_t>* bmp) override {
+    return owner_->service && owner_->service->ClanPicture(clanId, bmp) && !bmp->empty();
+  }
 
  private:
   LobbyFrontEnd* owner_;

@@ -14,8 +14,11 @@ namespace {
 
 std::u16string Widen(std::string_view s) { return std::u16string(s.begin(), s.end()); }
 
+// Over the characters a member's name keeps: a name that came too long was
+// cut, and the long form must still find its record (or a repeat of it
+// would make a second member).
 bool EqualNoCase(const std::u16string& a, const std::u16string& b) {
-  const size_t n = std::min<size_t>(kMaxMemberName + 1, std::max(a.size(), b.size()));
+  const size_t n = std::min<size_t>(kMaxMemberName, std::max(a.size(), b.size()));
   auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
   for (size_t i = 0; i < n; ++i) {
     const char16_t x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
@@ -79,6 +82,8 @@ void MPFEChannelData::SetLocalUser(const std::u16string& name, uint32_t userId, 
 void MPFEChannelData::Reset() {
   clanPackage_.clear();
   clanPackageOf_ = 0;
+  clanPicture_.clear();
+  clanPictureOf_ = 0;
   transferWait_.clear();
   readyWait_.clear();
   hasInfo_ = false;
@@ -833,6 +838,9 @@ void MPFEChannelData::SetClan(uint32_t clanId, const std::u16string& clanName) {
   // The clan's creature is fetched now; without one the leader's own goes.
   clanPackage_.clear();
   clanPackageOf_ = 0;
+  clanPicture_.clear();
+  clanPictureOf_ = 0;
+  if (clanId != 0 && clanStore_ != nullptr && clanStore_->ClanPicture(clanId, &clanPicture_)) clanPictureOf_ = clanId;
   if (clanId != 0 && clanStore_ != nullptr) {
     std::vector<uint8_t> package;
     const int32_t got = clanStore_->ClanCreature(clanId, &package);

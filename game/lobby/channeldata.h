@@ -155,6 +155,13 @@ class ChannelClanStore {
   // The clan's creature package for this player: 1 found, 2 the request
   // failed, 3 the clan has no creature for it.
   virtual int32_t ClanCreature(uint32_t clanId, std::vector<uint8_t>* package) = 0;
+  // The clan's picture (a BMP); false when it has none. It travels as the
+  // third block of the creature package of a team playing for the clan.
+  virtual bool ClanPicture(uint32_t clanId, std::vector<uint8_t>* bmp) {
+    (void)clanId;
+    (void)bmp;
+    return false;
+  }
 };
 inline constexpr int32_t kClanCreatureFound = 1;
 inline constexpr int32_t kClanCreatureFailed = 2;
@@ -329,9 +336,12 @@ class MPFEChannelData {
   ChannelMapSource* maps_ = nullptr;
   ChannelGameStart* gameStart_ = nullptr;
   ChannelClanStore* clanStore_ = nullptr;
-  // The local team's clan creature and the clan it is of.
+  // The local team's clan creature and the clan it is of; the local
+  // leader's clan's picture and the clan it is of.
   std::vector<uint8_t> clanPackage_;
   uint32_t clanPackageOf_ = 0;
+  std::vector<uint8_t> clanPicture_;
+  uint32_t clanPictureOf_ = 0;
   bool internet_ = false;
   uint32_t now_ = 0;
 

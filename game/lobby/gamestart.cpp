@@ -108,8 +108,16 @@ void MPFEChannelData::ReceiveTransferFiles(MPFEPlayerDetails* s) {
     // A team playing for a clan brings the clan's creature.
     const bool clan = !clanPackage_.empty() && clanPackageOf_ != 0 &&
                       teamClans_[static_cast<size_t>(local->team)] == clanPackageOf_;
-    const std::vector<uint8_t> package =
+    std::vector<uint8_t> package =
         clan ? clanPackage_ : gameStart_ != nullptr ? gameStart_->LocalCreaturePackage() : CreaturePackage().Build();
+    // A team playing for its leader's clan shows the clan's picture with
+    // its creature, whichever creature it brings; any other brings none.
+    const uint32_t teamClan = teamClans_[static_cast<size_t>(local->team)];
+    CreaturePackage blocks;
+    if (blocks.Unpack(package)) {
+      blocks.picture = teamClan != 0 && teamClan == clanPictureOf_ ? clanPicture_ : std::vector<uint8_t>();
+      package = blocks.Build();
+    }
     const std::u16string header = transfers_[static_cast<size_t>(local->team)].Start(package, internet_, now_);
     if (!header.empty()) Send(header, nullptr);
   }

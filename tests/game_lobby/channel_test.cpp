@@ -355,6 +355,50 @@ TEST(ChannelReader, HostileAndMalformedTextsChangeNothing) {
   EXPECT_EQ(member.Info()->teams, 4u);
   member.ReceiveChannelMessage(u"R1:0:0", annAtBob);
   EXPECT_EQ(member.Info()->teams, 1u);
+
+  // Over-long member names, from the lobby's member list (twice, as a
+  // rejoin repeats it) and from an internet newcomer's identity text: each
+  // is kept as its first 127 characters, and the long name still finds that
+  // one record, so a repeat makes no second member.
+  struct Long {
+    const char* what;
+    size_t length;
+    bool identity;
+  };
+  const Long longs[] = {{"the longest name kept whole", 127, false},
+                        {"one character too long", 128, false},
+                        {"far too long", 600, false},
+                        {"an identity text one too long", 128, true},
+                        {"an identity text far too long", 600, true}};
+  for (const Long& l : longs) {
+    SCOPED_TRACE(l.what);
+    const std::u16string name(l.length, u'q');
+    Bus net;
+    Machine& at = net.Add(u"Cy", 33);
+    MPFEPlayerDetails* record = nullptr;
+    if (l.identity) {
+      at.data.SetInternet(true);
+      at.data.SetChecksums(5, 0);
+      at.data.SetHostHere(true);
+      at.data.Enter(ChannelListEntry{}, true, 33);
+      at.data.AddMember(u"whoever", 44);
+      record = at.data.FindPlayerByName(kPlaceholderName);
+      ASSERT_NE(record, nullptr);
+      at.data.ReceiveChannelMessage(u"X5:0:" + name, record);
+    } else {
+      net.Form();
+      at.data.AddLobbyMember(name, false, 44);
+      record = at.data.FindPlayerByName(name);
+    }
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->name, name.substr(0, 127));
+    EXPECT_EQ(at.data.FindPlayerByName(name.substr(0, 127)), record);
+    const size_t waiting = at.data.Waiting().size();
+    const std::string teams = at.data.DescribeTeams();
+    at.data.AddLobbyMember(name, false, 45);
+    EXPECT_EQ(at.data.Waiting().size(), waiting) << "no second record";
+    EXPECT_EQ(at.data.DescribeTeams(), teams);
+  }
 }
 
 TEST(ChannelReader, AnUnidentifiedPlaceholdersTextsAreDroppedExceptItsIdentity) {
@@ -562,7 +606,13 @@ TEST(ChannelStart, EveryTeamsCreatureReachesEveryMachine) {
 // so (notice 20) and brings its own; a failed request says so (19).
 class FakeClanStore : public ChannelClanStore {
  public:
-  std::map<uint32_t, std::vector<uint8_t>> creatures;
+  std::map<uint32_t, std::vector<uint8_t>> creatures, pictures;
+  bool ClanPicture(uint32_t clanId, std::vector<uint8_t>* bmp) override {
+    auto it = pictures.find(clanId);
+    if (it == pictures.end()) return false;
+    *bmp = it->second;
+    return true;
+  }
   int32_t ClanCreature(uint32_t clanId, std::vector<uint8_t>* package) override {
     if (clanId == 999) return kClanCreatureFailed;
     auto it = creatures.find(clanId);
@@ -608,6 +658,69 @@ TEST(ChannelStart, AClansCreatureGoesInPlaceOfItsLeadersOwn) {
     EXPECT_TRUE(m.data.Started()) << i;
     EXPECT_EQ(m.start.creatures[1], bus[0].start.package) << i;
     EXPECT_EQ(m.start.creatures[2], store.creatures[500]) << i;
+  }
+}
+
+// A team playing for its leader's clan carries the clan's picture as the
+// package's third block, both with the clan's creature and with the
+// leader's own (the clan has none for it); a leader who changed clan
+// carries the new clan's picture, not the old one's. Every machine
+// receives the blocks as they were sent. (A team without a clan carries
+// none: the packages of the tests above arrive unchanged.)
+TEST(ChannelStart, ATeamPlayingForAClanCarriesTheClansPicture) {
+  Bus bus;
+  bus.Add(u"Ann", 11);
+  bus.Add(u"Bob", 22);
+  bus.Form();
+  FakeClanStore store;
+  CreaturePackage clanCreature;
+  clanCreature.value = 0.25f;
+  clanCreature.mind.assign(3000, 'c');
+  clanCreature.userData = {7, 7};
+  store.creatures[500] = clanCreature.Build();
+  store.pictures[500] = std::vector<uint8_t>(900, 'o');
+  store.pictures[600] = std::vector<uint8_t>(400, 'l');
+  store.pictures[700] = std::vector<uint8_t>(50, 'x');
+  for (size_t i = 0; i < 2; ++i) {
+    CreaturePackage own;
+    own.mind.assign(2000 + i, static_cast<uint8_t>('a' + i));
+    bus[i].start.package = own.Build();
+    bus[i].data.SetClanStore(&store);
+  }
+  bus[0].data.SetClan(600, u"Larks");  // no creature for Ann: her own goes
+  bus[1].data.SetClan(700, u"Moths");
+  bus.Run();
+  bus[1].data.SetClan(500, u"Owls");
+  for (size_t i = 0; i < 2; ++i)
+    while (!bus[i].data.Notices().empty()) bus[i].data.AnswerNotice(kAnswerYes);
+  bus[0].data.ChooseMap(1);
+  bus.Run();
+  ASSERT_EQ(bus[0].data.TeamClan(1), 600u);
+  ASSERT_EQ(bus[0].data.TeamClan(2), 500u);
+  bus[0].data.StartGame();
+  bus.Run(400);
+  CreaturePackage ann;
+  ASSERT_TRUE(ann.Unpack(bus[0].start.package));
+  struct Want {
+    const char* what;
+    std::vector<uint8_t> mind, userData, picture;
+    float value;
+  };
+  const Want want[] = {
+      {"her own creature with her clan's picture", ann.mind, {}, store.pictures[600], 0.0f},
+      {"the clan's creature with its picture", clanCreature.mind, clanCreature.userData, store.pictures[500], 0.25f},
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(bus[i].data.Started()) << i;
+    for (size_t t = 1; t <= 2; ++t) {
+      SCOPED_TRACE(std::string(want[t - 1].what) + " at machine " + std::to_string(i));
+      CreaturePackage got;
+      ASSERT_TRUE(got.Unpack(bus[i].start.creatures[t]));
+      EXPECT_EQ(got.mind, want[t - 1].mind);
+      EXPECT_EQ(got.userData, want[t - 1].userData);
+      EXPECT_EQ(got.picture, want[t - 1].picture);
+      EXPECT_EQ(got.value, want[t - 1].value);
+    }
   }
 }
 
