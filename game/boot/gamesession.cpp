@@ -240,7 +240,7 @@ bool GGame::RunMultiplayerFrontEnd() {
   const LanGameChoice choice = ReadLanGameChoice();
   std::string why;
   // No mind of an earlier game's players comes into this one.
-  state_.sessionMinds.Clear();
+  for (std::vector<uint8_t>& mind : state_.sessionMinds) mind.clear();
   // Every machine of a networked game must run the same scripts: one whose
   // script machine did not load would compute another game from the first
   // scripted turn, so it takes part in none (a replay neither). Refusing

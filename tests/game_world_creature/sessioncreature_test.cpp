@@ -1,17 +1,13 @@
 // The session creature command: the sender's creature is made at the cell
 // from the mind its player brought, in place of the creature the land gave
 // it, at the network stage with its network words set; the mind is used up,
-// so a second command makes nothing. A player that brought no mind is
-// loaded, once, from the mind folder's file of its name; a missing or
-// damaged file, a mind the reader refuses and a sender past the players
-// change nothing. A clan's
+// so a second command makes nothing. A player that brought no mind, a mind
+// the reader refuses and a sender past the players change nothing. A clan's
 // text form makes a grown creature of its kind with its name, marked as the
 // clan's; a damaged one is refused with its reason and the land's creature
 // stays. The network words and the clan mark survive a save.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +17,6 @@
 #include "game/core/state/commandrules.h"
 #include "game/core/state/creaturecommands.h"
 #include "game/world/creature/creaturemindfile.h"
-#include "platform/net/session.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
 namespace {
@@ -93,7 +88,7 @@ TEST_F(SessionCreature, NoMindADamagedOneOrASenderPastThePlayersChangesNothing) 
     std::vector<uint8_t> mind;
   };
   const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
-  for (const Case& c : {Case{"no mind brought, no file of its name", 1, {}}, Case{"a mind cut short", 1, cut},
+  for (const Case& c : {Case{"no mind brought", 1, {}}, Case{"a mind cut short", 1, cut},
                         Case{"a sender past the players", 9, good}}) {
     if (c.sender < kSessionMindPlayers) minds_[static_cast<size_t>(c.sender)] = c.mind;
     Send(c.sender, kPen);
@@ -102,102 +97,6 @@ TEST_F(SessionCreature, NoMindADamagedOneOrASenderPastThePlayersChangesNothing) 
     if (c.sender < kSessionMindPlayers) EXPECT_TRUE(minds_[static_cast<size_t>(c.sender)].empty()) << c.what;
   }
   EXPECT_EQ(game_->players[0].creature, nullptr) << "nobody else's creature was made";
-}
-
-// A player that brought no mind gets the creature of the mind folder's
-// file of its player's name (made a plain file name), or of "Dummy" when no
-// network player drives it; once: a second command makes none, even after
-// the file changed.
-TEST_F(SessionCreature, APlayerWithoutAMindIsLoadedByItsNameOnce) {
-  static TWPlayer ann;  // the interface borrows it past the test's body
-  ann.name = u"Ann Lee";
-  ann.slot = 1;
-  game_->players[0].InitFromNetPlayer(ann, 0);
-  EXPECT_EQ(SessionMindFileName(game_->players[0]), "Ann_Lee");
-  EXPECT_EQ(SessionMindFileName(game_->players[1]), kSessionStandInMind) << "no network player drives it";
-  const std::filesystem::path folder = game_->creatures.mindFolder;
-  std::filesystem::create_directories(folder);
-  auto write = [&folder](const char* name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  };
-  // The kind tells which file a creature came from.
-  auto mindOfKind = [this](uint32_t kind) {
-    Creature* model = Make(kTemple, -1);
-    MindFileData data = GatherMindFileData(*model);
-    model->Remove(true);
-    data.kind = kind;
-    return MindFileBytes(data);
-  };
-  write("Ann_Lee", mindOfKind(5));
-  write(kSessionStandInMind, mindOfKind(7));
-  struct Case {
-    int32_t player;
-    int32_t kind;
-  };
-  for (const Case& c : {Case{0, 5}, Case{1, 7}}) {
-    SCOPED_TRACE(c.player);
-    Creature* given = Make(kField, c.player);
-    ASSERT_NE(given, nullptr);
-    EXPECT_EQ(Send(c.player, kPen), CommandResult::Handled);
-    Creature* made = game_->players[c.player].creature;
-    ASSERT_NE(made, nullptr);
-    EXPECT_NE(made, given);
-    EXPECT_EQ(made->KindIndex(), c.kind);
-    EXPECT_EQ(made->developmentStage, 13);
-    for (uint32_t flag : made->networkFlags) EXPECT_EQ(flag, 1u);
-    EXPECT_EQ(made->position.x >> 16, kPen.x >> 16);
-    write(c.player == 0 ? "Ann_Lee" : kSessionStandInMind, mindOfKind(9));
-    Send(c.player, kField);
-    EXPECT_EQ(game_->players[c.player].creature, made) << "a second command makes none";
-  }
-  EXPECT_EQ(game_->creatures.Count(), 2);
-}
-
-// A missing or damaged file of the name is refused with its reason; the
-// land's creature stays and nothing else is made.
-TEST_F(SessionCreature, AMissingOrDamagedFileOfTheNameIsRefusedWithItsReason) {
-  const std::filesystem::path folder = game_->creatures.mindFolder;
-  std::filesystem::create_directories(folder);
-  const std::vector<uint8_t> good = MindOfAlignment(0.2f);
-  ASSERT_FALSE(good.empty());
-  Creature* model = Make(kTemple, -1);
-  ASSERT_NE(model, nullptr);
-  MindFileData alien = GatherMindFileData(*model);
-  model->Remove(true);
-  alien.kind = 99;
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> file;  // none: no file at all
-    bool present;
-    const char* says;
-  };
-  const Case cases[] = {
-      {"no file", {}, false, "cannot be read"},
-      {"an empty file", {}, true, "empty"},
-      {"a file cut short", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)),
-       true, "refused"},
-      {"a file of no kind of creature", MindFileBytes(alien), true, "kind 99"},
-  };
-  Creature* given = Make(kField, 1);
-  ASSERT_NE(given, nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove(folder / kSessionStandInMind);
-    if (c.present) {
-      std::ofstream out(folder / kSessionStandInMind, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
-    }
-    std::vector<uint8_t> bytes;
-    std::string why;
-    EXPECT_FALSE(ReadSessionMindFile(game_->players[1], &bytes, &why));
-    EXPECT_NE(why.find(c.says), std::string::npos) << why;
-    minds_.asked.fill(0);
-    Send(1, kPen);
-    EXPECT_EQ(game_->players[1].creature, given);
-    EXPECT_EQ(game_->creatures.Count(), 1);
-    EXPECT_EQ(given->networkFlags[0], 0u);
-  }
 }
 
 // The text form as the clan store gives it (with its terminator) or

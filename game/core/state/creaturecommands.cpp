@@ -19,9 +19,7 @@
 #include "game/world/creature/creaturefight.h"
 #include "game/world/creature/creaturekind.h"
 #include "game/world/creature/creaturemindfile.h"
-#include "game/world/creature/creatures.h"
 #include "platform/twlog/tw_debug_printf.h"
-#include "platform/win/file.h"
 
 namespace {
 
@@ -245,45 +243,27 @@ Creature* MakeClanCreature(const MapCoords& at, GPlayer* player, int32_t kind, c
 }
 
 // The sender's creature at the cell, from the mind its player brought (the
-// same bytes on every machine), once: the mind is used up and the player
-// marked asked. It takes the place of a creature the land gave the player.
-// A player that brought no mind gets the creature of the mind folder's
-// file of its name (every machine reads its own folder: a file the
-// machines hold alike makes the same creature everywhere; where they
-// differ, the sync check reports it). A missing or damaged
-// file, a mind the reader refuses, or a damaged clan text changes nothing,
-// alike everywhere (the land's creature stays). Whatever made it, the
-// creature has its network words set and starts at the network stage.
+// same bytes on every machine), once: the mind is used up. It takes the
+// place of a creature the land gave the player. A player that brought no
+// mind keeps what it has: the mind folder's files differ between the
+// machines, so none of them may stand in. A mind the reader refuses, or a
+// damaged clan text, changes nothing, alike everywhere (the land's creature
+// stays). Whatever made it, the creature has its network words set and
+// starts at the network stage.
 void SessionCreatureRow(const CheckedCommand& c, void* context) {
   auto* minds = static_cast<SessionMinds*>(context);
   PlayerWorld* world = ThePlayerWorld();
   if (minds == nullptr || world == nullptr || c.sender < 0 || c.sender >= kSessionMindPlayers) return;
   GPlayer* player = world->PlayerRecord(c.sender);
-  const size_t slot = static_cast<size_t>(c.sender);
-  if (player == nullptr) return;
-  std::vector<uint8_t>& mind = (*minds)[slot];
-  // Only the first command of a player without a mind loads by its name.
-  const bool byName = mind.empty();
-  if (byName && minds->asked[slot] != 0) return;
-  minds->asked[slot] = 1;
+  std::vector<uint8_t>& mind = (*minds)[static_cast<size_t>(c.sender)];
+  if (player == nullptr || mind.empty()) return;
   const std::vector<uint8_t> bytes = std::move(mind);
   mind.clear();
   const MapCoords at = MapCoords::FromCell(static_cast<uint16_t>(c.record->Int16(8)),
                                            static_cast<uint16_t>(c.record->Int16(10)));
   std::string why;
   Creature* creature = nullptr;
-  if (byName) {
-    // Read before the land's creature goes: its removal writes its own mind
-    // file, which may be the one of this name.
-    std::vector<uint8_t> file;
-    if (!ReadSessionMindFile(*player, &file, &why)) {
-      DebugPrintf("The creature of player %d by its name is refused: %s\n", c.sender, why.c_str());
-      return;
-    }
-    if (player->creature != nullptr) player->creature->Remove(false);
-    creature = CreatureCreateFromMind({}, at, player, file.data(), static_cast<uint32_t>(file.size()), &why);
-    if (creature == nullptr) DebugPrintf("The creature of player %d by its name is refused: %s\n", c.sender, why.c_str());
-  } else if (IsClanCreatureText(bytes.data(), bytes.size())) {
+  if (IsClanCreatureText(bytes.data(), bytes.size())) {
     int32_t kind = 0;
     std::u16string name;
     if (!ReadClanCreatureText(bytes.data(), bytes.size(), &kind, &name, &why)) {
@@ -307,34 +287,6 @@ void SessionCreatureRow(const CheckedCommand& c, void* context) {
 }
 
 }  // namespace
-
-std::string SessionMindFileName(const GPlayer& player) {
-  if (player.CountNetworkInterfaces() == 0 || player.name[0] == 0) return kSessionStandInMind;
-  return CreatureSafeFileName(player.name);
-}
-
-bool ReadSessionMindFile(const GPlayer& player, std::vector<uint8_t>* bytes, std::string* why) {
-  const std::string name = SessionMindFileName(player);
-  if (!MindFileNameIsSafe(name)) {
-    if (why != nullptr) *why = "the mind file name \"" + name + "\" is not a plain file name";
-    return false;
-  }
-  const Creatures* list = BoundCreatures();
-  const std::string path = (list != nullptr ? list->mindFolder : std::string("Scripts/CreatureMind")) + "/" + name;
-  std::vector<uint8_t> read;
-  if (!platform::FileReadAll(path.c_str(), kMindFileMaxBytes, &read)) {
-    if (why != nullptr) *why = "the mind file " + path + " cannot be read";
-    return false;
-  }
-  MindFileData data;
-  std::string reason;
-  if (!ReadMindFileBytes(read.data(), static_cast<uint32_t>(read.size()), &data, &reason)) {
-    if (why != nullptr) *why = "the mind file " + path + " is refused: " + reason;
-    return false;
-  }
-  *bytes = std::move(read);
-  return true;
-}
 
 bool IsClanCreatureText(const uint8_t* bytes, size_t size) {
   if (bytes == nullptr || size < kClanCreatureTextPrefixLength) return false;

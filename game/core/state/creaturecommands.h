@@ -9,10 +9,9 @@
 // own creature starts or ends a fight (80) and queues a spell move (90),
 // refused alike on every machine for any creature the sender does not own.
 // At a session's start the sender's creature is made at a cell (78) from
-// the mind its player brought (or its clan's text form), or, when it
-// brought none, from the mind folder's file of its player's name ("Dummy"
-// for a player no network player drives), once, in place of a creature the
-// land gave it, with its network words set.
+// the mind its player brought (or its clan's text form), once (the mind is
+// used up), in place of a creature the land gave it, with its network words
+// set.
 // Contract: main thread, inside the game turn. GAME STATE: every machine,
 // the sender's too, runs them alike, so the body a reaction moves and the
 // life a slap takes are the same everywhere (the sender's hand only shows
@@ -26,7 +25,6 @@
 #include <vector>
 
 class CommandDispatcher;
-class GPlayer;
 
 // A clan's creature may come as a text in place of a mind:
 // "CLANCREATECREATURE" (in any letter case), the creature's kind as two
@@ -44,30 +42,9 @@ bool IsClanCreatureText(const uint8_t* bytes, size_t size);
 bool ReadClanCreatureText(const uint8_t* bytes, size_t size, int32_t* kind, std::u16string* name, std::string* why);
 
 // The minds a session's players brought, by game player (one per player
-// record of the game), and whether each player's session creature was
-// asked for already (a player without a mind is loaded by its name once).
+// record of the game).
 inline constexpr int32_t kSessionMindPlayers = 8;
-struct SessionMinds {
-  std::array<std::vector<uint8_t>, kSessionMindPlayers> minds{};
-  std::array<uint8_t, kSessionMindPlayers> asked{};
-
-  std::vector<uint8_t>& operator[](size_t player) { return minds[player]; }
-  const std::vector<uint8_t>& operator[](size_t player) const { return minds[player]; }
-  size_t size() const { return minds.size(); }
-  // A new session: no mind brought, no creature asked for.
-  void Clear() {
-    for (std::vector<uint8_t>& mind : minds) mind.clear();
-    asked.fill(0);
-  }
-};
-// The mind folder's file a player's creature is loaded from when it
-// brought no mind: its name made a plain file name, or "Dummy" when no
-// network player drives it.
-inline constexpr char kSessionStandInMind[] = "Dummy";
-std::string SessionMindFileName(const GPlayer& player);
-// That file read; false with the reason when its name is no plain file
-// name, or the file is missing, damaged or of no kind of creature.
-bool ReadSessionMindFile(const GPlayer& player, std::vector<uint8_t>* bytes, std::string* why);
+using SessionMinds = std::array<std::vector<uint8_t>, kSessionMindPlayers>;
 
 // `sessionMinds`: the game's (borrowed; it outlives the dispatcher's use).
 void InstallCreatureCommands(CommandDispatcher& dispatcher, SessionMinds* sessionMinds = nullptr);
