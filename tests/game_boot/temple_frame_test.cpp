@@ -135,6 +135,12 @@ class TempleFrames : public testsupport::FrameTestObserver {
       return true;
     };
     poolSeen = pixel({0, 0.1f, -22}, &poolPixel) && pixel({0, 0, -34}, &floorPixel);
+    // A row across the far side of the pool, clear of the land model: its
+    // ripples' light and shade, where a flat colour would be one value.
+    for (float x = -16.0f; x <= 16.0f; x += 0.5f) {
+      Rgb at{};
+      if (pixel({x, 0.1f, -22}, &at)) poolRow.push_back(at);
+    }
     // The check boxes in view: the checked one of each shown layer in its
     // green at its box's middle, the unchecked one hidden.
     const TempleSubMeshTable& table = hub->Scene().SubMeshes();
@@ -178,6 +184,7 @@ class TempleFrames : public testsupport::FrameTestObserver {
 
   bool hasModel = false, clicked = false, waterLoaded = false, poolSeen = false;
   Rgb poolPixel{}, floorPixel{};
+  std::vector<Rgb> poolRow;
   int boxesInView = 0, boxesGreen = 0;
   int32_t triangles = 0, markersDrawn = 0;
   float templeMarkerGap = 1e9f;
@@ -241,6 +248,15 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
               shot.floorPixel.r, shot.floorPixel.g, shot.floorPixel.b);
   EXPECT_TRUE(IsLit(shot.floorPixel, kFloor)) << "the floor beyond the pool";
   EXPECT_FALSE(IsLit(shot.poolPixel, kFloor)) << "the pool's water over the floor";
+  // The ripples' texture on the water: its light and shade across the row.
+  ASSERT_GE(shot.poolRow.size(), 32u) << "the pool's row is not in view";
+  int darkest = 3 * 255, lightest = 0;
+  for (const Rgb& c : shot.poolRow) {
+    const int sum = c.r + c.g + c.b;
+    darkest = std::min(darkest, sum), lightest = std::max(lightest, sum);
+  }
+  std::printf("the pool's row: darkest %d, lightest %d (r+g+b)\n", darkest, lightest);
+  EXPECT_GE(lightest - darkest, 60) << "the water is one flat colour: its ripples' texture is not drawn";
   std::printf("check boxes in view %d, green %d\n", shot.boxesInView, shot.boxesGreen);
   EXPECT_GT(shot.boxesInView, 0) << "no check box in the hub's view";
   EXPECT_EQ(shot.boxesGreen, shot.boxesInView) << "every layer shown: its checked box at its place";

@@ -59,7 +59,7 @@ TEST(TempleRoomWriter, TheDefaultRoomsReadBackThroughTheGamesReaders) {
   ASSERT_EQ(water.parts.size(), 1u);
   ASSERT_EQ(water.textures.size(), 1u);
   const meshbuild::Primitive& disc = water.parts[0].primitives.at(0);
-  EXPECT_EQ(disc.mode, 1) << "blended";
+  EXPECT_EQ(disc.mode, 3) << "blended and textured (mode 1 draws no texture)";
   EXPECT_EQ(disc.textureId, static_cast<int32_t>(water.textures[0].typeWord));
   EXPECT_NE(disc.textureId, 0) << "0 would be no texture";
   float widest = 0.0f;

@@ -256,7 +256,10 @@ Mesh TempleWaterMesh(const float centre[3], float radius, float height, std::uin
   constexpr int kSide = 256;
   constexpr float kRepeats = 4.0f;
   Primitive water;
-  water.mode = 1;
+  // Blended and textured: the engine's mode 1 is blended but draws no
+  // texture, which left the pool its layers' flat colour; 3 multiplies the
+  // ripples by the layer's colour and takes the layer's alpha.
+  water.mode = 3;
   water.materialFlags = 0x01 | 0x04;  // two-sided, wrapping
   water.textureId = kWaterTextureId;
   water.colour = Argb(rgb);
