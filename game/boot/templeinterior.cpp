@@ -151,8 +151,8 @@ void GGame::InstallInteriorRooms() {
 
   // The rooms that open only once the hub has been seen ask the hub.
   const auto hubVisited = [this] {
-    const auto* hub = dynamic_cast<const TempleHubRoom*>(&interior.RoomAt(kTempleHub));
-    return hub != nullptr && hub->Visited();
+    const auto* hubRoom = dynamic_cast<const TempleHubRoom*>(&interior.RoomAt(kTempleHub));
+    return hubRoom != nullptr && hubRoom->Visited();
   };
   const auto goToRoom = [this](int32_t room) { interior.GoToRoom(room); };
   OptionsRoomServices options;
