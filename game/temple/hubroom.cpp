@@ -53,11 +53,23 @@ constexpr float kMarkerHeight = 0.5f, kMarkerHalfWidth = 0.15f;
 constexpr float kPi = 3.14159265358979f;
 constexpr uint64_t kMaxWaterMeshBytes = 16u << 20;
 
-// Each channel of an ARGB colour times 13/16, truncated.
-uint32_t WaterTint(uint32_t light) {
+// The water's own colour (RGB) under the light at 13/16, each channel
+// truncated: the light tints the mesh's blue rather than replacing it, so
+// white light leaves the pool nearly its own colour.
+uint32_t WaterTint(uint32_t light, uint32_t water) {
   uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) out |= ((light >> shift & 0xFFu) * 13u / 16u) << shift;
+  for (int shift = 0; shift <= 16; shift += 8)
+    out |= ((light >> shift & 0xFFu) * 13u / 16u * (water >> shift & 0xFFu) / 255u) << shift;
   return out;
+}
+
+// The colour of the water mesh's first primitive, which the room tool
+// writes from the hub's water line (white when the mesh has none).
+uint32_t MeshColour(const TW3DMesh* mesh) {
+  if (mesh == nullptr || mesh->partCount < 1 || mesh->parts[0] == nullptr || mesh->parts[0]->primitiveCount < 1 ||
+      mesh->parts[0]->primitives[0] == nullptr)
+    return 0xFFFFFFFFu;
+  return mesh->parts[0]->primitives[0]->material.colour;
 }
 
 // The depth comparison set only when it is not already so.
@@ -239,6 +251,7 @@ void TempleHubRoom::Load() {
       water_->SetMesh(waterMesh_);
       water_->SetPosAngleScale({0, 0, 0}, {0, 0, 0}, 1.0f);
       water_->SetPassMask(7);
+      waterColour_ = MeshColour(waterMesh_);
     }
   }
   // The hub's own camera, over the room's flight.
@@ -280,9 +293,9 @@ void TempleHubRoom::Unload() {
   scrollPage_.Release();
 }
 
-std::array<HubWaterLayer, 2> TempleHubRoom::WaterLayers(float t, uint32_t light) {
+std::array<HubWaterLayer, 2> TempleHubRoom::WaterLayers(float t, uint32_t light, uint32_t water) {
   const auto a = static_cast<uint32_t>(std::floor(128.0f + 32.0f * std::sin(t)));
-  const uint32_t c = WaterTint(light);
+  const uint32_t c = WaterTint(light, water);
   return {{{0.0f, 0.0f, a << 24 | c, -0.01f * t, 0.007f * t},
            {0.05f, kPi / 4.0f, (255u - a) << 24 | c, 0.01f * t, 0.005f * t}}};
 }
@@ -291,7 +304,7 @@ void TempleHubRoom::DrawWater() {
   const float seconds = shared_.services.frameSeconds ? shared_.services.frameSeconds() : 0.0f;
   waterTime_ += seconds;
   if (water_ == nullptr) return;
-  for (const HubWaterLayer& layer : WaterLayers(waterTime_, shared_.sceneColour)) {
+  for (const HubWaterLayer& layer : WaterLayers(waterTime_, shared_.sceneColour, waterColour_)) {
     water_->flags |= TW3DObject::kFaded | TW3DObject::kClip;
     // The first of the engine's angles turns about the vertical axis.
     water_->SetPosAngleScale({0, layer.height, 0}, {layer.angle, 0, 0}, 1.0f);

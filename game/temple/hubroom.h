@@ -96,10 +96,10 @@ class TempleHubRoom : public TempleSceneRoom {
   int32_t DrawScene() override;
   void PreDraw() override;
 
-  // The pool's two layers after `seconds` of water time, in the temple's
-  // light (ARGB; each channel at 13/16) and with their alphas summing to
-  // 255.
-  static std::array<HubWaterLayer, 2> WaterLayers(float seconds, uint32_t light);
+  // The pool's two layers after `seconds` of water time: the water's own
+  // colour (RGB) times the temple's light (ARGB; each channel at 13/16),
+  // their alphas summing to 255.
+  static std::array<HubWaterLayer, 2> WaterLayers(float seconds, uint32_t light, uint32_t water);
   float WaterTime() const { return waterTime_; }
   bool WaterLoaded() const { return water_ != nullptr; }
   // The exit's shaft `seconds` into the flight out through way `direction`:
@@ -166,6 +166,7 @@ class TempleHubRoom : public TempleSceneRoom {
   TempleScrollFont* font_ = &engineFont_;
   WorldRoomCameraServices cameraServices_;
   TW3DMesh* waterMesh_ = nullptr;
+  uint32_t waterColour_ = 0xFFFFFFFFu;  // the water mesh's own colour
   TW3DObject* water_ = nullptr;
   float waterTime_ = 0.0f;
   int32_t selectedSign_ = -1;

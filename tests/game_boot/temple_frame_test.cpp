@@ -248,6 +248,9 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
               shot.floorPixel.r, shot.floorPixel.g, shot.floorPixel.b);
   EXPECT_TRUE(IsLit(shot.floorPixel, kFloor)) << "the floor beyond the pool";
   EXPECT_FALSE(IsLit(shot.poolPixel, kFloor)) << "the pool's water over the floor";
+  // Its blue water under the temple's warm light: still bluer than red, not
+  // a grey of the light's.
+  EXPECT_GT(shot.poolPixel.b, shot.poolPixel.r) << "the pool is not blue";
   // The ripples' texture on the water: its light and shade across the row.
   ASSERT_GE(shot.poolRow.size(), 32u) << "the pool's row is not in view";
   int darkest = 3 * 255, lightest = 0;
@@ -255,7 +258,12 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
     const int sum = c.r + c.g + c.b;
     darkest = std::min(darkest, sum), lightest = std::max(lightest, sum);
   }
-  std::printf("the pool's row: darkest %d, lightest %d (r+g+b)\n", darkest, lightest);
+  long red = 0, blue = 0;
+  for (const Rgb& c : shot.poolRow) red += c.r, blue += c.b;
+  std::printf("the pool's row: darkest %d, lightest %d (r+g+b); red %ld, blue %ld\n", darkest, lightest, red, blue);
+  // The floor's blue shows through even a grey pool: the water's own blue
+  // is told by the margin.
+  EXPECT_GT(blue, 2 * red) << "the pool's row is not blue";
   EXPECT_GE(lightest - darkest, 60) << "the water is one flat colour: its ripples' texture is not drawn";
   std::printf("check boxes in view %d, green %d\n", shot.boxesInView, shot.boxesGreen);
   EXPECT_GT(shot.boxesInView, 0) << "no check box in the hub's view";

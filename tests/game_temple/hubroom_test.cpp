@@ -294,9 +294,9 @@ TEST_F(HubBoxes, TheMarkersShowTemplesCreaturesAndUnfinishedChallengesOnTheModel
 }
 
 // The pool's two layers: their alphas sum to 255 and swing between 96 and
-// 160 with the water's time, their colour the temple's light at 13/16, the
-// second raised a little and turned by an eighth of a turn, their texture
-// offsets drifting each its own way.
+// 160 with the water's time, their colour the water's own times the
+// temple's light at 13/16, the second raised a little and turned by an
+// eighth of a turn, their texture offsets drifting each its own way.
 TEST(HubWater, TheTwoLayersSwingAgainstEachOtherInTheTemplesLight) {
   constexpr float kPi = 3.14159265f;
   const struct {
@@ -305,7 +305,7 @@ TEST(HubWater, TheTwoLayersSwingAgainstEachOtherInTheTemplesLight) {
   } cases[] = {{0.0f, 128}, {kPi / 2.0f, 160}, {3.0f * kPi / 2.0f, 96}, {1.0f, 154}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.t);
-    const std::array<HubWaterLayer, 2> layers = TempleHubRoom::WaterLayers(c.t, 0xFF80FF10u);
+    const std::array<HubWaterLayer, 2> layers = TempleHubRoom::WaterLayers(c.t, 0xFF80FF10u, 0xFFFFFFFFu);
     EXPECT_EQ(layers[0].colour, c.alpha << 24 | 0x68CF0Du);
     EXPECT_EQ(layers[1].colour, (255u - c.alpha) << 24 | 0x68CF0Du);
     EXPECT_FLOAT_EQ(layers[0].height, 0.0f);
@@ -316,6 +316,27 @@ TEST(HubWater, TheTwoLayersSwingAgainstEachOtherInTheTemplesLight) {
     EXPECT_FLOAT_EQ(layers[0].v, 0.007f * c.t);
     EXPECT_FLOAT_EQ(layers[1].u, 0.01f * c.t);
     EXPECT_FLOAT_EQ(layers[1].v, 0.005f * c.t);
+  }
+}
+
+// The layers' colour is the water's own tinted by the light, never the
+// light alone: under white light the hub's blue water stays blue, a black
+// light leaves it black, and the light's and the water's alphas play no part.
+TEST(HubWater, TheLayersAreTheWatersOwnColourUnderTheLight) {
+  const struct {
+    uint32_t light, water, rgb;
+  } cases[] = {
+      {0xFFFFFFFFu, 0xFF3C78B4u, 0x306192u},  // white light: 13/16 of the water's blue
+      {0xFFFFFFFFu, 0xFFFFFFFFu, 0xCFCFCFu},  // white water: the light at 13/16
+      {0xFF80FF10u, 0xFF3C78B4u, 0x186109u},  // each channel its own product
+      {0xFF000000u, 0xFF3C78B4u, 0x000000u},  // no light, no colour
+      {0x00FFFFFFu, 0x00FFFFFFu, 0xCFCFCFu},  // the alphas are the layers' own
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.light << " " << c.water);
+    const std::array<HubWaterLayer, 2> layers = TempleHubRoom::WaterLayers(0.0f, c.light, c.water);
+    EXPECT_EQ(layers[0].colour, 128u << 24 | c.rgb);
+    EXPECT_EQ(layers[1].colour, 127u << 24 | c.rgb);
   }
 }
 
