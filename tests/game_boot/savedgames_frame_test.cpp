@@ -25,15 +25,13 @@
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
-#include "game/boot/gamemain.h"
 #include "game/temple/innercamera.h"
 #include "game/temple/savedgamesroom.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/game_boot/new_game_run.h"
 #include "tests/support/frame_test_observer.h"
-#include "tests/support/temp_dir.h"
-#include "tools/worlddata/world_writer.h"
 #include "tw3dlib/render/render_core.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
@@ -192,18 +190,8 @@ class SavedGamesFrames : public testsupport::FrameTestObserver {
 };
 
 TEST(SavedGamesFrame, TheEmptySlotsShowTheGoodFrameOfTheFramePicture) {
-  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  testsupport::WorkingDir work("veldmark-savedgames-frame");
-  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
-  ASSERT_TRUE(written.Ok()) << written.errors.front();
-
   SavedGamesFrames shot;
-  SetGameObserver(&shot);
-  SetGameTickSource(&testsupport::CloseUpTick);
-  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
-  SetGameTickSource(nullptr);
-  SetGameObserver(nullptr);
+  ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGame("veldmark-savedgames-frame", &shot));
 
   ASSERT_EQ(shot.stage, 7) << "the frames did not run (" << shot.frames << " frames)";
   ASSERT_FALSE(shot.inside.empty()) << "no renderer";

@@ -17,7 +17,6 @@
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
-#include "game/boot/gamemain.h"
 #include "game/camera/gcamera.h"
 #include "game/frontend/setuptoolkit.h"
 #include "game/temple/hubroom.h"
@@ -25,10 +24,9 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/game_boot/new_game_run.h"
 #include "tests/game_boot/window_clicker.h"
 #include "tests/support/frame_test_observer.h"
-#include "tests/support/temp_dir.h"
-#include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/render/render_core.h"
 #include "twlib/screen/tw_screen.h"
@@ -159,18 +157,8 @@ long NearWhite(const std::vector<uint16_t>& px) {
 }
 
 TEST(TempleFrame, TheExitsWayOutShowsItsLightShaftAndLeavesForTheLand) {
-  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  testsupport::WorkingDir work("veldmark-temple-exit-frame");
-  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
-  ASSERT_TRUE(written.Ok()) << written.errors.front();
-
   ExitFlight flight;
-  SetGameObserver(&flight);
-  SetGameTickSource(&testsupport::CloseUpTick);
-  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
-  SetGameTickSource(nullptr);
-  SetGameObserver(nullptr);
+  ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGame("veldmark-temple-exit-frame", &flight));
 
   ASSERT_EQ(flight.stage, 6) << "the frames did not run (" << flight.frames << " frames, stage " << flight.stage << ")";
   EXPECT_EQ(flight.pickBeforePress, 2) << "the pointer on the exit's way";

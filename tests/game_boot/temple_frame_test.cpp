@@ -20,7 +20,6 @@
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
-#include "game/boot/gamemain.h"
 #include "game/camera/gcamera.h"
 #include "game/temple/hubroom.h"
 #include "game/temple/innercamera.h"
@@ -31,9 +30,8 @@
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/game_boot/new_game_run.h"
 #include "tests/support/frame_test_observer.h"
-#include "tests/support/temp_dir.h"
-#include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/render/render_core.h"
 #include "twlib/screen/tw_screen.h"
@@ -205,18 +203,8 @@ float Distance(const TW3DVector& a, const TW3DVector& b) {
 }
 
 TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
-  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  testsupport::WorkingDir work("veldmark-temple-frame");
-  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
-  ASSERT_TRUE(written.Ok()) << written.errors.front();
-
   TempleFrames shot;
-  SetGameObserver(&shot);
-  SetGameTickSource(&testsupport::CloseUpTick);
-  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
-  SetGameTickSource(nullptr);
-  SetGameObserver(nullptr);
+  ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGame("veldmark-temple-frame", &shot));
 
   ASSERT_EQ(shot.stage, 3) << "the frames did not run (" << shot.frames << " frames)";
   ASSERT_FALSE(shot.temple.empty()) << "no renderer";

@@ -22,15 +22,13 @@
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
-#include "game/boot/gamemain.h"
 #include "game/camera/gcamera.h"
 #include "game/temple/innercamera.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/game_boot/new_game_run.h"
 #include "tests/support/frame_test_observer.h"
-#include "tests/support/temp_dir.h"
-#include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/render/render_core.h"
 #include "twlib/screen/tw_screen.h"
@@ -171,18 +169,8 @@ class RoomVisits : public testsupport::FrameTestObserver {
 };
 
 TEST(TempleRoomsFrame, EachRoomIsDrawnFromItsOwnMeshAndLeavingGivesTheLandBack) {
-  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  testsupport::WorkingDir work("veldmark-temple-rooms-frame");
-  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
-  ASSERT_TRUE(written.Ok()) << written.errors.front();
-
   RoomVisits visits;
-  SetGameObserver(&visits);
-  SetGameTickSource(&testsupport::CloseUpTick);
-  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
-  SetGameTickSource(nullptr);
-  SetGameObserver(nullptr);
+  ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGame("veldmark-temple-rooms-frame", &visits));
 
   ASSERT_EQ(visits.stage, 3) << "the frames did not run (" << visits.frames << " frames, visit " << visits.visit << ")";
   EXPECT_TRUE(visits.refusedBeforeTheHub) << "the challenge room opens only once the hub has been seen";
