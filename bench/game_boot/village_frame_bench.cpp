@@ -67,14 +67,7 @@ benchisland::Recorded* g_record = nullptr;
 // as the device does (the depth reset's rhw is 0).
 void RecordDraw(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount, const std::uint16_t* indices,
                 std::uint32_t indexCount, bool writesColour) {
-  const std::size_t stride = fvf == platform::d3d::kFvfTLVertex ? 32 : 40;
-  std::vector<platform::d3d::TLVertex> copy(vertexCount);
-  for (std::uint32_t i = 0; i < vertexCount; ++i)
-    std::memcpy(&copy[i], static_cast<const unsigned char*>(vertices) + i * stride, sizeof(copy[i]));
-  g_record->vertices.push_back(std::move(copy));
-  g_record->indices.emplace_back(indices, indices + indexCount);
-  benchisland::RecordDeviceStates(*TW3DRender::Device(), g_record);
-  g_record->colourWrites.push_back(writesColour);
+  benchisland::RecordDraw(g_record, fvf, vertices, vertexCount, indices, indexCount, writesColour);
 }
 
 // After a full pass: for each village, whether each of its things is on

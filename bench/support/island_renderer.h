@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -83,6 +84,21 @@ inline void RecordDeviceStates(const platform::d3d::Device& device, Recorded* re
   while (index < record->sets.size() && record->sets[index] != set) ++index;
   if (index == record->sets.size()) record->sets.push_back(set);
   record->textureSets.push_back(static_cast<int>(index));
+}
+
+// Keeps one draw the device was handed, with its states, in `record`: the
+// draw observer's body for the benchmarks that replay a frame in the direct
+// loop. Two-texture vertices keep their first 32 bytes.
+inline void RecordDraw(Recorded* record, std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
+                       const std::uint16_t* indices, std::uint32_t indexCount, bool writesColour) {
+  const std::size_t stride = fvf == platform::d3d::kFvfTLVertex ? 32 : 40;
+  std::vector<platform::d3d::TLVertex> copy(vertexCount);
+  for (std::uint32_t i = 0; i < vertexCount; ++i)
+    std::memcpy(&copy[i], static_cast<const unsigned char*>(vertices) + i * stride, sizeof(copy[i]));
+  record->vertices.push_back(std::move(copy));
+  record->indices.emplace_back(indices, indices + indexCount);
+  RecordDeviceStates(*TW3DRender::Device(), record);
+  record->colourWrites.push_back(writesColour);
 }
 
 // Draws `record` `frames` times through the direct loop (clear, draw, read

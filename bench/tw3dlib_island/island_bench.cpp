@@ -163,14 +163,7 @@ Recorded* gRecord = nullptr;
 
 void RecordDraw(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount, const std::uint16_t* indices,
                 std::uint32_t indexCount, bool writesColour) {
-  const std::size_t stride = fvf == platform::d3d::kFvfTLVertex ? 32 : 40;
-  std::vector<platform::d3d::TLVertex> copy(vertexCount);
-  for (std::uint32_t i = 0; i < vertexCount; ++i)
-    std::memcpy(&copy[i], static_cast<const unsigned char*>(vertices) + i * stride, sizeof(copy[i]));
-  gRecord->vertices.push_back(std::move(copy));
-  gRecord->indices.emplace_back(indices, indices + indexCount);
-  benchisland::RecordDeviceStates(*TW3DRender::Device(), gRecord);
-  gRecord->colourWrites.push_back(writesColour);
+  benchisland::RecordDraw(gRecord, fvf, vertices, vertexCount, indices, indexCount, writesColour);
 }
 
 void BM_IslandOverDirect(benchmark::State& state) {
