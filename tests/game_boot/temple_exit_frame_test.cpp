@@ -28,6 +28,7 @@
 #include "tests/game_boot/window_clicker.h"
 #include "tests/support/frame_test_observer.h"
 #include "tw3dlib/camera/camera.h"
+#include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/render_core.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
@@ -36,6 +37,12 @@ namespace {
 
 constexpr int32_t kTurns = 3;
 constexpr int kMostFramesInside = 10000;
+// The engine's clock steps this much a frame once the game runs: the flight
+// out and its shaft advance by frames, not by how fast a loaded machine draws
+// them (a slow frame could carry the flight past the whole shaft unseen).
+constexpr int32_t kFrameMs = 40;
+int32_t g_engine = 0;
+int32_t FakeEngineClock() { return g_engine; }
 
 std::vector<uint16_t> ReadBack() {
   std::vector<uint16_t> out;
@@ -65,6 +72,11 @@ class ExitFlight : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     testsupport::CloseUpClock() += 100;
+    if (frames == 0) {
+      g_engine = TW3DRender::EngineClock();
+      TW3DRender::SetClockSource(&FakeEngineClock);
+    }
+    g_engine += kFrameMs;
     if (++frames > 12000) TWWin::RequestClose();  // never hang
     if (stage == 0 && game.State().data.gameTurn >= kTurns) {
       game.EnterTemple(0, true);
@@ -158,7 +170,9 @@ long NearWhite(const std::vector<uint16_t>& px) {
 
 TEST(TempleFrame, TheExitsWayOutShowsItsLightShaftAndLeavesForTheLand) {
   ExitFlight flight;
-  ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGame("veldmark-temple-exit-frame", &flight));
+  testsupport::RunNewGame("veldmark-temple-exit-frame", &flight);
+  TW3DRender::SetClockSource(nullptr);
+  if (HasFatalFailure()) return;
 
   ASSERT_EQ(flight.stage, 6) << "the frames did not run (" << flight.frames << " frames, stage " << flight.stage << ")";
   EXPECT_EQ(flight.pickBeforePress, 2) << "the pointer on the exit's way";
