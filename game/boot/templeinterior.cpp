@@ -20,7 +20,10 @@
 #include "game/core/kernel/systems/temple.h"
 #include "game/temple/challengeroom.h"
 #include "game/temple/creatureroom.h"
+#include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_magic.h"
 #include "game/world/creature/creature.h"
+#include "game/world/display/seedgraphicdisplay.h"
 #include "game/temple/creditsroom.h"
 #include "game/temple/optionsroom.h"
 #include "game/temple/templedata.h"
@@ -210,6 +213,35 @@ void GGame::InstallInteriorRooms() {
   creature.mindAlignment = [localCreature] {
     const Creature* c = localCreature();
     return c != nullptr ? c->alignment.value : 0.0f;
+  };
+  // The miracles it knows: each type's practices over those its kind
+  // needs (a type that needs none is wholly learnt), named by its effect
+  // row's text, shown by its record's seed.
+  creature.magic = [localCreature] {
+    std::vector<CreatureRoomMagic> known;
+    const Creature* c = localCreature();
+    if (c == nullptr) return known;
+    for (int32_t type = 1; type < CreatureActionsKnownAbout::kMagicTypes; ++type) {
+      if (!c->mind.learning.known.IsKnown(1, type)) continue;
+      const GMagicInfo* info = GetMagicInfo(type);
+      const GMagicEffectInfo* effect = info != nullptr ? info->GetEffectInfo() : nullptr;
+      const float need = c->GetMagicTypeValue(type);
+      CreatureRoomMagic m;
+      m.type = type;
+      m.learnt = need > 0.0f ? static_cast<float>(c->mind.learning.magicPractices[type]) / need : 1.0f;
+      m.nameText = effect != nullptr ? effect->ToolTip() : 0;
+      m.seedType = info != nullptr ? info->SpellSeedIndex() : -1;
+      known.push_back(m);
+    }
+    return known;
+  };
+  // The plinths' seeds are drawn as the land's seed graphics are, for the
+  // local player, at their place in the room.
+  creature.drawSeedGraphic = [this](const void* key, const TW3DVector& at, int32_t seedType, float scale,
+                                    int32_t frameMs) {
+    MapCoords where(static_cast<int32_t>(at.x * 6553.6f), static_cast<int32_t>(at.z * 6553.6f));
+    where.height = at.y - TW3DLandscape::GetHeight(where.x, where.z);
+    SeedGraphicDisplay::DrawKindAt(key, where, seedType, GetLocalPlayer(), scale, 255, frameMs);
   };
   creature.multiplayer = [this] { return state_.IsMultiplayer(); };
   creature.skirmish = [this] { return state_.skirmish != 0; };

@@ -47,21 +47,6 @@ const std::array<Rgb, 1> kFloor = {Hex(0x50647c)};
 // A check box shown checked ("part 40a040 TW_CheckBox_Display..._Checked").
 const std::array<Rgb, 1> kCheckedBox = {Hex(0x40a040)};
 
-std::vector<uint16_t> ReadBack() {
-  std::vector<uint16_t> out;
-  platform::d3d::Device* device = TW3DRender::Device();
-  if (device == nullptr) return out;
-  device->ReadBackTarget();
-  const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
-  const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
-  out.resize(static_cast<size_t>(back->Width()) * back->Height());
-  for (int y = 0; y < back->Height(); ++y) {
-    const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<size_t>(y) * back->PitchBytes());
-    for (int x = 0; x < back->Width(); ++x) out[static_cast<size_t>(y) * back->Width() + x] = row[x];
-  }
-  return out;
-}
-
 template <class Colours>
 long Count(const std::vector<uint16_t>& px, const Colours& colours) {
   long n = 0;
@@ -96,7 +81,7 @@ class TempleFrames : public testsupport::FrameTestObserver {
       hubCurrent = game.interior.CurrentRoom() == kTempleHub;
       if (camera != nullptr) cameraState = camera->state;
       templeEye = TW3DCamera::Get().eye;
-      temple = ReadBack();
+      temple = testsupport::ReadBackTarget565();
       NoteLandModel(game);
       width = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Width() : 0;
       height = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Height() : 0;
@@ -107,7 +92,7 @@ class TempleFrames : public testsupport::FrameTestObserver {
       left = game.templeState == 0;
       afterEye = TW3DCamera::Get().eye;
       if (GCamera* own = TheCamera()) landCameraEye = own->EyeValue();
-      land = ReadBack();
+      land = testsupport::ReadBackTarget565();
       stage = 3;
       TWWin::RequestClose();
     }
