@@ -24,6 +24,7 @@
 #include "game/core/balance/inforecords_magic.h"
 #include "game/world/creature/creature.h"
 #include "game/world/display/seedgraphicdisplay.h"
+#include "game/world/magic/spell.h"
 #include "game/temple/creditsroom.h"
 #include "game/temple/optionsroom.h"
 #include "game/temple/templedata.h"
@@ -101,6 +102,21 @@ void GGame::InstallInteriorRooms() {
     return out;
   };
   hub.snapshots = [] { return &TempleData().snapshots; };
+  // Every running spell of the game's list, marked by its record's seed.
+  hub.spells = [] {
+    std::vector<TempleHubSpellSource> out;
+    for (Spell* s = Spell::First(); s != nullptr; s = s->Next()) {
+      const GMagicInfo* info = s->GetMagicInfo();
+      if (info == nullptr || s->IsStopped()) continue;
+      TW3DVector at;
+      s->GetPosition().ToWorldFlat(&at);
+      out.push_back({s, info->SpellSeedIndex(), at.x, at.z});
+    }
+    return out;
+  };
+  hub.drawSeedGraphic = [this](const void* key, const TW3DVector& at, int32_t seedType, float scale, int32_t frameMs) {
+    DrawTempleSeedGraphic(key, at, seedType, scale, frameMs);
+  };
   hub.helpSuppressed = [this] { return interior.HelpSuppressed(); };
   // The hub's camera: its ways out to the rooms that are ready, its jump
   // to the drawn land's ground (no force-feedback device is driven).
@@ -238,11 +254,7 @@ void GGame::InstallInteriorRooms() {
   // The plinths' seeds are drawn as the land's seed graphics are, for the
   // local player, at their place in the room.
   creature.drawSeedGraphic = [this](const void* key, const TW3DVector& at, int32_t seedType, float scale,
-                                    int32_t frameMs) {
-    MapCoords where(static_cast<int32_t>(at.x * 6553.6f), static_cast<int32_t>(at.z * 6553.6f));
-    where.height = at.y - TW3DLandscape::GetHeight(where.x, where.z);
-    SeedGraphicDisplay::DrawKindAt(key, where, seedType, GetLocalPlayer(), scale, 255, frameMs);
-  };
+                                    int32_t frameMs) { DrawTempleSeedGraphic(key, at, seedType, scale, frameMs); };
   creature.multiplayer = [this] { return state_.IsMultiplayer(); };
   creature.skirmish = [this] { return state_.skirmish != 0; };
   creature.hubVisited = hubVisited;
@@ -284,6 +296,15 @@ void GGame::InstallInteriorRooms() {
   auto made = std::make_unique<CreditsRoom>(interiorShared, std::move(credits));
   *creditsRoom = made.get();
   interior.SetRoom(kTempleCreditsRoom, std::move(made));
+}
+
+void GGame::DrawTempleSeedGraphic(const void* key, const TW3DVector& at, int32_t seedType, float scale,
+                                  int32_t frameMs) {
+  // The land's seed graphics stand at a map place and a height over its
+  // ground: the room point becomes both.
+  MapCoords where(static_cast<int32_t>(at.x * 6553.6f), static_cast<int32_t>(at.z * 6553.6f));
+  where.height = at.y - TW3DLandscape::GetHeight(where.x, where.z);
+  SeedGraphicDisplay::DrawKindAt(key, where, seedType, GetLocalPlayer(), scale, 255, frameMs);
 }
 
 float GGame::InteriorHost::LandAlignment() {

@@ -216,9 +216,38 @@ std::vector<TempleHubMarker> TempleHubRoom::Markers() const {
   return out;
 }
 
+std::vector<TempleHubRoom::SpellMarker> TempleHubRoom::SpellMarkers() const {
+  std::vector<SpellMarker> out;
+  const WorldRoomDisplayFlags* flags = Flags();
+  const bool shown = flags == nullptr || flags->flags[WorldRoomDisplayFlags::kMagicActivity] != 0;
+  if (model_ == nullptr || !shown || !services_.spells) return out;
+  for (const TempleHubSpellSource& s : services_.spells()) {
+    if (s.key == nullptr || s.seedType < 0) continue;
+    const LandModelPoint p = model_->MapPoint(s.x, s.z);
+    out.push_back({s.key, s.seedType, {p.x, p.y + 0.5f, p.z}});
+  }
+  return out;
+}
+
 void TempleHubRoom::DrawMarkers() {
   markersDrawn_ = 0;
+  halosDrawn_ = 0;
+  spellMarkersDrawn_ = 0;
   const std::vector<TempleHubMarker> markers = Markers();
+  // The halos first, over whatever is drawn (the model's relief does not
+  // hide a marker's light); then the markers depth-tested again.
+  SetDepthCompare(platform::d3d::CMP_ALWAYS);
+  for (const TempleHubMarker& m : markers)
+    if (Scene().DrawGlowSpot({m.point.x, m.point.y + kHaloRaise, m.point.z}, kHaloSize, kHaloColour)) ++halosDrawn_;
+  SetDepthCompare(platform::d3d::CMP_LESSEQUAL);
+  // The spells' seeds, turning above their places.
+  if (services_.drawSeedGraphic) {
+    const float seconds = shared_.services.frameSeconds ? shared_.services.frameSeconds() : 0.0f;
+    for (const SpellMarker& spell : SpellMarkers()) {
+      services_.drawSeedGraphic(spell.key, spell.at, spell.seedType, 0.1f, static_cast<int32_t>(seconds * 1000.0f));
+      ++spellMarkersDrawn_;
+    }
+  }
   const float angle = markerTime_;
   const float c = std::cos(angle) * kMarkerHalfWidth, s = std::sin(angle) * kMarkerHalfWidth;
   for (const TempleHubMarker& m : markers) {

@@ -170,6 +170,10 @@ void TempleScene::DrawFloor(uint8_t alpha, uint32_t ambient) {
   floor_->Draw();
 }
 
+bool TempleScene::DrawGlowSpot(const TW3DVector& at, float size, uint32_t colour) {
+  return glowDrawer_ != nullptr && TW3DRoomLights::DrawSpot(glowDrawer_, at, size, colour);
+}
+
 void TempleScene::DrawGlows(bool reflection, int32_t frameMs, const TempleSceneSettings& settings) {
   if (!settings.glows || glowDrawer_ == nullptr || main_ == nullptr) return;
   if (reflection) {
