@@ -108,8 +108,8 @@ void GGame::InstallInteriorRooms() {
     for (Spell* s = Spell::First(); s != nullptr; s = s->Next()) {
       const GMagicInfo* info = s->GetMagicInfo();
       if (info == nullptr || s->IsStopped()) continue;
-      TW3DVector at;
-      s->GetPosition().ToWorldFlat(&at);
+      TW3DVector at{};
+      s->GetWorldPosition(&at);
       out.push_back({s, info->SpellSeedIndex(), at.x, at.z});
     }
     return out;

@@ -145,6 +145,7 @@ class TempleFrames : public testsupport::FrameTestObserver {
     const LandModelPoint on = model->MapPoint(templeAt.x, templeAt.z);
     // The temple's marker stands on the model by the temple's place.
     markersDrawn = hub->MarkersDrawn();
+    halosDrawn = hub->HalosDrawn();
     for (const TempleHubMarker& m : hub->Markers())
       if (m.layer == WorldRoomDisplayFlags::kTemples) {
         const float dx = m.point.x - on.x, dz = m.point.z - on.z;
@@ -169,7 +170,7 @@ class TempleFrames : public testsupport::FrameTestObserver {
   Rgb poolPixel{}, floorPixel{};
   std::vector<Rgb> poolRow;
   int boxesInView = 0, boxesGreen = 0;
-  int32_t triangles = 0, markersDrawn = 0;
+  int32_t triangles = 0, markersDrawn = 0, halosDrawn = 0;
   float templeMarkerGap = 1e9f;
   long texturedPixels = 0;
   TW3DVector templeAt{};
@@ -256,6 +257,7 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
   std::printf("markers drawn: %d, the temple's %.3f from its place on the model\n", shot.markersDrawn,
               shot.templeMarkerGap);
   EXPECT_GT(shot.markersDrawn, 0);
+  EXPECT_EQ(shot.halosDrawn, shot.markersDrawn) << "a halo under every marker";
   // Within a cell of the model (its whole map cell, at 11 / 1000 of the
   // land's size).
   EXPECT_LT(shot.templeMarkerGap, 0.5f) << "player one's temple has its marker";
