@@ -11,6 +11,7 @@
 #include "tw3dlib/render/render_states.h"
 #include "tw3dlib/weather/weather.h"
 
+#include "game/temple/templedoors.h"
 #include "game/temple/templescrolltext.h"
 
 namespace {
@@ -414,6 +415,16 @@ void TempleHubRoom::PreDraw() {
   static constexpr int32_t kWayTips[8] = {3733, 3737, 3736, 3738, 3735, 3734, 0, 3732};
   const int32_t pick = camera->PickResult();
   if (Shared().grabbedControl < 0 && pick >= 0 && pick < 8 && kWayTips[pick] != 0) tip = {1, kWayTips[pick], 0};
+}
+
+void TempleHubRoom::DrawDoorLayer() {
+  if (!Loaded()) return;
+  if (shared_.doors != nullptr && shared_.doors->Parameter() > 0.01f) {
+    DrawScene();
+    doorLayerDrawn_ = 1;
+    return;
+  }
+  if (Scene().DrawMainOnly(shared_.sceneColour, shared_.ambient)) doorLayerDrawn_ = 2;
 }
 
 int32_t TempleHubRoom::DrawScene() {

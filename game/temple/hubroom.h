@@ -108,6 +108,12 @@ class TempleHubRoom : public TempleSceneRoom {
   void Load() override;
   void Unload() override;
   int32_t DrawScene() override;
+  // Seen from another room: the whole scene while a door stands open
+  // (its parameter above 0.01), else the room's main mesh alone.
+  void DrawDoorLayer() override;
+  // Which the last door layer drew: 0 none yet, 1 the whole scene, 2 the
+  // main mesh alone.
+  int32_t DoorLayerDrawn() const { return doorLayerDrawn_; }
   void PreDraw() override;
 
   // The pool's two layers after `seconds` of water time: the water's own
@@ -188,6 +194,7 @@ class TempleHubRoom : public TempleSceneRoom {
   float markerTime_ = 0.0f;
   int32_t markersDrawn_ = 0;
   int32_t halosDrawn_ = 0;
+  int32_t doorLayerDrawn_ = 0;
   int32_t spellMarkersDrawn_ = 0;
   std::vector<std::u16string> signTexts_;
   std::u16string scrollText_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/temple/hubroom.h"
+#include "game/temple/templedoors.h"
 #include "game/temple/templescrolltext.h"
 #include "tests/game_temple/box_font.h"
 #include "tests/game_temple/room_files.h"
@@ -343,6 +344,29 @@ TEST_F(HubBoxes, TheMagicLayerMarksEachRunningSpellWithItsSeedAboveItsPlace) {
   EXPECT_EQ(room.MarkersDrawn(), 1) << "the temple's marker stays";
   room.Unload();
   shared_.landSource = nullptr;
+}
+
+TEST_F(HubBoxes, SeenThroughAShutDoorOnlyTheRoomsMeshIsDrawnAndThroughAnOpenOneAll) {
+  TempleDoors doors;
+  shared_.doors = &doors;
+  auto room = MakeRoom(true);
+  room->DrawDoorLayer();
+  EXPECT_EQ(room->DoorLayerDrawn(), 2) << "shut: the main mesh alone";
+  EXPECT_FALSE(room->Visited()) << "the hub's own scene was not drawn";
+  // Barely ajar counts as shut; past 0.01 the whole scene shows.
+  const struct {
+    float start;
+    int32_t drawn;
+  } doorsAt[] = {{0.01f, 2}, {0.5f, 1}};
+  for (const auto& d : doorsAt) {
+    doors.Close();
+    doors.Update(1.0f);
+    doors.Open(3, d.start, 0.0f);
+    room->DrawDoorLayer();
+    EXPECT_EQ(room->DoorLayerDrawn(), d.drawn) << d.start;
+  }
+  EXPECT_TRUE(room->Visited()) << "the whole scene drawn";
+  shared_.doors = nullptr;
 }
 
 // The pool's two layers: their alphas sum to 255 and swing between 96 and
