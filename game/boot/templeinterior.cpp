@@ -23,6 +23,8 @@
 #include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/world/creature/creature.h"
+#include "game/world/display/citadelpeople.h"
+#include "game/world/display/creaturedisplay.h"
 #include "game/world/display/seedgraphicdisplay.h"
 #include "game/world/magic/spell.h"
 #include "game/temple/creditsroom.h"
@@ -255,6 +257,24 @@ void GGame::InstallInteriorRooms() {
   // local player, at their place in the room.
   creature.drawSeedGraphic = [this](const void* key, const TW3DVector& at, int32_t seedType, float scale,
                                     int32_t frameMs) { DrawTempleSeedGraphic(key, at, seedType, scale, frameMs); };
+  // The creature's places are the movement mesh's, read on the first
+  // entry; its body is the one the land shows, moved into the room.
+  creature.roomPlaces = [this](TW3DVector out[3]) {
+    if (templeWalkMesh.Empty()) return false;
+    for (int32_t i = 0; i < 3; ++i) {
+      const CitadelWalkMesh::Frame& f = templeWalkMesh.roomFrames[i];
+      out[i] = {f[9], f[10], f[11]};
+    }
+    return true;
+  };
+  creature.creatureScale = [localCreature] {
+    const Creature* c = localCreature();
+    return c != nullptr ? c->body.userSize : 1.0f;
+  };
+  creature.drawCreature = [this](const TW3DVector& at, uint32_t light) {
+    const GPlayer* local = GetLocalPlayer();
+    return local != nullptr && local->creature != nullptr && CreatureDisplay::DrawMovedTo(local->creature, at, light);
+  };
   creature.multiplayer = [this] { return state_.IsMultiplayer(); };
   creature.skirmish = [this] { return state_.skirmish != 0; };
   creature.hubVisited = hubVisited;

@@ -143,6 +143,7 @@ int32_t CreatureRoom::DrawScene() {
   const int32_t picked = TempleRoomBase::DrawScene();
   DrawIcons();
   DrawPlinths();
+  DrawCreature();
   DrawSubMeshLabels(4, 1020, -1, signTexts_, nullptr, 1.3f, 1.0f);
   // The scroll being read is rebuilt while the camera is close to it, and
   // once more when it has flown away.
@@ -408,6 +409,24 @@ void CreatureRoom::ReleaseIcons() {
   iconPicture_ = nullptr;
   iconPictureTried_ = false;
   iconsDrawn_ = 0;
+}
+
+TW3DVector CreatureRoom::CreaturePlace(const TW3DVector places[3], float scale) {
+  // The room shows the creature in its standing pose alone, so the place
+  // is the one the still pose takes.
+  const float l = std::clamp((2.0f - scale) / 2.0f, 0.0f, 1.0f);
+  const TW3DVector& a = places[0];
+  const TW3DVector& b = places[2];
+  return {a.x + (b.x - a.x) * l, a.y, a.z + (b.z - a.z) * l};
+}
+
+void CreatureRoom::DrawCreature() {
+  creatureDrawn_ = false;
+  TW3DVector places[3];
+  if (!HasCreature() || !services_.drawCreature || !services_.roomPlaces || !services_.roomPlaces(places)) return;
+  const float scale = services_.creatureScale ? services_.creatureScale() : 1.0f;
+  creatureAt_ = CreaturePlace(places, scale);
+  creatureDrawn_ = services_.drawCreature(creatureAt_, TintColour(0xFFE0E0E0u));
 }
 
 void CreatureRoom::DrawPlinths() {

@@ -68,6 +68,14 @@ struct CreatureRoomServices {
   // frame; `key` stays the same while that graphic shows.
   std::function<void(const void* key, const TW3DVector& at, int32_t seedType, float scale, int32_t frameMs)>
       drawSeedGraphic;
+  // The room's three places from the temple's movement mesh (a large
+  // creature's, the fire's, a small creature's); false while none are read.
+  std::function<bool(TW3DVector out[3])> roomPlaces;
+  // The creature's scale, and its body drawn this frame standing at a room
+  // point as it stands on the land, lit by the colour (ARGB); false when
+  // it has no body to draw.
+  std::function<float()> creatureScale;
+  std::function<bool(const TW3DVector& at, uint32_t light)> drawCreature;
 };
 
 class CreatureRoom : public TempleRoomBase {
@@ -150,6 +158,13 @@ class CreatureRoom : public TempleRoomBase {
     TW3DVector at{};
   };
   const PlinthIcon& Plinth(int32_t k) const { return plinths_[static_cast<size_t>(k)]; }
+  // Where the creature stands among the room's places by its scale: at
+  // the large creature's place from scale 2 up, at the small one's from
+  // scale 0 down, between them in proportion, on the first place's floor.
+  static TW3DVector CreaturePlace(const TW3DVector places[3], float scale);
+  // Whether the creature's body was drawn in the last scene, and where.
+  bool CreatureDrawn() const { return creatureDrawn_; }
+  const TW3DVector& CreatureAt() const { return creatureAt_; }
   int32_t PlinthsDrawn() const { return plinthsDrawn_; }
 
  private:
@@ -171,6 +186,7 @@ class CreatureRoom : public TempleRoomBase {
   void ReleaseIcons();
   void DrawIcons();
   void DrawPlinths();
+  void DrawCreature();
 
   CreatureRoomServices services_;
   Scroll scrolls_[kScrolls];
@@ -188,6 +204,8 @@ class CreatureRoom : public TempleRoomBase {
   int32_t iconsDrawn_ = 0;
   std::array<PlinthIcon, 4> plinths_{};
   int32_t plinthsDrawn_ = 0;
+  bool creatureDrawn_ = false;
+  TW3DVector creatureAt_{};
   TempleEngineScrollFont engineFont_;
   TempleScrollFont* font_ = &engineFont_;
 };

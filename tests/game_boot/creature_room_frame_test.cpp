@@ -1,15 +1,16 @@
-// The creature room's trophies in the game's frame: "veldmark -NEWGAME" on
-// the world our tools write, headless; the creature is taught the fireball
-// wholly, then the player enters the temple at the hub and goes on into the
-// creature room. The default land's creature (its alignment 0 at the start:
-// each belt row at level 17) earns white, yellow and blue belts at grade 4
-// and a green one at grade 2 in both rows, and no red one; its best miracle
-// stands on the first plinth, and no second one on the next. Once the
-// room's opening flight has settled the camera looks at each trophy's place
-// on the wall from the room: an earned belt shows in its colour
-// (data/citadel/rooms.txt, its belt line) over its control, the plinth's
-// seed in the seed mesh's gold above it; where nothing is earned neither
-// shows.
+// The creature room in the game's frame: "veldmark -NEWGAME" on the world
+// our tools write, headless; the creature is taught the fireball wholly,
+// then the player enters the temple at the hub and goes on into the
+// creature room. The creature's body stands on the room's floor between
+// its places (data/citadel/rooms.txt, the movement line) and shows there;
+// over the fire's place, where nothing stands, only the room shows. The
+// default land's creature (its alignment 0 at the start: each belt row at
+// level 17) earns white, yellow and blue belts at grade 4 and a green one
+// at grade 2 in both rows, and no red one; its best miracle stands on the
+// first plinth, and no second one on the next. The camera is held at each
+// place in turn, looking from the room: an earned belt shows in its colour
+// (its belt line) over its control, the plinth's seed in the seed mesh's
+// gold above it; where nothing is earned neither shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +45,12 @@ constexpr int kMostFrames = 4000;
 // half the width of the column looked at over a plinth (its seed turns
 // above it).
 constexpr int kReach = 10, kColumn = 60;
+// The room's own colours ("shell 40 30 a08060 504030"), and the fire's
+// place ("movement": its second point), where nothing is drawn; half the
+// height of the window looked at over a place, in pixels.
+const std::array<Rgb, 2> kRoomShell = {Hex(0xa08060), Hex(0x504030)};
+constexpr TW3DVector kFirePlace{108.0f, 0.0f, -128.0f};
+constexpr int kBodyReach = 40;
 // The least top channel of a seed's lit gold.
 constexpr int kBright = 140;
 // The miracle the creature is taught before the visit: the fireball, whose
@@ -100,12 +107,27 @@ class BeltVisits : public testsupport::FrameTestObserver {
       return;
     }
     if (stage == 2) {
-      // The opening flight first, then the camera looks about freely.
-      if (camera->state != InnerCamera::kFreeLook) return;
+      // The opening flight and the fade in first, then the camera looks
+      // about freely.
+      if (camera->state != InnerCamera::kFreeLook || game.interior.Fade().level > 0.0f || waited < 10) return;
       iconsDrawn = room->IconsDrawn();
       plinthsDrawn = room->PlinthsDrawn();
-      LookAt(*room, *camera, kLooks[visit].subMesh);
-      stage = 3, waited = 0;
+      creatureDrawn = room->CreatureDrawn();
+      creatureAt = room->CreatureAt();
+      LookAtPlace(*camera, creatureAt);
+      stage = 6, waited = 0;
+    } else if (stage == 6 || stage == 7) {
+      // The creature's place, then the fire's, each seen from the room.
+      if (waited < 3) return;
+      const bool body = stage == 6;
+      CountOverPlace(body ? creatureAt : kFirePlace, body ? &bodyPixels : &firePixels, body ? &bodySeen : &fireSeen);
+      if (body) {
+        LookAtPlace(*camera, kFirePlace);
+        stage = 7, waited = 0;
+      } else {
+        LookAt(*room, *camera, kLooks[visit].subMesh);
+        stage = 3, waited = 0;
+      }
     } else if (stage == 3) {
       if (waited < 3) return;
       Look(*room, visit);
@@ -131,6 +153,36 @@ class BeltVisits : public testsupport::FrameTestObserver {
       camera.eye[i].Reset(eye[i]);
       camera.target[i].Reset(at[i]);
     }
+  }
+
+  // The camera 10 units off a place on the floor, looking at a point 2
+  // units over it.
+  static void LookAtPlace(InnerCamera& camera, const TW3DVector& at) {
+    const float eye[3] = {at.x + 7.0f, at.y + 5.0f, at.z + 7.0f}, target[3] = {at.x, at.y + 2.0f, at.z};
+    for (int i = 0; i < 3; ++i) {
+      camera.eye[i].Reset(eye[i]);
+      camera.target[i].Reset(target[i]);
+    }
+  }
+
+  // The pixels over a place that are neither the room's wall nor its floor.
+  void CountOverPlace(const TW3DVector& at, long* body, bool* inView) {
+    const std::vector<uint16_t> px = testsupport::ReadBackTarget565();
+    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+    if (px.empty() || back == nullptr) return;
+    const int width = back->Width(), height = back->Height();
+    if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
+      testsupport::WritePpm(std::string(keep) + ".creature-place" + std::to_string(stage) + ".ppm", width, height, px);
+    int32_t x = 0, y = 0;
+    float depth = 0.0f;
+    *inView = TW3DCamera::ProjectToScreen(at, &x, &y, &depth) != 0 && depth > 0.0f && x >= kBodyReach &&
+              x < width - kBodyReach && y >= 2 * kBodyReach && y < height;
+    if (!*inView) return;
+    for (int j = y - 2 * kBodyReach; j < y; ++j)
+      for (int i = x - kBodyReach; i <= x + kBodyReach; ++i) {
+        const Rgb p = Widen565(px[static_cast<size_t>(j) * width + i]);
+        *body += IsLit(p, kRoomShell) ? 0 : 1;
+      }
   }
 
   // The pixels round the trophy's place that are its colour.
@@ -175,6 +227,9 @@ class BeltVisits : public testsupport::FrameTestObserver {
   int frames = 0, stage = 0, waited = 0;
   bool entered = false;
   int32_t iconsDrawn = 0, plinthsDrawn = 0;
+  bool creatureDrawn = false, bodySeen = false, fireSeen = false;
+  TW3DVector creatureAt{};
+  long bodyPixels = 0, firePixels = 0;
   bool taught = false;
   size_t visit = 0;
   std::array<Seen, std::size(kLooks)> seen{};
@@ -185,6 +240,17 @@ TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingW
   ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGame("veldmark-creature-room-frame", &visits));
 
   ASSERT_TRUE(visits.taught);
+  // The creature's body stands between the room's places, on its floor,
+  // and shows there; over the empty fire's place only the room shows.
+  EXPECT_TRUE(visits.creatureDrawn);
+  EXPECT_GE(visits.creatureAt.x, 116.0f);
+  EXPECT_LE(visits.creatureAt.x, 124.0f);
+  EXPECT_FLOAT_EQ(visits.creatureAt.y, 0.0f);
+  std::printf("creature at %.2f %.2f %.2f: %ld pixels of its body; %ld over the fire's place\n", visits.creatureAt.x,
+              visits.creatureAt.y, visits.creatureAt.z, visits.bodyPixels, visits.firePixels);
+  ASSERT_TRUE(visits.bodySeen && visits.fireSeen) << "both places in the rest view";
+  EXPECT_GE(visits.bodyPixels, 200) << "the body over its place";
+  EXPECT_LE(visits.firePixels, 20) << "nothing over the fire's place";
   ASSERT_TRUE(visits.entered) << "the creature room opens after the hub";
   ASSERT_EQ(visits.visit, std::size(kLooks)) << "the frames did not run (" << visits.frames << " frames)";
   // Three belts earned in each row and a fourth at grade 2, and the whole

@@ -223,6 +223,45 @@ TEST_F(CreatureRoomTest, ThePlinthsCarryTheBestFourMiraclesOnceMade) {
   EXPECT_FALSE(room->Plinth(0).made) << "gone with the room";
 }
 
+TEST_F(CreatureRoomTest, TheCreatureStandsBetweenTheRoomsPlacesByItsScale) {
+  const TW3DVector places[3] = {{10, 1, 20}, {0, 0, 0}, {20, 3, 40}};
+  const struct {
+    float scale;
+    TW3DVector at;
+  } cases[] = {{4.0f, {10, 1, 20}}, {2.0f, {10, 1, 20}}, {1.0f, {15, 1, 30}}, {0.5f, {17.5f, 1, 35}}, {0.05f, {19.75f, 1, 39.5f}}};
+  for (const auto& c : cases) {
+    const TW3DVector at = CreatureRoom::CreaturePlace(places, c.scale);
+    EXPECT_FLOAT_EQ(at.x, c.at.x) << c.scale;
+    EXPECT_FLOAT_EQ(at.y, c.at.y) << "on the first place's floor";
+    EXPECT_FLOAT_EQ(at.z, c.at.z) << c.scale;
+  }
+  // Drawn where it stands, in the room's light; not without a creature or
+  // before the places are read.
+  std::vector<TW3DVector> drawn;
+  bool placesRead = false;
+  services_.roomPlaces = [&](TW3DVector out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = places[i];
+    return placesRead;
+  };
+  services_.creatureScale = [] { return 1.0f; };
+  services_.drawCreature = [&](const TW3DVector& at, uint32_t) {
+    drawn.push_back(at);
+    return true;
+  };
+  auto room = Make();
+  room->DrawScene();
+  EXPECT_TRUE(drawn.empty()) << "no places yet";
+  placesRead = true;
+  room->DrawScene();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_FLOAT_EQ(drawn[0].x, 15.0f);
+  EXPECT_TRUE(room->CreatureDrawn());
+  creature_ = false;
+  room->DrawScene();
+  EXPECT_EQ(drawn.size(), 1u) << "no creature, no body";
+  EXPECT_FALSE(room->CreatureDrawn());
+}
+
 TEST_F(CreatureRoomTest, WithNothingKnownOrNoCreatureTheScrollsShowLittle) {
   for (const bool creature : {true, false}) {
     SCOPED_TRACE(creature);

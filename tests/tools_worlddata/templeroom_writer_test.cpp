@@ -187,6 +187,22 @@ TEST(TempleRoomWriter, TheTrophyLinesWriteEachGradeOfTheirIcon) {
   }
 }
 
+TEST(TempleRoomWriter, TheMovementLineWritesTheFloorAndTheCreatureRoomsPlaces) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  std::string error;
+  ASSERT_TRUE(BuildTempleRoomFiles("movement 116 0 -116 108 0 -128 124 0 -112\n", &files, &error)) << error;
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].first, "Data/Citadel/Engine/movement.t3d");
+  const float points[3][3] = {{116, 0, -116}, {108, 0, -128}, {124, 0, -112}};
+  const meshbuild::Mesh mesh = meshbuild::TempleMovementMesh(points);
+  EXPECT_EQ(files[0].second, meshbuild::WriteMesh(mesh));
+  ASSERT_EQ(mesh.anchorEntries.size(), 3u);
+  for (size_t i = 0; i < 3; ++i)
+    for (size_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(mesh.anchorEntries[i].position[k], points[i][k]) << i;
+  ASSERT_EQ(mesh.parts.size(), 1u);
+  EXPECT_EQ(mesh.parts[0].primitives[0].triangles.size(), 6u) << "the hub's floor for the people";
+}
+
 TEST(TempleRoomWriter, BadLinesAreNamed) {
   const struct {
     const char* text;
@@ -216,6 +232,8 @@ TEST(TempleRoomWriter, BadLinesAreNamed) {
       {"belt White f0f0f0\n", "line 1: belt needs"},
       {"medal GOLD f0c03\n", "line 1: medal needs"},
       {"room a 0 0 0 10\nmedal GOLD f0c030\n", "line 2: medal needs no room"},
+      {"movement 1 2 3 4 5 6 7 8\n", "line 1: movement needs no room and three points"},
+      {"movement 1 2 3 4 5 6 7 8 nan\n", "line 1: movement needs"},
   };
   for (const auto& c : cases) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;

@@ -1,6 +1,7 @@
 #include "tools/worlddata/templeroom_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "game/temple/templecamerapath.h"
@@ -228,6 +229,13 @@ bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::
       if (open || !ReadRgb(in, &light) || !ReadRgb(in, &dark) || !(in >> edge) || edge < 1 || edge > 100)
         return fail("parchment needs no room, two RRGGBB colours and an edge of 1 to 100 pixels");
       files->push_back({"Data/Textures/ChallengeScroll.raw", ParchmentPicture(light, dark, edge)});
+    } else if (word == "movement") {
+      float points[3][3];
+      for (auto& point : points)
+        for (float& v : point)
+          if (open || !(in >> v) || !std::isfinite(v))
+            return fail("movement needs no room and three points (nine numbers)");
+      files->push_back({"Data/Citadel/Engine/movement.t3d", meshbuild::WriteMesh(meshbuild::TempleMovementMesh(points))});
     } else if (word == "belt" || word == "medal") {
       // One trophy colour: its four belt grades or five medal grades.
       std::string name;
