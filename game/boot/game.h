@@ -403,6 +403,10 @@ class GGame final : public GameLocalHooks {
   Temple interior{interiorHost};
   // The interior's pointer: the frame's mouse event as a room event.
   void TempleMouseStep();
+  // A spell seed's graphic of the kind drawn this frame at a temple room's
+  // point, as the land's seed graphics are drawn (the plinths', the hub's
+  // spell markers). LOCAL.
+  void DrawTempleSeedGraphic(const void* key, const TW3DVector& at, int32_t seedType, float scale, int32_t frameMs);
   // The rooms and what they ask of the game.
   void InstallInteriorRooms();
   GestureSystemDataList gestures;

@@ -20,7 +20,13 @@
 #include "game/core/kernel/systems/temple.h"
 #include "game/temple/challengeroom.h"
 #include "game/temple/creatureroom.h"
+#include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_magic.h"
 #include "game/world/creature/creature.h"
+#include "game/world/display/citadelpeople.h"
+#include "game/world/display/creaturedisplay.h"
+#include "game/world/display/seedgraphicdisplay.h"
+#include "game/world/magic/spell.h"
 #include "game/temple/creditsroom.h"
 #include "game/temple/optionsroom.h"
 #include "game/temple/templedata.h"
@@ -98,6 +104,21 @@ void GGame::InstallInteriorRooms() {
     return out;
   };
   hub.snapshots = [] { return &TempleData().snapshots; };
+  // Every running spell of the game's list, marked by its record's seed.
+  hub.spells = [] {
+    std::vector<TempleHubSpellSource> out;
+    for (Spell* s = Spell::First(); s != nullptr; s = s->Next()) {
+      const GMagicInfo* info = s->GetMagicInfo();
+      if (info == nullptr || s->IsStopped()) continue;
+      TW3DVector at{};
+      s->GetWorldPosition(&at);
+      out.push_back({s, info->SpellSeedIndex(), at.x, at.z});
+    }
+    return out;
+  };
+  hub.drawSeedGraphic = [this](const void* key, const TW3DVector& at, int32_t seedType, float scale, int32_t frameMs) {
+    DrawTempleSeedGraphic(key, at, seedType, scale, frameMs);
+  };
   hub.helpSuppressed = [this] { return interior.HelpSuppressed(); };
   // The hub's camera: its ways out to the rooms that are ready, its jump
   // to the drawn land's ground (no force-feedback device is driven).
@@ -211,6 +232,49 @@ void GGame::InstallInteriorRooms() {
     const Creature* c = localCreature();
     return c != nullptr ? c->alignment.value : 0.0f;
   };
+  // The miracles it knows: each type's practices over those its kind
+  // needs (a type that needs none is wholly learnt), named by its effect
+  // row's text, shown by its record's seed.
+  creature.magic = [localCreature] {
+    std::vector<CreatureRoomMagic> known;
+    const Creature* c = localCreature();
+    if (c == nullptr) return known;
+    for (int32_t type = 1; type < CreatureActionsKnownAbout::kMagicTypes; ++type) {
+      if (!c->mind.learning.known.IsKnown(1, type)) continue;
+      const GMagicInfo* info = GetMagicInfo(type);
+      const GMagicEffectInfo* effect = info != nullptr ? info->GetEffectInfo() : nullptr;
+      const float need = c->GetMagicTypeValue(type);
+      CreatureRoomMagic m;
+      m.type = type;
+      m.learnt = need > 0.0f ? static_cast<float>(c->mind.learning.magicPractices[type]) / need : 1.0f;
+      m.nameText = effect != nullptr ? effect->ToolTip() : 0;
+      m.seedType = info != nullptr ? info->SpellSeedIndex() : -1;
+      known.push_back(m);
+    }
+    return known;
+  };
+  // The plinths' seeds are drawn as the land's seed graphics are, for the
+  // local player, at their place in the room.
+  creature.drawSeedGraphic = [this](const void* key, const TW3DVector& at, int32_t seedType, float scale,
+                                    int32_t frameMs) { DrawTempleSeedGraphic(key, at, seedType, scale, frameMs); };
+  // The creature's places are the movement mesh's, read on the first
+  // entry; its body is the one the land shows, moved into the room.
+  creature.roomPlaces = [this](TW3DVector out[3]) {
+    if (templeWalkMesh.Empty()) return false;
+    for (int32_t i = 0; i < 3; ++i) {
+      const CitadelWalkMesh::Frame& f = templeWalkMesh.roomFrames[i];
+      out[i] = {f[9], f[10], f[11]};
+    }
+    return true;
+  };
+  creature.creatureScale = [localCreature] {
+    const Creature* c = localCreature();
+    return c != nullptr ? c->body.userSize : 1.0f;
+  };
+  creature.drawCreature = [this](const TW3DVector& at, uint32_t light) {
+    const GPlayer* local = GetLocalPlayer();
+    return local != nullptr && local->creature != nullptr && CreatureDisplay::DrawMovedTo(local->creature, at, light);
+  };
   creature.multiplayer = [this] { return state_.IsMultiplayer(); };
   creature.skirmish = [this] { return state_.skirmish != 0; };
   creature.hubVisited = hubVisited;
@@ -252,6 +316,15 @@ void GGame::InstallInteriorRooms() {
   auto made = std::make_unique<CreditsRoom>(interiorShared, std::move(credits));
   *creditsRoom = made.get();
   interior.SetRoom(kTempleCreditsRoom, std::move(made));
+}
+
+void GGame::DrawTempleSeedGraphic(const void* key, const TW3DVector& at, int32_t seedType, float scale,
+                                  int32_t frameMs) {
+  // The land's seed graphics stand at a map place and a height over its
+  // ground: the room point becomes both.
+  MapCoords where(static_cast<int32_t>(at.x * 6553.6f), static_cast<int32_t>(at.z * 6553.6f));
+  where.height = at.y - TW3DLandscape::GetHeight(where.x, where.z);
+  SeedGraphicDisplay::DrawKindAt(key, where, seedType, GetLocalPlayer(), scale, 255, frameMs);
 }
 
 float GGame::InteriorHost::LandAlignment() {

@@ -4,12 +4,24 @@
 #include <utility>
 
 #include "game/temple/templescrolltext.h"
+#include "platform/win/file.h"
+#include "tw3dlib/maths/matrix.h"
+#include "tw3dlib/mesh/mesh.h"
+#include "tw3dlib/object/object.h"
+#include "tw3dlib/texture/texture.h"
 
 namespace {
 
 constexpr char kRoomFiles[] = "Data\\Citadel\\Engine\\creature";
 constexpr int32_t kMagicTypes = 42;  // the average is over every type, known or not
 constexpr float kBeltLevels = 34.0f;
+constexpr float kPi = 3.14159265358979f;
+constexpr uint64_t kMaxIconMeshBytes = 4u << 20;
+
+// The belts' seven colours, white to the darkest, and the medals' five
+// metals, the plainest first, as the icons' file names spell them.
+constexpr const char* kBeltColours[7] = {"WHITE", "YELLOW", "BLUE", "GREEN", "RED", "PURPLE", "BLACK"};
+constexpr const char* kMedalMetals[5] = {"WOOD", "BRONZE", "SILVER", "GOLD", "GEM"};
 
 struct ScrollKind {
   int32_t kind;
@@ -46,6 +58,8 @@ CreatureRoom::CreatureRoom(TempleRoomShared& shared, CreatureRoomServices servic
   LoadControls(std::string(kRoomFiles) + ".t3d", rows);
 }
 
+CreatureRoom::~CreatureRoom() { ReleaseIcons(); }
+
 bool CreatureRoom::IsReady() {
   return HasCreature() && (Yes(services_.multiplayer) || Yes(services_.skirmish) || Yes(services_.hubVisited));
 }
@@ -62,6 +76,8 @@ void CreatureRoom::Load() {
   reading_ = previousReading_ = 0;
   zoomText_ = false;
   icons_ = {};
+  plinths_ = {};
+  CreateIconObjects();
   for (const ScrollKind& k : kScrollKinds) BuildScroll(k.kind, false);
   RefreshTrophies();
   ResolveSubMeshNames({"SIGN ATTRIBUTES", "SIGN LEARNING", "SIGN MIND", "SIGN MIRACLES"});
@@ -70,6 +86,8 @@ void CreatureRoom::Load() {
 }
 
 void CreatureRoom::Unload() {
+  ReleaseIcons();
+  plinths_ = {};
   Leave();
   for (Scroll& s : scrolls_) s.page.Release();
 }
@@ -123,6 +141,9 @@ int32_t CreatureRoom::ScrollState(int32_t kind, TempleControlRecord& r) {
 
 int32_t CreatureRoom::DrawScene() {
   const int32_t picked = TempleRoomBase::DrawScene();
+  DrawIcons();
+  DrawPlinths();
+  DrawCreature();
   DrawSubMeshLabels(4, 1020, -1, signTexts_, nullptr, 1.3f, 1.0f);
   // The scroll being read is rebuilt while the camera is close to it, and
   // once more when it has flown away.
@@ -280,6 +301,7 @@ void CreatureRoom::RefreshTrophies() {
       const int32_t v = levels[row] - 5 * c;
       o.icon = v <= 0 ? kNoIcon : 4 * c + std::min(v, 4) - 1;
       o.colour = 0xFFA0A0A0u;
+      ShowIcon((row == 0 ? kBeltRowA : kBeltRowB) + c);
     }
   // The medals: the average, then the top four's shares; wooden ones
   // (levels 1 to 5) do not glow.
@@ -290,5 +312,143 @@ void CreatureRoom::RefreshTrophies() {
     o.icon = level <= 0 ? kNoIcon : 27 + level;
     o.frame = level > 5 ? 0 : -1;
     o.colour = 0xFF808080u;
+    ShowIcon(kMedalObjects[j]);
+  }
+  // The plinths: each of the best four's miracles on its own, made once.
+  if (!Loaded()) return;
+  for (size_t k = 0; k < plinths_.size(); ++k) {
+    PlinthIcon& p = plinths_[k];
+    const TempleSubMeshEntry* entry = Scene().SubMeshes().Find(kPlinthSubMeshes[k]);
+    if (p.made || topFour_[k].seedType == -1 || entry == nullptr) continue;
+    // Our plinths are boxes on the wall: the seed stands a unit clear of
+    // the box's face into the room (the face looks along the box's
+    // negative first axis), not inside it.
+    const float* r = entry->matrix.m;
+    const float out = -entry->boxMin.x + 1.0f;
+    p = {true, topFour_[k].seedType, {r[9] - out * r[0], r[10] - out * r[1], r[11] - out * r[2]}};
+  }
+}
+
+std::string CreatureRoom::IconMeshName(int32_t icon) {
+  if (icon < 0 || icon >= kIconMeshes) return {};
+  if (icon < 28) {
+    return std::string("I_BELT_") + kBeltColours[icon / 4] + "_0" + std::to_string(icon % 4 + 1) + ".t3d";
+  }
+  const int32_t medal = icon - 28;
+  return std::string("I_MEDAL_") + kMedalMetals[medal / 5] + "0" + std::to_string(medal % 5 + 1) + ".t3d";
+}
+
+TW3DMesh* CreatureRoom::GetIconMesh(int32_t icon) {
+  if (icon < 0 || icon >= kIconMeshes) return nullptr;
+  TW3DMesh*& slot = iconMeshes_[static_cast<size_t>(icon)];
+  if (slot != nullptr) return slot;
+  std::vector<uint8_t> bytes;
+  if (platform::FileReadAll((std::string(kIconFolder) + IconMeshName(icon)).c_str(), kMaxIconMeshBytes, &bytes) &&
+      !bytes.empty())
+    slot = TW3DMesh::CreateFromImage(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+  if (slot == nullptr) return nullptr;
+  // The one icon picture, loaded once, on every material of the mesh.
+  if (!iconPictureTried_) {
+    iconPictureTried_ = true;
+    const uint32_t opaque = 1;
+    iconPicture_ = TW3DTexture::Create(kIconPicture, TW3DTexture::kFile, 0, &opaque);
+  }
+  if (iconPicture_ != nullptr)
+    for (int32_t i = 0; i < slot->partCount; ++i) {
+      TW3DPart* part = slot->parts[i];
+      for (int32_t j = 0; part != nullptr && j < part->primitiveCount; ++j)
+        if (part->primitives[j] != nullptr) part->primitives[j]->material.texture = iconPicture_;
+    }
+  return slot;
+}
+
+uint32_t CreatureRoom::TintColour(uint32_t colour) const {
+  const uint32_t tint = Shared().sceneColour;
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 24; shift += 8)
+    out |= ((colour >> shift & 0xFFu) * (tint >> shift & 0xFFu) / 256u) << shift;
+  return out;
+}
+
+void CreatureRoom::ShowIcon(int32_t object) {
+  TW3DObject* o = iconObjects_[static_cast<size_t>(object)];
+  if (o == nullptr) return;
+  const int32_t icon = icons_[static_cast<size_t>(object)].icon;
+  TW3DMesh* mesh = icon == kNoIcon ? nullptr : GetIconMesh(icon);
+  if (o->GetMesh() != mesh) o->SetMesh(mesh);
+}
+
+void CreatureRoom::CreateIconObjects() {
+  ReleaseIcons();
+  const TempleSubMeshTable& table = Scene().SubMeshes();
+  // The icons face their own negative z: a quarter turn about the
+  // vertical brings that round to the wall controls' face into the room.
+  TW3DMatrix turn;
+  turn.SetAxisAngle({0.0f, 1.0f, 0.0f}, -kPi / 2.0f);
+  for (int32_t i = 0; i < kIconObjects; ++i) {
+    const TempleSubMeshEntry* entry = table.Find(i);
+    TW3DObject* object = entry != nullptr ? TW3DObject::Create(0) : nullptr;
+    if (object == nullptr) continue;
+    object->matrix = entry->matrix;
+    object->matrix.PreMultiply(turn);
+    object->SetPassMask(7);
+    iconObjects_[static_cast<size_t>(i)] = object;
+  }
+}
+
+void CreatureRoom::ReleaseIcons() {
+  for (TW3DObject*& o : iconObjects_) {
+    if (o != nullptr) o->Release();
+    o = nullptr;
+  }
+  for (TW3DMesh*& m : iconMeshes_) {
+    if (m != nullptr) TW3DMesh::Release(m);
+    m = nullptr;
+  }
+  if (iconPicture_ != nullptr) TW3DTexture::Release(iconPicture_);
+  iconPicture_ = nullptr;
+  iconPictureTried_ = false;
+  iconsDrawn_ = 0;
+}
+
+TW3DVector CreatureRoom::CreaturePlace(const TW3DVector places[3], float scale) {
+  // The room shows the creature in its standing pose alone, so the place
+  // is the one the still pose takes.
+  const float l = std::clamp((2.0f - scale) / 2.0f, 0.0f, 1.0f);
+  const TW3DVector& a = places[0];
+  const TW3DVector& b = places[2];
+  return {a.x + (b.x - a.x) * l, a.y, a.z + (b.z - a.z) * l};
+}
+
+void CreatureRoom::DrawCreature() {
+  creatureDrawn_ = false;
+  TW3DVector places[3];
+  if (!HasCreature() || !services_.drawCreature || !services_.roomPlaces || !services_.roomPlaces(places)) return;
+  const float scale = services_.creatureScale ? services_.creatureScale() : 1.0f;
+  creatureAt_ = CreaturePlace(places, scale);
+  creatureDrawn_ = services_.drawCreature(creatureAt_, TintColour(0xFFE0E0E0u));
+}
+
+void CreatureRoom::DrawPlinths() {
+  plinthsDrawn_ = 0;
+  if (!services_.drawSeedGraphic) return;
+  const float seconds = Shared().services.frameSeconds ? Shared().services.frameSeconds() : 0.0f;
+  const auto frameMs = static_cast<int32_t>(seconds * 1000.0f);
+  for (const PlinthIcon& p : plinths_) {
+    if (!p.made) continue;
+    services_.drawSeedGraphic(&p, p.at, p.seedType, 1.0f, frameMs);
+    ++plinthsDrawn_;
+  }
+}
+
+void CreatureRoom::DrawIcons() {
+  iconsDrawn_ = 0;
+  for (int32_t i = 0; i < kIconObjects; ++i) {
+    TW3DObject* object = iconObjects_[static_cast<size_t>(i)];
+    if (object == nullptr || object->GetMesh() == nullptr) continue;
+    const IconObject& icon = icons_[static_cast<size_t>(i)];
+    object->SetColours(TintColour(icon.colour), Shared().ambient);
+    object->Draw();
+    ++iconsDrawn_;
   }
 }

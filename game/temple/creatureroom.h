@@ -10,8 +10,14 @@
 // (one per room sub-mesh 0..53): belt colour c (0 white .. 6 the darkest)
 // in grade g (1..4) is icon 4c + g - 1, medal level l (1..25) icon 27 + l.
 //
+// Each icon object stands at its room sub-mesh, turned a quarter about the
+// vertical, and shows its icon's mesh, loaded from the icons' folder on
+// first use (a mesh that does not load leaves the object empty, and the
+// next refresh tries again).
+//
 // Contract: main thread; local-only. What the room shows of the creature
 // comes through CreatureRoomServices (unset: no creature, nothing known).
+// The room owns its icon meshes and objects while it is loaded.
 #pragma once
 
 #include <array>
@@ -30,6 +36,10 @@ struct CreatureRoomMagic {
   int32_t nameText = 0;    // 0: not listed
   int32_t seedType = -1;   // the type's spell-seed type
 };
+
+struct TW3DMesh;
+struct TW3DObject;
+struct TW3DTexture;
 
 struct CreatureRoomServices {
   std::function<bool()> hasCreature;
@@ -53,6 +63,19 @@ struct CreatureRoomServices {
   std::function<std::vector<float>()> feelings;
   // The mind's recorded alignment, -1 .. 1.
   std::function<float()> mindAlignment;
+  // Draws a spell seed's graphic of `seedType` for the local player at the
+  // room point `at` (its display place above it as on the land), this
+  // frame; `key` stays the same while that graphic shows.
+  std::function<void(const void* key, const TW3DVector& at, int32_t seedType, float scale, int32_t frameMs)>
+      drawSeedGraphic;
+  // The room's three places from the temple's movement mesh (a large
+  // creature's, the fire's, a small creature's); false while none are read.
+  std::function<bool(TW3DVector out[3])> roomPlaces;
+  // The creature's scale, and its body drawn this frame standing at a room
+  // point as it stands on the land, lit by the colour (ARGB); false when
+  // it has no body to draw.
+  std::function<float()> creatureScale;
+  std::function<bool(const TW3DVector& at, uint32_t light)> drawCreature;
 };
 
 class CreatureRoom : public TempleRoomBase {
@@ -61,7 +84,11 @@ class CreatureRoom : public TempleRoomBase {
   // The scroll kinds (the scroll being read): 0 none.
   static constexpr int32_t kAttributes = 1, kLikes = 2, kFight = 3, kMagic = 4;
   static constexpr int32_t kIconObjects = 54;
+  static constexpr int32_t kIconMeshes = 53;
   static constexpr int32_t kNoIcon = -1;
+  static constexpr char kIconFolder[] = "Data\\Citadel\\Icons\\";
+  // The picture every icon mesh's materials show (their colours).
+  static constexpr char kIconPicture[] = "Data\\Textures\\icons.raw";
 
   struct TopSpell {
     int32_t seedType = -1;
@@ -74,6 +101,9 @@ class CreatureRoom : public TempleRoomBase {
   };
 
   CreatureRoom(TempleRoomShared& shared, CreatureRoomServices services);
+  ~CreatureRoom() override;
+  CreatureRoom(const CreatureRoom&) = delete;
+  CreatureRoom& operator=(const CreatureRoom&) = delete;
 
   bool IsReady() override;
   void Load() override;
@@ -92,6 +122,13 @@ class CreatureRoom : public TempleRoomBase {
   void BuildLikesScroll(bool withSubMesh);
   void BuildMagicScroll(bool withSubMesh);
   void RefreshTrophies();
+  // The file name of icon n (0..52) in the icons' folder; empty outside.
+  static std::string IconMeshName(int32_t icon);
+  // Icon n's mesh, loaded on first use; null outside 0..52 or when its
+  // file does not load.
+  TW3DMesh* GetIconMesh(int32_t icon);
+  // An ARGB colour times the temple's light, channel by channel, over 256.
+  uint32_t TintColour(uint32_t colour) const;
 
   int32_t ReadScroll() const { return reading_; }
   const std::u16string& ScrollText(int32_t kind) const { return scrolls_[Slot(kind)].text; }
@@ -99,6 +136,10 @@ class CreatureRoom : public TempleRoomBase {
   const std::array<TopSpell, 4>& TopFour() const { return topFour_; }
   float MagicAverage() const { return magicAverage_; }
   const IconObject& Icon(int32_t object) const { return icons_[static_cast<size_t>(object)]; }
+  // The engine object of icon object i while the room is loaded (its mesh
+  // the icon's, or none), and how many drew in the last scene.
+  const TW3DObject* IconObjectAt(int32_t object) const { return iconObjects_[static_cast<size_t>(object)]; }
+  int32_t IconsDrawn() const { return iconsDrawn_; }
   // The font the pages are laid with (null: the engine's).
   void SetScrollFont(TempleScrollFont* font) { font_ = font != nullptr ? font : &engineFont_; }
 
@@ -106,6 +147,25 @@ class CreatureRoom : public TempleRoomBase {
   // first objects (colour 0 .. 6 in each).
   static constexpr int32_t kMedalObjects[5] = {6, 8, 10, 12, 14};
   static constexpr int32_t kBeltRowA = 16, kBeltRowB = 23;
+  // The plinths' room sub-meshes, one for each of the best four in order.
+  static constexpr int32_t kPlinthSubMeshes[4] = {7, 9, 11, 13};
+
+  // A plinth's icon: the spell seed of its miracle at the plinth's place.
+  // Once made it stays until the room closes.
+  struct PlinthIcon {
+    bool made = false;
+    int32_t seedType = -1;
+    TW3DVector at{};
+  };
+  const PlinthIcon& Plinth(int32_t k) const { return plinths_[static_cast<size_t>(k)]; }
+  // Where the creature stands among the room's places by its scale: at
+  // the large creature's place from scale 2 up, at the small one's from
+  // scale 0 down, between them in proportion, on the first place's floor.
+  static TW3DVector CreaturePlace(const TW3DVector places[3], float scale);
+  // Whether the creature's body was drawn in the last scene, and where.
+  bool CreatureDrawn() const { return creatureDrawn_; }
+  const TW3DVector& CreatureAt() const { return creatureAt_; }
+  int32_t PlinthsDrawn() const { return plinthsDrawn_; }
 
  private:
   struct Scroll {
@@ -120,6 +180,13 @@ class CreatureRoom : public TempleRoomBase {
   void AddText(std::u16string& out, int32_t n);
   void Finish(int32_t kind, bool withSubMesh);
   float Focus();
+  void CreateIconObjects();
+  // Icon object i shows the mesh of the icon it holds, or none.
+  void ShowIcon(int32_t object);
+  void ReleaseIcons();
+  void DrawIcons();
+  void DrawPlinths();
+  void DrawCreature();
 
   CreatureRoomServices services_;
   Scroll scrolls_[kScrolls];
@@ -130,6 +197,15 @@ class CreatureRoom : public TempleRoomBase {
   std::array<TopSpell, 4> topFour_{};
   float magicAverage_ = 0.0f;
   std::array<IconObject, kIconObjects> icons_{};
+  std::array<TW3DMesh*, kIconMeshes> iconMeshes_{};
+  TW3DTexture* iconPicture_ = nullptr;
+  bool iconPictureTried_ = false;
+  std::array<TW3DObject*, kIconObjects> iconObjects_{};
+  int32_t iconsDrawn_ = 0;
+  std::array<PlinthIcon, 4> plinths_{};
+  int32_t plinthsDrawn_ = 0;
+  bool creatureDrawn_ = false;
+  TW3DVector creatureAt_{};
   TempleEngineScrollFont engineFont_;
   TempleScrollFont* font_ = &engineFont_;
 };

@@ -11,6 +11,7 @@
 #include "tw3dlib/render/render_states.h"
 #include "tw3dlib/weather/weather.h"
 
+#include "game/temple/templedoors.h"
 #include "game/temple/templescrolltext.h"
 
 namespace {
@@ -216,9 +217,38 @@ std::vector<TempleHubMarker> TempleHubRoom::Markers() const {
   return out;
 }
 
+std::vector<TempleHubRoom::SpellMarker> TempleHubRoom::SpellMarkers() const {
+  std::vector<SpellMarker> out;
+  const WorldRoomDisplayFlags* flags = Flags();
+  const bool shown = flags == nullptr || flags->flags[WorldRoomDisplayFlags::kMagicActivity] != 0;
+  if (model_ == nullptr || !shown || !services_.spells) return out;
+  for (const TempleHubSpellSource& s : services_.spells()) {
+    if (s.key == nullptr || s.seedType < 0) continue;
+    const LandModelPoint p = model_->MapPoint(s.x, s.z);
+    out.push_back({s.key, s.seedType, {p.x, p.y + 0.5f, p.z}});
+  }
+  return out;
+}
+
 void TempleHubRoom::DrawMarkers() {
   markersDrawn_ = 0;
+  halosDrawn_ = 0;
+  spellMarkersDrawn_ = 0;
   const std::vector<TempleHubMarker> markers = Markers();
+  // The halos first, over whatever is drawn (the model's relief does not
+  // hide a marker's light); then the markers depth-tested again.
+  SetDepthCompare(platform::d3d::CMP_ALWAYS);
+  for (const TempleHubMarker& m : markers)
+    if (Scene().DrawGlowSpot({m.point.x, m.point.y + kHaloRaise, m.point.z}, kHaloSize, kHaloColour)) ++halosDrawn_;
+  SetDepthCompare(platform::d3d::CMP_LESSEQUAL);
+  // The spells' seeds, turning above their places.
+  if (services_.drawSeedGraphic) {
+    const float seconds = shared_.services.frameSeconds ? shared_.services.frameSeconds() : 0.0f;
+    for (const SpellMarker& spell : SpellMarkers()) {
+      services_.drawSeedGraphic(spell.key, spell.at, spell.seedType, 0.1f, static_cast<int32_t>(seconds * 1000.0f));
+      ++spellMarkersDrawn_;
+    }
+  }
   const float angle = markerTime_;
   const float c = std::cos(angle) * kMarkerHalfWidth, s = std::sin(angle) * kMarkerHalfWidth;
   for (const TempleHubMarker& m : markers) {
@@ -385,6 +415,16 @@ void TempleHubRoom::PreDraw() {
   static constexpr int32_t kWayTips[8] = {3733, 3737, 3736, 3738, 3735, 3734, 0, 3732};
   const int32_t pick = camera->PickResult();
   if (Shared().grabbedControl < 0 && pick >= 0 && pick < 8 && kWayTips[pick] != 0) tip = {1, kWayTips[pick], 0};
+}
+
+void TempleHubRoom::DrawDoorLayer() {
+  if (!Loaded()) return;
+  if (shared_.doors != nullptr && shared_.doors->Parameter() > 0.01f) {
+    DrawScene();
+    doorLayerDrawn_ = 1;
+    return;
+  }
+  if (Scene().DrawMainOnly(shared_.sceneColour, shared_.ambient)) doorLayerDrawn_ = 2;
 }
 
 int32_t TempleHubRoom::DrawScene() {

@@ -36,6 +36,14 @@ struct TempleHubMarkerSource {
   uint32_t colour = 0;
 };
 
+// A running spell as its marker reads it: the spell (the key its graphic
+// is kept by while it shows), its seed kind and its place in world units.
+struct TempleHubSpellSource {
+  const void* key = nullptr;
+  int32_t seedType = -1;
+  float x = 0.0f, z = 0.0f;
+};
+
 // A marker on the model: its layer (the display flag that shows it), its
 // point on the model and its colour.
 struct TempleHubMarker {
@@ -58,6 +66,12 @@ struct TempleHubServices {
   std::function<std::vector<TempleHubMarkerSource>()> temples;
   std::function<std::vector<TempleHubMarkerSource>()> creatures;
   std::function<const ChallengeSnapshotList*()> snapshots;
+  // The running spells the magic-activity layer marks, and the drawing of
+  // a spell seed's graphic of `seedType` at a room point this frame (the
+  // creature room's plinths draw theirs the same way).
+  std::function<std::vector<TempleHubSpellSource>()> spells;
+  std::function<void(const void* key, const TW3DVector& at, int32_t seedType, float scale, int32_t frameMs)>
+      drawSeedGraphic;
   // What the hub's camera asks (its model hook is the room's own).
   WorldRoomCameraServices camera;
 };
@@ -94,6 +108,12 @@ class TempleHubRoom : public TempleSceneRoom {
   void Load() override;
   void Unload() override;
   int32_t DrawScene() override;
+  // Seen from another room: the whole scene while a door stands open
+  // (its parameter above 0.01), else the room's main mesh alone.
+  void DrawDoorLayer() override;
+  // Which the last door layer drew: 0 none yet, 1 the whole scene, 2 the
+  // main mesh alone.
+  int32_t DoorLayerDrawn() const { return doorLayerDrawn_; }
   void PreDraw() override;
 
   // The pool's two layers after `seconds` of water time: the water's own
@@ -139,6 +159,20 @@ class TempleHubRoom : public TempleSceneRoom {
   // The angle the markers turn by, in seconds of the hub drawn.
   float MarkerTime() const { return markerTime_; }
   int32_t MarkersDrawn() const { return markersDrawn_; }
+  // The halo under each marker: a glow sprite raised 0.1 over its point,
+  // 0.65 wide, in this colour; how many drew in the last frame.
+  static constexpr float kHaloRaise = 0.1f, kHaloSize = 0.65f;
+  static constexpr uint32_t kHaloColour = 0xFF7C6E61u;
+  int32_t HalosDrawn() const { return halosDrawn_; }
+  // The spells marked while the magic-activity layer shows: each spell's
+  // seed graphic at a tenth of its size, 0.5 over its point on the model.
+  struct SpellMarker {
+    const void* key = nullptr;
+    int32_t seedType = -1;
+    TW3DVector at{};
+  };
+  std::vector<SpellMarker> SpellMarkers() const;
+  int32_t SpellMarkersDrawn() const { return spellMarkersDrawn_; }
 
   // Null while the room is not loaded or without a land source.
   const LandModel* Model() const { return model_.get(); }
@@ -159,6 +193,9 @@ class TempleHubRoom : public TempleSceneRoom {
   int32_t trianglesDrawn_ = 0;
   float markerTime_ = 0.0f;
   int32_t markersDrawn_ = 0;
+  int32_t halosDrawn_ = 0;
+  int32_t doorLayerDrawn_ = 0;
+  int32_t spellMarkersDrawn_ = 0;
   std::vector<std::u16string> signTexts_;
   std::u16string scrollText_;
   TempleScrollPage scrollPage_;

@@ -276,6 +276,7 @@ void Temple::Render() {
     Room(highlight_).DrawScene();
   } else if (current_ != kTempleHub) {
     Room(kTempleHub).UpdateControlStates();
+    Room(kTempleHub).DrawDoorLayer();
   }
   now.DrawHand();
 }

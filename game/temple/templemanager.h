@@ -64,6 +64,9 @@ class TempleRoom {
   virtual void PreDraw() {}
   virtual void UpdateControlStates() {}
   virtual int32_t DrawScene() { return -1; }
+  // What the room shows through a door of the hub while another room is
+  // current (nothing by default).
+  virtual void DrawDoorLayer() {}
   virtual int32_t CheckCameraState() { return 2; }
   virtual void DrawHand() {}
   // One pointer event (kinds 1/3 presses, 2/4 releases, 5 a further press,

@@ -170,6 +170,18 @@ void TempleScene::DrawFloor(uint8_t alpha, uint32_t ambient) {
   floor_->Draw();
 }
 
+bool TempleScene::DrawMainOnly(uint32_t light, uint32_t ambient) {
+  if (main_ == nullptr) return false;
+  main_->flags |= TW3DObject::kClip;
+  main_->SetColours(light, ambient);
+  main_->Draw();
+  return true;
+}
+
+bool TempleScene::DrawGlowSpot(const TW3DVector& at, float size, uint32_t colour) {
+  return glowDrawer_ != nullptr && TW3DRoomLights::DrawSpot(glowDrawer_, at, size, colour);
+}
+
 void TempleScene::DrawGlows(bool reflection, int32_t frameMs, const TempleSceneSettings& settings) {
   if (!settings.glows || glowDrawer_ == nullptr || main_ == nullptr) return;
   if (reflection) {

@@ -69,6 +69,13 @@ class TempleScene {
                uint32_t colour, const TempleSceneSettings& settings);
   void DrawFloor(uint8_t alpha, uint32_t ambient);
   void DrawGlows(bool reflection, int32_t frameMs, const TempleSceneSettings& settings);
+  // The main object alone, clipped, in the light and ambient colours, no
+  // control or door state applied (the hub seen through a shut door);
+  // false without a main object.
+  bool DrawMainOnly(uint32_t light, uint32_t ambient);
+  // One glow sprite of the scene's glow drawer at a point (a marker's
+  // halo); false when the scene has no glow drawer.
+  bool DrawGlowSpot(const TW3DVector& at, float size, uint32_t colour);
 
   TW3DVector centre{};
   float radius = 45.0f;

@@ -45,21 +45,6 @@ const std::array<Rgb, 1> kGoodFrame = {Hex(0xd8b040)};
 const std::array<Rgb, 1> kCaptionYellow = {Hex(0xffff00)};
 const std::array<Rgb, 2> kParchment = {Hex(0xa88458), Hex(0x4a3018)};
 
-std::vector<uint16_t> ReadBack() {
-  std::vector<uint16_t> out;
-  platform::d3d::Device* device = TW3DRender::Device();
-  if (device == nullptr) return out;
-  device->ReadBackTarget();
-  const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
-  const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
-  out.resize(static_cast<size_t>(back->Width()) * back->Height());
-  for (int y = 0; y < back->Height(); ++y) {
-    const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<size_t>(y) * back->PitchBytes());
-    for (int x = 0; x < back->Width(); ++x) out[static_cast<size_t>(y) * back->Width() + x] = row[x];
-  }
-  return out;
-}
-
 // The box round the yellow pixels of the screen's middle, as columns and
 // rows spanned.
 void YellowSpan(const std::vector<uint16_t>& px, int width, int height, int* columns, int* rows) {
@@ -133,7 +118,7 @@ class SavedGamesFrames : public testsupport::FrameTestObserver {
     }
     width = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Width() : 0;
     height = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Height() : 0;
-    inside = ReadBack();
+    inside = testsupport::ReadBackTarget565();
     // The camera lets go of the picture (as a click away does), flies
     // back, and then to slot 15.
     if (camera != nullptr) camera->focusedSubMesh = -1;
@@ -154,7 +139,7 @@ class SavedGamesFrames : public testsupport::FrameTestObserver {
     if (room != nullptr && room->Focus() < 1.0f && ++framesInside < kMostFramesInside) return;
     if (settle-- > 0) return;
     if (room != nullptr) caption = room->Caption();
-    captioned = ReadBack();
+    captioned = testsupport::ReadBackTarget565();
     // The camera lets go again and flies up to the scroll.
     if (room != nullptr && room->Camera() != nullptr) room->Camera()->focusedSubMesh = -1;
     stage = 5;
@@ -174,7 +159,7 @@ class SavedGamesFrames : public testsupport::FrameTestObserver {
     if (room != nullptr && room->Focus() < 1.0f && ++framesInside < kMostFramesInside) return;
     if (settle-- > 0) return;
     if (room != nullptr) scrollHeight = room->ScrollPage().Height();
-    scroll = ReadBack();
+    scroll = testsupport::ReadBackTarget565();
     stage = 7;
   }
 

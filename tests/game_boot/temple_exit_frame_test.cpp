@@ -44,21 +44,6 @@ constexpr int32_t kFrameMs = 40;
 int32_t g_engine = 0;
 int32_t FakeEngineClock() { return g_engine; }
 
-std::vector<uint16_t> ReadBack() {
-  std::vector<uint16_t> out;
-  platform::d3d::Device* device = TW3DRender::Device();
-  if (device == nullptr) return out;
-  device->ReadBackTarget();
-  const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
-  const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
-  out.resize(static_cast<size_t>(back->Width()) * back->Height());
-  for (int y = 0; y < back->Height(); ++y) {
-    const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<size_t>(y) * back->PitchBytes());
-    for (int x = 0; x < back->Width(); ++x) out[static_cast<size_t>(y) * back->Width() + x] = row[x];
-  }
-  return out;
-}
-
 float Distance(const TW3DVector& a, const TW3DVector& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -130,11 +115,11 @@ class ExitFlight : public testsupport::FrameTestObserver {
         if (camera->state != InnerCamera::kLeaving) return;
         HubExitShaft shaft;
         const bool drawn = hub->ShaftDrawn(&shaft);
-        if (!drawn && camera->time < 2.0f && early.empty()) early = ReadBack();
+        if (!drawn && camera->time < 2.0f && early.empty()) early = testsupport::ReadBackTarget565();
         if (drawn) {
           shaftSeen = true;
           widest = std::max(widest, shaft.v);
-          if (shaft.v >= 4.0f && full.empty()) full = ReadBack();
+          if (shaft.v >= 4.0f && full.empty()) full = testsupport::ReadBackTarget565();
         }
         return;
       }

@@ -47,21 +47,6 @@ const std::array<Rgb, 1> kFloor = {Hex(0x50647c)};
 // A check box shown checked ("part 40a040 TW_CheckBox_Display..._Checked").
 const std::array<Rgb, 1> kCheckedBox = {Hex(0x40a040)};
 
-std::vector<uint16_t> ReadBack() {
-  std::vector<uint16_t> out;
-  platform::d3d::Device* device = TW3DRender::Device();
-  if (device == nullptr) return out;
-  device->ReadBackTarget();
-  const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
-  const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
-  out.resize(static_cast<size_t>(back->Width()) * back->Height());
-  for (int y = 0; y < back->Height(); ++y) {
-    const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<size_t>(y) * back->PitchBytes());
-    for (int x = 0; x < back->Width(); ++x) out[static_cast<size_t>(y) * back->Width() + x] = row[x];
-  }
-  return out;
-}
-
 template <class Colours>
 long Count(const std::vector<uint16_t>& px, const Colours& colours) {
   long n = 0;
@@ -96,7 +81,7 @@ class TempleFrames : public testsupport::FrameTestObserver {
       hubCurrent = game.interior.CurrentRoom() == kTempleHub;
       if (camera != nullptr) cameraState = camera->state;
       templeEye = TW3DCamera::Get().eye;
-      temple = ReadBack();
+      temple = testsupport::ReadBackTarget565();
       NoteLandModel(game);
       width = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Width() : 0;
       height = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Height() : 0;
@@ -107,7 +92,7 @@ class TempleFrames : public testsupport::FrameTestObserver {
       left = game.templeState == 0;
       afterEye = TW3DCamera::Get().eye;
       if (GCamera* own = TheCamera()) landCameraEye = own->EyeValue();
-      land = ReadBack();
+      land = testsupport::ReadBackTarget565();
       stage = 3;
       TWWin::RequestClose();
     }
@@ -160,6 +145,7 @@ class TempleFrames : public testsupport::FrameTestObserver {
     const LandModelPoint on = model->MapPoint(templeAt.x, templeAt.z);
     // The temple's marker stands on the model by the temple's place.
     markersDrawn = hub->MarkersDrawn();
+    halosDrawn = hub->HalosDrawn();
     for (const TempleHubMarker& m : hub->Markers())
       if (m.layer == WorldRoomDisplayFlags::kTemples) {
         const float dx = m.point.x - on.x, dz = m.point.z - on.z;
@@ -184,7 +170,7 @@ class TempleFrames : public testsupport::FrameTestObserver {
   Rgb poolPixel{}, floorPixel{};
   std::vector<Rgb> poolRow;
   int boxesInView = 0, boxesGreen = 0;
-  int32_t triangles = 0, markersDrawn = 0;
+  int32_t triangles = 0, markersDrawn = 0, halosDrawn = 0;
   float templeMarkerGap = 1e9f;
   long texturedPixels = 0;
   TW3DVector templeAt{};
@@ -271,6 +257,7 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
   std::printf("markers drawn: %d, the temple's %.3f from its place on the model\n", shot.markersDrawn,
               shot.templeMarkerGap);
   EXPECT_GT(shot.markersDrawn, 0);
+  EXPECT_EQ(shot.halosDrawn, shot.markersDrawn) << "a halo under every marker";
   // Within a cell of the model (its whole map cell, at 11 / 1000 of the
   // land's size).
   EXPECT_LT(shot.templeMarkerGap, 0.5f) << "player one's temple has its marker";

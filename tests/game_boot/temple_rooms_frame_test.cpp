@@ -54,21 +54,6 @@ constexpr RoomLook kRooms[] = {
 // The hub's wall.
 constexpr uint32_t kHubWall = 0xc8a878;
 
-std::vector<uint16_t> ReadBack() {
-  std::vector<uint16_t> out;
-  platform::d3d::Device* device = TW3DRender::Device();
-  if (device == nullptr) return out;
-  device->ReadBackTarget();
-  const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
-  const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
-  out.resize(static_cast<size_t>(back->Width()) * back->Height());
-  for (int y = 0; y < back->Height(); ++y) {
-    const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<size_t>(y) * back->PitchBytes());
-    for (int x = 0; x < back->Width(); ++x) out[static_cast<size_t>(y) * back->Width() + x] = row[x];
-  }
-  return out;
-}
-
 // Each pixel bright enough to tell its hue (a channel of 48 or more) goes
 // to the candidate colour nearest it in hue (the channels' shares of their
 // sum), when that is near (0.04); the counts by candidate.
@@ -135,7 +120,7 @@ class RoomVisits : public testsupport::FrameTestObserver {
         return;
       Seen& s = seen[visit];
       s.current = game.interior.CurrentRoom();
-      const std::vector<uint16_t> px = ReadBack();
+      const std::vector<uint16_t> px = testsupport::ReadBackTarget565();
       if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
         testsupport::WritePpm(std::string(keep) + "." + kRooms[visit].name + ".ppm", TWWin::Screen().BackSurface()->Width(),
                               TWWin::Screen().BackSurface()->Height(), px);

@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/temple/templescrolltext.h"
+#include "tw3dlib/object/object.h"
 #include "tests/game_temple/box_font.h"
 #include "tests/game_temple/room_files.h"
 #include "tests/support/temp_dir.h"
@@ -164,7 +168,98 @@ TEST_F(CreatureRoomTest, TheMagicScrollListsTheMiraclesAndKeepsTheBestFour) {
   for (const auto& m : medals) {
     EXPECT_EQ(room->Icon(m.object).icon, m.icon) << m.object;
     EXPECT_EQ(room->Icon(m.object).frame, m.frame) << m.object;
+    EXPECT_EQ(room->IconObjectAt(m.object)->GetMesh(), room->GetIconMesh(m.icon)) << m.object;
   }
+}
+
+TEST_F(CreatureRoomTest, ThePlinthsCarryTheBestFourMiraclesOnceMade) {
+  struct Drawn {
+    const void* key;
+    TW3DVector at;
+    int32_t seed;
+  };
+  std::vector<Drawn> drawn;
+  services_.drawSeedGraphic = [&drawn](const void* key, const TW3DVector& at, int32_t seed, float scale, int32_t) {
+    EXPECT_FLOAT_EQ(scale, 1.0f);
+    drawn.push_back({key, at, seed});
+  };
+  magic_ = {{1, 0.5f, 2001, 11}, {2, 1.0f, 2002, 12}};
+  auto room = Make();
+  const TempleSubMeshTable& table = room->Scene().SubMeshes();
+  // The best first: the whole spell on the first plinth, the half one on
+  // the second; the others bare.
+  const int32_t seeds[4] = {12, 11, -1, -1};
+  for (int32_t k = 0; k < 4; ++k) {
+    const CreatureRoom::PlinthIcon& p = room->Plinth(k);
+    EXPECT_EQ(p.made, seeds[k] != -1) << k;
+    if (!p.made) continue;
+    EXPECT_EQ(p.seedType, seeds[k]);
+    // A unit clear of the plinth's face, into the room.
+    const TempleSubMeshEntry& e = table.At(static_cast<size_t>(CreatureRoom::kPlinthSubMeshes[k]));
+    const float* m = e.matrix.m;
+    const float out = -e.boxMin.x + 1.0f;
+    EXPECT_NEAR(p.at.x, m[9] - out * m[0], 1e-4f) << k;
+    EXPECT_NEAR(p.at.y, m[10] - out * m[1], 1e-4f) << k;
+    EXPECT_NEAR(p.at.z, m[11] - out * m[2], 1e-4f) << k;
+    const float fromCentre = std::hypot(p.at.x - room->Scene().centre.x, p.at.z - room->Scene().centre.z);
+    EXPECT_LT(fromCentre, std::hypot(m[9] - room->Scene().centre.x, m[11] - room->Scene().centre.z)) << k;
+  }
+  room->DrawScene();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(room->PlinthsDrawn(), 2);
+  EXPECT_EQ(drawn[0].seed, 12);
+  EXPECT_EQ(drawn[1].seed, 11);
+  EXPECT_NE(drawn[0].key, drawn[1].key) << "each plinth its own graphic";
+  // A made icon stays while the room is open: a new best miracle fills the
+  // bare plinth only.
+  magic_ = {{3, 1.0f, 2003, 13}, {1, 0.5f, 2001, 11}, {2, 0.25f, 2002, 12}};
+  room->BuildMagicScroll(false);
+  room->Tick(0.1f);
+  EXPECT_EQ(room->Plinth(0).seedType, 12);
+  EXPECT_EQ(room->Plinth(1).seedType, 11);
+  EXPECT_EQ(room->Plinth(2).seedType, 12) << "the third best";
+  EXPECT_FALSE(room->Plinth(3).made);
+  room->Unload();
+  EXPECT_FALSE(room->Plinth(0).made) << "gone with the room";
+}
+
+TEST_F(CreatureRoomTest, TheCreatureStandsBetweenTheRoomsPlacesByItsScale) {
+  const TW3DVector places[3] = {{10, 1, 20}, {0, 0, 0}, {20, 3, 40}};
+  const struct {
+    float scale;
+    TW3DVector at;
+  } cases[] = {{4.0f, {10, 1, 20}}, {2.0f, {10, 1, 20}}, {1.0f, {15, 1, 30}}, {0.5f, {17.5f, 1, 35}}, {0.05f, {19.75f, 1, 39.5f}}};
+  for (const auto& c : cases) {
+    const TW3DVector at = CreatureRoom::CreaturePlace(places, c.scale);
+    EXPECT_FLOAT_EQ(at.x, c.at.x) << c.scale;
+    EXPECT_FLOAT_EQ(at.y, c.at.y) << "on the first place's floor";
+    EXPECT_FLOAT_EQ(at.z, c.at.z) << c.scale;
+  }
+  // Drawn where it stands, in the room's light; not without a creature or
+  // before the places are read.
+  std::vector<TW3DVector> drawn;
+  bool placesRead = false;
+  services_.roomPlaces = [&](TW3DVector out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = places[i];
+    return placesRead;
+  };
+  services_.creatureScale = [] { return 1.0f; };
+  services_.drawCreature = [&](const TW3DVector& at, uint32_t) {
+    drawn.push_back(at);
+    return true;
+  };
+  auto room = Make();
+  room->DrawScene();
+  EXPECT_TRUE(drawn.empty()) << "no places yet";
+  placesRead = true;
+  room->DrawScene();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_FLOAT_EQ(drawn[0].x, 15.0f);
+  EXPECT_TRUE(room->CreatureDrawn());
+  creature_ = false;
+  room->DrawScene();
+  EXPECT_EQ(drawn.size(), 1u) << "no creature, no body";
+  EXPECT_FALSE(room->CreatureDrawn());
 }
 
 TEST_F(CreatureRoomTest, WithNothingKnownOrNoCreatureTheScrollsShowLittle) {
@@ -178,6 +273,7 @@ TEST_F(CreatureRoomTest, WithNothingKnownOrNoCreatureTheScrollsShowLittle) {
     for (const CreatureRoom::TopSpell& t : room->TopFour()) EXPECT_EQ(t.seedType, -1);
     EXPECT_FLOAT_EQ(room->MagicAverage(), 0.0f);
     for (int32_t object : CreatureRoom::kMedalObjects) EXPECT_EQ(room->Icon(object).icon, CreatureRoom::kNoIcon);
+    for (int32_t k = 0; k < 4; ++k) EXPECT_FALSE(room->Plinth(k).made) << "no plinth icon";
     // Without a creature the fight and likes scrolls stay blank, and the
     // attributes keep only their headings.
     EXPECT_EQ(room->ScrollText(CreatureRoom::kFight).empty(), !creature);
@@ -208,8 +304,52 @@ TEST_F(CreatureRoomTest, TheBeltsGrowWithTheMindsAlignment) {
       EXPECT_EQ(room->Icon(CreatureRoom::kBeltRowA + colour).icon, c.rowA[colour]) << c.alignment << " " << colour;
       EXPECT_EQ(room->Icon(CreatureRoom::kBeltRowB + colour).icon, c.rowB[colour]) << c.alignment << " " << colour;
       EXPECT_EQ(room->Icon(CreatureRoom::kBeltRowA + colour).colour, 0xFFA0A0A0u);
+      // Each shown belt's object holds its icon's mesh; a spent one none.
+      for (const auto& [object, icon] : {std::pair{CreatureRoom::kBeltRowA + colour, c.rowA[colour]},
+                                         std::pair{CreatureRoom::kBeltRowB + colour, c.rowB[colour]}}) {
+        ASSERT_NE(room->IconObjectAt(object), nullptr) << object;
+        EXPECT_EQ(room->IconObjectAt(object)->GetMesh(), icon == n ? nullptr : room->GetIconMesh(icon))
+            << c.alignment << " " << object;
+      }
     }
   }
+}
+
+TEST_F(CreatureRoomTest, TheIconMeshesAreNamedByColourAndGrade) {
+  const struct {
+    int32_t icon;
+    const char* name;
+  } cases[] = {
+      {0, "I_BELT_WHITE_01.t3d"},   {7, "I_BELT_YELLOW_04.t3d"}, {24, "I_BELT_BLACK_01.t3d"},
+      {27, "I_BELT_BLACK_04.t3d"},  {28, "I_MEDAL_WOOD01.t3d"},  {37, "I_MEDAL_BRONZE05.t3d"},
+      {38, "I_MEDAL_SILVER01.t3d"}, {47, "I_MEDAL_GOLD05.t3d"},  {52, "I_MEDAL_GEM05.t3d"},
+      {-1, ""},                     {53, ""},
+  };
+  auto room = Make();
+  for (const auto& c : cases) {
+    EXPECT_EQ(CreatureRoom::IconMeshName(c.icon), c.name) << c.icon;
+    // Every icon the room can show is written by the room tool.
+    EXPECT_EQ(room->GetIconMesh(c.icon) != nullptr, c.name[0] != 0) << c.icon;
+  }
+}
+
+TEST_F(CreatureRoomTest, AnIconMeshThatDoesNotLoadLeavesItsObjectEmptyUntilItDoes) {
+  // Yellow grade 4 (row A's second belt at alignment 0) damaged, blue grade
+  // 4 (its third) gone: those objects show nothing, the white belt shows.
+  const std::filesystem::path icons = work_.Path() / "Data/Citadel/Icons";
+  const std::filesystem::path blue = icons / "I_BELT_BLUE_04.t3d", kept = icons / "kept.t3d";
+  std::filesystem::rename(blue, kept);
+  std::ofstream(icons / "I_BELT_YELLOW_04.t3d", std::ios::binary | std::ios::trunc) << "not a mesh";
+  auto room = Make();
+  EXPECT_NE(room->IconObjectAt(CreatureRoom::kBeltRowA)->GetMesh(), nullptr);
+  EXPECT_EQ(room->IconObjectAt(CreatureRoom::kBeltRowA + 1)->GetMesh(), nullptr) << "a damaged mesh";
+  EXPECT_EQ(room->IconObjectAt(CreatureRoom::kBeltRowA + 2)->GetMesh(), nullptr) << "a missing mesh";
+  // Once the file is there again the next refresh loads it.
+  std::filesystem::rename(kept, blue);
+  room->Tick(0.1f);
+  EXPECT_NE(room->IconObjectAt(CreatureRoom::kBeltRowA + 2)->GetMesh(), nullptr);
+  room->Unload();
+  EXPECT_EQ(room->IconObjectAt(CreatureRoom::kBeltRowA), nullptr) << "released with the room";
 }
 
 TEST_F(CreatureRoomTest, TheRoomIsReadyOnlyWithACreatureAndAVisitOrAGameWithOthers) {

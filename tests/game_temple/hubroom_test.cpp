@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/temple/hubroom.h"
+#include "game/temple/templedoors.h"
 #include "game/temple/templescrolltext.h"
 #include "tests/game_temple/box_font.h"
 #include "tests/game_temple/room_files.h"
@@ -291,6 +292,81 @@ TEST_F(HubBoxes, TheMarkersShowTemplesCreaturesAndUnfinishedChallengesOnTheModel
   room.Unload();
   EXPECT_TRUE(room.Markers().empty()) << "no model, no markers";
   shared_.landSource = nullptr;
+}
+
+TEST_F(HubBoxes, TheMagicLayerMarksEachRunningSpellWithItsSeedAboveItsPlace) {
+  Plain land;
+  shared_.landSource = &land;
+  const int spellA = 0, spellB = 0, spellC = 0;
+  struct Drawn {
+    const void* key;
+    TW3DVector at;
+    int32_t seed;
+    float scale;
+  };
+  std::vector<Drawn> drawn;
+  TempleHubServices s;
+  s.displayFlags = [this] { return &flags_; };
+  s.temples = [] { return std::vector<TempleHubMarkerSource>{{12 << 16, 9 << 16, 0xFF0000u}}; };
+  // The third names no seed kind: nothing to show.
+  s.spells = [&] {
+    return std::vector<TempleHubSpellSource>{{&spellA, 4, 300.0f, 400.0f}, {&spellB, 0, 90.0f, 60.0f}, {&spellC, -1, 1, 1}};
+  };
+  s.drawSeedGraphic = [&](const void* key, const TW3DVector& at, int32_t seed, float scale, int32_t) {
+    drawn.push_back({key, at, seed, scale});
+  };
+  TempleHubRoom room("World Room", "main", shared_, TW3DVector{0, 0, 0}, 45.0f, std::move(s));
+  room.Load();
+  ASSERT_NE(room.Model(), nullptr);
+  const LandModelPoint a = room.Model()->MapPoint(300.0f, 400.0f), b = room.Model()->MapPoint(90.0f, 60.0f);
+  room.DrawScene();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(room.SpellMarkersDrawn(), 2);
+  const struct {
+    const void* key;
+    int32_t seed;
+    LandModelPoint at;
+  } expected[] = {{&spellA, 4, a}, {&spellB, 0, b}};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(drawn[i].key, expected[i].key) << i;
+    EXPECT_EQ(drawn[i].seed, expected[i].seed) << i;
+    EXPECT_FLOAT_EQ(drawn[i].scale, 0.1f) << "a tenth of the seed's size";
+    EXPECT_FLOAT_EQ(drawn[i].at.x, expected[i].at.x) << i;
+    EXPECT_FLOAT_EQ(drawn[i].at.y, expected[i].at.y + 0.5f) << "half a unit over the model";
+    EXPECT_FLOAT_EQ(drawn[i].at.z, expected[i].at.z) << i;
+  }
+  // The magic-activity layer switched off marks no spell.
+  flags_.flags[WorldRoomDisplayFlags::kMagicActivity] = 0;
+  drawn.clear();
+  room.DrawScene();
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_TRUE(room.SpellMarkers().empty());
+  EXPECT_EQ(room.MarkersDrawn(), 1) << "the temple's marker stays";
+  room.Unload();
+  shared_.landSource = nullptr;
+}
+
+TEST_F(HubBoxes, SeenThroughAShutDoorOnlyTheRoomsMeshIsDrawnAndThroughAnOpenOneAll) {
+  TempleDoors doors;
+  shared_.doors = &doors;
+  auto room = MakeRoom(true);
+  room->DrawDoorLayer();
+  EXPECT_EQ(room->DoorLayerDrawn(), 2) << "shut: the main mesh alone";
+  EXPECT_FALSE(room->Visited()) << "the hub's own scene was not drawn";
+  // Barely ajar counts as shut; past 0.01 the whole scene shows.
+  const struct {
+    float start;
+    int32_t drawn;
+  } doorsAt[] = {{0.01f, 2}, {0.5f, 1}};
+  for (const auto& d : doorsAt) {
+    doors.Close();
+    doors.Update(1.0f);
+    doors.Open(3, d.start, 0.0f);
+    room->DrawDoorLayer();
+    EXPECT_EQ(room->DoorLayerDrawn(), d.drawn) << d.start;
+  }
+  EXPECT_TRUE(room->Visited()) << "the whole scene drawn";
+  shared_.doors = nullptr;
 }
 
 // The pool's two layers: their alphas sum to 255 and swing between 96 and

@@ -29,12 +29,17 @@ struct Host final : TempleHost {
 
 struct CountingRoom final : TempleRoom {
   bool ready = true;
-  int32_t loads = 0, unloads = 0, entered = 0, ticks = 0;
+  int32_t loads = 0, unloads = 0, entered = 0, ticks = 0, scenes = 0, doorLayers = 0;
   bool IsReady() override { return ready; }
   void Entered() override { ++entered; }
   void Load() override { ++loads; }
   void Unload() override { ++unloads; }
   void Tick(float) override { ++ticks; }
+  int32_t DrawScene() override {
+    ++scenes;
+    return -1;
+  }
+  void DrawDoorLayer() override { ++doorLayers; }
   InnerCamera* camera = nullptr;
   InnerCamera* Camera() override { return camera; }
 };
@@ -103,6 +108,18 @@ TEST_F(TempleTest, EscapeLeavesTheHubAndReturnsToItFromTheRooms) {
   rooms_[2]->ready = false;
   EXPECT_FALSE(temple_.GoToRoom(2));
   EXPECT_EQ(temple_.CurrentRoom(), kTempleHub);
+}
+
+TEST_F(TempleTest, FromAnotherRoomTheHubIsSeenThroughItsDoorLayer) {
+  temple_.Enter(0, false);
+  temple_.Render();
+  EXPECT_EQ(rooms_[kTempleHub]->scenes, 1);
+  EXPECT_EQ(rooms_[kTempleHub]->doorLayers, 0) << "in the hub, its own scene";
+  ASSERT_TRUE(temple_.GoToRoom(kTempleCreditsRoom));
+  temple_.Render();
+  EXPECT_EQ(rooms_[kTempleCreditsRoom]->scenes, 1);
+  EXPECT_EQ(rooms_[kTempleHub]->scenes, 1);
+  EXPECT_EQ(rooms_[kTempleHub]->doorLayers, 1) << "the hub through its door";
 }
 
 TEST_F(TempleTest, RoomKeysFollowTheirTableAndStopWhenTheGameIsOver) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "game/temple/templecamerapath.h"
+#include "tools/meshbuild/temple_icons.h"
 #include "tools/meshbuild/temple_meshes.h"
 #include "game/temple/templeglows.h"
 
@@ -123,6 +124,85 @@ TEST(TempleRoomWriter, TheDefaultRoomsReadBackThroughTheGamesReaders) {
   EXPECT_LE(step, 4) << "from row to row";
 }
 
+TEST(TempleRoomWriter, TheTrophyLinesWriteEachGradeOfTheirIcon) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  std::string error;
+  ASSERT_TRUE(BuildTempleRoomFiles("belt WHITE f4f0e8\nmedal GEM 30d0c0\n", &files, &error)) << error;
+  std::map<std::string, std::vector<uint8_t>> byName(files.begin(), files.end());
+  ASSERT_EQ(files.size(), 10u) << "four belt grades, five medal grades and their picture";
+  for (int g = 1; g <= 4; ++g)
+    EXPECT_EQ(byName["Data/Citadel/Icons/I_BELT_WHITE_0" + std::to_string(g) + ".t3d"],
+              meshbuild::WriteMesh(meshbuild::TempleBeltIconMesh(0, g)))
+        << g;
+  for (int g = 1; g <= 5; ++g)
+    EXPECT_EQ(byName["Data/Citadel/Icons/I_MEDAL_GEM0" + std::to_string(g) + ".t3d"],
+              meshbuild::WriteMesh(meshbuild::TempleMedalIconMesh(1, g)))
+        << g;
+  // The picture: the white cell first, the gem's beside it, each over its
+  // darker half.
+  const std::vector<uint8_t>& picture = byName["Data/Textures/icons.raw"];
+  ASSERT_EQ(picture.size(), 256u * 256u * 3u);
+  const auto at = [&picture](int x, int y) {
+    const uint8_t* p = &picture[(static_cast<size_t>(y) * 256 + static_cast<size_t>(x)) * 3];
+    return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+  };
+  EXPECT_EQ(at(16, 8), 0xf4f0e8u);
+  EXPECT_EQ(at(48, 8), 0x30d0c0u);
+  EXPECT_LT(at(48, 24) & 0xFFu, 0xc0u) << "darker below";
+  EXPECT_EQ(at(80, 8), 0u) << "no third colour";
+  // Each icon's faces show the middle of its own cell's halves.
+  const meshbuild::Mesh medal = meshbuild::TempleMedalIconMesh(1, 3);
+  for (const meshbuild::Primitive& p : medal.parts[0].primitives)
+    for (const meshbuild::Vertex& v : p.vertices) {
+      EXPECT_FLOAT_EQ(v.u, 48.0f / 256.0f);
+      EXPECT_TRUE(v.v == 8.0f / 256.0f || v.v == 24.0f / 256.0f) << v.v;
+    }
+  // Each grade is larger than the one below it, in front of its control
+  // (the control's face at z -0.5) and within its face.
+  const auto extent = [](const meshbuild::Mesh& mesh, float* width, float* reach) {
+    float lo = 1e9f, hi = -1e9f, y = 0.0f;
+    for (const meshbuild::Primitive& p : mesh.parts[0].primitives)
+      for (const meshbuild::Vertex& v : p.vertices) {
+        lo = std::min(lo, v.x), hi = std::max(hi, v.x), y = std::max(y, std::fabs(v.y));
+        EXPECT_LT(v.z, -0.5f);
+      }
+    *width = hi - lo;
+    *reach = std::max(hi, y);
+  };
+  float previous = 0.0f;
+  for (int g = 1; g <= 4; ++g) {
+    float width = 0.0f, reach = 0.0f;
+    extent(meshbuild::TempleBeltIconMesh(0, g), &width, &reach);
+    EXPECT_GT(width, previous) << g;
+    EXPECT_LE(reach, 2.2f) << g;
+    previous = width;
+  }
+  previous = 0.0f;
+  for (int g = 1; g <= 5; ++g) {
+    float width = 0.0f, reach = 0.0f;
+    extent(meshbuild::TempleMedalIconMesh(0, g), &width, &reach);
+    EXPECT_GT(width, previous) << g;
+    EXPECT_LE(reach, 1.7f) << g;
+    previous = width;
+  }
+}
+
+TEST(TempleRoomWriter, TheMovementLineWritesTheFloorAndTheCreatureRoomsPlaces) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  std::string error;
+  ASSERT_TRUE(BuildTempleRoomFiles("movement 116 0 -116 108 0 -128 124 0 -112\n", &files, &error)) << error;
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].first, "Data/Citadel/Engine/movement.t3d");
+  const float points[3][3] = {{116, 0, -116}, {108, 0, -128}, {124, 0, -112}};
+  const meshbuild::Mesh mesh = meshbuild::TempleMovementMesh(points);
+  EXPECT_EQ(files[0].second, meshbuild::WriteMesh(mesh));
+  ASSERT_EQ(mesh.anchorEntries.size(), 3u);
+  for (size_t i = 0; i < 3; ++i)
+    for (size_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(mesh.anchorEntries[i].position[k], points[i][k]) << i;
+  ASSERT_EQ(mesh.parts.size(), 1u);
+  EXPECT_EQ(mesh.parts[0].primitives[0].triangles.size(), 6u) << "the hub's floor for the people";
+}
+
 TEST(TempleRoomWriter, BadLinesAreNamed) {
   const struct {
     const char* text;
@@ -147,6 +227,13 @@ TEST(TempleRoomWriter, BadLinesAreNamed) {
       {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 0.1\n", "line 3: water needs"},
       {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 0.1 3c78b4\nwater 10 0.1 3c78b4\n",
        "line 4: water needs"},
+      // A trophy's name becomes its file's: capital letters only.
+      {"belt ../X f0f0f0\n", "line 1: belt needs no room, a name of 1 to 20 capital letters"},
+      {"belt White f0f0f0\n", "line 1: belt needs"},
+      {"medal GOLD f0c03\n", "line 1: medal needs"},
+      {"room a 0 0 0 10\nmedal GOLD f0c030\n", "line 2: medal needs no room"},
+      {"movement 1 2 3 4 5 6 7 8\n", "line 1: movement needs no room and three points"},
+      {"movement 1 2 3 4 5 6 7 8 nan\n", "line 1: movement needs"},
   };
   for (const auto& c : cases) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;

@@ -934,6 +934,12 @@ def general_effect_values(index):
     return GENERAL_EFFECTS.get(index, effect_amounts(hit=0.02 * (index + 1), radius=1.0 + index))
 
 
+# Each miracle's name among the game's English texts (data/text/english.txt),
+# in magic-type order from this number: the text its tool tip and the
+# creature room's magic scroll name it by.
+MIRACLE_NAME_TEXTS = 4346
+
+
 # Harmful miracles make the living flee (reaction 3), the others look (4).
 # The computer player reads two columns: how impressive the miracle is (its
 # awe, 0..1) and how destructive (its damage against 200, at most 1).
@@ -956,7 +962,9 @@ def magic_effect_values(name):
               "CreatureDesire1": 40, "CreatureDesire2": 40, "CreatureOpinion": 40,
               "ReactionStrength": 1.0, "ComputerValue": awe / 10.0, "CastAtPointed": 1, "CastAtSelf": 0,
               "SpellHelp": 0, "SpellHelpParam": 0, "CantLearnHelp": 0, "NearlyLearntHelp": 0, "InViewHelp": 0,
-              "InViewHelpParam": 0, "ToolTip": 0, "ComputerTownValue": min(damage / 200.0, 1.0),
+              "InViewHelpParam": 0,
+              "ToolTip": 0 if name == "NONE" else MIRACLE_NAME_TEXTS + MAGIC_TYPES.index(name) - 1,
+              "ComputerTownValue": min(damage / 200.0, 1.0),
               "ComputerDuration": seconds})
     for i in range(8):
         v["Spare%d" % (i + 1)] = 0

@@ -304,4 +304,32 @@ Mesh TempleWaterMesh(const float centre[3], float radius, float height, std::uin
   return mesh;
 }
 
+Mesh TempleMovementMesh(const float points[3][3]) {
+  Primitive floor;
+  floor.mode = 0;
+  Vertex middle;
+  middle.ny = 1;
+  floor.vertices.push_back(middle);
+  for (int i = 0; i < 6; ++i) {
+    const float a = static_cast<float>(i) * kPi / 3.0f;
+    Vertex v;
+    v.x = 6.0f * std::cos(a), v.z = 6.0f * std::sin(a), v.ny = 1;
+    floor.vertices.push_back(v);
+  }
+  for (int i = 0; i < 6; ++i)
+    floor.triangles.push_back({0, static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(i == 5 ? 1 : i + 2)});
+  Part part;
+  part.primitives.push_back(std::move(floor));
+  Mesh mesh;
+  mesh.parts.push_back(std::move(part));
+  mesh.anchors = true;
+  for (int i = 0; i < 3; ++i) {
+    Anchor a;
+    a.position = {points[i][0], points[i][1], points[i][2]};
+    a.id = static_cast<std::uint32_t>(i);
+    mesh.anchorEntries.push_back(a);
+  }
+  return mesh;
+}
+
 }  // namespace meshbuild

@@ -47,4 +47,11 @@ Mesh TempleRoomMesh(const TempleRoomShape& shape);
 // room moves it by shows as flowing water.
 Mesh TempleWaterMesh(const float centre[3], float radius, float height, std::uint32_t rgb);
 
+// The temple's movement mesh: the floor the temple's people walk (a flat
+// hexagon 12 units across about the hub's centre, six triangles wound
+// alike) and, as its point list, the creature room's three places in
+// order: where a large creature stands, the fire, where a small one stands
+// (upright frames at those points).
+Mesh TempleMovementMesh(const float points[3][3]);
+
 }  // namespace meshbuild

@@ -1,10 +1,12 @@
 #include "tools/worlddata/templeroom_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "game/temple/templecamerapath.h"
 #include "game/temple/templeglows.h"
+#include "tools/meshbuild/temple_icons.h"
 #include "tools/meshbuild/temple_meshes.h"
 
 namespace {
@@ -49,6 +51,13 @@ bool NumberPattern(const std::string& pattern) {
   if (at == std::string::npos || pattern.find('%', at + 1) != std::string::npos) return false;
   const std::string conv = pattern.substr(at, 4);
   return pattern.compare(at, 2, "%d") == 0 || conv == "%02d" || conv == "%03d";
+}
+
+// An icon's colour name becomes part of its file's name: capital letters
+// only, so that it names a file in the icons' folder and nothing else.
+bool IconName(const std::string& name) {
+  return !name.empty() && name.size() <= 20 &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 TW3DVector Plus(const TW3DVector& a, const TW3DVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -122,6 +131,9 @@ bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::
   size_t number = 0;
   RoomSource room;
   bool open = false;
+  // The trophies' colours in the order given: their cells of the icon
+  // picture.
+  std::vector<uint32_t> iconColours;
   auto fail = [&](const std::string& what) {
     *error = "line " + std::to_string(number) + ": " + what;
     return false;
@@ -217,6 +229,31 @@ bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::
       if (open || !ReadRgb(in, &light) || !ReadRgb(in, &dark) || !(in >> edge) || edge < 1 || edge > 100)
         return fail("parchment needs no room, two RRGGBB colours and an edge of 1 to 100 pixels");
       files->push_back({"Data/Textures/ChallengeScroll.raw", ParchmentPicture(light, dark, edge)});
+    } else if (word == "movement") {
+      float points[3][3];
+      for (auto& point : points)
+        for (float& v : point)
+          if (open || !(in >> v) || !std::isfinite(v))
+            return fail("movement needs no room and three points (nine numbers)");
+      files->push_back({"Data/Citadel/Engine/movement.t3d", meshbuild::WriteMesh(meshbuild::TempleMovementMesh(points))});
+    } else if (word == "belt" || word == "medal") {
+      // One trophy colour: its four belt grades or five medal grades.
+      std::string name;
+      uint32_t rgb = 0;
+      if (open || !(in >> name) || !IconName(name) || !ReadRgb(in, &rgb))
+        return fail(word + " needs no room, a name of 1 to 20 capital letters and an RRGGBB colour");
+      if (iconColours.size() >= static_cast<size_t>(meshbuild::kTempleIconCells))
+        return fail("more than " + std::to_string(meshbuild::kTempleIconCells) + " belt and medal colours");
+      const int cell = static_cast<int>(iconColours.size());
+      iconColours.push_back(rgb);
+      const bool belt = word == "belt";
+      const int grades = belt ? meshbuild::kTempleBeltGrades : meshbuild::kTempleMedalGrades;
+      for (int g = 1; g <= grades; ++g) {
+        const std::string grade = "0" + std::to_string(g);
+        const std::string file = belt ? "I_BELT_" + name + "_" + grade : "I_MEDAL_" + name + grade;
+        const meshbuild::Mesh mesh = belt ? meshbuild::TempleBeltIconMesh(cell, g) : meshbuild::TempleMedalIconMesh(cell, g);
+        files->push_back({"Data/Citadel/Icons/" + file + ".t3d", meshbuild::WriteMesh(mesh)});
+      }
     } else if (word == "end") {
       if (!open) return fail("end without a room");
       if (room.keys.size() < 2) return fail("room " + room.name + " has fewer than two camera keys");
@@ -238,5 +275,6 @@ bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::
     }
   }
   if (open) return fail("room " + room.name + " has no end");
+  if (!iconColours.empty()) files->push_back({"Data/Textures/icons.raw", meshbuild::TempleIconPicture(iconColours)});
   return true;
 }

@@ -5,7 +5,10 @@
 // "Data/Citadel/Engine/<room>.cam", "<room>.glw" and "<room>.t3d", and the
 // saved-games room's empty frame (frames) into
 // "Data/Textures/PictureTexture.raw" and the scrolls' parchment (parchment)
-// into "Data/Textures/ChallengeScroll.raw". A room
+// into "Data/Textures/ChallengeScroll.raw", and the creature room's trophy
+// icons (belt, medal) into "Data/Citadel/Icons/I_BELT_<name>_0<grade>.t3d"
+// and "I_MEDAL_<name>0<grade>.t3d" with their colours' picture
+// "Data/Textures/icons.raw". A room
 // with fewer than two keys or a line that does not read is an error naming
 // the line.
 //

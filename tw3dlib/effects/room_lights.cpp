@@ -1,5 +1,6 @@
 #include "tw3dlib/effects/room_lights.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -175,6 +176,18 @@ void TW3DRoomLights::Draw(TW3DRoomLights* set, const TW3DMatrix& object, float s
     }
     TW3DRender::DrawPolygons3D(16, d.coneVertices, d.coneColours, d.coneUVs, 16, triangles, material, 0);
   }
+}
+
+bool TW3DRoomLights::DrawSpot(TW3DRoomLights* set, const TW3DVector& position, float size, uint32_t colour) {
+  TW3DSprite3D* glow = set != nullptr ? set->glow : nullptr;
+  if (glow == nullptr) return false;
+  glow->material = TW3DWeather::AtmosphereMaterial(13);
+  glow->position = position;
+  glow->flags &= ~TW3DSprite3D::kOriented;
+  glow->size = std::max(size, 0.0001f);
+  glow->colour = colour;
+  TW3DSprite3D::Draw(glow);
+  return true;
 }
 
 TW3DRoomBeam TW3DRoomBeam::Plan(const TW3DVector& from, const TW3DVector& to, float fromWidth, float toWidth,

@@ -68,6 +68,10 @@ struct TW3DRoomLights {
                            bool cones);
   // Every lamp drawn; the cones' clock moves by the frame time.
   static void Draw(TW3DRoomLights* set, const TW3DMatrix& object, float scale, bool cones, int32_t frameMs);
+  // One glow of the set's sprite at a world point, facing the camera, in
+  // the colour (ARGB) and size given (at least 0.0001); false without a
+  // sprite.
+  static bool DrawSpot(TW3DRoomLights* set, const TW3DVector& position, float size, uint32_t colour);
 };
 
 // The shimmering texture coordinates of a cone or beam spoke at phase p:

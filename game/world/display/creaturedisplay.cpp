@@ -154,6 +154,15 @@ class DrawnCreature final : public HandCreatureBody {
     glows_.Draw(pose_, &mesh, b.keys.rightHand, b.GetMirrorBone(b.keys.rightHand), b.worldScale, b.position,
                 b.userSize, static_cast<float>(frameMs > 0 ? frameMs : 0) * 0.001f, g_light);
   }
+  // The pose drawn with every bone moved by the same offset (no eyes,
+  // glows or held thing: those follow the creature where it stands).
+  bool DrawMoved(const TW3DVector& offset, uint32_t light) {
+    TW3DMesh* mesh = Mesh();
+    if (mesh == nullptr || pose_.empty() || static_cast<int32_t>(pose_.size()) < mesh->boneCount) return false;
+    moved_ = pose_;
+    for (TW3DMatrix& m : moved_) m.Translate(offset);
+    return CreatureDisplay::DrawPosedMesh(mesh, moved_, light, &toCamera_);
+  }
   const CreatureGlowSet& Glows() const { return glows_; }
   const creatureeyes::EyeSet& Eyes() const { return eyes_; }
 
@@ -333,6 +342,7 @@ class DrawnCreature final : public HandCreatureBody {
   // The cues of the game body's turn this drawn body has played.
   TW3DBodyCueCursor cues_;
   std::vector<TW3DMatrix> toCamera_;
+  std::vector<TW3DMatrix> moved_;
   TW3DBodyMarks painted_;
   std::vector<TW3DBoneBox> boxes_;
   DisplayObject* shown_ = nullptr;
@@ -413,6 +423,14 @@ bool Draw(Creature* creature, TW3DObject* engine, float turnFraction, int32_t fr
   if (body == nullptr) return false;
   body->Pose(turnFraction);
   return body->Draw(engine != nullptr ? engine->colour : 0xFFFFFFFFu, frameMs);
+}
+
+bool DrawMovedTo(Creature* creature, const TW3DVector& at, uint32_t light) {
+  DrawnCreature* body = BodyOf(creature);
+  if (body == nullptr) return false;
+  body->Pose(1.0f);
+  const TW3DVector& from = creature->body.position;
+  return body->DrawMoved({at.x - from.x, at.y - from.y, at.z - from.z}, light);
 }
 
 const CreatureGlowSet* Glows(Creature* creature) {

@@ -33,6 +33,11 @@ void Close();
 // cannot be drawn (no body file or mesh), so the caller draws it as any living.
 // `frameMs` turns the glow that circles above a charging creature.
 bool Draw(Creature* creature, TW3DObject* engine, float turnFraction, int32_t frameMs = 0);
+// The creature's body drawn elsewhere than where it stands (the temple's
+// creature room): its present pose moved bodily so that its place on the
+// land comes to `at`, lit by `light`; nothing of the creature changes.
+// False when the body cannot be drawn.
+bool DrawMovedTo(Creature* creature, const TW3DVector& at, uint32_t light);
 // The glows of a creature's drawn body (its hand power-up bands); null
 // before its first draw.
 const CreatureGlowSet* Glows(Creature* creature);
