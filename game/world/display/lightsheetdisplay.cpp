@@ -1,11 +1,10 @@
 #include "game/world/display/lightsheetdisplay.h"
 
-#include <cmath>
 #include <map>
 #include <memory>
 
-#include "game/core/kernel/landscapequery.h"
 #include "game/particles/rules/light_sheet_rules.h"
+#include "game/world/display/arenadisplay.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/display/ringdisplay.h"
 #include "game/world/things/object.h"
@@ -68,15 +67,7 @@ void DrawSheets(uint32_t frameMs) {
   for (const UR_LightSheetOnObject::AtomData* d : LightSheetData()) {
     if (!d->hasRing) continue;
     float points[n][3];
-    for (int32_t i = 0; i < n; ++i) {
-      const int32_t k = i == n - 1 ? 0 : i;
-      const double angle = static_cast<double>(k) * 2.0 * 3.14159265358979 / static_cast<double>(n - 1);
-      const float x = d->ringCentre.x + d->ringRadius * static_cast<float>(std::cos(angle));
-      const float z = d->ringCentre.z + d->ringRadius * static_cast<float>(std::sin(angle));
-      points[i][0] = x;
-      points[i][1] = LandscapeHeightAt(static_cast<int32_t>(x * 6553.6f), static_cast<int32_t>(z * 6553.6f));
-      points[i][2] = z;
-    }
+    ArenaDisplay::BuildRingPoints(d->ringCentre.x, d->ringCentre.z, d->ringRadius, n, points);
     RingDisplay::Band band;
     band.points = points;
     band.count = n;
