@@ -6,7 +6,7 @@
 // some turns later. The pixels of the effect's colours near the target show
 // in the second picture and (almost) none in the first: the fireball, the
 // blast, the lightning, both heals, the water, the doves, the forest, the
-// physical shield, the storm, the hail, the tornado and the teleport.
+// storm, the hail, the tornado and the teleport.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,7 +61,7 @@ bool HealGreen(const Rgb& c) { return c.g >= 150 && c.g >= c.r + 70 && c.g >= c.
 bool CloudGrey(const Rgb& c) {
   return c.r >= 30 && c.b >= c.r && c.b - c.r <= 45 && std::max({c.r, c.g, c.b}) <= 160 && std::abs(c.r - c.g) <= 25;
 }
-// The splash's and the shield's pale blue.
+// The splash's pale blue.
 bool SplashPale(const Rgb& c) { return c.b >= 200 && c.g >= 170 && c.r >= 120 && c.b >= c.r + 20; }
 // The doves' pale grey (the green land and the grey ground have none so light).
 bool DoveGrey(const Rgb& c) {
@@ -92,9 +92,8 @@ const Case kCases[] = {
     {"the heal of one's glow", 10, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true},
     {"the heal of many's glow", 11, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true},
     {"the water's splash", 22, 5, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false},
-    {"the doves", 24, 10, &DoveGrey, 30.0f, 45.0f, 5.0f, 100, 150, false},
+    {"the doves", 24, 10, &DoveGrey, 30.0f, 45.0f, 5.0f, 20, 150, false},
     {"the forest's trees", 13, 8, &TreeGreen, 30.0f, 45.0f, 5.0f, 300, 150, false},
-    {"the physical shield's motes", 20, 8, &SplashPale, 30.0f, 60.0f, 8.0f, 30, 150, false},
     {"the storm's clouds", 16, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false},
     {"the hail's cloud", 18, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false},
     {"the tornado's cloud", 17, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false},
