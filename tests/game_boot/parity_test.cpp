@@ -4,8 +4,9 @@
 // to points drawn from the synchronized generator), loose things picked up
 // by the hand, carried, thrown or dropped, the hand's gestures and its
 // miracles cast beside the land's centre (spells in flight), beside
-// what the game's own interface sends. Every turn's commands are recorded
-// with the state's hash after the turn. A second process runs the same
+// what the game's own interface sends; the drawn game's town centres show
+// their belief displays (drawn-only effects on the local random source).
+// Every turn's commands are recorded with the state's hash after the turn. A second process runs the same
 // session start on a headless game state, logged in under the drawn game's
 // player name (a session input), and feeds it the recorded stream turn by
 // turn (GameState::RunTurn): its full state hash must equal the drawn
