@@ -1,17 +1,24 @@
 // The town centre's belief display: no symbol exists before the effect is
 // given its centre; the first step that finds one makes a symbol for each
-// game player in use (nothing moves without a town centre); the second
-// player's fight cycle waits out its pause, then rises to its height halfway
-// through the fight and falls back to nothing.
+// game player in use (nothing moves without a town centre). Over a town's
+// statue the leader sits at the centre point at the size of its belief, the
+// next circles it one height step up at the radius of its belief, and a
+// player the town does not believe in has no size. The second player's fight
+// cycle waits out its pause, then rises to its height halfway through the
+// fight and falls back to nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/particles/render_particle.h"
 #include "game/particles/rules/town_belief_rules.h"
+#include "game/world/people/totemstatue.h"
+#include "game/world/people/town.h"
+#include "game/world/things/abode.h"
 #include "game/world/things/object.h"
 #include "tests/game_particles/particle_fixture.h"
 
@@ -21,7 +28,8 @@ using psystest::ParticleTest;
 
 class Players : public psystest::TestLink {
  public:
-  bool GamePlayerInUse(int32_t n) override { return n == 0 || n == 2; }
+  bool GamePlayerInUse(int32_t n) override { return n == 0 || n == 2 || (three && n == 3); }
+  bool three = false;
 };
 
 class Standing : public Object {
@@ -117,4 +125,36 @@ TEST_F(TownBeliefTest, TheSecondPlayersFightWaitsRisesAndFalls) {
   EXPECT_NEAR(rule->StepFight(d, 0.0f, 0.25f), 0.75f, 1e-5f);
   EXPECT_NEAR(rule->StepFight(d, 0.0f, 0.25f), 0.0f, 1e-5f) << "and nothing at its end";
   PSysRandomSource::SelectNull();
+}
+
+TEST_F(TownBeliefTest, TheLeaderSitsOverTheStatueAndTheNextCirclesItByItsBelief) {
+  players_.three = true;
+  Town town;
+  town.SetPlayerBelief(0, 2.0f);  // held to 1
+  town.SetPlayerBelief(2, 0.5f);
+  TownCentre centre;
+  centre.SetTown(&town);
+  TotemStatue statue;
+  statue.position = MapCoords(static_cast<int32_t>(100.0f * 6553.6f), static_cast<int32_t>(200.0f * 6553.6f), 0.0f);
+  centre.statue = &statue;
+  manager_->targets.AddObject(&centre);
+  for (int i = 0; i < 5; ++i) Step();
+  ASSERT_EQ(Atoms().size(), 3u);
+  for (AtomCore* a : Atoms()) {
+    const int32_t player = dynamic_cast<ParticlePlayerSymbol*>(a->renderParticle)->playerNumber;
+    SCOPED_TRACE(player);
+    const float dx = a->position.x - 100.0f, dy = a->position.y, dz = a->position.z - 200.0f;
+    if (player == 0) {
+      EXPECT_NEAR(dx * dx + dy * dy + dz * dz, 0.0f, 1e-3f) << "the leader sits at the centre point";
+      EXPECT_FLOAT_EQ(a->baseScale, 1.0f);
+    } else if (player == 2) {
+      // Rank 1: radius 10 + (2 - 10) x 0.5 on an orbit one step (2) up.
+      EXPECT_NEAR(std::sqrt(dx * dx + (dy - 2.0f) * (dy - 2.0f) + dz * dz), 6.0f, 1e-3f);
+      EXPECT_FLOAT_EQ(a->baseScale, 0.5f);
+    } else {
+      EXPECT_EQ(a->baseScale, 0.0f) << "no belief, no size";
+    }
+  }
+  centre.statue = nullptr;
+  manager_.reset();
 }
