@@ -35,6 +35,7 @@
 #include "game/core/state/savegame.h"
 #include "game/core/local/debuglog.h"
 #include "game/particles/display/hooks.h"
+#include "game/particles/display/town_belief_frame.h"
 #include "game/particles/hooks.h"
 #include "game/control/forcefeedback.h"
 #include "game/player/ginterface.h"
@@ -369,6 +370,8 @@ int GGame::Shutdown() {
   NoteStage("GGame::Shutdown");
   CloseAllGameBoxes();
   keyBuffer.Clear();
+  // The town centres' belief displays go while their effect files stand.
+  DeleteTownBeliefDisplays();
   PSysShutdown();
   PSysDisplayShutdown();
   TW3DBlobList::Close();

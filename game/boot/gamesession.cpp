@@ -45,6 +45,7 @@
 #include "game/particles/display/caches.h"
 #include "game/particles/display/hooks.h"
 #include "game/particles/hooks.h"
+#include "game/world/display/lightsheetdisplay.h"
 #include "game/world/display/ringdisplay.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
@@ -392,6 +393,8 @@ int GGame::SetupSession() {
   SetMarkerSheetMaterial(GetSpriteSheet3Material());
   // The prayer and fight rings glow with the light sheets' stars.
   RingDisplay::SetMaterialSource(&GetLightSheetStarsMaterial);
+  // The particles' volume effects scroll the particle display's sprite sheets.
+  LightSheetDisplay::SetSpriteSheetSource(&GetSpriteSheetMaterial);
   state_.StartLandScripts();
   if (continuing && !multiplayerMap && LoadContinueSlot()) startKind = kStartContinue;
   if (savedGame && !multiplayerMap) {
@@ -558,6 +561,7 @@ void GGame::Reset() {
   // The particle system's queues and local effects, before the objects go.
   PSysReset();
   PSysDisplayReset();
+  LightSheetDisplay::FreeAll();
   // Held things go back to the map first, so they are deleted with it; the
   // hand forgets them, its creature and its effect.
   if (hand.Hand() != nullptr) hand.Hand()->Reset();

@@ -41,6 +41,9 @@ class PSysGameLink {
   virtual float PlayerAlignment(GPlayer*) { return 0.0f; }
   // The colour-table entry of a player number (player symbols).
   virtual uint32_t PlayerColourOfNumber(int32_t) { return 0xFFFFFFFFu; }
+  // Whether player n is one of the game's players (not the neutral one)
+  // and in use.
+  virtual bool GamePlayerInUse(int32_t) { return false; }
 
   // The owning spell: its answer to an event (1 without a spell), its
   // closing reaction, its owner, its flags and its magic kind.

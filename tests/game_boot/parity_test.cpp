@@ -4,8 +4,9 @@
 // to points drawn from the synchronized generator), loose things picked up
 // by the hand, carried, thrown or dropped, the hand's gestures and its
 // miracles cast beside the land's centre (spells in flight), beside
-// what the game's own interface sends. Every turn's commands are recorded
-// with the state's hash after the turn. A second process runs the same
+// what the game's own interface sends; the drawn game's town centres show
+// their belief displays (drawn-only effects on the local random source).
+// Every turn's commands are recorded with the state's hash after the turn. A second process runs the same
 // session start on a headless game state, logged in under the drawn game's
 // player name (a session input), and feeds it the recorded stream turn by
 // turn (GameState::RunTurn): its full state hash must equal the drawn
@@ -44,6 +45,7 @@
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/syncstate.h"
+#include "game/particles/display/town_belief_frame.h"
 #include "game/player/ginterface.h"
 #include "game/script/gscript.h"
 #include "game/script/scriptthings.h"
@@ -246,6 +248,8 @@ class Player final : public testsupport::FrameTestObserver {
       loginName = game.State().session->GetPlayer(0)->name;
     turns.push_back(commands);
     hashes.push_back(HashOf(game.State()));
+    // The town centres' belief displays run in the drawn game alone.
+    beliefDisplays = std::max(beliefDisplays, TownBeliefDisplayCount());
     MaybeDump(game.State(), "drawn");
     if (static_cast<int32_t>(turns.size()) == kTurns) {
       scripts = ScriptRecord(game.State());
@@ -287,6 +291,7 @@ class Player final : public testsupport::FrameTestObserver {
   int32_t lastQueued = -1;
   Object* target = nullptr;
   int picks = 0, throws = 0, drops = 0, gestures = 0, casts = 0;
+  int32_t beliefDisplays = 0;
   std::vector<TurnCommands> turns;
   std::vector<TurnHash> hashes;
   // The session's player name (the user's login, machine-chosen without a
@@ -399,6 +404,7 @@ TEST(Parity, Child) {
     SetGameTickSource(nullptr);
     SetGameObserver(nullptr);
     ASSERT_EQ(static_cast<int32_t>(player.turns.size()), kTurns);
+    EXPECT_GT(player.beliefDisplays, 0) << "the drawn game showed no town centre's belief";
     std::printf("picks %d throws %d drops %d gestures %d casts %d\n", player.picks, player.throws, player.drops,
                 player.gestures, player.casts);
     const std::vector<uint8_t> stream = WriteTurnStream(player.turns);

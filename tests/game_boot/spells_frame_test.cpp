@@ -5,7 +5,8 @@
 // player casts the case's miracle there, and a second picture is read back
 // some turns later. The pixels of the effect's colours near the target show
 // in the second picture and (almost) none in the first: the fireball, the
-// blast, the lightning, both heals, the storm, the hail and the teleport.
+// blast, the lightning, both heals, the water, the doves, the forest, the
+// storm, the hail, the tornado and the teleport.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +61,14 @@ bool HealGreen(const Rgb& c) { return c.g >= 150 && c.g >= c.r + 70 && c.g >= c.
 bool CloudGrey(const Rgb& c) {
   return c.r >= 30 && c.b >= c.r && c.b - c.r <= 45 && std::max({c.r, c.g, c.b}) <= 160 && std::abs(c.r - c.g) <= 25;
 }
+// The splash's pale blue.
+bool SplashPale(const Rgb& c) { return c.b >= 200 && c.g >= 170 && c.r >= 120 && c.b >= c.r + 20; }
+// The doves' pale grey (the green land and the grey ground have none so light).
+bool DoveGrey(const Rgb& c) {
+  return c.r >= 150 && c.g >= 150 && c.b >= 150 && std::abs(c.r - c.g) <= 20 && std::abs(c.g - c.b) <= 25;
+}
+// The new trees' dark green (the land's grass is brighter).
+bool TreeGreen(const Rgb& c) { return c.g >= 30 && c.g <= 95 && c.g >= c.r + 12 && c.g >= c.b + 8; }
 // The teleport point's deep green.
 bool PointGreen(const Rgb& c) { return c.g >= 24 && c.g < 64 && c.r < 32 && c.b < 32 && c.g >= c.r + 16; }
 
@@ -82,8 +91,12 @@ const Case kCases[] = {
     {"the lightning's bolts", 2, 3, &BoltPale, 55.0f, 75.0f, 15.0f, 30, 0, false},
     {"the heal of one's glow", 10, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true},
     {"the heal of many's glow", 11, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true},
+    {"the water's splash", 22, 5, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false},
+    {"the doves", 24, 10, &DoveGrey, 30.0f, 45.0f, 5.0f, 20, 150, false},
+    {"the forest's trees", 13, 8, &TreeGreen, 30.0f, 45.0f, 5.0f, 300, 150, false},
     {"the storm's clouds", 16, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false},
     {"the hail's cloud", 18, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false},
+    {"the tornado's cloud", 17, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false},
     {"the teleport's point", 12, 8, &PointGreen, 30.0f, 45.0f, 5.0f, 100, 100, false},
 };
 constexpr int kCaseCount = static_cast<int>(sizeof kCases / sizeof kCases[0]);

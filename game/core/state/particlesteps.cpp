@@ -63,6 +63,12 @@ uint32_t StateParticles::PlayerColourOfNumber(int32_t number) {
   return player != nullptr ? player->GetColourValue(game_.landNumber) : 0xFFFFFFFFu;
 }
 
+bool StateParticles::GamePlayerInUse(int32_t number) {
+  for (GPlayer* p = game_.GetNextGamePlayerInUse(nullptr); p != nullptr; p = game_.GetNextGamePlayerInUse(p))
+    if (p == game_.GetPlayer(number)) return true;
+  return false;
+}
+
 void StateParticles::PreTurn() { PSysUpdateTurnEarly(); }
 void StateParticles::Turn() { PSysUpdateTurn(); }
 

@@ -41,6 +41,7 @@ class StateParticles final : public PSysGameLink, public ParticleSteps {
   int32_t PlayerNumber(GPlayer* player) override;
   uint32_t PlayerColourValue(GPlayer* player) override;
   uint32_t PlayerColourOfNumber(int32_t number) override;
+  bool GamePlayerInUse(int32_t number) override;
   // The spell an effect belongs to: its events reach the spell's ApplyEvent;
   // its owner, caster and magic type answer the effect's rules.
   int SpellEvent(GameThing* spell, const PSysSpellEvent& event) override;

@@ -8,6 +8,7 @@
 #include "game/particles/display/hand_frame.h"
 #include "game/particles/display/lightmaps.h"
 #include "game/particles/display/local_link.h"
+#include "game/particles/display/town_belief_frame.h"
 #include "game/particles/game_link.h"
 #include "game/particles/hand_effects.h"
 #include "game/core/kernel/mapcoords.h"
@@ -28,15 +29,17 @@ float g_spellPointAccumulator = 0.0f;
 void PSysUpdateFrame() {
   ReleaseQueuedManagers();
   const int32_t ms = PSysLocal().FrameMilliseconds();
-  // The volume effects', gesture light sheets' and icon strip's frame steps
-  // come with their rules.
+  // The gestures' and icon strip's frame steps come with their rules; the
+  // light sheets and volume effects are drawn by the world's object pass.
   UpdateLocalHandEffectsFrame(PSysHandEffects());
+  UpdateTownBeliefDisplaysFrame();
   PSysCycleClock::Advance(PSysGame().IsPaused() ? 0 : ms);
   UpdateDrawOffsetDecays(ms);
   MagicFireBall::UpdateAll();
 }
 
 void PSysDisplayReset() {
+  DeleteTownBeliefDisplays();
   FreeRecycledSprites();
   ClearFrameLists();
   ReleaseQueuedManagers();
@@ -44,6 +47,7 @@ void PSysDisplayReset() {
 }
 
 void PSysDisplayShutdown() {
+  DeleteTownBeliefDisplays();
   FreeRecycledSprites();
   PSysCaches::Clear();
 }

@@ -39,13 +39,6 @@ std::vector<LaterRuleClass> BuildClasses() {
                 F("ExplodeFactor", 0, 5, 10), F("ExplodePause", 0, 5, 0.2f), I("CollectionAlphaPulse", 0, 255, 255),
                 I("CollectionAlphaInit", 0, 255, 50), F("ShrinkTimeAfterDispersal", 0, 5, 2),
                 F("HandPulseDuration", 0, 5, 0.5f)}});
-  c.push_back({"UR_LightSheetOnObject", kCreate, 3,
-               {F("DefaultRadius", 0, 100, 20), Prov("RadiusFP"), I("NumAtoms", 1, 10, 1)}});
-  c.push_back({"UR_VolFXOnObject", kCreate, 3,
-               {I("MatInd", 0, 6, 2), F("AnimSpeedU", -2, 2, 0.25f), F("AnimSpeedV", -2, 2, 0.16f),
-                F("ZoomProportionMin", 0, 10, 0.1f), F("ZoomProportionMax", 0, 10, 1), F("TextFracU", 0.01f, 1, 0.18f),
-                F("TextFracV", 0.01f, 1, 0.16f), I("Alpha", 0, 255, 207), B("UsePlayerColor", false),
-                B("SetAlphaFromStrength", false)}});
   // Creature spells.
   {
     LaterProperty sound = S("SoundCreatureSpell");
@@ -61,15 +54,6 @@ std::vector<LaterRuleClass> BuildClasses() {
                 F("DelayBeforeEmit", 0, 10, 1), F("EmitDuration", 0, 10, 2), F("TaperFrac", 0, 10, 1)}});
   c.push_back({"UR_CreatureSpellCompassion", kCreate, 3,
                {I("MaxAtoms", 0, 100, 20), F("DieAge", 0, 10, 5), F("InitSpeed", 0, 10, 10)}});
-  // Belief.
-  c.push_back({"UR_TownCentreBelief", kCreate, 3,
-               {F("RadiusAt0", 0, 10, 10), F("RadiusAt1", 0, 10, 2), F("SpeedAt0", 0, 10, 2), F("SpeedAt1", 0, 10, 10),
-                F("AngleSpeedPhaseSpeed", 0, 10, 0.2f), F("ScaleAt0", 0, 10, 0), F("ScaleAt1", 0, 10, 1),
-                F("HeightAt0", 0, 10, 20), F("HeightAt1", 0, 10, 0), F("HeightPerLevel", 0, 10, 2),
-                F("FixedScale", 0, 2, 1), B("UseFixedScale", true), F("TimeBetweenFightsAt0", 0, 10, 10),
-                F("TimeBetweenFightsAt1", 0, 10, 5), F("FightDurationAt0", 0, 2, 1), F("FightDurationAt1", 0, 2, 2),
-                F("SpeedUpDuringFight", 1, 4, 2), F("FightFracWhenEmitting", 0, 1, 0.2f), G("GroupFightSparkle"),
-                G("GroupPlayerSymbol")}});
   // Surfaces.
   c.push_back({"ZR_SurfRevol", kCreate, 7,
                {I("FunctionIndex", 0, 2, 0), File("TextureFileName"), B("UseAdditiveAlpha", false),

@@ -1,8 +1,8 @@
-// The rule classes whose behaviour comes with later subsystems (sound,
-// shields, weather, lightning, explosions, fireballs, creature spells,
-// gestures, belief, beams, flocks). Each is declared with its whole property
-// table, so that every effect file loads and saves unchanged; an effect that
-// would run one is refused when it is created (IsBuilt answers false).
+// The rule classes whose behaviour comes with later subsystems (the
+// creature spells, the gestures and the surfaces of revolution). Each is
+// declared with its whole property table, so that every effect file loads
+// and saves unchanged; an effect that would run one is refused when it is
+// created (IsBuilt answers false).
 // Contract: main thread; the objects belong to their effect file and keep
 // only their property values.
 #pragma once

@@ -11,6 +11,7 @@
 #include "game/particles/rules/fireball_rules.h"
 #include "game/particles/rules/hand_heal_rules.h"
 #include "game/particles/rules/later_rules.h"
+#include "game/particles/rules/light_sheet_rules.h"
 #include "game/particles/rules/lightning_rules.h"
 #include "game/particles/rules/mana_rules.h"
 #include "game/particles/rules/motion_rules.h"
@@ -21,6 +22,7 @@
 #include "game/particles/rules/sound_rules.h"
 #include "game/particles/rules/storm_rules.h"
 #include "game/particles/rules/tornado_rules.h"
+#include "game/particles/rules/town_belief_rules.h"
 #include "game/particles/rules/trail_rules.h"
 #include "game/particles/rules/vortex_rules.h"
 
@@ -103,8 +105,8 @@ void RegisterRules(ClassRegistry& r) {
   later("ZR_ChainGesture");
   built("UR_AtomsAtEPTarget", MakePersistent<UR_AtomsAtEPTarget>);
   later("UR_GesturingRecognised");
-  later("UR_LightSheetOnObject");
-  later("UR_VolFXOnObject");
+  built("UR_LightSheetOnObject", MakePersistent<UR_LightSheetOnObject>);
+  built("UR_VolFXOnObject", MakePersistent<UR_VolFXOnObject>);
   built("ER_EmitFromParentAtom", MakePersistent<ER_EmitFromParentAtom>);
   built("ER_BurstFromParentAtom", MakePersistent<ER_BurstFromParentAtom>);
   built("ER_GlintsOnTarget", MakePersistent<ER_GlintsOnTarget>);
@@ -132,7 +134,7 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_Trail", MakePersistent<UR_Trail>);
   built("UR_ManaPathNew", MakePersistent<UR_ManaPathNew>);
   built("UR_BeliefSprite", MakePersistent<UR_BeliefSprite>);
-  later("UR_TownCentreBelief");
+  built("UR_TownCentreBelief", MakePersistent<UR_TownCentreBelief>);
   built("UR_Lightning", MakePersistent<UR_Lightning>);
   built("UR_LightningStrike", MakePersistent<UR_LightningStrike>);
   built("UR_SimpleBeam", MakePersistent<UR_SimpleBeam>);
@@ -204,6 +206,9 @@ PSysBase* MakeRuleData(int32_t type) {
     case 239: return PSYS_NEW ER_BurstFromParentAtom::CollectionData();
     case 240: return PSYS_NEW ER_EmitFromParentAtom::CollectionData();
     case 241: return PSYS_NEW UR_FollowTargets::CollectionData();
+    case 187: return PSYS_NEW UR_VolFXOnObject::AtomData();
+    case 270: return PSYS_NEW UR_LightSheetOnObject::AtomData();
+    case 271: return PSYS_NEW UR_LightSheetOnObject::CollectionData();
     default: return nullptr;  // the data of rules not built yet, or no particle type
   }
 }

@@ -1,5 +1,6 @@
 #include "game/world/display/worldpass.h"
 #include "game/world/display/arenadisplay.h"
+#include "game/world/display/lightsheetdisplay.h"
 #include "game/world/display/ringdisplay.h"
 #include "game/world/display/towndisplay.h"
 
@@ -189,7 +190,10 @@ void DrawObjects(const WorldFrame& frame) {
   RingDisplay::BeginFrame();
   TownDisplay::DrawFrame(static_cast<uint32_t>(frame.frameMs > 0 ? frame.frameMs : 0), camera.eye, g_pass.update);
   ArenaDisplay::DrawFrame(static_cast<uint32_t>(frame.frameMs > 0 ? frame.frameMs : 0));
+  // The particles' light sheets (walls on the ground) and volume effects.
+  LightSheetDisplay::DrawSheets(static_cast<uint32_t>(frame.frameMs > 0 ? frame.frameMs : 0));
   RingDisplay::EndFrame();
+  LightSheetDisplay::DrawVolumes(static_cast<uint32_t>(frame.frameMs > 0 ? frame.frameMs : 0));
   g_list.Pass(full, g_pass.update);
   // Things in flight (out of the map's cells, so in no block's list).
   FlightDisplay::Draw();

@@ -127,8 +127,9 @@ void TownCentre::RefreshStatueMesh() {
 
 void TownCentre::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
-  // The belief effect (the particles' kind 25) is never started yet; the
-  // inhabitants leave in the abode's removal.
+  // The belief display over the statue is the drawing's own (it lets its
+  // effect go once the centre leaves the list); the inhabitants leave in the
+  // abode's removal.
   TotemStatue* own = statue;
   statue = nullptr;
   if (IsLive(own)) own->Remove(false);
@@ -202,8 +203,8 @@ void TownCentre::Archive(GameArchive& ar) {
 
 void TownCentre::AfterLoad() {
   Abode::AfterLoad();
-  // A complete centre restarts its belief effect (the particles' kind 25,
-  // not made yet).
+  // The belief display is made again by the drawing at its next frame: it
+  // is never part of the saved game.
 }
 
 int TownCentre::WriteSetupLine(std::string* out, const MapCoords* offset) {

@@ -510,8 +510,8 @@ class TownCentre : public Abode {
   TownCentre() = default;  // the save-game factory's form: on no list
   TownCentre(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle, float newScale,
              float progress = 1.0f, int startAsSite = 0);
-  // Ends its belief effect, evicts, removes its statue, leaves the list and
-  // goes as an abode.
+  // Evicts, removes its statue, leaves the list and goes as an abode (the
+  // drawing's belief display over it goes when it leaves the list).
   void Remove(bool deleteNow) override;
   const char* GetDebugName() override { return "TownCentre:"; }
   int IsTownCentre() override { return 1; }
@@ -535,9 +535,6 @@ class TownCentre : public Abode {
   // town (made when missing); whether the centre has one.
   bool EnsureTotemStatue();
   void RefreshStatueMesh();
-  // LOCAL: the belief effects' per-frame steps of every active centre (the
-  // particles' effect kind 25, not made yet: nothing to step).
-  static void UpdateBeliefEffects() {}
 
   // ---- as an abode ----
   // Joins the town: its statue, the town's active centre when it has none,
