@@ -4,8 +4,9 @@
 // whole GameState::ProcessTurn. Single turns spike (a town's desires, the
 // creature's planning, a script's burst), so the median alone hides what a
 // player feels: the counters give the median, the 90th percentile and the
-// worst turn of the timed run. The second benchmark compiles the default
-// story with its headers, as a new game does before its first turn.
+// worst turn of the timed run (with its number) and the turns over 5 ms. The
+// second benchmark compiles the default story with its headers, as a new
+// game does before its first turn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,8 +57,8 @@ void BM_DefaultLandTurnWithStory(benchmark::State& state) {
   std::vector<double> micros, cpuMicros;
   micros.reserve(4096);
   cpuMicros.reserve(4096);
-  int32_t worstTurn = 0;
-  double worstCpu = 0.0;
+  int32_t worstTurn = 0, worstWallTurn = 0;
+  double worstCpu = 0.0, worstWall = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ThreadSeconds();
@@ -68,6 +69,10 @@ void BM_DefaultLandTurnWithStory(benchmark::State& state) {
     state.SetIterationTime(seconds);
     micros.push_back(seconds * 1e6);
     cpuMicros.push_back(cpu * 1e6);
+    if (seconds > worstWall) {
+      worstWall = seconds;
+      worstWallTurn = static_cast<int32_t>(game->data.gameTurn);
+    }
     if (cpu > worstCpu) {
       worstCpu = cpu;
       worstTurn = static_cast<int32_t>(game->data.gameTurn);
@@ -77,7 +82,10 @@ void BM_DefaultLandTurnWithStory(benchmark::State& state) {
   // turn's own work, unchanged by other programs on a loaded machine.
   state.counters["median_us"] = Percentile(micros, 0.5);
   state.counters["p90_us"] = Percentile(micros, 0.9);
-  state.counters["worst_us"] = micros.empty() ? 0.0 : *std::max_element(micros.begin(), micros.end());
+  state.counters["worst_us"] = worstWall * 1e6;
+  state.counters["worst_turn"] = worstWallTurn;
+  state.counters["turns_over_5ms"] = static_cast<double>(
+      std::count_if(micros.begin(), micros.end(), [](double us) { return us > 5000.0; }));
   state.counters["cpu_median_us"] = Percentile(cpuMicros, 0.5);
   state.counters["cpu_p90_us"] = Percentile(cpuMicros, 0.9);
   state.counters["cpu_worst_us"] = worstCpu * 1e6;
