@@ -20,6 +20,8 @@ GOALS = [
     ("peak memory of play (MB)", "BM_StartupAndMemory/", "peak MB", "< 300", lambda v: v < 300),
     ("growth while playing (MB)", "BM_StartupAndMemory/", "growth", "0", lambda v: v <= 1),
     ("default turn, worst (us, processor)", "BM_DefaultLandTurnWithStory", "cpu_worst_us", "< 5000", lambda v: v < 5000),
+    ("default turn, worst (us, wall)", "BM_DefaultLandTurnWithStory", "worst_us", "< 5000", lambda v: v < 5000),
+    ("default turn, turns over 5 ms", "BM_DefaultLandTurnWithStory", "turns_over_5ms", "0", lambda v: v == 0),
     ("villages frame, engine fps", "BM_VillagesOverDirect", "engine fps", ">= 60", lambda v: v >= 60),
     ("villages frame, engine / direct loop", "BM_VillagesOverDirect", "engine/direct median round", "<= 1.05",
      lambda v: v <= 1.05),
