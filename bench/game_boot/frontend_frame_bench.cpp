@@ -116,6 +116,8 @@ void BM_FrontEndBoxes(benchmark::State& state) {
   state.counters["main menu fps"] = kFrames / timer.menuSeconds;
   state.counters["options fps"] = kFrames / timer.optionsSeconds;
 }
-BENCHMARK(BM_FrontEndBoxes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// The game boots once per process: a repetition asked for on the command
+// line would find no game to play, so its rounds are the repetitions.
+BENCHMARK(BM_FrontEndBoxes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
 }  // namespace

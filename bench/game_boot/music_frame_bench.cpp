@@ -174,7 +174,9 @@ void BM_VillageFrameMusic(benchmark::State& state) {
   state.counters["music/silent median pair"] = ratios[ratios.size() / 2];
   state.counters["chunks heard"] = t.chunksHeard;
 }
-BENCHMARK(BM_VillageFrameMusic)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+// The game boots once per process: a repetition asked for on the command
+// line would find no game to play, so its rounds are the repetitions.
+BENCHMARK(BM_VillageFrameMusic)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
 
 void BM_VillageFrameSilent(benchmark::State& state) {
   const MusicFrameTimer& t = Run();
@@ -183,6 +185,8 @@ void BM_VillageFrameSilent(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(t.silentSeconds / frames);
   state.counters["silent fps"] = frames / t.silentSeconds;
 }
-BENCHMARK(BM_VillageFrameSilent)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+// The game boots once per process: a repetition asked for on the command
+// line would find no game to play, so its rounds are the repetitions.
+BENCHMARK(BM_VillageFrameSilent)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
 
 }  // namespace

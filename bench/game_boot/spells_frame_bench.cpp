@@ -175,6 +175,8 @@ void BM_TwentySpellsInFlightDrawn(benchmark::State& state) {
   state.counters["effect atoms"] = static_cast<double>(timer.atoms) / frames;
   state.counters["casts"] = timer.casts;
 }
-BENCHMARK(BM_TwentySpellsInFlightDrawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// The game boots once per process: a repetition asked for on the command
+// line would find no game to play, so its rounds are the repetitions.
+BENCHMARK(BM_TwentySpellsInFlightDrawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
 }  // namespace

@@ -170,7 +170,9 @@ const int kRegistered = [] {
                                &BM_StartupAndMemory)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
-      ->Iterations(1);
+      ->Iterations(1)
+      // The game boots once per process: a second repetition would find no game to start.
+      ->Repetitions(1);
   return 0;
 }();
 

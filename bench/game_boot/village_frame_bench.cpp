@@ -204,6 +204,8 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   for (std::size_t v = 0; v < timer.villageDrawn.size(); ++v)
     state.counters["village " + std::to_string(v + 1) + " drawn"] = timer.villageDrawn[v];
 }
-BENCHMARK(BM_VillagesOverDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// The game boots once per process: a repetition asked for on the command
+// line would find no game to play, so its rounds are the repetitions.
+BENCHMARK(BM_VillagesOverDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 
 }  // namespace

@@ -79,7 +79,9 @@ void BM_TwoCreaturesTurnAndPose(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * 2.0, benchmark::Counter::kIsRate);
   FreeWorld(&w);
 }
-BENCHMARK(BM_TwoCreaturesTurnAndPose)->Unit(benchmark::kMicrosecond);
+// Rated by real time: a creature's turn may hand its owner's files to the
+// disk, a wait the processor time does not show.
+BENCHMARK(BM_TwoCreaturesTurnAndPose)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The mind's think cycle of both creatures, each iteration one turn: the
 // forgetting sweep, the nearest town and temple noticed, the vision's sweep

@@ -4,8 +4,11 @@
 // whole GameState::ProcessTurn. Single turns spike (a town's desires, the
 // creature's planning, a script's burst), so the median alone hides what a
 // player feels: the counters give the median, the 90th percentile and the
-// worst turn of the timed run. The second benchmark compiles the default
-// story with its headers, as a new game does before its first turn.
+// worst turn of the timed run (with its number) and the turns over 5 ms, those
+// of them the system did not interrupt for another program, and the turns
+// that waited (for the disk, a lock) at all. The second benchmark compiles
+// the default story with its headers, as a new game does before its first
+// turn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include "game/core/state/gamestate.h"
@@ -29,6 +33,18 @@ double ThreadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// This thread's context switches so far: the ones it asked for (it waited:
+// for the disk, a lock, a sleep) and the ones the system made (another
+// program took the processor).
+struct Switches {
+  long waited = 0, preempted = 0;
+};
+Switches ThreadSwitches() {
+  rusage usage{};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  return {usage.ru_nvcsw, usage.ru_nivcsw};
 }
 
 double Percentile(std::vector<double> samples, double fraction) {
@@ -56,18 +72,27 @@ void BM_DefaultLandTurnWithStory(benchmark::State& state) {
   std::vector<double> micros, cpuMicros;
   micros.reserve(4096);
   cpuMicros.reserve(4096);
-  int32_t worstTurn = 0;
-  double worstCpu = 0.0;
+  int32_t worstTurn = 0, worstWallTurn = 0;
+  double worstCpu = 0.0, worstWall = 0.0;
+  int waitingTurns = 0, slowUnpreempted = 0;
   for (auto _ : state) {
+    const Switches before = ThreadSwitches();
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ThreadSeconds();
     game->ProcessTurn();
     const double cpu = ThreadSeconds() - cpuStart;
     const auto end = std::chrono::steady_clock::now();
+    const Switches after = ThreadSwitches();
     const double seconds = std::chrono::duration<double>(end - start).count();
     state.SetIterationTime(seconds);
     micros.push_back(seconds * 1e6);
     cpuMicros.push_back(cpu * 1e6);
+    waitingTurns += after.waited > before.waited ? 1 : 0;
+    slowUnpreempted += seconds > 0.005 && after.preempted == before.preempted ? 1 : 0;
+    if (seconds > worstWall) {
+      worstWall = seconds;
+      worstWallTurn = static_cast<int32_t>(game->data.gameTurn);
+    }
     if (cpu > worstCpu) {
       worstCpu = cpu;
       worstTurn = static_cast<int32_t>(game->data.gameTurn);
@@ -77,7 +102,14 @@ void BM_DefaultLandTurnWithStory(benchmark::State& state) {
   // turn's own work, unchanged by other programs on a loaded machine.
   state.counters["median_us"] = Percentile(micros, 0.5);
   state.counters["p90_us"] = Percentile(micros, 0.9);
-  state.counters["worst_us"] = micros.empty() ? 0.0 : *std::max_element(micros.begin(), micros.end());
+  state.counters["worst_us"] = worstWall * 1e6;
+  state.counters["worst_turn"] = worstWallTurn;
+  state.counters["turns_over_5ms"] = static_cast<double>(
+      std::count_if(micros.begin(), micros.end(), [](double us) { return us > 5000.0; }));
+  // A slow turn the system never interrupted is the turn's own; a turn that
+  // waited at all is one a quiet machine feels too.
+  state.counters["turns_over_5ms_unpreempted"] = slowUnpreempted;
+  state.counters["turns_waiting"] = waitingTurns;
   state.counters["cpu_median_us"] = Percentile(cpuMicros, 0.5);
   state.counters["cpu_p90_us"] = Percentile(cpuMicros, 0.9);
   state.counters["cpu_worst_us"] = worstCpu * 1e6;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/boot/game.h"
+#include "game/world/creature/creaturefile.h"
 #include "platform/net/mail_encoding.h"
 #include "platform/net/profiles.h"
 
@@ -207,6 +208,9 @@ bool DeleteProfile(const std::u16string& name, const std::string& mindFolder) {
   WithProfile(name, [&] { return ReadWide("file", 261, &file); });
   const std::string bare = ToUtf8(file);
   if (IsBareFileName(bare)) {
+    // A copy of the creature's files still on its way to the disk would
+    // bring the deleted one back.
+    CreatureFileWritesWait();
     std::error_code ec;
     const std::filesystem::path path = std::filesystem::path(mindFolder) / bare;
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,

@@ -17,6 +17,7 @@
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactiontable.h"
 #include "game/world/creature/creaturedesires.h"
+#include "game/world/creature/creaturefile.h"
 #include "game/world/creature/creatureplans.h"
 #include "game/world/creature/creaturesuitability.h"
 #include "game/world/creature/creatures.h"
@@ -373,6 +374,8 @@ TEST_F(CreatureActionsTest, TheMindFileIsWrittenEvery600Turns) {
   const std::filesystem::path mind = c->MindFilePath();
   EXPECT_FALSE(std::filesystem::exists(mind));
   Turns(c, 1);
+  // The turn hands the files to the creature files' writer thread.
+  ASSERT_TRUE(CreatureFileWritesWait());
   ASSERT_TRUE(std::filesystem::exists(mind));
   EXPECT_TRUE(std::filesystem::exists(c->PhysiqueFilePath()));
   for (const auto& entry : std::filesystem::directory_iterator(mind.parent_path()))
@@ -389,6 +392,7 @@ TEST_F(CreatureActionsTest, TheMindFileIsWrittenEvery600Turns) {
   std::filesystem::remove(mind);
   c->doNotSave = 1;
   Turns(c, 600);
+  EXPECT_TRUE(CreatureFileWritesWait());
   EXPECT_FALSE(std::filesystem::exists(mind));
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game/core/state/savegame.h"
+#include "game/world/creature/creaturefile.h"
 #include "game/world/creature/creaturemindfile.h"
 #include "game/world/creature/creatures.h"
 #include "tests/game_world_creature/creature_fixture.h"
@@ -299,6 +300,8 @@ TEST_F(CreatureMindFile, TheOwnersFilesAreWrittenEvery600TurnsOfAge) {
     fs::remove(mind);
     c->physique.turnsUpdated = age;
     c->WriteMindFileWhenDue();
+    // The copy is written by the creature files' writer thread.
+    EXPECT_TRUE(CreatureFileWritesWait());
     EXPECT_EQ(fs::exists(mind), age == 600 || age == 1200) << "age " << age;
   }
   MindFileData d;
@@ -314,6 +317,7 @@ TEST_F(CreatureMindFile, TheOwnersFilesAreWrittenEvery600TurnsOfAge) {
   c->doNotSave = 1;
   c->physique.turnsUpdated = 1800;
   c->WriteMindFileWhenDue();
+  EXPECT_TRUE(CreatureFileWritesWait());
   EXPECT_FALSE(fs::exists(mind));
 }
 

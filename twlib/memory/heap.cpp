@@ -15,7 +15,7 @@ void* Heap::operator new(std::size_t bytes) noexcept { return TWAlloc(bytes, __F
 void Heap::operator delete(void* object) noexcept { TWFree(object, __FILE__, __LINE__); }
 
 Heap::Heap(void* memory, std::uint8_t* base, std::uint32_t size, std::int32_t thirdValue)
-    : base_(base), size_(size), baseBlock_(base), thirdValue_(thirdValue), memory_(memory) {}
+    : base_(base), size_(size), baseBlock_(base), thirdValue_(thirdValue), memory_(memory), untouched_(true) {}
 
 Heap::~Heap() { TWFree(memory_, __FILE__, __LINE__); }
 
@@ -60,7 +60,8 @@ void Heap::Store32(std::uint32_t offset, std::uint32_t value) { std::memcpy(base
 
 void Heap::Reset() {
   if (!base_) return;
-  std::memset(base_, 0, size_);
+  if (!untouched_) std::memset(base_, 0, size_);
+  untouched_ = false;
   firstFree_ = lastFree_ = kNil;
   freeBlockCount_ = 0;
   listOperations_ = 1;

@@ -38,7 +38,10 @@ class Heap {
   Heap(const Heap&) = delete;
   Heap& operator=(const Heap&) = delete;
 
-  // Zeroes the memory and makes it one free block; counters restart.
+  // Zeroes the memory and makes it one free block; counters restart. The
+  // first reset of a new heap writes no zeros over its block, which is still
+  // as zero-filled as TWAlloc gave it: untouched pages stay unmapped, so a
+  // large heap costs the memory its game uses, not its size.
   virtual void Reset();
   // The address handed to the caller for a block (here the block itself).
   virtual void* UserPointer(void* block) const;
@@ -111,4 +114,5 @@ class Heap {
 
  private:
   void* memory_ = nullptr;  // owned; null in a snapshot
+  bool untouched_ = false;  // the block is as TWAlloc gave it: all zeros
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "game/core/kernel/serialise.h"
+#include "game/world/creature/creaturefile.h"
 #include "platform/win/file.h"
 #include "twlib/memory/twalloc.h"
 
@@ -497,6 +498,7 @@ std::vector<uint8_t> MindFileBytes(const MindFileData& data) {
 }
 
 bool ReadMindFile(const std::string& path, MindFileData* data, std::string* error) {
+  CreatureFileWritesWait();
   std::vector<uint8_t> bytes;
   if (!platform::FileReadAll(path.c_str(), kMindFileMaxBytes, &bytes)) {
     if (error != nullptr) *error = "the mind file " + path + " cannot be read";

@@ -253,6 +253,12 @@ struct PhysiqueFileData {
 };
 PhysiqueFileData GatherPhysiqueFileData(const Creature& c);
 bool CreatureSavePhysique(const Creature& c, const std::string& path);
+// The physique file's bytes, as CreatureSavePhysique writes them.
+std::vector<uint8_t> CreaturePhysiqueFileBytes(const Creature& c);
+// The owner's periodic copy of both files, at their paths, handed to the
+// creature files' writer thread (creaturefile.h): the turn does not wait for
+// the disk. Nothing while the creature may not be saved.
+void CreatureSaveOwnerFilesLater(const Creature& c);
 bool ReadPhysiqueFile(const std::string& path, PhysiqueFileData* data, std::string* error);
 // The body a front end shows for a stored physique: its base mesh's name by
 // the kind ("bape", "bcow", ...; empty for a kind past the table).

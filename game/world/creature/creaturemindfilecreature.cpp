@@ -374,6 +374,7 @@ bool CreatureMindFileExists(const std::string& name) {
   const Creatures* list = BoundCreatures();
   const std::string folder = list != nullptr ? list->mindFolder : std::string("Scripts/CreatureMind");
   std::uint32_t attributes = 0;
+  CreatureFileWritesWait();
   return platform::FileGetAttributes((folder + "/" + name).c_str(), &attributes) &&
          (attributes & platform::kFileAttributeDirectory) == 0;
 }
@@ -396,8 +397,7 @@ PhysiqueFileData GatherPhysiqueFileData(const Creature& c) {
   return d;
 }
 
-bool CreatureSavePhysique(const Creature& c, const std::string& path) {
-  if (c.doNotSave != 0) return true;
+std::vector<uint8_t> CreaturePhysiqueFileBytes(const Creature& c) {
   const PhysiqueFileData d = GatherPhysiqueFileData(c);
   Serialise out;
   uint8_t* joined = nullptr;
@@ -413,7 +413,18 @@ bool CreatureSavePhysique(const Creature& c, const std::string& path) {
     bytes.assign(joined, joined + size);
     TWFree(joined, __FILE__, __LINE__);
   }
-  return CreatureWriteFileBytes(path, bytes);
+  return bytes;
+}
+
+bool CreatureSavePhysique(const Creature& c, const std::string& path) {
+  if (c.doNotSave != 0) return true;
+  return CreatureWriteFileBytes(path, CreaturePhysiqueFileBytes(c));
+}
+
+void CreatureSaveOwnerFilesLater(const Creature& c) {
+  if (c.doNotSave != 0) return;
+  CreatureWriteFileBytesLater(c.MindFilePath(), MindFileBytes(GatherMindFileData(c)));
+  CreatureWriteFileBytesLater(c.PhysiqueFilePath(), CreaturePhysiqueFileBytes(c));
 }
 
 bool ReadPhysiqueFile(const std::string& path, PhysiqueFileData* data, std::string* error) {
@@ -422,6 +433,7 @@ bool ReadPhysiqueFile(const std::string& path, PhysiqueFileData* data, std::stri
     if (error != nullptr) *error = "the physique file " + path + " " + why;
     return false;
   };
+  CreatureFileWritesWait();
   if (!platform::FileReadAll(path.c_str(), 4096, &bytes) || bytes.empty()) return refuse("cannot be read");
   Serialise in;
   in.OpenMemoryForRead(bytes.data(), static_cast<uint32_t>(bytes.size()));

@@ -304,7 +304,6 @@ void Creature::WriteMindFileWhenDue() {
   // Stand-in: the owner's active interface is the game's local one and its creature record is never
   // borrowed. Replaced by: the local interface's creature record.
   if (!IsLocalOwner(this)) return;
-  CreatureSaveMindFile(*this, MindFilePath());
-  CreatureSavePhysique(*this, PhysiqueFilePath());
+  CreatureSaveOwnerFilesLater(*this);
   ExportWebPage();
 }
