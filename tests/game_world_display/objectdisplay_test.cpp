@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_world.h"
+#include "game/world/animals/animal.h"
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/display/treedisplay.h"
@@ -334,6 +335,53 @@ TEST_F(ObjectDisplayTest, AMovingLivingIsDrawnBetweenItsTurnsAndWalksByStride) {
   ObjectDisplay::Update(l);
   EXPECT_EQ(e->GetFrame(), 2 * expected + 30);
   EXPECT_NEAR(e->matrix.m[9], 1210.0f, 1e-3f);
+}
+
+// An animal is drawn rolled into its turn: rows 0 and 1 turned by the roll.
+// A jump the game sets shows at once; an ease the game starts runs by the
+// frame time from the drawn roll to its target; the game's record is only
+// read. A roll of 0 leaves the placement as any living's.
+TEST_F(ObjectDisplayTest, AnAnimalRollsByTheEaseTheGameSetsRunByTheFrameTime) {
+  const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(124u << 16));
+  auto* animal = new (__FILE__, __LINE__) Animal(at, &AnimalInfoTable()[0], 1);
+  animal->InitDisplay(at);
+  animal->position = animal->startPosition = at;
+  animal->scale = 1.0f;
+  ObjectDisplayFrame frame;
+  frame.frameMs = 100;
+  ObjectDisplay::SetFrame(frame);
+  ObjectDisplay::Update(animal);
+  TW3DObject* e = ObjectDisplay::EngineObject(animal->GetDisplayObject());
+  ASSERT_NE(e, nullptr);
+  const TW3DMatrix upright = e->matrix;
+  // The drawn roll of rows 0 and 1 against the upright placement.
+  auto drawnRoll = [&] {
+    const float* m = e->matrix.m;
+    const float* u = upright.m;
+    return std::atan2(u[0] * m[3] + u[1] * m[4] + u[2] * m[5], u[0] * m[0] + u[1] * m[1] + u[2] * m[2]);
+  };
+
+  animal->bodyRoll.Reset(0.4f);
+  ObjectDisplay::Update(animal);
+  EXPECT_NEAR(drawnRoll(), 0.4f, 1e-5f) << "a jump shows at once";
+  EXPECT_NEAR(e->matrix.m[9], upright.m[9], 1e-5f) << "the place is kept";
+  EXPECT_NEAR(e->matrix.m[6] * e->matrix.m[6] + e->matrix.m[7] * e->matrix.m[7] + e->matrix.m[8] * e->matrix.m[8],
+              upright.m[6] * upright.m[6] + upright.m[7] * upright.m[7] + upright.m[8] * upright.m[8], 1e-5f);
+
+  animal->bodyRoll.SetTarget(0.0f, 0.0f, 1.0f);
+  const SmoothFloat set = animal->bodyRoll;
+  std::vector<float> rolls;
+  for (int i = 0; i < 12; ++i) {
+    ObjectDisplay::Update(animal);
+    rolls.push_back(drawnRoll());
+  }
+  for (size_t i = 1; i < rolls.size(); ++i) EXPECT_LE(rolls[i], rolls[i - 1] + 1e-6f) << "frame " << i;
+  EXPECT_GT(rolls[4], 0.0f) << "half a second in, still rolled";
+  EXPECT_LT(rolls[4], 0.4f);
+  EXPECT_NEAR(rolls.back(), 0.0f, 1e-5f) << "upright once the second has run";
+  EXPECT_EQ(animal->bodyRoll.value, set.value) << "the game's record is not advanced by the frame";
+  EXPECT_EQ(animal->bodyRoll.elapsed, set.elapsed);
+  DeleteAllWorldThings();
 }
 
 TEST_F(ObjectDisplayTest, AbodesLightTheirWindowsAtNightOnly) {

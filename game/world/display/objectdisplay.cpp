@@ -4,6 +4,7 @@
 #include "game/world/rocks/fragment.h"
 #include "game/world/display/objectdisplay.h"
 
+#include "game/world/animals/animal.h"
 #include "game/world/creature/creature.h"
 #include "game/world/display/creaturedisplay.h"
 #include "game/world/display/citadelheartdisplay.h"
@@ -60,6 +61,9 @@
 namespace {
 
 std::unordered_map<const DisplayObject*, TW3DObject*> g_objects;
+// Each drawn animal's roll: the frame's own run of the body-roll ease the
+// game sets (the game's record is read, never advanced here).
+std::unordered_map<const DisplayObject*, SmoothFloat> g_rolls;
 ObjectDisplayFrame g_frame;
 ObjectDisplay::PickOffer g_pickOffer = nullptr;
 ObjectDisplay::HeldByLocalHand g_heldByLocalHand = nullptr;
@@ -151,6 +155,7 @@ bool SubmitLit(TW3DObject* e, DisplayObject* display, Object* thing, std::uint32
 void Released(DisplayObject* display) {
   ScaffoldDisplay::Released(display);
   CreatureDisplay::DisplayReleased(display);
+  g_rolls.erase(display);
   auto it = g_objects.find(display);
   if (it == g_objects.end()) return;
   // A scene's close-up record on the object goes first, giving it its own
@@ -234,6 +239,33 @@ void PlaceLiving(Living* living, TW3DObject* e) {
     d0 = d0 < -0.3f ? -0.3f : (d0 > 0.3f ? 0.3f : d0);
     d2 = d2 < -0.3f ? -0.3f : (d2 > 0.3f ? 0.3f : d2);
     e->matrix.PreMultiply(TW3DMatrix{{1, d0, 0, 0, 1, 0, 0, d2, 1, 0, 0, 0}});
+  }
+}
+
+// An animal rolls into its turns. The game sets the body roll's ease (a jump,
+// or an ease to a new target over the kind's bank time); the frame runs its
+// own copy of it by the frame time, from where the drawn roll stands, and
+// turns the drawn rows 0 and 1 by the roll for this frame.
+void RollAnimal(const Animal& animal, const DisplayObject* display, TW3DObject* e) {
+  const SmoothFloat& set = animal.bodyRoll;
+  auto [it, made] = g_rolls.try_emplace(display, set);
+  SmoothFloat& drawn = it->second;
+  if (!made) {
+    if (set.duration < SmoothFloat::kMinimumDuration) {
+      if (drawn.value != set.value || drawn.target != set.target) drawn.Reset(set.value);
+    } else if (drawn.target != set.target || drawn.targetRate != set.targetRate) {
+      drawn.SetTarget(set.target, set.targetRate, set.duration);
+    }
+  }
+  drawn.Update(static_cast<float>(g_frame.frameMs) * 0.001f);
+  const float roll = drawn.value;
+  if (roll == 0.0f) return;
+  float* m = e->matrix.m;
+  const float c = std::cos(roll), sn = std::sin(roll);
+  for (int k = 0; k < 3; ++k) {
+    const float r0 = m[k], r1 = m[3 + k];
+    m[k] = c * r0 - sn * r1;
+    m[3 + k] = sn * r0 + c * r1;
   }
 }
 
@@ -381,6 +413,7 @@ void Close() {
   for (auto& [display, object] : g_objects)
     if (object != nullptr) object->Release();
   g_objects.clear();
+  g_rolls.clear();
   if (g_sails != nullptr) g_sails->Release();
   g_sails = nullptr;
   CitadelHeartDisplay::ReleaseAll();
@@ -581,6 +614,7 @@ bool Update(Object* object) {
   if (e == nullptr) return false;
   if (Living* living = object->AsLiving(); living != nullptr) {
     PlaceLiving(living, e);
+    if (const auto* animal = dynamic_cast<const Animal*>(living)) RollAnimal(*animal, display, e);
   } else {
     e->matrix = ToEngine(display->DrawnMatrix());
     e->scale = display->scale > 0.0f ? display->scale : 1.0f;
