@@ -38,6 +38,7 @@
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/maths/angles.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/options/graphics_options.h"
@@ -381,6 +382,51 @@ TEST_F(ObjectDisplayTest, AnAnimalRollsByTheEaseTheGameSetsRunByTheFrameTime) {
   EXPECT_NEAR(rolls.back(), 0.0f, 1e-5f) << "upright once the second has run";
   EXPECT_EQ(animal->bodyRoll.value, set.value) << "the game's record is not advanced by the frame";
   EXPECT_EQ(animal->bodyRoll.elapsed, set.elapsed);
+  DeleteAllWorldThings();
+}
+
+// A villager is drawn turning towards the way the game faces it: 0.003
+// radians a millisecond within a quarter turn, faster beyond it (twice the
+// gap over a quarter turn times that), at once when within one step or
+// first drawn; another living faces the game's way at once.
+TEST_F(ObjectDisplayTest, AVillagerTurnsTowardsItsFacingByTheFrameTime) {
+  class Villagerish final : public Living {
+   public:
+    using Living::Living;
+    int IsVillager() override { return 1; }
+  };
+  MapCoords at(static_cast<int32_t>(126u << 16), static_cast<int32_t>(124u << 16));
+  at.height = 0.5f;  // off the ground: no lean
+  auto* villager = new (__FILE__, __LINE__) Villagerish(at, &living_);
+  auto* other = new (__FILE__, __LINE__) Living(MapCoords(at.x + 65536, at.z), &living_);
+  for (Living* l : {static_cast<Living*>(villager), other}) {
+    l->InitDisplay(l->position);
+    l->startPosition = l->position;
+    l->position.height = 0.5f;
+  }
+  ObjectDisplayFrame frame;
+  frame.frameMs = 100;
+  ObjectDisplay::SetFrame(frame);
+  auto facing = [](Living* l) {
+    ObjectDisplay::Update(l);
+    const float* m = ObjectDisplay::EngineObject(l->GetDisplayObject())->matrix.m;
+    return TWWrapAngle(std::atan2(m[2], m[0]) - 1.5707964f);
+  };
+  EXPECT_NEAR(facing(villager), 0.0f, 1e-5f) << "first drawn: the game's way";
+  villager->angle = other->angle = 1.0f;
+  EXPECT_NEAR(facing(other), 1.0f, 1e-5f);
+  struct Step {
+    float simulated, shown;
+  };
+  // Steps of 0.3 a frame, the last within a step; then a turn of 2.14 to pi
+  // at 100 x 2.14 / (pi / 2) x 2 x 0.003 the first frame.
+  const float far = 1.0f + 100.0f * (3.14159265f - 1.0f) / 1.5707964f * 2.0f * 0.003f;
+  for (const Step s : {Step{1.0f, 0.3f}, Step{1.0f, 0.6f}, Step{1.0f, 0.9f}, Step{1.0f, 1.0f},
+                       Step{3.14159265f, far}}) {
+    villager->angle = s.simulated;
+    EXPECT_NEAR(facing(villager), s.shown, 1e-4f) << "towards " << s.simulated;
+  }
+  EXPECT_EQ(villager->angle, 3.14159265f) << "the game's angle is only read";
   DeleteAllWorldThings();
 }
 

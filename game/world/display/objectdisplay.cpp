@@ -49,6 +49,7 @@
 #include "tw3dlib/effects/sparkles.h"
 #include "tw3dlib/font/value_spinner.h"
 #include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/maths/angles.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
 #include "twlib/simd/float_to_int.h"
@@ -64,6 +65,8 @@ std::unordered_map<const DisplayObject*, TW3DObject*> g_objects;
 // Each drawn animal's roll: the frame's own run of the body-roll ease the
 // game sets (the game's record is read, never advanced here).
 std::unordered_map<const DisplayObject*, SmoothFloat> g_rolls;
+// Each drawn villager's shown facing (radians, -pi..pi).
+std::unordered_map<const DisplayObject*, float> g_shownAngles;
 ObjectDisplayFrame g_frame;
 ObjectDisplay::PickOffer g_pickOffer = nullptr;
 ObjectDisplay::HeldByLocalHand g_heldByLocalHand = nullptr;
@@ -156,6 +159,7 @@ void Released(DisplayObject* display) {
   ScaffoldDisplay::Released(display);
   CreatureDisplay::DisplayReleased(display);
   g_rolls.erase(display);
+  g_shownAngles.erase(display);
   auto it = g_objects.find(display);
   if (it == g_objects.end()) return;
   // A scene's close-up record on the object goes first, giving it its own
@@ -198,9 +202,9 @@ void Place(TW3DObject* e, const TW3DVector& p, float angle, float scale) {
 
 // A living: placed between last turn's place and this one while it moves,
 // the walk advanced by the distance covered; leaning with the slope.
-void PlaceLiving(Living* living, TW3DObject* e) {
+void PlaceLiving(Living* living, TW3DObject* e, float facing) {
   const float scale = living->GetScale() > 0.0f ? living->GetScale() : 1.0f;
-  const float angle = living->GetAngle() + 1.5707964f;
+  const float angle = facing + 1.5707964f;
   const int32_t shown = living->DisplayedAnimation();
   TW3DAnim* anim = e->IsAnimated() && shown >= 0 && TW3DAnim::PackCount() > 0 ? TW3DAnim::PackAnim(shown) : nullptr;
   if (e->GetAnimation() != anim) {
@@ -240,6 +244,26 @@ void PlaceLiving(Living* living, TW3DObject* e) {
     d2 = d2 < -0.3f ? -0.3f : (d2 > 0.3f ? 0.3f : d2);
     e->matrix.PreMultiply(TW3DMatrix{{1, d0, 0, 0, 1, 0, 0, d2, 1, 0, 0, 0}});
   }
+}
+
+// A villager is drawn turning towards the way it faces in the game, at
+// 0.003 radians a millisecond while within a quarter turn of it and faster
+// the further it has to go (twice the turn over a quarter times that); it
+// faces the game's way at once when first drawn or within one step. The
+// drawn angle is the frame's; the game's is only read.
+float ShownVillagerAngle(const DisplayObject* display, float simulated) {
+  constexpr float kQuarter = 1.5707964f;
+  constexpr float kRate = 0.003f;
+  const float target = TWWrapAngle(simulated);
+  auto [it, made] = g_shownAngles.try_emplace(display, target);
+  float& shown = it->second;
+  if (made) return shown;
+  const float diff = TWWrapAngle(target - shown);
+  const float gap = std::fabs(diff);
+  const float ms = static_cast<float>(g_frame.frameMs);
+  const float step = ms * (gap <= kQuarter ? kRate : gap / kQuarter * 2.0f * kRate);
+  shown = gap < step ? target : TWWrapAngle(shown + (diff > 0.0f ? step : -step));
+  return shown;
 }
 
 // An animal rolls into its turns. The game sets the body roll's ease (a jump,
@@ -414,6 +438,7 @@ void Close() {
     if (object != nullptr) object->Release();
   g_objects.clear();
   g_rolls.clear();
+  g_shownAngles.clear();
   if (g_sails != nullptr) g_sails->Release();
   g_sails = nullptr;
   CitadelHeartDisplay::ReleaseAll();
@@ -613,7 +638,9 @@ bool Update(Object* object) {
   TW3DObject* e = EngineObject(display, object->GetMeshIndex());
   if (e == nullptr) return false;
   if (Living* living = object->AsLiving(); living != nullptr) {
-    PlaceLiving(living, e);
+    const float facing =
+        living->IsVillager() != 0 ? ShownVillagerAngle(display, living->GetAngle()) : living->GetAngle();
+    PlaceLiving(living, e, facing);
     if (const auto* animal = dynamic_cast<const Animal*>(living)) RollAnimal(*animal, display, e);
   } else {
     e->matrix = ToEngine(display->DrawnMatrix());
