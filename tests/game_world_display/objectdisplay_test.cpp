@@ -16,6 +16,7 @@
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/world/animals/animal.h"
+#include "game/world/animals/animalspecies.h"
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/display/treedisplay.h"
@@ -427,6 +428,31 @@ TEST_F(ObjectDisplayTest, AVillagerTurnsTowardsItsFacingByTheFrameTime) {
     EXPECT_NEAR(facing(villager), s.shown, 1e-4f) << "towards " << s.simulated;
   }
   EXPECT_EQ(villager->angle, 3.14159265f) << "the game's angle is only read";
+  DeleteAllWorldThings();
+}
+
+// A summoned wolf is drawn see-through by its fade: the engine colour's
+// alpha is the fade to the nearest whole, blended below 255, opaque at 255.
+TEST_F(ObjectDisplayTest, ASummonedWolfIsDrawnSeeThroughByItsFade) {
+  const MapCoords at(static_cast<int32_t>(128u << 16), static_cast<int32_t>(124u << 16));
+  auto* wolf = new (__FILE__, __LINE__) SpellWolf(at, &AnimalInfoTable()[0], 1);
+  wolf->InitDisplay(at);
+  wolf->position = wolf->startPosition = at;
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  struct Case {
+    float fade;
+    std::uint32_t alpha;
+    bool blended;
+  };
+  for (const Case c : {Case{255.0f, 255u, false}, Case{127.6f, 128u, true}, Case{0.2f, 0u, true}}) {
+    SCOPED_TRACE(c.fade);
+    wolf->fade.Reset(c.fade);
+    ObjectDisplay::Update(wolf);
+    TW3DObject* e = ObjectDisplay::EngineObject(wolf->GetDisplayObject());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->colour >> 24, c.alpha);
+    EXPECT_EQ(e->IsFaded(), c.blended);
+  }
   DeleteAllWorldThings();
 }
 

@@ -5,6 +5,7 @@
 #include "game/world/display/objectdisplay.h"
 
 #include "game/world/animals/animal.h"
+#include "game/world/animals/animalspecies.h"
 #include "game/world/creature/creature.h"
 #include "game/world/display/creaturedisplay.h"
 #include "game/world/display/citadelheartdisplay.h"
@@ -291,6 +292,40 @@ void RollAnimal(const Animal& animal, const DisplayObject* display, TW3DObject* 
     m[k] = c * r0 - sn * r1;
     m[3 + k] = sn * r0 + c * r1;
   }
+}
+
+// A summoned wolf is lit as any living, then shows its fade (0..255, to the
+// nearest whole) as its see-through colour (a, 255, 255, 255), blended while
+// below 255: burning, the fire's tint is multiplied by that colour channel by
+// channel; with an extra light of its own, the colour is that light's tint.
+// Drawn and offered as any thing.
+bool DrawWolf(TW3DObject* e, DisplayObject* display, SpellWolf* wolf) {
+  const std::uint32_t a = static_cast<std::uint32_t>(std::clamp(std::lround(wolf->fade.value), 0L, 255L));
+  const std::uint32_t colour = a << 24 | 0x00FFFFFFu;
+  const ObjectDisplay::Lighting lighting = ObjectDisplay::ChooseLighting(wolf);
+  const bool unlit = display != nullptr && (display->flags & kDisplayNoLighting) != 0;
+  std::uint32_t alpha = a;
+  if (unlit) {
+    e->SetColours(colour, 0);
+  } else if (lighting == ObjectDisplay::Lighting::kBurning) {
+    const std::uint32_t fire = CurrentGame().Fire().FireBurnTint(wolf->fire);
+    std::uint32_t tint = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      tint |= ((fire >> shift & 0xFFu) * (colour >> shift & 0xFFu) / 255u) << shift;
+    TW3DObject::UpdateLighting(e, tint, CurrentGame().Fire().FireFlickerLight(wolf->fire));
+    alpha = tint >> 24;
+  } else if (lighting == ObjectDisplay::Lighting::kExtra) {
+    TW3DObject::UpdateLighting(e, colour, wolf->extraLight);
+  } else if (lighting == ObjectDisplay::Lighting::kGlow) {
+    TW3DObject::UpdateLighting(e, kGlowTint, kGlowLight);
+  } else {
+    ObjectDisplay::LightByGround(e, display);
+  }
+  e->colour = (e->colour & 0x00FFFFFFu) | alpha << 24;
+  e->SetFaded(alpha != 255u);
+  const bool drawn = DrawThenOffer(e, wolf);
+  if (lighting == ObjectDisplay::Lighting::kBurning) wolf->UpdateFireGraphic();
+  return drawn;
 }
 
 // A whale swims between last turn's place and this one, heading the way it
@@ -664,6 +699,8 @@ bool Update(Object* object) {
     drawn = OfferDisplayToInterface(e, creature) && CreatureDisplay::Draw(creature, e, g_frame.turnFraction, g_frame.frameMs);
   } else if (auto* whale = dynamic_cast<Whale*>(object); whale != nullptr) {
     drawn = DrawWhale(e, display, whale);
+  } else if (auto* wolf = dynamic_cast<SpellWolf*>(object); wolf != nullptr) {
+    drawn = DrawWolf(e, display, wolf);
   } else if (auto* fragment = dynamic_cast<Fragment*>(object); fragment != nullptr) {
     // Its triangles, not the rock's mesh; offered as any thing seen.
     drawn = OfferDisplayToInterface(e, fragment) && FragmentDisplay::Draw(*fragment, e->matrix);
