@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -107,13 +108,20 @@ inline void RecordDraw(Recorded* record, std::uint32_t fvf, const void* vertices
 // each state the frame uses on first sight, as it did for the engine's warm
 // frames, and the loop makes a texture for each set of stage textures the
 // frame switched to. The renderer's caches are reset afterwards for the next engine frame.
-inline bool TimeDirectLoop(const Recorded& record, int width, int height, int frames, double* seconds) {
+// `threadSeconds`, when given, gains the calling thread's processor time in
+// the timed frames.
+inline bool TimeDirectLoop(const Recorded& record, int width, int height, int frames, double* seconds,
+                           double* threadSeconds = nullptr) {
   std::vector<std::uint16_t> texels(256 * 256, 0x7BEF);
   std::vector<std::uint16_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   if (!platform::d3d::reference::Open(width, height, texels.data(), 256)) return false;
   std::chrono::steady_clock::time_point start;
+  timespec threadStart{};
   for (int i = -1; i < frames; ++i) {
-    if (i == 0) start = std::chrono::steady_clock::now();
+    if (i == 0) {
+      start = std::chrono::steady_clock::now();
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &threadStart);
+    }
     platform::d3d::reference::Clear();
     for (std::size_t b = 0; b < record.indices.size(); ++b) {
       if (b < record.renderStates.size()) platform::d3d::reference::SetRasterStates(record.renderStates[b]);
@@ -126,6 +134,12 @@ inline bool TimeDirectLoop(const Recorded& record, int width, int height, int fr
     platform::d3d::reference::ReadBack(pixels.data());
   }
   *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (threadSeconds != nullptr) {
+    timespec end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    *threadSeconds += static_cast<double>(end.tv_sec - threadStart.tv_sec) +
+                      static_cast<double>(end.tv_nsec - threadStart.tv_nsec) * 1e-9;
+  }
   platform::d3d::reference::Close();
   TW3DRender::ForgetModeCaches();
   TW3DRender::ResetDeviceStates();

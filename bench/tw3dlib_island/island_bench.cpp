@@ -6,9 +6,11 @@
 // states, texture reads and colour writes for each, and draws the same lists
 // in the same states through the platform's minimal direct OpenGL loop, in
 // alternating rounds in one process, against the engine drawing the same
-// land (the sea left out of both), and reports both rates and their ratio;
-// its argument forces the engine's SIMD paths off (0) or on (1).
+// land (the sea left out of both), and reports both rates and their ratio
+// and each loop's processor time on the drawing thread; its argument forces
+// the engine's SIMD paths off (0) or on (1).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -155,6 +157,13 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The calling thread's minor page faults so far.
+double ThreadMinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return static_cast<double>(usage.ru_minflt);
+}
+
 // Every triangle list the device accepts in one engine frame, whatever path
 // sent it, with the device's states for it, so the direct loop draws each as
 // the device did. Two-texture vertices keep their first 32 bytes.
@@ -181,22 +190,27 @@ void BM_IslandOverDirect(benchmark::State& state) {
   std::int64_t triangles = 0;
   for (const auto& i : record.indices) triangles += static_cast<std::int64_t>(i.size() / 3);
   constexpr int kFrames = 10;
-  double engineSeconds = 0, directSeconds = 0, engineThread = 0;
+  double engineSeconds = 0, directSeconds = 0, engineThread = 0, directThread = 0;
+  double engineFaults = 0, directFaults = 0;
   // Each round's engine time over the direct loop's right after it: the
   // machine's load shifts between rounds far more than within one.
   std::vector<double> roundRatios;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     const double threadStart = ThreadSeconds();
+    const double faultsStart = ThreadMinorFaults();
     for (int i = 0; i < kFrames; ++i) EngineFrame(camera, false);
+    engineFaults += ThreadMinorFaults() - faultsStart;
     const double engine = std::chrono::duration<double>(Clock::now() - start).count();
     engineThread += ThreadSeconds() - threadStart;
     engineSeconds += engine;
     double direct = 0;
-    if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct)) {
+    const double directFaultsStart = ThreadMinorFaults();
+    if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct, &directThread)) {
       TW3DUseSIMD = processorPaths;
       return state.SkipWithError("no GL");
     }
+    directFaults += ThreadMinorFaults() - directFaultsStart;
     directSeconds += direct;
     if (direct > 0) roundRatios.push_back(engine / direct);
   }
@@ -213,6 +227,12 @@ void BM_IslandOverDirect(benchmark::State& state) {
   // engine's work and the driver's on this thread; the rasteriser's threads
   // are not counted), a frame.
   state.counters["engine thread ms/frame"] = 1000.0 * engineThread / frames;
+  // The same for the direct loop's timed frames.
+  state.counters["direct thread ms/frame"] = 1000.0 * directThread / frames;
+  // The drawing thread's minor page faults a frame (the direct loop's count
+  // takes in its set-up and untimed frame).
+  state.counters["engine faults/frame"] = engineFaults / frames;
+  state.counters["direct faults/frame"] = directFaults / frames;
   state.counters["triangles/frame"] = static_cast<double>(triangles);
   state.counters["batches/frame"] = static_cast<double>(record.indices.size());
   state.counters["texture sets"] = static_cast<double>(record.sets.size());

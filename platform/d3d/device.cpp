@@ -195,12 +195,40 @@ const DeviceCaps& Device::Caps() const { return impl_->caps; }
 int Device::Width() const { return impl_->width; }
 int Device::Height() const { return impl_->height; }
 
+namespace {
+
+// The render states the raster set-up (ApplyRasterStates) reads; the others
+// reach GL through the program and its uniforms at the next draw.
+bool IsRasterState(int state) {
+  switch (state) {
+    case RS_ZENABLE:
+    case RS_ZFUNC:
+    case RS_ZWRITEENABLE:
+    case RS_ALPHABLENDENABLE:
+    case RS_SRCBLEND:
+    case RS_DESTBLEND:
+    case RS_CULLMODE:
+    case RS_FILLMODE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The stage states a stage's sampler object holds.
+bool IsSamplerState(int type) {
+  return type == TSS_ADDRESS || type == TSS_ADDRESSU || type == TSS_ADDRESSV || type == TSS_MAGFILTER ||
+         type == TSS_MINFILTER;
+}
+
+}  // namespace
+
 int Device::SetRenderState(int state, std::uint32_t value) {
   Impl& d = *impl_;
   if (state < 0 || state >= kRenderStateCount || !RenderStateExists(state) || !ValueAllowed(state, value))
     return D3DERR_INVALIDCALL;
+  if (IsRasterState(state) && d.renderStates[state] != value) d.rasterDirty = true;
   d.renderStates[state] = value;
-  d.rasterDirty = true;
   d.Record({StateBlockEntry::Render, 0, state, value, nullptr});
   return D3D_OK;
 }
@@ -219,8 +247,8 @@ int Device::SetTextureStageState(int stage, int type, std::uint32_t value) {
     d.stageStates[stage][TSS_ADDRESSU] = value;
     d.stageStates[stage][TSS_ADDRESSV] = value;
   }
+  if (IsSamplerState(type)) d.samplersDirty = true;
   d.stageStates[stage][type] = value;
-  d.samplersDirty = true;
   d.Record({StateBlockEntry::Stage, stage, type, value, nullptr});
   return D3D_OK;
 }
@@ -540,21 +568,26 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
   if (!colour) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * stride, vertices, GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 2, indices, GL_STREAM_DRAW);
-  auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
-  glEnableVertexAttribArray(kAttrPosition);
-  glVertexAttribPointer(kAttrPosition, 4, GL_FLOAT, GL_FALSE, stride, at(0));
-  glEnableVertexAttribArray(kAttrDiffuse);
-  glVertexAttribPointer(kAttrDiffuse, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(16));
-  glEnableVertexAttribArray(kAttrSpecular);
-  glVertexAttribPointer(kAttrSpecular, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(20));
-  glEnableVertexAttribArray(kAttrUv0);
-  glVertexAttribPointer(kAttrUv0, 2, GL_FLOAT, GL_FALSE, stride, at(24));
-  if (fvf == kFvfTLVertex2) {
-    glEnableVertexAttribArray(kAttrUv1);
-    glVertexAttribPointer(kAttrUv1, 2, GL_FLOAT, GL_FALSE, stride, at(32));
-  } else {
-    glDisableVertexAttribArray(kAttrUv1);
-    glVertexAttrib2f(kAttrUv1, 0.0F, 0.0F);
+  // The attributes name offsets into the vertex buffer object, whose new
+  // contents above they then read: set only when the format changes.
+  if (d.attributeFvf != fvf) {
+    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    glEnableVertexAttribArray(kAttrPosition);
+    glVertexAttribPointer(kAttrPosition, 4, GL_FLOAT, GL_FALSE, stride, at(0));
+    glEnableVertexAttribArray(kAttrDiffuse);
+    glVertexAttribPointer(kAttrDiffuse, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(16));
+    glEnableVertexAttribArray(kAttrSpecular);
+    glVertexAttribPointer(kAttrSpecular, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(20));
+    glEnableVertexAttribArray(kAttrUv0);
+    glVertexAttribPointer(kAttrUv0, 2, GL_FLOAT, GL_FALSE, stride, at(24));
+    if (fvf == kFvfTLVertex2) {
+      glEnableVertexAttribArray(kAttrUv1);
+      glVertexAttribPointer(kAttrUv1, 2, GL_FLOAT, GL_FALSE, stride, at(32));
+    } else {
+      glDisableVertexAttribArray(kAttrUv1);
+      glVertexAttrib2f(kAttrUv1, 0.0F, 0.0F);
+    }
+    d.attributeFvf = fvf;
   }
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
   if (!colour) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

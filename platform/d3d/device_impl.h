@@ -54,8 +54,13 @@ struct Device::Impl final : ddraw::SurfaceObserver {
   std::array<std::uint32_t, kRenderStateCount> renderStates{};
   std::array<std::array<std::uint32_t, kStageStateCount>, kStageCount> stageStates{};
   std::array<Texture*, kStageCount> textures{};
+  // Set by the states each covers, cleared once GL has them.
   bool samplersDirty = true;
   bool rasterDirty = true;
+  // The screen-space vertex format the vertex arrays' attributes are set up
+  // for (0: none, or the untransformed layout): the vertex array keeps them
+  // from draw to draw, so a draw in the same format sets none again.
+  std::uint32_t attributeFvf = 0;
   // The device keeps GL (framebuffer, program, vertex arrays) between draws
   // of a scene; rebinding the framebuffer would make the rasteriser flush.
   bool entered = false;

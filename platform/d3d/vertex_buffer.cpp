@@ -125,6 +125,7 @@ int Device::DrawIndexedPrimitiveVB(int primitiveType, const VertexBuffer& buffer
     glDisableVertexAttribArray(kAttrUv1);
     glVertexAttrib2f(kAttrUv1, 0.0F, 0.0F);
   }
+  d.attributeFvf = 0;  // the screen-space draws set theirs again
   // These vertices are placed by the viewport and its depth range.
   // and are clipped at the near and far planes, unlike screen-space ones.
   glViewport(vp.x, vp.y, vp.width, vp.height);

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_world.h"
+#include "game/world/animals/animal.h"
+#include "game/world/animals/animalspecies.h"
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/display/treedisplay.h"
@@ -37,6 +39,7 @@
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/maths/angles.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
 #include "tw3dlib/options/graphics_options.h"
@@ -334,6 +337,123 @@ TEST_F(ObjectDisplayTest, AMovingLivingIsDrawnBetweenItsTurnsAndWalksByStride) {
   ObjectDisplay::Update(l);
   EXPECT_EQ(e->GetFrame(), 2 * expected + 30);
   EXPECT_NEAR(e->matrix.m[9], 1210.0f, 1e-3f);
+}
+
+// An animal is drawn rolled into its turn: rows 0 and 1 turned by the roll.
+// A jump the game sets shows at once; an ease the game starts runs by the
+// frame time from the drawn roll to its target; the game's record is only
+// read. A roll of 0 leaves the placement as any living's.
+TEST_F(ObjectDisplayTest, AnAnimalRollsByTheEaseTheGameSetsRunByTheFrameTime) {
+  const MapCoords at(static_cast<int32_t>(120u << 16), static_cast<int32_t>(124u << 16));
+  auto* animal = new (__FILE__, __LINE__) Animal(at, &AnimalInfoTable()[0], 1);
+  animal->InitDisplay(at);
+  animal->position = animal->startPosition = at;
+  animal->scale = 1.0f;
+  ObjectDisplayFrame frame;
+  frame.frameMs = 100;
+  ObjectDisplay::SetFrame(frame);
+  ObjectDisplay::Update(animal);
+  TW3DObject* e = ObjectDisplay::EngineObject(animal->GetDisplayObject());
+  ASSERT_NE(e, nullptr);
+  const TW3DMatrix upright = e->matrix;
+  // The drawn roll of rows 0 and 1 against the upright placement.
+  auto drawnRoll = [&] {
+    const float* m = e->matrix.m;
+    const float* u = upright.m;
+    return std::atan2(u[0] * m[3] + u[1] * m[4] + u[2] * m[5], u[0] * m[0] + u[1] * m[1] + u[2] * m[2]);
+  };
+
+  animal->bodyRoll.Reset(0.4f);
+  ObjectDisplay::Update(animal);
+  EXPECT_NEAR(drawnRoll(), 0.4f, 1e-5f) << "a jump shows at once";
+  EXPECT_NEAR(e->matrix.m[9], upright.m[9], 1e-5f) << "the place is kept";
+  EXPECT_NEAR(e->matrix.m[6] * e->matrix.m[6] + e->matrix.m[7] * e->matrix.m[7] + e->matrix.m[8] * e->matrix.m[8],
+              upright.m[6] * upright.m[6] + upright.m[7] * upright.m[7] + upright.m[8] * upright.m[8], 1e-5f);
+
+  animal->bodyRoll.SetTarget(0.0f, 0.0f, 1.0f);
+  const SmoothFloat set = animal->bodyRoll;
+  std::vector<float> rolls;
+  for (int i = 0; i < 12; ++i) {
+    ObjectDisplay::Update(animal);
+    rolls.push_back(drawnRoll());
+  }
+  for (size_t i = 1; i < rolls.size(); ++i) EXPECT_LE(rolls[i], rolls[i - 1] + 1e-6f) << "frame " << i;
+  EXPECT_GT(rolls[4], 0.0f) << "half a second in, still rolled";
+  EXPECT_LT(rolls[4], 0.4f);
+  EXPECT_NEAR(rolls.back(), 0.0f, 1e-5f) << "upright once the second has run";
+  EXPECT_EQ(animal->bodyRoll.value, set.value) << "the game's record is not advanced by the frame";
+  EXPECT_EQ(animal->bodyRoll.elapsed, set.elapsed);
+  DeleteAllWorldThings();
+}
+
+// A villager is drawn turning towards the way the game faces it: 0.003
+// radians a millisecond within a quarter turn, faster beyond it (twice the
+// gap over a quarter turn times that), at once when within one step or
+// first drawn; another living faces the game's way at once.
+TEST_F(ObjectDisplayTest, AVillagerTurnsTowardsItsFacingByTheFrameTime) {
+  class Villagerish final : public Living {
+   public:
+    using Living::Living;
+    int IsVillager() override { return 1; }
+  };
+  MapCoords at(static_cast<int32_t>(126u << 16), static_cast<int32_t>(124u << 16));
+  at.height = 0.5f;  // off the ground: no lean
+  auto* villager = new (__FILE__, __LINE__) Villagerish(at, &living_);
+  auto* other = new (__FILE__, __LINE__) Living(MapCoords(at.x + 65536, at.z), &living_);
+  for (Living* l : {static_cast<Living*>(villager), other}) {
+    l->InitDisplay(l->position);
+    l->startPosition = l->position;
+    l->position.height = 0.5f;
+  }
+  ObjectDisplayFrame frame;
+  frame.frameMs = 100;
+  ObjectDisplay::SetFrame(frame);
+  auto facing = [](Living* l) {
+    ObjectDisplay::Update(l);
+    const float* m = ObjectDisplay::EngineObject(l->GetDisplayObject())->matrix.m;
+    return TWWrapAngle(std::atan2(m[2], m[0]) - 1.5707964f);
+  };
+  EXPECT_NEAR(facing(villager), 0.0f, 1e-5f) << "first drawn: the game's way";
+  villager->angle = other->angle = 1.0f;
+  EXPECT_NEAR(facing(other), 1.0f, 1e-5f);
+  struct Step {
+    float simulated, shown;
+  };
+  // Steps of 0.3 a frame, the last within a step; then a turn of 2.14 to pi
+  // at 100 x 2.14 / (pi / 2) x 2 x 0.003 the first frame.
+  const float far = 1.0f + 100.0f * (3.14159265f - 1.0f) / 1.5707964f * 2.0f * 0.003f;
+  for (const Step s : {Step{1.0f, 0.3f}, Step{1.0f, 0.6f}, Step{1.0f, 0.9f}, Step{1.0f, 1.0f},
+                       Step{3.14159265f, far}}) {
+    villager->angle = s.simulated;
+    EXPECT_NEAR(facing(villager), s.shown, 1e-4f) << "towards " << s.simulated;
+  }
+  EXPECT_EQ(villager->angle, 3.14159265f) << "the game's angle is only read";
+  DeleteAllWorldThings();
+}
+
+// A summoned wolf is drawn see-through by its fade: the engine colour's
+// alpha is the fade to the nearest whole, blended below 255, opaque at 255.
+TEST_F(ObjectDisplayTest, ASummonedWolfIsDrawnSeeThroughByItsFade) {
+  const MapCoords at(static_cast<int32_t>(128u << 16), static_cast<int32_t>(124u << 16));
+  auto* wolf = new (__FILE__, __LINE__) SpellWolf(at, &AnimalInfoTable()[0], 1);
+  wolf->InitDisplay(at);
+  wolf->position = wolf->startPosition = at;
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  struct Case {
+    float fade;
+    std::uint32_t alpha;
+    bool blended;
+  };
+  for (const Case c : {Case{255.0f, 255u, false}, Case{127.6f, 128u, true}, Case{0.2f, 0u, true}}) {
+    SCOPED_TRACE(c.fade);
+    wolf->fade.Reset(c.fade);
+    ObjectDisplay::Update(wolf);
+    TW3DObject* e = ObjectDisplay::EngineObject(wolf->GetDisplayObject());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->colour >> 24, c.alpha);
+    EXPECT_EQ(e->IsFaded(), c.blended);
+  }
+  DeleteAllWorldThings();
 }
 
 TEST_F(ObjectDisplayTest, AbodesLightTheirWindowsAtNightOnly) {

@@ -4,14 +4,16 @@
 // spiral once; interest is capped and ends at the kind's radius; the memory
 // keeps three kinds and forgets old ones; a living switches to a more
 // interesting reaction only after its current kind has held it long enough;
-// it ends with its subject, and a harmed thing raises one; its record saved
-// and read gives the same bytes, and a cut one is refused.
+// it ends with its subject, and a harmed thing raises one; its linked thing
+// is its player; its record saved and read gives the same bytes, and a cut
+// one is refused.
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/infotables.h"
+#include "game/player/player.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/objecteffect.h"
 #include "game/world/magic/reaction.h"
@@ -330,6 +332,22 @@ TEST_F(ReactionTest, ItsRecordSavesLoadsAndSavesAlikeAndACutOneIsRefused) {
   }
   EXPECT_EQ(testsupport::LoadThingFile(path("cut.sav"), &error, false), nullptr);
   EXPECT_FALSE(error.empty());
+}
+
+// A reaction's linked thing is its player: a player set so is the one it
+// answers (and credits); a thing that is no player leaves it with none.
+TEST_F(ReactionTest, ItsLinkedThingIsItsPlayer) {
+  GPlayer first, second;
+  GameThing* asked = Reaction::Create(Thing(60, 60), kLook, &first);
+  ASSERT_NE(asked, nullptr);
+  EXPECT_EQ(asked->GetPlayer(), &first);
+  asked->SetLinkedThing(&second);
+  EXPECT_EQ(asked->GetPlayer(), &second);
+  asked->SetLinkedThing(Thing(62, 60));
+  EXPECT_EQ(asked->GetPlayer(), nullptr) << "a plain thing is no player";
+  asked->SetLinkedThing(&first);
+  asked->SetLinkedThing(nullptr);
+  EXPECT_EQ(asked->GetPlayer(), nullptr);
 }
 
 // The telling walks scale x SquaredStep(radius) cells of the spiral once,

@@ -11,6 +11,7 @@
 #include "game/core/state/standins/nosound.h"
 #include "game/core/state/totemcommands.h"
 #include "game/world/people/totemstatue.h"
+#include "game/world/people/townspellicon.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_temple/temple_fixture.h"
@@ -99,6 +100,61 @@ TEST_F(TotemStatueTest, ACompleteCentreOfATownGetsAStatueThatCommandFortyOneSets
   EXPECT_EQ(town_->worshipLevel, 1.0f);
   SendHeight(statue, -3.0f);
   EXPECT_EQ(town_->worshipLevel, 0.0f);
+}
+
+// The statue and the town's icons answer built by their own construction
+// (the under-construction flag outweighs any progress) and undamaged by
+// their own life, through the building tests every caller asks; a worship
+// icon counts as built whatever its flag. A town icon answers its town.
+TEST_F(TotemStatueTest, TheStatueAndTheIconsAnswerBuiltAndUndamagedByTheirOwnState) {
+  TotemStatue* statue = MakeStatue();
+  ASSERT_NE(statue, nullptr);
+  town_->AddSpell(1);
+  TownCentreSpellIcon* centreIcon = centre_->IconOfSeed(0);
+  ASSERT_NE(centreIcon, nullptr);
+  ASSERT_EQ(town_->worshipSite->icons.size(), 1u);
+  WorshipSpellIcon* siteIcon = town_->worshipSite->icons.front();
+  auto* townIcon = new (__FILE__, __LINE__) TownSpellIcon(MapCoords::FromCell(90, 90), SpellIconInfoTable(), 0.0f,
+                                                          1.0f, 2, town_);
+  ASSERT_NE(townIcon, nullptr);
+
+  // Asked as the game's things are asked: through the base classes.
+  GameThing* asked[] = {centreIcon, townIcon};
+  for (GameThing* icon : asked) EXPECT_EQ(icon->GetTown(), town_) << icon->GetDebugName();
+  GameThing* strayIcon =
+      TownCentreSpellIcon::Create(MapCoords::FromCell(80, 80), SpellIconInfoTable(), 0.0f, 3, nullptr, 1.0f);
+  ASSERT_NE(strayIcon, nullptr);
+  EXPECT_EQ(strayIcon->GetTown(), nullptr) << "an icon of no town";
+
+  struct Case {
+    const char* what;
+    bool underConstruction;
+    float progress;
+    float life;
+    int32_t built;      // the statue's and the town icons'
+    int32_t undamaged;  // every one of them
+  };
+  const Case cases[] = {
+      {"finished at full life", false, 1.0f, 1.0f, 1, 1},
+      {"flagged, whatever the progress", true, 1.0f, 1.0f, 0, 1},
+      {"progress short of full", false, 0.99f, 1.0f, 0, 1},
+      {"worn", false, 1.0f, 0.999f, 1, 0},
+      {"flagged and worn", true, 0.5f, 0.25f, 0, 0},
+  };
+  MultiMapFixed* things[] = {statue, centreIcon, townIcon, siteIcon};
+  for (const Case& c : cases) {
+    for (MultiMapFixed* thing : things) {
+      SCOPED_TRACE(std::string(c.what) + ": " + thing->GetDebugName());
+      thing->stateFlags = static_cast<uint8_t>(c.underConstruction ? kFixedUnderConstruction : kFixedBuilt);
+      thing->buildProgress = c.progress;
+      thing->SetLife(c.life);
+      const int32_t built = thing == siteIcon ? 1 : c.built;
+      EXPECT_EQ(thing->IsBuilt(), built);
+      EXPECT_EQ(thing->IsUndamaged(), c.undamaged);
+      EXPECT_EQ(thing->NeedsConstruction(), built == 1 ? 0 : 1);
+      EXPECT_EQ(thing->NeedsRepair(), c.undamaged == 1 ? 0 : 1);
+    }
+  }
 }
 
 TEST_F(TotemStatueTest, AFullMoveEasesForFiftyTwoTurnsAndEndsWithOneSound) {

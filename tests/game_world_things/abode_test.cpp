@@ -1,15 +1,23 @@
 // Abodes: the factory's class by abode kind and its starting stocks, leaving
 // the town while the game runs or resets, the built and undamaged tests, the
-// fire point, the physics body and the engine objects' release.
+// fire point, the physics body and the engine objects' release, and a hit
+// on a totem and on a puzzle totem.
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/support/game_context.h"
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/state/standins/nosound.h"
+#include "game/player/player.h"
+#include "game/world/puzzles/puzzletotem.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/creaturenotices.h"
 #include "game/world/things/graveyard.h"
+#include "game/world/things/mobilestatic.h"
+#include "game/world/things/physicsobject.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tw3dlib/physics/physics_body.h"
 
@@ -163,6 +171,65 @@ TEST_F(AbodeTest, BuiltNeedsNoConstructionAndFullProgressUndamagedNeedsFullLife)
   b->SetLife(3.0f);
   b->Demolish();
   EXPECT_EQ(b->GetLife(), 0.0f);
+}
+
+namespace {
+
+// A rock in flight, fast and heavy enough to knock a building hard.
+class FlyingRock final : public MobileStatic {
+ public:
+  FlyingRock(const MapCoords& at) : MobileStatic(at, &MobileStaticInfoTable()[0], nullptr, 0.0f, 1.0f) {}
+  TW3DVector GetVelocity() override { return {30.0f, 0.0f, 40.0f}; }
+  float GetMassFactor() override { return 20.0f; }  // energy 50 x 20 = 1000
+};
+
+class RockThrower final : public PhysicsThrower {
+ public:
+  GPlayer* GetThrowerPlayer() override { return &player; }
+  GPlayer player;
+};
+
+class HitWatch final : public NoSound, public CreatureNotices {
+ public:
+  void PlaySampleAtThing(int32_t bank, int32_t sample, Object*) override { samples.push_back(bank * 100 + sample); }
+  void NoticeAction(GPlayer*, Object*, int32_t kind, Object*, int32_t) override { notices.push_back(kind); }
+  std::vector<int32_t> samples, notices;
+};
+
+}  // namespace
+
+// A thrown rock that strikes a totem knocks it as any building (the throw
+// is noticed by the thrower's creature, the knock sounds); a puzzle totem
+// takes no notice of the same hit.
+TEST_F(AbodeTest, APuzzleTotemIgnoresAHitThatKnocksAPlainTotem) {
+  HitWatch watch;
+  testsupport::Providers<GameSound> sound(&watch);
+  SetCreatureNotices(&watch);
+  record_.own.SetI32(0, kAbodeKindTotem);
+  Abode* plain = Make(kAbodeKindTotem);
+  PuzzleTotem* puzzle = PuzzleTotem::Create(MapCoords::FromCell(150, 150), &record_, 0.0f, 1.0f);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(puzzle, nullptr);
+  auto* rock = new (__FILE__, __LINE__) FlyingRock(MapCoords::FromCell(148, 150));
+  RockThrower thrower;
+  PhysicsObject record;
+  record.object = rock;
+  record.thrower = &thrower;
+
+  plain->HitBy(&record, 4);
+  EXPECT_EQ(watch.notices, std::vector<int32_t>{16}) << "the throw at a building is noticed";
+  EXPECT_EQ(watch.samples, std::vector<int32_t>{2216}) << "the hard knock";
+  watch.notices.clear();
+  watch.samples.clear();
+  Abode* asked = puzzle;  // through the building's operation, as the flight asks
+  asked->HitBy(&record, 4);
+  EXPECT_TRUE(watch.notices.empty());
+  EXPECT_TRUE(watch.samples.empty());
+  EXPECT_EQ(puzzle->GetLife(), 1.0f);
+  EXPECT_EQ(puzzle->IsActive(), 1);
+  SetCreatureNotices(nullptr);
+  record.object = nullptr;
+  rock->Remove(false);
 }
 
 TEST_F(AbodeTest, LeavingTheTownWhileRunningAndWhileResetting) {

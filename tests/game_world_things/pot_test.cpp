@@ -1,6 +1,7 @@
 // Pots and piles: adding cut to capacity, taking at most what is held, the
 // shown size and a food heap's fullness, the scoop rules, a free pile that
-// empties going, and the saved records (round trip, truncated and hostile).
+// empties going, a structure's linked player, and the saved records (round
+// trip, truncated and hostile).
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -8,7 +9,10 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/player/player.h"
 #include "game/world/things/pot.h"
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_things/things_fixture.h"
@@ -123,6 +127,39 @@ TEST_F(PotTest, AmountsAreCutToCapacityAndATakeGivesAtMostWhatIsHeld) {
   Pot* heap = Make(kPotFoodPile, 12.0f);
   EXPECT_EQ(heap->TakeAmount(0, 40.0f, nullptr), 12.0f);
   EXPECT_NE(heap->flags & kThingRemoved, 0);
+}
+
+// A structure's linked thing is its player: a player is kept and answers
+// while the pile stands alone; a thing that is no player clears it (the
+// neutral player answers); a container's player still answers first.
+TEST_F(PotTest, AStructuresLinkedThingIsItsPlayerUnderItsContainers) {
+  GPlayer owner;
+  auto* pile = dynamic_cast<PotStructure*>(Make(kPotFoodPile, 10.0f));
+  ASSERT_NE(pile, nullptr);
+  GameThing* asked = pile;
+  asked->SetLinkedThing(&owner);
+  EXPECT_EQ(pile->player, &owner);
+  EXPECT_EQ(asked->GetPlayer(), &owner);
+  asked->SetLinkedThing(Make(0, 1.0f));
+  EXPECT_EQ(pile->player, nullptr) << "a pot is no player";
+  EXPECT_EQ(asked->GetPlayer(), CurrentGame().World().NeutralPlayer());
+  asked->SetLinkedThing(&owner);
+  asked->SetLinkedThing(nullptr);
+  EXPECT_EQ(pile->player, nullptr);
+
+  // Standing at a container, the container's player answers.
+  class Holder final : public Object {
+   public:
+    using Object::Object;
+    GPlayer* GetPlayer() override { return &player; }
+    GPlayer player;
+  };
+  Holder holder(MapCoords::FromCell(60, 60), nullptr);
+  pile->SetContainer(&holder);
+  asked->SetLinkedThing(&owner);
+  EXPECT_EQ(asked->GetPlayer(), &holder.player);
+  pile->SetContainer(nullptr);
+  EXPECT_EQ(asked->GetPlayer(), &owner);
 }
 
 TEST_F(PotTest, TheShownSizeFollowsTheAmountAndAFoodHeapItsFullness) {

@@ -1,5 +1,5 @@
 // Untransformed vertex buffers: transforms into the viewport, depth, light 0
-// and the material, and refusals.
+// and the material, the screen-space draws around them, and refusals.
 #include <cstring>
 
 #include "d3d_fixture.h"
@@ -102,6 +102,35 @@ TEST_F(VertexBufferTest, LightZeroAndTheMaterialColourTheVertices) {
   ASSERT_EQ(device_->LightEnable(0, false), D3D_OK);
   ASSERT_EQ(DrawSquare(-1, -1, 1, 1, 9, -1), D3D_OK);
   EXPECT_EQ(PixelAt(32, 32), 0);
+}
+
+// The screen-space draws keep their vertex layout between draws of one
+// format; an untransformed draw between them, or a switch to the
+// two-texture format, makes the next draw read its own layout.
+TEST_F(VertexBufferTest, ScreenSpaceDrawsAroundAnUntransformedOneReadTheirOwnLayouts) {
+  device_->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+  device_->SetTextureStageState(0, TSS_COLORARG1, TA_DIFFUSE);
+  ASSERT_EQ(DrawQuad(Quad(0, 0, 8, 8, 0.5F, 0xFF0000FFu)), D3D_OK);
+  ASSERT_EQ(DrawQuad(Quad(8, 0, 16, 8, 0.5F, 0xFF00FF00u)), D3D_OK);
+  // Lighting off: white (x and y of +-1 at distance 10: pixels 29..34).
+  ASSERT_EQ(DrawSquare(-1, -1, 1, 1, 10, -1), D3D_OK);
+  // Red: read through the untransformed layout it would come out blue.
+  ASSERT_EQ(DrawQuad(Quad(0, 56, 8, 64, 0.5F, 0xFFFF0000u)), D3D_OK);
+  const std::uint32_t yellow = 0xFFFFFF00u;
+  const TLVertex2 v[4] = {{56, 56, 0.5F, 1, yellow, 0, 0, 0, 0, 0},
+                          {64, 56, 0.5F, 1, yellow, 0, 1, 0, 1, 0},
+                          {64, 64, 0.5F, 1, yellow, 0, 1, 1, 1, 1},
+                          {56, 64, 0.5F, 1, yellow, 0, 0, 1, 0, 1}};
+  const std::uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+  ASSERT_EQ(device_->DrawIndexedPrimitive(kTriangleList, kFvfTLVertex2, v, 4, idx, 6), D3D_OK);
+  ASSERT_EQ(DrawQuad(Quad(56, 0, 64, 8, 0.5F, 0xFFFF00FFu)), D3D_OK);
+  struct Spot {
+    int x, y;
+    std::uint16_t pixel;
+  };
+  for (const Spot& s : {Spot{4, 4, 0x001F}, Spot{12, 4, 0x07E0}, Spot{32, 32, 0xFFFF}, Spot{4, 60, 0xF800},
+                        Spot{60, 60, 0xFFE0}, Spot{60, 4, 0xF81F}, Spot{20, 20, 0x0000}})
+    EXPECT_EQ(PixelAt(s.x, s.y), s.pixel) << s.x << "," << s.y;
 }
 
 TEST_F(VertexBufferTest, BadBuffersAndDrawsAreRefused) {

@@ -4,6 +4,8 @@
 #include "game/world/rocks/fragment.h"
 #include "game/world/display/objectdisplay.h"
 
+#include "game/world/animals/animal.h"
+#include "game/world/animals/animalspecies.h"
 #include "game/world/creature/creature.h"
 #include "game/world/display/creaturedisplay.h"
 #include "game/world/display/citadelheartdisplay.h"
@@ -48,6 +50,7 @@
 #include "tw3dlib/effects/sparkles.h"
 #include "tw3dlib/font/value_spinner.h"
 #include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/maths/angles.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
 #include "twlib/simd/float_to_int.h"
@@ -60,6 +63,11 @@
 namespace {
 
 std::unordered_map<const DisplayObject*, TW3DObject*> g_objects;
+// Each drawn animal's roll: the frame's own run of the body-roll ease the
+// game sets (the game's record is read, never advanced here).
+std::unordered_map<const DisplayObject*, SmoothFloat> g_rolls;
+// Each drawn villager's shown facing (radians, -pi..pi).
+std::unordered_map<const DisplayObject*, float> g_shownAngles;
 ObjectDisplayFrame g_frame;
 ObjectDisplay::PickOffer g_pickOffer = nullptr;
 ObjectDisplay::HeldByLocalHand g_heldByLocalHand = nullptr;
@@ -151,6 +159,8 @@ bool SubmitLit(TW3DObject* e, DisplayObject* display, Object* thing, std::uint32
 void Released(DisplayObject* display) {
   ScaffoldDisplay::Released(display);
   CreatureDisplay::DisplayReleased(display);
+  g_rolls.erase(display);
+  g_shownAngles.erase(display);
   auto it = g_objects.find(display);
   if (it == g_objects.end()) return;
   // A scene's close-up record on the object goes first, giving it its own
@@ -193,9 +203,9 @@ void Place(TW3DObject* e, const TW3DVector& p, float angle, float scale) {
 
 // A living: placed between last turn's place and this one while it moves,
 // the walk advanced by the distance covered; leaning with the slope.
-void PlaceLiving(Living* living, TW3DObject* e) {
+void PlaceLiving(Living* living, TW3DObject* e, float facing) {
   const float scale = living->GetScale() > 0.0f ? living->GetScale() : 1.0f;
-  const float angle = living->GetAngle() + 1.5707964f;
+  const float angle = facing + 1.5707964f;
   const int32_t shown = living->DisplayedAnimation();
   TW3DAnim* anim = e->IsAnimated() && shown >= 0 && TW3DAnim::PackCount() > 0 ? TW3DAnim::PackAnim(shown) : nullptr;
   if (e->GetAnimation() != anim) {
@@ -235,6 +245,87 @@ void PlaceLiving(Living* living, TW3DObject* e) {
     d2 = d2 < -0.3f ? -0.3f : (d2 > 0.3f ? 0.3f : d2);
     e->matrix.PreMultiply(TW3DMatrix{{1, d0, 0, 0, 1, 0, 0, d2, 1, 0, 0, 0}});
   }
+}
+
+// A villager is drawn turning towards the way it faces in the game, at
+// 0.003 radians a millisecond while within a quarter turn of it and faster
+// the further it has to go (twice the turn over a quarter times that); it
+// faces the game's way at once when first drawn or within one step. The
+// drawn angle is the frame's; the game's is only read.
+float ShownVillagerAngle(const DisplayObject* display, float simulated) {
+  constexpr float kQuarter = 1.5707964f;
+  constexpr float kRate = 0.003f;
+  const float target = TWWrapAngle(simulated);
+  auto [it, made] = g_shownAngles.try_emplace(display, target);
+  float& shown = it->second;
+  if (made) return shown;
+  const float diff = TWWrapAngle(target - shown);
+  const float gap = std::fabs(diff);
+  const float ms = static_cast<float>(g_frame.frameMs);
+  const float step = ms * (gap <= kQuarter ? kRate : gap / kQuarter * 2.0f * kRate);
+  shown = gap < step ? target : TWWrapAngle(shown + (diff > 0.0f ? step : -step));
+  return shown;
+}
+
+// An animal rolls into its turns. The game sets the body roll's ease (a jump,
+// or an ease to a new target over the kind's bank time); the frame runs its
+// own copy of it by the frame time, from where the drawn roll stands, and
+// turns the drawn rows 0 and 1 by the roll for this frame.
+void RollAnimal(const Animal& animal, const DisplayObject* display, TW3DObject* e) {
+  const SmoothFloat& set = animal.bodyRoll;
+  auto [it, made] = g_rolls.try_emplace(display, set);
+  SmoothFloat& drawn = it->second;
+  if (!made) {
+    if (set.duration < SmoothFloat::kMinimumDuration) {
+      if (drawn.value != set.value || drawn.target != set.target) drawn.Reset(set.value);
+    } else if (drawn.target != set.target || drawn.targetRate != set.targetRate) {
+      drawn.SetTarget(set.target, set.targetRate, set.duration);
+    }
+  }
+  drawn.Update(static_cast<float>(g_frame.frameMs) * 0.001f);
+  const float roll = drawn.value;
+  if (roll == 0.0f) return;
+  float* m = e->matrix.m;
+  const float c = std::cos(roll), sn = std::sin(roll);
+  for (int k = 0; k < 3; ++k) {
+    const float r0 = m[k], r1 = m[3 + k];
+    m[k] = c * r0 - sn * r1;
+    m[3 + k] = sn * r0 + c * r1;
+  }
+}
+
+// A summoned wolf is lit as any living, then shows its fade (0..255, to the
+// nearest whole) as its see-through colour (a, 255, 255, 255), blended while
+// below 255: burning, the fire's tint is multiplied by that colour channel by
+// channel; with an extra light of its own, the colour is that light's tint.
+// Drawn and offered as any thing.
+bool DrawWolf(TW3DObject* e, DisplayObject* display, SpellWolf* wolf) {
+  const std::uint32_t a = static_cast<std::uint32_t>(std::clamp(std::lround(wolf->fade.value), 0L, 255L));
+  const std::uint32_t colour = a << 24 | 0x00FFFFFFu;
+  const ObjectDisplay::Lighting lighting = ObjectDisplay::ChooseLighting(wolf);
+  const bool unlit = display != nullptr && (display->flags & kDisplayNoLighting) != 0;
+  std::uint32_t alpha = a;
+  if (unlit) {
+    e->SetColours(colour, 0);
+  } else if (lighting == ObjectDisplay::Lighting::kBurning) {
+    const std::uint32_t fire = CurrentGame().Fire().FireBurnTint(wolf->fire);
+    std::uint32_t tint = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      tint |= ((fire >> shift & 0xFFu) * (colour >> shift & 0xFFu) / 255u) << shift;
+    TW3DObject::UpdateLighting(e, tint, CurrentGame().Fire().FireFlickerLight(wolf->fire));
+    alpha = tint >> 24;
+  } else if (lighting == ObjectDisplay::Lighting::kExtra) {
+    TW3DObject::UpdateLighting(e, colour, wolf->extraLight);
+  } else if (lighting == ObjectDisplay::Lighting::kGlow) {
+    TW3DObject::UpdateLighting(e, kGlowTint, kGlowLight);
+  } else {
+    ObjectDisplay::LightByGround(e, display);
+  }
+  e->colour = (e->colour & 0x00FFFFFFu) | alpha << 24;
+  e->SetFaded(alpha != 255u);
+  const bool drawn = DrawThenOffer(e, wolf);
+  if (lighting == ObjectDisplay::Lighting::kBurning) wolf->UpdateFireGraphic();
+  return drawn;
 }
 
 // A whale swims between last turn's place and this one, heading the way it
@@ -381,6 +472,8 @@ void Close() {
   for (auto& [display, object] : g_objects)
     if (object != nullptr) object->Release();
   g_objects.clear();
+  g_rolls.clear();
+  g_shownAngles.clear();
   if (g_sails != nullptr) g_sails->Release();
   g_sails = nullptr;
   CitadelHeartDisplay::ReleaseAll();
@@ -580,7 +673,10 @@ bool Update(Object* object) {
   TW3DObject* e = EngineObject(display, object->GetMeshIndex());
   if (e == nullptr) return false;
   if (Living* living = object->AsLiving(); living != nullptr) {
-    PlaceLiving(living, e);
+    const float facing =
+        living->IsVillager() != 0 ? ShownVillagerAngle(display, living->GetAngle()) : living->GetAngle();
+    PlaceLiving(living, e, facing);
+    if (const auto* animal = dynamic_cast<const Animal*>(living)) RollAnimal(*animal, display, e);
   } else {
     e->matrix = ToEngine(display->DrawnMatrix());
     e->scale = display->scale > 0.0f ? display->scale : 1.0f;
@@ -603,6 +699,8 @@ bool Update(Object* object) {
     drawn = OfferDisplayToInterface(e, creature) && CreatureDisplay::Draw(creature, e, g_frame.turnFraction, g_frame.frameMs);
   } else if (auto* whale = dynamic_cast<Whale*>(object); whale != nullptr) {
     drawn = DrawWhale(e, display, whale);
+  } else if (auto* wolf = dynamic_cast<SpellWolf*>(object); wolf != nullptr) {
+    drawn = DrawWolf(e, display, wolf);
   } else if (auto* fragment = dynamic_cast<Fragment*>(object); fragment != nullptr) {
     // Its triangles, not the rock's mesh; offered as any thing seen.
     drawn = OfferDisplayToInterface(e, fragment) && FragmentDisplay::Draw(*fragment, e->matrix);

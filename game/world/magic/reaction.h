@@ -110,6 +110,9 @@ class Reaction final : public GameThing, public ReactionRecord {
   void Remove(bool deleteNow) override;
   GPlayer* GetPlayer() override { return player_; }
   void SetPlayer(GPlayer* player) { player_ = player; }
+  // The linked thing of a reaction is its player (a thing that is no
+  // player leaves it with none).
+  void SetLinkedThing(GameThing* thing) override { player_ = thing != nullptr ? thing->AsPlayer() : nullptr; }
   const char* GetDebugName() override { return "Reaction:"; }
   int32_t GetSaveType() override { return kSaveType; }
   // The subject, the participants (last to first), a reserved word, the

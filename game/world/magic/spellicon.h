@@ -40,6 +40,13 @@ class SpellIcon : public MultiMapFixed {
   void RemoveGraphic();
   void Remove(bool deleteNow) override;
   int32_t SetPositionInCell(const MapCoords& at) override;
+  // An icon is raised and worn as a building is: undamaged from a life of
+  // exactly 1.0 up; built once the under-construction flag is clear and the
+  // progress full (whatever the progress while the flag is set).
+  int32_t IsUndamaged() override { return GetLifeValue() >= 1.0f ? 1 : 0; }
+  int32_t IsBuilt() override {
+    return (stateFlags & kFixedUnderConstruction) == 0 && GetBuildProgress() >= 1.0f ? 1 : 0;
+  }
   // The icon's own saved part, at the end of its class's record (format
   // 248 on): home and the ring's last colour.
   void ArchiveIconPart(GameArchive& ar);

@@ -48,6 +48,13 @@ class TotemStatue : public MultiMapFixed {
   GPlayer* GetPlayer() override;
   Town* GetTown() override;
   WorshipSite* GetWorshipSite();
+  // Its own tests, as an icon's: undamaged from a life of its own of 1.0
+  // up; built once the under-construction flag is clear and the progress
+  // full (the centre answers its own).
+  int32_t IsUndamaged() override { return GetLifeValue() >= 1.0f ? 1 : 0; }
+  int32_t IsBuilt() override {
+    return (stateFlags & kFixedUnderConstruction) == 0 && GetBuildProgress() >= 1.0f ? 1 : 0;
+  }
   // Life is the centre's (its own without a centre).
   float ReduceLife(float amount, GPlayer* player) override;
   float AddLife(float amount) override;

@@ -31,6 +31,8 @@ class TownSpellIcon : public SpellIcon {
   // Leaves its town's list (the worship site hears again), then goes.
   void Remove(bool deleteNow) override;
   GPlayer* GetPlayer() override;
+  // The town whose list holds it (null once it has left).
+  Town* GetTown() override { return town; }
   // Writes nothing (the town's spells make the icons again).
   int WriteSetupLine(std::string* /*out*/, const MapCoords* /*offset*/) override { return 1; }
   void Archive(GameArchive& ar) override;

@@ -37,6 +37,11 @@ class PuzzleTotem : public Totem {
     return 1;
   }
 
+  // A flying thing that strikes a puzzle totem leaves it as it was: no
+  // fragments break off, no knock sounds and no creature sees a throw at a
+  // building (the puzzle's pieces take no harm).
+  void HitBy(PhysicsObject* /*record*/, int /*how*/) override {}
+
   bool IsButton() const { return levelCount == kButton; }
   // The level from a fraction of the full height (a button: pressed).
   void SetLevelFraction(float fraction);

@@ -32,6 +32,9 @@ class WorshipSpellIcon : public SpellIcon {
   static constexpr int32_t kObjectType = 0x5EEF;
   int32_t GetObjectType() override { return kObjectType; }
   int32_t GetSaveType() override { return kSaveType; }
+  // A worship icon answers built (1) even when it was made with an
+  // unfinished site; its wear is tested as any icon's.
+  int32_t IsBuilt() override { return MultiMapFixed::IsBuilt(); }
   void Remove(bool deleteNow) override;
   void Archive(GameArchive& ar) override;
   int ProcessTurn() override;

@@ -154,6 +154,9 @@ class PotStructure : public Pot {
   Object* GetContainer() override { return container; }
   void SetContainer(Object* newContainer) override { container = newContainer; }
   GPlayer* GetPlayer() override;
+  // The linked thing of a structure is its stored player (a thing that is
+  // no player clears it); its container still answers first.
+  void SetLinkedThing(GameThing* thing) override { player = thing != nullptr ? thing->AsPlayer() : nullptr; }
   Town* GetTown() override;
   void Remove(bool deleteNow) override;
   void Archive(GameArchive& ar) override;
