@@ -1,0 +1,105 @@
+#include "game/boot/advisereffects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/boot/adviserbody.h"
+#include "game/help/helpdude.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/maths/matrix.h"
+#include "tw3dlib/render/overlay.h"
+#include "tw3dlib/render/polygons.h"
+
+namespace {
+
+constexpr int32_t kTrailPoints = 32;
+// The trail's width is given for a screen 640 pixels wide.
+constexpr float kTrailReferenceWidth = 640.0f;
+// The puff's spread and sprite sizes are given for a figure about four
+// units tall; ours is about two thirds of a unit.
+constexpr float kPuffSpread = 0.15f;
+// Pixels of a puff sprite's half side per unit of its size on a screen 640 wide.
+constexpr float kPuffPixels = 1.5f;
+// How far the sprites rise (model units, before the spread) over the puff.
+constexpr float kPuffRise = 1.5f;
+
+// A colour of the rainbow at t (0..1 once round), full strength.
+uint32_t Rainbow(float t) {
+  const float h = (t - std::floor(t)) * 6.0f;
+  const int32_t sector = static_cast<int32_t>(h) % 6;
+  const float f = h - std::floor(h);
+  const uint32_t up = static_cast<uint32_t>(std::lround(255.0f * f)), down = 255u - up;
+  const uint32_t rgb[6][3] = {{255, up, 0}, {down, 255, 0}, {0, 255, up}, {0, down, 255}, {up, 0, 255}, {255, 0, down}};
+  return rgb[sector][0] << 16 | rgb[sector][1] << 8 | rgb[sector][2];
+}
+
+}  // namespace
+
+void DrawAdviserTrail(const HelpDude& dude) {
+  const TW3DCamera& camera = TW3DCamera::Get();
+  const float w = static_cast<float>(camera.width), h = static_cast<float>(camera.height);
+  const std::array<TW3DVector, 32>& ring = dude.Trail();
+  TW3DVector p[kTrailPoints];
+  for (int32_t i = 0; i < kTrailPoints; ++i) p[i] = ring[static_cast<size_t>((dude.TrailOldest() + i) % kTrailPoints)];
+  TW3DVector points[2 * kTrailPoints];
+  uint32_t colours[2 * kTrailPoints];
+  float uvs[4 * kTrailPoints];
+  bool any = false;
+  for (int32_t i = 0; i < kTrailPoints; ++i) {
+    const TW3DVector& before = p[std::max(i - 1, 0)];
+    const TW3DVector& after = p[std::min(i + 1, kTrailPoints - 1)];
+    const float dx = after.x - before.x, dy = after.y - before.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float v = length <= 0.0001f ? 0.0f : std::min(length + 0.2f, 0.6f);
+    any = any || v > 0.0f;
+    const float half = v * dude.SizeFactor() / dude.ScreenDistance() * 150.0f * w / kTrailReferenceWidth;
+    const float nx = length > 0.0001f ? -dy / length : 0.0f, ny = length > 0.0001f ? dx / length : 0.0f;
+    // Pixels of the normalised point (both axes by half the width).
+    const float px = w * 0.5f + p[i].x * w * 0.5f, py = h * 0.5f + p[i].y * w * 0.5f;
+    const float depth = std::max(0.1f, dude.ScreenDistance() * (1.0f - 0.3f * p[i].z));
+    points[2 * i] = TW3DVector{px + nx * half, py + ny * half, depth};
+    points[2 * i + 1] = TW3DVector{px - nx * half, py - ny * half, depth};
+    const uint32_t alpha = std::min<uint32_t>(64u, 20u + static_cast<uint32_t>(std::lround(100.0f * v)));
+    const float u = static_cast<float>(i) / static_cast<float>(kTrailPoints);
+    colours[2 * i] = alpha << 24 | Rainbow(u);
+    colours[2 * i + 1] = alpha << 24 | Rainbow(u + 0.5f);
+    uvs[4 * i] = u;
+    uvs[4 * i + 1] = 0.0f;
+    uvs[4 * i + 2] = u;
+    uvs[4 * i + 3] = 1.0f;
+  }
+  if (!any) return;
+  int32_t triangles[6 * (kTrailPoints - 1)];
+  for (int32_t i = 0; i < kTrailPoints - 1; ++i) {
+    const int32_t a = 2 * i;
+    const int32_t quad[6] = {a, a + 1, a + 2, a + 1, a + 3, a + 2};
+    std::copy(quad, quad + 6, triangles + 6 * i);
+  }
+  TW3DRender::DrawPolygons2D(2 * kTrailPoints, points, colours, uvs, 2 * (kTrailPoints - 1), triangles,
+                             TW3DOverlay::Material());
+}
+
+void DrawAdviserPuff(const HelpDude& dude) {
+  if (!dude.PuffActive()) return;
+  const TW3DCamera& camera = TW3DCamera::Get();
+  const float age = std::clamp(dude.PuffAge(), 0.0f, 1.0f);
+  const uint32_t alpha = static_cast<uint32_t>(std::lround((1.0f - age) * 255.0f));
+  if (alpha == 0) return;
+  TW3DMatrix world;
+  AdviserBody::OverlayMatrix(dude, &world);
+  const float pixels = kPuffPixels * static_cast<float>(camera.width) / 640.0f;
+  for (const HelpDudePuff& puff : dude.Puffs()) {
+    TW3DVector at{puff.offset.x * kPuffSpread, (puff.offset.y + kPuffRise * age) * kPuffSpread,
+                  puff.offset.z * kPuffSpread};
+    world.TransformPoint(at);
+    float sx = 0.0f, sy = 0.0f, depth = 0.0f;
+    if (TW3DCamera::ProjectToScreenF(at, &sx, &sy, &depth) == 0) continue;
+    const float half = puff.size * pixels * (1.0f + 0.5f * age);
+    const uint32_t g = puff.grey;
+    const uint32_t rgb = dude.Index() == 0 ? (g << 16 | g << 8 | g)
+                                           : ((127u * g / 255u) << 16 | (31u * g / 255u) << 8 | (31u * g / 255u));
+    const int32_t rect[4] = {static_cast<int32_t>(sx - half), static_cast<int32_t>(sy - half),
+                             static_cast<int32_t>(sx + half), static_cast<int32_t>(sy + half)};
+    TW3DRender::DrawScreenRect(rect, alpha << 24 | rgb, 0);
+  }
+}
