@@ -1,6 +1,7 @@
 #include "game/boot/advisereffects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "game/boot/adviserbody.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kTrailPoints = 32;
+constexpr int32_t kTrailPoints = AdviserRibbon::kPoints;
 // The trail's width is given for a screen 640 pixels wide.
 constexpr float kTrailReferenceWidth = 640.0f;
 // The puff's spread and sprite sizes are given for a figure about four
@@ -35,17 +36,14 @@ uint32_t Rainbow(float t) {
 
 }  // namespace
 
-void DrawAdviserTrail(const HelpDude& dude) {
-  const TW3DCamera& camera = TW3DCamera::Get();
-  const float w = static_cast<float>(camera.width), h = static_cast<float>(camera.height);
+bool BuildAdviserTrail(const HelpDude& dude, float w, float h, AdviserRibbon* out) {
   const std::array<TW3DVector, 32>& ring = dude.Trail();
   TW3DVector p[kTrailPoints];
   for (int32_t i = 0; i < kTrailPoints; ++i) p[i] = ring[static_cast<size_t>((dude.TrailOldest() + i) % kTrailPoints)];
-  TW3DVector points[2 * kTrailPoints];
-  uint32_t colours[2 * kTrailPoints];
-  float uvs[4 * kTrailPoints];
   bool any = false;
   for (int32_t i = 0; i < kTrailPoints; ++i) {
+    // The direction from the point before to the one after (an end uses
+    // itself for the neighbour it lacks).
     const TW3DVector& before = p[std::max(i - 1, 0)];
     const TW3DVector& after = p[std::min(i + 1, kTrailPoints - 1)];
     const float dx = after.x - before.x, dy = after.y - before.y;
@@ -57,26 +55,32 @@ void DrawAdviserTrail(const HelpDude& dude) {
     // Pixels of the normalised point (both axes by half the width).
     const float px = w * 0.5f + p[i].x * w * 0.5f, py = h * 0.5f + p[i].y * w * 0.5f;
     const float depth = std::max(0.1f, dude.ScreenDistance() * (1.0f - 0.3f * p[i].z));
-    points[2 * i] = TW3DVector{px + nx * half, py + ny * half, depth};
-    points[2 * i + 1] = TW3DVector{px - nx * half, py - ny * half, depth};
+    out->points[2 * i] = TW3DVector{px + nx * half, py + ny * half, depth};
+    out->points[2 * i + 1] = TW3DVector{px - nx * half, py - ny * half, depth};
     const uint32_t alpha = std::min<uint32_t>(64u, 20u + static_cast<uint32_t>(std::lround(100.0f * v)));
     const float u = static_cast<float>(i) / static_cast<float>(kTrailPoints);
-    colours[2 * i] = alpha << 24 | Rainbow(u);
-    colours[2 * i + 1] = alpha << 24 | Rainbow(u + 0.5f);
-    uvs[4 * i] = u;
-    uvs[4 * i + 1] = 0.0f;
-    uvs[4 * i + 2] = u;
-    uvs[4 * i + 3] = 1.0f;
+    out->colours[2 * i] = alpha << 24 | Rainbow(u);
+    out->colours[2 * i + 1] = alpha << 24 | Rainbow(u + 0.5f);
+    out->uvs[4 * i] = u;
+    out->uvs[4 * i + 1] = 0.0f;
+    out->uvs[4 * i + 2] = u;
+    out->uvs[4 * i + 3] = 1.0f;
   }
-  if (!any) return;
+  return any;
+}
+
+void DrawAdviserTrail(const HelpDude& dude) {
+  const TW3DCamera& camera = TW3DCamera::Get();
+  AdviserRibbon ribbon;
+  if (!BuildAdviserTrail(dude, static_cast<float>(camera.width), static_cast<float>(camera.height), &ribbon)) return;
   int32_t triangles[6 * (kTrailPoints - 1)];
   for (int32_t i = 0; i < kTrailPoints - 1; ++i) {
     const int32_t a = 2 * i;
     const int32_t quad[6] = {a, a + 1, a + 2, a + 1, a + 3, a + 2};
     std::copy(quad, quad + 6, triangles + 6 * i);
   }
-  TW3DRender::DrawPolygons2D(2 * kTrailPoints, points, colours, uvs, 2 * (kTrailPoints - 1), triangles,
-                             TW3DOverlay::Material());
+  TW3DRender::DrawPolygons2D(2 * kTrailPoints, ribbon.points, ribbon.colours, ribbon.uvs, 2 * (kTrailPoints - 1),
+                             triangles, TW3DOverlay::Material());
 }
 
 void DrawAdviserPuff(const HelpDude& dude) {

@@ -7,7 +7,22 @@
 
 #include <cstdint>
 
+#include "tw3dlib/maths/vector.h"
+
 class HelpDude;
+
+// The trail's ribbon in pixels: two edge points per trail point, oldest
+// first (x, y in pixels, z the view depth), their colours and texture
+// coordinates (u along the ribbon, v 0 and 1 across it).
+struct AdviserRibbon {
+  static constexpr int32_t kPoints = 32;
+  TW3DVector points[2 * kPoints];
+  uint32_t colours[2 * kPoints];
+  float uvs[4 * kPoints];
+};
+// The ribbon of the character's trail on a screen of that size; false when
+// the trail stands still (no width anywhere).
+bool BuildAdviserTrail(const HelpDude& dude, float width, float height, AdviserRibbon* out);
 
 // The trail's 32 points as a ribbon of 62 triangles, oldest first, each
 // point as wide as the trail moves there; nothing while it stands still.
