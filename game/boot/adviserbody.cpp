@@ -101,14 +101,27 @@ void AdviserBody::OverlayMatrix(const HelpDude& dude, TW3DMatrix* out) {
   // camera's, its front towards the eye.
   const float* v = camera.view.m;
   const TW3DVector right{v[0], v[3], v[6]}, up{v[1], v[4], v[7]}, forward{v[2], v[5], v[8]};
-  const TW3DVector axes[3] = {{-right.x * s, -right.y * s, -right.z * s},
-                              {up.x * s, up.y * s, up.z * s},
-                              {-forward.x * s, -forward.y * s, -forward.z * s}};
-  for (int i = 0; i < 3; ++i) {
-    out->m[i * 3 + 0] = axes[i].x;
-    out->m[i * 3 + 1] = axes[i].y;
-    out->m[i * 3 + 2] = axes[i].z;
-  }
+  const float axes[3][3] = {{-right.x * s, -right.y * s, -right.z * s},
+                            {up.x * s, up.y * s, up.z * s},
+                            {-forward.x * s, -forward.y * s, -forward.z * s}};
+  // Turned in its own space first: pitched, yawed, then rolled.
+  float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
+  dude.FacingAngles(&pitch, &yaw, &roll);
+  const float cp = std::cos(pitch), sp = std::sin(pitch), cy = std::cos(yaw), sy = std::sin(yaw);
+  const float cr = std::cos(roll), sr = std::sin(roll);
+  const float rx[3][3] = {{1, 0, 0}, {0, cp, sp}, {0, -sp, cp}};
+  const float ry[3][3] = {{cy, 0, -sy}, {0, 1, 0}, {sy, 0, cy}};
+  const float rz[3][3] = {{cr, sr, 0}, {-sr, cr, 0}, {0, 0, 1}};
+  const auto times = [](const float (&a)[3][3], const float (&b)[3][3], float (&c)[3][3]) {
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) c[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+  };
+  float turned[3][3], turn[3][3], rows[3][3];
+  times(rx, ry, turned);
+  times(turned, rz, turn);
+  times(turn, axes, rows);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) out->m[i * 3 + j] = rows[i][j];
   out->m[9] = at.x;
   out->m[10] = at.y;
   out->m[11] = at.z;

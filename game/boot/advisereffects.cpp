@@ -83,6 +83,30 @@ void DrawAdviserTrail(const HelpDude& dude) {
                              triangles, TW3DOverlay::Material());
 }
 
+bool AdviserGlowRect(const HelpDude& dude, int32_t rect[4]) {
+  if (!(dude.GlowSize() > 0.0f)) return false;
+  const TW3DCamera& camera = TW3DCamera::Get();
+  TW3DMatrix world;
+  AdviserBody::OverlayMatrix(dude, &world);
+  TW3DVector at = dude.GlowOffset();
+  world.TransformPoint(at);
+  float sx = 0.0f, sy = 0.0f, depth = 0.0f;
+  if (TW3DCamera::ProjectToScreenF(at, &sx, &sy, &depth) == 0) return false;
+  const float half = 0.5f * dude.SizeFactor() * dude.GlowSize() * dude.Scale() * 100.0f *
+                     static_cast<float>(camera.width) / kTrailReferenceWidth;
+  rect[0] = static_cast<int32_t>(std::lround(sx - half));
+  rect[1] = static_cast<int32_t>(std::lround(sy - half));
+  rect[2] = static_cast<int32_t>(std::lround(sx + half));
+  rect[3] = static_cast<int32_t>(std::lround(sy + half));
+  return true;
+}
+
+void DrawAdviserGlow(const HelpDude& dude, uint32_t alpha) {
+  int32_t rect[4];
+  if (alpha == 0 || !AdviserGlowRect(dude, rect)) return;
+  TW3DRender::DrawScreenRect(rect, std::min<uint32_t>(alpha, 255u) << 24 | 0x00FFFFFFu, 0);
+}
+
 void DrawAdviserPuff(const HelpDude& dude) {
   if (!dude.PuffActive()) return;
   const TW3DCamera& camera = TW3DCamera::Get();

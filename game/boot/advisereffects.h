@@ -27,6 +27,13 @@ bool BuildAdviserTrail(const HelpDude& dude, float width, float height, AdviserR
 // The trail's 32 points as a ribbon of 62 triangles, oldest first, each
 // point as wide as the trail moves there; nothing while it stands still.
 void DrawAdviserTrail(const HelpDude& dude);
+// The glow's square on the screen (x0, y0, x1, y1 in pixels): at the glow's
+// place carried through the character's overlay matrix, its side the size
+// factor x the glow's size x the scale x 100 pixels of a screen 640 wide;
+// false without a glow or when its place does not project.
+bool AdviserGlowRect(const HelpDude& dude, int32_t rect[4]);
+// The glow in white at `alpha` (0..255), behind the figure.
+void DrawAdviserGlow(const HelpDude& dude, uint32_t alpha);
 // The puff's sprites while it runs, rising and fading out: grey for the
 // good adviser, dark red for the evil one.
 void DrawAdviserPuff(const HelpDude& dude);

@@ -247,7 +247,8 @@ void DrawHelpFrame(GGame& game, float frameMs) {
     const uint32_t argb = static_cast<uint32_t>(alpha) << 24 | SpeakerColour(c == 0 ? kSpeakerGood : kSpeakerEvil);
     AdviserBody& body = game.helpSurroundings.Body(c);
     if (body.Take(dude)) {
-      // The puff's sprites behind and around the figure.
+      // The glow and the puff's sprites behind and around the figure.
+      DrawAdviserGlow(dude, static_cast<uint32_t>(alpha));
       DrawAdviserPuff(dude);
       body.Draw(dude, argb);
       continue;

@@ -248,6 +248,8 @@ void HelpDude::Reset() {
   if (*speaker_ == this) StopSpeech();
   rows_ = {};
   meshImage_.clear();
+  glowSize_ = 0.0f;
+  glowOffset_ = TW3DVector{0.0f, 0.0f, 0.0f};
   for (std::vector<uint8_t>& r : rowImages_) r.clear();
   flags_ = {};
   for (auto& m : moods_) m = {5.0f, 10.0f, 0.5f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
@@ -302,6 +304,21 @@ void HelpDude::Load(const HelpDudeFile& f) {
   mood_ = targetMood_ = f.mood;
   meshImage_ = f.meshImage;
   rowImages_ = f.rowImages;
+  glowSize_ = std::max(0.0f, f.glowSize);
+  glowOffset_ = f.glowOffset;
+}
+
+void HelpDude::FacingAngles(float* pitch, float* yaw, float* roll) const {
+  // The hold on an edge: 1 while holding, rising over the reach, falling
+  // over the letting go.
+  float hold = 0.0f;
+  if (action_ == kDudeCling) hold = 1.0f;
+  else if (action_ == kDudeClingReach) hold = actionTime_;
+  else if (action_ == kDudeClingLetGo) hold = 1.0f - actionTime_;
+  const float free = 1.0f - Smooth(hold);
+  *pitch = free * (depth_.rate * 0.3f + tilt_);
+  *yaw = free * (-0.8f * x_.value);
+  *roll = roll_;
 }
 
 float HelpDude::PuffAge() const { return puffTime_ > 0.0f ? 1.0f - puffTime_ / kPuffSeconds : 1.0f; }

@@ -224,6 +224,13 @@ class HelpDude {
   // Screen units from the camera at which the character stands now: the
   // screen distance, nearer while it speaks, nearer or farther by depth.
   float ViewDistance() const;
+  // How the figure turns from facing the camera (radians): pitched by its
+  // depth's rate and its tilt, yawed against its screen x, both fading out
+  // as it takes hold of an edge, and rolled by its roll angle.
+  void FacingAngles(float* pitch, float* yaw, float* roll) const;
+  // The glow sprite's size (0: none) and place in model space.
+  float GlowSize() const { return glowSize_; }
+  const TW3DVector& GlowOffset() const { return glowOffset_; }
 
  private:
   bool Running(const SmoothFloat& f) const { return f.duration > 0.0f && f.elapsed < f.duration; }
@@ -250,6 +257,8 @@ class HelpDude {
   std::array<uint8_t, kHelpDudeRows> flags_{};
   std::array<HelpDudeRow, kHelpDudeRows> rows_{};
   std::vector<uint8_t> meshImage_;
+  float glowSize_ = 0.0f;
+  TW3DVector glowOffset_{0.0f, 0.0f, 0.0f};
   std::array<std::vector<uint8_t>, kHelpDudeRows> rowImages_;
   std::array<std::array<float, 16>, 8> moods_{};
   SpeechBandAnalyser analyser_;

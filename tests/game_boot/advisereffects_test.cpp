@@ -1,12 +1,14 @@
 // An adviser's trail ribbon: nothing while the character stands; moving, a
 // strip oldest first whose width follows how fast the trail moves at each
-// point, across the way it moves, at an alpha of at most 64.
+// point, across the way it moves, at an alpha of at most 64. Its glow: a
+// square at the glow's place, as large as its size says, none without one.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "game/boot/advisereffects.h"
 #include "game/help/helpdude.h"
+#include "tw3dlib/camera/camera.h"
 
 namespace {
 
@@ -56,6 +58,27 @@ TEST(AdviserTrail, AStandingTrailHasNoRibbonAMovingOneFollowsItsSpeed) {
   for (int i = 0; i < 2 * AdviserRibbon::kPoints; ++i) EXPECT_LE(ribbon.colours[i] >> 24, 64u) << i;
   EXPECT_FLOAT_EQ(ribbon.uvs[4 * 8], 8.0f / 32.0f);
   EXPECT_FLOAT_EQ(ribbon.uvs[4 * 8 + 3], 1.0f);
+}
+
+TEST(AdviserGlow, TheGlowSitsAtItsPlaceAtItsSizeAndNoneWithoutOne) {
+  TW3DCamera::Init(640, 480);
+  QuietVoice voice;
+  HelpDude* speaker = nullptr;
+  HelpDude dude(0, &voice, &speaker);
+  dude.Load(DefaultHelpDudeFile(0));
+  dude.JumpToScreenPoint(200.0f, 150.0f);
+  int32_t rect[4] = {};
+  EXPECT_FALSE(AdviserGlowRect(dude, rect)) << "the default pair has no glow";
+  HelpDudeFile glowing = DefaultHelpDudeFile(0);
+  glowing.glowSize = 0.05f;
+  dude.Load(glowing);
+  dude.JumpToScreenPoint(200.0f, 150.0f);
+  ASSERT_TRUE(AdviserGlowRect(dude, rect));
+  // At the figure's own point (no offset), 5 x 0.05 x 1 x 100 = 25 pixels a side.
+  EXPECT_NEAR((rect[0] + rect[2]) * 0.5f, 200.0f, 1.0f);
+  EXPECT_NEAR((rect[1] + rect[3]) * 0.5f, 150.0f, 1.0f);
+  EXPECT_NEAR(static_cast<float>(rect[2] - rect[0]), 25.0f, 1.0f);
+  EXPECT_NEAR(static_cast<float>(rect[3] - rect[1]), 25.0f, 1.0f);
 }
 
 }  // namespace

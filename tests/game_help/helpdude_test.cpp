@@ -265,12 +265,20 @@ TEST_F(HelpDudeTest, ArmAndClingActionsPassThroughTheirInBetweenStates) {
   EXPECT_EQ(d.Edge(), 3);
   Frames(52);
   EXPECT_EQ(d.Action(), static_cast<uint32_t>(kDudeCling));
+  // Holding the edge, the figure no longer yaws with its place or pitches.
+  float pitch = 1.0f, yaw = 1.0f, roll = 0.0f;
+  d.FacingAngles(&pitch, &yaw, &roll);
+  EXPECT_FLOAT_EQ(pitch, 0.0f);
+  EXPECT_FLOAT_EQ(yaw, 0.0f);
+  EXPECT_GT(std::fabs(roll), 0.5f) << "rolled towards the right edge";
   d.RequestAction(kDudeHover, false);
   EXPECT_EQ(d.Action(), static_cast<uint32_t>(kDudeClingLetGo));
   Frames(45);
   EXPECT_EQ(d.Action(), static_cast<uint32_t>(kDudeClingLetGo));
   Frames(8);
   EXPECT_EQ(d.Action(), static_cast<uint32_t>(kDudeHover));
+  d.FacingAngles(&pitch, &yaw, &roll);
+  EXPECT_FLOAT_EQ(yaw, -0.8f * d.X()) << "free again, it yaws against its screen x";
   // A glide and gesture counts as gesturing until the gesture row is done.
   d.GlideAndGesture(0.1f, 0.1f, 24, 1.0f);
   EXPECT_TRUE(d.IsGesturing());
