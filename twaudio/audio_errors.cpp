@@ -15,6 +15,7 @@ const TWErrorCode TWAudioErrorTable[] = {
     {kAudioErrBankNoHeap, "TWBankRegister() - TWAUDIO_ERROR - Heap Not Installed"},
     {kAudioErrBankOpen, "TWBankRegister() - TWAUDIO_ERROR - %s - Open Bank Failed"},
     {kAudioErrBankReleaseNull, "TWBankRelease()  - TWAUDIO_ERROR - Invalid Bank = NULL"},
+    {kAudioErrBankAnimTable, "TWBankRegister() - TWAUDIO_ERROR - %s - Bank animation tables damaged: %s"},
     {kAudioErrHeapInstalled, "TWHeapOpen() - TWAUDIO_ERROR - Heap already installed"},
     {kAudioErrHeapHandle, "TWHeapOpen() - TWAUDIO_ERROR - Can't Create Heap Handle"},
     {kAudioErrHeapNotInstalled, "TWHeapLoadWavFile() - TWAUDIO_ERROR - Heap not installed"},

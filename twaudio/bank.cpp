@@ -1,6 +1,7 @@
 // Sound banks: reading a bank file into a TW_AudioBank and releasing it.
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/audio/riff.h"
 #include "twaudio/audio_internal.h"
@@ -40,16 +41,21 @@ bool ReadWords(TWFile& file, std::vector<std::int32_t>* out, std::uint64_t count
   return true;
 }
 
-// Every row's list must lie inside the wave-number table.
-bool AnimListsValid(const TW_AudioBank& bank) {
+// Every row's list must lie inside the wave-number table; the fault found
+// first, named by its table and entry, or empty when the lists are sound.
+std::string AnimListsFault(const TW_AudioBank& bank) {
   const std::uint64_t words = bank.WaveNumTable.size();
   for (std::uint32_t r = 0; r < bank.AnimTableRows; ++r) {
     const std::int32_t index = bank.AnimTable[static_cast<std::size_t>(r) * bank.AnimTableWidth + bank.AnimTableWidth - 1];
-    if (index < 0 || static_cast<std::uint64_t>(index) >= words) return false;
+    if (index < 0 || static_cast<std::uint64_t>(index) >= words)
+      return "TWAudioAnimArrayTable row " + std::to_string(r) + " names list " + std::to_string(index) +
+             ", outside the " + std::to_string(words) + " words of TWAudioWaveNumTable";
     const std::int32_t n = bank.WaveNumTable[static_cast<std::size_t>(index)];
-    if (n < 0 || static_cast<std::uint64_t>(index) + 1 + static_cast<std::uint64_t>(n) > words) return false;
+    if (n < 0 || static_cast<std::uint64_t>(index) + 1 + static_cast<std::uint64_t>(n) > words)
+      return "TWAudioWaveNumTable list " + std::to_string(index) + " (of row " + std::to_string(r) + ") counts " +
+             std::to_string(n) + " wave numbers, past the table's " + std::to_string(words) + " words";
   }
-  return true;
+  return std::string();
 }
 
 }  // namespace
@@ -198,27 +204,31 @@ TW_AudioBank* TW_AudioSystem::TWBankRegister(const char* fileName, std::uint8_t 
   }
   // From here the bank's atmosphere entries exist: a failure releases the
   // whole bank, as TWBankRelease would, instead of leaving it half made.
-  auto failAnim = [&](std::uint32_t code) {
-    TWAUDIO_LOG_ERROR(code, fileName);
-    TWAUDIO_LOG_ERROR(kAudioErrBankReleaseNull);
+  auto failAnim = [&](const std::string& what) {
+    TWAUDIO_LOG_ERROR(kAudioErrBankAnimTable, fileName, what.c_str());
     AtmosRemoveBank(bank);
     DestroyBank(bank);
     return nullptr;
   };
   std::uint8_t dims[8];
-  if (file.ReadSegmentBytes(dims, 8, -1) != TW_OK) return failAnim(6);
+  if (file.ReadSegmentBytes(dims, 8, -1) != TW_OK) return failAnim("TWAudioAnimArrayTable lacks its row and width words");
   const std::uint32_t rows = ReadLE32(dims), width = ReadLE32(dims + 4);
   const std::uint32_t animSize = file.GetSegmentSize();
   const std::uint64_t cells = static_cast<std::uint64_t>(rows) * width;
-  if ((rows > 0 && width == 0) || animSize == 0xFFFFFFFFu || 8 + cells * 4 > animSize) return failAnim(6);
-  if (!ReadWords(file, &bank->AnimTable, cells)) return failAnim(6);
+  if ((rows > 0 && width == 0) || animSize == 0xFFFFFFFFu || 8 + cells * 4 > animSize)
+    return failAnim("TWAudioAnimArrayTable claims " + std::to_string(rows) + " rows of " + std::to_string(width) +
+                    " words, more than its " + std::to_string(animSize) + " bytes hold");
+  if (!ReadWords(file, &bank->AnimTable, cells)) return failAnim("TWAudioAnimArrayTable cannot be read");
   bank->AnimTableRows = rows;
   bank->AnimTableWidth = width;
   file.CloseSegment();
-  if (file.OpenSegment("TWAudioWaveNumTable") != TW_OK) return failAnim(8);
+  if (file.OpenSegment("TWAudioWaveNumTable") != TW_OK)
+    return failAnim("no TWAudioWaveNumTable segment follows TWAudioAnimArrayTable");
   const std::uint32_t numSize = file.GetSegmentSize();
-  if (numSize == 0xFFFFFFFFu || !ReadWords(file, &bank->WaveNumTable, numSize / 4) || !AnimListsValid(*bank))
-    return failAnim(6);
+  if (numSize == 0xFFFFFFFFu || !ReadWords(file, &bank->WaveNumTable, numSize / 4))
+    return failAnim("TWAudioWaveNumTable cannot be read");
+  const std::string fault = AnimListsFault(*bank);
+  if (!fault.empty()) return failAnim(fault);
   file.CloseSegment();
   if (!bank->UsesHeap) {
     file.Close();

@@ -114,6 +114,7 @@ enum TWAudioErrorCode : int {
   kAudioErrMixerOpen = 61,
   kAudioErrWaveoutInstalled = 62,
   kAudioErrSampleInfoAlloc = 63,
+  kAudioErrBankAnimTable = 64,
 };
 // The library's coded error texts, ended by {0, nullptr}.
 TWAUDIO_API extern const TWErrorCode TWAudioErrorTable[];

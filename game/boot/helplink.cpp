@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/boot/advisereffects.h"
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/texttable.h"
@@ -229,14 +230,29 @@ void DrawHelpFrame(GGame& game, float frameMs) {
   // The advisers on the overlay, when the help's update set the draw flag.
   HelpDudeControl* control = help.Control();
   if (control == nullptr || !control->TakeDrawFlag()) return;
+  // The trails first, under the characters, for those wholly on the overlay.
+  for (int32_t c = 0; c < 2; ++c)
+    if (control->State(c) != 0 && control->Dude(c).WorldBlend() == 0.0f) DrawAdviserTrail(control->Dude(c));
   for (int32_t c = 0; c < 2; ++c) {
     const HelpDude& dude = control->Dude(c);
     if (control->State(c) == 0 || dude.WorldBlend() >= 0.5f) continue;
     const float alpha = std::clamp(dude.Visibility(), 0.0f, 1.0f) * 255.0f;
-    if (alpha < 1.0f) continue;
+    // Only the puff while the character is faded out.
+    if (alpha < 1.0f) {
+      DrawAdviserPuff(dude);
+      continue;
+    }
     float x = 0.0f, y = 0.0f;
     control->ScreenPoint(c, &x, &y);
     const uint32_t argb = static_cast<uint32_t>(alpha) << 24 | SpeakerColour(c == 0 ? kSpeakerGood : kSpeakerEvil);
+    AdviserBody& body = game.helpSurroundings.Body(c);
+    if (body.Take(dude)) {
+      // The glow and the puff's sprites behind and around the figure.
+      DrawAdviserGlow(dude, static_cast<uint32_t>(alpha));
+      DrawAdviserPuff(dude);
+      body.Draw(dude, argb);
+      continue;
+    }
     // The body: a disc of horizontal bands, sized by the adviser's scale.
     const int32_t radius = std::max(6, static_cast<int32_t>(static_cast<float>(kSpiritRadius) * dude.Scale() / 0.8f));
     for (int32_t dy = -radius; dy <= radius; dy += 2) {
@@ -252,6 +268,7 @@ void DrawHelpFrame(GGame& game, float frameMs) {
     const int32_t my = static_cast<int32_t>(y) + radius / 2;
     const int32_t mrect[4] = {static_cast<int32_t>(x) - mw / 2, my, static_cast<int32_t>(x) + mw / 2, my + mh};
     TW3DRender::DrawScreenRect(mrect, static_cast<uint32_t>(alpha) << 24, 0);
+    DrawAdviserPuff(dude);
   }
 }
 

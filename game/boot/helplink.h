@@ -6,6 +6,7 @@
 // to its help system before a session starts. LOCAL-ONLY.
 #pragma once
 
+#include "game/boot/adviserbody.h"
 #include "game/help/helpsystem.h"
 
 class GGame;
@@ -78,14 +79,19 @@ class GameHelpSurroundings final : public HelpSurroundings {
   bool LocalHandPoint(TW3DVector* out) override;
   ToolTipSurroundings* ToolTipSide() override { return &tips_; }
   GameToolTipSide& Tips() { return tips_; }
+  // The two advisers' bodies (0 the good adviser, 1 the evil one).
+  AdviserBody& Body(int32_t c) { return bodies_[c == 0 ? 0 : 1]; }
 
  private:
   GGame* game_;
   GameToolTipSide tips_;
+  AdviserBody bodies_[2];
   int32_t lineSample_[2] = {};
 };
 
 // The frame's help: the help system's frame step, then its panel, its lines
 // and, when the control's draw flag is set, each adviser out of its home
-// and on the overlay (world blend below 0.5), at its visibility's alpha.
+// and on the overlay (world blend below 0.5): its embedded body drawn in its
+// speaker's colour, or without one a disc of that colour at its visibility's
+// alpha with a mouth the mouth weights open.
 void DrawHelpFrame(GGame& game, float frameMs);

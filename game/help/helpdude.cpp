@@ -80,7 +80,16 @@ std::vector<uint8_t> HelpDudeFile::Write() const {
   o.F(modelSize);
   o.Name(mesh);
   for (const std::string& a : animations) o.Name(a);
-  o.U32(0);  // mesh and animations named, not embedded
+  o.U32(meshImage.empty() ? 0u : 1u);
+  if (!meshImage.empty()) {
+    o.U32(static_cast<uint32_t>(meshImage.size()));
+    o.b.insert(o.b.end(), meshImage.begin(), meshImage.end());
+    o.U32(kHelpDudeRows);
+    for (const std::vector<uint8_t>& row : rowImages) {
+      o.U32(static_cast<uint32_t>(row.size()));
+      o.b.insert(o.b.end(), row.begin(), row.end());
+    }
+  }
   for (int32_t b : bones) o.I32(b);
   for (float e : eyeValues) o.F(e);
   o.I32(mood);
@@ -128,7 +137,21 @@ bool HelpDudeFile::Read(const uint8_t* data, uint32_t size, std::string* error) 
   f.modelSize = in.F();
   f.mesh = in.Name();
   for (uint32_t i = 0; i < names && in.ok; ++i) f.animations[i] = in.Name();
-  if (in.U32() != 0 && in.ok) return fail("embedded meshes are not read by this build");
+  if (in.U32() != 0 && in.ok) {
+    const uint32_t meshBytes = in.U32();
+    if (!in.ok || meshBytes == 0 || meshBytes > in.left) return fail("the embedded mesh runs past the end");
+    f.meshImage.assign(in.p, in.p + meshBytes);
+    in.Take(nullptr, meshBytes);
+    const uint32_t rows = in.U32();
+    if (in.ok && rows > kHelpDudeRows) return fail("more than 80 embedded animation rows");
+    for (uint32_t r = 0; r < rows && in.ok; ++r) {
+      const uint32_t n = in.U32();
+      if (!in.ok || n > in.left) return fail(("embedded animation row " + std::to_string(r) + " runs past the end").c_str());
+      if (n != 0 && n < 8) return fail(("embedded animation row " + std::to_string(r) + " is shorter than its header").c_str());
+      f.rowImages[r].assign(in.p, in.p + n);
+      in.Take(nullptr, n);
+    }
+  }
   for (int32_t& b : f.bones) b = in.I32();
   for (float& e : f.eyeValues) e = in.F();
   f.mood = std::clamp(in.I32(), 0, 7);
@@ -169,6 +192,13 @@ bool HelpDudeFile::Read(const uint8_t* data, uint32_t size, std::string* error) 
   // Frame counts are optional.
   if (in.left >= 4 * kHelpDudeRows)
     for (int32_t& fr : f.frames) fr = std::clamp(in.I32(), 0, 100000);
+  // An embedded row's length is its record's.
+  for (size_t r = 0; r < kHelpDudeRows; ++r) {
+    const std::vector<uint8_t>& row = f.rowImages[r];
+    if (row.size() >= 8)
+      f.frames[r] = std::clamp(static_cast<int32_t>(row[0] | row[1] << 8 | row[2] << 16 | static_cast<uint32_t>(row[3]) << 24),
+                               0, 100000);
+  }
   if (!(f.screenDistance > 0.0f) || !(f.nearDistance > 0.0f) || !(f.sizeFactor > 0.0f))
     return fail("distances and size must be positive");
   *this = std::move(f);
@@ -217,6 +247,10 @@ float HelpDude::PixelY() const { return H() / 2.0f + y_.value * W() / 2.0f; }
 void HelpDude::Reset() {
   if (*speaker_ == this) StopSpeech();
   rows_ = {};
+  meshImage_.clear();
+  glowSize_ = 0.0f;
+  glowOffset_ = TW3DVector{0.0f, 0.0f, 0.0f};
+  for (std::vector<uint8_t>& r : rowImages_) r.clear();
   flags_ = {};
   for (auto& m : moods_) m = {5.0f, 10.0f, 0.5f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
   analyser_ = SpeechBandAnalyser{};
@@ -268,6 +302,30 @@ void HelpDude::Load(const HelpDudeFile& f) {
     row.cues = f.cueRows[r].cues;
   }
   mood_ = targetMood_ = f.mood;
+  meshImage_ = f.meshImage;
+  rowImages_ = f.rowImages;
+  glowSize_ = std::max(0.0f, f.glowSize);
+  glowOffset_ = f.glowOffset;
+}
+
+void HelpDude::FacingAngles(float* pitch, float* yaw, float* roll) const {
+  // The hold on an edge: 1 while holding, rising over the reach, falling
+  // over the letting go.
+  float hold = 0.0f;
+  if (action_ == kDudeCling) hold = 1.0f;
+  else if (action_ == kDudeClingReach) hold = actionTime_;
+  else if (action_ == kDudeClingLetGo) hold = 1.0f - actionTime_;
+  const float free = 1.0f - Smooth(hold);
+  *pitch = free * (depth_.rate * 0.3f + tilt_);
+  *yaw = free * (-0.8f * x_.value);
+  *roll = roll_;
+}
+
+float HelpDude::PuffAge() const { return puffTime_ > 0.0f ? 1.0f - puffTime_ / kPuffSeconds : 1.0f; }
+
+float HelpDude::ViewDistance() const {
+  const float near = screenDistance_ + (nearDistance_ - screenDistance_) * Smooth(closeness_);
+  return near * (1.0f - 0.3f * depth_.value);
 }
 
 void HelpDude::ClearAnimationSlots() {
@@ -436,6 +494,12 @@ void HelpDude::SetMood(int32_t mood, float level) {
 
 void HelpDude::StartPuff() {
   puffTime_ = kPuffSeconds;
+  for (HelpDudePuff& p : puffs_) {
+    p.grey = static_cast<uint8_t>(116 + Draw(135));
+    p.offset = TW3DVector{-0.8f + DrawFloat(1.6f), -1.9f + DrawFloat(3.4f), -1.0f + DrawFloat(2.0f)};
+    p.size = 4.0f + DrawFloat(4.0f);
+    p.spin = -2.0f + DrawFloat(4.0f);
+  }
   visibilityTarget_ = visibility_ <= 0.5f ? 1.0f : 0.0f;
 }
 

@@ -63,6 +63,14 @@ struct HelpDudeRow {
   float cueTime = -1.0f;
 };
 
+// One sprite of the puff an adviser appears or vanishes in: its place in
+// the character's model space, size, spin and grey.
+struct HelpDudePuff {
+  TW3DVector offset{0.0f, 0.0f, 0.0f};
+  float size = 0.0f, spin = 0.0f;
+  uint8_t grey = 0;
+};
+
 struct HelpDudeInfluence {
   float strength = 0.0f, cx = 0.0f, cy = 0.0f, inner = 0.0f, outer = 0.0f;
 };
@@ -89,9 +97,14 @@ struct HelpDudeFile {
   TW3DVector glowOffset{0.0f, 0.0f, 0.0f};
   // Frame counts of the rows (not in the segment: the animations' own).
   std::array<int32_t, kHelpDudeRows> frames{};
+  // The embedded body: the skinned mesh's image and per row its animation
+  // record (i32 frames, i32 bones, frames x bones matrices of twelve
+  // floats; empty for an empty slot). No mesh: the names stand instead.
+  std::vector<uint8_t> meshImage;
+  std::array<std::vector<uint8_t>, kHelpDudeRows> rowImages;
 
-  // The segment's bytes (embedded-data flag 0: the mesh and animations are
-  // named, not embedded).
+  // The segment's bytes (the mesh and animations embedded when there is a
+  // mesh image, else named).
   std::vector<uint8_t> Write() const;
   // False with a message on a short or damaged segment.
   bool Read(const uint8_t* data, uint32_t size, std::string* error);
@@ -164,6 +177,9 @@ class HelpDude {
   void SetVisibility(float v) { visibility_ = v; }
   void SetVisibilityTarget(float v) { visibilityTarget_ = v; }
   bool PuffActive() const { return puffTime_ > 0.0f; }
+  // The puff's sprites and how far it has run (0 at its start, 1 at its end).
+  const std::array<HelpDudePuff, 16>& Puffs() const { return puffs_; }
+  float PuffAge() const;
   float WorldBlend() const { return worldBlend_; }
   void SetWorldBlend(float v) {
     worldBlend_ = v;
@@ -192,10 +208,29 @@ class HelpDude {
   const float* Mouth() const { return mouth_ + 1; }
   SpeechBandAnalyser& Analyser() { return analyser_; }
   const std::array<TW3DVector, 32>& Trail() const { return trail_; }
+  // The ring index of the trail's oldest point.
+  int32_t TrailOldest() const { return trailWrite_; }
   uint32_t Draw(uint32_t n);
   float DrawFloat(float x) { return static_cast<float>(Draw(65536)) / 65535.0f * x; }
   float Closeness() const { return closeness_; }
   float HeadYaw() const { return headYaw_; }
+  float HoverClock() const { return hoverClock_; }
+  float ScreenDistance() const { return screenDistance_; }
+  float SizeFactor() const { return sizeFactor_; }
+  float ModelSize() const { return modelSize_; }
+  // The embedded body as the file gave it (empty: none on this machine).
+  const std::vector<uint8_t>& MeshImage() const { return meshImage_; }
+  const std::vector<uint8_t>& RowImage(int32_t r) const { return rowImages_[static_cast<size_t>(r)]; }
+  // Screen units from the camera at which the character stands now: the
+  // screen distance, nearer while it speaks, nearer or farther by depth.
+  float ViewDistance() const;
+  // How the figure turns from facing the camera (radians): pitched by its
+  // depth's rate and its tilt, yawed against its screen x, both fading out
+  // as it takes hold of an edge, and rolled by its roll angle.
+  void FacingAngles(float* pitch, float* yaw, float* roll) const;
+  // The glow sprite's size (0: none) and place in model space.
+  float GlowSize() const { return glowSize_; }
+  const TW3DVector& GlowOffset() const { return glowOffset_; }
 
  private:
   bool Running(const SmoothFloat& f) const { return f.duration > 0.0f && f.elapsed < f.duration; }
@@ -221,6 +256,10 @@ class HelpDude {
   float modelSize_ = 1.0f, sizeFactor_ = 5.0f, screenDistance_ = 15.0f, nearDistance_ = 10.0f, tilt_ = 0.0f;
   std::array<uint8_t, kHelpDudeRows> flags_{};
   std::array<HelpDudeRow, kHelpDudeRows> rows_{};
+  std::vector<uint8_t> meshImage_;
+  float glowSize_ = 0.0f;
+  TW3DVector glowOffset_{0.0f, 0.0f, 0.0f};
+  std::array<std::vector<uint8_t>, kHelpDudeRows> rowImages_;
   std::array<std::array<float, 16>, 8> moods_{};
   SpeechBandAnalyser analyser_;
 
@@ -275,6 +314,7 @@ class HelpDude {
   int32_t trailWrite_ = 0;
   float trailTimer_ = 0.0f;
   float puffTime_ = 0.0f;
+  std::array<HelpDudePuff, 16> puffs_{};
   bool flicker_ = false;
   uint32_t seed_;
 };

@@ -644,6 +644,19 @@ void GameHelpSystem::BeliefGainedIn(Town* town) {
   if (OnScreen(at)) guidance->OfferHelpSprite(22);
 }
 
+void GameHelpSystem::CreatureStepGuidance(GPlayer* player, const TW3DVector& at) {
+  if (guidance == nullptr || localPlayer == nullptr || player == nullptr || player->number != *localPlayer) return;
+  // Where the local creature goes to work, when the player can see it.
+  if (OnScreen(at)) guidance->OfferHelpSprite(23);
+}
+
+void GameHelpSystem::ObjectLandedGuidance(GPlayer* thrower, int32_t landingKind) {
+  if (guidance == nullptr || localPlayer == nullptr || thrower == nullptr || thrower->number != *localPlayer) return;
+  if (landingKind < 0 || landingKind > kLandingGround || landingKind == lastLandingKind_) return;
+  lastLandingKind_ = landingKind;
+  guidance->OnObjectLanded(landingKind);
+}
+
 void GameHelpSystem::TownImpressed(Town* town, const EffectValues& deed, int32_t player, GameThing* creature) {
   if (guidance == nullptr || town == nullptr) return;
   guidance->OnTownImpressed(GuidanceDeed(*town, deed, player, creature));

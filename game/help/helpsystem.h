@@ -241,6 +241,8 @@ class GameHelpSystem final : public NoHelp {
   void VillagerRestGuidance(Living* villager, PhysicsThrower* thrower) override;
   void FollowHeadingGuidance() override;
   void BeliefGainedIn(Town* town) override;
+  void CreatureStepGuidance(GPlayer* player, const TW3DVector& at) override;
+  void ObjectLandedGuidance(GPlayer* thrower, int32_t landingKind) override;
   void SetCreatureInTemple(bool on) override;
   // What the interface's tips tell of a thing (game/help/tooltipvalues.h).
   uint32_t TipTraits(Object* thing) override;
@@ -340,6 +342,8 @@ class GameHelpSystem final : public NoHelp {
   int32_t followHeadingTurn_ = -1;
   // The same for the remark on a home in view.
   int32_t homeInViewTurn_ = -1;
+  // The kind of the local hand's last landing told to the guidance.
+  int32_t lastLandingKind_ = kLandingNone;
   class Voice;
   void SetReadingTimes(int32_t letters);
   bool NewestHasSpokenLine(SpokenLine* line) const;

@@ -3,7 +3,8 @@
 // land alone; then with a script's dialogue open, widescreen on at once and
 // the good spirit's line spoken: black letterbox bars of the help's height
 // at the top and bottom, the line in the good spirit's colour inside the
-// help's text rectangle above the bottom bar, and the spirit standing in its
+// help's text rectangle above the bottom bar, and the spirit, its body the
+// skinned figure its adviser file embeds, speaking in its colour at its
 // place a quarter of the screen in from the left; then, the dialogue closed
 // and the frames run on, the bars, the line and the spirit are gone.
 // The engine's clock is the test's too, 50 ms a frame, so the help's frames
@@ -92,6 +93,8 @@ class HelpFrames : public testsupport::FrameTestObserver {
       hasText = game.help.HasText();
       rect = game.help.Text()->Rect();
       game.help.Control()->ScreenPoint(0, &spiritX, &spiritY);
+      bodyDrawn = game.helpSurroundings.Body(0).Loaded();
+      speaking = game.help.Control()->HasLine(0) || game.help.Control()->IsSpeakingOrJustSpoke(0);
     }
     if (phase == 2) {
       goneBars = TW3DCamera::GetLetterboxHeight();
@@ -136,6 +139,7 @@ class HelpFrames : public testsupport::FrameTestObserver {
 
   int frames = 0, phase = 0, settled = 0, width = 0, height = 0;
   bool frozen = false, opened = false, closed = false, hasText = false, spiritAway = false;
+  bool bodyDrawn = false, speaking = false;
   int32_t bars = 0, goneBars = -1;
   HelpRect rect;
   float spiritX = 0.0f, spiritY = 0.0f;
@@ -184,6 +188,8 @@ TEST(HelpFrame, LetterboxBarsTheSpiritsLineAndTheSpiritComeAndGo) {
   // The spirit in its place.
   EXPECT_FLOAT_EQ(shot.spiritX, static_cast<float>(shot.width) / 4.0f);
   const int sx = static_cast<int>(shot.spiritX), sy = static_cast<int>(shot.spiritY);
+  EXPECT_TRUE(shot.bodyDrawn) << "the adviser file's embedded body";
+  EXPECT_TRUE(shot.speaking) << "the spirit speaks its line";
   EXPECT_GT(shot.GoodColoured(1, sx - 8, sy - 8, sx + 8, sy + 8), 150) << "the spirit stands at its place";
   // Dismissed: no bars, no line, no spirit.
   EXPECT_EQ(shot.goneBars, 0);

@@ -265,12 +265,20 @@ TEST_F(HelpDudeTest, ArmAndClingActionsPassThroughTheirInBetweenStates) {
   EXPECT_EQ(d.Edge(), 3);
   Frames(52);
   EXPECT_EQ(d.Action(), static_cast<uint32_t>(kDudeCling));
+  // Holding the edge, the figure no longer yaws with its place or pitches.
+  float pitch = 1.0f, yaw = 1.0f, roll = 0.0f;
+  d.FacingAngles(&pitch, &yaw, &roll);
+  EXPECT_FLOAT_EQ(pitch, 0.0f);
+  EXPECT_FLOAT_EQ(yaw, 0.0f);
+  EXPECT_GT(std::fabs(roll), 0.5f) << "rolled towards the right edge";
   d.RequestAction(kDudeHover, false);
   EXPECT_EQ(d.Action(), static_cast<uint32_t>(kDudeClingLetGo));
   Frames(45);
   EXPECT_EQ(d.Action(), static_cast<uint32_t>(kDudeClingLetGo));
   Frames(8);
   EXPECT_EQ(d.Action(), static_cast<uint32_t>(kDudeHover));
+  d.FacingAngles(&pitch, &yaw, &roll);
+  EXPECT_FLOAT_EQ(yaw, -0.8f * d.X()) << "free again, it yaws against its screen x";
   // A glide and gesture counts as gesturing until the gesture row is done.
   d.GlideAndGesture(0.1f, 0.1f, 24, 1.0f);
   EXPECT_TRUE(d.IsGesturing());
@@ -452,6 +460,60 @@ TEST(HelpDudeFile, RoundTripsAndRefusesDamagedFiles) {
     EXPECT_EQ(out.Write(), DefaultHelpDudeFile(0).Write()) << "a refused file changes nothing";
   }
   std::filesystem::remove_all(dir);
+}
+
+TEST(HelpDudeFile, AnEmbeddedBodyRoundTripsAndDamagedOnesAreRefused) {
+  HelpDudeFile f = DefaultHelpDudeFile(0);
+  f.meshImage = {'T', '3', 'D', 0, 1, 2, 3, 4};
+  // Row 7: three frames of one bone (the header and three matrices).
+  std::vector<uint8_t>& row = f.rowImages[7];
+  row = {3, 0, 0, 0, 1, 0, 0, 0};
+  row.resize(8 + 3 * 48, 0);
+  f.frames[7] = 3;
+  const std::vector<uint8_t> bytes = f.Write();
+  HelpDudeFile back;
+  std::string error;
+  ASSERT_TRUE(back.Read(bytes.data(), static_cast<uint32_t>(bytes.size()), &error)) << error;
+  EXPECT_EQ(back.meshImage, f.meshImage);
+  EXPECT_EQ(back.rowImages[7], row);
+  EXPECT_TRUE(back.rowImages[8].empty()) << "an empty slot stays empty";
+  EXPECT_EQ(back.frames[7], 3);
+  {
+    HelpDudeFile other = f;
+    other.frames[7] = 300;
+    const std::vector<uint8_t> b = other.Write();
+    HelpDudeFile read;
+    ASSERT_TRUE(read.Read(b.data(), static_cast<uint32_t>(b.size()), &error)) << error;
+    EXPECT_EQ(read.frames[7], 3) << "an embedded row's length is its record's";
+  }
+  EXPECT_EQ(back.Write(), bytes);
+  // The body follows the flag after the header and the 80 names.
+  const size_t flagAt = 4 + 4 + 4 + 128 + 80 * 128;
+  const auto word = [](std::vector<uint8_t> b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    return b;
+  };
+  const size_t rowsAt = flagAt + 8 + f.meshImage.size();
+  const size_t row0At = rowsAt + 4;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* message;
+  } damages[] = {
+      {"mesh past the end", word(bytes, flagAt + 4, 0x7FFFFFF0u), "embedded mesh"},
+      {"no mesh", word(bytes, flagAt + 4, 0), "embedded mesh"},
+      {"too many rows", word(bytes, rowsAt, 81), "more than 80 embedded"},
+      {"a row past the end", word(bytes, row0At, 0x7FFFFFF0u), "row 0 runs past the end"},
+      {"a row shorter than its header", word(bytes, row0At, 4), "row 0 is shorter"},
+  };
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.name);
+    HelpDudeFile out = DefaultHelpDudeFile(0);
+    std::string why;
+    EXPECT_FALSE(out.Read(d.bytes.data(), static_cast<uint32_t>(d.bytes.size()), &why));
+    EXPECT_NE(why.find(d.message), std::string::npos) << why;
+    EXPECT_EQ(out.Write(), DefaultHelpDudeFile(0).Write()) << "a refused file changes nothing";
+  }
 }
 
 }  // namespace

@@ -281,8 +281,9 @@ class HelpMachine final : public HelpSurroundings {
   int32_t ScreenHeight() override { return 600; }
   bool Project(const TW3DVector&, float* x, float* y) override {
     *x = *y = 0.0f;
-    return true;
+    return onScreen;
   }
+  bool onScreen = true;
   bool RunHelpScript(const char* name, const float* args, int32_t count) override {
     started.push_back(name);
     startedArgs.assign(args, args + count);
@@ -906,6 +907,10 @@ TEST_F(HelpWorldTest, EachWorldEventSpeaksItsGuidanceKindsRemark) {
          CurrentGame().Install(kept);
        }},
       {"belief gained in a town on the screen", 22, first(13), 0, {19}, [&] { help.BeliefGainedIn(theirs); }},
+      {"the local creature's step at a place on the screen", 23, first(14), 0, {},
+       [&] { help.CreatureStepGuidance(&game_->players[0], mineAt); }},
+      {"a thing of the local hand landing in the water", 4, 0, 4863, {},
+       [&] { help.ObjectLandedGuidance(&game_->players[0], kLandingWater); }},
   };
   for (const Case& c : cases) {
     TableVoice voice;
@@ -943,6 +948,17 @@ TEST_F(HelpWorldTest, EachWorldEventSpeaksItsGuidanceKindsRemark) {
        }},
       {"a villager set down by another's hand", [&] { help.VillagerRestGuidance(villager, &otherHand); }},
       {"a town centre in view", [&] { help.ConsiderObjectInView(mine->centre, 10.0f); }},
+      {"the local hand's next landing of the same kind",
+       [&] { help.ObjectLandedGuidance(&game_->players[0], kLandingWater); }},
+      {"another player's thing landing on the coast",
+       [&] { help.ObjectLandedGuidance(&game_->players[1], kLandingCoast); }},
+      {"another player's creature's step", [&] { help.CreatureStepGuidance(&game_->players[1], mineAt); }},
+      {"the local creature's step off the screen",
+       [&] {
+         machine.onScreen = false;
+         help.CreatureStepGuidance(&game_->players[0], mineAt);
+         machine.onScreen = true;
+       }},
   };
   for (const auto& c : silent) {
     TableVoice voice;

@@ -2,7 +2,8 @@
 // skeleton and animations, walks to a point along its route and arrives,
 // braking before the end, picks a thing up and puts it down through its own
 // actions, a stop leaves the creature and its body as they must be, and a
-// walk into the water is refused and stops the row that asked for it.
+// walk into the water is refused and stops the row that asked for it; a step
+// at a place is told to the help once, as it begins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "game/core/balance/inforecords.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/state/standins/nohelp.h"
 #include "game/world/routeplan.h"
 #include "game/world/things/mobile.h"
 #include "tests/game_world_creature/creature_fixture.h"
@@ -290,6 +293,34 @@ class Lake : public LandscapeQuery {
   }
   uint32_t lakeRow = 0, lakeColumn = 0;
 };
+
+// The help hears each step the creature begins at a place.
+class StepListener final : public NoHelp {
+ public:
+  void CreatureStepGuidance(GPlayer* player, const TW3DVector& at) override {
+    players.push_back(player);
+    points.push_back(at);
+  }
+  std::vector<GPlayer*> players;
+  std::vector<TW3DVector> points;
+};
+
+TEST_F(CreatureWalk, AStepAtAPlaceIsToldToTheHelpOnceAsItBegins) {
+  StepListener listener;
+  HelpSystem* kept = CurrentGame().Install(&listener);
+  CreatureSubAction walk;
+  walk.kind = kSubActionMoveToPos;
+  walk.argumentKind = kSubArgumentPointAndFloat;
+  walk.point = Ahead(30.0f);
+  walk.value = 1.0f;
+  ASSERT_TRUE(creature_->agenda.Add(walk));
+  Turn(5);
+  CurrentGame().Install(kept);
+  ASSERT_EQ(listener.points.size(), 1u) << "told as the step begins, not each turn it runs";
+  EXPECT_EQ(listener.players[0], creature_->GetPlayer());
+  EXPECT_FLOAT_EQ(listener.points[0].x, walk.point.x);
+  EXPECT_FLOAT_EQ(listener.points[0].z, walk.point.z);
+}
 
 }  // namespace
 

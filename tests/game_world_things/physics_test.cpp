@@ -6,10 +6,12 @@
 // after a save, and the delivery sounds.
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/player/player.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
@@ -36,7 +38,9 @@ class Recorder : public NoSound, public ReactionRecordsStandIn, public CreatureS
   }
   void NoticeAction(GPlayer*, PhysicsThrower*, int32_t action, Object*) override { actions.push_back(action); }
   void CountHandRelease(GPlayer* player) override { releases.push_back(player); }
+  void ObjectLandedGuidance(GPlayer* thrower, int32_t kind) override { landings.push_back({thrower, kind}); }
   std::vector<GPlayer*> releases;
+  std::vector<std::pair<GPlayer*, int32_t>> landings;
   struct Impact {
     Object* flying;
     int32_t severity, a, b;
@@ -334,6 +338,8 @@ TEST_F(PhysicsTest, AGentlePutOverDeepWaterSinks) {
 TEST_F(PhysicsTest, AThrownRockFliesLandsAndIsNoticed) {
   MobileStatic* rock = Rock(200, 200);
   ASSERT_NE(rock, nullptr);
+  GPlayer thrower;
+  hand_.player = &thrower;
   PlaceHand(rock, 10.0f);
   PhysicsObject* record = Throw(rock, 8.0f, 6.0f, 0.0f);
   ASSERT_NE(record, nullptr);
@@ -349,6 +355,9 @@ TEST_F(PhysicsTest, AThrownRockFliesLandsAndIsNoticed) {
       << "it lies on the ground";
   EXPECT_FALSE(recorder_.impacts.empty()) << "it hit the ground";
   EXPECT_NE(std::find(recorder_.actions.begin(), recorder_.actions.end(), 15), recorder_.actions.end());
+  const std::vector<std::pair<GPlayer*, int32_t>> landed{{hand_.player, kLandingGround}};
+  EXPECT_EQ(recorder_.landings, landed) << "the thrower's guidance hears where it came down";
+  hand_.player = nullptr;
 }
 
 // Saves a thing and loads it into a fresh one (its flight state, if any,

@@ -127,6 +127,8 @@ TEST_F(AudioTest, CorruptBanksAreRefusedWithTheirCode) {
     const char* name;
     std::vector<std::uint8_t> bytes;
     std::uint32_t code;
+    // What the logged message must say of the fault (the table and entry).
+    const char* says = nullptr;
   };
   std::vector<Case> cases;
   auto wrongMagic = good;
@@ -156,13 +158,16 @@ TEST_F(AudioTest, CorruptBanksAreRefusedWithTheirCode) {
     b.anim.width = 2;
     b.anim.cells = {1, 0};  // claims two rows, holds one
     b.anim.waveNums = {1, 1};
-    cases.push_back({"anim table shorter than it claims", soundbank::BuildBank(b), 11});
+    cases.push_back({"anim table shorter than it claims", soundbank::BuildBank(b), 64,
+                     "TWAudioAnimArrayTable claims 2 rows of 2 words"});
     b.anim.rows = 1;
     b.anim.cells = {1, 5};  // list index beyond the wave-number table
-    cases.push_back({"anim row points outside the list table", soundbank::BuildBank(b), 11});
+    cases.push_back({"anim row points outside the list table", soundbank::BuildBank(b), 64,
+                     "TWAudioAnimArrayTable row 0 names list 5, outside the 2 words of TWAudioWaveNumTable"});
     b.anim.cells = {1, 0};
     b.anim.waveNums = {9, 1};  // list longer than the table
-    cases.push_back({"anim list longer than the table", soundbank::BuildBank(b), 11});
+    cases.push_back({"anim list longer than the table", soundbank::BuildBank(b), 64,
+                     "TWAudioWaveNumTable list 0 (of row 0) counts 9 wave numbers, past the table's 2 words"});
   }
   // The file library may itself refuse a lying segment size before we see it.
   auto lyingSegment = good;
@@ -179,6 +184,11 @@ TEST_F(AudioTest, CorruptBanksAreRefusedWithTheirCode) {
       EXPECT_EQ(sys->TWBankRegister(Path(name).c_str(), preload), nullptr) << c.name;
       if (c.code) EXPECT_EQ(LastError(), c.code) << c.name;
       else EXPECT_NE(LastError(), 0u) << c.name;
+      if (c.says != nullptr) {
+        const std::string text = TWSyslog.GetText();
+        EXPECT_NE(text.find(c.says), std::string::npos) << c.name << ": " << text;
+        EXPECT_NE(text.find(name), std::string::npos) << "the message names the bank: " << text;
+      }
     }
   }
   // Nothing leaked into the atmospheres or the slots: a good bank still works.

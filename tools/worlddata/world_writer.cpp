@@ -23,6 +23,7 @@
 #include "tools/cameradata/camera_writer.h"
 #include "game/world/onlinemaps.h"
 #include "tools/landbuild/land_writer.h"
+#include "tools/meshbuild/adviser_mesh.h"
 #include "tools/meshbuild/hand_mesh.h"
 #include "tools/creaturebuild/creature_build.h"
 #include "tools/meshbuild/eye_meshes.h"
@@ -652,12 +653,21 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   else if (!BuildLogoPicture(text, &logo, &error)) r.errors.push_back("world/logo.txt: " + error);
   else emit("Data/twlogo.raw", logo);
   for (const auto& [relative, bytes] : BuildParticleSheet()) emit(relative, bytes);
-  // The two advisers' character files (the good one, then the evil one).
-  for (int32_t i = 0; i < 2; ++i) {
+  // The two advisers' character files (the good one, then the evil one),
+  // each with the spirits' skinned body and its rows embedded.
+  meshbuild::AdviserSource adviser;
+  const bool adviserRead = meshbuild::ReadAdviserSource(data.string(), &adviser, &error);
+  if (!adviserRead) r.errors.push_back("world/adviser.txt: " + error);
+  for (int32_t i = 0; adviserRead && i < 2; ++i) {
     const std::string relative = i == 0 ? "Data/HelpSprite/Good.Hd" : "Data/HelpSprite/Evil.Hd";
     std::error_code made;
     fs::create_directories((world / relative).parent_path(), made);
-    if (WriteHelpDudeFile((world / relative).string().c_str(), DefaultHelpDudeFile(i))) r.written.push_back(relative);
+    HelpDudeFile file = DefaultHelpDudeFile(i);
+    file.meshImage = meshbuild::WriteAdviserMesh(adviser);
+    const auto rows = meshbuild::WriteAdviserRows(adviser);
+    for (const meshbuild::AdviserRow& row : adviser.rows) file.frames[static_cast<size_t>(row.row)] = row.frames;
+    for (size_t k = 0; k < rows.size(); ++k) file.rowImages[k] = rows[k];
+    if (WriteHelpDudeFile((world / relative).string().c_str(), file)) r.written.push_back(relative);
     else r.errors.push_back(relative + ": cannot be written");
   }
   // The developer panels' bitmap fonts.

@@ -10,6 +10,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/help.h"
 #include "game/core/kernel/systems/localdisplay.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionsownbody.h"
@@ -235,6 +236,10 @@ void Creature::ProcessSubActionAgenda() {
   // 4. The first step of a sub-action: feedback stage, face timer, hand rule.
   if (a.startPending != 0) {
     a.startPending = 0;
+    // A step at a place: the owner's guidance may remark on it (local only).
+    if (slot.argumentKind == kSubArgumentPoint || slot.argumentKind == kSubArgumentPointAndFloat ||
+        slot.argumentKind == kSubArgumentPointIntegerFloatAndSpell)
+      CurrentGame().Help().CreatureStepGuidance(GetPlayer(), slot.point);
     if (static_cast<uint32_t>(a.current) >= static_cast<uint32_t>(a.finalIndex)) OnFeedbackStageReached(*this);
     sub.faceSteps = 0xFFFFFFFFu;
     const bool holds = body.heldObject != nullptr;

@@ -227,6 +227,15 @@ Object* Object::Land(PhysicsObject* record, int insert) {
   }
   CurrentGame().Reactions().RemoveReactions(this, 9);
   NotifyMimicOfThrow();
+  // Where a hand's thing came down, for its player's guidance (local only).
+  if (record != nullptr)
+    if (GPlayer* thrower = PhysicsObject::GetThrowerPlayer(record)) {
+      const int32_t kind = position.IsOnMap() == 0  ? kLandingNone
+                           : position.IsWater() != 0 ? kLandingWater
+                           : position.IsCoast() != 0 ? kLandingCoast
+                                                     : kLandingGround;
+      CurrentGame().Help().ObjectLandedGuidance(thrower, kind);
+    }
   // A thing thrown into a town impresses it, by what its throw is worth.
   if (record != nullptr && (record->flags & kPhysicsThrownShow) != 0) {
     record->flags &= ~kPhysicsThrownShow;

@@ -55,6 +55,15 @@ inline constexpr int32_t kTownNeedFood = 0;
 inline constexpr int32_t kTownNeedWood = 1;
 inline constexpr int32_t kTownNeedHappiness = 2;
 
+// Where a thing let go or thrown by a hand came down, as the spoken
+// guidance tells landings apart (kinds 0 to 10; the others are not told).
+enum ObjectLandingKind : int32_t {
+  kLandingNone = 0,
+  kLandingWater = 1,
+  kLandingCoast = 2,
+  kLandingGround = 10,
+};
+
 class HelpSystem {
  public:
   virtual ~HelpSystem() = default;
@@ -108,6 +117,14 @@ class HelpSystem {
   virtual void FollowHeadingGuidance() {}
   // LOCAL: the local player gained belief in a town over the last tally.
   virtual void BeliefGainedIn(Town* /*town*/) {}
+  // LOCAL: a creature of a player began a step of its agenda at a place
+  // (world units): the spoken guidance's remark on it when the player is the
+  // local one and the place shows on the screen.
+  virtual void CreatureStepGuidance(GPlayer* /*player*/, const TW3DVector& /*at*/) {}
+  // LOCAL: a thing a player's hand let go or threw came down (an
+  // ObjectLandingKind): the landing remark when the player is the local one
+  // and the kind differs from the last landing told.
+  virtual void ObjectLandedGuidance(GPlayer* /*thrower*/, int32_t /*landingKind*/) {}
 
   // What the tips tell of a thing: its traits (ToolTipTrait bits), the texts of interacting with it, locking it
   // and holding it, the text of the need its needs display shows (0: none),

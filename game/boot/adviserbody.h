@@ -1,0 +1,39 @@
+// An advisor character's body in the drawn game: the skinned mesh and the
+// animation rows its adviser file embeds, posed each frame from the rows the
+// character plays (its rest pose, the hover's sway and wing beat, the three
+// mouth shapes at the mouth weights of its speech) and drawn through the
+// mesh pipeline at the character's screen point, facing the camera.
+// Contract: main thread, inside the renderer's frame. LOCAL-ONLY: display of
+// this machine. Owns its mesh (released when it goes or another body loads).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/hand/handmesh.h"
+
+class HelpDude;
+struct TW3DMatrix;
+
+class AdviserBody {
+ public:
+  // Takes the character's embedded body unless it holds that one already;
+  // false when the character has none (or its mesh is refused). A row
+  // whose bone count differs from the mesh's stays out.
+  bool Take(const HelpDude& dude);
+  bool Loaded() const { return body_.Loaded(); }
+  // The parent-relative bones of the character's pose this frame, its mouth
+  // at the three weights given (its speech's, when drawn).
+  void Pose(const HelpDude& dude, const float* mouth, std::vector<TW3DMatrix>* bones);
+  // The character's world matrix on the overlay: at its screen point at its
+  // view distance, turned to face the camera, sized by its size factor,
+  // scale and model size.
+  static void OverlayMatrix(const HelpDude& dude, TW3DMatrix* out);
+  // Poses and draws the character in `colour` (the mesh's white parts take it).
+  void Draw(const HelpDude& dude, uint32_t colour);
+
+ private:
+  HandMeshBody body_;
+  std::vector<uint8_t> taken_;  // the mesh image the body was made from
+  std::vector<TW3DMatrix> bones_, rest_, row_;
+};

@@ -1,0 +1,133 @@
+#include "game/boot/advisereffects.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "game/boot/adviserbody.h"
+#include "game/help/helpdude.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/maths/matrix.h"
+#include "tw3dlib/render/overlay.h"
+#include "tw3dlib/render/polygons.h"
+
+namespace {
+
+constexpr int32_t kTrailPoints = AdviserRibbon::kPoints;
+// The trail's width is given for a screen 640 pixels wide.
+constexpr float kTrailReferenceWidth = 640.0f;
+// The puff's spread and sprite sizes are given for a figure about four
+// units tall; ours is about two thirds of a unit.
+constexpr float kPuffSpread = 0.15f;
+// Pixels of a puff sprite's half side per unit of its size on a screen 640 wide.
+constexpr float kPuffPixels = 1.5f;
+// How far the sprites rise (model units, before the spread) over the puff.
+constexpr float kPuffRise = 1.5f;
+
+// A colour of the rainbow at t (0..1 once round), full strength.
+uint32_t Rainbow(float t) {
+  const float h = (t - std::floor(t)) * 6.0f;
+  const int32_t sector = static_cast<int32_t>(h) % 6;
+  const float f = h - std::floor(h);
+  const uint32_t up = static_cast<uint32_t>(std::lround(255.0f * f)), down = 255u - up;
+  const uint32_t rgb[6][3] = {{255, up, 0}, {down, 255, 0}, {0, 255, up}, {0, down, 255}, {up, 0, 255}, {255, 0, down}};
+  return rgb[sector][0] << 16 | rgb[sector][1] << 8 | rgb[sector][2];
+}
+
+}  // namespace
+
+bool BuildAdviserTrail(const HelpDude& dude, float w, float h, AdviserRibbon* out) {
+  const std::array<TW3DVector, 32>& ring = dude.Trail();
+  TW3DVector p[kTrailPoints];
+  for (int32_t i = 0; i < kTrailPoints; ++i) p[i] = ring[static_cast<size_t>((dude.TrailOldest() + i) % kTrailPoints)];
+  bool any = false;
+  for (int32_t i = 0; i < kTrailPoints; ++i) {
+    // The direction from the point before to the one after (an end uses
+    // itself for the neighbour it lacks).
+    const TW3DVector& before = p[std::max(i - 1, 0)];
+    const TW3DVector& after = p[std::min(i + 1, kTrailPoints - 1)];
+    const float dx = after.x - before.x, dy = after.y - before.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float v = length <= 0.0001f ? 0.0f : std::min(length + 0.2f, 0.6f);
+    any = any || v > 0.0f;
+    const float half = v * dude.SizeFactor() / dude.ScreenDistance() * 150.0f * w / kTrailReferenceWidth;
+    const float nx = length > 0.0001f ? -dy / length : 0.0f, ny = length > 0.0001f ? dx / length : 0.0f;
+    // Pixels of the normalised point (both axes by half the width).
+    const float px = w * 0.5f + p[i].x * w * 0.5f, py = h * 0.5f + p[i].y * w * 0.5f;
+    const float depth = std::max(0.1f, dude.ScreenDistance() * (1.0f - 0.3f * p[i].z));
+    out->points[2 * i] = TW3DVector{px + nx * half, py + ny * half, depth};
+    out->points[2 * i + 1] = TW3DVector{px - nx * half, py - ny * half, depth};
+    const uint32_t alpha = std::min<uint32_t>(64u, 20u + static_cast<uint32_t>(std::lround(100.0f * v)));
+    const float u = static_cast<float>(i) / static_cast<float>(kTrailPoints);
+    out->colours[2 * i] = alpha << 24 | Rainbow(u);
+    out->colours[2 * i + 1] = alpha << 24 | Rainbow(u + 0.5f);
+    out->uvs[4 * i] = u;
+    out->uvs[4 * i + 1] = 0.0f;
+    out->uvs[4 * i + 2] = u;
+    out->uvs[4 * i + 3] = 1.0f;
+  }
+  return any;
+}
+
+void DrawAdviserTrail(const HelpDude& dude) {
+  const TW3DCamera& camera = TW3DCamera::Get();
+  AdviserRibbon ribbon;
+  if (!BuildAdviserTrail(dude, static_cast<float>(camera.width), static_cast<float>(camera.height), &ribbon)) return;
+  int32_t triangles[6 * (kTrailPoints - 1)];
+  for (int32_t i = 0; i < kTrailPoints - 1; ++i) {
+    const int32_t a = 2 * i;
+    const int32_t quad[6] = {a, a + 1, a + 2, a + 1, a + 3, a + 2};
+    std::copy(quad, quad + 6, triangles + 6 * i);
+  }
+  TW3DRender::DrawPolygons2D(2 * kTrailPoints, ribbon.points, ribbon.colours, ribbon.uvs, 2 * (kTrailPoints - 1),
+                             triangles, TW3DOverlay::Material());
+}
+
+bool AdviserGlowRect(const HelpDude& dude, int32_t rect[4]) {
+  if (!(dude.GlowSize() > 0.0f)) return false;
+  const TW3DCamera& camera = TW3DCamera::Get();
+  TW3DMatrix world;
+  AdviserBody::OverlayMatrix(dude, &world);
+  TW3DVector at = dude.GlowOffset();
+  world.TransformPoint(at);
+  float sx = 0.0f, sy = 0.0f, depth = 0.0f;
+  if (TW3DCamera::ProjectToScreenF(at, &sx, &sy, &depth) == 0) return false;
+  const float half = 0.5f * dude.SizeFactor() * dude.GlowSize() * dude.Scale() * 100.0f *
+                     static_cast<float>(camera.width) / kTrailReferenceWidth;
+  rect[0] = static_cast<int32_t>(std::lround(sx - half));
+  rect[1] = static_cast<int32_t>(std::lround(sy - half));
+  rect[2] = static_cast<int32_t>(std::lround(sx + half));
+  rect[3] = static_cast<int32_t>(std::lround(sy + half));
+  return true;
+}
+
+void DrawAdviserGlow(const HelpDude& dude, uint32_t alpha) {
+  int32_t rect[4];
+  if (alpha == 0 || !AdviserGlowRect(dude, rect)) return;
+  TW3DRender::DrawScreenRect(rect, std::min<uint32_t>(alpha, 255u) << 24 | 0x00FFFFFFu, 0);
+}
+
+void DrawAdviserPuff(const HelpDude& dude) {
+  if (!dude.PuffActive()) return;
+  const TW3DCamera& camera = TW3DCamera::Get();
+  const float age = std::clamp(dude.PuffAge(), 0.0f, 1.0f);
+  const uint32_t alpha = static_cast<uint32_t>(std::lround((1.0f - age) * 255.0f));
+  if (alpha == 0) return;
+  TW3DMatrix world;
+  AdviserBody::OverlayMatrix(dude, &world);
+  const float pixels = kPuffPixels * static_cast<float>(camera.width) / 640.0f;
+  for (const HelpDudePuff& puff : dude.Puffs()) {
+    TW3DVector at{puff.offset.x * kPuffSpread, (puff.offset.y + kPuffRise * age) * kPuffSpread,
+                  puff.offset.z * kPuffSpread};
+    world.TransformPoint(at);
+    float sx = 0.0f, sy = 0.0f, depth = 0.0f;
+    if (TW3DCamera::ProjectToScreenF(at, &sx, &sy, &depth) == 0) continue;
+    const float half = puff.size * pixels * (1.0f + 0.5f * age);
+    const uint32_t g = puff.grey;
+    const uint32_t rgb = dude.Index() == 0 ? (g << 16 | g << 8 | g)
+                                           : ((127u * g / 255u) << 16 | (31u * g / 255u) << 8 | (31u * g / 255u));
+    const int32_t rect[4] = {static_cast<int32_t>(sx - half), static_cast<int32_t>(sy - half),
+                             static_cast<int32_t>(sx + half), static_cast<int32_t>(sy + half)};
+    TW3DRender::DrawScreenRect(rect, alpha << 24 | rgb, 0);
+  }
+}

@@ -1,0 +1,39 @@
+// An advisor character's effects on the overlay: the ribbon of its trail
+// behind it, in the colours of the rainbow, and the puff of sprites it
+// appears and vanishes in.
+// Contract: main thread, inside the renderer's frame. LOCAL-ONLY: display of
+// this machine.
+#pragma once
+
+#include <cstdint>
+
+#include "tw3dlib/maths/vector.h"
+
+class HelpDude;
+
+// The trail's ribbon in pixels: two edge points per trail point, oldest
+// first (x, y in pixels, z the view depth), their colours and texture
+// coordinates (u along the ribbon, v 0 and 1 across it).
+struct AdviserRibbon {
+  static constexpr int32_t kPoints = 32;
+  TW3DVector points[2 * kPoints];
+  uint32_t colours[2 * kPoints];
+  float uvs[4 * kPoints];
+};
+// The ribbon of the character's trail on a screen of that size; false when
+// the trail stands still (no width anywhere).
+bool BuildAdviserTrail(const HelpDude& dude, float width, float height, AdviserRibbon* out);
+
+// The trail's 32 points as a ribbon of 62 triangles, oldest first, each
+// point as wide as the trail moves there; nothing while it stands still.
+void DrawAdviserTrail(const HelpDude& dude);
+// The glow's square on the screen (x0, y0, x1, y1 in pixels): at the glow's
+// place carried through the character's overlay matrix, its side the size
+// factor x the glow's size x the scale x 100 pixels of a screen 640 wide;
+// false without a glow or when its place does not project.
+bool AdviserGlowRect(const HelpDude& dude, int32_t rect[4]);
+// The glow in white at `alpha` (0..255), behind the figure.
+void DrawAdviserGlow(const HelpDude& dude, uint32_t alpha);
+// The puff's sprites while it runs, rising and fading out: grey for the
+// good adviser, dark red for the evil one.
+void DrawAdviserPuff(const HelpDude& dude);

@@ -1,0 +1,136 @@
+#include "tools/meshbuild/adviser_mesh.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace meshbuild {
+namespace {
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void PutF32(std::vector<std::uint8_t>& out, float f) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  Put32(out, bits);
+}
+
+// A bone's rest place turned by `angle` about one of its own axes.
+std::array<float, 12> Turned(const std::array<float, 12>& rest, int axis, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  std::array<float, 12> m = {1, 0, 0, 0, 1, 0, 0, 0, 1, rest[9], rest[10], rest[11]};
+  if (axis == 0) m = {1, 0, 0, 0, c, s, 0, -s, c, rest[9], rest[10], rest[11]};
+  if (axis == 1) m = {c, 0, -s, 0, 1, 0, s, 0, c, rest[9], rest[10], rest[11]};
+  if (axis == 2) m = {c, s, 0, -s, c, 0, 0, 0, 1, rest[9], rest[10], rest[11]};
+  return m;
+}
+
+}  // namespace
+
+bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::string* error) {
+  *source = AdviserSource{};
+  // The body's lines go to the hand's parser with the row lines blanked, so
+  // that its line numbers stay those of the file.
+  std::istringstream lines(text);
+  std::string line, bodyText;
+  std::vector<std::pair<std::size_t, std::string>> rowLines;
+  std::size_t number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    std::string bare = line.substr(0, line.find('#'));
+    std::istringstream words(bare);
+    std::string word;
+    if (words >> word && word == "row") {
+      rowLines.emplace_back(number, bare);
+      bodyText += "\n";
+    } else {
+      bodyText += line + "\n";
+    }
+  }
+  if (!ParseHandSource(bodyText, &source->body, error)) return false;
+  bool seen[kAdviserRows] = {};
+  for (const auto& [at, rowText] : rowLines) {
+    auto fail = [&, at = at](const std::string& what) {
+      *error = "line " + std::to_string(at) + ": " + what;
+      return false;
+    };
+    std::istringstream words(rowText);
+    std::string word;
+    AdviserRow row;
+    words >> word;
+    if (!(words >> row.row >> row.frames) || row.frames < 1)
+      return fail("row <row> <frames> [<bone> <x|y|z> <from> <to>]...");
+    if (row.row < 0 || row.row >= kAdviserRows) return fail("row " + std::to_string(row.row) + " is not 0..79");
+    if (seen[row.row]) return fail("row " + std::to_string(row.row) + " given twice");
+    seen[row.row] = true;
+    std::string bone, axis;
+    AdviserTurn turn;
+    while (words >> bone) {
+      if (!(words >> axis >> turn.from >> turn.to) || axis.size() != 1 || axis[0] < 'x' || axis[0] > 'z')
+        return fail("a turn is <bone> <x|y|z> <from> <to>");
+      const auto& names = source->body.boneNames;
+      turn.bone = -1;
+      for (std::size_t b = 0; b < names.size(); ++b)
+        if (names[b] == bone) turn.bone = static_cast<int>(b);
+      if (turn.bone < 0) return fail("unknown bone " + bone);
+      turn.axis = axis[0] - 'x';
+      row.turns.push_back(turn);
+    }
+    source->rows.push_back(row);
+  }
+  if (!seen[0]) {
+    *error = "no row 0 (the rest pose)";
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::uint8_t> WriteAdviserMesh(const AdviserSource& source) {
+  std::vector<std::uint8_t> mesh = WriteMesh(source.body.mesh);
+  while (mesh.size() % 4 != 0) mesh.push_back(0);
+  return mesh;
+}
+
+std::array<std::vector<std::uint8_t>, kAdviserRows> WriteAdviserRows(const AdviserSource& source) {
+  std::array<std::vector<std::uint8_t>, kAdviserRows> out;
+  const Part& part = source.body.mesh.parts[0];
+  for (const AdviserRow& row : source.rows) {
+    std::vector<std::uint8_t>& b = out[static_cast<std::size_t>(row.row)];
+    Put32(b, static_cast<std::uint32_t>(row.frames));
+    Put32(b, static_cast<std::uint32_t>(part.bones.size()));
+    for (int f = 0; f < row.frames; ++f) {
+      const float t = row.frames > 1 ? static_cast<float>(f) / static_cast<float>(row.frames - 1) : 0.0f;
+      for (std::size_t bone = 0; bone < part.bones.size(); ++bone) {
+        std::array<float, 12> m = part.bones[bone].rest;
+        for (const AdviserTurn& turn : row.turns)
+          if (turn.bone == static_cast<int>(bone)) m = Turned(part.bones[bone].rest, turn.axis, turn.from + (turn.to - turn.from) * t);
+        for (float v : m) PutF32(b, v);
+      }
+    }
+  }
+  return out;
+}
+
+bool ReadAdviserSource(const std::string& dataDir, AdviserSource* source, std::string* error) {
+  const fs::path path = fs::path(dataDir) / "world" / "adviser.txt";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = path.string() + ": cannot be read";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string why;
+  if (!ParseAdviserSource(text.str(), source, &why)) {
+    *error = path.string() + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace meshbuild

@@ -1,0 +1,50 @@
+// The advisers' body: a small skinned figure of boxes on a skeleton (the
+// hand's "bone" and "box" lines) and its animation rows, each a run of
+// frames in which named bones turn about one of their axes. The adviser
+// file carries both embedded: the mesh image, then per row an animation
+// record of i32 frame count, i32 bone count and frames x bones
+// parent-relative matrices of twelve floats (data/world/adviser.txt
+// describes the source).
+//
+// Contract: a build tool, one thread; reads only what it is given.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/meshbuild/hand_mesh.h"
+
+namespace meshbuild {
+
+inline constexpr int kAdviserRows = 80;
+
+struct AdviserTurn {
+  int bone = 0;
+  int axis = 0;  // 0 x, 1 y, 2 z
+  float from = 0, to = 0;
+};
+
+struct AdviserRow {
+  int row = 0;
+  int frames = 1;
+  std::vector<AdviserTurn> turns;
+};
+
+struct AdviserSource {
+  HandSource body;  // the mesh and its bone names (no poses)
+  std::vector<AdviserRow> rows;
+};
+
+// False with "line N: ..." on a malformed line, an unknown bone, a row
+// outside 0..79 or given twice, or no row 0.
+bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::string* error);
+// The mesh image (padded to 4 bytes) and the 80 rows' animation records
+// (empty for a row the source does not give).
+std::vector<std::uint8_t> WriteAdviserMesh(const AdviserSource& source);
+std::array<std::vector<std::uint8_t>, kAdviserRows> WriteAdviserRows(const AdviserSource& source);
+// Reads <dataDir>/world/adviser.txt; false with the reason.
+bool ReadAdviserSource(const std::string& dataDir, AdviserSource* source, std::string* error);
+
+}  // namespace meshbuild
