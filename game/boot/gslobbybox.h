@@ -63,8 +63,8 @@ int32_t LobbyBoxHelpText(int32_t controlId);
 
 // What the older lobby boxes ask of the game around them.
 struct LobbyBoxLinks {
-  // The chosen map's players from its description (".\Online Maps\Thumbs\
-  // <file>.thm"); false when it does not load.
+  // The chosen map's players from its description (the map's thumbnail
+  // file); false when it does not load.
   std::function<bool(const std::string& file, uint32_t* players)> mapPlayers;
   // The maps this player has (their file base names).
   std::function<std::vector<std::string>()> ownMaps;

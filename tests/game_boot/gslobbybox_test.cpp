@@ -476,6 +476,60 @@ TEST_F(GSLobbyBoxTest, TheFrontEndShowsTheOlderBoxesWhenTheSettingsAskForThem) {
   TWNetSetProfileRoot("");
 }
 
+// A kit that lists what the test gives it and joins nothing.
+class ListingOnly final : public lobby::GameListingKit {
+ public:
+  bool Connected() const override { return true; }
+  void Process() override {}
+  void JoinTitleRoom() override {
+    if (onJoinRoom) onJoinRoom(lobby::kKitTitleRoom, true, {});
+  }
+  void LeaveRoom(int32_t) override {}
+  void StartListing() override {}
+  void StopListing() override {}
+  void JoinStagingRoom(const lobby::KitServer&, const std::string&) override { ++joins; }
+  void CreateStagingRoom(const std::string&, int32_t, const std::string&) override { ++joins; }
+  std::vector<std::string> RoomMembers() override { return {}; }
+  std::string OwnNick() const override { return "ann"; }
+  bool SendPrivate(const std::string&, const std::string&) override { return false; }
+  bool StartGame(const std::string&) override { return false; }
+  bool SendRoom(const std::string&) override { return false; }
+  std::vector<std::pair<std::string, std::string>> ReadRoom() override { return {}; }
+  int joins = 0;
+};
+
+TEST_F(GSLobbyBoxTest, AGameOfAnotherVersionIsListedAsSuchAndCannotBeChosen) {
+  CloseAllSetupBoxes();
+  box_->Destroy();
+  ListingOnly kit;
+  box_ = std::make_unique<GSLobbyBox>(&kit, LobbyBoxLinks{});
+  box_->Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) {
+    box_->HandleEvent(e, c, a, b);
+  });
+  box_->Show();
+  lobby::KitServer old;
+  old.key = "old";
+  old.values = {{"hostname", "Old isle"}, {"numplayers", "3"}, {"gamever", "1"}};
+  old.staging = false;
+  kit.onListing(lobby::kKitListAdd, old);
+  ASSERT_EQ(box_->games->Count(), 1);
+  EXPECT_EQ(box_->games->items[0].text, u"Old isle(3)T6401T6402");
+  ClickRow(box_->games, 0);
+  EXPECT_FALSE(box_->selected.has_value());
+  EXPECT_EQ(box_->gameName->text, u"T6839");
+  EXPECT_TRUE(box_->join->hidden);
+  // Its update and removal follow the same record.
+  old.values["numplayers"] = "4";
+  kit.onListing(lobby::kKitListUpdate, old);
+  EXPECT_EQ(box_->games->items[0].text, u"Old isle(4)T6401T6402");
+  kit.onListing(lobby::kKitListRemove, old);
+  EXPECT_EQ(box_->games->Count(), 0);
+  EXPECT_EQ(kit.joins, 0);
+  CloseAllSetupBoxes();
+  box_->Destroy();
+  box_.reset();
+}
+
 TEST(LobbyStartRecord, TheRecordIsWrittenAndReadFieldByFieldAndADamagedOneIsRefusedWithItsReason) {
   const GameSetupOptions o = RecordWithMap("mpm_two");
   const std::vector<uint8_t> bytes = LobbyStartRecordBytes(o);

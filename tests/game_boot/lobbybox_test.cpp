@@ -425,6 +425,12 @@ TEST_F(LanLobbyBoxTest, ASecondMachineJoinsTheOwnLobbyAndTheHostChatsAndStartsWi
   EXPECT_EQ(box_->members->items[0].text, u"ann");
   EXPECT_EQ(box_->members->items[1].colour, lobby::kMemberRed) << "bob has not told his maps";
 
+  // A member lacking the chosen map keeps the start back.
+  ClickOn(box_->start);
+  EXPECT_EQ(Shown(*box_), u"T6711");
+  EXPECT_TRUE(sessions_.empty());
+  box_->box->Close();
+
   const std::string have = lobby::HaveMapText({"mpm_two"});
   ASSERT_TRUE(bob.Chat(twnet::kLobbyEveryone, reinterpret_cast<const uint8_t*>(have.data()),
                        static_cast<uint32_t>(have.size())));
