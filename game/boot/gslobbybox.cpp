@@ -407,8 +407,9 @@ void GSLobbyBox::SendChat() {
 
 void GSLobbyBox::Periodic() {
   const uint32_t now = links_.clock();
-  if (now - lastProcess_ > 100) {
-    lastProcess_ = now;
+  // The kit works once whenever more than 100 ms have passed.
+  if (processTimer_.TimeAt(now) > 100) {
+    processTimer_.RestartAt(now);
     kit_->Process();
     if (roomState == kBoxRoomGame) {
       for (const auto& [from, text] : kit_->ReadRoom()) TakeRoomText(from, text);

@@ -24,6 +24,7 @@
 #include "game/frontend/dialogboxbase.h"
 #include "game/lobby/gamelistingkit.h"
 #include "game/lobby/lobbyboxes.h"
+#include "twlib/screen/rate_timer.h"
 
 class SetupBigButton;
 class SetupButton;
@@ -160,6 +161,6 @@ class GSLobbyBox : public DialogBoxBase {
   void MaybeStartJoiner();
   lobby::GameListingKit* kit_;
   LobbyBoxLinks links_;
-  uint32_t lastProcess_ = 0;
+  RateTimer processTimer_{"server-list lobby box"};
   bool waited_ = false;
 };
