@@ -407,9 +407,10 @@ void GSLobbyBox::SendChat() {
 
 void GSLobbyBox::Periodic() {
   const uint32_t now = links_.clock();
-  // The kit works once whenever more than 100 ms have passed.
-  if (processTimer_.TimeAt(now) > 100) {
-    processTimer_.RestartAt(now);
+  // The kit works once whenever more than 100 ms have passed (the box's own
+  // clock, which tests set, not the game's rate timer on the tick count).
+  if (now - lastProcess_ > 100) {
+    lastProcess_ = now;
     kit_->Process();
     if (roomState == kBoxRoomGame) {
       for (const auto& [from, text] : kit_->ReadRoom()) TakeRoomText(from, text);

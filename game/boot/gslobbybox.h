@@ -24,7 +24,6 @@
 #include "game/frontend/dialogboxbase.h"
 #include "game/lobby/gamelistingkit.h"
 #include "game/lobby/lobbyboxes.h"
-#include "twlib/screen/rate_timer.h"
 
 class SetupBigButton;
 class SetupButton;
@@ -161,6 +160,6 @@ class GSLobbyBox : public DialogBoxBase {
   void MaybeStartJoiner();
   lobby::GameListingKit* kit_;
   LobbyBoxLinks links_;
-  RateTimer processTimer_{"server-list lobby box"};
+  uint32_t lastProcess_ = 0;
   bool waited_ = false;
 };
