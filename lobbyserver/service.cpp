@@ -283,7 +283,9 @@ std::string Service::Handle(const HttpRequest& r) {
     if (r.method == "POST") {
       // The sender is the token's user, whatever the text claims.
       const std::string text = Field(r, "text"), to = Field(r, "to");
-      if (!LineText(text, 1024)) return Response(400, "bad text");
+      // As long as the lobbies' own chat: an encoded 512-character wide
+      // text, and the older lobby boxes' start record as chat digits.
+      if (!LineText(text, kMaxChatText)) return Response(400, "bad text");
       if (!to.empty() && !LineText(to, 127)) return Response(400, "bad recipient");
       return store_->AddChat(channel, user, text, to) ? Response(200, "0") : Response(400, "failed");
     }

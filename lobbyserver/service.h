@@ -61,6 +61,8 @@ inline constexpr size_t kMaxBody = 65536;
 inline constexpr size_t kMaxClanPicture = 20000;
 inline constexpr int64_t kMaxPingMs = 60000;
 inline constexpr size_t kMaxChannel = 64;
+// One chat text (the lobbies' bound).
+inline constexpr size_t kMaxChatText = 2048;
 inline constexpr int64_t kMinGamePlayers = 2;
 inline constexpr int64_t kMaxGamePlayers = 8;
 inline constexpr size_t kMaxGamePassword = 255;

@@ -13,6 +13,7 @@
 #include "game/boot/onlinelandscapes.h"
 #include "game/boot/playerprofile.h"
 #include "game/boot/setupboxes.h"
+#include "game/boot/lobbystartrecord.h"
 #include "game/boot/texttable.h"
 #include "game/core/state/gamestate.h"
 #include "game/frontend/setupbox.h"
@@ -1341,6 +1342,8 @@ void ChannelBox::TakeSetupRefresh() {
 // ---- The connection mode ---------------------------------------------------
 
 LobbyFrontEnd::LobbyFrontEnd() {
+  uint32_t older = 0;
+  olderBoxes = RegistryRetrieveULong(kNetSettingsKey, "OlderLobbyBoxes", &older) == TW_OK && older == 1;
   playerName = LobbyLoginName();
   userId = NewLanUserId();
   chooseConnection.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) {
@@ -1371,6 +1374,8 @@ LobbyFrontEnd::LobbyFrontEnd() {
 
 LobbyFrontEnd::~LobbyFrontEnd() {
   CloseAllSetupBoxes();
+  if (serverListBox) serverListBox->Destroy();
+  if (lobbyBox) lobbyBox->Destroy();
   data.SetLayer(nullptr);
   lan.reset();
   internet.reset();
@@ -1435,6 +1440,7 @@ void LobbyFrontEnd::SetMode(int32_t newMode) {
   data.SetLayer(nullptr);
   lan.reset();
   internet.reset();
+  if (olderBoxes) return ShowLobbyBox();
   data.Reset();
   data.SetInternet(false);
   lobby::LanLobbySettings s;
@@ -1460,6 +1466,7 @@ void LobbyFrontEnd::SetMode(int32_t newMode) {
 
 void LobbyFrontEnd::GoOnline() {
   CloseAllSetupBoxes();
+  if (olderBoxes) return ShowServerListBox();
   data.SetLayer(nullptr);
   internet.reset();
   data.Reset();
@@ -1563,6 +1570,159 @@ void LobbyFrontEnd::Frame() {
     if (lan || internet) selector.Show();
     else findGame.Show();
   }
+}
+
+// ---- The older lobby boxes ------------------------------------------------
+
+LobbyBoxLinks LobbyFrontEnd::OlderBoxLinks() {
+  LobbyBoxLinks links;
+  links.clock = [] { return platform::GetTickCount(); };
+  links.mapPlayers = [this](const std::string& file, uint32_t* players) {
+    if (!maps) return false;
+    ServerLandscapeMap description;
+    if (!description.ReadThumbnail(maps->ThumbnailPath(file).c_str()) || description.PlayerCount() <= 0) return false;
+    *players = static_cast<uint32_t>(description.PlayerCount());
+    return true;
+  };
+  links.ownMaps = [this] {
+    std::vector<std::string> files;
+    if (maps)
+      for (const lobby::FolderMapSource::Map& m : maps->Maps())
+        if (std::filesystem::exists(std::string(kMapFolder) + "/" + m.file + ".map")) files.push_back(m.file);
+    return files;
+  };
+  links.characterFile = [] { return LocalCreaturePackageOfProfile(); };
+  links.internet = [] { return CheckForInternetConnection(); };
+  links.openOnlineMaps = [] {
+    if (SetupOnlineLandscapes* online = TheOnlineLandscapes()) {
+      online->mode = kLandscapesBrowsing;
+      online->target = nullptr;
+      online->targetKeep = nullptr;
+      online->Show();
+    }
+  };
+  links.openMapChoice = [] {
+    if (SetupMultiplayerMain* setup = TheSetupMultiplayerMain()) setup->Show();
+  };
+  links.waitForStart = [this] { AwaitOlderBoxStart(); };
+  links.setupRecord = [] { return &GetGameSetupOptions(); };
+  return links;
+}
+
+bool LobbyFrontEnd::OpenOlderBoxSession(const std::string* hostAddress, const std::vector<std::u16string>& names,
+                                        const std::vector<uint32_t>& ids, const std::vector<uint8_t>& start) {
+  GameSetupOptions record;
+  std::string why;
+  if (!ReadLobbyStartRecord(start.data(), start.size(), &record, &why)) {
+    error = "the start record was refused: " + why;
+    return false;
+  }
+  // Every machine plays the land the host's record sets up.
+  GetGameSetupOptions() = record;
+  std::string map = LobbyStartRecordMapFile(record);
+  if (map.empty()) map = "DefaultLand";
+  if (!OpenLobbySession(hostAddress, names, ids, playerName, userId, map, &error)) {
+    DebugPrintf("The older lobby box's game session could not be opened: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+void LobbyFrontEnd::AwaitOlderBoxStart() {
+  TWNetBase* base = TheNetBase();
+  const uint32_t timeout = TWNetLoadSettings().startTimeout;
+  const uint32_t begin = platform::GetTickCount();
+  while (TWSession* s = base->GetSession()) {
+    TWSessionEvent e;
+    while (s->PopEvent(&e))
+      if (e.type == kNetEventSessionStart) {
+        int64_t date = 0;
+        if (SessionStartDate(s->GetGameData(), &date)) return StartGame();
+        break;
+      }
+    if (s->IsDisconnected() || platform::GetTickCount() - begin >= timeout) break;
+    // The own lobby still relays the start record to the others.
+    if (lobbyBox) lobbyBox->PumpOwnLobby();
+    s->WaitForInput(10);
+  }
+  error = "the game did not start";
+  DebugPrintf("The older lobby box's game did not start\n");
+  TWNetBase::Reset(base);
+}
+
+void LobbyFrontEnd::ShowServerListBox() {
+  const lobby::DataFingerprints prints = lobby::ReadDataFingerprints(".");
+  const std::string bind = TWNetLoadSettings().bindAddress;
+  kit = std::make_unique<lobby::ServiceListingKit>(
+      service.get(),
+      lobby::ServiceListingKit::Prints{std::to_string(prints.infoVersion), std::to_string(prints.data),
+                                       std::to_string(prints.creatureVersion)},
+      platform::WideToAnsi(playerName), bind.empty() || bind == "0.0.0.0" ? LanAddress() : bind);
+  userId = service->UserId();
+  LobbyBoxLinks links = OlderBoxLinks();
+  links.startSession = [this](bool host, const std::vector<uint8_t>& start, uint32_t) {
+    std::vector<std::u16string> names;
+    std::vector<uint32_t> ids;
+    for (const auto& [id, nick] : kit->RoomMemberIds()) {
+      ids.push_back(id);
+      names.push_back(platform::AnsiToWide(nick).substr(0, 48));
+    }
+    std::string address;
+    if (!host && serverListBox && serverListBox->selected) address = serverListBox->selected->Text("hostaddress", "");
+    if (!host && address.empty()) return false;
+    return OpenOlderBoxSession(host ? nullptr : &address, names, ids, start);
+  };
+  // Back out of the title room: the login again, the network base reset
+  // while no game's session holds it.
+  links.closed = [this] {
+    TWNetBase* base = TheNetBase();
+    if (base->GetSession() == nullptr || base->GetSession()->IsDisconnected()) TWNetBase::Reset(base);
+    mode = kConnectionInternet;
+    login.Show();
+  };
+  if (serverListBox) serverListBox->Destroy();
+  serverListBox = std::make_unique<GSLobbyBox>(kit.get(), std::move(links));
+  GSLobbyBox* box = serverListBox.get();
+  box->Create(800, 600, [box](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) { box->HandleEvent(e, c, a, b); });
+  box->startRecord = GetGameSetupOptions();
+  box->Show();
+}
+
+void LobbyFrontEnd::ShowLobbyBox() {
+  LobbyBoxLinks links = OlderBoxLinks();
+  links.startSession = [this](bool host, const std::vector<uint8_t>& start, uint32_t) {
+    if (!lobbyBox) return false;
+    std::vector<std::u16string> names;
+    std::vector<uint32_t> ids;
+    for (const LobbyBoxMember& m : lobbyBox->memberRows) {
+      names.push_back(m.name.substr(0, 48));
+      ids.push_back(m.userId);
+    }
+    if (host) return OpenOlderBoxSession(nullptr, names, ids, start);
+    if (lobbyBox->Remote() == nullptr) return false;
+    const std::string address = lobbyBox->Remote()->Address();
+    return OpenOlderBoxSession(&address, names, ids, start);
+  };
+  links.closed = [this] {
+    mode = kConnectionNone;
+    findGame.Show();
+  };
+  if (lobbyBox) lobbyBox->Destroy();
+  lobbyBox = std::make_unique<LobbyBox>(kLobbyBoxLocal, std::move(links), playerName, userId);
+  LobbyBox* box = lobbyBox.get();
+  box->Create(800, 600, [box](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) { box->HandleEvent(e, c, a, b); });
+  box->startRecord = GetGameSetupOptions();
+  const TWNetSettings net = TWNetLoadSettings();
+  const std::string bind = net.bindAddress.empty() || net.bindAddress == "0.0.0.0" ? LanAddress() : net.bindAddress;
+  const uint16_t port =
+      static_cast<uint16_t>(twnet::kLobbyPort + std::min<uint32_t>(net.portOffset, 65535u - twnet::kLobbyPort));
+  std::string why;
+  if (!box->OpenOwnLobby(bind, port, SplitList(RegistryText("LobbyPeers")), &why)) {
+    DebugPrintf("The local-network lobby could not be opened: %s\n", why.c_str());
+    mode = kConnectionNone;
+    return findGame.Show();
+  }
+  box->Show();
 }
 
 LobbyFrontEnd* TheLobbyFrontEnd() { return g_running; }

@@ -22,10 +22,13 @@
 
 #include "game/boot/addressprompt.h"
 #include "game/boot/connectionlist.h"
+#include "game/boot/gslobbybox.h"
+#include "game/boot/lobbybox.h"
 #include "game/boot/lobbypictures.h"
 #include "game/frontend/dialogboxbase.h"
 #include "game/lobby/channeldata.h"
 #include "game/lobby/channelmaps.h"
+#include "game/lobby/gamelistingkit.h"
 #include "game/lobby/internetlobbylayer.h"
 #include "game/lobby/lanlobbylayer.h"
 #include "game/lobby/onlineservice.h"
@@ -438,6 +441,23 @@ class LobbyFrontEnd {
   std::u16string playerName;
   uint32_t userId = 0;
   std::string error;
+
+  // The older lobby boxes, with "OlderLobbyBoxes" 1 in the network
+  // settings: after a login the server-list lobby box over the online
+  // service's listing, on the local network the lobby box, each in place of
+  // the list of games. Their game starts through the network base's session.
+  bool olderBoxes = false;
+  std::unique_ptr<lobby::ServiceListingKit> kit;
+  std::unique_ptr<GSLobbyBox> serverListBox;
+  std::unique_ptr<LobbyBox> lobbyBox;
+  void ShowServerListBox();
+  void ShowLobbyBox();
+  LobbyBoxLinks OlderBoxLinks();
+  // The session of a game an older box started: made from the start record
+  // (host, or joining at `hostAddress`), then its start awaited.
+  bool OpenOlderBoxSession(const std::string* hostAddress, const std::vector<std::u16string>& names,
+                           const std::vector<uint32_t>& ids, const std::vector<uint8_t>& start);
+  void AwaitOlderBoxStart();
 };
 
 // The running front end (none outside RunLobbyFrontEnd).

@@ -486,7 +486,7 @@ TEST_F(Server, HostileRequestsAreRefusedAndChangeNothing) {
   const Case cases[] = {
       {"a line break in a chat text", Post("/chat", t + "&channel=lobby&text=a%0Ab"), 400},
       {"an empty chat text", Post("/chat", t + "&channel=lobby&text="), 400},
-      {"an over-long chat text", Post("/chat", t + "&channel=lobby&text=" + std::string(1100, 'x')), 400},
+      {"an over-long chat text", Post("/chat", t + "&channel=lobby&text=" + std::string(2049, 'x')), 400},
       {"an over-long channel", Post("/chat", t + "&channel=" + std::string(80, 'c') + "&text=x"), 400},
       {"a forged token", Post("/chat", "token=ffff&channel=lobby&text=x"), 403},
       {"chat read without a token", "GET /chat?channel=lobby HTTP/1.0\r\n\r\n", 403},

@@ -246,6 +246,8 @@ struct Options {
   std::string replay;
   // The lobby start, and the mind file writer.
   bool lobby = false;
+  // With --older-lobby: the host whose older lobby box's own lobby is joined.
+  std::string olderLobbyHost;
   std::vector<std::string> peers;
   std::string maps;
   std::string mapServer;
@@ -835,6 +837,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--record" && value(&v)) o->record = v;
     else if (a == "--replay" && value(&v)) o->replay = v;
     else if (a == "--lobby") o->lobby = true;
+    else if (a == "--older-lobby" && value(&v)) o->lobby = true, o->olderLobbyHost = v;
     else if (a == "--maps" && value(&v)) o->maps = v;
     else if (a == "--map-server" && value(&v)) o->mapServer = v;
     else if (a == "--expect-cancel") o->expectCancel = true;
@@ -1223,7 +1226,8 @@ int main(int argc, char** argv) {
     lo.idle = o.idle;
     lo.sessionData.assign(kStartData, kStartData + sizeof kStartData - 1);
     lo.expectCancel = o.expectCancel;
-    lobbyStart = RunPeerLobby(lo, user, PeerName(o.number));
+    lobbyStart = o.olderLobbyHost.empty() ? RunPeerLobby(lo, user, PeerName(o.number))
+                                          : RunPeerOlderLobby(lo, user, PeerName(o.number), o.olderLobbyHost);
     if (o.expectCancel) {
       std::string seen;
       for (int32_t kind : lobbyStart.notices) seen += " " + std::to_string(kind);

@@ -1,12 +1,16 @@
 #include "peerlobby.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "game/lobby/channelmaps.h"
 #include "game/lobby/filetransfer.h"
+#include "game/core/local/widetext.h"
 #include "game/lobby/lanlobbylayer.h"
+#include "game/lobby/lobbyboxes.h"
 #include "game/lobby/onlineservice.h"
+#include "platform/net/lanlobby.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
 
@@ -173,5 +177,81 @@ PeerLobbyResult RunPeerLobby(const PeerLobbyOptions& o, const TWNetUser& user, c
   }
   if (!ok && result.error.empty()) result.error = "the lobby's start did not finish";
   if (!ok) result.session.reset();
+  return result;
+}
+
+PeerLobbyResult RunPeerOlderLobby(const PeerLobbyOptions& o, const TWNetUser& user, const std::u16string& name,
+                                  const std::string& host) {
+  PeerLobbyResult result;
+  const uint16_t port = static_cast<uint16_t>(twnet::kLobbyPort + std::min<uint32_t>(o.offset, 65535u - twnet::kLobbyPort));
+  const uint32_t began = platform::GetTickCount();
+  auto inTime = [&] { return platform::GetTickCount() - began < 240000; };
+  twnet::LobbyConnection c;
+  while (!c.Open(o.bind, host, port, user.GetId(), name, 3000)) {
+    if (!inTime()) {
+      result.error = "the host's lobby could not be reached";
+      return result;
+    }
+    platform::Sleep(200);
+  }
+  lobby::FolderMapSource maps(o.maps);
+  std::vector<std::string> files;
+  for (const lobby::FolderMapSource::Map& m : maps.Maps()) files.push_back(m.file);
+  const std::string have = lobby::HaveMapText(files);
+  bool told = false;
+  std::string start;
+  while (start.empty() && inTime()) {
+    c.Poll();
+    if (!told && !c.Members().empty()) {
+      told = c.Chat(twnet::kLobbyEveryone, reinterpret_cast<const uint8_t*>(have.data()),
+                    static_cast<uint32_t>(have.size()));
+    }
+    while (!c.Events().empty()) {
+      const twnet::LobbyEvent e = c.Events().front();
+      c.Events().pop_front();
+      if (e.type == twnet::LobbyEvent::kClosed || e.type == twnet::LobbyEvent::kRemoteGone) {
+        result.error = "the host's lobby closed";
+        return result;
+      }
+      // The start record from the lobby's owner (listed last) alone.
+      const std::string text(e.data.begin(), e.data.end());
+      const std::string prefix = "@@@GSS\\";
+      if (e.type == twnet::LobbyEvent::kChat && !c.Members().empty() && e.userId == c.Members().back().first &&
+          text.rfind(prefix, 0) == 0)
+        start = text.substr(prefix.size());
+    }
+    platform::Sleep(5);
+  }
+  std::vector<uint8_t> record;
+  if (!ChatBase64Decode(start, &record) || record.size() != 1068) {
+    result.error = "no start record came from the host";
+    return result;
+  }
+  TWSessionCreateInfo info;
+  info.host = false;
+  info.address = host;
+  info.settings.bindAddress = o.bind;
+  info.settings.portOffset = o.offset;
+  info.settings.idlePeriod = o.idle;
+  info.settings.connectTimeout = 60000;
+  info.settings.startTimeout = 240000;
+  // The channel's members, the host first, as the host lists its players.
+  std::vector<std::pair<uint32_t, std::u16string>> members = c.Members();
+  std::rotate(members.begin(), members.end() - 1, members.end());
+  for (const auto& [id, member] : members) {
+    info.memberIds.push_back(id);
+    info.memberNames.push_back(member.substr(0, 48));
+  }
+  result.session = TWSession::Create(user, info, &result.error);
+  while (result.session && inTime()) {
+    TWSessionEvent e;
+    while (result.session->PopEvent(&e))
+      if (e.type == kNetEventSessionStart) return result;
+    if (result.session->IsDisconnected()) break;
+    c.Poll();
+    result.session->WaitForInput(10);
+  }
+  result.session.reset();
+  if (result.error.empty()) result.error = "the session did not start";
   return result;
 }

@@ -41,3 +41,8 @@ struct PeerLobbyResult {
 // Runs the lobby up to the session's start (every member joined). The
 // session's start event has been taken.
 PeerLobbyResult RunPeerLobby(const PeerLobbyOptions& options, const TWNetUser& user, const std::u16string& name);
+// As a member of the older lobby box's own lobby at `host`: joins its
+// channel, tells its maps, takes the host's start record from the channel's
+// chat and joins the host's session. The session's start event has been taken.
+PeerLobbyResult RunPeerOlderLobby(const PeerLobbyOptions& options, const TWNetUser& user, const std::u16string& name,
+                                  const std::string& host);

@@ -1,0 +1,158 @@
+// A game started from the lobby box in the drawn game, driven through the
+// window's event queue: "veldmark -MULTIPLAYER" with the network settings'
+// OlderLobbyBoxes set takes the local network to the lobby box over its own
+// lobby. A second machine (a gamepeer on another loopback address) joins
+// that lobby's channel and tells its maps; the host presses start, the start
+// record reaches the joiner, whose session joins the host's, and both play a
+// networked game of two.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/game.h"
+#include "game/boot/gamemain.h"
+#include "game/boot/lobbyscreens.h"
+#include "game/boot/netbase.h"
+#include "game/frontend/setupbox.h"
+#include "game/frontend/setupcontrol.h"
+#include "platform/net/netsettings.h"
+#include "platform/net/peerprocess.h"
+#include "platform/net/session.h"
+#include "platform/twlog/tw_registry.h"
+#include "tests/game_boot/window_clicker.h"
+#include "tests/support/frame_test_observer.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The host's side of a started game: the joiner in the box's channel, the
+// start pressed, the networked game played.
+class StartWatch : public testsupport::FrameTestObserver {
+ public:
+  void OnFrame(GGame& game) override {
+    if (++frames > 20000) TWWin::RequestClose();
+    LobbyFrontEnd* f = TheLobbyFrontEnd();
+    if (clicker.Busy()) {
+      if (clicker.Click(0, 0)) Next();
+      return;
+    }
+    switch (stage) {
+      case -1:
+        if (f != nullptr && f->addressPrompt.IsCurrent() && Settled()) clicker.ClickControl(f->addressPrompt.no);
+        break;
+      case 0:
+        if (f != nullptr && f->addressPrompt.IsCurrent() && Stuck()) Back();
+        else if (f != nullptr && f->chooseConnection.IsCurrent() && Settled())
+          clicker.ClickControl(f->chooseConnection.nextButton);
+        break;
+      case 1:
+        if (f != nullptr && f->findGame.IsCurrent() && Settled())
+          clicker.ClickControl(f->findGame.box->FindControl(kFindNext));
+        else if (f != nullptr && f->chooseConnection.IsCurrent() && Stuck())
+          Back();
+        break;
+      case 2:  // the joiner in the own lobby's channel, its maps told: start
+        if (f != nullptr && f->lobbyBox != nullptr && f->lobbyBox->IsCurrent() && f->lobbyBox->host &&
+            f->lobbyBox->memberRows.size() == 2 && !f->lobbyBox->memberRows[1].maps.empty() &&
+            !f->lobbyBox->start->hidden && Settled()) {
+          members = static_cast<int>(f->lobbyBox->members->Count());
+          mapsTold = !f->lobbyBox->memberRows[1].maps.empty();
+          clicker.ClickControl(f->lobbyBox->start);
+        } else if (f != nullptr && f->findGame.IsCurrent() && Stuck()) {
+          Back();
+        }
+        break;
+      case 3:  // the networked game plays
+        if (f == nullptr && game.State().IsMultiplayer() && game.State().data.gameTurn >= 5) {
+          if (TWSession* s = TheNetBase()->GetSession()) sessionPlayers = s->GetPlayerCount();
+          turns = game.State().data.gameTurn;
+          TWWin::RequestClose();
+          Next();
+        } else if (f != nullptr && f->lobbyBox != nullptr && f->lobbyBox->IsCurrent() && Stuck()) {
+          Back();
+        }
+        break;
+      default: break;
+    }
+  }
+  void Next() {
+    ++stage;
+    Restart();
+  }
+  void Back() {
+    --stage;
+    Restart();
+  }
+  void Restart() {
+    stageFrame = frames;
+    stageTime = std::chrono::steady_clock::now();
+  }
+  bool Stuck() const {
+    return frames - stageFrame >= 90 && std::chrono::steady_clock::now() - stageTime >= std::chrono::seconds(6);
+  }
+  bool Settled() const {
+    return frames - stageFrame >= 15 && std::chrono::steady_clock::now() - stageTime >= std::chrono::milliseconds(1200);
+  }
+  std::chrono::steady_clock::time_point stageTime = std::chrono::steady_clock::now();
+  Clicker clicker;
+  int frames = 0, stage = -1, stageFrame = 0, members = 0;
+  bool mapsTold = false;
+  int32_t sessionPlayers = 0, turns = 0;
+};
+
+TEST(LobbyBoxFrame, ASecondMachineJoinsTheLobbyBoxAndTheHostsStartReachesBoth) {
+  const char* build = std::getenv("VELDMARK_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  const fs::path world = fs::path(build) / "world";
+  ASSERT_TRUE(fs::exists(world / "Plug Ins" / "GlyphworksR.so")) << "no built world in " << world;
+  std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+  ::setenv("ASAN_OPTIONS", (asan + ":detect_leaks=0").c_str(), 1);
+
+  testsupport::WorkingDir work("veldmark-lobbybox-start");
+  const fs::path here = work.Path();
+  fs::copy(world, here, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const fs::path joinerWorld = here / "joiner-world";
+  fs::copy(world, joinerWorld, fs::copy_options::recursive);
+  fs::create_directories(here / "joiner-maps");
+  std::ofstream(here / "joiner-maps" / "localmaps.txt") << "1:Two isles:mpm_two:2:\n";
+  std::random_device random;
+  const uint32_t offset = 5000 + random() % 30000;
+  ASSERT_EQ(RegistrySetString(kNetSettingsKey, "BindAddress", "127.0.0.1"), TW_OK);
+  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "PortOffset", offset), TW_OK);
+  ASSERT_EQ(RegistrySetString(kNetSettingsKey, "LobbyPeers", "127.0.0.2"), TW_OK);
+  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "ConnectTimeout", 60000), TW_OK);
+  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "StartTimeout", 120000), TW_OK);
+  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "OlderLobbyBoxes", 1), TW_OK);
+  ASSERT_EQ(RegistrySetULong("Software\\Tarnwick Studios Ltd\\Veldmark\\ZVSetup", "ForceLan", 1), TW_OK);
+
+  fs::create_directories(here / "joiner-out");
+  TWPeerProcess joiner;
+  ASSERT_TRUE(joiner.Start(GAMEPEER_PATH, {"--older-lobby", "127.0.0.1", "--number", "1", "--players", "2", "--world",
+                                           joinerWorld.string(), "--out", (here / "joiner-out").string(), "--bind",
+                                           "127.0.0.2", "--offset", std::to_string(offset), "--maps",
+                                           (here / "joiner-maps").string(), "--turns", "20"}));
+  StartWatch watch;
+  SetGameObserver(&watch);
+  WinMain(nullptr, nullptr, "veldmark -MULTIPLAYER", 1, &GameMain);
+  SetGameObserver(nullptr);
+  int code = -1;
+  joiner.Wait(120000, &code);
+
+  ASSERT_GE(watch.stage, 3) << "stopped at stage " << watch.stage << " after " << watch.frames << " frames";
+  EXPECT_EQ(watch.members, 2);
+  EXPECT_TRUE(watch.mapsTold) << "the joiner's maps reached the host";
+  ASSERT_GE(watch.stage, 4) << "stopped at stage " << watch.stage;
+  EXPECT_EQ(watch.sessionPlayers, 2);
+  EXPECT_GE(watch.turns, 5);
+  EXPECT_TRUE(fs::exists(here / "joiner-out" / "open.txt")) << "the joiner's session opened from the start record";
+}
+
+}  // namespace
