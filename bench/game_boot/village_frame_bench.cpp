@@ -199,6 +199,9 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
   state.counters["engine/direct median round"] = ratios[ratios.size() / 2];
   state.counters["triangles/frame"] = static_cast<double>(triangles);
+  // Each draw is a driver call on the game's own thread: the software
+  // driver sets up each draw there, whatever its pixels cost its workers.
+  state.counters["draws/frame"] = static_cast<double>(timer.record.indices.size());
   state.counters["things listed"] = static_cast<double>(timer.objects);
   state.counters["villages"] = static_cast<double>(timer.villageDrawn.size());
   for (std::size_t v = 0; v < timer.villageDrawn.size(); ++v)

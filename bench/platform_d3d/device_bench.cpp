@@ -3,7 +3,9 @@
 // direct loop the platform layer keeps as a yardstick. A frame is 100 batches of 200 triangles, then the colour
 // buffer is read back (as every presented frame is). Also the texture cache's
 // start: the 2,064 slots of 128 x 128 the game's 64 MB budget makes, and the
-// same slots when each is then drawn with once.
+// same slots when each is then drawn with once. And one presented frame of
+// the game's 1024 x 768 16-bit picture (its upload and the window's quad);
+// the processor time is the presenting thread's own.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -124,5 +126,17 @@ void BM_DirectGLTriangles(benchmark::State& state) {
       static_cast<double>(state.iterations()) * kBatches * kTrianglesPerBatch, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DirectGLTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PresentFrame(benchmark::State& state) {
+  if (!EnsureWindow()) {
+    state.SkipWithError("no window");
+    return;
+  }
+  platform::ddraw::Surface picture(1024, 768, platform::ddraw::Format565(), false);
+  platform::ddraw::PresentSurface(picture);  // the window's texture made
+  for (auto _ : state)
+    if (!platform::ddraw::PresentSurface(picture)) return state.SkipWithError("no GL context");
+}
+BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
