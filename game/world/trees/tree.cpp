@@ -164,11 +164,7 @@ Tree* Tree::Create(const MapCoords& at, GTreeInfo* kind, GameThing* forest, floa
 }
 
 void Tree::Remove(bool deleteNow) {
-  if (forest != nullptr) {
-    GameThing* was = forest;
-    forest = nullptr;
-    CurrentGame().Forests().RemoveTree(was, this);
-  }
+  Uproot();
   if ((flags & kThingRemoved) == 0) UnlinkFromList();
   SingleMapFixed::Remove(deleteNow);
 }
@@ -266,7 +262,15 @@ void Tree::BuildDisplayMatrix(DisplayMatrix* out) { BuildPlacementMatrix(positio
 
 // ---------------------------------------------------------------- the hand
 
+void Tree::Uproot() {
+  if (forest == nullptr) return;
+  GameThing* was = forest;
+  forest = nullptr;
+  CurrentGame().Forests().RemoveTree(was, this);
+}
+
 int Tree::PickedUp(GPlayer* holder) {
+  Uproot();
   if ((mapFlags & kMapFlagInFlight) != 0) return 1;
   // The uprooting sound's choice is drawn alike on every machine.
   const int32_t which = static_cast<int32_t>(GameRand(3, __FILE__, __LINE__));
@@ -296,11 +300,7 @@ Object* Tree::Land(PhysicsObject* record, int hard) {
     position.height = 0.0f;
     bool nearTown = false;
     GameThing* found = FindForestNear(&nearTown);
-    if (forest != nullptr) {
-      GameThing* was = forest;
-      forest = nullptr;
-      CurrentGame().Forests().RemoveTree(was, this);
-    }
+    Uproot();
     // Still held: the hand feels the tree take root (local only).
     if ((mapFlags & kObjectInHand) != 0) CurrentGame().Control().StartForceEffect(46);
     treeFlags = static_cast<uint8_t>(nearTown ? treeFlags | kTreeTownTree : treeFlags & ~kTreeTownTree);
@@ -472,8 +472,11 @@ int Tree::CanApplyTo(GInterfaceStatus* /*status*/, Object* target) {
 }
 
 int32_t Tree::ApplyTo(GInterfaceStatus* /*status*/, Object* target, const uint8_t* /*record*/) {
+  // The hand's answer: a tree taken (by a totem or a store) has gone, so it
+  // leaves the hand; one refused stays there.
+  constexpr int32_t kLeavesTheHand = 22;
   if ((flags & kThingRemoved) != 0) return 0;
-  return GiveToTotem(target, nullptr, CurrentGame().World().HoldingPlayer(this));
+  return GiveToTotem(target, nullptr, CurrentGame().World().HoldingPlayer(this)) == 3 ? kLeavesTheHand : 0;
 }
 
 int32_t Tree::GiveTo(Object* under, GPlayer* player) {

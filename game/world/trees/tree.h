@@ -93,7 +93,22 @@ class Tree : public SingleMapFixed {
   int ProcessTurn() override;
   void InitDisplay(const MapCoords& at) override;
   void BuildDisplayMatrix(DisplayMatrix* out) override;
+  // The hand takes up any tree: a standing one is pulled out of the ground
+  // (the pick-up uproots it), a flying one is caught.
+  int CanPickUp(GInterfaceStatus* /*status*/) override { return 1; }
+  // Taken into a hand: uprooted, then the uprooting's sound and deed for
+  // the holder (none for a tree caught in flight). Answers 1.
   int PickedUp(GPlayer* holder) override;
+  // Pulled out of the ground: the tree leaves its forest, so its wood is
+  // no longer the forest's and no woodcutter or forest turn reaches it
+  // while a hand holds it; landing upright it roots and joins one again.
+  void Uproot();
+  // A held tree is let go or thrown wherever the hand is, as a moving thing
+  // is: it flies from the hand (answering 22) and its landing decides.
+  int CanBePutDownAt(HandThrowRecord* /*hand*/, const MapCoords& /*at*/) override { return 1; }
+  int32_t PutDown(HandThrowRecord* hand, const MapCoords& /*at*/, int32_t /*command*/) override {
+    return ApplyThrowImpact(hand, 0);
+  }
   // Landing from a flight: see the tree's landing (roots, or a dead tree).
   Object* Land(PhysicsObject* record, int hard) override;
   void Archive(GameArchive& ar) override;
@@ -126,7 +141,8 @@ class Tree : public SingleMapFixed {
   int32_t GiveTo(Object* under, GPlayer* player);
   // The hand's drop onto a thing: a worship totem (unless the tree is
   // protected) or a collector of wood may take it; the drop is GiveToTotem
-  // by the player whose hand holds the tree.
+  // by the player whose hand holds the tree, and a tree taken leaves the
+  // hand (22), one refused stays in it (0).
   int CanApplyTo(GInterfaceStatus* status, Object* target) override;
   int32_t ApplyTo(GInterfaceStatus* status, Object* target, const uint8_t* record) override;
   // The worship a totem gets for the tree: its kind's value for its size.

@@ -1,0 +1,135 @@
+// A forest's wood by the hand, on the default land: the rival's hand takes
+// up a tree of the Norse woodlot (pulled out of the ground, it leaves its
+// forest and the map) and drops it on the town's store, which gains the
+// tree's wood; the computer player, left only its town's wood to look
+// after, rates the woodlot from the trees its hand sees and carries one of
+// them to its store by itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/jobsites.h"
+#include "game/core/kernel/systems/towns.h"
+#include "game/core/state/gamestate.h"
+#include "game/player/computer/computerplayer.h"
+#include "game/player/ginterface.h"
+#include "game/player/interfacestatus.h"
+#include "game/world/forests/forest.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/object.h"
+#include "game/world/trees/tree.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+constexpr int32_t kWood = 1;
+
+class ForestWood : public testsupport::DefaultLandTest {
+ protected:
+  void SetUp() override {
+    DefaultLandTest::SetUp();
+    cp = game_->computerPlayers.Of(game_->players[1]);
+    ASSERT_NE(cp, nullptr);
+    RunTurns(2);  // its first set-up
+    ASSERT_NE(cp->Tree(), nullptr);
+    norse = game_->people.FindTown(2);
+    ASSERT_NE(norse, nullptr);
+    store = norse->GetMainStore(kWood);
+    ASSERT_NE(store, nullptr);
+    woodlot = Forest::FindByNumber(2);
+    ASSERT_NE(woodlot, nullptr);
+  }
+  bool InForest(const Tree* tree) const {
+    for (int32_t i = 0; Tree* t = woodlot->GetTreeByIndex(i); ++i)
+      if (t == tree) return true;
+    return false;
+  }
+  GComputerPlayer* cp = nullptr;
+  Town* norse = nullptr;
+  Object* store = nullptr;
+  Forest* woodlot = nullptr;
+};
+
+TEST_F(ForestWood, AHandUprootsAForestsTreeAndItsWoodGoesIntoTheStore) {
+  GInterfaceStatus* status = game_->players[1].GetActiveInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  GInterface* hand = status->GetInterface();
+  ASSERT_NE(hand, nullptr);
+  Tree* tree = woodlot->GetCentralTree();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_TRUE(InForest(tree));
+  const int32_t wood = tree->GetWoodAmount();
+  ASSERT_GT(wood, 0);
+  const float forestWood = woodlot->GetTotalWood();
+  const int32_t stock = CurrentGame().Towns().ResourceAmount(store, kWood);
+  EXPECT_TRUE(CurrentGame().Environment().CanBeUprooted(tree)) << "the drawn hand tugs it loose";
+
+  ASSERT_EQ(hand->PickUpObject(tree), 1);
+  EXPECT_EQ(status->GetHeldObject(), tree) << "the tree is the held thing";
+  EXPECT_NE(tree->mapFlags & kMapFlagHeld, 0u);
+  EXPECT_EQ(tree->IsInMap(), 0) << "out of the ground";
+  EXPECT_EQ(tree->GetForest(), nullptr) << "and out of its forest";
+  EXPECT_FALSE(InForest(tree));
+  EXPECT_LT(woodlot->GetTotalWood(), forestWood) << "whose wood it no longer counts";
+  EXPECT_EQ(CurrentGame().JobSites().ForestTreeToFell(woodlot, norse->Villagers().front()) == tree, false)
+      << "no woodcutter goes for a held tree";
+
+  ASSERT_NE(hand->OnApplyHeldTo(store, nullptr), 0);
+  EXPECT_TRUE(status->IsHandEmpty()) << "the store took it from the hand";
+  EXPECT_NE(tree->flags & kThingRemoved, 0u) << "and the tree went";
+  EXPECT_EQ(CurrentGame().Towns().ResourceAmount(store, kWood), stock + wood) << "the store gains its wood";
+}
+
+// Only the town's wood is left for it to look after, and the woodlot for
+// that wood (its store emptied of wood, so the town wants some): the hand's
+// seen things are the land's cells, so the woodlot is found through its
+// trees (the hand rests over them), and the tree it takes up goes into
+// the store.
+TEST_F(ForestWood, TheComputerPlayerCarriesAForestTreeToItsStoreByItself) {
+  for (const char* off : {"PlayerInteract", "CreatureInteract", "DefeatPlayer", "ReactToPlayer", "WorldInteract",
+                          "ExpandTown", "AttendToWorshippersWorshippers", "IncreaseTownPopulation",
+                          "TownWithHighestFoodDesire", "GiveBuildingSiteWorkers", "GiveBuildingSiteWood",
+                          "GetCreaturetoHelp", "ShallCastWoodSpell", "GetWoodFromOtherTown"})
+    EXPECT_TRUE(cp->SetDesireWeight(off, 0.0f)) << off;
+  cp->ResetActions();  // what it chose before is forgotten
+  // The hand rests over the woodlot, so it sees the trees there.
+  TW3DVector over{};
+  woodlot->position.ToWorld(&over);
+  cp->ActionState()->SetHand(over);
+  Abode* pit = norse->GetStoragePit();
+  ASSERT_EQ(static_cast<Object*>(pit), store);
+  pit->stock[kWood] = 0.0f;
+  CPDesireNode* forest = cp->Tree()->FindByName("GetWoodFromForest", 0);
+  ASSERT_NE(forest, nullptr);
+  GInterfaceStatus* status = game_->players[1].GetActiveInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+
+  Tree* carried = nullptr;
+  int32_t stockAtDrop = -1, turn = 0;
+  bool pickUpFailed = false, delivered = false;
+  for (; turn < 3000 && !delivered; ++turn) {
+    RunTurns(1);
+    const auto& queue = cp->ActionState()->Queue();
+    const int32_t head = queue.empty() ? -1 : queue.front().action;
+    if (carried == nullptr && head == 0 && !queue.front().arguments.empty())
+      carried = dynamic_cast<Tree*>(queue.front().arguments[0].object);
+    if (carried != nullptr && head == 24 && status->GetHeldObject() == carried)
+      stockAtDrop = CurrentGame().Towns().ResourceAmount(store, kWood);
+    if (const char* text = cp->ActionState()->FailureText(); text != nullptr && std::string(text) == "Could not pick up")
+      pickUpFailed = true;
+    delivered = stockAtDrop >= 0 && (carried->flags & kThingRemoved) != 0 &&
+                CurrentGame().Towns().ResourceAmount(store, kWood) > stockAtDrop;
+  }
+  ASSERT_NE(carried, nullptr) << "it never took up a tree";
+  EXPECT_GE(stockAtDrop, 0) << "it never brought the tree to its store";
+  EXPECT_TRUE(delivered) << "the store never took the tree in";
+  EXPECT_GT(forest->lastExecutionTurn, 0u) << "the woodlot's wood was the choice";
+  EXPECT_FALSE(pickUpFailed) << "no pick-up failed";
+}
+
+}  // namespace
