@@ -9,14 +9,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/systems/jobsites.h"
 #include "game/core/kernel/systems/towns.h"
 #include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
 #include "game/player/computer/computerplayer.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
+#include "game/script/scriptthings.h"
 #include "game/world/forests/forest.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
@@ -83,6 +88,58 @@ TEST_F(ForestWood, AHandUprootsAForestsTreeAndItsWoodGoesIntoTheStore) {
   EXPECT_TRUE(status->IsHandEmpty()) << "the store took it from the hand";
   EXPECT_NE(tree->flags & kThingRemoved, 0u) << "and the tree went";
   EXPECT_EQ(CurrentGame().Towns().ResourceAmount(store, kWood), stock + wood) << "the store gains its wood";
+}
+
+// A tree the hand takes up and lets go of at a point beside its woodlot
+// flies there, lands upright and takes root again; a game saved with the
+// tree in the hand goes on alike after the load.
+TEST_F(ForestWood, ATreeLetGoTakesRootAndAGameSavedWithItInTheHandLoadsAlike) {
+  GInterfaceStatus* status = game_->players[1].GetActiveInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  Tree* tree = woodlot->GetCentralTree();
+  ASSERT_NE(tree, nullptr);
+  MapCoords at = woodlot->position;
+  at.x += static_cast<int32_t>(14.0f * 6553.6f);
+  ScriptMarker* marker = ScriptMarker::Create(at);
+  ASSERT_NE(marker, nullptr);
+  cp->ResetActions();
+  ASSERT_TRUE(cp->QueueNamedDesire("DIRECTPickupAndDropObject", tree, marker));
+  const auto playAlike = [this](const char* name) {
+    const std::string file = (work_.Path() / name).string();
+    const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+    ASSERT_TRUE(saved.ok) << saved.error;
+    const uint64_t atSave = ComputeSavedStateHash(*game_);
+    std::vector<uint64_t> whole, again;
+    for (int32_t i = 0; i < 40; ++i) {
+      RunTurns(1);
+      whole.push_back(ComputeSavedStateHash(*game_));
+    }
+    const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(ComputeSavedStateHash(*game_), atSave) << name;
+    for (int32_t i = 0; i < 40; ++i) {
+      RunTurns(1);
+      again.push_back(ComputeSavedStateHash(*game_));
+    }
+    EXPECT_EQ(again, whole) << name;
+  };
+  int32_t turn = 0;
+  for (; turn < 400 && status->GetHeldObject() != tree; ++turn) RunTurns(1);
+  ASSERT_EQ(status->GetHeldObject(), tree) << "the hand took the tree up";
+  playAlike("held.sav");
+  if (HasFatalFailure()) return;
+  // The load made the game's things anew: the tree is found again where it
+  // was let go of.
+  const auto landedTree = [&at]() -> Tree* {
+    for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree())
+      if ((t->flags & kThingRemoved) == 0 && (t->mapFlags & (kMapFlagInFlight | kMapFlagHeld)) == 0 &&
+          t->IsInMap() != 0 && MapDistance(t->position, at) < 6.0f)
+        return t;
+    return nullptr;
+  };
+  for (; turn < 800 && landedTree() == nullptr; ++turn) RunTurns(1);
+  tree = landedTree();
+  ASSERT_NE(tree, nullptr) << "let go of, it came down upright at the point and took root";
 }
 
 // Only the town's wood is left for it to look after, and the woodlot for

@@ -92,6 +92,8 @@ class Tree : public SingleMapFixed {
   // 1 while the tree still grows, 0 once it is full-grown.
   int ProcessTurn() override;
   void InitDisplay(const MapCoords& at) override;
+  // The sway phase of its heading, in displayBits.
+  void SetSwayPhase();
   void BuildDisplayMatrix(DisplayMatrix* out) override;
   // The hand takes up any tree: a standing one is pulled out of the ground
   // (the pick-up uproots it), a flying one is caught.
@@ -104,17 +106,18 @@ class Tree : public SingleMapFixed {
   // while a hand holds it; landing upright it roots and joins one again.
   void Uproot();
   // A held tree is let go or thrown wherever the hand is, as a moving thing
-  // is: it flies from the hand (answering 22) and its landing decides.
+  // is. Over a collector of wood (a building site's building, a store)
+  // that takes it, it is given there; otherwise it flies from the hand and
+  // its landing decides. Either way it leaves the hand (22).
   int CanBePutDownAt(HandThrowRecord* /*hand*/, const MapCoords& /*at*/) override { return 1; }
-  int32_t PutDown(HandThrowRecord* hand, const MapCoords& /*at*/, int32_t /*command*/) override {
-    return ApplyThrowImpact(hand, 0);
-  }
+  int32_t PutDown(HandThrowRecord* hand, const MapCoords& at, int32_t command) override;
   // Landing from a flight: see the tree's landing (roots, or a dead tree).
   Object* Land(PhysicsObject* record, int hard) override;
   void Archive(GameArchive& ar) override;
   // Back in the map after a load without bending the footpaths again (the
   // saved footpaths already go round it), with the collision shape of the
-  // size it had when it was built: growing keeps the shape walkers know.
+  // size it had when it was built: growing keeps the shape walkers know;
+  // a tree a hand holds stays out of it.
   void AfterLoad() override;
   void InsertInMap() override;
   // The CREATE_NEW_TREE line, once per writing pass. Answers 0.
