@@ -1,9 +1,8 @@
-// A forest's wood by the hand, on the default land: the rival's hand takes
+// A forest's tree in the hand, on the default land: the rival's hand takes
 // up a tree of the Norse woodlot (pulled out of the ground, it leaves its
 // forest and the map) and drops it on the town's store, which gains the
-// tree's wood; the computer player, left only its town's wood to look
-// after, rates the woodlot from the trees its hand sees and carries one of
-// them to its store by itself.
+// tree's wood; let go of beside the woodlot, a tree flies there and takes
+// root again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +24,6 @@
 #include "game/world/forests/forest.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
-#include "game/world/things/abode.h"
 #include "game/world/things/object.h"
 #include "game/world/trees/tree.h"
 #include "tests/support/default_land.h"
@@ -140,53 +138,6 @@ TEST_F(ForestWood, ATreeLetGoTakesRootAndAGameSavedWithItInTheHandLoadsAlike) {
   for (; turn < 800 && landedTree() == nullptr; ++turn) RunTurns(1);
   tree = landedTree();
   ASSERT_NE(tree, nullptr) << "let go of, it came down upright at the point and took root";
-}
-
-// Only the town's wood is left for it to look after, and the woodlot for
-// that wood (its store emptied of wood, so the town wants some): the hand's
-// seen things are the land's cells, so the woodlot is found through its
-// trees (the hand rests over them), and the tree it takes up goes into
-// the store.
-TEST_F(ForestWood, TheComputerPlayerCarriesAForestTreeToItsStoreByItself) {
-  for (const char* off : {"PlayerInteract", "CreatureInteract", "DefeatPlayer", "ReactToPlayer", "WorldInteract",
-                          "ExpandTown", "AttendToWorshippersWorshippers", "IncreaseTownPopulation",
-                          "TownWithHighestFoodDesire", "GiveBuildingSiteWorkers", "GiveBuildingSiteWood",
-                          "GetCreaturetoHelp", "ShallCastWoodSpell", "GetWoodFromOtherTown"})
-    EXPECT_TRUE(cp->SetDesireWeight(off, 0.0f)) << off;
-  cp->ResetActions();  // what it chose before is forgotten
-  // The hand rests over the woodlot, so it sees the trees there.
-  TW3DVector over{};
-  woodlot->position.ToWorld(&over);
-  cp->ActionState()->SetHand(over);
-  Abode* pit = norse->GetStoragePit();
-  ASSERT_EQ(static_cast<Object*>(pit), store);
-  pit->stock[kWood] = 0.0f;
-  CPDesireNode* forest = cp->Tree()->FindByName("GetWoodFromForest", 0);
-  ASSERT_NE(forest, nullptr);
-  GInterfaceStatus* status = game_->players[1].GetActiveInterfaceStatus();
-  ASSERT_NE(status, nullptr);
-
-  Tree* carried = nullptr;
-  int32_t stockAtDrop = -1, turn = 0;
-  bool pickUpFailed = false, delivered = false;
-  for (; turn < 3000 && !delivered; ++turn) {
-    RunTurns(1);
-    const auto& queue = cp->ActionState()->Queue();
-    const int32_t head = queue.empty() ? -1 : queue.front().action;
-    if (carried == nullptr && head == 0 && !queue.front().arguments.empty())
-      carried = dynamic_cast<Tree*>(queue.front().arguments[0].object);
-    if (carried != nullptr && head == 24 && status->GetHeldObject() == carried)
-      stockAtDrop = CurrentGame().Towns().ResourceAmount(store, kWood);
-    if (const char* text = cp->ActionState()->FailureText(); text != nullptr && std::string(text) == "Could not pick up")
-      pickUpFailed = true;
-    delivered = stockAtDrop >= 0 && (carried->flags & kThingRemoved) != 0 &&
-                CurrentGame().Towns().ResourceAmount(store, kWood) > stockAtDrop;
-  }
-  ASSERT_NE(carried, nullptr) << "it never took up a tree";
-  EXPECT_GE(stockAtDrop, 0) << "it never brought the tree to its store";
-  EXPECT_TRUE(delivered) << "the store never took the tree in";
-  EXPECT_GT(forest->lastExecutionTurn, 0u) << "the woodlot's wood was the choice";
-  EXPECT_FALSE(pickUpFailed) << "no pick-up failed";
 }
 
 }  // namespace

@@ -34,7 +34,6 @@
 #include "game/world/magic/effectvalues.h"
 #include "game/world/magic/magicinfo.h"
 #include "game/world/magic/spell.h"
-#include "game/world/trees/tree.h"
 #include "game/world/mapsearch.h"
 #include "game/world/people/town.h"
 #include "game/world/people/towndesires.h"
@@ -167,19 +166,13 @@ TEST_F(Impress, AThingIsThrownToImpressWhereTheTownsPeopleWillSee) {
   impress->target = nullptr;
   EXPECT_EQ(cp->RateThrowToImpress(*impress), 0.0f) << "its own store's piles are not for throwing";
   EXPECT_EQ(impress->target, nullptr);
-  // At the rival's store the rival's piles are taken, for a show there (its
-  // woodlot, whose trees a hand may take up too, is felled first: the piles
-  // are what is asked of here).
+  // At the rival's store the rival's piles are taken, for a show there.
   GameThing* r = game_->players[1].GetNextTown(nullptr);
   Town* rival = r != nullptr ? r->GetTown() : nullptr;
   ASSERT_NE(rival, nullptr);
   impress->Parent()->target = rival;
   MapCoords rivalGather;
   ASSERT_GT(rival->FindGatherPoint(rival->GetCentreMapCoords(), &rivalGather), 0.01f);
-  std::vector<Tree*> near;
-  for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree())
-    if (MapDistance(t->position, rivalGather) < 300.0f) near.push_back(t);
-  for (Tree* t : near) t->Remove(false);
   HandAt(rivalGather);
   impress->target = nullptr;
   cp->RateThrowToImpress(*impress);

@@ -4,10 +4,8 @@
 // or wood fetched from another of its towns, and the totem a script raises.
 // Every handler reads the world and queues hand actions; none changes the
 // world itself but through its hand.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameunits.h"
@@ -325,19 +323,10 @@ float GComputerPlayer::RateWoodFromForest(CPDesireNode& node) {
   const float reachDistance = player_ != nullptr && player_->influence > 0.0f ? player_->influence : 1.0f;
   ::Tree* best = nullptr;
   float bestValue = 0.0f;
-  // The hand sees what stands in the land's cells, where a forest's trees
-  // stand and the forest itself does not: a seen tree of a forest stands
-  // for its forest, which is rated once.
-  std::vector<const Forest*> rated;
   for (const GComputerSeen* s = FirstSeen(); s != nullptr; s = s->next) {
     ::Tree* tree = nullptr;
     float v = 0.0f;
-    auto* forest = dynamic_cast<Forest*>(s->thing);
-    if (auto* seenTree = dynamic_cast<::Tree*>(s->thing); forest == nullptr && seenTree != nullptr && !Gone(seenTree))
-      forest = dynamic_cast<Forest*>(seenTree->GetForest());
-    if (forest != nullptr && !Gone(forest)) {
-      if (std::find(rated.begin(), rated.end(), forest) != rated.end()) continue;
-      rated.push_back(forest);
+    if (auto* forest = dynamic_cast<Forest*>(s->thing); forest != nullptr && !Gone(forest)) {
       const float w = forest->GetTotalWood();
       tree = w > 0.0f ? forest->GetCentralTree() : nullptr;
       if (tree == nullptr || Gone(tree) || (tree->mapFlags & kCarryRefusedFlags) != 0) continue;
