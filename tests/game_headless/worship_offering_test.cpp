@@ -66,7 +66,7 @@ TEST_F(WorshipOffering, ADeadTreeOrATreeDroppedOnTheTotemIsOfferedAndAStoneTakes
   EXPECT_EQ(log->IsActive(), 1);
 
   ASSERT_EQ(log->CanApplyTo(nullptr, site_->totem), 1);
-  EXPECT_EQ(log->ApplyTo(nullptr, site_->totem, nullptr), 3);
+  EXPECT_EQ(log->ApplyTo(nullptr, site_->totem, nullptr), 22) << "an offered log leaves the hand";
   // life x (life x 0.5 + 0.5) x the record's value, on both totals alike.
   const float offered = 0.5f * (0.5f * 0.5f + 0.5f) * value;
   EXPECT_FLOAT_EQ(site_->worshipTotals[0] - totals[0], offered);
@@ -92,7 +92,7 @@ TEST_F(WorshipOffering, ADeadTreeOrATreeDroppedOnTheTotemIsOfferedAndAStoneTakes
   ASSERT_GT(worth, 0.0f);
   EXPECT_EQ(tree->CanApplyTo(nullptr, stone), 0);
   ASSERT_EQ(tree->CanApplyTo(nullptr, site_->totem), 1);
-  EXPECT_EQ(tree->ApplyTo(nullptr, site_->totem, nullptr), 3);
+  EXPECT_EQ(tree->ApplyTo(nullptr, site_->totem, nullptr), 22) << "an offered tree leaves the hand";
   EXPECT_FLOAT_EQ(site_->worshipTotals[0] - before, worth);
   EXPECT_NE(tree->flags & kThingRemoved, 0);
 }

@@ -78,6 +78,9 @@ class ComputerSkirmish : public testsupport::DefaultLandTest {
     return "";
   }
 
+  // Player two's computer god against an idle player one, in a skirmish.
+  void ExpectTheComputerGodGrowsAndWinsATown();
+
   RunRecord Play() {
     RunRecord run;
     game_->skirmish = 1;
@@ -159,29 +162,47 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
 // The land's rival played by the computer against a god that does nothing
 // (player one is a person who never acts): over the skirmish its influence
 // grows and it wins at least one town that was not its own.
-TEST_F(ComputerSkirmish, AComputerGodAgainstAnIdleOneGrowsAndWinsATown) {
-  game_->skirmish = 1;
-  GComputerPlayer* cp = game_->computerPlayers.Of(game_->players[1]);
+void ComputerSkirmish::ExpectTheComputerGodGrowsAndWinsATown() {
+  GameState* game = game_;
+  game->skirmish = 1;
+  GComputerPlayer* cp = game->computerPlayers.Of(game->players[1]);
   ASSERT_NE(cp, nullptr);
   ASSERT_TRUE(cp->IsEnabled());
   RunTurns(2);
   std::set<const GameThing*> own;
-  for (GameThing* t = game_->players[1].GetNextTown(nullptr); t != nullptr; t = game_->players[1].GetNextTown(t))
+  for (GameThing* t = game->players[1].GetNextTown(nullptr); t != nullptr; t = game->players[1].GetNextTown(t))
     own.insert(t);
-  const float startInfluence = game_->players[1].influence;
+  const float startInfluence = game->players[1].influence;
   // The influence a won town brings is counted at the players' next
   // reckoning, not in the turn it is won: play on until both are seen.
   int32_t wonAt = -1;
-  for (int32_t turn = 1; turn <= kTurns && (wonAt < 0 || !(game_->players[1].influence > startInfluence)); ++turn) {
+  for (int32_t turn = 1; turn <= kTurns && (wonAt < 0 || !(game->players[1].influence > startInfluence)); ++turn) {
     RunTurns(1);
-    for (GameThing* t = game_->players[1].GetNextTown(nullptr); t != nullptr && wonAt < 0;
-         t = game_->players[1].GetNextTown(t))
+    for (GameThing* t = game->players[1].GetNextTown(nullptr); t != nullptr && wonAt < 0;
+         t = game->players[1].GetNextTown(t))
       if (own.count(t) == 0) wonAt = turn;
   }
   if (std::getenv("VELDMARK_SKIRMISH_SAY") != nullptr)
-    std::printf("won a town at turn %d; influence %.1f from %.1f\n", wonAt, game_->players[1].influence, startInfluence);
+    std::printf("won a town at turn %d; influence %.1f from %.1f\n", wonAt, game->players[1].influence, startInfluence);
   EXPECT_GT(wonAt, 0) << "no town won in " << kTurns << " turns";
-  EXPECT_GT(game_->players[1].influence, startInfluence) << "its influence grew";
+  EXPECT_GT(game->players[1].influence, startInfluence) << "its influence grew";
+}
+
+TEST_F(ComputerSkirmish, AComputerGodAgainstAnIdleOneGrowsAndWinsATown) {
+  ExpectTheComputerGodGrowsAndWinsATown();
+}
+
+// The same on the small skirmish land of two gods (their two villages and a
+// wild one between them, nothing else on the island), where nothing but the
+// towns draws the computer god's hand.
+class SmallSkirmish : public ComputerSkirmish {
+ protected:
+  const char* LandSetupFile() const override { return "TwoGods.txt"; }
+};
+
+TEST_F(SmallSkirmish, TheComputerGodGrowsAndWinsATownOnTheTwoGodsLand) {
+  ASSERT_EQ(CurrentGame().Towns().TownCount(game_->players[1]), 1) << "one village of its own to start with";
+  ExpectTheComputerGodGrowsAndWinsATown();
 }
 
 }  // namespace

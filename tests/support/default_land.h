@@ -4,13 +4,15 @@
 // falls through the land), a local session, player one (human), player two (a
 // computer rival) and the neutral player, the land's set-up file read
 // without a refused line and the towns linked to their temples. The
-// fixture of the tests that watch the default land's towns and players.
+// fixture of the tests that watch the default land's towns and players; a
+// test may set up another land of the world in its place.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "game/core/balance/infotables.h"
 #include "game/core/setup/mapsetup.h"
@@ -33,6 +35,13 @@ class DefaultLandTest : public GameHeapTest {
     ASSERT_TRUE(std::filesystem::exists(world / "scripts" / "Map.txt")) << "no default world in " << world;
     std::filesystem::copy(world, work_.Path(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    // Another land of the world in the default land's place: the start-up
+    // file names its set-up file instead.
+    if (const char* land = LandSetupFile()) {
+      std::ofstream map(work_.Path() / "scripts" / "Map.txt", std::ios::trunc);
+      map << "LOAD_FEATURE_SCRIPT(\".\\Scripts\\" << land << "\")\n";
+      ASSERT_TRUE(map.good());
+    }
     LoadInfoTables();
     ASSERT_EQ(LoadPhysicsConstants(), 1);
     game_ = new (__FILE__, __LINE__) GameState();
@@ -61,6 +70,10 @@ class DefaultLandTest : public GameHeapTest {
     ClearPhysicsConstants();
     TWNetBase::Reset(TheNetBase());
   }
+
+  // The set-up file of the world's scripts the land is read from (null:
+  // the default land's, as the start-up file names it).
+  virtual const char* LandSetupFile() const { return nullptr; }
 
   void RunTurns(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {

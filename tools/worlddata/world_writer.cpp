@@ -580,8 +580,9 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
       for (const auto& [relative, bytes] : rooms) emit(relative, bytes);
   }
 
-  // The set-up files are copied as they stand.
-  for (const char* name : {"Map.txt", "Land2.txt"}) {
+  // The set-up files are copied as they stand (TwoGods.txt: the small
+  // skirmish land of two gods on the same island that tests play).
+  for (const char* name : {"Map.txt", "Land2.txt", "TwoGods.txt"}) {
     if (!ReadFile(data / "world" / name, &text)) r.errors.push_back(std::string("world/") + name + ": missing");
     else emit(std::string("scripts/") + name, std::vector<uint8_t>(text.begin(), text.end()));
   }

@@ -41,8 +41,10 @@ TW3DVector WorldOf(GameThing* thing) {
 // What a thing in the hand is: wood things give wood, every other food.
 int32_t MaterialOf(GameThing* thing) {
   auto* object = dynamic_cast<Object*>(thing);
-  if (object != nullptr && object->GetResource(kWoodMaterial) != nullptr &&
-      object->GetResource(kFoodMaterial) == nullptr)
+  if (object == nullptr) return kFoodMaterial;
+  // A tree is wood for a store, though it keeps no resource record.
+  if (object->AsTree() != nullptr) return kWoodMaterial;
+  if (object->GetResource(kWoodMaterial) != nullptr && object->GetResource(kFoodMaterial) == nullptr)
     return kWoodMaterial;
   return kFoodMaterial;
 }

@@ -148,14 +148,17 @@ struct ImpressSearch {
 
 // A thing to throw to impress: whatever the hand may take up and throw but
 // the rocks kept for creatures, the living (a person or an animal thrown
-// into a town to impress it would die of it) and the stock of the player's
-// own towns, by what its throw is worth. Every thing's throw is worth about
+// into a town to impress it would die of it), the trees (a tree thrown
+// takes root where it lands: the god would uproot the land's woods to plant
+// them in its rival's streets) and the stock of the player's own towns, by
+// what its throw is worth. Every thing's throw is worth about
 // the same, and the hand mostly rests by its own store: a handful of its
 // own wood or food thrown into another town is gone from its own builders
 // and households, whose sites then wait on a store the hand keeps emptying.
 float ImpressThrowValue(Object* thing, void* context) {
   const auto* search = static_cast<const ImpressSearch*>(context);
   if (thing->IsThrowable() == 0 || thing->IsThrowWeapon() != 0 || thing->AsLiving() != nullptr) return 0.0f;
+  if (thing->AsTree() != nullptr) return 0.0f;
   if (auto* pot = dynamic_cast<Pot*>(thing); pot != nullptr && pot->GetContainer() != nullptr) {
     Town* town = pot->GetTown();
     if (town != nullptr && town->GetPlayer() == search->self) return 0.0f;

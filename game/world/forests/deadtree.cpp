@@ -141,6 +141,8 @@ int DeadTree::CanApplyTo(GInterfaceStatus* /*status*/, Object* target) {
 }
 
 int32_t DeadTree::ApplyTo(GInterfaceStatus* /*status*/, Object* target, const uint8_t* /*record*/) {
+  // The hand's answer: a log taken has gone and leaves the hand.
+  constexpr int32_t kLeavesTheHand = 22;
   if (target == nullptr || target == this || (flags & kThingRemoved) != 0) return 0;
   if (dynamic_cast<WorshipTotem*>(target) != nullptr) {
     // A totem without its site takes nothing: the log stays in the hand.
@@ -148,12 +150,12 @@ int32_t DeadTree::ApplyTo(GInterfaceStatus* /*status*/, Object* target, const ui
     CurrentGame().Sound().PlaySacrificeSample(nullptr);
     CurrentGame().Display().AddFadingCopy(this);
     Remove(false);
-    return 3;
+    return kLeavesTheHand;
   }
   if (CurrentGame().Towns().CollectorAcceptsKind(target, 1) == 0) return 0;
   // The giver is the player whose hand holds the log.
   GPlayer* giver = CurrentGame().World().HoldingPlayer(this);
-  return CurrentGame().Towns().CollectorTakes(target, this, giver) != 0 ? 3 : 0;
+  return CurrentGame().Towns().CollectorTakes(target, this, giver) != 0 ? kLeavesTheHand : 0;
 }
 
 void DeadTree::Archive(GameArchive& ar) {

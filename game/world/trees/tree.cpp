@@ -24,6 +24,7 @@
 #include "game/world/temple/worshiptotem.h"
 #include "game/world/things/particlecontainer.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/fixed.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/weather/weathergrid.h"
 
@@ -164,11 +165,7 @@ Tree* Tree::Create(const MapCoords& at, GTreeInfo* kind, GameThing* forest, floa
 }
 
 void Tree::Remove(bool deleteNow) {
-  if (forest != nullptr) {
-    GameThing* was = forest;
-    forest = nullptr;
-    CurrentGame().Forests().RemoveTree(was, this);
-  }
+  Uproot();
   if ((flags & kThingRemoved) == 0) UnlinkFromList();
   SingleMapFixed::Remove(deleteNow);
 }
@@ -257,6 +254,10 @@ float Tree::GetWoodValue() {
 
 void Tree::InitDisplay(const MapCoords& at) {
   SingleMapFixed::InitDisplay(at);
+  SetSwayPhase();
+}
+
+void Tree::SetSwayPhase() {
   int32_t phase = static_cast<int32_t>(std::trunc(angle * 8.0f / 3.14159265f + 0.5f)) % 16;
   if (phase < 0) phase += 16;
   displayBits = static_cast<uint16_t>((displayBits & ~kTreeSwayMask) | (phase << kTreeSwayShift));
@@ -266,7 +267,15 @@ void Tree::BuildDisplayMatrix(DisplayMatrix* out) { BuildPlacementMatrix(positio
 
 // ---------------------------------------------------------------- the hand
 
+void Tree::Uproot() {
+  if (forest == nullptr) return;
+  GameThing* was = forest;
+  forest = nullptr;
+  CurrentGame().Forests().RemoveTree(was, this);
+}
+
 int Tree::PickedUp(GPlayer* holder) {
+  Uproot();
   if ((mapFlags & kMapFlagInFlight) != 0) return 1;
   // The uprooting sound's choice is drawn alike on every machine.
   const int32_t which = static_cast<int32_t>(GameRand(3, __FILE__, __LINE__));
@@ -294,13 +303,19 @@ Object* Tree::Land(PhysicsObject* record, int hard) {
   if (hard == 0) return SingleMapFixed::Land(record, hard);
   if (LandedUpright() && (displayBits & kTreeNoRooting) == 0 && position.IsLand() != 0 && IsOnFire() == 0) {
     position.height = 0.0f;
+    // It stands where it took root as its own placement has it, not as the
+    // flight's last turn leant it, at the size it has now: its collision
+    // shape is built from this display, as a loaded game builds it.
+    if (display != nullptr) {
+      BuildDisplayMatrix(&display->matrix);
+      display->scale = scale;
+    }
+    // Its flight turned it: it sways by the heading it came down with, as
+    // its display set-up (and so a loaded game) gives it.
+    SetSwayPhase();
     bool nearTown = false;
     GameThing* found = FindForestNear(&nearTown);
-    if (forest != nullptr) {
-      GameThing* was = forest;
-      forest = nullptr;
-      CurrentGame().Forests().RemoveTree(was, this);
-    }
+    Uproot();
     // Still held: the hand feels the tree take root (local only).
     if ((mapFlags & kObjectInHand) != 0) CurrentGame().Control().StartForceEffect(46);
     treeFlags = static_cast<uint8_t>(nearTown ? treeFlags | kTreeTownTree : treeFlags & ~kTreeTownTree);
@@ -359,6 +374,9 @@ void Tree::InsertInMap() {
     SingleMapFixed::InsertInMap();
     return;
   }
+  // A tree a hand held when the game was saved stays out of the ground, as
+  // its pick-up left it.
+  if ((mapFlags & kMapFlagHeld) != 0) return;
   if (IsInMap() == 0 && display != nullptr) {
     const float now = scale;
     StoreScale(shapeScale_);
@@ -472,8 +490,20 @@ int Tree::CanApplyTo(GInterfaceStatus* /*status*/, Object* target) {
 }
 
 int32_t Tree::ApplyTo(GInterfaceStatus* /*status*/, Object* target, const uint8_t* /*record*/) {
+  // The hand's answer: a tree taken (by a totem or a store) has gone, so it
+  // leaves the hand; one refused stays there.
+  constexpr int32_t kLeavesTheHand = 22;
   if ((flags & kThingRemoved) != 0) return 0;
-  return GiveToTotem(target, nullptr, CurrentGame().World().HoldingPlayer(this));
+  return GiveToTotem(target, nullptr, CurrentGame().World().HoldingPlayer(this)) == 3 ? kLeavesTheHand : 0;
+}
+
+int32_t Tree::PutDown(HandThrowRecord* hand, const MapCoords& /*at*/, int32_t /*command*/) {
+  constexpr int32_t kLeavesTheHand = 22;
+  GMap* map = TheGameMap();
+  Object* under = map != nullptr ? map->FindCoveringMultiMapFixed(position) : nullptr;
+  GPlayer* player = hand != nullptr ? hand->GetThrowerPlayer() : nullptr;
+  if (under != nullptr && GiveTo(under, player) == 3) return kLeavesTheHand;
+  return ApplyThrowImpact(hand, 0);
 }
 
 int32_t Tree::GiveTo(Object* under, GPlayer* player) {

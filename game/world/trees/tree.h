@@ -92,14 +92,32 @@ class Tree : public SingleMapFixed {
   // 1 while the tree still grows, 0 once it is full-grown.
   int ProcessTurn() override;
   void InitDisplay(const MapCoords& at) override;
+  // The sway phase of its heading, in displayBits.
+  void SetSwayPhase();
   void BuildDisplayMatrix(DisplayMatrix* out) override;
+  // The hand takes up any tree: a standing one is pulled out of the ground
+  // (the pick-up uproots it), a flying one is caught.
+  int CanPickUp(GInterfaceStatus* /*status*/) override { return 1; }
+  // Taken into a hand: uprooted, then the uprooting's sound and deed for
+  // the holder (none for a tree caught in flight). Answers 1.
   int PickedUp(GPlayer* holder) override;
+  // Pulled out of the ground: the tree leaves its forest, so its wood is
+  // no longer the forest's and no woodcutter or forest turn reaches it
+  // while a hand holds it; landing upright it roots and joins one again.
+  void Uproot();
+  // A held tree is let go or thrown wherever the hand is, as a moving thing
+  // is. Over a collector of wood (a building site's building, a store)
+  // that takes it, it is given there; otherwise it flies from the hand and
+  // its landing decides. Either way it leaves the hand (22).
+  int CanBePutDownAt(HandThrowRecord* /*hand*/, const MapCoords& /*at*/) override { return 1; }
+  int32_t PutDown(HandThrowRecord* hand, const MapCoords& at, int32_t command) override;
   // Landing from a flight: see the tree's landing (roots, or a dead tree).
   Object* Land(PhysicsObject* record, int hard) override;
   void Archive(GameArchive& ar) override;
   // Back in the map after a load without bending the footpaths again (the
   // saved footpaths already go round it), with the collision shape of the
-  // size it had when it was built: growing keeps the shape walkers know.
+  // size it had when it was built: growing keeps the shape walkers know;
+  // a tree a hand holds stays out of it.
   void AfterLoad() override;
   void InsertInMap() override;
   // The CREATE_NEW_TREE line, once per writing pass. Answers 0.
@@ -126,7 +144,8 @@ class Tree : public SingleMapFixed {
   int32_t GiveTo(Object* under, GPlayer* player);
   // The hand's drop onto a thing: a worship totem (unless the tree is
   // protected) or a collector of wood may take it; the drop is GiveToTotem
-  // by the player whose hand holds the tree.
+  // by the player whose hand holds the tree, and a tree taken leaves the
+  // hand (22), one refused stays in it (0).
   int CanApplyTo(GInterfaceStatus* status, Object* target) override;
   int32_t ApplyTo(GInterfaceStatus* status, Object* target, const uint8_t* record) override;
   // The worship a totem gets for the tree: its kind's value for its size.

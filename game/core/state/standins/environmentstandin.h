@@ -5,9 +5,11 @@
 
 #include "game/core/kernel/systems/environment.h"
 #include "game/world/streams/stream.h"
+#include "game/world/things/object.h"
 
-// Stand-in: no ground surfaces, nothing to uproot (the nearest stream point is the game's streams' own
-// answer). Replaced by: the features' ground surfaces.
+// Stand-in: no ground surfaces (the nearest stream point is the game's streams' own answer; a tree
+// held by the hand can be pulled loose, its own answer: the pick-up uprooted it). Replaced by: the
+// features' ground surfaces.
 class EnvironmentStandIn : public EnvironmentSystem {
  public:
   bool GroundSurfaceHeight(Object* /*ground*/, const MapCoords& /*at*/, float* /*out*/) override { return false; }
@@ -16,5 +18,5 @@ class EnvironmentStandIn : public EnvironmentSystem {
   }
   bool IsWater(const MapCoords& /*point*/) override { return false; }
   bool FishShoalNear(const MapCoords& /*point*/, float /*radius*/) override { return false; }
-  bool CanBeUprooted(Object* /*thing*/) override { return false; }
+  bool CanBeUprooted(Object* thing) override { return thing != nullptr && thing->AsTree() != nullptr; }
 };
