@@ -36,8 +36,8 @@ void CreatureRoomCamera::AnglesTo(const TW3DVector& from, const TW3DVector& to, 
   *pitchOut = std::asin(std::clamp(dy / len, -1.0f, 1.0f));
 }
 
-void CreatureRoomCamera::Load(const std::string& pathName) {
-  InnerCamera::Load(pathName);
+void CreatureRoomCamera::Load(const std::string& name) {
+  InnerCamera::Load(name);
   lastExitSector = -1;
   focusedSubMesh = -1;
   progress = 0.0f;

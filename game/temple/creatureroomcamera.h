@@ -51,7 +51,7 @@ class CreatureRoomCamera : public InnerCamera {
 
   explicit CreatureRoomCamera(const CreatureRoomCameraServices* services = nullptr) : room_(services) {}
 
-  void Load(const std::string& pathName) override;
+  void Load(const std::string& name) override;
   void Fly(const TempleScene& scene, float dt, int32_t button, int32_t button2, int32_t x, int32_t y,
            bool holdsPointer) override;
   int32_t ApplyRequestedState(const TempleScene& scene, float dt, int32_t button, int32_t button2, int32_t x,
