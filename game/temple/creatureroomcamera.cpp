@@ -181,14 +181,17 @@ void CreatureRoomCamera::LookAbout(const TempleScene& scene, float dt, int32_t b
                                    int32_t y) {
   if (focusedSubMesh >= 0) requestedState = kRoomOwn;
   // Leaving for the hub: a press on sector 0, or a held press on the sector
-  // last left by when the pointer's wall point is near the eye.
-  const TW3DVector p = pointer.point;
+  // last left by when the pointer's point on the sectors' drum (the one the
+  // sector is read on) is near the eye.
+  InnerCameraPick hit;
+  const bool onDrum = Pick(x, y, {0, 0, 0}, kSectorRadius, true, &hit);
+  const TW3DVector p = hit.point;
   const TW3DVector eyeAt = TW3DCamera::Get().eye;
   const float d = std::sqrt((p.x - eyeAt.x) * (p.x - eyeAt.x) + (p.y - eyeAt.y) * (p.y - eyeAt.y) +
                             (p.z - eyeAt.z) * (p.z - eyeAt.z));
   const float size = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-  if (size < 79.0f && ((previousButton == 0 && button != 0 && sector == 0) ||
-                       (button != 0 && sector == lastExitSector && d < 25.0f))) {
+  if (onDrum && size < 79.0f &&
+      ((previousButton == 0 && button != 0 && sector == 0) || (button != 0 && sector == lastExitSector && d < 25.0f))) {
     lastExitSector = sector;
     const float theta = static_cast<float>(sector) * kPi / 4.0f;
     restEye = {40.0f * std::cos(theta), 16.0f, 40.0f * std::sin(theta)};

@@ -5,7 +5,8 @@
 // the creature is never pointed at; the way out fades to white and asks to
 // leave, and turning away first undoes the fade; the pitch stays within its
 // limit however long a key is held; a scroll's focus flies up to it and a
-// press flies back, stopping the scrolls' help.
+// press flies back, stopping the scrolls' help; a press on the wall's
+// sector 0 starts the flight back to the hub.
 #include "game/temple/creatureroomcamera.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,29 @@ TEST_F(CreatureCamera, AScrollsFocusFliesUpToItAndAPressFliesBack) {
   Run(2.0f);
   EXPECT_EQ(camera_.progress, 0.0f);
   EXPECT_LT(Distance(camera_.desiredEye, kPathEye), 1e-3f);
+}
+
+TEST_F(CreatureCamera, APressOnSectorZeroLeavesForTheHub) {
+  ASSERT_NO_FATAL_FAILURE(Settle());
+  // Sector 0 of the sectors' drum about the hub (radius 78), low enough
+  // that the point lies within 79 of the hub's centre.
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(ScreenOf({78.0f, 10.0f, 0.0f}, &x, &y));
+  Frame(0, x, y);
+  EXPECT_EQ(camera_.pointedSector, 0);
+  // Higher up the same way the point is past 79: a press there stays.
+  int32_t hx = 0, hy = 0;
+  ASSERT_TRUE(ScreenOf({78.0f, 20.0f, 0.0f}, &hx, &hy));
+  Frame(1, hx, hy);
+  Frame(0, hx, hy);
+  EXPECT_EQ(camera_.state, InnerCamera::kSettled);
+  ASSERT_TRUE(ScreenOf({78.0f, 10.0f, 0.0f}, &x, &y));
+  Frame(1, x, y);
+  EXPECT_EQ(camera_.state, InnerCamera::kLeaving);
+  EXPECT_EQ(camera_.targetRoom, kTempleHub);
+  EXPECT_EQ(camera_.lastExitSector, 0);
+  EXPECT_NEAR(camera_.restEye.x, 40.0f, 1e-4f);
+  EXPECT_NEAR(camera_.savedEye.y, 16.0f, 1e-4f);
 }
 
 }  // namespace
