@@ -140,7 +140,10 @@ void GGame::InstallInteriorRooms() {
   s.modal = [] { return SetupBoxesHoldPointer(); };
   s.helpExists = [this] { return state_.Context().Help().Exists(); };
   s.helpBusy = [this] { return state_.Context().Help().HoldsInput(); };
-  s.frameSeconds = [] { return static_cast<float>(std::max(0, RenderFrameTime())) * 0.001f; };
+  // The rooms and their cameras step by the game's frame time, as the
+  // temple's fade and doors do (the renderer's clock runs apart from the
+  // game's tick source).
+  s.frameSeconds = [this] { return static_cast<float>(std::max(0, lastFrameMs)) * 0.001f; };
   s.playPageSound = [this](int32_t sample) { state_.Context().Sound().PlayGameSample(sample); };
   interiorShared.cameraServices.tickCount = [] { return GameTickNow(); };
   interiorShared.cameraServices.actionHeld = [this](int32_t action) { return keyBindings.IsActionActive(action); };
@@ -275,6 +278,7 @@ void GGame::InstallInteriorRooms() {
     const GPlayer* local = GetLocalPlayer();
     return local != nullptr && local->creature != nullptr && CreatureDisplay::DrawMovedTo(local->creature, at, light);
   };
+  creature.requestLeave = [this] { interior.RequestLeave(); };
   creature.multiplayer = [this] { return state_.IsMultiplayer(); };
   creature.skirmish = [this] { return state_.skirmish != 0; };
   creature.hubVisited = hubVisited;

@@ -1,10 +1,13 @@
 #include "game/temple/creatureroom.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "game/temple/templescrolltext.h"
 #include "platform/win/file.h"
+#include "tw3dlib/camera/camera.h"
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
@@ -51,6 +54,13 @@ std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.e
 CreatureRoom::CreatureRoom(TempleRoomShared& shared, CreatureRoomServices services)
     : TempleRoomBase("Creature Room", shared), services_(std::move(services)) {
   helpScript_ = "CitadelCreatureRoomHelp";
+  cameraServices_.hasCreature = [this] { return HasCreature(); };
+  cameraServices_.helpSuppressed = services_.helpSuppressed;
+  cameraServices_.startScript = [this](const char* script) {
+    if (Shared().services.startTempleScript) Shared().services.startTempleScript(script);
+  };
+  cameraServices_.requestLeave = services_.requestLeave;
+  cameraServices_.creatureUnderPointer = [this] { return creatureUnderPointer_; };
   std::vector<ControlRow> rows;
   for (const ScrollKind& k : kScrollKinds)
     rows.push_back({k.control, [this, kind = k.kind](TempleControlRecord& r) { return ScrollClick(kind, r.subMesh); },
@@ -70,6 +80,11 @@ void CreatureRoom::Load() {
   Enter(base + ".t3d", {}, base + ".glw", base + ".cam");
   Scene().centre = {120.0f, 0.0f, -120.0f};
   Scene().radius = 45.0f;
+  // The room's own camera in place of the plain one; the floor is not
+  // picked (the hot spots and the creature are).
+  ReplaceCamera(std::make_unique<CreatureRoomCamera>(&cameraServices_));
+  Camera()->Load(base + ".cam");
+  Scene().floorPick = 0;
   for (Scroll& s : scrolls_) s.page.Create();
   topFour_ = {};
   magicAverage_ = 0.0f;
@@ -98,8 +113,22 @@ void CreatureRoom::Tick(float seconds) {
 }
 
 void CreatureRoom::PreDraw() {
-  Shared().toolTip = {1, 3710, Shared().toolTip.parameter};
+  TempleToolTip& tip = Shared().toolTip;
+  tip = {1, 3710, tip.parameter};
   scrollHover_ = false;
+  const CreatureRoomCamera* camera = RoomCamera();
+  if (camera == nullptr) return;
+  if (camera->pointedSector == 0 && Interaction() == kInteractionNone) tip.text = 3739;
+  const bool atSpot = camera->spotBlendTarget == 1.0f;
+  if (atSpot) tip.text = 3723;
+  switch (camera->pointedHotSpot) {
+    case 0: tip.text = 3807; break;
+    case 1:
+    case 2:
+    case 3: tip.text = atSpot ? 3723 : 3701; break;
+    case 4: tip.text = 3736; break;
+    default: break;
+  }
 }
 
 float CreatureRoom::Focus() {
@@ -420,13 +449,41 @@ TW3DVector CreatureRoom::CreaturePlace(const TW3DVector places[3], float scale) 
   return {a.x + (b.x - a.x) * l, a.y, a.z + (b.z - a.z) * l};
 }
 
+void CreatureRoom::CreatureSpot(const TW3DVector& at, float scale, TW3DVector* eye, TW3DVector* target) {
+  const float t = std::clamp(scale * 15.0f, 1.0f, 20.0f);
+  *target = {at.x, at.y + 0.5f * t, at.z};
+  *eye = {at.x - 1.5f * t, at.y + 0.75f * t, at.z};
+}
+
 void CreatureRoom::DrawCreature() {
   creatureDrawn_ = false;
   TW3DVector places[3];
-  if (!HasCreature() || !services_.drawCreature || !services_.roomPlaces || !services_.roomPlaces(places)) return;
+  if (!HasCreature() || !services_.roomPlaces || !services_.roomPlaces(places)) return;
   const float scale = services_.creatureScale ? services_.creatureScale() : 1.0f;
   creatureAt_ = CreaturePlace(places, scale);
-  creatureDrawn_ = services_.drawCreature(creatureAt_, TintColour(0xFFE0E0E0u));
+  // The camera's creature spot follows the creature.
+  if (CreatureRoomCamera* camera = RoomCamera()) {
+    CreatureSpot(creatureAt_, scale, &camera->creatureSpotEye, &camera->creatureSpotTarget);
+    if (camera->spot == CreatureRoomCamera::kCreatureSpot) {
+      camera->spotEye = camera->creatureSpotEye;
+      camera->spotTarget = camera->creatureSpotTarget;
+    }
+  }
+  if (services_.drawCreature) creatureDrawn_ = services_.drawCreature(creatureAt_, TintColour(0xFFE0E0E0u));
+  creatureUnderPointer_ = creatureDrawn_ && BodyUnderPointer(creatureAt_, scale);
+}
+
+bool CreatureRoom::BodyUnderPointer(const TW3DVector& at, float scale) const {
+  // The body's screen box: from its feet up to the creature spot's height
+  // twice over (about its height), a third of that wide either side.
+  const float t = std::clamp(scale * 15.0f, 1.0f, 20.0f);
+  int32_t fx = 0, fy = 0, hx = 0, hy = 0;
+  float depth = 0.0f;
+  if (TW3DCamera::ProjectToScreen(at, &fx, &fy, &depth) == 0 || !(depth > 0.0f)) return false;
+  if (TW3DCamera::ProjectToScreen({at.x, at.y + t, at.z}, &hx, &hy, &depth) == 0 || !(depth > 0.0f)) return false;
+  const int32_t tall = std::abs(fy - hy), half = tall / 3;
+  const int32_t x = Shared().pointerX, y = Shared().pointerY;
+  return x >= std::min(fx, hx) - half && x <= std::max(fx, hx) + half && y >= std::min(fy, hy) && y <= std::max(fy, hy);
 }
 
 void CreatureRoom::DrawPlinths() {

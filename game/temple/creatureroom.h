@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "game/temple/creatureroomcamera.h"
 #include "game/temple/templeroombase.h"
 #include "game/temple/templescrollpage.h"
 
@@ -76,6 +77,8 @@ struct CreatureRoomServices {
   // it has no body to draw.
   std::function<float()> creatureScale;
   std::function<bool(const TW3DVector& at, uint32_t light)> drawCreature;
+  // The temple's leave request: the way out's spot reached.
+  std::function<void()> requestLeave;
 };
 
 class CreatureRoom : public TempleRoomBase {
@@ -164,8 +167,15 @@ class CreatureRoom : public TempleRoomBase {
   static TW3DVector CreaturePlace(const TW3DVector places[3], float scale);
   // Whether the creature's body was drawn in the last scene, and where.
   bool CreatureDrawn() const { return creatureDrawn_; }
+  // The pointer was over the creature's body in the last scene.
+  bool CreatureUnderPointer() const { return creatureUnderPointer_; }
   const TW3DVector& CreatureAt() const { return creatureAt_; }
   int32_t PlinthsDrawn() const { return plinthsDrawn_; }
+  // The room's own camera while it is loaded (null before).
+  CreatureRoomCamera* RoomCamera() { return dynamic_cast<CreatureRoomCamera*>(Camera()); }
+  // The creature spot's eye and target for a creature standing at `at`
+  // with `scale`: beside it and over it, further off the larger it is.
+  static void CreatureSpot(const TW3DVector& at, float scale, TW3DVector* eye, TW3DVector* target);
 
  private:
   struct Scroll {
@@ -187,8 +197,11 @@ class CreatureRoom : public TempleRoomBase {
   void DrawIcons();
   void DrawPlinths();
   void DrawCreature();
+  // The pointer over the drawn body's screen box.
+  bool BodyUnderPointer(const TW3DVector& at, float scale) const;
 
   CreatureRoomServices services_;
+  CreatureRoomCameraServices cameraServices_;
   Scroll scrolls_[kScrolls];
   std::vector<std::u16string> signTexts_;
   int32_t reading_ = 0, previousReading_ = 0;
@@ -205,6 +218,7 @@ class CreatureRoom : public TempleRoomBase {
   std::array<PlinthIcon, 4> plinths_{};
   int32_t plinthsDrawn_ = 0;
   bool creatureDrawn_ = false;
+  bool creatureUnderPointer_ = false;
   TW3DVector creatureAt_{};
   TempleEngineScrollFont engineFont_;
   TempleScrollFont* font_ = &engineFont_;

@@ -1,19 +1,24 @@
 // The creature room in the game's frame: "veldmark -NEWGAME" on the world
 // our tools write, headless; the creature is taught the fireball wholly,
-// then the player enters the temple at the hub and goes on into the
-// creature room. The creature's body stands on the room's floor between
-// its places (data/citadel/rooms.txt, the movement line) and shows there;
-// over the fire's place, where nothing stands, only the room shows. The
-// default land's creature (its alignment 0 at the start: each belt row at
-// level 17) earns white, yellow and blue belts at grade 4 and a green one
-// at grade 2 in both rows, and no red one; its best miracle stands on the
-// first plinth, and no second one on the next. The camera is held at each
-// place in turn, looking from the room: an earned belt shows in its colour
-// (its belt line) over its control, the plinth's seed in the seed mesh's
-// gold above it; where nothing is earned neither shows.
+// then the player enters the temple at the hub, goes back to the land and
+// enters again straight into the creature room, whose own camera makes its
+// opening flight and then looks about from the flight's end. The
+// creature's body stands on the room's floor between its places
+// (data/citadel/rooms.txt, the movement line) and shows there; over an
+// empty place of the floor only the room shows. The default land's
+// creature (its alignment 0 at the start: each belt row at level 17) earns
+// white, yellow and blue belts at grade 4 and a green one at grade 2 in
+// both rows, and no red one; its best miracle stands on the first plinth,
+// and no second one on the next. The room's camera is turned to each place
+// in turn, as a drag turns it: an earned belt shows in its colour (its
+// belt line) over its control, the plinth's seed in the seed mesh's gold
+// above it; where nothing is earned neither shows. Last, a click on the
+// creature, through the window's own events, blends the view to the
+// creature spot beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +29,8 @@
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
 #include "game/temple/creatureroom.h"
+#include "game/frontend/setuptoolkit.h"
+#include "game/temple/creatureroomcamera.h"
 #include "game/temple/innercamera.h"
 #include "game/player/player.h"
 #include "game/world/creature/creature.h"
@@ -31,6 +38,7 @@
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/new_game_run.h"
+#include "tests/game_boot/window_clicker.h"
 #include "tests/support/frame_test_observer.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/object/object.h"
@@ -45,11 +53,12 @@ constexpr int kMostFrames = 4000;
 // half the width of the column looked at over a plinth (its seed turns
 // above it).
 constexpr int kReach = 10, kColumn = 60;
-// The room's own colours ("shell 40 30 a08060 504030"), and the fire's
-// place ("movement": its second point), where nothing is drawn; half the
-// height of the window looked at over a place, in pixels.
+// The room's own colours ("shell 40 30 a08060 504030"), and a place on its
+// floor off to the creature's side where nothing stands (the fire is not
+// drawn); half the height of the window looked at over a place close up,
+// in pixels.
 const std::array<Rgb, 2> kRoomShell = {Hex(0xa08060), Hex(0x504030)};
-constexpr TW3DVector kFirePlace{108.0f, 0.0f, -128.0f};
+constexpr TW3DVector kEmptyPlace{140.0f, 0.0f, -130.0f};
 constexpr int kBodyReach = 40;
 // The least top channel of a seed's lit gold.
 constexpr int kBright = 140;
@@ -89,10 +98,14 @@ class BeltVisits : public testsupport::FrameTestObserver {
       game.EnterTemple(kTempleHub, true);
       stage = 1;
     } else if (stage == 1 && ++waited == 3) {
-      // The creature room opens once the hub has been seen.
+      // The creature room opens once the hub has been seen: back on the
+      // land, the temple is entered again straight into it, so its camera
+      // makes its opening flight.
+      game.LeaveTemple();
+      stage = 8;
+    } else if (stage == 8) {
       game.EnterTemple(kTempleCreatureRoom, true);
       entered = game.interior.CurrentRoom() == kTempleCreatureRoom;
-
       stage = 2;
       waited = 0;
     }
@@ -100,69 +113,96 @@ class BeltVisits : public testsupport::FrameTestObserver {
 
   void OnFrameDrawn(GGame& game) override {
     auto* room = dynamic_cast<CreatureRoom*>(&game.interior.RoomAt(kTempleCreatureRoom));
-    InnerCamera* camera = room != nullptr ? room->Camera() : nullptr;
-    if (stage < 2) return;
+    CreatureRoomCamera* camera = room != nullptr ? room->RoomCamera() : nullptr;
+    if (stage < 2 || stage == 8) return;
     if (room == nullptr || camera == nullptr || ++waited > kMostFrames) {
       Finish(game);
       return;
     }
     if (stage == 2) {
       // The opening flight and the fade in first, then the camera looks
-      // about freely.
-      if (camera->state != InnerCamera::kFreeLook || game.interior.Fade().level > 0.0f || waited < 10) return;
+      // about from the flight's end.
+      if (camera->state == InnerCamera::kPath) {
+        flightFrames++;
+        flightSeconds = std::max(flightSeconds, camera->time);
+      }
+      if (camera->state != InnerCamera::kSettled || game.interior.Fade().level > 0.0f || waited < 10) return;
+      TW3DVector pathTarget;
+      camera->Path().Evaluate(camera->Path().DurationMs(), &pathEnd, &pathTarget);
+      restEye = camera->Eye();
+      baseEye = camera->baseEye;
       iconsDrawn = room->IconsDrawn();
       plinthsDrawn = room->PlinthsDrawn();
       creatureDrawn = room->CreatureDrawn();
       creatureAt = room->CreatureAt();
-      LookAtPlace(*camera, creatureAt);
-      stage = 6, waited = 0;
-    } else if (stage == 6 || stage == 7) {
-      // The creature's place, then the fire's, each seen from the room.
-      if (waited < 3) return;
-      const bool body = stage == 6;
-      CountOverPlace(body ? creatureAt : kFirePlace, body ? &bodyPixels : &firePixels, body ? &bodySeen : &fireSeen);
-      if (body) {
-        LookAtPlace(*camera, kFirePlace);
-        stage = 7, waited = 0;
-      } else {
-        LookAt(*room, *camera, kLooks[visit].subMesh);
-        stage = 3, waited = 0;
-      }
+      Turn(*camera, kEmptyPlace);
+      stage = 7, waited = 0;
+    } else if (stage == 7) {
+      // Over the empty place only the room shows.
+      if (waited < 8) return;
+      CountOverPlace(kEmptyPlace, &emptyPixels, &emptySeen);
+      TurnTo(*room, *camera, kLooks[visit].subMesh);
+      stage = 3, waited = 0;
     } else if (stage == 3) {
-      if (waited < 3) return;
+      if (waited < 8) return;
       Look(*room, visit);
-      if (++visit == std::size(kLooks)) {
-        Finish(game);
+      if (++visit < std::size(kLooks)) {
+        TurnTo(*room, *camera, kLooks[visit].subMesh);
+        waited = 0;
         return;
       }
-      LookAt(*room, *camera, kLooks[visit].subMesh);
-      waited = 0;
+      // Then the creature: a click on it blends the view to its spot.
+      TurnTo(*camera, camera->creatureSpotTarget);
+      stage = 4, waited = 0;
+    } else if (stage == 4) {
+      if (waited < 8) return;
+      if (!aimed) {
+        float fx = 0, fy = 0, depth = 0;
+        if (TW3DCamera::ProjectToScreenF(camera->creatureSpotTarget, &fx, &fy, &depth) == 0) {
+          Finish(game);
+          return;
+        }
+        // On the body, a little under the creature spot's target.
+        clickX = static_cast<int32_t>(std::lround(fx)), clickY = static_cast<int32_t>(std::lround(fy)) + 10;
+        ScreenToLayoutPoint(&clickX, &clickY);
+        aimed = true;
+      }
+      if (camera->pointedHotSpot == 0) pointedCreature = true;
+      if (!clicker.Click(clickX, clickY)) return;
+      stage = 6, waited = 0;
+    } else if (stage == 6) {
+      // The view blends to the creature spot in a second.
+      if (camera->spotBlend < 1.0f || waited < 8) {
+        if (waited < 40) return;
+      }
+      spot = camera->spot;
+      spotBlend = camera->spotBlend;
+      spotEyeSeen = camera->Eye();
+      CountOverPlace(creatureAt, &bodyPixels, &bodySeen);
+      Finish(game);
     }
   }
 
-  // The camera put 8 units into the room from the control, looking at it,
-  // as the free look holds it.
-  static void LookAt(CreatureRoom& room, InnerCamera& camera, int32_t subMesh) {
+  // The room's camera turned, as a drag turns it, to look from where it
+  // stands at a point.
+  static void TurnTo(CreatureRoomCamera& camera, const TW3DVector& at) {
+    CreatureRoomCamera::AnglesTo(camera.baseEye, at, &camera.yaw, &camera.pitch);
+    camera.yawAnchor = camera.yaw, camera.pitchAnchor = camera.pitch;
+  }
+  static void Turn(CreatureRoomCamera& camera, const TW3DVector& place) {
+    TurnTo(camera, {place.x, place.y + 2.0f, place.z});
+  }
+  static void TurnTo(CreatureRoom& room, CreatureRoomCamera& camera, int32_t subMesh) {
     const TempleSubMeshEntry* entry = room.Scene().SubMeshes().Find(subMesh);
-    if (entry == nullptr) return;
-    const float* m = entry->matrix.m;
-    // The control's first axis points out of the wall.
-    const float at[3] = {m[9], m[10], m[11]};
-    const float eye[3] = {m[9] - 8.0f * m[0], m[10] - 8.0f * m[1], m[11] - 8.0f * m[2]};
-    for (int i = 0; i < 3; ++i) {
-      camera.eye[i].Reset(eye[i]);
-      camera.target[i].Reset(at[i]);
-    }
+    if (entry != nullptr) TurnTo(camera, {entry->matrix.m[9], entry->matrix.m[10], entry->matrix.m[11]});
   }
 
-  // The camera 10 units off a place on the floor, looking at a point 2
-  // units over it.
-  static void LookAtPlace(InnerCamera& camera, const TW3DVector& at) {
-    const float eye[3] = {at.x + 7.0f, at.y + 5.0f, at.z + 7.0f}, target[3] = {at.x, at.y + 2.0f, at.z};
-    for (int i = 0; i < 3; ++i) {
-      camera.eye[i].Reset(eye[i]);
-      camera.target[i].Reset(target[i]);
-    }
+  // How much nearer than the old close-up (8 units) a point is seen: the
+  // windows looked at shrink with it.
+  static float Nearness(const TW3DVector& at) {
+    const TW3DVector eye = TW3DCamera::Get().eye;
+    const float dx = at.x - eye.x, dy = at.y - eye.y, dz = at.z - eye.z;
+    return std::min(1.0f, 8.0f / std::max(1.0f, std::sqrt(dx * dx + dy * dy + dz * dz)));
   }
 
   // The pixels over a place that are neither the room's wall nor its floor.
@@ -175,11 +215,12 @@ class BeltVisits : public testsupport::FrameTestObserver {
       testsupport::WritePpm(std::string(keep) + ".creature-place" + std::to_string(stage) + ".ppm", width, height, px);
     int32_t x = 0, y = 0;
     float depth = 0.0f;
-    *inView = TW3DCamera::ProjectToScreen(at, &x, &y, &depth) != 0 && depth > 0.0f && x >= kBodyReach &&
-              x < width - kBodyReach && y >= 2 * kBodyReach && y < height;
+    const int reach = std::max(4, static_cast<int>(kBodyReach * Nearness(at) * 2.0f));
+    *inView = TW3DCamera::ProjectToScreen(at, &x, &y, &depth) != 0 && depth > 0.0f && x >= reach &&
+              x < width - reach && y >= 2 * reach && y < height;
     if (!*inView) return;
-    for (int j = y - 2 * kBodyReach; j < y; ++j)
-      for (int i = x - kBodyReach; i <= x + kBodyReach; ++i) {
+    for (int j = y - 2 * reach; j < y; ++j)
+      for (int i = x - reach; i <= x + reach; ++i) {
         const Rgb p = Widen565(px[static_cast<size_t>(j) * width + i]);
         *body += IsLit(p, kRoomShell) ? 0 : 1;
       }
@@ -200,12 +241,14 @@ class BeltVisits : public testsupport::FrameTestObserver {
     int32_t x = 0, y = 0;
     float depth = 0.0f;
     const TW3DVector at{entry->matrix.m[9], entry->matrix.m[10], entry->matrix.m[11]};
-    const int reach = kLooks[k].plinth ? kColumn : kReach;
+    const float near = Nearness(at);
+    const int square = std::max(2, static_cast<int>(kReach * near));
+    const int reach = kLooks[k].plinth ? std::max(4, static_cast<int>(kColumn * near)) : square;
     s.onScreen = TW3DCamera::ProjectToScreen(at, &x, &y, &depth) != 0 && depth > 0.0f && x >= reach &&
-                 y >= kReach && x < width - reach && y < height - kReach;
+                 y >= square && x < width - reach && y < height - square;
     if (!s.onScreen) return;
     // A belt round its place; a plinth's seed anywhere up its column.
-    const int top = kLooks[k].plinth ? 0 : y - kReach, bottom = kLooks[k].plinth ? y : y + kReach;
+    const int top = kLooks[k].plinth ? 0 : y - square, bottom = kLooks[k].plinth ? y : y + square;
     const std::array<Rgb, 1> colour = {Hex(kLooks[k].rgb)};
     for (int j = top; j <= bottom; ++j)
       for (int i = x - reach; i <= x + reach; ++i) {
@@ -226,13 +269,21 @@ class BeltVisits : public testsupport::FrameTestObserver {
 
   int frames = 0, stage = 0, waited = 0;
   bool entered = false;
+  int flightFrames = 0;
+  float flightSeconds = 0.0f;
+  TW3DVector pathEnd{}, restEye{}, baseEye{};
   int32_t iconsDrawn = 0, plinthsDrawn = 0;
-  bool creatureDrawn = false, bodySeen = false, fireSeen = false;
+  bool creatureDrawn = false, bodySeen = false, emptySeen = false;
   TW3DVector creatureAt{};
-  long bodyPixels = 0, firePixels = 0;
+  long bodyPixels = 0, emptyPixels = 0;
   bool taught = false;
   size_t visit = 0;
   std::array<Seen, std::size(kLooks)> seen{};
+  Clicker clicker;
+  bool aimed = false, pointedCreature = false;
+  int32_t clickX = 0, clickY = 0, spot = -1;
+  float spotBlend = 0.0f;
+  TW3DVector spotEyeSeen{};
 };
 
 TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingWhereNoneIsEarned) {
@@ -240,18 +291,38 @@ TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingW
   ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGame("veldmark-creature-room-frame", &visits));
 
   ASSERT_TRUE(visits.taught);
+  ASSERT_TRUE(visits.entered) << "the creature room opens after the hub";
+  // Entered from the land, the room's camera flies its path to the end and
+  // then looks about from there.
+  std::printf("flight: %d frames, %.2f s; rest eye %.2f %.2f %.2f\n", visits.flightFrames, visits.flightSeconds,
+              visits.restEye.x, visits.restEye.y, visits.restEye.z);
+  EXPECT_GE(visits.flightFrames, 20) << "the opening flight ran";
+  EXPECT_GE(visits.flightSeconds, 4.0f) << "to the path's end";
+  for (float d : {visits.baseEye.x - visits.pathEnd.x, visits.baseEye.y - visits.pathEnd.y,
+                  visits.baseEye.z - visits.pathEnd.z, visits.restEye.x - visits.pathEnd.x,
+                  visits.restEye.y - visits.pathEnd.y, visits.restEye.z - visits.pathEnd.z})
+    EXPECT_NEAR(d, 0.0f, 0.05f) << "the camera stands at the path's end";
+  // A click on the creature picks its hot spot and blends the view to the
+  // creature spot, beside and over it.
+  EXPECT_TRUE(visits.pointedCreature) << "the pointer on the creature's hot spot";
+  EXPECT_EQ(visits.spot, CreatureRoomCamera::kCreatureSpot);
+  EXPECT_FLOAT_EQ(visits.spotBlend, 1.0f);
+  TW3DVector spotEye{}, spotTarget{};
+  CreatureRoom::CreatureSpot(visits.creatureAt, 1.0f, &spotEye, &spotTarget);
+  EXPECT_NEAR(visits.spotEyeSeen.x, spotEye.x, 0.5f);
+  EXPECT_NEAR(visits.spotEyeSeen.y, spotEye.y, 0.5f);
+  EXPECT_NEAR(visits.spotEyeSeen.z, spotEye.z, 0.5f);
   // The creature's body stands between the room's places, on its floor,
-  // and shows there; over the empty fire's place only the room shows.
+  // and shows there; over an empty place only the room shows.
   EXPECT_TRUE(visits.creatureDrawn);
   EXPECT_GE(visits.creatureAt.x, 116.0f);
   EXPECT_LE(visits.creatureAt.x, 124.0f);
   EXPECT_FLOAT_EQ(visits.creatureAt.y, 0.0f);
-  std::printf("creature at %.2f %.2f %.2f: %ld pixels of its body; %ld over the fire's place\n", visits.creatureAt.x,
-              visits.creatureAt.y, visits.creatureAt.z, visits.bodyPixels, visits.firePixels);
-  ASSERT_TRUE(visits.bodySeen && visits.fireSeen) << "both places in the rest view";
+  std::printf("creature at %.2f %.2f %.2f: %ld pixels of its body; %ld over the empty place\n", visits.creatureAt.x,
+              visits.creatureAt.y, visits.creatureAt.z, visits.bodyPixels, visits.emptyPixels);
+  ASSERT_TRUE(visits.bodySeen && visits.emptySeen) << "both places in view";
   EXPECT_GE(visits.bodyPixels, 200) << "the body over its place";
-  EXPECT_LE(visits.firePixels, 20) << "nothing over the fire's place";
-  ASSERT_TRUE(visits.entered) << "the creature room opens after the hub";
+  EXPECT_LE(visits.emptyPixels, 20) << "nothing over the empty place";
   ASSERT_EQ(visits.visit, std::size(kLooks)) << "the frames did not run (" << visits.frames << " frames)";
   // Three belts earned in each row and a fourth at grade 2, and the whole
   // miracle's medal (the average over every miracle earns none); its seed

@@ -371,3 +371,59 @@ TEST_F(CreatureRoomTest, TheRoomIsReadyOnlyWithACreatureAndAVisitOrAGameWithOthe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CreatureRoomTest, TheRoomsCameraFollowsItsCreatureAndTheToolTipsNameTheHotSpot) {
+  // The creature spot: beside the creature and over it, by its scale held
+  // to 1..20 (scale x 15).
+  const struct {
+    float scale, t;
+  } spots[] = {{0.05f, 1.0f}, {1.0f, 15.0f}, {2.0f, 20.0f}};
+  for (const auto& c : spots) {
+    TW3DVector eye{}, target{};
+    CreatureRoom::CreatureSpot({10, 2, 30}, c.scale, &eye, &target);
+    EXPECT_FLOAT_EQ(target.x, 10.0f);
+    EXPECT_FLOAT_EQ(target.y, 2.0f + 0.5f * c.t) << c.scale;
+    EXPECT_FLOAT_EQ(eye.x, 10.0f - 1.5f * c.t) << c.scale;
+    EXPECT_FLOAT_EQ(eye.y, 2.0f + 0.75f * c.t) << c.scale;
+    EXPECT_FLOAT_EQ(eye.z, 30.0f);
+  }
+  const TW3DVector places[3] = {{116, 0, -116}, {108, 0, -128}, {124, 0, -112}};
+  services_.roomPlaces = [&](TW3DVector out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = places[i];
+    return true;
+  };
+  services_.creatureScale = [] { return 1.0f; };
+  auto room = Make();
+  CreatureRoomCamera* camera = room->RoomCamera();
+  ASSERT_NE(camera, nullptr) << "the room's own camera";
+  EXPECT_EQ(room->Scene().floorPick, 0) << "the floor is not picked";
+  room->DrawScene();
+  TW3DVector eye{}, target{};
+  CreatureRoom::CreatureSpot(room->CreatureAt(), 1.0f, &eye, &target);
+  EXPECT_FLOAT_EQ(camera->creatureSpotTarget.y, target.y);
+  EXPECT_FLOAT_EQ(camera->creatureSpotEye.x, eye.x);
+  // At the creature's spot the view's points follow the creature.
+  camera->spot = CreatureRoomCamera::kCreatureSpot;
+  room->DrawScene();
+  EXPECT_FLOAT_EQ(camera->spotEye.x, eye.x);
+  EXPECT_FLOAT_EQ(camera->spotTarget.y, target.y);
+
+  const struct {
+    int32_t hotSpot, sector;
+    float blendTarget;
+    int32_t text;
+  } tips[] = {{-1, -1, 0.0f, 3710}, {-1, 0, 0.0f, 3739}, {-1, -1, 1.0f, 3723}, {0, -1, 0.0f, 3807},
+              {1, -1, 0.0f, 3701},  {3, -1, 0.0f, 3701}, {2, -1, 1.0f, 3723},  {4, -1, 0.0f, 3736}};
+  for (const auto& c : tips) {
+    camera->pointedHotSpot = c.hotSpot;
+    camera->pointedSector = c.sector;
+    camera->spotBlendTarget = c.blendTarget;
+    room->PreDraw();
+    EXPECT_EQ(shared_.toolTip.kind, 1);
+    EXPECT_EQ(shared_.toolTip.text, c.text) << c.hotSpot << " " << c.sector << " " << c.blendTarget;
+  }
+}
+
+}  // namespace
