@@ -93,7 +93,11 @@ void Creature::HitBy(PhysicsObject* record, int /*how*/) {
   SetCreatureImpactFlag(1);
   ApplyCreatureEffect(effect, 0, at, height);
   SetCreatureImpactFlag(0);
-  if (thrower != nullptr && thrower == Owner()) ReceivePlayerFeedback(-a);
+  // The owner's hit is noted as feedback by the mind (its mood and attitude
+  // to the player) and nothing more: the whole reaction to a slap (the stop,
+  // the lesson credited to a recent deed) belongs to the hand's slap, and a
+  // thing merely thrown at the creature must not stop what it is doing.
+  if (thrower != nullptr && thrower == Owner()) mind.learning.UpdateFeedbackMood(*this, -a);
   CreatureRaiseHurtDesires(*this, a);
 }
 
