@@ -188,8 +188,11 @@ int Creature::TakeObjectFromHand(GInterfaceStatus* hand) {
     agenda.offeringPlayer = CurrentGame().World().PlayerNumber(CurrentGame().Creatures().HandStatusPlayer(hand));
     body.SetActionTarget(held);
   }
+  // The creature's own plans name the creature itself as their desire's
+  // object: a desire whose record asks for one would otherwise leave the
+  // plan invalid and its steps would never run.
   const int started =
-      StartPlan(CreaturePlan(kDesireExamine, kActionTakeObjectFromHand, nullptr, this, nullptr, 1.0f), 1, 1);
+      StartPlan(CreaturePlan(kDesireExamine, kActionTakeObjectFromHand, this, this, nullptr, 1.0f), 1, 1);
   mind.forced = 1;
   handGift = 1;
   StoreWhatNext(CreatureWhatNext::kHeldObject, held, 0);
@@ -206,7 +209,7 @@ void Creature::ActOnObjectInHand(Object* object) {
   if (!chosen) {
     const int32_t action =
         AskSuitability(Suitability::kCanBePickedUpBy, object, this) != 0 ? kActionHoldObject : kActionExamineByLooking;
-    StartPlan(CreaturePlan(kDesireExamine, action, nullptr, object, nullptr, 1.0f), 1, 1);
+    StartPlan(CreaturePlan(kDesireExamine, action, this, object, nullptr, 1.0f), 1, 1);
   }
   mind.forced = 1;
 }
