@@ -611,3 +611,46 @@ TEST_F(CreatureOwnBody, ACreatureSentHomeArrivesAndALeashAtItsSlackLetsItsAction
   EXPECT_GT(RunUntilIdle(600), 0) << "the idle waits never ended on the leash";
   EXPECT_FALSE(c->body.IsMoving()) << "the pull is over";
 }
+
+// A walk of 80 units over the default land from its home: the walk stops
+// within its far distance of the point, and all the way the body stands on
+// the land's height and one foot or the other is on the ground (within a
+// tenth of the creature's height: the walk cycle lifts the feet in turn).
+TEST_F(CreatureOwnBody, AWalkOverTheLandStopsWithinItsDistanceWithItsFeetOnTheGround) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  const TW3DVector home = CreatureWorldPoint(c->homePoint);
+  TW3DVector from{}, to{};
+  bool found = false;
+  for (int k = 0; k < 16 && !found; ++k) {
+    const float a = static_cast<float>(k) * 0.3926991f;
+    const float sx = std::sin(a), sz = -std::cos(a);
+    from = TW3DVector{home.x + 20.0f * sx, 0.0f, home.z + 20.0f * sz};
+    to = TW3DVector{home.x + 100.0f * sx, 0.0f, home.z + 100.0f * sz};
+    found = CreatureIsPositionClear(from, kCreaturePlaceRadius) && CreatureIsPositionClear(to, kCreaturePlaceRadius);
+  }
+  ASSERT_TRUE(found) << "no clear places";
+  c->SetCreaturePosition(MapCoords::FromWorldWithHeight(from));
+  RunTurns(2);
+  CreatureBody& body = c->body;
+  constexpr float kNear = 2.0f, kFar = 3.0f;
+  ASSERT_EQ(body.WalkToPoint(to, kNear, kFar, 0), 4);
+  const float height = c->GetDisplayHeight();
+  float worstBody = 0.0f, worstFoot = 0.0f;
+  int32_t turns = 0;
+  while (body.IsMoving() && turns++ < 2000) {
+    RunTurns(1);
+    worstBody = std::fmax(worstBody, std::fabs(body.position.y - body.GroundHeight(body.position.x, body.position.z)));
+    float lowest = 1e30f;
+    for (int32_t bone : {body.keys.rightFoot, body.GetMirrorBone(body.keys.rightFoot)}) {
+      const TW3DVector foot = body.GetBonePosition(bone);
+      lowest = std::fmin(lowest, foot.y - body.GroundHeight(foot.x, foot.z));
+    }
+    worstFoot = std::fmax(worstFoot, std::fabs(lowest));
+  }
+  ASSERT_FALSE(body.IsMoving()) << "still walking after " << turns << " turns";
+  EXPECT_GT(turns, 20) << "it walked";
+  EXPECT_LE(std::hypot(body.position.x - to.x, body.position.z - to.z), kFar + 0.05f);
+  EXPECT_LT(worstBody, 0.01f) << "the body left the land's height";
+  EXPECT_LT(worstFoot, 0.1f * height) << "no foot on the ground (creature height " << height << ")";
+}
