@@ -38,6 +38,7 @@
 namespace {
 
 constexpr int32_t kHunger = 4;
+constexpr int32_t kActionGoHome = 162;
 
 class CreatureOwnBody : public testsupport::DefaultLandTest {
  protected:
@@ -572,3 +573,61 @@ TEST_F(CreatureOwnBody, EatAliveGraspsAStandingVillagerAndEatsIt) {
 }
 
 }  // namespace
+
+// "GoHome" from 100 units off: the walk ends within the home stop distance
+// (the creature's size, at most 5) and the action with it.
+TEST_F(CreatureOwnBody, ACreatureSentHomeArrivesWithinItsStopDistanceAndTheActionEnds) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  const TW3DVector home = CreatureWorldPoint(c->homePoint);
+  const float size = c->GetDisplayHeight();
+  const float stop = size < 5.0f ? size : 5.0f;
+  PutNear(c, home, 100.0f);
+  ASSERT_EQ(c->ForceAction(kDesireForced, c, kActionGoHome, c, nullptr, 1, 1), 1);
+  EXPECT_GT(RunUntilIdle(3000), 0) << "the walk home ended";
+  EXPECT_LE(std::hypot(c->body.position.x - home.x, c->body.position.z - home.z), stop + 1.05f) << stop;
+  EXPECT_FALSE(c->body.IsMoving());
+}
+
+// A walk of 80 units over the default land from its home: the walk stops
+// within its far distance of the point, and all the way the body stands on
+// the land's height and one foot or the other is on the ground (within a
+// tenth of the creature's height: the walk cycle lifts the feet in turn).
+TEST_F(CreatureOwnBody, AWalkOverTheLandStopsWithinItsDistanceWithItsFeetOnTheGround) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  const TW3DVector home = CreatureWorldPoint(c->homePoint);
+  TW3DVector from{}, to{};
+  bool found = false;
+  for (int k = 0; k < 16 && !found; ++k) {
+    const float a = static_cast<float>(k) * 0.3926991f;
+    const float sx = std::sin(a), sz = -std::cos(a);
+    from = TW3DVector{home.x + 20.0f * sx, 0.0f, home.z + 20.0f * sz};
+    to = TW3DVector{home.x + 100.0f * sx, 0.0f, home.z + 100.0f * sz};
+    found = CreatureIsPositionClear(from, kCreaturePlaceRadius) && CreatureIsPositionClear(to, kCreaturePlaceRadius);
+  }
+  ASSERT_TRUE(found) << "no clear places";
+  c->SetCreaturePosition(MapCoords::FromWorldWithHeight(from));
+  RunTurns(2);
+  CreatureBody& body = c->body;
+  constexpr float kNear = 2.0f, kFar = 3.0f;
+  ASSERT_EQ(body.WalkToPoint(to, kNear, kFar, 0), 4);
+  const float height = c->GetDisplayHeight();
+  float worstBody = 0.0f, worstFoot = 0.0f;
+  int32_t turns = 0;
+  while (body.IsMoving() && turns++ < 2000) {
+    RunTurns(1);
+    worstBody = std::fmax(worstBody, std::fabs(body.position.y - body.GroundHeight(body.position.x, body.position.z)));
+    float lowest = 1e30f;
+    for (int32_t bone : {body.keys.rightFoot, body.GetMirrorBone(body.keys.rightFoot)}) {
+      const TW3DVector foot = body.GetBonePosition(bone);
+      lowest = std::fmin(lowest, foot.y - body.GroundHeight(foot.x, foot.z));
+    }
+    worstFoot = std::fmax(worstFoot, std::fabs(lowest));
+  }
+  ASSERT_FALSE(body.IsMoving()) << "still walking after " << turns << " turns";
+  EXPECT_GT(turns, 20) << "it walked";
+  EXPECT_LE(std::hypot(body.position.x - to.x, body.position.z - to.z), kFar + 0.05f);
+  EXPECT_LT(worstBody, 0.01f) << "the body left the land's height";
+  EXPECT_LT(worstFoot, 0.1f * height) << "no foot on the ground (creature height " << height << ")";
+}

@@ -7,8 +7,11 @@
 // brought back, and the owner's mind file is written every 600 turns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "game/core/balance/inforecords_creature.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -441,3 +444,50 @@ TEST(CreatureStartHandlers, EachHandlerNumberIsRegisteredByOneFamilyOnly) {
 }
 
 }  // namespace
+
+// The plans the creature makes for itself (taking the hand's gift, the
+// fall-back for a thing in its hand, the two moods the player's mood asks
+// for, the swap of minds) name the creature itself as their desire's
+// object: with the desire's record asking for an object each is valid, its
+// action starts and is forced, and its steps run until the action ends.
+TEST_F(CreatureActionsTest, TheCreaturesOwnPlansAreValidWhenTheirDesireAsksForAnObject) {
+  struct Case {
+    const char* what;
+    int32_t desire;
+    // The actions it may start (for a thing in its hand the mind's own
+    // choice, examining it (275), or the fall-back's hold (64) or look (20)).
+    std::vector<int32_t> actions;
+    std::function<void(Creature*, Creature*)> start;
+  } const cases[] = {
+      {"take from the hand", 6, {142}, [](Creature* c, Creature*) { c->TakeObjectFromHand(nullptr); }},
+      {"a thing in its hand", 6, {64, 20, 275}, [](Creature* c, Creature* other) { c->ActOnObjectInHand(other); }},
+      {"a pleased player", 9, {82, 168}, [](Creature* c, Creature*) { c->ReactToPlayerMood(0.5f); }},
+      {"a cross player", 27, {160}, [](Creature* c, Creature*) { c->ReactToPlayerMood(-0.5f); }},
+      {"a swap of minds", 24, {187}, [](Creature* c, Creature* other) { Creature::SwapMinds(c, other); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Creature* c = AtHome();
+    Creature* other = Make(Offset(c->position, 20.0f), 1);
+    ASSERT_NE(other, nullptr);
+    Turns(c, 2);
+    CreatureInitialDesireInfoTable()[k.desire].own.SetI32(desirebalance::kNeedsTarget, 1);
+    k.start(c, other);
+    EXPECT_TRUE(c->mind.plan.IsValid());
+    EXPECT_EQ(c->mind.plan.desire, k.desire);
+    EXPECT_NE(std::find(k.actions.begin(), k.actions.end(), c->CurrentAction()), k.actions.end()) << c->CurrentAction();
+    EXPECT_EQ(c->mind.forced, 1);
+    // Its steps run (the plan stays valid) until the action is over.
+    int32_t turns = 0;
+    while (c->IsBusy() && turns < 4000) {
+      Turns(c, 1);
+      other->LivingTurn();
+      other->BodyTurn();
+      ++turns;
+    }
+    EXPECT_FALSE(c->IsBusy()) << "still at it after " << turns << " turns";
+    CreatureInitialDesireInfoTable()[k.desire].own.SetI32(desirebalance::kNeedsTarget, 0);
+    other->Remove(true);
+    c->Remove(true);
+  }
+}

@@ -444,6 +444,31 @@ TEST_F(CreatureFightTest, AThingThrownHardAtTheCreatureHurtsItAndAWeakHitOnlyPus
     EXPECT_NEAR(a_->mind.desires.value[18], k.harms ? 0.2f + a : 0.2f, 1e-5f) << k.factor;
     EXPECT_NEAR(a_->mind.desires.value[9], k.harms ? 0.2f + a : 0.2f, 1e-5f) << k.factor;
   }
+  // The owner's hit is noted by the mind as feedback of minus the factor
+  // (its mood and attitude to the player) while the creature goes on with
+  // what it does; another player's hit notes nothing.
+  struct Hit {
+    int32_t thrower;
+    bool noted;
+  } const hits[] = {{0, true}, {1, false}};
+  for (const Hit& h : hits) {
+    owner.player = &game_->players[h.thrower];
+    ASSERT_EQ(a_->StartPlan(CreaturePlan(0, kActionBeIdle, a_, a_, nullptr, 1.0f), 1, 1), 1);
+    ASSERT_TRUE(a_->IsBusy());
+    CreatureLearning& mind = a_->mind.learning;
+    mind.moodFeedbackLevel = 0.2f;
+    mind.smoothedFeedback = 0.5f;
+    mind.moodLastFeedback = 0.0f;
+    hit.impactSpeed = 0.3f * 100.0f * mass * 9.81f;
+    a_->HitBy(&hit, 0);
+    const float a = a_->GetImpactFactor(hit.impactSpeed);
+    EXPECT_EQ(a_->CurrentAction(), kActionBeIdle) << h.thrower;
+    EXPECT_TRUE(a_->IsBusy()) << "a hit does not stop the action";
+    EXPECT_NEAR(mind.moodFeedbackLevel, h.noted ? 0.7f * 0.2f - 0.05f * a : 0.2f, 1e-6f) << h.thrower;
+    EXPECT_NEAR(mind.smoothedFeedback, h.noted ? 0.4f * 0.5f - 0.6f * a : 0.5f, 1e-6f) << h.thrower;
+    EXPECT_NEAR(mind.moodLastFeedback, h.noted ? -a : 0.0f, 1e-6f) << h.thrower;
+  }
+  owner.player = &game_->players[0];
   // A locked creature of this machine's player is only pushed.
   a_->mapFlags = static_cast<uint16_t>(a_->mapFlags | kCreatureLockedFlag);
   a_->mind.desires.value[18] = 0.2f;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -67,6 +68,35 @@ TEST(MorphSpec, WhatDoesNotReadIsRefusedWithItsReason) {
   MorphSpec spec;
   EXPECT_EQ(spec.Read("no/such/hndspec5.txt"), 0);
   EXPECT_NE(spec.Error().find("cannot be opened"), std::string::npos);
+}
+
+// A refused text names the line where reading stopped, and a refused file
+// its name with that line after the reason; a text that reads names none.
+TEST(MorphSpec, ARefusalNamesTheLineAndTheFile) {
+  const struct {
+    std::string text;
+    int32_t line;
+  } rows[] = {
+      {"", 1},
+      {"5\n- body\n N walk\n N " + std::string(40, 'n') + "\nE\n", 4},
+      {"5\n- body\n N walk\n", 4},
+      {"5\n- body\nE\n", 0},
+  };
+  for (const auto& row : rows) {
+    MorphSpec spec;
+    spec.ReadText(row.text);
+    EXPECT_EQ(spec.ErrorLine(), row.line) << row.text;
+  }
+  testsupport::TempDir dir("veldmark-ctrspec");
+  const std::string file = (dir.Path() / "ctrspec27.txt").string();
+  {
+    std::ofstream out(file);
+    out << rows[1].text;
+  }
+  MorphSpec spec;
+  EXPECT_EQ(spec.Read(file.c_str()), 0);
+  EXPECT_EQ(spec.Error(), "an item name longer than 31 characters: " + file + ":4");
+  EXPECT_EQ(spec.ErrorLine(), 4);
 }
 
 // The world writer's hand specification reads: the hand's bones and its

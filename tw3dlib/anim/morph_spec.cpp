@@ -1,7 +1,10 @@
 #include "tw3dlib/anim/morph_spec.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "twfile/tw_os_file.h"
@@ -49,6 +52,7 @@ int32_t MorphSpecItemKind(char letter) {
 
 int32_t MorphSpec::Read(const char* fileName) {
   partCount = 0;
+  errorLine_ = 0;
   TWReleasedOSFile file;
   if (file.Open(fileName, TW_OSFILE_READ_ONLY) != TW_OK) {
     error_ = std::string("cannot be opened: ") + fileName;
@@ -70,16 +74,20 @@ int32_t MorphSpec::Read(const char* fileName) {
   }
   file.Close();
   const int32_t ok = ReadText(text);
-  if (ok == 0) error_ += std::string(": ") + fileName;
+  if (ok == 0) error_ += std::string(": ") + fileName + ":" + std::to_string(errorLine_);
   return ok;
 }
 
 int32_t MorphSpec::ReadText(const std::string& text) {
   partCount = 0;
   error_.clear();
-  auto fail = [this](const char* why) {
+  errorLine_ = 0;
+  Words words{text};
+  auto fail = [this, &text, &words](const char* why) {
     error_ = why;
     partCount = 0;
+    const size_t upTo = words.at < text.size() ? words.at : text.size();
+    errorLine_ = 1 + static_cast<int32_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upTo), '\n'));
     return 0;
   };
   auto copyName = [](const std::string& word, char* out) {
@@ -87,7 +95,6 @@ int32_t MorphSpec::ReadText(const std::string& text) {
     std::memcpy(out, word.c_str(), word.size() + 1);
     return true;
   };
-  Words words{text};
   std::string word;
   if (!words.Word(&word)) return fail("no header value");
   {

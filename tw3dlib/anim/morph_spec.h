@@ -37,9 +37,14 @@ struct MorphSpec {
   // The same from text already in memory.
   int32_t ReadText(const std::string& text);
   const std::string& Error() const { return error_; }
+  // The line (from 1) of the text where a refused text stopped reading; 0
+  // when the text was read or the file could not be opened. Read names the
+  // file and this line after the reason.
+  int32_t ErrorLine() const { return errorLine_; }
 
  private:
   std::string error_;
+  int32_t errorLine_ = 0;
 };
 
 // An item's kind by its letter: C 1, D 16, L 6, N 2, W 9, "-" 0; -1 for any

@@ -322,9 +322,12 @@ void Creature::ReactToPlayerMood(float amount) {
   // 1.
   body.Reset(0, 1);
   const bool pointAt = GameRand(3, kSource, __LINE__) != 0;
-  CreaturePlan plan(kDesireMoodShow, pointAt ? kActionPointAtCamera : kActionLookAtCamera, nullptr, this, nullptr,
+  // The mood's plan names the creature itself as its desire's object, as
+  // the creature's other own plans do, so it is valid whatever the desire's
+  // record asks.
+  CreaturePlan plan(kDesireMoodShow, pointAt ? kActionPointAtCamera : kActionLookAtCamera, this, this, nullptr,
                     1.0f);
-  if (amount < 0.0f) plan = CreaturePlan(kDesireMoodSad, kActionBeSad, nullptr, this, nullptr, 1.0f);
+  if (amount < 0.0f) plan = CreaturePlan(kDesireMoodSad, kActionBeSad, this, this, nullptr, 1.0f);
   // The scene takes the place of the row's own steps: the plan stays the
   // current one even when its row could not start.
   if (StartPlan(plan, 1, 1) == 0) mind.plan = plan;

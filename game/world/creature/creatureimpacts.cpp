@@ -93,7 +93,11 @@ void Creature::HitBy(PhysicsObject* record, int /*how*/) {
   SetCreatureImpactFlag(1);
   ApplyCreatureEffect(effect, 0, at, height);
   SetCreatureImpactFlag(0);
-  if (thrower != nullptr && thrower == Owner()) ReceivePlayerFeedback(-a);
+  // The owner's hit is noted as feedback by the mind (its mood and attitude
+  // to the player) and nothing more: the whole reaction to a slap (the stop,
+  // the lesson credited to a recent deed) belongs to the hand's slap, and a
+  // thing merely thrown at the creature must not stop what it is doing.
+  if (thrower != nullptr && thrower == Owner()) mind.learning.UpdateFeedbackMood(*this, -a);
   CreatureRaiseHurtDesires(*this, a);
 }
 
@@ -184,8 +188,11 @@ int Creature::TakeObjectFromHand(GInterfaceStatus* hand) {
     agenda.offeringPlayer = CurrentGame().World().PlayerNumber(CurrentGame().Creatures().HandStatusPlayer(hand));
     body.SetActionTarget(held);
   }
+  // The creature's own plans name the creature itself as their desire's
+  // object: a desire whose record asks for one would otherwise leave the
+  // plan invalid and its steps would never run.
   const int started =
-      StartPlan(CreaturePlan(kDesireExamine, kActionTakeObjectFromHand, nullptr, this, nullptr, 1.0f), 1, 1);
+      StartPlan(CreaturePlan(kDesireExamine, kActionTakeObjectFromHand, this, this, nullptr, 1.0f), 1, 1);
   mind.forced = 1;
   handGift = 1;
   StoreWhatNext(CreatureWhatNext::kHeldObject, held, 0);
@@ -202,7 +209,7 @@ void Creature::ActOnObjectInHand(Object* object) {
   if (!chosen) {
     const int32_t action =
         AskSuitability(Suitability::kCanBePickedUpBy, object, this) != 0 ? kActionHoldObject : kActionExamineByLooking;
-    StartPlan(CreaturePlan(kDesireExamine, action, nullptr, object, nullptr, 1.0f), 1, 1);
+    StartPlan(CreaturePlan(kDesireExamine, action, this, object, nullptr, 1.0f), 1, 1);
   }
   mind.forced = 1;
 }

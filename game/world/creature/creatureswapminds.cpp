@@ -98,10 +98,12 @@ void Creature::SwapMinds(Creature* a, Creature* b) {
   // 7. (The drawn mesh follows the weights when the display next draws it.)
   a->UpdateMorphWeights();
   b->UpdateMorphWeights();
-  // 8. Each starts the swap's plan about the other.
-  a->StartPlan(CreaturePlan(kSwapDesire, kSwapAction, nullptr, b, nullptr, 1.0f), 1, 1);
+  // 8. Each starts the swap's plan about the other, naming itself as the
+  // desire's object so that the plan is valid whatever the desire's record
+  // asks.
+  a->StartPlan(CreaturePlan(kSwapDesire, kSwapAction, a, b, nullptr, 1.0f), 1, 1);
   a->mind.forced = 1;
-  b->StartPlan(CreaturePlan(kSwapDesire, kSwapAction, nullptr, a, nullptr, 1.0f), 1, 1);
+  b->StartPlan(CreaturePlan(kSwapDesire, kSwapAction, b, a, nullptr, 1.0f), 1, 1);
   b->mind.forced = 1;
   // 9. The owners exchange creatures.
   GameWorld& world = CurrentGame().World();
