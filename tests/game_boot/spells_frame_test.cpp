@@ -5,8 +5,8 @@
 // player casts the case's miracle there, and a second picture is read back
 // some turns later. The pixels of the effect's colours near the target show
 // in the second picture and (almost) none in the first: the fireball, the
-// blast, the lightning, both heals, the water, the doves, the forest, the
-// storm, the hail, the tornado and the teleport.
+// blast, the lightning, both heals, the water, the doves, the forest, both
+// shields, the storm, the hail, the tornado and the teleport.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,6 +67,10 @@ bool SplashPale(const Rgb& c) { return c.b >= 200 && c.g >= 170 && c.r >= 120 &&
 bool DoveGrey(const Rgb& c) {
   return c.r >= 150 && c.g >= 150 && c.b >= 150 && std::abs(c.r - c.g) <= 20 && std::abs(c.g - c.b) <= 25;
 }
+// The physical shield's pale blue cone and the magic shield's violet sphere,
+// both see-through over the land (the sky and the sea are neither).
+bool ConeBlue(const Rgb& c) { return c.b >= 150 && c.b >= c.r + 40 && c.g >= c.r + 15; }
+bool SphereViolet(const Rgb& c) { return c.b >= 130 && c.b >= c.g + 40 && c.r >= c.g + 5; }
 // The new trees' dark green (the land's grass is brighter).
 bool TreeGreen(const Rgb& c) { return c.g >= 30 && c.g <= 95 && c.g >= c.r + 12 && c.g >= c.b + 8; }
 // The teleport point's deep green.
@@ -94,6 +98,8 @@ const Case kCases[] = {
     {"the water's splash", 22, 5, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false},
     {"the doves", 24, 10, &DoveGrey, 30.0f, 45.0f, 5.0f, 20, 150, false},
     {"the forest's trees", 13, 8, &TreeGreen, 30.0f, 45.0f, 5.0f, 300, 150, false},
+    {"the physical shield's cone", 20, 25, &ConeBlue, 30.0f, 60.0f, 8.0f, 300, 150, false},
+    {"the magic shield's sphere", 19, 10, &SphereViolet, 30.0f, 60.0f, 8.0f, 300, 150, false},
     {"the storm's clouds", 16, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false},
     {"the hail's cloud", 18, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false},
     {"the tornado's cloud", 17, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false},

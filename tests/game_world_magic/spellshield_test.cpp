@@ -235,11 +235,13 @@ TEST_F(SpellShieldTest, TheShieldsEffectNeverFallsBelowAlpha40WhileItsSpellStand
   SpellShield* spell = Shield(kPhysical, &neutral_, at_, 30.0f);
   auto* shield = dynamic_cast<PhysicalShield*>(MapObject(spell));
   ASSERT_NE(shield, nullptr);
-  shield->FrameStep();
+  // Worked out in the turn (the drawn and the headless game hold the same).
+  shield->TurnStep();
   EXPECT_EQ(shield->alpha, 255);
   spell->power = 0.0f;
-  shield->FrameStep();
+  shield->TurnStep();
   EXPECT_EQ(shield->alpha, 40);
+  shield->FrameStep();
   EXPECT_FALSE(shield->drawn);  // not shown for the first half second
   StepTo(shield, 6);
   shield->FrameStep();

@@ -88,6 +88,10 @@ void StateParticles::SetEffectOption(GameThing* effect, int32_t value) {
   if (RZPSysInterface* e = AsEffect(effect)) e->SetAlpha(static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value));
 }
 
+void StateParticles::SetEffectStrength(GameThing* effect, float strength) {
+  if (RZPSysInterface* e = AsEffect(effect)) e->SetStrength(strength);
+}
+
 int StateParticles::AttachEffect(GameThing* effect, GameThing* thing) {
   RZPSysInterface* e = AsEffect(effect);
   if (e == nullptr || thing == nullptr) return 0;

@@ -61,6 +61,7 @@ class StateParticles final : public PSysGameLink, public ParticleSteps {
   GameThing* CreateEffect(int32_t kind, const TW3DVector& at, float scale) override;
   int StopEffect(GameThing* effect) override;
   void SetEffectOption(GameThing* effect, int32_t value) override;
+  void SetEffectStrength(GameThing* effect, float strength) override;
   int AttachEffect(GameThing* effect, GameThing* thing) override;
   void AddEffectTarget(GameThing* effect, const TW3DVector& at) override;
   void AddEffectPlasma(GameThing* effect, const TW3DVector& from, const TW3DVector& to, const TW3DVector& fromDirection,

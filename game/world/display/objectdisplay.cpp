@@ -26,6 +26,8 @@
 #include "game/world/display/treedisplay.h"
 #include "game/world/things/whale.h"
 #include "game/world/display/rewarddisplay.h"
+#include "game/world/display/shielddisplay.h"
+#include "game/world/magic/spellshield.h"
 #include "game/world/display/vortexdisplay.h"
 #include "game/world/display/seedgraphicdisplay.h"
 #include "game/world/magic/reward.h"
@@ -716,6 +718,8 @@ bool Update(Object* object) {
     drawn = pot->amount != 0 && DrawPotLit(e, display, pot, true);
   } else if (auto* reward = dynamic_cast<Reward*>(object); reward != nullptr) {
     drawn = RewardDisplay::Draw(e, display, reward, g_frame.frameMs);
+  } else if (auto* shield = dynamic_cast<MapShield*>(object); shield != nullptr) {
+    drawn = ShieldDisplay::Draw(e, display, shield, g_frame.turnFraction);
   } else if (MultiMapFixed* building = object->AsMultiMapFixed();
              building != nullptr && (building->HasBuildingSite() != 0 || (totem != nullptr && totem->IsBuilt() != 1)))
     drawn = UpdateConstructionDisplay(e, building);

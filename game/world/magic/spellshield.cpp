@@ -359,7 +359,8 @@ void PhysicalShield::Setup(float size) {
   if (effect != nullptr && spell != nullptr) {
     CurrentGame().Particles().SetEffectPlayer(effect, GetPlayer());
     CurrentGame().Particles().AttachEffect(effect, this);
-    CurrentGame().Particles().SetEffectOption(effect, static_cast<int32_t>(size));
+    // The size is the effect's value (its strength): its option would be its alpha.
+    CurrentGame().Particles().SetEffectStrength(effect, size);
   }
 }
 
@@ -431,21 +432,24 @@ void PhysicalShield::TurnStep() {
   current.at = at;
   // Stand-in: the display object takes the pose in the frame step (the display objects are the map's own,
   // built from the position and scale). Replaced by: the engine's display objects.
+  // The effect's opacity follows the spell's strength (never below 40 while it stands) and is gone once the
+  // fade is a second and a half old; set in the turn, so every machine's effect holds the same.
+  if (spell != nullptr) {
+    const float strength = std::min(spell->GetStrength(), 1.0f);
+    alpha = static_cast<uint8_t>(std::max(static_cast<int32_t>(strength * 255.0f), 40));
+  }
   if (effect != nullptr) {
+    const bool gone = fading != 0 && fadeTime / 1.5f > 1.0f;
+    CurrentGame().Particles().SetEffectOption(effect, gone ? 0 : alpha);
     CurrentGame().Particles().MoveEffect(effect, at);
     // Its turn's step: without it the effect never makes an atom.
     CurrentGame().Particles().ProcessEffect(effect, 1.0f);
   }
 }
 
-// Stand-in: the frame draws the shield's effect at its blended place; the display object is lit and submitted by
-// the map's own display pass once it is shown (the engine's per-object submit is not reached from the world).
-// Replaced by: the engine's display objects.
+// The frame draws the shield's effect at its blended place; its cone is placed between the two poses, lit and
+// drawn by the world's object pass (game/world/display/shielddisplay), which reads the poses and the clock.
 void PhysicalShield::FrameStep() {
-  if (spell != nullptr) {
-    const float s = std::min(spell->GetStrength(), 1.0f);
-    alpha = static_cast<uint8_t>(std::max(static_cast<int32_t>(s * 255.0f), 40));
-  }
   drawn = SecondsSinceCreation() > 0.5f;
   if (effect == nullptr) return;
   if (fading != 0 && fadeTime / 1.5f > 1.0f) return;  // alpha 0: nothing shows

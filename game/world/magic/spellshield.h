@@ -110,7 +110,6 @@ bool IsShieldedFrom(GameThingWithPos* living, GameThingWithPos* subject);
 
 class MapShield : public SingleMapFixed {
  public:
-  static constexpr int32_t kMeshIndex = 554;
   // For loading: empty, in the map-shield list already.
   MapShield();
   MapShield(const MapCoords& at, GObjectInfo* row, SpellShield* owner);
@@ -119,7 +118,6 @@ class MapShield : public SingleMapFixed {
   const char* GetDebugName() override { return "MapShield"; }
   int32_t GetSaveType() override { return 0; }
   GPlayer* GetPlayer() override;
-  int32_t GetMeshIndex() override { return kMeshIndex; }
   // False without a thing or for one flagged 0x400; otherwise true exactly
   // for things of another player: the owner's pass.
   int IsObstacleFor(Object* thing) override;

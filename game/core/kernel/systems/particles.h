@@ -39,6 +39,10 @@ class ParticleSteps {
 
   virtual void SetEffectOption(GameThing* effect, int32_t value) = 0;
 
+  // The effect's strength (the value its rules may read); nothing without
+  // the particle system.
+  virtual void SetEffectStrength(GameThing* /*effect*/, float /*strength*/) {}
+
   // Attaches the effect to a thing; its answer.
   virtual int AttachEffect(GameThing* effect, GameThing* thing) = 0;
 
