@@ -53,6 +53,7 @@
 //   [--catch-fireflies T] [--lead-creature T] [--chooser T] [--swap-minds-at T] [--fight T] [--command-fight]
 //   [--blaze T] [--every-spell T]
 //   [--puzzles T] [--computer P[,P...]] [--story]
+//   [--lobby | --older-lobby HOST | --server-list URL --account NAME --password-file FILE] [--maps DIR]
 //
 // With --story every machine loads the script machine from the world's
 // "Plug Ins" and runs the land's story scripts, as a new game does; every
