@@ -53,6 +53,7 @@
 //   [--catch-fireflies T] [--lead-creature T] [--chooser T] [--swap-minds-at T] [--fight T] [--command-fight]
 //   [--blaze T] [--every-spell T]
 //   [--puzzles T] [--computer P[,P...]] [--story]
+//   [--lobby | --older-lobby HOST | --server-list URL --account NAME --password-file FILE] [--maps DIR]
 //
 // With --story every machine loads the script machine from the world's
 // "Plug Ins" and runs the land's story scripts, as a new game does; every
@@ -248,6 +249,9 @@ struct Options {
   bool lobby = false;
   // With --older-lobby: the host whose older lobby box's own lobby is joined.
   std::string olderLobbyHost;
+  // With --server-list: the online service whose listed game is joined, as
+  // --account with the password in --password-file.
+  std::string serverList, account, passwordFile;
   std::vector<std::string> peers;
   std::string maps;
   std::string mapServer;
@@ -838,6 +842,9 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--replay" && value(&v)) o->replay = v;
     else if (a == "--lobby") o->lobby = true;
     else if (a == "--older-lobby" && value(&v)) o->lobby = true, o->olderLobbyHost = v;
+    else if (a == "--server-list" && value(&v)) o->lobby = true, o->serverList = v;
+    else if (a == "--account" && value(&v)) o->account = v;
+    else if (a == "--password-file" && value(&v)) o->passwordFile = v;
     else if (a == "--maps" && value(&v)) o->maps = v;
     else if (a == "--map-server" && value(&v)) o->mapServer = v;
     else if (a == "--expect-cancel") o->expectCancel = true;
@@ -1226,8 +1233,14 @@ int main(int argc, char** argv) {
     lo.idle = o.idle;
     lo.sessionData.assign(kStartData, kStartData + sizeof kStartData - 1);
     lo.expectCancel = o.expectCancel;
-    lobbyStart = o.olderLobbyHost.empty() ? RunPeerLobby(lo, user, PeerName(o.number))
-                                          : RunPeerOlderLobby(lo, user, PeerName(o.number), o.olderLobbyHost);
+    if (!o.serverList.empty()) {
+      lobbyStart = RunPeerServerList(lo, &user, o.serverList, o.account, o.passwordFile);
+      if (lobbyStart.session)
+        WriteFile(o.out + "/character.txt", std::to_string(lobbyStart.hostCharacterFile.size()) + "\n");
+    } else {
+      lobbyStart = o.olderLobbyHost.empty() ? RunPeerLobby(lo, user, PeerName(o.number))
+                                            : RunPeerOlderLobby(lo, user, PeerName(o.number), o.olderLobbyHost);
+    }
     if (o.expectCancel) {
       std::string seen;
       for (int32_t kind : lobbyStart.notices) seen += " " + std::to_string(kind);

@@ -1,11 +1,15 @@
 #include "peerlobby.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "game/lobby/channelmaps.h"
 #include "game/lobby/filetransfer.h"
+#include "game/lobby/fingerprints.h"
+#include "game/lobby/gamelistingkit.h"
 #include "game/core/local/widetext.h"
 #include "game/lobby/lanlobbylayer.h"
 #include "game/lobby/lobbyboxes.h"
@@ -13,6 +17,7 @@
 #include "platform/net/lanlobby.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
+#include "platform/win/wide.h"
 
 namespace {
 
@@ -249,6 +254,133 @@ PeerLobbyResult RunPeerOlderLobby(const PeerLobbyOptions& o, const TWNetUser& us
       if (e.type == kNetEventSessionStart) return result;
     if (result.session->IsDisconnected()) break;
     c.Poll();
+    result.session->WaitForInput(10);
+  }
+  result.session.reset();
+  if (result.error.empty()) result.error = "the session did not start";
+  return result;
+}
+
+PeerLobbyResult RunPeerServerList(const PeerLobbyOptions& o, TWNetUser* user, const std::string& url,
+                                  const std::string& account, const std::string& passwordFile) {
+  PeerLobbyResult result;
+  std::ifstream in(passwordFile, std::ios::binary);
+  std::string password;
+  std::getline(in, password);
+  if (!in && password.empty()) {
+    result.error = "the password file could not be read";
+    return result;
+  }
+  lobby::OnlineService service(url);
+  if (service.Login(account, password) != lobby::kLoginOk) {
+    result.error = "the online service refused the login";
+    return result;
+  }
+  user->SetId(service.UserId());
+  const lobby::DataFingerprints prints = lobby::ReadDataFingerprints(".");
+  lobby::ServiceListingKit kit(&service,
+                               lobby::ServiceListingKit::Prints{std::to_string(prints.infoVersion),
+                                                                std::to_string(prints.data),
+                                                                std::to_string(prints.creatureVersion)},
+                               account, o.bind);
+  std::vector<lobby::KitServer> listed;
+  kit.onListing = [&](int32_t kind, const lobby::KitServer& server) {
+    if (kind == lobby::kKitListAdd && server.staging) listed.push_back(server);
+  };
+  bool entered = false;
+  kit.onJoinRoom = [&](int32_t room, bool ok, const std::string&) { entered |= room == lobby::kKitGameRoom && ok; };
+  const uint32_t began = platform::GetTickCount();
+  auto inTime = [&] { return platform::GetTickCount() - began < 240000; };
+  kit.JoinTitleRoom();
+  kit.StartListing();
+  while (listed.empty() && inTime()) {
+    kit.Process();
+    platform::Sleep(50);
+  }
+  if (listed.empty()) {
+    result.error = "no game was listed";
+    return result;
+  }
+  const lobby::KitServer game = listed.front();
+  kit.StopListing();
+  kit.JoinStagingRoom(game, "");
+  while (!entered && inTime()) {
+    kit.Process();
+    platform::Sleep(20);
+  }
+  if (!entered) {
+    result.error = "the listed game could not be joined";
+    return result;
+  }
+  lobby::FolderMapSource maps(o.maps);
+  std::vector<std::string> files;
+  for (const lobby::FolderMapSource::Map& m : maps.Maps()) files.push_back(m.file);
+  kit.SendRoom(lobby::HaveMapText(files));
+
+  std::vector<uint8_t> record;
+  lobby::CharacterFileReceiver files_in;
+  bool sent = false;
+  while (inTime() && !(sent && files_in.AllComplete(1))) {
+    kit.Process();
+    for (const auto& [from, text] : kit.ReadRoom()) {
+      if (from == account) continue;
+      if (text.rfind(lobby::kKitStartPrefix, 0) == 0) {
+        if (!ChatBase64Decode(text.substr(sizeof lobby::kKitStartPrefix - 1), &record) || record.size() != 1068) {
+          result.error = "the host's start record was damaged";
+          return result;
+        }
+        continue;
+      }
+      std::u16string status;
+      files_in.Receive(platform::AnsiToWide(from), text, &status);
+    }
+    if (!record.empty() && !sent) {
+      // The own character file (this peer's mind file, or a stand-in).
+      std::vector<uint8_t> own;
+      if (!o.mindFile.empty()) {
+        std::ifstream mind(o.mindFile, std::ios::binary);
+        own.assign(std::istreambuf_iterator<char>(mind), {});
+      }
+      if (own.empty()) own.assign(64, 'p');
+      const std::string file = lobby::CharacterFileText(own);
+      sent = kit.SendRoom("@@@FDS\\" + std::to_string(file.size()));
+      for (size_t at = 0; sent && at < file.size(); at += lobby::kCharacterChunk)
+        sent = kit.SendRoom(lobby::kCharacterChunkPrefix + file.substr(at, lobby::kCharacterChunk));
+      sent = sent && kit.SendRoom("@@@FDF");
+    }
+    platform::Sleep(20);
+  }
+  if (record.empty() || !files_in.AllComplete(1)) {
+    result.error = "no start record and character file came from the host";
+    return result;
+  }
+  for (const auto& [id, nick] : kit.RoomMemberIds()) {
+    const std::string* f = nick == account ? nullptr : files_in.File(platform::AnsiToWide(nick));
+    if (f != nullptr && !lobby::ReadCharacterFileText(*f, &result.hostCharacterFile)) {
+      result.error = "the host's character file was damaged";
+      return result;
+    }
+  }
+  TWSessionCreateInfo info;
+  info.host = false;
+  info.address = game.Text("hostaddress", "");
+  info.settings.bindAddress = o.bind;
+  info.settings.portOffset = o.offset;
+  info.settings.idlePeriod = o.idle;
+  info.settings.connectTimeout = 60000;
+  info.settings.startTimeout = 240000;
+  // The game room's members in the service's order, as the host lists them.
+  for (const auto& [id, nick] : kit.RoomMemberIds()) {
+    info.memberIds.push_back(id);
+    info.memberNames.push_back(platform::AnsiToWide(nick).substr(0, 48));
+  }
+  result.session = TWSession::Create(*user, info, &result.error);
+  while (result.session && inTime()) {
+    TWSessionEvent e;
+    while (result.session->PopEvent(&e))
+      if (e.type == kNetEventSessionStart) return result;
+    if (result.session->IsDisconnected()) break;
+    kit.Process();
     result.session->WaitForInput(10);
   }
   result.session.reset();

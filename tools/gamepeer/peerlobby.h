@@ -36,6 +36,8 @@ struct PeerLobbyResult {
   // The kinds of the channel's notices, in the order they came.
   std::vector<int32_t> notices;
   bool cancelled = false;
+  // The host's character file as it came in the game room (server list).
+  std::vector<uint8_t> hostCharacterFile;
 };
 
 // Runs the lobby up to the session's start (every member joined). The
@@ -46,3 +48,12 @@ PeerLobbyResult RunPeerLobby(const PeerLobbyOptions& options, const TWNetUser& u
 // chat and joins the host's session. The session's start event has been taken.
 PeerLobbyResult RunPeerOlderLobby(const PeerLobbyOptions& options, const TWNetUser& user, const std::u16string& name,
                                   const std::string& host);
+// As a joiner of a game listed in the server-list lobby box on the online
+// service at `url`: logs in (the password read from `passwordFile`, never
+// taken on the command line), joins the first listed game, tells its maps,
+// takes the host's start record, sends its character file and takes the
+// host's, then joins the host's session with the ids the service gave the
+// game room's members. `user` gets this account's service id. The session's
+// start event has been taken.
+PeerLobbyResult RunPeerServerList(const PeerLobbyOptions& options, TWNetUser* user, const std::string& url,
+                                  const std::string& account, const std::string& passwordFile);

@@ -1,0 +1,211 @@
+// A game started from the server-list lobby box in the drawn game, driven
+// through the window's event queue against the online service on loopback:
+// "veldmark -MULTIPLAYER" with the network settings' OlderLobbyBoxes set
+// takes the internet, after the login, to the server-list lobby box. The
+// host types a game's name and creates it; a second machine (a gamepeer on
+// another loopback address, logged in as another account) finds it in the
+// listing, joins it and tells its maps; the host presses start, the start
+// record and both character files pass through the game room, the joiner's
+// session joins the host's, and both play turns of a networked game of two.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/game.h"
+#include "game/boot/gamemain.h"
+#include "game/boot/gslobbybox.h"
+#include "game/boot/lobbyscreens.h"
+#include "game/boot/netbase.h"
+#include "game/frontend/setupbox.h"
+#include "game/frontend/setupcontrol.h"
+#include "game/lobby/onlineservice.h"
+#include "platform/net/netsettings.h"
+#include "platform/net/peerprocess.h"
+#include "platform/net/session.h"
+#include "platform/twlog/tw_registry.h"
+#include "tests/game_boot/window_clicker.h"
+#include "tests/support/frame_test_observer.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StartWatch : public testsupport::FrameTestObserver {
+ public:
+  void OnFrame(GGame& game) override {
+    if (++frames > 30000) TWWin::RequestClose();
+    LobbyFrontEnd* f = TheLobbyFrontEnd();
+    if (clicker.Busy()) {
+      if (clicker.Click(0, 0)) Next();
+      return;
+    }
+    if (f == nullptr && stage < 6) return;
+    switch (stage) {
+      case -1:
+        if (f->addressPrompt.IsCurrent() && Settled()) clicker.ClickControl(f->addressPrompt.no);
+        break;
+      case 0:
+        if (f->addressPrompt.IsCurrent() && Stuck()) Back();
+        else if (f->chooseConnection.IsCurrent() && Settled()) clicker.ClickControl(f->chooseConnection.nextButton);
+        break;
+      case 1:  // the internet chosen
+        if (f->findGame.IsCurrent() && Settled()) clicker.ClickControl(f->findGame.internet);
+        else if (f->chooseConnection.IsCurrent() && Stuck()) Back();
+        break;
+      case 2:
+        if (f->findGame.IsCurrent() && Settled()) clicker.ClickControl(f->findGame.box->FindControl(kFindNext));
+        break;
+      case 3:  // the login
+        if (f->login.IsCurrent() && Settled()) {
+          f->login.name->text = u"ann";
+          f->login.password->text = u"ann pass";
+          clicker.ClickControl(f->login.box->FindControl(kLoginNext));
+        }
+        break;
+      case 4:  // the title room: a game's name typed, the game created
+        if (f->login.IsCurrent() && f->login.box->messageOpen)
+          f->login.HandleEvent(kSetupDefaultButton, nullptr, kSetupConfirmId, kLoginTagMapList);
+        if (f->serverListBox != nullptr && f->serverListBox->IsCurrent() &&
+            f->serverListBox->roomState == kBoxRoomTitle && Settled()) {
+          f->serverListBox->gameName->text = u"Ann's isle";
+          clicker.ClickControl(f->serverListBox->join);
+        } else if (f->login.IsCurrent() && Stuck()) {
+          Back();
+        }
+        break;
+      case 5:  // the joiner in the room, its maps told: start
+        if (f->serverListBox != nullptr && f->serverListBox->IsCurrent() && f->serverListBox->created &&
+            f->serverListBox->haveMaps.count("bob") == 1 && !f->serverListBox->start->hidden && Settled()) {
+          created = f->serverListBox->created;
+          clicker.ClickControl(f->serverListBox->start);
+        }
+        break;
+      case 6:  // the networked game plays
+        if (f == nullptr && game.State().IsMultiplayer() && game.State().data.gameTurn >= 5) {
+          if (TWSession* s = TheNetBase()->GetSession()) sessionPlayers = s->GetPlayerCount();
+          turns = game.State().data.gameTurn;
+          TWWin::RequestClose();
+          Next();
+        }
+        break;
+      default: break;
+    }
+  }
+  void Next() {
+    ++stage;
+    Restart();
+  }
+  void Back() {
+    --stage;
+    Restart();
+  }
+  void Restart() {
+    stageFrame = frames;
+    stageTime = std::chrono::steady_clock::now();
+  }
+  bool Stuck() const {
+    return frames - stageFrame >= 90 && std::chrono::steady_clock::now() - stageTime >= std::chrono::seconds(6);
+  }
+  bool Settled() const {
+    return frames - stageFrame >= 15 && std::chrono::steady_clock::now() - stageTime >= std::chrono::milliseconds(1200);
+  }
+  std::chrono::steady_clock::time_point stageTime = std::chrono::steady_clock::now();
+  Clicker clicker;
+  int frames = 0, stage = -1, stageFrame = 0;
+  bool created = false;
+  int32_t sessionPlayers = 0, turns = 0;
+};
+
+TEST(ServerListBoxFrame, AJoinerFromTheListingTakesTheHostsStartAndBothPlayTheNetworkedGame) {
+  const char* build = std::getenv("VELDMARK_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  const fs::path world = fs::path(build) / "world";
+  ASSERT_TRUE(fs::exists(world / "Plug Ins" / "GlyphworksR.so")) << "no built world in " << world;
+  std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+  ::setenv("ASAN_OPTIONS", (asan + ":detect_leaks=0").c_str(), 1);
+
+  testsupport::WorkingDir work("veldmark-serverlist-start");
+  const fs::path here = work.Path();
+  fs::copy(world, here, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const fs::path joinerWorld = here / "joiner-world";
+  fs::copy(world, joinerWorld, fs::copy_options::recursive);
+  fs::create_directories(here / "joiner-maps");
+  std::ofstream(here / "joiner-maps" / "localmaps.txt") << "1:Two isles:mpm_two:2:\n";
+
+  // Our online service on loopback, with the two accounts.
+  std::random_device random;
+  std::unique_ptr<TWPeerProcess> server;
+  std::string url;
+  for (int attempt = 0; attempt < 5 && url.empty(); ++attempt) {
+    const uint16_t port = static_cast<uint16_t>(20000 + random() % 30000);
+    const fs::path ready = here / "ready";
+    fs::remove(ready);
+    server = std::make_unique<TWPeerProcess>();
+    ASSERT_TRUE(server->Start(LOBBYSERVER_PATH, {"--db", (here / "store.db").string(), "--bind", "127.0.0.1", "--port",
+                                                std::to_string(port), "--ready", ready.string()}));
+    for (int i = 0; i < 3000 && !fs::exists(ready); ++i) {
+      int code = 0;
+      if (server->Wait(10, &code)) break;
+    }
+    if (fs::exists(ready)) url = "http://127.0.0.1:" + std::to_string(port);
+  }
+  ASSERT_FALSE(url.empty()) << "the service did not start";
+  for (const char* name : {"ann", "bob"}) {
+    lobby::OnlineService s(url);
+    ASSERT_EQ(s.Register(name, std::string(name) + " pass"), lobby::kLoginOk);
+  }
+  std::ofstream(here / "bob-password") << "bob pass\n";
+
+  const uint32_t offset = 5000 + random() % 30000;
+  ASSERT_EQ(RegistrySetString(kNetSettingsKey, "BindAddress", "127.0.0.1"), TW_OK);
+  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "PortOffset", offset), TW_OK);
+  ASSERT_EQ(RegistrySetString(kNetSettingsKey, "OnlineService", url.c_str()), TW_OK);
+  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "ConnectTimeout", 60000), TW_OK);
+  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "StartTimeout", 120000), TW_OK);
+  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "OlderLobbyBoxes", 1), TW_OK);
+  ASSERT_EQ(RegistrySetULong("Software\\Tarnwick Studios Ltd\\Veldmark\\ZVSetup", "ForceLan", 1), TW_OK);
+
+  fs::create_directories(here / "joiner-out");
+  TWPeerProcess joiner;
+  ASSERT_TRUE(joiner.Start(GAMEPEER_PATH,
+                           {"--server-list", url, "--account", "bob", "--password-file", (here / "bob-password").string(),
+                            "--number", "1", "--players", "2", "--world", joinerWorld.string(), "--out",
+                            (here / "joiner-out").string(), "--bind", "127.0.0.2", "--offset", std::to_string(offset),
+                            "--maps", (here / "joiner-maps").string(), "--turns", "20"}));
+  StartWatch watch;
+  SetGameObserver(&watch);
+  WinMain(nullptr, nullptr, "veldmark -MULTIPLAYER", 1, &GameMain);
+  SetGameObserver(nullptr);
+  int code = -1;
+  joiner.Wait(120000, &code);
+  server->Kill();
+  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "OlderLobbyBoxes", 0), TW_OK);
+
+  ASSERT_GE(watch.stage, 6) << "stopped at stage " << watch.stage << " after " << watch.frames << " frames";
+  EXPECT_TRUE(watch.created);
+  ASSERT_GE(watch.stage, 7) << "the networked game did not play";
+  EXPECT_EQ(watch.sessionPlayers, 2);
+  EXPECT_GE(watch.turns, 5);
+  EXPECT_TRUE(fs::exists(here / "joiner-out" / "open.txt")) << "the joiner's session opened from the start record";
+  std::ifstream character(here / "joiner-out" / "character.txt");
+  size_t bytes = 0;
+  character >> bytes;
+  EXPECT_GT(bytes, 0u) << "the host's character file reached the joiner";
+  // The joiner played turns of the session too. It plays the headless
+  // default land rather than the land the start record names, so the two
+  // machines' states are not compared here.
+  std::ifstream sync(here / "joiner-out" / "sync.txt");
+  int lines = 0;
+  for (std::string line; std::getline(sync, line);) ++lines;
+  EXPECT_GE(lines, 3) << "turns the joiner played";
+}
+
+}  // namespace
