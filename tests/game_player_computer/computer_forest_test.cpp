@@ -2,7 +2,8 @@
 // up a tree of the Norse woodlot (pulled out of the ground, it leaves its
 // forest and the map) and drops it on the town's store, which gains the
 // tree's wood; let go of beside the woodlot, a tree flies there and takes
-// root again.
+// root again; let go of over a building site's wood point, its wood goes
+// on the site's pile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@
 #include "game/world/forests/forest.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/things/abode.h"
+#include "game/world/things/buildingsite.h"
 #include "game/world/things/object.h"
 #include "game/world/trees/tree.h"
 #include "tests/support/default_land.h"
@@ -51,6 +54,13 @@ class ForestWood : public testsupport::DefaultLandTest {
     for (int32_t i = 0; Tree* t = woodlot->GetTreeByIndex(i); ++i)
       if (t == tree) return true;
     return false;
+  }
+  // The trees standing within 6 units of the point.
+  static int32_t TreesNear(const MapCoords& at) {
+    int32_t n = 0;
+    for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree())
+      if ((t->flags & kThingRemoved) == 0 && MapDistance(t->position, at) < 6.0f) ++n;
+    return n;
   }
   GComputerPlayer* cp = nullptr;
   Town* norse = nullptr;
@@ -86,6 +96,45 @@ TEST_F(ForestWood, AHandUprootsAForestsTreeAndItsWoodGoesIntoTheStore) {
   EXPECT_TRUE(status->IsHandEmpty()) << "the store took it from the hand";
   EXPECT_NE(tree->flags & kThingRemoved, 0u) << "and the tree went";
   EXPECT_EQ(CurrentGame().Towns().ResourceAmount(store, kWood), stock + wood) << "the store gains its wood";
+}
+
+// A forest's tree let go of over a building site's wood point: the site's
+// pile gains the tree's wood, the hand is empty and no tree takes root there.
+TEST_F(ForestWood, ATreeLetGoOverASitesWoodPointGoesOnItsPile) {
+  GInterfaceStatus* status = game_->players[1].GetActiveInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  GInterface* hand = status->GetInterface();
+  ASSERT_NE(hand, nullptr);
+  Abode* abode = nullptr;
+  for (MultiMapFixed* b : norse->buildings)
+    if (auto* a = dynamic_cast<Abode*>(b); a != nullptr && a->IsBuilt() == 1 && a->buildingSite == nullptr) {
+      abode = a;
+      break;
+    }
+  ASSERT_NE(abode, nullptr);
+  abode->ReduceLife(0.8f, nullptr);
+  BuildingSite* site = abode->buildingSite;
+  ASSERT_NE(site, nullptr) << "the damage made a repair site";
+  site->CreatePile();
+  Object* pile = site->GetPile(nullptr);
+  ASSERT_NE(pile, nullptr);
+  const float onSite = site->GetResourceAmount(kWood);
+  Tree* tree = woodlot->GetCentralTree();
+  ASSERT_NE(tree, nullptr);
+  const int32_t wood = tree->GetWoodAmount();
+  ASSERT_GT(wood, 0);
+  const MapCoords woodPoint = pile->position;
+  const int32_t trees = TreesNear(woodPoint);
+
+  ASSERT_EQ(hand->PickUpObject(tree), 1);
+  ASSERT_EQ(status->GetHeldObject(), tree);
+  tree->position = pile->position;  // the hand brought it over the pile
+  hand->OnApplyHeldAt(pile->position, nullptr);
+  EXPECT_TRUE(status->IsHandEmpty()) << "the site took it from the hand";
+  EXPECT_NE(tree->flags & kThingRemoved, 0u) << "and the tree went";
+  EXPECT_FLOAT_EQ(site->GetResourceAmount(kWood), onSite + static_cast<float>(wood)) << "the pile gains its wood";
+  RunTurns(40);
+  EXPECT_EQ(TreesNear(woodPoint), trees) << "no tree took root at the wood point";
 }
 
 // A tree the hand takes up and lets go of at a point beside its woodlot

@@ -22,7 +22,9 @@
 #include "game/world/gmap.h"
 #include "game/world/mapsearch.h"
 #include "game/world/temple/worshiptotem.h"
+#include "game/world/things/buildingsite.h"
 #include "game/world/things/particlecontainer.h"
+#include "game/world/things/pot.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/fixed.h"
 #include "game/world/things/physicsobject.h"
@@ -37,6 +39,35 @@ struct TreeListState {
 const PerGame<TreeListState> kTrees;
 
 constexpr float kTwoPi = 6.2831853f;
+
+// The building site whose own wood pile lies within reach of the point (in
+// its cell or the eight round it, twice the pile's radius), and that pile.
+BuildingSite* FindSiteWoodPileNear(const MapCoords& at, Pot** outPile) {
+  GMap* map = TheGameMap();
+  if (map == nullptr) return nullptr;
+  const int32_t row = at.CellRow(), column = at.CellColumn();
+  for (int32_t dr = -1; dr <= 1; ++dr) {
+    for (int32_t dc = -1; dc <= 1; ++dc) {
+      const int32_t r = row + dr, c = column + dc;
+      if (r < 0 || c < 0 || r > 0xFFFF || c > 0xFFFF) continue;
+      MapCell* cell = map->GetCellAt(static_cast<uint32_t>(r), static_cast<uint32_t>(c));
+      if (cell == nullptr) continue;
+      for (int list = 0; list < 2; ++list) {
+        for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell)) {
+          auto* pile = dynamic_cast<Pot*>(o);
+          if (pile == nullptr || (pile->flags & kThingRemoved) != 0 || pile->resourceKind != kSiteWood) continue;
+          auto* building = dynamic_cast<MultiMapFixed*>(pile->GetContainer());
+          BuildingSite* site = building != nullptr ? building->buildingSite : nullptr;
+          if (site == nullptr || (site->flags & kThingRemoved) != 0 || site->IsOwnPile(pile) == 0) continue;
+          if (pile->position.Distance(at) > 2.0f * pile->GetRadius()) continue;
+          *outPile = pile;
+          return site;
+        }
+      }
+    }
+  }
+  return nullptr;
+}
 
 // The larger of the rain and the snow at the tree (0 while the weather grid
 // is closed).
@@ -503,6 +534,17 @@ int32_t Tree::PutDown(HandThrowRecord* hand, const MapCoords& /*at*/, int32_t /*
   Object* under = map != nullptr ? map->FindCoveringMultiMapFixed(position) : nullptr;
   GPlayer* player = hand != nullptr ? hand->GetThrowerPlayer() : nullptr;
   if (under != nullptr && GiveTo(under, player) == 3) return kLeavesTheHand;
+  // Let go over a building site's wood point: the site's pile takes the
+  // tree's wood and the tree goes (it does not take root there).
+  Pot* pile = nullptr;
+  if (BuildingSite* site = FindSiteWoodPileNear(position, &pile); site != nullptr) {
+    const float wood = GetResourceAmount();
+    if (wood > 0.0f && site->AddToOwnPile(pile, kSiteWood, wood) > 0.0f) {
+      CurrentGame().Display().AddFadingCopy(this);
+      Remove(false);
+      return kLeavesTheHand;
+    }
+  }
   return ApplyThrowImpact(hand, 0);
 }
 
