@@ -36,6 +36,8 @@
 #include "tests/support/temp_dir.h"
 #include "tools/landbuild/land_writer.h"
 #include "tools/meshbuild/mesh_writer.h"
+#include "game/world/people/villager.h"
+#include "game/core/balance/inforecords_town.h"
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
@@ -453,6 +455,53 @@ TEST_F(ObjectDisplayTest, ASummonedWolfIsDrawnSeeThroughByItsFade) {
     EXPECT_EQ(e->colour >> 24, c.alpha);
     EXPECT_EQ(e->IsFaded(), c.blended);
   }
+  DeleteAllWorldThings();
+}
+
+// A drawn villager shows the carried-item table's entry for its carry look,
+// placed as the villager is and in its colour and light; an empty entry, a
+// look past the table or a villager not drawn shows nothing.
+TEST_F(ObjectDisplayTest, AVillagerShowsItsCarriedItemByItsCarryLook) {
+  class Item final : public TW3DObject {
+   public:
+    void Render() override { ++renders; }
+    void Release() override {}
+    int renders = 0;
+  };
+  GVillagerInfo kind;
+  kind.SetObjectType(1);
+  kind.own.SetF32(0, 1.0f);
+  MapCoords at(static_cast<int32_t>(126u << 16), static_cast<int32_t>(124u << 16));
+  at.height = 0.5f;
+  auto* villager = new (__FILE__, __LINE__) Villager(at, &kind, 0, 0);
+  villager->InitDisplay(villager->position);
+  villager->startPosition = villager->position;
+  villager->position.height = 0.5f;
+  villager->angle = 0.7f;
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  auto* logs = new Item;
+  ObjectDisplay::SetCarriedItem(3, logs);
+  ObjectDisplay::SetCarriedItem(ObjectDisplay::kCarriedItemLooks, logs);  // past the table: ignored
+  struct Case {
+    uint8_t look;
+    int renders;
+  };
+  for (const Case c : {Case{3, 1}, Case{4, 0}, Case{0, 0}, Case{16, 0}, Case{200, 0}}) {
+    villager->carryLook = c.look;
+    logs->renders = 0;
+    logs->colour = 0x12345678u;
+    ASSERT_TRUE(ObjectDisplay::Update(villager)) << "look " << int{c.look};
+    EXPECT_EQ(logs->renders, c.renders) << "look " << int{c.look};
+    if (c.renders == 0) continue;
+    const TW3DObject* shown = ObjectDisplay::EngineObject(villager->GetDisplayObject());
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(logs->matrix.m[k], shown->matrix.m[k]) << k;
+    EXPECT_EQ(logs->scale, shown->scale);
+    EXPECT_EQ(logs->colour, shown->colour);
+    EXPECT_EQ(logs->specular, shown->specular);
+  }
+  EXPECT_EQ(villager->carryLook, 200) << "the game's look is only read";
+  ObjectDisplay::SetCarriedItem(3, nullptr);
+  delete logs;
   DeleteAllWorldThings();
 }
 
