@@ -37,6 +37,7 @@
 #include "tools/landbuild/land_writer.h"
 #include "tools/meshbuild/mesh_writer.h"
 #include "game/world/people/villager.h"
+#include "game/world/people/townspellicon.h"
 #include "game/core/balance/inforecords_town.h"
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/camera/camera.h"
@@ -502,6 +503,58 @@ TEST_F(ObjectDisplayTest, AVillagerShowsItsCarriedItemByItsCarryLook) {
   EXPECT_EQ(villager->carryLook, 200) << "the game's look is only read";
   ObjectDisplay::SetCarriedItem(3, nullptr);
   delete logs;
+  DeleteAllWorldThings();
+}
+
+// A town centre draws the spell icons at its places, each at its own place
+// and lit by its own extra light, only while the centre is in a town and has
+// life left; the icons stand on no cell, so nothing else draws them.
+TEST_F(ObjectDisplayTest, ATownCentreLightsItsIconsByTheirOwnLight) {
+  const MapCoords at(static_cast<int32_t>(130u << 16), static_cast<int32_t>(130u << 16));
+  auto* centre = new (__FILE__, __LINE__) TownCentre(at, Info(0), nullptr, 0.0f, 1.0f);
+  centre->InitDisplay(at);
+  centre->life = 1.0f;
+  TownStandIn town;
+  centre->town = &town;
+  const MapCoords places[2] = {MapCoords(at.x + 65536, at.z), MapCoords(at.x, at.z + 131072)};
+  TW3DObject* shown[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    centre->icons[2 * k] = TownCentreSpellIcon::Create(places[k], Info(0), 0.0f, k + 1, centre, 1.0f);
+    ASSERT_NE(centre->icons[2 * k], nullptr);
+    shown[k] = ObjectDisplay::EngineObject(centre->icons[2 * k]->GetDisplayObject(), 0);
+    ASSERT_NE(shown[k], nullptr);
+  }
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  auto draw = [&](uint32_t light0, uint32_t light1) {
+    centre->icons[0]->extraLight = light0;
+    centre->icons[2]->extraLight = light1;
+    ASSERT_TRUE(ObjectDisplay::Update(centre));
+  };
+  draw(0xFF304050u, 0u);
+  for (int k = 0; k < 2; ++k) {
+    const float* m = shown[k]->matrix.m;
+    TW3DVector want{0, 0, 0};
+    ASSERT_NE(centre->icons[2 * k]->GetWorldPosition(&want), 0);
+    EXPECT_NEAR(m[9], want.x, 1e-3f) << k;
+    EXPECT_NEAR(m[11], want.z, 1e-3f) << k;
+  }
+  const uint32_t lit = shown[0]->specular, plain = shown[1]->specular;
+  EXPECT_NE(lit, plain) << "each icon by its own light";
+  // Out of a town, or with no life, the icons are not drawn (their light
+  // stays last drawn's).
+  centre->town = nullptr;
+  draw(0u, 0xFF304050u);
+  EXPECT_EQ(shown[0]->specular, lit);
+  centre->town = &town;
+  centre->life = 0.0f;
+  draw(0u, 0xFF304050u);
+  EXPECT_EQ(shown[0]->specular, lit);
+  EXPECT_EQ(shown[1]->specular, plain);
+  centre->life = 1.0f;
+  draw(0u, 0xFF304050u);
+  EXPECT_EQ(shown[0]->specular, plain);
+  EXPECT_EQ(shown[1]->specular, lit);
+  centre->town = nullptr;
   DeleteAllWorldThings();
 }
 

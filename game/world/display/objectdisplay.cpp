@@ -26,6 +26,7 @@
 #include "game/world/display/treedisplay.h"
 #include "game/world/things/whale.h"
 #include "game/world/people/villager.h"
+#include "game/world/people/townspellicon.h"
 #include "game/world/display/rewarddisplay.h"
 #include "game/world/display/vortexdisplay.h"
 #include "game/world/display/seedgraphicdisplay.h"
@@ -447,6 +448,22 @@ bool DrawPile(TW3DObject* e, DisplayObject* display, PileResource* pile) {
   return drawn;
 }
 
+// A town centre's spell icons stand on no cell of their own: the centre
+// draws each at its place, lit by the icon's own extra light and offered as
+// the centre, while the centre belongs to a town and has life left.
+void DrawCentreIcons(TownCentre& centre) {
+  if (centre.town == nullptr) return;
+  for (TownCentreSpellIcon* icon : centre.icons) {
+    if (centre.GetLife() <= 0.0f) return;
+    DisplayObject* display = icon != nullptr ? icon->GetDisplayObject() : nullptr;
+    TW3DObject* e = ObjectDisplay::EngineObject(display, icon != nullptr ? icon->GetMeshIndex() : 0);
+    if (e == nullptr) continue;
+    e->matrix = ToEngine(display->DrawnMatrix());
+    e->scale = display->scale > 0.0f ? display->scale : 1.0f;
+    SubmitLit(e, display, &centre, 0xFFFFFFFFu, icon->extraLight);
+  }
+}
+
 // The carried item rides on the villager: its placement at scale 1 of the
 // villager's drawn matrix, the villager's colour and light, then drawn.
 bool DrawCarriedItem(uint32_t look, const TW3DObject& bearer) {
@@ -737,6 +754,8 @@ bool Update(Object* object) {
     drawn = UpdateConstructionDisplay(e, building);
   else
     drawn = LightAndSubmit(e, display, object);
+  // A town's centre draws the spell icons at its places while it stands.
+  if (auto* centre = dynamic_cast<TownCentre*>(object); centre != nullptr && drawn) DrawCentreIcons(*centre);
   // A villager shows what it carries by its carry look.
   if (auto* villager = dynamic_cast<Villager*>(object); villager != nullptr && drawn)
     DrawCarriedItem(villager->carryLook, *e);
