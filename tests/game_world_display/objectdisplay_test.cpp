@@ -36,6 +36,9 @@
 #include "tests/support/temp_dir.h"
 #include "tools/landbuild/land_writer.h"
 #include "tools/meshbuild/mesh_writer.h"
+#include "game/world/people/villager.h"
+#include "game/world/people/townspellicon.h"
+#include "game/core/balance/inforecords_town.h"
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
@@ -453,6 +456,105 @@ TEST_F(ObjectDisplayTest, ASummonedWolfIsDrawnSeeThroughByItsFade) {
     EXPECT_EQ(e->colour >> 24, c.alpha);
     EXPECT_EQ(e->IsFaded(), c.blended);
   }
+  DeleteAllWorldThings();
+}
+
+// A drawn villager shows the carried-item table's entry for its carry look,
+// placed as the villager is and in its colour and light; an empty entry, a
+// look past the table or a villager not drawn shows nothing.
+TEST_F(ObjectDisplayTest, AVillagerShowsItsCarriedItemByItsCarryLook) {
+  class Item final : public TW3DObject {
+   public:
+    void Render() override { ++renders; }
+    void Release() override {}
+    int renders = 0;
+  };
+  GVillagerInfo kind;
+  kind.SetObjectType(1);
+  kind.own.SetF32(0, 1.0f);
+  MapCoords at(static_cast<int32_t>(126u << 16), static_cast<int32_t>(124u << 16));
+  at.height = 0.5f;
+  auto* villager = new (__FILE__, __LINE__) Villager(at, &kind, 0, 0);
+  villager->InitDisplay(villager->position);
+  villager->startPosition = villager->position;
+  villager->position.height = 0.5f;
+  villager->angle = 0.7f;
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  auto* logs = new Item;
+  ObjectDisplay::SetCarriedItem(3, logs);
+  ObjectDisplay::SetCarriedItem(ObjectDisplay::kCarriedItemLooks, logs);  // past the table: ignored
+  struct Case {
+    uint8_t look;
+    int renders;
+  };
+  for (const Case c : {Case{3, 1}, Case{4, 0}, Case{0, 0}, Case{16, 0}, Case{200, 0}}) {
+    villager->carryLook = c.look;
+    logs->renders = 0;
+    logs->colour = 0x12345678u;
+    ASSERT_TRUE(ObjectDisplay::Update(villager)) << "look " << int{c.look};
+    EXPECT_EQ(logs->renders, c.renders) << "look " << int{c.look};
+    if (c.renders == 0) continue;
+    const TW3DObject* shown = ObjectDisplay::EngineObject(villager->GetDisplayObject());
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(logs->matrix.m[k], shown->matrix.m[k]) << k;
+    EXPECT_EQ(logs->scale, shown->scale);
+    EXPECT_EQ(logs->colour, shown->colour);
+    EXPECT_EQ(logs->specular, shown->specular);
+  }
+  EXPECT_EQ(villager->carryLook, 200) << "the game's look is only read";
+  ObjectDisplay::SetCarriedItem(3, nullptr);
+  delete logs;
+  DeleteAllWorldThings();
+}
+
+// A town centre draws the spell icons at its places, each at its own place
+// and lit by its own extra light, only while the centre is in a town and has
+// life left; the icons stand on no cell, so nothing else draws them.
+TEST_F(ObjectDisplayTest, ATownCentreLightsItsIconsByTheirOwnLight) {
+  const MapCoords at(static_cast<int32_t>(130u << 16), static_cast<int32_t>(130u << 16));
+  auto* centre = new (__FILE__, __LINE__) TownCentre(at, Info(0), nullptr, 0.0f, 1.0f);
+  centre->InitDisplay(at);
+  centre->life = 1.0f;
+  TownStandIn town;
+  centre->town = &town;
+  const MapCoords places[2] = {MapCoords(at.x + 65536, at.z), MapCoords(at.x, at.z + 131072)};
+  TW3DObject* shown[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    centre->icons[2 * k] = TownCentreSpellIcon::Create(places[k], Info(0), 0.0f, k + 1, centre, 1.0f);
+    ASSERT_NE(centre->icons[2 * k], nullptr);
+    shown[k] = ObjectDisplay::EngineObject(centre->icons[2 * k]->GetDisplayObject(), 0);
+    ASSERT_NE(shown[k], nullptr);
+  }
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  auto draw = [&](uint32_t light0, uint32_t light1) {
+    centre->icons[0]->extraLight = light0;
+    centre->icons[2]->extraLight = light1;
+    ASSERT_TRUE(ObjectDisplay::Update(centre));
+  };
+  draw(0xFF304050u, 0u);
+  for (int k = 0; k < 2; ++k) {
+    const float* m = shown[k]->matrix.m;
+    TW3DVector want{0, 0, 0};
+    ASSERT_NE(centre->icons[2 * k]->GetWorldPosition(&want), 0);
+    EXPECT_NEAR(m[9], want.x, 1e-3f) << k;
+    EXPECT_NEAR(m[11], want.z, 1e-3f) << k;
+  }
+  const uint32_t lit = shown[0]->specular, plain = shown[1]->specular;
+  EXPECT_NE(lit, plain) << "each icon by its own light";
+  // Out of a town, or with no life, the icons are not drawn (their light
+  // stays last drawn's).
+  centre->town = nullptr;
+  draw(0u, 0xFF304050u);
+  EXPECT_EQ(shown[0]->specular, lit);
+  centre->town = &town;
+  centre->life = 0.0f;
+  draw(0u, 0xFF304050u);
+  EXPECT_EQ(shown[0]->specular, lit);
+  EXPECT_EQ(shown[1]->specular, plain);
+  centre->life = 1.0f;
+  draw(0u, 0xFF304050u);
+  EXPECT_EQ(shown[0]->specular, plain);
+  EXPECT_EQ(shown[1]->specular, lit);
+  centre->town = nullptr;
   DeleteAllWorldThings();
 }
 

@@ -25,6 +25,8 @@
 #include "game/world/display/firedisplay.h"
 #include "game/world/display/treedisplay.h"
 #include "game/world/things/whale.h"
+#include "game/world/people/villager.h"
+#include "game/world/people/townspellicon.h"
 #include "game/world/display/rewarddisplay.h"
 #include "game/world/display/shielddisplay.h"
 #include "game/world/magic/spellshield.h"
@@ -80,6 +82,7 @@ ObjectDisplay::AnimationSoundPlayer g_soundPlayer = nullptr;
 ObjectDisplay::AnimationEventSource g_eventSource = nullptr;
 // The windmills' one shared sail object and the game-wide sail angle.
 TW3DObject* g_sails = nullptr;
+TW3DObject* g_carriedItems[ObjectDisplay::kCarriedItemLooks] = {};
 float g_sailAngle = 0.0f;
 float g_gustPhase = 0.0f;
 constexpr int32_t kSailMesh = 133;
@@ -447,6 +450,35 @@ bool DrawPile(TW3DObject* e, DisplayObject* display, PileResource* pile) {
   return drawn;
 }
 
+// A town centre's spell icons stand on no cell of their own: the centre
+// draws each at its place, lit by the icon's own extra light and offered as
+// the centre, while the centre belongs to a town and has life left.
+void DrawCentreIcons(TownCentre& centre) {
+  if (centre.town == nullptr) return;
+  for (TownCentreSpellIcon* icon : centre.icons) {
+    if (centre.GetLife() <= 0.0f) return;
+    DisplayObject* display = icon != nullptr ? icon->GetDisplayObject() : nullptr;
+    TW3DObject* e = ObjectDisplay::EngineObject(display, icon != nullptr ? icon->GetMeshIndex() : 0);
+    if (e == nullptr) continue;
+    e->matrix = ToEngine(display->DrawnMatrix());
+    e->scale = display->scale > 0.0f ? display->scale : 1.0f;
+    SubmitLit(e, display, &centre, 0xFFFFFFFFu, icon->extraLight);
+  }
+}
+
+// The carried item rides on the villager: its placement at scale 1 of the
+// villager's drawn matrix, the villager's colour and light, then drawn.
+bool DrawCarriedItem(uint32_t look, const TW3DObject& bearer) {
+  TW3DObject* item = look < static_cast<uint32_t>(ObjectDisplay::kCarriedItemLooks) ? g_carriedItems[look] : nullptr;
+  if (item == nullptr) return false;
+  item->matrix = bearer.matrix;
+  item->scale = bearer.scale;
+  item->colour = bearer.colour;
+  item->specular = bearer.specular;
+  item->Render();
+  return true;
+}
+
 }  // namespace
 
 namespace ObjectDisplay {
@@ -478,6 +510,7 @@ void Close() {
   g_shownAngles.clear();
   if (g_sails != nullptr) g_sails->Release();
   g_sails = nullptr;
+  for (TW3DObject*& item : g_carriedItems) item = nullptr;
   CitadelHeartDisplay::ReleaseAll();
   g_sailAngle = 0.0f;
   g_gustPhase = 0.0f;
@@ -725,6 +758,11 @@ bool Update(Object* object) {
     drawn = UpdateConstructionDisplay(e, building);
   else
     drawn = LightAndSubmit(e, display, object);
+  // A town's centre draws the spell icons at its places while it stands.
+  if (auto* centre = dynamic_cast<TownCentre*>(object); centre != nullptr && drawn) DrawCentreIcons(*centre);
+  // A villager shows what it carries by its carry look.
+  if (auto* villager = dynamic_cast<Villager*>(object); villager != nullptr && drawn)
+    DrawCarriedItem(villager->carryLook, *e);
   // A scaffold's ghost of its plan (or its site's shrinking building).
   if (auto* scaffold = dynamic_cast<Scaffold*>(object); scaffold != nullptr && drawn)
     ScaffoldDisplay::DrawGhost(*scaffold, *e);
@@ -763,6 +801,10 @@ bool TryAmbientSound(Object* building, int32_t frameMs, float hour) {
   sound.bank = 2;
   g_soundPlayer(sound);
   return true;
+}
+
+void SetCarriedItem(int32_t look, TW3DObject* item) {
+  if (look >= 0 && look < kCarriedItemLooks) g_carriedItems[look] = item;
 }
 
 void SetSailAngle(float angle) { g_sailAngle = angle; }

@@ -151,6 +151,12 @@ bool TryAmbientSound(Object* building, int32_t frameMs, float hour);
 // The ambient sound's event kind at an hour: 71 by day (phase below 0.7),
 // 74 by night (1.3 on), else 72 from noon, 73 before.
 int32_t AmbientEventKind(float hour);
+// The carried-item table: one engine object for each of the 16 carry looks
+// of a villager, shown at the drawn villager's own placement in its colour
+// and light. The entries are the interface's (not owned; a null entry or a
+// look of 16 or more shows nothing). LOCAL: drawing only.
+inline constexpr int32_t kCarriedItemLooks = 16;
+void SetCarriedItem(int32_t look, TW3DObject* item);
 // The game-wide sail angle of the windmills (radians), turned each frame
 // by TurnSails once a drawn frame. LOCAL: drawing only, never game state.
 void SetSailAngle(float angle);

@@ -54,6 +54,10 @@ class SpellIcon : public MultiMapFixed {
   SpellSeedGraphic* graphic = nullptr;
   MapCoords home;
   uint32_t ringColour = 0;  // LOCAL: ARGB, alpha in the top byte
+  // The light a glow adds to the icon where its holder draws it (a town
+  // centre lights its icons by it), kept as a living's is and not saved.
+  void SetHighlightColour(uint32_t colour) override { extraLight = colour; }
+  uint32_t extraLight = 0;
 };
 
 // The charge sound's pitch for the icon's sound index (below 0 counts as 0,
