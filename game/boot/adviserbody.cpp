@@ -128,11 +128,12 @@ void AdviserBody::OverlayMatrix(const HelpDude& dude, TW3DMatrix* out) {
 }
 
 void AdviserBody::Draw(const HelpDude& dude, uint32_t colour) {
-  if (!Take(dude)) return;
+  const uint32_t alpha = colour >> 24;
+  if (alpha == 0 || !Take(dude)) return;
   Pose(dude, dude.Mouth(), &bones_);
   if (bones_.empty()) return;
   TW3DMatrix world;
   OverlayMatrix(dude, &world);
   body_.Compose(bones_.data(), world);
-  body_.Draw(bones_.data(), colour);
+  body_.Draw(bones_.data(), colour & 0x00FFFFFFu, alpha);
 }

@@ -29,7 +29,8 @@ class AdviserBody {
   // view distance, turned to face the camera, sized by its size factor,
   // scale and model size.
   static void OverlayMatrix(const HelpDude& dude, TW3DMatrix* out);
-  // Poses and draws the character in `colour` (the mesh's white parts take it).
+  // Poses and draws the character in `colour` (the mesh's white parts take
+  // it), faded by the colour's alpha: blended below 255, nothing at 0.
   void Draw(const HelpDude& dude, uint32_t colour);
 
  private:
