@@ -1,7 +1,8 @@
 // An advisor character's body in the drawn game: the skinned mesh and the
 // animation rows its adviser file embeds, posed each frame from the rows the
 // character plays (its rest pose, the hover's sway and wing beat, the three
-// mouth shapes at the mouth weights of its speech) and drawn through the
+// mouth shapes at the mouth weights of its speech, the arm it raises to
+// point at the weight its action gives) and drawn through the
 // mesh pipeline at the character's screen point, facing the camera.
 // Contract: main thread, inside the renderer's frame. LOCAL-ONLY: display of
 // this machine. Owns its mesh (released when it goes or another body loads).
