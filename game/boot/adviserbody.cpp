@@ -21,6 +21,17 @@ uint32_t Word(const std::vector<uint8_t>& b, size_t at) {
 
 // The mouth rows and the looping rows of the hover layer.
 constexpr int32_t kHoverRow = 1, kWingRow = 4, kFirstMouthRow = 7;
+// The rows that raise the left and the right arm to point.
+constexpr int32_t kLeftArmRow = 27, kRightArmRow = 29;
+
+// The arm row the character's action raises, holds or lowers (-1: none).
+int32_t ArmRow(uint32_t action) {
+  switch (action) {
+    case 25: case 9: case 41: return kLeftArmRow;
+    case 26: case 10: case 42: return kRightArmRow;
+    default: return -1;
+  }
+}
 
 }  // namespace
 
@@ -79,6 +90,11 @@ void AdviserBody::Pose(const HelpDude& dude, const float* mouth, std::vector<TW3
   };
   layer(kHoverRow, loopFrame(kHoverRow));
   layer(kWingRow, loopFrame(kWingRow));
+  // The pointing arm at the weight the action gives it this frame.
+  if (const int32_t arm = ArmRow(dude.Action()); arm >= 0 && body_.FrameCount(arm) > 0) {
+    const float w = std::clamp(dude.Row(arm).weight, 0.0f, 1.0f);
+    if (w > 0.0f) layer(arm, static_cast<int32_t>(std::lround(w * static_cast<float>(body_.FrameCount(arm) - 1))));
+  }
   // The mouth: the shapes at their weights, the strongest last so that it
   // has the jaw.
   int32_t order[3] = {0, 1, 2};
@@ -128,11 +144,12 @@ void AdviserBody::OverlayMatrix(const HelpDude& dude, TW3DMatrix* out) {
 }
 
 void AdviserBody::Draw(const HelpDude& dude, uint32_t colour) {
-  if (!Take(dude)) return;
+  const uint32_t alpha = colour >> 24;
+  if (alpha == 0 || !Take(dude)) return;
   Pose(dude, dude.Mouth(), &bones_);
   if (bones_.empty()) return;
   TW3DMatrix world;
   OverlayMatrix(dude, &world);
   body_.Compose(bones_.data(), world);
-  body_.Draw(bones_.data(), colour);
+  body_.Draw(bones_.data(), colour & 0x00FFFFFFu, alpha);
 }

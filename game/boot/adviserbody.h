@@ -1,7 +1,8 @@
 // An advisor character's body in the drawn game: the skinned mesh and the
 // animation rows its adviser file embeds, posed each frame from the rows the
 // character plays (its rest pose, the hover's sway and wing beat, the three
-// mouth shapes at the mouth weights of its speech) and drawn through the
+// mouth shapes at the mouth weights of its speech, the arm it raises to
+// point at the weight its action gives) and drawn through the
 // mesh pipeline at the character's screen point, facing the camera.
 // Contract: main thread, inside the renderer's frame. LOCAL-ONLY: display of
 // this machine. Owns its mesh (released when it goes or another body loads).
@@ -29,7 +30,8 @@ class AdviserBody {
   // view distance, turned to face the camera, sized by its size factor,
   // scale and model size.
   static void OverlayMatrix(const HelpDude& dude, TW3DMatrix* out);
-  // Poses and draws the character in `colour` (the mesh's white parts take it).
+  // Poses and draws the character in `colour` (the mesh's white parts take
+  // it), faded by the colour's alpha: blended below 255, nothing at 0.
   void Draw(const HelpDude& dude, uint32_t colour);
 
  private:

@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "game/boot/adviserbody.h"
+#include "game/particles/display/caches.h"
 #include "game/help/helpdude.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/maths/matrix.h"
+#include "tw3dlib/render/material.h"
 #include "tw3dlib/render/overlay.h"
 #include "tw3dlib/render/polygons.h"
 
@@ -24,14 +26,24 @@ constexpr float kPuffPixels = 1.5f;
 // How far the sprites rise (model units, before the spread) over the puff.
 constexpr float kPuffRise = 1.5f;
 
-// A colour of the rainbow at t (0..1 once round), full strength.
-uint32_t Rainbow(float t) {
-  const float h = (t - std::floor(t)) * 6.0f;
-  const int32_t sector = static_cast<int32_t>(h) % 6;
-  const float f = h - std::floor(h);
-  const uint32_t up = static_cast<uint32_t>(std::lround(255.0f * f)), down = 255u - up;
-  const uint32_t rgb[6][3] = {{255, up, 0}, {down, 255, 0}, {0, 255, up}, {0, down, 255}, {up, 0, 255}, {255, 0, down}};
-  return rgb[sector][0] << 16 | rgb[sector][1] << 8 | rgb[sector][2];
+// The trail's texture, our own bands of colour across the ribbon (its
+// alpha softening the edges and the oldest end), and the material it is
+// drawn with: blended, alpha-tested, two-sided. Both are kept for the
+// program's life; the texture comes through the shared texture cache.
+constexpr const char* kTrailTexture = "data\\textures\\rainbow.raw";
+constexpr int32_t kTrailBlendMode = 15;
+
+TW3DMaterial* TrailMaterial() {
+  static TW3DMaterial* material = nullptr;
+  TW3DTexture* texture = FindOrLoadTexture(kTrailTexture);
+  if (texture == nullptr) return nullptr;
+  if (material == nullptr) {
+    material = TW3DMaterial::Create(kTrailBlendMode, texture);
+    if (material == nullptr) return nullptr;
+    material->flags = TW3DMaterial::kTwoSided;
+  }
+  material->texture = texture;
+  return material;
 }
 
 }  // namespace
@@ -59,8 +71,9 @@ bool BuildAdviserTrail(const HelpDude& dude, float w, float h, AdviserRibbon* ou
     out->points[2 * i + 1] = TW3DVector{px - nx * half, py - ny * half, depth};
     const uint32_t alpha = std::min<uint32_t>(64u, 20u + static_cast<uint32_t>(std::lround(100.0f * v)));
     const float u = static_cast<float>(i) / static_cast<float>(kTrailPoints);
-    out->colours[2 * i] = alpha << 24 | Rainbow(u);
-    out->colours[2 * i + 1] = alpha << 24 | Rainbow(u + 0.5f);
+    // White: the texture gives the colours.
+    out->colours[2 * i] = alpha << 24 | 0x00FFFFFFu;
+    out->colours[2 * i + 1] = alpha << 24 | 0x00FFFFFFu;
     out->uvs[4 * i] = u;
     out->uvs[4 * i + 1] = 0.0f;
     out->uvs[4 * i + 2] = u;
@@ -79,8 +92,10 @@ void DrawAdviserTrail(const HelpDude& dude) {
     const int32_t quad[6] = {a, a + 1, a + 2, a + 1, a + 3, a + 2};
     std::copy(quad, quad + 6, triangles + 6 * i);
   }
+  // Without its texture the ribbon is drawn untextured in white.
+  TW3DMaterial* material = TrailMaterial();
   TW3DRender::DrawPolygons2D(2 * kTrailPoints, ribbon.points, ribbon.colours, ribbon.uvs, 2 * (kTrailPoints - 1),
-                             triangles, TW3DOverlay::Material());
+                             triangles, material != nullptr ? material : TW3DOverlay::Material());
 }
 
 bool AdviserGlowRect(const HelpDude& dude, int32_t rect[4]) {

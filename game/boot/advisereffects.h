@@ -1,6 +1,6 @@
 // An advisor character's effects on the overlay: the ribbon of its trail
-// behind it, in the colours of the rainbow, and the puff of sprites it
-// appears and vanishes in.
+// behind it, textured with the bands of "rainbow.raw", and the puff of
+// sprites it appears and vanishes in.
 // Contract: main thread, inside the renderer's frame. LOCAL-ONLY: display of
 // this machine.
 #pragma once
@@ -25,7 +25,8 @@ struct AdviserRibbon {
 bool BuildAdviserTrail(const HelpDude& dude, float width, float height, AdviserRibbon* out);
 
 // The trail's 32 points as a ribbon of 62 triangles, oldest first, each
-// point as wide as the trail moves there; nothing while it stands still.
+// point as wide as the trail moves there, in white at its alpha through the
+// rainbow texture's blended material; nothing while it stands still.
 void DrawAdviserTrail(const HelpDude& dude);
 // The glow's square on the screen (x0, y0, x1, y1 in pixels): at the glow's
 // place carried through the character's overlay matrix, its side the size

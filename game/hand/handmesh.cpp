@@ -8,6 +8,7 @@
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/meshdraw/draw_state.h"
 #include "tw3dlib/meshdraw/pipeline.h"
+#include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_states.h"
 
 namespace {
@@ -21,11 +22,14 @@ bool Read32(const uint8_t* bytes, uint32_t size, uint32_t* at, uint32_t* out) {
   return true;
 }
 
-// The light the hand is drawn in; each primitive shows its own colour in it.
+// The light the body is drawn in, each primitive showing its own colour in
+// it, and the alpha it is drawn at.
 uint32_t g_light = 0xFFFFFFFFu;
+uint32_t g_alpha = 0xFF000000u;
 
 void DrawInOwnColour(TW3DPrimitive* primitive) {
-  TW3DRender::ObjectColour() = TW3DPrimitive::ModulateColour(primitive->material.colour, g_light) | 0xFF000000u;
+  TW3DRender::ObjectColour() =
+      (TW3DPrimitive::ModulateColour(primitive->material.colour, g_light) & 0x00FFFFFFu) | g_alpha;
   TW3DPrimitive::Draw(primitive);
 }
 
@@ -130,7 +134,7 @@ void HandMeshBody::MirrorWinding() {
   for (int32_t p = 0; p < mesh_->partCount; ++p) TW3DMesh::FlipWinding(mesh_->parts[p]);
 }
 
-void HandMeshBody::Draw(const TW3DMatrix* bones, uint32_t colour) {
+void HandMeshBody::Draw(const TW3DMatrix* bones, uint32_t colour, uint32_t alpha) {
   if (mesh_ == nullptr || bones == nullptr) return;
   const TW3DCamera& camera = TW3DCamera::Get();
   std::vector<TW3DMatrix> toCamera(bones, bones + mesh_->boneCount);
@@ -140,7 +144,13 @@ void HandMeshBody::Draw(const TW3DMatrix* bones, uint32_t colour) {
   const uint32_t keptColour = TW3DRender::ObjectColour();
   state.objectMatrix = &toCamera[0];
   g_light = colour | 0xFF000000u;
+  const bool faded = alpha < 255u;
+  g_alpha = (faded ? alpha : 255u) << 24;
+  const TW3DBlendEntry* keptTable = TW3DRender::BlendTable();
+  if (faded) TW3DRender::SetBlendTable(TW3DBlendFaded);
   TW3DMeshDraw::DrawParts(mesh_, toCamera.data(), &DrawInOwnColour);
+  if (faded) TW3DRender::SetBlendTable(keptTable);
+  g_alpha = 0xFF000000u;
   TW3DRender::ObjectColour() = keptColour;
   state.objectMatrix = keptMatrix;
 }

@@ -34,8 +34,10 @@ class HandMeshBody final : public HandBody {
   void Compose(TW3DMatrix* bones, const TW3DMatrix& world) override;
   void MirrorWinding() override;
   // Draws the mesh posed by world-space bones, in `colour`, through the
-  // current camera (inside the renderer's frame).
-  void Draw(const TW3DMatrix* bones, uint32_t colour);
+  // current camera (inside the renderer's frame). Below 255 `alpha` fades
+  // it: its materials drawn blended through the faded blend table, every
+  // vertex at that alpha.
+  void Draw(const TW3DMatrix* bones, uint32_t colour, uint32_t alpha = 255);
   // The software draw entry: the picture cleared, then every primitive of
   // every part painted by the hand-image rasteriser through the current
   // camera and light.

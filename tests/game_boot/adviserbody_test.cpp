@@ -44,8 +44,11 @@ class AdviserBodyTest : public ::testing::Test {
     file.meshImage = meshbuild::WriteAdviserMesh(source);
     const auto rows = meshbuild::WriteAdviserRows(source);
     for (size_t r = 0; r < rows.size(); ++r) file.rowImages[r] = rows[r];
-    for (size_t b = 0; b < source.body.boneNames.size(); ++b)
+    for (size_t b = 0; b < source.body.boneNames.size(); ++b) {
       if (source.body.boneNames[b] == "jaw") jaw = b;
+      if (source.body.boneNames[b] == "arml") arms[0] = b;
+      if (source.body.boneNames[b] == "armr") arms[1] = b;
+    }
   }
 
   // The jaw's pose for mouth weights (e, o, s).
@@ -59,6 +62,7 @@ class AdviserBodyTest : public ::testing::Test {
   meshbuild::AdviserSource source;
   HelpDudeFile file;
   size_t jaw = 0;
+  size_t arms[2] = {};
   QuietVoice voice;
   HelpDude* speaker = nullptr;
 };
@@ -78,6 +82,35 @@ TEST_F(AdviserBodyTest, TheJawFollowsTheStrongestMouthWeight) {
   EXPECT_FALSE(Same(halfO, o)) << "the weight is the phase of the shape";
   EXPECT_TRUE(Same(Jaw(body, dude, 0.3f, 1.0f, 0.2f), o)) << "the strongest shape has the jaw";
   EXPECT_TRUE(Same(Jaw(body, dude, -1.0f, 0.0f, 0.0f), shut)) << "weights at or below 0 are skipped";
+}
+
+TEST_F(AdviserBodyTest, TheArmRisesAsTheCharacterPointsAndFallsAsItStops) {
+  HelpDude dude(0, &voice, &speaker);
+  dude.Load(file);
+  dude.JumpToScreenPoint(320.0f, 240.0f);
+  AdviserBody body;
+  ASSERT_TRUE(body.Take(dude));
+  const float shut[3] = {0.0f, 0.0f, 0.0f};
+  std::vector<TW3DMatrix> rest, bones;
+  body.Pose(dude, shut, &rest);
+  // Far to the left: the right arm goes up (action 26), then is held (10).
+  dude.PointAtScreenPoint(40.0f, 240.0f);
+  ASSERT_EQ(dude.Action(), 26u);
+  dude.Update(0.1f, true, false);
+  body.Pose(dude, shut, &bones);
+  EXPECT_FALSE(Same(bones.at(arms[1]), rest.at(arms[1]))) << "the pointing arm is rising";
+  EXPECT_TRUE(Same(bones.at(arms[0]), rest.at(arms[0]))) << "the other arm stays down";
+  const TW3DMatrix rising = bones.at(arms[1]);
+  for (int i = 0; i < 4; ++i) dude.Update(0.1f, true, false);
+  ASSERT_EQ(dude.Action(), 10u);
+  body.Pose(dude, shut, &bones);
+  EXPECT_FALSE(Same(bones.at(arms[1]), rising)) << "held higher than while rising";
+  // Told to hover: the arm is lowered first (42), then it is down again.
+  dude.RequestAction(kDudeHover, false);
+  ASSERT_EQ(dude.Action(), 42u);
+  for (int i = 0; i < 4; ++i) dude.Update(0.1f, true, false);
+  body.Pose(dude, shut, &bones);
+  EXPECT_TRUE(Same(bones.at(arms[1]), rest.at(arms[1])));
 }
 
 TEST_F(AdviserBodyTest, ARowOfAnotherSkeletonStaysOutAndNoBodyDrawsNothing) {

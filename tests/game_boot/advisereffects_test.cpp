@@ -53,6 +53,7 @@ TEST(AdviserTrail, AStandingTrailHasNoRibbonAMovingOneFollowsItsSpeed) {
   EXPECT_NEAR(a.y - b.y, 2.0f * half, 1e-3f);
   EXPECT_NEAR((a.y + b.y) * 0.5f, 240.0f, 1e-3f);
   EXPECT_EQ(ribbon.colours[20] >> 24, 20u + static_cast<uint32_t>(std::lround(100.0f * v)));
+  EXPECT_EQ(ribbon.colours[20] & 0x00FFFFFFu, 0x00FFFFFFu) << "white: the texture gives the colours";
   // The oldest point has only the next one: half the speed.
   EXPECT_NEAR(ribbon.points[0].y - ribbon.points[1].y, 2.0f * (0.03125f + 0.2f) * 5.0f / 15.0f * 150.0f, 1e-3f);
   for (int i = 0; i < 2 * AdviserRibbon::kPoints; ++i) EXPECT_LE(ribbon.colours[i] >> 24, 64u) << i;

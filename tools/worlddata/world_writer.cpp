@@ -17,6 +17,7 @@
 
 #include "game/boot/gestures.h"
 #include "tools/worlddata/frontend_art.h"
+#include "tools/worlddata/rainbow_writer.h"
 #include "tools/worlddata/gesture_icons.h"
 #include "tools/worlddata/templeroom_writer.h"
 #include "tools/cameradata/camera_pictures.h"
@@ -654,6 +655,14 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   else if (!BuildLogoPicture(text, &logo, &error)) r.errors.push_back("world/logo.txt: " + error);
   else emit("Data/twlogo.raw", logo);
   for (const auto& [relative, bytes] : BuildParticleSheet()) emit(relative, bytes);
+  // The advisers' trail texture and its alpha.
+  RainbowSource rainbow;
+  if (!ReadFile(data / "world" / "rainbow.txt", &text)) r.errors.push_back("world/rainbow.txt: missing");
+  else if (!ParseRainbowSource(text, &rainbow, &error)) r.errors.push_back("world/rainbow.txt: " + error);
+  else {
+    emit("Data/Textures/rainbow.raw", BuildRainbowPicture(rainbow));
+    emit("Data/Textures/rainbowa.raw", BuildRainbowAlpha(rainbow));
+  }
   // The two advisers' character files (the good one, then the evil one),
   // each with the spirits' skinned body and its rows embedded.
   meshbuild::AdviserSource adviser;

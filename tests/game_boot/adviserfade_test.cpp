@@ -1,0 +1,84 @@
+// An adviser's body fades by the alpha it is drawn at: drawn green over a
+// blue screen, whole it covers the blue at its middle, at half alpha the two
+// mix there, and at 0 nothing of it shows. The blend table is the normal one
+// again after a faded draw.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/boot/adviserbody.h"
+#include "game/help/helpdude.h"
+#include "tests/tw3dlib_meshdraw/meshdraw_fixture.h"
+#include "tools/meshbuild/adviser_mesh.h"
+#include "tw3dlib/render/material.h"
+
+namespace {
+
+class SmallScreenVoice final : public AdviserVoice {
+ public:
+  void PlayLine(int32_t, int32_t) override {}
+  void StopLine(int32_t) override {}
+  bool LinePlaying(int32_t) override { return false; }
+  uint32_t ClockMs() override { return 1000; }
+  int32_t ScreenWidth() override { return coretest::kSize; }
+  int32_t ScreenHeight() override { return coretest::kSize; }
+  bool Project(const TW3DVector&, float* x, float* y) override {
+    *x = coretest::kSize / 2.0f;
+    *y = coretest::kSize / 2.0f;
+    return true;
+  }
+  void Interjected(int32_t, int32_t) override {}
+};
+
+class AdviserFadeTest : public meshdrawtest::DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    if (HasFatalFailure()) return;
+    const char* root = std::getenv("VELDMARK_SOURCE_DIR");
+    meshbuild::AdviserSource source;
+    std::string error;
+    ASSERT_TRUE(meshbuild::ReadAdviserSource(std::string(root != nullptr ? root : ".") + "/data", &source, &error))
+        << error;
+    HelpDudeFile file = DefaultHelpDudeFile(0);
+    file.meshImage = meshbuild::WriteAdviserMesh(source);
+    const auto rows = meshbuild::WriteAdviserRows(source);
+    for (size_t r = 0; r < rows.size(); ++r) file.rowImages[r] = rows[r];
+    dude_.Load(file);
+    // Large enough on the small screen to cover its middle.
+    dude_.SetScale(8.0f);
+    dude_.JumpToScreenPoint(coretest::kSize / 2.0f, coretest::kSize / 2.0f);
+    TW3DCamera::SetLookAt({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f});
+  }
+
+  // The middle pixel after the body is drawn over blue at `alpha`.
+  coretest::Rgb MiddleAt(uint32_t alpha) {
+    ClearAll(0xFF0000FFu);
+    body_.Draw(dude_, alpha << 24 | 0x0000FF00u);
+    const std::vector<uint16_t> pixels = Pixels();
+    return coretest::Widen565(pixels[(coretest::kSize / 2) * coretest::kSize + coretest::kSize / 2]);
+  }
+
+  SmallScreenVoice voice_;
+  HelpDude* speaker_ = nullptr;
+  HelpDude dude_{0, &voice_, &speaker_};
+  AdviserBody body_;
+};
+
+TEST_F(AdviserFadeTest, TheBodyMixesWithTheSceneByItsAlpha) {
+  const coretest::Rgb whole = MiddleAt(255);
+  ASSERT_GT(whole.g, 200) << "the body covers the middle";
+  EXPECT_LT(whole.b, 30);
+  const coretest::Rgb half = MiddleAt(128);
+  EXPECT_GT(half.g, 90);
+  EXPECT_LT(half.g, 170);
+  EXPECT_GT(half.b, 90) << "the scene shows through";
+  EXPECT_LT(half.b, 170);
+  EXPECT_EQ(TW3DRender::BlendTable(), TW3DBlendNormal);
+  const coretest::Rgb none = MiddleAt(0);
+  EXPECT_LT(none.g, 10) << "nothing at alpha 0";
+  EXPECT_GT(none.b, 240);
+}
+
+}  // namespace
