@@ -30,6 +30,7 @@
 #include "game/world/people/villager.h"
 #include "game/world/things/globallists.h"
 #include "platform/d3d/d3d.h"
+#include "tests/game_boot/built_effects.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
 #include "tests/support/frame_test_observer.h"
@@ -241,18 +242,10 @@ class SpellFrames : public testsupport::FrameTestObserver {
 TEST(SpellsFrame, EachMiracleShowsItsEffectsColoursWhereCastAndNotBefore) {
   const char* source = std::getenv("VELDMARK_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
-  const char* build = std::getenv("VELDMARK_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
   testsupport::WorkingDir work("veldmark-spells-frame");
   const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
   ASSERT_TRUE(written.Ok()) << written.errors.front();
-  for (const char* folder : {"Data/Spells", "Data/Textures"}) {
-    const std::filesystem::path from = std::filesystem::path(build) / "world" / folder;
-    ASSERT_TRUE(std::filesystem::exists(from)) << from;
-    std::filesystem::create_directories(work.Path() / folder);
-    std::filesystem::copy(from, work.Path() / folder,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  }
+  ASSERT_NO_FATAL_FAILURE(testsupport::CopyBuiltEffects(work.Path()));
   SpellFrames shot;
   SetGameObserver(&shot);
   SetGameTickSource(&FakeTick);

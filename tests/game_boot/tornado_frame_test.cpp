@@ -23,6 +23,7 @@
 #include "game/world/people/villager.h"
 #include "game/world/things/globallists.h"
 #include "platform/d3d/d3d.h"
+#include "tests/game_boot/built_effects.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
 #include "tests/support/frame_test_observer.h"
@@ -129,16 +130,7 @@ TEST(TornadoFrame, TheFunnelGrowsFromItsCloudToTheGroundOnceCastAndNotBefore) {
   testsupport::WorkingDir work("veldmark-tornado-frame");
   const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
   ASSERT_TRUE(written.Ok()) << written.errors.front();
-  // The effect files and their pictures come with the build's effects.
-  const char* build = std::getenv("VELDMARK_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
-  for (const char* folder : {"Data/Spells", "Data/Textures"}) {
-    const std::filesystem::path from = std::filesystem::path(build) / "world" / folder;
-    ASSERT_TRUE(std::filesystem::exists(from)) << from;
-    std::filesystem::create_directories(work.Path() / folder);
-    std::filesystem::copy(from, work.Path() / folder,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  }
+  ASSERT_NO_FATAL_FAILURE(testsupport::CopyBuiltEffects(work.Path()));
 
   TornadoFrames shot(kTornado);
   SetGameObserver(&shot);
