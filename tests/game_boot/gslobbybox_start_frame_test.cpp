@@ -6,13 +6,15 @@
 // another loopback address, logged in as another account) finds it in the
 // listing, joins it and tells its maps; the host presses start, the start
 // record and both character files pass through the game room, the joiner's
-// session joins the host's, and both play turns of a networked game of two.
+// session joins the host's, and both play the same networked game of two
+// for some hundreds of turns.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -30,6 +32,7 @@
 #include "platform/net/peerprocess.h"
 #include "platform/net/session.h"
 #include "platform/twlog/tw_registry.h"
+#include "tests/game_boot/peer_sync_compare.h"
 #include "tests/game_boot/window_clicker.h"
 #include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
@@ -37,6 +40,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The turns the joiner plays; the host plays a few more, so the joiner ends
+// its game before the host closes.
+constexpr int32_t kTurns = 300;
 
 class StartWatch : public testsupport::FrameTestObserver {
  public:
@@ -89,7 +96,8 @@ class StartWatch : public testsupport::FrameTestObserver {
         }
         break;
       case 6:  // the networked game plays
-        if (f == nullptr && game.State().IsMultiplayer() && game.State().data.gameTurn >= 5) {
+        if (f == nullptr && game.State().IsMultiplayer()) sync.Sample(game.State());
+        if (f == nullptr && game.State().IsMultiplayer() && game.State().data.gameTurn >= kTurns + 5) {
           if (TWSession* s = TheNetBase()->GetSession()) sessionPlayers = s->GetPlayerCount();
           turns = game.State().data.gameTurn;
           TWWin::RequestClose();
@@ -119,6 +127,7 @@ class StartWatch : public testsupport::FrameTestObserver {
   }
   std::chrono::steady_clock::time_point stageTime = std::chrono::steady_clock::now();
   Clicker clicker;
+  testsupport::PeerSyncCompare sync;
   int frames = 0, stage = -1, stageFrame = 0;
   bool created = false;
   int32_t sessionPlayers = 0, turns = 0;
@@ -179,7 +188,7 @@ TEST(ServerListBoxFrame, AJoinerFromTheListingTakesTheHostsStartAndBothPlayTheNe
                            {"--server-list", url, "--account", "bob", "--password-file", (here / "bob-password").string(),
                             "--number", "1", "--players", "2", "--world", joinerWorld.string(), "--out",
                             (here / "joiner-out").string(), "--bind", "127.0.0.2", "--offset", std::to_string(offset),
-                            "--maps", (here / "joiner-maps").string(), "--turns", "20"}));
+                            "--maps", (here / "joiner-maps").string(), "--turns", std::to_string(kTurns)}));
   StartWatch watch;
   SetGameObserver(&watch);
   WinMain(nullptr, nullptr, "veldmark -MULTIPLAYER", 1, &GameMain);
@@ -193,19 +202,24 @@ TEST(ServerListBoxFrame, AJoinerFromTheListingTakesTheHostsStartAndBothPlayTheNe
   EXPECT_TRUE(watch.created);
   ASSERT_GE(watch.stage, 7) << "the networked game did not play";
   EXPECT_EQ(watch.sessionPlayers, 2);
-  EXPECT_GE(watch.turns, 5);
+  EXPECT_GE(watch.turns, kTurns);
   EXPECT_TRUE(fs::exists(here / "joiner-out" / "open.txt")) << "the joiner's session opened from the start record";
   std::ifstream character(here / "joiner-out" / "character.txt");
   size_t bytes = 0;
   character >> bytes;
   EXPECT_GT(bytes, 0u) << "the host's character file reached the joiner";
-  // The joiner played turns of the session too. It plays the headless
-  // default land rather than the land the start record names, so the two
-  // machines' states are not compared here.
-  std::ifstream sync(here / "joiner-out" / "sync.txt");
-  int lines = 0;
-  for (std::string line; std::getline(sync, line);) ++lines;
-  EXPECT_GE(lines, 3) << "turns the joiner played";
+  // Both machines played the same game: the joiner's sync record of every
+  // turn the host saw end in a frame is the host's.
+  const testsupport::PeerSyncCompare::Result same = watch.sync.Compare(here / "joiner-out" / "sync.txt");
+  EXPECT_EQ(same.lastJoinerTurn, kTurns);
+  EXPECT_GE(same.compared, kTurns / 3) << "turns seen on both machines";
+  EXPECT_EQ(same.firstDiffering, -1) << "the games part at turn " << same.firstDiffering << "\n host   " << same.hostLine
+                                     << "\n joiner " << same.joinerLine;
+  EXPECT_FALSE(watch.sync.HostOutOfSync());
+  std::ifstream joinerEvents(here / "joiner-out" / "events.txt");
+  const std::string seen((std::istreambuf_iterator<char>(joinerEvents)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(seen.find("oos"), std::string::npos) << seen;
+  EXPECT_EQ(code, 0) << seen;
 }
 
 }  // namespace

@@ -3,14 +3,15 @@
 // OlderLobbyBoxes set takes the local network to the lobby box over its own
 // lobby. A second machine (a gamepeer on another loopback address) joins
 // that lobby's channel and tells its maps; the host presses start, the start
-// record reaches the joiner, whose session joins the host's, and both play a
-// networked game of two.
+// record reaches the joiner, whose session joins the host's, and both play
+// the same networked game of two for some hundreds of turns.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -25,6 +26,7 @@
 #include "platform/net/peerprocess.h"
 #include "platform/net/session.h"
 #include "platform/twlog/tw_registry.h"
+#include "tests/game_boot/peer_sync_compare.h"
 #include "tests/game_boot/window_clicker.h"
 #include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
@@ -32,6 +34,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The turns the joiner plays; the host plays a few more, so the joiner ends
+// its game before the host closes.
+constexpr int32_t kTurns = 300;
 
 // The host's side of a started game: the joiner in the box's channel, the
 // start pressed, the networked game played.
@@ -71,7 +77,8 @@ class StartWatch : public testsupport::FrameTestObserver {
         }
         break;
       case 3:  // the networked game plays
-        if (f == nullptr && game.State().IsMultiplayer() && game.State().data.gameTurn >= 5) {
+        if (f == nullptr && game.State().IsMultiplayer()) sync.Sample(game.State());
+        if (f == nullptr && game.State().IsMultiplayer() && game.State().data.gameTurn >= kTurns + 5) {
           if (TWSession* s = TheNetBase()->GetSession()) sessionPlayers = s->GetPlayerCount();
           turns = game.State().data.gameTurn;
           TWWin::RequestClose();
@@ -103,6 +110,7 @@ class StartWatch : public testsupport::FrameTestObserver {
   }
   std::chrono::steady_clock::time_point stageTime = std::chrono::steady_clock::now();
   Clicker clicker;
+  testsupport::PeerSyncCompare sync;
   int frames = 0, stage = -1, stageFrame = 0, members = 0;
   bool mapsTold = false;
   int32_t sessionPlayers = 0, turns = 0;
@@ -138,7 +146,7 @@ TEST(LobbyBoxFrame, ASecondMachineJoinsTheLobbyBoxAndTheHostsStartReachesBoth) {
   ASSERT_TRUE(joiner.Start(GAMEPEER_PATH, {"--older-lobby", "127.0.0.1", "--number", "1", "--players", "2", "--world",
                                            joinerWorld.string(), "--out", (here / "joiner-out").string(), "--bind",
                                            "127.0.0.2", "--offset", std::to_string(offset), "--maps",
-                                           (here / "joiner-maps").string(), "--turns", "20"}));
+                                           (here / "joiner-maps").string(), "--turns", std::to_string(kTurns)}));
   StartWatch watch;
   SetGameObserver(&watch);
   WinMain(nullptr, nullptr, "veldmark -MULTIPLAYER", 1, &GameMain);
@@ -151,8 +159,20 @@ TEST(LobbyBoxFrame, ASecondMachineJoinsTheLobbyBoxAndTheHostsStartReachesBoth) {
   EXPECT_TRUE(watch.mapsTold) << "the joiner's maps reached the host";
   ASSERT_GE(watch.stage, 4) << "stopped at stage " << watch.stage;
   EXPECT_EQ(watch.sessionPlayers, 2);
-  EXPECT_GE(watch.turns, 5);
+  EXPECT_GE(watch.turns, kTurns);
   EXPECT_TRUE(fs::exists(here / "joiner-out" / "open.txt")) << "the joiner's session opened from the start record";
+  // Both machines played the same game: the joiner's sync record of every
+  // turn the host saw end in a frame is the host's.
+  const testsupport::PeerSyncCompare::Result same = watch.sync.Compare(here / "joiner-out" / "sync.txt");
+  EXPECT_EQ(same.lastJoinerTurn, kTurns);
+  EXPECT_GE(same.compared, kTurns / 3) << "turns seen on both machines";
+  EXPECT_EQ(same.firstDiffering, -1) << "the games part at turn " << same.firstDiffering << "\n host   " << same.hostLine
+                                     << "\n joiner " << same.joinerLine;
+  EXPECT_FALSE(watch.sync.HostOutOfSync());
+  std::ifstream joinerEvents(here / "joiner-out" / "events.txt");
+  const std::string seen((std::istreambuf_iterator<char>(joinerEvents)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(seen.find("oos"), std::string::npos) << seen;
+  EXPECT_EQ(code, 0) << seen;
 }
 
 }  // namespace

@@ -55,6 +55,11 @@
 //   [--puzzles T] [--computer P[,P...]] [--story]
 //   [--lobby | --older-lobby HOST | --server-list URL --account NAME --password-file FILE] [--maps DIR]
 //
+// With --older-lobby or --server-list the host is the drawn game's older
+// lobby box: the peer plays the game that host's start record sets up, as
+// the drawn game plays it (drawnhostgame.h), and takes none of the options
+// for scenes, stand-in handlers or its own command stream.
+//
 // With --story every machine loads the script machine from the world's
 // "Plug Ins" and runs the land's story scripts, as a new game does; every
 // peer then also writes story.txt, one line per turn: the game turn and the
@@ -201,6 +206,7 @@
 #include "game/lobby/filetransfer.h"
 #include "game/world/creature/creaturemindfile.h"
 #include "platform/net/session.h"
+#include "drawnhostgame.h"
 #include "peerlobby.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
@@ -1110,6 +1116,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gamepeer %d: no world at %s\n", o.number, o.world.c_str());
     return 5;
   }
+  // Beside a drawn host (an older lobby box's game) the game is the drawn
+  // game's, built from the host's start record.
+  if (!o.olderLobbyHost.empty() || !o.serverList.empty()) {
+    DrawnHostGameOptions d;
+    d.number = o.number;
+    d.players = o.players;
+    d.turns = o.turns;
+    d.out = o.out;
+    d.bind = o.bind;
+    d.offset = o.offset;
+    d.idle = o.idle;
+    d.maps = o.maps;
+    d.mapServer = o.mapServer;
+    d.mindFile = o.mind;
+    d.olderLobbyHost = o.olderLobbyHost;
+    d.serverList = o.serverList;
+    d.account = o.account;
+    d.passwordFile = o.passwordFile;
+    return PlayBesideDrawnHost(d);
+  }
   // A fresh game heap: every machine makes the same allocations from the
   // same empty heap, so heap offsets name the same things everywhere.
   if (!CreateGameHeap()) return 5;
@@ -1233,14 +1259,7 @@ int main(int argc, char** argv) {
     lo.idle = o.idle;
     lo.sessionData.assign(kStartData, kStartData + sizeof kStartData - 1);
     lo.expectCancel = o.expectCancel;
-    if (!o.serverList.empty()) {
-      lobbyStart = RunPeerServerList(lo, &user, o.serverList, o.account, o.passwordFile);
-      if (lobbyStart.session)
-        WriteFile(o.out + "/character.txt", std::to_string(lobbyStart.hostCharacterFile.size()) + "\n");
-    } else {
-      lobbyStart = o.olderLobbyHost.empty() ? RunPeerLobby(lo, user, PeerName(o.number))
-                                            : RunPeerOlderLobby(lo, user, PeerName(o.number), o.olderLobbyHost);
-    }
+    lobbyStart = RunPeerLobby(lo, user, PeerName(o.number));
     if (o.expectCancel) {
       std::string seen;
       for (int32_t kind : lobbyStart.notices) seen += " " + std::to_string(kind);

@@ -232,6 +232,7 @@ PeerLobbyResult RunPeerOlderLobby(const PeerLobbyOptions& o, const TWNetUser& us
     result.error = "no start record came from the host";
     return result;
   }
+  result.startRecord = record;
   TWSessionCreateInfo info;
   info.host = false;
   info.address = host;
@@ -354,6 +355,7 @@ PeerLobbyResult RunPeerServerList(const PeerLobbyOptions& o, TWNetUser* user, co
     result.error = "no start record and character file came from the host";
     return result;
   }
+  result.startRecord = record;
   for (const auto& [id, nick] : kit.RoomMemberIds()) {
     const std::string* f = nick == account ? nullptr : files_in.File(platform::AnsiToWide(nick));
     if (f != nullptr && !lobby::ReadCharacterFileText(*f, &result.hostCharacterFile)) {

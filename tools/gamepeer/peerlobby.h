@@ -38,6 +38,8 @@ struct PeerLobbyResult {
   bool cancelled = false;
   // The host's character file as it came in the game room (server list).
   std::vector<uint8_t> hostCharacterFile;
+  // The host's start record as it came (older lobby boxes), not yet read.
+  std::vector<uint8_t> startRecord;
 };
 
 // Runs the lobby up to the session's start (every member joined). The
