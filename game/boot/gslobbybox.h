@@ -21,45 +21,17 @@
 #include <vector>
 
 #include "game/core/setup/gamesetupoptions.h"
+#include "game/boot/lobbyboxlayout.h"
 #include "game/frontend/dialogboxbase.h"
 #include "game/lobby/gamelistingkit.h"
 #include "game/lobby/lobbyboxes.h"
 
-class SetupBigButton;
-class SetupButton;
-class SetupCheckBox;
-class SetupEdit;
-class SetupList;
-class SetupStaticText;
-
-// The controls' ids.
-inline constexpr int32_t kBoxGames = 1;
-inline constexpr int32_t kBoxChat = 2;
-inline constexpr int32_t kBoxMembers = 3;
-inline constexpr int32_t kBoxConnect = 4;
-inline constexpr int32_t kBoxRefresh = 6;
-inline constexpr int32_t kBoxJoin = 7;
-inline constexpr int32_t kBoxGameName = 8;
-inline constexpr int32_t kBoxPassword = 9;
-inline constexpr int32_t kBoxChatEntry = 10;
-inline constexpr int32_t kBoxStart = 12;
-inline constexpr int32_t kBoxBack = 14;
-inline constexpr int32_t kBoxCheck = 15;
-inline constexpr int32_t kBoxMaps = 16;
-inline constexpr int32_t kBoxCaption = 999;
-inline constexpr int32_t kBoxHelp = 998;
-inline constexpr int32_t kBoxTitle = 0;
-inline constexpr int32_t kBoxOnlineMaps = 666;
 // The room states.
 inline constexpr int32_t kBoxRoomTitle = 0;
 inline constexpr int32_t kBoxRoomGame = 2;
 inline constexpr int32_t kBoxRoomJoining = 3;
 // The chat list's colour of own and status lines.
 inline constexpr uint32_t kBoxOwnLine = 0x80FF80;
-
-// The help line's text for the control under the pointer (0: empty, -1:
-// unchanged), the same for both older lobby boxes.
-int32_t LobbyBoxHelpText(int32_t controlId);
 
 // What the older lobby boxes ask of the game around them.
 struct LobbyBoxLinks {
@@ -86,7 +58,7 @@ struct LobbyBoxLinks {
   std::function<uint32_t()> clock;
 };
 
-class GSLobbyBox : public DialogBoxBase {
+class GSLobbyBox : public DialogBoxBase, public LobbyBoxControls {
  public:
   GSLobbyBox(lobby::GameListingKit* kit, LobbyBoxLinks links);
   void Create(int32_t width, int32_t height, SetupBoxHandler boxHandler) override;
@@ -100,19 +72,6 @@ class GSLobbyBox : public DialogBoxBase {
   void TakeRoomText(const std::string& sender, const std::string& text);
 
   SetupList* games = nullptr;
-  SetupList* chat = nullptr;
-  SetupList* members = nullptr;
-  SetupStaticText* title = nullptr;
-  SetupEdit* help = nullptr;
-  SetupBigButton* start = nullptr;
-  SetupBigButton* back = nullptr;
-  SetupEdit* chatEntry = nullptr;
-  SetupButton* maps = nullptr;
-  SetupButton* onlineMaps = nullptr;
-  SetupButton* join = nullptr;
-  SetupEdit* gameName = nullptr;
-  SetupEdit* password = nullptr;
-  SetupCheckBox* check = nullptr;
 
   int32_t roomState = kBoxRoomJoining;
   bool created = false;

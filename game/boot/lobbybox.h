@@ -88,7 +88,7 @@ struct LobbyBoxMember {
   bool host = false;
 };
 
-class LobbyBox : public DialogBoxBase {
+class LobbyBox : public DialogBoxBase, public LobbyBoxControls {
  public:
   // `server` (kind 1) is borrowed; the local network's lobbies are the box's.
   LobbyBox(int32_t mode, LobbyBoxLinks links, std::u16string userName, uint32_t userId,
@@ -133,21 +133,8 @@ class LobbyBox : public DialogBoxBase {
   std::vector<LobbyBoxMember> memberRows;
 
   SetupList* list = nullptr;
-  SetupList* chat = nullptr;
-  SetupList* members = nullptr;
-  SetupStaticText* title = nullptr;
-  SetupEdit* help = nullptr;
-  SetupBigButton* start = nullptr;
-  SetupBigButton* back = nullptr;
-  SetupEdit* chatEntry = nullptr;
-  SetupButton* maps = nullptr;
-  SetupButton* onlineMaps = nullptr;
-  SetupButton* join = nullptr;
   SetupButton* refresh = nullptr;
   SetupButton* connect = nullptr;
-  SetupEdit* gameName = nullptr;
-  SetupEdit* password = nullptr;
-  SetupCheckBox* check = nullptr;
 
   void TryStart();
   void SendChat();

@@ -10,8 +10,6 @@
 // for some hundreds of turns.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,10 +30,8 @@
 #include "platform/net/peerprocess.h"
 #include "platform/net/session.h"
 #include "platform/twlog/tw_registry.h"
+#include "tests/game_boot/lobby_box_frame.h"
 #include "tests/game_boot/peer_sync_compare.h"
-#include "tests/game_boot/window_clicker.h"
-#include "tests/support/frame_test_observer.h"
-#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -45,24 +41,14 @@ namespace {
 // its game before the host closes.
 constexpr int32_t kTurns = 300;
 
-class StartWatch : public testsupport::FrameTestObserver {
+class StartWatch : public testsupport::LobbyStages {
  public:
   void OnFrame(GGame& game) override {
     if (++frames > 30000) TWWin::RequestClose();
     LobbyFrontEnd* f = TheLobbyFrontEnd();
-    if (clicker.Busy()) {
-      if (clicker.Click(0, 0)) Next();
-      return;
-    }
+    if (Opening(f)) return;
     if (f == nullptr && stage < 6) return;
     switch (stage) {
-      case -1:
-        if (f->addressPrompt.IsCurrent() && Settled()) clicker.ClickControl(f->addressPrompt.no);
-        break;
-      case 0:
-        if (f->addressPrompt.IsCurrent() && Stuck()) Back();
-        else if (f->chooseConnection.IsCurrent() && Settled()) clicker.ClickControl(f->chooseConnection.nextButton);
-        break;
       case 1:  // the internet chosen
         if (f->findGame.IsCurrent() && Settled()) clicker.ClickControl(f->findGame.internet);
         else if (f->chooseConnection.IsCurrent() && Stuck()) Back();
@@ -107,47 +93,17 @@ class StartWatch : public testsupport::FrameTestObserver {
       default: break;
     }
   }
-  void Next() {
-    ++stage;
-    Restart();
-  }
-  void Back() {
-    --stage;
-    Restart();
-  }
-  void Restart() {
-    stageFrame = frames;
-    stageTime = std::chrono::steady_clock::now();
-  }
-  bool Stuck() const {
-    return frames - stageFrame >= 90 && std::chrono::steady_clock::now() - stageTime >= std::chrono::seconds(6);
-  }
-  bool Settled() const {
-    return frames - stageFrame >= 15 && std::chrono::steady_clock::now() - stageTime >= std::chrono::milliseconds(1200);
-  }
-  std::chrono::steady_clock::time_point stageTime = std::chrono::steady_clock::now();
-  Clicker clicker;
   testsupport::PeerSyncCompare sync;
-  int frames = 0, stage = -1, stageFrame = 0;
   bool created = false;
   int32_t sessionPlayers = 0, turns = 0;
 };
 
-TEST(ServerListBoxFrame, AJoinerFromTheListingTakesTheHostsStartAndBothPlayTheNetworkedGame) {
-  const char* build = std::getenv("VELDMARK_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
-  const fs::path world = fs::path(build) / "world";
-  ASSERT_TRUE(fs::exists(world / "Plug Ins" / "GlyphworksR.so")) << "no built world in " << world;
-  std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-  ::setenv("ASAN_OPTIONS", (asan + ":detect_leaks=0").c_str(), 1);
+// The lobby boxes' fixture, with the server-list box's own name.
+class ServerListBoxFrame : public LobbyBoxFrame {};
 
-  testsupport::WorkingDir work("veldmark-serverlist-start");
-  const fs::path here = work.Path();
-  fs::copy(world, here, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  const fs::path joinerWorld = here / "joiner-world";
-  fs::copy(world, joinerWorld, fs::copy_options::recursive);
-  fs::create_directories(here / "joiner-maps");
-  std::ofstream(here / "joiner-maps" / "localmaps.txt") << "1:Two isles:mpm_two:2:\n";
+TEST_F(ServerListBoxFrame, AJoinerFromTheListingTakesTheHostsStartAndBothPlayTheNetworkedGame) {
+  const fs::path here = Here();
+  MakeJoiner();
 
   // Our online service on loopback, with the two accounts.
   std::random_device random;
@@ -173,20 +129,12 @@ TEST(ServerListBoxFrame, AJoinerFromTheListingTakesTheHostsStartAndBothPlayTheNe
   }
   std::ofstream(here / "bob-password") << "bob pass\n";
 
-  const uint32_t offset = 5000 + random() % 30000;
-  ASSERT_EQ(RegistrySetString(kNetSettingsKey, "BindAddress", "127.0.0.1"), TW_OK);
-  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "PortOffset", offset), TW_OK);
   ASSERT_EQ(RegistrySetString(kNetSettingsKey, "OnlineService", url.c_str()), TW_OK);
-  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "ConnectTimeout", 60000), TW_OK);
-  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "StartTimeout", 120000), TW_OK);
-  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "OlderLobbyBoxes", 1), TW_OK);
-  ASSERT_EQ(RegistrySetULong("Software\\Tarnwick Studios Ltd\\Veldmark\\ZVSetup", "ForceLan", 1), TW_OK);
 
-  fs::create_directories(here / "joiner-out");
   TWPeerProcess joiner;
   ASSERT_TRUE(joiner.Start(GAMEPEER_PATH,
                            {"--server-list", url, "--account", "bob", "--password-file", (here / "bob-password").string(),
-                            "--number", "1", "--players", "2", "--world", joinerWorld.string(), "--out",
+                            "--number", "1", "--players", "2", "--world", (here / "joiner-world").string(), "--out",
                             (here / "joiner-out").string(), "--bind", "127.0.0.2", "--offset", std::to_string(offset),
                             "--maps", (here / "joiner-maps").string(), "--turns", std::to_string(kTurns)}));
   StartWatch watch;
@@ -196,7 +144,6 @@ TEST(ServerListBoxFrame, AJoinerFromTheListingTakesTheHostsStartAndBothPlayTheNe
   int code = -1;
   joiner.Wait(120000, &code);
   server->Kill();
-  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "OlderLobbyBoxes", 0), TW_OK);
 
   ASSERT_GE(watch.stage, 6) << "stopped at stage " << watch.stage << " after " << watch.frames << " frames";
   EXPECT_TRUE(watch.created);

@@ -6,10 +6,6 @@
 // help line, and back returns to the find-game choice.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <string>
 
 #include "game/boot/bootstage.h"
@@ -21,33 +17,18 @@
 #include "game/frontend/setupcontrol.h"
 #include "platform/net/netsettings.h"
 #include "platform/twlog/tw_registry.h"
-#include "tests/game_boot/window_clicker.h"
-#include "tests/support/frame_test_observer.h"
-#include "tests/support/temp_dir.h"
-
-namespace fs = std::filesystem;
+#include "tests/game_boot/lobby_box_frame.h"
 
 namespace {
 
-class BoxWatch : public testsupport::FrameTestObserver {
+class BoxWatch : public testsupport::LobbyStages {
  public:
   void OnFrame(GGame&) override {
     if (++frames > 6000) TWWin::RequestClose();
     LobbyFrontEnd* f = TheLobbyFrontEnd();
-    if (clicker.Busy()) {
-      if (clicker.Click(0, 0)) Next();
-      return;
-    }
-    if (f == nullptr) return;
+    if (Opening(f) || f == nullptr) return;
     // A stage whose click missed (the box still moving) clicks again.
     switch (stage) {
-      case -1:  // "ForceLan" asks for a host's address over the choice: declined
-        if (f->addressPrompt.IsCurrent() && Settled()) clicker.ClickControl(f->addressPrompt.no);
-        break;
-      case 0:
-        if (f->addressPrompt.IsCurrent() && Stuck()) Back();
-        else if (f->chooseConnection.IsCurrent() && Settled()) clicker.ClickControl(f->chooseConnection.nextButton);
-        break;
       case 1:
         if (f->findGame.IsCurrent() && Settled()) clicker.ClickControl(f->findGame.box->FindControl(kFindNext));
         else if (f->chooseConnection.IsCurrent() && Stuck()) Back();
@@ -80,47 +61,12 @@ class BoxWatch : public testsupport::FrameTestObserver {
       default: break;
     }
   }
-  void Next() {
-    ++stage;
-    Restart();
-  }
-  void Back() {
-    --stage;
-    Restart();
-  }
-  void Restart() {
-    stageFrame = frames;
-    stageTime = std::chrono::steady_clock::now();
-  }
-  bool Stuck() const {
-    return frames - stageFrame >= 90 && std::chrono::steady_clock::now() - stageTime >= std::chrono::seconds(6);
-  }
-  bool Settled() const {
-    return frames - stageFrame >= 15 && std::chrono::steady_clock::now() - stageTime >= std::chrono::milliseconds(1200);
-  }
-  std::chrono::steady_clock::time_point stageTime = std::chrono::steady_clock::now();
-  Clicker clicker;
-  int frames = 0, stage = -1, stageFrame = 0;
   bool boxShown = false, selectorShown = true, backToFindGame = false;
   std::u16string title, help;
 };
 
-TEST(LobbyBoxFrame, TheLocalNetworkOpensTheLobbyBoxWhenTheSettingsAskForTheOlderBoxes) {
-  const char* build = std::getenv("VELDMARK_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
-  const fs::path world = fs::path(build) / "world";
-  ASSERT_TRUE(fs::exists(world / "Plug Ins" / "GlyphworksR.so")) << "no built world in " << world;
-  std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-  ::setenv("ASAN_OPTIONS", (asan + ":detect_leaks=0").c_str(), 1);
-
-  testsupport::WorkingDir work("veldmark-lobbybox-frame");
-  fs::copy(world, work.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  std::random_device random;
-  ASSERT_EQ(RegistrySetString(kNetSettingsKey, "BindAddress", "127.0.0.1"), TW_OK);
-  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "PortOffset", 5000 + random() % 30000), TW_OK);
+TEST_F(LobbyBoxFrame, TheLocalNetworkOpensTheLobbyBoxWhenTheSettingsAskForTheOlderBoxes) {
   ASSERT_EQ(RegistrySetString(kNetSettingsKey, "LobbyPeers", "127.0.0.1"), TW_OK);
-  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "OlderLobbyBoxes", 1), TW_OK);
-  ASSERT_EQ(RegistrySetULong("Software\\Tarnwick Studios Ltd\\Veldmark\\ZVSetup", "ForceLan", 1), TW_OK);
 
   BoxWatch watch;
   SetGameObserver(&watch);

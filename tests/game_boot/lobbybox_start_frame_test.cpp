@@ -7,12 +7,9 @@
 // the same networked game of two for some hundreds of turns.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 #include "game/boot/bootstage.h"
@@ -26,10 +23,8 @@
 #include "platform/net/peerprocess.h"
 #include "platform/net/session.h"
 #include "platform/twlog/tw_registry.h"
+#include "tests/game_boot/lobby_box_frame.h"
 #include "tests/game_boot/peer_sync_compare.h"
-#include "tests/game_boot/window_clicker.h"
-#include "tests/support/frame_test_observer.h"
-#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -41,24 +36,13 @@ constexpr int32_t kTurns = 300;
 
 // The host's side of a started game: the joiner in the box's channel, the
 // start pressed, the networked game played.
-class StartWatch : public testsupport::FrameTestObserver {
+class StartWatch : public testsupport::LobbyStages {
  public:
   void OnFrame(GGame& game) override {
     if (++frames > 20000) TWWin::RequestClose();
     LobbyFrontEnd* f = TheLobbyFrontEnd();
-    if (clicker.Busy()) {
-      if (clicker.Click(0, 0)) Next();
-      return;
-    }
+    if (Opening(f)) return;
     switch (stage) {
-      case -1:
-        if (f != nullptr && f->addressPrompt.IsCurrent() && Settled()) clicker.ClickControl(f->addressPrompt.no);
-        break;
-      case 0:
-        if (f != nullptr && f->addressPrompt.IsCurrent() && Stuck()) Back();
-        else if (f != nullptr && f->chooseConnection.IsCurrent() && Settled())
-          clicker.ClickControl(f->chooseConnection.nextButton);
-        break;
       case 1:
         if (f != nullptr && f->findGame.IsCurrent() && Settled())
           clicker.ClickControl(f->findGame.box->FindControl(kFindNext));
@@ -90,61 +74,20 @@ class StartWatch : public testsupport::FrameTestObserver {
       default: break;
     }
   }
-  void Next() {
-    ++stage;
-    Restart();
-  }
-  void Back() {
-    --stage;
-    Restart();
-  }
-  void Restart() {
-    stageFrame = frames;
-    stageTime = std::chrono::steady_clock::now();
-  }
-  bool Stuck() const {
-    return frames - stageFrame >= 90 && std::chrono::steady_clock::now() - stageTime >= std::chrono::seconds(6);
-  }
-  bool Settled() const {
-    return frames - stageFrame >= 15 && std::chrono::steady_clock::now() - stageTime >= std::chrono::milliseconds(1200);
-  }
-  std::chrono::steady_clock::time_point stageTime = std::chrono::steady_clock::now();
-  Clicker clicker;
   testsupport::PeerSyncCompare sync;
-  int frames = 0, stage = -1, stageFrame = 0, members = 0;
+  int members = 0;
   bool mapsTold = false;
   int32_t sessionPlayers = 0, turns = 0;
 };
 
-TEST(LobbyBoxFrame, ASecondMachineJoinsTheLobbyBoxAndTheHostsStartReachesBoth) {
-  const char* build = std::getenv("VELDMARK_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
-  const fs::path world = fs::path(build) / "world";
-  ASSERT_TRUE(fs::exists(world / "Plug Ins" / "GlyphworksR.so")) << "no built world in " << world;
-  std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-  ::setenv("ASAN_OPTIONS", (asan + ":detect_leaks=0").c_str(), 1);
-
-  testsupport::WorkingDir work("veldmark-lobbybox-start");
-  const fs::path here = work.Path();
-  fs::copy(world, here, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  const fs::path joinerWorld = here / "joiner-world";
-  fs::copy(world, joinerWorld, fs::copy_options::recursive);
-  fs::create_directories(here / "joiner-maps");
-  std::ofstream(here / "joiner-maps" / "localmaps.txt") << "1:Two isles:mpm_two:2:\n";
-  std::random_device random;
-  const uint32_t offset = 5000 + random() % 30000;
-  ASSERT_EQ(RegistrySetString(kNetSettingsKey, "BindAddress", "127.0.0.1"), TW_OK);
-  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "PortOffset", offset), TW_OK);
+TEST_F(LobbyBoxFrame, ASecondMachineJoinsTheLobbyBoxAndTheHostsStartReachesBoth) {
+  const fs::path here = Here();
+  MakeJoiner();
   ASSERT_EQ(RegistrySetString(kNetSettingsKey, "LobbyPeers", "127.0.0.2"), TW_OK);
-  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "ConnectTimeout", 60000), TW_OK);
-  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "StartTimeout", 120000), TW_OK);
-  ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "OlderLobbyBoxes", 1), TW_OK);
-  ASSERT_EQ(RegistrySetULong("Software\\Tarnwick Studios Ltd\\Veldmark\\ZVSetup", "ForceLan", 1), TW_OK);
 
-  fs::create_directories(here / "joiner-out");
   TWPeerProcess joiner;
   ASSERT_TRUE(joiner.Start(GAMEPEER_PATH, {"--older-lobby", "127.0.0.1", "--number", "1", "--players", "2", "--world",
-                                           joinerWorld.string(), "--out", (here / "joiner-out").string(), "--bind",
+                                           (here / "joiner-world").string(), "--out", (here / "joiner-out").string(), "--bind",
                                            "127.0.0.2", "--offset", std::to_string(offset), "--maps",
                                            (here / "joiner-maps").string(), "--turns", std::to_string(kTurns)}));
   StartWatch watch;
