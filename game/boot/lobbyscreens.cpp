@@ -1773,7 +1773,9 @@ bool RunLobbyFrontEnd(std::array<std::vector<uint8_t>, lobby::kTeamCount>* minds
     kept.clanId = front.internet && local != nullptr && local->team > 0 && local->team < lobby::kTeamCount
                       ? front.data.TeamClan(local->team)
                       : 0;
-    kept.service = front.internet ? std::move(front.service) : nullptr;
+    // Every game reached over the internet keeps its login, the server-list
+    // lobby box's too (it has no internet lobby layer of its own).
+    kept.service = front.internet || front.IsInternet() ? std::move(front.service) : nullptr;
   }
   g_running = nullptr;
   return started;

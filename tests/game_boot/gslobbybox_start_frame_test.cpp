@@ -16,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
@@ -123,9 +124,17 @@ TEST_F(ServerListBoxFrame, AJoinerFromTheListingTakesTheHostsStartAndBothPlayThe
     if (fs::exists(ready)) url = "http://127.0.0.1:" + std::to_string(port);
   }
   ASSERT_FALSE(url.empty()) << "the service did not start";
+  uint32_t annId = 0;
   for (const char* name : {"ann", "bob"}) {
     lobby::OnlineService s(url);
     ASSERT_EQ(s.Register(name, std::string(name) + " pass"), lobby::kLoginOk);
+  }
+  {
+    lobby::OnlineService ann(url);
+    ASSERT_EQ(ann.Login("ann", "ann pass"), lobby::kLoginOk);
+    annId = ann.UserId();
+    ASSERT_NE(annId, 0u);
+    ann.Logout();
   }
   std::ofstream(here / "bob-password") << "bob pass\n";
 
@@ -143,6 +152,14 @@ TEST_F(ServerListBoxFrame, AJoinerFromTheListingTakesTheHostsStartAndBothPlayThe
   SetGameObserver(nullptr);
   int code = -1;
   joiner.Wait(120000, &code);
+  // The game kept the host's login for the uploads at its end: the service
+  // it holds is ann's, and takes the statistics report the host's machine
+  // (the session's server) sends.
+  SessionOnlineService& kept = TheSessionOnlineService();
+  ASSERT_NE(kept.service, nullptr) << "the game started from the server list kept no login";
+  EXPECT_EQ(kept.service->UserId(), annId);
+  std::vector<lobby::OnlineStat> ranking;
+  EXPECT_TRUE(kept.service->SendStats("DATA:FinalTotalBelief=321.50;", &ranking));
   server->Kill();
 
   ASSERT_GE(watch.stage, 6) << "stopped at stage " << watch.stage << " after " << watch.frames << " frames";

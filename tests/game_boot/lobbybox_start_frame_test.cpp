@@ -104,6 +104,7 @@ TEST_F(LobbyBoxFrame, ASecondMachineJoinsTheLobbyBoxAndTheHostsStartReachesBoth)
   EXPECT_EQ(watch.sessionPlayers, 2);
   EXPECT_GE(watch.turns, kTurns);
   EXPECT_TRUE(fs::exists(here / "joiner-out" / "open.txt")) << "the joiner's session opened from the start record";
+  EXPECT_EQ(TheSessionOnlineService().service, nullptr) << "a local-network game keeps no online login";
   // Both machines played the same game: the joiner's sync record of every
   // turn the host saw end in a frame is the host's.
   const testsupport::PeerSyncCompare::Result same = watch.sync.Compare(here / "joiner-out" / "sync.txt");
