@@ -297,6 +297,26 @@ std::string Service::Handle(const HttpRequest& r) {
       text += std::to_string(c.id) + ":" + c.sender + ":" + c.text + "\n";
     return Response(200, text);
   }
+  if (r.path == "/lobbychannels" || r.path.rfind("/lobbychannels/", 0) == 0) {
+    if (user.empty()) return Response(403, "forged");
+    if (r.method == "GET" && r.path == "/lobbychannels") {
+      std::string text;
+      for (const LobbyChannelRow& c : store_->LobbyChannels())
+        text += std::to_string(c.members) + ":" + (c.playing ? "1" : "0") + ":" + c.name + "\n";
+      return Response(200, text);
+    }
+    const std::string channel = Field(r, "channel");
+    if (!LineText(channel, kMaxChannel)) return Response(400, "bad channel");
+    if (r.method == "POST" && r.path == "/lobbychannels/open") {
+      const std::string password = Field(r, "password");
+      if (password.size() > 32) return Response(400, "bad password");
+      const int opened = store_->OpenLobbyChannel(channel, user, password);
+      return opened < 0 ? Response(400, "failed") : Response(200, std::to_string(opened));
+    }
+    if (r.method == "POST" && r.path == "/lobbychannels/playing")
+      return store_->SetLobbyChannelPlaying(channel, user) ? Response(200, "0") : Response(403, "not the host");
+    return Response(404, "unknown");
+  }
   if (r.path.rfind("/channels/", 0) == 0) {
     if (user.empty()) return Response(403, "forged");
     const std::string channel = Field(r, "channel");

@@ -107,6 +107,8 @@ bool Store::Open(const std::string& path, std::string* error) {
                   (Exec("ALTER TABLE games ADD COLUMN maximum INTEGER NOT NULL DEFAULT 8") || true) &&
                   (Exec("ALTER TABLE games ADD COLUMN salt BLOB") || true) &&
                   (Exec("ALTER TABLE games ADD COLUMN hash BLOB") || true) &&
+                  Exec("CREATE TABLE IF NOT EXISTS lobbychannels(name TEXT PRIMARY KEY, salt BLOB, hash BLOB, "
+                       "playing INTEGER NOT NULL DEFAULT 0)") &&
                   Exec("CREATE TABLE IF NOT EXISTS maps(id INTEGER PRIMARY KEY, name TEXT, file TEXT UNIQUE, teams INTEGER)") &&
                   Exec("CREATE TABLE IF NOT EXISTS weather(city TEXT PRIMARY KEY, country TEXT, area TEXT, kind INTEGER, "
                        "storm INTEGER)") &&
@@ -187,7 +189,55 @@ bool Store::LeaveChannel(const std::string& channel, const std::string& user) {
   if (ping.Step() != SQLITE_DONE) return false;
   Statement s(db_, "DELETE FROM members WHERE channel = ?1 AND name = ?2");
   s.Text(1, channel).Text(2, user);
-  return s.Step() == SQLITE_DONE;
+  if (s.Step() != SQLITE_DONE) return false;
+  // A named channel closes with its last member (its password with it).
+  Statement closed(db_,
+                   "DELETE FROM lobbychannels WHERE name = ?1 AND NOT EXISTS(SELECT 1 FROM members WHERE channel = ?1)");
+  closed.Text(1, channel);
+  return closed.Step() == SQLITE_DONE;
+}
+
+int Store::OpenLobbyChannel(const std::string& channel, const std::string& user, const std::string& password) {
+  const std::vector<Member> members = Members(channel);
+  bool present = false;
+  for (const Member& m : members) present = present || m.name == user;
+  if (members.empty()) {
+    // The first member makes the channel anew, whatever an empty one held.
+    Statement s(db_, "INSERT OR REPLACE INTO lobbychannels(name, salt, hash, playing) VALUES(?1, ?2, ?3, 0)");
+    s.Text(1, channel);
+    if (!password.empty()) {
+      const std::vector<uint8_t> salt = RandomBytes(16);
+      const std::array<uint8_t, 32> hash = PasswordHash(salt, password, kHashRounds);
+      s.Blob(2, salt.data(), salt.size()).Blob(3, hash.data(), hash.size());
+    }
+    if (s.Step() != SQLITE_DONE) return -1;
+  } else if (!present) {
+    Statement s(db_, "SELECT salt, hash FROM lobbychannels WHERE name = ?1");
+    s.Text(1, channel);
+    // A game's channel (no named channel row) is not opened this way.
+    if (s.Step() != SQLITE_ROW) return 2;
+    const std::vector<uint8_t> hash = s.ColumnBlob(1);
+    if (!hash.empty() && !SameBytes(hash, PasswordHash(s.ColumnBlob(0), password, kHashRounds))) return 2;
+  }
+  return JoinChannel(channel, user, members.empty()) ? 0 : -1;
+}
+
+std::vector<LobbyChannelRow> Store::LobbyChannels() {
+  Statement s(db_,
+              "SELECT lobbychannels.name, COUNT(members.id), lobbychannels.playing FROM lobbychannels JOIN members ON "
+              "members.channel = lobbychannels.name GROUP BY lobbychannels.name ORDER BY lobbychannels.name");
+  std::vector<LobbyChannelRow> rows;
+  while (s.Step() == SQLITE_ROW)
+    rows.push_back({s.ColumnText(0), static_cast<uint32_t>(s.ColumnInt(1)), s.ColumnInt(2) != 0});
+  return rows;
+}
+
+bool Store::SetLobbyChannelPlaying(const std::string& channel, const std::string& user) {
+  const std::vector<Member> members = Members(channel);
+  if (members.empty() || members.front().name != user) return false;
+  Statement s(db_, "UPDATE lobbychannels SET playing = 1 WHERE name = ?1");
+  s.Text(1, channel);
+  return s.Step() == SQLITE_DONE && sqlite3_changes(db_) > 0;
 }
 
 bool Store::SetPing(const std::string& channel, const std::string& user, int64_t ms) {

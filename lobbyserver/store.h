@@ -24,6 +24,15 @@ struct ListedGame {
   bool locked = false;
 };
 
+// A named channel of the lobby server (the lobby box's server mode): made
+// by its first member, with a salted hash of its password when it has one;
+// it closes when its last member leaves.
+struct LobbyChannelRow {
+  std::string name;
+  uint32_t members = 0;
+  bool playing = false;
+};
+
 struct MapRow {
   uint32_t id = 0;
   std::string name, file;
@@ -100,6 +109,13 @@ class Store {
     int64_t ping = -1;
   };
   std::vector<Member> Members(const std::string& channel);
+  // The lobby server's named channels: opened (made by a first member, with
+  // its password; joined by the others with it: 0 joined, 2 wrong password,
+  // -1 failed), listed with their member counts, and marked playing by
+  // their host (the first member) once its game starts.
+  int OpenLobbyChannel(const std::string& channel, const std::string& user, const std::string& password);
+  std::vector<LobbyChannelRow> LobbyChannels();
+  bool SetLobbyChannelPlaying(const std::string& channel, const std::string& user);
 
   // Clans: made by their founder (its first member), joined, listed by member.
   int64_t AddClan(const ClanRow& clan);

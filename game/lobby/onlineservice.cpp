@@ -140,6 +140,43 @@ bool OnlineService::Members(const std::string& channel, std::vector<Member>* mem
   return true;
 }
 
+bool OnlineService::LobbyChannels(std::vector<LobbyChannel>* channels) {
+  long status = 0;
+  std::string answer;
+  if (!Call(false, "/lobbychannels?token=" + Escape(token_), {}, &status, &answer) || status != 200) return false;
+  channels->clear();
+  for (const std::string& line : Lines(answer)) {
+    // "members:playing:name"; the name, last, may hold colons.
+    const size_t a = line.find(':');
+    if (a == std::string::npos || a == 0 || a > 4 || a + 3 >= line.size() || line[a + 2] != ':' ||
+        (line[a + 1] != '0' && line[a + 1] != '1'))
+      continue;
+    if (!std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(a), [](char d) { return d >= '0' && d <= '9'; }))
+      continue;
+    channels->push_back({line.substr(a + 3), static_cast<uint32_t>(std::strtoul(line.c_str(), nullptr, 10)), line[a + 1] == '1'});
+  }
+  return true;
+}
+
+bool OnlineService::OpenLobbyChannel(const std::string& channel, const std::string& password, int32_t* refusal) {
+  long status = 0;
+  std::string answer;
+  std::string body = "token=" + Escape(token_) + "&channel=" + Escape(channel);
+  if (!password.empty()) body += "&password=" + Escape(password);
+  const bool called = Call(true, "/lobbychannels/open", body, &status, &answer) && status == 200;
+  if (called && answer == "0") return true;
+  if (refusal != nullptr) *refusal = called && answer == "2" ? kJoinLocked : -1;
+  return false;
+}
+
+bool OnlineService::SetChannelPlaying(const std::string& channel) {
+  long status = 0;
+  std::string answer;
+  return Call(true, "/lobbychannels/playing", "token=" + Escape(token_) + "&channel=" + Escape(channel), &status,
+              &answer) &&
+         status == 200 && answer == "0";
+}
+
 bool OnlineService::ReportPing(const std::string& channel, uint32_t ms) {
   long status = 0;
   std::string answer;

@@ -95,6 +95,20 @@ class OnlineService {
   bool Members(const std::string& channel, std::vector<Member>* members);
   bool ReportPing(const std::string& channel, uint32_t ms);
 
+  // The lobby server's named channels (the lobby box's server mode): the
+  // list with member counts, opening one (made by its first member with
+  // its password, joined by the others with it; a wrong one gives
+  // kJoinLocked in `refusal`, no answer -1) and its host's mark that its
+  // game plays. Leaving, members and chat are a game channel's.
+  struct LobbyChannel {
+    std::string name;
+    uint32_t members = 0;
+    bool playing = false;
+  };
+  bool LobbyChannels(std::vector<LobbyChannel>* channels);
+  bool OpenLobbyChannel(const std::string& channel, const std::string& password, int32_t* refusal = nullptr);
+  bool SetChannelPlaying(const std::string& channel);
+
   // Clans: a new one (its id), joining, a member's clans, a clan's details,
   // and the clan's creature store (members only).
   bool CreateClan(const std::string& name, const std::string details[3], int64_t* id);

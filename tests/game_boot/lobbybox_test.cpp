@@ -4,7 +4,9 @@
 // toolkit's pointer and keys: a second machine joins the box's own lobby
 // and sends its maps, the host chats and starts with the chosen map; and
 // the box connects to another machine's announced lobby, joins its channel
-// and takes the start record its host sends.
+// and takes the start record its host sends; in server mode over our online
+// service, the lobby server's named channels are listed, joined with their
+// password or made, and a start on one reaches its members.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,15 +22,19 @@
 #include <vector>
 
 #include "game/boot/lobbybox.h"
+#include "game/boot/lobbyboxserver.h"
 #include "game/boot/lobbystartrecord.h"
 #include "game/boot/texttable.h"
 #include "game/core/local/widetext.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setupcontrol.h"
 #include "game/frontend/setuptoolkit.h"
+#include "game/lobby/gamelistingkit.h"
 #include "game/lobby/lobbyboxes.h"
+#include "game/lobby/onlineservice.h"
 #include "game/world/onlinemaps.h"
 #include "platform/net/lanlobby.h"
+#include "platform/net/peerprocess.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +42,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kAnn = 11, kBob = 22;
+
+std::u16string Widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 GameSetupOptions RecordWithMap(const std::string& file) {
   GameSetupOptions o;
@@ -127,8 +135,8 @@ class LobbyBoxTest : public ::testing::Test {
     links.closed = [this] { ++closed_; };
     return links;
   }
-  void Make(int32_t mode, LobbyBoxConnection* server = nullptr) {
-    box_ = std::make_unique<LobbyBox>(mode, Links(), u"ann", kAnn, server);
+  void Make(int32_t mode, LobbyBoxConnection* server = nullptr, uint32_t userId = kAnn) {
+    box_ = std::make_unique<LobbyBox>(mode, Links(), u"ann", userId, server);
     box_->Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) {
       box_->HandleEvent(e, c, a, b);
     });
@@ -554,6 +562,196 @@ TEST_F(LanLobbyBoxTest, TheBoxConnectsToAnAnnouncedLobbyAndTakesItsHostsStart) {
   EXPECT_EQ(box_->channel, nullptr);
   ClickOn(box_->back);
   EXPECT_EQ(closed_, 1);
+}
+
+// The box's server mode over our online service on loopback: the lobby
+// server's named channels, opened with a name and password.
+class ServerLobbyBoxTest : public LobbyBoxTest {
+ protected:
+  void SetUp() override {
+    LobbyBoxTest::SetUp();
+    std::random_device random;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const uint16_t port = static_cast<uint16_t>(20000 + random() % 30000);
+      fs::remove(work_.File("ready"));
+      server_ = std::make_unique<TWPeerProcess>();
+      ASSERT_TRUE(server_->Start(LOBBYSERVER_PATH, {"--db", work_.File("store.db"), "--bind", "127.0.0.1", "--port",
+                                                    std::to_string(port), "--ready", work_.File("ready")}));
+      for (int i = 0; i < 3000 && !fs::exists(work_.File("ready")); ++i) {
+        int code = 0;
+        if (server_->Wait(10, &code)) break;
+      }
+      if (!fs::exists(work_.File("ready"))) continue;
+      url_ = "http://127.0.0.1:" + std::to_string(port);
+      for (const char* name : {"ann", "bob"}) {
+        lobby::OnlineService s(url_);
+        ASSERT_EQ(s.Register(name, std::string(name) + " pass"), lobby::kLoginOk);
+      }
+      ann_ = std::make_unique<lobby::OnlineService>(url_);
+      bob_ = std::make_unique<lobby::OnlineService>(url_);
+      ASSERT_EQ(ann_->Login("ann", "ann pass"), lobby::kLoginOk);
+      ASSERT_EQ(bob_->Login("bob", "bob pass"), lobby::kLoginOk);
+      return;
+    }
+    FAIL() << "the service did not start";
+  }
+  void TearDown() override {
+    LobbyBoxTest::TearDown();
+    if (server_) server_->Kill();
+  }
+  std::unique_ptr<ServiceLobbyConnection> Connection(lobby::OnlineService* s, const char* account) {
+    return std::make_unique<ServiceLobbyConnection>(s, account, url_, [this] { return now_; }, 0);
+  }
+  // Bob's side: the events his connection gives until one of `type` does.
+  bool BobTakes(ServiceLobbyConnection& bob, int32_t type, LobbyBoxEvent* out, int frames = 200) {
+    for (int i = 0; i < frames; ++i) {
+      LobbyBoxEvent e;
+      while (bob.TakeEvent(&e))
+        if (e.type == type) {
+          *out = e;
+          return true;
+        }
+      Frames(1);
+    }
+    return false;
+  }
+  // Typed into the edit through the toolkit's keys, over what it held.
+  void Type(SetupEdit* edit, const std::u16string& text) {
+    ClickOn(edit);
+    while (!edit->text.empty()) box_->box->OnCharacter(8);
+    for (char16_t c : text) box_->box->OnCharacter(c);
+  }
+
+  std::unique_ptr<TWPeerProcess> server_;
+  std::string url_;
+  std::unique_ptr<lobby::OnlineService> ann_, bob_;
+};
+
+TEST_F(ServerLobbyBoxTest, AChannelIsListedJoinedWithItsPasswordAndItsHostsStartReachesTheJoiner) {
+  auto bob = Connection(bob_.get(), "bob");
+  ASSERT_TRUE(bob->ConnectToChannel("Marsh", "reed"));
+  auto ann = Connection(ann_.get(), "ann");
+  Make(kLobbyBoxServer, ann.get(), ann_->UserId());
+  ASSERT_TRUE(Until([&] { return box_->title->text.find(u"T3516") != std::u16string::npos; }));
+  EXPECT_NE(box_->title->text.find(Widen(url_)), std::u16string::npos) << "the server's address in the title";
+
+  // The list: bob's channel with its one member.
+  ASSERT_FALSE(box_->refresh->hidden);
+  ClickOn(box_->refresh);
+  ASSERT_TRUE(Until([&] { return box_->list->Count() == 1; }));
+  EXPECT_EQ(box_->list->items[0].text, lobby::ChannelLine(u"Marsh", 1, false, [](int32_t n) { return GameText(n); }));
+  ClickRow(box_->list, 0);
+  EXPECT_EQ(box_->gameName->text, u"Marsh");
+
+  // A wrong password is refused; the right one joins, bob hosting.
+  Type(box_->password, u"mud");
+  ClickOn(box_->join);
+  EXPECT_EQ(Message().substr(0, 5), u"T3515");
+  EXPECT_EQ(box_->channel, nullptr);
+  box_->box->Close();
+  Type(box_->password, u"reed");
+  ClickOn(box_->join);
+  ASSERT_TRUE(Until([&] { return box_->channel == ann.get() && box_->members->Count() == 2; }));
+  EXPECT_FALSE(box_->host);
+  EXPECT_TRUE(box_->start->hidden);
+  EXPECT_EQ(box_->members->items[0].text, u"bob");
+  EXPECT_EQ(box_->members->items[1].text, u"ann");
+
+  // Bob hears ann's maps, and ann hears bob's chat.
+  LobbyBoxEvent heard;
+  ASSERT_TRUE(BobTakes(*bob, 4004, &heard));
+  std::vector<std::string> names;
+  EXPECT_TRUE(lobby::ReadHaveMapText(heard.chat, &names));
+  EXPECT_EQ(heard.sender, u"ann");
+  ASSERT_TRUE(bob->ChatOnChannel(0, "hello ann"));
+  ASSERT_TRUE(Until([&] {
+    for (const SetupList::Item& line : box_->chat->items)
+      if (line.text == u"bob: hello ann") return true;
+    return false;
+  }));
+
+  // Bob's start record makes ann's session as a joiner, and the channel plays.
+  const GameSetupOptions record = RecordWithMap("mpm_two");
+  ASSERT_TRUE(bob->ChatOnChannel(0, lobby::kKitStartPrefix + LobbyStartRecordText(record)));
+  ASSERT_TRUE(Until([&] { return !sessions_.empty(); }));
+  EXPECT_FALSE(sessions_[0].host);
+  EXPECT_EQ(sessions_[0].start, LobbyStartRecordBytes(record));
+  std::vector<lobby::OnlineService::LobbyChannel> listed;
+  ASSERT_TRUE(ann_->LobbyChannels(&listed));
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].members, 2u);
+  EXPECT_TRUE(listed[0].playing);
+}
+
+TEST_F(ServerLobbyBoxTest, TheBoxMakesAChannelItHostsAndStartsAndTheChannelClosesWithItsLastMember) {
+  auto ann = Connection(ann_.get(), "ann");
+  Make(kLobbyBoxServer, ann.get(), ann_->UserId());
+  ASSERT_TRUE(Until([&] { return box_->title->text.find(u"T3516") != std::u16string::npos; }));
+  Type(box_->gameName, u"Fen");
+  Type(box_->password, u"peat");
+  ClickOn(box_->join);
+  ASSERT_TRUE(Until([&] { return box_->channel == ann.get(); }));
+
+  auto bob = Connection(bob_.get(), "bob");
+  bob->WriteNetEvent(kLobbyNetListChannels, 0, {});
+  LobbyBoxEvent listed;
+  ASSERT_TRUE(BobTakes(*bob, 4001, &listed));
+  ASSERT_EQ(listed.channels.size(), 1u);
+  EXPECT_EQ(listed.channels[0].name, "Fen");
+  EXPECT_EQ(listed.channels[0].members, 1);
+  EXPECT_FALSE(bob->ConnectToChannel("Fen", "")) << "a locked channel without its password";
+  EXPECT_FALSE(bob->ConnectToChannel("Fen", "bog"));
+  EXPECT_TRUE(bob->Live()) << "a refusal is no lost connection";
+  ASSERT_TRUE(bob->ConnectToChannel("Fen", "peat"));
+  ASSERT_TRUE(Until([&] { return box_->members->Count() == 2; }));
+  EXPECT_TRUE(box_->host);
+  EXPECT_FALSE(box_->start->hidden);
+
+  // No map chosen: the start goes ahead, and bob takes the record.
+  ClickOn(box_->start);
+  ASSERT_EQ(sessions_.size(), 1u);
+  EXPECT_TRUE(sessions_[0].host);
+  EXPECT_EQ(sessions_[0].members, 2u);
+  LobbyBoxEvent start;
+  bool got = false;
+  for (int i = 0; i < 5 && !got; ++i) {
+    ASSERT_TRUE(BobTakes(*bob, 4004, &start));
+    got = start.chat.rfind(lobby::kKitStartPrefix, 0) == 0;
+  }
+  ASSERT_TRUE(got);
+  GameSetupOptions taken;
+  std::string why;
+  ASSERT_TRUE(ReadLobbyStartRecordText(start.chat.substr(sizeof lobby::kKitStartPrefix - 1), &taken, &why)) << why;
+  EXPECT_EQ(LobbyStartRecordBytes(taken), sessions_[0].start);
+  std::vector<lobby::OnlineService::LobbyChannel> channels;
+  ASSERT_TRUE(bob_->LobbyChannels(&channels));
+  ASSERT_EQ(channels.size(), 1u);
+  EXPECT_TRUE(channels[0].playing);
+
+  // Both leave: the channel and its password are gone; a new first member
+  // makes it anew with none.
+  ClickOn(box_->back);
+  EXPECT_EQ(box_->channel, nullptr);
+  bob->LeaveChannel();
+  ASSERT_TRUE(bob_->LobbyChannels(&channels));
+  EXPECT_TRUE(channels.empty());
+  EXPECT_TRUE(bob->ConnectToChannel("Fen", ""));
+}
+
+TEST_F(ServerLobbyBoxTest, AConnectionWithoutAGoodLoginIsToldAndLost) {
+  lobby::OnlineService none(url_), forged(url_);
+  forged.SetToken("00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff");
+  for (lobby::OnlineService* s : {&none, &forged}) {
+    SCOPED_TRACE(s == &none ? "no login" : "a forged token");
+    ServiceLobbyConnection c(s, "ann", url_, [] { return uint32_t{0}; }, 0);
+    LobbyBoxEvent e;
+    ASSERT_TRUE(c.TakeEvent(&e));
+    EXPECT_EQ(e.type, 2004);
+    EXPECT_FALSE(c.Live());
+    EXPECT_FALSE(c.ConnectToChannel("Fen", ""));
+    c.WriteNetEvent(kLobbyNetListChannels, 0, {});
+    EXPECT_FALSE(c.TakeEvent(&e)) << "told once";
+  }
 }
 
 }  // namespace
