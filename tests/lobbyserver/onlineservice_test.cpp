@@ -503,6 +503,11 @@ TEST_F(Server, HostileRequestsAreRefusedAndChangeNothing) {
       {"an over-long name registered", Post("/register", "name=" + std::string(128, 'n') + "&password=pw"), 400},
       {"a name with a line break registered", Post("/register", "name=bob%0Aann&password=pw"), 400},
       {"a picture for a clan that does not exist", Post("/clans/picture", t + "&clan=1&picture=" + std::string(60, 'x')), 404},
+      {"a named channel opened with a forged token", Post("/lobbychannels/open", "token=ffff&channel=fen"), 403},
+      {"the named channels listed without a token", "GET /lobbychannels HTTP/1.0\r\n\r\n", 403},
+      {"a named channel with a line break", Post("/lobbychannels/open", t + "&channel=fen%0Ax"), 400},
+      {"a named channel's over-long password", Post("/lobbychannels/open", t + "&channel=fen&password=" + std::string(33, 'p')), 400},
+      {"a channel marked playing by no member", Post("/lobbychannels/playing", t + "&channel=fen"), 403},
   };
   for (const Case& c : cases) EXPECT_EQ(Raw(c.request), c.status) << c.what;
   std::vector<OnlineChatLine> lines;
@@ -515,6 +520,39 @@ TEST_F(Server, HostileRequestsAreRefusedAndChangeNothing) {
   std::vector<OnlineStat> ranking;
   ASSERT_TRUE(ann.Ranking(&ranking));
   EXPECT_TRUE(ranking.empty());
+}
+
+TEST_F(Server, ANamedChannelKeepsAHashOfItsPasswordAndOnlyItsHostMarksItPlaying) {
+  OnlineService ann(Url()), bob(Url());
+  for (auto [s, n] : {std::pair{&ann, "ann"}, {&bob, "bob"}}) {
+    ASSERT_EQ(s->Register(n, "pw"), 0);
+    ASSERT_EQ(s->Login(n, "pw"), kLoginOk);
+  }
+  ASSERT_TRUE(ann.OpenLobbyChannel("Fen", "bog myrtle"));
+  int32_t refusal = 0;
+  EXPECT_FALSE(bob.OpenLobbyChannel("Fen", "heather", &refusal));
+  EXPECT_EQ(refusal, kJoinLocked);
+  ASSERT_TRUE(bob.OpenLobbyChannel("Fen", "bog myrtle"));
+  EXPECT_TRUE(ann.OpenLobbyChannel("Fen", "")) << "a member coming back is in already";
+  std::vector<OnlineService::Member> members;
+  ASSERT_TRUE(bob.Members("Fen", &members));
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0].name, "ann");
+  EXPECT_TRUE(members[0].host);
+  EXPECT_FALSE(bob.SetChannelPlaying("Fen")) << "only the host starts its channel's game";
+  std::vector<OnlineService::LobbyChannel> channels;
+  ASSERT_TRUE(bob.LobbyChannels(&channels));
+  ASSERT_EQ(channels.size(), 1u);
+  EXPECT_FALSE(channels[0].playing);
+  EXPECT_TRUE(ann.SetChannelPlaying("Fen"));
+  ASSERT_TRUE(bob.LobbyChannels(&channels));
+  EXPECT_TRUE(channels[0].playing);
+  // A listed game's channel is no named channel to open.
+  ASSERT_TRUE(ann.ListGame("ann's game", "127.0.0.5", 2, "1", "2", "3"));
+  ASSERT_TRUE(ann.JoinChannel("ann's game", true));
+  EXPECT_FALSE(bob.OpenLobbyChannel("ann's game", "", &refusal));
+  const std::string store = TempDir::Read(dir_.File("store.db"));
+  EXPECT_EQ(store.find("bog myrtle"), std::string::npos);
 }
 
 TEST_F(Server, TheListingShowsOnlyGamesWithTheSameFingerprints) {
