@@ -6,6 +6,25 @@
 #include "game/lobby/onlineservice.h"
 #include "platform/win/wide.h"
 
+namespace {
+
+// The host's session address, said on the channel before its start record
+// (a "@@@" line: the box shows none of them).
+constexpr char kHostAddressPrefix[] = "@@@HST\\";
+
+// An address text as the session takes it: a dotted or named host, nothing
+// that could be more.
+bool AddressText(const std::string& text) {
+  if (text.empty() || text.size() > 64) return false;
+  for (unsigned char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-' ||
+          c == ':'))
+      return false;
+  return true;
+}
+
+}  // namespace
+
 ServiceLobbyConnection::ServiceLobbyConnection(lobby::OnlineService* service, std::string account, std::string address,
                                                std::function<uint32_t()> clock, uint32_t pollMs)
     : service_(service), account_(std::move(account)), address_(std::move(address)), clock_(std::move(clock)),
@@ -78,6 +97,12 @@ void ServiceLobbyConnection::Poll() {
     for (const auto& [id, name] : members_)
       if (name == e.sender) e.userId = id;
     e.chat = line.text;
+    // The host's address is kept from the channel's first member alone.
+    if (e.chat.rfind(kHostAddressPrefix, 0) == 0) {
+      const std::string address = e.chat.substr(sizeof kHostAddressPrefix - 1);
+      if (!members_.empty() && members_.front().second == e.sender && AddressText(address)) hostAddress_ = address;
+      continue;
+    }
     events_.push_back(std::move(e));
   }
 }
@@ -127,11 +152,13 @@ bool ServiceLobbyConnection::ChatOnChannel(uint32_t target, const std::string& b
       if (id == target) to = platform::WideToAnsi(name);
     if (to.empty()) return false;
   }
+  const bool hostsStart = target == 0 && bytes.rfind(lobby::kKitStartPrefix, 0) == 0 && !members_.empty() &&
+                          platform::WideToAnsi(members_.front().second) == account_;
+  if (hostsStart && !sessionAddress_.empty() && !service_->SendChat(channel_, kHostAddressPrefix + sessionAddress_))
+    return false;
   if (!service_->SendChat(channel_, bytes, to)) return false;
   // The host's start record: its channel plays from now on.
-  if (target == 0 && bytes.rfind(lobby::kKitStartPrefix, 0) == 0 && !members_.empty() &&
-      platform::WideToAnsi(members_.front().second) == account_)
-    service_->SetChannelPlaying(channel_);
+  if (hostsStart) service_->SetChannelPlaying(channel_);
   return true;
 }
 
@@ -139,6 +166,7 @@ void ServiceLobbyConnection::LeaveChannel() {
   if (channel_.empty()) return;
   service_->LeaveChannel(channel_);
   channel_.clear();
+  hostAddress_.clear();
   members_.clear();
 }
 

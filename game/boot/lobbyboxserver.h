@@ -3,7 +3,8 @@
 // answers the channel-list request with the channels and their member
 // counts, opens a channel by name and password (made by its first member,
 // who hosts it), and while in a channel polls the service for its members
-// and its chat; the host's start record on the channel marks it playing.
+// and its chat; the host's start record on the channel marks it playing and
+// goes after the host's session address, which its members keep.
 //
 // Contract: main thread, between sessions. The service (logged in) is
 // borrowed from the caller, which keeps it while the connection lives. A
@@ -44,6 +45,10 @@ class ServiceLobbyConnection final : public LobbyBoxConnection {
   void WriteNetEvent(int32_t type, uint32_t userId, const std::string& text) override;
 
   const std::string& Channel() const { return channel_; }
+  // The address this machine hosts a game's session at (told to the
+  // members before the start record), and the one the channel's host told.
+  void SetSessionAddress(std::string address) { sessionAddress_ = std::move(address); }
+  const std::string& HostAddress() const { return hostAddress_; }
 
  private:
   void Poll();
@@ -58,6 +63,7 @@ class ServiceLobbyConnection final : public LobbyBoxConnection {
   bool polled_ = false;
   bool lost_ = false;
   std::string channel_;
+  std::string sessionAddress_, hostAddress_;
   int64_t lastChat_ = 0;
   std::vector<std::pair<uint32_t, std::u16string>> members_;
   std::deque<LobbyBoxEvent> events_;

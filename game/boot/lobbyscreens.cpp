@@ -1343,7 +1343,9 @@ void ChannelBox::TakeSetupRefresh() {
 
 LobbyFrontEnd::LobbyFrontEnd() {
   uint32_t older = 0;
-  olderBoxes = RegistryRetrieveULong(kNetSettingsKey, "OlderLobbyBoxes", &older) == TW_OK && older == 1;
+  const bool read = RegistryRetrieveULong(kNetSettingsKey, "OlderLobbyBoxes", &older) == TW_OK;
+  olderBoxes = read && (older == 1 || older == 2);
+  lobbyServerMode = read && older == 2;
   playerName = LobbyLoginName();
   userId = NewLanUserId();
   chooseConnection.Create(800, 600, [this](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) {
@@ -1466,7 +1468,7 @@ void LobbyFrontEnd::SetMode(int32_t newMode) {
 
 void LobbyFrontEnd::GoOnline() {
   CloseAllSetupBoxes();
-  if (olderBoxes) return ShowServerListBox();
+  if (olderBoxes) return lobbyServerMode ? ShowLobbyServerBox() : ShowServerListBox();
   data.SetLayer(nullptr);
   internet.reset();
   data.Reset();
@@ -1722,6 +1724,49 @@ void LobbyFrontEnd::ShowLobbyBox() {
     mode = kConnectionNone;
     return findGame.Show();
   }
+  box->Show();
+}
+
+void LobbyFrontEnd::ShowLobbyServerBox() {
+  // The box goes before the connection it borrows.
+  if (lobbyBox) lobbyBox->Destroy();
+  lobbyBox.reset();
+  userId = service->UserId();
+  const TWNetSettings net = TWNetLoadSettings();
+  lobbyServer = std::make_unique<ServiceLobbyConnection>(service.get(), platform::WideToAnsi(playerName),
+                                                         ServiceAddress(), [] { return platform::GetTickCount(); });
+  lobbyServer->SetSessionAddress(net.bindAddress.empty() || net.bindAddress == "0.0.0.0" ? LanAddress()
+                                                                                           : net.bindAddress);
+  LobbyBoxLinks links = OlderBoxLinks();
+  links.startSession = [this](bool host, const std::vector<uint8_t>& start, uint32_t) {
+    if (!lobbyBox || !lobbyServer) return false;
+    std::vector<std::u16string> names;
+    std::vector<uint32_t> ids;
+    for (const LobbyBoxMember& m : lobbyBox->memberRows) {
+      names.push_back(m.name.substr(0, 48));
+      ids.push_back(m.userId);
+    }
+    if (host) return OpenOlderBoxSession(nullptr, names, ids, start);
+    // A joiner's session goes to the address the channel's host told.
+    const std::string address = lobbyServer->HostAddress();
+    if (address.empty()) {
+      DebugPrintf("The channel's host told no session address\n");
+      return false;
+    }
+    return OpenOlderBoxSession(&address, names, ids, start);
+  };
+  // Back out of the channels: the login again, the network base reset while
+  // no game's session holds it.
+  links.closed = [this] {
+    TWNetBase* base = TheNetBase();
+    if (base->GetSession() == nullptr || base->GetSession()->IsDisconnected()) TWNetBase::Reset(base);
+    mode = kConnectionInternet;
+    login.Show();
+  };
+  lobbyBox = std::make_unique<LobbyBox>(kLobbyBoxServer, std::move(links), playerName, userId, lobbyServer.get());
+  LobbyBox* box = lobbyBox.get();
+  box->Create(800, 600, [box](int32_t e, SetupBox*, SetupControl* c, int32_t a, int32_t b) { box->HandleEvent(e, c, a, b); });
+  box->startRecord = GetGameSetupOptions();
   box->Show();
 }
 

@@ -24,6 +24,7 @@
 #include "game/boot/connectionlist.h"
 #include "game/boot/gslobbybox.h"
 #include "game/boot/lobbybox.h"
+#include "game/boot/lobbyboxserver.h"
 #include "game/boot/lobbypictures.h"
 #include "game/frontend/dialogboxbase.h"
 #include "game/lobby/channeldata.h"
@@ -445,13 +446,19 @@ class LobbyFrontEnd {
   // The older lobby boxes, with "OlderLobbyBoxes" 1 in the network
   // settings: after a login the server-list lobby box over the online
   // service's listing, on the local network the lobby box, each in place of
-  // the list of games. Their game starts through the network base's session.
+  // the list of games; with 2, after a login the lobby box in server mode
+  // over the service's named channels. Their game starts through the
+  // network base's session.
   bool olderBoxes = false;
+  bool lobbyServerMode = false;
   std::unique_ptr<lobby::ServiceListingKit> kit;
+  // The lobby server the lobby box's server mode borrows (kept while it lives).
+  std::unique_ptr<ServiceLobbyConnection> lobbyServer;
   std::unique_ptr<GSLobbyBox> serverListBox;
   std::unique_ptr<LobbyBox> lobbyBox;
   void ShowServerListBox();
   void ShowLobbyBox();
+  void ShowLobbyServerBox();
   LobbyBoxLinks OlderBoxLinks();
   // The session of a game an older box started: made from the start record
   // (host, or joining at `hostAddress`), then its start awaited.

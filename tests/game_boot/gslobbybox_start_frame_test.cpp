@@ -14,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -106,29 +105,9 @@ TEST_F(ServerListBoxFrame, AJoinerFromTheListingTakesTheHostsStartAndBothPlayThe
   const fs::path here = Here();
   MakeJoiner();
 
-  // Our online service on loopback, with the two accounts.
-  std::random_device random;
-  std::unique_ptr<TWPeerProcess> server;
-  std::string url;
-  for (int attempt = 0; attempt < 5 && url.empty(); ++attempt) {
-    const uint16_t port = static_cast<uint16_t>(20000 + random() % 30000);
-    const fs::path ready = here / "ready";
-    fs::remove(ready);
-    server = std::make_unique<TWPeerProcess>();
-    ASSERT_TRUE(server->Start(LOBBYSERVER_PATH, {"--db", (here / "store.db").string(), "--bind", "127.0.0.1", "--port",
-                                                std::to_string(port), "--ready", ready.string()}));
-    for (int i = 0; i < 3000 && !fs::exists(ready); ++i) {
-      int code = 0;
-      if (server->Wait(10, &code)) break;
-    }
-    if (fs::exists(ready)) url = "http://127.0.0.1:" + std::to_string(port);
-  }
+  const std::string url = StartService({"ann", "bob"});
   ASSERT_FALSE(url.empty()) << "the service did not start";
   uint32_t annId = 0;
-  for (const char* name : {"ann", "bob"}) {
-    lobby::OnlineService s(url);
-    ASSERT_EQ(s.Register(name, std::string(name) + " pass"), lobby::kLoginOk);
-  }
   {
     lobby::OnlineService ann(url);
     ASSERT_EQ(ann.Login("ann", "ann pass"), lobby::kLoginOk);
@@ -136,9 +115,6 @@ TEST_F(ServerListBoxFrame, AJoinerFromTheListingTakesTheHostsStartAndBothPlayThe
     ASSERT_NE(annId, 0u);
     ann.Logout();
   }
-  std::ofstream(here / "bob-password") << "bob pass\n";
-
-  ASSERT_EQ(RegistrySetString(kNetSettingsKey, "OnlineService", url.c_str()), TW_OK);
 
   TWPeerProcess joiner;
   ASSERT_TRUE(joiner.Start(GAMEPEER_PATH,
@@ -160,7 +136,6 @@ TEST_F(ServerListBoxFrame, AJoinerFromTheListingTakesTheHostsStartAndBothPlayThe
   EXPECT_EQ(kept.service->UserId(), annId);
   std::vector<lobby::OnlineStat> ranking;
   EXPECT_TRUE(kept.service->SendStats("DATA:FinalTotalBelief=321.50;", &ranking));
-  server->Kill();
 
   ASSERT_GE(watch.stage, 6) << "stopped at stage " << watch.stage << " after " << watch.frames << " frames";
   EXPECT_TRUE(watch.created);

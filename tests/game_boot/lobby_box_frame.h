@@ -1,7 +1,8 @@
 // What the older lobby boxes' drawn-game tests share: the fixture that puts
 // the built world in a working folder, sets the network settings (loopback,
-// a random port offset, the older boxes, "ForceLan") and can make a joiner's
-// world and maps; and the stage walker their observers drive the front end
+// a random port offset, the older boxes, "ForceLan"), can make a joiner's
+// world and maps and start our online service on loopback with accounts
+// (each one's password its name and " pass"); and the stage walker their observers drive the front end
 // with: a stage goes on once its click lands, settles before it clicks and
 // steps back when the screen it waits for does not come.
 #pragma once
@@ -15,11 +16,14 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "game/boot/lobbyscreens.h"
+#include "game/lobby/onlineservice.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setupcontrol.h"
 #include "platform/net/netsettings.h"
+#include "platform/net/peerprocess.h"
 #include "platform/twlog/tw_registry.h"
 #include "tests/game_boot/window_clicker.h"
 #include "tests/support/frame_test_observer.h"
@@ -97,7 +101,10 @@ class LobbyBoxFrame : public ::testing::Test {
     ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "OlderLobbyBoxes", 1), TW_OK);
     ASSERT_EQ(RegistrySetULong("Software\\Tarnwick Studios Ltd\\Veldmark\\ZVSetup", "ForceLan", 1), TW_OK);
   }
-  void TearDown() override { RegistrySetULong(kNetSettingsKey, "OlderLobbyBoxes", 0); }
+  void TearDown() override {
+    RegistrySetULong(kNetSettingsKey, "OlderLobbyBoxes", 0);
+    if (service_) service_->Kill();
+  }
 
   const std::filesystem::path& Here() const { return work_->Path(); }
   // A second machine's world and its maps folder (one two-player map
@@ -109,9 +116,41 @@ class LobbyBoxFrame : public ::testing::Test {
     std::filesystem::create_directories(Here() / "joiner-out");
   }
 
+#ifdef LOBBYSERVER_PATH
+  // Our online service on loopback with the accounts registered, named in
+  // the network settings; its address (empty when it did not start).
+  std::string StartService(const std::vector<std::string>& accounts) {
+    std::random_device random;
+    std::string url;
+    for (int attempt = 0; attempt < 5 && url.empty(); ++attempt) {
+      const uint16_t port = static_cast<uint16_t>(20000 + random() % 30000);
+      const std::filesystem::path ready = Here() / "ready";
+      std::filesystem::remove(ready);
+      service_ = std::make_unique<TWPeerProcess>();
+      if (!service_->Start(LOBBYSERVER_PATH, {"--db", (Here() / "store.db").string(), "--bind", "127.0.0.1", "--port",
+                                              std::to_string(port), "--ready", ready.string()}))
+        return {};
+      for (int i = 0; i < 3000 && !std::filesystem::exists(ready); ++i) {
+        int code = 0;
+        if (service_->Wait(10, &code)) break;
+      }
+      if (std::filesystem::exists(ready)) url = "http://127.0.0.1:" + std::to_string(port);
+    }
+    if (url.empty()) return {};
+    for (const std::string& name : accounts) {
+      lobby::OnlineService s(url);
+      if (s.Register(name, name + " pass") != lobby::kLoginOk) return {};
+      std::ofstream(Here() / (name + "-password")) << name << " pass\n";
+    }
+    if (RegistrySetString(kNetSettingsKey, "OnlineService", url.c_str()) != TW_OK) return {};
+    return url;
+  }
+#endif
+
   uint32_t offset = 0;
 
  private:
+  std::unique_ptr<TWPeerProcess> service_;
   std::filesystem::path world_;
   std::unique_ptr<testsupport::WorkingDir> work_;
 };

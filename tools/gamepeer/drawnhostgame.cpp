@@ -87,9 +87,9 @@ int PlayBesideDrawnHost(const DrawnHostGameOptions& o) {
   TWNetUser user;
   user.Login(NumberName(o.number), u"");
   user.SetId(static_cast<uint32_t>(100 + o.number));
-  PeerLobbyResult start = o.serverList.empty()
-                              ? RunPeerOlderLobby(lo, user, NumberName(o.number), o.olderLobbyHost)
-                              : RunPeerServerList(lo, &user, o.serverList, o.account, o.passwordFile);
+  PeerLobbyResult start = !o.lobbyServer.empty() ? RunPeerLobbyServer(lo, &user, o.lobbyServer, o.account, o.passwordFile)
+                          : o.serverList.empty()  ? RunPeerOlderLobby(lo, user, NumberName(o.number), o.olderLobbyHost)
+                                                  : RunPeerServerList(lo, &user, o.serverList, o.account, o.passwordFile);
   if (!start.session) return fail(3, "no lobby start: " + start.error);
   if (!o.serverList.empty()) WriteText(o.out + "/character.txt", std::to_string(start.hostCharacterFile.size()) + "\n");
   // The host's record sets the game up here as it did there; a damaged one

@@ -31,10 +31,11 @@ struct DrawnHostGameOptions {
   std::string maps;
   std::string mapServer;
   std::string mindFile;
-  // One of the two: the older lobby box's own lobby at this host, or the
-  // online service whose listed game is joined.
+  // One of the three: the older lobby box's own lobby at this host, the
+  // online service whose listed game is joined, or the lobby server whose
+  // first named channel is joined.
   std::string olderLobbyHost;
-  std::string serverList, account, passwordFile;
+  std::string serverList, lobbyServer, account, passwordFile;
 };
 
 // Exit codes as gamepeer's: 0 every turn ran, 3 no start, 4 connection lost,

@@ -53,10 +53,11 @@
 //   [--catch-fireflies T] [--lead-creature T] [--chooser T] [--swap-minds-at T] [--fight T] [--command-fight]
 //   [--blaze T] [--every-spell T]
 //   [--puzzles T] [--computer P[,P...]] [--story]
-//   [--lobby | --older-lobby HOST | --server-list URL --account NAME --password-file FILE] [--maps DIR]
+//   [--lobby | --older-lobby HOST | --server-list URL --account NAME --password-file FILE |
+//    --lobby-server URL --account NAME --password-file FILE] [--maps DIR]
 //
-// With --older-lobby or --server-list the host is the drawn game's older
-// lobby box: the peer plays the game that host's start record sets up, as
+// With --older-lobby, --server-list or --lobby-server the host is the drawn
+// game's older lobby box: the peer plays the game that host's start record sets up, as
 // the drawn game plays it (drawnhostgame.h), and takes none of the options
 // for scenes, stand-in handlers or its own command stream.
 //
@@ -258,6 +259,9 @@ struct Options {
   // With --server-list: the online service whose listed game is joined, as
   // --account with the password in --password-file.
   std::string serverList, account, passwordFile;
+  // With --lobby-server: the online service whose first named channel is
+  // joined, as the lobby box's server mode lists them.
+  std::string lobbyServer;
   std::vector<std::string> peers;
   std::string maps;
   std::string mapServer;
@@ -849,6 +853,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--lobby") o->lobby = true;
     else if (a == "--older-lobby" && value(&v)) o->lobby = true, o->olderLobbyHost = v;
     else if (a == "--server-list" && value(&v)) o->lobby = true, o->serverList = v;
+    else if (a == "--lobby-server" && value(&v)) o->lobby = true, o->lobbyServer = v;
     else if (a == "--account" && value(&v)) o->account = v;
     else if (a == "--password-file" && value(&v)) o->passwordFile = v;
     else if (a == "--maps" && value(&v)) o->maps = v;
@@ -1118,7 +1123,7 @@ int main(int argc, char** argv) {
   }
   // Beside a drawn host (an older lobby box's game) the game is the drawn
   // game's, built from the host's start record.
-  if (!o.olderLobbyHost.empty() || !o.serverList.empty()) {
+  if (!o.olderLobbyHost.empty() || !o.serverList.empty() || !o.lobbyServer.empty()) {
     DrawnHostGameOptions d;
     d.number = o.number;
     d.players = o.players;
@@ -1132,6 +1137,7 @@ int main(int argc, char** argv) {
     d.mindFile = o.mind;
     d.olderLobbyHost = o.olderLobbyHost;
     d.serverList = o.serverList;
+    d.lobbyServer = o.lobbyServer;
     d.account = o.account;
     d.passwordFile = o.passwordFile;
     return PlayBesideDrawnHost(d);

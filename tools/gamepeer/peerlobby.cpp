@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 
+#include "game/boot/lobbyboxserver.h"
 #include "game/lobby/channelmaps.h"
 #include "game/lobby/filetransfer.h"
 #include "game/lobby/fingerprints.h"
@@ -383,6 +384,92 @@ PeerLobbyResult RunPeerServerList(const PeerLobbyOptions& o, TWNetUser* user, co
       if (e.type == kNetEventSessionStart) return result;
     if (result.session->IsDisconnected()) break;
     kit.Process();
+    result.session->WaitForInput(10);
+  }
+  result.session.reset();
+  if (result.error.empty()) result.error = "the session did not start";
+  return result;
+}
+
+PeerLobbyResult RunPeerLobbyServer(const PeerLobbyOptions& o, TWNetUser* user, const std::string& url,
+                                   const std::string& account, const std::string& passwordFile) {
+  PeerLobbyResult result;
+  std::ifstream in(passwordFile, std::ios::binary);
+  std::string password;
+  std::getline(in, password);
+  if (!in && password.empty()) {
+    result.error = "the password file could not be read";
+    return result;
+  }
+  lobby::OnlineService service(url);
+  if (service.Login(account, password) != lobby::kLoginOk) {
+    result.error = "the online service refused the login";
+    return result;
+  }
+  user->SetId(service.UserId());
+  const uint32_t began = platform::GetTickCount();
+  auto inTime = [&] { return platform::GetTickCount() - began < 240000; };
+  ServiceLobbyConnection c(&service, account, url, [] { return platform::GetTickCount(); }, 100);
+  // The first channel the lobby server lists.
+  std::string channel;
+  while (channel.empty() && inTime() && c.Live()) {
+    c.WriteNetEvent(kLobbyNetListChannels, service.UserId(), {});
+    LobbyBoxEvent e;
+    while (c.TakeEvent(&e))
+      if (e.type == 4001 && !e.channels.empty()) channel = e.channels.front().name;
+    if (channel.empty()) platform::Sleep(200);
+  }
+  if (channel.empty() || !c.ConnectToChannel(channel, {})) {
+    result.error = "no channel of the lobby server was joined";
+    return result;
+  }
+  lobby::FolderMapSource maps(o.maps);
+  std::vector<std::string> files;
+  for (const lobby::FolderMapSource::Map& m : maps.Maps()) files.push_back(m.file);
+  if (!c.ChatOnChannel(0, lobby::HaveMapText(files))) {
+    result.error = "the maps were not told";
+    return result;
+  }
+  std::vector<uint8_t> record;
+  while (record.empty() && inTime() && c.Live()) {
+    LobbyBoxEvent e;
+    while (c.TakeEvent(&e)) {
+      const std::vector<std::pair<uint32_t, std::u16string>> members = c.ChannelMembers();
+      // The start record from the channel's host (its first member) alone.
+      if (e.type != 4004 || members.empty() || e.userId != members.front().first ||
+          e.chat.rfind(lobby::kKitStartPrefix, 0) != 0)
+        continue;
+      if (!ChatBase64Decode(e.chat.substr(sizeof lobby::kKitStartPrefix - 1), &record) || record.size() != 1068) {
+        result.error = "the host's start record was damaged";
+        return result;
+      }
+    }
+    platform::Sleep(20);
+  }
+  if (record.empty() || c.HostAddress().empty()) {
+    result.error = "no start record and address came from the channel's host";
+    return result;
+  }
+  result.startRecord = record;
+  TWSessionCreateInfo info;
+  info.host = false;
+  info.address = c.HostAddress();
+  info.settings.bindAddress = o.bind;
+  info.settings.portOffset = o.offset;
+  info.settings.idlePeriod = o.idle;
+  info.settings.connectTimeout = 60000;
+  info.settings.startTimeout = 240000;
+  // The channel's members in the service's order, as the host lists them.
+  for (const auto& [id, name] : c.ChannelMembers()) {
+    info.memberIds.push_back(id);
+    info.memberNames.push_back(name.substr(0, 48));
+  }
+  result.session = TWSession::Create(*user, info, &result.error);
+  while (result.session && inTime()) {
+    TWSessionEvent e;
+    while (result.session->PopEvent(&e))
+      if (e.type == kNetEventSessionStart) return result;
+    if (result.session->IsDisconnected()) break;
     result.session->WaitForInput(10);
   }
   result.session.reset();

@@ -59,3 +59,10 @@ PeerLobbyResult RunPeerOlderLobby(const PeerLobbyOptions& options, const TWNetUs
 // start event has been taken.
 PeerLobbyResult RunPeerServerList(const PeerLobbyOptions& options, TWNetUser* user, const std::string& url,
                                   const std::string& account, const std::string& passwordFile);
+// As a member of the first named channel the lobby server at `url` lists
+// (the lobby box's server mode): logs in as with the server list, joins the
+// channel, tells its maps, takes the host's session address and start
+// record from the channel's chat and joins the host's session. The
+// session's start event has been taken.
+PeerLobbyResult RunPeerLobbyServer(const PeerLobbyOptions& options, TWNetUser* user, const std::string& url,
+                                   const std::string& account, const std::string& passwordFile);
