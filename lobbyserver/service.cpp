@@ -185,6 +185,13 @@ std::string Response(int status, const std::string& body, const char* type) {
 }
 
 std::string Service::Handle(const HttpRequest& r) {
+  // A password goes in a request's body only: one in the address would
+  // stand in the clear in every log of request lines on its way.
+  if (r.query.count("password") != 0 || r.query.count("userpassword") != 0) {
+    const std::map<std::string, std::string> body = DecodeForm(r.body);
+    for (const char* key : {"password", "userpassword"})
+      if (r.query.count(key) != 0 && body.count(key) == 0) return Response(400, "a password goes in the body");
+  }
   if (r.method == "POST" && r.path == "/register") {
     const std::string name = Field(r, "name"), password = Field(r, "password");
     // A name is one line: the service's answers list names a line each.

@@ -508,6 +508,9 @@ TEST_F(Server, HostileRequestsAreRefusedAndChangeNothing) {
       {"a named channel with a line break", Post("/lobbychannels/open", t + "&channel=fen%0Ax"), 400},
       {"a named channel's over-long password", Post("/lobbychannels/open", t + "&channel=fen&password=" + std::string(33, 'p')), 400},
       {"a channel marked playing by no member", Post("/lobbychannels/playing", t + "&channel=fen"), 403},
+      {"a login with its password in the address", Post("/login?name=ann&password=pw", ""), 400},
+      {"a registration with its password in the address", Post("/register?name=cy&password=pw", ""), 400},
+      {"a channel's password in the address", Post("/lobbychannels/open?password=pw", t + "&channel=fen"), 400},
   };
   for (const Case& c : cases) EXPECT_EQ(Raw(c.request), c.status) << c.what;
   std::vector<OnlineChatLine> lines;
