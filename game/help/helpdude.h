@@ -215,6 +215,8 @@ class HelpDude {
   float Closeness() const { return closeness_; }
   float HeadYaw() const { return headYaw_; }
   float HoverClock() const { return hoverClock_; }
+  // The running clock (seconds of its frames since it was reset).
+  float Clock() const { return clock_; }
   float ScreenDistance() const { return screenDistance_; }
   float SizeFactor() const { return sizeFactor_; }
   float ModelSize() const { return modelSize_; }

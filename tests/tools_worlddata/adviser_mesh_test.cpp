@@ -35,6 +35,7 @@ TEST(AdviserMesh, TheDefaultBodyReadsAndOnlyTheJawSpeaks) {
   for (int b = 0; b < bones; ++b)
     if (source.body.boneNames[static_cast<std::size_t>(b)] == "jaw") jaw = b;
   ASSERT_GE(jaw, 0);
+  EXPECT_GT(source.glowSize, 0.0f) << "the default figure glows";
   EXPECT_FALSE(rows[0].empty()) << "the rest pose";
   EXPECT_TRUE(rows[2].empty()) << "a row the source does not give";
   for (int r : {7, 8, 9}) {
@@ -64,6 +65,9 @@ TEST(AdviserMesh, BadSourcesAreRefusedAtTheirLine) {
       {"row 0 1\nrow 7 10 jaw w 0 1\n", "line 5: a turn is"},
       {"row 0 0\n", "line 4: row <row> <frames>"},
       {"bone ear skull 0 0 0\nrow 0 1\n", "line 4: unknown parent skull"},
+      {"row 0 1\nglow 0.1 0 0\n", "line 5: glow <size> <x> <y> <z>"},
+      {"row 0 1\nglow -0.1 0 0 0\n", "line 5: the glow's size is not negative"},
+      {"row 0 1\nglow 0.1 0 0 0\nglow 0.2 0 0 0\n", "line 6: glow given twice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -45,7 +45,7 @@ bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::str
     std::string bare = line.substr(0, line.find('#'));
     std::istringstream words(bare);
     std::string word;
-    if (words >> word && word == "row") {
+    if (words >> word && (word == "row" || word == "glow")) {
       rowLines.emplace_back(number, bare);
       bodyText += "\n";
     } else {
@@ -54,6 +54,7 @@ bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::str
   }
   if (!ParseHandSource(bodyText, &source->body, error)) return false;
   bool seen[kAdviserRows] = {};
+  bool glowSeen = false;
   for (const auto& [at, rowText] : rowLines) {
     auto fail = [&, at = at](const std::string& what) {
       *error = "line " + std::to_string(at) + ": " + what;
@@ -63,6 +64,18 @@ bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::str
     std::string word;
     AdviserRow row;
     words >> word;
+    if (word == "glow") {
+      float size = 0.0f, x = 0.0f, y = 0.0f, z = 0.0f;
+      std::string extra;
+      if (!(words >> size >> x >> y >> z) || (words >> extra)) return fail("glow <size> <x> <y> <z>");
+      if (!(size >= 0.0f) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+        return fail("the glow's size is not negative and its place is finite");
+      if (glowSeen) return fail("glow given twice");
+      glowSeen = true;
+      source->glowSize = size;
+      source->glowOffset = {x, y, z};
+      continue;
+    }
     if (!(words >> row.row >> row.frames) || row.frames < 1)
       return fail("row <row> <frames> [<bone> <x|y|z> <from> <to>]...");
     if (row.row < 0 || row.row >= kAdviserRows) return fail("row " + std::to_string(row.row) + " is not 0..79");

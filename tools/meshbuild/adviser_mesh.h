@@ -35,10 +35,15 @@ struct AdviserRow {
 struct AdviserSource {
   HandSource body;  // the mesh and its bone names (no poses)
   std::vector<AdviserRow> rows;
+  // The glow behind the figure: its size (0: none) and place in the body's
+  // space ("glow <size> <x> <y> <z>").
+  float glowSize = 0.0f;
+  std::array<float, 3> glowOffset{0.0f, 0.0f, 0.0f};
 };
 
 // False with "line N: ..." on a malformed line, an unknown bone, a row
-// outside 0..79 or given twice, or no row 0.
+// outside 0..79 or given twice, a glow given twice or of a negative size,
+// or no row 0.
 bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::string* error);
 // The mesh image (padded to 4 bytes) and the 80 rows' animation records
 // (empty for a row the source does not give).
