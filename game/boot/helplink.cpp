@@ -208,6 +208,11 @@ bool GameHelpSurroundings::Project(const TW3DVector& world, float* x, float* y) 
   return TW3DCamera::ProjectToScreenF(world, x, y, &depth) != 0;
 }
 
+float GameHelpSurroundings::ViewScale() {
+  const float scale = TW3DCamera::Get().scaleX;
+  return scale > 0.0f ? scale : 1.0f;
+}
+
 void DrawHelpFrame(GGame& game, float frameMs) {
   GameHelpSystem& help = game.help;
   // The comments on the player's camera watch its turning and tilting.

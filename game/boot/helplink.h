@@ -62,6 +62,7 @@ class GameHelpSurroundings final : public HelpSurroundings {
   int32_t ScreenWidth() override;
   int32_t ScreenHeight() override;
   bool Project(const TW3DVector& world, float* x, float* y) override;
+  float ViewScale() override;
   int32_t LineCount() override;
   bool LinePosition(int32_t character, float* seconds) override;
   float LineProgress(int32_t character) override;

@@ -36,6 +36,7 @@ TEST(AdviserMesh, TheDefaultBodyReadsAndOnlyTheJawSpeaks) {
     if (source.body.boneNames[static_cast<std::size_t>(b)] == "jaw") jaw = b;
   ASSERT_GE(jaw, 0);
   EXPECT_GT(source.glowSize, 0.0f) << "the default figure glows";
+  for (int k = 0; k < 6; ++k) EXPECT_GT(source.eyeBones[static_cast<size_t>(k)], 0) << "eye bone " << k;
   EXPECT_FALSE(rows[0].empty()) << "the rest pose";
   EXPECT_TRUE(rows[2].empty()) << "a row the source does not give";
   for (int r : {7, 8, 9}) {
@@ -68,6 +69,9 @@ TEST(AdviserMesh, BadSourcesAreRefusedAtTheirLine) {
       {"row 0 1\nglow 0.1 0 0\n", "line 5: glow <size> <x> <y> <z>"},
       {"row 0 1\nglow -0.1 0 0 0\n", "line 5: the glow's size is not negative"},
       {"row 0 1\nglow 0.1 0 0 0\nglow 0.2 0 0 0\n", "line 6: glow given twice"},
+      {"row 0 1\neyes jaw jaw jaw jaw jaw jaw\n", "line 5: eyes names seven bones"},
+      {"row 0 1\neyes jaw jaw jaw jaw jaw jaw jaw jaw\n", "line 5: eyes names seven bones"},
+      {"row 0 1\neyes jaw jaw jaw jaw jaw jaw nose\n", "line 5: unknown bone nose"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

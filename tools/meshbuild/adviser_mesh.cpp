@@ -45,7 +45,7 @@ bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::str
     std::string bare = line.substr(0, line.find('#'));
     std::istringstream words(bare);
     std::string word;
-    if (words >> word && (word == "row" || word == "glow")) {
+    if (words >> word && (word == "row" || word == "glow" || word == "eyes")) {
       rowLines.emplace_back(number, bare);
       bodyText += "\n";
     } else {
@@ -54,7 +54,7 @@ bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::str
   }
   if (!ParseHandSource(bodyText, &source->body, error)) return false;
   bool seen[kAdviserRows] = {};
-  bool glowSeen = false;
+  bool glowSeen = false, eyesSeen = false;
   for (const auto& [at, rowText] : rowLines) {
     auto fail = [&, at = at](const std::string& what) {
       *error = "line " + std::to_string(at) + ": " + what;
@@ -64,6 +64,22 @@ bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::str
     std::string word;
     AdviserRow row;
     words >> word;
+    if (word == "eyes") {
+      if (eyesSeen) return fail("eyes given twice");
+      eyesSeen = true;
+      std::string bone;
+      size_t k = 0;
+      while (words >> bone) {
+        if (k == source->eyeBones.size()) return fail("eyes names seven bones");
+        int found = -1;
+        for (std::size_t b = 0; b < source->body.boneNames.size(); ++b)
+          if (source->body.boneNames[b] == bone) found = static_cast<int>(b);
+        if (found < 0) return fail("unknown bone " + bone);
+        source->eyeBones[k++] = found;
+      }
+      if (k != source->eyeBones.size()) return fail("eyes names seven bones");
+      continue;
+    }
     if (word == "glow") {
       float size = 0.0f, x = 0.0f, y = 0.0f, z = 0.0f;
       std::string extra;

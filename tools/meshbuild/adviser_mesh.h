@@ -39,11 +39,15 @@ struct AdviserSource {
   // space ("glow <size> <x> <y> <z>").
   float glowSize = 0.0f;
   std::array<float, 3> glowOffset{0.0f, 0.0f, 0.0f};
+  // The adviser file's seven bone numbers ("eyes <seven bone names>": the
+  // left eye's ball, pupil and lid, the right eye's, one more); all 0
+  // without the line.
+  std::array<int, 7> eyeBones{};
 };
 
 // False with "line N: ..." on a malformed line, an unknown bone, a row
 // outside 0..79 or given twice, a glow given twice or of a negative size,
-// or no row 0.
+// an eyes line given twice or not naming seven bones, or no row 0.
 bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::string* error);
 // The mesh image (padded to 4 bytes) and the 80 rows' animation records
 // (empty for a row the source does not give).

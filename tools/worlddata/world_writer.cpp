@@ -687,7 +687,13 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     HelpDudeFile file = DefaultHelpDudeFile(i);
     file.meshImage = meshbuild::WriteAdviserMesh(adviser);
     const auto rows = meshbuild::WriteAdviserRows(adviser);
-    for (const meshbuild::AdviserRow& row : adviser.rows) file.frames[static_cast<size_t>(row.row)] = row.frames;
+    for (const meshbuild::AdviserRow& row : adviser.rows) {
+      file.frames[static_cast<size_t>(row.row)] = row.frames;
+      // A row of the body is a row of the file: named, so that it is read.
+      std::string& name = file.animations[static_cast<size_t>(row.row)];
+      if (name.empty()) name = "Row" + std::to_string(row.row);
+    }
+    for (size_t k = 0; k < file.bones.size(); ++k) file.bones[k] = adviser.eyeBones[k];
     for (size_t k = 0; k < rows.size(); ++k) file.rowImages[k] = rows[k];
     file.glowSize = adviser.glowSize;
     file.glowOffset = TW3DVector{adviser.glowOffset[0], adviser.glowOffset[1], adviser.glowOffset[2]};
