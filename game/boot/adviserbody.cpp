@@ -213,13 +213,38 @@ void AdviserBody::OverlayMatrix(const HelpDude& dude, TW3DMatrix* out) {
   out->m[11] = at.z;
 }
 
-void AdviserBody::Draw(const HelpDude& dude, uint32_t colour) {
+void AdviserBody::PlacedMatrix(const HelpDude& dude, GroundHeight ground, TW3DMatrix* out) {
+  OverlayMatrix(dude, out);
+  const float w = std::clamp(dude.WorldBlend(), 0.0f, 1.0f);
+  if (w <= 0.0f) return;
+  const float blend = (1.0f - std::cos(3.14159265358979f * w)) * 0.5f;
+  const TW3DCamera& camera = TW3DCamera::Get();
+  const float* v = camera.view.m;
+  const TW3DVector right{v[0], v[3], v[6]}, up{v[1], v[4], v[7]}, forward{v[2], v[5], v[8]};
+  // In the world it faces the camera square, without the overlay's turns.
+  const float facing[3][3] = {{-right.x, -right.y, -right.z}, {up.x, up.y, up.z}, {-forward.x, -forward.y, -forward.z}};
+  TW3DVector place = dude.InWorldPlace(forward);
+  if (ground != nullptr) place.y = std::max(place.y, ground(place.x, place.z) + 3.0f);
+  const float s = dude.SizeFactor() * dude.Scale() * dude.ModelSize();
+  const float size = (3.0f * blend + 1.0f) * s;
+  for (int i = 0; i < 3; ++i) {
+    float row[3];
+    for (int j = 0; j < 3; ++j) row[j] = out->m[i * 3 + j] / s + (facing[i][j] - out->m[i * 3 + j] / s) * blend;
+    const float n = std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+    for (int j = 0; j < 3; ++j) out->m[i * 3 + j] = (n > 1e-6f ? row[j] / n : facing[i][j]) * size;
+  }
+  out->m[9] += (place.x - out->m[9]) * blend;
+  out->m[10] += (place.y - out->m[10]) * blend;
+  out->m[11] += (place.z - out->m[11]) * blend;
+}
+
+void AdviserBody::Draw(const HelpDude& dude, uint32_t colour, GroundHeight ground) {
   const uint32_t alpha = colour >> 24;
   if (alpha == 0 || !Take(dude)) return;
   Pose(dude, dude.Mouth(), &bones_);
   if (bones_.empty()) return;
   TW3DMatrix world;
-  OverlayMatrix(dude, &world);
+  PlacedMatrix(dude, ground, &world);
   body_.Compose(bones_.data(), world);
   body_.Draw(bones_.data(), colour & 0x00FFFFFFu, alpha);
 }

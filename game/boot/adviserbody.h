@@ -34,9 +34,18 @@ class AdviserBody {
   // view distance, turned to face the camera, sized by its size factor,
   // scale and model size.
   static void OverlayMatrix(const HelpDude& dude, TW3DMatrix* out);
+  // The ground's height under a world point (x, z).
+  using GroundHeight = float (*)(float x, float z);
+  // The character's world matrix at its world blend w: the overlay's
+  // matrix mixed by W = smooth(w) with the camera-facing matrix at its
+  // place in the world (never lower than 3 over the ground there when a
+  // ground is given), made upright again and sized (3W + 1) times the
+  // overlay's. The overlay's own at blend 0.
+  static void PlacedMatrix(const HelpDude& dude, GroundHeight ground, TW3DMatrix* out);
   // Poses and draws the character in `colour` (the mesh's white parts take
-  // it), faded by the colour's alpha: blended below 255, nothing at 0.
-  void Draw(const HelpDude& dude, uint32_t colour);
+  // it), faded by the colour's alpha: blended below 255, nothing at 0; at
+  // its place by its world blend (PlacedMatrix), among the scene's depths.
+  void Draw(const HelpDude& dude, uint32_t colour, GroundHeight ground = nullptr);
 
  private:
   HandMeshBody body_;

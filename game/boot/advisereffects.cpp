@@ -153,7 +153,7 @@ bool AdviserGlowRect(const HelpDude& dude, int32_t rect[4]) {
   if (!(dude.GlowSize() > 0.0f)) return false;
   const TW3DCamera& camera = TW3DCamera::Get();
   TW3DMatrix world;
-  AdviserBody::OverlayMatrix(dude, &world);
+  AdviserBody::PlacedMatrix(dude, nullptr, &world);
   TW3DVector at = dude.GlowOffset();
   world.TransformPoint(at);
   float sx = 0.0f, sy = 0.0f, depth = 0.0f;
@@ -191,7 +191,7 @@ void DrawAdviserPuff(const HelpDude& dude) {
   const uint32_t alpha = static_cast<uint32_t>(std::lround((1.0f - age) * 255.0f));
   if (alpha == 0) return;
   TW3DMatrix world;
-  AdviserBody::OverlayMatrix(dude, &world);
+  AdviserBody::PlacedMatrix(dude, nullptr, &world);
   const float pixels = kPuffPixels * static_cast<float>(camera.width) / 640.0f;
   for (const HelpDudePuff& puff : dude.Puffs()) {
     TW3DVector at{puff.offset.x * kPuffSpread, (puff.offset.y + kPuffRise * age) * kPuffSpread,

@@ -91,8 +91,10 @@ class GameHelpSurroundings final : public HelpSurroundings {
 };
 
 // The frame's help: the help system's frame step, then its panel, its lines
-// and, when the control's draw flag is set, each adviser out of its home
-// and on the overlay (world blend below 0.5): its embedded body drawn in its
+// and, when the control's draw flag is set, each adviser out of its home:
+// flown into the world (world blend 0.5 or more, visibility at least 0.5)
+// its body at its place there among the scene's depths, lit by the land;
+// on the overlay (world blend below 0.5) its embedded body drawn in its
 // speaker's colour, or without one a disc of that colour at its visibility's
 // alpha with a mouth the mouth weights open.
 void DrawHelpFrame(GGame& game, float frameMs);

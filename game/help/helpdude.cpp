@@ -262,6 +262,10 @@ void HelpDude::Reset() {
   x_.Reset(0.0f);
   y_.Reset(0.0f);
   depth_.Reset(0.0f);
+  worldX_.Reset(0.0f);
+  worldHeight_.Reset(0.0f);
+  worldZ_.Reset(0.0f);
+  worldClock_ = 0.0f;
   worldBlend_ = worldBlendTarget_ = storedBlendTarget_ = 0.0f;
   closeness_ = closenessTarget_ = closenessRate_ = 0.0f;
   visibility_ = visibilityTarget_ = 0.0f;
@@ -512,8 +516,29 @@ void HelpDude::PointAtScreenPoint(float px, float py) {
   RequestAction(kDudePointing, false);
 }
 
+TW3DVector HelpDude::InWorldPlace(const TW3DVector& forward) const {
+  const TW3DVector p = WorldPoint();
+  return TW3DVector{p.x - forward.x * inWorldSize_,
+                    p.y + std::sin(2.3f * worldClock_) + inWorldHeight_ - forward.y * inWorldSize_,
+                    p.z - forward.z * inWorldSize_};
+}
+
 void HelpDude::PointAtWorldPoint(const TW3DVector& p, bool intoWorld, float size, float height) {
-  worldPoint_ = p;
+  // Already partly in the world it glides on to the new point; else it is
+  // there at once.
+  // (the control asks again every frame: a point already aimed at keeps
+  // its glide).
+  if (worldBlend_ > 0.0f) {
+    if (worldX_.target != p.x || worldHeight_.target != p.y || worldZ_.target != p.z) {
+      worldX_.SetTarget(p.x, 0.0f, 0.5f);
+      worldHeight_.SetTarget(p.y, 0.0f, 0.5f);
+      worldZ_.SetTarget(p.z, 0.0f, 0.5f);
+    }
+  } else {
+    worldX_.Reset(p.x);
+    worldHeight_.Reset(p.y);
+    worldZ_.Reset(p.z);
+  }
   storedBlendTarget_ = intoWorld ? 1.0f : 0.0f;
   inWorldSize_ = size;
   inWorldHeight_ = height;
@@ -1056,6 +1081,10 @@ void HelpDude::Update(float dt, bool isActive, bool soundCues) {
   x_.Update(dt);
   y_.Update(dt);
   depth_.Update(dt);
+  worldX_.Update(dt);
+  worldHeight_.Update(dt);
+  worldZ_.Update(dt);
+  worldClock_ += 0.8f * dt;
   // The influences of the other adviser, the pointing target and the centre.
   HelpDudeInfluence o;
   if (other_ != nullptr && other_->worldBlend_ == 0.0f && other_->visibility_ > 0.0f) {

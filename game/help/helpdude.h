@@ -184,6 +184,17 @@ class HelpDude {
   const std::array<HelpDudePuff, 16>& Puffs() const { return puffs_; }
   float PuffAge() const;
   float WorldBlend() const { return worldBlend_; }
+  // The world point it points at from the world (eased), the in-world size
+  // and height it was given, and the clock of its bobbing there.
+  TW3DVector WorldPoint() const { return TW3DVector{worldX_.value, worldHeight_.value, worldZ_.value}; }
+  float InWorldSize() const { return inWorldSize_; }
+  float InWorldHeight() const { return inWorldHeight_; }
+  float WorldClock() const { return worldClock_; }
+  // Where it stands in the world at world blend 1, before the ground's
+  // floor: over the point by the bob (a sine of 2.3 x its clock) and the
+  // in-world height, the in-world size nearer the camera along `forward`
+  // (the camera's unit forward axis).
+  TW3DVector InWorldPlace(const TW3DVector& forward) const;
   void SetWorldBlend(float v) {
     worldBlend_ = v;
     worldBlendTarget_ = v;
@@ -310,7 +321,10 @@ class HelpDude {
   SmoothFloat x_, y_, depth_;
   float worldBlend_ = 0.0f, worldBlendTarget_ = 0.0f, storedBlendTarget_ = 0.0f;
   float inWorldSize_ = 8.0f, inWorldHeight_ = 5.0f;
-  TW3DVector worldPoint_{0.0f, 0.0f, 0.0f};
+  // The point in the world it flies to (x, height, z), eased when it moves
+  // on while the character is partly there already.
+  SmoothFloat worldX_, worldHeight_, worldZ_;
+  float worldClock_ = 0.0f;
   float closeness_ = 0.0f, closenessTarget_ = 0.0f, closenessRate_ = 0.0f;
   float visibility_ = 0.0f, visibilityTarget_ = 0.0f;
   float roll_ = 0.0f;
