@@ -45,11 +45,12 @@ float AdviserGround(float x, float z) { return LandscapeHeightAt(WorldToMapUnits
 // The speaker's colour lit as the land is where the adviser stands, by how
 // far it is in the world (w 0 .. 1).
 uint32_t LitByLand(uint32_t rgb, const TW3DVector& at, float w) {
+  // The first colour the landscape gives is its lit colour there.
   uint32_t light = 0, ground = 0;
   TW3DLandscape::GetColourAt(at, &light, &ground);
   uint32_t out = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
-    const float c = static_cast<float>(rgb >> shift & 0xFFu), g = static_cast<float>(ground >> shift & 0xFFu);
+    const float c = static_cast<float>(rgb >> shift & 0xFFu), g = static_cast<float>(light >> shift & 0xFFu);
     const float lit = c * (1.0f - w + w * g / 255.0f);
     out |= static_cast<uint32_t>(std::clamp(lit, 0.0f, 255.0f)) << shift;
   }
