@@ -21,10 +21,12 @@ uint32_t Word(const std::vector<uint8_t>& b, size_t at) {
 
 // The mouth rows and the looping rows of the hover layer.
 constexpr int32_t kHoverRow = 1, kWingRow = 4, kFirstMouthRow = 7;
-// The rows that raise the left and the right arm to point, the eyes' lids
-// and the point at the camera.
+// The rows that raise the left and the right arm to point, the eyes' lids,
+// the point at the camera and the moods.
 constexpr int32_t kLeftArmRow = 27, kRightArmRow = 29;
 constexpr int32_t kLeftLidRow = 5, kRightLidRow = 6, kPointAtCameraRow = 42;
+// The first of the eight moods' rows (mood 0, "Normal").
+constexpr int32_t kFirstMoodRow = 10;
 
 // The bone matrix `mix` of the way from `a` to `b`, its turn made upright
 // again (its rows orthonormal, as long as the two's rows mixed).
@@ -132,6 +134,8 @@ void AdviserBody::Pose(const HelpDude& dude, const float* mouth, std::vector<TW3
   // The head looking around (its rows' middle is straight ahead).
   for (int32_t row : {dude.LookYawRow(), dude.LookPitchRow()})
     if (row >= 0) at(row, dude.Row(row).weight, true);
+  // The mood's face at its level.
+  if (dude.MoodFaceShown() && dude.Mood() != 0) at(kFirstMoodRow + dude.Mood(), dude.MoodLevel(), false);
   // The lids, shut by the mood and the blink.
   for (int32_t row : {kLeftLidRow, kRightLidRow}) at(row, dude.Row(row).weight, false);
   // The pointing arm at the weight the action gives it this frame, then the

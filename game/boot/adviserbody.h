@@ -1,7 +1,7 @@
 // An advisor character's body in the drawn game: the skinned mesh and the
 // animation rows its adviser file embeds, posed each frame from the rows the
 // character plays (its rest pose, the hover's sway and wing beat, the head
-// looking around, the lids, the arm it raises to point at the weight its
+// looking around, the mood's face at its level, the lids, the arm it raises to point at the weight its
 // action gives with the aimed arm laid over it at a half, the point at the
 // camera, the three mouth shapes at the mouth weights of its speech, and
 // the eyes' bones sized by the mood and the pupils turned to their aim) and

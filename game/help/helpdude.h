@@ -262,6 +262,8 @@ class HelpDude {
   // go-invisible gesture's flickering moments.
   float DrawAlpha() const;
   bool Flickering() const { return flicker_; }
+  // The mood's face shows (no playing row has display flag 0x04).
+  bool MoodFaceShown() const { return (displayFlags_ & 0x04u) == 0; }
   // The file's seven bone numbers: three of each eye (left then right),
   // then the one more.
   const std::array<int32_t, 7>& Bones() const { return bones_; }

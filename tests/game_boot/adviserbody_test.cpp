@@ -1,7 +1,7 @@
 // An adviser's body from the default world's source: the jaw follows the
 // strongest of the three mouth weights and rests when they are 0; the arm
-// rises to point and the aimed arm lies half over it; the eyes take the
-// mood's sizes and the pupils turn to look; a row whose bone count differs
+// rises to point and the aimed arm lies half over it; the mood's face
+// shows, the eyes take the mood's sizes and the pupils turn to look; a row whose bone count differs
 // from the mesh's stays out; a character without an embedded body has none
 // to draw.
 #include <gtest/gtest.h>
@@ -59,6 +59,7 @@ class AdviserBodyTest : public ::testing::Test {
       if (source.body.boneNames[b] == "jaw") jaw = b;
       if (source.body.boneNames[b] == "arml") arms[0] = b;
       if (source.body.boneNames[b] == "armr") arms[1] = b;
+      if (source.body.boneNames[b] == "head") head = b;
     }
   }
 
@@ -74,6 +75,7 @@ class AdviserBodyTest : public ::testing::Test {
   HelpDudeFile file;
   size_t jaw = 0;
   size_t arms[2] = {};
+  size_t head = 0;
   QuietVoice voice;
   HelpDude* speaker = nullptr;
 };
@@ -156,6 +158,11 @@ TEST_F(AdviserBodyTest, TheAimedArmLiesHalfOverTheRaisedOneAndTheEyesTakeTheirMo
   dude.SetMood(3, 1.0f);
   for (int i = 0; i < 30; ++i) dude.Update(0.02f, true, false);
   ASSERT_FLOAT_EQ(dude.EyeSize(0), 1.5f);
+  // Mood 3 (sad) at level 1 hangs the head: its row's last frame, 0.3
+  // radians about the head's side axis (data/world/adviser.txt).
+  body.Pose(dude, shut, &bones);
+  EXPECT_NEAR(bones.at(head).m[4], std::cos(0.3f), 1e-3f) << "the mood's face";
+  EXPECT_NEAR(rest.at(head).m[4], 1.0f, 1e-6f);
   // Looking at the pointing target to its right turns the pupils.
   dude.ChooseLookTarget(0.02f, false, false, false, nullptr);
   dude.UpdateHead(0.02f, true);  // the eyes ahead of the head, which follows slowly

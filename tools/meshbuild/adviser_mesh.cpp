@@ -45,7 +45,7 @@ bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::str
     std::string bare = line.substr(0, line.find('#'));
     std::istringstream words(bare);
     std::string word;
-    if (words >> word && (word == "row" || word == "glow" || word == "eyes")) {
+    if (words >> word && (word == "row" || word == "glow" || word == "eyes" || word == "mood")) {
       rowLines.emplace_back(number, bare);
       bodyText += "\n";
     } else {
@@ -64,6 +64,22 @@ bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::str
     std::string word;
     AdviserRow row;
     words >> word;
+    if (word == "mood") {
+      int mood = -1;
+      std::array<float, 16> record{};
+      if (!(words >> mood)) return fail("mood <0..7> <16 values>");
+      if (mood < 0 || mood > 7) return fail("mood " + std::to_string(mood) + " is not 0..7");
+      for (float& v : record)
+        if (!(words >> v) || !std::isfinite(v)) return fail("mood <0..7> <16 values>");
+      std::string extra;
+      if (words >> extra) return fail("mood <0..7> <16 values>");
+      if (source->moodGiven[static_cast<size_t>(mood)]) return fail("mood " + std::to_string(mood) + " given twice");
+      for (size_t i : {0u, 1u, 2u, 3u, 7u, 11u})
+        if (record[i] < 0.0f) return fail("a mood's blink times, eye sizes and hover speed are not negative");
+      source->moods[static_cast<size_t>(mood)] = record;
+      source->moodGiven[static_cast<size_t>(mood)] = true;
+      continue;
+    }
     if (word == "eyes") {
       if (eyesSeen) return fail("eyes given twice");
       eyesSeen = true;

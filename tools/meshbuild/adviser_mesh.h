@@ -43,11 +43,20 @@ struct AdviserSource {
   // left eye's ball, pupil and lid, the right eye's, one more); all 0
   // without the line.
   std::array<int, 7> eyeBones{};
+  // The eight moods' records ("mood <0..7> <16 values>": blink interval
+  // minimum and maximum, blink length; each eye's size, two pupil values
+  // and lid closure; hover speed; two values nothing reads; the look-around
+  // amplitudes of yaw and pitch); a mood the source does not give keeps
+  // `moodGiven` false.
+  std::array<std::array<float, 16>, 8> moods{};
+  std::array<bool, 8> moodGiven{};
 };
 
 // False with "line N: ..." on a malformed line, an unknown bone, a row
 // outside 0..79 or given twice, a glow given twice or of a negative size,
-// an eyes line given twice or not naming seven bones, or no row 0.
+// an eyes line given twice or not naming seven bones, a mood outside 0..7,
+// given twice, not of 16 finite values or with a blink interval or length,
+// an eye size or the hover speed below 0, or no row 0.
 bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::string* error);
 // The mesh image (padded to 4 bytes) and the 80 rows' animation records
 // (empty for a row the source does not give).

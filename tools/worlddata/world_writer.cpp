@@ -694,6 +694,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
       if (name.empty()) name = "Row" + std::to_string(row.row);
     }
     for (size_t k = 0; k < file.bones.size(); ++k) file.bones[k] = adviser.eyeBones[k];
+    for (size_t m = 0; m < file.moods.size(); ++m)
+      if (adviser.moodGiven[m]) file.moods[m] = adviser.moods[m];
     for (size_t k = 0; k < rows.size(); ++k) file.rowImages[k] = rows[k];
     file.glowSize = adviser.glowSize;
     file.glowOffset = TW3DVector{adviser.glowOffset[0], adviser.glowOffset[1], adviser.glowOffset[2]};
