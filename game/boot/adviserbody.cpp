@@ -21,8 +21,39 @@ uint32_t Word(const std::vector<uint8_t>& b, size_t at) {
 
 // The mouth rows and the looping rows of the hover layer.
 constexpr int32_t kHoverRow = 1, kWingRow = 4, kFirstMouthRow = 7;
-// The rows that raise the left and the right arm to point.
+// The rows that raise the left and the right arm to point, the eyes' lids,
+// the point at the camera and the moods.
 constexpr int32_t kLeftArmRow = 27, kRightArmRow = 29;
+constexpr int32_t kLeftLidRow = 5, kRightLidRow = 6, kPointAtCameraRow = 42;
+// The first of the eight moods' rows (mood 0, "Normal").
+constexpr int32_t kFirstMoodRow = 10;
+
+// The bone matrix `mix` of the way from `a` to `b`, its turn made upright
+// again (its rows orthonormal, as long as the two's rows mixed).
+TW3DMatrix Mixed(const TW3DMatrix& a, const TW3DMatrix& b, float mix) {
+  TW3DMatrix m;
+  for (int i = 0; i < 12; ++i) m.m[i] = a.m[i] + (b.m[i] - a.m[i]) * mix;
+  float* r[3] = {m.m, m.m + 3, m.m + 6};
+  const auto length = [](const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+  float lengths[3];
+  for (int i = 0; i < 3; ++i) {
+    const float la = length(a.m + 3 * i), lb = length(b.m + 3 * i);
+    lengths[i] = la + (lb - la) * mix;
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < i; ++j) {
+      const float d = (r[i][0] * r[j][0] + r[i][1] * r[j][1] + r[i][2] * r[j][2]);
+      for (int k = 0; k < 3; ++k) r[i][k] -= d * r[j][k];
+    }
+    const float n = std::sqrt(r[i][0] * r[i][0] + r[i][1] * r[i][1] + r[i][2] * r[i][2]);
+    if (n <= 1e-6f) return a;
+    for (int k = 0; k < 3; ++k) r[i][k] /= n;
+  }
+  // Orthonormal rows first, their mixed lengths back after.
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) r[i][k] *= lengths[i];
+  return m;
+}
 
 // The arm row the character's action raises, holds or lowers (-1: none).
 int32_t ArmRow(uint32_t action) {
@@ -75,13 +106,23 @@ void AdviserBody::Pose(const HelpDude& dude, const float* mouth, std::vector<TW3
   if (body_.FrameCount(0) > 0) body_.Sample(0, 0, rest_.data());
   else body_.Rest(rest_.data());
   *bones = rest_;
-  // A row moves the bones it turns away from the rest pose; the others keep
+  // A row moves the bones it turns away from the rest pose (wholly, or
+  // `mix` of the way from what the rows before gave them); the others keep
   // what the rows before gave them.
-  const auto layer = [&](int32_t row, int32_t frame) {
+  const auto layer = [&](int32_t row, int32_t frame, float mix = 1.0f) {
     if (body_.FrameCount(row) <= 0) return;
     body_.Sample(row, frame, row_.data());
     for (size_t b = 0; b < count; ++b)
-      if (std::memcmp(&row_[b], &rest_[b], sizeof(TW3DMatrix)) != 0) (*bones)[b] = row_[b];
+      if (std::memcmp(&row_[b], &rest_[b], sizeof(TW3DMatrix)) != 0)
+        (*bones)[b] = mix >= 1.0f ? row_[b] : Mixed((*bones)[b], row_[b], mix);
+  };
+  // A row at a phase or weight of 0..1 (nothing at or below 0 but for the
+  // rows whose phase 0 is a pose of its own).
+  const auto at = [&](int32_t row, float w, bool zeroPlays, float mix = 1.0f) {
+    const int32_t frames = body_.FrameCount(row);
+    if (frames <= 0 || (!zeroPlays && w <= 0.0f)) return;
+    w = std::clamp(w, 0.0f, 1.0f);
+    layer(row, static_cast<int32_t>(std::lround(w * static_cast<float>(frames - 1))), mix);
   };
   const auto loopFrame = [&](int32_t row) {
     const int32_t frames = body_.FrameCount(row);
@@ -90,11 +131,18 @@ void AdviserBody::Pose(const HelpDude& dude, const float* mouth, std::vector<TW3
   };
   layer(kHoverRow, loopFrame(kHoverRow));
   layer(kWingRow, loopFrame(kWingRow));
-  // The pointing arm at the weight the action gives it this frame.
-  if (const int32_t arm = ArmRow(dude.Action()); arm >= 0 && body_.FrameCount(arm) > 0) {
-    const float w = std::clamp(dude.Row(arm).weight, 0.0f, 1.0f);
-    if (w > 0.0f) layer(arm, static_cast<int32_t>(std::lround(w * static_cast<float>(body_.FrameCount(arm) - 1))));
-  }
+  // The head looking around (its rows' middle is straight ahead).
+  for (int32_t row : {dude.LookYawRow(), dude.LookPitchRow()})
+    if (row >= 0) at(row, dude.Row(row).weight, true);
+  // The mood's face at its level.
+  if (dude.MoodFaceShown() && dude.Mood() != 0) at(kFirstMoodRow + dude.Mood(), dude.MoodLevel(), false);
+  // The lids, shut by the mood and the blink.
+  for (int32_t row : {kLeftLidRow, kRightLidRow}) at(row, dude.Row(row).weight, false);
+  // The pointing arm at the weight the action gives it this frame, then the
+  // aimed arm over it at a half, and the point at the camera.
+  if (const int32_t arm = ArmRow(dude.Action()); arm >= 0) at(arm, dude.Row(arm).weight, false);
+  if (const int32_t aim = dude.AimRow(); aim >= 0) at(aim, dude.Row(aim).phase, true, dude.Row(aim).mix);
+  at(kPointAtCameraRow, dude.Row(kPointAtCameraRow).weight, false);
   // The mouth: the shapes at their weights, the strongest last so that it
   // has the jaw.
   int32_t order[3] = {0, 1, 2};
@@ -104,6 +152,32 @@ void AdviserBody::Pose(const HelpDude& dude, const float* mouth, std::vector<TW3
     const int32_t frames = body_.FrameCount(kFirstMouthRow + k);
     if (w <= 0.0f || frames <= 0) continue;
     layer(kFirstMouthRow + k, static_cast<int32_t>(std::lround(w * static_cast<float>(frames - 1))));
+  }
+  // The eyes: the three bones of each scaled by its size, the second (the
+  // pupil) turned by the eyes' aim. Bone 0 is the figure's root and never
+  // one of an eye's; numbers beyond the skeleton are skipped.
+  const std::array<int32_t, 7>& eyeBones = dude.Bones();
+  constexpr float kEyeAimToRadians = 3.14159265358979f / 1.5f;
+  const float yaw = dude.EyeYaw() * kEyeAimToRadians, pitch = dude.EyePitch() * kEyeAimToRadians;
+  const float cy = std::cos(yaw), sy = std::sin(yaw), cp = std::cos(pitch), sp = std::sin(pitch);
+  // Yawed about its up axis, then pitched about its side axis.
+  const float turn[9] = {cy, 0.0f, -sy, sy * sp, cp, cy * sp, sy * cp, -sp, cy * cp};
+  for (int32_t eye = 0; eye < 2; ++eye) {
+    const float size = dude.EyeSize(eye);
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t b = eyeBones[static_cast<size_t>(3 * eye + k)];
+      if (b <= 0 || static_cast<size_t>(b) >= count) continue;
+      TW3DMatrix& m = (*bones)[static_cast<size_t>(b)];
+      if (k == 1 && (yaw != 0.0f || pitch != 0.0f)) {
+        float r[9];
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 3; ++j)
+            r[i * 3 + j] = turn[i * 3] * m.m[j] + turn[i * 3 + 1] * m.m[3 + j] + turn[i * 3 + 2] * m.m[6 + j];
+        std::copy(r, r + 9, m.m);
+      }
+      if (size != 1.0f)
+        for (int i = 0; i < 9; ++i) m.m[i] *= size;
+    }
   }
 }
 
@@ -143,13 +217,38 @@ void AdviserBody::OverlayMatrix(const HelpDude& dude, TW3DMatrix* out) {
   out->m[11] = at.z;
 }
 
-void AdviserBody::Draw(const HelpDude& dude, uint32_t colour) {
+void AdviserBody::PlacedMatrix(const HelpDude& dude, GroundHeight ground, TW3DMatrix* out) {
+  OverlayMatrix(dude, out);
+  const float w = std::clamp(dude.WorldBlend(), 0.0f, 1.0f);
+  if (w <= 0.0f) return;
+  const float blend = (1.0f - std::cos(3.14159265358979f * w)) * 0.5f;
+  const TW3DCamera& camera = TW3DCamera::Get();
+  const float* v = camera.view.m;
+  const TW3DVector right{v[0], v[3], v[6]}, up{v[1], v[4], v[7]}, forward{v[2], v[5], v[8]};
+  // In the world it faces the camera square, without the overlay's turns.
+  const float facing[3][3] = {{-right.x, -right.y, -right.z}, {up.x, up.y, up.z}, {-forward.x, -forward.y, -forward.z}};
+  TW3DVector place = dude.InWorldPlace(forward);
+  if (ground != nullptr) place.y = std::max(place.y, ground(place.x, place.z) + 3.0f);
+  const float s = dude.SizeFactor() * dude.Scale() * dude.ModelSize();
+  const float size = (3.0f * blend + 1.0f) * s;
+  for (int i = 0; i < 3; ++i) {
+    float row[3];
+    for (int j = 0; j < 3; ++j) row[j] = out->m[i * 3 + j] / s + (facing[i][j] - out->m[i * 3 + j] / s) * blend;
+    const float n = std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+    for (int j = 0; j < 3; ++j) out->m[i * 3 + j] = (n > 1e-6f ? row[j] / n : facing[i][j]) * size;
+  }
+  out->m[9] += (place.x - out->m[9]) * blend;
+  out->m[10] += (place.y - out->m[10]) * blend;
+  out->m[11] += (place.z - out->m[11]) * blend;
+}
+
+void AdviserBody::Draw(const HelpDude& dude, uint32_t colour, GroundHeight ground) {
   const uint32_t alpha = colour >> 24;
   if (alpha == 0 || !Take(dude)) return;
   Pose(dude, dude.Mouth(), &bones_);
   if (bones_.empty()) return;
   TW3DMatrix world;
-  OverlayMatrix(dude, &world);
+  PlacedMatrix(dude, ground, &world);
   body_.Compose(bones_.data(), world);
   body_.Draw(bones_.data(), colour & 0x00FFFFFFu, alpha);
 }

@@ -1,13 +1,17 @@
 // An advisor character's body in the drawn game: the skinned mesh and the
 // animation rows its adviser file embeds, posed each frame from the rows the
-// character plays (its rest pose, the hover's sway and wing beat, the three
-// mouth shapes at the mouth weights of its speech, the arm it raises to
-// point at the weight its action gives) and drawn through the
-// mesh pipeline at the character's screen point, facing the camera.
+// character plays (its rest pose, the hover's sway and wing beat, the head
+// looking around, the mood's face at its level, the lids, the arm it raises to point at the weight its
+// action gives with the aimed arm laid over it at a half, the point at the
+// camera, the three mouth shapes at the mouth weights of its speech, and
+// the eyes' bones sized by the mood and the pupils turned to their aim) and
+// drawn through the mesh pipeline at the character's screen point, facing
+// the camera.
 // Contract: main thread, inside the renderer's frame. LOCAL-ONLY: display of
 // this machine. Owns its mesh (released when it goes or another body loads).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -30,9 +34,18 @@ class AdviserBody {
   // view distance, turned to face the camera, sized by its size factor,
   // scale and model size.
   static void OverlayMatrix(const HelpDude& dude, TW3DMatrix* out);
+  // The ground's height under a world point (x, z).
+  using GroundHeight = float (*)(float x, float z);
+  // The character's world matrix at its world blend w: the overlay's
+  // matrix mixed by W = smooth(w) with the camera-facing matrix at its
+  // place in the world (never lower than 3 over the ground there when a
+  // ground is given), made upright again and sized (3W + 1) times the
+  // overlay's. The overlay's own at blend 0.
+  static void PlacedMatrix(const HelpDude& dude, GroundHeight ground, TW3DMatrix* out);
   // Poses and draws the character in `colour` (the mesh's white parts take
-  // it), faded by the colour's alpha: blended below 255, nothing at 0.
-  void Draw(const HelpDude& dude, uint32_t colour);
+  // it), faded by the colour's alpha: blended below 255, nothing at 0; at
+  // its place by its world blend (PlacedMatrix), among the scene's depths.
+  void Draw(const HelpDude& dude, uint32_t colour, GroundHeight ground = nullptr);
 
  private:
   HandMeshBody body_;

@@ -23,6 +23,8 @@ constexpr float kTrailReferenceWidth = 640.0f;
 constexpr float kPuffSpread = 0.15f;
 // Pixels of a puff sprite's half side per unit of its size on a screen 640 wide.
 constexpr float kPuffPixels = 1.5f;
+// The puff's length (seconds), over which its sprites turn.
+constexpr float kPuffSeconds = 1.0f;
 // How far the sprites rise (model units, before the spread) over the puff.
 constexpr float kPuffRise = 1.5f;
 
@@ -33,17 +35,66 @@ constexpr float kPuffRise = 1.5f;
 constexpr const char* kTrailTexture = "data\\textures\\rainbow.raw";
 constexpr int32_t kTrailBlendMode = 15;
 
+// The material of one of the effects' pictures, made on first use and kept
+// for the program's life; null while the picture cannot be had.
+TW3DMaterial* PictureMaterial(const char* name, TW3DMaterial** kept) {
+  TW3DTexture* texture = FindOrLoadTexture(name);
+  if (texture == nullptr) return nullptr;
+  if (*kept == nullptr) {
+    *kept = TW3DMaterial::Create(kTrailBlendMode, texture);
+    if (*kept == nullptr) return nullptr;
+    (*kept)->flags = TW3DMaterial::kTwoSided;
+  }
+  (*kept)->texture = texture;
+  return *kept;
+}
+
 TW3DMaterial* TrailMaterial() {
   static TW3DMaterial* material = nullptr;
-  TW3DTexture* texture = FindOrLoadTexture(kTrailTexture);
-  if (texture == nullptr) return nullptr;
+  return PictureMaterial(kTrailTexture, &material);
+}
+
+// The glow's 16 frames (a 4 x 4 sheet) and the puff's cloud, our own
+// pictures: white, their shapes in alpha.
+constexpr const char* kGlowTexture = "data\\textures\\helpglow.raw";
+constexpr const char* kPuffTexture = "data\\textures\\helppuff.raw";
+// A glow frame lasts this long.
+constexpr float kGlowFrameSeconds = 0.2f;
+
+TW3DMaterial* GlowMaterial() {
+  static TW3DMaterial* material = nullptr;
+  return PictureMaterial(kGlowTexture, &material);
+}
+
+TW3DMaterial* PuffMaterial() {
+  static TW3DMaterial* material = nullptr;
+  return PictureMaterial(kPuffTexture, &material);
+}
+
+// A sprite: a square of half side `half` about (x, y) at view depth
+// `depth` turned by `angle`, the picture's area u0..u1, v0..v1 on it, in one
+// colour; without its picture an untextured square.
+void DrawSprite(float x, float y, float depth, float half, float angle, const float area[4], uint32_t argb,
+                TW3DMaterial* material) {
   if (material == nullptr) {
-    material = TW3DMaterial::Create(kTrailBlendMode, texture);
-    if (material == nullptr) return nullptr;
-    material->flags = TW3DMaterial::kTwoSided;
+    const int32_t rect[4] = {static_cast<int32_t>(x - half), static_cast<int32_t>(y - half),
+                             static_cast<int32_t>(x + half), static_cast<int32_t>(y + half)};
+    TW3DRender::DrawScreenRect(rect, argb, 0);
+    return;
   }
-  material->texture = texture;
-  return material;
+  const float c = std::cos(angle) * half, s = std::sin(angle) * half;
+  // Corners: top left, top right, bottom right, bottom left.
+  const float cx[4] = {-c + s, c + s, c - s, -c - s};
+  const float cy[4] = {-s - c, s - c, s + c, -s + c};
+  TW3DVector points[4];
+  uint32_t colours[4];
+  for (int i = 0; i < 4; ++i) {
+    points[i] = TW3DVector{x + cx[i], y + cy[i], depth};
+    colours[i] = argb;
+  }
+  const float uvs[8] = {area[0], area[2], area[1], area[2], area[1], area[3], area[0], area[3]};
+  const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+  TW3DRender::DrawPolygons2D(4, points, colours, uvs, 2, triangles, material);
 }
 
 }  // namespace
@@ -102,7 +153,7 @@ bool AdviserGlowRect(const HelpDude& dude, int32_t rect[4]) {
   if (!(dude.GlowSize() > 0.0f)) return false;
   const TW3DCamera& camera = TW3DCamera::Get();
   TW3DMatrix world;
-  AdviserBody::OverlayMatrix(dude, &world);
+  AdviserBody::PlacedMatrix(dude, nullptr, &world);
   TW3DVector at = dude.GlowOffset();
   world.TransformPoint(at);
   float sx = 0.0f, sy = 0.0f, depth = 0.0f;
@@ -116,10 +167,21 @@ bool AdviserGlowRect(const HelpDude& dude, int32_t rect[4]) {
   return true;
 }
 
+int32_t AdviserGlowFrame(const HelpDude& dude) {
+  return static_cast<int32_t>(std::max(0.0f, dude.Clock()) / kGlowFrameSeconds) % 16;
+}
+
 void DrawAdviserGlow(const HelpDude& dude, uint32_t alpha) {
   int32_t rect[4];
   if (alpha == 0 || !AdviserGlowRect(dude, rect)) return;
-  TW3DRender::DrawScreenRect(rect, std::min<uint32_t>(alpha, 255u) << 24 | 0x00FFFFFFu, 0);
+  // The frame's cell of the sheet, half a texel in from its sides.
+  const int32_t frame = AdviserGlowFrame(dude);
+  constexpr float kCell = 0.25f, kInset = 0.5f / 256.0f;
+  const float u0 = static_cast<float>(frame % 4) * kCell, v0 = static_cast<float>(frame / 4) * kCell;
+  const float area[4] = {u0 + kInset, u0 + kCell - kInset, v0 + kInset, v0 + kCell - kInset};
+  const float x = 0.5f * static_cast<float>(rect[0] + rect[2]), y = 0.5f * static_cast<float>(rect[1] + rect[3]);
+  DrawSprite(x, y, dude.ViewDistance(), 0.5f * static_cast<float>(rect[2] - rect[0]), 0.0f, area,
+             std::min<uint32_t>(alpha, 255u) << 24 | 0x00FFFFFFu, GlowMaterial());
 }
 
 void DrawAdviserPuff(const HelpDude& dude) {
@@ -129,7 +191,7 @@ void DrawAdviserPuff(const HelpDude& dude) {
   const uint32_t alpha = static_cast<uint32_t>(std::lround((1.0f - age) * 255.0f));
   if (alpha == 0) return;
   TW3DMatrix world;
-  AdviserBody::OverlayMatrix(dude, &world);
+  AdviserBody::PlacedMatrix(dude, nullptr, &world);
   const float pixels = kPuffPixels * static_cast<float>(camera.width) / 640.0f;
   for (const HelpDudePuff& puff : dude.Puffs()) {
     TW3DVector at{puff.offset.x * kPuffSpread, (puff.offset.y + kPuffRise * age) * kPuffSpread,
@@ -141,8 +203,8 @@ void DrawAdviserPuff(const HelpDude& dude) {
     const uint32_t g = puff.grey;
     const uint32_t rgb = dude.Index() == 0 ? (g << 16 | g << 8 | g)
                                            : ((127u * g / 255u) << 16 | (31u * g / 255u) << 8 | (31u * g / 255u));
-    const int32_t rect[4] = {static_cast<int32_t>(sx - half), static_cast<int32_t>(sy - half),
-                             static_cast<int32_t>(sx + half), static_cast<int32_t>(sy + half)};
-    TW3DRender::DrawScreenRect(rect, alpha << 24 | rgb, 0);
+    // Each sprite turns at its own spin as the puff runs.
+    constexpr float kWhole[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    DrawSprite(sx, sy, dude.ViewDistance(), half, puff.spin * age * kPuffSeconds, kWhole, alpha << 24 | rgb, PuffMaterial());
   }
 }

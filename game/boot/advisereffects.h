@@ -1,6 +1,6 @@
 // An advisor character's effects on the overlay: the ribbon of its trail
-// behind it, textured with the bands of "rainbow.raw", and the puff of
-// sprites it appears and vanishes in.
+// behind it, textured with the bands of "rainbow.raw", its glow, and the
+// puff of sprites it appears and vanishes in.
 // Contract: main thread, inside the renderer's frame. LOCAL-ONLY: display of
 // this machine.
 #pragma once
@@ -33,8 +33,13 @@ void DrawAdviserTrail(const HelpDude& dude);
 // factor x the glow's size x the scale x 100 pixels of a screen 640 wide;
 // false without a glow or when its place does not project.
 bool AdviserGlowRect(const HelpDude& dude, int32_t rect[4]);
-// The glow in white at `alpha` (0..255), behind the figure.
+// The glow's frame of its 16 (the character's clock by 200 ms).
+int32_t AdviserGlowFrame(const HelpDude& dude);
+// The glow in white at `alpha` (0..255), behind the figure: the frame's
+// cell of our glow sheet "helpglow.raw" over the square (an untextured
+// square while the picture cannot be had).
 void DrawAdviserGlow(const HelpDude& dude, uint32_t alpha);
-// The puff's sprites while it runs, rising and fading out: grey for the
-// good adviser, dark red for the evil one.
+// The puff's sprites while it runs, rising, turning at their spins and
+// fading out, each our cloud "helppuff.raw" tinted grey for the good
+// adviser, dark red for the evil one.
 void DrawAdviserPuff(const HelpDude& dude);

@@ -8,6 +8,8 @@
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/texttable.h"
+#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/landscapequery.h"
 #include "game/boot/helpitems.h"
 #include "game/control/interfacecontroller.h"
 #include "game/control/tooltips.h"
@@ -25,6 +27,7 @@
 #include "platform/net/profiles.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/font/font.h"
+#include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/render/polygons.h"
 
 namespace {
@@ -35,6 +38,24 @@ constexpr float kHelpDepth = 0.0001f;
 constexpr uint32_t kRequestKeepsPan = 0x02, kRequestKeepsVolume = 0x20;
 // The stand-in spirit's radius in pixels.
 constexpr int32_t kSpiritRadius = 18;
+
+// The land's height under a world point, for an adviser flown into the world.
+float AdviserGround(float x, float z) { return LandscapeHeightAt(WorldToMapUnits(x), WorldToMapUnits(z)); }
+
+// The speaker's colour lit as the land is where the adviser stands, by how
+// far it is in the world (w 0 .. 1).
+uint32_t LitByLand(uint32_t rgb, const TW3DVector& at, float w) {
+  // The first colour the landscape gives is its lit colour there.
+  uint32_t light = 0, ground = 0;
+  TW3DLandscape::GetColourAt(at, &light, &ground);
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const float c = static_cast<float>(rgb >> shift & 0xFFu), g = static_cast<float>(light >> shift & 0xFFu);
+    const float lit = c * (1.0f - w + w * g / 255.0f);
+    out |= static_cast<uint32_t>(std::clamp(lit, 0.0f, 255.0f)) << shift;
+  }
+  return out;
+}
 }  // namespace
 
 int32_t GameHelpSurroundings::GameTurn() { return game_->State().data.gameTurn; }
@@ -208,6 +229,11 @@ bool GameHelpSurroundings::Project(const TW3DVector& world, float* x, float* y) 
   return TW3DCamera::ProjectToScreenF(world, x, y, &depth) != 0;
 }
 
+float GameHelpSurroundings::ViewScale() {
+  const float scale = TW3DCamera::Get().scaleX;
+  return scale > 0.0f ? scale : 1.0f;
+}
+
 void DrawHelpFrame(GGame& game, float frameMs) {
   GameHelpSystem& help = game.help;
   // The comments on the player's camera watch its turning and tilting.
@@ -233,10 +259,27 @@ void DrawHelpFrame(GGame& game, float frameMs) {
   // The trails first, under the characters, for those wholly on the overlay.
   for (int32_t c = 0; c < 2; ++c)
     if (control->State(c) != 0 && control->Dude(c).WorldBlend() == 0.0f) DrawAdviserTrail(control->Dude(c));
+  // Those flown into the world (world blend 0.5 or more) stand among the
+  // scene's depths at their place there, lit by the land under them, while
+  // half visible or more.
+  for (int32_t c = 0; c < 2; ++c) {
+    const HelpDude& dude = control->Dude(c);
+    if (control->State(c) == 0 || dude.WorldBlend() < 0.5f || dude.Visibility() < 0.5f) continue;
+    AdviserBody& body = game.helpSurroundings.Body(c);
+    if (!body.Take(dude)) continue;
+    TW3DMatrix placed;
+    AdviserBody::PlacedMatrix(dude, &AdviserGround, &placed);
+    const TW3DVector at{placed.m[9], placed.m[10], placed.m[11]};
+    const float w = std::clamp(dude.WorldBlend(), 0.0f, 1.0f);
+    const uint32_t rgb = LitByLand(SpeakerColour(c == 0 ? kSpeakerGood : kSpeakerEvil), at, w);
+    body.Draw(dude, static_cast<uint32_t>(dude.DrawAlpha()) << 24 | rgb, &AdviserGround);
+  }
   for (int32_t c = 0; c < 2; ++c) {
     const HelpDude& dude = control->Dude(c);
     if (control->State(c) == 0 || dude.WorldBlend() >= 0.5f) continue;
-    const float alpha = std::clamp(dude.Visibility(), 0.0f, 1.0f) * 255.0f;
+    // Faded by its visibility, put out at the go-invisible gesture's
+    // flickering moments.
+    const float alpha = dude.DrawAlpha();
     // Only the puff while the character is faded out.
     if (alpha < 1.0f) {
       DrawAdviserPuff(dude);

@@ -62,6 +62,7 @@ class GameHelpSurroundings final : public HelpSurroundings {
   int32_t ScreenWidth() override;
   int32_t ScreenHeight() override;
   bool Project(const TW3DVector& world, float* x, float* y) override;
+  float ViewScale() override;
   int32_t LineCount() override;
   bool LinePosition(int32_t character, float* seconds) override;
   float LineProgress(int32_t character) override;
@@ -90,8 +91,10 @@ class GameHelpSurroundings final : public HelpSurroundings {
 };
 
 // The frame's help: the help system's frame step, then its panel, its lines
-// and, when the control's draw flag is set, each adviser out of its home
-// and on the overlay (world blend below 0.5): its embedded body drawn in its
+// and, when the control's draw flag is set, each adviser out of its home:
+// flown into the world (world blend 0.5 or more, visibility at least 0.5)
+// its body at its place there among the scene's depths, lit by the land;
+// on the overlay (world blend below 0.5) its embedded body drawn in its
 // speaker's colour, or without one a disc of that colour at its visibility's
 // alpha with a mouth the mouth weights open.
 void DrawHelpFrame(GGame& game, float frameMs);

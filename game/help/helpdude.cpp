@@ -262,6 +262,10 @@ void HelpDude::Reset() {
   x_.Reset(0.0f);
   y_.Reset(0.0f);
   depth_.Reset(0.0f);
+  worldX_.Reset(0.0f);
+  worldHeight_.Reset(0.0f);
+  worldZ_.Reset(0.0f);
+  worldClock_ = 0.0f;
   worldBlend_ = worldBlendTarget_ = storedBlendTarget_ = 0.0f;
   closeness_ = closenessTarget_ = closenessRate_ = 0.0f;
   visibility_ = visibilityTarget_ = 0.0f;
@@ -280,6 +284,15 @@ void HelpDude::Reset() {
   puffTime_ = 0.0f;
   pairDistance_ = 100.0f;
   influences_ = {};
+  pointingReach_ = 0.12f;
+  pointingLift_ = 0.0f;
+  flicker_ = flickerOut_ = false;
+  flickerNext_ = 0.0f;
+  aimRow_ = lookYawRow_ = lookPitchRow_ = -1;
+  bones_ = {};
+  eyeValues_ = {0.07421875f, 0.9296875f, 0.07421875f, 0.0f};
+  eyeYaw_ = eyePitch_ = 0.0f;
+  headYaw_ = headPitch_ = yawTarget_ = pitchTarget_ = 0.0f;
   RequestAction(kDudeHover, true);
 }
 
@@ -306,6 +319,41 @@ void HelpDude::Load(const HelpDudeFile& f) {
   rowImages_ = f.rowImages;
   glowSize_ = std::max(0.0f, f.glowSize);
   glowOffset_ = f.glowOffset;
+  pointingReach_ = f.pointingReach;
+  pointingLift_ = f.pointingLift;
+  bones_ = f.bones;
+  eyeValues_ = f.eyeValues;
+}
+
+std::array<float, 16> HelpDude::BlendedMood() const {
+  const auto& base = moods_[0];
+  const auto& now = moods_[static_cast<size_t>(std::clamp(mood_, 0, 7))];
+  const float level = std::clamp(moodLevel_, 0.0f, 1.0f);
+  std::array<float, 16> out{};
+  for (size_t i = 0; i < out.size(); ++i) out[i] = base[i] + (now[i] - base[i]) * level;
+  return out;
+}
+
+float HelpDude::EyeSize(int32_t eye) const {
+  if ((displayFlags_ & 0x08u) != 0) return 1.0f;
+  return BlendedMood()[eye == 0 ? 3u : 7u];
+}
+
+void HelpDude::EyeTexture(int32_t eye, float* u, float* v) const {
+  const std::array<float, 16> m = BlendedMood();
+  const size_t at = eye == 0 ? 4u : 8u;
+  const float sum = std::clamp(m[at] + m[at + 1], 0.0f, 2.0f);
+  const float difference = std::clamp(m[at] - m[at + 1], 0.0f, 2.0f);
+  // The first eye value scales both, the other two are the offsets.
+  const float a = eyeValues_[2] + eyeValues_[0] * sum;
+  const float b = eyeValues_[1] - eyeValues_[0] * difference;
+  *u = index_ == 1 ? b : a;
+  *v = index_ == 1 ? a : b;
+}
+
+float HelpDude::DrawAlpha() const {
+  if (flicker_ && flickerOut_) return 0.0f;
+  return std::clamp(visibility_, 0.0f, 1.0f) * 255.0f;
 }
 
 void HelpDude::FacingAngles(float* pitch, float* yaw, float* roll) const {
@@ -468,8 +516,29 @@ void HelpDude::PointAtScreenPoint(float px, float py) {
   RequestAction(kDudePointing, false);
 }
 
+TW3DVector HelpDude::InWorldPlace(const TW3DVector& forward) const {
+  const TW3DVector p = WorldPoint();
+  return TW3DVector{p.x - forward.x * inWorldSize_,
+                    p.y + std::sin(2.3f * worldClock_) + inWorldHeight_ - forward.y * inWorldSize_,
+                    p.z - forward.z * inWorldSize_};
+}
+
 void HelpDude::PointAtWorldPoint(const TW3DVector& p, bool intoWorld, float size, float height) {
-  worldPoint_ = p;
+  // Already partly in the world it glides on to the new point; else it is
+  // there at once.
+  // (the control asks again every frame: a point already aimed at keeps
+  // its glide).
+  if (worldBlend_ > 0.0f) {
+    if (worldX_.target != p.x || worldHeight_.target != p.y || worldZ_.target != p.z) {
+      worldX_.SetTarget(p.x, 0.0f, 0.5f);
+      worldHeight_.SetTarget(p.y, 0.0f, 0.5f);
+      worldZ_.SetTarget(p.z, 0.0f, 0.5f);
+    }
+  } else {
+    worldX_.Reset(p.x);
+    worldHeight_.Reset(p.y);
+    worldZ_.Reset(p.z);
+  }
   storedBlendTarget_ = intoWorld ? 1.0f : 0.0f;
   inWorldSize_ = size;
   inWorldHeight_ = height;
@@ -649,12 +718,25 @@ void HelpDude::AdvanceMood(float dt) {
   if (moodLevel_ <= 0.0f) mood_ = 0;
   moodTime_ += dt;
   if (mood_ != 0 && moodTime_ > 1.5f) moodAsked_ = std::max(0.0f, moodAsked_ - 0.3f * dt);
-  // Blinking.
-  const auto& m = moods_[static_cast<size_t>(std::clamp(mood_, 0, 7))];
+  // Blinking, by the blended mood's intervals and length.
+  const std::array<float, 16> m = BlendedMood();
   blink_ += dt;
   if (blink_ > m[2]) {
     if (Draw(5) >= 1) blink_ = -(m[0] + DrawFloat(std::max(0.0f, m[1] - m[0])));
     else blink_ = -0.01f;
+  }
+  // The lids: shut by the mood's closure and, while the timer runs
+  // positive, by the blink (up and down again over its length).
+  float closure = 0.0f;
+  if (blink_ > 0.0f && m[2] > 0.0f) {
+    closure = 2.0f * blink_ / m[2];
+    if (closure > 1.0f) closure = 2.0f - closure;
+    closure = std::clamp(closure * 1.2f, 0.0f, 1.0f);
+  }
+  for (int32_t eye = 0; eye < 2; ++eye) {
+    HelpDudeRow& lid = rows_[static_cast<size_t>(5 + eye)];
+    const float shut = m[eye == 0 ? 6u : 10u];
+    if (lid.frames != 0) lid.weight = std::clamp(shut + closure * (1.0f - shut), 0.0f, 1.0f);
   }
   if (moodLevel_ > 0.0f) {
     HelpDudeRow& row = rows_[static_cast<size_t>(10 + mood_)];
@@ -664,7 +746,6 @@ void HelpDude::AdvanceMood(float dt) {
 
 void HelpDude::AdvanceSlots(float dt, bool soundCues) {
   (void)soundCues;
-  flicker_ = false;
   for (int32_t r = 0; r < kHelpDudeRows; ++r) {
     HelpDudeRow& row = rows_[static_cast<size_t>(r)];
     if (row.state == 0 || row.frames == 0) continue;
@@ -679,10 +760,6 @@ void HelpDude::AdvanceSlots(float dt, bool soundCues) {
       if (row.phase > row.loopEnd) row.phase = row.loopStart + (row.phase - row.loopEnd);
     } else if (row.phase > 1.0f) {
       row.state = 0;
-    }
-    if (r == 46) {
-      const float p = row.phase;
-      flicker_ = index_ == 0 ? (p > 0.16f && p < 0.25f) : ((p > 0.13f && p < 0.25f) || (p > 0.55f && p < 0.7f));
     }
     row.weight = row.phase;
   }
@@ -811,6 +888,63 @@ void HelpDude::AdvanceSpeech(float dt) {
 
 // ---- the frame ----
 
+void HelpDude::AimArm(float dt) {
+  const bool pointing = (action_ & kDudePointing) != 0;
+  if (pointing && pointAtCamera_) cameraBlend_ = std::min(1.0f, cameraBlend_ + 0.5f * dt);
+  else cameraBlend_ = std::max(0.0f, cameraBlend_ - 0.5f * dt);
+  HelpDudeRow& camera = rows_[42];
+  if (camera.frames != 0) camera.weight = cameraBlend_ * 0.5f;
+  aimRow_ = -1;
+  if (!pointing || arm_ < 0 || (displayFlags_ & 0x10u) != 0) return;
+  int32_t row = 28;
+  float phase = 0.2f;
+  if (worldBlend_ <= 0.0f) {
+    // The hand: the figure's root offset by the reach (to the arm's side;
+    // the figure faces the viewer, so its left hand is on the screen's
+    // right) and the lift, in screen units at the figure's distance.
+    const bool left = arm_ == 0;
+    const float side = left ? 1.0f : -1.0f;
+    row = left ? 28 : 30;
+    const float k = modelSize_ * sizeFactor_ * scale_ * voice_->ViewScale() / std::max(0.1f, ViewDistance());
+    const float hx = x_.value + side * pointingReach_ * k, hy = y_.value - pointingLift_ * k;
+    // The angle of the hand-to-target line above the arm's way (the left
+    // arm's x mirrored), in degrees.
+    const float angle = std::atan2(hy - targetY_, side * (targetX_ - hx)) * (180.0f / kPi);
+    phase = (1.0f - cameraBlend_) * angle / 100.0f + 0.5f;
+    if (phase < 0.0f || phase > 1.0f) {
+      phase = std::clamp(phase, 0.0f, 1.0f);
+      if (!Running(y_) || std::fabs(y_.target - std::clamp(targetY_, -0.6f, 0.6f)) > 1e-4f) SetTargetY(targetY_, 1.0f, true);
+    }
+    const float off = std::fabs(x_.value - targetX_);
+    const float want = std::clamp(targetX_ - side * 0.2f, -0.75f, 0.75f);
+    if ((off < 0.16f || off > 0.3f) && (!Running(x_) || std::fabs(x_.target - want) > 1e-4f)) SetTargetX(want, 1.0f, true);
+  }
+  HelpDudeRow& aimed = rows_[static_cast<size_t>(row)];
+  if (aimed.frames == 0) return;
+  aimed.phase = aimed.weight = phase;
+  aimed.mix = 0.5f;
+  aimRow_ = row;
+}
+
+void HelpDude::UpdateFlicker() {
+  // The go-invisible gesture flickers over parts of its run, as a row or as
+  // the gesture of a glide-and-gesture.
+  const HelpDudeRow& row = rows_[46];
+  const bool playing = row.frames != 0 && (row.state != 0 || (action_ == kDudeGesture && gestureRow_ == 46));
+  const float p = row.phase;
+  flicker_ = playing && (index_ == 0 ? (p > 0.16f && p < 0.25f) : ((p > 0.13f && p < 0.25f) || (p > 0.55f && p < 0.7f)));
+  if (!flicker_) {
+    flickerOut_ = false;
+    flickerNext_ = 0.0f;
+    return;
+  }
+  // Out with a chance of 64 in 255, chosen again every 10 to 60 ms.
+  if (clock_ >= flickerNext_) {
+    flickerOut_ = Draw(255) < 64;
+    flickerNext_ = clock_ + 0.01f + DrawFloat(0.05f);
+  }
+}
+
 void HelpDude::RunAction(float dt) {
   uint32_t next = 0;
   bool change = false;
@@ -900,8 +1034,7 @@ void HelpDude::RunAction(float dt) {
       if (row.frames != 0) row.weight = std::fabs(j);
     }
   }
-  if ((action_ & kDudePointing) != 0 && pointAtCamera_) cameraBlend_ = std::min(1.0f, cameraBlend_ + 0.5f * dt);
-  else cameraBlend_ = std::max(0.0f, cameraBlend_ - 0.5f * dt);
+  AimArm(dt);
   if (change) {
     const uint32_t a = next != 0 ? next : (pending_ != 0 ? pending_ : kDudeHover);
     pending_ = 0;
@@ -948,6 +1081,10 @@ void HelpDude::Update(float dt, bool isActive, bool soundCues) {
   x_.Update(dt);
   y_.Update(dt);
   depth_.Update(dt);
+  worldX_.Update(dt);
+  worldHeight_.Update(dt);
+  worldZ_.Update(dt);
+  worldClock_ += 0.8f * dt;
   // The influences of the other adviser, the pointing target and the centre.
   HelpDudeInfluence o;
   if (other_ != nullptr && other_->worldBlend_ == 0.0f && other_->visibility_ > 0.0f) {
@@ -978,10 +1115,11 @@ void HelpDude::Update(float dt, bool isActive, bool soundCues) {
   // The hover layer.
   const bool busy = action_ != kDudeHover || (displayFlags_ & 0x02u) != 0;
   hoverBlend_ = std::clamp(hoverBlend_ + (busy ? dt : -dt), 0.0f, 1.0f);
-  hoverClock_ += dt * moods_[static_cast<size_t>(mood_)][7] * (index_ == 1 ? 1.01f : 0.99981135f);
+  hoverClock_ += dt * BlendedMood()[11] * (index_ == 1 ? 1.01f : 0.99981135f);
   AdvanceSlots(dt, soundCues);
   AdvanceSpeech(dt);
   RunAction(dt);
+  UpdateFlicker();
   displayFlags_ = 0;
   for (int32_t r = 0; r < kHelpDudeRows; ++r)
     if (rows_[static_cast<size_t>(r)].state != 0) displayFlags_ |= flags_[static_cast<size_t>(r)];
@@ -1012,12 +1150,34 @@ void HelpDude::ChooseLookTarget(float dt, bool speaking, bool otherPresent, bool
   pitchTarget_ = 0.0f;
 }
 
-void HelpDude::UpdateHead(float dt, bool /*isActive*/) {
+void HelpDude::UpdateHead(float dt, bool isActive) {
   const float limit = dt * (index_ == 1 ? 4.5f : 1.35f);
   const bool still = (displayFlags_ & 0x01u) != 0;
   const float yt = still ? 0.0f : yawTarget_, pt = still ? 0.0f : pitchTarget_;
   headYaw_ += std::clamp((yt - headYaw_) * 0.95f, -limit, limit);
   headPitch_ += std::clamp((pt - headPitch_) * 0.95f, -limit, limit);
+  // The eyes turn to the target in the head's frame, within 60 degrees.
+  constexpr float kEyeLimit = kPi / 3.0f, kEyeScale = 1.5f / kPi;
+  eyeYaw_ = still ? 0.0f : std::clamp(yawTarget_ - headYaw_, -kEyeLimit, kEyeLimit) * kEyeScale;
+  eyePitch_ = still ? 0.0f : std::clamp(pitchTarget_ - headPitch_, -kEyeLimit, kEyeLimit) * kEyeScale;
+  // Looking around on the overlay: smooth noise of the hover clock at the
+  // mood's amplitudes, about the head's angles.
+  lookYawRow_ = lookPitchRow_ = -1;
+  if (worldBlend_ > 0.0f) return;
+  const std::array<float, 16> m = BlendedMood();
+  const float t = hoverClock_;
+  const float yawNoise = 0.5f * std::sin(0.95325f * t) + 0.3f * std::sin(2.2335f * t + 1.3f) + 0.2f * std::sin(0.41f * t + 2.9f);
+  const float pitchNoise = 0.5f * std::sin(0.7647f * t + 0.4f) + 0.3f * std::sin(0.13f * t + 2.1f) + 0.2f * std::sin(1.618f * t);
+  const float phases[2] = {std::clamp(yawNoise * m[14] + headYaw_ + 0.5f, 0.0f, 1.0f),
+                           std::clamp(pitchNoise * m[15] + headPitch_ + 0.5f, 0.0f, 1.0f)};
+  const int32_t rows[2] = {isActive ? 70 : 18, isActive ? 71 : 19};
+  int32_t* out[2] = {&lookYawRow_, &lookPitchRow_};
+  for (int k = 0; k < 2; ++k) {
+    HelpDudeRow& row = rows_[static_cast<size_t>(rows[k])];
+    if (row.frames == 0) continue;
+    row.weight = row.phase = phases[k];
+    *out[k] = rows[k];
+  }
 }
 
 void HelpDude::UpdateTrail(float dt) {

@@ -61,6 +61,9 @@ struct HelpDudeRow {
   float phase = 0.0f;
   float weight = 0.0f;  // the phase or weight it was applied at this frame
   float cueTime = -1.0f;
+  // The share it is laid over the rows before it at (1: wholly; the aimed
+  // arm rows lie at a half over the raised arm).
+  float mix = 1.0f;
 };
 
 // One sprite of the puff an adviser appears or vanishes in: its place in
@@ -181,6 +184,17 @@ class HelpDude {
   const std::array<HelpDudePuff, 16>& Puffs() const { return puffs_; }
   float PuffAge() const;
   float WorldBlend() const { return worldBlend_; }
+  // The world point it points at from the world (eased), the in-world size
+  // and height it was given, and the clock of its bobbing there.
+  TW3DVector WorldPoint() const { return TW3DVector{worldX_.value, worldHeight_.value, worldZ_.value}; }
+  float InWorldSize() const { return inWorldSize_; }
+  float InWorldHeight() const { return inWorldHeight_; }
+  float WorldClock() const { return worldClock_; }
+  // Where it stands in the world at world blend 1, before the ground's
+  // floor: over the point by the bob (a sine of 2.3 x its clock) and the
+  // in-world height, the in-world size nearer the camera along `forward`
+  // (the camera's unit forward axis).
+  TW3DVector InWorldPlace(const TW3DVector& forward) const;
   void SetWorldBlend(float v) {
     worldBlend_ = v;
     worldBlendTarget_ = v;
@@ -215,6 +229,8 @@ class HelpDude {
   float Closeness() const { return closeness_; }
   float HeadYaw() const { return headYaw_; }
   float HoverClock() const { return hoverClock_; }
+  // The running clock (seconds of its frames since it was reset).
+  float Clock() const { return clock_; }
   float ScreenDistance() const { return screenDistance_; }
   float SizeFactor() const { return sizeFactor_; }
   float ModelSize() const { return modelSize_; }
@@ -232,6 +248,43 @@ class HelpDude {
   float GlowSize() const { return glowSize_; }
   const TW3DVector& GlowOffset() const { return glowOffset_; }
 
+  // ---- the pose's rows beside the action's ----
+  // The aimed arm row this frame (28 "Point L", 30 "Point R"; -1: none): its
+  // phase is the hand-to-target angle's, its mix a half.
+  int32_t AimRow() const { return aimRow_; }
+  // The point-at-camera blend (0 .. 1); row 42 plays at half of it.
+  float CameraBlend() const { return cameraBlend_; }
+  // The look-around rows this frame (18 and 19, or 70 and 71 for the active
+  // adviser; -1 in the world), their phases the rows' weights.
+  int32_t LookYawRow() const { return lookYawRow_; }
+  int32_t LookPitchRow() const { return lookPitchRow_; }
+  // The alpha the figure is drawn at: its visibility x 255, put out at the
+  // go-invisible gesture's flickering moments.
+  float DrawAlpha() const;
+  bool Flickering() const { return flicker_; }
+  // The mood's face shows (no playing row has display flag 0x04).
+  bool MoodFaceShown() const { return (displayFlags_ & 0x04u) == 0; }
+  // The file's seven bone numbers: three of each eye (left then right),
+  // then the one more.
+  const std::array<int32_t, 7>& Bones() const { return bones_; }
+  // An eye's size (0 left, 1 right; 1 while a row with display flag 0x08
+  // plays) and its texture coordinates from its pupils: (u, v) from the
+  // pupils' sum and difference, each kept to 0 .. 2, with the three eye
+  // values as scale and offsets; the evil adviser's run along the other axis.
+  float EyeSize(int32_t eye) const;
+  void EyeTexture(int32_t eye, float* u, float* v) const;
+  // The eyes' aim at the look target (radians, yaw and pitch, each within
+  // 60 degrees), scaled by 1.5 / pi as the eyes' rows take it.
+  float EyeYaw() const { return eyeYaw_; }
+  float EyePitch() const { return eyePitch_; }
+  // The mood record mixed from mood 0's to the current mood's by its level.
+  std::array<float, 16> BlendedMood() const;
+  float HeadPitch() const { return headPitch_; }
+  // Sets a mood's record (tests and tools).
+  void SetMoodRecord(int32_t mood, const std::array<float, 16>& record) {
+    moods_[static_cast<size_t>(mood & 7)] = record;
+  }
+
  private:
   bool Running(const SmoothFloat& f) const { return f.duration > 0.0f && f.elapsed < f.duration; }
   void SetTargetX(float v, float seconds, bool clamp);
@@ -239,6 +292,9 @@ class HelpDude {
   // dt: the frame's length, which scales the chance to move (see the .cpp).
   void ChoosePosition(float factor, float dt);
   void KeepApart();
+  // The aimed arm and the point-at-camera row (step 15 of the frame).
+  void AimArm(float dt);
+  void UpdateFlicker();
   void AdvanceMood(float dt);
   void AdvanceSlots(float dt, bool soundCues);
   void AdvanceSpeech(float dt);
@@ -254,6 +310,7 @@ class HelpDude {
   float pairDistance_ = 100.0f;
 
   float modelSize_ = 1.0f, sizeFactor_ = 5.0f, screenDistance_ = 15.0f, nearDistance_ = 10.0f, tilt_ = 0.0f;
+  float pointingReach_ = 0.12f, pointingLift_ = 0.0f;
   std::array<uint8_t, kHelpDudeRows> flags_{};
   std::array<HelpDudeRow, kHelpDudeRows> rows_{};
   std::vector<uint8_t> meshImage_;
@@ -266,7 +323,10 @@ class HelpDude {
   SmoothFloat x_, y_, depth_;
   float worldBlend_ = 0.0f, worldBlendTarget_ = 0.0f, storedBlendTarget_ = 0.0f;
   float inWorldSize_ = 8.0f, inWorldHeight_ = 5.0f;
-  TW3DVector worldPoint_{0.0f, 0.0f, 0.0f};
+  // The point in the world it flies to (x, height, z), eased when it moves
+  // on while the character is partly there already.
+  SmoothFloat worldX_, worldHeight_, worldZ_;
+  float worldClock_ = 0.0f;
   float closeness_ = 0.0f, closenessTarget_ = 0.0f, closenessRate_ = 0.0f;
   float visibility_ = 0.0f, visibilityTarget_ = 0.0f;
   float roll_ = 0.0f;
@@ -316,5 +376,12 @@ class HelpDude {
   float puffTime_ = 0.0f;
   std::array<HelpDudePuff, 16> puffs_{};
   bool flicker_ = false;
+  bool flickerOut_ = false;
+  float flickerNext_ = 0.0f;
+  int32_t aimRow_ = -1;
+  int32_t lookYawRow_ = -1, lookPitchRow_ = -1;
+  std::array<int32_t, 7> bones_{};
+  std::array<float, 4> eyeValues_{0.07421875f, 0.9296875f, 0.07421875f, 0.0f};
+  float eyeYaw_ = 0.0f, eyePitch_ = 0.0f;
   uint32_t seed_;
 };

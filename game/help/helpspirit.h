@@ -57,6 +57,10 @@ class AdviserVoice {
   }
   // Inside the temple's interior, where no interjection is spoken.
   virtual bool InTempleInterior() { return false; }
+  // The camera's view scale, 1 / tan(half the horizontal field of view): a
+  // world length L at distance D spans L x this / D screen units (half
+  // widths). The default is a 70-degree view's.
+  virtual float ViewScale() { return 1.4281480f; }
 };
 
 class AdviserControl {

@@ -1,9 +1,13 @@
 // An adviser's body from the default world's source: the jaw follows the
-// strongest of the three mouth weights and rests when they are 0; a row
-// whose bone count differs from the mesh's stays out; a character without
-// an embedded body has none to draw.
+// strongest of the three mouth weights and rests when they are 0; the arm
+// rises to point and the aimed arm lies half over it; the mood's face
+// shows, the eyes take the mood's sizes and the pupils turn to look; a row whose bone count differs
+// from the mesh's stays out; a character without an embedded body has none
+// to draw.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -44,10 +48,18 @@ class AdviserBodyTest : public ::testing::Test {
     file.meshImage = meshbuild::WriteAdviserMesh(source);
     const auto rows = meshbuild::WriteAdviserRows(source);
     for (size_t r = 0; r < rows.size(); ++r) file.rowImages[r] = rows[r];
+    // As the world tool writes it: the body's rows named, the eyes' bones.
+    for (const meshbuild::AdviserRow& row : source.rows) {
+      file.frames[static_cast<size_t>(row.row)] = row.frames;
+      if (file.animations[static_cast<size_t>(row.row)].empty())
+        file.animations[static_cast<size_t>(row.row)] = "Row" + std::to_string(row.row);
+    }
+    for (size_t k = 0; k < file.bones.size(); ++k) file.bones[k] = source.eyeBones[k];
     for (size_t b = 0; b < source.body.boneNames.size(); ++b) {
       if (source.body.boneNames[b] == "jaw") jaw = b;
       if (source.body.boneNames[b] == "arml") arms[0] = b;
       if (source.body.boneNames[b] == "armr") arms[1] = b;
+      if (source.body.boneNames[b] == "head") head = b;
     }
   }
 
@@ -63,6 +75,7 @@ class AdviserBodyTest : public ::testing::Test {
   HelpDudeFile file;
   size_t jaw = 0;
   size_t arms[2] = {};
+  size_t head = 0;
   QuietVoice voice;
   HelpDude* speaker = nullptr;
 };
@@ -111,6 +124,58 @@ TEST_F(AdviserBodyTest, TheArmRisesAsTheCharacterPointsAndFallsAsItStops) {
   for (int i = 0; i < 4; ++i) dude.Update(0.1f, true, false);
   body.Pose(dude, shut, &bones);
   EXPECT_TRUE(Same(bones.at(arms[1]), rest.at(arms[1])));
+}
+
+// A bone's turn about its z axis, and the length of its first row.
+float TurnZ(const TW3DMatrix& m) { return std::atan2(m.m[1], m.m[0]); }
+float RowLength(const TW3DMatrix& m) { return std::sqrt(m.m[0] * m.m[0] + m.m[1] * m.m[1] + m.m[2] * m.m[2]); }
+
+TEST_F(AdviserBodyTest, TheAimedArmLiesHalfOverTheRaisedOneAndTheEyesTakeTheirMood) {
+  HelpDude dude(0, &voice, &speaker);
+  dude.Load(file);
+  dude.JumpToScreenPoint(300.0f, 240.0f);
+  AdviserBody body;
+  ASSERT_TRUE(body.Take(dude));
+  const float shut[3] = {0.0f, 0.0f, 0.0f};
+  std::vector<TW3DMatrix> rest, bones;
+  body.Pose(dude, shut, &rest);
+  // A target up and to the right: the left arm raised (9), aimed above level.
+  dude.PointAtScreenPoint(420.0f, 160.0f);
+  for (int i = 0; i < 15; ++i) dude.Update(0.02f, true, false);
+  ASSERT_EQ(dude.Action(), 9u);
+  ASSERT_EQ(dude.AimRow(), 28);
+  const float phase = dude.Row(28).phase;
+  ASSERT_GT(phase, 0.55f);
+  body.Pose(dude, shut, &bones);
+  // Raised: -1.6; aimed at the phase: -0.73 .. -2.47 (data/world/adviser.txt).
+  const float aimed = -0.73f + (-2.47f + 0.73f) * phase;
+  EXPECT_NEAR(TurnZ(bones.at(arms[0])), 0.5f * (-1.6f + aimed), 0.03f) << "half way from raised to aimed";
+  EXPECT_FLOAT_EQ(RowLength(bones.at(arms[0])), 1.0f) << "a turn, not a squeeze";
+
+  // A mood with the left eye large and the right one small.
+  std::array<float, 16> wide{1000.0f, 1000.0f, 0.5f, 1.5f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+  dude.SetMoodRecord(3, wide);
+  dude.SetMood(3, 1.0f);
+  for (int i = 0; i < 30; ++i) dude.Update(0.02f, true, false);
+  ASSERT_FLOAT_EQ(dude.EyeSize(0), 1.5f);
+  // Mood 3 (sad) at level 1 hangs the head: its row's last frame, 0.3
+  // radians about the head's side axis (data/world/adviser.txt).
+  body.Pose(dude, shut, &bones);
+  EXPECT_NEAR(bones.at(head).m[4], std::cos(0.3f), 1e-3f) << "the mood's face";
+  EXPECT_NEAR(rest.at(head).m[4], 1.0f, 1e-6f);
+  // Looking at the pointing target to its right turns the pupils.
+  dude.ChooseLookTarget(0.02f, false, false, false, nullptr);
+  dude.UpdateHead(0.02f, true);  // the eyes ahead of the head, which follows slowly
+  ASSERT_NE(dude.EyeYaw(), 0.0f);
+  body.Pose(dude, shut, &bones);
+  const std::array<int32_t, 7>& eye = dude.Bones();
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(RowLength(bones.at(static_cast<size_t>(eye[static_cast<size_t>(k)]))), 1.5f, 1e-4f) << "left " << k;
+    EXPECT_NEAR(RowLength(bones.at(static_cast<size_t>(eye[static_cast<size_t>(3 + k)]))), 0.5f, 1e-4f) << "right " << k;
+  }
+  const TW3DMatrix& ball = bones.at(static_cast<size_t>(eye[0]));
+  const TW3DMatrix& pupil = bones.at(static_cast<size_t>(eye[1]));
+  EXPECT_GT(std::fabs(pupil.m[2] - ball.m[2]), 0.05f) << "the pupil turned across the ball";
 }
 
 TEST_F(AdviserBodyTest, ARowOfAnotherSkeletonStaysOutAndNoBodyDrawsNothing) {

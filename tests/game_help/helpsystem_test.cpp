@@ -364,6 +364,11 @@ TEST_F(HelpSystemTest, TheHistoryKeepsTheNewest1024) {
   ASSERT_NE(help->GetHistory(0), nullptr);
   EXPECT_EQ(help->GetHistory(0)->textId, 0);
   EXPECT_EQ(help->Text()->Line(0), u"(none)");
+  // The table's last id is 6973: 6974 is beyond it.
+  help->RunText(6974, 0, 0);
+  EXPECT_EQ(help->GetHistory(0)->textId, 0);
+  help->RunText(6973, 0, 0);
+  EXPECT_EQ(help->GetHistory(0)->textId, 6973);
   for (int32_t i = 1; i <= 1100; ++i) help->RunText(i % 2 == 0 ? 10 : 3000, i, 0);
   EXPECT_EQ(help->Record().historyFill, 1024);
   EXPECT_EQ(help->GetHistory(0)->argument1, 1100);

@@ -35,6 +35,10 @@ TEST(AdviserMesh, TheDefaultBodyReadsAndOnlyTheJawSpeaks) {
   for (int b = 0; b < bones; ++b)
     if (source.body.boneNames[static_cast<std::size_t>(b)] == "jaw") jaw = b;
   ASSERT_GE(jaw, 0);
+  EXPECT_GT(source.glowSize, 0.0f) << "the default figure glows";
+  for (int k = 0; k < 6; ++k) EXPECT_GT(source.eyeBones[static_cast<size_t>(k)], 0) << "eye bone " << k;
+  for (int m = 0; m < 8; ++m) EXPECT_TRUE(source.moodGiven[static_cast<size_t>(m)]) << "mood " << m;
+  EXPECT_NE(source.moods[1], source.moods[7]) << "the moods look apart";
   EXPECT_FALSE(rows[0].empty()) << "the rest pose";
   EXPECT_TRUE(rows[2].empty()) << "a row the source does not give";
   for (int r : {7, 8, 9}) {
@@ -64,6 +68,17 @@ TEST(AdviserMesh, BadSourcesAreRefusedAtTheirLine) {
       {"row 0 1\nrow 7 10 jaw w 0 1\n", "line 5: a turn is"},
       {"row 0 0\n", "line 4: row <row> <frames>"},
       {"bone ear skull 0 0 0\nrow 0 1\n", "line 4: unknown parent skull"},
+      {"row 0 1\nglow 0.1 0 0\n", "line 5: glow <size> <x> <y> <z>"},
+      {"row 0 1\nglow -0.1 0 0 0\n", "line 5: the glow's size is not negative"},
+      {"row 0 1\nglow 0.1 0 0 0\nglow 0.2 0 0 0\n", "line 6: glow given twice"},
+      {"row 0 1\neyes jaw jaw jaw jaw jaw jaw\n", "line 5: eyes names seven bones"},
+      {"row 0 1\neyes jaw jaw jaw jaw jaw jaw jaw jaw\n", "line 5: eyes names seven bones"},
+      {"row 0 1\neyes jaw jaw jaw jaw jaw jaw nose\n", "line 5: unknown bone nose"},
+      {"row 0 1\nmood 8 5 10 .5 1 0 0 0 1 0 0 0 1 1 0 0 0\n", "line 5: mood 8 is not 0..7"},
+      {"row 0 1\nmood 1 5 10 .5 1 0 0 0 1 0 0 0 1 1 0 0\n", "line 5: mood <0..7> <16 values>"},
+      {"row 0 1\nmood 1 5 10 .5 -1 0 0 0 1 0 0 0 1 1 0 0 0\n", "line 5: a mood's blink times, eye sizes"},
+      {"row 0 1\nmood 1 5 10 .5 1 0 0 0 1 0 0 0 1 1 0 0 0\nmood 1 5 10 .5 1 0 0 0 1 0 0 0 1 1 0 0 0\n",
+       "line 6: mood 1 given twice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

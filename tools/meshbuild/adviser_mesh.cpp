@@ -45,7 +45,7 @@ bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::str
     std::string bare = line.substr(0, line.find('#'));
     std::istringstream words(bare);
     std::string word;
-    if (words >> word && word == "row") {
+    if (words >> word && (word == "row" || word == "glow" || word == "eyes" || word == "mood")) {
       rowLines.emplace_back(number, bare);
       bodyText += "\n";
     } else {
@@ -54,6 +54,7 @@ bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::str
   }
   if (!ParseHandSource(bodyText, &source->body, error)) return false;
   bool seen[kAdviserRows] = {};
+  bool glowSeen = false, eyesSeen = false;
   for (const auto& [at, rowText] : rowLines) {
     auto fail = [&, at = at](const std::string& what) {
       *error = "line " + std::to_string(at) + ": " + what;
@@ -63,6 +64,50 @@ bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::str
     std::string word;
     AdviserRow row;
     words >> word;
+    if (word == "mood") {
+      int mood = -1;
+      std::array<float, 16> record{};
+      if (!(words >> mood)) return fail("mood <0..7> <16 values>");
+      if (mood < 0 || mood > 7) return fail("mood " + std::to_string(mood) + " is not 0..7");
+      for (float& v : record)
+        if (!(words >> v) || !std::isfinite(v)) return fail("mood <0..7> <16 values>");
+      std::string extra;
+      if (words >> extra) return fail("mood <0..7> <16 values>");
+      if (source->moodGiven[static_cast<size_t>(mood)]) return fail("mood " + std::to_string(mood) + " given twice");
+      for (size_t i : {0u, 1u, 2u, 3u, 7u, 11u})
+        if (record[i] < 0.0f) return fail("a mood's blink times, eye sizes and hover speed are not negative");
+      source->moods[static_cast<size_t>(mood)] = record;
+      source->moodGiven[static_cast<size_t>(mood)] = true;
+      continue;
+    }
+    if (word == "eyes") {
+      if (eyesSeen) return fail("eyes given twice");
+      eyesSeen = true;
+      std::string bone;
+      size_t k = 0;
+      while (words >> bone) {
+        if (k == source->eyeBones.size()) return fail("eyes names seven bones");
+        int found = -1;
+        for (std::size_t b = 0; b < source->body.boneNames.size(); ++b)
+          if (source->body.boneNames[b] == bone) found = static_cast<int>(b);
+        if (found < 0) return fail("unknown bone " + bone);
+        source->eyeBones[k++] = found;
+      }
+      if (k != source->eyeBones.size()) return fail("eyes names seven bones");
+      continue;
+    }
+    if (word == "glow") {
+      float size = 0.0f, x = 0.0f, y = 0.0f, z = 0.0f;
+      std::string extra;
+      if (!(words >> size >> x >> y >> z) || (words >> extra)) return fail("glow <size> <x> <y> <z>");
+      if (!(size >= 0.0f) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+        return fail("the glow's size is not negative and its place is finite");
+      if (glowSeen) return fail("glow given twice");
+      glowSeen = true;
+      source->glowSize = size;
+      source->glowOffset = {x, y, z};
+      continue;
+    }
     if (!(words >> row.row >> row.frames) || row.frames < 1)
       return fail("row <row> <frames> [<bone> <x|y|z> <from> <to>]...");
     if (row.row < 0 || row.row >= kAdviserRows) return fail("row " + std::to_string(row.row) + " is not 0..79");

@@ -35,10 +35,28 @@ struct AdviserRow {
 struct AdviserSource {
   HandSource body;  // the mesh and its bone names (no poses)
   std::vector<AdviserRow> rows;
+  // The glow behind the figure: its size (0: none) and place in the body's
+  // space ("glow <size> <x> <y> <z>").
+  float glowSize = 0.0f;
+  std::array<float, 3> glowOffset{0.0f, 0.0f, 0.0f};
+  // The adviser file's seven bone numbers ("eyes <seven bone names>": the
+  // left eye's ball, pupil and lid, the right eye's, one more); all 0
+  // without the line.
+  std::array<int, 7> eyeBones{};
+  // The eight moods' records ("mood <0..7> <16 values>": blink interval
+  // minimum and maximum, blink length; each eye's size, two pupil values
+  // and lid closure; hover speed; two values nothing reads; the look-around
+  // amplitudes of yaw and pitch); a mood the source does not give keeps
+  // `moodGiven` false.
+  std::array<std::array<float, 16>, 8> moods{};
+  std::array<bool, 8> moodGiven{};
 };
 
 // False with "line N: ..." on a malformed line, an unknown bone, a row
-// outside 0..79 or given twice, or no row 0.
+// outside 0..79 or given twice, a glow given twice or of a negative size,
+// an eyes line given twice or not naming seven bones, a mood outside 0..7,
+// given twice, not of 16 finite values or with a blink interval or length,
+// an eye size or the hover speed below 0, or no row 0.
 bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::string* error);
 // The mesh image (padded to 4 bytes) and the 80 rows' animation records
 // (empty for a row the source does not give).

@@ -18,6 +18,7 @@
 #include "game/boot/gestures.h"
 #include "tools/worlddata/frontend_art.h"
 #include "tools/worlddata/rainbow_writer.h"
+#include "tools/worlddata/adviser_sprite_writer.h"
 #include "tools/worlddata/gesture_icons.h"
 #include "tools/worlddata/templeroom_writer.h"
 #include "tools/cameradata/camera_pictures.h"
@@ -663,6 +664,17 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     emit("Data/Textures/rainbow.raw", BuildRainbowPicture(rainbow));
     emit("Data/Textures/rainbowa.raw", BuildRainbowAlpha(rainbow));
   }
+  // The advisers' glow sheet and puff cloud, white with their shapes in alpha.
+  AdviserSpriteSource sprites;
+  if (!ReadFile(data / "world" / "advisersprites.txt", &text)) r.errors.push_back("world/advisersprites.txt: missing");
+  else if (!ParseAdviserSpriteSource(text, &sprites, &error))
+    r.errors.push_back("world/advisersprites.txt: " + error);
+  else {
+    emit("Data/Textures/helpglow.raw", BuildWhitePicture());
+    emit("Data/Textures/helpglowa.raw", BuildAdviserGlowAlpha(sprites));
+    emit("Data/Textures/helppuff.raw", BuildWhitePicture());
+    emit("Data/Textures/helppuffa.raw", BuildAdviserPuffAlpha(sprites));
+  }
   // The two advisers' character files (the good one, then the evil one),
   // each with the spirits' skinned body and its rows embedded.
   meshbuild::AdviserSource adviser;
@@ -675,8 +687,18 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     HelpDudeFile file = DefaultHelpDudeFile(i);
     file.meshImage = meshbuild::WriteAdviserMesh(adviser);
     const auto rows = meshbuild::WriteAdviserRows(adviser);
-    for (const meshbuild::AdviserRow& row : adviser.rows) file.frames[static_cast<size_t>(row.row)] = row.frames;
+    for (const meshbuild::AdviserRow& row : adviser.rows) {
+      file.frames[static_cast<size_t>(row.row)] = row.frames;
+      // A row of the body is a row of the file: named, so that it is read.
+      std::string& name = file.animations[static_cast<size_t>(row.row)];
+      if (name.empty()) name = "Row" + std::to_string(row.row);
+    }
+    for (size_t k = 0; k < file.bones.size(); ++k) file.bones[k] = adviser.eyeBones[k];
+    for (size_t m = 0; m < file.moods.size(); ++m)
+      if (adviser.moodGiven[m]) file.moods[m] = adviser.moods[m];
     for (size_t k = 0; k < rows.size(); ++k) file.rowImages[k] = rows[k];
+    file.glowSize = adviser.glowSize;
+    file.glowOffset = TW3DVector{adviser.glowOffset[0], adviser.glowOffset[1], adviser.glowOffset[2]};
     if (WriteHelpDudeFile((world / relative).string().c_str(), file)) r.written.push_back(relative);
     else r.errors.push_back(relative + ": cannot be written");
   }

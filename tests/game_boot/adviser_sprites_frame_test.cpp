@@ -1,0 +1,177 @@
+// An adviser's glow and puff drawn from our own pictures (the world tool's
+// "helpglow.raw" and "helppuff.raw"), over black on the GL device: the glow
+// is bright at its middle and clear in the corners of its square; the
+// puff's clouds light far fewer pixels than the same sprites drawn with a
+// picture clear nowhere (squares), grey for the good adviser and dark red
+// for the evil one; the glow's frame steps by 200 ms.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "game/boot/advisereffects.h"
+#include "game/help/helpdude.h"
+#include "game/particles/display/caches.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tw3dlib_core/core_fixture.h"
+#include "tw3dlib/camera/camera.h"
+#include "tools/worlddata/adviser_sprite_writer.h"
+
+namespace {
+
+class SmallScreenVoice final : public AdviserVoice {
+ public:
+  void PlayLine(int32_t, int32_t) override {}
+  void StopLine(int32_t) override {}
+  bool LinePlaying(int32_t) override { return false; }
+  uint32_t ClockMs() override { return 1000; }
+  int32_t ScreenWidth() override { return coretest::kSize; }
+  int32_t ScreenHeight() override { return coretest::kSize; }
+  bool Project(const TW3DVector&, float* x, float* y) override {
+    *x = coretest::kSize / 2.0f;
+    *y = coretest::kSize / 2.0f;
+    return true;
+  }
+  void Interjected(int32_t, int32_t) override {}
+};
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class AdviserSpritesTest : public coretest::RendererTest {
+ protected:
+  void SetUp() override {
+    RendererTest::SetUp();
+    if (HasFatalFailure()) return;
+    TW3DCamera::SetLookAt({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f});
+    PSysCaches::Clear();
+    ASSERT_EQ(Dev().BeginScene(), coretest::d3d::D3D_OK);
+  }
+  void TearDown() override {
+    PSysCaches::Clear();
+    RendererTest::TearDown();
+  }
+
+  // The renderer started again with no picture loaded yet.
+  void Restart() {
+    PSysCaches::Clear();
+    RendererTest::TearDown();
+    RendererTest::SetUp();
+    TW3DCamera::SetLookAt({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f});
+    ASSERT_EQ(Dev().BeginScene(), coretest::d3d::D3D_OK);
+  }
+
+  // The pictures as the world tool writes them, in the working folder; with
+  // `solid` their alpha is whole everywhere (the sprites' squares).
+  void WritePictures(bool solid) {
+    const char* root = std::getenv("VELDMARK_SOURCE_DIR");
+    std::ifstream in(std::string(root != nullptr ? root : ".") + "/data/world/advisersprites.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    AdviserSpriteSource source;
+    std::string error;
+    ASSERT_TRUE(ParseAdviserSpriteSource(text, &source, &error)) << error;
+    const std::filesystem::path folder = work_.Path() / "Data" / "Textures";
+    std::filesystem::create_directories(folder);
+    WriteBytes(folder / "helpglow.raw", BuildWhitePicture());
+    const std::vector<uint8_t> whole(256 * 256, 255);
+    WriteBytes(folder / "helpglowa.raw", solid ? whole : BuildAdviserGlowAlpha(source));
+    WriteBytes(folder / "helppuff.raw", BuildWhitePicture());
+    WriteBytes(folder / "helppuffa.raw", solid ? whole : BuildAdviserPuffAlpha(source));
+  }
+
+  // A character at the middle of the screen with a glow 40 pixels a side.
+  void Place(HelpDude& dude) {
+    HelpDudeFile file = DefaultHelpDudeFile(dude.Index());
+    file.glowSize = 0.8f;
+    dude.Load(file);
+    dude.JumpToScreenPoint(coretest::kSize / 2.0f, coretest::kSize / 2.0f);
+  }
+
+  static coretest::Rgb At(const std::vector<uint16_t>& pixels, int x, int y) {
+    return coretest::Widen565(pixels[static_cast<size_t>(y * coretest::kSize + x)]);
+  }
+  static int Lit(const std::vector<uint16_t>& pixels) {
+    int n = 0;
+    for (uint16_t p : pixels) n += p != 0 ? 1 : 0;
+    return n;
+  }
+
+  testsupport::WorkingDir work_{"veldmark-adviser-sprites"};
+  SmallScreenVoice voice_;
+  HelpDude* speaker_ = nullptr;
+};
+
+TEST_F(AdviserSpritesTest, TheGlowIsOurPictureNotASquare) {
+  WritePictures(false);
+  HelpDude dude(0, &voice_, &speaker_);
+  Place(dude);
+  int32_t rect[4] = {};
+  ASSERT_TRUE(AdviserGlowRect(dude, rect));
+  ASSERT_GE(rect[2] - rect[0], 30) << "large enough to tell its shape";
+  const int cx = (rect[0] + rect[2]) / 2, cy = (rect[1] + rect[3]) / 2;
+  ClearAll(0xFF000000u);
+  DrawAdviserGlow(dude, 255);
+  const std::vector<uint16_t> glow = Pixels();
+  const coretest::Rgb middle = At(glow, cx, cy);
+  EXPECT_GT(middle.r, 200) << "white at its middle";
+  EXPECT_GT(middle.b, 200);
+  for (int x : {rect[0] + 2, rect[2] - 3})
+    for (int y : {rect[1] + 2, rect[3] - 3}) EXPECT_LT(At(glow, x, y).g, 30) << "clear in the square's corner";
+  // Round: well inside its square.
+  const int side = rect[2] - rect[0];
+  EXPECT_LT(Lit(glow), side * side * 4 / 5);
+  EXPECT_GT(Lit(glow), side * side / 5);
+}
+
+TEST_F(AdviserSpritesTest, ThePuffIsCloudsTintedByTheAdviser) {
+  for (int32_t index : {0, 1}) {
+    SCOPED_TRACE(index);
+    // The same sprites (the character's own generator) drawn with a picture
+    // clear nowhere, squares, then with our cloud.
+    int lit[2] = {};
+    int r = 0, g = 0;
+    for (bool clouds : {false, true}) {
+      Restart();
+      WritePictures(!clouds);
+      HelpDude dude(index, &voice_, &speaker_);
+      Place(dude);
+      dude.SetScale(4.0f);
+      dude.StartPuff();
+      ASSERT_TRUE(dude.PuffActive());
+      ClearAll(0xFF000000u);
+      DrawAdviserPuff(dude);
+      const std::vector<uint16_t> pixels = Pixels();
+      lit[clouds ? 1 : 0] = Lit(pixels);
+      r = g = 0;
+      for (uint16_t p : pixels) {
+        const coretest::Rgb c = coretest::Widen565(p);
+        r += c.r;
+        g += c.g;
+      }
+    }
+    ASSERT_GT(lit[1], 0) << "the puff shows";
+    EXPECT_LT(lit[1] * 10, lit[0] * 8) << "clouds, not squares";
+    if (index == 0) EXPECT_NEAR(static_cast<double>(r) / g, 1.0, 0.1) << "grey";
+    else EXPECT_GT(r, 3 * g) << "dark red";
+  }
+}
+
+TEST(AdviserGlowFrame, TheFrameStepsEvery200MsThroughSixteen) {
+  SmallScreenVoice voice;
+  HelpDude* speaker = nullptr;
+  HelpDude dude(0, &voice, &speaker);
+  dude.Load(DefaultHelpDudeFile(0));
+  const struct {
+    float advance;
+    int32_t frame;
+  } cases[] = {{0.0f, 0}, {0.19f, 0}, {0.02f, 1}, {0.24f, 2}, {2.8f, 0}, {0.2f, 1}};
+  for (const auto& c : cases) {
+    dude.Update(c.advance, true, false);
+    EXPECT_EQ(AdviserGlowFrame(dude), c.frame) << "at " << dude.Clock();
+  }
+}
+
+}  // namespace

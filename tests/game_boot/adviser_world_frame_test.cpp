@@ -1,0 +1,125 @@
+// An adviser flown into the world is drawn there as a thing of the scene:
+// pointed at a world point with the into-world flag, once its world blend
+// is whole its body stands at its place in the world (over the point by its
+// height and bob, nearer the camera by its size), not at its screen point,
+// four times its overlay size; it is hidden behind what is nearer the
+// camera and shows in front of what is farther.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/boot/adviserbody.h"
+#include "game/help/helpdude.h"
+#include "tests/tw3dlib_meshdraw/meshdraw_fixture.h"
+#include "tools/meshbuild/adviser_mesh.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/render/polygons.h"
+
+namespace {
+
+class WorldVoice final : public AdviserVoice {
+ public:
+  void PlayLine(int32_t, int32_t) override {}
+  void StopLine(int32_t) override {}
+  bool LinePlaying(int32_t) override { return false; }
+  uint32_t ClockMs() override { return 1000; }
+  int32_t ScreenWidth() override { return coretest::kSize; }
+  int32_t ScreenHeight() override { return coretest::kSize; }
+  bool Project(const TW3DVector& world, float* x, float* y) override {
+    float depth = 0.0f;
+    return TW3DCamera::ProjectToScreenF(world, x, y, &depth) != 0;
+  }
+  void Interjected(int32_t, int32_t) override {}
+};
+
+class AdviserWorldTest : public meshdrawtest::DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    if (HasFatalFailure()) return;
+    const char* root = std::getenv("VELDMARK_SOURCE_DIR");
+    meshbuild::AdviserSource source;
+    std::string error;
+    ASSERT_TRUE(meshbuild::ReadAdviserSource(std::string(root != nullptr ? root : ".") + "/data", &source, &error))
+        << error;
+    HelpDudeFile file = DefaultHelpDudeFile(0);
+    file.meshImage = meshbuild::WriteAdviserMesh(source);
+    const auto rows = meshbuild::WriteAdviserRows(source);
+    for (size_t r = 0; r < rows.size(); ++r) file.rowImages[r] = rows[r];
+    dude_.Load(file);
+    dude_.SetVisibility(1.0f);
+    dude_.SetVisibilityTarget(1.0f);
+    TW3DCamera::SetLookAt({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f});
+    dude_.JumpToScreenPoint(coretest::kSize / 2.0f, coretest::kSize / 2.0f);
+  }
+
+  // Green pixels within `r` of (x, y).
+  static int GreenNear(const std::vector<uint16_t>& pixels, float x, float y, int r) {
+    int n = 0;
+    for (int yy = static_cast<int>(y) - r; yy <= static_cast<int>(y) + r; ++yy)
+      for (int xx = static_cast<int>(x) - r; xx <= static_cast<int>(x) + r; ++xx) {
+        if (xx < 0 || yy < 0 || xx >= coretest::kSize || yy >= coretest::kSize) continue;
+        const coretest::Rgb c = coretest::Widen565(pixels[static_cast<size_t>(yy * coretest::kSize + xx)]);
+        n += c.g > 150 && c.r < 100 && c.b < 100 ? 1 : 0;
+      }
+    return n;
+  }
+
+  // A red wall across the screen at view depth `depth`, writing its depth.
+  void Wall(float depth) {
+    const float s = static_cast<float>(coretest::kSize);
+    const TW3DVector points[4] = {{0.0f, 0.0f, depth}, {s, 0.0f, depth}, {s, s, depth}, {0.0f, s, depth}};
+    const uint32_t red[4] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
+    const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    TW3DMaterial* material = TW3DMaterial::Create(0, nullptr);
+    ASSERT_NE(material, nullptr);
+    TW3DRender::DrawPolygons2D(4, points, red, nullptr, 2, triangles, material);
+    TW3DMaterial::Free(material);
+  }
+
+  WorldVoice voice_;
+  HelpDude* speaker_ = nullptr;
+  HelpDude dude_{0, &voice_, &speaker_};
+  AdviserBody body_;
+};
+
+TEST_F(AdviserWorldTest, FlownIntoTheWorldItStandsAtItsPlaceThereAmongTheScenesDepths) {
+  // A point down and to the right, far in front of the camera; it flies
+  // in to stand high over it.
+  dude_.PointAtWorldPoint({7.0f, -6.0f, 30.0f}, true, 8.0f, 10.0f);
+  for (int i = 0; i < 60; ++i) dude_.Update(0.02f, true, false);
+  ASSERT_FLOAT_EQ(dude_.WorldBlend(), 1.0f);
+  const TW3DVector forward{0.0f, 0.0f, 1.0f};
+  const TW3DVector place = dude_.InWorldPlace(forward);
+  EXPECT_NEAR(place.z, 22.0f, 1e-3f) << "its size nearer the camera";
+  EXPECT_NEAR(place.y, -6.0f + 10.0f + std::sin(2.3f * dude_.WorldClock()), 1e-3f) << "over the point by height and bob";
+  TW3DMatrix placed;
+  AdviserBody::PlacedMatrix(dude_, nullptr, &placed);
+  EXPECT_NEAR(placed.m[9], place.x, 1e-3f);
+  EXPECT_NEAR(placed.m[11], place.z, 1e-3f);
+  const float side = std::sqrt(placed.m[0] * placed.m[0] + placed.m[1] * placed.m[1] + placed.m[2] * placed.m[2]);
+  EXPECT_NEAR(side, 4.0f * dude_.SizeFactor() * dude_.Scale() * dude_.ModelSize(), 1e-3f) << "four times as large";
+
+  float px = 0.0f, py = 0.0f, depth = 0.0f;
+  ASSERT_NE(TW3DCamera::ProjectToScreenF(place, &px, &py, &depth), 0);
+  const float sx = dude_.PixelX(), sy = dude_.PixelY();
+  ASSERT_GT(std::hypot(px - sx, py - sy), 14.0f) << "the world place apart from its screen point";
+
+  // Over a wall far behind it: the body shows at its world place only.
+  ClearAll(0xFF000000u);
+  Wall(60.0f);
+  body_.Draw(dude_, 0xFF00FF00u);
+  std::vector<uint16_t> pixels = Pixels();
+  EXPECT_GT(GreenNear(pixels, px, py, 3), 10) << "at its place in the world";
+  EXPECT_EQ(GreenNear(pixels, sx, sy, 2), 0) << "not on the overlay";
+  // Behind a wall nearer the camera than it: hidden.
+  ClearAll(0xFF000000u);
+  Wall(10.0f);
+  body_.Draw(dude_, 0xFF00FF00u);
+  pixels = Pixels();
+  EXPECT_EQ(GreenNear(pixels, px, py, 6), 0) << "hidden by what is nearer";
+}
+
+}  // namespace
