@@ -3,7 +3,7 @@
 // measured by the mesh it shows (footprints, collision shapes, flight bodies).
 // Contract: main (game) thread, at a session's land set-up. GAME STATE: the
 // list comes from the pack's file alone, read the same way headless and
-// drawn; without a pack (or with a refused one) the list keeps its single
+// drawn; without a pack (or with a refused one) the list is its single
 // default entry.
 #pragma once
 
