@@ -163,6 +163,7 @@ bool BuildMeshShape(const uint8_t* image, uint32_t length, PSysMeshShape* out) {
   }
   shape.boxCentre.Set((box.hi.x + box.lo.x) * 0.5f, (box.hi.y + box.lo.y) * 0.5f, (box.hi.z + box.lo.z) * 0.5f);
   shape.boxHalfExtents.Set((box.hi.x - box.lo.x) * 0.5f, (box.hi.y - box.lo.y) * 0.5f, (box.hi.z - box.lo.z) * 0.5f);
+  shape.flags = layout.flags;
   *out = std::move(shape);
   return true;
 }

@@ -32,6 +32,8 @@ struct PSysMeshShape {
   // The box over every vertex, skinned parts in their rest pose.
   TW3DVector boxCentre{0, 0, 0};
   TW3DVector boxHalfExtents{0, 0, 0};
+  // The image's mesh flags word (0x100: skinned, an animated mesh).
+  uint32_t flags = 0;
 };
 
 // The shape of a T3D image; false (nothing kept) when the image is refused.

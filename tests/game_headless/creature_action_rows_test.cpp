@@ -1,7 +1,8 @@
 // Every row of the creature's action table played on the default land,
 // headless: player one's creature, its mind's own choice off, is given each
 // row from a spread of plans (itself, a tree, a villager of the other town,
-// another creature beside it, with no second object or one of those) and
+// another creature beside it, its own town's storage pit, worship site and a
+// housed villager, a cow, food; with no second object or one of those) and
 // stepped until the row ends. Each row with a start handler either starts
 // and runs to its end, or is one of the rows listed here with what keeps it
 // from starting or from ending on this land.
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "game/core/kernel/gamecontext.h"
@@ -18,9 +20,13 @@
 #include "game/world/creature/creatureactionhandlers.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactiontable.h"
+#include "game/world/animals/animalspecies.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/temple/worshipsite.h"
+#include "game/world/things/living.h"
 #include "game/world/things/pot.h"
+#include "game/world/things/abode.h"
 #include "game/world/trees/tree.h"
 #include "tests/support/default_land.h"
 
@@ -31,14 +37,13 @@ constexpr int32_t kTurnsToEnd = 800;
 // Rows the spread of plans does not start, and why.
 const std::map<int32_t, const char*>& NotStarted() {
   static const std::map<int32_t, const char*> rows = {
-      {65, "its target must be a storage pit"},
       {73, "always fails"},
       {121, "always fails"},
-      {130, "shows the friend the thing in its hand: it holds none"},
+      {130, "always fails"},
       {166, "always fails"},
-      {168, "points at its owner's camera: a headless game has no view"},
-      {195, "needs a cliff by it"},
-      {198, "eats with the friend: needs food as the second object"},
+      {168, "points at its owner's camera: the game knows none"},
+      {195, "always fails"},
+      {198, "always fails"},
       {218, "needs a beach by it"},
       {220, "football: needs a match and its ball"},
       {221, "football: needs a match and its ball"},
@@ -54,12 +59,9 @@ const std::map<int32_t, const char*>& NotStarted() {
       {233, "its target must be a one-off spell seed"},
       {234, "its target must be a one-off spell seed"},
       {235, "its target must be a one-off spell seed"},
-      {245, "its target must be food, put by a worship site"},
       {255, "its target must be a fireball in flight"},
-      {278, "throws the thing in its hand: it holds none"},
-      {285, "its target must be a cow"},
-      {289, "its target must be a villager of its own town"},
-      {321, "points out a script's highlight: none is lit"},
+      {278, "throws at its owner's camera: the game knows none"},
+      {321, "points out a highlight from its owner's camera: the game knows none"},
   };
   return rows;
 }
@@ -104,8 +106,25 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
     if (t->OwnerNumber() != 0 && !t->Villagers().empty()) villager = t->Villagers().front();
   ASSERT_NE(tree, nullptr);
   ASSERT_NE(villager, nullptr);
-  GameThing* const things[] = {c, tree, villager, other};
-  GameThing* const seconds[] = {nullptr, tree, villager, other};
+  // The set-ups the later plans of the spread add: its own town's storage
+  // pit, worship site and a villager of it with a home, a cow of the land's
+  // flocks and food by it (both also as the second object).
+  Town* own = nullptr;
+  for (Town* t : BoundPeople()->towns)
+    if (t->OwnerNumber() == 0 && !t->Villagers().empty() && t->GetStoragePit() != nullptr) own = t;
+  ASSERT_NE(own, nullptr) << "a town of player one with people and a storage pit";
+  Cow* cow = nullptr;
+  for (Living* l = LivingListHead(); l != nullptr && cow == nullptr; l = l->nextLiving) cow = dynamic_cast<Cow*>(l);
+  ASSERT_NE(cow, nullptr) << "a cow on the land";
+  Pot* food = Pot::Create(home, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
+  ASSERT_NE(food, nullptr);
+  Villager* housed = nullptr;
+  for (Villager* v : own->Villagers())
+    if (housed == nullptr && (v->GetHome() != nullptr || (v->MoveIntoFreeHome() && v->GetHome() != nullptr))) housed = v;
+  ASSERT_NE(housed, nullptr) << "a villager of player one's town with a home";
+  std::vector<GameThing*> things = {c, tree, villager, other, own->GetStoragePit(), housed, cow, food};
+  if (own->worshipSite != nullptr) things.push_back(own->worshipSite);
+  GameThing* const seconds[] = {nullptr, tree, villager, other, food, cow};
 
   int32_t handled = 0, ended = 0;
   for (int32_t row = 0; row < kCreatureActionCount; ++row) {
@@ -136,6 +155,7 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
       }
     const bool listedNotStarted = NotStarted().count(row) != 0;
     const bool listedRunning = StillRunning().count(row) != 0;
+    EXPECT_FALSE(listedNotStarted && started) << "listed as not starting, yet a plan of the spread starts it";
     if (listedNotStarted) continue;  // what it needs is listed
     EXPECT_TRUE(started) << "no plan of the spread starts it";
     if (listedRunning) continue;

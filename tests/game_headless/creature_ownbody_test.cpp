@@ -31,6 +31,9 @@
 #include "game/world/things/abode.h"
 #include "game/world/things/field.h"
 #include "game/world/things/pot.h"
+#include "game/particles/shapes.h"
+#include "game/world/things/collisionshape.h"
+#include "game/world/things/displayobject.h"
 #include "game/world/things/thinglists.h"
 #include "game/world/trees/tree.h"
 #include "tests/support/default_land.h"
@@ -627,6 +630,98 @@ TEST_F(CreatureOwnBody, AWalkOverTheLandStopsWithinItsDistanceWithItsFeetOnTheGr
   }
   ASSERT_FALSE(body.IsMoving()) << "still walking after " << turns << " turns";
   EXPECT_GT(turns, 20) << "it walked";
+  EXPECT_LE(std::hypot(body.position.x - to.x, body.position.z - to.z), kFar + 0.05f);
+  EXPECT_LT(worstBody, 0.01f) << "the body left the land's height";
+  EXPECT_LT(worstFoot, 0.1f * height) << "no foot on the ground (creature height " << height << ")";
+}
+
+namespace {
+
+// The default land with every thing measured by its own mesh from the
+// world's mesh pack: a house's collision shape is as wide as its mesh, and
+// the creature's route follower meets houses as obstacles.
+class CreatureAmongHouses : public CreatureOwnBody {
+ protected:
+  bool MeasuresThingsByTheirMeshes() const override { return true; }
+  // The abode of the map nearest the point whose collision shape is one
+  // circle (null: none).
+  Abode* NearestRoundHouse(const TW3DVector& near) {
+    return dynamic_cast<Abode*>(Nearest(near, [](Object* o) {
+      const CollisionShape* shape = o->AsAbode() != nullptr ? o->GetCollisionShape() : nullptr;
+      return shape != nullptr && shape->subShapes == nullptr;
+    }));
+  }
+};
+
+}  // namespace
+
+// The game's mesh list holds every mesh of the pack with its box, sphere
+// and part count, and a house's collision circle is its mesh's width at its
+// scale, not the unit circle of a list that reads its default entry.
+TEST_F(CreatureAmongHouses, AHousesCollisionShapeIsItsOwnMeshsWidth) {
+  ASSERT_EQ(MeshListCount(), MeshPackShapeCount());
+  for (int32_t i = 0; i < MeshListCount(); ++i) {
+    const MeshBounds& m = MeshListEntry(i);
+    const PSysMeshShape* shape = MeshShapeOfPack(i);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(m.halfExtent[0], shape->boxHalfExtents.x);
+    EXPECT_EQ(m.centre[1], shape->boxCentre.y);
+    EXPECT_EQ(m.partCount, static_cast<int32_t>(shape->parts.size()));
+    EXPECT_GE(m.radius, std::fmax(m.halfExtent[0], std::fmax(m.halfExtent[1], m.halfExtent[2])));
+  }
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  Abode* house = NearestRoundHouse(CreatureWorldPoint(c->homePoint));
+  ASSERT_NE(house, nullptr);
+  const MeshBounds& mesh = house->display->Mesh();
+  const float wide = house->display->scale * std::fmax(mesh.halfExtent[0], mesh.halfExtent[2]);
+  EXPECT_GT(wide, 2.0f) << "a house is wider than the unit circle";
+  EXPECT_FLOAT_EQ(house->GetCollisionShape()->radius, wide);
+}
+
+// A walk from one side of a house to the other, the straight line through
+// its middle: the route follower takes it round the house's circle (the
+// body never inside it), the walk stops within its far distance of the
+// point, and all the way the body stands on the land's height with a foot
+// on the ground.
+TEST_F(CreatureAmongHouses, ACreatureWalksRoundAHouseToItsGoalWithItsFeetOnTheGround) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  Abode* house = NearestRoundHouse(CreatureWorldPoint(c->homePoint));
+  ASSERT_NE(house, nullptr);
+  const CollisionShape& circle = *house->GetCollisionShape();
+  const float across = circle.radius + 25.0f;
+  TW3DVector from{}, to{};
+  bool found = false;
+  for (int k = 0; k < 16 && !found; ++k) {
+    const float a = static_cast<float>(k) * 0.3926991f;
+    const float sx = std::sin(a), sz = -std::cos(a);
+    from = TW3DVector{circle.x + across * sx, 0.0f, circle.z + across * sz};
+    to = TW3DVector{circle.x - across * sx, 0.0f, circle.z - across * sz};
+    found = CreatureIsPositionClear(from, kCreaturePlaceRadius) && CreatureIsPositionClear(to, kCreaturePlaceRadius);
+  }
+  ASSERT_TRUE(found) << "no clear places on both sides of the house";
+  c->SetCreaturePosition(MapCoords::FromWorldWithHeight(from));
+  RunTurns(2);
+  CreatureBody& body = c->body;
+  constexpr float kNear = 2.0f, kFar = 3.0f;
+  ASSERT_EQ(body.WalkToPoint(to, kNear, kFar, 0), 4);
+  const float height = c->GetDisplayHeight();
+  float nearest = 1e30f, worstBody = 0.0f, worstFoot = 0.0f;
+  int32_t turns = 0;
+  while (body.IsMoving() && turns++ < 2000) {
+    RunTurns(1);
+    nearest = std::fmin(nearest, std::hypot(body.position.x - circle.x, body.position.z - circle.z));
+    worstBody = std::fmax(worstBody, std::fabs(body.position.y - body.GroundHeight(body.position.x, body.position.z)));
+    float lowest = 1e30f;
+    for (int32_t bone : {body.keys.rightFoot, body.GetMirrorBone(body.keys.rightFoot)}) {
+      const TW3DVector foot = body.GetBonePosition(bone);
+      lowest = std::fmin(lowest, foot.y - body.GroundHeight(foot.x, foot.z));
+    }
+    worstFoot = std::fmax(worstFoot, std::fabs(lowest));
+  }
+  ASSERT_FALSE(body.IsMoving()) << "still walking after " << turns << " turns";
+  EXPECT_GT(nearest, circle.radius) << "the body went through the house (circle " << circle.radius << ")";
   EXPECT_LE(std::hypot(body.position.x - to.x, body.position.z - to.z), kFar + 0.05f);
   EXPECT_LT(worstBody, 0.01f) << "the body left the land's height";
   EXPECT_LT(worstFoot, 0.1f * height) << "no foot on the ground (creature height " << height << ")";

@@ -753,7 +753,9 @@ TEST(GameLockStep, AMindSwapSentByOnePlayerRunsAlikeOnEveryMachine) {
 }
 
 TEST(GameLockStep, ACreatureFightRunsAlikeOnEveryMachineWhateverItsFramePace) {
-  // After turn 20 both machines make a creature for each player; player 1's
+  // After turn 20 both machines make a creature for each player; each
+  // player's spell move for its creature before any fight is refused on
+  // both (out of the arena: nothing queued, the control kept); player 1's
   // fight command naming player 0's creature is refused on both, player 0's
   // own teaches both creatures every magic type; then the two bodies fight
   // it out, both players queueing moves, to a result. The host draws 60
@@ -774,7 +776,7 @@ TEST(GameLockStep, ACreatureFightRunsAlikeOnEveryMachineWhateverItsFramePace) {
     const std::string events = ReadText(g.File(peer, "events.txt"));
     EXPECT_EQ(events.find("oos"), std::string::npos) << "peer " << peer;
     std::string lines;
-    for (const char* kind : {"creatures ", "learnt ", "fighting ", "fight won "})
+    for (const char* kind : {"creatures ", "out of the arena", "learnt ", "fighting ", "fight won "})
       for (size_t at = events.find(kind); at != std::string::npos; at = events.find(kind, at + 1))
         lines += events.substr(at, events.find('\n', at) - at) + "\n";
     return lines;
@@ -783,6 +785,7 @@ TEST(GameLockStep, ACreatureFightRunsAlikeOnEveryMachineWhateverItsFramePace) {
   EXPECT_EQ(fightLines(1), host);
   EXPECT_NE(host.find("creatures 2 after 20"), std::string::npos) << host;
   // Refused while only player 1 had asked; learnt once player 0 did.
+  EXPECT_NE(host.find("out of the arena: queues 0 0, controls 0 0 after 27"), std::string::npos) << host;
   EXPECT_NE(host.find("learnt 0 after 26"), std::string::npos) << host;
   EXPECT_NE(host.find("learnt 42 after 50"), std::string::npos) << host;
   EXPECT_NE(host.find("fighting after "), std::string::npos) << host;

@@ -621,3 +621,41 @@ TEST_F(CreatureFightTest, TheFightStateSurvivesASaveAndAHostileQueueIsRefused) {
 }
 
 }  // namespace
+
+// A spell move named for a creature out of the arena (no fight, or its fight
+// already over when the command runs) is refused by the command's handler on
+// every machine alike: the queue and the fight control stay as they were;
+// the sender's creature in its fight takes it.
+TEST_F(CreatureFightTest, ASpellMoveForACreatureOutOfTheArenaChangesNothing) {
+  MakePair();
+  const auto send = [&](Creature* c, int32_t sender) {
+    CommandRecord r;
+    r.SetCode(kCmdQueueFightMove);
+    r.SetObject(c);
+    r.SetInt32(20, 3);
+    return dispatcher_.Dispatch(r, sender);
+  };
+  const auto expectUntouched = [](const Creature& c, int32_t control, const char* why) {
+    EXPECT_EQ(c.body.fight.queueCount, 0) << why;
+    EXPECT_EQ(c.body.fight.control, control) << why;
+  };
+  const int32_t before = a_->body.fight.control;
+  send(a_, 0);
+  expectUntouched(*a_, before, "its own creature, not fighting");
+  StartBodies(kFightControlComputer);
+  send(b_, 0);
+  expectUntouched(*b_, kFightControlComputer, "another player's creature in the fight");
+  send(a_, 0);
+  ASSERT_EQ(a_->body.fight.queueCount, 1) << "its own creature in the fight";
+  EXPECT_EQ(a_->body.fight.queue[0], 3 | kFightMoveSpell);
+  EXPECT_EQ(a_->body.fight.control, kFightControlPlayer);
+  // The fight over: a move sent as it ended finds the creature out of it.
+  a_->body.fight.queueCount = 0;
+  a_->body.fight.control = kFightControlComputer;
+  a_->body.fightOpponent = nullptr;
+  send(a_, 0);
+  expectUntouched(*a_, kFightControlComputer, "its fight over");
+  // The interface's move at a creature goes the same way.
+  CurrentGame().Creatures().QueueFightMove(a_, kFightMoveHigh, 0);
+  expectUntouched(*a_, kFightControlComputer, "a move at a creature out of the arena");
+}

@@ -113,8 +113,9 @@
 // asks for its own; from T + 40 both bodies fight in the ring between them,
 // each player queues spell moves on its creature through the command stream
 // for a while, then the computer chooses the moves until the fight is
-// decided. Every peer writes fight.txt, one line per
-// turn from T: the turn and both fighters' digest (fight health, position,
+// decided. Each player's spell move for its creature before any fight is
+// refused (logged as "out of the arena: queues ... after T"). Every peer
+// writes fight.txt, one line per turn from T: the turn and both fighters' digest (fight health, position,
 // state, queue, what they learnt), and logs "learnt N after T", "fighting
 // after T" and "fight won by P after T". With --command-fight as well the
 // scene sets no body fighting: player 0's fight command alone sends its
@@ -1574,6 +1575,16 @@ int main(int argc, char** argv) {
           const uint32_t since = turn - static_cast<uint32_t>(o.fightAt);
           if (since == 2 && o.number == 1)  // not its own: refused everywhere
             game->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(fight.fighters[0]));
+          // A spell move for its own creature before any fight: out of the
+          // arena, refused everywhere (no move queued, the control kept).
+          if (since == 1) game->packet.SendThingAndValue(kCmdQueueFightMove, HeapOffsetOf(mine), 1);
+          if (since == 7) {
+            char line[96];
+            std::snprintf(line, sizeof line, "out of the arena: queues %d %d, controls %d %d after %u",
+                          fight.fighters[0]->body.fight.queueCount, fight.fighters[1] != nullptr ? fight.fighters[1]->body.fight.queueCount : -1,
+                          fight.fighters[0]->body.fight.control, fight.fighters[1] != nullptr ? fight.fighters[1]->body.fight.control : -1, turn);
+            g_world.Log(line);
+          }
           if (since == 8 && o.number == 0) game->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(mine));
           if (since == 6 || since == 30)
             g_world.Log("learnt " + std::to_string(fight.fighters[0]->mind.learning.known.Count(1)) + " after " +

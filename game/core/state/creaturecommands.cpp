@@ -142,10 +142,12 @@ void ToggleFightRow(const CheckedCommand& c, void*) {
   creature->FightCommand();
 }
 
-// A spell move queued on the sender's own creature's body.
+// A spell move queued on the sender's own creature's body while it fights;
+// named out of the arena (its fight over by the time the command runs), the
+// creature's queue and fight control stay as they are.
 void SpellMoveRow(const CheckedCommand& c, void*) {
   Creature* creature = CreatureOf(c);
-  if (creature == nullptr || !CreatureFightCommandAllowed(*creature, c.sender)) return;
+  if (creature == nullptr || !CreatureFightCommandAllowed(*creature, c.sender) || creature->IsFighting() == 0) return;
   creature->body.QueueFightMove(c.record->Int32(kValueD) | kFightMoveSpell, false);
 }
 

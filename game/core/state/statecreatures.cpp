@@ -115,8 +115,11 @@ bool StateCreatures::CreatureBodySettled(GameThing* creature) {
 
 // ---- the fight ----
 
+// Only a creature in a fight takes a move: a command that names one out of
+// the arena (sent as its fight ended) leaves its queue and its control alone.
 void StateCreatures::QueueFightMove(Object* creature, int32_t zone, int32_t hand) {
-  if (Creature* c = AsCreatureThing(creature)) c->body.QueueFightMove(zone, hand != 0);
+  Creature* c = AsCreatureThing(creature);
+  if (c != nullptr && c->IsFighting() != 0) c->body.QueueFightMove(zone, hand != 0);
 }
 
 bool StateCreatures::CanFightMoveTo(Object* creature, GInterfaceStatus& /*status*/, const MapCoords& /*point*/,
