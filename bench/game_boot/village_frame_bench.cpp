@@ -10,7 +10,10 @@
 // reach the device, each with the device's raster states, texture reads and
 // colour writes, and drawn the same way through the platform's minimal direct
 // OpenGL loop, in alternating rounds inside the running game; both rates, the
-// whole ratio and the median round's ratio are reported.
+// whole ratio and the median round's ratio are reported. Then the whole
+// game's frame is timed as a player sees it: from one pass of the main loop
+// to the next (turn steps, drawing, the interface, the presentation in the
+// window), with nothing read back that the game itself does not read.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -52,6 +55,7 @@ constexpr int kTurns = 20;      // the villages' first turns before the clock is
 constexpr int kWarmFrames = 60; // block textures built, caches filled
 constexpr int kFrames = 20;     // frames a round
 constexpr int kRounds = 9;      // odd: the median round's ratio is one round's
+constexpr int kWholeFrames = 60; // whole loop passes timed after the rounds
 
 uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
@@ -120,14 +124,22 @@ class VillageFrameTimer : public GameObserver {
       platform::d3d::SetDrawObserver(&RecordDraw);
     }
     if (timing) start = Clock::now();
+    if (wholePasses >= 0) {
+      const Clock::time_point now = Clock::now();
+      if (wholePasses > 0) wholeSeconds += std::chrono::duration<double>(now - passStart).count();
+      passStart = now;
+      if (++wholePasses > kWholeFrames) TWWin::RequestClose();
+    }
   }
   void OnFrameDrawn(GGame& game) override {
-    if (game.State().data.gameTurn < kTurns) return;
+    if (game.State().data.gameTurn < kTurns || wholePasses >= 0) return;
     if (TW3DRender::Device() == nullptr) {
       TWWin::RequestClose();
       return;
     }
-    TW3DRender::Device()->ReadBackTarget();  // as a presented frame is
+    // The direct loop's frame ends with its picture read back; so does the
+    // engine's here, so both sides wait for the same finished pixels.
+    TW3DRender::Device()->ReadBackTarget();
     if (timing) {
       const double s = std::chrono::duration<double>(Clock::now() - start).count();
       engineSeconds += s;
@@ -156,7 +168,8 @@ class VillageFrameTimer : public GameObserver {
         directSeconds += direct;
         if (direct > 0) roundRatios.push_back(roundEngine / direct);
         roundEngine = 0;
-        if (failed || ++rounds == kRounds) TWWin::RequestClose();
+        if (failed) TWWin::RequestClose();
+        else if (++rounds == kRounds) wholePasses = 0;
       }
     }
   }
@@ -171,6 +184,10 @@ class VillageFrameTimer : public GameObserver {
   int32_t objects = 0;
   Clock::time_point start;
   double engineSeconds = 0, directSeconds = 0, roundEngine = 0;
+  // Whole loop passes: -1 until the rounds are done.
+  int wholePasses = -1;
+  Clock::time_point passStart;
+  double wholeSeconds = 0;
   // Each round's engine time over the direct loop's right after it: the
   // machine's load shifts between rounds far more than within one.
   std::vector<double> roundRatios;
@@ -194,6 +211,7 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   state.counters["engine fps"] = frames / timer.engineSeconds;
   state.counters["direct fps"] = frames / timer.directSeconds;
   state.counters["engine/direct time"] = timer.engineSeconds / timer.directSeconds;
+  if (timer.wholeSeconds > 0) state.counters["whole frame fps"] = kWholeFrames / timer.wholeSeconds;
   std::vector<double> ratios = timer.roundRatios;
   if (ratios.empty()) return state.SkipWithError("no round was timed");
   std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());

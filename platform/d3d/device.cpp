@@ -750,6 +750,21 @@ void Device::Impl::AfterCpuWrite(const ddraw::Surface& surface) {
   drawnSinceRead = false;
 }
 
+bool Device::Impl::HoldsNewerPicture(const ddraw::Surface& surface) const {
+  return &surface == target && drawnSinceRead && !target->IsLocked();
+}
+
+void Device::Impl::CopyPictureInto(const ddraw::Surface& surface, unsigned texture) {
+  if (&surface != target) return;
+  Leave();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
 void Device::Impl::Detached(const ddraw::Surface& surface) {
   if (&surface != target) return;
   target = nullptr;
