@@ -25,6 +25,8 @@ GOALS = [
      lambda v: v == 0),
     ("default turn, turns that waited", "BM_DefaultLandTurnWithStory", "turns_waiting", "0", lambda v: v == 0),
     ("villages frame, engine fps", "BM_VillagesOverDirect", "engine fps", ">= 60", lambda v: v >= 60),
+    ("villages, the whole game's frame (fps)", "BM_VillagesOverDirect", "whole frame fps", ">= 60",
+     lambda v: v >= 60),
     ("villages frame, engine / direct loop", "BM_VillagesOverDirect", "engine/direct median round", "<= 1.05",
      lambda v: v <= 1.05),
     ("island frame, SIMD paths on, engine / direct loop", "BM_IslandOverDirect/1/", "engine/direct median round",
