@@ -133,7 +133,7 @@ BENCHMARK(BM_DirectGLTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 // (the colour buffer read back, copied, uploaded and drawn: the way every
 // frame was shown before the flip), /1 flips (the colour buffer itself drawn
 // into the window), /2 shows a picture no device draws (its upload and the
-// window's quad).
+// window's quad), /3 only reads the colour buffer back (no presentation).
 void BM_PresentFrame(benchmark::State& state) {
   if (!EnsureWindow()) {
     state.SkipWithError("no window");
@@ -154,10 +154,12 @@ void BM_PresentFrame(benchmark::State& state) {
     device->Clear(kClearTarget, colour, 1.0F, 0);
     if (state.range(0) == 0)
       primary.Blt(0, 0, back, nullptr, false);
+    else if (state.range(0) == 3)
+      device->ReadBackTarget();
     else
       primary.Flip(back);
   }
 }
-BENCHMARK(BM_PresentFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PresentFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

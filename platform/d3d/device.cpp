@@ -757,6 +757,17 @@ bool Device::Impl::HoldsNewerPicture(const ddraw::Surface& surface) const {
 void Device::Impl::CopyPictureInto(const ddraw::Surface& surface, unsigned texture) {
   if (&surface != target) return;
   Leave();
+  // Texture to texture of one format is a plain copy where the driver has it.
+  static const bool copyImage = [] {
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    return major > 4 || (major == 4 && minor >= 3);
+  }();
+  if (copyImage) {
+    glCopyImageSubData(colourTex, GL_TEXTURE_2D, 0, 0, 0, 0, texture, GL_TEXTURE_2D, 0, 0, 0, 0, width, height, 1);
+    return;
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);

@@ -1,7 +1,11 @@
 // System-memory surfaces and their presentation through OpenGL.
 #include "platform/ddraw/ddraw.h"
 
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cstring>
@@ -188,6 +192,7 @@ void SetPresentCapture(std::vector<std::uint32_t>* out, int* width, int* height)
 namespace {
 GLuint gTexture = 0;
 int gTextureWidth = 0, gTextureHeight = 0;  // the texture's storage
+GLint gTextureInternal = 0;
 
 void PixelTransfer(const PixelFormat& f, GLenum* format, GLenum* type) {
   if (f.bits == 16) {
@@ -249,10 +254,13 @@ bool Surface::ShowPicture(const Surface& picture, Surface* shownAs) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   if (shownAs != nullptr) {
-    if (gTextureWidth != picture.Width() || gTextureHeight != picture.Height()) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, picture.Width(), picture.Height(), 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    // Storage of the picture's own precision, so the copy is a plain one.
+    const GLint internal = picture.Format().bits == 16 ? GL_RGB565 : GL_RGB8;
+    if (gTextureWidth != picture.Width() || gTextureHeight != picture.Height() || gTextureInternal != internal) {
+      glTexImage2D(GL_TEXTURE_2D, 0, internal, picture.Width(), picture.Height(), 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
       gTextureWidth = picture.Width();
       gTextureHeight = picture.Height();
+      gTextureInternal = internal;
     }
     picture.observer_->CopyPictureInto(picture, gTexture);
     glActiveTexture(GL_TEXTURE0);
@@ -268,6 +276,7 @@ bool Surface::ShowPicture(const Surface& picture, Surface* shownAs) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     gTextureWidth = picture.Width();
     gTextureHeight = picture.Height();
+    gTextureInternal = GL_RGB;
   }
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();

@@ -75,7 +75,8 @@ class SurfaceObserver {
   // as it is (then a presentation need not read it back first).
   virtual bool HoldsNewerPicture(const Surface& /*surface*/) const { return false; }
   // Copies that newer picture into the OpenGL texture `texture` (already of
-  // the surface's size, on the window's current context), rows top first.
+  // the surface's size and precision: RGB565 for 16 bits, RGB8 for 32, on
+  // the window's current context), rows top first.
   virtual void CopyPictureInto(const Surface& /*surface*/, unsigned /*texture*/) {}
 
  protected:
