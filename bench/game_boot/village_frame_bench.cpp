@@ -15,6 +15,7 @@
 // to the next (turn steps, drawing, the interface, the presentation in the
 // window), with nothing read back that the game itself does not read.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +57,12 @@ constexpr int kWarmFrames = 60; // block textures built, caches filled
 constexpr int kFrames = 20;     // frames a round
 constexpr int kRounds = 9;      // odd: the median round's ratio is one round's
 constexpr int kWholeFrames = 60; // whole loop passes timed after the rounds
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
@@ -126,8 +133,13 @@ class VillageFrameTimer : public GameObserver {
     if (timing) start = Clock::now();
     if (wholePasses >= 0) {
       const Clock::time_point now = Clock::now();
-      if (wholePasses > 0) wholeSeconds += std::chrono::duration<double>(now - passStart).count();
+      const double cpu = ThreadSeconds();
+      if (wholePasses > 0) {
+        wholeSeconds += std::chrono::duration<double>(now - passStart).count();
+        wholeCpuSeconds += cpu - passCpuStart;
+      }
       passStart = now;
+      passCpuStart = cpu;
       if (++wholePasses > kWholeFrames) TWWin::RequestClose();
     }
   }
@@ -188,6 +200,9 @@ class VillageFrameTimer : public GameObserver {
   int wholePasses = -1;
   Clock::time_point passStart;
   double wholeSeconds = 0;
+  // The game thread's own processor time over the same passes: what the
+  // machine's other load does not change (the driver's workers excluded).
+  double passCpuStart = 0, wholeCpuSeconds = 0;
   // Each round's engine time over the direct loop's right after it: the
   // machine's load shifts between rounds far more than within one.
   std::vector<double> roundRatios;
@@ -211,7 +226,10 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   state.counters["engine fps"] = frames / timer.engineSeconds;
   state.counters["direct fps"] = frames / timer.directSeconds;
   state.counters["engine/direct time"] = timer.engineSeconds / timer.directSeconds;
-  if (timer.wholeSeconds > 0) state.counters["whole frame fps"] = kWholeFrames / timer.wholeSeconds;
+  if (timer.wholeSeconds > 0) {
+    state.counters["whole frame fps"] = kWholeFrames / timer.wholeSeconds;
+    state.counters["whole frame game thread ms"] = 1000.0 * timer.wholeCpuSeconds / kWholeFrames;
+  }
   std::vector<double> ratios = timer.roundRatios;
   if (ratios.empty()) return state.SkipWithError("no round was timed");
   std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
