@@ -2,7 +2,8 @@
 """One table of every benchmark's figures from the JSON files bench.sh writes:
 each benchmark's time, its peer's and the ratio where it has one (the script
 machine or host against Lua, a SIMD path against its scalar twin, the frame
-with the music streaming against the silent frame), then the
+with the music streaming against the silent frame, the flip against the copy
+through the surfaces it replaced), then the
 figures the README states goals for, each beside its goal.
 
 Usage: bench_table.py <folder of JSON results>
@@ -46,7 +47,8 @@ def unit_us(row):
 
 def peer_of(name):
     for mine, theirs in (("BM_Machine_", "BM_Lua_"), ("BM_Host_", "BM_Lua_"), ("BM_Suite_Machine_", "BM_Suite_Lua_"),
-                         ("BM_VillageFrameMusic", "BM_VillageFrameSilent")):
+                         ("BM_VillageFrameMusic", "BM_VillageFrameSilent"),
+                         ("BM_PresentFrame/1/", "BM_PresentFrame/0/")):
         if name.startswith(mine):
             return theirs + name[len(mine):]
     return None
