@@ -10,8 +10,12 @@
 // reach the device, each with the device's raster states, texture reads and
 // colour writes, and drawn the same way through the platform's minimal direct
 // OpenGL loop, in alternating rounds inside the running game; both rates, the
-// whole ratio and the median round's ratio are reported.
+// whole ratio and the median round's ratio are reported. Then the whole
+// game's frame is timed as a player sees it: from one pass of the main loop
+// to the next (turn steps, drawing, the interface, the presentation in the
+// window), with nothing read back that the game itself does not read.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,6 +56,13 @@ constexpr int kTurns = 20;      // the villages' first turns before the clock is
 constexpr int kWarmFrames = 60; // block textures built, caches filled
 constexpr int kFrames = 20;     // frames a round
 constexpr int kRounds = 9;      // odd: the median round's ratio is one round's
+constexpr int kWholeFrames = 60; // whole loop passes timed after the rounds
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
@@ -120,14 +131,27 @@ class VillageFrameTimer : public GameObserver {
       platform::d3d::SetDrawObserver(&RecordDraw);
     }
     if (timing) start = Clock::now();
+    if (wholePasses >= 0) {
+      const Clock::time_point now = Clock::now();
+      const double cpu = ThreadSeconds();
+      if (wholePasses > 0) {
+        wholeSeconds += std::chrono::duration<double>(now - passStart).count();
+        wholeCpuSeconds += cpu - passCpuStart;
+      }
+      passStart = now;
+      passCpuStart = cpu;
+      if (++wholePasses > kWholeFrames) TWWin::RequestClose();
+    }
   }
   void OnFrameDrawn(GGame& game) override {
-    if (game.State().data.gameTurn < kTurns) return;
+    if (game.State().data.gameTurn < kTurns || wholePasses >= 0) return;
     if (TW3DRender::Device() == nullptr) {
       TWWin::RequestClose();
       return;
     }
-    TW3DRender::Device()->ReadBackTarget();  // as a presented frame is
+    // The direct loop's frame ends with its picture read back; so does the
+    // engine's here, so both sides wait for the same finished pixels.
+    TW3DRender::Device()->ReadBackTarget();
     if (timing) {
       const double s = std::chrono::duration<double>(Clock::now() - start).count();
       engineSeconds += s;
@@ -156,7 +180,8 @@ class VillageFrameTimer : public GameObserver {
         directSeconds += direct;
         if (direct > 0) roundRatios.push_back(roundEngine / direct);
         roundEngine = 0;
-        if (failed || ++rounds == kRounds) TWWin::RequestClose();
+        if (failed) TWWin::RequestClose();
+        else if (++rounds == kRounds) wholePasses = 0;
       }
     }
   }
@@ -171,6 +196,13 @@ class VillageFrameTimer : public GameObserver {
   int32_t objects = 0;
   Clock::time_point start;
   double engineSeconds = 0, directSeconds = 0, roundEngine = 0;
+  // Whole loop passes: -1 until the rounds are done.
+  int wholePasses = -1;
+  Clock::time_point passStart;
+  double wholeSeconds = 0;
+  // The game thread's own processor time over the same passes: what the
+  // machine's other load does not change (the driver's workers excluded).
+  double passCpuStart = 0, wholeCpuSeconds = 0;
   // Each round's engine time over the direct loop's right after it: the
   // machine's load shifts between rounds far more than within one.
   std::vector<double> roundRatios;
@@ -194,6 +226,10 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   state.counters["engine fps"] = frames / timer.engineSeconds;
   state.counters["direct fps"] = frames / timer.directSeconds;
   state.counters["engine/direct time"] = timer.engineSeconds / timer.directSeconds;
+  if (timer.wholeSeconds > 0) {
+    state.counters["whole frame fps"] = kWholeFrames / timer.wholeSeconds;
+    state.counters["whole frame game thread ms"] = 1000.0 * timer.wholeCpuSeconds / kWholeFrames;
+  }
   std::vector<double> ratios = timer.roundRatios;
   if (ratios.empty()) return state.SkipWithError("no round was timed");
   std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());

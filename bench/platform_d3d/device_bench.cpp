@@ -4,8 +4,8 @@
 // buffer is read back (as every presented frame is). Also the texture cache's
 // start: the 2,064 slots of 128 x 128 the game's 64 MB budget makes, and the
 // same slots when each is then drawn with once. And one presented frame of
-// the game's 1024 x 768 16-bit picture (its upload and the window's quad);
-// the processor time is the presenting thread's own.
+// the game's 1024 x 768 16-bit picture, through the surfaces and through the
+// flip; the processor time is the presenting thread's own.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -127,16 +127,39 @@ void BM_DirectGLTriangles(benchmark::State& state) {
 }
 BENCHMARK(BM_DirectGLTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One frame of the game's 1024 x 768 16-bit picture shown in the window as
+// the screen's flip shows it: the device clears its colour buffer (a frame
+// drawn, the same in both), then /0 copies the back surface into the primary
+// (the colour buffer read back, copied, uploaded and drawn: the way every
+// frame was shown before the flip), /1 flips (the colour buffer itself drawn
+// into the window), /2 shows a picture no device draws (its upload and the
+// window's quad), /3 only reads the colour buffer back (no presentation).
 void BM_PresentFrame(benchmark::State& state) {
   if (!EnsureWindow()) {
     state.SkipWithError("no window");
     return;
   }
-  platform::ddraw::Surface picture(1024, 768, platform::ddraw::Format565(), false);
-  platform::ddraw::PresentSurface(picture);  // the window's texture made
-  for (auto _ : state)
-    if (!platform::ddraw::PresentSurface(picture)) return state.SkipWithError("no GL context");
+  platform::ddraw::Surface back(1024, 768, platform::ddraw::Format565(), false);
+  platform::ddraw::Surface primary(1024, 768, platform::ddraw::Format565(), true);
+  int result = 0;
+  std::unique_ptr<Device> device = state.range(0) != 2 ? Device::Create(&back, &result) : nullptr;
+  if (state.range(0) != 2 && device == nullptr) return state.SkipWithError("no device");
+  std::uint32_t colour = 0xFF204060u;
+  for (auto _ : state) {
+    if (state.range(0) == 2) {
+      if (!platform::ddraw::PresentSurface(back)) return state.SkipWithError("no GL context");
+      continue;
+    }
+    colour ^= 0x00010101u;
+    device->Clear(kClearTarget, colour, 1.0F, 0);
+    if (state.range(0) == 0)
+      primary.Blt(0, 0, back, nullptr, false);
+    else if (state.range(0) == 3)
+      device->ReadBackTarget();
+    else
+      primary.Flip(back);
+  }
 }
-BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PresentFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -3,7 +3,9 @@
 // shape of work the game's scripts do: arithmetic, conditions, a loop that
 // waits every time round, arrays, native calls through the host (with the
 // host's pre-call callback, as the game's host has one) and reference work
-// (a script run with a variable passed by reference, every time round).
+// (a script run with a variable passed by reference, every time round) and
+// string work (a script's name handed to the host as a string constant,
+// which the host reads and looks for, every time round).
 //
 // Each benchmark runs its program to the end and reports "iterations/s" (one
 // time round the program's loop, the same work in both languages) and, for
@@ -17,6 +19,7 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +55,9 @@ const Shape kShapes[] = {
     {"NativeCalls", "acc = acc + number from 0 to 1\n",
      "return function(n) local rnd = rnd local a, i = 0.0, 0.0 while i < n do a = a + rnd(0.0, 1.0) coroutine.yield() i = i + 1.0 end "
      "return a end"},
+    {"Strings", "stop script \"helper\"\n",
+     "return function(n) local stop = stop local i = 0.0 while i < n do stop(\"helper\") coroutine.yield() i = i + 1.0 end "
+     "return i end"},
     {"References", "run script bump(&bumped)\n",
      "local function bump(dest) dest[1] = dest[1] + 1.0 end "
      "return function(n) local sum, i = {0.0}, 0.0 while i < n do bump(sum) coroutine.yield() i = i + 1.0 end return sum[1] end"},
@@ -77,6 +83,16 @@ void NumberFrom() {
   vm.Push(low, VM_REAL);
 }
 
+// "stop script name": the host reads the script's name from the string
+// constant and looks for it (no task of that name runs here).
+std::uint32_t g_namesMatched = 0;
+void StopScriptNamed() {
+  TWVM& vm = *smtest::Host::machine;
+  const char* name = vm.String(vm.Pop(nullptr));
+  if (std::strcmp(name, "helper") == 0) ++g_namesMatched;
+  if (VMTask* task = vm.FindTaskOfScript(name)) vm.StopTask(task->taskId);
+}
+
 void RunMachine(benchmark::State& state, const Shape& shape) {
   sctest::Compiler comp;
   if (comp.Compile(Program(shape), "scripts\\suite.txt") != 0) {
@@ -91,6 +107,7 @@ void RunMachine(benchmark::State& state, const Shape& shape) {
     auto vm = std::make_unique<TWVM>();
     smtest::Host host(*vm, false);
     host.Set(ScriptNativeNumber("RANDOM"), &NumberFrom, 2, 1);
+    host.Set(ScriptNativeNumber("STOP_SCRIPT"), &StopScriptNamed, 1, 0);
     vm->Initialise(host.Interface());
     if (vm->LoadBinaryBytes(image) != kVMOk) {
       state.SkipWithError(vm->LoadError().c_str());
@@ -117,10 +134,17 @@ int LuaNumberFrom(lua_State* L) {
   return 1;
 }
 
+int LuaStopNamed(lua_State* L) {
+  const char* name = lua_tostring(L, 1);
+  if (name != nullptr && std::strcmp(name, "helper") == 0) ++g_namesMatched;
+  return 0;
+}
+
 void RunLua(benchmark::State& state, const Shape& shape) {
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
   lua_register(L, "rnd", &LuaNumberFrom);
+  lua_register(L, "stop", &LuaStopNamed);
   if (luaL_dostring(L, shape.lua) != LUA_OK) {
     state.SkipWithError(lua_tostring(L, -1));
     lua_close(L);

@@ -750,6 +750,32 @@ void Device::Impl::AfterCpuWrite(const ddraw::Surface& surface) {
   drawnSinceRead = false;
 }
 
+bool Device::Impl::HoldsNewerPicture(const ddraw::Surface& surface) const {
+  return &surface == target && drawnSinceRead && !target->IsLocked();
+}
+
+void Device::Impl::CopyPictureInto(const ddraw::Surface& surface, unsigned texture) {
+  if (&surface != target) return;
+  Leave();
+  // Texture to texture of one format is a plain copy where the driver has it.
+  static const bool copyImage = [] {
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    return major > 4 || (major == 4 && minor >= 3);
+  }();
+  if (copyImage) {
+    glCopyImageSubData(colourTex, GL_TEXTURE_2D, 0, 0, 0, 0, texture, GL_TEXTURE_2D, 0, 0, 0, 0, width, height, 1);
+    return;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
 void Device::Impl::Detached(const ddraw::Surface& surface) {
   if (&surface != target) return;
   target = nullptr;

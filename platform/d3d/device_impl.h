@@ -27,7 +27,8 @@ struct StateBlockEntry {
 // The device watches its target surface: a lock (or fill, copy, present) of
 // the surface first reads back what was drawn, and the processor's writes go
 // into the colour buffer before the next draw. Each side is copied only when
-// the other changed it, so frames nobody locks cost no copy.
+// the other changed it, so frames nobody locks cost no copy; a flip shows the
+// colour buffer itself, the surface's pixels left behind until read.
 struct Device::Impl final : ddraw::SurfaceObserver {
   ddraw::Surface* target = nullptr;  // null once the surface detached us
   bool drawnSinceRead = false;       // the colour buffer is newer than the surface
@@ -97,6 +98,8 @@ struct Device::Impl final : ddraw::SurfaceObserver {
   void BeforeCpuAccess(const ddraw::Surface& surface) override;
   void AfterCpuWrite(const ddraw::Surface& surface) override;
   void Detached(const ddraw::Surface& surface) override;
+  bool HoldsNewerPicture(const ddraw::Surface& surface) const override;
+  void CopyPictureInto(const ddraw::Surface& surface, unsigned texture) override;
   // The copies between the colour buffer and the target's pixels; the GL
   // context is current.
   void ReadTarget();

@@ -1,7 +1,11 @@
 // System-memory surfaces and their presentation through OpenGL.
 #include "platform/ddraw/ddraw.h"
 
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cstring>
@@ -27,7 +31,14 @@ Surface::Surface(int width, int height, const PixelFormat& format, bool primary)
   pixels_.assign(static_cast<std::size_t>(pitch_) * static_cast<std::size_t>(height_), 0);
 }
 
+namespace {
+// The surface whose newest picture is only in the window's texture (a flip
+// from an observer's copy); its pixels are fetched before the texture changes.
+const Surface* gPictureHolder = nullptr;
+}  // namespace
+
 Surface::~Surface() {
+  if (gPictureHolder == this) gPictureHolder = nullptr;
   if (observer_ != nullptr) observer_->Detached(*this);
 }
 
@@ -114,10 +125,16 @@ int Surface::Blt(int dx, int dy, const Surface& src, const Rect* srcRect, bool u
   s.right = std::min(s.right, s.left + (width_ - dx));
   s.bottom = std::min(s.bottom, s.top + (height_ - dy));
   if (s.left >= s.right || s.top >= s.bottom) return DD_OK;
+  const bool keyed = useKey && src.hasKey_;
+  // A copy over the whole surface replaces a picture only the window holds.
+  if (pixelsInWindow_ && !keyed && dx == 0 && dy == 0 && s.right - s.left == width_ && s.bottom - s.top == height_ &&
+      &src != this) {
+    pixelsInWindow_ = false;
+    if (gPictureHolder == this) gPictureHolder = nullptr;
+  }
   src.RefreshPixels();
   if (&src != this) RefreshPixels();
   const int bpp = static_cast<int>(format_.bits / 8);
-  const bool keyed = useKey && src.hasKey_;
   for (int y = s.top; y < s.bottom; ++y) {
     const std::uint8_t* in = src.pixels_.data() + static_cast<std::size_t>(y) * src.pitch_ + s.left * bpp;
     std::uint8_t* out = pixels_.data() + static_cast<std::size_t>(dy + y - s.top) * pitch_ + dx * bpp;
@@ -134,6 +151,18 @@ int Surface::Blt(int dx, int dy, const Surface& src, const Rect* srcRect, bool u
   }
   PixelsWritten();
   if (primary_) Shown();
+  return DD_OK;
+}
+
+int Surface::Flip(const Surface& back) {
+  if (lost_ || back.lost_) return DDERR_SURFACELOST;
+  // The window's picture reads back exactly as 565 or as 32-bit pixels.
+  const bool direct = primary_ && !locked_ && &back != this && back.width_ == width_ &&
+                      back.height_ == height_ && back.format_.bits == format_.bits &&
+                      back.format_.greenMask == format_.greenMask &&
+                      (format_.bits == 32 || (format_.bits == 16 && format_.greenMask == 0x07E0)) &&
+                      back.observer_ != nullptr && back.observer_->HoldsNewerPicture(back);
+  if (!direct || !ShowPicture(back, this)) return Blt(0, 0, back, nullptr, false);
   return DD_OK;
 }
 
@@ -160,19 +189,58 @@ void SetPresentCapture(std::vector<std::uint32_t>* out, int* width, int* height)
   gCaptureH = height;
 }
 
-bool PresentSurface(const Surface& surface) {
-  surface.RefreshPixels();
+namespace {
+GLuint gTexture = 0;
+int gTextureWidth = 0, gTextureHeight = 0;  // the texture's storage
+GLint gTextureInternal = 0;
+
+void PixelTransfer(const PixelFormat& f, GLenum* format, GLenum* type) {
+  if (f.bits == 16) {
+    *type = f.greenMask == 0x07E0 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_SHORT_1_5_5_5_REV;
+    *format = f.greenMask == 0x07E0 ? GL_RGB : GL_BGRA;
+  } else if (f.bits == 24) {
+    *format = GL_BGR;
+    *type = GL_UNSIGNED_BYTE;
+  } else {
+    *format = GL_BGRA;
+    *type = GL_UNSIGNED_BYTE;
+  }
+}
+}  // namespace
+
+void Surface::FetchShownPixels() const {
+  pixelsInWindow_ = false;
+  if (gPictureHolder == this) gPictureHolder = nullptr;
+  if (gTexture == 0 || gTextureWidth != width_ || gTextureHeight != height_ || !WindowMakeGLCurrent()) return;
+  GLenum format = 0, type = 0;
+  PixelTransfer(format_, &format, &type);
+  glBindTexture(GL_TEXTURE_2D, gTexture);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, pitch_ / static_cast<int>(format_.bits / 8));
+  glGetTexImage(GL_TEXTURE_2D, 0, format, type, pixels_.data());
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+bool PresentSurface(const Surface& surface) { return Surface::ShowPicture(surface, nullptr); }
+
+bool Surface::ShowPicture(const Surface& picture, Surface* shownAs) {
+  // The texture already holds the picture of a surface flipped earlier.
+  const bool alreadyShown = shownAs == nullptr && picture.pixelsInWindow_;
+  if (shownAs == nullptr && !alreadyShown) picture.RefreshPixels();
   if (!WindowMakeGLCurrent()) return false;
+  // Whoever's pixels live only in the texture takes them before it changes.
+  if (gPictureHolder != nullptr && gPictureHolder != &picture && gPictureHolder != shownAs)
+    gPictureHolder->FetchShownPixels();
   if (gSwapInterval != (gVSync ? 1 : 0)) {
     gSwapInterval = gVSync ? 1 : 0;
     WindowSetSwapInterval(gSwapInterval);
   }
   int cw = 0, ch = 0;
   WindowGetClientSize(&cw, &ch);
-  static GLuint texture = 0;
-  if (texture == 0) glGenTextures(1, &texture);
+  if (gTexture == 0) glGenTextures(1, &gTexture);
   // The picture keeps its shape: black bars where the window's differs.
-  WindowSetPictureSize(surface.Width(), surface.Height());
+  WindowSetPictureSize(picture.Width(), picture.Height());
   int px = 0, py = 0, pw = 0, ph = 0;
   WindowPictureRect(&px, &py, &pw, &ph);
   glViewport(0, 0, cw, ch);
@@ -182,26 +250,34 @@ bool PresentSurface(const Surface& surface) {
   glViewport(px, ch - py - ph, pw, ph);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindTexture(GL_TEXTURE_2D, gTexture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  const PixelFormat& f = surface.Format();
-  if (f.bits == 16) {
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, surface.PitchBytes() / 2);
-    const GLenum type = f.greenMask == 0x07E0 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_SHORT_1_5_5_5_REV;
-    const GLenum format = f.greenMask == 0x07E0 ? GL_RGB : GL_BGRA;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, surface.Width(), surface.Height(), 0, format, type, surface.Pixels());
-  } else if (f.bits == 24) {
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, surface.PitchBytes() / 3);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, surface.Width(), surface.Height(), 0, GL_BGR, GL_UNSIGNED_BYTE,
-                 surface.Pixels());
-  } else {
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, surface.PitchBytes() / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, surface.Width(), surface.Height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 surface.Pixels());
+  if (shownAs != nullptr) {
+    // Storage of the picture's own precision, so the copy is a plain one.
+    const GLint internal = picture.Format().bits == 16 ? GL_RGB565 : GL_RGB8;
+    if (gTextureWidth != picture.Width() || gTextureHeight != picture.Height() || gTextureInternal != internal) {
+      glTexImage2D(GL_TEXTURE_2D, 0, internal, picture.Width(), picture.Height(), 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+      gTextureWidth = picture.Width();
+      gTextureHeight = picture.Height();
+      gTextureInternal = internal;
+    }
+    picture.observer_->CopyPictureInto(picture, gTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gTexture);
+    shownAs->pixelsInWindow_ = true;
+    gPictureHolder = shownAs;
+  } else if (!alreadyShown) {
+    GLenum format = 0, type = 0;
+    PixelTransfer(picture.Format(), &format, &type);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, picture.PitchBytes() / static_cast<int>(picture.Format().bits / 8));
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, picture.Width(), picture.Height(), 0, format, type, picture.Pixels());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gTextureWidth = picture.Width();
+    gTextureHeight = picture.Height();
+    gTextureInternal = GL_RGB;
   }
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);

@@ -71,6 +71,13 @@ class SurfaceObserver {
   // The surface no longer reports to this observer: it is being destroyed or
   // another observer took its place.
   virtual void Detached(const Surface& surface) = 0;
+  // Whether the observer's own copy is newer than the pixels and can be shown
+  // as it is (then a presentation need not read it back first).
+  virtual bool HoldsNewerPicture(const Surface& /*surface*/) const { return false; }
+  // Copies that newer picture into the OpenGL texture `texture` (already of
+  // the surface's size and precision: RGB565 for 16 bits, RGB8 for 32, on
+  // the window's current context), rows top first.
+  virtual void CopyPictureInto(const Surface& /*surface*/, unsigned /*texture*/) {}
 
  protected:
   ~SurfaceObserver() = default;
@@ -102,6 +109,12 @@ class Surface {
   // Copies src (rect or whole) to (dx, dy); with useKey, source pixels equal
   // to the source's colour key are skipped. Formats must match.
   int Blt(int dx, int dy, const Surface& src, const Rect* srcRect, bool useKey);
+  // The primary's flip: shows `back` (of the primary's size and format) as
+  // its whole picture, as Blt(0, 0, back, nullptr, false) would. When back's
+  // observer holds a newer picture, that picture goes to the window straight
+  // from the observer's copy; the primary's pixels are then fetched from the
+  // window's picture only when something reads or writes them.
+  int Flip(const Surface& back);
   void SetColourKey(std::uint32_t key) {
     key_ = key;
     hasKey_ = true;
@@ -122,6 +135,7 @@ class Surface {
   std::uint8_t* Pixels() { return pixels_.data(); }
   const std::uint8_t* Pixels() const { return pixels_.data(); }
   void RefreshPixels() const {
+    if (pixelsInWindow_) FetchShownPixels();
     if (observer_ != nullptr) observer_->BeforeCpuAccess(*this);
   }
   void PixelsWritten() const {
@@ -129,12 +143,22 @@ class Surface {
   }
 
  private:
+  friend bool PresentSurface(const Surface& surface);
+  // Shows `picture` in the window: from its pixels, or with `shownAs` set
+  // from picture's observer's copy, which then stands for shownAs's pixels.
+  static bool ShowPicture(const Surface& picture, Surface* shownAs);
   void Shown();
+  // Brings the pixels from the window's picture, which is newer (a flip from
+  // an observer's copy).
+  void FetchShownPixels() const;
   int width_, height_;
   PixelFormat format_;
   bool primary_;
   int pitch_;
-  std::vector<std::uint8_t> pixels_;
+  // Mutable: fetching the window's newer picture is no change of the
+  // surface's contents.
+  mutable std::vector<std::uint8_t> pixels_;
+  mutable bool pixelsInWindow_ = false;
   bool locked_ = false;
   bool lockedReadOnly_ = false;
   bool lost_ = false;

@@ -818,6 +818,84 @@ struct VMOps {
     r.executed += 9;
     return true;
   }
+  // The value of an operand instruction the table found to be a constant
+  // (PUSH mode 1) or a variable read, at `address`.
+  [[gnu::always_inline]] static inline float OperandAt(VMRun& r, const VMInstruction& ins, std::uint32_t address) {
+    return ins.mode == 1 ? F(ins.value) : F(ReadConstVariable(r, address).value);
+  }
+
+  // PUSH operand; PUSH operand; arithmetic on reals (each operand a
+  // constant or a variable read).
+  VM_FUSED OperandArith(VMRun& r, const VMInstruction* ins) {
+    const std::uint32_t s = r.size;
+    if (s + 2 > VMStack::kCapacity) return false;
+    const float lhs = OperandAt(r, ins[0], r.address);
+    const float rhs = OperandAt(r, ins[1], r.address + 1);
+    r.stack.values[s] = R(RealArithOf(ins[2].opcode, lhs, rhs));
+    r.stack.types[s] = VM_REAL;
+    r.size = s + 1;
+    r.pushCount += 3;
+    r.popCount += 2;
+    r.address += 3;
+    r.executed += 2;
+    return true;
+  }
+
+  // PUSH operand; arithmetic on reals with the value below it.
+  VM_FUSED StackArith(VMRun& r, const VMInstruction* ins) {
+    const std::uint32_t s = r.size;
+    if (s == 0 || s + 1 > VMStack::kCapacity) return false;
+    const float rhs = OperandAt(r, ins[0], r.address);
+    r.stack.values[s - 1] = R(RealArithOf(ins[1].opcode, F(r.stack.values[s - 1]), rhs));
+    r.stack.types[s - 1] = VM_REAL;
+    r.pushCount += 2;
+    r.popCount += 2;
+    r.address += 2;
+    r.executed += 1;
+    return true;
+  }
+
+  // A compound assignment of a plain variable of this task ("x += 1",
+  // "i++", "x *= y"):
+  //   PUSH c1; PUSH c2; REF_AND_OFFSET_PUSH 2; PUSH operand; arithmetic;
+  //   REF_AND_OFFSET_POP 2
+  // The target is element c2 + c1, a whole number below 2^24 known from the
+  // code; its value is read, combined with the operand and stored back, and
+  // the stack ends as it began.
+  VM_FUSED CompoundUpdate(VMRun& r, const VMInstruction* ins) {
+    if (r.size + 4 > VMStack::kCapacity) return false;
+    VMVariable& var = r.Variable(r.operands[r.address + 1]);
+    if (Counted(var.type, var.value)) return false;
+    const float current = F(var.value);
+    const float operand = OperandAt(r, ins[3], r.address + 3);
+    var.value = R(RealArithOf(ins[4].opcode, current, operand));
+    var.type = VM_REAL;
+    r.pushCount += 7;
+    r.popCount += 7;
+    r.address += 6;
+    r.executed += 5;
+    return true;
+  }
+
+  // PUSH variable; PUSH constant; compare as reals; WAIT 1 ("wait until"):
+  // on false the task goes back to the condition and its turn ends.
+  template <Compare op>
+  VM_FUSED CondYield(VMRun& r, const VMInstruction* ins) {
+    if (r.size + 2 > VMStack::kCapacity) return false;
+    const VMVariable& v = ReadConstVariable(r, r.address);
+    const bool result = Order(op, F(v.value), F(ins[1].value));
+    r.pushCount += 3;
+    r.popCount += 3;
+    r.executed += 3;
+    if (result) {
+      r.t.waitCounter = 1;
+      r.address += 4;
+    } else {
+      r.address = ins[3].value;
+      r.t.yielded = 1;
+    }
+    return true;
+  }
 #undef VM_FUSED
 #undef VM_HANDLER
 };
@@ -843,7 +921,11 @@ enum Step : std::uint8_t {
   kStepVarConstArithStore = kStepConstArithStore + 4,
   kStepAssignUpdate = kStepVarConstArithStore + 4,
   kStepAssignCompute,
-  kStepCount
+  kStepOperandArith,
+  kStepStackArith,
+  kStepCompoundUpdate,
+  kStepCondYield,  // + Compare
+  kStepCount = kStepCondYield + 6
 };
 
 bool IsConst(const VMInstruction& i) { return i.opcode == OP_PUSH && i.mode == 1; }
@@ -867,6 +949,8 @@ bool IsRealCompare(const VMInstruction& i, std::uint8_t& which) {
   return true;
 }
 bool IsPlainStore(const VMInstruction& i) { return i.opcode == OP_REF_AND_OFFSET_POP && i.mode != 1; }
+// A constant or a variable read.
+bool IsOperand(const VMInstruction& i) { return IsConst(i) || IsVarRead(i); }
 // Whether the element base + offset is a whole number in [0, 2^24): then the
 // variable it finds by its real is the one its number finds.
 float ElementOf(const VMInstruction& base, const VMInstruction& offset) { return F(base.value) + F(offset.value); }
@@ -886,17 +970,25 @@ std::uint8_t CombinedStep(const VMInstruction* c, std::size_t left) {
     }
     return kStepAssignStart;
   }
+  if (left >= 6 && IsConst(c[0]) && IsConst(c[1]) && !(F(c[1].value) < 0.0f) && WholeTarget(c[1], c[0]) &&
+      c[2].opcode == OP_REF_AND_OFFSET_PUSH && c[2].mode != 1 && IsOperand(c[3]) && IsRealArith(c[4], which) &&
+      IsPlainStore(c[5]))
+    return kStepCompoundUpdate;
   if (left >= 2 && IsVarRead(c[0]) && IsConst(c[1])) {
     if (left >= 4 && IsRealCompare(c[2], which) && c[3].opcode == OP_WAIT && c[3].mode != 1)
       return static_cast<std::uint8_t>(kStepCondWait + which);
+    if (left >= 4 && IsRealCompare(c[2], which) && c[3].opcode == OP_WAIT && c[3].mode == 1)
+      return static_cast<std::uint8_t>(kStepCondYield + which);
     if (left >= 3 && IsRealArith(c[2], which)) {
       if (left >= 4 && IsPlainStore(c[3])) return static_cast<std::uint8_t>(kStepVarConstArithStore + which);
       return static_cast<std::uint8_t>(kStepVarConstArith + which);
     }
     return kStepVarConst;
   }
+  if (left >= 3 && IsOperand(c[0]) && IsOperand(c[1]) && IsRealArith(c[2], which)) return kStepOperandArith;
   if (left >= 3 && IsConst(c[0]) && IsRealArith(c[1], which) && IsPlainStore(c[2]))
     return static_cast<std::uint8_t>(kStepConstArithStore + which);
+  if (left >= 2 && IsOperand(c[0]) && IsRealArith(c[1], which)) return kStepStackArith;
   return 0;
 }
 }  // namespace
@@ -945,7 +1037,9 @@ void TWVM::RunTask(VMTask& task) {
       &&runOff, &&F_ASSIGN_START, &&F_VAR_CONST, &&F_COND_WAIT_EQ, &&F_COND_WAIT_NEQ, &&F_COND_WAIT_GEQ,
       &&F_COND_WAIT_LEQ, &&F_COND_WAIT_GT, &&F_COND_WAIT_LT, &&F_VCA_ADD, &&F_VCA_MINUS, &&F_VCA_TIMES,
       &&F_VCA_DIVIDE, &&F_CAS_ADD, &&F_CAS_MINUS, &&F_CAS_TIMES, &&F_CAS_DIVIDE, &&F_VCAS_ADD, &&F_VCAS_MINUS,
-      &&F_VCAS_TIMES, &&F_VCAS_DIVIDE, &&F_ASSIGN_UPDATE, &&F_ASSIGN_COMPUTE};
+      &&F_VCAS_TIMES, &&F_VCAS_DIVIDE, &&F_ASSIGN_UPDATE, &&F_ASSIGN_COMPUTE, &&F_OPERAND_ARITH, &&F_STACK_ARITH,
+      &&F_COMPOUND_UPDATE, &&F_COND_YIELD_EQ, &&F_COND_YIELD_NEQ, &&F_COND_YIELD_GEQ, &&F_COND_YIELD_LEQ,
+      &&F_COND_YIELD_GT, &&F_COND_YIELD_LT};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kStepCount);
   // Fetch: code that runs off its end or holds an unknown opcode ends its
   // task. Every instruction counts, even one that is refused. The dispatch
@@ -1044,6 +1138,22 @@ void TWVM::RunTask(VMTask& task) {
   VM_FUSED_OP(F_VCAS_DIVIDE, VMOps::VarConstArithStore<Arith::Divide>)
   VM_FUSED_OP(F_ASSIGN_UPDATE, VMOps::AssignUpdate)
   VM_FUSED_OP(F_ASSIGN_COMPUTE, VMOps::AssignCompute)
+  VM_FUSED_OP(F_OPERAND_ARITH, VMOps::OperandArith)
+  VM_FUSED_OP(F_STACK_ARITH, VMOps::StackArith)
+  VM_FUSED_OP(F_COMPOUND_UPDATE, VMOps::CompoundUpdate)
+  // A combined step that may end the turn (a wait that yields).
+#define VM_FUSED_YIELD_OP(label, handler)            \
+  label:                                            \
+  if (!handler(r, ins)) goto* kLabels[ins->opcode]; \
+  if (task.yielded) goto done;                      \
+  VM_DISPATCH();
+  VM_FUSED_YIELD_OP(F_COND_YIELD_EQ, VMOps::CondYield<Compare::Eq>)
+  VM_FUSED_YIELD_OP(F_COND_YIELD_NEQ, VMOps::CondYield<Compare::Neq>)
+  VM_FUSED_YIELD_OP(F_COND_YIELD_GEQ, VMOps::CondYield<Compare::Geq>)
+  VM_FUSED_YIELD_OP(F_COND_YIELD_LEQ, VMOps::CondYield<Compare::Leq>)
+  VM_FUSED_YIELD_OP(F_COND_YIELD_GT, VMOps::CondYield<Compare::Gt>)
+  VM_FUSED_YIELD_OP(F_COND_YIELD_LT, VMOps::CondYield<Compare::Lt>)
+#undef VM_FUSED_YIELD_OP
 #undef VM_FUSED_OP
 #undef VM_OP
 #undef VM_DISPATCH

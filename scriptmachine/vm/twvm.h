@@ -49,6 +49,8 @@ struct VMGlobalName {
 
 struct VMVariableTables;
 
+// A freed task is kept as a spare and reset field by field (FreeTask): a
+// field added here is reset there too.
 struct VMTask {
   std::vector<VMVariable> locals;
   std::uint32_t scriptId = 0;
@@ -280,6 +282,9 @@ class TWVM {
   std::vector<char> data_;
   VMTask* head_ = nullptr;
   VMTask* tail_ = nullptr;
+  // Freed tasks kept for the next starts (reset to new, unlisted).
+  static constexpr std::size_t kSpareTasks = 16;
+  std::vector<std::unique_ptr<VMTask>> spareTasks_;
   VMStack globalStack_;
   VMStack* currentStack_ = &globalStack_;
   std::vector<std::uint32_t>* currentExceptionStack_ = nullptr;

@@ -47,7 +47,13 @@ VMTask* TWVM::FindTaskOfScript(const char* scriptName) const {
 
 std::uint32_t TWVM::StartTask(const VMScript* script) {
   if (!script) return 0;
-  auto* task = new VMTask;
+  VMTask* task = nullptr;
+  if (!spareTasks_.empty()) {
+    task = spareTasks_.back().release();
+    spareTasks_.pop_back();
+  } else {
+    task = new VMTask;
+  }
   task->taskId = ++lastTaskId_;
   task->address = script->startAddress;
   AppendTask(task);
@@ -99,7 +105,22 @@ std::int32_t TWVM::FreeTask(VMTask* task) {
     currentExceptionStack_ = nullptr;
   }
   task->stack.Clear();
-  delete task;
+  // Scripts that run scripts start and end a task every few steps: the task
+  // goes back as new, keeping only its arrays' room, for the next start. Its
+  // stack entries above the top are left as they are: nothing reads them
+  // (nor saves them).
+  if (spareTasks_.size() < kSpareTasks) {
+    task->locals.clear();
+    task->exceptionStack.clear();
+    task->stack.size = task->stack.pushCount = task->stack.popCount = 0;
+    task->scriptId = task->taskId = task->address = task->resumeAddress = task->awaitedTask = 0;
+    task->variableBase = task->exceptionIndex = task->waitCounter = task->scriptType = 0;
+    task->inException = task->stopped = task->yielded = task->sleeping = task->freeing = 0;
+    task->scriptName = task->sourceFile = nullptr;
+    spareTasks_.emplace_back(task);
+  } else {
+    delete task;
+  }
   return kVMOk;
 }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/platform_d3d/d3d_fixture.h"
 
@@ -126,6 +128,97 @@ TEST_F(LockObserverTest, ANewerDeviceTakesOverAndADeadSurfaceDetaches) {
   second.reset();
 }
 
+// The primary's flip shows what the device drew straight from its colour
+// buffer: the back surface is read back only when it is locked, the
+// primary's pixels come from the window's picture when they are read, and
+// the processor's writes since the last draw are shown, at both depths.
+TEST(FlipTest, AFlipShowsTheColourBufferAndReadsBackOnlyWhatIsLocked) {
+  if (!platform::WindowExists()) {
+    ASSERT_TRUE(platform::WindowCreate("d3d test", 0, 0, kSize, kSize, false)) << platform::WindowLastError();
+  }
+  struct Depth {
+    dd::PixelFormat format;
+    std::uint32_t red, blue, green;  // as pixels of that format
+  } depths[] = {{dd::Format565(), 0xF800, 0x001F, 0x07E0}, {dd::Format32(), 0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u}};
+  for (const Depth& depth : depths) {
+    SCOPED_TRACE(depth.format.bits);
+    const int bytes = static_cast<int>(depth.format.bits / 8);
+    dd::Surface back(kSize, kSize, depth.format, false);
+    dd::Surface primary(kSize, kSize, depth.format, true);
+    int result = -1;
+    std::unique_ptr<Device> device = Device::Create(&back, &result);
+    ASSERT_NE(device, nullptr);
+    const auto pixel = [&](const std::uint8_t* pixels, int x, int y) {
+      std::uint32_t v = 0;
+      std::memcpy(&v, pixels + (y * kSize + x) * bytes, static_cast<std::size_t>(bytes));
+      return v;
+    };
+    const auto locked = [&](dd::Surface& s, int x, int y) {
+      void* address = nullptr;
+      int pitch = 0;
+      EXPECT_EQ(s.Lock(true, &address, &pitch, dd::LockAccess::ReadOnly), dd::DD_OK);
+      const std::uint32_t v = pixel(static_cast<const std::uint8_t*>(address), x, y);
+      s.Unlock();
+      return v;
+    };
+    std::vector<std::uint32_t> shown;
+    int w = 0, h = 0;
+    const auto flip = [&] {
+      dd::SetPresentCapture(&shown, &w, &h);
+      EXPECT_EQ(primary.Flip(back), dd::DD_OK);
+      dd::SetPresentCapture(nullptr, nullptr, nullptr);
+      return w == kSize && h == kSize;
+    };
+    const auto shownAt = [&](int x, int y) { return shown[static_cast<std::size_t>(y * w + x)] & 0xFFFFFFu; };
+
+    const std::uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    const auto quad = [&](float x0, float x1, std::uint32_t colour) {
+      const TLVertex v[4] = {{x0, 0, 0.5F, 1, colour, 0, 0, 0},
+                             {x1, 0, 0.5F, 1, colour, 0, 0, 0},
+                             {x1, 32, 0.5F, 1, colour, 0, 0, 0},
+                             {x0, 32, 0.5F, 1, colour, 0, 0, 0}};
+      ASSERT_EQ(device->BeginScene(), D3D_OK);
+      ASSERT_EQ(device->DrawIndexedPrimitive(kTriangleList, kFvfTLVertex, v, 4, indices, 6), D3D_OK);
+      ASSERT_EQ(device->EndScene(), D3D_OK);
+    };
+    ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, 0xFF000000u, 1.0F, 0), D3D_OK);
+    quad(0, 32, 0xFFFF0000u);
+    ASSERT_TRUE(flip());
+    EXPECT_EQ(shownAt(10, 10), 0xFF0000u);
+    EXPECT_EQ(shownAt(50, 50), 0u);
+    EXPECT_EQ(pixel(back.Pixels(), 10, 10), 0u) << "the flip read the colour buffer back";
+    EXPECT_EQ(locked(primary, 10, 10), depth.red) << "the primary's pixels are the picture shown";
+    EXPECT_EQ(locked(back, 10, 10), depth.red) << "a lock reads back";
+
+    // The processor's write is newer than the colour buffer: shown as written.
+    {
+      void* address = nullptr;
+      int pitch = 0;
+      ASSERT_EQ(back.Lock(true, &address, &pitch), dd::DD_OK);
+      std::memcpy(static_cast<std::uint8_t*>(address) + (50 * kSize + 50) * bytes, &depth.blue,
+                  static_cast<std::size_t>(bytes));
+      back.Unlock();
+    }
+    ASSERT_TRUE(flip());
+    EXPECT_EQ(shownAt(50, 50), 0x0000FFu);
+    EXPECT_EQ(shownAt(10, 10), 0xFF0000u);
+
+    // Drawn again: the write went into the colour buffer, and the new draw shows.
+    quad(32, 64, 0xFF00FF00u);
+    ASSERT_TRUE(flip());
+    EXPECT_EQ(shownAt(10, 10), 0xFF0000u);
+    EXPECT_EQ(shownAt(40, 10), 0x00FF00u);
+    EXPECT_EQ(shownAt(50, 50), 0x0000FFu);
+    EXPECT_EQ(locked(primary, 40, 10), depth.green);
+    EXPECT_EQ(locked(primary, 50, 50), depth.blue);
+    // Another surface presented in between keeps the primary's picture.
+    ASSERT_TRUE(flip());
+    dd::Surface other(kSize, kSize, depth.format, false);
+    EXPECT_TRUE(dd::PresentSurface(other));
+    EXPECT_EQ(locked(primary, 40, 10), depth.green);
+  }
+}
+
 // The surface's side of the protocol, with a recording observer: which
 // operations count as reads and writes, and when an observer is let go.
 class Recorder final : public dd::SurfaceObserver {
@@ -140,6 +233,7 @@ TEST(SurfaceObserverTest, OperationsReportReadsAndWritesAndObserversAreLetGo) {
   Recorder first, second;
   auto back = std::make_unique<dd::Surface>(8, 8, dd::Format565(), false);
   dd::Surface other(8, 8, dd::Format565(), false);
+  dd::Surface primary(8, 8, dd::Format565(), true);
   back->SetObserver(&first);
   void* address = nullptr;
   int pitch = 0;
@@ -158,6 +252,7 @@ TEST(SurfaceObserverTest, OperationsReportReadsAndWritesAndObserversAreLetGo) {
       {"copy in", [&] { back->Blt(0, 0, other, nullptr, false); }, "rw"},
       {"copy onto itself", [&] { back->Blt(1, 1, *back, nullptr, false); }, "rw"},
       {"present", [&] { dd::PresentSurface(*back); }, "r"},
+      {"flip with nothing newer to show", [&] { primary.Flip(*back); }, "r"},
       {"remove another", [&] { back->RemoveObserver(&second); }, ""},
       {"replace", [&] { back->SetObserver(&second); }, "x"},
   };

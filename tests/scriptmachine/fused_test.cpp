@@ -205,7 +205,38 @@ void BuildRandom(TWVM& vm, std::mt19937& rng) {
 
   const std::uint32_t pieces = 10 + pick(40);
   for (std::uint32_t p = 0; p < pieces; ++p) {
-    switch (pick(18)) {
+    switch (pick(21)) {
+      case 18: {  // a compound assignment ("x += operand"), sometimes on a nearly full stack
+        if (pick(3) == 0) {
+          for (std::uint32_t k = 24 + pick(8); k > 0; --k) op(OP_PUSH, 1, VM_REAL, R(static_cast<float>(k)));
+        }
+        op(OP_PUSH, 1, VM_REAL, pick(6) ? R(0.0f) : R(static_cast<float>(pick(2))));
+        op(OP_PUSH, 1, VM_REFERENCE, R(pick(6) ? static_cast<float>(base + 1 + pick(locals)) : variable()));
+        op(OP_REF_AND_OFFSET_PUSH, pick(8) ? 2 : 1, VM_REFERENCE, 0);
+        if (pick(2))
+          op(OP_PUSH, 1, type(), constant());
+        else
+          op(OP_PUSH, mode(), VM_REFERENCE, pick(6) ? R(variable()) : constant());
+        op(arith(), 1, pick(6) ? VM_REAL : type(), 0);
+        op(OP_REF_AND_OFFSET_POP, mode(), VM_REAL, 0);
+        break;
+      }
+      case 19: {  // operands (constants or variable reads) and real arithmetic, nested
+        for (std::uint32_t k = 1 + pick(3); k > 0; --k) {
+          if (pick(2))
+            op(OP_PUSH, 1, type(), constant());
+          else
+            op(OP_PUSH, mode(), VM_REFERENCE, pick(6) ? R(variable()) : constant());
+        }
+        for (std::uint32_t k = 1 + pick(3); k > 0; --k) op(arith(), 1, pick(5) ? VM_REAL : type(), 0);
+        break;
+      }
+      case 20:  // "wait until" on a variable: the turn ends until it holds
+        op(OP_PUSH, mode(), VM_REFERENCE, R(variable()));
+        op(OP_PUSH, 1, type(), constant());
+        op(OP_EQ + pick(6), 1, pick(5) ? VM_REAL : type(), 0);
+        forward.push_back(op(OP_WAIT, 1, 0, 0));
+        break;
       case 16:  // a thing into a variable
         op(OP_PUSH, 1, VM_THING, 1 + pick(3));
         op(OP_POP, 2, 0, base + 1 + pick(locals));

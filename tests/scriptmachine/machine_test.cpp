@@ -190,6 +190,59 @@ TEST_F(Machine, SleepWakesOnceTheWaitCounterPassesTheTurns) {
   EXPECT_EQ(Host::log.size(), 1u);
 }
 
+// A task started after others ended or were stopped part-way (locals
+// changed, an exception block open, values left on its stack, awaiting a
+// child) starts exactly as new, whichever of them it follows.
+TEST_F(Machine, TaskStartedAfterOthersEndedStartsAsNew) {
+  vm.AddScript("busy", "f.txt", 1);
+  const std::uint32_t local = vm.AddVariable("x", VM_REAL, 0, false);
+  const std::uint32_t except = a.Op(OP_EXCEPT, 1, 0, 0);
+  a.Real(5.0f);
+  a.Store(local);
+  a.Int(1);
+  a.Int(2);
+  a.Op(OP_RUN, 1, 0, 2);
+  a.Op(OP_JUMP, 1, 0, a.Here());
+  a.Patch(except, a.Op(OP_FAILEXCEPT));
+  vm.AddScript("child", "f.txt", 2);
+  a.Op(OP_JUMP, 1, 0, a.Here());
+  vm.AddScript("fresh", "g.txt", 4);
+  vm.AddVariable("y", VM_REAL, 0, false);
+  a.Op(OP_JUMP, 1, 0, a.Here());
+
+  for (const bool stopEarly : {false, true}) {
+    SCOPED_TRACE(stopEarly);
+    const std::uint32_t busy = Start("busy");
+    Steps(2);
+    ASSERT_EQ(F(Task(busy).locals[0].value), 5.0f);
+    ASSERT_EQ(Task(busy).exceptionStack.size(), 1u);
+    ASSERT_EQ(Task(busy).stack.size, 2u);
+    ASSERT_NE(Task(busy).awaitedTask, 0u);
+    if (stopEarly) vm.StopAllTasks(); else vm.StopTasksOfType(3);
+    ASSERT_EQ(vm.NumTasks(), 0u);
+    const VMTask& t = Task(Start("fresh"));
+    EXPECT_EQ(t.locals.size(), 1u);
+    EXPECT_EQ(t.locals[0].name, "y");
+    EXPECT_EQ(t.locals[0].value, 0u);
+    EXPECT_TRUE(t.exceptionStack.empty());
+    EXPECT_EQ(t.stack.size, 0u);
+    EXPECT_EQ(t.stack.pushCount, 0u);
+    EXPECT_EQ(t.stack.popCount, 0u);
+    EXPECT_EQ(t.awaitedTask, 0u);
+    EXPECT_EQ(t.resumeAddress, 0u);
+    EXPECT_EQ(t.exceptionIndex, 0u);
+    EXPECT_EQ(t.waitCounter, 1u);
+    EXPECT_EQ(t.scriptType, 4u);
+    EXPECT_EQ(*t.scriptName, "fresh");
+    EXPECT_EQ(*t.sourceFile, "g.txt");
+    EXPECT_EQ(t.address, vm.FindScriptByName("fresh")->startAddress);
+    EXPECT_EQ(t.inException | t.stopped | t.yielded | t.sleeping | t.freeing, 0);
+    EXPECT_EQ(t.next, nullptr);
+    EXPECT_EQ(t.prev, nullptr);
+    vm.StopAllTasks();
+  }
+}
+
 TEST_F(Machine, EndedTaskIsFreedInTheAgeingPassAndTasksAheadAgeTwice) {
   vm.AddScript("loop", "f.txt", 1);
   a.Op(OP_JUMP, 1, 0, 0);

@@ -2,7 +2,8 @@
 """One table of every benchmark's figures from the JSON files bench.sh writes:
 each benchmark's time, its peer's and the ratio where it has one (the script
 machine or host against Lua, a SIMD path against its scalar twin, the frame
-with the music streaming against the silent frame), then the
+with the music streaming against the silent frame, the flip against the copy
+through the surfaces it replaced), then the
 figures the README states goals for, each beside its goal.
 
 Usage: bench_table.py <folder of JSON results>
@@ -25,6 +26,8 @@ GOALS = [
      lambda v: v == 0),
     ("default turn, turns that waited", "BM_DefaultLandTurnWithStory", "turns_waiting", "0", lambda v: v == 0),
     ("villages frame, engine fps", "BM_VillagesOverDirect", "engine fps", ">= 60", lambda v: v >= 60),
+    ("villages, the whole game's frame (fps)", "BM_VillagesOverDirect", "whole frame fps", ">= 60",
+     lambda v: v >= 60),
     ("villages frame, engine / direct loop", "BM_VillagesOverDirect", "engine/direct median round", "<= 1.05",
      lambda v: v <= 1.05),
     ("island frame, SIMD paths on, engine / direct loop", "BM_IslandOverDirect/1/", "engine/direct median round",
@@ -44,7 +47,8 @@ def unit_us(row):
 
 def peer_of(name):
     for mine, theirs in (("BM_Machine_", "BM_Lua_"), ("BM_Host_", "BM_Lua_"), ("BM_Suite_Machine_", "BM_Suite_Lua_"),
-                         ("BM_VillageFrameMusic", "BM_VillageFrameSilent")):
+                         ("BM_VillageFrameMusic", "BM_VillageFrameSilent"),
+                         ("BM_PresentFrame/1/", "BM_PresentFrame/0/")):
         if name.startswith(mine):
             return theirs + name[len(mine):]
     return None

@@ -285,10 +285,15 @@ TW_RETURN TWScreen::Flip(bool clear) {
 
 TW_RETURN TWScreen::Present(bool clear) {
   if (Primary == nullptr || Back == nullptr) return TW_OK;
-  // Windowed: the back surface into the window; full screen: the same (a flip
-  // of a memory surface is a copy), with the chosen vertical-blank wait.
+  // Windowed: the back surface into the window; full screen: the same, with
+  // the chosen vertical-blank wait. The client area's origin is the
+  // primary's, so the whole back surface is the primary's picture: shown
+  // straight from the 3-D device's colour buffer when that is newer.
   dd::SetPresentVSync(!Windowed && FlipFlags != 8);
-  Primary->Blt(WindowX, WindowY, *Back, nullptr, false);
+  if (WindowX == 0 && WindowY == 0)
+    Primary->Flip(*Back);
+  else
+    Primary->Blt(WindowX, WindowY, *Back, nullptr, false);
   if (clear) Clear(nullptr, nullptr);
   return TW_OK;
 }
