@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "game/boot/gamelanddisplay.h"
 #include "game/boot/landmodelsource.h"
 #include "game/boot/bindinglink.h"
 #include "game/boot/chatentry.h"
@@ -431,6 +432,8 @@ class GGame final : public GameLocalHooks {
   GameParticleLink particleLink{*this};
   // This machine's display of the game's events, in the game's context.
   GameDisplayLink displayLink{this};
+  // The land's display with the local interface's carried-item table.
+  GameLandDisplay landDisplay;
   // This machine's side of the network's events (clock, messages, quit).
   GameNetworkLink networkLink{*this};
   // The gathering room's lines and its network poll, and the mail driver

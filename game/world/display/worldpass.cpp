@@ -169,6 +169,7 @@ void DrawObjects(const WorldFrame& frame) {
   objects.frameMs = frame.frameMs;
   objects.hour = frame.hour;
   objects.night = frame.night;
+  objects.villagerInfo = frame.villagerInfo;
   ObjectDisplay::SetFrame(objects);
   ObjectDisplay::TurnSails(frame.frameMs);
   const bool changed = TW3DLandscape::VisibilityChanged() != 0;
