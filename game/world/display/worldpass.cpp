@@ -111,13 +111,7 @@ void OpenPass() {
 }
 
 void ClosePass() {
-  if (g_pass.water != nullptr) {
-    g_pass.water->texture = nullptr;
-    TW3DMaterial::Free(g_pass.water);
-  }
-  if (g_pass.waterTexture != nullptr) TW3DTexture::Release(g_pass.waterTexture);
-  g_pass.water = nullptr;
-  g_pass.waterTexture = nullptr;
+  TW3DMaterial::FreeWithTexture(g_pass.water, g_pass.waterTexture);
   g_list.Empty();
   g_list.RequestRebuild();
   TheSplashes().Clear();
