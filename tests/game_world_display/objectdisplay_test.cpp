@@ -20,6 +20,9 @@
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/display/treedisplay.h"
+#include "game/world/display/workshopghosts.h"
+#include "game/world/things/abode.h"
+#include "tw3dlib/queue/sorted_queue.h"
 #include "game/world/display/worldpass.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/mapsectors.h"
@@ -503,6 +506,41 @@ TEST_F(ObjectDisplayTest, AVillagerShowsItsCarriedItemByItsCarryLook) {
   EXPECT_EQ(villager->carryLook, 200) << "the game's look is only read";
   ObjectDisplay::SetCarriedItem(3, nullptr);
   delete logs;
+  DeleteAllWorldThings();
+}
+
+// A workshop making a scaffold shows a see-through scaffold on each of its
+// free spots, breathing from a third of the ground's alpha to none half a
+// period later; an idle workshop shows none, and the frame's refresh queues
+// the ghosts with the other see-through things.
+TEST_F(ObjectDisplayTest, AWorkshopMakingAScaffoldBreathesGhostsOnItsFreeSpots) {
+  const MapCoords at(static_cast<int32_t>(130u << 16), static_cast<int32_t>(130u << 16));
+  auto* shop = new (__FILE__, __LINE__) Workshop(at, Info(0), nullptr, 0.0f, 1.0f);
+  shop->InitDisplay(at);
+  WorkshopGhosts::Close();  // the clock from 0
+  ObjectDisplayFrame frame;
+  ObjectDisplay::SetFrame(frame);
+  EXPECT_EQ(WorkshopGhosts::Draw(*shop), 0) << "idle";
+  shop->buildCountdown = 10;
+  shop->spotState[1] = Workshop::kSpotHeld;
+  EXPECT_EQ(WorkshopGhosts::Draw(*shop), 2) << "the two free spots, not the held one";
+  const TW3DObject* ghost = WorkshopGhosts::GhostObject();
+  ASSERT_NE(ghost, nullptr);
+  float angle = 0.0f;
+  TW3DVector spot{0, 0, 0};
+  shop->SpotPosition(2, &angle).ToWorld(&spot);
+  EXPECT_NEAR(ghost->matrix.m[9], spot.x, 1e-3f);
+  EXPECT_NEAR(ghost->matrix.m[11], spot.z, 1e-3f);
+  EXPECT_TRUE(ghost->IsFaded());
+  const uint32_t fullest = ghost->colour >> 24;
+  EXPECT_GT(fullest, 0u);
+  frame.frameMs = 1000;
+  ObjectDisplay::SetFrame(frame);
+  WorkshopGhosts::Draw(*shop);
+  EXPECT_EQ(ghost->colour >> 24, 0u) << "half a period on";
+  const int queued = TW3DRender::SortedQueueCount();
+  ObjectDisplay::Update(shop);
+  EXPECT_EQ(TW3DRender::SortedQueueCount(), queued + 1);
   DeleteAllWorldThings();
 }
 
