@@ -21,6 +21,10 @@
 #include "game/world/display/objectdisplay.h"
 #include "game/world/display/treedisplay.h"
 #include "game/world/display/workshopghosts.h"
+#include "game/world/display/scaffolddisplay.h"
+#include "game/world/things/plannedabode.h"
+#include "game/world/things/scaffold.h"
+#include "game/core/state/standins/nosound.h"
 #include "game/world/things/abode.h"
 #include "tw3dlib/queue/sorted_queue.h"
 #include "game/world/display/worldpass.h"
@@ -541,6 +545,61 @@ TEST_F(ObjectDisplayTest, AWorkshopMakingAScaffoldBreathesGhostsOnItsFreeSpots) 
   const int queued = TW3DRender::SortedQueueCount();
   ObjectDisplay::Update(shop);
   EXPECT_EQ(TW3DRender::SortedQueueCount(), queued + 1);
+  DeleteAllWorldThings();
+}
+
+// A scaffold in this machine's hand shows its plan's building at the land
+// under the hand, see-through at two thirds of the ground's alpha there,
+// growing while the plan is kept (its sound 51 at the land under the hand,
+// once) and shrinking when it is not (sound 50 at the scaffold, once); a
+// scaffold without a plan shows nothing and plays nothing.
+TEST_F(ObjectDisplayTest, AHeldScaffoldShowsItsPlanUnderTheHandWithItsSounds) {
+  class Sounds final : public NoSound {
+   public:
+    void PlaySampleAt(int32_t bank, int32_t sample, const TW3DVector* /*at*/) override {
+      played.push_back(bank * 1000 + sample);
+    }
+    void PlaySampleAtThing(int32_t bank, int32_t sample, Object* /*at*/) override {
+      played.push_back(bank * 1000 + sample);
+    }
+    std::vector<int32_t> played;
+  } sounds;
+  testsupport::Providers<GameSound> installed(&sounds);
+  const MapCoords at(static_cast<int32_t>(124u << 16), static_cast<int32_t>(124u << 16));
+  auto* scaffold = new (__FILE__, __LINE__) Scaffold(at, &ScaffoldInfoTable()[0], nullptr, nullptr, 0.0f, 1.0f);
+  scaffold->InitDisplay(at);
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  const TW3DVector ground{1250.0f, 0.0f, 1250.0f};
+  EXPECT_FALSE(ScaffoldDisplay::DrawHeldGhost(*scaffold, ground, 33)) << "no plan";
+  EXPECT_TRUE(sounds.played.empty());
+  scaffold->plan = PlannedAbode::Create(at, &AbodeInfoTable()[0], nullptr, 0.0f, 1.0f);
+  ASSERT_NE(scaffold->plan, nullptr);
+  scaffold->plan->info = Info(0);
+  ASSERT_TRUE(scaffold->HasPlan(0));
+  scaffold->planScale = 2.0f;
+  scaffold->planCountdown = 200;
+  scaffold->scaffoldFlags |= Scaffold::kKeepPlan;
+  ASSERT_TRUE(ScaffoldDisplay::DrawHeldGhost(*scaffold, ground, 0));
+  ASSERT_TRUE(ScaffoldDisplay::DrawHeldGhost(*scaffold, ground, 40)) << "the same scaffold: its clock runs on";
+  EXPECT_EQ(sounds.played, (std::vector<int32_t>{1051})) << "51 once while it grows";
+  scaffold->scaffoldFlags &= static_cast<uint16_t>(~Scaffold::kKeepPlan);
+  ASSERT_TRUE(ScaffoldDisplay::DrawHeldGhost(*scaffold, ground, 0));
+  EXPECT_EQ(sounds.played, (std::vector<int32_t>{1051, 1050}));
+  // Where and how it stands: at the land under the hand, see-through at two
+  // thirds of the ground's alpha, at the shrinking ghost's scale: 200 - 40 of
+  // the plan's time left, 160 x 0.0025 x 2.
+  const TW3DObject* ghost = ScaffoldDisplay::GhostObject(scaffold->GetDisplayObject());
+  ASSERT_NE(ghost, nullptr);
+  EXPECT_EQ(ghost->matrix.m[9], ground.x);
+  EXPECT_EQ(ghost->matrix.m[11], ground.z);
+  EXPECT_NEAR(ghost->scale, 0.8f, 1e-5f);
+  EXPECT_TRUE(ghost->IsFaded());
+  TW3DObject* plain = ObjectDisplay::EngineObject(scaffold->GetDisplayObject());
+  ASSERT_NE(plain, nullptr);
+  plain->matrix = ghost->matrix;
+  ObjectDisplay::LightByGround(plain, nullptr);
+  EXPECT_EQ(ghost->colour >> 24, (plain->colour >> 24) * 2 / 3) << "two thirds of the ground's alpha there";
+  EXPECT_GT(ghost->colour >> 24, 100u);
   DeleteAllWorldThings();
 }
 

@@ -128,6 +128,11 @@ bool DrawHeldGhost(Scaffold& scaffold, const TW3DVector& ground, int32_t frameMs
   return ObjectDisplay::DrawAndOffer(ghost, nullptr);
 }
 
+const TW3DObject* GhostObject(const DisplayObject* display) {
+  const auto it = g_ghosts.find(display);
+  return it != g_ghosts.end() ? it->second.object : nullptr;
+}
+
 void Released(const DisplayObject* display) {
   auto it = g_ghosts.find(display);
   if (it == g_ghosts.end()) return;

@@ -46,6 +46,9 @@ HeldGhostStep StepHeldGhost(int32_t countdown, bool growing, float scale, int32_
 // when drawn. The clock is the frames' own, run by `frameMs` a frame from
 // the moment the scaffold is taken.
 bool DrawHeldGhost(Scaffold& scaffold, const TW3DVector& ground, int32_t frameMs);
+// The ghost object of a scaffold's display object (null before its first
+// ghost).
+const TW3DObject* GhostObject(const DisplayObject* display);
 void Released(const DisplayObject* display);
 void Close();
 
