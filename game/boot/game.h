@@ -426,6 +426,11 @@ class GGame final : public GameLocalHooks {
   bool profileCreated = false;
   // The lost-connection box was shown this session.
   bool lostConnectionShown = false;
+  // This machine's developer switches, apart from the game's flags (which the
+  // keys toggle): bit 0x200000 shows every drawn villager's developer bubble.
+  // Nothing in play sets them; a developer (or a test) does.
+  static constexpr uint32_t kDebugVillagerInfo = 0x200000;
+  uint32_t debugFlags = 0;
   // The loading screen's step, the set-up files' progress while they run.
   LoadingScreenProgress loadingProgress;
   // The particle system's link to this game and its turn steps.

@@ -28,7 +28,7 @@ struct ObjectDisplayFrame {
   int32_t frameMs = 0;
   float hour = 12.0f;  // time of day, 0..24
   bool night = false;
-  // The game's villager-information switch: every drawn villager shows its
+  // This machine's developer switch: every drawn villager shows its
   // developer bubble (VillagerInfoText).
   bool villagerInfo = false;
 };

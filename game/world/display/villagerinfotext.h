@@ -1,5 +1,6 @@
-// A villager's developer bubble: over each drawn villager while the game's
-// villager-information switch (the game flags' bit 0x200000) is on, its
+// A villager's developer bubble: over each drawn villager while this
+// machine's developer switch for it is on (the drawn game's debug flags' bit
+// 0x200000, apart from the game flags' pop-up mode), its
 // special name, its state's name, its age, life and hunger, and whether it
 // is tired or glowing, in its town owner's colour (white without one).
 // Contract: main thread, inside the frame's display pass. LOCAL: the label
