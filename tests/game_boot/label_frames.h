@@ -70,15 +70,19 @@ class LabelFrames : public testsupport::FrameTestObserver {
     float depth = 0.0f;
     if (TW3DCamera::ProjectToScreen({at.x, at.y + 0.8f, at.z}, &x, &y, &depth) != 0)
       TWWin::Mouse().SetPosition(x, y);
-    // The switch by the phase: the game's pop-up mode, or this machine's
-    // developer switch for the villagers' bubbles.
-    if (developerSwitch) {
-      if (phase == 0) game.debugFlags |= GGame::kDebugVillagerInfo;
-      else game.debugFlags &= ~GGame::kDebugVillagerInfo;
-    } else if (phase == 0) {
-      game.State().flags |= kGameFlag200000;
-    } else {
-      game.State().flags &= ~kGameFlag200000;
+    // The first picture's switch by the phase.
+    switch (mode) {
+      case Mode::kPopUp:
+        if (phase == 0) game.State().flags |= kGameFlag200000;
+        else game.State().flags &= ~kGameFlag200000;
+        break;
+      case Mode::kBubble:
+        if (phase == 0) game.debugFlags |= GGame::kDebugVillagerInfo;
+        else game.debugFlags &= ~GGame::kDebugVillagerInfo;
+        break;
+      case Mode::kCarry:
+        watched->carryLook = static_cast<uint8_t>(phase == 0 ? carryLook : 1);
+        break;
     }
   }
 
@@ -114,7 +118,12 @@ class LabelFrames : public testsupport::FrameTestObserver {
 
   int frames = 0, phase = 0, settled = 0, width = 0, height = 0;
   bool frozen = false;
-  bool developerSwitch = false;
+  // What the first picture has on: the game's pop-up mode, this machine's
+  // developer switch for the villagers' bubbles, or a carry look (the second
+  // picture carries nothing).
+  enum class Mode { kPopUp, kBubble, kCarry };
+  Mode mode = Mode::kPopUp;
+  uint8_t carryLook = 0;
   Villager* watched = nullptr;
   Object* picked[2] = {};
   TW3DVector at{0.0f, 0.0f, 0.0f};

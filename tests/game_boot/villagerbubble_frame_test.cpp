@@ -32,7 +32,7 @@ TEST(VillagerBubbleFrame, TheDeveloperSwitchShowsTheVillagersBubbleOverIt) {
   ASSERT_TRUE(written.Ok()) << written.errors.front();
 
   LabelFrames shot;
-  shot.developerSwitch = true;
+  shot.mode = LabelFrames::Mode::kBubble;
   SetGameObserver(&shot);
   SetGameTickSource(&FakeTick);
   WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
