@@ -603,6 +603,35 @@ TEST_F(ObjectDisplayTest, AHeldScaffoldShowsItsPlanUnderTheHandWithItsSounds) {
   DeleteAllWorldThings();
 }
 
+// A villager inside its home, or in a state whose row marks it unseen
+// (animation -4), is not drawn; out again, or in a seen state, it is.
+TEST_F(ObjectDisplayTest, AVillagerInsideItsHomeOrInAnUnseenStateIsNotDrawn) {
+  GVillagerInfo kind;
+  kind.SetObjectType(1);
+  kind.own.SetF32(0, 1.0f);
+  MapCoords at(static_cast<int32_t>(126u << 16), static_cast<int32_t>(124u << 16));
+  auto* villager = new (__FILE__, __LINE__) Villager(at, &kind, 0, 0);
+  villager->InitDisplay(villager->position);
+  villager->startPosition = villager->position;
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  GVillagerStateTableInfo& row = VillagerStateTableInfoTable()[villager->GetEffectiveState()];
+  const int32_t animation = row.own.I32(0);
+  struct Case {
+    const char* name;
+    bool inside;
+    int32_t rowAnimation;
+    bool drawn;
+  };
+  for (const Case c : {Case{"outside", false, animation, true}, Case{"inside its home", true, animation, false},
+                       Case{"unseen state", false, -4, false}, Case{"out again", false, animation, true}}) {
+    villager->villagerFlags = static_cast<uint16_t>(c.inside ? kVillagerInsideHome : 0);
+    row.own.SetI32(0, c.rowAnimation);
+    EXPECT_EQ(ObjectDisplay::Update(villager), c.drawn) << c.name;
+  }
+  row.own.SetI32(0, animation);
+  DeleteAllWorldThings();
+}
+
 // A town centre draws the spell icons at its places, each at its own place
 // and lit by its own extra light, only while the centre is in a town and has
 // life left; the icons stand on no cell, so nothing else draws them.

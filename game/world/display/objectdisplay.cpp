@@ -60,6 +60,7 @@
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
 #include "twlib/simd/float_to_int.h"
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/frontend.h"
 #include "game/core/kernel/systems/gameworld.h"
@@ -478,6 +479,12 @@ void ShowVillagerInfo(Object* thing) {
   if (auto* villager = dynamic_cast<Villager*>(thing)) VillagerInfoText::Show(villager, true, &LanguageText);
 }
 
+bool IsVillagerShown(Villager& villager) {
+  if ((villager.villagerFlags & kVillagerInsideHome) != 0) return false;
+  const GVillagerStateTableInfo* row = Villager::StateInfo(villager.GetEffectiveState());
+  return row == nullptr || row->DefaultAnimation() != -4;
+}
+
 // The carried item rides on the villager: its placement at scale 1 of the
 // villager's drawn matrix, the villager's colour and light, then drawn.
 bool DrawCarriedItem(uint32_t look, const TW3DObject& bearer) {
@@ -708,6 +715,12 @@ bool Update(Object* object) {
   if (object == nullptr) return false;
   // A living in this machine's hand is drawn by the hand, not by the frame.
   if (object->AsLiving() != nullptr && g_heldByLocalHand != nullptr && g_heldByLocalHand(object)) return false;
+  // A villager inside its home, or in a state its row marks as unseen
+  // (animation -4), is not drawn; only its bubble shows.
+  if (auto* villager = dynamic_cast<Villager*>(object); villager != nullptr && !IsVillagerShown(*villager)) {
+    ShowVillagerInfo(object);
+    return false;
+  }
   DisplayObject* display = object->GetDisplayObject();
   // A thing without a display object of its own (a base-only thing draws
   // through the one they share) places and hands over its display itself.
