@@ -1,5 +1,5 @@
 // The villagers' developer bubble: its two layouts (a state named by the
-// text table, else the row's own name with the 6709 pattern), the notes of
+// text table, else the row's own name with the 6709 pattern), the marks of
 // a tired or glowing villager, and the pattern read as data: only its own
 // three signs are filled, and a sign it does not know is left as written.
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ std::u16string Texts(int32_t number) {
   }
 }
 
-TEST(VillagerInfoText, ComposesEitherLayoutWithItsNotes) {
+TEST(VillagerInfoText, ComposesEitherLayoutWithItsMarks) {
   struct Case {
     const char* name;
     VillagerInfoText::Facts facts;

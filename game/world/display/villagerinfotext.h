@@ -30,7 +30,7 @@ using TextLookup = std::u16string (*)(int32_t number);
 
 // The bubble's text. A state named by the text table: the name, then the
 // labelled age, life and hunger (texts 6113, 6111, 6112) and the tired and
-// glowing notes (6115, 6114). Otherwise the row's name, then text 6709 with
+// glowing marks (6115, 6114). Otherwise the row's name, then text 6709 with
 // the age and the life and hunger in per cent, then " P" (tired) and " S"
 // (glowing). Text 6709 is read as a pattern of its own: "%d" takes the age,
 // each "%.0f" the next per cent, "%%" a per cent sign; nothing else in it is
