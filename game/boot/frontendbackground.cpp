@@ -36,11 +36,7 @@ FrontEndBackground::FrontEndBackground(int32_t screenWidth, int32_t screenHeight
 }
 
 FrontEndBackground::~FrontEndBackground() {
-  if (material_ != nullptr) {
-    if (TW3DRender::CurrentMaterial() == material_) TW3DRender::CurrentMaterial() = nullptr;
-    TW3DMaterial::Free(material_);
-  }
-  if (texture_ != nullptr) TW3DTexture::Release(texture_);
+  TW3DMaterial::FreeWithTexture(material_, texture_);
 }
 
 void FrontEndBackground::Layer(int32_t first, float step) {

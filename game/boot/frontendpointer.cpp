@@ -56,12 +56,7 @@ void SetFrontEndTooltip(const std::u16string* text, const SetupControl* control)
 
 void FreeFrontEndPointer() {
   PointerState& s = State();
-  if (s.material != nullptr) {
-    if (TW3DRender::CurrentMaterial() == s.material) TW3DRender::CurrentMaterial() = nullptr;
-    TW3DMaterial::Free(s.material);
-  }
-  if (s.texture != nullptr) TW3DTexture::Release(s.texture);
-  s.material = nullptr;
+  TW3DMaterial::FreeWithTexture(s.material, s.texture);
   s.texture = nullptr;
   s.loaded = false;
 }

@@ -157,7 +157,7 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   context.Install(static_cast<TempleRooms*>(&temple));
   context.Install(static_cast<FrontEnd*>(&endScreens));
   InstallInteriorRooms();
-  context.Install(static_cast<LandDisplaySteps*>(&TheLandDisplay()));
+  context.Install(static_cast<LandDisplaySteps*>(&landDisplay));
   context.Install(static_cast<LocalControl*>(&localControlLink));
   context.Install(static_cast<LocalDisplay*>(&displayLink));
   SetCameraSaveLink(&g_cameraSave);

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "game/boot/gamelanddisplay.h"
 #include "game/boot/landmodelsource.h"
 #include "game/boot/bindinglink.h"
 #include "game/boot/chatentry.h"
@@ -425,12 +426,19 @@ class GGame final : public GameLocalHooks {
   bool profileCreated = false;
   // The lost-connection box was shown this session.
   bool lostConnectionShown = false;
+  // This machine's developer switches, apart from the game's flags (which the
+  // keys toggle): bit 0x200000 shows every drawn villager's developer bubble.
+  // Nothing in play sets them; a developer (or a test) does.
+  static constexpr uint32_t kDebugVillagerInfo = 0x200000;
+  uint32_t debugFlags = 0;
   // The loading screen's step, the set-up files' progress while they run.
   LoadingScreenProgress loadingProgress;
   // The particle system's link to this game and its turn steps.
   GameParticleLink particleLink{*this};
   // This machine's display of the game's events, in the game's context.
   GameDisplayLink displayLink{this};
+  // The land's display with the local interface's carried-item table.
+  GameLandDisplay landDisplay;
   // This machine's side of the network's events (clock, messages, quit).
   GameNetworkLink networkLink{*this};
   // The gathering room's lines and its network poll, and the mail driver

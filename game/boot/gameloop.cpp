@@ -372,6 +372,7 @@ void GGame::RenderWorld() {
     frame.hour = GetTimeOfDay();
     frame.night = IsNight();
     frame.landNumber = state_.landNumber;
+    frame.villagerInfo = (debugFlags & kDebugVillagerInfo) != 0;
     // Things held close to the camera: all given back on the first frame
     // after the scripted scene (its widescreen) ends; their projected
     // shadows are made before the ground pass lays them.

@@ -90,12 +90,7 @@ bool LobbyPictureTexture::Create() {
 }
 
 void LobbyPictureTexture::Release() {
-  if (material_ != nullptr) {
-    material_->texture = nullptr;
-    TW3DMaterial::Free(material_);
-  }
-  if (texture_ != nullptr) TW3DTexture::Release(texture_);
-  material_ = nullptr;
+  TW3DMaterial::FreeWithTexture(material_, texture_);
   texture_ = nullptr;
 }
 

@@ -370,13 +370,7 @@ void CleanUp() {
   g.sky = nullptr;
   if (g.skyMesh != nullptr) TW3DMesh::Release(g.skyMesh);
   g.skyMesh = nullptr;
-  for (TW3DMaterial** m : {&g.normal, &g.bright}) {
-    if (*m != nullptr) (*m)->texture = nullptr;
-    TW3DMaterial::Free(*m);
-    *m = nullptr;
-  }
-  if (g.texture != nullptr) TW3DTexture::Release(g.texture);
-  g.texture = nullptr;
+  TW3DMaterial::FreeWithTexture({&g.normal, &g.bright}, g.texture);
   if (g.particles != nullptr) TW3DSprite::FreeArray(g.particles);
   g.particles = nullptr;
   g.baseSize.clear();

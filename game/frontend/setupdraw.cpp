@@ -127,14 +127,7 @@ void OpenSetupToolkit() {
 void CloseSetupToolkit() {
   UiResources& r = Resources();
   TheSetupToolkit().ready = false;
-  for (TW3DMaterial** m : {&r.material, &r.flat}) {
-    if (*m == nullptr) continue;
-    if (TW3DRender::CurrentMaterial() == *m) TW3DRender::CurrentMaterial() = nullptr;
-    TW3DMaterial::Free(*m);
-    *m = nullptr;
-  }
-  if (r.texture != nullptr) TW3DTexture::Release(r.texture);
-  r.texture = nullptr;
+  TW3DMaterial::FreeWithTexture({&r.material, &r.flat}, r.texture);
 }
 
 void DrawTexturedRect2D(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,

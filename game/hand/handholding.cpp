@@ -20,7 +20,9 @@
 #include "game/control/interfacecontroller.h"
 #include "game/player/handops.h"
 #include "game/player/playerworld.h"
+#include "game/world/display/scaffolddisplay.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/scaffold.h"
 #include "game/world/things/object.h"
 
 namespace {
@@ -121,7 +123,13 @@ bool HandStateHolding::AllowsPushScroll() {
 
 void HandStateHolding::UpdateHeldDisplay() {
   Object* held = hand_->HeldObject();
-  if (held != nullptr && !CurrentGame().World().IsBeingThrown(held)) held->UpdateDisplayNow(false);
+  if (held == nullptr || CurrentGame().World().IsBeingThrown(held)) return;
+  held->UpdateDisplayNow(false);
+  // A held scaffold shows the building its plan would make on the land
+  // under the hand.
+  if (auto* scaffold = dynamic_cast<Scaffold*>(held); scaffold != nullptr)
+    ScaffoldDisplay::DrawHeldGhost(*scaffold, hand_->Shared().landPoint,
+                                   hand_->frameMs);
 }
 
 namespace {

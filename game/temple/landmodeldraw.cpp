@@ -33,12 +33,7 @@ bool LandModel::Init() {
 }
 
 void LandModel::Release() {
-  if (material_ != nullptr) {
-    material_->texture = nullptr;
-    TW3DMaterial::Free(material_);
-    material_ = nullptr;
-  }
-  if (engineTexture_ != nullptr) TW3DTexture::Release(engineTexture_);
+  TW3DMaterial::FreeWithTexture(material_, engineTexture_);
   engineTexture_ = nullptr;
 }
 

@@ -202,12 +202,7 @@ void SavedGamesRoom::Unload() {
 }
 
 void SavedGamesRoom::ReleaseEmptyFrame() {
-  if (emptyFrame_ != nullptr) {
-    emptyFrame_->texture = nullptr;
-    TW3DMaterial::Free(emptyFrame_);
-  }
-  if (emptyFrameTexture_ != nullptr) TW3DTexture::Release(emptyFrameTexture_);
-  emptyFrame_ = nullptr;
+  TW3DMaterial::FreeWithTexture(emptyFrame_, emptyFrameTexture_);
   emptyFrameTexture_ = nullptr;
 }
 

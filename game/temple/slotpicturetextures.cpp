@@ -40,11 +40,7 @@ SlotPictureTextures::Sheet SlotPictureTextures::Make(SavePictureSource& source, 
 }
 
 void SlotPictureTextures::Free(Sheet& sheet) {
-  if (sheet.material != nullptr) {
-    sheet.material->texture = nullptr;
-    TW3DMaterial::Free(sheet.material);
-  }
-  if (sheet.texture != nullptr) TW3DTexture::Release(sheet.texture);
+  TW3DMaterial::FreeWithTexture(sheet.material, sheet.texture);
   sheet = Sheet{};
 }
 

@@ -20,6 +20,13 @@
 #include "game/world/display/framedisplaylist.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/display/treedisplay.h"
+#include "game/world/display/workshopghosts.h"
+#include "game/world/display/scaffolddisplay.h"
+#include "game/world/things/plannedabode.h"
+#include "game/world/things/scaffold.h"
+#include "game/core/state/standins/nosound.h"
+#include "game/world/things/abode.h"
+#include "tw3dlib/queue/sorted_queue.h"
 #include "game/world/display/worldpass.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/mapsectors.h"
@@ -503,6 +510,125 @@ TEST_F(ObjectDisplayTest, AVillagerShowsItsCarriedItemByItsCarryLook) {
   EXPECT_EQ(villager->carryLook, 200) << "the game's look is only read";
   ObjectDisplay::SetCarriedItem(3, nullptr);
   delete logs;
+  DeleteAllWorldThings();
+}
+
+// A workshop making a scaffold shows a see-through scaffold on each of its
+// free spots, breathing from a third of the ground's alpha to none half a
+// period later; an idle workshop shows none, and the frame's refresh queues
+// the ghosts with the other see-through things.
+TEST_F(ObjectDisplayTest, AWorkshopMakingAScaffoldBreathesGhostsOnItsFreeSpots) {
+  const MapCoords at(static_cast<int32_t>(130u << 16), static_cast<int32_t>(130u << 16));
+  auto* shop = new (__FILE__, __LINE__) Workshop(at, Info(0), nullptr, 0.0f, 1.0f);
+  shop->InitDisplay(at);
+  WorkshopGhosts::Close();  // the clock from 0
+  ObjectDisplayFrame frame;
+  ObjectDisplay::SetFrame(frame);
+  EXPECT_EQ(WorkshopGhosts::Draw(*shop), 0) << "idle";
+  shop->buildCountdown = 10;
+  shop->spotState[1] = Workshop::kSpotHeld;
+  EXPECT_EQ(WorkshopGhosts::Draw(*shop), 2) << "the two free spots, not the held one";
+  const TW3DObject* ghost = WorkshopGhosts::GhostObject();
+  ASSERT_NE(ghost, nullptr);
+  float angle = 0.0f;
+  TW3DVector spot{0, 0, 0};
+  shop->SpotPosition(2, &angle).ToWorld(&spot);
+  EXPECT_NEAR(ghost->matrix.m[9], spot.x, 1e-3f);
+  EXPECT_NEAR(ghost->matrix.m[11], spot.z, 1e-3f);
+  EXPECT_TRUE(ghost->IsFaded());
+  const uint32_t fullest = ghost->colour >> 24;
+  EXPECT_GT(fullest, 0u);
+  frame.frameMs = 1000;
+  ObjectDisplay::SetFrame(frame);
+  WorkshopGhosts::Draw(*shop);
+  EXPECT_EQ(ghost->colour >> 24, 0u) << "half a period on";
+  const int queued = TW3DRender::SortedQueueCount();
+  ObjectDisplay::Update(shop);
+  EXPECT_EQ(TW3DRender::SortedQueueCount(), queued + 1);
+  DeleteAllWorldThings();
+}
+
+// A scaffold in this machine's hand shows its plan's building at the land
+// under the hand, see-through at two thirds of the ground's alpha there,
+// growing while the plan is kept (its sound 51 at the land under the hand,
+// once) and shrinking when it is not (sound 50 at the scaffold, once); a
+// scaffold without a plan shows nothing and plays nothing.
+TEST_F(ObjectDisplayTest, AHeldScaffoldShowsItsPlanUnderTheHandWithItsSounds) {
+  class Sounds final : public NoSound {
+   public:
+    void PlaySampleAt(int32_t bank, int32_t sample, const TW3DVector* /*at*/) override {
+      played.push_back(bank * 1000 + sample);
+    }
+    void PlaySampleAtThing(int32_t bank, int32_t sample, Object* /*at*/) override {
+      played.push_back(bank * 1000 + sample);
+    }
+    std::vector<int32_t> played;
+  } sounds;
+  testsupport::Providers<GameSound> installed(&sounds);
+  const MapCoords at(static_cast<int32_t>(124u << 16), static_cast<int32_t>(124u << 16));
+  auto* scaffold = new (__FILE__, __LINE__) Scaffold(at, &ScaffoldInfoTable()[0], nullptr, nullptr, 0.0f, 1.0f);
+  scaffold->InitDisplay(at);
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  const TW3DVector ground{1250.0f, 0.0f, 1250.0f};
+  EXPECT_FALSE(ScaffoldDisplay::DrawHeldGhost(*scaffold, ground, 33)) << "no plan";
+  EXPECT_TRUE(sounds.played.empty());
+  scaffold->plan = PlannedAbode::Create(at, &AbodeInfoTable()[0], nullptr, 0.0f, 1.0f);
+  ASSERT_NE(scaffold->plan, nullptr);
+  scaffold->plan->info = Info(0);
+  ASSERT_TRUE(scaffold->HasPlan(0));
+  scaffold->planScale = 2.0f;
+  scaffold->planCountdown = 200;
+  scaffold->scaffoldFlags |= Scaffold::kKeepPlan;
+  ASSERT_TRUE(ScaffoldDisplay::DrawHeldGhost(*scaffold, ground, 0));
+  ASSERT_TRUE(ScaffoldDisplay::DrawHeldGhost(*scaffold, ground, 40)) << "the same scaffold: its clock runs on";
+  EXPECT_EQ(sounds.played, (std::vector<int32_t>{1051})) << "51 once while it grows";
+  scaffold->scaffoldFlags &= static_cast<uint16_t>(~Scaffold::kKeepPlan);
+  ASSERT_TRUE(ScaffoldDisplay::DrawHeldGhost(*scaffold, ground, 0));
+  EXPECT_EQ(sounds.played, (std::vector<int32_t>{1051, 1050}));
+  // Where and how it stands: at the land under the hand, see-through at two
+  // thirds of the ground's alpha, at the shrinking ghost's scale: 200 - 40 of
+  // the plan's time left, 160 x 0.0025 x 2.
+  const TW3DObject* ghost = ScaffoldDisplay::GhostObject(scaffold->GetDisplayObject());
+  ASSERT_NE(ghost, nullptr);
+  EXPECT_EQ(ghost->matrix.m[9], ground.x);
+  EXPECT_EQ(ghost->matrix.m[11], ground.z);
+  EXPECT_NEAR(ghost->scale, 0.8f, 1e-5f);
+  EXPECT_TRUE(ghost->IsFaded());
+  TW3DObject* plain = ObjectDisplay::EngineObject(scaffold->GetDisplayObject());
+  ASSERT_NE(plain, nullptr);
+  plain->matrix = ghost->matrix;
+  ObjectDisplay::LightByGround(plain, nullptr);
+  EXPECT_EQ(ghost->colour >> 24, (plain->colour >> 24) * 2 / 3) << "two thirds of the ground's alpha there";
+  EXPECT_GT(ghost->colour >> 24, 100u);
+  DeleteAllWorldThings();
+}
+
+// A villager inside its home, or in a state whose row marks it unseen
+// (animation -4), is not drawn; out again, or in a seen state, it is.
+TEST_F(ObjectDisplayTest, AVillagerInsideItsHomeOrInAnUnseenStateIsNotDrawn) {
+  GVillagerInfo kind;
+  kind.SetObjectType(1);
+  kind.own.SetF32(0, 1.0f);
+  MapCoords at(static_cast<int32_t>(126u << 16), static_cast<int32_t>(124u << 16));
+  auto* villager = new (__FILE__, __LINE__) Villager(at, &kind, 0, 0);
+  villager->InitDisplay(villager->position);
+  villager->startPosition = villager->position;
+  ObjectDisplay::SetFrame(ObjectDisplayFrame{});
+  GVillagerStateTableInfo& row = VillagerStateTableInfoTable()[villager->GetEffectiveState()];
+  const int32_t animation = row.own.I32(0);
+  struct Case {
+    const char* name;
+    bool inside;
+    int32_t rowAnimation;
+    bool drawn;
+  };
+  for (const Case c : {Case{"outside", false, animation, true}, Case{"inside its home", true, animation, false},
+                       Case{"unseen state", false, -4, false}, Case{"out again", false, animation, true}}) {
+    villager->villagerFlags = static_cast<uint16_t>(c.inside ? kVillagerInsideHome : 0);
+    row.own.SetI32(0, c.rowAnimation);
+    EXPECT_EQ(ObjectDisplay::Update(villager), c.drawn) << c.name;
+  }
+  row.own.SetI32(0, animation);
   DeleteAllWorldThings();
 }
 

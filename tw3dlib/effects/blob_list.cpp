@@ -119,10 +119,7 @@ void TW3DBlobList::Close() {
   }
   g_current = nullptr;
   if (g.sprite != nullptr) TW3DSprite::FreeArray(g.sprite);
-  TW3DMaterial::Free(g.additive);
-  TW3DMaterial::Free(g.tested);
-  TW3DMaterial::Free(g.blended);
-  if (g.texture != nullptr) TW3DTexture::Release(g.texture);
+  TW3DMaterial::FreeWithTexture({&g.additive, &g.tested, &g.blended}, g.texture);
   g = Shared{};
 }
 

@@ -168,13 +168,7 @@ void Shutdown() {
   TW3DSprite::FreeArray(gGlowSprites);
   TW3DSprite::FreeArray(gMarker);
   gGlowSprites = gMarker = nullptr;
-  if (gMarkerMaterial != nullptr) {
-    gMarkerMaterial->texture = nullptr;
-    TW3DMaterial::Free(gMarkerMaterial);
-    gMarkerMaterial = nullptr;
-  }
-  if (gMarkerTexture != nullptr) TW3DTexture::Release(gMarkerTexture);
-  gMarkerTexture = nullptr;
+  TW3DMaterial::FreeWithTexture(gMarkerMaterial, gMarkerTexture);
   TW3DMem::Free(gFeet);
   gFeet = nullptr;
 }

@@ -251,8 +251,7 @@ void TW3DGlyphCache::Close() {
   Reset();
   for (Page& page : s.pages) {
     if (page.locked) TW3DTexture::Unlock(page.texture);
-    TW3DMaterial::Free(page.material);
-    if (page.texture != nullptr) TW3DTexture::Release(page.texture);
+    TW3DMaterial::FreeWithTexture(page.material, page.texture);
     page = Page{};
   }
   TW3DRender::SetGlyphCacheFrameHooks(TW3DRender::GlyphCacheFrameHooks{});

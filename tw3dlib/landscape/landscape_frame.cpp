@@ -192,11 +192,7 @@ void ClearAtlas() {
 void FreeAtlas() {
   FrameState& s = F();
   for (int i = 0; i < s.atlasCount; ++i) {
-    if (s.atlas[i].material != nullptr) {
-      s.atlas[i].material->texture = nullptr;
-      TW3DMaterial::Free(s.atlas[i].material);
-    }
-    if (s.atlas[i].texture != nullptr) TW3DTexture::Release(s.atlas[i].texture);
+    TW3DMaterial::FreeWithTexture(s.atlas[i].material, s.atlas[i].texture);
   }
   ClearAtlas();
 }
@@ -272,13 +268,7 @@ void LoadSmallBump() {
 
 void FreeSmallBump() {
   FrameState& s = F();
-  if (s.smallBumpMaterial != nullptr) {
-    s.smallBumpMaterial->texture = nullptr;
-    TW3DMaterial::Free(s.smallBumpMaterial);
-  }
-  if (s.smallBump != nullptr) TW3DTexture::Release(s.smallBump);
-  s.smallBump = nullptr;
-  s.smallBumpMaterial = nullptr;
+  TW3DMaterial::FreeWithTexture(s.smallBumpMaterial, s.smallBump);
 }
 
 // ---- The frame ----

@@ -52,11 +52,7 @@ void LoadEnvironmentMap(int index) {
 
 void UnloadEnvironmentMap(int index) {
   TW3DEnvironmentMap& e = gModule.environment[index];
-  if (e.material != nullptr) {
-    e.material->texture = nullptr;
-    TW3DMaterial::Free(e.material);
-  }
-  if (e.texture != nullptr) TW3DTexture::Release(e.texture);
+  TW3DMaterial::FreeWithTexture(e.material, e.texture);
   e = TW3DEnvironmentMap{};
 }
 

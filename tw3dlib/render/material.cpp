@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "tw3dlib/render/render_states.h"
 #include "tw3dlib/render/second_stage.h"
 #include "platform/twlog/tw_debug_printf.h"
 
@@ -151,6 +152,21 @@ void TW3DMaterial::Free(TW3DMaterial* material) {
   if (material == nullptr) return;
   --gMaterialCount;
   delete material;
+}
+
+void TW3DMaterial::FreeWithTexture(std::initializer_list<TW3DMaterial**> materials, TW3DTexture*& texture) {
+  for (TW3DMaterial** m : materials) {
+    if (m == nullptr || *m == nullptr) continue;
+    if (TW3DRender::CurrentMaterial() == *m) TW3DRender::CurrentMaterial() = nullptr;
+    Free(*m);
+    *m = nullptr;
+  }
+  if (texture != nullptr) TW3DTexture::Release(texture);
+  texture = nullptr;
+}
+
+void TW3DMaterial::FreeWithTexture(TW3DMaterial*& material, TW3DTexture*& texture) {
+  FreeWithTexture({&material}, texture);
 }
 
 int TW3DMaterial::Count() { return gMaterialCount; }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/d3d/d3d.h"
 #include "tw3dlib/render/render_states.h"
@@ -41,6 +42,11 @@ struct TW3DMaterial {
   static TW3DMaterial* Create(int blendMode, TW3DTexture* texture);
   // Counts the material down and frees it (null: nothing).
   static void Free(TW3DMaterial* material);
+  // Frees materials made over a texture their owner holds beside them, then
+  // that texture: the renderer first forgets a freed material as its
+  // current one; every pointer given is left null (any may be null).
+  static void FreeWithTexture(TW3DMaterial*& material, TW3DTexture*& texture);
+  static void FreeWithTexture(std::initializer_list<TW3DMaterial**> materials, TW3DTexture*& texture);
   static int Count();
   // Prints the count of materials not freed, when there are any.
   static void ReportLeftovers();

@@ -41,11 +41,7 @@ void TW3DShadowTexture::Destroy(TW3DShadowTexture* record) {
       *link = record->next;
       break;
     }
-  if (record->material != nullptr) {
-    record->material->texture = nullptr;
-    TW3DMaterial::Free(record->material);
-  }
-  if (record->texture != nullptr) TW3DTexture::Release(record->texture);
+  TW3DMaterial::FreeWithTexture(record->material, record->texture);
   TW3DMem::Free(record);
 }
 

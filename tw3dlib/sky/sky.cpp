@@ -304,13 +304,7 @@ void TW3DSky::Close() {
   s.skyObject = nullptr;
   s.skyMesh = nullptr;
   for (int align = 0; align < 3; ++align) {
-    if (s.materials[align] != nullptr) {
-      s.materials[align]->texture = nullptr;
-      TW3DMaterial::Free(s.materials[align]);
-    }
-    if (s.textures[align] != nullptr) TW3DTexture::Release(s.textures[align]);
-    s.materials[align] = nullptr;
-    s.textures[align] = nullptr;
+    TW3DMaterial::FreeWithTexture(s.materials[align], s.textures[align]);
   }
   for (auto& phase : s.images) {
     for (int align : {0, 2})

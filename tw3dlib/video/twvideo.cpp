@@ -81,13 +81,7 @@ bool MakeTile(int opaque, TW3DTexture** texture, TW3DMaterial** material) {
 }
 
 void FreeTile(TW3DTexture*& texture, TW3DMaterial*& material) {
-  if (material != nullptr) {
-    material->texture = nullptr;
-    TW3DMaterial::Free(material);
-    material = nullptr;
-  }
-  TW3DTexture::Release(texture);
-  texture = nullptr;
+  TW3DMaterial::FreeWithTexture(material, texture);
 }
 
 }  // namespace

@@ -118,11 +118,8 @@ void Close() {
   FireGraphic::SetDrawer(nullptr);
   g_records.clear();
   if (g_m.sprite != nullptr) TW3DSprite::FreeArray(g_m.sprite);
-  TW3DMaterial::Free(g_m.flames);
-  TW3DMaterial::Free(g_m.steam);
-  TW3DMaterial::Free(g_m.smoke);
-  if (g_m.fireTexture != nullptr) TW3DTexture::Release(g_m.fireTexture);
-  if (g_m.sheetTexture != nullptr) TW3DTexture::Release(g_m.sheetTexture);
+  TW3DMaterial::FreeWithTexture(g_m.flames, g_m.fireTexture);
+  TW3DMaterial::FreeWithTexture({&g_m.steam, &g_m.smoke}, g_m.sheetTexture);
   g_m = Materials{};
 }
 

@@ -108,8 +108,7 @@ void DrawFrame(int32_t frameMs, float turnFraction) {
 
 void Close() {
   if (g_m.sprite != nullptr) TW3DSprite::FreeArray(g_m.sprite);
-  TW3DMaterial::Free(g_m.glow);
-  if (g_m.sheet != nullptr) TW3DTexture::Release(g_m.sheet);
+  TW3DMaterial::FreeWithTexture(g_m.glow, g_m.sheet);
   g_m = Materials{};
 }
 

@@ -129,12 +129,7 @@ void Close() {
   g.buoy = nullptr;
   if (g.buoyMesh != nullptr) TW3DMesh::Release(g.buoyMesh);
   g.buoyMesh = nullptr;
-  if (g.material != nullptr) {
-    g.material->texture = nullptr;
-    TW3DMaterial::Free(g.material);
-  }
-  g.material = nullptr;
-  if (g.texture != nullptr) TW3DTexture::Release(g.texture);
+  TW3DMaterial::FreeWithTexture(g.material, g.texture);
   g.texture = nullptr;
 }
 

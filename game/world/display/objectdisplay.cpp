@@ -26,6 +26,8 @@
 #include "game/world/display/treedisplay.h"
 #include "game/world/things/whale.h"
 #include "game/world/people/villager.h"
+#include "game/world/display/villagerinfotext.h"
+#include "game/world/display/workshopghosts.h"
 #include "game/world/people/townspellicon.h"
 #include "game/world/display/rewarddisplay.h"
 #include "game/world/display/shielddisplay.h"
@@ -58,7 +60,9 @@
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
 #include "twlib/simd/float_to_int.h"
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/frontend.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/fire.h"
 #include "game/core/kernel/systems/help.h"
@@ -466,6 +470,21 @@ void DrawCentreIcons(TownCentre& centre) {
   }
 }
 
+std::u16string LanguageText(int32_t number) { return CurrentGame().Front().LanguageText(number); }
+
+// A villager's developer bubble, after it is drawn or refreshed, while the
+// game's switch is on.
+void ShowVillagerInfo(Object* thing) {
+  if (!g_frame.villagerInfo || thing == nullptr || thing->IsVillager() == 0) return;
+  if (auto* villager = dynamic_cast<Villager*>(thing)) VillagerInfoText::Show(villager, true, &LanguageText);
+}
+
+bool IsVillagerShown(Villager& villager) {
+  if ((villager.villagerFlags & kVillagerInsideHome) != 0) return false;
+  const GVillagerStateTableInfo* row = Villager::StateInfo(villager.GetEffectiveState());
+  return row == nullptr || row->DefaultAnimation() != -4;
+}
+
 // The carried item rides on the villager: its placement at scale 1 of the
 // villager's drawn matrix, the villager's colour and light, then drawn.
 bool DrawCarriedItem(uint32_t look, const TW3DObject& bearer) {
@@ -502,6 +521,7 @@ void Close() {
   SeedGraphicDisplay::Close();
   DanceDisplay::Close();
   ScaffoldDisplay::Close();
+  WorkshopGhosts::Close();
   CreatureDisplay::Close();
   for (auto& [display, object] : g_objects)
     if (object != nullptr) object->Release();
@@ -525,6 +545,7 @@ void Close() {
 void SetFrame(const ObjectDisplayFrame& frame) {
   g_frame = frame;
   FireDisplay::BeginFrame();
+  WorkshopGhosts::StepClock(frame.frameMs);
   const TW3DCamera& camera = TW3DCamera::Get();
   TreeDisplay::StepSway(frame.frameMs, camera.target, camera.eye, camera.lightDirection);
   StepDebugValues(static_cast<float>(frame.frameMs) * 0.001f);
@@ -694,6 +715,12 @@ bool Update(Object* object) {
   if (object == nullptr) return false;
   // A living in this machine's hand is drawn by the hand, not by the frame.
   if (object->AsLiving() != nullptr && g_heldByLocalHand != nullptr && g_heldByLocalHand(object)) return false;
+  // A villager inside its home, or in a state its row marks as unseen
+  // (animation -4), is not drawn; only its bubble shows.
+  if (auto* villager = dynamic_cast<Villager*>(object); villager != nullptr && !IsVillagerShown(*villager)) {
+    ShowVillagerInfo(object);
+    return false;
+  }
   DisplayObject* display = object->GetDisplayObject();
   // A thing without a display object of its own (a base-only thing draws
   // through the one they share) places and hands over its display itself.
@@ -763,9 +790,16 @@ bool Update(Object* object) {
   // A villager shows what it carries by its carry look.
   if (auto* villager = dynamic_cast<Villager*>(object); villager != nullptr && drawn)
     DrawCarriedItem(villager->carryLook, *e);
+  ShowVillagerInfo(object);
   // A scaffold's ghost of its plan (or its site's shrinking building).
   if (auto* scaffold = dynamic_cast<Scaffold*>(object); scaffold != nullptr && drawn)
     ScaffoldDisplay::DrawGhost(*scaffold, *e);
+  // A workshop's ghost pieces go with the world's see-through things.
+  if (auto* workshop = dynamic_cast<Workshop*>(object); workshop != nullptr) {
+    const TW3DVector eye = TW3DCamera::Get().eye;
+    const float dx = e->matrix.m[9] - eye.x, dy = e->matrix.m[10] - eye.y, dz = e->matrix.m[11] - eye.z;
+    WorkshopGhosts::Queue(workshop, dx * dx + dy * dy + dz * dz);
+  }
   if (abode) {
     TryAmbientSound(object, g_frame.frameMs, g_frame.hour);
     if (dynamic_cast<Windmill*>(object) != nullptr) DrawSails(object);
@@ -805,6 +839,9 @@ bool TryAmbientSound(Object* building, int32_t frameMs, float hour) {
 
 void SetCarriedItem(int32_t look, TW3DObject* item) {
   if (look >= 0 && look < kCarriedItemLooks) g_carriedItems[look] = item;
+}
+const TW3DObject* CarriedItem(int32_t look) {
+  return look >= 0 && look < kCarriedItemLooks ? g_carriedItems[look] : nullptr;
 }
 
 void SetSailAngle(float angle) { g_sailAngle = angle; }
@@ -1010,6 +1047,11 @@ void DrawSide::SubmitDisplay(DisplayObject* display, Object* thing) {
 // display is frozen for the call) and offers the thing only when asked.
 void DrawSide::SubmitDisplayNow(DisplayObject* display, Object* thing, bool offer) {
   if (display == nullptr) return;
+  // A villager refreshed at once shows its bubble too, however it was lit.
+  struct InfoAfter {
+    Object* thing;
+    ~InfoAfter() { ShowVillagerInfo(thing); }
+  } infoAfter{thing};
   TW3DObject* e = ObjectDisplay::EngineObject(display, thing != nullptr ? thing->GetMeshIndex() : 0);
   if (e == nullptr) return;
   e->matrix = ToEngine(display->DrawnMatrix());

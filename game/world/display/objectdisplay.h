@@ -28,6 +28,9 @@ struct ObjectDisplayFrame {
   int32_t frameMs = 0;
   float hour = 12.0f;  // time of day, 0..24
   bool night = false;
+  // This machine's developer switch: every drawn villager shows its
+  // developer bubble (VillagerInfoText).
+  bool villagerInfo = false;
 };
 
 namespace ObjectDisplay {
@@ -157,6 +160,7 @@ int32_t AmbientEventKind(float hour);
 // look of 16 or more shows nothing). LOCAL: drawing only.
 inline constexpr int32_t kCarriedItemLooks = 16;
 void SetCarriedItem(int32_t look, TW3DObject* item);
+const TW3DObject* CarriedItem(int32_t look);
 // The game-wide sail angle of the windmills (radians), turned each frame
 // by TurnSails once a drawn frame. LOCAL: drawing only, never game state.
 void SetSailAngle(float angle);

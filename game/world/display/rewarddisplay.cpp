@@ -368,9 +368,7 @@ void Close() {
   g_chests.clear();
   for (TW3DMesh* m : {g_shared.shut, g_shared.body, g_shared.lid})
     if (m != nullptr) TW3DMesh::Release(m);
-  TW3DMaterial::Free(g_shared.glow);
-  TW3DMaterial::Free(g_shared.light);
-  if (g_shared.sheet != nullptr) TW3DTexture::Release(g_shared.sheet);
+  TW3DMaterial::FreeWithTexture({&g_shared.glow, &g_shared.light}, g_shared.sheet);
   g_shared = Shared{};
 }
 

@@ -5,6 +5,9 @@
 #include <map>
 
 #include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/sound.h"
 #include "game/world/display/objectdisplay.h"
 #include "game/world/things/buildingsite.h"
 #include "game/world/things/displayobject.h"
@@ -23,6 +26,11 @@ struct Ghost {
 // Keyed by the scaffold's display object; looked up only, never walked in
 // an order that matters.
 std::map<const DisplayObject*, Ghost> g_ghosts;
+// The held scaffold's played-sound marks (one scaffold is held at a time:
+// a new one starts with none played).
+const Scaffold* g_heldScaffold = nullptr;
+ScaffoldDisplay::HeldGhostMarks g_heldMarks;
+int32_t g_heldClock = 0;
 
 TW3DObject* GhostFor(const DisplayObject* display, int32_t mesh) {
   Ghost& g = g_ghosts[display];
@@ -67,6 +75,64 @@ bool DrawGhost(Scaffold& scaffold, const TW3DObject& logs) {
   return ObjectDisplay::DrawAndOffer(ghost, &scaffold);
 }
 
+HeldGhostStep StepHeldGhost(int32_t countdown, bool growing, float scale, int32_t clockMs, HeldGhostMarks* marks) {
+  HeldGhostStep step;
+  const int32_t amount = std::max(countdown, 0);
+  const int32_t remaining = amount - std::min(((clockMs % 100) + 100) % 100, amount);
+  if (remaining <= 0 && !growing) return step;
+  step.shown = true;
+  if (growing) {
+    step.scale = (1.0f - static_cast<float>(remaining) * 0.0025f) * scale;
+    if (remaining > 0 && !marks->grew) {
+      step.sound = 51;
+      marks->grew = true;
+      marks->shrank = false;
+    }
+  } else {
+    step.scale = static_cast<float>(remaining) * 0.0025f * scale;
+    if (!marks->shrank) {
+      step.sound = 50;
+      marks->shrank = true;
+      marks->grew = false;
+    }
+  }
+  return step;
+}
+
+bool DrawHeldGhost(Scaffold& scaffold, const TW3DVector& ground, int32_t frameMs) {
+  DisplayObject* display = scaffold.GetDisplayObject();
+  if (display == nullptr || !scaffold.HasPlan(0)) return false;
+  if (g_heldScaffold != &scaffold) {
+    g_heldScaffold = &scaffold;
+    g_heldMarks = HeldGhostMarks{};
+    g_heldClock = 0;
+  }
+  g_heldClock = (g_heldClock + std::max(frameMs, 0)) % 100000;
+  const int32_t clockMs = g_heldClock;
+  const HeldGhostStep step = StepHeldGhost(scaffold.planCountdown, (scaffold.scaffoldFlags & Scaffold::kKeepPlan) != 0,
+                                           scaffold.planScale, clockMs, &g_heldMarks);
+  if (step.sound == 51) CurrentGame().Sound().PlaySampleAt(1, 51, &ground);
+  if (step.sound == 50) CurrentGame().Sound().PlaySampleAtThing(1, 50, &scaffold);
+  if (!step.shown) return false;
+  TW3DObject* ghost = GhostFor(display, scaffold.plan->info->GetMeshIndex());
+  if (ghost == nullptr) return false;
+  GScaffoldInfo* kind = scaffold.Kind();
+  const float turn = kind != nullptr ? kind->GhostTurnRate() : 0.0f;
+  const float angle = scaffold.ghostAngle + static_cast<float>(((clockMs % 100) + 100) % 100) * 0.01f * turn;
+  const float s = std::sin(angle), c = std::cos(angle);
+  ghost->matrix = TW3DMatrix{{c, 0.0f, -s, 0.0f, 1.0f, 0.0f, s, 0.0f, c, ground.x, ground.y, ground.z}};
+  ghost->scale = step.scale;
+  ghost->SetFaded(true);
+  ObjectDisplay::LightByGround(ghost, nullptr);
+  ghost->colour = (ghost->colour & 0x00FFFFFFu) | (((ghost->colour >> 24) * 2 / 3) << 24);
+  return ObjectDisplay::DrawAndOffer(ghost, nullptr);
+}
+
+const TW3DObject* GhostObject(const DisplayObject* display) {
+  const auto it = g_ghosts.find(display);
+  return it != g_ghosts.end() ? it->second.object : nullptr;
+}
+
 void Released(const DisplayObject* display) {
   auto it = g_ghosts.find(display);
   if (it == g_ghosts.end()) return;
@@ -75,6 +141,9 @@ void Released(const DisplayObject* display) {
 }
 
 void Close() {
+  g_heldScaffold = nullptr;
+  g_heldMarks = HeldGhostMarks{};
+  g_heldClock = 0;
   for (auto& [display, ghost] : g_ghosts)
     if (ghost.object != nullptr) ghost.object->Release();
   g_ghosts.clear();

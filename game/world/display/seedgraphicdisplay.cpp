@@ -200,8 +200,7 @@ int32_t DrawnLastFrame() { return g_drawnLast; }
 void Close() {
   for (auto& [key, r] : g_records) Free(r);
   g_records.clear();
-  TW3DMaterial::Free(g_shared.glow);
-  if (g_shared.sheet != nullptr) TW3DTexture::Release(g_shared.sheet);
+  TW3DMaterial::FreeWithTexture(g_shared.glow, g_shared.sheet);
   g_shared = Shared{};
   g_drawn = g_drawnLast = 0;
 }

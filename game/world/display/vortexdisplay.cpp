@@ -164,8 +164,7 @@ void DrawFrame(int32_t frameMs, float turnFraction) {
 void Close() {
   for (auto& [vortex, s] : g_swirls) Free(s);
   g_swirls.clear();
-  TW3DMaterial::Free(g_shared.glow);
-  if (g_shared.sheet != nullptr) TW3DTexture::Release(g_shared.sheet);
+  TW3DMaterial::FreeWithTexture(g_shared.glow, g_shared.sheet);
   g_shared = Shared{};
 }
 

@@ -111,13 +111,7 @@ void OpenPass() {
 }
 
 void ClosePass() {
-  if (g_pass.water != nullptr) {
-    g_pass.water->texture = nullptr;
-    TW3DMaterial::Free(g_pass.water);
-  }
-  if (g_pass.waterTexture != nullptr) TW3DTexture::Release(g_pass.waterTexture);
-  g_pass.water = nullptr;
-  g_pass.waterTexture = nullptr;
+  TW3DMaterial::FreeWithTexture(g_pass.water, g_pass.waterTexture);
   g_list.Empty();
   g_list.RequestRebuild();
   TheSplashes().Clear();
@@ -169,6 +163,7 @@ void DrawObjects(const WorldFrame& frame) {
   objects.frameMs = frame.frameMs;
   objects.hour = frame.hour;
   objects.night = frame.night;
+  objects.villagerInfo = frame.villagerInfo;
   ObjectDisplay::SetFrame(objects);
   ObjectDisplay::TurnSails(frame.frameMs);
   const bool changed = TW3DLandscape::VisibilityChanged() != 0;

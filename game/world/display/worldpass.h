@@ -26,6 +26,7 @@ struct WorldFrame {
   float hour = 12.0f;         // the sky's time of day
   bool night = false;
   int32_t landNumber = 0;  // the current land (its fixed scenery)
+  bool villagerInfo = false;  // the villagers' developer bubbles shown
 };
 
 // The calls the world pass makes, in one place: the engine's by default; a
