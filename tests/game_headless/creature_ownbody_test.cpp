@@ -14,7 +14,9 @@
 
 #include "game/core/balance/inforecords_creature.h"
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/leash.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/computer/computerplayer.h"
@@ -590,6 +592,32 @@ TEST_F(CreatureOwnBody, ACreatureSentHomeArrivesWithinItsStopDistanceAndTheActio
   EXPECT_GT(RunUntilIdle(3000), 0) << "the walk home ended";
   EXPECT_LE(std::hypot(c->body.position.x - home.x, c->body.position.z - home.z), stop + 1.05f) << stop;
   EXPECT_FALSE(c->body.IsMoving());
+}
+
+// A creature leashed to its town's centre from 200 units off (as the
+// computer god ties it for a trip) is drawn inside the rope's slack, and
+// there its body comes to a stand, so an action that waits for it to stand
+// ends. A pull that walked it only to the slack's edge stopped at once and
+// started again every turn: the body never stood and its waits never ended.
+TEST_F(CreatureOwnBody, ALeashedCreatureIsDrawnInsideTheSlackAndItsIdleWaitsEnd) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  const TW3DVector home = CreatureWorldPoint(c->homePoint);
+  Object* centre = Nearest(home, [](Object* o) { return dynamic_cast<TownCentre*>(o) != nullptr; });
+  ASSERT_NE(centre, nullptr);
+  const TW3DVector at = At(centre);
+  PutNear(c, at, 200.0f);
+  RunTurns(2);
+  game_->Context().Leash().TieLeash(game_->players[0], c, centre);
+  GInterfaceStatus* holder = game_->Context().Leash().LeashHolder(c);
+  ASSERT_NE(holder, nullptr);
+  const float slack = game_->Context().Leash().LeashSlack(holder);
+  ASSERT_GT(slack, 0.0f);
+  RunTurns(300);
+  EXPECT_LE(std::hypot(c->body.position.x - at.x, c->body.position.z - at.z), slack) << "drawn within the slack";
+  ASSERT_EQ(c->ForceAction(kDesireForced, c, kActionBeIdle, c, nullptr, 1, 1), 1);
+  EXPECT_GT(RunUntilIdle(600), 0) << "the idle waits never ended on the leash";
+  EXPECT_FALSE(c->body.IsMoving()) << "the pull is over";
 }
 
 // A walk of 80 units over the default land from its home: the walk stops

@@ -383,4 +383,52 @@ TEST_F(Desires, ABuilderCarriedToASiteIsOneTheDropGivesTheRole) {
   for (Villager* v : grown) v->villagerFlags &= static_cast<uint16_t>(~kVillagerChild);
 }
 
+// A villager at its own work is not carried off to a site: with every other
+// grown villager of the town sowing, building, taking food home or carrying
+// wood to the store (and fitter than it), the one idle villager is the
+// builder picked; with none idle, none is. A newborn is at no work.
+TEST_F(Desires, TheBuilderPickedIsTheIdleVillagerNotOneAtItsWork) {
+  constexpr int32_t kNewborn = 85, kDeliver = 31;
+  const struct {
+    const char* work;
+    int32_t state;
+    uint16_t wood;
+  } cases[] = {{"sowing", 68, 0}, {"building", 41, 0}, {"taking food home", 103, 0}, {"carrying wood", kDeliver, 5}};
+  Town* own = FirstTown(1);
+  ASSERT_NE(own, nullptr);
+  CPDesireNode* workers = Node("GiveBuildingSiteWorkers");
+  CPDesireNode* builder = Node("FindFreeVillagerBuilderInTown");
+  workers->target = own;
+  std::vector<Villager*> grown;
+  for (Villager* v : own->Villagers())
+    if (v->IsChild() == 0 && v->TakesRoleWhenLetGo()) grown.push_back(v);
+  ASSERT_GE(grown.size(), 2u) << "two grown villagers in the rival's town";
+  Villager* idle = grown.back();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.work);
+    for (Villager* v : grown) {
+      v->stateRecord[0] = c.state;
+      v->woodCarried = c.wood;
+      v->life = 1.0f;
+    }
+    idle->stateRecord[0] = kVillagerStateIdle;
+    idle->woodCarried = 0;
+    idle->life = 0.2f;
+    builder->target = nullptr;
+    EXPECT_GT(cp->RateFreeBuilderInTown(*builder), 0.0f);
+    EXPECT_EQ(builder->target, idle);
+    idle->stateRecord[0] = c.state;
+    idle->woodCarried = c.wood;
+    builder->target = nullptr;
+    EXPECT_EQ(cp->RateFreeBuilderInTown(*builder), 0.0f) << "every villager at its work";
+    EXPECT_EQ(builder->target, nullptr);
+  }
+  for (Villager* v : grown) {
+    v->stateRecord[0] = kNewborn;
+    v->woodCarried = 0;
+  }
+  builder->target = nullptr;
+  EXPECT_GT(cp->RateFreeBuilderInTown(*builder), 0.0f) << "newborns are free";
+}
+
 }  // namespace

@@ -3,7 +3,8 @@
 // (its field's food carried to its store, which then holds more); a game saved while it works
 // goes on alike after the load, with the desire weights a script set; a
 // damaged computer player's record in a saved game is refused with its
-// reason.
+// reason; a hand action naming a thing removed later in the same turn is
+// dropped before the turn ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include "game/core/state/syncstate.h"
 #include "game/player/computer/computerplayer.h"
 #include "game/player/interfacestatus.h"
+#include "game/world/magic/magicfood.h"
+#include "game/world/things/pot.h"
 #include "tests/support/default_land.h"
 
 namespace {
@@ -159,6 +162,64 @@ TEST_F(RivalGod, AGameSavedWhileItsHandHoldsWhatItCarriesLoadsAsSaved) {
     again.push_back(ComputeSavedStateHash(*game_));
   }
   EXPECT_EQ(again, whole);
+}
+
+// A wood pile the hand is on its way to pick up is removed later in the turn
+// (after the players' step, as a villager or a store taking it would): by the
+// turn's end the queue names it no more and the hand holds nothing, so
+// neither the next turn nor a game saved then follows it.
+TEST_F(RivalGod, AHandActionNamingAThingRemovedInTheTurnIsDroppedByTheTurnsEnd) {
+  GComputerPlayer* cp = game_->computerPlayers.Of(game_->players[1]);
+  ASSERT_NE(cp, nullptr);
+  RunTurns(2);
+  const TW3DVector hand = cp->GetHandPosition();
+  MapCoords at;
+  at.SetFromWorld(TW3DVector{hand.x + 60.0f, 0.0f, hand.z});
+  PileResource* wood = CreateMagicResource(at, nullptr, 1, 50.0f, nullptr);
+  ASSERT_NE(wood, nullptr);
+  PlayerActionState* state = cp->ActionState();
+  state->Reset();
+  const PlayerSubActionArgument pile = PlayerSubActionArgument::Of(wood);
+  ASSERT_TRUE(state->AddSubAction(0, MakeArgumentList(&pile)));
+  cp->Tree()->currentChoiceValue = 1.0e6f;  // nothing it rates takes over
+  RunTurns(1);
+  ASSERT_FALSE(state->Queue().empty());
+  ASSERT_EQ(state->Queue().back().action, 0) << "the pick-up waits behind the hand's approach";
+
+  struct Removal {
+    GameThing* thing;
+    static void At(int32_t step, const char* /*name*/, void* context) {
+      auto* self = static_cast<Removal*>(context);
+      if (step == 11 && self->thing != nullptr) {  // the living things' step
+        self->thing->Remove(false);
+        self->thing = nullptr;
+      }
+    }
+  } removal{wood};
+  game_->SetWorldStepObserver(&Removal::At, &removal);
+  RunTurns(1);
+  game_->SetWorldStepObserver(nullptr, nullptr);
+  ASSERT_EQ(removal.thing, nullptr) << "removed in the turn";
+  const auto namesRemoved = [&] {
+    for (const PlayerSubAction& s : cp->ActionState()->Queue())
+      for (const PlayerSubActionArgument& a : s.arguments)
+        if (a.kind == kArgObject && (a.object == nullptr || (a.object->flags & kThingRemoved) != 0)) return true;
+    return false;
+  };
+  EXPECT_FALSE(namesRemoved()) << "the queue still names the removed pile at the turn's end";
+  EXPECT_EQ(game_->players[1].GetActiveInterfaceStatus()->GetHeldObject(), nullptr) << "the hand never took it";
+
+  const std::string file = (work_.Path() / "removed.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  cp = game_->computerPlayers.Of(game_->players[1]);
+  ASSERT_NE(cp, nullptr);
+  for (int32_t i = 0; i < 20; ++i) {
+    RunTurns(1);
+    ASSERT_FALSE(namesRemoved()) << "turn " << i;
+  }
 }
 
 }  // namespace

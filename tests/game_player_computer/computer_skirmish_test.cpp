@@ -22,6 +22,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/thingtable.h"
+#include "game/core/kernel/systems/temple.h"
 #include "game/core/kernel/systems/towns.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/syncstate.h"
@@ -49,6 +50,8 @@ struct RunRecord {
   int32_t towns[2] = {};
   int32_t startTowns[2] = {};
   int32_t samplesWithTown[2] = {};  // the samples at which each god held a town
+  int32_t samplesWithoutInfluence[2] = {};  // ... held a town or a temple, yet had no influence
+  bool temple[2] = {};                      // each god's temple at the end
 };
 
 void CollectDesires(const CPDesireNode* node, std::set<std::string>* out) {
@@ -102,7 +105,12 @@ class ComputerSkirmish : public testsupport::DefaultLandTest {
       }
       if (turn % kSampleEvery != 0) continue;
       run.digests.push_back(ComputeSavedStateHash(*game_));
-      for (int32_t p = 0; p < 2; ++p) run.samplesWithTown[p] += CurrentGame().Towns().TownCount(game_->players[p]) > 0 ? 1 : 0;
+      for (int32_t p = 0; p < 2; ++p) {
+        const bool town = CurrentGame().Towns().TownCount(game_->players[p]) > 0;
+        run.samplesWithTown[p] += town ? 1 : 0;
+        if ((town || CurrentGame().Temple().HasTemple(game_->players[p])) && !(game_->players[p].influence > 0.0f))
+          ++run.samplesWithoutInfluence[p];
+      }
       if (run.firstUnsoundTurn < 0) {
         run.unsound = Unsound();
         if (!run.unsound.empty()) run.firstUnsoundTurn = turn;
@@ -111,6 +119,7 @@ class ComputerSkirmish : public testsupport::DefaultLandTest {
     for (int32_t p = 0; p < 2; ++p) {
       CollectDesires(cps[p]->Tree(), &run.gods[p].desires);
       run.influence[p] = game_->players[p].influence;
+      run.temple[p] = CurrentGame().Temple().HasTemple(game_->players[p]);
       run.towns[p] = CurrentGame().Towns().TownCount(game_->players[p]);
     }
     return run;
@@ -138,7 +147,11 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
     EXPECT_TRUE(carriedOut("FindFreeVillagerBuilderInTown")) << "it carried no builder to a site";
     EXPECT_TRUE(carriedOut("GetFoodFromField")) << "it carried no field's food to a store";
     if (p == 0) EXPECT_TRUE(carriedOut("GetCreaturetoHelp") || carriedOut("UseCreatureToImpressTown")) << "its creature went on no trip";
-    EXPECT_GT(first.influence[p], 0.0f);
+    // A god's influence is its temple's and its towns': positive whenever it
+    // holds either. The land's rival has no temple, so a town lost late in
+    // the game may leave it none at the end.
+    EXPECT_EQ(first.samplesWithoutInfluence[p], 0) << "a town or a temple but no influence";
+    if (first.temple[p]) EXPECT_GT(first.influence[p], 0.0f);
     EXPECT_GE(first.startTowns[p], 1);
     // Towns change hands (each god's throws and miracles impress the
     // other's towns), late in the game too: a god holds a town through

@@ -602,7 +602,13 @@ void GameState::ProcessHand() {
   UpdateAllStatuses();
 }
 void GameState::AddPositionsToSyncCheck() { syncCheck += AddMobilePositionsToSyncCheck(); }
-void GameState::RunDeferredDeletion() { ProcessDeferredDeletions(false); }
+void GameState::RunDeferredDeletion() {
+  // A computer god's hand action that names a thing removed during this turn
+  // goes before the turn ends, so no saved game and no next turn sees a queue
+  // that names it (every machine drops it at this same point).
+  computerPlayers.DropHandActionsOnRemovedThings();
+  ProcessDeferredDeletions(false);
+}
 void GameState::ProcessRewards() { Reward::UpdateAll(); }
 void GameState::ReleaseFragments() { Fragment::ProcessAll(); }
 

@@ -29,6 +29,11 @@ void ComputerPlayers::Forget() {
   }
 }
 
+void ComputerPlayers::DropHandActionsOnRemovedThings() {
+  for (GComputerPlayer* p : players_)
+    if (p != nullptr && p->ActionState() != nullptr) p->ActionState()->Validate();
+}
+
 void ComputerPlayers::ComputerPlayerThink(GPlayer& player) {
   if (GComputerPlayer* cp = Of(player)) cp->Think();
 }

@@ -41,6 +41,9 @@ class ComputerPlayers final : public ComputerPlayerSystem {
   GComputerPlayer* Of(const GPlayer& player) const;
   // The player's computer player, made (switched off) when it has none.
   GComputerPlayer* Make(GPlayer& player);
+  // Every computer player whose hand actions name a thing removed since its
+  // turn drops them all (its action state's own check), at the turn's end.
+  void DropHandActionsOnRemovedThings();
   // Every computer player goes (the game's reset: the heap goes with it).
   void Forget();
   // The eight slots in player order (none for a player without one); a read

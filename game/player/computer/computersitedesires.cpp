@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/gameutil.h"
@@ -264,9 +265,24 @@ float GComputerPlayer::RateScaffoldToCombine(CPDesireNode& node) {
 
 // ---- villagers to carry ----
 
+namespace {
+
+// A villager at its own work: its state serves one of its town's activities
+// (a farmer sowing, a builder building, a woodcutter felling, one taking food
+// home) or it carries a load. Carried off to a site, its field would be left
+// unsown and its load undelivered.
+bool IsBusyAtItsWork(Villager* villager) {
+  if (villager->foodCarried != 0 || villager->woodCarried != 0) return true;
+  const GVillagerStateTableInfo* row = Villager::StateInfo(villager->GetEffectiveState());
+  return row != nullptr && row->Activity() >= 0;
+}
+
+}  // namespace
+
 bool GComputerPlayer::IsGoodVillagerToCarry(Villager* villager, float* best) {
   if (Gone(villager) || villager->IsAlive() == 0 || villager->IsActive() == 0) return false;
   if (villager->IsBusyWithWorship() || (villager->villagerFlags & kVillagerInsideHome) != 0) return false;
+  if (IsBusyAtItsWork(villager)) return false;
   if ((villager->villagerFlags & kVillagerDisciple) != 0 || villager->discipleRole != 0) return false;
   if ((villager->mapFlags & kCarryRefusedFlags) != 0) return false;
   // One the drop gives no role to (a child above all) would be set down at

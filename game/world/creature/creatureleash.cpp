@@ -47,7 +47,13 @@ void Creature::FollowLeash() {
   const float dx = end.x - body.position.x, dz = end.z - body.position.z;
   const float slack = LeashSlack();
   if (dx * dx + dz * dz <= slack * slack) return;
-  body.WalkToPoint(end, slack * 0.5f, slack, 0);
+  // The pull walks the creature well inside the slack (to half of it): a
+  // walk that may end anywhere within the slack ends at once for a creature
+  // standing on its edge, and the pull would start one every turn, keeping
+  // the body forever "moving" so that nothing the creature does that waits
+  // for its body to stand would ever finish.
+  const float near = slack * 0.5f;
+  body.WalkToPoint(end, near, near + 1.0f, 0);
 }
 
 float Creature::LeashSlack() {
