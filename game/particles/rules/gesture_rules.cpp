@@ -11,6 +11,7 @@
 #include "game/particles/creator.h"
 #include "game/particles/game_link.h"
 #include "game/particles/manager.h"
+#include "game/particles/psys_maths.h"
 #include "game/particles/render_particle.h"
 #include "game/particles/rules/event_conditions.h"
 #include "game/particles/target_list.h"
@@ -345,7 +346,7 @@ void UR_GesturingRecognised::Animate(AtomCore* gestureAtom, AtomData& d, AtomCol
   const float t = Progress(age - d.startAge);
   const float e = Eased(t);
   const float ex = d.boxMax.x - d.boxMin.x, ez = d.boxMax.z - d.boxMin.z;
-  float w = (std::cos(age * wigglePhaseSpeed) + 1.0f) / 2.0f;
+  float w = (PSysCos(age * wigglePhaseSpeed) + 1.0f) / 2.0f;
   if (age >= dispersalTime) {
     const float shrink = shrinkTimeAfterDispersal > 0.0f ? (age - dispersalTime) / shrinkTimeAfterDispersal : 1.0f;
     w = Clamp01(w * (1.0f - shrink));
