@@ -2,9 +2,10 @@
 // headless: each kind cast through the game's magic at a spot by a villager
 // changes the world as its kind says (the food and wood land in magic piles
 // there); a villager dropped on one of two teleport points arrives at the
-// other; and with every kind in flight the game is saved and loaded, and the loaded game goes on turn by turn with the same
-// saved state (the spells, their map objects, animals, flocks, points and
-// exclusion rings) as the game that was never interrupted.
+// other; and with every kind in flight the game is saved and loaded, and
+// the loaded game goes on turn by turn with the same saved state (the
+// spells, their map objects, animals, flocks, points and exclusion rings) as
+// the game that was never interrupted.
 #include <gtest/gtest.h>
 
 #include <cstdint>
