@@ -8,6 +8,7 @@
 #include "game/particles/lightmaps.h"
 #include "game/particles/rules/belief_rules.h"
 #include "game/particles/rules/explosion_rules.h"
+#include "game/particles/rules/gesture_rules.h"
 #include "game/particles/rules/fireball_rules.h"
 #include "game/particles/rules/lightning_rules.h"
 #include "game/particles/shapes.h"
@@ -46,6 +47,7 @@ void PSysReset() {
   ResetLightningQueues();
   ClearExplosionQueues();
   ClearBeliefSpriteQueue();
+  FreeRecognisedGestures();
   MagicFireBall::RemoveAll();
 }
 

@@ -5,8 +5,9 @@
 // player casts the case's miracle there, and a second picture is read back
 // some turns later. The pixels of the effect's colours near the target show
 // in the second picture and (almost) none in the first: the fireball, the
-// blast, the lightning, both heals, the water, the doves, the forest, both
-// shields, the storm, the hail, the tornado and the teleport.
+// blast, the lightning, both heals, the water, the food, the wood, the doves,
+// the forest, both shields (the physical one's cone and the motes spilling
+// from its apex), the storm, the hail, the tornado and the teleport.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +65,9 @@ bool CloudGrey(const Rgb& c) {
 }
 // The splash's pale blue.
 bool SplashPale(const Rgb& c) { return c.b >= 200 && c.g >= 170 && c.r >= 120 && c.b >= c.r + 20; }
+// The food's golden grains and the wood's amber chips.
+bool GrainGold(const Rgb& c) { return c.r >= 220 && c.g >= 170 && c.g <= 230 && c.b <= 120 && c.r >= c.b + 120; }
+bool ChipAmber(const Rgb& c) { return c.r >= 220 && c.g >= 110 && c.g < 170 && c.b <= 100 && c.r >= c.g + 60; }
 // The doves' pale grey (the green land and the grey ground have none so light).
 bool DoveGrey(const Rgb& c) {
   return c.r >= 150 && c.g >= 150 && c.b >= 150 && std::abs(c.r - c.g) <= 20 && std::abs(c.g - c.b) <= 25;
@@ -71,6 +75,9 @@ bool DoveGrey(const Rgb& c) {
 // The physical shield's pale blue cone and the magic shield's violet sphere,
 // both see-through over the land (the sky and the sea are neither).
 bool ConeBlue(const Rgb& c) { return c.b >= 150 && c.b >= c.r + 40 && c.g >= c.r + 15; }
+// The physical shield's motes, added over the cone and the land: near white
+// (the cone, the grass and the trees are all far darker in one channel).
+bool MoteWhite(const Rgb& c) { return c.r >= 225 && c.g >= 235 && c.b >= 235; }
 bool SphereViolet(const Rgb& c) { return c.b >= 130 && c.b >= c.g + 40 && c.r >= c.g + 5; }
 // The new trees' dark green (the land's grass is brighter).
 bool TreeGreen(const Rgb& c) { return c.g >= 30 && c.g <= 95 && c.g >= c.r + 12 && c.g >= c.b + 8; }
@@ -87,24 +94,28 @@ struct Case {
   int minimum;  // pixels of the colour the cast must bring at least
   int box;      // counted within this many pixels either side of the target (0: the whole frame)
   bool follow;  // the target is the villager (the heals' glow is on it), followed as it walks
+  int pick;     // which villager's place the case takes (each case its own)
 };
 
 // Those that stay on the land (the storms' clouds, the teleport's point) last.
 const Case kCases[] = {
-    {"the falling fireball", 1, 7, &FireOrange, 55.0f, 75.0f, 15.0f, 30, 0, false},
-    {"the mega blast's flash", 7, 7, &FlashYellow, 55.0f, 75.0f, 15.0f, 30, 0, false},
-    {"the lightning's bolts", 2, 3, &BoltPale, 55.0f, 75.0f, 15.0f, 30, 0, false},
-    {"the heal of one's glow", 10, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true},
-    {"the heal of many's glow", 11, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true},
-    {"the water's splash", 22, 5, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false},
-    {"the doves", 24, 10, &DoveGrey, 30.0f, 45.0f, 5.0f, 20, 150, false},
-    {"the forest's trees", 13, 8, &TreeGreen, 30.0f, 45.0f, 5.0f, 300, 150, false},
-    {"the physical shield's cone", 20, 25, &ConeBlue, 30.0f, 60.0f, 8.0f, 300, 150, false},
-    {"the magic shield's sphere", 19, 10, &SphereViolet, 30.0f, 60.0f, 8.0f, 300, 150, false},
-    {"the storm's clouds", 16, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false},
-    {"the hail's cloud", 18, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false},
-    {"the tornado's cloud", 17, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false},
-    {"the teleport's point", 12, 8, &PointGreen, 30.0f, 45.0f, 5.0f, 100, 100, false},
+    {"the falling fireball", 1, 7, &FireOrange, 55.0f, 75.0f, 15.0f, 30, 0, false, 0},
+    {"the mega blast's flash", 7, 7, &FlashYellow, 55.0f, 75.0f, 15.0f, 30, 0, false, 1},
+    {"the lightning's bolts", 2, 3, &BoltPale, 55.0f, 75.0f, 15.0f, 30, 0, false, 2},
+    {"the heal of one's glow", 10, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true, 3},
+    {"the heal of many's glow", 11, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true, 4},
+    {"the water's splash", 22, 5, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 5},
+    {"the food's grains", 14, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 14},
+    {"the wood's chips", 21, 6, &ChipAmber, 30.0f, 45.0f, 5.0f, 30, 120, false, 15},
+    {"the doves", 24, 10, &DoveGrey, 30.0f, 45.0f, 5.0f, 20, 150, false, 6},
+    {"the forest's trees", 13, 8, &TreeGreen, 30.0f, 45.0f, 5.0f, 300, 150, false, 7},
+    {"the physical shield's cone", 20, 25, &ConeBlue, 30.0f, 60.0f, 8.0f, 300, 150, false, 8},
+    {"the physical shield's motes", 20, 25, &MoteWhite, 30.0f, 60.0f, 8.0f, 20, 150, false, 16},
+    {"the magic shield's sphere", 19, 10, &SphereViolet, 30.0f, 60.0f, 8.0f, 300, 150, false, 9},
+    {"the storm's clouds", 16, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 10},
+    {"the hail's cloud", 18, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 11},
+    {"the tornado's cloud", 17, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 12},
+    {"the teleport's point", 12, 8, &PointGreen, 30.0f, 45.0f, 5.0f, 100, 100, false, 13},
 };
 constexpr int kCaseCount = static_cast<int>(sizeof kCases / sizeof kCases[0]);
 
@@ -129,7 +140,7 @@ class SpellFrames : public testsupport::FrameTestObserver {
       if (villagers.empty()) return;
       // The heals' villager is the list's first (about the land, not indoors),
       // the others' another each.
-      target = villagers[c.follow ? 0 : static_cast<size_t>(index * 7 + 1) % villagers.size()]->position;
+      target = villagers[c.follow ? 0 : static_cast<size_t>(c.pick * 7 + 1) % villagers.size()]->position;
       // Beside it where the miracle may be cast there.
       if (const GMagicInfo* info = GetMagicInfo(c.type); info != nullptr && !c.follow)
         for (int32_t ring = 0, found = 0; ring < 12 && found == 0; ++ring)

@@ -142,10 +142,11 @@ TEST_F(SpellEveryKind, ThePhysicalShieldsConeRunsItsEffectAtItsCrownWhileItStand
   ASSERT_NE(effect, nullptr) << "its effect file is written and not refused";
   RunTurns(10);
   EXPECT_GT(effect->manager->liveAtomCount, 10);
-  // Moved to the cone's crown each turn.
+  // Moved to the apex of the cone each turn (its base centre is inside it).
   TW3DVector place{0, 0, 0};
   ASSERT_TRUE(game_->Context().Particles().EffectPosition(effect, &place));
   EXPECT_NEAR(place.x, shield->current.at.x, 1e-3f);
-  EXPECT_NEAR(place.y, shield->current.at.y, 1e-3f);
+  EXPECT_NEAR(place.y, shield->current.at.y + PhysicalShield::kConeHeight * shield->current.scale, 1e-3f);
+  EXPECT_GT(place.y, shield->current.at.y + 1.0f);
   EXPECT_NEAR(place.z, shield->current.at.z, 1e-3f);
 }

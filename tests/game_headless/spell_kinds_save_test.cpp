@@ -1,10 +1,11 @@
-// The shield, flock and teleport miracles on the default land, headless:
-// each kind cast through the game's magic at a spot by a villager changes
-// the world as its kind says; a villager dropped on one of two teleport
-// points arrives at the other; and with every kind in flight the game is
-// saved and loaded, and the loaded game goes on turn by turn with the same
-// saved state (the spells, their map objects, animals, flocks, points and
-// exclusion rings) as the game that was never interrupted.
+// The shield, flock, teleport, food and wood miracles on the default land,
+// headless: each kind cast through the game's magic at a spot by a villager
+// changes the world as its kind says (the food and wood land in magic piles
+// there); a villager dropped on one of two teleport points arrives at the
+// other; and with every kind in flight the game is saved and loaded, and
+// the loaded game goes on turn by turn with the same saved state (the
+// spells, their map objects, animals, flocks, points and exclusion rings) as
+// the game that was never interrupted.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,7 +23,9 @@
 #include "game/world/magic/spellshield.h"
 #include "game/world/magic/teleport.h"
 #include "game/world/people/villager.h"
+#include "game/world/gmap.h"
 #include "game/world/things/globallists.h"
+#include "game/world/things/pot.h"
 #include "tests/support/default_land.h"
 
 namespace {
@@ -30,6 +33,8 @@ namespace {
 constexpr int32_t kTeleport = 12;
 constexpr int32_t kMagicShield = 19;
 constexpr int32_t kPhysicalShield = 20;
+constexpr int32_t kFood = 14;
+constexpr int32_t kWood = 21;
 constexpr int32_t kFlyingFlock = 24;
 constexpr int32_t kGroundFlock = 25;
 constexpr int32_t kAfterSave = 40;
@@ -43,6 +48,26 @@ class SpellKinds : public testsupport::DefaultLandTest {
   }
   static MapCoords Beside(const MapCoords& at, float dx, float dz) {
     return MapCoords(at.x + static_cast<int32_t>(dx * 6553.6f), at.z + static_cast<int32_t>(dz * 6553.6f));
+  }
+  // What magic piles (a miracle's: the default land starts with none)
+  // within three cells of the point hold of the kind (0 food, 1 wood).
+  static float PouredNear(const MapCoords& at, int32_t kind) {
+    float held = 0.0f;
+    GMap* map = TheGameMap();
+    for (int32_t dr = -3; dr <= 3; ++dr)
+      for (int32_t dc = -3; dc <= 3; ++dc) {
+        MapCell* cell = map != nullptr ? map->GetCellAt(static_cast<uint32_t>(at.CellRow() + dr),
+                                                        static_cast<uint32_t>(at.CellColumn() + dc))
+                                       : nullptr;
+        for (int list = 0; cell != nullptr && list < 2; ++list)
+          for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell)) {
+            auto* food = dynamic_cast<MagicFood*>(o);
+            auto* wood = dynamic_cast<MagicWood*>(o);
+            if (food != nullptr) held += food->AmountOf(kind);
+            if (wood != nullptr) held += wood->AmountOf(kind);
+          }
+      }
+    return held;
   }
   bool Cast(int32_t type, const MapCoords& at, float strength = 1.0f) {
     return game_->Context().Magic().CastSpellAtPosition(game_->players[kNeutralPlayer], type, at, at, nullptr,
@@ -75,6 +100,10 @@ TEST_F(SpellKinds, EachKindCastByAVillagerChangesTheWorldAsItsKindSays) {
        [&](Spell* s) {
          return SpellShield::FindAt(at, SpellShield::kMaskMagic) == s && InfluenceRing::Count() == ringsBefore + 2;
        }},
+      {kFood, 1.0f, Beside(at, 40.0f, 40.0f), 12, "the food's grains land and pour food in magic piles there",
+       [&](Spell*) { return PouredNear(Beside(at, 40.0f, 40.0f), 0) > 0.0f; }},
+      {kWood, 1.0f, Beside(at, -40.0f, 40.0f), 12, "the wood's chips land and pour wood in magic piles there",
+       [&](Spell*) { return PouredNear(Beside(at, -40.0f, 40.0f), 1) > 0.0f; }},
       {kPhysicalShield, 0.5f, Beside(at, 60.0f, 0.0f), 25, "a physical shield stands at full size",
        [&](Spell* s) {
          auto* shield = dynamic_cast<PhysicalShield*>(static_cast<SpellShield*>(s)->ObjectAt(0));

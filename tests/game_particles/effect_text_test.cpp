@@ -325,11 +325,12 @@ TEST_F(ParticleTest, TheEffectTableLoadsOnceSharesNamesAndRefusesWhatItCannotRun
   EXPECT_EQ(b->manager->effectFile, fountain) << "not read again";
   delete a;
   delete b;
-  // The gesture file names a rule that comes with the gestures: it loads, but
-  // an effect of it is refused.
+  // The gesture file's rules are all built: an effect of it is made.
   ASSERT_NE(GetEffectFile(35), nullptr);
-  EXPECT_NE(GetEffectFile(35)->FirstUnbuiltRule(), nullptr);
-  EXPECT_EQ(CreateParticleEffect(nullptr, 35, nullptr, nullptr, 1.0f, 0), nullptr);
+  EXPECT_EQ(GetEffectFile(35)->FirstUnbuiltRule(), nullptr);
+  RZPSysInterface* gesture = CreateParticleEffect(nullptr, 35, nullptr, nullptr, 1.0f, 0);
+  EXPECT_NE(gesture, nullptr);
+  delete gesture;
   // References of saved games: (index, position).
   Persistent* third = fountain->Children()[2];
   const PersistentRef ref = GetPersistentRef(third);

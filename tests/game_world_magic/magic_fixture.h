@@ -25,8 +25,22 @@ class FakeEffects : public NoParticleSteps {
     int32_t file = 0;
     int32_t steps = 0;
     bool finished = false;
+    TW3DVector at{0, 0, 0};  // where it was made or last moved
     std::vector<GameThing*> attached;
   };
+  // An effect of no spell (a map shield's), made only where a test sets
+  // `standing`.
+  GameThing* CreateEffect(int32_t kind, const TW3DVector& at, float) override {
+    if (!standing) return nullptr;
+    auto* e = new (__FILE__, __LINE__) Effect();
+    e->file = kind;
+    e->at = at;
+    made.push_back(e);
+    return e;
+  }
+  void MoveEffect(GameThing* effect, const TW3DVector& at) override {
+    if (effect != nullptr) static_cast<Effect*>(effect)->at = at;
+  }
   GameThing* CreateSpellEffect(GameThing*, int32_t kind, const TW3DVector&, const TW3DVector&, float) override {
     if (!available) return nullptr;
     auto* e = new (__FILE__, __LINE__) Effect();
@@ -76,6 +90,7 @@ class FakeEffects : public NoParticleSteps {
   float shieldRadius = 0.0f;
   std::vector<TW3DVector> shieldHits;
   bool available = true;
+  bool standing = false;
   int32_t life = 1000;
   int32_t released = 0;
   std::vector<Effect*> made;

@@ -248,6 +248,27 @@ TEST_F(SpellShieldTest, TheShieldsEffectNeverFallsBelowAlpha40WhileItsSpellStand
   EXPECT_TRUE(shield->drawn);
 }
 
+TEST_F(SpellShieldTest, APhysicalShieldsEffectStandsAtTheApexOfItsConeAsItSwellsAndBobs) {
+  effects_.standing = true;
+  SpellShield* spell = Shield(kPhysical, &neutral_, at_, 30.0f);
+  auto* shield = dynamic_cast<PhysicalShield*>(MapObject(spell));
+  ASSERT_NE(shield, nullptr);
+  ASSERT_NE(shield->effect, nullptr);
+  const auto* effect = static_cast<const FakeEffects::Effect*>(shield->effect);
+  EXPECT_EQ(effect->file, PhysicalShield::kEffectFile);
+  // Made at the apex, and moved with it every turn: the cone's height at the
+  // pose's scale over the pose's base, never the base itself (inside the
+  // cone its surface hides the motes).
+  for (const int32_t turn : {0, 3, 12, 25}) {
+    StepTo(shield, turn);
+    SCOPED_TRACE(turn);
+    EXPECT_FLOAT_EQ(effect->at.x, shield->current.at.x);
+    EXPECT_FLOAT_EQ(effect->at.z, shield->current.at.z);
+    EXPECT_FLOAT_EQ(effect->at.y, shield->current.at.y + PhysicalShield::kConeHeight * shield->current.scale);
+  }
+  EXPECT_GT(effect->at.y, shield->current.at.y + 10.0f);  // full size: 30 x 30 x 0.017 above the base
+}
+
 TEST_F(SpellShieldTest, ARockThrownAtAPhysicalShieldDrainsItByItsImpactAndAThrownThingThatIsNoMissileDoesNot) {
   SpellShield* spell = Shield(kPhysical, &neutral_, at_, 30.0f, 1000.0f);
   auto* shield = dynamic_cast<PhysicalShield*>(MapObject(spell));

@@ -838,7 +838,7 @@ MAGIC_EFFECT = {
 # gathering cloud for the storms and the tornado (whose cloud, of the
 # tornado's kind, grows the funnel).
 SPELL_EFFECT_FILE = {"FIREBALL": 43, "LIGHTNING": 7, "MEGA_BLAST": 11, "HEAL_ONE": 21, "HEAL_MANY": 21, "WATER": 16, "RAIN": 16,
-                     "STORM": 6, "TORNADO": 6, "HAIL": 6}
+                     "STORM": 6, "TORNADO": 6, "HAIL": 6, "FOOD": 9, "FOOD_PLENTY": 10, "WOOD": 15}
 # Where a miracle may be cast (0 anywhere on the map, 1 land, 2 in influence,
 # 3 land in influence): those that make things on the ground need land.
 CAST_ON_LAND = {"HEAL_ONE", "HEAL_MANY", "TELEPORT", "GROW_FOREST", "FOOD", "FOOD_PLENTY", "WOOD",

@@ -20,6 +20,7 @@
 #include "tools/worlddata/rainbow_writer.h"
 #include "tools/worlddata/adviser_sprite_writer.h"
 #include "tools/worlddata/gesture_icons.h"
+#include "tools/worlddata/gesture_symbols.h"
 #include "tools/worlddata/templeroom_writer.h"
 #include "tools/cameradata/camera_pictures.h"
 #include "tools/cameradata/camera_writer.h"
@@ -546,6 +547,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     emit("Data/Gestures.kst", BuildGestureFile(gestures));
     // The icons the texts show a gesture with.
     for (const auto& [relative, bytes] : BuildGestureIconSheets(gestures)) emit(relative, bytes);
+    // The outlines the effects lay a recognised gesture's symbol on the land with.
+    for (const auto& [relative, bytes] : BuildPathSymbolFiles(gestures)) emit(relative, bytes);
   }
 
   // The physics materials.

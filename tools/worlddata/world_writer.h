@@ -1,6 +1,7 @@
 // The default world's first files, written from the sources in data/: the
 // text table "scripts/InfoScript2.txt" (from data/text/english.txt), the
-// gestures ".\Data\Gestures.kst" (from data/world/gestures.txt), the
+// gestures ".\Data\Gestures.kst" (from data/world/gestures.txt) with their
+// outlines ("Data/Symbols/PathSymbol<n>.cam"), the
 // start-up file ".\Scripts\Map.txt" and the land set-up file it names (from
 // data/world/), the land itself (kDefaultLandscapeFile) and the
 // balance-table sources (data/scripts/Info*.txt). The game spells its script

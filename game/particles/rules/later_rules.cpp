@@ -14,9 +14,6 @@ P F(const char* n, float lo, float hi, float d) { return {n, P::Float, lo, hi, d
 P I(const char* n, float lo, float hi, float d) { return {n, P::Integer, lo, hi, d}; }
 P B(const char* n, bool d) { return {n, P::Bool, 0, 0, d ? 1.0f : 0.0f}; }
 P S(const char* n) { return {n, P::Sound, 0, 0, -1}; }
-P Prov(const char* n) { return {n, P::Provider, 0, 0, 0}; }
-P Crea(const char* n) { return {n, P::Creator, 0, 0, 0}; }
-P G(const char* n, float d = -1) { return {n, P::Group, -1, 24, d}; }
 P File(const char* n) { return {n, P::FileName, 0, 0, 0}; }
 
 // 0: base rules, 1: update rules, 2: appearance rules (none declared-only
@@ -25,20 +22,6 @@ constexpr int32_t kCreate = 3;
 
 std::vector<LaterRuleClass> BuildClasses() {
   std::vector<LaterRuleClass> c;
-  // Gestures.
-  c.push_back({"ZR_ChainGesture", kCreate, 3,
-               {B("PredictNextPosition", true), F("DieAge", 0, 10, 1), F("MinEmitDist", 0, 100, 0),
-                B("DrawOnFirstUpdate", true), Prov("AdjustInitialScale"), B("InTestMode", false)}});
-  c.push_back({"UR_GesturingRecognised", kCreate, 7,
-               {G("SparkleGroup"), F("LightSheetHeightScale", 0, 10, 1), F("TimeToIdeal", 0, 10, 8),
-                F("HeightOffset", 0, 10, 0), F("InterpGain", 0, 1, 0.5f), F("DieAge", 0, 5, 3),
-                F("LightSheetDieAge", 0, 5, 2), B("GoToIdeal", true), B("DoTransition", false),
-                I("NumAtoms", 10, 100, 20), Crea("SpriteCreator"), F("MaxAlpha", 0, 255, 100),
-                F("WiggleFreq", 0, 1, 1), F("WiggleMag", 0, 1, 0.1f), F("WiggleMagY", 0, 1, 0.1f),
-                F("WiggleSpeed", 0, 1, 0.1f), F("WigglePhaseSpeed", 0, 1, 1), F("DispersalTime", 0, 5, 3),
-                F("ExplodeFactor", 0, 5, 10), F("ExplodePause", 0, 5, 0.2f), I("CollectionAlphaPulse", 0, 255, 255),
-                I("CollectionAlphaInit", 0, 255, 50), F("ShrinkTimeAfterDispersal", 0, 5, 2),
-                F("HandPulseDuration", 0, 5, 0.5f)}});
   // Creature spells.
   {
     LaterProperty sound = S("SoundCreatureSpell");

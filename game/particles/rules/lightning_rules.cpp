@@ -26,6 +26,15 @@
 
 namespace {
 
+std::vector<Object*>& CellThings() {
+  static std::vector<Object*> things;
+  return things;
+}
+
+}  // namespace
+
+namespace {
+
 constexpr float kJoinFactor = 3.0f;
 constexpr float kShieldMargin = 2.5f;
 constexpr int32_t kMostStrikeAtoms = 50;
@@ -192,6 +201,17 @@ void UR_Lightning::CollectionData::Archive(GameArchive& ar) {
   auto n = static_cast<int32_t>(targets.size());
   ar.Count(n, kMostTargets, "a bolt's targets");
   if (ar.Reading()) targets.assign(static_cast<std::size_t>(ar.Ok() ? n : 0), LightningTarget());
+  // A target removed in the turn just ended is let go as the next turn's
+  // first step would (RefreshLightningTargets): written, it would come back
+  // from a load as a removed thing that the game's lists still hold.
+  if (!ar.Reading()) {
+    for (LightningTarget& t : targets) {
+      if (t.isObject != 0 && t.object != nullptr && (t.object->flags & kThingRemoved) != 0) {
+        t.object = nullptr;
+        t.valid = 0;
+      }
+    }
+  }
   for (LightningTarget& t : targets) {
     ar.Field(t.stamp);
     ParticleRef(ar, t.object);
@@ -383,7 +403,15 @@ void UR_Lightning::FindTargetsInMap(CollectionData* d, float r, bool fromHand) c
   for (int32_t i = 0; i < cells && static_cast<int32_t>(d->targets.size()) < d->searchLimit; ++i) {
     MapCell* cell = map != nullptr && current.IsOnMap() != 0 ? map->GetCell(current) : nullptr;
     for (int list = 0; cell != nullptr && list < 2; ++list) {
-      for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell)) {
+      // A cell's things in the order they were made: its list's order is how
+      // they came into the cell, which a loaded game lays out afresh.
+      std::vector<Object*>& inCell = CellThings();
+      inCell.clear();
+      for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell))
+        inCell.push_back(o);
+      std::stable_sort(inCell.begin(), inCell.end(),
+                       [](const Object* a, const Object* b) { return a->uniqueId < b->uniqueId; });
+      for (Object* o : inCell) {
         if (static_cast<int32_t>(d->targets.size()) >= d->searchLimit) break;
         if (o->IsActive() != 1 || o->position.IsInCell(current.CellRow(), current.CellColumn()) == 0) continue;
         if (PSysGame().IsSpellSeed(o)) continue;
@@ -698,10 +726,12 @@ void UR_Lightning::Strike(CollectionData* d, LightningTarget& t, const TW3DVecto
   CreateLightMapAtom(m, centre);
   // The mark keeps an object from being handed to the arcs twice in one
   // search; only a thing with a mesh can carry them.
+  // The arcs take it at their next step (the next turn's, as the arcs step
+  // before the bolt): the mark waits on the target, saved with the bolt, so
+  // that a game saved between the two goes on alike after its load.
   if (t.arcMarked == 0 && d->sinceSearch > 0.2f) {
-    t.arcMarked = 1;
     auto* o = t.isObject != 0 ? dynamic_cast<Object*>(t.object) : nullptr;
-    if (o != nullptr && MeshShapeOfPack(o->GetMeshIndex()) != nullptr) AddObjectArcCandidate(o);
+    t.arcMarked = o != nullptr && MeshShapeOfPack(o->GetMeshIndex()) != nullptr ? kArcPending : kArcTaken;
   }
   const TW3DVector p = t.GetPosition();
   const PSysSpellEvent event = Event(3, p, d->partner != nullptr ? 2.0f : 1.0f, nullptr);
@@ -909,6 +939,15 @@ bool UR_ObjectArcer::SampleSurface(GameThing* thing, AtomData* d) {
 bool UR_ObjectArcer::ApplyToCollection(AtomCollection* c) {
   if (creator == nullptr) return false;
   auto& own = *kPerGame;
+  // The struck things of this effect's own bolts waiting for their arcs.
+  for (UR_Lightning::CollectionData* bolt = own.head; bolt != nullptr; bolt = bolt->listNext) {
+    if (bolt->collection == nullptr || bolt->collection->manager != c->manager) continue;
+    for (LightningTarget& t : bolt->targets) {
+      if (t.arcMarked != kArcPending) continue;
+      t.arcMarked = kArcTaken;
+      if (t.valid != 0 && t.object != nullptr && t.object->IsActive() == 1) AddObjectArcCandidate(t.object);
+    }
+  }
   while (!own.arcCandidates.empty()) {
     const LightningState::ArcCandidate candidate = own.arcCandidates.back();
     own.arcCandidates.pop_back();

@@ -25,13 +25,17 @@
 class AtomCollection;
 class GameThing;
 
+// A target's arc mark.
+inline constexpr uint8_t kArcTaken = 1;
+inline constexpr uint8_t kArcPending = 2;
+
 struct LightningTarget {
   int32_t stamp = 0;
   GameThing* object = nullptr;
   TW3DVector position{0, 0, 0};
   uint8_t isObject = 0;
   uint8_t valid = 0;
-  uint8_t arcMarked = 0;
+  uint8_t arcMarked = 0;  // 0 not yet, kArcPending struck and waiting for its arcs, kArcTaken
   int32_t lightCountdown = 0;
   // An object's map position with its ground, height offset and display
   // height; otherwise the stored point.

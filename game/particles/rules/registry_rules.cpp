@@ -10,6 +10,7 @@
 #include "game/particles/rules/explosion_rules.h"
 #include "game/particles/rules/fireball_rules.h"
 #include "game/particles/rules/hand_heal_rules.h"
+#include "game/particles/rules/gesture_rules.h"
 #include "game/particles/rules/later_rules.h"
 #include "game/particles/rules/light_sheet_rules.h"
 #include "game/particles/rules/lightning_rules.h"
@@ -102,9 +103,9 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_HealInHand", MakePersistent<UR_HealInHand>);
   built("UR_VapourEndEffect", MakePersistent<UR_VapourEndEffect>);
   built("UR_WillowWisp", MakePersistent<UR_WillowWisp>);
-  later("ZR_ChainGesture");
+  built("ZR_ChainGesture", MakePersistent<ZR_ChainGesture>);
   built("UR_AtomsAtEPTarget", MakePersistent<UR_AtomsAtEPTarget>);
-  later("UR_GesturingRecognised");
+  built("UR_GesturingRecognised", MakePersistent<UR_GesturingRecognised>);
   built("UR_LightSheetOnObject", MakePersistent<UR_LightSheetOnObject>);
   built("UR_VolFXOnObject", MakePersistent<UR_VolFXOnObject>);
   built("ER_EmitFromParentAtom", MakePersistent<ER_EmitFromParentAtom>);

@@ -355,7 +355,7 @@ void PhysicalShield::Setup(float size) {
   previous = current;
   TurnStep();
   TurnStep();
-  effect = CurrentGame().Particles().CreateEffect(kEffectFile, current.at, 1.0f);
+  effect = CurrentGame().Particles().CreateEffect(kEffectFile, CrownOf(current), 1.0f);
   if (effect != nullptr && spell != nullptr) {
     CurrentGame().Particles().SetEffectPlayer(effect, GetPlayer());
     CurrentGame().Particles().AttachEffect(effect, this);
@@ -381,6 +381,15 @@ void PhysicalShield::Remove(bool deleteNow) {
     CurrentGame().Particles().ReleaseEffect(gone);
   }
   MapShield::Remove(deleteNow);
+}
+
+// The pose's place is the cone's base centre; its motes spill from the apex
+// (from the base centre, inside the cone, its surface would hide them). The
+// apex is the cone's height at the pose's scale: the game's mesh list holds
+// no bounds of the cone yet (every entry is the unit box), so its height in
+// mesh units is the one the world's mesh builder gives the shield cone.
+TW3DVector PhysicalShield::CrownOf(const ShieldPose& pose) {
+  return TW3DVector{pose.at.x, pose.at.y + kConeHeight * pose.scale, pose.at.z};
 }
 
 float PhysicalShield::SecondsSinceCreation() const {
@@ -441,7 +450,7 @@ void PhysicalShield::TurnStep() {
   if (effect != nullptr) {
     const bool gone = fading != 0 && fadeTime / 1.5f > 1.0f;
     CurrentGame().Particles().SetEffectOption(effect, gone ? 0 : alpha);
-    CurrentGame().Particles().MoveEffect(effect, at);
+    CurrentGame().Particles().MoveEffect(effect, CrownOf(current));
     // Its turn's step: without it the effect never makes an atom.
     CurrentGame().Particles().ProcessEffect(effect, 1.0f);
   }
@@ -454,9 +463,8 @@ void PhysicalShield::FrameStep() {
   if (effect == nullptr) return;
   if (fading != 0 && fadeTime / 1.5f > 1.0f) return;  // alpha 0: nothing shows
   const float f = CurrentGame().Display().TurnFraction();
-  const TW3DVector at{previous.at.x + (current.at.x - previous.at.x) * f,
-                      previous.at.y + (current.at.y - previous.at.y) * f,
-                      previous.at.z + (current.at.z - previous.at.z) * f};
+  const TW3DVector from = CrownOf(previous), to = CrownOf(current);
+  const TW3DVector at{from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f, from.z + (to.z - from.z) * f};
   CurrentGame().ParticleDrawing().DrawEffect(effect, at);
 }
 

@@ -175,6 +175,8 @@ class PhysicalShield final : public MapShield {
   static constexpr int32_t kSaveType = 23;
   static constexpr int32_t kEffectFile = 67;
   static constexpr int32_t kMaterialRow = 10;
+  // The cone's height in mesh units (scaled by the pose).
+  static constexpr float kConeHeight = 30.0f;
   PhysicalShield() = default;
   PhysicalShield(const MapCoords& at, GObjectInfo* row, SpellShield* owner, float size);
 
@@ -199,6 +201,8 @@ class PhysicalShield final : public MapShield {
   // The swell of the shield this turn before any fade (0..1).
   float Growth() const;
   float SecondsSinceCreation() const;
+  // Where its effect stands: the apex of the cone in the pose.
+  static TW3DVector CrownOf(const ShieldPose& pose);
 
   float reserved = 1.0f;
   uint32_t created = 0;
