@@ -5,7 +5,9 @@
 // the hub's camera at rest, its pool of water over the floor, with the
 // land model in its middle (the island's
 // texture, and a click on the relief maps to the land point under it and
-// back); leaving the temple gives the camera back to the land.
+// back), the player's temple and creature marked on it by their figures
+// in the player's colour; leaving the temple gives the camera back to the
+// land.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,6 +139,17 @@ class TempleFrames : public testsupport::FrameTestObserver {
       ++boxesInView;
       boxesGreen += IsLit(at, kCheckedBox) ? 1 : 0;
     }
+    // Each marker whose figure is in view: the pixel halfway up it.
+    for (const TempleHubMarker& m : hub->Markers()) {
+      if (!hub->MarkerMeshLoaded(m.layer)) continue;
+      // The figures stand half a unit tall (their meshes ten units at a
+      // twentieth): over them the model shows again.
+      Rgb at{}, above{};
+      if (!pixel({m.point.x, m.point.y + 0.2f, m.point.z}, &at) ||
+          !pixel({m.point.x, m.point.y + 1.2f, m.point.z}, &above))
+        continue;
+      markerPixels.push_back({m.layer, at, above, Hex(m.colour)});
+    }
     triangles = hub->TrianglesDrawn();
     for (uint16_t p : model->Texture()) texturedPixels += p != 0 ? 1 : 0;
     Citadel* own = game.State().temples.Of(0);
@@ -170,6 +183,11 @@ class TempleFrames : public testsupport::FrameTestObserver {
   Rgb poolPixel{}, floorPixel{};
   std::vector<Rgb> poolRow;
   int boxesInView = 0, boxesGreen = 0;
+  struct MarkerPixel {
+    int32_t layer;
+    Rgb seen, above, own;
+  };
+  std::vector<MarkerPixel> markerPixels;
   int32_t triangles = 0, markersDrawn = 0, halosDrawn = 0;
   float templeMarkerGap = 1e9f;
   long texturedPixels = 0;
@@ -257,6 +275,19 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
   std::printf("markers drawn: %d, the temple's %.3f from its place on the model\n", shot.markersDrawn,
               shot.templeMarkerGap);
   EXPECT_GT(shot.markersDrawn, 0);
+  // Each marker's figure in its colour on the model (the temples' and
+  // the creatures' layers both shown by a new game), nothing of it above.
+  std::vector<int32_t> layersSeen;
+  for (const auto& m : shot.markerPixels) {
+    std::printf("marker of layer %d: seen %d %d %d, above it %d %d %d, its own colour %d %d %d\n", m.layer, m.seen.r,
+                m.seen.g, m.seen.b, m.above.r, m.above.g, m.above.b, m.own.r, m.own.g, m.own.b);
+    const std::array<Rgb, 1> own = {m.own};
+    EXPECT_TRUE(IsLit(m.seen, own)) << "the figure of layer " << m.layer;
+    EXPECT_FALSE(IsLit(m.above, own)) << "over the figure of layer " << m.layer;
+    layersSeen.push_back(m.layer);
+  }
+  for (const int32_t layer : {WorldRoomDisplayFlags::kTemples, WorldRoomDisplayFlags::kCreatures})
+    EXPECT_NE(std::find(layersSeen.begin(), layersSeen.end(), layer), layersSeen.end()) << "no figure of layer " << layer;
   EXPECT_EQ(shot.halosDrawn, shot.markersDrawn) << "a halo under every marker";
   // Within a cell of the model (its whole map cell, at 11 / 1000 of the
   // land's size).

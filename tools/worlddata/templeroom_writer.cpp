@@ -7,6 +7,7 @@
 #include "game/temple/templecamerapath.h"
 #include "game/temple/templeglows.h"
 #include "tools/meshbuild/temple_icons.h"
+#include "tools/meshbuild/temple_markers.h"
 #include "tools/meshbuild/temple_meshes.h"
 
 namespace {
@@ -254,6 +255,16 @@ bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::
         const meshbuild::Mesh mesh = belt ? meshbuild::TempleBeltIconMesh(cell, g) : meshbuild::TempleMedalIconMesh(cell, g);
         files->push_back({"Data/Citadel/Icons/" + file + ".t3d", meshbuild::WriteMesh(mesh)});
       }
+    } else if (word == "marker") {
+      // One of the hub's map markers, by its kind and height.
+      std::string kind;
+      float height = 0.0f;
+      meshbuild::TempleMarkerKind k{};
+      if (open || !(in >> kind) || !meshbuild::TempleMarkerKindFromName(kind, &k) || !(in >> height) ||
+          !std::isfinite(height) || height < 1.0f || height > 100.0f)
+        return fail("marker needs no room, a kind (citadel, creature or challenge) and a height of 1 to 100");
+      files->push_back({"Data/Citadel/Icons/I_" + kind + "_on_map.t3d",
+                        meshbuild::WriteMesh(meshbuild::TempleMarkerMesh(k, height))});
     } else if (word == "end") {
       if (!open) return fail("end without a room");
       if (room.keys.size() < 2) return fail("room " + room.name + " has fewer than two camera keys");
