@@ -61,6 +61,7 @@ CreatureRoom::CreatureRoom(TempleRoomShared& shared, CreatureRoomServices servic
   };
   cameraServices_.requestLeave = services_.requestLeave;
   cameraServices_.creatureUnderPointer = [this] { return creatureUnderPointer_; };
+  cameraServices_.creaturePanelCurrent = services_.creaturePanelCurrent;
   std::vector<ControlRow> rows;
   for (const ScrollKind& k : kScrollKinds)
     rows.push_back({k.control, [this, kind = k.kind](TempleControlRecord& r) { return ScrollClick(kind, r.subMesh); },
@@ -173,6 +174,7 @@ int32_t CreatureRoom::DrawScene() {
   DrawIcons();
   DrawPlinths();
   DrawCreature();
+  FollowPanel();
   DrawSubMeshLabels(4, 1020, -1, signTexts_, nullptr, 1.3f, 1.0f);
   // The scroll being read is rebuilt while the camera is close to it, and
   // once more when it has flown away.
@@ -471,6 +473,24 @@ void CreatureRoom::DrawCreature() {
   }
   if (services_.drawCreature) creatureDrawn_ = services_.drawCreature(creatureAt_, TintColour(0xFFE0E0E0u));
   creatureUnderPointer_ = creatureDrawn_ && BodyUnderPointer(creatureAt_, scale);
+}
+
+void CreatureRoom::FollowPanel() {
+  panelShown_ = false;
+  CreatureRoomCamera* camera = RoomCamera();
+  if (camera == nullptr || !HasCreature()) return;
+  if (camera->spot == CreatureRoomCamera::kCreatureSpot) {
+    if (services_.showCreaturePanel) services_.showCreaturePanel();
+    panelShown_ = true;
+    return;
+  }
+  // Away from the creature the panel is put away and the view goes back.
+  // Only the panel itself is popped: another box over the room (the
+  // game's menu) stays where it is.
+  if (!Yes(services_.creaturePanelCurrent)) return;
+  camera->spotBlendTarget = 0.0f;
+  camera->spot = CreatureRoomCamera::kNoSpot;
+  if (services_.closeCreaturePanel) services_.closeCreaturePanel();
 }
 
 bool CreatureRoom::BodyUnderPointer(const TW3DVector& at, float scale) const {

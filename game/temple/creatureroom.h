@@ -79,6 +79,13 @@ struct CreatureRoomServices {
   std::function<bool(const TW3DVector& at, uint32_t light)> drawCreature;
   // The temple's leave request: the way out's spot reached.
   std::function<void()> requestLeave;
+  // The creature panel (the front end's creature details box): shown with
+  // the creature (made the current box when it is not) and refreshed;
+  // put away (given no creature and popped, only while it is the current
+  // box); and whether it is the current box.
+  std::function<void()> showCreaturePanel;
+  std::function<void()> closeCreaturePanel;
+  std::function<bool()> creaturePanelCurrent;
 };
 
 class CreatureRoom : public TempleRoomBase {
@@ -167,6 +174,8 @@ class CreatureRoom : public TempleRoomBase {
   static TW3DVector CreaturePlace(const TW3DVector places[3], float scale);
   // Whether the creature's body was drawn in the last scene, and where.
   bool CreatureDrawn() const { return creatureDrawn_; }
+  // The creature panel was shown (refreshed) in the last scene.
+  bool PanelShown() const { return panelShown_; }
   // The pointer was over the creature's body in the last scene.
   bool CreatureUnderPointer() const { return creatureUnderPointer_; }
   const TW3DVector& CreatureAt() const { return creatureAt_; }
@@ -197,6 +206,9 @@ class CreatureRoom : public TempleRoomBase {
   void DrawIcons();
   void DrawPlinths();
   void DrawCreature();
+  // The creature panel by the camera's spot: shown while the camera is at
+  // the creature, put away (and the spot left) once it is not.
+  void FollowPanel();
   // The pointer over the drawn body's screen box.
   bool BodyUnderPointer(const TW3DVector& at, float scale) const;
 
@@ -219,6 +231,7 @@ class CreatureRoom : public TempleRoomBase {
   int32_t plinthsDrawn_ = 0;
   bool creatureDrawn_ = false;
   bool creatureUnderPointer_ = false;
+  bool panelShown_ = false;
   TW3DVector creatureAt_{};
   TempleEngineScrollFont engineFont_;
   TempleScrollFont* font_ = &engineFont_;

@@ -14,7 +14,8 @@
 // belt line) over its control, the plinth's seed in the seed mesh's gold
 // above it; where nothing is earned neither shows. Last, a click on the
 // creature, through the window's own events, blends the view to the
-// creature spot beside it.
+// creature spot beside it, with the creature panel up and drawn; its
+// close button puts the panel away and the view leaves the creature.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "game/boot/bootstage.h"
+#include "game/boot/creaturedetailsbox.h"
 #include "game/boot/game.h"
 #include "game/temple/creatureroom.h"
 #include "game/frontend/setuptoolkit.h"
@@ -179,8 +181,52 @@ class BeltVisits : public testsupport::FrameTestObserver {
       spotBlend = camera->spotBlend;
       spotEyeSeen = camera->Eye();
       CountOverPlace(creatureAt, &bodyPixels, &bodySeen);
+      LookAtPanel();
+      stage = 9, waited = 0;
+    } else if (stage == 9) {
+      // The panel's close button puts it away, and the view leaves the
+      // creature.
+      int32_t x = (CreatureDetailsBox::kLeft + CreatureDetailsBox::kRight) / 2;
+      int32_t y = CreatureDetailsBox::kBottom - 40;
+      if (!clicker.Click(x, y)) return;
+      stage = 10, waited = 0;
+    } else if (stage == 10) {
+      if (waited < 5) return;
+      const CreatureDetailsBox* box = TheCreatureDetailsBox();
+      panelAfterClose = box != nullptr && box->IsCurrent();
+      spotAfterClose = camera->spot;
       Finish(game);
     }
+  }
+
+  // The creature panel beside the creature: its alignment bar red at its
+  // evil end and blue at its good one, the white mark at the creature's
+  // alignment and none away from it.
+  void LookAtPanel() {
+    const CreatureDetailsBox* box = TheCreatureDetailsBox();
+    panelCurrent = box != nullptr && box->IsCurrent();
+    panelHasCreature = box != nullptr && box->HasCreature();
+    if (box == nullptr) return;
+    panelAlignment = box->Details().alignment;
+    const std::vector<uint16_t> px = testsupport::ReadBackTarget565();
+    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+    if (px.empty() || back == nullptr) return;
+    const int width = back->Width(), height = back->Height();
+    if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
+      testsupport::WritePpm(std::string(keep) + ".creature-panel.ppm", width, height, px);
+    const int32_t barY = (CreatureDetailsBox::kBarTop + CreatureDetailsBox::kBarBottom) / 2;
+    const float markX = CreatureDetailsBox::MarkX(panelAlignment);
+    const auto at = [&](float lx, int32_t ly) {
+      auto x = static_cast<int32_t>(std::lround(lx)), y = ly;
+      LayoutToScreenPoint(&x, &y);
+      x = std::clamp(x, 0, width - 1), y = std::clamp(y, 0, height - 1);
+      return Widen565(px[static_cast<size_t>(y) * width + x]);
+    };
+    evilEnd = at(CreatureDetailsBox::kBarLeft + 6.0f, barY);
+    goodEnd = at(CreatureDetailsBox::kBarRight - 6.0f, barY);
+    mark = at(markX, barY);
+    besideMark = at(markX - 20.0f, barY);
+    panelSeen = true;
   }
 
   // The room's camera turned, as a drag turns it, to look from where it
@@ -284,6 +330,10 @@ class BeltVisits : public testsupport::FrameTestObserver {
   int32_t clickX = 0, clickY = 0, spot = -1;
   float spotBlend = 0.0f;
   TW3DVector spotEyeSeen{};
+  bool panelCurrent = false, panelHasCreature = false, panelSeen = false, panelAfterClose = true;
+  int32_t spotAfterClose = 0;
+  float panelAlignment = 0.0f;
+  Rgb evilEnd{}, goodEnd{}, mark{}, besideMark{};
 };
 
 TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingWhereNoneIsEarned) {
@@ -304,6 +354,21 @@ TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingW
     EXPECT_NEAR(d, 0.0f, 0.05f) << "the camera stands at the path's end";
   // A click on the creature picks its hot spot and blends the view to the
   // creature spot, beside and over it.
+  // At the creature its panel is up beside it, drawn; its close button
+  // puts it away and the view leaves the creature.
+  EXPECT_TRUE(visits.panelCurrent) << "the creature panel is the current box";
+  EXPECT_TRUE(visits.panelHasCreature);
+  ASSERT_TRUE(visits.panelSeen);
+  std::printf("panel: evil end %d %d %d, good end %d %d %d, mark %d %d %d, beside it %d %d %d (alignment %.2f)\n",
+              visits.evilEnd.r, visits.evilEnd.g, visits.evilEnd.b, visits.goodEnd.r, visits.goodEnd.g,
+              visits.goodEnd.b, visits.mark.r, visits.mark.g, visits.mark.b, visits.besideMark.r, visits.besideMark.g,
+              visits.besideMark.b, visits.panelAlignment);
+  EXPECT_GT(visits.evilEnd.r, visits.evilEnd.b + 60) << "the bar's evil end is red";
+  EXPECT_GT(visits.goodEnd.b, visits.goodEnd.r + 60) << "the bar's good end is blue";
+  EXPECT_GT(std::min({visits.mark.r, visits.mark.g, visits.mark.b}), 200) << "the white mark at the alignment";
+  EXPECT_LT(std::min({visits.besideMark.r, visits.besideMark.g, visits.besideMark.b}), 150) << "no mark beside it";
+  EXPECT_FALSE(visits.panelAfterClose) << "the close button puts the panel away";
+  EXPECT_EQ(visits.spotAfterClose, CreatureRoomCamera::kNoSpot) << "and the creature spot with it";
   EXPECT_TRUE(visits.pointedCreature) << "the pointer on the creature's hot spot";
   EXPECT_EQ(visits.spot, CreatureRoomCamera::kCreatureSpot);
   EXPECT_FLOAT_EQ(visits.spotBlend, 1.0f);

@@ -426,4 +426,57 @@ TEST_F(CreatureRoomTest, TheRoomsCameraFollowsItsCreatureAndTheToolTipsNameTheHo
   }
 }
 
+// The creature panel: shown and refreshed every frame the camera stands
+// at the creature; away from it, put away with the view sent back, but
+// only while the panel is the current box (a box over it stays).
+TEST_F(CreatureRoomTest, ThePanelShowsAtTheCreatureAndGoesAwayWithTheSpot) {
+  int shown = 0, closed = 0;
+  bool current = false;
+  services_.showCreaturePanel = [&] {
+    ++shown;
+    current = true;
+  };
+  services_.closeCreaturePanel = [&] {
+    ++closed;
+    current = false;
+  };
+  services_.creaturePanelCurrent = [&] { return current; };
+  auto room = Make();
+  CreatureRoomCamera* camera = room->RoomCamera();
+  ASSERT_NE(camera, nullptr);
+  room->DrawScene();
+  EXPECT_EQ(shown, 0) << "not at the creature";
+  EXPECT_FALSE(room->PanelShown());
+  camera->spot = CreatureRoomCamera::kCreatureSpot;
+  camera->spotBlendTarget = 1.0f;
+  room->DrawScene();
+  room->DrawScene();
+  EXPECT_EQ(shown, 2) << "refreshed each frame at the creature";
+  EXPECT_TRUE(room->PanelShown());
+  EXPECT_EQ(closed, 0);
+  // The spot left (a camera key): the panel goes and the view blends back.
+  camera->spot = CreatureRoomCamera::kNoSpot;
+  room->DrawScene();
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(room->PanelShown());
+  EXPECT_FLOAT_EQ(camera->spotBlendTarget, 0.0f);
+  room->DrawScene();
+  EXPECT_EQ(closed, 1) << "put away once";
+  // Another box current over the room (the game's menu) is not popped.
+  camera->spot = CreatureRoomCamera::kCreatureSpot;
+  room->DrawScene();
+  current = false;
+  camera->spot = CreatureRoomCamera::kNoSpot;
+  camera->spotBlendTarget = 1.0f;
+  room->DrawScene();
+  EXPECT_EQ(closed, 1);
+  EXPECT_FLOAT_EQ(camera->spotBlendTarget, 1.0f);
+  // Without a creature there is no panel, whatever the spot.
+  creature_ = false;
+  camera->spot = CreatureRoomCamera::kCreatureSpot;
+  const int before = shown;
+  room->DrawScene();
+  EXPECT_EQ(shown, before);
+}
+
 }  // namespace
