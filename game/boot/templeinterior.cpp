@@ -301,6 +301,7 @@ void GGame::InstallInteriorRooms() {
     box->SetCreature(nullptr);
     if (box->IsCurrent()) PopSetupBox();
   };
+  creature.profileFolder = [this] { return paths.GetProfileDir(); };
   creature.creaturePanelCurrent = [] {
     const CreatureDetailsBox* box = TheCreatureDetailsBox();
     return box != nullptr && box->IsCurrent();

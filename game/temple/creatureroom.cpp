@@ -6,12 +6,15 @@
 #include <utility>
 
 #include "game/temple/templescrolltext.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/file.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
+#include "tw3dlib/render/snapshot.h"
 #include "tw3dlib/texture/texture.h"
+#include "twlib/draw2d/tw_bmp_writer.h"
 
 namespace {
 
@@ -94,6 +97,11 @@ void CreatureRoom::Load() {
   icons_ = {};
   plinths_ = {};
   CreateIconObjects();
+  // The fire at the room's second place (the room's middle before the
+  // places are read).
+  TW3DVector places[3] = {Scene().centre, Scene().centre, Scene().centre};
+  if (services_.roomPlaces) services_.roomPlaces(places);
+  effects_.Make(places[1], TintColour(CreatureRoomEffects::kMistColour), random_);
   for (const ScrollKind& k : kScrollKinds) BuildScroll(k.kind, false);
   RefreshTrophies();
   ResolveSubMeshNames({"SIGN ATTRIBUTES", "SIGN LEARNING", "SIGN MIND", "SIGN MIRACLES"});
@@ -103,6 +111,7 @@ void CreatureRoom::Load() {
 
 void CreatureRoom::Unload() {
   ReleaseIcons();
+  effects_.Release();
   plinths_ = {};
   Leave();
   for (Scroll& s : scrolls_) s.page.Release();
@@ -175,6 +184,9 @@ int32_t CreatureRoom::DrawScene() {
   DrawPlinths();
   DrawCreature();
   FollowPanel();
+  const float seconds = Shared().services.frameSeconds ? Shared().services.frameSeconds() : 0.0f;
+  const uint32_t ticks = Shared().cameraServices.tickCount ? Shared().cameraServices.tickCount() : 0u;
+  effects_.Draw(static_cast<int32_t>(seconds * 1000.0f), ticks, Shared().sceneColour, Shared().ambient, random_);
   DrawSubMeshLabels(4, 1020, -1, signTexts_, nullptr, 1.3f, 1.0f);
   // The scroll being read is rebuilt while the camera is close to it, and
   // once more when it has flown away.
@@ -473,6 +485,34 @@ void CreatureRoom::DrawCreature() {
   }
   if (services_.drawCreature) creatureDrawn_ = services_.drawCreature(creatureAt_, TintColour(0xFFE0E0E0u));
   creatureUnderPointer_ = creatureDrawn_ && BodyUnderPointer(creatureAt_, scale);
+}
+
+bool CreatureRoom::RequestCreatureShot(int32_t shot, const std::u16string& caption) {
+  if (shot < 0 || shot > 255) return false;
+  shotBuffer_.assign(kSnapshotImageBytes, 0);
+  const std::string folder = services_.profileFolder ? services_.profileFolder() : std::string(".");
+  shotPath_ = folder + "\\creatureshot_" + std::to_string(shot) + ".jpg";
+  TW3DSnapshotRequest request;
+  request.image = shotBuffer_.data();
+  TW3DRender::RequestSnapshot(request, 1);
+  if (shot < kShotCaptions) shotCaptions_[static_cast<size_t>(shot)] = caption.substr(0, kShotCaptionChars);
+  return true;
+}
+
+bool CreatureRoom::WriteCreatureShot() {
+  if (shotBuffer_.empty() || TW3DRender::SnapshotDone() == 0) return false;
+  TWJpegWriter writer;
+  bool written = writer.Open(shotPath_.c_str());
+  if (written) {
+    writer.SetSize(kSnapshotImageWidth, kSnapshotImageHeight);
+    writer.SetPixels(shotBuffer_.data());
+    written = writer.Write();
+  }
+  if (!written) DebugPrintf("creature shot %s not written\n", shotPath_.c_str());
+  // Written or not, the shot is done with: the next one starts afresh.
+  shotBuffer_.clear();
+  shotBuffer_.shrink_to_fit();
+  return written;
 }
 
 void CreatureRoom::FollowPanel() {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "game/temple/creatureroomcamera.h"
+#include "game/temple/creatureroomeffects.h"
 #include "game/temple/templeroombase.h"
 #include "game/temple/templescrollpage.h"
 
@@ -86,6 +87,8 @@ struct CreatureRoomServices {
   std::function<void()> showCreaturePanel;
   std::function<void()> closeCreaturePanel;
   std::function<bool()> creaturePanelCurrent;
+  // The player's profile folder, where the creature's shots are written.
+  std::function<std::string()> profileFolder;
 };
 
 class CreatureRoom : public TempleRoomBase {
@@ -174,6 +177,23 @@ class CreatureRoom : public TempleRoomBase {
   static TW3DVector CreaturePlace(const TW3DVector places[3], float scale);
   // Whether the creature's body was drawn in the last scene, and where.
   bool CreatureDrawn() const { return creatureDrawn_; }
+  // The fire, the pool, its spray and mist while the room is loaded.
+  const CreatureRoomEffects& Effects() const { return effects_; }
+  // The room's own random stream (what it shows, never the game's).
+  TempleLocalRandom& Random() { return random_; }
+  // The creature's shots for its records: the next frame is taken into a
+  // 400 x 300 picture (shot n, 0..255; a number outside is refused) with
+  // its caption (kept for shots 0..4 only), and once the frame is taken
+  // the picture is written as "<profile>\creatureshot_<n>.jpg". A file that
+  // cannot be written is reported and the game goes on.
+  static constexpr int32_t kShotCaptions = 5;
+  static constexpr size_t kShotCaptionChars = 250;
+  bool RequestCreatureShot(int32_t shot, const std::u16string& caption);
+  // After each frame: false while no shot is waiting or the write failed.
+  bool WriteCreatureShot();
+  const std::u16string& ShotCaption(int32_t shot) const { return shotCaptions_[static_cast<size_t>(shot)]; }
+  const std::string& ShotPath() const { return shotPath_; }
+  bool ShotWaiting() const { return !shotBuffer_.empty(); }
   // The creature panel was shown (refreshed) in the last scene.
   bool PanelShown() const { return panelShown_; }
   // The pointer was over the creature's body in the last scene.
@@ -232,6 +252,11 @@ class CreatureRoom : public TempleRoomBase {
   bool creatureDrawn_ = false;
   bool creatureUnderPointer_ = false;
   bool panelShown_ = false;
+  CreatureRoomEffects effects_;
+  std::array<std::u16string, kShotCaptions> shotCaptions_{};
+  std::vector<uint8_t> shotBuffer_;
+  std::string shotPath_;
+  TempleLocalRandom random_;
   TW3DVector creatureAt_{};
   TempleEngineScrollFont engineFont_;
   TempleScrollFont* font_ = &engineFont_;

@@ -15,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/core/kernel/gdata.h"
 #include "game/temple/templescrolltext.h"
+#include "tw3dlib/effects/smoke_plume.h"
 #include "tw3dlib/object/object.h"
 #include "tests/game_temple/box_font.h"
 #include "tests/game_temple/room_files.h"
@@ -477,6 +479,97 @@ TEST_F(CreatureRoomTest, ThePanelShowsAtTheCreatureAndGoesAwayWithTheSpot) {
   const int before = shown;
   room->DrawScene();
   EXPECT_EQ(shown, before);
+}
+
+// The fire and the pool: the flames flicker through the fire sheet by the
+// tick count, the spray's colours run from pale blue to white, and the
+// spray is thrown up about the pool's middle (the room file's pool, "water
+// 6 0.1 2c6890 -2 -30" off the room's centre at 120 0 -120) every frame.
+// None of it draws from the game's numbers: the quick seed, which a local
+// save keeps, is where it was.
+TEST_F(CreatureRoomTest, TheFireAndThePoolShowWithoutDrawingTheGamesNumbers) {
+  const struct {
+    int32_t flame;
+    uint32_t ticks;
+    int32_t frame;
+  } frames[] = {{0, 0, 31}, {0, 31, 31}, {0, 32, 30}, {1, 0, 23}, {3, 32 * 31, 8}, {0, 32 * 32, 31}};
+  for (const auto& f : frames)
+    EXPECT_EQ(CreatureRoomEffects::FlameFrame(f.flame, f.ticks), f.frame) << f.flame << " " << f.ticks;
+  const struct {
+    int32_t plume;
+    uint32_t colour;
+  } colours[] = {{0, 0xD0EFFFu}, {8, 0xE7F6FFu}, {15, 0xFBFDFFu}};
+  for (const auto& c : colours)
+    EXPECT_EQ(CreatureRoomEffects::SprayColour(c.plume), c.colour) << std::hex << c.plume;
+
+  GData data;
+  data.quickSeed = 12345u;
+  data.syncSeed = 777u;
+  BindGameData(&data);
+  shared_.services.frameSeconds = [] { return 0.05f; };
+  const TW3DVector places[3] = {{116, 0, -116}, {108, 0, -128}, {124, 0, -112}};
+  services_.roomPlaces = [&](TW3DVector out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = places[i];
+    return true;
+  };
+  {
+    auto room = Make();
+    const CreatureRoomEffects& e = room->Effects();
+    ASSERT_TRUE(e.WaterLoaded());
+    EXPECT_NEAR(e.Pool().x, 118.0f, 1e-3f);
+    EXPECT_NEAR(e.Pool().y, 0.1f, 1e-3f);
+    EXPECT_NEAR(e.Pool().z, -150.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(e.Fire().x, 108.0f) << "the fire at the room's second place";
+    std::vector<TW3DVector> first;
+    for (int frame = 0; frame < 3; ++frame) {
+      room->DrawScene();
+      EXPECT_TRUE(e.LastDrawn().water);
+      EXPECT_EQ(e.LastDrawn().spray, CreatureRoomEffects::kSprayPlumes);
+      EXPECT_EQ(e.LastDrawn().firePlumes, CreatureRoomEffects::kFirePlumes);
+      for (int32_t i = 0; i < CreatureRoomEffects::kSprayPlumes; ++i) {
+        const TW3DSmokePlume* p = e.Spray(i);
+        ASSERT_NE(p, nullptr);
+        EXPECT_LE(std::fabs(p->source.x - 118.0f), 2.5f) << i;
+        EXPECT_GE(p->source.y, 0.1f - 1e-4f) << i;
+        EXPECT_LE(p->source.y, 4.1f + 1e-4f) << i;
+        EXPECT_LE(std::fabs(p->source.z + 150.0f), 0.5f) << i;
+        EXPECT_EQ(p->colour, CreatureRoomEffects::SprayColour(i));
+        if (frame == 0) first.push_back(p->source);
+      }
+    }
+    // Thrown anew each frame, not standing still.
+    int moved = 0;
+    for (int32_t i = 0; i < CreatureRoomEffects::kSprayPlumes; ++i)
+      moved += e.Spray(i)->source.x != first[static_cast<size_t>(i)].x ? 1 : 0;
+    EXPECT_GT(moved, CreatureRoomEffects::kSprayPlumes / 2);
+    EXPECT_GT(e.WaterPhase(), 0.0f) << "the ripples drift";
+    room->Unload();
+    EXPECT_FALSE(room->Effects().WaterLoaded());
+  }
+  EXPECT_EQ(data.quickSeed, 12345u) << "the room drew the game's quick numbers";
+  EXPECT_EQ(data.syncSeed, 777u) << "the room drew the game's synchronised numbers";
+  BindGameData(nullptr);
+}
+
+// A shot's number is one byte: outside it the shot is refused and nothing
+// waits; a shot past the five captions keeps its picture but no caption,
+// and a caption is kept to 250 characters. Its file is in the profile's
+// folder.
+TEST_F(CreatureRoomTest, ACreatureShotIsNumberedByOneByteAndItsCaptionKept) {
+  services_.profileFolder = [] { return std::string("Profiles\\Alice"); };
+  auto room = Make();
+  for (const int32_t shot : {-1, 256}) {
+    EXPECT_FALSE(room->RequestCreatureShot(shot, u"no")) << shot;
+    EXPECT_FALSE(room->ShotWaiting()) << shot;
+  }
+  EXPECT_TRUE(room->RequestCreatureShot(7, u"seventh"));
+  EXPECT_EQ(room->ShotPath(), "Profiles\\Alice\\creatureshot_7.jpg");
+  for (int32_t k = 0; k < CreatureRoom::kShotCaptions; ++k) EXPECT_TRUE(room->ShotCaption(k).empty()) << k;
+  const std::u16string longCaption(300, u'x');
+  EXPECT_TRUE(room->RequestCreatureShot(4, longCaption));
+  EXPECT_EQ(room->ShotCaption(4).size(), CreatureRoom::kShotCaptionChars);
+  // No screen here: nothing was taken, so nothing is written.
+  EXPECT_FALSE(room->WriteCreatureShot());
 }
 
 }  // namespace

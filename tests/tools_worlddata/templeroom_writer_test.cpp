@@ -51,9 +51,14 @@ TEST(TempleRoomWriter, TheDefaultRoomsReadBackThroughTheGamesReaders) {
   ASSERT_EQ(hub.size(), 3u);
   EXPECT_EQ(hub[0].flags & 1, 1) << "the hub's lamp casts its cone";
   // The hub's pool ("water 26 0.1 3c78b4"): a flat disc over the floor,
-  // blended, with its ripples' texture; no other room has one.
-  for (const char* room : {"creature", "challenge", "multi", "options", "savegame", "credits"})
+  // blended, with its ripples' texture; the creature room's is off its
+  // centre ("water 6 0.1 2c6890 -2 -30", the room at 120 0 -120); no other
+  // room has one.
+  for (const char* room : {"challenge", "multi", "options", "savegame", "credits"})
     EXPECT_EQ(byName.count(std::string("Data/Citadel/Engine/") + room + "water.t3d"), 0u) << room;
+  const float creatureCentre[3] = {118, 0, -150};
+  EXPECT_EQ(byName["Data/Citadel/Engine/creaturewater.t3d"],
+            meshbuild::WriteMesh(meshbuild::TempleWaterMesh(creatureCentre, 6.0f, 0.1f, 0x2c6890)));
   ASSERT_EQ(byName.count("Data/Citadel/Engine/mainwater.t3d"), 1u);
   const float centre[3] = {0, 0, 0};
   const meshbuild::Mesh water = meshbuild::TempleWaterMesh(centre, 26.0f, 0.1f, 0x3c78b4);
@@ -270,6 +275,9 @@ TEST(TempleRoomWriter, BadLinesAreNamed) {
       {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 0 0.1 3c78b4\n", "line 3: water needs"},
       {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 -1 3c78b4\n", "line 3: water needs"},
       {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 0.1\n", "line 3: water needs"},
+      {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 0.1 3c78b4 5\n", "line 3: water needs"},
+      {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 0.1 3c78b4 25 20\n", "line 3: water needs"},
+      {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 0.1 3c78b4 5 5 5\n", "line 3: water needs"},
       {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 0.1 3c78b4\nwater 10 0.1 3c78b4\n",
        "line 4: water needs"},
       // A trophy's name becomes its file's: capital letters only.
