@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/boot/creaturedetailsbox.h"
+#include "game/boot/creaturetemplebody.h"
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/messageboxes.h"
@@ -278,6 +279,12 @@ void GGame::InstallInteriorRooms() {
   creature.drawCreature = [this](const TW3DVector& at, uint32_t light) {
     const GPlayer* local = GetLocalPlayer();
     return local != nullptr && local->creature != nullptr && CreatureDisplay::DrawMovedTo(local->creature, at, light);
+  };
+  // Its own room body, posed by the room: a copy of the land's.
+  creature.makeBody = [localCreature](const TW3DVector& at, float scale) -> std::unique_ptr<CreatureRoomBody> {
+    const Creature* c = localCreature();
+    if (c == nullptr) return nullptr;
+    return CreatureTempleBody::Make(c->body, at, scale);
   };
   creature.requestLeave = [this] { interior.RequestLeave(); };
   // The creature panel beside the creature: its name and alignment.

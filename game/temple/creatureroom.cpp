@@ -1,6 +1,7 @@
 #include "game/temple/creatureroom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -111,6 +112,8 @@ void CreatureRoom::Load() {
 
 void CreatureRoom::Unload() {
   ReleaseIcons();
+  body_.reset();
+  bodyTried_ = false;
   effects_.Release();
   plinths_ = {};
   Leave();
@@ -454,10 +457,10 @@ void CreatureRoom::ReleaseIcons() {
   iconsDrawn_ = 0;
 }
 
-TW3DVector CreatureRoom::CreaturePlace(const TW3DVector places[3], float scale) {
-  // The room shows the creature in its standing pose alone, so the place
-  // is the one the still pose takes.
-  const float l = std::clamp((2.0f - scale) / 2.0f, 0.0f, 1.0f);
+TW3DVector CreatureRoom::CreaturePlace(const TW3DVector places[3], float scale, int32_t poseGroup) {
+  float l = (2.0f - scale) / 2.0f;
+  if (poseGroup == 1) l = (l - 0.5f) * 2.0f;
+  l = std::clamp(l, 0.0f, 1.0f);
   const TW3DVector& a = places[0];
   const TW3DVector& b = places[2];
   return {a.x + (b.x - a.x) * l, a.y, a.z + (b.z - a.z) * l};
@@ -473,8 +476,10 @@ void CreatureRoom::DrawCreature() {
   creatureDrawn_ = false;
   TW3DVector places[3];
   if (!HasCreature() || !services_.roomPlaces || !services_.roomPlaces(places)) return;
+  for (int i = 0; i < 3; ++i) places_[i] = places[i];
   const float scale = services_.creatureScale ? services_.creatureScale() : 1.0f;
-  creatureAt_ = CreaturePlace(places, scale);
+  if (!bodyTried_) MakeBody();
+  creatureAt_ = CreaturePlace(places, scale, body_ != nullptr ? poseGroup_ : 0);
   // The camera's creature spot follows the creature.
   if (CreatureRoomCamera* camera = RoomCamera()) {
     CreatureSpot(creatureAt_, scale, &camera->creatureSpotEye, &camera->creatureSpotTarget);
@@ -483,8 +488,89 @@ void CreatureRoom::DrawCreature() {
       camera->spotTarget = camera->creatureSpotTarget;
     }
   }
-  if (services_.drawCreature) creatureDrawn_ = services_.drawCreature(creatureAt_, TintColour(0xFFE0E0E0u));
+  const float seconds = Shared().services.frameSeconds ? Shared().services.frameSeconds() : 0.0f;
+  if (body_ != nullptr) {
+    PoseBody(seconds * 1000.0f);
+    creatureDrawn_ = body_->Draw(TintColour(0xFFE0E0E0u));
+  } else if (services_.drawCreature) {
+    creatureDrawn_ = services_.drawCreature(creatureAt_, TintColour(0xFFE0E0E0u));
+  }
   creatureUnderPointer_ = creatureDrawn_ && BodyUnderPointer(creatureAt_, scale);
+}
+
+void CreatureRoom::MakeBody() {
+  bodyTried_ = true;
+  if (!services_.makeBody) return;
+  const float scale = services_.creatureScale ? services_.creatureScale() : 1.0f;
+  // The pose group from the room's own numbers: a large creature always
+  // stands in group 0.
+  poseGroup_ = static_cast<int32_t>(random_.Next(2));
+  if (scale >= 1.25f) poseGroup_ = 0;
+  const TW3DVector at = CreaturePlace(places_, scale, poseGroup_);
+  body_ = services_.makeBody(at, scale);
+  if (body_ == nullptr) return;
+  turning_ = idling_ = false;
+  lookMs_ = 0.0f;
+  lookHeld_ = false;
+  Idle();
+  body_->TurnToHeading(CreatureRoomBody::HeadingTo(at, places_[1]));
+}
+
+void CreatureRoom::Idle() {
+  if (idling_) return;
+  idling_ = true;
+  body_->StartStaticAnimation(kIdlePose[poseGroup_ == 1 ? 1 : 0], random_.Next(2) != 0);
+  if (poseGroup_ == 0) body_->SetLookPoint(&places_[1]);
+}
+
+void CreatureRoom::PoseBody(float frameMs) {
+  CreatureRoomCamera* camera = RoomCamera();
+  const bool panelOpen = Yes(services_.creaturePanelCurrent);
+  if (camera != nullptr && camera->spot == CreatureRoomCamera::kCreatureSpot) {
+    // At the creature: it turns to the camera (unless its panel is up
+    // already) and follows a held press with its eyes for a while.
+    if (!panelOpen) {
+      body_->FinishStaticAnimation();
+      idling_ = false;
+      turning_ = true;
+      turnHeading_ = CreatureRoomBody::HeadingTo(camera->creatureSpotTarget, camera->creatureSpotEye);
+    }
+    if (!Shared().buttonDown) {
+      lookMs_ = 0.0f;
+      lookHeld_ = false;
+      body_->SetLookPoint(nullptr);
+    } else {
+      if (lookHeld_) lookMs_ += frameMs;
+      lookHeld_ = true;
+      TW3DVector point{};
+      if (lookMs_ < kLookMs) {
+        TW3DCamera::ScreenToWorldRay(Shared().pointerX, Shared().pointerY, point, 3.0f);
+        body_->SetLookPoint(&point);
+      } else {
+        body_->SetLookPoint(nullptr);
+      }
+    }
+  } else {
+    // Away from it: it faces the fire and idles there.
+    const float h = CreatureRoomBody::HeadingTo(creatureAt_, places_[1]);
+    // The difference taken the short way round.
+    const float d = std::remainder(h - body_->Heading(), 2.0f * kPi);
+    if (std::fabs(d) < 0.01f) {
+      Idle();
+    } else if (!turning_) {
+      body_->FinishStaticAnimation();
+      idling_ = false;
+      turning_ = true;
+      turnHeading_ = h;
+    }
+  }
+  if (turning_ && !body_->InPhysicalAction()) {
+    body_->TurnToHeading(turnHeading_);
+    turning_ = false;
+  }
+  // Group 0's fidget, now and then.
+  if (poseGroup_ == 0 && random_.Next(kFidgetChance) == 23) body_->SetNextIndividualAnimation(kFidget);
+  body_->Advance(static_cast<int32_t>(std::min(frameMs, 200.0f)));
 }
 
 bool CreatureRoom::RequestCreatureShot(int32_t shot, const std::u16string& caption) {

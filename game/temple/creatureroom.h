@@ -23,9 +23,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/temple/creatureroombody.h"
 #include "game/temple/creatureroomcamera.h"
 #include "game/temple/creatureroomeffects.h"
 #include "game/temple/templeroombase.h"
@@ -87,6 +89,10 @@ struct CreatureRoomServices {
   std::function<void()> showCreaturePanel;
   std::function<void()> closeCreaturePanel;
   std::function<bool()> creaturePanelCurrent;
+  // The creature's own room body, a copy of its land body standing at a
+  // room point with the creature's scale (null: none, and the room shows
+  // the land's present pose instead).
+  std::function<std::unique_ptr<CreatureRoomBody>(const TW3DVector& at, float scale)> makeBody;
   // The player's profile folder, where the creature's shots are written.
   std::function<std::string()> profileFolder;
 };
@@ -174,7 +180,18 @@ class CreatureRoom : public TempleRoomBase {
   // Where the creature stands among the room's places by its scale: at
   // the large creature's place from scale 2 up, at the small one's from
   // scale 0 down, between them in proportion, on the first place's floor.
-  static TW3DVector CreaturePlace(const TW3DVector places[3], float scale);
+  // In pose group 1 (only below scale 1.25) it stands further towards the
+  // large creature's place.
+  static TW3DVector CreaturePlace(const TW3DVector places[3], float scale, int32_t poseGroup = 0);
+  // The room's poses: the two idle poses by the fire, group 1's alone and
+  // group 0's looking at the fire, and the fidget group 0 may play.
+  static constexpr int32_t kIdlePose[2] = {38, 29};
+  static constexpr int32_t kFidget = 202;
+  static constexpr uint32_t kFidgetChance = 1000;
+  static constexpr float kLookMs = 1500.0f;
+  // The pose group drawn when the room opened (-1: no room body).
+  int32_t PoseGroup() const { return body_ != nullptr ? poseGroup_ : -1; }
+  const CreatureRoomBody* Body() const { return body_.get(); }
   // Whether the creature's body was drawn in the last scene, and where.
   bool CreatureDrawn() const { return creatureDrawn_; }
   // The fire, the pool, its spray and mist while the room is loaded.
@@ -226,6 +243,10 @@ class CreatureRoom : public TempleRoomBase {
   void DrawIcons();
   void DrawPlinths();
   void DrawCreature();
+  // The room body made as the room opens, and its poses each frame.
+  void MakeBody();
+  void PoseBody(float frameMs);
+  void Idle();
   // The creature panel by the camera's spot: shown while the camera is at
   // the creature, put away (and the spot left) once it is not.
   void FollowPanel();
@@ -252,6 +273,14 @@ class CreatureRoom : public TempleRoomBase {
   bool creatureDrawn_ = false;
   bool creatureUnderPointer_ = false;
   bool panelShown_ = false;
+  std::unique_ptr<CreatureRoomBody> body_;
+  bool bodyTried_ = false;
+  int32_t poseGroup_ = 0;
+  bool turning_ = false, idling_ = false;
+  float turnHeading_ = 0.0f;
+  float lookMs_ = 0.0f;
+  bool lookHeld_ = false;
+  TW3DVector places_[3]{};
   CreatureRoomEffects effects_;
   std::array<std::u16string, kShotCaptions> shotCaptions_{};
   std::vector<uint8_t> shotBuffer_;

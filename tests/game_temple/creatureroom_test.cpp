@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -570,6 +571,140 @@ TEST_F(CreatureRoomTest, ACreatureShotIsNumberedByOneByteAndItsCaptionKept) {
   EXPECT_EQ(room->ShotCaption(4).size(), CreatureRoom::kShotCaptionChars);
   // No screen here: nothing was taken, so nothing is written.
   EXPECT_FALSE(room->WriteCreatureShot());
+}
+
+// The creature's own room body, as the room poses it.
+struct FakeBody final : CreatureRoomBody {
+  struct Log {
+    std::vector<int32_t> poses, fidgets;
+    int finished = 0;
+    std::vector<float> turns;
+    std::vector<bool> looking;  // a look point set (true) or cleared
+    TW3DVector lookedAt{};
+    int advanced = 0;
+    float heading = 0.0f;
+  };
+  explicit FakeBody(Log* log) : log_(log) {}
+  void StartStaticAnimation(int32_t animation, bool) override { log_->poses.push_back(animation); }
+  void FinishStaticAnimation() override { ++log_->finished; }
+  float Heading() const override { return log_->heading; }
+  void TurnToHeading(float heading) override {
+    log_->turns.push_back(heading);
+    log_->heading = heading;
+  }
+  bool InPhysicalAction() const override { return false; }
+  void SetLookPoint(const TW3DVector* point) override {
+    log_->looking.push_back(point != nullptr);
+    if (point != nullptr) log_->lookedAt = *point;
+  }
+  void SetNextIndividualAnimation(int32_t animation) override { log_->fidgets.push_back(animation); }
+  void Advance(int32_t) override { ++log_->advanced; }
+  bool Draw(uint32_t) override { return true; }
+  Log* log_;
+};
+
+// The room poses its own copy of the creature from its own numbers: the
+// pose group (always 0 from scale 1.25 up) sets where it stands and which
+// idle pose it plays facing the fire; at the camera's creature spot it
+// turns to the camera and follows a held press with its eyes for 1.5 s;
+// sent away it turns back to the fire and idles again. The game's seeds
+// are never drawn.
+TEST_F(CreatureRoomTest, TheCreaturesOwnBodyPosesByTheFireAndTurnsToTheCamera) {
+  const TW3DVector places[3] = {{10, 1, 20}, {0, 0, 0}, {20, 3, 40}};
+  const struct {
+    float scale;
+    int32_t group;
+    TW3DVector at;
+  } cases[] = {{1.0f, 0, {15, 1, 30}}, {1.0f, 1, {10, 1, 20}}, {0.5f, 1, {15, 1, 30}},
+               {0.2f, 1, {18, 1, 36}}, {0.05f, 1, {19.5f, 1, 39}}, {1.5f, 0, {12.5f, 1, 25}}};
+  for (const auto& c : cases) {
+    const TW3DVector at = CreatureRoom::CreaturePlace(places, c.scale, c.group);
+    EXPECT_FLOAT_EQ(at.x, c.at.x) << c.scale << " " << c.group;
+    EXPECT_FLOAT_EQ(at.z, c.at.z) << c.scale << " " << c.group;
+  }
+
+  GData data;
+  data.quickSeed = 99u;
+  data.syncSeed = 55u;
+  BindGameData(&data);
+  shared_.services.frameSeconds = [] { return 0.05f; };
+  services_.roomPlaces = [&](TW3DVector out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = places[i];
+    return true;
+  };
+  float scale = 1.5f;
+  services_.creatureScale = [&] { return scale; };
+  FakeBody::Log log;
+  TW3DVector madeAt{};
+  services_.makeBody = [&](const TW3DVector& at, float) -> std::unique_ptr<CreatureRoomBody> {
+    madeAt = at;
+    return std::make_unique<FakeBody>(&log);
+  };
+  // A large creature stands in group 0 however often the room opens.
+  auto room = Make();
+  for (int visit = 0; visit < 8; ++visit) {
+    room->Unload();
+    room->Load();
+    room->DrawScene();
+    EXPECT_EQ(room->PoseGroup(), 0) << visit;
+  }
+  // At scale 1 both groups come up over the visits, each standing at its
+  // own place and idling in its own pose, facing the fire.
+  scale = 1.0f;
+  bool seen[2] = {false, false};
+  for (int visit = 0; visit < 16; ++visit) {
+    log = {};
+    room->Unload();
+    room->Load();
+    room->DrawScene();
+    const int32_t group = room->PoseGroup();
+    ASSERT_TRUE(group == 0 || group == 1);
+    seen[group] = true;
+    const TW3DVector at = CreatureRoom::CreaturePlace(places, 1.0f, group);
+    EXPECT_FLOAT_EQ(madeAt.x, at.x);
+    ASSERT_FALSE(log.poses.empty());
+    EXPECT_EQ(log.poses[0], group == 1 ? 29 : 38);
+    EXPECT_FLOAT_EQ(log.heading, CreatureRoomBody::HeadingTo(at, places[1])) << "facing the fire";
+    EXPECT_EQ(!log.looking.empty() && log.looking[0], group == 0) << "group 0 looks at the fire";
+  }
+  EXPECT_TRUE(seen[0] && seen[1]) << "both pose groups";
+
+  // At the creature spot: it turns to the camera and follows a held press.
+  log = {};
+  room->Unload();
+  room->Load();
+  room->DrawScene();
+  CreatureRoomCamera* camera = room->RoomCamera();
+  ASSERT_NE(camera, nullptr);
+  camera->spot = CreatureRoomCamera::kCreatureSpot;
+  room->DrawScene();
+  EXPECT_GE(log.finished, 1) << "its idle pose ended";
+  EXPECT_FLOAT_EQ(log.heading, CreatureRoomBody::HeadingTo(camera->creatureSpotTarget, camera->creatureSpotEye));
+  shared_.buttonDown = true;
+  log.looking.clear();
+  for (int frame = 0; frame < 40; ++frame) room->DrawScene();  // 2 s held
+  ASSERT_EQ(log.looking.size(), 40u);
+  int looked = 0;
+  for (bool l : log.looking) looked += l ? 1 : 0;
+  EXPECT_GE(looked, 29) << "about 1.5 s of looking";
+  EXPECT_LE(looked, 31);
+  EXPECT_FALSE(log.looking.back()) << "then ahead again while still held";
+  shared_.buttonDown = false;
+  room->DrawScene();
+  EXPECT_FALSE(log.looking.back());
+  // Sent away: back to the fire, then idling there.
+  camera->spot = CreatureRoomCamera::kNoSpot;
+  log.poses.clear();
+  room->DrawScene();
+  room->DrawScene();
+  EXPECT_FLOAT_EQ(log.heading, CreatureRoomBody::HeadingTo(room->CreatureAt(), places[1]));
+  ASSERT_EQ(log.poses.size(), 1u) << "idling once it faces the fire, not starting the pose every frame";
+  EXPECT_GT(log.advanced, 40);
+  room->Unload();
+  EXPECT_EQ(room->Body(), nullptr);
+  EXPECT_EQ(data.quickSeed, 99u) << "the room drew the game's quick numbers";
+  EXPECT_EQ(data.syncSeed, 55u);
+  BindGameData(nullptr);
 }
 
 }  // namespace
