@@ -98,16 +98,21 @@ void CreatureRoom::Load() {
   icons_ = {};
   plinths_ = {};
   CreateIconObjects();
-  // The fire at the room's second place (the room's middle before the
-  // places are read).
-  TW3DVector places[3] = {Scene().centre, Scene().centre, Scene().centre};
-  if (services_.roomPlaces) services_.roomPlaces(places);
-  effects_.Make(places[1], TintColour(CreatureRoomEffects::kMistColour), random_);
+  effectsAtPlaces_ = false;
+  MakeEffects();
   for (const ScrollKind& k : kScrollKinds) BuildScroll(k.kind, false);
   RefreshTrophies();
   ResolveSubMeshNames({"SIGN ATTRIBUTES", "SIGN LEARNING", "SIGN MIND", "SIGN MIRACLES"});
   signTexts_.clear();
   for (int32_t n : {6687, 6684, 6686, 6685}) signTexts_.push_back(Text(n));
+}
+
+void CreatureRoom::MakeEffects() {
+  // The fire at the room's second place; the game reads the places only
+  // once it has opened the first room, so until then the room's middle.
+  TW3DVector places[3];
+  effectsAtPlaces_ = services_.roomPlaces && services_.roomPlaces(places);
+  effects_.Make(effectsAtPlaces_ ? places[1] : Scene().centre, TintColour(CreatureRoomEffects::kMistColour), random_);
 }
 
 void CreatureRoom::Unload() {
@@ -187,6 +192,10 @@ int32_t CreatureRoom::DrawScene() {
   DrawPlinths();
   DrawCreature();
   FollowPanel();
+  if (!effectsAtPlaces_ && services_.roomPlaces) {
+    TW3DVector places[3];
+    if (services_.roomPlaces(places)) MakeEffects();
+  }
   const float seconds = Shared().services.frameSeconds ? Shared().services.frameSeconds() : 0.0f;
   const uint32_t ticks = Shared().cameraServices.tickCount ? Shared().cameraServices.tickCount() : 0u;
   effects_.Draw(static_cast<int32_t>(seconds * 1000.0f), ticks, Shared().sceneColour, Shared().ambient, random_);

@@ -246,6 +246,7 @@ class CreatureRoom : public TempleRoomBase {
   // The room body made as the room opens, and its poses each frame.
   void MakeBody();
   void PoseBody(float frameMs);
+  void MakeEffects();
   void Idle();
   // The creature panel by the camera's spot: shown while the camera is at
   // the creature, put away (and the spot left) once it is not.
@@ -282,6 +283,7 @@ class CreatureRoom : public TempleRoomBase {
   bool lookHeld_ = false;
   TW3DVector places_[3]{};
   CreatureRoomEffects effects_;
+  bool effectsAtPlaces_ = false;
   std::array<std::u16string, kShotCaptions> shotCaptions_{};
   std::vector<uint8_t> shotBuffer_;
   std::string shotPath_;

@@ -509,18 +509,23 @@ TEST_F(CreatureRoomTest, TheFireAndThePoolShowWithoutDrawingTheGamesNumbers) {
   BindGameData(&data);
   shared_.services.frameSeconds = [] { return 0.05f; };
   const TW3DVector places[3] = {{116, 0, -116}, {108, 0, -128}, {124, 0, -112}};
+  // The game reads the places only after the first room has opened.
+  bool placesRead = false;
   services_.roomPlaces = [&](TW3DVector out[3]) {
     for (int i = 0; i < 3; ++i) out[i] = places[i];
-    return true;
+    return placesRead;
   };
   {
     auto room = Make();
     const CreatureRoomEffects& e = room->Effects();
+    EXPECT_FLOAT_EQ(e.Fire().x, 120.0f) << "the room's middle before the places are read";
+    placesRead = true;
     ASSERT_TRUE(e.WaterLoaded());
     EXPECT_NEAR(e.Pool().x, 118.0f, 1e-3f);
     EXPECT_NEAR(e.Pool().y, 0.1f, 1e-3f);
     EXPECT_NEAR(e.Pool().z, -150.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(e.Fire().x, 108.0f) << "the fire at the room's second place";
+    room->DrawScene();
+    EXPECT_FLOAT_EQ(e.Fire().x, 108.0f) << "the fire at the room's second place once read";
     std::vector<TW3DVector> first;
     for (int frame = 0; frame < 3; ++frame) {
       room->DrawScene();
