@@ -6,8 +6,9 @@
 // land model in its middle (the island's
 // texture, and a click on the relief maps to the land point under it and
 // back), the player's temple and creature marked on it by their figures
-// in the player's colour; leaving the temple gives the camera back to the
-// land.
+// in the player's colour; Escape in the hub leaves the temple, giving the
+// camera back to the land, and the single-player game held while inside
+// runs again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,8 +64,10 @@ class TempleFrames : public testsupport::FrameTestObserver {
     if (++frames > 12000) TWWin::RequestClose();  // never hang
     if (stage == 0 && game.State().data.gameTurn >= kTurns) {
       landEye = TW3DCamera::Get().eye;
+      pausedBefore = game.State().IsPaused();
       game.EnterTemple(0, true);
       inside = game.templeState == 1;
+      pausedInside = game.State().IsPaused();
       stage = 1;
       framesInside = 0;
     }
@@ -87,11 +90,13 @@ class TempleFrames : public testsupport::FrameTestObserver {
       NoteLandModel(game);
       width = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Width() : 0;
       height = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Height() : 0;
-      game.LeaveTemple();
+      // Escape in the hub leaves the temple, as a player leaves it.
+      escapeTaken = game.interior.HandleKey(kTempleEscapeKey, 0);
       stage = 2;
       framesAfter = 0;
     } else if (stage == 2 && ++framesAfter == 5) {
       left = game.templeState == 0;
+      pausedAfter = game.State().IsPaused();
       afterEye = TW3DCamera::Get().eye;
       if (GCamera* own = TheCamera()) landCameraEye = own->EyeValue();
       land = testsupport::ReadBackTarget565();
@@ -194,7 +199,8 @@ class TempleFrames : public testsupport::FrameTestObserver {
   TW3DVector templeAt{};
   float clickedX = 0, clickedZ = 0;
   int frames = 0, stage = 0, framesInside = 0, framesAfter = 0, settle = 2;
-  bool inside = false, hubCurrent = false, left = false;
+  bool inside = false, hubCurrent = false, left = false, escapeTaken = false;
+  bool pausedBefore = true, pausedInside = false, pausedAfter = true;
   int32_t cameraState = -1;
   int width = 0, height = 0;
   TW3DVector landEye{}, templeEye{}, afterEye{}, landCameraEye{};
@@ -297,7 +303,13 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
               shot.clickedZ);
   EXPECT_NEAR(shot.clickedX, shot.templeAt.x, 80.0f);
   EXPECT_NEAR(shot.clickedZ, shot.templeAt.z, 80.0f);
+  EXPECT_TRUE(shot.escapeTaken) << "Escape in the hub";
   EXPECT_TRUE(shot.left);
+  // A single-player game is held while the player is inside, and runs
+  // again as it did once the player is out.
+  EXPECT_FALSE(shot.pausedBefore);
+  EXPECT_TRUE(shot.pausedInside);
+  EXPECT_FALSE(shot.pausedAfter);
   EXPECT_GT(Distance(shot.afterEye, {0, 22, 22}), 100.0f) << "the camera is back over the land";
   EXPECT_LT(Distance(shot.afterEye, shot.landCameraEye), 1.0f) << "the engine camera is the land camera's again";
 }
