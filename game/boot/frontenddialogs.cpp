@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "game/boot/creaturedetailsbox.h"
 #include "game/boot/frontendbackground.h"
 #include "game/boot/frontendpointer.h"
 #include "game/boot/game.h"
@@ -248,6 +249,7 @@ void CreateFrontEndDialogs() {
   if (GGame* game = TheGame()) CreateKeyBindingDialog(&game->keyBindings);
   TheTempleSaveNameRoom().Bind(TheGame() != nullptr ? &TheGame()->saveSlots : nullptr);
   CreateSaveNameDialog(&TheTempleSaveNameRoom());
+  CreateCreatureDetailsBox();
   CreateOptionsDialogs();
   CreateStatsBoxes();
   CreateSkipBoxes();
@@ -272,6 +274,7 @@ void DestroyFrontEndDialogs() {
   DestroyProfileEditor();
   DestroyKeyBindingDialog();
   DestroySaveNameDialog();
+  DestroyCreatureDetailsBox();
   DestroyOptionsDialogs();
   DestroyStatsBoxes();
   DestroySkipBoxes();

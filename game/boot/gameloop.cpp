@@ -16,6 +16,7 @@
 #include "game/boot/gatheringroom.h"
 #include "game/boot/skipboxes.h"
 #include "game/camera/villagerpopup.h"
+#include "game/temple/creatureroom.h"
 #include "game/world/display/lanternlights.h"
 #include "game/world/display/citadelheartdisplay.h"
 #include "game/camera/mainmode.h"
@@ -445,6 +446,9 @@ void GGame::RenderWorld() {
   SetupBoxesFrame(*this);
   RenderSetScreenFade(state_.script.FadeColourWord());
   RenderEndFrame();
+  // A creature shot taken in this frame is written now.
+  if (auto* creatureRoom = dynamic_cast<CreatureRoom*>(&interior.RoomAt(kTempleCreatureRoom)))
+    creatureRoom->WriteCreatureShot();
   // The developer overlays over the finished picture.
   DebugPanel::Draw();
   if (templeState == 0) Landscape::EndFrame();

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/boot/creaturedetailsbox.h"
+#include "game/boot/creaturetemplebody.h"
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/messageboxes.h"
@@ -278,7 +280,39 @@ void GGame::InstallInteriorRooms() {
     const GPlayer* local = GetLocalPlayer();
     return local != nullptr && local->creature != nullptr && CreatureDisplay::DrawMovedTo(local->creature, at, light);
   };
+  // Its own room body, posed by the room: a copy of the land's.
+  creature.makeBody = [localCreature](const TW3DVector& at, float scale) -> std::unique_ptr<CreatureRoomBody> {
+    const Creature* c = localCreature();
+    if (c == nullptr) return nullptr;
+    return CreatureTempleBody::Make(c->body, at, scale);
+  };
   creature.requestLeave = [this] { interior.RequestLeave(); };
+  // The creature panel beside the creature: its name and alignment.
+  creature.showCreaturePanel = [localCreature] {
+    CreatureDetailsBox* box = TheCreatureDetailsBox();
+    const Creature* c = localCreature();
+    if (box == nullptr) return;
+    CreatureDetails details;
+    if (c != nullptr) {
+      // The name fills its field at most, ended or not.
+      const char16_t* end = std::find(c->name, c->name + kCreatureNameSize, u'\0');
+      details.name.assign(c->name, end);
+      details.alignment = c->alignment.value;
+    }
+    box->SetCreature(c != nullptr ? &details : nullptr);
+    if (!box->IsCurrent()) box->Show();
+  };
+  creature.closeCreaturePanel = [] {
+    CreatureDetailsBox* box = TheCreatureDetailsBox();
+    if (box == nullptr) return;
+    box->SetCreature(nullptr);
+    if (box->IsCurrent()) PopSetupBox();
+  };
+  creature.profileFolder = [this] { return paths.GetProfileDir(); };
+  creature.creaturePanelCurrent = [] {
+    const CreatureDetailsBox* box = TheCreatureDetailsBox();
+    return box != nullptr && box->IsCurrent();
+  };
   creature.multiplayer = [this] { return state_.IsMultiplayer(); };
   creature.skirmish = [this] { return state_.skirmish != 0; };
   creature.hubVisited = hubVisited;

@@ -1,17 +1,21 @@
 #include "game/temple/creatureroom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <utility>
 
 #include "game/temple/templescrolltext.h"
+#include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/file.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
+#include "tw3dlib/render/snapshot.h"
 #include "tw3dlib/texture/texture.h"
+#include "twlib/draw2d/tw_bmp_writer.h"
 
 namespace {
 
@@ -61,6 +65,7 @@ CreatureRoom::CreatureRoom(TempleRoomShared& shared, CreatureRoomServices servic
   };
   cameraServices_.requestLeave = services_.requestLeave;
   cameraServices_.creatureUnderPointer = [this] { return creatureUnderPointer_; };
+  cameraServices_.creaturePanelCurrent = services_.creaturePanelCurrent;
   std::vector<ControlRow> rows;
   for (const ScrollKind& k : kScrollKinds)
     rows.push_back({k.control, [this, kind = k.kind](TempleControlRecord& r) { return ScrollClick(kind, r.subMesh); },
@@ -93,6 +98,8 @@ void CreatureRoom::Load() {
   icons_ = {};
   plinths_ = {};
   CreateIconObjects();
+  effectsAtPlaces_ = false;
+  MakeEffects();
   for (const ScrollKind& k : kScrollKinds) BuildScroll(k.kind, false);
   RefreshTrophies();
   ResolveSubMeshNames({"SIGN ATTRIBUTES", "SIGN LEARNING", "SIGN MIND", "SIGN MIRACLES"});
@@ -100,8 +107,19 @@ void CreatureRoom::Load() {
   for (int32_t n : {6687, 6684, 6686, 6685}) signTexts_.push_back(Text(n));
 }
 
+void CreatureRoom::MakeEffects() {
+  // The fire at the room's second place; the game reads the places only
+  // once it has opened the first room, so until then the room's middle.
+  TW3DVector places[3];
+  effectsAtPlaces_ = services_.roomPlaces && services_.roomPlaces(places);
+  effects_.Make(effectsAtPlaces_ ? places[1] : Scene().centre, TintColour(CreatureRoomEffects::kMistColour), random_);
+}
+
 void CreatureRoom::Unload() {
   ReleaseIcons();
+  body_.reset();
+  bodyTried_ = false;
+  effects_.Release();
   plinths_ = {};
   Leave();
   for (Scroll& s : scrolls_) s.page.Release();
@@ -173,6 +191,14 @@ int32_t CreatureRoom::DrawScene() {
   DrawIcons();
   DrawPlinths();
   DrawCreature();
+  FollowPanel();
+  if (!effectsAtPlaces_ && services_.roomPlaces) {
+    TW3DVector places[3];
+    if (services_.roomPlaces(places)) MakeEffects();
+  }
+  const float seconds = Shared().services.frameSeconds ? Shared().services.frameSeconds() : 0.0f;
+  const uint32_t ticks = Shared().cameraServices.tickCount ? Shared().cameraServices.tickCount() : 0u;
+  effects_.Draw(static_cast<int32_t>(seconds * 1000.0f), ticks, Shared().sceneColour, Shared().ambient, random_);
   DrawSubMeshLabels(4, 1020, -1, signTexts_, nullptr, 1.3f, 1.0f);
   // The scroll being read is rebuilt while the camera is close to it, and
   // once more when it has flown away.
@@ -440,10 +466,10 @@ void CreatureRoom::ReleaseIcons() {
   iconsDrawn_ = 0;
 }
 
-TW3DVector CreatureRoom::CreaturePlace(const TW3DVector places[3], float scale) {
-  // The room shows the creature in its standing pose alone, so the place
-  // is the one the still pose takes.
-  const float l = std::clamp((2.0f - scale) / 2.0f, 0.0f, 1.0f);
+TW3DVector CreatureRoom::CreaturePlace(const TW3DVector places[3], float scale, int32_t poseGroup) {
+  float l = (2.0f - scale) / 2.0f;
+  if (poseGroup == 1) l = (l - 0.5f) * 2.0f;
+  l = std::clamp(l, 0.0f, 1.0f);
   const TW3DVector& a = places[0];
   const TW3DVector& b = places[2];
   return {a.x + (b.x - a.x) * l, a.y, a.z + (b.z - a.z) * l};
@@ -459,8 +485,10 @@ void CreatureRoom::DrawCreature() {
   creatureDrawn_ = false;
   TW3DVector places[3];
   if (!HasCreature() || !services_.roomPlaces || !services_.roomPlaces(places)) return;
+  for (int i = 0; i < 3; ++i) places_[i] = places[i];
   const float scale = services_.creatureScale ? services_.creatureScale() : 1.0f;
-  creatureAt_ = CreaturePlace(places, scale);
+  if (!bodyTried_) MakeBody();
+  creatureAt_ = CreaturePlace(places, scale, body_ != nullptr ? poseGroup_ : 0);
   // The camera's creature spot follows the creature.
   if (CreatureRoomCamera* camera = RoomCamera()) {
     CreatureSpot(creatureAt_, scale, &camera->creatureSpotEye, &camera->creatureSpotTarget);
@@ -469,8 +497,135 @@ void CreatureRoom::DrawCreature() {
       camera->spotTarget = camera->creatureSpotTarget;
     }
   }
-  if (services_.drawCreature) creatureDrawn_ = services_.drawCreature(creatureAt_, TintColour(0xFFE0E0E0u));
+  const float seconds = Shared().services.frameSeconds ? Shared().services.frameSeconds() : 0.0f;
+  if (body_ != nullptr) {
+    PoseBody(seconds * 1000.0f);
+    creatureDrawn_ = body_->Draw(TintColour(0xFFE0E0E0u));
+  } else if (services_.drawCreature) {
+    creatureDrawn_ = services_.drawCreature(creatureAt_, TintColour(0xFFE0E0E0u));
+  }
   creatureUnderPointer_ = creatureDrawn_ && BodyUnderPointer(creatureAt_, scale);
+}
+
+void CreatureRoom::MakeBody() {
+  bodyTried_ = true;
+  if (!services_.makeBody) return;
+  const float scale = services_.creatureScale ? services_.creatureScale() : 1.0f;
+  // The pose group from the room's own numbers: a large creature always
+  // stands in group 0.
+  poseGroup_ = static_cast<int32_t>(random_.Next(2));
+  if (scale >= 1.25f) poseGroup_ = 0;
+  const TW3DVector at = CreaturePlace(places_, scale, poseGroup_);
+  body_ = services_.makeBody(at, scale);
+  if (body_ == nullptr) return;
+  turning_ = idling_ = false;
+  lookMs_ = 0.0f;
+  lookHeld_ = false;
+  Idle();
+  body_->TurnToHeading(CreatureRoomBody::HeadingTo(at, places_[1]));
+}
+
+void CreatureRoom::Idle() {
+  if (idling_) return;
+  idling_ = true;
+  body_->StartStaticAnimation(kIdlePose[poseGroup_ == 1 ? 1 : 0], random_.Next(2) != 0);
+  if (poseGroup_ == 0) body_->SetLookPoint(&places_[1]);
+}
+
+void CreatureRoom::PoseBody(float frameMs) {
+  CreatureRoomCamera* camera = RoomCamera();
+  const bool panelOpen = Yes(services_.creaturePanelCurrent);
+  if (camera != nullptr && camera->spot == CreatureRoomCamera::kCreatureSpot) {
+    // At the creature: it turns to the camera (unless its panel is up
+    // already) and follows a held press with its eyes for a while.
+    if (!panelOpen) {
+      body_->FinishStaticAnimation();
+      idling_ = false;
+      turning_ = true;
+      turnHeading_ = CreatureRoomBody::HeadingTo(camera->creatureSpotTarget, camera->creatureSpotEye);
+    }
+    if (!Shared().buttonDown) {
+      lookMs_ = 0.0f;
+      lookHeld_ = false;
+      body_->SetLookPoint(nullptr);
+    } else {
+      if (lookHeld_) lookMs_ += frameMs;
+      lookHeld_ = true;
+      TW3DVector point{};
+      if (lookMs_ < kLookMs) {
+        TW3DCamera::ScreenToWorldRay(Shared().pointerX, Shared().pointerY, point, 3.0f);
+        body_->SetLookPoint(&point);
+      } else {
+        body_->SetLookPoint(nullptr);
+      }
+    }
+  } else {
+    // Away from it: it faces the fire and idles there.
+    const float h = CreatureRoomBody::HeadingTo(creatureAt_, places_[1]);
+    // The difference taken the short way round.
+    const float d = std::remainder(h - body_->Heading(), 2.0f * kPi);
+    if (std::fabs(d) < 0.01f) {
+      Idle();
+    } else if (!turning_) {
+      body_->FinishStaticAnimation();
+      idling_ = false;
+      turning_ = true;
+      turnHeading_ = h;
+    }
+  }
+  if (turning_ && !body_->InPhysicalAction()) {
+    body_->TurnToHeading(turnHeading_);
+    turning_ = false;
+  }
+  // Group 0's fidget, now and then.
+  if (poseGroup_ == 0 && random_.Next(kFidgetChance) == 23) body_->SetNextIndividualAnimation(kFidget);
+  body_->Advance(static_cast<int32_t>(std::min(frameMs, 200.0f)));
+}
+
+bool CreatureRoom::RequestCreatureShot(int32_t shot, const std::u16string& caption) {
+  if (shot < 0 || shot > 255) return false;
+  shotBuffer_.assign(kSnapshotImageBytes, 0);
+  const std::string folder = services_.profileFolder ? services_.profileFolder() : std::string(".");
+  shotPath_ = folder + "\\creatureshot_" + std::to_string(shot) + ".jpg";
+  TW3DSnapshotRequest request;
+  request.image = shotBuffer_.data();
+  TW3DRender::RequestSnapshot(request, 1);
+  if (shot < kShotCaptions) shotCaptions_[static_cast<size_t>(shot)] = caption.substr(0, kShotCaptionChars);
+  return true;
+}
+
+bool CreatureRoom::WriteCreatureShot() {
+  if (shotBuffer_.empty() || TW3DRender::SnapshotDone() == 0) return false;
+  TWJpegWriter writer;
+  bool written = writer.Open(shotPath_.c_str());
+  if (written) {
+    writer.SetSize(kSnapshotImageWidth, kSnapshotImageHeight);
+    writer.SetPixels(shotBuffer_.data());
+    written = writer.Write();
+  }
+  if (!written) DebugPrintf("creature shot %s not written\n", shotPath_.c_str());
+  // Written or not, the shot is done with: the next one starts afresh.
+  shotBuffer_.clear();
+  shotBuffer_.shrink_to_fit();
+  return written;
+}
+
+void CreatureRoom::FollowPanel() {
+  panelShown_ = false;
+  CreatureRoomCamera* camera = RoomCamera();
+  if (camera == nullptr || !HasCreature()) return;
+  if (camera->spot == CreatureRoomCamera::kCreatureSpot) {
+    if (services_.showCreaturePanel) services_.showCreaturePanel();
+    panelShown_ = true;
+    return;
+  }
+  // Away from the creature the panel is put away and the view goes back.
+  // Only the panel itself is popped: another box over the room (the
+  // game's menu) stays where it is.
+  if (!Yes(services_.creaturePanelCurrent)) return;
+  camera->spotBlendTarget = 0.0f;
+  camera->spot = CreatureRoomCamera::kNoSpot;
+  if (services_.closeCreaturePanel) services_.closeCreaturePanel();
 }
 
 bool CreatureRoom::BodyUnderPointer(const TW3DVector& at, float scale) const {

@@ -23,10 +23,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/temple/creatureroombody.h"
 #include "game/temple/creatureroomcamera.h"
+#include "game/temple/creatureroomeffects.h"
 #include "game/temple/templeroombase.h"
 #include "game/temple/templescrollpage.h"
 
@@ -79,6 +82,19 @@ struct CreatureRoomServices {
   std::function<bool(const TW3DVector& at, uint32_t light)> drawCreature;
   // The temple's leave request: the way out's spot reached.
   std::function<void()> requestLeave;
+  // The creature panel (the front end's creature details box): shown with
+  // the creature (made the current box when it is not) and refreshed;
+  // put away (given no creature and popped, only while it is the current
+  // box); and whether it is the current box.
+  std::function<void()> showCreaturePanel;
+  std::function<void()> closeCreaturePanel;
+  std::function<bool()> creaturePanelCurrent;
+  // The creature's own room body, a copy of its land body standing at a
+  // room point with the creature's scale (null: none, and the room shows
+  // the land's present pose instead).
+  std::function<std::unique_ptr<CreatureRoomBody>(const TW3DVector& at, float scale)> makeBody;
+  // The player's profile folder, where the creature's shots are written.
+  std::function<std::string()> profileFolder;
 };
 
 class CreatureRoom : public TempleRoomBase {
@@ -164,9 +180,39 @@ class CreatureRoom : public TempleRoomBase {
   // Where the creature stands among the room's places by its scale: at
   // the large creature's place from scale 2 up, at the small one's from
   // scale 0 down, between them in proportion, on the first place's floor.
-  static TW3DVector CreaturePlace(const TW3DVector places[3], float scale);
+  // In pose group 1 (only below scale 1.25) it stands further towards the
+  // large creature's place.
+  static TW3DVector CreaturePlace(const TW3DVector places[3], float scale, int32_t poseGroup = 0);
+  // The room's poses: the two idle poses by the fire, group 1's alone and
+  // group 0's looking at the fire, and the fidget group 0 may play.
+  static constexpr int32_t kIdlePose[2] = {38, 29};
+  static constexpr int32_t kFidget = 202;
+  static constexpr uint32_t kFidgetChance = 1000;
+  static constexpr float kLookMs = 1500.0f;
+  // The pose group drawn when the room opened (-1: no room body).
+  int32_t PoseGroup() const { return body_ != nullptr ? poseGroup_ : -1; }
+  const CreatureRoomBody* Body() const { return body_.get(); }
   // Whether the creature's body was drawn in the last scene, and where.
   bool CreatureDrawn() const { return creatureDrawn_; }
+  // The fire, the pool, its spray and mist while the room is loaded.
+  const CreatureRoomEffects& Effects() const { return effects_; }
+  // The room's own random stream (what it shows, never the game's).
+  TempleLocalRandom& Random() { return random_; }
+  // The creature's shots for its records: the next frame is taken into a
+  // 400 x 300 picture (shot n, 0..255; a number outside is refused) with
+  // its caption (kept for shots 0..4 only), and once the frame is taken
+  // the picture is written as "<profile>\creatureshot_<n>.jpg". A file that
+  // cannot be written is reported and the game goes on.
+  static constexpr int32_t kShotCaptions = 5;
+  static constexpr size_t kShotCaptionChars = 250;
+  bool RequestCreatureShot(int32_t shot, const std::u16string& caption);
+  // After each frame: false while no shot is waiting or the write failed.
+  bool WriteCreatureShot();
+  const std::u16string& ShotCaption(int32_t shot) const { return shotCaptions_[static_cast<size_t>(shot)]; }
+  const std::string& ShotPath() const { return shotPath_; }
+  bool ShotWaiting() const { return !shotBuffer_.empty(); }
+  // The creature panel was shown (refreshed) in the last scene.
+  bool PanelShown() const { return panelShown_; }
   // The pointer was over the creature's body in the last scene.
   bool CreatureUnderPointer() const { return creatureUnderPointer_; }
   const TW3DVector& CreatureAt() const { return creatureAt_; }
@@ -197,6 +243,14 @@ class CreatureRoom : public TempleRoomBase {
   void DrawIcons();
   void DrawPlinths();
   void DrawCreature();
+  // The room body made as the room opens, and its poses each frame.
+  void MakeBody();
+  void PoseBody(float frameMs);
+  void MakeEffects();
+  void Idle();
+  // The creature panel by the camera's spot: shown while the camera is at
+  // the creature, put away (and the spot left) once it is not.
+  void FollowPanel();
   // The pointer over the drawn body's screen box.
   bool BodyUnderPointer(const TW3DVector& at, float scale) const;
 
@@ -219,6 +273,21 @@ class CreatureRoom : public TempleRoomBase {
   int32_t plinthsDrawn_ = 0;
   bool creatureDrawn_ = false;
   bool creatureUnderPointer_ = false;
+  bool panelShown_ = false;
+  std::unique_ptr<CreatureRoomBody> body_;
+  bool bodyTried_ = false;
+  int32_t poseGroup_ = 0;
+  bool turning_ = false, idling_ = false;
+  float turnHeading_ = 0.0f;
+  float lookMs_ = 0.0f;
+  bool lookHeld_ = false;
+  TW3DVector places_[3]{};
+  CreatureRoomEffects effects_;
+  bool effectsAtPlaces_ = false;
+  std::array<std::u16string, kShotCaptions> shotCaptions_{};
+  std::vector<uint8_t> shotBuffer_;
+  std::string shotPath_;
+  TempleLocalRandom random_;
   TW3DVector creatureAt_{};
   TempleEngineScrollFont engineFont_;
   TempleScrollFont* font_ = &engineFont_;

@@ -47,12 +47,16 @@ constexpr HubSign kSigns[] = {
     {"SIGN CHALLENGE", 1152, {235, 146, 111}},
 };
 
-// A marker is a small upright diamond turning about its own axis, this
-// tall and wide (model units), its foot on the model's surface.
-constexpr float kMarkerHeight = 0.5f, kMarkerHalfWidth = 0.15f;
-
 constexpr float kPi = 3.14159265358979f;
 constexpr uint64_t kMaxWaterMeshBytes = 16u << 20;
+constexpr uint64_t kMaxMarkerMeshBytes = 1u << 20;
+
+// A mesh file as the engine makes it; null when it cannot be had.
+TW3DMesh* LoadMesh(const char* path, uint64_t limit) {
+  std::vector<uint8_t> bytes;
+  if (!platform::FileReadAll(path, limit, &bytes) || bytes.empty()) return nullptr;
+  return TW3DMesh::CreateFromImage(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+}
 
 // The water's own colour (RGB) under the light at 13/16, each channel
 // truncated: the light tints the mesh's blue rather than replacing it, so
@@ -249,21 +253,57 @@ void TempleHubRoom::DrawMarkers() {
       ++spellMarkersDrawn_;
     }
   }
-  const float angle = markerTime_;
-  const float c = std::cos(angle) * kMarkerHalfWidth, s = std::sin(angle) * kMarkerHalfWidth;
   for (const TempleHubMarker& m : markers) {
-    // The colour lit by the temple's light, channel by channel.
-    uint32_t colour = 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8)
-      colour |= ((m.colour >> shift & 0xFFu) * (shared_.sceneColour >> shift & 0xFFu) / 256u) << shift;
-    const LandModelPoint& p = m.point;
-    const float mid = p.y + kMarkerHeight * 0.5f;
-    const TW3DVector points[6] = {{p.x, p.y, p.z},          {p.x, p.y + kMarkerHeight, p.z}, {p.x + c, mid, p.z + s},
-                                  {p.x - s, mid, p.z + c},  {p.x - c, mid, p.z - s},         {p.x + s, mid, p.z - c}};
-    const uint32_t colours[6] = {colour, colour, colour, colour, colour, colour};
-    static constexpr int32_t kTriangles[24] = {0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 2, 1, 3, 2, 1, 4, 3, 1, 5, 4, 1, 2, 5};
-    TW3DRender::DrawPolygonsColoured(6, points, colours, 8, kTriangles, 1, nullptr);
+    TW3DObject* object = markerObjects_[static_cast<size_t>(MarkerSlot(m.layer))];
+    if (object == nullptr) continue;
+    // Turning about its own upright axis (the engine's first angle).
+    object->SetPosAngleScale({m.point.x, m.point.y, m.point.z}, {markerTime_, 0.0f, 0.0f}, kMarkerScale);
+    object->SetColours(MarkerTint(m.colour, shared_.sceneColour), shared_.ambient);
+    object->Draw();
     ++markersDrawn_;
+  }
+}
+
+int32_t TempleHubRoom::MarkerSlot(int32_t layer) {
+  switch (layer) {
+    case WorldRoomDisplayFlags::kTemples: return 0;
+    case WorldRoomDisplayFlags::kCreatures: return 1;
+    case WorldRoomDisplayFlags::kChallenges: return 2;
+    default: return -1;
+  }
+}
+
+bool TempleHubRoom::MarkerMeshLoaded(int32_t layer) const {
+  const int32_t slot = MarkerSlot(layer);
+  return slot >= 0 && markerObjects_[static_cast<size_t>(slot)] != nullptr;
+}
+
+uint32_t TempleHubRoom::MarkerTint(uint32_t colour, uint32_t light) {
+  colour |= 0xFF000000u;
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 24; shift += 8)
+    out |= ((colour >> shift & 0xFFu) * (light >> shift & 0xFFu) / 256u) << shift;
+  return out;
+}
+
+void TempleHubRoom::LoadMarkers() {
+  ReleaseMarkers();
+  for (size_t k = 0; k < markerMeshes_.size(); ++k) {
+    markerMeshes_[k] = LoadMesh(kMarkerMeshes[k], kMaxMarkerMeshBytes);
+    if (markerMeshes_[k] == nullptr || (markerObjects_[k] = TW3DObject::Create(0)) == nullptr) continue;
+    markerObjects_[k]->SetMesh(markerMeshes_[k]);
+    markerObjects_[k]->SetPassMask(7);
+  }
+}
+
+void TempleHubRoom::ReleaseMarkers() {
+  for (TW3DObject*& o : markerObjects_) {
+    if (o != nullptr) o->Release();
+    o = nullptr;
+  }
+  for (TW3DMesh*& m : markerMeshes_) {
+    if (m != nullptr) TW3DMesh::Release(m);
+    m = nullptr;
   }
 }
 
@@ -274,16 +314,14 @@ void TempleHubRoom::Load() {
   // The pool's water: a static object at the room's origin (none when its
   // mesh cannot be had; the room draws what loaded).
   ReleaseWater();
-  std::vector<uint8_t> bytes;
-  if (platform::FileReadAll(kWaterMesh, kMaxWaterMeshBytes, &bytes) && !bytes.empty()) {
-    waterMesh_ = TW3DMesh::CreateFromImage(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
-    if (waterMesh_ != nullptr && (water_ = TW3DObject::Create(0)) != nullptr) {
-      water_->SetMesh(waterMesh_);
-      water_->SetPosAngleScale({0, 0, 0}, {0, 0, 0}, 1.0f);
-      water_->SetPassMask(7);
-      waterColour_ = MeshColour(waterMesh_);
-    }
+  waterMesh_ = LoadMesh(kWaterMesh, kMaxWaterMeshBytes);
+  if (waterMesh_ != nullptr && (water_ = TW3DObject::Create(0)) != nullptr) {
+    water_->SetMesh(waterMesh_);
+    water_->SetPosAngleScale({0, 0, 0}, {0, 0, 0}, 1.0f);
+    water_->SetPassMask(7);
+    waterColour_ = MeshColour(waterMesh_);
   }
+  LoadMarkers();
   // The hub's own camera, over the room's flight.
   if (HubCamera() == nullptr) {
     if (InnerCamera* old = Camera()) old->FreePath();
@@ -319,6 +357,7 @@ void TempleHubRoom::ReleaseWater() {
 void TempleHubRoom::Unload() {
   model_.reset();
   ReleaseWater();
+  ReleaseMarkers();
   TempleSceneRoom::Unload();
   scrollPage_.Release();
 }

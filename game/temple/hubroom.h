@@ -8,7 +8,9 @@
 // influence, challenges): each a pair of controls, the checked one shown
 // while its display flag is on and the unchecked one while it is off; and
 // the land's statistics scroll, laid onto the page its sub-mesh shows,
-// which a click flies the camera up to and a drag reads on.
+// which a click flies the camera up to and a drag reads on. The markers
+// on the model are the three marker meshes of the icons' folder (a
+// layer whose mesh does not load shows only its halos).
 //
 // Contract: main thread; local-only. The landscape comes through the
 // shared values' land source, which must outlive the room; the display
@@ -104,6 +106,12 @@ class TempleHubRoom : public TempleSceneRoom {
   TempleHubRoom(const std::string& name, const std::string& fileBase, TempleRoomShared& shared,
                 const TW3DVector& centre, float radius, TempleHubServices services = {});
   static constexpr char kWaterMesh[] = "Data\\Citadel\\Engine\\mainwater.t3d";
+  // The marker meshes by layer: temples, creatures, challenges.
+  static constexpr const char* kMarkerMeshes[3] = {"Data\\Citadel\\Icons\\I_citadel_on_map.t3d",
+                                                   "Data\\Citadel\\Icons\\I_creature_on_map.t3d",
+                                                   "Data\\Citadel\\Icons\\I_challenge_on_map.t3d"};
+  // A marker mesh is drawn at this scale of its own size.
+  static constexpr float kMarkerScale = 0.05f;
 
   void Load() override;
   void Unload() override;
@@ -159,6 +167,11 @@ class TempleHubRoom : public TempleSceneRoom {
   // The angle the markers turn by, in seconds of the hub drawn.
   float MarkerTime() const { return markerTime_; }
   int32_t MarkersDrawn() const { return markersDrawn_; }
+  // The marker mesh of a layer loaded (false outside the marked layers).
+  bool MarkerMeshLoaded(int32_t layer) const;
+  // The colour a marker is drawn in: its own, opaque, times the temple's
+  // light channel by channel over 256.
+  static uint32_t MarkerTint(uint32_t colour, uint32_t light);
   // The halo under each marker: a glow sprite raised 0.1 over its point,
   // 0.65 wide, in this colour; how many drew in the last frame.
   static constexpr float kHaloRaise = 0.1f, kHaloSize = 0.65f;
@@ -189,6 +202,10 @@ class TempleHubRoom : public TempleSceneRoom {
   void DrawWater();
   void DrawShaft();
   void ReleaseWater();
+  void LoadMarkers();
+  void ReleaseMarkers();
+  // By display flag; only the temples, creatures and challenges have one.
+  static int32_t MarkerSlot(int32_t layer);
 
   int32_t trianglesDrawn_ = 0;
   float markerTime_ = 0.0f;
@@ -205,6 +222,8 @@ class TempleHubRoom : public TempleSceneRoom {
   TW3DMesh* waterMesh_ = nullptr;
   uint32_t waterColour_ = 0xFFFFFFFFu;  // the water mesh's own colour
   TW3DObject* water_ = nullptr;
+  std::array<TW3DMesh*, 3> markerMeshes_{};
+  std::array<TW3DObject*, 3> markerObjects_{};
   float waterTime_ = 0.0f;
   int32_t selectedSign_ = -1;
   bool visited_ = false;

@@ -53,6 +53,15 @@ int32_t NameNumber(const char* name) {
   return static_cast<int32_t>(n);
 }
 
+// A slot's folder is named by its number alone, as a save names it: "0" to
+// "20", no sign, no leading zero, nothing after the digits.
+bool SlotFolderName(const std::string& name) {
+  if (name.empty() || name.size() > 2 || (name.size() == 2 && name[0] == '0')) return false;
+  for (const char c : name)
+    if (c < '0' || c > '9') return false;
+  return NameNumber(name.c_str()) <= 20;
+}
+
 }  // namespace
 
 // ---- the slot record ----
@@ -338,6 +347,12 @@ void SaveGameRoom::ListSlots() {
   do {
     const std::string name = entry.name;
     if (name == "." || name == ".." || (entry.attributes & platform::kFileAttributeDirectory) == 0) continue;
+    // Only a slot's own folder is listed: another name ("5 copy", "05")
+    // would have a load or a delete reach a folder no save made.
+    if (!SlotFolderName(name)) {
+      DebugPrintf("%s\\%s is not named as a slot (0 to 20): it is not listed\n", savedGames.c_str(), name.c_str());
+      continue;
+    }
     const int32_t number = NameNumber(entry.name);
     // The first level is the entry's own name; the land level follows the
     // number it names.

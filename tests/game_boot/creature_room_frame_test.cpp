@@ -14,7 +14,8 @@
 // belt line) over its control, the plinth's seed in the seed mesh's gold
 // above it; where nothing is earned neither shows. Last, a click on the
 // creature, through the window's own events, blends the view to the
-// creature spot beside it.
+// creature spot beside it, with the creature panel up and drawn; its
+// close button puts the panel away and the view leaves the creature.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,10 +24,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/boot/bootstage.h"
+#include "game/boot/creaturedetailsbox.h"
 #include "game/boot/game.h"
 #include "game/temple/creatureroom.h"
 #include "game/frontend/setuptoolkit.h"
@@ -35,6 +39,7 @@
 #include "game/player/player.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturescript.h"
+#include "platform/win/path.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/new_game_run.h"
@@ -141,6 +146,25 @@ class BeltVisits : public testsupport::FrameTestObserver {
       // Over the empty place only the room shows.
       if (waited < 8) return;
       CountOverPlace(kEmptyPlace, &emptyPixels, &emptySeen);
+      // Then the pool.
+      Turn(*camera, room->Effects().Pool());
+      stage = 12, waited = 0;
+    } else if (stage == 12) {
+      if (waited < 8) return;
+      LookAtPool(room->Effects());
+      // A creature shot of this view for the creature's records.
+      shotAsked = room->RequestCreatureShot(2, u"By the pool");
+      shotPath = room->ShotPath();
+      stage = 13, waited = 0;
+    } else if (stage == 13) {
+      if (waited < 2) return;
+      shotWaiting = room->ShotWaiting();
+      shotCaption = room->ShotCaption(2);
+      platform::HostPath host;
+      if (platform::ResolvePath(shotPath.c_str(), &host)) {
+        std::ifstream in(host.path, std::ios::binary);
+        shotBytes.assign(std::istreambuf_iterator<char>(in), {});
+      }
       TurnTo(*room, *camera, kLooks[visit].subMesh);
       stage = 3, waited = 0;
     } else if (stage == 3) {
@@ -179,8 +203,52 @@ class BeltVisits : public testsupport::FrameTestObserver {
       spotBlend = camera->spotBlend;
       spotEyeSeen = camera->Eye();
       CountOverPlace(creatureAt, &bodyPixels, &bodySeen);
+      LookAtPanel();
+      stage = 9, waited = 0;
+    } else if (stage == 9) {
+      // The panel's close button puts it away, and the view leaves the
+      // creature.
+      int32_t x = (CreatureDetailsBox::kLeft + CreatureDetailsBox::kRight) / 2;
+      int32_t y = CreatureDetailsBox::kBottom - 40;
+      if (!clicker.Click(x, y)) return;
+      stage = 10, waited = 0;
+    } else if (stage == 10) {
+      if (waited < 5) return;
+      const CreatureDetailsBox* box = TheCreatureDetailsBox();
+      panelAfterClose = box != nullptr && box->IsCurrent();
+      spotAfterClose = camera->spot;
       Finish(game);
     }
+  }
+
+  // The creature panel beside the creature: its alignment bar red at its
+  // evil end and blue at its good one, the white mark at the creature's
+  // alignment and none away from it.
+  void LookAtPanel() {
+    const CreatureDetailsBox* box = TheCreatureDetailsBox();
+    panelCurrent = box != nullptr && box->IsCurrent();
+    panelHasCreature = box != nullptr && box->HasCreature();
+    if (box == nullptr) return;
+    panelAlignment = box->Details().alignment;
+    const std::vector<uint16_t> px = testsupport::ReadBackTarget565();
+    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+    if (px.empty() || back == nullptr) return;
+    const int width = back->Width(), height = back->Height();
+    if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
+      testsupport::WritePpm(std::string(keep) + ".creature-panel.ppm", width, height, px);
+    const int32_t barY = (CreatureDetailsBox::kBarTop + CreatureDetailsBox::kBarBottom) / 2;
+    const float markX = CreatureDetailsBox::MarkX(panelAlignment);
+    const auto at = [&](float lx, int32_t ly) {
+      auto x = static_cast<int32_t>(std::lround(lx)), y = ly;
+      LayoutToScreenPoint(&x, &y);
+      x = std::clamp(x, 0, width - 1), y = std::clamp(y, 0, height - 1);
+      return Widen565(px[static_cast<size_t>(y) * width + x]);
+    };
+    evilEnd = at(CreatureDetailsBox::kBarLeft + 6.0f, barY);
+    goodEnd = at(CreatureDetailsBox::kBarRight - 6.0f, barY);
+    mark = at(markX, barY);
+    besideMark = at(markX - 20.0f, barY);
+    panelSeen = true;
   }
 
   // The room's camera turned, as a drag turns it, to look from where it
@@ -224,6 +292,38 @@ class BeltVisits : public testsupport::FrameTestObserver {
         const Rgb p = Widen565(px[static_cast<size_t>(j) * width + i]);
         *body += IsLit(p, kRoomShell) ? 0 : 1;
       }
+  }
+
+  // A window of pixels over a room point (`up` of them above it, `across`
+  // either side), each judged by `counts`.
+  template <class Judge>
+  void CountWindow(const TW3DVector& at, int across, int up, int down, Judge counts, long* hits, long* looked,
+                   const char* name) {
+    const std::vector<uint16_t> px = testsupport::ReadBackTarget565();
+    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+    if (px.empty() || back == nullptr) return;
+    const int width = back->Width(), height = back->Height();
+    if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
+      testsupport::WritePpm(std::string(keep) + "." + name + ".ppm", width, height, px);
+    int32_t x = 0, y = 0;
+    float depth = 0.0f;
+    if (TW3DCamera::ProjectToScreen(at, &x, &y, &depth) == 0 || !(depth > 0.0f)) return;
+    for (int j = std::max(0, y - up); j < std::min(height, y + down); ++j)
+      for (int i = std::max(0, x - across); i < std::min(width, x + across); ++i) {
+        ++*looked;
+        *hits += counts(Widen565(px[static_cast<size_t>(j) * width + i])) ? 1 : 0;
+      }
+  }
+
+  // The pool: its water blue over the room's brown floor.
+  void LookAtPool(const CreatureRoomEffects& effects) {
+    const CreatureRoomEffects::Drawn& d = effects.LastDrawn();
+    fireDrawn = d.flames;
+    sprayDrawn = d.spray;
+    mistsDrawn = d.mists;
+    poolDrawn = d.water;
+    CountWindow(effects.Pool(), 6, 0, 4, [](const Rgb& p) { return p.b > p.r + 20; }, &poolBlue, &poolLooked,
+                "creature-pool");
   }
 
   // The pixels round the trophy's place that are its colour.
@@ -284,6 +384,17 @@ class BeltVisits : public testsupport::FrameTestObserver {
   int32_t clickX = 0, clickY = 0, spot = -1;
   float spotBlend = 0.0f;
   TW3DVector spotEyeSeen{};
+  bool shotAsked = false, shotWaiting = true;
+  std::string shotPath;
+  std::u16string shotCaption;
+  std::vector<char> shotBytes;
+  int32_t fireDrawn = 0, sprayDrawn = 0, mistsDrawn = 0;
+  bool poolDrawn = false;
+  long poolBlue = 0, poolLooked = 0;
+  bool panelCurrent = false, panelHasCreature = false, panelSeen = false, panelAfterClose = true;
+  int32_t spotAfterClose = 0;
+  float panelAlignment = 0.0f;
+  Rgb evilEnd{}, goodEnd{}, mark{}, besideMark{};
 };
 
 TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingWhereNoneIsEarned) {
@@ -304,6 +415,40 @@ TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingW
     EXPECT_NEAR(d, 0.0f, 0.05f) << "the camera stands at the path's end";
   // A click on the creature picks its hot spot and blends the view to the
   // creature spot, beside and over it.
+  // The pool's blue water over the floor at its place; the fire's flames
+  // and smoke, the spray and the mist made and drawn.
+  std::printf("pool %s: %ld of %ld pixels blue; %d flames, %d spray plumes, %d mists\n",
+              visits.poolDrawn ? "drawn" : "not drawn", visits.poolBlue, visits.poolLooked, visits.fireDrawn,
+              visits.sprayDrawn, visits.mistsDrawn);
+  EXPECT_TRUE(visits.poolDrawn);
+  EXPECT_GE(visits.poolBlue, visits.poolLooked / 2) << "the pool's water";
+  EXPECT_EQ(visits.fireDrawn, CreatureRoomEffects::kFireSprites);
+  EXPECT_EQ(visits.sprayDrawn, CreatureRoomEffects::kSprayPlumes);
+  EXPECT_EQ(visits.mistsDrawn, CreatureRoomEffects::kMists);
+  // The creature shot: the frame taken and written after it as a JPEG in
+  // the profile's folder, its caption kept.
+  EXPECT_TRUE(visits.shotAsked);
+  EXPECT_FALSE(visits.shotWaiting) << "the shot was written after its frame";
+  EXPECT_NE(visits.shotPath.find("creatureshot_2.jpg"), std::string::npos) << visits.shotPath;
+  ASSERT_GT(visits.shotBytes.size(), 1000u) << visits.shotPath;
+  EXPECT_EQ(static_cast<uint8_t>(visits.shotBytes[0]), 0xFFu);
+  EXPECT_EQ(static_cast<uint8_t>(visits.shotBytes[1]), 0xD8u) << "a JPEG file";
+  EXPECT_EQ(visits.shotCaption, u"By the pool");
+  // At the creature its panel is up beside it, drawn; its close button
+  // puts it away and the view leaves the creature.
+  EXPECT_TRUE(visits.panelCurrent) << "the creature panel is the current box";
+  EXPECT_TRUE(visits.panelHasCreature);
+  ASSERT_TRUE(visits.panelSeen);
+  std::printf("panel: evil end %d %d %d, good end %d %d %d, mark %d %d %d, beside it %d %d %d (alignment %.2f)\n",
+              visits.evilEnd.r, visits.evilEnd.g, visits.evilEnd.b, visits.goodEnd.r, visits.goodEnd.g,
+              visits.goodEnd.b, visits.mark.r, visits.mark.g, visits.mark.b, visits.besideMark.r, visits.besideMark.g,
+              visits.besideMark.b, visits.panelAlignment);
+  EXPECT_GT(visits.evilEnd.r, visits.evilEnd.b + 60) << "the bar's evil end is red";
+  EXPECT_GT(visits.goodEnd.b, visits.goodEnd.r + 60) << "the bar's good end is blue";
+  EXPECT_GT(std::min({visits.mark.r, visits.mark.g, visits.mark.b}), 200) << "the white mark at the alignment";
+  EXPECT_LT(std::min({visits.besideMark.r, visits.besideMark.g, visits.besideMark.b}), 150) << "no mark beside it";
+  EXPECT_FALSE(visits.panelAfterClose) << "the close button puts the panel away";
+  EXPECT_EQ(visits.spotAfterClose, CreatureRoomCamera::kNoSpot) << "and the creature spot with it";
   EXPECT_TRUE(visits.pointedCreature) << "the pointer on the creature's hot spot";
   EXPECT_EQ(visits.spot, CreatureRoomCamera::kCreatureSpot);
   EXPECT_FLOAT_EQ(visits.spotBlend, 1.0f);

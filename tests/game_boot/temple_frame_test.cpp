@@ -5,7 +5,10 @@
 // the hub's camera at rest, its pool of water over the floor, with the
 // land model in its middle (the island's
 // texture, and a click on the relief maps to the land point under it and
-// back); leaving the temple gives the camera back to the land.
+// back), the player's temple and creature marked on it by their figures
+// in the player's colour; Escape in the hub leaves the temple, giving the
+// camera back to the land, and the single-player game held while inside
+// runs again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,8 +64,10 @@ class TempleFrames : public testsupport::FrameTestObserver {
     if (++frames > 12000) TWWin::RequestClose();  // never hang
     if (stage == 0 && game.State().data.gameTurn >= kTurns) {
       landEye = TW3DCamera::Get().eye;
+      pausedBefore = game.State().IsPaused();
       game.EnterTemple(0, true);
       inside = game.templeState == 1;
+      pausedInside = game.State().IsPaused();
       stage = 1;
       framesInside = 0;
     }
@@ -85,11 +90,13 @@ class TempleFrames : public testsupport::FrameTestObserver {
       NoteLandModel(game);
       width = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Width() : 0;
       height = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Height() : 0;
-      game.LeaveTemple();
+      // Escape in the hub leaves the temple, as a player leaves it.
+      escapeTaken = game.interior.HandleKey(kTempleEscapeKey, 0);
       stage = 2;
       framesAfter = 0;
     } else if (stage == 2 && ++framesAfter == 5) {
       left = game.templeState == 0;
+      pausedAfter = game.State().IsPaused();
       afterEye = TW3DCamera::Get().eye;
       if (GCamera* own = TheCamera()) landCameraEye = own->EyeValue();
       land = testsupport::ReadBackTarget565();
@@ -137,6 +144,17 @@ class TempleFrames : public testsupport::FrameTestObserver {
       ++boxesInView;
       boxesGreen += IsLit(at, kCheckedBox) ? 1 : 0;
     }
+    // Each marker whose figure is in view: the pixel halfway up it.
+    for (const TempleHubMarker& m : hub->Markers()) {
+      if (!hub->MarkerMeshLoaded(m.layer)) continue;
+      // The figures stand half a unit tall (their meshes ten units at a
+      // twentieth): over them the model shows again.
+      Rgb at{}, above{};
+      if (!pixel({m.point.x, m.point.y + 0.2f, m.point.z}, &at) ||
+          !pixel({m.point.x, m.point.y + 1.2f, m.point.z}, &above))
+        continue;
+      markerPixels.push_back({m.layer, at, above, Hex(m.colour)});
+    }
     triangles = hub->TrianglesDrawn();
     for (uint16_t p : model->Texture()) texturedPixels += p != 0 ? 1 : 0;
     Citadel* own = game.State().temples.Of(0);
@@ -170,13 +188,19 @@ class TempleFrames : public testsupport::FrameTestObserver {
   Rgb poolPixel{}, floorPixel{};
   std::vector<Rgb> poolRow;
   int boxesInView = 0, boxesGreen = 0;
+  struct MarkerPixel {
+    int32_t layer;
+    Rgb seen, above, own;
+  };
+  std::vector<MarkerPixel> markerPixels;
   int32_t triangles = 0, markersDrawn = 0, halosDrawn = 0;
   float templeMarkerGap = 1e9f;
   long texturedPixels = 0;
   TW3DVector templeAt{};
   float clickedX = 0, clickedZ = 0;
   int frames = 0, stage = 0, framesInside = 0, framesAfter = 0, settle = 2;
-  bool inside = false, hubCurrent = false, left = false;
+  bool inside = false, hubCurrent = false, left = false, escapeTaken = false;
+  bool pausedBefore = true, pausedInside = false, pausedAfter = true;
   int32_t cameraState = -1;
   int width = 0, height = 0;
   TW3DVector landEye{}, templeEye{}, afterEye{}, landCameraEye{};
@@ -257,6 +281,19 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
   std::printf("markers drawn: %d, the temple's %.3f from its place on the model\n", shot.markersDrawn,
               shot.templeMarkerGap);
   EXPECT_GT(shot.markersDrawn, 0);
+  // Each marker's figure in its colour on the model (the temples' and
+  // the creatures' layers both shown by a new game), nothing of it above.
+  std::vector<int32_t> layersSeen;
+  for (const auto& m : shot.markerPixels) {
+    std::printf("marker of layer %d: seen %d %d %d, above it %d %d %d, its own colour %d %d %d\n", m.layer, m.seen.r,
+                m.seen.g, m.seen.b, m.above.r, m.above.g, m.above.b, m.own.r, m.own.g, m.own.b);
+    const std::array<Rgb, 1> own = {m.own};
+    EXPECT_TRUE(IsLit(m.seen, own)) << "the figure of layer " << m.layer;
+    EXPECT_FALSE(IsLit(m.above, own)) << "over the figure of layer " << m.layer;
+    layersSeen.push_back(m.layer);
+  }
+  for (const int32_t layer : {WorldRoomDisplayFlags::kTemples, WorldRoomDisplayFlags::kCreatures})
+    EXPECT_NE(std::find(layersSeen.begin(), layersSeen.end(), layer), layersSeen.end()) << "no figure of layer " << layer;
   EXPECT_EQ(shot.halosDrawn, shot.markersDrawn) << "a halo under every marker";
   // Within a cell of the model (its whole map cell, at 11 / 1000 of the
   // land's size).
@@ -266,7 +303,13 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
               shot.clickedZ);
   EXPECT_NEAR(shot.clickedX, shot.templeAt.x, 80.0f);
   EXPECT_NEAR(shot.clickedZ, shot.templeAt.z, 80.0f);
+  EXPECT_TRUE(shot.escapeTaken) << "Escape in the hub";
   EXPECT_TRUE(shot.left);
+  // A single-player game is held while the player is inside, and runs
+  // again as it did once the player is out.
+  EXPECT_FALSE(shot.pausedBefore);
+  EXPECT_TRUE(shot.pausedInside);
+  EXPECT_FALSE(shot.pausedAfter);
   EXPECT_GT(Distance(shot.afterEye, {0, 22, 22}), 100.0f) << "the camera is back over the land";
   EXPECT_LT(Distance(shot.afterEye, shot.landCameraEye), 1.0f) << "the engine camera is the land camera's again";
 }

@@ -10,12 +10,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/core/kernel/gdata.h"
 #include "game/temple/templescrolltext.h"
+#include "tw3dlib/effects/smoke_plume.h"
 #include "tw3dlib/object/object.h"
 #include "tests/game_temple/box_font.h"
 #include "tests/game_temple/room_files.h"
@@ -424,6 +427,289 @@ TEST_F(CreatureRoomTest, TheRoomsCameraFollowsItsCreatureAndTheToolTipsNameTheHo
     EXPECT_EQ(shared_.toolTip.kind, 1);
     EXPECT_EQ(shared_.toolTip.text, c.text) << c.hotSpot << " " << c.sector << " " << c.blendTarget;
   }
+}
+
+// The creature panel: shown and refreshed every frame the camera stands
+// at the creature; away from it, put away with the view sent back, but
+// only while the panel is the current box (a box over it stays).
+TEST_F(CreatureRoomTest, ThePanelShowsAtTheCreatureAndGoesAwayWithTheSpot) {
+  int shown = 0, closed = 0;
+  bool current = false;
+  services_.showCreaturePanel = [&] {
+    ++shown;
+    current = true;
+  };
+  services_.closeCreaturePanel = [&] {
+    ++closed;
+    current = false;
+  };
+  services_.creaturePanelCurrent = [&] { return current; };
+  auto room = Make();
+  CreatureRoomCamera* camera = room->RoomCamera();
+  ASSERT_NE(camera, nullptr);
+  room->DrawScene();
+  EXPECT_EQ(shown, 0) << "not at the creature";
+  EXPECT_FALSE(room->PanelShown());
+  camera->spot = CreatureRoomCamera::kCreatureSpot;
+  camera->spotBlendTarget = 1.0f;
+  room->DrawScene();
+  room->DrawScene();
+  EXPECT_EQ(shown, 2) << "refreshed each frame at the creature";
+  EXPECT_TRUE(room->PanelShown());
+  EXPECT_EQ(closed, 0);
+  // The spot left (a camera key): the panel goes and the view blends back.
+  camera->spot = CreatureRoomCamera::kNoSpot;
+  room->DrawScene();
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(room->PanelShown());
+  EXPECT_FLOAT_EQ(camera->spotBlendTarget, 0.0f);
+  room->DrawScene();
+  EXPECT_EQ(closed, 1) << "put away once";
+  // Another box current over the room (the game's menu) is not popped.
+  camera->spot = CreatureRoomCamera::kCreatureSpot;
+  room->DrawScene();
+  current = false;
+  camera->spot = CreatureRoomCamera::kNoSpot;
+  camera->spotBlendTarget = 1.0f;
+  room->DrawScene();
+  EXPECT_EQ(closed, 1);
+  EXPECT_FLOAT_EQ(camera->spotBlendTarget, 1.0f);
+  // Without a creature there is no panel, whatever the spot.
+  creature_ = false;
+  camera->spot = CreatureRoomCamera::kCreatureSpot;
+  const int before = shown;
+  room->DrawScene();
+  EXPECT_EQ(shown, before);
+}
+
+// The fire and the pool: the flames flicker through the fire sheet by the
+// tick count, the spray's colours run from pale blue to white, and the
+// spray is thrown up about the pool's middle (the room file's pool, "water
+// 6 0.1 2c6890 -2 -30" off the room's centre at 120 0 -120) every frame.
+// None of it draws from the game's numbers: the quick seed, which a local
+// save keeps, is where it was.
+TEST_F(CreatureRoomTest, TheFireAndThePoolShowWithoutDrawingTheGamesNumbers) {
+  const struct {
+    int32_t flame;
+    uint32_t ticks;
+    int32_t frame;
+  } frames[] = {{0, 0, 31}, {0, 31, 31}, {0, 32, 30}, {1, 0, 23}, {3, 32 * 31, 8}, {0, 32 * 32, 31}};
+  for (const auto& f : frames)
+    EXPECT_EQ(CreatureRoomEffects::FlameFrame(f.flame, f.ticks), f.frame) << f.flame << " " << f.ticks;
+  const struct {
+    int32_t plume;
+    uint32_t colour;
+  } colours[] = {{0, 0xD0EFFFu}, {8, 0xE7F6FFu}, {15, 0xFBFDFFu}};
+  for (const auto& c : colours)
+    EXPECT_EQ(CreatureRoomEffects::SprayColour(c.plume), c.colour) << std::hex << c.plume;
+
+  GData data;
+  data.quickSeed = 12345u;
+  data.syncSeed = 777u;
+  BindGameData(&data);
+  shared_.services.frameSeconds = [] { return 0.05f; };
+  const TW3DVector places[3] = {{116, 0, -116}, {108, 0, -128}, {124, 0, -112}};
+  // The game reads the places only after the first room has opened.
+  bool placesRead = false;
+  services_.roomPlaces = [&](TW3DVector out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = places[i];
+    return placesRead;
+  };
+  {
+    auto room = Make();
+    const CreatureRoomEffects& e = room->Effects();
+    EXPECT_FLOAT_EQ(e.Fire().x, 120.0f) << "the room's middle before the places are read";
+    placesRead = true;
+    ASSERT_TRUE(e.WaterLoaded());
+    EXPECT_NEAR(e.Pool().x, 118.0f, 1e-3f);
+    EXPECT_NEAR(e.Pool().y, 0.1f, 1e-3f);
+    EXPECT_NEAR(e.Pool().z, -150.0f, 1e-3f);
+    room->DrawScene();
+    EXPECT_FLOAT_EQ(e.Fire().x, 108.0f) << "the fire at the room's second place once read";
+    std::vector<TW3DVector> first;
+    for (int frame = 0; frame < 3; ++frame) {
+      room->DrawScene();
+      EXPECT_TRUE(e.LastDrawn().water);
+      EXPECT_EQ(e.LastDrawn().spray, CreatureRoomEffects::kSprayPlumes);
+      EXPECT_EQ(e.LastDrawn().firePlumes, CreatureRoomEffects::kFirePlumes);
+      for (int32_t i = 0; i < CreatureRoomEffects::kSprayPlumes; ++i) {
+        const TW3DSmokePlume* p = e.Spray(i);
+        ASSERT_NE(p, nullptr);
+        EXPECT_LE(std::fabs(p->source.x - 118.0f), 2.5f) << i;
+        EXPECT_GE(p->source.y, 0.1f - 1e-4f) << i;
+        EXPECT_LE(p->source.y, 4.1f + 1e-4f) << i;
+        EXPECT_LE(std::fabs(p->source.z + 150.0f), 0.5f) << i;
+        EXPECT_EQ(p->colour, CreatureRoomEffects::SprayColour(i));
+        if (frame == 0) first.push_back(p->source);
+      }
+    }
+    // Thrown anew each frame, not standing still.
+    int moved = 0;
+    for (int32_t i = 0; i < CreatureRoomEffects::kSprayPlumes; ++i)
+      moved += e.Spray(i)->source.x != first[static_cast<size_t>(i)].x ? 1 : 0;
+    EXPECT_GT(moved, CreatureRoomEffects::kSprayPlumes / 2);
+    EXPECT_GT(e.WaterPhase(), 0.0f) << "the ripples drift";
+    room->Unload();
+    EXPECT_FALSE(room->Effects().WaterLoaded());
+  }
+  EXPECT_EQ(data.quickSeed, 12345u) << "the room drew the game's quick numbers";
+  EXPECT_EQ(data.syncSeed, 777u) << "the room drew the game's synchronised numbers";
+  BindGameData(nullptr);
+}
+
+// A shot's number is one byte: outside it the shot is refused and nothing
+// waits; a shot past the five captions keeps its picture but no caption,
+// and a caption is kept to 250 characters. Its file is in the profile's
+// folder.
+TEST_F(CreatureRoomTest, ACreatureShotIsNumberedByOneByteAndItsCaptionKept) {
+  services_.profileFolder = [] { return std::string("Profiles\\Alice"); };
+  auto room = Make();
+  for (const int32_t shot : {-1, 256}) {
+    EXPECT_FALSE(room->RequestCreatureShot(shot, u"no")) << shot;
+    EXPECT_FALSE(room->ShotWaiting()) << shot;
+  }
+  EXPECT_TRUE(room->RequestCreatureShot(7, u"seventh"));
+  EXPECT_EQ(room->ShotPath(), "Profiles\\Alice\\creatureshot_7.jpg");
+  for (int32_t k = 0; k < CreatureRoom::kShotCaptions; ++k) EXPECT_TRUE(room->ShotCaption(k).empty()) << k;
+  const std::u16string longCaption(300, u'x');
+  EXPECT_TRUE(room->RequestCreatureShot(4, longCaption));
+  EXPECT_EQ(room->ShotCaption(4).size(), CreatureRoom::kShotCaptionChars);
+  // No screen here: nothing was taken, so nothing is written.
+  EXPECT_FALSE(room->WriteCreatureShot());
+}
+
+// The creature's own room body, as the room poses it.
+struct FakeBody final : CreatureRoomBody {
+  struct Log {
+    std::vector<int32_t> poses, fidgets;
+    int finished = 0;
+    std::vector<float> turns;
+    std::vector<bool> looking;  // a look point set (true) or cleared
+    TW3DVector lookedAt{};
+    int advanced = 0;
+    float heading = 0.0f;
+  };
+  explicit FakeBody(Log* log) : log_(log) {}
+  void StartStaticAnimation(int32_t animation, bool) override { log_->poses.push_back(animation); }
+  void FinishStaticAnimation() override { ++log_->finished; }
+  float Heading() const override { return log_->heading; }
+  void TurnToHeading(float heading) override {
+    log_->turns.push_back(heading);
+    log_->heading = heading;
+  }
+  bool InPhysicalAction() const override { return false; }
+  void SetLookPoint(const TW3DVector* point) override {
+    log_->looking.push_back(point != nullptr);
+    if (point != nullptr) log_->lookedAt = *point;
+  }
+  void SetNextIndividualAnimation(int32_t animation) override { log_->fidgets.push_back(animation); }
+  void Advance(int32_t) override { ++log_->advanced; }
+  bool Draw(uint32_t) override { return true; }
+  Log* log_;
+};
+
+// The room poses its own copy of the creature from its own numbers: the
+// pose group (always 0 from scale 1.25 up) sets where it stands and which
+// idle pose it plays facing the fire; at the camera's creature spot it
+// turns to the camera and follows a held press with its eyes for 1.5 s;
+// sent away it turns back to the fire and idles again. The game's seeds
+// are never drawn.
+TEST_F(CreatureRoomTest, TheCreaturesOwnBodyPosesByTheFireAndTurnsToTheCamera) {
+  const TW3DVector places[3] = {{10, 1, 20}, {0, 0, 0}, {20, 3, 40}};
+  const struct {
+    float scale;
+    int32_t group;
+    TW3DVector at;
+  } cases[] = {{1.0f, 0, {15, 1, 30}}, {1.0f, 1, {10, 1, 20}}, {0.5f, 1, {15, 1, 30}},
+               {0.2f, 1, {18, 1, 36}}, {0.05f, 1, {19.5f, 1, 39}}, {1.5f, 0, {12.5f, 1, 25}}};
+  for (const auto& c : cases) {
+    const TW3DVector at = CreatureRoom::CreaturePlace(places, c.scale, c.group);
+    EXPECT_FLOAT_EQ(at.x, c.at.x) << c.scale << " " << c.group;
+    EXPECT_FLOAT_EQ(at.z, c.at.z) << c.scale << " " << c.group;
+  }
+
+  GData data;
+  data.quickSeed = 99u;
+  data.syncSeed = 55u;
+  BindGameData(&data);
+  shared_.services.frameSeconds = [] { return 0.05f; };
+  services_.roomPlaces = [&](TW3DVector out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = places[i];
+    return true;
+  };
+  float scale = 1.5f;
+  services_.creatureScale = [&] { return scale; };
+  FakeBody::Log log;
+  TW3DVector madeAt{};
+  services_.makeBody = [&](const TW3DVector& at, float) -> std::unique_ptr<CreatureRoomBody> {
+    madeAt = at;
+    return std::make_unique<FakeBody>(&log);
+  };
+  // A large creature stands in group 0 however often the room opens.
+  auto room = Make();
+  for (int visit = 0; visit < 8; ++visit) {
+    room->Unload();
+    room->Load();
+    room->DrawScene();
+    EXPECT_EQ(room->PoseGroup(), 0) << visit;
+  }
+  // At scale 1 both groups come up over the visits, each standing at its
+  // own place and idling in its own pose, facing the fire.
+  scale = 1.0f;
+  bool seen[2] = {false, false};
+  for (int visit = 0; visit < 16; ++visit) {
+    log = {};
+    room->Unload();
+    room->Load();
+    room->DrawScene();
+    const int32_t group = room->PoseGroup();
+    ASSERT_TRUE(group == 0 || group == 1);
+    seen[group] = true;
+    const TW3DVector at = CreatureRoom::CreaturePlace(places, 1.0f, group);
+    EXPECT_FLOAT_EQ(madeAt.x, at.x);
+    ASSERT_FALSE(log.poses.empty());
+    EXPECT_EQ(log.poses[0], group == 1 ? 29 : 38);
+    EXPECT_FLOAT_EQ(log.heading, CreatureRoomBody::HeadingTo(at, places[1])) << "facing the fire";
+    EXPECT_EQ(!log.looking.empty() && log.looking[0], group == 0) << "group 0 looks at the fire";
+  }
+  EXPECT_TRUE(seen[0] && seen[1]) << "both pose groups";
+
+  // At the creature spot: it turns to the camera and follows a held press.
+  log = {};
+  room->Unload();
+  room->Load();
+  room->DrawScene();
+  CreatureRoomCamera* camera = room->RoomCamera();
+  ASSERT_NE(camera, nullptr);
+  camera->spot = CreatureRoomCamera::kCreatureSpot;
+  room->DrawScene();
+  EXPECT_GE(log.finished, 1) << "its idle pose ended";
+  EXPECT_FLOAT_EQ(log.heading, CreatureRoomBody::HeadingTo(camera->creatureSpotTarget, camera->creatureSpotEye));
+  shared_.buttonDown = true;
+  log.looking.clear();
+  for (int frame = 0; frame < 40; ++frame) room->DrawScene();  // 2 s held
+  ASSERT_EQ(log.looking.size(), 40u);
+  int looked = 0;
+  for (bool l : log.looking) looked += l ? 1 : 0;
+  EXPECT_GE(looked, 29) << "about 1.5 s of looking";
+  EXPECT_LE(looked, 31);
+  EXPECT_FALSE(log.looking.back()) << "then ahead again while still held";
+  shared_.buttonDown = false;
+  room->DrawScene();
+  EXPECT_FALSE(log.looking.back());
+  // Sent away: back to the fire, then idling there.
+  camera->spot = CreatureRoomCamera::kNoSpot;
+  log.poses.clear();
+  room->DrawScene();
+  room->DrawScene();
+  EXPECT_FLOAT_EQ(log.heading, CreatureRoomBody::HeadingTo(room->CreatureAt(), places[1]));
+  ASSERT_EQ(log.poses.size(), 1u) << "idling once it faces the fire, not starting the pose every frame";
+  EXPECT_GT(log.advanced, 40);
+  room->Unload();
+  EXPECT_EQ(room->Body(), nullptr);
+  EXPECT_EQ(data.quickSeed, 99u) << "the room drew the game's quick numbers";
+  EXPECT_EQ(data.syncSeed, 55u);
+  BindGameData(nullptr);
 }
 
 }  // namespace

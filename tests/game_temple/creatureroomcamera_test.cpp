@@ -137,6 +137,22 @@ TEST_F(CreatureCamera, AClickOnTheCreatureBlendsToItsSpotAndAPressBlendsBackSele
   EXPECT_EQ(camera_.spotBlendTarget, 0.0f);
 }
 
+// Once a panel hook is given, the creature spot lasts only while the
+// creature panel is the current box: the panel put away leaves the spot.
+TEST_F(CreatureCamera, TheCreatureSpotLastsWhileItsPanelIsCurrent) {
+  bool current = true;
+  room_.creaturePanelCurrent = [&] { return current; };
+  ASSERT_NO_FATAL_FAILURE(Settle());
+  underPointer_ = true;
+  Click(300, 200);
+  ASSERT_EQ(camera_.spot, CreatureRoomCamera::kCreatureSpot);
+  Run(1.0f, 0, 300, 200);
+  EXPECT_EQ(camera_.spot, CreatureRoomCamera::kCreatureSpot) << "the panel is up";
+  current = false;
+  Frame(0, 300, 200);
+  EXPECT_EQ(camera_.spot, CreatureRoomCamera::kNoSpot) << "the panel closed";
+}
+
 TEST_F(CreatureCamera, ADragSelectsNothingAndWithoutACreatureItIsNeverPointedAt) {
   ASSERT_NO_FATAL_FAILURE(Settle());
   underPointer_ = true;

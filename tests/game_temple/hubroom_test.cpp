@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -291,6 +292,63 @@ TEST_F(HubBoxes, TheMarkersShowTemplesCreaturesAndUnfinishedChallengesOnTheModel
   }
   room.Unload();
   EXPECT_TRUE(room.Markers().empty()) << "no model, no markers";
+  shared_.landSource = nullptr;
+}
+
+// Each marker is its layer's mesh from the icons' folder, in its colour
+// times the temple's light; a marker file that does not read leaves its
+// layer unmarked and the others drawn.
+TEST_F(HubBoxes, EachLayersMarkerIsItsOwnMeshAndADamagedOneIsLeftOut) {
+  const struct {
+    uint32_t colour, light, drawn;
+  } tints[] = {{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFEFEFEFEu},
+               {0xFFFF3F3Fu, 0xFF808080u, 0xFE7F1F1Fu},
+               {0x00FFFFFFu, 0xFFC08040u, 0xFEBF7F3Fu}};
+  for (const auto& t : tints)
+    EXPECT_EQ(TempleHubRoom::MarkerTint(t.colour, t.light), t.drawn) << std::hex << t.colour << " " << t.light;
+
+  Plain land;
+  shared_.landSource = &land;
+  ChallengeSnapshotList snapshots;
+  SnapshotInput in;
+  in.id = 1;
+  in.progress = 0.5f;
+  in.cameraPosition = {500.0f, 0.0f, 600.0f};
+  snapshots.AddOrUpdate(in, 0, nullptr, nullptr, true, 0);
+  const auto services = [&] {
+    TempleHubServices s;
+    s.displayFlags = [this] { return &flags_; };
+    s.temples = [] { return std::vector<TempleHubMarkerSource>{{12 << 16, 9 << 16, 0xFF0000u}}; };
+    s.creatures = [] { return std::vector<TempleHubMarkerSource>{{7 << 16, 8 << 16, 0}, {10 << 16, 11 << 16, 0}}; };
+    s.snapshots = [&] { return &snapshots; };
+    return s;
+  };
+  {
+    TempleHubRoom room("World Room", "main", shared_, TW3DVector{0, 0, 0}, 45.0f, services());
+    room.Load();
+    for (const int32_t layer :
+         {WorldRoomDisplayFlags::kTemples, WorldRoomDisplayFlags::kCreatures, WorldRoomDisplayFlags::kChallenges})
+      EXPECT_TRUE(room.MarkerMeshLoaded(layer)) << layer;
+    EXPECT_FALSE(room.MarkerMeshLoaded(WorldRoomDisplayFlags::kInfluence));
+    room.DrawScene();
+    EXPECT_EQ(room.MarkersDrawn(), 4);
+    room.Unload();
+    EXPECT_FALSE(room.MarkerMeshLoaded(WorldRoomDisplayFlags::kTemples)) << "released with the room";
+  }
+  // The creature's figure cut short on the disk.
+  const std::filesystem::path creature = work_.Path() / "Data/Citadel/Icons/I_creature_on_map.t3d";
+  const auto size = std::filesystem::file_size(creature);
+  std::filesystem::resize_file(creature, size / 3);
+  TempleHubRoom room("World Room", "main", shared_, TW3DVector{0, 0, 0}, 45.0f, services());
+  room.Load();
+  EXPECT_TRUE(room.Loaded()) << "the room opens without it";
+  EXPECT_FALSE(room.MarkerMeshLoaded(WorldRoomDisplayFlags::kCreatures));
+  EXPECT_TRUE(room.MarkerMeshLoaded(WorldRoomDisplayFlags::kTemples));
+  EXPECT_TRUE(room.MarkerMeshLoaded(WorldRoomDisplayFlags::kChallenges));
+  room.DrawScene();
+  EXPECT_EQ(room.MarkersDrawn(), 2) << "the temple's and the challenge's";
+  EXPECT_EQ(room.Markers().size(), 4u) << "the creatures' places are still marked by their halos";
+  room.Unload();
   shared_.landSource = nullptr;
 }
 

@@ -312,6 +312,20 @@ TEST_F(SaveSlots, DamagedDescriptionsAreLeftOutAndTheOtherSlotsKept) {
               std::string::npos)
         << said;
   }
+  // A copy of slot 1's folder under another name is no slot's folder.
+  for (const char* name : {"1 copy", "01", "21", "-1"}) {
+    fs::create_directories(Native(SG()) + "/" + name);
+    fs::copy(Native(SG() + "\\1"), Native(SG()) + "/" + name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  {
+    testsupport::DebugCapture debug;
+    room_->ListSlots();
+    EXPECT_NE(debug.Text().find("1 copy is not named as a slot (0 to 20): it is not listed"), std::string::npos)
+        << debug.Text();
+  }
+  int ones = 0;
+  for (const auto& listed : room_->Slots()) ones += listed.info.number == 1 ? 1 : 0;
+  EXPECT_EQ(ones, 1) << "slot 1 listed from its own folder only";
   EXPECT_TRUE(room_->HasSlot(1));
   EXPECT_FALSE(room_->HasSlot(2));
   EXPECT_FALSE(room_->HasSlot(99));

@@ -15,6 +15,7 @@
 
 #include "game/temple/templecamerapath.h"
 #include "tools/meshbuild/temple_icons.h"
+#include "tools/meshbuild/temple_markers.h"
 #include "tools/meshbuild/temple_meshes.h"
 #include "game/temple/templeglows.h"
 
@@ -50,9 +51,14 @@ TEST(TempleRoomWriter, TheDefaultRoomsReadBackThroughTheGamesReaders) {
   ASSERT_EQ(hub.size(), 3u);
   EXPECT_EQ(hub[0].flags & 1, 1) << "the hub's lamp casts its cone";
   // The hub's pool ("water 26 0.1 3c78b4"): a flat disc over the floor,
-  // blended, with its ripples' texture; no other room has one.
-  for (const char* room : {"creature", "challenge", "multi", "options", "savegame", "credits"})
+  // blended, with its ripples' texture; the creature room's is off its
+  // centre ("water 6 0.1 2c6890 -2 -30", the room at 120 0 -120); no other
+  // room has one.
+  for (const char* room : {"challenge", "multi", "options", "savegame", "credits"})
     EXPECT_EQ(byName.count(std::string("Data/Citadel/Engine/") + room + "water.t3d"), 0u) << room;
+  const float creatureCentre[3] = {118, 0, -150};
+  EXPECT_EQ(byName["Data/Citadel/Engine/creaturewater.t3d"],
+            meshbuild::WriteMesh(meshbuild::TempleWaterMesh(creatureCentre, 6.0f, 0.1f, 0x2c6890)));
   ASSERT_EQ(byName.count("Data/Citadel/Engine/mainwater.t3d"), 1u);
   const float centre[3] = {0, 0, 0};
   const meshbuild::Mesh water = meshbuild::TempleWaterMesh(centre, 26.0f, 0.1f, 0x3c78b4);
@@ -187,6 +193,50 @@ TEST(TempleRoomWriter, TheTrophyLinesWriteEachGradeOfTheirIcon) {
   }
 }
 
+TEST(TempleRoomWriter, TheMarkerLinesWriteTheHubsThreeFiguresStandingOnTheirFoot) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  std::string error;
+  ASSERT_TRUE(BuildTempleRoomFiles("marker citadel 10\nmarker creature 10\nmarker challenge 20\n", &files, &error))
+      << error;
+  std::map<std::string, std::vector<uint8_t>> byName(files.begin(), files.end());
+  ASSERT_EQ(files.size(), 3u);
+  const struct {
+    const char* file;
+    meshbuild::TempleMarkerKind kind;
+    float height;
+  } kinds[] = {{"Data/Citadel/Icons/I_citadel_on_map.t3d", meshbuild::TempleMarkerKind::kCitadel, 10.0f},
+               {"Data/Citadel/Icons/I_creature_on_map.t3d", meshbuild::TempleMarkerKind::kCreature, 10.0f},
+               {"Data/Citadel/Icons/I_challenge_on_map.t3d", meshbuild::TempleMarkerKind::kChallenge, 20.0f}};
+  std::vector<size_t> vertexCounts;
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.file);
+    const meshbuild::Mesh mesh = meshbuild::TempleMarkerMesh(k.kind, k.height);
+    EXPECT_EQ(byName[k.file], meshbuild::WriteMesh(mesh));
+    // One white, lit primitive, its foot on the origin's floor and its top
+    // at the height, standing about its upright axis, every face lit by
+    // a unit normal.
+    ASSERT_EQ(mesh.parts.size(), 1u);
+    ASSERT_EQ(mesh.parts[0].primitives.size(), 1u);
+    const meshbuild::Primitive& p = mesh.parts[0].primitives[0];
+    EXPECT_EQ(p.colour, 0xFFFFFFFFu);
+    EXPECT_EQ(p.textureId, -1);
+    ASSERT_FALSE(p.triangles.empty());
+    float low = 1e9f, high = -1e9f, reach = 0.0f;
+    for (const meshbuild::Vertex& v : p.vertices) {
+      low = std::min(low, v.y), high = std::max(high, v.y);
+      reach = std::max(reach, std::sqrt(v.x * v.x + v.z * v.z));
+      EXPECT_NEAR(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz, 1.0f, 1e-4f);
+    }
+    EXPECT_FLOAT_EQ(low, 0.0f);
+    EXPECT_FLOAT_EQ(high, k.height);
+    EXPECT_LT(reach, k.height * 0.6f) << "about half as wide as it is tall";
+    EXPECT_GT(reach, k.height * 0.2f);
+    vertexCounts.push_back(p.vertices.size());
+  }
+  EXPECT_NE(vertexCounts[0], vertexCounts[1]) << "the temple's and the creature's figures are alike";
+  EXPECT_NE(vertexCounts[1], vertexCounts[2]) << "the creature's and the challenge's figures are alike";
+}
+
 TEST(TempleRoomWriter, TheMovementLineWritesTheFloorAndTheCreatureRoomsPlaces) {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
   std::string error;
@@ -225,6 +275,9 @@ TEST(TempleRoomWriter, BadLinesAreNamed) {
       {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 0 0.1 3c78b4\n", "line 3: water needs"},
       {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 -1 3c78b4\n", "line 3: water needs"},
       {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 0.1\n", "line 3: water needs"},
+      {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 0.1 3c78b4 5\n", "line 3: water needs"},
+      {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 0.1 3c78b4 25 20\n", "line 3: water needs"},
+      {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 0.1 3c78b4 5 5 5\n", "line 3: water needs"},
       {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nwater 10 0.1 3c78b4\nwater 10 0.1 3c78b4\n",
        "line 4: water needs"},
       // A trophy's name becomes its file's: capital letters only.
@@ -233,6 +286,11 @@ TEST(TempleRoomWriter, BadLinesAreNamed) {
       {"medal GOLD f0c03\n", "line 1: medal needs"},
       {"room a 0 0 0 10\nmedal GOLD f0c030\n", "line 2: medal needs no room"},
       {"movement 1 2 3 4 5 6 7 8\n", "line 1: movement needs no room and three points"},
+      {"marker temple 10\n", "line 1: marker needs no room, a kind (citadel, creature or challenge)"},
+      {"marker citadel\n", "line 1: marker needs"},
+      {"marker citadel 0.5\n", "line 1: marker needs"},
+      {"marker citadel nan\n", "line 1: marker needs"},
+      {"room a 0 0 0 10\nmarker creature 10\n", "line 2: marker needs no room"},
       {"movement 1 2 3 4 5 6 7 8 nan\n", "line 1: movement needs"},
   };
   for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 #include "game/temple/templecamerapath.h"
 #include "game/temple/templeglows.h"
 #include "tools/meshbuild/temple_icons.h"
+#include "tools/meshbuild/temple_markers.h"
 #include "tools/meshbuild/temple_meshes.h"
 
 namespace {
@@ -21,6 +22,7 @@ struct RoomSource {
   meshbuild::TempleRoomShape shape;
   bool hasWater = false;
   float waterRadius = 0.0f, waterHeight = 0.0f;
+  float waterX = 0.0f, waterZ = 0.0f;  // the pool's middle off the room's centre
   uint32_t waterRgb = 0;
 };
 
@@ -207,11 +209,21 @@ bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::
         return fail("door needs a shell before it, an RRGGBB colour, an angle and a name");
       room.shape.parts.push_back(part);
     } else if (word == "water") {
-      if (!room.hasShell || room.hasWater || !(in >> room.waterRadius >> room.waterHeight) ||
-          !ReadRgb(in, &room.waterRgb) || !(room.waterRadius > 0.0f) || room.waterRadius > room.shape.radius ||
-          !(room.waterHeight >= 0.0f) || room.waterHeight > room.shape.height)
-        return fail("water needs a shell before it (once), a radius within the shell's, a height within it and an "
-                    "RRGGBB colour");
+      bool read = room.hasShell && !room.hasWater && (in >> room.waterRadius >> room.waterHeight) &&
+                  ReadRgb(in, &room.waterRgb);
+      // An optional place off the centre: both of its numbers or none.
+      room.waterX = room.waterZ = 0.0f;
+      std::string dx;
+      if (read && (in >> dx)) {
+        std::istringstream both(dx + " " + Rest(in));
+        read = (both >> room.waterX >> room.waterZ) && std::isfinite(room.waterX) && std::isfinite(room.waterZ) &&
+               Rest(both).empty();
+      }
+      const float reach = std::sqrt(room.waterX * room.waterX + room.waterZ * room.waterZ) + room.waterRadius;
+      if (!read || !(room.waterRadius > 0.0f) || !(reach <= room.shape.radius) || !(room.waterHeight >= 0.0f) ||
+          room.waterHeight > room.shape.height)
+        return fail("water needs a shell before it (once), a radius within the shell's, a height within it, an "
+                    "RRGGBB colour and, if any, a place off the centre that keeps the pool within the shell");
       room.hasWater = true;
     } else if (word == "frames") {
       // The saved-games room's empty frame: a 256 x 256 RGB picture, the
@@ -254,6 +266,16 @@ bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::
         const meshbuild::Mesh mesh = belt ? meshbuild::TempleBeltIconMesh(cell, g) : meshbuild::TempleMedalIconMesh(cell, g);
         files->push_back({"Data/Citadel/Icons/" + file + ".t3d", meshbuild::WriteMesh(mesh)});
       }
+    } else if (word == "marker") {
+      // One of the hub's map markers, by its kind and height.
+      std::string kind;
+      float height = 0.0f;
+      meshbuild::TempleMarkerKind k{};
+      if (open || !(in >> kind) || !meshbuild::TempleMarkerKindFromName(kind, &k) || !(in >> height) ||
+          !std::isfinite(height) || height < 1.0f || height > 100.0f)
+        return fail("marker needs no room, a kind (citadel, creature or challenge) and a height of 1 to 100");
+      files->push_back({"Data/Citadel/Icons/I_" + kind + "_on_map.t3d",
+                        meshbuild::WriteMesh(meshbuild::TempleMarkerMesh(k, height))});
     } else if (word == "end") {
       if (!open) return fail("end without a room");
       if (room.keys.size() < 2) return fail("room " + room.name + " has fewer than two camera keys");
@@ -265,7 +287,7 @@ bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::
         files->push_back({base + ".t3d", meshbuild::WriteMesh(meshbuild::TempleRoomMesh(room.shape))});
       }
       if (room.hasWater) {
-        const float centre[3] = {room.centre.x, room.centre.y, room.centre.z};
+        const float centre[3] = {room.centre.x + room.waterX, room.centre.y, room.centre.z + room.waterZ};
         files->push_back({base + "water.t3d", meshbuild::WriteMesh(meshbuild::TempleWaterMesh(
                                                   centre, room.waterRadius, room.waterHeight, room.waterRgb))});
       }

@@ -8,7 +8,8 @@
 // into "Data/Textures/ChallengeScroll.raw", and the creature room's trophy
 // icons (belt, medal) into "Data/Citadel/Icons/I_BELT_<name>_0<grade>.t3d"
 // and "I_MEDAL_<name>0<grade>.t3d" with their colours' picture
-// "Data/Textures/icons.raw". A room
+// "Data/Textures/icons.raw", and the hub's map markers (marker) into
+// "Data/Citadel/Icons/I_<kind>_on_map.t3d". A room
 // with fewer than two keys or a line that does not read is an error naming
 // the line.
 //
