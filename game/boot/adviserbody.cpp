@@ -135,7 +135,7 @@ void AdviserBody::Pose(const HelpDude& dude, const float* mouth, std::vector<TW3
   for (int32_t row : {dude.LookYawRow(), dude.LookPitchRow()})
     if (row >= 0) at(row, dude.Row(row).weight, true);
   // The mood's face at its level.
-  if (dude.MoodFaceShown() && dude.Mood() != 0) at(kFirstMoodRow + dude.Mood(), dude.MoodLevel(), false);
+  if (dude.MoodFaceShown()) at(kFirstMoodRow + dude.Mood(), dude.MoodLevel(), false);
   // The lids, shut by the mood and the blink.
   for (int32_t row : {kLeftLidRow, kRightLidRow}) at(row, dude.Row(row).weight, false);
   // The pointing arm at the weight the action gives it this frame, then the
@@ -243,6 +243,7 @@ void AdviserBody::PlacedMatrix(const HelpDude& dude, GroundHeight ground, TW3DMa
 }
 
 void AdviserBody::Draw(const HelpDude& dude, uint32_t colour, GroundHeight ground) {
+  drawn_ = false;
   const uint32_t alpha = colour >> 24;
   if (alpha == 0 || !Take(dude)) return;
   Pose(dude, dude.Mouth(), &bones_);
@@ -251,4 +252,14 @@ void AdviserBody::Draw(const HelpDude& dude, uint32_t colour, GroundHeight groun
   PlacedMatrix(dude, ground, &world);
   body_.Compose(bones_.data(), world);
   body_.Draw(bones_.data(), colour & 0x00FFFFFFu, alpha);
+  drawn_ = true;
+}
+
+bool AdviserBody::EyeBall(const HelpDude& dude, int32_t eye, TW3DVector* middle, TW3DVector axes[3]) const {
+  const int32_t b = dude.Bones()[eye == 0 ? 0u : 3u];
+  if (!drawn_ || b <= 0 || static_cast<size_t>(b) >= bones_.size()) return false;
+  const float* m = bones_[static_cast<size_t>(b)].m;
+  *middle = TW3DVector{m[9], m[10], m[11]};
+  for (int i = 0; i < 3; ++i) axes[i] = TW3DVector{m[3 * i], m[3 * i + 1], m[3 * i + 2]};
+  return true;
 }

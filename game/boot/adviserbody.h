@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/hand/handmesh.h"
+#include "tw3dlib/maths/vector.h"
 
 class HelpDude;
 struct TW3DMatrix;
@@ -46,9 +47,14 @@ class AdviserBody {
   // it), faded by the colour's alpha: blended below 255, nothing at 0; at
   // its place by its world blend (PlacedMatrix), among the scene's depths.
   void Draw(const HelpDude& dude, uint32_t colour, GroundHeight ground = nullptr);
+  // Where an eye's ball (0 left, 1 right) stood in the world at the last
+  // draw: its middle and its bone's three axes (its turn and size); false
+  // when the character names no such bone or nothing was drawn.
+  bool EyeBall(const HelpDude& dude, int32_t eye, TW3DVector* middle, TW3DVector axes[3]) const;
 
  private:
   HandMeshBody body_;
   std::vector<uint8_t> taken_;  // the mesh image the body was made from
   std::vector<TW3DMatrix> bones_, rest_, row_;
+  bool drawn_ = false;  // bones_ hold the last draw's world matrices
 };

@@ -71,6 +71,20 @@ TW3DMaterial* PuffMaterial() {
   return PictureMaterial(kPuffTexture, &material);
 }
 
+// The figure's eye picture and how much of it an eye shows: a window of
+// this half side (shares of the picture) about its middle at rest pupils.
+constexpr const char* kEyeTexture = "data\\textures\\helpeye.raw";
+constexpr float kEyeWindowHalf = 0.3f;
+// The eye ball's half side in its bone's space (the eye boxes of the
+// advisers' body source) and how far in front of its middle the picture
+// lies (before the pupil's box).
+constexpr float kEyeBallHalf = 0.034f, kEyeFront = 0.03f;
+
+TW3DMaterial* EyeMaterial() {
+  static TW3DMaterial* material = nullptr;
+  return PictureMaterial(kEyeTexture, &material);
+}
+
 // A sprite: a square of half side `half` about (x, y) at view depth
 // `depth` turned by `angle`, the picture's area u0..u1, v0..v1 on it, in one
 // colour; without its picture an untextured square.
@@ -149,17 +163,26 @@ void DrawAdviserTrail(const HelpDude& dude) {
                              triangles, material != nullptr ? material : TW3DOverlay::Material());
 }
 
-bool AdviserGlowRect(const HelpDude& dude, int32_t rect[4]) {
+float AdviserSpriteScale(const HelpDude& dude, float depth) {
+  const float w = std::clamp(dude.WorldBlend(), 0.0f, 1.0f);
+  if (w <= 0.0f || !(depth > 0.0f)) return 1.0f;
+  const float blend = (1.0f - std::cos(3.14159265358979f * w)) * 0.5f;
+  const float inWorld = (3.0f * blend + 1.0f) * dude.ViewDistance() / depth;
+  return 1.0f + (inWorld - 1.0f) * blend;
+}
+
+bool AdviserGlowRect(const HelpDude& dude, int32_t rect[4], float* depthOut, AdviserBody::GroundHeight ground) {
   if (!(dude.GlowSize() > 0.0f)) return false;
   const TW3DCamera& camera = TW3DCamera::Get();
   TW3DMatrix world;
-  AdviserBody::PlacedMatrix(dude, nullptr, &world);
+  AdviserBody::PlacedMatrix(dude, ground, &world);
   TW3DVector at = dude.GlowOffset();
   world.TransformPoint(at);
   float sx = 0.0f, sy = 0.0f, depth = 0.0f;
   if (TW3DCamera::ProjectToScreenF(at, &sx, &sy, &depth) == 0) return false;
   const float half = 0.5f * dude.SizeFactor() * dude.GlowSize() * dude.Scale() * 100.0f *
-                     static_cast<float>(camera.width) / kTrailReferenceWidth;
+                     static_cast<float>(camera.width) / kTrailReferenceWidth * AdviserSpriteScale(dude, depth);
+  if (depthOut != nullptr) *depthOut = depth;
   rect[0] = static_cast<int32_t>(std::lround(sx - half));
   rect[1] = static_cast<int32_t>(std::lround(sy - half));
   rect[2] = static_cast<int32_t>(std::lround(sx + half));
@@ -171,27 +194,28 @@ int32_t AdviserGlowFrame(const HelpDude& dude) {
   return static_cast<int32_t>(std::max(0.0f, dude.Clock()) / kGlowFrameSeconds) % 16;
 }
 
-void DrawAdviserGlow(const HelpDude& dude, uint32_t alpha) {
+void DrawAdviserGlow(const HelpDude& dude, uint32_t alpha, AdviserBody::GroundHeight ground) {
   int32_t rect[4];
-  if (alpha == 0 || !AdviserGlowRect(dude, rect)) return;
+  float depth = 0.0f;
+  if (alpha == 0 || !AdviserGlowRect(dude, rect, &depth, ground)) return;
   // The frame's cell of the sheet, half a texel in from its sides.
   const int32_t frame = AdviserGlowFrame(dude);
   constexpr float kCell = 0.25f, kInset = 0.5f / 256.0f;
   const float u0 = static_cast<float>(frame % 4) * kCell, v0 = static_cast<float>(frame / 4) * kCell;
   const float area[4] = {u0 + kInset, u0 + kCell - kInset, v0 + kInset, v0 + kCell - kInset};
   const float x = 0.5f * static_cast<float>(rect[0] + rect[2]), y = 0.5f * static_cast<float>(rect[1] + rect[3]);
-  DrawSprite(x, y, dude.ViewDistance(), 0.5f * static_cast<float>(rect[2] - rect[0]), 0.0f, area,
+  DrawSprite(x, y, depth, 0.5f * static_cast<float>(rect[2] - rect[0]), 0.0f, area,
              std::min<uint32_t>(alpha, 255u) << 24 | 0x00FFFFFFu, GlowMaterial());
 }
 
-void DrawAdviserPuff(const HelpDude& dude) {
+void DrawAdviserPuff(const HelpDude& dude, AdviserBody::GroundHeight ground) {
   if (!dude.PuffActive()) return;
   const TW3DCamera& camera = TW3DCamera::Get();
   const float age = std::clamp(dude.PuffAge(), 0.0f, 1.0f);
   const uint32_t alpha = static_cast<uint32_t>(std::lround((1.0f - age) * 255.0f));
   if (alpha == 0) return;
   TW3DMatrix world;
-  AdviserBody::PlacedMatrix(dude, nullptr, &world);
+  AdviserBody::PlacedMatrix(dude, ground, &world);
   const float pixels = kPuffPixels * static_cast<float>(camera.width) / 640.0f;
   for (const HelpDudePuff& puff : dude.Puffs()) {
     TW3DVector at{puff.offset.x * kPuffSpread, (puff.offset.y + kPuffRise * age) * kPuffSpread,
@@ -199,12 +223,54 @@ void DrawAdviserPuff(const HelpDude& dude) {
     world.TransformPoint(at);
     float sx = 0.0f, sy = 0.0f, depth = 0.0f;
     if (TW3DCamera::ProjectToScreenF(at, &sx, &sy, &depth) == 0) continue;
-    const float half = puff.size * pixels * (1.0f + 0.5f * age);
+    const float half = puff.size * pixels * (1.0f + 0.5f * age) * AdviserSpriteScale(dude, depth);
     const uint32_t g = puff.grey;
     const uint32_t rgb = dude.Index() == 0 ? (g << 16 | g << 8 | g)
                                            : ((127u * g / 255u) << 16 | (31u * g / 255u) << 8 | (31u * g / 255u));
     // Each sprite turns at its own spin as the puff runs.
     constexpr float kWhole[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-    DrawSprite(sx, sy, dude.ViewDistance(), half, puff.spin * age * kPuffSeconds, kWhole, alpha << 24 | rgb, PuffMaterial());
+    DrawSprite(sx, sy, depth, half, puff.spin * age * kPuffSeconds, kWhole, alpha << 24 | rgb, PuffMaterial());
+  }
+}
+
+void AdviserEyeWindow(const HelpDude& dude, int32_t eye, float area[4]) {
+  float u = 0.0f, v = 0.0f;
+  dude.EyeTexture(eye, &u, &v);
+  // At rest pupils the coordinates are the offsets (the evil adviser's on
+  // the other axis).
+  const std::array<float, 4>& values = dude.EyeValues();
+  const float restU = dude.Index() == 1 ? values[1] : values[2];
+  const float restV = dude.Index() == 1 ? values[2] : values[1];
+  const float cu = std::clamp(0.5f + u - restU, kEyeWindowHalf, 1.0f - kEyeWindowHalf);
+  const float cv = std::clamp(0.5f + v - restV, kEyeWindowHalf, 1.0f - kEyeWindowHalf);
+  area[0] = cu - kEyeWindowHalf;
+  area[1] = cu + kEyeWindowHalf;
+  area[2] = cv - kEyeWindowHalf;
+  area[3] = cv + kEyeWindowHalf;
+}
+
+void DrawAdviserEyes(const HelpDude& dude, const AdviserBody& body, uint32_t alpha) {
+  if (alpha == 0) return;
+  TW3DMaterial* material = EyeMaterial();
+  if (material == nullptr) return;
+  for (int32_t eye = 0; eye < 2; ++eye) {
+    TW3DVector middle{}, axes[3];
+    if (!body.EyeBall(dude, eye, &middle, axes)) continue;
+    // The figure's left (its -x) is the screen's right as it faces us.
+    const TW3DVector side{middle.x - axes[0].x * kEyeBallHalf, middle.y - axes[0].y * kEyeBallHalf,
+                          middle.z - axes[0].z * kEyeBallHalf};
+    const TW3DVector front{middle.x + axes[2].x * kEyeFront, middle.y + axes[2].y * kEyeFront,
+                           middle.z + axes[2].z * kEyeFront};
+    float x = 0.0f, y = 0.0f, sx = 0.0f, sy = 0.0f, fx = 0.0f, fy = 0.0f, depth = 0.0f, unused = 0.0f;
+    if (TW3DCamera::ProjectToScreenF(middle, &x, &y, &unused) == 0 ||
+        TW3DCamera::ProjectToScreenF(side, &sx, &sy, &unused) == 0 ||
+        TW3DCamera::ProjectToScreenF(front, &fx, &fy, &depth) == 0)
+      continue;
+    const float half = std::sqrt((sx - x) * (sx - x) + (sy - y) * (sy - y));
+    if (half < 0.5f) continue;
+    float area[4];
+    AdviserEyeWindow(dude, eye, area);
+    DrawSprite(x, y, depth, half, std::atan2(sy - y, sx - x), area, std::min<uint32_t>(alpha, 255u) << 24 | 0x00FFFFFFu,
+               material);
   }
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/boot/adviserbody.h"
 #include "tw3dlib/maths/vector.h"
 
 class HelpDude;
@@ -31,15 +32,31 @@ void DrawAdviserTrail(const HelpDude& dude);
 // The glow's square on the screen (x0, y0, x1, y1 in pixels): at the glow's
 // place carried through the character's overlay matrix, its side the size
 // factor x the glow's size x the scale x 100 pixels of a screen 640 wide;
-// false without a glow or when its place does not project.
-bool AdviserGlowRect(const HelpDude& dude, int32_t rect[4]);
+// false without a glow or when its place does not project. Flown into the
+// world it is sized as the figure is there (AdviserSpriteScale); `depth`
+// takes its place's view depth.
+bool AdviserGlowRect(const HelpDude& dude, int32_t rect[4], float* depth = nullptr,
+                     AdviserBody::GroundHeight ground = nullptr);
+// How much larger than on the overlay the character's sprites are drawn at
+// a view depth: 1 on the overlay; at world blend w, with W = smooth(w),
+// mixed by W towards the figure's in-world size (3W + 1 times) seen from
+// that depth instead of its view distance.
+float AdviserSpriteScale(const HelpDude& dude, float depth);
 // The glow's frame of its 16 (the character's clock by 200 ms).
 int32_t AdviserGlowFrame(const HelpDude& dude);
 // The glow in white at `alpha` (0..255), behind the figure: the frame's
 // cell of our glow sheet "helpglow.raw" over the square (an untextured
 // square while the picture cannot be had).
-void DrawAdviserGlow(const HelpDude& dude, uint32_t alpha);
-// The puff's sprites while it runs, rising, turning at their spins and
-// fading out, each our cloud "helppuff.raw" tinted grey for the good
+void DrawAdviserGlow(const HelpDude& dude, uint32_t alpha, AdviserBody::GroundHeight ground = nullptr);
+// The puff's sprites while it runs, at their places' depths and sized as
+// the glow is, rising, turning at their spins and fading out, each our cloud "helppuff.raw" tinted grey for the good
 // adviser, dark red for the evil one.
-void DrawAdviserPuff(const HelpDude& dude);
+void DrawAdviserPuff(const HelpDude& dude, AdviserBody::GroundHeight ground = nullptr);
+// The figure's eyes from our eye picture "helpeye.raw", over the eye balls
+// of the body's last draw, faded by `alpha` (0..255): each eye shows the
+// picture's window about the middle moved by how far the eye's texture
+// coordinates lie from their rest (the file's offsets), so the pupils the
+// mood moves move across the eyes. Nothing while the picture cannot be had.
+void DrawAdviserEyes(const HelpDude& dude, const AdviserBody& body, uint32_t alpha);
+// The window of the eye picture an eye shows (u0, u1, v0, v1).
+void AdviserEyeWindow(const HelpDude& dude, int32_t eye, float area[4]);

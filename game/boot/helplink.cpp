@@ -229,6 +229,23 @@ bool GameHelpSurroundings::Project(const TW3DVector& world, float* x, float* y) 
   return TW3DCamera::ProjectToScreenF(world, x, y, &depth) != 0;
 }
 
+bool GameHelpSurroundings::ScreenToWorld(float px, float py, float distance, TW3DVector* out) {
+  TW3DCamera::ScreenToWorldRay(static_cast<int32_t>(std::lround(px)), static_cast<int32_t>(std::lround(py)), *out,
+                               distance);
+  return true;
+}
+
+bool GameHelpSurroundings::CameraForward(TW3DVector* out) {
+  const float* v = TW3DCamera::Get().view.m;
+  *out = TW3DVector{v[2], v[5], v[8]};
+  return true;
+}
+
+bool GameHelpSurroundings::GroundHeightAt(float x, float z, float* out) {
+  *out = AdviserGround(x, z);
+  return true;
+}
+
 float GameHelpSurroundings::ViewScale() {
   const float scale = TW3DCamera::Get().scaleX;
   return scale > 0.0f ? scale : 1.0f;
@@ -272,7 +289,12 @@ void DrawHelpFrame(GGame& game, float frameMs) {
     const TW3DVector at{placed.m[9], placed.m[10], placed.m[11]};
     const float w = std::clamp(dude.WorldBlend(), 0.0f, 1.0f);
     const uint32_t rgb = LitByLand(SpeakerColour(c == 0 ? kSpeakerGood : kSpeakerEvil), at, w);
-    body.Draw(dude, static_cast<uint32_t>(dude.DrawAlpha()) << 24 | rgb, &AdviserGround);
+    const uint32_t alpha = static_cast<uint32_t>(dude.DrawAlpha());
+    // Its glow and puff there too, at their depths and its size there.
+    DrawAdviserGlow(dude, alpha, &AdviserGround);
+    DrawAdviserPuff(dude, &AdviserGround);
+    body.Draw(dude, alpha << 24 | rgb, &AdviserGround);
+    DrawAdviserEyes(dude, body, alpha);
   }
   for (int32_t c = 0; c < 2; ++c) {
     const HelpDude& dude = control->Dude(c);
@@ -294,6 +316,7 @@ void DrawHelpFrame(GGame& game, float frameMs) {
       DrawAdviserGlow(dude, static_cast<uint32_t>(alpha));
       DrawAdviserPuff(dude);
       body.Draw(dude, argb);
+      DrawAdviserEyes(dude, body, static_cast<uint32_t>(alpha));
       continue;
     }
     // The body: a disc of horizontal bands, sized by the adviser's scale.

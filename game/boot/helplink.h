@@ -62,6 +62,9 @@ class GameHelpSurroundings final : public HelpSurroundings {
   int32_t ScreenWidth() override;
   int32_t ScreenHeight() override;
   bool Project(const TW3DVector& world, float* x, float* y) override;
+  bool ScreenToWorld(float px, float py, float distance, TW3DVector* out) override;
+  bool CameraForward(TW3DVector* out) override;
+  bool GroundHeightAt(float x, float z, float* out) override;
   float ViewScale() override;
   int32_t LineCount() override;
   bool LinePosition(int32_t character, float* seconds) override;

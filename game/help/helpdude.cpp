@@ -516,6 +516,24 @@ void HelpDude::PointAtScreenPoint(float px, float py) {
   RequestAction(kDudePointing, false);
 }
 
+bool HelpDude::WorldPosition(TW3DVector* out) const {
+  TW3DVector at{};
+  if (!voice_->ScreenToWorld(PixelX(), PixelY(), ViewDistance(), &at)) return false;
+  const float w = std::clamp(worldBlend_, 0.0f, 1.0f);
+  TW3DVector forward{};
+  if (w > 0.0f && voice_->CameraForward(&forward)) {
+    TW3DVector place = InWorldPlace(forward);
+    float ground = 0.0f;
+    if (voice_->GroundHeightAt(place.x, place.z, &ground)) place.y = std::max(place.y, ground + 3.0f);
+    const float blend = Smooth(w);
+    at.x += (place.x - at.x) * blend;
+    at.y += (place.y - at.y) * blend;
+    at.z += (place.z - at.z) * blend;
+  }
+  *out = at;
+  return true;
+}
+
 TW3DVector HelpDude::InWorldPlace(const TW3DVector& forward) const {
   const TW3DVector p = WorldPoint();
   return TW3DVector{p.x - forward.x * inWorldSize_,
@@ -572,6 +590,25 @@ void HelpDude::StartPuff() {
   visibilityTarget_ = visibility_ <= 0.5f ? 1.0f : 0.0f;
 }
 
+void HelpDude::HoverInPlace() {
+  // Where it is now, rates zero: partly in the world, the screen point of
+  // where it stands there (the middle when that does not project), so that
+  // it does not slide back to its old screen point as it leaves.
+  float x = x_.value, y = y_.value;
+  TW3DVector at{};
+  if (worldBlend_ > 0.0f && WorldPosition(&at)) {
+    float px = 0.0f, py = 0.0f;
+    if (voice_->Project(at, &px, &py)) {
+      x = (px - W() / 2.0f) / (W() / 2.0f);
+      y = (py - H() / 2.0f) / (W() / 2.0f);
+    } else {
+      x = y = 0.0f;
+    }
+  }
+  x_.Reset(x);
+  y_.Reset(y);
+}
+
 uint32_t HelpDude::RequestAction(uint32_t a, bool force) {
   const uint32_t previous = action_;
   if (a == 0) a = pending_ != 0 ? pending_ : kDudeHover;
@@ -593,9 +630,7 @@ uint32_t HelpDude::RequestAction(uint32_t a, bool force) {
     a = kDudeClingLetGo;
   }
   if (a == kDudeHover) {
-    // Where it is now; rates zero.
-    x_.Reset(x_.value);
-    y_.Reset(y_.value);
+    HoverInPlace();
   } else if (a == kDudePointing) {
     int32_t arm = arm_;
     if (arm < 0) arm = static_cast<int32_t>(Draw(2));
@@ -1045,6 +1080,7 @@ void HelpDude::RunAction(float dt) {
       action_ = kDudeHover;  // the ended action counts as hover
       actionTime_ = 0.0f;
       if (a != kDudeHover) RequestAction(a, true);
+      else HoverInPlace();  // as a request of 4 would
     }
   }
 }

@@ -195,6 +195,11 @@ class HelpDude {
   // in-world height, the in-world size nearer the camera along `forward`
   // (the camera's unit forward axis).
   TW3DVector InWorldPlace(const TW3DVector& forward) const;
+  // Where the character stands in the world now: its screen point taken
+  // into the world at its view distance, mixed by smooth(world blend)
+  // towards its in-world place (never lower than 3 over the ground there);
+  // false when the voice cannot take screen points into the world.
+  bool WorldPosition(TW3DVector* out) const;
   void SetWorldBlend(float v) {
     worldBlend_ = v;
     worldBlendTarget_ = v;
@@ -273,6 +278,9 @@ class HelpDude {
   // values as scale and offsets; the evil adviser's run along the other axis.
   float EyeSize(int32_t eye) const;
   void EyeTexture(int32_t eye, float* u, float* v) const;
+  // The file's eye values: the pupils' scale and the two offsets (the
+  // coordinates at rest pupils), and one more.
+  const std::array<float, 4>& EyeValues() const { return eyeValues_; }
   // The eyes' aim at the look target (radians, yaw and pitch, each within
   // 60 degrees), scaled by 1.5 / pi as the eyes' rows take it.
   float EyeYaw() const { return eyeYaw_; }
@@ -292,6 +300,8 @@ class HelpDude {
   // dt: the frame's length, which scales the chance to move (see the .cpp).
   void ChoosePosition(float factor, float dt);
   void KeepApart();
+  // Action 4's start: x and y where the character stands, rates zero.
+  void HoverInPlace();
   // The aimed arm and the point-at-camera row (step 15 of the frame).
   void AimArm(float dt);
   void UpdateFlicker();

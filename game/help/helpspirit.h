@@ -32,6 +32,12 @@ class AdviserVoice {
   virtual int32_t ScreenHeight() = 0;
   // The screen point of a world point; false when it is behind the camera.
   virtual bool Project(const TW3DVector& world, float* x, float* y) = 0;
+  // The world point `distance` from the camera along the ray through a
+  // screen pixel, the camera's unit forward axis and the ground's height
+  // under a world point; false where this machine cannot say.
+  virtual bool ScreenToWorld(float /*px*/, float /*py*/, float /*distance*/, TW3DVector* /*out*/) { return false; }
+  virtual bool CameraForward(TW3DVector* /*out*/) { return false; }
+  virtual bool GroundHeightAt(float /*x*/, float /*z*/, float* /*out*/) { return false; }
   // The text shown for an interjection (the help system runs it).
   virtual void Interjected(int32_t character, int32_t textId) = 0;
   // The number of samples of the advisers' bank (0: no bank).

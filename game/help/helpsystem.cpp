@@ -70,6 +70,11 @@ class GameHelpSystem::Voice final : public AdviserVoice {
   int32_t ScreenWidth() override { return s_->ScreenWidth(); }
   int32_t ScreenHeight() override { return s_->ScreenHeight(); }
   bool Project(const TW3DVector& world, float* x, float* y) override { return s_->Project(world, x, y); }
+  bool ScreenToWorld(float px, float py, float distance, TW3DVector* out) override {
+    return s_->ScreenToWorld(px, py, distance, out);
+  }
+  bool CameraForward(TW3DVector* out) override { return s_->CameraForward(out); }
+  bool GroundHeightAt(float x, float z, float* out) override { return s_->GroundHeightAt(x, z, out); }
   // The control speaks the interjection itself.
   void Interjected(int32_t /*character*/, int32_t /*textId*/) override {}
   int32_t LineCount() override { return s_->LineCount(); }

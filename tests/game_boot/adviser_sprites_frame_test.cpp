@@ -3,7 +3,9 @@
 // is bright at its middle and clear in the corners of its square; the
 // puff's clouds light far fewer pixels than the same sprites drawn with a
 // picture clear nowhere (squares), grey for the good adviser and dark red
-// for the evil one; the glow's frame steps by 200 ms.
+// for the evil one; the glow's frame steps by 200 ms; flown into the world
+// the glow stands at its place there, at the figure's size there, hidden
+// by what is nearer the camera.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,18 +19,26 @@
 #include "tests/tw3dlib_core/core_fixture.h"
 #include "tw3dlib/camera/camera.h"
 #include "tools/worlddata/adviser_sprite_writer.h"
+#include "game/boot/adviserbody.h"
+#include "tw3dlib/maths/matrix.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/render/polygons.h"
 
 namespace {
 
 class SmallScreenVoice final : public AdviserVoice {
  public:
+  // Through the camera while `camera` is set, else at the screen's middle.
+  bool camera = false;
   void PlayLine(int32_t, int32_t) override {}
   void StopLine(int32_t) override {}
   bool LinePlaying(int32_t) override { return false; }
   uint32_t ClockMs() override { return 1000; }
   int32_t ScreenWidth() override { return coretest::kSize; }
   int32_t ScreenHeight() override { return coretest::kSize; }
-  bool Project(const TW3DVector&, float* x, float* y) override {
+  bool Project(const TW3DVector& world, float* x, float* y) override {
+    float depth = 0.0f;
+    if (camera) return TW3DCamera::ProjectToScreenF(world, x, y, &depth) != 0;
     *x = coretest::kSize / 2.0f;
     *y = coretest::kSize / 2.0f;
     return true;
@@ -156,6 +166,57 @@ TEST_F(AdviserSpritesTest, ThePuffIsCloudsTintedByTheAdviser) {
     EXPECT_LT(lit[1] * 10, lit[0] * 8) << "clouds, not squares";
     if (index == 0) EXPECT_NEAR(static_cast<double>(r) / g, 1.0, 0.1) << "grey";
     else EXPECT_GT(r, 3 * g) << "dark red";
+  }
+}
+
+TEST_F(AdviserSpritesTest, InTheWorldTheGlowStandsAtItsDepthAtTheFiguresSizeThere) {
+  WritePictures(false);
+  voice_.camera = true;
+  HelpDude dude(0, &voice_, &speaker_);
+  HelpDudeFile file = DefaultHelpDudeFile(0);
+  file.glowSize = 0.3f;
+  file.glowOffset = TW3DVector{0.0f, 0.1f, -0.1f};
+  dude.Load(file);
+  dude.JumpToScreenPoint(coretest::kSize / 2.0f, coretest::kSize / 2.0f);
+  int32_t flat[4] = {};
+  float flatDepth = 0.0f;
+  ASSERT_TRUE(AdviserGlowRect(dude, flat, &flatDepth));
+  // Flown in to stand over a point far ahead.
+  dude.PointAtWorldPoint({0.0f, 0.0f, 40.0f}, true, 8.0f, 5.0f);
+  dude.SetWorldBlend(1.0f);
+  int32_t rect[4] = {};
+  float depth = 0.0f;
+  ASSERT_TRUE(AdviserGlowRect(dude, rect, &depth));
+  TW3DMatrix placed;
+  AdviserBody::PlacedMatrix(dude, nullptr, &placed);
+  TW3DVector at = file.glowOffset;
+  placed.TransformPoint(at);
+  float x = 0.0f, y = 0.0f, expectDepth = 0.0f;
+  ASSERT_NE(TW3DCamera::ProjectToScreenF(at, &x, &y, &expectDepth), 0);
+  EXPECT_NEAR(depth, expectDepth, 1e-3f);
+  EXPECT_GT(depth, 2.0f * flatDepth) << "far beyond the overlay's depth";
+  EXPECT_NEAR(0.5f * static_cast<float>(rect[0] + rect[2]), x, 1.0f) << "at its place there";
+  EXPECT_NEAR(0.5f * static_cast<float>(rect[1] + rect[3]), y, 1.0f);
+  // Four times the figure, seen from its depth there.
+  const float side = static_cast<float>(flat[2] - flat[0]) * 4.0f * dude.ViewDistance() / depth;
+  EXPECT_NEAR(static_cast<float>(rect[2] - rect[0]), side, 1.5f);
+  ASSERT_GT(rect[2] - rect[0], 10);
+  // A red wall behind it, then one in front of it.
+  for (float wall : {depth + 10.0f, depth - 5.0f}) {
+    SCOPED_TRACE(wall);
+    ClearAll(0xFF000000u);
+    const float s = static_cast<float>(coretest::kSize);
+    const TW3DVector points[4] = {{0.0f, 0.0f, wall}, {s, 0.0f, wall}, {s, s, wall}, {0.0f, s, wall}};
+    const uint32_t red[4] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
+    const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    TW3DMaterial* material = TW3DMaterial::Create(0, nullptr);
+    ASSERT_NE(material, nullptr);
+    TW3DRender::DrawPolygons2D(4, points, red, nullptr, 2, triangles, material);
+    TW3DMaterial::Free(material);
+    DrawAdviserGlow(dude, 255);
+    const coretest::Rgb middle = At(Pixels(), static_cast<int>(x), static_cast<int>(y));
+    if (wall > depth) EXPECT_GT(middle.g, 200) << "the glow over what is behind it";
+    else EXPECT_LT(middle.g, 40) << "hidden by what is nearer";
   }
 }
 

@@ -178,6 +178,26 @@ TEST_F(AdviserBodyTest, TheAimedArmLiesHalfOverTheRaisedOneAndTheEyesTakeTheirMo
   EXPECT_GT(std::fabs(pupil.m[2] - ball.m[2]), 0.05f) << "the pupil turned across the ball";
 }
 
+TEST_F(AdviserBodyTest, MoodZeroHasAFaceRowToo) {
+  HelpDude dude(0, &voice, &speaker);
+  dude.Load(file);
+  dude.JumpToScreenPoint(300.0f, 240.0f);
+  AdviserBody body;
+  ASSERT_TRUE(body.Take(dude));
+  const float shut[3] = {0.0f, 0.0f, 0.0f};
+  std::vector<TW3DMatrix> bones;
+  body.Pose(dude, shut, &bones);
+  EXPECT_NEAR(bones.at(head).m[4], 1.0f, 1e-6f) << "at level 0 no face";
+  // "Normal" (row 10) at level 1 lifts the head 0.06 radians
+  // (data/world/adviser.txt).
+  dude.SetMood(0, 1.0f);
+  for (int i = 0; i < 30; ++i) dude.Update(0.02f, true, false);
+  ASSERT_EQ(dude.Mood(), 0);
+  ASSERT_FLOAT_EQ(dude.MoodLevel(), 1.0f);
+  body.Pose(dude, shut, &bones);
+  EXPECT_NEAR(bones.at(head).m[4], std::cos(0.06f), 1e-4f) << "mood 0's face";
+}
+
 TEST_F(AdviserBodyTest, ARowOfAnotherSkeletonStaysOutAndNoBodyDrawsNothing) {
   // Row 8 claims one bone more than the mesh has.
   std::vector<uint8_t>& row = file.rowImages[8];

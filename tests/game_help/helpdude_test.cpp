@@ -517,3 +517,85 @@ TEST(HelpDudeFile, AnEmbeddedBodyRoundTripsAndDamagedOnesAreRefused) {
 }
 
 }  // namespace
+
+// A camera at the origin looking along +z, 90 degrees across an 800 x 600
+// screen, over no ground; `blind` makes every projection fail.
+class PinholeVoice final : public AdviserVoice {
+ public:
+  void PlayLine(int32_t, int32_t) override {}
+  void StopLine(int32_t) override {}
+  bool LinePlaying(int32_t) override { return false; }
+  uint32_t ClockMs() override { return 1000; }
+  int32_t ScreenWidth() override { return 800; }
+  int32_t ScreenHeight() override { return 600; }
+  bool Project(const TW3DVector& p, float* x, float* y) override {
+    if (blind || p.z <= 0.1f) return false;
+    *x = 400.0f + 400.0f * p.x / p.z;
+    *y = 300.0f - 400.0f * p.y / p.z;
+    return true;
+  }
+  bool ScreenToWorld(float px, float py, float distance, TW3DVector* out) override {
+    const float dx = (px - 400.0f) / 400.0f, dy = -(py - 300.0f) / 400.0f;
+    const float n = std::sqrt(dx * dx + dy * dy + 1.0f);
+    *out = TW3DVector{dx / n * distance, dy / n * distance, distance / n};
+    return true;
+  }
+  bool CameraForward(TW3DVector* out) override {
+    *out = TW3DVector{0.0f, 0.0f, 1.0f};
+    return true;
+  }
+  void Interjected(int32_t, int32_t) override {}
+  bool blind = false;
+};
+
+TEST(HelpDudeHover, LeavingTheWorldItHoversWhereItStoodThereNotAtItsOldScreenPoint) {
+  for (bool blind : {false, true}) {
+    SCOPED_TRACE(blind ? "its place does not project" : "its place projects");
+    PinholeVoice voice;
+    HelpDude* speaker = nullptr;
+    HelpDude dude(0, &voice, &speaker);
+    dude.Load(DefaultHelpDudeFile(0));
+    dude.JumpToScreenPoint(400.0f, 300.0f);
+    // Down to the right and far off: it flies in to stand over the point.
+    dude.PointAtWorldPoint({20.0f, -10.0f, 60.0f}, true, 8.0f, 5.0f);
+    for (int i = 0; i < 75; ++i) dude.Update(0.02f, true, false);
+    ASSERT_FLOAT_EQ(dude.WorldBlend(), 1.0f);
+    ASSERT_TRUE((dude.Action() & kDudePointing) != 0);
+    TW3DVector stood{};
+    ASSERT_TRUE(dude.WorldPosition(&stood));
+    float px = 0.0f, py = 0.0f;
+    ASSERT_TRUE(voice.Project(stood, &px, &py));
+    ASSERT_GT(std::hypot(px - dude.PixelX(), py - dude.PixelY()), 50.0f) << "its screen point lies elsewhere";
+    // Pointing ends: the arm comes down, then it hovers.
+    voice.blind = blind;
+    dude.RequestAction(kDudeHover, false);
+    int frames = 0;
+    while (dude.Action() != kDudeHover && frames++ < 30) dude.Update(0.02f, true, false);
+    ASSERT_EQ(dude.Action(), kDudeHover);
+    EXPECT_FALSE(dude.Moving()) << "rates zero";
+    if (blind) {
+      EXPECT_FLOAT_EQ(dude.X(), 0.0f) << "the middle";
+      EXPECT_FLOAT_EQ(dude.Y(), 0.0f);
+      continue;
+    }
+    // Still wholly in the world: its screen point is now that of where it
+    // stands there (which only bobbed while the arm came down).
+    TW3DVector there{};
+    ASSERT_TRUE(dude.WorldPosition(&there));
+    ASSERT_TRUE(voice.Project(there, &px, &py));
+    EXPECT_NEAR(dude.PixelX(), px, 1.5f) << "the screen point of where it stands";
+    EXPECT_NEAR(dude.PixelY(), py, 1.5f);
+    // As it leaves the world it stays on that line of sight: no slide (up
+    // and down only by its bob there, which fades with the world blend).
+    for (int i = 0; i < 10; ++i) {
+      dude.Update(0.02f, true, false);
+      TW3DVector now{};
+      ASSERT_TRUE(dude.WorldPosition(&now));
+      float nx = 0.0f, ny = 0.0f;
+      ASSERT_TRUE(voice.Project(now, &nx, &ny));
+      EXPECT_NEAR(nx, px, 2.0f) << "frame " << i;
+      EXPECT_NEAR(ny, py, 6.0f) << "frame " << i;
+    }
+    EXPECT_LT(dude.WorldBlend(), 1.0f) << "leaving the world";
+  }
+}

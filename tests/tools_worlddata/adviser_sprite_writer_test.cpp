@@ -50,6 +50,26 @@ TEST(AdviserSpriteWriter, GlowFramesAndThePuffHaveTheirShapesInAlpha) {
     for (int y : {0, 255}) EXPECT_EQ(p(x, y), 0) << "clear corners";
 }
 
+TEST(AdviserSpriteWriter, TheEyeIsWhiteWithItsIrisAndADarkPupilAtTheMiddle) {
+  AdviserSpriteSource source;
+  std::string error;
+  ASSERT_TRUE(ParseAdviserSpriteSource(DefaultSource(), &source, &error)) << error;
+  const std::vector<uint8_t> eye = BuildAdviserEyePicture(source);
+  ASSERT_EQ(eye.size(), 256u * 256u * 3u);
+  const auto at = [&](int x, int y, int c) { return eye[static_cast<size_t>((y * 256 + x) * 3 + c)]; };
+  for (int c = 0; c < 3; ++c) EXPECT_LT(at(128, 128, c), 30) << "the pupil";
+  // Half way between the pupil's and the iris's edges: the iris's colour.
+  const int ring = 128 + static_cast<int>(64.0f * (source.eyePupil + source.eyeIris));
+  EXPECT_EQ(at(ring, 128, 0), source.eyeColour >> 16 & 0xFFu);
+  EXPECT_EQ(at(ring, 128, 2), source.eyeColour & 0xFFu);
+  for (int x : {0, 255})
+    for (int y : {0, 255}) EXPECT_EQ(at(x, y, 1), 255) << "white beyond the iris";
+  // Without an eye line there is no eye picture.
+  AdviserSpriteSource bare;
+  ASSERT_TRUE(ParseAdviserSpriteSource("glow 0.9 0.2 6 0.4 0.1\nlump 0 0 0.5\n", &bare, &error)) << error;
+  EXPECT_TRUE(BuildAdviserEyePicture(bare).empty());
+}
+
 TEST(AdviserSpriteWriter, AMalformedSourceIsRefusedWithItsLine) {
   const std::string lump = "lump 0 0 0.5\n";
   const struct {
@@ -63,6 +83,11 @@ TEST(AdviserSpriteWriter, AMalformedSourceIsRefusedWithItsLine) {
       {"glow 0.9 0.2 6 0.4 0.1\nlump 0.8 0 0.5\n", "line 2: a lump lies inside the picture"},
       {"glow 0.9 0.2 6 0.4 0.1\nlump a 0 0.5\n", "line 2: lump <x> <y> <radius>"},
       {"glow 0.9 0.2 6 0.4 0.1\nsmoke 1\n", "line 2: unknown word smoke"},
+      {"glow 0.9 0.2 6 0.4 0.1\n" + lump + "eye 0.3 0.1 blue\n", "line 3: eye <iris> <pupil> <rrggbb>"},
+      {"glow 0.9 0.2 6 0.4 0.1\n" + lump + "eye 0.3 0.1 3a78\n", "line 3: eye <iris> <pupil> <rrggbb>"},
+      {"glow 0.9 0.2 6 0.4 0.1\n" + lump + "eye 0.2 0.3 3a78c8\n",
+       "line 3: the pupil lies inside the iris, the iris within half the picture"},
+      {"glow 0.9 0.2 6 0.4 0.1\n" + lump + "eye 0.3 0.1 3a78c8\neye 0.3 0.1 3a78c8\n", "line 4: eye given twice"},
       {lump, "no glow"},
       {"glow 0.9 0.2 6 0.4 0.1\n", "no lump"},
   };

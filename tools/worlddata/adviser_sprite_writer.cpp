@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -30,7 +31,7 @@ bool ParseAdviserSpriteSource(const std::string& text, AdviserSpriteSource* out,
   std::istringstream lines(text);
   std::string line;
   int number = 0;
-  bool glow = false;
+  bool glow = false, eye = false;
   while (std::getline(lines, line)) {
     ++number;
     std::istringstream words(line.substr(0, line.find('#')));
@@ -66,6 +67,19 @@ bool ParseAdviserSpriteSource(const std::string& text, AdviserSpriteSource* out,
       if (!(lump.radius > 0.0f) || std::fabs(lump.x) + lump.radius > 1.0f || std::fabs(lump.y) + lump.radius > 1.0f)
         return fail("a lump lies inside the picture");
       out->lumps.push_back(lump);
+    } else if (word == "eye") {
+      float iris = 0.0f, pupil = 0.0f;
+      char* end = nullptr;
+      const unsigned long colour = values.size() == 3 ? std::strtoul(values[2].c_str(), &end, 16) : 0;
+      if (values.size() != 3 || !Number(values[0], &iris) || !Number(values[1], &pupil) || end == values[2].c_str() ||
+          *end != '\0' || values[2].size() != 6)
+        return fail("eye <iris> <pupil> <rrggbb>");
+      if (!(pupil > 0.0f && pupil < iris && iris <= 0.5f)) return fail("the pupil lies inside the iris, the iris within half the picture");
+      if (eye) return fail("eye given twice");
+      eye = true;
+      out->eyeIris = iris;
+      out->eyePupil = pupil;
+      out->eyeColour = static_cast<std::uint32_t>(colour);
     } else {
       return fail("unknown word " + word);
     }
@@ -116,6 +130,28 @@ std::vector<std::uint8_t> BuildAdviserPuffAlpha(const AdviserSpriteSource& s) {
       for (const AdviserSpriteSource::Lump& lump : s.lumps)
         a += Soft(std::sqrt((u - lump.x) * (u - lump.x) + (v - lump.y) * (v - lump.y)), lump.radius);
       out[static_cast<size_t>(y * kSide + x)] = static_cast<std::uint8_t>(std::lround(255.0f * std::min(1.0f, a)));
+    }
+  return out;
+}
+
+std::vector<std::uint8_t> BuildAdviserEyePicture(const AdviserSpriteSource& s) {
+  if (!(s.eyeIris > 0.0f)) return {};
+  std::vector<std::uint8_t> out(static_cast<size_t>(kSide) * kSide * 3, 255);
+  const float colour[3] = {static_cast<float>(s.eyeColour >> 16 & 0xFFu), static_cast<float>(s.eyeColour >> 8 & 0xFFu),
+                           static_cast<float>(s.eyeColour & 0xFFu)};
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / (kSide / 2.0f) - 1.0f;
+      const float v = (static_cast<float>(y) + 0.5f) / (kSide / 2.0f) - 1.0f;
+      const float d = std::sqrt(u * u + v * v);
+      // The iris's edge softened over a tenth of its radius; the pupil dark.
+      const float iris = std::clamp((s.eyeIris - d) / (0.1f * s.eyeIris), 0.0f, 1.0f);
+      const float pupil = std::clamp((s.eyePupil - d) / (0.1f * s.eyePupil), 0.0f, 1.0f);
+      for (int c = 0; c < 3; ++c) {
+        const float lit = 255.0f + (colour[c] - 255.0f) * iris;
+        const float value = lit + (16.0f - lit) * pupil;
+        out[static_cast<size_t>((y * kSide + x) * 3 + c)] = static_cast<std::uint8_t>(std::lround(value));
+      }
     }
   return out;
 }

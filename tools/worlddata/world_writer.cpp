@@ -677,6 +677,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     emit("Data/Textures/helpglowa.raw", BuildAdviserGlowAlpha(sprites));
     emit("Data/Textures/helppuff.raw", BuildWhitePicture());
     emit("Data/Textures/helppuffa.raw", BuildAdviserPuffAlpha(sprites));
+    // The figure's eyes: opaque, so no alpha picture.
+    if (sprites.eyeIris > 0.0f) emit("Data/Textures/helpeye.raw", BuildAdviserEyePicture(sprites));
   }
   // The two advisers' character files (the good one, then the evil one),
   // each with the spirits' skinned body and its rows embedded.
