@@ -59,12 +59,14 @@ constexpr int kMostFrames = 4000;
 // above it).
 constexpr int kReach = 10, kColumn = 60;
 // The room's own colours ("shell 40 30 a08060 504030"), and a place on its
-// floor off to the creature's side where nothing stands (the fire is not
-// drawn); half the height of the window looked at over a place close up,
+// floor off to the creature's side where nothing stands; half the height of the window looked at over a place close up,
 // in pixels.
 const std::array<Rgb, 2> kRoomShell = {Hex(0xa08060), Hex(0x504030)};
 constexpr TW3DVector kEmptyPlace{140.0f, 0.0f, -130.0f};
 constexpr int kBodyReach = 40;
+// The window looked at over the fire's place, in pixels: the flames stand
+// from a little over it to a few units above.
+constexpr int kFlameAcross = 40, kFlameUp = 120, kFlameDown = 10;
 // The least top channel of a seed's lit gold.
 constexpr int kBright = 140;
 // The miracle the creature is taught before the visit: the fireball, whose
@@ -146,6 +148,8 @@ class BeltVisits : public testsupport::FrameTestObserver {
       // Over the empty place only the room shows.
       if (waited < 8) return;
       CountOverPlace(kEmptyPlace, &emptyPixels, &emptySeen);
+      CountWindow(kEmptyPlace, kFlameAcross, kFlameUp, kFlameDown, Flame, &emptyFlamePixels, &emptyFlameLooked,
+                  "creature-empty");
       // Then the pool.
       Turn(*camera, room->Effects().Pool());
       stage = 12, waited = 0;
@@ -165,6 +169,12 @@ class BeltVisits : public testsupport::FrameTestObserver {
         std::ifstream in(host.path, std::ios::binary);
         shotBytes.assign(std::istreambuf_iterator<char>(in), {});
       }
+      // Then the fire.
+      Turn(*camera, room->Effects().Fire());
+      stage = 14, waited = 0;
+    } else if (stage == 14) {
+      if (waited < 8) return;
+      LookAtFire(room->Effects());
       TurnTo(*room, *camera, kLooks[visit].subMesh);
       stage = 3, waited = 0;
     } else if (stage == 3) {
@@ -326,6 +336,13 @@ class BeltVisits : public testsupport::FrameTestObserver {
                 "creature-pool");
   }
 
+  // The flames: their hot yellow-white over the fire's place, and none of
+  // it over the empty place (looked at earlier through the same window).
+  static bool Flame(const Rgb& p) { return p.r >= 240 && p.g >= 150 && p.r > p.b + 60; }
+  void LookAtFire(const CreatureRoomEffects& effects) {
+    CountWindow(effects.Fire(), kFlameAcross, kFlameUp, kFlameDown, Flame, &flamePixels, &flameLooked, "creature-fire");
+  }
+
   // The pixels round the trophy's place that are its colour.
   void Look(CreatureRoom& room, size_t k) {
     Seen& s = seen[k];
@@ -391,6 +408,7 @@ class BeltVisits : public testsupport::FrameTestObserver {
   int32_t fireDrawn = 0, sprayDrawn = 0, mistsDrawn = 0;
   bool poolDrawn = false;
   long poolBlue = 0, poolLooked = 0;
+  long flamePixels = 0, flameLooked = 0, emptyFlamePixels = 0, emptyFlameLooked = 0;
   bool panelCurrent = false, panelHasCreature = false, panelSeen = false, panelAfterClose = true;
   int32_t spotAfterClose = 0;
   float panelAlignment = 0.0f;
@@ -399,7 +417,7 @@ class BeltVisits : public testsupport::FrameTestObserver {
 
 TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingWhereNoneIsEarned) {
   BeltVisits visits;
-  ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGame("veldmark-creature-room-frame", &visits));
+  ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGame("veldmark-creature-room-frame", &visits, true));
 
   ASSERT_TRUE(visits.taught);
   ASSERT_TRUE(visits.entered) << "the creature room opens after the hub";
@@ -425,6 +443,13 @@ TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingW
   EXPECT_EQ(visits.fireDrawn, CreatureRoomEffects::kFireSprites);
   EXPECT_EQ(visits.sprayDrawn, CreatureRoomEffects::kSprayPlumes);
   EXPECT_EQ(visits.mistsDrawn, CreatureRoomEffects::kMists);
+  // The flames show over the fire in their own hot colour (a missing
+  // flame sheet draws them clear), and no such colour over the empty place.
+  std::printf("flames: %ld of %ld pixels over the fire, %ld of %ld over the empty place\n", visits.flamePixels,
+              visits.flameLooked, visits.emptyFlamePixels, visits.emptyFlameLooked);
+  ASSERT_GT(visits.flameLooked, 0) << "the fire in view";
+  EXPECT_GE(visits.flamePixels, 40) << "the flames over the fire";
+  EXPECT_LE(visits.emptyFlamePixels, 2) << "no flame colour over the empty place";
   // The creature shot: the frame taken and written after it as a JPEG in
   // the profile's folder, its caption kept.
   EXPECT_TRUE(visits.shotAsked);

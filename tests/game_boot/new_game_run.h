@@ -18,6 +18,7 @@
 #include "game/boot/gamemain.h"
 #include "platform/d3d/d3d.h"
 #include "platform/ddraw/ddraw.h"
+#include "tests/game_boot/built_effects.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
@@ -28,13 +29,16 @@
 
 namespace testsupport {
 
-// `stem` names the working directory, which is gone once the game has ended.
-inline void RunNewGame(const char* stem, FrameTestObserver* observer) {
+// `stem` names the working directory, which is gone once the game has ended;
+// with `builtEffects` the build's effect files and pictures are copied in
+// as well (the flames' and smoke's sheets among them).
+inline void RunNewGame(const char* stem, FrameTestObserver* observer, bool builtEffects = false) {
   const char* source = std::getenv("VELDMARK_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
   WorkingDir work(stem);
   const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
   ASSERT_TRUE(written.Ok()) << written.errors.front();
+  if (builtEffects) ASSERT_NO_FATAL_FAILURE(CopyBuiltEffects(work.Path()));
 
   SetGameObserver(observer);
   SetGameTickSource(&CloseUpTick);

@@ -100,6 +100,22 @@ void FlameSheet(std::vector<uint8_t>* rgb, std::vector<uint8_t>* alpha) {
   }
 }
 
+// The smoke sheet: 8 x 8 cells of 32 pixels, each a soft grey-white puff
+// on black. The engine's smoke material reads it without an alpha file, so
+// a puff's own brightness is all that shows of it: the black between the
+// puffs stays dark under the blend's vertex alpha.
+std::vector<uint8_t> SmokeSheetPixels() {
+  std::vector<uint8_t> rgb(256 * 256 * 3);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const float d = Dot(x % 32, y % 32, 32);
+      const auto v = static_cast<uint8_t>(std::lround(230.0f * std::sqrt(d)));
+      uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 256 + x) * 3];
+      p[0] = p[1] = p[2] = v;
+    }
+  return rgb;
+}
+
 Result WriteEffects(const std::string& sourceDir, const std::string& worldDir) {
   Result result;
   const fs::path world = fs::absolute(worldDir);
@@ -121,6 +137,8 @@ Result WriteEffects(const std::string& sourceDir, const std::string& worldDir) {
   FlameSheet(&flames, &flameAlpha);
   put("Data/Textures/S_Fire.raw", flames.data(), flames.size());
   put("Data/Textures/S_Firea.raw", flameAlpha.data(), flameAlpha.size());
+  const std::vector<uint8_t> smoke = SmokeSheetPixels();
+  put("Data/Textures/smoke.raw", smoke.data(), smoke.size());
 
   std::vector<fs::path> sources;
   std::error_code ec;

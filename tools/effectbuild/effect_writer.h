@@ -28,5 +28,7 @@ Result WriteEffects(const std::string& sourceDir, const std::string& worldDir);
 // 8-bit alpha twin.
 std::vector<uint8_t> SpriteSheetPixels();
 std::vector<uint8_t> SpriteSheetAlpha();
+// The engine's smoke sheet: 256 x 256 RGB puffs (8 x 8 grid) on black.
+std::vector<uint8_t> SmokeSheetPixels();
 
 }  // namespace effectbuild
