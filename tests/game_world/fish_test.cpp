@@ -103,4 +103,68 @@ TEST_F(FishTest, ShownShareAndFindingASchoolUnderAPoint) {
   EXPECT_EQ(school.wanderTimer, 2.0f);
 }
 
+// A fish turns towards its target at its turn rate and shows the sheet frame
+// its clock reaches; a school with no wander time left takes a new target
+// within its wander radius at its centre's height, the time half the way to
+// it; disturbed water scares only the fish within 8 units (all three
+// coordinates), turns them away from the point, and sends the target 2 units
+// from the centre, for one turn.
+TEST_F(FishTest, SteeringWanderAndScatter) {
+  struct Steer {
+    float targetZ;
+    float turn;  // the heading's change, in turn rates of the step
+  };
+  for (const Steer& c : {Steer{10.0f, 1.0f}, Steer{-10.0f, -1.0f}}) {
+    Fish f;
+    f.speed = 1.0f;
+    f.turnRate = 0.5f;
+    f.clock = 14.9f;
+    f.Update(TW3DVector{0.0f, 0.0f, c.targetZ}, nullptr, 0.1f);
+    EXPECT_NEAR(f.heading, c.turn * 0.05f, 1e-6f) << c.targetZ;
+    EXPECT_EQ(f.frame, (17 & 15) + 8);  // the clock reached 17.4
+    EXPECT_NEAR(f.clock, 2.4f, 1e-5f);  // and wrapped
+  }
+
+  const TW3DVector centre{40, 3, 40};
+  FishSchool school(centre);
+  FishSchool::UpdateAll(100, 1);
+  const float tx = school.target.x - centre.x, tz = school.target.z - centre.z;
+  EXPECT_LE(std::fabs(tx), 7.0f);
+  EXPECT_LE(std::fabs(tz), 7.0f);
+  EXPECT_EQ(school.target.y, centre.y);
+  EXPECT_FLOAT_EQ(school.wanderTimer, std::sqrt(tx * tx + tz * tz) * 0.5f);
+
+  const TW3DVector at{45, 3, 45};
+  struct Near {
+    TW3DVector offset;
+    bool scared;
+  };
+  const Near near[] = {
+      {{3, 0, 4}, true},     // 5 units away
+      {{0, 8.5f, 0}, false},  // above the point, beyond 8
+      {{-5, 0, -6.3f}, false},  // just beyond 8 across the water
+  };
+  for (int i = 0; i < 3; ++i) {
+    Fish& f = school.fish[i];
+    f.position = TW3DVector{at.x + near[i].offset.x, at.y + near[i].offset.y, at.z + near[i].offset.z};
+    f.turnRate = 0.0f;
+    f.heading = 2.0f;
+    f.scare = 0.0f;
+  }
+  school.wanderTimer = 5.0f;
+  FishSchool::DisturbWater(at);
+  FishSchool::UpdateAll(100, 2);
+  EXPECT_NEAR(std::hypot(school.target.x - centre.x, school.target.z - centre.z), 2.0f, 1e-4f);
+  EXPECT_EQ(school.target.y, centre.y);
+  EXPECT_EQ(school.wanderTimer, 2.0f);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(school.fish[i].scare > 0.0f, near[i].scared) << i;
+  // Through the game's arctangent table: within two of its 2048ths of a turn.
+  EXPECT_NEAR(school.fish[0].heading, std::atan2(4.0f, 3.0f), 2 * 6.2831853f / 2048) << "away from the point";
+  EXPECT_EQ(school.fish[1].heading, 2.0f);
+  // The disturbance lasts one turn.
+  school.fish[0].scare = 0.0f;
+  FishSchool::UpdateAll(100, 3);
+  EXPECT_EQ(school.fish[0].scare, 0.0f);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 // infinite or undefined texture ends) filled both ways into the same picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -268,6 +269,38 @@ TEST(SpanFillTwin, RandomSpansSetTheSameShadowMaskBits) {
       ASSERT_EQ(plain, simd) << "table " << n;
       for (int r = 0; r < TW3DRender::kSpanRows; ++r) ASSERT_EQ(rows[r].used + copy[r].used, 0) << r;
       for (std::size_t i = 0; i < start.size(); ++i) ASSERT_EQ(plain[i] & start[i], start[i]) << "bits only added";
+    }
+  }
+}
+
+// A block's shadow mask takes each texel's coverage byte at round(u + 0.5),
+// round(v + 0.5) of the pattern, wrapped at 64, halves rounded up (the
+// silhouettes truncate): one span texel per case, in both forms.
+TEST(SpanFillTwin, TheShadowMaskSamplesThePatternAtTheRoundedHalfTexel) {
+  struct Case {
+    float u, v;
+    int column, row;  // the pattern texel expected
+  };
+  const Case cases[] = {
+      {0.2f, 0.2f, 1, 1},      // 0.7 rounds up: truncation would take (0, 0)
+      {0.0f, 3.0f, 1, 4},      // whole texels: 0.5 and 3.5 round up
+      {1.6f, 2.4f, 2, 3},      // 2.1 and 2.9
+      {63.6f, 10.0f, 0, 11},   // 64.1 wraps to 0
+      {-1.7f, -0.2f, 63, 0},   // -1.2 rounds to -1, wrapped to 63; 0.3 to 0
+      {-0.5f, 62.9f, 0, 63},   // 0.0 and 63.4
+  };
+  for (const bool simd : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (simd ? "SSE" : "plain") << " u " << c.u << " v " << c.v);
+      std::uint8_t pattern[64 * 64] = {};
+      pattern[c.row * 64 + c.column] = 0x24;
+      TW3DSpanRow rows[TW3DRender::kSpanRows] = {};
+      rows[5] = TW3DSpanRow{1, 7, 7, c.u, c.u, c.v, c.v};
+      std::vector<std::uint8_t> mask(128 * 128, 0x01);
+      (simd ? TW3DRender::FillSpanRowsSIMD : TW3DRender::FillSpanRowsPlain)(rows, pattern, mask.data(), 128, 128,
+                                                                              128, true);
+      EXPECT_EQ(mask[5 * 128 + 7], 0x25) << "the expected texel's bits OR-ed in";
+      EXPECT_EQ(std::count(mask.begin(), mask.end(), 0x01), 128 * 128 - 1) << "no other texel touched";
     }
   }
 }

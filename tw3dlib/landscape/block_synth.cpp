@@ -23,8 +23,8 @@ int gWholeTextures = 0;
 
 bool HalfSize() { return TW3DTexture::LowResolution() != 0; }
 
-// The material texels at the cursor, or the material's average colour when
-// its texels are not held (a number from the file that names no material).
+// The material texel at the cursor, or 0 when its texels are not held (a
+// number from the file that names no material), as the SSE twin reads it.
 std::uint16_t MaterialTexel(int material, int cursor) {
   const TW3DMaterialTexture* m = MaterialTexture(material);
   if (m != nullptr) return m->texels[cursor];

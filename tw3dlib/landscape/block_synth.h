@@ -103,7 +103,8 @@ void DefaultObjectIterStart(int bx, int bz);
 TW3DObject* DefaultObjectIterNext();
 // The objects' silhouettes of one bake into the mask; true when any casts.
 bool BakeObjectShadows(int bx, int bz, int size);
-// The span filler a bake installs: the rows' pattern bits OR-ed into the
+// The span filler a bake installs: the rows' pattern bits, taken at each
+// texel's u, v rounded at the half texel (round(u + 0.5)), OR-ed into the
 // mask (by TW3DUseSIMD, the plain walk or its SSE twin).
 void FillShadowSpans(TW3DSpanRow* rows, const std::uint8_t* pattern);
 // Every texel whose mask byte m is not 0: each colour nibble scaled by

@@ -15,6 +15,16 @@ using namespace meshdraw;
 
 namespace {
 
+// The landscape mask samples its pattern at round(x + 0.5), halves rounded
+// up: the floor of (x + 0.5) + 0.5 through the truncating conversion, so
+// NaN and values beyond int32 give its 0x80000000 (less one when that lies
+// above them), as the SSE twin's lanes do.
+int RoundedHalfUp(float x) {
+  const float y = (x + 0.5f) + 0.5f;
+  const std::int32_t t = TWFloatToInt(y);
+  return static_cast<float>(t) > y ? static_cast<std::int32_t>(static_cast<std::uint32_t>(t) - 1u) : t;
+}
+
 constexpr int kPicture = 256;
 
 TW3DSpanRow gSpans[TW3DRender::kSpanRows];
@@ -56,17 +66,18 @@ void TW3DRender::FillSpansPlain(TW3DSpanRow* rows, const std::uint8_t* pixels) {
 }
 
 void TW3DRender::FillSpanRowsPlain(TW3DSpanRow* rows, const std::uint8_t* pattern, std::uint8_t* picture, int width,
-                                   int height, int pitch, bool combineBits) {
+                                   int height, int pitch, bool landscapeMask) {
   for (int r = 0; r < TW3DRender::kSpanRows; ++r) {
     TW3DSpanRow& row = rows[r];
     if (row.used == 0) continue;
     const int span = row.xMax - row.xMin;
     for (int x = std::max(row.xMin, 0); r < height && x <= std::min(row.xMax, width - 1); ++x) {
       const float t = span > 0 ? static_cast<float>(x - row.xMin) / static_cast<float>(span) : 0.0f;
-      const int u = TWFloatToInt(row.uMin + (row.uMax - row.uMin) * t) & 63;
-      const int v = TWFloatToInt(row.vMin + (row.vMax - row.vMin) * t) & 63;
+      const float su = row.uMin + (row.uMax - row.uMin) * t, sv = row.vMin + (row.vMax - row.vMin) * t;
+      const int u = (landscapeMask ? RoundedHalfUp(su) : TWFloatToInt(su)) & 63;
+      const int v = (landscapeMask ? RoundedHalfUp(sv) : TWFloatToInt(sv)) & 63;
       std::uint8_t& out = picture[r * pitch + x];
-      out = combineBits ? static_cast<std::uint8_t>(out | pattern[v * 64 + u]) : std::max(out, pattern[v * 64 + u]);
+      out = landscapeMask ? static_cast<std::uint8_t>(out | pattern[v * 64 + u]) : std::max(out, pattern[v * 64 + u]);
     }
     row = TW3DSpanRow{};
   }

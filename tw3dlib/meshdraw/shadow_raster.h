@@ -92,13 +92,14 @@ void FillSpansSIMD(TW3DSpanRow* rows, const std::uint8_t* pixels);
 // height - 1 of the table into a picture of `width` columns, `pitch` bytes a
 // row, each pixel of the span [max(x min, 0), min(x max, width - 1)] taking
 // the 64 x 64 pattern byte at the interpolated u, v (truncated, wrapped at
-// 64), kept as the larger of the two or, with `combineBits`, OR-ed in; every
-// used row (beyond the height too) is cleared. The SSE twin gives the same
-// picture bit for bit.
+// 64), kept as the larger of the two; with `landscapeMask` (a block's
+// shadow mask) the pattern byte is OR-ed in and taken at round(u + 0.5),
+// round(v + 0.5), halves rounded up. Every used row (beyond the height too)
+// is cleared. The SSE twin gives the same picture bit for bit.
 void FillSpanRowsPlain(TW3DSpanRow* rows, const std::uint8_t* pattern, std::uint8_t* picture, int width, int height,
-                       int pitch, bool combineBits);
+                       int pitch, bool landscapeMask);
 void FillSpanRowsSIMD(TW3DSpanRow* rows, const std::uint8_t* pattern, std::uint8_t* picture, int width, int height,
-                      int pitch, bool combineBits);
+                      int pitch, bool landscapeMask);
 // Set: silhouettes of 128 pixels; clear: 256.
 std::int32_t& SmallSilhouettes();
 // The light point in the frame of the object's world matrix.
