@@ -664,13 +664,14 @@ struct VMOps {
     return &var;
   }
 
-  // PUSH c1; PUSH c2 (c2 a variable number); REF_AND_OFFSET_PUSH 2; POP 1:
-  // leaves the reference and the offset 0 of an assignment's target. The
-  // element read and dropped by the last two is not looked at.
+  // PUSH c1; PUSH c2 (c2 a variable number, or a variable read holding the
+  // base); REF_AND_OFFSET_PUSH 2; POP 1: leaves the reference and the offset
+  // of an assignment's target. The element read and dropped by the last two
+  // is not looked at (reading it changes nothing).
   VM_FUSED AssignStart(VMRun& r, const VMInstruction* ins) {
     const std::uint32_t s = r.size;
     if (s + 3 > VMStack::kCapacity) return false;
-    r.stack.values[s] = ins[1].value;
+    r.stack.values[s] = ins[1].mode == 1 ? ins[1].value : ReadConstVariable(r, r.address + 1).value;
     r.stack.types[s] = VM_REFERENCE;
     r.stack.values[s + 1] = ins[0].value;
     r.stack.types[s + 1] = VM_REAL;
@@ -962,8 +963,11 @@ bool WholeTarget(const VMInstruction& base, const VMInstruction& offset) {
 // The combined step starting at code[0] (of `left` instructions), or 0.
 std::uint8_t CombinedStep(const VMInstruction* c, std::size_t left) {
   std::uint8_t which = 0;
-  if (left >= 4 && IsConst(c[0]) && IsConst(c[1]) && !(F(c[1].value) < 0.0f) &&
-      c[2].opcode == OP_REF_AND_OFFSET_PUSH && c[2].mode != 1 && c[3].opcode == OP_POP && c[3].mode == 1) {
+  const bool assignStart = left >= 4 && IsConst(c[0]) && c[2].opcode == OP_REF_AND_OFFSET_PUSH &&
+                           c[2].mode != 1 && c[3].opcode == OP_POP && c[3].mode == 1;
+  // The target's base read from a variable (an array passed by reference).
+  if (assignStart && IsVarRead(c[1])) return kStepAssignStart;
+  if (assignStart && IsConst(c[1]) && !(F(c[1].value) < 0.0f)) {
     if (left >= 8 && WholeTarget(c[1], c[0]) && IsVarRead(c[4]) && IsConst(c[5]) && IsRealArith(c[6], which)) {
       if (IsPlainStore(c[7])) return kStepAssignUpdate;
       if (left >= 10 && IsConst(c[7]) && IsRealArith(c[8], which) && IsPlainStore(c[9])) return kStepAssignCompute;
@@ -1021,6 +1025,12 @@ void TWVM::BuildDispatch() {
 // GCC/Clang extension), which predicts far better than one shared switch.
 void TWVM::RunTask(VMTask& task) {
   if (task.stopped) return;  // stopped by a native earlier in this step
+  // A task waiting for the script it ran does nothing until the ageing pass
+  // sees that script end.
+  if (task.awaitedTask != 0) {
+    task.yielded = 0;
+    return;
+  }
   const std::uint8_t wasInException = task.inException;
   task.yielded = 0;
   currentTask_ = &task;
@@ -1064,7 +1074,6 @@ void TWVM::RunTask(VMTask& task) {
   ++r.address;                                                                                     \
   VM_DISPATCH();
 
-  if (task.awaitedTask != 0) goto done;
   VM_DISPATCH();
   VM_OP(L_END, VMOps::End)
   VM_OP(L_WAIT, VMOps::Wait)

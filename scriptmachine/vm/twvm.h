@@ -203,8 +203,9 @@ class TWVM {
   // ---- combined steps ----
   // The run loop executes some fixed instruction sequences the compiler emits
   // (an assignment's start, a loop condition, an arithmetic step and its
-  // store) in one step each, from a table built from the code. Off, every
-  // instruction runs by itself; the results are the same either way.
+  // store) in one step each, from a table built from the code, and passes
+  // exception handlers that fail at once without entering their task. Off,
+  // every instruction runs by itself; the results are the same either way.
   void SetFusion(bool on) {
     fusion_ = on;
     dispatchValid_ = false;
@@ -239,6 +240,11 @@ class TWVM {
   };
 
   void RunTask(VMTask& task);
+  // The exception pass of a task whose every handler starts by failing (the
+  // compiler's blocks without a condition to test): their outcome without
+  // entering the task, when the combined steps are on. False (and nothing
+  // changed) when a handler has more to do.
+  bool PassFailingHandlers(VMTask& task);
   void MakeCurrent(VMTask& task);
   void AppendTask(VMTask* task);
   void UnlinkTask(VMTask* task);

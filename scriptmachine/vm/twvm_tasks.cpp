@@ -169,6 +169,21 @@ void TWVM::MakeCurrent(VMTask& task) {
   currentExceptionStack_ = &task.exceptionStack;
 }
 
+bool TWVM::PassFailingHandlers(VMTask& task) {
+  if (!fusion_ || task.stopped) return false;
+  for (const std::uint32_t handler : task.exceptionStack) {
+    if (handler >= code_.size() || code_[handler].opcode != OP_FAILEXCEPT) return false;
+  }
+  // What running them leaves: every handler tried and failed, the task back
+  // where it was, one instruction counted for each.
+  const auto count = static_cast<std::uint32_t>(task.exceptionStack.size());
+  task.exceptionIndex = count;
+  task.resumeAddress = 0;
+  task.yielded = 0;
+  instructionsExecuted_ += count;
+  return true;
+}
+
 void TWVM::LookIn(std::uint32_t mask) {
   if (Busy()) return;  // not from inside a native
   auto enabled = [mask](const VMTask& t) { return (t.scriptType & mask) != 0; };
@@ -181,7 +196,7 @@ void TWVM::LookIn(std::uint32_t mask) {
       RunTask(*t);
     } else if (t->awaitedTask == 0) {
       t->exceptionIndex = 0;
-      if (!t->exceptionStack.empty()) {
+      if (!t->exceptionStack.empty() && !PassFailingHandlers(*t)) {
         t->resumeAddress = t->address;
         t->address = t->exceptionStack.back();
         t->inException = 1;

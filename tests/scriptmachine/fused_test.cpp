@@ -444,4 +444,78 @@ TEST(FusedSteps, CodeChangedByANativeMatches) {
   }
 }
 
+// Exception blocks and scripts run by scripts, as compiled: every script
+// opens a block whose handler fails at once, and the loop's own block has a
+// handler of the kind the table names. Handlers that all fail at once are
+// passed without entering the task; the others run.
+TEST(FusedSteps, ExceptionHandlersAndRunScriptsMatchPlainExecution) {
+  enum Handler { kFails, kBreaksLater, kEndsLater, kOutsideCode };
+  const struct {
+    const char* name;
+    Handler handler;
+    std::uint32_t runMode;  // 1 waits for the script it runs, 2 does not
+  } kCases[] = {
+      {"failing handlers, waiting", kFails, 1},
+      {"failing handlers, not waiting", kFails, 2},
+      {"a handler that breaks its block once i >= 3", kBreaksLater, 1},
+      {"a handler that ends the task once i >= 3", kEndsLater, 2},
+      {"a handler outside the code", kOutsideCode, 1},
+  };
+  for (const auto& c : kCases) {
+    Side on(true);
+    Side off(false);
+    for (Side* s : {&on, &off}) {
+      s->Use();
+      TWVM& vm = s->vm;
+      const std::uint32_t g = vm.AddVariable("g", VM_REAL, 0, true);
+      auto op = [&](std::uint32_t opcode, std::uint32_t mode, std::uint32_t type, std::uint32_t value) {
+        vm.AddInstruction(opcode, mode, type, value, 0);
+        return vm.CodeSize() - 1;
+      };
+      auto increment = [&](std::uint32_t v) {  // v += 1, as compiled
+        op(OP_PUSH, 1, VM_REAL, R(0.0f));
+        op(OP_PUSH, 1, VM_REFERENCE, R(static_cast<float>(v)));
+        op(OP_REF_AND_OFFSET_PUSH, 2, VM_REFERENCE, 0);
+        op(OP_PUSH, 1, VM_REAL, R(1.0f));
+        op(OP_ADD, 1, VM_REAL, 0);
+        op(OP_REF_AND_OFFSET_POP, 2, VM_REAL, 0);
+      };
+      vm.AddScript("main", "main.txt", 1);
+      const std::uint32_t i = vm.AddVariable("i", VM_REAL, 0, false);
+      const std::uint32_t outer = op(OP_EXCEPT, 1, 0, 0);
+      op(OP_ENDEXCEPT, 2, 0, 0);
+      const std::uint32_t inner = op(OP_EXCEPT, 1, 0, 0);
+      const std::uint32_t loop = op(OP_RUN, c.runMode, 0, 2);
+      increment(i);
+      op(OP_JUMP, 1, 0, loop);
+      const std::uint32_t handler = vm.CodeSize();
+      if (c.handler == kBreaksLater || c.handler == kEndsLater) {
+        op(OP_PUSH, 2, VM_REFERENCE, R(static_cast<float>(i)));
+        op(OP_PUSH, 1, VM_REAL, R(3.0f));
+        op(OP_GEQ, 1, VM_REAL, 0);
+        const std::uint32_t wait = op(OP_WAIT, 2, 0, 0);
+        op(c.handler == kBreaksLater ? OP_BRKEXCEPT : OP_END, 1, 0, 0);
+        vm.SetInstruction(wait, OP_WAIT, 2, 0, vm.CodeSize(), 0);
+      }
+      op(OP_FAILEXCEPT, 1, 0, 0);
+      const std::uint32_t outerHandler = op(OP_FAILEXCEPT, 1, 0, 0);
+      vm.SetInstruction(outer, OP_EXCEPT, 1, 0, outerHandler, 0);
+      vm.SetInstruction(inner, OP_EXCEPT, 1, 0, c.handler == kOutsideCode ? 100000u : handler, 0);
+
+      vm.AddScript("child", "main.txt", 1);
+      const std::uint32_t childBlock = op(OP_EXCEPT, 1, 0, 0);
+      increment(g);
+      op(OP_ENDEXCEPT, 1, 0, 0);
+      op(OP_END, 0, 0, 0);
+      vm.SetInstruction(childBlock, OP_EXCEPT, 1, 0, op(OP_FAILEXCEPT, 1, 0, 0), 0);
+      vm.RunScript(1);
+      vm.RunScript(1);
+    }
+    RunBoth(on, off, 40);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure()) << c.name;
+    // The children ran: the program did what it was built for.
+    EXPECT_GT(F(on.vm.GlobalValues()[1].value), 0.0f) << c.name;
+  }
+}
+
 }  // namespace
