@@ -17,6 +17,8 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
+#include "game/particles/hand_effects.h"
+#include "game/particles/interface.h"
 #include "game/world/fire/fireeffect.h"
 #include "game/world/landground.h"
 #include "game/world/landload.h"
@@ -80,3 +82,30 @@ TEST_F(HeadlessFire, AFireSavedMidwayBurnsOnAsTheUninterruptedRun) {
 }
 
 }  // namespace
+
+// The hand's effect set is no part of a save: a load leaves none of the
+// synchronised effects (stepped once a turn) the game before it ran, so the
+// loaded game's first turn, which the game before it had already stepped,
+// is stepped and not refused as a second step in one turn.
+TEST_F(HeadlessFire, ALoadStartsTheHandsSynchronisedEffectsAfresh) {
+  StartLand();
+  Turn();
+  const std::string file = (work_.Path() / "effects.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  Turn();
+  LocalHandEffectSet* set = PSysHandEffects();
+  ASSERT_NE(set, nullptr);
+  ASSERT_NE(set->fire, nullptr) << "the fire display runs from the first turn";
+  const int32_t stepped = set->fire->lastTurnStepped;
+  ASSERT_EQ(stepped, game_->data.gameTurn);
+
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(set->fire, nullptr) << "kept across the load";
+  EXPECT_EQ(set->lightningStrike, nullptr) << "kept across the load";
+  Turn();
+  ASSERT_EQ(game_->data.gameTurn, stepped) << "the turn the game before the load stepped";
+  ASSERT_NE(set->fire, nullptr);
+  EXPECT_EQ(set->fire->lastTurnStepped, game_->data.gameTurn);
+}

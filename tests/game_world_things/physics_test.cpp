@@ -6,6 +6,7 @@
 // after a save, and the delivery sounds.
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/player/player.h"
 #include "game/core/kernel/gameworldstate.h"
+#include "game/world/things/displayobject.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/physicsconstants.h"
@@ -419,6 +421,39 @@ TEST_F(PhysicsTest, AFlightSavedInTheAirGoesOnAfterLoading) {
   EXPECT_LT(RunUntilLanded(loaded, 400), 400);
   EXPECT_NE(loaded->IsInMap(), 0);
   EXPECT_TRUE(loaded->display->drawOptions[0]) << "landing switches it on again";
+}
+
+// A flight's record is game state (saved and hashed): two things thrown
+// alike get alike records whatever their displays show, so a display made
+// afresh by a load (or none at all, headless) changes nothing a machine
+// shares. The display alone remembers which options it switches on again.
+TEST_F(PhysicsTest, AFlightsRecordTakesNothingFromTheThingsDisplay) {
+  struct Case {
+    const char* name;
+    bool withDisplay;
+    bool optionsOn;
+  };
+  const Case cases[] = {{"options on", true, true}, {"options off", true, false}, {"no display", false, true}};
+  uint32_t firstFlags = 0;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    MobileObject* crate = Crate(100, static_cast<uint16_t>(100 + 4 * i));
+    ASSERT_NE(crate->display, nullptr);
+    DisplayObject* display = crate->display;
+    display->drawOptions[0] = display->drawOptions[1] = c.optionsOn;
+    if (!c.withDisplay) crate->display = nullptr;
+    PlaceHand(crate, 20.0f);
+    PhysicsObject* record = Throw(crate, 3.0f, 2.0f, 0.0f);
+    ASSERT_NE(record, nullptr);
+    if (i == 0) firstFlags = record->flags;
+    EXPECT_EQ(record->flags, firstFlags) << "the record's flags follow the thing's display";
+    EXPECT_NE(record->flags & kPhysicsOption1Off, 0u);
+    if (c.withDisplay) EXPECT_FALSE(display->drawOptions[0]) << "in flight its first option is off";
+    EXPECT_LT(RunUntilLanded(crate, 400), 400);
+    crate->display = display;
+    EXPECT_EQ(display->drawOptions[0], c.optionsOn) << "landing gives the display back what it showed";
+  }
 }
 
 TEST_F(PhysicsTest, AThingLoadedInFlightWithoutItsStateStaysInFlight) {

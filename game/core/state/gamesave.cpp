@@ -26,6 +26,7 @@
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/worldthings.h"
 #include "game/world/weather/weatherthing.h"
+#include "game/particles/hooks.h"
 #include "game/particles/rules/storm_rules.h"
 #include "game/world/features/firefly.h"
 #include "game/world/puzzles/puzzlegame.h"
@@ -382,6 +383,11 @@ void GameState::ResetStateForLoad() {
   DeleteAllWorldThings();
   ProcessDeferredDeletions(true);
   fires.Reset();
+  // The hand's effect set is no part of a save: its synchronised effects
+  // (stepped once a turn, by the turn they last took) start afresh, as a
+  // machine that only loads the game has them, and take the loaded game's
+  // first turn.
+  PSysClearHandEffects();
   while (areas != nullptr) areas->Delete();
   ResetTempleDataForLoad();
   flags &= ~kGameResetting;

@@ -89,6 +89,9 @@ class DisplayObject {
   uint32_t groundLight = 0;
   uint32_t flags = 0;
   bool drawOptions[2] = {false, false};
+  // The draw options a flight switched off, to switch on again when it
+  // lands (drawing only: a flight's record never reads them).
+  bool optionsHeldOff[2] = {false, false};
   int32_t animation = -1;
   int32_t animationFrame = 0;
   int32_t shownCount = 0;  // the count operation (graves shown, ...)

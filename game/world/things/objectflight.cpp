@@ -51,16 +51,20 @@ MapCoords MapAt(const TW3DVector& p) {
   return MapCoords(x, z, 0.0f);
 }
 
+// A flight holds the thing's draw options off until it lands (the second
+// only for a drop or throw). The record's flags say so for every flight
+// alike: they are game state, saved and hashed, so they never take the
+// display's options (local, and made afresh by a load). The display keeps
+// its own note of the options it switched off.
 void SwitchOffOptions(PhysicsObject* record, DisplayObject* display, bool both) {
+  record->flags |= kPhysicsOption1Off;
+  if (both) record->flags |= kPhysicsOption2Off;
   if (display == nullptr) return;
-  if (display->drawOptions[0]) {
-    record->flags |= kPhysicsOption1Off;
-    display->drawOptions[0] = false;
-  }
-  if (both && display->drawOptions[1]) {
-    record->flags |= kPhysicsOption2Off;
-    display->drawOptions[1] = false;
-  }
+  for (int i = 0; i < (both ? 2 : 1); ++i)
+    if (display->drawOptions[i]) {
+      display->drawOptions[i] = false;
+      display->optionsHeldOff[i] = true;
+    }
 }
 
 // Puts a thing whose flight could not begin back where it was: no flight
@@ -215,8 +219,12 @@ Object* Object::Land(PhysicsObject* record, int insert) {
   mapFlags = static_cast<uint16_t>(mapFlags & ~kMapFlagInFlight);
   startPosition = position;
   if (record != nullptr && display != nullptr) {
-    if ((record->flags & kPhysicsOption1Off) != 0) display->drawOptions[0] = true;
-    if ((record->flags & kPhysicsOption2Off) != 0) display->drawOptions[1] = true;
+    const uint32_t held[2] = {kPhysicsOption1Off, kPhysicsOption2Off};
+    for (int i = 0; i < 2; ++i)
+      if ((record->flags & held[i]) != 0 && display->optionsHeldOff[i]) {
+        display->drawOptions[i] = true;
+        display->optionsHeldOff[i] = false;
+      }
   }
   if (insert != 0 && (flags & kThingRemoved) == 0) {
     if (position.IsOnMap() != 0) {
