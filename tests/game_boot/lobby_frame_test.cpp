@@ -6,7 +6,8 @@
 // host sees it in a team, chats (typed into the chat line), picks the map on
 // the maps page and presses start. The start reaches both: the joiner's
 // session opens, and both machines play the same networked game of two
-// (the joiner as the drawn game plays it), compared turn by turn.
+// (the joiner as the drawn game plays it, with the host's land set-up),
+// compared turn by turn.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "game/boot/game.h"
 #include "game/boot/gamemain.h"
 #include "game/boot/lobbyscreens.h"
+#include "game/core/setup/gamesetupoptions.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setuptoolkit.h"
 #include "game/frontend/setupcontrol.h"
@@ -148,6 +150,8 @@ class LobbyWatch : public GameObserver {
       case 10:  // start, shown to the host with two players and a map
         if (Settled() && f->data.Info() != nullptr && f->data.Info()->mapId == 1 && !f->channel.start->hidden) {
           startShown = true;
+          // The host's land set-up, not the default: the joiner must play it.
+          GetGameSetupOptions().level = 3;
           if (clicker.ClickControl(f->channel.start)) Next();
         } else if (Stuck()) {
           // The tab's click missed, or the choice did: the maps page again.
@@ -284,6 +288,7 @@ TEST(LobbyFrame, TheDrawnGameHostsALocalGameASecondMachineJoinsAndTheStartReache
   EXPECT_EQ(code, 0) << seen;
   // Both machines hold the joiner's mind from its package. (The two-player
   // map gives player two no temple, so no creature is asked for from it.)
+  EXPECT_NE(seen.find("set-up record level 3"), std::string::npos) << "the host's set-up record\n" << seen;
   const uintmax_t mindBytes = fs::file_size(mind);
   EXPECT_EQ(watch.joinerMindBytes, mindBytes);
   EXPECT_NE(seen.find("mind of team 2: " + std::to_string(mindBytes) + " bytes"), std::string::npos) << seen;

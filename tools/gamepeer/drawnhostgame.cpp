@@ -98,10 +98,17 @@ int PlayBesideDrawnHost(const DrawnHostGameOptions& o) {
   if (!start.session) return fail(3, "no lobby start: " + start.error);
   if (!o.serverList.empty()) WriteText(o.out + "/character.txt", std::to_string(start.hostCharacterFile.size()) + "\n");
   std::string why;
-  if (!o.channelLobby) {
-    // The host's record sets the game up here as it did there; a damaged
-    // one starts no game.
-    GameSetupOptions record;
+  // The host's record sets the game up here as it did there (a channel's
+  // start carries it in the session's start data); a damaged one starts no
+  // game.
+  GameSetupOptions record;
+  if (o.channelLobby) {
+    const int setup = SessionStartSetup(start.session->GetGameData(), &record, &why);
+    if (setup < 0) return fail(5, "the host's set-up record was refused: " + why);
+    if (setup == 0) events += "the start data carries no set-up record\n";
+    else events += "set-up record level " + std::to_string(record.level) + "\n";
+    if (setup > 0) GetGameSetupOptions() = record;
+  } else {
     if (!ReadLobbyStartRecord(start.startRecord.data(), start.startRecord.size(), &record, &why))
       return fail(5, "the host's start record was refused: " + why);
     GetGameSetupOptions() = record;

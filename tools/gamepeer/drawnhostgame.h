@@ -3,8 +3,7 @@
 // and the one-time tables are made in the program's order before the lobby
 // (so the session base lies where the drawn game's does); once the lobby's
 // start has made the session, the host's start record sets the game's set-up
-// options (a channel's start carries none: every machine plays the set-up it
-// holds, here the fresh game's, as a drawn joiner does), every team's
+// options (a channel's start carries it in the session's start data), every team's
 // creature package gives its player's mind, and the session start the drawn game runs (its seeds, the land
 // the record names, the land's scripts, the host's date, this player's
 // creature command) builds the same game on this machine. The turns run
