@@ -111,10 +111,23 @@ class FrontEndGameStart : public lobby::ChannelGameStart {
       while (s->PopEvent(&e))
         if (e.type == kNetEventSessionStart) {
           int64_t date = 0;
-          if (SessionStartDate(s->GetGameData(), &date)) return true;
-          owner_->error = "the host sent no start date";
-          TWNetBase::Reset(base);
-          return false;
+          if (!SessionStartDate(s->GetGameData(), &date)) {
+            owner_->error = "the host sent no start date";
+            TWNetBase::Reset(base);
+            return false;
+          }
+          // Every machine plays the land the host's set-up record sets up; a
+          // damaged one starts no game here (the host's own is taken alike).
+          GameSetupOptions record;
+          std::string why;
+          const int setup = SessionStartSetup(s->GetGameData(), &record, &why);
+          if (setup < 0) {
+            owner_->error = "the host's set-up record was refused: " + why;
+            TWNetBase::Reset(base);
+            return false;
+          }
+          if (setup > 0) GetGameSetupOptions() = record;
+          return true;
         }
       if (s->IsDisconnected() || platform::GetTickCount() - begin >= timeout) break;
       if (owner_->lan) owner_->lan->PumpServer();

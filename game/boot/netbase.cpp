@@ -8,10 +8,12 @@
 #include <random>
 
 #include "game/boot/game.h"
+#include "game/boot/lobbystartrecord.h"
 #include "game/boot/messageboxes.h"
 #include "game/boot/playerprofile.h"
 #include "game/boot/playersymbols.h"
 #include "game/boot/texttable.h"
+#include "game/core/setup/gamesetupoptions.h"
 #include "platform/net/netsettings.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
@@ -82,9 +84,21 @@ std::vector<uint8_t> BuildUserData(const std::vector<uint8_t>& symbolRecord, con
   return data;
 }
 
-std::vector<uint8_t> MakeSessionStartData(const std::string& map, int64_t date) {
-  const std::string text = map + ";date=" + std::to_string(date);
+std::vector<uint8_t> MakeSessionStartData(const std::string& map, int64_t date, const std::string& setupDigits) {
+  std::string text = map + ";date=" + std::to_string(date);
+  if (!setupDigits.empty()) text += ";setup=" + setupDigits;
   return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+int SessionStartSetup(const std::vector<uint8_t>& data, GameSetupOptions* out, std::string* why) {
+  static constexpr char kTag[] = ";setup=";
+  const std::string text(data.begin(), data.end());
+  const size_t at = text.find(kTag);
+  if (at == std::string::npos) return 0;
+  const size_t from = at + sizeof kTag - 1;
+  const size_t end = text.find(';', from);
+  const std::string digits = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+  return ReadLobbyStartRecordText(digits, out, why) ? 1 : -1;
 }
 
 std::string SessionMapName(const std::vector<uint8_t>& data) {
@@ -257,7 +271,9 @@ bool OpenLobbySession(const std::string* hostAddress, const std::vector<std::u16
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     const int64_t offset = localtime_r(&now, &local) != nullptr ? local.tm_gmtoff : 0;
-    info.sessionData = MakeSessionStartData(map, static_cast<int64_t>(now) + offset);
+    // The host's set-up record goes with it: every machine plays the land it sets up.
+    info.sessionData =
+        MakeSessionStartData(map, static_cast<int64_t>(now) + offset, LobbyStartRecordText(GetGameSetupOptions()));
   }
   info.settings = TWNetLoadSettings();
   info.userData = LocalUserData();

@@ -16,6 +16,7 @@
 #include "platform/twlog/tw_return.h"
 
 class GGame;
+struct GameSetupOptions;
 
 // The user-data block: the symbol record's 2088 bytes whose last word holds
 // the flags; with a drawn symbol flag 2 is set and 2048 bytes follow (255
@@ -61,13 +62,18 @@ LanGameChoice ReadLanGameChoice();
 
 // The session's start data the host sends every machine: the map's name,
 // then ";date=" and the host's local civil time in seconds (what the
-// real-date natives start from).
-std::vector<uint8_t> MakeSessionStartData(const std::string& map, int64_t date);
+// real-date natives start from), and with a set-up record ";setup=" and
+// its chat digits (a lobby channel's start carries the host's no other way).
+std::vector<uint8_t> MakeSessionStartData(const std::string& map, int64_t date, const std::string& setupDigits = {});
 // The map's name of the start data (up to the first ';').
 std::string SessionMapName(const std::vector<uint8_t>& data);
 // The host's date of the start data: false (nothing set) when it has none
 // or it is not a plain decimal number that fits.
 bool SessionStartDate(const std::vector<uint8_t>& data, int64_t* date);
+// The host's set-up record of the start data: 0 when it carries none, 1
+// when it was read into *out, -1 (nothing set, the reason in *why) when the
+// record is damaged or unusable.
+int SessionStartSetup(const std::vector<uint8_t>& data, GameSetupOptions* out, std::string* why);
 
 // Opens the chosen networked session and waits for every player (the
 // settings' start time-out). True when the game was joined; false with the

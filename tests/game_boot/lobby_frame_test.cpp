@@ -5,10 +5,13 @@
 // another loopback address) finds the game by its beacon and joins it; the
 // host sees it in a team, chats (typed into the chat line), picks the map on
 // the maps page and presses start. The start reaches both: the joiner's
-// session opens, and the drawn host plays a networked game of two.
+// session opens, and both machines play the same networked game of two
+// (the joiner as the drawn game plays it, with the host's land set-up),
+// compared turn by turn.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +23,7 @@
 #include "game/boot/game.h"
 #include "game/boot/gamemain.h"
 #include "game/boot/lobbyscreens.h"
+#include "game/core/setup/gamesetupoptions.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setuptoolkit.h"
 #include "game/frontend/setupcontrol.h"
@@ -28,6 +32,7 @@
 #include "platform/net/session.h"
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/window.h"
+#include "tests/game_boot/peer_sync_compare.h"
 #include "tests/game_boot/window_clicker.h"
 #include "tests/support/temp_dir.h"
 #include "twlib/input/tw_mouse.h"
@@ -44,8 +49,20 @@ std::string Read(const fs::path& path) {
   return text.str();
 }
 
+// The turns the joiner plays; the host plays a few more, so the joiner ends
+// its game before the host closes.
+constexpr int32_t kTurns = 300;
+
 class LobbyWatch : public GameObserver {
  public:
+  // Every turn's record, also of the turns a loaded machine runs together in a frame.
+  void OnTurn(GGame& game, const TurnCommands&) override {
+    if (stage != 11 || TheLobbyFrontEnd() != nullptr || !game.State().IsMultiplayer()) return;
+    sync.Sample(game.State());
+    // Team 2 (the joiner's) plays as game player 1 with the mind its package
+    // brought: held until its creature is asked for.
+    if (joinerMindBytes == 0) joinerMindBytes = game.State().sessionMinds[1].size();
+  }
   void OnFrame(GGame& game) override {
     if (++frames > 20000) TWWin::RequestClose();
     LobbyFrontEnd* f = TheLobbyFrontEnd();
@@ -133,6 +150,8 @@ class LobbyWatch : public GameObserver {
       case 10:  // start, shown to the host with two players and a map
         if (Settled() && f->data.Info() != nullptr && f->data.Info()->mapId == 1 && !f->channel.start->hidden) {
           startShown = true;
+          // The host's land set-up, not the default: the joiner must play it.
+          GetGameSetupOptions().level = 3;
           if (clicker.ClickControl(f->channel.start)) Next();
         } else if (Stuck()) {
           // The tab's click missed, or the choice did: the maps page again.
@@ -141,7 +160,7 @@ class LobbyWatch : public GameObserver {
         }
         break;
       case 11:  // the networked game plays
-        if (f == nullptr && game.State().IsMultiplayer() && game.State().data.gameTurn >= 5) {
+        if (f == nullptr && game.State().IsMultiplayer() && game.State().data.gameTurn >= kTurns + 5) {
           if (TWSession* s = TheNetBase()->GetSession()) sessionPlayers = s->GetPlayerCount();
           multiplayerTurns = game.State().data.gameTurn;
           TWWin::RequestClose();
@@ -176,9 +195,11 @@ class LobbyWatch : public GameObserver {
   std::chrono::steady_clock::time_point stageTime = std::chrono::steady_clock::now();
 
   Clicker clicker;
+  testsupport::PeerSyncCompare sync;
   int frames = 0, stage = -1, stageFrame = 0;
   bool promptShown = false, offeredLan = false, sentChat = false, startShown = false;
   std::string teams;
+  size_t joinerMindBytes = 0;
   int shownRows = 0;
   int32_t sessionPlayers = 0;
   int32_t multiplayerTurns = 0;
@@ -212,13 +233,24 @@ TEST(LobbyFrame, TheDrawnGameHostsALocalGameASecondMachineJoinsAndTheStartReache
   ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "StartTimeout", 120000), TW_OK);
   ASSERT_EQ(RegistrySetULong("Software\\Tarnwick Studios Ltd\\Veldmark\\ZVSetup", "ForceLan", 1), TW_OK);
 
+  // The joiner's own creature mind, of its own alignment and strength.
+  const fs::path mind = here / "joiner-mind";
+  {
+    TWPeerProcess writer;
+    ASSERT_TRUE(writer.Start(GAMEPEER_PATH, {"--number", "0", "--players", "1", "--world", joinerWorld.string(), "--out",
+                                             (here / "writer-out").string(), "--write-mind", mind.string(), "--mind-seed",
+                                             "48"}));
+    int code = -1;
+    ASSERT_TRUE(writer.Wait(120000, &code));
+    ASSERT_EQ(code, 0);
+  }
   fs::create_directories(here / "joiner-out");
   TWPeerProcess joiner;
-  ASSERT_TRUE(joiner.Start(GAMEPEER_PATH, {"--lobby", "--number", "1", "--players", "2", "--world",
+  ASSERT_TRUE(joiner.Start(GAMEPEER_PATH, {"--lobby", "--drawn-host", "--number", "1", "--players", "2", "--world",
                                            joinerWorld.string(), "--out", (here / "joiner-out").string(), "--bind",
                                            "127.0.0.2", "--offset", std::to_string(offset), "--peers",
                                            "127.0.0.1,127.0.0.2", "--maps", (here / "joiner-maps").string(),
-                                           "--turns", "20"}));
+                                           "--mind", mind.string(), "--turns", std::to_string(kTurns)}));
 
   LobbyWatch watch;
   SetGameObserver(&watch);
@@ -239,9 +271,27 @@ TEST(LobbyFrame, TheDrawnGameHostsALocalGameASecondMachineJoinsAndTheStartReache
   ASSERT_GE(watch.stage, 12) << "stopped at stage " << watch.stage << " (a click under way: " << watch.clicker.Busy()
                               << ")";
   EXPECT_EQ(watch.sessionPlayers, 2);
-  EXPECT_GE(watch.multiplayerTurns, 5);
+  EXPECT_GE(watch.multiplayerTurns, kTurns);
   // The joiner's session opened from the lobby's start.
-  EXPECT_TRUE(fs::exists(here / "joiner-out" / "open.txt")) << Read(here / "joiner-out" / "events.txt");
+  const std::string seen = Read(here / "joiner-out" / "events.txt");
+  EXPECT_TRUE(fs::exists(here / "joiner-out" / "open.txt")) << seen;
+  // Both machines played the same game: every turn the joiner wrote is the
+  // host's record of that turn, and the joiner played all its turns.
+  const testsupport::PeerSyncCompare::Result same = watch.sync.Compare(here / "joiner-out" / "sync.txt");
+  EXPECT_EQ(same.lastJoinerTurn, kTurns);
+  EXPECT_EQ(same.compared, same.joinerTurns) << "a turn the joiner played that the host did not record";
+  EXPECT_GE(same.joinerTurns, kTurns - 2);
+  EXPECT_EQ(same.firstDiffering, -1) << "the games part at turn " << same.firstDiffering << "\n host   " << same.hostLine
+                                     << "\n joiner " << same.joinerLine;
+  EXPECT_FALSE(watch.sync.HostOutOfSync());
+  EXPECT_EQ(seen.find("oos"), std::string::npos) << seen;
+  EXPECT_EQ(code, 0) << seen;
+  // Both machines hold the joiner's mind from its package. (The two-player
+  // map gives player two no temple, so no creature is asked for from it.)
+  EXPECT_NE(seen.find("set-up record level 3"), std::string::npos) << "the host's set-up record\n" << seen;
+  const uintmax_t mindBytes = fs::file_size(mind);
+  EXPECT_EQ(watch.joinerMindBytes, mindBytes);
+  EXPECT_NE(seen.find("mind of team 2: " + std::to_string(mindBytes) + " bytes"), std::string::npos) << seen;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/boot/netbase.h"
+#include "game/boot/lobbystartrecord.h"
 
 namespace {
 
@@ -74,6 +75,46 @@ TEST(NetBase, StartDataCarriesTheMapAndTheHostsDateAndRefusesALyingDate) {
     int64_t got = 77;
     EXPECT_EQ(SessionStartDate(std::vector<uint8_t>(c.text.begin(), c.text.end()), &got), c.ok) << c.text;
     EXPECT_EQ(got, c.ok ? c.date : 77) << c.text;
+  }
+}
+
+TEST(NetBase, StartDataCarriesTheHostsSetUpRecordAndRefusesADamagedOne) {
+  GameSetupOptions host;
+  host.level = 5;
+  host.SetFirstRow(3, 1, false);
+  const std::vector<uint8_t> data = MakeSessionStartData("Map", 12, LobbyStartRecordText(host));
+  int64_t date = 0;
+  ASSERT_TRUE(SessionStartDate(data, &date));
+  EXPECT_EQ(date, 12);
+  EXPECT_EQ(SessionMapName(data), "Map");
+  GameSetupOptions got;
+  std::string why;
+  ASSERT_EQ(SessionStartSetup(data, &got, &why), 1) << why;
+  EXPECT_EQ(LobbyStartRecordBytes(got), LobbyStartRecordBytes(host));
+
+  GameSetupOptions unusable;
+  unusable.level = 9;  // outside 2..7
+  const std::string digits = LobbyStartRecordText(host);
+  struct Case {
+    std::string text;
+    int result;
+  };
+  const Case cases[] = {
+      {"Map;date=12", 0},
+      {"Map;date=12;setup=" + digits + ";later", 1},
+      {"Map;date=12;setup=", -1},
+      {"Map;date=12;setup=!!!!", -1},
+      {"Map;date=12;setup=" + digits.substr(0, digits.size() - 8), -1},
+      {"Map;date=12;setup=" + LobbyStartRecordText(unusable), -1},
+  };
+  for (const Case& c : cases) {
+    GameSetupOptions out;
+    out.level = 7;
+    why.clear();
+    EXPECT_EQ(SessionStartSetup(std::vector<uint8_t>(c.text.begin(), c.text.end()), &out, &why), c.result)
+        << c.text.substr(0, 40);
+    EXPECT_EQ(why.empty(), c.result >= 0) << c.text.substr(0, 40);
+    if (c.result <= 0) EXPECT_EQ(out.level, 7) << "a refused record changes nothing";
   }
 }
 

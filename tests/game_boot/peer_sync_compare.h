@@ -1,5 +1,6 @@
 // The drawn host's sync records beside a gamepeer joiner's: the host keeps
-// the record sent at the start of every turn it saw end in a frame, and the
+// the record sent at the start of every turn it saw end (in a frame, or
+// after each turn when sampled from the observer's turn call), and the
 // comparison reads the joiner's sync.txt (one line per turn: the turn and
 // the record's words) and finds the first turn whose records differ.
 #pragma once
@@ -25,7 +26,7 @@ inline std::string SyncRecordLine(int32_t turn, const SyncRecord& r) {
 
 class PeerSyncCompare {
  public:
-  // Called every frame of the drawn host's networked game.
+  // Called every frame of the drawn host's networked game, or after every turn.
   void Sample(GameState& state) {
     const int32_t turn = state.data.gameTurn;
     if (turn > 0 && host_.count(turn) == 0) host_[turn] = SyncRecordLine(turn, state.network.lastRecord);
@@ -36,6 +37,7 @@ class PeerSyncCompare {
 
   struct Result {
     int32_t lastJoinerTurn = 0;  // the last turn the joiner wrote
+    int32_t joinerTurns = 0;     // the turns the joiner wrote
     int32_t compared = 0;     // turns both sides recorded
     int32_t firstDiffering = -1;
     std::string hostLine, joinerLine;
@@ -46,6 +48,7 @@ class PeerSyncCompare {
     for (std::string line; std::getline(in, line);) {
       const int32_t turn = std::atoi(line.c_str());
       r.lastJoinerTurn = turn;
+      ++r.joinerTurns;
       const auto at = host_.find(turn);
       if (at == host_.end()) continue;
       ++r.compared;

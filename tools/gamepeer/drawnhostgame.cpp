@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "game/boot/lobbyscreens.h"
 #include "game/boot/lobbystartrecord.h"
 #include "game/boot/netbase.h"
 #include "game/core/balance/infotables.h"
@@ -63,6 +64,8 @@ int PlayBesideDrawnHost(const DrawnHostGameOptions& o) {
     WriteText(o.out + "/events.txt", events + why + "\n");
     return code;
   };
+  // The channel's player 0 hosts it: here that is the drawn game.
+  if (o.channelLobby && o.number == 0) return fail(1, "the channel's host is the drawn game, not number 0");
   // The program's order: the game heap, the game object, the one-time
   // tables, then the session base every networked session starts from.
   if (!CreateGameHeap()) return fail(5, "no game heap");
@@ -84,21 +87,39 @@ int PlayBesideDrawnHost(const DrawnHostGameOptions& o) {
   lo.mapServer = o.mapServer;
   lo.mindFile = o.mindFile;
   lo.idle = o.idle;
+  lo.peers = o.peers;
   TWNetUser user;
   user.Login(NumberName(o.number), u"");
   user.SetId(static_cast<uint32_t>(100 + o.number));
-  PeerLobbyResult start = !o.lobbyServer.empty() ? RunPeerLobbyServer(lo, &user, o.lobbyServer, o.account, o.passwordFile)
-                          : o.serverList.empty()  ? RunPeerOlderLobby(lo, user, NumberName(o.number), o.olderLobbyHost)
-                                                  : RunPeerServerList(lo, &user, o.serverList, o.account, o.passwordFile);
+  PeerLobbyResult start = o.channelLobby            ? RunPeerLobby(lo, user, NumberName(o.number))
+                          : !o.lobbyServer.empty() ? RunPeerLobbyServer(lo, &user, o.lobbyServer, o.account, o.passwordFile)
+                          : o.serverList.empty()   ? RunPeerOlderLobby(lo, user, NumberName(o.number), o.olderLobbyHost)
+                                                   : RunPeerServerList(lo, &user, o.serverList, o.account, o.passwordFile);
   if (!start.session) return fail(3, "no lobby start: " + start.error);
   if (!o.serverList.empty()) WriteText(o.out + "/character.txt", std::to_string(start.hostCharacterFile.size()) + "\n");
-  // The host's record sets the game up here as it did there; a damaged one
-  // starts no game.
-  GameSetupOptions record;
   std::string why;
-  if (!ReadLobbyStartRecord(start.startRecord.data(), start.startRecord.size(), &record, &why))
-    return fail(5, "the host's start record was refused: " + why);
-  GetGameSetupOptions() = record;
+  // The host's record sets the game up here as it did there (a channel's
+  // start carries it in the session's start data); a damaged one starts no
+  // game.
+  GameSetupOptions record;
+  if (o.channelLobby) {
+    const int setup = SessionStartSetup(start.session->GetGameData(), &record, &why);
+    if (setup < 0) return fail(5, "the host's set-up record was refused: " + why);
+    if (setup == 0) events += "the start data carries no set-up record\n";
+    else events += "set-up record level " + std::to_string(record.level) + "\n";
+    if (setup > 0) GetGameSetupOptions() = record;
+  } else {
+    if (!ReadLobbyStartRecord(start.startRecord.data(), start.startRecord.size(), &record, &why))
+      return fail(5, "the host's start record was refused: " + why);
+    GetGameSetupOptions() = record;
+  }
+  // Team t plays as game player t - 1 with the mind of its package, as the
+  // drawn game hands them over; a team that sent none plays the land's own.
+  std::array<std::vector<uint8_t>, lobby::kTeamCount> minds = MindsOfPackages(start.creatures);
+  for (size_t t = 1; t < minds.size() && t - 1 < game->sessionMinds.size(); ++t) {
+    if (!minds[t].empty()) events += "mind of team " + std::to_string(t) + ": " + std::to_string(minds[t].size()) + " bytes\n";
+    game->sessionMinds[t - 1] = std::move(minds[t]);
+  }
   TWSession* session = start.session.get();
   WriteText(o.out + "/open.txt", "open\n");
 
@@ -117,9 +138,13 @@ int PlayBesideDrawnHost(const DrawnHostGameOptions& o) {
   // This player's creature at its temple's pen, from the mind it brought.
   const int32_t own = OwnPlayer(*session);
   MapCoords pen;
-  if (own < kNeutralPlayer && TempleCreaturePoint(game->temples.Of(own), &pen))
+  if (own < kNeutralPlayer && TempleCreaturePoint(game->temples.Of(own), &pen)) {
     game->packet.SendCommandForm3(kCmdSessionCreature, static_cast<int16_t>(pen.x >> 16), static_cast<int16_t>(pen.z >> 16),
                                   -1);
+    events += "creature asked for player " + std::to_string(own) + "\n";
+  } else {
+    events += "no temple's pen for player " + std::to_string(own) + "\n";
+  }
   game->packet.FlushCommandPacket();
   game->gameMode = 2;
 

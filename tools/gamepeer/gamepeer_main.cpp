@@ -53,13 +53,16 @@
 //   [--catch-fireflies T] [--lead-creature T] [--chooser T] [--swap-minds-at T] [--fight T] [--command-fight]
 //   [--blaze T] [--every-spell T]
 //   [--puzzles T] [--computer P[,P...]] [--story]
-//   [--lobby | --older-lobby HOST | --server-list URL --account NAME --password-file FILE |
+//   [--lobby [--drawn-host] | --older-lobby HOST | --server-list URL --account NAME --password-file FILE |
 //    --lobby-server URL --account NAME --password-file FILE] [--maps DIR]
 //
 // With --older-lobby, --server-list or --lobby-server the host is the drawn
 // game's older lobby box: the peer plays the game that host's start record sets up, as
 // the drawn game plays it (drawnhostgame.h), and takes none of the options
-// for scenes, stand-in handlers or its own command stream.
+// for scenes, stand-in handlers or its own command stream. With --lobby
+// --drawn-host the channel's host is the drawn game's channel dialog: the
+// peer (never number 0) joins it and plays the drawn game likewise, with the
+// creature minds of every team's package.
 //
 // With --story every machine loads the script machine from the world's
 // "Plug Ins" and runs the land's story scripts, as a new game does; every
@@ -255,6 +258,8 @@ struct Options {
   std::string replay;
   // The lobby start, and the mind file writer.
   bool lobby = false;
+  // With --lobby --drawn-host: the channel's host is the drawn game.
+  bool drawnHost = false;
   // With --older-lobby: the host whose older lobby box's own lobby is joined.
   std::string olderLobbyHost;
   // With --server-list: the online service whose listed game is joined, as
@@ -852,6 +857,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--record" && value(&v)) o->record = v;
     else if (a == "--replay" && value(&v)) o->replay = v;
     else if (a == "--lobby") o->lobby = true;
+    else if (a == "--drawn-host") o->drawnHost = true;
     else if (a == "--older-lobby" && value(&v)) o->lobby = true, o->olderLobbyHost = v;
     else if (a == "--server-list" && value(&v)) o->lobby = true, o->serverList = v;
     else if (a == "--lobby-server" && value(&v)) o->lobby = true, o->lobbyServer = v;
@@ -1124,8 +1130,10 @@ int main(int argc, char** argv) {
   }
   // Beside a drawn host (an older lobby box's game) the game is the drawn
   // game's, built from the host's start record.
-  if (!o.olderLobbyHost.empty() || !o.serverList.empty() || !o.lobbyServer.empty()) {
+  if ((o.lobby && o.drawnHost) || !o.olderLobbyHost.empty() || !o.serverList.empty() || !o.lobbyServer.empty()) {
     DrawnHostGameOptions d;
+    d.channelLobby = o.drawnHost && o.olderLobbyHost.empty() && o.serverList.empty() && o.lobbyServer.empty();
+    d.peers = o.peers;
     d.number = o.number;
     d.players = o.players;
     d.turns = o.turns;
