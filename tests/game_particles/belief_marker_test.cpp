@@ -12,15 +12,10 @@
 #include "game/world/things/abode.h"
 #include "game/world/things/displayobject.h"
 #include "tests/game_particles/particle_fixture.h"
+#include "tests/support/game_context.h"
 #include "tw3dlib/engine/player_flags.h"
 
 namespace {
-
-class Owners : public psystest::TestLink {
- public:
-  int32_t PlayerNumber(GPlayer* p) override { return p == owner ? 3 : -1; }
-  GPlayer* owner = nullptr;
-};
 
 class OwnedCentre : public TownCentre {
  public:
@@ -63,24 +58,21 @@ class BeliefMarkerTest : public psystest::ParticleTest {
  protected:
   void SetUp() override {
     ParticleTest::SetUp();
-    PSysSetGameLink(&owners_);
     TW3DPlayerFlags::Clear();
   }
   void TearDown() override {
     TW3DPlayerFlags::Clear();
     ParticleTest::TearDown();
   }
-  Owners owners_;
+  testsupport::ScopedGameContext game_;
 };
 
 TEST_F(BeliefMarkerTest, ShownOnlyWhileTheOwnersEngineWordIsSet) {
-  // The owner stands only as the address the link answers number 3 for:
-  // the marker asks the link, never the player.
-  alignas(GPlayer) unsigned char player[sizeof(GPlayer)] = {};
-  owners_.owner = reinterpret_cast<GPlayer*>(player);
+  GPlayer player;
+  player.number = 3;
   OwnedCentre centre;
   EXPECT_FALSE(BeliefMarkerShown(&centre)) << "no owner";
-  centre.owner = owners_.owner;
+  centre.owner = &player;
   EXPECT_FALSE(BeliefMarkerShown(&centre)) << "the owner's word is clear";
   TW3DPlayerFlags::Set(2, 1);
   EXPECT_FALSE(BeliefMarkerShown(&centre)) << "another player's word";

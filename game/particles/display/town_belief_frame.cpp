@@ -13,6 +13,7 @@
 #include "game/particles/interface.h"
 #include "game/particles/manager.h"
 #include "game/particles/rules/town_belief_rules.h"
+#include "game/player/player.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/globallists.h"
@@ -104,7 +105,7 @@ uint32_t BeliefMarkerColour(uint32_t ownerColour) { return (ownerColour & 0x00FF
 
 bool BeliefMarkerShown(TownCentre* centre) {
   GPlayer* owner = centre != nullptr ? centre->GetPlayer() : nullptr;
-  return owner != nullptr && TW3DPlayerFlags::Get(PSysGame().PlayerNumber(owner)) != 0;
+  return owner != nullptr && TW3DPlayerFlags::Get(owner->GetPlayerNumber()) != 0;
 }
 
 bool BeliefMarkerPoint(TownCentre* centre, TW3DVector* out) {
