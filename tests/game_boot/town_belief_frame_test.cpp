@@ -7,8 +7,12 @@
 // camera held on the statue for a while, the land paused and two pictures
 // taken of the same moment: with the display drawn and with it hidden. The
 // symbols' pixels show round the statue in the first and not in the second.
+// The centre's marker is queued only once its owner's engine word is set,
+// in the owner's colour at alpha 20 over the centre.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +40,9 @@
 #include "tests/game_boot/frame_readback.h"
 #include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
+#include "game/player/player.h"
 #include "tools/worlddata/world_writer.h"
+#include "tw3dlib/engine/player_flags.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/render/render_core.h"
 #include "tw3dlib/render/render_states.h"
@@ -82,6 +88,26 @@ class BeliefFrames : public testsupport::FrameTestObserver {
       Town* town = centre->GetTown();
       for (int32_t p = 0; p < kPlayerCount; ++p) town->SetPlayerBelief(p, p == 0 ? 1.0f : (p == 1 ? 0.5f : 0.0f));
       stage = 2;
+    }
+    // The owner's word is set halfway through the warm-up (the town has
+    // gone over to the player it believes in most by then).
+    if (stage == 2 && warm == kWarmFrames / 2 && (owner = centre->GetPlayer()) != nullptr) {
+      markersBefore = LastBeliefMarkerStats().queued;
+      TW3DPlayerFlags::Set(owner->GetPlayerNumber(), 1);
+    }
+    if (stage == 2 && warm == kWarmFrames / 2 + 2) {
+      markersAfter = LastBeliefMarkerStats().queued;
+      markerColour = LastBeliefMarkerStats().lastColour;
+      const TW3DMatrix& m = LastBeliefMarkerStats().lastMatrix;
+      // The last marker queued stands over one of the listed centres.
+      GameThing* things[64] = {};
+      const int32_t n = TheGlobalLists().Collect(kGlobalListTownCentre, things, 64);
+      for (int32_t i = 0; i < n; ++i) {
+        TW3DVector at;
+        static_cast<Object*>(things[i])->position.ToWorld(&at);
+        const float dx = m.m[9] - at.x, dz = m.m[11] - at.z;
+        markerOffset = std::min(markerOffset, std::sqrt(dx * dx + dz * dz));
+      }
     }
     // The displays step with the camera close for a while, then the land is
     // paused for the pictures.
@@ -151,6 +177,10 @@ class BeliefFrames : public testsupport::FrameTestObserver {
   }
 
   TownCentre* centre = nullptr;
+  GPlayer* owner = nullptr;
+  int32_t markersBefore = -1, markersAfter = 0;
+  uint32_t markerColour = 0;
+  float markerOffset = 1e9f;
   int stage = 0, frames = 0, settled = 0, warm = 0, width = 0, height = 0, x = 0, y = 0;
   bool paused = false, loadedOk = false;
   int32_t displaysBefore = 0, displaysAfterLoad = -1, displaysMadeAgain = 0;
@@ -173,12 +203,18 @@ TEST(TownBeliefFrame, SymbolsShowOverTheStatueAndASaveAndLoadLeavesTheGameAsItWa
   WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
   SetGameTickSource(nullptr);
   SetGameObserver(nullptr);
+  TW3DPlayerFlags::Clear();
 
   ASSERT_GT(shot.displaysBefore, 0) << "no town centre showed its belief (" << shot.frames << " frames)";
   ASSERT_TRUE(shot.loadedOk);
   EXPECT_EQ(shot.hashAfter, shot.hashBefore) << "the loaded game is the saved one";
   EXPECT_EQ(shot.displaysAfterLoad, 0) << "the load lets the displays go";
   EXPECT_GT(shot.displaysMadeAgain, 0) << "and the next frames make them anew";
+  ASSERT_NE(shot.owner, nullptr) << "the town has an owner";
+  EXPECT_EQ(shot.markersBefore, 0) << "no marker while the owner's word is clear";
+  EXPECT_GE(shot.markersAfter, 1) << "the marker is queued once it is set";
+  EXPECT_EQ(shot.markerColour >> 24, 0x14u);
+  EXPECT_LT(shot.markerOffset, 30.0f) << "over a centre";
   ASSERT_EQ(shot.stage, 4) << "not every picture taken";
   ASSERT_FALSE(shot.believed.empty()) << "no renderer";
   if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) {
