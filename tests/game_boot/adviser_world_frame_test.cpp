@@ -12,6 +12,7 @@
 
 #include "game/boot/adviserbody.h"
 #include "game/help/helpdude.h"
+#include "tests/game_boot/adviser_fixture.h"
 #include "tests/tw3dlib_meshdraw/meshdraw_fixture.h"
 #include "tools/meshbuild/adviser_mesh.h"
 #include "tw3dlib/render/material.h"
@@ -19,36 +20,14 @@
 
 namespace {
 
-class WorldVoice final : public AdviserVoice {
- public:
-  void PlayLine(int32_t, int32_t) override {}
-  void StopLine(int32_t) override {}
-  bool LinePlaying(int32_t) override { return false; }
-  uint32_t ClockMs() override { return 1000; }
-  int32_t ScreenWidth() override { return coretest::kSize; }
-  int32_t ScreenHeight() override { return coretest::kSize; }
-  bool Project(const TW3DVector& world, float* x, float* y) override {
-    float depth = 0.0f;
-    return TW3DCamera::ProjectToScreenF(world, x, y, &depth) != 0;
-  }
-  void Interjected(int32_t, int32_t) override {}
-};
-
 class AdviserWorldTest : public meshdrawtest::DrawTest {
  protected:
   void SetUp() override {
     DrawTest::SetUp();
     if (HasFatalFailure()) return;
-    const char* root = std::getenv("VELDMARK_SOURCE_DIR");
     meshbuild::AdviserSource source;
-    std::string error;
-    ASSERT_TRUE(meshbuild::ReadAdviserSource(std::string(root != nullptr ? root : ".") + "/data", &source, &error))
-        << error;
-    HelpDudeFile file = DefaultHelpDudeFile(0);
-    file.meshImage = meshbuild::WriteAdviserMesh(source);
-    const auto rows = meshbuild::WriteAdviserRows(source);
-    for (size_t r = 0; r < rows.size(); ++r) file.rowImages[r] = rows[r];
-    dude_.Load(file);
+    ASSERT_NO_FATAL_FAILURE(advisertest::ReadDefaultSource(&source));
+    dude_.Load(advisertest::FileWithBody(source, 0));
     dude_.SetVisibility(1.0f);
     dude_.SetVisibilityTarget(1.0f);
     TW3DCamera::SetLookAt({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f});
@@ -79,7 +58,7 @@ class AdviserWorldTest : public meshdrawtest::DrawTest {
     TW3DMaterial::Free(material);
   }
 
-  WorldVoice voice_;
+  advisertest::StillVoice voice_{coretest::kSize, coretest::kSize, advisertest::Projection::kCamera};
   HelpDude* speaker_ = nullptr;
   HelpDude dude_{0, &voice_, &speaker_};
   AdviserBody body_;

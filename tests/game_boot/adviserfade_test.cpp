@@ -9,43 +9,21 @@
 
 #include "game/boot/adviserbody.h"
 #include "game/help/helpdude.h"
+#include "tests/game_boot/adviser_fixture.h"
 #include "tests/tw3dlib_meshdraw/meshdraw_fixture.h"
 #include "tools/meshbuild/adviser_mesh.h"
 #include "tw3dlib/render/material.h"
 
 namespace {
 
-class SmallScreenVoice final : public AdviserVoice {
- public:
-  void PlayLine(int32_t, int32_t) override {}
-  void StopLine(int32_t) override {}
-  bool LinePlaying(int32_t) override { return false; }
-  uint32_t ClockMs() override { return 1000; }
-  int32_t ScreenWidth() override { return coretest::kSize; }
-  int32_t ScreenHeight() override { return coretest::kSize; }
-  bool Project(const TW3DVector&, float* x, float* y) override {
-    *x = coretest::kSize / 2.0f;
-    *y = coretest::kSize / 2.0f;
-    return true;
-  }
-  void Interjected(int32_t, int32_t) override {}
-};
-
 class AdviserFadeTest : public meshdrawtest::DrawTest {
  protected:
   void SetUp() override {
     DrawTest::SetUp();
     if (HasFatalFailure()) return;
-    const char* root = std::getenv("VELDMARK_SOURCE_DIR");
     meshbuild::AdviserSource source;
-    std::string error;
-    ASSERT_TRUE(meshbuild::ReadAdviserSource(std::string(root != nullptr ? root : ".") + "/data", &source, &error))
-        << error;
-    HelpDudeFile file = DefaultHelpDudeFile(0);
-    file.meshImage = meshbuild::WriteAdviserMesh(source);
-    const auto rows = meshbuild::WriteAdviserRows(source);
-    for (size_t r = 0; r < rows.size(); ++r) file.rowImages[r] = rows[r];
-    dude_.Load(file);
+    ASSERT_NO_FATAL_FAILURE(advisertest::ReadDefaultSource(&source));
+    dude_.Load(advisertest::FileWithBody(source, 0));
     // Large enough on the small screen to cover its middle.
     dude_.SetScale(8.0f);
     dude_.JumpToScreenPoint(coretest::kSize / 2.0f, coretest::kSize / 2.0f);
@@ -60,7 +38,7 @@ class AdviserFadeTest : public meshdrawtest::DrawTest {
     return coretest::Widen565(pixels[(coretest::kSize / 2) * coretest::kSize + coretest::kSize / 2]);
   }
 
-  SmallScreenVoice voice_;
+  advisertest::StillVoice voice_{coretest::kSize, coretest::kSize, advisertest::Projection::kMiddle};
   HelpDude* speaker_ = nullptr;
   HelpDude dude_{0, &voice_, &speaker_};
   AdviserBody body_;
