@@ -9,21 +9,19 @@
 
 #include "game/boot/adviserbody.h"
 #include "game/help/helpdude.h"
-#include "tests/game_boot/adviser_fixture.h"
+#include "tests/game_boot/adviser_draw_fixture.h"
 #include "tests/tw3dlib_meshdraw/meshdraw_fixture.h"
 #include "tools/meshbuild/adviser_mesh.h"
 #include "tw3dlib/render/material.h"
 
 namespace {
 
-class AdviserFadeTest : public meshdrawtest::DrawTest {
+class AdviserFadeTest : public advisertest::AdviserDrawTest {
  protected:
+  AdviserFadeTest() : AdviserDrawTest(advisertest::Projection::kMiddle) {}
   void SetUp() override {
-    DrawTest::SetUp();
+    AdviserDrawTest::SetUp();
     if (HasFatalFailure()) return;
-    meshbuild::AdviserSource source;
-    ASSERT_NO_FATAL_FAILURE(advisertest::ReadDefaultSource(&source));
-    dude_.Load(advisertest::FileWithBody(source, 0));
     // Large enough on the small screen to cover its middle.
     dude_.SetScale(8.0f);
     dude_.JumpToScreenPoint(coretest::kSize / 2.0f, coretest::kSize / 2.0f);
@@ -37,11 +35,6 @@ class AdviserFadeTest : public meshdrawtest::DrawTest {
     const std::vector<uint16_t> pixels = Pixels();
     return coretest::Widen565(pixels[(coretest::kSize / 2) * coretest::kSize + coretest::kSize / 2]);
   }
-
-  advisertest::StillVoice voice_{coretest::kSize, coretest::kSize, advisertest::Projection::kMiddle};
-  HelpDude* speaker_ = nullptr;
-  HelpDude dude_{0, &voice_, &speaker_};
-  AdviserBody body_;
 };
 
 TEST_F(AdviserFadeTest, TheBodyMixesWithTheSceneByItsAlpha) {
