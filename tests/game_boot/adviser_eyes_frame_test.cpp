@@ -17,6 +17,7 @@
 #include "game/boot/adviserbody.h"
 #include "game/boot/advisereffects.h"
 #include "game/help/helpdude.h"
+#include "tests/game_boot/adviser_fixture.h"
 #include "game/particles/display/caches.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tw3dlib_meshdraw/meshdraw_fixture.h"
@@ -25,25 +26,7 @@
 
 namespace {
 
-class EyeVoice final : public AdviserVoice {
- public:
-  void PlayLine(int32_t, int32_t) override {}
-  void StopLine(int32_t) override {}
-  bool LinePlaying(int32_t) override { return false; }
-  uint32_t ClockMs() override { return 1000; }
-  int32_t ScreenWidth() override { return coretest::kSize; }
-  int32_t ScreenHeight() override { return coretest::kSize; }
-  bool Project(const TW3DVector& world, float* x, float* y) override {
-    float depth = 0.0f;
-    return TW3DCamera::ProjectToScreenF(world, x, y, &depth) != 0;
-  }
-  void Interjected(int32_t, int32_t) override {}
-};
-
-std::string SourceRoot() {
-  const char* root = std::getenv("VELDMARK_SOURCE_DIR");
-  return root != nullptr ? root : ".";
-}
+using advisertest::SourceRoot;
 
 class AdviserEyesTest : public meshdrawtest::DrawTest {
  protected:
@@ -75,10 +58,7 @@ class AdviserEyesTest : public meshdrawtest::DrawTest {
   // `record` at level 1 (no blink under way, pupils not turned), the
   // camera moved along its view to 6 units before the left eye.
   void Place(HelpDude& dude, const std::array<float, 16>& record) {
-    HelpDudeFile file = DefaultHelpDudeFile(dude.Index());
-    file.meshImage = meshbuild::WriteAdviserMesh(source_);
-    const auto rows = meshbuild::WriteAdviserRows(source_);
-    for (size_t r = 0; r < rows.size(); ++r) file.rowImages[r] = rows[r];
+    HelpDudeFile file = advisertest::FileWithBody(source_, dude.Index());
     for (size_t k = 0; k < file.bones.size(); ++k) file.bones[k] = source_.eyeBones[k];
     dude.Load(file);
     dude.SetVisibility(1.0f);
@@ -142,7 +122,7 @@ class AdviserEyesTest : public meshdrawtest::DrawTest {
 
   testsupport::WorkingDir work_{"veldmark-adviser-eyes"};
   meshbuild::AdviserSource source_;
-  EyeVoice voice_;
+  advisertest::StillVoice voice_{coretest::kSize, coretest::kSize, advisertest::Projection::kCamera};
   HelpDude* speaker_ = nullptr;
   AdviserBody body_;
   float eyeX_ = 0.0f, eyeY_ = 0.0f, half_ = 0.0f;

@@ -20,6 +20,7 @@
 #include "tw3dlib/camera/camera.h"
 #include "tools/worlddata/adviser_sprite_writer.h"
 #include "game/boot/adviserbody.h"
+#include "tests/game_boot/adviser_draw_fixture.h"
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/polygons.h"
@@ -205,14 +206,7 @@ TEST_F(AdviserSpritesTest, InTheWorldTheGlowStandsAtItsDepthAtTheFiguresSizeTher
   for (float wall : {depth + 10.0f, depth - 5.0f}) {
     SCOPED_TRACE(wall);
     ClearAll(0xFF000000u);
-    const float s = static_cast<float>(coretest::kSize);
-    const TW3DVector points[4] = {{0.0f, 0.0f, wall}, {s, 0.0f, wall}, {s, s, wall}, {0.0f, s, wall}};
-    const uint32_t red[4] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
-    const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
-    TW3DMaterial* material = TW3DMaterial::Create(0, nullptr);
-    ASSERT_NE(material, nullptr);
-    TW3DRender::DrawPolygons2D(4, points, red, nullptr, 2, triangles, material);
-    TW3DMaterial::Free(material);
+    ASSERT_NO_FATAL_FAILURE(advisertest::DrawWall(wall));
     DrawAdviserGlow(dude, 255);
     const coretest::Rgb middle = At(Pixels(), static_cast<int>(x), static_cast<int>(y));
     if (wall > depth) EXPECT_GT(middle.g, 200) << "the glow over what is behind it";

@@ -12,6 +12,7 @@
 
 #include "game/boot/adviserbody.h"
 #include "game/help/helpdude.h"
+#include "tests/game_boot/adviser_draw_fixture.h"
 #include "tests/tw3dlib_meshdraw/meshdraw_fixture.h"
 #include "tools/meshbuild/adviser_mesh.h"
 #include "tw3dlib/render/material.h"
@@ -19,36 +20,12 @@
 
 namespace {
 
-class WorldVoice final : public AdviserVoice {
- public:
-  void PlayLine(int32_t, int32_t) override {}
-  void StopLine(int32_t) override {}
-  bool LinePlaying(int32_t) override { return false; }
-  uint32_t ClockMs() override { return 1000; }
-  int32_t ScreenWidth() override { return coretest::kSize; }
-  int32_t ScreenHeight() override { return coretest::kSize; }
-  bool Project(const TW3DVector& world, float* x, float* y) override {
-    float depth = 0.0f;
-    return TW3DCamera::ProjectToScreenF(world, x, y, &depth) != 0;
-  }
-  void Interjected(int32_t, int32_t) override {}
-};
-
-class AdviserWorldTest : public meshdrawtest::DrawTest {
+class AdviserWorldTest : public advisertest::AdviserDrawTest {
  protected:
+  AdviserWorldTest() : AdviserDrawTest(advisertest::Projection::kCamera) {}
   void SetUp() override {
-    DrawTest::SetUp();
+    AdviserDrawTest::SetUp();
     if (HasFatalFailure()) return;
-    const char* root = std::getenv("VELDMARK_SOURCE_DIR");
-    meshbuild::AdviserSource source;
-    std::string error;
-    ASSERT_TRUE(meshbuild::ReadAdviserSource(std::string(root != nullptr ? root : ".") + "/data", &source, &error))
-        << error;
-    HelpDudeFile file = DefaultHelpDudeFile(0);
-    file.meshImage = meshbuild::WriteAdviserMesh(source);
-    const auto rows = meshbuild::WriteAdviserRows(source);
-    for (size_t r = 0; r < rows.size(); ++r) file.rowImages[r] = rows[r];
-    dude_.Load(file);
     dude_.SetVisibility(1.0f);
     dude_.SetVisibilityTarget(1.0f);
     TW3DCamera::SetLookAt({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f});
@@ -66,23 +43,6 @@ class AdviserWorldTest : public meshdrawtest::DrawTest {
       }
     return n;
   }
-
-  // A red wall across the screen at view depth `depth`, writing its depth.
-  void Wall(float depth) {
-    const float s = static_cast<float>(coretest::kSize);
-    const TW3DVector points[4] = {{0.0f, 0.0f, depth}, {s, 0.0f, depth}, {s, s, depth}, {0.0f, s, depth}};
-    const uint32_t red[4] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
-    const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
-    TW3DMaterial* material = TW3DMaterial::Create(0, nullptr);
-    ASSERT_NE(material, nullptr);
-    TW3DRender::DrawPolygons2D(4, points, red, nullptr, 2, triangles, material);
-    TW3DMaterial::Free(material);
-  }
-
-  WorldVoice voice_;
-  HelpDude* speaker_ = nullptr;
-  HelpDude dude_{0, &voice_, &speaker_};
-  AdviserBody body_;
 };
 
 TEST_F(AdviserWorldTest, FlownIntoTheWorldItStandsAtItsPlaceThereAmongTheScenesDepths) {
@@ -109,14 +69,14 @@ TEST_F(AdviserWorldTest, FlownIntoTheWorldItStandsAtItsPlaceThereAmongTheScenesD
 
   // Over a wall far behind it: the body shows at its world place only.
   ClearAll(0xFF000000u);
-  Wall(60.0f);
+  ASSERT_NO_FATAL_FAILURE(advisertest::DrawWall(60.0f));
   body_.Draw(dude_, 0xFF00FF00u);
   std::vector<uint16_t> pixels = Pixels();
   EXPECT_GT(GreenNear(pixels, px, py, 3), 10) << "at its place in the world";
   EXPECT_EQ(GreenNear(pixels, sx, sy, 2), 0) << "not on the overlay";
   // Behind a wall nearer the camera than it: hidden.
   ClearAll(0xFF000000u);
-  Wall(10.0f);
+  ASSERT_NO_FATAL_FAILURE(advisertest::DrawWall(10.0f));
   body_.Draw(dude_, 0xFF00FF00u);
   pixels = Pixels();
   EXPECT_EQ(GreenNear(pixels, px, py, 6), 0) << "hidden by what is nearer";

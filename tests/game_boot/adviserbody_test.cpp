@@ -14,40 +14,19 @@
 
 #include "game/boot/adviserbody.h"
 #include "game/help/helpdude.h"
+#include "tests/game_boot/adviser_fixture.h"
 #include "tools/meshbuild/adviser_mesh.h"
 #include "tw3dlib/maths/matrix.h"
 
 namespace {
-
-class QuietVoice final : public AdviserVoice {
- public:
-  void PlayLine(int32_t, int32_t) override {}
-  void StopLine(int32_t) override {}
-  bool LinePlaying(int32_t) override { return false; }
-  uint32_t ClockMs() override { return 1000; }
-  int32_t ScreenWidth() override { return 640; }
-  int32_t ScreenHeight() override { return 480; }
-  bool Project(const TW3DVector&, float* x, float* y) override {
-    *x = 320.0f;
-    *y = 240.0f;
-    return true;
-  }
-  void Interjected(int32_t, int32_t) override {}
-};
 
 bool Same(const TW3DMatrix& a, const TW3DMatrix& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class AdviserBodyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* root = std::getenv("VELDMARK_SOURCE_DIR");
-    std::string error;
-    ASSERT_TRUE(meshbuild::ReadAdviserSource(std::string(root != nullptr ? root : ".") + "/data", &source, &error))
-        << error;
-    file = DefaultHelpDudeFile(0);
-    file.meshImage = meshbuild::WriteAdviserMesh(source);
-    const auto rows = meshbuild::WriteAdviserRows(source);
-    for (size_t r = 0; r < rows.size(); ++r) file.rowImages[r] = rows[r];
+    ASSERT_NO_FATAL_FAILURE(advisertest::ReadDefaultSource(&source));
+    file = advisertest::FileWithBody(source, 0);
     // As the world tool writes it: the body's rows named, the eyes' bones.
     for (const meshbuild::AdviserRow& row : source.rows) {
       file.frames[static_cast<size_t>(row.row)] = row.frames;
@@ -71,12 +50,22 @@ class AdviserBodyTest : public ::testing::Test {
     return bones.at(jaw);
   }
 
+  // `dude` loaded from the file and standing at (x, y), its body taken and
+  // (when `rest` is given) its pose with the mouth shut into `rest`.
+  void Stand(HelpDude& dude, AdviserBody& body, float x, float y, std::vector<TW3DMatrix>* rest) {
+    dude.Load(file);
+    dude.JumpToScreenPoint(x, y);
+    ASSERT_TRUE(body.Take(dude));
+    if (rest != nullptr) body.Pose(dude, shut, rest);
+  }
+
   meshbuild::AdviserSource source;
   HelpDudeFile file;
   size_t jaw = 0;
   size_t arms[2] = {};
   size_t head = 0;
-  QuietVoice voice;
+  const float shut[3] = {0.0f, 0.0f, 0.0f};
+  advisertest::StillVoice voice{640, 480, advisertest::Projection::kMiddle};
   HelpDude* speaker = nullptr;
 };
 
@@ -99,13 +88,9 @@ TEST_F(AdviserBodyTest, TheJawFollowsTheStrongestMouthWeight) {
 
 TEST_F(AdviserBodyTest, TheArmRisesAsTheCharacterPointsAndFallsAsItStops) {
   HelpDude dude(0, &voice, &speaker);
-  dude.Load(file);
-  dude.JumpToScreenPoint(320.0f, 240.0f);
   AdviserBody body;
-  ASSERT_TRUE(body.Take(dude));
-  const float shut[3] = {0.0f, 0.0f, 0.0f};
   std::vector<TW3DMatrix> rest, bones;
-  body.Pose(dude, shut, &rest);
+  ASSERT_NO_FATAL_FAILURE(Stand(dude, body, 320.0f, 240.0f, &rest));
   // Far to the left: the right arm goes up (action 26), then is held (10).
   dude.PointAtScreenPoint(40.0f, 240.0f);
   ASSERT_EQ(dude.Action(), 26u);
@@ -132,13 +117,9 @@ float RowLength(const TW3DMatrix& m) { return std::sqrt(m.m[0] * m.m[0] + m.m[1]
 
 TEST_F(AdviserBodyTest, TheAimedArmLiesHalfOverTheRaisedOneAndTheEyesTakeTheirMood) {
   HelpDude dude(0, &voice, &speaker);
-  dude.Load(file);
-  dude.JumpToScreenPoint(300.0f, 240.0f);
   AdviserBody body;
-  ASSERT_TRUE(body.Take(dude));
-  const float shut[3] = {0.0f, 0.0f, 0.0f};
   std::vector<TW3DMatrix> rest, bones;
-  body.Pose(dude, shut, &rest);
+  ASSERT_NO_FATAL_FAILURE(Stand(dude, body, 300.0f, 240.0f, &rest));
   // A target up and to the right: the left arm raised (9), aimed above level.
   dude.PointAtScreenPoint(420.0f, 160.0f);
   for (int i = 0; i < 15; ++i) dude.Update(0.02f, true, false);
@@ -180,12 +161,9 @@ TEST_F(AdviserBodyTest, TheAimedArmLiesHalfOverTheRaisedOneAndTheEyesTakeTheirMo
 
 TEST_F(AdviserBodyTest, MoodZeroHasAFaceRowToo) {
   HelpDude dude(0, &voice, &speaker);
-  dude.Load(file);
-  dude.JumpToScreenPoint(300.0f, 240.0f);
   AdviserBody body;
-  ASSERT_TRUE(body.Take(dude));
-  const float shut[3] = {0.0f, 0.0f, 0.0f};
   std::vector<TW3DMatrix> bones;
+  ASSERT_NO_FATAL_FAILURE(Stand(dude, body, 300.0f, 240.0f, nullptr));
   body.Pose(dude, shut, &bones);
   EXPECT_NEAR(bones.at(head).m[4], 1.0f, 1e-6f) << "at level 0 no face";
   // "Normal" (row 10) at level 1 lifts the head 0.06 radians

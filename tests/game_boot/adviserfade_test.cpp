@@ -9,43 +9,19 @@
 
 #include "game/boot/adviserbody.h"
 #include "game/help/helpdude.h"
+#include "tests/game_boot/adviser_draw_fixture.h"
 #include "tests/tw3dlib_meshdraw/meshdraw_fixture.h"
 #include "tools/meshbuild/adviser_mesh.h"
 #include "tw3dlib/render/material.h"
 
 namespace {
 
-class SmallScreenVoice final : public AdviserVoice {
- public:
-  void PlayLine(int32_t, int32_t) override {}
-  void StopLine(int32_t) override {}
-  bool LinePlaying(int32_t) override { return false; }
-  uint32_t ClockMs() override { return 1000; }
-  int32_t ScreenWidth() override { return coretest::kSize; }
-  int32_t ScreenHeight() override { return coretest::kSize; }
-  bool Project(const TW3DVector&, float* x, float* y) override {
-    *x = coretest::kSize / 2.0f;
-    *y = coretest::kSize / 2.0f;
-    return true;
-  }
-  void Interjected(int32_t, int32_t) override {}
-};
-
-class AdviserFadeTest : public meshdrawtest::DrawTest {
+class AdviserFadeTest : public advisertest::AdviserDrawTest {
  protected:
+  AdviserFadeTest() : AdviserDrawTest(advisertest::Projection::kMiddle) {}
   void SetUp() override {
-    DrawTest::SetUp();
+    AdviserDrawTest::SetUp();
     if (HasFatalFailure()) return;
-    const char* root = std::getenv("VELDMARK_SOURCE_DIR");
-    meshbuild::AdviserSource source;
-    std::string error;
-    ASSERT_TRUE(meshbuild::ReadAdviserSource(std::string(root != nullptr ? root : ".") + "/data", &source, &error))
-        << error;
-    HelpDudeFile file = DefaultHelpDudeFile(0);
-    file.meshImage = meshbuild::WriteAdviserMesh(source);
-    const auto rows = meshbuild::WriteAdviserRows(source);
-    for (size_t r = 0; r < rows.size(); ++r) file.rowImages[r] = rows[r];
-    dude_.Load(file);
     // Large enough on the small screen to cover its middle.
     dude_.SetScale(8.0f);
     dude_.JumpToScreenPoint(coretest::kSize / 2.0f, coretest::kSize / 2.0f);
@@ -59,11 +35,6 @@ class AdviserFadeTest : public meshdrawtest::DrawTest {
     const std::vector<uint16_t> pixels = Pixels();
     return coretest::Widen565(pixels[(coretest::kSize / 2) * coretest::kSize + coretest::kSize / 2]);
   }
-
-  SmallScreenVoice voice_;
-  HelpDude* speaker_ = nullptr;
-  HelpDude dude_{0, &voice_, &speaker_};
-  AdviserBody body_;
 };
 
 TEST_F(AdviserFadeTest, TheBodyMixesWithTheSceneByItsAlpha) {

@@ -23,6 +23,8 @@
 #include "game/boot/gamemain.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/game_boot/frame_readback.h"
+#include "tests/game_boot/help_frame_run.h"
 #include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
@@ -35,29 +37,15 @@
 
 namespace {
 
-uint32_t g_now = 100000;
-uint32_t FakeTick() { return g_now; }
-int32_t g_engine = 100000;
-int32_t FakeEngineClock() { return g_engine; }
-constexpr int32_t kFrameMs = 50;
-
 constexpr int32_t kTurns = 20;
 constexpr uint32_t kTask = 77;
 constexpr int32_t kGoodLine = 3000;
 
-class HelpFrames : public testsupport::FrameTestObserver {
+class HelpFrames : public testsupport::TestClockFrames {
  public:
   void OnFrame(GGame& game) override {
-    if (!frozen) g_now += 100;
-    // From the game's first frame the engine's clock is the test's, going on
-    // from where it stood (the logo and loading screens before ran on time).
-    if (frames == 0) {
-      g_engine = TW3DRender::EngineClock();
-      TW3DRender::SetClockSource(&FakeEngineClock);
-    }
     // The frozen game clock stops the turns; the frames go on with time.
-    g_engine += kFrameMs;
-    if (++frames > 5000) TWWin::RequestClose();  // never hang
+    StepClocks();
     if (game.State().data.gameTurn < kTurns) return;
     frozen = true;
     GameHelpSystem& help = game.help;
@@ -101,16 +89,7 @@ class HelpFrames : public testsupport::FrameTestObserver {
       spiritAway = game.help.Control()->IsAway(0);
     }
     device->ReadBackTarget();
-    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
-    width = back->Width();
-    height = back->Height();
-    const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
-    std::vector<Rgb>& out = pictures[phase];
-    out.resize(static_cast<std::size_t>(width) * height);
-    for (int yy = 0; yy < height; ++yy) {
-      const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<std::size_t>(yy) * back->PitchBytes());
-      for (int xx = 0; xx < width; ++xx) out[static_cast<std::size_t>(yy) * width + xx] = Widen565(row[xx]);
-    }
+    testsupport::ReadBackFrame(&pictures[phase], &width, &height);
     settled = 0;
     if (++phase == 3) TWWin::RequestClose();
   }
@@ -137,8 +116,8 @@ class HelpFrames : public testsupport::FrameTestObserver {
     return n;
   }
 
-  int frames = 0, phase = 0, settled = 0, width = 0, height = 0;
-  bool frozen = false, opened = false, closed = false, hasText = false, spiritAway = false;
+  int phase = 0, settled = 0, width = 0, height = 0;
+  bool opened = false, closed = false, hasText = false, spiritAway = false;
   bool bodyDrawn = false, speaking = false;
   int32_t bars = 0, goneBars = -1;
   HelpRect rect;
@@ -147,19 +126,8 @@ class HelpFrames : public testsupport::FrameTestObserver {
 };
 
 TEST(HelpFrame, LetterboxBarsTheSpiritsLineAndTheSpiritComeAndGo) {
-  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  testsupport::WorkingDir work("veldmark-help-frame");
-  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
-  ASSERT_TRUE(written.Ok()) << written.errors.front();
-
   HelpFrames shot;
-  SetGameObserver(&shot);
-  SetGameTickSource(&FakeTick);
-  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
-  TW3DRender::SetClockSource(nullptr);
-  SetGameTickSource(nullptr);
-  SetGameObserver(nullptr);
+  ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGameOnTestClocks(&shot, "veldmark-help-frame"));
 
   ASSERT_EQ(shot.phase, 3) << "no three pictures (" << shot.frames << " frames)";
   if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) {

@@ -4,8 +4,8 @@
 // land. Once it has flown there it is drawn at its place in the world (its
 // body in the good spirit's colour, lit by the land, about the projection
 // of that place), and nowhere else.
-// The engine's clock is the test's, 50 ms a frame, so the flight runs alike
-// however slowly the machine draws.
+// The engine's clock is the test's, so the flight runs alike however slowly
+// the machine draws.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,6 +19,8 @@
 #include "game/boot/gamemain.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/frame_colour.h"
+#include "tests/game_boot/frame_readback.h"
+#include "tests/game_boot/help_frame_run.h"
 #include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
@@ -31,25 +33,14 @@
 
 namespace {
 
-uint32_t g_now = 100000;
-uint32_t FakeTick() { return g_now; }
-int32_t g_engine = 100000;
-int32_t FakeEngineClock() { return g_engine; }
-constexpr int32_t kFrameMs = 50;
 constexpr int32_t kTurns = 20;
 // Frames after the pointing: a second and a half, the flight (a second) done.
 constexpr int32_t kFlightFrames = 30;
 
-class WorldFlight : public testsupport::FrameTestObserver {
+class WorldFlight : public testsupport::TestClockFrames {
  public:
   void OnFrame(GGame& game) override {
-    if (!frozen) g_now += 100;
-    if (frames == 0) {
-      g_engine = TW3DRender::EngineClock();
-      TW3DRender::SetClockSource(&FakeEngineClock);
-    }
-    g_engine += kFrameMs;
-    if (++frames > 5000) TWWin::RequestClose();  // never hang
+    StepClocks();
     if (game.State().data.gameTurn < kTurns) return;
     frozen = true;
     if (!pointed) {
@@ -81,15 +72,7 @@ class WorldFlight : public testsupport::FrameTestObserver {
     projected = TW3DCamera::ProjectToScreenF(TW3DVector{placed.m[9], placed.m[10], placed.m[11]}, &placeX, &placeY,
                                              &depth) != 0;
     device->ReadBackTarget();
-    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
-    width = back->Width();
-    height = back->Height();
-    const auto* p = reinterpret_cast<const uint8_t*>(back->Pixels());
-    picture.resize(static_cast<std::size_t>(width) * height);
-    for (int yy = 0; yy < height; ++yy) {
-      const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<std::size_t>(yy) * back->PitchBytes());
-      for (int xx = 0; xx < width; ++xx) picture[static_cast<std::size_t>(yy) * width + xx] = Widen565(row[xx]);
-    }
+    testsupport::ReadBackFrame(&picture, &width, &height);
     TWWin::RequestClose();
   }
 
@@ -107,26 +90,15 @@ class WorldFlight : public testsupport::FrameTestObserver {
     return n;
   }
 
-  int frames = 0, settled = 0, width = 0, height = 0, state = -1;
-  bool frozen = false, pointed = false, done = false, projected = false;
+  int settled = 0, width = 0, height = 0, state = -1;
+  bool pointed = false, done = false, projected = false;
   float blend = 0.0f, overlayX = 0.0f, overlayY = 0.0f, placeX = 0.0f, placeY = 0.0f;
   std::vector<Rgb> picture;
 };
 
 TEST(HelpWorldFrame, AnAdviserFlownIntoTheWorldIsDrawnAtItsPlaceThere) {
-  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  testsupport::WorkingDir work("veldmark-help-world-frame");
-  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
-  ASSERT_TRUE(written.Ok()) << written.errors.front();
-
   WorldFlight shot;
-  SetGameObserver(&shot);
-  SetGameTickSource(&FakeTick);
-  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
-  TW3DRender::SetClockSource(nullptr);
-  SetGameTickSource(nullptr);
-  SetGameObserver(nullptr);
+  ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGameOnTestClocks(&shot, "veldmark-help-world-frame"));
 
   ASSERT_TRUE(shot.done) << "no picture (" << shot.frames << " frames)";
   ASSERT_FALSE(shot.picture.empty());
