@@ -2,9 +2,9 @@
 // the built world in a working folder, sets the network settings (loopback,
 // a random port offset, the older boxes, "ForceLan"), can make a joiner's
 // world and maps and start our online service on loopback with accounts
-// (each one's password its name and " pass"); and the stage walker their observers drive the front end
-// with: a stage goes on once its click lands, settles before it clicks and
-// steps back when the screen it waits for does not come.
+// (each one's password its name and " pass"), run the drawn host beside a
+// gamepeer joiner and check the kept login; the stage walker's opening
+// their observers share; and the started game's stage and its checks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,43 +13,40 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "game/boot/bootstage.h"
+#include "game/boot/game.h"
+#include "game/boot/gamemain.h"
 #include "game/boot/lobbyscreens.h"
+#include "game/boot/netbase.h"
 #include "game/lobby/onlineservice.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setupcontrol.h"
 #include "platform/net/netsettings.h"
 #include "platform/net/peerprocess.h"
+#include "platform/net/session.h"
 #include "platform/twlog/tw_registry.h"
-#include "tests/game_boot/window_clicker.h"
+#include "tests/game_boot/peer_sync_compare.h"
+#include "tests/game_boot/stage_walker.h"
 #include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
+#include "twlib/window/tw_win.h"
 
 namespace testsupport {
 
-class LobbyStages : public FrameTestObserver {
+class LobbyStages : public FrameTestObserver, public StageWalker {
  public:
-  void Next() {
-    ++stage;
-    Restart();
-  }
-  void Back() {
-    --stage;
-    Restart();
-  }
-  void Restart() {
-    stageFrame = frames;
-    stageTime = std::chrono::steady_clock::now();
-  }
-  bool Stuck() const {
-    return frames - stageFrame >= 90 && std::chrono::steady_clock::now() - stageTime >= std::chrono::seconds(6);
-  }
-  bool Settled() const {
-    return frames - stageFrame >= 15 && std::chrono::steady_clock::now() - stageTime >= std::chrono::milliseconds(1200);
+  // A frame's start: the window closed after `frameLimit` frames, `f` the
+  // front end (null in the game), then the opening below.
+  bool OpenFrame(int frameLimit, LobbyFrontEnd*& f) {
+    if (++frames > frameLimit) TWWin::RequestClose();
+    f = TheLobbyFrontEnd();
+    return Opening(f);
   }
   // The frame's opening: a click under way is finished (the stage goes on
   // once it lands), then stages -1 and 0: "ForceLan"'s address prompt is
@@ -71,11 +68,72 @@ class LobbyStages : public FrameTestObserver {
     }
     return false;
   }
-
-  std::chrono::steady_clock::time_point stageTime = std::chrono::steady_clock::now();
-  Clicker clicker;
-  int frames = 0, stage = -1, stageFrame = 0;
 };
+
+// The turns a started game's joiner plays; the host plays a few more, so the
+// joiner ends its game before the host closes.
+constexpr int32_t kStartTurns = 300;
+
+// The host's side of a started game of two: the stage that plays the
+// networked game samples the host's sync records every frame and closes the
+// window a few turns after the joiner's last.
+class LobbyStartStages : public LobbyStages {
+ public:
+  // The networked game's stage: true once the game has ended here.
+  bool PlayNetworked(GGame& game, LobbyFrontEnd* f, int32_t lastTurn) {
+    if (f == nullptr && game.State().IsMultiplayer()) sync.Sample(game.State());
+    if (f == nullptr && game.State().IsMultiplayer() && game.State().data.gameTurn >= lastTurn + 5) {
+      if (TWSession* s = TheNetBase()->GetSession()) sessionPlayers = s->GetPlayerCount();
+      turns = game.State().data.gameTurn;
+      TWWin::RequestClose();
+      Next();
+      return true;
+    }
+    return false;
+  }
+
+  // Stages 1 to 3 of a game over the internet: the internet chosen, its next
+  // pressed and the login of `name` (its password its name and " pass").
+  void InternetLogin(LobbyFrontEnd* f, const std::string& name) {
+    switch (stage) {
+      case 1:
+        if (f->findGame.IsCurrent() && Settled()) clicker.ClickControl(f->findGame.internet);
+        else if (f->chooseConnection.IsCurrent() && Stuck()) Back();
+        break;
+      case 2:
+        if (f->findGame.IsCurrent() && Settled()) clicker.ClickControl(f->findGame.box->FindControl(kFindNext));
+        break;
+      case 3:
+        if (f->login.IsCurrent() && Settled()) {
+          f->login.name->text = std::u16string(name.begin(), name.end());
+          f->login.password->text = std::u16string(name.begin(), name.end()) + u" pass";
+          clicker.ClickControl(f->login.box->FindControl(kLoginNext));
+        }
+        break;
+      default: break;
+    }
+  }
+
+  PeerSyncCompare sync;
+  int32_t sessionPlayers = 0, turns = 0;
+};
+
+// Both machines played the same game of `turns` turns: the joiner's sync
+// record of every turn the host saw end in a frame is the host's, neither
+// side went out of sync and the joiner ended well (its exit code).
+inline void ExpectPlayedAlike(const PeerSyncCompare& sync, const std::filesystem::path& joinerOut, int32_t turns,
+                              int code) {
+  const PeerSyncCompare::Result same = sync.Compare(joinerOut / "sync.txt");
+  EXPECT_EQ(same.lastJoinerTurn, turns);
+  EXPECT_GE(same.compared, turns / 3) << "turns seen on both machines";
+  EXPECT_EQ(same.firstDiffering, -1) << "the games part at turn " << same.firstDiffering << "\n host   " << same.hostLine
+                                     << "\n joiner " << same.joinerLine;
+  EXPECT_FALSE(sync.HostOutOfSync());
+  std::ifstream joinerEvents(joinerOut / "events.txt");
+  const std::string seen((std::istreambuf_iterator<char>(joinerEvents)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(seen.find("oos"), std::string::npos) << seen;
+  EXPECT_EQ(code, 0) << seen;
+}
 
 }  // namespace testsupport
 
@@ -107,6 +165,26 @@ class LobbyBoxFrame : public ::testing::Test {
   }
 
   const std::filesystem::path& Here() const { return work_->Path(); }
+  // The gamepeer joiner's arguments after its way in (`how`): machine 1 of
+  // two on 127.0.0.2 with the joiner's world, maps and output folder.
+  std::vector<std::string> JoinerArgs(std::vector<std::string> how, int32_t turns) const {
+    const std::vector<std::string> rest = {"--number", "1", "--players", "2", "--world", (Here() / "joiner-world").string(),
+                                           "--out", (Here() / "joiner-out").string(), "--bind", "127.0.0.2", "--offset",
+                                           std::to_string(offset), "--maps", (Here() / "joiner-maps").string(),
+                                           "--turns", std::to_string(turns)};
+    how.insert(how.end(), rest.begin(), rest.end());
+    return how;
+  }
+  // The drawn host's game, "veldmark -MULTIPLAYER" watched by `watch`, then
+  // the joiner's end waited for; the joiner's exit code (-1 when it did not end).
+  int RunHost(GameObserver& watch, TWPeerProcess& joiner) {
+    SetGameObserver(&watch);
+    WinMain(nullptr, nullptr, "veldmark -MULTIPLAYER", 1, &GameMain);
+    SetGameObserver(nullptr);
+    int code = -1;
+    joiner.Wait(120000, &code);
+    return code;
+  }
   // A second machine's world and its maps folder (one two-player map
   // listed), with the folder its gamepeer writes to.
   void MakeJoiner() {
@@ -144,6 +222,24 @@ class LobbyBoxFrame : public ::testing::Test {
     }
     if (RegistrySetString(kNetSettingsKey, "OnlineService", url.c_str()) != TW_OK) return {};
     return url;
+  }
+  // The service's id of an account, found by logging in and out.
+  void AccountId(const std::string& url, const std::string& name, uint32_t* id) {
+    lobby::OnlineService s(url);
+    ASSERT_EQ(s.Login(name, name + " pass"), lobby::kLoginOk);
+    *id = s.UserId();
+    ASSERT_NE(*id, 0u);
+    s.Logout();
+  }
+  // The game kept the host's login for the uploads at its end: the service
+  // it holds is the host's account, and takes the statistics report the
+  // host's machine (the session's server) sends.
+  void ExpectKeptLogin(uint32_t hostId, const char* where) {
+    SessionOnlineService& kept = TheSessionOnlineService();
+    ASSERT_NE(kept.service, nullptr) << "the game started " << where << " kept no login";
+    EXPECT_EQ(kept.service->UserId(), hostId);
+    std::vector<lobby::OnlineStat> ranking;
+    EXPECT_TRUE(kept.service->SendStats("DATA:FinalTotalBelief=321.50;", &ranking));
   }
 #endif
 

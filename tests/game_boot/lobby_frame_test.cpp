@@ -33,6 +33,7 @@
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/window.h"
 #include "tests/game_boot/peer_sync_compare.h"
+#include "tests/game_boot/stage_walker.h"
 #include "tests/game_boot/window_clicker.h"
 #include "tests/support/temp_dir.h"
 #include "twlib/input/tw_mouse.h"
@@ -53,7 +54,7 @@ std::string Read(const fs::path& path) {
 // its game before the host closes.
 constexpr int32_t kTurns = 300;
 
-class LobbyWatch : public GameObserver {
+class LobbyWatch : public GameObserver, public testsupport::StageWalker {
  public:
   // Every turn's record, also of the turns a loaded machine runs together in a frame.
   void OnTurn(GGame& game, const TurnCommands&) override {
@@ -172,31 +173,7 @@ class LobbyWatch : public GameObserver {
       default: break;
     }
   }
-  void Next() {
-    ++stage;
-    Restart();
-  }
-  void Back() {
-    --stage;
-    Restart();
-  }
-  void Restart() {
-    stageFrame = frames;
-    stageTime = std::chrono::steady_clock::now();
-  }
-  // Waited long enough for a click's effect to call the click missed.
-  bool Stuck() const {
-    return frames - stageFrame >= 90 && std::chrono::steady_clock::now() - stageTime >= std::chrono::seconds(6);
-  }
-  // A box zooms in for half a second: clicks wait until it stands still.
-  bool Settled() const {
-    return frames - stageFrame >= 15 && std::chrono::steady_clock::now() - stageTime >= std::chrono::milliseconds(1200);
-  }
-  std::chrono::steady_clock::time_point stageTime = std::chrono::steady_clock::now();
-
-  Clicker clicker;
   testsupport::PeerSyncCompare sync;
-  int frames = 0, stage = -1, stageFrame = 0;
   bool promptShown = false, offeredLan = false, sentChat = false, startShown = false;
   std::string teams;
   size_t joinerMindBytes = 0;

@@ -28,6 +28,7 @@
 #include "game/frontend/setupbox.h"
 #include "platform/net/netsettings.h"
 #include "platform/twlog/tw_registry.h"
+#include "tests/game_boot/stage_walker.h"
 #include "tests/game_boot/window_clicker.h"
 #include "tests/support/temp_dir.h"
 
@@ -59,7 +60,7 @@ class QuietDownload : public LandscapeDownload {
   int stops = 0;
 };
 
-class SetupWatch : public GameObserver {
+class SetupWatch : public GameObserver, public testsupport::StageWalker {
  public:
   void OnFrame(GGame&) override {
     if (++frames > 8000) TWWin::RequestClose();
@@ -191,29 +192,7 @@ class SetupWatch : public GameObserver {
       default: break;
     }
   }
-  void Next() {
-    ++stage;
-    Restart();
-  }
-  void Back() {
-    --stage;
-    Restart();
-  }
-  void Restart() {
-    stageFrame = frames;
-    stageTime = std::chrono::steady_clock::now();
-  }
-  bool Stuck() const {
-    return frames - stageFrame >= 90 && std::chrono::steady_clock::now() - stageTime >= std::chrono::seconds(6);
-  }
-  bool Settled() const {
-    return frames - stageFrame >= 15 && std::chrono::steady_clock::now() - stageTime >= std::chrono::milliseconds(1200);
-  }
-
-  std::chrono::steady_clock::time_point stageTime = std::chrono::steady_clock::now();
-  Clicker clicker;
   QuietDownload* download = nullptr;
-  int frames = 0, stage = -1, stageFrame = 0;
   int optionBefore = -1, recordBeforeOk = -1, recordAfterOk = -1;
   bool promptShown = false, setupShown = false, onlineShown = false, flagsTaken = false, noInternetText = false, browsing = false,
        stoppedOnClose = false;
