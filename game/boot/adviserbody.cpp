@@ -27,6 +27,8 @@ constexpr int32_t kLeftArmRow = 27, kRightArmRow = 29;
 constexpr int32_t kLeftLidRow = 5, kRightLidRow = 6, kPointAtCameraRow = 42;
 // The first of the eight moods' rows (mood 0, "Normal").
 constexpr int32_t kFirstMoodRow = 10;
+// The first of the four avoid gestures' rows (left, right, up, down).
+constexpr int32_t kFirstAvoidRow = 32;
 
 // The bone matrix `mix` of the way from `a` to `b`, its turn made upright
 // again (its rows orthonormal, as long as the two's rows mixed).
@@ -131,6 +133,14 @@ void AdviserBody::Pose(const HelpDude& dude, const float* mouth, std::vector<TW3
   };
   layer(kHoverRow, loopFrame(kHoverRow));
   layer(kWingRow, loopFrame(kWingRow));
+  // The action's own row at its phase: the avoid gesture (its root
+  // carrying the figure aside) or the gesture of a glide-and-gesture.
+  if (dude.Action() == kDudeAvoid) {
+    const int32_t row = kFirstAvoidRow + dude.AvoidDirection();
+    at(row, dude.Row(row).phase, true);
+  } else if (dude.Action() == kDudeGesture && dude.GestureRow() > 0) {
+    at(dude.GestureRow(), dude.Row(dude.GestureRow()).phase, true);
+  }
   // The head looking around (its rows' middle is straight ahead).
   for (int32_t row : {dude.LookYawRow(), dude.LookPitchRow()})
     if (row >= 0) at(row, dude.Row(row).weight, true);

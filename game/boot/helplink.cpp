@@ -29,6 +29,8 @@
 #include "tw3dlib/font/font.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/render/polygons.h"
+#include "twlib/input/tw_mouse.h"
+#include "twlib/window/tw_win.h"
 
 namespace {
 // The depth the help draws at: over the scene.
@@ -246,6 +248,32 @@ bool GameHelpSurroundings::GroundHeightAt(float x, float z, float* out) {
   return true;
 }
 
+namespace {
+// The advisers' animation cues are samples of the game's own bank.
+constexpr int32_t kCueBank = 1;
+}  // namespace
+
+bool GameHelpSurroundings::CursorPixels(float* x, float* y) {
+  const TWMouse& mouse = TWWin::Mouse();
+  *x = static_cast<float>(mouse.X);
+  *y = static_cast<float>(mouse.Y);
+  return true;
+}
+
+void GameHelpSurroundings::PlayCue(int32_t character, int32_t sample, bool flat, const TW3DVector* at) {
+  GAudio* audio = game_->gameAudio.Manager();
+  if (audio == nullptr || sample <= 0) return;
+  // Heard from where the character stands, or from the camera's eye when
+  // flat (or when it stands nowhere); owned by its body, a word never read.
+  const TW3DVector eye = TW3DCamera::Get().eye;
+  const TW3DVector from = flat || at == nullptr ? eye : *at;
+  const float dx = from.x - eye.x, dy = from.y - eye.y, dz = from.z - eye.z;
+  const auto owner = reinterpret_cast<std::uintptr_t>(&Body(character));
+  TW_SampleInfo* played = audio->PlayAnimEffectNumber(owner, std::sqrt(dx * dx + dy * dy + dz * dz),
+                                                       static_cast<uint32_t>(sample), 0, audio->SampleBank(kCueBank));
+  if (played != nullptr) audio->SetSample3DPosition(played, from.x, from.y, from.z, 0);
+}
+
 float GameHelpSurroundings::ViewScale() {
   const float scale = TW3DCamera::Get().scaleX;
   return scale > 0.0f ? scale : 1.0f;
@@ -281,7 +309,12 @@ void DrawHelpFrame(GGame& game, float frameMs) {
   // half visible or more.
   for (int32_t c = 0; c < 2; ++c) {
     const HelpDude& dude = control->Dude(c);
-    if (control->State(c) == 0 || dude.WorldBlend() < 0.5f || dude.Visibility() < 0.5f) continue;
+    if (control->State(c) == 0 || dude.WorldBlend() < 0.5f) continue;
+    // Fading out there, the puff it vanishes in shows where it stood.
+    if (dude.Visibility() < 0.5f) {
+      DrawAdviserPuff(dude, &AdviserGround);
+      continue;
+    }
     AdviserBody& body = game.helpSurroundings.Body(c);
     if (!body.Take(dude)) continue;
     TW3DMatrix placed;

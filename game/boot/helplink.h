@@ -66,6 +66,10 @@ class GameHelpSurroundings final : public HelpSurroundings {
   bool CameraForward(TW3DVector* out) override;
   bool GroundHeightAt(float x, float z, float* out) override;
   float ViewScale() override;
+  bool CursorPixels(float* x, float* y) override;
+  // A cue of the game's sound bank through the sound manager's animation
+  // effects.
+  void PlayCue(int32_t character, int32_t sample, bool flat, const TW3DVector* at) override;
   int32_t LineCount() override;
   bool LinePosition(int32_t character, float* seconds) override;
   float LineProgress(int32_t character) override;
@@ -95,8 +99,9 @@ class GameHelpSurroundings final : public HelpSurroundings {
 
 // The frame's help: the help system's frame step, then its panel, its lines
 // and, when the control's draw flag is set, each adviser out of its home:
-// flown into the world (world blend 0.5 or more, visibility at least 0.5)
-// its body at its place there among the scene's depths, lit by the land;
+// flown into the world (world blend 0.5 or more) its body at its place
+// there among the scene's depths, lit by the land, while half visible or
+// more, and its puff there whatever its visibility;
 // on the overlay (world blend below 0.5) its embedded body drawn in its
 // speaker's colour, or without one a disc of that colour at its visibility's
 // alpha with a mouth the mouth weights open.

@@ -595,14 +595,24 @@ TW_SampleInfo* GAudio::PlayAnimEffect(std::uintptr_t object, float distance, con
   if (action != 0) return system_->TWSamplePlayAnimEffect(object, distance, events, action, follow, bank, 0.0f, 0.0f);
   if (surroundings_ == nullptr || !surroundings_->GameReady()) return nullptr;
   const std::uint32_t e = system_->TWSampleGetAnimEffectNumber(events, bank);
-  if (e == 0) return nullptr;
-  const int32_t u = system_->TWSampleGetUserParam(bank, e) & 0xFFFF;
-  if (CategoryMuted(u)) return nullptr;
-  if (surroundings_->ScriptSoundOff() && bank != sampleBanks_[6] && bank != sampleBanks_[7]) return nullptr;
-  const int32_t mode = surroundings_->InteractionMode();
-  if ((mode == 16 || mode == 22 || mode == 23) && u == kSoundCategoryFightMuted) return nullptr;
-  if (follow != 0 && IsThingGone(object)) return nullptr;
+  if (e == 0 || !AnimEffectHeard(object, e, follow, bank)) return nullptr;
   return system_->TWSamplePlayAnimEffect(object, distance, e, follow, bank, minDistance, maxDistance);
+}
+
+TW_SampleInfo* GAudio::PlayAnimEffectNumber(std::uintptr_t object, float distance, std::uint32_t number,
+                                            std::uint32_t follow, TW_AudioBank* bank) {
+  if (surroundings_ == nullptr || !surroundings_->GameReady()) return nullptr;
+  if (number == 0 || !AnimEffectHeard(object, number, follow, bank)) return nullptr;
+  return system_->TWSamplePlayAnimEffect(object, distance, number, follow, bank, 0.0f, 0.0f);
+}
+
+bool GAudio::AnimEffectHeard(std::uintptr_t object, std::uint32_t e, std::uint32_t follow, TW_AudioBank* bank) const {
+  const int32_t u = system_->TWSampleGetUserParam(bank, e) & 0xFFFF;
+  if (CategoryMuted(u)) return false;
+  if (surroundings_->ScriptSoundOff() && bank != sampleBanks_[6] && bank != sampleBanks_[7]) return false;
+  const int32_t mode = surroundings_->InteractionMode();
+  if ((mode == 16 || mode == 22 || mode == 23) && u == kSoundCategoryFightMuted) return false;
+  return follow == 0 || !IsThingGone(object);
 }
 
 int GAudio::IsLanguageInFirstGroup() const {

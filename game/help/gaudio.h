@@ -174,6 +174,10 @@ class GAudio {
   TW_SampleInfo* PlayAnimEffect(std::uintptr_t object, float distance, const std::int32_t* events,
                                 std::uint32_t action, std::uint32_t follow, TW_AudioBank* bank, float minDistance,
                                 float maxDistance);
+  // The effect's sample given by its number (an advisor's animation cue),
+  // through the same filters as a played effect of the list form.
+  TW_SampleInfo* PlayAnimEffectNumber(std::uintptr_t object, float distance, std::uint32_t number,
+                                      std::uint32_t follow, TW_AudioBank* bank);
   // Whether the owner names a game thing that is no longer active (or whose
   // block is gone).
   bool IsThingGone(std::uintptr_t owner) const;
@@ -272,6 +276,9 @@ class GAudio {
   };
   bool DistanceCulled(const TW_SamplePlayOptions& r);
   bool CategoryMuted(int32_t category) const;
+  // An animation effect's sample is heard under the category rules (and,
+  // when it follows its owner, while the owner is there).
+  bool AnimEffectHeard(std::uintptr_t object, std::uint32_t e, std::uint32_t follow, TW_AudioBank* bank) const;
   // The live thing an owner word names, or null (ids, tags, gone blocks).
   GameThing* ThingOfOwner(std::uintptr_t owner) const;
   void ForgetSilentOwners();

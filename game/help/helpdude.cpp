@@ -13,6 +13,12 @@ constexpr float kPuffSeconds = 1.0f;
 // The frame whose length the drift's chance to move is given for (30 frames
 // a second).
 constexpr float kDriftReferenceFrameSeconds = 1.0f / 30.0f;
+// The cursor's pull eases back towards its speed's by this share of the way
+// in a frame of that reference length.
+constexpr float kCursorEaseShare = 0.3f;
+// The avoid gestures' rows (left, right, up, down) and how long one runs.
+constexpr int32_t kFirstAvoidRow = 32;
+constexpr float kAvoidSeconds = 2.0f / 3.0f;
 
 float Smooth(float t) {
   if (t <= 0.0f) return 0.0f;
@@ -284,6 +290,10 @@ void HelpDude::Reset() {
   puffTime_ = 0.0f;
   pairDistance_ = 100.0f;
   influences_ = {};
+  cursorSeen_ = false;
+  cursorX_ = cursorY_ = 0.0f;
+  cursorStrength_ = -2.0f;
+  widescreen_ = false;
   pointingReach_ = 0.12f;
   pointingLift_ = 0.0f;
   flicker_ = flickerOut_ = false;
@@ -672,7 +682,8 @@ uint32_t HelpDude::RequestAction(uint32_t a, bool force) {
 }
 
 float HelpDude::PlacementScore(float x, float y) const {
-  const float b = 0.6f;
+  // A scripted scene's bars take the screen's top and bottom.
+  const float b = widescreen_ ? 0.45f : 0.6f;
   const float e = std::max(std::fabs(x) - 0.75f, 0.0f) + 2.0f * std::max(std::fabs(y) * 4.0f / 3.0f - b, 0.0f);
   float score = -250.0f * e * e;
   for (const HelpDudeInfluence& f : influences_) {
@@ -700,6 +711,29 @@ void HelpDude::ChoosePosition(float factor, float dt) {
     samples = 25;
   }
   float best = -1e30f, bx = x_.value, by = y_.value;
+  // Close to the other adviser: the avoid gesture away from it, on the
+  // axis of the larger offset, scored where its root motion would take
+  // this one (the gain exaggerated six times).
+  if (other_ != nullptr && pairDistance_ < 0.9f) {
+    const float ox = x_.value - other_->x_.value, oy = y_.value - other_->y_.value;
+    const int32_t direction = std::fabs(ox) >= std::fabs(oy) ? (ox < 0.0f ? 0 : 1) : (oy < 0.0f ? 2 : 3);
+    TW3DVector motion{};
+    if (RootMotion(kFirstAvoidRow + direction, &motion)) {
+      float dx = 0.0f, dy = 0.0f;
+      AvoidShift(direction, &dx, &dy);
+      const float s1 = PlacementScore(x_.value + dx, y_.value + dy);
+      const float exaggerated = s0 + 6.0f * (s1 - s0);
+      if (exaggerated > s0) {
+        best = exaggerated;
+        bx = x_.value + dx;
+        by = y_.value + dy;
+        if (Draw(10) >= 5) {
+          RequestAction(kDudeAvoid + static_cast<uint32_t>(direction), false);
+          return;
+        }
+      }
+    }
+  }
   for (int32_t i = 0; i < samples; ++i) {
     const float sx = std::clamp(x_.value - r + DrawFloat(2.0f * r), -1.0f, 1.0f);
     const float sy = std::clamp(y_.value - r + DrawFloat(2.0f * r), -0.75f, 0.75f);
@@ -779,25 +813,108 @@ void HelpDude::AdvanceMood(float dt) {
   }
 }
 
-void HelpDude::AdvanceSlots(float dt, bool soundCues) {
-  (void)soundCues;
+void HelpDude::AdvanceSlots(float dt) {
   for (int32_t r = 0; r < kHelpDudeRows; ++r) {
     HelpDudeRow& row = rows_[static_cast<size_t>(r)];
     if (row.state == 0 || row.frames == 0) continue;
     row.phase += dt / (static_cast<float>(row.frames) * 0.001f);
+    bool wrapped = false;
+    const bool loops = (row.state == 2 || row.state == 3) && row.loopEnd > row.loopStart;
+    if (loops && row.phase > row.loopEnd) {
+      row.phase = row.loopStart + (row.phase - row.loopEnd);
+      wrapped = true;
+    }
+    PlayCues(r, std::min(row.phase, 1.0f), wrapped);
     if (row.state == 1 || row.state == 4) {
       if (row.phase > 1.0f) {
         row.state = 0;
         row.cueTime = -1.0f;
         if (r == 69) highFive_ = false;
       }
-    } else if (row.loopEnd > row.loopStart) {
-      if (row.phase > row.loopEnd) row.phase = row.loopStart + (row.phase - row.loopEnd);
-    } else if (row.phase > 1.0f) {
+    } else if (!loops && row.phase > 1.0f) {
       row.state = 0;
+      row.cueTime = -1.0f;
     }
     row.weight = row.phase;
   }
+}
+
+void HelpDude::PlayCues(int32_t r, float phase, bool wrapped) {
+  HelpDudeRow& row = rows_[static_cast<size_t>(r)];
+  const float last = row.cueTime;
+  row.cueTime = phase;
+  if (!soundCues_ || row.cues.empty()) return;
+  const bool looped = row.loopEnd > row.loopStart;
+  const float start = looped ? row.loopStart : 0.0f, end = looped ? row.loopEnd : 1.0f;
+  TW3DVector at{};
+  const bool placed = WorldPosition(&at);
+  for (const HelpDudeCue& cue : row.cues) {
+    const bool due = wrapped ? (cue.time > last && cue.time <= end) || (cue.time >= start && cue.time <= phase)
+                             : cue.time > last && cue.time <= phase;
+    if (due) voice_->PlayCue(index_, cue.sample, cue.flat != 0, placed ? &at : nullptr);
+  }
+}
+
+bool HelpDude::RootMotion(int32_t r, TW3DVector* motion) const {
+  if (r < 0 || r >= kHelpDudeRows || rows_[static_cast<size_t>(r)].frames == 0) return false;
+  const std::vector<uint8_t>& b = rowImages_[static_cast<size_t>(r)];
+  if (b.size() < 8) return false;
+  const auto word = [&b](size_t at) {
+    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
+           static_cast<uint32_t>(b[at + 3]) << 24;
+  };
+  const uint64_t frames = word(0), bones = word(4);
+  if (frames == 0 || bones == 0 || b.size() != 8 + frames * bones * 48u) return false;
+  // The root is bone 0; its place is the last three of its twelve floats.
+  const auto place = [&](uint64_t frame, int k) {
+    const size_t at = static_cast<size_t>(8 + frame * bones * 48u + (9u + static_cast<uint64_t>(k)) * 4u);
+    const uint32_t v = word(at);
+    float f = 0.0f;
+    std::memcpy(&f, &v, 4);
+    return std::isfinite(f) ? f : 0.0f;
+  };
+  *motion = TW3DVector{place(frames - 1, 0) - place(0, 0), place(frames - 1, 1) - place(0, 1),
+                       place(frames - 1, 2) - place(0, 2)};
+  return true;
+}
+
+void HelpDude::AvoidShift(int32_t direction, float* dx, float* dy) const {
+  *dx = *dy = 0.0f;
+  TW3DVector motion{};
+  if (!RootMotion(kFirstAvoidRow + (direction & 3), &motion)) return;
+  // The figure faces the viewer square on: its right is the screen's left,
+  // its up the screen's up; a body length of 1 spans the size factor x the
+  // scale x the model size in the world, seen from its view distance.
+  const float k = sizeFactor_ * scale_ * modelSize_ * voice_->ViewScale() / std::max(0.1f, ViewDistance());
+  *dx = -motion.x * k;
+  *dy = -motion.y * k;
+}
+
+void HelpDude::FollowCursor(float dt) {
+  float px = 0.0f, py = 0.0f;
+  if (!voice_->CursorPixels(&px, &py)) {
+    cursorSeen_ = false;
+    influences_[4] = HelpDudeInfluence{};
+    return;
+  }
+  const float cx = (px - W() / 2.0f) / (W() / 2.0f), cy = (py - H() / 2.0f) / (W() / 2.0f);
+  const float moved = cursorSeen_ ? std::hypot(cx - cursorX_, cy - cursorY_) : 0.0f;
+  const float speed = dt > 0.0f ? moved / dt : 0.0f;
+  cursorSeen_ = true;
+  cursorX_ = cx;
+  cursorY_ = cy;
+  // A faster cursor pushes harder at once; the push eases back as it
+  // slows, by a share of the way a reference frame (so alike at any frame
+  // rate).
+  const float raw = -1.5f * speed - 2.0f;
+  if (raw < cursorStrength_) {
+    cursorStrength_ = raw;
+  } else {
+    const float share = 1.0f - std::pow(1.0f - kCursorEaseShare, dt / kDriftReferenceFrameSeconds);
+    cursorStrength_ += (raw - cursorStrength_) * share;
+  }
+  // No pull while a scripted scene's bars are up.
+  influences_[4] = HelpDudeInfluence{widescreen_ ? 0.0f : cursorStrength_, cx, cy, 0.16f, 0.6f};
 }
 
 // ---- speech ----
@@ -986,10 +1103,19 @@ void HelpDude::RunAction(float dt) {
   const float c = 1.0f - cameraBlend_;
   switch (action_) {
     case kDudeAvoid: {
-      HelpDudeRow& row = rows_[static_cast<size_t>(32 + avoidDirection_)];
-      if (row.frames != 0) row.weight = row.phase = 1.5f * actionTime_;
-      if (actionTime_ > 2.0f / 3.0f) {
+      const int32_t r = kFirstAvoidRow + avoidDirection_;
+      HelpDudeRow& row = rows_[static_cast<size_t>(r)];
+      if (row.frames != 0) {
+        row.weight = row.phase = 1.5f * actionTime_;
+        PlayCues(r, std::min(row.phase, 1.0f), false);
+      }
+      if (actionTime_ > kAvoidSeconds) {
         row.cueTime = -1.0f;
+        // The root motion has carried the figure aside: it stands there now.
+        float dx = 0.0f, dy = 0.0f;
+        AvoidShift(avoidDirection_, &dx, &dy);
+        x_.Reset(x_.value + dx);
+        y_.Reset(y_.value + dy);
         change = true;
       }
       break;
@@ -1025,6 +1151,7 @@ void HelpDude::RunAction(float dt) {
       const float frames = static_cast<float>(std::max(1, row.frames));
       row.phase = gestureSpeed_ * actionTime_ * 1000.0f / frames;
       row.weight = row.phase;
+      if (row.frames != 0) PlayCues(gestureRow_, std::min(row.phase, 1.0f), false);
       if (row.frames == 0 || row.phase > 1.0f) {
         row.cueTime = -1.0f;
         change = true;
@@ -1086,6 +1213,7 @@ void HelpDude::RunAction(float dt) {
 }
 
 void HelpDude::Update(float dt, bool isActive, bool soundCues) {
+  soundCues_ = soundCues;
   clock_ += dt;
   actionTime_ += dt;
   // The world blend follows its target while pointing.
@@ -1134,6 +1262,8 @@ void HelpDude::Update(float dt, bool isActive, bool soundCues) {
   const bool pointing = (action_ & kDudePointing) != 0;
   influences_[2] = pointing ? HelpDudeInfluence{4.0f, targetX_, targetY_, 0.2f, 0.6f} : HelpDudeInfluence{};
   influences_[3] = pointing ? HelpDudeInfluence{-1.0f, targetX_, targetY_, 0.08f, 0.16f} : HelpDudeInfluence{};
+  widescreen_ = voice_->Widescreen();
+  FollowCursor(dt);
   influences_[5] = HelpDudeInfluence{-4.0f, 0.0f, 0.0f, 0.0f, 0.6f};
   AdvanceMood(dt);
   // The roll towards the edge it clings to.
@@ -1152,7 +1282,21 @@ void HelpDude::Update(float dt, bool isActive, bool soundCues) {
   const bool busy = action_ != kDudeHover || (displayFlags_ & 0x02u) != 0;
   hoverBlend_ = std::clamp(hoverBlend_ + (busy ? dt : -dt), 0.0f, 1.0f);
   hoverClock_ += dt * BlendedMood()[11] * (index_ == 1 ? 1.01f : 0.99981135f);
-  AdvanceSlots(dt, soundCues);
+  // The hover layer's looping rows sound their cues as they come round:
+  // "Hover" while the layer is not wholly stable, "HoverStable" while it is
+  // partly, the wing beat always; none while holding an edge.
+  if (action_ != kDudeCling) {
+    for (int32_t r : {1, 31, 4}) {
+      HelpDudeRow& row = rows_[static_cast<size_t>(r)];
+      if (row.frames == 0 || (r == 1 && hoverBlend_ >= 1.0f) || (r == 31 && hoverBlend_ <= 0.0f)) {
+        row.cueTime = -1.0f;
+        continue;
+      }
+      const float phase = std::fmod(hoverClock_ * 1000.0f, static_cast<float>(row.frames)) / static_cast<float>(row.frames);
+      PlayCues(r, phase, row.cueTime >= 0.0f && phase < row.cueTime);
+    }
+  }
+  AdvanceSlots(dt);
   AdvanceSpeech(dt);
   RunAction(dt);
   UpdateFlicker();

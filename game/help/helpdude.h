@@ -140,6 +140,14 @@ class HelpDude {
   uint32_t RequestAction(uint32_t action, bool force);
   float PlacementScore(float x, float y) const;
   void SetInfluence(int32_t i, const HelpDudeInfluence& f) { influences_[static_cast<size_t>(i)] = f; }
+  const HelpDudeInfluence& Influence(int32_t i) const { return influences_[static_cast<size_t>(i)]; }
+  // Where the avoid gesture of a direction (0 left, 1 right, 2 up, 3 down)
+  // takes the character on the screen by its row's root motion, in screen
+  // units from where it stands (0, 0 without the row or a root that moves).
+  void AvoidShift(int32_t direction, float* dx, float* dy) const;
+  int32_t AvoidDirection() const { return avoidDirection_; }
+  // The row of the glide-and-gesture's gesture.
+  int32_t GestureRow() const { return gestureRow_; }
   // Edge from a point: 0 bottom, 1 left, 2 top, 3 right; the point moved onto it.
   static int32_t PickEdge(float* x, float* y);
   // An edge's off-screen point in pixels.
@@ -299,6 +307,15 @@ class HelpDude {
   void SetTargetY(float v, float seconds, bool clamp);
   // dt: the frame's length, which scales the chance to move (see the .cpp).
   void ChoosePosition(float factor, float dt);
+  // The cursor's influence from its point and speed this frame.
+  void FollowCursor(float dt);
+  // The root bone's place at the row's first and last frames, in the body's
+  // space; false without a record that holds both.
+  bool RootMotion(int32_t r, TW3DVector* motion) const;
+  // The row's sound cues whose times lie after its last cue time and at or
+  // before `phase` (through the loop's end and on from its start when the
+  // phase wrapped), then `phase` the last cue time.
+  void PlayCues(int32_t r, float phase, bool wrapped);
   void KeepApart();
   // Action 4's start: x and y where the character stands, rates zero.
   void HoverInPlace();
@@ -306,7 +323,7 @@ class HelpDude {
   void AimArm(float dt);
   void UpdateFlicker();
   void AdvanceMood(float dt);
-  void AdvanceSlots(float dt, bool soundCues);
+  void AdvanceSlots(float dt);
   void AdvanceSpeech(float dt);
   void RunAction(float dt);
   bool Clinging() const { return (action_ & kDudeCling) != 0; }
@@ -368,6 +385,11 @@ class HelpDude {
   std::vector<float> work_;
 
   std::array<HelpDudeInfluence, 6> influences_{};
+  // The cursor's last point (normalised) and its influence's strength.
+  bool cursorSeen_ = false;
+  float cursorX_ = 0.0f, cursorY_ = 0.0f, cursorStrength_ = -2.0f;
+  bool widescreen_ = false;
+  bool soundCues_ = false;
 
   int32_t mood_ = 0, targetMood_ = 0;
   float moodLevel_ = 0.0f, moodAsked_ = 0.0f, moodTime_ = 0.0f, blink_ = 0.0f;

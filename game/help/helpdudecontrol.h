@@ -67,6 +67,8 @@ class HelpDudeControl final : public AdviserControl {
   int32_t ScreenHeight() override { return voice_->ScreenHeight(); }
 
   // ---- the control's own ----
+  // What the characters hear and see of the machine.
+  AdviserVoice& Voice() { return *voice_; }
   // The home point in pixels of adviser c.
   void HomePoint(int32_t c, float* px, float* py) const;
   int32_t State(int32_t c) const { return Of(c).state; }

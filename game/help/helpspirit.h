@@ -67,6 +67,14 @@ class AdviserVoice {
   // world length L at distance D spans L x this / D screen units (half
   // widths). The default is a 70-degree view's.
   virtual float ViewScale() { return 1.4281480f; }
+  // The mouse cursor's point in pixels; false when there is none.
+  virtual bool CursorPixels(float* /*x*/, float* /*y*/) { return false; }
+  // The help's widescreen mode is on (a scripted scene's bars).
+  virtual bool Widescreen() { return false; }
+  // An animation row's sound cue: `sample` of the game's sound bank, heard
+  // from `at` (the character's place in the world; null when it has none),
+  // or at the listener when `flat`.
+  virtual void PlayCue(int32_t /*character*/, int32_t /*sample*/, bool /*flat*/, const TW3DVector* /*at*/) {}
 };
 
 class AdviserControl {

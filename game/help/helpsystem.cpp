@@ -62,7 +62,7 @@ SpokenLine HelpSpokenLine(int32_t textId) {
 // their spoken line's sample.
 class GameHelpSystem::Voice final : public AdviserVoice {
  public:
-  explicit Voice(HelpSurroundings* s) : s_(s) {}
+  Voice(HelpSurroundings* s, const GameHelpSystem* help) : s_(s), help_(help) {}
   void PlayLine(int32_t character, int32_t sample) override { s_->PlayLine(character, sample); }
   void StopLine(int32_t character) override { s_->StopLine(character); }
   bool LinePlaying(int32_t character) override { return s_->LinePlaying(character); }
@@ -88,9 +88,17 @@ class GameHelpSystem::Voice final : public AdviserVoice {
     return s_->LineSamples(character, count, rate);
   }
   bool InTempleInterior() override { return s_->InTempleInterior(); }
+  const uint8_t* LineImage(int32_t character, uint32_t* size) override { return s_->LineImage(character, size); }
+  float ViewScale() override { return s_->ViewScale(); }
+  bool CursorPixels(float* x, float* y) override { return s_->CursorPixels(x, y); }
+  bool Widescreen() override { return help_->record_->widescreenOn != 0; }
+  void PlayCue(int32_t character, int32_t sample, bool flat, const TW3DVector* at) override {
+    s_->PlayCue(character, sample, flat, at);
+  }
 
  private:
   HelpSurroundings* s_;
+  const GameHelpSystem* help_;
 };
 
 // The comments play as plain samples of the advisers' bank, drawn from the
@@ -185,7 +193,7 @@ void GameHelpSystem::Stop() {
 }
 
 bool GameHelpSystem::Init() {
-  voice_ = std::make_unique<Voice>(surroundings_);
+  voice_ = std::make_unique<Voice>(surroundings_, this);
   auto control = std::make_unique<HelpDudeControl>(voice_.get());
   // This machine's adviser files; without them the built-in pair.
   if (control->Create(kGoodAdviserFile, kEvilAdviserFile) != 0) {

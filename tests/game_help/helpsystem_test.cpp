@@ -13,7 +13,9 @@
 
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameosfile.h"
+#include "game/help/helpdudecontrol.h"
 #include "game/help/helpsystem.h"
+#include "tests/game_help/wave_image.h"
 
 namespace {
 
@@ -57,8 +59,22 @@ class FakeMachine final : public HelpSurroundings {
     return true;
   }
 
+  const uint8_t* LineImage(int32_t, uint32_t* size) override {
+    *size = static_cast<uint32_t>(wave.size());
+    return wave.empty() ? nullptr : wave.data();
+  }
+  float ViewScale() override { return 2.5f; }
+  bool CursorPixels(float* x, float* y) override {
+    *x = 600.0f;
+    *y = 450.0f;
+    return true;
+  }
+  void PlayCue(int32_t character, int32_t sample, bool, const TW3DVector*) override { cues.push_back({character, sample}); }
+
   int32_t turn = 100;
   uint32_t clock = 50000;
+  std::vector<uint8_t> wave;
+  std::vector<std::pair<int32_t, int32_t>> cues;
   bool networked = false;
   bool plainPlaying = false;
   bool linePlaying[2] = {};
@@ -312,6 +328,36 @@ TEST_F(HelpSystemTest, ASpiritsLineIsShownSpokenClickedAndDismissed) {
   EXPECT_TRUE(help->GetSpirit(1)->IsAtHome());
   EXPECT_TRUE(help->GetSpirit(0) == help->GetSpirit(2) && help->GetSpirit(3) == help->GetSpirit(2))
       << "every number but 1 is the evil spirit";
+}
+
+// The advisers hear and see this machine through the help: the tags of the
+// line it plays, its view, its cursor and cues; and the help's own
+// widescreen.
+TEST_F(HelpSystemTest, TheAdvisersReachTheMachineThroughTheHelp) {
+  machine.wave = helptest::Wave(22050, {{1, 0}}, {{1, "[G A Hover]"}});
+  help->GetSpirit(1)->Appear(true);
+  help->RunText(3648, 0, 0);
+  Frame(25.0f);
+  HelpDudeControl* control = help->Control();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->Dude(0).Tags().size(), 1u) << "the line's tags";
+  AdviserVoice& voice = control->Voice();
+  EXPECT_FLOAT_EQ(voice.ViewScale(), 2.5f);
+  uint32_t size = 0;
+  EXPECT_EQ(voice.LineImage(0, &size), machine.wave.data());
+  voice.PlayCue(1, 9, false, nullptr);
+  EXPECT_EQ(machine.cues, (std::vector<std::pair<int32_t, int32_t>>{{1, 9}}));
+  // The cursor's pull stands where the machine's cursor is.
+  const HelpDudeInfluence& pull = control->Dude(0).Influence(4);
+  EXPECT_FLOAT_EQ(pull.cx, 0.5f);
+  EXPECT_FLOAT_EQ(pull.cy, 0.375f);
+  EXPECT_LT(pull.strength, 0.0f);
+  EXPECT_FALSE(voice.Widescreen());
+  ASSERT_TRUE(help->OpenDialogue(5));
+  help->SetWidescreen(true, 5);
+  EXPECT_TRUE(voice.Widescreen());
+  Frame(25.0f);
+  EXPECT_EQ(control->Dude(0).Influence(4).strength, 0.0f) << "no pull under the bars";
 }
 
 // The camera's turning speed at its reference 7: the full comment plays as a
