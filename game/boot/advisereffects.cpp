@@ -274,3 +274,15 @@ void DrawAdviserEyes(const HelpDude& dude, const AdviserBody& body, uint32_t alp
                material);
   }
 }
+
+void DrawAdviserInWorld(const HelpDude& dude, AdviserBody& body, uint32_t rgb, AdviserBody::GroundHeight ground) {
+  if (dude.Visibility() < 0.5f || !body.Take(dude)) {
+    DrawAdviserPuff(dude, ground);
+    return;
+  }
+  const uint32_t alpha = static_cast<uint32_t>(dude.DrawAlpha());
+  DrawAdviserGlow(dude, alpha, ground);
+  DrawAdviserPuff(dude, ground);
+  body.Draw(dude, alpha << 24 | (rgb & 0x00FFFFFFu), ground);
+  DrawAdviserEyes(dude, body, alpha);
+}

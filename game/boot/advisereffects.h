@@ -60,3 +60,9 @@ void DrawAdviserPuff(const HelpDude& dude, AdviserBody::GroundHeight ground = nu
 void DrawAdviserEyes(const HelpDude& dude, const AdviserBody& body, uint32_t alpha);
 // The window of the eye picture an eye shows (u0, u1, v0, v1).
 void AdviserEyeWindow(const HelpDude& dude, int32_t eye, float area[4]);
+// An adviser flown into the world (world blend 0.5 or more) drawn there
+// among the scene's depths: while half visible or more its glow, its puff,
+// its body in `rgb` (the land's light already on it) and its eyes at its
+// alpha, at their depths and its size there; fading out below that, only
+// the puff it vanishes in, where it stood. Without a body only the puff.
+void DrawAdviserInWorld(const HelpDude& dude, AdviserBody& body, uint32_t rgb, AdviserBody::GroundHeight ground);

@@ -310,24 +310,12 @@ void DrawHelpFrame(GGame& game, float frameMs) {
   for (int32_t c = 0; c < 2; ++c) {
     const HelpDude& dude = control->Dude(c);
     if (control->State(c) == 0 || dude.WorldBlend() < 0.5f) continue;
-    // Fading out there, the puff it vanishes in shows where it stood.
-    if (dude.Visibility() < 0.5f) {
-      DrawAdviserPuff(dude, &AdviserGround);
-      continue;
-    }
-    AdviserBody& body = game.helpSurroundings.Body(c);
-    if (!body.Take(dude)) continue;
     TW3DMatrix placed;
     AdviserBody::PlacedMatrix(dude, &AdviserGround, &placed);
     const TW3DVector at{placed.m[9], placed.m[10], placed.m[11]};
     const float w = std::clamp(dude.WorldBlend(), 0.0f, 1.0f);
     const uint32_t rgb = LitByLand(SpeakerColour(c == 0 ? kSpeakerGood : kSpeakerEvil), at, w);
-    const uint32_t alpha = static_cast<uint32_t>(dude.DrawAlpha());
-    // Its glow and puff there too, at their depths and its size there.
-    DrawAdviserGlow(dude, alpha, &AdviserGround);
-    DrawAdviserPuff(dude, &AdviserGround);
-    body.Draw(dude, alpha << 24 | rgb, &AdviserGround);
-    DrawAdviserEyes(dude, body, alpha);
+    DrawAdviserInWorld(dude, game.helpSurroundings.Body(c), rgb, &AdviserGround);
   }
   for (int32_t c = 0; c < 2; ++c) {
     const HelpDude& dude = control->Dude(c);

@@ -5,9 +5,12 @@
 // picture clear nowhere (squares), grey for the good adviser and dark red
 // for the evil one; the glow's frame steps by 200 ms; flown into the world
 // the glow stands at its place there, at the figure's size there, hidden
-// by what is nearer the camera.
+// by what is nearer the camera; and vanishing there its puff stands where
+// it stood, at its depth and size there, where no puff showed before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -212,6 +215,82 @@ TEST_F(AdviserSpritesTest, InTheWorldTheGlowStandsAtItsDepthAtTheFiguresSizeTher
     if (wall > depth) EXPECT_GT(middle.g, 200) << "the glow over what is behind it";
     else EXPECT_LT(middle.g, 40) << "hidden by what is nearer";
   }
+}
+
+TEST_F(AdviserSpritesTest, LeavingTheWorldItsPuffStandsWhereItStoodAtItsDepthAndSizeThere) {
+  WritePictures(false);
+  voice_.camera = true;
+  HelpDude dude(0, &voice_, &speaker_);
+  dude.Load(DefaultHelpDudeFile(0));
+  dude.SetVisibility(1.0f);
+  dude.SetVisibilityTarget(1.0f);
+  dude.SetScale(2.0f);
+  dude.JumpToScreenPoint(coretest::kSize / 2.0f, coretest::kSize / 2.0f);
+  // Flown in to stand over a point ahead, up to the right of its screen point.
+  dude.PointAtWorldPoint({9.0f, -2.0f, 40.0f}, true, 8.0f, 5.0f);
+  for (int i = 0; i < 60; ++i) dude.Update(0.02f, true, false);
+  ASSERT_FLOAT_EQ(dude.WorldBlend(), 1.0f);
+  ClearAll(0xFF000000u);
+  DrawAdviserPuff(dude);
+  EXPECT_EQ(Lit(Pixels()), 0) << "no puff before it vanishes";
+
+  // It vanishes there: the puff starts as it stops pointing and leaves.
+  dude.StartPuff();
+  dude.RequestAction(kDudeHover, false);
+  for (int i = 0; i < 3; ++i) dude.Update(0.02f, true, false);
+  ASSERT_TRUE(dude.PuffActive());
+  ASSERT_GE(dude.WorldBlend(), 0.5f) << "still in the world";
+  TW3DMatrix placed;
+  AdviserBody::PlacedMatrix(dude, nullptr, &placed);
+  float px = 0.0f, py = 0.0f, depth = 0.0f;
+  ASSERT_NE(TW3DCamera::ProjectToScreenF(TW3DVector{placed.m[9], placed.m[10], placed.m[11]}, &px, &py, &depth), 0);
+  // The clouds' box over black: where it stood in the world, apart from
+  // its screen point.
+  const auto box = [](int out[4]) {
+    const std::vector<uint16_t> pixels = Pixels();
+    out[0] = out[1] = coretest::kSize;
+    out[2] = out[3] = -1;
+    for (int y = 0; y < coretest::kSize; ++y)
+      for (int x = 0; x < coretest::kSize; ++x)
+        if (pixels[static_cast<size_t>(y * coretest::kSize + x)] != 0) {
+          out[0] = std::min(out[0], x);
+          out[1] = std::min(out[1], y);
+          out[2] = std::max(out[2], x);
+          out[3] = std::max(out[3], y);
+        }
+  };
+  ClearAll(0xFF000000u);
+  DrawAdviserPuff(dude);
+  int there[4];
+  box(there);
+  ASSERT_GE(there[2], there[0]) << "the puff shows";
+  EXPECT_TRUE(px >= there[0] && px <= there[2] && py >= there[1] && py <= there[3])
+      << "about where it stands (" << px << ", " << py << ")";
+  const float mid = coretest::kSize / 2.0f;
+  ASSERT_GT(std::hypot(px - mid, py - mid), 12.0f) << "its place apart from its screen point";
+  // At its depth there: hidden by a wall nearer than it, over one beyond.
+  for (float wall : {depth - 8.0f, depth + 10.0f}) {
+    SCOPED_TRACE(wall);
+    ClearAll(0xFF000000u);
+    ASSERT_NO_FATAL_FAILURE(advisertest::DrawWall(wall));
+    DrawAdviserPuff(dude);
+    int green = 0;
+    for (uint16_t p : Pixels()) green += coretest::Widen565(p).g > 30 ? 1 : 0;
+    if (wall < depth) EXPECT_EQ(green, 0) << "hidden by what is nearer";
+    else EXPECT_GT(green, 10) << "over what is beyond";
+  }
+  // At its size there: the same puff on the overlay (the same moment) is
+  // smaller by the figure's in-world scale seen from that depth.
+  const float scale = AdviserSpriteScale(dude, depth);
+  ASSERT_GT(scale, 1.3f);
+  dude.SetWorldBlend(0.0f);
+  ClearAll(0xFF000000u);
+  DrawAdviserPuff(dude);
+  int flat[4];
+  box(flat);
+  ASSERT_GE(flat[2], flat[0]);
+  const float wide = static_cast<float>(there[2] - there[0] + 1), flatWide = static_cast<float>(flat[2] - flat[0] + 1);
+  EXPECT_NEAR(wide / flatWide, scale, 0.25f * scale);
 }
 
 TEST(AdviserGlowFrame, TheFrameStepsEvery200MsThroughSixteen) {
