@@ -5,18 +5,23 @@
 // at the top and bottom, the line in the good spirit's colour inside the
 // help's text rectangle above the bottom bar, and the spirit, its body the
 // skinned figure its adviser file embeds, speaking in its colour at its
-// place a quarter of the screen in from the left; then, the dialogue closed
+// place a quarter of the screen in from the left, our eye picture's iris
+// over its eye balls and our glow sheet's white brightening the land about
+// it; then, the dialogue closed
 // and the frames run on, the bars, the line and the spirit are gone.
 // The engine's clock is the test's too, 50 ms a frame, so the help's frames
 // (its fades, the spirit's puff and drift) run alike however slowly the
 // machine draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "game/boot/advisereffects.h"
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
@@ -82,6 +87,20 @@ class HelpFrames : public testsupport::TestClockFrames {
       rect = game.help.Text()->Rect();
       game.help.Control()->ScreenPoint(0, &spiritX, &spiritY);
       bodyDrawn = game.helpSurroundings.Body(0).Loaded();
+      // Where its eyes and glow stood in this frame.
+      const HelpDude& dude = game.help.Control()->Dude(0);
+      glowShown = AdviserGlowRect(dude, glow);
+      for (int32_t eye = 0; eye < 2; ++eye) {
+        TW3DVector middle{}, axes[3];
+        if (!game.helpSurroundings.Body(0).EyeBall(dude, eye, &middle, axes)) continue;
+        const TW3DVector side{middle.x + axes[0].x * 0.034f, middle.y + axes[0].y * 0.034f,
+                              middle.z + axes[0].z * 0.034f};
+        float sx = 0.0f, sy = 0.0f, depth = 0.0f;
+        if (TW3DCamera::ProjectToScreenF(middle, &eyes[eye][0], &eyes[eye][1], &depth) == 0 ||
+            TW3DCamera::ProjectToScreenF(side, &sx, &sy, &depth) == 0)
+          continue;
+        eyes[eye][2] = std::hypot(sx - eyes[eye][0], sy - eyes[eye][1]);
+      }
       speaking = game.help.Control()->HasLine(0) || game.help.Control()->IsSpeakingOrJustSpoke(0);
     }
     if (phase == 2) {
@@ -116,7 +135,39 @@ class HelpFrames : public testsupport::TestClockFrames {
     return n;
   }
 
+  // Pixels of the box that are our eye picture's iris blue (58, 120, 200)
+  // in the picture, not in the first.
+  long IrisBlue(int picture, int left, int top, int right, int bottom) const {
+    const auto blue = [](const Rgb& c) { return c.b > c.r + 80 && c.b > c.g + 40; };
+    long n = 0;
+    for (int y = std::max(0, top); y < std::min(height, bottom); ++y)
+      for (int x = std::max(0, left); x < std::min(width, right); ++x)
+        n += blue(At(picture, x, y)) && !blue(At(0, x, y)) ? 1 : 0;
+    return n;
+  }
+  // Pixels of the box over which the picture lays a see-through white on
+  // the first (each channel the same share of the way to white, between a
+  // twentieth and 0.85): a white glow, not the spirit's colour nor an opaque
+  // white.
+  long WhiteLaid(int picture, int left, int top, int right, int bottom) const {
+    long n = 0;
+    for (int y = std::max(0, top); y < std::min(height, bottom); ++y)
+      for (int x = std::max(0, left); x < std::min(width, right); ++x) {
+        const Rgb c = At(picture, x, y), before = At(0, x, y);
+        if (std::max({before.r, before.g, before.b}) > 225) continue;
+        const float shares[3] = {static_cast<float>(c.r - before.r) / static_cast<float>(255 - before.r),
+                                 static_cast<float>(c.g - before.g) / static_cast<float>(255 - before.g),
+                                 static_cast<float>(c.b - before.b) / static_cast<float>(255 - before.b)};
+        const float low = std::min({shares[0], shares[1], shares[2]}), high = std::max({shares[0], shares[1], shares[2]});
+        n += low > 0.05f && high < 0.85f && high - low < 0.1f ? 1 : 0;
+      }
+    return n;
+  }
+
   int phase = 0, settled = 0, width = 0, height = 0;
+  bool glowShown = false;
+  int32_t glow[4] = {};
+  float eyes[2][3] = {};  // per eye: its middle (pixels) and half side
   bool opened = false, closed = false, hasText = false, spiritAway = false;
   bool bodyDrawn = false, speaking = false;
   int32_t bars = 0, goneBars = -1;
@@ -159,6 +210,25 @@ TEST(HelpFrame, LetterboxBarsTheSpiritsLineAndTheSpiritComeAndGo) {
   EXPECT_TRUE(shot.bodyDrawn) << "the adviser file's embedded body";
   EXPECT_TRUE(shot.speaking) << "the spirit speaks its line";
   EXPECT_GT(shot.GoodColoured(1, sx - 8, sy - 8, sx + 8, sy + 8), 150) << "the spirit stands at its place";
+  // Its eyes: our eye picture's iris over its eye balls, in its head
+  // above its middle (the lids may lie half over them).
+  long iris = 0;
+  for (int eye = 0; eye < 2; ++eye) {
+    SCOPED_TRACE(eye);
+    const int ex = static_cast<int>(shot.eyes[eye][0]), ey = static_cast<int>(shot.eyes[eye][1]);
+    const int r = static_cast<int>(std::ceil(shot.eyes[eye][2]));
+    ASSERT_GE(r, 2) << "the eye ball placed";
+    EXPECT_LT(shot.eyes[eye][1], shot.spiritY) << "in the head";
+    iris += shot.IrisBlue(1, ex - r, ey - r, ex + r + 1, ey + r + 1);
+    EXPECT_EQ(shot.IrisBlue(2, ex - r, ey - r, ex + r + 1, ey + r + 1), 0) << "gone with the spirit";
+  }
+  EXPECT_GE(iris, 3) << "the iris";
+  // Its glow: our glow sheet's see-through white about it over the land.
+  ASSERT_TRUE(shot.glowShown);
+  const long glowing = shot.WhiteLaid(1, shot.glow[0], shot.glow[1], shot.glow[2], shot.glow[3]);
+  EXPECT_GT(glowing, 45) << "the glow (the figure and its puff alone lay some 25)";
+  EXPECT_LT(shot.WhiteLaid(2, shot.glow[0], shot.glow[1], shot.glow[2], shot.glow[3]), glowing / 5 + 1)
+      << "gone with the spirit";
   // Dismissed: no bars, no line, no spirit.
   EXPECT_EQ(shot.goneBars, 0);
   EXPECT_TRUE(shot.spiritAway);
