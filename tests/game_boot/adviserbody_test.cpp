@@ -1,6 +1,7 @@
 // An adviser's body from the default world's source: the jaw follows the
 // strongest of the three mouth weights and rests when they are 0; the arm
-// rises to point and the aimed arm lies half over it; the mood's face
+// rises to point and the aimed arm lies half over it; the dodge carries
+// the figure aside by its root and leaves it there; the mood's face
 // shows, the eyes take the mood's sizes and the pupils turn to look; a row whose bone count differs
 // from the mesh's stays out; a character without an embedded body has none
 // to draw.
@@ -109,6 +110,30 @@ TEST_F(AdviserBodyTest, TheArmRisesAsTheCharacterPointsAndFallsAsItStops) {
   for (int i = 0; i < 4; ++i) dude.Update(0.1f, true, false);
   body.Pose(dude, shut, &bones);
   EXPECT_TRUE(Same(bones.at(arms[1]), rest.at(arms[1])));
+}
+
+TEST_F(AdviserBodyTest, TheDodgeCarriesTheFigureAsideAndItStaysThere) {
+  HelpDude dude(0, &voice, &speaker);
+  AdviserBody body;
+  std::vector<TW3DMatrix> rest, bones;
+  ASSERT_NO_FATAL_FAILURE(Stand(dude, body, 320.0f, 240.0f, &rest));
+  // The dodge to the left: the root moves to the body's right as it plays.
+  dude.RequestAction(kDudeAvoid + 0, false);
+  ASSERT_EQ(dude.Action(), kDudeAvoid);
+  const float x0 = dude.X();
+  float before = rest.at(0).m[9];
+  for (int i = 0; i < 3; ++i) {
+    dude.Update(0.1f, true, false);
+    body.Pose(dude, shut, &bones);
+    EXPECT_GT(bones.at(0).m[9], before) << "further aside, frame " << i;
+    before = bones.at(0).m[9];
+    EXPECT_FLOAT_EQ(dude.X(), x0) << "its screen point stays while the root moves";
+  }
+  for (int i = 0; i < 5 && dude.Action() == kDudeAvoid; ++i) dude.Update(0.1f, true, false);
+  ASSERT_EQ(dude.Action(), kDudeHover);
+  body.Pose(dude, shut, &bones);
+  EXPECT_FLOAT_EQ(bones.at(0).m[9], rest.at(0).m[9]) << "the root back at rest";
+  EXPECT_LT(dude.X(), x0 - 0.05f) << "and the figure left on the screen, where the dodge took it";
 }
 
 // A bone's turn about its z axis, and the length of its first row.

@@ -41,6 +41,19 @@ TEST(AdviserMesh, TheDefaultBodyReadsAndOnlyTheJawSpeaks) {
   EXPECT_NE(source.moods[1], source.moods[7]) << "the moods look apart";
   EXPECT_FALSE(rows[0].empty()) << "the rest pose";
   EXPECT_TRUE(rows[2].empty()) << "a row the source does not give";
+  // The dodges carry the root aside on the screen (the body's right the
+  // screen's left): left, right, up, down; the rest pose first.
+  const float aside[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  for (int d = 0; d < 4; ++d) {
+    SCOPED_TRACE(32 + d);
+    const std::vector<std::uint8_t>& row = rows[static_cast<std::size_t>(32 + d)];
+    ASSERT_GE(row.size(), 8u);
+    int frames = 0;
+    std::memcpy(&frames, row.data(), 4);
+    EXPECT_EQ(Matrix(row, bones, 0, 0), Matrix(rows[0], bones, 0, 0));
+    const std::vector<float> end = Matrix(row, bones, frames - 1, 0), rest = Matrix(rows[0], bones, 0, 0);
+    EXPECT_GT((end[9] - rest[9]) * aside[d][0] + (end[10] - rest[10]) * aside[d][1], 0.2f);
+  }
   for (int r : {7, 8, 9}) {
     SCOPED_TRACE(r);
     const std::vector<std::uint8_t>& row = rows[static_cast<std::size_t>(r)];
@@ -66,6 +79,8 @@ TEST(AdviserMesh, BadSourcesAreRefusedAtTheirLine) {
       {"row 0 1\nrow 0 1\n", "line 5: row 0 given twice"},
       {"row 0 1\nrow 7 10 nose x 0 1\n", "line 5: unknown bone nose"},
       {"row 0 1\nrow 7 10 jaw w 0 1\n", "line 5: a turn is"},
+      {"row 0 1\nrow 32 10 body move 0 1\n", "line 5: a move is"},
+      {"row 0 1\nrow 32 10 tail move 0 1 0\n", "line 5: unknown bone tail"},
       {"row 0 0\n", "line 4: row <row> <frames>"},
       {"bone ear skull 0 0 0\nrow 0 1\n", "line 4: unknown parent skull"},
       {"row 0 1\nglow 0.1 0 0\n", "line 5: glow <size> <x> <y> <z>"},

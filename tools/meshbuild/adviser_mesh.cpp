@@ -109,20 +109,32 @@ bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::str
       continue;
     }
     if (!(words >> row.row >> row.frames) || row.frames < 1)
-      return fail("row <row> <frames> [<bone> <x|y|z> <from> <to>]...");
+      return fail("row <row> <frames> [<bone> <x|y|z> <from> <to> | <bone> move <x> <y> <z>]...");
     if (row.row < 0 || row.row >= kAdviserRows) return fail("row " + std::to_string(row.row) + " is not 0..79");
     if (seen[row.row]) return fail("row " + std::to_string(row.row) + " given twice");
     seen[row.row] = true;
     std::string bone, axis;
     AdviserTurn turn;
     while (words >> bone) {
-      if (!(words >> axis >> turn.from >> turn.to) || axis.size() != 1 || axis[0] < 'x' || axis[0] > 'z')
-        return fail("a turn is <bone> <x|y|z> <from> <to>");
       const auto& names = source->body.boneNames;
-      turn.bone = -1;
+      int found = -1;
       for (std::size_t b = 0; b < names.size(); ++b)
-        if (names[b] == bone) turn.bone = static_cast<int>(b);
-      if (turn.bone < 0) return fail("unknown bone " + bone);
+        if (names[b] == bone) found = static_cast<int>(b);
+      if (!(words >> axis)) return fail("a turn is <bone> <x|y|z> <from> <to>");
+      if (axis == "move") {
+        AdviserMove move;
+        if (!(words >> move.x >> move.y >> move.z) || !std::isfinite(move.x) || !std::isfinite(move.y) ||
+            !std::isfinite(move.z))
+          return fail("a move is <bone> move <x> <y> <z>");
+        if (found < 0) return fail("unknown bone " + bone);
+        move.bone = found;
+        row.moves.push_back(move);
+        continue;
+      }
+      if (!(words >> turn.from >> turn.to) || axis.size() != 1 || axis[0] < 'x' || axis[0] > 'z')
+        return fail("a turn is <bone> <x|y|z> <from> <to>");
+      if (found < 0) return fail("unknown bone " + bone);
+      turn.bone = found;
       turn.axis = axis[0] - 'x';
       row.turns.push_back(turn);
     }
@@ -154,6 +166,12 @@ std::array<std::vector<std::uint8_t>, kAdviserRows> WriteAdviserRows(const Advis
         std::array<float, 12> m = part.bones[bone].rest;
         for (const AdviserTurn& turn : row.turns)
           if (turn.bone == static_cast<int>(bone)) m = Turned(part.bones[bone].rest, turn.axis, turn.from + (turn.to - turn.from) * t);
+        for (const AdviserMove& move : row.moves)
+          if (move.bone == static_cast<int>(bone)) {
+            m[9] += move.x * t;
+            m[10] += move.y * t;
+            m[11] += move.z * t;
+          }
         for (float v : m) PutF32(b, v);
       }
     }

@@ -26,10 +26,18 @@ struct AdviserTurn {
   float from = 0, to = 0;
 };
 
+// A bone's place moving from its rest by (x, y, z) over a row, in its
+// parent's space: on the root, the figure's root motion.
+struct AdviserMove {
+  int bone = 0;
+  float x = 0, y = 0, z = 0;
+};
+
 struct AdviserRow {
   int row = 0;
   int frames = 1;
   std::vector<AdviserTurn> turns;
+  std::vector<AdviserMove> moves;
 };
 
 struct AdviserSource {
