@@ -291,7 +291,8 @@ void HelpDude::Reset() {
   pairDistance_ = 100.0f;
   influences_ = {};
   cursorSeen_ = false;
-  cursorX_ = cursorY_ = 0.0f;
+  cursorX_ = cursorY_ = cursorSpeed_ = 0.0f;
+  attention_ = 0.0f;
   cursorStrength_ = -2.0f;
   widescreen_ = false;
   pointingReach_ = 0.12f;
@@ -901,6 +902,7 @@ void HelpDude::FollowCursor(float dt) {
   const float moved = cursorSeen_ ? std::hypot(cx - cursorX_, cy - cursorY_) : 0.0f;
   const float speed = dt > 0.0f ? moved / dt : 0.0f;
   cursorSeen_ = true;
+  cursorSpeed_ = speed;
   cursorX_ = cx;
   cursorY_ = cy;
   // A faster cursor pushes harder at once; the push eases back as it
@@ -1315,7 +1317,15 @@ void HelpDude::ChooseLookTarget(float dt, bool speaking, bool otherPresent, bool
   if ((action_ & kDudePointing) != 0) primary = 3;
   if (tagLook_ != 0) primary = tagLook_;
   if (worldPoint != nullptr) primary = 5;
-  attention_ = std::clamp(attention_ - 0.5f * dt, 0.0f, 3.0f);
+  // A cursor darting close by catches its attention now and then; while
+  // it holds, and nothing is said, the character watches the cursor.
+  const bool near = cursorSeen_ && std::hypot(cursorX_ - x_.value, cursorY_ - y_.value) < 0.3f;
+  if (near && cursorSpeed_ > 4.0f && attention_ < 1.0f && DrawFloat(1.0f) < 0.3f)
+    attention_ = (cursorSpeed_ - 4.0f) * 0.2f + 2.0f;
+  else
+    attention_ -= 0.5f * dt;
+  attention_ = std::clamp(attention_, 0.0f, 3.0f);
+  if (!speaking && attention_ > 1.0f && !IsSpeakingOrJustSpoke()) primary = 4;
   glanceTimer_ -= dt;
   if (glanceTimer_ <= 0.0f) {
     glance_ = !glance_;
@@ -1327,6 +1337,7 @@ void HelpDude::ChooseLookTarget(float dt, bool speaking, bool otherPresent, bool
   yawTarget_ = 0.0f;
   if (lookMode_ == 1 && other_ != nullptr) yawTarget_ = std::clamp(other_->x_.value - x_.value, -1.0f, 1.0f) * 0.5f;
   if (lookMode_ == 3) yawTarget_ = std::clamp(targetX_ - x_.value, -1.0f, 1.0f) * 0.5f;
+  if (lookMode_ == 4) yawTarget_ = std::clamp(cursorX_ - x_.value, -1.0f, 1.0f) * 0.5f;
   pitchTarget_ = 0.0f;
 }
 

@@ -228,6 +228,11 @@ class HelpDude {
   void SetLookMode(int32_t mode, bool remember);
   void LookBack();
   int32_t TagLookMode() const { return tagLook_; }
+  // What the head looks at this frame (1 other adviser, 2 camera, 3
+  // pointing target, 4 cursor, 5 a world point) and the attention a darting
+  // cursor caught (0 .. 3).
+  int32_t LookMode() const { return lookMode_; }
+  float Attention() const { return attention_; }
   // The tags of the line speaking now, and how many have run.
   const std::vector<AudioTag>& Tags() const { return tags_; }
   size_t TagsRun() const { return tagCursor_; }
@@ -387,7 +392,7 @@ class HelpDude {
   std::array<HelpDudeInfluence, 6> influences_{};
   // The cursor's last point (normalised) and its influence's strength.
   bool cursorSeen_ = false;
-  float cursorX_ = 0.0f, cursorY_ = 0.0f, cursorStrength_ = -2.0f;
+  float cursorX_ = 0.0f, cursorY_ = 0.0f, cursorSpeed_ = 0.0f, cursorStrength_ = -2.0f;
   bool widescreen_ = false;
   bool soundCues_ = false;
 

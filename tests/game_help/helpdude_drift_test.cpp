@@ -3,9 +3,11 @@
 // any frame rate; not while a scripted scene's bars are up), and close to
 // the other adviser it dodges aside with the avoid gesture of the right
 // direction, carried by its row's root motion and left standing where that
-// took it; and the rows' sound cues play as the rows' phases pass them.
+// took it; a cursor darting close by catches its eye; and the rows' sound
+// cues play as the rows' phases pass them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -139,6 +141,46 @@ TEST(HelpDudeCursor, AnAdviserAtItsHomeMovesOffFromUnderASweepingCursor) {
   const float cx = (voice.cursorX - 400.0f) / 400.0f, cy = (voice.cursorY - 300.0f) / 400.0f;
   for (int i = 0; i < 60; ++i) dude.Update(0.02f, true, false);
   EXPECT_GT(std::hypot(dude.X() - cx, dude.Y() - cy), 0.16f);
+}
+
+TEST(HelpDudeCursor, ACursorDartingCloseByCatchesItsEyeWhileItSaysNothing) {
+  const struct {
+    const char* name;
+    float step;      // pixels the cursor darts each 20 ms frame
+    float away;      // pixels from the character
+    bool speaking;
+    bool watches;
+  } cases[] = {
+      {"darting close by", 40.0f, 40.0f, false, true},
+      {"too slow", 30.0f, 40.0f, false, false},  // 3.75 screen units a second
+      {"too far", 40.0f, 160.0f, false, false},
+      {"while it speaks", 40.0f, 40.0f, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CursorVoice voice;
+    HelpDude* speaker = nullptr;
+    HelpDude dude(0, &voice, &speaker);
+    dude.Load(DefaultHelpDudeFile(0));
+    dude.StartPuff();  // held where it is
+    bool watched = false;
+    for (int i = 0; i < 40 && !watched; ++i) {
+      voice.cursorX = 400.0f + c.away + (i % 2 == 0 ? c.step : 0.0f);
+      dude.Update(0.02f, true, false);
+      dude.ChooseLookTarget(0.02f, c.speaking, false, false, nullptr);
+      watched = dude.LookMode() == 4;
+    }
+    EXPECT_EQ(watched, c.watches);
+    if (!watched) continue;
+    EXPECT_GT(dude.Attention(), 1.0f);
+    // Its attention wanes at half a unit a second once the cursor rests.
+    const float caught = dude.Attention();
+    for (int i = 0; i < 50; ++i) {
+      dude.Update(0.02f, true, false);
+      dude.ChooseLookTarget(0.02f, false, false, false, nullptr);
+    }
+    EXPECT_NEAR(dude.Attention(), std::max(0.0f, caught - 0.5f), 1e-3f);
+  }
 }
 
 TEST(HelpDudeAvoid, CloseToTheOtherItDodgesAsideByItsRowsRootMotion) {
