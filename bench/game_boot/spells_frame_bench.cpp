@@ -6,7 +6,8 @@
 // ends cast again before the next frame, outside the timed part) alternate
 // with rounds of the same view and turns with none; the spells' share of a
 // frame is the difference of the two rounds' frame times (the median round's
-// and the whole run's). The live atoms of the spells' effects are counted.
+// and the whole run's). The live atoms of the spells' effects are counted,
+// and the effects' sprites and mesh pieces drawn (each one draw).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/systems/magic.h"
 #include "game/core/state/gamestate.h"
+#include "game/particles/display/drawing.h"
 #include "game/particles/interface.h"
 #include "game/particles/manager.h"
 #include "game/world/magic/magicinfo.h"
@@ -80,7 +82,11 @@ class SpellFrameTimer : public GameObserver {
     if (GCamera* camera = TheCamera()) camera->SetPositionFromScript(eye, look);
     else TW3DCamera::SetLookAt(eye, look);
     timing = drawn > kWarmFrames;
-    if (timing) start = Clock::now();
+    if (timing) {
+      spritesAtStart = PSysDrawStatistics().spritesDrawn;
+      meshesAtStart = PSysDrawStatistics().meshesDrawn;
+      start = Clock::now();
+    }
   }
 
   void OnFrameDrawn(GGame& game) override {
@@ -99,6 +105,8 @@ class SpellFrameTimer : public GameObserver {
     if (withSpells) {
       inFlight += Spell::Count();
       atoms += LiveAtoms();
+      sprites += PSysDrawStatistics().spritesDrawn - spritesAtStart;
+      meshes += PSysDrawStatistics().meshesDrawn - meshesAtStart;
     }
     if (++inRound == kFrames) {
       (withSpells ? spellRounds : quietRounds).push_back(roundSeconds / kFrames);
@@ -140,7 +148,8 @@ class SpellFrameTimer : public GameObserver {
   bool placed = false, timing = false;
   int frames = 0, drawn = 0, inRound = 0, rounds = 0, casts = 0;
   int32_t next = 0;
-  int64_t inFlight = 0, atoms = 0;
+  int64_t inFlight = 0, atoms = 0, sprites = 0, meshes = 0;
+  int32_t spritesAtStart = 0, meshesAtStart = 0;
   Clock::time_point start;
   double spellSeconds = 0, quietSeconds = 0, roundSeconds = 0;
   std::vector<double> spellRounds, quietRounds;
@@ -173,6 +182,9 @@ void BM_TwentySpellsInFlightDrawn(benchmark::State& state) {
   state.counters["spells ms/frame median round"] = 1000.0 * (Median(timer.spellRounds) - Median(timer.quietRounds));
   state.counters["spells in flight"] = static_cast<double>(timer.inFlight) / frames;
   state.counters["effect atoms"] = static_cast<double>(timer.atoms) / frames;
+  // Each sprite and mesh piece is one draw of the renderer.
+  state.counters["effect sprites drawn/frame"] = static_cast<double>(timer.sprites) / frames;
+  state.counters["effect meshes drawn/frame"] = static_cast<double>(timer.meshes) / frames;
   state.counters["casts"] = timer.casts;
 }
 // The game boots once per process: a repetition asked for on the command

@@ -3,6 +3,7 @@
 #include "game/boot/game.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/localcontrol.h"
+#include "game/particles/rules/gesture_rules.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 #include "platform/net/session.h"
@@ -65,7 +66,8 @@ void GameHand::Draw() {
   if (!hand_->animationPlaying && (hand_->IsHidden() || hand_->StateIndex() == kHandInvisible)) return;
   InterfaceController* face = hand_->Interface();
   if (face != nullptr && !face->IsEnabled()) return;
-  colour_ = hand_->DrawColour();
+  // A recognised gesture's pulse lights the hand in its player's colour.
+  colour_ = GestureTintedHandColour(hand_->DrawColour(), GestureHandGlowColour());
   // In the sorted queue by its distance from the eye, with the world's
   // other see-through and late things.
   const TW3DVector& eye = TW3DCamera::Get().eye;

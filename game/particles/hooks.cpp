@@ -2,6 +2,7 @@
 
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/valuenoise.h"
+#include "game/particles/anim_vol_fx.h"
 #include "game/particles/effect_table.h"
 #include "game/particles/game_link.h"
 #include "game/particles/hand_effects.h"
@@ -49,6 +50,7 @@ void PSysReset() {
   ClearBeliefSpriteQueue();
   FreeRecognisedGestures();
   MagicFireBall::RemoveAll();
+  RZAnimVolFX::DeleteAll();
 }
 
 void PSysClearHandEffects() {
@@ -68,8 +70,8 @@ void PSysUpdateTurnEarly() {
 }
 
 void PSysUpdateTurn() {
-  // The landscape vortices' and volume effects' turn steps come with the
-  // vortex and volume-effect rules.
+  // The landscape vortices' turn step comes with the vortex rule.
+  RZAnimVolFX::UpdateTurn();
   if (LocalHandEffectSet* set = PSysHandEffects()) set->UpdateTurn();
   UpdateParticleSounds(static_cast<float>(PSysGame().MillisecondsPerTurn()) * 0.001f);
   UpdateLightMapFade(PSysGame().MillisecondsPerTurn());

@@ -18,9 +18,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/particles/atom.h"
+#include "game/particles/caches.h"
 #include "game/particles/drawn.h"
 #include "game/particles/pool.h"
 #include "tw3dlib/maths/matrix.h"
@@ -36,6 +38,7 @@ class ParticleChainCreator;
 class ParticleRZMeshCreator;
 class ParticleVolBlendMeshCreator;
 class RawFrameTexture;
+struct SurfaceMesh;
 class Object;
 
 // What drawing does with a render particle (its class, for the drawing's
@@ -351,6 +354,12 @@ class RenderParticleRZMeshRotatingUV : public RenderParticleRZMesh {
 
   float previousU = 0, previousV = 0, currentU = 0, currentV = 0, targetU = 0, targetV = 0;
   float periodU = 1.0f, periodV = 1.0f;
+  // A generated surface in place of the creator's mesh (shared with the
+  // rule that animates it), with the texture and blend options its
+  // material is made from; not saved.
+  std::shared_ptr<const SurfaceMesh> surface;
+  std::string surfaceTexture;
+  MeshOptions surfaceMaterial;
 };
 
 // A mesh blended between the creator's two meshes by the view direction (the

@@ -5,9 +5,10 @@
 // player casts the case's miracle there, and a second picture is read back
 // some turns later. The pixels of the effect's colours near the target show
 // in the second picture and (almost) none in the first: the fireball, the
-// blast, the lightning, both heals, the water, the food, the wood, the doves,
-// the forest, both shields (the physical one's cone and the motes spilling
-// from its apex), the storm, the hail, the tornado and the teleport.
+// blast, the lightning, both heals, the water, the food, the wood, the
+// doves, the wolves, the forest, both shields (the physical one's cone and
+// the motes spilling from its apex), the storm, the hail, the tornado and
+// the teleport.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,6 +73,11 @@ bool ChipAmber(const Rgb& c) { return c.r >= 220 && c.g >= 110 && c.g < 170 && c
 bool DoveGrey(const Rgb& c) {
   return c.r >= 150 && c.g >= 150 && c.b >= 150 && std::abs(c.r - c.g) <= 20 && std::abs(c.g - c.b) <= 25;
 }
+// The wolves' dark grey coats (the sheep are pale, the land green or brown).
+bool WolfGrey(const Rgb& c) {
+  return std::max({c.r, c.g, c.b}) <= 110 && std::min({c.r, c.g, c.b}) >= 40 && std::abs(c.r - c.g) <= 12 &&
+         std::abs(c.g - c.b) <= 12;
+}
 // The physical shield's pale blue cone and the magic shield's violet sphere,
 // both see-through over the land (the sky and the sea are neither).
 bool ConeBlue(const Rgb& c) { return c.b >= 150 && c.b >= c.r + 40 && c.g >= c.r + 15; }
@@ -112,6 +118,7 @@ const Case kCases[] = {
     {"the physical shield's cone", 20, 25, &ConeBlue, 30.0f, 60.0f, 8.0f, 300, 150, false, 8},
     {"the physical shield's motes", 20, 25, &MoteWhite, 30.0f, 60.0f, 8.0f, 20, 150, false, 16},
     {"the magic shield's sphere", 19, 10, &SphereViolet, 30.0f, 60.0f, 8.0f, 300, 150, false, 9},
+    {"the wolves", 25, 10, &WolfGrey, 30.0f, 45.0f, 5.0f, 300, 150, false, 25},
     {"the storm's clouds", 16, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 10},
     {"the hail's cloud", 18, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 11},
     {"the tornado's cloud", 17, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 12},

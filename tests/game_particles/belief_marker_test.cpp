@@ -85,6 +85,31 @@ TEST_F(BeliefMarkerTest, ShownOnlyWhileTheOwnersEngineWordIsSet) {
   EXPECT_EQ(TW3DPlayerFlags::Get(-1), 0);
 }
 
+TEST_F(BeliefMarkerTest, TheOwnersWordIsSetOnceItsProgressReachesOne) {
+  GPlayer player;
+  player.number = 3;
+  OwnedCentre centre;
+  centre.owner = &player;
+  struct Step {
+    float progress;
+    bool shown;
+  };
+  const Step steps[] = {{0.5f, false}, {0.999f, false}, {1.0f, true}, {0.2f, true} /* stays set */,
+                        {std::nanf(""), true}};
+  for (const Step& s : steps) {
+    TW3DPlayerFlags::SetProgress(3, s.progress);
+    EXPECT_EQ(BeliefMarkerShown(&centre), s.shown) << s.progress;
+  }
+  EXPECT_FLOAT_EQ(TW3DPlayerFlags::Progress(3), 0.2f) << "a progress that is not a number is not kept";
+  TW3DPlayerFlags::SetProgress(2, 1.5f);
+  EXPECT_EQ(TW3DPlayerFlags::Get(2), 1) << "beyond one counts as reached";
+  TW3DPlayerFlags::SetProgress(8, 1.0f);
+  EXPECT_EQ(TW3DPlayerFlags::Get(8), 0) << "outside the table";
+  TW3DPlayerFlags::Clear();
+  EXPECT_FALSE(BeliefMarkerShown(&centre));
+  EXPECT_EQ(TW3DPlayerFlags::Progress(3), 0.0f);
+}
+
 TEST_F(BeliefMarkerTest, StandsOverTheCentreOfItsMeshBoxCarriedByTheDisplay) {
   MeshBounds meshes[2];
   meshes[1].centre[0] = 1.0f, meshes[1].centre[1] = 6.0f, meshes[1].centre[2] = -2.0f;

@@ -18,6 +18,7 @@
 
 #include "game/core/kernel/valuenoise.h"
 #include "game/particles/rules/gesture_rules.h"
+#include "tests/game_particles/audio_recorder.h"
 #include "tests/game_particles/particle_fixture.h"
 
 namespace {
@@ -107,6 +108,82 @@ TEST_F(GestureRulesTest, EachQueuedGestureBecomesOneAtomNewestFirstAndGoesAtItsD
   Step(32);  // past the die age of three seconds
   EXPECT_TRUE(Atoms(Top()).empty());
   EXPECT_EQ(GestureDataCount(), 0);
+}
+
+// The bank samples with where they were played and who owns them.
+class PlacedSamples : public psystest::AudioRecorder {
+ public:
+  struct Played {
+    int32_t bank, sample;
+    bool placed;
+    TW3DVector at;
+    const void* owner;
+    int32_t user;
+  };
+  void PlayBankSample(int32_t bank, int32_t sample, const TW3DVector* at, const void* owner, int32_t user) override {
+    played.push_back({bank, sample, at != nullptr, at != nullptr ? *at : TW3DVector{0, 0, 0}, owner, user});
+  }
+  std::vector<Played> played;
+};
+
+class PlayerColours : public psystest::TestLink {
+ public:
+  uint32_t PlayerColourValue(GPlayer*) override { return 0xFF4080C0u; }
+};
+
+TEST_F(GestureRulesTest, AGestureSoundsAsItIsTakenAndALocalOnePulsesTheHandInItsColour) {
+  PlacedSamples audio;
+  PSysSetAudioLink(&audio);
+  PlayerColours colours;
+  PSysSetGameLink(&colours);
+  Build(kRecognised);
+  RecognisedGesture other = Straight(50);
+  RecognisedGesture own = Straight(0);
+  own.local = true;
+  QueueRecognisedGesture(other);
+  QueueRecognisedGesture(own);
+  Step();
+  ASSERT_EQ(audio.played.size(), 1u) << "one sound for the one gesture taken";
+  EXPECT_EQ(audio.played[0].bank, UR_GesturingRecognised::kGestureSoundBank);
+  EXPECT_EQ(audio.played[0].sample, UR_GesturingRecognised::kGestureSample);
+  EXPECT_FALSE(audio.played[0].placed) << "the local player hears its own without a place";
+  Step();
+  ASSERT_EQ(audio.played.size(), 2u);
+  EXPECT_TRUE(audio.played[1].placed) << "another player's where it was made";
+  EXPECT_FLOAT_EQ(audio.played[1].at.x, 50.0f);
+  EXPECT_NE(audio.played[1].owner, nullptr);
+  Step(10);
+  EXPECT_EQ(audio.played.size(), 2u) << "no sound while the gestures play";
+  // The pulse starts 2.4 seconds into the symbol and fades over 0.5.
+  EXPECT_EQ(GestureHandGlowColour(), 0u);
+  uint32_t brightest = 0;
+  for (int i = 0; i < 20; ++i) {
+    Step();
+    brightest = std::max(brightest, GestureHandGlowColour() & 0xFFu);
+    if (GestureHandGlowColour() != 0) {
+      const uint32_t g = GestureHandGlowColour();
+      EXPECT_LE(g & 0xFFu, 0xC0u);
+      EXPECT_LT((g >> 8 & 0xFFu), (g & 0xFFu)) << "in the player's hue";
+      EXPECT_LT((g >> 16 & 0xFFu), (g >> 8 & 0xFFu));
+    }
+  }
+  EXPECT_GT(brightest, 0u) << "the hand pulsed";
+  Step(10);
+  EXPECT_EQ(GestureHandGlowColour(), 0u) << "dark again once the gesture has gone";
+  PSysSetGameLink(&link_);
+  PSysSetAudioLink(nullptr);
+}
+
+TEST(GestureHandTint, TheGlowLightsTheHandChannelByChannelUpToFull) {
+  struct Case {
+    uint32_t colour, glow, tinted;
+  };
+  const Case cases[] = {
+      {0xFF808080u, 0u, 0xFF808080u},           // no pulse: the hand's own colour
+      {0xFF808080u, 0x00102030u, 0xFF90A0B0u},  // each channel lifted
+      {0x80F0F0F0u, 0xFF406080u, 0x80FFFFFFu},  // held at full; the glow's alpha ignored
+  };
+  for (const Case& c : cases) EXPECT_EQ(GestureTintedHandColour(c.colour, c.glow), c.tinted) << std::hex << c.glow;
 }
 
 TEST_F(GestureRulesTest, WithoutACreatorTheGestureStaysQueued) {

@@ -16,7 +16,12 @@ constexpr std::int32_t kPlayerFlagCount = 8;
 
 std::int32_t Get(std::int32_t player);
 void Set(std::int32_t player, std::int32_t value);
-// Every word back to 0.
+// The engine's own per-player progress (0..1): the player's word becomes 1
+// once it reaches 1.0 and stays so below it; a progress that is not a
+// number leaves the word alone.
+void SetProgress(std::int32_t player, float progress);
+float Progress(std::int32_t player);
+// Every word and progress back to 0.
 void Clear();
 
 }  // namespace TW3DPlayerFlags

@@ -23,6 +23,7 @@
 #include "game/particles/manager.h"
 #include "game/particles/psys_maths.h"
 #include "game/particles/render_particle.h"
+#include "game/particles/surface_mesh.h"
 #include "game/particles/target_list.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
@@ -540,13 +541,58 @@ void DrawGeometry(RenderParticleRZMesh& p, const DrawRecord& r) {
   }
 }
 
+struct SurfaceDrawn : PSysDrawn {
+  ~SurfaceDrawn() override { TW3DMaterial::Free(material); }
+  TW3DMaterial* material = nullptr;
+  bool made = false;
+};
+
+// A generated surface: its own vertices through the atom's drawn matrix (its
+// scale in it), the per-vertex colours times the draw colour, with the
+// material made once from the surface's texture (blend type 6 and its
+// options, always wrapping).
+void DrawSurface(RenderParticleRZMeshRotatingUV& p, const DrawRecord& r) {
+  SurfaceDrawn& d = RecordOf<SurfaceDrawn>(p.drawn);
+  if (!d.made) {
+    d.made = true;
+    d.material = TW3DMaterial::Create(6, GetTextureByName(p.surfaceTexture.c_str()));
+    ApplyMaterialBlendOptions(d.material, p.surfaceMaterial);
+    if (d.material != nullptr) d.material->flags |= TW3DMaterial::kWrap;
+  }
+  const SurfaceMesh& mesh = *p.surface;
+  const std::size_t n = mesh.positions.size();
+  if (n == 0 || mesh.triangles.empty()) return;
+  const TW3DMatrix& m = r.state->matrix;
+  const float g0 =
+      p.followLandscape != 0 ? LandscapeHeightAt(WorldToMapUnits(m.m[9]), WorldToMapUnits(m.m[11])) : 0.0f;
+  static std::vector<TW3DVector> points;
+  static std::vector<uint32_t> colours;
+  points.resize(n);
+  colours.resize(n);
+  const bool plain = p.tint == 0 || r.colour == 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) {
+    TW3DVector v = mesh.positions[i];
+    m.TransformPoint(v);
+    if (p.followLandscape != 0) v.y += LandscapeHeightAt(WorldToMapUnits(v.x), WorldToMapUnits(v.z)) - g0;
+    points[i] = v;
+    colours[i] = plain ? mesh.colours[i] : MixColours(mesh.colours[i], r.colour, true);
+  }
+  TW3DRender::DrawPolygons3D(static_cast<int>(n), points.data(), colours.data(), mesh.uvs.data(),
+                             mesh.TriangleCount(), mesh.triangles.data(), d.material, 0);
+  ++g_stats.meshesDrawn;
+}
+
 void DrawRotatingUV(RenderParticleRZMeshRotatingUV& p, const DrawRecord& r) {
   float u = p.previousU + (p.currentU - p.previousU) * r.fraction;
   float v = p.previousV + (p.currentV - p.previousV) * r.fraction;
   if (p.periodU > 0.0f) u = std::fmod(u, p.periodU);
   if (p.periodV > 0.0f) v = std::fmod(v, p.periodV);
   TW3DRender::SetTextureOffset(u != 0.0f || v != 0.0f ? 1 : 0, u, v);
-  DrawGeometry(p, r);
+  if (p.surface != nullptr) {
+    DrawSurface(p, r);
+  } else {
+    DrawGeometry(p, r);
+  }
   TW3DRender::SetTextureOffset(0, 0, 0);
 }
 

@@ -14,6 +14,7 @@
 #include "game/particles/psys_maths.h"
 #include "game/particles/render_particle.h"
 #include "game/particles/rules/event_conditions.h"
+#include "game/particles/sound.h"
 #include "game/particles/target_list.h"
 #include "game/particles/utilities.h"
 
@@ -161,6 +162,15 @@ void SetGestureEye(const TW3DVector* eye) {
 
 uint32_t GestureHandGlowColour() { return g_handGlow; }
 
+uint32_t GestureTintedHandColour(uint32_t colour, uint32_t glow) {
+  uint32_t out = colour & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t c = ((colour >> shift) & 0xFFu) + ((glow >> shift) & 0xFFu);
+    out |= std::min(c, 255u) << shift;
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------------------
 // The recognised gesture
 
@@ -243,6 +253,13 @@ bool UR_GesturingRecognised::ApplyToCollection(AtomCollection* c) {
         d->gesture = Queue().back().release();
         Queue().pop_back();
         atom->position = d->gesture->ideal.Count() > 0 ? d->gesture->ideal.PointAt(0) : d->gesture->position;
+        // The local player hears its own gesture without a place; another
+        // player's sounds where it was made.
+        if (d->gesture->local) {
+          PSysAudio().PlayBankSample(kGestureSoundBank, kGestureSample, nullptr, nullptr, 3);
+        } else {
+          PSysAudio().PlayBankSample(kGestureSoundBank, kGestureSample, &d->gesture->position, d, 1);
+        }
       }
       atom->renderParticle = creator->CreateRenderParticle(atom);
     }

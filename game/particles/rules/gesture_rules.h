@@ -76,9 +76,17 @@ const RecognisedGesture* NewestQueuedGesture();
 void SetGestureEye(const TW3DVector* eye);
 // The colour the local hand's glow pulses with; 0 when no gesture pulses it.
 uint32_t GestureHandGlowColour();
+// The hand's draw colour lit by the glow: each of red, green and blue plus
+// the glow's, held at 255; the alpha kept.
+uint32_t GestureTintedHandColour(uint32_t colour, uint32_t glow);
 
 class UR_GesturingRecognised : public AtomCreateRule {
  public:
+  // The sound of a gesture taken into an atom: sample 36 of the game's
+  // sample bank 1.
+  static constexpr int32_t kGestureSoundBank = 1;
+  static constexpr int32_t kGestureSample = 36;
+
   explicit UR_GesturingRecognised(PersistentOwner* owner);
   const char* ClassName() const override { return "UR_GesturingRecognised"; }
   void DeclareProperties(PropertyMap& map) override;

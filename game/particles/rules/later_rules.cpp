@@ -12,9 +12,7 @@ using P = LaterProperty;
 
 P F(const char* n, float lo, float hi, float d) { return {n, P::Float, lo, hi, d}; }
 P I(const char* n, float lo, float hi, float d) { return {n, P::Integer, lo, hi, d}; }
-P B(const char* n, bool d) { return {n, P::Bool, 0, 0, d ? 1.0f : 0.0f}; }
 P S(const char* n) { return {n, P::Sound, 0, 0, -1}; }
-P File(const char* n) { return {n, P::FileName, 0, 0, 0}; }
 
 // 0: base rules, 1: update rules, 2: appearance rules (none declared-only
 // now).
@@ -37,19 +35,6 @@ std::vector<LaterRuleClass> BuildClasses() {
                 F("DelayBeforeEmit", 0, 10, 1), F("EmitDuration", 0, 10, 2), F("TaperFrac", 0, 10, 1)}});
   c.push_back({"UR_CreatureSpellCompassion", kCreate, 3,
                {I("MaxAtoms", 0, 100, 20), F("DieAge", 0, 10, 5), F("InitSpeed", 0, 10, 10)}});
-  // Surfaces.
-  c.push_back({"ZR_SurfRevol", kCreate, 7,
-               {I("FunctionIndex", 0, 2, 0), File("TextureFileName"), B("UseAdditiveAlpha", false),
-                B("MaterialUpdateZBuffer", false), B("MaterialSetDoubleSided", true),
-                B("MaterialUseTextureAlpha", true), I("TextureHeight", 0, 256, 256), I("TextureWidth", 0, 256, 256),
-                F("SpeedU", 0, 2, 0.1f), F("SpeedV", 0, 2, 0.1f), I("NumU", 0, 20, 10), I("NumV", 0, 20, 10),
-                B("UseSphere", true), B("FadeAlphas", false), B("ChangeSpecColor", true), B("UseLighting", true),
-                F("MaxUVChange", 0, 2, 1), F("MaxVertexChange", 0, 2, 1), B("ClampToLandscape", false),
-                F("HeightAboveLandscape", 0, 2, 0), B("DoRaiseAboveLandscape", false),
-                F("RaiseAboveLandscapeRadius", 0, 2, 0), F("AlphaFadeIn", 0, 1, 0.4f), F("AlphaFadeOut", 0, 1, 0.4f),
-                F("Scale", 0, 2, 1), I("ColorA", 0, 255, 255), I("ColorR", 0, 255, 255), I("ColorG", 0, 255, 255),
-                I("ColorB", 0, 255, 255), I("SpecColorR", 0, 255, 0), I("SpecColorG", 0, 255, 0),
-                I("SpecColorB", 0, 255, 0)}});
   return c;
 }
 

@@ -22,6 +22,7 @@
 #include "game/particles/rules/shield_rules.h"
 #include "game/particles/rules/sound_rules.h"
 #include "game/particles/rules/storm_rules.h"
+#include "game/particles/rules/surface_rules.h"
 #include "game/particles/rules/tornado_rules.h"
 #include "game/particles/rules/town_belief_rules.h"
 #include "game/particles/rules/trail_rules.h"
@@ -142,7 +143,7 @@ void RegisterRules(ClassRegistry& r) {
   built("UR_Rope", MakePersistent<UR_Rope>);
   built("UR_ObjectArcer", MakePersistent<UR_ObjectArcer>);
   built("UR_Plasma", MakePersistent<UR_Plasma>);
-  later("ZR_SurfRevol");
+  built("ZR_SurfRevol", MakePersistent<ZR_SurfRevol>);
   built("SetInitialRandomOrientations", MakePersistent<SetInitialRandomOrientations>);
   built("AddSubCollectionsToAtom", MakePersistent<AddSubCollectionsToAtom>);
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "game/particles/anim_vol_fx.h"
 #include "game/particles/rules/light_sheet_rules.h"
 #include "game/world/display/arenadisplay.h"
 #include "game/world/display/objectdisplay.h"
@@ -19,6 +20,7 @@ namespace {
 TW3DMaterial* (*g_sheets)(int32_t) = nullptr;
 int32_t g_sheetsDrawn = 0;
 int32_t g_volumesDrawn = 0;
+int32_t g_animVolumesDrawn = 0;
 
 // The engine object as the scroller sees it: drawn again with the sheet,
 // its texture shifted by the scroller's offsets.
@@ -81,36 +83,67 @@ void DrawSheets(uint32_t frameMs) {
   }
 }
 
+namespace {
+
+TW3DObject* EngineOf(Object* object) {
+  DisplayObject* display = object != nullptr ? object->GetDisplayObject() : nullptr;
+  return display != nullptr ? ObjectDisplay::EngineObject(display) : nullptr;
+}
+
+// The scroller kept for `key`, made with the given settings on first use.
+Kept& KeptFor(const void* key, int32_t sheet, float speedU, float speedV, float windowU, float windowV) {
+  std::unique_ptr<Kept>& slot = Scrollers()[key];
+  if (slot == nullptr) {
+    slot = std::make_unique<Kept>();
+    slot->scroller = TW3DScroller::Create(&slot->object, g_sheets(sheet));
+    if (slot->scroller != nullptr) {
+      slot->scroller->uSpeed = speedU;
+      slot->scroller->vSpeed = speedV;
+      slot->scroller->drawing[0] = windowU;
+      slot->scroller->drawing[1] = windowV;
+    }
+  }
+  return *slot;
+}
+
+bool Show(Kept& k, TW3DObject* engine, uint32_t colour, uint32_t specular, float zoom, uint32_t frameMs) {
+  k.drawn = true;
+  if (k.scroller == nullptr) return false;
+  k.object.engine = engine;
+  k.object.colour = colour;
+  k.object.specular = specular;
+  k.scroller->scale = zoom;
+  TW3DScroller::Advance(k.scroller, static_cast<float>(frameMs) * 0.001f);
+  return TW3DScroller::Queue(k.scroller);
+}
+
+// The scrolling light on objects outside any effect, before the effects'.
+void DrawAnimVolumes(uint32_t frameMs) {
+  g_animVolumesDrawn = 0;
+  if (g_sheets == nullptr) return;
+  for (RZAnimVolFX* fx : RZAnimVolFX::All()) {
+    TW3DObject* engine = EngineOf(fx->object);
+    if (engine == nullptr) continue;
+    Kept& k = KeptFor(fx, RZAnimVolFX::kSpriteSheet, RZAnimVolFX::kSpeedU, RZAnimVolFX::kSpeedV,
+                      RZAnimVolFX::kWindowU, RZAnimVolFX::kWindowV);
+    if (Show(k, engine, RZAnimVolFX::kColour, 0, RZAnimVolFX::kZoom, frameMs)) ++g_animVolumesDrawn;
+  }
+}
+
+}  // namespace
+
 void DrawVolumes(uint32_t frameMs) {
   g_volumesDrawn = 0;
   auto& kept = Scrollers();
   for (auto& [data, k] : kept) k->drawn = false;
+  DrawAnimVolumes(frameMs);
   for (const UR_VolFXOnObject::AtomData* d : VolumeEffectData()) {
     if (d->object == nullptr || !d->shown || g_sheets == nullptr) continue;
     const auto* rule = static_cast<const UR_VolFXOnObject*>(d->rule);
-    DisplayObject* display = d->object->GetDisplayObject();
-    TW3DObject* engine = display != nullptr ? ObjectDisplay::EngineObject(display) : nullptr;
+    TW3DObject* engine = EngineOf(d->object);
     if (engine == nullptr || rule == nullptr) continue;
-    std::unique_ptr<Kept>& slot = kept[d];
-    if (slot == nullptr) {
-      slot = std::make_unique<Kept>();
-      slot->scroller = TW3DScroller::Create(&slot->object, g_sheets(rule->matInd));
-      if (slot->scroller != nullptr) {
-        slot->scroller->uSpeed = rule->animSpeedU;
-        slot->scroller->vSpeed = rule->animSpeedV;
-        slot->scroller->drawing[0] = rule->textFracU;
-        slot->scroller->drawing[1] = rule->textFracV;
-      }
-    }
-    Kept& k = *slot;
-    k.drawn = true;
-    if (k.scroller == nullptr) continue;
-    k.object.engine = engine;
-    k.object.colour = d->colour;
-    k.object.specular = d->specular;
-    k.scroller->scale = d->zoom;
-    TW3DScroller::Advance(k.scroller, static_cast<float>(frameMs) * 0.001f);
-    if (TW3DScroller::Queue(k.scroller)) ++g_volumesDrawn;
+    Kept& k = KeptFor(d, rule->matInd, rule->animSpeedU, rule->animSpeedV, rule->textFracU, rule->textFracV);
+    if (Show(k, engine, d->colour, d->specular, d->zoom, frameMs)) ++g_volumesDrawn;
   }
   for (auto it = kept.begin(); it != kept.end();) {
     if (!it->second->drawn) {
@@ -125,5 +158,6 @@ void FreeAll() { Scrollers().clear(); }
 
 int32_t SheetsDrawn() { return g_sheetsDrawn; }
 int32_t VolumesDrawn() { return g_volumesDrawn; }
+int32_t AnimVolumesDrawn() { return g_animVolumesDrawn; }
 
 }  // namespace LightSheetDisplay

@@ -4,7 +4,8 @@
 // (drawn through RingDisplay, so inside the frame's object pass between
 // RingDisplay::BeginFrame and EndFrame); each volume effect draws its
 // object's engine object a second time with a scrolling sprite sheet,
-// queued for the sorted pass.
+// queued for the sorted pass; so does each scrolling light on an object
+// outside any effect (RZAnimVolFX), drawn first.
 // Contract: main thread, once per drawn frame; reads the particle rules'
 // data lists and the world, feeds nothing back. The scrollers are this
 // module's, made when a volume effect is first drawn and let go once its
@@ -28,5 +29,7 @@ void FreeAll();
 // The walls and scrollers drawn last frame (tests).
 int32_t SheetsDrawn();
 int32_t VolumesDrawn();
+// The scrolling lights on objects outside any effect drawn last frame.
+int32_t AnimVolumesDrawn();
 
 }  // namespace LightSheetDisplay
