@@ -60,6 +60,8 @@ inline constexpr size_t kMaxBody = 65536;
 // The largest clan picture kept (a 64 x 64 badge of 32-bit pixels, with room).
 inline constexpr size_t kMaxClanPicture = 20000;
 inline constexpr int64_t kMaxPingMs = 60000;
+// The longest a host may ban a member from its channel.
+inline constexpr int64_t kMaxBanSeconds = 3600;
 inline constexpr size_t kMaxChannel = 64;
 // One chat text (the lobbies' bound).
 inline constexpr size_t kMaxChatText = 2048;

@@ -73,10 +73,13 @@ bool InternetLobby::Enter(const std::u16string& name, const ChannelListEntry& en
   int32_t refusal = -1;
   if (channel.empty()) return false;
   if (!service_->JoinChannel(channel, host, platform::WideToAnsi(password), &refusal)) {
+    refusal_ = refusal;
     failureText_ = refusal == kJoinLocked ? kTextGameLocked : refusal == kJoinFull ? kTextGameFull : 0;
     return false;
   }
   channel_ = channel;
+  refusal_ = 0;
+  removed_ = false;
   lastChat_ = 0;
   reported_ = false;
   // Only the lines said from now on are this visit's.
@@ -162,6 +165,19 @@ void InternetLobby::RefreshPlayers() {
   data_->SetLocalJoinOrder(static_cast<int32_t>(members_.size()));
 }
 
+void InternetLobby::KickPlayer(const MPFEPlayerDetails* player) {
+  if (player == nullptr || channel_.empty()) return;
+  for (const OnlineService::Member& m : members_)
+    if (m.userId == player->userId && m.userId != service_->UserId()) service_->KickMember(channel_, m.name);
+}
+
+void InternetLobby::BanPlayer(const MPFEPlayerDetails* player) {
+  if (player == nullptr || channel_.empty()) return;
+  for (const OnlineService::Member& m : members_)
+    if (m.userId == player->userId && m.userId != service_->UserId())
+      service_->KickMember(channel_, m.name, kBanSeconds);
+}
+
 void InternetLobby::SendChat(const std::string& text, bool isPrivate, const MPFEPlayerDetails* player) {
   if (channel_.empty() || (isPrivate && player == nullptr)) return;
   service_->SendChat(channel_, text, isPrivate ? platform::WideToAnsi(player->name) : std::string());
@@ -191,6 +207,18 @@ void InternetLobby::PollNow() {
       service_->ReportPing(channel_, static_cast<uint32_t>(roundTrip_))) {
     reported_ = true;
     lastReport_ = answered;
+  }
+  const auto here = [&](const std::vector<OnlineService::Member>& list) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& m) { return m.userId == service_->UserId(); });
+  };
+  if (here(members_) && !here(now)) {
+    // Put out by the host: this machine is in the channel no more.
+    removed_ = true;
+    data_->Reset();
+    channel_.clear();
+    members_.clear();
+    data_->SetHostHere(false);
+    return;
   }
   for (const auto& m : now)
     if (std::none_of(members_.begin(), members_.end(), [&](const auto& k) { return k.userId == m.userId; }))

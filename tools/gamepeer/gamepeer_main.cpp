@@ -153,6 +153,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -209,6 +210,7 @@
 #include "game/world/things/physicsconstants.h"
 #include "game/world/things/physicsobject.h"
 #include "game/lobby/filetransfer.h"
+#include "game/lobby/onlinedatabase.h"
 #include "game/world/creature/creaturemindfile.h"
 #include "platform/net/session.h"
 #include "drawnhostgame.h"
@@ -268,6 +270,12 @@ struct Options {
   // With --lobby-server: the online service whose first named channel is
   // joined, as the lobby box's server mode lists them.
   std::string lobbyServer;
+  // With --internet: the online service whose internet lobby the peers meet
+  // in (as --account); --clan founds a clan with --clan-mind as its
+  // creature and plays for it; the host waits for --await-clan's team to
+  // choose its clan. With --intrude the peer is an intruder of that game.
+  std::string internet, clan, clanMind, intrude;
+  int32_t awaitClan = 0;
   std::vector<std::string> peers;
   std::string maps;
   std::string mapServer;
@@ -287,6 +295,8 @@ constexpr int32_t kSpread = 24;  // cells either side of the land's centre
 // What the hands hold is logged this many turns past --cast-at: the clicks
 // land a turn or more after they are sent, later on a loaded machine.
 constexpr uint32_t kCastLogTurns = 16;
+// The data packet kind of the end-game ranking answer.
+constexpr uint32_t kStatsAnswerKind = 0;
 // The data packet kind of the staleness scene's signal (the game's own
 // kinds are 0 and 1).
 constexpr uint32_t kStaleReadyKind = 0x5354;
@@ -861,6 +871,11 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--older-lobby" && value(&v)) o->lobby = true, o->olderLobbyHost = v;
     else if (a == "--server-list" && value(&v)) o->lobby = true, o->serverList = v;
     else if (a == "--lobby-server" && value(&v)) o->lobby = true, o->lobbyServer = v;
+    else if (a == "--internet" && value(&v)) o->lobby = true, o->internet = v;
+    else if (a == "--intrude" && value(&v)) o->intrude = v;
+    else if (a == "--clan" && value(&v)) o->clan = v;
+    else if (a == "--clan-mind" && value(&v)) o->clanMind = v;
+    else if (a == "--await-clan" && value(&v)) o->awaitClan = std::atoi(v);
     else if (a == "--account" && value(&v)) o->account = v;
     else if (a == "--password-file" && value(&v)) o->passwordFile = v;
     else if (a == "--maps" && value(&v)) o->maps = v;
@@ -1128,6 +1143,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gamepeer %d: no world at %s\n", o.number, o.world.c_str());
     return 5;
   }
+  // An intruder of an internet game plays none: its data (the world's
+  // fingerprints) is all it brings.
+  if (!o.intrude.empty()) {
+    PeerLobbyOptions lo;
+    lo.url = o.internet;
+    lo.account = o.account;
+    lo.passwordFile = o.passwordFile;
+    WriteFile(o.out + "/events.txt", RunPeerIntruder(lo, o.intrude));
+    return 0;
+  }
   // Beside a drawn host (an older lobby box's game) the game is the drawn
   // game's, built from the host's start record.
   if ((o.lobby && o.drawnHost) || !o.olderLobbyHost.empty() || !o.serverList.empty() || !o.lobbyServer.empty()) {
@@ -1274,7 +1299,18 @@ int main(int argc, char** argv) {
     lo.idle = o.idle;
     lo.sessionData.assign(kStartData, kStartData + sizeof kStartData - 1);
     lo.expectCancel = o.expectCancel;
-    lobbyStart = RunPeerLobby(lo, user, PeerName(o.number));
+    lo.url = o.internet;
+    lo.account = o.account;
+    lo.passwordFile = o.passwordFile;
+    lo.clan = o.clan;
+    lo.clanMind = o.clanMind;
+    lo.awaitClanTeam = o.awaitClan;
+    lobbyStart = o.internet.empty() ? RunPeerLobby(lo, user, PeerName(o.number))
+                                    : RunPeerInternet(lo, &user, PeerName(o.number));
+    if (lobbyStart.login != lobby::kLoginOk) {
+      WriteFile(o.out + "/events.txt", events + "login " + std::to_string(lobbyStart.login) + "\n");
+      return 6;
+    }
     if (o.expectCancel) {
       std::string seen;
       for (int32_t kind : lobbyStart.notices) seen += " " + std::to_string(kind);
@@ -1835,6 +1871,54 @@ int main(int argc, char** argv) {
         if (e.type == kNetEventPlayerLeft) ++gone;
       session->WaitForInput(50);
     }
+  }
+  // The end of an internet game: the host's statistics go to the service,
+  // and its ranking answer reaches every machine as a data packet of kind 0
+  // (16 floats, one per player entry), which each logs.
+  if (!o.internet.empty() && !lost && lobbyStart.service) {
+    if (o.number == 0) {
+      lobby::StatsDatabase stats;
+      std::array<uint32_t, lobby::kStatsPlayers> ids{};
+      for (size_t i = 0; i < ids.size() && i < lobbyStart.memberIds.size(); ++i) ids[i] = lobbyStart.memberIds[i];
+      stats.SetPlayers(ids, true);
+      stats.SetSender([&](const std::vector<uint8_t>& bytes) {
+        if (session->SendDataPacketToAllGamePlayers(kStatsAnswerKind, bytes.data(), static_cast<uint32_t>(bytes.size())) != TW_OK)
+          g_world.Log("ranking not sent");
+      });
+      const std::string text = "DATA:TownsOwned=1;FinalTotalBelief=" + std::to_string(game->data.gameTurn) + ".25;";
+      if (stats.Start(lobbyStart.service.get(), true, true, text) != 1 || stats.Poll() != 2)
+        g_world.Log("statistics refused");
+    }
+    const uint32_t waitFrom = platform::GetTickCount();
+    bool ranked = false;
+    int32_t left = 0;
+    // The host stays until the others have their answer and leave.
+    while (platform::GetTickCount() - waitFrom < 60000 && (!ranked || (o.number == 0 && left < o.players - 1))) {
+      TWSessionEvent e;
+      while (session->PopEvent(&e)) {
+        uint32_t kind = 0, length = 0;
+        const uint8_t* bytes = nullptr;
+        if (e.type == kNetEventPlayerLeft) ++left;
+        if (e.type != kNetEventDataPacket || DecodeDataPacket(e, &kind, &bytes, &length) != 0 ||
+            kind != kStatsAnswerKind || length != 4 * lobby::kStatsPlayers)
+          continue;
+        ranked = true;
+        std::string line = "ranking";
+        for (size_t i = 0; i < lobby::kStatsPlayers; ++i) {
+          uint32_t bits = 0;
+          for (size_t b = 0; b < 4; ++b) bits |= static_cast<uint32_t>(bytes[4 * i + b]) << (8 * b);
+          float value = 0.0f;
+          std::memcpy(&value, &bits, sizeof value);
+          char number[32];
+          std::snprintf(number, sizeof number, " %.2f", static_cast<double>(value));
+          line += number;
+        }
+        g_world.Log(line);
+      }
+      if (session->IsDisconnected()) break;
+      session->WaitForInput(50);
+    }
+    if (!ranked) g_world.Log("no ranking came");
   }
   // What each computer player carried out: the desires its tree ran.
   for (int32_t p = 0; p < 7; ++p) {
