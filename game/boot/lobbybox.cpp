@@ -223,16 +223,16 @@ void LobbyBox::RefreshMembers(LobbyBoxConnection* from) {
   } else {
     ShowGameLayout(host, from->Name());
   }
-  SetMemberRows(list3, false, [](const LobbyBox& box, const LobbyBoxMember& m) {
-    const std::string file = LobbyStartRecordMapFile(box.startRecord);
+  SetMemberRows(list3, false, [](const LobbyBox& self, const LobbyBoxMember& m) {
+    const std::string file = LobbyStartRecordMapFile(self.startRecord);
     const bool hasMap = std::find(m.maps.begin(), m.maps.end(), file) != m.maps.end();
-    return lobby::MemberColour(box.host, m.host, !file.empty(), hasMap || m.userId == box.userId_);
+    return lobby::MemberColour(self.host, m.host, !file.empty(), hasMap || m.userId == self.userId_);
   });
   ChatLine(from->Name() + u" " + GameText(from->Live() ? 3521 : 3520), kBoxOwnLine, false);
 }
 
 void LobbyBox::SetMemberRows(const std::vector<std::pair<uint32_t, std::u16string>>& listed, bool incoming,
-                             uint32_t (*colourOf)(const LobbyBox& box, const LobbyBoxMember& row)) {
+                             uint32_t (*colourOf)(const LobbyBox& self, const LobbyBoxMember& row)) {
   std::vector<LobbyBoxMember> rows;
   for (const auto& [id, name] : listed) {
     LobbyBoxMember m;

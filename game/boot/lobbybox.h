@@ -148,7 +148,7 @@ class LobbyBox : public DialogBoxBase, public LobbyBoxControls {
   // (read as the lobby's incoming text when `incoming`), each in the colour
   // `colourOf` gives its row.
   void SetMemberRows(const std::vector<std::pair<uint32_t, std::u16string>>& listed, bool incoming,
-                     uint32_t (*colourOf)(const LobbyBox& box, const LobbyBoxMember& row));
+                     uint32_t (*colourOf)(const LobbyBox& self, const LobbyBoxMember& row));
   void RecolourMembers();
   std::string HaveMapMessage() const;
 

@@ -165,17 +165,16 @@ void InternetLobby::RefreshPlayers() {
   data_->SetLocalJoinOrder(static_cast<int32_t>(members_.size()));
 }
 
-void InternetLobby::KickPlayer(const MPFEPlayerDetails* player) {
-  if (player == nullptr || channel_.empty()) return;
-  for (const OnlineService::Member& m : members_)
-    if (m.userId == player->userId && m.userId != service_->UserId()) service_->KickMember(channel_, m.name);
-}
+void InternetLobby::KickPlayer(const MPFEPlayerDetails* player) { PutOut(player, 0); }
 
-void InternetLobby::BanPlayer(const MPFEPlayerDetails* player) {
+void InternetLobby::BanPlayer(const MPFEPlayerDetails* player) { PutOut(player, kBanSeconds); }
+
+void InternetLobby::PutOut(const MPFEPlayerDetails* player, uint32_t banSeconds) {
   if (player == nullptr || channel_.empty()) return;
   for (const OnlineService::Member& m : members_)
-    if (m.userId == player->userId && m.userId != service_->UserId())
-      service_->KickMember(channel_, m.name, kBanSeconds);
+    if (m.userId == player->userId && m.userId != service_->UserId() &&
+        service_->KickMember(channel_, m.name, banSeconds))
+      putOut_.push_back(m.userId);
 }
 
 void InternetLobby::SendChat(const std::string& text, bool isPrivate, const MPFEPlayerDetails* player) {
@@ -208,6 +207,17 @@ void InternetLobby::PollNow() {
     reported_ = true;
     lastReport_ = answered;
   }
+  // A member put out is gone here at once (the channel's record is let go
+  // now, outside the reader that put it out): one that joins again before
+  // this machine saw it leave comes back as a newcomer, with its time to
+  // say who it is.
+  for (uint32_t id : putOut_) {
+    const auto gone = std::find_if(members_.begin(), members_.end(), [&](const auto& m) { return m.userId == id; });
+    if (gone == members_.end()) continue;
+    data_->RemoveMember(gone->userId, platform::AnsiToWide(gone->name));
+    members_.erase(gone);
+  }
+  putOut_.clear();
   const auto here = [&](const std::vector<OnlineService::Member>& list) {
     return std::any_of(list.begin(), list.end(), [&](const auto& m) { return m.userId == service_->UserId(); });
   };

@@ -91,6 +91,7 @@ class InternetLobby : public LayerCommunication {
 
  private:
   bool Enter(const std::u16string& name, const ChannelListEntry& entry, bool host, const std::u16string& password);
+  void PutOut(const MPFEPlayerDetails* player, uint32_t banSeconds);
   void ShowPings();
 
   MPFEChannelData* data_;
@@ -111,6 +112,8 @@ class InternetLobby : public LayerCommunication {
   int32_t failureText_ = 0;
   int32_t refusal_ = 0;
   bool removed_ = false;
+  // Members put out since the last poll.
+  std::vector<uint32_t> putOut_;
 };
 
 }  // namespace lobby

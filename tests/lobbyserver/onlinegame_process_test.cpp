@@ -8,11 +8,13 @@
 // own, the other fetching the chosen map from the service; the game plays in
 // sync with every player's creature from the mind its team sent; at its end
 // the host's statistics go to the service and the ranking reaches every
-// machine.
+// machine. The internet weather of a player's place reaches a single-player
+// game at its first turn, and never a networked one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,9 @@ TEST(OnlineGameProcesses, LoginListingIdentityBanClanCreatureAndRanking) {
   TempDir::Write(dir.File("served/mpm_three.map"), "the map's bytes\n");
   TWPeerProcess server;
   const std::string url = testsupport::StartLobbyServer(
-      LOBBYSERVER_PATH, &server, dir, {"--maps", dir.File("served"), "--seed-map", "1:Three isles:mpm_three:4"});
+      LOBBYSERVER_PATH, &server, dir,
+      {"--maps", dir.File("served"), "--seed-map", "1:Three isles:mpm_three:4", "--seed-weather", "Leeds:GB:Yorkshire:4:1",
+       "--seed-place", "Peer0:GB:Yorkshire:Leeds", "--seed-reading", "Leeds:12:5:40:7:3"});
   ASSERT_FALSE(url.empty()) << "the service did not start";
   const std::vector<std::string> accounts = {"Peer0", "Peer1", "Peer2", "dan"};
   for (const std::string& name : accounts) {
@@ -84,6 +88,16 @@ TEST(OnlineGameProcesses, LoginListingIdentityBanClanCreatureAndRanking) {
     EXPECT_TRUE(proc.Wait(kRunTimeoutMs, &code));
     return code;
   };
+  const std::string port = url.substr(url.rfind(':') + 1);
+  std::random_device random;
+  const std::string offset = std::to_string(4000 + random() % 30000);
+  // A single-player game of the same account: its place's weather at the first turn.
+  fs::create_directories(dir.File("single"));
+  TWPeerProcess single;
+  ASSERT_TRUE(single.Start(GAMEPEER_PATH, {"--host", "--number", "0", "--players", "1", "--world", dir.File("world3"),
+                                           "--out", dir.File("single"), "--bind", "127.0.0.5", "--offset", offset,
+                                           "--turns", "3", "--weather", port, "--account", "Peer0", "--password-file",
+                                           dir.File("Peer0.pw")}));
   // Refused logins: no game is joined, and the answer says why.
   {
     auto unknown = peer(dir.File("unknown"), {"--lobby", "--number", "1", "--players", "2", "--world", world.string(),
@@ -96,8 +110,6 @@ TEST(OnlineGameProcesses, LoginListingIdentityBanClanCreatureAndRanking) {
     EXPECT_NE(ReadPeerFile(dir.File("wrong/events.txt")).find("login 19\n"), std::string::npos);
   }
 
-  std::random_device random;
-  const std::string offset = std::to_string(4000 + random() % 30000);
   auto player = [&](int p, std::vector<std::string> extra) {
     std::vector<std::string> args = {"--number",  std::to_string(p),
                                      "--players", std::to_string(kPlayers),
@@ -113,7 +125,7 @@ TEST(OnlineGameProcesses, LoginListingIdentityBanClanCreatureAndRanking) {
     return peer(dir.File("out" + std::to_string(p)), args);
   };
   std::vector<std::unique_ptr<TWPeerProcess>> procs;
-  procs.push_back(player(0, {"--await-clan", "2"}));
+  procs.push_back(player(0, {"--await-clan", "2", "--weather", port}));
   // The intruder goes once the host's channel is open.
   {
     lobby::OnlineService watcher(url);
@@ -127,19 +139,38 @@ TEST(OnlineGameProcesses, LoginListingIdentityBanClanCreatureAndRanking) {
     }
     ASSERT_FALSE(members.empty()) << "the host's channel never opened";
   }
+  // The members set out meanwhile, and join once the intruder is done.
+  const std::string done = dir.File("intruder-done");
+  procs.push_back(player(1, {"--clan", "Owls", "--clan-mind", dir.File("mind3"), "--join-after", done}));
+  procs.push_back(player(2, {"--join-after", done}));
   auto intruder = peer(dir.File("dan"), {"--intrude", "Peer0's game", "--world", other, "--account", "dan",
                                          "--password-file", dir.File("dan.pw")});
   EXPECT_EQ(finish(*intruder), 0);
+  TempDir::Write(done, "done\n");
   EXPECT_EQ(ReadPeerFile(dir.File("dan/events.txt")), "not listed\nput out\nbanned after the wait\nrefused 4\n");
-  procs.push_back(player(1, {"--clan", "Owls", "--clan-mind", dir.File("mind3")}));
-  procs.push_back(player(2, {}));
   std::vector<std::string> events;
   for (int p = 0; p < kPlayers; ++p) {
     const int code = finish(*procs[static_cast<size_t>(p)]);
     events.push_back(ReadPeerFile(dir.File("out" + std::to_string(p) + "/events.txt")));
     EXPECT_EQ(code, 0) << p << ": " << events.back();
   }
+  EXPECT_EQ(finish(single), 0);
   server.Kill();
+  // Kind 4 shows icon 1; the place's first reading is the world's first weather value.
+  const std::string alone = ReadPeerFile(dir.File("single/events.txt"));
+  EXPECT_NE(alone.find("weather answered\n"), std::string::npos) << alone;
+  EXPECT_NE(alone.find("Leeds (Yorkshire,"), std::string::npos) << alone;
+  EXPECT_NE(alone.find("\" icon 1\n"), std::string::npos) << alone;
+  const size_t values = alone.find("weather values ");
+  ASSERT_NE(values, std::string::npos) << alone;
+  std::istringstream read(alone.substr(values + 15));
+  int first = 0;
+  read >> first;
+  EXPECT_EQ(first, 12) << alone;
+  EXPECT_EQ(alone.find("weather before 12\n"), std::string::npos) << "the world had the value already\n" << alone;
+  // The networked host asked for none and showed none.
+  EXPECT_NE(events[0].find("no weather: a multiplayer game\n"), std::string::npos) << events[0];
+  EXPECT_EQ(events[0].find("weather line"), std::string::npos) << events[0];
   EXPECT_EQ(ReadPeerFile(dir.File("maps2/mpm_three.map")), "the map's bytes\n") << "the missing map was not fetched";
   const std::string sync = ReadPeerFile(dir.File("out0/sync.txt"));
   EXPECT_EQ(std::count(sync.begin(), sync.end(), '\n'), kTurns);

@@ -156,6 +156,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <system_error>
 #include <string>
@@ -210,7 +211,13 @@
 #include "game/world/things/physicsconstants.h"
 #include "game/world/things/physicsobject.h"
 #include "game/lobby/filetransfer.h"
+#include "game/boot/gathering.h"
+#include "game/boot/inetweather.h"
+#include "game/boot/startoptions.h"
+#include "game/world/weather/worldweathervalues.h"
 #include "game/lobby/onlinedatabase.h"
+#include "platform/twlog/tw_registry.h"
+#include "platform/win/registry.h"
 #include "game/world/creature/creaturemindfile.h"
 #include "platform/net/session.h"
 #include "drawnhostgame.h"
@@ -274,8 +281,13 @@ struct Options {
   // in (as --account); --clan founds a clan with --clan-mind as its
   // creature and plays for it; the host waits for --await-clan's team to
   // choose its clan. With --intrude the peer is an intruder of that game.
-  std::string internet, clan, clanMind, intrude;
+  // --join-after: a member joins once that file exists.
+  std::string internet, clan, clanMind, intrude, joinAfter;
   int32_t awaitClan = 0;
+  // With --weather: the internet weather of this peer's account (its place
+  // and weather from the online service at that port of 127.0.0.1), asked
+  // for at the start and applied at the first turn.
+  uint32_t weatherPort = 0;
   std::vector<std::string> peers;
   std::string maps;
   std::string mapServer;
@@ -874,8 +886,10 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--internet" && value(&v)) o->lobby = true, o->internet = v;
     else if (a == "--intrude" && value(&v)) o->intrude = v;
     else if (a == "--clan" && value(&v)) o->clan = v;
+    else if (a == "--weather" && value(&v)) o->weatherPort = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--clan-mind" && value(&v)) o->clanMind = v;
     else if (a == "--await-clan" && value(&v)) o->awaitClan = std::atoi(v);
+    else if (a == "--join-after" && value(&v)) o->joinAfter = v;
     else if (a == "--account" && value(&v)) o->account = v;
     else if (a == "--password-file" && value(&v)) o->passwordFile = v;
     else if (a == "--maps" && value(&v)) o->maps = v;
@@ -1305,6 +1319,7 @@ int main(int argc, char** argv) {
     lo.clan = o.clan;
     lo.clanMind = o.clanMind;
     lo.awaitClanTeam = o.awaitClan;
+    lo.joinAfter = o.joinAfter;
     lobbyStart = o.internet.empty() ? RunPeerLobby(lo, user, PeerName(o.number))
                                     : RunPeerInternet(lo, &user, PeerName(o.number));
     if (lobbyStart.login != lobby::kLoginOk) {
@@ -1359,6 +1374,27 @@ int main(int argc, char** argv) {
   if (!started || session->GetLocalPlayerNumber() != o.number) {
     WriteFile(o.out + "/events.txt", events + "no start\n");
     return 3;
+  }
+  // The internet weather: asked for now, applied at the first turn (a
+  // single-player game's only: a networked one asks nothing). The settings
+  // are this peer's own, in its out folder.
+  TWInetWeather weather("scripts");
+  GatheringBox gathering;
+  if (o.weatherPort != 0) {
+    platform::RegistrySetStorePath(o.out + "/settings.reg");
+    RegistrySetULong(kSetupRegistryKey, kInetWeatherUseValue, 0);
+    RegistrySetULong(kSetupRegistryKey, kInetWeatherPortValue, o.weatherPort);
+    RegistrySetString(kSetupRegistryKey, kInetWeatherNameValue, "127.0.0.1");
+    RegistrySetString(kSetupRegistryKey, kInetWeatherUrlValue, kInetWeatherDefaultUrl);
+    InetWeatherSession ws;
+    ws.multiplayer = o.players > 1;
+    ws.loginName = o.account;
+    std::ifstream in(o.passwordFile, std::ios::binary);
+    std::getline(in, ws.loginPassword);
+    ws.profileFolder = o.out;
+    ws.day = 21, ws.month = 12, ws.year = 2026;
+    std::string why;
+    g_world.Log(weather.Start(ws, &why) ? "weather answered" : "no weather: " + why);
   }
   session->SetupGamePlayerInfo();
   if (!o.record.empty() && session->StartPacketSave(o.record, &error) != TW_OK) {
@@ -1527,6 +1563,21 @@ int main(int argc, char** argv) {
         // received it, gives its game player's mind (team t: player t - 1);
         // each machine then asks for its own player's creature through the
         // command stream, and every machine makes each one alike.
+        if (o.weatherPort != 0 && turn == 1) {
+          g_world.Log("weather before " + std::to_string(TheWorldWeatherValues().values[0]));
+          weather.Update(o.players > 1, &gathering, turn);
+          for (int32_t i = 0; i < gathering.lines.Count(); ++i) {
+            const GatheringMessage* m = gathering.lines.At(i);
+            if (m->kind != kGatheringWeatherLine) continue;
+            std::string text;
+            for (char16_t c : m->text) text += c < 0x80 ? static_cast<char>(c) : '?';
+            g_world.Log("weather line \"" + text + "\" icon " + std::to_string(m->id));
+          }
+          std::string values = "weather values";
+          for (int i = 0; i < WorldWeatherValues::kCount; ++i)
+            values += " " + std::to_string(TheWorldWeatherValues().values[i]);
+          g_world.Log(values + " storms " + std::to_string(TW3DStorm::Count()));
+        }
         if (o.lobby && turn == 1) {
           for (int32_t t = 1; t <= 4 && t <= o.players; ++t) {
             lobby::CreaturePackage package;

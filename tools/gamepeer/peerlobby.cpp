@@ -92,6 +92,10 @@ size_t MemberCount(lobby::MPFEChannelData& data) {
 }
 
 
+// The longest the lobby may take up to the session's start: three
+// sanitized machines on a loaded two-core machine are slow to meet.
+constexpr uint32_t kLobbyRunMs = 400000;
+
 // What differs between the lobbies: how the host opens its game, how a
 // member finds the game it joins, and what else the host waits for.
 struct ChannelRoute {
@@ -125,7 +129,7 @@ void RunChannel(const PeerLobbyOptions& o, lobby::MPFEChannelData& data, PeerGam
       data.AnswerNotice(lobby::kAnswerYes);
     }
     platform::Sleep(5);
-    return platform::GetTickCount() - began < 240000 && !start.Failed();
+    return platform::GetTickCount() - began < kLobbyRunMs && !start.Failed();
   };
   auto until = [&](const std::function<bool()>& done) {
     while (!done())
@@ -300,6 +304,7 @@ PeerLobbyResult RunPeerInternet(const PeerLobbyOptions& o, TWNetUser* user, cons
   route.create = [&] { return inet.CreateGame(name + u"'s game", o.bind); };
   uint32_t lastList = 0;
   route.find = [&](lobby::ChannelListEntry* entry) {
+    if (!o.joinAfter.empty() && !std::ifstream(o.joinAfter)) return false;
     if (platform::GetTickCount() - lastList < 200) return false;
     lastList = platform::GetTickCount();
     if (!inet.ListGames()) return false;
@@ -336,7 +341,7 @@ std::string RunPeerIntruder(const PeerLobbyOptions& o, const std::string& game) 
   for (const auto& g : inet.Games()) listed = listed || g.name == platform::AnsiToWide(game);
   told += listed ? "listed\n" : "not listed\n";
   const uint32_t began = platform::GetTickCount();
-  auto inTime = [&] { return platform::GetTickCount() - began < 120000; };
+  auto inTime = [&] { return platform::GetTickCount() - began < kLobbyRunMs; };
   // Joined by its name, saying who it is with this machine's data.
   lobby::ChannelListEntry entry;
   entry.name = platform::AnsiToWide(game);

@@ -34,6 +34,8 @@ struct PeerLobbyOptions {
   // it starts (0: none).
   std::string url, account, passwordFile, clan, clanMind;
   int32_t awaitClanTeam = 0;
+  // A member joins only once this file exists (empty: at once).
+  std::string joinAfter;
 };
 
 struct PeerLobbyResult {
