@@ -23,7 +23,11 @@
 //   GET  /chat?token=&channel=&after=           -> "id:sender:text" lines after that id (others' private lines not)
 //   POST /channels/join  token, channel, host, [password]
 //                                               -> "0"; a joiner of a listed game: "2" without its
-//                                                  password, "3" when its channel holds its maximum
+//                                                  password, "3" when its channel holds its maximum,
+//                                                  "4" while its host's ban of the user lasts
+//   POST /channels/kick  token, channel, member, [ban]
+//                                               -> "0": the member out (banned for `ban` seconds, at
+//                                                  most 3600); 403 unless the token's user hosts it
 //   POST /channels/leave token, channel         -> "0"
 //   POST /channels/ping  token, channel, ms     -> "0"; 400 for a figure past 60000 or a non-member
 //   GET  /channels/members?token=&channel=      -> "userid:host:ping:name" lines in joining order (ping:
