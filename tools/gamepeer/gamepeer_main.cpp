@@ -54,7 +54,26 @@
 //   [--blaze T] [--every-spell T]
 //   [--puzzles T] [--computer P[,P...]] [--story]
 //   [--lobby [--drawn-host] | --older-lobby HOST | --server-list URL --account NAME --password-file FILE |
-//    --lobby-server URL --account NAME --password-file FILE] [--maps DIR]
+//    --lobby-server URL --account NAME --password-file FILE |
+//    --internet URL --account NAME --password-file FILE [--clan NAME --clan-mind FILE]
+//    [--await-clan T] [--join-after FILE] [--intrude GAME]] [--maps DIR] [--weather PORT]
+//
+// With --internet the peers meet in the internet lobby of the online
+// service at URL as --lobby's do on the local network: peer 0 lists its game
+// there and hosts its channel, peer k joins once the listing shows k players
+// (and, with --join-after, once that file exists). --clan founds a clan with
+// the mind of --clan-mind stored as its creature, and the member's team plays
+// for it; with --await-clan the host starts only once team T chose its clan.
+// A refused login ends with exit code 6 ("login <code>" in events.txt). After
+// the turns the host's statistics go to the service and every machine logs
+// the ranking answer the host sends as data packet kind 0 ("ranking ...").
+// With --intrude the peer is an intruder of the internet game GAME with its
+// world's data (events.txt: one line per step: whether the game was listed,
+// put out for its identity, banned for its silence, refused afterwards).
+// With --weather the peer asks the service at that port for its account's
+// place and weather at the start and applies it at the first turn, a
+// single-player game's only ("weather answered" or "no weather: <why>", the
+// gathering room's weather line with its icon, the world's weather values).
 //
 // With --older-lobby, --server-list or --lobby-server the host is the drawn
 // game's older lobby box: the peer plays the game that host's start record sets up, as
