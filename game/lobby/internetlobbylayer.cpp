@@ -196,6 +196,11 @@ void InternetLobby::PollNow() {
   lastPoll_ = platform::GetTickCount();
   if (!connected_ || channel_.empty()) return;
   ++rounds_;
+  // The texts are read before the members, so whoever said one is in the
+  // list read after it: a newcomer's X is never read before its join is
+  // seen (which would leave it unnamed, and banned once its time is over).
+  std::vector<OnlineChatLine> lines;
+  const bool texts = data_->Info() != nullptr && service_->ReadChat(channel_, lastChat_, &lines);
   // Members: the service's list against the one seen last.
   std::vector<OnlineService::Member> now;
   const uint32_t asked = platform::GetTickCount();
@@ -238,10 +243,8 @@ void InternetLobby::PollNow() {
       data_->RemoveMember(k.userId, platform::AnsiToWide(k.name));
   members_ = now;
   ShowPings();
-  if (data_->Info() == nullptr) return;
+  if (!texts || data_->Info() == nullptr) return;
   // Texts: the sender is the service's record, matched to a member by name and id.
-  std::vector<OnlineChatLine> lines;
-  if (!service_->ReadChat(channel_, lastChat_, &lines)) return;
   for (const OnlineChatLine& line : lines) {
     lastChat_ = std::max(lastChat_, line.id);
     // The member is found by the id the service lists for that login (a

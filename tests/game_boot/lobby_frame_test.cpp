@@ -38,6 +38,7 @@
 #include "tests/game_boot/peer_sync_compare.h"
 #include "tests/game_boot/stage_walker.h"
 #include "tests/game_boot/window_clicker.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_win.h"
@@ -57,7 +58,7 @@ std::string Read(const fs::path& path) {
 // its game before the host closes.
 constexpr int32_t kTurns = 300;
 
-class LobbyWatch : public GameObserver, public testsupport::StageWalker {
+class LobbyWatch : public testsupport::FrameTestObserver, public testsupport::StageWalker {
  public:
   // Every turn's record, also of the turns a loaded machine runs together in a frame.
   void OnTurn(GGame& game, const TurnCommands&) override {
