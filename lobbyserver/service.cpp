@@ -332,6 +332,7 @@ std::string Service::Handle(const HttpRequest& r) {
       // A joiner of a listed game needs its password, and room under its
       // maximum (a member coming back takes no new place).
       const bool host = Field(r, "host") == "1";
+      if (store_->IsBanned(channel, user)) return Response(200, "4");
       ListedGame game;
       if (!host && store_->FindGame(channel, &game)) {
         if (!store_->GamePasswordFits(channel, Field(r, "password"))) return Response(200, "2");
@@ -340,6 +341,15 @@ std::string Service::Handle(const HttpRequest& r) {
         if (others >= game.maximum) return Response(200, "3");
       }
       return store_->JoinChannel(channel, user, host) ? Response(200, "0") : Response(400, "failed");
+    }
+    if (r.method == "POST" && r.path == "/channels/kick") {
+      // Only the channel's host puts a member out; a ban keeps it out for a
+      // while (at most an hour).
+      int64_t ban = 0;
+      const std::string member = Field(r, "member"), banText = Field(r, "ban");
+      if (!LineText(member, 127) || (!banText.empty() && (!Number(banText, &ban) || ban > kMaxBanSeconds)))
+        return Response(400, "bad kick");
+      return store_->KickMember(channel, user, member, ban) ? Response(200, "0") : Response(403, "not the host");
     }
     if (r.method == "POST" && r.path == "/channels/leave")
       return store_->LeaveChannel(channel, user) ? Response(200, "0") : Response(400, "failed");

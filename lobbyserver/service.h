@@ -23,7 +23,11 @@
 //   GET  /chat?token=&channel=&after=           -> "id:sender:text" lines after that id (others' private lines not)
 //   POST /channels/join  token, channel, host, [password]
 //                                               -> "0"; a joiner of a listed game: "2" without its
-//                                                  password, "3" when its channel holds its maximum
+//                                                  password, "3" when its channel holds its maximum,
+//                                                  "4" while its host's ban of the user lasts
+//   POST /channels/kick  token, channel, member, [ban]
+//                                               -> "0": the member out (banned for `ban` seconds, at
+//                                                  most 3600); 403 unless the token's user hosts it
 //   POST /channels/leave token, channel         -> "0"
 //   POST /channels/ping  token, channel, ms     -> "0"; 400 for a figure past 60000 or a non-member
 //   GET  /channels/members?token=&channel=      -> "userid:host:ping:name" lines in joining order (ping:
@@ -60,6 +64,8 @@ inline constexpr size_t kMaxBody = 65536;
 // The largest clan picture kept (a 64 x 64 badge of 32-bit pixels, with room).
 inline constexpr size_t kMaxClanPicture = 20000;
 inline constexpr int64_t kMaxPingMs = 60000;
+// The longest a host may ban a member from its channel.
+inline constexpr int64_t kMaxBanSeconds = 3600;
 inline constexpr size_t kMaxChannel = 64;
 // One chat text (the lobbies' bound).
 inline constexpr size_t kMaxChatText = 2048;

@@ -90,6 +90,8 @@ bool Store::Open(const std::string& path, std::string* error) {
                   (Exec("ALTER TABLE chat ADD COLUMN recipient TEXT NOT NULL DEFAULT ''") || true) &&
                   Exec("CREATE TABLE IF NOT EXISTS members(id INTEGER PRIMARY KEY AUTOINCREMENT, channel TEXT NOT NULL, "
                        "name TEXT NOT NULL, host INTEGER NOT NULL, UNIQUE(channel, name))") &&
+                  Exec("CREATE TABLE IF NOT EXISTS bans(channel TEXT NOT NULL, name TEXT NOT NULL, until INTEGER NOT NULL, "
+                       "PRIMARY KEY(channel, name))") &&
                   Exec("CREATE TABLE IF NOT EXISTS pings(channel TEXT NOT NULL, name TEXT NOT NULL, ms INTEGER NOT NULL, "
                        "PRIMARY KEY(channel, name))") &&
                   Exec("CREATE TABLE IF NOT EXISTS clans(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE NOT NULL, "
@@ -195,6 +197,29 @@ bool Store::LeaveChannel(const std::string& channel, const std::string& user) {
                    "DELETE FROM lobbychannels WHERE name = ?1 AND NOT EXISTS(SELECT 1 FROM members WHERE channel = ?1)");
   closed.Text(1, channel);
   return closed.Step() == SQLITE_DONE;
+}
+
+bool Store::KickMember(const std::string& channel, const std::string& host, const std::string& member,
+                       int64_t banSeconds) {
+  if (member == host) return false;
+  bool isHost = false, present = false;
+  for (const Member& m : Members(channel)) {
+    isHost = isHost || (m.host && m.name == host);
+    present = present || m.name == member;
+  }
+  if (!isHost || !present) return false;
+  if (banSeconds > 0) {
+    Statement ban(db_, "INSERT OR REPLACE INTO bans(channel, name, until) VALUES(?1, ?2, ?3)");
+    ban.Text(1, channel).Text(2, member).Int(3, static_cast<int64_t>(std::time(nullptr)) + banSeconds);
+    if (ban.Step() != SQLITE_DONE) return false;
+  }
+  return LeaveChannel(channel, member);
+}
+
+bool Store::IsBanned(const std::string& channel, const std::string& user) {
+  Statement s(db_, "SELECT 1 FROM bans WHERE channel = ?1 AND name = ?2 AND until > ?3");
+  s.Text(1, channel).Text(2, user).Int(3, static_cast<int64_t>(std::time(nullptr)));
+  return s.Step() == SQLITE_ROW;
 }
 
 int Store::OpenLobbyChannel(const std::string& channel, const std::string& user, const std::string& password) {

@@ -100,6 +100,11 @@ class Store {
   // report is kept only while it is in the channel.
   bool JoinChannel(const std::string& channel, const std::string& user, bool host);
   bool LeaveChannel(const std::string& channel, const std::string& user);
+  // The channel's host puts a member out; with a ban the member may not
+  // join that channel again for so many seconds. False when `host` is not
+  // the channel's host or `member` is not in it (or is the host).
+  bool KickMember(const std::string& channel, const std::string& host, const std::string& member, int64_t banSeconds);
+  bool IsBanned(const std::string& channel, const std::string& user);
   // False when the user is not in the channel.
   bool SetPing(const std::string& channel, const std::string& user, int64_t ms);
   struct Member {

@@ -223,11 +223,21 @@ void LobbyBox::RefreshMembers(LobbyBoxConnection* from) {
   } else {
     ShowGameLayout(host, from->Name());
   }
+  SetMemberRows(list3, false, [](const LobbyBox& self, const LobbyBoxMember& m) {
+    const std::string file = LobbyStartRecordMapFile(self.startRecord);
+    const bool hasMap = std::find(m.maps.begin(), m.maps.end(), file) != m.maps.end();
+    return lobby::MemberColour(self.host, m.host, !file.empty(), hasMap || m.userId == self.userId_);
+  });
+  ChatLine(from->Name() + u" " + GameText(from->Live() ? 3521 : 3520), kBoxOwnLine, false);
+}
+
+void LobbyBox::SetMemberRows(const std::vector<std::pair<uint32_t, std::u16string>>& listed, bool incoming,
+                             uint32_t (*colourOf)(const LobbyBox& self, const LobbyBoxMember& row)) {
   std::vector<LobbyBoxMember> rows;
-  for (const auto& [id, name] : list3) {
+  for (const auto& [id, name] : listed) {
     LobbyBoxMember m;
     m.userId = id;
-    m.name = name;
+    m.name = incoming ? Incoming(platform::WideToAnsi(name)) : name;
     m.host = rows.empty();
     for (const LobbyBoxMember& old : memberRows)
       if (old.userId == id) m.maps = old.maps;
@@ -236,14 +246,11 @@ void LobbyBox::RefreshMembers(LobbyBoxConnection* from) {
   memberRows = std::move(rows);
   members->items.clear();
   members->selection = -1;
-  const std::string file = LobbyStartRecordMapFile(startRecord);
   for (const LobbyBoxMember& m : memberRows) {
     members->AddItem(m.name);
-    const bool hasMap = std::find(m.maps.begin(), m.maps.end(), file) != m.maps.end();
-    members->items.back().colour = lobby::MemberColour(host, m.host, !file.empty(), hasMap || m.userId == userId_);
+    members->items.back().colour = colourOf(*this, m);
   }
   members->UpdateHeights();
-  ChatLine(from->Name() + u" " + GameText(from->Live() ? 3521 : 3520), kBoxOwnLine, false);
 }
 
 void LobbyBox::RecolourMembers() {
@@ -343,24 +350,7 @@ void LobbyBox::HandleLobbyEvent(LobbyBoxConnection* from, const LobbyBoxEvent& e
         channel = nullptr;
         return RefreshMembers(from);
       }
-      std::vector<LobbyBoxMember> rows;
-      for (const auto& [id, name] : e.members) {
-        LobbyBoxMember m;
-        m.userId = id;
-        m.name = Incoming(platform::WideToAnsi(name));
-        m.host = rows.empty();
-        for (const LobbyBoxMember& old : memberRows)
-          if (old.userId == id) m.maps = old.maps;
-        rows.push_back(std::move(m));
-      }
-      memberRows = std::move(rows);
-      members->items.clear();
-      members->selection = -1;
-      for (const LobbyBoxMember& m : memberRows) {
-        members->AddItem(m.name);
-        members->items.back().colour = lobby::kMemberGreen;
-      }
-      members->UpdateHeights();
+      SetMemberRows(e.members, true, [](const LobbyBox&, const LobbyBoxMember&) { return lobby::kMemberGreen; });
       return;
     }
     case 4004: return TakeChat(from, e);

@@ -143,6 +143,12 @@ class LobbyBox : public DialogBoxBase, public LobbyBoxControls {
   void ConnectToSelectedLobby();
   void JoinOrCreate();
   void RefreshMembers(LobbyBoxConnection* from);
+  // The member rows from a channel's member list (the first its host), each
+  // keeping the maps it told before, shown in the member list by name
+  // (read as the lobby's incoming text when `incoming`), each in the colour
+  // `colourOf` gives its row.
+  void SetMemberRows(const std::vector<std::pair<uint32_t, std::u16string>>& listed, bool incoming,
+                     uint32_t (*colourOf)(const LobbyBox& self, const LobbyBoxMember& row));
   void RecolourMembers();
   std::string HaveMapMessage() const;
 

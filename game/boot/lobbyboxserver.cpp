@@ -59,22 +59,24 @@ bool ServiceLobbyConnection::ReadMembers(bool tell) {
   if (!service_->Members(channel_, &listed)) return false;
   std::vector<std::pair<uint32_t, std::u16string>> now;
   for (const lobby::OnlineService::Member& m : listed) now.emplace_back(m.userId, platform::AnsiToWide(m.name));
-  if (tell && now != members_) {
-    members_ = now;
-    // A change of the members is told as the join was, then as the members'
-    // list: the box's layout follows who is in the channel (the one who made
-    // it hosts once another has come).
-    LobbyBoxEvent joined;
-    joined.type = 4002;
-    joined.name = channel_;
-    events_.push_back(std::move(joined));
-    LobbyBoxEvent e;
-    e.type = 4003;
-    e.members = now;
-    events_.push_back(std::move(e));
-  }
+  const bool changed = now != members_;
   members_ = std::move(now);
+  // A change of the members is told as the join was: the box's layout
+  // follows who is in the channel (the one who made it hosts once another
+  // has come).
+  if (tell && changed) TellJoined();
   return true;
+}
+
+void ServiceLobbyConnection::TellJoined() {
+  LobbyBoxEvent joined;
+  joined.type = 4002;
+  joined.name = channel_;
+  events_.push_back(std::move(joined));
+  LobbyBoxEvent listed;
+  listed.type = 4003;
+  listed.members = members_;
+  events_.push_back(std::move(listed));
 }
 
 void ServiceLobbyConnection::Poll() {
@@ -133,14 +135,7 @@ bool ServiceLobbyConnection::ConnectToChannel(const std::string& name, const std
     Lose("the lobby server did not answer");
     return false;
   }
-  LobbyBoxEvent joined;
-  joined.type = 4002;
-  joined.name = name;
-  events_.push_back(std::move(joined));
-  LobbyBoxEvent listed;
-  listed.type = 4003;
-  listed.members = members_;
-  events_.push_back(std::move(listed));
+  TellJoined();
   return true;
 }
 

@@ -54,6 +54,8 @@ class ServiceLobbyConnection final : public LobbyBoxConnection {
   void Poll();
   void Lose(const std::string& why);
   bool ReadMembers(bool tell);
+  // Tells the box the channel joined (4002) and its members (4003).
+  void TellJoined();
 
   lobby::OnlineService* service_;
   std::string account_, address_;

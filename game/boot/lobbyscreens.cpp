@@ -103,39 +103,8 @@ class FrontEndGameStart : public lobby::ChannelGameStart {
     return bind.empty() || bind == "0.0.0.0" ? owner_->LanAddress() : bind;
   }
   bool WaitForStart() override {
-    TWNetBase* base = TheNetBase();
-    const uint32_t timeout = TWNetLoadSettings().startTimeout;
-    const uint32_t begin = platform::GetTickCount();
-    while (TWSession* s = base->GetSession()) {
-      TWSessionEvent e;
-      while (s->PopEvent(&e))
-        if (e.type == kNetEventSessionStart) {
-          int64_t date = 0;
-          if (!SessionStartDate(s->GetGameData(), &date)) {
-            owner_->error = "the host sent no start date";
-            TWNetBase::Reset(base);
-            return false;
-          }
-          // Every machine plays the land the host's set-up record sets up; a
-          // damaged one starts no game here (the host's own is taken alike).
-          GameSetupOptions record;
-          std::string why;
-          const int setup = SessionStartSetup(s->GetGameData(), &record, &why);
-          if (setup < 0) {
-            owner_->error = "the host's set-up record was refused: " + why;
-            TWNetBase::Reset(base);
-            return false;
-          }
-          if (setup > 0) GetGameSetupOptions() = record;
-          return true;
-        }
-      if (s->IsDisconnected() || platform::GetTickCount() - begin >= timeout) break;
-      if (owner_->lan) owner_->lan->PumpServer();
-      s->WaitForInput(10);
-    }
-    owner_->error = "the game did not start";
-    TWNetBase::Reset(base);
-    return false;
+    // The own lobby still relays the start to the members meanwhile.
+    return owner_->AwaitSessionStart([](LobbyFrontEnd& f) { if (f.lan) f.lan->PumpServer(); }, true);
   }
   void SetSessionPlayers(const std::vector<lobby::SessionPlayer>&,
                          const std::array<std::vector<uint8_t>, lobby::kTeamCount>& creatures) override {
@@ -1644,25 +1613,46 @@ bool LobbyFrontEnd::OpenOlderBoxSession(const std::string* hostAddress, const st
 }
 
 void LobbyFrontEnd::AwaitOlderBoxStart() {
+  // The own lobby still relays the start record to the others.
+  if (AwaitSessionStart([](LobbyFrontEnd& f) { if (f.lobbyBox) f.lobbyBox->PumpOwnLobby(); }, false)) StartGame();
+}
+
+bool LobbyFrontEnd::AwaitSessionStart(void (*pump)(LobbyFrontEnd& f), bool takeSetup) {
   TWNetBase* base = TheNetBase();
   const uint32_t timeout = TWNetLoadSettings().startTimeout;
   const uint32_t begin = platform::GetTickCount();
+  std::string why = "the game did not start";
   while (TWSession* s = base->GetSession()) {
     TWSessionEvent e;
-    while (s->PopEvent(&e))
-      if (e.type == kNetEventSessionStart) {
-        int64_t date = 0;
-        if (SessionStartDate(s->GetGameData(), &date)) return StartGame();
+    bool begun = false;
+    while (!begun && s->PopEvent(&e)) begun = e.type == kNetEventSessionStart;
+    if (begun) {
+      int64_t date = 0;
+      if (!SessionStartDate(s->GetGameData(), &date)) {
+        why = "the host sent no start date";
         break;
       }
+      if (!takeSetup) return true;
+      // Every machine plays the land the host's set-up record sets up; a
+      // damaged one starts no game here (the host's own is taken alike).
+      GameSetupOptions record;
+      std::string refusal;
+      const int setup = SessionStartSetup(s->GetGameData(), &record, &refusal);
+      if (setup < 0) {
+        why = "the host's set-up record was refused: " + refusal;
+        break;
+      }
+      if (setup > 0) GetGameSetupOptions() = record;
+      return true;
+    }
     if (s->IsDisconnected() || platform::GetTickCount() - begin >= timeout) break;
-    // The own lobby still relays the start record to the others.
-    if (lobbyBox) lobbyBox->PumpOwnLobby();
+    pump(*this);
     s->WaitForInput(10);
   }
-  error = "the game did not start";
-  DebugPrintf("The older lobby box's game did not start\n");
+  error = why;
+  DebugPrintf("The game's session did not start: %s\n", error.c_str());
   TWNetBase::Reset(base);
+  return false;
 }
 
 void LobbyFrontEnd::ShowServerListBox() {

@@ -465,6 +465,11 @@ class LobbyFrontEnd {
   bool OpenOlderBoxSession(const std::string* hostAddress, const std::vector<std::u16string>& names,
                            const std::vector<uint32_t>& ids, const std::vector<uint8_t>& start);
   void AwaitOlderBoxStart();
+  // Waits for the session's start (at most the settings' start time-out),
+  // `pump` keeping the lobby going meanwhile: true once it came with the
+  // host's start date (and, with `takeSetup`, its set-up record taken for
+  // every machine to play). Else `error` tells why and the session is closed.
+  bool AwaitSessionStart(void (*pump)(LobbyFrontEnd& f), bool takeSetup);
 };
 
 // The running front end (none outside RunLobbyFrontEnd).

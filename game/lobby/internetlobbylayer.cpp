@@ -73,10 +73,13 @@ bool InternetLobby::Enter(const std::u16string& name, const ChannelListEntry& en
   int32_t refusal = -1;
   if (channel.empty()) return false;
   if (!service_->JoinChannel(channel, host, platform::WideToAnsi(password), &refusal)) {
+    refusal_ = refusal;
     failureText_ = refusal == kJoinLocked ? kTextGameLocked : refusal == kJoinFull ? kTextGameFull : 0;
     return false;
   }
   channel_ = channel;
+  refusal_ = 0;
+  removed_ = false;
   lastChat_ = 0;
   reported_ = false;
   // Only the lines said from now on are this visit's.
@@ -162,6 +165,18 @@ void InternetLobby::RefreshPlayers() {
   data_->SetLocalJoinOrder(static_cast<int32_t>(members_.size()));
 }
 
+void InternetLobby::KickPlayer(const MPFEPlayerDetails* player) { PutOut(player, 0); }
+
+void InternetLobby::BanPlayer(const MPFEPlayerDetails* player) { PutOut(player, kBanSeconds); }
+
+void InternetLobby::PutOut(const MPFEPlayerDetails* player, uint32_t banSeconds) {
+  if (player == nullptr || channel_.empty()) return;
+  for (const OnlineService::Member& m : members_)
+    if (m.userId == player->userId && m.userId != service_->UserId() &&
+        service_->KickMember(channel_, m.name, banSeconds))
+      putOut_.push_back(m.userId);
+}
+
 void InternetLobby::SendChat(const std::string& text, bool isPrivate, const MPFEPlayerDetails* player) {
   if (channel_.empty() || (isPrivate && player == nullptr)) return;
   service_->SendChat(channel_, text, isPrivate ? platform::WideToAnsi(player->name) : std::string());
@@ -181,6 +196,11 @@ void InternetLobby::PollNow() {
   lastPoll_ = platform::GetTickCount();
   if (!connected_ || channel_.empty()) return;
   ++rounds_;
+  // The texts are read before the members, so whoever said one is in the
+  // list read after it: a newcomer's X is never read before its join is
+  // seen (which would leave it unnamed, and banned once its time is over).
+  std::vector<OnlineChatLine> lines;
+  const bool texts = data_->Info() != nullptr && service_->ReadChat(channel_, lastChat_, &lines);
   // Members: the service's list against the one seen last.
   std::vector<OnlineService::Member> now;
   const uint32_t asked = platform::GetTickCount();
@@ -192,6 +212,29 @@ void InternetLobby::PollNow() {
     reported_ = true;
     lastReport_ = answered;
   }
+  // A member put out is gone here at once (the channel's record is let go
+  // now, outside the reader that put it out): one that joins again before
+  // this machine saw it leave comes back as a newcomer, with its time to
+  // say who it is.
+  for (uint32_t id : putOut_) {
+    const auto gone = std::find_if(members_.begin(), members_.end(), [&](const auto& m) { return m.userId == id; });
+    if (gone == members_.end()) continue;
+    data_->RemoveMember(gone->userId, platform::AnsiToWide(gone->name));
+    members_.erase(gone);
+  }
+  putOut_.clear();
+  const auto here = [&](const std::vector<OnlineService::Member>& list) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& m) { return m.userId == service_->UserId(); });
+  };
+  if (here(members_) && !here(now)) {
+    // Put out by the host: this machine is in the channel no more.
+    removed_ = true;
+    data_->Reset();
+    channel_.clear();
+    members_.clear();
+    data_->SetHostHere(false);
+    return;
+  }
   for (const auto& m : now)
     if (std::none_of(members_.begin(), members_.end(), [&](const auto& k) { return k.userId == m.userId; }))
       data_->AddMember(platform::AnsiToWide(m.name), m.userId);
@@ -200,10 +243,8 @@ void InternetLobby::PollNow() {
       data_->RemoveMember(k.userId, platform::AnsiToWide(k.name));
   members_ = now;
   ShowPings();
-  if (data_->Info() == nullptr) return;
+  if (!texts || data_->Info() == nullptr) return;
   // Texts: the sender is the service's record, matched to a member by name and id.
-  std::vector<OnlineChatLine> lines;
-  if (!service_->ReadChat(channel_, lastChat_, &lines)) return;
   for (const OnlineChatLine& line : lines) {
     lastChat_ = std::max(lastChat_, line.id);
     // The member is found by the id the service lists for that login (a

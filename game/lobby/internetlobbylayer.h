@@ -32,6 +32,8 @@ namespace lobby {
 inline constexpr int32_t kTextGameLocked = 3510;
 inline constexpr int32_t kTextGameNeedsName = 3513;
 inline constexpr int32_t kTextGameFull = 3511;
+// How long a member the host banned stays out of its channel.
+inline constexpr uint32_t kBanSeconds = 300;
 
 struct InternetFingerprints {
   std::string infoVersion, dataChecksum, creatureVersion;
@@ -53,8 +55,10 @@ class InternetLobby : public LayerCommunication {
   void GameStarted() override {}
   bool Connect() override;
   void Disconnect() override;
-  void KickPlayer(const MPFEPlayerDetails*) override {}
-  void BanPlayer(const MPFEPlayerDetails*) override {}
+  // The host puts the member out of the service's channel; a ban also
+  // keeps it from joining again for kBanSeconds.
+  void KickPlayer(const MPFEPlayerDetails* player) override;
+  void BanPlayer(const MPFEPlayerDetails* player) override;
   void SetLocked(bool) override {}
   void SetClosed(bool) override {}
   uint32_t GetPlayerCount() override { return data_->PlayerCount(); }
@@ -68,6 +72,12 @@ class InternetLobby : public LayerCommunication {
   // The text telling why the last create or join failed (0: none told):
   // kTextGameNeedsName, kTextGameLocked or kTextGameFull.
   int32_t LastFailureText() const { return failureText_; }
+  // The service's answer to the last refused join (kJoinLocked, kJoinFull,
+  // kJoinBanned; -1 none came; 0 nothing refused).
+  int32_t LastRefusal() const { return refusal_; }
+  // This member was put out of the channel by its host (the service lists
+  // it no more): the channel is left here too.
+  bool Removed() const { return removed_; }
   const std::vector<ChannelListEntry>& Games() const { return games_; }
   bool Connected() const { return connected_; }
   // Rounds with the service so far (tests wait on them).
@@ -81,6 +91,7 @@ class InternetLobby : public LayerCommunication {
 
  private:
   bool Enter(const std::u16string& name, const ChannelListEntry& entry, bool host, const std::u16string& password);
+  void PutOut(const MPFEPlayerDetails* player, uint32_t banSeconds);
   void ShowPings();
 
   MPFEChannelData* data_;
@@ -99,6 +110,10 @@ class InternetLobby : public LayerCommunication {
   uint32_t reportSpacing_ = 2000;
   std::vector<ChannelListEntry> games_;
   int32_t failureText_ = 0;
+  int32_t refusal_ = 0;
+  bool removed_ = false;
+  // Members put out since the last poll.
+  std::vector<uint32_t> putOut_;
 };
 
 }  // namespace lobby

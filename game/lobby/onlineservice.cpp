@@ -104,8 +104,17 @@ bool OnlineService::JoinChannel(const std::string& channel, bool host, const std
     *refusal = -1;
     if (called && answer == "2") *refusal = kJoinLocked;
     if (called && answer == "3") *refusal = kJoinFull;
+    if (called && answer == "4") *refusal = kJoinBanned;
   }
   return false;
+}
+
+bool OnlineService::KickMember(const std::string& channel, const std::string& member, uint32_t banSeconds) {
+  long status = 0;
+  std::string answer;
+  std::string body = "token=" + Escape(token_) + "&channel=" + Escape(channel) + "&member=" + Escape(member);
+  if (banSeconds > 0) body += "&ban=" + std::to_string(banSeconds);
+  return Call(true, "/channels/kick", body, &status, &answer) && status == 200 && answer == "0";
 }
 
 bool OnlineService::LeaveChannel(const std::string& channel) {

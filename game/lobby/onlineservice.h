@@ -32,6 +32,7 @@ struct OnlineGame {
 // Why the service refused a join of a game's channel.
 inline constexpr int32_t kJoinLocked = 2;  // no password, or not its password
 inline constexpr int32_t kJoinFull = 3;    // its channel holds its maximum
+inline constexpr int32_t kJoinBanned = 4;  // its host banned this user a while ago
 
 // A chat line as the service gives it: the sender is the service's own
 // record of who said it.
@@ -92,6 +93,9 @@ class OnlineService {
   bool JoinChannel(const std::string& channel, bool host, const std::string& password = {},
                    int32_t* refusal = nullptr);
   bool LeaveChannel(const std::string& channel);
+  // The channel's host puts a member (by its login name) out of the
+  // channel; with `banSeconds` the member's joins are refused that long.
+  bool KickMember(const std::string& channel, const std::string& member, uint32_t banSeconds = 0);
   bool Members(const std::string& channel, std::vector<Member>* members);
   bool ReportPing(const std::string& channel, uint32_t ms);
 

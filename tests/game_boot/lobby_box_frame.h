@@ -74,14 +74,17 @@ class LobbyStages : public FrameTestObserver, public StageWalker {
 // joiner ends its game before the host closes.
 constexpr int32_t kStartTurns = 300;
 
-// The host's side of a started game of two: the stage that plays the
-// networked game samples the host's sync records every frame and closes the
+// The host's side of a started game of two: the host's sync record of every
+// turn of the networked game is kept (also of the turns a loaded machine
+// runs together in one frame), and the stage that plays it closes the
 // window a few turns after the joiner's last.
 class LobbyStartStages : public LobbyStages {
  public:
+  void OnTurn(GGame& game, const TurnCommands&) override {
+    if (TheLobbyFrontEnd() == nullptr && game.State().IsMultiplayer()) sync.Sample(game.State());
+  }
   // The networked game's stage: true once the game has ended here.
   bool PlayNetworked(GGame& game, LobbyFrontEnd* f, int32_t lastTurn) {
-    if (f == nullptr && game.State().IsMultiplayer()) sync.Sample(game.State());
     if (f == nullptr && game.State().IsMultiplayer() && game.State().data.gameTurn >= lastTurn + 5) {
       if (TWSession* s = TheNetBase()->GetSession()) sessionPlayers = s->GetPlayerCount();
       turns = game.State().data.gameTurn;
@@ -119,13 +122,14 @@ class LobbyStartStages : public LobbyStages {
 };
 
 // Both machines played the same game of `turns` turns: the joiner's sync
-// record of every turn the host saw end in a frame is the host's, neither
-// side went out of sync and the joiner ended well (its exit code).
+// record of every turn it played is the host's of that turn, neither side
+// went out of sync and the joiner ended well (its exit code).
 inline void ExpectPlayedAlike(const PeerSyncCompare& sync, const std::filesystem::path& joinerOut, int32_t turns,
                               int code) {
   const PeerSyncCompare::Result same = sync.Compare(joinerOut / "sync.txt");
   EXPECT_EQ(same.lastJoinerTurn, turns);
-  EXPECT_GE(same.compared, turns / 3) << "turns seen on both machines";
+  EXPECT_GE(same.joinerTurns, turns - 2);
+  EXPECT_EQ(same.compared, same.joinerTurns) << "a turn the joiner played that the host did not record";
   EXPECT_EQ(same.firstDiffering, -1) << "the games part at turn " << same.firstDiffering << "\n host   " << same.hostLine
                                      << "\n joiner " << same.joinerLine;
   EXPECT_FALSE(sync.HostOutOfSync());

@@ -23,10 +23,13 @@
 #include "game/boot/game.h"
 #include "game/boot/gamemain.h"
 #include "game/boot/lobbyscreens.h"
+#include "game/boot/playerprofile.h"
 #include "game/core/setup/gamesetupoptions.h"
 #include "game/frontend/setupbox.h"
 #include "game/frontend/setuptoolkit.h"
 #include "game/frontend/setupcontrol.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creaturemindfile.h"
 #include "platform/net/netsettings.h"
 #include "platform/net/peerprocess.h"
 #include "platform/net/session.h"
@@ -35,6 +38,7 @@
 #include "tests/game_boot/peer_sync_compare.h"
 #include "tests/game_boot/stage_walker.h"
 #include "tests/game_boot/window_clicker.h"
+#include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_win.h"
@@ -54,19 +58,36 @@ std::string Read(const fs::path& path) {
 // its game before the host closes.
 constexpr int32_t kTurns = 300;
 
-class LobbyWatch : public GameObserver, public testsupport::StageWalker {
+class LobbyWatch : public testsupport::FrameTestObserver, public testsupport::StageWalker {
  public:
   // Every turn's record, also of the turns a loaded machine runs together in a frame.
   void OnTurn(GGame& game, const TurnCommands&) override {
     if (stage != 11 || TheLobbyFrontEnd() != nullptr || !game.State().IsMultiplayer()) return;
     sync.Sample(game.State());
-    // Team 2 (the joiner's) plays as game player 1 with the mind its package
-    // brought: held until its creature is asked for.
-    if (joinerMindBytes == 0) joinerMindBytes = game.State().sessionMinds[1].size();
+    // Team t plays as game player t - 1 with the mind its package brought:
+    // held until its creature is asked for, then made from it.
+    for (size_t p = 0; p < 2; ++p) {
+      const Creature* c = game.State().players[p].creature;
+      if (!creatures[p].empty() || !game.State().sessionMinds[p].empty() || c == nullptr) continue;
+      const MindFileData d = GatherMindFileData(*c);
+      char line[120];
+      std::snprintf(line, sizeof line, "alignment %.4f strength %.4f", static_cast<double>(d.alignment),
+                    static_cast<double>(d.strength));
+      creatures[p] = line;
+    }
   }
   void OnFrame(GGame& game) override {
     if (++frames > 20000) TWWin::RequestClose();
     LobbyFrontEnd* f = TheLobbyFrontEnd();
+    // The host's own creature mind, where its profile's creature keeps it,
+    // for its team's package.
+    if (f != nullptr && !hostMindPlaced) {
+      hostMindPlaced = true;
+      const std::string path =
+          "Scripts/CreatureMind/" + CreatureSafeFileName(CurrentPlayerProfile().creatureName.c_str());
+      fs::create_directories("Scripts/CreatureMind");
+      fs::copy_file(hostMind, path, fs::copy_options::overwrite_existing);
+    }
 
     if (clicker.Busy()) {
       if (clicker.Click(0, 0)) Next();
@@ -176,7 +197,10 @@ class LobbyWatch : public GameObserver, public testsupport::StageWalker {
   testsupport::PeerSyncCompare sync;
   bool promptShown = false, offeredLan = false, sentChat = false, startShown = false;
   std::string teams;
-  size_t joinerMindBytes = 0;
+  // Each player's creature's values once made from the mind its team brought.
+  std::string creatures[2];
+  fs::path hostMind;
+  bool hostMindPlaced = false;
   int shownRows = 0;
   int32_t sessionPlayers = 0;
   int32_t multiplayerTurns = 0;
@@ -195,11 +219,12 @@ TEST(LobbyFrame, TheDrawnGameHostsALocalGameASecondMachineJoinsAndTheStartReache
   fs::copy(world, here, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   const fs::path joinerWorld = here / "joiner-world";
   fs::copy(world, joinerWorld, fs::copy_options::recursive);
-  // One map, in the host's "Online Maps" and in the joiner's map folder.
+  // The world's two-player map (a temple for each god), in the host's
+  // "Online Maps" and in the joiner's map folder.
   for (const fs::path& maps : {here / "Online Maps", here / "joiner-maps"}) {
     fs::create_directories(maps);
-    std::ofstream(maps / "localmaps.txt") << "1:Two isles:mpm_two:2:\n";
-    std::ofstream(maps / "mpm_two.map") << "a map's bytes\n";
+    std::ofstream(maps / "localmaps.txt") << "1:Two Gods Isle:mpm_2p_1:2:\n";
+    fs::copy_file(world / "Online Maps" / "mpm_2p_1.map", maps / "mpm_2p_1.map", fs::copy_options::overwrite_existing);
   }
   std::random_device random;
   const uint32_t offset = 5000 + random() % 30000;
@@ -210,17 +235,25 @@ TEST(LobbyFrame, TheDrawnGameHostsALocalGameASecondMachineJoinsAndTheStartReache
   ASSERT_EQ(RegistrySetULong(kNetSettingsKey, "StartTimeout", 120000), TW_OK);
   ASSERT_EQ(RegistrySetULong("Software\\Tarnwick Studios Ltd\\Veldmark\\ZVSetup", "ForceLan", 1), TW_OK);
 
-  // The joiner's own creature mind, of its own alignment and strength.
+  // Each player's own creature mind, of its own alignment and strength.
   const fs::path mind = here / "joiner-mind";
-  {
+  LobbyWatch watch;
+  watch.hostMind = here / "host-mind";
+  std::string expected[2];
+  for (int p = 0; p < 2; ++p) {
+    const fs::path file = p == 0 ? watch.hostMind : mind;
     TWPeerProcess writer;
     ASSERT_TRUE(writer.Start(GAMEPEER_PATH, {"--number", "0", "--players", "1", "--world", joinerWorld.string(), "--out",
-                                             (here / "writer-out").string(), "--write-mind", mind.string(), "--mind-seed",
-                                             "48"}));
+                                             (here / "writer-out").string(), "--write-mind", file.string(), "--mind-seed",
+                                             p == 0 ? "91" : "48"}));
     int code = -1;
     ASSERT_TRUE(writer.Wait(120000, &code));
     ASSERT_EQ(code, 0);
+    expected[p] = Read(file.string() + ".txt");
+    ASSERT_FALSE(expected[p].empty());
+    expected[p].pop_back();
   }
+  ASSERT_NE(expected[0], expected[1]);
   fs::create_directories(here / "joiner-out");
   TWPeerProcess joiner;
   ASSERT_TRUE(joiner.Start(GAMEPEER_PATH, {"--lobby", "--drawn-host", "--number", "1", "--players", "2", "--world",
@@ -229,7 +262,6 @@ TEST(LobbyFrame, TheDrawnGameHostsALocalGameASecondMachineJoinsAndTheStartReache
                                            "127.0.0.1,127.0.0.2", "--maps", (here / "joiner-maps").string(),
                                            "--mind", mind.string(), "--turns", std::to_string(kTurns)}));
 
-  LobbyWatch watch;
   SetGameObserver(&watch);
   WinMain(nullptr, nullptr, "veldmark -MULTIPLAYER", 1, &GameMain);
   SetGameObserver(nullptr);
@@ -263,12 +295,15 @@ TEST(LobbyFrame, TheDrawnGameHostsALocalGameASecondMachineJoinsAndTheStartReache
   EXPECT_FALSE(watch.sync.HostOutOfSync());
   EXPECT_EQ(seen.find("oos"), std::string::npos) << seen;
   EXPECT_EQ(code, 0) << seen;
-  // Both machines hold the joiner's mind from its package. (The two-player
-  // map gives player two no temple, so no creature is asked for from it.)
+  // Both machines made both players' creatures from the minds their teams sent.
   EXPECT_NE(seen.find("set-up record level 3"), std::string::npos) << "the host's set-up record\n" << seen;
-  const uintmax_t mindBytes = fs::file_size(mind);
-  EXPECT_EQ(watch.joinerMindBytes, mindBytes);
-  EXPECT_NE(seen.find("mind of team 2: " + std::to_string(mindBytes) + " bytes"), std::string::npos) << seen;
+  for (int p = 0; p < 2; ++p) {
+    const uintmax_t bytes = fs::file_size(p == 0 ? watch.hostMind : mind);
+    EXPECT_EQ(watch.creatures[p], expected[p]) << "the host's creature of player " << p;
+    EXPECT_NE(seen.find("creature " + std::to_string(p) + " " + expected[p] + " from " + std::to_string(bytes) + " bytes"),
+              std::string::npos)
+        << "the joiner's creature of player " << p << "\n" << seen;
+  }
 }
 
 }  // namespace

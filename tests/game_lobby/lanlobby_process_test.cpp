@@ -19,7 +19,9 @@ using testsupport::TempDir;
 
 namespace {
 
-constexpr unsigned kRunTimeoutMs = 240000;
+// Past each part's own deadline (540 s: a loaded two-core machine runs the
+// three sanitized machines slowly), within the test's time-out.
+constexpr unsigned kRunTimeoutMs = 570000;
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/net/peerprocess.h"
+#include "tests/support/lobby_processes.h"
 #include "tests/support/temp_dir.h"
 
 using testsupport::TempDir;
@@ -26,12 +27,7 @@ namespace {
 
 constexpr unsigned kRunTimeoutMs = 600000;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string Read(const std::string& path) { return testsupport::ReadPeerFile(path); }
 
 TEST(LobbyStart, AGameStartedFromTheLobbyStaysInSyncWithTheTransferredCreatures) {
   const char* build = std::getenv("VELDMARK_BUILD_DIR");
@@ -48,23 +44,8 @@ TEST(LobbyStart, AGameStartedFromTheLobbyStaysInSyncWithTheTransferredCreatures)
   fs::create_directories(dir.File("served"));
   TempDir::Write(dir.File("served/mpm_three.map"), "the map's bytes\n");
   TWPeerProcess server;
-  std::string mapServer;
-  {
-    std::random_device random;
-    for (int attempt = 0; attempt < 5 && mapServer.empty(); ++attempt) {
-      const std::string port = std::to_string(20000 + random() % 30000);
-      const std::string ready = dir.File("ready" + std::to_string(attempt));
-      ASSERT_TRUE(server.Start(LOBBYSERVER_PATH, {"--db", dir.File("store" + std::to_string(attempt) + ".db"), "--bind",
-                                                  "127.0.0.1", "--port", port, "--maps", dir.File("served"),
-                                                  "--seed-map", "1:Three isles:mpm_three:4", "--ready", ready}));
-      for (int i = 0; i < 3000 && !fs::exists(ready); ++i) {
-        int code = 0;
-        if (server.Wait(10, &code)) break;
-      }
-      if (fs::exists(ready)) mapServer = "http://127.0.0.1:" + port;
-      else server.Kill();
-    }
-  }
+  const std::string mapServer = testsupport::StartLobbyServer(
+      LOBBYSERVER_PATH, &server, dir, {"--maps", dir.File("served"), "--seed-map", "1:Three isles:mpm_three:4"});
   ASSERT_FALSE(mapServer.empty()) << "the service did not start";
   constexpr int kPeers = 3;
   // Every player's own creature mind, each with its own alignment and strength.
@@ -72,17 +53,10 @@ TEST(LobbyStart, AGameStartedFromTheLobbyStaysInSyncWithTheTransferredCreatures)
   for (int p = 0; p < kPeers; ++p) {
     const std::string copy = dir.File("world" + std::to_string(p));
     fs::copy(world, copy, fs::copy_options::recursive);
-    TWPeerProcess writer;
-    ASSERT_TRUE(writer.Start(GAMEPEER_PATH, {"--number", "0", "--players", "1", "--world", copy, "--out",
-                                             dir.File("w" + std::to_string(p)), "--write-mind",
-                                             dir.File("mind" + std::to_string(p)), "--mind-seed",
-                                             std::to_string(11 + 37 * p)}));
-    int code = -1;
-    ASSERT_TRUE(writer.Wait(kRunTimeoutMs, &code));
-    ASSERT_EQ(code, 0);
-    std::string line = Read(dir.File("mind" + std::to_string(p) + ".txt"));
-    line.pop_back();
-    expected.push_back("creature " + std::to_string(p) + " " + line);
+    expected.push_back("creature " + std::to_string(p) + " " +
+                       testsupport::WriteCreatureMind(GAMEPEER_PATH, copy, dir.File("w" + std::to_string(p)),
+                                                      dir.File("mind" + std::to_string(p)),
+                                                      static_cast<uint32_t>(11 + 37 * p)));
   }
   EXPECT_NE(expected[0].substr(11), expected[1].substr(11));
   std::random_device random;

@@ -558,6 +558,42 @@ TEST_F(Server, ANamedChannelKeepsAHashOfItsPasswordAndOnlyItsHostMarksItPlaying)
   EXPECT_EQ(store.find("bog myrtle"), std::string::npos);
 }
 
+// Only a channel's host puts a member out; a ban keeps the member's joins
+// refused while it lasts, a kick alone does not, and no ban may last past
+// an hour.
+TEST_F(Server, OnlyTheHostPutsAMemberOutAndABanKeepsItOut) {
+  OnlineService ann(Url()), bob(Url()), carol(Url());
+  for (auto [s, n] : {std::pair{&ann, "ann"}, {&bob, "bob"}, {&carol, "carol"}}) {
+    ASSERT_EQ(s->Register(n, "pw"), 0);
+    ASSERT_EQ(s->Login(n, "pw"), kLoginOk);
+  }
+  ASSERT_TRUE(ann.JoinChannel("g", true));
+  ASSERT_TRUE(bob.JoinChannel("g", false));
+  ASSERT_TRUE(carol.JoinChannel("g", false));
+  auto names = [&] {
+    std::vector<OnlineService::Member> members;
+    EXPECT_TRUE(ann.Members("g", &members));
+    std::string text;
+    for (const auto& m : members) text += m.name + " ";
+    return text;
+  };
+  EXPECT_FALSE(bob.KickMember("g", "carol")) << "not the host";
+  EXPECT_FALSE(bob.KickMember("g", "ann")) << "not the host";
+  EXPECT_FALSE(ann.KickMember("g", "ann")) << "the host itself";
+  EXPECT_FALSE(ann.KickMember("g", "nobody")) << "no member";
+  EXPECT_FALSE(ann.KickMember("g", "bob", 3601)) << "a ban past an hour";
+  EXPECT_EQ(names(), "ann bob carol ");
+  ASSERT_TRUE(ann.KickMember("g", "bob", 300));
+  ASSERT_TRUE(ann.KickMember("g", "carol"));
+  EXPECT_EQ(names(), "ann ");
+  int32_t refusal = 0;
+  EXPECT_FALSE(bob.JoinChannel("g", false, {}, &refusal));
+  EXPECT_EQ(refusal, kJoinBanned);
+  EXPECT_TRUE(bob.JoinChannel("other", false)) << "banned from that channel only";
+  EXPECT_TRUE(carol.JoinChannel("g", false)) << "a kick alone keeps nobody out";
+  EXPECT_EQ(names(), "ann carol ");
+}
+
 TEST_F(Server, TheListingShowsOnlyGamesWithTheSameFingerprints) {
   OnlineService service(Url());
   ASSERT_EQ(service.Register("host", "pw"), 0);

@@ -1,5 +1,6 @@
 #include "drawnhostgame.h"
 
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "game/core/state/network.h"
 #include "game/core/state/turnstandins.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturemindfile.h"
 #include "game/world/things/livingreaction.h"
 #include "game/world/things/physicsconstants.h"
 #include "peerlobby.h"
@@ -116,8 +118,10 @@ int PlayBesideDrawnHost(const DrawnHostGameOptions& o) {
   // Team t plays as game player t - 1 with the mind of its package, as the
   // drawn game hands them over; a team that sent none plays the land's own.
   std::array<std::vector<uint8_t>, lobby::kTeamCount> minds = MindsOfPackages(start.creatures);
+  std::array<size_t, lobby::kTeamCount> mindBytes{};
   for (size_t t = 1; t < minds.size() && t - 1 < game->sessionMinds.size(); ++t) {
     if (!minds[t].empty()) events += "mind of team " + std::to_string(t) + ": " + std::to_string(minds[t].size()) + " bytes\n";
+    mindBytes[t - 1] = minds[t].size();
     game->sessionMinds[t - 1] = std::move(minds[t]);
   }
   TWSession* session = start.session.get();
@@ -167,6 +171,18 @@ int PlayBesideDrawnHost(const DrawnHostGameOptions& o) {
         turn = static_cast<uint32_t>(game->data.gameTurn);
         ++ran;
         std::fprintf(sync, "%s\n", SyncText(game->data.gameTurn, game->network.lastRecord).c_str());
+        // Each player's creature as it is made from the mind its team sent
+        // (the mind is taken then).
+        for (size_t p = 0; p + 1 < lobby::kTeamCount && p < static_cast<size_t>(o.players); ++p) {
+          const Creature* c = game->players[p].creature;
+          if (c == nullptr || mindBytes[p] == 0 || !game->sessionMinds[p].empty()) continue;
+          const MindFileData d = GatherMindFileData(*c);
+          char line[160];
+          std::snprintf(line, sizeof line, "creature %zu alignment %.4f strength %.4f from %zu bytes\n", p,
+                        static_cast<double>(d.alignment), static_cast<double>(d.strength), mindBytes[p]);
+          events += line;
+          mindBytes[p] = 0;
+        }
         if (game->network.outOfSync && !oosLogged) {
           oosLogged = true;
           events += "oos " + std::to_string(game->network.outOfSyncTurn) + " seen at " + std::to_string(turn) + "\n";

@@ -54,7 +54,26 @@
 //   [--blaze T] [--every-spell T]
 //   [--puzzles T] [--computer P[,P...]] [--story]
 //   [--lobby [--drawn-host] | --older-lobby HOST | --server-list URL --account NAME --password-file FILE |
-//    --lobby-server URL --account NAME --password-file FILE] [--maps DIR]
+//    --lobby-server URL --account NAME --password-file FILE |
+//    --internet URL --account NAME --password-file FILE [--clan NAME --clan-mind FILE]
+//    [--await-clan T] [--join-after FILE] [--intrude GAME]] [--maps DIR] [--weather PORT]
+//
+// With --internet the peers meet in the internet lobby of the online
+// service at URL as --lobby's do on the local network: peer 0 lists its game
+// there and hosts its channel, peer k joins once the listing shows k players
+// (and, with --join-after, once that file exists). --clan founds a clan with
+// the mind of --clan-mind stored as its creature, and the member's team plays
+// for it; with --await-clan the host starts only once team T chose its clan.
+// A refused login ends with exit code 6 ("login <code>" in events.txt). After
+// the turns the host's statistics go to the service and every machine logs
+// the ranking answer the host sends as data packet kind 0 ("ranking ...").
+// With --intrude the peer is an intruder of the internet game GAME with its
+// world's data (events.txt: one line per step: whether the game was listed,
+// put out for its identity, banned for its silence, refused afterwards).
+// With --weather the peer asks the service at that port for its account's
+// place and weather at the start and applies it at the first turn, a
+// single-player game's only ("weather answered" or "no weather: <why>", the
+// gathering room's weather line with its icon, the world's weather values).
 //
 // With --older-lobby, --server-list or --lobby-server the host is the drawn
 // game's older lobby box: the peer plays the game that host's start record sets up, as
@@ -153,8 +172,10 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <array>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <system_error>
 #include <string>
@@ -209,6 +230,13 @@
 #include "game/world/things/physicsconstants.h"
 #include "game/world/things/physicsobject.h"
 #include "game/lobby/filetransfer.h"
+#include "game/boot/gathering.h"
+#include "game/boot/inetweather.h"
+#include "game/boot/startoptions.h"
+#include "game/world/weather/worldweathervalues.h"
+#include "game/lobby/onlinedatabase.h"
+#include "platform/twlog/tw_registry.h"
+#include "platform/win/registry.h"
 #include "game/world/creature/creaturemindfile.h"
 #include "platform/net/session.h"
 #include "drawnhostgame.h"
@@ -268,6 +296,17 @@ struct Options {
   // With --lobby-server: the online service whose first named channel is
   // joined, as the lobby box's server mode lists them.
   std::string lobbyServer;
+  // With --internet: the online service whose internet lobby the peers meet
+  // in (as --account); --clan founds a clan with --clan-mind as its
+  // creature and plays for it; the host waits for --await-clan's team to
+  // choose its clan. With --intrude the peer is an intruder of that game.
+  // --join-after: a member joins once that file exists.
+  std::string internet, clan, clanMind, intrude, joinAfter;
+  int32_t awaitClan = 0;
+  // With --weather: the internet weather of this peer's account (its place
+  // and weather from the online service at that port of 127.0.0.1), asked
+  // for at the start and applied at the first turn.
+  uint32_t weatherPort = 0;
   std::vector<std::string> peers;
   std::string maps;
   std::string mapServer;
@@ -287,6 +326,8 @@ constexpr int32_t kSpread = 24;  // cells either side of the land's centre
 // What the hands hold is logged this many turns past --cast-at: the clicks
 // land a turn or more after they are sent, later on a loaded machine.
 constexpr uint32_t kCastLogTurns = 16;
+// The data packet kind of the end-game ranking answer.
+constexpr uint32_t kStatsAnswerKind = 0;
 // The data packet kind of the staleness scene's signal (the game's own
 // kinds are 0 and 1).
 constexpr uint32_t kStaleReadyKind = 0x5354;
@@ -861,6 +902,13 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--older-lobby" && value(&v)) o->lobby = true, o->olderLobbyHost = v;
     else if (a == "--server-list" && value(&v)) o->lobby = true, o->serverList = v;
     else if (a == "--lobby-server" && value(&v)) o->lobby = true, o->lobbyServer = v;
+    else if (a == "--internet" && value(&v)) o->lobby = true, o->internet = v;
+    else if (a == "--intrude" && value(&v)) o->intrude = v;
+    else if (a == "--clan" && value(&v)) o->clan = v;
+    else if (a == "--weather" && value(&v)) o->weatherPort = static_cast<uint32_t>(std::atoi(v));
+    else if (a == "--clan-mind" && value(&v)) o->clanMind = v;
+    else if (a == "--await-clan" && value(&v)) o->awaitClan = std::atoi(v);
+    else if (a == "--join-after" && value(&v)) o->joinAfter = v;
     else if (a == "--account" && value(&v)) o->account = v;
     else if (a == "--password-file" && value(&v)) o->passwordFile = v;
     else if (a == "--maps" && value(&v)) o->maps = v;
@@ -1128,6 +1176,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gamepeer %d: no world at %s\n", o.number, o.world.c_str());
     return 5;
   }
+  // An intruder of an internet game plays none: its data (the world's
+  // fingerprints) is all it brings.
+  if (!o.intrude.empty()) {
+    PeerLobbyOptions lo;
+    lo.url = o.internet;
+    lo.account = o.account;
+    lo.passwordFile = o.passwordFile;
+    WriteFile(o.out + "/events.txt", RunPeerIntruder(lo, o.intrude));
+    return 0;
+  }
   // Beside a drawn host (an older lobby box's game) the game is the drawn
   // game's, built from the host's start record.
   if ((o.lobby && o.drawnHost) || !o.olderLobbyHost.empty() || !o.serverList.empty() || !o.lobbyServer.empty()) {
@@ -1274,7 +1332,19 @@ int main(int argc, char** argv) {
     lo.idle = o.idle;
     lo.sessionData.assign(kStartData, kStartData + sizeof kStartData - 1);
     lo.expectCancel = o.expectCancel;
-    lobbyStart = RunPeerLobby(lo, user, PeerName(o.number));
+    lo.url = o.internet;
+    lo.account = o.account;
+    lo.passwordFile = o.passwordFile;
+    lo.clan = o.clan;
+    lo.clanMind = o.clanMind;
+    lo.awaitClanTeam = o.awaitClan;
+    lo.joinAfter = o.joinAfter;
+    lobbyStart = o.internet.empty() ? RunPeerLobby(lo, user, PeerName(o.number))
+                                    : RunPeerInternet(lo, &user, PeerName(o.number));
+    if (lobbyStart.login != lobby::kLoginOk) {
+      WriteFile(o.out + "/events.txt", events + "login " + std::to_string(lobbyStart.login) + "\n");
+      return 6;
+    }
     if (o.expectCancel) {
       std::string seen;
       for (int32_t kind : lobbyStart.notices) seen += " " + std::to_string(kind);
@@ -1323,6 +1393,27 @@ int main(int argc, char** argv) {
   if (!started || session->GetLocalPlayerNumber() != o.number) {
     WriteFile(o.out + "/events.txt", events + "no start\n");
     return 3;
+  }
+  // The internet weather: asked for now, applied at the first turn (a
+  // single-player game's only: a networked one asks nothing). The settings
+  // are this peer's own, in its out folder.
+  TWInetWeather weather("scripts");
+  GatheringBox gathering;
+  if (o.weatherPort != 0) {
+    platform::RegistrySetStorePath(o.out + "/settings.reg");
+    RegistrySetULong(kSetupRegistryKey, kInetWeatherUseValue, 0);
+    RegistrySetULong(kSetupRegistryKey, kInetWeatherPortValue, o.weatherPort);
+    RegistrySetString(kSetupRegistryKey, kInetWeatherNameValue, "127.0.0.1");
+    RegistrySetString(kSetupRegistryKey, kInetWeatherUrlValue, kInetWeatherDefaultUrl);
+    InetWeatherSession ws;
+    ws.multiplayer = o.players > 1;
+    ws.loginName = o.account;
+    std::ifstream in(o.passwordFile, std::ios::binary);
+    std::getline(in, ws.loginPassword);
+    ws.profileFolder = o.out;
+    ws.day = 21, ws.month = 12, ws.year = 2026;
+    std::string why;
+    g_world.Log(weather.Start(ws, &why) ? "weather answered" : "no weather: " + why);
   }
   session->SetupGamePlayerInfo();
   if (!o.record.empty() && session->StartPacketSave(o.record, &error) != TW_OK) {
@@ -1491,6 +1582,21 @@ int main(int argc, char** argv) {
         // received it, gives its game player's mind (team t: player t - 1);
         // each machine then asks for its own player's creature through the
         // command stream, and every machine makes each one alike.
+        if (o.weatherPort != 0 && turn == 1) {
+          g_world.Log("weather before " + std::to_string(TheWorldWeatherValues().values[0]));
+          weather.Update(o.players > 1, &gathering, turn);
+          for (int32_t i = 0; i < gathering.lines.Count(); ++i) {
+            const GatheringMessage* m = gathering.lines.At(i);
+            if (m->kind != kGatheringWeatherLine) continue;
+            std::string text;
+            for (char16_t c : m->text) text += c < 0x80 ? static_cast<char>(c) : '?';
+            g_world.Log("weather line \"" + text + "\" icon " + std::to_string(m->id));
+          }
+          std::string values = "weather values";
+          for (int i = 0; i < WorldWeatherValues::kCount; ++i)
+            values += " " + std::to_string(TheWorldWeatherValues().values[i]);
+          g_world.Log(values + " storms " + std::to_string(TW3DStorm::Count()));
+        }
         if (o.lobby && turn == 1) {
           for (int32_t t = 1; t <= 4 && t <= o.players; ++t) {
             lobby::CreaturePackage package;
@@ -1835,6 +1941,54 @@ int main(int argc, char** argv) {
         if (e.type == kNetEventPlayerLeft) ++gone;
       session->WaitForInput(50);
     }
+  }
+  // The end of an internet game: the host's statistics go to the service,
+  // and its ranking answer reaches every machine as a data packet of kind 0
+  // (16 floats, one per player entry), which each logs.
+  if (!o.internet.empty() && !lost && lobbyStart.service) {
+    if (o.number == 0) {
+      lobby::StatsDatabase stats;
+      std::array<uint32_t, lobby::kStatsPlayers> ids{};
+      for (size_t i = 0; i < ids.size() && i < lobbyStart.memberIds.size(); ++i) ids[i] = lobbyStart.memberIds[i];
+      stats.SetPlayers(ids, true);
+      stats.SetSender([&](const std::vector<uint8_t>& bytes) {
+        if (session->SendDataPacketToAllGamePlayers(kStatsAnswerKind, bytes.data(), static_cast<uint32_t>(bytes.size())) != TW_OK)
+          g_world.Log("ranking not sent");
+      });
+      const std::string text = "DATA:TownsOwned=1;FinalTotalBelief=" + std::to_string(game->data.gameTurn) + ".25;";
+      if (stats.Start(lobbyStart.service.get(), true, true, text) != 1 || stats.Poll() != 2)
+        g_world.Log("statistics refused");
+    }
+    const uint32_t waitFrom = platform::GetTickCount();
+    bool ranked = false;
+    int32_t left = 0;
+    // The host stays until the others have their answer and leave.
+    while (platform::GetTickCount() - waitFrom < 60000 && (!ranked || (o.number == 0 && left < o.players - 1))) {
+      TWSessionEvent e;
+      while (session->PopEvent(&e)) {
+        uint32_t kind = 0, length = 0;
+        const uint8_t* bytes = nullptr;
+        if (e.type == kNetEventPlayerLeft) ++left;
+        if (e.type != kNetEventDataPacket || DecodeDataPacket(e, &kind, &bytes, &length) != 0 ||
+            kind != kStatsAnswerKind || length != 4 * lobby::kStatsPlayers)
+          continue;
+        ranked = true;
+        std::string line = "ranking";
+        for (size_t i = 0; i < lobby::kStatsPlayers; ++i) {
+          uint32_t bits = 0;
+          for (size_t b = 0; b < 4; ++b) bits |= static_cast<uint32_t>(bytes[4 * i + b]) << (8 * b);
+          float value = 0.0f;
+          std::memcpy(&value, &bits, sizeof value);
+          char number[32];
+          std::snprintf(number, sizeof number, " %.2f", static_cast<double>(value));
+          line += number;
+        }
+        g_world.Log(line);
+      }
+      if (session->IsDisconnected()) break;
+      session->WaitForInput(50);
+    }
+    if (!ranked) g_world.Log("no ranking came");
   }
   // What each computer player carried out: the desires its tree ran.
   for (int32_t p = 0; p < 7; ++p) {

@@ -12,8 +12,10 @@
 #include "game/lobby/fingerprints.h"
 #include "game/lobby/gamelistingkit.h"
 #include "game/core/local/widetext.h"
+#include "game/lobby/internetlobbylayer.h"
 #include "game/lobby/lanlobbylayer.h"
 #include "game/lobby/lobbyboxes.h"
+#include "game/lobby/onlinedatabase.h"
 #include "game/lobby/onlineservice.h"
 #include "platform/net/lanlobby.h"
 #include "platform/win/clock.h"
@@ -40,6 +42,7 @@ class PeerGameStart : public lobby::ChannelGameStart {
     info.settings.startTimeout = 240000;
     // The peers' own start data (their land and debug tools), alike everywhere.
     info.sessionData = o_.sessionData;
+    members_ = members;
     for (const lobby::SessionPlayer& m : members) {
       info.memberNames.push_back(m.name.substr(0, 48));
       info.memberIds.push_back(m.userId);
@@ -71,8 +74,10 @@ class PeerGameStart : public lobby::ChannelGameStart {
     return lobby::CreaturePackage::FromMindFile(o_.mindFile, {}, {}, 0.0f).Build();
   }
   bool Failed() const { return failed_; }
+  const std::vector<lobby::SessionPlayer>& Members() const { return members_; }
 
  private:
+  std::vector<lobby::SessionPlayer> members_;
   const PeerLobbyOptions& o_;
   const TWNetUser& user_;
   PeerLobbyResult* result_;
@@ -85,6 +90,120 @@ size_t MemberCount(lobby::MPFEChannelData& data) {
   for (int t = 0; t < lobby::kTeamCount; ++t) n += data.Team(t).size();
   return n;
 }
+
+
+// The longest the lobby may take up to the session's start: three
+// sanitized machines on a loaded two-core machine are slow to meet.
+constexpr uint32_t kLobbyRunMs = 400000;
+
+// What differs between the lobbies: how the host opens its game, how a
+// member finds the game it joins, and what else the host waits for.
+struct ChannelRoute {
+  std::function<bool()> create;
+  // Peer k's game once it lists k players (false: not yet).
+  std::function<bool(lobby::ChannelListEntry*)> find;
+  lobby::LayerCommunication* layer = nullptr;
+  std::function<bool()> hostReady;
+  std::function<void(lobby::MPFEChannelData&)> placed;
+};
+
+// The channel's run up to the session's start, alike for every lobby.
+void RunChannel(const PeerLobbyOptions& o, lobby::MPFEChannelData& data, PeerGameStart& start,
+                const ChannelRoute& route, PeerLobbyResult& result) {
+  const uint32_t began = platform::GetTickCount();
+  bool placed = false;
+  auto frame = [&] {
+    data.SetNow(platform::GetTickCount());
+    if (data.InChannel())
+      data.Update();
+    else
+      route.layer->Poll();
+    if (!placed && route.placed && data.GetLocalPlayer() != nullptr && data.GetLocalPlayer()->team > 0) {
+      placed = true;
+      route.placed(data);
+    }
+    while (!data.Notices().empty()) {
+      const int32_t kind = data.Notices().front().kind;
+      result.notices.push_back(kind);
+      if (kind == lobby::kNoticeStartCancelled || kind == lobby::kNoticeCannotTakePart) result.cancelled = true;
+      data.AnswerNotice(lobby::kAnswerYes);
+    }
+    platform::Sleep(5);
+    return platform::GetTickCount() - began < kLobbyRunMs && !start.Failed();
+  };
+  auto until = [&](const std::function<bool()>& done) {
+    while (!done())
+      if (!frame()) return false;
+    return true;
+  };
+  // Waits for a few rounds of the lobby, so what was sent has gone out.
+  auto settle = [&] {
+    const uint32_t from = platform::GetTickCount();
+    until([&] { return platform::GetTickCount() - from > 1500; });
+  };
+  bool ok = true;
+  if (o.number == 0) {
+    ok = route.create() && until([&] {
+      if (MemberCount(data) != static_cast<size_t>(o.players)) return false;
+      for (int t = 1; t <= o.players; ++t)
+        if (data.Team(t).size() != 1) return false;
+      return !route.hostReady || route.hostReady();
+    });
+    if (ok) {
+      // The last member's team list and the map reach everyone before the start.
+      settle();
+      data.ChooseMap(1);
+      settle();
+      data.StartGame();
+      ok = until([&] { return data.Started() || (o.expectCancel && result.cancelled); });
+    }
+  } else {
+    lobby::ChannelListEntry entry;
+    ok = until([&] { return route.find(&entry); }) && route.layer->JoinGame(entry.name, {}, &entry) &&
+         until([&] { return data.Started() || (o.expectCancel && result.cancelled); });
+  }
+  if (o.expectCancel && ok && !data.Started()) {
+    // Called off: nobody may go on into a session afterwards.
+    const uint32_t after = platform::GetTickCount();
+    until([&] { return data.Started() || platform::GetTickCount() - after > 3000; });
+    if (data.Started()) result.error = "a session started after the start was called off";
+    else result.error = "the start was called off";
+    result.session.reset();
+    return;
+  }
+  if (!ok && result.error.empty()) result.error = "the lobby's start did not finish";
+  if (!ok) result.session.reset();
+}
+
+std::string ReadPassword(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string password;
+  std::getline(in, password);
+  return password;
+}
+
+lobby::InternetFingerprints PrintsHere(uint64_t* data) {
+  const lobby::DataFingerprints prints = lobby::ReadDataFingerprints(".");
+  *data = prints.data;
+  return {std::to_string(prints.infoVersion), std::to_string(prints.data), std::to_string(prints.creatureVersion)};
+}
+
+// The clan's creature this player stored in the clan's store.
+class ServiceClanStore final : public lobby::ChannelClanStore {
+ public:
+  ServiceClanStore(lobby::OnlineService* service, std::string account)
+      : service_(service), account_(std::move(account)) {}
+  int32_t ClanCreature(uint32_t clanId, std::vector<uint8_t>* package) override {
+    std::string stored;
+    if (!service_->ClanCreature(clanId, account_, &stored)) return lobby::kClanCreatureNone;
+    return lobby::CreatureDatabase::StoredPackage(stored, clanId, package) ? lobby::kClanCreatureFound
+                                                                          : lobby::kClanCreatureNone;
+  }
+
+ private:
+  lobby::OnlineService* service_;
+  std::string account_;
+};
 
 }  // namespace
 
@@ -118,72 +237,137 @@ PeerLobbyResult RunPeerLobby(const PeerLobbyOptions& o, const TWNetUser& user, c
     result.error = "the own lobby could not be opened";
     return result;
   }
-  const uint32_t began = platform::GetTickCount();
-  auto frame = [&] {
-    data.SetNow(platform::GetTickCount());
-    if (data.InChannel())
-      data.Update();
-    else
-      lan.Poll();
-    while (!data.Notices().empty()) {
-      const int32_t kind = data.Notices().front().kind;
-      result.notices.push_back(kind);
-      if (kind == lobby::kNoticeStartCancelled || kind == lobby::kNoticeCannotTakePart) result.cancelled = true;
-      data.AnswerNotice(lobby::kAnswerYes);
-    }
-    platform::Sleep(5);
-    return platform::GetTickCount() - began < 240000 && !start.Failed();
+  ChannelRoute route;
+  route.layer = &lan;
+  route.create = [&] { return lan.CreateGame(); };
+  // Peer k joins once the host's game lists k players, so teams follow numbers.
+  route.find = [&](lobby::ChannelListEntry* entry) {
+    for (const auto& g : lan.Games())
+      if (g.players == static_cast<uint32_t>(o.number)) {
+        *entry = g;
+        return true;
+      }
+    return false;
   };
-  auto until = [&](const std::function<bool()>& done) {
-    while (!done())
-      if (!frame()) return false;
-    return true;
-  };
-  bool ok = true;
-  if (o.number == 0) {
-    ok = lan.CreateGame() && until([&] {
-      if (MemberCount(data) != static_cast<size_t>(o.players)) return false;
-      for (int t = 1; t <= o.players; ++t)
-        if (data.Team(t).size() != 1) return false;
-      return true;
-    });
-    if (ok) {
-      // The last member's team list and the map reach everyone before the start.
-      const uint32_t settle = platform::GetTickCount();
-      until([&] { return platform::GetTickCount() - settle > 1500; });
-      data.ChooseMap(1);
-      const uint32_t mapped = platform::GetTickCount();
-      until([&] { return platform::GetTickCount() - mapped > 1500; });
-      data.StartGame();
-      ok = until([&] { return data.Started() || (o.expectCancel && result.cancelled); });
-    }
-  } else {
-    // Peer k joins once the host's game lists k players, so teams follow numbers.
-    ok = until([&] {
-      for (const auto& g : lan.Games())
-        if (g.players == static_cast<uint32_t>(o.number)) return true;
-      return false;
-    });
-    if (ok) {
-      lobby::ChannelListEntry entry;
-      for (const auto& g : lan.Games())
-        if (g.players == static_cast<uint32_t>(o.number)) entry = g;
-      ok = lan.JoinGame(entry.name, {}, &entry) &&
-           until([&] { return data.Started() || (o.expectCancel && result.cancelled); });
-    }
-  }
-  if (o.expectCancel && ok && !data.Started()) {
-    // Called off: nobody may go on into a session afterwards.
-    const uint32_t after = platform::GetTickCount();
-    until([&] { return data.Started() || platform::GetTickCount() - after > 3000; });
-    if (data.Started()) result.error = "a session started after the start was called off";
-    else result.error = "the start was called off";
-    result.session.reset();
+  RunChannel(o, data, start, route, result);
+  return result;
+}
+
+PeerLobbyResult RunPeerInternet(const PeerLobbyOptions& o, TWNetUser* user, const std::u16string& name) {
+  PeerLobbyResult result;
+  result.service = std::make_unique<lobby::OnlineService>(o.url);
+  lobby::OnlineService& service = *result.service;
+  result.login = service.Login(o.account, ReadPassword(o.passwordFile));
+  if (result.login != lobby::kLoginOk) {
+    result.error = "the online service refused the login";
     return result;
   }
-  if (!ok && result.error.empty()) result.error = "the lobby's start did not finish";
-  if (!ok) result.session.reset();
+  user->SetId(service.UserId());
+  uint64_t dataPrint = 0;
+  const lobby::InternetFingerprints prints = PrintsHere(&dataPrint);
+  lobby::MPFEChannelData data;
+  lobby::FolderMapSource maps(o.maps);
+  maps.SetFetcher([&](const lobby::FolderMapSource::Map& m, std::vector<uint8_t>* bytes) {
+    return service.DownloadMap(m.file, bytes);
+  });
+  PeerGameStart start(o, *user, &result);
+  lobby::InternetLobby inet(&data, &service, prints, name);
+  ServiceClanStore clans(&service, o.account);
+  data.SetLayer(&inet);
+  data.SetMaps(&maps);
+  data.SetGameStart(&start);
+  data.SetClanStore(&clans);
+  data.SetLocalUser(name, user->GetId(), user->GetId());
+  data.SetChecksums(dataPrint, 0);
+  data.SetStartFile(o.maps + "/start-" + std::to_string(o.number) + ".dat");
+  if (!inet.Connect()) {
+    result.error = "the internet lobby could not be reached";
+    return result;
+  }
+  int64_t clanId = 0;
+  if (!o.clan.empty()) {
+    // A clan of this member's own, its creature stored there before the game.
+    std::ifstream in(o.clanMind, std::ios::binary);
+    const std::vector<uint8_t> mind{std::istreambuf_iterator<char>(in), {}};
+    const std::string details[3] = {"founded for the game", "", ""};
+    lobby::CreaturePackage package;
+    package.mind = mind;
+    if (mind.empty() || !service.CreateClan(o.clan, details, &clanId) ||
+        !service.StoreClanCreature(static_cast<uint32_t>(clanId),
+                                   lobby::CreatureDatabase::CommandText(static_cast<uint32_t>(clanId), package.Build()))) {
+      result.error = "the clan and its creature were not made";
+      return result;
+    }
+  }
+  ChannelRoute route;
+  route.layer = &inet;
+  route.create = [&] { return inet.CreateGame(name + u"'s game", o.bind); };
+  uint32_t lastList = 0;
+  route.find = [&](lobby::ChannelListEntry* entry) {
+    if (!o.joinAfter.empty() && !std::ifstream(o.joinAfter)) return false;
+    if (platform::GetTickCount() - lastList < 200) return false;
+    lastList = platform::GetTickCount();
+    if (!inet.ListGames()) return false;
+    for (const auto& g : inet.Games())
+      if (g.players == static_cast<uint32_t>(o.number)) {
+        *entry = g;
+        return true;
+      }
+    return false;
+  };
+  if (o.awaitClanTeam > 0)
+    route.hostReady = [&] { return data.TeamClan(o.awaitClanTeam) != 0; };
+  if (clanId != 0)
+    route.placed = [&](lobby::MPFEChannelData& d) { d.SetClan(static_cast<uint32_t>(clanId), platform::AnsiToWide(o.clan)); };
+  RunChannel(o, data, start, route, result);
+  for (const lobby::SessionPlayer& m : start.Members()) result.memberIds.push_back(m.userId);
   return result;
+}
+
+std::string RunPeerIntruder(const PeerLobbyOptions& o, const std::string& game) {
+  lobby::OnlineService service(o.url);
+  const int32_t login = service.Login(o.account, ReadPassword(o.passwordFile));
+  if (login != lobby::kLoginOk) return "login " + std::to_string(login) + "\n";
+  std::string told;
+  uint64_t dataPrint = 0;
+  const lobby::InternetFingerprints prints = PrintsHere(&dataPrint);
+  lobby::MPFEChannelData data;
+  lobby::InternetLobby inet(&data, &service, prints, platform::AnsiToWide(o.account));
+  data.SetLayer(&inet);
+  data.SetLocalUser(platform::AnsiToWide(o.account), service.UserId(), service.UserId());
+  data.SetChecksums(dataPrint, 0);
+  if (!inet.Connect()) return "no listing\n";
+  bool listed = false;
+  for (const auto& g : inet.Games()) listed = listed || g.name == platform::AnsiToWide(game);
+  told += listed ? "listed\n" : "not listed\n";
+  const uint32_t began = platform::GetTickCount();
+  auto inTime = [&] { return platform::GetTickCount() - began < kLobbyRunMs; };
+  // Joined by its name, saying who it is with this machine's data.
+  lobby::ChannelListEntry entry;
+  entry.name = platform::AnsiToWide(game);
+  if (!inet.JoinGame(entry.name, {}, &entry)) return told + "not joined\n";
+  while (!inet.Removed() && inTime()) {
+    data.SetNow(platform::GetTickCount());
+    data.Update();
+    platform::Sleep(20);
+  }
+  told += inet.Removed() ? "put out\n" : "stayed\n";
+  // Joined again, saying nothing: banned once the newcomer's time is over.
+  if (!service.JoinChannel(game, false)) return told + "not joined again\n";
+  const uint32_t joined = platform::GetTickCount();
+  bool here = true;
+  while (here && inTime()) {
+    platform::Sleep(200);
+    std::vector<lobby::OnlineService::Member> members;
+    if (!service.Members(game, &members)) continue;
+    here = std::any_of(members.begin(), members.end(), [&](const auto& m) { return m.userId == service.UserId(); });
+  }
+  const uint32_t stayed = platform::GetTickCount() - joined;
+  told += here ? "never banned\n" : stayed >= lobby::kIdentifyWaitMs ? "banned after the wait\n" : "banned early\n";
+  int32_t refusal = 0;
+  told += service.JoinChannel(game, false, {}, &refusal) ? "joined while banned\n"
+                                                          : "refused " + std::to_string(refusal) + "\n";
+  return told;
 }
 
 PeerLobbyResult RunPeerOlderLobby(const PeerLobbyOptions& o, const TWNetUser& user, const std::u16string& name,

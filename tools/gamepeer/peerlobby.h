@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/lobby/onlineservice.h"
 #include "platform/net/session.h"
 
 struct PeerLobbyOptions {
@@ -26,6 +27,15 @@ struct PeerLobbyOptions {
   // The start is expected to be called off (a member lacks the map): the
   // run ends once the channel's notices say so, with no session.
   bool expectCancel = false;
+  // The internet lobby (the online service at `url`) in place of the local
+  // network's: the account, its password's file (never the command line),
+  // a clan this member founds with `clanMind` as its stored creature and
+  // plays for, and the host's wait for team `awaitClanTeam`'s clan before
+  // it starts (0: none).
+  std::string url, account, passwordFile, clan, clanMind;
+  int32_t awaitClanTeam = 0;
+  // A member joins only once this file exists (empty: at once).
+  std::string joinAfter;
 };
 
 struct PeerLobbyResult {
@@ -40,11 +50,27 @@ struct PeerLobbyResult {
   std::vector<uint8_t> hostCharacterFile;
   // The host's start record as it came (older lobby boxes), not yet read.
   std::vector<uint8_t> startRecord;
+  // The internet lobby's service, still logged in (null elsewhere), the
+  // login's answer, and the session's members' service ids in order.
+  std::unique_ptr<lobby::OnlineService> service;
+  int32_t login = lobby::kLoginOk;
+  std::vector<uint32_t> memberIds;
 };
 
 // Runs the lobby up to the session's start (every member joined). The
 // session's start event has been taken.
 PeerLobbyResult RunPeerLobby(const PeerLobbyOptions& options, const TWNetUser& user, const std::u16string& name);
+// The same start through the internet lobby at `options.url`: logs in (a
+// refusal ends the run with `login` set), peer 0 lists its game there and
+// hosts its channel, the others join it from the listing. `user` gets this
+// account's service id.
+PeerLobbyResult RunPeerInternet(const PeerLobbyOptions& options, TWNetUser* user, const std::u16string& name);
+// An intruder of the internet game `game` with other data: logs in, lists
+// the games (its data's listing lacks the game), joins the game's channel
+// by its name and says who it is (the host puts it out for its data), joins
+// again and says nothing (the host bans it once ten seconds are over), and
+// tries once more (refused while the ban lasts). One line per step.
+std::string RunPeerIntruder(const PeerLobbyOptions& options, const std::string& game);
 // As a member of the older lobby box's own lobby at `host`: joins its
 // channel, tells its maps, takes the host's start record from the channel's
 // chat and joins the host's session. The session's start event has been taken.

@@ -34,6 +34,9 @@
 
 namespace {
 
+// The longest a part may run; the test waits a little longer for it.
+constexpr uint32_t kRunBudgetMs = 540000;
+
 struct Options {
   std::string role, name, bind, shared, out, maps;
   uint32_t id = 0, offset = 0;
@@ -88,12 +91,14 @@ class Peer {
     platform::Sleep(5);
   }
 
-  // The time-out is only a safety net: a loaded two-core machine can take
-  // most of a minute over one step of three sanitized processes.
-  bool WaitUntil(const std::function<bool()>& done, uint32_t ms = 150000) {
-    const uint32_t start = platform::GetTickCount();
+  // A step waits for as long as the run may last, not for a time of its
+  // own: one step can wait for several of another machine's (marker after
+  // marker), and a loaded two-core machine can take most of a minute over
+  // one step of three sanitized processes. The run's one deadline is only
+  // a safety net below the test's.
+  bool WaitUntil(const std::function<bool()>& done) {
     while (!done()) {
-      if (platform::GetTickCount() - start > ms) {
+      if (platform::GetTickCount() - began_ > kRunBudgetMs) {
         Append(o_.out + "/result.txt", "timeout");
         return false;
       }
@@ -160,7 +165,7 @@ class Peer {
     Append(o_.out + "/result.txt", "members " + std::to_string(Members()));
     lan_->LeaveChannel();
     // The others must see the host go before this lobby closes.
-    WaitUntil([&] { return Marked("B.left"); }, 20000);
+    WaitUntil([&] { return Marked("B.left"); });
     return 0;
   }
 
@@ -212,6 +217,7 @@ class Peer {
   }
 
  private:
+  const uint32_t began_ = platform::GetTickCount();
   Options o_;
   lobby::FolderMapSource maps_;
   lobby::MPFEChannelData data_;

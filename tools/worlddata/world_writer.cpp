@@ -177,10 +177,16 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildOnlineMapFiles(co
     errors->push_back("world/onlinemaps.txt: missing");
     return files;
   }
-  if (!ReadFile(data / "world" / "Land2.txt", &script) || !ReadFile(world / kDefaultLandscapeFile, &landscape)) {
-    errors->push_back("world/onlinemaps.txt: the land set-up file or the land is missing");
+  std::string additions;
+  if (!ReadFile(data / "world" / "Land2.txt", &script) || !ReadFile(data / "world" / "Land2Multiplayer.txt", &additions) ||
+      !ReadFile(world / kDefaultLandscapeFile, &landscape)) {
+    errors->push_back("world/onlinemaps.txt: the land set-up files or the land is missing");
     return files;
   }
+  // The maps are the default land with what a game of several gods adds
+  // (player two's temple).
+  if (!script.empty() && script.back() != '\n') script += '\n';
+  script += additions;
   // The thumbnail shows the island the land builder makes.
   const landbuild::Landscape land = DefaultIsland();
   ThumbnailSource source;
