@@ -8,6 +8,7 @@
 
 #include "game/particles/effect_file.h"
 #include "game/particles/property.h"
+#include "tools/effectbuild/picture_script.h"
 
 namespace fs = std::filesystem;
 
@@ -139,6 +140,24 @@ Result WriteEffects(const std::string& sourceDir, const std::string& worldDir) {
   put("Data/Textures/S_Firea.raw", flameAlpha.data(), flameAlpha.size());
   const std::vector<uint8_t> smoke = SmokeSheetPixels();
   put("Data/Textures/smoke.raw", smoke.data(), smoke.size());
+  // The engine's other effect pictures, drawn from their shapes.
+  {
+    const fs::path pictures = fs::path(sourceDir) / "pictures.txt";
+    std::ifstream in(pictures, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<Picture> drawn;
+    std::string error;
+    if (!in) {
+      result.errors.push_back(pictures.string() + ": cannot be read");
+    } else if (!DrawPictures(text.str(), pictures.filename().string(), &drawn, &error)) {
+      result.errors.push_back(error);
+    }
+    for (const Picture& p : drawn) {
+      put("Data/Textures/" + p.file, p.rgb.data(), p.rgb.size());
+      if (p.writeAlpha) put("Data/Textures/" + p.AlphaFile(), p.alpha.data(), p.alpha.size());
+    }
+  }
 
   std::vector<fs::path> sources;
   std::error_code ec;
