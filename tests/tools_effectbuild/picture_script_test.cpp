@@ -2,9 +2,13 @@
 // faults a text may carry, each refused with its line and nothing drawn.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+#include "tools/effectbuild/effect_writer.h"
 #include "tools/effectbuild/picture_script.h"
 
 namespace {
@@ -94,6 +98,26 @@ TEST(PictureScript, FaultsAreRefusedWithTheirLineAndNothingIsDrawn) {
     EXPECT_EQ(error.rfind(k.message, 0), 0u) << error;
     EXPECT_TRUE(out.empty()) << k.text;
   }
+}
+
+// The effect tool draws the folder's shape text into the world's textures
+// (alpha twins where asked); a faulty text fails the tool with its file and
+// line and writes none of its pictures.
+TEST(PictureScript, TheEffectToolWritesThePicturesOrRefusesTheText) {
+  testsupport::TempDir dir{"veldmark-pictures"};
+  const std::filesystem::path spells = dir.Path() / "spells", world = dir.Path() / "world";
+  std::filesystem::create_directories(spells);
+  std::ofstream(spells / "pictures.txt") << "picture good.raw alpha\nfill 808080 255\n";
+  effectbuild::Result r = effectbuild::WriteEffects(spells.string(), world.string());
+  ASSERT_TRUE(r.Ok()) << r.errors.front();
+  EXPECT_EQ(std::filesystem::file_size(world / "Data/Textures/good.raw"), 196608u);
+  EXPECT_EQ(std::filesystem::file_size(world / "Data/Textures/gooda.raw"), 65536u);
+
+  std::ofstream(spells / "pictures.txt") << "picture other.raw\nbox 1 2 3\n";
+  r = effectbuild::WriteEffects(spells.string(), (dir.Path() / "world2").string());
+  ASSERT_FALSE(r.Ok());
+  EXPECT_EQ(r.errors.front().rfind("pictures.txt:2: 'box' takes", 0), 0u) << r.errors.front();
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "world2/Data/Textures/other.raw"));
 }
 
 }  // namespace

@@ -140,9 +140,9 @@ Result WriteEffects(const std::string& sourceDir, const std::string& worldDir) {
   put("Data/Textures/S_Firea.raw", flameAlpha.data(), flameAlpha.size());
   const std::vector<uint8_t> smoke = SmokeSheetPixels();
   put("Data/Textures/smoke.raw", smoke.data(), smoke.size());
-  // The engine's other effect pictures, drawn from their shapes.
-  {
-    const fs::path pictures = fs::path(sourceDir) / "pictures.txt";
+  // The engine's other effect pictures, drawn from their shapes (a folder
+  // without the shape text has none to draw).
+  if (const fs::path pictures = fs::path(sourceDir) / "pictures.txt"; fs::exists(pictures)) {
     std::ifstream in(pictures, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -22,8 +22,9 @@ struct Result {
   bool Ok() const { return errors.empty(); }
 };
 
-// Writes the headers, the pictures (a fault of "pictures.txt" is an error
-// with its file and line) and every "SF_*.txt" of `sourceDir`.
+// Writes the headers, the pictures (those of "pictures.txt" when the folder
+// has one; a fault of it is an error with its file and line) and every
+// "SF_*.txt" of `sourceDir`.
 Result WriteEffects(const std::string& sourceDir, const std::string& worldDir);
 
 // The sprite sheet: 256 x 256 RGB cells of soft dots (8 x 8 grid), and its
