@@ -117,7 +117,7 @@ std::vector<uint8_t> SmokeSheetPixels() {
   return rgb;
 }
 
-Result WriteEffects(const std::string& sourceDir, const std::string& worldDir) {
+Result WritePictures(const std::string& sourceDir, const std::string& worldDir) {
   Result result;
   const fs::path world = fs::absolute(worldDir);
   auto put = [&](const std::string& relative, const void* data, std::size_t size) {
@@ -127,8 +127,6 @@ Result WriteEffects(const std::string& sourceDir, const std::string& worldDir) {
       result.errors.push_back(relative + ": cannot be written");
     }
   };
-  put("Data/SoundAction.h", kSoundHeader, sizeof kSoundHeader - 1);
-  put("Data/AllMeshes.h", kMeshHeader, sizeof kMeshHeader - 1);
   const std::vector<uint8_t> sheet = SpriteSheetPixels(), alpha = SpriteSheetAlpha();
   for (const char* name : {"S_SpriteSheet1", "S_SpriteSheet2", "S_SpriteSheet3", "S_LightSheetStars"}) {
     put(std::string("Data/Textures/") + name + ".raw", sheet.data(), sheet.size());
@@ -158,6 +156,25 @@ Result WriteEffects(const std::string& sourceDir, const std::string& worldDir) {
       if (p.writeAlpha) put("Data/Textures/" + p.AlphaFile(), p.alpha.data(), p.alpha.size());
     }
   }
+
+  return result;
+}
+
+Result WriteEffects(const std::string& sourceDir, const std::string& worldDir) {
+  Result result;
+  const fs::path world = fs::absolute(worldDir);
+  auto put = [&](const std::string& relative, const void* data, std::size_t size) {
+    if (WriteWhole(world / relative, data, size)) {
+      result.written.push_back(relative);
+    } else {
+      result.errors.push_back(relative + ": cannot be written");
+    }
+  };
+  put("Data/SoundAction.h", kSoundHeader, sizeof kSoundHeader - 1);
+  put("Data/AllMeshes.h", kMeshHeader, sizeof kMeshHeader - 1);
+  const Result pictures = WritePictures(sourceDir, worldDir);
+  result.written.insert(result.written.end(), pictures.written.begin(), pictures.written.end());
+  result.errors.insert(result.errors.end(), pictures.errors.begin(), pictures.errors.end());
 
   std::vector<fs::path> sources;
   std::error_code ec;

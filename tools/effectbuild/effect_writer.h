@@ -22,6 +22,11 @@ struct Result {
   bool Ok() const { return errors.empty(); }
 };
 
+// The pictures alone: the sprite sheets, the flame and smoke sheets and
+// those of "pictures.txt" (when the folder has one), into
+// "<worldDir>/Data/Textures/".
+Result WritePictures(const std::string& sourceDir, const std::string& worldDir);
+
 // Writes the headers, the pictures (those of "pictures.txt" when the folder
 // has one; a fault of it is an error with its file and line) and every
 // "SF_*.txt" of `sourceDir`.
