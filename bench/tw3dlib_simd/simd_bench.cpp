@@ -2,7 +2,8 @@
 // form, 1 the SIMD form), without a device: a landscape block's vertex grid,
 // its triangles and its whole draw, the ground colour queries, the batch
 // clipper, the block texel synthesis and blend, the silhouette span fill and
-// the sprite quad and the mesh primitive drawers.
+// the sprite quad and the mesh primitive drawers (these also with their
+// 256-bit transform, argument 2).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_states.h"
 #include "tw3dlib/render/screen_triangles.h"
+#include "tw3dlib/simd/simd_setup.h"
 #include "tw3dlib/sprite/sprite.h"
 
 namespace {
@@ -291,20 +293,26 @@ void BM_PrimitiveDraw(benchmark::State& state) {
   p.triangles = triangles.data();
   p.material.colour = 0xFF808080u;
   const bool lit = state.range(1) != 0;
+  // Path 2: the SIMD drawers with their 256-bit transform.
+  const bool wide = state.range(0) == 2;
+  if (wide && !TW3DProcessorHasAVX2()) return state.SkipWithError("no AVX2");
+  const std::int32_t savedWide = TW3DUseAVX2;
+  TW3DUseAVX2 = wide ? 1 : 0;
   auto draw = state.range(0) != 0 ? (lit ? TW3DPrimitive::DrawLitSIMD : TW3DPrimitive::DrawSIMD)
                                   : (lit ? TW3DPrimitive::DrawLit : TW3DPrimitive::Draw);
   for (auto _ : state) {
     draw(&p);
     benchmark::DoNotOptimize(TW3DBatch::Get().indexCount);
   }
+  TW3DUseAVX2 = savedWide;
   state.counters["triangles"] = TW3DBatch::Get().indexCount / 3;
   state.SetItemsProcessed(state.iterations() * p.vertexCount);
-  state.SetLabel(std::string(PathName(state)) + (lit ? ", lit" : ", unlit"));
+  state.SetLabel(std::string(wide ? "simd avx2" : PathName(state)) + (lit ? ", lit" : ", unlit"));
   TW3DMeshPart::Current() = nullptr;
   TW3DRender::SubmitTriangles() = &TW3DRender::DrawScreenTriangles;
   TW3DDrawState::Reset();
   TW3DCamera::Close();
 }
-BENCHMARK(BM_PrimitiveDraw)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
+BENCHMARK(BM_PrimitiveDraw)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({0, 1})->Args({1, 1})->Args({2, 1});
 
 }  // namespace

@@ -85,6 +85,12 @@ void GAudioSound::PlaySampleAt(int32_t bank, int32_t sample, const TW3DVector* a
                                     audio_->SampleBank(bank));
 }
 
+void GAudioSound::PlaySampleAtVolume(int32_t bank, int32_t sample, const TW3DVector* at, int32_t volume) {
+  const TW3DVector p = at != nullptr ? *at : TW3DVector{0, 0, 0};
+  audio_->PlayOwnedSampleAtPosition(0, p, static_cast<uint32_t>(sample), kPlayNormal, 0, 0, at != nullptr,
+                                    audio_->SampleBank(bank), static_cast<uint32_t>(std::clamp(volume, 0, 127)));
+}
+
 void GAudioSound::PlayOwnedSample(int32_t bank, int32_t sample, const TW3DVector& at, const void* owner, bool loop) {
   audio_->PlayOwnedSampleAtPosition(Word(owner), at, static_cast<uint32_t>(sample), kPlayNormal,
                                     loop ? static_cast<uint32_t>(-1) : 0u, 0, true, audio_->SampleBank(bank));

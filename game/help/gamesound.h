@@ -31,6 +31,7 @@ class GAudioSound final : public GameSound, public PSysAudioLink {
   void PlaySampleAtThing(int32_t bank, int32_t sample, Object* at) override;
   void TempleHeartCompleted(int32_t player) override;
   void PlaySampleAt(int32_t bank, int32_t sample, const TW3DVector* at) override;
+  void PlaySampleAtVolume(int32_t bank, int32_t sample, const TW3DVector* at, int32_t volume) override;
   void PlayOwnedSample(int32_t bank, int32_t sample, const TW3DVector& at, const void* owner, bool loop) override;
   void StopOwnedSample(const void* owner) override;
   void PlayFlyBy() override;

@@ -466,7 +466,7 @@ int GAudio::PlaySampleAtPosition(GameThing* thing, const TW3DVector& position, s
 
 int GAudio::PlayOwnedSampleAtPosition(std::uintptr_t owner, const TW3DVector& position, std::uint32_t sample,
                                       std::uint32_t valueA, std::uint32_t valueB, std::uint32_t objectC,
-                                      bool positional, TW_AudioBank* bank) {
+                                      bool positional, TW_AudioBank* bank, std::uint32_t volume) {
   if (sample == 0) return 0;
   TW_SamplePlayOptions& r = request_;
   r.Bank = bank;
@@ -474,6 +474,7 @@ int GAudio::PlayOwnedSampleAtPosition(std::uintptr_t owner, const TW3DVector& po
   r.Mode3D = objectC;
   r.Owner = owner;
   r.SampleNumber = sample;
+  r.Volume = volume > 127 ? 127 : volume;
   r.XOffset = position.x;
   r.YOffset = position.y;
   r.ZOffset = position.z;

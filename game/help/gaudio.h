@@ -142,10 +142,11 @@ class GAudio {
   int PlaySampleAtPosition(GameThing* thing, const TW3DVector& position, std::uint32_t sample, std::uint32_t valueA,
                            std::uint32_t valueB, std::uint32_t objectC, bool positional, TW_AudioBank* bank);
   // The same for an owner that is no game thing (an id, a sound tag, a
-  // local object): `owner` is the word the sample is played for.
+  // local object): `owner` is the word the sample is played for; `volume`
+  // 0..127 (127: full).
   int PlayOwnedSampleAtPosition(std::uintptr_t owner, const TW3DVector& position, std::uint32_t sample,
                                 std::uint32_t valueA, std::uint32_t valueB, std::uint32_t objectC, bool positional,
-                                TW_AudioBank* bank);
+                                TW_AudioBank* bank, std::uint32_t volume = 127);
   // A sample at `position` + `base`; the gone-owner test applies only with
   // both flags set (the sound tags).
   int PlaySampleBetween(std::uintptr_t owner, const TW3DVector& position, const TW3DVector& base,

@@ -17,6 +17,7 @@
 #include "game/boot/gamemain.h"
 #include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
+#include "tools/effectbuild/effect_writer.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/render_core.h"
@@ -67,6 +68,10 @@ inline void RunNewGameOnTestClocks(TestClockFrames* observer, const char* folder
   WorkingDir work(folder);
   const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
   ASSERT_TRUE(written.Ok()) << written.errors.front();
+  // The pictures the build's effect tool puts beside it (a missing picture
+  // would draw as the missing-picture checks).
+  const effectbuild::Result pictures = effectbuild::WritePictures(std::string(source) + "/data/spells", work.Path().string());
+  ASSERT_TRUE(pictures.Ok()) << pictures.errors.front();
 
   SetGameObserver(observer);
   SetGameTickSource(&TestClockFrames::TickNow);

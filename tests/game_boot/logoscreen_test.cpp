@@ -25,6 +25,7 @@
 #include "tw3dlib/simd/simd_setup.h"
 #include "platform/win/window.h"
 #include "tests/support/temp_dir.h"
+#include "tools/effectbuild/effect_writer.h"
 #include "tools/worlddata/logo_writer.h"
 #include "tw3dlib/options/settings.h"
 #include "tw3dlib/render/frame.h"
@@ -166,6 +167,9 @@ class LogoScreenRun : public ::testing::Test {
     ASSERT_TRUE(BuildLogoPicture(art.str(), &picture_, &error)) << error;
     Write("Data/twlogo.raw", picture_);
     for (const auto& [name, bytes] : BuildParticleSheet()) Write(name, bytes);
+    // The badge's pictures, as the build's effect tool writes them.
+    const effectbuild::Result pictures = effectbuild::WritePictures(std::string(source) + "/data/spells", ".");
+    ASSERT_TRUE(pictures.Ok()) << pictures.errors.front();
     tempDir_ = work.Path() / "tmp";
     fs::create_directories(tempDir_);
     setenv("TMPDIR", tempDir_.c_str(), 1);

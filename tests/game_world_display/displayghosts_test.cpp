@@ -55,4 +55,11 @@ TEST(ScaffoldHeldGhost, GrowsWhileKeptShrinksWhenNotAndSoundsEachOnce) {
   }
 }
 
+// Sound 51's volume by the planned building's size value: 100 below zero,
+// then 110 less three a step, never below silence.
+TEST(ScaffoldHeldGhost, GrowingSoundVolumeFollowsThePlannedSize) {
+  const int32_t cases[][2] = {{-7, 100}, {-1, 100}, {0, 110}, {1, 107}, {10, 80}, {36, 2}, {37, 0}, {1000, 0}};
+  for (const auto& c : cases) EXPECT_EQ(ScaffoldDisplay::HeldGhostVolume(c[0]), c[1]) << c[0];
+}
+
 }  // namespace

@@ -162,6 +162,22 @@ TEST_F(WorkshopTest, ADroppedScaffoldIsTakenBackOnlyNearASpotAndWhileThereIsRoom
   EXPECT_FALSE(workshop_->TakeBackScaffold(LooseScaffold(spot1)));
 }
 
+// The wood-need indicator shows while the workshop works: built, its life
+// above the repair threshold (0.75), and not removed.
+TEST_F(WorkshopTest, ItsNeedsShowOnlyWhileItWorks) {
+  ASSERT_NE(workshop_, nullptr);
+  const float lives[][2] = {{1.0f, 1}, {0.76f, 1}, {0.75f, 0}, {0.2f, 0}};
+  for (const auto& l : lives) {
+    workshop_->life = l[0];
+    EXPECT_EQ(workshop_->ShowsNeeds(), l[1] != 0) << l[0];
+  }
+  workshop_->life = 1.0f;
+  workshop_->stateFlags |= kFixedUnderConstruction;
+  EXPECT_FALSE(workshop_->ShowsNeeds()) << "still being built";
+  workshop_->stateFlags &= ~kFixedUnderConstruction;
+  EXPECT_TRUE(workshop_->ShowsNeeds());
+}
+
 TEST_F(WorkshopTest, AWorkshopSavedDuringWorkLoadsBackToTheSameBytesAndADamagedOneIsRefused) {
   ASSERT_NE(workshop_, nullptr);
   workshop_->AddResource(1, static_cast<float>(2 * kCost + 7));

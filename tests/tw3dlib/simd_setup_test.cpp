@@ -21,6 +21,8 @@ TEST_F(SimdSetup, OnlyTheFamily15SSE2ClassTakesTheSimdPath) {
     TW3DSetUpSIMD();
     EXPECT_EQ(TW3DUseSIMD, cls == 0x200u ? 1 : 0) << cls;
     EXPECT_EQ(TWUseSSE, cls >= 0x80u ? 1 : 0) << cls;
+    // The 256-bit forms only under the SIMD switch, and only where they run.
+    EXPECT_EQ(TW3DUseAVX2, cls == 0x200u && TW3DProcessorHasAVX2() ? 1 : 0) << cls;
   }
 }
 

@@ -3,7 +3,9 @@
 // not, displaced, with vertices in view, across every plane, behind the eye
 // and exactly on a plane, and triangles naming missing vertices; and more
 // kept triangles than the index list holds: the same batch (vertices,
-// codes) and the same submitted triangles.
+// codes) and the same submitted triangles. Forced on, the twins run their
+// 256-bit transform where the processor has AVX2; forced off, their 128-bit
+// one.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -148,6 +150,61 @@ TEST_F(PrimitiveTwin, RandomPrimitivesMatchThePlainDrawers) {
     withTriangles += !a.submitted.empty();
   }
   EXPECT_GT(withTriangles, 30000);
+}
+
+// Vertices exactly on each clip plane, at the near distance, at the eye,
+// behind it, with not-a-number, infinite, huge, tiny and negative-zero
+// coordinates, and zero-area triangles (a repeated vertex, a line): every
+// drawer gives its plain twin's batch with each vertex at every place of an
+// eight-wide group and in the tails after one, rigid and in skin runs.
+TEST_F(PrimitiveTwin, EdgeVerticesMatchThePlainDrawersAtEveryLane) {
+  TW3DCamera::SetLookAt({0, 0, -20}, {0, 0, 0});
+  const TW3DMatrix identity{{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
+  TW3DDrawState& s = TW3DDrawState::Get();
+  s.objectMatrix = &identity;
+  s.ambient = 90;
+  s.objectLight = {0.3f, -0.5f, 0.8f};
+  std::vector<TW3DMatrix> bones(2, identity);
+  bones[1].m[9] = 0.5f;
+  const float n = TW3DCamera::Get().nearDistance, w = 10.0f;
+  const float edges[][3] = {{w, 0, w},         {-w, 0, w},       {0, w, w},         {0, -w, w},       {w, w, w},
+                            {0, 0, n},         {0, 0, 0},        {0, 0, -5},        {NAN, 1, w},      {1, 1, NAN},
+                            {INFINITY, 0, w},  {0, -INFINITY, w}, {0, 0, INFINITY}, {-0.0f, -0.0f, w}, {1e30f, 0, w},
+                            {1e-40f, 0, 1e-40f}, {1, 2, 3},      {-2, 1, 4},        {3, -1, 6},       {0.5f, 0.5f, w}};
+  constexpr int kEdges = sizeof edges / sizeof edges[0];
+  using Draw = void (*)(TW3DPrimitive*);
+  const Draw plain[4] = {TW3DPrimitive::Draw, TW3DPrimitive::DrawLit, TW3DPrimitive::DrawLitUnclipped,
+                         TW3DPrimitive::DrawLitDisplaced};
+  const Draw simd[4] = {TW3DPrimitive::DrawSIMD, TW3DPrimitive::DrawLitSIMD, TW3DPrimitive::DrawLitUnclippedSIMD,
+                        TW3DPrimitive::DrawLitDisplacedSIMD};
+  std::vector<float> offsets(3 * 64, 0.25f);
+  for (int shift = 0; shift < 8; ++shift)
+    for (int count = 8; count <= kEdges + 3; count += 5)
+      for (int skinned = 0; skinned < 2; ++skinned) {
+        meshdrawtest::OwnedPrimitive prim;
+        for (int i = 0; i < count; ++i) {
+          const float* e = edges[(i + shift) % kEdges];
+          prim.Add(e[0], e[1], e[2], 0.6f, -0.48f, 0.64f, 0.1f * static_cast<float>(i), 0.5f);
+        }
+        for (int i = 0; i + 2 < count; ++i) prim.Tri(static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 1),
+                                                     static_cast<std::uint16_t>(i + 2));
+        prim.Tri(0, 0, 0);
+        prim.Tri(1, 2, 1);
+        // Three points on one line (in view).
+        prim.Add(1, 1, w), prim.Add(2, 2, w), prim.Add(3, 3, w);
+        prim.Tri(static_cast<std::uint16_t>(count), static_cast<std::uint16_t>(count + 1),
+                 static_cast<std::uint16_t>(count + 2));
+        part_.flags = skinned != 0 ? 1u : 0u;
+        s.boneCursor = skinned != 0 ? bones.data() : nullptr;
+        prim.runs = {TW3DSkinRun{3, 0}, TW3DSkinRun{9, 1}, TW3DSkinRun{64, 0}};
+        if (skinned == 0) prim.runs.clear();
+        for (int which = 0; which < 4; ++which) {
+          const Outcome a = Run(plain[which], prim.Get(), offsets.data());
+          const Outcome b = Run(simd[which], prim.Get(), offsets.data());
+          ASSERT_EQ(Differs(a, b), "") << "shift " << shift << ", count " << count << ", skinned " << skinned
+                                       << ", drawer " << which;
+        }
+      }
 }
 
 // More kept triangles than the batch's index list holds: the list fills

@@ -13,8 +13,9 @@
 
 namespace simdtwin {
 
-// VELDMARK_SIMD=off forces the plain paths; anything else (or nothing) the
-// SIMD ones.
+// VELDMARK_SIMD=off forces the plain paths (and the twins' 128-bit forms
+// when a test calls them itself); anything else (or nothing) the SIMD ones,
+// with their 256-bit forms where the processor runs AVX2.
 inline bool Forced() {
   const char* v = std::getenv("VELDMARK_SIMD");
   return v == nullptr || std::string(v) != "off";
@@ -26,20 +27,22 @@ inline bool Forced() {
 // is always on wherever the twins run.
 class ForcedPath {
  public:
-  ForcedPath() : simd_(TW3DUseSIMD), sse2_(TWUseSSE2) {}
+  ForcedPath() : simd_(TW3DUseSIMD), avx2_(TW3DUseAVX2), sse2_(TWUseSSE2) {}
   void Apply() {
     TW3DUseSIMD = Forced() ? 1 : 0;
+    TW3DUseAVX2 = Forced() && TW3DProcessorHasAVX2() ? 1 : 0;
     TWUseSSE2 = 1;
   }
   ~ForcedPath() {
     TW3DUseSIMD = simd_;
+    TW3DUseAVX2 = avx2_;
     TWUseSSE2 = sse2_;
   }
   ForcedPath(const ForcedPath&) = delete;
   ForcedPath& operator=(const ForcedPath&) = delete;
 
  private:
-  std::int32_t simd_, sse2_;
+  std::int32_t simd_, avx2_, sse2_;
 };
 
 // Two floats are the same result: the same bits, or both not a number.

@@ -121,7 +121,7 @@ TEST_F(TextureSelectTest, OpaqueFilesFollowTheDevicesOpaqueLayout) {
   TW3DTexture::Release(t);
 }
 
-TEST_F(TextureSelectTest, MissingFileGivesZerosAndSelectionBindsOnce) {
+TEST_F(TextureSelectTest, MissingFileShowsTheMissingChecksAndSelectionBindsOnce) {
   ASSERT_EQ(TW3DTexture::Open(), 1);
   // Dirty the staging surface first, so zeros are really written.
   std::vector<std::uint16_t> ones(256 * 256, 0xFFFF);
@@ -130,7 +130,9 @@ TEST_F(TextureSelectTest, MissingFileGivesZerosAndSelectionBindsOnce) {
   TW3DTexture* missing = TW3DTexture::Create(Path("nothing.raw").c_str(), TW3DTexture::kFile, 0, nullptr);
   TW3DTexture::Select(missing, 1);
   ASSERT_NE(missing->vram, nullptr);
-  for (std::uint16_t p : SurfacePixels(missing->vram->surface)) ASSERT_EQ(p, 0);
+  const std::vector<std::uint16_t> checks = SurfacePixels(missing->vram->surface);
+  EXPECT_EQ(checks[0], 0xFF0F);
+  EXPECT_EQ(checks[32], 0xF000);
 
   // Selected again while in its slot: no upload, one more use.
   const std::uint32_t uploads = TW3DTexture::UploadCount();
@@ -171,6 +173,58 @@ TEST_F(TextureSelectTest, MissingFileGivesZerosAndSelectionBindsOnce) {
   EXPECT_EQ(later->vram, nullptr);
   EXPECT_EQ(device_->GetTexture(2), nullptr);
   for (TW3DTexture* t : {raw, missing, orphan, deep, later}) TW3DTexture::Release(t);
+}
+
+// A picture whose file is missing, or is no picture at all, is reported
+// once by name when it is made and draws as opaque magenta and black checks
+// in its format's layout (4444, or the device's 555 for the opaque format) (never as nothing, nor as what staging last held).
+TEST_F(TextureSelectTest, MissingOrBrokenPicturesAreReportedOnceAndDrawnAsChecks) {
+  ASSERT_EQ(TW3DTexture::Open(), 1);
+  WriteFile("broken.raw", {1, 2, 3, 4, 5, 6, 7});
+  // Dirty both staging surfaces first.
+  std::vector<std::uint16_t> ones(256 * 256, 0x1234);
+  const std::uint32_t opaque = 1;
+  TW3DTexture* dirt[2] = {TW3DTexture::Create(ones.data(), TW3DTexture::kRaw, 0, nullptr),
+                          TW3DTexture::Create(ones.data(), TW3DTexture::kRaw, 0, &opaque)};
+  for (TW3DTexture* t : dirt) TW3DTexture::Select(t, 0);
+  struct Case {
+    const char* file;
+    std::uint32_t kind, format;
+    std::uint16_t magenta, black;
+  } cases[] = {
+      {"gone.raw", TW3DTexture::kFile, 0, 0xFF0F, 0xF000},
+      {"gone.raw", TW3DTexture::kFile | TW3DTexture::kAlphaFile, 0, 0xFF0F, 0xF000},
+      {"gone.raw", TW3DTexture::kFile, 1, 0x7C1F, 0x0000},
+      {"gone.raw", TW3DTexture::kFile, 2, 0xFF0F, 0xF000},
+      {"broken.raw", TW3DTexture::kFile, 0, 0xFF0F, 0xF000},
+      {"gone.img", TW3DTexture::kImageFile, 0, 0xFF0F, 0xF000},
+  };
+  testsupport::DebugCapture log;
+  std::vector<TW3DTexture*> made;
+  for (const Case& k : cases) {
+    TW3DTexture* t = TW3DTexture::Create(Path(k.file).c_str(), k.kind, 0, &k.format);
+    made.push_back(t);
+    TW3DTexture::Select(t, 1);
+    ASSERT_NE(t->vram, nullptr) << k.file;
+    const std::vector<std::uint16_t> px = SurfacePixels(t->vram->surface);
+    const int w = t->vram->surface->Width(), cell = w / 8;
+    EXPECT_EQ(px[0], k.magenta) << k.file << " " << k.format;
+    EXPECT_EQ(px[cell], k.black) << k.file << " " << k.format;
+    EXPECT_EQ(px[static_cast<std::size_t>(cell) * w + cell], k.magenta) << k.file << " " << k.format;
+    EXPECT_EQ(px[static_cast<std::size_t>(w) * w - 1], k.magenta) << k.file << " " << k.format;
+  }
+  // Each missing name once, however many records name it; a file that is
+  // there (however broken) is not reported as missing.
+  const std::string text = log.Text();
+  for (const char* name : {"gone.raw", "gone.img"}) {
+    const std::string path = Path(name);
+    const std::size_t at = text.find(path);
+    EXPECT_NE(at, std::string::npos) << name;
+    EXPECT_EQ(text.find(path, at + 1), std::string::npos) << name;
+  }
+  EXPECT_EQ(text.find(Path("broken.raw")), std::string::npos);
+  for (TW3DTexture* t : made) TW3DTexture::Release(t);
+  for (TW3DTexture* t : dirt) TW3DTexture::Release(t);
 }
 
 int gFillCalls = 0;

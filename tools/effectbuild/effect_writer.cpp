@@ -8,6 +8,7 @@
 
 #include "game/particles/effect_file.h"
 #include "game/particles/property.h"
+#include "tools/effectbuild/picture_script.h"
 
 namespace fs = std::filesystem;
 
@@ -116,6 +117,49 @@ std::vector<uint8_t> SmokeSheetPixels() {
   return rgb;
 }
 
+Result WritePictures(const std::string& sourceDir, const std::string& worldDir) {
+  Result result;
+  const fs::path world = fs::absolute(worldDir);
+  auto put = [&](const std::string& relative, const void* data, std::size_t size) {
+    if (WriteWhole(world / relative, data, size)) {
+      result.written.push_back(relative);
+    } else {
+      result.errors.push_back(relative + ": cannot be written");
+    }
+  };
+  const std::vector<uint8_t> sheet = SpriteSheetPixels(), alpha = SpriteSheetAlpha();
+  for (const char* name : {"S_SpriteSheet1", "S_SpriteSheet2", "S_SpriteSheet3", "S_LightSheetStars"}) {
+    put(std::string("Data/Textures/") + name + ".raw", sheet.data(), sheet.size());
+    put(std::string("Data/Textures/") + name + "a.raw", alpha.data(), alpha.size());
+  }
+  std::vector<uint8_t> flames, flameAlpha;
+  FlameSheet(&flames, &flameAlpha);
+  put("Data/Textures/S_Fire.raw", flames.data(), flames.size());
+  put("Data/Textures/S_Firea.raw", flameAlpha.data(), flameAlpha.size());
+  const std::vector<uint8_t> smoke = SmokeSheetPixels();
+  put("Data/Textures/smoke.raw", smoke.data(), smoke.size());
+  // The engine's other effect pictures, drawn from their shapes (a folder
+  // without the shape text has none to draw).
+  if (const fs::path pictures = fs::path(sourceDir) / "pictures.txt"; fs::exists(pictures)) {
+    std::ifstream in(pictures, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<Picture> drawn;
+    std::string error;
+    if (!in) {
+      result.errors.push_back(pictures.string() + ": cannot be read");
+    } else if (!DrawPictures(text.str(), pictures.filename().string(), &drawn, &error)) {
+      result.errors.push_back(error);
+    }
+    for (const Picture& p : drawn) {
+      put("Data/Textures/" + p.file, p.rgb.data(), p.rgb.size());
+      if (p.writeAlpha) put("Data/Textures/" + p.AlphaFile(), p.alpha.data(), p.alpha.size());
+    }
+  }
+
+  return result;
+}
+
 Result WriteEffects(const std::string& sourceDir, const std::string& worldDir) {
   Result result;
   const fs::path world = fs::absolute(worldDir);
@@ -128,17 +172,9 @@ Result WriteEffects(const std::string& sourceDir, const std::string& worldDir) {
   };
   put("Data/SoundAction.h", kSoundHeader, sizeof kSoundHeader - 1);
   put("Data/AllMeshes.h", kMeshHeader, sizeof kMeshHeader - 1);
-  const std::vector<uint8_t> sheet = SpriteSheetPixels(), alpha = SpriteSheetAlpha();
-  for (const char* name : {"S_SpriteSheet1", "S_SpriteSheet2", "S_SpriteSheet3", "S_LightSheetStars"}) {
-    put(std::string("Data/Textures/") + name + ".raw", sheet.data(), sheet.size());
-    put(std::string("Data/Textures/") + name + "a.raw", alpha.data(), alpha.size());
-  }
-  std::vector<uint8_t> flames, flameAlpha;
-  FlameSheet(&flames, &flameAlpha);
-  put("Data/Textures/S_Fire.raw", flames.data(), flames.size());
-  put("Data/Textures/S_Firea.raw", flameAlpha.data(), flameAlpha.size());
-  const std::vector<uint8_t> smoke = SmokeSheetPixels();
-  put("Data/Textures/smoke.raw", smoke.data(), smoke.size());
+  const Result pictures = WritePictures(sourceDir, worldDir);
+  result.written.insert(result.written.end(), pictures.written.begin(), pictures.written.end());
+  result.errors.insert(result.errors.end(), pictures.errors.begin(), pictures.errors.end());
 
   std::vector<fs::path> sources;
   std::error_code ec;

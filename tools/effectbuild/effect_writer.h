@@ -3,7 +3,8 @@
 // read by the game's own reader, refused with its file and line when it has
 // any fault, and written back in the canonical form the game saves (every
 // property, in name order) under "Data/Spells/ZSpellFiles/". Also the name
-// headers the effect texts use and the sprite-sheet pictures they draw with.
+// headers the effect texts use, the sprite-sheet pictures they draw with and
+// the engine's effect pictures drawn from "pictures.txt" (picture_script.h).
 // Contract: a build tool, one thread. Each output is written whole or not at
 // all; the world folder becomes the working folder while effects are read
 // (the texts name their sounds through the world's headers).
@@ -21,7 +22,14 @@ struct Result {
   bool Ok() const { return errors.empty(); }
 };
 
-// Writes the headers, the pictures and every "SF_*.txt" of `sourceDir`.
+// The pictures alone: the sprite sheets, the flame and smoke sheets and
+// those of "pictures.txt" (when the folder has one), into
+// "<worldDir>/Data/Textures/".
+Result WritePictures(const std::string& sourceDir, const std::string& worldDir);
+
+// Writes the headers, the pictures (those of "pictures.txt" when the folder
+// has one; a fault of it is an error with its file and line) and every
+// "SF_*.txt" of `sourceDir`.
 Result WriteEffects(const std::string& sourceDir, const std::string& worldDir);
 
 // The sprite sheet: 256 x 256 RGB cells of soft dots (8 x 8 grid), and its

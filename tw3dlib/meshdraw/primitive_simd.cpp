@@ -1,5 +1,6 @@
 // SSE forms of four primitive drawers (unlit, lit, lit without clipping,
-// lit and displaced): the vertices of each skin run four at a time, their
+// lit and displaced): the vertices of each skin run four at a time (eight at
+// a time in 256-bit lanes where the processor has AVX2), their
 // positions gathered into one register per coordinate and transformed by the
 // broadcast matrix rows, outcodes and projection by packed compares and exact
 // division, the light level and colour scaling in 32-bit lanes; then the
@@ -9,10 +10,12 @@
 // bit for bit (for light intensities within the 32-bit range).
 #include <immintrin.h>
 
+#include <cstddef>
 #include <utility>
 
 #include "tw3dlib/meshdraw/pipeline_detail.h"
 #include "tw3dlib/meshdraw/special_detail.h"
+#include "tw3dlib/simd/simd_setup.h"
 
 using namespace meshdraw;
 
@@ -54,12 +57,152 @@ struct Shading {
   std::int32_t ambient = 0;
 };
 
+// The 256-bit form reads a mesh vertex and writes a batch vertex as one
+// register each: both records are eight 4-byte fields.
+static_assert(sizeof(TW3DVertex) == 32 && sizeof(Vertex) == 32);
+static_assert(offsetof(Vertex, diffuse) == 16 && offsetof(Vertex, u) == 24);
+
+// Eight registers as an 8 x 8 block turned about its diagonal: element c of
+// register r becomes element r of register c.
+[[gnu::target("avx2")]] inline void Transpose8(__m256& r0, __m256& r1, __m256& r2, __m256& r3, __m256& r4, __m256& r5,
+                                              __m256& r6, __m256& r7) {
+  const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+  const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+  const __m256 t4 = _mm256_unpacklo_ps(r4, r5), t5 = _mm256_unpackhi_ps(r4, r5);
+  const __m256 t6 = _mm256_unpacklo_ps(r6, r7), t7 = _mm256_unpackhi_ps(r6, r7);
+  const __m256 s0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+  const __m256 s1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+  const __m256 s2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+  const __m256 s3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+  const __m256 s4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
+  const __m256 s5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
+  const __m256 s6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
+  const __m256 s7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
+  r0 = _mm256_permute2f128_ps(s0, s4, 0x20), r4 = _mm256_permute2f128_ps(s0, s4, 0x31);
+  r1 = _mm256_permute2f128_ps(s1, s5, 0x20), r5 = _mm256_permute2f128_ps(s1, s5, 0x31);
+  r2 = _mm256_permute2f128_ps(s2, s6, 0x20), r6 = _mm256_permute2f128_ps(s2, s6, 0x31);
+  r3 = _mm256_permute2f128_ps(s3, s7, 0x20), r7 = _mm256_permute2f128_ps(s3, s7, 0x31);
+}
+
+// ScaleColour(colour, k) in each of eight lanes.
+[[gnu::target("avx2")]] inline __m256i Scale8(std::uint32_t colour, __m256i k) {
+  const __m256i r = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>((colour >> 16) & 0xFFu)), k), 8);
+  const __m256i g = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>((colour >> 8) & 0xFFu)), k), 8);
+  const __m256i b = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(colour & 0xFFu)), k), 8);
+  return _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi32(static_cast<int>(colour & 0xFF000000u)), _mm256_slli_epi32(r, 16)),
+                         _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
+}
+
+// The first count / 8 * 8 vertices of a run, eight at a time: the same
+// sums in the same order, the same compares and the same exact division as
+// the four-lane loop below (and no fused multiply-add, which would round
+// differently), so the batch is the same bit for bit. Answers how many
+// vertices it did.
+[[gnu::target("avx2")]] int TransformRunAVX2(const TW3DPrimitive* p, const TW3DMatrix& m, int first, int count,
+                                             const Shading& shade, bool clip, bool offsets) {
+  const int done = count / 8 * 8;
+  if (done == 0) return 0;
+  TW3DBatch& batch = TW3DBatch::Get();
+  Vertex* out = batch.Vertices();
+  const Projection proj = Projection::Current();
+  const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+  const __m256 near = _mm256_set1_ps(proj.nearDistance), hw = _mm256_set1_ps(proj.halfWidth);
+  const __m256 hh = _mm256_set1_ps(proj.halfHeight), maxX = _mm256_set1_ps(proj.maxX), maxY = _mm256_set1_ps(proj.maxY);
+  __m256 matrix[12];
+  for (int c = 0; c < 12; ++c) matrix[c] = _mm256_set1_ps(m.m[c]);
+  const __m256 lightX = _mm256_set1_ps(shade.light.x), lightY = _mm256_set1_ps(shade.light.y),
+               lightZ = _mm256_set1_ps(shade.light.z);
+  const __m256i colour = _mm256_set1_epi32(static_cast<int>(shade.colour));
+  const __m256 specular = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(shade.specular)));
+  const __m256i ambient = _mm256_set1_epi32(shade.ambient), toFull = _mm256_set1_epi32(255 - shade.ambient);
+  const __m256i izero = _mm256_setzero_si256();
+  const Shading::Kind kind = shade.kind;
+  const std::uint32_t base = shade.colour;
+  // (Held in a local: the batch's stores could alias the primitive, so the
+  // compiler would read the pointer again each time.)
+  const TW3DVertex* const vertices = p->vertices;
+  std::int32_t* const codes = batch.codes;
+  for (int i0 = first; i0 < first + done; i0 += 8) {
+    // Eight vertex records (x y z u v nx ny nz) turned into lanes.
+    const float* v = &vertices[i0].x;
+    __m256 px = _mm256_loadu_ps(v), py = _mm256_loadu_ps(v + 8), pz = _mm256_loadu_ps(v + 16);
+    __m256 pu = _mm256_loadu_ps(v + 24), pv = _mm256_loadu_ps(v + 32), pnx = _mm256_loadu_ps(v + 40);
+    __m256 pny = _mm256_loadu_ps(v + 48), pnz = _mm256_loadu_ps(v + 56);
+    Transpose8(px, py, pz, pu, pv, pnx, pny, pnz);
+    if (offsets) {
+      alignas(32) float x[8], y[8], z[8];
+      _mm256_store_ps(x, px), _mm256_store_ps(y, py), _mm256_store_ps(z, pz);
+      for (int l = 0; l < 8; ++l) TakeOffset(&x[l], &y[l], &z[l]);
+      px = _mm256_load_ps(x), py = _mm256_load_ps(y), pz = _mm256_load_ps(z);
+    }
+    const __m256 cx = _mm256_add_ps(
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(px, matrix[0]), _mm256_mul_ps(py, matrix[3])), _mm256_mul_ps(pz, matrix[6])),
+        matrix[9]);
+    const __m256 cy = _mm256_add_ps(
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(px, matrix[1]), _mm256_mul_ps(py, matrix[4])), _mm256_mul_ps(pz, matrix[7])),
+        matrix[10]);
+    const __m256 d = _mm256_add_ps(
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(px, matrix[2]), _mm256_mul_ps(py, matrix[5])), _mm256_mul_ps(pz, matrix[8])),
+        matrix[11]);
+
+    __m256i diffuse = colour;
+    if (kind != Shading::kUnlit) {
+      const __m256 dot = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(pnx, lightX), _mm256_mul_ps(pny, lightY)),
+                                       _mm256_mul_ps(pnz, lightZ));
+      const __m256 scaled = _mm256_mul_ps(_mm256_set1_ps(255.0f), dot);
+      const __m256i intensity = kind == Shading::kLitRounded ? _mm256_cvtps_epi32(scaled) : _mm256_cvttps_epi32(scaled);
+      const __m256i lit = _mm256_add_epi32(ambient, _mm256_srai_epi32(_mm256_mullo_epi32(toFull, intensity), 8));
+      diffuse = Scale8(base, _mm256_blendv_epi8(lit, ambient, _mm256_cmpgt_epi32(izero, intensity)));
+    }
+
+    __m256i code = izero;
+    if (clip) {
+      const __m256 negd = _mm256_xor_ps(d, _mm256_set1_ps(-0.0f));
+      const __m256 right = _mm256_cmp_ps(cx, d, _CMP_GT_OQ), above = _mm256_cmp_ps(cy, d, _CMP_GT_OQ);
+      const __m256 left = _mm256_andnot_ps(right, _mm256_cmp_ps(cx, negd, _CMP_LT_OQ));
+      const __m256 below = _mm256_andnot_ps(above, _mm256_cmp_ps(cy, negd, _CMP_LT_OQ));
+      code = _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(d, near, _CMP_LT_OQ)), _mm256_set1_epi32(TW3DBatch::kNear));
+      code = _mm256_or_si256(code, _mm256_and_si256(_mm256_castps_si256(right), _mm256_set1_epi32(TW3DBatch::kRight)));
+      code = _mm256_or_si256(code, _mm256_and_si256(_mm256_castps_si256(left), _mm256_set1_epi32(TW3DBatch::kLeft)));
+      code = _mm256_or_si256(code, _mm256_and_si256(_mm256_castps_si256(above), _mm256_set1_epi32(TW3DBatch::kAbove)));
+      code = _mm256_or_si256(code, _mm256_and_si256(_mm256_castps_si256(below), _mm256_set1_epi32(TW3DBatch::kBelow)));
+    }
+    const __m256 r = _mm256_div_ps(one, d);
+    __m256 sx = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(cx, r), one), hw);
+    sx = _mm256_min_ps(maxX, _mm256_max_ps(zero, sx));
+    __m256 sy = _mm256_sub_ps(hh, _mm256_mul_ps(_mm256_mul_ps(hh, r), cy));
+    sy = _mm256_min_ps(maxY, _mm256_max_ps(zero, sy));
+    const __m256 rhw = _mm256_mul_ps(near, r);
+    const __m256 projected = _mm256_castsi256_ps(_mm256_cmpeq_epi32(code, izero));
+    __m256 depth = _mm256_sub_ps(one, rhw);
+    if (_mm256_movemask_ps(projected) != 0xFF) {
+      // A vertex left in camera space keeps the sz slot it had.
+      const __m256 oldZ = _mm256_setr_ps(out[i0].z, out[i0 + 1].z, out[i0 + 2].z, out[i0 + 3].z, out[i0 + 4].z,
+                                         out[i0 + 5].z, out[i0 + 6].z, out[i0 + 7].z);
+      depth = _mm256_blendv_ps(oldZ, depth, projected);
+    }
+    __m256 o0 = _mm256_blendv_ps(cx, sx, projected), o1 = _mm256_blendv_ps(cy, sy, projected), o2 = depth;
+    __m256 o3 = _mm256_blendv_ps(d, rhw, projected), o4 = _mm256_castsi256_ps(diffuse), o5 = specular;
+    Transpose8(o0, o1, o2, o3, o4, o5, pu, pv);
+    float* o = &out[i0].x;
+    _mm256_storeu_ps(o, o0), _mm256_storeu_ps(o + 8, o1), _mm256_storeu_ps(o + 16, o2), _mm256_storeu_ps(o + 24, o3);
+    _mm256_storeu_ps(o + 32, o4), _mm256_storeu_ps(o + 40, o5), _mm256_storeu_ps(o + 48, pu), _mm256_storeu_ps(o + 56, pv);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(codes + i0), code);
+  }
+  return done;
+}
+
 // Vertices [first, first + count) of `p` by `m` into the batch: position,
 // colours, texture; with `clip`, their outcodes (a vertex in view projected,
 // the others camera space with the sz they had), else all projected and 0;
 // with `offsets`, each position first moved by the vertex-offset array.
 void TransformRun(const TW3DPrimitive* p, const TW3DMatrix& m, int first, int count, const Shading& shade, bool clip,
                   bool offsets) {
+  if (TW3DUseAVX2 != 0) {
+    const int done = TransformRunAVX2(p, m, first, count, shade, clip, offsets);
+    first += done, count -= done;
+    if (count == 0) return;
+  }
   TW3DBatch& batch = TW3DBatch::Get();
   Vertex* out = batch.Vertices();
   const Projection proj = Projection::Current();

@@ -192,6 +192,11 @@ struct TW3DObject {
   // The effect materials ("p4t", "p4", "smoke", "fire", "smoke13", "cool",
   // "misc0", "burn" in that order) and their textures.
   static TW3DMaterial* EffectMaterial(int index);
+  // The picture file effect material `index` is made from when the module
+  // opens; null for the second smoke material (it shares the first one's
+  // texture) and for an index outside the table.
+  static const char* EffectFile(int index);
+  static constexpr int kEffectMaterials = 8;
   // The blob-shadow sprite's current size (for tests).
   static float BlobShadowSize();
 

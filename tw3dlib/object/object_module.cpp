@@ -27,6 +27,7 @@ struct EffectEntry {
   std::uint8_t flags;
 };
 // p4t, p4, smoke 6, fire 13, smoke 13 (the smoke texture again), cool, misc0, burn.
+static_assert(objectstate::kEffectCount == TW3DObject::kEffectMaterials);
 constexpr EffectEntry kEffects[objectstate::kEffectCount] = {
     {".\\data\\Textures\\p4t.raw", 6, TW3DMaterial::kTwoSided},
     {".\\data\\Textures\\p4.raw", 6, TW3DMaterial::kTwoSided},
@@ -280,6 +281,9 @@ int TW3DObject::LiveCount() {
 }
 TW3DMaterial* TW3DObject::EffectMaterial(int index) {
   return index >= 0 && index < objectstate::kEffectCount ? gModule.effectMaterials[index] : nullptr;
+}
+const char* TW3DObject::EffectFile(int index) {
+  return index >= 0 && index < objectstate::kEffectCount ? kEffects[index].file : nullptr;
 }
 float TW3DObject::BlobShadowSize() { return gModule.blobSprite != nullptr ? gModule.blobSprite->size : 0.0f; }
 

@@ -15,6 +15,7 @@
 #include "tw3dlib/texture/texture_state.h"
 #include "tw3dlib/texture/vram_tex.h"
 #include "twfile/tw_file.h"
+#include "twfile/tw_os_file.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "twlib/window/tw_win.h"
 
@@ -31,6 +32,14 @@ ModuleState& State() {
 std::uint32_t Now() {
   const ModuleState& s = State();
   return s.clock != nullptr ? s.clock() : platform::GetTickCount();
+}
+
+bool CheckPictureFile(const char* name) {
+  std::uint32_t size = 0;
+  if (TWOSFile::GetLoadSize(name, &size) == TW_OK && size != 0) return false;
+  if (State().missingReported.insert(name).second)
+    DebugPrintf("TW3DTexture: picture file %s is missing; it is drawn as the missing-picture checks\n", name);
+  return true;
 }
 
 }  // namespace tw3dtexture
@@ -169,6 +178,7 @@ TW3DTexture* TW3DTexture::Create(const void* source, std::uint32_t flags, std::i
     case kFile:
     case kImageFile:
       copyName(source);
+      tw3dtexture::CheckPictureFile(t->name);
       break;
     case kPack:
       t->packId = user;

@@ -58,13 +58,23 @@ void TakeSlotForImage(TW3DTexture* t) {
   BlitImage(t);
 }
 
-void FillStagingZero(Texture* staging) {
+// The picture of a file that is not there: opaque magenta and black checks,
+// eight across, in the staging surface's pixel layout (4444 for the alpha
+// formats, 555 or 565 for the opaque one), so that what is missing shows
+// instead of drawing as nothing.
+void FillStagingMissing(Texture* staging, std::uint32_t format) {
   void* bits = nullptr;
   int pitch = 0;
   if (TW3DLockSurface(staging, &bits, &pitch) != 0) return;
-  for (int y = 0; y < staging->Height(); ++y)
-    std::memset(static_cast<std::uint8_t*>(bits) + static_cast<std::size_t>(y) * pitch, 0,
-                static_cast<std::size_t>(staging->Width()) * 2);
+  if (bits != nullptr) {
+    std::uint16_t magenta = 0xFF0F, black = 0xF000;
+    if (format == 1) magenta = TW3DTexture::Is565Mode() != 0 ? 0xF81F : 0x7C1F, black = 0;
+    const int w = staging->Width(), h = staging->Height(), cell = w >= 8 ? w / 8 : 1;
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<std::uint16_t*>(static_cast<std::uint8_t*>(bits) + static_cast<std::size_t>(y) * pitch);
+      for (int x = 0; x < w; ++x) row[x] = ((x / cell + y / cell) & 1) == 0 ? magenta : black;
+    }
+  }
   staging->Unlock();
 }
 
@@ -135,7 +145,7 @@ void TW3DTexture::Select(TW3DTexture* t, int stage) {
       } else {
         std::uint32_t size = 0;
         if (TWOSFile::GetLoadSize(t->name, &size) != TW_OK || size == 0) {
-          FillStagingZero(staging);
+          FillStagingMissing(staging, t->format);
         } else if (IsRawRgbFile(t->name) != 0) {
           void* bits = nullptr;
           int pitch = 0;
@@ -152,6 +162,10 @@ void TW3DTexture::Select(TW3DTexture* t, int stage) {
             if (staging == nullptr || image->surface == nullptr || staging->Blt(*image->surface) != 0)
               DebugPrintf("Uncompress Blt failed\n");
             TW3DCompressedImage::Release(image);
+          } else {
+            // Neither a raw picture nor an image: shown as missing, not as
+            // what staging held for the texture before it.
+            FillStagingMissing(staging, t->format);
           }
         }
       }
@@ -196,6 +210,13 @@ void TW3DTexture::Select(TW3DTexture* t, int stage) {
     case kImageFile:
       if (t->vram != nullptr) break;
       if (t->image == nullptr) t->image = TW3DCompressedImage::LoadFile(t->name);
+      if (t->image == nullptr) {
+        // No image to blit: the slot gets the missing picture through
+        // staging instead of whatever it held before.
+        FillStagingMissing(staging, t->format);
+        fresh = true;
+        break;
+      }
       TakeSlotForImage(t);
       break;
     case kImage:

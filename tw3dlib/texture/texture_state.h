@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "platform/d3d/d3d.h"
 
@@ -24,11 +26,17 @@ struct ModuleState {
   int prepareOnly = 0;
   std::uint32_t (*clock)() = nullptr;
   std::uint8_t* rawBuffer = nullptr;  // the raw-file reader's buffer, freed at close
+  // Picture files found missing and reported (each name once a program).
+  std::set<std::string> missingReported;
 };
 
 ModuleState& State();
 // The engine clock in milliseconds.
 std::uint32_t Now();
+// Reports a picture file that is not there (once per name), so that a
+// missing file shows in the log instead of only as a blank on the screen;
+// true when the file is missing.
+bool CheckPictureFile(const char* name);
 // 555 -> 565: red and green up one bit.
 inline std::uint16_t To565(std::uint16_t p) { return static_cast<std::uint16_t>((p & 0xFFE0) << 1 | (p & 0x1F)); }
 

@@ -42,6 +42,23 @@ bool TWTestSSE() {
 #endif
 }
 
+bool TWProbeAVX2() {
+#if TW_HAVE_CPUID && defined(__x86_64__)
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+  constexpr unsigned kOsxsave = 1u << 27, kAvx = 1u << 28;
+  if ((ecx & (kOsxsave | kAvx)) != (kOsxsave | kAvx)) return false;
+  // The system must save the SSE and AVX register state (XCR0 bits 1, 2).
+  unsigned lo = 0, hi = 0;
+  __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  if ((lo & 6u) != 6u) return false;
+  if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+  return (ebx & (1u << 5)) != 0;
+#else
+  return false;
+#endif
+}
+
 void TWProbeCPU() {
   bool hasCpuid = false;
   uint32_t family = 0;

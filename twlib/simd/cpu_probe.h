@@ -41,6 +41,12 @@ void TWProbeCPU();
 // processors it is false. It installs no signal handler.
 bool TWTestSSE();
 
+// True when the processor has AVX2 and the system saves the 256-bit
+// registers across switches (CPUID 1 OSXSAVE and AVX, XCR0 bits 1 and 2,
+// CPUID 7 AVX2); false off x86-64. Reads the processor every call: callers
+// keep the answer.
+bool TWProbeAVX2();
+
 // The classification itself, apart from the hardware: `hasCpuid` false gives
 // TW_CPU_CLASS_OTHER; `family` is bits 8..11 of the CPUID version word,
 // `features` the CPUID function 1 feature word, `sseRuns` the TWTestSSE answer.

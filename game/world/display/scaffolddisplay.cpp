@@ -99,6 +99,14 @@ HeldGhostStep StepHeldGhost(int32_t countdown, bool growing, float scale, int32_
   return step;
 }
 
+int32_t HeldGhostVolume(int32_t sizeValue) {
+  if (sizeValue < 0) return 100;
+  // (A size past 36 would go below silence.)
+  return sizeValue > 36 ? 0 : 110 - 3 * sizeValue;
+}
+
+int32_t PlannedSizeValue(const Scaffold& /*scaffold*/) { return -1; }
+
 bool DrawHeldGhost(Scaffold& scaffold, const TW3DVector& ground, int32_t frameMs) {
   DisplayObject* display = scaffold.GetDisplayObject();
   if (display == nullptr || !scaffold.HasPlan(0)) return false;
@@ -111,7 +119,8 @@ bool DrawHeldGhost(Scaffold& scaffold, const TW3DVector& ground, int32_t frameMs
   const int32_t clockMs = g_heldClock;
   const HeldGhostStep step = StepHeldGhost(scaffold.planCountdown, (scaffold.scaffoldFlags & Scaffold::kKeepPlan) != 0,
                                            scaffold.planScale, clockMs, &g_heldMarks);
-  if (step.sound == 51) CurrentGame().Sound().PlaySampleAt(1, 51, &ground);
+  if (step.sound == 51)
+    CurrentGame().Sound().PlaySampleAtVolume(1, 51, &ground, HeldGhostVolume(PlannedSizeValue(scaffold)));
   if (step.sound == 50) CurrentGame().Sound().PlaySampleAtThing(1, 50, &scaffold);
   if (!step.shown) return false;
   TW3DObject* ghost = GhostFor(display, scaffold.plan->info->GetMeshIndex());

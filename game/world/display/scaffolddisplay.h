@@ -40,6 +40,12 @@ struct HeldGhostMarks {
 // remaining x 0.0025) x scale, else remaining x 0.0025 x scale; nothing once
 // a shrinking ghost has no time left.
 HeldGhostStep StepHeldGhost(int32_t countdown, bool growing, float scale, int32_t clockMs, HeldGhostMarks* marks);
+// Sound 51's volume for a planned building's size value: 110 less three a
+// step of size, 100 for a negative value, kept in 0..127.
+int32_t HeldGhostVolume(int32_t sizeValue);
+// The planned building's size value: no balance record holds one yet, so
+// every plan answers -1 (sound 51 then plays at 100).
+int32_t PlannedSizeValue(const Scaffold& scaffold);
 // Draws the held scaffold's ghost at `ground` (see-through, at 2/3 of the
 // ground's alpha there, turned by its ghost angle and the turn's share of
 // its kind's turn rate, offered to nobody) and plays its due sound; true

@@ -51,7 +51,7 @@ void DrawFrame(uint32_t frameMs, const TW3DVector& eye, bool (*submit)(Object* o
     for (GameThing* thing : town->workshops) {
       auto* w = dynamic_cast<Workshop*>(thing);
       ShowNeedsVisuals* v = w != nullptr ? w->woodNeedDisplay : nullptr;
-      if (v == nullptr || (v->flags & kThingRemoved) != 0) continue;
+      if (v == nullptr || (v->flags & kThingRemoved) != 0 || !w->ShowsNeeds()) continue;
       if (v->Animate(0, seconds, &eye) > 0.0f && submit != nullptr) submit(v);
     }
     auto* centre = dynamic_cast<TownCentre*>(town->centre);

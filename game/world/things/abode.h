@@ -450,6 +450,9 @@ class Workshop : public Abode {
   float GetWoodNeed() const;
   // Room for work or a need of wood: the town weighs its deliveries by it.
   bool WantsWood() const;
+  // Its needs indicator shows while it works (active, built, its life above
+  // its repair threshold) and is not burning past its fire's burn level.
+  bool ShowsNeeds();
   float GetWood() const { return stock[1]; }
   // The scaffold record's wood and the record's build time in turns.
   static float ScaffoldWoodCost();

@@ -9,6 +9,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gametrig.h"
+#include "game/core/kernel/systems/fire.h"
 #include "game/core/kernel/systems/sound.h"
 #include "game/core/kernel/systems/towns.h"
 #include "game/world/people/showneeds.h"
@@ -36,6 +37,13 @@ MapCoords Beside(Workshop& w, float side, float along) {
 }
 
 }  // namespace
+
+bool Workshop::ShowsNeeds() {
+  if ((flags & kThingRemoved) != 0 || IsActive() == 0 || IsBuilt() != 1) return false;
+  if (!(GetLifeValue() > GetRepairThreshold())) return false;
+  // A fire at or below its burn level leaves the indicator shown.
+  return fire == nullptr || CurrentGame().Fire().FireTemperature(fire) <= CurrentGame().Fire().FireThreshold(fire);
+}
 
 Workshop* Workshop::Create(const MapCoords& at, GAbodeInfo* record, TownStandIn* home, float angle, float scale,
                            float progress, int startAsSite) {

@@ -42,6 +42,11 @@ class GameSound {
   virtual void TempleHeartCompleted(int32_t player) = 0;
   // A sample of a bank at a world point (null: no position).
   virtual void PlaySampleAt(int32_t bank, int32_t sample, const TW3DVector* at) = 0;
+  // The same at a volume of 0..127 (127 full; a provider without volumes
+  // plays it as PlaySampleAt does).
+  virtual void PlaySampleAtVolume(int32_t bank, int32_t sample, const TW3DVector* at, int32_t /*volume*/) {
+    PlaySampleAt(bank, sample, at);
+  }
 
   // A sample of a bank at a world point owned by a thing (looping or
   // once), and the owner's samples stopped (the fire's loop and hiss).
