@@ -5,7 +5,7 @@
 // player casts the case's miracle there, and a second picture is read back
 // some turns later. The pixels of the effect's colours near the target show
 // in the second picture and (almost) none in the first: the fireball, the
-// blast, the lightning, both heals, the water, the food, the wood, the
+// blast, the lightning, both heals, the water, the rain, the food, the wood, the
 // doves, the wolves, the forest, both shields (the physical one's cone and
 // the motes spilling from its apex), the storm, the hail, the tornado and
 // the teleport.
@@ -66,6 +66,9 @@ bool CloudGrey(const Rgb& c) {
 }
 // The splash's pale blue.
 bool SplashPale(const Rgb& c) { return c.b >= 200 && c.g >= 170 && c.r >= 120 && c.b >= c.r + 20; }
+// The rain's droplets, spread wider and so over grass more than one another:
+// pale in every channel (the grass and the bare ground are far darker in one).
+bool DropPale(const Rgb& c) { return c.r >= 150 && c.g >= 170 && c.b >= 170; }
 // The food's golden grains and the wood's amber chips.
 bool GrainGold(const Rgb& c) { return c.r >= 220 && c.g >= 170 && c.g <= 230 && c.b <= 120 && c.r >= c.b + 120; }
 bool ChipAmber(const Rgb& c) { return c.r >= 220 && c.g >= 110 && c.g < 170 && c.b <= 100 && c.r >= c.g + 60; }
@@ -111,6 +114,7 @@ const Case kCases[] = {
     {"the heal of one's glow", 10, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true, 3},
     {"the heal of many's glow", 11, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true, 4},
     {"the water's splash", 22, 5, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 5},
+    {"the rain's splashes", 23, 5, &DropPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 17},
     {"the food's grains", 14, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 14},
     {"the wood's chips", 21, 6, &ChipAmber, 30.0f, 45.0f, 5.0f, 30, 120, false, 15},
     {"the doves", 24, 10, &DoveGrey, 30.0f, 45.0f, 5.0f, 20, 150, false, 6},
