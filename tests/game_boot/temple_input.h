@@ -1,5 +1,5 @@
 // The temple's rooms driven as a player drives them: the pointer moved,
-// pressed, dragged and released and keys struck through the window's own
+// pressed and released and keys struck or held through the window's own
 // event queue (the platform layer's injected events), one step a frame,
 // for the drawn-game tests inside the temple. Points are the screen's
 // pixels (the back surface's, as the engine camera projects onto); the
@@ -43,38 +43,6 @@ class TempleInput {
         return false;
       case 2:
         if (--wait_ > 0) return false;
-        platform::WindowInjectMouseButton(1, false, 1);
-        wait_ = 3, step_ = 3;
-        return false;
-      default:
-        if (--wait_ > 0) return false;
-        step_ = 0;
-        return true;
-    }
-  }
-
-  // A press at (x0, y0), the pointer moved with the button held to (x1, y1)
-  // in `moves` even steps, one a frame, and released there.
-  bool Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t moves) {
-    switch (step_) {
-      case 0:
-        BeginMove(x0, y0);
-        return false;
-      case 1:
-        if (!Arrived()) return false;
-        platform::WindowInjectMouseButton(1, true, 1);
-        moved_ = 0, wait_ = 2, step_ = 2;
-        return false;
-      case 2:
-        if (--wait_ > 0) return false;
-        if (moved_ < moves) {
-          ++moved_;
-          const float f = static_cast<float>(moved_) / static_cast<float>(moves);
-          Inject(x0 + static_cast<int32_t>(std::lround(static_cast<float>(x1 - x0) * f)),
-                 y0 + static_cast<int32_t>(std::lround(static_cast<float>(y1 - y0) * f)));
-          wait_ = 1;
-          return false;
-        }
         platform::WindowInjectMouseButton(1, false, 1);
         wait_ = 3, step_ = 3;
         return false;
@@ -161,7 +129,7 @@ class TempleInput {
     waited_ = 0;
   }
 
-  int step_ = 0, wait_ = 0, moves_ = 0, waited_ = 0, moved_ = 0;
+  int step_ = 0, wait_ = 0, moves_ = 0, waited_ = 0;
   int32_t targetX_ = 0, targetY_ = 0, windowX_ = 0, windowY_ = 0, fromX_ = 0, fromY_ = 0;
   float ratioX_ = 1.0f, ratioY_ = 1.0f;
 };
