@@ -19,9 +19,9 @@ void RendererSavePictures::TakeSnapshot(const std::string& temporaryPath) {
 }
 
 bool RendererSavePictures::LoadPicture(const std::string& path, uint8_t* rgb) {
-  if (TW3DRender::Device() == nullptr) return false;
-  LoadTextureCitadel(path.c_str(), rgb);
-  return true;
+  // A sheet not there, or there but no picture, is not read (the slots'
+  // side tells the two apart and names the damaged one).
+  return TW3DRender::Device() != nullptr && LoadTextureCitadel(path.c_str(), rgb);
 }
 
 bool RendererSavePictures::SavePicture(const uint8_t* rgb, const std::string& path) {

@@ -193,13 +193,7 @@ void CreatureRoomCamera::LookAbout(const TempleScene& scene, float dt, int32_t b
   if (onDrum && size < 79.0f &&
       ((previousButton == 0 && button != 0 && sector == 0) || (button != 0 && sector == lastExitSector && d < 25.0f))) {
     lastExitSector = sector;
-    const float theta = static_cast<float>(sector) * kPi / 4.0f;
-    restEye = {40.0f * std::cos(theta), 16.0f, 40.0f * std::sin(theta)};
-    restTarget = {20.0f * std::cos(theta), 10.0f, 20.0f * std::sin(theta)};
-    savedEye = {(desiredEye.x + restEye.x) / 2.0f, 16.0f, (desiredEye.z + restEye.z) / 2.0f};
-    savedTarget = Lerp(desiredTarget, restTarget, 0.5f);
-    requestedState = kLeaving;
-    targetRoom = kTempleHub;
+    LeaveForHubBySector(sector);
     spotBlendTarget = 0.0f;
     spot = kNoSpot;
   }

@@ -355,3 +355,13 @@ void InnerCamera::Reset(bool carry, const SmoothFloat* eyeValues, const SmoothFl
   if (targetValues != nullptr)
     for (int i = 0; i < 3; ++i) carriedTarget[i] = target[i] = targetValues[i];
 }
+
+void InnerCamera::LeaveForHubBySector(int32_t sector) {
+  const float theta = static_cast<float>(sector) * kPi / 4.0f;
+  restEye = {40.0f * std::cos(theta), 16.0f, 40.0f * std::sin(theta)};
+  restTarget = {20.0f * std::cos(theta), 10.0f, 20.0f * std::sin(theta)};
+  savedEye = {(desiredEye.x + restEye.x) / 2.0f, 16.0f, (desiredEye.z + restEye.z) / 2.0f};
+  savedTarget = Lerp(desiredTarget, restTarget, 0.5f);
+  requestedState = kLeaving;
+  targetRoom = kTempleHub;
+}

@@ -130,6 +130,10 @@ class InnerCamera {
 
  protected:
   bool ButtonWentDown(int32_t button) const { return button != 0 && previousButton == 0; }
+  // Sets off for the hub out through the way of `sector` (0-7): the flight
+  // rests at the way's view and passes halfway between the present view and
+  // it.
+  void LeaveForHubBySector(int32_t sector);
   float FadeLevel() const;
   const InnerCameraServices* services_ = nullptr;
   bool easingMark_ = false;

@@ -184,13 +184,7 @@ void ChallengeRoomCamera::Fly(const TempleScene& scene, float dt, int32_t button
           break;
         }
         chosenExit = sector;
-        const float theta = static_cast<float>(sector) * kPi / 4.0f;
-        restEye = {40.0f * std::cos(theta), 16.0f, 40.0f * std::sin(theta)};
-        restTarget = {20.0f * std::cos(theta), 10.0f, 20.0f * std::sin(theta)};
-        savedEye = {(desiredEye.x + restEye.x) / 2.0f, 16.0f, (desiredEye.z + restEye.z) / 2.0f};
-        savedTarget = Lerp(desiredTarget, restTarget, 0.5f);
-        requestedState = kLeaving;
-        targetRoom = kTempleHub;
+        LeaveForHubBySector(sector);
       }
       break;
     }

@@ -6,7 +6,8 @@
 // land model in its middle (the island's
 // texture, and a click on the relief maps to the land point under it and
 // back), the player's temple and creature marked on it by their figures
-// in the player's colour; Escape in the hub leaves the temple, giving the
+// in the player's colour; Escape struck in the hub (through the window's
+// own key events) leaves the temple, giving the
 // camera back to the land, and the single-player game held while inside
 // runs again.
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/new_game_run.h"
+#include "tests/game_boot/temple_input.h"
 #include "tests/support/frame_test_observer.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/render/render_core.h"
@@ -74,6 +76,8 @@ class TempleFrames : public testsupport::FrameTestObserver {
   }
 
   void OnFrameDrawn(GGame& game) override {
+    // The fade in from dark over the first frames inside.
+    if (stage == 1 && fades.size() < 16) fades.push_back({game.interior.Fade().level, game.interior.Fade().Alpha()});
     InnerCamera* camera = game.interior.RoomAt(kTempleHub).Camera();
     // The hub's flight runs by the renderer's clock: a fast machine draws
     // many more frames of it than a slow one, so the wait is long in frames.
@@ -90,17 +94,23 @@ class TempleFrames : public testsupport::FrameTestObserver {
       NoteLandModel(game);
       width = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Width() : 0;
       height = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Height() : 0;
-      // Escape in the hub leaves the temple, as a player leaves it.
-      escapeTaken = game.interior.HandleKey(kTempleEscapeKey, 0);
       stage = 2;
+    } else if (stage == 2) {
+      // Escape struck in the hub, through the window, leaves the temple.
+      if (!input.Key(testsupport::TempleInput::kEscape)) {
+        if (game.templeState == 1 && ++framesAfter > 200) stage = 4, TWWin::RequestClose();
+        return;
+      }
+      escapeTaken = game.templeState == 0;
+      stage = 3;
       framesAfter = 0;
-    } else if (stage == 2 && ++framesAfter == 5) {
+    } else if (stage == 3 && ++framesAfter == 5) {
       left = game.templeState == 0;
       pausedAfter = game.State().IsPaused();
       afterEye = TW3DCamera::Get().eye;
       if (GCamera* own = TheCamera()) landCameraEye = own->EyeValue();
       land = testsupport::ReadBackTarget565();
-      stage = 3;
+      stage = 5;
       TWWin::RequestClose();
     }
   }
@@ -198,6 +208,12 @@ class TempleFrames : public testsupport::FrameTestObserver {
   long texturedPixels = 0;
   TW3DVector templeAt{};
   float clickedX = 0, clickedZ = 0;
+  testsupport::TempleInput input;
+  struct FadeSeen {
+    float level;
+    uint8_t alpha;
+  };
+  std::vector<FadeSeen> fades;
   int frames = 0, stage = 0, framesInside = 0, framesAfter = 0, settle = 2;
   bool inside = false, hubCurrent = false, left = false, escapeTaken = false;
   bool pausedBefore = true, pausedInside = false, pausedAfter = true;
@@ -216,7 +232,7 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
   TempleFrames shot;
   ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGame("veldmark-temple-frame", &shot));
 
-  ASSERT_EQ(shot.stage, 3) << "the frames did not run (" << shot.frames << " frames)";
+  ASSERT_EQ(shot.stage, 5) << "the frames did not run (" << shot.frames << " frames)";
   ASSERT_FALSE(shot.temple.empty()) << "no renderer";
   if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT")) {
     testsupport::WritePpm(std::string(keep) + ".temple.ppm", shot.width, shot.height, shot.temple);
@@ -224,6 +240,17 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
   }
   EXPECT_TRUE(shot.inside);
   EXPECT_TRUE(shot.hubCurrent);
+  // Entering fades in from dark: the level falls from 1.2 by the frame's
+  // tenth of a second to 0, the screen wholly covered while it is over 1.
+  ASSERT_EQ(shot.fades.size(), 16u);
+  EXPECT_NEAR(shot.fades.front().level, 1.2f, 1e-4f);
+  for (size_t k = 0; k < shot.fades.size(); ++k) {
+    SCOPED_TRACE(k);
+    const float want = std::max(0.0f, 1.2f - 0.1f * static_cast<float>(k));
+    EXPECT_NEAR(shot.fades[k].level, want, 1e-4f);
+    if (want > 1.0f + 1e-4f) EXPECT_EQ(shot.fades[k].alpha, 255);
+  }
+  EXPECT_EQ(shot.fades.back().alpha, 0) << "the fade is over";
   EXPECT_EQ(shot.cameraState, InnerCamera::kSettled) << "the opening flight has ended";
   // The flight blends into the hub view at its resting tilt.
   TW3DVector hubEye, hubTarget;
@@ -303,7 +330,7 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
               shot.clickedZ);
   EXPECT_NEAR(shot.clickedX, shot.templeAt.x, 80.0f);
   EXPECT_NEAR(shot.clickedZ, shot.templeAt.z, 80.0f);
-  EXPECT_TRUE(shot.escapeTaken) << "Escape in the hub";
+  EXPECT_TRUE(shot.escapeTaken) << "Escape struck in the hub";
   EXPECT_TRUE(shot.left);
   // A single-player game is held while the player is inside, and runs
   // again as it did once the player is out.

@@ -1,13 +1,16 @@
 // The temple's other rooms in the game's frame: "veldmark -NEWGAME" on the
 // world our tools write, headless; the player enters the temple at the hub,
-// which these rooms open only after, and goes on into each room in turn
-// (before the hub has been seen they are not ready), and near the end of
-// the room's opening flight the
-// frame shows that room's own mesh (its wall's colour over most of the
-// screen, data/citadel/rooms.txt; each room's colour is its own, and its
-// floor is its wall's colour darker), not another room's (the hub, drawn
-// behind them, may show over their walls), seen from its camera; each time the temple is left again the camera is
-// the land's.
+// which these rooms open only after (before the hub has been seen they are
+// not ready), and goes on into each room in turn as a player does, through
+// the window's own events: the hub's view turned by the left arrow key
+// until the room's way is in front, a click on the way, the camera's
+// flight out through the room's hub door, which opens before it. Near the
+// end of the room's opening flight the frame shows that room's own mesh
+// (its wall's colour over most of the screen, data/citadel/rooms.txt; each
+// room's colour is its own, and its floor is its wall's colour darker), not
+// another room's (the hub, drawn behind them, may show over their walls),
+// seen from its camera; Escape struck there goes back to the hub and struck
+// again leaves the temple, and each time the camera is the land's again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,11 +26,14 @@
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
 #include "game/camera/gcamera.h"
+#include "game/temple/hubroom.h"
 #include "game/temple/innercamera.h"
+#include "game/temple/worldroomcamera.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/new_game_run.h"
+#include "tests/game_boot/temple_input.h"
 #include "tests/support/frame_test_observer.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/render/render_core.h"
@@ -51,6 +57,8 @@ constexpr RoomLook kRooms[] = {
     {kTempleOptionsRoom, "options", 0x9a7aa8},
     {kTempleCreditsRoom, "credits", 0xb07878},
 };
+// The most turns of the hub's view before a way is in front.
+constexpr int kMostTurns = 40;
 // The hub's wall.
 constexpr uint32_t kHubWall = 0xc8a878;
 
@@ -81,6 +89,11 @@ std::array<long, N> ByHue(const std::vector<uint16_t>& px, const std::array<uint
 struct Seen {
   bool entered = false;
   int32_t current = -1;
+  // The flight out: the way it took, the room it made for, and how far the
+  // room's hub door opened before it.
+  int32_t leavingFor = -1, turns = 0, pointed = -1;
+  float doorOpened = 0.0f;
+  bool escapeToHub = false;
   // Pixels in each room's wall colour, by kRooms, and in the hub's.
   std::array<long, std::size(kRooms)> walls{};
   long hub = 0, total = 0;
@@ -102,15 +115,14 @@ class RoomVisits : public testsupport::FrameTestObserver {
       game.EnterTemple(kTempleHub, true);
       stage = 10;
       waited = 0;
-    } else if (stage == 10 && ++waited == 3) {
-      game.EnterTemple(kRooms[visit].room, true);
-      seen[visit].entered = game.templeState == 1;
-      stage = 1;
-      waited = 0;
     }
   }
 
   void OnFrameDrawn(GGame& game) override {
+    if (stage >= 10 && stage < 20) {
+      ThroughTheHub(game);
+      return;
+    }
     if (stage == 1) {
       InnerCamera* camera = game.interior.RoomAt(kRooms[visit].room).Camera();
       // Near the end of the opening flight (4 s), the room seen from close
@@ -131,7 +143,18 @@ class RoomVisits : public testsupport::FrameTestObserver {
       for (size_t k = 0; k < std::size(kRooms); ++k) s.walls[k] = counts[k];
       s.hub = counts[std::size(kRooms)];
       s.total = static_cast<long>(px.size());
-      game.LeaveTemple();
+      stage = 4;
+      waited = 0;
+    } else if (stage == 4) {
+      // Escape in the room goes back to the hub (the options room, which
+      // has no dialog, may have sent the player there already).
+      if (game.interior.CurrentRoom() != kTempleHub && !input.Key(testsupport::TempleInput::kEscape)) return;
+      seen[visit].escapeToHub = game.templeState == 1 && game.interior.CurrentRoom() == kTempleHub;
+      stage = 5;
+    } else if (stage == 5) {
+      // Escape in the hub leaves the temple.
+      if (game.templeState == 1 && !input.Key(testsupport::TempleInput::kEscape)) return;
+      if (game.templeState == 1) return;
       stage = 2;
       waited = 0;
     } else if (stage == 2 && ++waited == 5) {
@@ -147,7 +170,85 @@ class RoomVisits : public testsupport::FrameTestObserver {
     }
   }
 
+  // In the hub: its view turned by the arrow key until the room's way is in
+  // front, a click on the way, and the flight out through its door.
+  void ThroughTheHub(GGame& game) {
+    auto* hub = dynamic_cast<TempleHubRoom*>(&game.interior.RoomAt(kTempleHub));
+    WorldRoomCamera* camera = hub != nullptr ? hub->HubCamera() : nullptr;
+    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+    if (camera == nullptr || back == nullptr) {
+      stage = 3;
+      TWWin::RequestClose();
+      return;
+    }
+    const int w = back->Width(), h = back->Height();
+    Seen& s = seen[visit];
+    if (stage == 10) {
+      // The opening flight over, the pointer put by the screen's left side,
+      // clear of the model and of the edges that tilt the view.
+      if (camera->state != InnerCamera::kSettled && ++waited < kMostFramesInRoom) return;
+      if (!input.MoveTo(w / 12, h / 2)) return;
+      stage = 11;
+      return;
+    }
+    if (stage == 11 || stage == 12) {
+      if (stage == 11) {
+        // The room's way: its sector's middle on the hub's wall (radius
+        // 45; the ways are picked between heights 7 and 23).
+        int32_t sector = 0;
+        while (sector < 8 && WorldRoomCamera::SectorRoom(sector) != kRooms[visit].room) ++sector;
+        const float a = static_cast<float>(sector) * 3.14159265f / 4.0f;
+        const TW3DVector c{44.0f * std::cos(a), 15.0f, 44.0f * std::sin(a)};
+        float fx = 0, fy = 0, depth = 0;
+        const bool inFront = TW3DCamera::ProjectToScreenF(c, &fx, &fy, &depth) == 2 && fx > w * 0.3f &&
+                             fx < w * 0.7f && fy > h * 0.05f && fy < h * 0.95f;
+        if (inFront) {
+          wayX = static_cast<int32_t>(std::lround(fx)), wayY = static_cast<int32_t>(std::lround(fy));
+          stage = 15;
+          return;
+        }
+        if (s.turns >= kMostTurns) {
+          stage = 3;
+          TWWin::RequestClose();
+          return;
+        }
+        ++s.turns;
+        stage = 12;
+      }
+      // The left arrow, held a little, turns the room's view.
+      if (!input.Hold(testsupport::TempleInput::kLeftArrow, 3)) return;
+      stage = 11;
+      return;
+    }
+    if (stage == 15) {
+      // The pointer onto the way: the hub reads it as the way under the
+      // pointer.
+      if (!input.MoveTo(wayX, wayY)) return;
+      s.pointed = camera->pointedSector;
+      stage = 13;
+      return;
+    }
+    if (stage == 13) {
+      if (!input.Click(wayX, wayY)) {
+        if (camera->state == InnerCamera::kLeaving) s.leavingFor = camera->targetRoom;
+        return;
+      }
+      if (camera->state == InnerCamera::kLeaving) s.leavingFor = camera->targetRoom;
+      stage = 14;
+      waited = 0;
+      return;
+    }
+    // The flight out: the door opens before it, and the room is entered.
+    s.doorOpened = std::max(s.doorOpened, game.interior.Doors().Parameter());
+    if (game.interior.CurrentRoom() != kRooms[visit].room && ++waited < 300) return;
+    s.entered = game.templeState == 1 && game.interior.CurrentRoom() == kRooms[visit].room;
+    stage = 1;
+    waited = 0;
+  }
+
+  testsupport::TempleInput input;
   int frames = 0, stage = 0, waited = 0;
+  int32_t wayX = 0, wayY = 0;
   bool refusedBeforeTheHub = false;
   size_t visit = 0;
   std::array<Seen, std::size(kRooms)> seen{};
@@ -163,7 +264,11 @@ TEST(TempleRoomsFrame, EachRoomIsDrawnFromItsOwnMeshAndLeavingGivesTheLandBack) 
     const RoomLook& room = kRooms[k];
     const Seen& s = visits.seen[k];
     SCOPED_TRACE(room.name);
-    std::printf("%s: its colour %ld, the hub's %ld of %ld pixels\n", room.name, s.walls[k], s.hub, s.total);
+    std::printf("%s: %d turns to its way; the door opened to %.2f; its colour %ld, the hub's %ld of %ld pixels\n",
+                room.name, s.turns, s.doorOpened, s.walls[k], s.hub, s.total);
+    EXPECT_EQ(WorldRoomCamera::SectorRoom(s.pointed), room.room) << "the pointer on its way";
+    EXPECT_EQ(s.leavingFor, room.room) << "the click on its way flies out to it";
+    EXPECT_GT(s.doorOpened, 0.5f) << "its hub door opens before the flight";
     EXPECT_TRUE(s.entered);
     EXPECT_EQ(s.current, room.room) << "the room entered is current";
     EXPECT_GE(s.walls[k], s.total / 5) << "its own mesh";
@@ -171,6 +276,7 @@ TEST(TempleRoomsFrame, EachRoomIsDrawnFromItsOwnMeshAndLeavingGivesTheLandBack) 
     EXPECT_GT(s.walls[k], 2 * s.hub) << "its own mesh, not the hub's";
     for (size_t other = 0; other < std::size(kRooms); ++other)
       if (other != k) EXPECT_LT(s.walls[other], s.walls[k] / 4) << "not the " << kRooms[other].name << " room's";
+    EXPECT_TRUE(s.escapeToHub) << "Escape in the room goes back to the hub";
     EXPECT_TRUE(s.landAgain) << "left, the camera is the land's";
   }
 }

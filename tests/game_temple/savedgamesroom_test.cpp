@@ -22,6 +22,7 @@
 #include "game/temple/pathcreator.h"
 #include "game/temple/saveslotpictures.h"
 #include "game/temple/saveslots.h"
+#include "game/temple/slotpicturetextures.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/texture/texture.h"
 #include "platform/net/profiles.h"
@@ -359,6 +360,33 @@ TEST_F(SavedGames, TheCaptionNamesThePreviewedSlotAndTheScrollIsLaidOntoItsPage)
 
   room_->Unload();
   EXPECT_EQ(room_->ScrollPage().Material(), nullptr) << "the page goes with the room";
+}
+
+TEST_F(SavedGames, ADamagedPictureSheetIsNamedAndShowsBlankWhileTheOthersKeepTheirs) {
+  // Sheet 1 reads as a picture; sheet 0 is on the disk but is none; sheet 2
+  // is not there (no fault: no slot has been saved into it yet).
+  const std::string damaged = SmallSheetPath(*paths_, 0), kept = SmallSheetPath(*paths_, 1);
+  pictures_.pictures[kept].assign(kSlotPictureBytes, 0x40);
+  for (const std::string& sheet : {damaged, kept}) {
+    platform::HostPath host;
+    ASSERT_TRUE(platform::ResolvePath(sheet, &host));
+    fs::create_directories(fs::path(host.path).parent_path());
+    std::ofstream(host.path) << "not a picture";
+  }
+  testsupport::DebugCapture debug;
+  SlotPictureTextures sheets;
+  sheets.LoadSheets(pictures_, *paths_);
+  EXPECT_NE(debug.Text().find(damaged + " could not be read: its slots' pictures show blank"), std::string::npos)
+      << debug.Text();
+  EXPECT_EQ(debug.Text().find(kept + " could not be read"), std::string::npos);
+  EXPECT_EQ(debug.Text().find(SmallSheetPath(*paths_, 2)), std::string::npos) << "an absent sheet is no fault";
+  // Every slot still shows a picture: the damaged sheet's blank, the others
+  // their own.
+  EXPECT_TRUE(sheets.SheetsLoaded());
+  for (const int32_t slot : {0, 8, 16}) {
+    float rect[4];
+    EXPECT_NE(sheets.SlotPicture(slot, -1, rect), nullptr) << slot;
+  }
 }
 
 TEST(SavedGamesRoomNames, ALongNameShowsShortInTheToolTip) {

@@ -1,9 +1,11 @@
 // Temple pictures: a save and load round trip through the compressed image
-// file, and the old raw pictures and missing files that load as black.
+// file, the old raw pictures and missing files that load as black, and a
+// damaged file that is not read.
 #include "tw3dlib/engine/temple_picture.h"
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,7 @@ TEST_F(TemplePictureTest, SavedPictureLoadsBackWithinThePacking) {
   SaveTextureCitadel(picture.data(), "temple.pic");
   std::vector<std::uint8_t> loaded(kTemplePictureBytes, 0x55);
   testsupport::DebugCapture capture;
-  LoadTextureCitadel("temple.pic", loaded.data());
+  EXPECT_TRUE(LoadTextureCitadel("temple.pic", loaded.data()));
   EXPECT_EQ(capture.Text().rfind("LoadTextureCitadel temple.pic\n", 0), 0u) << capture.Text();
   int off = 0;
   for (std::uint32_t i = 0; i < kTemplePictureBytes; ++i) off += loaded[i] != picture[i];
@@ -46,9 +48,36 @@ TEST_F(TemplePictureTest, OldRawOrMissingPicturesLoadAsBlack) {
   for (const char* name : {"old.pic", "nowhere.pic"}) {
     std::vector<std::uint8_t> buffer(kTemplePictureBytes, 0x55);
     testsupport::DebugCapture capture;
-    LoadTextureCitadel(name, buffer.data());
+    EXPECT_FALSE(LoadTextureCitadel(name, buffer.data())) << name;
     EXPECT_EQ(capture.Text(), std::string("LoadTextureCitadel ") + name + " not present\n");
     EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0), static_cast<long>(kTemplePictureBytes)) << name;
+  }
+}
+
+TEST_F(TemplePictureTest, ADamagedPictureIsNotReadAndLeavesTheBuffer) {
+  SaveTextureCitadel(std::vector<std::uint8_t>(kTemplePictureBytes, 0x80).data(), "whole.pic");
+  std::vector<char> whole;
+  {
+    std::ifstream in("whole.pic", std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(whole.size(), 64u);
+  // Cut short, and with its first bytes (its kind) overwritten.
+  std::vector<char> wrongKind = whole;
+  std::fill(wrongKind.begin(), wrongKind.begin() + 8, 'X');
+  const struct {
+    const char* name;
+    std::vector<char> bytes;
+  } cases[] = {{"short.pic", std::vector<char>(whole.begin(), whole.begin() + 40)}, {"kind.pic", wrongKind}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::ofstream out(c.name, std::ios::binary);
+      out.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+    }
+    std::vector<std::uint8_t> buffer(kTemplePictureBytes, 0x55);
+    EXPECT_FALSE(LoadTextureCitadel(c.name, buffer.data()));
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0x55), static_cast<long>(kTemplePictureBytes));
   }
 }
 

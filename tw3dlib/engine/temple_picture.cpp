@@ -24,16 +24,17 @@ std::unique_ptr<d3d::Texture> MakeSurface() {
 
 }  // namespace
 
-void LoadTextureCitadel(const char* path, std::uint8_t* rgb) {
+bool LoadTextureCitadel(const char* path, std::uint8_t* rgb) {
   std::uint32_t size = 0;
   if (TWOSFile::GetLoadSize(path, &size) != TW_OK || size == kTemplePictureBytes) {
     DebugPrintf("LoadTextureCitadel %s not present\n", path);
     std::memset(rgb, 0, kTemplePictureBytes);
-    return;
+    return false;
   }
   DebugPrintf("LoadTextureCitadel %s\n", path);
   TW3DCompressedImage* image = TW3DCompressedImage::LoadFile(path);
-  if (image == nullptr) return;
+  if (image == nullptr) return false;
+  bool read = false;
   std::unique_ptr<d3d::Texture> surface = MakeSurface();
   void* bits = nullptr;
   int pitch = 0;
@@ -57,9 +58,11 @@ void LoadTextureCitadel(const char* path, std::uint8_t* rgb) {
       }
     }
     surface->Unlock();
+    read = true;
   }
   surface.reset();
   TW3DCompressedImage::Release(image);
+  return read;
 }
 
 void SaveTextureCitadel(const std::uint8_t* rgb, const char* path) {

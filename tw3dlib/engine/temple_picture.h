@@ -15,6 +15,8 @@ constexpr std::uint32_t kTemplePictureBytes = kTemplePictureSize * kTemplePictur
 
 // A missing file, or an old raw picture of exactly kTemplePictureBytes,
 // clears the buffer to zeros ("LoadTextureCitadel %s not present\n").
-void LoadTextureCitadel(const char* path, std::uint8_t* rgb);
+// True when the picture was read into the buffer; a file that is there but
+// is no picture leaves the buffer as it was and answers false.
+bool LoadTextureCitadel(const char* path, std::uint8_t* rgb);
 // Writes the picture only when the image could be made from it.
 void SaveTextureCitadel(const std::uint8_t* rgb, const char* path);

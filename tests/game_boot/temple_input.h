@@ -1,0 +1,137 @@
+// The temple's rooms driven as a player drives them: the pointer moved,
+// pressed and released and keys struck or held through the window's own
+// event queue (the platform layer's injected events), one step a frame,
+// for the drawn-game tests inside the temple. Points are the screen's
+// pixels (the back surface's, as the engine camera projects onto); the
+// window's own pixels are learnt from where the pointer is seen to land.
+// Main (game) thread, from an observer's frame hooks.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/win/window.h"
+#include "twlib/input/tw_mouse.h"
+#include "twlib/window/tw_win.h"
+
+namespace testsupport {
+
+class TempleInput {
+ public:
+  // Each call is one frame's step of the named gesture; true once it is
+  // done (the next call starts a new one).
+
+  // The pointer onto (x, y), no button.
+  bool MoveTo(int32_t x, int32_t y) {
+    if (step_ == 0) BeginMove(x, y);
+    if (!Arrived()) return false;
+    step_ = 0;
+    return true;
+  }
+
+  // A press and release at (x, y), the pointer first moved there.
+  bool Click(int32_t x, int32_t y) {
+    switch (step_) {
+      case 0:
+        BeginMove(x, y);
+        return false;
+      case 1:
+        if (!Arrived()) return false;
+        platform::WindowInjectMouseButton(1, true, 1);
+        wait_ = 2, step_ = 2;
+        return false;
+      case 2:
+        if (--wait_ > 0) return false;
+        platform::WindowInjectMouseButton(1, false, 1);
+        wait_ = 3, step_ = 3;
+        return false;
+      default:
+        if (--wait_ > 0) return false;
+        step_ = 0;
+        return true;
+    }
+  }
+
+  // A key struck: its scan code down one frame and up the next.
+  bool Key(unsigned scanCode) {
+    switch (step_) {
+      case 0:
+        platform::WindowInjectKey(scanCode, true, false);
+        step_ = 1;
+        return false;
+      case 1:
+        platform::WindowInjectKey(scanCode, false, false);
+        wait_ = 2, step_ = 2;
+        return false;
+      default:
+        if (--wait_ > 0) return false;
+        step_ = 0;
+        return true;
+    }
+  }
+
+  // A key held down for `frames` frames and let go.
+  bool Hold(unsigned scanCode, int32_t frames) {
+    switch (step_) {
+      case 0:
+        platform::WindowInjectKey(scanCode, true, false);
+        wait_ = frames, step_ = 1;
+        return false;
+      case 1:
+        if (--wait_ > 0) return false;
+        platform::WindowInjectKey(scanCode, false, false);
+        wait_ = 2, step_ = 2;
+        return false;
+      default:
+        if (--wait_ > 0) return false;
+        step_ = 0;
+        return true;
+    }
+  }
+
+  // A gesture under way goes on to its end.
+  bool Busy() const { return step_ != 0; }
+
+  static constexpr unsigned kEscape = 0x01;
+  // The left arrow, bound to turning a room's view left.
+  static constexpr unsigned kLeftArrow = 0xCB;
+
+ private:
+  void BeginMove(int32_t x, int32_t y) {
+    targetX_ = x, targetY_ = y;
+    moves_ = 0;
+    Inject(x, y);
+    step_ = 1;
+  }
+  // True once the pointer is seen at the target (or has been moved there
+  // five times: the gesture goes on whatever it reads).
+  bool Arrived() {
+    const TWMouse& mouse = TWWin::Mouse();
+    ++waited_;
+    if ((mouse.X == fromX_ && mouse.Y == fromY_ && waited_ < 20) || waited_ < 2) return false;
+    if ((std::abs(mouse.X - targetX_) <= 1 && std::abs(mouse.Y - targetY_) <= 1) || moves_ >= 5) return true;
+    // The window's pixels against the screen's, from where the last move
+    // landed (a pointer not yet seen in the window reads 0).
+    ++moves_;
+    if (mouse.X > 0 && mouse.Y > 0) {
+      ratioX_ = static_cast<float>(windowX_) / static_cast<float>(mouse.X);
+      ratioY_ = static_cast<float>(windowY_) / static_cast<float>(mouse.Y);
+    }
+    Inject(targetX_, targetY_);
+    return false;
+  }
+  void Inject(int32_t x, int32_t y) {
+    windowX_ = static_cast<int32_t>(static_cast<float>(x) * ratioX_ + 0.5f);
+    windowY_ = static_cast<int32_t>(static_cast<float>(y) * ratioY_ + 0.5f);
+    fromX_ = TWWin::Mouse().X, fromY_ = TWWin::Mouse().Y;
+    platform::WindowInjectMouseMove(windowX_, windowY_, 0, 0);
+    waited_ = 0;
+  }
+
+  int step_ = 0, wait_ = 0, moves_ = 0, waited_ = 0;
+  int32_t targetX_ = 0, targetY_ = 0, windowX_ = 0, windowY_ = 0, fromX_ = 0, fromY_ = 0;
+  float ratioX_ = 1.0f, ratioY_ = 1.0f;
+};
+
+}  // namespace testsupport
