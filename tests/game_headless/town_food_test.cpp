@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 
 #include "game/core/state/gamestate.h"
 #include "game/world/animals/flock.h"
@@ -43,6 +44,38 @@ TEST_F(HeadlessTownFood, AnEmptyStoreIsFilledAgainByTheTownsFoodJobsBeforeAnyone
   EXPECT_EQ(Starved(town), 0u);
   std::printf("food first reached the emptied store after %d turns: %.0f\n", turn,
               static_cast<double>(pit->stock[0]));
+}
+
+// A hungry villager waiting at the gathering point for work goes for food at
+// its next hunger step, while it is still strong: the store is full, and one
+// left waiting until it starves walks there too weak to arrive.
+TEST_F(HeadlessTownFood, AHungryVillagerWaitingForWorkGoesForFoodBeforeItStarves) {
+  StartLand();
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  ASSERT_NE(town->GetStoragePit(), nullptr);
+  town->GetStoragePit()->stock[0] = 200.0f;
+  Villager* waiting = nullptr;
+  for (Villager* v : town->Villagers())
+    if (v->IsChild() == 0 && (v->villagerFlags & kVillagerInsideHome) == 0) waiting = v;
+  ASSERT_NE(waiting, nullptr);
+  GVillagerInfo* kind = waiting->Kind();
+  ASSERT_NE(kind, nullptr);
+  ASSERT_GT(kind->HungerThreshold(), kind->StarvingThreshold());
+  // Hungry, not yet starving, waiting for work.
+  waiting->foodLevel = (kind->HungerThreshold() + kind->StarvingThreshold()) * 0.5f;
+  ASSERT_EQ(waiting->SetState(221), 1);
+  ASSERT_EQ(waiting->stateRecord[0], 221);
+  int32_t turn = 0;
+  for (; turn < 4 * kind->HungerInterval() && waiting->stateRecord[0] == 221; ++turn) {
+    waiting->foodLevel = (kind->HungerThreshold() + kind->StarvingThreshold()) * 0.5f;
+    game_->ProcessTurn();
+  }
+  // On its way to a meal: to the store, or home to eat from its own stock.
+  const int32_t state = waiting->GetEffectiveState();
+  const std::set<int32_t> food = {kVillagerStateGoToCollectFood, kVillagerStateCollectFood, kVillagerStateRest,
+                                  37 /* arriving home */, kVillagerStateMealFromHands, kVillagerStateMealAtHome};
+  EXPECT_EQ(food.count(state), 1u) << "in state " << state << " after " << turn << " turns";
 }
 
 // Starving costs a villager life at every hunger step, more than resting at
