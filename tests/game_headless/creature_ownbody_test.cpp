@@ -263,6 +263,23 @@ TEST_F(CreatureOwnBody, GiveWoodFromTreeToStoragePitThrowsATreeOntoThePit) {
   EXPECT_FALSE(c->IsBusy());
 }
 
+// Hurling a tree the route search cannot reach from here (the land's first
+// tree, across the island among the houses): the pick-up's walk stands short
+// of it, and the pick-up fails with the navigation rather than starting the
+// same walk every turn with the creature standing for ever.
+TEST_F(CreatureOwnBody, APickUpWhoseWalkFindsNoRouteFailsInsteadOfWaitingForEver) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  Tree* tree = Tree::ListHead();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_GT(std::hypot(At(tree).x - c->body.position.x, At(tree).z - c->body.position.z), 400.0f)
+      << "the land's first tree lies across the island";
+  ASSERT_EQ(c->ForceAction(kDesireForced, c, 15, c, tree, 1, 1), 1);
+  const int32_t turns = RunUntilIdle(400);
+  EXPECT_GT(turns, 0) << "still trying to walk to the tree after 400 turns";
+  EXPECT_NE(c->physique.held, tree);
+}
+
 // "GiveMagicFoodToStoragePit" and "GiveMagicWoodToStoragePit": the creature
 // takes a handful from a free pile of a miracle's food or wood, carries it to
 // its throwing place by the town's storage pit and throws it in; what left
