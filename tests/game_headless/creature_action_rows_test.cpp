@@ -3,11 +3,13 @@
 // row from a spread of plans (itself, a tree, a villager of the other town,
 // another creature beside it, its own town's storage pit, worship site and a
 // housed villager, a cow, food; with no second object or one of those) and
-// stepped until the row ends. Each row with a start handler either starts
+// stepped until the row ends (the football rows beside a match, aimed at one
+// of its players). Each row with a start handler either starts
 // and runs to its end, or is one of the rows listed here with what keeps it
 // from starting or from ending on this land.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactiontable.h"
 #include "game/world/animals/animalspecies.h"
+#include "game/world/features/football.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/worshipsite.h"
@@ -33,6 +36,8 @@
 namespace {
 
 constexpr int32_t kTurnsToEnd = 800;
+// The rows of a creature playing in a villagers' football match.
+bool IsFootballRow(int32_t row) { return row >= 220 && row <= 225; }
 
 // Rows the spread of plans does not start, and why.
 const std::map<int32_t, const char*>& NotStarted() {
@@ -45,12 +50,6 @@ const std::map<int32_t, const char*>& NotStarted() {
       {195, "always fails"},
       {198, "always fails"},
       {218, "needs a beach by it"},
-      {220, "football: needs a match and its ball"},
-      {221, "football: needs a match and its ball"},
-      {222, "football: needs a match and its ball"},
-      {223, "football: needs a match and its ball"},
-      {224, "football: needs a match and its ball"},
-      {225, "football: needs a match and its ball"},
       {228, "casts the one-off spell in its hand: it holds none"},
       {229, "casts the one-off spell in its hand: it holds none"},
       {230, "casts the one-off spell in its hand: it holds none"},
@@ -83,7 +82,21 @@ const std::map<int32_t, const char*>& StillRunning() {
   return rows;
 }
 
-class CreatureActionRows : public testsupport::DefaultLandTest {};
+class CreatureActionRows : public testsupport::DefaultLandTest {
+ protected:
+  // A clear place for the creature `distance` from the point.
+  static bool ClearPlaceNear(const MapCoords& from, float distance, MapCoords* out) {
+    const TW3DVector at = CreatureWorldPoint(from);
+    for (int32_t k = 0; k < 32; ++k) {
+      const float a = static_cast<float>(k) * 0.19634954f;
+      const TW3DVector spot{at.x + distance * std::sin(a), 0.0f, at.z - distance * std::cos(a)};
+      if (!CreatureIsPositionClear(spot, kCreaturePlaceRadius)) continue;
+      *out = MapCoords::FromWorldWithHeight(spot);
+      return true;
+    }
+    return false;
+  }
+};
 
 TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   Creature* c = dynamic_cast<Creature*>(game_->Context().Creatures().PlayerCreature(0));
@@ -126,17 +139,35 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   if (own->worshipSite != nullptr) things.push_back(own->worshipSite);
   GameThing* const seconds[] = {nullptr, tree, villager, other, food, cow};
 
+  // The football rows set out beside the second village's pitch, aimed at a
+  // player of a match: two of its grown-ups, one in each team, the ball on
+  // the pitch.
+  Town* village = game_->people.FindTown(2);
+  ASSERT_NE(village, nullptr);
+  auto* pitch = dynamic_cast<Football*>(village->footballPitch);
+  ASSERT_NE(pitch, nullptr);
+  ASSERT_NE(pitch->GetBall(), nullptr);
+  std::vector<Villager*> team;
+  for (Villager* v : village->Villagers())
+    if (v->IsChild() == 0 && team.size() < 2) team.push_back(v);
+  ASSERT_EQ(team.size(), 2u);
+  ASSERT_EQ(pitch->JoinTeam(team[0], true), 1);
+  ASSERT_EQ(pitch->JoinTeam(team[1], false), 1);
+  MapCoords pitchSide;
+  ASSERT_TRUE(ClearPlaceNear(pitch->position, 30.0f, &pitchSide)) << "no clear place by the pitch";
+  const std::vector<GameThing*> footballers = {team[1]};
+
   int32_t handled = 0, ended = 0;
   for (int32_t row = 0; row < kCreatureActionCount; ++row) {
     if (FindCreatureStartHandler(CreatureActionTableRow(row).handler) == nullptr) continue;
     ++handled;
     SCOPED_TRACE("row " + std::to_string(row) + " " + CreatureActionTableRow(row).name);
     bool started = false, over = false;
-    for (GameThing* target : things)
+    for (GameThing* target : IsFootballRow(row) ? footballers : things)
       for (GameThing* second : seconds) {
         if (started) break;
         c->StopAction(1, 1);
-        c->SetCreaturePosition(home);
+        c->SetCreaturePosition(IsFootballRow(row) ? pitchSide : home);
         c->body.Reset(1, 1);
         other->StopAction(1, 1);
         other->SetCreaturePosition(beside);

@@ -117,6 +117,23 @@ class CreatureOwnBody : public testsupport::DefaultLandTest {
     }
     return -1;
   }
+  // A footfall's foot above the land: at a footfall cue of this turn the
+  // lower of the two feet is the one that comes down and is stamped; -1
+  // when the turn put no foot down (a turn, a start, a stop).
+  static float FootfallAboveGround(CreatureBody& body) {
+    bool footfall = false;
+    for (int i = 0; i < body.cueCount; ++i) {
+      const int32_t a = body.cueQueue[static_cast<std::size_t>(i)].a;
+      footfall = footfall || (a >= 3 && a <= 5);
+    }
+    if (!footfall) return -1.0f;
+    float lowest = 1e30f;
+    for (int32_t bone : {body.keys.rightFoot, body.GetMirrorBone(body.keys.rightFoot)}) {
+      const TW3DVector foot = body.GetBonePosition(bone);
+      lowest = std::fmin(lowest, foot.y - body.GroundHeight(foot.x, foot.z));
+    }
+    return std::fabs(lowest);
+  }
   static TW3DVector At(GameThing* thing) {
     TW3DVector p{};
     if (auto* placed = dynamic_cast<GameThingWithPos*>(thing)) placed->position.ToWorld(&p);
@@ -244,6 +261,23 @@ TEST_F(CreatureOwnBody, GiveWoodFromTreeToStoragePitThrowsATreeOntoThePit) {
   EXPECT_GT(pit->GetResourceAmountOf(1), woodBefore) << "the pit's wood grows";
   EXPECT_EQ(c->physique.held, nullptr);
   EXPECT_FALSE(c->IsBusy());
+}
+
+// Hurling a tree the route search cannot reach from here (the land's first
+// tree, across the island among the houses): the pick-up's walk stands short
+// of it, and the pick-up fails with the navigation rather than starting the
+// same walk every turn with the creature standing for ever.
+TEST_F(CreatureOwnBody, APickUpWhoseWalkFindsNoRouteFailsInsteadOfWaitingForEver) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  Tree* tree = Tree::ListHead();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_GT(std::hypot(At(tree).x - c->body.position.x, At(tree).z - c->body.position.z), 400.0f)
+      << "the land's first tree lies across the island";
+  ASSERT_EQ(c->ForceAction(kDesireForced, c, 15, c, tree, 1, 1), 1);
+  const int32_t turns = RunUntilIdle(400);
+  EXPECT_GT(turns, 0) << "still trying to walk to the tree after 400 turns";
+  EXPECT_NE(c->physique.held, tree);
 }
 
 // "GiveMagicFoodToStoragePit" and "GiveMagicWoodToStoragePit": the creature
@@ -622,8 +656,8 @@ TEST_F(CreatureOwnBody, ALeashedCreatureIsDrawnInsideTheSlackAndItsIdleWaitsEnd)
 
 // A walk of 80 units over the default land from its home: the walk stops
 // within its far distance of the point, and all the way the body stands on
-// the land's height and one foot or the other is on the ground (within a
-// tenth of the creature's height: the walk cycle lifts the feet in turn).
+// the land's height and every footfall puts its foot on the ground (within
+// a tenth of the creature's height).
 TEST_F(CreatureOwnBody, AWalkOverTheLandStopsWithinItsDistanceWithItsFeetOnTheGround) {
   Creature* c = Ready();
   ASSERT_NE(c, nullptr);
@@ -645,32 +679,28 @@ TEST_F(CreatureOwnBody, AWalkOverTheLandStopsWithinItsDistanceWithItsFeetOnTheGr
   ASSERT_EQ(body.WalkToPoint(to, kNear, kFar, 0), 4);
   const float height = c->GetDisplayHeight();
   float worstBody = 0.0f, worstFoot = 0.0f;
-  int32_t turns = 0;
+  int32_t turns = 0, footfalls = 0;
   while (body.IsMoving() && turns++ < 2000) {
     RunTurns(1);
     worstBody = std::fmax(worstBody, std::fabs(body.position.y - body.GroundHeight(body.position.x, body.position.z)));
-    float lowest = 1e30f;
-    for (int32_t bone : {body.keys.rightFoot, body.GetMirrorBone(body.keys.rightFoot)}) {
-      const TW3DVector foot = body.GetBonePosition(bone);
-      lowest = std::fmin(lowest, foot.y - body.GroundHeight(foot.x, foot.z));
-    }
-    worstFoot = std::fmax(worstFoot, std::fabs(lowest));
+    const float foot = FootfallAboveGround(body);
+    if (foot >= 0.0f) ++footfalls, worstFoot = std::fmax(worstFoot, foot);
   }
   ASSERT_FALSE(body.IsMoving()) << "still walking after " << turns << " turns";
   EXPECT_GT(turns, 20) << "it walked";
   EXPECT_LE(std::hypot(body.position.x - to.x, body.position.z - to.z), kFar + 0.05f);
   EXPECT_LT(worstBody, 0.01f) << "the body left the land's height";
-  EXPECT_LT(worstFoot, 0.1f * height) << "no foot on the ground (creature height " << height << ")";
+  EXPECT_GT(footfalls, 5) << "it walked without putting a foot down";
+  EXPECT_LT(worstFoot, 0.1f * height) << "a footfall's foot off the ground (creature height " << height << ")";
 }
 
 namespace {
 
-// The default land with every thing measured by its own mesh from the
-// world's mesh pack: a house's collision shape is as wide as its mesh, and
-// the creature's route follower meets houses as obstacles.
+// The default land, every thing measured by its own mesh from the world's
+// mesh pack: a house's collision shape is as wide as its mesh, and the
+// creature's route follower meets houses as obstacles.
 class CreatureAmongHouses : public CreatureOwnBody {
  protected:
-  bool MeasuresThingsByTheirMeshes() const override { return true; }
   // The abode of the map nearest the point whose collision shape is one
   // circle (null: none).
   Abode* NearestRoundHouse(const TW3DVector& near) {
@@ -710,8 +740,8 @@ TEST_F(CreatureAmongHouses, AHousesCollisionShapeIsItsOwnMeshsWidth) {
 // A walk from one side of a house to the other, the straight line through
 // its middle: the route follower takes it round the house's circle (the
 // body never inside it), the walk stops within its far distance of the
-// point, and all the way the body stands on the land's height with a foot
-// on the ground.
+// point, and all the way the body stands on the land's height and every
+// footfall puts its foot on the ground.
 TEST_F(CreatureAmongHouses, ACreatureWalksRoundAHouseToItsGoalWithItsFeetOnTheGround) {
   Creature* c = Ready();
   ASSERT_NE(c, nullptr);
@@ -736,21 +766,18 @@ TEST_F(CreatureAmongHouses, ACreatureWalksRoundAHouseToItsGoalWithItsFeetOnTheGr
   ASSERT_EQ(body.WalkToPoint(to, kNear, kFar, 0), 4);
   const float height = c->GetDisplayHeight();
   float nearest = 1e30f, worstBody = 0.0f, worstFoot = 0.0f;
-  int32_t turns = 0;
+  int32_t turns = 0, footfalls = 0;
   while (body.IsMoving() && turns++ < 2000) {
     RunTurns(1);
     nearest = std::fmin(nearest, std::hypot(body.position.x - circle.x, body.position.z - circle.z));
     worstBody = std::fmax(worstBody, std::fabs(body.position.y - body.GroundHeight(body.position.x, body.position.z)));
-    float lowest = 1e30f;
-    for (int32_t bone : {body.keys.rightFoot, body.GetMirrorBone(body.keys.rightFoot)}) {
-      const TW3DVector foot = body.GetBonePosition(bone);
-      lowest = std::fmin(lowest, foot.y - body.GroundHeight(foot.x, foot.z));
-    }
-    worstFoot = std::fmax(worstFoot, std::fabs(lowest));
+    const float foot = FootfallAboveGround(body);
+    if (foot >= 0.0f) ++footfalls, worstFoot = std::fmax(worstFoot, foot);
   }
   ASSERT_FALSE(body.IsMoving()) << "still walking after " << turns << " turns";
   EXPECT_GT(nearest, circle.radius) << "the body went through the house (circle " << circle.radius << ")";
   EXPECT_LE(std::hypot(body.position.x - to.x, body.position.z - to.z), kFar + 0.05f);
   EXPECT_LT(worstBody, 0.01f) << "the body left the land's height";
-  EXPECT_LT(worstFoot, 0.1f * height) << "no foot on the ground (creature height " << height << ")";
+  EXPECT_GT(footfalls, 5) << "it walked without putting a foot down";
+  EXPECT_LT(worstFoot, 0.1f * height) << "a footfall's foot off the ground (creature height " << height << ")";
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "game/core/state/gamestate.h"
 #include "game/world/animals/flock.h"
@@ -43,6 +45,68 @@ TEST_F(HeadlessTownFood, AnEmptyStoreIsFilledAgainByTheTownsFoodJobsBeforeAnyone
   EXPECT_EQ(Starved(town), 0u);
   std::printf("food first reached the emptied store after %d turns: %.0f\n", turn,
               static_cast<double>(pit->stock[0]));
+}
+
+// A hungry villager waiting at the gathering point for work goes for food at
+// its next hunger step, while it is still strong: the store is full, and one
+// left waiting until it starves walks there too weak to arrive.
+TEST_F(HeadlessTownFood, AHungryVillagerWaitingForWorkGoesForFoodBeforeItStarves) {
+  StartLand();
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  ASSERT_NE(town->GetStoragePit(), nullptr);
+  town->GetStoragePit()->stock[0] = 200.0f;
+  Villager* waiting = nullptr;
+  for (Villager* v : town->Villagers())
+    if (v->IsChild() == 0 && (v->villagerFlags & kVillagerInsideHome) == 0) waiting = v;
+  ASSERT_NE(waiting, nullptr);
+  GVillagerInfo* kind = waiting->Kind();
+  ASSERT_NE(kind, nullptr);
+  ASSERT_GT(kind->HungerThreshold(), kind->StarvingThreshold());
+  // Hungry, not yet starving, waiting for work.
+  waiting->foodLevel = (kind->HungerThreshold() + kind->StarvingThreshold()) * 0.5f;
+  ASSERT_EQ(waiting->SetState(221), 1);
+  ASSERT_EQ(waiting->stateRecord[0], 221);
+  int32_t turn = 0;
+  for (; turn < 4 * kind->HungerInterval() && waiting->stateRecord[0] == 221; ++turn) {
+    waiting->foodLevel = (kind->HungerThreshold() + kind->StarvingThreshold()) * 0.5f;
+    game_->ProcessTurn();
+  }
+  // On its way to a meal: to the store, or home to eat from its own stock.
+  const int32_t state = waiting->GetEffectiveState();
+  const std::set<int32_t> food = {kVillagerStateGoToCollectFood, kVillagerStateCollectFood, kVillagerStateRest,
+                                  37 /* arriving home */, kVillagerStateMealFromHands, kVillagerStateMealAtHome};
+  EXPECT_EQ(food.count(state), 1u) << "in state " << state << " after " << turn << " turns";
+}
+
+// The food desire sends a town's free villagers to its food jobs. The
+// rival's village with nothing in store and two of its adults held by the
+// breeders' role: of its two free adults one takes the herd, and the field,
+// which needs preparing, gets the other as its farmer within 3,000 turns.
+TEST_F(HeadlessTownFood, AFieldThatNeedsWorkGetsAFarmerFromTheTownsFreeVillagers) {
+  constexpr int32_t kBreeder = 5;  // the disciple role
+  StartLand();
+  Town* town = game_->people.FindTown(2);
+  ASSERT_NE(town, nullptr);
+  ASSERT_NE(town->GetStoragePit(), nullptr);
+  town->GetStoragePit()->stock[0] = 0.0f;
+  Field* field = nullptr;
+  for (MultiMapFixed* f : town->fields)
+    if (auto* it = dynamic_cast<Field*>(f)) field = it;
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(field->GetWorkState(), 1) << "the land's field starts unprepared";
+  std::set<Villager*> free;
+  for (Villager* v : town->Villagers()) {
+    const std::string type = v->GetTypeName();
+    if (type == "NORSE_TRADER" || type == "NORSE_HOUSEWIFE") ASSERT_EQ(v->SetDisciple(kBreeder, 0), 1);
+    else if (v->IsChild() == 0) free.insert(v);
+  }
+  ASSERT_EQ(free.size(), 2u);
+  int32_t turn = 0;
+  for (; turn < 3000 && field->farmers.empty(); ++turn) game_->ProcessTurn();
+  ASSERT_EQ(field->farmers.size(), 1u) << "nobody took up farming in " << turn << " turns";
+  EXPECT_EQ(free.count(dynamic_cast<Villager*>(field->farmers[0])), 1u);
+  std::printf("the field got its farmer after %d turns\n", turn);
 }
 
 // Starving costs a villager life at every hunger step, more than resting at

@@ -2,6 +2,7 @@
 // food job, else only the best of fishing, farming and herding is tried.
 #include <gtest/gtest.h>
 
+#include "game/world/animals/flock.h"
 #include "tests/game_world_people/jobs_fixture.h"
 
 namespace {
@@ -74,6 +75,46 @@ TEST_F(FoodJobTest, TheFoodJobChoiceTable) {
       case kHerding:
         EXPECT_EQ(sites_.leaders[flock], v) << c.name;
         break;
+    }
+  }
+}
+
+// A flock is as far as its herd's centre, like any food job's site: a herd
+// grazing far off loses to a nearer field, a near one wins over a far field.
+TEST_F(FoodJobTest, AFlockCountsAsFarAsItsHerd) {
+  const auto away = [](MapCoords at, float worldUnits) {
+    at.x += static_cast<int32_t>(worldUnits * 6553.6f);
+    return at;
+  };
+  struct Case {
+    const char* name;
+    float fieldAway, herdAway;
+    bool farms;
+  };
+  const Case cases[] = {
+      {"the field near, the herd far off", 50.0f, 250.0f, true},
+      {"the herd near, the field far off", 250.0f, 50.0f, false},
+  };
+  for (const Case& c : cases) {
+    Town* town = MakeTown(kHere, -1);
+    Abode* pit = MakePit(town, MapCoords::FromCell(104, 100));
+    const MapCoords door = DoorOf(pit);
+    Villager* v = Make(door);
+    town->AddVillager(v);
+    Abode* field = MakeSite(away(door, c.fieldAway));
+    Flock* herd = Flock::Create(away(door, c.herdAway), -1, 0);
+    sites_.farms.clear();
+    sites_.fields = {field};
+    sites_.flocks = {herd};
+    sites_.worth[field] = 1.0f;
+    sites_.sizes[herd] = 3;
+    sites_.leaders[herd] = nullptr;
+    ASSERT_EQ(v->ActOnFoodDesire(), 1) << c.name;
+    if (c.farms) {
+      EXPECT_EQ(v->StateTarget(), field) << c.name;
+      EXPECT_EQ(sites_.leaders[herd], nullptr) << c.name;
+    } else {
+      EXPECT_EQ(sites_.leaders[herd], v) << c.name;
     }
   }
 }

@@ -2,8 +2,8 @@
 // world the build wrote copied into a working folder of the test's own, the
 // balance tables, the reaction kinds and the physics rows read (without them a thrown thing
 // falls through the land), a local session, player one (human), player two (a
-// computer rival) and the neutral player, the land's set-up file read
-// without a refused line and the towns linked to their temples. The
+// computer rival) and the neutral player, the game's mesh list fed from the
+// world's mesh pack, the land's set-up file read without a refused line and the towns linked to their temples. The
 // fixture of the tests that watch the default land's towns and players; a
 // test may set up another land of the world in its place.
 #pragma once
@@ -17,7 +17,6 @@
 #include "game/core/balance/infotables.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
-#include "game/core/state/meshlistfeed.h"
 #include "game/player/player.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/livingreaction.h"
@@ -58,7 +57,7 @@ class DefaultLandTest : public GameHeapTest {
     game_->players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
     ASSERT_EQ(game_->map.Init(kMapSide, kMapSide, 0), 1);
     game_->InstallSetupWorld();
-    if (MeasuresThingsByTheirMeshes()) ASSERT_GT(FeedMeshListFromPack(), 1) << "no mesh pack in the world";
+    ASSERT_GT(MeshListCount(), 1) << "no mesh pack in the world";
     ASSERT_EQ(SetupNewLand(), 1);
     ASSERT_TRUE(SetupLastErrors().empty()) << SetupLastErrors().front().message;
     GPlayer::LinkTownsToTemples();
@@ -69,7 +68,6 @@ class DefaultLandTest : public GameHeapTest {
       game_->DetachSession();
       delete game_;
     }
-    if (MeasuresThingsByTheirMeshes()) SetMeshList(nullptr, 0);
     ResetInfoTables();
     ClearPhysicsConstants();
     TWNetBase::Reset(TheNetBase());
@@ -78,9 +76,6 @@ class DefaultLandTest : public GameHeapTest {
   // The set-up file of the world's scripts the land is read from (null:
   // the default land's, as the start-up file names it).
   virtual const char* LandSetupFile() const { return nullptr; }
-  // True: the game's mesh list is fed from the world's mesh pack before the
-  // land is set up, so every thing is measured by its own mesh.
-  virtual bool MeasuresThingsByTheirMeshes() const { return false; }
 
   void RunTurns(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {

@@ -1810,9 +1810,12 @@ def villager_state_values(index):
             "JobFlags": 1 if index in STATE_IDLE else 0, "ReactionWord": 0,
             "ReactionNeutral": 1 if index in STATE_REACTION_NEUTRAL else 0,
             "KeepsInside": 1 if index in STATE_AT_HOME else 0, "MayLimp": 1 if index in STATE_WALKS else 0,
-            # Idle, dancing at the worship site or watching the flock, a
-            # hungry villager breaks off to eat while it is still strong.
-            "HungryLooks": 1 if index in STATE_IDLE or index in (60, 95) else 0,
+            # Idle, dancing at the worship site, watching the flock, resting
+            # at home or waiting at the gathering point for work, a hungry
+            # villager breaks off to eat while it is still strong: one left
+            # waiting there until it starves walks to the store too weak to
+            # reach it.
+            "HungryLooks": 1 if index in STATE_IDLE or index in (38, 60, 95, 119, 120, 221) else 0,
             "StarvingLooks": 1 if live and index not in (117, 118) else 0,
             "NoRest": 1 if index in STATE_DYING or index in STATE_AT_HOME else 0, "CarryLook": 0,
             "LifeChecks": 1 if live or index in STATE_CARRIERS and index != 0 else 0,

@@ -26,6 +26,7 @@
 #include "game/core/state/puzzlecommands.h"
 #include "game/core/state/totemcommands.h"
 #include "game/core/state/statemagicseeds.h"
+#include "game/core/state/meshlistfeed.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/turnstandins.h"
 #include "game/player/gamestats.h"
@@ -42,6 +43,7 @@
 #include "game/world/features/firefly.h"
 #include "game/world/magic/spell.h"
 #include "game/world/landload.h"
+#include "game/world/things/displayobject.h"
 #include "game/world/things/groupbehaviour.h"
 #include "game/world/things/listhooks.h"
 #include "game/world/things/particlecontainer.h"
@@ -674,6 +676,10 @@ void GameState::SetGatheringFlag(bool on) {
 void GameState::InstallSetupWorld() {
   setupWorld.Clear();
   SetSetupWorld(&setupWorld);
+  // Every thing the land sets up is measured by the mesh it shows (its
+  // footprint, collision shape and flight body), from the pack's file read
+  // alike on every machine, headless or drawn.
+  FeedMeshListFromPack();
 }
 
 void GameState::RemoveSetupWorld() {
@@ -681,6 +687,7 @@ void GameState::RemoveSetupWorld() {
   SetSetupWorld(nullptr);
   setupWorld.Clear();
   UnloadLand();
+  SetMeshList(nullptr, 0);
 }
 
 bool GameState::ScriptLink::RunLandLine(const char* line) {

@@ -79,6 +79,12 @@ int32_t CreatureMoveTo(Creature& c, const TW3DVector& point, float arrival, floa
   // A walk already on its way there goes on; one the route planner gave up fails.
   if (c.body.IsMoving() && HorizontalDistance(c.body.WalkGoal(), point) < 0.01f)
     return c.body.planner.state == 6 ? 2 : 1;
+  // A walk this sub-action started to this very point that stands short of
+  // it (its route search gave up, or no route ends there) has failed too:
+  // started again every turn it would keep the creature standing for ever.
+  if (c.agenda.stepTurns > 0 && !c.body.IsMoving() && d > near + 1.0f &&
+      HorizontalDistance(c.body.WalkGoal(), point) < 0.01f)
+    return 2;
   int started = c.body.WalkToPoint(point, near, near + 1.0f, 0);
   if (started == 0) {
     // A goal where a creature cannot stand (a building, a crowded spot): the

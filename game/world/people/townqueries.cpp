@@ -39,9 +39,13 @@ using townkinds::KindCode;
 
 bool Live(const GameThing* thing) { return thing != nullptr && (thing->flags & kThingRemoved) == 0; }
 
+// Where a thing of the town stands: its map position. Every positioned thing
+// counts, not only objects: a flock is placed at its herd's centre, and
+// measured from the asker's own place it would always seem at its feet and
+// win every food job from the fields.
 MapCoords PlaceOf(GameThing* thing, const MapCoords& otherwise) {
-  auto* object = dynamic_cast<Object*>(thing);
-  return object != nullptr ? object->position : otherwise;
+  auto* placed = dynamic_cast<GameThingWithPos*>(thing);
+  return placed != nullptr ? placed->position : otherwise;
 }
 
 // The best of a list by falloff of distance against `range`, times a worth;
