@@ -254,6 +254,12 @@ void GameState::Archive(GameArchive& ar) {
     GStream::ArchiveList(ar);
     if (!ar.Ok()) return;
   }
+  // The waterfalls in their list's order (met here first unless a record
+  // above names one).
+  if (ar.Since(kSaveFormatWaterfalls)) {
+    GWaterfall::ArchiveList(ar);
+    if (!ar.Ok()) return;
+  }
   // The spells in their list's order (the spells themselves are saved here).
   if (ar.Since(kSaveFormatSpells)) {
     Spell::ArchiveList(ar);
