@@ -44,10 +44,14 @@ void PSysShutdown() {
 void PSysReset() {
   PSysClearHandEffects();
   PSysSoundList::DeleteAll();
+  PSysResetGameState();
+  FreeRecognisedGestures();
+}
+
+void PSysResetGameState() {
   ResetLightningQueues();
   ClearExplosionQueues();
   ClearBeliefSpriteQueue();
-  FreeRecognisedGestures();
   MagicFireBall::RemoveAll();
 }
 
