@@ -45,10 +45,14 @@ void PSysShutdown() {
 void PSysReset() {
   PSysClearHandEffects();
   PSysSoundList::DeleteAll();
+  PSysResetGameState();
+  FreeRecognisedGestures();
+}
+
+void PSysResetGameState() {
   ResetLightningQueues();
   ClearExplosionQueues();
   ClearBeliefSpriteQueue();
-  FreeRecognisedGestures();
   MagicFireBall::RemoveAll();
   RZAnimVolFX::DeleteAll();
 }

@@ -15,6 +15,11 @@
 void PSysInit();
 void PSysShutdown();
 void PSysReset();
+// The game state PSysReset clears, alone: the lightning strikes and arc
+// candidates queued, the explosions' and belief sprites' queues and the
+// fireballs. Every load clears it (the queues name things of the game that
+// goes and are no part of a save), headless or drawn.
+void PSysResetGameState();
 void PSysClearHandEffects();
 void PSysUpdateTurnEarly();
 void PSysUpdateTurn();

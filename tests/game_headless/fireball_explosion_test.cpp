@@ -4,7 +4,8 @@
 // explosion with no spell breaks and destroys the things its front reaches,
 // one a turn, never breaking a creature into pieces, and none at all with
 // both limits 0; a game saved mid-fall or mid-blast goes on, loaded, with
-// the same saved state turn by turn.
+// the same saved state turn by turn, and a load mid-spell leaves nothing of
+// the going game's particle queues or fireballs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,7 +27,9 @@
 #include "game/particles/target_list.h"
 #include "game/particles/manager.h"
 #include "game/particles/rules/explosion_rules.h"
+#include "game/particles/rules/belief_rules.h"
 #include "game/particles/rules/fireball_rules.h"
+#include "game/particles/rules/lightning_rules.h"
 #include "game/particles/rules/vortex_rules.h"
 #include "game/world/magic/spell.h"
 #include "game/world/people/villager.h"
@@ -106,6 +109,39 @@ TEST_F(FireballCast, TheBallFallsBurningHurtsWhereItLandsAndGoesOnAlikeAfterALoa
   });
   ASSERT_EQ(again.size(), whole.size());
   for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+}
+
+// A game loaded in the middle of a spell is the game saved: the fireball
+// still falling comes back once (the game that goes lets go of its own),
+// and the lightning strikes, arc candidates and belief sprites the going
+// game had queued (no part of a save, and naming its things) are gone,
+// so the loaded state hashes as the saved one did.
+TEST_F(FireballCast, ALoadMidSpellClearsTheQueuesAndFireballsOfTheGameThatGoes) {
+  Villager* villager = FirstVillager();
+  ASSERT_NE(villager, nullptr);
+  const MapCoords at = villager->position;
+  ASSERT_TRUE(game_->Context().Magic().CastSpellAtPosition(game_->players[0], kFireball, at, at, nullptr, 1.0f));
+  RunTurns(4);
+  ASSERT_EQ(MagicFireBall::Count(), 1) << "the ball is falling";
+  TW3DVector where;
+  at.ToWorld(&where);
+  QueueLightningStrike(where, 1);
+  AddObjectArcCandidate(villager);
+  QueueBeliefSprite(where, 100, 0xFFFFFFFFu);
+  ASSERT_EQ(QueuedLightningStrikes(), 1);
+  ASSERT_EQ(ObjectArcCandidateCount(), 1);
+  ASSERT_GE(QueuedBeliefSprites(), 1);
+  const std::string file = (work_.Path() / "midspell.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  const uint64_t atSave = ComputeSavedStateHash(*game_);
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(MagicFireBall::Count(), 1) << "one falling ball, the loaded one";
+  EXPECT_EQ(QueuedLightningStrikes(), 0);
+  EXPECT_EQ(ObjectArcCandidateCount(), 0) << "no candidate names a thing of the game that went";
+  EXPECT_EQ(QueuedBeliefSprites(), 0);
+  EXPECT_EQ(ComputeSavedStateHash(*game_), atSave);
 }
 
 namespace {

@@ -4,7 +4,8 @@
 // two is the rival): a thing thrown where a town's people will see it, the
 // most impressive or destructive ready miracle, the heaviest rock for a
 // rival creature, its own creature's emergencies; and a rival creature's
-// throws and kicks counting for the rival's player, in a saved game too.
+// throws and kicks counting for the rival's player, in a saved game too;
+// a game saved with a tree in flight loads as saved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "game/core/kernel/systems/temple.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
 #include "game/player/computer/computerplayer.h"
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
@@ -39,12 +41,14 @@
 #include "game/world/people/towndesires.h"
 #include "game/world/people/villager.h"
 #include "game/world/rocks/rock.h"
+#include "game/world/streams/stream.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/worshipicon.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/pot.h"
+#include "game/world/trees/tree.h"
 #include "tests/support/default_land.h"
 
 namespace {
@@ -705,6 +709,49 @@ TEST_F(Impress, WhatARivalCreatureThrowsCountsForItsPlayer) {
   for (int32_t i = 0; i < PhysicsObject::Count(); ++i)
     if (PhysicsObject::GetThrowerPlayer(PhysicsObject::At(i)) == &game_->players[1]) ++rivals;
   EXPECT_EQ(rivals, 2) << "both bodies in flight keep the rival's thrower";
+}
+
+// A game saved while a tree thrown at a town flies (on the land with its
+// waterfall) loads as it was saved: the tree keeps the sway phase of the
+// heading it stood at (a load took it afresh from its heading in flight)
+// and the waterfall comes back at its place (a load lost it).
+TEST_F(Impress, AGameSavedWithAThrownTreeInFlightLoadsAsSaved) {
+  ASSERT_EQ(GWaterfall::Count(), 1) << "the land's waterfall";
+  CPDesireNode* impress = Node("ThrowThingsToImpress");
+  impress->Parent()->target = town;
+  MapCoords gather;
+  ASSERT_GT(town->FindGatherPoint(town->GetCentreMapCoords(), &gather), 0.01f);
+  HandAt(gather);
+  Tree* tree = Tree::Create(Offset(gather, -20.0f, 0.0f), &TreeInfoTable()[0], nullptr, 1.0f, 3.1f, 1.0f);
+  ASSERT_NE(tree, nullptr);
+  const uint16_t phase = tree->displayBits & kTreeSwayMask;
+  ASSERT_NE(phase, 0u) << "a heading whose sway phase is not the flight's";
+  impress->target = nullptr;
+  EXPECT_EQ(cp->RateThrowToImpress(*impress), 0.0f) << "a tree is never chosen for a show";
+  impress->target = tree;  // the throw a script names may take one
+  impress->argument.position = World(gather);
+  cp->ResetActions();
+  ASSERT_EQ(cp->DoThrowToImpress(*impress), 1) << cp->ActionState()->FailureText();
+  for (int32_t turn = 0; turn < 600 && (tree->mapFlags & kMapFlagInFlight) == 0; ++turn) RunTurns(1);
+  ASSERT_NE(tree->mapFlags & kMapFlagInFlight, 0u) << "never thrown";
+  RunTurns(2);
+  ASSERT_NE(tree->mapFlags & kMapFlagInFlight, 0u) << "still flying";
+  const MapCoords fall = GWaterfall::First()->position;
+  const std::string file = (work_.Path() / "thrown.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  const uint64_t atSave = ComputeSavedStateHash(*game_);
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(ComputeSavedStateHash(*game_), atSave);
+  ASSERT_EQ(GWaterfall::Count(), 1);
+  EXPECT_EQ(GWaterfall::First()->position.x, fall.x);
+  EXPECT_EQ(GWaterfall::First()->position.z, fall.z);
+  Tree* flying = nullptr;
+  for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree())
+    if ((t->mapFlags & kMapFlagInFlight) != 0) flying = t;
+  ASSERT_NE(flying, nullptr);
+  EXPECT_EQ(flying->displayBits & kTreeSwayMask, phase);
 }
 
 }  // namespace

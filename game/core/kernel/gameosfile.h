@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 303;
+inline constexpr int32_t kSaveFormatCurrent = 306;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -272,6 +272,10 @@ inline constexpr int32_t kSaveFormatCreatureNetwork = 301;
 // The first format whose creatures keep the villagers their dance recruited
 // (older files hold none, so a loaded dance had no one to release).
 inline constexpr int32_t kSaveFormatCreatureDancers = 303;
+// The first format that keeps the waterfalls: each one's place and the
+// game's list of them (older files wrote a waterfall as an empty body and
+// kept no list, so a load lost every waterfall).
+inline constexpr int32_t kSaveFormatWaterfalls = 306;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

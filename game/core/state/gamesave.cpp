@@ -254,6 +254,12 @@ void GameState::Archive(GameArchive& ar) {
     GStream::ArchiveList(ar);
     if (!ar.Ok()) return;
   }
+  // The waterfalls in their list's order (met here first unless a record
+  // above names one).
+  if (ar.Since(kSaveFormatWaterfalls)) {
+    GWaterfall::ArchiveList(ar);
+    if (!ar.Ok()) return;
+  }
   // The spells in their list's order (the spells themselves are saved here).
   if (ar.Since(kSaveFormatSpells)) {
     Spell::ArchiveList(ar);
@@ -373,6 +379,9 @@ void GameState::ResetStateForLoad() {
   // and a loaded game brings its own); the hands let go of what they hold,
   // so that no hand names a thing freed with the world.
   computerPlayers.Forget();
+  // The particle system's queues and fireballs, as the drawn game's reset
+  // clears them, before the things they name go.
+  PSysResetGameState();
   for (GPlayer& p : players)
     for (int32_t slot = 0; slot < kPlayerInterfaceSlots; ++slot)
       if (GInterface* face = p.GetInterface(slot); face != nullptr && face->Status() != nullptr)

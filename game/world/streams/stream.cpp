@@ -1,11 +1,13 @@
 #include "game/world/streams/stream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameworldstate.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "tw3dlib/maths/angles.h"
@@ -249,6 +251,40 @@ GWaterfall* GWaterfall::Create(const MapCoords& at) {
 }
 
 int32_t GWaterfall::Count() { return static_cast<int32_t>(kStreams->waterfalls.size()); }
+
+GWaterfall* GWaterfall::First() { return kStreams->waterfalls.empty() ? nullptr : kStreams->waterfalls.front(); }
+
+void GWaterfall::Archive(GameArchive& ar) {
+  if (ar.Since(kSaveFormatWaterfalls)) Object::Archive(ar);
+}
+
+void GWaterfall::AfterLoad() {
+  // One an older file named without its list still belongs to the game.
+  auto& list = kStreams->waterfalls;
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void GWaterfall::ArchiveList(GameArchive& ar) {
+  auto& list = kStreams->waterfalls;
+  int32_t count = static_cast<int32_t>(list.size());
+  ar.Count(count, ar.EntryLimit(4), "the waterfalls");
+  if (!ar.Reading()) {
+    for (GWaterfall* w : list) ar.Thing(w);
+    return;
+  }
+  std::vector<GWaterfall*> read;
+  for (int32_t i = 0; i < count && ar.Ok(); ++i) {
+    GWaterfall* w = nullptr;
+    ar.Thing(w);
+    if (!ar.Ok()) return;
+    if (w == nullptr || std::find(read.begin(), read.end(), w) != read.end()) {
+      ar.Fail(w == nullptr ? "the waterfall list names no waterfall" : "the waterfall list names a waterfall twice");
+      return;
+    }
+    read.push_back(w);
+  }
+  list = std::move(read);
+}
 
 void GWaterfall::DeleteAll() {
   std::vector<GWaterfall*> all;

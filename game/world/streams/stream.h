@@ -98,8 +98,9 @@ class GStream final : public GameThing {
   bool listed_ = false;
 };
 
-// A waterfall: a marker object at a position, with no display; it keeps
-// nothing in a saved game and stays when asked to go.
+// A waterfall: a marker object at a position, with no display; it stays
+// when asked to go. A saved game keeps its place and the game's list of
+// waterfalls.
 class GWaterfall final : public Object {
  public:
   static constexpr int32_t kSaveType = 64;
@@ -108,14 +109,19 @@ class GWaterfall final : public Object {
   // A waterfall at the position, kept by the game until the world ends.
   static GWaterfall* Create(const MapCoords& at);
   static int32_t Count();
+  // The first of the game's waterfalls (null: none).
+  static GWaterfall* First();
   // Deletes every waterfall: the world's end.
   static void DeleteAll();
+  // The game's waterfalls in their list's order (the game's record keeps
+  // them there).
+  static void ArchiveList(GameArchive& ar);
 
   const char* GetDebugName() override { return "Waterfall:"; }
   int32_t GetSaveType() override { return kSaveType; }
   void Remove(bool /*deleteNow*/) override {}
-  void Archive(GameArchive& /*ar*/) override {}
-  void AfterLoad() override {}
+  void Archive(GameArchive& ar) override;
+  void AfterLoad() override;
   void InitDisplay(const MapCoords& /*at*/) override {}
   int WriteSetupLine(std::string* /*out*/, const MapCoords* /*offset*/) override { return 1; }
 };

@@ -285,7 +285,9 @@ float Tree::GetWoodValue() {
 
 void Tree::InitDisplay(const MapCoords& at) {
   SingleMapFixed::InitDisplay(at);
-  SetSwayPhase();
+  // A loaded tree keeps the sway phase it was saved with: the phase follows
+  // the heading a tree stood at, and a thrown tree flies at another.
+  if (!loading_) SetSwayPhase();
 }
 
 void Tree::SetSwayPhase() {

@@ -1,0 +1,114 @@
+// A game loaded in the middle of a spell in the drawn game: "veldmark
+// -NEWGAME" on the world our tools write; a fireball is cast at a villager
+// and, while it falls, lightning strikes, an arc candidate and a belief
+// sprite are queued; the game is saved and loaded in the same frame. The
+// loaded game is the saved one (its saved state hashes alike), with
+// one falling ball, the loaded one, and nothing of the going game's
+// queues, as a headless load leaves it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "game/boot/bootstage.h"
+#include "game/boot/game.h"
+#include "game/boot/gameclock.h"
+#include "game/boot/gamemain.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
+#include "game/particles/rules/belief_rules.h"
+#include "game/particles/rules/fireball_rules.h"
+#include "game/particles/rules/lightning_rules.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/globallists.h"
+#include "tests/game_boot/built_effects.h"
+#include "tests/support/frame_test_observer.h"
+#include "tests/support/temp_dir.h"
+#include "tools/worlddata/world_writer.h"
+#include "twlib/window/tw_win.h"
+
+namespace {
+
+uint32_t g_now = 100000;
+uint32_t FakeTick() { return g_now; }
+
+constexpr int32_t kFireball = 1;
+constexpr int32_t kFirstTurn = 20;
+constexpr int32_t kFallTurns = 4;
+
+class MidSpellLoad : public testsupport::FrameTestObserver {
+ public:
+  void OnFrame(GGame& game) override {
+    g_now += 100;
+    if (++frames > 4000) TWWin::RequestClose();  // never hang
+    GameState& state = game.State();
+    if (state.data.gameTurn < kFirstTurn || done) return;
+    if (castTurn < 0) {
+      for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+        if (auto* v = dynamic_cast<Villager*>(l)) {
+          villager = v;
+          break;
+        }
+      if (villager == nullptr) return;
+      cast = state.Context().Magic().CastSpellAtPosition(state.players[0], kFireball, villager->position,
+                                                         villager->position, nullptr, 1.0f);
+      castTurn = state.data.gameTurn;
+      return;
+    }
+    if (state.data.gameTurn < castTurn + kFallTurns) return;
+    done = true;
+    ballsAtSave = MagicFireBall::Count();
+    TW3DVector where;
+    villager->position.ToWorld(&where);
+    QueueLightningStrike(where, 1);
+    AddObjectArcCandidate(villager);
+    QueueBeliefSprite(where, 100, 0xFFFFFFFFu);
+    hashAtSave = ComputeSavedStateHash(state);
+    const SaveGameResult saved = SaveGameFile(state, "midspell.sav");
+    const SaveGameResult loaded = saved.ok ? LoadGameFile(state, "midspell.sav") : saved;
+    loadedOk = loaded.ok;
+    error = loaded.error;
+    hashAfter = ComputeSavedStateHash(state);
+    ballsAfter = MagicFireBall::Count();
+    strikesAfter = QueuedLightningStrikes();
+    arcsAfter = ObjectArcCandidateCount();
+    spritesAfter = QueuedBeliefSprites();
+    TWWin::RequestClose();
+  }
+
+  int frames = 0;
+  Villager* villager = nullptr;
+  bool cast = false, done = false, loadedOk = false;
+  std::string error;
+  int32_t castTurn = -1, ballsAtSave = -1, ballsAfter = -1, strikesAfter = -1, arcsAfter = -1, spritesAfter = -1;
+  uint64_t hashAtSave = 0, hashAfter = 0;
+};
+
+}  // namespace
+
+TEST(MidSpellLoadFrame, TheDrawnGameLoadedMidSpellIsTheSavedOneWithoutTheGoingGamesQueues) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  testsupport::WorkingDir work("veldmark-midspell-load-frame");
+  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
+  ASSERT_TRUE(written.Ok()) << written.errors.front();
+  ASSERT_NO_FATAL_FAILURE(testsupport::CopyBuiltEffects(work.Path()));
+  MidSpellLoad run;
+  SetGameObserver(&run);
+  SetGameTickSource(&FakeTick);
+  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
+  SetGameTickSource(nullptr);
+  SetGameObserver(nullptr);
+  ASSERT_TRUE(run.cast) << "no fireball cast (" << run.frames << " frames)";
+  ASSERT_TRUE(run.done) << "never saved";
+  ASSERT_TRUE(run.loadedOk) << run.error;
+  ASSERT_EQ(run.ballsAtSave, 1) << "the ball was falling";
+  EXPECT_EQ(run.ballsAfter, 1);
+  EXPECT_EQ(run.strikesAfter, 0);
+  EXPECT_EQ(run.arcsAfter, 0);
+  EXPECT_EQ(run.spritesAfter, 0);
+  EXPECT_EQ(run.hashAfter, run.hashAtSave);
+}
