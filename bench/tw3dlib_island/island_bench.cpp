@@ -7,8 +7,10 @@
 // in the same states through the platform's minimal direct OpenGL loop, in
 // alternating rounds in one process, against the engine drawing the same
 // land (the sea left out of both), and reports both rates and their ratio
-// and each loop's processor time on the drawing thread; its argument forces
-// the engine's SIMD paths off (0) or on (1).
+// and each loop's processor time on the drawing thread, and the engine's
+// rate with every draw sent to GL by itself (the device merges consecutive
+// draws of the same states); its argument forces the engine's SIMD paths
+// off (0) or on (1).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -192,6 +194,10 @@ void BM_IslandOverDirect(benchmark::State& state) {
   constexpr int kFrames = 10;
   double engineSeconds = 0, directSeconds = 0, engineThread = 0, directThread = 0;
   double engineFaults = 0, directFaults = 0;
+  // The engine's frames again with every draw sent to GL by itself, and the
+  // draws handed GL either way.
+  double unmergedSeconds = 0;
+  std::uint64_t engineCalls = 0, unmergedCalls = 0;
   // Each round's engine time over the direct loop's right after it: the
   // machine's load shifts between rounds far more than within one.
   std::vector<double> roundRatios;
@@ -199,11 +205,20 @@ void BM_IslandOverDirect(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     const double threadStart = ThreadSeconds();
     const double faultsStart = ThreadMinorFaults();
+    const std::uint64_t callsStart = platform::d3d::DeviceDrawCalls();
     for (int i = 0; i < kFrames; ++i) EngineFrame(camera, false);
+    engineCalls += platform::d3d::DeviceDrawCalls() - callsStart;
     engineFaults += ThreadMinorFaults() - faultsStart;
     const double engine = std::chrono::duration<double>(Clock::now() - start).count();
     engineThread += ThreadSeconds() - threadStart;
     engineSeconds += engine;
+    platform::d3d::SetDrawMerging(false);
+    const Clock::time_point unmergedStart = Clock::now();
+    const std::uint64_t unmergedCallsStart = platform::d3d::DeviceDrawCalls();
+    for (int i = 0; i < kFrames; ++i) EngineFrame(camera, false);
+    unmergedCalls += platform::d3d::DeviceDrawCalls() - unmergedCallsStart;
+    unmergedSeconds += std::chrono::duration<double>(Clock::now() - unmergedStart).count();
+    platform::d3d::SetDrawMerging(true);
     double direct = 0;
     const double directFaultsStart = ThreadMinorFaults();
     if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct, &directThread)) {
@@ -234,6 +249,9 @@ void BM_IslandOverDirect(benchmark::State& state) {
   state.counters["engine faults/frame"] = engineFaults / frames;
   state.counters["direct faults/frame"] = directFaults / frames;
   state.counters["triangles/frame"] = static_cast<double>(triangles);
+  state.counters["GL draws/frame"] = static_cast<double>(engineCalls) / frames;
+  state.counters["unmerged fps"] = frames / unmergedSeconds;
+  state.counters["unmerged GL draws/frame"] = static_cast<double>(unmergedCalls) / frames;
   state.counters["batches/frame"] = static_cast<double>(record.indices.size());
   state.counters["texture sets"] = static_cast<double>(record.sets.size());
   TW3DUseSIMD = processorPaths;
