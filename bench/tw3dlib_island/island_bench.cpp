@@ -159,6 +159,13 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The whole process's processor time in seconds (the rasteriser's workers too).
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The calling thread's minor page faults so far.
 double ThreadMinorFaults() {
   rusage usage{};
@@ -194,6 +201,9 @@ void BM_IslandOverDirect(benchmark::State& state) {
   constexpr int kFrames = 10;
   double engineSeconds = 0, directSeconds = 0, engineThread = 0, directThread = 0;
   double engineFaults = 0, directFaults = 0;
+  // The whole process's processor time: the work both sides make the
+  // rasteriser do, which a loaded machine slows but does not change.
+  double engineProcess = 0, directProcess = 0;
   // The engine's frames again with every draw sent to GL by itself, and the
   // draws handed GL either way.
   double unmergedSeconds = 0;
@@ -204,6 +214,7 @@ void BM_IslandOverDirect(benchmark::State& state) {
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     const double threadStart = ThreadSeconds();
+    const double processStart = ProcessSeconds();
     const double faultsStart = ThreadMinorFaults();
     const std::uint64_t callsStart = platform::d3d::DeviceDrawCalls();
     for (int i = 0; i < kFrames; ++i) EngineFrame(camera, false);
@@ -211,6 +222,7 @@ void BM_IslandOverDirect(benchmark::State& state) {
     engineFaults += ThreadMinorFaults() - faultsStart;
     const double engine = std::chrono::duration<double>(Clock::now() - start).count();
     engineThread += ThreadSeconds() - threadStart;
+    engineProcess += ProcessSeconds() - processStart;
     engineSeconds += engine;
     platform::d3d::SetDrawMerging(false);
     const Clock::time_point unmergedStart = Clock::now();
@@ -221,7 +233,7 @@ void BM_IslandOverDirect(benchmark::State& state) {
     platform::d3d::SetDrawMerging(true);
     double direct = 0;
     const double directFaultsStart = ThreadMinorFaults();
-    if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct, &directThread)) {
+    if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct, &directThread, &directProcess)) {
       TW3DUseSIMD = processorPaths;
       return state.SkipWithError("no GL");
     }
@@ -244,6 +256,9 @@ void BM_IslandOverDirect(benchmark::State& state) {
   state.counters["engine thread ms/frame"] = 1000.0 * engineThread / frames;
   // The same for the direct loop's timed frames.
   state.counters["direct thread ms/frame"] = 1000.0 * directThread / frames;
+  state.counters["engine process ms/frame"] = 1000.0 * engineProcess / frames;
+  state.counters["direct process ms/frame"] = 1000.0 * directProcess / frames;
+  state.counters["engine/direct process time"] = engineProcess / directProcess;
   // The drawing thread's minor page faults a frame (the direct loop's count
   // takes in its set-up and untimed frame).
   state.counters["engine faults/frame"] = engineFaults / frames;

@@ -185,5 +185,64 @@ TEST_F(DrawMergingTest, MergedFrameEqualsTheSeparateDrawsBitForBit) {
   EXPECT_EQ(mergedCalls, 6u);
 }
 
+// A draw that only sets the depth over the whole viewport to an end of the
+// range is cleared in place of drawn: over depths of a first pass, the same
+// depths and colours as the draw itself gives, for the near and far ends at
+// any rhw (the frame's depth reset uses rhw 0), both diagonals and the cull
+// modes; rectangles short of the viewport, a smaller viewport and other
+// depths are drawn as they are.
+TEST_F(DrawMergingTest, ADepthOnlyFillOfTheViewportEqualsItsDraw) {
+  struct Case {
+    float z, rhw, right;  // right: the rectangle's right edge
+    bool otherDiagonal;
+    std::uint32_t cull;
+    Viewport viewport;
+  } cases[] = {
+      {1.0F, 0.0F, kSize, false, 3, {0, 0, kSize, kSize, 0.0F, 1.0F}},
+      {1.0F, 1.0F, kSize, true, 1, {0, 0, kSize, kSize, 0.0F, 1.0F}},
+      {0.0F, 0.37F, kSize + 9, false, 3, {0, 0, kSize, kSize, 0.0F, 1.0F}},
+      {0.0F, 3.0e-4F, kSize, true, 1, {0, 0, kSize, kSize, 0.0F, 1.0F}},
+      {1.0F, 7.0F, kSize, false, 2, {0, 0, kSize, kSize, 0.0F, 1.0F}},  // culled: nothing written
+      {1.0F, 0.0F, kSize - 1, false, 3, {0, 0, kSize, kSize, 0.0F, 1.0F}},  // short of the last column
+      {1.0F, 0.0F, 40, false, 3, {8, 4, 32, 40, 0.0F, 1.0F}},
+      {0.5F, 0.0F, kSize, false, 3, {0, 0, kSize, kSize, 0.0F, 1.0F}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "z " << c.z << " rhw " << c.rhw << " right " << c.right);
+    std::vector<std::uint16_t> results[2][2];  // [fast][depth or colour]
+    for (int fast = 0; fast < 2; ++fast) {
+      SetDrawMerging(fast == 1);
+      ASSERT_EQ(device_->SetViewport({0, 0, kSize, kSize, 0.0F, 1.0F}), D3D_OK);
+      ASSERT_EQ(device_->Clear(kClearTarget | kClearZBuffer, 0xFF000000u, 1.0F, 0), D3D_OK);
+      device_->SetRenderState(RS_ALPHABLENDENABLE, 0);
+      device_->SetRenderState(RS_ZFUNC, CMP_LESSEQUAL);
+      device_->SetRenderState(RS_CULLMODE, 1);
+      ASSERT_EQ(DrawQuad(Quad(0, 0, 40, 40, 0.3F, 0xFFFF0000u)), D3D_OK);
+      ASSERT_EQ(DrawQuad(Quad(20, 20, 64, 64, 0.6F, 0xFF00FF00u)), D3D_OK);
+      // The fill: transparent, depth always.
+      device_->SetRenderState(RS_ALPHABLENDENABLE, 1);
+      device_->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+      device_->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+      device_->SetTextureStageState(0, TSS_ALPHAARG1, TA_DIFFUSE);
+      device_->SetRenderState(RS_ZFUNC, CMP_ALWAYS);
+      device_->SetRenderState(RS_CULLMODE, c.cull);
+      ASSERT_EQ(device_->SetViewport(c.viewport), D3D_OK);
+      const TLVertex quad[4] = {{0, 0, c.z, c.rhw, 0, 0, 0, 0},
+                                {c.right, 0, c.z, c.rhw, 0, 0, 0, 0},
+                                {c.right, kSize, c.z, c.rhw, 0, 0, 0, 0},
+                                {0, kSize, c.z, c.rhw, 0, 0, 0, 0}};
+      const std::uint16_t one[6] = {0, 1, 3, 1, 2, 3}, other[6] = {0, 1, 2, 0, 2, 3};
+      ASSERT_EQ(device_->DrawIndexedPrimitive(kTriangleList, kFvfTLVertex, quad, 4, c.otherDiagonal ? other : one, 6),
+                D3D_OK);
+      device_->SetTextureStageState(0, TSS_ALPHAARG1, TA_TEXTURE);
+      results[fast][0] = Depths();
+      const std::uint16_t* p = Pixels();
+      results[fast][1].assign(p, p + kSize * kSize);
+    }
+    EXPECT_EQ(results[1][0], results[0][0]);
+    EXPECT_EQ(results[1][1], results[0][1]);
+  }
+}
+
 }  // namespace
 }  // namespace d3dtest
