@@ -218,6 +218,7 @@ void BM_StartupAndMemory(benchmark::State& state) {
     // After the first minute: the least and the most of the per-minute samples.
     state.counters["resident MB least after 1 min"] = timer.residentLeast;
     state.counters["resident MB most after 1 min"] = timer.residentMost;
+    state.counters["minutes sampled"] = timer.minutes;
   }
 }
 const int kRegistered = [] {

@@ -49,6 +49,8 @@ GOALS = [
     ("villages frame, fps (unmerged)", "BM_VillagesOverDirect", "unmerged fps", "-", None),
     ("island frame, SIMD paths on, engine / direct loop", "BM_IslandOverDirect/1/", "engine/direct median round",
      "<= 1.05", lambda v: v <= 1.05),
+    ("island frame, engine / direct processor time", "BM_IslandOverDirect/1/", "engine/direct process time",
+     "<= 1.05", lambda v: v <= 1.05),
     ("island frame alone (fps)", "BM_IslandStartCamera", "fps", "-", None),
     ("villages frame, music streaming / silent", "BM_VillageFrameMusic", "music/silent median pair", "<= 1.05",
      lambda v: v <= 1.05),
@@ -106,7 +108,7 @@ def main():
         if counter == "growth":
             value = row.get("resident MB at end", 0) - row.get("resident MB at 100 frames", 0)
         elif counter == "growth after 1 min":
-            if "resident MB most after 1 min" not in row:
+            if row.get("minutes sampled", 0) < 2:
                 print(f"{figure:45} {'no long run':>12} {goal:>9}")
                 continue
             value = row["resident MB most after 1 min"] - row["resident MB least after 1 min"]
