@@ -1,5 +1,4 @@
 // The device: states, scenes, clear, drawing and the buffers behind them.
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -561,60 +560,6 @@ bool Device::Impl::WritesColour(std::uint32_t fvf, const void* vertices, std::ui
 
 void SetDrawObserver(DrawObserver observer) { gDrawObserver = observer; }
 
-bool Device::Impl::FillsDepthOnly(std::uint32_t fvf, const void* vertices, const std::uint16_t* indices,
-                                  std::uint32_t indexCount, float* z) const {
-  const auto& rs = renderStates;
-  if (indexCount != 6 || rs[RS_ZENABLE] == 0 || rs[RS_ZFUNC] != CMP_ALWAYS || rs[RS_ZWRITEENABLE] == 0 ||
-      rs[RS_ALPHATESTENABLE] != 0 || rs[RS_FILLMODE] != 3)
-    return false;
-  const std::size_t stride = fvf == kFvfTLVertex ? 32 : 40;
-  const auto* bytes = static_cast<const unsigned char*>(vertices);
-  auto at = [&](std::uint16_t i) {
-    float xyz[3];
-    std::memcpy(xyz, bytes + static_cast<std::size_t>(i) * stride, sizeof xyz);
-    return std::array<float, 3>{xyz[0], xyz[1], xyz[2]};
-  };
-  const std::array<float, 3> first = at(indices[0]);
-  if (first[2] != 0.0F && first[2] != 1.0F) return false;
-  float x0 = first[0], x1 = first[0], y0 = first[1], y1 = first[1];
-  for (std::uint32_t i = 1; i < 6; ++i) {
-    const std::array<float, 3> p = at(indices[i]);
-    if (p[2] != first[2]) return false;
-    x0 = std::min(x0, p[0]);
-    x1 = std::max(x1, p[0]);
-    y0 = std::min(y0, p[1]);
-    y1 = std::max(y1, p[1]);
-  }
-  // Pixel centres lie on whole coordinates: edges at the viewport's own
-  // bounds (or beyond) take in every pixel of it.
-  const Viewport& v = viewport;
-  if (!(x0 <= static_cast<float>(v.x) && y0 <= static_cast<float>(v.y) &&
-        x1 >= static_cast<float>(v.x + v.width) && y1 >= static_cast<float>(v.y + v.height)))
-    return false;
-  // Each triangle: three distinct corners of the rectangle (which it misses,
-  // as a bit), wound so the cull mode keeps it.
-  int missing[2] = {0, 0};
-  for (int t = 0; t < 2; ++t) {
-    int corners = 0;
-    std::array<float, 3> p[3];
-    for (int k = 0; k < 3; ++k) {
-      p[k] = at(indices[t * 3 + k]);
-      const bool right = p[k][0] == x1, bottom = p[k][1] == y1;
-      if (!(right || p[k][0] == x0) || !(bottom || p[k][1] == y0)) return false;
-      corners |= 1 << ((bottom ? 2 : 0) + (right ? 1 : 0));
-    }
-    if (std::popcount(static_cast<unsigned>(corners)) != 3) return false;
-    missing[t] = 15 & ~corners;
-    // Positive: clockwise on screen (rows run down).
-    const float area = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (p[1][1] - p[0][1]);
-    if ((rs[RS_CULLMODE] == 2 && area > 0.0F) || (rs[RS_CULLMODE] == 3 && area < 0.0F)) return false;
-  }
-  // Split along a diagonal: the missed corners are opposite (0 and 3, or 1 and 2).
-  if ((missing[0] | missing[1]) != 9 && (missing[0] | missing[1]) != 6) return false;
-  *z = first[2];
-  return true;
-}
-
 int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
                                  const std::uint16_t* indices, std::uint32_t indexCount) {
   Impl& d = *impl_;
@@ -625,19 +570,6 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
     if (indices[i] >= vertexCount) return D3DERR_INVALIDCALL;
   const bool colour = d.WritesColour(fvf, vertices, vertexCount);
   if (gDrawObserver != nullptr) gDrawObserver(fvf, vertices, vertexCount, indices, indexCount, colour);
-  float depth = 0.0F;
-  if (!colour && DrawMergingOn() && d.FillsDepthOnly(fvf, vertices, indices, indexCount, &depth)) {
-    if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
-    d.Flush();
-    d.Enter();
-    glDepthMask(GL_TRUE);
-    glClearDepth(static_cast<double>(depth));
-    glClear(GL_DEPTH_BUFFER_BIT);
-    // The depth mask is the raster set-up's: the next draw sets it again.
-    d.rasterDirty = true;
-    d.LeaveUnlessInScene();
-    return D3D_OK;
-  }
   const std::size_t stride = fvf == kFvfTLVertex ? 32 : 40;
   Impl::Batch& b = d.batch;
   // A draw joins the open batch when nothing since it opened can change how

@@ -132,15 +132,6 @@ struct Device::Impl final : ddraw::SurfaceObserver {
   // the vertices' diffuse alpha, alone or times another value, and every
   // vertex's diffuse alpha is 0). Such a draw writes depth only.
   bool WritesColour(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount) const;
-  // True with *z set when a draw that writes no colour only sets the depth of
-  // every pixel of the viewport to the near (0) or far (1) end: a rectangle
-  // of two triangles split along a diagonal, covering the viewport, every
-  // corner at that z, the depth test always passing and writing, nothing
-  // culled, discarded or drawn as lines. GL's depth clear inside the
-  // viewport writes the same values (the ends are exact at any rhw) at
-  // almost no cost to the rasteriser.
-  bool FillsDepthOnly(std::uint32_t fvf, const void* vertices, const std::uint16_t* indices, std::uint32_t indexCount,
-                      float* z) const;
   void ApplyStages(int vertexKind);
   ProgramKey KeyOfStates(int vertexKind) const;
   // The program for `key`, built on first use; null when it fails to build.

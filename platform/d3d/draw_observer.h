@@ -20,8 +20,7 @@ void SetDrawObserver(DrawObserver observer);
 // draws under the same states go as one).
 std::uint64_t DeviceDrawCalls();
 // Merging on (the default) or off, to compare both in one run: each draw
-// then goes to GL by itself, drawn when the next begins, and a draw that
-// only fills the depth buffer is drawn, not cleared.
+// then goes to GL by itself, drawn when the next begins.
 void SetDrawMerging(bool on);
 
 }  // namespace platform::d3d
