@@ -16,6 +16,7 @@
 // after a machine boots), and names the benchmark ...ColdCache.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "game/boot/bootstage.h"
@@ -33,6 +35,7 @@
 #include "game/boot/startoptions.h"
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/window.h"
+#include "tw3dlib/render/render_states.h"
 #include "twlib/window/tw_win.h"
 
 namespace {
@@ -49,6 +52,47 @@ double ResidentMegabytes() {
   const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
   std::fclose(f);
   return read == 2 ? static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1048576.0 : 0.0;
+}
+
+// Where the resident memory lies, in megabytes: the GL driver's code (the
+// software rasteriser and its compiler), every other mapped file (the
+// program, its libraries, fonts), the brk heap, anonymous mappings (large
+// allocations, thread stacks, the driver's buffers), and what malloc holds
+// in use of both heaps; then the device's textures.
+struct MemoryBreakdown {
+  double driverCode = 0, otherFiles = 0, brkHeap = 0, anonymous = 0, mallocInUse = 0;
+  platform::d3d::Device::TextureMemory textures;
+};
+
+MemoryBreakdown MeasureMemory() {
+  MemoryBreakdown m;
+  FILE* f = std::fopen("/proc/self/smaps", "r");
+  if (f == nullptr) return m;
+  char line[4096];
+  double* bucket = &m.anonymous;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    unsigned long kb = 0;
+    if (std::sscanf(line, "Rss: %lu kB", &kb) == 1) {
+      *bucket += static_cast<double>(kb) / 1024.0;
+      continue;
+    }
+    // A mapping's first line: range, permissions, offset, device, inode, path.
+    std::istringstream fields(line);
+    std::string range, perms, offset, device, inode, path;
+    if (!(fields >> range >> perms >> offset >> device >> inode) || range.find('-') == std::string::npos) continue;
+    fields >> path;
+    if (path.empty() || path.rfind("[stack", 0) == 0 || path == "[anon]") bucket = &m.anonymous;
+    else if (path == "[heap]") bucket = &m.brkHeap;
+    else if (path.find("dri.so") != std::string::npos || path.find("libLLVM") != std::string::npos ||
+             path.find("libgallium") != std::string::npos)
+      bucket = &m.driverCode;
+    else bucket = &m.otherFiles;
+  }
+  std::fclose(f);
+  const struct mallinfo2 mi = ::mallinfo2();
+  m.mallocInUse = static_cast<double>(mi.uordblks + mi.hblkhd) / 1048576.0;
+  if (const platform::d3d::Device* device = TW3DRender::Device()) m.textures = device->MeasureTextures();
+  return m;
 }
 
 // Every file under `dir` written out and dropped from the page cache, so
@@ -111,6 +155,7 @@ class StartupTimer : public GameObserver {
       return;
     }
     residentLate = ResidentMegabytes();
+    memory = MeasureMemory();
     TWWin::RequestClose();
   }
   double Since() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -119,6 +164,7 @@ class StartupTimer : public GameObserver {
   double firstShown = -1, landLoaded = -1, firstWorldFrame = -1;
   double residentEarly = 0, residentLate = 0, residentLeast = 0, residentMost = 0;
   double playSeconds = PlaySeconds();
+  MemoryBreakdown memory;
   int frames = 0, drawn = 0, minutes = 0;
   bool keyPressed = false;
 };
@@ -158,10 +204,21 @@ void BM_StartupAndMemory(benchmark::State& state) {
   state.counters["resident MB at 100 frames"] = timer.residentEarly;
   state.counters["resident MB at end"] = timer.residentLate;
   state.counters["frames drawn"] = timer.drawn;
+  const MemoryBreakdown& m = timer.memory;
+  state.counters["end: GL driver code MB"] = m.driverCode;
+  state.counters["end: other files MB"] = m.otherFiles;
+  state.counters["end: brk heap MB"] = m.brkHeap;
+  state.counters["end: anonymous MB"] = m.anonymous;
+  state.counters["end: malloc in use MB"] = m.mallocInUse;
+  state.counters["end: textures"] = m.textures.textures;
+  state.counters["end: textures in GL"] = m.textures.uploaded;
+  state.counters["end: texture pixels MB"] = static_cast<double>(m.textures.systemBytes) / 1048576.0;
+  state.counters["end: textures in GL MB"] = static_cast<double>(m.textures.glBytes) / 1048576.0;
   if (timer.minutes > 0) {
     // After the first minute: the least and the most of the per-minute samples.
     state.counters["resident MB least after 1 min"] = timer.residentLeast;
     state.counters["resident MB most after 1 min"] = timer.residentMost;
+    state.counters["minutes sampled"] = timer.minutes;
   }
 }
 const int kRegistered = [] {

@@ -10,7 +10,12 @@
 // reach the device, each with the device's raster states, texture reads and
 // colour writes, and drawn the same way through the platform's minimal direct
 // OpenGL loop, in alternating rounds inside the running game; both rates, the
-// whole ratio and the median round's ratio are reported. Then the whole
+// whole ratio and the median round's ratio are reported. Each round's frames
+// are drawn once more with every draw sent to GL by itself (the device merges
+// consecutive draws of the same states): the rate, the game thread's
+// processor time and the draws handed GL, merged and not. The recorded
+// frame's draws are measured in screens of pixels covered, the largest
+// listed with their states: where the rasteriser's time goes. Then the whole
 // game's frame is timed as a player sees it: from one pass of the main loop
 // to the next (turn steps, drawing, the interface, the presentation in the
 // window), with nothing read back that the game itself does not read.
@@ -22,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -129,8 +135,13 @@ class VillageFrameTimer : public GameObserver {
       recording = true;
       g_record = &record;
       platform::d3d::SetDrawObserver(&RecordDraw);
+
     }
-    if (timing) start = Clock::now();
+    if (timing) {
+      start = Clock::now();
+      startCpu = ThreadSeconds();
+      startCalls = platform::d3d::DeviceDrawCalls();
+    }
     if (wholePasses >= 0) {
       const Clock::time_point now = Clock::now();
       const double cpu = ThreadSeconds();
@@ -154,12 +165,22 @@ class VillageFrameTimer : public GameObserver {
     TW3DRender::Device()->ReadBackTarget();
     if (timing) {
       const double s = std::chrono::duration<double>(Clock::now() - start).count();
-      engineSeconds += s;
-      roundEngine += s;
+      const double cpu = ThreadSeconds() - startCpu;
+      if (unmerged) {
+        unmergedSeconds += s;
+        unmergedCpuSeconds += cpu;
+        unmergedDrawCalls += platform::d3d::DeviceDrawCalls() - startCalls;
+      } else {
+        engineSeconds += s;
+        engineCpuSeconds += cpu;
+        engineDrawCalls += platform::d3d::DeviceDrawCalls() - startCalls;
+        roundEngine += s;
+      }
     }
     if (recording) {
       recording = false;
       platform::d3d::SetDrawObserver(nullptr);
+
     }
     ++drawn;
     if (drawn == kWarmFrames) {
@@ -171,18 +192,36 @@ class VillageFrameTimer : public GameObserver {
       }
       recordNext = true;
     } else if (drawn > kWarmFrames + 1) {
-      timing = true;
-      if (++inRound == kFrames) {
-        inRound = 0;
-        timing = false;
-        double direct = 0;
-        if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct)) failed = true;
-        directSeconds += direct;
-        if (direct > 0) roundRatios.push_back(roundEngine / direct);
-        roundEngine = 0;
-        if (failed) TWWin::RequestClose();
-        else if (++rounds == kRounds) wholePasses = 0;
+      // A frame after the direct loop (which resets the renderer's caches)
+      // is not timed; the next is.
+      if (!timing) {
+        timing = true;
+        return;
       }
+      if (++inRound < kFrames) return;
+      inRound = 0;
+      if (unmerged) {
+        unmerged = false;
+        platform::d3d::SetDrawMerging(true);
+        if (++rounds == kRounds) {
+          timing = false;
+          wholePasses = 0;
+        }
+        return;
+      }
+      timing = false;
+      double direct = 0;
+      if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct)) {
+        failed = true;
+        TWWin::RequestClose();
+        return;
+      }
+      directSeconds += direct;
+      if (direct > 0) roundRatios.push_back(roundEngine / direct);
+      roundEngine = 0;
+      // The round's frames again with each draw sent to GL by itself.
+      unmerged = true;
+      platform::d3d::SetDrawMerging(false);
     }
   }
 
@@ -192,6 +231,11 @@ class VillageFrameTimer : public GameObserver {
   std::vector<int> villageDrawn;
   std::string villageError;
   bool recordNext = false, recording = false, timing = false, failed = false;
+  // In the second half of a round: every draw sent to GL by itself.
+  bool unmerged = false;
+  // The draws handed GL in the timed frames of each kind.
+  std::uint64_t startCalls = 0, engineDrawCalls = 0, unmergedDrawCalls = 0;
+  double unmergedSeconds = 0, unmergedCpuSeconds = 0, engineCpuSeconds = 0, startCpu = 0;
   int frames = 0, drawn = 0, inRound = 0, rounds = 0;
   int32_t objects = 0;
   Clock::time_point start;
@@ -207,6 +251,18 @@ class VillageFrameTimer : public GameObserver {
   // machine's load shifts between rounds far more than within one.
   std::vector<double> roundRatios;
 };
+
+// The pixels a draw's triangles cover, in screens of kWidth x kHeight
+// (overlaps within the draw counted twice): what the rasteriser's workers
+// shade for it.
+double ScreensCovered(const std::vector<platform::d3d::TLVertex>& v, const std::vector<std::uint16_t>& indices) {
+  double area = 0;
+  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const auto &a = v[indices[i]], &b = v[indices[i + 1]], &c = v[indices[i + 2]];
+    area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+  }
+  return area / (static_cast<double>(kWidth) * kHeight);
+}
 
 void BM_VillagesOverDirect(benchmark::State& state) {
   const std::string error = benchworld::Prepare("veldmark-village-bench", VELDMARK_SOURCE, kWidth, kHeight);
@@ -226,6 +282,14 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   state.counters["engine fps"] = frames / timer.engineSeconds;
   state.counters["direct fps"] = frames / timer.directSeconds;
   state.counters["engine/direct time"] = timer.engineSeconds / timer.directSeconds;
+  // The game thread's processor time a frame (the engine's work and the
+  // driver's set-up of each draw; the rasteriser's workers not counted) and
+  // the draws handed GL, with draws merged and with every draw by itself.
+  state.counters["engine thread ms/frame"] = 1000.0 * timer.engineCpuSeconds / frames;
+  state.counters["GL draws/frame"] = static_cast<double>(timer.engineDrawCalls) / frames;
+  state.counters["unmerged fps"] = frames / timer.unmergedSeconds;
+  state.counters["unmerged thread ms/frame"] = 1000.0 * timer.unmergedCpuSeconds / frames;
+  state.counters["unmerged GL draws/frame"] = static_cast<double>(timer.unmergedDrawCalls) / frames;
   if (timer.wholeSeconds > 0) {
     state.counters["whole frame fps"] = kWholeFrames / timer.wholeSeconds;
     state.counters["whole frame game thread ms"] = 1000.0 * timer.wholeCpuSeconds / kWholeFrames;
@@ -238,7 +302,30 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   // Each draw is a driver call on the game's own thread: the software
   // driver sets up each draw there, whatever its pixels cost its workers.
   state.counters["draws/frame"] = static_cast<double>(timer.record.indices.size());
+
   state.counters["things listed"] = static_cast<double>(timer.objects);
+  // Where the workers' time goes: the screens of pixels the frame's draws
+  // cover, those that write colour and those that write depth only, and the
+  // largest draws with their states.
+  const benchisland::Recorded& r = timer.record;
+  double colourScreens = 0, depthScreens = 0;
+  std::vector<std::pair<double, std::size_t>> largest;
+  for (std::size_t b = 0; b < r.indices.size(); ++b) {
+    const double screens = ScreensCovered(r.vertices[b], r.indices[b]);
+    (b < r.colourWrites.size() && !r.colourWrites[b] ? depthScreens : colourScreens) += screens;
+    largest.emplace_back(screens, b);
+  }
+  state.counters["screens drawn, colour"] = colourScreens;
+  state.counters["screens drawn, depth only"] = depthScreens;
+  std::sort(largest.rbegin(), largest.rend());
+  for (std::size_t i = 0; i < largest.size() && i < 6; ++i) {
+    const std::size_t b = largest[i].second;
+    const auto& rs = r.renderStates[b];
+    std::printf("draw %3zu of %zu: %.3f screens, %zu triangles, blend %u, z write %u, z func %u, %d texture reads, %s\n",
+                b, r.indices.size(), largest[i].first, r.indices[b].size() / 3, rs[platform::d3d::RS_ALPHABLENDENABLE],
+                rs[platform::d3d::RS_ZWRITEENABLE], rs[platform::d3d::RS_ZFUNC], r.textureReads[b],
+                r.colourWrites[b] ? "colour" : "depth only");
+  }
   state.counters["villages"] = static_cast<double>(timer.villageDrawn.size());
   for (std::size_t v = 0; v < timer.villageDrawn.size(); ++v)
     state.counters["village " + std::to_string(v + 1) + " drawn"] = timer.villageDrawn[v];

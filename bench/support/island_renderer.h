@@ -109,18 +109,20 @@ inline void RecordDraw(Recorded* record, std::uint32_t fvf, const void* vertices
 // frames, and the loop makes a texture for each set of stage textures the
 // frame switched to. The renderer's caches are reset afterwards for the next engine frame.
 // `threadSeconds`, when given, gains the calling thread's processor time in
-// the timed frames.
+// the timed frames; `processSeconds` the whole process's (the rasteriser's
+// workers too).
 inline bool TimeDirectLoop(const Recorded& record, int width, int height, int frames, double* seconds,
-                           double* threadSeconds = nullptr) {
+                           double* threadSeconds = nullptr, double* processSeconds = nullptr) {
   std::vector<std::uint16_t> texels(256 * 256, 0x7BEF);
   std::vector<std::uint16_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   if (!platform::d3d::reference::Open(width, height, texels.data(), 256)) return false;
   std::chrono::steady_clock::time_point start;
-  timespec threadStart{};
+  timespec threadStart{}, processStart{};
   for (int i = -1; i < frames; ++i) {
     if (i == 0) {
       start = std::chrono::steady_clock::now();
       clock_gettime(CLOCK_THREAD_CPUTIME_ID, &threadStart);
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &processStart);
     }
     platform::d3d::reference::Clear();
     for (std::size_t b = 0; b < record.indices.size(); ++b) {
@@ -134,6 +136,12 @@ inline bool TimeDirectLoop(const Recorded& record, int width, int height, int fr
     platform::d3d::reference::ReadBack(pixels.data());
   }
   *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (processSeconds != nullptr) {
+    timespec end{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    *processSeconds += static_cast<double>(end.tv_sec - processStart.tv_sec) +
+                       static_cast<double>(end.tv_nsec - processStart.tv_nsec) * 1e-9;
+  }
   if (threadSeconds != nullptr) {
     timespec end{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);

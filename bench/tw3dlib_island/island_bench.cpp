@@ -7,8 +7,10 @@
 // in the same states through the platform's minimal direct OpenGL loop, in
 // alternating rounds in one process, against the engine drawing the same
 // land (the sea left out of both), and reports both rates and their ratio
-// and each loop's processor time on the drawing thread; its argument forces
-// the engine's SIMD paths off (0) or on (1).
+// and each loop's processor time on the drawing thread, and the engine's
+// rate with every draw sent to GL by itself (the device merges consecutive
+// draws of the same states); its argument forces the engine's SIMD paths
+// off (0) or on (1).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -157,6 +159,13 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The whole process's processor time in seconds (the rasteriser's workers too).
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The calling thread's minor page faults so far.
 double ThreadMinorFaults() {
   rusage usage{};
@@ -192,21 +201,39 @@ void BM_IslandOverDirect(benchmark::State& state) {
   constexpr int kFrames = 10;
   double engineSeconds = 0, directSeconds = 0, engineThread = 0, directThread = 0;
   double engineFaults = 0, directFaults = 0;
+  // The whole process's processor time: the work both sides make the
+  // rasteriser do, which a loaded machine slows but does not change.
+  double engineProcess = 0, directProcess = 0;
+  // The engine's frames again with every draw sent to GL by itself, and the
+  // draws handed GL either way.
+  double unmergedSeconds = 0;
+  std::uint64_t engineCalls = 0, unmergedCalls = 0;
   // Each round's engine time over the direct loop's right after it: the
   // machine's load shifts between rounds far more than within one.
   std::vector<double> roundRatios;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     const double threadStart = ThreadSeconds();
+    const double processStart = ProcessSeconds();
     const double faultsStart = ThreadMinorFaults();
+    const std::uint64_t callsStart = platform::d3d::DeviceDrawCalls();
     for (int i = 0; i < kFrames; ++i) EngineFrame(camera, false);
+    engineCalls += platform::d3d::DeviceDrawCalls() - callsStart;
     engineFaults += ThreadMinorFaults() - faultsStart;
     const double engine = std::chrono::duration<double>(Clock::now() - start).count();
     engineThread += ThreadSeconds() - threadStart;
+    engineProcess += ProcessSeconds() - processStart;
     engineSeconds += engine;
+    platform::d3d::SetDrawMerging(false);
+    const Clock::time_point unmergedStart = Clock::now();
+    const std::uint64_t unmergedCallsStart = platform::d3d::DeviceDrawCalls();
+    for (int i = 0; i < kFrames; ++i) EngineFrame(camera, false);
+    unmergedCalls += platform::d3d::DeviceDrawCalls() - unmergedCallsStart;
+    unmergedSeconds += std::chrono::duration<double>(Clock::now() - unmergedStart).count();
+    platform::d3d::SetDrawMerging(true);
     double direct = 0;
     const double directFaultsStart = ThreadMinorFaults();
-    if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct, &directThread)) {
+    if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct, &directThread, &directProcess)) {
       TW3DUseSIMD = processorPaths;
       return state.SkipWithError("no GL");
     }
@@ -229,11 +256,17 @@ void BM_IslandOverDirect(benchmark::State& state) {
   state.counters["engine thread ms/frame"] = 1000.0 * engineThread / frames;
   // The same for the direct loop's timed frames.
   state.counters["direct thread ms/frame"] = 1000.0 * directThread / frames;
+  state.counters["engine process ms/frame"] = 1000.0 * engineProcess / frames;
+  state.counters["direct process ms/frame"] = 1000.0 * directProcess / frames;
+  state.counters["engine/direct process time"] = engineProcess / directProcess;
   // The drawing thread's minor page faults a frame (the direct loop's count
   // takes in its set-up and untimed frame).
   state.counters["engine faults/frame"] = engineFaults / frames;
   state.counters["direct faults/frame"] = directFaults / frames;
   state.counters["triangles/frame"] = static_cast<double>(triangles);
+  state.counters["GL draws/frame"] = static_cast<double>(engineCalls) / frames;
+  state.counters["unmerged fps"] = frames / unmergedSeconds;
+  state.counters["unmerged GL draws/frame"] = static_cast<double>(unmergedCalls) / frames;
   state.counters["batches/frame"] = static_cast<double>(record.indices.size());
   state.counters["texture sets"] = static_cast<double>(record.sets.size());
   TW3DUseSIMD = processorPaths;

@@ -17,6 +17,7 @@
 // feeds game state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -324,6 +325,15 @@ class Device {
   const DeviceCaps& Caps() const;
   int Width() const;
   int Height() const;
+
+  // What the device's live textures hold: their count, the system-memory
+  // pixels made (a slot never written holds none), and how many went to GL
+  // with the bytes GL keeps for them (8 bits a channel).
+  struct TextureMemory {
+    int textures = 0, uploaded = 0;
+    std::size_t systemBytes = 0, glBytes = 0;
+  };
+  TextureMemory MeasureTextures() const;
 
   // Width and height: 1..2048; DXT sizes are multiples of 4. Null when refused.
   std::unique_ptr<Texture> CreateTexture(int width, int height, TextureFormat format);

@@ -227,7 +227,10 @@ int Device::SetRenderState(int state, std::uint32_t value) {
   Impl& d = *impl_;
   if (state < 0 || state >= kRenderStateCount || !RenderStateExists(state) || !ValueAllowed(state, value))
     return D3DERR_INVALIDCALL;
-  if (IsRasterState(state) && d.renderStates[state] != value) d.rasterDirty = true;
+  if (d.renderStates[state] != value) {
+    d.Flush();
+    if (IsRasterState(state)) d.rasterDirty = true;
+  }
   d.renderStates[state] = value;
   d.Record({StateBlockEntry::Render, 0, state, value, nullptr});
   return D3D_OK;
@@ -243,6 +246,9 @@ int Device::GetRenderState(int state, std::uint32_t* value) const {
 int Device::SetTextureStageState(int stage, int type, std::uint32_t value) {
   Impl& d = *impl_;
   if (stage < 0 || stage >= kStageCount || !StageStateExists(type)) return D3DERR_INVALIDCALL;
+  auto& s = d.stageStates[stage];
+  if (s[type] != value || (type == TSS_ADDRESS && (s[TSS_ADDRESSU] != value || s[TSS_ADDRESSV] != value)))
+    d.Flush();
   if (type == TSS_ADDRESS) {
     d.stageStates[stage][TSS_ADDRESSU] = value;
     d.stageStates[stage][TSS_ADDRESSV] = value;
@@ -263,6 +269,7 @@ int Device::SetTexture(int stage, Texture* texture) {
   Impl& d = *impl_;
   if (stage < 0 || stage >= kStageCount) return D3DERR_INVALIDCALL;
   if (texture != nullptr && texture->device_ != this) return D3DERR_INVALIDCALL;
+  if (d.textures[stage] != texture) d.Flush();
   d.textures[stage] = texture;
   d.Record({StateBlockEntry::Bind, stage, 0, 0, texture});
   return D3D_OK;
@@ -277,6 +284,9 @@ int Device::SetViewport(const Viewport& v) {
   if (v.x < 0 || v.y < 0 || v.width < 1 || v.height < 1 || v.x + v.width > d.width || v.y + v.height > d.height ||
       !(v.minZ >= 0.0F && v.minZ <= v.maxZ && v.maxZ <= 1.0F))
     return D3DERR_INVALIDCALL;
+  const Viewport& o = d.viewport;
+  if (o.x != v.x || o.y != v.y || o.width != v.width || o.height != v.height || o.minZ != v.minZ || o.maxZ != v.maxZ)
+    d.Flush();
   d.viewport = v;
   if (d.entered) glScissor(v.x, v.y, v.width, v.height);
   return D3D_OK;
@@ -308,6 +318,7 @@ void Device::Impl::Enter() {
 }
 
 void Device::Impl::Leave() {
+  Flush();
   if (!entered) return;
   entered = false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -333,6 +344,7 @@ int Device::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint3
   Impl& d = *impl_;
   if ((flags & (kClearTarget | kClearZBuffer)) == 0) return D3D_OK;
   if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
+  d.Flush();
   // A clear of the whole picture makes the processor's last writes moot.
   const Viewport& v = d.viewport;
   if ((flags & kClearTarget) != 0 && v.x == 0 && v.y == 0 && v.width == d.width && v.height == d.height)
@@ -556,21 +568,65 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
   if (vertices == nullptr || indices == nullptr || indexCount % 3 != 0) return D3DERR_INVALIDCALL;
   for (std::uint32_t i = 0; i < indexCount; ++i)
     if (indices[i] >= vertexCount) return D3DERR_INVALIDCALL;
-  if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
   const bool colour = d.WritesColour(fvf, vertices, vertexCount);
   if (gDrawObserver != nullptr) gDrawObserver(fvf, vertices, vertexCount, indices, indexCount, colour);
-  const GLsizei stride = fvf == kFvfTLVertex ? 32 : 40;
-  d.Enter();
-  d.ApplyRaster();
-  d.ApplyStages(kVertexPretransformed);
+  const std::size_t stride = fvf == kFvfTLVertex ? 32 : 40;
+  Impl::Batch& b = d.batch;
+  // A draw joins the open batch when nothing since it opened can change how
+  // it is drawn; processor writes to the target waiting to go up make the
+  // next draw upload them first. 16-bit indices bound a batch's vertices.
+  const bool joins = DrawMergingOn() && b.open && b.fvf == fvf && b.colour == colour && !d.writtenSinceUpload &&
+                     std::uint64_t{b.vertexCount} + vertexCount <= 65536;
+  if (!joins) {
+    if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
+    d.Flush();
+    d.Enter();
+    d.ApplyRaster();
+    d.ApplyStages(kVertexPretransformed);
+    b.open = true;
+    b.fvf = fvf;
+    b.colour = colour;
+  }
+  const auto* bytes = static_cast<const unsigned char*>(vertices);
+  b.vertices.insert(b.vertices.end(), bytes, bytes + static_cast<std::size_t>(vertexCount) * stride);
+  const std::size_t at = b.indices.size();
+  b.indices.resize(at + indexCount);
+  const auto base = static_cast<std::uint16_t>(b.vertexCount);
+  for (std::uint32_t i = 0; i < indexCount; ++i) b.indices[at + i] = static_cast<std::uint16_t>(indices[i] + base);
+  b.vertexCount += vertexCount;
+  // Outside a scene every draw is drawn at once and GL handed back.
+  if (!d.inScene) d.Leave();
+  return D3D_OK;
+}
+
+std::uint64_t& DrawCallCount() {
+  static std::uint64_t count = 0;
+  return count;
+}
+
+std::uint64_t DeviceDrawCalls() { return DrawCallCount(); }
+
+namespace {
+bool gMerging = true;
+}  // namespace
+
+bool DrawMergingOn() { return gMerging; }
+void SetDrawMerging(bool on) { gMerging = on; }
+
+void Device::Impl::Flush() {
+  if (!batch.open) return;
+  Batch& b = batch;
+  b.open = false;
+  const auto stride = static_cast<GLsizei>(b.fvf == kFvfTLVertex ? 32 : 40);
   // Blending every pixel with source alpha 0 would read and write back the
   // colour buffer unchanged: the rasteriser skips the colour instead.
-  if (!colour) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * stride, vertices, GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 2, indices, GL_STREAM_DRAW);
+  if (!b.colour) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size()), b.vertices.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.indices.size()) * 2, b.indices.data(),
+               GL_STREAM_DRAW);
   // The attributes name offsets into the vertex buffer object, whose new
   // contents above they then read: set only when the format changes.
-  if (d.attributeFvf != fvf) {
+  if (attributeFvf != b.fvf) {
     auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
     glEnableVertexAttribArray(kAttrPosition);
     glVertexAttribPointer(kAttrPosition, 4, GL_FLOAT, GL_FALSE, stride, at(0));
@@ -580,19 +636,21 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
     glVertexAttribPointer(kAttrSpecular, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(20));
     glEnableVertexAttribArray(kAttrUv0);
     glVertexAttribPointer(kAttrUv0, 2, GL_FLOAT, GL_FALSE, stride, at(24));
-    if (fvf == kFvfTLVertex2) {
+    if (b.fvf == kFvfTLVertex2) {
       glEnableVertexAttribArray(kAttrUv1);
       glVertexAttribPointer(kAttrUv1, 2, GL_FLOAT, GL_FALSE, stride, at(32));
     } else {
       glDisableVertexAttribArray(kAttrUv1);
       glVertexAttrib2f(kAttrUv1, 0.0F, 0.0F);
     }
-    d.attributeFvf = fvf;
+    attributeFvf = b.fvf;
   }
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
-  if (!colour) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  d.LeaveUnlessInScene();
-  return D3D_OK;
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+  ++DrawCallCount();
+  if (!b.colour) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  b.vertices.clear();
+  b.indices.clear();
+  b.vertexCount = 0;
 }
 
 int Device::BeginStateBlock() {
@@ -750,8 +808,11 @@ void Device::Impl::AfterCpuWrite(const ddraw::Surface& surface) {
   drawnSinceRead = false;
 }
 
-bool Device::Impl::HoldsNewerPicture(const ddraw::Surface& surface) const {
-  return &surface == target && drawnSinceRead && !target->IsLocked();
+bool Device::Impl::HoldsNewerPicture(const ddraw::Surface& surface) {
+  if (&surface != target || !drawnSinceRead || target->IsLocked()) return false;
+  // The presentation draws next, on GL's default framebuffer.
+  if (WindowMakeGLCurrent()) Leave();
+  return true;
 }
 
 void Device::Impl::CopyPictureInto(const ddraw::Surface& surface, unsigned texture) {

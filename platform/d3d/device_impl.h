@@ -16,6 +16,10 @@ namespace platform::d3d {
 // render states. Main thread, on the window's GL context.
 void ApplyRasterStates(const std::array<std::uint32_t, kRenderStateCount>& renderStates);
 
+// The triangle draws handed GL, by every device (DeviceDrawCalls).
+std::uint64_t& DrawCallCount();
+bool DrawMergingOn();
+
 struct StateBlockEntry {
   enum Kind { Render, Stage, Bind } kind;
   int stage;
@@ -70,6 +74,23 @@ struct Device::Impl final : ddraw::SurfaceObserver {
   Viewport viewport;
   bool inScene = false;
 
+  // Consecutive screen-space draws under the same states go to GL as one
+  // draw: the rasteriser takes a draw's triangles in order, so the pixels
+  // are those of the separate draws. The batch is drawn (Flush) before any
+  // change that could alter what it draws: a state that changes value, a
+  // texture written, a clear, a lock or read-back, the flip, a
+  // vertex-buffer draw, leaving GL. Its GL state was set when it opened.
+  struct Batch {
+    bool open = false;
+    std::uint32_t fvf = 0;
+    bool colour = true;
+    std::uint32_t vertexCount = 0;
+    std::vector<unsigned char> vertices;
+    std::vector<std::uint16_t> indices;
+  } batch;
+  // Draws the open batch, if any; the device is entered while one is open.
+  void Flush();
+
   std::vector<std::optional<std::vector<StateBlockEntry>>> blocks;
   std::optional<std::vector<StateBlockEntry>> recording;
 
@@ -98,7 +119,7 @@ struct Device::Impl final : ddraw::SurfaceObserver {
   void BeforeCpuAccess(const ddraw::Surface& surface) override;
   void AfterCpuWrite(const ddraw::Surface& surface) override;
   void Detached(const ddraw::Surface& surface) override;
-  bool HoldsNewerPicture(const ddraw::Surface& surface) const override;
+  bool HoldsNewerPicture(const ddraw::Surface& surface) override;
   void CopyPictureInto(const ddraw::Surface& surface, unsigned texture) override;
   // The copies between the colour buffer and the target's pixels; the GL
   // context is current.

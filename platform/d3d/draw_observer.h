@@ -16,4 +16,11 @@ using DrawObserver = void (*)(std::uint32_t fvf, const void* vertices, std::uint
                               const std::uint16_t* indices, std::uint32_t indexCount, bool writesColour);
 void SetDrawObserver(DrawObserver observer);
 
+// How many triangle draws the devices have handed GL so far (consecutive
+// draws under the same states go as one).
+std::uint64_t DeviceDrawCalls();
+// Merging on (the default) or off, to compare both in one run: each draw
+// then goes to GL by itself, drawn when the next begins.
+void SetDrawMerging(bool on);
+
 }  // namespace platform::d3d

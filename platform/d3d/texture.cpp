@@ -98,6 +98,8 @@ int Texture::Blt(const Texture& source) {
 
 void Texture::Upload() {
   if (!WindowMakeGLCurrent()) return;
+  // Draws waiting in the device read this texture as it was.
+  if (device_ != nullptr) device_->impl_->Flush();
   std::vector<std::uint8_t> rgba;
   ExpandToRgba(format_, Pixels(), pitch_, width_, height_, &rgba);
   GLint previous = 0;
@@ -113,6 +115,7 @@ void Texture::Upload() {
 }
 
 void Device::Impl::Forget(Texture* texture) {
+  if (WindowMakeGLCurrent()) Flush();
   for (Texture*& t : textures)
     if (t == texture) t = nullptr;
   // GL may hand the name out again: make the next draw bind afresh.
@@ -136,6 +139,19 @@ std::unique_ptr<Texture> Device::CreateTexture(int width, int height, TextureFor
   std::unique_ptr<Texture> texture(new Texture(this, width, height, format));
   impl_->liveTextures.push_back(texture.get());
   return texture;
+}
+
+Device::TextureMemory Device::MeasureTextures() const {
+  TextureMemory m;
+  for (const Texture* t : impl_->liveTextures) {
+    ++m.textures;
+    m.systemBytes += t->pixels_.size();
+    if (t->uploaded_) {
+      ++m.uploaded;
+      m.glBytes += static_cast<std::size_t>(t->width_) * static_cast<std::size_t>(t->height_) * 4;
+    }
+  }
+  return m;
 }
 
 }  // namespace platform::d3d

@@ -62,6 +62,7 @@ int Device::DrawIndexedPrimitiveVB(int primitiveType, const VertexBuffer& buffer
     if (indices[i] >= count) return D3DERR_INVALIDCALL;
   if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
   const GLsizei stride = buffer.fvf_ == kFvfVertex ? 32 : 40;
+  d.Flush();
   d.Enter();
   d.ApplyRaster();
   d.ApplyStages(kVertexUntransformed);
@@ -132,6 +133,7 @@ int Device::DrawIndexedPrimitiveVB(int primitiveType, const VertexBuffer& buffer
   glDepthRange(vp.minZ, vp.maxZ);
   glDisable(GL_DEPTH_CLAMP);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
+  ++DrawCallCount();
   glEnable(GL_DEPTH_CLAMP);
   glViewport(0, 0, d.width, d.height);
   glDepthRange(0.0, 1.0);

@@ -243,10 +243,13 @@ bool Surface::ShowPicture(const Surface& picture, Surface* shownAs) {
   WindowSetPictureSize(picture.Width(), picture.Height());
   int px = 0, py = 0, pw = 0, ph = 0;
   WindowPictureRect(&px, &py, &pw, &ph);
-  glViewport(0, 0, cw, ch);
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  // The bars only: a picture filling the window covers every pixel itself.
+  if (px != 0 || py != 0 || pw != cw || ph != ch) {
+    glViewport(0, 0, cw, ch);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   glViewport(px, ch - py - ph, pw, ph);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_TEXTURE_2D);

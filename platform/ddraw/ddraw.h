@@ -72,8 +72,10 @@ class SurfaceObserver {
   // another observer took its place.
   virtual void Detached(const Surface& surface) = 0;
   // Whether the observer's own copy is newer than the pixels and can be shown
-  // as it is (then a presentation need not read it back first).
-  virtual bool HoldsNewerPicture(const Surface& /*surface*/) const { return false; }
+  // as it is (then a presentation need not read it back first). The
+  // presentation uses GL next: the observer finishes its pending work and
+  // hands GL back first.
+  virtual bool HoldsNewerPicture(const Surface& /*surface*/) { return false; }
   // Copies that newer picture into the OpenGL texture `texture` (already of
   // the surface's size and precision: RGB565 for 16 bits, RGB8 for 32, on
   // the window's current context), rows top first.

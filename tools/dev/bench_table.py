@@ -14,12 +14,24 @@ import sys
 
 # (figure, benchmark name prefix, counter or "time", goal text, goal test)
 GOALS = [
+    ("start-up: first frame shown (s)", "BM_StartupAndMemory/", "first frame s", "<= 2", lambda v: v <= 2),
     ("start-up: land loaded (s)", "BM_StartupAndMemory/", "land loaded s", "<= 3", lambda v: v <= 3),
     ("start-up: first world frame (s)", "BM_StartupAndMemory/", "first world frame s", "<= 3", lambda v: v <= 3),
     ("start-up, cold page cache: land loaded (s)", "BM_StartupAndMemoryColdCache", "land loaded s", "<= 3",
      lambda v: v <= 3),
     ("peak memory of play (MB)", "BM_StartupAndMemory/", "peak MB", "< 300", lambda v: v < 300),
     ("growth while playing (MB)", "BM_StartupAndMemory/", "growth", "0", lambda v: v <= 1),
+    ("  of it at the end: GL driver code (MB)", "BM_StartupAndMemory/", "end: GL driver code MB", "-", None),
+    ("  other mapped files (MB)", "BM_StartupAndMemory/", "end: other files MB", "-", None),
+    ("  brk heap (MB)", "BM_StartupAndMemory/", "end: brk heap MB", "-", None),
+    ("  anonymous mappings (MB)", "BM_StartupAndMemory/", "end: anonymous MB", "-", None),
+    ("  malloc in use, both heaps (MB)", "BM_StartupAndMemory/", "end: malloc in use MB", "-", None),
+    ("  texture pixels in system memory (MB)", "BM_StartupAndMemory/", "end: texture pixels MB", "-", None),
+    ("  textures handed GL (MB)", "BM_StartupAndMemory/", "end: textures in GL MB", "-", None),
+    ("growth after the first minute (MB, long run)", "BM_StartupAndMemory/", "growth after 1 min", "0",
+     lambda v: v <= 1),
+    ("default turn, median (us, wall)", "BM_DefaultLandTurnWithStory", "median_us", "-", None),
+    ("default turn, 90th percentile (us, wall)", "BM_DefaultLandTurnWithStory", "p90_us", "-", None),
     ("default turn, worst (us, processor)", "BM_DefaultLandTurnWithStory", "cpu_worst_us", "< 5000", lambda v: v < 5000),
     ("default turn, worst (us, wall)", "BM_DefaultLandTurnWithStory", "worst_us", "< 5000", lambda v: v < 5000),
     ("default turn, turns over 5 ms not preempted", "BM_DefaultLandTurnWithStory", "turns_over_5ms_unpreempted", "0",
@@ -30,8 +42,16 @@ GOALS = [
      lambda v: v >= 60),
     ("villages frame, engine / direct loop", "BM_VillagesOverDirect", "engine/direct median round", "<= 1.05",
      lambda v: v <= 1.05),
+    ("villages frame, draws handed the device", "BM_VillagesOverDirect", "draws/frame", "-", None),
+    ("villages frame, draws handed GL (merged)", "BM_VillagesOverDirect", "GL draws/frame", "-", None),
+    ("villages frame, game thread ms (merged)", "BM_VillagesOverDirect", "engine thread ms/frame", "-", None),
+    ("villages frame, game thread ms (unmerged)", "BM_VillagesOverDirect", "unmerged thread ms/frame", "-", None),
+    ("villages frame, fps (unmerged)", "BM_VillagesOverDirect", "unmerged fps", "-", None),
     ("island frame, SIMD paths on, engine / direct loop", "BM_IslandOverDirect/1/", "engine/direct median round",
      "<= 1.05", lambda v: v <= 1.05),
+    ("island frame, engine / direct processor time", "BM_IslandOverDirect/1/", "engine/direct process time",
+     "<= 1.05", lambda v: v <= 1.05),
+    ("island frame alone (fps)", "BM_IslandStartCamera", "fps", "-", None),
     ("villages frame, music streaming / silent", "BM_VillageFrameMusic", "music/silent median pair", "<= 1.05",
      lambda v: v <= 1.05),
     ("main menu frame at 1024 x 768 (fps)", "BM_FrontEndBoxes", "main menu fps", ">= 60", lambda v: v >= 60),
@@ -87,6 +107,11 @@ def main():
             continue
         if counter == "growth":
             value = row.get("resident MB at end", 0) - row.get("resident MB at 100 frames", 0)
+        elif counter == "growth after 1 min":
+            if row.get("minutes sampled", 0) < 2:
+                print(f"{figure:45} {'no long run':>12} {goal:>9}")
+                continue
+            value = row["resident MB most after 1 min"] - row["resident MB least after 1 min"]
         elif counter == "time":
             value = unit_us(row) / 1000.0  # in milliseconds
         else:
@@ -94,7 +119,8 @@ def main():
         if value is None:
             print(f"{figure:45} {'none':>12} {goal:>9}")
             continue
-        print(f"{figure:45} {value:12.2f} {goal:>9}  {'yes' if test(value) else 'no'}")
+        met = "" if test is None else ("yes" if test(value) else "no")
+        print(f"{figure:45} {value:12.2f} {goal:>9}  {met}")
     return 0
 
 if __name__ == "__main__":

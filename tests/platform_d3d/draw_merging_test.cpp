@@ -1,0 +1,189 @@
+// Consecutive draws under the same states go to GL as one: the pixels are
+// those of the separate draws, and whatever changes what a waiting draw
+// would show draws it first.
+#include <cstring>
+#include <functional>
+
+#include "d3d_fixture.h"
+#include "platform/d3d/draw_observer.h"
+
+namespace d3dtest {
+namespace {
+
+namespace dd = platform::ddraw;
+
+class DrawMergingTest : public DeviceTest {
+ protected:
+  void TearDown() override {
+    SetDrawMerging(true);
+    DeviceTest::TearDown();
+  }
+  // A 1 x 1 texture of one 565 colour.
+  std::unique_ptr<Texture> Solid(std::uint16_t colour) {
+    std::unique_ptr<Texture> t = device_->CreateTexture(1, 1, TextureFormat::R5G6B5);
+    EXPECT_NE(t, nullptr);
+    Repaint(t.get(), colour);
+    return t;
+  }
+  static void Repaint(Texture* t, std::uint16_t colour) {
+    void* bits = nullptr;
+    int pitch = 0;
+    ASSERT_EQ(t->Lock(&bits, &pitch), D3D_OK);
+    std::memcpy(bits, &colour, 2);
+    ASSERT_EQ(t->Unlock(), D3D_OK);
+  }
+  void SelectTexture(Texture* t) {
+    ASSERT_EQ(device_->SetTexture(0, t), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE), D3D_OK);
+  }
+};
+
+// Draw A on the left, something in between, the same draw B on the right:
+// A must show what held when it was made, B what holds after.
+TEST_F(DrawMergingTest, WhatChangesAWaitingDrawDrawsItFirst) {
+  std::unique_ptr<Texture> red = Solid(0xF800), green = Solid(0x07E0);
+  std::unique_ptr<Texture> doomed;
+  dd::Surface primary(kSize, kSize, dd::Format565(), true);
+  std::vector<std::uint32_t> shown;
+  int shownW = 0, shownH = 0;
+  struct Case {
+    const char* name;
+    std::function<void()> between;
+    // Pixels at (8, 8) and (40, 8) after both draws, and at (20, 8), which
+    // only A covers unless the case draws there.
+    std::uint16_t left, right, middle = 0xF800;
+    std::function<void()> before = nullptr;  // before A, after its texture is chosen
+  } cases[] = {
+      {"texture rewritten", [&] { Repaint(red.get(), 0x001F); }, 0xF800, 0x001F},
+      {"other texture bound", [&] { device_->SetTexture(0, green.get()); }, 0xF800, 0x07E0},
+      {"stage state", [&] { device_->SetTextureStageState(0, TSS_COLORARG1, TA_DIFFUSE); }, 0xF800, 0xFFFF},
+      {"texture factor", [&] { device_->SetRenderState(RS_TEXTUREFACTOR, 0xFF00FF00u); }, 0xF800, 0x07E0, 0xF800,
+       [&] {
+         device_->SetTextureStageState(0, TSS_COLORARG1, TA_TFACTOR);
+         device_->SetRenderState(RS_TEXTUREFACTOR, 0xFFFF0000u);
+       }},
+      {"blending", [&] {
+         device_->SetRenderState(RS_ALPHABLENDENABLE, 1);
+         device_->SetRenderState(RS_SRCBLEND, BLEND_ZERO);
+         device_->SetRenderState(RS_DESTBLEND, BLEND_ONE);
+       }, 0xF800, 0},
+      {"viewport off the left", [&] { device_->SetViewport({32, 0, 32, 64, 0.0F, 1.0F}); }, 0xF800, 0xF800},
+      {"colour cleared", [&] { device_->Clear(kClearTarget, 0xFF0000FFu, 1.0F, 0); }, 0x001F, 0xF800, 0x001F},
+      {"depth cleared in front", [&] { device_->Clear(kClearZBuffer, 0, 0.0F, 0); }, 0xF800, 0},
+      {"target written through a lock",
+       [&] {
+         void* bits = nullptr;
+         int pitch = 0;
+         ASSERT_EQ(target_->Lock(true, &bits, &pitch), dd::DD_OK);
+         static_cast<std::uint16_t*>(bits)[8 * pitch / 2 + 8] = 0x07E0;
+         target_->Unlock();
+       },
+       0x07E0, 0xF800},
+      {"texture in use destroyed",
+       [&] {
+         doomed = Solid(0x001F);
+         // Draws with it, then destroys it before the next draw.
+         SelectTexture(doomed.get());
+         ASSERT_EQ(DrawQuad(Quad(16, 0, 24, 32, 0.5F, 0xFFFFFFFFu)), D3D_OK);
+         doomed.reset();
+         SelectTexture(red.get());
+       },
+       0xF800, 0xF800, 0x001F},
+      {"flipped to the screen",
+       [&] {
+         dd::SetPresentCapture(&shown, &shownW, &shownH);
+         EXPECT_EQ(primary.Flip(*target_), dd::DD_OK);
+         dd::SetPresentCapture(nullptr, nullptr, nullptr);
+       },
+       0xF800, 0xF800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_.reset();
+    SetUp();
+    red = Solid(0xF800);
+    green = Solid(0x07E0);
+    SelectTexture(red.get());
+    if (c.before) c.before();
+    ASSERT_EQ(DrawQuad(Quad(0, 0, 32, 32, 0.5F, 0xFFFFFFFFu)), D3D_OK);
+    shown.clear();
+    c.between();
+    ASSERT_EQ(DrawQuad(Quad(32, 0, 64, 32, 0.5F, 0xFFFFFFFFu)), D3D_OK);
+    EXPECT_EQ(PixelAt(8, 8), c.left);
+    EXPECT_EQ(PixelAt(40, 8), c.right);
+    EXPECT_EQ(PixelAt(20, 8), c.middle);
+    if (!shown.empty()) {
+      ASSERT_EQ(shownW, kSize);
+      EXPECT_EQ(shown[static_cast<std::size_t>(8 * shownW + 8)] & 0xFFFFFFu, 0xFF0000u) << "the flip showed A";
+      EXPECT_EQ(shown[static_cast<std::size_t>(8 * shownW + 40)] & 0xFFFFFFu, 0u);
+    }
+  }
+}
+
+// A frame of overlapping half-transparent draws, some sharing states and
+// some not, with a draw that writes no colour among them and two large
+// draws whose vertices together pass what 16-bit indices reach: merged or
+// each by itself, the same pixels and depths; merged, fewer draws reach GL.
+TEST_F(DrawMergingTest, MergedFrameEqualsTheSeparateDrawsBitForBit) {
+  // Large vertex arrays whose only triangles use their last four vertices.
+  constexpr std::uint32_t kLarge = 40000;
+  auto large = [](float x0, float x1, std::uint32_t colour) {
+    std::vector<TLVertex> v(kLarge, TLVertex{});
+    const std::vector<TLVertex> q = Quad(x0, 40, x1, 64, 0.25F, colour);
+    std::copy(q.begin(), q.end(), v.end() - 4);
+    return v;
+  };
+  const std::vector<TLVertex> big1 = large(0, 30, 0xFF00FFFFu), big2 = large(34, 64, 0xFFFFFF00u);
+  const std::uint16_t bigIndices[6] = {kLarge - 4, kLarge - 3, kLarge - 2, kLarge - 4, kLarge - 2, kLarge - 1};
+  auto frame = [&](bool merging, std::uint64_t* calls) {
+    SetDrawMerging(merging);
+    ASSERT_EQ(device_->Clear(kClearTarget | kClearZBuffer, 0xFF202020u, 1.0F, 0), D3D_OK);
+    const std::uint64_t before = DeviceDrawCalls();
+    device_->SetRenderState(RS_ALPHABLENDENABLE, 1);
+    device_->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+    device_->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+    device_->SetRenderState(RS_ZFUNC, CMP_LESSEQUAL);
+    // The diffuse colour and alpha alone, so an alpha of 0 writes no colour.
+    device_->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+    device_->SetTextureStageState(0, TSS_COLORARG1, TA_DIFFUSE);
+    device_->SetTextureStageState(0, TSS_ALPHAARG1, TA_DIFFUSE);
+    // Six overlapping steps: each blends over the last, so their order shows.
+    const std::uint32_t colours[6] = {0x80FF0000u, 0x8000FF00u, 0x800000FFu,
+                                      0xC0FFFFFFu, 0x40FF00FFu, 0x9000FFFFu};
+    for (int i = 0; i < 6; ++i) {
+      if (i == 3) device_->SetRenderState(RS_ZWRITEENABLE, 0);
+      const float x = static_cast<float>(i * 4);
+      ASSERT_EQ(DrawQuad(Quad(x, x, x + 24, x + 24, 0.5F - 0.01F * static_cast<float>(i), colours[i])), D3D_OK);
+    }
+    // Transparent everywhere: depth only, between two coloured draws.
+    ASSERT_EQ(DrawQuad(Quad(40, 0, 64, 30, 0.1F, 0x0000FF00u)), D3D_OK);
+    ASSERT_EQ(DrawQuad(Quad(36, 4, 60, 34, 0.3F, 0xFFFF0000u)), D3D_OK);
+    device_->SetRenderState(RS_ALPHABLENDENABLE, 0);
+    device_->SetRenderState(RS_ZWRITEENABLE, 1);
+    for (const auto* big : {&big1, &big2})
+      ASSERT_EQ(device_->DrawIndexedPrimitive(kTriangleList, kFvfTLVertex, big->data(), kLarge, bigIndices, 6),
+                D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    *calls = DeviceDrawCalls() - before;
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+  };
+  std::uint64_t mergedCalls = 0, separateCalls = 0;
+  frame(true, &mergedCalls);
+  const std::uint16_t* p = Pixels();
+  const std::vector<std::uint16_t> mergedPixels(p, p + kSize * kSize);
+  const std::vector<std::uint16_t> mergedDepths = Depths();
+  // Both large quads shown: the second's indices were not cut to 16 bits.
+  EXPECT_EQ(mergedPixels[50 * kSize + 10], 0x07FF);
+  EXPECT_EQ(mergedPixels[50 * kSize + 50], 0xFFE0);
+  frame(false, &separateCalls);
+  p = Pixels();
+  EXPECT_EQ(mergedPixels, std::vector<std::uint16_t>(p, p + kSize * kSize));
+  EXPECT_EQ(mergedDepths, Depths());
+  EXPECT_EQ(separateCalls, 10u);
+  // Steps 0-2, steps 3-5, the depth-only draw, the next, the large draws apart.
+  EXPECT_EQ(mergedCalls, 6u);
+}
+
+}  // namespace
+}  // namespace d3dtest
