@@ -1333,12 +1333,18 @@ void HelpDude::ChooseLookTarget(float dt, bool speaking, bool otherPresent, bool
   }
   if (primary == 1 && !otherPresent) primary = 2;
   lookMode_ = primary;
-  // The head turns towards the other adviser, or faces the camera.
-  yawTarget_ = 0.0f;
-  if (lookMode_ == 1 && other_ != nullptr) yawTarget_ = std::clamp(other_->x_.value - x_.value, -1.0f, 1.0f) * 0.5f;
-  if (lookMode_ == 3) yawTarget_ = std::clamp(targetX_ - x_.value, -1.0f, 1.0f) * 0.5f;
-  if (lookMode_ == 4) yawTarget_ = std::clamp(cursorX_ - x_.value, -1.0f, 1.0f) * 0.5f;
-  pitchTarget_ = 0.0f;
+  // The head turns towards the other adviser, the pointing target or the
+  // cursor, up or down as well as aside, or faces the camera.
+  yawTarget_ = pitchTarget_ = 0.0f;
+  // The figure faces the viewer, so a turn to its right (a positive yaw)
+  // looks to the screen's left, and a positive pitch looks down.
+  const auto towards = [this](float px, float py) {
+    yawTarget_ = std::clamp(x_.value - px, -1.0f, 1.0f) * 0.5f;
+    pitchTarget_ = std::clamp(py - y_.value, -1.0f, 1.0f) * 0.5f;
+  };
+  if (lookMode_ == 1 && other_ != nullptr) towards(other_->x_.value, other_->y_.value);
+  if (lookMode_ == 3) towards(targetX_, targetY_);
+  if (lookMode_ == 4) towards(cursorX_, cursorY_);
 }
 
 void HelpDude::UpdateHead(float dt, bool isActive) {

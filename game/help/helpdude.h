@@ -280,6 +280,11 @@ class HelpDude {
   // go-invisible gesture's flickering moments.
   float DrawAlpha() const;
   bool Flickering() const { return flicker_; }
+  // A row is drawn unless its flag byte has 0x20 while the character
+  // clings to an edge.
+  bool RowApplied(int32_t r) const {
+    return (flags_[static_cast<size_t>(r)] & 0x20u) == 0 || (action_ & kDudeCling) == 0;
+  }
   // The mood's face shows (no playing row has display flag 0x04).
   bool MoodFaceShown() const { return (displayFlags_ & 0x04u) == 0; }
   // The file's seven bone numbers: three of each eye (left then right),

@@ -2,7 +2,9 @@
 // strongest of the three mouth weights and rests when they are 0; the arm
 // rises to point and the aimed arm lies half over it; the dodge carries
 // the figure aside by its root and leaves it there; the mood's face
-// shows, the eyes take the mood's sizes and the pupils turn to look; a row whose bone count differs
+// shows, the eyes take the mood's sizes and the pupils turn to look; rows
+// played in their slots show while they play, but for one kept still while the figure clings; looking at the
+// cursor turns the head aside and up or down to it; a row whose bone count differs
 // from the mesh's stays out; a character without an embedded body has none
 // to draw.
 #include <gtest/gtest.h>
@@ -199,6 +201,86 @@ TEST_F(AdviserBodyTest, MoodZeroHasAFaceRowToo) {
   ASSERT_FLOAT_EQ(dude.MoodLevel(), 1.0f);
   body.Pose(dude, shut, &bones);
   EXPECT_NEAR(bones.at(head).m[4], std::cos(0.06f), 1e-4f) << "mood 0's face";
+}
+
+TEST_F(AdviserBodyTest, RowsPlayedInTheirSlotsShowWhileTheyPlay) {
+  // A nod (row 20) and crossed arms (row 25) as the control plays them,
+  // each once; the arms again while the figure clings to an edge, shown,
+  // and once more with the row's flag that keeps it still there.
+  const struct {
+    const char* name;
+    int32_t row;
+    bool cling;
+    uint8_t flag;
+    bool shown;
+  } cases[] = {
+      {"a nod", 20, false, 0, true},
+      {"crossed arms", 25, false, 0, true},
+      {"clinging", 25, true, 0, true},
+      {"kept still while clinging", 25, true, 0x20, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    file.flags[static_cast<size_t>(c.row)] = c.flag;
+    HelpDude dude(0, &voice, &speaker);
+    AdviserBody body;
+    std::vector<TW3DMatrix> before, bones;
+    ASSERT_NO_FATAL_FAILURE(Stand(dude, body, 320.0f, 240.0f, nullptr));
+    if (c.cling) {
+      dude.ClingToEdge(-0.9f, 0.0f, true);
+      for (int i = 0; i < 5; ++i) dude.Update(0.02f, true, false);
+      ASSERT_NE(dude.Action() & kDudeCling, 0u);
+    }
+    dude.Update(0.02f, true, false);
+    body.Pose(dude, shut, &before);
+    const size_t bone = c.row == 20 ? head : arms[0];
+    dude.PlayRow(c.row, 1);
+    ASSERT_NE(dude.Row(c.row).state, 0);
+    for (int i = 0; i < 10; ++i) dude.Update(0.02f, true, false);
+    ASSERT_GT(dude.Row(c.row).phase, 0.3f);
+    body.Pose(dude, shut, &bones);
+    EXPECT_EQ(!Same(bones.at(bone), before.at(bone)), c.shown) << "half way through";
+    if (c.row == 25) EXPECT_EQ(!Same(bones.at(arms[1]), before.at(arms[1])), c.shown) << "both arms";
+    for (int i = 0; i < 40 && dude.Row(c.row).state != 0; ++i) dude.Update(0.02f, true, false);
+    ASSERT_EQ(dude.Row(c.row).state, 0);
+    body.Pose(dude, shut, &bones);
+    EXPECT_TRUE(Same(bones.at(bone), before.at(bone))) << "done: as it was";
+  }
+}
+
+TEST_F(AdviserBodyTest, LookingAtTheCursorTurnsTheHeadAsideAndUpOrDownToIt) {
+  // The figure at the middle of a 640 x 480 screen; its head's front in
+  // the body's space, x to its right (the screen's left), y up.
+  const struct {
+    float x, y;    // the cursor in pixels
+    float sx, sy;  // the signs of its front on the screen (0: either)
+  } cases[] = {{600.0f, 420.0f, 1.0f, -1.0f}, {40.0f, 60.0f, -1.0f, 1.0f}, {320.0f, 460.0f, 0.0f, -1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    SCOPED_TRACE(c.y);
+    HelpDude dude(0, &voice, &speaker);
+    AdviserBody body;
+    std::vector<TW3DMatrix> bones;
+    ASSERT_NO_FATAL_FAILURE(Stand(dude, body, 320.0f, 240.0f, nullptr));
+    dude.StartPuff();  // held where it is
+    voice.hasCursor = true;
+    voice.cursorX = c.x;
+    voice.cursorY = c.y;
+    dude.SetLookMode(4, false);  // a speech tag's look at the cursor
+    for (int i = 0; i < 60; ++i) {
+      dude.Update(0.02f, true, false);
+      dude.ChooseLookTarget(0.02f, false, false, false, nullptr);
+      dude.UpdateHead(0.02f, true);
+    }
+    ASSERT_EQ(dude.LookMode(), 4);
+    body.Pose(dude, shut, &bones);
+    const float* front = bones.at(head).m + 6;
+    const float screenX = -front[0], screenY = front[1];
+    if (c.sx != 0.0f) EXPECT_GT(screenX * c.sx, 0.05f) << "aside to it";
+    EXPECT_GT(screenY * c.sy, 0.05f) << "up or down to it";
+    EXPECT_NEAR(RowLength(bones.at(head)), 1.0f, 1e-4f) << "a turn, not a squeeze";
+  }
+  voice.hasCursor = false;
 }
 
 TEST_F(AdviserBodyTest, ARowOfAnotherSkeletonStaysOutAndNoBodyDrawsNothing) {
