@@ -163,6 +163,11 @@ void AdviserBody::Pose(const HelpDude& dude, const float* mouth, std::vector<TW3
   };
   layer(kHoverRow, loopFrame(kHoverRow));
   layer(kWingRow, loopFrame(kWingRow));
+  // Leaning into its drift, over the sway.
+  if (const int32_t lean = dude.LeanRow(); lean >= 0 && body_.FrameCount(lean) > 0) {
+    const float w = std::clamp(dude.Row(lean).weight, 0.0f, 1.0f);
+    turnOnto(lean, static_cast<int32_t>(std::lround(w * static_cast<float>(body_.FrameCount(lean) - 1))));
+  }
   // The action's own row at its phase: the avoid gesture (its root
   // carrying the figure aside) or the gesture of a glide-and-gesture.
   if (dude.Action() == kDudeAvoid) {

@@ -299,7 +299,7 @@ void HelpDude::Reset() {
   pointingLift_ = 0.0f;
   flicker_ = flickerOut_ = false;
   flickerNext_ = 0.0f;
-  aimRow_ = lookYawRow_ = lookPitchRow_ = -1;
+  aimRow_ = lookYawRow_ = lookPitchRow_ = leanRow_ = -1;
   bones_ = {};
   eyeValues_ = {0.07421875f, 0.9296875f, 0.07421875f, 0.0f};
   eyeYaw_ = eyePitch_ = 0.0f;
@@ -1190,12 +1190,17 @@ void HelpDude::RunAction(float dt) {
     default:
       break;
   }
-  // Leaning while drifting on the overlay.
+  // Leaning while drifting on the overlay: this frame's lean row, if any.
+  leanRow_ = -1;
   if (worldBlend_ == 0.0f) {
     const float j = (x_.rate / (sizeFactor_ * scale_)) * 0.025f * (1.0f - 0.8f * hoverBlend_);
     if (std::fabs(j) > 0.01f) {
-      HelpDudeRow& row = rows_[j > 0.0f ? 3u : 2u];
-      if (row.frames != 0) row.weight = std::fabs(j);
+      const int32_t r = j > 0.0f ? 3 : 2;
+      HelpDudeRow& row = rows_[static_cast<size_t>(r)];
+      if (row.frames != 0) {
+        row.weight = std::fabs(j);
+        leanRow_ = r;
+      }
     }
   }
   AimArm(dt);

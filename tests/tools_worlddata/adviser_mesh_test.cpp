@@ -40,7 +40,7 @@ TEST(AdviserMesh, TheDefaultBodyReadsAndOnlyTheJawSpeaks) {
   for (int m = 0; m < 8; ++m) EXPECT_TRUE(source.moodGiven[static_cast<size_t>(m)]) << "mood " << m;
   EXPECT_NE(source.moods[1], source.moods[7]) << "the moods look apart";
   EXPECT_FALSE(rows[0].empty()) << "the rest pose";
-  EXPECT_TRUE(rows[2].empty()) << "a row the source does not give";
+  EXPECT_TRUE(rows[26].empty()) << "a row the source does not give";
   // The dodges carry the root aside on the screen (the body's right the
   // screen's left): left, right, up, down; the rest pose first.
   const float aside[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
