@@ -163,11 +163,13 @@ void AdviserBody::Pose(const HelpDude& dude, const float* mouth, std::vector<TW3
   };
   layer(kHoverRow, loopFrame(kHoverRow));
   layer(kWingRow, loopFrame(kWingRow));
+  // The frame of a row at a phase or weight of 0..1.
+  const auto frameAt = [&](int32_t row, float w) {
+    const float frames = static_cast<float>(std::max(1, body_.FrameCount(row)));
+    return static_cast<int32_t>(std::lround(std::clamp(w, 0.0f, 1.0f) * (frames - 1.0f)));
+  };
   // Leaning into its drift, over the sway.
-  if (const int32_t lean = dude.LeanRow(); lean >= 0 && body_.FrameCount(lean) > 0) {
-    const float w = std::clamp(dude.Row(lean).weight, 0.0f, 1.0f);
-    turnOnto(lean, static_cast<int32_t>(std::lround(w * static_cast<float>(body_.FrameCount(lean) - 1))));
-  }
+  if (const int32_t lean = dude.LeanRow(); lean >= 0) turnOnto(lean, frameAt(lean, dude.Row(lean).weight));
   // The action's own row at its phase: the avoid gesture (its root
   // carrying the figure aside) or the gesture of a glide-and-gesture.
   if (dude.Action() == kDudeAvoid) {
@@ -179,16 +181,12 @@ void AdviserBody::Pose(const HelpDude& dude, const float* mouth, std::vector<TW3
   // The head looking around (its rows' middle is straight ahead): aside,
   // then up or down from there.
   if (const int32_t row = dude.LookYawRow(); row >= 0) at(row, dude.Row(row).weight, true);
-  if (const int32_t row = dude.LookPitchRow(); row >= 0 && body_.FrameCount(row) > 0) {
-    const int32_t frames = body_.FrameCount(row);
-    const float w = std::clamp(dude.Row(row).weight, 0.0f, 1.0f);
-    turnOnto(row, static_cast<int32_t>(std::lround(w * static_cast<float>(frames - 1))));
-  }
+  if (const int32_t row = dude.LookPitchRow(); row >= 0) turnOnto(row, frameAt(row, dude.Row(row).weight));
   // The mood's face at its level.
   if (dude.MoodFaceShown()) at(kFirstMoodRow + dude.Mood(), dude.MoodLevel(), false);
-  // The rows playing in their slots (the speech's tags and the control's
-  // gestures) at their phases, over the face; the rows this pose draws by
-  // their own rules are left to them.
+  // The rows playing in their slots (started by the speech's tags or by
+  // `HelpDude::PlayRow`) at their phases, over the face; the rows this pose
+  // draws by their own rules are left to them.
   for (int32_t r = 0; r < kHelpDudeRows; ++r) {
     if (dude.Row(r).state == 0 || DrawnApart(r, dude) || !dude.RowApplied(r)) continue;
     at(r, dude.Row(r).phase, true);
