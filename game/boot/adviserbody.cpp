@@ -66,6 +66,16 @@ int32_t ArmRow(uint32_t action) {
   }
 }
 
+// The rows the pose draws by rules of their own, not as slot rows: the
+// hover layer, the eyes' lids, the mouth, the moods, the look-around, the
+// pointing arms and the point at the camera.
+bool DrawnApart(int32_t row, const HelpDude& dude) {
+  if (row == kHoverRow || row == kWingRow || row == kLeftLidRow || row == kRightLidRow) return true;
+  if (row >= kFirstMouthRow && row < kFirstMoodRow + 8) return true;
+  if (row == dude.LookYawRow() || row == dude.LookPitchRow()) return true;
+  return (row >= kLeftArmRow && row <= kRightArmRow + 1) || row == kPointAtCameraRow;
+}
+
 }  // namespace
 
 bool AdviserBody::Take(const HelpDude& dude) {
@@ -118,6 +128,26 @@ void AdviserBody::Pose(const HelpDude& dude, const float* mouth, std::vector<TW3
       if (std::memcmp(&row_[b], &rest_[b], sizeof(TW3DMatrix)) != 0)
         (*bones)[b] = mix >= 1.0f ? row_[b] : Mixed((*bones)[b], row_[b], mix);
   };
+  // A row's turns laid onto what the rows before gave the bones it moves,
+  // rather than in their place: the head's pitch after its yaw. A bone's
+  // turn from its rest (rest turn transposed, then the row's) goes first.
+  const auto turnOnto = [&](int32_t row, int32_t frame) {
+    if (body_.FrameCount(row) <= 0) return;
+    body_.Sample(row, frame, row_.data());
+    for (size_t b = 0; b < count; ++b) {
+      if (std::memcmp(&row_[b], &rest_[b], sizeof(TW3DMatrix)) == 0) continue;
+      const float* r = row_[b].m;
+      const float* q = rest_[b].m;
+      float delta[9], turned[9];
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) delta[i * 3 + j] = r[i * 3] * q[j * 3] + r[i * 3 + 1] * q[j * 3 + 1] + r[i * 3 + 2] * q[j * 3 + 2];
+      const float* m = (*bones)[b].m;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          turned[i * 3 + j] = delta[i * 3] * m[j] + delta[i * 3 + 1] * m[3 + j] + delta[i * 3 + 2] * m[6 + j];
+      std::copy(turned, turned + 9, (*bones)[b].m);
+    }
+  };
   // A row at a phase or weight of 0..1 (nothing at or below 0 but for the
   // rows whose phase 0 is a pose of its own).
   const auto at = [&](int32_t row, float w, bool zeroPlays, float mix = 1.0f) {
@@ -133,6 +163,13 @@ void AdviserBody::Pose(const HelpDude& dude, const float* mouth, std::vector<TW3
   };
   layer(kHoverRow, loopFrame(kHoverRow));
   layer(kWingRow, loopFrame(kWingRow));
+  // The frame of a row at a phase or weight of 0..1.
+  const auto frameAt = [&](int32_t row, float w) {
+    const float frames = static_cast<float>(std::max(1, body_.FrameCount(row)));
+    return static_cast<int32_t>(std::lround(std::clamp(w, 0.0f, 1.0f) * (frames - 1.0f)));
+  };
+  // Leaning into its drift, over the sway.
+  if (const int32_t lean = dude.LeanRow(); lean >= 0) turnOnto(lean, frameAt(lean, dude.Row(lean).weight));
   // The action's own row at its phase: the avoid gesture (its root
   // carrying the figure aside) or the gesture of a glide-and-gesture.
   if (dude.Action() == kDudeAvoid) {
@@ -141,11 +178,19 @@ void AdviserBody::Pose(const HelpDude& dude, const float* mouth, std::vector<TW3
   } else if (dude.Action() == kDudeGesture && dude.GestureRow() > 0) {
     at(dude.GestureRow(), dude.Row(dude.GestureRow()).phase, true);
   }
-  // The head looking around (its rows' middle is straight ahead).
-  for (int32_t row : {dude.LookYawRow(), dude.LookPitchRow()})
-    if (row >= 0) at(row, dude.Row(row).weight, true);
+  // The head looking around (its rows' middle is straight ahead): aside,
+  // then up or down from there.
+  if (const int32_t row = dude.LookYawRow(); row >= 0) at(row, dude.Row(row).weight, true);
+  if (const int32_t row = dude.LookPitchRow(); row >= 0) turnOnto(row, frameAt(row, dude.Row(row).weight));
   // The mood's face at its level.
   if (dude.MoodFaceShown()) at(kFirstMoodRow + dude.Mood(), dude.MoodLevel(), false);
+  // The rows playing in their slots (started by the speech's tags or by
+  // `HelpDude::PlayRow`) at their phases, over the face; the rows this pose
+  // draws by their own rules are left to them.
+  for (int32_t r = 0; r < kHelpDudeRows; ++r) {
+    if (dude.Row(r).state == 0 || DrawnApart(r, dude) || !dude.RowApplied(r)) continue;
+    at(r, dude.Row(r).phase, true);
+  }
   // The lids, shut by the mood and the blink.
   for (int32_t row : {kLeftLidRow, kRightLidRow}) at(row, dude.Row(row).weight, false);
   // The pointing arm at the weight the action gives it this frame, then the

@@ -299,7 +299,7 @@ void HelpDude::Reset() {
   pointingLift_ = 0.0f;
   flicker_ = flickerOut_ = false;
   flickerNext_ = 0.0f;
-  aimRow_ = lookYawRow_ = lookPitchRow_ = -1;
+  aimRow_ = lookYawRow_ = lookPitchRow_ = leanRow_ = -1;
   bones_ = {};
   eyeValues_ = {0.07421875f, 0.9296875f, 0.07421875f, 0.0f};
   eyeYaw_ = eyePitch_ = 0.0f;
@@ -1190,12 +1190,17 @@ void HelpDude::RunAction(float dt) {
     default:
       break;
   }
-  // Leaning while drifting on the overlay.
+  // Leaning while drifting on the overlay: this frame's lean row, if any.
+  leanRow_ = -1;
   if (worldBlend_ == 0.0f) {
     const float j = (x_.rate / (sizeFactor_ * scale_)) * 0.025f * (1.0f - 0.8f * hoverBlend_);
     if (std::fabs(j) > 0.01f) {
-      HelpDudeRow& row = rows_[j > 0.0f ? 3u : 2u];
-      if (row.frames != 0) row.weight = std::fabs(j);
+      const int32_t r = j > 0.0f ? 3 : 2;
+      HelpDudeRow& row = rows_[static_cast<size_t>(r)];
+      if (row.frames != 0) {
+        row.weight = std::fabs(j);
+        leanRow_ = r;
+      }
     }
   }
   AimArm(dt);
@@ -1333,12 +1338,18 @@ void HelpDude::ChooseLookTarget(float dt, bool speaking, bool otherPresent, bool
   }
   if (primary == 1 && !otherPresent) primary = 2;
   lookMode_ = primary;
-  // The head turns towards the other adviser, or faces the camera.
-  yawTarget_ = 0.0f;
-  if (lookMode_ == 1 && other_ != nullptr) yawTarget_ = std::clamp(other_->x_.value - x_.value, -1.0f, 1.0f) * 0.5f;
-  if (lookMode_ == 3) yawTarget_ = std::clamp(targetX_ - x_.value, -1.0f, 1.0f) * 0.5f;
-  if (lookMode_ == 4) yawTarget_ = std::clamp(cursorX_ - x_.value, -1.0f, 1.0f) * 0.5f;
-  pitchTarget_ = 0.0f;
+  // The head turns towards the other adviser, the pointing target or the
+  // cursor, up or down as well as aside, or faces the camera.
+  yawTarget_ = pitchTarget_ = 0.0f;
+  // The figure faces the viewer, so a turn to its right (a positive yaw)
+  // looks to the screen's left, and a positive pitch looks down.
+  const auto towards = [this](float px, float py) {
+    yawTarget_ = std::clamp(x_.value - px, -1.0f, 1.0f) * 0.5f;
+    pitchTarget_ = std::clamp(py - y_.value, -1.0f, 1.0f) * 0.5f;
+  };
+  if (lookMode_ == 1 && other_ != nullptr) towards(other_->x_.value, other_->y_.value);
+  if (lookMode_ == 3) towards(targetX_, targetY_);
+  if (lookMode_ == 4) towards(cursorX_, cursorY_);
 }
 
 void HelpDude::UpdateHead(float dt, bool isActive) {

@@ -270,6 +270,9 @@ class HelpDude {
   // The aimed arm row this frame (28 "Point L", 30 "Point R"; -1: none): its
   // phase is the hand-to-target angle's, its mix a half.
   int32_t AimRow() const { return aimRow_; }
+  // The lean row this frame (2 "Hover left", 3 "Hover right"; -1: none),
+  // its weight the lean.
+  int32_t LeanRow() const { return leanRow_; }
   // The point-at-camera blend (0 .. 1); row 42 plays at half of it.
   float CameraBlend() const { return cameraBlend_; }
   // The look-around rows this frame (18 and 19, or 70 and 71 for the active
@@ -280,6 +283,11 @@ class HelpDude {
   // go-invisible gesture's flickering moments.
   float DrawAlpha() const;
   bool Flickering() const { return flicker_; }
+  // A row is drawn unless its flag byte has 0x20 while the character
+  // clings to an edge.
+  bool RowApplied(int32_t r) const {
+    return (flags_[static_cast<size_t>(r)] & 0x20u) == 0 || (action_ & kDudeCling) == 0;
+  }
   // The mood's face shows (no playing row has display flag 0x04).
   bool MoodFaceShown() const { return (displayFlags_ & 0x04u) == 0; }
   // The file's seven bone numbers: three of each eye (left then right),
@@ -416,6 +424,7 @@ class HelpDude {
   bool flickerOut_ = false;
   float flickerNext_ = 0.0f;
   int32_t aimRow_ = -1;
+  int32_t leanRow_ = -1;
   int32_t lookYawRow_ = -1, lookPitchRow_ = -1;
   std::array<int32_t, 7> bones_{};
   std::array<float, 4> eyeValues_{0.07421875f, 0.9296875f, 0.07421875f, 0.0f};

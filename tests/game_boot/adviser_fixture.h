@@ -1,5 +1,5 @@
 // What the adviser body's tests share: a voice that plays nothing, on a
-// screen of a given size at a still clock, projecting either through the
+// screen of a given size at a still clock with a cursor the test places, projecting either through the
 // camera or every point to the screen's middle; and an adviser file that
 // embeds the body and rows the mesh tool writes from the default world's
 // source.
@@ -40,6 +40,15 @@ class StillVoice final : public AdviserVoice {
     return true;
   }
   void Interjected(int32_t, int32_t) override {}
+  bool CursorPixels(float* x, float* y) override {
+    *x = cursorX;
+    *y = cursorY;
+    return hasCursor;
+  }
+
+  // The cursor in pixels, when it is shown.
+  bool hasCursor = false;
+  float cursorX = 0.0f, cursorY = 0.0f;
 
  private:
   int32_t width_;

@@ -2,7 +2,11 @@
 // strongest of the three mouth weights and rests when they are 0; the arm
 // rises to point and the aimed arm lies half over it; the dodge carries
 // the figure aside by its root and leaves it there; the mood's face
-// shows, the eyes take the mood's sizes and the pupils turn to look; a row whose bone count differs
+// shows, the eyes take the mood's sizes and the pupils turn to look; rows
+// played in their slots (by a speech tag or the control) show while they
+// play, but for one kept still while the figure clings; looking at the
+// cursor turns the head aside and up or down to it; it leans into its
+// drift; a row whose bone count differs
 // from the mesh's stays out; a character without an embedded body has none
 // to draw.
 #include <gtest/gtest.h>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "game/boot/adviserbody.h"
+#include "game/help/audiotags.h"
 #include "game/help/helpdude.h"
 #include "tests/game_boot/adviser_fixture.h"
 #include "tools/meshbuild/adviser_mesh.h"
@@ -199,6 +204,135 @@ TEST_F(AdviserBodyTest, MoodZeroHasAFaceRowToo) {
   ASSERT_FLOAT_EQ(dude.MoodLevel(), 1.0f);
   body.Pose(dude, shut, &bones);
   EXPECT_NEAR(bones.at(head).m[4], std::cos(0.06f), 1e-4f) << "mood 0's face";
+}
+
+TEST_F(AdviserBodyTest, RowsPlayedInTheirSlotsShowWhileTheyPlay) {
+  // Each row played once, beside a twin that plays nothing: a speech tag's
+  // left eye shut (row 5, "L Eye Shut": a tag's name is its first word, so
+  // of the rows the tags name this one shows on its own), the nod (row 20)
+  // and crossed arms (row 25);
+  // the arms again while the figure clings to an edge, and once more with
+  // the row's flag that keeps it still there.
+  const struct {
+    const char* name;
+    const char* tag;  // played by this speech tag, else by its row
+    int32_t row;
+    bool cling;
+    uint8_t flag;
+    bool shown;
+  } cases[] = {
+      {"a speech tag's shut eye", "[T A L]", 5, false, 0, true},
+      {"a nod", nullptr, 20, false, 0, true},
+      {"crossed arms", nullptr, 25, false, 0, true},
+      {"clinging", nullptr, 25, true, 0, true},
+      {"kept still while clinging", nullptr, 25, true, 0x20, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    file.flags[static_cast<size_t>(c.row)] = c.flag;
+    HelpDude dude(0, &voice, &speaker), twin(0, &voice, &speaker);
+    AdviserBody body, twinBody;
+    std::vector<TW3DMatrix> bones, still;
+    ASSERT_NO_FATAL_FAILURE(Stand(dude, body, 320.0f, 240.0f, nullptr));
+    ASSERT_NO_FATAL_FAILURE(Stand(twin, twinBody, 320.0f, 240.0f, nullptr));
+    const auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        dude.Update(0.02f, true, false);
+        twin.Update(0.02f, true, false);
+      }
+      body.Pose(dude, shut, &bones);
+      twinBody.Pose(twin, shut, &still);
+    };
+    if (c.cling) {
+      dude.ClingToEdge(-0.9f, 0.0f, true);
+      twin.ClingToEdge(-0.9f, 0.0f, true);
+      frames(5);
+      ASSERT_NE(dude.Action() & kDudeCling, 0u);
+    }
+    const size_t lid = static_cast<size_t>(file.bones[2]);
+    const size_t bone = c.row == 5 ? lid : (c.row == 20 ? head : arms[0]);
+    if (c.tag != nullptr) {
+      AudioTag tag;
+      ParseAudioTag(&tag, c.tag);
+      ApplyAudioTag(&tag, &dude, true, true);
+    } else {
+      dude.PlayRow(c.row, 1);
+    }
+    ASSERT_NE(dude.Row(c.row).state, 0);
+    frames(c.row == 5 ? 1 : 10);  // the lid's row lasts 50 ms
+    ASSERT_NE(dude.Row(c.row).state, 0);
+    ASSERT_GT(dude.Row(c.row).phase, 0.3f);
+    EXPECT_EQ(!Same(bones.at(bone), still.at(bone)), c.shown) << "half way through";
+    if (c.row == 25) EXPECT_EQ(!Same(bones.at(arms[1]), still.at(arms[1])), c.shown) << "both arms";
+    for (int i = 0; i < 40 && dude.Row(c.row).state != 0; ++i) frames(1);
+    ASSERT_EQ(dude.Row(c.row).state, 0);
+    frames(1);
+    EXPECT_TRUE(Same(bones.at(bone), still.at(bone))) << "done: as the twin";
+  }
+}
+
+TEST_F(AdviserBodyTest, TheFigureLeansIntoItsDrift) {
+  // Drifting right on the screen it leans on row 3, its top towards the
+  // screen's right (its own left, -x); drifting left on row 2, the other
+  // way; beside a twin standing still.
+  const struct {
+    float to;  // pixels it drifts to from the middle
+    int32_t row;
+    float sign;  // of the top's lean on the screen
+  } cases[] = {{600.0f, 3, 1.0f}, {40.0f, 2, -1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    HelpDude dude(0, &voice, &speaker), twin(0, &voice, &speaker);
+    AdviserBody body, twinBody;
+    std::vector<TW3DMatrix> bones, still;
+    ASSERT_NO_FATAL_FAILURE(Stand(dude, body, 320.0f, 240.0f, nullptr));
+    ASSERT_NO_FATAL_FAILURE(Stand(twin, twinBody, 320.0f, 240.0f, nullptr));
+    dude.MoveToScreenPoint(c.to, 240.0f, 0.5f, false);
+    for (int i = 0; i < 8; ++i) {
+      dude.Update(0.02f, true, false);
+      twin.Update(0.02f, true, false);
+    }
+    ASSERT_EQ(dude.LeanRow(), c.row);
+    EXPECT_EQ(twin.LeanRow(), -1);
+    body.Pose(dude, shut, &bones);
+    twinBody.Pose(twin, shut, &still);
+    EXPECT_GT((still.at(0).m[3] - bones.at(0).m[3]) * c.sign, 0.0f) << "its top leans the way it goes";
+  }
+}
+
+TEST_F(AdviserBodyTest, LookingAtTheCursorTurnsTheHeadAsideAndUpOrDownToIt) {
+  // The figure at the middle of a 640 x 480 screen; its head's front in
+  // the body's space, x to its right (the screen's left), y up.
+  const struct {
+    float x, y;    // the cursor in pixels
+    float sx, sy;  // the signs of its front on the screen (0: either)
+  } cases[] = {{600.0f, 420.0f, 1.0f, -1.0f}, {40.0f, 60.0f, -1.0f, 1.0f}, {320.0f, 460.0f, 0.0f, -1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    SCOPED_TRACE(c.y);
+    HelpDude dude(0, &voice, &speaker);
+    AdviserBody body;
+    std::vector<TW3DMatrix> bones;
+    ASSERT_NO_FATAL_FAILURE(Stand(dude, body, 320.0f, 240.0f, nullptr));
+    dude.StartPuff();  // held where it is
+    voice.hasCursor = true;
+    voice.cursorX = c.x;
+    voice.cursorY = c.y;
+    dude.SetLookMode(4, false);  // a speech tag's look at the cursor
+    for (int i = 0; i < 60; ++i) {
+      dude.Update(0.02f, true, false);
+      dude.ChooseLookTarget(0.02f, false, false, false, nullptr);
+      dude.UpdateHead(0.02f, true);
+    }
+    ASSERT_EQ(dude.LookMode(), 4);
+    body.Pose(dude, shut, &bones);
+    const float* front = bones.at(head).m + 6;
+    const float screenX = -front[0], screenY = front[1];
+    if (c.sx != 0.0f) EXPECT_GT(screenX * c.sx, 0.05f) << "aside to it";
+    EXPECT_GT(screenY * c.sy, 0.05f) << "up or down to it";
+    EXPECT_NEAR(RowLength(bones.at(head)), 1.0f, 1e-4f) << "a turn, not a squeeze";
+  }
+  voice.hasCursor = false;
 }
 
 TEST_F(AdviserBodyTest, ARowOfAnotherSkeletonStaysOutAndNoBodyDrawsNothing) {

@@ -4,15 +4,19 @@
 // the other adviser it dodges aside with the avoid gesture of the right
 // direction, carried by its row's root motion and left standing where that
 // took it; a cursor darting close by catches its eye; and the rows' sound
-// cues play as the rows' phases pass them.
+// cues play as the rows' phases pass them, the default world's figure's
+// among them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/help/helpdude.h"
+#include "game/help/helpdudecontrol.h"
 
 namespace {
 
@@ -285,6 +289,31 @@ TEST(HelpDudeCues, ARowsCuesPlayAsItsPhasePassesThem) {
       EXPECT_EQ(cue.sample, 12);
       EXPECT_TRUE(cue.flat);
     }
+  }
+}
+
+// The figure the world tool writes: going invisible shimmers as it starts
+// and pops near its end, both samples of the effects bank, in that order.
+TEST(HelpDudeCues, TheDefaultWorldsFigureShimmersAndPopsAsItGoesInvisible) {
+  const char* build = std::getenv("VELDMARK_BUILD_DIR");
+  ASSERT_NE(build, nullptr) << "VELDMARK_BUILD_DIR is not set";
+  for (const char* name : {"Good.Hd", "Evil.Hd"}) {
+    SCOPED_TRACE(name);
+    HelpDudeFile file;
+    std::string error;
+    ASSERT_TRUE(ReadHelpDudeFile((std::string(build) + "/world/Data/HelpSprite/" + name).c_str(), &file, &error))
+        << error;
+    CursorVoice voice;
+    voice.hasCursor = false;
+    HelpDude* speaker = nullptr;
+    HelpDude dude(0, &voice, &speaker);
+    dude.Load(file);
+    dude.PlayRow(46, 1);
+    for (int i = 0; i < 200 && dude.Row(46).state != 0; ++i) dude.Update(0.01f, true, true);
+    ASSERT_EQ(voice.cues.size(), 2u);
+    EXPECT_EQ(voice.cues[0].sample, 212);
+    EXPECT_EQ(voice.cues[1].sample, 213);
+    EXPECT_FALSE(voice.cues[0].flat);
   }
 }
 

@@ -40,7 +40,7 @@ TEST(AdviserMesh, TheDefaultBodyReadsAndOnlyTheJawSpeaks) {
   for (int m = 0; m < 8; ++m) EXPECT_TRUE(source.moodGiven[static_cast<size_t>(m)]) << "mood " << m;
   EXPECT_NE(source.moods[1], source.moods[7]) << "the moods look apart";
   EXPECT_FALSE(rows[0].empty()) << "the rest pose";
-  EXPECT_TRUE(rows[2].empty()) << "a row the source does not give";
+  EXPECT_TRUE(rows[26].empty()) << "a row the source does not give";
   // The dodges carry the root aside on the screen (the body's right the
   // screen's left): left, right, up, down; the rest pose first.
   const float aside[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
@@ -94,6 +94,11 @@ TEST(AdviserMesh, BadSourcesAreRefusedAtTheirLine) {
       {"row 0 1\nmood 1 5 10 .5 -1 0 0 0 1 0 0 0 1 1 0 0 0\n", "line 5: a mood's blink times, eye sizes"},
       {"row 0 1\nmood 1 5 10 .5 1 0 0 0 1 0 0 0 1 1 0 0 0\nmood 1 5 10 .5 1 0 0 0 1 0 0 0 1 1 0 0 0\n",
        "line 6: mood 1 given twice"},
+      {"row 0 1\ncue 7 211 0.5\n", "line 5: a cue of row 7, which is not given"},
+      {"row 0 1\ncue 0 211 1.5\n", "line 5: a cue's time is 0..1"},
+      {"row 0 1\ncue 0 0 0.5\n", "line 5: a cue's sample is 1 or more"},
+      {"row 0 1\ncue 0 211 0.5 loud\n", "line 5: cue <row> <sample> <time> [flat]"},
+      {"row 0 1\ncue 80 211 0.5\n", "line 5: row 80 is not 0..79"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

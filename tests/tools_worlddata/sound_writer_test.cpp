@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 
 #include "platform/audio/mixer.h"
 #include "platform/twlog/tw_assert.h"
 #include "tests/support/temp_dir.h"
+#include "tools/meshbuild/adviser_mesh.h"
 #include "tools/worlddata/sound_writer.h"
 #include "twaudio/tw_audio.h"
 
@@ -52,6 +58,64 @@ TEST_F(SoundWriterTest, BanksReadBackWithTheirCategoriesAndReaches) {
   o.SampleNumber = 4;
   EXPECT_NE(sys.TWSamplePlay(o), nullptr) << "a synthesised sample plays";
   sys.TWBankRelease(a);
+}
+
+// The advisers' figure names sound cues of the game's effects bank: the
+// bank built from the default world holds every one, as a sample its own
+// lines make, which plays; a cue of a sample the bank lacks, or of a number
+// only a filler click holds, is refused when the files are built.
+TEST_F(SoundWriterTest, TheEffectsBankHoldsEveryCueTheAdvisersFigureNames) {
+  const char* root = std::getenv("VELDMARK_SOURCE_DIR");
+  const std::string data = std::string(root != nullptr ? root : ".") + "/data";
+  meshbuild::AdviserSource adviser;
+  std::string error;
+  ASSERT_TRUE(meshbuild::ReadAdviserSource(data, &adviser, &error)) << error;
+  std::ifstream in(data + "/world/sounds.txt", std::ios::binary);
+  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> banks;
+  std::map<std::string, std::set<int>> named;
+  ASSERT_TRUE(BuildSoundBanks(source, &banks, &error, &named)) << error;
+  const std::string effects = "audio/sfx/game/ingame.sad";
+  ASSERT_TRUE(meshbuild::CheckAdviserCues(adviser, named[effects], &error)) << error;
+  std::set<int> rows;
+  for (const meshbuild::AdviserCue& cue : adviser.cues) rows.insert(cue.row);
+  for (int row : {32, 33, 34, 35, 46}) EXPECT_EQ(rows.count(row), 1u) << "row " << row << " has its cue";
+
+  for (const auto& [name, bytes] : banks) {
+    if (name != effects) continue;
+    std::filesystem::create_directories(std::filesystem::path(File(name)).parent_path());
+    std::ofstream(File(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<std::streamsize>(bytes.size()));
+  }
+  platform::audio::SetDefaultOutput(platform::audio::OutputKind::Capture);
+  TWAssertSetAnswer(TW_ASSERT_CORRECT);
+  TW_AudioSystem sys;
+  sys.HeapSwitch = 1;
+  sys.Create();
+  TW_AudioBank* bank = sys.TWBankRegister(effects.c_str(), 0);
+  ASSERT_NE(bank, nullptr);
+  for (const meshbuild::AdviserCue& cue : adviser.cues) {
+    SCOPED_TRACE(cue.sample);
+    ASSERT_LE(static_cast<uint32_t>(cue.sample), sys.TWBankGetNumberOfSamples(bank));
+    TW_SamplePlayOptions o;
+    o.Bank = bank;
+    o.SampleNumber = static_cast<uint32_t>(cue.sample);
+    EXPECT_NE(sys.TWSamplePlay(o), nullptr);
+  }
+  sys.TWBankRelease(bank);
+
+  // 100 lies among the bank's numbers but only a click fills it; 999 is
+  // beyond them.
+  for (const char* cue : {"cue 0 100 0.5\n", "cue 0 999 0.5\n"}) {
+    SCOPED_TRACE(cue);
+    meshbuild::AdviserSource bad;
+    ASSERT_TRUE(meshbuild::ParseAdviserSource("bone body - 0 0 0\nbox body ffffff 0 0 0 1 1 1\nrow 0 1\n" +
+                                                  std::string(cue),
+                                              &bad, &error))
+        << error;
+    EXPECT_FALSE(meshbuild::CheckAdviserCues(bad, named[effects], &error));
+    EXPECT_NE(error.find("line 4: row 0's cue names sample"), std::string::npos) << error;
+  }
 }
 
 // An atmosphere bank's bed: a looping record the audio library takes as the

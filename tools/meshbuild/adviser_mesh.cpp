@@ -45,7 +45,7 @@ bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::str
     std::string bare = line.substr(0, line.find('#'));
     std::istringstream words(bare);
     std::string word;
-    if (words >> word && (word == "row" || word == "glow" || word == "eyes" || word == "mood")) {
+    if (words >> word && (word == "row" || word == "glow" || word == "eyes" || word == "mood" || word == "cue")) {
       rowLines.emplace_back(number, bare);
       bodyText += "\n";
     } else {
@@ -78,6 +78,19 @@ bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::str
         if (record[i] < 0.0f) return fail("a mood's blink times, eye sizes and hover speed are not negative");
       source->moods[static_cast<size_t>(mood)] = record;
       source->moodGiven[static_cast<size_t>(mood)] = true;
+      continue;
+    }
+    if (word == "cue") {
+      AdviserCue cue;
+      std::string flat, extra;
+      if (!(words >> cue.row >> cue.sample >> cue.time) || (words >> flat && flat != "flat") || (words >> extra))
+        return fail("cue <row> <sample> <time> [flat]");
+      if (cue.row < 0 || cue.row >= kAdviserRows) return fail("row " + std::to_string(cue.row) + " is not 0..79");
+      if (cue.sample < 1) return fail("a cue's sample is 1 or more");
+      if (!(cue.time >= 0.0f && cue.time <= 1.0f)) return fail("a cue's time is 0..1 of its row");
+      cue.flat = flat == "flat";
+      cue.line = at;
+      source->cues.push_back(cue);
       continue;
     }
     if (word == "eyes") {
@@ -144,6 +157,22 @@ bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::str
     *error = "no row 0 (the rest pose)";
     return false;
   }
+  // A cue may come before or after its row's line, but its row is given.
+  for (const AdviserCue& cue : source->cues)
+    if (!seen[cue.row]) {
+      *error = "line " + std::to_string(cue.line) + ": a cue of row " + std::to_string(cue.row) + ", which is not given";
+      return false;
+    }
+  return true;
+}
+
+bool CheckAdviserCues(const AdviserSource& source, const std::set<int>& samples, std::string* error) {
+  for (const AdviserCue& cue : source.cues)
+    if (samples.count(cue.sample) == 0) {
+      *error = "line " + std::to_string(cue.line) + ": row " + std::to_string(cue.row) + "'s cue names sample " +
+               std::to_string(cue.sample) + ", which the game's sound bank does not hold";
+      return false;
+    }
   return true;
 }
 

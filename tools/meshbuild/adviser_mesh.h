@@ -10,7 +10,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,16 @@ struct AdviserRow {
   std::vector<AdviserMove> moves;
 };
 
+// A sound cue of a row: the sample of the game's sound bank heard when the
+// row's phase (0..1) passes `time` ("cue <row> <sample> <time> [flat]").
+struct AdviserCue {
+  int row = 0;
+  int sample = 0;
+  float time = 0;
+  bool flat = false;
+  std::size_t line = 0;  // its line in the source
+};
+
 struct AdviserSource {
   HandSource body;  // the mesh and its bone names (no poses)
   std::vector<AdviserRow> rows;
@@ -58,18 +70,24 @@ struct AdviserSource {
   // `moodGiven` false.
   std::array<std::array<float, 16>, 8> moods{};
   std::array<bool, 8> moodGiven{};
+  std::vector<AdviserCue> cues;
 };
 
 // False with "line N: ..." on a malformed line, an unknown bone, a row
 // outside 0..79 or given twice, a glow given twice or of a negative size,
 // an eyes line given twice or not naming seven bones, a mood outside 0..7,
 // given twice, not of 16 finite values or with a blink interval or length,
-// an eye size or the hover speed below 0, or no row 0.
+// an eye size or the hover speed below 0, a cue of a row the source does
+// not give, of a sample below 1 or at a time outside 0..1, or no row 0.
 bool ParseAdviserSource(const std::string& text, AdviserSource* source, std::string* error);
 // The mesh image (padded to 4 bytes) and the 80 rows' animation records
 // (empty for a row the source does not give).
 std::vector<std::uint8_t> WriteAdviserMesh(const AdviserSource& source);
 std::array<std::vector<std::uint8_t>, kAdviserRows> WriteAdviserRows(const AdviserSource& source);
+// False with "line N: ..." when a cue names a sample that is not one of
+// `samples` (the samples the game's sound bank is built with), so that a
+// missing cue sound is refused when the files are built, never at play.
+bool CheckAdviserCues(const AdviserSource& source, const std::set<int>& samples, std::string* error);
 // Reads <dataDir>/world/adviser.txt; false with the reason.
 bool ReadAdviserSource(const std::string& dataDir, AdviserSource* source, std::string* error);
 

@@ -131,7 +131,7 @@ bool ParseLine(const std::string& text, Line* line, std::string* why) {
 }  // namespace
 
 bool BuildSoundBanks(const std::string& source, std::vector<std::pair<std::string, std::vector<uint8_t>>>* banks,
-                     std::string* error) {
+                     std::string* error, std::map<std::string, std::set<int>>* named) {
   std::istringstream in(source);
   std::string text, path;
   std::vector<soundbank::Record> records;
@@ -171,7 +171,10 @@ bool BuildSoundBanks(const std::string& source, std::vector<std::pair<std::strin
     click.hz = 1000;
     click.ms = 20;
     while (records.size() + 1 < line.first) records.push_back(MakeRecord(click, static_cast<uint32_t>(records.size() + 1)));
-    for (uint32_t n = line.first; n <= line.last; ++n) records.push_back(MakeRecord(line, n));
+    for (uint32_t n = line.first; n <= line.last; ++n) {
+      records.push_back(MakeRecord(line, n));
+      if (named != nullptr) (*named)[path].insert(static_cast<int>(n));
+    }
   }
   return finish();
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -51,6 +52,8 @@ namespace {
 
 constexpr const char* kAtmosphereSheet = "Data/Textures/atmos.raw";
 constexpr const char* kAtmosphereSheetAlpha = "Data/Textures/atmosa.raw";
+// The game's effects bank (bank 1), through which the advisers' row cues play.
+constexpr const char* kAdviserCueBank = "audio/sfx/game/ingame.sad";
 
 // One atmosphere sheet from two writers: the camera's interface pieces stay
 // as drawn; the weather's shapes (keyed "<name>+") fill the texels the
@@ -686,11 +689,26 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     // The figure's eyes: opaque, so no alpha picture.
     if (sprites.eyeIris > 0.0f) emit("Data/Textures/helpeye.raw", BuildAdviserEyePicture(sprites));
   }
+  // The sound banks, and the samples the game's effects bank holds for
+  // the advisers' cues.
+  std::map<std::string, std::set<int>> bankSamples;
+  {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> banks;
+    if (!ReadFile(data / "world" / "sounds.txt", &text)) r.errors.push_back("world/sounds.txt: missing");
+    else if (!BuildSoundBanks(text, &banks, &error, &bankSamples)) r.errors.push_back("world/sounds.txt: " + error);
+    for (const auto& [relative, bytes] : banks) emit(relative, bytes);
+  }
   // The two advisers' character files (the good one, then the evil one),
-  // each with the spirits' skinned body and its rows embedded.
+  // each with the spirits' skinned body and its rows embedded; a row's cue
+  // of a sample the effects bank lacks is refused here, not heard as
+  // nothing in the game.
   meshbuild::AdviserSource adviser;
-  const bool adviserRead = meshbuild::ReadAdviserSource(data.string(), &adviser, &error);
+  bool adviserRead = meshbuild::ReadAdviserSource(data.string(), &adviser, &error);
   if (!adviserRead) r.errors.push_back("world/adviser.txt: " + error);
+  if (adviserRead && !meshbuild::CheckAdviserCues(adviser, bankSamples[kAdviserCueBank], &error)) {
+    r.errors.push_back("world/adviser.txt: " + error);
+    adviserRead = false;
+  }
   for (int32_t i = 0; adviserRead && i < 2; ++i) {
     const std::string relative = i == 0 ? "Data/HelpSprite/Good.Hd" : "Data/HelpSprite/Evil.Hd";
     std::error_code made;
@@ -708,6 +726,8 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
     for (size_t m = 0; m < file.moods.size(); ++m)
       if (adviser.moodGiven[m]) file.moods[m] = adviser.moods[m];
     for (size_t k = 0; k < rows.size(); ++k) file.rowImages[k] = rows[k];
+    for (const meshbuild::AdviserCue& cue : adviser.cues)
+      file.cueRows[static_cast<size_t>(cue.row)].cues.push_back(HelpDudeCue{cue.sample, cue.flat ? 1 : 0, cue.time});
     file.glowSize = adviser.glowSize;
     file.glowOffset = TW3DVector{adviser.glowOffset[0], adviser.glowOffset[1], adviser.glowOffset[2]};
     if (WriteHelpDudeFile((world / relative).string().c_str(), file)) r.written.push_back(relative);
@@ -752,13 +772,6 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   for (const auto& [relative, bytes] : BuildLeashFiles()) emit(relative, bytes);
   // The falling sequence's camera path and video.
   for (const auto& [relative, bytes] : BuildFallFiles()) emit(relative, bytes);
-  // The sound banks.
-  {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> banks;
-    if (!ReadFile(data / "world" / "sounds.txt", &text)) r.errors.push_back("world/sounds.txt: missing");
-    else if (!BuildSoundBanks(text, &banks, &error)) r.errors.push_back("world/sounds.txt: " + error);
-    for (const auto& [relative, bytes] : banks) emit(relative, bytes);
-  }
   // The music banks.
   {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> banks;
