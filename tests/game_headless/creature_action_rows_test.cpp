@@ -31,6 +31,8 @@
 #include "game/world/things/pot.h"
 #include "game/world/things/abode.h"
 #include "game/world/trees/tree.h"
+#include "game/world/creature/creatureactionsownbody.h"
+#include "game/world/creature/creatureexploration.h"
 #include "tests/support/default_land.h"
 
 namespace {
@@ -49,7 +51,6 @@ const std::map<int32_t, const char*>& NotStarted() {
       {168, "points at its owner's camera: the game knows none"},
       {195, "always fails"},
       {198, "always fails"},
-      {218, "needs a beach by it"},
       {228, "casts the one-off spell in its hand: it holds none"},
       {229, "casts the one-off spell in its hand: it holds none"},
       {230, "casts the one-off spell in its hand: it holds none"},
@@ -94,6 +95,29 @@ class CreatureActionRows : public testsupport::DefaultLandTest {
       *out = MapCoords::FromWorldWithHeight(spot);
       return true;
     }
+    return false;
+  }
+  // A place on a beach: a land spot within reach of the water cell the
+  // creature's water search gives from the spot's own region, so that sitting
+  // on the beach finds that water first and a free place by it.
+  static bool BeachPlace(Creature& c, MapCoords* out) {
+    constexpr int32_t kWater = 5;
+    const CreatureGlobalExplorationMap& map = CreatureGlobalExplorationMap::Get();
+    for (int32_t x = 0; x < kExplorationRegionSide; ++x)
+      for (int32_t z = 0; z < kExplorationRegionSide; ++z) {
+        if ((map.entries[x * kExplorationRegionSide + z].kindMask & (1u << kWater)) == 0) continue;
+        const MapCoords corner(x * kExplorationRegionCells << 16, z * kExplorationRegionCells << 16, 0.0f);
+        MapCoords water(0, 0, 0.0f);
+        if (c.mind.exploration.FindNearestCell(kWater, corner, &water, 1, 1) == 0) continue;
+        TW3DVector p = CreatureWorldPoint(water);
+        if (!CreatureFindFreeSpotNear(c, &p, 4.0f * c.GetRadius(), CreatureFreeSpotFlag(c))) continue;
+        const MapCoords spot = MapCoords::FromWorldWithHeight(p);
+        if (static_cast<int32_t>(spot.CellRow()) / kExplorationRegionCells != x ||
+            static_cast<int32_t>(spot.CellColumn()) / kExplorationRegionCells != z)
+          continue;
+        *out = spot;
+        return true;
+      }
     return false;
   }
 };
@@ -156,6 +180,10 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   MapCoords pitchSide;
   ASSERT_TRUE(ClearPlaceNear(pitch->position, 30.0f, &pitchSide)) << "no clear place by the pitch";
   const std::vector<GameThing*> footballers = {team[1]};
+  // Sitting on the beach starts from a beach.
+  MapCoords beach;
+  ASSERT_TRUE(BeachPlace(*c, &beach)) << "no beach on the land";
+  constexpr int32_t kSitDownOnBeach = 218;
 
   int32_t handled = 0, ended = 0;
   for (int32_t row = 0; row < kCreatureActionCount; ++row) {
@@ -167,7 +195,7 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
       for (GameThing* second : seconds) {
         if (started) break;
         c->StopAction(1, 1);
-        c->SetCreaturePosition(IsFootballRow(row) ? pitchSide : home);
+        c->SetCreaturePosition(IsFootballRow(row) ? pitchSide : row == kSitDownOnBeach ? beach : home);
         c->body.Reset(1, 1);
         other->StopAction(1, 1);
         other->SetCreaturePosition(beside);
