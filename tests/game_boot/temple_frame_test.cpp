@@ -4,8 +4,8 @@
 // room mesh (its wall and floor colours, data/citadel/rooms.txt) seen from
 // the hub's camera at rest, its pool of water over the floor, with the
 // land model in its middle (the island's
-// texture, and a click on the relief maps to the land point under it and
-// back), the player's temple and creature marked on it by their figures
+// texture, and a click on the relief, the pointer moved and pressed through
+// the window's own events, maps to the land point under it and back), the player's temple and creature marked on it by their figures
 // in the player's colour; Escape struck in the hub (through the window's
 // own key events) leaves the temple, giving the
 // camera back to the land, and the single-player game held while inside
@@ -96,6 +96,16 @@ class TempleFrames : public testsupport::FrameTestObserver {
       height = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Height() : 0;
       stage = 2;
     } else if (stage == 2) {
+      // The pointer pressed and let go over the temple's place on the model,
+      // through the window's own mouse events.
+      if (onScreen && !input.Click(clickX, clickY)) {
+        if (++framesAfter > 200) stage = 4, TWWin::RequestClose();
+        return;
+      }
+      if (onScreen) NoteModelClick(game);
+      framesAfter = 0;
+      stage = 6;
+    } else if (stage == 6) {
       // Escape struck in the hub, through the window, leaves the temple.
       if (!input.Key(testsupport::TempleInput::kEscape)) {
         if (game.templeState == 1 && ++framesAfter > 200) stage = 4, TWWin::RequestClose();
@@ -179,19 +189,27 @@ class TempleFrames : public testsupport::FrameTestObserver {
         const float dx = m.point.x - on.x, dz = m.point.z - on.z;
         templeMarkerGap = std::min(templeMarkerGap, std::sqrt(dx * dx + dz * dz));
       }
+    // The pixel the pointer is then pressed on: the temple's place on the
+    // model where the hub's pick meets it, on the floor's plane (the press
+    // takes the point of the room's floor under the pointer, not of the
+    // relief over it, which stands off it by the relief's height).
     float fx = 0, fy = 0, depth = 0;
-    if (TW3DCamera::ProjectToScreenF({on.x, on.y, on.z}, &fx, &fy, &depth) != 2) return;
-    // The pixel clicked: the ray under it met with the relief's height there.
-    const auto sx = static_cast<int32_t>(std::lround(fx)), sy = static_cast<int32_t>(std::lround(fy));
-    TW3DVector nearPoint, farPoint;
-    TW3DCamera::ScreenToWorldRay(sx, sy, nearPoint, 1.0f);
-    TW3DCamera::ScreenToWorldRay(sx, sy, farPoint, 100.0f);
-    if (farPoint.y == nearPoint.y) return;
-    const float t = (on.y - nearPoint.y) / (farPoint.y - nearPoint.y);
-    const LandModelPoint hit{nearPoint.x + t * (farPoint.x - nearPoint.x), on.y,
-                             nearPoint.z + t * (farPoint.z - nearPoint.z)};
-    model->UnmapPoint(hit, &clickedX, &clickedZ);
-    clicked = true;
+    if (TW3DCamera::ProjectToScreenF({on.x, 0.0f, on.z}, &fx, &fy, &depth) != 2) return;
+    clickX = static_cast<int32_t>(std::lround(fx)), clickY = static_cast<int32_t>(std::lround(fy));
+    onScreen = true;
+  }
+
+  // The press the hub's camera took from the window's click: on the model
+  // (place 1), its point mapped back to the land.
+  void NoteModelClick(GGame& game) {
+    auto* hub = dynamic_cast<TempleHubRoom*>(&game.interior.RoomAt(kTempleHub));
+    const LandModel* model = hub != nullptr ? hub->Model() : nullptr;
+    const InnerCamera* camera = hub != nullptr ? hub->Camera() : nullptr;
+    if (model == nullptr || camera == nullptr) return;
+    pressPlace = camera->press.place;
+    const LandModelPoint at{camera->press.point.x, camera->press.point.y, camera->press.point.z};
+    model->UnmapPoint(at, &clickedX, &clickedZ);
+    clicked = pressPlace == 1;
   }
 
   bool hasModel = false, clicked = false, waterLoaded = false, poolSeen = false;
@@ -208,6 +226,8 @@ class TempleFrames : public testsupport::FrameTestObserver {
   long texturedPixels = 0;
   TW3DVector templeAt{};
   float clickedX = 0, clickedZ = 0;
+  int32_t clickX = 0, clickY = 0, pressPlace = -1;
+  bool onScreen = false;
   testsupport::TempleInput input;
   struct FadeSeen {
     float level;
@@ -325,7 +345,9 @@ TEST(TempleFrame, TheHubsRoomMeshIsDrawnAndLeavingGivesTheCameraBackToTheLand) {
   // Within a cell of the model (its whole map cell, at 11 / 1000 of the
   // land's size).
   EXPECT_LT(shot.templeMarkerGap, 0.5f) << "player one's temple has its marker";
-  ASSERT_TRUE(shot.clicked) << "the temple's place on the model is not on screen";
+  ASSERT_TRUE(shot.onScreen) << "the temple's place on the model is not on screen";
+  ASSERT_TRUE(shot.clicked) << "the click at " << shot.clickX << ", " << shot.clickY
+                            << " was not taken as a press on the model (place " << shot.pressPlace << ")";
   std::printf("temple at %.1f %.1f, clicked %.1f %.1f\n", shot.templeAt.x, shot.templeAt.z, shot.clickedX,
               shot.clickedZ);
   EXPECT_NEAR(shot.clickedX, shot.templeAt.x, 80.0f);

@@ -3,7 +3,7 @@
 // which these rooms open only after (before the hub has been seen they are
 // not ready), and goes on into each room in turn as a player does, through
 // the window's own events: the hub's view turned by the left arrow key
-// until the room's way is in front, a click on the way, the camera's
+// until the room's way is in front, a click on the sign over it, the camera's
 // flight out through the room's hub door, which opens before it. Near the
 // end of the room's opening flight the frame shows that room's own mesh
 // (its wall's colour over most of the screen, data/citadel/rooms.txt; each
@@ -45,17 +45,19 @@ namespace {
 constexpr int32_t kTurns = 3;
 constexpr int kMostFramesInRoom = 4000;
 
-// The rooms' "shell" lines: wall and floor colours.
+// The rooms' "shell" lines: wall and floor colours; and the hub's sign over
+// each room's way.
 struct RoomLook {
   int32_t room;
   const char* name;
   uint32_t wall;
+  const char* sign;
 };
 constexpr RoomLook kRooms[] = {
-    {kTempleChallengeRoom, "challenge", 0x7890a8},
-    {kTempleUniverseRoom, "multiplayer", 0x6a9a7a},
-    {kTempleOptionsRoom, "options", 0x9a7aa8},
-    {kTempleCreditsRoom, "credits", 0xb07878},
+    {kTempleChallengeRoom, "challenge", 0x7890a8, "SIGN CHALLENGE"},
+    {kTempleUniverseRoom, "multiplayer", 0x6a9a7a, "SIGN MULTIPLKAYER"},
+    {kTempleOptionsRoom, "options", 0x9a7aa8, "SIGN OPTIONS"},
+    {kTempleCreditsRoom, "credits", 0xb07878, "SIGN CREDITS"},
 };
 // The most turns of the hub's view before a way is in front.
 constexpr int kMostTurns = 40;
@@ -171,7 +173,7 @@ class RoomVisits : public testsupport::FrameTestObserver {
   }
 
   // In the hub: its view turned by the arrow key until the room's way is in
-  // front, a click on the way, and the flight out through its door.
+  // front, a click on its sign, and the flight out through its door.
   void ThroughTheHub(GGame& game) {
     auto* hub = dynamic_cast<TempleHubRoom*>(&game.interior.RoomAt(kTempleHub));
     WorldRoomCamera* camera = hub != nullptr ? hub->HubCamera() : nullptr;
@@ -193,12 +195,17 @@ class RoomVisits : public testsupport::FrameTestObserver {
     }
     if (stage == 11 || stage == 12) {
       if (stage == 11) {
-        // The room's way: its sector's middle on the hub's wall (radius
-        // 45; the ways are picked between heights 7 and 23).
-        int32_t sector = 0;
-        while (sector < 8 && WorldRoomCamera::SectorRoom(sector) != kRooms[visit].room) ++sector;
-        const float a = static_cast<float>(sector) * 3.14159265f / 4.0f;
-        const TW3DVector c{44.0f * std::cos(a), 15.0f, 44.0f * std::sin(a)};
+        // The room's sign, over its way (the ways are picked on the wall
+        // between heights 7 and 23): its box's middle in the hub's mesh.
+        const TempleSubMeshTable& table = hub->Scene().SubMeshes();
+        const TempleSubMeshEntry* e = table.Find(table.IndexOf(kRooms[visit].sign));
+        if (e == nullptr) {
+          stage = 3;
+          TWWin::RequestClose();
+          return;
+        }
+        TW3DVector c = e->BoxCentre();
+        e->matrix.TransformPoint(c);
         float fx = 0, fy = 0, depth = 0;
         const bool inFront = TW3DCamera::ProjectToScreenF(c, &fx, &fy, &depth) == 2 && fx > w * 0.3f &&
                              fx < w * 0.7f && fy > h * 0.05f && fy < h * 0.95f;
@@ -221,7 +228,7 @@ class RoomVisits : public testsupport::FrameTestObserver {
       return;
     }
     if (stage == 15) {
-      // The pointer onto the way: the hub reads it as the way under the
+      // The pointer onto the sign: the hub reads it as the way under the
       // pointer.
       if (!input.MoveTo(wayX, wayY)) return;
       s.pointed = camera->pointedSector;

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -18,6 +20,9 @@
 #include "tools/meshbuild/temple_markers.h"
 #include "tools/meshbuild/temple_meshes.h"
 #include "game/temple/templeglows.h"
+#include "game/temple/templemanager.h"
+#include "game/temple/worldroomcamera.h"
+#include "tw3dlib/mesh/mesh.h"
 
 namespace {
 
@@ -128,6 +133,62 @@ TEST(TempleRoomWriter, TheDefaultRoomsReadBackThroughTheGamesReaders) {
   EXPECT_GT(middle, edges * 3 / 2) << "the edges darker than the middle";
   EXPECT_LE(seam, 4) << "the last row runs on into the first";
   EXPECT_LE(step, 4) << "from row to row";
+}
+
+// Each of the hub's signs stands over its own way: at the angle of the wall
+// sector the hub's camera flies out through for that room (its door's angle
+// in the source), above the door's leaves, not on the controls' rings.
+TEST(TempleRoomWriter, EachHubSignStandsOverItsWay) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(std::string(source) + "/data/citadel/rooms.txt");
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  std::string error;
+  ASSERT_TRUE(BuildTempleRoomFiles(text, &files, &error)) << error;
+  std::map<std::string, std::vector<uint8_t>> byName(files.begin(), files.end());
+  const std::vector<uint8_t>& image = byName["Data/Citadel/Engine/main.t3d"];
+  ASSERT_FALSE(image.empty());
+  TW3DMesh* mesh = TW3DMesh::CreateFromImage(image.data(), static_cast<uint32_t>(image.size()), 1);
+  ASSERT_NE(mesh, nullptr);
+  std::map<std::string, std::array<float, 3>> at;
+  for (int32_t i = 0; i < mesh->roomPartCount; ++i) {
+    const uint8_t* record = mesh->roomParts + static_cast<size_t>(i) * 224;
+    std::array<float, 3> t{};
+    std::memcpy(t.data(), record + 18 * 4, sizeof t);
+    at[std::string(reinterpret_cast<const char*>(record), strnlen(reinterpret_cast<const char*>(record), 64))] = t;
+  }
+  TW3DMesh::Release(mesh);
+  // The sign for each sector's room (the exit's sector has no room and no
+  // door; the gap, sector 6, has no sign).
+  const struct {
+    int32_t sector;
+    const char* sign;
+    const char* door;
+  } ways[] = {{0, "SIGN CREATURE", "DOOR CREATURE"},        {1, "SIGN OPTIONS", "DOOR OPTIONS"},
+              {2, "SIGN EXIT", nullptr},                     {3, "SIGN MULTIPLKAYER", "DOOR MULTIPLAYER"},
+              {4, "SIGN CREDITS", "DOOR CREDITS"},           {5, "SIGN SAVEGAME", "DOOR SAVEGAME"},
+              {7, "SIGN CHALLENGE", "DOOR CHALLENGE"}};
+  EXPECT_EQ(WorldRoomCamera::SectorRoom(2), kNoTempleRoom);
+  EXPECT_EQ(WorldRoomCamera::SectorRoom(6), -1);
+  constexpr float kPi = 3.14159265358979f;
+  for (const auto& w : ways) {
+    ASSERT_EQ(at.count(w.sign), 1u) << w.sign;
+    const std::array<float, 3>& sign = at[w.sign];
+    const float a = static_cast<float>(w.sector) * kPi / 4.0f;
+    const float along = sign[0] * std::cos(a) + sign[2] * std::sin(a);
+    const float aside = -sign[0] * std::sin(a) + sign[2] * std::cos(a);
+    EXPECT_GT(along, 30.0f) << w.sign << " by the wall of its way";
+    EXPECT_NEAR(aside, 0.0f, 0.01f) << w.sign << " centred on its way";
+    if (w.door == nullptr) continue;
+    for (const char* leaf : {" L", " R"}) {
+      const std::array<float, 3>& door = at[std::string(w.door) + leaf];
+      ASSERT_EQ(at.count(std::string(w.door) + leaf), 1u) << w.door;
+      const float doorAside = -door[0] * std::sin(a) + door[2] * std::cos(a);
+      EXPECT_LT(std::fabs(doorAside), 4.0f) << w.door << " in the same way";
+      EXPECT_GT(sign[1], door[1] + 8.0f) << w.sign << " above its door's leaves";
+    }
+  }
 }
 
 TEST(TempleRoomWriter, TheTrophyLinesWriteEachGradeOfTheirIcon) {
@@ -292,6 +353,9 @@ TEST(TempleRoomWriter, BadLinesAreNamed) {
       {"marker citadel nan\n", "line 1: marker needs"},
       {"room a 0 0 0 10\nmarker creature 10\n", "line 2: marker needs no room"},
       {"movement 1 2 3 4 5 6 7 8 nan\n", "line 1: movement needs"},
+      {"room a 0 0 0 10\nsign e8d8a0 90 SIGN EXIT\n", "line 2: sign needs a shell before it"},
+      {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nring east\n", "line 3: ring needs"},
+      {"room a 0 0 0 10\nshell 40 30 c8a878 50647c\nsign e8d8a0 SIGN EXIT\n", "line 3: sign needs"},
   };
   for (const auto& c : cases) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;

@@ -15,6 +15,8 @@ constexpr int kPartsPerRing = 18;
 constexpr float kFirstRingHeight = 9.0f, kRingStep = 4.5f;
 constexpr float kPartHalf[3] = {0.5f, 1.7f, 2.2f};  // out of the wall, up, along it
 constexpr float kLeafWidth = 4.0f, kLeafHeight = 16.0f, kLeafThickness = 0.6f;
+// A sign's centre over the top of its way.
+constexpr float kSignOverWay = 2.5f;
 // A scroll's page: its texture's 237 x 255 pixels round the texture's
 // centre, where the scroll text is centred and laid, shown upright on the
 // face towards the room, the box as tall as that page over its width.
@@ -225,11 +227,22 @@ Mesh TempleRoomMesh(const TempleRoomShape& shape) {
       }
       continue;
     }
+    if (p.overWay) {
+      const float a = p.angle * kPi / 180.0f;
+      const float out = r - 1.0f;
+      const Frame frame =
+          FrameAt(a, cx + out * std::cos(a), cy + kLeafHeight + kSignOverWay, cz + out * std::sin(a));
+      const float lo[3] = {-kPartHalf[0], -kPartHalf[1], -kPartHalf[2]};
+      const float hi[3] = {kPartHalf[0], kPartHalf[1], kPartHalf[2]};
+      AddPart(mesh, BoxIn(frame, kPartHalf, p.rgb), Record(p.name, p.glow, frame, lo, hi));
+      continue;
+    }
     const int ring = ringPlace / kPartsPerRing, place = ringPlace % kPartsPerRing;
     ++ringPlace;
     // Each ring is turned by half a place from the one under it.
     const float a = 2.0f * kPi * (static_cast<float>(place) + 0.5f * static_cast<float>(ring % 2) + 0.25f) /
-                    kPartsPerRing;
+                        kPartsPerRing +
+                    shape.ringStart * kPi / 180.0f;
     const float y = cy + kFirstRingHeight + kRingStep * static_cast<float>(ring);
     const float out = r - 1.0f;
     Frame frame = FrameAt(a, cx + out * std::cos(a), y, cz + out * std::sin(a));

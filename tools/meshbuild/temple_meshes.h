@@ -26,6 +26,9 @@ struct TempleRoomPart {
   // at `angle` degrees about the centre (0 along +x, 90 along +z).
   bool door = false;
   float angle = 0.0f;
+  // A sign: standing over the way at `angle` degrees, above where a door's
+  // leaves stand, rather than on the rings of controls.
+  bool overWay = false;
 };
 
 struct TempleRoomShape {
@@ -34,6 +37,9 @@ struct TempleRoomShape {
   float height = 30.0f;
   std::uint32_t wallRgb = 0x808080;
   std::uint32_t floorRgb = 0x404040;
+  // Where the rings of controls start, in degrees about the centre (0
+  // along +x, 90 along +z).
+  float ringStart = 0.0f;
   std::vector<TempleRoomPart> parts;
 };
 

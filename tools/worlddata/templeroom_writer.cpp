@@ -208,6 +208,16 @@ bool BuildTempleRoomFiles(const std::string& source, std::vector<std::pair<std::
           part.name.size() > 61)
         return fail("door needs a shell before it, an RRGGBB colour, an angle and a name");
       room.shape.parts.push_back(part);
+    } else if (word == "ring") {
+      if (!room.hasShell || !(in >> room.shape.ringStart) || !std::isfinite(room.shape.ringStart))
+        return fail("ring needs a shell before it and an angle");
+    } else if (word == "sign") {
+      meshbuild::TempleRoomPart part;
+      part.overWay = true;
+      if (!room.hasShell || !ReadRgb(in, &part.rgb) || !(in >> part.angle) || !std::isfinite(part.angle) ||
+          (part.name = Rest(in)).empty() || part.name.size() > 63)
+        return fail("sign needs a shell before it, an RRGGBB colour, its way's angle and a name of 1 to 63 characters");
+      room.shape.parts.push_back(part);
     } else if (word == "water") {
       bool read = room.hasShell && !room.hasWater && (in >> room.waterRadius >> room.waterHeight) &&
                   ReadRgb(in, &room.waterRgb);

@@ -1,7 +1,7 @@
 // The temple rooms' camera flights (".cam"), glow files (".glw") and main
 // meshes (".t3d", for a room with a shell) of the default world, from
 // "data/citadel/rooms.txt" (its lines: room, key, glow, shell, part,
-// glowpart, parts, door, end; see the file's head), into
+// glowpart, parts, door, sign, ring, end; see the file's head), into
 // "Data/Citadel/Engine/<room>.cam", "<room>.glw" and "<room>.t3d", and the
 // saved-games room's empty frame (frames) into
 // "Data/Textures/PictureTexture.raw" and the scrolls' parchment (parchment)
