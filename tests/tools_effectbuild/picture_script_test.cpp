@@ -85,10 +85,15 @@ TEST(PictureScript, FaultsAreRefusedWithTheirLineAndNothingIsDrawn) {
       {"picture a.raw\n\ntext 0 0 1 1 ffffff 255 SIMDQ\n", "p.txt:3: the face has no letter 'Q'"},
       {"picture a.raw\nnoise 1 7 000000 ffffff\n", "p.txt:2: 'noise' needs a seed and a cell size that divides 256"},
       {"picture a.raw\nellipse 1 1 0 4 0 ffffff 255\n", "p.txt:2: 'ellipse' needs"},
-      {"picture ../up.raw\n", "p.txt:1: '../up.raw' is not a plain file name"},
-      {"picture sub/a.raw\n", "p.txt:1: 'sub/a.raw' is not a plain file name"},
-      {"picture a.png\n", "p.txt:1: 'a.png' is not a plain file name"},
+      {"picture ../up.raw\n", "p.txt:1: '../up.raw' is not a file name ending .raw inside the world"},
+      {"picture Data/../../up.raw\n", "p.txt:1: 'Data/../../up.raw' is not a file name"},
+      {"picture /etc/a.raw\n", "p.txt:1: '/etc/a.raw' is not a file name"},
+      {"picture Data//a.raw\n", "p.txt:1: 'Data//a.raw' is not a file name"},
+      {"picture C:/a.raw\n", "p.txt:1: 'C:/a.raw' is not a file name"},
+      {"picture a.png\n", "p.txt:1: 'a.png' is not a file name"},
       {"picture a.raw beta\n", "p.txt:1: 'picture' takes"},
+      {"picture a.raw alpha sub/b.raw\n", "p.txt:1: 'sub/b.raw' is not a plain file name"},
+      {"picture a.raw alpha b.raw c.raw\n", "p.txt:1: 'picture' takes"},
       {"picture a.raw\npicture a.raw\n", "p.txt:2: picture 'a.raw' is drawn twice"},
   };
   for (const Case& k : cases) {
@@ -107,11 +112,16 @@ TEST(PictureScript, TheEffectToolWritesThePicturesOrRefusesTheText) {
   testsupport::TempDir dir{"veldmark-pictures"};
   const std::filesystem::path spells = dir.Path() / "spells", world = dir.Path() / "world";
   std::filesystem::create_directories(spells);
-  std::ofstream(spells / "pictures.txt") << "picture good.raw alpha\nfill 808080 255\n";
+  // A plain name goes among the textures; a foldered one where it says,
+  // its named twin beside it.
+  std::ofstream(spells / "pictures.txt") << "picture good.raw alpha\nfill 808080 255\n"
+                                            "picture Data/deep.raw alpha deepA.raw\nfill 808080 255\n";
   effectbuild::Result r = effectbuild::WriteEffects(spells.string(), world.string());
   ASSERT_TRUE(r.Ok()) << r.errors.front();
   EXPECT_EQ(std::filesystem::file_size(world / "Data/Textures/good.raw"), 196608u);
   EXPECT_EQ(std::filesystem::file_size(world / "Data/Textures/gooda.raw"), 65536u);
+  EXPECT_EQ(std::filesystem::file_size(world / "Data/deep.raw"), 196608u);
+  EXPECT_EQ(std::filesystem::file_size(world / "Data/deepA.raw"), 65536u);
 
   std::ofstream(spells / "pictures.txt") << "picture other.raw\nbox 1 2 3\n";
   r = effectbuild::WriteEffects(spells.string(), (dir.Path() / "world2").string());

@@ -152,8 +152,8 @@ Result WritePictures(const std::string& sourceDir, const std::string& worldDir) 
       result.errors.push_back(error);
     }
     for (const Picture& p : drawn) {
-      put("Data/Textures/" + p.file, p.rgb.data(), p.rgb.size());
-      if (p.writeAlpha) put("Data/Textures/" + p.AlphaFile(), p.alpha.data(), p.alpha.size());
+      put(p.WorldPath(), p.rgb.data(), p.rgb.size());
+      if (p.writeAlpha) put(p.AlphaWorldPath(), p.alpha.data(), p.alpha.size());
     }
   }
 

@@ -107,6 +107,17 @@ bool PlainRawName(const std::string& name) {
          name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos && name[0] != '.';
 }
 
+// A plain name, or folders of plain names under the world ending in one:
+// never absolute, never climbing out.
+bool WorldRawPath(const std::string& path) {
+  std::size_t start = 0;
+  for (std::size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1) {
+    const std::string folder = path.substr(start, slash - start);
+    if (folder.empty() || folder[0] == '.' || folder.find_first_of("\\:") != std::string::npos) return false;
+  }
+  return PlainRawName(path.substr(start));
+}
+
 }  // namespace
 
 bool DrawPictures(const std::string& text, const std::string& source, std::vector<Picture>* out, std::string* error) {
@@ -129,14 +140,16 @@ bool DrawPictures(const std::string& text, const std::string& source, std::vecto
     const std::string& shape = w[0];
     const std::size_t values = w.size() - 1;
     if (shape == "picture") {
-      if (values < 1 || values > 2 || (values == 2 && w[2] != "alpha"))
-        return fail("'picture' takes a file name and, at most, the word alpha");
-      if (!PlainRawName(w[1])) return fail("'" + w[1] + "' is not a plain file name ending .raw");
+      if (values < 1 || values > 3 || (values >= 2 && w[2] != "alpha"))
+        return fail("'picture' takes a file name and, at most, the word alpha and the twin's name");
+      if (!WorldRawPath(w[1])) return fail("'" + w[1] + "' is not a file name ending .raw inside the world");
+      if (values == 3 && !PlainRawName(w[3])) return fail("'" + w[3] + "' is not a plain file name ending .raw");
       for (const Picture& p : pictures)
         if (p.file == w[1]) return fail("picture '" + w[1] + "' is drawn twice");
       Picture p;
       p.file = w[1];
-      p.writeAlpha = values == 2;
+      p.writeAlpha = values >= 2;
+      if (values == 3) p.alphaName = w[3];
       p.rgb.assign(static_cast<std::size_t>(kSize) * kSize * 3, 0);
       p.alpha.assign(static_cast<std::size_t>(kSize) * kSize, 0);
       pictures.push_back(std::move(p));

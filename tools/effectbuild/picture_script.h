@@ -3,7 +3,11 @@
 // with, when asked, its 8-bit alpha twin ("<name>a.raw"), as the engine's
 // texture reader takes them.
 //
-//   picture <file.raw> [alpha]   starts a picture: black, alpha 0
+//   picture <file.raw> [alpha [<alpha.raw>]]   starts a picture: black, alpha 0;
+//                                the twin is "<name>a.raw" unless named. A
+//                                plain file goes into "Data/Textures/"; one
+//                                with a folder ("Data/x.raw") is that path in
+//                                the world (the twin beside it)
 //   fill <rrggbb> <alpha>
 //   box <x0> <y0> <x1> <y1> <rrggbb> <alpha>           (x1, y1 not included)
 //   ellipse <cx> <cy> <rx> <ry> <soft> <rrggbb> <alpha> (edge softened over soft pixels)
@@ -25,12 +29,24 @@
 namespace effectbuild {
 
 struct Picture {
-  std::string file;  // a plain file name ending ".raw"
+  std::string file;       // a file name ending ".raw", plain or under a folder of the world
+  std::string alphaName;  // the twin's plain name when the text gives one
   bool writeAlpha = false;
   std::vector<uint8_t> rgb;    // 256 x 256 x 3
   std::vector<uint8_t> alpha;  // 256 x 256
-  // The alpha twin's name: the file name less ".raw", then "a.raw".
-  std::string AlphaFile() const { return file.substr(0, file.size() - 4) + "a.raw"; }
+  // The picture's path in the world folder.
+  std::string WorldPath() const { return file.find('/') == std::string::npos ? "Data/Textures/" + file : file; }
+  // The alpha twin's name: the one given, else the file name less ".raw",
+  // then "a.raw"; in the picture's folder.
+  std::string AlphaFile() const {
+    if (alphaName.empty()) return file.substr(0, file.size() - 4) + "a.raw";
+    const std::size_t slash = file.rfind('/');
+    return slash == std::string::npos ? alphaName : file.substr(0, slash + 1) + alphaName;
+  }
+  std::string AlphaWorldPath() const {
+    const std::string twin = AlphaFile();
+    return twin.find('/') == std::string::npos ? "Data/Textures/" + twin : twin;
+  }
 };
 
 // Draws every picture of `text`. On a fault answers false with `error`
