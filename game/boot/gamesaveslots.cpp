@@ -8,7 +8,6 @@
 #include "game/camera/mainmode.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/local/global.h"
-#include "game/core/state/gamearea.h"
 #include "game/core/state/savegame.h"
 #include "game/control/forcefeedback.h"
 #include "game/world/display/skydisplay.h"
@@ -65,7 +64,6 @@ void GGame::ResetForLoad() {
   Reset();
   // A loaded game starts with no stroke drawn.
   gestureTrail.Reset();
-  while (state_.areas != nullptr) state_.areas->Delete();
 }
 
 void GGame::OnGameLoaded() {

@@ -52,7 +52,6 @@
 #include "game/world/onlinemaps.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/worldthings.h"
-#include "game/world/weather/storm.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 #include "platform/twlog/tw_debug_printf.h"
@@ -550,11 +549,7 @@ int GGame::EndSession() {
 void GGame::Reset() {
   SetGameFloatMode();
   state_.flags |= kGameResetting;
-  state_.flags &= ~(kGameFlag20000 | kGameFlag200000);
-  state_.gameOver = 0;
-  state_.citadelSeen = 0;
   templePeople.Clear();
-  state_.Context().Scripts().Reset();
   // Things shown close to the camera give their display objects back
   // before the things go.
   TW3DObjectInHand::ReleaseAll();
@@ -566,12 +561,11 @@ void GGame::Reset() {
   // hand forgets them, its creature and its effect.
   if (hand.Hand() != nullptr) hand.Hand()->Reset();
   DropAllHeldThings();
-  DeleteAllWorldThings();
-  TW3DStorm::DeleteAll();
+  // The game state's clearing is the headless load's own, so both loads
+  // start the loaded game from the same state.
+  state_.ResetStateForLoad();
   InfluenceRings::ClearAll();
   WorldEffects::ClearAll();
-  ProcessDeferredDeletions(true);
-  GameStats::ResetAll();
   // After the things, so the zones they hold are gone with them.
   ResetCameraState();
   state_.flags &= ~kGameResetting;

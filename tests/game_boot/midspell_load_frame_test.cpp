@@ -4,7 +4,9 @@
 // sprite are queued; the game is saved and loaded in the same frame. The
 // loaded game is the saved one (its saved state hashes alike), with
 // one falling ball, the loaded one, and nothing of the going game's
-// queues, as a headless load leaves it.
+// queues, as a headless load leaves it. The same save loaded again through
+// the game state's own clearing alone (the local hooks taken away, as on a
+// headless machine) reaches the same saved state.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -76,6 +78,19 @@ class MidSpellLoad : public testsupport::FrameTestObserver {
     strikesAfter = QueuedLightningStrikes();
     arcsAfter = ObjectArcCandidateCount();
     spritesAfter = QueuedBeliefSprites();
+    if (loadedOk) {
+      QueueLightningStrike(where, 1);
+      GameLocalHooks* hooks = state.LocalHooks();
+      state.SetLocalHooks(nullptr);
+      const SaveGameResult headless = LoadGameFile(state, "midspell.sav");
+      state.SetLocalHooks(hooks);
+      game.OnGameLoaded();
+      headlessLoadedOk = headless.ok;
+      if (!headless.ok) error = headless.error;
+      headlessHash = ComputeSavedStateHash(state);
+      headlessBalls = MagicFireBall::Count();
+      headlessStrikes = QueuedLightningStrikes();
+    }
     TWWin::RequestClose();
   }
 
@@ -84,7 +99,9 @@ class MidSpellLoad : public testsupport::FrameTestObserver {
   bool cast = false, done = false, loadedOk = false;
   std::string error;
   int32_t castTurn = -1, ballsAtSave = -1, ballsAfter = -1, strikesAfter = -1, arcsAfter = -1, spritesAfter = -1;
-  uint64_t hashAtSave = 0, hashAfter = 0;
+  uint64_t hashAtSave = 0, hashAfter = 0, headlessHash = 0;
+  bool headlessLoadedOk = false;
+  int32_t headlessBalls = -1, headlessStrikes = -1;
 };
 
 }  // namespace
@@ -111,4 +128,8 @@ TEST(MidSpellLoadFrame, TheDrawnGameLoadedMidSpellIsTheSavedOneWithoutTheGoingGa
   EXPECT_EQ(run.arcsAfter, 0);
   EXPECT_EQ(run.spritesAfter, 0);
   EXPECT_EQ(run.hashAfter, run.hashAtSave);
+  ASSERT_TRUE(run.headlessLoadedOk) << run.error;
+  EXPECT_EQ(run.headlessHash, run.hashAtSave);
+  EXPECT_EQ(run.headlessBalls, 1);
+  EXPECT_EQ(run.headlessStrikes, 0);
 }

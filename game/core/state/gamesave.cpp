@@ -9,6 +9,7 @@
 #include "game/core/state/camerasave.h"
 #include "game/core/state/gamearea.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/gamestats.h"
 #include "game/player/ginterface.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/leashstatus.h"
@@ -373,7 +374,13 @@ void GameState::ResetForLoad() {
 }
 
 void GameState::ResetStateForLoad() {
+  // The drawn game's reset runs this inside its own (its display and hand
+  // go around it), so the resetting flag stays as the caller had it.
+  const bool outerReset = (flags & kGameResetting) != 0;
   flags |= kGameResetting;
+  flags &= ~(kGameFlag20000 | kGameFlag200000);
+  gameOver = 0;
+  citadelSeen = 0;
   Context().Scripts().Reset();
   // The computer players go first (their records name the world's things,
   // and a loaded game brings its own); the hands let go of what they hold,
@@ -390,8 +397,11 @@ void GameState::ResetStateForLoad() {
   // The vortices (and their stores) before the things they carry.
   LandscapeVortex::RemoveAll();
   DeleteAllWorldThings();
+  // The storms after the things (a storm cloud names its storm).
+  TW3DStorm::DeleteAll();
   ProcessDeferredDeletions(true);
   fires.Reset();
+  GameStats::ResetAll();
   // The hand's effect set is no part of a save: its synchronised effects
   // (stepped once a turn, by the turn they last took) start afresh, as a
   // machine that only loads the game has them, and take the loaded game's
@@ -399,7 +409,7 @@ void GameState::ResetStateForLoad() {
   PSysClearHandEffects();
   while (areas != nullptr) areas->Delete();
   ResetTempleDataForLoad();
-  flags &= ~kGameResetting;
+  if (!outerReset) flags &= ~kGameResetting;
 }
 
 bool GameState::Autosave(bool force) {

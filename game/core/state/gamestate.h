@@ -324,8 +324,11 @@ class GameState : public GameThing, public PlayerWorld {
   // Clears the current game before a saved one is read: the local hooks'
   // reset when installed, else ResetStateForLoad.
   void ResetForLoad();
-  // The game state's own clearing: the script host, every thing of the
-  // world, the areas.
+  // The game state's own clearing, the one step of every load, headless or
+  // drawn (the drawn game's reset calls it between its display's steps):
+  // the script host, the computer players, the particle queues and
+  // fireballs, every thing of the world, the storms, the vortices, the
+  // fires, the players' statistics, the areas and the temple's records.
   void ResetStateForLoad();
   // The script host's state file beside the save being written or read.
   std::string scriptStatePath;
