@@ -13,6 +13,7 @@
 #include "game/world/display/skydisplay.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/file.h"
+#include "tw3dlib/camera/camera.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_keyboard.h"
 #include "twlib/window/tw_win.h"
@@ -72,6 +73,10 @@ void GGame::OnGameLoaded() {
   fraction = 0;
   turnFraction = 0.0f;
   ResyncGameClock();
+  // The view the loaded camera holds, at once: the pointer's first picks
+  // after the load look from it, not from the last frame of the game that went.
+  if (GCamera* view = TheCamera()) TW3DCamera::SetLookAt(view->EyeValue(), view->FocusValue());
+  if (InterfaceController* local = GetLocalController()) local->AfterGameLoaded();
   RefreshSkyAfterLoad();
   ReadHelpStats(*this);
 }

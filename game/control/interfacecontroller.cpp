@@ -558,6 +558,23 @@ void InterfaceController::ResetInteraction() {
   held = 0;
 }
 
+void InterfaceController::AfterGameLoaded() {
+  pick_ = GInterfaceCollide{};
+  previous_ = GInterfaceCollide{};
+  candidate_ = nullptr;
+  candidateTime_ = 0.0f;
+  commandSent_ = commandDone_ = 0;
+  pingIndex_ = 0;
+  for (uint32_t& stamp : pingStamps_) stamp = 0;
+  sendCountdown_ = 0;
+  if (const GInterfaceStatus* status = Status()) {
+    sentLand_ = status->position;
+    sentHand_ = status->HandPosition();
+    sentEye_ = status->CameraEye();
+    sentFocus_ = status->CameraFocus();
+  }
+}
+
 void InterfaceController::ChooseIdleState() {
   if (!IsEnabled()) {
     state_ = kStateOff;

@@ -230,6 +230,12 @@ class InterfaceController final : public InterfaceDriver {
   int PostButtonMessage(int32_t kind);
 
   void ResetInteraction();
+  // A saved game was loaded (the commands not yet run dropped with the game
+  // that went): the picks, which named that game's things, and the commands
+  // awaited are forgotten, the ping ring starts afresh, and the hand and
+  // camera last announced are the loaded status's, so a view that has not
+  // moved from them sends nothing.
+  void AfterGameLoaded();
   void SetState(int32_t next) { state_ = next; }
   int32_t State() const { return state_; }
   void ChooseIdleState();

@@ -796,6 +796,14 @@ bool CHand::Archive(GameArchive& ar) {
 }
 
 void CHand::AfterLoad() {
+  // The hand's own motion (the reach's easing, the pointer's smoothing)
+  // starts at rest at the loaded point, so what it sends next follows from
+  // the loaded game and the pointer alone, not from the game that went.
+  smoothingStarted_ = false;
+  previousX = pointerX;
+  previousY = pointerY;
+  SetDistance(Length(Sub(position, CurrentGame().Camera().Eye())));
+  SettleHandReach(Distance());
   if (stateIndex_ == kHandHolding && held_ == nullptr) stateIndex_ = kHandNormal;
   if (stateIndex_ == kHandHolding) {
     const float x = held_->position.x * 10.0f / 65536.0f;

@@ -155,6 +155,15 @@ void HandStateInvisible::Leave() { hand_->Show(false); }
 
 // ---------------------------------------------------------------- normal: the reach
 
+void SettleHandReach(float distance) {
+  HandReach& reach = TheHandReach();
+  reach.distance.Reset(distance);
+  SeedUp(reach.up, TW3DVector{0.0f, 1.0f, 0.0f});
+  reach.lastUp = TW3DVector{0.0f, 1.0f, 0.0f};
+  reach.warpPending = false;
+  reach.reset = false;
+}
+
 void HandStateNormal::Enter() {
   frame = 0;
   lastPose = -1;

@@ -76,6 +76,9 @@ struct HandReach {
   bool warpPending = false;
 };
 HandReach& TheHandReach();
+// The reach at rest `distance` along the pointer's ray, upright, nothing
+// pending: where a loaded game's hand goes on from, whatever came before.
+void SettleHandReach(float distance);
 
 class HandStateNormal final : public HandState {
  public:

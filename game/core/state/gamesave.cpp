@@ -39,6 +39,7 @@
 #include "game/world/weather/climate.h"
 #include "game/world/weather/storm.h"
 #include "platform/net/profiles.h"
+#include "platform/net/session.h"
 #include "game/core/kernel/systems/scripts.h"
 #include "game/core/kernel/systems/sky.h"
 #include "game/core/kernel/systems/widescreen.h"
@@ -360,8 +361,9 @@ void GameState::AfterLoad() {
   GetGameDate().SetCurrentYear(data.gameTurn);
   lastAutosaveTurn = data.gameTurn;
   script.RestoreCreatureValues(creatureCurse);
-  if (localHand_ != nullptr && localHand_->HasHand()) localHand_->AfterLoad();
+  // The camera first: the hand goes on from the loaded view.
   CameraSaveLinkInForce().AfterLoad();
+  if (localHand_ != nullptr && localHand_->HasHand()) localHand_->AfterLoad();
   // The frame clock restarts at the loaded turn and the drawn sky takes the
   // loaded hour when the local game is told (OnGameLoaded); the help system
   // takes its after-load step.
@@ -381,6 +383,13 @@ void GameState::ResetStateForLoad() {
   flags &= ~(kGameFlag20000 | kGameFlag200000);
   gameOver = 0;
   citadelSeen = 0;
+  // The commands made for the game that goes and not yet run: no save holds
+  // them and they name its things by heap offset, which the loaded world
+  // gives to others. A loaded game starts with none pending, as on a
+  // machine that only reads the save (a networked session's turns come from
+  // its server, alike for every machine, and are left to it).
+  packet.Clear();
+  if (session != nullptr && session->IsSinglePlayer()) session->DropPending();
   Context().Scripts().Reset();
   // The computer players go first (their records name the world's things,
   // and a loaded game brings its own); the hands let go of what they hold,
