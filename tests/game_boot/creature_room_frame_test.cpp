@@ -46,6 +46,8 @@
 #include "tests/game_boot/window_clicker.h"
 #include "tests/support/frame_test_observer.h"
 #include "tw3dlib/camera/camera.h"
+#include "tw3dlib/engine/random_float.h"
+#include "tw3dlib/render/frame.h"
 #include "tw3dlib/object/object.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
@@ -415,9 +417,29 @@ class BeltVisits : public testsupport::FrameTestObserver {
   Rgb evilEnd{}, goodEnd{}, mark{}, besideMark{};
 };
 
+// What the pool's window shows is made the same in every run: the engine
+// visuals' numbers are a fixed sequence, so the fire's and the plumes'
+// particles stand where they stood in every other run (the shared generator
+// is seeded from the wall clock by the audio), and the engine's frame clock
+// steps with the frames, so the mists and plumes age alike however long a
+// frame really took (on a loaded machine the pool read 11 to 48 blue pixels
+// of 48 with either left out).
+int SeededVisuals() {
+  static uint32_t state = 12345u;
+  state = state * 1103515245u + 12345u;
+  return static_cast<int>((state >> 16) & 0x7FFFu);
+}
+// The engine's frame clock: the game's close-up clock.
+int32_t SteppedEngineClock() { return static_cast<int32_t>(testsupport::CloseUpClock()); }
+
 TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingWhereNoneIsEarned) {
   BeltVisits visits;
-  ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGame("veldmark-creature-room-frame", &visits, true));
+  SetRandomFloatSource(&SeededVisuals);
+  TW3DRender::SetClockSource(&SteppedEngineClock);
+  testsupport::RunNewGame("veldmark-creature-room-frame", &visits, true);
+  TW3DRender::SetClockSource(nullptr);
+  SetRandomFloatSource(nullptr);
+  ASSERT_FALSE(HasFatalFailure());
 
   ASSERT_TRUE(visits.taught);
   ASSERT_TRUE(visits.entered) << "the creature room opens after the hub";

@@ -97,4 +97,25 @@ TEST(RandomFloatRange, FollowsTheFifteenBitGeneratorAcrossTheRange) {
   EXPECT_EQ(RandomFloatRange(3.0f, 3.0f), 3.0f);
 }
 
+// An installed source is drawn instead of the shared generator (which is
+// left where it was), its values held to 0..32767; taking it away draws from
+// the shared generator again.
+int g_sourceDraws = 0;
+int TestSource() {
+  static const int kValues[] = {0, 32767, 16384, 40000, -5};
+  return kValues[g_sourceDraws++ % 5];
+}
+
+TEST(RandomFloatRange, DrawsFromAnInstalledSourceAndLeavesTheSharedGenerator) {
+  platform::CSRand(5);
+  const int next = platform::CRand();
+  platform::CSRand(5);
+  SetRandomFloatSource(&TestSource);
+  const float expected[] = {-2.0f, 6.0f, -2.0f + 16384.0f * (1.0f / 32767.0f) * 8.0f, 6.0f, -2.0f};
+  for (float e : expected) EXPECT_FLOAT_EQ(RandomFloatRange(-2.0f, 6.0f), e);
+  SetRandomFloatSource(nullptr);
+  EXPECT_EQ(g_sourceDraws, 5);
+  EXPECT_FLOAT_EQ(RandomFloatRange(0.0f, 32767.0f), static_cast<float>(next));
+}
+
 }  // namespace
