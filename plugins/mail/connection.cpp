@@ -50,6 +50,7 @@ struct Connection {
 
 std::unique_ptr<Connection> g_connection;
 bool g_error = false;
+std::string g_namedMaildir;
 
 // Copies UTF-8 text into a fixed field, cut at a character boundary.
 template <std::size_t N>
@@ -119,8 +120,11 @@ MailSettings LoadMailSettings() {
     s.addressBook = text;
   }
   TWRegistrySetCurrentKey(previous);
+  if (!g_namedMaildir.empty()) s.maildir = g_namedMaildir;
   return s;
 }
+
+void UseMailbox(const std::string& maildir) { g_namedMaildir = maildir; }
 
 bool Init() {
   g_connection.reset();
