@@ -88,6 +88,8 @@ bool TWMailDriver::InitDriver(const TWMailSettings& settings, const std::string&
     Shutdown();
     return false;
   }
+  // What waits in the mailbox is looked at by the first poll.
+  checkNow = 1;
   return true;
 }
 

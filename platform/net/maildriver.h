@@ -48,7 +48,7 @@ class TWMailDriver {
   // Starts the driver: false, with a log line saying why, when the settings
   // ask for no mail, name no usable mailbox, the plug-in cannot be loaded or
   // lacks an export, or the mailbox cannot be opened. A started driver is
-  // restarted.
+  // restarted; it checks at the next poll (its check-now flag set).
   bool InitDriver(const TWMailSettings& settings, const std::string& pluginPath = kMailPluginPath);
   bool Running() const { return plugin_ != nullptr; }
   // Closes the mailbox and unloads the plug-in; the queue is kept.

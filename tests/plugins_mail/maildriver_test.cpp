@@ -109,10 +109,14 @@ TEST_F(MailDriverTest, AMalformedMailIsRefusedAndTheOthersArrive) {
   Mail("new", "1700000003.good.host", "From: Dee <dee@x.org>\nSubject: Fine\n\n");
   ::testing::internal::CaptureStderr();
   driver.CheckMails();
+  driver.CheckMails();  // told once, not at every check
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(TakeAll(driver), (std::vector<std::u16string>{u"Dee|Fine"}));
   for (const char* name : {"1700000001.nofrom.host", "1700000002.noend.host"}) {
-    EXPECT_NE(log.find(std::string("skipped the malformed mail \"") + name), std::string::npos) << log;
+    const std::string line = std::string("skipped the malformed mail \"") + name;
+    const std::size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
   }
   EXPECT_EQ(log.find("never ends"), std::string::npos);  // contents never reach the log
 }
