@@ -52,6 +52,7 @@
 #include "game/world/things/livingreaction.h"
 #include "game/world/things/particlecontainer.h"
 #include "game/world/things/physicsconstants.h"
+#include "platform/net/internetcheck.h"
 #include "platform/net/profiles.h"
 #include "platform/net/session.h"
 #include "game/script/gscript.h"
@@ -226,8 +227,6 @@ GGame::GGame() : ownedState_(NewGameState()), state_(*ownedState_) {
   InstallSlotCommands();
   // The net base's reset deletes the session: the game forgets it then.
   TheNetBase()->SetGameResetHook([this] { state_.ForgetSession(); });
-  // The mail driver starts with the game; the gathering room's poll reads it.
-  gathering.mailDriver = &mailDriver;
   TWLobby::MGJCallback = &AgreeToJoin;
   // An announcement opens the answer dialog; its answer goes back to the sender.
   gathering.specialDialog = &specialDialog;
@@ -335,9 +334,19 @@ int GGame::InitOneTimeOnly() {
   LoadingStage("...Finished PSysGlobal");
   // The profile named by the multiplayer library, when there is one.
   if (TWNetGetProfileCount() > 0 && TWNetUseProfile() == TW_OK) keyBindings.LoadFromProfile();
-  internetConnected = 0;  // no internet service in this build: no mail
+  LoadingStage("TWCheckForInternetConnection");
+  internetConnected = TWCheckForInternetConnection(InternetCheckOption(TheStartOptions()));
   LoadingStage("GetNumberOfProfiles");
+  // The player's mail: only with a connection and a profile whose mail
+  // settings start the driver.
+  if (internetConnected == 1 && TWNetGetProfileCount() > 0) ReloadMailDriver();
   return 1;
+}
+
+bool GGame::ReloadMailDriver() {
+  const bool started = mailDriver.InitDriver(ReadProfileMailSettings());
+  gathering.mailDriver = started ? &mailDriver : nullptr;
+  return started;
 }
 
 int GGame::LoadAnimationsAndShapes() {

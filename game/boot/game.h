@@ -128,6 +128,10 @@ class GGame final : public GameLocalHooks {
 
   // Start-up and shut-down (one each per run).
   int InitOneTimeOnly();
+  // Starts the mail driver afresh from the current profile's mail settings
+  // (the gathering room's poll reads it); false, with no driver for the
+  // poll, when they start none.
+  bool ReloadMailDriver();
   // The animations with their small sounds, the gestures; 0 when the
   // gestures cannot be loaded.
   int LoadAnimationsAndShapes();
@@ -442,7 +446,8 @@ class GGame final : public GameLocalHooks {
   // This machine's side of the network's events (clock, messages, quit).
   GameNetworkLink networkLink{*this};
   // The gathering room's lines and its network poll, and the mail driver
-  // its poll reads (started with the game).
+  // its poll reads (started at start-up with a connection, from the
+  // profile's mail settings).
   GatheringBox gathering;
   // The dialog that answers the gathering room's special announcements.
   IPSpecialDialog specialDialog;

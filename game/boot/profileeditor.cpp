@@ -205,8 +205,9 @@ void ProfileEditor::OnListClick() {
   UsePlayerProfile(name);
   Refresh();
   list->selection = chosen;
-  // The address book of the profile's folder is the mail driver's, which is
-  // not built: nothing is pointed at it.
+  // The mail driver follows the profile in use: its mail settings name the
+  // mailbox (with a connection, as at start-up).
+  if (GGame* game = TheGame(); game != nullptr && game->internetConnected == 1) game->ReloadMailDriver();
   if (chosen == currentIndex || autoCurrent) ClearProfileSwitchPending();
   else SetProfileSwitchPending();
 }

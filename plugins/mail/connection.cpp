@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/twlog/tw_logger.h"
@@ -30,6 +31,8 @@ struct Connection {
   PostkinMailList mails;
   PostkinNameList names;
   std::vector<FolderRecord> folders;
+  // The malformed mails reported: each is told once and not read again.
+  std::set<std::string> refused;
 
   ~Connection() {
     FreeNames();
@@ -50,6 +53,7 @@ struct Connection {
 
 std::unique_ptr<Connection> g_connection;
 bool g_error = false;
+std::string g_namedMaildir;
 
 // Copies UTF-8 text into a fixed field, cut at a character boundary.
 template <std::size_t N>
@@ -82,10 +86,11 @@ void ScanFolder(Connection& c, FolderRecord& r) {
   while (r.scanned < r.items.size() && taken < kItemsPerStep) {
     const MailItem& item = r.items[r.scanned++];
     ++taken;
-    if (!item.unseen) continue;
+    if (!item.unseen || c.refused.count(item.uniqueName) != 0) continue;
     MailHeaders headers;
     std::string reason;
     if (!ReadHeaders(item, &headers, &reason)) {
+      c.refused.insert(item.uniqueName);
       // The file's name and why: never its contents.
       TWLogger::LogS("Postkin", __FILE__, __LINE__, "Postkin: skipped the malformed mail \"%s\" in %s: %s\n",
                      item.uniqueName.c_str(), r.folder.name.c_str(), reason.c_str());
@@ -119,8 +124,11 @@ MailSettings LoadMailSettings() {
     s.addressBook = text;
   }
   TWRegistrySetCurrentKey(previous);
+  if (!g_namedMaildir.empty()) s.maildir = g_namedMaildir;
   return s;
 }
+
+void UseMailbox(const std::string& maildir) { g_namedMaildir = maildir; }
 
 bool Init() {
   g_connection.reset();

@@ -14,8 +14,10 @@ struct MailSettings {
   std::string maildir;
   std::string addressBook;
 };
-// From the registry (kPostkinKey), defaults under $HOME.
+// From the registry (kPostkinKey), defaults under $HOME; the Maildir named by
+// UseMailbox, when one is, in place of the registry's.
 MailSettings LoadMailSettings();
+void UseMailbox(const std::string& maildir);
 
 bool Init();                 // InitOutlookInterface
 unsigned char Scan();        // ScanForNewEmails

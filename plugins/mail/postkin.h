@@ -46,10 +46,16 @@ unsigned char InitOutlookInterface();
 // One step of the scan: 255 without a connection or with the error flag set;
 // 1 when the step finished a whole pass over the folders, else 0.
 unsigned char ScanForNewEmails();
-// The unseen mails found so far (newest first), or null.
-PostkinMailList* GetMails();
-// Up to n contact names, or null (no connection, error, no address list).
-PostkinNameList* GetSomeNames(std::uint32_t n);
+// The unseen mails found so far (a PostkinMailList, newest first), or null.
+// The lists cross the plain interface as untyped pointers.
+void* GetMails();
+// Up to n contact names (a PostkinNameList), or null (no connection, error,
+// no address list).
+void* GetSomeNames(std::uint32_t n);
 // Frees the connection (unless the error flag is set); always 1.
 unsigned char CloseOutlookInterface();
+// Names the Maildir the next InitOutlookInterface opens, in place of the
+// registry's (null or empty: the registry's again). The mail driver calls it
+// with the mailbox the player's profile names.
+void UseMailbox(const char* maildir);
 }

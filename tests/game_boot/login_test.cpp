@@ -149,6 +149,8 @@ class LoginTest : public ::testing::Test {
 TEST_F(LoginTest, ALoginIsKeptInTheProfileAndTheServiceMapListReplacesTheKnownOne) {
   LobbyFrontEnd f;
   f.Enter();
+  // Whatever the login logs, the password is not in it.
+  ::testing::internal::CaptureStderr();
   LogIn(f, u"ann", u"sekrit pass");
   // Logged in: the wait is shown and the list not yet asked for.
   EXPECT_TRUE(f.login.fetchingMaps);
@@ -157,6 +159,8 @@ TEST_F(LoginTest, ALoginIsKeptInTheProfileAndTheServiceMapListReplacesTheKnownOn
   EXPECT_EQ(TempDir::Read(work_.File("Online Maps/localmaps.txt")), kOldList);
   // The front end's step asks for it; the player never touches the box.
   f.Frame();
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(logged.find("sekrit"), std::string::npos) << logged;
   EXPECT_FALSE(f.login.fetchingMaps);
   EXPECT_TRUE(f.selector.IsCurrent()) << "on into the internet lobby";
   EXPECT_EQ(f.playerName, u"ann");

@@ -187,3 +187,13 @@ TEST_F(DefaultLandOwners, EachTownCentreCarriesItsSpellIcons) {
   ASSERT_NE(one->worshipSite, nullptr);
   EXPECT_EQ(one->worshipSite->icons.size(), 2u);
 }
+
+// Wiping the world (as every session's end and every load does) deletes the
+// land's towns: no player's list may still name one, since the next land's
+// set-up walks those lists when it gives a player its creature.
+TEST_F(DefaultLandOwners, AWipedWorldLeavesNoTownInAPlayersList) {
+  RunTurns(2);
+  ASSERT_EQ(game_->players[0].CountTowns(), 1);
+  game_->ResetStateForLoad();
+  for (const GPlayer& p : game_->players) EXPECT_EQ(p.CountTowns(), 0) << "player " << p.number;
+}

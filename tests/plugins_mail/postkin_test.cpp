@@ -185,10 +185,11 @@ TEST_F(PostkinTest, ThePluginExportsItsFiveFunctions) {
   ASSERT_NE(lib, nullptr) << platform::DynLibLastError();
   auto init = reinterpret_cast<unsigned char (*)()>(platform::DynLibSymbol(lib, "InitOutlookInterface"));
   auto scan = reinterpret_cast<unsigned char (*)()>(platform::DynLibSymbol(lib, "ScanForNewEmails"));
-  auto mails = reinterpret_cast<PostkinMailList* (*)()>(platform::DynLibSymbol(lib, "GetMails"));
-  auto names = reinterpret_cast<PostkinNameList* (*)(std::uint32_t)>(platform::DynLibSymbol(lib, "GetSomeNames"));
+  auto getMails = reinterpret_cast<void* (*)()>(platform::DynLibSymbol(lib, "GetMails"));
+  auto names = reinterpret_cast<void* (*)(std::uint32_t)>(platform::DynLibSymbol(lib, "GetSomeNames"));
+  auto mails = [getMails] { return static_cast<PostkinMailList*>(getMails()); };
   auto close = reinterpret_cast<unsigned char (*)()>(platform::DynLibSymbol(lib, "CloseOutlookInterface"));
-  ASSERT_TRUE(init && scan && mails && names && close);
+  ASSERT_TRUE(init && scan && getMails && names && close);
   ASSERT_EQ(init(), 1);
   int steps = 0;
   while (scan() != 1 && ++steps < 100) {

@@ -158,6 +158,10 @@ Town::~Town() {
   // records in the order they were read: the icons and the site may go after).
   // A refused load's records all go in one pass and leave each other alone.
   if (!GameOSFile::Discarding()) {
+    // A town deleted without being removed (the land set-up's towns, when
+    // the world is wiped) leaves its owner's list all the same: the players
+    // outlive the world, and the next land's set-up walks their lists.
+    if (owner != nullptr) CurrentGame().World().PlayerRemovesTown(owner, this);
     for (TownSpellIcon* icon : spellIcons) icon->town = nullptr;
     // Its desire flags are on no list of the game's: they go with it.
     for (TownDesireFlags*& flag : desireFlags) {
