@@ -3,8 +3,10 @@
 // colour bytes blended in one packed 16-bit multiply-add, both vertices'
 // distances to the plane in one packed operation, the four lower view
 // planes tested with one packed compare, one body a plane; a triangle's two
-// cuts at a plane share one division for their fractions, one for their
-// projections and one rounding of their colour weights. Division is exact (not the
+// cuts at a plane are made together with each coordinate in a register of
+// its own (the two edges in its lanes): one division for the inside
+// vertices' return to camera space, one for the fractions, one for the
+// projections, one rounding of the colour weights. Division is exact (not the
 // approximate reciprocal), so the result equals the plain cut bit for bit.
 #include "tw3dlib/batch/clip_simd.h"
 
@@ -204,28 +206,128 @@ void EdgeAt(std::uint32_t inside, std::uint32_t outside, std::uint32_t result) {
   Store(batch, result, c, pos);
 }
 
+// Two vertices in camera space, as CameraSpace each, with the turning back
+// of those projected in one packed division.
+[[gnu::always_inline]] inline void CameraSpacePair(const TW3DBatch& batch, const TW3DCamera& cam, std::uint32_t i0,
+                                                   std::uint32_t i1, Halves* h0, Halves* h1) {
+  const Vertex* v = const_cast<TW3DBatch&>(batch).Vertices();
+  *h0 = {_mm_loadu_ps(&v[i0].x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v[i0].diffuse))};
+  *h1 = {_mm_loadu_ps(&v[i1].x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v[i1].diffuse))};
+  const bool projected0 = (batch.codes[i0] & TW3DBatch::kViewBits) == 0;
+  const bool projected1 = (batch.codes[i1] & TW3DBatch::kViewBits) == 0;
+  if (!projected0 && !projected1) return;
+  const __m128 xy = _mm_unpacklo_ps(h0->pos, h1->pos);  // x0, x1, y0, y1
+  const __m128 zw = _mm_unpackhi_ps(h0->pos, h1->pos);  // z0, z1, rhw0, rhw1
+  const __m128 w = _mm_div_ps(_mm_set1_ps(cam.nearDistance), _mm_movehl_ps(zw, zw));
+  // (x - half width) x 1 / half width x w, (half height - y) x 1 / half height x w.
+  const __m128 x = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(xy, _mm_set1_ps(cam.halfWidth)), _mm_set1_ps(cam.invHalfWidth)), w);
+  const __m128 y = _mm_mul_ps(
+      _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(cam.halfHeight), _mm_movehl_ps(xy, xy)), _mm_set1_ps(cam.invHalfHeight)), w);
+  const __m128 xy2 = _mm_unpacklo_ps(x, y);   // x0', y0', x1', y1'
+  const __m128 zw2 = _mm_unpacklo_ps(zw, w);  // z0, w0', z1, w1'
+  if (projected0) h0->pos = _mm_movelh_ps(xy2, zw2);
+  if (projected1) h1->pos = _mm_movehl_ps(zw2, xy2);
+}
+
+// The colours and texture pair of edge `e`'s crossing at fraction `tt`
+// (every lane) with colour weight `k` (every 16-bit lane).
+[[gnu::always_inline]] inline __m128 MixRest(const Edge& e, __m128 tt, __m128i k) {
+  const __m128 iuv = _mm_castsi128_ps(e.i.rest), ouv = _mm_castsi128_ps(e.o.rest);
+  const __m128 uv = _mm_add_ps(iuv, _mm_mul_ps(tt, _mm_sub_ps(ouv, iuv)));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ic = _mm_unpacklo_epi8(e.i.rest, zero), oc = _mm_unpacklo_epi8(e.o.rest, zero);
+  const __m128i mixed = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(oc, k), _mm_mullo_epi16(ic, _mm_sub_epi16(_mm_set1_epi16(255), k))), 8);
+  const __m128i colours = _mm_packus_epi16(mixed, zero);
+  return _mm_shuffle_ps(_mm_castsi128_ps(colours), uv, _MM_SHUFFLE(3, 2, 1, 0));
+}
+
+// A plane's two cuts with the positions a coordinate a register (lane 0 the
+// first edge's, lane 1 the second's): the distances, the interpolation, the
+// codes and the projection each done once for both.
 template <std::int32_t kPlane>
 void PairAt(std::uint32_t inside0, std::uint32_t outside0, std::uint32_t result0, std::uint32_t inside1,
             std::uint32_t outside1, std::uint32_t result1) {
   TW3DBatch& batch = TW3DBatch::Get();
   const TW3DCamera& cam = TW3DCamera::Get();
-  // Both edges read vertices made before either result, so both are taken first.
-  const Edge e0 = Take<kPlane>(batch, cam, inside0, outside0);
-  const Edge e1 = Take<kPlane>(batch, cam, inside1, outside1);
-  const __m128 t = Fraction(e0, &e1);
-  const __m128i k = ColourWeights(t);
-  const Crossing c0 = Mix<kPlane>(e0, _mm_shuffle_ps(t, t, 0), Broadcast16<0>(k));
-  const Crossing c1 = Mix<kPlane>(e1, _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)), Broadcast16<1>(k));
-  __m128 pos0 = c0.pos, pos1 = c1.pos;
-  if ((c0.code == 0) | (c1.code == 0)) {
-    // Both projections in one division; a crossing outside keeps its camera-space values.
-    __m128 p0, p1;
-    Project(cam, c0.pos, c1.pos, &p0, &p1);
-    if (c0.code == 0) pos0 = p0;
-    if (c1.code == 0) pos1 = p1;
+  // Both edges read vertices made before either result, so both are taken
+  // first. An outside vertex is never projected (it has the plane's bit):
+  // only the inside ones can need turning back.
+  Edge e0, e1;
+  CameraSpacePair(batch, cam, inside0, inside1, &e0.i, &e1.i);
+  e0.o = CameraSpace(batch, cam, outside0);
+  e1.o = CameraSpace(batch, cam, outside1);
+  const __m128 inXY = _mm_unpacklo_ps(e0.i.pos, e1.i.pos), inZW = _mm_unpackhi_ps(e0.i.pos, e1.i.pos);
+  const __m128 outXY = _mm_unpacklo_ps(e0.o.pos, e1.o.pos), outZW = _mm_unpackhi_ps(e0.o.pos, e1.o.pos);
+  const __m128 xi = inXY, yi = _mm_movehl_ps(inXY, inXY), wi = _mm_movehl_ps(inZW, inZW);
+  const __m128 xo = outXY, yo = _mm_movehl_ps(outXY, outXY), wo = _mm_movehl_ps(outZW, outZW);
+
+  // Distances to the plane, positive inside, and t = si / (si - so) (0 where they are equal).
+  __m128 si = _mm_setzero_ps(), so = _mm_setzero_ps();
+  if constexpr (kPlane == TW3DBatch::kNear) {
+    si = _mm_sub_ps(wi, _mm_set1_ps(cam.nearDistance)), so = _mm_sub_ps(wo, _mm_set1_ps(cam.nearDistance));
+  } else if constexpr (kPlane == TW3DBatch::kRight) {
+    si = _mm_sub_ps(wi, xi), so = _mm_sub_ps(wo, xo);
+  } else if constexpr (kPlane == TW3DBatch::kLeft) {
+    si = _mm_add_ps(wi, xi), so = _mm_add_ps(wo, xo);
+  } else if constexpr (kPlane == TW3DBatch::kAbove) {
+    si = _mm_sub_ps(wi, yi), so = _mm_sub_ps(wo, yo);
+  } else if constexpr (kPlane == TW3DBatch::kBelow) {
+    si = _mm_add_ps(wi, yi), so = _mm_add_ps(wo, yo);
   }
-  Store(batch, result0, c0, pos0);
-  Store(batch, result1, c1, pos1);
+  const __m128 t = _mm_and_ps(_mm_div_ps(si, _mm_sub_ps(si, so)), _mm_cmpneq_ps(si, so));
+
+  // The crossings' x, y, w: i + t (o - i).
+  const __m128 x = _mm_add_ps(xi, _mm_mul_ps(t, _mm_sub_ps(xo, xi)));
+  const __m128 y = _mm_add_ps(yi, _mm_mul_ps(t, _mm_sub_ps(yo, yi)));
+  const __m128 w = _mm_add_ps(wi, _mm_mul_ps(t, _mm_sub_ps(wo, wi)));
+
+  // Their codes against the planes below `kPlane` (left only where right was
+  // not set, below only where above was not, each only when its pair's first
+  // plane is tested at all).
+  const __m128 negw = _mm_xor_ps(w, _mm_set1_ps(-0.0f));
+  [[maybe_unused]] const int right = _mm_movemask_ps(_mm_cmpgt_ps(x, w));
+  [[maybe_unused]] const int left = _mm_movemask_ps(_mm_cmpgt_ps(negw, x));
+  [[maybe_unused]] const int above = _mm_movemask_ps(_mm_cmpgt_ps(y, w));
+  [[maybe_unused]] const int below = _mm_movemask_ps(_mm_cmpgt_ps(negw, y));
+  std::int32_t code[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    [[maybe_unused]] const bool r = (right >> k & 1) != 0, a = (above >> k & 1) != 0;
+    if constexpr (kPlane > TW3DBatch::kRight) code[k] |= r ? TW3DBatch::kRight : 0;
+    if constexpr (kPlane > TW3DBatch::kLeft)
+      code[k] |= (left >> k & 1) != 0 && !(kPlane > TW3DBatch::kRight && r) ? TW3DBatch::kLeft : 0;
+    if constexpr (kPlane > TW3DBatch::kAbove) code[k] |= a ? TW3DBatch::kAbove : 0;
+    if constexpr (kPlane > TW3DBatch::kBelow)
+      code[k] |= (below >> k & 1) != 0 && !(kPlane > TW3DBatch::kAbove && a) ? TW3DBatch::kBelow : 0;
+  }
+
+  // The records: projected and clamped to the screen where the code is 0,
+  // else camera-space x, y, 0, w.
+  __m128 fx = x, fy = y, fz = _mm_setzero_ps(), fw = w;
+  if ((code[0] == 0) | (code[1] == 0)) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 r = _mm_div_ps(one, _mm_movelh_ps(w, one));  // 1 / w0, 1 / w1, 1, 1
+    const __m128 hw = _mm_set1_ps(cam.halfWidth), hh = _mm_set1_ps(cam.halfHeight);
+    __m128 sx = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(r, x), one), hw);
+    sx = _mm_min_ps(_mm_set1_ps(cam.maxX), _mm_max_ps(_mm_setzero_ps(), sx));
+    __m128 sy = _mm_sub_ps(hh, _mm_mul_ps(_mm_mul_ps(hh, r), y));
+    sy = _mm_min_ps(_mm_set1_ps(cam.maxY), _mm_max_ps(_mm_setzero_ps(), sy));
+    const __m128 rhw = _mm_mul_ps(_mm_set1_ps(cam.nearDistance), r);
+    const __m128 z = _mm_sub_ps(one, rhw);
+    const __m128 m = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_setr_epi32(code[0], code[1], -1, -1), _mm_setzero_si128()));
+    fx = _mm_or_ps(_mm_and_ps(m, sx), _mm_andnot_ps(m, x));
+    fy = _mm_or_ps(_mm_and_ps(m, sy), _mm_andnot_ps(m, y));
+    fz = _mm_and_ps(m, z);
+    fw = _mm_or_ps(_mm_and_ps(m, rhw), _mm_andnot_ps(m, w));
+  }
+  const __m128 xy2 = _mm_unpacklo_ps(fx, fy), zw2 = _mm_unpacklo_ps(fz, fw);
+
+  const __m128i k = ColourWeights(t);
+  const Crossing c0{_mm_movelh_ps(xy2, zw2), MixRest(e0, _mm_shuffle_ps(t, t, 0), Broadcast16<0>(k)), code[0]};
+  const Crossing c1{_mm_movehl_ps(zw2, xy2), MixRest(e1, _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)), Broadcast16<1>(k)),
+                    code[1]};
+  Store(batch, result0, c0, c0.pos);
+  Store(batch, result1, c1, c1.pos);
 }
 
 }  // namespace
