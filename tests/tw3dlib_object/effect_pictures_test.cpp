@@ -45,6 +45,12 @@ TEST(EffectPictures, EveryFixedPictureTheEngineNamesIsBuiltIntoTheWorld) {
   ASSERT_NE(misc0, nullptr);
   ASSERT_NE(misc0->texture, nullptr);
   EXPECT_EQ(misc0->texture->flags, TW3DTexture::kFile | TW3DTexture::kAlphaFile);
+  // The badge's caption is read from its colour file alone.
+  constexpr int kCaption = 0;
+  const TW3DMaterial* caption = TW3DObject::EffectMaterial(kCaption);
+  ASSERT_NE(caption, nullptr);
+  ASSERT_NE(caption->texture, nullptr);
+  EXPECT_EQ(caption->texture->flags, TW3DTexture::kFile);
   {
     std::vector<std::uint8_t> alpha(65537);
     std::uint32_t got = 0;
