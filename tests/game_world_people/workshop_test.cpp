@@ -13,6 +13,7 @@
 #include "game/world/things/pot.h"
 #include "game/world/things/saveclasses.h"
 #include "tests/game_world_people/people_fixture.h"
+#include "tests/support/fire_fake.h"
 #include "tests/support/game_context.h"
 #include "tests/support/record_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -176,6 +177,27 @@ TEST_F(WorkshopTest, ItsNeedsShowOnlyWhileItWorks) {
   EXPECT_FALSE(workshop_->ShowsNeeds()) << "still being built";
   workshop_->stateFlags &= ~kFixedUnderConstruction;
   EXPECT_TRUE(workshop_->ShowsNeeds());
+}
+
+// A fire on the workshop hides the indicator only once it burns above its
+// burn level: a fire still warming up leaves it shown.
+TEST_F(WorkshopTest, ItsNeedsHideOnlyWhileItsFireBurnsAboveItsBurnLevel) {
+  ASSERT_NE(workshop_, nullptr);
+  struct Flame final : testsupport::FireFake {
+    float FireTemperature(GameThing* /*fire*/) override { return temperature; }
+    float FireThreshold(GameThing* /*fire*/) override { return 55.0f; }
+    float temperature = 0.0f;
+  } flame;
+  testsupport::Providers<FireSystem> installed(&flame);
+  Object* fire = LooseScaffold(workshop_->position);  // any thing stands for the attached fire
+  workshop_->fire = fire;
+  const float temperatures[][2] = {{20.0f, 1}, {54.9f, 1}, {55.0f, 1}, {55.1f, 0}, {400.0f, 0}};
+  for (const auto& t : temperatures) {
+    flame.temperature = t[0];
+    EXPECT_EQ(workshop_->ShowsNeeds(), t[1] != 0) << "fire at " << t[0];
+  }
+  workshop_->fire = nullptr;
+  EXPECT_TRUE(workshop_->ShowsNeeds()) << "the fire gone";
 }
 
 TEST_F(WorkshopTest, AWorkshopSavedDuringWorkLoadsBackToTheSameBytesAndADamagedOneIsRefused) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tw3dlib/object/object.h"
+#include "tw3dlib/render/material.h"
 #include "tw3dlib/texture/skin_paint.h"
 #include "tw3dlib/texture/texture.h"
 #include "twfile/tw_os_file.h"
@@ -34,6 +35,31 @@ TEST(EffectPictures, EveryFixedPictureTheEngineNamesIsBuiltIntoTheWorld) {
     EXPECT_GT(std::set<std::uint8_t>(pixels.begin(), pixels.end()).size(), 1u) << file << " is blank";
   }
   EXPECT_EQ(named, 7);
+
+  // The sheet of footprints and eyes is read with its alpha file, which the
+  // world holds beside it.
+  constexpr int kMisc0 = 6;
+  TW3DObject::Close();
+  ASSERT_EQ(TW3DObject::Open(), 1);
+  const TW3DMaterial* misc0 = TW3DObject::EffectMaterial(kMisc0);
+  ASSERT_NE(misc0, nullptr);
+  ASSERT_NE(misc0->texture, nullptr);
+  EXPECT_EQ(misc0->texture->flags, TW3DTexture::kFile | TW3DTexture::kAlphaFile);
+  // The badge's caption is read from its colour file alone.
+  constexpr int kCaption = 0;
+  const TW3DMaterial* caption = TW3DObject::EffectMaterial(kCaption);
+  ASSERT_NE(caption, nullptr);
+  ASSERT_NE(caption->texture, nullptr);
+  EXPECT_EQ(caption->texture->flags, TW3DTexture::kFile);
+  {
+    std::vector<std::uint8_t> alpha(65537);
+    std::uint32_t got = 0;
+    ASSERT_EQ(TWOSFile::LoadFile(".\\data\\Textures\\misc0a.raw", alpha.data(), 65537, &got), TW_OK);
+    EXPECT_EQ(got, 65536u);
+    alpha.resize(got);
+    EXPECT_GT(std::set<std::uint8_t>(alpha.begin(), alpha.end()).size(), 1u) << "misc0a.raw is blank";
+  }
+  TW3DObject::Close();
 
   // The names as the code gives them, with their sizes: RGB or alpha.
   struct Fixed {

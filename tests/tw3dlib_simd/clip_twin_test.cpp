@@ -1,7 +1,8 @@
 // The batch clipper's SSE twin against the plain clipper: random triangles
 // (a fixed seed) whose vertices are in the view, across its planes, exactly
-// on a plane, degenerate, infinite or not a number, clipped both ways from
-// the same batch; and the halfway colour blend of a cut.
+// on a plane, behind the eye, degenerate, infinite or not a number, clipped
+// both ways from the same batch, from the near plane and from any other; and
+// the halfway colour blend of a cut.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -74,6 +75,7 @@ Input RandomTriangle(std::mt19937& rng) {
   const float near = TW3DCamera::Get().nearDistance;
   for (int i = 0; i < 3; ++i) {
     float w = std::abs(simdtwin::Pick(rng, 60.0f));
+    if (rng() % 8 == 0) w = -w;  // behind the eye
     float x = simdtwin::Pick(rng, 1.6f) * (std::isfinite(w) ? w : 1.0f);
     float y = simdtwin::Pick(rng, 1.6f) * (std::isfinite(w) ? w : 1.0f);
     switch (rng() % 10) {  // exactly on a plane
@@ -141,6 +143,18 @@ TEST_F(ClipTwin, RandomTrianglesAndEdgesMatchThePlainClipper) {
     else
       TW3DBatch::ClipEdgeSIMD(plane, 0, 1, 3);
     ASSERT_EQ(Differs(edgeEntry, Take()), "") << "edge case " << n << " plane " << plane;
+
+    // The triangle from that plane down, so that a vertex behind the eye
+    // reaches the side planes' cuts.
+    Load(in, 3);
+    TW3DBatch::ClipTriangle(0, 1, 2, plane);
+    const Outcome lowerEntry = Take();
+    Load(in, 3);
+    if (simd)
+      TW3DBatch::ClipTrianglePlain(0, 1, 2, plane);
+    else
+      TW3DBatch::ClipTriangleSIMD(0, 1, 2, plane);
+    ASSERT_EQ(Differs(lowerEntry, Take()), "") << "triangle case " << n << " from plane " << plane;
   }
   // The generator reaches the cuts and the emits, not only the drops.
   EXPECT_GT(cut, 10000);

@@ -2,8 +2,11 @@
 // the texture pair interpolated as one packed multiply-add each, the eight
 // colour bytes blended in one packed 16-bit multiply-add, both vertices'
 // distances to the plane in one packed operation, the four lower view
-// planes tested with one packed compare; a triangle's two cuts at a plane
-// share one division for their fractions. Division is exact (not the
+// planes tested with one packed compare, one body a plane; a triangle's two
+// cuts at a plane are made together with each coordinate in a register of
+// its own (the two edges in its lanes): one division for the inside
+// vertices' return to camera space, one for the fractions, one for the
+// projections, one rounding of the colour weights. Division is exact (not the
 // approximate reciprocal), so the result equals the plain cut bit for bit.
 #include "tw3dlib/batch/clip_simd.h"
 
@@ -69,12 +72,14 @@ struct Halves {
 }
 
 // Nearest integer of t x 255, halves away from zero, limited to 0..255 (not a
-// number: 0); the same as the plain cut's weight.
-int ColourWeight(float t) {
-  __m128 s = _mm_mul_ss(_mm_set_ss(t), _mm_set_ss(255.0f));
-  s = _mm_min_ss(_mm_max_ss(s, _mm_setzero_ps()), _mm_set_ss(255.0f));
-  const int k = _mm_cvttss_si32(s);
-  return _mm_comige_ss(_mm_sub_ss(s, _mm_cvtsi32_ss(_mm_setzero_ps(), k)), _mm_set_ss(0.5f)) ? k + 1 : k;
+// number: 0), in each lane: the same as the plain cut's weight, with no branch.
+[[gnu::always_inline]] inline __m128i ColourWeights(__m128 t) {
+  __m128 s = _mm_mul_ps(t, _mm_set1_ps(255.0f));
+  s = _mm_min_ps(_mm_max_ps(s, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+  const __m128i k = _mm_cvttps_epi32(s);
+  // The fraction is exact (s below 256); a half or more rounds up (k - -1).
+  const __m128 up = _mm_cmpge_ps(_mm_sub_ps(s, _mm_cvtepi32_ps(k)), _mm_set1_ps(0.5f));
+  return _mm_sub_epi32(k, _mm_castps_si128(up));
 }
 
 // An edge's two vertices in camera space and their distances to the plane
@@ -84,10 +89,11 @@ struct Edge {
   __m128 distances;
 };
 
-[[gnu::always_inline]] inline Edge Take(const TW3DBatch& batch, const TW3DCamera& cam, std::int32_t plane,
-                                        std::uint32_t inside, std::uint32_t outside) {
+template <std::int32_t kPlane>
+[[gnu::always_inline]] inline Edge Take(const TW3DBatch& batch, const TW3DCamera& cam, std::uint32_t inside,
+                                        std::uint32_t outside) {
   Edge e{CameraSpace(batch, cam, inside), CameraSpace(batch, cam, outside), _mm_setzero_ps()};
-  e.distances = Distances(plane, e.i.pos, e.o.pos, cam.nearDistance);
+  e.distances = Distances(kPlane, e.i.pos, e.o.pos, cam.nearDistance);
   return e;
 }
 
@@ -101,12 +107,20 @@ struct Edge {
   return _mm_and_ps(t, _mm_cmpneq_ps(si, so));
 }
 
-// The crossing of edge `e` at fraction t, written to `result`.
-[[gnu::always_inline]] inline void Cut(TW3DBatch& batch, const TW3DCamera& cam, std::int32_t plane, const Edge& e,
-                                       float t, std::uint32_t result) {
+// A crossing before its projection: camera-space x, y, 0, w; the colours and
+// the texture pair; its code against the planes below the cut one.
+struct Crossing {
+  __m128 pos;
+  __m128 rest;
+  std::int32_t code;
+};
+
+// The crossing of edge `e` at fraction `t` (every lane) with colour weight
+// `k` (every 16-bit lane).
+template <std::int32_t kPlane>
+[[gnu::always_inline]] inline Crossing Mix(const Edge& e, __m128 tt, __m128i k) {
   const Halves& i = e.i;
   const Halves& o = e.o;
-  const __m128 tt = _mm_set1_ps(t);
 
   // Position and texture pair: i + t (o - i); z is 0.
   __m128 pos = _mm_add_ps(i.pos, _mm_mul_ps(tt, _mm_sub_ps(o.pos, i.pos)));
@@ -116,66 +130,243 @@ struct Edge {
 
   // Colours: (o x k + i x (255 - k)) >> 8 on each of the eight bytes; the sum
   // is at most 255 x 255, so it stays within 16 bits.
-  const int k = ColourWeight(t);
   const __m128i zero = _mm_setzero_si128();
   const __m128i ic = _mm_unpacklo_epi8(i.rest, zero), oc = _mm_unpacklo_epi8(o.rest, zero);
-  const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(oc, _mm_set1_epi16(static_cast<short>(k))),
-                                                     _mm_mullo_epi16(ic, _mm_set1_epi16(static_cast<short>(255 - k)))),
-                                       8);
+  const __m128i mixed = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(oc, k), _mm_mullo_epi16(ic, _mm_sub_epi16(_mm_set1_epi16(255), k))), 8);
   const __m128i colours = _mm_packus_epi16(mixed, zero);
 
-  // The code against the planes below `plane`: x > w, x < -w, y > w, y < -w in one compare.
+  // The code against the planes below `kPlane`: x > w, x < -w, y > w, y < -w in one compare.
   const __m128 w = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(3, 3, 3, 3));
   const __m128 negw = _mm_xor_ps(w, _mm_set1_ps(-0.0f));
   const __m128 xxyy = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(1, 1, 0, 0));
   const __m128 left = _mm_shuffle_ps(_mm_unpacklo_ps(xxyy, negw), _mm_unpackhi_ps(xxyy, negw), _MM_SHUFFLE(1, 0, 1, 0));
   const __m128 right = _mm_shuffle_ps(_mm_unpacklo_ps(w, xxyy), _mm_unpackhi_ps(w, xxyy), _MM_SHUFFLE(1, 0, 1, 0));
   const int bits = _mm_movemask_ps(_mm_cmpgt_ps(left, right));  // x>w, -w>x, y>w, -w>y
+  // Left only where right was not set, below only where above was not (each
+  // only when its pair's first plane is tested at all).
+  constexpr int kLeftTest = kPlane > TW3DBatch::kRight ? 3 : 2, kBelowTest = kPlane > TW3DBatch::kAbove ? 12 : 8;
   std::int32_t code = 0;
-  if (plane > TW3DBatch::kRight && (bits & 1) != 0) code |= TW3DBatch::kRight;
-  if (plane > TW3DBatch::kLeft && (code & TW3DBatch::kRight) == 0 && (bits & 2) != 0) code |= TW3DBatch::kLeft;
-  if (plane > TW3DBatch::kAbove && (bits & 4) != 0) code |= TW3DBatch::kAbove;
-  if (plane > TW3DBatch::kBelow && (code & TW3DBatch::kAbove) == 0 && (bits & 8) != 0) code |= TW3DBatch::kBelow;
-  batch.codes[result] = code;
+  if constexpr (kPlane > TW3DBatch::kRight) code |= (bits & 1) != 0 ? TW3DBatch::kRight : 0;
+  if constexpr (kPlane > TW3DBatch::kLeft) code |= (bits & kLeftTest) == 2 ? TW3DBatch::kLeft : 0;
+  if constexpr (kPlane > TW3DBatch::kAbove) code |= (bits & 4) != 0 ? TW3DBatch::kAbove : 0;
+  if constexpr (kPlane > TW3DBatch::kBelow) code |= (bits & kBelowTest) == 8 ? TW3DBatch::kBelow : 0;
 
-  if (code == 0) {
-    // Projection, clamped to the screen: ((1 / w) x + 1) half width, half height - half height (1 / w) y.
-    const __m128 r = _mm_div_ss(_mm_set_ss(1.0f), w);
-    __m128 sx = _mm_mul_ss(_mm_add_ss(_mm_mul_ss(r, pos), _mm_set_ss(1.0f)), _mm_set_ss(cam.halfWidth));
-    sx = _mm_min_ss(_mm_set_ss(cam.maxX), _mm_max_ss(_mm_setzero_ps(), sx));
-    const __m128 hh = _mm_set_ss(cam.halfHeight);
-    __m128 sy = _mm_sub_ss(hh, _mm_mul_ss(_mm_mul_ss(hh, r), _mm_shuffle_ps(pos, pos, 1)));
-    sy = _mm_min_ss(_mm_set_ss(cam.maxY), _mm_max_ss(_mm_setzero_ps(), sy));
-    const __m128 rhw = _mm_mul_ss(_mm_set_ss(cam.nearDistance), r);
-    const __m128 z = _mm_sub_ss(_mm_set_ss(1.0f), rhw);
-    pos = _mm_setr_ps(_mm_cvtss_f32(sx), _mm_cvtss_f32(sy), _mm_cvtss_f32(z), _mm_cvtss_f32(rhw));
-  }
+  // diffuse, specular from the blend; u, v from the packed interpolation.
+  return {pos, _mm_shuffle_ps(_mm_castsi128_ps(colours), uv, _MM_SHUFFLE(3, 2, 1, 0)), code};
+}
+
+// Lanes 0 and 1 of the two crossings' x, y, w projected and clamped to the
+// screen: ((1 / w) x + 1) half width, half height - half height (1 / w) y,
+// near / w and 1 - near / w, as the records of the two vertices.
+[[gnu::always_inline]] inline void Project(const TW3DCamera& cam, __m128 pos0, __m128 pos1, __m128* out0,
+                                           __m128* out1) {
+  const __m128 xy = _mm_unpacklo_ps(pos0, pos1);  // x0, x1, y0, y1
+  const __m128 zw = _mm_unpackhi_ps(pos0, pos1);  // 0, 0, w0, w1
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 r = _mm_div_ps(one, _mm_movehl_ps(one, zw));  // 1 / w0, 1 / w1, 1, 1
+  const __m128 hw = _mm_set1_ps(cam.halfWidth), hh = _mm_set1_ps(cam.halfHeight);
+  __m128 sx = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(r, xy), one), hw);
+  sx = _mm_min_ps(_mm_set1_ps(cam.maxX), _mm_max_ps(_mm_setzero_ps(), sx));
+  __m128 sy = _mm_sub_ps(hh, _mm_mul_ps(_mm_mul_ps(hh, r), _mm_movehl_ps(xy, xy)));
+  sy = _mm_min_ps(_mm_set1_ps(cam.maxY), _mm_max_ps(_mm_setzero_ps(), sy));
+  const __m128 rhw = _mm_mul_ps(_mm_set1_ps(cam.nearDistance), r);
+  const __m128 z = _mm_sub_ps(one, rhw);
+  const __m128 a = _mm_unpacklo_ps(sx, sy), b = _mm_unpacklo_ps(z, rhw);  // sx0 sy0 sx1 sy1, z0 rhw0 z1 rhw1
+  *out0 = _mm_movelh_ps(a, b);
+  *out1 = _mm_movehl_ps(b, a);
+}
+
+[[gnu::always_inline]] inline void Store(TW3DBatch& batch, std::uint32_t result, const Crossing& c, __m128 pos) {
+  batch.codes[result] = c.code;
   Vertex* n = batch.Vertices() + result;
   _mm_storeu_ps(&n->x, pos);
-  // diffuse, specular from the blend; u, v from the packed interpolation.
-  const __m128 rest = _mm_shuffle_ps(_mm_castsi128_ps(colours), uv, _MM_SHUFFLE(3, 2, 1, 0));
-  _mm_storeu_ps(reinterpret_cast<float*>(&n->diffuse), rest);
+  _mm_storeu_ps(reinterpret_cast<float*>(&n->diffuse), c.rest);
+}
+
+// Weight of lane `lane` of `k` in every 16-bit lane.
+template <int kLane>
+[[gnu::always_inline]] inline __m128i Broadcast16(__m128i k) {
+  const __m128i k16 = _mm_shufflelo_epi16(k, _MM_SHUFFLE(2 * kLane, 2 * kLane, 2 * kLane, 2 * kLane));
+  return _mm_unpacklo_epi64(k16, k16);
+}
+
+template <std::int32_t kPlane>
+void EdgeAt(std::uint32_t inside, std::uint32_t outside, std::uint32_t result) {
+  TW3DBatch& batch = TW3DBatch::Get();
+  const TW3DCamera& cam = TW3DCamera::Get();
+  const Edge e = Take<kPlane>(batch, cam, inside, outside);
+  const __m128 t = Fraction(e, nullptr);
+  const Crossing c = Mix<kPlane>(e, _mm_shuffle_ps(t, t, 0), Broadcast16<0>(ColourWeights(t)));
+  __m128 pos = c.pos;
+  if (c.code == 0) {
+    __m128 unused;
+    Project(cam, c.pos, c.pos, &pos, &unused);
+  }
+  Store(batch, result, c, pos);
+}
+
+// Two vertices in camera space, as CameraSpace each, with the turning back
+// of those projected in one packed division.
+[[gnu::always_inline]] inline void CameraSpacePair(const TW3DBatch& batch, const TW3DCamera& cam, std::uint32_t i0,
+                                                   std::uint32_t i1, Halves* h0, Halves* h1) {
+  const Vertex* v = const_cast<TW3DBatch&>(batch).Vertices();
+  *h0 = {_mm_loadu_ps(&v[i0].x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v[i0].diffuse))};
+  *h1 = {_mm_loadu_ps(&v[i1].x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v[i1].diffuse))};
+  const bool projected0 = (batch.codes[i0] & TW3DBatch::kViewBits) == 0;
+  const bool projected1 = (batch.codes[i1] & TW3DBatch::kViewBits) == 0;
+  if (!projected0 && !projected1) return;
+  const __m128 xy = _mm_unpacklo_ps(h0->pos, h1->pos);  // x0, x1, y0, y1
+  const __m128 zw = _mm_unpackhi_ps(h0->pos, h1->pos);  // z0, z1, rhw0, rhw1
+  const __m128 w = _mm_div_ps(_mm_set1_ps(cam.nearDistance), _mm_movehl_ps(zw, zw));
+  // (x - half width) x 1 / half width x w, (half height - y) x 1 / half height x w.
+  const __m128 x = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(xy, _mm_set1_ps(cam.halfWidth)), _mm_set1_ps(cam.invHalfWidth)), w);
+  const __m128 y = _mm_mul_ps(
+      _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(cam.halfHeight), _mm_movehl_ps(xy, xy)), _mm_set1_ps(cam.invHalfHeight)), w);
+  const __m128 xy2 = _mm_unpacklo_ps(x, y);   // x0', y0', x1', y1'
+  const __m128 zw2 = _mm_unpacklo_ps(zw, w);  // z0, w0', z1, w1'
+  if (projected0) h0->pos = _mm_movelh_ps(xy2, zw2);
+  if (projected1) h1->pos = _mm_movehl_ps(zw2, xy2);
+}
+
+// The colours and texture pair of edge `e`'s crossing at fraction `tt`
+// (every lane) with colour weight `k` (every 16-bit lane).
+[[gnu::always_inline]] inline __m128 MixRest(const Edge& e, __m128 tt, __m128i k) {
+  const __m128 iuv = _mm_castsi128_ps(e.i.rest), ouv = _mm_castsi128_ps(e.o.rest);
+  const __m128 uv = _mm_add_ps(iuv, _mm_mul_ps(tt, _mm_sub_ps(ouv, iuv)));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ic = _mm_unpacklo_epi8(e.i.rest, zero), oc = _mm_unpacklo_epi8(e.o.rest, zero);
+  const __m128i mixed = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(oc, k), _mm_mullo_epi16(ic, _mm_sub_epi16(_mm_set1_epi16(255), k))), 8);
+  const __m128i colours = _mm_packus_epi16(mixed, zero);
+  return _mm_shuffle_ps(_mm_castsi128_ps(colours), uv, _MM_SHUFFLE(3, 2, 1, 0));
+}
+
+// A plane's two cuts with the positions a coordinate a register (lane 0 the
+// first edge's, lane 1 the second's): the distances, the interpolation, the
+// codes and the projection each done once for both.
+template <std::int32_t kPlane>
+void PairAt(std::uint32_t inside0, std::uint32_t outside0, std::uint32_t result0, std::uint32_t inside1,
+            std::uint32_t outside1, std::uint32_t result1) {
+  TW3DBatch& batch = TW3DBatch::Get();
+  const TW3DCamera& cam = TW3DCamera::Get();
+  // Both edges read vertices made before either result, so both are taken
+  // first. An outside vertex is never projected (it has the plane's bit):
+  // only the inside ones can need turning back.
+  Edge e0, e1;
+  CameraSpacePair(batch, cam, inside0, inside1, &e0.i, &e1.i);
+  e0.o = CameraSpace(batch, cam, outside0);
+  e1.o = CameraSpace(batch, cam, outside1);
+  const __m128 inXY = _mm_unpacklo_ps(e0.i.pos, e1.i.pos), inZW = _mm_unpackhi_ps(e0.i.pos, e1.i.pos);
+  const __m128 outXY = _mm_unpacklo_ps(e0.o.pos, e1.o.pos), outZW = _mm_unpackhi_ps(e0.o.pos, e1.o.pos);
+  const __m128 xi = inXY, yi = _mm_movehl_ps(inXY, inXY), wi = _mm_movehl_ps(inZW, inZW);
+  const __m128 xo = outXY, yo = _mm_movehl_ps(outXY, outXY), wo = _mm_movehl_ps(outZW, outZW);
+
+  // Distances to the plane, positive inside, and t = si / (si - so) (0 where they are equal).
+  __m128 si = _mm_setzero_ps(), so = _mm_setzero_ps();
+  if constexpr (kPlane == TW3DBatch::kNear) {
+    si = _mm_sub_ps(wi, _mm_set1_ps(cam.nearDistance)), so = _mm_sub_ps(wo, _mm_set1_ps(cam.nearDistance));
+  } else if constexpr (kPlane == TW3DBatch::kRight) {
+    si = _mm_sub_ps(wi, xi), so = _mm_sub_ps(wo, xo);
+  } else if constexpr (kPlane == TW3DBatch::kLeft) {
+    si = _mm_add_ps(wi, xi), so = _mm_add_ps(wo, xo);
+  } else if constexpr (kPlane == TW3DBatch::kAbove) {
+    si = _mm_sub_ps(wi, yi), so = _mm_sub_ps(wo, yo);
+  } else if constexpr (kPlane == TW3DBatch::kBelow) {
+    si = _mm_add_ps(wi, yi), so = _mm_add_ps(wo, yo);
+  }
+  const __m128 t = _mm_and_ps(_mm_div_ps(si, _mm_sub_ps(si, so)), _mm_cmpneq_ps(si, so));
+
+  // The crossings' x, y, w: i + t (o - i).
+  const __m128 x = _mm_add_ps(xi, _mm_mul_ps(t, _mm_sub_ps(xo, xi)));
+  const __m128 y = _mm_add_ps(yi, _mm_mul_ps(t, _mm_sub_ps(yo, yi)));
+  const __m128 w = _mm_add_ps(wi, _mm_mul_ps(t, _mm_sub_ps(wo, wi)));
+
+  // Their codes against the planes below `kPlane` (left only where right was
+  // not set, below only where above was not, each only when its pair's first
+  // plane is tested at all).
+  const __m128 negw = _mm_xor_ps(w, _mm_set1_ps(-0.0f));
+  [[maybe_unused]] const int right = _mm_movemask_ps(_mm_cmpgt_ps(x, w));
+  [[maybe_unused]] const int left = _mm_movemask_ps(_mm_cmpgt_ps(negw, x));
+  [[maybe_unused]] const int above = _mm_movemask_ps(_mm_cmpgt_ps(y, w));
+  [[maybe_unused]] const int below = _mm_movemask_ps(_mm_cmpgt_ps(negw, y));
+  std::int32_t code[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    [[maybe_unused]] const bool r = (right >> k & 1) != 0, a = (above >> k & 1) != 0;
+    if constexpr (kPlane > TW3DBatch::kRight) code[k] |= r ? TW3DBatch::kRight : 0;
+    if constexpr (kPlane > TW3DBatch::kLeft)
+      code[k] |= (left >> k & 1) != 0 && !(kPlane > TW3DBatch::kRight && r) ? TW3DBatch::kLeft : 0;
+    if constexpr (kPlane > TW3DBatch::kAbove) code[k] |= a ? TW3DBatch::kAbove : 0;
+    if constexpr (kPlane > TW3DBatch::kBelow)
+      code[k] |= (below >> k & 1) != 0 && !(kPlane > TW3DBatch::kAbove && a) ? TW3DBatch::kBelow : 0;
+  }
+
+  // The records: projected and clamped to the screen where the code is 0,
+  // else camera-space x, y, 0, w.
+  __m128 fx = x, fy = y, fz = _mm_setzero_ps(), fw = w;
+  if ((code[0] == 0) | (code[1] == 0)) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 r = _mm_div_ps(one, _mm_movelh_ps(w, one));  // 1 / w0, 1 / w1, 1, 1
+    const __m128 hw = _mm_set1_ps(cam.halfWidth), hh = _mm_set1_ps(cam.halfHeight);
+    __m128 sx = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(r, x), one), hw);
+    sx = _mm_min_ps(_mm_set1_ps(cam.maxX), _mm_max_ps(_mm_setzero_ps(), sx));
+    __m128 sy = _mm_sub_ps(hh, _mm_mul_ps(_mm_mul_ps(hh, r), y));
+    sy = _mm_min_ps(_mm_set1_ps(cam.maxY), _mm_max_ps(_mm_setzero_ps(), sy));
+    const __m128 rhw = _mm_mul_ps(_mm_set1_ps(cam.nearDistance), r);
+    const __m128 z = _mm_sub_ps(one, rhw);
+    const __m128 m = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_setr_epi32(code[0], code[1], -1, -1), _mm_setzero_si128()));
+    fx = _mm_or_ps(_mm_and_ps(m, sx), _mm_andnot_ps(m, x));
+    fy = _mm_or_ps(_mm_and_ps(m, sy), _mm_andnot_ps(m, y));
+    fz = _mm_and_ps(m, z);
+    fw = _mm_or_ps(_mm_and_ps(m, rhw), _mm_andnot_ps(m, w));
+  }
+  const __m128 xy2 = _mm_unpacklo_ps(fx, fy), zw2 = _mm_unpacklo_ps(fz, fw);
+
+  const __m128i k = ColourWeights(t);
+  const Crossing c0{_mm_movelh_ps(xy2, zw2), MixRest(e0, _mm_shuffle_ps(t, t, 0), Broadcast16<0>(k)), code[0]};
+  const Crossing c1{_mm_movehl_ps(zw2, xy2), MixRest(e1, _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)), Broadcast16<1>(k)),
+                    code[1]};
+  Store(batch, result0, c0, c0.pos);
+  Store(batch, result1, c1, c1.pos);
 }
 
 }  // namespace
 
 void ClipEdgeSSE(std::int32_t plane, std::uint32_t inside, std::uint32_t outside, std::uint32_t result) {
-  TW3DBatch& batch = TW3DBatch::Get();
-  const TW3DCamera& cam = TW3DCamera::Get();
-  const Edge e = Take(batch, cam, plane, inside, outside);
-  Cut(batch, cam, plane, e, _mm_cvtss_f32(Fraction(e, nullptr)), result);
+  // One body a plane, so that the plane's distance and the planes its code
+  // tests are fixed in each.
+  switch (plane) {
+    case TW3DBatch::kNear:
+      return EdgeAt<TW3DBatch::kNear>(inside, outside, result);
+    case TW3DBatch::kRight:
+      return EdgeAt<TW3DBatch::kRight>(inside, outside, result);
+    case TW3DBatch::kLeft:
+      return EdgeAt<TW3DBatch::kLeft>(inside, outside, result);
+    case TW3DBatch::kAbove:
+      return EdgeAt<TW3DBatch::kAbove>(inside, outside, result);
+    case TW3DBatch::kBelow:
+      return EdgeAt<TW3DBatch::kBelow>(inside, outside, result);
+    default:
+      return EdgeAt<0>(inside, outside, result);
+  }
 }
 
 void ClipEdgePairSSE(std::int32_t plane, std::uint32_t inside0, std::uint32_t outside0, std::uint32_t result0,
                      std::uint32_t inside1, std::uint32_t outside1, std::uint32_t result1) {
-  TW3DBatch& batch = TW3DBatch::Get();
-  const TW3DCamera& cam = TW3DCamera::Get();
-  // Both edges read vertices made before either result, so both are taken first.
-  const Edge e0 = Take(batch, cam, plane, inside0, outside0);
-  const Edge e1 = Take(batch, cam, plane, inside1, outside1);
-  const __m128 t = Fraction(e0, &e1);
-  Cut(batch, cam, plane, e0, _mm_cvtss_f32(t), result0);
-  Cut(batch, cam, plane, e1, _mm_cvtss_f32(_mm_shuffle_ps(t, t, 1)), result1);
+  switch (plane) {
+    case TW3DBatch::kNear:
+      return PairAt<TW3DBatch::kNear>(inside0, outside0, result0, inside1, outside1, result1);
+    case TW3DBatch::kRight:
+      return PairAt<TW3DBatch::kRight>(inside0, outside0, result0, inside1, outside1, result1);
+    case TW3DBatch::kLeft:
+      return PairAt<TW3DBatch::kLeft>(inside0, outside0, result0, inside1, outside1, result1);
+    case TW3DBatch::kAbove:
+      return PairAt<TW3DBatch::kAbove>(inside0, outside0, result0, inside1, outside1, result1);
+    case TW3DBatch::kBelow:
+      return PairAt<TW3DBatch::kBelow>(inside0, outside0, result0, inside1, outside1, result1);
+    default:
+      return PairAt<0>(inside0, outside0, result0, inside1, outside1, result1);
+  }
 }
 
 }  // namespace tw3dbatch

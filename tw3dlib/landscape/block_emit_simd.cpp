@@ -89,16 +89,30 @@ void Build(TW3DLandscapeBlock* block, int level, bool clipped) {
       }
     batch.indexCount = static_cast<std::int32_t>(out - batch.indices);
   } else {
-    for (int r = border[1]; r < last - border[2]; ++r)
+    // The list's end in a register here too, written back only around a
+    // clipped cell's calls (which append through the batch); the codes of a
+    // row's cells ORed four at a time before the row.
+    const std::int32_t* codes = batch.codes;
+    std::uint16_t* out = batch.indices + batch.indexCount;
+    std::uint16_t* const roomForTwo = batch.indices + (TW3DBatch::kMaxIndices - 6);
+    for (int r = border[1]; r < last - border[2]; ++r) {
+      alignas(16) std::int32_t cellCodes[20] = {};
+      if (clipped) {
+        const std::int32_t* top = codes + r * n;
+        for (int c = 0; c < last; c += 4) {
+          const auto at = [](const std::int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+          const __m128i four = _mm_or_si128(_mm_or_si128(at(top + c), at(top + c + 1)),
+                                            _mm_or_si128(at(top + n + c), at(top + n + c + 1)));
+          _mm_store_si128(reinterpret_cast<__m128i*>(cellCodes + c), four);
+        }
+      }
       for (int c = border[3]; c < last - border[4]; ++c) {
         std::uint32_t q[4], t[6];
         if (!cell(r, c, q, t)) continue;
         const int facing = Facing(v, t[0], t[1], t[2], t[3], t[4], t[5]);
-        const std::int32_t* codes = batch.codes;
-        const bool inView = !clipped || (codes[q[0]] | codes[q[1]] | codes[q[2]] | codes[q[3]]) == 0;
-        if (inView && batch.indexCount + 6 <= TW3DBatch::kMaxIndices) {
+        const bool inView = cellCodes[c] == 0;
+        if (inView && out <= roomForTwo) {
           // Room for both: the indices written straight into the list.
-          std::uint16_t* out = batch.indices + batch.indexCount;
           for (int k = 0; k < 2; ++k) {
             if ((facing & (1 << k)) == 0) continue;
             out[0] = static_cast<std::uint16_t>(t[k * 3]);
@@ -106,15 +120,20 @@ void Build(TW3DLandscapeBlock* block, int level, bool clipped) {
             out[2] = static_cast<std::uint16_t>(t[k * 3 + 2]);
             out += 3;
           }
-          batch.indexCount = static_cast<std::int32_t>(out - batch.indices);
-        } else if (inView) {
+          continue;
+        }
+        batch.indexCount = static_cast<std::int32_t>(out - batch.indices);
+        if (inView) {
           if ((facing & 1) != 0) TW3DBatch::AppendTriangle(t[0], t[1], t[2]);
           if ((facing & 2) != 0) TW3DBatch::AppendTriangle(t[3], t[4], t[5]);
         } else {
           AppendClipped(batch, t[0], t[1], t[2], (facing & 1) != 0);
           AppendClipped(batch, t[3], t[4], t[5], (facing & 2) != 0);
         }
+        out = batch.indices + batch.indexCount;
       }
+    }
+    batch.indexCount = static_cast<std::int32_t>(out - batch.indices);
   }
   if (border[0] == 0 || level == 2) return;
   int count = 0;

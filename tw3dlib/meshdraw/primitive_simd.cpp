@@ -3,7 +3,10 @@
 // a time in 256-bit lanes where the processor has AVX2), their
 // positions gathered into one register per coordinate and transformed by the
 // broadcast matrix rows, outcodes and projection by packed compares and exact
-// division, the light level and colour scaling in 32-bit lanes; then the
+// division, the light level and colour scaling in 32-bit lanes (the normals
+// turned into lanes only for a lit drawer, each texture pair taken to its
+// record as one 8-byte load, a record's old sz read only for a group with a
+// vertex left in camera space); then the
 // triangle set-up four triangles at a time (outcode tests and windings
 // packed) and the plain submission. Nothing hands over to them
 // (the plain drawers stay the engine's); they give the plain drawers' batch
@@ -230,18 +233,31 @@ void TransformRun(const TW3DPrimitive* p, const TW3DMatrix& m, int first, int co
     const TW3DVertex* in1 = in0 + (n > 1 ? 1 : n - 1);
     const TW3DVertex* in2 = in0 + (n > 2 ? 2 : n - 1);
     const TW3DVertex* in3 = in0 + (n > 3 ? 3 : n - 1);
-    __m128 px = _mm_loadu_ps(&in0->x), py = _mm_loadu_ps(&in1->x), pz = _mm_loadu_ps(&in2->x), pu = _mm_loadu_ps(&in3->x);
-    _MM_TRANSPOSE4_PS(px, py, pz, pu);
-    __m128 pv = _mm_loadu_ps(&in0->v), pnx = _mm_loadu_ps(&in1->v), pny = _mm_loadu_ps(&in2->v), pnz = _mm_loadu_ps(&in3->v);
-    _MM_TRANSPOSE4_PS(pv, pnx, pny, pnz);
+    const __m128 r0 = _mm_loadu_ps(&in0->x), r1 = _mm_loadu_ps(&in1->x), r2 = _mm_loadu_ps(&in2->x),
+                 r3 = _mm_loadu_ps(&in3->x);
+    const __m128 xy01 = _mm_unpacklo_ps(r0, r1), xy23 = _mm_unpacklo_ps(r2, r3);  // x0 x1 y0 y1, x2 x3 y2 y3
+    __m128 px = _mm_movelh_ps(xy01, xy23), py = _mm_movehl_ps(xy23, xy01);
+    __m128 pz = _mm_movelh_ps(_mm_unpackhi_ps(r0, r1), _mm_unpackhi_ps(r2, r3));
+    // The normals in lanes only for the light; the texture pairs go to the
+    // records as they are (one 8-byte load each).
+    __m128 pnx = zero, pny = zero, pnz = zero;
+    if (kind != Shading::kUnlit) {
+      const __m128 n0 = _mm_loadu_ps(&in0->v), n1 = _mm_loadu_ps(&in1->v), n2 = _mm_loadu_ps(&in2->v),
+                   n3 = _mm_loadu_ps(&in3->v);  // v nx ny nz each
+      const __m128 a = _mm_unpacklo_ps(n0, n1), b = _mm_unpacklo_ps(n2, n3);  // v0 v1 nx0 nx1, v2 v3 nx2 nx3
+      const __m128 c = _mm_unpackhi_ps(n0, n1), e = _mm_unpackhi_ps(n2, n3);  // ny0 ny1 nz0 nz1, ny2 ny3 nz2 nz3
+      pnx = _mm_movehl_ps(b, a), pny = _mm_movelh_ps(c, e), pnz = _mm_movehl_ps(e, c);
+    }
+    const auto uvOf = [](const TW3DVertex* in) {
+      return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&in->u)));
+    };
+    const __m128 uv0 = uvOf(in0), uv1 = uvOf(in1), uv2 = uvOf(in2), uv3 = uvOf(in3);
     if (offsets) {
       alignas(16) float x[4], y[4], z[4];
       _mm_store_ps(x, px), _mm_store_ps(y, py), _mm_store_ps(z, pz);
       for (int l = 0; l < n; ++l) TakeOffset(&x[l], &y[l], &z[l]);
       px = _mm_load_ps(x), py = _mm_load_ps(y), pz = _mm_load_ps(z);
     }
-    const __m128 oldZ = _mm_setr_ps(out[i0].z, out[i0 + (n > 1 ? 1 : 0)].z, out[i0 + (n > 2 ? 2 : 0)].z,
-                                    out[i0 + (n > 3 ? 3 : 0)].z);
     auto row = [&](int c) {
       return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(px, matrix[c]), _mm_mul_ps(py, matrix[3 + c])),
                                    _mm_mul_ps(pz, matrix[6 + c])),
@@ -280,11 +296,19 @@ void TransformRun(const TW3DPrimitive* p, const TW3DMatrix& m, int first, int co
     const __m128 rhw = _mm_mul_ps(near, r);
     const __m128 projected = _mm_castsi128_ps(_mm_cmpeq_epi32(code, _mm_setzero_si128()));
     __m128 p0 = Select(projected, sx, cx), p1 = Select(projected, sy, cy);
-    __m128 p2 = Select(projected, _mm_sub_ps(one, rhw), oldZ), p3 = Select(projected, rhw, d);
-    __m128 q0 = _mm_castsi128_ps(diffuse), q1 = specular;
-    __m128 q2 = pu, q3 = pv;
+    __m128 p2 = _mm_sub_ps(one, rhw), p3 = Select(projected, rhw, d);
+    if (_mm_movemask_ps(projected) != 0xF) {
+      // A vertex left in camera space keeps the sz slot it had.
+      const __m128 oldZ = _mm_setr_ps(out[i0].z, out[i0 + (n > 1 ? 1 : 0)].z, out[i0 + (n > 2 ? 2 : 0)].z,
+                                      out[i0 + (n > 3 ? 3 : 0)].z);
+      p2 = Select(projected, p2, oldZ);
+    }
     _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
-    _MM_TRANSPOSE4_PS(q0, q1, q2, q3);
+    // Diffuse and specular beside each vertex's texture pair.
+    const __m128 ds01 = _mm_unpacklo_ps(_mm_castsi128_ps(diffuse), specular);  // d0 s d1 s
+    const __m128 ds23 = _mm_unpackhi_ps(_mm_castsi128_ps(diffuse), specular);  // d2 s d3 s
+    const __m128 q0 = _mm_movelh_ps(ds01, uv0), q1 = _mm_shuffle_ps(ds01, uv1, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128 q2 = _mm_movelh_ps(ds23, uv2), q3 = _mm_shuffle_ps(ds23, uv3, _MM_SHUFFLE(1, 0, 3, 2));
     if (n == 4) {
       Vertex* o = out + i0;
       _mm_storeu_ps(&o[0].x, p0), _mm_storeu_ps(reinterpret_cast<float*>(&o[0].diffuse), q0);

@@ -25,6 +25,7 @@ struct EffectEntry {
   const char* file;
   int mode;
   std::uint8_t flags;
+  std::uint32_t textureFlags = TW3DTexture::kFile;
 };
 // p4t, p4, smoke 6, fire 13, smoke 13 (the smoke texture again), cool, misc0, burn.
 static_assert(objectstate::kEffectCount == TW3DObject::kEffectMaterials);
@@ -35,7 +36,8 @@ constexpr EffectEntry kEffects[objectstate::kEffectCount] = {
     {".\\data\\Textures\\s_fire.raw", 13, 0},
     {nullptr, 13, TW3DMaterial::kTwoSided},
     {".\\data\\Textures\\cool_effect.raw", 18, TW3DMaterial::kTwoSided | TW3DMaterial::kWrap},
-    {".\\data\\Textures\\misc0.raw", 6, TW3DMaterial::kTwoSided},
+    // The footprints' and eyes' sheet is cut out by its alpha file ("misc0a.raw").
+    {".\\data\\Textures\\misc0.raw", 6, TW3DMaterial::kTwoSided, TW3DTexture::kFile | TW3DTexture::kAlphaFile},
     {".\\data\\Textures\\burn.raw", 6, TW3DMaterial::kWrap},
 };
 constexpr const char* kEnvironmentFiles[4] = {
@@ -85,7 +87,7 @@ int TW3DObject::Open() {
   for (int i = 0; i < objectstate::kEffectCount; ++i) {
     const EffectEntry& e = kEffects[i];
     // The second smoke material shares the first one's texture.
-    TW3DTexture* texture = e.file != nullptr ? TW3DTexture::Create(e.file, TW3DTexture::kFile, 0, nullptr)
+    TW3DTexture* texture = e.file != nullptr ? TW3DTexture::Create(e.file, e.textureFlags, 0, nullptr)
                                              : gModule.effectTextures[2];
     if (e.file != nullptr) gModule.effectTextures[i] = texture;
     gModule.effectMaterials[i] = TW3DMaterial::Create(e.mode, texture);

@@ -146,6 +146,7 @@ void TW3DSprite::DrawPlain(TW3DSprite* sprite) {
 }
 
 void TW3DSprite::DrawSIMD(TW3DSprite* sprite) {
+  if ((sprite->flags & kFlat) == 0) return tw3dsprite::DrawFacingSSE(*sprite);
   TW3DMatrix m{};
   TW3DVector corners[4];
   if (Frame(*sprite, &m, corners)) tw3dsprite::SubmitSSE(*sprite, m, corners);

@@ -1,9 +1,13 @@
 // A sprite quad's four corners in four lanes: one register per coordinate,
 // transformed by the broadcast matrix rows, classified and projected with
 // packed compares and exact division, transposed into their 32-byte records;
-// the quad then goes whole, or through the clipper's SSE twin. The plain
-// submission's operation order throughout, so the batch is the same bit for bit.
+// the quad then goes whole, or through the clipper's SSE twin. A facing
+// sprite's matrix and corners are made in registers too (never stored and
+// gathered back). The plain frame's and submission's operation order
+// throughout, so the batch is the same bit for bit.
 #include <immintrin.h>
+
+#include <cmath>
 
 #include "tw3dlib/batch/batch.h"
 #include "tw3dlib/camera/camera.h"
@@ -16,9 +20,9 @@ namespace {
 
 inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
 
-}  // namespace
-
-void SubmitSSE(const TW3DSprite& s, const TW3DMatrix& m, const TW3DVector corners[4]) {
+// The quad of corners x, y, z (one lane each) through the matrix whose
+// twelve entries `k` hold, each in every lane.
+void SubmitQuad(const TW3DSprite& s, __m128 x, __m128 y, __m128 z, const __m128 k[12]) {
   const TW3DCamera& cam = TW3DCamera::Get();
   TW3DBatch& batch = TW3DBatch::Get();
   TW3DBatch::Begin(4);
@@ -28,14 +32,9 @@ void SubmitSSE(const TW3DSprite& s, const TW3DMatrix& m, const TW3DVector corner
   const float u0 = static_cast<float>(frame % columns) / static_cast<float>(columns);
   const float v0 = static_cast<float>(frame / columns) / static_cast<float>(columns);
 
-  const __m128 x = _mm_setr_ps(corners[0].x, corners[1].x, corners[2].x, corners[3].x);
-  const __m128 y = _mm_setr_ps(corners[0].y, corners[1].y, corners[2].y, corners[3].y);
-  const __m128 z = _mm_setr_ps(corners[0].z, corners[1].z, corners[2].z, corners[3].z);
-  const float* k = m.m;
   auto row = [&](int i) {
-    return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(k[i])), _mm_mul_ps(y, _mm_set1_ps(k[3 + i]))),
-                                 _mm_mul_ps(z, _mm_set1_ps(k[6 + i]))),
-                      _mm_set1_ps(k[9 + i]));
+    return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, k[i]), _mm_mul_ps(y, k[3 + i])), _mm_mul_ps(z, k[6 + i])),
+                      k[9 + i]);
   };
   const __m128 cx = row(0), cy = row(1), d = row(2);
 
@@ -98,6 +97,38 @@ void SubmitSSE(const TW3DSprite& s, const TW3DMatrix& m, const TW3DVector corner
   }
   if ((s.flags & TW3DSprite::kApplyMaterial) != 0 && s.material != nullptr) TW3DMaterial::Apply(s.material, 0);
   TW3DBatch::Draw();
+}
+
+}  // namespace
+
+void SubmitSSE(const TW3DSprite& s, const TW3DMatrix& m, const TW3DVector corners[4]) {
+  const __m128 x = _mm_setr_ps(corners[0].x, corners[1].x, corners[2].x, corners[3].x);
+  const __m128 y = _mm_setr_ps(corners[0].y, corners[1].y, corners[2].y, corners[3].y);
+  const __m128 z = _mm_setr_ps(corners[0].z, corners[1].z, corners[2].z, corners[3].z);
+  __m128 k[12];
+  for (int i = 0; i < 12; ++i) k[i] = _mm_set1_ps(m.m[i]);
+  SubmitQuad(s, x, y, z, k);
+}
+
+void DrawFacingSSE(const TW3DSprite& s) {
+  // The plain frame's values, kept in registers: the matrix's entries and the
+  // corners are never stored and gathered back.
+  const TW3DCamera& cam = TW3DCamera::Get();
+  const float c = s.angle == 0.0f ? 1.0f : std::cos(s.angle);
+  const float sn = s.angle == 0.0f ? 0.0f : std::sin(s.angle);
+  TW3DVector p = s.position;
+  cam.view.TransformPoint(p);
+  if (p.z <= cam.nearDistance) return;
+  const float sx = cam.scaleX, sy = cam.scaleY;
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 k[12] = {_mm_set1_ps(c * sx),   _mm_set1_ps(-sn * sy),  zero,
+                        _mm_set1_ps(sn * sx),  _mm_set1_ps(c * sy),    zero,
+                        zero,                  zero,                   _mm_set1_ps(1.0f),
+                        _mm_set1_ps(sx * p.x), _mm_set1_ps(sy * p.y), _mm_set1_ps(p.z)};
+  const float h = s.size * s.aspect;
+  const __m128 x = _mm_sub_ps(_mm_setr_ps(-s.size, s.size, s.size, -s.size), _mm_set1_ps(s.offsetX));
+  const __m128 y = _mm_sub_ps(_mm_setr_ps(h, h, -h, -h), _mm_set1_ps(s.offsetY));
+  SubmitQuad(s, x, y, zero, k);
 }
 
 }  // namespace tw3dsprite
