@@ -832,12 +832,18 @@ MAGIC_EFFECT = {
 }
 
 
-# The effect file a cast miracle shows (0: none; its spell then acts once and
-# ends): the thrown fire for the fireball, the forked bolt for the lightning,
-# the healing ring for the heals, the blast for the mega blast, the
-# gathering cloud for the storms and the tornado (whose cloud, of the
-# tornado's kind, grows the funnel).
-SPELL_EFFECT_FILE = {"FIREBALL": 43, "LIGHTNING": 7, "MEGA_BLAST": 11, "HEAL_ONE": 21, "HEAL_MANY": 21, "WATER": 16, "RAIN": 16,
+# The effect file a cast miracle shows (0: none). A plain spell's effect
+# values reach the world only through its effect's events, so every miracle a
+# player casts names one: the thrown fire for the fireball, the forked bolt
+# for the lightning, the one strike for the lone bolt, the spray for the water
+# spray, the glow at the casting hand for the hand glow, the falling stone for
+# the stone throw, the rising sparkles and the falling gloom for the blessing
+# and the curse, the healing ring for the heals, the blast for the mega
+# blast, the gathering cloud for the storms and the tornado (whose cloud, of
+# the tornado's kind, grows the funnel).
+SPELL_EFFECT_FILE = {"FIREBALL": 43, "LIGHTNING": 7, "SOLO_BOLT": 62, "WATER_SPRAY": 17, "HAND_GLOW": 48,
+                     "STONE_THROW": 135, "MEGA_BLAST": 11, "BLESSING": 143, "CURSE": 117,
+                     "HEAL_ONE": 21, "HEAL_MANY": 21, "WATER": 16, "RAIN": 16,
                      "STORM": 6, "TORNADO": 6, "HAIL": 6, "FOOD": 9, "FOOD_PLENTY": 10, "WOOD": 15}
 # Where a miracle may be cast (0 anywhere on the map, 1 land, 2 in influence,
 # 3 land in influence): those that make things on the ground need land.
