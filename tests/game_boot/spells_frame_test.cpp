@@ -5,7 +5,8 @@
 // player casts the case's miracle there, and a second picture is read back
 // some turns later. The pixels of the effect's colours near the target show
 // in the second picture and (almost) none in the first: the fireball, the
-// blast, the lightning, both heals, the water, the rain, the food, the wood, the
+// blast, the lightning, the lone bolt, the water spray, the hand glow, the
+// stone throw, the blessing, the curse, both heals, the water, the rain, the food, the wood, the
 // doves, the wolves, the forest, both shields (the physical one's cone and
 // the motes spilling from its apex), the storm, the hail, the tornado and
 // the teleport.
@@ -90,6 +91,15 @@ bool MoteWhite(const Rgb& c) { return c.r >= 225 && c.g >= 235 && c.b >= 235; }
 bool SphereViolet(const Rgb& c) { return c.b >= 130 && c.b >= c.g + 40 && c.r >= c.g + 5; }
 // The new trees' dark green (the land's grass is brighter).
 bool TreeGreen(const Rgb& c) { return c.g >= 30 && c.g <= 95 && c.g >= c.r + 12 && c.g >= c.b + 8; }
+// The hand glow's pale gold motes.
+bool MoteGold(const Rgb& c) { return c.r >= 225 && c.g >= 200 && c.b >= 120 && c.b <= 215 && c.r >= c.b + 35; }
+// The thrown stone's tan dust.
+bool DustTan(const Rgb& c) {
+  return c.r >= 175 && c.g >= 140 && c.g <= 200 && c.b >= 85 && c.b <= 150 && c.r >= c.g + 15 && c.g >= c.b + 25;
+}
+// The blessing's gold sparkles and the curse's violet motes.
+bool BlessGold(const Rgb& c) { return c.r >= 230 && c.g >= 195 && c.b >= 90 && c.b <= 185 && c.r >= c.b + 65; }
+bool CurseViolet(const Rgb& c) { return c.b >= 110 && c.r >= 75 && c.g <= 80 && c.b >= c.g + 55 && c.r >= c.g + 35; }
 // The teleport point's deep green.
 bool PointGreen(const Rgb& c) { return c.g >= 24 && c.g < 64 && c.r < 32 && c.b < 32 && c.g >= c.r + 16; }
 
@@ -123,6 +133,12 @@ const Case kCases[] = {
     {"the physical shield's motes", 20, 25, &MoteWhite, 30.0f, 60.0f, 8.0f, 20, 150, false, 16},
     {"the magic shield's sphere", 19, 10, &SphereViolet, 30.0f, 60.0f, 8.0f, 300, 150, false, 9},
     {"the wolves", 25, 10, &WolfGrey, 30.0f, 45.0f, 5.0f, 300, 150, false, 25},
+    {"the lone bolt", 3, 3, &BoltPale, 55.0f, 75.0f, 15.0f, 30, 0, false, 18},
+    {"the water spray's drops", 4, 8, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 19},
+    {"the hand glow's motes", 5, 8, &MoteGold, 14.0f, 20.0f, 2.0f, 15, 60, false, 20},
+    {"the stone throw's dust", 6, 20, &DustTan, 30.0f, 45.0f, 5.0f, 30, 120, false, 21},
+    {"the blessing's sparkles", 8, 6, &BlessGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 22},
+    {"the curse's motes", 9, 6, &CurseViolet, 30.0f, 45.0f, 5.0f, 30, 120, false, 23},
     {"the storm's clouds", 16, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 10},
     {"the hail's cloud", 18, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 11},
     {"the tornado's cloud", 17, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 12},

@@ -259,14 +259,26 @@ TEST_F(RewardsOnTheLand, ScriptKindsOutsideOneToSixtyMakeNoChestAndTheProgressCh
   EXPECT_EQ(town->belief.pending[0], was);
   EXPECT_EQ(CountAround<PileFood>(at) > 0, true);
 
-  // The progress chest: the reward table's stand-in names no row, so the
-  // bounded search ends with nothing given (and the game goes on).
-  Reward* progress =
-      Reward::Create(MapCoords(at.x, at.z + 6 * 65536), Reward::RecordOfKind(kProgressKind), &game_->players[0], true,
-                     0, 0.0f, nullptr);
+  // The progress chest of a good player: the good table's first miracle
+  // allowed on this land that the player lacks, as a new spell of one of
+  // its towns (the chest shows its seed) or a one-off seed there.
+  GPlayer& owner = game_->players[0];
+  owner.alignment = 0.5f;
+  owner.allSpells = 0;
+  int32_t expected = 0;
+  for (int32_t row = 0; row < kGoodRewardProgressCount && expected == 0; ++row) {
+    const int32_t spell = game_->Context().Magic().RewardRowSpell(true, row, 0);
+    if (spell > 0 && !owner.IsSpellAvailable(spell)) expected = spell;
+  }
+  ASSERT_GT(expected, 0) << "the good table gives a miracle the player lacks";
+  const MapCoords there(at.x, at.z + 6 * 65536);
+  Reward* progress = Reward::Create(there, Reward::RecordOfKind(kProgressKind), &owner, true, 0, 0.0f, nullptr);
   ASSERT_NE(progress, nullptr);
   OpenRewardChest(*progress);
   EXPECT_EQ(progress->state, Reward::kStateOpen);
+  const int32_t kind = seedinfo::FindKindForSpell(expected);
+  EXPECT_TRUE(progress->graphicKind == kind || CountAround<OneOffSpellSeed>(there) > 0)
+      << "the chest gave the miracle " << expected;
 }
 
 // Saved with a closed chest on the ground, an open one and one falling, the

@@ -1,17 +1,22 @@
 // The shield, flock, teleport, food and wood miracles on the default land,
 // headless: each kind cast through the game's magic at a spot by a villager
 // changes the world as its kind says (the food and wood land in magic piles
-// there); a villager dropped on one of two teleport points arrives at the
+// there); the plain miracles (the lone bolt, the water spray, the hand glow,
+// the stone throw, the blessing and the curse) act only through their
+// effects' events, each with its own effect values; a villager dropped on
+// one of two teleport points arrives at the
 // other; and with every kind in flight the game is saved and loaded, and
 // the loaded game goes on turn by turn with the same saved state (the
 // spells, their map objects, animals, flocks, points and exclusion rings) as
 // the game that was never interrupted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "game/core/balance/inforecords.h"
 #include "game/core/kernel/systems/magic.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
@@ -19,6 +24,7 @@
 #include "game/player/influencering.h"
 #include "game/world/animals/animalspecies.h"
 #include "game/world/animals/flock.h"
+#include "game/world/magic/magicinfo.h"
 #include "game/world/magic/spellflock.h"
 #include "game/world/magic/spellshield.h"
 #include "game/world/magic/teleport.h"
@@ -68,6 +74,12 @@ class SpellKinds : public testsupport::DefaultLandTest {
           }
       }
     return held;
+  }
+  std::vector<Villager*> Villagers() {
+    std::vector<Villager*> out;
+    for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+      if (auto* v = dynamic_cast<Villager*>(l)) out.push_back(v);
+    return out;
   }
   bool Cast(int32_t type, const MapCoords& at, float strength = 1.0f) {
     return game_->Context().Magic().CastSpellAtPosition(game_->players[kNeutralPlayer], type, at, at, nullptr,
@@ -134,6 +146,59 @@ TEST_F(SpellKinds, EachKindCastByAVillagerChangesTheWorldAsItsKindSays) {
     RunTurns(c.turns);
     ASSERT_EQ(spell->IsActive(), 1) << c.change;
     EXPECT_TRUE(c.happened(spell)) << c.change;
+  }
+}
+
+// The plain miracles make no thing of their own: their effect values reach
+// the world through their effects' events alone (a spell with no effect
+// applies nothing), each on a villager of its own, half hurt.
+TEST_F(SpellKinds, EachPlainKindActsOnTheWorldThroughItsEffectsEvents) {
+  std::vector<Villager*> villagers = Villagers();
+  ASSERT_GE(villagers.size(), 12u);
+  GPlayer& neutral = game_->players[kNeutralPlayer];
+  const struct {
+    int32_t type;
+    int32_t effectFile;
+    bool atThing;  // cast at the villager, else at its spot
+    int32_t turns;
+    const char* change;
+    std::function<bool(Spell*, float lifeBefore, float lifeAfter)> happened;
+  } cases[] = {
+      {3, 62, true, 15, "the lone bolt strikes the villager",
+       [](Spell*, float before, float after) { return after < before; }},
+      {4, 17, false, 15, "the spray's drops land as events of the spell (it moves with them, falling)",
+       [](Spell* s, float, float) { return s != nullptr && s->velocity.y < 0.0f && (s->position.x != s->target.x || s->position.z != s->target.z); }},
+      {5, 48, false, 10, "the hand glow shows at the hand and sends no event: nothing changes",
+       [](Spell* s, float before, float after) {
+         return s != nullptr && s->effect != nullptr && s->velocity.x == 1.0f && s->velocity.y == 0.0f && after == before;
+       }},
+      {6, 135, true, 25, "the thrown stone strikes the villager",
+       [](Spell*, float before, float after) { return after < before; }},
+      {8, 143, false, 40, "the blessing's sparkles heal the villager",
+       [](Spell*, float before, float after) { return after > before; }},
+      {9, 117, false, 40, "the curse's motes hurt the villager",
+       [](Spell*, float before, float after) { return after < before; }},
+  };
+  size_t next = 0;
+  for (const auto& c : cases) {
+    ASSERT_EQ(GetMagicInfo(c.type)->SpellEffect(), c.effectFile) << c.change;
+    Villager* v = villagers[(next++ * 5 + 2) % villagers.size()];
+    v->life *= 0.5f;
+    const float before = v->life;
+    MagicSystem& magic = game_->Context().Magic();
+    ASSERT_TRUE(c.atThing ? magic.CastSpellAtObject(neutral, c.type, v, v->position, nullptr, 1.0f)
+                          : magic.CastSpellAtPosition(neutral, c.type, v->position, v->position, nullptr, 1.0f))
+        << c.change;
+    Spell* spell = Newest(c.type);
+    ASSERT_NE(spell, nullptr) << c.change;
+    ASSERT_NE(spell->effect, nullptr) << c.change;
+    RunTurns(c.turns);
+    // A spell whose effect has ended is gone: only its changes remain.
+    spell = Newest(c.type);
+    // A villager struck dead has no life left.
+    std::vector<Villager*> now = Villagers();
+    const float after = std::find(now.begin(), now.end(), v) != now.end() ? v->life : 0.0f;
+    EXPECT_TRUE(c.happened(spell, before, after)) << c.change;
   }
 }
 

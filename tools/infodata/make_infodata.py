@@ -319,7 +319,8 @@ OWN = {
     # are the object block's food and wood words.
     "GRewardInfo": ["SeedKind", "Unused", "GestureType", "HelpNumber", "Belief/f", "ObjectRow", "Scaffold"],
     "GLeashSelectorInfo": ["LeashMesh"],
-    "GRewardProgress": ["Level", "Threshold/f", "Reward", "Bonus/f", "Spare1", "Spare2", "Spare3"],
+    # A progress reward's miracle and, for each land number 0 to 5, whether it may be given there.
+    "GRewardProgress": ["Miracle@ENUM_MAGIC_TYPE", "Land0", "Land1", "Land2", "Land3", "Land4", "Land5"],
     "GSpookyVoiceInfo": ["Name:30", "Voice/h", "Pitch/h"],
     "GScriptOpposingCreature": ["Creature", "Player", "Strength/f"],
     # A tip's priority (0.9 and more: important), its display time and its
@@ -832,12 +833,18 @@ MAGIC_EFFECT = {
 }
 
 
-# The effect file a cast miracle shows (0: none; its spell then acts once and
-# ends): the thrown fire for the fireball, the forked bolt for the lightning,
-# the healing ring for the heals, the blast for the mega blast, the
-# gathering cloud for the storms and the tornado (whose cloud, of the
-# tornado's kind, grows the funnel).
-SPELL_EFFECT_FILE = {"FIREBALL": 43, "LIGHTNING": 7, "MEGA_BLAST": 11, "HEAL_ONE": 21, "HEAL_MANY": 21, "WATER": 16, "RAIN": 16,
+# The effect file a cast miracle shows (0: none). A plain spell's effect
+# values reach the world only through its effect's events, so every miracle a
+# player casts names one: the thrown fire for the fireball, the forked bolt
+# for the lightning, the one strike for the lone bolt, the spray for the water
+# spray, the glow at the casting hand for the hand glow, the falling stone for
+# the stone throw, the rising sparkles and the falling gloom for the blessing
+# and the curse, the healing ring for the heals, the blast for the mega
+# blast, the gathering cloud for the storms and the tornado (whose cloud, of
+# the tornado's kind, grows the funnel).
+SPELL_EFFECT_FILE = {"FIREBALL": 43, "LIGHTNING": 7, "SOLO_BOLT": 62, "WATER_SPRAY": 17, "HAND_GLOW": 48,
+                     "STONE_THROW": 135, "MEGA_BLAST": 11, "BLESSING": 143, "CURSE": 117,
+                     "HEAL_ONE": 21, "HEAL_MANY": 21, "WATER": 16, "RAIN": 16,
                      "STORM": 6, "TORNADO": 6, "HAIL": 6, "FOOD": 9, "FOOD_PLENTY": 10, "WOOD": 15}
 # Where a miracle may be cast (0 anywhere on the map, 1 land, 2 in influence,
 # 3 land in influence): those that make things on the ground need land.
@@ -1597,6 +1604,17 @@ SPOT_VISUALS = {
 SPOT_EFFECT_CYCLE = (30, 29, 16, 115, 2, 26, 145, 134, 37)
 
 
+# The miracles the progress reward hands out, in the order a player gains
+# them, good and evil, each with the first land it may be given on (the
+# rest of the 30 rows name none).
+REWARD_PROGRESS_GOOD = [("FOOD", 0), ("WOOD", 0), ("WATER", 0), ("HEAL_ONE", 1), ("FLOCK_BIRDS", 1),
+                        ("SHIELD", 1), ("GROW_FOREST", 2), ("FOOD_PLENTY", 2), ("TELEPORT", 2), ("RAIN", 3),
+                        ("HEAL_MANY", 3), ("BLESSING", 3), ("SHIELD_STRONG", 4), ("WATER_SPRAY", 4)]
+REWARD_PROGRESS_EVIL = [("FIREBALL", 0), ("STONE_THROW", 0), ("LIGHTNING", 0), ("SOLO_BOLT", 1),
+                        ("FLOCK_BEASTS", 1), ("STORM", 1), ("CURSE", 2), ("HAIL", 2), ("TELEPORT", 2),
+                        ("TORNADO", 3), ("SHIELD", 3), ("MEGA_BLAST", 4)]
+
+
 def spot_visual_values(index):
     if index in SPOT_VISUALS:
         effect, lifetime, follow, attach = SPOT_VISUALS[index]
@@ -2147,8 +2165,10 @@ def section_values(section, entry, index):
         low = -1.0 + 2.0 * index / 7.0
         return {"EvilLimit": low, "GoodLimit": low + 2.0 / 7.0, "ShiftRate": 0.01}
     if section in ("DETAIL_REWARD_PROGRESS_GOOD_TYPE", "DETAIL_REWARD_PROGRESS_EVIL_TYPE"):
-        return {"Level": index + 1, "Threshold": 1000.0 * (index + 1) ** 1.5, "Reward": index % 61,
-                "Bonus": 0.1 * (index + 1)}
+        order = REWARD_PROGRESS_GOOD if section == "DETAIL_REWARD_PROGRESS_GOOD_TYPE" else REWARD_PROGRESS_EVIL
+        name, first_land = order[index] if index < len(order) else ("NONE", 6)
+        return dict({"Miracle": "MAGIC_TYPE_" + name},
+                    **{f"Land{land}": 1 if land >= first_land else 0 for land in range(6)})
     if section == "DETAIL_SPEED_THRESHOLD":
         return dict(zip(("LowSpeed", "HighSpeed"), SPEED_THRESHOLDS[index]))
     if section == "DETAIL_INFLUENCE_INFO":

@@ -201,9 +201,13 @@ class GRewardInfo : public GMobileObjectInfo {
   bool GivesScaffold() const { return own.I32(24) != 0; }
 };
 
+// A row of a progress table: a miracle and the land numbers (0..5) it may be
+// given on.
 class GRewardProgress : public GBaseInfo {
   VELDMARK_INFO_ROOT(28)
   GBaseInfo* GetTable(int32_t* count) override;
+  int32_t MagicType() const { return own.I32(0); }
+  bool AllowedOnLand(int32_t land) const { return land >= 0 && land < 6 && own.I32(4 + 4 * land) != 0; }
 };
 
 // The static tables, in record order.

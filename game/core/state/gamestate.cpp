@@ -191,6 +191,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   context_.Install(static_cast<TreeSystem*>(&trees));
   context_.Install(static_cast<ForestSystem*>(&forests));
   context_.Install(static_cast<MagicSystem*>(&magic_));
+  context_.Install(static_cast<ReactionSystem*>(&reactions_));
   context_.Install(static_cast<AlignmentSystem*>(&alignment_));
   context_.Install(static_cast<ComputerPlayerSystem*>(&computerPlayers));
   // The particle system's steps, answers and running effects' save class.

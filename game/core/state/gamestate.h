@@ -48,6 +48,7 @@
 #include "game/core/state/statetowns.h"
 #include "game/core/state/statealignment.h"
 #include "game/core/state/statemagic.h"
+#include "game/core/state/statereactions.h"
 #include "game/core/state/stateworld.h"
 #include "game/world/animals/animals.h"
 #include "game/world/creature/creatures.h"
@@ -531,6 +532,8 @@ class GameState : public GameThing, public PlayerWorld {
   StateParticles particles_{*this};
   // The miracles' casts and names.
   StateMagic magic_;
+  // The reactions weighed by their kinds' records.
+  StateReactions reactions_;
   // The deeds booked on alignments, the players' alignment turns.
   StateAlignment alignment_;
   FootpathFileLoader footpathLoader_;

@@ -3,6 +3,10 @@
 #include "game/core/state/statemagicseeds.h"
 
 #include "game/core/balance/inforecords_magic.h"
+#include "game/particles/rules/fireball_rules.h"
+#include "game/player/playerworld.h"
+#include "game/world/magic/spellicon.h"
+#include "game/world/magic/spellseed.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/world/magic/magicinfo.h"
@@ -95,4 +99,27 @@ bool StateMagic::FadeOutVortex(GameThing* thing) {
   if (vortex == nullptr || (vortex->flags & kThingRemoved) != 0) return false;
   vortex->Close();
   return true;
+}
+
+int32_t StateMagic::RewardRowSpell(bool good, int32_t row, int32_t land) {
+  const int32_t rows = good ? kGoodRewardProgressCount : kEvilRewardProgressCount;
+  if (row < 0 || row >= rows) return -1;
+  const GRewardProgress& r = (good ? GoodRewardProgressTable() : EvilRewardProgressTable())[row];
+  const int32_t type = r.MagicType();
+  return type > 0 && type < kMagicEffectInfoCount && r.AllowedOnLand(land) ? type : -1;
+}
+
+bool StateMagic::IsSpellAvailable(int32_t player, int32_t spell) {
+  PlayerWorld* world = ThePlayerWorld();
+  GPlayer* record = world != nullptr && player >= 0 && player < kPlayerRecords ? world->PlayerRecord(player) : nullptr;
+  return record != nullptr && record->IsSpellAvailable(spell);
+}
+
+bool StateMagic::IsSpellIcon(Object* thing) { return dynamic_cast<SpellIcon*>(thing) != nullptr; }
+
+bool StateMagic::IsMagicFireball(Object* thing) { return dynamic_cast<MagicFireBall*>(thing) != nullptr; }
+
+int32_t StateMagic::SeedGestureOf(Object* held) {
+  auto* seed = dynamic_cast<SpellSeed*>(held);
+  return seed != nullptr ? SeedGesture(seed->GetKind(), false) : 0;
 }

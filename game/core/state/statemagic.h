@@ -2,8 +2,10 @@
 // the miracles' names, the computer player's casts at a position or an
 // object and their durations, and the hand's icon spell cast through the
 // miracle records (game/world/magic), which make and start the spells the
-// game's spell list steps each turn. Every other answer is the stand-in's
-// (MagicStandIn): the rewards and vortices are not built. The spell seeds
+// game's spell list steps each turn; the progress rewards' rows, the
+// players' miracles, and what a thing is to the hand (a spell icon, a magic
+// fireball, a held seed's gesture). Every other answer is the stand-in's
+// (MagicStandIn). The spell seeds
 // reach the hand through the hand's type tables for seeds, one-off seeds and
 // worship icons (registered by the constructor).
 // Contract: main (game) thread. GAME STATE: a cast is made from commands and
@@ -48,6 +50,16 @@ class StateMagic final : public MagicStandIn {
   const char* const* MagicTypeNames() override;
   // A computer player's hand cast a spell: the newest spell is its cast.
   void NoteSpellCast(GPlayer& player) override;
+  // The progress table's row (the good or the evil one): its miracle when the
+  // row may be given on the land, -1 otherwise (a row or land outside the
+  // table, or a row naming none).
+  int32_t RewardRowSpell(bool good, int32_t row, int32_t land) override;
+  // The player has the miracle (a source of it, or every miracle allowed).
+  bool IsSpellAvailable(int32_t player, int32_t spell) override;
+  bool IsSpellIcon(Object* thing) override;
+  bool IsMagicFireball(Object* thing) override;
+  // A held spell seed's gesture: its row's first (0 for anything else).
+  int32_t SeedGestureOf(Object* held) override;
 
  private:
   const char* names_[42] = {};

@@ -3,9 +3,10 @@
 // type names.
 // Contract: main (game) thread. GAME STATE: every answer is alike on every
 // machine. The game state installs its own (StateMagic): the casts go
-// through the miracle records to the game's spells (game/world/magic); what
-// is not built (seeds, gestures, rewards, vortices) answers as the stand-in
-// (MagicStandIn), which alone casts nothing.
+// through the miracle records to the game's spells (game/world/magic), with
+// the seeds, icons, rewards and vortices; what is not built (the computer
+// player's spells, the gesture spell and shapes, the seeds' hand effects,
+// the wind) answers as the stand-in (MagicStandIn), which alone casts nothing.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,10 @@
 // Reactions: the records that make things react to what happens near them
 // (a thing flies, a fire burns near), their weights and the kinds' choices.
-// Contract: main (game) thread. GAME STATE. The reaction records exist
-// (game/world/magic/reaction.h) but not their balance: the game
-// state installs the stand-in (ReactionRecordsStandIn), which keeps the
-// records and weighs every reaction alike.
+// Contract: main (game) thread. GAME STATE. The reaction records are the
+// game's (game/world/magic/reaction.h); the game state installs its own
+// (StateReactions), which weighs a reaction by its kind's balance record and
+// the viewer's town, over the stand-in (ReactionRecordsStandIn), which keeps
+// the records and alone weighs every reaction alike.
 #pragma once
 
 #include <cstdint>

@@ -5,9 +5,10 @@
 
 #include "game/core/kernel/systems/reactions.h"
 
-// Stand-in: the game's reaction records (`Reaction`), every reaction weighed alike (scale, weight and
-// bonus 1, priority 0). Replaced by: the reactions' balance. The fall-off is the towns' own (ReactionFalloff
-// over the reaction's radius).
+// Stand-in: the game's reaction records (`Reaction`), the game-wide reaction scale 1 and every thing's group
+// bonus 1; alone (a test of one module) also every reaction weighed alike (weight 1, priority 0). Replaced by:
+// the land's reaction tuning and the groups' bonus. The fall-off is the towns' own (ReactionFalloff over the
+// reaction's radius).
 class ReactionRecordsStandIn : public ReactionSystem {
  public:
   float ReactionScaleFactor() override { return 1.0f; }
