@@ -10,8 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
+#include "game/temple/templesubmeshes.h"
 #include "platform/win/window.h"
+#include "tw3dlib/camera/camera.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_win.h"
 
@@ -88,6 +91,23 @@ class TempleInput {
         step_ = 0;
         return true;
     }
+  }
+
+  // Where a point of the room's sub-mesh `name` shows on the screen: its
+  // box's middle, or `up` of the way from its box's bottom to its top
+  // (0.5 the middle); false when it has no such sub-mesh or the camera
+  // does not see it.
+  static bool OnScreen(const TempleSubMeshTable& table, const std::string& name, int32_t* x, int32_t* y,
+                       float up = 0.5f) {
+    const TempleSubMeshEntry* e = table.Find(table.IndexOf(name));
+    if (e == nullptr) return false;
+    TW3DVector c = e->BoxCentre();
+    c.y = e->boxMin.y + (e->boxMax.y - e->boxMin.y) * up;
+    e->matrix.TransformPoint(c);
+    float fx = 0, fy = 0, depth = 0;
+    if (TW3DCamera::ProjectToScreenF(c, &fx, &fy, &depth) != 2) return false;
+    *x = static_cast<int32_t>(std::lround(fx)), *y = static_cast<int32_t>(std::lround(fy));
+    return true;
   }
 
   // A gesture under way goes on to its end.
