@@ -154,34 +154,22 @@ class SavedGamesFrames : public testsupport::FrameTestObserver {
     return std::string("TW_PICTURE_SAVEGAME_") + (slot + 1 < 10 ? "0" : "") + std::to_string(slot + 1);
   }
 
-  // The pointer onto the sub-mesh's middle and a click there, the view
-  // first turned by the left arrow until it shows it well inside the
-  // screen; true once the click is done.
+  // The pointer onto the sub-mesh and a click there, the view first
+  // turned by the left arrow until it is in front; true once the click is
+  // done.
   bool Press(SavedGamesRoom& room, const std::string& name) {
-    if (!input.Busy()) {
-      // From the room's middle the camera sees the pictures round the wall
-      // low on the screen: the lowest point well inside it is taken.
-      int32_t x = 0, y = 0;
-      bool seen = false;
-      for (const float up : {0.5f, 0.7f, 0.85f})
-        if (!seen)
-          seen = testsupport::TempleInput::OnScreen(room.Scene().SubMeshes(), name, &x, &y, up) && x > width / 5 &&
-                 x < width * 4 / 5 && y > 20 && y < height - 20;
-      if (!seen && !turning) {
-        if (++turns > kMostTurns) {
-          stage = 99;
-          TWWin::RequestClose();
-          return false;
-        }
-        turning = true;
+    if (!clicking) {
+      if (turns > kMostTurns) {
+        stage = 99;
+        TWWin::RequestClose();
+        return false;
       }
-      if (seen && !turning) pressX = x, pressY = y;
+      if (!input.TurnUntilSeen(room.Scene().SubMeshes(), name, width, height, &pressX, &pressY, &turns)) return false;
+      clicking = true;
     }
-    if (turning) {
-      if (input.Hold(testsupport::TempleInput::kLeftArrow, 3)) turning = false;
-      return false;
-    }
-    return input.Click(pressX, pressY);
+    if (!input.Click(pressX, pressY)) return false;
+    clicking = false;
+    return true;
   }
 
   // The camera's flight up to the control ended (and two frames more).
@@ -217,7 +205,7 @@ class SavedGamesFrames : public testsupport::FrameTestObserver {
   testsupport::TempleInput input;
   int turns = 0;
   int32_t pressX = 0, pressY = 0, previewed = -1, keptPreviewed = -1;
-  bool turning = false, lettingGo = true;
+  bool clicking = false, lettingGo = true;
   SavedGamesCaption caption;
   std::vector<uint16_t> captioned, scroll;
   int32_t scrollHeight = 0;
