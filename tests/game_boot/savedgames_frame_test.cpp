@@ -7,11 +7,14 @@
 // shows the slot's empty frame drawn from the frame picture the world
 // writer paints (data/citadel/rooms.txt: "frames d8b040 802020 283038 14"):
 // the good frame's gold border round its dark inside, the neutral player's
-// half of the picture. An empty player's slot has no caption; a camera
-// key lets go of the picture and a click on slot 15's flies to it, an empty autosave slot, whose
-// standard description shows as the caption in yellow over the top of the
-// scene; last a click on the scroll flies the camera up to it, whose page shows the
-// room's statistics in yellow over the parchment the world writer paints
+// half of the picture. An empty player's slot has no caption; a second
+// click on the picture asks for the save's name, and the name typed and
+// confirmed saves the game into the slot, which the caption then names
+// under its date. A camera key lets go of the picture and a click on slot
+// 15's flies to it, an empty autosave slot, whose standard description
+// shows as the caption in yellow over the top of the scene; last a click
+// on the scroll flies the camera up to it, whose page shows the room's
+// statistics in yellow over the parchment the world writer paints
 // (data/citadel/rooms.txt: "parchment a88458 4a3018 40"), the lines
 // running across the page (close up drawn in 3-D on the scroll's face,
 // the page holding the parchment alone).
@@ -26,10 +29,13 @@
 
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
+#include "game/boot/savenamedialog.h"
 #include "game/boot/gameclock.h"
 #include "game/temple/innercamera.h"
 #include "game/temple/savedgamesroom.h"
 #include "platform/d3d/d3d.h"
+#include "platform/win/file.h"
+#include "platform/win/window.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/new_game_run.h"
@@ -114,8 +120,49 @@ class SavedGamesFrames : public testsupport::FrameTestObserver {
         focus = room->Focus();
         previewed = room->PreviewedSlot();
         inside = testsupport::ReadBackTarget565();
+        stage = 20;
+        return;
+      case 20:
+        // The camera at the picture, a second click on it (at the screen's
+        // middle, where the camera looks) saves there: it opens the naming
+        // dialog.
+        if (!clicking) saveEnabled = room->SaveEnabled(kSlot), clicking = true;
+        if (!input.Click(width / 2, height / 2)) return;
+        clicking = false;
+        stage = 21, framesInside = 0;
+        return;
+      case 21: {
+        // The name typed into the dialog and confirmed.
+        if (typedFrames == 0) {
+          DialogBoxSaveMessage* dialog = TheSaveNameDialog();
+          if ((dialog == nullptr || !dialog->IsCurrent()) && ++framesInside < 200) return;
+          namingShown = dialog != nullptr && dialog->IsCurrent();
+          if (!namingShown) return Stop(game);
+        }
+        if (typedFrames++ == 0) {
+          platform::WindowInjectText("North");
+          return;
+        }
+        // Enter in the field goes on to the dialog's OK; Enter again there
+        // confirms.
+        if (typedFrames == 8 || typedFrames == 16) {
+          platform::WindowInjectKey(kEnterKey, true, false);
+          platform::WindowInjectKey(kEnterKey, false, false);
+        }
+        if (typedFrames < 20) return;
+        stage = 22, framesInside = 0;
+        return;
+      }
+      case 22: {
+        DialogBoxSaveMessage* dialog = TheSaveNameDialog();
+        if (dialog != nullptr && dialog->IsCurrent() && ++framesInside < 200) return;
+        savedListed = game.saveSlots.HasSlot(kSlot);
+        savedCaption = room->Caption();
+        uint32_t attributes = 0;
+        savedFile = platform::FileGetAttributes((game.paths.GetSavedGamesDir() + "\\4\\4.sav").c_str(), &attributes);
         stage = 3;
         return;
+      }
       case 3:
         // A camera key lets go of the picture; the camera flies back, and
         // then the pointer clicks slot 15's picture.
@@ -195,6 +242,7 @@ class SavedGamesFrames : public testsupport::FrameTestObserver {
   }
 
   void Stop(GGame& game) {
+    failedAt = stage;
     stage = 98;
     game.LeaveTemple();
     TWWin::RequestClose();
@@ -206,6 +254,10 @@ class SavedGamesFrames : public testsupport::FrameTestObserver {
   int turns = 0;
   int32_t pressX = 0, pressY = 0, previewed = -1, keptPreviewed = -1;
   bool clicking = false, lettingGo = true;
+  bool saveEnabled = false, namingShown = false, savedListed = false, savedFile = false;
+  int typedFrames = 0, failedAt = -1;
+  SavedGamesCaption savedCaption;
+  static constexpr unsigned kEnterKey = 0x1C;
   SavedGamesCaption caption;
   std::vector<uint16_t> captioned, scroll;
   int32_t scrollHeight = 0;
@@ -220,12 +272,19 @@ TEST(SavedGamesFrame, TheEmptySlotsShowTheGoodFrameOfTheFramePicture) {
   SavedGamesFrames shot;
   ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGame("veldmark-savedgames-frame", &shot));
 
-  ASSERT_EQ(shot.stage, 7) << "the frames did not run (" << shot.frames << " frames, " << shot.turns << " turns)";
+  ASSERT_EQ(shot.stage, 7) << "the frames did not run (" << shot.frames << " frames, " << shot.turns << " turns, stopped at "
+                           << shot.failedAt << " at " << shot.pressX << " " << shot.pressY << ")";
   ASSERT_FALSE(shot.inside.empty()) << "no renderer";
   if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
     testsupport::WritePpm(std::string(keep) + ".savedgames.ppm", shot.width, shot.height, shot.inside);
   EXPECT_TRUE(shot.roomCurrent);
   EXPECT_EQ(shot.previewed, 4) << "the click on slot 4's picture flew to it";
+  EXPECT_TRUE(shot.saveEnabled) << "its save button is on once the camera is there";
+  EXPECT_TRUE(shot.namingShown) << "a second click on the picture asks for a name";
+  EXPECT_TRUE(shot.savedListed) << "the name confirmed, the game is saved into the slot";
+  EXPECT_TRUE(shot.savedFile);
+  EXPECT_EQ(shot.savedCaption.body, u"North") << "the caption names the save";
+  EXPECT_FALSE(shot.savedCaption.title.empty()) << "under its date";
   EXPECT_EQ(shot.keptPreviewed, 15) << "the click on slot 15's picture flew to it";
   EXPECT_TRUE(shot.hasFrame);
   EXPECT_FLOAT_EQ(shot.focus, 1.0f) << "the camera is at the picture";
