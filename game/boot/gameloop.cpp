@@ -319,6 +319,9 @@ void GGame::ProcessFrame() {
     // The engine tests what it draws against the interface's pointer.
     TW3DObject::SetPointer(local->pointerX, local->pointerY);
   }
+  // Inside the temple the interface sees no pointer moves (the rooms take
+  // them): the rooms' controls are picked at the pointer the rooms read.
+  if (templeState == 1) TW3DObject::SetPointer(TWWin::Mouse().X, TWWin::Mouse().Y);
   RenderWorld();
   if (local != nullptr) local->AfterRender();
 }

@@ -1,15 +1,20 @@
 // The saved-games room in the game's frame: "veldmark -NEWGAME" on the
 // world our tools write, headless; after a few turns the player enters the
 // temple straight into the saved-games room, and once its camera's flight
-// has ended a click on an empty slot's picture flies to it and the frame
+// has ended a click on an empty slot's picture (the pointer moved, pressed
+// and released through the window's own events, the view turned by the
+// left arrow key until the picture is in front) flies to it and the frame
 // shows the slot's empty frame drawn from the frame picture the world
 // writer paints (data/citadel/rooms.txt: "frames d8b040 802020 283038 14"):
 // the good frame's gold border round its dark inside, the neutral player's
-// half of the picture. An empty player's slot has no caption; the camera
-// then lets go and flies to slot 15, an empty autosave slot, whose
-// standard description shows as the caption in yellow over the top of the
-// scene; last the camera flies up to the scroll, whose page shows the
-// room's statistics in yellow over the parchment the world writer paints
+// half of the picture. An empty player's slot has no caption; a second
+// click on the picture asks for the save's name, and the name typed and
+// confirmed saves the game into the slot, which the caption then names
+// under its date. A camera key lets go of the picture and a click on slot
+// 15's flies to it, an empty autosave slot, whose standard description
+// shows as the caption in yellow over the top of the scene; last a click
+// on the scroll flies the camera up to it, whose page shows the room's
+// statistics in yellow over the parchment the world writer paints
 // (data/citadel/rooms.txt: "parchment a88458 4a3018 40"), the lines
 // running across the page (close up drawn in 3-D on the scroll's face,
 // the page holding the parchment alone).
@@ -24,13 +29,17 @@
 
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
+#include "game/boot/savenamedialog.h"
 #include "game/boot/gameclock.h"
 #include "game/temple/innercamera.h"
 #include "game/temple/savedgamesroom.h"
 #include "platform/d3d/d3d.h"
+#include "platform/win/file.h"
+#include "platform/win/window.h"
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/new_game_run.h"
+#include "tests/game_boot/temple_input.h"
 #include "tests/support/frame_test_observer.h"
 #include "tw3dlib/render/render_core.h"
 #include "twlib/screen/tw_screen.h"
@@ -89,81 +98,166 @@ class SavedGamesFrames : public testsupport::FrameTestObserver {
   void OnFrameDrawn(GGame& game) override {
     auto* room = dynamic_cast<SavedGamesRoom*>(&game.interior.RoomAt(kTempleSavedGamesRoom));
     InnerCamera* camera = room != nullptr ? room->Camera() : nullptr;
-    // The flights run by the renderer's clock, so the waits are long in
-    // frames. First the room's opening flight, then the click on slot 4's
-    // empty picture and the flight up to it.
-    if (stage >= 3 && stage < 7) {
-      if (stage < 5) AfterFirstPicture(room);
-      else ToTheScroll(room);
-      if (stage == 7) {
+    if (room == nullptr || camera == nullptr || TWWin::Screen().BackSurface() == nullptr) {
+      if (stage > 0) Stop(game);
+      return;
+    }
+    width = TWWin::Screen().BackSurface()->Width();
+    height = TWWin::Screen().BackSurface()->Height();
+    // The flights run by the game's frame time, so the waits are long in
+    // frames. First the room's opening flight, then the pointer onto slot
+    // 4's empty picture and a click there, and the flight up to it.
+    switch (stage) {
+      case 1:
+        if (camera->state == InnerCamera::kPath && ++framesInside < kMostFramesInside) return;
+        if (!Press(*room, PictureName(kSlot))) return;
+        stage = 2, framesInside = 0, settle = 2;
+        return;
+      case 2:
+        if (!Arrived(*room)) return;
+        roomCurrent = game.interior.CurrentRoom() == kTempleSavedGamesRoom;
+        hasFrame = room->EmptyFrame() != nullptr;
+        focus = room->Focus();
+        previewed = room->PreviewedSlot();
+        inside = testsupport::ReadBackTarget565();
+        stage = 20;
+        return;
+      case 20:
+        // The camera at the picture, a second click on it (at the screen's
+        // middle, where the camera looks) saves there: it opens the naming
+        // dialog.
+        if (!clicking) saveEnabled = room->SaveEnabled(kSlot), clicking = true;
+        if (!input.Click(width / 2, height / 2)) return;
+        clicking = false;
+        stage = 21, framesInside = 0;
+        return;
+      case 21: {
+        // The name typed into the dialog and confirmed.
+        if (typedFrames == 0) {
+          DialogBoxSaveMessage* dialog = TheSaveNameDialog();
+          if ((dialog == nullptr || !dialog->IsCurrent()) && ++framesInside < 200) return;
+          namingShown = dialog != nullptr && dialog->IsCurrent();
+          if (!namingShown) return Stop(game);
+        }
+        if (typedFrames++ == 0) {
+          platform::WindowInjectText("North");
+          return;
+        }
+        // Enter in the field goes on to the dialog's OK; Enter again there
+        // confirms.
+        if (typedFrames == 8 || typedFrames == 16) {
+          platform::WindowInjectKey(kEnterKey, true, false);
+          platform::WindowInjectKey(kEnterKey, false, false);
+        }
+        if (typedFrames < 20) return;
+        stage = 22, framesInside = 0;
+        return;
+      }
+      case 22: {
+        DialogBoxSaveMessage* dialog = TheSaveNameDialog();
+        if (dialog != nullptr && dialog->IsCurrent() && ++framesInside < 200) return;
+        savedListed = game.saveSlots.HasSlot(kSlot);
+        savedCaption = room->Caption();
+        uint32_t attributes = 0;
+        savedFile = platform::FileGetAttributes((game.paths.GetSavedGamesDir() + "\\4\\4.sav").c_str(), &attributes);
+        stage = 3;
+        return;
+      }
+      case 3:
+        // A camera key lets go of the picture; the camera flies back, and
+        // then the pointer clicks slot 15's picture.
+        if (!LetGo(*room)) return;
+        if (!Press(*room, PictureName(kKeptSlot))) return;
+        stage = 4, framesInside = 0, settle = 2;
+        return;
+      case 4:
+        if (!Arrived(*room)) return;
+        caption = room->Caption();
+        keptPreviewed = room->PreviewedSlot();
+        captioned = testsupport::ReadBackTarget565();
+        stage = 5;
+        return;
+      case 5:
+        // Let go again, and a click on the scroll flies up to it.
+        if (!LetGo(*room)) return;
+        if (!Press(*room, "TW_Scroll_Savegame")) return;
+        stage = 6, framesInside = 0, settle = 2;
+        return;
+      case 6:
+        if (!Arrived(*room)) return;
+        scrollHeight = room->ScrollPage().Height();
+        scroll = testsupport::ReadBackTarget565();
+        stage = 7;
         game.LeaveTemple();
         TWWin::RequestClose();
+        return;
+      default:
+        return;
+    }
+  }
+
+  static std::string PictureName(int32_t slot) {
+    if (slot == 0) return "TW_PICTURE_savegame_01";
+    return std::string("TW_PICTURE_SAVEGAME_") + (slot + 1 < 10 ? "0" : "") + std::to_string(slot + 1);
+  }
+
+  // The pointer onto the sub-mesh and a click there, the view first
+  // turned by the left arrow until it is in front; true once the click is
+  // done.
+  bool Press(SavedGamesRoom& room, const std::string& name) {
+    if (!clicking) {
+      if (turns > kMostTurns) {
+        stage = 99;
+        TWWin::RequestClose();
+        return false;
       }
-      return;
+      if (!input.TurnUntilSeen(room.Scene().SubMeshes(), name, width, height, &pressX, &pressY, &turns)) return false;
+      clicking = true;
     }
-    if (stage == 1) {
-      if (camera != nullptr && camera->state == InnerCamera::kPath && ++framesInside < kMostFramesInside) return;
-      if (room != nullptr) room->PictureClick(kSlot);
-      stage = 2;
-      framesInside = 0;
-      return;
-    }
-    if (stage != 2) return;
-    if (room != nullptr && room->Focus() < 1.0f && ++framesInside < kMostFramesInside) return;
-    if (settle-- > 0) return;
-    roomCurrent = game.interior.CurrentRoom() == kTempleSavedGamesRoom;
-    if (room != nullptr) {
-      hasFrame = room->EmptyFrame() != nullptr;
-      focus = room->Focus();
-    }
-    width = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Width() : 0;
-    height = TWWin::Screen().BackSurface() != nullptr ? TWWin::Screen().BackSurface()->Height() : 0;
-    inside = testsupport::ReadBackTarget565();
-    // The camera lets go of the picture (as a click away does), flies
-    // back, and then to slot 15.
-    if (camera != nullptr) camera->focusedSubMesh = -1;
-    stage = 3;
-    framesInside = 0;
+    if (!input.Click(pressX, pressY)) return false;
+    clicking = false;
+    return true;
   }
 
-  void AfterFirstPicture(SavedGamesRoom* room) {
-    if (stage == 3) {
-      if (room != nullptr && room->Focus() > 0.0f && ++framesInside < kMostFramesInside) return;
-      if (room != nullptr) room->PictureClick(kKeptSlot);
-      stage = 4;
-      framesInside = 0;
-      settle = 2;
-      return;
-    }
-    if (stage != 4) return;
-    if (room != nullptr && room->Focus() < 1.0f && ++framesInside < kMostFramesInside) return;
-    if (settle-- > 0) return;
-    if (room != nullptr) caption = room->Caption();
-    captioned = testsupport::ReadBackTarget565();
-    // The camera lets go again and flies up to the scroll.
-    if (room != nullptr && room->Camera() != nullptr) room->Camera()->focusedSubMesh = -1;
-    stage = 5;
-    framesInside = 0;
+  // The camera's flight up to the control ended (and two frames more).
+  bool Arrived(SavedGamesRoom& room) {
+    if (room.Focus() < 1.0f && ++framesInside < kMostFramesInside) return false;
+    if (settle-- > 0) return false;
+    lettingGo = true;
+    return true;
   }
 
-  void ToTheScroll(SavedGamesRoom* room) {
-    if (stage == 5) {
-      if (room != nullptr && room->Focus() > 0.0f && ++framesInside < kMostFramesInside) return;
-      if (room != nullptr) room->FocusOnSubMesh(room->Scene().SubMeshes().IndexOf("TW_Scroll_Savegame"), {-30, 0, 0});
-      stage = 6;
-      framesInside = 0;
-      settle = 2;
-      return;
+  // A camera key held lets go of what the camera looks at; true once it
+  // has flown back (and stays true until the next Arrived).
+  bool LetGo(SavedGamesRoom& room) {
+    if (!lettingGo) return true;
+    if (room.Focus() >= 1.0f || input.Busy()) {
+      input.Hold(testsupport::TempleInput::kLeftArrow, 2);
+      return false;
     }
-    if (stage != 6) return;
-    if (room != nullptr && room->Focus() < 1.0f && ++framesInside < kMostFramesInside) return;
-    if (settle-- > 0) return;
-    if (room != nullptr) scrollHeight = room->ScrollPage().Height();
-    scroll = testsupport::ReadBackTarget565();
-    stage = 7;
+    if (room.Focus() > 0.0f && ++framesInside < kMostFramesInside) return false;
+    lettingGo = false;
+    framesInside = 0;
+    return true;
+  }
+
+  void Stop(GGame& game) {
+    failedAt = stage;
+    stage = 98;
+    game.LeaveTemple();
+    TWWin::RequestClose();
   }
 
   static constexpr int32_t kSlot = 4, kKeptSlot = 15;
+  static constexpr int kMostTurns = 60;
+  testsupport::TempleInput input;
+  int turns = 0;
+  int32_t pressX = 0, pressY = 0, previewed = -1, keptPreviewed = -1;
+  bool clicking = false, lettingGo = true;
+  bool saveEnabled = false, namingShown = false, savedListed = false, savedFile = false;
+  int typedFrames = 0, failedAt = -1;
+  SavedGamesCaption savedCaption;
+  static constexpr unsigned kEnterKey = 0x1C;
   SavedGamesCaption caption;
   std::vector<uint16_t> captioned, scroll;
   int32_t scrollHeight = 0;
@@ -178,11 +272,20 @@ TEST(SavedGamesFrame, TheEmptySlotsShowTheGoodFrameOfTheFramePicture) {
   SavedGamesFrames shot;
   ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGame("veldmark-savedgames-frame", &shot));
 
-  ASSERT_EQ(shot.stage, 7) << "the frames did not run (" << shot.frames << " frames)";
+  ASSERT_EQ(shot.stage, 7) << "the frames did not run (" << shot.frames << " frames, " << shot.turns << " turns, stopped at "
+                           << shot.failedAt << " at " << shot.pressX << " " << shot.pressY << ")";
   ASSERT_FALSE(shot.inside.empty()) << "no renderer";
   if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
     testsupport::WritePpm(std::string(keep) + ".savedgames.ppm", shot.width, shot.height, shot.inside);
   EXPECT_TRUE(shot.roomCurrent);
+  EXPECT_EQ(shot.previewed, 4) << "the click on slot 4's picture flew to it";
+  EXPECT_TRUE(shot.saveEnabled) << "its save button is on once the camera is there";
+  EXPECT_TRUE(shot.namingShown) << "a second click on the picture asks for a name";
+  EXPECT_TRUE(shot.savedListed) << "the name confirmed, the game is saved into the slot";
+  EXPECT_TRUE(shot.savedFile);
+  EXPECT_EQ(shot.savedCaption.body, u"North") << "the caption names the save";
+  EXPECT_FALSE(shot.savedCaption.title.empty()) << "under its date";
+  EXPECT_EQ(shot.keptPreviewed, 15) << "the click on slot 15's picture flew to it";
   EXPECT_TRUE(shot.hasFrame);
   EXPECT_FLOAT_EQ(shot.focus, 1.0f) << "the camera is at the picture";
   // The camera looks at the picture's middle: the frame's dark inside at

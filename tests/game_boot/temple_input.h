@@ -10,8 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
+#include "game/temple/templesubmeshes.h"
 #include "platform/win/window.h"
+#include "tw3dlib/camera/camera.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_win.h"
 
@@ -90,6 +93,43 @@ class TempleInput {
     }
   }
 
+  // Where a point of the room's sub-mesh `name` shows on the screen: its
+  // box's middle, or `up` of the way from its box's bottom to its top
+  // (0.5 the middle); false when it has no such sub-mesh or the camera
+  // does not see it.
+  static bool OnScreen(const TempleSubMeshTable& table, const std::string& name, int32_t* x, int32_t* y,
+                       float up = 0.5f) {
+    const TempleSubMeshEntry* e = table.Find(table.IndexOf(name));
+    if (e == nullptr) return false;
+    TW3DVector c = e->BoxCentre();
+    c.y = e->boxMin.y + (e->boxMax.y - e->boxMin.y) * up;
+    e->matrix.TransformPoint(c);
+    float fx = 0, fy = 0, depth = 0;
+    if (TW3DCamera::ProjectToScreenF(c, &fx, &fy, &depth) != 2) return false;
+    *x = static_cast<int32_t>(std::lround(fx)), *y = static_cast<int32_t>(std::lround(fy));
+    return true;
+  }
+
+  // One frame's step of turning the room's view by the left arrow key
+  // until a point of sub-mesh `name` shows inside the screen's middle
+  // three fifths across and clear of its top and bottom edges: true once
+  // it does, with the point. From a room's middle the camera sees the
+  // controls round the wall low on the screen, so the lowest of the box's
+  // middle, upper and top points well inside is taken. `turns` counts the
+  // turns made.
+  bool TurnUntilSeen(const TempleSubMeshTable& table, const std::string& name, int32_t width, int32_t height,
+                     int32_t* x, int32_t* y, int* turns) {
+    if (!turning_) {
+      for (const float up : {0.5f, 0.7f, 0.85f})
+        if (OnScreen(table, name, x, y, up) && *x > width / 5 && *x < width * 4 / 5 && *y > 20 && *y < height - 20)
+          return true;
+      turning_ = true;
+      ++*turns;
+    }
+    if (Hold(kLeftArrow, 3)) turning_ = false;
+    return false;
+  }
+
   // A gesture under way goes on to its end.
   bool Busy() const { return step_ != 0; }
 
@@ -129,6 +169,7 @@ class TempleInput {
     waited_ = 0;
   }
 
+  bool turning_ = false;
   int step_ = 0, wait_ = 0, moves_ = 0, waited_ = 0;
   int32_t targetX_ = 0, targetY_ = 0, windowX_ = 0, windowY_ = 0, fromX_ = 0, fromY_ = 0;
   float ratioX_ = 1.0f, ratioY_ = 1.0f;

@@ -9,7 +9,9 @@
 // (its wall's colour over most of the screen, data/citadel/rooms.txt; each
 // room's colour is its own, and its floor is its wall's colour darker), not
 // another room's (the hub, drawn behind them, may show over their walls),
-// seen from its camera; Escape struck there goes back to the hub and struck
+// seen from its camera; then the view, turned by the arrow key, shows each
+// of the room's known controls in its colours at its place (a table of
+// room, control, colours and place); Escape struck there goes back to the hub and struck
 // again leaves the temple, and each time the camera is the land's again.
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@
 #include "game/camera/gcamera.h"
 #include "game/temple/hubroom.h"
 #include "game/temple/innercamera.h"
+#include "game/temple/templeroombase.h"
 #include "game/temple/worldroomcamera.h"
 #include "platform/d3d/d3d.h"
 #include "tests/game_boot/closeup_frames.h"
@@ -59,6 +62,32 @@ constexpr RoomLook kRooms[] = {
     {kTempleOptionsRoom, "options", 0x9a7aa8, "SIGN OPTIONS"},
     {kTempleCreditsRoom, "credits", 0xb07878, "SIGN CREDITS"},
 };
+// The rooms' controls (their part lines in data/citadel/rooms.txt) as the
+// frame shows them at their places: a scroll's page the parchment the world
+// writer paints (its text in yellow over it), a credits sign its own colour
+// with its label (in the labels' default colour), a control hidden (the
+// challenge room's start button and frame of a slot without a challenge)
+// the room's wall behind it (its colour dimmed by the room's light looks
+// like a dark grey control's, so a hidden one is told by the wall's hue
+// showing). The options and multiplayer rooms have no controls of their own
+// (no options dialog, the multiplayer message unhooked).
+struct ControlLook {
+  int32_t room;
+  const char* control;
+  std::array<uint32_t, 3> colours;  // what shows at its place (0: none)
+};
+constexpr uint32_t kLight = 0xa88458, kDark = 0x4a3018, kTextYellow = 0xffff00, kChallengeWall = 0x7890a8;
+constexpr ControlLook kControls[] = {
+    {kTempleChallengeRoom, "TW_Scroll_Challenge", {kLight, kDark, kTextYellow}},
+    {kTempleChallengeRoom, "TW_Button_Challenge_01", {kChallengeWall, 0, 0}},
+    {kTempleChallengeRoom, "TW_FRAME_CHALLENGE_SILVER_02", {kChallengeWall, 0, 0}},
+    {kTempleCreditsRoom, "TW_SCROLL_LIB01", {kLight, kDark, kTextYellow}},
+    {kTempleCreditsRoom, "TW_SCROLL_LIB05", {kLight, kDark, kTextYellow}},
+    {kTempleCreditsRoom, "SIGN CREDITS", {0xe8d8a0, 0xc8c832, 0}},
+};
+// Pixels either side of a control's place looked at.
+constexpr int kControlReach = 3;
+
 // The most turns of the hub's view before a way is in front.
 constexpr int kMostTurns = 40;
 // The hub's wall.
@@ -100,6 +129,14 @@ struct Seen {
   std::array<long, std::size(kRooms)> walls{};
   long hub = 0, total = 0;
   bool landAgain = false;
+};
+
+// A control of kControls as the frame showed it.
+struct ControlSeen {
+  bool onScreen = false;
+  long looked = 0, coloured = 0;
+  int turns = 0;
+  int32_t x = 0, y = 0;
 };
 
 class RoomVisits : public testsupport::FrameTestObserver {
@@ -145,6 +182,11 @@ class RoomVisits : public testsupport::FrameTestObserver {
       for (size_t k = 0; k < std::size(kRooms); ++k) s.walls[k] = counts[k];
       s.hub = counts[std::size(kRooms)];
       s.total = static_cast<long>(px.size());
+      stage = 6;
+      waited = 0;
+      control = 0;
+    } else if (stage == 6) {
+      if (!LookAtControls(game)) return;
       stage = 4;
       waited = 0;
     } else if (stage == 4) {
@@ -170,6 +212,44 @@ class RoomVisits : public testsupport::FrameTestObserver {
         stage = 0;
       }
     }
+  }
+
+  // Each of this room's controls of kControls: the view turned by the arrow
+  // key until it is in front, then its place looked at; true once done.
+  bool LookAtControls(GGame& game) {
+    auto* room = dynamic_cast<TempleRoomBase*>(&game.interior.RoomAt(kRooms[visit].room));
+    const platform::ddraw::Surface* back = TWWin::Screen().BackSurface();
+    if (room == nullptr || room->Camera() == nullptr || back == nullptr) return true;
+    while (control < std::size(kControls) && kControls[control].room != kRooms[visit].room) ++control;
+    if (control == std::size(kControls) || game.interior.CurrentRoom() != kRooms[visit].room) return true;
+    // The opening flight over: the view turns only once the camera looks
+    // about.
+    if (room->Camera()->state == InnerCamera::kPath && ++waited < kMostFramesInRoom) return false;
+    ControlSeen& c = controls[control];
+    const int w = back->Width(), h = back->Height();
+    int32_t x = 0, y = 0;
+    if (c.turns <= kMostTurns && !input.TurnUntilSeen(room->Scene().SubMeshes(), kControls[control].control, w, h, &x, &y, &c.turns))
+      return false;
+    if (c.turns <= kMostTurns) {
+      c.onScreen = true;
+      c.x = x, c.y = y;
+      const std::vector<uint16_t> px = testsupport::ReadBackTarget565();
+      if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
+        testsupport::WritePpm(std::string(keep) + "." + kRooms[visit].name + "-control" + std::to_string(control) + ".ppm", w, h, px);
+      std::array<Rgb, 3> colours{};
+      size_t n = 0;
+      for (uint32_t rgb : kControls[control].colours)
+        if (rgb != 0) colours[n++] = Hex(rgb);
+      for (size_t k = n; k < colours.size(); ++k) colours[k] = colours[0];
+      for (int j = y - kControlReach; j <= y + kControlReach; ++j)
+        for (int i = x - kControlReach; i <= x + kControlReach; ++i) {
+          ++c.looked;
+          c.coloured += IsLit(Widen565(px[static_cast<size_t>(j) * w + i]), colours) ? 1 : 0;
+        }
+    }
+    ++control;
+    waited = 0;
+    return false;
   }
 
   // In the hub: its view turned by the arrow key until the room's way is in
@@ -259,6 +339,8 @@ class RoomVisits : public testsupport::FrameTestObserver {
   bool refusedBeforeTheHub = false;
   size_t visit = 0;
   std::array<Seen, std::size(kRooms)> seen{};
+  size_t control = 0;
+  std::array<ControlSeen, std::size(kControls)> controls{};
 };
 
 TEST(TempleRoomsFrame, EachRoomIsDrawnFromItsOwnMeshAndLeavingGivesTheLandBack) {
@@ -285,6 +367,15 @@ TEST(TempleRoomsFrame, EachRoomIsDrawnFromItsOwnMeshAndLeavingGivesTheLandBack) 
       if (other != k) EXPECT_LT(s.walls[other], s.walls[k] / 4) << "not the " << kRooms[other].name << " room's";
     EXPECT_TRUE(s.escapeToHub) << "Escape in the room goes back to the hub";
     EXPECT_TRUE(s.landAgain) << "left, the camera is the land's";
+  }
+  for (size_t k = 0; k < std::size(kControls); ++k) {
+    const ControlLook& look = kControls[k];
+    const ControlSeen& c = visits.controls[k];
+    SCOPED_TRACE(look.control);
+    std::printf("%s: %ld of %ld pixels its colour at %d %d, %d turns\n", look.control, c.coloured, c.looked, c.x, c.y,
+                c.turns);
+    ASSERT_TRUE(c.onScreen) << "turned into view";
+    EXPECT_GE(c.coloured, c.looked * 2 / 3) << "its colours at its place";
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -175,6 +176,35 @@ TEST_F(SaveSlots, ASlotSaveWritesItsFolderDescriptionAndPictures) {
   game_->landNumber = 3;
   room_->ListSlots();
   EXPECT_TRUE(room_->HasSlot(16));
+}
+
+// A save's name is text kept in its slot's description: one written as a
+// path (a way out of the tree, separators of both kinds, a drive) names no
+// file or folder; only the slot's own folder and the picture sheets are
+// written.
+TEST_F(SaveSlots, ANameWrittenAsAPathIsKeptAsTextAndWritesNoWhereElse) {
+  const fs::path root = fs::current_path();
+  const auto files = [&root] {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) out.push_back(fs::weakly_canonical(e.path()).string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> before = files();
+  const std::u16string name = u"..\\..\\..\\outside/escape C:\\x";
+  room_->SelectSlot(3);
+  room_->SetPendingDescription(name);
+  ASSERT_TRUE(room_->SaveSelectedSlot());
+  room_->ListSlots();
+  ASSERT_TRUE(room_->HasSlot(3));
+  ASSERT_EQ(room_->Slots().size(), 1u);
+  EXPECT_EQ(room_->Slots().front().info.Name(), name) << "kept as typed";
+  const std::string slot = fs::weakly_canonical(Native(SG() + "\\3")).string(),
+                    pictures = fs::weakly_canonical(Native(paths_->GetPicturesDir())).string();
+  for (const std::string& f : files())
+    if (!std::binary_search(before.begin(), before.end(), f))
+      EXPECT_TRUE(f.rfind(slot, 0) == 0 || f.rfind(pictures, 0) == 0) << f << " is outside the slot's folder";
+  EXPECT_FALSE(fs::exists(root.parent_path().parent_path().parent_path() / "outside")) << "no folder named by the text";
 }
 
 TEST_F(SaveSlots, SavingASlotLeavesTheOtherCellsOfItsSheets) {
