@@ -33,9 +33,11 @@
 #include "game/boot/game.h"
 #include "game/boot/gamemain.h"
 #include "game/boot/startoptions.h"
+#include "game/core/local/leaklog.h"
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/window.h"
 #include "tw3dlib/render/render_states.h"
+#include "twlib/memory/memoryleak.h"
 #include "twlib/window/tw_win.h"
 
 namespace {
@@ -117,6 +119,13 @@ void DropFromPageCache(const std::filesystem::path& dir) {
   }
 }
 
+// The records the game's leak tracker holds (live blocks and the latest
+// deleted ones): a bounded number however long the game runs.
+double LeakRecords() {
+  const TWMemoryLeak* tracker = GameLeakTracker();
+  return tracker != nullptr ? static_cast<double>(tracker->RecordCount()) : 0.0;
+}
+
 double PlaySeconds() {
   const char* s = std::getenv("VELDMARK_PLAY_SECONDS");
   return s != nullptr ? std::atof(s) : 0.0;
@@ -158,6 +167,7 @@ class StartupTimer : public GameObserver {
           residentLeast = residentMost = now;
           mallocInUseAt1 = MallocInUseMegabytes();
           mallocFreeAt1 = MallocFreeMegabytes();
+          leakRecordsAt1 = LeakRecords();
         }
         residentLeast = std::min(residentLeast, now);
         residentMost = std::max(residentMost, now);
@@ -168,6 +178,7 @@ class StartupTimer : public GameObserver {
     }
     residentLate = ResidentMegabytes();
     mallocFreeLate = MallocFreeMegabytes();
+    leakRecordsLate = LeakRecords();
     memory = MeasureMemory();
     TWWin::RequestClose();
   }
@@ -176,7 +187,7 @@ class StartupTimer : public GameObserver {
   Clock::time_point start;
   double firstShown = -1, landLoaded = -1, firstWorldFrame = -1;
   double residentEarly = 0, residentLate = 0, residentLeast = 0, residentMost = 0;
-  double mallocInUseAt1 = 0, mallocFreeAt1 = 0, mallocFreeLate = 0;
+  double mallocInUseAt1 = 0, mallocFreeAt1 = 0, mallocFreeLate = 0, leakRecordsAt1 = 0, leakRecordsLate = 0;
   double playSeconds = PlaySeconds();
   MemoryBreakdown memory;
   int frames = 0, drawn = 0, minutes = 0;
@@ -236,6 +247,8 @@ void BM_StartupAndMemory(benchmark::State& state) {
     state.counters["malloc in use MB at 1 min"] = timer.mallocInUseAt1;
     state.counters["malloc free in heaps MB at 1 min"] = timer.mallocFreeAt1;
     state.counters["malloc free in heaps MB at end"] = timer.mallocFreeLate;
+    state.counters["leak tracker records at 1 min"] = timer.leakRecordsAt1;
+    state.counters["leak tracker records at end"] = timer.leakRecordsLate;
   }
 }
 const int kRegistered = [] {
