@@ -33,9 +33,11 @@
 #include "game/boot/game.h"
 #include "game/boot/gamemain.h"
 #include "game/boot/startoptions.h"
+#include "game/core/local/leaklog.h"
 #include "platform/twlog/tw_registry.h"
 #include "platform/win/window.h"
 #include "tw3dlib/render/render_states.h"
+#include "twlib/memory/memoryleak.h"
 #include "twlib/window/tw_win.h"
 
 namespace {
@@ -53,6 +55,15 @@ double ResidentMegabytes() {
   std::fclose(f);
   return read == 2 ? static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1048576.0 : 0.0;
 }
+
+// What malloc holds in use (both heaps, every arena) and what it holds free
+// inside the heaps, in megabytes: growth in the first is the program's, in
+// the second the heap's fragmentation.
+double MallocInUseMegabytes() {
+  const struct mallinfo2 mi = ::mallinfo2();
+  return static_cast<double>(mi.uordblks + mi.hblkhd) / 1048576.0;
+}
+double MallocFreeMegabytes() { return static_cast<double>(::mallinfo2().fordblks) / 1048576.0; }
 
 // Where the resident memory lies, in megabytes: the GL driver's code (the
 // software rasteriser and its compiler), every other mapped file (the
@@ -89,8 +100,7 @@ MemoryBreakdown MeasureMemory() {
     else bucket = &m.otherFiles;
   }
   std::fclose(f);
-  const struct mallinfo2 mi = ::mallinfo2();
-  m.mallocInUse = static_cast<double>(mi.uordblks + mi.hblkhd) / 1048576.0;
+  m.mallocInUse = MallocInUseMegabytes();
   if (const platform::d3d::Device* device = TW3DRender::Device()) m.textures = device->MeasureTextures();
   return m;
 }
@@ -107,6 +117,13 @@ void DropFromPageCache(const std::filesystem::path& dir) {
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
   }
+}
+
+// The records the game's leak tracker holds (live blocks and the latest
+// deleted ones): a bounded number however long the game runs.
+double LeakRecords() {
+  const TWMemoryLeak* tracker = GameLeakTracker();
+  return tracker != nullptr ? static_cast<double>(tracker->RecordCount()) : 0.0;
 }
 
 double PlaySeconds() {
@@ -146,7 +163,12 @@ class StartupTimer : public GameObserver {
       if (played >= 60.0 * (minutes + 1)) {
         ++minutes;
         const double now = ResidentMegabytes();
-        if (minutes == 1) residentLeast = residentMost = now;
+        if (minutes == 1) {
+          residentLeast = residentMost = now;
+          mallocInUseAt1 = MallocInUseMegabytes();
+          mallocFreeAt1 = MallocFreeMegabytes();
+          leakRecordsAt1 = LeakRecords();
+        }
         residentLeast = std::min(residentLeast, now);
         residentMost = std::max(residentMost, now);
       }
@@ -155,6 +177,8 @@ class StartupTimer : public GameObserver {
       return;
     }
     residentLate = ResidentMegabytes();
+    mallocFreeLate = MallocFreeMegabytes();
+    leakRecordsLate = LeakRecords();
     memory = MeasureMemory();
     TWWin::RequestClose();
   }
@@ -163,6 +187,7 @@ class StartupTimer : public GameObserver {
   Clock::time_point start;
   double firstShown = -1, landLoaded = -1, firstWorldFrame = -1;
   double residentEarly = 0, residentLate = 0, residentLeast = 0, residentMost = 0;
+  double mallocInUseAt1 = 0, mallocFreeAt1 = 0, mallocFreeLate = 0, leakRecordsAt1 = 0, leakRecordsLate = 0;
   double playSeconds = PlaySeconds();
   MemoryBreakdown memory;
   int frames = 0, drawn = 0, minutes = 0;
@@ -219,6 +244,11 @@ void BM_StartupAndMemory(benchmark::State& state) {
     state.counters["resident MB least after 1 min"] = timer.residentLeast;
     state.counters["resident MB most after 1 min"] = timer.residentMost;
     state.counters["minutes sampled"] = timer.minutes;
+    state.counters["malloc in use MB at 1 min"] = timer.mallocInUseAt1;
+    state.counters["malloc free in heaps MB at 1 min"] = timer.mallocFreeAt1;
+    state.counters["malloc free in heaps MB at end"] = timer.mallocFreeLate;
+    state.counters["leak tracker records at 1 min"] = timer.leakRecordsAt1;
+    state.counters["leak tracker records at end"] = timer.leakRecordsLate;
   }
 }
 const int kRegistered = [] {

@@ -64,11 +64,15 @@ constexpr int kFrames = 20;     // frames a round
 constexpr int kRounds = 9;      // odd: the median round's ratio is one round's
 constexpr int kWholeFrames = 60; // whole loop passes timed after the rounds
 
-double ThreadSeconds() {
+double ClockSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+double ThreadSeconds() { return ClockSeconds(CLOCK_THREAD_CPUTIME_ID); }
+// The whole process's processor time: the game thread's and the software
+// rasteriser's workers', which the machine's other load does not change.
+double ProcessSeconds() { return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
@@ -140,6 +144,7 @@ class VillageFrameTimer : public GameObserver {
     if (timing) {
       start = Clock::now();
       startCpu = ThreadSeconds();
+      startProcess = ProcessSeconds();
       startCalls = platform::d3d::DeviceDrawCalls();
     }
     if (wholePasses >= 0) {
@@ -166,6 +171,7 @@ class VillageFrameTimer : public GameObserver {
     if (timing) {
       const double s = std::chrono::duration<double>(Clock::now() - start).count();
       const double cpu = ThreadSeconds() - startCpu;
+      const double process = ProcessSeconds() - startProcess;
       if (unmerged) {
         unmergedSeconds += s;
         unmergedCpuSeconds += cpu;
@@ -173,6 +179,7 @@ class VillageFrameTimer : public GameObserver {
       } else {
         engineSeconds += s;
         engineCpuSeconds += cpu;
+        engineProcessSeconds += process;
         engineDrawCalls += platform::d3d::DeviceDrawCalls() - startCalls;
         roundEngine += s;
       }
@@ -211,7 +218,8 @@ class VillageFrameTimer : public GameObserver {
       }
       timing = false;
       double direct = 0;
-      if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct)) {
+      if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct, &directCpuSeconds,
+                                       &directProcessSeconds)) {
         failed = true;
         TWWin::RequestClose();
         return;
@@ -236,6 +244,9 @@ class VillageFrameTimer : public GameObserver {
   // The draws handed GL in the timed frames of each kind.
   std::uint64_t startCalls = 0, engineDrawCalls = 0, unmergedDrawCalls = 0;
   double unmergedSeconds = 0, unmergedCpuSeconds = 0, engineCpuSeconds = 0, startCpu = 0;
+  // The processor time of the engine's timed frames and of the direct loop's:
+  // the game thread's alone, and the process's (the rasteriser's workers too).
+  double startProcess = 0, engineProcessSeconds = 0, directCpuSeconds = 0, directProcessSeconds = 0;
   int frames = 0, drawn = 0, inRound = 0, rounds = 0;
   int32_t objects = 0;
   Clock::time_point start;
@@ -286,6 +297,14 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   // driver's set-up of each draw; the rasteriser's workers not counted) and
   // the draws handed GL, with draws merged and with every draw by itself.
   state.counters["engine thread ms/frame"] = 1000.0 * timer.engineCpuSeconds / frames;
+  // The direct loop's thread does the driver's work of each draw and nothing
+  // of the engine's; the processor-time ratio is the engine's cost over the
+  // direct loop's whatever else the machine runs meanwhile.
+  state.counters["direct thread ms/frame"] = 1000.0 * timer.directCpuSeconds / frames;
+  state.counters["engine process ms/frame"] = 1000.0 * timer.engineProcessSeconds / frames;
+  state.counters["direct process ms/frame"] = 1000.0 * timer.directProcessSeconds / frames;
+  if (timer.directProcessSeconds > 0)
+    state.counters["engine/direct process time"] = timer.engineProcessSeconds / timer.directProcessSeconds;
   state.counters["GL draws/frame"] = static_cast<double>(timer.engineDrawCalls) / frames;
   state.counters["unmerged fps"] = frames / timer.unmergedSeconds;
   state.counters["unmerged thread ms/frame"] = 1000.0 * timer.unmergedCpuSeconds / frames;

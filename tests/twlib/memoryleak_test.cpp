@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "twlib/memory/memoryleak.h"
 #include "tests/support/temp_dir.h"
@@ -93,6 +94,39 @@ TEST_F(MemoryLeakTest, ReusedAddressStartsANewRecord) {
     tracker.ReportLeaks();
   }
   EXPECT_EQ(Log(), "Memory leak log:\n\nthird.cpp(3): Memory leak!!\n");
+}
+
+// A long game frees blocks at ever new addresses: the tracker keeps the
+// live blocks' records and only the latest deleted ones, so it stays bounded,
+// and still catches a second deletion of a block deleted lately.
+TEST_F(MemoryLeakTest, DeletedRecordsAreBoundedAndLatestStillCatchDoubleDeletion) {
+  constexpr std::size_t kKept = TWMemoryLeak::kKeptDeletions;
+  std::vector<char> heap(4 * kKept + 2);
+  {
+    TWMemoryLeak tracker;
+    tracker.SetReportFlag(true);
+    tracker.AddAllocation("live.cpp", 1, &heap[0], 1);  // never deleted
+    for (std::size_t i = 1; i <= 4 * kKept; ++i) {
+      tracker.AddAllocation("churn.cpp", 2, &heap[i], 1);
+      tracker.AddDeletion(&heap[i]);
+      ASSERT_LE(tracker.RecordCount(), kKept + 1) << "after " << i << " deletions";
+    }
+    EXPECT_EQ(tracker.RecordCount(), kKept + 1);
+    // The same address out again and deleted: still within the bound.
+    tracker.AddAllocation("again.cpp", 3, &heap[4 * kKept], 1);
+    tracker.AddDeletion(&heap[4 * kKept]);
+    EXPECT_LE(tracker.RecordCount(), kKept + 1);
+    tracker.AddDeletion(&heap[4 * kKept]);  // deleted lately: reported
+    tracker.AddDeletion(&heap[1]);          // deleted long ago: forgotten, ignored
+    tracker.AddAllocation("late.cpp", 4, &heap[4 * kKept + 1], 1);
+    tracker.ReportLeaks();
+  }
+  const std::string log = Log();
+  EXPECT_EQ(Occurrences(log, "This memory has already been deleted!!."), 1) << log;
+  EXPECT_EQ(Occurrences(log, "again.cpp(3): This memory has already been deleted!!."), 1) << log;
+  EXPECT_EQ(Occurrences(log, "Memory leak!!"), 2) << log;
+  EXPECT_EQ(Occurrences(log, "live.cpp(1): Memory leak!!\n"), 1) << log;
+  EXPECT_EQ(Occurrences(log, "late.cpp(4): Memory leak!!\n"), 1) << log;
 }
 
 TEST_F(MemoryLeakTest, SharedLogLivesWhileAnyTrackerDoes) {

@@ -33,6 +33,7 @@ struct TWMemoryLeak::Record {
   std::int32_t group;
   std::uint32_t size;
   bool deleted;
+  std::uint64_t deletionSerial;
   Stack allocationStack;
   Stack deletionStack;
 };
@@ -146,6 +147,9 @@ void TWMemoryLeak::AddAllocation(const char* file, int line, const void* block, 
   record->group = group_;
   record->size = size;
   record->deleted = false;
+  record->deletionSerial = 0;
+  record->allocationStack = {};
+  record->deletionStack = {};
 
   UpdateStack();
   // The first line (the stack query itself) and the last two (the start-up
@@ -163,8 +167,22 @@ void TWMemoryLeak::AddDeletion(const void* block) {
   if (found == records_.end()) return;
   Record* record = found->second;
   if (!record->deleted) {
+    // Only a leak report reads the allocation stack, and it skips deleted
+    // records.
+    FreeStack(record->allocationStack);
     CopyStack(record->deletionStack, 1, TWDebugStack::GetLineCount() - 3);
     record->deleted = true;
+    record->deletionSerial = ++deletionSerial_;
+    deletions_.push_back(Deletion{found->first, record->deletionSerial});
+    if (deletions_.size() > kKeptDeletions) {
+      const Deletion oldest = deletions_.front();
+      deletions_.pop_front();
+      const auto old = records_.find(oldest.address);
+      if (old != records_.end() && old->second->deleted && old->second->deletionSerial == oldest.serial) {
+        FreeRecord(old->second);
+        records_.erase(old);
+      }
+    }
     return;
   }
   Write("%s(%u): %s\n", record->file, record->line, "This memory has already been deleted!!.");

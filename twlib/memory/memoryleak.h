@@ -1,6 +1,9 @@
 // TWMemoryLeak: records where tracked blocks were allocated (with the call
 // stack), notices a second deletion of a block, and reports the blocks never
 // deleted to the shared log "MemoryLeaks.txt" in the working directory.
+// What it holds stays bounded in a long game: a deleted block keeps only its
+// deletion stack, and only the latest kKeptDeletions deleted blocks are kept
+// at all (a second deletion of an older one goes unnoticed).
 //
 // Contract: main thread only. Every tracker writes to the one log file, which
 // the first tracker creates (deleting any old one) and the last one closes.
@@ -8,7 +11,9 @@
 // game state, and without a log file every report line is dropped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 
 class TWMemoryLeak {
@@ -23,7 +28,8 @@ class TWMemoryLeak {
   // handed out again once freed.
   void AddAllocation(const char* file, int line, const void* block, std::uint32_t size);
   // Marks the record of `block` deleted; a second deletion is reported with
-  // both call stacks. Addresses never recorded are ignored.
+  // both call stacks. Addresses never recorded (or deleted longer ago than
+  // the latest kKeptDeletions deletions) are ignored.
   void AddDeletion(const void* block);
   // Reports every record not deleted whose report flag was set, in address
   // order, with its allocation stack when the stack flag is set.
@@ -36,10 +42,24 @@ class TWMemoryLeak {
   // Copied into each new record.
   void SetGroup(std::int32_t group) { group_ = group; }
 
+  // The records held: every live block's and the latest deleted ones'.
+  std::size_t RecordCount() const { return records_.size(); }
+
+  static constexpr std::size_t kKeptDeletions = 1024;
+
   struct Record;
 
  private:
+  struct Deletion {
+    std::uintptr_t address;
+    std::uint64_t serial;
+  };
+
   std::map<std::uintptr_t, Record*> records_;
+  // The deleted records in deletion order, oldest first; an entry whose
+  // address went out again since names a serial no record has any more.
+  std::deque<Deletion> deletions_;
+  std::uint64_t deletionSerial_ = 0;
   bool reportFlag_ = false;
   bool stackFlag_ = false;
   std::int32_t group_ = 0;
