@@ -1,5 +1,6 @@
 #include "game/particles/shapes.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -164,6 +165,14 @@ bool BuildMeshShape(const uint8_t* image, uint32_t length, PSysMeshShape* out) {
   shape.boxCentre.Set((box.hi.x + box.lo.x) * 0.5f, (box.hi.y + box.lo.y) * 0.5f, (box.hi.z + box.lo.z) * 0.5f);
   shape.boxHalfExtents.Set((box.hi.x - box.lo.x) * 0.5f, (box.hi.y - box.lo.y) * 0.5f, (box.hi.z - box.lo.z) * 0.5f);
   shape.flags = layout.flags;
+  // The marker block's entries (the layout checked that they fit the image).
+  if ((layout.flags & t3d::kAnchors) != 0)
+    for (uint32_t i = 0; i < layout.anchorCount; ++i) {
+      const uint8_t* at = image + layout.anchors + static_cast<std::size_t>(i) * t3d::kAnchorSize;
+      const TW3DVector point{F32(at + 36), F32(at + 40), F32(at + 44)};
+      if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) continue;
+      shape.markers.push_back(PSysMeshShape::Marker{t3d::GetU32(at + 48), point});
+    }
   *out = std::move(shape);
   return true;
 }

@@ -34,6 +34,14 @@ struct PSysMeshShape {
   TW3DVector boxHalfExtents{0, 0, 0};
   // The image's mesh flags word (0x100: skinned, an animated mesh).
   uint32_t flags = 0;
+  // The marked places of the image's marker block (mesh space), in the
+  // block's order: a marker's number and its point. A marker whose point is
+  // not a number is left out.
+  struct Marker {
+    uint32_t id = 0;
+    TW3DVector point{0, 0, 0};
+  };
+  std::vector<Marker> markers;
 };
 
 // The shape of a T3D image; false (nothing kept) when the image is refused.

@@ -4,7 +4,8 @@
 // another creature beside it, its own town's storage pit, worship site and a
 // housed villager, a cow, food; with no second object or one of those) and
 // stepped until the row ends (the football rows beside a match, aimed at one
-// of its players). Each row with a start handler either starts
+// of its players; the seed rows with a one-off seed of their kind in the
+// hand or by the creature, used up by the cast). Each row with a start handler either starts
 // and runs to its end, or is one of the rows listed here with what keeps it
 // from starting or from ending on this land.
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <vector>
 #include <string>
 
+#include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/state/gamestate.h"
@@ -24,6 +27,8 @@
 #include "game/world/creature/creatureactiontable.h"
 #include "game/world/animals/animalspecies.h"
 #include "game/world/features/football.h"
+#include "game/world/magic/spellseed.h"
+#include "game/world/magic/spellseedinfo.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/worshipsite.h"
@@ -33,6 +38,7 @@
 #include "game/world/trees/tree.h"
 #include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creatureexploration.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
 #include "tests/support/default_land.h"
 
 namespace {
@@ -40,6 +46,45 @@ namespace {
 constexpr int32_t kTurnsToEnd = 800;
 // The rows of a creature playing in a villagers' football match.
 bool IsFootballRow(int32_t row) { return row >= 220 && row <= 225; }
+// The rows that cast the one-off spell seed in the creature's hand, and
+// those that pick the seed (their second object) up first.
+bool IsHeldSeedRow(int32_t row) { return row >= 228 && row <= 231; }
+bool IsPickUpSeedRow(int32_t row) { return row >= 232 && row <= 235; }
+
+// The flag of a miracle record each seed row asks of the seed's main spell:
+// aggressive, compassionate, playful, restores health, in row order.
+int32_t SeedFlag(const GMagicInfo& m, int32_t row) {
+  switch ((row - 228) % 4) {
+    case 0:
+      return m.IsAggressive();
+    case 1:
+      return m.IsCompassionate();
+    case 2:
+      return m.IsPlayful();
+    default:
+      return m.IsHealing();
+  }
+}
+
+// The first seed kind whose main miracle has (or lacks) the row's flag; -1
+// when none does.
+int32_t SeedKindFor(int32_t row, bool withFlag) {
+  for (int32_t kind = 0; kind < kSpellSeedInfoCount; ++kind) {
+    const GMagicInfo* m = GetMagicInfo(seedinfo::GetMainSpell(*seedinfo::Row(kind)));
+    if (m != nullptr && (SeedFlag(*m, row) != 0) == withFlag) return kind;
+  }
+  return -1;
+}
+
+// A one-off seed of the row's kind on the land, or taken into the creature's
+// hand.
+OneOffSpellSeed* SeedFor(int32_t row, const MapCoords& at) {
+  return OneOffSpellSeed::Create(at, SeedKindFor(row, true), -1, 1.0f);
+}
+void PutInHand(Creature& c, OneOffSpellSeed* seed) {
+  seed->RemoveFromMap();
+  c.body.SetHeldObject(seed);
+}
 
 // Rows the spread of plans does not start, and why.
 const std::map<int32_t, const char*>& NotStarted() {
@@ -51,14 +96,6 @@ const std::map<int32_t, const char*>& NotStarted() {
       {168, "points at its owner's camera: the game knows none"},
       {195, "always fails"},
       {198, "always fails"},
-      {228, "casts the one-off spell in its hand: it holds none"},
-      {229, "casts the one-off spell in its hand: it holds none"},
-      {230, "casts the one-off spell in its hand: it holds none"},
-      {231, "casts the one-off spell in its hand: it holds none"},
-      {232, "its target must be a one-off spell seed"},
-      {233, "its target must be a one-off spell seed"},
-      {234, "its target must be a one-off spell seed"},
-      {235, "its target must be a one-off spell seed"},
       {255, "its target must be a fireball in flight"},
       {278, "throws at its owner's camera: the game knows none"},
       {321, "points out a highlight from its owner's camera: the game knows none"},
@@ -79,6 +116,19 @@ const std::map<int32_t, const char*>& StillRunning() {
       {246, "its cast waits on the miracle, which the magic stand-in never sends"},
       {253, "waits on the spell it steals, which the magic stand-in never gives"},
       {261, "stays dead"},
+      {304, "its cast waits on the miracle, which the magic stand-in never sends"},
+      {305, "its cast waits on the miracle, which the magic stand-in never sends"},
+      {325, "its cast waits on the miracle, which the magic stand-in never sends"},
+  };
+  return rows;
+}
+
+// Seed rows whose cast the miracle refuses on this land, and why: they end
+// with the seed used up, without completing.
+const std::map<int32_t, const char*>& SeedCastRefused() {
+  static const std::map<int32_t, const char*> rows = {
+      {231, "the healing miracle heals the living things of its cells, among which no creature is listed"},
+      {235, "the healing miracle heals the living things of its cells, among which no creature is listed"},
   };
   return rows;
 }
@@ -162,6 +212,9 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   std::vector<GameThing*> things = {c, tree, villager, other, own->GetStoragePit(), housed, cow, food};
   if (own->worshipSite != nullptr) things.push_back(own->worshipSite);
   GameThing* const seconds[] = {nullptr, tree, villager, other, food, cow};
+  // The seed rows cast at the other creature (the two that restore health at
+  // the creature itself, whatever the target), which no row before eats.
+  const std::vector<GameThing*> seedTargets = {other, tree, cow};
 
   // The football rows set out beside the second village's pitch, aimed at a
   // player of a match: two of its grown-ups, one in each team, the ball on
@@ -191,7 +244,8 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
     ++handled;
     SCOPED_TRACE("row " + std::to_string(row) + " " + CreatureActionTableRow(row).name);
     bool started = false, over = false;
-    for (GameThing* target : IsFootballRow(row) ? footballers : things)
+    const bool seedRow = IsHeldSeedRow(row) || IsPickUpSeedRow(row);
+    for (GameThing* target : IsFootballRow(row) ? footballers : seedRow ? seedTargets : things)
       for (GameThing* second : seconds) {
         if (started) break;
         c->StopAction(1, 1);
@@ -201,7 +255,30 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         other->SetCreaturePosition(beside);
         // Food at its feet for the rows that look for some.
         Pot::Create(home, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
-        c->mind.plan = CreaturePlan(0, row, c, target, second, 1.0f);
+        // The seed rows' seed, new for each try (a cast uses it up): in the
+        // hand, or lying by the creature as the second object.
+        // The creature has practised the seed's miracle, so that its first
+        // cast is not the failed attempt of an unpractised one, and is rested
+        // (the casts before have tired it).
+        OneOffSpellSeed* seed = nullptr;
+        if (seedRow) {
+          MapCoords by = home;
+          by.x += 4 * 65536;
+          seed = SeedFor(row, by);
+          ASSERT_NE(seed, nullptr);
+          if (IsHeldSeedRow(row)) PutInHand(*c, seed);
+          c->mind.learning.magicPractices[seedinfo::GetMainSpell(*seed->GetSeedInfo())] = 100;
+          c->physique.exhaustion = 0.0f;
+          c->physique.energy = 1.0f;
+          // The seed that restores health heals a hurt creature only.
+          if ((row - 228) % 4 == 3) c->SetLife(0.5f);
+        }
+        c->completedAction = -1;
+        // What an earlier action left as the object to use is not the seed
+        // row's to destroy.
+        Pot* stale = seedRow ? Pot::Create(home, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false) : nullptr;
+        if (stale != nullptr) c->actions.objectToUse = stale;
+        c->mind.plan = CreaturePlan(0, row, c, target, IsPickUpSeedRow(row) ? seed : second, 1.0f);
         if (CreatureAgenda(c).StartAction(row) == 0) continue;
         started = true;
         for (int32_t i = 0; i < kTurnsToEnd && c->IsBusy(); ++i) {
@@ -211,6 +288,15 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           other->BodyTurn();
         }
         over = !c->IsBusy();
+        // A seed row completes (its cast made) with its seed used up and the
+        // hand empty.
+        if (over && seed != nullptr) {
+          if (SeedCastRefused().count(row) == 0) EXPECT_EQ(c->completedAction, row) << "the cast did not complete";
+          EXPECT_EQ(seed->IsActive(), 0) << "the cast leaves its seed";
+          EXPECT_EQ(c->physique.held, nullptr);
+          EXPECT_EQ(stale->IsActive(), 1) << "an earlier object to use destroyed";
+        }
+        ASSERT_EQ(c->IsActive(), 1) << "the creature removed itself";
       }
     const bool listedNotStarted = NotStarted().count(row) != 0;
     const bool listedRunning = StillRunning().count(row) != 0;
@@ -224,6 +310,68 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   // The table's 328 rows less the seven without a handler (0, 2..7).
   EXPECT_EQ(handled, kCreatureActionCount - 7);
   EXPECT_EQ(ended, handled - static_cast<int32_t>(NotStarted().size() + StillRunning().size()));
+}
+
+// The seed rows choose their seed by its main miracle: a held seed of the
+// row's kind meets the row's precondition and a seed on the land its second
+// object's test; a seed of a kind without the flag, a thing that is no seed
+// and an empty hand do not.
+TEST_F(CreatureActionRows, SeedRowsTakeOnlyASeedOfTheirKind) {
+  Creature* c = dynamic_cast<Creature*>(game_->Context().Creatures().PlayerCreature(0));
+  ASSERT_NE(c, nullptr);
+  game_->creatures.deliberation = false;
+  RunTurns(3);
+  c->StopAction(1, 1);
+  MapCoords by = c->position;
+  by.x += 4 * 65536;
+  Pot* food = Pot::Create(by, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
+  ASSERT_NE(food, nullptr);
+  // The cleared object to use is the creature's belief about itself: the
+  // last step of a seed row never destroys the creature.
+  c->actions.objectToUse = c->mind.selfBelief;
+  EXPECT_EQ(SubDestroyObjectToUseUpdate(*c), SUB_STATE_DONE);
+  EXPECT_EQ(c->IsActive(), 1);
+  for (int32_t held = 228; held <= 231; ++held) {
+    const int32_t pick = held + 4;
+    SCOPED_TRACE("rows " + std::to_string(held) + " and " + std::to_string(pick));
+    const int32_t kind = SeedKindFor(held, true), otherKind = SeedKindFor(held, false);
+    ASSERT_GE(kind, 0) << "no seed kind of the rows' flag in the balance tables";
+    ASSERT_GE(otherKind, 0);
+    const CreaturePlan plan(0, held, c, c, nullptr, 1.0f);
+    struct Case {
+      const char* what;
+      int32_t seedKind;  // -2: nothing in the hand, -1: the food pot
+      bool fits;
+    };
+    const Case cases[] = {
+        {"a seed of the kind", kind, true},
+        {"a seed of another kind", otherKind, false},
+        {"no seed", -1, false},
+        {"nothing", -2, false},
+    };
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.what);
+      c->body.Reset(1, 1);
+      Object* thing = k.seedKind >= 0 ? static_cast<Object*>(OneOffSpellSeed::Create(by, k.seedKind, -1, 1.0f))
+                      : k.seedKind == -1 ? static_cast<Object*>(food)
+                                         : nullptr;
+      if (k.seedKind >= 0) ASSERT_NE(thing, nullptr);
+      if (thing != nullptr) {
+        EXPECT_EQ(CreatureActionSecondObjectFits(c, pick, thing), k.fits);
+        thing->RemoveFromMap();
+        c->body.SetHeldObject(thing);
+      }
+      EXPECT_EQ(EvaluateActionPrecondition(c, plan, held) != 0, k.fits);
+      // Without a seed in the hand the cast has nothing to cast and starts nothing.
+      if (k.seedKind < 0) {
+        c->mind.plan = plan;
+        EXPECT_EQ(CreatureAgenda(c).StartAction(held), 0);
+        EXPECT_EQ(c->agenda.count, 0);
+      }
+      c->body.ReleaseHeldObject();
+      if (k.seedKind >= 0) thing->Remove(false);
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/core/state/meshlistfeed.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -21,6 +22,17 @@ int32_t FeedMeshListFromPack() {
     m.radius = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
     m.flags = shape->flags & kMeshAnimated;
     m.partCount = static_cast<int32_t>(shape->parts.size());
+    // A mesh's markers name its parts' points by their numbers (a windmill's
+    // sail hub, a pitch's goal mouths); numbers past the list's room are
+    // not kept.
+    for (const PSysMeshShape::Marker& marker : shape->markers) {
+      if (marker.id >= static_cast<uint32_t>(MeshBounds::kMaxNamedParts)) continue;
+      float* point = m.partPoint[marker.id];
+      point[0] = marker.point.x;
+      point[1] = marker.point.y;
+      point[2] = marker.point.z;
+      m.namedParts = std::max(m.namedParts, static_cast<int32_t>(marker.id) + 1);
+    }
   }
   SetMeshList(meshes.data(), count);
   return count;

@@ -65,8 +65,6 @@ void CreatureGiveHelp(Creature& c, int32_t family, int32_t variant);
 bool CreatureKnowsMagic(Creature& c, int32_t magicType);
 // The gesture number of the magic type's record (0: none, or no record).
 int32_t MagicGesture(int32_t magicType);
-// The main magic type of the one-off spell seed the creature holds (0: none).
-int32_t HeldSeedMainSpell(GameThing* seed);
 
 // ---- the impressive spells ----
 // The five magic types the impressive spell is chosen among (the first is

@@ -6,6 +6,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionsownbody.h"
+#include "game/world/creature/creatureactionspartner.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/people/showneeds.h"
 #include "game/world/things/living.h"
@@ -64,13 +65,13 @@ int32_t CastMakeCreatureFreeze(CreatureAgenda& a, int32_t m) {
 
 int32_t CastOneOffSpellInHandAggressive(CreatureAgenda& a, int32_t /*argument*/) {
   Creature& c = Me(a);
-  GameThing* held = CreatureHeldThing(c);
-  GameThing* seed = held != nullptr && held->AsOneOffSpellSeed() != nullptr ? held : nullptr;
-  if (seed == nullptr) {
+  int32_t m = 0;
+  if (!CreatureSeedMagicType(CreatureHeldThing(c), &m)) {
     c.SetActivityText("failed to construct subactions", 1, 1);
     return 1;
   }
-  const int32_t m = HeldSeedMainSpell(seed);
+  // The seed is what the last step destroys, not an earlier action's object to use.
+  c.actions.objectToUse = CreatureHeldThing(c);
   const float size = CreatureSize(c);
   a.Add(kSubActionGoNearObject, SubArgument::ObjectAndFloat(Target(a), 50.0f), kLookAtSubActionObject, kFace16Or25);
   a.Add(kSubActionGetAwayFromObject, SubArgument::ObjectAndFloat(Target(a), 2.0f * size), kLookAtSubActionObjectNotHeld);

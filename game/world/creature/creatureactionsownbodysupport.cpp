@@ -138,10 +138,6 @@ int32_t MagicGesture(int32_t magicType) {
   return info != nullptr ? info->GestureNumber() : 0;
 }
 
-// Stand-in: no thing is a one-off spell seed yet (GameThing::AsOneOffSpellSeed answers none), so no seed has
-// a main spell. Replaced by: GSpellSeedInfo::GetMainSpell of SpellSeed::GetSeedInfo.
-int32_t HeldSeedMainSpell(GameThing* /*seed*/) { return 0; }
-
 int32_t ImpressiveSpellLastUse(int32_t entry) {
   return entry >= 0 && entry < kImpressiveSpells ? kImpressive->lastUse[entry] : 0;
 }

@@ -121,6 +121,10 @@ int32_t Stroke(CreatureAgenda& agenda, int32_t /*argument*/) {
 
 namespace {
 
+// The seed is the object the row's last step destroys, not what an earlier
+// action left as the object to use.
+void UseUpSeed(Creature& c, GameThing* seed) { c.actions.objectToUse = seed; }
+
 // The seed rows that pick the seed up and cast it at the target: the two
 // faces of the approach and the turn.
 int32_t PickUpAndCastSeed(CreatureAgenda& agenda, Face face) {
@@ -129,6 +133,7 @@ int32_t PickUpAndCastSeed(CreatureAgenda& agenda, Face face) {
   GameThing* seed = c.mind.plan.extra;
   int32_t magic = 0;
   if (seed == nullptr || !CreatureSeedMagicType(seed, &magic)) return FailToConstruct(c);
+  UseUpSeed(c, seed);
   GameThing* target = c.mind.plan.target;
   const float size = c.GetDisplayHeight();
   if (c.physique.held == nullptr) q.Add(kSubActionPickup, SubArgument::Object(seed), kLookAtSubActionObject);
@@ -143,7 +148,9 @@ int32_t PickUpAndCastSeed(CreatureAgenda& agenda, Face face) {
 
 // The seed in the hand's magic type; false when the hand holds no seed.
 bool HeldSeedMagic(Creature& c, int32_t* magic) {
-  return c.physique.held != nullptr && CreatureSeedMagicType(c.physique.held, magic);
+  if (c.physique.held == nullptr || !CreatureSeedMagicType(c.physique.held, magic)) return false;
+  UseUpSeed(c, c.physique.held);
+  return true;
 }
 
 // The final cast of a seed at the creature itself (to restore its health).
@@ -172,6 +179,7 @@ int32_t PickUpAndCastOneOffSpellToRestoreHealth(CreatureAgenda& agenda, int32_t 
   GameThing* seed = c.mind.plan.extra;
   int32_t magic = 0;
   if (seed == nullptr || !CreatureSeedMagicType(seed, &magic)) return FailToConstruct(c);
+  UseUpSeed(c, seed);
   if (c.physique.held == nullptr) q.Add(kSubActionPickup, SubArgument::Object(seed), kLookAtSubActionObject);
   q.Add(kSubActionWait, SubArgument::Seconds(10.0f + GameFloatRand(20.0f, kSource, __LINE__)));
   q.Add(kHideObjectInHand, SubArgument{});

@@ -44,6 +44,10 @@ bool CreatureFindNearestExploredCell(Creature& c, int32_t kind, const MapCoords&
 // The magic type a one-off spell seed holds (its kind's main spell); false
 // when the thing is no seed.
 bool CreatureSeedMagicType(GameThing* thing, int32_t* magicType);
+// Whether the thing is a one-off spell seed whose main spell's record is of
+// the kind (the flags of its magic record); false for every other thing.
+enum class CreatureSeedKind { kAggressive, kCompassionate, kPlayful, kRestoresHealth };
+bool CreatureSeedIsOfKind(GameThing* thing, CreatureSeedKind kind);
 
 // The dance kind's two values the entertaining rows read: how many villagers
 // the dance wants and its length (five times which the creature dances).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -12,6 +13,8 @@
 #include "game/world/creature/creatureactionspartner.h"
 #include "game/world/creature/creatureplans.h"
 #include "game/world/creature/creaturekind.h"
+#include "game/world/magic/spellseed.h"
+#include "game/world/magic/spellseedinfo.h"
 #include "game/world/mapsearch.h"
 #include "game/world/things/object.h"
 
@@ -41,9 +44,33 @@ bool CreatureFindNearestExploredCell(Creature& c, int32_t kind, const MapCoords&
   return c.mind.exploration.FindNearestCell(kind, from, out, 1, 1) != 0;
 }
 
-// Stand-in: no one-off spell seed exists in the world (the seeds of the magic are not built), so no thing is
-// one. Replaced by: GameThing::AsOneOffSpellSeed with GSpellSeedInfo::GetMainSpell of the seed's kind.
-bool CreatureSeedMagicType(GameThing* /*thing*/, int32_t* /*magicType*/) { return false; }
+bool CreatureSeedMagicType(GameThing* thing, int32_t* magicType) {
+  OneOffSpellSeed* seed = thing != nullptr ? thing->AsOneOffSpellSeed() : nullptr;
+  GSpellSeedInfo* row = seed != nullptr ? seed->GetSeedInfo() : nullptr;
+  if (row == nullptr) return false;
+  *magicType = seedinfo::GetMainSpell(*row);
+  return true;
+}
+
+// The seed's kind is its main spell's: a power-up level does not make an
+// aggressive seed kind, nor a kind one.
+bool CreatureSeedIsOfKind(GameThing* thing, CreatureSeedKind kind) {
+  int32_t magic = 0;
+  if (!CreatureSeedMagicType(thing, &magic)) return false;
+  const GMagicInfo* info = GetMagicInfo(magic);
+  if (info == nullptr) return false;
+  switch (kind) {
+    case CreatureSeedKind::kAggressive:
+      return info->IsAggressive() != 0;
+    case CreatureSeedKind::kCompassionate:
+      return info->IsCompassionate() != 0;
+    case CreatureSeedKind::kPlayful:
+      return info->IsPlayful() != 0;
+    case CreatureSeedKind::kRestoresHealth:
+      return info->IsHealing() != 0;
+  }
+  return false;
+}
 
 // The dance records hold the dancer value and the length value as their
 // first two numbers after the name.

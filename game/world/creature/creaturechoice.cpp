@@ -815,10 +815,18 @@ int CreatureMindCanDo(Creature* c, const CreaturePlan& /*plan*/, int32_t action)
       return NearestTownCompare(c, true);
     case P::kLikesNearestCreature:
       return NearestTownCompare(c, false);
+    case P::kHeldSpellIsAggressive:
+      return CreatureSeedIsOfKind(c->physique.held, CreatureSeedKind::kAggressive) ? 1 : 0;
+    case P::kHeldSpellIsCompassionate:
+      return CreatureSeedIsOfKind(c->physique.held, CreatureSeedKind::kCompassionate) ? 1 : 0;
+    case P::kHeldSpellIsPlayful:
+      return CreatureSeedIsOfKind(c->physique.held, CreatureSeedKind::kPlayful) ? 1 : 0;
+    case P::kHeldSpellRestoresHealth:
+      return CreatureSeedIsOfKind(c->physique.held, CreatureSeedKind::kRestoresHealth) ? 1 : 0;
     default:
       // Stand-in: the magic tests need the practice of each magic type and its cost, which are not kept (no type
-      // is practised, so none is ready); no held thing carries a spell seed; no partner word, town attack record,
-      // follow flag or fish farm search is kept. Replaced by: the known actions' practice counts, the spell seeds,
+      // is practised, so none is ready); no partner word, town attack record,
+      // follow flag or fish farm search is kept. Replaced by: the known actions' practice counts,
       // the agenda's partner word, the town's last acting player, the actions' follow flag and FishFarm::FindNearest.
       return 0;
   }

@@ -65,6 +65,9 @@ bool IsProtected(Object* thing) { return (thing->mapFlags & kProtected) != 0; }
 }  // namespace
 
 int32_t CreatureEatObject(Creature& c, Object* thing) {
+  // A plan aimed at the creature itself (its own belief) never has it eat
+  // itself: it would leave the game in the middle of its own turn.
+  if (thing == &c) return SUB_STATE_ABORT;
   c.physique.held = nullptr;
   if (IsProtected(thing)) {
     Puke(c);

@@ -6,6 +6,7 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturebelief.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/creature/creaturesuitability.h"
 #include "game/world/people/villager.h"
@@ -386,6 +387,17 @@ int32_t SubHideObjectInHandUpdate(Creature& c) {
   c.body.ReleaseHeldObject();
   if (held != nullptr && held->IsActive() != 0) held->Remove(false);
   c.physique.held = nullptr;
+  // The thing is used up on purpose: a plan that named it (a seed picked up
+  // as the second object) names the creature instead, as a cleared object
+  // does, so that the removed-things check does not end the action before
+  // its cast.
+  if (held != nullptr) {
+    CreaturePlan& plan = c.mind.plan;
+    for (GameThing** named : {&plan.desireObject, &plan.target, &plan.extra})
+      if (*named == held) *named = c.mind.selfBelief;
+    for (CreatureBelief** belief : {&plan.targetBelief, &plan.objectBelief, &plan.secondBelief})
+      if (*belief != nullptr && (*belief)->thing == held) *belief = nullptr;
+  }
   return SUB_STATE_DONE;
 }
 
@@ -431,7 +443,10 @@ int32_t SubChooseObjectToHurlUpdate(Creature& c) {
 int32_t SubMoveToDropPosUpdate(Creature& /*c*/) { return SUB_STATE_FAILURE; }
 
 int32_t SubDestroyObjectToUseUpdate(Creature& c) {
-  if (GameThing* use = c.actions.objectToUse; use != nullptr && use->IsActive() != 0) use->Remove(false);
+  // The cleared object to use is the creature's belief about itself (the
+  // creature: our beliefs are the things), never a thing to destroy.
+  GameThing* use = c.actions.objectToUse;
+  if (use != nullptr && use != &c && use != c.mind.selfBelief && use->IsActive() != 0) use->Remove(false);
   c.actions.objectToUse = nullptr;
   return SUB_STATE_DONE;
 }

@@ -4,6 +4,7 @@
 #include "game/world/animals/animal.h"
 #include "game/world/animals/animalspecies.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactionspartner.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/forests/deadtree.h"
 #include "game/world/people/town.h"
@@ -313,6 +314,18 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
     case S::kIsOtherPlayersSpellSeed:
       yes = t->AsOneOffSpellSeed() != nullptr && OtherPlayers(t, c);
       break;
+    case S::kIsAggressiveSpellSeed:
+      yes = CreatureSeedIsOfKind(t, CreatureSeedKind::kAggressive);
+      break;
+    case S::kIsCompassionateSpellSeed:
+      yes = CreatureSeedIsOfKind(t, CreatureSeedKind::kCompassionate);
+      break;
+    case S::kIsPlayfulSpellSeed:
+      yes = CreatureSeedIsOfKind(t, CreatureSeedKind::kPlayful);
+      break;
+    case S::kIsHealthSpellSeed:
+      yes = CreatureSeedIsOfKind(t, CreatureSeedKind::kRestoresHealth);
+      break;
     case S::kCanBeKickedBy:
       if (As<Abode>(t) != nullptr)
         yes = object->IsOnFire() == 0;
@@ -341,9 +354,9 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
       break;
     default:
       // Stand-in: the questions about things whose state is not kept yet answer no: water carriers, breeder
-      // disciples, town totems, food piles, planting places, villagers' work, football, spell
-      // seed kinds, toys, scaffolds, stealing, partners and amusing spells. Replaced by: those things' own
-      // answers (the toys, spell seeds, storage pit piles, football and creature partners).
+      // disciples, town totems, food piles, planting places, villagers' work, football, toys, scaffolds,
+      // stealing, partners and amusing spells. Replaced by: those things' own answers (the toys, storage pit
+      // piles, football and creature partners).
       yes = false;
       break;
   }

@@ -159,6 +159,7 @@ class OneOffSpellSeed : public MobileObject {
   // A type code of its own, so that the hand asks the one-off seed's table
   // (a click gives the hand a full seed: game/core/state/statemagicseeds.cpp).
   int32_t GetObjectType() override { return kOneOffSeedObjectType; }
+  OneOffSpellSeed* AsOneOffSpellSeed() override { return this; }
   GSpellSeedInfo* GetSeedInfo() const;
   GMagicInfo* GetMagicInfo() const;
 
