@@ -47,6 +47,9 @@
 
 namespace {
 
+// The game's own sample bank (the audio system's bank 1).
+constexpr int32_t kGameSoundBank = 1;
+
 // The saved-games room's caption: the date centred at the top, its shadow
 // first two pixels left and up; the name (or the slot's standard
 // description) word-wrapped below in the screen's middle half.
@@ -229,6 +232,10 @@ void GGame::InstallInteriorRooms() {
     return local != nullptr ? local->creature : nullptr;
   };
   creature.hasCreature = [localCreature] { return localCreature() != nullptr; };
+  creature.loopSample = [this](int32_t sample, const TW3DVector& at, const void* owner) {
+    state_.Context().Sound().PlayOwnedSample(kGameSoundBank, sample, at, owner, true);
+  };
+  creature.stopSample = [this](const void* owner) { state_.Context().Sound().StopOwnedSample(owner); };
   creature.moveKnown = [localCreature](int32_t move) {
     const Creature* c = localCreature();
     return c != nullptr && c->mind.learning.known.IsKnown(0, move);

@@ -116,6 +116,11 @@ void CreatureRoom::MakeEffects() {
 }
 
 void CreatureRoom::Unload() {
+  if (soundsStarted_ && services_.stopSample) {
+    services_.stopSample(&fireSound_);
+    services_.stopSample(&poolSound_);
+  }
+  soundsStarted_ = false;
   ReleaseIcons();
   body_.reset();
   bodyTried_ = false;
@@ -195,6 +200,14 @@ int32_t CreatureRoom::DrawScene() {
   if (!effectsAtPlaces_ && services_.roomPlaces) {
     TW3DVector places[3];
     if (services_.roomPlaces(places)) MakeEffects();
+  }
+  // The fire crackles at its place and the pool's water runs by it from
+  // the room's first frame until it is left (our pool stands where the
+  // room file puts it).
+  if (!soundsStarted_ && services_.loopSample) {
+    soundsStarted_ = true;
+    services_.loopSample(kFireSample, effects_.Fire(), &fireSound_);
+    services_.loopSample(kPoolSample, effects_.Pool(), &poolSound_);
   }
   const float seconds = Shared().services.frameSeconds ? Shared().services.frameSeconds() : 0.0f;
   const uint32_t ticks = Shared().cameraServices.tickCount ? Shared().cameraServices.tickCount() : 0u;

@@ -93,6 +93,10 @@ struct CreatureRoomServices {
   // room point with the creature's scale (null: none, and the room shows
   // the land's present pose instead).
   std::function<std::unique_ptr<CreatureRoomBody>(const TW3DVector& at, float scale)> makeBody;
+  // A looped sample of the game's sound bank started at a room point under
+  // `owner`, and the owner's sample stopped.
+  std::function<void(int32_t sample, const TW3DVector& at, const void* owner)> loopSample;
+  std::function<void(const void* owner)> stopSample;
   // The player's profile folder, where the creature's shots are written.
   std::function<std::string()> profileFolder;
 };
@@ -223,6 +227,10 @@ class CreatureRoom : public TempleRoomBase {
   // with `scale`: beside it and over it, further off the larger it is.
   static void CreatureSpot(const TW3DVector& at, float scale, TW3DVector* eye, TW3DVector* target);
 
+ public:
+  // The fire's and the pool's looped samples of the game's sound bank.
+  static constexpr int32_t kFireSample = 175, kPoolSample = 177;
+
  private:
   struct Scroll {
     std::u16string text;
@@ -284,6 +292,10 @@ class CreatureRoom : public TempleRoomBase {
   TW3DVector places_[3]{};
   CreatureRoomEffects effects_;
   bool effectsAtPlaces_ = false;
+  // The owners of the room's two looped samples: the fire's and the
+  // pool's.
+  char fireSound_ = 0, poolSound_ = 0;
+  bool soundsStarted_ = false;
   std::array<std::u16string, kShotCaptions> shotCaptions_{};
   std::vector<uint8_t> shotBuffer_;
   std::string shotPath_;

@@ -557,6 +557,49 @@ TEST_F(CreatureRoomTest, TheFireAndThePoolShowWithoutDrawingTheGamesNumbers) {
   BindGameData(nullptr);
 }
 
+// The fire's and the pool's looped samples start with the room's first
+// frame at their places, once, and stop when the room is left; entered
+// again, they start again.
+TEST_F(CreatureRoomTest, TheFireAndThePoolSoundFromTheFirstFrameUntilTheRoomIsLeft) {
+  shared_.services.frameSeconds = [] { return 0.05f; };
+  const TW3DVector places[3] = {{116, 0, -116}, {108, 0, -128}, {124, 0, -112}};
+  services_.roomPlaces = [&](TW3DVector out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = places[i];
+    return true;
+  };
+  struct Played {
+    int32_t sample;
+    TW3DVector at;
+    const void* owner;
+  };
+  std::vector<Played> played;
+  std::vector<const void*> stopped;
+  services_.loopSample = [&](int32_t sample, const TW3DVector& at, const void* owner) {
+    played.push_back({sample, at, owner});
+  };
+  services_.stopSample = [&](const void* owner) { stopped.push_back(owner); };
+  auto room = Make();
+  EXPECT_TRUE(played.empty()) << "nothing before the room is drawn";
+  for (int frame = 0; frame < 3; ++frame) room->DrawScene();
+  ASSERT_EQ(played.size(), 2u) << "started once, looping";
+  EXPECT_EQ(played[0].sample, CreatureRoom::kFireSample);
+  EXPECT_FLOAT_EQ(played[0].at.x, 108.0f) << "at the fire's place";
+  EXPECT_FLOAT_EQ(played[0].at.z, -128.0f);
+  EXPECT_EQ(played[1].sample, CreatureRoom::kPoolSample);
+  EXPECT_NEAR(played[1].at.z, -150.0f, 1e-3f) << "at the pool";
+  EXPECT_NE(played[0].owner, played[1].owner);
+  EXPECT_TRUE(stopped.empty());
+  room->Unload();
+  ASSERT_EQ(stopped.size(), 2u);
+  EXPECT_EQ(stopped[0], played[0].owner);
+  EXPECT_EQ(stopped[1], played[1].owner);
+  room->Unload();
+  EXPECT_EQ(stopped.size(), 2u) << "left once";
+  room->Load();
+  room->DrawScene();
+  EXPECT_EQ(played.size(), 4u) << "entered again, they start again";
+}
+
 // A shot's number is one byte: outside it the shot is refused and nothing
 // waits; a shot past the five captions keeps its picture but no caption,
 // and a caption is kept to 250 characters. Its file is in the profile's
