@@ -515,8 +515,15 @@ int PlayerActionState::PickUp(HandActionArguments& a) {
 }
 
 int PlayerActionState::Throw(HandActionArguments& a) {
+  GInterfaceStatus* status = Status();
+  Object* held = status != nullptr ? status->GetHeldObject() : nullptr;
+  if (held == nullptr) return Abort("Nothing to throw");
   ThrowArc(PositionArg(a, 1));
   ApplyAtHand();
+  // The interface may refuse the release (where the hand may not let go):
+  // the thing stays in the hand, and the choice that queued the throw must
+  // learn it failed rather than count a show that never flew.
+  if (status->GetHeldObject() == held) return Abort("Could not throw");
   return kActionDone;
 }
 

@@ -21,6 +21,7 @@
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/buildingsite.h"
+#include "game/world/things/field.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/temple.h"
@@ -89,6 +90,52 @@ TEST_F(Desires, TakingOverByFoodRatesTheParentTownsFoodDesire) {
   EXPECT_EQ(food->target, human);
   wood->Parent()->target = human;
   EXPECT_FLOAT_EQ(cp->RateTakeOverByWood(*wood), std::min(human->desires.Total(kDesireWood), 1.0f));
+}
+
+// A field's food is fetched for its town when the field is worth more than
+// a tenth: its share of a full crop, less the farther it lies from the hand
+// (half at 125 units, about a ninth at 150, so the land's rival resting at
+// its store 150 units off its nearly full field leaves it there), never one
+// with nothing to grab.
+TEST_F(Desires, AFieldsFoodIsFetchedWhenItIsWorthMoreThanATenthFromTheHand) {
+  Town* own = FirstTown(1);
+  ASSERT_NE(own, nullptr);
+  std::vector<Field*> fields;
+  for (GameThing* t = game_->players[1].GetNextTown(nullptr); t != nullptr; t = game_->players[1].GetNextTown(t))
+    for (MultiMapFixed* b : t->GetTown()->buildings)
+      if (auto* f = dynamic_cast<Field*>(b)) fields.push_back(f);
+  ASSERT_FALSE(fields.empty()) << "its village's field";
+  for (Field* f : fields) f->food = 0.0f;
+  Field* field = fields.front();
+  field->growth = 1.0f;
+  field->food = 1.0f;
+  const float full = 1.0f / field->GetFoodFraction();
+  ASSERT_GT(full, 20.0f);
+  CPDesireNode* node = Node("GetFoodFromField");
+  struct Case {
+    const char* what;
+    float fraction;
+    float away;   // world units from the hand, along x
+    float value;  // 0: not taken
+  };
+  const Case cases[] = {
+      {"a nearly full field under the hand", 0.9f, 0.0f, 0.9f},
+      {"a tenth of a field under the hand, not above the line", 0.1f, 0.0f, 0.0f},
+      {"a little more than a tenth", 0.11f, 0.0f, 0.11f},
+      {"a nearly full field 125 units off", 0.9f, 125.0f, 0.45f},
+      {"a nearly full field 150 units off", 0.856f, 150.0f, 0.0f},
+      {"nothing to grab", 0.0f, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    field->food = c.fraction * full;
+    TW3DVector at{};
+    field->position.ToWorld(&at);
+    at.x += c.away;
+    cp->ActionState()->SetHand(at);
+    node->target = nullptr;
+    EXPECT_NEAR(cp->RateFoodFromField(*node), c.value, 2e-3f) << c.what;
+    EXPECT_EQ(node->target, c.value > 0.0f ? static_cast<GameThing*>(field) : nullptr) << c.what;
+  }
 }
 
 TEST_F(Desires, TheWorstBuildingOfItsTownsIsTheDamagedOne) {

@@ -339,6 +339,56 @@ TEST_F(Impress, AThingThrownIntoATownImpressesItForTheThrower) {
   EXPECT_NEAR(cp->RateThrowToImpress(*impress), 0.9f * fresh, 1e-5f) << "another throw is worth less";
 }
 
+// A handful of the rival's store thrown at the store's door, where the
+// rival's people gather, impresses the rival's town for the thrower: the
+// store taking the handful in as it comes down still counts the show.
+TEST_F(Impress, AHandfulThrownAtARivalsStoreImpressesItsTown) {
+  GameThing* r = game_->players[1].GetNextTown(nullptr);
+  Town* rival = r != nullptr ? r->GetTown() : nullptr;
+  ASSERT_NE(rival, nullptr);
+  CPDesireNode* impress = Node("ThrowThingsToImpress");
+  impress->Parent()->target = rival;
+  MapCoords gather;
+  ASSERT_GT(rival->FindGatherPoint(rival->GetCentreMapCoords(), &gather), 0.01f);
+  HandAt(gather);
+  impress->target = nullptr;
+  ASSERT_GT(cp->RateThrowToImpress(*impress), 0.0f);
+  auto* pile = dynamic_cast<Pot*>(impress->target);
+  ASSERT_NE(pile, nullptr);
+  ASSERT_NE(pile->GetContainer(), nullptr) << "a pile of the rival's store";
+  const float before = rival->GetImpression(0);
+  const int32_t lastTurn = rival->LastImpressionTurn();
+  cp->SetEnabled(false);  // the queue is stepped here, never chosen again
+  cp->ResetActions();
+  ASSERT_EQ(cp->DoThrowToImpress(*impress), 1);
+  bool failed = false;
+  for (int32_t step = 0; step < 600 && cp->ActionState()->HasCurrentAction(); ++step) {
+    failed = failed || cp->ActionState()->RunStep() == 0;
+    RunTurns(1);
+  }
+  ASSERT_FALSE(cp->ActionState()->HasCurrentAction());
+  ASSERT_FALSE(failed) << cp->ActionState()->FailureText();
+  for (int32_t turn = 0; turn < 300 && PhysicsObject::Count() > 0; ++turn) RunTurns(1);
+  EXPECT_GT(rival->GetImpression(0), before) << "the show was seen";
+  EXPECT_EQ(rival->LastImpressingPlayer(), 0);
+  EXPECT_GT(rival->LastImpressionTurn(), lastTurn);
+
+}
+
+// A throw the hand cannot make (nothing held) fails, so the choice that
+// queued it learns it did not happen.
+TEST_F(Impress, AThrowWithNothingHeldFails) {
+  cp->SetEnabled(false);
+  cp->ResetActions();
+  const PlayerSubActionArgument there = PlayerSubActionArgument::At(World(town->GetCentreMapCoords()));
+  ASSERT_TRUE(cp->Queue(7, MakeArgumentList(&there)));
+  bool failed = false;
+  for (int32_t step = 0; step < 60 && cp->ActionState()->HasCurrentAction(); ++step)
+    failed = failed || cp->ActionState()->RunStep() == 0;
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(std::string(cp->ActionState()->FailureText()), "Nothing to throw");
+}
+
 // A miracle impresses the town it is cast in by its impressiveness, for
 // its caster; cast where no town is, it impresses none.
 TEST_F(Impress, AMiracleCastInATownImpressesItForItsCaster) {

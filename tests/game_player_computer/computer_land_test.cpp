@@ -1,6 +1,7 @@
 // The rival god on the default land, headless: the land hands player two
 // to its computer player, which looks after its village through its hand
-// (its field's food carried to its store, which then holds more); a game saved while it works
+// (its field's food carried to its store, which then holds more; with food
+// or wood beside its hand, within 600 turns); a game saved while it works
 // goes on alike after the load, with the desire weights a script set; a
 // damaged computer player's record in a saved game is refused with its
 // reason; a hand action naming a thing removed later in the same turn is
@@ -23,7 +24,11 @@
 #include "game/player/computer/computerplayer.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/magic/magicfood.h"
+#include "game/world/people/town.h"
+#include "game/world/things/field.h"
 #include "game/world/things/pot.h"
+#include "game/core/balance/inforecords_world.h"
+#include "game/world/trees/tree.h"
 #include "tests/support/default_land.h"
 
 namespace {
@@ -74,6 +79,81 @@ TEST_F(RivalGod, TheLandsRivalLooksAfterItsVillageWithItsHand) {
   EXPECT_GT(watch.busyTurns, 0) << "it chose something to do";
   EXPECT_TRUE(watch.actions.count(0) == 1 && watch.actions.count(24) == 1)
       << "a pick-up and a drop on its store (food from its field)";
+}
+
+// With a nearly full field under its resting hand, its town wanting food,
+// the rival carries the field's food to its store within 600 turns; with a
+// lone tree beside the hand and its town wanting wood, the tree's wood.
+// (On the land as it starts, the field bears nothing to carry before about
+// turn 1,250, and the hand rests at its store, 150 units off the field.)
+TEST_F(RivalGod, ItsStoreGetsTheFoodOrWoodBesideItsHandWithinSixHundredTurns) {
+  GComputerPlayer* cp = game_->computerPlayers.Of(game_->players[1]);
+  ASSERT_NE(cp, nullptr);
+  RunTurns(2);  // its first set-up
+  GameThing* t = game_->players[1].GetNextTown(nullptr);
+  Town* town = t != nullptr ? t->GetTown() : nullptr;
+  ASSERT_NE(town, nullptr);
+  Field* field = nullptr;
+  for (MultiMapFixed* b : town->buildings)
+    if (field == nullptr) field = dynamic_cast<Field*>(b);
+  ASSERT_NE(field, nullptr) << "its village's field";
+  struct Case {
+    const char* what;
+    int32_t material;
+  };
+  const Case cases[] = {{"food from its field", 0}, {"wood from a lone tree", 1}};
+  const std::string file = (work_.Path() / "start.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  for (const Case& c : cases) {
+    const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    cp = game_->computerPlayers.Of(game_->players[1]);
+    t = game_->players[1].GetNextTown(nullptr);
+    town = t != nullptr ? t->GetTown() : nullptr;
+    ASSERT_NE(town, nullptr) << c.what;
+    field = nullptr;
+    for (MultiMapFixed* b : town->buildings)
+      if (field == nullptr) field = dynamic_cast<Field*>(b);
+    ASSERT_NE(field, nullptr) << c.what;
+    TW3DVector hand{};
+    if (c.material == 0) {
+      for (int32_t step = 0; step < 1000 && field->NeedsPreparing(); ++step) field->Prepare();
+      ASSERT_FALSE(field->NeedsPreparing()) << c.what;
+      field->growth = 1.0f;
+      field->food = 1.0f;
+      field->food = 0.9f / field->GetFoodFraction();
+      field->position.ToWorld(&hand);
+    } else {
+      town->desires.SetBoost(kDesireWood, 1.0f);
+      Object* store = town->GetMainStore(1);
+      ASSERT_NE(store, nullptr) << c.what;
+      store->position.ToWorld(&hand);
+      hand.x += 60.0f;
+      MapCoords at;
+      at.SetFromWorld(TW3DVector{hand.x + 15.0f, 0.0f, hand.z});
+      ASSERT_NE(Tree::Create(at, &TreeInfoTable()[0], nullptr, 1.0f, 3.1f, 1.0f), nullptr) << c.what;
+    }
+    cp->ActionState()->SetHand(hand);
+    Object* store = nullptr;
+    int32_t before = 0, fedAt = -1;
+    bool pickedUp = false;
+    for (int32_t i = 0; i < 600 && fedAt < 0; ++i) {
+      RunTurns(1);
+      const auto& queue = cp->ActionState()->Queue();
+      const int32_t head = queue.empty() ? -1 : queue.front().action;
+      if (head == 0) pickedUp = true;
+      if (store != nullptr && head != 24) {
+        if (CurrentGame().Towns().ResourceAmount(store, c.material) > before) fedAt = i + 1;
+        store = nullptr;
+      }
+      if (store == nullptr && head == 24 && pickedUp && !queue.front().arguments.empty()) {
+        store = dynamic_cast<Object*>(queue.front().arguments[0].object);
+        if (store != nullptr) before = CurrentGame().Towns().ResourceAmount(store, c.material);
+      }
+    }
+    EXPECT_GT(fedAt, 0) << c.what << ": no drop after a pick-up left its store with more in 600 turns";
+  }
 }
 
 TEST_F(RivalGod, AGameSavedWhileItsHandWorksGoesOnAlikeAfterTheLoad) {

@@ -150,9 +150,12 @@ struct ImpressSearch {
 // the rocks kept for creatures, the living (a person or an animal thrown
 // into a town to impress it would die of it), the trees (a tree thrown
 // takes root where it lands: the god would uproot the land's woods to plant
-// them in its rival's streets, and a tree stands by the hand wherever it
-// rests, so the throws crowd out the care of its own towns) and the stock
-// of the player's own towns, by
+// them in its rival's streets; and a tree stands by the hand wherever it
+// rests, so one is thrown from home at once, the hand goes with it to the
+// rival's town and stays there throwing handfuls of the rival's store at
+// its door, which impress no one, while its own village waits: with trees
+// two computer gods' second one held a town at 23 of 60 samples) and the
+// stock of the player's own towns, by
 // what its throw is worth. Every thing's throw is worth about
 // the same, and the hand mostly rests by its own store: a handful of its
 // own wood or food thrown into another town is gone from its own builders

@@ -244,15 +244,18 @@ Object* Object::Land(PhysicsObject* record, int insert) {
                                                      : kLandingGround;
       CurrentGame().Help().ObjectLandedGuidance(thrower, kind);
     }
-  // A thing thrown into a town impresses it, by what its throw is worth.
-  if (record != nullptr && (record->flags & kPhysicsThrownShow) != 0) {
-    record->flags &= ~kPhysicsThrownShow;
-    if (GPlayer* player = PhysicsObject::GetThrowerPlayer(record)) {
-      const EffectValues show(kEffectBelief, 0.0f, this, 0.0f, player);
-      CurrentGame().Towns().TownImpressedAt(position, show, GetThrowValue());
-    }
-  }
+  ShowThrowArrived(record);
   return this;
+}
+
+void Object::ShowThrowArrived(PhysicsObject* record) {
+  // A thing thrown into a town impresses it, by what its throw is worth.
+  if (record == nullptr || (record->flags & kPhysicsThrownShow) == 0) return;
+  record->flags &= ~kPhysicsThrownShow;
+  if (GPlayer* player = PhysicsObject::GetThrowerPlayer(record)) {
+    const EffectValues show(kEffectBelief, 0.0f, this, 0.0f, player);
+    CurrentGame().Towns().TownImpressedAt(position, show, GetThrowValue());
+  }
 }
 
 int32_t Object::ApplyThrowImpact(HandThrowRecord* hand, int throwFlag) {
