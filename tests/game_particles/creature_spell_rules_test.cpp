@@ -2,12 +2,17 @@
 // with no atom made; a creature gets one atom at its place that refers to it,
 // with the spell's sound and the cast sound (a creature's own, or none for
 // the neutral player); a creature no longer active is dropped while its atom
-// stays; closing down releases the atom's sounds.
+// stays; closing down releases the atom's sounds. The itch atoms wait at the
+// cast position, then orbit the itch bone and its twin, and stop with the
+// creature.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "game/particles/render_particle.h"
 #include "game/particles/rules/creature_spell_rules.h"
 #include "game/particles/sound.h"
+#include "game/world/creature/creature.h"
 #include "game/world/things/object.h"
 #include "tests/game_particles/particle_fixture.h"
 
@@ -37,11 +42,20 @@ class CreatureSpellRuleTest : public ParticleTest {
   void SetUp() override {
     ParticleTest::SetUp();
     PSysSetGameLink(&link_);
+    Load("");
+  }
+  // The base rule on group 0 (next groups 1) and the classes given.
+  void Load(const std::string& classes) {
+    manager_.reset();
     file_ = std::make_unique<PSysFileData>();
     ASSERT_TRUE(file_->LoadText(0, "creature_spell.txt",
-                                "BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 ENDPROPERTIES\n"
+                                "BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 2 1 0 ENDPROPERTIES\n"
+                                "BEGINCLASS ParticlePointCreator P BEGINPROPERTIES ENDPROPERTIES ENDCLASS\n"
                                 "BEGINCLASS UR_CreatureSpell C BEGINPROPERTIES PROPERTY Group INTEGER 0 "
-                                "PROPERTY SoundCreatureSpellCast SOUND_ACTION SA_FIZZ LOOPING 0 ONLYONE 0 SOFTRELEASE 0 USESURFACE 0 ENDPROPERTIES ENDCLASS\n"))
+                                "PROPERTY NextGroups ARRAY SIZE 1 1 "
+                                "PROPERTY SoundCreatureSpellCast SOUND_ACTION SA_FIZZ LOOPING 0 ONLYONE 0 SOFTRELEASE 0 "
+                                "USESURFACE 0 ENDPROPERTIES ENDCLASS\n" +
+                                    classes))
         << file_->LastError();
   }
   void TearDown() override {
@@ -56,9 +70,9 @@ class CreatureSpellRuleTest : public ParticleTest {
     manager_->Start();
     return manager_.get();
   }
-  int Step() {
+  int Step(const PSysUpdateParams& params = PSysUpdateParams()) {
     PSysRandomSource::SelectSynchronised();
-    const int r = manager_->Step(PSysUpdateParams(), 100);
+    const int r = manager_->Step(params, 100);
     PSysRandomSource::SelectNull();
     return r;
   }
@@ -137,6 +151,56 @@ TEST_F(CreatureSpellRuleTest, ACreatureNoLongerActiveIsDroppedItsAtomStaysAndClo
   ASSERT_NE(Top(), nullptr);
   ASSERT_EQ(Top()->atomCount, 1);
   EXPECT_EQ(Top()->atoms->sounds, nullptr) << "closing down releases the atom's sounds";
+}
+
+TEST_F(CreatureSpellRuleTest, ItchAtomsWaitAtTheCastThenOrbitTheItchBoneAndStopWithTheCreature) {
+  Load("BEGINCLASS UR_CreatureSpellItch I BEGINPROPERTIES PROPERTY Group INTEGER 1 PROPERTY PCreator PERSIS_PNTR P "
+       "PROPERTY NumAtoms INTEGER 3 PROPERTY PauseBeforeGotoCreature FLOAT 0.5 PROPERTY OrbitSpeed FLOAT 1 "
+       "ENDPROPERTIES ENDCLASS\n");
+  Creature creature;
+  CreatureBody* body = creature.Get3DCreature();
+  body->currentPose.assign(2, TW3DMatrix());
+  body->currentPose[0].m[9] = 10.0f;  // the itch bone at (10, 5, 0), its twin at (14, 5, 0)
+  body->currentPose[0].m[10] = 5.0f;
+  body->currentPose[1].m[9] = 14.0f;
+  body->currentPose[1].m[10] = 5.0f;
+  body->mirrorBone = {1, 0};
+  body->keys.itchBone = 0;
+  Start(&creature);
+  PSysUpdateParams params;
+  params.castPosition = {40.0f, 2.0f, 40.0f};
+  bool waited = false;
+  bool orbited = false;
+  Step(params);
+  for (int i = 0; i < 15; ++i) {
+    ASSERT_EQ(Top()->atomCount, 1);
+    AtomCollection* itch = Top()->atoms->subCollections;
+    ASSERT_NE(itch, nullptr);
+    // The rules run at the age the step begins with.
+    const float age = itch->GetAge();
+    Step(params);
+    ASSERT_EQ(itch->atomCount, 3);
+    // Midpoint (12, 5, 0); axes (-3, 0, 0) and (0, 0, 3).
+    const TW3DVector expected = age <= 0.5f ? params.castPosition
+                                             : TW3DVector{12.0f - 3.0f * std::cos(age), 5.0f, 3.0f * std::sin(age)};
+    (age <= 0.5f ? waited : orbited) = true;
+    for (AtomCore* a = itch->atoms; a != nullptr; a = a->next) {
+      EXPECT_NEAR(a->position.x, expected.x, 1e-3f) << "age " << age;
+      EXPECT_NEAR(a->position.y, expected.y, 1e-3f) << "age " << age;
+      EXPECT_NEAR(a->position.z, expected.z, 1e-3f) << "age " << age;
+    }
+  }
+  EXPECT_TRUE(waited && orbited);
+  ASSERT_FALSE(Top()->atoms->subCollections->rules.empty());
+  // The creature dropped by the base rule (as once it is no longer active):
+  // the itch rule detaches, its atoms stay.
+  auto* d = dynamic_cast<UR_CreatureSpell::CollectionData*>(Top()->collectionData);
+  ASSERT_NE(d, nullptr);
+  d->creature = nullptr;
+  Step(params);
+  AtomCollection* itch = Top()->atoms->subCollections;
+  EXPECT_TRUE(itch->rules.empty());
+  EXPECT_EQ(itch->atomCount, 3);
 }
 
 }  // namespace

@@ -20,8 +20,6 @@ constexpr int32_t kCreate = 3;
 std::vector<LaterRuleClass> BuildClasses() {
   std::vector<LaterRuleClass> c;
   // Creature spells.
-  c.push_back({"UR_CreatureSpellItch", kCreate, 7,
-               {I("NumAtoms", 0, 40, 5), F("PauseBeforeGotoCreature", 0, 10, 5), F("OrbitSpeed", 0, 5, 1)}});
   c.push_back({"UR_CreatureSpellFreeze", kCreate, 3,
                {I("MaxAtoms", 0, 100, 20), F("DieAge", 0, 10, 5), F("InitSpeed", 0, 10, 10), F("MinHeight", 0, 10, 5)}});
   c.push_back({"UR_CreatureSpellGeneric", kCreate, 3,

@@ -124,7 +124,6 @@ void RegisterRules(ClassRegistry& r) {
   built("CreateRule_GameObjectRef", MakePersistent<CreateRule_GameObjectRef>);
   built("LightningForkFlicker", MakePersistent<LightningForkFlicker>);
   built("UR_HealSpellChakra", MakePersistent<UR_HealSpellChakra>);
-  later("UR_CreatureSpellItch");
   later("UR_CreatureSpellFreeze");
   later("UR_CreatureSpellGeneric");
   later("UR_CreatureSpellCompassion");
@@ -147,6 +146,7 @@ void RegisterRules(ClassRegistry& r) {
   built("SetInitialRandomOrientations", MakePersistent<SetInitialRandomOrientations>);
   built("AddSubCollectionsToAtom", MakePersistent<AddSubCollectionsToAtom>);
   built("UR_CreatureSpell", MakePersistent<UR_CreatureSpell>);
+  built("UR_CreatureSpellItch", MakePersistent<UR_CreatureSpellItch>);
 }
 
 PSysBase* MakeRuleData(int32_t type) {
@@ -184,6 +184,7 @@ PSysBase* MakeRuleData(int32_t type) {
     case 192: return PSYS_NEW UR_ManaPathNew::AtomData();
     case 190: return PSYS_NEW UR_BeliefSprite::AtomData();
     case 198: return PSYS_NEW UR_CreatureSpell::CollectionData();
+    case 199: return PSYS_NEW UR_CreatureSpellItch::CollectionData();
     case 185: return PSYS_NEW BeamPathData(nullptr, UR_SimpleBeam::kPathSaveType);
     case 186: return PSYS_NEW UR_PlasmaInf();
     case 188: return PSYS_NEW BeamPathData(nullptr, UR_Plasma::kPathSaveType);
