@@ -12,7 +12,6 @@ using P = LaterProperty;
 
 P F(const char* n, float lo, float hi, float d) { return {n, P::Float, lo, hi, d}; }
 P I(const char* n, float lo, float hi, float d) { return {n, P::Integer, lo, hi, d}; }
-P S(const char* n) { return {n, P::Sound, 0, 0, -1}; }
 
 // 0: base rules, 1: update rules, 2: appearance rules (none declared-only
 // now).
@@ -21,13 +20,6 @@ constexpr int32_t kCreate = 3;
 std::vector<LaterRuleClass> BuildClasses() {
   std::vector<LaterRuleClass> c;
   // Creature spells.
-  {
-    LaterProperty sound = S("SoundCreatureSpell");
-    sound.defaultValue = 78;
-    c.push_back({"UR_CreatureSpell", kCreate, 3, {sound, S("SoundCreatureSpellCast")}});
-  }
-  c.push_back({"UR_CreatureSpellItch", kCreate, 7,
-               {I("NumAtoms", 0, 40, 5), F("PauseBeforeGotoCreature", 0, 10, 5), F("OrbitSpeed", 0, 5, 1)}});
   c.push_back({"UR_CreatureSpellFreeze", kCreate, 3,
                {I("MaxAtoms", 0, 100, 20), F("DieAge", 0, 10, 5), F("InitSpeed", 0, 10, 10), F("MinHeight", 0, 10, 5)}});
   c.push_back({"UR_CreatureSpellGeneric", kCreate, 3,

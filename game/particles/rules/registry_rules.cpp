@@ -4,6 +4,7 @@
 #include "game/particles/rules/appearance_rules.h"
 #include "game/particles/rules/beam_rules.h"
 #include "game/particles/rules/belief_rules.h"
+#include "game/particles/rules/creature_spell_rules.h"
 #include "game/particles/rules/chain_rules.h"
 #include "game/particles/rules/create_rules.h"
 #include "game/particles/rules/emitter_rules.h"
@@ -123,8 +124,6 @@ void RegisterRules(ClassRegistry& r) {
   built("CreateRule_GameObjectRef", MakePersistent<CreateRule_GameObjectRef>);
   built("LightningForkFlicker", MakePersistent<LightningForkFlicker>);
   built("UR_HealSpellChakra", MakePersistent<UR_HealSpellChakra>);
-  later("UR_CreatureSpell");
-  later("UR_CreatureSpellItch");
   later("UR_CreatureSpellFreeze");
   later("UR_CreatureSpellGeneric");
   later("UR_CreatureSpellCompassion");
@@ -146,6 +145,8 @@ void RegisterRules(ClassRegistry& r) {
   built("ZR_SurfRevol", MakePersistent<ZR_SurfRevol>);
   built("SetInitialRandomOrientations", MakePersistent<SetInitialRandomOrientations>);
   built("AddSubCollectionsToAtom", MakePersistent<AddSubCollectionsToAtom>);
+  built("UR_CreatureSpell", MakePersistent<UR_CreatureSpell>);
+  built("UR_CreatureSpellItch", MakePersistent<UR_CreatureSpellItch>);
 }
 
 PSysBase* MakeRuleData(int32_t type) {
@@ -182,6 +183,8 @@ PSysBase* MakeRuleData(int32_t type) {
     case 184: return PSYS_NEW SpellPointInf();
     case 192: return PSYS_NEW UR_ManaPathNew::AtomData();
     case 190: return PSYS_NEW UR_BeliefSprite::AtomData();
+    case 198: return PSYS_NEW UR_CreatureSpell::CollectionData();
+    case 199: return PSYS_NEW UR_CreatureSpellItch::CollectionData();
     case 185: return PSYS_NEW BeamPathData(nullptr, UR_SimpleBeam::kPathSaveType);
     case 186: return PSYS_NEW UR_PlasmaInf();
     case 188: return PSYS_NEW BeamPathData(nullptr, UR_Plasma::kPathSaveType);
