@@ -20,6 +20,7 @@
 #include "game/camera/cameramaths.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/core/kernel/smoothfloat.h"
+#include "game/core/state/camerasave.h"
 #include "tw3dlib/maths/vector.h"
 
 class GCamera;
@@ -28,9 +29,12 @@ class GameOSFile;
 class GameThingWithPos;
 
 inline constexpr int32_t kCameraSaveType = 119;
-inline constexpr int32_t kCameraModeKindFollow = 70;
-inline constexpr int32_t kCameraModeKindFollowHeading = 72;
-inline constexpr int32_t kCameraModeKindFree = 101;
+// The mode kinds are the saved record's, which a machine without a camera
+// reads past in the same shape.
+inline constexpr int32_t kCameraModeKindFollow = kSavedCameraModeFollow;
+inline constexpr int32_t kCameraModeKindFollowHeading = kSavedCameraModeFollowHeading;
+inline constexpr int32_t kCameraModeKindFree = kSavedCameraModeFree;
+static_assert(SmoothFloat::kSavedSize == kSavedCameraSmoothSize);
 
 enum class CameraModeType { Base, Main, Follow, Script, Free, FollowHeading, CtrInteract, Dance, Path, TwoObjects };
 

@@ -12,6 +12,7 @@
 #include "game/particles/rules/gesture_rules.h"
 #include "game/particles/rules/fireball_rules.h"
 #include "game/particles/rules/lightning_rules.h"
+#include "game/particles/rules/storm_rules.h"
 #include "game/particles/shapes.h"
 #include "game/particles/shield.h"
 #include "game/particles/sound.h"
@@ -55,6 +56,7 @@ void PSysResetGameState() {
   ClearBeliefSpriteQueue();
   MagicFireBall::RemoveAll();
   RZAnimVolFX::DeleteAll();
+  ForgetLoadedCloudWeather();
 }
 
 void PSysClearHandEffects() {

@@ -5,7 +5,8 @@
 // that session on a headless game state, casts the same miracles and saves
 // while they are in flight; a third process, drawn again, loads that file
 // into its running game, which then hashes as the headless game did at its
-// save.
+// save; a fourth, headless, loads the drawn game's save (its camera's record
+// read past) and hashes as the drawn game did at its save.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -149,6 +150,30 @@ GameState* StartHeadless(const std::u16string& loginName) {
   return game;
 }
 
+// The headless side's own game: the same miracles cast as the drawn game
+// cast them, saved while they are in flight.
+void CastAndSave(GameState* game, const fs::path& folder) {
+  while (game->data.gameTurn < kFirstTurn) game->RunTurn(TurnCommands{});
+  std::vector<Villager*> villagers;
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+    if (auto* v = dynamic_cast<Villager*>(l)) villagers.push_back(v);
+  ASSERT_FALSE(villagers.empty());
+  size_t next = 0;
+  int casts = 0;
+  for (const int32_t kind : kKinds) {
+    const MapCoords at = villagers[(next++ * 3) % villagers.size()]->position;
+    casts += game->Context().Magic().CastSpellAtPosition(game->players[kNeutralPlayer], kind, at, at, nullptr, 1.0f)
+                 ? 1
+                 : 0;
+  }
+  EXPECT_EQ(casts, static_cast<int>(sizeof kKinds / sizeof kKinds[0])) << "every kind cast";
+  for (int32_t t = 0; t < kHeadlessTurns; ++t) game->RunTurn(TurnCommands{});
+  EXPECT_GT(Spell::Count(), 0) << "spells still in flight at the headless save";
+  const SaveGameResult saved = SaveGameFile(*game, (folder / "headless.sav").string().c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  WriteHash(folder / "headless.hash", ComputeSavedStateHash(*game));
+}
+
 bool RunChild(const char* role, const fs::path& folder) {
   char exe[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -177,7 +202,7 @@ TEST(MidSpellParity, Child) {
   const fs::path plugIns = fs::path(build) / "world" / "Plug Ins";
   if (fs::exists(plugIns))
     fs::copy(plugIns, work.Path() / "Plug Ins", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  if (std::strcmp(role, "headless") != 0) {
+  if (std::strncmp(role, "headless", 8) != 0) {
     const bool loading = std::strcmp(role, "drawn-load") == 0;
     DrawnSide side(loading);
     SetGameObserver(&side);
@@ -205,27 +230,14 @@ TEST(MidSpellParity, Child) {
   ASSERT_FALSE(loginName.empty());
   GameState* game = StartHeadless(loginName);
   ASSERT_NE(game, nullptr);
-  // The same miracles cast on the headless machine's own game, as the drawn
-  // game cast them.
-  while (game->data.gameTurn < kFirstTurn) game->RunTurn(TurnCommands{});
-  std::vector<Villager*> villagers;
-  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
-    if (auto* v = dynamic_cast<Villager*>(l)) villagers.push_back(v);
-  ASSERT_FALSE(villagers.empty());
-  size_t next = 0;
-  int casts = 0;
-  for (const int32_t kind : kKinds) {
-    const MapCoords at = villagers[(next++ * 3) % villagers.size()]->position;
-    casts += game->Context().Magic().CastSpellAtPosition(game->players[kNeutralPlayer], kind, at, at, nullptr, 1.0f)
-                 ? 1
-                 : 0;
+  if (std::strcmp(role, "headless-load") == 0) {
+    // The drawn game's save (its camera's record with it) loads here.
+    const SaveGameResult loaded = LoadGameFile(*game, (folder / "drawn.sav").string().c_str());
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    WriteHash(folder / "headless-loaded.hash", ComputeSavedStateHash(*game));
+  } else {
+    CastAndSave(game, folder);
   }
-  EXPECT_EQ(casts, static_cast<int>(sizeof kKinds / sizeof kKinds[0])) << "every kind cast";
-  for (int32_t t = 0; t < kHeadlessTurns; ++t) game->RunTurn(TurnCommands{});
-  EXPECT_GT(Spell::Count(), 0) << "spells still in flight at the headless save";
-  const SaveGameResult saved = SaveGameFile(*game, (folder / "headless.sav").string().c_str());
-  ASSERT_TRUE(saved.ok) << saved.error;
-  WriteHash(folder / "headless.hash", ComputeSavedStateHash(*game));
   game->RemoveSetupWorld();
   game->DetachSession();
   delete game;
@@ -236,10 +248,13 @@ TEST(MidSpellParity, Child) {
 TEST(MidSpellParity, SavedMidSpellLoadsAlikeDrawnAndHeadless) {
   testsupport::TempDir folder;
   ASSERT_TRUE(RunChild("drawn-save", folder.Path())) << "the drawn game failed";
-  ASSERT_NE(ReadHash(folder.Path() / "drawn.hash"), 0u) << "the drawn game saved mid-spell";
+  const uint64_t drawnAtSave = ReadHash(folder.Path() / "drawn.hash");
+  ASSERT_NE(drawnAtSave, 0u) << "the drawn game saved mid-spell";
   ASSERT_TRUE(RunChild("headless", folder.Path())) << "the headless game failed";
   ASSERT_TRUE(RunChild("drawn-load", folder.Path())) << "the drawn game failed to load";
+  ASSERT_TRUE(RunChild("headless-load", folder.Path())) << "the headless game failed to load the drawn save";
   const uint64_t headlessAtSave = ReadHash(folder.Path() / "headless.hash");
   ASSERT_NE(headlessAtSave, 0u);
   EXPECT_EQ(ReadHash(folder.Path() / "drawn-loaded.hash"), headlessAtSave) << "the drawn load of the headless save";
+  EXPECT_EQ(ReadHash(folder.Path() / "headless-loaded.hash"), drawnAtSave) << "the headless load of the drawn save";
 }

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "game/camera/cameramodes.h"
 #include "game/camera/camerasave.h"
+#include "game/core/state/syncstate.h"
 #include "tests/game_camera/camera_fixture.h"
 #include "tests/game_core/savegame_fixture.h"
 #include "tw3dlib/camera/camera.h"
@@ -272,10 +274,33 @@ TEST_F(SavedCameraTest, CameraItemsLoadWithOrWithoutACamera) {
   EXPECT_EQ(Bytes("fresh.sav").size(), Bytes("headless.sav").size());
   r = LoadGameFile(*game, "fresh.sav");
   EXPECT_TRUE(r.ok) << r.error;
-  // ... but a camera record needs the camera's link to be read.
-  r = LoadGameFile(*game, "with.sav");
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("camera"), std::string::npos) << r.error;
+  // ... and so does a camera's record, read past in its shape with every
+  // mode a camera writes (a headless machine loads a drawn game's save).
+  // A followed thing of the world loaded last (each load makes it anew).
+  const auto mist = [this] { return dynamic_cast<GameThingWithPos*>(game->lists.mistHead); };
+  ASSERT_NE(mist(), nullptr);
+  const struct {
+    const char* name;
+    std::function<bool(GCamera*)> push;
+  } modes[] = {
+      {"main", [](GCamera*) { return true; }},
+      {"free", [](GCamera* c) { return CameraModeFree::Create(c) != nullptr; }},
+      {"follow", [&](GCamera* c) { return CameraModeFollow::Create(c, mist(), 1.0f, 0, 0) != nullptr; }},
+      {"follow heading",
+       [&](GCamera* c) { return CameraModeFollowHeading::Create(c, mist(), 1.0f, 0.5f, 40.0f, 0.1f) != nullptr; }},
+  };
+  for (const auto& m : modes) {
+    SetCameraSaveLink(&link);
+    StartCamera(MapCoords::FromCell(100, 100));
+    ASSERT_TRUE(m.push(camera.get())) << m.name;
+    camera->Update();
+    ASSERT_TRUE(SaveGameFile(*game, "moded.sav").ok) << m.name;
+    const uint64_t saved = ComputeSavedStateHash(*game);
+    SetCameraSaveLink(nullptr);
+    r = LoadGameFile(*game, "moded.sav");
+    EXPECT_TRUE(r.ok) << m.name << ": " << r.error;
+    EXPECT_EQ(ComputeSavedStateHash(*game), saved) << m.name;
+  }
 }
 
 TEST_F(SavedCameraTest, DamagedCameraItemsAreRefusedAndTheGameGoesOn) {
@@ -315,17 +340,27 @@ TEST_F(SavedCameraTest, DamagedCameraItemsAreRefusedAndTheGameGoesOn) {
       {"fixed pitch not a number", 0, pitch, 0x7FC00000u, "finite"},
       {"fixed height infinite", 0, pitch + 4, 0x7F800000u, "finite"},
   };
-  for (const Case& c : cases) {
-    auto bytes = good;
-    if (c.size != 0) bytes.resize(c.size);
-    else put(bytes, c.where, c.value);
-    WriteBytes("bad.sav", bytes);
-    const SaveGameResult r = LoadGameFile(*game, "bad.sav");
-    EXPECT_FALSE(r.ok) << c.name;
-    EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.name << ": " << r.error;
+  // Read by the camera, and read past where none runs (a headless machine,
+  // which keeps no bookmarks and saves a fresh camera's values).
+  for (CameraSaveLink* reader : {static_cast<CameraSaveLink*>(&link), static_cast<CameraSaveLink*>(nullptr)}) {
+    SetCameraSaveLink(reader);
+    if (reader == nullptr) ClearAllBookmarks();
     ASSERT_TRUE(SaveGameFile(*game, "running.sav").ok);
-    EXPECT_EQ(Bytes("running.sav"), running) << c.name << ": " << r.error;
+    const auto before = Bytes("running.sav");
+    if (reader != nullptr) EXPECT_EQ(before, running);
+    for (const Case& c : cases) {
+      auto bytes = good;
+      if (c.size != 0) bytes.resize(c.size);
+      else put(bytes, c.where, c.value);
+      WriteBytes("bad.sav", bytes);
+      const SaveGameResult r = LoadGameFile(*game, "bad.sav");
+      EXPECT_FALSE(r.ok) << c.name;
+      EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.name << ": " << r.error;
+      ASSERT_TRUE(SaveGameFile(*game, "running.sav").ok);
+      EXPECT_EQ(Bytes("running.sav"), before) << c.name << ": " << r.error;
+    }
   }
+  SetCameraSaveLink(&link);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "game/world/things/globallists.h"
 #include "game/world/things/living.h"
 #include "tests/support/default_land.h"
+#include "game/world/weather/storm.h"
 
 namespace {
 
@@ -142,5 +145,34 @@ TEST_F(SpellSaved, MiraclesInFlightGoOnAlikeAfterASaveAndLoad) {
     EXPECT_EQ(againCounts, wholeCounts);
     ASSERT_EQ(again.size(), whole.size());
     for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+  }
+}
+
+// A damaged save refused while a storm cloud is in the sky: the running game
+// is put back whole (its clouds keep their storms), the same saved state as
+// before the load, wherever the file was cut.
+TEST_F(SpellSaved, ARefusedLoadPutsBackAGameWithAStormCloud) {
+  Living* villager = TheGlobalLists().livingHead;
+  while (villager != nullptr && dynamic_cast<Villager*>(villager) == nullptr) villager = villager->nextLiving;
+  ASSERT_NE(villager, nullptr);
+  MapCoords at;
+  ASSERT_TRUE(PlaceFor(16, villager->position, &at));
+  ASSERT_TRUE(game_->Context().Magic().CastSpellAtPosition(game_->players[kNeutralPlayer], 16, at, at, nullptr, 1.0f));
+  RunTurns(30);
+  ASSERT_GT(TW3DStorm::Count(), 0) << "the storm's cloud is in the sky";
+  const std::string good = (work_.Path() / "storm.sav").string();
+  ASSERT_TRUE(SaveGameFile(*game_, good.c_str()).ok);
+  const uint64_t before = ComputeSavedStateHash(*game_);
+  std::ifstream in(good, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bad = (work_.Path() / "bad.sav").string();
+  for (int tenths = 1; tenths < 10; ++tenths) {
+    SCOPED_TRACE(tenths);
+    std::ofstream(bad, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size() * static_cast<size_t>(tenths) / 10));
+    const SaveGameResult r = LoadGameFile(*game_, bad.c_str());
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("goes on as it was"), std::string::npos) << r.error;
+    EXPECT_EQ(ComputeSavedStateHash(*game_), before);
   }
 }

@@ -19,10 +19,46 @@ CameraSaveLink* g_link = nullptr;
 CameraSaveLink& CameraSaveLinkInForce() { return g_link != nullptr ? *g_link : g_fresh; }
 void SetCameraSaveLink(CameraSaveLink* link) { g_link = link; }
 
+// With no camera here the record is read past field by field in the shape
+// the camera writes it (its fixed fields, the mode's kind and that mode's
+// fields), so a cut record, a mode of no kind and a followed thing that is
+// no earlier record refuse the file as the camera's own read does.
 bool CameraSaveLink::ArchiveCameraRecord(GameArchive& ar) {
   if (!ar.Reading()) return ar.Ok();
-  ar.Fail("the saved game holds a camera record and this program has no camera to read it");
-  return false;
+  ar.CheckValue();
+  ar.Constant(int32_t{0});  // state word
+  ar.Constant(uint8_t{0});  // flags
+  for (int k = 0; k < 3; ++k) ar.Constant(int32_t{0});  // place: x, z, height
+  ar.Constant(uint16_t{0});                             // map flags
+  // The ground point under the view (three floats), the mode's time, the
+  // frame step, the script lock, the moved flag and the two eye colours.
+  for (int k = 0; k < 9; ++k) ar.Constant(int32_t{0});
+  uint8_t smooth[kSavedCameraSmoothSize];
+  for (int k = 0; k < kSavedCameraSmoothCount && ar.Ok(); ++k) ar.Bytes(smooth, sizeof smooth);
+  ar.Constant(uint8_t{0});  // ground lift override
+  int32_t kind = 0;
+  ar.Field(kind);
+  if (!ar.Ok()) return false;
+  int32_t words = 0;  // the mode's four-byte fields before and after its followed thing
+  int32_t after = 0;
+  bool follows = false;
+  if (kind == kSavedCameraModeFollow) {
+    words = 12;  // yaw, pitch, distance, ease, heading-relative, offset mode, two offsets
+    follows = true;
+    after = 1;  // orbit allowed
+  } else if (kind == kSavedCameraModeFollowHeading) {
+    words = 4;  // spin, pitch, distance, spin rate
+    follows = true;
+  } else if (kind == kSavedCameraModeFree) {
+    words = 4;  // speed, two inputs, input flags
+  } else if (kind != 0) {
+    ar.Fail("the camera's record holds a mode of an unknown kind");
+    return false;
+  }
+  for (int32_t k = 0; k < words; ++k) ar.Constant(int32_t{0});
+  if (follows) ReadCameraThingRef(ar.File());
+  for (int32_t k = 0; k < after; ++k) ar.Constant(int32_t{0});
+  return ar.Ok();
 }
 
 bool CameraSaveLink::ArchiveCameraData(GameArchive& ar) {
@@ -40,7 +76,7 @@ bool CameraSaveLink::ArchiveCameraData(GameArchive& ar) {
     ar.Bytes(p, sizeof p);
   }
   int32_t zones = 0;
-  ar.Count(zones, ar.EntryLimit(4), "the camera's zones");
+  ar.Count(zones, ar.EntryLimit(4), "the camera's zone count");
   ar.Constant(kSavedCameraZoneSize);  // the record size
   for (int32_t i = 0; i < zones && ar.Ok(); ++i) {
     GameOSFile* file = ar.File();

@@ -4,7 +4,8 @@
 // machine's view and lives outside the game heap, so the game's record
 // reaches it only through the link the local game installs. Without a link
 // (or without a camera) a fresh camera's values are written, and loading
-// reads the items and drops them, so a file loads on every machine.
+// reads the items, the camera's record too, checks their shape and drops
+// them, so a file loads on every machine.
 // Contract: main (game) thread, inside a save or load. LOCAL-ONLY: nothing
 // read here changes game state; a thing named by a camera item must be a
 // record already in the file (camera items never carry a thing's record).
@@ -24,8 +25,8 @@ class CameraSaveLink {
   // Each item's body (game/core/kernel/gamearchive.h), false once the
   // stream failed or the item was refused. The camera's record from its
   // save type on (a read gets it after the save type and instance words):
-  // without a camera nothing is written, and a link that cannot read one
-  // refuses the file. Camera data, bookmarks and settings: the defaults
+  // without a camera nothing is written, and the default reads a saved one
+  // past in the camera's shape (refusing a cut or misshapen record). Camera data, bookmarks and settings: the defaults
   // write a fresh camera's values and read past what was saved (checked
   // like every field). The settings are the main mode's fixed pitch and
   // fixed height (two floats after the hand's timing word); a value that is
@@ -63,3 +64,11 @@ inline constexpr float kFreshCameraFixedHeight = 75.0f;
 inline constexpr int32_t kSavedBookmarkCount = 11;
 inline constexpr int32_t kSavedForceFieldPointLimit = 1024;
 inline constexpr uint32_t kSavedCameraZoneSize = 40;
+// The camera record's shape as read past where no camera runs: its smoothed
+// values (focus, eye, field of view; each one saved block) and the save
+// kinds of the modes a camera writes.
+inline constexpr int32_t kSavedCameraSmoothCount = 7;
+inline constexpr uint32_t kSavedCameraSmoothSize = 48;
+inline constexpr int32_t kSavedCameraModeFollow = 70;
+inline constexpr int32_t kSavedCameraModeFollowHeading = 72;
+inline constexpr int32_t kSavedCameraModeFree = 101;

@@ -147,19 +147,23 @@ bool KeepRunningGame(GameState& game, std::vector<uint8_t>* out, const std::stri
   return true;
 }
 
-void Restore(GameState& game, std::vector<uint8_t> image, const std::string& scriptPath) {
+// False (with the reason) when the kept game could not be read back.
+bool Restore(GameState& game, std::vector<uint8_t> image, const std::string& scriptPath, std::string* why) {
   game.ResetForLoad();
   GameOSFile file;
   file.ReadFromImage(std::move(image), 0);
   GameOSFile::BeginLoad();
   game.scriptStatePath = scriptPath;
-  if (ReadWorld(file, game)) {
+  const bool ok = ReadWorld(file, game);
+  if (ok) {
     file.FixUpAfterLoad();
     game.AfterLoad();
   } else {
-    DebugPrintf("The running game could not be put back: %s\n", file.LastError().c_str());
+    *why = file.LastError().empty() ? "its image ends early" : file.LastError();
+    DebugPrintf("The running game could not be put back: %s\n", why->c_str());
   }
   game.scriptStatePath.clear();
+  return ok;
 }
 
 }  // namespace
@@ -393,10 +397,13 @@ SaveGameResult LoadGameFile(GameState& game, const char* path) {
       std::snprintf(game.landscapeFile, sizeof game.landscapeFile, "%s", keptLand.c_str());
       if (!keptLand.empty()) LoadLand(keptLand.c_str());
     }
-    Restore(game, std::move(running), keptScripts);
+    std::string lost;
+    const bool restored = Restore(game, std::move(running), keptScripts, &lost);
     platform::FileDelete(keptScripts.c_str());
     result.refusal = std::string("The saved game ") + path + " is damaged (" + why + ")";
-    result.error = result.refusal + "; the game goes on as it was";
+    // Never claimed when the kept game did not come back whole.
+    result.error = restored ? result.refusal + "; the game goes on as it was"
+                            : result.refusal + "; the running game could not be put back (" + lost + ")";
     return result;
   }
   platform::FileDelete(keptScripts.c_str());

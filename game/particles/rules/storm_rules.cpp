@@ -69,6 +69,14 @@ bool ResolveLoadedCloudWeather(GameArchive& ar) {
   return ar.Ok();
 }
 
+void ForgetLoadedCloudWeather() {
+  while (UR_CloudGather::CollectionData* d = kPending->head) {
+    kPending->head = d->pendingNext;
+    d->pendingNext = nullptr;
+    d->loadedWeatherPlace = -1;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The wind mover
 

@@ -200,3 +200,8 @@ class UR_StormCast : public AtomCreateRule {
 // call takes its storm at its saved place; false (the file fails) for a
 // place outside the list.
 bool ResolveLoadedCloudWeather(GameArchive& ar);
+// Before a read: no cloud waits for its storm. A read refused before its
+// storms were reached leaves the clouds it met waiting (they belong to that
+// file's storm list); the next read, the running game put back, must not
+// look them up in its own.
+void ForgetLoadedCloudWeather();
