@@ -25,8 +25,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
 #include "game/world/features/football.h"
@@ -61,6 +59,7 @@
 #include "game/world/things/thinglists.h"
 #include "platform/net/session.h"
 #include "tests/support/frame_test_observer.h"
+#include "tests/support/self_command.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "twlib/window/tw_win.h"
@@ -364,12 +363,10 @@ fs::path Folder() {
 }
 
 bool RunChild(const char* role, const fs::path& folder) {
-  char exe[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return false;
-  const std::string command = std::string(kRoleVariable) + "=" + role + " " + kFolderVariable + "='" +
-                              folder.string() + "' '" + exe + "' --gtest_filter=Parity.Child > '" +
-                              (folder / (std::string(role) + ".log")).string() + "' 2>&1";
+  const std::string self = testsupport::SelfCommand(
+      std::string(kRoleVariable) + "=" + role + " " + kFolderVariable + "='" + folder.string() + "'", "Parity.Child");
+  if (self.empty()) return false;
+  const std::string command = self + " > '" + (folder / (std::string(role) + ".log")).string() + "' 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
