@@ -14,6 +14,7 @@
 #include "game/boot/optionsdialogs.h"
 #include "game/boot/playerprofile.h"
 #include "game/boot/profileeditor.h"
+#include "game/boot/questionbox.h"
 #include "game/boot/savenamedialog.h"
 #include "game/boot/onlinelandscapes.h"
 #include "game/boot/setupboxes.h"
@@ -249,6 +250,7 @@ void CreateFrontEndDialogs() {
   if (GGame* game = TheGame()) CreateKeyBindingDialog(&game->keyBindings);
   TheTempleSaveNameRoom().Bind(TheGame() != nullptr ? &TheGame()->saveSlots : nullptr);
   CreateSaveNameDialog(&TheTempleSaveNameRoom());
+  CreateGameQuestionBox();
   CreateCreatureDetailsBox();
   CreateOptionsDialogs();
   CreateStatsBoxes();
@@ -274,6 +276,7 @@ void DestroyFrontEndDialogs() {
   DestroyProfileEditor();
   DestroyKeyBindingDialog();
   DestroySaveNameDialog();
+  DestroyGameQuestionBox();
   DestroyCreatureDetailsBox();
   DestroyOptionsDialogs();
   DestroyStatsBoxes();

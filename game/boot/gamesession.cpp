@@ -400,8 +400,12 @@ int GGame::SetupSession() {
     // A slot's load: its game read over the land just set up (refused, the
     // new game goes on, and the player is told why).
     const SaveGameResult loaded = LoadGameFile(state_, pendingLoadPath.c_str());
-    if (loaded.ok) startKind = kStartSavedGame;
-    else DebugPrintf("%s; a new game starts\n", loaded.refusal.c_str());
+    if (loaded.ok) {
+      startKind = kStartSavedGame;
+      NoteStage("SavedGameLoaded");
+    } else {
+      DebugPrintf("%s; a new game starts\n", loaded.refusal.c_str());
+    }
   }
   pendingLoadPath.clear();
   // A new game starts with no challenge pictures of an earlier one.

@@ -1,6 +1,7 @@
 #include "game/boot/messageboxes.h"
 
 #include "game/boot/game.h"
+#include "game/boot/questionbox.h"
 #include "game/boot/sessionglobals.h"
 #include "game/boot/standin/frontend.h"
 #include "game/core/kernel/systems/scripts.h"
@@ -44,6 +45,9 @@ void ShowLostConnectionBox(const std::u16string& text) { Show(text, kStylePlain,
 void ShowTempleQuestion(const std::u16string& text, std::function<void(bool yes)> answer) {
   Show(text, kStyleQuestion, kBoxTempleQuestion);
   TheGameMessageBox().answer = std::move(answer);
+  // Drawn and answered through the toolkit (none without the front end's
+  // dialogs: the question then waits for HandleGameMessageBoxEvent).
+  if (GameQuestionBox* dialog = TheGameQuestionBox()) dialog->Ask();
 }
 
 void HandleGameMessageBoxEvent(GGame& game, int32_t event, int32_t control) {

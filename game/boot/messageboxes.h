@@ -47,6 +47,7 @@ void ShowFrontEndQuestion(const std::u16string& text);
 void ShowNetworkMessageBox(const std::u16string& text);
 void ShowOutOfSyncBox(const std::u16string& text);
 void ShowLostConnectionBox(const std::u16string& text);
+// Drawn and answered by GameQuestionBox once the front end's dialogs exist.
 void ShowTempleQuestion(const std::u16string& text, std::function<void(bool yes)> answer);
 
 // The box reports an event with the control pressed; only the default

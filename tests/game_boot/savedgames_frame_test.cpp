@@ -17,7 +17,11 @@
 // statistics in yellow over the parchment the world writer paints
 // (data/citadel/rooms.txt: "parchment a88458 4a3018 40"), the lines
 // running across the page (close up drawn in 3-D on the scroll's face,
-// the page holding the parchment alone).
+// the page holding the parchment alone). Back at slot 4, saved now, a
+// second click asks whether to load it: the question is drawn over the room
+// with its Yes and No buttons; N answers no and leaves the game as it was,
+// and a click on Yes, asked again, loads the slot, whose game is the one
+// saved (its saved state hashes alike).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +33,12 @@
 
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
+#include "game/boot/questionbox.h"
 #include "game/boot/savenamedialog.h"
+#include "game/boot/standin/frontend.h"
+#include "game/core/state/syncstate.h"
+#include "game/frontend/setupcontrol.h"
+#include "game/frontend/setuptoolkit.h"
 #include "game/boot/gameclock.h"
 #include "game/temple/innercamera.h"
 #include "game/temple/savedgamesroom.h"
@@ -93,9 +102,28 @@ class SavedGamesFrames : public testsupport::FrameTestObserver {
       game.EnterTemple(kTempleSavedGamesRoom, true);
       stage = 1;
     }
+    // The yes answered: the session ends and the slot's game is loaded
+    // into the next one, whose first frame is the loaded game.
+    if (stage == 13 && reloadFrames == 0) reloadFrames = frames;
+    if (stage == 13 && ((reloading && game.startKind == kStartSavedGame) || frames - reloadFrames > 400)) {
+      loadedStart = game.startKind;
+      stage = 14;
+      TWWin::RequestClose();
+    }
+  }
+
+  void OnStage(const char* name) override {
+    // The slot's game read, before play begins on it.
+    // (The click's release may end the session before its gesture is seen done.)
+    if ((stage == 12 || stage == 13) && std::string(name) == "SavedGameLoaded") {
+      stage = 13;
+      reloading = true;
+      if (GGame* game = TheGame()) hashLoaded = ComputeSavedStateHash(game->State());
+    }
   }
 
   void OnFrameDrawn(GGame& game) override {
+    if (stage == 13 || stage == 14) return;  // the loaded session
     auto* room = dynamic_cast<SavedGamesRoom*>(&game.interior.RoomAt(kTempleSavedGamesRoom));
     InnerCamera* camera = room != nullptr ? room->Camera() : nullptr;
     if (room == nullptr || camera == nullptr || TWWin::Screen().BackSurface() == nullptr) {
@@ -160,6 +188,8 @@ class SavedGamesFrames : public testsupport::FrameTestObserver {
         savedCaption = room->Caption();
         uint32_t attributes = 0;
         savedFile = platform::FileGetAttributes((game.paths.GetSavedGamesDir() + "\\4\\4.sav").c_str(), &attributes);
+        // The temple pauses the game: its state stays as it was saved.
+        hashAtSave = ComputeSavedStateHash(game.State());
         stage = 3;
         return;
       }
@@ -188,8 +218,63 @@ class SavedGamesFrames : public testsupport::FrameTestObserver {
         scrollHeight = room->ScrollPage().Height();
         scroll = testsupport::ReadBackTarget565();
         stage = 7;
-        game.LeaveTemple();
-        TWWin::RequestClose();
+        return;
+      case 7:
+        // Back to slot 4, saved now: the first click flies to it, a second
+        // once there asks whether to load it.
+        if (!LetGo(*room)) return;
+        if (!Press(*room, PictureName(kSlot))) return;
+        stage = 8, framesInside = 0, settle = 2;
+        return;
+      case 8:
+        if (!Arrived(*room)) return;
+        if (!input.Click(width / 2, height / 2)) return;
+        stage = 9, framesInside = 0;
+        return;
+      case 9: {
+        // The question drawn (once its box has opened out); N answers no.
+        GameQuestionBox* box = TheGameQuestionBox();
+        if ((box == nullptr || !box->IsCurrent()) && ++framesInside < 200) return;
+        if (box == nullptr || !box->IsCurrent()) return Stop(game);
+        if (framesInside++ < 40) return;
+        askedText = TheGameMessageBox().text;
+        shownText = box->text->text;
+        asked = testsupport::ReadBackTarget565();
+        platform::WindowInjectText("n");
+        stage = 10, framesInside = 0;
+        return;
+      }
+      case 10: {
+        GameQuestionBox* box = TheGameQuestionBox();
+        if (box->IsCurrent() && ++framesInside < 200) return;
+        declinedClosed = !box->IsCurrent() && !TheGameMessageBox().shown;
+        declinedKept = game.saveSlots.HasSlot(kSlot) && game.loopState == kLoopRunning &&
+                       game.interior.CurrentRoom() == kTempleSavedGamesRoom;
+        hashDeclined = ComputeSavedStateHash(game.State());
+        stage = 11, framesInside = 0;
+        return;
+      }
+      case 11:
+        // Asked again, answered yes by a click on its Yes button.
+        if (!clicking) {
+          if (!input.Click(width / 2, height / 2)) return;
+          clicking = true;
+          framesInside = 0;
+        }
+        if (GameQuestionBox* box = TheGameQuestionBox(); box->IsCurrent() && framesInside++ > 20) {
+          SetupControl* yes = box->yes;
+          int32_t x = (yes->x0 + yes->x1) / 2, y = (yes->y0 + yes->y1) / 2;
+          LayoutToScreenPoint(&x, &y);
+          yesX = x, yesY = y;
+          clicking = false;
+          stage = 12;
+        } else if (framesInside > 400) {
+          return Stop(game);
+        }
+        return;
+      case 12:
+        if (!input.Click(yesX, yesY)) return;
+        stage = 13, framesInside = 0;
         return;
       default:
         return;
@@ -255,7 +340,12 @@ class SavedGamesFrames : public testsupport::FrameTestObserver {
   int32_t pressX = 0, pressY = 0, previewed = -1, keptPreviewed = -1;
   bool clicking = false, lettingGo = true;
   bool saveEnabled = false, namingShown = false, savedListed = false, savedFile = false;
-  int typedFrames = 0, failedAt = -1;
+  int typedFrames = 0, failedAt = -1, reloadFrames = 0;
+  int32_t yesX = 0, yesY = 0, loadedStart = -1;
+  bool declinedClosed = false, declinedKept = false, reloading = false;
+  uint64_t hashAtSave = 0, hashDeclined = 0, hashLoaded = 0;
+  std::u16string askedText, shownText;
+  std::vector<uint16_t> asked;
   SavedGamesCaption savedCaption;
   static constexpr unsigned kEnterKey = 0x1C;
   SavedGamesCaption caption;
@@ -272,7 +362,7 @@ TEST(SavedGamesFrame, TheEmptySlotsShowTheGoodFrameOfTheFramePicture) {
   SavedGamesFrames shot;
   ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGame("veldmark-savedgames-frame", &shot));
 
-  ASSERT_EQ(shot.stage, 7) << "the frames did not run (" << shot.frames << " frames, " << shot.turns << " turns, stopped at "
+  ASSERT_EQ(shot.stage, 14) << "the frames did not run (" << shot.frames << " frames, " << shot.turns << " turns, stopped at "
                            << shot.failedAt << " at " << shot.pressX << " " << shot.pressY << ")";
   ASSERT_FALSE(shot.inside.empty()) << "no renderer";
   if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
@@ -288,6 +378,44 @@ TEST(SavedGamesFrame, TheEmptySlotsShowTheGoodFrameOfTheFramePicture) {
   EXPECT_EQ(shot.keptPreviewed, 15) << "the click on slot 15's picture flew to it";
   EXPECT_TRUE(shot.hasFrame);
   EXPECT_FLOAT_EQ(shot.focus, 1.0f) << "the camera is at the picture";
+  // The load asked first: No left the game as it was, the box drawn over
+  // the room with its two buttons in the toolkit's raised-panel colour;
+  // yes loaded the slot, whose game is the one saved.
+  EXPECT_EQ(shot.shownText, shot.askedText) << "the box shows the question's text";
+  EXPECT_TRUE(shot.declinedClosed) << "N answered no and closed the box";
+  EXPECT_TRUE(shot.declinedKept) << "no load, the slot and the room kept";
+  EXPECT_EQ(shot.hashDeclined, shot.hashAtSave) << "the game as it was";
+  EXPECT_EQ(shot.loadedStart, kStartSavedGame) << "yes loaded the slot";
+  EXPECT_EQ(shot.hashLoaded, shot.hashAtSave) << "the loaded game is the saved one";
+  ASSERT_FALSE(shot.asked.empty());
+  if (const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT"))
+    testsupport::WritePpm(std::string(keep) + ".savedgames-asked.ppm", shot.width, shot.height, shot.asked);
+  {
+    SetupToolkit& t = TheSetupToolkit();
+    t.screenWidth = shot.width;
+    t.screenHeight = shot.height;
+    const auto at = [&](const std::vector<uint16_t>& px, int32_t x, int32_t y) {
+      LayoutToScreenPoint(&x, &y);
+      return Widen565(px[static_cast<size_t>(y) * shot.width + x]);
+    };
+    const auto panel = [](const Rgb& p) { return std::abs(p.r - 58) <= 12 && std::abs(p.g - 74) <= 12 && std::abs(p.b - 118) <= 12; };
+    // Inside each button (layout 250..350 and 450..550 x 350..400), clear
+    // of its outline and centred caption.
+    for (const int32_t x : {258, 342, 458, 542}) {
+      EXPECT_TRUE(panel(at(shot.asked, x, 360))) << "a button at " << x;
+      EXPECT_FALSE(panel(at(shot.inside, x, 360))) << "not before the box, at " << x;
+    }
+    // The box's ground and text over the room: its rectangle is not flat.
+    long changed = 0;
+    for (int32_t y = 200; y < 320; y += 2)
+      for (int32_t x = 175; x < 625; x += 2) {
+        const Rgb a = at(shot.asked, x, y), b = at(shot.asked, 400, 205);
+        changed += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+      }
+    std::printf("question box: %ld of %d sampled pixels differ from its ground\n", changed, 60 * 225);
+    EXPECT_GT(changed, 100) << "the box is drawn";
+  }
+
   // The camera looks at the picture's middle: the frame's dark inside at
   // the screen's centre, and going out from it every way the good frame's
   // gold border (its evil half's red would be the other lean) before the

@@ -1,7 +1,8 @@
 // Stand-in for the rest of the front end: the least that leads from the
 // start options into a session. The new-profile box makes a default profile;
-// the game's message box only keeps its open state (the toolkit's boxes and
-// the main menu are the front end's own, frontenddialogs.h).
+// the game's message box only keeps its open state, but for a temple room's
+// question, drawn and answered by questionbox.h (the toolkit's boxes and the
+// main menu are the front end's own, frontenddialogs.h).
 // Replaced when the front end and menus land.
 // Contract: main thread; local-only.
 #pragma once
