@@ -382,6 +382,7 @@ TEST(SavedGamesFrame, TheEmptySlotsShowTheGoodFrameOfTheFramePicture) {
   // the room with its two buttons in the toolkit's raised-panel colour;
   // yes loaded the slot, whose game is the one saved.
   EXPECT_EQ(shot.shownText, shot.askedText) << "the box shows the question's text";
+  EXPECT_EQ(shot.shownText.rfind(u"Load this saved game?", 0), 0u) << "the load question's own words";
   EXPECT_TRUE(shot.declinedClosed) << "N answered no and closed the box";
   EXPECT_TRUE(shot.declinedKept) << "no load, the slot and the room kept";
   EXPECT_EQ(shot.hashDeclined, shot.hashAtSave) << "the game as it was";
