@@ -1023,14 +1023,7 @@ void TWVM::BuildDispatch() {
 // The run loop. The handler is found by indexing a table with the opcode, and
 // each handler ends in its own jump to the next one (threaded dispatch, a
 // GCC/Clang extension), which predicts far better than one shared switch.
-void TWVM::RunTask(VMTask& task) {
-  if (task.stopped) return;  // stopped by a native earlier in this step
-  // A task waiting for the script it ran does nothing until the ageing pass
-  // sees that script end.
-  if (task.awaitedTask != 0) {
-    task.yielded = 0;
-    return;
-  }
+void TWVM::RunSteps(VMTask& task) {
   const std::uint8_t wasInException = task.inException;
   task.yielded = 0;
   currentTask_ = &task;

@@ -191,7 +191,7 @@ class TWVM {
   const VMReferenceTable& References() const { return references_; }
   VMTask* FirstTask() const { return head_; }
   VMTask* LastTask() const { return tail_; }
-  std::uint32_t NumTasks() const;
+  std::uint32_t NumTasks() const { return taskCount_; }
   VMTask* CurrentTask() const { return currentTask_; }
   const VMStack& GlobalStack() const { return globalStack_; }
   const VMStack& CurrentStack() const { return *currentStack_; }
@@ -239,7 +239,21 @@ class TWVM {
     std::uint32_t kind;
   };
 
-  void RunTask(VMTask& task);
+  // Runs `task` until its turn ends. The scheduler asks it of every task in
+  // every step, most of them stopped or waiting: those are answered here
+  // without entering the run loop.
+  void RunTask(VMTask& task) {
+    if (task.stopped) return;  // stopped by a native earlier in this step
+    // A task waiting for the script it ran does nothing until the ageing pass
+    // sees that script end.
+    if (task.awaitedTask != 0) {
+      task.yielded = 0;
+      return;
+    }
+    RunSteps(task);
+  }
+  // The run loop itself (a task neither stopped nor waiting).
+  void RunSteps(VMTask& task);
   // The exception pass of a task whose every handler starts by failing (the
   // compiler's blocks without a condition to test): their outcome without
   // entering the task, when the combined steps are on. False (and nothing
@@ -288,6 +302,7 @@ class TWVM {
   std::vector<char> data_;
   VMTask* head_ = nullptr;
   VMTask* tail_ = nullptr;
+  std::uint32_t taskCount_ = 0;  // tasks listed from head_ (hosts ask every step)
   // Freed tasks kept for the next starts (reset to new, unlisted).
   static constexpr std::size_t kSpareTasks = 16;
   std::vector<std::unique_ptr<VMTask>> spareTasks_;

@@ -9,25 +9,31 @@
 
 namespace {
 const std::string kNotCompiled = "Not compiled";
+
+// Whether two (short) names are equal, compared in place rather than through
+// the library's out-of-line comparison.
+bool SameText(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
+}  // namespace
 
 void TWVM::AppendTask(VMTask* task) {
   task->prev = tail_;
   task->next = nullptr;
   if (tail_) tail_->next = task; else head_ = task;
   tail_ = task;
+  ++taskCount_;
 }
 
 void TWVM::UnlinkTask(VMTask* task) {
   if (task->prev) task->prev->next = task->next; else head_ = task->next;
   if (task->next) task->next->prev = task->prev; else tail_ = task->prev;
   task->prev = task->next = nullptr;
-}
-
-std::uint32_t TWVM::NumTasks() const {
-  std::uint32_t n = 0;
-  for (VMTask* t = head_; t; t = t->next) ++n;
-  return n;
+  --taskCount_;
 }
 
 VMTask* TWVM::FindTask(std::uint32_t taskId) const {
@@ -65,8 +71,17 @@ std::uint32_t TWVM::StartTask(const VMScript* script) {
     std::uint32_t value = currentStack_->Pop(&type);
     task->stack.Push(value, type);
   }
-  task->locals.reserve(script->localNames.size());
-  for (const VMLocalName& l : script->localNames) task->locals.push_back(VMVariable{VM_REAL, 0, l.name});
+  // Each local starts as the real 0 (the default variable) under its name. A
+  // spare task keeps its locals' names: a script that runs the same script
+  // again and again finds them written already.
+  task->locals.resize(script->localNames.size());
+  for (std::size_t i = 0; i < task->locals.size(); ++i) {
+    VMVariable& v = task->locals[i];
+    v.type = VM_REAL;
+    v.value = 0;
+    const std::string& name = script->localNames[i].name;
+    if (!SameText(v.name, name)) v.name = name;
+  }
   task->waitCounter = 1;
   task->scriptId = script->scriptId;
   task->variableBase = script->variableBase;
@@ -104,15 +119,15 @@ std::int32_t TWVM::FreeTask(VMTask* task) {
     currentStack_ = &globalStack_;
     currentExceptionStack_ = nullptr;
   }
-  task->stack.Clear();
   // Scripts that run scripts start and end a task every few steps: the task
-  // goes back as new, keeping only its arrays' room, for the next start. Its
-  // stack entries above the top are left as they are: nothing reads them
-  // (nor saves them).
+  // goes back as new, keeping its arrays' room and its locals (the next start
+  // writes each of them anew), for the next start. Its stack is emptied
+  // without popping (no one counts the pops of a task that is gone) and its
+  // entries above the top are left as they are: nothing reads them (nor
+  // saves them).
   if (spareTasks_.size() < kSpareTasks) {
-    task->locals.clear();
     task->exceptionStack.clear();
-    task->stack.size = task->stack.pushCount = task->stack.popCount = 0;
+    task->stack.size = task->stack.pushCount = task->stack.popCount = 0;  // emptied
     task->scriptId = task->taskId = task->address = task->resumeAddress = task->awaitedTask = 0;
     task->variableBase = task->exceptionIndex = task->waitCounter = task->scriptType = 0;
     task->inException = task->stopped = task->yielded = task->sleeping = task->freeing = 0;
@@ -169,10 +184,14 @@ void TWVM::MakeCurrent(VMTask& task) {
   currentExceptionStack_ = &task.exceptionStack;
 }
 
-bool TWVM::PassFailingHandlers(VMTask& task) {
+// Inlined into LookIn, which asks it of every task with exception blocks in
+// every step.
+[[gnu::always_inline]] inline bool TWVM::PassFailingHandlers(VMTask& task) {
   if (!fusion_ || task.stopped) return false;
+  const VMInstruction* code = code_.data();
+  const std::size_t codeSize = code_.size();
   for (const std::uint32_t handler : task.exceptionStack) {
-    if (handler >= code_.size() || code_[handler].opcode != OP_FAILEXCEPT) return false;
+    if (handler >= codeSize || code[handler].opcode != OP_FAILEXCEPT) return false;
   }
   // What running them leaves: every handler tried and failed, the task back
   // where it was, one instruction counted for each.

@@ -243,6 +243,56 @@ TEST_F(Machine, TaskStartedAfterOthersEndedStartsAsNew) {
   }
 }
 
+// A freed task comes back for the next start, whatever script that is: its
+// locals are the new script's, each the real 0 under its own name, however
+// many the old one had and whatever it left in them.
+TEST_F(Machine, ReusedTaskTakesTheLocalsOfItsNewScript) {
+  vm.AddScript("three", "f.txt", 1);
+  const std::uint32_t first = vm.AddVariable("alpha", VM_REAL, 0, false);
+  vm.AddVariable("beta", VM_REAL, 0, false);
+  vm.AddVariable("gamma", VM_REAL, 0, false);
+  a.Int(7);
+  a.Store(first);
+  a.Op(OP_PUSH, 1, VM_BOOL, 1);
+  a.Store(first + 1);
+  a.Op(OP_END);
+  vm.AddScript("one", "f.txt", 1);
+  const std::uint32_t only = vm.AddVariable("alphabet", VM_REAL, 0, false);
+  a.Int(9);
+  a.Store(only);
+  a.Op(OP_END);
+  vm.AddScript("two", "f.txt", 1);
+  vm.AddVariable("alpha", VM_REAL, 0, false);
+  vm.AddVariable("b", VM_REAL, 0, false);
+  a.Op(OP_JUMP, 1, 0, a.Here());
+
+  struct Case {
+    const char* ended;
+    const char* next;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"three", "one", {"alphabet"}},
+      {"one", "two", {"alpha", "b"}},
+      {"three", "two", {"alpha", "b"}},
+      {"one", "three", {"alpha", "beta", "gamma"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ended) + " then " + c.next);
+    Start(c.ended);
+    Steps(1);
+    ASSERT_EQ(vm.NumTasks(), 0u);
+    const VMTask& t = Task(Start(c.next));
+    ASSERT_EQ(t.locals.size(), c.names.size());
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(t.locals[i].name, c.names[i]);
+      EXPECT_EQ(t.locals[i].type, static_cast<std::uint32_t>(VM_REAL));
+      EXPECT_EQ(t.locals[i].value, 0u);
+    }
+    vm.StopAllTasks();
+  }
+}
+
 TEST_F(Machine, EndedTaskIsFreedInTheAgeingPassAndTasksAheadAgeTwice) {
   vm.AddScript("loop", "f.txt", 1);
   a.Op(OP_JUMP, 1, 0, 0);
