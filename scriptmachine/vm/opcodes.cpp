@@ -878,6 +878,40 @@ struct VMOps {
     return true;
   }
 
+  // The value an operand instruction (a constant or a variable read, as the
+  // table found) pushes.
+  [[gnu::always_inline]] static inline std::uint32_t OperandWord(VMRun& r, const VMInstruction& ins,
+                                                                 std::uint32_t address) {
+    return ins.mode == 1 ? ins.value : ReadConstVariable(r, address).value;
+  }
+
+  // PUSH operand (the offset); PUSH operand (the base: a variable number or
+  // a reference); REF_AND_OFFSET_PUSH or REF_ADD_PUSH, mode 1: an element
+  // read through a base held in a variable, as of an array or a reference
+  // passed to a script ("dest[0]", "row[i]"). The element is found as the
+  // instruction finds it, reference table and all.
+  VM_FUSED ElementRead(VMRun& r, const VMInstruction* ins) {
+    const std::uint32_t s = r.size;
+    if (s + 2 > VMStack::kCapacity) return false;
+    const std::uint32_t offsetWord = OperandWord(r, ins[0], r.address);
+    const std::uint32_t baseWord = OperandWord(r, ins[1], r.address + 1);
+    const Element el = Locate(r.vm, r.t, F(baseWord), F(offsetWord));
+    if (el.owner) {
+      const VMVariable& v = r.Element(*el.owner, el.number);
+      r.stack.values[s] = v.value;
+      r.stack.types[s] = v.type;
+    } else {
+      r.stack.values[s] = R(0.0f);
+      r.stack.types[s] = VM_REAL;
+    }
+    r.size = s + 1;
+    r.pushCount += 3;
+    r.popCount += 2;
+    r.address += 3;
+    r.executed += 2;
+    return true;
+  }
+
   // PUSH variable; PUSH constant; compare as reals; WAIT 1 ("wait until"):
   // on false the task goes back to the condition and its turn ends.
   template <Compare op>
@@ -926,7 +960,8 @@ enum Step : std::uint8_t {
   kStepStackArith,
   kStepCompoundUpdate,
   kStepCondYield,  // + Compare
-  kStepCount = kStepCondYield + 6
+  kStepElementRead = kStepCondYield + 6,
+  kStepCount
 };
 
 bool IsConst(const VMInstruction& i) { return i.opcode == OP_PUSH && i.mode == 1; }
@@ -950,6 +985,10 @@ bool IsRealCompare(const VMInstruction& i, std::uint8_t& which) {
   return true;
 }
 bool IsPlainStore(const VMInstruction& i) { return i.opcode == OP_REF_AND_OFFSET_POP && i.mode != 1; }
+// Reading the element at base + offset, the two taken from the stack.
+bool IsElementRead(const VMInstruction& i) {
+  return (i.opcode == OP_REF_AND_OFFSET_PUSH || i.opcode == OP_REF_ADD_PUSH) && i.mode == 1;
+}
 // A constant or a variable read.
 bool IsOperand(const VMInstruction& i) { return IsConst(i) || IsVarRead(i); }
 // Whether the element base + offset is a whole number in [0, 2^24): then the
@@ -978,6 +1017,7 @@ std::uint8_t CombinedStep(const VMInstruction* c, std::size_t left) {
       c[2].opcode == OP_REF_AND_OFFSET_PUSH && c[2].mode != 1 && IsOperand(c[3]) && IsRealArith(c[4], which) &&
       IsPlainStore(c[5]))
     return kStepCompoundUpdate;
+  if (left >= 3 && IsOperand(c[0]) && IsOperand(c[1]) && IsElementRead(c[2])) return kStepElementRead;
   if (left >= 2 && IsVarRead(c[0]) && IsConst(c[1])) {
     if (left >= 4 && IsRealCompare(c[2], which) && c[3].opcode == OP_WAIT && c[3].mode != 1)
       return static_cast<std::uint8_t>(kStepCondWait + which);
@@ -1042,7 +1082,7 @@ void TWVM::RunSteps(VMTask& task) {
       &&F_VCA_DIVIDE, &&F_CAS_ADD, &&F_CAS_MINUS, &&F_CAS_TIMES, &&F_CAS_DIVIDE, &&F_VCAS_ADD, &&F_VCAS_MINUS,
       &&F_VCAS_TIMES, &&F_VCAS_DIVIDE, &&F_ASSIGN_UPDATE, &&F_ASSIGN_COMPUTE, &&F_OPERAND_ARITH, &&F_STACK_ARITH,
       &&F_COMPOUND_UPDATE, &&F_COND_YIELD_EQ, &&F_COND_YIELD_NEQ, &&F_COND_YIELD_GEQ, &&F_COND_YIELD_LEQ,
-      &&F_COND_YIELD_GT, &&F_COND_YIELD_LT};
+      &&F_COND_YIELD_GT, &&F_COND_YIELD_LT, &&F_ELEMENT_READ};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kStepCount);
   // Fetch: code that runs off its end or holds an unknown opcode ends its
   // task. Every instruction counts, even one that is refused. The dispatch
@@ -1143,6 +1183,7 @@ void TWVM::RunSteps(VMTask& task) {
   VM_FUSED_OP(F_OPERAND_ARITH, VMOps::OperandArith)
   VM_FUSED_OP(F_STACK_ARITH, VMOps::StackArith)
   VM_FUSED_OP(F_COMPOUND_UPDATE, VMOps::CompoundUpdate)
+  VM_FUSED_OP(F_ELEMENT_READ, VMOps::ElementRead)
   // A combined step that may end the turn (a wait that yields).
 #define VM_FUSED_YIELD_OP(label, handler)            \
   label:                                            \

@@ -203,8 +203,9 @@ class TWVM {
   // ---- combined steps ----
   // The run loop executes some fixed instruction sequences the compiler emits
   // (an assignment's start, a loop condition, an arithmetic step and its
-  // store) in one step each, from a table built from the code, and passes
-  // exception handlers that fail at once without entering their task. Off,
+  // store, an element read through a base held in a variable) in one step
+  // each, from a table built from the code, and passes exception handlers
+  // that fail at once without entering their task. Off,
   // every instruction runs by itself; the results are the same either way.
   void SetFusion(bool on) {
     fusion_ = on;

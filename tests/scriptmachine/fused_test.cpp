@@ -205,7 +205,7 @@ void BuildRandom(TWVM& vm, std::mt19937& rng) {
 
   const std::uint32_t pieces = 10 + pick(40);
   for (std::uint32_t p = 0; p < pieces; ++p) {
-    switch (pick(21)) {
+    switch (pick(22)) {
       case 18: {  // a compound assignment ("x += operand"), sometimes on a nearly full stack
         if (pick(3) == 0) {
           for (std::uint32_t k = 24 + pick(8); k > 0; --k) op(OP_PUSH, 1, VM_REAL, R(static_cast<float>(k)));
@@ -229,6 +229,18 @@ void BuildRandom(TWVM& vm, std::mt19937& rng) {
             op(OP_PUSH, mode(), VM_REFERENCE, pick(6) ? R(variable()) : constant());
         }
         for (std::uint32_t k = 1 + pick(3); k > 0; --k) op(arith(), 1, pick(5) ? VM_REAL : type(), 0);
+        break;
+      }
+      case 21: {  // an element read through a variable (a base or a reference), sometimes on a nearly full stack
+        if (pick(3) == 0) {
+          for (std::uint32_t k = 27 + pick(5); k > 0; --k) op(OP_PUSH, 1, VM_REAL, R(static_cast<float>(k)));
+        }
+        if (pick(2))
+          op(OP_PUSH, 1, VM_REAL, pick(3) ? R(0.0f) : R(static_cast<float>(pick(3))));
+        else
+          op(OP_PUSH, 2, VM_REFERENCE, R(variable()));
+        op(OP_PUSH, pick(6) ? 2 : 1, VM_REFERENCE, R(variable()));
+        op(pick(2) ? OP_REF_AND_OFFSET_PUSH : OP_REF_ADD_PUSH, 1, VM_REFERENCE, 0);
         break;
       }
       case 20:  // "wait until" on a variable: the turn ends until it holds
