@@ -64,13 +64,16 @@ struct VMRun {
     steps = vm.dispatch_.data();
     operands = vm.operands_.data();
     code = vm.code_.data();
-    codeSize = static_cast<std::uint32_t>(vm.code_.size());
+    codeSize = static_cast<std::uint32_t>(vm.dispatch_.size());  // the code's, one byte an address
     address = t.address;
     executed = vm.instructionsExecuted_;
+    LoadStack();
+    vars = vm.Tables(t);
+  }
+  [[gnu::always_inline]] void LoadStack() {
     size = stack.size;
     pushCount = stack.pushCount;
     popCount = stack.popCount;
-    vars = vm.Tables(t);
   }
 
   // The running task's variables (TWVM::Resolve and TWVM::ResolveReal).
@@ -163,10 +166,12 @@ struct VMOps {
   }
 
   // The new task takes its arguments from the current stack, this task's.
+  // Starting a task calls no host and changes no code or variables: of this
+  // task only its stack, which the arguments leave, needs reading again.
   VM_HANDLER Run(VMRun& r, const VMInstruction& ins) {
     r.Save();
     const std::uint32_t id = r.vm.RunScript(ins.value);
-    r.Load();
+    r.LoadStack();
     if (ins.mode != 2) r.t.awaitedTask = id;
     return true;
   }
