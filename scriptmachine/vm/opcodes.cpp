@@ -651,6 +651,22 @@ struct VMOps {
   // reads a stack above its top.
 #define VM_FUSED [[gnu::always_inline]] static inline bool
 
+  // A combined step of `count` instructions that leaves one value on top,
+  // at entry `s`, having pushed `pushes` values and popped `pops` in all (the
+  // dispatch counted its first instruction).
+  [[gnu::always_inline]] static inline bool Leave(VMRun& r, std::uint32_t s, std::uint32_t value,
+                                                  std::uint32_t type, std::uint32_t count, std::uint32_t pushes,
+                                                  std::uint32_t pops) {
+    r.stack.values[s] = value;
+    r.stack.types[s] = type;
+    r.size = s + 1;
+    r.pushCount += pushes;
+    r.popCount += pops;
+    r.address += count;
+    r.executed += count - 1;
+    return true;
+  }
+
   // The variable the PUSH (mode 2) at `address` reads, its number already
   // checked to be a variable number (>= 0) rather than a reference.
   [[gnu::always_inline]] static inline const VMVariable& ReadConstVariable(VMRun& r, std::uint32_t address) {
@@ -728,14 +744,7 @@ struct VMOps {
     const std::uint32_t s = r.size;
     if (s + 2 > VMStack::kCapacity) return false;
     const VMVariable& v = ReadConstVariable(r, r.address);
-    r.stack.values[s] = R(RealArith<op>(F(v.value), F(ins[1].value)));
-    r.stack.types[s] = VM_REAL;
-    r.size = s + 1;
-    r.pushCount += 3;
-    r.popCount += 2;
-    r.address += 3;
-    r.executed += 2;
-    return true;
+    return Leave(r, s, R(RealArith<op>(F(v.value), F(ins[1].value))), VM_REAL, 3, 3, 2);
   }
 
   // PUSH constant; arithmetic on reals; REF_AND_OFFSET_POP 2 into a variable
@@ -824,10 +833,14 @@ struct VMOps {
     r.executed += 9;
     return true;
   }
-  // The value of an operand instruction the table found to be a constant
-  // (PUSH mode 1) or a variable read, at `address`.
+  // The word an operand instruction the table found to be a constant (PUSH
+  // mode 1) or a variable read, at `address`, pushes; and it as a real.
+  [[gnu::always_inline]] static inline std::uint32_t OperandWord(VMRun& r, const VMInstruction& ins,
+                                                                 std::uint32_t address) {
+    return ins.mode == 1 ? ins.value : ReadConstVariable(r, address).value;
+  }
   [[gnu::always_inline]] static inline float OperandAt(VMRun& r, const VMInstruction& ins, std::uint32_t address) {
-    return ins.mode == 1 ? F(ins.value) : F(ReadConstVariable(r, address).value);
+    return F(OperandWord(r, ins, address));
   }
 
   // PUSH operand; PUSH operand; arithmetic on reals (each operand a
@@ -837,14 +850,7 @@ struct VMOps {
     if (s + 2 > VMStack::kCapacity) return false;
     const float lhs = OperandAt(r, ins[0], r.address);
     const float rhs = OperandAt(r, ins[1], r.address + 1);
-    r.stack.values[s] = R(RealArithOf(ins[2].opcode, lhs, rhs));
-    r.stack.types[s] = VM_REAL;
-    r.size = s + 1;
-    r.pushCount += 3;
-    r.popCount += 2;
-    r.address += 3;
-    r.executed += 2;
-    return true;
+    return Leave(r, s, R(RealArithOf(ins[2].opcode, lhs, rhs)), VM_REAL, 3, 3, 2);
   }
 
   // PUSH operand; arithmetic on reals with the value below it.
@@ -883,13 +889,6 @@ struct VMOps {
     return true;
   }
 
-  // The value an operand instruction (a constant or a variable read, as the
-  // table found) pushes.
-  [[gnu::always_inline]] static inline std::uint32_t OperandWord(VMRun& r, const VMInstruction& ins,
-                                                                 std::uint32_t address) {
-    return ins.mode == 1 ? ins.value : ReadConstVariable(r, address).value;
-  }
-
   // PUSH operand (the offset); PUSH operand (the base: a variable number or
   // a reference); REF_AND_OFFSET_PUSH or REF_ADD_PUSH, mode 1: an element
   // read through a base held in a variable, as of an array or a reference
@@ -901,20 +900,9 @@ struct VMOps {
     const std::uint32_t offsetWord = OperandWord(r, ins[0], r.address);
     const std::uint32_t baseWord = OperandWord(r, ins[1], r.address + 1);
     const Element el = Locate(r.vm, r.t, F(baseWord), F(offsetWord));
-    if (el.owner) {
-      const VMVariable& v = r.Element(*el.owner, el.number);
-      r.stack.values[s] = v.value;
-      r.stack.types[s] = v.type;
-    } else {
-      r.stack.values[s] = R(0.0f);
-      r.stack.types[s] = VM_REAL;
-    }
-    r.size = s + 1;
-    r.pushCount += 3;
-    r.popCount += 2;
-    r.address += 3;
-    r.executed += 2;
-    return true;
+    if (!el.owner) return Leave(r, s, R(0.0f), VM_REAL, 3, 3, 2);
+    const VMVariable& v = r.Element(*el.owner, el.number);
+    return Leave(r, s, v.value, v.type, 3, 3, 2);
   }
 
   // PUSH variable; PUSH constant; compare as reals; WAIT 1 ("wait until"):
