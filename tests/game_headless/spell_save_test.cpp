@@ -150,18 +150,33 @@ TEST_F(SpellSaved, MiraclesInFlightGoOnAlikeAfterASaveAndLoad) {
 
 // A damaged save refused while a storm cloud is in the sky: the running game
 // is put back whole (its clouds keep their storms), the same saved state as
-// before the load, wherever the file was cut.
+// before the load, wherever the file was cut. The damaged file is of a later
+// sky with a second storm: a read cut after its clouds and before its
+// storms leaves a cloud waiting for the second storm, which the game put
+// back does not have.
 TEST_F(SpellSaved, ARefusedLoadPutsBackAGameWithAStormCloud) {
   Living* villager = TheGlobalLists().livingHead;
   while (villager != nullptr && dynamic_cast<Villager*>(villager) == nullptr) villager = villager->nextLiving;
   ASSERT_NE(villager, nullptr);
-  MapCoords at;
-  ASSERT_TRUE(PlaceFor(16, villager->position, &at));
-  ASSERT_TRUE(game_->Context().Magic().CastSpellAtPosition(game_->players[kNeutralPlayer], 16, at, at, nullptr, 1.0f));
-  RunTurns(30);
-  ASSERT_GT(TW3DStorm::Count(), 0) << "the storm's cloud is in the sky";
-  const std::string good = (work_.Path() / "storm.sav").string();
+  const auto castStorm = [&](const MapCoords& near) {
+    MapCoords at;
+    ASSERT_TRUE(PlaceFor(16, near, &at));
+    ASSERT_TRUE(game_->Context().Magic().CastSpellAtPosition(game_->players[kNeutralPlayer], 16, at, at, nullptr, 1.0f));
+    RunTurns(30);
+  };
+  ASSERT_NO_FATAL_FAILURE(castStorm(villager->position));
+  ASSERT_EQ(TW3DStorm::Count(), 1) << "the storm's cloud is in the sky";
+  const std::string one = (work_.Path() / "storm.sav").string();
+  ASSERT_TRUE(SaveGameFile(*game_, one.c_str()).ok);
+  MapCoords further = villager->position;
+  further.x += 40 * 65536;
+  ASSERT_NO_FATAL_FAILURE(castStorm(further));
+  ASSERT_EQ(TW3DStorm::Count(), 2) << "a second storm's cloud is in the sky";
+  const std::string good = (work_.Path() / "storms.sav").string();
   ASSERT_TRUE(SaveGameFile(*game_, good.c_str()).ok);
+  const SaveGameResult back = LoadGameFile(*game_, one.c_str());
+  ASSERT_TRUE(back.ok) << back.error;
+  ASSERT_EQ(TW3DStorm::Count(), 1);
   const uint64_t before = ComputeSavedStateHash(*game_);
   std::ifstream in(good, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -9,14 +9,16 @@ namespace {
 
 const MapCoords kHere = MapCoords::FromCell(100, 100);
 
-// A pitch with its ball where the test puts it, the player first in the
-// ball order, and the kicks counted.
+// A pitch with its ball where the test puts it (landing where the test
+// says), the player first in the ball order, and the kicks counted.
 class Pitch : public FakeJobSites {
  public:
   Object* ball = nullptr;
+  MapCoords landing;
   int32_t ballOrder = 0;
   int32_t kicks = 0;
   Object* PitchBall(GameThing*) override { return ball; }
+  MapCoords BallLandingPoint(Object*) override { return landing; }
   int32_t BallOrderIndex(GameThing*, Living*) override { return ballOrder; }
   void KickBall(Object*, const MapCoords&, float, bool, Living*) override { ++kicks; }
 };
@@ -109,6 +111,32 @@ TEST_F(FootballTest, AfterAKickThePlayerSkipsOneTurnAndNoneRunsNothing) {
   pitch.ball = nullptr;
   v->PlayFootball();
   EXPECT_NE(v->stateRecord[0], kFootballAttacker) << "no ball: it leaves the game";
+  CurrentGame().Install(before);
+}
+
+// An attacker chasing the ball (222, its role kept under the chase) and
+// thrown lands back on the chase without its role; once the ball is kicked
+// on he chases it again, and where it comes down he goes idle, never into
+// state 0, which no update leaves.
+TEST_F(FootballTest, APlayerThrownFromAChaseGoesIdleWhereTheBallComesDown) {
+  constexpr int32_t kChaseBall = 222;
+  Pitch pitch;
+  JobSiteSystem* before = CurrentGame().Install(static_cast<JobSiteSystem*>(&pitch));
+  Villager* v = Make(kHere);
+  MakeTown(kHere, -1)->AddVillager(v);
+  v->stateThing[4] = MakeSite(MapCoords::FromCell(110, 100));
+  pitch.ball = MakeSite(MapCoords::FromCell(100, 105));
+  pitch.landing = MapCoords::FromCell(100, 104);
+  ASSERT_EQ(v->WalkTo(pitch.landing, kFootballAttacker), 1);
+  v->SetStateByte(0, kChaseBall);
+  v->SetStateByte(1, kFootballAttacker);
+  ASSERT_NO_FATAL_FAILURE(ThrowAndLand(v));
+  ASSERT_EQ(v->stateRecord[0], kChaseBall);
+  EXPECT_EQ(v->stateRecord[1], kVillagerStateNone);
+  pitch.landing = MapCoords::FromCell(102, 104);  // the ball kicked on
+  int32_t turns = 0;
+  for (; turns < 3000 && v->stateRecord[0] == kChaseBall; ++turns) v->ProcessStates();
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateIdle) << "after " << turns << " turns";
   CurrentGame().Install(before);
 }
 

@@ -12,7 +12,19 @@
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/globallists.h"
+#include "game/world/things/physicsobject.h"
 #include "tests/game_world_things/things_fixture.h"
+
+// Land above the sea but where a test marks water: a thrown villager lands
+// on it and stays alive.
+class HighLand : public FlatLand {
+ public:
+  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
+    if (!FlatLand::GetCell(row, column, cell)) return false;
+    cell->altitude = (cell->flags & kLandCellWater) != 0 ? 0 : 20;
+    return true;
+  }
+};
 
 class PeopleTest : public ThingsTest {
  public:
@@ -46,6 +58,34 @@ class PeopleTest : public ThingsTest {
   }
   Town* MakeTown(const MapCoords& at, int32_t owner, int32_t number = 1) {
     return MakeSetupTown(at, owner, 0, number);
+  }
+  // The hand's throw of a villager from where it stands: lifted, let go with
+  // a push, and landed upright on land above the sea.
+  void ThrowAndLand(Villager* v) {
+    HighLand high;
+    SetLandscapeQuery(&high);
+    ASSERT_EQ(v->CanBePickedUp(nullptr), 1);
+    v->PickedUp(nullptr);
+    v->SetInHand(true);
+    v->SetInHand(false);
+    const float spin[3] = {0.0f, 0.0f, 0.0f};
+    const float velocity[3] = {5.0f, 2.0f, 0.0f};
+    ReleaseRecord thrown;
+    thrown.velocity = velocity;
+    thrown.spin = spin;
+    thrown.throwFlag = 1;
+    ASSERT_NE(v->Drop(thrown), nullptr);
+    LandUpright(v);
+    SetLandscapeQuery(&land_);
+  }
+  // The end of a flight: the villager's body comes down upright.
+  static void LandUpright(Villager* v) {
+    PhysicsObject landing;
+    landing.object = v;
+    float* m = landing.body.world.m;
+    for (int i = 0; i < 12; ++i) m[i] = 0.0f;
+    m[0] = m[4] = m[8] = 1.0f;
+    v->Land(&landing, 1);
   }
   // One turn of the livings, then the towns.
   void Turn() {

@@ -384,20 +384,6 @@ TEST_F(VillagerTest, ActivityTotalsEqualARecountAfterEveryTurn) {
   for (int32_t i : {1, 2, 3}) EXPECT_GT(most[i], 0.0f) << i;
 }
 
-namespace {
-
-// Land above the sea but where a test marks water.
-class HighLand : public FlatLand {
- public:
-  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
-    if (!FlatLand::GetCell(row, column, cell)) return false;
-    cell->altitude = (cell->flags & kLandCellWater) != 0 ? 0 : 20;
-    return true;
-  }
-};
-
-}  // namespace
-
 // The hand lifts a strolling villager, puts it down, throws it (it lands
 // and strolls on, still of its town) and throws it into the sea, where it
 // drowns when its recovery time runs out.
@@ -439,12 +425,7 @@ TEST_F(VillagerTest, TheHandPicksUpDropsAndThrowsAVillager) {
   ASSERT_NE(v->Drop(thrown), nullptr);
   EXPECT_EQ(v->stateRecord[0], kStateFlying);
   EXPECT_EQ(v->SetState(kVillagerStateIdle), kStateRefused);  // in flight it only lands
-  PhysicsObject landing;
-  landing.object = v;
-  float* m = landing.body.world.m;
-  for (int i = 0; i < 12; ++i) m[i] = 0.0f;
-  m[0] = m[4] = m[8] = 1.0f;
-  v->Land(&landing, 1);
+  LandUpright(v);
   EXPECT_EQ(v->stateRecord[0], kVillagerStateStroll);
   EXPECT_EQ(v->town, town);
   EXPECT_EQ(v->villagerFlags & kVillagerPickedUp, 0);
@@ -454,7 +435,7 @@ TEST_F(VillagerTest, TheHandPicksUpDropsAndThrowsAVillager) {
   v->position = MapCoords::FromCell(40, 40);
   v->mapFlags |= kMapFlagInFlight;
   v->stateRecord[0] = kStateFlying;
-  v->Land(&landing, 1);
+  LandUpright(v);
   ASSERT_EQ(v->stateRecord[0], kVillagerStateDrowning);
   EXPECT_EQ(v->ActionDelay(), 100);  // the kind's recovery time
   for (int32_t t = 0; t < 100; ++t) v->ProcessStates();

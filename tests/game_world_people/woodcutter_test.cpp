@@ -1,6 +1,6 @@
 // The woodcutters' choice of a wood source: full hands weigh the store,
 // empty hands the forest; builders never choose a store that cannot fill
-// their hands.
+// their hands; one thrown from his walk to a tree goes on to the tree.
 #include <gtest/gtest.h>
 
 #include "tests/game_world_people/jobs_fixture.h"
@@ -65,6 +65,44 @@ TEST_F(WoodcutterTest, ABuilderSkipsAStoreThatCannotFillHisHands) {
   sites_.townForest = nullptr;
   pit->stock[1] = 10.0f;
   EXPECT_EQ(v->ChooseWoodSource(true, &abode, &source), 0);
+}
+
+// A forest whose one tree to fell is the site itself, felled from open
+// ground a cell before it.
+class OneTreeForest : public FakeJobSites {
+ public:
+  Object* ForestTreeToFell(GameThing* forest, Living*) override { return dynamic_cast<Object*>(forest); }
+  MapCoords FellingPosition(Object* tree, Living*) override {
+    MapCoords at = tree->position;
+    at.z -= MapCoords::FromCell(0, 1).z;
+    return at;
+  }
+};
+
+// Lifted from his walk to the forest (47, arriving at the tree in 49) and
+// thrown, a woodcutter lands back in his job's walk, without the arrival the
+// walk kept under it; where the walk ends he goes on at the tree, never in
+// state 0, which no update leaves.
+TEST_F(WoodcutterTest, AWoodcutterThrownFromHisWalkToATreeGoesOnToTheTree) {
+  constexpr int32_t kWalkToTree = 47, kAtTree = 49;
+  OneTreeForest forest;
+  JobSiteSystem* fake = CurrentGame().Install(static_cast<JobSiteSystem*>(&forest));
+  Town* town = MakeTown(kHere, -1);
+  Villager* v = Make(kHere);
+  town->AddVillager(v);
+  forest.townForest = MakeSite(MapCoords::FromCell(100, 104));
+  ASSERT_EQ(v->ActOnWoodDesire(), 1);
+  ASSERT_EQ(v->stateRecord[0], kWalkToTree);
+  for (int32_t t = 0; t < 100 && (v->villagerFlags & kVillagerTransition) != 0; ++t) v->ProcessStates();
+  ASSERT_EQ(v->stateRecord[0], kWalkToTree);
+  ASSERT_NO_FATAL_FAILURE(ThrowAndLand(v));
+  EXPECT_EQ(v->stateRecord[2], kWalkToTree);
+  ASSERT_EQ(v->stateRecord[0], kWalkToTree);
+  EXPECT_EQ(v->stateRecord[1], kVillagerStateNone);
+  int32_t turns = 0;
+  for (; turns < 3000 && v->stateRecord[0] == kWalkToTree; ++turns) v->ProcessStates();
+  EXPECT_EQ(v->stateRecord[0], kAtTree) << "after " << turns << " turns";
+  CurrentGame().Install(fake);
 }
 
 }  // namespace

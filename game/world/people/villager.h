@@ -257,6 +257,12 @@ class Villager : public Living {
   void SetStateByte(int32_t layer, uint8_t asked) override;
   void RememberState(int32_t comeBackTo) override;
   void EnterReturnState();
+  // A walk that keeps its arrival state under it (the walk to a tree, near
+  // the creature, after the ball, the limp) enters that arrival at its end.
+  // One entered again on its own (back from a throw, or at the end of a walk
+  // round a fire) has none: it goes on in `otherwise`, never in state 0,
+  // which no update leaves.
+  int32_t EnterArrival(int32_t otherwise);
   void EndReaction() override;
   int32_t PeekTransition(int32_t asked);
   int32_t TakeTransition(int32_t asked);

@@ -248,7 +248,7 @@ int32_t Villager::FleeCreature() {
 
 int32_t Villager::WalkNearCreature() {
   const int32_t step = HugStep();
-  if (step == kStepArrived && position.Distance(destination) <= 0.5f) SetState(stateRecord[1]);
+  if (step == kStepArrived && position.Distance(destination) <= 0.5f) EnterArrival(kVillagerStateIdle);
   if (reactingTo != nullptr && CreatureGone() != 0) return 1;
   CheckCreatureAttitude();
   return step;

@@ -421,7 +421,7 @@ int32_t Villager::ChaseBall() {
   const MapCoords landing = Sites().BallLandingPoint(ball);
   if (MapDistance(landing, destination) > 1.0f) SetRouteDestination(landing, 12);
   const int32_t step = HugStep();
-  if (step == kStepArrived) SetState(stateRecord[1]);
+  if (step == kStepArrived) EnterArrival(kVillagerStateIdle);
   return step;
 }
 

@@ -404,7 +404,7 @@ int32_t Villager::FaceTarget() {
 }
 
 int32_t Villager::Limp() {
-  if (IsAnimFrameReached(100)) SetState(stateRecord[1] != 0 ? stateRecord[1] : kVillagerStateIdle);
+  if (IsAnimFrameReached(100)) EnterArrival(kVillagerStateIdle);
   return 1;
 }
 

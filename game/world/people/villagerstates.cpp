@@ -485,6 +485,10 @@ void Villager::EnterReturnState() {
   stateRecord[2] = 0;
 }
 
+int32_t Villager::EnterArrival(int32_t otherwise) {
+  return SetState(stateRecord[1] != kVillagerStateNone ? stateRecord[1] : otherwise);
+}
+
 void Villager::EndReaction() {
   EnterReturnState();
   GVillagerStateTableInfo* rowInfo = StateInfo(GetEffectiveState());

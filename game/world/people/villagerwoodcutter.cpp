@@ -152,7 +152,7 @@ int32_t Villager::AfterWood() {
 int32_t Villager::WalkToTree() {
   const int32_t step = HugStep();
   if (step == kStepArrived) {
-    SetState(stateRecord[1]);
+    EnterArrival(kAtTree);
     return step;
   }
   if (step != kStepBlocked) return step;
