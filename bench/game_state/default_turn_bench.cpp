@@ -6,7 +6,9 @@
 // player feels: the counters give the median, the 90th percentile and the
 // worst turn of the timed run (with its number) and the turns over 5 ms, those
 // of them the system did not interrupt for another program, and the turns
-// that waited (for the disk, a lock) at all. The second benchmark compiles
+// that waited (for the disk, a lock) at all. With the argument "tracked" at 1
+// the game's leak tracker records every game-heap block from the land's
+// making on, as the played game has it. The second benchmark compiles
 // the default story with its headers, as a new game does before its first
 // turn.
 #include <benchmark/benchmark.h>
@@ -19,7 +21,10 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include "game/core/kernel/base.h"
+#include "game/core/local/leaklog.h"
 #include "game/core/state/gamestate.h"
+#include "twlib/memory/memoryleak.h"
 #include "bench/support/default_land_game.h"
 
 namespace {
@@ -54,7 +59,27 @@ double Percentile(std::vector<double> samples, double fraction) {
   return samples[at];
 }
 
+// The game's leak tracker on (its log in the working folder the benchmark
+// started in) or off, for the life of one benchmark run.
+class LeakTracking {
+ public:
+  explicit LeakTracking(bool on) : on_(on) {
+    if (!on_) return;
+    StartGameLeakLog().SetReportFlag(true);
+    SetGameLeakRecording(true);
+  }
+  ~LeakTracking() {
+    if (on_) SetGameLeakRecording(false);
+  }
+  LeakTracking(const LeakTracking&) = delete;
+  LeakTracking& operator=(const LeakTracking&) = delete;
+
+ private:
+  bool on_;
+};
+
 void BM_DefaultLandTurnWithStory(benchmark::State& state) {
+  const LeakTracking tracking(state.range(0) != 0);
   GameState* game = benchland::MakeGame(VELDMARK_WORLD_DIR);
   if (!benchland::Loaded(game)) {
     state.SkipWithError("the default world did not load");
@@ -68,13 +93,22 @@ void BM_DefaultLandTurnWithStory(benchmark::State& state) {
   }
   game->StartLandScripts();
   game->BeginPlay();
-  for (int i = 0; i < kWarmTurns; ++i) game->ProcessTurn();
+  // The first turns make the villages' and the players' first objects (the
+  // leak tracker's records among them, when it is on): their worst is a
+  // counter of its own.
+  double warmWorst = 0.0;
+  for (int i = 0; i < kWarmTurns; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    game->ProcessTurn();
+    warmWorst = std::max(warmWorst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
   std::vector<double> micros, cpuMicros;
   micros.reserve(4096);
   cpuMicros.reserve(4096);
   int32_t worstTurn = 0, worstWallTurn = 0;
   double worstCpu = 0.0, worstWall = 0.0;
   int waitingTurns = 0, slowUnpreempted = 0;
+  const uint32_t allocationsBefore = BaseAllocationCount();
   for (auto _ : state) {
     const Switches before = ThreadSwitches();
     const auto start = std::chrono::steady_clock::now();
@@ -114,12 +148,24 @@ void BM_DefaultLandTurnWithStory(benchmark::State& state) {
   state.counters["cpu_p90_us"] = Percentile(cpuMicros, 0.9);
   state.counters["cpu_worst_us"] = worstCpu * 1e6;
   state.counters["cpu_worst_turn"] = worstTurn;
+  state.counters["first_turns_worst_us"] = warmWorst * 1e6;
+  // What the tracker pays for: the game-heap objects a turn makes.
+  state.counters["heap_news_per_turn"] = static_cast<double>(BaseAllocationCount() - allocationsBefore) /
+                                         static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  if (const TWMemoryLeak* tracker = GameLeakTracker(); tracker != nullptr && state.range(0) != 0)
+    state.counters["leak_records"] = static_cast<double>(tracker->RecordCount());
   game->script.UnloadScriptMachine();
   benchland::FreeGame(game);
 }
 // 3,000 turns: five minutes of play, long enough for the towns' desire
 // periods and the story's first challenges to come round.
-BENCHMARK(BM_DefaultLandTurnWithStory)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DefaultLandTurnWithStory)
+    ->ArgName("tracked")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_CompileDefaultStory(benchmark::State& state) {
   GameState* game = benchland::MakeGame(VELDMARK_WORLD_DIR);

@@ -2,7 +2,8 @@
 // wrote as the working folder, a fresh game heap, the balance tables and
 // the physics rows, a local session, two human players and the neutral one,
 // and the land's set-up file read (header-only bench helper). FreeGame gives
-// everything back in the reverse order.
+// everything back in the reverse order and forgets every module's state of
+// the game, so that the next MakeGame in the process starts as fresh.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 
 #include "game/core/balance/infotables.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gameworldstate.h"
+#include "game/core/kernel/thingtable.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/landground.h"
@@ -53,7 +56,9 @@ inline void FreeGame(GameState* game) {
   TWNetBase::Reset(TheNetBase());
   ResetInfoTables();
   ClearPhysicsConstants();
+  ForgetAllThings();
   DestroyGameHeap();
+  ProcessGameWorld().ClearModules();
 }
 
 }  // namespace benchland

@@ -435,7 +435,7 @@ void ApplyRasterStates(const std::array<std::uint32_t, kRenderStateCount>& rs) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-ProgramKey Device::Impl::KeyOfStates(int vertexKind) const {
+ProgramKey Device::Impl::KeyOfStates(int vertexKind, bool specular) const {
   ProgramKey key;
   auto& k = key.values;
   for (int i = 0; i < kTexturedStages; ++i) {
@@ -450,7 +450,7 @@ ProgramKey Device::Impl::KeyOfStates(int vertexKind) const {
     k[12 + i * 4 + 3] = textures[i] != nullptr ? 1 : 0;
   }
   const auto& rs = renderStates;
-  k[24] = rs[RS_SPECULARENABLE] != 0 ? 1 : 0;
+  k[24] = rs[RS_SPECULARENABLE] != 0 && specular ? 1 : 0;
   k[25] = rs[RS_ALPHATESTENABLE] != 0 ? 1 : 0;
   k[26] = static_cast<int>(rs[RS_ALPHAFUNC]);
   k[27] = rs[RS_TEXTUREPERSPECTIVE] != 0 ? 1 : 0;
@@ -483,8 +483,8 @@ Device::Impl::Program* Device::Impl::ProgramFor(const ProgramKey& key) {
   return &programs.emplace(key, p).first->second;
 }
 
-void Device::Impl::ApplyStages(int vertexKind) {
-  const ProgramKey key = KeyOfStates(vertexKind);
+void Device::Impl::ApplyStages(int vertexKind, bool specular) {
+  const ProgramKey key = KeyOfStates(vertexKind, specular);
   if (current == nullptr || key.values != currentKey.values) {
     Program* p = ProgramFor(key);
     if (p == nullptr) p = ProgramFor(ProgramKey{});  // cannot happen for valid stage values
@@ -558,6 +558,18 @@ bool Device::Impl::WritesColour(std::uint32_t fvf, const void* vertices, std::ui
   return false;
 }
 
+bool Device::Impl::AddsSpecular(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount) const {
+  if (renderStates[RS_SPECULARENABLE] == 0) return false;
+  const std::size_t stride = fvf == kFvfTLVertex ? 32 : 40;
+  const auto* bytes = static_cast<const unsigned char*>(vertices);
+  for (std::uint32_t i = 0; i < vertexCount; ++i) {
+    std::uint32_t specular = 0;
+    std::memcpy(&specular, bytes + i * stride + 20, sizeof specular);
+    if ((specular & 0xFFFFFFu) != 0) return true;
+  }
+  return false;
+}
+
 void SetDrawObserver(DrawObserver observer) { gDrawObserver = observer; }
 
 int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
@@ -569,23 +581,26 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
   for (std::uint32_t i = 0; i < indexCount; ++i)
     if (indices[i] >= vertexCount) return D3DERR_INVALIDCALL;
   const bool colour = d.WritesColour(fvf, vertices, vertexCount);
+  const bool specular = d.AddsSpecular(fvf, vertices, vertexCount);
   if (gDrawObserver != nullptr) gDrawObserver(fvf, vertices, vertexCount, indices, indexCount, colour);
   const std::size_t stride = fvf == kFvfTLVertex ? 32 : 40;
   Impl::Batch& b = d.batch;
   // A draw joins the open batch when nothing since it opened can change how
   // it is drawn; processor writes to the target waiting to go up make the
   // next draw upload them first. 16-bit indices bound a batch's vertices.
-  const bool joins = DrawMergingOn() && b.open && b.fvf == fvf && b.colour == colour && !d.writtenSinceUpload &&
+  const bool joins = DrawMergingOn() && b.open && b.fvf == fvf && b.colour == colour && b.specular == specular &&
+                     !d.writtenSinceUpload &&
                      std::uint64_t{b.vertexCount} + vertexCount <= 65536;
   if (!joins) {
     if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
     d.Flush();
     d.Enter();
     d.ApplyRaster();
-    d.ApplyStages(kVertexPretransformed);
+    d.ApplyStages(kVertexPretransformed, specular);
     b.open = true;
     b.fvf = fvf;
     b.colour = colour;
+    b.specular = specular;
   }
   const auto* bytes = static_cast<const unsigned char*>(vertices);
   b.vertices.insert(b.vertices.end(), bytes, bytes + static_cast<std::size_t>(vertexCount) * stride);

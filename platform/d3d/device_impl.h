@@ -84,6 +84,8 @@ struct Device::Impl final : ddraw::SurfaceObserver {
     bool open = false;
     std::uint32_t fvf = 0;
     bool colour = true;
+    // Whether its program adds the vertices' specular colour (AddsSpecular).
+    bool specular = true;
     std::uint32_t vertexCount = 0;
     std::vector<unsigned char> vertices;
     std::vector<std::uint16_t> indices;
@@ -132,8 +134,14 @@ struct Device::Impl final : ddraw::SurfaceObserver {
   // the vertices' diffuse alpha, alone or times another value, and every
   // vertex's diffuse alpha is 0). Such a draw writes depth only.
   bool WritesColour(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount) const;
-  void ApplyStages(int vertexKind);
-  ProgramKey KeyOfStates(int vertexKind) const;
+  // Whether the specular colour adds anything to a pre-transformed draw:
+  // specular enabled and some vertex's specular colour not black. Adding
+  // black changes no pixel (the stages' colour is already at most 1), so
+  // such a draw runs a program without the addition and its interpolant.
+  bool AddsSpecular(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount) const;
+  // `specular` false leaves the specular addition out whatever the state.
+  void ApplyStages(int vertexKind, bool specular = true);
+  ProgramKey KeyOfStates(int vertexKind, bool specular = true) const;
   // The program for `key`, built on first use; null when it fails to build.
   Program* ProgramFor(const ProgramKey& key);
 };

@@ -185,5 +185,29 @@ TEST_F(DrawMergingTest, MergedFrameEqualsTheSeparateDrawsBitForBit) {
   EXPECT_EQ(mergedCalls, 6u);
 }
 
+// With specular on, draws whose specular colour is black everywhere run a
+// program without the addition: such draws still merge with each other, a
+// draw that does add colour goes apart, and each shows its own colour.
+TEST_F(DrawMergingTest, BlackSpecularDrawsMergeApartFromTheOnesThatAddColour) {
+  device_->SetRenderState(RS_SPECULARENABLE, 1);
+  device_->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+  device_->SetTextureStageState(0, TSS_COLORARG1, TA_DIFFUSE);
+  auto withSpecular = [](std::vector<TLVertex> q, std::uint32_t specular) {
+    for (TLVertex& v : q) v.specular = specular;
+    return q;
+  };
+  const std::uint64_t before = DeviceDrawCalls();
+  ASSERT_EQ(DrawQuad(withSpecular(Quad(0, 0, 16, 16, 0.5F, 0xFFFF0000u), 0xFF000000u)), D3D_OK);
+  ASSERT_EQ(DrawQuad(withSpecular(Quad(16, 0, 32, 16, 0.5F, 0xFFFF0000u), 0x00000000u)), D3D_OK);
+  ASSERT_EQ(DrawQuad(withSpecular(Quad(32, 0, 48, 16, 0.5F, 0xFFFF0000u), 0xFF00FF00u)), D3D_OK);
+  ASSERT_EQ(DrawQuad(withSpecular(Quad(48, 0, 64, 16, 0.5F, 0xFFFF0000u), 0xFF000000u)), D3D_OK);
+  EXPECT_EQ(PixelAt(8, 8), 0xF800);
+  EXPECT_EQ(PixelAt(24, 8), 0xF800);
+  EXPECT_EQ(PixelAt(40, 8), 0xFFE0) << "the green specular added";
+  EXPECT_EQ(PixelAt(56, 8), 0xF800);
+  // The two black ones, the green one, the last black one.
+  EXPECT_EQ(DeviceDrawCalls() - before, 3u);
+}
+
 }  // namespace
 }  // namespace d3dtest

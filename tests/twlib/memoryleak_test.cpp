@@ -2,6 +2,7 @@
 // test runs in a fresh temporary directory of its own.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -79,6 +80,37 @@ TEST_F(MemoryLeakTest, StacksAndDoubleDeletion) {
       << log;
   EXPECT_EQ(Occurrences(log, "Second deletion call stack:\n"), 2);
   EXPECT_GT(Occurrences(log, "     |->"), 2) << "stack lines are listed";
+}
+
+// Records `block` from a frame of its own (not inlined, no tail call): the
+// allocation stack begins there, and its second line is this frame's caller.
+[[gnu::noinline]] void* RecordFromOwnFrame(TWMemoryLeak& tracker, const void* block) {
+  tracker.AddAllocation("own.cpp", 40, block, 8);
+  return __builtin_return_address(0);
+}
+
+TEST_F(MemoryLeakTest, AllocationStackBeginsAtTheCallerAndIsTakenWhileAsked) {
+  int quiet = 0, traced = 0;
+  void* callerReturn = nullptr;
+  {
+    TWMemoryLeak tracker;
+    tracker.SetReportFlag(true);
+    tracker.AddAllocation("quiet.cpp", 41, &quiet, 8);  // stack flag off: no stack taken
+    tracker.SetStackFlag(true);
+    callerReturn = RecordFromOwnFrame(tracker, &traced);
+    tracker.ReportLeaks();
+  }
+  const std::string log = Log();
+  EXPECT_NE(log.find("quiet.cpp(41): Memory leak!!\nAllocation call stack:\n\n"), std::string::npos) << log;
+  const auto at = log.find("own.cpp(40): Memory leak!!\nAllocation call stack:\n");
+  ASSERT_NE(at, std::string::npos) << log;
+  std::istringstream lines(log.substr(at));
+  std::string line;
+  for (int i = 0; i < 4; ++i) std::getline(lines, line);  // the leak, the heading, the first frame, the second
+  char address[32];
+  std::snprintf(address, sizeof address, "%p", callerReturn);
+  EXPECT_EQ(line.rfind("     |->", 0), 0u) << line;
+  EXPECT_NE(line.find(address), std::string::npos) << "the second frame is the recorder's caller: " << line;
 }
 
 TEST_F(MemoryLeakTest, ReusedAddressStartsANewRecord) {

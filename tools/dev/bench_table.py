@@ -3,7 +3,8 @@
 each benchmark's time, its peer's and the ratio where it has one (the script
 machine or host against Lua, a SIMD path against its scalar twin, the frame
 with the music streaming against the silent frame, the flip against the copy
-through the surfaces it replaced), then the
+through the surfaces it replaced, the default turn with the leak tracker on, as
+the game plays it, against the turn without), then the
 figures the README states goals for, each beside its goal.
 
 Usage: bench_table.py <folder of JSON results>
@@ -30,13 +31,15 @@ GOALS = [
     ("  textures handed GL (MB)", "BM_StartupAndMemory/", "end: textures in GL MB", "-", None),
     ("growth after the first minute (MB, long run)", "BM_StartupAndMemory/", "growth after 1 min", "0",
      lambda v: v <= 1),
-    ("default turn, median (us, wall)", "BM_DefaultLandTurnWithStory", "median_us", "-", None),
-    ("default turn, 90th percentile (us, wall)", "BM_DefaultLandTurnWithStory", "p90_us", "-", None),
-    ("default turn, worst (us, processor)", "BM_DefaultLandTurnWithStory", "cpu_worst_us", "< 5000", lambda v: v < 5000),
-    ("default turn, worst (us, wall)", "BM_DefaultLandTurnWithStory", "worst_us", "< 5000", lambda v: v < 5000),
-    ("default turn, turns over 5 ms not preempted", "BM_DefaultLandTurnWithStory", "turns_over_5ms_unpreempted", "0",
+    ("default turn, median (us, wall)", "BM_DefaultLandTurnWithStory/tracked:1/", "median_us", "-", None),
+    ("default turn, 90th percentile (us, wall)", "BM_DefaultLandTurnWithStory/tracked:1/", "p90_us", "-", None),
+    ("default turn, worst (us, processor)", "BM_DefaultLandTurnWithStory/tracked:1/", "cpu_worst_us", "< 5000", lambda v: v < 5000),
+    ("default turn, worst (us, wall)", "BM_DefaultLandTurnWithStory/tracked:1/", "worst_us", "< 5000", lambda v: v < 5000),
+    ("default turn, turns over 5 ms not preempted", "BM_DefaultLandTurnWithStory/tracked:1/", "turns_over_5ms_unpreempted", "0",
      lambda v: v == 0),
-    ("default turn, turns that waited", "BM_DefaultLandTurnWithStory", "turns_waiting", "0", lambda v: v == 0),
+    ("default turn, turns that waited", "BM_DefaultLandTurnWithStory/tracked:1/", "turns_waiting", "0", lambda v: v == 0),
+    ("default turn, worst of the first turns (us, wall)", "BM_DefaultLandTurnWithStory/tracked:1/",
+     "first_turns_worst_us", "< 5000", lambda v: v < 5000),
     ("villages frame, engine fps", "BM_VillagesOverDirect", "engine fps", ">= 60", lambda v: v >= 60),
     ("villages, the whole game's frame (fps)", "BM_VillagesOverDirect", "whole frame fps", ">= 60",
      lambda v: v >= 60),
@@ -71,7 +74,8 @@ def unit_us(row):
 def peer_of(name):
     for mine, theirs in (("BM_Machine_", "BM_Lua_"), ("BM_Host_", "BM_Lua_"), ("BM_Suite_Machine_", "BM_Suite_Lua_"),
                          ("BM_VillageFrameMusic", "BM_VillageFrameSilent"),
-                         ("BM_PresentFrame/1/", "BM_PresentFrame/0/")):
+                         ("BM_PresentFrame/1/", "BM_PresentFrame/0/"),
+                         ("BM_DefaultLandTurnWithStory/tracked:1/", "BM_DefaultLandTurnWithStory/tracked:0/")):
         if name.startswith(mine):
             return theirs + name[len(mine):]
     return None

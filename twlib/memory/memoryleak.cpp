@@ -3,29 +3,29 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/twlog/tw_debugstack.h"
+#include "platform/win/callstack.h"
 #include "platform/win/file.h"
 #include "twlib/memory/twalloc.h"
 #include "twlib/twlinkedlist.h"
 
 namespace {
 
-// One line of a recorded call stack.
-struct StackLine {
-  StackLine* next;
-  char* text;
-};
-
-struct Stack {
-  StackLine* first;
-  StackLine* last;
-  std::int32_t count;
-};
+// The most frames a record keeps: the call stack's lines but the query's
+// own and the two start-up frames.
+constexpr int kStackQueryLines = TWDebugStack::MaxLines;
+constexpr int kKeptFrames = kStackQueryLines - 3;
 
 }  // namespace
 
+// A record keeps one stack, as bare return addresses (taking them costs a
+// stack walk; naming them, which is dear, waits for a report that shows
+// them): the allocation stack while the block lives, the deletion stack once
+// it is deleted (only a leak report reads the first, and it skips deleted
+// records).
 struct TWMemoryLeak::Record {
   std::uint32_t line;
   char file[260];
@@ -34,8 +34,8 @@ struct TWMemoryLeak::Record {
   std::uint32_t size;
   bool deleted;
   std::uint64_t deletionSerial;
-  Stack allocationStack;
-  Stack deletionStack;
+  std::int32_t frameCount;
+  void* frames[kKeptFrames];
 };
 
 namespace {
@@ -74,48 +74,24 @@ void UpdateStack() {
   TWDebugStack::UpdateStackInformation();
 }
 
-// Copies the current stack lines first .. last (inclusive) to the end of `stack`.
-void CopyStack(Stack& stack, int first, int last) {
-  for (int i = first; i <= last; ++i) {
-    const char* text = TWDebugStack::GetLine(i);
-    const std::size_t length = std::strlen(text);
-    auto* line = static_cast<StackLine*>(TWAlloc(sizeof(StackLine), __FILE__, __LINE__));
-    char* copy = static_cast<char*>(TWAlloc(length + 1, __FILE__, __LINE__));
-    if (!line || !copy) {
-      TWFree(line, __FILE__, __LINE__);
-      TWFree(copy, __FILE__, __LINE__);
-      return;
-    }
-    std::memcpy(copy, text, length + 1);
-    line->text = copy;
-    if (stack.last) stack.last->next = line;
-    else stack.first = line;
-    stack.last = line;
-    ++stack.count;
-  }
+// The stack of the tracker's caller, as the stack query's lines 1 .. count - 3
+// give it: without the query's own frame (the tracker's, this being inlined
+// into it) and the two start-up frames.
+[[gnu::always_inline]] inline void TakeStack(TWMemoryLeak::Record& record) {
+  void* frames[kStackQueryLines];
+  const int count = platform::CaptureReturnAddresses(frames, kStackQueryLines);
+  record.frameCount = 0;
+  for (int i = 1; i <= count - 3; ++i) record.frames[record.frameCount++] = frames[i];
 }
 
-void FreeStack(Stack& stack) {
-  for (StackLine* line = stack.first; line;) {
-    StackLine* next = line->next;
-    TWFree(line->text, __FILE__, __LINE__);
-    TWFree(line, __FILE__, __LINE__);
-    line = next;
-  }
-  stack = {};
-}
-
-void WriteStack(const char* heading, const Stack& stack) {
+void WriteStack(const char* heading, const TWMemoryLeak::Record& record) {
   Write("%s", heading);
-  for (const StackLine* line = stack.first; line; line = line->next) Write("     |->%s\n", line->text);
+  for (const std::string& line : platform::DescribeReturnAddresses(record.frames, record.frameCount))
+    Write("     |->%.*s\n", TWDebugStack::LineSize - 1, line.c_str());
   Write("\n");
 }
 
-void FreeRecord(TWMemoryLeak::Record* record) {
-  FreeStack(record->allocationStack);
-  FreeStack(record->deletionStack);
-  TWFree(record, __FILE__, __LINE__);
-}
+void FreeRecord(TWMemoryLeak::Record* record) { TWFree(record, __FILE__, __LINE__); }
 
 }  // namespace
 
@@ -148,13 +124,10 @@ void TWMemoryLeak::AddAllocation(const char* file, int line, const void* block, 
   record->size = size;
   record->deleted = false;
   record->deletionSerial = 0;
-  record->allocationStack = {};
-  record->deletionStack = {};
-
-  UpdateStack();
-  // The first line (the stack query itself) and the last two (the start-up
-  // frames) say nothing about the allocation.
-  CopyStack(record->allocationStack, 1, TWDebugStack::GetLineCount() - 3);
+  // Only a leak report with the stack flag set shows the allocation stack:
+  // without it the stack walk is spared.
+  if (stackFlag_) TakeStack(*record);
+  else record->frameCount = 0;
 
   Record*& slot = records_[reinterpret_cast<std::uintptr_t>(block)];
   if (slot) FreeRecord(slot);
@@ -162,15 +135,11 @@ void TWMemoryLeak::AddAllocation(const char* file, int line, const void* block, 
 }
 
 void TWMemoryLeak::AddDeletion(const void* block) {
-  UpdateStack();
   const auto found = records_.find(reinterpret_cast<std::uintptr_t>(block));
   if (found == records_.end()) return;
   Record* record = found->second;
   if (!record->deleted) {
-    // Only a leak report reads the allocation stack, and it skips deleted
-    // records.
-    FreeStack(record->allocationStack);
-    CopyStack(record->deletionStack, 1, TWDebugStack::GetLineCount() - 3);
+    TakeStack(*record);  // the deletion stack in place of the allocation stack
     record->deleted = true;
     record->deletionSerial = ++deletionSerial_;
     deletions_.push_back(Deletion{found->first, record->deletionSerial});
@@ -187,7 +156,8 @@ void TWMemoryLeak::AddDeletion(const void* block) {
   }
   Write("%s(%u): %s\n", record->file, record->line, "This memory has already been deleted!!.");
   Write("First ");
-  WriteStack("Deletion call stack:\n", record->deletionStack);
+  WriteStack("Deletion call stack:\n", *record);
+  UpdateStack();
   Write("Second deletion call stack:\n");
   for (int i = 1; i <= TWDebugStack::GetLineCount() - 4; ++i) Write("     |->%s\n", TWDebugStack::GetLine(i));
   Write("\n");
@@ -198,6 +168,6 @@ void TWMemoryLeak::ReportLeaks() {
     const Record* record = entry.second;
     if (record->deleted || !record->report) continue;
     Write("%s(%u): %s\n", record->file, record->line, "Memory leak!!");
-    if (stackFlag_) WriteStack("Allocation call stack:\n", record->allocationStack);
+    if (stackFlag_) WriteStack("Allocation call stack:\n", *record);
   }
 }

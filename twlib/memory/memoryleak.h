@@ -3,7 +3,10 @@
 // deleted to the shared log "MemoryLeaks.txt" in the working directory.
 // What it holds stays bounded in a long game: a deleted block keeps only its
 // deletion stack, and only the latest kKeptDeletions deleted blocks are kept
-// at all (a second deletion of an older one goes unnoticed).
+// at all (a second deletion of an older one goes unnoticed). A stack is kept
+// as return addresses and named only when a report writes it, and an
+// allocation's stack is taken only while the stack flag asks for it, so that
+// the game heap's every new and delete pays for one stack walk at most.
 //
 // Contract: main thread only. Every tracker writes to the one log file, which
 // the first tracker creates (deleting any old one) and the last one closes.
@@ -23,9 +26,9 @@ class TWMemoryLeak {
   TWMemoryLeak(const TWMemoryLeak&) = delete;
   TWMemoryLeak& operator=(const TWMemoryLeak&) = delete;
 
-  // Records `block` (size bytes, made at file:line) with the current call
-  // stack. A record of the same address made earlier is replaced: memory is
-  // handed out again once freed.
+  // Records `block` (size bytes, made at file:line), with the current call
+  // stack while the stack flag is set. A record of the same address made
+  // earlier is replaced: memory is handed out again once freed.
   void AddAllocation(const char* file, int line, const void* block, std::uint32_t size);
   // Marks the record of `block` deleted; a second deletion is reported with
   // both call stacks. Addresses never recorded (or deleted longer ago than
@@ -37,7 +40,8 @@ class TWMemoryLeak {
 
   // Copied into each new record: only records made with it set are leaks.
   void SetReportFlag(bool on) { reportFlag_ = on; }
-  // The leak report prints each leak's allocation call stack.
+  // The leak report prints each leak's allocation call stack; the stacks
+  // are taken while it is set (a block recorded before has none to print).
   void SetStackFlag(bool on) { stackFlag_ = on; }
   // Copied into each new record.
   void SetGroup(std::int32_t group) { group_ = group; }
