@@ -373,6 +373,34 @@ TEST_F(Impress, AHandfulThrownAtARivalsStoreImpressesItsTown) {
   EXPECT_EQ(rival->LastImpressingPlayer(), 0);
   EXPECT_GT(rival->LastImpressionTurn(), lastTurn);
 
+  // A handful in flight that meets a heap of its kind is taken in before
+  // it lands: the show still counts, once.
+  PhysicsThrower* hand = PhysicsThrowerOnBehalfOf(&game_->players[0]);
+  ASSERT_NE(hand, nullptr);
+  Pot* heap = Pot::Create(Offset(gather, 4.0f, 0.0f), kPotFreeFood, 30.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
+  Pot* handful = Pot::Create(Offset(gather, -4.0f, 0.0f), kPotFreeFood, 10.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
+  ASSERT_NE(heap, nullptr);
+  ASSERT_NE(handful, nullptr);
+  const float zero[3] = {0.0f, 0.0f, 0.0f};
+  PhysicsObject* met = heap->StartFlight(zero, zero, nullptr, 1, nullptr).record;
+  ASSERT_NE(met, nullptr);
+  if (handful->IsInMap() != 0) handful->RemoveFromMap();
+  const float velocity[3] = {3.0f, 2.0f, 0.0f};
+  ReleaseRecord release;
+  release.velocity = velocity;
+  release.spin = zero;
+  release.thrower = hand;
+  PhysicsObject* flight = handful->Drop(release);
+  ASSERT_NE(flight, nullptr);
+  ASSERT_NE(flight->flags & kPhysicsThrownShow, 0u);
+  const float seen = rival->GetImpression(0);
+  flight->collided = met;
+  handful->HitBy(flight, 0);
+  EXPECT_NE(handful->flags & kThingRemoved, 0u) << "the heap took it in";
+  EXPECT_EQ(heap->amount, 40u);
+  EXPECT_GT(rival->GetImpression(0), seen) << "taken in on the way, the show still counts";
+  EXPECT_EQ(rival->LastImpressingPlayer(), 0);
+  EXPECT_EQ(flight->flags & kPhysicsThrownShow, 0u) << "once";
 }
 
 // A throw the hand cannot make (nothing held) fails, so the choice that

@@ -1,7 +1,8 @@
 // The rival god on the default land, headless: the land hands player two
 // to its computer player, which looks after its village through its hand
-// (its field's food carried to its store, which then holds more; with food
-// or wood beside its hand, within 600 turns); a game saved while it works
+// (its field's food carried to its store, which then holds more, within
+// 600 turns of the field bearing it; with food or wood beside its hand,
+// within 600 turns); a game saved while it works
 // goes on alike after the load, with the desire weights a script set; a
 // damaged computer player's record in a saved game is refused with its
 // reason; a hand action naming a thing removed later in the same turn is
@@ -54,13 +55,18 @@ TEST_F(RivalGod, TheLandsRivalLooksAfterItsVillageWithItsHand) {
   EXPECT_FALSE(game_->computerPlayers.ComputerPlayerActive(game_->players[0]));
   Watch watch;
   // A drop on a thing after a pick-up: the thing and its food as the drop
-  // began; the turn a drop first left it with more food.
+  // began; the turn a drop first left it with more food; the turn its
+  // village's field first bore food to take.
   Object* store = nullptr;
-  int32_t storeFood = 0, fedAt = -1;
+  int32_t storeFood = 0, fedAt = -1, boreAt = -1;
   bool pickedUp = false;
   for (int32_t i = 0; i < 3000; ++i) {
     RunTurns(1);
     watch.Look(*cp);
+    if (boreAt < 0)
+      if (GameThing* t = game_->players[1].GetNextTown(nullptr); t != nullptr && t->GetTown() != nullptr)
+        for (MultiMapFixed* b : t->GetTown()->buildings)
+          if (auto* field = dynamic_cast<Field*>(b); field != nullptr && field->HasCropToGrab() && boreAt < 0) boreAt = i + 1;
     const auto& queue = cp->ActionState()->Queue();
     const int32_t head = queue.empty() ? -1 : queue.front().action;
     if (head == 0) pickedUp = true;
@@ -74,6 +80,11 @@ TEST_F(RivalGod, TheLandsRivalLooksAfterItsVillageWithItsHand) {
     }
   }
   EXPECT_GT(fedAt, 0) << "no drop after a pick-up left its store with more food";
+  // On the land as it starts, its field's first food reaches its store
+  // within 600 turns of the field bearing it.
+  ASSERT_GT(boreAt, 0) << "its field bore nothing";
+  EXPECT_GE(fedAt, boreAt);
+  EXPECT_LE(fedAt - boreAt, 600) << "its field bore food at turn " << boreAt;
   EXPECT_TRUE(cp->SetUpDone());
   EXPECT_GT(cp->SeenCount(), 0) << "its hand saw the things about it";
   EXPECT_GT(watch.busyTurns, 0) << "it chose something to do";

@@ -50,7 +50,7 @@ struct RunRecord {
   int32_t towns[2] = {};
   int32_t startTowns[2] = {};
   int32_t samplesWithTown[2] = {};  // the samples at which each god held a town
-  int32_t samplesWithoutInfluence[2] = {};  // ... held a town or a temple, yet had no influence
+  int32_t samplesWithoutInfluence[2] = {};  // ... held a town or a temple at the players' step, yet had no influence
   bool temple[2] = {};                      // each god's temple at the end
 };
 
@@ -84,8 +84,24 @@ class ComputerSkirmish : public testsupport::DefaultLandTest {
   // Player two's computer god against an idle player one, in a skirmish.
   void ExpectTheComputerGodGrowsAndWinsATown();
 
+  // Whether each god held a town or a temple as the players' step of the
+  // turn began: that step reckons the influence, and a town won later in
+  // the turn (the towns' own step, a throw's landing) counts at the next.
+  struct Reckoning {
+    GameState* game = nullptr;
+    bool held[2] = {};
+  };
+  static void NoteHoldings(int32_t step, const char* /*name*/, void* context) {
+    auto* r = static_cast<Reckoning*>(context);
+    if (step != 7) return;
+    for (int32_t p = 0; p < 2; ++p)
+      r->held[p] = CurrentGame().Towns().TownCount(r->game->players[p]) > 0 || CurrentGame().Temple().HasTemple(r->game->players[p]);
+  }
+
   RunRecord Play() {
     RunRecord run;
+    Reckoning reckoning;
+    reckoning.game = game_;
     game_->skirmish = 1;
     game_->players[0].SetComputerControlled(true);
     GComputerPlayer* cps[2] = {game_->computerPlayers.Of(game_->players[0]), game_->computerPlayers.Of(game_->players[1])};
@@ -95,6 +111,7 @@ class ComputerSkirmish : public testsupport::DefaultLandTest {
       EXPECT_TRUE(cp->IsEnabled());
     }
     for (int32_t p = 0; p < 2; ++p) run.startTowns[p] = CurrentGame().Towns().TownCount(game_->players[p]);
+    game_->SetWorldStepObserver(&NoteHoldings, &reckoning);
     for (int32_t turn = 1; turn <= kTurns; ++turn) {
       RunTurns(1);
       for (int32_t p = 0; p < 2; ++p) {
@@ -108,14 +125,14 @@ class ComputerSkirmish : public testsupport::DefaultLandTest {
       for (int32_t p = 0; p < 2; ++p) {
         const bool town = CurrentGame().Towns().TownCount(game_->players[p]) > 0;
         run.samplesWithTown[p] += town ? 1 : 0;
-        if ((town || CurrentGame().Temple().HasTemple(game_->players[p])) && !(game_->players[p].influence > 0.0f))
-          ++run.samplesWithoutInfluence[p];
+        if (reckoning.held[p] && !(game_->players[p].influence > 0.0f)) ++run.samplesWithoutInfluence[p];
       }
       if (run.firstUnsoundTurn < 0) {
         run.unsound = Unsound();
         if (!run.unsound.empty()) run.firstUnsoundTurn = turn;
       }
     }
+    game_->SetWorldStepObserver(nullptr, nullptr);
     for (int32_t p = 0; p < 2; ++p) {
       CollectDesires(cps[p]->Tree(), &run.gods[p].desires);
       run.influence[p] = game_->players[p].influence;
@@ -148,8 +165,8 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
     EXPECT_TRUE(carriedOut("GetFoodFromField")) << "it carried no field's food to a store";
     if (p == 0) EXPECT_TRUE(carriedOut("GetCreaturetoHelp") || carriedOut("UseCreatureToImpressTown")) << "its creature went on no trip";
     // A god's influence is its temple's and its towns': positive whenever it
-    // holds either. The land's rival has no temple, so a town lost late in
-    // the game may leave it none at the end.
+    // held either when the turn reckoned it. The land's rival has no temple,
+    // so a town lost late in the game may leave it none at the end.
     EXPECT_EQ(first.samplesWithoutInfluence[p], 0) << "a town or a temple but no influence";
     if (first.temple[p]) EXPECT_GT(first.influence[p], 0.0f);
     EXPECT_GE(first.startTowns[p], 1);

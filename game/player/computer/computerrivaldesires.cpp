@@ -151,10 +151,9 @@ struct ImpressSearch {
 // into a town to impress it would die of it), the trees (a tree thrown
 // takes root where it lands: the god would uproot the land's woods to plant
 // them in its rival's streets; and a tree stands by the hand wherever it
-// rests, so one is thrown from home at once, the hand goes with it to the
-// rival's town and stays there throwing handfuls of the rival's store at
-// its door, which impress no one, while its own village waits: with trees
-// two computer gods' second one held a town at 23 of 60 samples) and the
+// rests, so shows crowd out the care of its own towns: with trees two
+// computer gods' first one held a town at 20 of 60 samples, and a god with
+// its hand at its nearly full field left the field's food there) and the
 // stock of the player's own towns, by
 // what its throw is worth. Every thing's throw is worth about
 // the same, and the hand mostly rests by its own store: a handful of its

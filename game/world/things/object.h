@@ -269,8 +269,9 @@ class Object : public GameThingWithPos {
                                    PhysicsThrower* thrower);
   // Back on the ground; answers the thing that now stands for this one.
   virtual Object* Land(PhysicsObject* record, int insert);
-  // A thing a god threw comes down where it is now: the town about that
-  // place is impressed for the thrower, once a flight.
+  // A thing a god threw comes down where it is now, or is taken in on the
+  // way (a store or a pile swallowing it): the town about that place is
+  // impressed for the thrower, once a flight.
   void ShowThrowArrived(PhysicsObject* record);
   // The player's hand lets the thing go as it held it; answers 22.
   virtual int32_t ApplyThrowImpact(HandThrowRecord* hand, int throwFlag);

@@ -328,8 +328,11 @@ void Pot::HitBy(PhysicsObject* record, int /*how*/) {
   Object* hitter = record->collided->object;
   if (hitter == nullptr || hitter == this || hitter == GetContainer() || (hitter->flags & kThingRemoved) != 0) return;
   auto* pot = dynamic_cast<Pot*>(hitter);
-  if ((pot != nullptr && pot->resourceKind == resourceKind) || (pot == nullptr && hitter->AcceptsResource(resourceKind)))
+  if ((pot != nullptr && pot->resourceKind == resourceKind) || (pot == nullptr && hitter->AcceptsResource(resourceKind))) {
+    // Taken in before it lands: a throw's show is seen all the same.
+    ShowThrowArrived(record);
     hitter->AbsorbObject(this, nullptr);
+  }
 }
 
 float Pot::SpillAt(const MapCoords& at, GameThing* giver, int32_t kind, float spilled, bool variety, bool glow,
