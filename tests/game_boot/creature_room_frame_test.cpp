@@ -480,6 +480,18 @@ TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingW
   ASSERT_GT(visits.shotBytes.size(), 1000u) << visits.shotPath;
   EXPECT_EQ(static_cast<uint8_t>(visits.shotBytes[0]), 0xFFu);
   EXPECT_EQ(static_cast<uint8_t>(visits.shotBytes[1]), 0xD8u) << "a JPEG file";
+  // Its frame header (a start-of-frame marker C0..C2) names 400 x 300.
+  int32_t shotWidth = 0, shotHeight = 0;
+  for (size_t i = 2; i + 9 < visits.shotBytes.size(); ++i) {
+    const auto b = [&](size_t k) { return static_cast<uint8_t>(visits.shotBytes[k]); };
+    if (b(i) == 0xFF && b(i + 1) >= 0xC0 && b(i + 1) <= 0xC2) {
+      shotHeight = b(i + 5) << 8 | b(i + 6);
+      shotWidth = b(i + 7) << 8 | b(i + 8);
+      break;
+    }
+  }
+  EXPECT_EQ(shotWidth, 400);
+  EXPECT_EQ(shotHeight, 300);
   EXPECT_EQ(visits.shotCaption, u"By the pool");
   // At the creature its panel is up beside it, drawn; its close button
   // puts it away and the view leaves the creature.

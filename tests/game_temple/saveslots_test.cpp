@@ -275,7 +275,7 @@ TEST_F(SaveSlots, ALoadedSlotRestoresTheSavedGame) {
   EXPECT_TRUE(room_->LoadSlot(3));
 }
 
-TEST_F(SaveSlots, LoadingTheNextLandSavesThisOneAsThePrevious) {
+TEST_F(SaveSlots, LoadingALandTransitionSlotSavesThisLandAsTheOtherOne) {
   game_->landNumber = 3;
   // What slot 18 offers on land 3: the game saved on land 4.
   game_->landNumber = 4;
@@ -290,6 +290,17 @@ TEST_F(SaveSlots, LoadingTheNextLandSavesThisOneAsThePrevious) {
   game_->landNumber = 4;
   room_->ListSlots();
   EXPECT_TRUE(room_->HasSlot(14));
+  // And back: loading slot 14 saves land 4 as slot 18, which land 3 then
+  // offers.
+  requested_.clear();
+  fs::remove_all(Native(SG() + "\\18"));
+  room_->LoadLandTransitionSlot(14);
+  EXPECT_TRUE(Exists(SG() + "\\18\\4\\18.sav")) << "land 4 saved as slot 18";
+  EXPECT_EQ(requested_, SG() + "\\14\\3\\14.sav");
+  game_->landNumber = 3;
+  room_->ListSlots();
+  EXPECT_TRUE(room_->HasSlot(18));
+  EXPECT_FALSE(room_->HasSlot(14)) << "nothing was left on land 2";
 }
 
 TEST_F(SaveSlots, DeletingASlotRemovesOnlyTheFolderItWasListedFrom) {
