@@ -18,7 +18,9 @@
 
 #include "game/core/kernel/gdata.h"
 #include "game/temple/templescrolltext.h"
+#include "tools/meshbuild/world_meshes.h"
 #include "tw3dlib/effects/smoke_plume.h"
+#include "tw3dlib/object/mist_object.h"
 #include "tw3dlib/object/object.h"
 #include "tests/game_temple/box_font.h"
 #include "tests/game_temple/room_files.h"
@@ -557,6 +559,48 @@ TEST_F(CreatureRoomTest, TheFireAndThePoolShowWithoutDrawingTheGamesNumbers) {
   EXPECT_EQ(data.quickSeed, 12345u) << "the room drew the game's quick numbers";
   EXPECT_EQ(data.syncSeed, 777u) << "the room drew the game's synchronised numbers";
   BindGameData(nullptr);
+}
+
+// The mist's banks turn through their cells by the room's own frame time
+// (as the spray's puffs move), whatever the engine's step, and the
+// engine's step is theirs again once the room has drawn them.
+TEST_F(CreatureRoomTest, TheMistAgesByTheRoomsFrameTime) {
+  meshbuild::WorldMeshSource source;
+  std::string error;
+  ASSERT_TRUE(meshbuild::ParseWorldMeshSource("shape mist\n  sheet 0 0 0 7 3.5\nend\ndefault mist\n", &source, &error))
+      << error;
+  const std::vector<std::uint8_t> image = meshbuild::WriteMesh(source.shapes.at("mist"));
+  std::filesystem::create_directories(work_.Path() / "data" / "Landscape");
+  std::ofstream(work_.Path() / "data" / "Landscape" / "mist.t3d", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  shared_.services.frameSeconds = [] { return 0.2f; };
+  const TW3DVector places[3] = {{116, 0, -116}, {108, 0, -128}, {124, 0, -112}};
+  services_.roomPlaces = [&](TW3DVector out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = places[i];
+    return true;
+  };
+  auto room = Make();
+  room->DrawScene();
+  const CreatureRoomEffects& e = room->Effects();
+  std::vector<std::int32_t> before;
+  for (int32_t n = 0; n < CreatureRoomEffects::kMists; ++n) {
+    const auto* mist = static_cast<const TW3DMistObject*>(e.Mist(n));
+    ASSERT_NE(mist, nullptr) << n;
+    ASSERT_NE(mist->GetMesh(), nullptr) << n;
+    before.push_back(mist->age);
+  }
+  room->DrawScene();
+  // 200 ms a frame: 51 steps of the mist's 900.
+  for (int32_t n = 0; n < CreatureRoomEffects::kMists; ++n)
+    EXPECT_EQ(static_cast<const TW3DMistObject*>(e.Mist(n))->age, (before[static_cast<size_t>(n)] + 51) % 900) << n;
+  // Drawn outside the room, a bank takes the engine's own step again (the
+  // first millisecond of no frame: no step).
+  auto* mist = const_cast<TW3DMistObject*>(static_cast<const TW3DMistObject*>(e.Mist(0)));
+  const std::int32_t kept = mist->age;
+  mist->Draw();
+  EXPECT_EQ(mist->age, kept);
+  room->Unload();
+  TW3DMistObject::FreeSharedMesh();
 }
 
 // The fire's and the pool's looped samples start with the room's first
