@@ -16,6 +16,10 @@
 
 namespace {
 
+// The frame time the mist banks age by while the room draws them.
+int32_t gRoomFrameMs = 0;
+int32_t RoomFrameMs() { return gRoomFrameMs; }
+
 constexpr uint64_t kMaxWaterMeshBytes = 4u << 20;
 // The engine's smoke among its effect materials.
 constexpr int kSmokeMaterial = 2;
@@ -194,8 +198,13 @@ void CreatureRoomEffects::DrawBlended() {
     if (p != nullptr) TW3DSmokePlume::Draw(p, frameMs_);
   for (TW3DSmokePlume* p : firePlumes_)
     if (p != nullptr) TW3DSmokePlume::Draw(p, frameMs_);
+  // The mist's cells turn with the room's own frame time, as the spray's
+  // puffs do; the engine's own step is given back once they are drawn.
+  gRoomFrameMs = frameMs_;
+  TW3DMistObject::SetFrameTimeSource(&RoomFrameMs);
   for (TW3DObject* o : mists_)
     if (o != nullptr) o->Draw();
+  TW3DMistObject::SetFrameTimeSource(nullptr);
   if (flames_ != nullptr)
     for (int32_t k = 0; k < kFireSprites; ++k) TW3DSprite::Draw(&flames_[k]);
   SetRenderStateCached(platform::d3d::RS_CULLMODE, cull);

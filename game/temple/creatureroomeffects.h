@@ -63,6 +63,7 @@ class CreatureRoomEffects {
   float WaterPhase() const { return waterPhase_; }
   const TW3DSmokePlume* Spray(int32_t i) const { return spray_[static_cast<std::size_t>(i)]; }
   const TW3DSprite* Flames() const { return flames_; }
+  const TW3DObject* Mist(int32_t i) const { return mists_[static_cast<std::size_t>(i)]; }
   // What drew in the last frame.
   struct Drawn {
     int32_t flames = 0, firePlumes = 0, spray = 0, mists = 0;

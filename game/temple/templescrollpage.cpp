@@ -44,6 +44,8 @@ bool TempleScrollPage::Create() {
     Release();
     return false;
   }
+  uploaded_.clear();
+  uploads_ = 0;
   return true;
 }
 
@@ -80,7 +82,7 @@ bool TempleScrollPage::DragMovement(int32_t delta) {
 }
 
 void TempleScrollPage::Upload() {
-  if (texture_ == nullptr) return;
+  if (texture_ == nullptr || pixels_ == uploaded_) return;
   TW3DTextureLock lock;
   if (TW3DTexture::Lock(texture_, &lock) == 0 || lock.pixels == nullptr) return;
   const int32_t rows = lock.height < kScrollSize ? lock.height : kScrollSize;
@@ -88,6 +90,8 @@ void TempleScrollPage::Upload() {
   for (int32_t y = 0; y < rows; ++y)
     for (int32_t x = 0; x < columns; ++x) lock.pixels[y * (lock.pitch / 2) + x] = PixelAt(x, y);
   TW3DTexture::Unlock(texture_);
+  uploaded_ = pixels_;
+  ++uploads_;
   // Copied again into the page's video-memory slot at its next selection:
   // the slot stays the page's, even when the pixels change while a frame
   // draws (a page close up is laid again every frame).

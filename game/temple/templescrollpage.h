@@ -40,9 +40,11 @@ class TempleScrollPage {
   bool Create();
   void Release();
   // Lays the text at the current offset over the parchment (shorter than a
-  // page: blank rows) and hands it to the texture; the text's height.
-  // With a face the text is drawn in 3-D on it (inside the frame's scene
-  // drawing) and the page holds the parchment alone.
+  // page: blank rows) and hands it to the texture when the laid pixels
+  // differ from those it holds (the rooms lay a close-up page every frame:
+  // an unchanged page is not copied again); the text's height. With a face
+  // the text is drawn in 3-D on it (inside the frame's scene drawing) and
+  // the page holds the parchment alone.
   int32_t Render(const std::vector<uint8_t>& parchment, TempleScrollFont& font, const std::u16string& text,
                  const TempleScrollFace* face = nullptr);
   // Moves the offset by a drag of `delta` pixels, clamped to the laid
@@ -58,12 +60,16 @@ class TempleScrollPage {
   uint16_t PixelAt(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y * kScrollSize + x)]; }
   int32_t Offset() const { return offset_; }
   int32_t Height() const { return height_; }
+  // The times the pixels were handed to the texture since it was made.
+  int32_t Uploads() const { return uploads_; }
 
  private:
   void Upload();
 
   std::vector<uint16_t> pixels_;
-  int32_t offset_ = 0, height_ = 0;
+  // What the texture holds (empty: not known, the next lay hands it over).
+  std::vector<uint16_t> uploaded_;
+  int32_t offset_ = 0, height_ = 0, uploads_ = 0;
   bool moving_ = false;
   TW3DTexture* texture_ = nullptr;
   TW3DMaterial* material_ = nullptr;

@@ -336,10 +336,18 @@ class BeltVisits : public testsupport::FrameTestObserver {
     poolDrawn = d.water;
     CountWindow(effects.Pool(), 6, 0, 4, [](const Rgb& p) { return p.b > p.r + 20; }, &poolBlue, &poolLooked,
                 "creature-pool");
+    // Over it the spray and mist: blends of the pale spray over the brown
+    // room, whose green stays between their red and blue; a smoke sheet
+    // read with its colours wrong shows as rings of green and purple.
+    CountWindow(effects.Pool(), 60, 80, 0, OffHue, &sprayOffHue, &sprayLooked, "creature-spray");
   }
 
   // The flames: their hot yellow-white over the fire's place, and none of
   // it over the empty place (looked at earlier through the same window).
+  static bool OffHue(const Rgb& p) {
+    const int lo = std::min(p.r, p.b), hi = std::max(p.r, p.b);
+    return p.g < lo - 12 || p.g > hi + 12;
+  }
   static bool Flame(const Rgb& p) { return p.r >= 240 && p.g >= 150 && p.r > p.b + 60; }
   void LookAtFire(const CreatureRoomEffects& effects) {
     CountWindow(effects.Fire(), kFlameAcross, kFlameUp, kFlameDown, Flame, &flamePixels, &flameLooked, "creature-fire");
@@ -410,6 +418,7 @@ class BeltVisits : public testsupport::FrameTestObserver {
   int32_t fireDrawn = 0, sprayDrawn = 0, mistsDrawn = 0;
   bool poolDrawn = false;
   long poolBlue = 0, poolLooked = 0;
+  long sprayOffHue = 0, sprayLooked = 0;
   long flamePixels = 0, flameLooked = 0, emptyFlamePixels = 0, emptyFlameLooked = 0;
   bool panelCurrent = false, panelHasCreature = false, panelSeen = false, panelAfterClose = true;
   int32_t spotAfterClose = 0;
@@ -462,6 +471,9 @@ TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingW
               visits.sprayDrawn, visits.mistsDrawn);
   EXPECT_TRUE(visits.poolDrawn);
   EXPECT_GE(visits.poolBlue, visits.poolLooked / 2) << "the pool's water";
+  std::printf("spray: %ld of %ld pixels over the pool off the spray's hues\n", visits.sprayOffHue, visits.sprayLooked);
+  ASSERT_GT(visits.sprayLooked, 0);
+  EXPECT_LE(visits.sprayOffHue, visits.sprayLooked / 50) << "the spray and mist in their own colours";
   EXPECT_EQ(visits.fireDrawn, CreatureRoomEffects::kFireSprites);
   EXPECT_EQ(visits.sprayDrawn, CreatureRoomEffects::kSprayPlumes);
   EXPECT_EQ(visits.mistsDrawn, CreatureRoomEffects::kMists);
@@ -480,6 +492,18 @@ TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingW
   ASSERT_GT(visits.shotBytes.size(), 1000u) << visits.shotPath;
   EXPECT_EQ(static_cast<uint8_t>(visits.shotBytes[0]), 0xFFu);
   EXPECT_EQ(static_cast<uint8_t>(visits.shotBytes[1]), 0xD8u) << "a JPEG file";
+  // Its frame header (a start-of-frame marker C0..C2) names 400 x 300.
+  int32_t shotWidth = 0, shotHeight = 0;
+  for (size_t i = 2; i + 9 < visits.shotBytes.size(); ++i) {
+    const auto b = [&](size_t k) { return static_cast<uint8_t>(visits.shotBytes[k]); };
+    if (b(i) == 0xFF && b(i + 1) >= 0xC0 && b(i + 1) <= 0xC2) {
+      shotHeight = b(i + 5) << 8 | b(i + 6);
+      shotWidth = b(i + 7) << 8 | b(i + 8);
+      break;
+    }
+  }
+  EXPECT_EQ(shotWidth, 400);
+  EXPECT_EQ(shotHeight, 300);
   EXPECT_EQ(visits.shotCaption, u"By the pool");
   // At the creature its panel is up beside it, drawn; its close button
   // puts it away and the view leaves the creature.

@@ -18,13 +18,17 @@
 
 #include "game/core/kernel/gdata.h"
 #include "game/temple/templescrolltext.h"
+#include "tools/meshbuild/world_meshes.h"
 #include "tw3dlib/effects/smoke_plume.h"
+#include "tw3dlib/object/mist_object.h"
 #include "tw3dlib/object/object.h"
 #include "tests/game_temple/box_font.h"
 #include "tests/game_temple/room_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+constexpr float kPi = 3.14159265358979f;
 
 std::u16string Numbered(int32_t n) {
   const std::string s = "T" + std::to_string(n);
@@ -557,6 +561,48 @@ TEST_F(CreatureRoomTest, TheFireAndThePoolShowWithoutDrawingTheGamesNumbers) {
   BindGameData(nullptr);
 }
 
+// The mist's banks turn through their cells by the room's own frame time
+// (as the spray's puffs move), whatever the engine's step, and the
+// engine's step is theirs again once the room has drawn them.
+TEST_F(CreatureRoomTest, TheMistAgesByTheRoomsFrameTime) {
+  meshbuild::WorldMeshSource source;
+  std::string error;
+  ASSERT_TRUE(meshbuild::ParseWorldMeshSource("shape mist\n  sheet 0 0 0 7 3.5\nend\ndefault mist\n", &source, &error))
+      << error;
+  const std::vector<std::uint8_t> image = meshbuild::WriteMesh(source.shapes.at("mist"));
+  std::filesystem::create_directories(work_.Path() / "data" / "Landscape");
+  std::ofstream(work_.Path() / "data" / "Landscape" / "mist.t3d", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  shared_.services.frameSeconds = [] { return 0.2f; };
+  const TW3DVector places[3] = {{116, 0, -116}, {108, 0, -128}, {124, 0, -112}};
+  services_.roomPlaces = [&](TW3DVector out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = places[i];
+    return true;
+  };
+  auto room = Make();
+  room->DrawScene();
+  const CreatureRoomEffects& e = room->Effects();
+  std::vector<std::int32_t> before;
+  for (int32_t n = 0; n < CreatureRoomEffects::kMists; ++n) {
+    const auto* mist = static_cast<const TW3DMistObject*>(e.Mist(n));
+    ASSERT_NE(mist, nullptr) << n;
+    ASSERT_NE(mist->GetMesh(), nullptr) << n;
+    before.push_back(mist->age);
+  }
+  room->DrawScene();
+  // 200 ms a frame: 51 steps of the mist's 900.
+  for (int32_t n = 0; n < CreatureRoomEffects::kMists; ++n)
+    EXPECT_EQ(static_cast<const TW3DMistObject*>(e.Mist(n))->age, (before[static_cast<size_t>(n)] + 51) % 900) << n;
+  // Drawn outside the room, a bank takes the engine's own step again (the
+  // first millisecond of no frame: no step).
+  auto* mist = const_cast<TW3DMistObject*>(static_cast<const TW3DMistObject*>(e.Mist(0)));
+  const std::int32_t kept = mist->age;
+  mist->Draw();
+  EXPECT_EQ(mist->age, kept);
+  room->Unload();
+  TW3DMistObject::FreeSharedMesh();
+}
+
 // The fire's and the pool's looped samples start with the room's first
 // frame at their places, once, and stop when the room is left; entered
 // again, they start again.
@@ -631,6 +677,7 @@ struct FakeBody final : CreatureRoomBody {
     TW3DVector lookedAt{};
     int advanced = 0;
     float heading = 0.0f;
+    bool busy = false;  // in a move of its own
   };
   explicit FakeBody(Log* log) : log_(log) {}
   void StartStaticAnimation(int32_t animation, bool) override { log_->poses.push_back(animation); }
@@ -640,7 +687,7 @@ struct FakeBody final : CreatureRoomBody {
     log_->turns.push_back(heading);
     log_->heading = heading;
   }
-  bool InPhysicalAction() const override { return false; }
+  bool InPhysicalAction() const override { return log_->busy; }
   void SetLookPoint(const TW3DVector* point) override {
     log_->looking.push_back(point != nullptr);
     if (point != nullptr) log_->lookedAt = *point;
@@ -753,6 +800,74 @@ TEST_F(CreatureRoomTest, TheCreaturesOwnBodyPosesByTheFireAndTurnsToTheCamera) {
   EXPECT_EQ(data.quickSeed, 99u) << "the room drew the game's quick numbers";
   EXPECT_EQ(data.syncSeed, 55u);
   BindGameData(nullptr);
+}
+
+// The room's turns: one asked while the body is busy with a move of its own
+// waits for it to end and is made once; with the creature's panel up at
+// the creature spot no new turn is asked; away from the spot a heading
+// within 0.01 of the fire's, measured the short way round (across the
+// half turn), idles instead of turning.
+TEST_F(CreatureRoomTest, ATurnWaitsForTheBodysOwnMoveAndTakesTheShortWayRound) {
+  // A large creature (group 0) stands at (12.5, 25); the fire straight
+  // down the floor's z from it: heading pi.
+  const TW3DVector places[3] = {{10, 1, 20}, {12.5f, 0, 35}, {20, 3, 40}};
+  shared_.services.frameSeconds = [] { return 0.05f; };
+  services_.roomPlaces = [&](TW3DVector out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = places[i];
+    return true;
+  };
+  services_.creatureScale = [] { return 1.5f; };
+  bool panel = false;
+  services_.creaturePanelCurrent = [&] { return panel; };
+  FakeBody::Log log;
+  services_.makeBody = [&](const TW3DVector&, float) -> std::unique_ptr<CreatureRoomBody> {
+    return std::make_unique<FakeBody>(&log);
+  };
+  auto room = Make();
+  room->DrawScene();
+  ASSERT_NE(room->Body(), nullptr);
+  CreatureRoomCamera* camera = room->RoomCamera();
+  ASSERT_NE(camera, nullptr);
+
+  // Busy: the turn to the camera waits, then is made once.
+  log.turns.clear();
+  log.busy = true;
+  camera->spot = CreatureRoomCamera::kCreatureSpot;
+  for (int frame = 0; frame < 3; ++frame) room->DrawScene();
+  EXPECT_TRUE(log.turns.empty()) << "no turn while the body is busy";
+  log.busy = false;
+  room->DrawScene();
+  const float toCamera = CreatureRoomBody::HeadingTo(camera->creatureSpotTarget, camera->creatureSpotEye);
+  ASSERT_FALSE(log.turns.empty());
+  EXPECT_FLOAT_EQ(log.turns.front(), toCamera);
+
+  // With the panel up the pose is left as it is and no turn is asked.
+  panel = true;
+  log.turns.clear();
+  const int finished = log.finished;
+  log.heading = 1.0f;
+  for (int frame = 0; frame < 3; ++frame) room->DrawScene();
+  EXPECT_TRUE(log.turns.empty());
+  EXPECT_EQ(log.finished, finished);
+  panel = false;
+
+  // Away from the spot, headings near the fire's on either side of the
+  // half turn, or farther off.
+  camera->spot = CreatureRoomCamera::kNoSpot;
+  const struct {
+    float heading;
+    bool turns;
+  } cases[] = {{kPi - 0.005f, false}, {-kPi + 0.004f, false}, {-kPi + 0.02f, true}, {0.0f, true}};
+  for (const auto& c : cases) {
+    room->Unload();
+    room->Load();
+    room->DrawScene();
+    log = {};
+    log.heading = c.heading;
+    room->DrawScene();
+    EXPECT_EQ(!log.turns.empty(), c.turns) << c.heading;
+    if (c.turns) EXPECT_FLOAT_EQ(log.turns.front(), kPi) << c.heading;
+  }
 }
 
 }  // namespace

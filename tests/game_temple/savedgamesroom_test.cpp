@@ -362,6 +362,59 @@ TEST_F(SavedGames, TheCaptionNamesThePreviewedSlotAndTheScrollIsLaidOntoItsPage)
   EXPECT_EQ(room_->ScrollPage().Material(), nullptr) << "the page goes with the room";
 }
 
+// The scroll's page is laid again every frame while the camera is close to
+// any control, but handed to its texture only when what it shows changes:
+// the text moving onto the scroll's face, and back onto the page with a new
+// save listed.
+TEST_F(SavedGames, TheScrollPageIsUploadedOnlyWhenItsContentChanges) {
+  BoxFont font;
+  room_->SetScrollFont(&font);
+  room_->Load();
+  ASSERT_TRUE(room_->Loaded()) << room_->LastError();
+  // Frames with the scene drawn, where the room lays its scroll.
+  const auto drawn = [this](float seconds, int32_t subMesh = 1) {
+    for (float t = 0; t < seconds; t += 0.05f) {
+      Frame(subMesh);
+      room_->DrawScene();
+    }
+  };
+  drawn(5.0f);
+  const TempleScrollPage& page = room_->ScrollPage();
+  ASSERT_NE(page.Material(), nullptr);
+  const int32_t far = page.Uploads();
+  EXPECT_GE(far, 1) << "the first lay is handed over";
+  drawn(1.0f);
+  EXPECT_EQ(page.Uploads(), far) << "far off the page is not laid again";
+
+  // At a picture the page is laid close up every frame; only its move onto
+  // the face (the page then holds the parchment alone) changes it.
+  Click("TW_PICTURE_SAVEGAME_04");
+  drawn(2.0f);
+  ASSERT_FLOAT_EQ(room_->Focus(), 1.0f);
+  ASSERT_TRUE(room_->Previewing());
+  const int32_t close = page.Uploads();
+  EXPECT_EQ(close, far + 1);
+  drawn(3.0f);
+  EXPECT_EQ(page.Uploads(), close) << "an unchanged page is not uploaded each frame";
+  EXPECT_NE(PixelAt(page.Material(), 128, 0), kScrollTextColour) << "the text is on the face, not the page";
+
+  // A save changes the text: still close, the page's pixels stay the
+  // parchment's; back far, the text with the new save is handed over once.
+  Click("TW_BUTTON_SAVE03");
+  ASSERT_TRUE(confirmName_);
+  confirmName_(u"North");
+  drawn(1.0f);
+  EXPECT_EQ(page.Uploads(), close);
+  Frame(-1, kTemplePress);
+  Frame(-1, kTempleRelease);
+  for (int i = 0; i < 80 && room_->Focus() > 0.0f; ++i) drawn(0.05f, -1);
+  ASSERT_FLOAT_EQ(room_->Focus(), 0.0f);
+  drawn(1.0f);
+  EXPECT_EQ(page.Uploads(), close + 1);
+  EXPECT_EQ(PixelAt(page.Material(), 128, 0), kScrollTextColour) << "the texture holds the heading";
+  EXPECT_EQ(PixelAt(page.Material(), 128, 60), kScrollTextColour) << "and the new save's name";
+}
+
 TEST_F(SavedGames, ADamagedPictureSheetIsNamedAndShowsBlankWhileTheOthersKeepTheirs) {
   // Sheet 1 reads as a picture; sheet 0 is on the disk but is none; sheet 2
   // is not there (no fault: no slot has been saved into it yet).

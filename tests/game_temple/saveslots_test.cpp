@@ -275,21 +275,36 @@ TEST_F(SaveSlots, ALoadedSlotRestoresTheSavedGame) {
   EXPECT_TRUE(room_->LoadSlot(3));
 }
 
-TEST_F(SaveSlots, LoadingTheNextLandSavesThisOneAsThePrevious) {
-  game_->landNumber = 3;
+TEST_F(SaveSlots, LoadingALandTransitionSlotSavesThisLandAsTheOtherOne) {
   // What slot 18 offers on land 3: the game saved on land 4.
   game_->landNumber = 4;
   room_->SelectSlot(18);
   room_->SetPendingDescription(u"next");
   ASSERT_TRUE(room_->SaveSelectedSlot());
-  game_->landNumber = 3;
-  room_->LoadLandTransitionSlot(18);
-  EXPECT_TRUE(Exists(SG() + "\\14\\3\\14.sav")) << "land 3 saved as slot 14";
-  EXPECT_EQ(requested_, SG() + "\\18\\4\\18.sav");
-  // Once land 4 is loaded, slot 14 offers land 3 again.
-  game_->landNumber = 4;
-  room_->ListSlots();
-  EXPECT_TRUE(room_->HasSlot(14));
+  // Loading the next land saves this one as slot 14, which the next land
+  // then offers; and back, loading slot 14 saves land 4 as slot 18, which
+  // land 3 then offers (and nothing was left for land 4 in slot 18 or for
+  // land 3 in slot 14).
+  const struct {
+    int32_t land, slot;
+    const char* written;
+    const char* requested;
+    int32_t thenLand, offered;
+  } loads[] = {{3, 18, "\\14\\3\\14.sav", "\\18\\4\\18.sav", 4, 14},
+               {4, 14, "\\18\\4\\18.sav", "\\14\\3\\14.sav", 3, 18}};
+  for (const auto& l : loads) {
+    SCOPED_TRACE(l.slot);
+    fs::remove_all(Native(SG() + "\\" + std::to_string(l.offered)));
+    requested_.clear();
+    game_->landNumber = l.land;
+    room_->LoadLandTransitionSlot(l.slot);
+    EXPECT_TRUE(Exists(SG() + l.written)) << "this land saved as the other slot";
+    EXPECT_EQ(requested_, SG() + l.requested);
+    game_->landNumber = l.thenLand;
+    room_->ListSlots();
+    EXPECT_TRUE(room_->HasSlot(static_cast<uint32_t>(l.offered)));
+    EXPECT_FALSE(room_->HasSlot(static_cast<uint32_t>(l.slot)));
+  }
 }
 
 TEST_F(SaveSlots, DeletingASlotRemovesOnlyTheFolderItWasListedFrom) {

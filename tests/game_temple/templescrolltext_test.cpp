@@ -65,17 +65,25 @@ TEST(TempleScrollText, MarkersWrappingAndPictureLines) {
   std::vector<std::u16string> lines = ScrollLines(text + u"<E>");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], u"salt and\xF8FE\xF8FE\xF8FE pepper");
-  // An action past the bound ones: the line ends, no key names, a picture line.
-  text.clear();
-  AddScrollLine(text, u"Press $m40 now", font, [](int32_t, std::u16string* a, std::u16string* b) {
-    *a = u"X";
-    *b = u"Y";
-  });
-  lines = ScrollLines(text + u"<E>");
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], u"Press ");
-  EXPECT_EQ(lines[1], (std::u16string{kScrollActionPicture, static_cast<char16_t>(kScrollFiller + 40)}));
-  EXPECT_EQ(lines[2], u"");
+  // An action past the bound ones (0..32): the line ends, no key names, a
+  // picture line; the last bound one gets its names.
+  const struct {
+    const char16_t* line;
+    int32_t action;
+    const char16_t* first;
+  } actions[] = {{u"Press $m40 now", 40, u"Press "}, {u"Press $m33", 33, u"Press "}, {u"Press $m32", 32, u"Press (X Y)"}};
+  for (const auto& a : actions) {
+    text.clear();
+    AddScrollLine(text, a.line, font, [](int32_t, std::u16string* x, std::u16string* y) {
+      *x = u"X";
+      *y = u"Y";
+    });
+    lines = ScrollLines(text + u"<E>");
+    ASSERT_EQ(lines.size(), 3u) << a.action;
+    EXPECT_EQ(lines[0], a.first) << a.action;
+    EXPECT_EQ(lines[1], (std::u16string{kScrollActionPicture, static_cast<char16_t>(kScrollFiller + a.action)}));
+    EXPECT_EQ(lines[2], u"");
+  }
   text.clear();
   AddScrollLine(text, u"Press $m3", font, [](int32_t, std::u16string* a, std::u16string* b) {
     *a = u"Q";

@@ -102,9 +102,8 @@ void FlameSheet(std::vector<uint8_t>* rgb, std::vector<uint8_t>* alpha) {
 }
 
 // The smoke sheet: 8 x 8 cells of 32 pixels, each a soft grey-white puff
-// on black. The engine's smoke material reads it without an alpha file, so
-// a puff's own brightness is all that shows of it: the black between the
-// puffs stays dark under the blend's vertex alpha.
+// on black, and its alpha file: each pixel as opaque as it is bright, so
+// the black between the puffs shows nothing.
 std::vector<uint8_t> SmokeSheetPixels() {
   std::vector<uint8_t> rgb(256 * 256 * 3);
   for (int y = 0; y < 256; ++y)
@@ -138,6 +137,9 @@ Result WritePictures(const std::string& sourceDir, const std::string& worldDir) 
   put("Data/Textures/S_Firea.raw", flameAlpha.data(), flameAlpha.size());
   const std::vector<uint8_t> smoke = SmokeSheetPixels();
   put("Data/Textures/smoke.raw", smoke.data(), smoke.size());
+  std::vector<uint8_t> smokeAlpha(256 * 256);
+  for (std::size_t i = 0; i < smokeAlpha.size(); ++i) smokeAlpha[i] = smoke[i * 3];
+  put("Data/Textures/smokea.raw", smokeAlpha.data(), smokeAlpha.size());
   // The engine's other effect pictures, drawn from their shapes (a folder
   // without the shape text has none to draw).
   if (const fs::path pictures = fs::path(sourceDir) / "pictures.txt"; fs::exists(pictures)) {

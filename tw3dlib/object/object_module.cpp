@@ -32,7 +32,10 @@ static_assert(objectstate::kEffectCount == TW3DObject::kEffectMaterials);
 constexpr EffectEntry kEffects[objectstate::kEffectCount] = {
     {".\\data\\Textures\\p4t.raw", 6, TW3DMaterial::kTwoSided},
     {".\\data\\Textures\\p4.raw", 6, TW3DMaterial::kTwoSided},
-    {".\\data\\Textures\\smoke.raw", 6, TW3DMaterial::kTwoSided},
+    // The smoke sheet's puffs are cut out by its alpha file ("smokea.raw"):
+    // read without it the sheet's greys would fill an alpha surface's
+    // colour bits wrongly.
+    {".\\data\\Textures\\smoke.raw", 6, TW3DMaterial::kTwoSided, TW3DTexture::kFile | TW3DTexture::kAlphaFile},
     {".\\data\\Textures\\s_fire.raw", 13, 0},
     {nullptr, 13, TW3DMaterial::kTwoSided},
     {".\\data\\Textures\\cool_effect.raw", 18, TW3DMaterial::kTwoSided | TW3DMaterial::kWrap},
