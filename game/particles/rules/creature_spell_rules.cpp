@@ -190,24 +190,24 @@ constexpr float kFreezeSpread = 0.29999998f;
 
 }  // namespace
 
-void UR_CreatureSpellFreeze::DeclareProperties(PropertyMap& map) {
+void CreatureSpellBirthRule::DeclareProperties(PropertyMap& map) {
   AtomCreateRule::DeclareProperties(map);
   map.AddIntegerProperty("MaxAtoms", &maxAtoms, 0, 100);
   map.AddFloatProperty("DieAge", &dieAge, 0, 10);
   map.AddFloatProperty("InitSpeed", &initSpeed, 0, 10);
-  map.AddFloatProperty("MinHeight", &minHeight, 0, 10);
 }
 
-bool UR_CreatureSpellFreeze::ApplyToCollection(AtomCollection* c) {
-  if (creator == nullptr) return false;
-  auto* d = FindOrMakeCollectionData<CreatureSpellBirthData>(c, this, kDataSaveType);
-  if (d == nullptr) return false;
+CreatureSpellBirthData* CreatureSpellBirthRule::Prepare(AtomCollection* c, const CreatureBody** body) {
+  if (creator == nullptr) return nullptr;
+  auto* d = FindOrMakeCollectionData<CreatureSpellBirthData>(c, this, dataSaveType_);
+  if (d == nullptr) return nullptr;
   d->firstStep = 0;
-  const CreatureBody* body = FindCreatureSpellBody(c);
-  if (body == nullptr) return false;
-  const float k = BodyScale(*body);
-  // An atom that would die at once is never born (an endless rate would
-  // leave an endless budget in the saved game).
+  *body = FindCreatureSpellBody(c);
+  return *body != nullptr ? d : nullptr;
+}
+
+void CreatureSpellBirthRule::BearAndAge(AtomCollection* c, CreatureSpellBirthData* d, const CreatureBody& body) {
+  const float k = BodyScale(body);
   const bool bearing = dieAge > 0.0f && GrowBirthBudget(d, static_cast<float>(maxAtoms) / dieAge);
   const bool closing = c->manager != nullptr && c->manager->HasSignal(kSignalCloseDown);
   while (bearing && !closing && MayBear(d, c, maxAtoms)) {
@@ -215,12 +215,29 @@ bool UR_CreatureSpellFreeze::ApplyToCollection(AtomCollection* c) {
     AtomCore* atom = MakeAtom(c, false);
     if (atom == nullptr) break;
     atom->scale *= k;
-    const int32_t bone = PSysRandFloat(1.0f) >= 0.5f ? body->GetMirrorBone(body->keys.freezeBone) : body->keys.freezeBone;
-    const TW3DVector start = Sum(body->GetBonePosition(bone), RandomInBall(kFreezeSpread * k));
-    atom->position = c->WorldToFrame(start);
+    atom->position = c->WorldToFrame(StartPoint(c, body));
     atom->velocity = RandomInBall(initSpeed * k);
   }
-  const float lowest = minHeight * k;
+  RemoveOlderThan(c, dieAge);
+}
+
+void UR_CreatureSpellFreeze::DeclareProperties(PropertyMap& map) {
+  CreatureSpellBirthRule::DeclareProperties(map);
+  map.AddFloatProperty("MinHeight", &minHeight, 0, 10);
+}
+
+TW3DVector UR_CreatureSpellFreeze::StartPoint(AtomCollection*, const CreatureBody& body) {
+  const int32_t bone = PSysRandFloat(1.0f) >= 0.5f ? body.GetMirrorBone(body.keys.freezeBone) : body.keys.freezeBone;
+  return Sum(body.GetBonePosition(bone), RandomInBall(kFreezeSpread * BodyScale(body)));
+}
+
+bool UR_CreatureSpellFreeze::ApplyToCollection(AtomCollection* c) {
+  const CreatureBody* body = nullptr;
+  CreatureSpellBirthData* d = Prepare(c, &body);
+  if (d == nullptr) return false;
+  BearAndAge(c, d, *body);
+  // The frost is held above the land.
+  const float lowest = minHeight * BodyScale(*body);
   for (AtomCore* atom = c->atoms; atom != nullptr; atom = atom->next) {
     TW3DVector w = atom->GetWorldPosition();
     const float ground = LandscapeHeightAt(ConditionMapUnits(w.x), ConditionMapUnits(w.z));
@@ -229,40 +246,21 @@ bool UR_CreatureSpellFreeze::ApplyToCollection(AtomCollection* c) {
       atom->position = atom->WorldToLocal(w);
     }
   }
-  RemoveOlderThan(c, dieAge);
   return true;
 }
 
-void UR_CreatureSpellCompassion::DeclareProperties(PropertyMap& map) {
-  AtomCreateRule::DeclareProperties(map);
-  map.AddIntegerProperty("MaxAtoms", &maxAtoms, 0, 100);
-  map.AddFloatProperty("DieAge", &dieAge, 0, 10);
-  map.AddFloatProperty("InitSpeed", &initSpeed, 0, 10);
+TW3DVector UR_CreatureSpellCompassion::StartPoint(AtomCollection* c, const CreatureBody&) {
+  TW3DVector start = c->GetParentAtomWorldPosition();
+  c->parentAtom->GetRandomSurfacePoint(&start);
+  return start;
 }
 
 bool UR_CreatureSpellCompassion::ApplyToCollection(AtomCollection* c) {
-  if (creator == nullptr) return false;
-  auto* d = FindOrMakeCollectionData<CreatureSpellBirthData>(c, this, kDataSaveType);
-  if (d == nullptr) return false;
-  d->firstStep = 0;
-  const CreatureBody* body = FindCreatureSpellBody(c);
-  if (body == nullptr) return false;
-  const float k = BodyScale(*body);
+  const CreatureBody* body = nullptr;
+  CreatureSpellBirthData* d = Prepare(c, &body);
   // No atoms to bear: the rule has nothing to do here.
-  if (maxAtoms <= 0) return false;
-  const bool bearing = dieAge > 0.0f && GrowBirthBudget(d, static_cast<float>(maxAtoms) / dieAge);
-  const bool closing = c->manager != nullptr && c->manager->HasSignal(kSignalCloseDown);
-  while (bearing && !closing && MayBear(d, c, maxAtoms)) {
-    ++d->births;
-    AtomCore* atom = MakeAtom(c, false);
-    if (atom == nullptr) break;
-    atom->scale *= k;
-    TW3DVector start = c->GetParentAtomWorldPosition();
-    c->parentAtom->GetRandomSurfacePoint(&start);
-    atom->position = c->WorldToFrame(start);
-    atom->velocity = RandomInBall(initSpeed * k);
-  }
-  RemoveOlderThan(c, dieAge);
+  if (d == nullptr || maxAtoms <= 0) return false;
+  BearAndAge(c, d, *body);
   return true;
 }
 

@@ -98,35 +98,63 @@ class UR_CreatureSpellItch : public AtomCreateRule {
   };
 };
 
-class UR_CreatureSpellFreeze : public AtomCreateRule {
+// The base of the two rules that bear atoms at a steady rate on or about
+// the body: the births of a step, each atom at the body's scale, born at
+// the rule's own start point with a random velocity, and the atoms older
+// than DieAge removed.
+class CreatureSpellBirthRule : public AtomCreateRule {
  public:
-  explicit UR_CreatureSpellFreeze(PersistentOwner* owner) : AtomCreateRule(owner) {
+  CreatureSpellBirthRule(PersistentOwner* owner, int32_t dataSaveType)
+      : AtomCreateRule(owner), dataSaveType_(dataSaveType) {
     kindFlags &= ~kRuleKeepsClosingAlive;
   }
+  // MaxAtoms, DieAge and InitSpeed after the create rule's own.
+  void DeclareProperties(PropertyMap& map) override;
+
+  int32_t maxAtoms = 20;
+  float dieAge = 5.0f;
+  float initSpeed = 10.0f;
+
+ protected:
+  // The collection's data (its first-step flag cleared) and the body; null
+  // when the creator, the data or a link to the body is missing.
+  CreatureSpellBirthData* Prepare(AtomCollection* c, const CreatureBody** body);
+  // This step's births (none while closing down, and none for a DieAge of
+  // 0: an endless rate would leave an endless budget in the saved game),
+  // then the removal of the atoms past DieAge.
+  void BearAndAge(AtomCollection* c, CreatureSpellBirthData* d, const CreatureBody& body);
+  // Where a new atom is born (world).
+  virtual TW3DVector StartPoint(AtomCollection* c, const CreatureBody& body) = 0;
+
+ private:
+  int32_t dataSaveType_;
+};
+
+class UR_CreatureSpellFreeze : public CreatureSpellBirthRule {
+ public:
+  static constexpr int32_t kDataSaveType = 200;
+  explicit UR_CreatureSpellFreeze(PersistentOwner* owner) : CreatureSpellBirthRule(owner, kDataSaveType) {}
   const char* ClassName() const override { return "UR_CreatureSpellFreeze"; }
   void DeclareProperties(PropertyMap& map) override;
   bool ApplyToCollection(AtomCollection* c) override;
 
-  static constexpr int32_t kDataSaveType = 200;
-  int32_t maxAtoms = 20;
-  float dieAge = 5.0f;
-  float initSpeed = 10.0f;
   float minHeight = 5.0f;
+
+ protected:
+  // About the freeze bone or, one time in two, its twin.
+  TW3DVector StartPoint(AtomCollection* c, const CreatureBody& body) override;
 };
 
-class UR_CreatureSpellCompassion : public AtomCreateRule {
+class UR_CreatureSpellCompassion : public CreatureSpellBirthRule {
  public:
-  explicit UR_CreatureSpellCompassion(PersistentOwner* owner) : AtomCreateRule(owner) {
-    kindFlags &= ~kRuleKeepsClosingAlive;
-  }
+  static constexpr int32_t kDataSaveType = 197;
+  explicit UR_CreatureSpellCompassion(PersistentOwner* owner) : CreatureSpellBirthRule(owner, kDataSaveType) {}
   const char* ClassName() const override { return "UR_CreatureSpellCompassion"; }
-  void DeclareProperties(PropertyMap& map) override;
   bool ApplyToCollection(AtomCollection* c) override;
 
-  static constexpr int32_t kDataSaveType = 197;
-  int32_t maxAtoms = 20;
-  float dieAge = 5.0f;
-  float initSpeed = 10.0f;
+ protected:
+  // On the creature atom's surface: near one of the body's bones.
+  TW3DVector StartPoint(AtomCollection* c, const CreatureBody& body) override;
 };
 
 class UR_CreatureSpellGeneric : public AtomCreateRule {
