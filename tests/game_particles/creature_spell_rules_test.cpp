@@ -9,15 +9,19 @@
 // and die at their age; the general spiral's atoms fly out from the cast to
 // their place around the bones' box, and a creature that turns from its
 // caster ends the spell. Every dependent rule detaches when a link it needs
-// is missing, its atoms kept.
+// is missing, its atoms kept. Their saved data comes back as it went.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameosfile.h"
+#include "game/particles/effect_table.h"
 #include "game/particles/render_particle.h"
 #include "game/particles/rules/creature_spell_rules.h"
 #include "game/particles/sound.h"
@@ -441,6 +445,77 @@ TEST_F(CreatureSpellRuleTest, TheDependentRulesDetachWhenALinkIsMissingAndKeepTh
     EXPECT_TRUE(dressing->rules.empty()) << k.what;
     manager_.reset();
   }
+}
+
+TEST_F(CreatureSpellRuleTest, TheRulesSavedDataComesBackAsItWent) {
+  AtomCollectionModifier* named = nullptr;
+  ASSERT_NE(GetEffectFile(134), nullptr);
+  for (Persistent* p : GetEffectFile(134)->Children())
+    if (named == nullptr) named = dynamic_cast<AtomCollectionModifier*>(p);
+  ASSERT_NE(named, nullptr);
+  const std::string path = Scratch("creature_spell.sav").string();
+  // Written, then read into a new record of the same kind; the bytes written.
+  const auto roundTrip = [&](PSysBase& out, PSysBase& back) {
+    {
+      GameOSFile file;
+      EXPECT_EQ(file.Open(path.c_str(), TW_OSFILE_NEW), TW_OK);
+      GameOSFile::BeginSave();
+      GameArchive ar(&file, GameArchive::Mode::kWrite);
+      out.Archive(ar);
+      file.Close();
+    }
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(path));
+    GameOSFile file;
+    EXPECT_EQ(file.Open(path.c_str(), TW_OSFILE_READ_ONLY), TW_OK);
+    GameOSFile::BeginLoad();
+    GameArchive ar(&file, GameArchive::Mode::kRead);
+    back.Archive(ar);
+    file.Close();
+    EXPECT_EQ(GameOSFile::readOk, 1);
+    return size;
+  };
+  int64_t sizes[2] = {};
+  const int32_t types[2] = {UR_CreatureSpellFreeze::kDataSaveType, UR_CreatureSpellCompassion::kDataSaveType};
+  for (int i = 0; i < 2; ++i) {
+    CreatureSpellBirthData out(named, types[i]);
+    out.firstStep = 0;
+    out.budget = 3.5f;
+    out.births = 3;
+    CreatureSpellBirthData back(nullptr, types[i]);
+    sizes[i] = roundTrip(out, back);
+    EXPECT_EQ(back.rule, named);
+    EXPECT_EQ(back.firstStep, 0) << types[i];
+    EXPECT_EQ(back.budget, 3.5f) << types[i];
+    EXPECT_EQ(back.births, 3) << types[i];
+  }
+  EXPECT_EQ(sizes[0], sizes[1] + 1) << "the freezing rule's record holds its flag twice";
+
+  UR_CreatureSpellGeneric::CollectionData out(named);
+  out.firstStep = 0;
+  out.bodyAtStart = {1, 2, 3};
+  out.castAtStart = {4, 5, 6};
+  out.budget = 7.5f;
+  out.births = 7;
+  UR_CreatureSpellGeneric::CollectionData back;
+  roundTrip(out, back);
+  EXPECT_EQ(back.firstStep, 0);
+  EXPECT_EQ(back.bodyAtStart.z, 3.0f);
+  EXPECT_EQ(back.castAtStart.x, 4.0f);
+  EXPECT_EQ(back.budget, 7.5f);
+  EXPECT_EQ(back.births, 7);
+  UR_CreatureSpellGeneric::AtomData atomOut(named);
+  atomOut.theta = 0.25f;
+  atomOut.phi = 0.5f;
+  atomOut.thetaSpeed = -1.5f;
+  atomOut.phiSpeed = 0.75f;
+  atomOut.initialScale = 2.0f;
+  UR_CreatureSpellGeneric::AtomData atomBack;
+  roundTrip(atomOut, atomBack);
+  EXPECT_EQ(atomBack.theta, 0.25f);
+  EXPECT_EQ(atomBack.phi, 0.5f);
+  EXPECT_EQ(atomBack.thetaSpeed, -1.5f);
+  EXPECT_EQ(atomBack.phiSpeed, 0.75f);
+  EXPECT_EQ(atomBack.initialScale, 2.0f);
 }
 
 }  // namespace
