@@ -80,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(again.WriteText(&second));
   Require(first == second);
 
-  if (file.FirstUnbuiltRule() != nullptr) return 0;
   file.PrepareCreators();
   PSysRandomSource::SelectQuick();
   {

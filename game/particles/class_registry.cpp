@@ -30,6 +30,6 @@ int32_t ClassRegistry::CountOfKind(PersistentClassKind kind) const {
 }
 
 void ClassRegistry::Register(const char* name, PersistentClassKind kind,
-                             Persistent* (*factory)(PersistentOwner*, const char*), bool built) {
-  entries_.push_back({name, kind, factory, built});
+                             Persistent* (*factory)(PersistentOwner*, const char*)) {
+  entries_.push_back({name, kind, factory});
 }

@@ -1,6 +1,5 @@
 // The class registry: every class an effect file may name, with its kind
-// (creator, float provider, event condition, rule), its factory and whether
-// its behaviour is built. Filled once, on first use, in the registration
+// (creator, float provider, event condition, rule) and its factory. Filled once, on first use, in the registration
 // order of the four kinds.
 //
 // Contract: main thread only; read-only after it is built. A factory makes a
@@ -21,10 +20,6 @@ struct ClassEntry {
   const char* name;
   PersistentClassKind kind;
   Persistent* (*factory)(PersistentOwner* owner, const char* name);
-  // False for rules whose behaviour comes with a later subsystem: an effect
-  // that would run one is refused (the class is declared so that any effect
-  // file loads).
-  bool built;
 };
 
 class ClassRegistry {
@@ -35,8 +30,7 @@ class ClassRegistry {
   const std::vector<ClassEntry>& Entries() const { return entries_; }
   int32_t CountOfKind(PersistentClassKind kind) const;
 
-  void Register(const char* name, PersistentClassKind kind, Persistent* (*factory)(PersistentOwner*, const char*),
-                bool built);
+  void Register(const char* name, PersistentClassKind kind, Persistent* (*factory)(PersistentOwner*, const char*));
 
  private:
   ClassRegistry() = default;

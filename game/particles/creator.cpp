@@ -614,17 +614,17 @@ RenderParticle* ParticleVolBlendMeshCreator::CreateRenderParticle(AtomCore* atom
 
 void RegisterCreators(ClassRegistry& r) {
   const auto k = PersistentClassKind::Creator;
-  r.Register("ParticleSpriteCreator", k, MakePersistent<ParticleSpriteCreator>, true);
-  r.Register("ParticleSymbolSpriteCreator", k, MakePersistent<ParticleSymbolSpriteCreator>, true);
-  r.Register("ParticleLightMapCreator", k, MakePersistent<ParticleLightMapCreator>, true);
-  r.Register("ParticleChainCreator", k, MakePersistent<ParticleChainCreator>, true);
-  r.Register("ParticlePointCreator", k, MakePersistent<ParticlePointCreator>, true);
-  r.Register("ParticleMeshCreator", k, MakePersistent<ParticleMeshCreator>, true);
-  r.Register("ParticleVolBlendMeshCreator", k, MakePersistent<ParticleVolBlendMeshCreator>, true);
-  r.Register("ParticleRZMeshCreator", k, MakePersistent<ParticleRZMeshCreator>, true);
-  r.Register("ParticleMeshCreatorAnimTextured", k, MakePersistent<ParticleMeshCreatorAnimTextured>, true);
-  r.Register("ParticleMistCreator", k, MakePersistent<ParticleMistCreator>, true);
-  r.Register("ParticleAnimCreator", k, MakePersistent<ParticleAnimCreator>, true);
-  r.Register("ParticleGoodEvilCreator", k, MakePersistent<ParticleGoodEvilCreator>, true);
-  r.Register("ParticleAnimWithCameraCreator", k, MakePersistent<ParticleAnimWithCameraCreator>, true);
+  r.Register("ParticleSpriteCreator", k, MakePersistent<ParticleSpriteCreator>);
+  r.Register("ParticleSymbolSpriteCreator", k, MakePersistent<ParticleSymbolSpriteCreator>);
+  r.Register("ParticleLightMapCreator", k, MakePersistent<ParticleLightMapCreator>);
+  r.Register("ParticleChainCreator", k, MakePersistent<ParticleChainCreator>);
+  r.Register("ParticlePointCreator", k, MakePersistent<ParticlePointCreator>);
+  r.Register("ParticleMeshCreator", k, MakePersistent<ParticleMeshCreator>);
+  r.Register("ParticleVolBlendMeshCreator", k, MakePersistent<ParticleVolBlendMeshCreator>);
+  r.Register("ParticleRZMeshCreator", k, MakePersistent<ParticleRZMeshCreator>);
+  r.Register("ParticleMeshCreatorAnimTextured", k, MakePersistent<ParticleMeshCreatorAnimTextured>);
+  r.Register("ParticleMistCreator", k, MakePersistent<ParticleMistCreator>);
+  r.Register("ParticleAnimCreator", k, MakePersistent<ParticleAnimCreator>);
+  r.Register("ParticleGoodEvilCreator", k, MakePersistent<ParticleGoodEvilCreator>);
+  r.Register("ParticleAnimWithCameraCreator", k, MakePersistent<ParticleAnimWithCameraCreator>);
 }

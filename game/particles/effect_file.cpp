@@ -113,14 +113,6 @@ void PSysFileData::PrepareCreators() {
   for (ParticleCreator* c : creators) c->Prepare();
 }
 
-const AtomCollectionModifier* PSysFileData::FirstUnbuiltRule() const {
-  for (const Persistent* child : Children()) {
-    const auto* rule = dynamic_cast<const AtomCollectionModifier*>(child);
-    if (rule != nullptr && !rule->IsBuilt()) return rule;
-  }
-  return nullptr;
-}
-
 bool PSysFileData::Load(int32_t effectIndex, const std::string& path) {
   uint32_t size = 0;
   const TW_RETURN sized = TWOSFile::GetLoadSize(path.c_str(), &size);

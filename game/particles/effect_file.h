@@ -47,9 +47,6 @@ class PSysFileData : public PersistentOwner {
   void AddRuleToGroup(int32_t group, AtomCollectionModifier* rule);
   void RemoveRulesFromGroup(int32_t group, int32_t mask);
   void SetAllHierarchies(int32_t value);
-  // The first rule of the file whose behaviour comes later (none: every rule
-  // can run).
-  const AtomCollectionModifier* FirstUnbuiltRule() const;
 
   const std::string& LastError() const { return lastError_; }
 

@@ -58,6 +58,12 @@ class PSysGameLink {
   virtual bool SpellFromPlayer(GameThing*) { return false; }
   virtual bool SpellOfNeutralPlayer(GameThing*) { return false; }
   virtual int32_t SpellMagicKind(GameThing*) { return -1; }
+  // A creature spell's record as its effects read it: the record's kind
+  // code and its facing limit (radians); false for a spell that is no
+  // creature spell.
+  virtual bool CreatureSpellRecord(GameThing*, int32_t* /*kind*/, float* /*angleLimit*/) { return false; }
+  // Ends the spell: it stops and its effects close down.
+  virtual void EndSpell(GameThing*) {}
 
   // The world: the wind (world units per second, y 0), rain or snow at a
   // point, the ambient sound type of a map position (6 off the map, 7 not

@@ -19,10 +19,9 @@ const PerGame<HandEffectsState> kPerGame;
 // deleted once it has finished.
 void TurnStep(RZPSysInterface*& effect, int32_t slot, int32_t synchronised, bool oneTurn) {
   if (effect == nullptr) {
-    // A file that cannot run (missing, or naming a rule not built) is not
-    // asked for an effect every turn: its refusal is reported once.
-    const PSysFileData* file = GetEffectFile(slot);
-    if (file == nullptr || file->FirstUnbuiltRule() != nullptr) return;
+    // A missing file is not asked for an effect every turn: its refusal is
+    // reported once.
+    if (GetEffectFile(slot) == nullptr) return;
     effect = LocalHandEffectSet::Make(slot, synchronised);
   }
   if (effect == nullptr) return;

@@ -16,11 +16,6 @@ RZPSysInterface* RZPSysInterface::Create(GameThing* spell, int32_t index, const 
   BuildEffectFileTable();
   PSysFileData* file = GetEffectFile(index);
   if (file == nullptr) return nullptr;
-  if (const AtomCollectionModifier* rule = file->FirstUnbuiltRule()) {
-    DebugPrintf("Particle effect %d (%s) refused: rule %s '%s' is not built yet\n", index, file->GetName().c_str(),
-                rule->ClassName(), rule->GetName().c_str());
-    return nullptr;
-  }
   RZPSysInterface* effect = PSYS_NEW RZPSysInterface();
   if (effect == nullptr) return nullptr;
   effect->manager = PSYS_NEW PSysManager(file);

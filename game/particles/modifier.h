@@ -70,8 +70,6 @@ class AtomCollectionModifier : public Persistent {
   // True keeps the rule on the collection; false finishes it there.
   virtual bool ApplyToCollection(AtomCollection* collection);
   virtual void ApplyToAtom(AtomCore* atom);
-  // False for a rule whose behaviour comes with a later subsystem.
-  virtual bool IsBuilt() const { return true; }
   // Drawing's question, for rules whose effect depends on this machine's
   // view (the camera's distance or direction): how the atom of `collection`
   // is drawn from `view`. Asked by drawing only; it changes nothing, so the

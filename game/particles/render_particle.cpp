@@ -11,6 +11,7 @@
 #include "game/particles/shapes.h"
 #include "game/particles/target_list.h"
 #include "game/core/kernel/mapcoords.h"
+#include "game/world/creature/creature.h"
 #include "twlib/simd/float_to_int.h"
 
 namespace {
@@ -214,14 +215,21 @@ void RenderParticleCreatureRef::Update(AtomCore* atom) {
   if (Check() && creature->GetWorldPosition(&p) != 0) atom->position = p;
 }
 
+// A point near one of the body's bones, drawn at random (the body's place
+// for a body without bones).
 void RenderParticleCreatureRef::GetRandomSurfacePoint(const TW3DMatrix& m, TW3DVector* out) {
-  // The creature's bones come with the creature body; meanwhile its position.
-  TW3DVector p;
-  if (Check() && creature->GetWorldPosition(&p) != 0) {
-    *out = p;
+  Creature* c = Check() ? creature->AsCreature() : nullptr;
+  const CreatureBody* body = c != nullptr ? c->Get3DCreature() : nullptr;
+  if (body == nullptr) {
+    out->Set(m.m[9], m.m[10], m.m[11]);
     return;
   }
-  out->Set(m.m[9], m.m[10], m.m[11]);
+  const auto bones = static_cast<int32_t>(body->GetBoneMatrices().size());
+  const TW3DVector bone = body->GetBonePosition(PSysRandInt(bones));
+  TW3DVector spread;
+  PSysRandInUnitSphere(&spread);
+  const float k = 0.3f * body->userSize;
+  out->Set(bone.x + spread.x * k, bone.y + spread.y * k, bone.z + spread.z * k);
 }
 
 void RenderParticleCreatureRef::Archive(GameArchive& ar) {

@@ -6,7 +6,7 @@
 // some turns later. The pixels of the effect's colours near the target show
 // in the second picture and (almost) none in the first: the fireball, the
 // blast, the lightning, the lone bolt, the water spray, the hand glow, the
-// stone throw, the blessing, the curse, both heals, the water, the rain, the food, the wood, the
+// stone throw, the blessing, the curse, both heals, the water, the rain, the food, the plenty of food, the wood, the
 // doves, the wolves, the forest, both shields (the physical one's cone and
 // the motes spilling from its apex), the storm, the hail, the tornado and
 // the teleport.
@@ -126,6 +126,7 @@ const Case kCases[] = {
     {"the water's splash", 22, 5, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 5},
     {"the rain's splashes", 23, 5, &DropPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 17},
     {"the food's grains", 14, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 14},
+    {"the plenty of food's grains", 15, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 24},
     {"the wood's chips", 21, 6, &ChipAmber, 30.0f, 45.0f, 5.0f, 30, 120, false, 15},
     {"the doves", 24, 10, &DoveGrey, 30.0f, 45.0f, 5.0f, 20, 150, false, 6},
     {"the forest's trees", 13, 8, &TreeGreen, 30.0f, 45.0f, 5.0f, 300, 150, false, 7},

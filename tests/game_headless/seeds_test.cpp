@@ -4,7 +4,9 @@
 // usable until held long enough, and then casts its miracle at a point (the
 // spell joins the game's spell list and the hand lets the seed go). An icon
 // spell asked for an uncharged icon, or a click on another player's icon,
-// changes nothing.
+// changes nothing. The player's gesture spell (the command its gesture
+// sends) takes the seed of the kind the hand last cast from its charged
+// icon, and nothing before a cast or while the icon is not charged.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +18,9 @@
 
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/gameheap.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/player/gestureneighbours.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/interfacestatus.h"
 #include "game/core/balance/inforecords.h"
@@ -121,6 +126,55 @@ TEST_F(SeedsOnTheLand, ASiteChargesAnIconTheHandTakesItsSeedAndCastsItWhenReady)
     if (s->seed == seed && s->magicType == seed->lastCastType) listed = true;
   EXPECT_TRUE(listed);
   EXPECT_EQ(status->GetHeldObject(), nullptr) << "the hand let the seed go";
+}
+
+TEST_F(SeedsOnTheLand, TheGestureSpellTakesTheSeedOfTheKindLastCastFromItsChargedIcon) {
+  EXPECT_EQ(CurrentGame().Magic().GestureMeaningsOf().playerSpellGesture, 8) << "the star, the spell system's record";
+  Town* one = game_->people.FindTown(1);
+  ASSERT_NE(one, nullptr);
+  WorshipSite* site = one->worshipSite;
+  ASSERT_NE(site, nullptr);
+  site->AddSpellIcon(kFireballSeed);
+  WorshipSpellIcon* icon = site->FindSpellIconOfSeed(kFireballSeed);
+  ASSERT_NE(icon, nullptr);
+  GInterfaceStatus* status = game_->players[icon->PlayerNumber()].GetFirstInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  const MapCoords at = one->GetMapPosition();
+  const auto castGestureSpell = [&] {
+    ASSERT_TRUE(game_->packet.SendCommandForm5(kCmdCastGestureSpell, 0, 0));
+    RunTurns(1);
+  };
+
+  // Charged, but no seed of the hand has cast yet: nothing to cast again.
+  icon->storedCharge = icon->GetCost();
+  EXPECT_EQ(status->SpellValue(), -1);
+  EXPECT_FALSE(CurrentGame().Magic().PlayerCanCastGestureSpell(icon->PlayerNumber()));
+  castGestureSpell();
+  EXPECT_TRUE(status->IsHandEmpty());
+
+  // The hand takes the charged seed (the icon spell) and casts it.
+  ASSERT_TRUE(game_->packet.SendCommandForm5(kCmdChooseSpell, kFireballSeed, 0));
+  RunTurns(8);
+  auto* seed = dynamic_cast<SpellSeed*>(status->GetHeldObject());
+  ASSERT_NE(seed, nullptr);
+  ASSERT_TRUE(ApplyAt(*game_, at));
+  RunTurns(1);
+  ASSERT_TRUE(status->IsHandEmpty()) << "cast";
+  EXPECT_EQ(status->SpellValue(), kFireballSeed);
+
+  // The icon not charged again: the gesture spell gives nothing.
+  EXPECT_FALSE(CurrentGame().Magic().PlayerCanCastGestureSpell(icon->PlayerNumber()));
+  castGestureSpell();
+  EXPECT_TRUE(status->IsHandEmpty());
+
+  // Charged again: the gesture spell puts its seed into the hand.
+  icon->storedCharge = icon->GetCost();
+  EXPECT_TRUE(CurrentGame().Magic().PlayerCanCastGestureSpell(icon->PlayerNumber()));
+  castGestureSpell();
+  seed = dynamic_cast<SpellSeed*>(status->GetHeldObject());
+  ASSERT_NE(seed, nullptr) << "the gesture spell's seed";
+  EXPECT_EQ(seed->GetKind(), kFireballSeed);
+  EXPECT_EQ(icon->storedCharge, 0.0f) << "the seed took the icon's charge";
 }
 
 // The icon's player is its temple's: the local temple handed to the rival

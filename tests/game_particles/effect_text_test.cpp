@@ -13,7 +13,6 @@
 #include "game/particles/creator.h"
 #include "game/particles/rules/create_rules.h"
 #include "game/particles/rules/emitter_rules.h"
-#include "game/particles/rules/later_rules.h"
 #include "game/particles/rules/motion_rules.h"
 #include "game/particles/rules/orientation_rules.h"
 #include "tests/game_particles/particle_fixture.h"
@@ -271,7 +270,6 @@ TEST_F(ParticleTest, EveryRegisteredClassIsDeclaredAndRoundTripsItsDefaults) {
   EXPECT_EQ(registry.CountOfKind(PersistentClassKind::EventCondition), 21);
   EXPECT_EQ(registry.CountOfKind(PersistentClassKind::Rule), 112);
   std::set<std::string> names;
-  int unbuilt = 0;
   PSysFileData file;
   for (const ClassEntry& e : registry.Entries()) {
     EXPECT_TRUE(names.insert(e.name).second) << e.name;
@@ -279,9 +277,7 @@ TEST_F(ParticleTest, EveryRegisteredClassIsDeclaredAndRoundTripsItsDefaults) {
     ASSERT_NE(object, nullptr) << e.name;
     EXPECT_STREQ(object->ClassName(), e.name);
     object->SetDefaultName();
-    unbuilt += e.built ? 0 : 1;
   }
-  EXPECT_EQ(unbuilt, static_cast<int>(LaterRuleClasses().size()));
   const std::string text = Saved(file);
   PSysFileData again;
   std::string error;
@@ -325,9 +321,8 @@ TEST_F(ParticleTest, TheEffectTableLoadsOnceSharesNamesAndRefusesWhatItCannotRun
   EXPECT_EQ(b->manager->effectFile, fountain) << "not read again";
   delete a;
   delete b;
-  // The gesture file's rules are all built: an effect of it is made.
+  // The gesture file: an effect of it is made.
   ASSERT_NE(GetEffectFile(35), nullptr);
-  EXPECT_EQ(GetEffectFile(35)->FirstUnbuiltRule(), nullptr);
   RZPSysInterface* gesture = CreateParticleEffect(nullptr, 35, nullptr, nullptr, 1.0f, 0);
   EXPECT_NE(gesture, nullptr);
   delete gesture;

@@ -105,7 +105,7 @@ TEST_F(SaveTest, TheFactoryBuildsEveryParticleTypeAndUnsavedClassesComeBackAsNon
       ++rules;
     }
   }
-  EXPECT_EQ(rules, 63) << "the data of every built rule that saves any";
+  EXPECT_EQ(rules, 67) << "the data of every built rule that saves any";
   PSysBase* sound = MakeParticleObject(22);
   ASSERT_NE(sound, nullptr);
   EXPECT_STREQ(sound->GetDebugName(), "SpellSound:");

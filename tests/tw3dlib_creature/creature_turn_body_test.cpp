@@ -76,6 +76,10 @@ TEST_F(TurnBody, TheGamesOwnReadingPosesAsTheDrawnBody) {
   EXPECT_EQ(game.keys.rightHand, drawn.keys.rightHand);
   EXPECT_EQ(game.keys.reachHoldTime, drawn.keys.reachHoldTime);
   EXPECT_EQ(game.keys.kickTime, drawn.keys.kickTime);
+  // The frost's bone: the jaw, the seventh bone of our body content.
+  EXPECT_EQ(drawn.keys.freezeBone, 6);
+  EXPECT_EQ(game.keys.freezeBone, drawn.keys.freezeBone);
+  EXPECT_EQ(fromDrawn.keys.freezeBone, drawn.keys.freezeBone);
   for (std::int32_t b = 0; b < game.BoneCount(); ++b) EXPECT_EQ(game.GetMirrorBone(b), fromDrawn.GetMirrorBone(b));
   for (int id = 0; id < kBodyAnimIds; ++id)
     ASSERT_EQ(game.AnimationLength(id), fromDrawn.AnimationLength(id)) << "animation " << id;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kPi = 3.14159265F;
 const char* const kKeyBones[] = {"right_hand", "right_foot", "right_armpit", "belly", "head",
-                                 "spare",      "anus",       "leash",        "itch"};
+                                 "freeze",     "anus",       "leash",        "itch"};
 const char* const kTimes[] = {"pick_up", "grasp",   "catch", "reach_hold", "destroy", "discard",
                               "eat",     "throw",   "put_down", "kick",   "kiss"};
 
@@ -601,7 +601,7 @@ bool BuildBody(const CreatureSource& source, const MorphSpec& spec, const std::s
   k.rightArmpit = source.keyBones.at("right_armpit");
   k.bellyBone = source.keyBones.at("belly");
   k.headBone = source.keyBones.at("head");
-  k.spareBone = source.keyBones.at("spare");
+  k.freezeBone = source.keyBones.at("freeze");
   k.anus = source.keyBones.at("anus");
   k.leashBone = source.keyBones.at("leash");
   k.itchBone = source.keyBones.at("itch");

@@ -309,8 +309,13 @@ OWN = {
     # lowest and highest temperature, the two wind speeds; six spare words.
     "GClimateInfo": ["Name:24"] + [f"{k}{s + 1}/f" for k in ("RainLow", "RainHigh", "TempLow", "TempHigh", "WindA",
                                                               "WindB") for s in range(4)] + ints("Param", 6),
-    "GSpellSystemInfo": ["MaxSpells", "GestureTolerance/f", "ChargeRate/f", "Param1", "Param2", "ReadyDelay/f"]
-                        + [f"Param{i}" for i in range(3, 12)],
+    # The gestures that mean something to the hand (0 none): the two that open
+    # an icon selection, the player's gesture spell, the creature command;
+    # the seeds' ready delay and a creature's word; the creature fight
+    # gesture, the three leash modes' and the two time limits (seconds).
+    "GSpellSystemInfo": ["IconGesture1", "IconGesture2", "PlayerSpellGesture", "CreatureCommandGesture", "MaxSpells",
+                         "ReadyDelay/f", "CreatureWord", "CreatureFightGesture", "LeashGesture1", "Param1",
+                         "LeashGesture2", "LeashGesture3", "IconTimeLimit/f", "CommandTimeLimit/f", "Param2"],
     "GVortexInfo": ["Radius/f", "Life", "Spin/f", "Pull/f", "Colour"] + ints("Param", 7),
     "GMagicFireBallInfo": ["TemperatureFactor/f", "ColdTemperature/f", "MergeBonus/f"],
     # What a chest gives: a seed kind (-1 none), an unread word, the gesture
@@ -2221,7 +2226,12 @@ def section_values(section, entry, index):
                 "StrataEnd": 1200.0, "TownMusicRange": 400.0, "TownMusicNear": 200.0, "Spare2": 0.0, "Spare3": 0.0,
                 "Spare4": 0.0}
     if section == "DETAIL_SPELL_SYSTEM_INFO":
-        return {"MaxSpells": 12, "GestureTolerance": 0.25, "ChargeRate": 1.0, "ReadyDelay": 0.5}
+        # The star casts the player's gesture spell again; the other
+        # meanings are not given in the default world.
+        return {"IconGesture1": 0, "IconGesture2": 0, "PlayerSpellGesture": 8, "CreatureCommandGesture": 0,
+                "MaxSpells": 12, "ReadyDelay": 0.5, "CreatureWord": 0, "CreatureFightGesture": 0,
+                "LeashGesture1": 0, "Param1": 0, "LeashGesture2": 0, "LeashGesture3": 0, "IconTimeLimit": 3.0,
+                "CommandTimeLimit": 5.0, "Param2": 0}
     if section == "DETAIL_VORTEX_TYPE":
         return {"GVortexInfo.Radius": 5.0 * (index + 1), "Life": 100 * (index + 1),
                 "Spin": 2.0, "Pull": 3.0 * (index + 1), "Colour": 0x8040FF}

@@ -111,6 +111,8 @@ struct TW3DBodyCueCursor {
 struct TW3DBodyKeys {
   std::int32_t rightHand = 0, rightFoot = 0, rightArmpit = 0, bellyBone = 0, headBone = 0, anus = 0;
   std::int32_t leashBone = -1, itchBone = -1;
+  // The bone (with its twin) a freezing spell's frost rises from.
+  std::int32_t freezeBone = 0;
   std::int32_t pickUpTime = 0, graspTime = 0, catchTime = 0, reachHoldTime = 0, destroyTime = 0, discardTime = 0,
                eatTime = 0, throwTime = 0, putDownTime = 0, kickTime = 0, kissTime = 0;
   std::array<std::int32_t, 7> danceMultipliers{};  // the dance loops 147..153

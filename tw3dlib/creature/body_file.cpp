@@ -222,8 +222,7 @@ bool TW3DParseBodySegment(const std::uint8_t* data, std::uint32_t size, const Mo
   }
   if (!in.Ok()) return fail("Animation events cut short");
   TW3DBodyKeys& k = f.keys;
-  std::int32_t spare = 0;
-  for (std::int32_t* w : {&k.rightHand, &k.rightFoot, &k.rightArmpit, &k.bellyBone, &k.headBone, &spare, &k.anus,
+  for (std::int32_t* w : {&k.rightHand, &k.rightFoot, &k.rightArmpit, &k.bellyBone, &k.headBone, &k.freezeBone, &k.anus,
                           &k.leashBone, &k.itchBone, &k.pickUpTime, &k.graspTime, &k.catchTime, &k.reachHoldTime,
                           &k.destroyTime, &k.discardTime, &k.eatTime, &k.throwTime, &k.putDownTime, &k.kickTime,
                           &k.kissTime})
@@ -258,7 +257,7 @@ bool TW3DParseBodySegment(const std::uint8_t* data, std::uint32_t size, const Mo
     return (noneAllowed && b == -1) || (b >= 0 && b < boneCount);
   };
   bool fit = bone(k.rightHand, false) && bone(k.rightFoot, false) && bone(k.rightArmpit, false) &&
-             bone(k.bellyBone, false) && bone(k.headBone, false) && bone(spare, false) && bone(k.anus, false) &&
+             bone(k.bellyBone, false) && bone(k.headBone, false) && bone(k.freezeBone, false) && bone(k.anus, false) &&
              bone(k.leashBone, true) && bone(k.itchBone, true);
   for (std::int32_t b : k.strikeBone) fit = fit && bone(b, true);
   for (std::int32_t twin : f.mirror) fit = fit && bone(twin, false);

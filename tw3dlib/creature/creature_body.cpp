@@ -59,7 +59,7 @@ int TW3DCreature::ReadBodySegment(TW3DByteReader& in, const MorphSpec& spec, con
   }
   if (LoadMorphData(in, spec, path) == 0) return 0;
   TW3DCreatureKeys k;
-  for (std::int32_t* w : {&k.rightHand, &k.rightFoot, &k.rightArmpit, &k.bellyBone, &k.headBone, &k.spareBone, &k.anus,
+  for (std::int32_t* w : {&k.rightHand, &k.rightFoot, &k.rightArmpit, &k.bellyBone, &k.headBone, &k.freezeBone, &k.anus,
                           &k.leashBone, &k.itchBone, &k.pickUpTime, &k.graspTime, &k.catchTime, &k.reachHoldTime,
                           &k.destroyTime, &k.discardTime, &k.eatTime, &k.throwTime, &k.putDownTime, &k.kickTime,
                           &k.kissTime})
@@ -102,7 +102,7 @@ int TW3DCreature::ReadBodySegment(TW3DByteReader& in, const MorphSpec& spec, con
   // Every bone number must name a bone of this skeleton.
   auto bone = [this](std::int32_t b, bool noneAllowed) { return (noneAllowed && b == -1) || (b >= 0 && b < boneCount); };
   bool bonesFit = bone(k.rightHand, false) && bone(k.rightFoot, false) && bone(k.rightArmpit, false) &&
-                  bone(k.bellyBone, false) && bone(k.headBone, false) && bone(k.spareBone, false) &&
+                  bone(k.bellyBone, false) && bone(k.headBone, false) && bone(k.freezeBone, false) &&
                   bone(k.anus, false) && bone(k.leashBone, true) && bone(k.itchBone, true);
   for (const auto& move : k.fightMoves) bonesFit = bonesFit && bone(move.strikeBone, true);
   for (std::int32_t twin : k.mirror) bonesFit = bonesFit && bone(twin, false);
@@ -135,7 +135,7 @@ std::vector<std::uint8_t> TW3DCreature::WriteBodySegment() {
   out.U32(kCreatureDataVersion);
   SaveMorphData(out, 0);
   const TW3DCreatureKeys& k = keys;
-  for (std::int32_t w : {k.rightHand, k.rightFoot, k.rightArmpit, k.bellyBone, k.headBone, k.spareBone, k.anus,
+  for (std::int32_t w : {k.rightHand, k.rightFoot, k.rightArmpit, k.bellyBone, k.headBone, k.freezeBone, k.anus,
                          k.leashBone, k.itchBone, k.pickUpTime, k.graspTime, k.catchTime, k.reachHoldTime,
                          k.destroyTime, k.discardTime, k.eatTime, k.throwTime, k.putDownTime, k.kickTime, k.kissTime})
     out.I32(w);

@@ -33,7 +33,7 @@ inline constexpr int kCreatureDanceLoops = 7;
 
 // The body fields after the morph data, in file order.
 struct TW3DCreatureKeys {
-  std::int32_t rightHand = 0, rightFoot = 0, rightArmpit = 0, bellyBone = 0, headBone = 0, spareBone = 0, anus = 0;
+  std::int32_t rightHand = 0, rightFoot = 0, rightArmpit = 0, bellyBone = 0, headBone = 0, freezeBone = 0, anus = 0;
   std::int32_t leashBone = -1, itchBone = -1;  // -1: none
   std::int32_t pickUpTime = 0, graspTime = 0, catchTime = 0, reachHoldTime = 0, destroyTime = 0, discardTime = 0,
                eatTime = 0, throwTime = 0, putDownTime = 0, kickTime = 0, kissTime = 0;

@@ -33,6 +33,7 @@ void TW3DCreature::BindTurnBody(TW3DBodyCore* core) {
   k.anus = keys.anus;
   k.leashBone = keys.leashBone;
   k.itchBone = keys.itchBone;
+  k.freezeBone = keys.freezeBone;
   k.pickUpTime = keys.pickUpTime;
   k.graspTime = keys.graspTime;
   k.catchTime = keys.catchTime;

@@ -130,9 +130,21 @@ class GSpellSeedInfo : public GObjectInfo {
   int32_t PowerUpValue(int slot) const { return own.I32(52 + 4 * static_cast<uint32_t>(slot)); }
 };
 
+// The spell system's one record: the gestures that mean something to the
+// hand (0 none) and their time limits, and the seeds' ready delay.
 class GSpellSystemInfo : public GBaseInfo {
   VELDMARK_INFO_ROOT(60)
   GBaseInfo* GetTable(int32_t* count) override;
+  int32_t IconGesture(int i) const { return own.I32(4 * static_cast<uint32_t>(i)); }  // 0, 1
+  int32_t PlayerSpellGesture() const { return own.I32(8); }
+  int32_t CreatureCommandGesture() const { return own.I32(12); }
+  float ReadyDelay() const { return own.F32(20); }
+  int32_t CreatureFightGesture() const { return own.I32(28); }
+  int32_t LeashGesture(int mode) const {  // modes 1..3
+    return own.I32(mode == 1 ? 32 : 32 + 4 * static_cast<uint32_t>(mode));
+  }
+  float IconTimeLimit() const { return own.F32(48); }
+  float CommandTimeLimit() const { return own.F32(52); }
 };
 
 class GVortexInfo : public GBaseInfo {

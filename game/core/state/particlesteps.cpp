@@ -12,6 +12,7 @@
 #include "game/world/magic/effectvalues.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellcreature.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/magic/spellseedinfo.h"
 #include "game/world/magic/spellstorm.h"
@@ -199,6 +200,21 @@ bool StateParticles::SpellOfNeutralPlayer(GameThing* spell) {
 int32_t StateParticles::SpellMagicKind(GameThing* spell) {
   Spell* s = AsSpell(spell);
   return s != nullptr ? s->GetKindCode() : -1;
+}
+
+// The record's kind code and its aim cone, the angle a creature may turn
+// from its caster before the spell ends.
+bool StateParticles::CreatureSpellRecord(GameThing* spell, int32_t* kind, float* angleLimit) {
+  Spell* s = AsSpell(spell);
+  auto* creatureSpell = s != nullptr ? dynamic_cast<SpellCreature*>(s->AsSpellCreature()) : nullptr;
+  if (creatureSpell == nullptr) return false;
+  *kind = creatureSpell->GetKindCode();
+  *angleLimit = creatureSpell->GetAimAngle();
+  return true;
+}
+
+void StateParticles::EndSpell(GameThing* spell) {
+  if (Spell* s = AsSpell(spell)) s->Stop();
 }
 
 bool StateParticles::IsSpellSeed(GameThing* thing) {

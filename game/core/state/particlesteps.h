@@ -50,6 +50,8 @@ class StateParticles final : public PSysGameLink, public ParticleSteps {
   bool SpellFromPlayer(GameThing* spell) override;
   bool SpellOfNeutralPlayer(GameThing* spell) override;
   int32_t SpellMagicKind(GameThing* spell) override;
+  bool CreatureSpellRecord(GameThing* spell, int32_t* kind, float* angleLimit) override;
+  void EndSpell(GameThing* spell) override;
   // The magic system's seeds; the general effect rows applied as the
   // effect values of the world.
   bool IsSpellSeed(GameThing* thing) override;

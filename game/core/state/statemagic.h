@@ -37,6 +37,13 @@ class StateMagic final : public MagicStandIn {
   bool StatusCanCastIconSpell(GInterfaceStatus& status, int32_t seedKind) override;
   void CastIconSpell(GInterfaceStatus& status, int32_t seedKind) override;
   bool PlayerCanCastIconSpell(int32_t player, int32_t seedKind) override;
+  // The player's gesture spell: the icon spell of the kind its hand's last
+  // seed cast (the status's spell value; none before a seed has cast).
+  bool StatusCanCastGestureSpell(GInterfaceStatus& status) override;
+  void CastGestureSpell(GInterfaceStatus& status) override;
+  bool PlayerCanCastGestureSpell(int32_t player) override;
+  // The hand's gesture meanings: the spell system's record.
+  GestureMeanings GestureMeaningsOf() override;
   // A charged icon's seed into the charger's hand (with the icon's charge).
   int GiveIconSeedToHand(Object* icon, GameThing* charger) override;
   Object* CreateOneOffSpellSeed(int32_t seedKind, int32_t powerUp, const MapCoords& at, float scale) override;

@@ -8,6 +8,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/state/statemagic.h"
+#include "game/player/gestureneighbours.h"
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
@@ -44,6 +45,14 @@ bool IconClickAllowed(WorshipSpellIcon* icon, GInterfaceStatus* status) {
          icon->PlayerNumber() == status->PlayerNumber();
 }
 
+// A seed that has just cast its miracle names its kind as the hand's spell
+// value: the player's gesture spell casts that kind again.
+int32_t NoteSeedCast(SpellSeed* seed, GInterfaceStatus* status, const Spell* before, int32_t answer) {
+  if (status != nullptr && seed->spell != nullptr && seed->spell != before)
+    status->SetSpellValue(seed->GetKind(), CurrentGame().World().GameTurn());
+  return answer;
+}
+
 const HandOperations kSeedOperations = [] {
   HandOperations o;
   o.canPickUp = [](Object* thing, GInterfaceStatus* status) {
@@ -58,7 +67,9 @@ const HandOperations kSeedOperations = [] {
     SpellSeed* seed = AsSeed(held);
     if (seed == nullptr) return 0;
     const CastSource source = HandSource(status);
-    return FinishSeedUse(seed, status, seed->UseAtPosition(status, point, &source));
+    const Spell* before = seed->spell;
+    const int answer = seed->UseAtPosition(status, point, &source);
+    return NoteSeedCast(seed, status, before, FinishSeedUse(seed, status, answer));
   };
   o.canApplyTo = [](Object* held, GInterfaceStatus* status, Object* target) {
     SpellSeed* seed = AsSeed(held);
@@ -68,7 +79,9 @@ const HandOperations kSeedOperations = [] {
     SpellSeed* seed = AsSeed(held);
     if (seed == nullptr) return 0;
     const CastSource source = HandSource(status);
-    return FinishSeedUse(seed, status, seed->UseOnObject(status, target, &source));
+    const Spell* before = seed->spell;
+    const int answer = seed->UseOnObject(status, target, &source);
+    return NoteSeedCast(seed, status, before, FinishSeedUse(seed, status, answer));
   };
   o.isSpellSeed = [](Object*) { return 1; };
   o.spellNeedsAiming = [](Object* thing) {
@@ -207,6 +220,31 @@ void StateMagic::CastIconSpell(GInterfaceStatus& status, int32_t seedKind) {
 bool StateMagic::PlayerCanCastIconSpell(int32_t player, int32_t seedKind) {
   WorshipSpellIcon* icon = FindPlayerSpellIcon(player, seedKind);
   return icon != nullptr && icon->GetCostRemaining() <= 0.0f;
+}
+
+bool StateMagic::StatusCanCastGestureSpell(GInterfaceStatus& status) {
+  return StatusCanCastIconSpell(status, status.SpellValue());
+}
+
+void StateMagic::CastGestureSpell(GInterfaceStatus& status) { CastIconSpell(status, status.SpellValue()); }
+
+bool StateMagic::PlayerCanCastGestureSpell(int32_t player) {
+  GPlayer* record = CurrentGame().World().PlayerRecord(player);
+  GInterfaceStatus* status = record != nullptr ? record->GetFirstInterfaceStatus() : nullptr;
+  return status != nullptr && PlayerCanCastIconSpell(player, status->SpellValue());
+}
+
+GestureMeanings StateMagic::GestureMeaningsOf() {
+  const GSpellSystemInfo& record = SpellSystemInfoTable()[0];
+  GestureMeanings m;
+  for (int i = 0; i < 2; ++i) m.iconGestures[i] = record.IconGesture(i);
+  m.playerSpellGesture = record.PlayerSpellGesture();
+  m.creatureCommandGesture = record.CreatureCommandGesture();
+  m.creatureFightGesture = record.CreatureFightGesture();
+  for (int mode = 1; mode <= 3; ++mode) m.leashGestures[mode - 1] = record.LeashGesture(mode);
+  m.iconTimeLimit = record.IconTimeLimit();
+  m.commandTimeLimit = record.CommandTimeLimit();
+  return m;
 }
 
 int StateMagic::GiveIconSeedToHand(Object* icon, GameThing* charger) {

@@ -210,25 +210,25 @@ bool EventConditionFireBallSteam::TestAtom(AtomCore* a) {
 
 void RegisterEventConditions(ClassRegistry& r) {
   const auto k = PersistentClassKind::EventCondition;
-  r.Register("EventConditionCollectionDelay", k, MakePersistent<EventConditionCollectionDelay>, true);
-  r.Register("EventConditionTrueOnCloseDown", k, MakePersistent<EventConditionTrueOnCloseDown>, true);
-  r.Register("EventConditionTrueWhenEnabled", k, MakePersistent<EventConditionTrueWhenEnabled>, true);
-  r.Register("EC_DeflectionInAtomsHierarchy", k, MakePersistent<EC_DeflectionInAtomsHierarchy>, true);
-  r.Register("EC_CollectionShouldBeEmitting", k, MakePersistent<EC_CollectionShouldBeEmitting>, true);
-  r.Register("EC_DeflectionInCollectionsHierarchy", k, MakePersistent<EC_DeflectionInCollectionsHierarchy>, true);
-  r.Register("EventConditionNever", k, MakePersistent<EventConditionNever>, true);
-  r.Register("EventConditionCollectionLimitedTime", k, MakePersistent<EventConditionCollectionLimitedTime>, true);
-  r.Register("EventConditionAtomDelay", k, MakePersistent<EventConditionAtomDelay>, true);
-  r.Register("EventConditionAtomNearVillagers", k, MakePersistent<EventConditionAtomNearVillagers>, true);
-  r.Register("EventConditionAtomLimitedTime", k, MakePersistent<EventConditionAtomLimitedTime>, true);
-  r.Register("EventConditionRandom", k, MakePersistent<EventConditionRandom>, true);
-  r.Register("EventConditionParentFrameTime", k, MakePersistent<EventConditionParentFrameTime>, true);
-  r.Register("EventConditionFrameTime", k, MakePersistent<EventConditionFrameTime>, true);
-  r.Register("EventConditionAtomBelowHeight", k, MakePersistent<EventConditionAtomBelowHeight>, true);
-  r.Register("EC_AtomAlphaAbove", k, MakePersistent<EC_AtomAlphaAbove>, true);
-  r.Register("EventConditionAtomCloseWater", k, MakePersistent<EventConditionAtomCloseWater>, true);
-  r.Register("EventConditionFireBallSteam", k, MakePersistent<EventConditionFireBallSteam>, true);
-  r.Register("EventConditionAtomInUse", k, MakePersistent<EventConditionAtomInUse>, true);
-  r.Register("EventConditionAtomBelowSpeed", k, MakePersistent<EventConditionAtomBelowSpeed>, true);
-  r.Register("EventConditionAtomHasBeenDeflected", k, MakePersistent<EventConditionAtomHasBeenDeflected>, true);
+  r.Register("EventConditionCollectionDelay", k, MakePersistent<EventConditionCollectionDelay>);
+  r.Register("EventConditionTrueOnCloseDown", k, MakePersistent<EventConditionTrueOnCloseDown>);
+  r.Register("EventConditionTrueWhenEnabled", k, MakePersistent<EventConditionTrueWhenEnabled>);
+  r.Register("EC_DeflectionInAtomsHierarchy", k, MakePersistent<EC_DeflectionInAtomsHierarchy>);
+  r.Register("EC_CollectionShouldBeEmitting", k, MakePersistent<EC_CollectionShouldBeEmitting>);
+  r.Register("EC_DeflectionInCollectionsHierarchy", k, MakePersistent<EC_DeflectionInCollectionsHierarchy>);
+  r.Register("EventConditionNever", k, MakePersistent<EventConditionNever>);
+  r.Register("EventConditionCollectionLimitedTime", k, MakePersistent<EventConditionCollectionLimitedTime>);
+  r.Register("EventConditionAtomDelay", k, MakePersistent<EventConditionAtomDelay>);
+  r.Register("EventConditionAtomNearVillagers", k, MakePersistent<EventConditionAtomNearVillagers>);
+  r.Register("EventConditionAtomLimitedTime", k, MakePersistent<EventConditionAtomLimitedTime>);
+  r.Register("EventConditionRandom", k, MakePersistent<EventConditionRandom>);
+  r.Register("EventConditionParentFrameTime", k, MakePersistent<EventConditionParentFrameTime>);
+  r.Register("EventConditionFrameTime", k, MakePersistent<EventConditionFrameTime>);
+  r.Register("EventConditionAtomBelowHeight", k, MakePersistent<EventConditionAtomBelowHeight>);
+  r.Register("EC_AtomAlphaAbove", k, MakePersistent<EC_AtomAlphaAbove>);
+  r.Register("EventConditionAtomCloseWater", k, MakePersistent<EventConditionAtomCloseWater>);
+  r.Register("EventConditionFireBallSteam", k, MakePersistent<EventConditionFireBallSteam>);
+  r.Register("EventConditionAtomInUse", k, MakePersistent<EventConditionAtomInUse>);
+  r.Register("EventConditionAtomBelowSpeed", k, MakePersistent<EventConditionAtomBelowSpeed>);
+  r.Register("EventConditionAtomHasBeenDeflected", k, MakePersistent<EventConditionAtomHasBeenDeflected>);
 }

@@ -52,12 +52,12 @@ void RenderHandScaleTimesStrengthFloatProvider::Update(PSysManager* m) {
 
 void RegisterFloatProviders(ClassRegistry& r) {
   const auto k = PersistentClassKind::FloatProvider;
-  r.Register("ConstFloatProvider", k, MakePersistent<ConstFloatProvider>, true);
-  r.Register("FloatProvider_ParentAtomScale", k, MakePersistent<FloatProvider_ParentAtomScale>, true);
-  r.Register("StrengthFloatProvider", k, MakePersistent<StrengthFloatProvider>, true);
-  r.Register("MagnitudeFloatProvider", k, MakePersistent<MagnitudeFloatProvider>, true);
-  r.Register("MagnitudeTimesStrengthFloatProvider", k, MakePersistent<MagnitudeTimesStrengthFloatProvider>, true);
-  r.Register("RenderHandScaleFloatProvider", k, MakePersistent<RenderHandScaleFloatProvider>, true);
+  r.Register("ConstFloatProvider", k, MakePersistent<ConstFloatProvider>);
+  r.Register("FloatProvider_ParentAtomScale", k, MakePersistent<FloatProvider_ParentAtomScale>);
+  r.Register("StrengthFloatProvider", k, MakePersistent<StrengthFloatProvider>);
+  r.Register("MagnitudeFloatProvider", k, MakePersistent<MagnitudeFloatProvider>);
+  r.Register("MagnitudeTimesStrengthFloatProvider", k, MakePersistent<MagnitudeTimesStrengthFloatProvider>);
+  r.Register("RenderHandScaleFloatProvider", k, MakePersistent<RenderHandScaleFloatProvider>);
   r.Register("RenderHandScaleTimesStrengthFloatProvider", k,
-             MakePersistent<RenderHandScaleTimesStrengthFloatProvider>, true);
+             MakePersistent<RenderHandScaleTimesStrengthFloatProvider>);
 }

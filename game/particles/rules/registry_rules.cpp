@@ -12,7 +12,6 @@
 #include "game/particles/rules/fireball_rules.h"
 #include "game/particles/rules/hand_heal_rules.h"
 #include "game/particles/rules/gesture_rules.h"
-#include "game/particles/rules/later_rules.h"
 #include "game/particles/rules/light_sheet_rules.h"
 #include "game/particles/rules/lightning_rules.h"
 #include "game/particles/rules/mana_rules.h"
@@ -32,9 +31,8 @@
 void RegisterRules(ClassRegistry& r) {
   const auto k = PersistentClassKind::Rule;
   auto built = [&](const char* name, Persistent* (*factory)(PersistentOwner*, const char*)) {
-    r.Register(name, k, factory, true);
+    r.Register(name, k, factory);
   };
-  auto later = [&](const char* name) { r.Register(name, k, MakeLaterRule, false); };
   built("AR_FadeAlpha", MakePersistent<AR_FadeAlpha>);
   built("AR_FadeCollectionAlpha", MakePersistent<AR_FadeCollectionAlpha>);
   built("AR_FadeOutOnceConditionTrue", MakePersistent<AR_FadeOutOnceConditionTrue>);
@@ -124,9 +122,9 @@ void RegisterRules(ClassRegistry& r) {
   built("CreateRule_GameObjectRef", MakePersistent<CreateRule_GameObjectRef>);
   built("LightningForkFlicker", MakePersistent<LightningForkFlicker>);
   built("UR_HealSpellChakra", MakePersistent<UR_HealSpellChakra>);
-  later("UR_CreatureSpellFreeze");
-  later("UR_CreatureSpellGeneric");
-  later("UR_CreatureSpellCompassion");
+  built("UR_CreatureSpellFreeze", MakePersistent<UR_CreatureSpellFreeze>);
+  built("UR_CreatureSpellGeneric", MakePersistent<UR_CreatureSpellGeneric>);
+  built("UR_CreatureSpellCompassion", MakePersistent<UR_CreatureSpellCompassion>);
   built("UR_FollowTargets", MakePersistent<UR_FollowTargets>);
   built("UR_FollowParent", MakePersistent<UR_FollowParent>);
   built("UR_FollowCastPosn", MakePersistent<UR_FollowCastPosn>);
@@ -185,6 +183,10 @@ PSysBase* MakeRuleData(int32_t type) {
     case 190: return PSYS_NEW UR_BeliefSprite::AtomData();
     case 198: return PSYS_NEW UR_CreatureSpell::CollectionData();
     case 199: return PSYS_NEW UR_CreatureSpellItch::CollectionData();
+    case 200: return PSYS_NEW CreatureSpellBirthData(nullptr, UR_CreatureSpellFreeze::kDataSaveType);
+    case 197: return PSYS_NEW CreatureSpellBirthData(nullptr, UR_CreatureSpellCompassion::kDataSaveType);
+    case 193: return PSYS_NEW UR_CreatureSpellGeneric::CollectionData();
+    case 194: return PSYS_NEW UR_CreatureSpellGeneric::AtomData();
     case 185: return PSYS_NEW BeamPathData(nullptr, UR_SimpleBeam::kPathSaveType);
     case 186: return PSYS_NEW UR_PlasmaInf();
     case 188: return PSYS_NEW BeamPathData(nullptr, UR_Plasma::kPathSaveType);

@@ -130,6 +130,6 @@ int32_t GraphicEffect(const GSpellSeedInfo& row) { return row.own.I32(116); }
 int32_t GraphicDisplayKind(const GSpellSeedInfo& row) { return row.own.I32(120); }
 int32_t ToolTip(const GSpellSeedInfo& row) { return row.own.I32(132); }
 
-float ReadyDelay() { return SpellSystemInfoTable()[0].own.F32(20); }
+float ReadyDelay() { return SpellSystemInfoTable()[0].ReadyDelay(); }
 
 }  // namespace seedinfo

@@ -5,7 +5,7 @@
 // machine. The game state installs its own (StateMagic): the casts go
 // through the miracle records to the game's spells (game/world/magic), with
 // the seeds, icons, rewards and vortices; what is not built (the computer
-// player's spells, the gesture spell and shapes, the seeds' hand effects,
+// player's spells, the gesture shapes, the release by gesture, the seeds' hand effects,
 // the wind) answers as the stand-in (MagicStandIn), which alone casts nothing.
 #pragma once
 
