@@ -93,19 +93,21 @@ void PutInHand(Creature& c, OneOffSpellSeed* seed) {
   c.body.SetHeldObject(seed);
 }
 
-// Rows the spread of plans does not start, and why.
+// Rows the spread of plans does not start, and why. Those whose handler
+// fails by design (kFailsByDesign) queue nothing.
+constexpr const char* kFailsByDesign = "always fails, queueing nothing";
 const std::map<int32_t, const char*>& NotStarted() {
   static const std::map<int32_t, const char*> rows = {
-      {73, "always fails"},
-      {121, "always fails"},
-      {130, "always fails"},
-      {166, "always fails"},
-      {168, "points at its owner's camera: the game knows none"},
-      {195, "always fails"},
-      {198, "always fails"},
-      {255, "its target must be a fireball in flight"},
-      {278, "throws at its owner's camera: the game knows none"},
-      {321, "points out a highlight from its owner's camera: the game knows none"},
+      {73, kFailsByDesign},
+      {121, kFailsByDesign},
+      {130, kFailsByDesign},
+      {166, kFailsByDesign},
+      {168, "points at its owner's camera, which the creature's camera query (a stand-in) never gives"},
+      {195, kFailsByDesign},
+      {198, kFailsByDesign},
+      {255, kFailsByDesign},
+      {278, "throws at its owner's camera, which the creature's camera query (a stand-in) never gives"},
+      {321, "points out a highlight from its owner's camera, which the creature's camera query (a stand-in) never gives"},
   };
   return rows;
 }
@@ -317,7 +319,11 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           ASSERT_GE(stolen, 0) << "the robbed town offers nothing player one's towns lack";
           ASSERT_NE(receiver, nullptr);
         }
-        if (CreatureAgenda(c).StartAction(row) == 0) continue;
+        if (CreatureAgenda(c).StartAction(row) == 0) {
+          if (const auto it = NotStarted().find(row); it != NotStarted().end() && it->second == kFailsByDesign)
+            EXPECT_EQ(c->agenda.count, 0) << "a row that fails by design queued steps";
+          continue;
+        }
         started = true;
         const int32_t cast = QueuedCast(*c);
         bool castMade = false;
