@@ -1,17 +1,17 @@
-// The sub-actions of dances, the villagers a creature leads, disciples and
-// totems.
+// The sub-actions of dances, the villagers a creature leads, disciples,
+// totems and the spells a creature takes from a totem statue to its own town.
 #include <vector>
 
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/magic.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/dances/dance.h"
-#include "game/core/kernel/systems/magic.h"
 #include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
-#include "game/world/temple/worshipsite.h"
 #include "game/world/people/villager.h"
+#include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
 
 // The creature's dance is made by its set-dance step (a Dance of the step's kind at the step's point,
@@ -171,11 +171,13 @@ int32_t SubRaiseTotemUpdate(Creature& c) {
 
 int32_t SubLowerTotemUpdate(Creature& c) { return SubRaiseTotemUpdate(c); }
 
+namespace {
 // The town of the slot's totem statue (null: no statue, or one of no town).
 Town* StatueTown(Creature& c) {
   auto* statue = dynamic_cast<TotemStatue*>(SlotObject(c));
   return statue != nullptr ? statue->GetTown() : nullptr;
 }
+}  // namespace
 
 // The town gives up the slot's spell to a one-off seed of it at the
 // creature's feet, which the creature then picks up; the mind remembers the
