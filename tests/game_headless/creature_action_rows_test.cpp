@@ -5,9 +5,13 @@
 // housed villager, a cow, food; with no second object or one of those) and
 // stepped until the row ends (the football rows beside a match, aimed at one
 // of its players; the seed rows with a one-off seed of their kind in the
-// hand or by the creature, used up by the cast). Each row with a start handler either starts
+// hand or by the creature, used up by the cast; the theft of a spell at the
+// other town's totem statue). Each row with a start handler either starts
 // and runs to its end, or is one of the rows listed here with what keeps it
-// from starting or from ending on this land.
+// from starting on this land, or with the long wait it stays on by design.
+// The rows that cast a miracle complete with the miracle made by the
+// creature (or end refused where the miracle says no), and the theft ends
+// with the spell in player one's town.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,10 +29,13 @@
 #include "game/world/creature/creatureactionhandlers.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactiontable.h"
+#include "game/world/creature/creatureactionsworld.h"
 #include "game/world/animals/animalspecies.h"
 #include "game/world/features/football.h"
+#include "game/world/magic/spell.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/magic/spellseedinfo.h"
+#include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/worshipsite.h"
@@ -86,51 +93,66 @@ void PutInHand(Creature& c, OneOffSpellSeed* seed) {
   c.body.SetHeldObject(seed);
 }
 
-// Rows the spread of plans does not start, and why.
+// Rows the spread of plans does not start, and why. Those whose handler
+// fails by design (kFailsByDesign) queue nothing.
+constexpr const char* kFailsByDesign = "always fails, queueing nothing";
 const std::map<int32_t, const char*>& NotStarted() {
   static const std::map<int32_t, const char*> rows = {
-      {73, "always fails"},
-      {121, "always fails"},
-      {130, "always fails"},
-      {166, "always fails"},
-      {168, "points at its owner's camera: the game knows none"},
-      {195, "always fails"},
-      {198, "always fails"},
-      {255, "its target must be a fireball in flight"},
-      {278, "throws at its owner's camera: the game knows none"},
-      {321, "points out a highlight from its owner's camera: the game knows none"},
+      {73, kFailsByDesign},
+      {121, kFailsByDesign},
+      {130, kFailsByDesign},
+      {166, kFailsByDesign},
+      {168, "points at its owner's camera, which the creature's camera query (a stand-in) never gives"},
+      {195, kFailsByDesign},
+      {198, kFailsByDesign},
+      {255, kFailsByDesign},
+      {278, "throws at its owner's camera, which the creature's camera query (a stand-in) never gives"},
+      {321, "points out a highlight from its owner's camera, which the creature's camera query (a stand-in) never gives"},
   };
   return rows;
 }
 
-// Rows that start and are still running after kTurnsToEnd turns, and why.
-const std::map<int32_t, const char*>& StillRunning() {
-  static const std::map<int32_t, const char*> rows = {
-      {48, "its cast waits on the miracle, which the magic stand-in never sends"},
-      {49, "its cast waits on the miracle, which the magic stand-in never sends"},
-      {189, "looks for ever"},
-      {217, "dies for good"},
-      {238, "its cast waits on the miracle, which the magic stand-in never sends"},
-      {239, "its cast waits on the miracle, which the magic stand-in never sends"},
-      {240, "its cast waits on the miracle, which the magic stand-in never sends"},
-      {246, "its cast waits on the miracle, which the magic stand-in never sends"},
-      {253, "waits on the spell it steals, which the magic stand-in never gives"},
-      {261, "stays dead"},
-      {304, "its cast waits on the miracle, which the magic stand-in never sends"},
-      {305, "its cast waits on the miracle, which the magic stand-in never sends"},
-      {325, "its cast waits on the miracle, which the magic stand-in never sends"},
+// Rows that run on for ever by design: after kTurnsToEnd turns the creature
+// is still on the row's long wait, which is the final step, or comes after
+// it (the faint before it is).
+struct ForEver {
+  const char* why;
+  bool waitIsFinal;
+};
+const std::map<int32_t, ForEver>& StillRunning() {
+  static const std::map<int32_t, ForEver> rows = {
+      {189, {"looks at its target for a day", true}},
+      {217, {"lies fainted until something else ends the action", false}},
+      {261, {"lies fainted for ten days", false}},
   };
   return rows;
 }
 
-// Seed rows whose cast the miracle refuses on this land, and why: they end
-// with the seed used up, without completing.
-const std::map<int32_t, const char*>& SeedCastRefused() {
+// Rows that cast a miracle of their own: each completes, its miracle made by
+// the creature, unless the miracle refuses the cast here (then the row ends
+// without completing), with the reason.
+const std::map<int32_t, const char*>& CastRows() {
   static const std::map<int32_t, const char*> rows = {
-      {231, "the healing miracle heals the living things of its cells, among which no creature is listed"},
-      {235, "the healing miracle heals the living things of its cells, among which no creature is listed"},
+      {48, nullptr},  {238, nullptr}, {239, nullptr}, {240, nullptr}, {246, nullptr},
+      {304, nullptr}, {305, nullptr}, {325, nullptr},
+      {49, "a forest may not grow where the villager it is cast at stands"},
   };
   return rows;
+}
+
+// The miracle a row's queue casts (0: none).
+int32_t QueuedCast(const Creature& c) {
+  for (int32_t i = 0; i < c.agenda.count; ++i) {
+    const CreatureSubAction& s = c.agenda.slots[i];
+    if ((s.kind == kSubActionCastSpellAtObject || s.kind == kSubActionCastSpellAtPos) && s.spell != 0) return s.spell;
+  }
+  return 0;
+}
+// Whether a spell of the type cast by the creature is in the game.
+bool CastBy(const Creature* c, int32_t type) {
+  for (Spell* s = Spell::First(); s != nullptr; s = s->Next())
+    if (s->caster == c && s->magicType == type) return true;
+  return false;
 }
 
 class CreatureActionRows : public testsupport::DefaultLandTest {
@@ -237,6 +259,14 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   MapCoords beach;
   ASSERT_TRUE(BeachPlace(*c, &beach)) << "no beach on the land";
   constexpr int32_t kSitDownOnBeach = 218;
+  // Stealing a spell starts at the totem statue of the other player's town
+  // (the villager's), which offers a spell player one's towns lack.
+  constexpr int32_t kStealSpell = 253;
+  Town* robbed = villager->GetTown();
+  auto* robbedCentre = robbed != nullptr ? dynamic_cast<TownCentre*>(robbed->centre) : nullptr;
+  ASSERT_NE(robbedCentre, nullptr);
+  ASSERT_NE(robbedCentre->statue, nullptr);
+  const std::vector<GameThing*> statues = {robbedCentre->statue};
 
   int32_t handled = 0, ended = 0;
   for (int32_t row = 0; row < kCreatureActionCount; ++row) {
@@ -245,7 +275,11 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
     SCOPED_TRACE("row " + std::to_string(row) + " " + CreatureActionTableRow(row).name);
     bool started = false, over = false;
     const bool seedRow = IsHeldSeedRow(row) || IsPickUpSeedRow(row);
-    for (GameThing* target : IsFootballRow(row) ? footballers : seedRow ? seedTargets : things)
+    const std::vector<GameThing*>& targets = IsFootballRow(row) ? footballers
+                                             : seedRow           ? seedTargets
+                                             : row == kStealSpell ? statues
+                                                                  : things;
+    for (GameThing* target : targets)
       for (GameThing* second : seconds) {
         if (started) break;
         c->StopAction(1, 1);
@@ -255,11 +289,14 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         other->SetCreaturePosition(beside);
         // Food at its feet for the rows that look for some.
         Pot::Create(home, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
-        // The seed rows' seed, new for each try (a cast uses it up): in the
-        // hand, or lying by the creature as the second object.
-        // The creature has practised the seed's miracle, so that its first
+        // The creature has practised every miracle, so that a row's first
         // cast is not the failed attempt of an unpractised one, and is rested
         // (the casts before have tired it).
+        for (int32_t& practised : c->mind.learning.magicPractices) practised = 100;
+        c->physique.exhaustion = 0.0f;
+        c->physique.energy = 1.0f;
+        // The seed rows' seed, new for each try (a cast uses it up): in the
+        // hand, or lying by the creature as the second object.
         OneOffSpellSeed* seed = nullptr;
         if (seedRow) {
           MapCoords by = home;
@@ -267,9 +304,6 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           seed = SeedFor(row, by);
           ASSERT_NE(seed, nullptr);
           if (IsHeldSeedRow(row)) PutInHand(*c, seed);
-          c->mind.learning.magicPractices[seedinfo::GetMainSpell(*seed->GetSeedInfo())] = 100;
-          c->physique.exhaustion = 0.0f;
-          c->physique.energy = 1.0f;
           // The seed that restores health heals a hurt creature only.
           if ((row - 228) % 4 == 3) c->SetLife(0.5f);
         }
@@ -279,19 +313,56 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         Pot* stale = seedRow ? Pot::Create(home, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false) : nullptr;
         if (stale != nullptr) c->actions.objectToUse = stale;
         c->mind.plan = CreaturePlan(0, row, c, target, IsPickUpSeedRow(row) ? seed : second, 1.0f);
-        if (CreatureAgenda(c).StartAction(row) == 0) continue;
+        const int32_t stolen = row == kStealSpell ? CreatureFindSpellToSteal(c, target) : -1;
+        Town* receiver = stolen >= 0 ? CreatureFindOwnTownWithoutSpell(c, stolen) : nullptr;
+        if (row == kStealSpell) {
+          ASSERT_GE(stolen, 0) << "the robbed town offers nothing player one's towns lack";
+          ASSERT_NE(receiver, nullptr);
+        }
+        if (CreatureAgenda(c).StartAction(row) == 0) {
+          if (const auto it = NotStarted().find(row); it != NotStarted().end() && it->second == kFailsByDesign)
+            EXPECT_EQ(c->agenda.count, 0) << "a row that fails by design queued steps";
+          continue;
+        }
         started = true;
+        const int32_t cast = QueuedCast(*c);
+        bool castMade = false;
         for (int32_t i = 0; i < kTurnsToEnd && c->IsBusy(); ++i) {
           c->LivingTurn();
           c->BodyTurn();
           other->LivingTurn();
           other->BodyTurn();
+          castMade = castMade || (cast != 0 && CastBy(c, cast));
         }
         over = !c->IsBusy();
+        if (const auto it = CastRows().find(row); it != CastRows().end() && over) {
+          if (it->second == nullptr) {
+            EXPECT_EQ(c->completedAction, row) << "the cast did not complete";
+            EXPECT_TRUE(castMade) << "no miracle " << cast << " made by the creature";
+          } else {
+            EXPECT_NE(c->completedAction, row) << "listed as refused (" << it->second << "), yet it completes";
+          }
+        }
+        if (const auto it = StillRunning().find(row); it != StillRunning().end()) {
+          EXPECT_FALSE(over) << "listed as running on (" << it->second.why << "), yet it ends";
+          EXPECT_EQ(c->agenda.slots[c->agenda.current].kind, kSubActionWait) << "not on its long wait";
+          EXPECT_EQ(c->agenda.current, c->agenda.finalIndex + (it->second.waitIsFinal ? 0 : 1));
+        }
+        // The stolen spell is player one's town's, no longer the robbed
+        // town's, and the seed that carried it is gone.
+        if (row == kStealSpell && over) {
+          EXPECT_EQ(c->completedAction, row);
+          EXPECT_FALSE(robbed->IsSpellOffered(stolen));
+          EXPECT_TRUE(receiver->IsSpellOffered(stolen));
+          EXPECT_EQ(c->mind.plans.totemTown, nullptr);
+          EXPECT_EQ(c->mind.plans.totemObject, nullptr);
+          EXPECT_EQ(c->physique.held, nullptr);
+        }
         // A seed row completes (its cast made) with its seed used up and the
         // hand empty.
         if (over && seed != nullptr) {
-          if (SeedCastRefused().count(row) == 0) EXPECT_EQ(c->completedAction, row) << "the cast did not complete";
+          EXPECT_EQ(c->completedAction, row) << "the cast did not complete";
+          EXPECT_TRUE(castMade) << "no miracle " << cast << " made by the creature";
           EXPECT_EQ(seed->IsActive(), 0) << "the cast leaves its seed";
           EXPECT_EQ(c->physique.held, nullptr);
           EXPECT_EQ(stale->IsActive(), 1) << "an earlier object to use destroyed";
@@ -375,3 +446,41 @@ TEST_F(CreatureActionRows, SeedRowsTakeOnlyASeedOfTheirKind) {
 }
 
 }  // namespace
+
+// A creature stopped while it carries a spell stolen from a totem statue
+// gives the spell back to the town it took it from, and the seed that
+// carried it leaves its hand and the game.
+TEST_F(CreatureActionRows, AStoppedTheftGivesTheSpellBack) {
+  constexpr int32_t kStealSpell = 253;
+  Creature* c = dynamic_cast<Creature*>(game_->Context().Creatures().PlayerCreature(0));
+  ASSERT_NE(c, nullptr);
+  game_->creatures.deliberation = false;
+  RunTurns(3);
+  c->StopAction(1, 1);
+  Town* robbed = nullptr;
+  for (Town* t : BoundPeople()->towns)
+    if (t->OwnerNumber() != 0 && !t->Villagers().empty()) robbed = t;
+  ASSERT_NE(robbed, nullptr);
+  auto* centre = dynamic_cast<TownCentre*>(robbed->centre);
+  ASSERT_NE(centre, nullptr);
+  ASSERT_NE(centre->statue, nullptr);
+  const int32_t spell = CreatureFindSpellToSteal(c, centre->statue);
+  ASSERT_GE(spell, 0);
+  c->mind.plan = CreaturePlan(0, kStealSpell, c, centre->statue, nullptr, 1.0f);
+  ASSERT_NE(CreatureAgenda(c).StartAction(kStealSpell), 0);
+  GameThing* seed = nullptr;
+  for (int32_t i = 0; i < kTurnsToEnd && c->IsBusy() && seed == nullptr; ++i) {
+    c->LivingTurn();
+    c->BodyTurn();
+    if (c->mind.plans.totemObject != nullptr && c->physique.held == c->mind.plans.totemObject)
+      seed = c->mind.plans.totemObject;
+  }
+  ASSERT_NE(seed, nullptr) << "the creature never held the stolen spell's seed";
+  EXPECT_FALSE(robbed->IsSpellOffered(spell));
+  c->StopAction(1, 1);
+  EXPECT_TRUE(robbed->IsSpellOffered(spell));
+  EXPECT_EQ(seed->IsActive(), 0);
+  EXPECT_EQ(c->physique.held, nullptr);
+  EXPECT_EQ(c->body.heldObject, nullptr);
+  EXPECT_EQ(c->mind.plans.totemTown, nullptr);
+}

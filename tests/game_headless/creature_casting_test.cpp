@@ -24,6 +24,7 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturelearning.h"
 #include "game/world/creature/creaturereaction.h"
+#include "game/world/gmap.h"
 #include "game/world/magic/magicinfo.h"
 #include "game/world/magic/reaction.h"
 #include "game/world/magic/spell.h"
@@ -302,5 +303,33 @@ TEST_F(CreatureCastingOnLand, AGameSavedMidCastGoesOnAlikeAfterALoad) {
   for (int32_t i = 0; i < kAfterSave; ++i) {
     RunTurns(1);
     EXPECT_EQ(ComputeSavedStateHash(*game_), whole[static_cast<size_t>(i)]) << "turn " << i + 1 << " after the load";
+  }
+}
+
+// Every creature kind is a living of info type 1, so a creature lies in its
+// cell's mobile list: a heal cast where a hurt creature stands finds it, and
+// one at a creature of full health finds nothing to heal.
+TEST_F(CreatureCastingOnLand, AHealFindsAHurtCreatureInItsCell) {
+  for (int32_t kind = 0; kind < kCreatureInfoCount; ++kind) {
+    SCOPED_TRACE("creature kind " + std::to_string(kind));
+    EXPECT_EQ(CreatureInfoTable()[kind].ObjectType(), 1);
+  }
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(3);
+  MapCell* cell = TheGameMap()->GetCell(c->position);
+  ASSERT_NE(cell, nullptr);
+  bool mobile = false;
+  for (Object* o = cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell)) mobile = mobile || o == c;
+  EXPECT_TRUE(mobile) << "the creature is not in its cell's mobile list";
+  for (const int32_t heal : {10, 11}) {
+    SCOPED_TRACE("heal " + std::to_string(heal));
+    const GMagicInfo* info = GetMagicInfo(heal);
+    ASSERT_NE(info, nullptr);
+    c->SetLife(1.0f);
+    EXPECT_FALSE(FindHealTargets(*info, c->position, nullptr));
+    c->SetLife(0.5f);
+    EXPECT_TRUE(FindHealTargets(*info, c->position, nullptr));
+    EXPECT_TRUE(IsValidTargetObject(*info, c, c));
   }
 }

@@ -45,6 +45,16 @@ TEST_F(BodyFile, TheToolsBodyLoadsWithEveryAnimationItsSlotsAskFor) {
   EXPECT_EQ(gorilla.moveState, TW3DCreature::kAppearingState);
 }
 
+// Every static animation the creature's actions play (rest, dropping, dust,
+// sitting, the cast from the hand, conjuring, the cast at the ground) has its
+// start, loop and end (a body refuses a static animation that lacks one).
+TEST_F(BodyFile, EveryStaticAnimationTheActionsPlayHasItsThreeParts) {
+  TW3DCreature body;
+  ASSERT_EQ(body.LoadBody("bape", 0), 1) << Morphable::LoadErrorText();
+  for (const int a : {29, 32, 35, 38, 41, 44, 47})
+    for (const int part : {a - 1, a, a + 1}) EXPECT_NE(body.GetFormAnimation(part, 1), nullptr) << "static animation " << a << ": " << part;
+}
+
 TEST_F(BodyFile, SaveLoadSaveIsByteIdentical) {
   const std::vector<std::uint8_t> tool = Read("Data/CTR/bape.cbn");
   TW3DCreature first;

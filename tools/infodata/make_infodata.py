@@ -2329,6 +2329,11 @@ def value(section, entry, index, name, width, kind, enum, block, family):
             return '"' + given + '"'
         return '"' + (entry.replace("_", " ").title()) + '"'
     if name == "ObjectType":
+        # Every creature kind is a living of info type 1: that puts it in its
+        # cell's mobile list (where a heal finds the hurt) and is how the hand
+        # knows a creature it locks on.
+        if section == "DETAIL_CREATURE_INFO":
+            return "1"
         return str(index)
     if name == "AbodeKind":
         # The kinds the abode factory makes a class of its own for; the others

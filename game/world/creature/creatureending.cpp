@@ -6,9 +6,11 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturekind.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 
-// Stand-in: of the mind's part of a stop only what the creature keeps is done: there are no town spell seeds, received-spell group, per-action repeat values of the plan's
+// Stand-in: of the mind's part of a stop only what the creature keeps is done: there are no received-spell group, per-action repeat values of the plan's
 // desire, running spell, dance leader, fight partner, smoke plume, stop partner or hand records to clear. Replaced
 // by: the creature mind's desires, received spells and fights.
 void Creature::StopAction(int stopBody, int freeAnimations) {
@@ -30,6 +32,9 @@ void Creature::StopAction(int stopBody, int freeAnimations) {
     partner->SetActivityText("Stopping because my partner told me to", 1, 1);
   }
   ReleaseHeldThings();
+  // A spell taken from a totem statue and not yet given to its new town
+  // goes back to the town it was taken from.
+  if (mind.plans.totemTown != nullptr) CreatureGiveTotemSpell(*this, dynamic_cast<Town*>(mind.plans.totemTown));
   if (owner_ == nullptr || CurrentGame().World().PlayerKind(owner_) != 2)
     body.SetRequiredSpeed(CreatureKindValuesOf(kind_).walkingSpeed);
   body.Reset(stopBody, freeAnimations);

@@ -148,7 +148,9 @@ int32_t InterestFlying(Creature& c, Reaction* r) {
 
 int32_t InterestFire(Creature& c, Reaction* r) {
   auto* o = dynamic_cast<Object*>(r->Subject());
-  if (o == nullptr) return 0;
+  // The creature's own burning is answered by its fire check (the run to
+  // the sea), not by running away from itself.
+  if (o == nullptr || o == &c) return 0;
   const float d = c.position.Distance(o->position);
   const float subjectHeight = o->GetDisplayHeight();
   if (!(d < c.GetRadius() + o->GetRadius())) return 0;

@@ -12,6 +12,7 @@
 class Creature;
 class GameThing;
 class Object;
+class Town;
 struct CreatureSubAction;
 
 // ---- shared shapes and queries (creaturesubactionsupport.cpp) ----
@@ -215,6 +216,10 @@ int32_t SubCountdownUpdate(Creature& c);
 int32_t SubTellVillagersToEnterStateUpdate(Creature& c);
 int32_t SubRemoveAndCreateSpellFromTotemStatueUpdate(Creature& c);
 int32_t SubAddAndDestroySpellFromTotemStatueUpdate(Creature& c);
+// The spell taken from a totem statue (the creature's totem-spell record)
+// given to the town (none: to nobody) and the seed that carried it taken out
+// of the world, out of the hand first; the record cleared.
+void CreatureGiveTotemSpell(Creature& c, Town* town);
 int32_t SubMakeDiscipleUpdate(Creature& c);
 int32_t SubSetDanceStart(Creature& c);
 int32_t SubSetDanceUpdate(Creature& c);

@@ -1,14 +1,17 @@
-// The sub-actions of dances, the villagers a creature leads, disciples and
-// totems.
+// The sub-actions of dances, the villagers a creature leads, disciples,
+// totems and the spells a creature takes from a totem statue to its own town.
 #include <vector>
 
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/magic.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/dances/dance.h"
+#include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
 
 // The creature's dance is made by its set-dance step (a Dance of the step's kind at the step's point,
@@ -168,7 +171,54 @@ int32_t SubRaiseTotemUpdate(Creature& c) {
 
 int32_t SubLowerTotemUpdate(Creature& c) { return SubRaiseTotemUpdate(c); }
 
-// Stand-in: a town's totem keeps no spells for a creature to take or give back. Replaced by: the town
-// totem's spells and OneOffSpellSeed::Create.
-int32_t SubRemoveAndCreateSpellFromTotemStatueUpdate(Creature& /*c*/) { return SUB_STATE_ABORT; }
-int32_t SubAddAndDestroySpellFromTotemStatueUpdate(Creature& /*c*/) { return SUB_STATE_ABORT; }
+namespace {
+// The town of the slot's totem statue (null: no statue, or one of no town).
+Town* StatueTown(Creature& c) {
+  auto* statue = dynamic_cast<TotemStatue*>(SlotObject(c));
+  return statue != nullptr ? statue->GetTown() : nullptr;
+}
+}  // namespace
+
+// The town gives up the slot's spell to a one-off seed of it at the
+// creature's feet, which the creature then picks up; the mind remembers the
+// town, the spell and the seed, so that a stop before the spell reaches its
+// new town gives it back.
+int32_t SubRemoveAndCreateSpellFromTotemStatueUpdate(Creature& c) {
+  Town* town = StatueTown(c);
+  const int32_t spell = CurrentSlot(c).integer;
+  if (town == nullptr || !town->IsSpellOffered(spell)) return SUB_STATE_ABORT;
+  int32_t powerUp = -1;
+  const int32_t kind = SeedKindOfSpell(spell, &powerUp);
+  Object* seed = kind >= 0 ? CurrentGame().Magic().CreateOneOffSpellSeed(kind, powerUp, c.position, 1.0f) : nullptr;
+  if (seed == nullptr) return SUB_STATE_ABORT;
+  town->RemoveSpell(spell);
+  c.sub.createdObject = seed;
+  c.mind.plans.totemTown = town;
+  c.mind.plans.totemSpell = spell;
+  c.mind.plans.totemObject = seed;
+  return SUB_STATE_DONE;
+}
+
+// The stolen spell goes to the town of the slot's statue, the seed leaves.
+int32_t SubAddAndDestroySpellFromTotemStatueUpdate(Creature& c) {
+  Town* town = StatueTown(c);
+  if (town == nullptr) return SUB_STATE_ABORT;
+  CreatureGiveTotemSpell(c, town);
+  return SUB_STATE_DONE;
+}
+
+void CreatureGiveTotemSpell(Creature& c, Town* town) {
+  CreatureAgendaPlans& p = c.mind.plans;
+  if (town != nullptr) town->AddSpell(p.totemSpell);
+  if (Object* seed = LiveObject(p.totemObject)) {
+    if (c.physique.held == seed || c.body.heldObject == seed) {
+      c.body.ReleaseHeldObject();
+      c.physique.held = nullptr;
+    }
+    seed->Remove(false);
+  }
+  if (c.sub.createdObject == p.totemObject) c.sub.createdObject = nullptr;
+  p.totemTown = nullptr;
+  p.totemSpell = 0;
+  p.totemObject = nullptr;
+}
