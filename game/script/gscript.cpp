@@ -543,10 +543,8 @@ void GScript::OnCameraTaskStopped(uint32_t taskId) {
 }
 
 void GScript::OnNativeCall(uint32_t native) {
-  const NativeFunctionTable* table = TheNativeFunctionTable();
   CountSync(kSyncNatives);
-  SetCallingNative(native);
-  ScriptManage::ControlFlag() = native < kNativeFunctionCount ? table[native].ControlFlag : 0;
+  ScriptManage::ControlFlag() = SetCallingNative(native);
 }
 
 void GScript::OnTaskStopped(uint32_t taskId) {

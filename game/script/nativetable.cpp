@@ -35,7 +35,10 @@ void Bind(uint32_t number, NativeFunction handler, uint32_t popped, uint32_t pus
 
 NativeFunctionTable* TheNativeFunctionTable() { return g_table; }
 
-void SetCallingNative(uint32_t number) { kPerGame->calling = number; }
+uint32_t SetCallingNative(uint32_t number) {
+  kPerGame->calling = number;
+  return number < kNativeFunctionCount ? g_table[number].ControlFlag : 0;
+}
 uint32_t CallingNative() { return kPerGame->calling; }
 
 bool NativeIsBuilt(uint32_t number) { return number < kNativeFunctionCount && g_built[number]; }

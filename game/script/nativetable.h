@@ -19,8 +19,9 @@ NativeFunctionTable* TheNativeFunctionTable();
 int32_t NativeNumber(const char* name);
 // Whether the record has a handler of its own (not the "not available" one).
 bool NativeIsBuilt(uint32_t number);
-// The native being called (the pre-call call-back records it).
-void SetCallingNative(uint32_t number);
+// The native being called (the pre-call call-back records it); answers the
+// record's control flag (0 for a number outside the table).
+uint32_t SetCallingNative(uint32_t number);
 uint32_t CallingNative();
 // The handler of every record not yet built.
 void NativeNotAvailable();

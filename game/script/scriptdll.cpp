@@ -159,10 +159,6 @@ TW_RETURN ScriptDLL::StopAllTasks() { SCRIPT_CALL(stopAllTasks_, TW_FAIL); }
 TW_RETURN ScriptDLL::StopTasksOfType(std::uint32_t mask) {
   SCRIPT_CALL(stopTasksOfType_, TW_FAIL, _library_end, mask);
 }
-void ScriptDLL::Push(std::uint32_t value, std::uint32_t type) {
-  if (push_ != nullptr) push_(value, type);
-}
-std::uint32_t ScriptDLL::Pop(std::uint32_t* type) { SCRIPT_CALL(pop_, 0u, type); }
 const char* ScriptDLL::String(std::uint32_t offset) {
   const char* s = string_ != nullptr ? string_(offset) : nullptr;
   return s != nullptr ? s : "";
@@ -247,19 +243,26 @@ float ScriptDLL::GetLocalVariableValue(const char* script, const char* variable)
 
 #undef SCRIPT_CALL
 
-void ScriptPush(std::uint32_t value, std::uint32_t type) {
+namespace {
+// In a shared build the exported functions below may be interposed, so the
+// compiler never inlines one into another: each goes through these instead.
+inline void PushWord(std::uint32_t value, std::uint32_t type) {
   if (g_dll != nullptr) g_dll->Push(value, type);
 }
-std::uint32_t ScriptPop(std::uint32_t* type) { return g_dll != nullptr ? g_dll->Pop(type) : 0; }
+inline std::uint32_t PopWord(std::uint32_t* type) { return g_dll != nullptr ? g_dll->Pop(type) : 0; }
+}  // namespace
+
+void ScriptPush(std::uint32_t value, std::uint32_t type) { PushWord(value, type); }
+std::uint32_t ScriptPop(std::uint32_t* type) { return PopWord(type); }
 float ScriptPopFloat() {
-  const std::uint32_t w = ScriptPop(nullptr);
+  const std::uint32_t w = PopWord(nullptr);
   float f;
   std::memcpy(&f, &w, sizeof f);
   return f;
 }
 std::int32_t ScriptPopWhole() {
   std::uint32_t type = 0;
-  const std::uint32_t w = ScriptPop(&type);
+  const std::uint32_t w = PopWord(&type);
   if (type != VM_REAL) return static_cast<std::int32_t>(w);
   float f;
   std::memcpy(&f, &w, sizeof f);
@@ -272,6 +275,6 @@ std::int32_t ScriptPopWhole() {
 void ScriptPushFloat(float value) {
   std::uint32_t w;
   std::memcpy(&w, &value, sizeof w);
-  ScriptPush(w, VM_REAL);
+  PushWord(w, VM_REAL);
 }
 const char* ScriptString(std::uint32_t offset) { return g_dll != nullptr ? g_dll->String(offset) : ""; }

@@ -37,8 +37,12 @@ class ScriptDLL final : public TWDLL {
   TW_RETURN StopTask(std::uint32_t taskId);
   TW_RETURN StopAllTasks();
   TW_RETURN StopTasksOfType(std::uint32_t mask);
-  void Push(std::uint32_t value, std::uint32_t type);
-  std::uint32_t Pop(std::uint32_t* type);
+  // Every native argument and result passes through these two: defined here
+  // so that a native's pops reach the machine in one call.
+  void Push(std::uint32_t value, std::uint32_t type) {
+    if (push_ != nullptr) push_(value, type);
+  }
+  std::uint32_t Pop(std::uint32_t* type) { return pop_ != nullptr ? pop_(type) : 0u; }
   const char* String(std::uint32_t offset);
   TW_RETURN AutoStart();
   TW_RETURN LoadBinary(const char* path);

@@ -18,7 +18,8 @@ TWVM& MakeMachine() {
   return machine;
 }
 
-TWVM& Machine() {
+// Inlined: a native's every argument and result comes through it.
+[[gnu::always_inline]] inline TWVM& Machine() {
   static TWVM& machine = MakeMachine();
   return machine;
 }
