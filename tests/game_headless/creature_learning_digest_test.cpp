@@ -25,6 +25,7 @@
 #include "game/core/state/syncstate.h"
 #include "game/world/creature/creature.h"
 #include "tests/support/default_land.h"
+#include "tests/support/self_command.h"
 
 namespace {
 
@@ -51,11 +52,9 @@ class LearningDigest : public testsupport::DefaultLandTest {
 
 std::vector<std::string> RunChild() {
   std::vector<std::string> lines;
-  char exe[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return lines;
-  const std::string command =
-      std::string(kChildVariable) + "=1 '" + exe + "' --gtest_filter=LearningDigest.Child 2>/dev/null";
+  const std::string self = testsupport::SelfCommand(std::string(kChildVariable) + "=1", "LearningDigest.Child");
+  if (self.empty()) return lines;
+  const std::string command = self + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return lines;
   std::array<char, 256> line{};

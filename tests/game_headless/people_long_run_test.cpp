@@ -61,6 +61,7 @@
 #include "platform/net/session.h"
 #include "tests/support/game_heap.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/self_command.h"
 
 namespace {
 
@@ -417,11 +418,11 @@ class PeopleRun : public testsupport::GameHeapTest {
 
 std::vector<std::string> RunChild(const std::string& mode, const std::string& dir) {
   std::vector<std::string> lines;
-  char exe[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return lines;
-  const std::string command = std::string(kModeVariable) + "=" + mode + " " + kDirVariable + "='" + dir + "' '" + exe +
-                              "' --gtest_filter=PeopleRun.Child 2>/dev/null";
+  const std::string self =
+      testsupport::SelfCommand(std::string(kModeVariable) + "=" + mode + " " + kDirVariable + "='" + dir + "'",
+                               "PeopleRun.Child");
+  if (self.empty()) return lines;
+  const std::string command = self + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return lines;
   std::array<char, 512> line{};

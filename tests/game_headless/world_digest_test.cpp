@@ -47,6 +47,7 @@
 #include "platform/net/session.h"
 #include "tests/support/game_heap.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/self_command.h"
 
 namespace {
 
@@ -320,11 +321,9 @@ class WorldTurnDigest : public testsupport::GameHeapTest {
 
 std::vector<std::string> RunChild() {
   std::vector<std::string> lines;
-  char exe[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return lines;
-  const std::string command =
-      std::string(kChildVariable) + "=1 '" + exe + "' --gtest_filter=WorldTurnDigest.Child 2>/dev/null";
+  const std::string self = testsupport::SelfCommand(std::string(kChildVariable) + "=1", "WorldTurnDigest.Child");
+  if (self.empty()) return lines;
+  const std::string command = self + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return lines;
   std::array<char, 256> line{};

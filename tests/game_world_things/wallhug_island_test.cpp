@@ -23,6 +23,7 @@
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/wallhugroute.h"
 #include "tests/game_world_things/things_fixture.h"
+#include "tests/support/self_command.h"
 
 namespace {
 
@@ -249,11 +250,9 @@ class IslandWorld : public ThingsTest {
 
 std::vector<std::string> RunChild() {
   std::vector<std::string> lines;
-  char self[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-  if (n <= 0) return lines;
-  const std::string command =
-      std::string("VELDMARK_ISLAND_CHILD=1 '") + self + "' --gtest_filter=WalkerIsland.Child 2>/dev/null";
+  const std::string self = testsupport::SelfCommand("VELDMARK_ISLAND_CHILD=1", "WalkerIsland.Child");
+  if (self.empty()) return lines;
+  const std::string command = self + " 2>/dev/null";
   FILE* child = popen(command.c_str(), "r");
   if (child == nullptr) return lines;
   char buffer[512];
