@@ -184,17 +184,8 @@ constexpr char kDanceChildVariable[] = "VELDMARK_DANCE_PARITY_CHILD";
 
 // The lines the dance's child process prints (digests and its summary).
 std::vector<std::string> RunDanceChild() {
-  std::vector<std::string> lines;
-  const std::string self = testsupport::SelfCommand(std::string(kDanceChildVariable) + "=1", "CreaturePartnerActions.DanceChild");
-  if (self.empty()) return lines;
-  const std::string command = self + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::array<char, 256> line{};
-  while (std::fgets(line.data(), line.size(), pipe) != nullptr)
-    if (line[0] == 'D' || line[0] == 'S') lines.emplace_back(line.data());
-  pclose(pipe);
-  return lines;
+  return testsupport::SelfOutputLines(std::string(kDanceChildVariable) + "=1", "CreaturePartnerActions.DanceChild",
+                                      {"D", "S"});
 }
 
 }  // namespace

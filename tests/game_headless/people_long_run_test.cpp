@@ -417,18 +417,8 @@ class PeopleRun : public testsupport::GameHeapTest {
 };
 
 std::vector<std::string> RunChild(const std::string& mode, const std::string& dir) {
-  std::vector<std::string> lines;
-  const std::string self =
-      testsupport::SelfCommand(std::string(kModeVariable) + "=" + mode + " " + kDirVariable + "='" + dir + "'",
-                               "PeopleRun.Child");
-  if (self.empty()) return lines;
-  const std::string command = self + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::array<char, 512> line{};
-  while (std::fgets(line.data(), line.size(), pipe) != nullptr) lines.emplace_back(line.data());
-  pclose(pipe);
-  return lines;
+  return testsupport::SelfOutputLines(
+      std::string(kModeVariable) + "=" + mode + " " + kDirVariable + "='" + dir + "'", "PeopleRun.Child");
 }
 
 std::vector<std::string> Only(const std::vector<std::string>& lines, const char* prefix) {

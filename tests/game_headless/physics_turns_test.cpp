@@ -271,21 +271,8 @@ class PhysicsTurns : public testsupport::GameHeapTest {
 
 // Runs this program again as a child and keeps the lines it prints.
 std::vector<std::string> RunChildProcess() {
-  std::vector<std::string> lines;
-  const std::string self = testsupport::SelfCommand(std::string(kChildVariable) + "=1", "PhysicsTurns.Child");
-  if (self.empty()) return lines;
-  const std::string command = self + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::array<char, 512> line{};
-  while (std::fgets(line.data(), line.size(), pipe) != nullptr) {
-    std::string text(line.data());
-    if (text.rfind("digest ", 0) == 0 || text.rfind("orphans ", 0) == 0 || text.rfind("[  PASSED", 0) == 0) {
-      lines.push_back(text);
-    }
-  }
-  pclose(pipe);
-  return lines;
+  return testsupport::SelfOutputLines(std::string(kChildVariable) + "=1", "PhysicsTurns.Child",
+                                      {"digest ", "orphans ", "[  PASSED"});
 }
 
 TEST_F(PhysicsTurns, Child) {

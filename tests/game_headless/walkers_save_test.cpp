@@ -417,22 +417,9 @@ class WalkersSaved : public testsupport::GameHeapTest {
 
 // Runs this program again in a mode and keeps its digest lines.
 std::vector<std::string> RunChild(const char* mode, const std::string& file) {
-  std::vector<std::string> lines;
-  const std::string self =
-      testsupport::SelfCommand(std::string(kModeVariable) + "=" + mode + " " + kFileVariable + "='" + file + "'",
-                               "WalkersSaved.Child");
-  if (self.empty()) return lines;
-  const std::string command = self + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::array<char, 512> line{};
-  while (std::fgets(line.data(), line.size(), pipe) != nullptr) {
-    const std::string text(line.data());
-    if (text.rfind("digest ", 0) == 0 || text.rfind("[  PASSED", 0) == 0 || text.rfind("stats ", 0) == 0)
-      lines.push_back(text);
-  }
-  pclose(pipe);
-  return lines;
+  return testsupport::SelfOutputLines(
+      std::string(kModeVariable) + "=" + mode + " " + kFileVariable + "='" + file + "'", "WalkersSaved.Child",
+      {"digest ", "[  PASSED", "stats "});
 }
 
 TEST_F(WalkersSaved, Child) {

@@ -320,17 +320,7 @@ class WorldTurnDigest : public testsupport::GameHeapTest {
 };
 
 std::vector<std::string> RunChild() {
-  std::vector<std::string> lines;
-  const std::string self = testsupport::SelfCommand(std::string(kChildVariable) + "=1", "WorldTurnDigest.Child");
-  if (self.empty()) return lines;
-  const std::string command = self + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::array<char, 256> line{};
-  while (std::fgets(line.data(), line.size(), pipe) != nullptr)
-    if (line[0] == 'D' || line[0] == 'S') lines.emplace_back(line.data());
-  pclose(pipe);
-  return lines;
+  return testsupport::SelfOutputLines(std::string(kChildVariable) + "=1", "WorldTurnDigest.Child", {"D", "S"});
 }
 
 }  // namespace

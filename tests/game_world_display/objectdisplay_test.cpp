@@ -261,17 +261,9 @@ TEST_F(ObjectDisplayTest, TheSectorListsFeedTheFrameListAndTheDigestRepeats) {
 // The same frame drawn by a separate process: its digest line, or "" when
 // the child could not be run.
 std::string DigestFromChildProcess() {
-  const std::string self = testsupport::SelfCommand("VELDMARK_OBJECTDISPLAY_CHILD=1", "ObjectDisplayTest.DigestChild");
-  if (self.empty()) return {};
-  const std::string command = self + " 2>/dev/null";
-  FILE* child = popen(command.c_str(), "r");
-  if (child == nullptr) return {};
-  std::string line;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof(buffer), child) != nullptr)
-    if (std::string(buffer).rfind("DIGEST ", 0) == 0) line = buffer;
-  pclose(child);
-  return line;
+  const std::vector<std::string> lines =
+      testsupport::SelfOutputLines("VELDMARK_OBJECTDISPLAY_CHILD=1", "ObjectDisplayTest.DigestChild", {"DIGEST "});
+  return lines.empty() ? std::string() : lines.back();
 }
 
 ObjectDisplayFrame NightFrame() {

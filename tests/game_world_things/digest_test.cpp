@@ -158,17 +158,7 @@ class DigestWorld : public ThingsTest {
 };
 
 std::vector<std::string> RunChild() {
-  std::vector<std::string> lines;
-  const std::string self = testsupport::SelfCommand("VELDMARK_DIGEST_CHILD=1", "WorldDigest.Child");
-  if (self.empty()) return lines;
-  const std::string command = self + " 2>/dev/null";
-  FILE* child = popen(command.c_str(), "r");
-  if (child == nullptr) return lines;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof(buffer), child) != nullptr)
-    if (buffer[0] == 'D' || buffer[0] == 'S') lines.emplace_back(buffer);
-  pclose(child);
-  return lines;
+  return testsupport::SelfOutputLines("VELDMARK_DIGEST_CHILD=1", "WorldDigest.Child", {"D", "S"});
 }
 
 }  // namespace

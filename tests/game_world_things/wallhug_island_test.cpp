@@ -249,17 +249,7 @@ class IslandWorld : public ThingsTest {
 };
 
 std::vector<std::string> RunChild() {
-  std::vector<std::string> lines;
-  const std::string self = testsupport::SelfCommand("VELDMARK_ISLAND_CHILD=1", "WalkerIsland.Child");
-  if (self.empty()) return lines;
-  const std::string command = self + " 2>/dev/null";
-  FILE* child = popen(command.c_str(), "r");
-  if (child == nullptr) return lines;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof(buffer), child) != nullptr)
-    if (buffer[0] == 'D' || buffer[0] == 'S') lines.emplace_back(buffer);
-  pclose(child);
-  return lines;
+  return testsupport::SelfOutputLines("VELDMARK_ISLAND_CHILD=1", "WalkerIsland.Child", {"D", "S"});
 }
 
 }  // namespace
