@@ -31,6 +31,7 @@
 #include "tests/game_boot/window_clicker.h"
 #include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/self_command.h"
 #include "tools/worlddata/world_writer.h"
 #include "twlib/window/tw_win.h"
 
@@ -208,11 +209,9 @@ TEST(KeyBindingFrame, AReboundKeyActsInPlayAndSurvivesARestart) {
   EXPECT_EQ(first.boundInDialog, kActionToggleGameFlag);
   EXPECT_TRUE(first.toggled) << "J did not toggle the game flag";
 
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  ASSERT_FALSE(error) << error.message();
-  const std::string command = std::string(kRestartedRun) + "=1 '" + self.string() +
-                              "' --gtest_filter=KeyBindingFrame.RestartedRunKeepsTheBinding";
+  const std::string command =
+      testsupport::SelfCommand(std::string(kRestartedRun) + "=1", "KeyBindingFrame.RestartedRunKeepsTheBinding");
+  ASSERT_FALSE(command.empty()) << "the program's own path could not be read";
   EXPECT_EQ(std::system(command.c_str()), 0) << "the restarted program lost the binding";
 }
 

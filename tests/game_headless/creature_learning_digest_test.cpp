@@ -25,6 +25,7 @@
 #include "game/core/state/syncstate.h"
 #include "game/world/creature/creature.h"
 #include "tests/support/default_land.h"
+#include "tests/support/self_command.h"
 
 namespace {
 
@@ -50,19 +51,7 @@ class LearningDigest : public testsupport::DefaultLandTest {
 };
 
 std::vector<std::string> RunChild() {
-  std::vector<std::string> lines;
-  char exe[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return lines;
-  const std::string command =
-      std::string(kChildVariable) + "=1 '" + exe + "' --gtest_filter=LearningDigest.Child 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::array<char, 256> line{};
-  while (std::fgets(line.data(), line.size(), pipe) != nullptr)
-    if (line[0] == 'D' || line[0] == 'S') lines.emplace_back(line.data());
-  pclose(pipe);
-  return lines;
+  return testsupport::SelfOutputLines(std::string(kChildVariable) + "=1", "LearningDigest.Child", {"D", "S"});
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "game/player/computer/computerplayer.h"
 #include "tests/support/default_land.h"
 #include "tests/support/game_context.h"
+#include "tests/support/self_command.h"
 
 namespace {
 
@@ -183,19 +184,8 @@ constexpr char kDanceChildVariable[] = "VELDMARK_DANCE_PARITY_CHILD";
 
 // The lines the dance's child process prints (digests and its summary).
 std::vector<std::string> RunDanceChild() {
-  std::vector<std::string> lines;
-  char exe[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return lines;
-  const std::string command = std::string(kDanceChildVariable) + "=1 '" + exe +
-                              "' --gtest_filter=CreaturePartnerActions.DanceChild 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::array<char, 256> line{};
-  while (std::fgets(line.data(), line.size(), pipe) != nullptr)
-    if (line[0] == 'D' || line[0] == 'S') lines.emplace_back(line.data());
-  pclose(pipe);
-  return lines;
+  return testsupport::SelfOutputLines(std::string(kDanceChildVariable) + "=1", "CreaturePartnerActions.DanceChild",
+                                      {"D", "S"});
 }
 
 }  // namespace

@@ -61,6 +61,7 @@
 #include "platform/net/session.h"
 #include "tests/support/game_heap.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/self_command.h"
 
 namespace {
 
@@ -416,18 +417,8 @@ class PeopleRun : public testsupport::GameHeapTest {
 };
 
 std::vector<std::string> RunChild(const std::string& mode, const std::string& dir) {
-  std::vector<std::string> lines;
-  char exe[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return lines;
-  const std::string command = std::string(kModeVariable) + "=" + mode + " " + kDirVariable + "='" + dir + "' '" + exe +
-                              "' --gtest_filter=PeopleRun.Child 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::array<char, 512> line{};
-  while (std::fgets(line.data(), line.size(), pipe) != nullptr) lines.emplace_back(line.data());
-  pclose(pipe);
-  return lines;
+  return testsupport::SelfOutputLines(
+      std::string(kModeVariable) + "=" + mode + " " + kDirVariable + "='" + dir + "'", "PeopleRun.Child");
 }
 
 std::vector<std::string> Only(const std::vector<std::string>& lines, const char* prefix) {

@@ -35,6 +35,7 @@
 #include "platform/net/session.h"
 #include "tests/support/game_heap.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/self_command.h"
 
 namespace {
 
@@ -270,23 +271,8 @@ class PhysicsTurns : public testsupport::GameHeapTest {
 
 // Runs this program again as a child and keeps the lines it prints.
 std::vector<std::string> RunChildProcess() {
-  std::vector<std::string> lines;
-  char exe[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return lines;
-  const std::string command = std::string(kChildVariable) + "=1 '" + exe +
-                              "' --gtest_filter=PhysicsTurns.Child 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::array<char, 512> line{};
-  while (std::fgets(line.data(), line.size(), pipe) != nullptr) {
-    std::string text(line.data());
-    if (text.rfind("digest ", 0) == 0 || text.rfind("orphans ", 0) == 0 || text.rfind("[  PASSED", 0) == 0) {
-      lines.push_back(text);
-    }
-  }
-  pclose(pipe);
-  return lines;
+  return testsupport::SelfOutputLines(std::string(kChildVariable) + "=1", "PhysicsTurns.Child",
+                                      {"digest ", "orphans ", "[  PASSED"});
 }
 
 TEST_F(PhysicsTurns, Child) {

@@ -56,6 +56,7 @@
 #include "platform/net/session.h"
 #include "tests/support/game_heap.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/self_command.h"
 
 namespace {
 
@@ -416,22 +417,9 @@ class WalkersSaved : public testsupport::GameHeapTest {
 
 // Runs this program again in a mode and keeps its digest lines.
 std::vector<std::string> RunChild(const char* mode, const std::string& file) {
-  std::vector<std::string> lines;
-  char exe[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return lines;
-  const std::string command = std::string(kModeVariable) + "=" + mode + " " + kFileVariable + "='" + file + "' '" +
-                              exe + "' --gtest_filter=WalkersSaved.Child 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::array<char, 512> line{};
-  while (std::fgets(line.data(), line.size(), pipe) != nullptr) {
-    const std::string text(line.data());
-    if (text.rfind("digest ", 0) == 0 || text.rfind("[  PASSED", 0) == 0 || text.rfind("stats ", 0) == 0)
-      lines.push_back(text);
-  }
-  pclose(pipe);
-  return lines;
+  return testsupport::SelfOutputLines(
+      std::string(kModeVariable) + "=" + mode + " " + kFileVariable + "='" + file + "'", "WalkersSaved.Child",
+      {"digest ", "[  PASSED", "stats "});
 }
 
 TEST_F(WalkersSaved, Child) {

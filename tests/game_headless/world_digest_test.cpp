@@ -47,6 +47,7 @@
 #include "platform/net/session.h"
 #include "tests/support/game_heap.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/self_command.h"
 
 namespace {
 
@@ -319,19 +320,7 @@ class WorldTurnDigest : public testsupport::GameHeapTest {
 };
 
 std::vector<std::string> RunChild() {
-  std::vector<std::string> lines;
-  char exe[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return lines;
-  const std::string command =
-      std::string(kChildVariable) + "=1 '" + exe + "' --gtest_filter=WorldTurnDigest.Child 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::array<char, 256> line{};
-  while (std::fgets(line.data(), line.size(), pipe) != nullptr)
-    if (line[0] == 'D' || line[0] == 'S') lines.emplace_back(line.data());
-  pclose(pipe);
-  return lines;
+  return testsupport::SelfOutputLines(std::string(kChildVariable) + "=1", "WorldTurnDigest.Child", {"D", "S"});
 }
 
 }  // namespace

@@ -19,15 +19,7 @@ namespace {
 
 using psystest::ParticleTest;
 
-// Land above the sea everywhere but the pool of rows 100..109.
-class HighLand : public psystest::FlatLand {
- public:
-  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
-    FlatLand::GetCell(row, column, cell);
-    cell->altitude = (cell->flags & kLandCellWater) != 0 ? 0 : 10;
-    return true;
-  }
-};
+using psystest::HighLand;
 
 class BlastLink : public psystest::TestLink {
  public:

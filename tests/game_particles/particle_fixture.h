@@ -45,6 +45,16 @@ class FlatLand : public LandscapeQuery {
   float slope = 0.0f;
 };
 
+// The same ground with its dry cells 10 steps above the sea.
+class HighLand : public FlatLand {
+ public:
+  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
+    FlatLand::GetCell(row, column, cell);
+    cell->altitude = (cell->flags & kLandCellWater) != 0 ? 0 : 10;
+    return true;
+  }
+};
+
 class TestLink : public PSysGameLink {
  public:
   int SpellEvent(GameThing*, const PSysSpellEvent& event) override {

@@ -16,14 +16,7 @@ namespace {
 
 using psystest::ParticleTest;
 
-class HighLand : public psystest::FlatLand {
- public:
-  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
-    FlatLand::GetCell(row, column, cell);
-    cell->altitude = (cell->flags & kLandCellWater) != 0 ? 0 : 10;
-    return true;
-  }
-};
+using psystest::HighLand;
 
 class FootLink : public psystest::TestLink {
  public:

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "tests/game_player/hand_fixture.h"
+#include "tests/support/self_command.h"
 
 namespace handtest {
 namespace {
@@ -163,14 +164,15 @@ TEST_F(InputSession, TwoProcessesPlayingTheSameRecordedInputAgreeAtEveryTurn) {
 
   const fs::path dir = tmp_.Path();
   WriteInput(dir / "input.bin", script);
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
   std::vector<std::vector<std::vector<uint8_t>>> runs;
   for (int run = 0; run < 2; ++run) {
     const fs::path out = dir / ("digests" + std::to_string(run) + ".bin");
-    const std::string command = "VELDMARK_INPUT_REPLAY=\"" + (dir / "input.bin").string() +
-                                "\" VELDMARK_INPUT_DIGESTS=\"" + out.string() + "\" \"" + self +
-                                "\" --gtest_filter=InputReplay.PlayRecordedInput > \"" +
-                                (dir / ("child" + std::to_string(run) + ".log")).string() + "\" 2>&1";
+    const std::string self = testsupport::SelfCommand("VELDMARK_INPUT_REPLAY=\"" + (dir / "input.bin").string() +
+                                                          "\" VELDMARK_INPUT_DIGESTS=\"" + out.string() + "\"",
+                                                      "InputReplay.PlayRecordedInput");
+    ASSERT_FALSE(self.empty()) << "the program's own path could not be read";
+    const std::string command =
+        self + " > \"" + (dir / ("child" + std::to_string(run) + ".log")).string() + "\" 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "playing process " << run << " failed; see its log";
     runs.push_back(ReadDigests(out));
   }

@@ -11,6 +11,7 @@
 #include "game/core/command/commandcodes.h"
 #include "tests/support/game_context.h"
 #include "tests/game_player/hand_fixture.h"
+#include "tests/support/self_command.h"
 
 namespace handtest {
 namespace {
@@ -464,10 +465,10 @@ TEST_F(InterfaceSession, RecordedPacketsReplayInAFreshProcessToTheSameStatusReco
   const fs::path dir = tmp_.Path();
   WriteBlobs(dir / "packets.bin", FlattenTurns(packets));
   WriteBlobs(dir / "digests.bin", digests);
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string self = testsupport::SelfCommand("", "InterfaceReplay.FromRecording");
+  ASSERT_FALSE(self.empty()) << "the program's own path could not be read";
   ASSERT_EQ(setenv("VELDMARK_HAND_REPLAY", dir.string().c_str(), 1), 0);
-  const std::string command = "\"" + self + "\" --gtest_filter=InterfaceReplay.FromRecording > \"" +
-                              (dir / "child.log").string() + "\" 2>&1";
+  const std::string command = self + " > \"" + (dir / "child.log").string() + "\" 2>&1";
   const int status = std::system(command.c_str());
   unsetenv("VELDMARK_HAND_REPLAY");
   ASSERT_EQ(status, 0) << "the replaying process failed; see its log";

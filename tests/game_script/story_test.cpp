@@ -20,6 +20,7 @@
 #include "game/world/dances/dance.h"
 #include "game/world/things/whale.h"
 #include "tests/game_script/script_world.h"
+#include "tests/support/self_command.h"
 
 using namespace scripttest;
 
@@ -125,8 +126,10 @@ TEST_F(StoryTest, AnotherProcessGivesTheSameDigestsEveryTurn) {
     return;
   }
   const std::string file = work_.File("digests.txt");
-  const std::string command = "VELDMARK_STORY_DIGESTS='" + file + "' '" + fs::read_symlink("/proc/self/exe").string() +
-                              "' --gtest_filter=StoryTest.AnotherProcessGivesTheSameDigestsEveryTurn > /dev/null 2>&1";
+  const std::string self = testsupport::SelfCommand("VELDMARK_STORY_DIGESTS='" + file + "'",
+                                                    "StoryTest.AnotherProcessGivesTheSameDigestsEveryTurn");
+  ASSERT_FALSE(self.empty()) << "the program's own path could not be read";
+  const std::string command = self + " > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream in(file, std::ios::binary);
   std::vector<uint64_t> other;
@@ -248,9 +251,11 @@ TEST_F(StoryTest, ASavedGameGoesOnIdenticallyInAFreshProcess) {
   EXPECT_EQ(Host().GetGlobalValue("ChallengeOver"), 1.0f);
 
   const std::string out = work_.File("loaded.txt");
-  const std::string command = "VELDMARK_STORY_LOAD='" + savePath + "' VELDMARK_STORY_DIGESTS='" + out + "' '" +
-                              fs::read_symlink("/proc/self/exe").string() +
-                              "' --gtest_filter=StoryTest.ASavedGameGoesOnIdenticallyInAFreshProcess > /dev/null 2>&1";
+  const std::string self =
+      testsupport::SelfCommand("VELDMARK_STORY_LOAD='" + savePath + "' VELDMARK_STORY_DIGESTS='" + out + "'",
+                               "StoryTest.ASavedGameGoesOnIdenticallyInAFreshProcess");
+  ASSERT_FALSE(self.empty()) << "the program's own path could not be read";
+  const std::string command = self + " > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream in(out, std::ios::binary);
   std::vector<uint64_t> other;

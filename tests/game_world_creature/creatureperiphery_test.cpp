@@ -32,6 +32,7 @@
 #include "tests/game_world_creature/creature_fixture.h"
 #include "twfile/tw_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/self_command.h"
 
 #include <unistd.h>
 
@@ -357,11 +358,10 @@ constexpr const char* kDumpChild = "VELDMARK_SYNC_DUMP_CHILD";
 // Runs the dump's child test in a process of its own (the same binary),
 // which writes its creature log to the path; false when it did not run.
 bool RunDumpChild(const std::string& path) {
-  char exe[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return false;
-  const std::string command = std::string(kDumpChild) + "='" + path + "' '" + exe +
-                              "' --gtest_filter=CreaturePeriphery.SyncDumpChild >/dev/null 2>&1";
+  const std::string self = testsupport::SelfCommand(std::string(kDumpChild) + "='" + path + "'",
+                                                    "CreaturePeriphery.SyncDumpChild");
+  if (self.empty()) return false;
+  const std::string command = self + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0 && fs::exists(path);
 }
 

@@ -41,6 +41,7 @@
 #include "tests/support/fire_fake.h"
 #include "tests/support/game_context.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/self_command.h"
 #include "tools/landbuild/land_writer.h"
 #include "tools/meshbuild/mesh_writer.h"
 #include "game/world/people/villager.h"
@@ -260,19 +261,9 @@ TEST_F(ObjectDisplayTest, TheSectorListsFeedTheFrameListAndTheDigestRepeats) {
 // The same frame drawn by a separate process: its digest line, or "" when
 // the child could not be run.
 std::string DigestFromChildProcess() {
-  char self[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-  if (n <= 0) return {};
-  const std::string command = std::string("VELDMARK_OBJECTDISPLAY_CHILD=1 '") + self +
-                              "' --gtest_filter=ObjectDisplayTest.DigestChild 2>/dev/null";
-  FILE* child = popen(command.c_str(), "r");
-  if (child == nullptr) return {};
-  std::string line;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof(buffer), child) != nullptr)
-    if (std::string(buffer).rfind("DIGEST ", 0) == 0) line = buffer;
-  pclose(child);
-  return line;
+  const std::vector<std::string> lines =
+      testsupport::SelfOutputLines("VELDMARK_OBJECTDISPLAY_CHILD=1", "ObjectDisplayTest.DigestChild", {"DIGEST "});
+  return lines.empty() ? std::string() : lines.back();
 }
 
 ObjectDisplayFrame NightFrame() {

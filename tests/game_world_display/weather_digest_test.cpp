@@ -21,6 +21,7 @@
 #include "game/world/weather/storm.h"
 #include "game/world/weather/weathergrid.h"
 #include "tests/support/game_heap.h"
+#include "tests/support/self_command.h"
 #include "tw3dlib/weather/weather.h"
 
 namespace {
@@ -129,19 +130,7 @@ void PrintRuns() {
 }
 
 std::vector<std::string> RunChild() {
-  std::vector<std::string> lines;
-  char self[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-  if (n <= 0) return lines;
-  const std::string command =
-      std::string("VELDMARK_WEATHER_CHILD=1 '") + self + "' --gtest_filter=WeatherDigest.Child 2>/dev/null";
-  FILE* child = popen(command.c_str(), "r");
-  if (child == nullptr) return lines;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof(buffer), child) != nullptr)
-    if (buffer[0] == 'D' || buffer[0] == 'S') lines.emplace_back(buffer);
-  pclose(child);
-  return lines;
+  return testsupport::SelfOutputLines("VELDMARK_WEATHER_CHILD=1", "WeatherDigest.Child", {"D", "S"});
 }
 
 }  // namespace

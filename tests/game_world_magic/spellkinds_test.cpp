@@ -30,16 +30,6 @@ constexpr int32_t kWater = 22;
 constexpr int32_t kRain = 23;
 constexpr int32_t kFireReaction = 34;
 
-// Land well above the sea, but water (and sea level) where a test marks it.
-class HighLand : public FlatLand {
- public:
-  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
-    if (!FlatLand::GetCell(row, column, cell)) return false;
-    cell->altitude = (cell->flags & kLandCellWater) != 0 ? 0 : 10;
-    return true;
-  }
-};
-
 class Burning : public Target {
  public:
   using Target::Target;
@@ -136,7 +126,7 @@ class SpellKindsTest : public MagicTest {
     return std::sqrt(dx * dx + dz * dz);
   }
 
-  HighLand high_;
+  HighLand high_{10};
   const MapCoords at_ = MapCoords::FromCell(120, 120);
 };
 

@@ -31,6 +31,21 @@ class FlatLand : public LandscapeQuery {
   std::set<std::pair<uint32_t, uint32_t>> water;
 };
 
+// Land a number of steps above the sea (20 unless a test says) everywhere
+// but the cells marked water, which lie at sea level: a thrown thing lands
+// on the land and stays alive.
+class HighLand : public FlatLand {
+ public:
+  HighLand() = default;
+  explicit HighLand(uint8_t landAltitude) : altitude(landAltitude) {}
+  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
+    if (!FlatLand::GetCell(row, column, cell)) return false;
+    cell->altitude = (cell->flags & kLandCellWater) != 0 ? 0 : altitude;
+    return true;
+  }
+  uint8_t altitude = 20;
+};
+
 class MapTest : public testsupport::GameHeapTest {
  protected:
   void SetUp() override {

@@ -15,17 +15,6 @@
 #include "game/world/things/physicsobject.h"
 #include "tests/game_world_things/things_fixture.h"
 
-// Land above the sea but where a test marks water: a thrown villager lands
-// on it and stays alive.
-class HighLand : public FlatLand {
- public:
-  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
-    if (!FlatLand::GetCell(row, column, cell)) return false;
-    cell->altitude = (cell->flags & kLandCellWater) != 0 ? 0 : 20;
-    return true;
-  }
-};
-
 class PeopleTest : public ThingsTest {
  public:
   static constexpr int32_t kFarmer = 3;

@@ -19,6 +19,7 @@
 #include "game/world/things/mobile.h"
 #include "game/world/things/thinglists.h"
 #include "tests/game_world_things/things_fixture.h"
+#include "tests/support/self_command.h"
 
 namespace {
 
@@ -157,19 +158,7 @@ class DigestWorld : public ThingsTest {
 };
 
 std::vector<std::string> RunChild() {
-  std::vector<std::string> lines;
-  char self[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-  if (n <= 0) return lines;
-  const std::string command =
-      std::string("VELDMARK_DIGEST_CHILD=1 '") + self + "' --gtest_filter=WorldDigest.Child 2>/dev/null";
-  FILE* child = popen(command.c_str(), "r");
-  if (child == nullptr) return lines;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof(buffer), child) != nullptr)
-    if (buffer[0] == 'D' || buffer[0] == 'S') lines.emplace_back(buffer);
-  pclose(child);
-  return lines;
+  return testsupport::SelfOutputLines("VELDMARK_DIGEST_CHILD=1", "WorldDigest.Child", {"D", "S"});
 }
 
 }  // namespace

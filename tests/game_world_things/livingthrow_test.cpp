@@ -12,16 +12,6 @@
 
 namespace {
 
-// Land 20 steps above the sea everywhere but the cells marked water.
-class HighLand : public FlatLand {
- public:
-  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
-    if (!FlatLand::GetCell(row, column, cell)) return false;
-    cell->altitude = (cell->flags & kLandCellWater) != 0 ? 0 : 20;
-    return true;
-  }
-};
-
 class Told : public CreatureStandIn, public GameWorldStandIn, public TownsStandIn, public NoSound, public NoHelp {
  public:
   void CreatureDesire(GPlayer* player, int32_t kind, float amount, const MapCoords&) override {

@@ -59,16 +59,6 @@ class FoodPile : public MobileObject {
   float GetResourceAmount() override { return 5.0f; }
 };
 
-// Land 20 steps above the sea everywhere but the cells marked water.
-class HighLand : public FlatLand {
- public:
-  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
-    if (!FlatLand::GetCell(row, column, cell)) return false;
-    cell->altitude = (cell->flags & kLandCellWater) != 0 ? 0 : 20;
-    return true;
-  }
-};
-
 class PhysicsTest : public ThingsTest {
  protected:
   void SetUp() override {

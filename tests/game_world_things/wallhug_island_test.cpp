@@ -23,6 +23,7 @@
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/wallhugroute.h"
 #include "tests/game_world_things/things_fixture.h"
+#include "tests/support/self_command.h"
 
 namespace {
 
@@ -248,19 +249,7 @@ class IslandWorld : public ThingsTest {
 };
 
 std::vector<std::string> RunChild() {
-  std::vector<std::string> lines;
-  char self[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-  if (n <= 0) return lines;
-  const std::string command =
-      std::string("VELDMARK_ISLAND_CHILD=1 '") + self + "' --gtest_filter=WalkerIsland.Child 2>/dev/null";
-  FILE* child = popen(command.c_str(), "r");
-  if (child == nullptr) return lines;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof(buffer), child) != nullptr)
-    if (buffer[0] == 'D' || buffer[0] == 'S') lines.emplace_back(buffer);
-  pclose(child);
-  return lines;
+  return testsupport::SelfOutputLines("VELDMARK_ISLAND_CHILD=1", "WalkerIsland.Child", {"D", "S"});
 }
 
 }  // namespace
