@@ -4,7 +4,8 @@
 // handlers exist and stays in its nursery area, an invalid plan's steps do
 // not run, the only desire ends after its seconds, the hand interaction
 // holds its ageing and restarts its action, a creature outside its area is
-// brought back, and the owner's mind file is written every 600 turns.
+// brought back, the owner's mind file is written every 600 turns, and what
+// a creature may steal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_creature.h"
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/state/standins/templestandin.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/creature/creatureactionhandlers.h"
 #include "game/world/creature/creatureactions.h"
@@ -25,7 +28,11 @@
 #include "game/world/creature/creaturesuitability.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturemindfile.h"
+#include "game/world/magic/spellseed.h"
+#include "game/world/things/mobilestatic.h"
+#include "game/world/things/scaffold.h"
 #include "tests/game_world_creature/creature_fixture.h"
+#include "tests/support/game_context.h"
 
 namespace {
 
@@ -490,4 +497,77 @@ TEST_F(CreatureActionsTest, TheCreaturesOwnPlansAreValidWhenTheirDesireAsksForAn
     other->Remove(true);
     c->Remove(true);
   }
+}
+
+// What a creature may steal: a toy (the ball, the die, the cuddly toy), a
+// scaffold or a one-off seed it can lift, and only where its player's hand
+// could not take it; other statics, or anything within the player's
+// influence, never.
+TEST_F(CreatureActionsTest, OnlyToysScaffoldsAndSeedsOutsideItsPlayersInfluenceCanBeStolen) {
+  Creature* c = AtHome();
+  ASSERT_NE(c, nullptr);
+  // Player one's influence reaches 100 units round its temple.
+  struct Reach final : public TempleStandIn {
+    GPlayer* owner = nullptr;
+    float CitadelInfluence(GPlayer* player, const MapCoords& at) override {
+      return player == owner && MapDistance(at, kTemple) < 100.0f ? 1.0f : 0.0f;
+    }
+  } reach;
+  reach.owner = &game_->players[0];
+  testsupport::Providers<TempleSystem> installed(&reach);
+  const MapCoords inside = MapCoords::FromCell(44, 40);
+  const MapCoords outside = MapCoords::FromCell(300, 300);
+  ASSERT_NE(game_->Context().World().HasInfluenceAt(&game_->players[0], inside), 0);
+  ASSERT_EQ(game_->Context().World().HasInfluenceAt(&game_->players[0], outside), 0);
+  // Statics of the game pieces' meshes: the ball, the die and the cuddly toy
+  // are toys, the skittle is not; record 20 stands for each in turn.
+  GMobileStaticInfo& record = MobileStaticInfoTable()[20];
+  const int32_t mesh = record.own.I32(0);
+  struct Case {
+    const char* what;
+    std::function<GameThingWithPos*(const MapCoords&)> make;
+    bool stolen;
+  };
+  auto piece = [&](int32_t pieceMesh) {
+    return [&record, pieceMesh](const MapCoords& at) -> GameThingWithPos* {
+      record.own.SetI32(0, pieceMesh);
+      return MobileStatic::Create(at, &record, nullptr, 0, 0.0f, 1.0f);
+    };
+  };
+  const Case cases[] = {
+      {"ball", piece(399), true},
+      {"cuddly toy", piece(401), true},
+      {"die", piece(402), true},
+      {"skittle", piece(403), false},
+      {"scaffold",
+       [](const MapCoords& at) -> GameThingWithPos* {
+         return Scaffold::Create(at, &ScaffoldInfoTable()[0], nullptr, nullptr, 0.0f, 1.0f);
+       },
+       true},
+      {"one-off seed", [](const MapCoords& at) -> GameThingWithPos* { return OneOffSpellSeed::Create(at, 0, 0, 1.0f); },
+       true},
+      {"creature", [this](const MapCoords& at) -> GameThingWithPos* { return Make(at, 1); }, false},
+  };
+  for (const Case& k : cases) {
+    for (const MapCoords& at : {inside, outside}) {
+      GameThingWithPos* thing = k.make(at);
+      ASSERT_NE(thing, nullptr) << k.what;
+      const bool far = at.x == outside.x;
+      EXPECT_EQ(AskSuitability(Suitability::kCanBeStolen, thing, c), k.stolen && far ? 1 : 0)
+          << k.what << (far ? " outside" : " inside") << " the player's influence";
+      if (Creature* other = thing->AsCreature()) {
+        other->Remove(true);
+      } else {
+        // A thing too heavy for the creature to lift is never stolen.
+        if (k.stolen && far) {
+          const float size = c->body.userSize;
+          c->body.userSize = 0.0f;
+          EXPECT_EQ(AskSuitability(Suitability::kCanBeStolen, thing, c), 0) << k.what << " too heavy";
+          c->body.userSize = size;
+        }
+        thing->Remove(true);
+      }
+    }
+  }
+  record.own.SetI32(0, mesh);
 }

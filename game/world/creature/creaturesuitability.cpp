@@ -1,6 +1,8 @@
 #include "game/world/creature/creaturesuitability.h"
 
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/world/animals/animal.h"
 #include "game/world/animals/animalspecies.h"
 #include "game/world/creature/creature.h"
@@ -18,6 +20,7 @@
 #include "game/world/things/fishfarm.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/pot.h"
+#include "game/world/things/scaffold.h"
 #include "game/world/trees/tree.h"
 
 namespace {
@@ -134,6 +137,23 @@ bool CanPickUp(GameThingWithPos* t, Creature* c) {
   return object->GetMass() < c->GetMass();
 }
 bool IsToy(GameThingWithPos* /*t*/) { return false; }
+
+// The toys of the throwing games: a static of the ball's, the die's or the
+// cuddly toy's material.
+bool IsToyObject(GameThingWithPos* t) {
+  MobileStatic* piece = As<MobileStatic>(t);
+  if (piece == nullptr) return false;
+  const int32_t material = piece->GetPhysicsMaterial();
+  return material == 14 || material == 15 || material == 16;
+}
+
+// What a creature may steal for its player: a toy, a scaffold or a one-off
+// seed it can lift, lying where its player's hand could not pick it up
+// (outside the player's influence; a creature without a player has none).
+bool CanBeStolen(GameThingWithPos* t, Creature* c) {
+  if (!IsToyObject(t) && As<Scaffold>(t) == nullptr && t->AsOneOffSpellSeed() == nullptr) return false;
+  return CanPickUp(t, c) && CurrentGame().World().HasInfluenceAt(c->Owner(), t->position) == 0;
+}
 
 }  // namespace
 
@@ -332,6 +352,9 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
       else
         yes = object != nullptr && other == nullptr && object->GetMass() < 2.0f * c->GetMass() && t->IsInHand() == 0;
       break;
+    case S::kCanBeStolen:
+      yes = CanBeStolen(t, c);
+      break;
     case S::kIsFreeCreature:
       yes = other != nullptr && other != c;
       break;
@@ -354,9 +377,9 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
       break;
     default:
       // Stand-in: the questions about things whose state is not kept yet answer no: water carriers, breeder
-      // disciples, town totems, food piles, planting places, villagers' work, football, toys, scaffolds,
-      // stealing, partners and amusing spells. Replaced by: those things' own answers (the toys, storage pit
-      // piles, football and creature partners).
+      // disciples, town totems, food piles, planting places, villagers' work, football, toys, scaffolds, the
+      // other stealing questions, partners and amusing spells. Replaced by: those things' own answers (the
+      // toys, storage pit piles, football and creature partners).
       yes = false;
       break;
   }
