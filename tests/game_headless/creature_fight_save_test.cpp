@@ -4,7 +4,8 @@
 // saved in the middle of it, and the run loaded from that save goes on turn
 // by turn with the same saved state as the run that went straight on, the
 // fighters trading blows to the same end: one winner, neither fighting any
-// more, their health, life and actions alike.
+// more, their health, life and actions alike. A fighter stopped mid-fight
+// stops its opponent too.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,7 +24,9 @@
 #include "game/world/creature/creaturekind.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/temple.h"
+#include "tests/support/activity_texts.h"
 #include "tests/support/default_land.h"
+#include "tests/support/game_context.h"
 
 namespace {
 
@@ -190,4 +193,35 @@ TEST_F(CreatureFightSaved, AFightIsDecidedByBlowsNotByAGuardThatNeverOpens) {
     EXPECT_LT(flinching[p] * 4, fightTurns) << "no fighter stands flinching behind its guard most of the fight";
     EXPECT_GT(took[p], 0) << "both fighters took blows";
   }
+}
+
+// A fighter stopped in the middle of the fight stops its opponent with it:
+// the opponent's steps end with its partner's text, and neither fights on.
+TEST_F(CreatureFightSaved, StoppingAFighterStopsItsOpponentWithIt) {
+  Creature* mine = Of(0);
+  ASSERT_NE(mine, nullptr);
+  Creature* rival = MakeRival(mine);
+  ASSERT_NE(rival, nullptr);
+  for (Creature* c : {mine, rival}) {
+    c->developmentStage = 5;
+    c->confinementRadius = 0.0f;
+  }
+  RunTurns(5);
+  ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(mine)));
+  bool fought = false;
+  for (int32_t i = 0; i < 400 && !(mine->IsFighting() != 0 && rival->IsFighting() != 0); ++i) Run(1, &fought);
+  ASSERT_NE(mine->IsFighting(), 0) << "the command started the fight";
+  ASSERT_NE(rival->IsFighting(), 0);
+  ASSERT_EQ(rival->agenda.partner, mine);
+  testsupport::ActivityTexts texts;
+  testsupport::Providers<LocalDisplay> shown(&texts);
+  mine->SetActivityText("Stopping", 1, 1);
+  EXPECT_TRUE(texts.Saw("Stopping because my partner told me to"));
+  EXPECT_EQ(rival->agenda.count, 0);
+  EXPECT_EQ(rival->agenda.partner, nullptr);
+  // Both bodies play their fight's end and leave it.
+  int32_t turns = 0;
+  for (; turns < 100 && (mine->IsFighting() != 0 || rival->IsFighting() != 0); ++turns) RunTurns(1);
+  EXPECT_EQ(mine->IsFighting(), 0) << turns << " turns after the stop";
+  EXPECT_EQ(rival->IsFighting(), 0);
 }
