@@ -53,6 +53,20 @@ class CreatureFightSaved : public testsupport::DefaultLandTest {
     rival->SetCreaturePosition(near);
     return rival;
   }
+  // Player one's creature and the rival's, both grown and free to go where
+  // the fight takes them, and player one's fight command sent for its own.
+  void CommandAFight(Creature** mine, Creature** rival) {
+    *mine = Of(0);
+    ASSERT_NE(*mine, nullptr);
+    *rival = MakeRival(*mine);
+    ASSERT_NE(*rival, nullptr);
+    for (Creature* c : {*mine, *rival}) {
+      c->developmentStage = 5;
+      c->confinementRadius = 0.0f;
+    }
+    RunTurns(5);
+    ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(*mine)));
+  }
   // The saved state's hash after each of `n` turns, and whether a fight
   // was under way at some turn.
   std::vector<uint64_t> Run(int32_t n, bool* fought) {
@@ -69,16 +83,8 @@ class CreatureFightSaved : public testsupport::DefaultLandTest {
 }  // namespace
 
 TEST_F(CreatureFightSaved, AFightSavedHalfwayGoesOnAlikeAfterALoadToTheSameEnd) {
-  Creature* mine = Of(0);
-  ASSERT_NE(mine, nullptr);
-  Creature* rival = MakeRival(mine);
-  ASSERT_NE(rival, nullptr);
-  for (Creature* c : {mine, rival}) {
-    c->developmentStage = 5;
-    c->confinementRadius = 0.0f;
-  }
-  RunTurns(5);
-  ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(mine)));
+  Creature *mine = nullptr, *rival = nullptr;
+  ASSERT_NO_FATAL_FAILURE(CommandAFight(&mine, &rival));
   bool fought = false;
   Run(150, &fought);
   ASSERT_TRUE(fought) << "the command started the fight";
@@ -154,16 +160,8 @@ TEST_F(CreatureFightSaved, AFightSavedHalfwayGoesOnAlikeAfterALoadToTheSameEnd) 
 // as its guard came back: it stood flinching for thousands of turns while
 // a tenth of each blow wore it down, and the fight took some 4,900 turns.)
 TEST_F(CreatureFightSaved, AFightIsDecidedByBlowsNotByAGuardThatNeverOpens) {
-  Creature* mine = Of(0);
-  ASSERT_NE(mine, nullptr);
-  Creature* rival = MakeRival(mine);
-  ASSERT_NE(rival, nullptr);
-  for (Creature* c : {mine, rival}) {
-    c->developmentStage = 5;
-    c->confinementRadius = 0.0f;
-  }
-  RunTurns(5);
-  ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(mine)));
+  Creature *mine = nullptr, *rival = nullptr;
+  ASSERT_NO_FATAL_FAILURE(CommandAFight(&mine, &rival));
   int32_t started = -1, flinching[2] = {0, 0}, fightTurns = 0, took[2] = {0, 0};
   float health[2] = {-1.0f, -1.0f};
   int32_t turn = 0;
@@ -198,16 +196,8 @@ TEST_F(CreatureFightSaved, AFightIsDecidedByBlowsNotByAGuardThatNeverOpens) {
 // A fighter stopped in the middle of the fight stops its opponent with it:
 // the opponent's steps end with its partner's text, and neither fights on.
 TEST_F(CreatureFightSaved, StoppingAFighterStopsItsOpponentWithIt) {
-  Creature* mine = Of(0);
-  ASSERT_NE(mine, nullptr);
-  Creature* rival = MakeRival(mine);
-  ASSERT_NE(rival, nullptr);
-  for (Creature* c : {mine, rival}) {
-    c->developmentStage = 5;
-    c->confinementRadius = 0.0f;
-  }
-  RunTurns(5);
-  ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(mine)));
+  Creature *mine = nullptr, *rival = nullptr;
+  ASSERT_NO_FATAL_FAILURE(CommandAFight(&mine, &rival));
   bool fought = false;
   for (int32_t i = 0; i < 400 && !(mine->IsFighting() != 0 && rival->IsFighting() != 0); ++i) Run(1, &fought);
   ASSERT_NE(mine->IsFighting(), 0) << "the command started the fight";
