@@ -81,6 +81,13 @@ class Shots : public testsupport::FrameTestObserver {
     f.sailAngle = ObjectDisplay::SailAngle();
     if (phase == 1) {
       before = std::move(f);
+      // The world's tables give the record past the pitch's its own name.
+      recordName = AbodeSetupName(&AbodeInfoTable()[0] + kWindmillRecord);
+      if (recordName != "WINDMILL") {
+        phase = 4;
+        TWWin::RequestClose();
+        return;
+      }
       mill = CreateAbode(MapCoords(static_cast<int32_t>(kX * 6553.6f), static_cast<int32_t>(kZ * 6553.6f)),
                          &AbodeInfoTable()[kWindmillRecord], nullptr, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0);
       phase = mill != nullptr ? 2 : 4;
@@ -119,6 +126,7 @@ class Shots : public testsupport::FrameTestObserver {
   bool frozen = false;
   float ground = 0.0f;
   Abode* mill = nullptr;
+  std::string recordName;
   Frame before, first, second;
 };
 
@@ -139,6 +147,7 @@ TEST(WindmillFrame, AWindmillsSailsDrawAtItsHubAndTurn) {
   SetGameObserver(nullptr);
 
   ASSERT_EQ(shot.phase, 4) << "no frames of a turning windmill (" << shot.frames << " frames)";
+  ASSERT_EQ(shot.recordName, "WINDMILL") << "the abode record past the pitch's";
   ASSERT_NE(shot.mill, nullptr) << "the windmill's record makes a windmill";
   ASSERT_FALSE(shot.second.pixels.empty()) << "no renderer";
   ASSERT_EQ(shot.first.pixels.size(), shot.before.pixels.size());
