@@ -127,8 +127,7 @@ bool OtherPlayers(GameThingWithPos* t, Creature* c) {
 }
 
 // Stand-in: the creature can pick up any movable thing (a movable object, a static object or a living thing
-// other than a creature) of less than its own mass; no thing is a toy. Replaced by: the creature body's
-// reach and grasp test and the toy objects.
+// other than a creature) of less than its own mass. Replaced by: the creature body's reach and grasp test.
 bool CanPickUp(GameThingWithPos* t, Creature* c) {
   Object* object = As<Object>(t);
   if (object == nullptr || t->AsCreature() != nullptr) return false;
@@ -136,22 +135,19 @@ bool CanPickUp(GameThingWithPos* t, Creature* c) {
   if (As<Mobile>(t) == nullptr && As<MobileStatic>(t) == nullptr && t->AsTree() == nullptr) return false;
   return object->GetMass() < c->GetMass();
 }
-bool IsToy(GameThingWithPos* /*t*/) { return false; }
-
-// The toys of the throwing games: a static of the ball's, the die's or the
-// cuddly toy's material.
-bool IsToyObject(GameThingWithPos* t) {
+// The toys answer for themselves (the ball, the die and the cuddly toy).
+bool IsToy(GameThingWithPos* t) {
   MobileStatic* piece = As<MobileStatic>(t);
-  if (piece == nullptr) return false;
-  const int32_t material = piece->GetPhysicsMaterial();
-  return material == 14 || material == 15 || material == 16;
+  return piece != nullptr && piece->IsToy();
 }
+
+MobileStatic* AsToy(GameThingWithPos* t) { return IsToy(t) ? As<MobileStatic>(t) : nullptr; }
 
 // What a creature may steal for its player: a toy, a scaffold or a one-off
 // seed it can lift, lying where its player's hand could not pick it up
 // (outside the player's influence; a creature without a player has none).
 bool CanBeStolen(GameThingWithPos* t, Creature* c) {
-  if (!IsToyObject(t) && As<Scaffold>(t) == nullptr && t->AsOneOffSpellSeed() == nullptr) return false;
+  if (!IsToy(t) && As<Scaffold>(t) == nullptr && t->AsOneOffSpellSeed() == nullptr) return false;
   return CanPickUp(t, c) && CurrentGame().World().HasInfluenceAt(c->Owner(), t->position) == 0;
 }
 
@@ -355,6 +351,27 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
     case S::kCanBeStolen:
       yes = CanBeStolen(t, c);
       break;
+    case S::kIsToyAwayFromHome:
+      yes = IsToy(t) && MapDistance(t->position, c->homePoint) > 50.0f;
+      break;
+    case S::kIsToy:
+      yes = IsToy(t);
+      break;
+    case S::kIsBall: {
+      MobileStatic* toy = AsToy(t);
+      yes = toy != nullptr && toy->IsToyBall();
+      break;
+    }
+    case S::kIsDie: {
+      MobileStatic* toy = AsToy(t);
+      yes = toy != nullptr && toy->IsToyDie();
+      break;
+    }
+    case S::kIsStrokableToy: {
+      MobileStatic* toy = AsToy(t);
+      yes = toy != nullptr && toy->IsCuddlyToy();
+      break;
+    }
     case S::kIsFreeCreature:
       yes = other != nullptr && other != c;
       break;
@@ -377,9 +394,9 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
       break;
     default:
       // Stand-in: the questions about things whose state is not kept yet answer no: water carriers, breeder
-      // disciples, town totems, food piles, planting places, villagers' work, football, toys, scaffolds, the
+      // disciples, town totems, food piles, planting places, villagers' work, football, scaffolds, the
       // other stealing questions, partners and amusing spells. Replaced by: those things' own answers (the
-      // toys, storage pit piles, football and creature partners).
+      // storage pit piles, football and creature partners).
       yes = false;
       break;
   }
