@@ -99,7 +99,7 @@ TEST_F(InfoTablesTest, CleanBuildThenSecondStartGiveTheSameRecords) {
   // One segment of exactly the tables' size, holding every record image in order.
   std::vector<uint8_t> segment = Segment();
   ASSERT_EQ(segment.size(), kInfoSegmentBytes);
-  EXPECT_EQ(std::filesystem::file_size(root.Script("info.dat")), 582506u);
+  EXPECT_EQ(std::filesystem::file_size(root.Script("info.dat")), 582946u);
   std::vector<uint8_t> dump = DumpInfoRecords();
   ASSERT_EQ(dump.size(), segment.size());
 

@@ -4,7 +4,8 @@
 // saved in the middle of it, and the run loaded from that save goes on turn
 // by turn with the same saved state as the run that went straight on, the
 // fighters trading blows to the same end: one winner, neither fighting any
-// more, their health, life and actions alike.
+// more, their health, life and actions alike. A fighter stopped mid-fight
+// stops its opponent too.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,7 +24,9 @@
 #include "game/world/creature/creaturekind.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/temple.h"
+#include "tests/support/activity_texts.h"
 #include "tests/support/default_land.h"
+#include "tests/support/game_context.h"
 
 namespace {
 
@@ -50,6 +53,20 @@ class CreatureFightSaved : public testsupport::DefaultLandTest {
     rival->SetCreaturePosition(near);
     return rival;
   }
+  // Player one's creature and the rival's, both grown and free to go where
+  // the fight takes them, and player one's fight command sent for its own.
+  void CommandAFight(Creature** mine, Creature** rival) {
+    *mine = Of(0);
+    ASSERT_NE(*mine, nullptr);
+    *rival = MakeRival(*mine);
+    ASSERT_NE(*rival, nullptr);
+    for (Creature* c : {*mine, *rival}) {
+      c->developmentStage = 5;
+      c->confinementRadius = 0.0f;
+    }
+    RunTurns(5);
+    ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(*mine)));
+  }
   // The saved state's hash after each of `n` turns, and whether a fight
   // was under way at some turn.
   std::vector<uint64_t> Run(int32_t n, bool* fought) {
@@ -66,16 +83,8 @@ class CreatureFightSaved : public testsupport::DefaultLandTest {
 }  // namespace
 
 TEST_F(CreatureFightSaved, AFightSavedHalfwayGoesOnAlikeAfterALoadToTheSameEnd) {
-  Creature* mine = Of(0);
-  ASSERT_NE(mine, nullptr);
-  Creature* rival = MakeRival(mine);
-  ASSERT_NE(rival, nullptr);
-  for (Creature* c : {mine, rival}) {
-    c->developmentStage = 5;
-    c->confinementRadius = 0.0f;
-  }
-  RunTurns(5);
-  ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(mine)));
+  Creature *mine = nullptr, *rival = nullptr;
+  ASSERT_NO_FATAL_FAILURE(CommandAFight(&mine, &rival));
   bool fought = false;
   Run(150, &fought);
   ASSERT_TRUE(fought) << "the command started the fight";
@@ -151,16 +160,8 @@ TEST_F(CreatureFightSaved, AFightSavedHalfwayGoesOnAlikeAfterALoadToTheSameEnd) 
 // as its guard came back: it stood flinching for thousands of turns while
 // a tenth of each blow wore it down, and the fight took some 4,900 turns.)
 TEST_F(CreatureFightSaved, AFightIsDecidedByBlowsNotByAGuardThatNeverOpens) {
-  Creature* mine = Of(0);
-  ASSERT_NE(mine, nullptr);
-  Creature* rival = MakeRival(mine);
-  ASSERT_NE(rival, nullptr);
-  for (Creature* c : {mine, rival}) {
-    c->developmentStage = 5;
-    c->confinementRadius = 0.0f;
-  }
-  RunTurns(5);
-  ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdToggleFight, HeapOffsetOf(mine)));
+  Creature *mine = nullptr, *rival = nullptr;
+  ASSERT_NO_FATAL_FAILURE(CommandAFight(&mine, &rival));
   int32_t started = -1, flinching[2] = {0, 0}, fightTurns = 0, took[2] = {0, 0};
   float health[2] = {-1.0f, -1.0f};
   int32_t turn = 0;
@@ -190,4 +191,27 @@ TEST_F(CreatureFightSaved, AFightIsDecidedByBlowsNotByAGuardThatNeverOpens) {
     EXPECT_LT(flinching[p] * 4, fightTurns) << "no fighter stands flinching behind its guard most of the fight";
     EXPECT_GT(took[p], 0) << "both fighters took blows";
   }
+}
+
+// A fighter stopped in the middle of the fight stops its opponent with it:
+// the opponent's steps end with its partner's text, and neither fights on.
+TEST_F(CreatureFightSaved, StoppingAFighterStopsItsOpponentWithIt) {
+  Creature *mine = nullptr, *rival = nullptr;
+  ASSERT_NO_FATAL_FAILURE(CommandAFight(&mine, &rival));
+  bool fought = false;
+  for (int32_t i = 0; i < 400 && !(mine->IsFighting() != 0 && rival->IsFighting() != 0); ++i) Run(1, &fought);
+  ASSERT_NE(mine->IsFighting(), 0) << "the command started the fight";
+  ASSERT_NE(rival->IsFighting(), 0);
+  ASSERT_EQ(rival->agenda.partner, mine);
+  testsupport::ActivityTexts texts;
+  testsupport::Providers<LocalDisplay> shown(&texts);
+  mine->SetActivityText("Stopping", 1, 1);
+  EXPECT_TRUE(texts.Saw("Stopping because my partner told me to"));
+  EXPECT_EQ(rival->agenda.count, 0);
+  EXPECT_EQ(rival->agenda.partner, nullptr);
+  // Both bodies play their fight's end and leave it.
+  int32_t turns = 0;
+  for (; turns < 100 && (mine->IsFighting() != 0 || rival->IsFighting() != 0); ++turns) RunTurns(1);
+  EXPECT_EQ(mine->IsFighting(), 0) << turns << " turns after the stop";
+  EXPECT_EQ(rival->IsFighting(), 0);
 }

@@ -26,7 +26,6 @@
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
-#include "game/core/state/standins/nodisplay.h"
 #include "game/core/state/syncstate.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactions.h"
@@ -37,6 +36,7 @@
 #include "game/world/things/abode.h"
 #include "game/world/people/villager.h"
 #include "game/player/computer/computerplayer.h"
+#include "tests/support/activity_texts.h"
 #include "tests/support/default_land.h"
 #include "tests/support/game_context.h"
 #include "tests/support/self_command.h"
@@ -60,20 +60,6 @@ constexpr int32_t kSubWait = kSubActionWait;
 constexpr int32_t kSubApplyDesire = 121;
 constexpr int32_t kSubStopBeingOnFire = 134;
 constexpr int32_t kSubGesture = 88;
-
-// The activity texts the creatures show on their debug page.
-class ActivityTexts final : public NoDisplay {
- public:
-  void DebugPage(int32_t page, const char* line) override {
-    if (page == kCreatureDebugPage) lines.emplace_back(line);
-  }
-  bool Saw(const std::string& text) const {
-    for (const std::string& l : lines)
-      if (l == text) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-};
 
 float Horizontal(const TW3DVector& a, const TW3DVector& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
@@ -265,7 +251,7 @@ TEST_F(CreaturePartnerActions, FriendsRaceToTheirFinishLines) {
 // partnership is made.
 TEST_F(CreaturePartnerActions, AFriendWhoRefusesEndsTheAction) {
   SetUpPair();
-  ActivityTexts texts;
+  testsupport::ActivityTexts texts;
   testsupport::Providers<LocalDisplay> shown(&texts);
   Agreeable(false);
   const TW3DVector friendAt = friend_->body.position;

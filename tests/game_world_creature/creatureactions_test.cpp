@@ -4,17 +4,21 @@
 // handlers exist and stays in its nursery area, an invalid plan's steps do
 // not run, the only desire ends after its seconds, the hand interaction
 // holds its ageing and restarts its action, a creature outside its area is
-// brought back, and the owner's mind file is written every 600 turns.
+// brought back, the owner's mind file is written every 600 turns, what a
+// creature may steal and which things are its toys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <vector>
 
 #include "game/core/balance/inforecords_creature.h"
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/state/standins/templestandin.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/creature/creatureactionhandlers.h"
 #include "game/world/creature/creatureactions.h"
@@ -25,7 +29,11 @@
 #include "game/world/creature/creaturesuitability.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturemindfile.h"
+#include "game/world/magic/spellseed.h"
+#include "game/world/things/mobilestatic.h"
+#include "game/world/things/scaffold.h"
 #include "tests/game_world_creature/creature_fixture.h"
+#include "tests/support/game_context.h"
 
 namespace {
 
@@ -52,6 +60,22 @@ class CreatureActionsTest : public CreatureTest {
   static MapCoords Offset(const MapCoords& at, float dx) {
     return MapCoords(at.x + static_cast<int32_t>(dx * kCreatureMapUnitsPerWorldUnit), at.z, 0.0f);
   }
+  // A static of record 20 showing the given mesh (a game piece's, or the
+  // record's own when negative); the record reads its mesh as it is asked, so
+  // make one at a time. The record's own mesh comes back after the test.
+  MobileStatic* Piece(const MapCoords& at, int32_t mesh) {
+    GMobileStaticInfo& record = MobileStaticInfoTable()[20];
+    if (ownMesh_ < 0) ownMesh_ = record.own.I32(0);
+    record.own.SetI32(0, mesh < 0 ? ownMesh_ : mesh);
+    return MobileStatic::Create(at, &record, nullptr, 0, 0.0f, 1.0f);
+  }
+  void TearDown() override {
+    if (ownMesh_ >= 0) MobileStaticInfoTable()[20].own.SetI32(0, ownMesh_);
+    CreatureTest::TearDown();
+  }
+
+ private:
+  int32_t ownMesh_ = -1;
 };
 
 }  // namespace
@@ -489,5 +513,126 @@ TEST_F(CreatureActionsTest, TheCreaturesOwnPlansAreValidWhenTheirDesireAsksForAn
     CreatureInitialDesireInfoTable()[k.desire].own.SetI32(desirebalance::kNeedsTarget, 0);
     other->Remove(true);
     c->Remove(true);
+  }
+}
+
+// What a creature may steal: a toy (the ball, the die, the cuddly toy), a
+// scaffold or a one-off seed it can lift, and only where its player's hand
+// could not take it; other statics, or anything within the player's
+// influence, never.
+TEST_F(CreatureActionsTest, OnlyToysScaffoldsAndSeedsOutsideItsPlayersInfluenceCanBeStolen) {
+  Creature* c = AtHome();
+  ASSERT_NE(c, nullptr);
+  // Player one's influence reaches 100 units round its temple.
+  struct Reach final : public TempleStandIn {
+    GPlayer* owner = nullptr;
+    float CitadelInfluence(GPlayer* player, const MapCoords& at) override {
+      return player == owner && MapDistance(at, kTemple) < 100.0f ? 1.0f : 0.0f;
+    }
+  } reach;
+  reach.owner = &game_->players[0];
+  testsupport::Providers<TempleSystem> installed(&reach);
+  const MapCoords inside = MapCoords::FromCell(44, 40);
+  const MapCoords outside = MapCoords::FromCell(300, 300);
+  ASSERT_NE(game_->Context().World().HasInfluenceAt(&game_->players[0], inside), 0);
+  ASSERT_EQ(game_->Context().World().HasInfluenceAt(&game_->players[0], outside), 0);
+  // Statics of the game pieces' meshes: the ball, the die and the cuddly toy
+  // are toys, the skittle is not; record 20 stands for each in turn.
+  struct Case {
+    const char* what;
+    std::function<GameThingWithPos*(const MapCoords&)> make;
+    bool stolen;
+  };
+  auto piece = [this](int32_t pieceMesh) {
+    return [this, pieceMesh](const MapCoords& at) -> GameThingWithPos* { return Piece(at, pieceMesh); };
+  };
+  const Case cases[] = {
+      {"ball", piece(399), true},
+      {"cuddly toy", piece(401), true},
+      {"die", piece(402), true},
+      {"skittle", piece(403), false},
+      {"scaffold",
+       [](const MapCoords& at) -> GameThingWithPos* {
+         return Scaffold::Create(at, &ScaffoldInfoTable()[0], nullptr, nullptr, 0.0f, 1.0f);
+       },
+       true},
+      {"one-off seed", [](const MapCoords& at) -> GameThingWithPos* { return OneOffSpellSeed::Create(at, 0, 0, 1.0f); },
+       true},
+      {"creature", [this](const MapCoords& at) -> GameThingWithPos* { return Make(at, 1); }, false},
+  };
+  for (const Case& k : cases) {
+    for (const MapCoords& at : {inside, outside}) {
+      GameThingWithPos* thing = k.make(at);
+      ASSERT_NE(thing, nullptr) << k.what;
+      const bool far = at.x == outside.x;
+      EXPECT_EQ(AskSuitability(Suitability::kCanBeStolen, thing, c), k.stolen && far ? 1 : 0)
+          << k.what << (far ? " outside" : " inside") << " the player's influence";
+      if (Creature* other = thing->AsCreature()) {
+        other->Remove(true);
+      } else {
+        // A thing too heavy for the creature to lift is never stolen.
+        if (k.stolen && far) {
+          const float size = c->body.userSize;
+          c->body.userSize = 0.0f;
+          EXPECT_EQ(AskSuitability(Suitability::kCanBeStolen, thing, c), 0) << k.what << " too heavy";
+          c->body.userSize = size;
+        }
+        thing->Remove(true);
+      }
+    }
+  }
+}
+
+// The toy questions over the kinds of thing: the toys are the ball, the die
+// and the cuddly toy (each answering its own question too); the bowling
+// ball, the skittle, a plain static, a scaffold and a creature are none. A
+// toy is away from home more than 50 units from the creature's home point,
+// wherever the creature stands; a toy is neither food nor a thing to throw.
+TEST_F(CreatureActionsTest, TheToysAnswerTheCreaturesToyQuestions) {
+  Creature* c = AtHome();
+  ASSERT_NE(c, nullptr);
+  c->homePoint = Offset(c->position, 200.0f);
+  const MapCoords near = Offset(c->homePoint, 30.0f);
+  const MapCoords far = Offset(c->homePoint, 80.0f);
+  ASSERT_GT(MapDistance(near, c->position), 50.0f);
+  using S = Suitability;
+  const S questions[] = {S::kIsToy, S::kIsBall, S::kIsDie, S::kIsStrokableToy, S::kIsThrowable, S::kIsFoodFor};
+  struct Case {
+    const char* what;
+    std::function<GameThingWithPos*(const MapCoords&)> make;
+    int answers[6];  // in the order of the questions
+  };
+  auto piece = [this](int32_t mesh) {
+    return [this, mesh](const MapCoords& at) -> GameThingWithPos* { return Piece(at, mesh); };
+  };
+  const Case cases[] = {
+      {"ball", piece(399), {1, 1, 0, 0, 0, 0}},
+      {"die", piece(402), {1, 0, 1, 0, 0, 0}},
+      {"cuddly toy", piece(401), {1, 0, 0, 1, 0, 0}},
+      {"bowling ball", piece(400), {0, 0, 0, 0, 1, 1}},
+      {"skittle", piece(403), {0, 0, 0, 0, 1, 1}},
+      {"plain static", piece(-1), {0, 0, 0, 0, 1, 1}},
+      {"scaffold",
+       [](const MapCoords& at) -> GameThingWithPos* {
+         return Scaffold::Create(at, &ScaffoldInfoTable()[0], nullptr, nullptr, 0.0f, 1.0f);
+       },
+       {0, 0, 0, 0, 0, 1}},  // food as any object the creature can lift
+      {"creature", [this](const MapCoords& at) -> GameThingWithPos* { return Make(at, 1); }, {0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& k : cases) {
+    for (const MapCoords& at : {near, far}) {
+      GameThingWithPos* thing = k.make(at);
+      ASSERT_NE(thing, nullptr) << k.what;
+      const bool away = at.x == far.x;
+      for (size_t q = 0; q < std::size(questions); ++q)
+        EXPECT_EQ(AskSuitability(questions[q], thing, c), k.answers[q])
+            << k.what << ": " << SuitabilityName(questions[q]);
+      EXPECT_EQ(AskSuitability(S::kIsToyAwayFromHome, thing, c), away ? k.answers[0] : 0)
+          << k.what << (away ? " away from" : " near") << " home";
+      if (Creature* other = thing->AsCreature())
+        other->Remove(true);
+      else
+        thing->Remove(true);
+    }
   }
 }

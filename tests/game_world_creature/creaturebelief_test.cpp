@@ -11,7 +11,6 @@
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gametrig.h"
-#include "game/core/state/standins/nodisplay.h"
 #include "game/world/creature/creatureactiontable.h"
 #include "game/world/creature/creatureagenda.h"
 #include "game/world/creature/creaturebelief.h"
@@ -19,6 +18,7 @@
 #include "game/world/creature/creaturevision.h"
 #include "game/world/rocks/rock.h"
 #include "tests/game_world_creature/creature_fixture.h"
+#include "tests/support/activity_texts.h"
 #include "tests/support/game_context.h"
 
 namespace {
@@ -28,19 +28,6 @@ using mindtables::kStayHome;
 
 constexpr int32_t kRockType = 12;
 constexpr int32_t kRockPool = 100;
-
-class ActivityTexts final : public NoDisplay {
- public:
-  void DebugPage(int32_t page, const char* line) override {
-    if (page == kCreatureDebugPage) lines.emplace_back(line);
-  }
-  bool Saw(const std::string& text) const {
-    for (const std::string& l : lines)
-      if (l == text) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-};
 
 class CreatureBeliefTest : public CreatureTest {
  protected:
@@ -230,7 +217,7 @@ TEST_F(CreatureBeliefTest, AnExhaustedPoolWithEveryBeliefHeldAnswersNull) {
 // the running plan's object gone, the creature stops ("Object deleted") and
 // decides anew.
 TEST_F(CreatureBeliefTest, ForgettingARemovedThingDropsItsBeliefAndThePlanThatUsedIt) {
-  ActivityTexts texts;
+  testsupport::ActivityTexts texts;
   testsupport::Providers<LocalDisplay> shown(&texts);
   Creature* c = MakeCreature();
   ASSERT_NE(c, nullptr);

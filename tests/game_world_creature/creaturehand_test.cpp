@@ -1,12 +1,14 @@
 // The hand on the creature as the game state carries it: the reaction
 // command plays on the body (the sender's machine too), the stroke value
 // and the hard slap reach the creature, the interface's lock starts and ends
-// the interaction; what the creature sees; its turn's checks of death,
+// the interaction (turned to the owner's camera, its action run on after);
+// what the creature sees; its turn's checks of death,
 // release and favourites; and the slaps and checks it saves.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "game/core/command/commandcodes.h"
 #include "game/core/command/commanddispatch.h"
@@ -14,6 +16,7 @@
 #include "game/core/kernel/gameheap.h"
 #include "game/core/state/commandrules.h"
 #include "game/core/state/creaturecommands.h"
+#include "game/player/interfacestatus.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
 namespace {
@@ -341,3 +344,56 @@ TEST_F(CreatureHandTest, AMarkIsStoredWithItsKindAndTheOldestGivesWayWhenFull) {
 }
 
 }  // namespace
+
+// The hand resting on the creature: it turns to face its owner's camera
+// (the heading to the camera's eye), shows its desire once the turn is done
+// and holds that pose while the hand rests; once the hand lets it go its
+// own action runs on from where it was.
+TEST_F(CreatureHandTest, AHandRestTurnsItToItsOwnersCameraAndItsActionRunsOnAfter) {
+  // At home by its temple's pen, where its nursery keeps it.
+  MapCoords pen;
+  ASSERT_TRUE(TempleCreaturePoint(game_->temples.Of(0), &pen));
+  Creature* c = Make(pen, 0);
+  ASSERT_NE(c, nullptr);
+  Turns(c, 40);  // out of its appearing
+  ASSERT_EQ(c->ForceAction(0, c, kActionBeIdle, c, nullptr, 1, 1), 1);
+  for (int i = 0; i < 3; ++i) {
+    c->Update();
+    c->BodyTurn();
+  }
+  GInterfaceStatus* status = game_->players[0].GetActiveInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  const TW3DVector eye{c->body.position.x - 50.0f, c->body.position.y + 30.0f, c->body.position.z + 20.0f};
+  status->SetCamera(eye, c->body.position);
+  const float toCamera = TW3DVector{eye.x - c->body.position.x, 0.0f, eye.z - c->body.position.z}.GetHeading();
+  const int32_t aged = c->physique.turnsUpdated;
+
+  EXPECT_EQ(c->OnLock(status), 1);
+  c->mapFlags = static_cast<uint16_t>(c->mapFlags | kCreatureInHandInteraction);
+  int turns = 0;
+  for (; turns < 60 && c->handInteractState != 0; ++turns) {
+    c->Update();
+    c->BodyTurn();
+  }
+  ASSERT_EQ(c->handInteractState, 0) << "the desire shown once the turn is done";
+  EXPECT_NEAR(std::remainder(c->body.heading - toCamera, 6.2831853f), 0.0f, 0.0001f) << turns << " turns";
+  EXPECT_EQ(c->body.poseFrozen, 1);
+  // Resting on: the pose stays, the creature neither ages nor acts.
+  const std::vector<TW3DMatrix> held = c->body.GetBoneMatrices();
+  for (int i = 0; i < 30; ++i) {
+    c->Update();
+    c->BodyTurn();
+  }
+  EXPECT_EQ(c->physique.turnsUpdated, aged);
+  ASSERT_EQ(c->body.GetBoneMatrices().size(), held.size());
+  EXPECT_EQ(std::memcmp(c->body.GetBoneMatrices().data(), held.data(), held.size() * sizeof(TW3DMatrix)), 0);
+
+  c->mapFlags = static_cast<uint16_t>(c->mapFlags & ~kCreatureInHandInteraction);
+  EXPECT_EQ(c->OnUnlock(status), 1);
+  EXPECT_EQ(c->body.poseFrozen, 0);
+  c->Update();
+  c->BodyTurn();
+  EXPECT_EQ(c->actions.restartPending, 0);
+  EXPECT_EQ(c->CurrentAction(), kActionBeIdle) << "the same action runs again";
+  EXPECT_EQ(c->physique.turnsUpdated, aged + 1);
+}

@@ -102,6 +102,10 @@ TEST(WorldMeshSourceTest, FaultyLinesAreRefusedWithTheirLine) {
       {"shape a\n  marker 1.5 1 0 0 2 3\nend\n", "line 2: a marker's number is 0 to 255"},
       {"shape a\n  marker 256 1 0 0 2 3\nend\n", "line 2: a marker's number is 0 to 255"},
       {"shape a\n  marker 0 1 0 0 2 0\nend\n", "line 2: sizes must be above 0"},
+      {"shape a\n  box 808080 0 0 0 1 1 1\nend\nmesh 7\n", "line 4: a mesh line names a number and a shape"},
+      {"shape a\n  box 808080 0 0 0 1 1 1\nend\nmesh -7 a\n", "line 4: a mesh line's number is a number"},
+      {"shape a\n  box 808080 0 0 0 1 1 1\nend\nmesh 7 b\n", "line 4: no shape b"},
+      {"shape a\n  mesh 7 a\n", "line 2: a mesh line names a number and a shape"},
   };
   for (const auto& c : cases) {
     WorldMeshSource source;
@@ -152,6 +156,23 @@ TEST(WorldMeshSourceTest, ARecordsOwnRuleWinsOverItsSections) {
       "DETAIL_END\r\n";
   const std::vector<std::string> entries = meshbuild::AssignShapes(source, meshbuild::CollectMeshNumbers({info}));
   const std::vector<std::string> expected = {"tree", "tree", "tree", "hut", "tree", "lamp"};
+  EXPECT_EQ(entries, expected);
+}
+
+// A mesh number no table names takes the shape its own line gives, past
+// the last number the tables name too, and over a table's rule.
+TEST(WorldMeshSourceTest, AMeshLineGivesItsNumberItsShape) {
+  WorldMeshSource source;
+  std::string error;
+  ASSERT_TRUE(meshbuild::ParseWorldMeshSource(std::string(kSource) + "mesh 7 lamp\nmesh 4 rock\n", &source, &error))
+      << error;
+  const std::string info =
+      "DETAIL_HOUSES\tName:88\tBodyMesh\r\n"
+      "SMALL\t\"SMALL\"\t3\r\n"
+      "LARGE\t\"LARGE\"\t4\r\n"
+      "DETAIL_END\r\n";
+  const std::vector<std::string> entries = meshbuild::AssignShapes(source, meshbuild::CollectMeshNumbers({info}));
+  const std::vector<std::string> expected = {"tree", "tree", "tree", "hut", "rock", "tree", "tree", "lamp"};
   EXPECT_EQ(entries, expected);
 }
 

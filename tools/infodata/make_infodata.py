@@ -454,8 +454,8 @@ SECTIONS = [
     ("Info3", "DETAIL_CREATURE_PEN_INFO", CIT + ["GCreaturePenInfo"], 5, names("PEN", 5)),
     ("Info3", "DETAIL_WORSHIP_SITE_INFO", CIT + ["GWorshipSiteInfo"], 9, [t + "_WORSHIP_SITE" for t in TRIBES]),
     ("Info3", "DETAIL_SPELL_ICON_INFO", MMF + ["GSpellIconInfo"], 2, ["SPELL_ICON", "SPELL_ICON_LARGE"]),
-    ("Info4", "DETAIL_ABODE_INFO", MMF + ["GAbodeInfo"], 148,
-     tribe_names(ABODES, ["RUIN", "STONE_CIRCLE", "LOOKOUT", "FOOTBALL"])),
+    ("Info4", "DETAIL_ABODE_INFO", MMF + ["GAbodeInfo"], 149,
+     tribe_names(ABODES, ["RUIN", "STONE_CIRCLE", "LOOKOUT", "FOOTBALL", "WINDMILL"])),
     ("Info4", "DETAIL_VILLAGER_INFO", LIV + ["GVillagerInfo"], 84,
      tribe_names(VILLAGERS, TRIBELESS_VILLAGERS)),
     ("Info4", "DETAIL_SPECIAL_VILLAGER_INFO", ["GSpecialVillagerInfo"], 48, names("SPECIAL", 48)),
@@ -625,6 +625,9 @@ MESH, SOUND, HELP, ICON, ANIM, PARTICLE, GESTURE, TEXT, TEXTURE = (
 LATE_MESH = Id("latemesh")
 # The football pitch's abode mesh: a number of its own past the late ones.
 PITCH_MESH = 1200
+# The records added after the pitch take their meshes after it, and no other
+# identifier, so that no earlier record's numbers move.
+LATE_ABODE_MESHES = {"FOOTBALL": PITCH_MESH, "WINDMILL": PITCH_MESH + 1}
 
 # First number of each identifier kind; numbers then run on through the file.
 ID_FIRST = {"mesh": 1, "sound": 100, "help": 1000, "icon": 1, "anim": 1, "particle": 1,
@@ -1454,6 +1457,8 @@ ABODE_TABLE = {
     "LOOKOUT":      (1, 1, 10.0,  120,  0,     0.0, 0,  1, 2, 0.0, 0.2),
     # The football pitch: flat ground and two goals, built of nothing.
     "FOOTBALL":     (10, 6, 2.5,    0,  0,     0.0, 0,  0, 0, 0.0, 0.0),
+    # The windmill: a tower whose sails the wind turns; no tribe builds one.
+    "WINDMILL":     (1, 1, 9.0,   120,  0,     0.0, 0,  0, 2, 0.0, 0.3),
 }
 STONE_ABODES = {"GRAVEYARD", "WELL", "RUIN", "STONE_CIRCLE", "FOOTBALL"}
 
@@ -2299,12 +2304,13 @@ def value(section, entry, index, name, width, kind, enum, block, family):
         # The resource miracles' last word once held a mesh: its number stays
         # taken so every later mesh keeps its own.
         take_id(MESH, section, entry, "MeshIndex")
-    if section == "DETAIL_ABODE_INFO" and entry == "FOOTBALL" and kind != "enum" and kind != "text":
-        # The pitch came after the numbering was laid down: its mesh is a late
-        # one and it takes no other identifier, so no later record's changes.
+    if section == "DETAIL_ABODE_INFO" and entry in LATE_ABODE_MESHES and kind != "enum" and kind != "text":
+        # The pitch and the windmill came after the numbering was laid down:
+        # each mesh is a late one and they take no other identifier, so no
+        # later record's changes.
         ident = given if isinstance(given, Id) else id_kind(name)
         if ident is MESH or ident is LATE_MESH:
-            return str(PITCH_MESH)
+            return str(LATE_ABODE_MESHES[entry])
         if ident is not None:
             return "0"
     if kind == "enum":
@@ -2342,6 +2348,8 @@ def value(section, entry, index, name, width, kind, enum, block, family):
                      "WONDER": 256, "WELL": 17}
         if entry == "FOOTBALL":
             return "4100"
+        if entry == "WINDMILL":
+            return "10"
         if entry.split("_")[0] not in TRIBES:
             return "16"
         kind = entry.split("_", 1)[1]
@@ -2445,9 +2453,9 @@ def main():
         total += count
         size += count * sum(WIDTH[b] for b in blocks)
     assert len(SECTIONS) == 102
-    assert total == 2664, total
+    assert total == 2665, total
     assert _next_id["latemesh"] <= PITCH_MESH, _next_id["latemesh"]
-    assert size == 582462, size
+    assert size == 582902, size
     os.makedirs(out, exist_ok=True)
     for f in FILES:
         with open(os.path.join(out, f + ".txt"), "wb") as fh:

@@ -420,6 +420,15 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
       if (source->shapes.count(shape) == 0) return fail("no shape " + shape);
       if (path.find("..") != std::string::npos || path[0] == '/') return fail("a file stays inside the world folder");
       source->files.emplace_back(path, shape);
+    } else if (word == "mesh") {
+      // A mesh number no table names, which the game finds by its number
+      // alone (the windmills' sails).
+      std::string number, shape, extra;
+      if (!open.empty() || !(in >> number >> shape) || (in >> extra)) return fail("a mesh line names a number and a shape");
+      if (number.empty() || number.size() > 6 || number.find_first_not_of("0123456789") != std::string::npos)
+        return fail("a mesh line's number is a number");
+      if (source->shapes.count(shape) == 0) return fail("no shape " + shape);
+      source->numbered[std::stoi(number)] = shape;
     } else if (word == "use" || word == "default") {
       if (!open.empty()) return fail(word + " inside a shape");
       WorldMeshSource::Use use;
@@ -507,7 +516,8 @@ std::map<int32_t, MeshUse> CollectMeshNumbers(const std::vector<std::string>& in
 }
 
 std::vector<std::string> AssignShapes(const WorldMeshSource& source, const std::map<int32_t, MeshUse>& uses) {
-  const int32_t count = uses.empty() ? 1 : std::max<int32_t>(1, uses.rbegin()->first + 1);
+  int32_t count = uses.empty() ? 1 : std::max<int32_t>(1, uses.rbegin()->first + 1);
+  if (!source.numbered.empty()) count = std::max(count, source.numbered.rbegin()->first + 1);
   std::vector<std::string> entries(static_cast<std::size_t>(count), source.defaultShape);
   for (const auto& [number, use] : uses) {
     if (number < 0) continue;
@@ -526,6 +536,8 @@ std::vector<std::string> AssignShapes(const WorldMeshSource& source, const std::
     else
       entries[static_cast<std::size_t>(number)] = rule->shapes[static_cast<std::size_t>(use.record) % rule->shapes.size()];
   }
+  // A number given a shape of its own keeps it, whatever a table's rule says.
+  for (const auto& [number, shape] : source.numbered) entries[static_cast<std::size_t>(number)] = shape;
   return entries;
 }
 

@@ -28,6 +28,8 @@
 //                                      shapes in turn, in record order
 //   use <SECTION>[.<Field>]@<n> <shape> record n of the section alone (its
 //                                      place in the section) takes the shape
+//   mesh <n> <shape>                   mesh number n takes the shape (a mesh
+//                                      the game finds by its number alone)
 //   default <shape>                    every other mesh number
 //   file <path> <shape>                a mesh file of its own in the world
 //                                      folder (scenery the game loads by name)
@@ -65,6 +67,7 @@ struct WorldMeshSource {
     std::vector<std::string> shapes;
   };
   std::vector<Use> uses;
+  std::map<int32_t, std::string> numbered;  // mesh lines: number, shape
   std::string defaultShape;
   std::vector<std::pair<std::string, std::string>> files;  // path in the world folder, shape
 };

@@ -361,7 +361,7 @@ GTownDesireInfo* TownDesireInfoTable();
 const char* TownDesireName(int32_t index);
 // The desire of a name compared without regard to case; -1 for none.
 int32_t FindTownDesireByName(const char* name);
-inline constexpr int32_t kAbodeInfoCount = 148;
+inline constexpr int32_t kAbodeInfoCount = 149;
 // The abode records come sixteen to a tribe, in the tribes' order; the
 // records past the tribes' (the ruins, the pitch) belong to none.
 inline constexpr int32_t kAbodeRecordsPerTribe = 16;

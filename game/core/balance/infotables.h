@@ -14,8 +14,8 @@
 #include <vector>
 
 inline constexpr int32_t kInfoSectionCount = 102;
-inline constexpr int32_t kInfoRecordCount = 2664;
-inline constexpr uint32_t kInfoSegmentBytes = 582462;
+inline constexpr int32_t kInfoRecordCount = 2665;
+inline constexpr uint32_t kInfoSegmentBytes = 582902;
 inline constexpr char kInfoSegmentName[] = "Info";
 inline constexpr int32_t kInfoSourceCount = 14;
 extern const char kInfoSources[kInfoSourceCount][50];

@@ -1,6 +1,8 @@
 #include "game/world/creature/creaturesuitability.h"
 
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/gameworld.h"
 #include "game/world/animals/animal.h"
 #include "game/world/animals/animalspecies.h"
 #include "game/world/creature/creature.h"
@@ -18,6 +20,7 @@
 #include "game/world/things/fishfarm.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/pot.h"
+#include "game/world/things/scaffold.h"
 #include "game/world/trees/tree.h"
 
 namespace {
@@ -124,8 +127,7 @@ bool OtherPlayers(GameThingWithPos* t, Creature* c) {
 }
 
 // Stand-in: the creature can pick up any movable thing (a movable object, a static object or a living thing
-// other than a creature) of less than its own mass; no thing is a toy. Replaced by: the creature body's
-// reach and grasp test and the toy objects.
+// other than a creature) of less than its own mass. Replaced by: the creature body's reach and grasp test.
 bool CanPickUp(GameThingWithPos* t, Creature* c) {
   Object* object = As<Object>(t);
   if (object == nullptr || t->AsCreature() != nullptr) return false;
@@ -133,7 +135,21 @@ bool CanPickUp(GameThingWithPos* t, Creature* c) {
   if (As<Mobile>(t) == nullptr && As<MobileStatic>(t) == nullptr && t->AsTree() == nullptr) return false;
   return object->GetMass() < c->GetMass();
 }
-bool IsToy(GameThingWithPos* /*t*/) { return false; }
+// The toys answer for themselves (the ball, the die and the cuddly toy).
+bool IsToy(GameThingWithPos* t) {
+  MobileStatic* piece = As<MobileStatic>(t);
+  return piece != nullptr && piece->IsToy();
+}
+
+MobileStatic* AsToy(GameThingWithPos* t) { return IsToy(t) ? As<MobileStatic>(t) : nullptr; }
+
+// What a creature may steal for its player: a toy, a scaffold or a one-off
+// seed it can lift, lying where its player's hand could not pick it up
+// (outside the player's influence; a creature without a player has none).
+bool CanBeStolen(GameThingWithPos* t, Creature* c) {
+  if (!IsToy(t) && As<Scaffold>(t) == nullptr && t->AsOneOffSpellSeed() == nullptr) return false;
+  return CanPickUp(t, c) && CurrentGame().World().HasInfluenceAt(c->Owner(), t->position) == 0;
+}
 
 }  // namespace
 
@@ -332,6 +348,30 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
       else
         yes = object != nullptr && other == nullptr && object->GetMass() < 2.0f * c->GetMass() && t->IsInHand() == 0;
       break;
+    case S::kCanBeStolen:
+      yes = CanBeStolen(t, c);
+      break;
+    case S::kIsToyAwayFromHome:
+      yes = IsToy(t) && MapDistance(t->position, c->homePoint) > 50.0f;
+      break;
+    case S::kIsToy:
+      yes = IsToy(t);
+      break;
+    case S::kIsBall: {
+      MobileStatic* toy = AsToy(t);
+      yes = toy != nullptr && toy->IsToyBall();
+      break;
+    }
+    case S::kIsDie: {
+      MobileStatic* toy = AsToy(t);
+      yes = toy != nullptr && toy->IsToyDie();
+      break;
+    }
+    case S::kIsStrokableToy: {
+      MobileStatic* toy = AsToy(t);
+      yes = toy != nullptr && toy->IsCuddlyToy();
+      break;
+    }
     case S::kIsFreeCreature:
       yes = other != nullptr && other != c;
       break;
@@ -354,9 +394,9 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
       break;
     default:
       // Stand-in: the questions about things whose state is not kept yet answer no: water carriers, breeder
-      // disciples, town totems, food piles, planting places, villagers' work, football, toys, scaffolds,
-      // stealing, partners and amusing spells. Replaced by: those things' own answers (the toys, storage pit
-      // piles, football and creature partners).
+      // disciples, town totems, food piles, planting places, villagers' work, football, scaffolds, the
+      // other stealing questions, partners and amusing spells. Replaced by: those things' own answers (the
+      // storage pit piles, football and creature partners).
       yes = false;
       break;
   }

@@ -57,6 +57,14 @@ class MobileStatic : public MultiMapFixed {
   bool IsGroupBPiece();
   int32_t GetTokenKind() { return IsGroupBPiece() ? 1 : -1; }
   int32_t GetPhysicsMaterial();
+  // The toys are the things of the toys' physics materials: the ball (14),
+  // the die (15) and the cuddly toy (16), game pieces by their meshes; the
+  // bowling ball and the skittle are pieces but no toys.
+  bool IsToyBall() { return GetPhysicsMaterial() == 14; }
+  bool IsToyDie() { return GetPhysicsMaterial() == 15; }
+  bool IsCuddlyToy() { return GetPhysicsMaterial() == 16; }
+  // The toy query: only mobile statics answer it, so it is theirs alone.
+  bool IsToy() { return IsToyBall() || IsToyDie() || IsCuddlyToy(); }
   int32_t IsPhysical() override { return GetPhysicsMaterial(); }
   int IsMovableStatic() override { return 1; }
   // A toy may be lifted as any object; no other static.
