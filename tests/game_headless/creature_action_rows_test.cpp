@@ -102,12 +102,9 @@ const std::map<int32_t, const char*>& NotStarted() {
       {121, kFailsByDesign},
       {130, kFailsByDesign},
       {166, kFailsByDesign},
-      {168, "points at its owner's camera, which the creature's camera query (a stand-in) never gives"},
       {195, kFailsByDesign},
       {198, kFailsByDesign},
       {255, kFailsByDesign},
-      {278, "throws at its owner's camera, which the creature's camera query (a stand-in) never gives"},
-      {321, "points out a highlight from its owner's camera, which the creature's camera query (a stand-in) never gives"},
   };
   return rows;
 }
@@ -262,6 +259,7 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   // Stealing a spell starts at the totem statue of the other player's town
   // (the villager's), which offers a spell player one's towns lack.
   constexpr int32_t kStealSpell = 253;
+  constexpr int32_t kThrowObjectInHand = 278;
   Town* robbed = villager->GetTown();
   auto* robbedCentre = robbed != nullptr ? dynamic_cast<TownCentre*>(robbed->centre) : nullptr;
   ASSERT_NE(robbedCentre, nullptr);
@@ -306,6 +304,14 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           if (IsHeldSeedRow(row)) PutInHand(*c, seed);
           // The seed that restores health heals a hurt creature only.
           if ((row - 228) % 4 == 3) c->SetLife(0.5f);
+        }
+        // The throw of what is in the hand has a pot of food in the hand.
+        Pot* thrown = nullptr;
+        if (row == kThrowObjectInHand) {
+          thrown = Pot::Create(home, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
+          ASSERT_NE(thrown, nullptr);
+          thrown->RemoveFromMap();
+          c->body.SetHeldObject(thrown);
         }
         c->completedAction = -1;
         // What an earlier action left as the object to use is not the seed
@@ -357,6 +363,11 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           EXPECT_EQ(c->mind.plans.totemTown, nullptr);
           EXPECT_EQ(c->mind.plans.totemObject, nullptr);
           EXPECT_EQ(c->physique.held, nullptr);
+        }
+        // The throw at the camera completes with the hand empty.
+        if (row == kThrowObjectInHand && over) {
+          EXPECT_EQ(c->completedAction, row);
+          EXPECT_NE(c->physique.held, thrown) << "the pot is still in the hand";
         }
         // A seed row completes (its cast made) with its seed used up and the
         // hand empty.

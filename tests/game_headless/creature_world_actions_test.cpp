@@ -19,6 +19,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
+#include "game/player/interfacestatus.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionhandlers.h"
 #include "game/world/creature/creatureactions.h"
@@ -189,7 +190,7 @@ TEST_F(CreatureWorldActions, TheRowsQueueTheirStepsByPattern) {
       {"play", 301, villager, nullptr, false, 1, {kNear, kTurn, kSingleKiss}, 2},
       {"play", 323, food, nullptr, false, 1, {kPick, kHeldObjectAction}, 1},
       {"play", 277, food, nullptr, true, 1, {kHeldObjectAction, kHeal, kDrop}, 0},
-      {"play", 278, food, nullptr, true, 0, {}, 0},  // no camera to throw at
+      {"play", 278, food, nullptr, true, 1, {kThrowAtPos}, 0},
       {"play", 255, food, nullptr, false, 0, {}, 0},
       // Two steps marked final: the later counts; a rock in the hand is thrown at once.
       {"play", 266, food, nullptr, false, 1, {kPick, kThrowAtPos, kShatterRock}, 2},
@@ -203,7 +204,7 @@ TEST_F(CreatureWorldActions, TheRowsQueueTheirStepsByPattern) {
       {"look", 163, tree, nullptr, false, 1, {kPointAtObject}, 0},
       {"look", 189, tree, nullptr, false, 1, {kTurn, kSubActionWait}, 1},
       {"look", 195, tree, nullptr, false, 0, {}, 0},
-      {"look", 168, tree, nullptr, false, 0, {}, 0},  // the camera is not known to the game
+      {"look", 168, tree, nullptr, false, 1, {kTurnToFaceCamera, kSubActionPointAtPoint}, 1},
       {"look", 169, tree, nullptr, false, 1, {kTurnToFaceCamera, kSubActionPointAtPoint}, 1},
       {"look", 206, tree, nullptr, false, 1, {kFollowCamera, kTurnToFaceCamera, kSubActionIndividualAction}, 2},
       {"look", 244, tree, nullptr, false, 1,
@@ -223,6 +224,28 @@ TEST_F(CreatureWorldActions, TheRowsQueueTheirStepsByPattern) {
     if (k.started == 0) continue;
     EXPECT_EQ(Kinds(), k.kinds);
     EXPECT_EQ(c_->agenda.finalIndex, k.finalIndex);
+  }
+  c_->body.ReleaseHeldObject();
+  // The camera rows aim at the eye of the player's status as its commands
+  // set it: the point, the throw and the highlight.
+  GInterfaceStatus* status = game_->players[0].GetNextInterfaceStatus(nullptr);
+  ASSERT_NE(status, nullptr);
+  const TW3DVector eye{c_->body.position.x + 40.0f, c_->body.position.y + 25.0f, c_->body.position.z - 30.0f};
+  status->SetCamera(eye, c_->body.position);
+  struct Aim {
+    int32_t row;
+    bool holdingFood;
+    int32_t slot;
+  } aims[] = {{168, false, 1}, {278, true, 0}};
+  for (const Aim& a : aims) {
+    SCOPED_TRACE(a.row);
+    c_->body.ReleaseHeldObject();
+    if (a.holdingFood) Hold(food);
+    ASSERT_EQ(Start(a.row, tree, nullptr), 1);
+    const TW3DVector& to = c_->agenda.slots[a.slot].point;
+    EXPECT_EQ(to.x, eye.x);
+    EXPECT_EQ(to.y, eye.y);
+    EXPECT_EQ(to.z, eye.z);
   }
   c_->body.ReleaseHeldObject();
   // Fishing to eat, or eating from a tree, with food in the hand: refused.
@@ -541,8 +564,8 @@ TEST_F(CreatureWorldActions, EveryWorldRowStartsCleanlyFromAnyPlan) {
 }
 
 // The highlight: with the camera exactly 30 away the creature points and
-// looks; from just over 30 it first catches the player's eye. The game knows
-// no camera of the player's, so the row itself fails with "no camera".
+// looks; from just over 30 it first catches the player's eye. The row takes
+// the camera of the player's status as its commands set it.
 TEST_F(CreatureWorldActions, PointOutHighlightCatchesTheEyeOnlyBeyond30) {
   TW3DVector at;
   c_->position.ToWorld(&at);
@@ -563,8 +586,15 @@ TEST_F(CreatureWorldActions, PointOutHighlightCatchesTheEyeOnlyBeyond30) {
     EXPECT_EQ(c_->agenda.finalIndex, k.finalIndex);
     EXPECT_EQ(c_->agenda.slots[k.finalIndex].integer, 20) << "the closing look lasts two seconds";
   }
-  EXPECT_EQ(CreatureAgenda(c_).StartAction(321), 0);
-  EXPECT_EQ(c_->agenda.count, 0);
+  GInterfaceStatus* status = game_->players[0].GetNextInterfaceStatus(nullptr);
+  ASSERT_NE(status, nullptr);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.distance);
+    c_->agenda.Clear();
+    status->SetCamera(TW3DVector{at.x, at.y + k.distance, at.z}, at);
+    EXPECT_EQ(CreatureAgenda(c_).StartAction(321), 1);
+    EXPECT_EQ(Kinds(), k.kinds);
+  }
 }
 
 }  // namespace

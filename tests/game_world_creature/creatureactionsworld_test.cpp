@@ -163,8 +163,6 @@ TEST_F(CreatureWorldRows, RefusedRowsLeaveNothingQueued) {
       {282, food, nullptr},     // the temple has no worship site
       {283, food, nullptr},     // nothing burning to use
       {173, temple, nullptr},   // not a creature, after the turn to it was queued
-      {321, food, nullptr},     // no camera known to the game
-      {168, food, nullptr},
       {225, temple, nullptr},  // the target plays on no pitch
       {195, food, nullptr},  // LookDownCliff: never, and says nothing
   };
@@ -172,6 +170,14 @@ TEST_F(CreatureWorldRows, RefusedRowsLeaveNothingQueued) {
     SCOPED_TRACE(k.row);
     EXPECT_EQ(Start(k.row, k.target, k.second), 0);
     EXPECT_EQ(c_->agenda.count, 0);
+  }
+  // A creature of no player has no camera to point at, throw at or catch
+  // the eye of.
+  for (int32_t row : {168, 278, 321}) {
+    SCOPED_TRACE(row);
+    food->mind.plan = CreaturePlan(0, row, food, food, nullptr, 1.0f);
+    EXPECT_EQ(CreatureAgenda(food).StartAction(row), 0);
+    EXPECT_EQ(food->agenda.count, 0);
   }
 }
 

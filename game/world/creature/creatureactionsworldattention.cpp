@@ -35,7 +35,7 @@ int32_t LookAtCameraInWideScreen(CreatureAgenda& agenda, int32_t /*argument*/) {
   WorldQueue q(agenda);
   TW3DVector camera;
   const bool points = GameRand(2, kSource, __LINE__) == 0;
-  if (points && CreatureOwnerCameraPoint(*q.GetCreature(), &camera))
+  if (points && q.GetCreature()->FindNearestOwnerView(&camera) != nullptr)
     q.Add(kSubActionPointAtPoint, Point(camera, 1.0f), kLookAtSubActionPointNear, kFace21);
   q.Final(sub::kLookAtCameraInWideScreen, Seconds(5.0f), kLookAtCamera, q.Face22Or21Or25());
   if (GameRand(2, kSource, __LINE__) == 0) q.Add(kSubActionIndividualAction, Int(72), kLookAtCamera, kFace21);
@@ -152,7 +152,7 @@ int32_t PointAtPointFromCamera(WorldQueue& q, bool found, const TW3DVector& at) 
 int32_t PointAtCamera(CreatureAgenda& agenda, int32_t /*argument*/) {
   WorldQueue q(agenda);
   TW3DVector camera;
-  const bool found = CreatureOwnerCameraPoint(*q.GetCreature(), &camera);
+  const bool found = q.GetCreature()->FindNearestOwnerView(&camera) != nullptr;
   return PointAtPointFromCamera(q, found, camera);
 }
 
@@ -389,7 +389,7 @@ int32_t PrayAtCitadel(CreatureAgenda& agenda, int32_t /*argument*/) {
 int32_t PointOutHighlight(CreatureAgenda& agenda, int32_t /*argument*/) {
   WorldQueue q(agenda);
   TW3DVector camera;
-  if (!CreatureOwnerCameraPoint(*q.GetCreature(), &camera)) return q.Fail("no camera");
+  if (q.GetCreature()->FindNearestOwnerView(&camera) == nullptr) return q.Fail("no camera");
   return QueuePointOutHighlight(q, camera);
 }
 

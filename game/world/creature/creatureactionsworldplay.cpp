@@ -286,7 +286,7 @@ int32_t StrokeObjectInHand(CreatureAgenda& agenda, int32_t /*argument*/) {
 int32_t ThrowObjectInHand(CreatureAgenda& agenda, int32_t /*argument*/) {
   WorldQueue q(agenda);
   TW3DVector camera;
-  if (!CreatureOwnerCameraPoint(*q.GetCreature(), &camera)) return 1;
+  if (!CreatureNearestHandCamera(*q.GetCreature(), &camera)) return 1;
   q.Final(sub::kThrowAtPos, SubArgument::Point(camera), kLookAtCamera);
   return 0;
 }

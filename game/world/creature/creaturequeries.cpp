@@ -46,8 +46,9 @@ GInterfaceStatus* NearestView(const Creature& c, bool hand, TW3DVector* out) {
 
 }  // namespace
 
-// Stand-in: a creature without an owner has no view (the local player's status is this machine's alone, never
-// game state). Replaced by: nothing; a networked game has none either.
+// Game state: the statuses' cameras and hands as the players' commands last
+// set them (saved with the player), never this machine's own camera. A
+// creature without an owner has no view.
 GInterfaceStatus* Creature::FindNearestOwnerView(TW3DVector* eye) { return NearestView(*this, false, eye); }
 
 GInterfaceStatus* Creature::FindNearestOwnerHand(TW3DVector* hand) { return NearestView(*this, true, hand); }

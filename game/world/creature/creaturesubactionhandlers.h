@@ -60,9 +60,11 @@ void CreatureStaticAnimationStop(Creature& c);
 // choice passes it over for a while (nothing without a belief).
 void CreatureMarkBeliefUsed(Creature& c, GameThing* thing);
 void CreatureAddFailedDestination(Creature& c, GameThing* thing);
-// The owning player's nearest hand and camera in world units (false: no player or none).
+// The owning player's nearest hand in world units, and the camera eye of the
+// status whose hand that is (false: no player or no status). Game state: the
+// statuses as the players' commands set them, never this machine's camera.
 bool CreatureOwnerHandPoint(Creature& c, TW3DVector* out);
-bool CreatureOwnerCameraPoint(Creature& c, TW3DVector* out);
+bool CreatureNearestHandCamera(Creature& c, TW3DVector* out);
 // What eating the thing gives and whether it is food.
 float CreatureFoodValue(Object* thing);
 bool CreatureThingIsEdible(Object* thing);

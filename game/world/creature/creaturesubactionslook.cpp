@@ -40,13 +40,13 @@ int32_t SubLookAtHandUpdate(Creature& c) {
 
 int32_t SubLookAtCameraUpdate(Creature& c) {
   TW3DVector camera{};
-  if (!CreatureOwnerCameraPoint(c, &camera)) return SUB_STATE_DONE;
+  if (c.FindNearestOwnerView(&camera) == nullptr) return SUB_STATE_DONE;
   return WatchPoint(c, camera, 100.0f, static_cast<float>(CurrentSlot(c).integer));
 }
 
 int32_t SubLookAtCameraInWideScreenUpdate(Creature& c) {
   TW3DVector camera{};
-  if (!CreatureOwnerCameraPoint(c, &camera)) return SUB_STATE_DONE;
+  if (c.FindNearestOwnerView(&camera) == nullptr) return SUB_STATE_DONE;
   WatchPoint(c, camera, 100.0f, 5.0f);
   return c.agenda.stepTurns >= 21 ? SUB_STATE_DONE : SUB_STATE_CONTINUE;
 }
@@ -59,7 +59,8 @@ int32_t SubWatchPlayerUpdate(Creature& c) {
   if (attitude.attention == 0 || c.OwnerNumber() < 0) return SUB_STATE_DONE;
   if (BodyBusy(c)) return SUB_STATE_CONTINUE;
   TW3DVector point{};
-  const bool known = attitude.handMovement > 30.0f ? CreatureOwnerHandPoint(c, &point) : CreatureOwnerCameraPoint(c, &point);
+  const bool known =
+      attitude.handMovement > 30.0f ? CreatureOwnerHandPoint(c, &point) : c.FindNearestOwnerView(&point) != nullptr;
   if (known && HorizontalDistance(c.body.position, point) >= 0.1f) {
     const float heading = TW3DVector{point.x - c.body.position.x, 0.0f, point.z - c.body.position.z}.GetHeading();
     const float off = HeadingDifference(heading, c.body.heading);

@@ -159,7 +159,7 @@ int32_t SubTurnToFaceHandUpdate(Creature& c) {
 
 int32_t SubTurnToFaceCameraStart(Creature& c) {
   TW3DVector camera{};
-  if (!CreatureOwnerCameraPoint(c, &camera)) return SUB_STATE_DONE;
+  if (c.FindNearestOwnerView(&camera) == nullptr) return SUB_STATE_DONE;
   const int32_t r = TurnTowards(c, camera, 0.0f);
   if (r == SUB_STATE_CONTINUE) CreatureEndIndividual(c);
   return r;
@@ -167,7 +167,7 @@ int32_t SubTurnToFaceCameraStart(Creature& c) {
 
 int32_t SubTurnToFaceCameraUpdate(Creature& c) {
   TW3DVector camera{};
-  if (!CreatureOwnerCameraPoint(c, &camera)) return SUB_STATE_DONE;
+  if (c.FindNearestOwnerView(&camera) == nullptr) return SUB_STATE_DONE;
   return TurnUntil(c, camera, kCloseCameraHeading);
 }
 
@@ -377,7 +377,7 @@ int32_t FollowPoint(Creature& c, bool haveTarget, const TW3DVector& target, floa
 
 int32_t SubFollowCameraUpdate(Creature& c) {
   TW3DVector camera{};
-  const bool have = CreatureOwnerCameraPoint(c, &camera);
+  const bool have = c.FindNearestOwnerView(&camera) != nullptr;
   const float keepOff = 2.0f * (c.GetDisplayHeight() + 1.0f);
   return FollowPoint(c, have, camera, keepOff, keepOff - 2.0f);
 }

@@ -246,10 +246,19 @@ bool CreatureOwnerHandPoint(Creature& c, TW3DVector* out) {
   return true;
 }
 
-// Stand-in: no player's view is known to the game state (the cameras are this machine's own): a creature's
-// owner has no nearest camera, so the rows that turn to or follow it are done at once. Replaced by: the
-// synchronised view of the owner's interface statuses (Creature::GetNearestPlayerView).
-bool CreatureOwnerCameraPoint(Creature& /*c*/, TW3DVector* /*out*/) { return false; }
+bool CreatureNearestHandCamera(Creature& c, TW3DVector* out) {
+  GInterfaceStatus* status = c.FindNearestOwnerHand(nullptr);
+  if (status == nullptr) return false;
+  constexpr int32_t kMaxViews = 8;
+  GameWorld::PlayerView views[kMaxViews];
+  const int32_t n = CurrentGame().World().PlayerViews(c.OwnerNumber(), views, kMaxViews);
+  for (int32_t i = 0; i < n; ++i) {
+    if (views[i].status != status) continue;
+    *out = TW3DVector{views[i].eye[0], views[i].eye[1], views[i].eye[2]};
+    return true;
+  }
+  return false;
+}
 
 // Stand-in: what a thing gives eaten: a pot its food amount, a living thing its life x 10 (alive), anything
 // else nothing; food pots and living things are edible, nothing tastes vile. Replaced by: the things' own
