@@ -4,7 +4,9 @@
 // creature carries it home going on alike after a load, stealing a spell
 // with and without one to steal, the ring of planted trees, the kicks of a
 // ball, football on a pitch of the player's town, the highlight pointed out
-// near and far from the camera.
+// near and far from the camera, the throw at the camera of the nearest of
+// two statuses' hands, a gift by the hand's command taken by its own
+// creature and refused by the rival's.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,12 +16,15 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_town.h"
+#include "game/core/command/commandcodes.h"
+#include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
 #include "game/player/interfacestatus.h"
+#include "game/player/player.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionhandlers.h"
 #include "game/world/creature/creatureactions.h"
@@ -594,6 +599,113 @@ TEST_F(CreatureWorldActions, PointOutHighlightCatchesTheEyeOnlyBeyond30) {
     status->SetCamera(TW3DVector{at.x, at.y + k.distance, at.z}, at);
     EXPECT_EQ(CreatureAgenda(c_).StartAction(321), 1);
     EXPECT_EQ(Kinds(), k.kinds);
+  }
+}
+
+// Row 278 throws the thing in the hand at the camera of the owner's status
+// whose hand is nearest the creature, whichever status is first and whose
+// camera is nearer: two statuses of player one, each its own camera and
+// hand, in both orders of nearness.
+TEST_F(CreatureWorldActions, TheThrowAtTheCameraAimsAtTheStatusWhoseHandIsNearest) {
+  // Player one's second status (interface slot 1) beside the first.
+  game_->players[0].Init(kPlayerHuman, 0, "Player", 1);
+  GInterfaceStatus* first = game_->players[0].GetNextInterfaceStatus(nullptr);
+  ASSERT_NE(first, nullptr);
+  GInterfaceStatus* second = game_->players[0].GetNextInterfaceStatus(first);
+  ASSERT_NE(second, nullptr) << "player one has a second status";
+  const TW3DVector at = c_->body.position;
+  auto offset = [&at](float x, float y, float z) { return TW3DVector{at.x + x, at.y + y, at.z + z}; };
+  // Each status's camera sits far on the side of the other's hand, so that
+  // the nearest camera is never the nearest hand's.
+  const TW3DVector eyes[2] = {offset(-300.0f, 80.0f, 0.0f), offset(60.0f, 40.0f, 0.0f)};
+  struct Case {
+    const char* what;
+    float handDistance[2];  // of the first and the second status's hand
+    int32_t aimed;          // the status whose camera the throw aims at
+  } const cases[] = {
+      {"the first status's hand is nearer", {10.0f, 50.0f}, 0},
+      {"the second status's hand is nearer", {50.0f, 10.0f}, 1},
+  };
+  Pot* food = FoodAt(c_->body.position);
+  ASSERT_NE(food, nullptr);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    GInterfaceStatus* statuses[2] = {first, second};
+    for (int32_t s = 0; s < 2; ++s) {
+      statuses[s]->SetCamera(eyes[s], at);
+      const TW3DVector hand = offset(0.0f, 5.0f, s == 0 ? k.handDistance[0] : -k.handDistance[1]);
+      statuses[s]->SetHandPosition(TW3DVector{hand.x, at.y, hand.z}, hand);
+    }
+    c_->body.ReleaseHeldObject();
+    Hold(food);
+    ASSERT_EQ(Start(278, food, nullptr), 1);
+    const TW3DVector& to = c_->agenda.slots[0].point;
+    EXPECT_EQ(to.x, eyes[k.aimed].x);
+    EXPECT_EQ(to.y, eyes[k.aimed].y);
+    EXPECT_EQ(to.z, eyes[k.aimed].z);
+  }
+  c_->body.ReleaseHeldObject();
+}
+
+// A gift by the hand in a running game: player one's hand takes food from
+// a pile and gives it (the give command, 31, through the game's commands)
+// to a creature. Its own creature takes it: its body takes it from the hand
+// within 100 turns, the hand is empty and the creature holds the food or has
+// eaten it. The rival's creature, whose owner is no ally of player one,
+// refuses it: the food stays in the hand and that creature takes nothing.
+TEST_F(CreatureWorldActions, AGiftByTheHandsCommandIsTakenByItsOwnCreatureOnlyInARunningGame) {
+  MapCoords beside = c_->position;
+  beside.x += 30 * 65536;
+  Creature* rival = Creature::CreateForPlayer(beside, c_->Kind(), &game_->players[1]);
+  ASSERT_NE(rival, nullptr);
+  rival->developmentStage = 5;
+  rival->confinementRadius = 0.0f;
+  RunTurns(2);
+  rival->StopAction(1, 1);
+  GInterfaceStatus* status = game_->players[0].GetActiveInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  struct Case {
+    const char* what;
+    Creature* receiver;
+    bool taken;
+  } const cases[] = {
+      {"the rival's creature", rival, false},
+      {"its own creature", c_, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    MapCoords by = k.receiver->position;
+    by.z += 6 * 65536;
+    Pot* pile = Pot::Create(by, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
+    ASSERT_NE(pile, nullptr);
+    ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdPickUp, HeapOffsetOf(pile)));
+    RunTurns(2);
+    // The hand takes food from the pile (a handful of its own).
+    Object* food = status->GetHeldObject();
+    ASSERT_NE(dynamic_cast<Pot*>(food), nullptr) << "the hand took food from the pile";
+    ASSERT_TRUE(game_->packet.SendThingAndValue(kCmdGive, HeapOffsetOf(k.receiver), 0));
+    constexpr int32_t kTakeObjectFromHand = 142;
+    bool grasped = false, planned = false;
+    auto received = [&] { return k.receiver->physique.held == food || food->IsActive() == 0; };
+    for (int32_t turn = 0; turn < 100 && !received(); ++turn) {
+      RunTurns(1);
+      grasped = grasped || k.receiver->body.moveState == kBodyStateTakeFromHand;
+      planned = planned || k.receiver->CurrentAction() == kTakeObjectFromHand;
+    }
+    EXPECT_EQ(grasped, k.taken) << "the body took it from the hand";
+    if (!k.taken) {
+      EXPECT_EQ(status->GetHeldObject(), food) << "a refused gift stays in the hand";
+      EXPECT_NE(k.receiver->physique.held, food);
+      EXPECT_FALSE(planned) << "the refusing creature took nothing from the hand";
+      // The hand puts it down again for the next case.
+      ASSERT_TRUE(game_->packet.SendCommand(kCmdInterfaceAction));
+      RunTurns(2);
+      ASSERT_EQ(status->GetHeldObject(), nullptr);
+      continue;
+    }
+    EXPECT_EQ(status->GetHeldObject(), nullptr) << "the hand is empty";
+    EXPECT_TRUE(received()) << "the creature holds the food or has eaten it";
+    EXPECT_TRUE(planned) << "the creature's plan to take it from the hand ran";
   }
 }
 
