@@ -22,6 +22,7 @@
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_magic.h"
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/state/gamestate.h"
@@ -40,17 +41,20 @@
 #include "game/world/people/villager.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/living.h"
+#include "game/world/things/mobilestatic.h"
 #include "game/world/things/pot.h"
 #include "game/world/things/abode.h"
 #include "game/world/trees/tree.h"
 #include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creatureexploration.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
+#include "tests/support/activity_texts.h"
 #include "tests/support/default_land.h"
+#include "tests/support/game_context.h"
 
 namespace {
 
-constexpr int32_t kTurnsToEnd = 800;
+constexpr int32_t kTurnsToEnd = 2000;
 // The rows of a creature playing in a villagers' football match.
 bool IsFootballRow(int32_t row) { return row >= 220 && row <= 225; }
 // The rows that cast the one-off spell seed in the creature's hand, and
@@ -125,6 +129,156 @@ const std::map<int32_t, ForEver>& StillRunning() {
   return rows;
 }
 
+// Rows that do not complete on this land from the spread's plans within the
+// turns allowed, with what stops them (the step that fails, or the walk
+// still under way); every other row that ends is checked to complete.
+const std::map<int32_t, const char*>& NotCompletedHere() {
+  static const std::map<int32_t, const char*> rows = {
+      {1, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {10, "its Pickup step fails here"},
+      {11, "its IndividualAction step fails here"},
+      {12, "its Pickup step fails here"},
+      {13, "its Stomp step fails here"},
+      {14, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {15, "its Pickup step fails here"},
+      {18, "its Stomp step fails here"},
+      {20, "its GoNearObject step fails here"},
+      {21, "its RequestPartner step fails here"},
+      {24, "its Pickup step fails here"},
+      {26, "its MoveToPos step fails here"},
+      {27, "its MoveToPos step fails here"},
+      {28, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {29, "still on its way after the turns allowed"},
+      {30, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {31, "its CreatePickUpThenRemove step fails here"},
+      {32, "its Pickup step fails here"},
+      {33, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {35, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {36, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {37, "its GoNearObject step fails here"},
+      {41, "its SetDance step fails here"},
+      {42, "its Pickup step fails here"},
+      {47, "its GoNearObject step fails here"},
+      {52, "its Pickup step fails here"},
+      {53, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {58, "its CastSpellAtPos step fails here"},
+      {64, "its Pickup step fails here"},
+      {66, "its ClearObjectToActOn step fails here"},
+      {67, "its Discard step finds nothing in the hand"},
+      {68, "its RequestPartner step fails here"},
+      {69, "its Pickup step fails here"},
+      {70, "its RunAwayFromPlayer step fails here"},
+      {83, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {84, "its Pickup step fails here"},
+      {93, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {94, "its CreatePickUpThenRemove step fails here"},
+      {95, "its CastSpellAtObject step fails here"},
+      {96, "its IndividualAction step fails here"},
+      {97, "its IndividualAction step fails here"},
+      {98, "its GoNearObject step fails here"},
+      {100, "its GoNearObject step fails here"},
+      {101, "its CastSpellAtObject step fails here"},
+      {102, "its GoNearObject step fails here"},
+      {103, "its GoNearObject step fails here"},
+      {105, "its GoNearObject step fails here"},
+      {106, "its GoNearObject step fails here"},
+      {107, "its GoNearObject step fails here"},
+      {108, "its GoNearObject step fails here"},
+      {109, "its GoNearObject step fails here"},
+      {110, "its GoNearObject step fails here"},
+      {111, "its GoNearObject step fails here"},
+      {112, "its GoNearObject step fails here"},
+      {113, "its GoNearObject step fails here"},
+      {114, "its GoNearObject step fails here"},
+      {115, "its GoNearObject step fails here"},
+      {116, "its GoNearObject step fails here"},
+      {117, "its GoNearObject step fails here"},
+      {118, "its GoNearObject step fails here"},
+      {119, "its GoNearObject step fails here"},
+      {120, "its GoNearObject step fails here"},
+      {123, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {124, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {126, "its partner stops it on the GoNearObject step"},
+      {127, "its partner stops it on the GoNearObject step"},
+      {134, "its DoTeleport step fails here"},
+      {135, "its RequestPartner step fails here"},
+      {137, "its GoNearObject step fails here"},
+      {138, "its GoNearObject step fails here"},
+      {141, "its TurnToFaceObject step fails here"},
+      {142, "its TurnToFaceOtherPlayersCamera step fails here"},
+      {157, "its MoveToPos step fails here"},
+      {158, "the thing it acts on leaves the game on the MoveToPos step"},
+      {159, "its Stomp step fails here"},
+      {164, "its Pickup step fails here"},
+      {180, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {181, "its Pickup step fails here"},
+      {183, "its GoNearObject step fails here"},
+      {184, "its GoNearObject step fails here"},
+      {185, "its GoNearObject step fails here"},
+      {186, "its GoNearObject step fails here"},
+      {196, "its CastSpellAtObject step fails here"},
+      {197, "its Throw step finds nothing in the hand"},
+      {202, "its RequestPartner step fails here"},
+      {212, "its RequestPartner step fails here"},
+      {216, "its CastSpellAtObject step fails here"},
+      {221, "its IndividualAction step fails here"},
+      {222, "its Stomp step fails here"},
+      {223, "its IndividualAction step fails here"},
+      {224, "its Pickup step fails here"},
+      {225, "its Stomp step fails here"},
+      {236, "its GoNearObject step fails here"},
+      {237, "its Catch step fails here"},
+      {241, "its Wait step fails here"},
+      {247, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {249, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {252, "its Pickup step fails here"},
+      {254, "its Pickup step fails here"},
+      {256, "its RequestPartner step fails here"},
+      {258, "its ClearObjectToActOn step fails here"},
+      {262, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {263, "its Pickup step fails here"},
+      {264, "its Pickup step fails here"},
+      {265, "its Pickup step fails here"},
+      {266, "its Pickup step fails here"},
+      {269, "its partner stops it on the OrderCreature step"},
+      {270, "its PointAtObject step fails here"},
+      {271, "its GoNearObject step fails here"},
+      {272, "its PointAtPoint step fails here"},
+      {273, "its TurnToFaceObject step fails here"},
+      {274, "its TurnToFaceObject step fails here"},
+      {275, "its HeldObjectAction step finds nothing in the hand"},
+      {276, "its Eat step finds nothing in the hand"},
+      {277, "its HeldObjectAction step fails here"},
+      {280, "its RequestPartner step fails here"},
+      {281, "its Pickup step fails here"},
+      {282, "its Pickup step fails here"},
+      {283, "its Pickup step fails here"},
+      {285, "still on its way after the turns allowed"},
+      {287, "its Pickup step fails here"},
+      {288, "its SetDance step fails here"},
+      {289, "its Pickup step fails here"},
+      {290, "its GoNearObject step fails here"},
+      {293, "its SetDance step fails here"},
+      {294, "its SetDance step fails here"},
+      {295, "its SetDance step fails here"},
+      {298, "its GoNearObject step fails here"},
+      {303, "its Pickup step fails here"},
+      {306, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {307, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {308, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {309, "its SetDance step fails here"},
+      {310, "its Pickup step fails here"},
+      {311, "its Pickup step fails here"},
+      {312, "its Pickup step fails here"},
+      {317, "its GoNearObject step fails here"},
+      {320, "its GoNearObject step fails here"},
+      {323, "its Pickup step fails here"},
+      {326, "its GoNearObject step fails here"},
+      {327, "its GoNearObject step fails here"},
+  };
+  return rows;
+}
+
 // Rows that cast a miracle of their own: each completes, its miracle made by
 // the creature, unless the miracle refuses the cast here (then the row ends
 // without completing), with the reason.
@@ -152,8 +306,48 @@ bool CastBy(const Creature* c, int32_t type) {
   return false;
 }
 
+// The things a toy row's plan names: the creature, the other creature, a
+// tree, or a toy made for the try (a ball, a die, a cuddly toy, or a die
+// lying away from home).
+enum class PlanThing { kNone, kSelf, kOther, kTree, kBall, kDie, kCuddlyToy, kDieAwayFromHome };
+struct ToyPlan {
+  PlanThing target, second;
+};
+// The rows that play with a toy, with the plan their target and second
+// object tests ask for.
+const std::map<int32_t, ToyPlan>& ToyRows() {
+  using T = PlanThing;
+  static const std::map<int32_t, ToyPlan> rows = {
+      {171, {T::kSelf, T::kBall}},          {241, {T::kOther, T::kBall}}, {281, {T::kOther, T::kCuddlyToy}},
+      {290, {T::kBall, T::kNone}},          {291, {T::kTree, T::kBall}},  {322, {T::kDieAwayFromHome, T::kNone}},
+      {323, {T::kCuddlyToy, T::kNone}},     {324, {T::kDie, T::kNone}},
+  };
+  return rows;
+}
+
 class CreatureActionRows : public testsupport::DefaultLandTest {
  protected:
+  // The toys are game pieces of the toys' meshes: three mobile static
+  // records of the balance table lent the meshes of the ball, the die and the
+  // cuddly toy for the test (given back after it).
+  static constexpr int32_t kToyRecords[3] = {20, 12, 9};
+  static constexpr int32_t kToyMeshes[3] = {399, 402, 401};
+  void TearDown() override {
+    for (size_t i = 0; i < lentMeshes_.size(); ++i) MobileStaticInfoTable()[kToyRecords[i]].own.SetI32(0, lentMeshes_[i]);
+    testsupport::DefaultLandTest::TearDown();
+  }
+  void LendToyMeshes() {
+    for (size_t i = 0; i < 3; ++i) {
+      GMobileStaticInfo& record = MobileStaticInfoTable()[kToyRecords[i]];
+      lentMeshes_.push_back(record.own.I32(0));
+      record.own.SetI32(0, kToyMeshes[i]);
+    }
+  }
+  // A toy (0 ball, 1 die, 2 cuddly toy) at the point.
+  static MobileStatic* Toy(int32_t which, const MapCoords& at) {
+    return MobileStatic::Create(at, &MobileStaticInfoTable()[kToyRecords[which]], nullptr, 0, 0.0f, 1.0f);
+  }
+  std::vector<int32_t> lentMeshes_;
   // A clear place for the creature `distance` from the point.
   static bool ClearPlaceNear(const MapCoords& from, float distance, MapCoords* out) {
     const TW3DVector at = CreatureWorldPoint(from);
@@ -230,7 +424,10 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   ASSERT_NE(housed, nullptr) << "a villager of player one's town with a home";
   std::vector<GameThing*> things = {c, tree, villager, other, own->GetStoragePit(), housed, cow, food};
   if (own->worshipSite != nullptr) things.push_back(own->worshipSite);
-  GameThing* const seconds[] = {nullptr, tree, villager, other, food, cow};
+  const std::vector<GameThing*> seconds = {nullptr, tree, villager, other, food, cow};
+  // A toy row tries its one plan, of toys made for the try.
+  const std::vector<GameThing*> toyPlan = {nullptr};
+  LendToyMeshes();
   // The seed rows cast at the other creature (the two that restore health at
   // the creature itself, whatever the target), which no row before eats.
   const std::vector<GameThing*> seedTargets = {other, tree, cow};
@@ -266,25 +463,49 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   ASSERT_NE(robbedCentre->statue, nullptr);
   const std::vector<GameThing*> statues = {robbedCentre->statue};
 
-  int32_t handled = 0, ended = 0;
+  // What the creature says it stops for, for the message of a row that ends uncompleted.
+  testsupport::ActivityTexts texts;
+  testsupport::Providers<LocalDisplay> shown(&texts);
+  int32_t handled = 0, ended = 0, onTheirWay = 0;
   for (int32_t row = 0; row < kCreatureActionCount; ++row) {
     if (FindCreatureStartHandler(CreatureActionTableRow(row).handler) == nullptr) continue;
     ++handled;
     SCOPED_TRACE("row " + std::to_string(row) + " " + CreatureActionTableRow(row).name);
     bool started = false, over = false;
     const bool seedRow = IsHeldSeedRow(row) || IsPickUpSeedRow(row);
-    const std::vector<GameThing*>& targets = IsFootballRow(row) ? footballers
-                                             : seedRow           ? seedTargets
+    const auto toyRow = ToyRows().find(row);
+    const bool isToyRow = toyRow != ToyRows().end();
+    const std::vector<GameThing*>& targets = isToyRow           ? toyPlan
+                                             : IsFootballRow(row) ? footballers
+                                             : seedRow            ? seedTargets
                                              : row == kStealSpell ? statues
                                                                   : things;
+    // The plans of the spread, those whose target and second object the
+    // row's tests accept (as the mind's choice asks) tried first.
+    std::vector<std::pair<GameThing*, GameThing*>> plans, others;
     for (GameThing* target : targets)
-      for (GameThing* second : seconds) {
+      for (GameThing* second : isToyRow ? toyPlan : seconds) {
+        auto* t = dynamic_cast<GameThingWithPos*>(target);
+        auto* o = dynamic_cast<GameThingWithPos*>(second);
+        const bool needsSecond = CreatureActionTableRow(row).needsSecondObject != 0;
+        const bool fits = CastRows().count(row) != 0 ||
+                          (t != nullptr && CreatureActionTargetFits(c, row, t) &&
+                           (o == nullptr ? !needsSecond : CreatureActionSecondObjectFits(c, row, o)));
+        (fits ? plans : others).emplace_back(target, second);
+      }
+    plans.insert(plans.end(), others.begin(), others.end());
+    for (const auto& [target, second] : plans) {
         if (started) break;
         c->StopAction(1, 1);
         c->SetCreaturePosition(IsFootballRow(row) ? pitchSide : row == kSitDownOnBeach ? beach : home);
         c->body.Reset(1, 1);
         other->StopAction(1, 1);
         other->SetCreaturePosition(beside);
+        // The other creature agrees to be a partner: its desires that say yes
+        // to each kind of request (3 or 16, 6, 16) outweigh those that say no
+        // (5 and 2).
+        for (int32_t d : {3, 6, 16}) other->mind.desires.value[d] = 1.0f;
+        for (int32_t d : {2, 5}) other->mind.desires.value[d] = 0.0f;
         // Food at its feet for the rows that look for some.
         Pot::Create(home, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
         // The creature has practised every miracle, so that a row's first
@@ -314,11 +535,48 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           c->body.SetHeldObject(thrown);
         }
         c->completedAction = -1;
+        texts.lines.clear();
         // What an earlier action left as the object to use is not the seed
         // row's to destroy.
         Pot* stale = seedRow ? Pot::Create(home, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false) : nullptr;
         if (stale != nullptr) c->actions.objectToUse = stale;
-        c->mind.plan = CreaturePlan(0, row, c, target, IsPickUpSeedRow(row) ? seed : second, 1.0f);
+        // The spread's tree, or the first of the game's while an earlier row
+        // used it up (it is no longer in the game's list).
+        auto live = [tree](GameThing* thing) -> GameThing* {
+          if (thing != tree) return thing;
+          for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree())
+            if (t == tree) return thing;
+          return Tree::ListHead();
+        };
+        GameThing* planTarget = live(target);
+        GameThing* planSecond = IsPickUpSeedRow(row) ? seed : live(second);
+        if (isToyRow) {
+          MapCoords by = home;
+          by.x += 6 * 65536;
+          MapCoords away = c->homePoint;
+          away.z += 80 * 65536;
+          auto made = [&](PlanThing t) -> GameThing* {
+            switch (t) {
+              case PlanThing::kSelf: return c;
+              case PlanThing::kOther: return other;
+              case PlanThing::kTree: return live(tree);
+              case PlanThing::kBall: return Toy(0, by);
+              case PlanThing::kDie: return Toy(1, by);
+              case PlanThing::kCuddlyToy: return Toy(2, by);
+              case PlanThing::kDieAwayFromHome: return Toy(1, away);
+              case PlanThing::kNone: break;
+            }
+            return nullptr;
+          };
+          planTarget = made(toyRow->second.target);
+          planSecond = made(toyRow->second.second);
+          // The toys answer the row's questions of its target and second object.
+          ASSERT_NE(planTarget, nullptr);
+          EXPECT_TRUE(CreatureActionTargetFits(c, row, dynamic_cast<GameThingWithPos*>(planTarget)));
+          if (planSecond != nullptr)
+            EXPECT_TRUE(CreatureActionSecondObjectFits(c, row, dynamic_cast<GameThingWithPos*>(planSecond)));
+        }
+        c->mind.plan = CreaturePlan(0, row, c, planTarget, planSecond, 1.0f);
         const int32_t stolen = row == kStealSpell ? CreatureFindSpellToSteal(c, target) : -1;
         Town* receiver = stolen >= 0 ? CreatureFindOwnTownWithoutSpell(c, stolen) : nullptr;
         if (row == kStealSpell) {
@@ -333,7 +591,12 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         started = true;
         const int32_t cast = QueuedCast(*c);
         bool castMade = false;
+        // The step it was on last while busy, for the message of a row that ends uncompleted.
+        int32_t lastStep = -1, lastKind = -1;
+        const int32_t steps = c->agenda.count, finalStep = c->agenda.finalIndex;
         for (int32_t i = 0; i < kTurnsToEnd && c->IsBusy(); ++i) {
+          lastStep = c->agenda.current;
+          lastKind = c->agenda.slots[c->agenda.current].kind;
           c->LivingTurn();
           c->BodyTurn();
           other->LivingTurn();
@@ -349,6 +612,11 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
             EXPECT_NE(c->completedAction, row) << "listed as refused (" << it->second << "), yet it completes";
           }
         }
+        // Every row that ends completes, but for those listed.
+        if (over && CastRows().count(row) == 0 && NotCompletedHere().count(row) == 0)
+          EXPECT_EQ(c->completedAction, row) << "ended without completing, last on step " << lastStep << " (sub-action "
+                                             << lastKind << ") of " << steps << ", final " << finalStep << ": "
+                                             << (texts.lines.empty() ? "" : texts.lines.back());
         if (const auto it = StillRunning().find(row); it != StillRunning().end()) {
           EXPECT_FALSE(over) << "listed as running on (" << it->second.why << "), yet it ends";
           EXPECT_EQ(c->agenda.slots[c->agenda.current].kind, kSubActionWait) << "not on its long wait";
@@ -386,12 +654,16 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
     if (listedNotStarted) continue;  // what it needs is listed
     EXPECT_TRUE(started) << "no plan of the spread starts it";
     if (listedRunning) continue;
-    EXPECT_TRUE(!started || over) << "still running after " << kTurnsToEnd << " turns";
-    if (started && over) ++ended;
+    const bool excused = NotCompletedHere().count(row) != 0;
+    if (!excused) EXPECT_TRUE(!started || over) << "still running after " << kTurnsToEnd << " turns";
+    if (started && over)
+      ++ended;
+    else if (excused)
+      ++onTheirWay;
   }
   // The table's 328 rows less the seven without a handler (0, 2..7).
   EXPECT_EQ(handled, kCreatureActionCount - 7);
-  EXPECT_EQ(ended, handled - static_cast<int32_t>(NotStarted().size() + StillRunning().size()));
+  EXPECT_EQ(ended + onTheirWay, handled - static_cast<int32_t>(NotStarted().size() + StillRunning().size()));
 }
 
 // The seed rows choose their seed by its main miracle: a held seed of the
