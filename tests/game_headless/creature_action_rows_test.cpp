@@ -47,6 +47,7 @@
 #include "game/world/trees/tree.h"
 #include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creatureexploration.h"
+#include "game/world/creature/creaturesuitability.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "tests/support/activity_texts.h"
 #include "tests/support/default_land.h"
@@ -327,27 +328,35 @@ const std::map<int32_t, ToyPlan>& ToyRows() {
 
 class CreatureActionRows : public testsupport::DefaultLandTest {
  protected:
-  // The toys are game pieces of the toys' meshes: three mobile static
-  // records of the balance table lent the meshes of the ball, the die and the
-  // cuddly toy for the test (given back after it).
-  static constexpr int32_t kToyRecords[3] = {20, 12, 9};
+  // The toys are game pieces of the toys' meshes: the first three mobile
+  // static records whose things the creature can lift are lent the meshes of
+  // the ball, the die and the cuddly toy for the test (given back after it).
   static constexpr int32_t kToyMeshes[3] = {399, 402, 401};
   void TearDown() override {
-    for (size_t i = 0; i < lentMeshes_.size(); ++i) MobileStaticInfoTable()[kToyRecords[i]].own.SetI32(0, lentMeshes_[i]);
+    for (size_t i = 0; i < toyRecords_.size(); ++i)
+      MobileStaticInfoTable()[toyRecords_[i]].own.SetI32(0, lentMeshes_[i]);
     testsupport::DefaultLandTest::TearDown();
   }
-  void LendToyMeshes() {
+  void LendToyMeshes(Creature* c, const MapCoords& at) {
+    for (int32_t r = 0; r < kMobileStaticInfoCount && toyRecords_.size() < 3; ++r) {
+      MobileStatic* probe = MobileStatic::Create(at, &MobileStaticInfoTable()[r], nullptr, 0, 0.0f, 1.0f);
+      if (probe == nullptr) continue;
+      if (AskSuitability(Suitability::kCanBePickedUpBy, probe, c) != 0) toyRecords_.push_back(r);
+      probe->Remove(true);
+    }
+    ASSERT_EQ(toyRecords_.size(), 3u) << "three records of things the creature can lift";
     for (size_t i = 0; i < 3; ++i) {
-      GMobileStaticInfo& record = MobileStaticInfoTable()[kToyRecords[i]];
+      GMobileStaticInfo& record = MobileStaticInfoTable()[toyRecords_[i]];
       lentMeshes_.push_back(record.own.I32(0));
       record.own.SetI32(0, kToyMeshes[i]);
     }
   }
   // A toy (0 ball, 1 die, 2 cuddly toy) at the point.
-  static MobileStatic* Toy(int32_t which, const MapCoords& at) {
-    return MobileStatic::Create(at, &MobileStaticInfoTable()[kToyRecords[which]], nullptr, 0, 0.0f, 1.0f);
+  MobileStatic* Toy(int32_t which, const MapCoords& at) {
+    return MobileStatic::Create(at, &MobileStaticInfoTable()[toyRecords_[static_cast<size_t>(which)]], nullptr, 0,
+                                0.0f, 1.0f);
   }
-  std::vector<int32_t> lentMeshes_;
+  std::vector<int32_t> toyRecords_, lentMeshes_;
   // A clear place for the creature `distance` from the point.
   static bool ClearPlaceNear(const MapCoords& from, float distance, MapCoords* out) {
     const TW3DVector at = CreatureWorldPoint(from);
@@ -427,7 +436,7 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   const std::vector<GameThing*> seconds = {nullptr, tree, villager, other, food, cow};
   // A toy row tries its one plan, of toys made for the try.
   const std::vector<GameThing*> toyPlan = {nullptr};
-  LendToyMeshes();
+  ASSERT_NO_FATAL_FAILURE(LendToyMeshes(c, home));
   // The seed rows cast at the other creature (the two that restore health at
   // the creature itself, whatever the target), which no row before eats.
   const std::vector<GameThing*> seedTargets = {other, tree, cow};
