@@ -11,7 +11,9 @@
 // from starting on this land, or with the long wait it stays on by design.
 // The rows that cast a miracle complete with the miracle made by the
 // creature (or end refused where the miracle says no), and the theft ends
-// with the spell in player one's town.
+// with the spell in player one's town. The toy rows play with toys made for
+// them. Every other row that ends is checked to have completed, but for
+// those listed with what stops them on this land.
 #include <gtest/gtest.h>
 
 #include <cmath>
