@@ -149,7 +149,10 @@ void ZVLan::Poll() {
   polling_ = true;
   PumpServer();
   for (;;) {
-    const bool remote = remote_.IsOpen();
+    // A connection the lobby closed keeps the events read with its close
+    // (the host's departure after a chat or a transfer chunk, then the
+    // closed channel): they are handled before the own connection is asked.
+    const bool remote = remote_.IsOpen() || !remote_.Events().empty();
     twnet::LobbyConnection& c = remote ? remote_ : local_;
     c.Poll();
     if (c.Events().empty()) break;

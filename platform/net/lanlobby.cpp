@@ -231,6 +231,8 @@ void LobbyConnection::Close() {
   socket_.Close();
   reader_ = FrameReader(kMaxLobbyFrame);
   out_.clear();
+  // A closed connection's unread events are not the next connection's.
+  events_.clear();
   members_.clear();
   lostReported_ = false;
 }

@@ -135,6 +135,9 @@ class LobbyConnection {
   // id and name; false when the lobby cannot be reached in timeoutMs.
   bool Open(const std::string& bindAddress, const std::string& address, uint16_t port, uint32_t userId,
             const std::u16string& name, uint32_t timeoutMs);
+  // Closes the socket and drops the events not yet taken. A close by the
+  // lobby (its close frame, a lost connection) keeps them: IsOpen is false
+  // while the events read with the close are still queued.
   void Close();
   bool IsOpen() const { return socket_.Valid(); }
   // Sends and reads what it can; the frames read become events.

@@ -104,6 +104,20 @@ TEST_F(WindowTest, MouseThreadPostsPollsWhenNoMovesCome) {
   TWWin::SetMouseInputPaused(false);
 }
 
+TEST_F(WindowTest, APollSampledBeforeAQueuedMoveDoesNotUndoIt) {
+  TWMouse& m = TWWin::Mouse();
+  platform::WindowInjectMouseMove(200, 150, 0, 0);
+  testenv::PumpFor(10);
+  // The mouse thread read the pointer at (200, 150) while a move to
+  // (260, 170) still waited in the queue, and its poll came in behind that
+  // move: the pointer stays where the move put it.
+  platform::WindowInjectMouseMove(260, 170, 0, 0);
+  platform::WindowPostMessage(TW_MSG_MOUSE_POLL, 0, platform::MakePointLParam(200, 150));
+  testenv::PumpFor(10);
+  EXPECT_EQ(m.X, 260);
+  EXPECT_EQ(m.Y, 170);
+}
+
 TEST_F(WindowTest, KeysReachTheKeyTableQueueAndCharacterQueue) {
   TWKeyboard& k = TWWin::Keyboard();
   int code;

@@ -134,9 +134,10 @@ unsigned MouseInputThread(void*) {
     if (held & 8) flags |= 0x04;
     if (held & 16) flags |= 0x08;
     if (held & 4) flags |= 0x10;
-    int x = 0, y = 0;
-    WindowAsyncCursorPos(&x, &y);
-    WindowPostMessage(TW_MSG_MOUSE_POLL, flags, MakePointLParam(x, y));
+    // The position is read when the poll is dispatched, not here: a move
+    // still waiting in the queue would otherwise be undone by a poll that
+    // sampled the pointer before it and arrived after it.
+    WindowPostMessage(TW_MSG_MOUSE_POLL, flags, 0);
   }
   gQuitMouseThread = false;
   gMouseThreadRunning = false;
@@ -435,11 +436,15 @@ LRESULT WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) {
     case TW_MSG_START_CURSOR_TIMER: RestartCursorTimer(); break;
     case TW_MSG_STOP_CURSOR_TIMER: WindowKillTimer(1); break;
     case TW_MSG_SET_CURSOR: SetWindowsCursor(); break;
-    case TW_MSG_MOUSE_POLL:
+    case TW_MSG_MOUSE_POLL: {
       if (gDepthProblem || gMousePaused) break;
       gLeaveArmed = true;
-      OnMouseMove(lParam, WindowMessageTime());
+      // Where the pointer is now, after every move the queue delivered.
+      int x = 0, y = 0;
+      WindowAsyncCursorPos(&x, &y);
+      OnMouseMove(MakePointLParam(x, y), WindowMessageTime());
       break;
+    }
     default: break;
   }
   DispatchPendingEvent();
