@@ -1062,7 +1062,8 @@ bool IsConstantCast(const VMInstruction& i) { return i.opcode == OP_INTCAST && i
 // The run of constants (each perhaps cast) starting at code[0]: at most as
 // many as a stack holds, and stopping where another combined step starts,
 // so that it does not take that step's first constants. Its instruction count,
-// 0 for none (a run is two instructions at least).
+// 0 for none: two plain pushes cost no more than the step, so a run holds a
+// cast or three constants at least.
 std::uint32_t ConstantRun(const VMInstruction* c, std::size_t left) {
   std::uint32_t length = 0;
   std::uint32_t count = 0;
@@ -1072,7 +1073,7 @@ std::uint32_t ConstantRun(const VMInstruction* c, std::size_t left) {
     ++length;
     if (length < left && IsConstantCast(c[length])) ++length;
   }
-  return length >= 2 ? length : 0;
+  return length > count || count >= 3 ? length : 0;
 }
 }  // namespace
 

@@ -386,14 +386,14 @@ struct VMVariableTables {
   VMVariable* globals;
   std::size_t globalCount;
 
-  VMVariable* Find(std::uint32_t number) const {
+  [[gnu::always_inline]] VMVariable* Find(std::uint32_t number) const {
     if (number > base) {
       const std::uint32_t pos = number - base - 1;
       return pos < localCount ? &locals[pos] : nullptr;
     }
     return number < globalCount ? &globals[number] : nullptr;
   }
-  VMVariable* Find(float number) const {
+  [[gnu::always_inline]] VMVariable* Find(float number) const {
     if (number > static_cast<float>(base)) {
       const std::int32_t pos = VMTruncate(number - static_cast<float>(base) - 1.0f);
       return pos >= 0 && static_cast<std::uint32_t>(pos) < localCount ? &locals[pos] : nullptr;
