@@ -1064,11 +1064,12 @@ bool IsConstantCast(const VMInstruction& i) { return i.opcode == OP_INTCAST && i
 // so that it does not take that step's first constants. Its instruction count,
 // 0 for none: two plain pushes cost no more than the step, so a run holds a
 // cast or three constants at least.
-std::uint32_t ConstantRun(const VMInstruction* c, std::size_t left) {
+// `patterns` holds PatternStep of each address from code[0] on.
+std::uint32_t ConstantRun(const VMInstruction* c, std::size_t left, const std::uint8_t* patterns) {
   std::uint32_t length = 0;
   std::uint32_t count = 0;
   while (length < left && count < VMStack::kCapacity && IsConst(c[length]) &&
-         (length == 0 || PatternStep(c + length, left - length) == 0)) {
+         (length == 0 || patterns[length] == 0)) {
     ++count;
     ++length;
     if (length < left && IsConstantCast(c[length])) ++length;
@@ -1078,26 +1079,28 @@ std::uint32_t ConstantRun(const VMInstruction* c, std::size_t left) {
 }  // namespace
 
 void TWVM::RecordConstantRun(std::size_t at, std::uint32_t length) {
-  std::vector<std::uint32_t> values;
-  std::vector<std::uint32_t> types;
-  std::uint32_t casts = 0;
+  std::uint32_t count = 0;
+  for (std::uint32_t k = 0; k < length; ++k) count += code_[at + k].opcode == OP_PUSH ? 1 : 0;
+  const std::size_t head = constantWords_.size();
+  constantRuns_[at] = static_cast<std::uint32_t>(head);
+  constantWords_.resize(head + 3 + 2 * std::size_t{count});
+  std::uint32_t* values = constantWords_.data() + head + 3;
+  std::uint32_t* types = values + count;
+  std::uint32_t n = 0;
   for (std::uint32_t k = 0; k < length; ++k) {
     const VMInstruction& i = code_[at + k];
     if (i.opcode == OP_PUSH) {
-      values.push_back(i.value);
-      types.push_back(i.type);
+      values[n] = i.value;
+      types[n] = i.type;
+      ++n;
     } else {  // a cast of the constant before it
-      values.back() = CastWord(i.type, values.back());
-      types.back() = i.type;
-      ++casts;
+      values[n - 1] = CastWord(i.type, values[n - 1]);
+      types[n - 1] = i.type;
     }
   }
-  constantRuns_[at] = static_cast<std::uint32_t>(constantWords_.size());
-  constantWords_.push_back(length);
-  constantWords_.push_back(casts);
-  constantWords_.push_back(static_cast<std::uint32_t>(values.size()));
-  constantWords_.insert(constantWords_.end(), values.begin(), values.end());
-  constantWords_.insert(constantWords_.end(), types.begin(), types.end());
+  constantWords_[head] = length;
+  constantWords_[head + 1] = length - count;  // the casts
+  constantWords_[head + 2] = count;
 }
 
 void TWVM::BuildDispatch() {
@@ -1114,18 +1117,23 @@ void TWVM::BuildDispatch() {
   }
   constantRuns_.assign(n, 0);
   constantWords_.clear();
+  // The combined steps of fixed patterns first (0 where none starts): runs
+  // of constants stop where one does.
+  for (std::size_t a = 0; a < n; ++a) dispatch_[a] = fusion_ ? PatternStep(&code_[a], n - a) : 0;
+  // Inside a run its instructions run one by one when a jump lands there.
+  std::size_t runEnd = 0;
   for (std::size_t a = 0; a < n; ++a) {
-    const std::uint32_t opcode = code_[a].opcode;
-    std::uint8_t step = opcode < VM_OPCODE_COUNT ? static_cast<std::uint8_t>(opcode) : std::uint8_t{kStepBad};
-    if (fusion_) {
-      if (const std::uint8_t combined = PatternStep(&code_[a], n - a)) {
-        step = combined;
-      } else if (const std::uint32_t length = ConstantRun(&code_[a], n - a)) {
-        step = kStepConstants;
+    if (dispatch_[a] != 0) continue;
+    if (fusion_ && a >= runEnd) {
+      if (const std::uint32_t length = ConstantRun(&code_[a], n - a, &dispatch_[a])) {
+        dispatch_[a] = kStepConstants;
         RecordConstantRun(a, length);
+        runEnd = a + length;
+        continue;
       }
     }
-    dispatch_[a] = step;
+    const std::uint32_t opcode = code_[a].opcode;
+    dispatch_[a] = opcode < VM_OPCODE_COUNT ? static_cast<std::uint8_t>(opcode) : std::uint8_t{kStepBad};
   }
   dispatchValid_ = true;
 }
