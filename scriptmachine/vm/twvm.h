@@ -252,6 +252,7 @@ class TWVM {
       task.yielded = 0;
       return;
     }
+    MakeCurrent(task);
     RunSteps(task);
   }
   // The run loop itself (a task neither stopped nor waiting).
