@@ -11,17 +11,24 @@
 
 namespace {
 
-// The plug-in's one machine, with the script compiler behind its ParseFile.
-TWVM& MakeMachine() {
+// The plug-in's one machine once made (the host calls on one thread only).
+TWVM* g_machine = nullptr;
+
+// Makes the machine, with the script compiler behind its ParseFile: called
+// only until it is made.
+[[gnu::noinline, gnu::cold]] TWVM& MakeMachine() {
   static TWVM machine;
   ScriptCompilerInstall(machine);
+  g_machine = &machine;
   return machine;
 }
 
-// Inlined: a native's every argument and result comes through it.
+// Inlined: a native's every argument and result comes through it, and once
+// the machine is made it is one load.
 [[gnu::always_inline]] inline TWVM& Machine() {
-  static TWVM& machine = MakeMachine();
-  return machine;
+  TWVM* machine = g_machine;
+  if (machine != nullptr) [[likely]] return *machine;
+  return MakeMachine();
 }
 
 const VMInstruction* CurrentInstruction() {
@@ -206,8 +213,22 @@ GLYPHWORKS_EXPORT std::uint32_t GetScriptInstructionCount() { return Machine().I
 
 // ---------------------------------------------------------------- values
 
-GLYPHWORKS_EXPORT void PUSH(std::uint32_t value, std::uint32_t type) { Machine().Push(value, type); }
-GLYPHWORKS_EXPORT std::uint32_t POP(std::uint32_t* type) { return Machine().Pop(type); }
+// The rare first call takes the out-of-line path as its own tail, so that
+// the common one saves no registers.
+[[gnu::noinline]] static void PushMaking(std::uint32_t value, std::uint32_t type) { MakeMachine().Push(value, type); }
+[[gnu::noinline]] static std::uint32_t PopMaking(std::uint32_t* type) { return MakeMachine().Pop(type); }
+
+GLYPHWORKS_EXPORT void PUSH(std::uint32_t value, std::uint32_t type) {
+  if (TWVM* machine = g_machine) [[likely]] {
+    machine->Push(value, type);
+    return;
+  }
+  PushMaking(value, type);
+}
+GLYPHWORKS_EXPORT std::uint32_t POP(std::uint32_t* type) {
+  if (TWVM* machine = g_machine) [[likely]] return machine->Pop(type);
+  return PopMaking(type);
+}
 GLYPHWORKS_EXPORT const char* STRING(std::uint32_t offset) { return Machine().String(offset); }
 
 GLYPHWORKS_EXPORT float GetGlobalVariableValue(void*, const char* name) {

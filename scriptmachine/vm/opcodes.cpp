@@ -22,6 +22,20 @@ enum class Compare { Eq, Neq, Geq, Leq, Gt, Lt };
 inline std::uint32_t R(float f) { return VMRealToWord(f); }
 inline float F(std::uint32_t w) { return VMWordToReal(w); }
 
+// The types INTCAST (mode 1) casts the value on top to; to any other it
+// takes and leaves nothing.
+inline bool CastsTo(std::uint32_t type) {
+  return type == VM_INTEGER || type == VM_REAL || type == VM_COORD || type == VM_THING || type == VM_BOOL;
+}
+// What the cast makes of the word.
+inline std::uint32_t CastWord(std::uint32_t type, std::uint32_t word) {
+  switch (type) {
+    case VM_INTEGER: return static_cast<std::uint32_t>(VMTruncate(F(word)));
+    case VM_REAL: return R(static_cast<float>(word));
+    default: return word;
+  }
+}
+
 }  // namespace
 
 const char* VMOpcodeName(std::uint32_t opcode) { return opcode < kNamedOpcodeCount ? kOpcodeNames[opcode] : ""; }
@@ -306,20 +320,9 @@ struct VMOps {
       if (ins.type == VM_REAL) return StoreVariable(r, ins.value, R(0.0f), VM_REAL);
       return false;
     }
-    switch (ins.type) {
-      case VM_INTEGER:
-        r.Push(static_cast<std::uint32_t>(VMTruncate(r.PopF())), VM_INTEGER);
-        break;
-      case VM_REAL:
-        r.Push(R(static_cast<float>(r.Pop())), VM_REAL);
-        break;
-      case VM_COORD:
-      case VM_THING:
-      case VM_BOOL:
-        r.Push(r.Pop(), ins.type);
-        break;
-      default:
-        break;
+    if (CastsTo(ins.type)) {
+      const std::uint32_t word = r.Pop();
+      r.Push(CastWord(ins.type, word), ins.type);
     }
     return false;
   }
@@ -924,6 +927,28 @@ struct VMOps {
     }
     return true;
   }
+
+  // A run of constant pushes, each perhaps cast (PUSH constant; INTCAST
+  // mode 1), as a coordinate's components or a native's arguments: the
+  // values the table worked out from the code land on the stack together.
+  VM_FUSED Constants(VMRun& r, const VMInstruction*) {
+    const std::uint32_t* run = r.vm.constantWords_.data() + r.vm.constantRuns_[r.address];
+    const std::uint32_t length = run[0];
+    const std::uint32_t casts = run[1];
+    const std::uint32_t count = run[2];
+    const std::uint32_t s = r.size;
+    if (s + count > VMStack::kCapacity) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      r.stack.values[s + i] = run[3 + i];
+      r.stack.types[s + i] = run[3 + count + i];
+    }
+    r.size = s + count;
+    r.pushCount += count + casts;
+    r.popCount += casts;
+    r.address += length;
+    r.executed += length - 1;
+    return true;
+  }
 #undef VM_FUSED
 #undef VM_HANDLER
 };
@@ -954,6 +979,7 @@ enum Step : std::uint8_t {
   kStepCompoundUpdate,
   kStepCondYield,  // + Compare
   kStepElementRead = kStepCondYield + 6,
+  kStepConstants,
   kStepCount
 };
 
@@ -992,8 +1018,9 @@ bool WholeTarget(const VMInstruction& base, const VMInstruction& offset) {
   return n >= 0.0f && n < 16777216.0f && static_cast<float>(static_cast<std::uint32_t>(n)) == n;
 }
 
-// The combined step starting at code[0] (of `left` instructions), or 0.
-std::uint8_t CombinedStep(const VMInstruction* c, std::size_t left) {
+// The combined step starting at code[0] (of `left` instructions) other than
+// a run of constants, or 0.
+std::uint8_t PatternStep(const VMInstruction* c, std::size_t left) {
   std::uint8_t which = 0;
   const bool assignStart = left >= 4 && IsConst(c[0]) && c[2].opcode == OP_REF_AND_OFFSET_PUSH &&
                            c[2].mode != 1 && c[3].opcode == OP_POP && c[3].mode == 1;
@@ -1028,7 +1055,53 @@ std::uint8_t CombinedStep(const VMInstruction* c, std::size_t left) {
   if (left >= 2 && IsOperand(c[0]) && IsRealArith(c[1], which)) return kStepStackArith;
   return 0;
 }
+
+// A cast of the value below that a run of constants can work out beforehand.
+bool IsConstantCast(const VMInstruction& i) { return i.opcode == OP_INTCAST && i.mode == 1 && CastsTo(i.type); }
+
+// The run of constants (each perhaps cast) starting at code[0]: at most as
+// many as a stack holds, and stopping where another combined step starts,
+// so that it does not take that step's first constants. Its instruction count,
+// 0 for none: two plain pushes cost no more than the step, so a run holds a
+// cast or three constants at least.
+// `patterns` holds PatternStep of each address from code[0] on.
+std::uint32_t ConstantRun(const VMInstruction* c, std::size_t left, const std::uint8_t* patterns) {
+  std::uint32_t length = 0;
+  std::uint32_t count = 0;
+  while (length < left && count < VMStack::kCapacity && IsConst(c[length]) &&
+         (length == 0 || patterns[length] == 0)) {
+    ++count;
+    ++length;
+    if (length < left && IsConstantCast(c[length])) ++length;
+  }
+  return length > count || count >= 3 ? length : 0;
+}
 }  // namespace
+
+void TWVM::RecordConstantRun(std::size_t at, std::uint32_t length) {
+  std::uint32_t count = 0;
+  for (std::uint32_t k = 0; k < length; ++k) count += code_[at + k].opcode == OP_PUSH ? 1 : 0;
+  const std::size_t head = constantWords_.size();
+  constantRuns_[at] = static_cast<std::uint32_t>(head);
+  constantWords_.resize(head + 3 + 2 * std::size_t{count});
+  std::uint32_t* values = constantWords_.data() + head + 3;
+  std::uint32_t* types = values + count;
+  std::uint32_t n = 0;
+  for (std::uint32_t k = 0; k < length; ++k) {
+    const VMInstruction& i = code_[at + k];
+    if (i.opcode == OP_PUSH) {
+      values[n] = i.value;
+      types[n] = i.type;
+      ++n;
+    } else {  // a cast of the constant before it
+      values[n - 1] = CastWord(i.type, values[n - 1]);
+      types[n - 1] = i.type;
+    }
+  }
+  constantWords_[head] = length;
+  constantWords_[head + 1] = length - count;  // the casts
+  constantWords_[head + 2] = count;
+}
 
 void TWVM::BuildDispatch() {
   const std::size_t n = code_.size();
@@ -1042,13 +1115,25 @@ void TWVM::BuildDispatch() {
     if (IsConst(code_[a]) && IsConst(code_[a + 1]) && WholeTarget(code_[a + 1], code_[a]))
       operands_[a + 1] = static_cast<std::uint32_t>(ElementOf(code_[a + 1], code_[a]));
   }
+  constantRuns_.assign(n, 0);
+  constantWords_.clear();
+  // The combined steps of fixed patterns first (0 where none starts): runs
+  // of constants stop where one does.
+  for (std::size_t a = 0; a < n; ++a) dispatch_[a] = fusion_ ? PatternStep(&code_[a], n - a) : 0;
+  // Inside a run its instructions run one by one when a jump lands there.
+  std::size_t runEnd = 0;
   for (std::size_t a = 0; a < n; ++a) {
-    const std::uint32_t opcode = code_[a].opcode;
-    std::uint8_t step = opcode < VM_OPCODE_COUNT ? static_cast<std::uint8_t>(opcode) : std::uint8_t{kStepBad};
-    if (fusion_) {
-      if (const std::uint8_t combined = CombinedStep(&code_[a], n - a)) step = combined;
+    if (dispatch_[a] != 0) continue;
+    if (fusion_ && a >= runEnd) {
+      if (const std::uint32_t length = ConstantRun(&code_[a], n - a, &dispatch_[a])) {
+        dispatch_[a] = kStepConstants;
+        RecordConstantRun(a, length);
+        runEnd = a + length;
+        continue;
+      }
     }
-    dispatch_[a] = step;
+    const std::uint32_t opcode = code_[a].opcode;
+    dispatch_[a] = opcode < VM_OPCODE_COUNT ? static_cast<std::uint8_t>(opcode) : std::uint8_t{kStepBad};
   }
   dispatchValid_ = true;
 }
@@ -1075,7 +1160,7 @@ void TWVM::RunSteps(VMTask& task) {
       &&F_VCA_DIVIDE, &&F_CAS_ADD, &&F_CAS_MINUS, &&F_CAS_TIMES, &&F_CAS_DIVIDE, &&F_VCAS_ADD, &&F_VCAS_MINUS,
       &&F_VCAS_TIMES, &&F_VCAS_DIVIDE, &&F_ASSIGN_UPDATE, &&F_ASSIGN_COMPUTE, &&F_OPERAND_ARITH, &&F_STACK_ARITH,
       &&F_COMPOUND_UPDATE, &&F_COND_YIELD_EQ, &&F_COND_YIELD_NEQ, &&F_COND_YIELD_GEQ, &&F_COND_YIELD_LEQ,
-      &&F_COND_YIELD_GT, &&F_COND_YIELD_LT, &&F_ELEMENT_READ};
+      &&F_COND_YIELD_GT, &&F_COND_YIELD_LT, &&F_ELEMENT_READ, &&F_CONSTANTS};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kStepCount);
   // Fetch: code that runs off its end or holds an unknown opcode ends its
   // task. Every instruction counts, even one that is refused. The dispatch
@@ -1177,6 +1262,7 @@ void TWVM::RunSteps(VMTask& task) {
   VM_FUSED_OP(F_STACK_ARITH, VMOps::StackArith)
   VM_FUSED_OP(F_COMPOUND_UPDATE, VMOps::CompoundUpdate)
   VM_FUSED_OP(F_ELEMENT_READ, VMOps::ElementRead)
+  VM_FUSED_OP(F_CONSTANTS, VMOps::Constants)
   // A combined step that may end the turn (a wait that yields).
 #define VM_FUSED_YIELD_OP(label, handler)            \
   label:                                            \

@@ -203,7 +203,8 @@ class TWVM {
   // ---- combined steps ----
   // The run loop executes some fixed instruction sequences the compiler emits
   // (an assignment's start, a loop condition, an arithmetic step and its
-  // store, an element read through a base held in a variable) in one step
+  // store, an element read through a base held in a variable, a run of
+  // constants such as a coordinate's or a native's arguments) in one step
   // each, from a table built from the code, and passes exception handlers
   // that fail at once without entering their task. Off,
   // every instruction runs by itself; the results are the same either way.
@@ -251,6 +252,7 @@ class TWVM {
       task.yielded = 0;
       return;
     }
+    MakeCurrent(task);
     RunSteps(task);
   }
   // The run loop itself (a task neither stopped nor waiting).
@@ -280,6 +282,8 @@ class TWVM {
   void EmptyDefinitions();
   // Rebuilds the run loop's table of what starts at each address.
   void BuildDispatch();
+  // Works out the values of the run of constants of `length` instructions at `at`.
+  void RecordConstantRun(std::size_t at, std::uint32_t length);
   static const std::string& NotCompiledName();
 #ifdef GLYPHWORKS_DEBUG
   void CheckConsistency() const;
@@ -293,6 +297,12 @@ class TWVM {
   // PUSH reading a variable its number; for the second PUSH of an
   // assignment's start the number of the element it names.
   std::vector<std::uint32_t> operands_;
+  // Runs of constant pushes (each perhaps cast to a type): for the first
+  // address of a run, where its words start in constantWords_; there, the
+  // run's instruction count, its casts, its value count, then the values and
+  // then their types, as they land on the stack.
+  std::vector<std::uint32_t> constantRuns_;
+  std::vector<std::uint32_t> constantWords_;
   bool dispatchValid_ = false;
   bool fusion_ = true;
   std::vector<VMGlobalName> globalNames_;
@@ -377,14 +387,14 @@ struct VMVariableTables {
   VMVariable* globals;
   std::size_t globalCount;
 
-  VMVariable* Find(std::uint32_t number) const {
+  [[gnu::always_inline]] VMVariable* Find(std::uint32_t number) const {
     if (number > base) {
       const std::uint32_t pos = number - base - 1;
       return pos < localCount ? &locals[pos] : nullptr;
     }
     return number < globalCount ? &globals[number] : nullptr;
   }
-  VMVariable* Find(float number) const {
+  [[gnu::always_inline]] VMVariable* Find(float number) const {
     if (number > static_cast<float>(base)) {
       const std::int32_t pos = VMTruncate(number - static_cast<float>(base) - 1.0f);
       return pos >= 0 && static_cast<std::uint32_t>(pos) < localCount ? &locals[pos] : nullptr;

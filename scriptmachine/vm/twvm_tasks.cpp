@@ -208,9 +208,10 @@ void TWVM::LookIn(std::uint32_t mask) {
   auto enabled = [mask](const VMTask& t) { return (t.scriptType & mask) != 0; };
 
   // Exception pass: every enabled task first tests its exception blocks.
+  // A task's stack is made current only when it is about to run: most tasks
+  // in most steps have no handler to test, or wait, and run nothing.
   for (VMTask* t = head_; t; t = t->next) {
     if (!enabled(*t)) continue;
-    MakeCurrent(*t);
     if (t->inException) {
       RunTask(*t);
     } else if (t->awaitedTask == 0) {
@@ -226,7 +227,6 @@ void TWVM::LookIn(std::uint32_t mask) {
   // Main pass.
   for (VMTask* t = head_; t; t = t->next) {
     if (!enabled(*t) || t->inException) continue;
-    MakeCurrent(*t);
     RunTask(*t);
   }
   // Ageing pass: free the ended tasks, age the enabled ones, wake parents.

@@ -156,9 +156,9 @@ TEST(FusedSteps, BenchmarkLoopsMatchPlainExecution) {
 }
 
 // Random code from pieces the compiler emits (and damaged forms of them):
-// assignments, variable reads, constants, real arithmetic, comparisons and
-// waits, stores through references, things, natives, full stacks and jumps
-// into the middle of sequences. Jumps and waits that do not end the turn go
+// assignments, variable reads, constants and their casts, real arithmetic,
+// comparisons and waits, stores through references, things, natives, full
+// stacks and jumps into the middle of sequences. Jumps and waits that do not end the turn go
 // forward only, so every turn ends.
 void BuildRandom(TWVM& vm, std::mt19937& rng) {
   auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(rng() % n); };
@@ -205,7 +205,7 @@ void BuildRandom(TWVM& vm, std::mt19937& rng) {
 
   const std::uint32_t pieces = 10 + pick(40);
   for (std::uint32_t p = 0; p < pieces; ++p) {
-    switch (pick(22)) {
+    switch (pick(23)) {
       case 18: {  // a compound assignment ("x += operand"), sometimes on a nearly full stack
         if (pick(3) == 0) {
           for (std::uint32_t k = 24 + pick(8); k > 0; --k) op(OP_PUSH, 1, VM_REAL, R(static_cast<float>(k)));
@@ -241,6 +241,17 @@ void BuildRandom(TWVM& vm, std::mt19937& rng) {
           op(OP_PUSH, 2, VM_REFERENCE, R(variable()));
         op(OP_PUSH, pick(6) ? 2 : 1, VM_REFERENCE, R(variable()));
         op(pick(2) ? OP_REF_AND_OFFSET_PUSH : OP_REF_ADD_PUSH, 1, VM_REFERENCE, 0);
+        break;
+      }
+      case 22: {  // constants, each perhaps cast (a coordinate, a native's arguments), sometimes on a nearly full stack
+        if (pick(3) == 0) {
+          for (std::uint32_t k = 22 + pick(9); k > 0; --k) op(OP_PUSH, 1, VM_REAL, R(static_cast<float>(k)));
+        }
+        for (std::uint32_t k = 1 + pick(8); k > 0; --k) {
+          op(OP_PUSH, 1, type(), constant());
+          if (pick(3) != 0) op(OP_INTCAST, pick(6) ? 1 : 2, type(), static_cast<std::uint32_t>(variable()));
+        }
+        if (pick(2)) op(OP_CALL, 1, 0, pick(2) ? kAddTwo : kRecord);
         break;
       }
       case 20:  // "wait until" on a variable: the turn ends until it holds
