@@ -10,15 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "game/boot/bootstage.h"
 #include "game/boot/game.h"
-#include "game/boot/gameclock.h"
-#include "game/boot/gamemain.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/gestureneighbours.h"
 #include "game/player/interfacestatus.h"
@@ -26,17 +21,13 @@
 #include "game/world/people/town.h"
 #include "game/world/temple/worshipicon.h"
 #include "game/world/temple/worshipsite.h"
+#include "tests/game_boot/new_game_run.h"
 #include "tests/support/frame_test_observer.h"
-#include "tests/support/temp_dir.h"
-#include "tools/worlddata/world_writer.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
 
 namespace {
-
-uint32_t g_now = 100000;
-uint32_t FakeTick() { return g_now; }
 
 constexpr int32_t kFirstTurn = 20;
 constexpr int32_t kWaitTurns = 4;  // for the gesture's command to come back and run
@@ -47,7 +38,7 @@ const std::vector<std::pair<float, float>> kScribble = {{0.0f, 0.2f}, {1.0f, 0.4
 class ReleaseFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
-    g_now += 100;
+    testsupport::CloseUpClock() += 100;  // a turn a frame
     if (++frames > 3000) TWWin::RequestClose();  // never hang
     TWWin::Mouse().SetPosition(TWWin::Screen().Width / 2, TWWin::Screen().Height / 2);
     GameState& state = game.State();
@@ -143,18 +134,8 @@ class ReleaseFrames : public testsupport::FrameTestObserver {
 }  // namespace
 
 TEST(GestureReleaseFrame, TheDropGestureLetsTheHandsChargeGoAndNoOtherHands) {
-  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  testsupport::WorkingDir work("veldmark-gesture-release-frame");
-  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
-  ASSERT_TRUE(written.Ok()) << written.errors.front();
-
   ReleaseFrames shot;
-  SetGameObserver(&shot);
-  SetGameTickSource(&FakeTick);
-  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
-  SetGameTickSource(nullptr);
-  SetGameObserver(nullptr);
+  ASSERT_NO_FATAL_FAILURE(testsupport::RunNewGame("veldmark-gesture-release-frame", &shot));
 
   ASSERT_NE(shot.icon, nullptr) << "no worship icon on the land (" << shot.frames << " frames)";
   ASSERT_EQ(shot.stage, 4) << "the game ended before both drawings";
