@@ -43,6 +43,7 @@
 #include "tests/game_boot/closeup_frames.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/new_game_run.h"
+#include "tests/game_boot/seeded_visuals.h"
 #include "tests/game_boot/window_clicker.h"
 #include "tests/support/frame_test_observer.h"
 #include "tw3dlib/camera/camera.h"
@@ -432,18 +433,13 @@ class BeltVisits : public testsupport::FrameTestObserver {
 // is seeded from the wall clock by the audio), and the engine's frame clock
 // steps with the frames, so the mists and plumes age alike however long a
 // frame really took (on a loaded machine the pool read 11 to 48 blue pixels
-// of 48 with either left out).
-int SeededVisuals() {
-  static uint32_t state = 12345u;
-  state = state * 1103515245u + 12345u;
-  return static_cast<int>((state >> 16) & 0x7FFFu);
-}
-// The engine's frame clock: the game's close-up clock.
+// of 48 with either left out). The engine's frame clock is the game's
+// close-up clock.
 int32_t SteppedEngineClock() { return static_cast<int32_t>(testsupport::CloseUpClock()); }
 
 TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingWhereNoneIsEarned) {
   BeltVisits visits;
-  SetRandomFloatSource(&SeededVisuals);
+  SetRandomFloatSource(&testsupport::SeededVisuals);
   TW3DRender::SetClockSource(&SteppedEngineClock);
   testsupport::RunNewGame("veldmark-creature-room-frame", &visits, true);
   TW3DRender::SetClockSource(nullptr);

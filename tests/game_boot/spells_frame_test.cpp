@@ -33,13 +33,17 @@
 #include "game/world/people/villager.h"
 #include "game/world/things/globallists.h"
 #include "platform/d3d/d3d.h"
+#include "platform/win/crand.h"
 #include "tests/game_boot/built_effects.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
+#include "tests/game_boot/seeded_visuals.h"
 #include "tests/support/frame_test_observer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
+#include "tw3dlib/engine/random_float.h"
+#include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/render_core.h"
 #include "tw3dlib/render/render_states.h"
 #include "twlib/screen/tw_screen.h"
@@ -49,6 +53,14 @@ namespace {
 
 uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
+// The pictures are the same in every run. The engine's clock, which the
+// drawn frame's time (the particles' ages, the sway, the animations) is
+// measured by, steps with the game's tick from the first frame, so they do
+// not depend on how long this machine took to draw each frame; and the
+// visuals' random numbers are a fixed sequence from then on (the shared
+// generator is seeded from the wall clock by the audio).
+int32_t g_engine = 0;
+int32_t FakeEngineClock() { return g_engine; }
 
 constexpr int32_t kFirstTurn = 20;
 constexpr int kSettleFrames = 3;
@@ -156,7 +168,14 @@ struct Shot {
 class SpellFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
+    if (frames == 0) {
+      g_engine = TW3DRender::EngineClock();
+      TW3DRender::SetClockSource(&FakeEngineClock);
+      platform::CSRand(12345u);
+      testsupport::SeededVisualsState() = 12345u;
+    }
     g_now += 100;
+    g_engine += 100;
     if (++frames > 30000) TWWin::RequestClose();  // never hang
     GameState& state = game.State();
     if (state.data.gameTurn < kFirstTurn || index >= kCaseCount) return;
@@ -288,9 +307,12 @@ TEST(SpellsFrame, EachMiracleShowsItsEffectsColoursWhereCastAndNotBefore) {
   SpellFrames shot;
   SetGameObserver(&shot);
   SetGameTickSource(&FakeTick);
+  SetRandomFloatSource(&testsupport::SeededVisuals);
   WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
+  SetRandomFloatSource(nullptr);
   SetGameTickSource(nullptr);
   SetGameObserver(nullptr);
+  TW3DRender::SetClockSource(nullptr);
   ASSERT_EQ(shot.index, kCaseCount) << "not every case drawn (" << shot.frames << " frames)";
   const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT");
   for (int i = 0; i < kCaseCount; ++i) {

@@ -177,6 +177,72 @@ TEST_F(SeedsOnTheLand, TheGestureSpellTakesTheSeedOfTheKindLastCastFromItsCharge
   EXPECT_EQ(icon->storedCharge, 0.0f) << "the seed took the icon's charge";
 }
 
+// A hand charging icons may let a charge go: the drop gesture's question
+// (may the player release by gesture) answers yes only while one of its
+// temple's icons charges for its hand, and command 30, which that gesture
+// sends, stops the icon charging most for the sender, its charge going back
+// to the site. Nothing charging for the hand, or an icon
+// charging for another player's hand, answers no and the command changes
+// nothing.
+TEST_F(SeedsOnTheLand, TheDropGestureReleasesTheIconChargingMostForTheHand) {
+  WorshipSite* site = game_->people.FindTown(1)->worshipSite;
+  ASSERT_NE(site, nullptr);
+  site->AddSpellIcon(kFireballSeed);
+  WorshipSpellIcon* strong = site->FindSpellIconOfSeed(kFireballSeed);
+  ASSERT_NE(strong, nullptr);
+  WorshipSpellIcon* weak = nullptr;
+  for (WorshipSpellIcon* icon : site->icons)
+    if (icon != strong && weak == nullptr) weak = icon;
+  ASSERT_NE(weak, nullptr);
+  GInterfaceStatus* mine = game_->players[0].GetFirstInterfaceStatus();
+  GInterfaceStatus* rivals = game_->players[1].GetFirstInterfaceStatus();
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(rivals, nullptr);
+  ASSERT_EQ(strong->PlayerNumber(), 0);
+  const auto charge = [](WorshipSpellIcon* icon, GInterfaceStatus* by, float share) {
+    icon->charging = 1;
+    icon->charger = by;
+    icon->level = -1;
+    icon->storedCharge = share * icon->GetCost();
+  };
+  const auto release = [&] {
+    ASSERT_TRUE(game_->packet.SendCommand(kCmdStopCharging));
+    RunTurns(1);
+  };
+
+  struct Refused {
+    const char* what;
+    GInterfaceStatus* charger;  // null: held charge, not charging
+  };
+  for (const Refused& r : {Refused{"nothing charging", nullptr}, Refused{"charging for the rival's hand", rivals}}) {
+    SCOPED_TRACE(r.what);
+    charge(strong, r.charger, 0.3f);
+    strong->charging = r.charger != nullptr ? 1 : 0;
+    EXPECT_FALSE(CurrentGame().Magic().CanReleaseByGesture(0));
+    release();
+    EXPECT_EQ(strong->charger, r.charger);
+    EXPECT_EQ(strong->charging, r.charger != nullptr ? 1 : 0);
+    EXPECT_GT(strong->storedCharge, 0.0f) << "the charge is kept";
+    strong->charging = 0;
+    strong->charger = nullptr;
+    strong->storedCharge = 0.0f;
+  }
+
+  charge(weak, mine, 0.1f);
+  charge(strong, mine, 0.3f);
+  EXPECT_TRUE(CurrentGame().Magic().CanReleaseByGesture(0));
+  EXPECT_FALSE(CurrentGame().Magic().CanReleaseByGesture(1)) << "not the rival's";
+  release();
+  EXPECT_EQ(strong->charging, 0) << "the icon charging most stopped";
+  EXPECT_EQ(strong->charger, nullptr);
+  EXPECT_EQ(strong->storedCharge, 0.0f) << "its charge went back to the site";
+  EXPECT_EQ(weak->charging, 1) << "the other goes on charging";
+  EXPECT_TRUE(CurrentGame().Magic().CanReleaseByGesture(0));
+  release();
+  EXPECT_EQ(weak->charging, 0);
+  EXPECT_FALSE(CurrentGame().Magic().CanReleaseByGesture(0));
+}
+
 // The icon's player is its temple's: the local temple handed to the rival
 // for the test makes its icon another player's.
 TEST_F(SeedsOnTheLand, AClickOnAnotherPlayersIconAndItsIconSpellChangeNothing) {

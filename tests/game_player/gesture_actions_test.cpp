@@ -3,11 +3,19 @@
 // 0.4 s; a held seed's gesture is not re-aimed while one is pending; icon
 // selections cast after their second or third gesture; the hidden gesture
 // only where its rule allows; nothing is drawn across the game panel.
+#include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <string>
 
 #include "tests/support/game_context.h"
 #include "game/control/gestureactions.h"
+#include "game/core/balance/infotables.h"
+#include "game/core/balance/inforecords_magic.h"
+#include "game/core/state/standins/leashstandin.h"
+#include "game/core/state/statemagic.h"
 #include "tests/game_player/hand_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace handtest {
 namespace {
@@ -35,7 +43,11 @@ class FakeTrail : public GestureRecogniser {
   int32_t points = 0, resets = 0, places = 0;
 };
 
-class FakeNeighbours : public MagicStandIn, public NoLocalControl, public TempleStandIn, public CreatureStandIn {
+class FakeNeighbours : public MagicStandIn,
+                       public NoLocalControl,
+                       public TempleStandIn,
+                       public CreatureStandIn,
+                       public LeashStandIn {
  public:
   GestureMeanings GestureMeaningsOf() override { return meanings; }
   bool PointerOverPanel() override { return overPanel; }
@@ -54,6 +66,11 @@ class FakeNeighbours : public MagicStandIn, public NoLocalControl, public Temple
   bool HasCreature(int32_t) override { return creature; }
   int32_t CreatureOwner(int32_t player) override { return creature ? player : -1; }
   int32_t CreatureCommandCount(int32_t) override { return 3; }
+  int32_t CreatureThing(int32_t) override { return creatureThing; }
+  bool CreatureFighting(int32_t) override { return fighting; }
+  bool CreatureHasOpponent(int32_t) override { return fighting; }
+  int32_t LeashMode(int32_t) override { return leashMode; }
+  bool CreatureAllowsLeashMode(int32_t, int32_t) override { return creature; }
   bool HiddenGestureAllowed() override { return hiddenAllowed; }
   void StartHiddenScript() override { ++hiddenScripts; }
   GestureMeanings meanings;
@@ -61,6 +78,9 @@ class FakeNeighbours : public MagicStandIn, public NoLocalControl, public Temple
   int32_t seedGesture = 0;
   std::vector<GestureIcon> icons;
   bool creature = false;
+  bool fighting = false;
+  int32_t creatureThing = 0;
+  int32_t leashMode = 0;
   bool hiddenAllowed = false;
   int32_t hiddenScripts = 0;
 };
@@ -99,7 +119,8 @@ class GestureActionsTest : public HandSession {
   }
   FakeTrail trail;
   FakeNeighbours world;
-  std::optional<testsupport::Providers<MagicSystem, LocalControl, TempleSystem, CreatureSystem>> worldInstalled_;
+  std::optional<testsupport::Providers<MagicSystem, LocalControl, TempleSystem, CreatureSystem, LeashSystem>>
+      worldInstalled_;
 };
 
 TEST_F(GestureActionsTest, TheDropGestureLetsAHeldVillagerGoOnceAndTheTrailRests) {
@@ -190,6 +211,74 @@ TEST_F(GestureActionsTest, IconsCastAfterTheirLastGesture) {
   EXPECT_EQ(face->Gestures().Offer(9).kind, kOfferNone) << "the two-gesture icon left the selection";
   EXPECT_EQ(Draw({13}), std::vector<int32_t>{37});
   EXPECT_EQ(LastSent(37)->record.Int32(kCommandValueA), 7);
+}
+
+// The default world's balance record gives every meaning a gesture of its
+// own (none the drop's, the gesture spell's or the hidden one), and each,
+// drawn, reaches its meaning: an icon-opening gesture opens the selection of
+// the icons it starts, the creature's command gesture opens its commands,
+// each leash gesture there sets its mode, and the fight gesture aims a
+// fight move while the creature fights.
+TEST_F(GestureActionsTest, TheDefaultWorldsGesturesEachReachTheirMeaning) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  testsupport::TempDir root("veldmark-default-meanings");
+  std::filesystem::copy(std::filesystem::path(source) / "data" / "scripts", root.Path() / "scripts");
+  ResetInfoTables();
+  const InfoTablesResult loaded = LoadInfoTablesFrom(root.Path().string(), nullptr, false);
+  ASSERT_TRUE(loaded.Ok()) << loaded.errors.front();
+  world.meanings = GestureMeaningsOfRecord(SpellSystemInfoTable()[0]);
+  ResetInfoTables();
+  const GestureMeanings& m = world.meanings;
+
+  const int32_t given[] = {m.iconGestures[0],   m.iconGestures[1],   m.creatureCommandGesture, m.creatureFightGesture,
+                           m.leashGestures[0], m.leashGestures[1], m.leashGestures[2]};
+  std::set<int32_t> distinct;
+  for (const int32_t g : given) {
+    EXPECT_GT(g, 0);
+    EXPECT_LT(g, kGestureCount);
+    EXPECT_NE(g, kGestureDropCancel);
+    EXPECT_NE(g, kGestureHidden);
+    EXPECT_NE(g, m.playerSpellGesture);
+    distinct.insert(g);
+  }
+  EXPECT_EQ(distinct.size(), std::size(given)) << "each meaning its own gesture";
+
+  // The icon-opening gestures: each opens the icons its gesture starts.
+  for (const int32_t opening : {m.iconGestures[0], m.iconGestures[1]}) {
+    SCOPED_TRACE(opening);
+    GestureIcon icon;
+    icon.seedKind = 3;
+    icon.gestures[0] = opening;
+    icon.gestures[1] = 13;
+    icon.usable = true;
+    world.icons = {icon};
+    EXPECT_TRUE(Draw({opening}).empty());
+    EXPECT_TRUE(face->Gestures().IconSelectionActive(*face));
+    EXPECT_EQ(face->Gestures().IconStep(), 1);
+    Rest();
+    EXPECT_EQ(Draw({13}), std::vector<int32_t>{37}) << "its icon cast";
+    Rest();
+  }
+  world.icons.clear();
+
+  // The creature's commands, and in them each leash mode but the current.
+  world.creature = true;
+  for (int32_t mode = 1; mode <= 3; ++mode) {
+    SCOPED_TRACE(mode);
+    world.leashMode = mode == 1 ? 2 : 1;
+    EXPECT_TRUE(Draw({m.creatureCommandGesture}).empty());
+    EXPECT_TRUE(face->Gestures().CreatureCommandActive(*face));
+    Rest();
+    EXPECT_EQ(Draw({m.leashGestures[mode - 1]}), std::vector<int32_t>{kCmdLeashMode});
+    EXPECT_EQ(LastSent(kCmdLeashMode)->record.Int16(12), mode);
+    Rest();
+  }
+
+  // The fight move at the creature's opponent while it fights.
+  world.fighting = true;
+  world.creatureThing = HeapOffsetOf(a);
+  EXPECT_EQ(Draw({m.creatureFightGesture}), std::vector<int32_t>{kCmdInterfaceThingMove});
 }
 
 TEST_F(GestureActionsTest, TheHiddenGestureOnlyWhereItsRuleAllows) {

@@ -2231,11 +2231,15 @@ def section_values(section, entry, index):
                 "StrataEnd": 1200.0, "TownMusicRange": 400.0, "TownMusicNear": 200.0, "Spare2": 0.0, "Spare3": 0.0,
                 "Spare4": 0.0}
     if section == "DETAIL_SPELL_SYSTEM_INFO":
-        # The star casts the player's gesture spell again; the other
-        # meanings are not given in the default world.
-        return {"IconGesture1": 0, "IconGesture2": 0, "PlayerSpellGesture": 8, "CreatureCommandGesture": 0,
-                "MaxSpells": 12, "ReadyDelay": 0.5, "CreatureWord": 0, "CreatureFightGesture": 0,
-                "LeashGesture1": 0, "Param1": 0, "LeashGesture2": 0, "LeashGesture3": 0, "IconTimeLimit": 3.0,
+        # The star casts the player's gesture spell again. The circle and
+        # the three open the selection of the icons they start; the house
+        # calls up the creature's commands, the forks right, up and left set
+        # its leash modes 1 to 3 there, and a stroke straight down aims a
+        # fight move. Each its own gesture: none is the drop's scribble (5),
+        # the star or the hidden square wave (23).
+        return {"IconGesture1": 4, "IconGesture2": 6, "PlayerSpellGesture": 8, "CreatureCommandGesture": 21,
+                "MaxSpells": 12, "ReadyDelay": 0.5, "CreatureWord": 0, "CreatureFightGesture": 7,
+                "LeashGesture1": 9, "Param1": 0, "LeashGesture2": 10, "LeashGesture3": 11, "IconTimeLimit": 3.0,
                 "CommandTimeLimit": 5.0, "Param2": 0}
     if section == "DETAIL_VORTEX_TYPE":
         return {"GVortexInfo.Radius": 5.0 * (index + 1), "Life": 100 * (index + 1),

@@ -15,6 +15,11 @@
 
 #include "game/core/state/standins/magicstandin.h"
 
+class GSpellSystemInfo;
+
+// The hand's gesture meanings the spell system's record gives.
+GestureMeanings GestureMeaningsOfRecord(const GSpellSystemInfo& record);
+
 class StateMagic final : public MagicStandIn {
  public:
   StateMagic();
@@ -42,6 +47,9 @@ class StateMagic final : public MagicStandIn {
   bool StatusCanCastGestureSpell(GInterfaceStatus& status) override;
   void CastGestureSpell(GInterfaceStatus& status) override;
   bool PlayerCanCastGestureSpell(int32_t player) override;
+  // The drop gesture may release a charge: some temple icon charges for the
+  // player's hand (its first status, the one its commands come from).
+  bool CanReleaseByGesture(int32_t player) override;
   // The hand's gesture meanings: the spell system's record.
   GestureMeanings GestureMeaningsOf() override;
   // A charged icon's seed into the charger's hand (with the icon's charge).

@@ -234,8 +234,15 @@ bool StateMagic::PlayerCanCastGestureSpell(int32_t player) {
   return status != nullptr && PlayerCanCastIconSpell(player, status->SpellValue());
 }
 
-GestureMeanings StateMagic::GestureMeaningsOf() {
-  const GSpellSystemInfo& record = SpellSystemInfoTable()[0];
+bool StateMagic::CanReleaseByGesture(int32_t player) {
+  GPlayer* record = CurrentGame().World().PlayerRecord(player);
+  GInterfaceStatus* status = record != nullptr ? record->GetFirstInterfaceStatus() : nullptr;
+  return status != nullptr && record->CanReleaseByGesture(status);
+}
+
+GestureMeanings StateMagic::GestureMeaningsOf() { return GestureMeaningsOfRecord(SpellSystemInfoTable()[0]); }
+
+GestureMeanings GestureMeaningsOfRecord(const GSpellSystemInfo& record) {
   GestureMeanings m;
   for (int i = 0; i < 2; ++i) m.iconGestures[i] = record.IconGesture(i);
   m.playerSpellGesture = record.PlayerSpellGesture();

@@ -4,6 +4,7 @@
 #include "game/core/kernel/systems/magic.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/gestureneighbours.h"
+#include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/world/features/townartifact.h"
 #include "game/world/people/town.h"
@@ -45,6 +46,18 @@ float StateTemple::IconCharge(WorshipSpellIcon* icon) {
   if (icon == nullptr) return 0.0f;
   const float f = icon->GetChargeProgress();
   return f > 1.0f ? 1.0f : (f > 0.0f ? f : 0.0f);
+}
+
+bool StateTemple::IconChargingFor(WorshipSpellIcon* icon, GInterfaceStatus* status) {
+  return icon != nullptr && status != nullptr && icon->GetChargingFlagFor(status) != 0;
+}
+
+float StateTemple::IconChargeFor(WorshipSpellIcon* icon, GInterfaceStatus* status) {
+  return icon != nullptr && status != nullptr ? icon->GetChargeProgressFor(status) : 0.0f;
+}
+
+void StateTemple::IconStopCharging(WorshipSpellIcon* icon, GInterfaceStatus* status) {
+  if (icon != nullptr && status != nullptr) icon->StopCharging(status);
 }
 
 int32_t StateTemple::IconMainSpell(WorshipSpellIcon* icon) { return icon != nullptr ? icon->SpellOfLevel(-1) : -1; }

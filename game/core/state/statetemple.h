@@ -44,6 +44,13 @@ class StateTemple final : public TempleStandIn {
   int32_t TempleSiteLinkedCount(const GPlayer& player, int32_t site) override;
   // The charge the icon holds as a fraction of its miracle's cost (0..1).
   float IconCharge(WorshipSpellIcon* icon) override;
+  // The hand's charging of an icon: whether the icon charges for that
+  // status (its charger), the progress it shows that status (0 for any other
+  // hand) and the status stopping it, which hands the stored charge back to
+  // the site's prayer (refused for a hand that is not the charger).
+  bool IconChargingFor(WorshipSpellIcon* icon, GInterfaceStatus* status) override;
+  float IconChargeFor(WorshipSpellIcon* icon, GInterfaceStatus* status) override;
+  void IconStopCharging(WorshipSpellIcon* icon, GInterfaceStatus* status) override;
   // The icon's main miracle (its magic type; -1 for an icon of no seed).
   int32_t IconMainSpell(WorshipSpellIcon* icon) override;
   // The temple's heart and the turn it was last hit.

@@ -168,6 +168,10 @@ float WorshipSpellIcon::GetChargeProgress() const {
   return cost > 0.0f ? storedCharge / cost : 0.0f;
 }
 
+float WorshipSpellIcon::GetChargeProgressFor(GameThing* asker) const {
+  return GetChargingFlagFor(asker) != 0 ? GetChargeProgress() : 0.0f;
+}
+
 void WorshipSpellIcon::StartRemoval() {
   if (removalCountdown != 0) return;
   savedScale = scale;

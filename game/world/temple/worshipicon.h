@@ -64,6 +64,9 @@ class WorshipSpellIcon : public SpellIcon {
   int StopCharging(GameThing* asker);
   int Click(GameThing* status);
   float GetChargeProgress() const;
+  // The progress as the asker sees it: 0 unless it is charging for the
+  // asker (or no asker is named).
+  float GetChargeProgressFor(GameThing* asker) const;
   void StartRemoval();
   void CancelRemoval();
 
