@@ -178,7 +178,9 @@ class BeltVisits : public testsupport::FrameTestObserver {
         std::ifstream in(host.path, std::ios::binary);
         shotBytes.assign(std::istreambuf_iterator<char>(in), {});
         // A shot whose file cannot be made (a folder stands in its place):
-        // it is reported and given up, and the game goes on.
+        // it is reported and given up, and the game goes on. Looked at in
+        // the frames the fire's turn waits anyway, so that the room's own
+        // frames run as without it.
         shotHostPath = host.path;
         unwrittenHostPath = fs::path(host.path).replace_filename("creatureshot_3.jpg");
         fs::create_directories(unwrittenHostPath);
@@ -186,32 +188,32 @@ class BeltVisits : public testsupport::FrameTestObserver {
         unwrittenAsked = room->RequestCreatureShot(3, u"Unwritten");
         unwrittenPath = room->ShotPath();
       }
-      stage = 15, waited = 0;
-    } else if (stage == 15) {
-      if (waited < 2) return;
-      unwrittenWaiting = room->ShotWaiting();
-      unwrittenDebug = debug ? debug->Text() : std::string();
-      debug.reset();
-      unwrittenCaption = room->ShotCaption(3);
-      std::ifstream in(shotHostPath, std::ios::binary);
-      shotBytesAfter.assign(std::istreambuf_iterator<char>(in), {});
-      // The next shot is written again.
-      room->RequestCreatureShot(4, u"Afterwards");
-      stage = 16, waited = 0;
-    } else if (stage == 16) {
-      if (waited < 2) return;
-      std::ifstream in(fs::path(shotHostPath).replace_filename("creatureshot_4.jpg"), std::ios::binary);
-      nextShotBytes = static_cast<size_t>(std::distance(std::istreambuf_iterator<char>(in), {}));
       // Then the fire.
       Turn(*camera, room->Effects().Fire());
       stage = 14, waited = 0;
     } else if (stage == 14) {
       if (waited < 8) return;
       LookAtFire(room->Effects());
+      if (debug) {
+        unwrittenWaiting = room->ShotWaiting();
+        unwrittenDebug = debug->Text();
+        debug.reset();
+        unwrittenCaption = room->ShotCaption(3);
+        unwrittenLeft = fs::is_directory(unwrittenHostPath);
+        std::ifstream in(shotHostPath, std::ios::binary);
+        shotBytesAfter.assign(std::istreambuf_iterator<char>(in), {});
+        // The next shot is written again.
+        nextShotAsked = room->RequestCreatureShot(4, u"Afterwards");
+      }
       TurnTo(*room, *camera, kLooks[visit].subMesh);
       stage = 3, waited = 0;
     } else if (stage == 3) {
       if (waited < 8) return;
+      if (nextShotAsked) {
+        std::ifstream in(fs::path(shotHostPath).replace_filename("creatureshot_4.jpg"), std::ios::binary);
+        nextShotBytes = static_cast<size_t>(std::distance(std::istreambuf_iterator<char>(in), {}));
+        nextShotAsked = false;
+      }
       Look(*room, visit);
       if (++visit < std::size(kLooks)) {
         TurnTo(*room, *camera, kLooks[visit].subMesh);
@@ -449,7 +451,7 @@ class BeltVisits : public testsupport::FrameTestObserver {
   std::string shotHostPath, unwrittenPath, unwrittenDebug;
   fs::path unwrittenHostPath;
   std::optional<testsupport::DebugCapture> debug;
-  bool unwrittenAsked = false, unwrittenWaiting = true;
+  bool unwrittenAsked = false, unwrittenWaiting = true, unwrittenLeft = false, nextShotAsked = false;
   std::u16string unwrittenCaption;
   std::vector<char> shotBytesAfter;
   size_t nextShotBytes = 0;
@@ -551,7 +553,7 @@ TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingW
   EXPECT_NE(visits.unwrittenDebug.find("creature shot " + visits.unwrittenPath + " not written"), std::string::npos)
       << visits.unwrittenDebug;
   EXPECT_EQ(visits.unwrittenCaption, u"Unwritten");
-  EXPECT_TRUE(fs::is_directory(visits.unwrittenHostPath)) << "nothing put in the folder's place";
+  EXPECT_TRUE(visits.unwrittenLeft) << "nothing put in the folder's place";
   EXPECT_EQ(visits.shotBytesAfter, visits.shotBytes) << "the shot before it kept";
   EXPECT_GT(visits.nextShotBytes, 1000u) << "the next shot written";
   // At the creature its panel is up beside it, drawn; its close button
