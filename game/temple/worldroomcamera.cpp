@@ -34,11 +34,8 @@ float FocusWeight(float progress) { return (1.0f - std::cos(kPi * progress)) / 2
 // pointer; the ray is walked up to the relief's height there (it is low
 // and gentle, so a few steps settle it).
 TW3DVector OntoRelief(const LandModel& model, int32_t x, int32_t y, const TW3DVector& planePoint) {
-  TW3DVector nearPoint, farPoint;
-  TW3DCamera::ScreenToWorldRay(x, y, nearPoint, 0.0f);
-  TW3DCamera::ScreenToWorldRay(x, y, farPoint, 10.0f);
-  const TW3DVector from = TW3DCamera::Get().eye;
-  const TW3DVector d{farPoint.x - nearPoint.x, farPoint.y - nearPoint.y, farPoint.z - nearPoint.z};
+  TW3DVector from, d;
+  InnerCamera::PointerRay(x, y, &from, &d);
   if (std::fabs(d.y) < 1e-4f) return planePoint;
   TW3DVector p = planePoint;
   for (int32_t step = 0; step < 8; ++step) {
