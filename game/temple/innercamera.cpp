@@ -133,12 +133,17 @@ bool InnerCamera::PickRay(const TW3DVector& origin, const TW3DVector& direction,
 
 bool InnerCamera::Pick(int32_t x, int32_t y, const TW3DVector& centre, float radius, bool floorPick,
                        InnerCameraPick* out) {
+  TW3DVector from, direction;
+  PointerRay(x, y, &from, &direction);
+  return PickRay(from, direction, centre, radius, floorPick, out);
+}
+
+void InnerCamera::PointerRay(int32_t x, int32_t y, TW3DVector* from, TW3DVector* direction) {
   TW3DVector nearPoint, farPoint;
   TW3DCamera::ScreenToWorldRay(x, y, nearPoint, 0.0f);
   TW3DCamera::ScreenToWorldRay(x, y, farPoint, 10.0f);
-  const TW3DVector from = TW3DCamera::Get().eye;
-  return PickRay(from, {farPoint.x - nearPoint.x, farPoint.y - nearPoint.y, farPoint.z - nearPoint.z}, centre, radius,
-                 floorPick, out);
+  *from = TW3DCamera::Get().eye;
+  *direction = {farPoint.x - nearPoint.x, farPoint.y - nearPoint.y, farPoint.z - nearPoint.z};
 }
 
 int32_t InnerCamera::GetPointedSector(const TempleScene& scene, int32_t x, int32_t y, float radius, bool wide) {

@@ -87,6 +87,9 @@ class InnerCamera {
   // Where the ray from the engine camera through the screen point meets the
   // room's wall or floor (relative to `centre`, the drum of `radius`).
   static bool Pick(int32_t x, int32_t y, const TW3DVector& centre, float radius, bool floorPick, InnerCameraPick* out);
+  // The engine camera's ray through window point (x, y): from its eye, along
+  // the unnormalised direction.
+  static void PointerRay(int32_t x, int32_t y, TW3DVector* from, TW3DVector* direction);
   // The same for a given ray.
   static bool PickRay(const TW3DVector& origin, const TW3DVector& direction, const TW3DVector& centre, float radius,
                       bool floorPick, InnerCameraPick* out);

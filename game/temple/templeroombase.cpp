@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/win/file.h"
@@ -139,12 +140,14 @@ bool TempleRoomBase::Enter(const std::string& mainMesh, const std::string& floor
     DebugPrintf("%s: %s\n", name_.c_str(), lastError_.c_str());
   }
   camera_->Load(cameraPath);
-  if (shared_.scrollBackground.empty()) {
+  if (shared_.scrollBackground.Empty()) {
     // Read once for every room; without a good file the parchment stays
     // blank and the scrolls' text is laid on it all the same.
     std::string why;
-    if (!ReadTempleScrollBackground(kTempleScrollBackgroundFile, &shared_.scrollBackground, &why))
+    std::vector<uint8_t> rgb;
+    if (!ReadTempleScrollBackground(kTempleScrollBackgroundFile, &rgb, &why))
       DebugPrintf("%s: %s\n", name_.c_str(), why.c_str());
+    shared_.scrollBackground.Set(std::move(rgb));
   }
   shared_.buttonDown = false;
   shared_.secondButton = false;

@@ -81,7 +81,7 @@ struct TempleRoomShared {
   TW3DVector hitPoint{}, previousHitPoint{}, hitNormal{0, 1, 0};
   TempleToolTip toolTip;
   bool handDrawn = false;
-  std::vector<uint8_t> scrollBackground;  // empty until a room first opens
+  TempleParchment scrollBackground;  // empty until a room first opens
   // The pointer as the last event gave it.
   int32_t pointerX = 0, pointerY = 0;
   // The colour the scene is drawn in (the temple's light and ambient).

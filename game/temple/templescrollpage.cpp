@@ -44,7 +44,7 @@ bool TempleScrollPage::Create() {
     Release();
     return false;
   }
-  uploaded_.clear();
+  textureStale_ = true;
   uploads_ = 0;
   return true;
 }
@@ -54,16 +54,31 @@ void TempleScrollPage::Release() {
   texture_ = nullptr;
 }
 
-int32_t TempleScrollPage::Render(const std::vector<uint8_t>& parchment, TempleScrollFont& font,
+int32_t TempleScrollPage::Render(const TempleParchment& parchment, TempleScrollFont& font,
                                  const std::u16string& text, const TempleScrollFace* face) {
   // A parchment not read yet (or cut short) lays the text on blank rows.
-  std::vector<uint8_t> blank;
-  const uint8_t* background = parchment.data();
-  if (parchment.size() < kPagePixels * 3) {
-    blank.assign(kPagePixels * 3, 0);
-    background = blank.data();
+  const bool read = parchment.Rgb().size() >= kPagePixels * 3;
+  const bool faced = face != nullptr;
+  const uint32_t stamp = read ? parchment.Stamp() : 0;
+  // On the face the text is drawn in 3-D, so the pixels hold the parchment
+  // alone whatever it says.
+  const bool same = laid_.valid && laid_.faced == faced && laid_.parchment == stamp && laid_.offset == offset_ &&
+                    (faced || laid_.text == text);
+  if (same) {
+    if (faced) height_ = DrawScrollLines(nullptr, font, text, offset_, face);
+  } else {
+    std::vector<uint8_t> blank;
+    if (!read) blank.assign(kPagePixels * 3, 0);
+    height_ = RenderScrollText(pixels_.data(), read ? parchment.Rgb().data() : blank.data(), font, text, offset_,
+                               face);
+    laid_.valid = true;
+    laid_.faced = faced;
+    laid_.parchment = stamp;
+    laid_.offset = offset_;
+    laid_.text = faced ? std::u16string() : text;
+    textureStale_ = true;
+    ++lays_;
   }
-  height_ = RenderScrollText(pixels_.data(), background, font, text, offset_, face);
   Upload();
   return height_;
 }
@@ -82,7 +97,7 @@ bool TempleScrollPage::DragMovement(int32_t delta) {
 }
 
 void TempleScrollPage::Upload() {
-  if (texture_ == nullptr || pixels_ == uploaded_) return;
+  if (texture_ == nullptr || !textureStale_) return;
   TW3DTextureLock lock;
   if (TW3DTexture::Lock(texture_, &lock) == 0 || lock.pixels == nullptr) return;
   const int32_t rows = lock.height < kScrollSize ? lock.height : kScrollSize;
@@ -90,10 +105,10 @@ void TempleScrollPage::Upload() {
   for (int32_t y = 0; y < rows; ++y)
     for (int32_t x = 0; x < columns; ++x) lock.pixels[y * (lock.pitch / 2) + x] = PixelAt(x, y);
   TW3DTexture::Unlock(texture_);
-  uploaded_ = pixels_;
+  textureStale_ = false;
   ++uploads_;
   // Copied again into the page's video-memory slot at its next selection:
   // the slot stays the page's, even when the pixels change while a frame
-  // draws (a page close up is laid again every frame).
+  // draws.
   texture_->needsRefill = 1;
 }

@@ -1,9 +1,9 @@
 // A temple room's parchment page: the 256 x 256 16-bit texture its scroll
 // sub-mesh shows (with its material), the pixels the scroll text is laid
 // onto, the scroll offset and the laid text's height. A room makes the page
-// with its scene and releases it with it; every rebuild of the text lays
-// the visible part over the scrolling parchment and hands the pixels to the
-// engine's texture. TempleEngineScrollFont measures and draws with the
+// with its scene and releases it with it; a rebuild of the text lays the
+// visible part over the scrolling parchment and hands the pixels to the
+// engine's texture when what the pixels show changed. TempleEngineScrollFont measures and draws with the
 // engine's first font (none loaded: nothing drawn, every width 0).
 //
 // Contract: main thread; local-only. The page owns its texture and
@@ -40,12 +40,13 @@ class TempleScrollPage {
   bool Create();
   void Release();
   // Lays the text at the current offset over the parchment (shorter than a
-  // page: blank rows) and hands it to the texture when the laid pixels
-  // differ from those it holds (the rooms lay a close-up page every frame:
-  // an unchanged page is not copied again); the text's height. With a face
-  // the text is drawn in 3-D on it (inside the frame's scene drawing) and
-  // the page holds the parchment alone.
-  int32_t Render(const std::vector<uint8_t>& parchment, TempleScrollFont& font, const std::u16string& text,
+  // page: blank rows) and hands it to the texture, but only when the text,
+  // the offset, the parchment or the face changed since the last lay (the
+  // rooms ask for a close-up page every frame); the text's height. With a
+  // face the text is drawn in 3-D on it every call (inside the frame's scene
+  // drawing) and the page holds the parchment alone, which the text does
+  // not change.
+  int32_t Render(const TempleParchment& parchment, TempleScrollFont& font, const std::u16string& text,
                  const TempleScrollFace* face = nullptr);
   // Moves the offset by a drag of `delta` pixels, clamped to the laid
   // text; true when it moved.
@@ -60,16 +61,25 @@ class TempleScrollPage {
   uint16_t PixelAt(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y * kScrollSize + x)]; }
   int32_t Offset() const { return offset_; }
   int32_t Height() const { return height_; }
-  // The times the pixels were handed to the texture since it was made.
+  // The times the pixels were handed to the texture since it was made, and
+  // the times they were laid since the page was made.
   int32_t Uploads() const { return uploads_; }
+  int32_t Lays() const { return lays_; }
 
  private:
   void Upload();
 
   std::vector<uint16_t> pixels_;
-  // What the texture holds (empty: not known, the next lay hands it over).
-  std::vector<uint16_t> uploaded_;
-  int32_t offset_ = 0, height_ = 0, uploads_ = 0;
+  // What the pixels were last laid from (the text only when laid flat on
+  // the page); the texture holds them unless it is stale.
+  struct Laid {
+    bool valid = false, faced = false;
+    uint32_t parchment = 0;
+    int32_t offset = 0;
+    std::u16string text;
+  } laid_;
+  bool textureStale_ = true;
+  int32_t offset_ = 0, height_ = 0, uploads_ = 0, lays_ = 0;
   bool moving_ = false;
   TW3DTexture* texture_ = nullptr;
   TW3DMaterial* material_ = nullptr;

@@ -25,6 +25,13 @@ std::u16string TrimLeft(const std::u16string& s) {
 
 }  // namespace
 
+void TempleParchment::Set(std::vector<uint8_t> rgb) {
+  // Main thread only: every content given gets a stamp of its own.
+  static uint32_t lastStamp = 0;
+  rgb_ = std::move(rgb);
+  stamp_ = ++lastStamp;
+}
+
 void BeginScrollText(std::u16string& text) { text.clear(); }
 
 void AddScrollLineBreak(std::u16string& text) {
@@ -137,8 +144,13 @@ void CopyScrollBackground(uint16_t* pixels, const uint8_t* background, int32_t o
 
 int32_t RenderScrollText(uint16_t* pixels, const uint8_t* background, TempleScrollFont& font, const std::u16string& text,
                          int32_t offset, const TempleScrollFace* face) {
-  const int32_t first = offset / kScrollLineHeight;
   CopyScrollBackground(pixels, background, offset);
+  return DrawScrollLines(pixels, font, text, offset, face);
+}
+
+int32_t DrawScrollLines(uint16_t* pixels, TempleScrollFont& font, const std::u16string& text, int32_t offset,
+                        const TempleScrollFace* face) {
+  const int32_t first = offset / kScrollLineHeight;
   const std::vector<std::u16string> lines = ScrollLines(text);
   for (int32_t k = first; k < static_cast<int32_t>(lines.size()); ++k) {
     const std::u16string& line = lines[static_cast<size_t>(k)];
@@ -163,6 +175,7 @@ int32_t RenderScrollText(uint16_t* pixels, const uint8_t* background, TempleScro
       font.Draw3D(face->frame, left, base, lift, line, size, widthFactor, kScrollText3D);
       continue;
     }
+    if (pixels == nullptr) continue;
     font.Draw(pixels, x + 1, y + 1, line, kWidthFactor, kScrollShadowColour);
     font.Draw(pixels, x, y, line, kWidthFactor, kScrollTextColour);
   }

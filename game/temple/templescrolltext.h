@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tw3dlib/maths/vector.h"
@@ -62,6 +63,24 @@ class TempleScrollFont {
   }
 };
 
+// The parchment a page's text is laid over (RGB, 256 x 256; empty: not
+// read), with a stamp that differs for every content it is given, so a page
+// knows it must be laid again without comparing the bytes.
+class TempleParchment {
+ public:
+  TempleParchment() = default;
+  explicit TempleParchment(std::vector<uint8_t> rgb) { Set(std::move(rgb)); }
+  void Set(std::vector<uint8_t> rgb);
+  const std::vector<uint8_t>& Rgb() const { return rgb_; }
+  bool Empty() const { return rgb_.empty(); }
+  // 0 while nothing was given.
+  uint32_t Stamp() const { return stamp_; }
+
+ private:
+  std::vector<uint8_t> rgb_;
+  uint32_t stamp_ = 0;
+};
+
 using ScrollKeyNames = std::function<void(int32_t action, std::u16string* primary, std::u16string* secondary)>;
 
 void BeginScrollText(std::u16string& text);
@@ -81,4 +100,9 @@ void CopyScrollBackground(uint16_t* pixels, const uint8_t* background, int32_t o
 // lines stay empty either way); the text's height.
 int32_t RenderScrollText(uint16_t* pixels, const uint8_t* background, TempleScrollFont& font, const std::u16string& text,
                          int32_t offset, const TempleScrollFace* face = nullptr);
+// RenderScrollText without the parchment: the visible lines onto the
+// pixels, or with a face in 3-D on it (the pixels then untouched and may be
+// null); the text's height.
+int32_t DrawScrollLines(uint16_t* pixels, TempleScrollFont& font, const std::u16string& text, int32_t offset,
+                        const TempleScrollFace* face);
 int32_t ClampScrollOffset(int32_t height, int32_t offset);

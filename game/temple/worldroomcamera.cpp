@@ -28,6 +28,26 @@ TW3DVector Turned(const TW3DVector& p, float angle) {
 // out.
 float FocusWeight(float progress) { return (1.0f - std::cos(kPi * progress)) / 2.0f; }
 
+// The point of the model's relief under a window point. The room's pick
+// meets the floor's plane, but the relief stands above it, so from a
+// tilted view the plane's point lies beyond the land drawn under the
+// pointer; the ray is walked up to the relief's height there (it is low
+// and gentle, so a few steps settle it).
+TW3DVector OntoRelief(const LandModel& model, int32_t x, int32_t y, const TW3DVector& planePoint) {
+  TW3DVector from, d;
+  InnerCamera::PointerRay(x, y, &from, &d);
+  if (std::fabs(d.y) < 1e-4f) return planePoint;
+  TW3DVector p = planePoint;
+  for (int32_t step = 0; step < 8; ++step) {
+    float wx = 0.0f, wz = 0.0f;
+    model.UnmapPoint({p.x, p.y, p.z}, &wx, &wz);
+    const float t = (model.MapPoint(wx, wz).y - from.y) / d.y;
+    if (t <= 0.0f) return planePoint;
+    p = {from.x + d.x * t, from.y + d.y * t, from.z + d.z * t};
+  }
+  return p;
+}
+
 // The hub's ways out by wall sector.
 constexpr int32_t kSectorRooms[8] = {kTempleCreatureRoom, kTempleOptionsRoom,    kNoTempleRoom,
                                      kTempleUniverseRoom, kTempleCreditsRoom,    kTempleSavedGamesRoom,
@@ -138,6 +158,12 @@ void WorldRoomCamera::Fly(const TempleScene& scene, float dt, int32_t button, in
 void WorldRoomCamera::FreeStep(float dt, int32_t button, int32_t px, int32_t py) {
   const TW3DCamera& cam = TW3DCamera::Get();
   const bool wasDown = previousButton != 0;
+  if (place == 1 && world_ != nullptr && world_->model) {
+    if (const LandModel* model = world_->model()) {
+      pointer.point = OntoRelief(*model, px, py, pointer.point);
+      if (ButtonWentDown(button) && press.place == 1) press.point = pointer.point;
+    }
+  }
 
   // A drag on the floor or the wall turns the room and tilts the view.
   if (button != 0 && (press.place == 2 || press.place == 3)) {

@@ -15,7 +15,9 @@
 // above it; where nothing is earned neither shows. Last, a click on the
 // creature, through the window's own events, blends the view to the
 // creature spot beside it, with the creature panel up and drawn; its
-// close button puts the panel away and the view leaves the creature.
+// close button puts the panel away and the view leaves the creature. On
+// the way a creature shot is written, and one whose file cannot be made is
+// reported and given up while the game goes on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,8 +26,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +49,7 @@
 #include "tests/game_boot/new_game_run.h"
 #include "tests/game_boot/seeded_visuals.h"
 #include "tests/game_boot/window_clicker.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/frame_test_observer.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/engine/random_float.h"
@@ -54,6 +59,8 @@
 #include "twlib/window/tw_win.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int32_t kTurns = 3;
 constexpr int kMostFrames = 4000;
@@ -171,6 +178,16 @@ class BeltVisits : public testsupport::FrameTestObserver {
       if (platform::ResolvePath(shotPath.c_str(), &host)) {
         std::ifstream in(host.path, std::ios::binary);
         shotBytes.assign(std::istreambuf_iterator<char>(in), {});
+        // A shot whose file cannot be made (a folder stands in its place):
+        // it is reported and given up, and the game goes on. Looked at in
+        // the frames the fire's turn waits anyway, so that the room's own
+        // frames run as without it.
+        shotHostPath = host.path;
+        unwrittenHostPath = fs::path(host.path).replace_filename("creatureshot_3.jpg");
+        fs::create_directories(unwrittenHostPath);
+        debug.emplace();
+        unwrittenAsked = room->RequestCreatureShot(3, u"Unwritten");
+        unwrittenPath = room->ShotPath();
       }
       // Then the fire.
       Turn(*camera, room->Effects().Fire());
@@ -178,10 +195,26 @@ class BeltVisits : public testsupport::FrameTestObserver {
     } else if (stage == 14) {
       if (waited < 8) return;
       LookAtFire(room->Effects());
+      if (debug) {
+        unwrittenWaiting = room->ShotWaiting();
+        unwrittenDebug = debug->Text();
+        debug.reset();
+        unwrittenCaption = room->ShotCaption(3);
+        unwrittenLeft = fs::is_directory(unwrittenHostPath);
+        std::ifstream in(shotHostPath, std::ios::binary);
+        shotBytesAfter.assign(std::istreambuf_iterator<char>(in), {});
+        // The next shot is written again.
+        nextShotAsked = room->RequestCreatureShot(4, u"Afterwards");
+      }
       TurnTo(*room, *camera, kLooks[visit].subMesh);
       stage = 3, waited = 0;
     } else if (stage == 3) {
       if (waited < 8) return;
+      if (nextShotAsked) {
+        std::ifstream in(fs::path(shotHostPath).replace_filename("creatureshot_4.jpg"), std::ios::binary);
+        nextShotBytes = static_cast<size_t>(std::distance(std::istreambuf_iterator<char>(in), {}));
+        nextShotAsked = false;
+      }
       Look(*room, visit);
       if (++visit < std::size(kLooks)) {
         TurnTo(*room, *camera, kLooks[visit].subMesh);
@@ -416,6 +449,13 @@ class BeltVisits : public testsupport::FrameTestObserver {
   std::string shotPath;
   std::u16string shotCaption;
   std::vector<char> shotBytes;
+  std::string shotHostPath, unwrittenPath, unwrittenDebug;
+  fs::path unwrittenHostPath;
+  std::optional<testsupport::DebugCapture> debug;
+  bool unwrittenAsked = false, unwrittenWaiting = true, unwrittenLeft = false, nextShotAsked = false;
+  std::u16string unwrittenCaption;
+  std::vector<char> shotBytesAfter;
+  size_t nextShotBytes = 0;
   int32_t fireDrawn = 0, sprayDrawn = 0, mistsDrawn = 0;
   bool poolDrawn = false;
   long poolBlue = 0, poolLooked = 0;
@@ -501,6 +541,17 @@ TEST(CreatureRoomFrame, EarnedBeltsAndTheBestMiracleShowAtTheirPlacesAndNothingW
   EXPECT_EQ(shotWidth, 400);
   EXPECT_EQ(shotHeight, 300);
   EXPECT_EQ(visits.shotCaption, u"By the pool");
+  // A shot whose file cannot be made is named in the debug output and given
+  // up: nothing waits, its caption is kept, the shot before it is as it was
+  // and the next one is written; the game ran on to its end (below).
+  EXPECT_TRUE(visits.unwrittenAsked);
+  EXPECT_FALSE(visits.unwrittenWaiting);
+  EXPECT_NE(visits.unwrittenDebug.find("creature shot " + visits.unwrittenPath + " not written"), std::string::npos)
+      << visits.unwrittenDebug;
+  EXPECT_EQ(visits.unwrittenCaption, u"Unwritten");
+  EXPECT_TRUE(visits.unwrittenLeft) << "nothing put in the folder's place";
+  EXPECT_EQ(visits.shotBytesAfter, visits.shotBytes) << "the shot before it kept";
+  EXPECT_GT(visits.nextShotBytes, 1000u) << "the next shot written";
   // At the creature its panel is up beside it, drawn; its close button
   // puts it away and the view leaves the creature.
   EXPECT_TRUE(visits.panelCurrent) << "the creature panel is the current box";

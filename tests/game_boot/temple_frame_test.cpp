@@ -190,11 +190,10 @@ class TempleFrames : public testsupport::FrameTestObserver {
         templeMarkerGap = std::min(templeMarkerGap, std::sqrt(dx * dx + dz * dz));
       }
     // The pixel the pointer is then pressed on: the temple's place on the
-    // model where the hub's pick meets it, on the floor's plane (the press
-    // takes the point of the room's floor under the pointer, not of the
-    // relief over it, which stands off it by the relief's height).
+    // model as the relief draws it, at its height (the press meets the
+    // relief under the pointer, not the floor's plane beneath it).
     float fx = 0, fy = 0, depth = 0;
-    if (TW3DCamera::ProjectToScreenF({on.x, 0.0f, on.z}, &fx, &fy, &depth) != 2) return;
+    if (TW3DCamera::ProjectToScreenF({on.x, on.y, on.z}, &fx, &fy, &depth) != 2) return;
     clickX = static_cast<int32_t>(std::lround(fx)), clickY = static_cast<int32_t>(std::lround(fy));
     onScreen = true;
   }

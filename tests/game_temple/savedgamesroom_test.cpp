@@ -362,10 +362,10 @@ TEST_F(SavedGames, TheCaptionNamesThePreviewedSlotAndTheScrollIsLaidOntoItsPage)
   EXPECT_EQ(room_->ScrollPage().Material(), nullptr) << "the page goes with the room";
 }
 
-// The scroll's page is laid again every frame while the camera is close to
-// any control, but handed to its texture only when what it shows changes:
-// the text moving onto the scroll's face, and back onto the page with a new
-// save listed.
+// The room asks for its scroll's page every frame while the camera is close
+// to any control, but the page is laid and handed to its texture only when
+// what it shows changes: the text moving onto the scroll's face, and back
+// onto the page with a new save listed.
 TEST_F(SavedGames, TheScrollPageIsUploadedOnlyWhenItsContentChanges) {
   BoxFont font;
   room_->SetScrollFont(&font);
@@ -392,10 +392,11 @@ TEST_F(SavedGames, TheScrollPageIsUploadedOnlyWhenItsContentChanges) {
   drawn(2.0f);
   ASSERT_FLOAT_EQ(room_->Focus(), 1.0f);
   ASSERT_TRUE(room_->Previewing());
-  const int32_t close = page.Uploads();
+  const int32_t close = page.Uploads(), closeLays = page.Lays();
   EXPECT_EQ(close, far + 1);
   drawn(3.0f);
   EXPECT_EQ(page.Uploads(), close) << "an unchanged page is not uploaded each frame";
+  EXPECT_EQ(page.Lays(), closeLays) << "nor laid again";
   EXPECT_NE(PixelAt(page.Material(), 128, 0), kScrollTextColour) << "the text is on the face, not the page";
 
   // A save changes the text: still close, the page's pixels stay the

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::vector<uint8_t> Parchment() {
+TempleParchment Parchment() {
   std::vector<uint8_t> rgb(256 * 256 * 3);
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 256; ++x) {
@@ -27,7 +27,7 @@ std::vector<uint8_t> Parchment() {
       p[1] = 0xA5;
       p[2] = static_cast<uint8_t>(x);
     }
-  return rgb;
+  return TempleParchment(std::move(rgb));
 }
 
 TEST(TempleScrollText, ThePagesPixelsScrollTheParchmentUnderTheText) {
@@ -37,15 +37,15 @@ TEST(TempleScrollText, ThePagesPixelsScrollTheParchmentUnderTheText) {
   AddScrollTextLine(text, u"Hi", font);
   EndScrollText(text);
   EXPECT_EQ(text, u"Hi<N><N><E>");
-  const std::vector<uint8_t> parchment = Parchment();
+  const TempleParchment parchment = Parchment();
   std::vector<uint16_t> pixels(256 * 256, 0);
   // Offset 255: the first row shows the parchment's row 255, then 0, 1, ...
-  EXPECT_EQ(RenderScrollText(pixels.data(), parchment.data(), font, text, 255), 20);
+  EXPECT_EQ(RenderScrollText(pixels.data(), parchment.Rgb().data(), font, text, 255), 20);
   EXPECT_EQ(pixels[0], 0xF000 | 0xF << 8 | 0xA << 4 | 0x0);
   EXPECT_EQ(pixels[256 + 200], 0xF000 | 0x0 << 8 | 0xA << 4 | (200 >> 4));
   // Offset 0: "Hi" centred (x = (256 - 1.75 x 12) / 2), yellow over its
   // shadow one pixel right and down.
-  RenderScrollText(pixels.data(), parchment.data(), font, text, 0);
+  RenderScrollText(pixels.data(), parchment.Rgb().data(), font, text, 0);
   const int x = static_cast<int>((256.0f - 1.75f * 12.0f) / 2.0f);
   EXPECT_EQ(pixels[0 * 256 + x], kScrollTextColour);
   EXPECT_EQ(pixels[7 * 256 + x], kScrollTextColour);
@@ -121,7 +121,7 @@ TEST(TempleScrollText, APageDragsWithinItsTextAndHandsItsPixelsToTheTexture) {
   TempleScrollPage page;
   ASSERT_TRUE(page.Create());
   ASSERT_NE(page.Material(), nullptr);
-  const std::vector<uint8_t> parchment = Parchment();
+  const TempleParchment parchment = Parchment();
   EXPECT_EQ(page.Render(parchment, font, text), 800);
   // A drag of d pixels moves the offset by -d, held to 0 .. height - 240.
   const struct {
@@ -259,5 +259,61 @@ TEST(TempleScrollText, CloseUpTheLinesAreDrawnOnTheFaceFromItsCentre) {
   EXPECT_FLOAT_EQ(font.drawn[1].y, (128.0f - 5.0f) * 0.01f);
 }
 
-}  // namespace
+// The rooms ask for a page every frame; it is laid (and handed to the
+// texture) only when its text, offset, parchment or face changed. On the
+// face the page holds the parchment alone, so a new text is drawn in 3-D
+// without laying it; the 3-D text is drawn every frame all the same.
+TEST(TempleScrollText, APageIsLaidOnlyWhenWhatItShowsChanges) {
+  RecordingFont font;
+  const auto lines = [&font](int count, const char16_t* wording) {
+    std::u16string text;
+    BeginScrollText(text);
+    for (int i = 0; i < count; ++i) AddScrollTextLine(text, wording, font);
+    EndScrollText(text);
+    return text;
+  };
+  const std::u16string first = lines(40, u"Line"), second = lines(40, u"Other");
+  const TempleParchment parchment = Parchment(), copy = parchment, unread;
+  TempleParchment other = Parchment();
+  TempleScrollFace face;
+  face.frame[0] = {1, 0, 0}, face.frame[1] = {0, 1, 0}, face.frame[2] = {0, 0, 1};
+  face.across = face.down = 0.01f;
+  TempleScrollPage page;
+  ASSERT_TRUE(page.Create());
+  const struct {
+    const char* step;
+    const std::u16string* text;
+    const TempleParchment* parchment;
+    bool faced;
+    int32_t drag;
+    bool laid;
+  } frames[] = {
+      {"the first frame", &first, &parchment, false, 0, true},
+      {"nothing changed", &first, &parchment, false, 0, false},
+      {"the same parchment copied", &first, &copy, false, 0, false},
+      {"another text", &second, &parchment, false, 0, true},
+      {"scrolled", &second, &parchment, false, -20, true},
+      {"no drag", &second, &parchment, false, 0, false},
+      {"another parchment", &second, &other, false, 0, true},
+      {"onto the face", &second, &other, true, 0, true},
+      {"still on the face", &second, &other, true, 0, false},
+      {"another text on the face", &first, &other, true, 0, false},
+      {"scrolled on the face", &first, &other, true, 30, true},
+      {"off the face", &first, &other, false, 0, true},
+      {"the parchment not read", &first, &unread, false, 0, true},
+      {"still not read", &first, &unread, false, 0, false},
+  };
+  for (const auto& f : frames) {
+    const int32_t lays = page.Lays(), uploads = page.Uploads(), flat = font.flat;
+    font.drawn.clear();
+    page.Drag(f.drag);
+    EXPECT_EQ(page.Render(*f.parchment, font, *f.text, f.faced ? &face : nullptr), 800) << f.step;
+    EXPECT_EQ(page.Lays() - lays, f.laid ? 1 : 0) << f.step;
+    EXPECT_EQ(page.Uploads() - uploads, f.laid ? 1 : 0) << f.step;
+    EXPECT_EQ(font.flat > flat, f.laid && !f.faced) << f.step << ": the text laid flat on the page";
+    ASSERT_EQ(font.drawn.empty(), !f.faced) << f.step << ": the text drawn on the face";
+    if (f.faced) EXPECT_EQ(font.drawn[1].text, (*f.text == first ? u"Line" : u"Other")) << f.step;
+  }
+}
 
+}  // namespace

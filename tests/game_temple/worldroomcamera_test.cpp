@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -342,3 +343,44 @@ TEST_F(HubCamera, ACarriedOverCameraGoesOnFromTheFlightsNearestPoint) {
 }
 
 }  // namespace
+
+// A land rising from west to east: its relief stands well above the floor's
+// plane, so a press that met only the plane would land beyond the point
+// drawn under the pointer.
+struct RisingLand final : LandModelSource {
+  bool HasBlock(int32_t, int32_t) override { return true; }
+  BlockTexture TextureOf(int32_t, int32_t) override { return BlockTexture::kNoPixels; }
+  uint16_t Sample(int32_t, int32_t, int32_t, int32_t) override { return 0; }
+  uint8_t HeightAt(int32_t i, int32_t) override { return static_cast<uint8_t>(std::min(255, 120 + 2 * i)); }
+};
+
+TEST_F(HubCamera, APressOnTheModelFindsTheLandPointDrawnUnderThePointer) {
+  RisingLand land;
+  LandModel model;
+  model.BuildTexture(land);
+  model.RefreshHeights(land);
+  world_.model = [&model]() -> const LandModel* { return &model; };
+  const struct {
+    float worldX, worldZ;
+  } cases[] = {{2560, 2560}, {1200, 3400}, {3900, 1800}, {2000, 1500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.worldX << " " << c.worldZ);
+    camera_.Load(path_);
+    Settle();
+    const LandModelPoint drawn = model.MapPoint(c.worldX, c.worldZ);
+    ASSERT_GT(drawn.y, 0.2f) << "the relief stands above the floor";
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(ScreenOf({drawn.x, drawn.y, drawn.z}, &x, &y));
+    Frame(1, x, y);
+    ASSERT_EQ(camera_.place, 1);
+    ASSERT_EQ(camera_.press.place, 1);
+    float wx = 0, wz = 0;
+    model.UnmapPoint({camera_.press.point.x, camera_.press.point.y, camera_.press.point.z}, &wx, &wz);
+    // Within a cell of the point drawn there (the window's pixel rounding
+    // moves it a little), and back onto the model at the press's height.
+    EXPECT_LT(std::fabs(wx - c.worldX), 80.0f);
+    EXPECT_LT(std::fabs(wz - c.worldZ), 80.0f);
+    EXPECT_NEAR(model.MapPoint(wx, wz).y, camera_.press.point.y, 0.01f);
+    Frame(0, x, y);
+  }
+}

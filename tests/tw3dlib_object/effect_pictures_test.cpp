@@ -36,28 +36,28 @@ TEST(EffectPictures, EveryFixedPictureTheEngineNamesIsBuiltIntoTheWorld) {
   }
   EXPECT_EQ(named, 7);
 
-  // The sheet of footprints and eyes is read with its alpha file, which the
-  // world holds beside it.
-  constexpr int kMisc0 = 6;
+  // The pictures cut out by their alpha files are read with them, and the
+  // world holds each alpha file beside its picture, not blank.
   TW3DObject::Close();
   ASSERT_EQ(TW3DObject::Open(), 1);
-  const TW3DMaterial* misc0 = TW3DObject::EffectMaterial(kMisc0);
-  ASSERT_NE(misc0, nullptr);
-  ASSERT_NE(misc0->texture, nullptr);
-  EXPECT_EQ(misc0->texture->flags, TW3DTexture::kFile | TW3DTexture::kAlphaFile);
-  // The badge's caption is read from its colour file alone.
-  constexpr int kCaption = 0;
-  const TW3DMaterial* caption = TW3DObject::EffectMaterial(kCaption);
-  ASSERT_NE(caption, nullptr);
-  ASSERT_NE(caption->texture, nullptr);
-  EXPECT_EQ(caption->texture->flags, TW3DTexture::kFile);
-  {
+  const struct {
+    int material;
+    const char* alphaFile;
+  } cutOut[] = {{0, ".\\data\\Textures\\p4ta.raw"},
+                {2, ".\\data\\Textures\\smokea.raw"},
+                {3, ".\\data\\Textures\\s_firea.raw"},
+                {6, ".\\data\\Textures\\misc0a.raw"}};
+  for (const auto& c : cutOut) {
+    const TW3DMaterial* material = TW3DObject::EffectMaterial(c.material);
+    ASSERT_NE(material, nullptr) << c.alphaFile;
+    ASSERT_NE(material->texture, nullptr) << c.alphaFile;
+    EXPECT_EQ(material->texture->flags, TW3DTexture::kFile | TW3DTexture::kAlphaFile) << c.alphaFile;
     std::vector<std::uint8_t> alpha(65537);
     std::uint32_t got = 0;
-    ASSERT_EQ(TWOSFile::LoadFile(".\\data\\Textures\\misc0a.raw", alpha.data(), 65537, &got), TW_OK);
-    EXPECT_EQ(got, 65536u);
+    ASSERT_EQ(TWOSFile::LoadFile(c.alphaFile, alpha.data(), 65537, &got), TW_OK) << c.alphaFile;
+    EXPECT_EQ(got, 65536u) << c.alphaFile;
     alpha.resize(got);
-    EXPECT_GT(std::set<std::uint8_t>(alpha.begin(), alpha.end()).size(), 1u) << "misc0a.raw is blank";
+    EXPECT_GT(std::set<std::uint8_t>(alpha.begin(), alpha.end()).size(), 1u) << c.alphaFile << " is blank";
   }
   TW3DObject::Close();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tw3dlib/anim/anim.h"
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/mesh/progressive_mesh.h"
+#include "tw3dlib/meshdraw/haze.h"
 #include "tw3dlib/meshdraw/room_scene.h"
 #include "tw3dlib/render/colour_ops.h"
 #include "tw3dlib/meshdraw/shadow_raster.h"
@@ -82,6 +84,17 @@ TEST_F(ObjectTest, AProgressiveDrawAboveTheLargestCountIsTheFullMeshAndFewerPosi
 
 // Two boxes (parts 0 and 1, left and right at depth 60) with room records
 // whose boxes are theirs and no bone slot.
+// A room part's record: no bone, its frames unturned, its box from `lo`
+// to `hi`.
+std::array<std::uint32_t, 56> RoomPartRecord(const TW3DVector& lo, const TW3DVector& hi) {
+  std::array<std::uint32_t, 56> record{};
+  auto put = [&record](int word, float f) { std::memcpy(&record[static_cast<std::size_t>(word)], &f, 4); };
+  record[25] = 0xFFFFFFFFu;
+  for (int base : {26, 38}) put(base, 1), put(base + 4, 1), put(base + 8, 1);
+  put(50, lo.x), put(51, lo.y), put(52, lo.z), put(53, hi.x), put(54, hi.y), put(55, hi.z);
+  return record;
+}
+
 class RoomSceneTest : public ObjectTest {
  protected:
   void SetUp() override {
@@ -92,12 +105,7 @@ class RoomSceneTest : public ObjectTest {
     for (int i = 0; i < 2; ++i) {
       const float cx = i == 0 ? -8.0f : 8.0f;
       m.parts.push_back(meshbuild::Part{0, {Box(cx, 0, 60, 4, 4, 4)}, {}});
-      std::array<std::uint32_t, 56> record{};
-      auto put = [&record](int word, float f) { std::memcpy(&record[static_cast<std::size_t>(word)], &f, 4); };
-      record[25] = 0xFFFFFFFFu;
-      for (int base : {26, 38}) put(base, 1), put(base + 4, 1), put(base + 8, 1);
-      put(50, cx - 4), put(51, -4), put(52, 56), put(53, cx + 4), put(54, 4), put(55, 64);
-      m.roomPartRecords.push_back(record);
+      m.roomPartRecords.push_back(RoomPartRecord({cx - 4, -4, 56}, {cx + 4, 4, 64}));
     }
     mesh_ = MeshOf(m);
     ASSERT_NE(mesh_, nullptr);
@@ -154,6 +162,39 @@ TEST_F(RoomSceneTest, AnOverrideMovesItsPartOffScreen) {
   EXPECT_GT(LitIn(Pixels(), left - 1, left + 2), 0);
   EXPECT_EQ(LitIn(Pixels(), right - 1, right + 2), 0) << "the moved part's box is off screen: skipped";
   TW3DRender::GlobalWrap() = 0;
+}
+
+// The room's haze follows each vertex's depth: along one long part, from
+// its near end with almost none to its far end deep in the haze (a haze
+// taken for the whole part would give both ends the same).
+TEST_F(RoomSceneTest, TheHazeGrowsAlongAPartWithEachVertexsDepth) {
+  meshbuild::Mesh m;
+  m.roomParts = true;
+  m.parts.push_back(meshbuild::Part{0, {Box(0, -6, 70, 3, 1, 50)}, {}});
+  m.roomPartRecords.push_back(RoomPartRecord({-3, -7, 20}, {3, -5, 120}));
+  TW3DMesh* strip = MeshOf(m);
+  ASSERT_NE(strip, nullptr);
+  object_->SetMesh(strip);
+  // Blue haze, no darkening, from depth 20 to 120.
+  ASSERT_TRUE(TW3DHaze::Set(0, 0, 255, 0, 20, 120));
+  object_->DrawRoomScene(nullptr, 0, 0, 0, 0);
+  TW3DHaze::Set(0, 0, 0, 0, 0, 1);
+  object_->SetMesh(mesh_);
+  TW3DMesh::Release(strip);
+  TW3DRender::GlobalWrap() = 0;
+  const std::vector<std::uint16_t> pixels = Pixels();
+  const auto at = [&pixels](float z) {
+    const TW3DVector p{0, -5, z};
+    const int x = Column(p), y = Row(p);
+    EXPECT_TRUE(x >= 0 && x < coretest::kSize && y >= 0 && y < coretest::kSize) << z;
+    return coretest::Widen565(pixels[static_cast<size_t>(std::clamp(y, 0, coretest::kSize - 1) * coretest::kSize +
+                                                         std::clamp(x, 0, coretest::kSize - 1))]);
+  };
+  const coretest::Rgb nearEnd = at(26), farEnd = at(110);
+  std::printf("near %d %d %d, far %d %d %d\n", nearEnd.r, nearEnd.g, nearEnd.b, farEnd.r, farEnd.g, farEnd.b);
+  EXPECT_GT(nearEnd.r + nearEnd.g, 0) << "the strip drawn";
+  EXPECT_LT(nearEnd.b - nearEnd.r, 40) << "little haze at the near end";
+  EXPECT_GT(farEnd.b - farEnd.r, 100) << "deep in the haze at the far end";
 }
 
 class ShadowCasterTest : public ObjectTest {

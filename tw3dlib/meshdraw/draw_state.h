@@ -35,6 +35,10 @@ struct TW3DDrawState {
   // The bone matrix of the current part's first bone; skin runs index from it.
   const TW3DMatrix* boneCursor = nullptr;
   std::uint32_t objectSpecular = 0;
+  // The lit and texture-page drawers haze each vertex by its own depth
+  // (the temple rooms' drawing): a large wall fades along its length and a
+  // small control by where it stands.
+  bool vertexHaze = false;
   std::int32_t passMask = 7;  // 3 bits
   std::int32_t blendPairSwitch = 1;
   // The alternate-colour mode of the lit and overlay part walks (0: off).

@@ -75,8 +75,12 @@ float TW3DHaze::GetFactor(const TW3DVector& world) {
 }
 
 std::uint32_t TW3DHaze::Apply(const TW3DVector& world, std::uint32_t* colour) {
+  return ApplyAtDepth(Depth(world), colour);
+}
+
+std::uint32_t TW3DHaze::ApplyAtDepth(float depth, std::uint32_t* colour) {
   const HazeTable& h = Table();
-  const int k = StepOf(Depth(world));
+  const int k = StepOf(depth);
   const std::uint32_t m = h.multiplier[k], c = *colour;
   std::uint32_t out = c & 0xFF000000u;
   for (int shift = 0; shift < 24; shift += 8) out |= (((c >> shift) & 0xFF) * ((m >> shift) & 0xFF) >> 8) << shift;

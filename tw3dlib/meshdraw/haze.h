@@ -26,6 +26,8 @@ struct TW3DHaze {
   // Scales red, green and blue of `colour` by the step's multiplier (alpha
   // kept) and returns the step's haze colour.
   static std::uint32_t Apply(const TW3DVector& world, std::uint32_t* colour);
+  // Apply for a camera-space depth.
+  static std::uint32_t ApplyAtDepth(float depth, std::uint32_t* colour);
 
   // The table as the lightmapped drawer reads it.
   static float Start();

@@ -39,6 +39,7 @@ void TransformLit(const TW3DPrimitive* p, Vertex* out, std::uint32_t base) {
           static_cast<std::int32_t>(std::lrint(255.0f * (in.nx * l.x + in.ny * l.y + in.nz * l.z)));
       v.diffuse = ScaleColour(base, LitLevel(intensity, ambient));
       v.specular = specular;
+      HazeByDepth(v);
       v.u = in.u;
       v.v = in.v;
     }

@@ -14,6 +14,8 @@
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/mesh/mesh_part.h"
 #include "tw3dlib/meshdraw/draw_state.h"
+#include "tw3dlib/meshdraw/haze.h"
+#include "tw3dlib/render/colour_ops.h"
 #include "tw3dlib/render/render_states.h"
 
 namespace meshdraw {
@@ -36,6 +38,15 @@ inline void Transform(const TW3DMatrix& m, float x, float y, float z, V& out) {
   out.x = x * m.m[0] + y * m.m[3] + z * m.m[6] + m.m[9];
   out.y = x * m.m[1] + y * m.m[4] + z * m.m[7] + m.m[10];
   out.rhw = x * m.m[2] + y * m.m[5] + z * m.m[8] + m.m[11];
+}
+
+// The draw state's haze by the vertex's own camera depth (in rhw until it
+// is projected): its colour darkened, the haze colour added to its
+// specular. Nothing unless the draw state asks for it.
+template <class V>
+inline void HazeByDepth(V& v) {
+  if (!TW3DDrawState::Get().vertexHaze) return;
+  v.specular = TWColour::AddSaturate(v.specular, TW3DHaze::ApplyAtDepth(v.rhw, &v.diffuse));
 }
 
 // Screen position, depth value and rhw of a vertex inside the view volume

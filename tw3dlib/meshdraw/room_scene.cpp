@@ -13,7 +13,6 @@
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/mesh/mesh_part.h"
 #include "tw3dlib/meshdraw/draw_object.h"
-#include "tw3dlib/meshdraw/haze.h"
 #include "tw3dlib/meshdraw/pick.h"
 #include "tw3dlib/render/colour_ops.h"
 #include "tw3dlib/render/material.h"
@@ -176,19 +175,12 @@ int TW3DMesh::DrawRoomScene(TW3DMesh* mesh, const TW3DRoomOverride* overrides, s
             if (primitiveCoords != nullptr) primitiveCoords += 2 * part->primitives[k]->vertexCount;
           }
         } else if (pass != 0) {
-          const TW3DPrimitive* firstPrimitive = part->primitiveCount > 0 ? part->primitives[0] : nullptr;
-          if (firstPrimitive != nullptr && firstPrimitive->vertexCount > 0) {
-            TW3DVector world{firstPrimitive->vertices[0].x, firstPrimitive->vertices[0].y,
-                             firstPrimitive->vertices[0].z};
-            boxFrame.TransformPoint(world);
-            std::uint32_t colour = TW3DRender::ObjectColour();
-            const std::uint32_t haze = TW3DHaze::Apply(world, &colour);
-            TW3DRender::ObjectColour() = colour;
-            s.objectSpecular = TWColour::AddSaturate(s.objectSpecular, haze);
-          }
           const bool page = over != nullptr && over->mode == TW3DRoomOverride::kTexturePage;
           const bool ownMaterialPass = page && over->material != nullptr;
           if (!ownMaterialPass || pass == 2) {
+            // The haze by each vertex's depth: one value for a whole part
+            // would leave a long wall clear or a small control washed out.
+            s.vertexHaze = true;
             for (std::int32_t k = 0; k < part->primitiveCount; ++k) {
               if (page)
                 TW3DPrimitive::DrawTexturePage(part->primitives[k]);
@@ -196,6 +188,7 @@ int TW3DMesh::DrawRoomScene(TW3DMesh* mesh, const TW3DRoomOverride* overrides, s
                 TW3DPrimitive::DrawLit(part->primitives[k]);
               if (partPicked) PickDrawn();
             }
+            s.vertexHaze = false;
           }
         }
         if (s.hitCount > hitsBefore) {

@@ -18,6 +18,7 @@ void TW3DPrimitive::DrawTexturePage(TW3DPrimitive* primitive) {
         Transform(m, in.x, in.y, in.z, v);
         v.diffuse = colour;
         v.specular = specular;
+        HazeByDepth(v);
         v.u = page->uFrom + du * in.u;
         v.v = page->vFrom + dv * in.v;
       }

@@ -26,23 +26,32 @@ struct EffectEntry {
   int mode;
   std::uint8_t flags;
   std::uint32_t textureFlags = TW3DTexture::kFile;
+  // A picture without an alpha file is read in the opaque layout, so it must
+  // go into an opaque texture: in an alpha one its colour words would fill
+  // the alpha and colour bits wrongly.
+  bool opaque = false;
 };
+constexpr std::uint32_t kOpaqueFormat = 1;
+constexpr std::uint32_t kWithAlphaFile = TW3DTexture::kFile | TW3DTexture::kAlphaFile;
 // p4t, p4, smoke 6, fire 13, smoke 13 (the smoke texture again), cool, misc0, burn.
 static_assert(objectstate::kEffectCount == TW3DObject::kEffectMaterials);
 constexpr EffectEntry kEffects[objectstate::kEffectCount] = {
-    {".\\data\\Textures\\p4t.raw", 6, TW3DMaterial::kTwoSided},
-    {".\\data\\Textures\\p4.raw", 6, TW3DMaterial::kTwoSided},
-    // The smoke sheet's puffs are cut out by its alpha file ("smokea.raw"):
-    // read without it the sheet's greys would fill an alpha surface's
-    // colour bits wrongly.
-    {".\\data\\Textures\\smoke.raw", 6, TW3DMaterial::kTwoSided, TW3DTexture::kFile | TW3DTexture::kAlphaFile},
-    {".\\data\\Textures\\s_fire.raw", 13, 0},
+    // The badge's caption is cut out by its alpha file ("p4ta.raw"), so its
+    // shadow and its white letters show nothing round them.
+    {".\\data\\Textures\\p4t.raw", 6, TW3DMaterial::kTwoSided, kWithAlphaFile},
+    {".\\data\\Textures\\p4.raw", 6, TW3DMaterial::kTwoSided, TW3DTexture::kFile, true},
+    // The smoke sheet's puffs are cut out by its alpha file ("smokea.raw").
+    {".\\data\\Textures\\smoke.raw", 6, TW3DMaterial::kTwoSided, kWithAlphaFile},
+    // The flames are cut out by their alpha file ("s_firea.raw").
+    {".\\data\\Textures\\s_fire.raw", 13, 0, kWithAlphaFile},
     {nullptr, 13, TW3DMaterial::kTwoSided},
-    {".\\data\\Textures\\cool_effect.raw", 18, TW3DMaterial::kTwoSided | TW3DMaterial::kWrap},
+    {".\\data\\Textures\\cool_effect.raw", 18, TW3DMaterial::kTwoSided | TW3DMaterial::kWrap, TW3DTexture::kFile,
+     true},
     // The footprints' and eyes' sheet is cut out by its alpha file ("misc0a.raw").
-    {".\\data\\Textures\\misc0.raw", 6, TW3DMaterial::kTwoSided, TW3DTexture::kFile | TW3DTexture::kAlphaFile},
-    {".\\data\\Textures\\burn.raw", 6, TW3DMaterial::kWrap},
+    {".\\data\\Textures\\misc0.raw", 6, TW3DMaterial::kTwoSided, kWithAlphaFile},
+    {".\\data\\Textures\\burn.raw", 6, TW3DMaterial::kWrap, TW3DTexture::kFile, true},
 };
+// The environment pictures have no alpha files: opaque, as the effects'.
 constexpr const char* kEnvironmentFiles[4] = {
     ".\\data\\textures\\envmap.raw", ".\\data\\textures\\envmap_glass_fx.raw",
     ".\\data\\textures\\envmap_glass_fx_inv.raw", ".\\data\\textures\\envmap_glass_fx2_inv.raw"};
@@ -52,7 +61,7 @@ objectstate::Module gModule;
 void LoadEnvironmentMap(int index) {
   TW3DEnvironmentMap& e = gModule.environment[index];
   e = TW3DEnvironmentMap{};
-  e.texture = TW3DTexture::Create(kEnvironmentFiles[index], TW3DTexture::kFile, 0, nullptr);
+  e.texture = TW3DTexture::Create(kEnvironmentFiles[index], TW3DTexture::kFile, 0, &kOpaqueFormat);
   e.material = TW3DMaterial::Create(13, e.texture);
 }
 
@@ -90,8 +99,9 @@ int TW3DObject::Open() {
   for (int i = 0; i < objectstate::kEffectCount; ++i) {
     const EffectEntry& e = kEffects[i];
     // The second smoke material shares the first one's texture.
-    TW3DTexture* texture = e.file != nullptr ? TW3DTexture::Create(e.file, e.textureFlags, 0, nullptr)
-                                             : gModule.effectTextures[2];
+    TW3DTexture* texture = e.file != nullptr
+                               ? TW3DTexture::Create(e.file, e.textureFlags, 0, e.opaque ? &kOpaqueFormat : nullptr)
+                               : gModule.effectTextures[2];
     if (e.file != nullptr) gModule.effectTextures[i] = texture;
     gModule.effectMaterials[i] = TW3DMaterial::Create(e.mode, texture);
     if (gModule.effectMaterials[i] != nullptr) gModule.effectMaterials[i]->flags = e.flags;
