@@ -5,7 +5,7 @@
 // not run, the only desire ends after its seconds, the hand interaction
 // holds its ageing and restarts its action, a creature outside its area is
 // brought back, the owner's mind file is written every 600 turns, what a
-// creature may steal and which things are its toys.
+// creature may steal, which things are its toys and what it can play with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "game/player/interfacestatus.h"
 #include "game/world/creature/creatureactionhandlers.h"
 #include "game/world/creature/creatureactions.h"
+#include "game/world/creature/creaturebelief.h"
 #include "game/world/creature/creatureactiontable.h"
 #include "game/world/creature/creaturedesires.h"
 #include "game/world/creature/creaturefile.h"
@@ -634,5 +635,53 @@ TEST_F(CreatureActionsTest, TheToysAnswerTheCreaturesToyQuestions) {
       else
         thing->Remove(true);
     }
+  }
+}
+
+// What the creature can play with is what it would play with on meeting it:
+// a thing it can lift (a toy or not) or kick, never another creature, and
+// nothing it can neither lift nor kick. Seeing such a thing again raises the
+// play source (60) by 0.3; anything else leaves it.
+TEST_F(CreatureActionsTest, TheThingsItCanPlayWithRaiseThePlaySource) {
+  // A desire that the play source raises.
+  constexpr int32_t kPlaySource = 60;
+  CreatureInitialDesireInfoTable()[mindtables::kFright].own.SetI32(desirebalance::kSources, kPlaySource);
+  CreatureDesireSourcesTable()[kPlaySource].own.SetI32(desirebalance::kSourceOwnDesire, mindtables::kFright);
+  Creature* c = AtHome();
+  ASSERT_NE(c, nullptr);
+  CreatureDesireSource* source = c->mind.desires.FindSource(kPlaySource);
+  ASSERT_NE(source, nullptr);
+  const MapCoords at = Offset(c->position, 20.0f);
+  struct Case {
+    const char* what;
+    std::function<GameThingWithPos*()> make;
+    bool lightCreature;  // the creature too slight to lift or kick anything
+    int playable;
+  };
+  auto piece = [this, at](int32_t mesh) { return [this, at, mesh]() -> GameThingWithPos* { return Piece(at, mesh); }; };
+  const Case cases[] = {
+      {"ball", piece(399), false, 1},
+      {"cuddly toy", piece(401), false, 1},
+      {"bowling ball", piece(400), false, 1},
+      {"plain static", piece(-1), false, 1},
+      {"plain static, too heavy", piece(-1), true, 0},
+      {"ball, too heavy", piece(399), true, 0},
+      {"creature", [this, at]() -> GameThingWithPos* { return Make(at, 1); }, false, 0},
+  };
+  const float size = c->body.userSize;
+  for (const Case& k : cases) {
+    GameThingWithPos* thing = k.make();
+    ASSERT_NE(thing, nullptr) << k.what;
+    c->body.userSize = k.lightCreature ? 0.0f : size;
+    EXPECT_EQ(CanBePlayedWith(thing, c), k.playable) << k.what;
+    ASSERT_NE(CreatureGetBeliefAbout(c, thing), nullptr) << k.what;
+    source->level = 0.0f;
+    CreatureGetBeliefAbout(c, thing);  // seen again: its belief is refreshed
+    EXPECT_FLOAT_EQ(source->level, k.playable != 0 ? 0.3f : 0.0f) << k.what;
+    c->body.userSize = size;
+    if (Creature* other = thing->AsCreature())
+      other->Remove(true);
+    else
+      thing->Remove(true);
   }
 }

@@ -1,7 +1,7 @@
 // Abodes: the factory's class by abode kind and its starting stocks, leaving
 // the town while the game runs or resets, the built and undamaged tests, the
-// fire point, the physics body and the engine objects' release, and a hit
-// on a totem and on a puzzle totem.
+// fire point, the physics body and the engine objects' release, a hit on a
+// totem and on a puzzle totem, and which records are a tribe's kinds.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "tests/support/game_context.h"
 #include "game/core/balance/inforecords_town.h"
+#include "game/core/balance/tribes.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/state/standins/nosound.h"
 #include "game/player/player.h"
@@ -134,6 +135,42 @@ TEST_F(AbodeTest, TheFactoryPicksTheClassByKindAndGivesStartingStocks) {
   EXPECT_EQ(neighbours_.added, before);
 
   EXPECT_EQ(CreateAbode(MapCoords::FromCell(40, 40), nullptr, town_, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0), nullptr);
+}
+
+// A tribe's kind of building is its record among the tribe's sixteen; the
+// records after the nine tribes' (the ruins, the pitch, the windmill) take
+// no tribe's place, whatever their index modulo 16 (the windmill's, 148,
+// would be the store's).
+TEST(AbodeKinds, OnlyTheTribesRecordsHoldATribesPlace) {
+  GAbodeInfo* table = AbodeInfoTable();
+  constexpr int32_t kStore = 4;
+  const struct {
+    int32_t tribe, kindNumber;
+    GAbodeInfo* found;
+  } lookups[] = {
+      {kTribeCeltic, kStore, &table[kStore]},
+      {kTribeNorse, kStore, &table[kTribeNorse * kAbodeRecordsPerTribe + kStore]},
+      {kTribeTibetan, 15, &table[kTribeCount * kAbodeRecordsPerTribe - 1]},
+      {-1, kStore, nullptr},  // not the windmill
+      {-1, 3, nullptr},       // not the pitch
+      {kTribeCount, kStore, nullptr},
+      {kTribeCeltic, kAbodeRecordsPerTribe, nullptr},
+  };
+  for (const auto& l : lookups)
+    EXPECT_EQ(FindAbodeInfoByType(l.tribe, l.kindNumber), l.found) << l.tribe << " " << l.kindNumber;
+  const struct {
+    const GAbodeInfo* record;
+    int32_t index;
+  } records[] = {
+      {&table[0], 0},
+      {&table[kTribeCount * kAbodeRecordsPerTribe - 1], kTribeCount * kAbodeRecordsPerTribe - 1},
+      {&table[kTribeCount * kAbodeRecordsPerTribe], -1},
+      {&table[kAbodeRecordFootball], -1},
+      {&table[kAbodeInfoCount - 1], -1},
+      {nullptr, -1},
+  };
+  for (const auto& r : records)
+    EXPECT_EQ(TribalAbodeIndex(r.record), r.index) << (r.record != nullptr ? r.record - table : -1);
 }
 
 TEST_F(AbodeTest, AnUnbuiltAbodeSendsWoodToItsSiteAndStaysOutOfTown) {

@@ -1,6 +1,9 @@
 #include "game/core/balance/inforecords_town.h"
 
+#include <cstddef>
+
 #include "game/core/balance/gamedate.h"
+#include "game/core/balance/tribes.h"
 
 namespace {
 
@@ -69,6 +72,12 @@ int32_t FindTownDesireByName(const char* name) {
 }
 
 GAbodeInfo* AbodeInfoTable() { return g_abodeInfoTable; }
+
+int32_t TribalAbodeIndex(const GAbodeInfo* record) {
+  if (record == nullptr) return -1;
+  const std::ptrdiff_t i = record - g_abodeInfoTable;
+  return i >= 0 && i < kTribeCount * kAbodeRecordsPerTribe ? static_cast<int32_t>(i) : -1;
+}
 
 GBaseInfo* GAbodeInfo::GetTable(int32_t* count) {
   *count = kAbodeInfoCount;

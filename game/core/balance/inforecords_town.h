@@ -368,6 +368,11 @@ inline constexpr int32_t kAbodeRecordsPerTribe = 16;
 // The football pitch's record, appended past the tribes' and the ruins'.
 inline constexpr int32_t kAbodeRecordFootball = 147;
 GAbodeInfo* AbodeInfoTable();
+// The index of an abode record among the tribes' (tribe x 16 + its place
+// in the tribe's sixteen); -1 for a record past them (the ruins, the pitch,
+// the windmill) or outside the table: no tribe's kind of building, so it
+// takes no tribe's place whatever its index.
+int32_t TribalAbodeIndex(const GAbodeInfo* record);
 inline constexpr int32_t kJobInfoCount = 16;
 GJobInfo* JobInfoTable();
 inline constexpr int32_t kVillagerInfoCount = 84;

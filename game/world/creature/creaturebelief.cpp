@@ -12,6 +12,7 @@
 #include "game/world/creature/creatureagenda.h"
 #include "game/world/creature/creaturechoice.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/creature/creaturesuitability.h"
 #include "game/world/creature/creaturevision.h"
 #include "game/world/people/town.h"
 #include "game/world/temple/citadel.h"
@@ -105,9 +106,7 @@ void RefreshBase(Creature* c, CreatureBelief* b, GameThingWithPos* x, int32_t pl
     CreatureNoticeTarget(c, b);
   }
   if (AskSuitability(Suitability::kIsToy, x, c) != 0) c->mind.desires.AddToSource(12, 0.5f);
-  // Stand-in: no thing answers whether the creature can play with it beyond being a toy, so the play source
-  // takes the same toys. Replaced by: GameThingWithPos::CanBePlayedWith.
-  if (AskSuitability(Suitability::kIsToy, x, c) != 0) c->mind.desires.AddToSource(60, 0.3f);
+  if (CanBePlayedWith(x, c) != 0) c->mind.desires.AddToSource(60, 0.3f);
 }
 
 void RefreshVillager(Creature* c, CreatureBelief* b) {

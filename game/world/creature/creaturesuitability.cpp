@@ -141,8 +141,6 @@ bool IsToy(GameThingWithPos* t) {
   return piece != nullptr && piece->IsToy();
 }
 
-MobileStatic* AsToy(GameThingWithPos* t) { return IsToy(t) ? As<MobileStatic>(t) : nullptr; }
-
 // What a creature may steal for its player: a toy, a scaffold or a one-off
 // seed it can lift, lying where its player's hand could not pick it up
 // (outside the player's influence; a creature without a player has none).
@@ -165,6 +163,7 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
   Object* object = As<Object>(t);
   Creature* other = t->AsCreature();
   Villager* villager = As<Villager>(t);
+  MobileStatic* piece = As<MobileStatic>(t);
   const float size = c->GetDisplayHeight();
   bool yes = false;
   switch (test) {
@@ -357,21 +356,15 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
     case S::kIsToy:
       yes = IsToy(t);
       break;
-    case S::kIsBall: {
-      MobileStatic* toy = AsToy(t);
-      yes = toy != nullptr && toy->IsToyBall();
+    case S::kIsBall:
+      yes = piece != nullptr && piece->IsToyBall();
       break;
-    }
-    case S::kIsDie: {
-      MobileStatic* toy = AsToy(t);
-      yes = toy != nullptr && toy->IsToyDie();
+    case S::kIsDie:
+      yes = piece != nullptr && piece->IsToyDie();
       break;
-    }
-    case S::kIsStrokableToy: {
-      MobileStatic* toy = AsToy(t);
-      yes = toy != nullptr && toy->IsCuddlyToy();
+    case S::kIsStrokableToy:
+      yes = piece != nullptr && piece->IsCuddlyToy();
       break;
-    }
     case S::kIsFreeCreature:
       yes = other != nullptr && other != c;
       break;
@@ -401,6 +394,11 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
       break;
   }
   return yes ? 1 : 0;
+}
+
+int CanBePlayedWith(GameThingWithPos* thing, Creature* creature) {
+  auto* object = dynamic_cast<Object*>(thing);
+  return object != nullptr && creature != nullptr && creature->ChoosePlayAction(object) != 0 ? 1 : 0;
 }
 
 int32_t GetTownReaction(GameThingWithPos* thing) {

@@ -103,6 +103,12 @@ const char* SuitabilityName(Suitability test);
 // thing; kNone answers 1).
 int AskSuitability(Suitability test, GameThingWithPos* thing, Creature* creature);
 
+// 1 when the creature can play with the thing: it has a play for it, as it
+// chooses one for a thing it comes across (Creature::ChoosePlayAction: never
+// a creature, a living thing or a burning one; a thing it can lift is thrown
+// about, one it can kick is kicked). A thing that is no object: 0.
+int CanBePlayedWith(GameThingWithPos* thing, Creature* creature);
+
 // The code a watching town records for an action aimed at the thing: 1 for
 // things that are not alive; for living things 3 when it is a villager, else 1.
 int32_t GetTownReaction(GameThingWithPos* thing);

@@ -326,12 +326,9 @@ void CountAbodeOf(TownStats& stats, Abode* abode, int32_t sign) {
   auto* record = dynamic_cast<GAbodeInfo*>(abode->info);
   const int32_t adults = record != nullptr ? record->own.I32(64) : 0;
   const int32_t children = record != nullptr ? record->own.I32(88) : 0;
-  const int32_t index = record != nullptr ? static_cast<int32_t>(record - AbodeInfoTable()) : -1;
   const bool wonder = record != nullptr && record->AbodeKind() == kAbodeKindWonder;
-  // A record past the nine tribes' (a ruin, the football pitch) is no tribe's kind.
-  static_assert(kTribeCount * kAbodeRecordsPerTribe <= kAbodeInfoCount);
-  const bool tribal = index >= 0 && index < kTribeCount * kAbodeRecordsPerTribe;
-  stats.CountAbode(adults, children, tribal ? index % kAbodeRecordsPerTribe : -1, wonder, sign);
+  const int32_t index = TribalAbodeIndex(record);
+  stats.CountAbode(adults, children, index >= 0 ? index % kAbodeRecordsPerTribe : -1, wonder, sign);
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ constexpr int32_t kWonderDesire = 14;
 bool FootballAllowed() { return true; }
 
 int32_t TypeOf(GAbodeInfo* kind) {
-  const auto index = static_cast<int32_t>(kind - AbodeInfoTable());
-  return index >= 0 && index < kAbodeInfoCount ? index % kTribeTypes : -1;
+  const int32_t index = TribalAbodeIndex(kind);
+  return index >= 0 ? index % kTribeTypes : -1;
 }
 
 GAbodeInfo* TribeKind(int32_t tribe, int32_t type) {

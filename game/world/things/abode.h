@@ -123,9 +123,9 @@ int32_t AbodeMaxChildren(GObjectInfo* info);
 float AbodeDecayDamage(GObjectInfo* info);
 float AbodeDamagedThreshold(GObjectInfo* info);
 float AbodeAdultQuota(GObjectInfo* info);
-// The first abode record, in table order, of a kind number (its place among
-// its tribe's sixteen) whose tribe is the given one or none (-1, the records
-// after the tribes'); null when there is none.
+// The abode record of a kind number (its place among its tribe's sixteen)
+// of the given tribe; null for a tribe or kind number outside the table's
+// (the records after the tribes' have no kind number: they are no tribe's).
 GAbodeInfo* FindAbodeInfoByType(int32_t tribe, int32_t kindNumber);
 
 class Abode : public MultiMapFixed {

@@ -56,12 +56,10 @@ float AbodeAdultQuota(GObjectInfo* info) {
 }
 
 GAbodeInfo* FindAbodeInfoByType(int32_t tribe, int32_t kindNumber) {
-  constexpr int32_t kPerTribe = 16;
-  for (int32_t i = 0; i < kAbodeInfoCount; ++i) {
-    const int32_t own = i / kPerTribe < kTribeCount ? i / kPerTribe : -1;
-    if (i % kPerTribe == kindNumber && (own == tribe || own == -1)) return &AbodeInfoTable()[i];
-  }
-  return nullptr;
+  // Only the tribes' records have a place among sixteen: a record past them
+  // (the pitch, the windmill) is never the store or any other tribe's kind.
+  if (tribe < 0 || tribe >= kTribeCount || kindNumber < 0 || kindNumber >= kAbodeRecordsPerTribe) return nullptr;
+  return &AbodeInfoTable()[tribe * kAbodeRecordsPerTribe + kindNumber];
 }
 
 // ---- stand-ins ----
