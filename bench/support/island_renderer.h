@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/d3d/reference_loop.h"
+#include "platform/d3d/texels.h"
 #include "platform/win/window.h"
 #include "tools/landbuild/land_writer.h"
 #include "tw3dlib/landscape/landscape.h"
@@ -78,7 +79,7 @@ struct Recorded {
 // Keeps the device's current render states, texture reads and stage
 // textures for the batch just recorded: the textures of the stages before
 // the first disabled one.
-inline void RecordDeviceStates(const platform::d3d::Device& device, Recorded* record) {
+inline void RecordDeviceStates(platform::d3d::Device& device, Recorded* record) {
   std::array<std::uint32_t, platform::d3d::kRenderStateCount> states{};
   for (int i = 0; i < platform::d3d::kRenderStateCount; ++i) device.GetRenderState(i, &states[static_cast<std::size_t>(i)]);
   int reads = 0;
@@ -98,11 +99,17 @@ inline void RecordDeviceStates(const platform::d3d::Device& device, Recorded* re
     record->sets.push_back(set);
     std::array<Recorded::Texels, platform::d3d::kTexturedStages> texels{};
     for (int stage = 0; stage < reads; ++stage) {
-      const platform::d3d::Texture* texture = device.GetTexture(stage);
+      platform::d3d::Texture* texture = device.GetTexture(stage);
       auto& t = texels[static_cast<std::size_t>(stage)];
       t.width = texture->Width();
       t.height = texture->Height();
-      texture->ReadRgba(&t.rgba);
+      // Read through a lock: the unlock hands GL the same texels again.
+      void* bits = nullptr;
+      int pitch = 0;
+      if (texture->Lock(&bits, &pitch) != platform::d3d::D3D_OK) continue;
+      platform::d3d::ExpandToRgba(texture->Format(), static_cast<const std::uint8_t*>(bits), pitch, t.width, t.height,
+                                  &t.rgba);
+      texture->Unlock();
     }
     record->setTexels.push_back(std::move(texels));
   }

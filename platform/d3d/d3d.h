@@ -267,9 +267,6 @@ class Texture {
   // stretching by nearest texel when the sizes differ, as a driver's blit
   // does. D3DERR_LOCKED when either texture is locked.
   int Blt(const Texture& source);
-  // The texels as the device hands them to GL: 8-bit RGBA (bytes R, G, B, A),
-  // Width() x Height() with no row padding.
-  void ReadRgba(std::vector<std::uint8_t>* rgba) const;
 
  private:
   friend class Device;

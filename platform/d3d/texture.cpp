@@ -96,10 +96,6 @@ int Texture::Blt(const Texture& source) {
   return D3D_OK;
 }
 
-void Texture::ReadRgba(std::vector<std::uint8_t>* rgba) const {
-  ExpandToRgba(format_, Pixels(), pitch_, width_, height_, rgba);
-}
-
 void Texture::Upload() {
   if (!WindowMakeGLCurrent()) return;
   // Draws waiting in the device read this texture as it was.

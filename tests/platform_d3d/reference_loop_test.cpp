@@ -8,6 +8,7 @@
 
 #include "d3d_fixture.h"
 #include "platform/d3d/reference_loop.h"
+#include "platform/d3d/texels.h"
 
 namespace d3dtest {
 namespace {
@@ -63,7 +64,9 @@ TEST_F(ReferenceLoopTest, ATexturedBatchDrawsTheDevicesPixels) {
     std::vector<std::uint16_t> grey(16 * 16, 0x7BEF);
     ASSERT_TRUE(reference::Open(kSize, kSize, grey.data(), 16));
     std::vector<std::uint8_t> rgba;
-    texture->ReadRgba(&rgba);
+    ASSERT_EQ(texture->Lock(&bits, &pitch), D3D_OK);
+    ExpandToRgba(texture->Format(), static_cast<const std::uint8_t*>(bits), pitch, 4, 4, &rgba);
+    ASSERT_EQ(texture->Unlock(), D3D_OK);
     reference::BindTexture(0, reference::AddTexture(rgba.data(), 4, 4));
     reference::SetSampler(0, stageStates);
     reference::SetRasterStates(renderStates);
