@@ -7,9 +7,13 @@
 // listed thing through the object display pass). One frame's triangles
 // (every list the device draws: the sky's full-screen background, the
 // landscape, the meshes, the sea and the depth reset) are recorded as they
-// reach the device, each with the device's raster states, texture reads and
-// colour writes, and drawn the same way through the platform's minimal direct
-// OpenGL loop, in alternating rounds inside the running game; both rates, the
+// reach the device, each with the device's raster states, texture reads,
+// colour writes and stage textures (their texels copied, sampled with the
+// device's wrapping and filters), and drawn the same way through the
+// platform's minimal direct OpenGL loop, in alternating rounds inside the
+// running game; each timed engine frame starts with the rasteriser idle, as
+// the loop's do (the game's presentation of the pass before is not the
+// frame's: the loop presents nothing); both rates, the
 // whole ratio and the median round's ratio are reported. Each round's frames
 // are drawn once more with every draw sent to GL by itself (the device merges
 // consecutive draws of the same states): the rate, the game thread's
@@ -142,6 +146,10 @@ class VillageFrameTimer : public GameObserver {
 
     }
     if (timing) {
+      // The last pass's presentation may still be drawing on the
+      // rasteriser's workers: the direct loop presents nothing, so the
+      // engine's frame starts with them idle as the loop's frames do.
+      platform::d3d::FinishDrawing();
       start = Clock::now();
       startCpu = ThreadSeconds();
       startProcess = ProcessSeconds();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/d3d/reference_loop.h"
+#include "platform/d3d/texels.h"
 #include "platform/win/window.h"
 #include "tools/landbuild/land_writer.h"
 #include "tw3dlib/landscape/landscape.h"
@@ -62,12 +63,23 @@ struct Recorded {
   // it with (the sets in order of first use; empty: one texture throughout).
   std::vector<int> textureSets;
   std::vector<std::array<const void*, platform::d3d::kTexturedStages>> sets;
+  // Per set, the texels of each of its stage textures as the device handed
+  // them to GL (RGBA, with their sizes), copied when the set was first seen,
+  // so the direct loop samples the same pictures the engine drew with.
+  struct Texels {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+  };
+  std::vector<std::array<Texels, platform::d3d::kTexturedStages>> setTexels;
+  // Per batch, each textured stage's stage states (its wrapping and filters).
+  std::vector<std::array<std::array<std::uint32_t, platform::d3d::kStageStateCount>, platform::d3d::kTexturedStages>>
+      stageStates;
 };
 
 // Keeps the device's current render states, texture reads and stage
 // textures for the batch just recorded: the textures of the stages before
 // the first disabled one.
-inline void RecordDeviceStates(const platform::d3d::Device& device, Recorded* record) {
+inline void RecordDeviceStates(platform::d3d::Device& device, Recorded* record) {
   std::array<std::uint32_t, platform::d3d::kRenderStateCount> states{};
   for (int i = 0; i < platform::d3d::kRenderStateCount; ++i) device.GetRenderState(i, &states[static_cast<std::size_t>(i)]);
   int reads = 0;
@@ -83,8 +95,30 @@ inline void RecordDeviceStates(const platform::d3d::Device& device, Recorded* re
   for (int stage = 0; stage < reads; ++stage) set[static_cast<std::size_t>(stage)] = device.GetTexture(stage);
   std::size_t index = 0;
   while (index < record->sets.size() && record->sets[index] != set) ++index;
-  if (index == record->sets.size()) record->sets.push_back(set);
+  if (index == record->sets.size()) {
+    record->sets.push_back(set);
+    std::array<Recorded::Texels, platform::d3d::kTexturedStages> texels{};
+    for (int stage = 0; stage < reads; ++stage) {
+      platform::d3d::Texture* texture = device.GetTexture(stage);
+      auto& t = texels[static_cast<std::size_t>(stage)];
+      t.width = texture->Width();
+      t.height = texture->Height();
+      // Read through a lock: the unlock hands GL the same texels again.
+      void* bits = nullptr;
+      int pitch = 0;
+      if (texture->Lock(&bits, &pitch) != platform::d3d::D3D_OK) continue;
+      platform::d3d::ExpandToRgba(texture->Format(), static_cast<const std::uint8_t*>(bits), pitch, t.width, t.height,
+                                  &t.rgba);
+      texture->Unlock();
+    }
+    record->setTexels.push_back(std::move(texels));
+  }
   record->textureSets.push_back(static_cast<int>(index));
+  std::array<std::array<std::uint32_t, platform::d3d::kStageStateCount>, platform::d3d::kTexturedStages> stages{};
+  for (int stage = 0; stage < platform::d3d::kTexturedStages; ++stage)
+    for (int type = 0; type < platform::d3d::kStageStateCount; ++type)
+      device.GetTextureStageState(stage, type, &stages[static_cast<std::size_t>(stage)][static_cast<std::size_t>(type)]);
+  record->stageStates.push_back(stages);
 }
 
 // Keeps one draw the device was handed, with its states, in `record`: the
@@ -107,7 +141,9 @@ inline void RecordDraw(Recorded* record, std::uint32_t fvf, const void* vertices
 // open. One untimed frame comes first: the rasteriser builds its code for
 // each state the frame uses on first sight, as it did for the engine's warm
 // frames, and the loop makes a texture for each set of stage textures the
-// frame switched to. The renderer's caches are reset afterwards for the next engine frame.
+// frame switched to (of the recorded texels, where the record kept them, so
+// both sides sample the same pictures through the same wrapping and
+// filters). The renderer's caches are reset afterwards for the next engine frame.
 // `threadSeconds`, when given, gains the calling thread's processor time in
 // the timed frames; `processSeconds` the whole process's (the rasteriser's
 // workers too).
@@ -116,6 +152,17 @@ inline bool TimeDirectLoop(const Recorded& record, int width, int height, int fr
   std::vector<std::uint16_t> texels(256 * 256, 0x7BEF);
   std::vector<std::uint16_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   if (!platform::d3d::reference::Open(width, height, texels.data(), 256)) return false;
+  // Each set's textures made before the frames, as the engine's were
+  // uploaded before its timed frames: [set][stage] their numbers.
+  std::vector<std::array<int, platform::d3d::kTexturedStages>> given;
+  for (const auto& set : record.setTexels) {
+    std::array<int, platform::d3d::kTexturedStages> numbers{};
+    numbers.fill(-1);
+    for (std::size_t stage = 0; stage < set.size(); ++stage)
+      if (!set[stage].rgba.empty())
+        numbers[stage] = platform::d3d::reference::AddTexture(set[stage].rgba.data(), set[stage].width, set[stage].height);
+    given.push_back(numbers);
+  }
   std::chrono::steady_clock::time_point start;
   timespec threadStart{}, processStart{};
   for (int i = -1; i < frames; ++i) {
@@ -129,7 +176,20 @@ inline bool TimeDirectLoop(const Recorded& record, int width, int height, int fr
       if (b < record.renderStates.size()) platform::d3d::reference::SetRasterStates(record.renderStates[b]);
       if (b < record.textureReads.size()) platform::d3d::reference::SetTextureReads(record.textureReads[b]);
       if (b < record.colourWrites.size()) platform::d3d::reference::SetColourWrites(record.colourWrites[b]);
-      if (b < record.textureSets.size()) platform::d3d::reference::UseTexture(record.textureSets[b]);
+      if (b < record.textureSets.size()) {
+        const int set = record.textureSets[b];
+        if (given.empty()) {
+          platform::d3d::reference::UseTexture(set);
+        } else if (b == 0 || set != record.textureSets[b - 1]) {
+          for (int stage = 0; stage < platform::d3d::kTexturedStages; ++stage)
+            platform::d3d::reference::BindTexture(stage, given[static_cast<std::size_t>(set)][static_cast<std::size_t>(stage)]);
+        }
+      }
+      // The samplers set again only where a stage's states changed, as the
+      // device does.
+      if (b < record.stageStates.size() && (b == 0 || record.stageStates[b] != record.stageStates[b - 1]))
+        for (int stage = 0; stage < platform::d3d::kTexturedStages; ++stage)
+          platform::d3d::reference::SetSampler(stage, record.stageStates[b][static_cast<std::size_t>(stage)]);
       platform::d3d::reference::Draw(record.vertices[b].data(), static_cast<int>(record.vertices[b].size()),
                                      record.indices[b].data(), static_cast<int>(record.indices[b].size()));
     }

@@ -435,6 +435,13 @@ void ApplyRasterStates(const std::array<std::uint32_t, kRenderStateCount>& rs) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
+void ApplySamplerStates(unsigned sampler, const std::array<std::uint32_t, kStageStateCount>& s) {
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GlAddress(s[TSS_ADDRESSU]));
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GlAddress(s[TSS_ADDRESSV]));
+  glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, s[TSS_MAGFILTER] == TFILTER_POINT ? GL_NEAREST : GL_LINEAR);
+  glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, s[TSS_MINFILTER] == TFILTER_POINT ? GL_NEAREST : GL_LINEAR);
+}
+
 ProgramKey Device::Impl::KeyOfStates(int vertexKind, bool specular) const {
   ProgramKey key;
   auto& k = key.values;
@@ -509,15 +516,7 @@ void Device::Impl::ApplyStages(int vertexKind, bool specular) {
   }
 
   for (int i = 0; i < kTexturedStages; ++i) {
-    if (samplersDirty) {
-      const auto& s = stageStates[i];
-      glSamplerParameteri(samplers[i], GL_TEXTURE_WRAP_S, GlAddress(s[TSS_ADDRESSU]));
-      glSamplerParameteri(samplers[i], GL_TEXTURE_WRAP_T, GlAddress(s[TSS_ADDRESSV]));
-      glSamplerParameteri(samplers[i], GL_TEXTURE_MAG_FILTER,
-                          s[TSS_MAGFILTER] == TFILTER_POINT ? GL_NEAREST : GL_LINEAR);
-      glSamplerParameteri(samplers[i], GL_TEXTURE_MIN_FILTER,
-                          s[TSS_MINFILTER] == TFILTER_POINT ? GL_NEAREST : GL_LINEAR);
-    }
+    if (samplersDirty) ApplySamplerStates(samplers[i], stageStates[i]);
     if (textures[i] != nullptr) textures[i]->EnsureUploaded();
     const unsigned name = textures[i] != nullptr ? textures[i]->glName_ : 0;
     if (name != boundNames[i]) {
@@ -627,6 +626,10 @@ bool gMerging = true;
 
 bool DrawMergingOn() { return gMerging; }
 void SetDrawMerging(bool on) { gMerging = on; }
+
+void FinishDrawing() {
+  if (WindowMakeGLCurrent()) glFinish();
+}
 
 void Device::Impl::Flush() {
   if (!batch.open) return;

@@ -16,6 +16,10 @@ namespace platform::d3d {
 // render states. Main thread, on the window's GL context.
 void ApplyRasterStates(const std::array<std::uint32_t, kRenderStateCount>& renderStates);
 
+// Sets a GL sampler object's wrapping and filters the way the device samples
+// a stage under these stage states. Main thread, on the window's GL context.
+void ApplySamplerStates(unsigned sampler, const std::array<std::uint32_t, kStageStateCount>& stageStates);
+
 // The triangle draws handed GL, by every device (DeviceDrawCalls).
 std::uint64_t& DrawCallCount();
 bool DrawMergingOn();

@@ -22,5 +22,8 @@ std::uint64_t DeviceDrawCalls();
 // Merging on (the default) or off, to compare both in one run: each draw
 // then goes to GL by itself, drawn when the next begins.
 void SetDrawMerging(bool on);
+// Waits until GL has finished everything handed it so far (the last frame's
+// presentation too), so that a timed frame starts with the rasteriser idle.
+void FinishDrawing();
 
 }  // namespace platform::d3d

@@ -17,6 +17,10 @@ struct State {
   // Further textures of the opening texels that UseTexture switches to, made
   // on first use; the opening one is texture 0.
   std::vector<GLuint> more;
+  // Textures of given texels (AddTexture), numbered from 0, and one sampler
+  // per stage, as the device samples each stage through a sampler object.
+  std::vector<GLuint> given;
+  GLuint samplers[kTexturedStages] = {};
   std::vector<std::uint16_t> texels;
   int textureSize = 0, bound = 0;
   // One program per number of texture reads (0..kTexturedStages).
@@ -46,18 +50,20 @@ void main() {
 const char* const kFs = R"(
 in vec4 vColour;
 in vec2 vUv;
-uniform sampler2D uTex;
+uniform sampler2D uTex0;
+uniform sampler2D uTex1;
+uniform sampler2D uTex2;
 out vec4 oColour;
 void main() {
   vec4 c = vColour;
 #if READS > 0
-  c *= texture(uTex, vUv);
+  c *= texture(uTex0, vUv);
 #endif
 #if READS > 1
-  c *= texture(uTex, vUv.yx);
+  c *= texture(uTex1, vUv.yx);
 #endif
 #if READS > 2
-  c *= texture(uTex, vUv * 0.5);
+  c *= texture(uTex2, vUv * 0.5);
 #endif
   oColour = c;
 })";
@@ -114,6 +120,18 @@ bool Open(int width, int height, const std::uint16_t* texels565, int textureSize
     glUseProgram(program);
     glUniform2f(glGetUniformLocation(program, "uScale"), 2.0F / static_cast<float>(width),
                 2.0F / static_cast<float>(height));
+    for (int unit = 0; unit < kTexturedStages; ++unit)
+      glUniform1i(glGetUniformLocation(program, ("uTex" + std::to_string(unit)).c_str()), unit);
+  }
+  // Every unit reads the opening texture, linearly filtered and repeating,
+  // until told otherwise.
+  glGenSamplers(kTexturedStages, s.samplers);
+  for (int unit = kTexturedStages - 1; unit >= 0; --unit) {
+    glSamplerParameteri(s.samplers[unit], GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(s.samplers[unit], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindSampler(static_cast<GLuint>(unit), s.samplers[unit]);
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, s.texture);
   }
   glDeleteShader(vs);
   s.reads = 1;
@@ -164,6 +182,14 @@ void Close() {
     program = 0;
   }
   glDeleteFramebuffers(1, &s.fbo);
+  for (int unit = kTexturedStages - 1; unit >= 0; --unit) {
+    glBindSampler(static_cast<GLuint>(unit), 0);
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glDeleteSamplers(kTexturedStages, s.samplers);
+  if (!s.given.empty()) glDeleteTextures(static_cast<GLsizei>(s.given.size()), s.given.data());
+  s.given.clear();
   GLuint textures[3] = {s.colour, s.depth, s.texture};
   glDeleteTextures(3, textures);
   if (!s.more.empty()) glDeleteTextures(static_cast<GLsizei>(s.more.size()), s.more.data());
@@ -209,6 +235,31 @@ void UseTexture(int index) {
   while (static_cast<int>(s.more.size()) < index) s.more.push_back(MakeTexture());
   s.bound = index;
   glBindTexture(GL_TEXTURE_2D, index == 0 ? s.texture : s.more[static_cast<std::size_t>(index - 1)]);
+}
+
+int AddTexture(const std::uint8_t* rgba, int width, int height) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  s.given.push_back(name);
+  s.bound = -1;  // unit 0 holds the new texture now
+  return static_cast<int>(s.given.size()) - 1;
+}
+
+void BindTexture(int stage, int number) {
+  if (stage < 0 || stage >= kTexturedStages || number < 0 || number >= static_cast<int>(s.given.size())) return;
+  glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
+  glBindTexture(GL_TEXTURE_2D, s.given[static_cast<std::size_t>(number)]);
+  if (stage == 0) s.bound = -1;
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void SetSampler(int stage, const std::array<std::uint32_t, kStageStateCount>& stageStates) {
+  if (stage >= 0 && stage < kTexturedStages) ApplySamplerStates(s.samplers[stage], stageStates);
 }
 
 void Draw(const platform::d3d::TLVertex* vertices, int vertexCount, const std::uint16_t* indices, int indexCount) {

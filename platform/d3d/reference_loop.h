@@ -1,5 +1,5 @@
 // A yardstick for the device's speed: triangles drawn by a minimal direct
-// OpenGL loop (textures of one picture, a shader per number of texture reads,
+// OpenGL loop (textures of one picture or of given texels, a shader per number of texture reads,
 // alpha blending, depth test) into a 565 colour + 16-bit depth framebuffer,
 // with no checks or caches. A replay can set each batch's raster state,
 // texture reads and texture as the device drew it, so both sides do the same
@@ -35,6 +35,16 @@ void SetTextureReads(int count);
 // of the opening picture), so that batches the device drew with another
 // texture than the last are drawn after a texture switch here too.
 void UseTexture(int index);
+// Makes a texture of `width` x `height` 8-bit RGBA texels (bytes R, G, B,
+// A, as the device uploads its own) and answers its number for BindTexture.
+int AddTexture(const std::uint8_t* rgba, int width, int height);
+// Binds the texture of that number to the texture unit that `stage`'s read
+// samples (stage 0..kTexturedStages - 1).
+void BindTexture(int stage, int number);
+// Samples `stage`'s unit with the wrapping and filters the device gives a
+// stage under these stage states (each unit repeats, filtered linearly, as
+// opened).
+void SetSampler(int stage, const std::array<std::uint32_t, kStageStateCount>& stageStates);
 // Draws `indexCount` indices of 32-byte pre-transformed vertices.
 void Draw(const platform::d3d::TLVertex* vertices, int vertexCount, const std::uint16_t* indices, int indexCount);
 // Reads the colour buffer back (ends the frame the same way the device does).

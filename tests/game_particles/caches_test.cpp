@@ -196,7 +196,9 @@ TEST_F(CachesTest, MeshesAreCachedByNameAndOptions) {
   const std::string missing = Scratch("no_such_mesh.t3d").string();
   EXPECT_EQ(GetMeshByName(missing.c_str(), plain), nullptr);
   std::filesystem::copy_file(file, missing);
-  EXPECT_NE(GetMeshByName(missing.c_str(), plain), nullptr) << "a missing mesh is tried again";
+  EXPECT_EQ(GetMeshByName(missing.c_str(), plain), nullptr) << "a missing mesh is remembered, not opened again";
+  PSysCaches::Clear();
+  EXPECT_NE(GetMeshByName(missing.c_str(), plain), nullptr) << "clearing the caches forgets the miss";
 }
 
 TEST_F(CachesTest, TheMeshBuilderGivesEachFaceThreeVerticesOfItsOwn) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "game/core/kernel/gdata.h"
 #include "tw3dlib/maths/fast_inv_sqrt.h"
@@ -149,11 +150,17 @@ TW3DMesh* GetMeshByName(const char* fileName, const MeshOptions& options) {
 TW3DMesh* FindOrLoadMesh(const std::string& name, const MeshOptions& options) {
   uint32_t word = 0;
   std::memcpy(&word, options.bytes, 4);
-  TW3DMesh*& mesh = C().meshes[MeshKey{word, options.bytes[4], name}];
-  if (mesh == nullptr) {
-    mesh = LoadMeshFile(name.c_str());
-    if (options.bytes[3] == 1) ApplyMeshBlendOptions(mesh, options);
-  }
+  MeshKey key{word, options.bytes[4], name};
+  auto& meshes = C().meshes;
+  if (auto found = meshes.find(key); found != meshes.end()) return found->second;
+  // Nothing can be read before the mesh module opens, so only an answer read
+  // from disk is kept; a file found missing stays missing (its empty entry is
+  // the answer) until the caches are cleared, so callers that ask every frame
+  // do not open it every frame.
+  if (!TW3DMesh::IsOpen()) return nullptr;
+  TW3DMesh* mesh = LoadMeshFile(name.c_str());
+  if (options.bytes[3] == 1) ApplyMeshBlendOptions(mesh, options);
+  meshes.emplace(std::move(key), mesh);
   return mesh;
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -200,6 +201,72 @@ bool TakesAbodeDisplay(Object* object) {
   if (object->AsAbode() == nullptr) return false;
   return dynamic_cast<Field*>(object) == nullptr && dynamic_cast<Football*>(object) == nullptr &&
          dynamic_cast<Totem*>(object) == nullptr && dynamic_cast<SpellDispenser*>(object) == nullptr;
+}
+
+// The classes the frame draws in their own way, one bit each. A thing's class
+// never changes, so the casts are made once per class and their answers kept:
+// the frame asks them of every thing it draws.
+enum DisplayKind : std::uint32_t {
+  kKindVillager = 1u << 0,
+  kKindHeart = 1u << 1,
+  kKindAnimal = 1u << 2,
+  kKindAbodeDisplay = 1u << 3,
+  kKindMobileStatic = 1u << 4,
+  kKindTotem = 1u << 5,
+  kKindWhale = 1u << 6,
+  kKindWolf = 1u << 7,
+  kKindFragment = 1u << 8,
+  kKindTree = 1u << 9,
+  kKindField = 1u << 10,
+  kKindPile = 1u << 11,
+  kKindPot = 1u << 12,
+  kKindReward = 1u << 13,
+  kKindShield = 1u << 14,
+  kKindCentre = 1u << 15,
+  kKindScaffold = 1u << 16,
+  kKindWorkshop = 1u << 17,
+  kKindWindmill = 1u << 18,
+};
+
+std::uint32_t CastKinds(Object* object) {
+  std::uint32_t kinds = 0;
+  const auto mark = [&kinds](bool is, DisplayKind kind) {
+    if (is) kinds |= kind;
+  };
+  mark(dynamic_cast<Villager*>(object) != nullptr, kKindVillager);
+  mark(dynamic_cast<CitadelHeart*>(object) != nullptr, kKindHeart);
+  mark(dynamic_cast<Animal*>(object) != nullptr, kKindAnimal);
+  mark(TakesAbodeDisplay(object), kKindAbodeDisplay);
+  mark(dynamic_cast<MobileStatic*>(object) != nullptr, kKindMobileStatic);
+  mark(dynamic_cast<Totem*>(object) != nullptr, kKindTotem);
+  mark(dynamic_cast<Whale*>(object) != nullptr, kKindWhale);
+  mark(dynamic_cast<SpellWolf*>(object) != nullptr, kKindWolf);
+  mark(dynamic_cast<Fragment*>(object) != nullptr, kKindFragment);
+  mark(dynamic_cast<Tree*>(object) != nullptr, kKindTree);
+  mark(dynamic_cast<Field*>(object) != nullptr, kKindField);
+  mark(dynamic_cast<PileResource*>(object) != nullptr, kKindPile);
+  mark(dynamic_cast<Pot*>(object) != nullptr, kKindPot);
+  mark(dynamic_cast<Reward*>(object) != nullptr, kKindReward);
+  mark(dynamic_cast<MapShield*>(object) != nullptr, kKindShield);
+  mark(dynamic_cast<TownCentre*>(object) != nullptr, kKindCentre);
+  mark(dynamic_cast<Scaffold*>(object) != nullptr, kKindScaffold);
+  mark(dynamic_cast<Workshop*>(object) != nullptr, kKindWorkshop);
+  mark(dynamic_cast<Windmill*>(object) != nullptr, kKindWindmill);
+  return kinds;
+}
+
+// Keyed by the class's type record: a class met through two libraries may have
+// two records, and each keeps the same answer.
+std::uint32_t KindsOf(Object* object) {
+  thread_local std::unordered_map<const std::type_info*, std::uint32_t> kinds;
+  auto [it, inserted] = kinds.try_emplace(&typeid(*object), 0u);
+  if (inserted) it->second = CastKinds(object);
+  return it->second;
+}
+
+template <class T>
+T* AsKind(Object* object, std::uint32_t kinds, DisplayKind kind) {
+  return (kinds & kind) != 0 ? static_cast<T*>(object) : nullptr;
 }
 
 // The standard placement: scale, then the turn about the vertical.
@@ -717,7 +784,9 @@ bool Update(Object* object) {
   if (object->AsLiving() != nullptr && g_heldByLocalHand != nullptr && g_heldByLocalHand(object)) return false;
   // A villager inside its home, or in a state its row marks as unseen
   // (animation -4), is not drawn; only its bubble shows.
-  if (auto* villager = dynamic_cast<Villager*>(object); villager != nullptr && !IsVillagerShown(*villager)) {
+  const std::uint32_t kinds = KindsOf(object);
+  Villager* const villager = AsKind<Villager>(object, kinds, kKindVillager);
+  if (villager != nullptr && !IsVillagerShown(*villager)) {
     ShowVillagerInfo(object);
     return false;
   }
@@ -730,7 +799,8 @@ bool Update(Object* object) {
     return g_submittedDrawn;
   }
   // A temple heart stands as the temple's outside where the world holds it.
-  if (auto* heart = dynamic_cast<CitadelHeart*>(object); heart != nullptr && g_objects.find(display) == g_objects.end())
+  CitadelHeart* const heart = AsKind<CitadelHeart>(object, kinds, kKindHeart);
+  if (heart != nullptr && g_objects.find(display) == g_objects.end())
     if (TW3DObject* exterior = CitadelHeartDisplay::MakeExterior()) g_objects.emplace(display, exterior);
   TW3DObject* e = EngineObject(display, object->GetMeshIndex());
   if (e == nullptr) return false;
@@ -738,20 +808,21 @@ bool Update(Object* object) {
     const float facing =
         living->IsVillager() != 0 ? ShownVillagerAngle(display, living->GetAngle()) : living->GetAngle();
     PlaceLiving(living, e, facing);
-    if (const auto* animal = dynamic_cast<const Animal*>(living)) RollAnimal(*animal, display, e);
+    if (const auto* animal = AsKind<Animal>(object, kinds, kKindAnimal)) RollAnimal(*animal, display, e);
   } else {
     e->matrix = ToEngine(display->DrawnMatrix());
     e->scale = display->scale > 0.0f ? display->scale : 1.0f;
   }
   // The temple's outside takes its owner's look and the heart's progress.
-  if (auto* heart = dynamic_cast<CitadelHeart*>(object); heart != nullptr) CitadelHeartDisplay::UpdateExterior(*heart, e);
+  if (heart != nullptr) CitadelHeartDisplay::UpdateExterior(*heart, e);
   // Abodes light their windows at night (the mesh's alternate-coloured parts).
-  const bool abode = TakesAbodeDisplay(object);
+  const bool abode = (kinds & kKindAbodeDisplay) != 0;
   e->SetAlternateColour(abode ? WindowGlow(&e->matrix.m[9], g_frame.hour, g_frame.night) : 0);
   // The collectable pieces' displays carry the engine's user field set to 1.
-  if (auto* piece = dynamic_cast<MobileStatic*>(object); piece != nullptr && piece->IsGroupBPiece()) e->SetUserField(1);
+  if (auto* piece = AsKind<MobileStatic>(object, kinds, kKindMobileStatic); piece != nullptr && piece->IsGroupBPiece())
+    e->SetUserField(1);
   bool drawn = false;
-  if (auto* totem = dynamic_cast<Totem*>(object); totem != nullptr && totem->IsBuilt() == 1 &&
+  if (auto* totem = AsKind<Totem>(object, kinds, kKindTotem); totem != nullptr && totem->IsBuilt() == 1 &&
                                                    totem->HasBuildingSite() == 0) {
     drawn = DrawTotem(e, display, totem);
   } else if (Creature* creature = object->AsCreature(); creature != nullptr && CreatureDisplay::HandBody(creature) != nullptr) {
@@ -759,26 +830,26 @@ bool Update(Object* object) {
     // living) takes the ground's light, the on-screen test and the offers.
     LightByGround(e, display);
     drawn = OfferDisplayToInterface(e, creature) && CreatureDisplay::Draw(creature, e, g_frame.turnFraction, g_frame.frameMs);
-  } else if (auto* whale = dynamic_cast<Whale*>(object); whale != nullptr) {
+  } else if (auto* whale = AsKind<Whale>(object, kinds, kKindWhale); whale != nullptr) {
     drawn = DrawWhale(e, display, whale);
-  } else if (auto* wolf = dynamic_cast<SpellWolf*>(object); wolf != nullptr) {
+  } else if (auto* wolf = AsKind<SpellWolf>(object, kinds, kKindWolf); wolf != nullptr) {
     drawn = DrawWolf(e, display, wolf);
-  } else if (auto* fragment = dynamic_cast<Fragment*>(object); fragment != nullptr) {
+  } else if (auto* fragment = AsKind<Fragment>(object, kinds, kKindFragment); fragment != nullptr) {
     // Its triangles, not the rock's mesh; offered as any thing seen.
     drawn = OfferDisplayToInterface(e, fragment) && FragmentDisplay::Draw(*fragment, e->matrix);
-  } else if (auto* tree = dynamic_cast<Tree*>(object); tree != nullptr) {
+  } else if (auto* tree = AsKind<Tree>(object, kinds, kKindTree); tree != nullptr) {
     drawn = TreeDisplay::Draw(e, display, tree, g_frame.frameMs);
-  } else if (auto* field = dynamic_cast<Field*>(object); field != nullptr && field->HasBuildingSite() == 0) {
+  } else if (auto* field = AsKind<Field>(object, kinds, kKindField); field != nullptr && field->HasBuildingSite() == 0) {
     drawn = DrawField(e, display, field);
-  } else if (auto* heart = dynamic_cast<CitadelHeart*>(object); heart != nullptr && heart->HasBuildingSite() == 0) {
+  } else if (heart != nullptr && heart->HasBuildingSite() == 0) {
     drawn = DrawHeart(e, display, heart);
-  } else if (auto* pile = dynamic_cast<PileResource*>(object); pile != nullptr) {
+  } else if (auto* pile = AsKind<PileResource>(object, kinds, kKindPile); pile != nullptr) {
     drawn = DrawPile(e, display, pile);
-  } else if (auto* pot = dynamic_cast<Pot*>(object); pot != nullptr) {
+  } else if (auto* pot = AsKind<Pot>(object, kinds, kKindPot); pot != nullptr) {
     drawn = pot->amount != 0 && DrawPotLit(e, display, pot, true);
-  } else if (auto* reward = dynamic_cast<Reward*>(object); reward != nullptr) {
+  } else if (auto* reward = AsKind<Reward>(object, kinds, kKindReward); reward != nullptr) {
     drawn = RewardDisplay::Draw(e, display, reward, g_frame.frameMs);
-  } else if (auto* shield = dynamic_cast<MapShield*>(object); shield != nullptr) {
+  } else if (auto* shield = AsKind<MapShield>(object, kinds, kKindShield); shield != nullptr) {
     drawn = ShieldDisplay::Draw(e, display, shield, g_frame.turnFraction);
   } else if (MultiMapFixed* building = object->AsMultiMapFixed();
              building != nullptr && (building->HasBuildingSite() != 0 || (totem != nullptr && totem->IsBuilt() != 1)))
@@ -786,23 +857,22 @@ bool Update(Object* object) {
   else
     drawn = LightAndSubmit(e, display, object);
   // A town's centre draws the spell icons at its places while it stands.
-  if (auto* centre = dynamic_cast<TownCentre*>(object); centre != nullptr && drawn) DrawCentreIcons(*centre);
+  if (auto* centre = AsKind<TownCentre>(object, kinds, kKindCentre); centre != nullptr && drawn) DrawCentreIcons(*centre);
   // A villager shows what it carries by its carry look.
-  if (auto* villager = dynamic_cast<Villager*>(object); villager != nullptr && drawn)
-    DrawCarriedItem(villager->carryLook, *e);
+  if (villager != nullptr && drawn) DrawCarriedItem(villager->carryLook, *e);
   ShowVillagerInfo(object);
   // A scaffold's ghost of its plan (or its site's shrinking building).
-  if (auto* scaffold = dynamic_cast<Scaffold*>(object); scaffold != nullptr && drawn)
+  if (auto* scaffold = AsKind<Scaffold>(object, kinds, kKindScaffold); scaffold != nullptr && drawn)
     ScaffoldDisplay::DrawGhost(*scaffold, *e);
   // A workshop's ghost pieces go with the world's see-through things.
-  if (auto* workshop = dynamic_cast<Workshop*>(object); workshop != nullptr) {
+  if (auto* workshop = AsKind<Workshop>(object, kinds, kKindWorkshop); workshop != nullptr) {
     const TW3DVector eye = TW3DCamera::Get().eye;
     const float dx = e->matrix.m[9] - eye.x, dy = e->matrix.m[10] - eye.y, dz = e->matrix.m[11] - eye.z;
     WorkshopGhosts::Queue(workshop, dx * dx + dy * dy + dz * dz);
   }
   if (abode) {
     TryAmbientSound(object, g_frame.frameMs, g_frame.hour);
-    if (dynamic_cast<Windmill*>(object) != nullptr) DrawSails(object);
+    if ((kinds & kKindWindmill) != 0) DrawSails(object);
   }
   return drawn;
 }
