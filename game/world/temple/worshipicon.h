@@ -64,6 +64,13 @@ class WorshipSpellIcon : public SpellIcon {
   int StopCharging(GameThing* asker);
   int Click(GameThing* status);
   float GetChargeProgress() const;
+  // What the computer player weighs an icon by: the turns its site's prayer
+  // still needs to charge the main spell (0: it has the charge at hand; -1:
+  // it cannot, without a site or any prayer), and the share of that spell's
+  // cost the icon and its site hold between them (0 when short with no
+  // prayer coming).
+  float GetTurnsToCharge() const;
+  float GetChargeFraction() const;
   void StartRemoval();
   void CancelRemoval();
 
