@@ -16,6 +16,7 @@
 #include "game/player/playerworld.h"
 #include "game/world/things/object.h"
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/computerplayer.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/localdisplay.h"
 #include "game/core/kernel/systems/leash.h"
@@ -701,21 +702,32 @@ int PlayerActionState::WaitNearPosition(HandActionArguments& a) {
 // ---- handlers: spells ----
 
 int PlayerActionState::PrepareSpellForObject(HandActionArguments& a) {
-  if (GPlayer* p = Player()) CurrentGame().Magic().PrepareSpell(*p, WholeArg(a, 2));
+  if (GPlayer* p = Player()) CurrentGame().ComputerPlayers().PrepareComputerSpell(*p, WholeArg(a, 2));
   spellTarget_ = ThingArg(a, 1);
   return kActionDone;
 }
 
 int PlayerActionState::PrepareSpell(HandActionArguments& a) {
-  if (GPlayer* p = Player()) CurrentGame().Magic().PrepareSpell(*p, WholeArg(a, 2));
+  if (GPlayer* p = Player()) CurrentGame().ComputerPlayers().PrepareComputerSpell(*p, WholeArg(a, 2));
   return kActionDone;
 }
+
+namespace {
+
+// A spell is cast only from the hand that holds it readied: one its hand
+// could not ready (no icon of it charged) is not made.
+bool SpellReadied(GPlayer* p, int32_t spell) {
+  return p != nullptr && spell > 0 && CurrentGame().ComputerPlayers().ComputerReadiedSpell(*p) == spell;
+}
+
+}  // namespace
 
 int PlayerActionState::CastAtObject(HandActionArguments& a) {
   GPlayer* p = Player();
   const int32_t spell = WholeArg(a, 2);
   if (CurrentGame().Magic().SpellCastKind(spell) != 2) MoveHandTowardsObject(ObjectArg(a, 1));
-  if (p == nullptr || !CurrentGame().Magic().CastSpellAtObject(*p, spell, ThingArg(a, 1), ToMapCoords(hand_), ThingArg(a, 3), 1.0f))
+  if (!SpellReadied(p, spell) ||
+      !CurrentGame().Magic().CastSpellAtObject(*p, spell, ThingArg(a, 1), ToMapCoords(hand_), ThingArg(a, 3), 1.0f))
     return Abort("No spell created");
   CurrentGame().Magic().NoteSpellCast(*p);
   countdown_ = SecondsToTurns(CurrentGame().Magic().SpellDuration(spell));
@@ -735,7 +747,7 @@ int PlayerActionState::FollowSpellTarget(HandActionArguments& a) {
 int PlayerActionState::CastAtPosition(HandActionArguments& a) {
   GPlayer* p = Player();
   const int32_t spell = WholeArg(a, 2);
-  if (p == nullptr ||
+  if (!SpellReadied(p, spell) ||
       !CurrentGame().Magic().CastSpellAtPosition(*p, spell, ToMapCoords(PositionArg(a, 1)), ToMapCoords(hand_), ThingArg(a, 3), 1.0f))
     return Abort("No spell created");
   CurrentGame().Magic().NoteSpellCast(*p);
@@ -747,15 +759,16 @@ int PlayerActionState::CastShield(HandActionArguments& a) {
   GPlayer* p = Player();
   if (p == nullptr) return Abort("No spell created");
   const int32_t spell = WholeArg(a, 2);
-  CurrentGame().Magic().PrepareSpell(*p, spell);
-  if (!CurrentGame().Magic().CastSpellAtPosition(*p, spell, ToMapCoords(PositionArg(a, 1)), position_, ThingArg(a, 4), NumberArg(a, 3)))
+  CurrentGame().ComputerPlayers().PrepareComputerSpell(*p, spell);
+  if (!SpellReadied(p, spell) || !CurrentGame().Magic().CastSpellAtPosition(*p, spell, ToMapCoords(PositionArg(a, 1)), position_, ThingArg(a, 4), NumberArg(a, 3)))
     return Abort("No spell created");
   CurrentGame().Magic().NoteSpellCast(*p);
   return kActionDone;
 }
 
 int PlayerActionState::CloseDownSpell(HandActionArguments& a) {
-  if (GPlayer* p = Player()) CurrentGame().Magic().PrepareSpell(*p, a.size() == 2 ? WholeArg(a, 2) : WholeArg(a, 1));
+  if (GPlayer* p = Player())
+    CurrentGame().ComputerPlayers().PrepareComputerSpell(*p, a.size() == 2 ? WholeArg(a, 2) : WholeArg(a, 1));
   return kActionDone;
 }
 

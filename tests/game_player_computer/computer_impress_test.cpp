@@ -676,6 +676,96 @@ TEST_F(Impress, TheSpellItLooksForIsTheOneItCharges) {
     if (temple->worshipSites[i] != nullptr) temple->worshipSites[i]->worshippers = kept[i];
 }
 
+// A miracle is cast only from a hand that readied it: readied from its icon
+// charged whole, it takes the icon's charge into the hand and its cast
+// spends it, so the icon must charge again for the next; an icon short of
+// its charge readies nothing and no spell is made, the charge left on it.
+// Fetched from its icon, the worshippers' chant hands no seed to the
+// computer's hand (that is a person's), so the spell is still there to
+// ready. A game saved with a spell readied loads with it in the hand.
+TEST_F(Impress, AMiracleIsCastOnlyWhenItsChargedIconReadiesIt) {
+  ASSERT_NE(town->worshipSite, nullptr);
+  town->AddSpell(14);
+  WorshipSpellIcon* food = town->worshipSite->FindSpellIcon(14);
+  ASSERT_NE(food, nullptr);
+  const float cost = food->GetCost();
+  ASSERT_GT(cost, 0.0f);
+  Object* store = town->GetMainStore(0);
+  ASSERT_NE(store, nullptr);
+  GInterfaceStatus* status = game_->players[0].GetActiveInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  cp->SetEnabled(false);  // the test's queue alone runs
+  struct Case {
+    const char* what;
+    float share;   // of the cost on the icon
+    bool fetched;  // from its icon first, the worshippers chanting
+    bool cast;
+  };
+  const Case cases[] = {{"charged whole", 1.0f, false, true},
+                        {"half charged", 0.5f, false, false},
+                        {"charged whole, fetched and chanted for", 1.0f, true, true}};
+  for (const Case& c : cases) {
+    food->Withdraw(food->storedCharge);
+    food->Charge(cost * c.share);
+    const int32_t casts = cp->SpellCastCount();
+    HandAt(food->position);
+    cp->ResetActions();
+    // The chant starts only at a site with prayer to give (the land's site
+    // has no dancers yet): its prayer is made unlimited, as a script may.
+    town->worshipSite->unlimitedPrayer = c.fetched ? 1 : 0;
+    if (c.fetched) ASSERT_TRUE(cp->FetchSpell(food)) << c.what;
+    ASSERT_TRUE(cp->CastSpellOnObject(store, food, 0.0f)) << c.what;
+    EXPECT_EQ(Queued().back(), 15) << c.what;
+    bool readied = false, failed = false, seed = false, cast = false;
+    std::string why;
+    for (int32_t step = 0; step < 900 && cp->ActionState()->HasCurrentAction(); ++step) {
+      if (cp->ActionState()->RunStep() == 0 && !failed) {
+        failed = true;
+        why = cp->ActionState()->FailureText();
+      }
+      readied = readied || cp->ReadiedSpell() == 14;
+      cast = cast || cp->SpellCastCount() > casts;  // recorded, until the spell ends
+      seed = seed || !status->IsHandEmpty();
+      RunTurns(1);
+    }
+    EXPECT_FALSE(cp->ActionState()->HasCurrentAction()) << c.what;
+    EXPECT_FALSE(seed) << c.what << ": no seed in the computer's hand";
+    EXPECT_EQ(readied, c.cast) << c.what;
+    EXPECT_EQ(failed, !c.cast) << c.what << ": " << why;
+    EXPECT_EQ(cast, c.cast) << c.what;
+    EXPECT_EQ(cp->ReadiedSpell(), 0) << c.what << ": spent, or never readied";
+    if (c.cast) {
+      EXPECT_GT(food->GetCostRemaining(), 0.0f) << c.what << ": the cast spent the icon's charge";
+    } else {
+      EXPECT_EQ(why, "No spell created") << c.what;
+      EXPECT_FLOAT_EQ(food->storedCharge, cost * c.share) << c.what << ": its charge stays on the icon";
+    }
+  }
+
+  town->worshipSite->unlimitedPrayer = 0;
+
+  // Readied and closed down uncast, the charge goes back to its icon.
+  food->Withdraw(food->storedCharge);
+  food->Charge(cost);
+  ASSERT_TRUE(cp->PrepareSpell(14));
+  EXPECT_FLOAT_EQ(food->storedCharge, 0.0f);
+  EXPECT_FLOAT_EQ(cp->ReadiedCharge(), cost);
+  EXPECT_FALSE(cp->PrepareSpell(0));
+  EXPECT_FLOAT_EQ(food->storedCharge, cost);
+
+  // Saved with the spell readied, loaded with it in the hand.
+  ASSERT_TRUE(cp->PrepareSpell(14));
+  const std::string file = (work_.Path() / "readied.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  GComputerPlayer* again = game_->computerPlayers.Of(game_->players[0]);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->ReadiedSpell(), 14);
+  EXPECT_FLOAT_EQ(again->ReadiedCharge(), cost);
+}
+
 // A villager of a town that wants to worship, standing away from its site,
 // is chosen to be carried there (a carry still worth nothing); set down at
 // the site's drop point (not thrown) it lands, takes up worship there and

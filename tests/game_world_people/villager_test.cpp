@@ -108,6 +108,9 @@ TEST_F(VillagerTest, TradeBreedingAndSettlingRowsAreEnteredFromTheirStarters) {
   Reaction::OpenList();
   Town* home = MakeTown(kLand, 0, 1);
   Town* partner = MakeTown(MapCoords::FromCell(140, 100), 1, 2);
+  ASSERT_NE(home->info, nullptr);
+  const int32_t breedingLimit = home->info->BreedingLimit();
+  home->info->own.SetI32(184, 2);  // the default world's
   ASSERT_NE(CreateAbode(MapCoords::FromCell(104, 100), &AbodeInfoTable()[kHutRecord], home, 0.0f, 1.0f, 0.0f, 0.0f,
                         1.0f, 0, 0),
             nullptr);
@@ -184,6 +187,51 @@ TEST_F(VillagerTest, TradeBreedingAndSettlingRowsAreEnteredFromTheirStarters) {
   EXPECT_NE(Reaction::FindFor(v, 30), nullptr);
   ASSERT_EQ(v->SetState(kVillagerStateIdle), 1);
   EXPECT_EQ(Reaction::FindFor(v, 30), nullptr);
+  home->info->own.SetI32(184, breedingLimit);
+  Reaction::CloseList();
+}
+
+// A breeder works while its town's children outnumber their places by less
+// than its town kind's breeding limit and its adults theirs by less than
+// four times it: the same crowding stops a breeder of a strict kind and not
+// one of a lenient kind.
+TEST_F(VillagerTest, TheBreedingLimitIsTheTownKinds) {
+  Reaction::OpenList();
+  Town* town = MakeTown(kLand, 0, 1);
+  GTownInfo* kept = town->info;
+  ASSERT_NE(kept, nullptr);
+  // Two kinds like the town's own but for their breeding limits.
+  GTownInfo strict, lenient;
+  for (GTownInfo* kind : {&strict, &lenient}) {
+    kind->GContainerInfo::own = kept->GContainerInfo::own;
+    kind->own = kept->own;
+  }
+  strict.own.SetI32(184, 1);
+  lenient.own.SetI32(184, 4);
+  struct Case {
+    const char* name;
+    GTownInfo* kind;
+    uint32_t childrenOver, adultsOver;
+    int32_t answer;
+  };
+  const Case cases[] = {
+      {"strict, two children too many", &strict, 2, 0, 0},
+      {"lenient, two children too many", &lenient, 2, 0, 1},
+      {"strict, five adults too many", &strict, 0, 5, 0},
+      {"lenient, five adults too many", &lenient, 0, 5, 1},
+      {"lenient, four children too many", &lenient, 4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    town->info = c.kind;
+    Villager* v = Idle(town);
+    const TownStats was = town->stats;
+    town->stats.children = town->stats.childCapacity + c.childrenOver;
+    town->stats.adults = town->stats.adultCapacity + c.adultsOver;
+    EXPECT_EQ(v->StartBreeding(), c.answer) << c.name;
+    town->stats = was;
+    v->Remove(true);
+  }
+  town->info = kept;
   Reaction::CloseList();
 }
 

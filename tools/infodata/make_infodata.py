@@ -200,7 +200,7 @@ OWN = {
                  + [f"SpeedAtDifficulty{i + 1}/f" for i in range(6)] + ["SpeedInMultiplayer/f"]
                  + ["BuildingPeriod", "AlarmTime"]
                  + ["UnhappinessScale/f", "UnhappinessThreshold/f", "BuildingsPerStep", "RelaxationWidth/f",
-                    "WakingLevel/f", "AlignmentScale/f"] + ints("Param", 48),
+                    "WakingLevel/f", "AlignmentScale/f", "BreedingLimit"] + ints("Param", 47),
     "GJobInfo": ["JobName:24", "SpringRate", "SummerRate", "AutumnRate", "WinterRate", "Tool",
                  "WorkTime", "RestTime", "Priority", "MinAge"] + ints("Param", 3),
     "GFlowersInfo": ["BloomSeason@ENUM_SEASON"],
@@ -2062,7 +2062,11 @@ def section_values(section, entry, index):
                 # wood level per five buildings, the evening's relaxation and
                 # the night's sleep (hours), the alignment push's scale.
                 "UnhappinessScale": 5.0, "UnhappinessThreshold": 0.7, "BuildingsPerStep": 5,
-                "RelaxationWidth": 4.0, "WakingLevel": 0.5, "AlignmentScale": 0.01}
+                "RelaxationWidth": 4.0, "WakingLevel": 0.5, "AlignmentScale": 0.01,
+                # A breeder works while the town's children outnumber its
+                # places for them by fewer than this (its adults by four
+                # times as many).
+                "BreedingLimit": 2}
     if section == "DETAIL_TOWN_DESIRE_INFO":
         return town_desire_values(index)
     if section == "DETAIL_JOB_INFO":

@@ -50,6 +50,9 @@ class GTownInfo : public GContainerInfo {
   float RelaxationWidth() const { return own.F32(172); }
   float WakingLevel() const { return own.F32(176); }
   float AlignmentScale() const { return own.F32(180); }
+  // How far the town's children may outnumber its places for them (and its
+  // adults theirs, four times as far) while a breeder still works.
+  int32_t BreedingLimit() const { return own.I32(184); }
 };
 
 // One desire's tuning (record i belongs to town desire i).

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 306;
+inline constexpr int32_t kSaveFormatCurrent = 307;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -276,6 +276,10 @@ inline constexpr int32_t kSaveFormatCreatureDancers = 303;
 // game's list of them (older files wrote a waterfall as an empty body and
 // kept no list, so a load lost every waterfall).
 inline constexpr int32_t kSaveFormatWaterfalls = 306;
+// The first format that keeps the spell a computer player's hand holds
+// readied and its charge (older files held none: a game saved between a
+// spell's readying and its cast cast nothing after the load).
+inline constexpr int32_t kSaveFormatComputerReadiedSpell = 307;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -1,5 +1,6 @@
 #include "game/core/state/statetemple.h"
 
+#include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/magic.h"
 #include "game/core/state/gamestate.h"
@@ -61,6 +62,46 @@ void StateTemple::IconStopCharging(WorshipSpellIcon* icon, GInterfaceStatus* sta
 }
 
 int32_t StateTemple::IconMainSpell(WorshipSpellIcon* icon) { return icon != nullptr ? icon->SpellOfLevel(-1) : -1; }
+
+namespace {
+
+WorshipSpellIcon* LiveIcon(GameThing* thing) {
+  auto* icon = dynamic_cast<WorshipSpellIcon*>(thing);
+  return icon != nullptr && (icon->flags & kThingRemoved) == 0 ? icon : nullptr;
+}
+
+}  // namespace
+
+bool StateTemple::IsSpellIcon(GameThing* thing) { return LiveIcon(thing) != nullptr; }
+
+bool StateTemple::IconHasWorshipSite(GameThing* icon) {
+  WorshipSpellIcon* i = LiveIcon(icon);
+  return i != nullptr && i->site != nullptr;
+}
+
+bool StateTemple::IconCharging(GameThing* icon) {
+  WorshipSpellIcon* i = LiveIcon(icon);
+  return i != nullptr && i->charging != 0;
+}
+
+int32_t StateTemple::SpellWorshipIndex(int32_t spell) {
+  const GMagicInfo* info = GetMagicInfo(spell);
+  return info != nullptr ? info->PowerLevel() : -1;
+}
+
+bool StateTemple::IconCanStartCharging(GameThing* icon, GInterfaceStatus* status, int32_t index) {
+  WorshipSpellIcon* i = LiveIcon(icon);
+  return i != nullptr && status != nullptr && i->CanStartCharging(status, index, true);
+}
+
+void StateTemple::IconStartCharging(GameThing* icon, GInterfaceStatus* status, int32_t index) {
+  if (WorshipSpellIcon* i = LiveIcon(icon); i != nullptr && status != nullptr) i->StartCharging(status, index, true);
+}
+
+float StateTemple::IconRemainingCost(GameThing* icon) {
+  WorshipSpellIcon* i = LiveIcon(icon);
+  return i != nullptr ? i->GetCostRemaining() : 0.0f;
+}
 
 bool StateTemple::HasTemple(const GPlayer& player) { return TempleOf(player) != nullptr; }
 

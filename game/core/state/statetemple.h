@@ -55,6 +55,18 @@ class StateTemple final : public TempleStandIn {
   int32_t IconMainSpell(WorshipSpellIcon* icon) override;
   // The temple's heart and the turn it was last hit.
   GameThing* TempleHitRecord(const GPlayer& player, int32_t* lastHitTurn) override;
+  // The worshippers' chant a computer player's hand asks for: a worship
+  // icon (not one removed), its site, whether it charges, the level of a
+  // miracle within its seed (-1: the seed's main miracle, 0..2 its
+  // power-ups), the start of its charging for the hand at that level where
+  // its site has prayer to give, and the charge it still needs.
+  bool IsSpellIcon(GameThing* thing) override;
+  bool IconHasWorshipSite(GameThing* icon) override;
+  bool IconCharging(GameThing* icon) override;
+  int32_t SpellWorshipIndex(int32_t spell) override;
+  bool IconCanStartCharging(GameThing* icon, GInterfaceStatus* status, int32_t index) override;
+  void IconStartCharging(GameThing* icon, GInterfaceStatus* status, int32_t index) override;
+  float IconRemainingCost(GameThing* icon) override;
 
  private:
   Citadel* TempleOf(const GPlayer& player) const;

@@ -34,9 +34,14 @@ void StateWorld::HandPicksUp(GInterfaceStatus* status, Object* pile) {
   if (status != nullptr && pile != nullptr) status->PickUp(pile);
 }
 
+// Only a person's hand takes a charged icon's seed: a computer player's hand
+// readies the icon's spell itself when it casts.
 bool StateWorld::ChargerCanCollect(GameThing* charger) {
   auto* status = dynamic_cast<GInterfaceStatus*>(charger);
-  return status != nullptr && (status->flags & kThingRemoved) == 0 && status->CanInteract();
+  if (status == nullptr || (status->flags & kThingRemoved) != 0 || !status->CanInteract()) return false;
+  for (const GPlayer& p : game_.players)
+    if (p.OwnsInterfaceStatus(status)) return p.type == kPlayerHuman;
+  return false;
 }
 
 int StateWorld::HasInfluenceAt(GPlayer* player, const MapCoords& at) {

@@ -15,6 +15,7 @@
 #include "game/world/creature/creature.h"
 #include "game/world/magic/spell.h"
 #include "game/world/temple/worshipicon.h"
+#include "game/world/temple/worshipsite.h"
 
 namespace {
 
@@ -27,9 +28,6 @@ constexpr int32_t kSpellNearMapUnits = 8192;
 // The reach falloff of the player's first interface: the interface keeps
 // none yet, so every computer player uses this distance (world units).
 constexpr float kInterfaceFalloffDistance = 100.0f;
-// The remaining charging time of an icon: the temple keeps none yet, so an
-// icon charged whole has none left and any other cannot tell (-1).
-float IconChargingTimeLeft(float charge) { return charge >= 1.0f ? 0.0f : -1.0f; }
 
 float WorldDistance(const TW3DVector& a, const TW3DVector& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
@@ -100,25 +98,32 @@ float GComputerPlayer::RateNearHand(const MapCoords& at) {
   return ResponseCurve41(-0.9f, -(distance / reach));
 }
 
+WorshipSpellIcon* GComputerPlayer::FindTempleIcon(int32_t type, int32_t* site) {
+  if (site != nullptr) *site = -1;
+  if (player_ == nullptr) return nullptr;
+  TempleSystem& temple = CurrentGame().Temple();
+  for (int32_t s = 0; s < kTempleSites; ++s) {
+    const int32_t n = temple.TempleIconCount(*player_, s);
+    for (int32_t i = 0; i < n; ++i) {
+      WorshipSpellIcon* candidate = temple.TempleIcon(*player_, s, i);
+      if (candidate != nullptr && temple.IconMainSpell(candidate) == type) {
+        if (site != nullptr) *site = s;
+        return candidate;
+      }
+    }
+  }
+  return nullptr;
+}
+
 float GComputerPlayer::RateSpellIconReady(int32_t type, WorshipSpellIcon** icon) {
   if (icon != nullptr) *icon = nullptr;
   if (player_ == nullptr) return 0.0f;
   TempleSystem& temple = CurrentGame().Temple();
-  WorshipSpellIcon* found = nullptr;
   int32_t site = -1;
-  for (int32_t s = 0; s < kTempleSites && found == nullptr; ++s) {
-    const int32_t n = temple.TempleIconCount(*player_, s);
-    for (int32_t i = 0; i < n && found == nullptr; ++i) {
-      WorshipSpellIcon* candidate = temple.TempleIcon(*player_, s, i);
-      if (candidate != nullptr && temple.IconMainSpell(candidate) == type) {
-        found = candidate;
-        site = s;
-      }
-    }
-  }
+  WorshipSpellIcon* found = FindTempleIcon(type, &site);
   if (found == nullptr) return 0.0f;
   if (type >= 0 && type < kComputerMagicTypes) ++spellInterest_[type];
-  const float r = temple.IconCharge(found);
+  const float r = found->GetChargeFraction();
   // The site's own completion tests are the temple's: a site with
   // worshippers linked to it counts as ready to charge.
   if (r >= 1.0f || temple.TempleSiteLinkedCount(*player_, site) > 0) {
@@ -135,7 +140,7 @@ float GComputerPlayer::RateSpell(int32_t type, const MapCoords* at, WorshipSpell
   float c = RateSpellIconReady(type, &found);
   if (c < 1.0f) c = RateSpellIconReady(type, &found);
   if (found == nullptr) return 0.0f;
-  float e = IconChargingTimeLeft(CurrentGame().Temple().IconCharge(found));
+  float e = found->GetTurnsToCharge();
   if (e < 0.0f) return 0.0f;
   e = ResponseCurveFalloff(e, 2000.0f);
   const float f = at != nullptr ? RateHandReach(*at) : 1.0f;
@@ -239,8 +244,33 @@ bool GComputerPlayer::CastSpellAtPosition(const MapCoords& where, WorshipSpellIc
   return true;
 }
 
+// The hand holds the spell as a person's hand holds a seed: its icon's whole
+// charge, taken when it is readied and spent by its cast, so each cast costs
+// one charging of the icon. A spell closed down uncast gives its charge
+// back to its icon, what the icon has charged since to its worship site's
+// reserve; with its icon gone, the charge goes with it.
+bool GComputerPlayer::PrepareSpell(int32_t type) {
+  if (type > 0 && type == readiedSpell_) return true;
+  if (readiedSpell_ != 0) {
+    if (WorshipSpellIcon* icon = FindTempleIcon(readiedSpell_, nullptr)) {
+      const float left = readiedCharge_ - icon->Charge(readiedCharge_);
+      if (left > 0.0f && icon->site != nullptr) icon->site->prayerReserve += left;
+    }
+    readiedSpell_ = 0;
+    readiedCharge_ = 0.0f;
+  }
+  if (type <= 0 || type >= kComputerMagicTypes || player_ == nullptr || !player_->IsSpellAvailable(type)) return false;
+  WorshipSpellIcon* icon = FindTempleIcon(type, nullptr);
+  if (icon == nullptr || icon->HasLiveSeed() || icon->GetCostRemaining() > 0.0f) return false;
+  readiedCharge_ = icon->Withdraw(icon->GetCost());
+  readiedSpell_ = type;
+  return true;
+}
+
 void GComputerPlayer::AddSpellCast(GameThing* spell) {
   if (spell == nullptr) return;
+  readiedSpell_ = 0;
+  readiedCharge_ = 0.0f;
   auto* c = new (__FILE__, __LINE__) GComputerSpellCast(spell, DesireTreeTurn());
   c->next = casts_;
   casts_ = c;

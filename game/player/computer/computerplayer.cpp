@@ -140,6 +140,10 @@ void GComputerPlayer::Stop() {
   setUpDone_ = 0;
   if (actions_ != nullptr) actions_->Reset();
   ClearLists();
+  // A stopped player's hand holds nothing, the spell it held with it (it
+  // may stop for a new land, whose icons are not those it was charged at).
+  readiedSpell_ = 0;
+  readiedCharge_ = 0.0f;
   lastIdleTurn_ = 0;
 }
 
@@ -692,6 +696,12 @@ void GComputerPlayer::Archive(GameArchive& ar) {
   ar.Field(teachImpressive_);
   ar.Field(teachCompassionate_);
   ar.Field(teachAggressive_);
+  if (!ar.Ok() || ar.Version() < kSaveFormatComputerReadiedSpell) return;
+  ar.Field(readiedSpell_);
+  ar.Field(readiedCharge_);
+  if (reading && ar.Ok() &&
+      (readiedSpell_ < 0 || readiedSpell_ >= kComputerMagicTypes || !std::isfinite(readiedCharge_) || readiedCharge_ < 0.0f))
+    ar.Fail("a computer player's readied spell is damaged");
 }
 
 // What the tree was thinking: each node's turns of evaluation and

@@ -142,6 +142,16 @@ class GComputerPlayer : public GameThingWithPos {
   uint32_t SpellInterest(int32_t type) const;
   float HandSpeed() const { return handSpeed_; }
 
+  // ---- the spell in the hand ----
+  // Readies the spell in the hand before a cast: the spell of its temple's
+  // icon of the magic type, when that icon is charged whole, whose charge the
+  // hand then holds. The spell the hand held goes back to its icon (0 only
+  // closes it down). False when nothing is readied.
+  bool PrepareSpell(int32_t type);
+  // The magic type readied in the hand (0: none) and the charge it holds.
+  int32_t ReadiedSpell() const { return readiedSpell_; }
+  float ReadiedCharge() const { return readiedCharge_; }
+
   // ---- script control (each false without an action state) ----
   bool SetPaused(bool value);
   bool SetHandSpeed(float speed);
@@ -172,6 +182,9 @@ class GComputerPlayer : public GameThingWithPos {
   float RateReachToward(const MapCoords& at, const MapCoords& from);
   float RateNearHand(const MapCoords& at);
   float RateSpellIconReady(int32_t type, WorshipSpellIcon** icon);
+  // The temple's first icon of the magic type and its worship site's slot
+  // (null when none).
+  WorshipSpellIcon* FindTempleIcon(int32_t type, int32_t* site);
   float RateSpell(int32_t type, const MapCoords* at, WorshipSpellIcon** icon);
   float RateSpellForNode(CPDesireNode& node, int32_t type, const MapCoords* at);
   using ColumnTest = float (*)(GComputerPlayer& player, int32_t type, const MapCoords* at);
@@ -179,6 +192,7 @@ class GComputerPlayer : public GameThingWithPos {
   bool FetchSpell(WorshipSpellIcon* icon);
   bool CastSpellOnObject(GameThing* object, WorshipSpellIcon* icon, float radius);
   bool CastSpellAtPosition(const MapCoords& at, WorshipSpellIcon* icon, float distance);
+  // A spell the hand cast: recorded, and the readied spell spent.
   void AddSpellCast(GameThing* spell);
   void DropFinishedSpellCasts();
   bool IsSpellCastNear(const MapCoords& at, int32_t type, float radius) const;
@@ -380,6 +394,8 @@ class GComputerPlayer : public GameThingWithPos {
   uint32_t spellInterest_[kComputerMagicTypes] = {};
   float unused_ = 0.0f;
   uint32_t teachImpressive_ = 0, teachCompassionate_ = 0, teachAggressive_ = 0;
+  int32_t readiedSpell_ = 0;
+  float readiedCharge_ = 0.0f;
   uint32_t lastIdleTurn_ = 0;
   int32_t enabled_ = 0;
   int32_t paused_ = 0;

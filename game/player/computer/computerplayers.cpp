@@ -96,6 +96,16 @@ void ComputerPlayers::NoteComputerSpellCast(GPlayer& player, GameThing* spell) {
   cp->AddSpellCast(spell);
 }
 
+bool ComputerPlayers::PrepareComputerSpell(GPlayer& player, int32_t type) {
+  GComputerPlayer* cp = Of(player);
+  return cp != nullptr && cp->PrepareSpell(type);
+}
+
+int32_t ComputerPlayers::ComputerReadiedSpell(const GPlayer& player) {
+  const GComputerPlayer* cp = Of(player);
+  return cp != nullptr ? cp->ReadiedSpell() : 0;
+}
+
 void ComputerPlayers::Archive(GameArchive& ar) {
   for (int32_t i = 0; i < 8 && ar.Ok(); ++i) {
     GComputerPlayer* cp = players_[i];

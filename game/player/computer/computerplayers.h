@@ -36,6 +36,8 @@ class ComputerPlayers final : public ComputerPlayerSystem {
   void WriteComputerPlayerSetupText(const GPlayer& player, std::FILE* file) override;
   bool ComputerPlayerShowsMarker(const GPlayer& /*player*/) override { return false; }
   void NoteComputerSpellCast(GPlayer& player, GameThing* spell) override;
+  bool PrepareComputerSpell(GPlayer& player, int32_t type) override;
+  int32_t ComputerReadiedSpell(const GPlayer& player) override;
 
   // The player's computer player (null when it has none).
   GComputerPlayer* Of(const GPlayer& player) const;

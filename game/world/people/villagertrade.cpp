@@ -43,10 +43,6 @@ bool WantsSleepMost(const Town* town) {
          town->desires.GetEntryByTotal(0).index == kDesireSleep;
 }
 
-// Stand-in: the town kind's breeding limit is 2 (the balance names none
-// yet). Replaced by: the town kind's balance value.
-constexpr uint32_t kBreedingLimit = 2;
-
 // Stand-in: every adult villager is of breeding age, and a courting pair
 // holds each other and enters the courting state (the pair action itself
 // is home life's). Replaced by: home life (breeding age, the pair action).
@@ -173,7 +169,10 @@ int32_t Villager::StartBreeding() {
   }
   if (town == nullptr) return 0;
   const TownStats& s = town->stats;
-  if (s.children >= s.childCapacity + kBreedingLimit || s.adults >= s.adultCapacity + 4 * kBreedingLimit) return 0;
+  const GTownInfo* kind = town->Kind();
+  const int64_t limit = kind != nullptr ? kind->BreedingLimit() : 0;
+  if (int64_t{s.children} >= int64_t{s.childCapacity} + limit || int64_t{s.adults} >= int64_t{s.adultCapacity} + 4 * limit)
+    return 0;
   Abode* nearest = nullptr;
   float nearestDistance = 300.0f;
   for (MultiMapFixed* b : town->buildings) {

@@ -172,6 +172,24 @@ float WorshipSpellIcon::GetChargeProgressFor(GameThing* asker) const {
   return GetChargingFlagFor(asker) != 0 ? GetChargeProgress() : 0.0f;
 }
 
+float WorshipSpellIcon::GetTurnsToCharge() const {
+  if (site == nullptr) return -1.0f;
+  const float c = (CostOfLevel(-1) - storedCharge) - site->GetPrayerCapacity();
+  if (c <= 0.0f) return 0.0f;
+  const float rate = site->GetPrayerRate();
+  return rate != 0.0f ? c / rate : -1.0f;
+}
+
+float WorshipSpellIcon::GetChargeFraction() const {
+  const float cost = CostOfLevel(-1);
+  float a = storedCharge + 0.001f;
+  if (site != nullptr) {
+    a += site->prayerReserve + site->GetPrayerRoom();
+    if (a < cost && site->GetPrayerRate() == 0.0f) return 0.0f;
+  }
+  return a / (cost + 0.001f);
+}
+
 void WorshipSpellIcon::StartRemoval() {
   if (removalCountdown != 0) return;
   savedScale = scale;

@@ -67,6 +67,13 @@ class WorshipSpellIcon : public SpellIcon {
   // The progress as the asker sees it: 0 unless it is charging for the
   // asker (or no asker is named).
   float GetChargeProgressFor(GameThing* asker) const;
+  // What the computer player weighs an icon by: the turns its site's prayer
+  // still needs to charge the main spell (0: it has the charge at hand; -1:
+  // it cannot, without a site or any prayer), and the share of that spell's
+  // cost the icon and its site hold between them (0 when short with no
+  // prayer coming).
+  float GetTurnsToCharge() const;
+  float GetChargeFraction() const;
   void StartRemoval();
   void CancelRemoval();
 

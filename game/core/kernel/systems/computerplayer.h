@@ -45,6 +45,15 @@ class ComputerPlayerSystem {
   // LOCAL: the computer player's marker flag (its hand's marker is drawn).
   virtual bool ComputerPlayerShowsMarker(const GPlayer& player) = 0;
 
-  // The player's hand cast the spell (the hand-action table's casting rows).
+  // The player's hand cast the spell (the hand-action table's casting rows):
+  // the spell it held readied is spent.
   virtual void NoteComputerSpellCast(GPlayer& /*player*/, GameThing* /*spell*/) {}
+
+  // The player's computer player readies the spell of the magic type in its
+  // hand before a cast, or closes down the one it holds (type 0); false when
+  // it readied none (no computer player, or no icon of the spell charged).
+  virtual bool PrepareComputerSpell(GPlayer& /*player*/, int32_t /*type*/) { return false; }
+
+  // The magic type its hand holds readied (0: none).
+  virtual int32_t ComputerReadiedSpell(const GPlayer& /*player*/) { return 0; }
 };

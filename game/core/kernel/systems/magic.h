@@ -4,8 +4,8 @@
 // Contract: main (game) thread. GAME STATE: every answer is alike on every
 // machine. The game state installs its own (StateMagic): the casts go
 // through the miracle records to the game's spells (game/world/magic), with
-// the seeds, icons, rewards and vortices; what is not built (the computer
-// player's spells, the gesture shapes, the release by gesture, the seeds' hand effects,
+// the seeds, icons, rewards and vortices; what is not built (the spells'
+// cast kind, the gesture shapes, the release by gesture, the seeds' hand effects,
 // the wind) answers as the stand-in (MagicStandIn), which alone casts nothing.
 #pragma once
 
@@ -35,9 +35,7 @@ class MagicSystem {
   // ---- the player's other turn steps ----
   virtual void UpdateTeleports(GPlayer& player) = 0;
 
-  // ---- spells (the computer player's) ----
-  virtual void PrepareSpell(GPlayer& player, int32_t spell) = 0;
-
+  // ---- spells (the computer player's casts) ----
   virtual int32_t SpellCastKind(int32_t spell) = 0;
 
   virtual float SpellDuration(int32_t spell) = 0;

@@ -21,7 +21,6 @@ class MagicStandIn : public MagicSystem {
   void PassSpellEffectToBoundThing(GameThing* /*spell*/, const void* /*info*/) override {}
   int32_t RewardRowSpell(bool /*good*/, int32_t /*row*/, int32_t /*land*/) override { return -1; }
   void UpdateTeleports(GPlayer& /*player*/) override {}
-  void PrepareSpell(GPlayer& /*player*/, int32_t /*spell*/) override {}
   int32_t SpellCastKind(int32_t /*spell*/) override { return 0; }
   float SpellDuration(int32_t /*spell*/) override { return 0.0f; }
   bool CastSpellAtObject(GPlayer& /*player*/, int32_t /*spell*/, GameThing* /*target*/,

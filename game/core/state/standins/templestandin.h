@@ -10,8 +10,9 @@
 // Stand-in: the citadel gives full influence everywhere and the worship sites none; the worship sites are
 // not told of the all-powers switch, refresh no spells and step only in the temples' own prayer step; no
 // artefact at a worship site, temple set-up text, worship icon for the players' panels (none is used or
-// offered through the panel questions; a hand's charging of an icon is the game state's). Replaced by: the
-// temple's influence rings, artefacts and set-up text, the worship icons' hand and panel side.
+// offered through the panel questions; a hand's charging of an icon and the computer player's chant at the
+// icons are the game state's). Replaced by: the temple's influence rings, artefacts and set-up text, the
+// worship icons' hand and panel side.
 class TempleStandIn : public TempleSystem {
  public:
   void WorshipSiteAddArtifact(Object* /*site*/, Fixed* /*thing*/, GPlayer* /*thrower*/) override {}
