@@ -163,7 +163,6 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
   Object* object = As<Object>(t);
   Creature* other = t->AsCreature();
   Villager* villager = As<Villager>(t);
-  MobileStatic* piece = As<MobileStatic>(t);
   const float size = c->GetDisplayHeight();
   bool yes = false;
   switch (test) {
@@ -356,15 +355,21 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
     case S::kIsToy:
       yes = IsToy(t);
       break;
-    case S::kIsBall:
+    case S::kIsBall: {
+      MobileStatic* piece = As<MobileStatic>(t);
       yes = piece != nullptr && piece->IsToyBall();
       break;
-    case S::kIsDie:
+    }
+    case S::kIsDie: {
+      MobileStatic* piece = As<MobileStatic>(t);
       yes = piece != nullptr && piece->IsToyDie();
       break;
-    case S::kIsStrokableToy:
+    }
+    case S::kIsStrokableToy: {
+      MobileStatic* piece = As<MobileStatic>(t);
       yes = piece != nullptr && piece->IsCuddlyToy();
       break;
+    }
     case S::kIsFreeCreature:
       yes = other != nullptr && other != c;
       break;
