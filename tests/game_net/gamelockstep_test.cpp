@@ -526,11 +526,14 @@ TEST(GameLockStep, SpellsCastByBothHandsExistAlikeOnEveryMachine) {
 TEST(GameLockStep, EveryMiracleKindCastByTheHandsRunsAlikeOnEveryMachineTurnByTurn) {
   // The land's set-up leaves a one-off seed of every kind by the land's
   // centre, half of them for each player. From turn 30 each hand takes its
-  // next seed every 12 turns and uses it where it lay, through the command
-  // stream alone: every machine has the same spells in the same order, each
-  // with the same running effect, and the same saved state, every turn; and
-  // nearly every kind was made (the heal of many finds nobody hurt, and the
-  // forest may find no room by the seeds).
+  // next seed every 12 turns and uses it in the same packet, through the
+  // command stream alone: every machine has the same spells in the same
+  // order, each with the same running effect, and the same saved state,
+  // every turn; and nearly every kind was made (the heals may find nobody
+  // hurt, and the forest's seed is gone before its turn). The take and the
+  // use land together however slow the machines are, so the kinds made do
+  // not hang on their pace (with the two steps sent turns apart, a busy
+  // machine's late take left kinds unmade).
   constexpr uint32_t kTurns = 400;
   constexpr int kEveryKindMinimum = 20;
   Game g(2, {"--idle", "10", "--turns", std::to_string(kTurns), "--seed", "9", "--every-spell", "30"});

@@ -154,8 +154,11 @@
 // With --every-spell the land's set-up leaves a one-off seed of every seed
 // kind (0..24) in a row of cells beside the land's centre, each kind the
 // seed of player kind % players; after turn T each player's hand takes its
-// next seed every 12 turns and uses it where it lay two turns later (cells
-// apart, so the miracles spread), all through the command stream. Every peer
+// next seed every 12 turns and uses it at once, in the same packet, at the
+// kind's own place across the land's centre from the seeds (or on a villager
+// of its own, for a kind aimed at things), letting the last one go first,
+// all through the command stream; a seed gone before its turn is logged
+// ("seed K gone after T"). Every peer
 // writes spells.txt, one line per turn from T: the turn, the saved-state
 // hash and every spell in the list's order with its kind and its running
 // effect's digest; and logs "kinds K,K,... after T" each time the set of the
@@ -388,22 +391,6 @@ MapCoords EverySpellCell(int32_t kind) {
                              static_cast<uint16_t>(g_world.centreColumn + 8 + (kind / 13) * 6));
 }
 
-// The villager nearest a point (the first of the list on a tie), if any.
-Living* NearestVillagerTo(const MapCoords& at) {
-  Living* best = nullptr;
-  int64_t bestDistance = -1;
-  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
-    if (dynamic_cast<Villager*>(l) != nullptr && (l->flags & kThingRemoved) == 0) {
-      const int64_t dx = (l->position.x - at.x) >> 8, dz = (l->position.z - at.z) >> 8;
-      const int64_t d = dx * dx + dz * dz;
-      if (bestDistance < 0 || d < bestDistance) {
-        bestDistance = d;
-        best = l;
-      }
-    }
-  return best;
-}
-
 // The one-off seed lying in a cell, if any.
 Object* OneOffSeedAt(const MapCoords& at) {
   for (ThingListNode* n = MobileObjectList().head; n != nullptr; n = n->next)
@@ -412,6 +399,29 @@ Object* OneOffSeedAt(const MapCoords& at) {
         seed->position.CellColumn() == at.CellColumn())
       return seed;
   return nullptr;
+}
+
+// The place the every-spell scene uses a kind at: the seed's cell mirrored
+// across the land's centre column.
+MapCoords EverySpellCastCell(int32_t kind) {
+  return MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow - 20 + (kind % 13) * 4),
+                             static_cast<uint16_t>(g_world.centreColumn - 8 - (kind / 13) * 6));
+}
+
+// The n-th villager of the living list still alive, counting round the list
+// when it is shorter (null: none).
+Living* NthVillager(int32_t n) {
+  std::vector<Living*> villagers;
+  for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
+    if (dynamic_cast<Villager*>(l) != nullptr && (l->flags & kThingRemoved) == 0 && l->IsAlive() != 0)
+      villagers.push_back(l);
+  return villagers.empty() ? nullptr : villagers[static_cast<size_t>(n) % villagers.size()];
+}
+
+void SendHandAt(GameState& game, const MapCoords& at) {
+  TW3DVector w;
+  at.ToWorld(&w);
+  game.packet.SendHand(kCmdHandPosition, CommandVector{w.x, w.y, w.z}, CommandVector{w.x, w.y + 3.0f, w.z}, 0);
 }
 
 // A player's first worship icon (its temple's first site), if any.
@@ -1765,37 +1775,43 @@ int main(int argc, char** argv) {
               g_world.Log(names[i] + std::to_string(counts[i]) + " after " + std::to_string(turn));
             }
         }
-        // Every spell: this player's next seed taken, then used where it lay;
-        // each turn's line and the kinds made so far.
+        // Every spell: this player's next seed taken and used at once, at its
+        // own place; each turn's line and the kinds made so far.
         if (o.everySpellAt >= 0 && turn >= static_cast<uint32_t>(o.everySpellAt)) {
           const uint32_t since = turn - static_cast<uint32_t>(o.everySpellAt);
           const int32_t kind = static_cast<int32_t>(since / kEverySpellPeriod) * o.players + o.number;
-          const uint32_t step = since % kEverySpellPeriod;
-          if (kind < kEverySpellKinds && (step == 0 || step == 2 || step == 10)) {
+          if (since % kEverySpellPeriod == 0 && kind < kEverySpellKinds + o.players) {
+            // The last seed, if its kind would not cast where it was used, is
+            // let go first. The release, the take and the use go in one packet
+            // so they land in one turn, in this order, however many turns the
+            // network takes to bring them: what each kind meets does not hang
+            // on the machines' pace.
+            if (since > 0) game->packet.SendCommand(kCmdInterfaceAction);
             const MapCoords cell = EverySpellCell(kind);
-            // A kind aimed at things is used on the villager nearest the
-            // seed's cell, the blessing, curse and heals at its place, the
-            // others where the seed lay.
-            Living* villager = NearestVillagerTo(cell);
-            const bool onThing = SpellSeedInfoTable()[kind].AimsAtObjects() != 0 && villager != nullptr;
-            const bool atLiving = (kind >= 7 && kind <= 10) && villager != nullptr;
-            const MapCoords at = step == 2 && (onThing || atLiving) ? villager->position : cell;
-            TW3DVector w;
-            at.ToWorld(&w);
-            game->packet.SendHand(kCmdHandPosition, CommandVector{w.x, w.y, w.z}, CommandVector{w.x, w.y + 3.0f, w.z}, 0);
-            if (step == 0) {
-              if (Object* seed = OneOffSeedAt(cell)) game->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(seed));
-            }
-            if (step == 2) {
+            Object* seed = kind < kEverySpellKinds ? OneOffSeedAt(cell) : nullptr;
+            if (seed != nullptr) {
+              SendHandAt(*game, cell);
+              game->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(seed));
+              // A kind aimed at things is used on a villager of its own (each
+              // kind another, so one that a miracle killed is the target of
+              // no later kind), the others at the kind's place across the
+              // land's centre from the seeds, which no miracle reaches.
+              const MapCoords place = EverySpellCastCell(kind);
+              Living* villager = NthVillager(kind * 3);
+              const bool onThing = SpellSeedInfoTable()[kind].AimsAtObjects() != 0 && villager != nullptr;
+              const MapCoords& at = onThing ? villager->position : place;
+              SendHandAt(*game, at);
+              TW3DVector w;
+              at.ToWorld(&w);
               uint8_t block[24] = {};
               std::memcpy(block + 4, &w.x, 4);
               std::memcpy(block + 8, &w.y, 4);
               std::memcpy(block + 12, &w.z, 4);
               if (onThing) game->packet.SendThingAndBlock24(kCmdApplyHeldTo, HeapOffsetOf(villager), block);
               else game->packet.SendBlock24(kCmdApplyHeldAt, block);
+            } else if (kind < kEverySpellKinds) {
+              g_world.Log("seed " + std::to_string(kind) + " gone after " + std::to_string(turn));
             }
-            // A seed its kind would not cast there is let go before the next.
-            if (step == 10) game->packet.SendCommand(kCmdInterfaceAction);
             game->packet.FlushCommandPacket();
           }
           std::fprintf(spellsFile, "%s\n", SpellsLine(*game).c_str());
