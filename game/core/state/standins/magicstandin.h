@@ -6,16 +6,15 @@
 #include "game/core/kernel/systems/magic.h"
 #include "game/player/gestureneighbours.h"
 
-// Stand-in: no spell is prepared for the computer player (every spell's cast kind 0); the player's gesture
-// spell is not cast, nor a held thing released by a gesture; the gestures have no shape (length 1, speed 1,
-// every point at the origin), no meanings and no recognition step; a held thing allows a gesture drop as
+// Stand-in: every spell's cast kind is 0; the gestures a computer player's hand traces have no shape
+// (length 1, speed 1, every point at the origin) and no recognition step; a held thing allows a gesture drop as
 // it answers itself; no seed has a hand effect (scale 1, ready to show); no spell's effect passes to a
 // bound thing; no wind thing blows (the wind miracle keeps no list). Alone (a test of one module) it also
 // casts nothing, names no miracle, gives no seed a gesture, no reward row a miracle and no player one; no
 // icon's seed reaches a hand, no one-off seed is made (a firefly's reward is counted only), no landscape
 // vortex holds anything, and nothing is a spell seed, icon or magic fireball to the hand.
-// Replaced by: the computer player's spells, the hand's gesture spell and gesture shapes, the hand effects
-// of seeds, and the wind miracle.
+// Replaced by: the spells' cast kinds, the gesture shapes and their recognition, the hand effects of seeds,
+// and the wind miracle.
 class MagicStandIn : public MagicSystem {
  public:
   void PassSpellEffectToBoundThing(GameThing* /*spell*/, const void* /*info*/) override {}
