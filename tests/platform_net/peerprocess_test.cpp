@@ -13,7 +13,7 @@ TEST(PeerProcess, StartsAnotherOnlyOnceTheFirstIsSeenToEnd) {
   int code = -1;
   ASSERT_TRUE(process.Wait(10000, &code));
   EXPECT_EQ(code, 3);
-  ASSERT_TRUE(process.Start("/bin/sh", {"-c", "sleep 30"})) << "the first one has ended";
+  ASSERT_TRUE(process.Start("/bin/sh", {"-c", "exec sleep 30"})) << "the first one has ended";
   EXPECT_TRUE(process.Running());
   EXPECT_FALSE(process.Start("/bin/sh", {"-c", "exit 4"})) << "one at a time";
   process.Kill();
