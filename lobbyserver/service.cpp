@@ -345,11 +345,15 @@ std::string Service::Handle(const HttpRequest& r) {
     if (r.method == "POST" && r.path == "/channels/kick") {
       // Only the channel's host puts a member out; a ban keeps it out for a
       // while (at most an hour).
-      int64_t ban = 0;
-      const std::string member = Field(r, "member"), banText = Field(r, "ban");
-      if (!LineText(member, 127) || (!banText.empty() && (!Number(banText, &ban) || ban > kMaxBanSeconds)))
+      // With a visit, only that visit of the member's is put out: a kick
+      // meant for one that left and came back misses the new one.
+      int64_t ban = 0, visit = -1;
+      const std::string member = Field(r, "member"), banText = Field(r, "ban"), visitText = Field(r, "visit");
+      if (!LineText(member, 127) || (!banText.empty() && (!Number(banText, &ban) || ban > kMaxBanSeconds)) ||
+          (!visitText.empty() && !Number(visitText, &visit)))
         return Response(400, "bad kick");
-      return store_->KickMember(channel, user, member, ban) ? Response(200, "0") : Response(403, "not the host");
+      return store_->KickMember(channel, user, member, ban, visit) ? Response(200, "0")
+                                                                   : Response(403, "not the host");
     }
     if (r.method == "POST" && r.path == "/channels/leave")
       return store_->LeaveChannel(channel, user) ? Response(200, "0") : Response(400, "failed");
@@ -363,8 +367,8 @@ std::string Service::Handle(const HttpRequest& r) {
     if (r.method == "GET" && r.path == "/channels/members") {
       std::string text;
       for (const Store::Member& m : store_->Members(channel))
-        text += std::to_string(m.userId) + ":" + (m.host ? "1" : "0") + ":" + std::to_string(m.ping) + ":" + m.name +
-                "\n";
+        text += std::to_string(m.userId) + ":" + (m.host ? "1" : "0") + ":" + std::to_string(m.ping) + ":" +
+                std::to_string(m.visit) + ":" + std::to_string(m.since) + ":" + m.name + "\n";
       return Response(200, text);
     }
     return Response(404, "unknown");

@@ -25,13 +25,16 @@
 //                                               -> "0"; a joiner of a listed game: "2" without its
 //                                                  password, "3" when its channel holds its maximum,
 //                                                  "4" while its host's ban of the user lasts
-//   POST /channels/kick  token, channel, member, [ban]
+//   POST /channels/kick  token, channel, member, [ban], [visit]
 //                                               -> "0": the member out (banned for `ban` seconds, at
-//                                                  most 3600); 403 unless the token's user hosts it
+//                                                  most 3600; with `visit`, only while its visit is
+//                                                  that one); 403 unless the token's user hosts it
 //   POST /channels/leave token, channel         -> "0"
 //   POST /channels/ping  token, channel, ms     -> "0"; 400 for a figure past 60000 or a non-member
-//   GET  /channels/members?token=&channel=      -> "userid:host:ping:name" lines in joining order (ping:
-//                                                  the member's last reported round trip, -1 for none)
+//   GET  /channels/members?token=&channel=      -> "userid:host:ping:visit:since:name" lines in joining
+//                                                  order (ping: the member's last reported round trip,
+//                                                  -1 for none; visit: this join's own number; since:
+//                                                  the last chat line's id before it)
 //   POST /clans      token, name, detail1..3    -> "0\n<id>" | "1" (name taken); the founder joins
 //   POST /clans/join token, clan                -> "0"; 404
 //   GET  /clans?token=&user=                    -> "id:name:founder" lines of the user's clans

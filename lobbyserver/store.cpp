@@ -90,6 +90,7 @@ bool Store::Open(const std::string& path, std::string* error) {
                   (Exec("ALTER TABLE chat ADD COLUMN recipient TEXT NOT NULL DEFAULT ''") || true) &&
                   Exec("CREATE TABLE IF NOT EXISTS members(id INTEGER PRIMARY KEY AUTOINCREMENT, channel TEXT NOT NULL, "
                        "name TEXT NOT NULL, host INTEGER NOT NULL, UNIQUE(channel, name))") &&
+                  (Exec("ALTER TABLE members ADD COLUMN since INTEGER NOT NULL DEFAULT 0") || true) &&
                   Exec("CREATE TABLE IF NOT EXISTS bans(channel TEXT NOT NULL, name TEXT NOT NULL, until INTEGER NOT NULL, "
                        "PRIMARY KEY(channel, name))") &&
                   Exec("CREATE TABLE IF NOT EXISTS pings(channel TEXT NOT NULL, name TEXT NOT NULL, ms INTEGER NOT NULL, "
@@ -179,7 +180,11 @@ std::vector<ChatRow> Store::Chat(const std::string& channel, int64_t afterId, co
 }
 
 bool Store::JoinChannel(const std::string& channel, const std::string& user, bool host) {
-  Statement s(db_, "INSERT OR IGNORE INTO members(channel, name, host) VALUES(?1, ?2, ?3)");
+  // The visit starts after the last line said anywhere so far: whatever the
+  // member said before it (an earlier visit, or outside) is not this visit's.
+  Statement s(db_,
+              "INSERT OR IGNORE INTO members(channel, name, host, since) VALUES(?1, ?2, ?3, (SELECT COALESCE(MAX(id), "
+              "0) FROM chat))");
   s.Text(1, channel).Text(2, user).Int(3, host ? 1 : 0);
   return s.Step() == SQLITE_DONE;
 }
@@ -200,12 +205,12 @@ bool Store::LeaveChannel(const std::string& channel, const std::string& user) {
 }
 
 bool Store::KickMember(const std::string& channel, const std::string& host, const std::string& member,
-                       int64_t banSeconds) {
+                       int64_t banSeconds, int64_t visit) {
   if (member == host) return false;
   bool isHost = false, present = false;
   for (const Member& m : Members(channel)) {
     isHost = isHost || (m.host && m.name == host);
-    present = present || m.name == member;
+    present = present || (m.name == member && (visit < 0 || m.visit == visit));
   }
   if (!isHost || !present) return false;
   if (banSeconds > 0) {
@@ -275,13 +280,14 @@ bool Store::SetPing(const std::string& channel, const std::string& user, int64_t
 
 std::vector<Store::Member> Store::Members(const std::string& channel) {
   Statement s(db_,
-              "SELECT users.rowid, members.host, members.name, COALESCE(pings.ms, -1) FROM members JOIN users ON "
+              "SELECT users.rowid, members.host, members.name, COALESCE(pings.ms, -1), members.id, members.since FROM "
+              "members JOIN users ON "
               "users.name = members.name LEFT JOIN pings ON pings.channel = members.channel AND pings.name = "
               "members.name WHERE members.channel = ?1 ORDER BY members.id");
   s.Text(1, channel);
   std::vector<Member> rows;
   while (s.Step() == SQLITE_ROW)
-    rows.push_back({s.ColumnInt(0), s.ColumnInt(1) != 0, s.ColumnText(2), s.ColumnInt(3)});
+    rows.push_back({s.ColumnInt(0), s.ColumnInt(1) != 0, s.ColumnText(2), s.ColumnInt(3), s.ColumnInt(4), s.ColumnInt(5)});
   return rows;
 }
 

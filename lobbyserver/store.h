@@ -96,14 +96,19 @@ class Store {
   std::vector<ChatRow> Chat(const std::string& channel, int64_t afterId, const std::string& reader = {});
   // A channel's members (a game's lobby channel): joined, left, listed in
   // joining order with the host flag, the user's number and the round trip
-  // to the service the member last reported (-1: none yet). A member's
-  // report is kept only while it is in the channel.
+  // to the service the member last reported (-1: none yet), its visit (a
+  // number no other join of any channel has: a member coming back starts a
+  // new one, one already in the channel keeps its own) and the last chat
+  // line said before that visit began. A member's report is kept only
+  // while it is in the channel.
   bool JoinChannel(const std::string& channel, const std::string& user, bool host);
   bool LeaveChannel(const std::string& channel, const std::string& user);
   // The channel's host puts a member out; with a ban the member may not
   // join that channel again for so many seconds. False when `host` is not
-  // the channel's host or `member` is not in it (or is the host).
-  bool KickMember(const std::string& channel, const std::string& host, const std::string& member, int64_t banSeconds);
+  // the channel's host or `member` is not in it (or is the host), or, with
+  // a visit (not -1), when its present visit is another.
+  bool KickMember(const std::string& channel, const std::string& host, const std::string& member, int64_t banSeconds,
+                  int64_t visit = -1);
   bool IsBanned(const std::string& channel, const std::string& user);
   // False when the user is not in the channel.
   bool SetPing(const std::string& channel, const std::string& user, int64_t ms);
@@ -112,6 +117,7 @@ class Store {
     bool host = false;
     std::string name;
     int64_t ping = -1;
+    int64_t visit = 0, since = 0;
   };
   std::vector<Member> Members(const std::string& channel);
   // The lobby server's named channels: opened (made by a first member, with

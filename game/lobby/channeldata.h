@@ -197,6 +197,7 @@ class MPFEChannelData {
   void SetStartFile(const std::string& path) { startFile_ = path; }
   // The millisecond clock the channel runs on (tests step it).
   void SetNow(uint32_t now) { now_ = now; }
+  uint32_t Now() const { return now_; }
 
   // Life cycle.
   void Reset();

@@ -171,10 +171,12 @@ void InternetLobby::BanPlayer(const MPFEPlayerDetails* player) { PutOut(player, 
 
 void InternetLobby::PutOut(const MPFEPlayerDetails* player, uint32_t banSeconds) {
   if (player == nullptr || channel_.empty()) return;
+  // The visit this machine knows is put out, never a later one the member
+  // began meanwhile; its record goes at the next round, which no longer
+  // lists that visit (outside the reader that may have put it out).
   for (const OnlineService::Member& m : members_)
-    if (m.userId == player->userId && m.userId != service_->UserId() &&
-        service_->KickMember(channel_, m.name, banSeconds))
-      putOut_.push_back(m.userId);
+    if (m.userId == player->userId && m.userId != service_->UserId())
+      service_->KickMember(channel_, m.name, banSeconds, m.visit);
 }
 
 void InternetLobby::SendChat(const std::string& text, bool isPrivate, const MPFEPlayerDetails* player) {
@@ -206,23 +208,17 @@ void InternetLobby::PollNow() {
   const uint32_t asked = platform::GetTickCount();
   if (!service_->Members(channel_, &now)) return;
   const uint32_t answered = platform::GetTickCount();
+  // The frame's time was taken before this round, maybe before a member in
+  // its answer had even joined: the channel data's time moves on by the
+  // round's length, so a newcomer's wait starts no earlier than the answer
+  // that shows it (else it is banned before its ten seconds are over).
+  data_->SetNow(data_->Now() + (answered - lastPoll_));
   roundTrip_ = static_cast<int32_t>(std::min<uint32_t>(answered - asked, kMaxReportedPingMs));
   if ((!reported_ || answered - lastReport_ >= reportSpacing_) &&
       service_->ReportPing(channel_, static_cast<uint32_t>(roundTrip_))) {
     reported_ = true;
     lastReport_ = answered;
   }
-  // A member put out is gone here at once (the channel's record is let go
-  // now, outside the reader that put it out): one that joins again before
-  // this machine saw it leave comes back as a newcomer, with its time to
-  // say who it is.
-  for (uint32_t id : putOut_) {
-    const auto gone = std::find_if(members_.begin(), members_.end(), [&](const auto& m) { return m.userId == id; });
-    if (gone == members_.end()) continue;
-    data_->RemoveMember(gone->userId, platform::AnsiToWide(gone->name));
-    members_.erase(gone);
-  }
-  putOut_.clear();
   const auto here = [&](const std::vector<OnlineService::Member>& list) {
     return std::any_of(list.begin(), list.end(), [&](const auto& m) { return m.userId == service_->UserId(); });
   };
@@ -235,12 +231,18 @@ void InternetLobby::PollNow() {
     data_->SetHostHere(false);
     return;
   }
-  for (const auto& m : now)
-    if (std::none_of(members_.begin(), members_.end(), [&](const auto& k) { return k.userId == m.userId; }))
-      data_->AddMember(platform::AnsiToWide(m.name), m.userId);
+  // A member that left (or was put out) and came back between two rounds
+  // is on another visit: its old record goes first and it comes back as a
+  // newcomer, with its time to say who it is.
+  const auto sameVisit = [](const OnlineService::Member& a, const OnlineService::Member& b) {
+    return a.userId == b.userId && a.visit == b.visit;
+  };
   for (const auto& k : members_)
-    if (std::none_of(now.begin(), now.end(), [&](const auto& m) { return m.userId == k.userId; }))
+    if (std::none_of(now.begin(), now.end(), [&](const auto& m) { return sameVisit(k, m); }))
       data_->RemoveMember(k.userId, platform::AnsiToWide(k.name));
+  for (const auto& m : now)
+    if (std::none_of(members_.begin(), members_.end(), [&](const auto& k) { return sameVisit(k, m); }))
+      data_->AddMember(platform::AnsiToWide(m.name), m.userId);
   members_ = now;
   ShowPings();
   if (!texts || data_->Info() == nullptr) return;
@@ -250,6 +252,10 @@ void InternetLobby::PollNow() {
     // The member is found by the id the service lists for that login (a
     // new member still carries the placeholder name until its X).
     const auto member = std::find_if(members_.begin(), members_.end(), [&](const auto& m) { return m.name == line.sender; });
+    // A line said before the member's present visit began (in an earlier
+    // visit, or while it was out of the channel) is none of this visit's:
+    // read as the newcomer's, it would put it out before its time.
+    if (member != members_.end() && line.id <= member->since) continue;
     MPFEPlayerDetails* sender = member != members_.end() ? data_->FindPlayerById(member->userId) : nullptr;
     if (sender == nullptr || sender == data_->GetLocalPlayer() || member->userId == service_->UserId()) continue;
     data_->ReceiveChannelMessage(FromLobbyText(line.text), sender);

@@ -112,8 +112,6 @@ class InternetLobby : public LayerCommunication {
   int32_t failureText_ = 0;
   int32_t refusal_ = 0;
   bool removed_ = false;
-  // Members put out since the last poll.
-  std::vector<uint32_t> putOut_;
 };
 
 }  // namespace lobby

@@ -109,11 +109,13 @@ bool OnlineService::JoinChannel(const std::string& channel, bool host, const std
   return false;
 }
 
-bool OnlineService::KickMember(const std::string& channel, const std::string& member, uint32_t banSeconds) {
+bool OnlineService::KickMember(const std::string& channel, const std::string& member, uint32_t banSeconds,
+                               int64_t visit) {
   long status = 0;
   std::string answer;
   std::string body = "token=" + Escape(token_) + "&channel=" + Escape(channel) + "&member=" + Escape(member);
   if (banSeconds > 0) body += "&ban=" + std::to_string(banSeconds);
+  if (visit >= 0) body += "&visit=" + std::to_string(visit);
   return Call(true, "/channels/kick", body, &status, &answer) && status == 200 && answer == "0";
 }
 
@@ -131,20 +133,32 @@ bool OnlineService::Members(const std::string& channel, std::vector<Member>* mem
       status != 200)
     return false;
   members->clear();
+  const auto digits = [](const std::string& t) {
+    return !t.empty() && std::all_of(t.begin(), t.end(), [](char x) { return x >= '0' && x <= '9'; });
+  };
   for (const std::string& line : Lines(answer)) {
-    // "userid:host:ping:name"; the name, last, may hold colons.
-    const size_t a = line.find(':');
-    const size_t b = a == std::string::npos ? a : line.find(':', a + 1);
-    const size_t c = b == std::string::npos ? b : line.find(':', b + 1);
-    if (c == std::string::npos || b != a + 2 || (line[a + 1] != '0' && line[a + 1] != '1')) continue;
+    // "userid:host:ping:visit:since:name"; the name, last, may hold colons.
+    size_t at[5];
+    size_t from = 0;
+    bool whole = true;
+    for (size_t& colon : at) {
+      colon = whole ? line.find(':', from) : std::string::npos;
+      whole = colon != std::string::npos;
+      from = colon + 1;
+    }
+    if (!whole || at[1] != at[0] + 2 || (line[at[0] + 1] != '0' && line[at[0] + 1] != '1')) continue;
     const unsigned long id = std::strtoul(line.c_str(), nullptr, 10);
-    if (id == 0 || c + 1 >= line.size()) continue;
+    if (id == 0 || at[4] + 1 >= line.size()) continue;
     // A ping is -1 or a figure of at most five digits; anything else is none.
-    const std::string ping = line.substr(b + 1, c - b - 1);
-    const bool figure = !ping.empty() && ping.size() <= 5 &&
-                        std::all_of(ping.begin(), ping.end(), [](char d) { return d >= '0' && d <= '9'; });
-    members->push_back({static_cast<uint32_t>(id), line[a + 1] == '1', line.substr(c + 1),
-                        figure ? static_cast<int32_t>(std::strtol(ping.c_str(), nullptr, 10)) : -1});
+    const std::string ping = line.substr(at[1] + 1, at[2] - at[1] - 1);
+    const bool figure = ping.size() <= 5 && digits(ping);
+    // A line whose visit or its start is no number is not read.
+    const std::string visit = line.substr(at[2] + 1, at[3] - at[2] - 1);
+    const std::string since = line.substr(at[3] + 1, at[4] - at[3] - 1);
+    if (visit.size() > 18 || since.size() > 18 || !digits(visit) || !digits(since)) continue;
+    members->push_back({static_cast<uint32_t>(id), line[at[0] + 1] == '1', line.substr(at[4] + 1),
+                        figure ? static_cast<int32_t>(std::strtol(ping.c_str(), nullptr, 10)) : -1,
+                        std::strtoll(visit.c_str(), nullptr, 10), std::strtoll(since.c_str(), nullptr, 10)});
   }
   return true;
 }

@@ -81,12 +81,17 @@ class OnlineService {
 
   // A game's channel: joining (as its host or not), leaving, its members,
   // each with the round trip to the service it last reported (-1: none),
-  // and this machine's own report.
+  // its present visit and the id of the last chat line said before that
+  // visit began, and this machine's own report.
   struct Member {
     uint32_t userId = 0;
     bool host = false;
     std::string name;
     int32_t ping = -1;
+    // The join's own number: a member that left and came back has a new
+    // one. The member's lines after `since` are this visit's.
+    int64_t visit = 0;
+    int64_t since = 0;
   };
   // A joiner gives the game's password; a refusal (kJoinLocked, kJoinFull,
   // -1 for no answer) goes to `refusal`.
@@ -94,8 +99,10 @@ class OnlineService {
                    int32_t* refusal = nullptr);
   bool LeaveChannel(const std::string& channel);
   // The channel's host puts a member (by its login name) out of the
-  // channel; with `banSeconds` the member's joins are refused that long.
-  bool KickMember(const std::string& channel, const std::string& member, uint32_t banSeconds = 0);
+  // channel; with `banSeconds` the member's joins are refused that long;
+  // with a `visit` (a member's), only while that visit lasts.
+  bool KickMember(const std::string& channel, const std::string& member, uint32_t banSeconds = 0,
+                  int64_t visit = -1);
   bool Members(const std::string& channel, std::vector<Member>* members);
   bool ReportPing(const std::string& channel, uint32_t ms);
 

@@ -18,7 +18,8 @@ TWPeerProcess::~TWPeerProcess() {
 }
 
 bool TWPeerProcess::Start(const std::string& program, const std::vector<std::string>& args) {
-  if (pid_ > 0) return false;
+  // One process at a time: another starts once this one's end was seen.
+  if (Running()) return false;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -16,7 +16,8 @@ class TWPeerProcess {
   TWPeerProcess(const TWPeerProcess&) = delete;
   TWPeerProcess& operator=(const TWPeerProcess&) = delete;
 
-  // Starts the program (a path) with the arguments; false when it cannot.
+  // Starts the program (a path) with the arguments; false when it cannot,
+  // or while the one started before has not been seen to end (Wait).
   bool Start(const std::string& program, const std::vector<std::string>& args);
   // Waits up to timeoutMs; true with its exit code (128 + signal when a
   // signal ended it) once it has ended.

@@ -8,6 +8,7 @@
 // drop at random.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -17,6 +18,7 @@
 
 #include "game/lobby/channeldata.h"
 #include "game/lobby/channelmaps.h"
+#include "game/lobby/channelmessage.h"
 #include "game/lobby/filetransfer.h"
 #include "game/lobby/internetlobbylayer.h"
 #include "game/lobby/onlinedatabase.h"
@@ -592,6 +594,115 @@ TEST_F(Server, OnlyTheHostPutsAMemberOutAndABanKeepsItOut) {
   EXPECT_TRUE(bob.JoinChannel("other", false)) << "banned from that channel only";
   EXPECT_TRUE(carol.JoinChannel("g", false)) << "a kick alone keeps nobody out";
   EXPECT_EQ(names(), "ann carol ");
+  // A kick names the visit it is meant for: once Carol left and came back,
+  // a kick (and ban) of her earlier visit misses her present one.
+  std::vector<OnlineService::Member> members;
+  ASSERT_TRUE(ann.Members("g", &members));
+  ASSERT_EQ(members.size(), 2u);
+  const int64_t earlier = members[1].visit;
+  ASSERT_TRUE(carol.LeaveChannel("g"));
+  ASSERT_TRUE(carol.JoinChannel("g", false));
+  ASSERT_TRUE(ann.Members("g", &members));
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_NE(members[1].visit, earlier);
+  EXPECT_FALSE(ann.KickMember("g", "carol", 300, earlier)) << "an earlier visit";
+  EXPECT_EQ(names(), "ann carol ");
+  EXPECT_EQ(Raw(Post("/channels/kick", "token=" + ann.Token() + "&channel=g&member=carol&visit=x")), 400);
+  EXPECT_EQ(names(), "ann carol ");
+  EXPECT_TRUE(ann.KickMember("g", "carol", 0, members[1].visit));
+  EXPECT_EQ(names(), "ann ");
+  EXPECT_TRUE(carol.JoinChannel("g", false)) << "the missed kick's ban was kept";
+}
+
+// A member that leaves (or is put out) and comes back between two of the
+// host's rounds with the service: the host drops its old record and takes it
+// as a newcomer with its own ten seconds to say who it is; a line of its
+// earlier visit that the host reads only now is none of the newcomer's, so
+// it neither puts the newcomer out early (and unbanned) nor is taken from it.
+TEST_F(Server, AMemberBackBetweenTheHostsRoundsIsANewcomerWithItsOwnWait) {
+  struct Case {
+    const char* what;
+    const char* firstX;      // the first visit's identity
+    const char* lateLine;    // a line of the first visit, read after the member came back
+    bool leavesItself;       // admitted, it leaves (else the host puts it out for its data)
+    const char* secondX;     // the second visit's identity, said before the host's next round
+  };
+  const Case cases[] = {
+      {"put out for its data, its first visit's C read late, back silent", "X99:0:dan", "C", false, nullptr},
+      {"admitted, leaves and comes back silent", "X22:0:dan", nullptr, true, nullptr},
+      {"put out for its data, its first visit's C read late, back naming itself", "X99:0:dan", "C", false,
+       "X22:0:dan"},
+  };
+  const auto wide = [](const std::string& text) { return std::u16string(text.begin(), text.end()); };
+  int n = 0;
+  // One case, in a game of its own (a failed assertion ends that case only).
+  const auto run = [&](const Case& c) {
+    const std::string hostName = "host" + std::to_string(n), memberName = "dan" + std::to_string(n);
+    const std::string game = "game" + std::to_string(n++);
+    OnlineService hostService(Url()), member(Url());
+    ASSERT_EQ(hostService.Register(hostName, "pw"), 0);
+    ASSERT_EQ(hostService.Login(hostName, "pw"), kLoginOk);
+    ASSERT_EQ(member.Register(memberName, "pw"), 0);
+    ASSERT_EQ(member.Login(memberName, "pw"), kLoginOk);
+    MPFEChannelData host;
+    InternetLobby lobby(&host, &hostService, {"11", "22", "33"}, wide(hostName));
+    host.SetLayer(&lobby);
+    host.SetLocalUser(wide(hostName), hostService.UserId(), hostService.UserId());
+    host.SetChecksums(22, 0);
+    host.SetNow(1000);
+    ASSERT_TRUE(lobby.Connect());
+    ASSERT_TRUE(lobby.CreateGame(wide(game), "127.0.0.5"));
+    auto present = [&] {
+      std::vector<OnlineService::Member> members;
+      EXPECT_TRUE(hostService.Members(game, &members));
+      return std::any_of(members.begin(), members.end(), [&](const auto& m) { return m.name == memberName; });
+    };
+
+    ASSERT_TRUE(member.JoinChannel(game, false));
+    ASSERT_TRUE(member.SendChat(game, c.firstX));
+    lobby.PollNow();
+    ASSERT_NE(host.FindPlayerById(member.UserId()), nullptr);
+    ASSERT_EQ(present(), c.leavesItself) << "the host puts it out for its data, else admits it";
+    if (c.leavesItself) {
+      ASSERT_GT(host.FindPlayerById(member.UserId())->team, 0);
+      ASSERT_TRUE(member.LeaveChannel(game));
+    }
+    if (c.lateLine != nullptr) ASSERT_TRUE(member.SendChat(game, c.lateLine));
+    ASSERT_TRUE(member.JoinChannel(game, false)) << "no ban yet";
+    if (c.secondX != nullptr) ASSERT_TRUE(member.SendChat(game, c.secondX));
+    lobby.PollNow();
+
+    EXPECT_TRUE(present()) << "put out before its time";
+    const MPFEPlayerDetails* record = host.FindPlayerById(member.UserId());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->identified, c.secondX != nullptr);
+    if (c.secondX != nullptr) {
+      EXPECT_GT(record->team, 0) << "its own identity admits it";
+      EXPECT_EQ(record->name, u"dan");
+    } else {
+      EXPECT_EQ(record->team, -1) << "its old record kept it in a team";
+      EXPECT_EQ(record->name, kPlaceholderName);
+      ASSERT_EQ(host.Waiting().size(), 1u);
+    }
+    // Its wait, from the round that saw it come back: a silent newcomer is
+    // banned once it is over, a named one stays.
+    const uint32_t seen = record->whoisTime;
+    EXPECT_GE(seen, 1000u);
+    host.SetNow(seen + kIdentifyWaitMs / 2);
+    host.Update();
+    EXPECT_TRUE(present()) << "banned before its wait was over";
+    host.SetNow(seen + kIdentifyWaitMs + 1);
+    host.Update();
+    EXPECT_EQ(present(), c.secondX != nullptr);
+    int32_t refusal = 0;
+    const bool joined = member.JoinChannel(game, false, {}, &refusal);
+    EXPECT_EQ(joined, c.secondX != nullptr);
+    if (c.secondX == nullptr) EXPECT_EQ(refusal, kJoinBanned) << "put out without its ban";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run(c);
+  }
 }
 
 TEST_F(Server, TheListingShowsOnlyGamesWithTheSameFingerprints) {

@@ -45,7 +45,9 @@ inline std::string StartLobbyServer(const char* program, TWPeerProcess* server, 
     for (int i = 0; i < 6000 && !std::filesystem::exists(ready); ++i)
       if (server->Wait(10, &code)) break;
     if (std::filesystem::exists(ready)) return "http://127.0.0.1:" + port;
+    // Ended (and seen to end) before the next try starts another.
     server->Kill();
+    server->Wait(10000, &code);
   }
   return {};
 }

@@ -346,15 +346,19 @@ std::string RunPeerIntruder(const PeerLobbyOptions& o, const std::string& game) 
   lobby::ChannelListEntry entry;
   entry.name = platform::AnsiToWide(game);
   if (!inet.JoinGame(entry.name, {}, &entry)) return told + "not joined\n";
-  while (!inet.Removed() && inTime()) {
+  // Put out either way: the service lists it no more, or its host's kick
+  // message (W) reached it first and it left the channel itself.
+  while (!inet.Removed() && data.InChannel() && inTime()) {
     data.SetNow(platform::GetTickCount());
     data.Update();
     platform::Sleep(20);
   }
-  told += inet.Removed() ? "put out\n" : "stayed\n";
+  told += inet.Removed() || !data.InChannel() ? "put out\n" : "stayed\n";
   // Joined again, saying nothing: banned once the newcomer's time is over.
-  if (!service.JoinChannel(game, false)) return told + "not joined again\n";
+  // Its stay counts from before it asks to join: no machine sees the join
+  // sooner, so a host that keeps the wait bans it no earlier than that.
   const uint32_t joined = platform::GetTickCount();
+  if (!service.JoinChannel(game, false)) return told + "not joined again\n";
   bool here = true;
   while (here && inTime()) {
     platform::Sleep(200);
