@@ -78,7 +78,7 @@ struct VMRun {
     steps = vm.dispatch_.data();
     operands = vm.operands_.data();
     code = vm.code_.data();
-    codeSize = static_cast<std::uint32_t>(vm.code_.size());
+    codeSize = static_cast<std::uint32_t>(vm.dispatch_.size());  // the code's, one byte an address
     address = t.address;
     executed = vm.instructionsExecuted_;
     LoadStack();
@@ -1116,7 +1116,7 @@ void TWVM::RecordConstantRun(std::size_t at, std::uint32_t length) {
 
 void TWVM::BuildDispatch() {
   const std::size_t n = code_.size();
-  dispatch_.resize(n + 1);
+  dispatch_.resize(n);
   operands_.assign(n, 0);
   for (std::size_t a = 0; a < n; ++a) {
     const VMInstruction& i = code_[a];
@@ -1146,10 +1146,6 @@ void TWVM::BuildDispatch() {
     const std::uint32_t opcode = code_[a].opcode;
     dispatch_[a] = opcode < VM_OPCODE_COUNT ? static_cast<std::uint8_t>(opcode) : std::uint8_t{kStepBad};
   }
-  // One address past the code: running off its end ends the task, as an
-  // unknown opcode does, so a step that moves on to the next address needs
-  // no bound check.
-  dispatch_[n] = kStepBad;
   dispatchValid_ = true;
 }
 
@@ -1191,14 +1187,6 @@ void TWVM::RunSteps(VMTask& task) {
     ins = r.code + r.address;                            \
     goto* kLabels[r.steps[r.address]];                   \
   } while (0)
-  // The same after a step that only moved on through the code (at most to
-  // the address past its end, whose entry ends the task).
-#define VM_NEXT()                                        \
-  do {                                                   \
-    ++r.executed;                                        \
-    ins = r.code + r.address;                            \
-    goto* kLabels[r.steps[r.address]];                   \
-  } while (0)
   // After a handler: the turn ends when the task stopped, yielded, awaits a
   // child or changed its exception mode; only a handler that set one of these
   // itself or called out of the machine can have done so.
@@ -1210,58 +1198,44 @@ void TWVM::RunSteps(VMTask& task) {
     goto done;                                                                                     \
   ++r.address;                                                                                     \
   VM_DISPATCH();
-  // The same for a handler that never moves the task itself: unless it
-  // called out of the machine (when the code may have changed), the next
-  // address is at most the one past the code.
-#define VM_SEQ_OP(label, handler)                                                                  \
-  label:                                                                                           \
-  if (handler(r, *ins)) {                                                                          \
-    if ((task.stopped | task.yielded | static_cast<std::uint8_t>(task.inException != wasInException)) || \
-        task.awaitedTask != 0)                                                                     \
-      goto done;                                                                                   \
-    ++r.address;                                                                                   \
-    VM_DISPATCH();                                                                                 \
-  }                                                                                                \
-  ++r.address;                                                                                     \
-  VM_NEXT();
 
   VM_DISPATCH();
   VM_OP(L_END, VMOps::End)
   VM_OP(L_WAIT, VMOps::Wait)
-  VM_SEQ_OP(L_PUSH, VMOps::PushOp)
-  VM_SEQ_OP(L_POP, VMOps::PopOp)
-  VM_SEQ_OP(L_ADD, VMOps::ArithOp<Arith::Add>)
+  VM_OP(L_PUSH, VMOps::PushOp)
+  VM_OP(L_POP, VMOps::PopOp)
+  VM_OP(L_ADD, VMOps::ArithOp<Arith::Add>)
   VM_OP(L_CALL, VMOps::Call)
-  VM_SEQ_OP(L_MINUS, VMOps::ArithOp<Arith::Minus>)
-  VM_SEQ_OP(L_UMINUS, VMOps::UMinus)
-  VM_SEQ_OP(L_TIMES, VMOps::ArithOp<Arith::Times>)
-  VM_SEQ_OP(L_DIVIDE, VMOps::ArithOp<Arith::Divide>)
-  VM_SEQ_OP(L_MODULUS, VMOps::ArithOp<Arith::Modulus>)
-  VM_SEQ_OP(L_NOT, VMOps::Not)
-  VM_SEQ_OP(L_AND, VMOps::And)
-  VM_SEQ_OP(L_OR, VMOps::Or)
-  VM_SEQ_OP(L_EQ, VMOps::CompareOp<Compare::Eq>)
-  VM_SEQ_OP(L_NEQ, VMOps::CompareOp<Compare::Neq>)
-  VM_SEQ_OP(L_GEQ, VMOps::CompareOp<Compare::Geq>)
-  VM_SEQ_OP(L_LEQ, VMOps::CompareOp<Compare::Leq>)
-  VM_SEQ_OP(L_GT, VMOps::CompareOp<Compare::Gt>)
-  VM_SEQ_OP(L_LT, VMOps::CompareOp<Compare::Lt>)
+  VM_OP(L_MINUS, VMOps::ArithOp<Arith::Minus>)
+  VM_OP(L_UMINUS, VMOps::UMinus)
+  VM_OP(L_TIMES, VMOps::ArithOp<Arith::Times>)
+  VM_OP(L_DIVIDE, VMOps::ArithOp<Arith::Divide>)
+  VM_OP(L_MODULUS, VMOps::ArithOp<Arith::Modulus>)
+  VM_OP(L_NOT, VMOps::Not)
+  VM_OP(L_AND, VMOps::And)
+  VM_OP(L_OR, VMOps::Or)
+  VM_OP(L_EQ, VMOps::CompareOp<Compare::Eq>)
+  VM_OP(L_NEQ, VMOps::CompareOp<Compare::Neq>)
+  VM_OP(L_GEQ, VMOps::CompareOp<Compare::Geq>)
+  VM_OP(L_LEQ, VMOps::CompareOp<Compare::Leq>)
+  VM_OP(L_GT, VMOps::CompareOp<Compare::Gt>)
+  VM_OP(L_LT, VMOps::CompareOp<Compare::Lt>)
   VM_OP(L_JUMP, VMOps::Jump)
-  VM_SEQ_OP(L_SLEEP, VMOps::Sleep)
-  VM_SEQ_OP(L_EXCEPT, VMOps::Except)
-  VM_SEQ_OP(L_INTCAST, VMOps::IntCast)
+  VM_OP(L_SLEEP, VMOps::Sleep)
+  VM_OP(L_EXCEPT, VMOps::Except)
+  VM_OP(L_INTCAST, VMOps::IntCast)
   VM_OP(L_RUN, VMOps::Run)
-  VM_SEQ_OP(L_ENDEXCEPT, VMOps::EndExcept)
+  VM_OP(L_ENDEXCEPT, VMOps::EndExcept)
   VM_OP(L_RETEXCEPT, VMOps::RetExcept)
   VM_OP(L_FAILEXCEPT, VMOps::FailExcept)
   VM_OP(L_BRKEXCEPT, VMOps::BrkExcept)
-  VM_SEQ_OP(L_SWAP, VMOps::Swap)
-  VM_SEQ_OP(L_STACK_COPY, VMOps::StackCopy)
-  VM_SEQ_OP(L_LINE, VMOps::Line)
-  VM_SEQ_OP(L_REF_AND_OFFSET_PUSH, VMOps::RefAndOffsetPush)
-  VM_SEQ_OP(L_REF_AND_OFFSET_POP, VMOps::RefAndOffsetPop)
-  VM_SEQ_OP(L_REF_PUSH, VMOps::RefPush)
-  VM_SEQ_OP(L_REF_ADD_PUSH, VMOps::RefAddPush)
+  VM_OP(L_SWAP, VMOps::Swap)
+  VM_OP(L_STACK_COPY, VMOps::StackCopy)
+  VM_OP(L_LINE, VMOps::Line)
+  VM_OP(L_REF_AND_OFFSET_PUSH, VMOps::RefAndOffsetPush)
+  VM_OP(L_REF_AND_OFFSET_POP, VMOps::RefAndOffsetPop)
+  VM_OP(L_REF_PUSH, VMOps::RefPush)
+  VM_OP(L_REF_ADD_PUSH, VMOps::RefAddPush)
   VM_OP(L_TAN, VMOps::Trig<Tan>)
   VM_OP(L_SIN, VMOps::Trig<Sin>)
   VM_OP(L_COS, VMOps::Trig<Cos>)
@@ -1276,59 +1250,54 @@ void TWVM::RunSteps(VMTask& task) {
   label:                                        \
   if (!handler(r, ins)) goto* kLabels[ins->opcode]; \
   VM_DISPATCH();
-  // One that moves on through its instructions (all but the conditions).
-#define VM_FUSED_SEQ_OP(label, handler)             \
-  label:                                            \
-  if (!handler(r, ins)) goto* kLabels[ins->opcode]; \
-  VM_NEXT();
-  VM_FUSED_SEQ_OP(F_ASSIGN_START, VMOps::AssignStart)
-  VM_FUSED_SEQ_OP(F_VAR_CONST, VMOps::VarConst)
+  VM_FUSED_OP(F_ASSIGN_START, VMOps::AssignStart)
+  VM_FUSED_OP(F_VAR_CONST, VMOps::VarConst)
   VM_FUSED_OP(F_COND_WAIT_EQ, VMOps::CondWait<Compare::Eq>)
   VM_FUSED_OP(F_COND_WAIT_NEQ, VMOps::CondWait<Compare::Neq>)
   VM_FUSED_OP(F_COND_WAIT_GEQ, VMOps::CondWait<Compare::Geq>)
   VM_FUSED_OP(F_COND_WAIT_LEQ, VMOps::CondWait<Compare::Leq>)
   VM_FUSED_OP(F_COND_WAIT_GT, VMOps::CondWait<Compare::Gt>)
   VM_FUSED_OP(F_COND_WAIT_LT, VMOps::CondWait<Compare::Lt>)
-  VM_FUSED_SEQ_OP(F_VCA_ADD, VMOps::VarConstArith<Arith::Add>)
-  VM_FUSED_SEQ_OP(F_VCA_MINUS, VMOps::VarConstArith<Arith::Minus>)
-  VM_FUSED_SEQ_OP(F_VCA_TIMES, VMOps::VarConstArith<Arith::Times>)
-  VM_FUSED_SEQ_OP(F_VCA_DIVIDE, VMOps::VarConstArith<Arith::Divide>)
-  VM_FUSED_SEQ_OP(F_CAS_ADD, VMOps::ConstArithStore<Arith::Add>)
-  VM_FUSED_SEQ_OP(F_CAS_MINUS, VMOps::ConstArithStore<Arith::Minus>)
-  VM_FUSED_SEQ_OP(F_CAS_TIMES, VMOps::ConstArithStore<Arith::Times>)
-  VM_FUSED_SEQ_OP(F_CAS_DIVIDE, VMOps::ConstArithStore<Arith::Divide>)
-  VM_FUSED_SEQ_OP(F_VCAS_ADD, VMOps::VarConstArithStore<Arith::Add>)
-  VM_FUSED_SEQ_OP(F_VCAS_MINUS, VMOps::VarConstArithStore<Arith::Minus>)
-  VM_FUSED_SEQ_OP(F_VCAS_TIMES, VMOps::VarConstArithStore<Arith::Times>)
-  VM_FUSED_SEQ_OP(F_VCAS_DIVIDE, VMOps::VarConstArithStore<Arith::Divide>)
-  VM_FUSED_SEQ_OP(F_AU_ADD, VMOps::AssignUpdate<Arith::Add>)
-  VM_FUSED_SEQ_OP(F_AU_MINUS, VMOps::AssignUpdate<Arith::Minus>)
-  VM_FUSED_SEQ_OP(F_AU_TIMES, VMOps::AssignUpdate<Arith::Times>)
-  VM_FUSED_SEQ_OP(F_AU_DIVIDE, VMOps::AssignUpdate<Arith::Divide>)
-  VM_FUSED_SEQ_OP(F_AC_ADD_ADD, (VMOps::AssignCompute<Arith::Add, Arith::Add>))
-  VM_FUSED_SEQ_OP(F_AC_ADD_MINUS, (VMOps::AssignCompute<Arith::Add, Arith::Minus>))
-  VM_FUSED_SEQ_OP(F_AC_ADD_TIMES, (VMOps::AssignCompute<Arith::Add, Arith::Times>))
-  VM_FUSED_SEQ_OP(F_AC_ADD_DIVIDE, (VMOps::AssignCompute<Arith::Add, Arith::Divide>))
-  VM_FUSED_SEQ_OP(F_AC_MINUS_ADD, (VMOps::AssignCompute<Arith::Minus, Arith::Add>))
-  VM_FUSED_SEQ_OP(F_AC_MINUS_MINUS, (VMOps::AssignCompute<Arith::Minus, Arith::Minus>))
-  VM_FUSED_SEQ_OP(F_AC_MINUS_TIMES, (VMOps::AssignCompute<Arith::Minus, Arith::Times>))
-  VM_FUSED_SEQ_OP(F_AC_MINUS_DIVIDE, (VMOps::AssignCompute<Arith::Minus, Arith::Divide>))
-  VM_FUSED_SEQ_OP(F_AC_TIMES_ADD, (VMOps::AssignCompute<Arith::Times, Arith::Add>))
-  VM_FUSED_SEQ_OP(F_AC_TIMES_MINUS, (VMOps::AssignCompute<Arith::Times, Arith::Minus>))
-  VM_FUSED_SEQ_OP(F_AC_TIMES_TIMES, (VMOps::AssignCompute<Arith::Times, Arith::Times>))
-  VM_FUSED_SEQ_OP(F_AC_TIMES_DIVIDE, (VMOps::AssignCompute<Arith::Times, Arith::Divide>))
-  VM_FUSED_SEQ_OP(F_AC_DIVIDE_ADD, (VMOps::AssignCompute<Arith::Divide, Arith::Add>))
-  VM_FUSED_SEQ_OP(F_AC_DIVIDE_MINUS, (VMOps::AssignCompute<Arith::Divide, Arith::Minus>))
-  VM_FUSED_SEQ_OP(F_AC_DIVIDE_TIMES, (VMOps::AssignCompute<Arith::Divide, Arith::Times>))
-  VM_FUSED_SEQ_OP(F_AC_DIVIDE_DIVIDE, (VMOps::AssignCompute<Arith::Divide, Arith::Divide>))
-  VM_FUSED_SEQ_OP(F_OPERAND_ARITH, VMOps::OperandArith)
-  VM_FUSED_SEQ_OP(F_STACK_ARITH, VMOps::StackArith)
-  VM_FUSED_SEQ_OP(F_CU_ADD, VMOps::CompoundUpdate<Arith::Add>)
-  VM_FUSED_SEQ_OP(F_CU_MINUS, VMOps::CompoundUpdate<Arith::Minus>)
-  VM_FUSED_SEQ_OP(F_CU_TIMES, VMOps::CompoundUpdate<Arith::Times>)
-  VM_FUSED_SEQ_OP(F_CU_DIVIDE, VMOps::CompoundUpdate<Arith::Divide>)
-  VM_FUSED_SEQ_OP(F_ELEMENT_READ, VMOps::ElementRead)
-  VM_FUSED_SEQ_OP(F_CONSTANTS, VMOps::Constants)
+  VM_FUSED_OP(F_VCA_ADD, VMOps::VarConstArith<Arith::Add>)
+  VM_FUSED_OP(F_VCA_MINUS, VMOps::VarConstArith<Arith::Minus>)
+  VM_FUSED_OP(F_VCA_TIMES, VMOps::VarConstArith<Arith::Times>)
+  VM_FUSED_OP(F_VCA_DIVIDE, VMOps::VarConstArith<Arith::Divide>)
+  VM_FUSED_OP(F_CAS_ADD, VMOps::ConstArithStore<Arith::Add>)
+  VM_FUSED_OP(F_CAS_MINUS, VMOps::ConstArithStore<Arith::Minus>)
+  VM_FUSED_OP(F_CAS_TIMES, VMOps::ConstArithStore<Arith::Times>)
+  VM_FUSED_OP(F_CAS_DIVIDE, VMOps::ConstArithStore<Arith::Divide>)
+  VM_FUSED_OP(F_VCAS_ADD, VMOps::VarConstArithStore<Arith::Add>)
+  VM_FUSED_OP(F_VCAS_MINUS, VMOps::VarConstArithStore<Arith::Minus>)
+  VM_FUSED_OP(F_VCAS_TIMES, VMOps::VarConstArithStore<Arith::Times>)
+  VM_FUSED_OP(F_VCAS_DIVIDE, VMOps::VarConstArithStore<Arith::Divide>)
+  VM_FUSED_OP(F_AU_ADD, VMOps::AssignUpdate<Arith::Add>)
+  VM_FUSED_OP(F_AU_MINUS, VMOps::AssignUpdate<Arith::Minus>)
+  VM_FUSED_OP(F_AU_TIMES, VMOps::AssignUpdate<Arith::Times>)
+  VM_FUSED_OP(F_AU_DIVIDE, VMOps::AssignUpdate<Arith::Divide>)
+  VM_FUSED_OP(F_AC_ADD_ADD, (VMOps::AssignCompute<Arith::Add, Arith::Add>))
+  VM_FUSED_OP(F_AC_ADD_MINUS, (VMOps::AssignCompute<Arith::Add, Arith::Minus>))
+  VM_FUSED_OP(F_AC_ADD_TIMES, (VMOps::AssignCompute<Arith::Add, Arith::Times>))
+  VM_FUSED_OP(F_AC_ADD_DIVIDE, (VMOps::AssignCompute<Arith::Add, Arith::Divide>))
+  VM_FUSED_OP(F_AC_MINUS_ADD, (VMOps::AssignCompute<Arith::Minus, Arith::Add>))
+  VM_FUSED_OP(F_AC_MINUS_MINUS, (VMOps::AssignCompute<Arith::Minus, Arith::Minus>))
+  VM_FUSED_OP(F_AC_MINUS_TIMES, (VMOps::AssignCompute<Arith::Minus, Arith::Times>))
+  VM_FUSED_OP(F_AC_MINUS_DIVIDE, (VMOps::AssignCompute<Arith::Minus, Arith::Divide>))
+  VM_FUSED_OP(F_AC_TIMES_ADD, (VMOps::AssignCompute<Arith::Times, Arith::Add>))
+  VM_FUSED_OP(F_AC_TIMES_MINUS, (VMOps::AssignCompute<Arith::Times, Arith::Minus>))
+  VM_FUSED_OP(F_AC_TIMES_TIMES, (VMOps::AssignCompute<Arith::Times, Arith::Times>))
+  VM_FUSED_OP(F_AC_TIMES_DIVIDE, (VMOps::AssignCompute<Arith::Times, Arith::Divide>))
+  VM_FUSED_OP(F_AC_DIVIDE_ADD, (VMOps::AssignCompute<Arith::Divide, Arith::Add>))
+  VM_FUSED_OP(F_AC_DIVIDE_MINUS, (VMOps::AssignCompute<Arith::Divide, Arith::Minus>))
+  VM_FUSED_OP(F_AC_DIVIDE_TIMES, (VMOps::AssignCompute<Arith::Divide, Arith::Times>))
+  VM_FUSED_OP(F_AC_DIVIDE_DIVIDE, (VMOps::AssignCompute<Arith::Divide, Arith::Divide>))
+  VM_FUSED_OP(F_OPERAND_ARITH, VMOps::OperandArith)
+  VM_FUSED_OP(F_STACK_ARITH, VMOps::StackArith)
+  VM_FUSED_OP(F_CU_ADD, VMOps::CompoundUpdate<Arith::Add>)
+  VM_FUSED_OP(F_CU_MINUS, VMOps::CompoundUpdate<Arith::Minus>)
+  VM_FUSED_OP(F_CU_TIMES, VMOps::CompoundUpdate<Arith::Times>)
+  VM_FUSED_OP(F_CU_DIVIDE, VMOps::CompoundUpdate<Arith::Divide>)
+  VM_FUSED_OP(F_ELEMENT_READ, VMOps::ElementRead)
+  VM_FUSED_OP(F_CONSTANTS, VMOps::Constants)
   // A combined step that may end the turn (a wait that yields).
 #define VM_FUSED_YIELD_OP(label, handler)            \
   label:                                            \
@@ -1343,9 +1312,6 @@ void TWVM::RunSteps(VMTask& task) {
   VM_FUSED_YIELD_OP(F_COND_YIELD_LT, VMOps::CondYield<Compare::Lt>)
 #undef VM_FUSED_YIELD_OP
 #undef VM_FUSED_OP
-#undef VM_FUSED_SEQ_OP
-#undef VM_SEQ_OP
-#undef VM_NEXT
 #undef VM_OP
 #undef VM_DISPATCH
 runOff:
