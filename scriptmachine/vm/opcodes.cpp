@@ -92,6 +92,10 @@ struct VMRun {
 
   // The running task's variables (TWVM::Resolve and TWVM::ResolveReal).
   [[gnu::always_inline]] VMVariable& Variable(std::uint32_t number) {
+    // A local of the task first (as VMVariableTables::Find), without a
+    // null test on the way.
+    const std::uint64_t pos = std::uint64_t{number} - vars.base - 1;
+    if (pos < vars.localCount) [[likely]] return vars.locals[pos];
     VMVariable* v = vars.Find(number);
     return v ? *v : *vm.NullVariable();
   }
@@ -251,7 +255,8 @@ struct VMOps {
   // Whether a value of this type needs the store rule's bookkeeping (a host
   // reference count or a reference-table entry), which may call the host.
   static bool Counted(std::uint32_t type, std::uint32_t value) {
-    return type == VM_THING || (type == VM_REFERENCE && F(value) < 0.0f);
+    // A real first: the common case takes one compare.
+    return type != VM_REAL && (type == VM_THING || (type == VM_REFERENCE && F(value) < 0.0f));
   }
 
   // The store rule into `var`, which `locate` finds again. Plain values over
@@ -805,11 +810,13 @@ struct VMOps {
   // code, which finds the same variable by its number as by its real; the
   // two entries the start leaves are taken again by the store, so the stack
   // ends as it began.
+  // One step for each operator, so that none is chosen while it runs.
+  template <Arith op>
   VM_FUSED AssignUpdate(VMRun& r, const VMInstruction* ins) {
     if (r.size + 4 > VMStack::kCapacity) return false;
     VMVariable& var = r.Variable(r.operands[r.address + 1]);
     if (Counted(var.type, var.value)) return false;
-    const float value = RealArithOf(ins[6].opcode, F(ReadConstVariable(r, r.address + 4).value), F(ins[5].value));
+    const float value = RealArith<op>(F(ReadConstVariable(r, r.address + 4).value), F(ins[5].value));
     var.value = R(value);
     var.type = VM_REAL;
     r.pushCount += 8;
@@ -822,12 +829,13 @@ struct VMOps {
   // The same with a second constant and arithmetic step before the store:
   //   assignment start (c1, c2); PUSH variable; PUSH constant; arithmetic;
   //   PUSH constant; arithmetic; REF_AND_OFFSET_POP 2
+  template <Arith first, Arith second>
   VM_FUSED AssignCompute(VMRun& r, const VMInstruction* ins) {
     if (r.size + 4 > VMStack::kCapacity) return false;
     VMVariable& var = r.Variable(r.operands[r.address + 1]);
     if (Counted(var.type, var.value)) return false;
-    const float first = RealArithOf(ins[6].opcode, F(ReadConstVariable(r, r.address + 4).value), F(ins[5].value));
-    const float value = RealArithOf(ins[8].opcode, first, F(ins[7].value));
+    const float inner = RealArith<first>(F(ReadConstVariable(r, r.address + 4).value), F(ins[5].value));
+    const float value = RealArith<second>(inner, F(ins[7].value));
     var.value = R(value);
     var.type = VM_REAL;
     r.pushCount += 10;
@@ -877,13 +885,14 @@ struct VMOps {
   // The target is element c2 + c1, a whole number below 2^24 known from the
   // code; its value is read, combined with the operand and stored back, and
   // the stack ends as it began.
+  template <Arith op>
   VM_FUSED CompoundUpdate(VMRun& r, const VMInstruction* ins) {
     if (r.size + 4 > VMStack::kCapacity) return false;
     VMVariable& var = r.Variable(r.operands[r.address + 1]);
     if (Counted(var.type, var.value)) return false;
     const float current = F(var.value);
     const float operand = OperandAt(r, ins[3], r.address + 3);
-    var.value = R(RealArithOf(ins[4].opcode, current, operand));
+    var.value = R(RealArith<op>(current, operand));
     var.type = VM_REAL;
     r.pushCount += 7;
     r.popCount += 7;
@@ -972,12 +981,12 @@ enum Step : std::uint8_t {
   kStepVarConstArith = kStepCondWait + 6,  // + Arith (Add to Divide)
   kStepConstArithStore = kStepVarConstArith + 4,
   kStepVarConstArithStore = kStepConstArithStore + 4,
-  kStepAssignUpdate = kStepVarConstArithStore + 4,
-  kStepAssignCompute,
-  kStepOperandArith,
+  kStepAssignUpdate = kStepVarConstArithStore + 4,  // + Arith
+  kStepAssignCompute = kStepAssignUpdate + 4,  // + 4 x the first Arith + the second
+  kStepOperandArith = kStepAssignCompute + 16,
   kStepStackArith,
-  kStepCompoundUpdate,
-  kStepCondYield,  // + Compare
+  kStepCompoundUpdate,  // + Arith
+  kStepCondYield = kStepCompoundUpdate + 4,  // + Compare
   kStepElementRead = kStepCondYield + 6,
   kStepConstants,
   kStepCount
@@ -1028,15 +1037,17 @@ std::uint8_t PatternStep(const VMInstruction* c, std::size_t left) {
   if (assignStart && IsVarRead(c[1])) return kStepAssignStart;
   if (assignStart && IsConst(c[1]) && !(F(c[1].value) < 0.0f)) {
     if (left >= 8 && WholeTarget(c[1], c[0]) && IsVarRead(c[4]) && IsConst(c[5]) && IsRealArith(c[6], which)) {
-      if (IsPlainStore(c[7])) return kStepAssignUpdate;
-      if (left >= 10 && IsConst(c[7]) && IsRealArith(c[8], which) && IsPlainStore(c[9])) return kStepAssignCompute;
+      if (IsPlainStore(c[7])) return static_cast<std::uint8_t>(kStepAssignUpdate + which);
+      std::uint8_t second = 0;
+      if (left >= 10 && IsConst(c[7]) && IsRealArith(c[8], second) && IsPlainStore(c[9]))
+        return static_cast<std::uint8_t>(kStepAssignCompute + 4 * which + second);
     }
     return kStepAssignStart;
   }
   if (left >= 6 && IsConst(c[0]) && IsConst(c[1]) && !(F(c[1].value) < 0.0f) && WholeTarget(c[1], c[0]) &&
       c[2].opcode == OP_REF_AND_OFFSET_PUSH && c[2].mode != 1 && IsOperand(c[3]) && IsRealArith(c[4], which) &&
       IsPlainStore(c[5]))
-    return kStepCompoundUpdate;
+    return static_cast<std::uint8_t>(kStepCompoundUpdate + which);
   if (left >= 3 && IsOperand(c[0]) && IsOperand(c[1]) && IsElementRead(c[2])) return kStepElementRead;
   if (left >= 2 && IsVarRead(c[0]) && IsConst(c[1])) {
     if (left >= 4 && IsRealCompare(c[2], which) && c[3].opcode == OP_WAIT && c[3].mode != 1)
@@ -1158,8 +1169,11 @@ void TWVM::RunSteps(VMTask& task) {
       &&runOff, &&F_ASSIGN_START, &&F_VAR_CONST, &&F_COND_WAIT_EQ, &&F_COND_WAIT_NEQ, &&F_COND_WAIT_GEQ,
       &&F_COND_WAIT_LEQ, &&F_COND_WAIT_GT, &&F_COND_WAIT_LT, &&F_VCA_ADD, &&F_VCA_MINUS, &&F_VCA_TIMES,
       &&F_VCA_DIVIDE, &&F_CAS_ADD, &&F_CAS_MINUS, &&F_CAS_TIMES, &&F_CAS_DIVIDE, &&F_VCAS_ADD, &&F_VCAS_MINUS,
-      &&F_VCAS_TIMES, &&F_VCAS_DIVIDE, &&F_ASSIGN_UPDATE, &&F_ASSIGN_COMPUTE, &&F_OPERAND_ARITH, &&F_STACK_ARITH,
-      &&F_COMPOUND_UPDATE, &&F_COND_YIELD_EQ, &&F_COND_YIELD_NEQ, &&F_COND_YIELD_GEQ, &&F_COND_YIELD_LEQ,
+      &&F_VCAS_TIMES, &&F_VCAS_DIVIDE, &&F_AU_ADD, &&F_AU_MINUS, &&F_AU_TIMES, &&F_AU_DIVIDE,
+      &&F_AC_ADD_ADD, &&F_AC_ADD_MINUS, &&F_AC_ADD_TIMES, &&F_AC_ADD_DIVIDE, &&F_AC_MINUS_ADD, &&F_AC_MINUS_MINUS,
+      &&F_AC_MINUS_TIMES, &&F_AC_MINUS_DIVIDE, &&F_AC_TIMES_ADD, &&F_AC_TIMES_MINUS, &&F_AC_TIMES_TIMES,
+      &&F_AC_TIMES_DIVIDE, &&F_AC_DIVIDE_ADD, &&F_AC_DIVIDE_MINUS, &&F_AC_DIVIDE_TIMES, &&F_AC_DIVIDE_DIVIDE,
+      &&F_OPERAND_ARITH, &&F_STACK_ARITH, &&F_CU_ADD, &&F_CU_MINUS, &&F_CU_TIMES, &&F_CU_DIVIDE, &&F_COND_YIELD_EQ, &&F_COND_YIELD_NEQ, &&F_COND_YIELD_GEQ, &&F_COND_YIELD_LEQ,
       &&F_COND_YIELD_GT, &&F_COND_YIELD_LT, &&F_ELEMENT_READ, &&F_CONSTANTS};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kStepCount);
   // Fetch: code that runs off its end or holds an unknown opcode ends its
@@ -1256,11 +1270,32 @@ void TWVM::RunSteps(VMTask& task) {
   VM_FUSED_OP(F_VCAS_MINUS, VMOps::VarConstArithStore<Arith::Minus>)
   VM_FUSED_OP(F_VCAS_TIMES, VMOps::VarConstArithStore<Arith::Times>)
   VM_FUSED_OP(F_VCAS_DIVIDE, VMOps::VarConstArithStore<Arith::Divide>)
-  VM_FUSED_OP(F_ASSIGN_UPDATE, VMOps::AssignUpdate)
-  VM_FUSED_OP(F_ASSIGN_COMPUTE, VMOps::AssignCompute)
+  VM_FUSED_OP(F_AU_ADD, VMOps::AssignUpdate<Arith::Add>)
+  VM_FUSED_OP(F_AU_MINUS, VMOps::AssignUpdate<Arith::Minus>)
+  VM_FUSED_OP(F_AU_TIMES, VMOps::AssignUpdate<Arith::Times>)
+  VM_FUSED_OP(F_AU_DIVIDE, VMOps::AssignUpdate<Arith::Divide>)
+  VM_FUSED_OP(F_AC_ADD_ADD, (VMOps::AssignCompute<Arith::Add, Arith::Add>))
+  VM_FUSED_OP(F_AC_ADD_MINUS, (VMOps::AssignCompute<Arith::Add, Arith::Minus>))
+  VM_FUSED_OP(F_AC_ADD_TIMES, (VMOps::AssignCompute<Arith::Add, Arith::Times>))
+  VM_FUSED_OP(F_AC_ADD_DIVIDE, (VMOps::AssignCompute<Arith::Add, Arith::Divide>))
+  VM_FUSED_OP(F_AC_MINUS_ADD, (VMOps::AssignCompute<Arith::Minus, Arith::Add>))
+  VM_FUSED_OP(F_AC_MINUS_MINUS, (VMOps::AssignCompute<Arith::Minus, Arith::Minus>))
+  VM_FUSED_OP(F_AC_MINUS_TIMES, (VMOps::AssignCompute<Arith::Minus, Arith::Times>))
+  VM_FUSED_OP(F_AC_MINUS_DIVIDE, (VMOps::AssignCompute<Arith::Minus, Arith::Divide>))
+  VM_FUSED_OP(F_AC_TIMES_ADD, (VMOps::AssignCompute<Arith::Times, Arith::Add>))
+  VM_FUSED_OP(F_AC_TIMES_MINUS, (VMOps::AssignCompute<Arith::Times, Arith::Minus>))
+  VM_FUSED_OP(F_AC_TIMES_TIMES, (VMOps::AssignCompute<Arith::Times, Arith::Times>))
+  VM_FUSED_OP(F_AC_TIMES_DIVIDE, (VMOps::AssignCompute<Arith::Times, Arith::Divide>))
+  VM_FUSED_OP(F_AC_DIVIDE_ADD, (VMOps::AssignCompute<Arith::Divide, Arith::Add>))
+  VM_FUSED_OP(F_AC_DIVIDE_MINUS, (VMOps::AssignCompute<Arith::Divide, Arith::Minus>))
+  VM_FUSED_OP(F_AC_DIVIDE_TIMES, (VMOps::AssignCompute<Arith::Divide, Arith::Times>))
+  VM_FUSED_OP(F_AC_DIVIDE_DIVIDE, (VMOps::AssignCompute<Arith::Divide, Arith::Divide>))
   VM_FUSED_OP(F_OPERAND_ARITH, VMOps::OperandArith)
   VM_FUSED_OP(F_STACK_ARITH, VMOps::StackArith)
-  VM_FUSED_OP(F_COMPOUND_UPDATE, VMOps::CompoundUpdate)
+  VM_FUSED_OP(F_CU_ADD, VMOps::CompoundUpdate<Arith::Add>)
+  VM_FUSED_OP(F_CU_MINUS, VMOps::CompoundUpdate<Arith::Minus>)
+  VM_FUSED_OP(F_CU_TIMES, VMOps::CompoundUpdate<Arith::Times>)
+  VM_FUSED_OP(F_CU_DIVIDE, VMOps::CompoundUpdate<Arith::Divide>)
   VM_FUSED_OP(F_ELEMENT_READ, VMOps::ElementRead)
   VM_FUSED_OP(F_CONSTANTS, VMOps::Constants)
   // A combined step that may end the turn (a wait that yields).

@@ -46,6 +46,11 @@ TWVM::~TWVM() {
     UnlinkTask(t);
     delete t;
   }
+  while (spareTasks_) {
+    VMTask* t = spareTasks_;
+    spareTasks_ = t->next;
+    delete t;
+  }
   if (g_clockMachine == this) g_clockMachine = nullptr;
 }
 
@@ -392,6 +397,9 @@ bool TWVM::FileParsed(const char* path) const {
 }
 
 void TWVM::EmptyDefinitions() {
+  // The spares' names belong to scripts about to go (a new script may be
+  // made where one of them was).
+  for (VMTask* t = spareTasks_; t; t = t->next) t->namesOf = nullptr;
   scripts_.clear();
   declarations_.clear();
   variableKinds_.clear();

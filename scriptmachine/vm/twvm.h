@@ -50,7 +50,7 @@ struct VMGlobalName {
 struct VMVariableTables;
 
 // A freed task is kept as a spare and reset field by field (FreeTask): a
-// field added here is reset there too.
+// field added here is reset there too (all but `namesOf`).
 struct VMTask {
   std::vector<VMVariable> locals;
   std::uint32_t scriptId = 0;
@@ -72,8 +72,11 @@ struct VMTask {
   std::uint32_t scriptType = 0;
 
   std::uint8_t freeing = 0;  // being freed (its call-backs may ask again)
-  VMTask* prev = nullptr;  // task list, in creation order
+  VMTask* prev = nullptr;  // task list, in creation order (a spare's next: the next spare)
   VMTask* next = nullptr;
+  // The script whose local names `locals` holds (as many as it has), kept
+  // while the task is a spare: starting that script again writes no name.
+  const VMScript* namesOf = nullptr;
 };
 
 // What the host hands over with Initialise.
@@ -316,7 +319,8 @@ class TWVM {
   std::uint32_t taskCount_ = 0;  // tasks listed from head_ (hosts ask every step)
   // Freed tasks kept for the next starts (reset to new, unlisted).
   static constexpr std::size_t kSpareTasks = 16;
-  std::vector<std::unique_ptr<VMTask>> spareTasks_;
+  VMTask* spareTasks_ = nullptr;  // through their `next`
+  std::size_t spareCount_ = 0;
   VMStack globalStack_;
   VMStack* currentStack_ = &globalStack_;
   std::vector<std::uint32_t>* currentExceptionStack_ = nullptr;
@@ -388,10 +392,12 @@ struct VMVariableTables {
   std::size_t globalCount;
 
   [[gnu::always_inline]] VMVariable* Find(std::uint32_t number) const {
-    if (number > base) {
-      const std::uint32_t pos = number - base - 1;
-      return pos < localCount ? &locals[pos] : nullptr;
-    }
+    // A local's place, worked out in 64 bits: for a number at or below the
+    // base the difference wraps past any count of locals, so one compare
+    // finds a local (the common case in a running task).
+    const std::uint64_t pos = std::uint64_t{number} - base - 1;
+    if (pos < localCount) [[likely]] return &locals[pos];
+    if (number > base) return nullptr;
     return number < globalCount ? &globals[number] : nullptr;
   }
   [[gnu::always_inline]] VMVariable* Find(float number) const {

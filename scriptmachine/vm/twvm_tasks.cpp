@@ -53,10 +53,10 @@ VMTask* TWVM::FindTaskOfScript(const char* scriptName) const {
 
 std::uint32_t TWVM::StartTask(const VMScript* script) {
   if (!script) return 0;
-  VMTask* task = nullptr;
-  if (!spareTasks_.empty()) {
-    task = spareTasks_.back().release();
-    spareTasks_.pop_back();
+  VMTask* task = spareTasks_;
+  if (task) {
+    spareTasks_ = task->next;
+    --spareCount_;
   } else {
     task = new VMTask;
   }
@@ -73,14 +73,24 @@ std::uint32_t TWVM::StartTask(const VMScript* script) {
   }
   // Each local starts as the real 0 (the default variable) under its name. A
   // spare task keeps its locals' names: a script that runs the same script
-  // again and again finds them written already.
-  task->locals.resize(script->localNames.size());
-  for (std::size_t i = 0; i < task->locals.size(); ++i) {
-    VMVariable& v = task->locals[i];
-    v.type = VM_REAL;
-    v.value = 0;
-    const std::string& name = script->localNames[i].name;
-    if (!SameText(v.name, name)) v.name = name;
+  // again and again finds them written already (a script's names are only
+  // ever added to, and the spares forget them when the scripts go).
+  const std::size_t localCount = script->localNames.size();
+  if (task->namesOf == script && task->locals.size() == localCount) {
+    for (VMVariable& v : task->locals) {
+      v.type = VM_REAL;
+      v.value = 0;
+    }
+  } else {
+    task->locals.resize(localCount);
+    for (std::size_t i = 0; i < localCount; ++i) {
+      VMVariable& v = task->locals[i];
+      v.type = VM_REAL;
+      v.value = 0;
+      const std::string& name = script->localNames[i].name;
+      if (!SameText(v.name, name)) v.name = name;
+    }
+    task->namesOf = script;
   }
   task->waitCounter = 1;
   task->scriptId = script->scriptId;
@@ -125,14 +135,16 @@ std::int32_t TWVM::FreeTask(VMTask* task) {
   // without popping (no one counts the pops of a task that is gone) and its
   // entries above the top are left as they are: nothing reads them (nor
   // saves them).
-  if (spareTasks_.size() < kSpareTasks) {
+  if (spareCount_ < kSpareTasks) {
     task->exceptionStack.clear();
     task->stack.size = task->stack.pushCount = task->stack.popCount = 0;  // emptied
     task->scriptId = task->taskId = task->address = task->resumeAddress = task->awaitedTask = 0;
     task->variableBase = task->exceptionIndex = task->waitCounter = task->scriptType = 0;
     task->inException = task->stopped = task->yielded = task->sleeping = task->freeing = 0;
     task->scriptName = task->sourceFile = nullptr;
-    spareTasks_.emplace_back(task);
+    task->next = spareTasks_;
+    spareTasks_ = task;
+    ++spareCount_;
   } else {
     delete task;
   }

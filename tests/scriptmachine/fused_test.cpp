@@ -158,8 +158,9 @@ TEST(FusedSteps, BenchmarkLoopsMatchPlainExecution) {
 // Random code from pieces the compiler emits (and damaged forms of them):
 // assignments, variable reads, constants and their casts, real arithmetic,
 // comparisons and waits, stores through references, things, natives, full
-// stacks and jumps into the middle of sequences. Jumps and waits that do not end the turn go
-// forward only, so every turn ends.
+// stacks and jumps into the middle of sequences; some programs have no END, so that
+// a task runs off the end of the code, perhaps straight out of a combined step. Jumps
+// and waits that do not end the turn go forward only, so every turn ends.
 void BuildRandom(TWVM& vm, std::mt19937& rng) {
   auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(rng() % n); };
   const std::uint32_t globals = 1 + pick(3);
@@ -363,12 +364,14 @@ void BuildRandom(TWVM& vm, std::mt19937& rng) {
         break;
     }
   }
-  op(OP_END, 0, 0, 0);
+  if (pick(4) != 0) op(OP_END, 0, 0, 0);
   const std::uint32_t size = vm.CodeSize();
   for (std::uint32_t at : forward) {
     const VMInstruction i = vm.Code()[at];
-    // Mode 1 ends the turn, so any target will do; otherwise forward only.
-    const std::uint32_t target = i.mode == 1 ? pick(size + 1) : at + 1 + pick(size - at);
+    // Mode 1 ends the turn, so any target will do; otherwise forward only,
+    // sometimes far past the end of the code.
+    std::uint32_t target = i.mode == 1 ? pick(size + 1) : at + 1 + pick(size - at);
+    if (pick(8) == 0) target = size + 1 + pick(1000);
     vm.SetInstruction(at, i.opcode, i.mode, i.type, target, 0);
   }
 }

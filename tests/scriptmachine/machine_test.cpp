@@ -293,6 +293,54 @@ TEST_F(Machine, ReusedTaskTakesTheLocalsOfItsNewScript) {
   }
 }
 
+// A freed task started again for the same script finds its locals' names
+// written already; what it left in them is gone all the same, and names that
+// changed since (a local added to the script, the scripts made anew after a
+// reboot) are the new ones.
+TEST_F(Machine, ReusedTaskForTheSameScriptStartsItsLocalsAnew) {
+  enum Change { kNone, kLocalAdded, kRebooted };
+  const struct {
+    const char* name;
+    Change change;
+    std::vector<std::string> names;
+  } kCases[] = {
+      {"the same script again", kNone, {"alpha", "beta"}},
+      {"a local added to the script", kLocalAdded, {"alpha", "beta", "extra"}},
+      {"the scripts made anew", kRebooted, {"first", "other"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    vm.Reboot();
+    auto build = [&](const char* one, const char* two) {
+      vm.AddScript("main", "f.txt", 1);
+      const std::uint32_t local = vm.AddVariable(one, VM_REAL, 0, false);
+      vm.AddVariable(two, VM_REAL, 0, false);
+      a.Int(7);
+      a.Store(local);
+      a.Op(OP_PUSH, 1, VM_THING, 0);  // no thing: nothing to count
+      a.Store(local + 1);
+      a.Op(OP_END);
+    };
+    build("alpha", "beta");
+    Start("main");
+    Steps(1);
+    ASSERT_EQ(vm.NumTasks(), 0u);
+    if (c.change == kLocalAdded) vm.AddVariable("extra", VM_REAL, 0, false);
+    if (c.change == kRebooted) {
+      vm.Reboot();
+      build("first", "other");
+    }
+    const VMTask& t = Task(Start("main"));
+    ASSERT_EQ(t.locals.size(), c.names.size());
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(t.locals[i].name, c.names[i]);
+      EXPECT_EQ(t.locals[i].type, static_cast<std::uint32_t>(VM_REAL));
+      EXPECT_EQ(t.locals[i].value, 0u);
+    }
+    vm.StopAllTasks();
+  }
+}
+
 TEST_F(Machine, EndedTaskIsFreedInTheAgeingPassAndTasksAheadAgeTwice) {
   vm.AddScript("loop", "f.txt", 1);
   a.Op(OP_JUMP, 1, 0, 0);
