@@ -2,10 +2,11 @@
 // dark with the hub current, Escape and the room keys move between rooms or
 // leave, a visit for one room ends when another is asked for, a hub camera
 // flying out through a way takes the player to its room or out of the
-// temple, and the fade's rules.
+// temple, the fade's rules, and the haze every room is drawn in.
 #include "game/temple/templemanager.h"
 
 #include "game/temple/innercamera.h"
+#include "tw3dlib/meshdraw/haze.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,9 @@ struct Host final : TempleHost {
   bool over = false;
   int32_t leaves = 0;
   std::map<int32_t, int32_t> bindings;  // key -> action
+  float alignment = 0.0f;
   bool GameOver() override { return over; }
+  float LandAlignment() override { return alignment; }
   int32_t BoundAction(int32_t key, int32_t modifierKey) override {
     auto it = bindings.find(key * 100 + modifierKey);
     return it != bindings.end() ? it->second : 0;
@@ -30,6 +33,11 @@ struct Host final : TempleHost {
 struct CountingRoom final : TempleRoom {
   bool ready = true;
   int32_t loads = 0, unloads = 0, entered = 0, ticks = 0, scenes = 0, doorLayers = 0;
+  float fogStart = 30.0f, fogEnd = 80.0f;
+  // The haze's range when the scene and the door layer were last drawn.
+  float sceneHaze[2] = {}, doorHaze[2] = {};
+  float FogStart() const override { return fogStart; }
+  float FogEnd() const override { return fogEnd; }
   bool IsReady() override { return ready; }
   void Entered() override { ++entered; }
   void Load() override { ++loads; }
@@ -37,9 +45,13 @@ struct CountingRoom final : TempleRoom {
   void Tick(float) override { ++ticks; }
   int32_t DrawScene() override {
     ++scenes;
+    sceneHaze[0] = TW3DHaze::Start(), sceneHaze[1] = TW3DHaze::End();
     return -1;
   }
-  void DrawDoorLayer() override { ++doorLayers; }
+  void DrawDoorLayer() override {
+    ++doorLayers;
+    doorHaze[0] = TW3DHaze::Start(), doorHaze[1] = TW3DHaze::End();
+  }
   InnerCamera* camera = nullptr;
   InnerCamera* Camera() override { return camera; }
 };
@@ -120,6 +132,44 @@ TEST_F(TempleTest, FromAnotherRoomTheHubIsSeenThroughItsDoorLayer) {
   EXPECT_EQ(rooms_[kTempleCreditsRoom]->scenes, 1);
   EXPECT_EQ(rooms_[kTempleHub]->scenes, 1);
   EXPECT_EQ(rooms_[kTempleHub]->doorLayers, 1) << "the hub through its door";
+}
+
+// Each room is drawn in the haze of the current room's range (the hub
+// through its door too), coloured by the light at two fifths and darkening
+// by 100 of 256 at its end.
+TEST_F(TempleTest, TheRoomsAreDrawnInTheCurrentRoomsHazeInTheLightsColour) {
+  for (int32_t i = 0; i < kTempleRoomCount; ++i) {
+    rooms_[static_cast<size_t>(i)]->fogStart = 10.0f * static_cast<float>(i + 1);
+    rooms_[static_cast<size_t>(i)]->fogEnd = 100.0f + 10.0f * static_cast<float>(i);
+  }
+  struct Case {
+    int32_t room;
+    float alignment;
+    uint32_t farHaze;  // the haze colour added at its end (step 1023)
+  };
+  // A good or neutral land lights the interior white, an evil one red.
+  const Case cases[] = {
+      {kTempleHub, 0.0f, 0xFF666666u},
+      {kTempleCreatureRoom, 0.0f, 0xFF666666u},
+      {kTempleCreditsRoom, 2.0f, 0xFF664640u},
+  };
+  temple_.Enter(0, false);
+  for (const Case& c : cases) {
+    host_.alignment = c.alignment;
+    if (c.room != temple_.CurrentRoom()) ASSERT_TRUE(temple_.GoToRoom(c.room)) << c.room;
+    temple_.Render();
+    const CountingRoom& room = *rooms_[static_cast<size_t>(c.room)];
+    EXPECT_FLOAT_EQ(TW3DHaze::Start(), room.fogStart) << c.room;
+    EXPECT_FLOAT_EQ(TW3DHaze::End(), room.fogEnd) << c.room;
+    EXPECT_FLOAT_EQ(room.sceneHaze[0], room.fogStart) << "set before the room is drawn: " << c.room;
+    if (c.room != kTempleHub) {
+      EXPECT_FLOAT_EQ(rooms_[kTempleHub]->doorHaze[0], room.fogStart) << "the hub's door in the room's haze";
+      EXPECT_FLOAT_EQ(rooms_[kTempleHub]->doorHaze[1], room.fogEnd);
+    }
+    EXPECT_EQ(TW3DHaze::Added(1023), c.farHaze) << c.room;
+    EXPECT_EQ(TW3DHaze::Multiplier(1023), 0xFF9C9C9Cu) << "darkened to 156 of 255 at its end: " << c.room;
+    EXPECT_EQ(TW3DHaze::Multiplier(0), 0xFFFFFFFFu) << c.room;
+  }
 }
 
 TEST_F(TempleTest, RoomKeysFollowTheirTableAndStopWhenTheGameIsOver) {
