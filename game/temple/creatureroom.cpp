@@ -63,9 +63,6 @@ std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.e
 CreatureRoom::CreatureRoom(TempleRoomShared& shared, CreatureRoomServices services)
     : TempleRoomBase("Creature Room", shared), services_(std::move(services)) {
   helpScript_ = "CitadelCreatureRoomHelp";
-  // The creature's hall hazes sooner and thicker than the other rooms.
-  fogStart_ = 40.0f;
-  fogEnd_ = 150.0f;
   cameraServices_.hasCreature = [this] { return HasCreature(); };
   cameraServices_.helpSuppressed = services_.helpSuppressed;
   cameraServices_.startScript = [this](const char* script) {
@@ -197,6 +194,14 @@ int32_t CreatureRoom::ScrollState(int32_t kind, TempleControlRecord& r) {
     Shared().toolTip = {1, 3723, Shared().toolTip.parameter};
   }
   return 1;
+}
+
+void CreatureRoom::BeginScene() {
+  // The creature's hall hazes sooner and thicker than the other rooms: its
+  // range is set as each of its scene drawings starts (until then it has
+  // the rooms' common one).
+  fogStart_ = 40.0f;
+  fogEnd_ = 150.0f;
 }
 
 int32_t CreatureRoom::DrawScene() {

@@ -134,6 +134,7 @@ class CreatureRoom : public TempleRoomBase {
   void Unload() override;
   void Tick(float seconds) override;
   void PreDraw() override;
+  void BeginScene() override;
   int32_t DrawScene() override;
 
   // A scroll of kind k (1..4) clicked: the camera flies up to it.

@@ -268,12 +268,14 @@ void Temple::Render() {
     shared_->handDrawn = false;
   }
   TempleRoom& now = Room(current_);
+  const bool ready = now.IsReady();
+  if (ready) now.BeginScene();
   // The interior's haze over the current room's depths, in the light at two
   // fifths: far walls and controls sink towards it (the hub seen through a
   // door, and a highlighted room, in the same haze).
   TW3DHaze::Set(static_cast<float>(light[0]) * kHazeOfLight, static_cast<float>(light[1]) * kHazeOfLight,
                 static_cast<float>(light[2]) * kHazeOfLight, kHazeAmount, now.FogStart(), now.FogEnd());
-  if (now.IsReady()) {
+  if (ready) {
     if (InnerCamera* camera = now.Camera()) camera->ApplyView();
     now.PreDraw();
     now.UpdateControlStates();
@@ -281,6 +283,7 @@ void Temple::Render() {
     now.CheckCameraState();
   }
   if (highlight_ != kNoTempleRoom && Room(highlight_).IsReady()) {
+    Room(highlight_).BeginScene();
     Room(highlight_).UpdateControlStates();
     Room(highlight_).DrawScene();
   } else if (current_ != kTempleHub) {

@@ -3,7 +3,8 @@
 // sounds once for each continuous movement, the fight and magic scrolls
 // list what the creature knows (the magic scroll's best four, equal shares
 // in their order of type), and the trophies follow the mind's alignment
-// and the miracles learnt; the room is ready only with a creature.
+// and the miracles learnt; the room is ready only with a creature, and in
+// the temple it is drawn in its own haze.
 #include "game/temple/creatureroom.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "game/core/kernel/gdata.h"
+#include "game/temple/templemanager.h"
 #include "game/temple/templescrolltext.h"
 #include "tools/meshbuild/world_meshes.h"
 #include "tw3dlib/effects/smoke_plume.h"
@@ -28,6 +30,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tw3dlib_core/core_fixture.h"
 #include "tw3dlib/camera/camera.h"
+#include "tw3dlib/meshdraw/haze.h"
 
 namespace {
 
@@ -240,6 +243,34 @@ TEST_F(CreatureRoomDrawTest, AGlowingMedalShinesOverItsPlainLookAndADullOneIsPla
     ASSERT_GE(shown, 40) << "the medal in view";
     if (m.glows) EXPECT_GE(brighter, shown * 9 / 10) << "the glow adds the medal's colour";
     else EXPECT_EQ(same, shown) << "a dull medal as its plain draw";
+  }
+}
+
+// In the temple the room is drawn in its own haze, 40 to 150, from its
+// first frame after the hub's (a plain room's 30 to 80), and the hub has
+// its own again once it is current.
+TEST_F(CreatureRoomDrawTest, InTheTempleItsHazeIsItsOwnFromItsFirstFrame) {
+  struct Host final : TempleHost {
+    bool GameOver() override { return false; }
+    int32_t BoundAction(int32_t, int32_t) override { return 0; }
+    void LeaveTemple() override {}
+  } host;
+  Temple temple(host);
+  temple.SetShared(&shared_);
+  temple.SetRoom(kTempleCreatureRoom, Make());
+  temple.Enter(kTempleHub, true);
+  const struct {
+    int32_t room;
+    float start, end;
+  } frames[] = {{kTempleHub, 30.0f, 80.0f}, {kTempleCreatureRoom, 40.0f, 150.0f}, {kTempleHub, 30.0f, 80.0f}};
+  for (const auto& f : frames) {
+    SCOPED_TRACE(testing::Message() << "room " << f.room);
+    if (f.room != temple.CurrentRoom()) ASSERT_TRUE(temple.GoToRoom(f.room));
+    ASSERT_EQ(Dev().BeginScene(), coretest::d3d::D3D_OK);
+    temple.Render();
+    Dev().EndScene();
+    EXPECT_FLOAT_EQ(TW3DHaze::Start(), f.start);
+    EXPECT_FLOAT_EQ(TW3DHaze::End(), f.end);
   }
 }
 
