@@ -13,6 +13,8 @@
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/mesh/mesh.h"
 #include "tw3dlib/object/object.h"
+#include "tw3dlib/render/material.h"
+#include "tw3dlib/render/render_states.h"
 #include "tw3dlib/render/snapshot.h"
 #include "tw3dlib/texture/texture.h"
 #include "twlib/draw2d/tw_bmp_writer.h"
@@ -24,6 +26,9 @@ constexpr int32_t kMagicTypes = 42;  // the average is over every type, known or
 constexpr float kBeltLevels = 34.0f;
 constexpr float kPi = 3.14159265358979f;
 constexpr uint64_t kMaxIconMeshBytes = 4u << 20;
+// The engine's added blend (textured, its colour times the texture, no
+// depth written): a glowing icon's second pass.
+constexpr int32_t kIconGlowBlend = 13;
 
 // The belts' seven colours, white to the darkest, and the medals' five
 // metals, the plainest first, as the icons' file names spell them.
@@ -189,6 +194,14 @@ int32_t CreatureRoom::ScrollState(int32_t kind, TempleControlRecord& r) {
     Shared().toolTip = {1, 3723, Shared().toolTip.parameter};
   }
   return 1;
+}
+
+void CreatureRoom::BeginScene() {
+  // The creature's hall hazes sooner and thicker than the other rooms: its
+  // range is set as each of its scene drawings starts (until then it has
+  // the rooms' common one).
+  fogStart_ = 40.0f;
+  fogEnd_ = 150.0f;
 }
 
 int32_t CreatureRoom::DrawScene() {
@@ -473,8 +486,7 @@ void CreatureRoom::ReleaseIcons() {
     if (m != nullptr) TW3DMesh::Release(m);
     m = nullptr;
   }
-  if (iconPicture_ != nullptr) TW3DTexture::Release(iconPicture_);
-  iconPicture_ = nullptr;
+  TW3DMaterial::FreeWithTexture(iconGlow_, iconPicture_);
   iconPictureTried_ = false;
   iconsDrawn_ = 0;
 }
@@ -674,6 +686,23 @@ void CreatureRoom::DrawIcons() {
     const IconObject& icon = icons_[static_cast<size_t>(i)];
     object->SetColours(TintColour(icon.colour), Shared().ambient);
     object->Draw();
+    if (icon.frame >= 0) DrawIconGlow(*object);
     ++iconsDrawn_;
   }
+}
+
+void CreatureRoom::DrawIconGlow(TW3DObject& object) {
+  // The same mesh again through an added blend on the icon picture: where
+  // the icon stands its own colour is added to what it drew, so a glowing
+  // medal shows brighter than a dull one and nothing else changes.
+  if (iconGlow_ == nullptr) {
+    iconGlow_ = TW3DMaterial::Create(kIconGlowBlend, iconPicture_);
+    if (iconGlow_ == nullptr) return;
+    // Both sides, as the icon shows from both.
+    iconGlow_->flags = TW3DMaterial::kTwoSided;
+  }
+  if (TW3DRender::MaterialSwitch() != 0) TW3DMaterial::Apply(iconGlow_, 0);
+  TW3DRender::MaterialSwitch() = 0;
+  object.Draw();
+  TW3DRender::MaterialSwitch() = 1;
 }

@@ -41,6 +41,7 @@ struct CreatureRoomMagic {
   int32_t seedType = -1;   // the type's spell-seed type
 };
 
+struct TW3DMaterial;
 struct TW3DMesh;
 struct TW3DObject;
 struct TW3DTexture;
@@ -133,6 +134,7 @@ class CreatureRoom : public TempleRoomBase {
   void Unload() override;
   void Tick(float seconds) override;
   void PreDraw() override;
+  void BeginScene() override;
   int32_t DrawScene() override;
 
   // A scroll of kind k (1..4) clicked: the camera flies up to it.
@@ -163,6 +165,11 @@ class CreatureRoom : public TempleRoomBase {
   // the icon's, or none), and how many drew in the last scene.
   const TW3DObject* IconObjectAt(int32_t object) const { return iconObjects_[static_cast<size_t>(object)]; }
   int32_t IconsDrawn() const { return iconsDrawn_; }
+  // The icon objects that have a mesh, as the scene draws them after the
+  // room: in their colour times the temple's light, a glowing one (frame 0
+  // or more) drawn once more over itself adding its colour, so it shines
+  // about twice as bright as a plain one.
+  void DrawIcons();
   // The font the pages are laid with (null: the engine's).
   void SetScrollFont(TempleScrollFont* font) { font_ = font != nullptr ? font : &engineFont_; }
 
@@ -248,7 +255,7 @@ class CreatureRoom : public TempleRoomBase {
   // Icon object i shows the mesh of the icon it holds, or none.
   void ShowIcon(int32_t object);
   void ReleaseIcons();
-  void DrawIcons();
+  void DrawIconGlow(TW3DObject& object);
   void DrawPlinths();
   void DrawCreature();
   // The room body made as the room opens, and its poses each frame.
@@ -274,6 +281,8 @@ class CreatureRoom : public TempleRoomBase {
   std::array<IconObject, kIconObjects> icons_{};
   std::array<TW3DMesh*, kIconMeshes> iconMeshes_{};
   TW3DTexture* iconPicture_ = nullptr;
+  // The glowing icons' added pass over the icon picture (made on first use).
+  TW3DMaterial* iconGlow_ = nullptr;
   bool iconPictureTried_ = false;
   std::array<TW3DObject*, kIconObjects> iconObjects_{};
   int32_t iconsDrawn_ = 0;

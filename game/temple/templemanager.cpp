@@ -7,6 +7,7 @@
 #include "game/temple/templeroombase.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/maths/fixed_trig.h"
+#include "tw3dlib/meshdraw/haze.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ constexpr int32_t kCreatureRoomTimeMax = 2032;
 bool IsRoom(int32_t room) { return room >= 0 && room < kTempleRoomCount; }
 
 constexpr float kTwoPi = 6.28318530718f;
+// The haze's colour is the light's times this; its darkening amount.
+constexpr float kHazeOfLight = 0.4f;
+constexpr float kHazeAmount = 100.0f;
 
 uint32_t Argb(int32_t r, int32_t g, int32_t b) {
   const auto c = [](int32_t v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
@@ -264,7 +268,14 @@ void Temple::Render() {
     shared_->handDrawn = false;
   }
   TempleRoom& now = Room(current_);
-  if (now.IsReady()) {
+  const bool ready = now.IsReady();
+  if (ready) now.BeginScene();
+  // The interior's haze over the current room's depths, in the light at two
+  // fifths: far walls and controls sink towards it (the hub seen through a
+  // door, and a highlighted room, in the same haze).
+  TW3DHaze::Set(static_cast<float>(light[0]) * kHazeOfLight, static_cast<float>(light[1]) * kHazeOfLight,
+                static_cast<float>(light[2]) * kHazeOfLight, kHazeAmount, now.FogStart(), now.FogEnd());
+  if (ready) {
     if (InnerCamera* camera = now.Camera()) camera->ApplyView();
     now.PreDraw();
     now.UpdateControlStates();
@@ -272,6 +283,7 @@ void Temple::Render() {
     now.CheckCameraState();
   }
   if (highlight_ != kNoTempleRoom && Room(highlight_).IsReady()) {
+    Room(highlight_).BeginScene();
     Room(highlight_).UpdateControlStates();
     Room(highlight_).DrawScene();
   } else if (current_ != kTempleHub) {

@@ -58,6 +58,10 @@ class TempleRoom {
   }
   virtual float FogStart() const { return 30.0f; }
   virtual float FogEnd() const { return 80.0f; }
+  // The start of the room's scene drawing, each frame before the temple
+  // sets its haze over the current room's range: a room whose range is its
+  // own sets it here, so it is in force from the room's first frame.
+  virtual void BeginScene() {}
   // The frame's drawing (rooms with a scene, TempleRoomBase): the pre-draw
   // hook, the controls' states, the scene (the sub-mesh under the pointer,
   // or -1), the camera-state check and the hand.

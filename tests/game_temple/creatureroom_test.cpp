@@ -3,12 +3,14 @@
 // sounds once for each continuous movement, the fight and magic scrolls
 // list what the creature knows (the magic scroll's best four, equal shares
 // in their order of type), and the trophies follow the mind's alignment
-// and the miracles learnt; the room is ready only with a creature.
+// and the miracles learnt; the room is ready only with a creature, and in
+// the temple it is drawn in its own haze.
 #include "game/temple/creatureroom.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "game/core/kernel/gdata.h"
+#include "game/temple/templemanager.h"
 #include "game/temple/templescrolltext.h"
 #include "tools/meshbuild/world_meshes.h"
 #include "tw3dlib/effects/smoke_plume.h"
@@ -25,6 +28,9 @@
 #include "tests/game_temple/box_font.h"
 #include "tests/game_temple/room_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tw3dlib_core/core_fixture.h"
+#include "tw3dlib/camera/camera.h"
+#include "tw3dlib/meshdraw/haze.h"
 
 namespace {
 
@@ -37,11 +43,16 @@ std::u16string Numbered(int32_t n) {
 
 bool Has(const std::u16string& text, const std::u16string& part) { return text.find(part) != std::u16string::npos; }
 
-class CreatureRoomTest : public ::testing::Test {
+// The room over the default room files, with the creature's services
+// answered by the fixture; on a plain test or on the renderer's.
+template <class Base>
+class CreatureRoomFixture : public Base {
  protected:
   void SetUp() override {
+    Base::SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
     templetest::WriteDefaultRoomFiles(work_.Path());
-    if (HasFatalFailure()) return;
+    if (::testing::Test::HasFatalFailure()) return;
     services_.hasCreature = [this] { return creature_; };
     services_.hubVisited = [] { return true; };
     services_.text = Numbered;
@@ -73,6 +84,8 @@ class CreatureRoomTest : public ::testing::Test {
   std::vector<int32_t> sounds_;
   std::vector<std::string> scripts_;
 };
+using CreatureRoomTest = CreatureRoomFixture<::testing::Test>;
+using CreatureRoomDrawTest = CreatureRoomFixture<coretest::RendererTest>;
 
 TEST_F(CreatureRoomTest, EachScrollShowsItsOwnPageAndAClickFliesToIt) {
   auto room = Make();
@@ -176,6 +189,88 @@ TEST_F(CreatureRoomTest, TheMagicScrollListsTheMiraclesAndKeepsTheBestFour) {
     EXPECT_EQ(room->Icon(m.object).icon, m.icon) << m.object;
     EXPECT_EQ(room->Icon(m.object).frame, m.frame) << m.object;
     EXPECT_EQ(room->IconObjectAt(m.object)->GetMesh(), room->GetIconMesh(m.icon)) << m.object;
+  }
+}
+
+// A glowing medal (the whole miracle's, frame 0) is drawn brighter than the
+// same medal drawn plainly, wherever it shows; a dull one (the wooden
+// average's, frame -1) exactly as plainly.
+TEST_F(CreatureRoomDrawTest, AGlowingMedalShinesOverItsPlainLookAndADullOneIsPlain) {
+  magic_ = {{1, 1.5f, 2001, 11}, {2, 0.5f, 2002, 12}, {3, 0.5f, 2003, 13},
+            {4, 1.0f, 0, 14},    {5, 0.25f, 2005, 15}, {6, 0.75f, 2006, 16}};
+  auto room = Make();
+  const struct {
+    int32_t object;
+    bool glows;
+    float away;
+  } medals[] = {{8, true, 8.0f}, {8, true, -8.0f}, {6, false, 8.0f}, {6, false, -8.0f}};
+  for (const auto& m : medals) {
+    SCOPED_TRACE(testing::Message() << m.object << " seen from " << m.away);
+    ASSERT_EQ(room->Icon(m.object).frame >= 0, m.glows);
+    const TW3DObject* icon = room->IconObjectAt(m.object);
+    ASSERT_TRUE(icon != nullptr && icon->GetMesh() != nullptr);
+    // Seen from eight units in front of it, towards the room's middle
+    // (the renderer's near distance is 3.5), and from behind, where its two
+    // sides show it too.
+    const TW3DVector at = icon->Position(), centre = room->Scene().centre;
+    const float dx = centre.x - at.x, dz = centre.z - at.z, d = std::sqrt(dx * dx + dz * dz);
+    TW3DCamera::SetLookAt({at.x + m.away * dx / d, at.y, at.z + m.away * dz / d}, at);
+    ASSERT_EQ(Dev().BeginScene(), coretest::d3d::D3D_OK);
+    ClearAll(0xFF000000u);
+    room->DrawIcons();
+    const std::vector<uint16_t> drawn = Pixels();
+    // The same mesh, place and colours through the plain draw.
+    ClearAll(0xFF000000u);
+    TW3DObject* plain = TW3DObject::Create(0);
+    ASSERT_NE(plain, nullptr);
+    plain->SetMesh(icon->GetMesh());
+    plain->matrix = icon->matrix;
+    plain->SetColours(icon->colour, icon->specular);
+    plain->Draw();
+    const std::vector<uint16_t> alone = Pixels();
+    plain->Release();
+    Dev().EndScene();
+    int shown = 0, brighter = 0, same = 0;
+    for (size_t i = 0; i < alone.size(); ++i) {
+      if (alone[i] == 0) continue;  // not the medal (a neighbour may show there)
+      ++shown;
+      const coretest::Rgb a = coretest::Widen565(alone[i]), b = coretest::Widen565(drawn[i]);
+      same += drawn[i] == alone[i];
+      brighter += (b.r + b.g + b.b) * 2 >= (a.r + a.g + a.b) * 3;
+    }
+    std::printf("medal %d from %g: %d pixels, %d brighter by half, %d the same\n", m.object, static_cast<double>(m.away),
+                shown, brighter, same);
+    ASSERT_GE(shown, 40) << "the medal in view";
+    if (m.glows) EXPECT_GE(brighter, shown * 9 / 10) << "the glow adds the medal's colour";
+    else EXPECT_EQ(same, shown) << "a dull medal as its plain draw";
+  }
+}
+
+// In the temple the room is drawn in its own haze, 40 to 150, from its
+// first frame after the hub's (a plain room's 30 to 80), and the hub has
+// its own again once it is current.
+TEST_F(CreatureRoomDrawTest, InTheTempleItsHazeIsItsOwnFromItsFirstFrame) {
+  struct Host final : TempleHost {
+    bool GameOver() override { return false; }
+    int32_t BoundAction(int32_t, int32_t) override { return 0; }
+    void LeaveTemple() override {}
+  } host;
+  Temple temple(host);
+  temple.SetShared(&shared_);
+  temple.SetRoom(kTempleCreatureRoom, Make());
+  temple.Enter(kTempleHub, true);
+  const struct {
+    int32_t room;
+    float start, end;
+  } frames[] = {{kTempleHub, 30.0f, 80.0f}, {kTempleCreatureRoom, 40.0f, 150.0f}, {kTempleHub, 30.0f, 80.0f}};
+  for (const auto& f : frames) {
+    SCOPED_TRACE(testing::Message() << "room " << f.room);
+    if (f.room != temple.CurrentRoom()) ASSERT_TRUE(temple.GoToRoom(f.room));
+    ASSERT_EQ(Dev().BeginScene(), coretest::d3d::D3D_OK);
+    temple.Render();
+    Dev().EndScene();
+    EXPECT_FLOAT_EQ(TW3DHaze::Start(), f.start);
+    EXPECT_FLOAT_EQ(TW3DHaze::End(), f.end);
   }
 }
 

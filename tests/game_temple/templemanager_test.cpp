@@ -2,10 +2,11 @@
 // dark with the hub current, Escape and the room keys move between rooms or
 // leave, a visit for one room ends when another is asked for, a hub camera
 // flying out through a way takes the player to its room or out of the
-// temple, and the fade's rules.
+// temple, the fade's rules, and the haze every room is drawn in.
 #include "game/temple/templemanager.h"
 
 #include "game/temple/innercamera.h"
+#include "tw3dlib/meshdraw/haze.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,9 @@ struct Host final : TempleHost {
   bool over = false;
   int32_t leaves = 0;
   std::map<int32_t, int32_t> bindings;  // key -> action
+  float alignment = 0.0f;
   bool GameOver() override { return over; }
+  float LandAlignment() override { return alignment; }
   int32_t BoundAction(int32_t key, int32_t modifierKey) override {
     auto it = bindings.find(key * 100 + modifierKey);
     return it != bindings.end() ? it->second : 0;
@@ -30,6 +33,16 @@ struct Host final : TempleHost {
 struct CountingRoom final : TempleRoom {
   bool ready = true;
   int32_t loads = 0, unloads = 0, entered = 0, ticks = 0, scenes = 0, doorLayers = 0;
+  float fogStart = 30.0f, fogEnd = 80.0f;
+  // A range the room takes as each scene drawing starts (none: {0, 0}).
+  float sceneFog[2] = {};
+  // The haze's range when the scene and the door layer were last drawn.
+  float sceneHaze[2] = {}, doorHaze[2] = {};
+  float FogStart() const override { return fogStart; }
+  float FogEnd() const override { return fogEnd; }
+  void BeginScene() override {
+    if (sceneFog[1] > 0.0f) fogStart = sceneFog[0], fogEnd = sceneFog[1];
+  }
   bool IsReady() override { return ready; }
   void Entered() override { ++entered; }
   void Load() override { ++loads; }
@@ -37,9 +50,13 @@ struct CountingRoom final : TempleRoom {
   void Tick(float) override { ++ticks; }
   int32_t DrawScene() override {
     ++scenes;
+    sceneHaze[0] = TW3DHaze::Start(), sceneHaze[1] = TW3DHaze::End();
     return -1;
   }
-  void DrawDoorLayer() override { ++doorLayers; }
+  void DrawDoorLayer() override {
+    ++doorLayers;
+    doorHaze[0] = TW3DHaze::Start(), doorHaze[1] = TW3DHaze::End();
+  }
   InnerCamera* camera = nullptr;
   InnerCamera* Camera() override { return camera; }
 };
@@ -120,6 +137,53 @@ TEST_F(TempleTest, FromAnotherRoomTheHubIsSeenThroughItsDoorLayer) {
   EXPECT_EQ(rooms_[kTempleCreditsRoom]->scenes, 1);
   EXPECT_EQ(rooms_[kTempleHub]->scenes, 1);
   EXPECT_EQ(rooms_[kTempleHub]->doorLayers, 1) << "the hub through its door";
+}
+
+// Each room is drawn in the haze of the current room's range (the hub
+// through its door too), coloured by the light at two fifths and darkening
+// by 100 of 256 at its end. A room that takes its own range as its scene
+// drawing starts (as the creature room does) is in it from its first frame
+// after another room's, and the next room has its own again.
+TEST_F(TempleTest, TheRoomsAreDrawnInTheCurrentRoomsHazeInTheLightsColour) {
+  for (int32_t i = 0; i < kTempleRoomCount; ++i) {
+    rooms_[static_cast<size_t>(i)]->fogStart = 10.0f * static_cast<float>(i + 1);
+    rooms_[static_cast<size_t>(i)]->fogEnd = 100.0f + 10.0f * static_cast<float>(i);
+  }
+  CountingRoom& creature = *rooms_[kTempleCreatureRoom];
+  creature.fogStart = 60.0f, creature.fogEnd = 200.0f;  // the rooms' common range until its scene starts
+  creature.sceneFog[0] = 40.0f, creature.sceneFog[1] = 150.0f;
+  struct Case {
+    int32_t room;
+    float alignment;
+    float start, end;  // the range the room is drawn in
+    uint32_t farHaze;  // the haze colour added at its end (step 1023)
+  };
+  // A good or neutral land lights the interior white, an evil one red.
+  const Case cases[] = {
+      {kTempleHub, 0.0f, 10.0f, 100.0f, 0xFF666666u},
+      {kTempleCreatureRoom, 0.0f, 40.0f, 150.0f, 0xFF666666u},
+      {kTempleCreditsRoom, 2.0f, 70.0f, 160.0f, 0xFF664640u},
+      {kTempleCreatureRoom, 0.0f, 40.0f, 150.0f, 0xFF666666u},
+      {kTempleHub, 0.0f, 10.0f, 100.0f, 0xFF666666u},
+  };
+  temple_.Enter(0, false);
+  for (const Case& c : cases) {
+    host_.alignment = c.alignment;
+    if (c.room != temple_.CurrentRoom()) ASSERT_TRUE(temple_.GoToRoom(c.room)) << c.room;
+    temple_.Render();
+    const CountingRoom& room = *rooms_[static_cast<size_t>(c.room)];
+    EXPECT_FLOAT_EQ(TW3DHaze::Start(), c.start) << c.room;
+    EXPECT_FLOAT_EQ(TW3DHaze::End(), c.end) << c.room;
+    EXPECT_FLOAT_EQ(room.sceneHaze[0], c.start) << "set before the room is drawn, from its first frame: " << c.room;
+    EXPECT_FLOAT_EQ(room.sceneHaze[1], c.end) << c.room;
+    if (c.room != kTempleHub) {
+      EXPECT_FLOAT_EQ(rooms_[kTempleHub]->doorHaze[0], c.start) << "the hub's door in the room's haze";
+      EXPECT_FLOAT_EQ(rooms_[kTempleHub]->doorHaze[1], c.end);
+    }
+    EXPECT_EQ(TW3DHaze::Added(1023), c.farHaze) << c.room;
+    EXPECT_EQ(TW3DHaze::Multiplier(1023), 0xFF9C9C9Cu) << "darkened to 156 of 255 at its end: " << c.room;
+    EXPECT_EQ(TW3DHaze::Multiplier(0), 0xFFFFFFFFu) << c.room;
+  }
 }
 
 TEST_F(TempleTest, RoomKeysFollowTheirTableAndStopWhenTheGameIsOver) {
