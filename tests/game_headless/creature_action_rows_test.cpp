@@ -155,6 +155,7 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {18, "its Stomp step fails here"},
       {20, "its GoNearObject step fails here"},
       {21, "its RequestPartner step fails here"},
+      {23, "its TurnToFaceCamera step fails here"},
       {24, "its Pickup step fails here"},
       {26, "its MoveToPos step fails here"},
       {27, "its MoveToPos step fails here"},
@@ -245,6 +246,7 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {252, "its Pickup step fails here"},
       {254, kAimedAtItselfLiftsNothing},
       {256, "its RequestPartner step fails here"},
+      {257, "its IndividualAction step fails here"},
       {258, "its ClearObjectToActOn step fails here"},
       {262, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {263, kAimedAtItselfLiftsNothing},
@@ -418,6 +420,10 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   beside.x += 20 * 65536;
   Creature* other = Creature::CreateForPlayer(beside, c->Kind(), &game_->players[1]);
   ASSERT_NE(other, nullptr);
+  // A creature made for a player turns the minds' switch on again: off once
+  // more, or either mind's own choice (a plan of its own, its idle's end)
+  // would stop a joint action halfway by the partner's stop.
+  game_->creatures.deliberation = false;
   RunTurns(2);
   Tree* tree = Tree::ListHead();
   Villager* villager = nullptr;
