@@ -469,8 +469,8 @@ class BeltVisits : public testsupport::FrameTestObserver {
 
 // What the pool's window shows is made the same in every run: the engine
 // visuals' numbers are a fixed sequence, so the fire's and the plumes'
-// particles stand where they stood in every other run (the shared generator
-// is seeded from the wall clock by the audio), and the engine's frame clock
+// particles stand where they stood in every other run (the visuals' own
+// generator runs on through the screens before for as long as they last), and the engine's frame clock
 // steps with the frames, so the mists and plumes age alike however long a
 // frame really took (on a loaded machine the pool read 11 to 48 blue pixels
 // of 48 with either left out). The engine's frame clock is the game's

@@ -33,7 +33,8 @@ constexpr int32_t kFirstTurn = 20;
 constexpr int32_t kWaitTurns = 4;  // for the gesture's command to come back and run
 
 // The drop gesture's shape as data/world/gestures.txt draws it.
-const std::vector<std::pair<float, float>> kScribble = {{0.0f, 0.2f}, {1.0f, 0.4f}, {0.0f, 0.6f}, {1.0f, 0.8f}};
+const std::vector<std::pair<float, float>> kScribble = {{0.0f, 0.10f}, {1.0f, 0.25f}, {0.0f, 0.40f},
+                                                         {1.0f, 0.55f}, {0.0f, 0.70f}, {1.0f, 0.85f}};
 
 class ReleaseFrames : public testsupport::FrameTestObserver {
  public:

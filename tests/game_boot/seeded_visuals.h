@@ -1,9 +1,10 @@
-// The engine visuals' random numbers as a fixed sequence, for the drawn-game
-// tests that count pixels: the shared generator is seeded from the wall
-// clock by the audio, so without this the particles and sprites that draw
-// from it stand elsewhere in every run. Install it with
-// SetRandomFloatSource (tw3dlib/engine/random_float.h) and put the null
-// source back after the game.
+// The engine visuals' random numbers as a fixed sequence from a point the
+// test chooses, for the drawn-game tests that count pixels: the visuals'
+// own generator runs on through the logo and loading screens for as long
+// as they last, so without this the particles and sprites that draw from
+// it stand elsewhere in every run. Install it with SetRandomFloatSource
+// (tw3dlib/engine/random_float.h) and put the null source back after the
+// game.
 #pragma once
 
 #include <cstdint>

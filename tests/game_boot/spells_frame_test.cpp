@@ -33,7 +33,6 @@
 #include "game/world/people/villager.h"
 #include "game/world/things/globallists.h"
 #include "platform/d3d/d3d.h"
-#include "platform/win/crand.h"
 #include "tests/game_boot/built_effects.h"
 #include "tests/game_boot/frame_colour.h"
 #include "tests/game_boot/frame_readback.h"
@@ -57,8 +56,8 @@ uint32_t FakeTick() { return g_now; }
 // drawn frame's time (the particles' ages, the sway, the animations) is
 // measured by, steps with the game's tick from the first frame, so they do
 // not depend on how long this machine took to draw each frame; and the
-// visuals' random numbers are a fixed sequence from then on (the shared
-// generator is seeded from the wall clock by the audio).
+// visuals' random numbers are a fixed sequence from then on (what the logo
+// and loading screens drew before depends on how long they ran).
 int32_t g_engine = 0;
 int32_t FakeEngineClock() { return g_engine; }
 
@@ -178,7 +177,6 @@ class SpellFrames : public testsupport::FrameTestObserver {
     if (frames == 0) {
       g_engine = TW3DRender::EngineClock();
       TW3DRender::SetClockSource(&FakeEngineClock);
-      platform::CSRand(12345u);
       testsupport::SeededVisualsState() = 12345u;
     }
     g_now += 100;

@@ -6,7 +6,9 @@
 // miracle the creature saw its player cast becomes known, and the copy
 // routine forces the action that casts it. A creature miracle cast at the
 // creature reaches its received spells. A game saved while the creature's
-// spell runs goes on alike after a load.
+// spell runs goes on alike after a load. A creature miracle the creature
+// casts starts its own effect on the target, whose rule dresses the body
+// with atoms, and the effect goes once the spell is stopped.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +23,12 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
+#include "game/particles/atom.h"
+#include "game/particles/collection.h"
+#include "game/particles/effect_file.h"
+#include "game/particles/interface.h"
+#include "game/particles/manager.h"
+#include "game/particles/modifier.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturelearning.h"
 #include "game/world/creature/creaturereaction.h"
@@ -265,6 +273,92 @@ TEST_F(CreatureCastingOnLand, ACreatureMiracleReachesTheCreaturesReceivedSpells)
             0);
   EXPECT_EQ(none, nullptr);
   elsewhere.Remove(true);
+}
+
+// A creature miracle starts the effect its record names (our effect files,
+// built into the world), the creature's own cast as any other: the top
+// group's one atom stands for the creature, and beneath it the slot's rule
+// stays attached and makes its atoms about the body. Stopped, the spell's
+// effect closes and the spell is gone.
+TEST_F(CreatureCastingOnLand, ACreaturesMiracleStartsItsEffectWithTheRulesAtomsOnTheBody) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(2);
+  struct Case {
+    int32_t slot;
+    int32_t file;
+    const char* rule;
+  };
+  const Case cases[] = {
+      {0, 90, "UR_CreatureSpellFreeze"},
+      {4, 85, "UR_CreatureSpellGeneric"},
+      {8, 93, "UR_CreatureSpellCompassion"},
+      {15, 87, "UR_CreatureSpellItch"},
+  };
+  for (const Case& k : cases) {
+    const int32_t type = kFreezeType + k.slot;
+    SCOPED_TRACE(std::string("slot ") + std::to_string(k.slot) + ", " + k.rule);
+    const GMagicInfo* info = GetMagicInfo(type);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->SpellEffect(), k.file) << "the record names the slot's effect";
+    // The creature's own cast starts the record's effect with its spell.
+    c->ReleaseCasting();
+    c->mind.learning.magicPractices[type] = 4;
+    c->physique.exhaustion = 0.0f;
+    c->physique.energy = 1.0f;
+    ASSERT_EQ(c->CastMagicAtObject(type, c, 10.0f, 1), 1);
+    auto* own = dynamic_cast<SpellCreature*>(c->sub.castSpell);
+    ASSERT_NE(own, nullptr) << "no spell made: its effect did not start";
+    auto* started = dynamic_cast<RZPSysInterface*>(own->effect);
+    ASSERT_NE(started, nullptr);
+    ASSERT_NE(started->manager, nullptr);
+    ASSERT_NE(started->manager->effectFile, nullptr);
+    EXPECT_EQ(started->manager->effectFile->index, k.file);
+    // Let go at once (its cast action is not running), it stops with it.
+    c->ReleaseCasting();
+    RunTurns(1);
+
+    // Cast at the creature with the miracle's power, the effect runs on.
+    Spell* made = nullptr;
+    CastParameters parameters;
+    parameters.power = info->GetEffectInfo()->InitialPower();
+    parameters.duration = 10.0f;
+    CastSource source;
+    ASSERT_EQ(CastAtObject(*info, c, &game_->players[kNeutralPlayer], parameters, &made, source), 1);
+    auto* spell = dynamic_cast<SpellCreature*>(made);
+    ASSERT_NE(spell, nullptr);
+    auto* effect = dynamic_cast<RZPSysInterface*>(spell->effect);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(effect->manager, nullptr);
+    // The spell list is asked, not the spell: it is freed with its effect.
+    const auto listed = [spell] {
+      for (Spell* s = Spell::First(); s != nullptr; s = s->Next())
+        if (s == spell) return true;
+      return false;
+    };
+    // The first step takes the creature; the rule's atoms follow within a
+    // second (the spiral's after its delay).
+    AtomCollection* dressing = nullptr;
+    int32_t turns = 0;
+    for (; turns < 12 && (dressing == nullptr || dressing->atomCount == 0); ++turns) {
+      RunTurns(1);
+      ASSERT_TRUE(listed()) << "the spell ended after " << turns + 1 << " turns";
+      AtomCollection* top = effect->manager->FindCollection(0);
+      ASSERT_NE(top, nullptr);
+      ASSERT_EQ(top->atomCount, 1) << "one atom for the creature";
+      dressing = top->atoms->subCollections;
+      ASSERT_NE(dressing, nullptr);
+    }
+    bool attached = false;
+    for (AtomCollectionModifier* rule : dressing->rules) attached = attached || std::string(rule->ClassName()) == k.rule;
+    EXPECT_TRUE(attached) << "the rule found the body and stays";
+    EXPECT_GT(dressing->atomCount, 0) << "the rule's atoms after " << turns << " turns";
+
+    spell->Stop();
+    for (int32_t turn = 0; turn < 60 && listed(); ++turn) RunTurns(1);
+    EXPECT_FALSE(listed()) << "the effect closed and its spell went";
+    for (int32_t turn = 0; turn < 200 && c->receivedSpells.IsAffectedByAny(); ++turn) RunTurns(1);
+  }
 }
 
 // Saved while the creature's own miracle runs (and its bands show), the

@@ -2,7 +2,7 @@
 // data/world/gestures.txt: every gesture number 1..23 has a shape, and each
 // shape's own drawing (larger and elsewhere, mirrored, from another corner
 // of a closed shape, too small, too square) finds its expected gesture or
-// none.
+// none, and no other shape's drawing is taken for the scribble.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,6 +112,20 @@ TEST_F(DefaultGestures, ShapesThatMustNotBeTakenForEachOther) {
       const GestureSystemData stroke = Drawn(byNumber_.at(drawn)->line, 300.0f, 50.0f, 50.0f);
       GestureMatch m;
       EXPECT_EQ(list_.MatchById(other, stroke, &m), 0) << GestureName(drawn) << " taken for " << GestureName(other);
+    }
+  }
+}
+
+// The scribble drops or cancels whatever else a drawing means (a running
+// icon selection asks it first), so no other shape's drawing may be taken
+// for it: not the three that opens icons, nor the star, an S or an E.
+TEST_F(DefaultGestures, NoOtherShapesDrawingIsTakenForTheScribble) {
+  for (const GestureDef& d : defs_) {
+    if (d.number == 5) continue;
+    for (const float size : {160.0f, 240.0f, 320.0f}) {
+      GestureMatch m;
+      EXPECT_EQ(list_.MatchById(5, Drawn(d.line, size, 60.0f, 40.0f), &m), 0)
+          << GestureName(d.number) << " drawn " << size << " across";
     }
   }
 }

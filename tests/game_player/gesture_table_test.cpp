@@ -110,10 +110,10 @@ Line StartedAt(const Line& closed, size_t k) {
 }
 
 // What each drawing of every gesture is recognised as. The gestures with a
-// single turn (the forks) or none (Vertical) and the Scribble (mirrored,
-// two turns) are found inside many longer strokes: the matcher tries the
-// gesture from every corner of the stroke, and the dispatch only asks for
-// the gestures on offer. A gesture's own drawing must find it; its mirror
+// single turn (the forks) or none (Vertical) are found inside many longer
+// strokes: the matcher tries the gesture from every corner of the stroke,
+// and the dispatch only asks for the gestures on offer. The Scribble's five
+// strokes are found in no other drawing but one squashed wide. A gesture's own drawing must find it; its mirror
 // image only where the gesture allows mirroring (Circle, Scribble) or the
 // drawing is its own mirror image (Vertical) -- the mirrored spirals, S
 // shapes and forks find their twins instead; a drawing 4 pixels across has
@@ -124,28 +124,28 @@ TEST_F(GestureTable, EveryGestureOfTheFileDrawnEachWay) {
     Set plain, mirrored, aspect5;
   };
   const std::vector<Row> rows = {
-      {1, {1, 4, 9, 12}, {2, 4, 5, 10}, {5, 9}},
-      {2, {2, 4, 5, 10}, {1, 4, 9, 12}, {5, 11}},
-      {3, {3, 5, 16}, {9, 18}, {5, 11}},
-      {4, {4, 9, 12}, {4, 5, 10, 11}, {5, 9}},
+      {1, {1, 4, 9, 12}, {2, 4, 10}, {9}},
+      {2, {2, 4, 10}, {1, 4, 9, 12}, {5, 11}},
+      {3, {3, 16}, {9, 18}, {11}},
+      {4, {4, 9, 12}, {4, 10, 11}, {9}},
       {5, {5, 9, 11}, {5, 11}, {5, 9, 11}},
-      {6, {5, 6, 9}, {5}, {5, 9, 12}},
+      {6, {6, 9}, {}, {9, 12}},
       {7, {7, 12}, {7, 12}, {7, 12}},
-      {8, {5, 8, 10, 11}, {5}, {5, 9}},
-      {9, {9}, {5, 11}, {9}},
+      {8, {8, 10, 11}, {}, {9}},
+      {9, {9}, {11}, {9}},
       {10, {10}, {}, {}},
-      {11, {5, 11}, {9}, {5, 11}},
+      {11, {11}, {9}, {11}},
       {12, {12}, {}, {9}},
-      {13, {9, 12, 13}, {10}, {5}},
-      {14, {7, 10, 12, 14, 16}, {7, 10}, {5, 7, 10, 12, 16}},
-      {15, {9, 12, 15}, {5, 10, 11, 22}, {9, 12, 15}},
+      {13, {9, 12, 13}, {10}, {}},
+      {14, {7, 10, 12, 14, 16}, {7, 10}, {7, 10, 12, 16}},
+      {15, {9, 12, 15}, {10, 11, 22}, {9, 12, 15}},
       {16, {10, 12, 16}, {10}, {10}},
-      {17, {5, 11, 17}, {5, 9, 12}, {5, 11, 17}},
-      {18, {9, 18}, {3, 5, 16}, {5, 9, 11}},
-      {19, {10, 19}, {16}, {5, 9}},
-      {20, {5, 11, 12, 20}, {5}, {9, 12, 16}},
+      {17, {11, 17}, {9, 12}, {11, 17}},
+      {18, {9, 18}, {3, 16}, {9, 11}},
+      {19, {10, 19}, {16}, {9}},
+      {20, {11, 12, 20}, {}, {9, 12, 16}},
       {21, {7, 9, 10, 12, 21}, {7, 10}, {7, 10, 12, 16}},
-      {22, {5, 10, 11, 22}, {9, 12, 15}, {5, 10, 11, 22}},
+      {22, {10, 11, 22}, {9, 12, 15}, {10, 11, 22}},
       {23, {7, 10, 12, 16, 23}, {7, 10, 16}, {7, 10, 12, 16, 23}},
   };
   ASSERT_EQ(rows.size(), defs_.size()) << "a row for every gesture of the file";
@@ -176,8 +176,8 @@ TEST_F(GestureTable, OtherStartsAndAspects) {
   // Only the circle's turns are all alike: started anywhere it is still a
   // circle. The other closed shapes begin with another first heading and
   // other turns, so they are other drawings.
-  for (const Case& c : {Case{4, 3, {4, 9, 12}}, Case{4, 6, {4, 5, 9, 12}}, Case{4, 9, {4, 9, 10}},
-                        Case{8, 2, {5}}, Case{13, 4, {9, 10, 12, 16}}, Case{19, 4, {16}},
+  for (const Case& c : {Case{4, 3, {4, 9, 12}}, Case{4, 6, {4, 9, 12}}, Case{4, 9, {4, 9, 10}},
+                        Case{8, 2, {}}, Case{13, 4, {9, 10, 12, 16}}, Case{19, 4, {16}},
                         Case{21, 2, {9, 12}}}) {
     const Line& closed = LineOf(c.number);
     ASSERT_EQ(closed.front(), closed.back()) << GestureName(c.number);

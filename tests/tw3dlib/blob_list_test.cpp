@@ -1,11 +1,15 @@
 // Blob lists: a full list drops the next blob, a falling drop lands and
 // spreads then slows by a quarter per unit of time, and a finished blob's
-// slot takes the last blob, which is examined in its turn.
+// slot takes the last blob, which is examined in its turn. The blobs' random
+// spread and phase are the visuals' own draws.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "platform/win/crand.h"
 #include "tw3dlib/effects/blob_list.h"
+#include "tw3dlib/engine/random_float.h"
 
 namespace {
 
@@ -67,6 +71,30 @@ TEST_F(BlobListTest, ADropLandsSpreadsOverTheGroundAndSlowsByAQuarterPerSecond) 
     EXPECT_FALSE(TW3DBlobList::UpdateBlob(&drop, 1.9f));
     EXPECT_TRUE(TW3DBlobList::UpdateBlob(&drop, 0.2f)) << "a landed drop lives 3 s from its landing";
   }
+}
+
+// A landed drop's spread and a new line's phase come from the visuals' own
+// generator: from the same seed they are the same, however often the shared
+// generator (the audio's, at wall-clock times) is drawn in between.
+TEST_F(BlobListTest, ASpreadAndAPhaseAreTheVisualsOwnDrawsWhateverTheSharedGeneratorDraws) {
+  const auto run = [](int sharedDraws) {
+    SeedVisualRand(9);
+    std::vector<float> seen;
+    for (int i = 0; i < 8; ++i) {
+      for (int k = 0; k < sharedDraws; ++k) platform::CRand();
+      TW3DBlob drop{};
+      drop.position = TW3DVector{10.0f, 0.01f, 10.0f};
+      drop.size = 0.5f;
+      TW3DBlobList::UpdateBlob(&drop, 0.1f);
+      seen.push_back(drop.velocity.x);
+      seen.push_back(drop.velocity.z);
+      TW3DAddLine(TW3DVector{}, TW3DVector{}, 0, 1.0f, 1);
+      seen.push_back(static_cast<float>(List().blobs[List().count - 1].phase));
+    }
+    return seen;
+  };
+  const std::vector<float> quiet = run(0);
+  for (const int draws : {1, 7, 100}) EXPECT_EQ(run(draws), quiet) << draws << " shared draws between";
 }
 
 TEST_F(BlobListTest, AFinishedBlobTakesTheLastOneIntoItsSlotWhichIsExaminedAgain) {

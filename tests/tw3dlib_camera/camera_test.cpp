@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include "platform/win/crand.h"
 #include "tw3dlib/engine/random_float.h"
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/render/material.h"
@@ -260,10 +259,10 @@ TEST_F(Camera, ShakesActFadeAgeAndFree) {
 
   // Half the time gone: half the amplitude, six independent draws.
   TW3DCamera::UpdateShakes(500);
-  platform::CSRand(5);
+  SeedVisualRand(5);
   float draws[6];
   for (float& d : draws) d = RandomFloatRange(-1.0f, 1.0f);
-  platform::CSRand(5);
+  SeedVisualRand(5);
   TW3DVector eye{0, 0, 0}, target{0, 0, 10};
   TW3DCamera::ApplyShake(eye, target);
   EXPECT_FLOAT_EQ(eye.x, draws[0]);

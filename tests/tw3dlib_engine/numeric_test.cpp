@@ -2,6 +2,7 @@
 // random range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -83,33 +84,46 @@ TEST(AngleXZ, EveryQuadrantAndTheAxesFallIn0To2Pi) {
   EXPECT_EQ(AngleXZ(origin, {0, 10, 0}), 0.0f);
 }
 
-TEST(RandomFloatRange, FollowsTheFifteenBitGeneratorAcrossTheRange) {
-  platform::CSRand(77);
+// The visuals draw from a generator of their own: the same values from the
+// same seed across the range, whatever the shared generator (the audio's)
+// is asked for in between.
+TEST(RandomFloatRange, FollowsTheVisualsOwnGeneratorAcrossTheRangeWhateverTheSharedOneDraws) {
+  SeedVisualRand(77);
   float expected[64];
-  for (float& e : expected) e = static_cast<float>(platform::CRand());
+  for (float& e : expected) e = static_cast<float>(VisualRand());
+  SeedVisualRand(77);
   platform::CSRand(77);
   for (float r : expected) {
+    platform::CRand();  // the audio's draws at any time
     const float v = RandomFloatRange(-2.0f, 6.0f);
     EXPECT_FLOAT_EQ(v, -2.0f + r * (1.0f / 32767.0f) * 8.0f);
     EXPECT_GE(v, -2.0f);
     EXPECT_LE(v, 6.0f);
   }
   EXPECT_EQ(RandomFloatRange(3.0f, 3.0f), 3.0f);
+  // Every whole number 0..32767, not one value over and over.
+  int lowest = 32767, highest = 0;
+  for (const float e : expected) {
+    lowest = std::min(lowest, static_cast<int>(e));
+    highest = std::max(highest, static_cast<int>(e));
+  }
+  EXPECT_LT(lowest, 8192);
+  EXPECT_GT(highest, 24576);
 }
 
-// An installed source is drawn instead of the shared generator (which is
-// left where it was), its values held to 0..32767; taking it away draws from
-// the shared generator again.
+// An installed source is drawn instead of the visuals' own generator (which
+// is left where it was), its values held to 0..32767; taking it away draws
+// from the own generator again.
 int g_sourceDraws = 0;
 int TestSource() {
   static const int kValues[] = {0, 32767, 16384, 40000, -5};
   return kValues[g_sourceDraws++ % 5];
 }
 
-TEST(RandomFloatRange, DrawsFromAnInstalledSourceAndLeavesTheSharedGenerator) {
-  platform::CSRand(5);
-  const int next = platform::CRand();
-  platform::CSRand(5);
+TEST(RandomFloatRange, DrawsFromAnInstalledSourceAndLeavesTheOwnGenerator) {
+  SeedVisualRand(5);
+  const int next = VisualRand();
+  SeedVisualRand(5);
   SetRandomFloatSource(&TestSource);
   const float expected[] = {-2.0f, 6.0f, -2.0f + 16384.0f * (1.0f / 32767.0f) * 8.0f, 6.0f, -2.0f};
   for (float e : expected) EXPECT_FLOAT_EQ(RandomFloatRange(-2.0f, 6.0f), e);

@@ -854,6 +854,21 @@ SPELL_EFFECT_FILE = {"FIREBALL": 43, "LIGHTNING": 7, "SOLO_BOLT": 62, "WATER_SPR
                      "STONE_THROW": 135, "MEGA_BLAST": 11, "BLESSING": 143, "CURSE": 117,
                      "HEAL_ONE": 21, "HEAL_MANY": 21, "WATER": 16, "RAIN": 16,
                      "STORM": 6, "TORNADO": 6, "HAIL": 6, "FOOD": 9, "FOOD_PLENTY": 10, "WOOD": 15}
+# The creature miracles' effects by the received-spell slot they fill: frost
+# about the freezing creature, specks orbiting the itchy one, a warm glow on
+# the body made nice, and for every other slot motes spiralling round the
+# body.
+CREATURE_SPELL_EFFECT_FILE = {0: 90, 8: 93, 15: 87}
+CREATURE_SPELL_GENERAL_EFFECT = 85
+
+
+def spell_effect_file(name):
+    slot = MAGIC_TYPES.index(name) - 26
+    if slot >= 0:
+        return CREATURE_SPELL_EFFECT_FILE.get(slot, CREATURE_SPELL_GENERAL_EFFECT)
+    return SPELL_EFFECT_FILE.get(name, 0)
+
+
 # Where a miracle may be cast (0 anywhere on the map, 1 land, 2 in influence,
 # 3 land in influence): those that make things on the ground need land.
 CAST_ON_LAND = {"HEAL_ONE", "HEAL_MANY", "TELEPORT", "GROW_FOREST", "FOOD", "FOOD_PLENTY", "WOOD",
@@ -881,7 +896,7 @@ MAGIC_KIND_CODE = {"TORNADO": 1}
 def magic_values(name):
     cost, per_sec, duration, charge, rng, targets, align, awe, cooldown, learn = MAGIC[name]
     v = {"ForceEffect": 0, "StopForceOnRelease": 0, "MagicSpare": 0,
-         "SpellEffect": SPELL_EFFECT_FILE.get(name, 0), "KindCode": MAGIC_KIND_CODE.get(name, 27), "SpellSeedIndex": seed_of_magic(name),
+         "SpellEffect": spell_effect_file(name), "KindCode": MAGIC_KIND_CODE.get(name, 27), "SpellSeedIndex": seed_of_magic(name),
          "GestureId": 0, "PowerLevel": -1, "CastRule": 1 if name in CAST_ON_LAND else 0,
          "ShownInHand": 1, "DrawsFromCaster": 0 if name == "NONE" else 1, "CastFromAbove": 0,
          "Playful": 1 if awe >= 5.0 and align >= 0.0 else 0, "Aggressive": 1 if align < -0.3 else 0,
@@ -1003,14 +1018,45 @@ SEED_POWER_UP = {25: ("MEGA_BLAST", 2.0), 26: ("SOLO_BOLT", 1.5), 27: ("HEAL_MAN
                  28: ("TORNADO", 2.0), 29: ("SHIELD_STRONG", 1.5)}
 
 
+# The gestures that choose a seed's icon in the temple: the first opens the
+# selection (the spell system's two icon gestures: the three for the
+# miracles that harm and the flocks, the circle for the rest), the second
+# picks the icon among those the first opened, each its own there. The
+# selection takes the lowest-numbered offered gesture a drawing matches, and
+# the drop's scribble (5) cancels it first, so the choices leave out every
+# shape whose drawing the recogniser also takes for another, lower choice:
+# the forks (9 to 12), which most turning shapes match, and the stroke down
+# (7), which the R and the house match; never an opening gesture, the
+# scribble or the hidden square wave (23). A charged seed (a miracle's second
+# seed, never an icon of a town's own) has its miracle's first seed's
+# gestures.
+ICON_OPENING_HARM, ICON_OPENING_OTHER = 6, 4
+ICON_CHOICE_GESTURES = [1, 2, 3, 8, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22]
+
+
+def seed_opening_gesture(index):
+    main = SEED_MAIN[index]
+    harms = MAGIC_EFFECT.get(main, (0.0,))[0] > 0.0 or main.startswith("FLOCK_")
+    return ICON_OPENING_HARM if harms else ICON_OPENING_OTHER
+
+
+def seed_gestures(index):
+    first = SEED_MAIN.index(SEED_MAIN[index])
+    if first != index:
+        return seed_gestures(first)
+    opening = seed_opening_gesture(index)
+    place = sum(1 for i in range(index) if SEED_MAIN.index(SEED_MAIN[i]) == i and seed_opening_gesture(i) == opening)
+    assert place < len(ICON_CHOICE_GESTURES), "more icons opened by one gesture than choices"
+    return opening, ICON_CHOICE_GESTURES[place]
+
+
 def seed_values(index):
     main = SEED_MAIN[index]
     cost, _, _, charge, rng, _, _, _, _, _ = MAGIC[main]
     power, value = SEED_POWER_UP.get(index, ("NONE", 0.0))
-    # The gestures that choose the seed's icon: the first of the 23 shapes by
-    # the kind, the second none.
+    first, second = seed_gestures(index)
     return dict(object_values("seed", mana=cost),
-                Gesture1=1 + index % 23, Gesture2=0,
+                Gesture1=first, Gesture2=second,
                 ChargeTime=charge, Cost=cost, KeepsSpellInPlace=1, KeptInHand=0,
                 AimsAtObjects=1 if MAGIC[main][5] & ~1 else 0, Flags=0,
                 MainMagic="MAGIC_TYPE_" + main, PowerUpMagic1="MAGIC_TYPE_" + power,

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <new>
 
-#include "platform/win/crand.h"
 #include "tw3dlib/camera/camera.h"
+#include "tw3dlib/engine/random_float.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/queue/sorted_queue.h"
 #include "tw3dlib/render/material.h"
@@ -63,7 +63,7 @@ void DrawWith(const TW3DBlob& blob, TW3DMaterial* material, std::uint32_t frame,
 void DrawBlob(const TW3DBlob& b) {
   switch (b.kind) {
     case 0:
-      DrawWith(b, g.tested, 32u + static_cast<std::uint32_t>(platform::CRand() % 8), b.size);
+      DrawWith(b, g.tested, 32u + static_cast<std::uint32_t>(VisualRand() % 8), b.size);
       return;
     case 1:
     case 2: {
@@ -142,8 +142,8 @@ bool TW3DBlobList::UpdateBlob(TW3DBlob* b, float t) {
     b->position.z += b->velocity.z * t;
     const float ground = GroundUnder(b->position);
     if (b->position.y <= ground) {
-      b->velocity.x = static_cast<float>(platform::CRand() % 100) * (b->size * kSpread) - b->size * 30.0f;
-      b->velocity.z = static_cast<float>(platform::CRand() % 100) * (b->size * kSpread) - b->size * 30.0f;
+      b->velocity.x = static_cast<float>(VisualRand() % 100) * (b->size * kSpread) - b->size * 30.0f;
+      b->velocity.z = static_cast<float>(VisualRand() % 100) * (b->size * kSpread) - b->size * 30.0f;
       b->velocity.y = 0.0f;
       b->age = 0.0f;
       b->phase = 1;
@@ -205,7 +205,7 @@ void TW3DAddLine(const TW3DVector& position, const TW3DVector& velocity, std::ui
   b.position = position;
   b.velocity = velocity;
   b.kind = kind;
-  b.phase = kind != 0 ? platform::CRand() % 16 : 0;
+  b.phase = kind != 0 ? VisualRand() % 16 : 0;
   b.colour = colour;
   b.age = 0.0f;
   b.size = size;
