@@ -228,7 +228,7 @@ int Device::SetRenderState(int state, std::uint32_t value) {
   if (state < 0 || state >= kRenderStateCount || !RenderStateExists(state) || !ValueAllowed(state, value))
     return D3DERR_INVALIDCALL;
   if (d.renderStates[state] != value) {
-    d.Flush();
+    d.statesMoved = d.batch.open;
     if (IsRasterState(state)) d.rasterDirty = true;
   }
   d.renderStates[state] = value;
@@ -248,7 +248,7 @@ int Device::SetTextureStageState(int stage, int type, std::uint32_t value) {
   if (stage < 0 || stage >= kStageCount || !StageStateExists(type)) return D3DERR_INVALIDCALL;
   auto& s = d.stageStates[stage];
   if (s[type] != value || (type == TSS_ADDRESS && (s[TSS_ADDRESSU] != value || s[TSS_ADDRESSV] != value)))
-    d.Flush();
+    d.statesMoved = d.batch.open;
   if (type == TSS_ADDRESS) {
     d.stageStates[stage][TSS_ADDRESSU] = value;
     d.stageStates[stage][TSS_ADDRESSV] = value;
@@ -269,7 +269,7 @@ int Device::SetTexture(int stage, Texture* texture) {
   Impl& d = *impl_;
   if (stage < 0 || stage >= kStageCount) return D3DERR_INVALIDCALL;
   if (texture != nullptr && texture->device_ != this) return D3DERR_INVALIDCALL;
-  if (d.textures[stage] != texture) d.Flush();
+  if (d.textures[stage] != texture) d.statesMoved = d.batch.open;
   d.textures[stage] = texture;
   d.Record({StateBlockEntry::Bind, stage, 0, 0, texture});
   return D3D_OK;
@@ -588,8 +588,9 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
   // it is drawn; processor writes to the target waiting to go up make the
   // next draw upload them first. 16-bit indices bound a batch's vertices.
   const bool joins = DrawMergingOn() && b.open && b.fvf == fvf && b.colour == colour && b.specular == specular &&
-                     !d.writtenSinceUpload &&
-                     std::uint64_t{b.vertexCount} + vertexCount <= 65536;
+                     !d.writtenSinceUpload && std::uint64_t{b.vertexCount} + vertexCount <= 65536 &&
+                     (!d.statesMoved || d.StatesAsBatchOpened());
+  d.statesMoved = false;
   if (!joins) {
     if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
     d.Flush();
@@ -600,6 +601,9 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
     b.fvf = fvf;
     b.colour = colour;
     b.specular = specular;
+    b.renderStates = d.renderStates;
+    b.stageStates = d.stageStates;
+    b.textures = d.textures;
   }
   const auto* bytes = static_cast<const unsigned char*>(vertices);
   b.vertices.insert(b.vertices.end(), bytes, bytes + static_cast<std::size_t>(vertexCount) * stride);

@@ -81,9 +81,13 @@ struct Device::Impl final : ddraw::SurfaceObserver {
   // Consecutive screen-space draws under the same states go to GL as one
   // draw: the rasteriser takes a draw's triangles in order, so the pixels
   // are those of the separate draws. The batch is drawn (Flush) before any
-  // change that could alter what it draws: a state that changes value, a
-  // texture written, a clear, a lock or read-back, the flip, a
-  // vertex-buffer draw, leaving GL. Its GL state was set when it opened.
+  // change that could alter what it draws: a draw under other render states,
+  // stage states or stage textures than it opened under, a texture written
+  // or destroyed, the viewport, a clear, a lock or read-back, the flip, a
+  // vertex-buffer draw, leaving GL. Its GL state was set when it opened, and
+  // setting a state hands GL nothing, so a state changed and changed back
+  // between two draws (a draw that sets a state for itself and restores it)
+  // leaves the batch open.
   struct Batch {
     bool open = false;
     std::uint32_t fvf = 0;
@@ -93,7 +97,18 @@ struct Device::Impl final : ddraw::SurfaceObserver {
     std::uint32_t vertexCount = 0;
     std::vector<unsigned char> vertices;
     std::vector<std::uint16_t> indices;
+    // What it opened under.
+    std::array<std::uint32_t, kRenderStateCount> renderStates{};
+    std::array<std::array<std::uint32_t, kStageStateCount>, kStageCount> stageStates{};
+    std::array<Texture*, kStageCount> textures{};
   } batch;
+  // A render state, stage state or stage texture changed value while the
+  // batch was open: the next draw joins it only under its states.
+  bool statesMoved = false;
+  // Whether the device's states are those the open batch opened under.
+  bool StatesAsBatchOpened() const {
+    return renderStates == batch.renderStates && stageStates == batch.stageStates && textures == batch.textures;
+  }
   // Draws the open batch, if any; the device is entered while one is open.
   void Flush();
 

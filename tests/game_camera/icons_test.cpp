@@ -17,6 +17,7 @@
 #include "game/camera/camerazones.h"
 #include "game/camera/helpbubbles.h"
 #include "game/core/kernel/gamething.h"
+#include "platform/d3d/draw_observer.h"
 #include "tests/game_camera/camera_fixture.h"
 #include "tests/platform_d3d/d3d_fixture.h"
 #include "tests/support/game_heap.h"
@@ -221,6 +222,40 @@ TEST_F(CameraDrawTest, AHelpBubbleDrawsItsPanelPictureAndPointers) {
   CameraHelpProcess();
   EXPECT_EQ(item->textColour >> 24, 0u);
   EXPECT_EQ(Covered().count, 0);
+}
+
+// A state set and reset round each piece would end the device's run of draws
+// at every piece: a panel's nine pieces and a key cap's three reach GL as one
+// draw each, and show the pixels of the pieces drawn one by one.
+TEST_F(CameraDrawTest, APanelsPiecesReachGLAsOneDrawOfTheSamePixels) {
+  const struct {
+    const char* what;
+    void (*draw)();
+    std::uint64_t pieces;
+  } cases[] = {
+      {"panel", [] { DrawHelpFrame(20, 20, 60, 40, 0xFF80C040u); }, 9},
+      {"key cap", [] { DrawKeyCap(nullptr, 1.0f, 10, 12, 50, 28, 255); }, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint16_t> pictures[2];
+    std::uint64_t draws[2] = {};
+    for (int merged = 0; merged < 2; ++merged) {
+      platform::d3d::SetDrawMerging(merged == 1);
+      ClearTarget();
+      (void)Pixels();  // nothing left to draw
+      const std::uint64_t before = platform::d3d::DeviceDrawCalls();
+      c.draw();
+      const std::uint16_t* p = Pixels();
+      draws[merged] = platform::d3d::DeviceDrawCalls() - before;
+      pictures[merged].assign(p, p + kSize * kSize);
+    }
+    platform::d3d::SetDrawMerging(true);
+    EXPECT_EQ(draws[0], c.pieces) << "each piece by itself";
+    EXPECT_EQ(draws[1], 1u);
+    EXPECT_EQ(pictures[1], pictures[0]);
+    EXPECT_GT(Covered().count, 0);
+  }
 }
 
 TEST_F(CameraDrawTest, AKeyItemDrawsAKeyCapAndAtHandBubblesChooseTheirSide) {

@@ -121,6 +121,49 @@ TEST_F(DrawMergingTest, WhatChangesAWaitingDrawDrawsItFirst) {
   }
 }
 
+// A state changed and changed back between two draws (a draw that sets a
+// state for itself and restores it after) leaves them one draw, with the
+// pixels of the two drawn apart.
+TEST_F(DrawMergingTest, AStateChangedAndChangedBackBetweenDrawsKeepsThemOneDraw) {
+  std::unique_ptr<Texture> red = Solid(0xF800), green = Solid(0x07E0);
+  const struct {
+    const char* name;
+    std::function<void()> there, back;
+  } cases[] = {
+      {"render state", [&] { device_->SetRenderState(RS_TEXTUREPERSPECTIVE, 0); },
+       [&] { device_->SetRenderState(RS_TEXTUREPERSPECTIVE, 1); }},
+      {"depth test", [&] { device_->SetRenderState(RS_ZFUNC, CMP_ALWAYS); },
+       [&] { device_->SetRenderState(RS_ZFUNC, CMP_LESSEQUAL); }},
+      {"stage state", [&] { device_->SetTextureStageState(0, TSS_COLORARG1, TA_DIFFUSE); },
+       [&] { device_->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE); }},
+      {"texture", [&] { device_->SetTexture(0, green.get()); }, [&] { device_->SetTexture(0, red.get()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint16_t> pictures[2];
+    std::uint64_t calls[2] = {};
+    for (int merging = 0; merging < 2; ++merging) {
+      SetDrawMerging(merging == 1);
+      ASSERT_EQ(device_->Clear(kClearTarget | kClearZBuffer, 0xFF202020u, 1.0F, 0), D3D_OK);
+      SelectTexture(red.get());
+      device_->SetRenderState(RS_TEXTUREPERSPECTIVE, 1);
+      device_->SetRenderState(RS_ZFUNC, CMP_LESSEQUAL);
+      const std::uint64_t before = DeviceDrawCalls();
+      ASSERT_EQ(DrawQuad(Quad(0, 0, 32, 32, 0.5F, 0xFFFFFFFFu)), D3D_OK);
+      c.there();
+      c.back();
+      ASSERT_EQ(DrawQuad(Quad(16, 16, 48, 48, 0.5F, 0xFFFFFFFFu)), D3D_OK);
+      const std::uint16_t* p = Pixels();
+      calls[merging] = DeviceDrawCalls() - before;
+      pictures[merging].assign(p, p + kSize * kSize);
+    }
+    EXPECT_EQ(calls[0], 2u);
+    EXPECT_EQ(calls[1], 1u);
+    EXPECT_EQ(pictures[1], pictures[0]);
+    EXPECT_EQ(pictures[1][40 * kSize + 40], 0xF800);
+  }
+}
+
 // A frame of overlapping half-transparent draws, some sharing states and
 // some not, with a draw that writes no colour among them and two large
 // draws whose vertices together pass what 16-bit indices reach: merged or

@@ -73,6 +73,28 @@ TEST(WorldMeshSourceTest, ADomeIsAClosedSphereOfItsRadius) {
     EXPECT_NEAR(std::sqrt((v.x - 1) * (v.x - 1) + (v.y - 2) * (v.y - 2) + (v.z - 3) * (v.z - 3)), 50.0f, 1e-3f);
 }
 
+TEST(WorldMeshSourceTest, AHoopIsAFlatRingRoundTheZAxisFacingMinusZ) {
+  WorldMeshSource source;
+  std::string error;
+  ASSERT_TRUE(meshbuild::ParseWorldMeshSource("shape band\n  hoop f4f0e8 1 2 3 2 0.5 6\nend\ndefault band\n",
+                                              &source, &error))
+      << error;
+  const meshbuild::Primitive& p = source.shapes.at("band").parts[0].primitives.at(0);
+  EXPECT_EQ(p.triangles.size(), 6u * 2u) << "one quad a side";
+  std::set<int> radii;
+  for (const meshbuild::Vertex& v : p.vertices) {
+    EXPECT_EQ(v.z, 3.0f) << "flat across x and y";
+    EXPECT_EQ(v.nz, -1.0f);
+    radii.insert(static_cast<int>(std::lround(4 * std::hypot(v.x - 1, v.y - 2))));
+  }
+  EXPECT_EQ(radii, (std::set<int>{6, 8})) << "on the hole's edge (1.5) and the rim (2)";
+  // Each triangle winds to face -z, as its normals say.
+  for (const auto& t : p.triangles) {
+    const meshbuild::Vertex &a = p.vertices[t[0]], &b = p.vertices[t[1]], &c = p.vertices[t[2]];
+    EXPECT_LT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0f);
+  }
+}
+
 TEST(WorldMeshSourceTest, FaultyLinesAreRefusedWithTheirLine) {
   const struct {
     const char* text;
@@ -83,6 +105,8 @@ TEST(WorldMeshSourceTest, FaultyLinesAreRefusedWithTheirLine) {
       {"shape a\n  box 808080 0 0 0 1 0 1\nend\ndefault a\n", "line 2: sizes must be above 0"},
       {"shape a\n  cone 808080 0 0 0 1 1 2\nend\ndefault a\n", "line 2: a cone has 3 to 32 sides"},
       {"shape a\n  dome 808080 0 0 0 5 3\nend\ndefault a\n", "line 2: a dome has 4 to 32 sides"},
+      {"shape a\n  hoop 808080 0 0 0 1 0.2 2\nend\ndefault a\n", "line 2: a hoop has 3 to 32 sides"},
+      {"shape a\n  hoop 808080 0 0 0 1 1 8\nend\ndefault a\n", "line 2: a hoop is narrower than its radius"},
       {"shape a\n  box 808080 0 0 0 1 1\nend\ndefault a\n", "line 2: bad box line"},
       {"shape a\n  box 808080 0 0 0 1 1 1 9\nend\ndefault a\n", "line 2: too many numbers on a box line"},
       {"shape a\nend\n", "line 2: end of no shape, or a shape with no solid"},

@@ -167,6 +167,19 @@ std::vector<Primitive> Drum(std::uint32_t rgb, P3 c, float r, float h, int n, st
   return s.Take();
 }
 
+// A flat ring of n sides round the z axis through c, in the x-y plane: outer
+// radius r, w wide (its hole r - w across the middle), each side one quad
+// facing -z (what looks along +z sees it whole).
+std::vector<Primitive> Hoop(std::uint32_t rgb, P3 c, float r, float w, int n, std::vector<std::uint32_t>* sw) {
+  Solid s(rgb, {c.x, c.y, c.z + 1.0f}, sw);
+  auto at = [&](float radius, int i) {
+    const float a = kTurn * static_cast<float>(i % n) / static_cast<float>(n);
+    return P3{c.x + radius * std::cos(a), c.y + radius * std::sin(a), c.z};
+  };
+  for (int i = 0; i < n; ++i) s.Face({at(r, i), at(r, i + 1), at(r - w, i + 1), at(r - w, i)});
+  return s.Take();
+}
+
 // A sphere of n sides and n / 2 bands round c, two-sided so that it shows
 // from inside (a sky dome); each face shaded by the sun like any solid.
 std::vector<Primitive> Dome(std::uint32_t rgb, P3 c, float r, int n, std::vector<std::uint32_t>* sw) {
@@ -328,7 +341,7 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
       source->shapes.emplace(open, std::move(current));
       open.clear();
     } else if (word == "box" || word == "roof" || word == "cone" || word == "drum" || word == "lump" ||
-               word == "dome" || word == "cap" || word == "window") {
+               word == "dome" || word == "cap" || word == "window" || word == "hoop") {
       std::string colour;
       P3 c;
       float a = 0, b = 0, d = 0;
@@ -346,6 +359,7 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
       std::string extra;
       if (in >> extra) return fail("too many numbers on a " + word + " line");
       if (!(a > 0 && b > 0 && (!third || d > 0))) return fail("sizes must be above 0");
+      if (word == "hoop" && !(b < a)) return fail("a hoop is narrower than its radius");
       const auto colour32 = static_cast<std::uint32_t>(rgb);
       // Windows gather in a part of their own after the body: alternate
       // coloured and in no pass, so the engine draws them only when the
@@ -356,9 +370,12 @@ bool ParseWorldMeshSource(const std::string& text, WorldMeshSource* source, std:
       std::vector<std::uint32_t>* sw = &source->swatches;
       if (word == "box" || word == "window") made = Box(colour32, c, {a, b, d}, sw);
       if (word == "roof") made = Roof(colour32, c, {a, b, d}, sw);
-      if (word == "cone" || word == "drum") {
+      if (word == "cone" || word == "drum" || word == "hoop") {
         if (d < 3 || d > 32 || d != std::floor(d)) return fail("a " + word + " has 3 to 32 sides");
-        made = word == "cone" ? Cone(colour32, c, a, b, static_cast<int>(d), sw) : Drum(colour32, c, a, b, static_cast<int>(d), sw);
+        const int sides = static_cast<int>(d);
+        if (word == "cone") made = Cone(colour32, c, a, b, sides, sw);
+        if (word == "drum") made = Drum(colour32, c, a, b, sides, sw);
+        if (word == "hoop") made = Hoop(colour32, c, a, b, sides, sw);
       }
       if (word == "lump") made = Lump(colour32, c, a, b, sw);
       if (word == "dome") {

@@ -9,6 +9,8 @@
 //     roof  <colour> cx cy cz hx hy hz   a gable roof, ridge along x, eaves at cy - hy
 //     cone  <colour> cx cy cz r h n      a cone of n sides on its base at cy
 //     drum  <colour> cx cy cz r h n      an upright cylinder of n sides
+//     hoop  <colour> cx cy cz r w n      a flat ring of n sides round the z
+//                                        axis, outer radius r, w wide (w < r)
 //     lump  <colour> cx cy cz r h        an eight-sided tapering rock
 //     dome  <colour> cx cy cz r n        a sphere of n sides seen from inside too
 //     cap   <colour> cx cy cz r n        the dome's upper half, open at cy

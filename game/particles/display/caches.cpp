@@ -1,5 +1,6 @@
 #include "game/particles/display/caches.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -234,6 +235,13 @@ int32_t CachedMeshCount() {
   int32_t n = 0;
   for (const auto& [key, mesh] : C().meshes) n += mesh != nullptr ? 1 : 0;
   return n;
+}
+
+std::vector<std::string> MissingMeshNames() {
+  std::vector<std::string> names;
+  for (const auto& [key, mesh] : C().meshes)
+    if (mesh == nullptr && std::find(names.begin(), names.end(), key.name) == names.end()) names.push_back(key.name);
+  return names;
 }
 
 }  // namespace PSysCaches

@@ -4,8 +4,9 @@
 // on a drawn mesh and the mesh builder of drawn fragments.
 //
 // Contract: main thread only. Caches fill on first use and keep their
-// entries until PSysCaches::Clear at program end; a missing file gives null
-// and is tried again at the next request. Local-only: they shape what is
+// entries until PSysCaches::Clear at program end; a missing mesh file gives
+// null and stays missing until then (a missing texture is tried again at the
+// next request). Local-only: they shape what is
 // drawn, never game state (the state reads the shapes of meshes from the
 // files alone, game/particles/shapes.h).
 #pragma once
@@ -53,6 +54,9 @@ namespace PSysCaches {
 // Releases every cached mesh, texture and material (program end, tests).
 void Clear();
 int32_t CachedMeshCount();
+// The names of the meshes asked for and not found since the caches were last
+// cleared (each once, whatever its options): content the game lacks.
+std::vector<std::string> MissingMeshNames();
 }  // namespace PSysCaches
 
 // A raw image holding a square grid of animation frames, and the frames
