@@ -545,7 +545,7 @@ TEST_F(Desires, AFishFarmsFoodIsFetchedByItsDistanceFromTheHandWithoutAFloor) {
 // the town has against half its people who do not worship, and less the
 // more of the role it has (so with its only disciples its two breeders, a
 // want of children gives way to any other want); with no want, or no room
-// for more disciples, none.
+// for more disciples, none. The tree's own rating makes none in play.
 TEST_F(Desires, ADiscipleIsMadeForTheRoleItsTownWantsMost) {
   Town* own = FirstTown(1);
   ASSERT_NE(own, nullptr);
@@ -575,13 +575,14 @@ TEST_F(Desires, ADiscipleIsMadeForTheRoleItsTownWantsMost) {
   ASSERT_NE(man, nullptr);
   ASSERT_NE(woman, nullptr);
 
+  EXPECT_EQ(cp->RateDiscipleForDesire(*node), 0.0f) << "none made in play";
   node->target = nullptr;
-  EXPECT_FLOAT_EQ(cp->RateDiscipleForDesire(*node), 1.0f);
+  EXPECT_FLOAT_EQ(cp->RateDiscipleByTable(*node), 1.0f);
   EXPECT_EQ(node->argument.whole, 5) << "a breeder";
   EXPECT_EQ(node->target, man) << "a man first";
   ASSERT_EQ(man->SetDisciple(5, 0), 1);
   node->target = nullptr;
-  EXPECT_FLOAT_EQ(cp->RateDiscipleForDesire(*node), 1.0f);
+  EXPECT_FLOAT_EQ(cp->RateDiscipleByTable(*node), 1.0f);
   EXPECT_EQ(node->argument.whole, 5);
   EXPECT_EQ(node->target, woman) << "a woman next";
   ASSERT_EQ(woman->SetDisciple(5, 0), 1);
@@ -614,7 +615,7 @@ TEST_F(Desires, ADiscipleIsMadeForTheRoleItsTownWantsMost) {
     own->stats.children = 0;
     own->worshipLevel = c.worship;
     node->argument = PlayerSubActionArgument::Whole(-1);
-    const float v = cp->RateDiscipleForDesire(*node);
+    const float v = cp->RateDiscipleByTable(*node);
     if (c.role == 0) {
       EXPECT_EQ(v, 0.0f) << c.what;
       continue;

@@ -217,6 +217,10 @@ class GComputerPlayer : public GameThingWithPos {
   // of the first sex (0, then 1) that has no breeder disciple: the node's
   // target and 1.0 (none: 0).
   float FindBreederCandidate(CPDesireNode& node);
+  // The disciple table's choice for the parent-target town: a breeder while
+  // it has fewer than two, else the role it wants most; the role in the
+  // node's amount, the villager its target.
+  float RateDiscipleByTable(CPDesireNode& node);
   // The best free scaffold standing at the player's towns' workshops for
   // its towns' building desires (none: 0); never `exclude`.
   float FindBestScaffold(GameThing* exclude, GameThing** out);

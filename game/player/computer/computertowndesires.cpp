@@ -182,10 +182,20 @@ constexpr int32_t kDiscipleDesire[TownStats::kDiscipleRoles] = {
 
 }  // namespace
 
+// Stand-in: the tree's disciple rating is 0, so evaluation never makes a
+// disciple. Made by the table's rule (RateDiscipleByTable), two of a small
+// village's few people become breeders at once and the hand's drops at its
+// sites make builders of the rest; a disciple does its role's work in place
+// of its town's desires, and nothing hands one back when its town goes
+// hungry, so the land's rival's field was left unsown and its store
+// unfed. Replaced by: the villagers' return of a disciple to its town's
+// needs.
+float GComputerPlayer::RateDiscipleForDesire(CPDesireNode& /*node*/) { return 0.0f; }
+
 // Breeders first, two a town; then the role whose desire the town wants
 // most, the less the more disciples the town already has against the half
 // of its people who do not worship, and the more of that role there are.
-float GComputerPlayer::RateDiscipleForDesire(CPDesireNode& node) {
+float GComputerPlayer::RateDiscipleByTable(CPDesireNode& node) {
   GameThing* parent = node.GetParentTarget();
   Town* town = parent != nullptr ? parent->GetTown() : nullptr;
   if (Gone(town)) return 0.0f;
