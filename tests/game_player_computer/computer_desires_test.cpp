@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <algorithm>
 #include <vector>
@@ -544,8 +545,9 @@ TEST_F(Desires, AFishFarmsFoodIsFetchedByItsDistanceFromTheHandWithoutAFloor) {
 // role whose town desire is wanted most is made, less the more disciples
 // the town has against half its people who do not worship, and less the
 // more of the role it has (so with its only disciples its two breeders, a
-// want of children gives way to any other want); with no want, or no room
-// for more disciples, none. The tree's own rating makes none in play.
+// want of children gives way to any other want); the wants are the town's
+// raw ones, before its modifiers; with no want, or no room for more
+// disciples, none. The tree's own rating makes none in play.
 TEST_F(Desires, ADiscipleIsMadeForTheRoleItsTownWantsMost) {
   Town* own = FirstTown(1);
   ASSERT_NE(own, nullptr);
@@ -606,11 +608,16 @@ TEST_F(Desires, ADiscipleIsMadeForTheRoleItsTownWantsMost) {
   const uint32_t adults = own->stats.adults, children = own->stats.children;
   const float worship = own->worshipLevel;
   for (const Case& c : cases) {
-    for (int32_t i = 0; i < kTownDesires; ++i) own->desires.cheat[i] = own->desires.boost[i] = own->desires.desire[i] = 0.0f;
-    own->desires.desire[kDesireFood] = c.food;
-    own->desires.desire[kDesireWood] = c.wood;
-    own->desires.desire[kDesireForChildren] = c.children;
-    own->desires.desire[kDesireToBuild] = c.build;
+    for (int32_t i = 0; i < kTownDesires; ++i)
+      own->desires.cheat[i] = own->desires.boost[i] = own->desires.desire[i] = own->desires.rawDesire[i] = 0.0f;
+    // The raw wants weigh; the town's modified wants stand the other way
+    // round, so reading them would pick another role (or one for nothing).
+    const int32_t served[] = {kDesireFood, kDesireWood, kDesireForChildren, kDesireToBuild};
+    const float want[] = {c.food, c.wood, c.children, c.build};
+    for (size_t k = 0; k < std::size(served); ++k) {
+      own->desires.rawDesire[served[k]] = want[k];
+      own->desires.desire[served[k]] = 1.0f - want[k];
+    }
     own->stats.adults = c.adults;
     own->stats.children = 0;
     own->worshipLevel = c.worship;

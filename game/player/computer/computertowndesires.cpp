@@ -183,18 +183,23 @@ constexpr int32_t kDiscipleDesire[TownStats::kDiscipleRoles] = {
 }  // namespace
 
 // Stand-in: the tree's disciple rating is 0, so evaluation never makes a
-// disciple. Made by the table's rule (RateDiscipleByTable), two of a small
-// village's few people become breeders at once and the hand's drops at its
-// sites make builders of the rest; a disciple does its role's work in place
-// of its town's desires, and nothing hands one back when its town goes
-// hungry, so the land's rival's field was left unsown and its store
-// unfed. Replaced by: the villagers' return of a disciple to its town's
-// needs.
+// disciple. Made by the table's rule (RateDiscipleByTable), the land's
+// rival's village of four adults, none worshipping, had room for two
+// disciples (half its people); the breeder step, which comes before that
+// room is weighed, made two breeders at once, and from then on the room
+// was full (2.001 disciples against 2, later 4.001 against 2 to 2.5) so
+// the table made no other; but the hand's drops at its sites, which make
+// builders of the free villagers with the rating off too, made builders
+// of the other two. Every adult a disciple, each doing its role's work in
+// place of its town's desires and none handed back when its town goes
+// hungry, its field was left unsown and its store unfed. Replaced by: the
+// villagers' return of a disciple to its town's needs.
 float GComputerPlayer::RateDiscipleForDesire(CPDesireNode& /*node*/) { return 0.0f; }
 
 // Breeders first, two a town; then the role whose desire the town wants
-// most, the less the more disciples the town already has against the half
-// of its people who do not worship, and the more of that role there are.
+// most (its raw want, before the town's modifier), the less the more
+// disciples the town already has against the half of its people who do not
+// worship, and the more of that role there are.
 float GComputerPlayer::RateDiscipleByTable(CPDesireNode& node) {
   GameThing* parent = node.GetParentTarget();
   Town* town = parent != nullptr ? parent->GetTown() : nullptr;
@@ -220,7 +225,7 @@ float GComputerPlayer::RateDiscipleByTable(CPDesireNode& node) {
     const int32_t desire = kDiscipleDesire[role];
     if (desire < 0) continue;
     const float share = (static_cast<float>(stats.disciplesByRole[role]) + 0.001f) / disciples;
-    const float v = town->desires.Total(desire) * filled * 0.25f * (1.0f - share);
+    const float v = town->desires.RawTotal(desire) * filled * 0.25f * (1.0f - share);
     if (v > best) {
       best = v;
       bestRole = role;
