@@ -8,20 +8,29 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <algorithm>
 #include <vector>
 
+#include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/jobsites.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/computer/computerplayer.h"
 #include "game/world/creature/creature.h"
 #include "game/world/people/town.h"
+#include "game/world/people/towndesires.h"
+#include "game/world/routeplan.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/citadelheart.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/buildingsite.h"
 #include "game/world/things/field.h"
+#include "game/world/things/fishfarm.h"
+#include "game/world/things/scaffold.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/temple.h"
@@ -476,6 +485,244 @@ TEST_F(Desires, TheBuilderPickedIsTheIdleVillagerNotOneAtItsWork) {
   }
   builder->target = nullptr;
   EXPECT_GT(cp->RateFreeBuilderInTown(*builder), 0.0f) << "newborns are free";
+}
+
+// A fish farm's food is fetched for its town by the farm's distance from
+// the hand alone: every farm counts as full, and unlike a field there is no
+// tenth below which it is left (a farm 175 or 300 units off, worth less
+// than a tenth, is still the one taken); a farm gone is not.
+TEST_F(Desires, AFishFarmsFoodIsFetchedByItsDistanceFromTheHandWithoutAFloor) {
+  Town* own = FirstTown(1);
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(CurrentGame().JobSites().TownFishFarms(own).empty()) << "the rival's village has no farm of its own";
+  MapCoords beside = own->GetCentreMapCoords();
+  beside.x += WorldToMapUnits(20.0f);
+  FishFarm* farm = FishFarm::Create(beside, &FishFarmInfoTable()[0], nullptr);
+  ASSERT_NE(farm, nullptr);
+  ASSERT_EQ(farm->GetTown(), own) << "the farm joins the nearest town";
+  farm->stock = 0.0f;  // counted full all the same
+  CPDesireNode* node = Node("GetFoodFromFishFarm");
+  struct Case {
+    const char* what;
+    float away;  // world units from the hand, along x
+    float low, high;
+  };
+  const Case cases[] = {
+      {"under the hand", 0.0f, 1.0f, 1.0f},
+      {"125 units off: half", 125.0f, 0.5f, 0.5f},
+      {"175 units off: less than a tenth, still taken", 175.0f, 1e-6f, 0.098f},
+      {"300 units off: beyond the falloff, still taken", 300.0f, 1e-6f, 0.098f},
+      {"the farm gone", 0.0f, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    if (c.high == 0.0f) farm->flags |= kThingRemoved;
+    TW3DVector at{};
+    farm->position.ToWorld(&at);
+    at.x += c.away;
+    cp->ActionState()->SetHand(at);
+    node->target = nullptr;
+    const float v = cp->RateFoodFromFishFarm(*node);
+    EXPECT_GE(v, c.low - 2e-3f) << c.what;
+    EXPECT_LE(v, c.high + 2e-3f) << c.what;
+    EXPECT_EQ(node->target, c.high > 0.0f ? static_cast<GameThing*>(farm) : nullptr) << c.what;
+    farm->flags = static_cast<decltype(farm->flags)>(farm->flags & ~kThingRemoved);
+  }
+  // The town's food desire carries a pot taken from the farm to its store.
+  CPDesireNode* town = Node("TownWithHighestFoodDesire");
+  TW3DVector at{};
+  farm->position.ToWorld(&at);
+  cp->ActionState()->SetHand(at);
+  town->target = own;
+  ASSERT_GT(cp->RateFoodFromFishFarm(*node), 0.0f);
+  town->SetBestLeaf(node);
+  cp->ResetActions();
+  ASSERT_EQ(cp->DoCarryToTownStore(*town), 1) << cp->ActionState()->FailureText();
+  EXPECT_EQ(Queued(), (std::vector<int32_t>{0, 24})) << "picked up at the farm, dropped on the store";
+}
+
+// Breeders first: while the town has fewer than two, a free grown villager
+// of the first sex without one (men, then women) is made one. With two the
+// role whose town desire is wanted most is made, less the more disciples
+// the town has against half its people who do not worship, and less the
+// more of the role it has (so with its only disciples its two breeders, a
+// want of children gives way to any other want); the wants are the town's
+// raw ones, before its modifiers; with no want, or no room for more
+// disciples, none. The tree's own rating makes none in play.
+TEST_F(Desires, ADiscipleIsMadeForTheRoleItsTownWantsMost) {
+  Town* own = FirstTown(1);
+  ASSERT_NE(own, nullptr);
+  CPDesireNode* node = Node("CreateDiscipleToFulfillTownDesire");
+  ASSERT_NE(node->Parent(), nullptr);
+  node->Parent()->target = own;
+  std::vector<Villager*> grown;
+  // None a disciple yet (its first turns may have made one).
+  for (Villager* v : own->Villagers()) v->SetDisciple(0, 0);
+  ASSERT_EQ(own->stats.disciplesByRole[5], 0);
+  for (Villager* v : own->Villagers())
+    if (v->IsChild() == 0 && v->TakesRoleWhenLetGo()) {
+      v->stateRecord[0] = kVillagerStateIdle;
+      v->woodCarried = 0;
+      v->foodCarried = 0;
+      v->life = 1.0f;
+      v->villagerFlags &= static_cast<uint16_t>(~kVillagerInsideHome);
+      grown.push_back(v);
+    }
+  auto ofSex = [&](int male) {
+    for (Villager* v : grown)
+      if (v->IsMale() == male && v->discipleRole == 0) return v;
+    return static_cast<Villager*>(nullptr);
+  };
+  Villager* man = ofSex(1);
+  Villager* woman = ofSex(0);
+  ASSERT_NE(man, nullptr);
+  ASSERT_NE(woman, nullptr);
+
+  EXPECT_EQ(cp->RateDiscipleForDesire(*node), 0.0f) << "none made in play";
+  node->target = nullptr;
+  EXPECT_FLOAT_EQ(cp->RateDiscipleByTable(*node), 1.0f);
+  EXPECT_EQ(node->argument.whole, 5) << "a breeder";
+  EXPECT_EQ(node->target, man) << "a man first";
+  ASSERT_EQ(man->SetDisciple(5, 0), 1);
+  node->target = nullptr;
+  EXPECT_FLOAT_EQ(cp->RateDiscipleByTable(*node), 1.0f);
+  EXPECT_EQ(node->argument.whole, 5);
+  EXPECT_EQ(node->target, woman) << "a woman next";
+  ASSERT_EQ(woman->SetDisciple(5, 0), 1);
+  ASSERT_EQ(own->stats.disciplesByRole[5], 2);
+
+  struct Case {
+    const char* what;
+    float food, wood, children, build;
+    uint32_t adults;
+    float worship;
+    int32_t role;  // 0: none
+  };
+  const Case cases[] = {
+      {"food wanted most: a farmer (before a fisherman)", 0.8f, 0.2f, 0.0f, 0.1f, 20, 0.5f, 1},
+      {"wood wanted most: a forester", 0.2f, 0.8f, 0.0f, 0.1f, 20, 0.5f, 2},
+      {"building wanted most: a builder", 0.2f, 0.1f, 0.0f, 0.8f, 20, 0.5f, 4},
+      {"children wanted most, its two breeders all its disciples", 0.1f, 0.0f, 0.9f, 0.0f, 20, 0.0f, 1},
+      {"nothing wanted", 0.0f, 0.0f, 0.0f, 0.0f, 20, 0.5f, 0},
+      {"no room: half of four people already disciples", 0.8f, 0.2f, 0.0f, 0.1f, 4, 0.0f, 0},
+  };
+  const uint32_t adults = own->stats.adults, children = own->stats.children;
+  const float worship = own->worshipLevel;
+  for (const Case& c : cases) {
+    for (int32_t i = 0; i < kTownDesires; ++i)
+      own->desires.cheat[i] = own->desires.boost[i] = own->desires.desire[i] = own->desires.rawDesire[i] = 0.0f;
+    // The raw wants weigh; the town's modified wants stand the other way
+    // round, so reading them would pick another role (or one for nothing).
+    const int32_t served[] = {kDesireFood, kDesireWood, kDesireForChildren, kDesireToBuild};
+    const float want[] = {c.food, c.wood, c.children, c.build};
+    for (size_t k = 0; k < std::size(served); ++k) {
+      own->desires.rawDesire[served[k]] = want[k];
+      own->desires.desire[served[k]] = 1.0f - want[k];
+    }
+    own->stats.adults = c.adults;
+    own->stats.children = 0;
+    own->worshipLevel = c.worship;
+    node->argument = PlayerSubActionArgument::Whole(-1);
+    const float v = cp->RateDiscipleByTable(*node);
+    if (c.role == 0) {
+      EXPECT_EQ(v, 0.0f) << c.what;
+      continue;
+    }
+    EXPECT_EQ(node->argument.whole, c.role) << c.what;
+    const float wanted = c.role == 1 ? c.food : c.role == 2 ? c.wood : c.build;
+    const float disciples = 2.001f;
+    const float room = static_cast<float>(c.adults) * (1.0f - c.worship) * 0.5f;
+    const float r = cp->RateFreeBuilderInTown(*node);
+    ASSERT_GT(r, 0.0f) << c.what;
+    EXPECT_EQ(node->target == man || node->target == woman, false) << "never a breeder";
+    EXPECT_NEAR(v, r * wanted * (1.0f - disciples / room) * 0.25f * (1.0f - 0.001f / disciples), 1e-5f) << c.what;
+  }
+  own->stats.adults = adults;
+  own->stats.children = children;
+  own->worshipLevel = worship;
+}
+
+// A free scaffold is set down where one of its towns would plan a building
+// for its wood: a point between a half and seven sixths of the town's
+// radius from its centre, on a cell that is not steep, worth the town's
+// want of what that wood builds (abodes for one or two units, civic
+// buildings for three or four, anything for more); with no want, nowhere.
+TEST_F(Desires, AScaffoldIsSetDownWhereItsTownWouldPlanWhatItsWoodBuilds) {
+  Town* own = FirstTown(1);
+  ASSERT_NE(own, nullptr);
+  MapCoords beside = own->GetCentreMapCoords();
+  beside.x += WorldToMapUnits(15.0f);
+  Scaffold* scaffold = Scaffold::Create(beside, &ScaffoldInfoTable()[0], own, nullptr, 0.0f, 1.0f);
+  ASSERT_NE(scaffold, nullptr);
+  CPDesireNode* use = Node("FindPlaceToUseScaffoldForBuilding");
+  CPDesireNode* place = Node("FindLocationToUseScaffold");
+  ASSERT_EQ(place->Parent(), use);
+  use->target = scaffold;
+  struct Case {
+    const char* what;
+    uint32_t units;
+    float abodes, civic;
+    float value;
+  };
+  const Case cases[] = {
+      {"two units: the want of abodes", 2, 0.6f, 0.3f, 0.6f},
+      {"three units: the want of civic buildings", 3, 0.6f, 0.3f, 0.3f},
+      {"six units: anything", 6, 0.0f, 0.0f, 1.0f},
+      {"two units, no want of abodes", 2, 0.0f, 0.9f, 0.0f},
+  };
+  const float radius = static_cast<float>(own->GetRadius());
+  for (const Case& c : cases) {
+    scaffold->SetSizeForWood(c.units);
+    ASSERT_EQ(scaffold->GetWoodUnits(), static_cast<int32_t>(c.units)) << c.what;
+    own->desires.cheat[kDesireAbodes] = own->desires.boost[kDesireAbodes] = 0.0f;
+    own->desires.cheat[kDesireCivic] = own->desires.boost[kDesireCivic] = 0.0f;
+    own->desires.desire[kDesireAbodes] = c.abodes;
+    own->desires.desire[kDesireCivic] = c.civic;
+    // Each search draws its ring's distance and angle; a few draws find a
+    // place for any kind the town plans.
+    float v = 0.0f;
+    for (int32_t tries = 0; tries < 20 && v == 0.0f; ++tries) {
+      place->target = nullptr;
+      v = cp->RateScaffoldLocation(*place);
+    }
+    EXPECT_FLOAT_EQ(v, c.value) << c.what;
+    if (c.value == 0.0f) {
+      EXPECT_EQ(place->target, nullptr) << c.what;
+      continue;
+    }
+    EXPECT_EQ(place->target, own) << c.what;
+    const MapCoords point = MapCoords::FromWorldWithHeight(place->argument.position);
+    const float d = MapDistance(point, own->GetCentreMapCoords());
+    EXPECT_GE(d, 0.5f * radius - 1.0f) << c.what;
+    EXPECT_LE(d, radius * 7.0f / 6.0f + 1.0f) << c.what;
+    EXPECT_EQ(GridNavigator::IsCellSteep(point.CellRow(), point.CellColumn()), 0) << c.what;
+  }
+  place->target = nullptr;
+  use->target = nullptr;
+  EXPECT_EQ(cp->RateScaffoldLocation(*place), 0.0f) << "no scaffold";
+
+  // The scaffold is picked up and dropped at the place its child found.
+  use->target = scaffold;
+  place->argument = PlayerSubActionArgument::At(TW3DVector{2700.0f, 0.0f, 2500.0f});
+  use->SetBestLeaf(place);
+  cp->ResetActions();
+  ASSERT_EQ(cp->DoUseScaffold(*use), 1) << cp->ActionState()->FailureText();
+  EXPECT_EQ(Queued(), (std::vector<int32_t>{0, 8}));
+  const auto& queue = cp->ActionState()->Queue();
+  ASSERT_EQ(queue.size(), 2u);
+  EXPECT_FLOAT_EQ(queue.back().arguments[0].position.x, 2700.0f);
+  EXPECT_FLOAT_EQ(queue.back().arguments[0].position.z, 2500.0f);
+  const struct {
+    GameThing* scaffold;
+    CPDesireNode* leaf;
+    const char* text;
+  } failures[] = {{scaffold, use, "No Child Node"}, {nullptr, place, "No Drop Object"}};
+  for (const auto& f : failures) {
+    use->target = f.scaffold;
+    use->SetBestLeaf(f.leaf);
+    cp->ResetActions();
+    EXPECT_EQ(cp->DoUseScaffold(*use), 0) << f.text;
+    EXPECT_EQ(cp->ActionState()->FailureText(), std::string(f.text));
+  }
 }
 
 }  // namespace

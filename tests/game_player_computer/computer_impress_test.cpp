@@ -32,6 +32,7 @@
 #include "game/player/handops.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creatureexploration.h"
 #include "game/world/creature/creaturekind.h"
 #include "game/world/magic/effectvalues.h"
 #include "game/world/magic/magicinfo.h"
@@ -635,6 +636,83 @@ TEST_F(Impress, TheCreatureIsFedOrLaughedAtAndAHurtWorshipperHealed) {
   EXPECT_EQ(queue.back().action, 16) << "cast at the worst hurt";
   EXPECT_FLOAT_EQ(queue.back().arguments[0].position.x, World(people[1]->position).x);
   worshippers = kept;
+}
+
+// The compassionate miracle taught to its own creature is the best ready
+// one whose effect row's class word is 1: never one of another class (2
+// aggressive, 40 none), none without such a row, none for a parent that is
+// no creature.
+TEST_F(Impress, TheCompassionateMiracleTaughtIsTheBestReadyOneOfThatClass) {
+  Creature* own = game_->players[0].creature;
+  ASSERT_NE(own, nullptr);
+  ChargeIcons({1, 10, 14});
+  // The name's first node is the lessons' parent ("TeachCreature"), then
+  // the lesson, then the miracle under it.
+  CPDesireNode* lesson = cp->Tree()->FindByName("TeachCreatureCompassionateMagic", 2);
+  ASSERT_NE(lesson, nullptr);
+  ASSERT_EQ(std::string(lesson->GetInfo()->name), "TeachCreatureCompassionateMagic: 166 ")
+      << "the miracle under the lesson";
+  GMagicEffectInfo* rows = MagicEffectInfoTable();
+  const int32_t kept[3] = {rows[1].CreatureDesire(0), rows[10].CreatureDesire(0), rows[14].CreatureDesire(0)};
+  const MapCoords at = own->position;
+  const struct {
+    const char* what;
+    int32_t fireball, heal, food;  // the rows' class words
+    GameThing* parent;
+    int32_t type;  // 0: none
+  } cases[] = {
+      {"no compassionate row", 2, 40, 40, own, 0},
+      {"the heal's row compassionate", 2, 1, 40, own, 10},
+      {"the food's row compassionate", 2, 40, 1, own, 14},
+      {"an aggressive row only", 2, 2, 40, own, 0},
+      {"a town for parent", 2, 1, 40, town, 0},
+  };
+  for (const auto& c : cases) {
+    rows[1].own.SetI32(100, c.fireball);
+    rows[10].own.SetI32(100, c.heal);
+    rows[14].own.SetI32(100, c.food);
+    lesson->Parent()->target = c.parent;
+    lesson->target = nullptr;
+    const float v = cp->RateCompassionateSpell(*lesson);
+    if (c.type == 0) {
+      EXPECT_EQ(v, 0.0f) << c.what;
+      EXPECT_EQ(lesson->target, nullptr) << c.what;
+      continue;
+    }
+    EXPECT_EQ(IconType(lesson->target), c.type) << c.what;
+    EXPECT_GT(v, 0.0f) << c.what;
+    EXPECT_FLOAT_EQ(v, cp->RateSpell(c.type, &at, nullptr)) << c.what;
+  }
+  rows[1].own.SetI32(100, kept[0]);
+  rows[10].own.SetI32(100, kept[1]);
+  rows[14].own.SetI32(100, kept[2]);
+}
+
+// The creature is sent to drink at the nearest coast its exploration map
+// knows, the hand over it: its journey there, then the drinking action.
+TEST_F(Impress, TheCreatureIsSentToDrinkAtTheNearestCoastItsMapKnows) {
+  Creature* own = game_->players[0].creature;
+  ASSERT_NE(own, nullptr);
+  CPDesireNode* drink = Node("MakeCreatureDrink");
+  drink->target = own;
+  cp->ResetActions();
+  ASSERT_EQ(cp->DoMakeCreatureDrink(*drink), 1) << cp->ActionState()->FailureText();
+  EXPECT_EQ(Queued(), (std::vector<int32_t>{31, 1, 25})) << "its journey, the hand over it, the action";
+  const auto& queue = cp->ActionState()->Queue();
+  ASSERT_EQ(queue.size(), 3u);
+  const MapCoords coast = MapCoords::FromWorldWithHeight(queue[0].arguments[1].position);
+  const CreatureExplorationRegionEntry& region =
+      CreatureGlobalExplorationMap::Get()
+          .entries[(coast.CellRow() / kExplorationRegionCells) * kExplorationRegionSide +
+                   coast.CellColumn() / kExplorationRegionCells];
+  EXPECT_NE(region.kindMask & (1u << 4), 0u) << "a region of the coast";
+  EXPECT_EQ(queue[2].arguments[1].whole, 55) << "drink from the sea";
+  EXPECT_EQ(queue[2].arguments[0].object, own);
+
+  drink->target = nullptr;
+  cp->ResetActions();
+  EXPECT_EQ(cp->DoMakeCreatureDrink(*drink), 0);
+  EXPECT_EQ(cp->ActionState()->FailureText(), std::string("No creature"));
 }
 
 // A spell the computer player keeps looking for is the one it starts to

@@ -2,16 +2,19 @@
 // computer player wants of its towns, its rivals and its creature, and the
 // hand actions that carry each choice out.
 #include <cmath>
+#include <vector>
 
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameutil.h"
 #include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/core/kernel/systems/jobsites.h"
 #include "game/player/computer/computerplayer.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
 #include "game/world/people/town.h"
 #include "game/world/things/field.h"
+#include "game/world/things/fishfarm.h"
 #include "game/world/things/object.h"
 
 namespace {
@@ -48,8 +51,6 @@ int32_t MaterialOf(GameThing* thing) {
     return kWoodMaterial;
   return kFoodMaterial;
 }
-
-int NotBuilt() { return 0; }
 
 }  // namespace
 
@@ -127,21 +128,28 @@ float GComputerPlayer::RateTownWoodDesire(CPDesireNode& node) {
   return bestValue;
 }
 
-float GComputerPlayer::RateFoodFromField(CPDesireNode& node) {
+// The food place of the player's towns worth most from the hand: its food
+// fraction x the falloff of its distance from the hand over 250 x the
+// hand's reach, strictly above the floor (none: 0, no target). The places
+// are given as each town's list, the fraction by the caller.
+float GComputerPlayer::RateFoodPlace(CPDesireNode& node, float floor,
+                                     std::vector<MultiMapFixed*> (*places)(Town& town),
+                                     float (*fraction)(MultiMapFixed& place)) {
   if (player_ == nullptr) return 0.0f;
   const MapCoords hand = GetHandMapPosition();
-  Field* best = nullptr;
-  float bestValue = 0.1f;
+  MultiMapFixed* best = nullptr;
+  float bestValue = floor;
   for (GameThing* t = player_->GetNextTown(nullptr); t != nullptr; t = player_->GetNextTown(t)) {
     Town* town = t->GetTown();
     if (town == nullptr) continue;
-    for (MultiMapFixed* building : town->buildings) {
-      auto* field = dynamic_cast<Field*>(building);
-      if (field == nullptr || (field->flags & kThingRemoved) != 0 || !field->HasCropToGrab()) continue;
-      const MapCoords at = field->position;
-      const float v = field->GetFoodFraction() * ResponseCurveFalloff(MapDistance(hand, at), 250.0f) * RateHandReach(at);
+    for (MultiMapFixed* place : places(*town)) {
+      if (place == nullptr || (place->flags & kThingRemoved) != 0) continue;
+      const float f = fraction(*place);
+      if (f < 0.0f) continue;
+      const MapCoords at = place->position;
+      const float v = f * ResponseCurveFalloff(MapDistance(hand, at), 250.0f) * RateHandReach(at);
       if (v > bestValue) {
-        best = field;
+        best = place;
         bestValue = v;
       }
     }
@@ -149,6 +157,43 @@ float GComputerPlayer::RateFoodFromField(CPDesireNode& node) {
   if (best == nullptr) return 0.0f;
   node.target = best;
   return bestValue;
+}
+
+namespace {
+
+std::vector<MultiMapFixed*> TownFields(Town& town) {
+  std::vector<MultiMapFixed*> out;
+  for (MultiMapFixed* building : town.buildings)
+    if (dynamic_cast<Field*>(building) != nullptr) out.push_back(building);
+  return out;
+}
+
+// A field's share of its capacity, while it has a crop the hand can grab
+// (-1 otherwise: not a candidate).
+float FieldFoodFraction(MultiMapFixed& place) {
+  auto& field = static_cast<Field&>(place);
+  return field.HasCropToGrab() ? field.GetFoodFraction() : -1.0f;
+}
+
+std::vector<MultiMapFixed*> TownFishFarms(Town& town) {
+  std::vector<MultiMapFixed*> out;
+  for (GameThing* g : CurrentGame().JobSites().TownFishFarms(&town))
+    if (auto* farm = dynamic_cast<FishFarm*>(g)) out.push_back(farm);
+  return out;
+}
+
+// Every fish farm counts as full: the hand takes a pot of its town's
+// portion from it whatever its stock.
+float FishFarmFoodFraction(MultiMapFixed& /*place*/) { return 1.0f; }
+
+}  // namespace
+
+float GComputerPlayer::RateFoodFromField(CPDesireNode& node) {
+  return RateFoodPlace(node, 0.1f, &TownFields, &FieldFoodFraction);
+}
+
+float GComputerPlayer::RateFoodFromFishFarm(CPDesireNode& node) {
+  return RateFoodPlace(node, 0.0f, &TownFishFarms, &FishFarmFoodFraction);
 }
 
 int GComputerPlayer::DoCarryToTownStore(CPDesireNode& node) {
@@ -198,16 +243,8 @@ int GComputerPlayer::DoThrowObjectAtTown(CPDesireNode& node) {
   return Queue(7, MakeArgumentList(&at)) ? 1 : 0;
 }
 
-// Not built yet: these desires need their subsystems' answers (the
-// creature's illness, the creature's own drinking place, the planned
-// building's search for a scaffold, fish farms' food, the disciple table's
-// choice, the compassionate spells' column). Each rates 0, so evaluation
-// never chooses it, and each action fails (a script that names it drops
-// its multiplier as any failure).
-float GComputerPlayer::RateCompassionateSpell(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateDiscipleForDesire(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateFoodFromFishFarm(CPDesireNode& /*node*/) { return 0.0f; }
+// Not built yet: the creature's illness. The creature's physique keeps
+// no illness (nothing in its body makes it ill or cures it), so the
+// emergency rates 0 and evaluation never chooses it (its action always
+// fails anyway).
 float GComputerPlayer::RateIllEmergency(CPDesireNode& /*node*/) { return 0.0f; }
-float GComputerPlayer::RateScaffoldLocation(CPDesireNode& /*node*/) { return 0.0f; }
-int GComputerPlayer::DoMakeCreatureDrink(CPDesireNode& /*node*/) { return NotBuilt(); }
-int GComputerPlayer::DoUseScaffold(CPDesireNode& /*node*/) { return NotBuilt(); }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/core/kernel/gamething.h"
 #include "game/player/computer/desiretree.h"
@@ -21,6 +22,7 @@
 
 class Creature;
 class GPlayer;
+class MultiMapFixed;
 class Town;
 class Villager;
 class WorshipSpellIcon;
@@ -206,6 +208,19 @@ class GComputerPlayer : public GameThingWithPos {
   // raised to its rating).
   bool IsGoodVillagerToCarry(Villager* villager, float* best);
   float RateFromOtherTown(CPDesireNode& node, int32_t material);
+  // The food place (each town's list of `places`) worth most from the hand
+  // by its food `fraction` (below 0: not a candidate), strictly above
+  // `floor`; it becomes the node's target (none: 0).
+  float RateFoodPlace(CPDesireNode& node, float floor, std::vector<MultiMapFixed*> (*places)(Town& town),
+                      float (*fraction)(MultiMapFixed& place));
+  // A living villager of the parent-target town, not held, busy or flagged,
+  // of the first sex (0, then 1) that has no breeder disciple: the node's
+  // target and 1.0 (none: 0).
+  float FindBreederCandidate(CPDesireNode& node);
+  // The disciple table's choice for the parent-target town: a breeder while
+  // it has fewer than two, else the role it wants most; the role in the
+  // node's amount, the villager its target.
+  float RateDiscipleByTable(CPDesireNode& node);
   // The best free scaffold standing at the player's towns' workshops for
   // its towns' building desires (none: 0); never `exclude`.
   float FindBestScaffold(GameThing* exclude, GameThing** out);

@@ -130,6 +130,10 @@ float AggressiveTest(GComputerPlayer& /*player*/, int32_t type, const MapCoords*
   GMagicEffectInfo* row = EffectRowOf(type);
   return row != nullptr && row->CreatureDesire(0) == 2 ? 1.0f : 0.0f;
 }
+float CompassionateTest(GComputerPlayer& /*player*/, int32_t type, const MapCoords* /*at*/) {
+  GMagicEffectInfo* row = EffectRowOf(type);
+  return row != nullptr && row->CreatureDesire(0) == 1 ? 1.0f : 0.0f;
+}
 float ImpressiveTest(GComputerPlayer& /*player*/, int32_t type, const MapCoords* /*at*/) {
   GMagicEffectInfo* row = EffectRowOf(type);
   return row != nullptr ? row->ComputerValue() : 0.0f;
@@ -539,6 +543,19 @@ float GComputerPlayer::RateAggressiveSpell(CPDesireNode& node) {
   const MapCoords at = rival->position;
   WorshipSpellIcon* icon = nullptr;
   const float v = RateBestSpell(&AggressiveTest, &at, &icon);
+  if (icon == nullptr) return 0.0f;
+  node.target = icon;
+  return v;
+}
+
+// A compassionate miracle for the creature the lesson is given (the
+// parent's), ready and near the hand.
+float GComputerPlayer::RateCompassionateSpell(CPDesireNode& node) {
+  auto* creature = dynamic_cast<Creature*>(node.GetParentTarget());
+  if (creature == nullptr || Gone(creature)) return 0.0f;
+  const MapCoords at = creature->position;
+  WorshipSpellIcon* icon = nullptr;
+  const float v = RateBestSpell(&CompassionateTest, &at, &icon);
   if (icon == nullptr) return 0.0f;
   node.target = icon;
   return v;

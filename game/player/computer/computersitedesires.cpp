@@ -10,7 +10,9 @@
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameunits.h"
+#include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/gameutil.h"
+#include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/systems/towns.h"
 #include "game/player/computer/computerplayer.h"
@@ -18,6 +20,7 @@
 #include "game/world/forests/forest.h"
 #include "game/world/gmap.h"
 #include "game/world/mapwalks.h"
+#include "game/world/routeplan.h"
 #include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
@@ -35,6 +38,9 @@ constexpr int32_t kWoodMaterial = 1;
 constexpr uint16_t kCarryRefusedFlags = 0x04 | 0x08 | 0x40;
 constexpr int32_t kAreaSpiralCells = 36;
 constexpr float kLeastFetch = 50.0f;
+constexpr int32_t kBreederRole = 5;
+// A town with more buildings than this wants no more abodes from a scaffold.
+constexpr int32_t kMostBuildingsForAbodes = 175;
 
 bool Gone(const GameThing* thing) { return thing == nullptr || (thing->flags & kThingRemoved) != 0; }
 
@@ -212,7 +218,7 @@ float GComputerPlayer::FindBestScaffold(GameThing* exclude, GameThing** out) {
         const int32_t units = scaffold->GetWoodUnits();
         float g;
         if (units == 1 || units == 2)
-          g = town->GetBuildingCount() > 175 ? 0.0f : f * (0.75f * town->desires.Total(kDesireAbodes) + 0.25f);
+          g = town->GetBuildingCount() > kMostBuildingsForAbodes ? 0.0f : f * (0.75f * town->desires.Total(kDesireAbodes) + 0.25f);
         else if (units >= 3 && units <= 5)
           g = f * (0.75f * town->desires.Total(kDesireCivic) + 0.25f);
         else if (units == 7)
@@ -254,6 +260,62 @@ float GComputerPlayer::RatePlaceForScaffold(CPDesireNode& node) {
   return 1.0f;
 }
 
+// Where the parent's scaffold would found a building its towns want: for
+// each town a ring between a half and seven sixths of its radius about its
+// centre, four points a quarter of a half turn apart from a drawn angle; a
+// point counts when the town would plan a building there for the
+// scaffold's wood (the question the scaffold itself asks when it lands)
+// and its cell is not steep. The town's weight is its want of the kind of
+// building that much wood makes (abodes, civic buildings, else 1).
+float GComputerPlayer::RateScaffoldLocation(CPDesireNode& node) {
+  auto* scaffold = dynamic_cast<Scaffold*>(node.GetParentTarget());
+  if (player_ == nullptr || Gone(scaffold)) return 0.0f;
+  const int32_t units = scaffold->GetWoodUnits();
+  Town* bestTown = nullptr;
+  MapCoords bestPoint;
+  float best = 0.0f;
+  for (GameThing* t = player_->GetNextTown(nullptr); t != nullptr; t = player_->GetNextTown(t)) {
+    Town* town = t->GetTown();
+    if (Gone(town)) continue;
+    float weight = 1.0f;
+    if (units <= 2)
+      weight = town->GetBuildingCount() > kMostBuildingsForAbodes ? 0.0f : town->desires.Total(kDesireAbodes);
+    else if (units <= 4)
+      weight = town->desires.Total(kDesireCivic);
+    const auto radius = static_cast<float>(town->GetRadius());
+    const float distance = GameFloatRand(radius * 2.0f / 3.0f, __FILE__, __LINE__) + radius * 0.5f;
+    float angle = GameFloatRand(6.2831855f, __FILE__, __LINE__);
+    const MapCoords centre = town->GetCentreMapCoords();
+    for (int32_t i = 0; i < 4; ++i, angle += 0.7853982f) {
+      MapCoords point(centre.x + WorldToMapUnits(distance * GameCos(angle)),
+                      centre.z + WorldToMapUnits(distance * GameSin(angle)));
+      point.Clamp();
+      if (town->FindBuildingPlace(nullptr, point, units > 1 ? units : 1, 0, -1, -1, false) != 0 &&
+          GridNavigator::IsCellSteep(point.CellRow(), point.CellColumn()) == 0 && weight > best) {
+        bestTown = town;
+        bestPoint = point;
+        best = weight;
+      }
+    }
+  }
+  if (bestTown == nullptr) return 0.0f;
+  node.target = bestTown;
+  node.argument = PlayerSubActionArgument::At(WorldAt(bestPoint));
+  return best;
+}
+
+// The scaffold is set down where its child found a place for it.
+int GComputerPlayer::DoUseScaffold(CPDesireNode& node) {
+  GameThing* scaffold = node.GetTarget();
+  if (!Require(!Gone(scaffold), "No Drop Object")) return 0;
+  CPDesireNode* place = node.GetOtherBestLeaf();
+  if (!Require(place != nullptr, "No Child Node")) return 0;
+  if (!PickUp(scaffold)) return 0;
+  const PlayerSubActionArgument at = PlayerSubActionArgument::At(place->argument.position);
+  const PlayerSubActionArgument speed = PlayerSubActionArgument::Number(handSpeed_);
+  return Queue(8, MakeArgumentList(&at, &speed)) ? 1 : 0;
+}
+
 float GComputerPlayer::RateScaffoldToCombine(CPDesireNode& node) {
   GameThing* first = node.GetParentTarget();
   GameThing* scaffold = nullptr;
@@ -277,14 +339,24 @@ bool IsBusyAtItsWork(Villager* villager) {
   return row != nullptr && row->Activity() >= 0;
 }
 
+// A living villager the hand may deal with: active, not held, not busy
+// (worshipping, at home, at its own work) and not flagged.
+bool IsFreeForTheHand(Villager* villager) {
+  if (Gone(villager) || villager->IsAlive() == 0 || villager->IsActive() == 0) return false;
+  if (villager->GetEffectiveState() == kStateHeld) return false;
+  if (villager->IsBusyWithWorship() || (villager->villagerFlags & kVillagerInsideHome) != 0) return false;
+  if (IsBusyAtItsWork(villager)) return false;
+  return (villager->mapFlags & kCarryRefusedFlags) == 0;
+}
+
+bool IsDisciple(const Villager* villager) {
+  return (villager->villagerFlags & kVillagerDisciple) != 0 || villager->discipleRole != 0;
+}
+
 }  // namespace
 
 bool GComputerPlayer::IsGoodVillagerToCarry(Villager* villager, float* best) {
-  if (Gone(villager) || villager->IsAlive() == 0 || villager->IsActive() == 0) return false;
-  if (villager->IsBusyWithWorship() || (villager->villagerFlags & kVillagerInsideHome) != 0) return false;
-  if (IsBusyAtItsWork(villager)) return false;
-  if ((villager->villagerFlags & kVillagerDisciple) != 0 || villager->discipleRole != 0) return false;
-  if ((villager->mapFlags & kCarryRefusedFlags) != 0) return false;
+  if (!IsFreeForTheHand(villager) || IsDisciple(villager)) return false;
   // One the drop gives no role to (a child above all) would be set down at
   // the work and taken up again, nearest to the hand, for good.
   if (!villager->TakesRoleWhenLetGo()) return false;
@@ -308,6 +380,29 @@ float GComputerPlayer::RateFreeBuilderInTown(CPDesireNode& node) {
   if (chosen == nullptr) return 0.0f;
   node.target = chosen;
   return best;
+}
+
+// A breeder is wanted of each sex; a sex whose breeder the town has is
+// served. A child cannot breed, so only a grown villager is a candidate.
+float GComputerPlayer::FindBreederCandidate(CPDesireNode& node) {
+  Town* town = TownOf(node.GetParentTarget());
+  if (town == nullptr) return 0.0f;
+  bool served[2] = {false, false};
+  Villager* candidate[2] = {nullptr, nullptr};
+  for (Villager* v : town->Villagers()) {
+    if (!IsFreeForTheHand(v)) continue;
+    const int32_t sex = v->IsMale() != 0 ? 0 : 1;
+    if (v->discipleRole == kBreederRole)
+      served[sex] = true;
+    else if (candidate[sex] == nullptr && !IsDisciple(v) && v->IsChild() == 0)
+      candidate[sex] = v;
+  }
+  for (int32_t sex = 0; sex < 2; ++sex)
+    if (!served[sex] && candidate[sex] != nullptr) {
+      node.target = candidate[sex];
+      return 1.0f;
+    }
+  return 0.0f;
 }
 
 float GComputerPlayer::RateFreeVillagerInArea(CPDesireNode& node) {

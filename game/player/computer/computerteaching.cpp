@@ -18,6 +18,7 @@
 #include "game/world/creature/creaturedesires.h"
 #include "game/player/computer/computerplayer.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactionspartner.h"
 #include "game/world/mapsearch.h"
 #include "game/world/temple/worshipicon.h"
 
@@ -66,9 +67,10 @@ constexpr float kStarvingEnergy = 0.5f;
 
 float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
-// The creature actions that send it home.
+// The creature actions that send it home, or to the sea to drink.
 constexpr int32_t kActionSleepAtHome = 17;
 constexpr int32_t kActionGoHome = 162;
+constexpr int32_t kActionDrinkFromTheSea = 55;
 
 // The creature's wish to go home: how far it stands from its home against
 // the distance its age lets it roam (1 when its age lets it roam nowhere).
@@ -235,26 +237,41 @@ float GComputerPlayer::RateCreatureCoolnessNeed(CPDesireNode& node) {
   return 0.1f * CoolnessWish(*creature);
 }
 
-// The creature walks home at journey speed, the hand over it, and does the
-// action there (going home, or sleeping at home).
+// The creature walks to a place at journey speed, the hand over it, and
+// does the action there (going home, sleeping at home, drinking).
+static int SendCreatureTo(GComputerPlayer& cp, Creature& creature, const MapCoords& place, int32_t action) {
+  TW3DVector there{};
+  place.ToWorld(&there);
+  const PlayerSubActionArgument who = PlayerSubActionArgument::Of(&creature);
+  const PlayerSubActionArgument to = PlayerSubActionArgument::At(there);
+  const PlayerSubActionArgument over = PlayerSubActionArgument::At(WorldOf(&creature));
+  const PlayerSubActionArgument what = PlayerSubActionArgument::Whole(action);
+  cp.Queue(31, MakeArgumentList(&who, &to));
+  cp.Queue(1, MakeArgumentList(&over));
+  return cp.Queue(25, MakeArgumentList(&who, &what, &who)) ? 1 : 0;
+}
+
 static int SendCreatureHome(GComputerPlayer& cp, CPDesireNode& node, int32_t action) {
   Creature* creature = CreatureOf(node.GetTarget());
   if (!cp.Require(creature != nullptr, "No creature")) return 0;
-  TW3DVector home{};
-  creature->homePoint.ToWorld(&home);
-  const PlayerSubActionArgument who = PlayerSubActionArgument::Of(creature);
-  const PlayerSubActionArgument there = PlayerSubActionArgument::At(home);
-  const PlayerSubActionArgument over = PlayerSubActionArgument::At(WorldOf(creature));
-  const PlayerSubActionArgument what = PlayerSubActionArgument::Whole(action);
-  cp.Queue(31, MakeArgumentList(&who, &there));
-  cp.Queue(1, MakeArgumentList(&over));
-  return cp.Queue(25, MakeArgumentList(&who, &what, &who)) ? 1 : 0;
+  return SendCreatureTo(cp, *creature, creature->homePoint, action);
 }
 
 int GComputerPlayer::DoSendCreatureHome(CPDesireNode& node) { return SendCreatureHome(*this, node, kActionGoHome); }
 
 int GComputerPlayer::DoMakeCreatureSleep(CPDesireNode& node) {
   return SendCreatureHome(*this, node, kActionSleepAtHome);
+}
+
+// To the nearest coast its exploration map knows, to drink from the sea.
+int GComputerPlayer::DoMakeCreatureDrink(CPDesireNode& node) {
+  Creature* creature = CreatureOf(node.GetTarget());
+  if (!Require(creature != nullptr, "No creature")) return 0;
+  MapCoords coast;
+  if (!Require(CreatureFindNearestExploredCell(*creature, kExploreCoast, creature->position, &coast),
+               "No place to drink"))
+    return 0;
+  return SendCreatureTo(*this, *creature, coast, kActionDrinkFromTheSea);
 }
 
 float GComputerPlayer::CreatureMagicNeed(int32_t type) {

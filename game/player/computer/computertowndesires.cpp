@@ -14,6 +14,8 @@
 #include "game/player/computer/computerplayer.h"
 #include "game/player/player.h"
 #include "game/world/people/town.h"
+#include "game/world/people/towndesires.h"
+#include "game/world/people/townstats.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/buildingsite.h"
 #include "game/world/things/object.h"
@@ -169,6 +171,70 @@ float GComputerPlayer::RateTownPopulation(CPDesireNode& node) {
     at = at == 0 ? static_cast<int32_t>(n) - 1 : at - 1;
   }
   return 0.0f;
+}
+
+namespace {
+
+// The town desire each disciple role serves (-1: none): farmer and
+// fisherman food, forester wood, builder building, breeder children.
+constexpr int32_t kDiscipleDesire[TownStats::kDiscipleRoles] = {
+    -1, kDesireFood, kDesireWood, kDesireFood, kDesireToBuild, kDesireForChildren, -1, -1, -1, -1, -1, -1, -1};
+
+}  // namespace
+
+// Stand-in: the tree's disciple rating is 0, so evaluation never makes a
+// disciple. Made by the table's rule (RateDiscipleByTable), the land's
+// rival's village of four adults, none worshipping, had room for two
+// disciples (half its people); the breeder step, which comes before that
+// room is weighed, made two breeders at once, and from then on the room
+// was full (2.001 disciples against 2, later 4.001 against 2 to 2.5) so
+// the table made no other; but the hand's drops at its sites, which make
+// builders of the free villagers with the rating off too, made builders
+// of the other two. Every adult a disciple, each doing its role's work in
+// place of its town's desires and none handed back when its town goes
+// hungry, its field was left unsown and its store unfed. Replaced by: the
+// villagers' return of a disciple to its town's needs.
+float GComputerPlayer::RateDiscipleForDesire(CPDesireNode& /*node*/) { return 0.0f; }
+
+// Breeders first, two a town; then the role whose desire the town wants
+// most (its raw want, before the town's modifier), the less the more
+// disciples the town already has against the half of its people who do not
+// worship, and the more of that role there are.
+float GComputerPlayer::RateDiscipleByTable(CPDesireNode& node) {
+  GameThing* parent = node.GetParentTarget();
+  Town* town = parent != nullptr ? parent->GetTown() : nullptr;
+  if (Gone(town)) return 0.0f;
+  const TownStats& stats = town->stats;
+  if (stats.disciplesByRole[kBreederRole] < kBreedersWanted) {
+    const float breeder = FindBreederCandidate(node);
+    if (breeder > 0.0f) {
+      node.argument = PlayerSubActionArgument::Whole(kBreederRole);
+      return breeder;
+    }
+  }
+  float disciples = 0.001f;
+  for (int32_t role = 0; role < TownStats::kDiscipleRoles; ++role)
+    disciples += static_cast<float>(stats.disciplesByRole[role]);
+  // The worship site's share of the town's people (its worship level).
+  const float room = static_cast<float>(town->Population()) * (1.0f - town->worshipLevel) * 0.5f;
+  if (room == 0.0f) return 0.0f;
+  const float filled = 1.0f - std::fmin(disciples / room, 1.0f);
+  int32_t bestRole = 0;
+  float best = 0.0f;
+  for (int32_t role = 1; role < TownStats::kDiscipleRoles; ++role) {
+    const int32_t desire = kDiscipleDesire[role];
+    if (desire < 0) continue;
+    const float share = (static_cast<float>(stats.disciplesByRole[role]) + 0.001f) / disciples;
+    const float v = town->desires.RawTotal(desire) * filled * 0.25f * (1.0f - share);
+    if (v > best) {
+      best = v;
+      bestRole = role;
+    }
+  }
+  if (bestRole == 0) return 0.0f;
+  const float r = RateFreeBuilderInTown(node);
+  node.argument = PlayerSubActionArgument::Whole(bestRole);
+  return r * best;
 }
 
 int GComputerPlayer::DoCreateDisciple(CPDesireNode& node) {
