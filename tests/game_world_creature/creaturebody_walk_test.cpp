@@ -14,6 +14,7 @@
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/state/standins/nohelp.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/routeplan.h"
 #include "game/world/things/mobile.h"
 #include "tests/game_world_creature/creature_fixture.h"
@@ -320,6 +321,51 @@ TEST_F(CreatureWalk, AStepAtAPlaceIsToldToTheHelpOnceAsItBegins) {
   EXPECT_EQ(listener.players[0], creature_->GetPlayer());
   EXPECT_FLOAT_EQ(listener.points[0].x, walk.point.x);
   EXPECT_FLOAT_EQ(listener.points[0].z, walk.point.z);
+}
+
+// A walk that stopped well short of its point (its arrival distance was
+// wide) leaves that point as the body's goal. The goal is not the next
+// sub-action's: an approach to the same point walks on and arrives, while a
+// walk the sub-action sent itself that stands short of its point has failed.
+TEST_F(CreatureWalk, AnApproachToWhereAnEarlierWalkStoppedIsAWalkOfItsOwn) {
+  CreatureBody& body = creature_->body;
+  const TW3DVector point = Ahead(40.0f);
+  auto queueWalk = [&](float arrival) {
+    CreatureSubAction walk;
+    walk.kind = kSubActionMoveToPos;
+    walk.argumentKind = kSubArgumentPointAndFloat;
+    walk.point = point;
+    walk.value = arrival;
+    creature_->mind.plan = CreaturePlan(3, 161, creature_, creature_, nullptr, 1.0f);
+    ASSERT_TRUE(creature_->agenda.Add(walk));
+  };
+  // The walk as a row's only step, run until its row completes or stops.
+  auto walkTo = [&](float arrival) {
+    creature_->agenda.Clear();
+    creature_->completedAction = -1;
+    queueWalk(arrival);
+    for (int turns = 0; turns < 600 && creature_->agenda.count != 0 &&
+                        (creature_->completedAction != 161 || body.IsMoving());
+         ++turns)
+      Turn();
+    ASSERT_EQ(creature_->completedAction, 161) << "the walk to " << arrival << " of the point did not complete";
+    ASSERT_FALSE(body.IsMoving());
+  };
+  auto distance = [&] { return HorizontalDistance(body.position, point); };
+
+  ASSERT_NO_FATAL_FAILURE(walkTo(15.0f));
+  ASSERT_GT(distance(), 12.0f) << "the first walk stops short of the point";
+  ASSERT_LT(HorizontalDistance(body.WalkGoal(), point), 0.01f) << "and leaves it as the body's goal";
+
+  // Standing short of the goal it holds, the body has failed a sub-action
+  // that sent it there itself.
+  creature_->agenda.ownWalk = 1;
+  EXPECT_EQ(CreatureMoveTo(*creature_, point, 1.0f, 0.0f), 2) << "this sub-action's own walk stood short";
+  EXPECT_FALSE(body.IsMoving());
+
+  // A new row's approach there: its first step walks, and it arrives.
+  ASSERT_NO_FATAL_FAILURE(walkTo(1.0f));
+  EXPECT_LT(distance(), 2.5f) << "the second approach arrives";
 }
 
 }  // namespace
