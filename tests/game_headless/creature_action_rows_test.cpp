@@ -207,7 +207,7 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {127, "its CastSpellAtObject step fails here"},
       {134, "its DoTeleport step fails here"},
       {135, "its RequestPartner step fails here"},
-      {141, "its RequestPartner step fails here"},
+      {141, "its TurnToFaceObject step fails here"},
       {142, "its TurnToFaceOtherPlayersCamera step fails here"},
       {157, "its MoveToPos step fails here"},
       {158, "the thing it acts on leaves the game on the MoveToPos step"},
@@ -216,17 +216,18 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {180, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {181, kAimedAtItselfLiftsNothing},
       {197, "its Throw step finds nothing in the hand"},
-      {199, "its RequestPartner step fails here"},
+      {202, "its RequestPartner step fails here"},
+      {209, "its RequestPartner step fails here"},
       {211, "its RequestPartner step fails here"},
       {216, "its CastSpellAtObject step fails here"},
-      {221, "its IndividualAction step fails here"},
+      {221, "its Pickup step fails here"},
       {222, "its Stomp step fails here"},
       {223, "its IndividualAction step fails here"},
       {224, "its IndividualAction step fails here"},
       {225, "its Stomp step fails here"},
       {236, "its GoNearObject step fails here"},
       {237, "its Catch step fails here"},
-      {241, "its IndividualAction step fails here"},
+      {241, "its RequestPartner step fails here"},
       {247, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {249, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {252, "its Pickup step fails here"},
@@ -234,6 +235,7 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {256, "its IndividualAction step fails here"},
       {257, "its RequestPartner step fails here"},
       {258, "its ClearObjectToActOn step fails here"},
+      {260, "its RequestPartner step fails here"},
       {262, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {263, kAimedAtItselfLiftsNothing},
       {264, kAimedAtItselfLiftsNothing},
@@ -268,7 +270,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {310, kAimedAtItselfLiftsNothing},
       {311, "its Pickup step is refused by the thing it would lift, and fails"},
       {312, "its Pickup step fails here"},
-      {320, "its RequestPartner step fails here"},
       {323, "its Pickup step fails here"},
       {326, "its GoNearObject step fails here"},
       {327, "its GoNearObject step fails here"},
@@ -511,10 +512,9 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         // (5 and 2).
         for (int32_t d : {3, 6, 16}) other->mind.desires.value[d] = 1.0f;
         for (int32_t d : {2, 5}) other->mind.desires.value[d] = 0.0f;
-        // What an earlier row cast is over, the shield it raised round the
-        // creature's home too: the walk's route search counts every shield as
-        // a wall, its own player's as well, so the creature could not walk
-        // out of it.
+        // What an earlier row cast is over: a spell still running (and the
+        // shield it raised round the creature's home) would carry into this
+        // row and change how it runs.
         c->receivedSpells.EndAll();
         other->receivedSpells.EndAll();
         Spell::RemoveAll();
