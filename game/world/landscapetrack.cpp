@@ -26,6 +26,7 @@ LandscapeTrack::LandscapeTrack() { Init(); }
 void LandscapeTrack::Init() {
   owner_ = nullptr;
   follower_ = nullptr;
+  routeUser_ = nullptr;
   Reset();
 }
 

@@ -25,6 +25,7 @@ using TrackObstacle = TrackCircle;
 
 class GameArchive;
 class LandscapeTrack;
+class Object;
 // The game's filler: adds the obstacles of one map cell to the store.
 using TrackCellFiller = void (*)(int32_t cellX, int32_t cellZ, LandscapeTrack* store);
 
@@ -43,6 +44,12 @@ class LandscapeTrack final : public TrackStore {
     goal = goalPoint;
   }
   void SetMargin(float m) override { margin = m; }
+  // The thing whose routes the store serves (null for a footpath): the
+  // filler lists only what stands in its way, so a shield of its own player
+  // is no wall to it. Kept by Reset, like the owner; not saved (the body
+  // that walks sets it again).
+  void SetRouteUser(Object* thing) { routeUser_ = thing; }
+  Object* RouteUser() const { return routeUser_; }
   void GetArea(int32_t out[4]) const override {
     for (int32_t i = 0; i < 4; ++i) out[i] = area[i];
   }
@@ -91,6 +98,7 @@ class LandscapeTrack final : public TrackStore {
   int32_t count_ = 0;
   const TrackPoint* owner_ = nullptr;
   TrackFollower* follower_ = nullptr;
+  Object* routeUser_ = nullptr;
   Square squares_[kTrackSquares * kTrackSquares];
   Link links_[kTrackLinks];
   int32_t linkCount_ = 0;

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <regex>
 #include <vector>
 #include <string>
 
@@ -33,9 +34,11 @@
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactiontable.h"
 #include "game/world/creature/creatureactionsworld.h"
+#include "game/world/creature/creaturesubaction.h"
 #include "game/world/animals/animalspecies.h"
 #include "game/world/features/football.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellshield.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/magic/spellseedinfo.h"
 #include "game/world/people/totemstatue.h"
@@ -136,18 +139,18 @@ const std::map<int32_t, ForEver>& StillRunning() {
 // turns allowed, with what stops them (the step that fails, or the walk
 // still under way); every other row that ends is checked to complete.
 // The first plan whose target the row's tests accept is the creature itself
-// for some rows: one that must then step back from its target fails to walk
-// away from itself, and one that must lift its target cannot lift itself.
-constexpr const char* kAimedAtItselfGetsNowhere =
-    "aimed at the creature itself: its GetAwayFromObject step fails (its walk away from itself is taken for an "
-    "earlier walk there that stood short)";
+// for some rows: one that steps back from its target and then gestures at it
+// fails on the gesture, and one that must lift its target cannot lift itself.
+constexpr const char* kStillOnItsWay = "still on its way after the turns allowed";
+constexpr const char* kAimedAtItselfGesturesInVain =
+    "aimed at the creature itself: it steps back from itself, and its Gesture step fails";
 constexpr const char* kAimedAtItselfLiftsNothing =
     "aimed at the creature itself: its Pickup step cannot lift the creature, and fails";
 const std::map<int32_t, const char*>& NotCompletedHere() {
   static const std::map<int32_t, const char*> rows = {
       {1, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {10, "its Pickup step cannot walk to the tree it would lift, and fails"},
-      {11, "its IndividualAction step fails here"},
+      {11, "its Pickup step fails here"},
       {12, "its Pickup step cannot walk to the tree it would lift, and fails"},
       {13, "its Stomp step fails here"},
       {14, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
@@ -157,65 +160,54 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {21, "its RequestPartner step fails here"},
       {23, "its TurnToFaceCamera step fails here"},
       {24, "its Pickup step fails here"},
-      {26, "its MoveToPos step fails here"},
-      {27, "its MoveToPos step fails here"},
       {28, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {29, "still on its way after the turns allowed"},
+      {29, kStillOnItsWay},
       {30, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {31, "its CreatePickUpThenRemove step fails here"},
       {32, "its Pickup step fails here"},
       {33, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {35, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {36, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {37, kAimedAtItselfGetsNowhere},
       {41, "its SetDance step fails here"},
       {42, kAimedAtItselfLiftsNothing},
-      {47, kAimedAtItselfGetsNowhere},
+      {47, "its CastSpellAtObject step fails here"},
       {52, "its Pickup step cannot walk to the tree it would lift, and fails"},
       {53, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {58, "its CastSpellAtPos step fails here"},
       {64, "its Pickup step cannot walk to the tree it would lift, and fails"},
       {66, "its ClearObjectToActOn step fails here"},
       {67, "its Discard step finds nothing in the hand"},
-      {68, "its RequestPartner step fails here"},
+      {68, "its Pickup step fails here"},
       {69, "its Pickup step cannot walk to the tree it would lift, and fails"},
-      {70, "its RunAwayFromPlayer step fails here"},
+      {70, "its IndividualAction step fails here"},
       {83, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {84, "its Pickup step cannot walk to the tree it would lift, and fails"},
       {93, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {94, "its CreatePickUpThenRemove step fails here"},
       {95, "its CastSpellAtObject step fails here"},
-      {96, "its IndividualAction step fails here"},
-      {97, "its IndividualAction step fails here"},
-      {98, kAimedAtItselfGetsNowhere},
-      {100, kAimedAtItselfGetsNowhere},
       {101, "its CastSpellAtObject step fails here"},
-      {102, kAimedAtItselfGetsNowhere},
-      {103, kAimedAtItselfGetsNowhere},
-      {105, kAimedAtItselfGetsNowhere},
-      {106, kAimedAtItselfGetsNowhere},
-      {107, kAimedAtItselfGetsNowhere},
-      {108, kAimedAtItselfGetsNowhere},
-      {109, kAimedAtItselfGetsNowhere},
-      {110, kAimedAtItselfGetsNowhere},
-      {111, kAimedAtItselfGetsNowhere},
-      {112, kAimedAtItselfGetsNowhere},
-      {113, kAimedAtItselfGetsNowhere},
-      {114, kAimedAtItselfGetsNowhere},
-      {115, kAimedAtItselfGetsNowhere},
-      {116, kAimedAtItselfGetsNowhere},
-      {117, kAimedAtItselfGetsNowhere},
-      {118, kAimedAtItselfGetsNowhere},
-      {119, kAimedAtItselfGetsNowhere},
-      {120, kAimedAtItselfGetsNowhere},
+      {102, "its CastSpellAtObject step fails here"},
+      {105, kAimedAtItselfGesturesInVain},
+      {106, kAimedAtItselfGesturesInVain},
+      {107, kAimedAtItselfGesturesInVain},
+      {108, kAimedAtItselfGesturesInVain},
+      {109, kAimedAtItselfGesturesInVain},
+      {110, kAimedAtItselfGesturesInVain},
+      {111, kAimedAtItselfGesturesInVain},
+      {112, kAimedAtItselfGesturesInVain},
+      {113, kAimedAtItselfGesturesInVain},
+      {114, kAimedAtItselfGesturesInVain},
+      {115, kAimedAtItselfGesturesInVain},
+      {116, kAimedAtItselfGesturesInVain},
+      {117, kAimedAtItselfGesturesInVain},
+      {118, kAimedAtItselfGesturesInVain},
+      {119, kAimedAtItselfGesturesInVain},
+      {120, kAimedAtItselfGesturesInVain},
       {123, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {124, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {126, "its partner stops it on the GoNearObject step"},
-      {127, "its partner stops it on the GoNearObject step"},
+      {127, "its CastSpellAtObject step fails here"},
       {134, "its DoTeleport step fails here"},
       {135, "its RequestPartner step fails here"},
-      {137, kAimedAtItselfGetsNowhere},
-      {138, kAimedAtItselfGetsNowhere},
       {141, "its TurnToFaceObject step fails here"},
       {142, "its TurnToFaceOtherPlayersCamera step fails here"},
       {157, "its MoveToPos step fails here"},
@@ -224,23 +216,19 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {164, "its Pickup step cannot walk to the tree it would lift, and fails"},
       {180, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {181, kAimedAtItselfLiftsNothing},
-      {183, kAimedAtItselfGetsNowhere},
-      {184, kAimedAtItselfGetsNowhere},
-      {185, kAimedAtItselfGetsNowhere},
-      {186, kAimedAtItselfGetsNowhere},
-      {196, "its CastSpellAtObject step fails here"},
       {197, "its Throw step finds nothing in the hand"},
       {202, "its RequestPartner step fails here"},
-      {212, "its RequestPartner step fails here"},
+      {209, "its RequestPartner step fails here"},
+      {211, "its RequestPartner step fails here"},
       {216, "its CastSpellAtObject step fails here"},
-      {221, "its IndividualAction step fails here"},
+      {221, "its Pickup step fails here"},
       {222, "its Stomp step fails here"},
       {223, "its IndividualAction step fails here"},
-      {224, "its Pickup step is refused by the thing it would lift, and fails"},
+      {224, "its IndividualAction step fails here"},
       {225, "its Stomp step fails here"},
       {236, "its GoNearObject step fails here"},
       {237, "its Catch step fails here"},
-      {241, "its Wait step fails here"},
+      {241, "its RequestPartner step fails here"},
       {247, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {249, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {252, "its Pickup step fails here"},
@@ -248,6 +236,7 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {256, "its RequestPartner step fails here"},
       {257, "its IndividualAction step fails here"},
       {258, "its ClearObjectToActOn step fails here"},
+      {260, "its RequestPartner step fails here"},
       {262, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {263, kAimedAtItselfLiftsNothing},
       {264, kAimedAtItselfLiftsNothing},
@@ -262,11 +251,10 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {275, "its HeldObjectAction step finds nothing in the hand"},
       {276, "its Eat step finds nothing in the hand"},
       {277, "its HeldObjectAction step fails here"},
-      {280, "its RequestPartner step fails here"},
-      {281, "its Pickup step fails here"},
+      {281, "its RequestPartner step fails here"},
       {282, kAimedAtItselfLiftsNothing},
       {283, "its Pickup step fails here"},
-      {285, "still on its way after the turns allowed"},
+      {285, kStillOnItsWay},
       {287, kAimedAtItselfLiftsNothing},
       {288, "its SetDance step fails here"},
       {289, "its Pickup step is refused by the thing it would lift, and fails"},
@@ -283,8 +271,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {310, kAimedAtItselfLiftsNothing},
       {311, "its Pickup step is refused by the thing it would lift, and fails"},
       {312, "its Pickup step fails here"},
-      {317, "its GoNearObject step fails here"},
-      {320, "its GoNearObject step fails here"},
       {323, "its Pickup step fails here"},
       {326, "its GoNearObject step fails here"},
       {327, "its GoNearObject step fails here"},
@@ -531,6 +517,15 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         // (5 and 2).
         for (int32_t d : {3, 6, 16}) other->mind.desires.value[d] = 1.0f;
         for (int32_t d : {2, 5}) other->mind.desires.value[d] = 0.0f;
+        // What an earlier row cast is over: a spell still running (and the
+        // shield it raised round the creature's home) would carry into this
+        // row and change how it runs.
+        c->receivedSpells.EndAll();
+        other->receivedSpells.EndAll();
+        Spell::RemoveAll();
+        std::vector<MapShield*> shields;
+        for (MapShield* m = MapShield::First(); m != nullptr; m = m->Next()) shields.push_back(m);
+        for (MapShield* m : shields) m->Remove(false);
         // Food at its feet for the rows that look for some.
         Pot::Create(home, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
         // The creature has practised every miracle, so that a row's first
@@ -642,6 +637,23 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           EXPECT_EQ(c->completedAction, row) << "ended without completing, last on step " << lastStep << " (sub-action "
                                              << lastKind << ") of " << steps << ", final " << finalStep << ": "
                                              << (texts.lines.empty() ? "" : texts.lines.back());
+        // A listed row stops as its entry says: it ends, not completed, on the
+        // step the entry names, or it is still on its way.
+        if (const auto it = NotCompletedHere().find(row); it != NotCompletedHere().end()) {
+          const std::string why = it->second;
+          static const std::regex named("(its|the) ([A-Za-z]+) step");
+          std::smatch step;
+          if (why.find(kStillOnItsWay) != std::string::npos) {
+            EXPECT_FALSE(over) << "listed as " << why << ", yet it ends";
+          } else {
+            EXPECT_TRUE(over) << "listed as " << why << ", yet it runs on";
+            if (over) EXPECT_NE(c->completedAction, row) << "listed as " << why << ", yet it completes";
+            if (over && lastKind >= 0 && std::regex_search(why, step, named))
+              EXPECT_EQ(step[2].str(), CreatureSubActionRow(lastKind).name)
+                  << "listed as stopped on its " << step[2] << " step, yet it stops on another: "
+                  << (texts.lines.empty() ? "" : texts.lines.back());
+          }
+        }
         if (const auto it = StillRunning().find(row); it != StillRunning().end()) {
           EXPECT_FALSE(over) << "listed as running on (" << it->second.why << "), yet it ends";
           EXPECT_EQ(c->agenda.slots[c->agenda.current].kind, kSubActionWait) << "not on its long wait";

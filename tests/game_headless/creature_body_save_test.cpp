@@ -160,6 +160,27 @@ TEST_F(CreatureBodySaved, AWalkSavedHalfwayGoesOnAlikeAfterALoad) {
   }
 }
 
+// Whether the step under way sent the body on its walk is part of the saved
+// game: a walk of its own that stood short fails that step after a load as
+// it would have without one, and a goal an earlier step left does not.
+TEST_F(CreatureBodySaved, WhetherTheStepUnderWaySentItsWalkIsKeptByASave) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  game_->creatures.deliberation = false;
+  RunTurns(3);
+  const std::string file = (work_.Path() / "ownwalk.sav").string();
+  for (const int32_t own : {1, 0}) {
+    SCOPED_TRACE(own);
+    PlayerCreature()->agenda.ownWalk = own;
+    const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+    ASSERT_TRUE(saved.ok) << saved.error;
+    PlayerCreature()->agenda.ownWalk = 1 - own;
+    const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(PlayerCreature()->agenda.ownWalk, own);
+  }
+}
+
 // Saved while its desires are up and a plan they chose runs: the loaded
 // game's creature wants, scores and switches alike, turn by turn.
 TEST_F(CreatureBodySaved, TheMindGoesOnAlikeAfterASaveAndLoad) {

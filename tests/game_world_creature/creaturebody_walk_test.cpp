@@ -3,7 +3,8 @@
 // braking before the end, picks a thing up and puts it down through its own
 // actions, a stop leaves the creature and its body as they must be, and a
 // walk into the water is refused and stops the row that asked for it; a step
-// at a place is told to the help once, as it begins.
+// at a place is told to the help once, as it begins; a shield walls out a
+// rival's creature but not its own player's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +13,13 @@
 #include <vector>
 
 #include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/state/standins/nohelp.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/magic/spellshield.h"
 #include "game/world/routeplan.h"
+#include "game/world/things/collisionshape.h"
 #include "game/world/things/mobile.h"
 #include "tests/game_world_creature/creature_fixture.h"
 #include "tw3dlib/path/route_follower.h"
@@ -320,6 +325,115 @@ TEST_F(CreatureWalk, AStepAtAPlaceIsToldToTheHelpOnceAsItBegins) {
   EXPECT_EQ(listener.players[0], creature_->GetPlayer());
   EXPECT_FLOAT_EQ(listener.points[0].x, walk.point.x);
   EXPECT_FLOAT_EQ(listener.points[0].z, walk.point.z);
+}
+
+// A walk that stopped well short of its point (its arrival distance was
+// wide) leaves that point as the body's goal. The goal is not the next
+// sub-action's: an approach to the same point walks on and arrives, while a
+// walk the sub-action sent itself that stands short of its point has failed.
+TEST_F(CreatureWalk, AnApproachToWhereAnEarlierWalkStoppedIsAWalkOfItsOwn) {
+  CreatureBody& body = creature_->body;
+  const TW3DVector point = Ahead(40.0f);
+  auto queueWalk = [&](float arrival) {
+    CreatureSubAction walk;
+    walk.kind = kSubActionMoveToPos;
+    walk.argumentKind = kSubArgumentPointAndFloat;
+    walk.point = point;
+    walk.value = arrival;
+    creature_->mind.plan = CreaturePlan(3, 161, creature_, creature_, nullptr, 1.0f);
+    ASSERT_TRUE(creature_->agenda.Add(walk));
+  };
+  // The walk as a row's only step, run until its row completes or stops.
+  auto walkTo = [&](float arrival) {
+    creature_->agenda.Clear();
+    creature_->completedAction = -1;
+    queueWalk(arrival);
+    for (int turns = 0; turns < 600 && creature_->agenda.count != 0 &&
+                        (creature_->completedAction != 161 || body.IsMoving());
+         ++turns)
+      Turn();
+    ASSERT_EQ(creature_->completedAction, 161) << "the walk to " << arrival << " of the point did not complete";
+    ASSERT_FALSE(body.IsMoving());
+  };
+  auto distance = [&] { return HorizontalDistance(body.position, point); };
+
+  ASSERT_NO_FATAL_FAILURE(walkTo(15.0f));
+  ASSERT_GT(distance(), 12.0f) << "the first walk stops short of the point";
+  ASSERT_LT(HorizontalDistance(body.WalkGoal(), point), 0.01f) << "and leaves it as the body's goal";
+
+  // Standing short of the goal it holds, the body has failed a sub-action
+  // that sent it there itself.
+  creature_->agenda.ownWalk = 1;
+  EXPECT_EQ(CreatureMoveTo(*creature_, point, 1.0f, 0.0f), 2) << "this sub-action's own walk stood short";
+  EXPECT_FALSE(body.IsMoving());
+
+  // A new row's approach there: its first step walks, and it arrives.
+  ASSERT_NO_FATAL_FAILURE(walkTo(1.0f));
+  EXPECT_LT(distance(), 2.5f) << "the second approach arrives";
+}
+
+// A shield of a given player with a round collision shape of its own radius
+// (no display): the shield's own obstacle rule decides whom it keeps out.
+class Ward final : public MapShield {
+ public:
+  Ward(const MapCoords& at, float radius, GPlayer* owner)
+      : MapShield(at, &MapShieldInfoTable()[0], nullptr), player_(owner) {
+    if (IsInMap() == 0) InsertInMap();
+    shape.FromPosition(at, radius);
+  }
+  GPlayer* GetPlayer() override { return player_; }
+  bool Contains(const MapCoords& /*at*/) override { return false; }
+
+ private:
+  GPlayer* player_;
+};
+
+// A creature walks straight through its own player's shield, in and out
+// again; a rival's creature walking across the same shield keeps out of it.
+TEST_F(CreatureWalk, AShieldWallsOutARivalsCreatureButNotItsOwnPlayers) {
+  constexpr float kRadius = 20.0f;
+  const TW3DVector at = creature_->body.position;
+  const TW3DVector centre{at.x + 45.0f, at.y, at.z};
+  Ward* ward = new (__FILE__, __LINE__) Ward(MapCoords::FromWorldWithHeight(centre), kRadius, &game_->players[0]);
+  ASSERT_NE(ward->GetCollisionShape(), nullptr);
+  Creature* rival = Make(MapCoords::FromWorldWithHeight({centre.x, at.y, centre.z - 45.0f}), 1);
+  ASSERT_NE(rival, nullptr);
+
+  struct Case {
+    const char* who;
+    Creature* creature;
+    TW3DVector goal;
+    bool keptOut;
+  };
+  const Case cases[] = {
+      {"its own player's creature", creature_, {centre.x + 45.0f, at.y, centre.z}, false},
+      {"a rival's creature", rival, {centre.x, at.y, centre.z + 45.0f}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    CreatureBody& body = c.creature->body;
+    ASSERT_EQ(body.WalkToPoint(c.goal, 1.0f, 2.0f, 0), 4);
+    float nearest = HorizontalDistance(body.position, centre);
+    bool arced = false;
+    for (int turns = 0; turns < 600 && body.moveState == kBodyStateMoving; ++turns) {
+      c.creature->RunSubAction();
+      c.creature->BodyTurn();
+      for (const TrackSegment* s = body.Follower()->FirstSegment(); s != nullptr; s = s->next)
+        arced = arced || s->kind == TrackSegment::kArc;
+      nearest = std::fmin(nearest, HorizontalDistance(body.position, centre));
+    }
+    ASSERT_EQ(body.moveState, kBodyStateStanding);
+    EXPECT_LT(HorizontalDistance(body.position, c.goal), 2.5f) << "the walk arrives";
+    if (c.keptOut) {
+      EXPECT_TRUE(arced) << "the route bends round the shield";
+      EXPECT_GT(nearest, kRadius - 1.0f) << "and keeps out of it";
+    } else {
+      EXPECT_FALSE(arced) << "the route goes straight through";
+      EXPECT_LT(nearest, 1.0f) << "over the shield's middle";
+    }
+  }
+  rival->Remove(true);
+  ward->Remove(true);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 307;
+inline constexpr int32_t kSaveFormatCurrent = 308;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -280,6 +280,10 @@ inline constexpr int32_t kSaveFormatWaterfalls = 306;
 // readied and its charge (older files held none: a game saved between a
 // spell's readying and its cast cast nothing after the load).
 inline constexpr int32_t kSaveFormatComputerReadiedSpell = 307;
+// The first format whose creatures keep whether the sub-action under way
+// sent the body on its walk (older files held none: after a load a walk
+// that stood short of its point was sent once more before it failed).
+inline constexpr int32_t kSaveFormatCreatureOwnWalk = 308;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

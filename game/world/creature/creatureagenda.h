@@ -142,12 +142,14 @@ class CreatureSubActionAgenda {
     finalIndex = -1;
     outsideArea = 0;
     stepTurns = 0;
+    ownWalk = 0;
     for (CreatureSubAction& s : slots) s.object = nullptr;
   }
   // The part back to Start with no steps taken.
   void ResetPart() {
     part = 0;
     stepTurns = 0;
+    ownWalk = 0;
   }
   // The part advanced; past Finish the next slot (the completed action's
   // effects first when it was the last): false when the agenda is exhausted.
@@ -178,6 +180,10 @@ class CreatureSubActionAgenda {
   int32_t outsideArea = 0;
   int32_t turns = 0;
   int32_t stepTurns = 0;
+  // 1 once the current sub-action has sent the body on its walk (or taken
+  // over the walk under way to its point): only then is the goal the body
+  // holds this sub-action's own, and a stand short of it its walk's failure.
+  int32_t ownWalk = 0;
   // 1 while the current sub-action has not passed its hand rule.
   int32_t startPending = 1;
   // While set the runner waits for the body's physical action to end.

@@ -42,12 +42,15 @@ float Stride(const TW3DJointAnim* a) {
 }  // namespace
 
 void CreatureBody::EnsureFollower() {
-  if (follower_) return;
-  LandscapeTrack::SetCellFiller(&FillTrackCell);
-  track_ = std::make_unique<LandscapeTrack>();
-  follower_ = std::make_unique<TrackFollower>();
-  follower_->Init(track_.get());
-  follower_->SetCallbacks(this, nullptr, nullptr, &Braking, kSearchSteps);
+  if (!follower_) {
+    LandscapeTrack::SetCellFiller(&FillTrackCell);
+    track_ = std::make_unique<LandscapeTrack>();
+    follower_ = std::make_unique<TrackFollower>();
+    follower_->Init(track_.get());
+    follower_->SetCallbacks(this, nullptr, nullptr, &Braking, kSearchSteps);
+  }
+  // The route bends round what stands in this creature's way only.
+  track_->SetRouteUser(creature_);
 }
 
 int32_t CreatureBody::RouteState() const {

@@ -290,6 +290,7 @@ void Creature::Archive(GameArchive& ar) {
     ar.Field(agenda.outsideArea);
     ar.Field(agenda.turns);
     ar.Field(agenda.stepTurns);
+    if (ar.Since(kSaveFormatCreatureOwnWalk)) ar.Field(agenda.ownWalk);
     // The plan's objects and priorities, the only desire's timing.
     ar.Thing(mind.plan.desireObject);
     ar.Thing(mind.plan.target);
@@ -427,8 +428,8 @@ void Creature::Archive(GameArchive& ar) {
     return;
   }
   if (agenda.offeringPlayer < -1 || agenda.offeringPlayer > 7 || agenda.stepTurns < 0 ||
-      !Finite(agenda.gestureProgress) || !Finite(sub.faceInterval) || sub.faceInterval < 0.0f ||
-      sub.faceInterval > 3600.0f) {
+      (agenda.ownWalk != 0 && agenda.ownWalk != 1) || !Finite(agenda.gestureProgress) || !Finite(sub.faceInterval) ||
+      sub.faceInterval < 0.0f || sub.faceInterval > 3600.0f) {
     ar.Fail("creature sub-action words are out of range");
     return;
   }

@@ -75,8 +75,7 @@ int32_t SubContinueForever(Creature& /*c*/) { return SUB_STATE_CONTINUE; }
 int32_t SubLoopUpdate(Creature& c) {
   c.agenda.startPending = 1;
   c.agenda.current = 0;
-  c.agenda.part = 0;
-  c.agenda.stepTurns = 0;
+  c.agenda.ResetPart();
   return SUB_STATE_CONTINUE;
 }
 

@@ -76,15 +76,18 @@ int32_t CreatureMoveTo(Creature& c, const TW3DVector& point, float arrival, floa
     if (c.body.IsMoving()) c.body.Reset(1, 0);
     return 3;
   }
-  // A walk already on its way there goes on; one the route planner gave up fails.
-  if (c.body.IsMoving() && HorizontalDistance(c.body.WalkGoal(), point) < 0.01f)
+  const bool goalThere = HorizontalDistance(c.body.WalkGoal(), point) < 0.01f;
+  // A walk already on its way there goes on (this sub-action's from now);
+  // one the route planner gave up fails.
+  if (c.body.IsMoving() && goalThere) {
+    c.agenda.ownWalk = 1;
     return c.body.planner.state == 6 ? 2 : 1;
-  // A walk this sub-action started to this very point that stands short of
-  // it (its route search gave up, or no route ends there) has failed too:
+  }
+  // A walk this sub-action sent to this very point that stands short of it
+  // (its route search gave up, or no route ends there) has failed too:
   // started again every turn it would keep the creature standing for ever.
-  if (c.agenda.stepTurns > 0 && !c.body.IsMoving() && d > near + 1.0f &&
-      HorizontalDistance(c.body.WalkGoal(), point) < 0.01f)
-    return 2;
+  // A goal an earlier walk left there is no failure of this one.
+  if (c.agenda.ownWalk != 0 && !c.body.IsMoving() && d > near + 1.0f && goalThere) return 2;
   int started = c.body.WalkToPoint(point, near, near + 1.0f, 0);
   if (started == 0) {
     // A goal where a creature cannot stand (a building, a crowded spot): the
@@ -93,6 +96,7 @@ int32_t CreatureMoveTo(Creature& c, const TW3DVector& point, float arrival, floa
     if (CreatureFindNearestValidPosition(point, &free) && HorizontalDistance(free, point) <= near + kCreaturePlaceRadius)
       started = c.body.WalkToPoint(free, 0.5f, 1.5f, 0);
   }
+  if (started == 4) c.agenda.ownWalk = 1;
   return started == 4 ? 4 : started == 1 ? 1 : 0;
 }
 

@@ -22,9 +22,12 @@ void FillTrackCell(int32_t cellX, int32_t cellZ, LandscapeTrack* store) {
   GMap* map = TheGameMap();
   MapCell* cell = map != nullptr ? map->GetCellAt(static_cast<uint32_t>(cellX), static_cast<uint32_t>(cellZ)) : nullptr;
   if (cell == nullptr) return;
+  // Only what blocks the route's user is listed: a shield lets its own
+  // player's things through, a footpath (no user) asks as no one.
+  Object* user = store->RouteUser();
   for (Object* o = cell->fixedHead; o != nullptr; o = o->GetNextInCell(cell)) {
     const CollisionShape* shape = o->GetCollisionShape();
-    if (shape == nullptr) continue;
+    if (shape == nullptr || o->IsObstacleFor(user) == 0) continue;
     const int32_t owner = HeapOffsetOf(o);
     if (store->HasObstacleOf(owner, cellX, cellZ) == 0) continue;
     if (shape->subShapes != nullptr) {
