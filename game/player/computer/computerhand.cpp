@@ -172,6 +172,14 @@ float GComputerPlayer::RateBestSpell(ColumnTest test, const MapCoords* at, Worsh
   return best;
 }
 
+float GComputerPlayer::RateBestSpellForNode(CPDesireNode& node, ColumnTest test, const MapCoords& at) {
+  WorshipSpellIcon* icon = nullptr;
+  const float v = RateBestSpell(test, &at, &icon);
+  if (icon == nullptr) return 0.0f;
+  node.target = icon;
+  return v;
+}
+
 bool GComputerPlayer::FetchSpell(WorshipSpellIcon* icon) {
   const int32_t type = CurrentGame().Temple().IconMainSpell(icon);
   const PlayerSubActionArgument spell = PlayerSubActionArgument::Whole(type);

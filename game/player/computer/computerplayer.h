@@ -191,6 +191,9 @@ class GComputerPlayer : public GameThingWithPos {
   float RateSpellForNode(CPDesireNode& node, int32_t type, const MapCoords* at);
   using ColumnTest = float (*)(GComputerPlayer& player, int32_t type, const MapCoords* at);
   float RateBestSpell(ColumnTest test, const MapCoords* at, WorshipSpellIcon** icon);
+  // The best ready miracle by the test, its icon made the node's target; 0
+  // and the target untouched when no icon has one.
+  float RateBestSpellForNode(CPDesireNode& node, ColumnTest test, const MapCoords& at);
   bool FetchSpell(WorshipSpellIcon* icon);
   bool CastSpellOnObject(GameThing* object, WorshipSpellIcon* icon, float radius);
   bool CastSpellAtPosition(const MapCoords& at, WorshipSpellIcon* icon, float distance);

@@ -524,11 +524,7 @@ float GComputerPlayer::RateDestructiveSpell(CPDesireNode& node) {
   } else {
     place = MapOf(parent);
   }
-  WorshipSpellIcon* icon = nullptr;
-  const float v = RateBestSpell(&DestructiveTest, &place, &icon);
-  if (icon == nullptr) return 0.0f;
-  node.target = icon;
-  return v;
+  return RateBestSpellForNode(node, &DestructiveTest, place);
 }
 
 // An aggressive miracle at a rival creature, unless the two creatures are
@@ -541,11 +537,7 @@ float GComputerPlayer::RateAggressiveSpell(CPDesireNode& node) {
     if (MapDistance(rival->position, own->position) < apart) return 0.0f;
   }
   const MapCoords at = rival->position;
-  WorshipSpellIcon* icon = nullptr;
-  const float v = RateBestSpell(&AggressiveTest, &at, &icon);
-  if (icon == nullptr) return 0.0f;
-  node.target = icon;
-  return v;
+  return RateBestSpellForNode(node, &AggressiveTest, at);
 }
 
 // A compassionate miracle for the creature the lesson is given (the
@@ -554,11 +546,7 @@ float GComputerPlayer::RateCompassionateSpell(CPDesireNode& node) {
   auto* creature = dynamic_cast<Creature*>(node.GetParentTarget());
   if (creature == nullptr || Gone(creature)) return 0.0f;
   const MapCoords at = creature->position;
-  WorshipSpellIcon* icon = nullptr;
-  const float v = RateBestSpell(&CompassionateTest, &at, &icon);
-  if (icon == nullptr) return 0.0f;
-  node.target = icon;
-  return v;
+  return RateBestSpellForNode(node, &CompassionateTest, at);
 }
 
 // A creature that is not its own nor an ally's, standing where the computer
