@@ -128,13 +128,6 @@ struct Case {
 };
 
 // Those that stay on the land (the storms' clouds, the teleport's point) last.
-// The doves and the water spray are cast beside a villager of the first
-// village who stands just north of one of its huts, which a view from 45
-// back and 30 up looks across (hiding much of their effects): they are seen
-// from higher, 30 back and 45 up. The plenty of food's own heap stands
-// between the view and most of its grains, from either height and beside
-// either village's people, so how many show depends on where they fall (159
-// on the land before its windmill, 23 to 28 since): it asks for 20.
 const Case kCases[] = {
     {"the falling fireball", 1, 7, &FireOrange, 55.0f, 75.0f, 15.0f, 30, 0, false, 0},
     {"the mega blast's flash", 7, 7, &FlashYellow, 55.0f, 75.0f, 15.0f, 30, 0, false, 1},
@@ -144,16 +137,16 @@ const Case kCases[] = {
     {"the water's splash", 22, 5, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 5},
     {"the rain's splashes", 23, 5, &DropPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 17},
     {"the food's grains", 14, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 14},
-    {"the plenty of food's grains", 15, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 20, 120, false, 24},
+    {"the plenty of food's grains", 15, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 24},
     {"the wood's chips", 21, 6, &ChipAmber, 30.0f, 45.0f, 5.0f, 30, 120, false, 15},
-    {"the doves", 24, 10, &DoveGrey, 45.0f, 30.0f, 5.0f, 20, 150, false, 6},
+    {"the doves", 24, 10, &DoveGrey, 30.0f, 45.0f, 5.0f, 20, 150, false, 6},
     {"the forest's trees", 13, 8, &TreeGreen, 30.0f, 45.0f, 5.0f, 300, 150, false, 7},
     {"the physical shield's cone", 20, 25, &ConeBlue, 30.0f, 60.0f, 8.0f, 300, 150, false, 8},
     {"the physical shield's motes", 20, 25, &MoteWhite, 30.0f, 60.0f, 8.0f, 20, 150, false, 16},
     {"the magic shield's sphere", 19, 10, &SphereViolet, 30.0f, 60.0f, 8.0f, 300, 150, false, 9},
     {"the wolves", 25, 10, &WolfGrey, 30.0f, 45.0f, 5.0f, 300, 150, false, 25},
     {"the lone bolt", 3, 3, &BoltPale, 55.0f, 75.0f, 15.0f, 30, 0, false, 18},
-    {"the water spray's drops", 4, 8, &SplashPale, 45.0f, 30.0f, 5.0f, 30, 120, false, 19},
+    {"the water spray's drops", 4, 8, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 19},
     {"the hand glow's motes", 5, 8, &MoteGold, 14.0f, 20.0f, 2.0f, 15, 60, false, 20},
     {"the stone throw's dust", 6, 20, &DustTan, 30.0f, 45.0f, 5.0f, 30, 120, false, 21},
     {"the blessing's sparkles", 8, 6, &BlessGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 22},

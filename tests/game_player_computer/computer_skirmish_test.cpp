@@ -171,12 +171,9 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
     if (first.temple[p]) EXPECT_GT(first.influence[p], 0.0f);
     EXPECT_GE(first.startTowns[p], 1);
     // Towns change hands (each god's throws and miracles impress the
-    // other's towns), late in the game too: a god holds a town through a
-    // good part of it, not necessarily at its end. A god may lose its only
-    // village for good: on the default land the rival wins player one's
-    // (the one with the windmill) near turn 11,500 and keeps it, so player
-    // one holds a town at 22 of the 60 samples.
-    EXPECT_GT(3 * first.samplesWithTown[p], static_cast<int32_t>(first.digests.size())) << "it held no town for two thirds of the game";
+    // other's towns), late in the game too: a god holds a town through
+    // most of it, not necessarily at its end.
+    EXPECT_GT(2 * first.samplesWithTown[p], static_cast<int32_t>(first.digests.size())) << "it lost its towns for most of the game";
   }
 
   // The same game again, from a fresh set-up (every module's state of the
