@@ -52,9 +52,10 @@ const char* VMOpcodeName(std::uint32_t opcode) { return opcode < kNamedOpcodeCou
 struct VMRun {
   TWVM& vm;
   VMTask& t;
+  const void* const* labels;  // the run loop's step labels, for a table built anew
   const VMInstruction* code;
-  const std::uint8_t* steps;  // the machine's dispatch table for `code`
-  const std::uint32_t* operands;  // and its variable numbers
+  const void* const* next;  // where the run loop goes at each address of `code`, and one past its end
+  const std::uint32_t* operands;  // the dispatch table's variable numbers
   std::uint32_t codeSize;
   std::uint32_t address;
   std::uint32_t executed;
@@ -64,7 +65,10 @@ struct VMRun {
   std::uint32_t popCount;
   VMVariableTables vars;
 
-  VMRun(TWVM& machine, VMTask& task) : vm(machine), t(task), stack(task.stack) { Load(); }
+  VMRun(TWVM& machine, VMTask& task, const void* const* stepLabels)
+      : vm(machine), t(task), labels(stepLabels), stack(task.stack) {
+    Load();
+  }
 
   [[gnu::always_inline]] void Save() {
     stack.size = size;
@@ -74,8 +78,8 @@ struct VMRun {
     vm.instructionsExecuted_ = executed;
   }
   [[gnu::always_inline]] void Load() {
-    if (!vm.dispatchValid_) vm.BuildDispatch();
-    steps = vm.dispatch_.data();
+    if (!vm.dispatchValid_) vm.BuildDispatch(labels);
+    next = vm.threaded_.data();
     operands = vm.operands_.data();
     code = vm.code_.data();
     codeSize = static_cast<std::uint32_t>(vm.dispatch_.size());  // the code's, one byte an address
@@ -1114,7 +1118,7 @@ void TWVM::RecordConstantRun(std::size_t at, std::uint32_t length) {
   constantWords_[head + 2] = count;
 }
 
-void TWVM::BuildDispatch() {
+void TWVM::BuildDispatch(const void* const* labels) {
   const std::size_t n = code_.size();
   dispatch_.resize(n);
   operands_.assign(n, 0);
@@ -1146,6 +1150,12 @@ void TWVM::BuildDispatch() {
     const std::uint32_t opcode = code_[a].opcode;
     dispatch_[a] = opcode < VM_OPCODE_COUNT ? static_cast<std::uint8_t>(opcode) : std::uint8_t{kStepBad};
   }
+  // The run loop jumps straight to each address's step; the entry one past
+  // the end runs off the code, so that stepping on from the last
+  // instruction needs no test of its own.
+  threaded_.resize(n + 1);
+  for (std::size_t a = 0; a < n; ++a) threaded_[a] = labels[dispatch_[a]];
+  threaded_[n] = labels[kStepBad];
   dispatchValid_ = true;
 }
 
@@ -1156,8 +1166,6 @@ void TWVM::RunSteps(VMTask& task) {
   const std::uint8_t wasInException = task.inException;
   task.yielded = 0;
   currentTask_ = &task;
-  VMRun r(*this, task);
-  const VMInstruction* ins = nullptr;
   static void* const kLabels[] = {
       &&L_END, &&L_WAIT, &&L_PUSH, &&L_POP, &&L_ADD, &&L_CALL, &&L_MINUS, &&L_UMINUS, &&L_TIMES, &&L_DIVIDE,
       &&L_MODULUS, &&L_NOT, &&L_AND, &&L_OR, &&L_EQ, &&L_NEQ, &&L_GEQ, &&L_LEQ, &&L_GT, &&L_LT, &&L_JUMP,
@@ -1176,32 +1184,55 @@ void TWVM::RunSteps(VMTask& task) {
       &&F_OPERAND_ARITH, &&F_STACK_ARITH, &&F_CU_ADD, &&F_CU_MINUS, &&F_CU_TIMES, &&F_CU_DIVIDE, &&F_COND_YIELD_EQ, &&F_COND_YIELD_NEQ, &&F_COND_YIELD_GEQ, &&F_COND_YIELD_LEQ,
       &&F_COND_YIELD_GT, &&F_COND_YIELD_LT, &&F_ELEMENT_READ, &&F_CONSTANTS};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kStepCount);
+  VMRun r(*this, task, kLabels);
+  const VMInstruction* ins = nullptr;
   // Fetch: code that runs off its end or holds an unknown opcode ends its
-  // task. Every instruction counts, even one that is refused. The dispatch
-  // table says what starts at the address: the opcode's step, a combined
-  // step (which counts its instructions itself) or the end of the task.
-#define VM_DISPATCH()                                    \
+  // task. Every instruction counts, even one that is refused. The threaded
+  // table says where the run loop goes at the address: the opcode's step, a
+  // combined step (which counts its instructions itself) or the end of the
+  // task, also one past the last instruction. An address stepped on from
+  // one the table holds is at most that far, so it needs no test; an
+  // address a step set otherwise (a jump, a wait, a handler, the task's
+  // own on entry or after a call out of the machine) is tested first.
+#define VM_NEXT()                                        \
   do {                                                   \
     ++r.executed;                                        \
-    if (r.address >= r.codeSize) goto runOff;            \
     ins = r.code + r.address;                            \
-    goto* kLabels[r.steps[r.address]];                   \
+    goto* r.next[r.address];                             \
+  } while (0)
+#define VM_DISPATCH()                                    \
+  do {                                                   \
+    if (r.address > r.codeSize) {                        \
+      ++r.executed;                                      \
+      goto runOff;                                       \
+    }                                                    \
+    VM_NEXT();                                           \
   } while (0)
   // After a handler: the turn ends when the task stopped, yielded, awaits a
   // child or changed its exception mode; only a handler that set one of these
-  // itself or called out of the machine can have done so.
-#define VM_OP(label, handler)                                                                      \
-  label:                                                                                           \
-  if (handler(r, *ins) && ((task.stopped | task.yielded |                                          \
-                            static_cast<std::uint8_t>(task.inException != wasInException)) ||       \
-                           task.awaitedTask != 0))                                                 \
-    goto done;                                                                                     \
-  ++r.address;                                                                                     \
+  // itself or called out of the machine can have done so. A handler that
+  // answers false moved on by one instruction, unless it jumps (VM_OP_JUMP).
+#define VM_AFTER(handler)                                                                          \
+  if (handler(r, *ins)) {                                                                          \
+    if ((task.stopped | task.yielded | static_cast<std::uint8_t>(task.inException != wasInException)) || \
+        task.awaitedTask != 0)                                                                     \
+      goto done;                                                                                   \
+    ++r.address;                                                                                   \
+    VM_DISPATCH();                                                                                 \
+  }                                                                                                \
+  ++r.address;
+#define VM_OP(label, handler) \
+  label:                      \
+  VM_AFTER(handler)           \
+  VM_NEXT();
+#define VM_OP_JUMP(label, handler) \
+  label:                           \
+  VM_AFTER(handler)                \
   VM_DISPATCH();
 
   VM_DISPATCH();
   VM_OP(L_END, VMOps::End)
-  VM_OP(L_WAIT, VMOps::Wait)
+  VM_OP_JUMP(L_WAIT, VMOps::Wait)
   VM_OP(L_PUSH, VMOps::PushOp)
   VM_OP(L_POP, VMOps::PopOp)
   VM_OP(L_ADD, VMOps::ArithOp<Arith::Add>)
@@ -1220,7 +1251,7 @@ void TWVM::RunSteps(VMTask& task) {
   VM_OP(L_LEQ, VMOps::CompareOp<Compare::Leq>)
   VM_OP(L_GT, VMOps::CompareOp<Compare::Gt>)
   VM_OP(L_LT, VMOps::CompareOp<Compare::Lt>)
-  VM_OP(L_JUMP, VMOps::Jump)
+  VM_OP_JUMP(L_JUMP, VMOps::Jump)
   VM_OP(L_SLEEP, VMOps::Sleep)
   VM_OP(L_EXCEPT, VMOps::Except)
   VM_OP(L_INTCAST, VMOps::IntCast)
@@ -1249,15 +1280,20 @@ void TWVM::RunSteps(VMTask& task) {
 #define VM_FUSED_OP(label, handler)             \
   label:                                        \
   if (!handler(r, ins)) goto* kLabels[ins->opcode]; \
+  VM_NEXT();
+  // One that may jump (a wait whose condition failed).
+#define VM_FUSED_JUMP_OP(label, handler)        \
+  label:                                        \
+  if (!handler(r, ins)) goto* kLabels[ins->opcode]; \
   VM_DISPATCH();
   VM_FUSED_OP(F_ASSIGN_START, VMOps::AssignStart)
   VM_FUSED_OP(F_VAR_CONST, VMOps::VarConst)
-  VM_FUSED_OP(F_COND_WAIT_EQ, VMOps::CondWait<Compare::Eq>)
-  VM_FUSED_OP(F_COND_WAIT_NEQ, VMOps::CondWait<Compare::Neq>)
-  VM_FUSED_OP(F_COND_WAIT_GEQ, VMOps::CondWait<Compare::Geq>)
-  VM_FUSED_OP(F_COND_WAIT_LEQ, VMOps::CondWait<Compare::Leq>)
-  VM_FUSED_OP(F_COND_WAIT_GT, VMOps::CondWait<Compare::Gt>)
-  VM_FUSED_OP(F_COND_WAIT_LT, VMOps::CondWait<Compare::Lt>)
+  VM_FUSED_JUMP_OP(F_COND_WAIT_EQ, VMOps::CondWait<Compare::Eq>)
+  VM_FUSED_JUMP_OP(F_COND_WAIT_NEQ, VMOps::CondWait<Compare::Neq>)
+  VM_FUSED_JUMP_OP(F_COND_WAIT_GEQ, VMOps::CondWait<Compare::Geq>)
+  VM_FUSED_JUMP_OP(F_COND_WAIT_LEQ, VMOps::CondWait<Compare::Leq>)
+  VM_FUSED_JUMP_OP(F_COND_WAIT_GT, VMOps::CondWait<Compare::Gt>)
+  VM_FUSED_JUMP_OP(F_COND_WAIT_LT, VMOps::CondWait<Compare::Lt>)
   VM_FUSED_OP(F_VCA_ADD, VMOps::VarConstArith<Arith::Add>)
   VM_FUSED_OP(F_VCA_MINUS, VMOps::VarConstArith<Arith::Minus>)
   VM_FUSED_OP(F_VCA_TIMES, VMOps::VarConstArith<Arith::Times>)
@@ -1303,7 +1339,7 @@ void TWVM::RunSteps(VMTask& task) {
   label:                                            \
   if (!handler(r, ins)) goto* kLabels[ins->opcode]; \
   if (task.yielded) goto done;                      \
-  VM_DISPATCH();
+  VM_NEXT();
   VM_FUSED_YIELD_OP(F_COND_YIELD_EQ, VMOps::CondYield<Compare::Eq>)
   VM_FUSED_YIELD_OP(F_COND_YIELD_NEQ, VMOps::CondYield<Compare::Neq>)
   VM_FUSED_YIELD_OP(F_COND_YIELD_GEQ, VMOps::CondYield<Compare::Geq>)
@@ -1311,9 +1347,13 @@ void TWVM::RunSteps(VMTask& task) {
   VM_FUSED_YIELD_OP(F_COND_YIELD_GT, VMOps::CondYield<Compare::Gt>)
   VM_FUSED_YIELD_OP(F_COND_YIELD_LT, VMOps::CondYield<Compare::Lt>)
 #undef VM_FUSED_YIELD_OP
+#undef VM_FUSED_JUMP_OP
 #undef VM_FUSED_OP
+#undef VM_OP_JUMP
 #undef VM_OP
+#undef VM_AFTER
 #undef VM_DISPATCH
+#undef VM_NEXT
 runOff:
   task.stopped = 1;
 done:

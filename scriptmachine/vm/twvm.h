@@ -283,8 +283,9 @@ class TWVM {
   template <class Locate>
   void StoreRule(std::uint32_t value, std::uint32_t type, Locate locate);
   void EmptyDefinitions();
-  // Rebuilds the run loop's table of what starts at each address.
-  void BuildDispatch();
+  // Rebuilds the run loop's table of what starts at each address, and the
+  // threaded table of where it goes there (`labels`: the run loop's, by step).
+  void BuildDispatch(const void* const* labels);
   // Works out the values of the run of constants of `length` instructions at `at`.
   void RecordConstantRun(std::size_t at, std::uint32_t length);
   static const std::string& NotCompiledName();
@@ -296,6 +297,8 @@ class TWVM {
   // What the run loop does at each address of code_: the opcode's own step,
   // a combined step, or ending the task. Stale as soon as the code changes.
   std::vector<std::uint8_t> dispatch_;
+  // The same as the run loop's own places, one past the end included.
+  std::vector<const void*> threaded_;
   // Variable numbers the combined steps use, worked out from the code: for a
   // PUSH reading a variable its number; for the second PUSH of an
   // assignment's start the number of the element it names.
