@@ -697,16 +697,28 @@ struct VMOps {
     return &var;
   }
 
-  // PUSH c1; PUSH c2 (c2 a variable number, or a variable read holding the
-  // base); REF_AND_OFFSET_PUSH 2; POP 1: leaves the reference and the offset
-  // of an assignment's target. The element read and dropped by the last two
-  // is not looked at (reading it changes nothing).
+  // The word an operand instruction the table found to be a constant (PUSH
+  // mode 1) or a variable read, at `address`, pushes; and it as a real.
+  [[gnu::always_inline]] static inline std::uint32_t OperandWord(VMRun& r, const VMInstruction& ins,
+                                                                 std::uint32_t address) {
+    return ins.mode == 1 ? ins.value : ReadConstVariable(r, address).value;
+  }
+  [[gnu::always_inline]] static inline float OperandAt(VMRun& r, const VMInstruction& ins, std::uint32_t address) {
+    return F(OperandWord(r, ins, address));
+  }
+
+  // PUSH offset; PUSH base; REF_AND_OFFSET_PUSH 2; POP 1: leaves the
+  // reference and the offset of an assignment's target. The offset is a
+  // constant or a variable read (an array's element, "row[i] = ..."), the
+  // base a variable number or a variable read holding it. The element read
+  // and dropped by the last two is not looked at (reading it changes
+  // nothing).
   VM_FUSED AssignStart(VMRun& r, const VMInstruction* ins) {
     const std::uint32_t s = r.size;
     if (s + 3 > VMStack::kCapacity) return false;
-    r.stack.values[s] = ins[1].mode == 1 ? ins[1].value : ReadConstVariable(r, r.address + 1).value;
+    r.stack.values[s] = OperandWord(r, ins[1], r.address + 1);
     r.stack.types[s] = VM_REFERENCE;
-    r.stack.values[s + 1] = ins[0].value;
+    r.stack.values[s + 1] = OperandWord(r, ins[0], r.address);
     r.stack.types[s + 1] = VM_REAL;
     r.size = s + 2;
     r.pushCount += 5;
@@ -759,15 +771,16 @@ struct VMOps {
     return Leave(r, s, R(RealArith<op>(F(v.value), F(ins[1].value))), VM_REAL, 3, 3, 2);
   }
 
-  // PUSH constant; arithmetic on reals; REF_AND_OFFSET_POP 2 into a variable
-  // of this task, over a plain value.
+  // PUSH operand (a constant or a variable read); arithmetic on reals;
+  // REF_AND_OFFSET_POP 2 into a variable of this task, over a plain value.
   template <Arith op>
-  VM_FUSED ConstArithStore(VMRun& r, const VMInstruction* ins) {
+  VM_FUSED OperandArithStore(VMRun& r, const VMInstruction* ins) {
     const std::uint32_t s = r.size;
     if (s < 3 || s + 1 > VMStack::kCapacity) return false;
+    const float operand = OperandAt(r, ins[0], r.address);
     VMVariable* var = PlainTarget(r, r.stack.values[s - 3], r.stack.values[s - 2]);
     if (!var) return false;
-    var->value = R(RealArith<op>(F(r.stack.values[s - 1]), F(ins[0].value)));
+    var->value = R(RealArith<op>(F(r.stack.values[s - 1]), operand));
     var->type = VM_REAL;
     r.size = s - 3;
     r.pushCount += 2;
@@ -848,16 +861,6 @@ struct VMOps {
     r.executed += 9;
     return true;
   }
-  // The word an operand instruction the table found to be a constant (PUSH
-  // mode 1) or a variable read, at `address`, pushes; and it as a real.
-  [[gnu::always_inline]] static inline std::uint32_t OperandWord(VMRun& r, const VMInstruction& ins,
-                                                                 std::uint32_t address) {
-    return ins.mode == 1 ? ins.value : ReadConstVariable(r, address).value;
-  }
-  [[gnu::always_inline]] static inline float OperandAt(VMRun& r, const VMInstruction& ins, std::uint32_t address) {
-    return F(OperandWord(r, ins, address));
-  }
-
   // PUSH operand; PUSH operand; arithmetic on reals (each operand a
   // constant or a variable read).
   VM_FUSED OperandArith(VMRun& r, const VMInstruction* ins) {
@@ -866,6 +869,22 @@ struct VMOps {
     const float lhs = OperandAt(r, ins[0], r.address);
     const float rhs = OperandAt(r, ins[1], r.address + 1);
     return Leave(r, s, R(RealArithOf(ins[2].opcode, lhs, rhs)), VM_REAL, 3, 3, 2);
+  }
+
+  // PUSH operand; PUSH operand; arithmetic on reals; REF_PUSH (not mode 1):
+  // the variable at a number worked out (an element of an array of this
+  // task or a global one by its index, "row[i]" read), found as the
+  // instruction finds it, reference table and all.
+  VM_FUSED ComputedRead(VMRun& r, const VMInstruction* ins) {
+    if (r.size + 2 > VMStack::kCapacity) return false;
+    const float lhs = OperandAt(r, ins[0], r.address);
+    const float rhs = OperandAt(r, ins[1], r.address + 1);
+    r.pushCount += 3;
+    r.popCount += 3;
+    ReadVariable(r, RealArithOf(ins[2].opcode, lhs, rhs));
+    r.address += 4;
+    r.executed += 3;
+    return true;
   }
 
   // PUSH operand; arithmetic on reals with the value below it.
@@ -983,8 +1002,8 @@ enum Step : std::uint8_t {
   kStepVarConst,
   kStepCondWait,  // + Compare
   kStepVarConstArith = kStepCondWait + 6,  // + Arith (Add to Divide)
-  kStepConstArithStore = kStepVarConstArith + 4,
-  kStepVarConstArithStore = kStepConstArithStore + 4,
+  kStepOperandArithStore = kStepVarConstArith + 4,
+  kStepVarConstArithStore = kStepOperandArithStore + 4,
   kStepAssignUpdate = kStepVarConstArithStore + 4,  // + Arith
   kStepAssignCompute = kStepAssignUpdate + 4,  // + 4 x the first Arith + the second
   kStepOperandArith = kStepAssignCompute + 16,
@@ -993,6 +1012,7 @@ enum Step : std::uint8_t {
   kStepCondYield = kStepCompoundUpdate + 4,  // + Compare
   kStepElementRead = kStepCondYield + 6,
   kStepConstants,
+  kStepComputedRead,
   kStepCount
 };
 
@@ -1035,10 +1055,13 @@ bool WholeTarget(const VMInstruction& base, const VMInstruction& offset) {
 // a run of constants, or 0.
 std::uint8_t PatternStep(const VMInstruction* c, std::size_t left) {
   std::uint8_t which = 0;
-  const bool assignStart = left >= 4 && IsConst(c[0]) && c[2].opcode == OP_REF_AND_OFFSET_PUSH &&
-                           c[2].mode != 1 && c[3].opcode == OP_POP && c[3].mode == 1;
-  // The target's base read from a variable (an array passed by reference).
-  if (assignStart && IsVarRead(c[1])) return kStepAssignStart;
+  const bool targetRead = left >= 4 && c[2].opcode == OP_REF_AND_OFFSET_PUSH && c[2].mode != 1 &&
+                          c[3].opcode == OP_POP && c[3].mode == 1;
+  const bool assignStart = targetRead && IsConst(c[0]);
+  // The target's base read from a variable (an array passed by reference),
+  // or its offset (an array's element by its index).
+  if ((assignStart && IsVarRead(c[1])) || (targetRead && IsVarRead(c[0]) && IsOperand(c[1])))
+    return kStepAssignStart;
   if (assignStart && IsConst(c[1]) && !(F(c[1].value) < 0.0f)) {
     if (left >= 8 && WholeTarget(c[1], c[0]) && IsVarRead(c[4]) && IsConst(c[5]) && IsRealArith(c[6], which)) {
       if (IsPlainStore(c[7])) return static_cast<std::uint8_t>(kStepAssignUpdate + which);
@@ -1053,6 +1076,9 @@ std::uint8_t PatternStep(const VMInstruction* c, std::size_t left) {
       IsPlainStore(c[5]))
     return static_cast<std::uint8_t>(kStepCompoundUpdate + which);
   if (left >= 3 && IsOperand(c[0]) && IsOperand(c[1]) && IsElementRead(c[2])) return kStepElementRead;
+  if (left >= 4 && IsOperand(c[0]) && IsOperand(c[1]) && IsRealArith(c[2], which) && c[3].opcode == OP_REF_PUSH &&
+      c[3].mode != 1)
+    return kStepComputedRead;
   if (left >= 2 && IsVarRead(c[0]) && IsConst(c[1])) {
     if (left >= 4 && IsRealCompare(c[2], which) && c[3].opcode == OP_WAIT && c[3].mode != 1)
       return static_cast<std::uint8_t>(kStepCondWait + which);
@@ -1065,8 +1091,8 @@ std::uint8_t PatternStep(const VMInstruction* c, std::size_t left) {
     return kStepVarConst;
   }
   if (left >= 3 && IsOperand(c[0]) && IsOperand(c[1]) && IsRealArith(c[2], which)) return kStepOperandArith;
-  if (left >= 3 && IsConst(c[0]) && IsRealArith(c[1], which) && IsPlainStore(c[2]))
-    return static_cast<std::uint8_t>(kStepConstArithStore + which);
+  if (left >= 3 && IsOperand(c[0]) && IsRealArith(c[1], which) && IsPlainStore(c[2]))
+    return static_cast<std::uint8_t>(kStepOperandArithStore + which);
   if (left >= 2 && IsOperand(c[0]) && IsRealArith(c[1], which)) return kStepStackArith;
   return 0;
 }
@@ -1182,7 +1208,8 @@ void TWVM::RunSteps(VMTask& task) {
       &&F_AC_MINUS_TIMES, &&F_AC_MINUS_DIVIDE, &&F_AC_TIMES_ADD, &&F_AC_TIMES_MINUS, &&F_AC_TIMES_TIMES,
       &&F_AC_TIMES_DIVIDE, &&F_AC_DIVIDE_ADD, &&F_AC_DIVIDE_MINUS, &&F_AC_DIVIDE_TIMES, &&F_AC_DIVIDE_DIVIDE,
       &&F_OPERAND_ARITH, &&F_STACK_ARITH, &&F_CU_ADD, &&F_CU_MINUS, &&F_CU_TIMES, &&F_CU_DIVIDE, &&F_COND_YIELD_EQ, &&F_COND_YIELD_NEQ, &&F_COND_YIELD_GEQ, &&F_COND_YIELD_LEQ,
-      &&F_COND_YIELD_GT, &&F_COND_YIELD_LT, &&F_ELEMENT_READ, &&F_CONSTANTS};
+      &&F_COND_YIELD_GT, &&F_COND_YIELD_LT, &&F_ELEMENT_READ, &&F_CONSTANTS,
+      &&F_COMPUTED_READ};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kStepCount);
   VMRun r(*this, task, kLabels);
   const VMInstruction* ins = nullptr;
@@ -1298,10 +1325,10 @@ void TWVM::RunSteps(VMTask& task) {
   VM_FUSED_OP(F_VCA_MINUS, VMOps::VarConstArith<Arith::Minus>)
   VM_FUSED_OP(F_VCA_TIMES, VMOps::VarConstArith<Arith::Times>)
   VM_FUSED_OP(F_VCA_DIVIDE, VMOps::VarConstArith<Arith::Divide>)
-  VM_FUSED_OP(F_CAS_ADD, VMOps::ConstArithStore<Arith::Add>)
-  VM_FUSED_OP(F_CAS_MINUS, VMOps::ConstArithStore<Arith::Minus>)
-  VM_FUSED_OP(F_CAS_TIMES, VMOps::ConstArithStore<Arith::Times>)
-  VM_FUSED_OP(F_CAS_DIVIDE, VMOps::ConstArithStore<Arith::Divide>)
+  VM_FUSED_OP(F_CAS_ADD, VMOps::OperandArithStore<Arith::Add>)
+  VM_FUSED_OP(F_CAS_MINUS, VMOps::OperandArithStore<Arith::Minus>)
+  VM_FUSED_OP(F_CAS_TIMES, VMOps::OperandArithStore<Arith::Times>)
+  VM_FUSED_OP(F_CAS_DIVIDE, VMOps::OperandArithStore<Arith::Divide>)
   VM_FUSED_OP(F_VCAS_ADD, VMOps::VarConstArithStore<Arith::Add>)
   VM_FUSED_OP(F_VCAS_MINUS, VMOps::VarConstArithStore<Arith::Minus>)
   VM_FUSED_OP(F_VCAS_TIMES, VMOps::VarConstArithStore<Arith::Times>)
@@ -1334,6 +1361,7 @@ void TWVM::RunSteps(VMTask& task) {
   VM_FUSED_OP(F_CU_DIVIDE, VMOps::CompoundUpdate<Arith::Divide>)
   VM_FUSED_OP(F_ELEMENT_READ, VMOps::ElementRead)
   VM_FUSED_OP(F_CONSTANTS, VMOps::Constants)
+  VM_FUSED_OP(F_COMPUTED_READ, VMOps::ComputedRead)
   // A combined step that may end the turn (a wait that yields).
 #define VM_FUSED_YIELD_OP(label, handler)            \
   label:                                            \

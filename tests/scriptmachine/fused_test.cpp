@@ -157,8 +157,9 @@ TEST(FusedSteps, BenchmarkLoopsMatchPlainExecution) {
 
 // Random code from pieces the compiler emits (and damaged forms of them):
 // assignments, variable reads, constants and their casts, real arithmetic,
-// comparisons and waits, stores through references, things, natives, full
-// stacks and jumps into the middle of sequences; some programs have no END, so that
+// comparisons and waits, stores through references, array elements by an
+// index held in a variable, things, natives, full stacks and jumps into the
+// middle of sequences; some programs have no END, so that
 // a task runs off the end of the code, perhaps straight out of a combined step. Jumps
 // and waits that do not end the turn go forward only, so every turn ends.
 void BuildRandom(TWVM& vm, std::mt19937& rng) {
@@ -206,7 +207,30 @@ void BuildRandom(TWVM& vm, std::mt19937& rng) {
 
   const std::uint32_t pieces = 10 + pick(40);
   for (std::uint32_t p = 0; p < pieces; ++p) {
-    switch (pick(23)) {
+    switch (pick(24)) {
+      case 23: {  // "row[k] = row[k] op operand" on an array of this task or a global one, sometimes on a nearly full stack
+        if (pick(3) == 0) {
+          for (std::uint32_t k = 26 + pick(6); k > 0; --k) op(OP_PUSH, 1, VM_REAL, R(static_cast<float>(k)));
+        }
+        const float row = pick(3) ? static_cast<float>(base + 1) : static_cast<float>(pick(globals));
+        auto index = [&] { op(OP_PUSH, pick(8) ? 2 : 1, VM_REFERENCE, R(variable())); };
+        index();
+        op(OP_PUSH, pick(5) ? 1 : 2, VM_REFERENCE, pick(8) ? R(row) : constant());
+        op(OP_REF_AND_OFFSET_PUSH, pick(8) ? 2 : 1, VM_REFERENCE, 0);
+        op(OP_POP, pick(8) ? 1 : 2, VM_INTEGER, 0);
+        if (pick(4)) {  // the element read: the index plus the array's first number
+          index();
+          op(OP_PUSH, pick(6) ? 1 : 2, VM_REAL, pick(6) ? R(row) : constant());
+          op(pick(6) ? OP_ADD : arith(), 1, pick(6) ? VM_REAL : type(), 0);
+          op(OP_REF_PUSH, mode(), 0, 0);
+        } else {
+          op(OP_PUSH, 1, type(), constant());
+        }
+        op(OP_PUSH, pick(2) ? 1 : 2, pick(2) ? VM_REAL : VM_REFERENCE, pick(2) ? constant() : R(variable()));
+        op(arith(), 1, pick(6) ? VM_REAL : type(), 0);
+        op(OP_REF_AND_OFFSET_POP, pick(8) ? 2 : 1, VM_REAL, 0);
+        break;
+      }
       case 18: {  // a compound assignment ("x += operand"), sometimes on a nearly full stack
         if (pick(3) == 0) {
           for (std::uint32_t k = 24 + pick(8); k > 0; --k) op(OP_PUSH, 1, VM_REAL, R(static_cast<float>(k)));
