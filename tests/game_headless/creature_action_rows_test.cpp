@@ -158,7 +158,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {18, "its Stomp step fails here"},
       {20, "its GoNearObject step fails here"},
       {21, "its RequestPartner step fails here"},
-      {23, "its TurnToFaceCamera step fails here"},
       {24, "its Pickup step fails here"},
       {28, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {29, kStillOnItsWay},
@@ -179,7 +178,7 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {67, "its Discard step finds nothing in the hand"},
       {68, "its Pickup step fails here"},
       {69, "its Pickup step cannot walk to the tree it would lift, and fails"},
-      {70, "its IndividualAction step fails here"},
+      {70, "its RunAwayFromPlayer step fails here"},
       {83, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {84, "its Pickup step cannot walk to the tree it would lift, and fails"},
       {93, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
@@ -216,10 +215,9 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {180, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {181, kAimedAtItselfLiftsNothing},
       {197, "its Throw step finds nothing in the hand"},
-      {216, "its CastSpellAtObject step fails here"},
-      {221, "its Pickup step fails here"},
+      {221, "its IndividualAction step fails here"},
       {222, "its Stomp step fails here"},
-      {223, "its IndividualAction step fails here"},
+      {223, "its Pickup step fails here"},
       {224, "its IndividualAction step fails here"},
       {225, "its Stomp step fails here"},
       {236, "its GoNearObject step fails here"},
@@ -229,7 +227,7 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {249, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {252, "its Pickup step fails here"},
       {254, kAimedAtItselfLiftsNothing},
-      {256, "its RestToGetBetter step fails here"},
+      {256, "its WaitForSpellsToWearOff step fails here"},
       {258, "its ClearObjectToActOn step fails here"},
       {262, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {263, kAimedAtItselfLiftsNothing},
@@ -245,14 +243,13 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {275, "its HeldObjectAction step finds nothing in the hand"},
       {276, "its Eat step finds nothing in the hand"},
       {277, "its HeldObjectAction step fails here"},
-      {281, "its Pickup step fails here"},
+      {281, "waits on its WaitForObjectToBeInMap step for the toy it gave: still on its way after the turns allowed"},
       {282, kAimedAtItselfLiftsNothing},
       {283, "its Pickup step fails here"},
       {285, kStillOnItsWay},
       {287, kAimedAtItselfLiftsNothing},
       {288, "its SetDance step fails here"},
       {289, "its Pickup step is refused by the thing it would lift, and fails"},
-      {290, "its GoNearObject step fails here"},
       {293, "its SetDance step fails here"},
       {294, "its SetDance step fails here"},
       {295, "its SetDance step fails here"},
@@ -265,7 +262,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {310, kAimedAtItselfLiftsNothing},
       {311, "its Pickup step is refused by the thing it would lift, and fails"},
       {312, "its Pickup step fails here"},
-      {323, "its Pickup step fails here"},
       {326, "its GoNearObject step fails here"},
       {327, "its GoNearObject step fails here"},
   };
@@ -462,6 +458,7 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   // (the villager's), which offers a spell player one's towns lack.
   constexpr int32_t kStealSpell = 253;
   constexpr int32_t kThrowObjectInHand = 278;
+  constexpr int32_t kCommunicateState = 23;
   Town* robbed = villager->GetTown();
   auto* robbedCentre = robbed != nullptr ? dynamic_cast<TownCentre*>(robbed->centre) : nullptr;
   ASSERT_NE(robbedCentre, nullptr);
@@ -511,9 +508,10 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         // (5 and 2).
         for (int32_t d : {3, 6, 16}) other->mind.desires.value[d] = 1.0f;
         for (int32_t d : {2, 5}) other->mind.desires.value[d] = 0.0f;
-        // What an earlier row cast is over: a spell still running (and the
-        // shield it raised round the creature's home) would carry into this
-        // row and change how it runs.
+        // The spells step in the turns below and end by their durations; one
+        // an earlier row cast that is still within its duration (a shield
+        // lasts a minute, longer than most rows run) is ended, and with it
+        // the shield it raised, so that every row starts alike.
         c->receivedSpells.EndAll();
         other->receivedSpells.EndAll();
         Spell::RemoveAll();
@@ -548,6 +546,8 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           thrown->RemoveFromMap();
           c->body.SetHeldObject(thrown);
         }
+        // Telling the player how it feels shows the player's slap of a moment ago.
+        if (row == kCommunicateState) c->mind.attitude.RecordFeedback(-1.0f, game_->data.gameTurn);
         c->completedAction = -1;
         texts.lines.clear();
         // What an earlier action left as the object to use is not the seed
@@ -608,14 +608,19 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         // The step it was on last while busy, for the message of a row that ends uncompleted.
         int32_t lastStep = -1, lastKind = -1;
         const int32_t steps = c->agenda.count, finalStep = c->agenda.finalIndex;
+        // A turn of the game's clock with the two creatures' turns and the
+        // spells' (which age and end by their durations, as in the world's
+        // turn).
         for (int32_t i = 0; i < kTurnsToEnd && c->IsBusy(); ++i) {
           lastStep = c->agenda.current;
           lastKind = c->agenda.slots[c->agenda.current].kind;
+          ++game_->data.gameTurn;
           c->LivingTurn();
           c->BodyTurn();
           other->LivingTurn();
           other->BodyTurn();
           castMade = castMade || (cast != 0 && CastBy(c, cast));
+          Spell::UpdateAll();
         }
         over = !c->IsBusy();
         if (const auto it = CastRows().find(row); it != CastRows().end() && over) {

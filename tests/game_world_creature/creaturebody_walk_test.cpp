@@ -3,8 +3,9 @@
 // braking before the end, picks a thing up and puts it down through its own
 // actions, a stop leaves the creature and its body as they must be, and a
 // walk into the water is refused and stops the row that asked for it; a step
-// at a place is told to the help once, as it begins; a shield walls out a
-// rival's creature but not its own player's.
+// at a place is told to the help once, as it begins; a walk a step sent that
+// stops where it was sent has arrived; a shield walls out a rival's creature
+// but not its own player's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -370,6 +371,30 @@ TEST_F(CreatureWalk, AnApproachToWhereAnEarlierWalkStoppedIsAWalkOfItsOwn) {
   // A new row's approach there: its first step walks, and it arrives.
   ASSERT_NO_FATAL_FAILURE(walkTo(1.0f));
   EXPECT_LT(distance(), 2.5f) << "the second approach arrives";
+}
+
+// A step that walks to a point itself, asked again every turn as a pick-up
+// or an approach asks: on open ground its walk stops at the far edge of the
+// band it was sent to, a hair beyond it, and that is an arrival, whatever
+// the arrival distance.
+TEST_F(CreatureWalk, AWalkOfItsOwnThatStopsWhereItWasSentHasArrived) {
+  CreatureBody& body = creature_->body;
+  const TW3DVector start = body.position;
+  for (const float arrival : {0.5f, 5.8f, 17.5f}) {
+    SCOPED_TRACE("arrival " + std::to_string(arrival));
+    creature_->agenda.Clear();
+    creature_->SetCreaturePosition(MapCoords::FromWorldWithHeight(start));
+    body.Reset(1, 1);
+    const TW3DVector point = Ahead(60.0f);
+    int32_t r = 4;
+    for (int turns = 0; turns < 600 && (r == 1 || r == 4); ++turns) {
+      r = CreatureMoveTo(*creature_, point, arrival, 0.0f);
+      Turn();
+    }
+    EXPECT_EQ(r, 3) << "stood " << HorizontalDistance(body.position, point) << " from the point";
+    EXPECT_FALSE(body.IsMoving());
+    EXPECT_LE(HorizontalDistance(body.position, point), arrival + 1.05f);
+  }
 }
 
 // A shield of a given player with a round collision shape of its own radius

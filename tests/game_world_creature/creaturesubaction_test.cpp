@@ -479,4 +479,44 @@ TEST_F(SubActionTest, WatchingThePlayerFollowsTheBusyHandWhileItHasTheAttention)
   }
 }
 
+// Telling the player how it feels shows the player's feedback while it is
+// under ten seconds old (a slap as 56, a stroke as 55); older, its strongest
+// animated desire, and nothing to show fails the step.
+TEST_F(SubActionTest, TellingThePlayerShowsRecentFeedbackElseItsStrongestAnimatedDesire) {
+  int32_t animated = -1;
+  for (int32_t d = 0; d < kNoDesire && animated < 0; ++d)
+    if (DesireCallbacks(d).animation >= 0) animated = d;
+  ASSERT_GE(animated, 0) << "no desire with an animation";
+  struct Case {
+    const char* what;
+    float feedback;
+    int32_t secondsAgo;
+    bool desire;  // the animated desire is activated and strong
+    int32_t result, animation;
+  };
+  const int32_t desireAnimation = DesireCallbacks(animated).animation;
+  const Case cases[] = {
+      {"a slap 9 s ago", -1.0f, 9, true, SUB_STATE_DONE, 56},
+      {"a stroke 9 s ago", 1.0f, 9, true, SUB_STATE_DONE, 55},
+      {"a slap 11 s ago", -1.0f, 11, true, SUB_STATE_DONE, desireAnimation},
+      {"a slap 11 s ago, no desire to show", -1.0f, 11, false, SUB_STATE_FAILURE, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Creature* c = Ready(kField);
+    ASSERT_NE(c, nullptr);
+    game_->data.gameTurn = 1000;
+    c->mind.attitude.TakeFeedback(k.feedback, game_->data.gameTurn - k.secondsAgo * kCreatureTurnsPerSecond);
+    for (int32_t d = 0; d < kNoDesire; ++d) {
+      c->mind.desires.SetActivated(d, k.desire && d == animated);
+      c->mind.desires.value[d] = k.desire && d == animated ? 1.0f : 0.0f;
+    }
+    c->body.Reset(1, 1);
+    EXPECT_EQ(SubCommunicateToPlayerStart(*c), k.result);
+    if (k.animation >= 0) EXPECT_EQ(c->body.currentAnim, k.animation);
+    c->Remove(true);
+    DeleteAllWorldThings();
+  }
+}
+
 }  // namespace

@@ -110,12 +110,19 @@ int32_t SubTalkUpdate(Creature& c) { return WaitForBody(c); }
 // Creature::ShowLearningProgress.
 int32_t SubLightbulbUpdate(Creature& /*c*/) { return SUB_STATE_DONE; }
 
-// Stand-in: the row does not read the attitude's last feedback and its turn (CreatureAttitudeToPlayer::
-// lastFeedbackTurn), and no shown flag is kept, so the creature shows its strongest animated desire.
-// Replaced by: the mind's last feedback and its shown flag.
 int32_t SubCommunicateToPlayerStart(Creature& c) {
-  const int32_t d = c.mind.desires.HighestAnimatedDesire(kNoDesire);
-  const int32_t animation = d >= 0 && d < kNoDesire ? DesireCallbacks(d).animation : -1;
+  // Feedback under ten seconds old is what it shows: a slap (negative) or a
+  // stroke; else its strongest animated desire. Nothing marks feedback as
+  // already shown, so any recent one is.
+  constexpr int32_t kRecentFeedbackTurns = 10 * kCreatureTurnsPerSecond;
+  constexpr int32_t kSlappedAnimation = 56, kStrokedAnimation = 55;
+  int32_t animation = -1;
+  if (CurrentGameTurn() - c.mind.attitude.lastFeedbackTurn < kRecentFeedbackTurns) {
+    animation = c.mind.attitude.LastFeedback() < 0.0f ? kSlappedAnimation : kStrokedAnimation;
+  } else {
+    const int32_t d = c.mind.desires.HighestAnimatedDesire(kNoDesire);
+    animation = d >= 0 && d < kNoDesire ? DesireCallbacks(d).animation : -1;
+  }
   c.mind.desires.Inhibit(18, 60.0f);
   if (animation < 0) return SUB_STATE_FAILURE;
   return c.body.StartObjectRemoveAnimation(animation) != 0 ? SUB_STATE_DONE : SUB_STATE_CONTINUE;

@@ -69,6 +69,13 @@ int32_t WaitForBody(Creature& c) { return BodyBusy(c) ? SUB_STATE_CONTINUE : SUB
 int32_t WaitForWalk(Creature& c) { return c.body.IsMoving() ? SUB_STATE_CONTINUE : SUB_STATE_DONE; }
 int32_t WaitForRelease(Creature& c) { return c.body.heldObject == nullptr ? SUB_STATE_DONE : SUB_STATE_CONTINUE; }
 
+// The walk is sent to stop between the arrival distance and a unit beyond
+// it: the route ends at that band's far edge, which the route search steps
+// back from by a few thousandths, so a walk ended there stands a hair beyond
+// the edge.
+constexpr float kWalkBand = 1.0f;
+constexpr float kRouteEndSlack = 0.05f;
+
 int32_t CreatureMoveTo(Creature& c, const TW3DVector& point, float arrival, float minimum) {
   const float near = arrival > 0.1f ? arrival : 0.1f;
   const float d = HorizontalDistance(c.body.position, point);
@@ -83,12 +90,16 @@ int32_t CreatureMoveTo(Creature& c, const TW3DVector& point, float arrival, floa
     c.agenda.ownWalk = 1;
     return c.body.planner.state == 6 ? 2 : 1;
   }
-  // A walk this sub-action sent to this very point that stands short of it
-  // (its route search gave up, or no route ends there) has failed too:
-  // started again every turn it would keep the creature standing for ever.
-  // A goal an earlier walk left there is no failure of this one.
-  if (c.agenda.ownWalk != 0 && !c.body.IsMoving() && d > near + 1.0f && goalThere) return 2;
-  int started = c.body.WalkToPoint(point, near, near + 1.0f, 0);
+  // A walk this sub-action sent to this very point has ended: where it was
+  // sent (within the band, the route's end step included) it has arrived;
+  // short of that (its route search gave up, or no route ends there) it has
+  // failed, for started again every turn it would keep the creature standing
+  // for ever. A goal an earlier walk left there is no failure of this one.
+  if (c.agenda.ownWalk != 0 && !c.body.IsMoving() && goalThere) {
+    if (d > near + kWalkBand + kRouteEndSlack) return 2;
+    if (d >= minimum) return 3;
+  }
+  int started = c.body.WalkToPoint(point, near, near + kWalkBand, 0);
   if (started == 0) {
     // A goal where a creature cannot stand (a building, a crowded spot): the
     // nearest place it can, when that is still within the arrival distance.
