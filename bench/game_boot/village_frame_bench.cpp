@@ -1,5 +1,6 @@
 // Frames per second at 1024 x 768 over the default world with every village
-// in view: "veldmark -NEWGAME" on the world our tools write, the game clock
+// in view: "veldmark -NEWGAME" on the world our tools write (the logo screen
+// ended by a key at its first frame), the game clock
 // held still after a few turns so only frames are drawn, the camera fitted
 // over every village the land set up (each town centre and building inside
 // the view, checked on screen and drawn before any frame is timed). Each
@@ -130,7 +131,7 @@ bool CheckVillagesDrawn(std::vector<int>* drawnPerVillage, std::string* error) {
   return !drawnPerVillage->empty();
 }
 
-class VillageFrameTimer : public GameObserver {
+class VillageFrameTimer : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     if (game.State().data.gameTurn < kTurns) g_now += 100;  // a turn a frame, then held
