@@ -67,7 +67,14 @@ constexpr int kTurns = 20;      // the villages' first turns before the clock is
 constexpr int kWarmFrames = 60; // block textures built, caches filled
 constexpr int kFrames = 20;     // frames a round
 constexpr int kRounds = 9;      // odd: the median round's ratio is one round's
-constexpr int kWholeFrames = 60; // whole loop passes timed after the rounds
+// Whole loop passes timed after the rounds; VELDMARK_WHOLE_FRAMES asks for
+// more (a profile of the whole frame wants a few thousand).
+int WholeFrames() {
+  const char* n = std::getenv("VELDMARK_WHOLE_FRAMES");
+  const int asked = n != nullptr ? std::atoi(n) : 0;
+  return asked > 0 ? asked : 60;
+}
+const int kWholeFrames = WholeFrames();
 
 double ClockSeconds(clockid_t clock) {
   timespec t{};
@@ -159,12 +166,15 @@ class VillageFrameTimer : public testsupport::FrameTestObserver {
     if (wholePasses >= 0) {
       const Clock::time_point now = Clock::now();
       const double cpu = ThreadSeconds();
+      const double process = ProcessSeconds();
       if (wholePasses > 0) {
         wholeSeconds += std::chrono::duration<double>(now - passStart).count();
         wholeCpuSeconds += cpu - passCpuStart;
+        wholeProcessSeconds += process - passProcessStart;
       }
       passStart = now;
       passCpuStart = cpu;
+      passProcessStart = process;
       if (++wholePasses > kWholeFrames) TWWin::RequestClose();
     }
   }
@@ -267,6 +277,8 @@ class VillageFrameTimer : public testsupport::FrameTestObserver {
   // The game thread's own processor time over the same passes: what the
   // machine's other load does not change (the driver's workers excluded).
   double passCpuStart = 0, wholeCpuSeconds = 0;
+  // The process's over them: the rasteriser's workers too.
+  double passProcessStart = 0, wholeProcessSeconds = 0;
   // Each round's engine time over the direct loop's right after it: the
   // machine's load shifts between rounds far more than within one.
   std::vector<double> roundRatios;
@@ -321,6 +333,7 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   if (timer.wholeSeconds > 0) {
     state.counters["whole frame fps"] = kWholeFrames / timer.wholeSeconds;
     state.counters["whole frame game thread ms"] = 1000.0 * timer.wholeCpuSeconds / kWholeFrames;
+    state.counters["whole frame process ms"] = 1000.0 * timer.wholeProcessSeconds / kWholeFrames;
   }
   std::vector<double> ratios = timer.roundRatios;
   if (ratios.empty()) return state.SkipWithError("no round was timed");
