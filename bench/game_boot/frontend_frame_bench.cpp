@@ -41,7 +41,7 @@ constexpr int kScanEscape = 0x01;
 uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
 
-class BoxFrameTimer : public GameObserver {
+class BoxFrameTimer : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;

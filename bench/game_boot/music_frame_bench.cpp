@@ -48,7 +48,7 @@ constexpr int kRoundPairs = 5;   // odd: the median pair's ratio is one pair's
 uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
 
-class MusicFrameTimer : public GameObserver {
+class MusicFrameTimer : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     if (game.State().data.gameTurn < kTurns) g_now += 100;  // a turn a frame, then held

@@ -55,7 +55,7 @@ constexpr int32_t kKinds[] = {1, 2, 7, 11, 16, 17, 18, 22, 24, 25, 10, 12};
 uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }
 
-class SpellFrameTimer : public GameObserver {
+class SpellFrameTimer : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     g_now += 100;  // a turn a frame

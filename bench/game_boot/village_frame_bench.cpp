@@ -1,5 +1,6 @@
 // Frames per second at 1024 x 768 over the default world with every village
-// in view: "veldmark -NEWGAME" on the world our tools write, the game clock
+// in view: "veldmark -NEWGAME" on the world our tools write (the logo screen
+// ended by a key at its first frame), the game clock
 // held still after a few turns so only frames are drawn, the camera fitted
 // over every village the land set up (each town centre and building inside
 // the view, checked on screen and drawn before any frame is timed). Each
@@ -66,7 +67,14 @@ constexpr int kTurns = 20;      // the villages' first turns before the clock is
 constexpr int kWarmFrames = 60; // block textures built, caches filled
 constexpr int kFrames = 20;     // frames a round
 constexpr int kRounds = 9;      // odd: the median round's ratio is one round's
-constexpr int kWholeFrames = 60; // whole loop passes timed after the rounds
+// Whole loop passes timed after the rounds; VELDMARK_WHOLE_FRAMES asks for
+// more (a profile of the whole frame wants a few thousand).
+int WholeFrames() {
+  const char* n = std::getenv("VELDMARK_WHOLE_FRAMES");
+  const int asked = n != nullptr ? std::atoi(n) : 0;
+  return asked > 0 ? asked : 60;
+}
+const int kWholeFrames = WholeFrames();
 
 double ClockSeconds(clockid_t clock) {
   timespec t{};
@@ -130,7 +138,7 @@ bool CheckVillagesDrawn(std::vector<int>* drawnPerVillage, std::string* error) {
   return !drawnPerVillage->empty();
 }
 
-class VillageFrameTimer : public GameObserver {
+class VillageFrameTimer : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     if (game.State().data.gameTurn < kTurns) g_now += 100;  // a turn a frame, then held
@@ -158,12 +166,15 @@ class VillageFrameTimer : public GameObserver {
     if (wholePasses >= 0) {
       const Clock::time_point now = Clock::now();
       const double cpu = ThreadSeconds();
+      const double process = ProcessSeconds();
       if (wholePasses > 0) {
         wholeSeconds += std::chrono::duration<double>(now - passStart).count();
         wholeCpuSeconds += cpu - passCpuStart;
+        wholeProcessSeconds += process - passProcessStart;
       }
       passStart = now;
       passCpuStart = cpu;
+      passProcessStart = process;
       if (++wholePasses > kWholeFrames) TWWin::RequestClose();
     }
   }
@@ -266,6 +277,8 @@ class VillageFrameTimer : public GameObserver {
   // The game thread's own processor time over the same passes: what the
   // machine's other load does not change (the driver's workers excluded).
   double passCpuStart = 0, wholeCpuSeconds = 0;
+  // The process's over them: the rasteriser's workers too.
+  double passProcessStart = 0, wholeProcessSeconds = 0;
   // Each round's engine time over the direct loop's right after it: the
   // machine's load shifts between rounds far more than within one.
   std::vector<double> roundRatios;
@@ -320,6 +333,7 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   if (timer.wholeSeconds > 0) {
     state.counters["whole frame fps"] = kWholeFrames / timer.wholeSeconds;
     state.counters["whole frame game thread ms"] = 1000.0 * timer.wholeCpuSeconds / kWholeFrames;
+    state.counters["whole frame process ms"] = 1000.0 * timer.wholeProcessSeconds / kWholeFrames;
   }
   std::vector<double> ratios = timer.roundRatios;
   if (ratios.empty()) return state.SkipWithError("no round was timed");

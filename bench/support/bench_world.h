@@ -18,6 +18,7 @@
 #include "game/boot/gamemain.h"
 #include "game/boot/startoptions.h"
 #include "platform/twlog/tw_registry.h"
+#include "tests/support/frame_test_observer.h"
 #include "tools/worlddata/world_writer.h"
 #include "twlib/window/tw_win.h"
 
@@ -46,8 +47,10 @@ inline std::string Prepare(const char* name, const char* sourceDir, int width, i
 // the frames it wants and closes the window when done) with the game's clock
 // read from `tick` (the benchmark's own clock, which its observer steps a
 // frame at a time, so a frame's game turns do not follow the machine's
-// speed). Both are taken away again when the game returns.
-inline void PlayNewGame(GameObserver& observer, GameTickSource tick) {
+// speed). Both are taken away again when the game returns. The observer ends
+// the logo screen with a key at its first frame, as a player who wants to
+// play does: its half-minute timeline is not what these benchmarks measure.
+inline void PlayNewGame(testsupport::FrameTestObserver& observer, GameTickSource tick) {
   SetGameObserver(&observer);
   SetGameTickSource(tick);
   WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);

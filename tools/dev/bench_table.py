@@ -43,6 +43,13 @@ GOALS = [
     ("villages frame, engine fps", "BM_VillagesOverDirect", "engine fps", ">= 60", lambda v: v >= 60),
     ("villages, the whole game's frame (fps)", "BM_VillagesOverDirect", "whole frame fps", ">= 60",
      lambda v: v >= 60),
+    # The same frame in processor time, which the machine's other load does
+    # not change: 60 frames a second leaves the game thread 16.7 ms a frame
+    # and the process (the rasteriser's workers too) eight cores' worth.
+    ("villages, the whole frame's game thread ms", "BM_VillagesOverDirect", "whole frame game thread ms", "< 16.7",
+     lambda v: v < 16.7),
+    ("villages, the whole frame's process ms", "BM_VillagesOverDirect", "whole frame process ms", "< 133",
+     lambda v: v < 133),
     ("villages frame, engine / direct loop", "BM_VillagesOverDirect", "engine/direct median round", "<= 1.05",
      lambda v: v <= 1.05),
     ("villages frame, draws handed the device", "BM_VillagesOverDirect", "draws/frame", "-", None),
