@@ -128,6 +128,16 @@ struct Case {
 };
 
 // Those that stay on the land (the storms' clouds, the teleport's point) last.
+// The doves are cast beside a villager of the first village who, when
+// their turn comes, stands just north of its western hut (2340, 2205): its
+// people's day has gone otherwise since the village has its windmill. A
+// view from 45 back and 30 up looks across the hut, which hides most of
+// the birds (17 pixels), so they are seen from higher, 30 back and 45 up
+// (35). The water spray's few small drops, cast beside the same villager,
+// are not hidden, but how many catch the light from 45 back depends on the
+// visuals' draws for all that was drawn before (26 to 41 as the views of
+// the cases before it change): they are seen from close by, as the hand
+// glow is.
 const Case kCases[] = {
     {"the falling fireball", 1, 7, &FireOrange, 55.0f, 75.0f, 15.0f, 30, 0, false, 0},
     {"the mega blast's flash", 7, 7, &FlashYellow, 55.0f, 75.0f, 15.0f, 30, 0, false, 1},
@@ -139,14 +149,14 @@ const Case kCases[] = {
     {"the food's grains", 14, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 14},
     {"the plenty of food's grains", 15, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 24},
     {"the wood's chips", 21, 6, &ChipAmber, 30.0f, 45.0f, 5.0f, 30, 120, false, 15},
-    {"the doves", 24, 10, &DoveGrey, 30.0f, 45.0f, 5.0f, 20, 150, false, 6},
+    {"the doves", 24, 10, &DoveGrey, 45.0f, 30.0f, 5.0f, 20, 150, false, 6},
     {"the forest's trees", 13, 8, &TreeGreen, 30.0f, 45.0f, 5.0f, 300, 150, false, 7},
     {"the physical shield's cone", 20, 25, &ConeBlue, 30.0f, 60.0f, 8.0f, 300, 150, false, 8},
     {"the physical shield's motes", 20, 25, &MoteWhite, 30.0f, 60.0f, 8.0f, 20, 150, false, 16},
     {"the magic shield's sphere", 19, 10, &SphereViolet, 30.0f, 60.0f, 8.0f, 300, 150, false, 9},
     {"the wolves", 25, 10, &WolfGrey, 30.0f, 45.0f, 5.0f, 300, 150, false, 25},
     {"the lone bolt", 3, 3, &BoltPale, 55.0f, 75.0f, 15.0f, 30, 0, false, 18},
-    {"the water spray's drops", 4, 8, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 19},
+    {"the water spray's drops", 4, 8, &SplashPale, 14.0f, 20.0f, 2.0f, 30, 120, false, 19},
     {"the hand glow's motes", 5, 8, &MoteGold, 14.0f, 20.0f, 2.0f, 15, 60, false, 20},
     {"the stone throw's dust", 6, 20, &DustTan, 30.0f, 45.0f, 5.0f, 30, 120, false, 21},
     {"the blessing's sparkles", 8, 6, &BlessGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 22},

@@ -4,11 +4,14 @@
 // food delivered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/jobsites.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
@@ -53,24 +56,38 @@ TEST_F(HeadlessShepherds, ATownsFlockGetsAShepherdFromItsTown) {
 // run that kept going.
 TEST_F(HeadlessShepherds, AShepherdSlaughtersAnAnimalAndItsFoodReachesTheStore) {
   StartLand();
-  auto livestock = [&]() {
-    int32_t n = 0;
-    for (Town* t : game_->people.towns) n += static_cast<int32_t>(game_->animals.LivestockOf(t).size());
-    return n;
+  // A slaughtered animal walks the last steps to where it falls and lies
+  // there as a body of its town's for a while, so the town's livestock is
+  // counted without the dead and dying; and the flocks breed meanwhile (the
+  // first slaughter comes thousands of turns in), so a count against the
+  // start says nothing about one animal: the one he drove is followed.
+  auto liveLivestock = [&]() {
+    std::vector<Animal*> live;
+    for (Town* t : game_->people.towns)
+      for (Animal* a : game_->animals.LivestockOf(t))
+        if (a->IsDeadOrDying() == 0) live.push_back(a);
+    return live;
+  };
+  auto isLive = [&](const Living* animal) {
+    const std::vector<Animal*> live = liveLivestock();
+    return std::find(live.begin(), live.end(), animal) != live.end();
   };
   Villager* butcher = nullptr;
   int32_t meat = 0;
-  const int32_t before = livestock();
   int32_t turn = 0;
   // The butcher: a herder slaughtering (another may carry food he came by
-  // before he took his flock, a fisherman's catch).
+  // before he took his flock, a fisherman's catch). The flock he split off
+  // to drive holds him and the one animal.
   constexpr uint8_t kSlaughter = 97;
   Villager* slaughtering = nullptr;
+  const Living* driven = nullptr;
   for (; turn < 8000 && butcher == nullptr; ++turn) {
     game_->ProcessTurn();
     for (Flock* f : game_->animals.Flocks())
-      if (Villager* v = HerderOf(f); v != nullptr && v->stateRecord[0] == kSlaughter && v->foodCarried == 0)
+      if (Villager* v = HerderOf(f); v != nullptr && v->stateRecord[0] == kSlaughter && v->foodCarried == 0) {
         slaughtering = v;
+        driven = CurrentGame().JobSites().FlockFirstAnimal(f);
+      }
     if (slaughtering != nullptr && slaughtering->foodCarried > 0) {
       butcher = slaughtering;
       meat = butcher->foodCarried;
@@ -78,7 +95,8 @@ TEST_F(HeadlessShepherds, AShepherdSlaughtersAnAnimalAndItsFoodReachesTheStore) 
   }
   ASSERT_NE(butcher, nullptr) << "no shepherd slaughtered an animal in " << turn << " turns";
   std::printf("the first animal was slaughtered after %d turns (%d food)\n", turn, meat);
-  EXPECT_LT(livestock(), before + 3) << "the slaughtered animal is gone from the town's livestock";
+  ASSERT_NE(driven, nullptr) << "the shepherd drove no animal to the store";
+  EXPECT_TRUE(isLive(driven)) << "the driven animal was alive until he slaughtered it";
   // The town's store, or the shepherd's home where the town has no pit.
   Abode* store = butcher->GetStore();
   ASSERT_NE(store, nullptr);
@@ -86,6 +104,9 @@ TEST_F(HeadlessShepherds, AShepherdSlaughtersAnAnimalAndItsFoodReachesTheStore) 
   for (int32_t i = 0; i < 400 && butcher->foodCarried > 0; ++i) game_->ProcessTurn();
   EXPECT_EQ(butcher->foodCarried, 0) << "the shepherd delivered the meat";
   EXPECT_GT(store->stock[0], stocked) << "the meat reached the store";
+  // It walks its last few steps (within 4 units of him) at its own pace.
+  for (int32_t i = 0; i < 200 && isLive(driven); ++i) game_->ProcessTurn();
+  EXPECT_FALSE(isLive(driven)) << "the slaughtered animal is gone from the town's livestock";
 
   const std::string file = (work_.Path() / "shepherds.sav").string();
   const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
