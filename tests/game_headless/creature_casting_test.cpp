@@ -6,7 +6,8 @@
 // miracle the creature saw its player cast becomes known, and the copy
 // routine forces the action that casts it. A creature miracle cast at the
 // creature reaches its received spells. A game saved while the creature's
-// spell runs goes on alike after a load. A creature miracle the creature
+// spell runs goes on alike after a load, and one saved while a creature
+// miracle's effect runs on its body. A creature miracle the creature
 // casts starts its own effect on the target, whose rule dresses the body
 // with atoms, and the effect goes once the spell is stopped.
 #include <gtest/gtest.h>
@@ -397,6 +398,61 @@ TEST_F(CreatureCastingOnLand, AGameSavedMidCastGoesOnAlikeAfterALoad) {
   for (int32_t i = 0; i < kAfterSave; ++i) {
     RunTurns(1);
     EXPECT_EQ(ComputeSavedStateHash(*game_), whole[static_cast<size_t>(i)]) << "turn " << i + 1 << " after the load";
+  }
+}
+
+// Saved while a creature miracle cast at the creature runs (its effect's
+// atoms about the body), the loaded game has the spell and its effect again
+// and goes on alike turn by turn, one miracle of each effect file.
+TEST_F(CreatureCastingOnLand, AGameSavedWhileACreatureMiracleRunsGoesOnAlikeAfterALoad) {
+  constexpr int32_t kAfterSave = 20;
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(2);
+  for (const int32_t slot : {0, 4, 8, 15}) {
+    const int32_t type = kFreezeType + slot;
+    SCOPED_TRACE("slot " + std::to_string(slot));
+    c = PlayerCreature();
+    ASSERT_NE(c, nullptr);
+    const GMagicInfo* info = GetMagicInfo(type);
+    ASSERT_NE(info, nullptr);
+    Spell* made = nullptr;
+    CastParameters parameters;
+    parameters.power = info->GetEffectInfo()->InitialPower();
+    parameters.duration = 10.0f;
+    CastSource source;
+    ASSERT_EQ(CastAtObject(*info, c, &game_->players[kNeutralPlayer], parameters, &made, source), 1);
+    RunTurns(6);
+    const auto running = [] {
+      int32_t n = 0;
+      for (Spell* s = Spell::First(); s != nullptr; s = s->Next())
+        n += dynamic_cast<SpellCreature*>(s) != nullptr && s->effect != nullptr ? 1 : 0;
+      return n;
+    };
+    ASSERT_EQ(running(), 1) << "the miracle and its effect run at the save";
+
+    const std::string file = (work_.Path() / "creature_miracle.sav").string();
+    const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+    ASSERT_TRUE(saved.ok) << saved.error;
+    const uint64_t atSave = ComputeSavedStateHash(*game_);
+    std::vector<uint64_t> whole;
+    for (int32_t i = 0; i < kAfterSave; ++i) {
+      RunTurns(1);
+      whole.push_back(ComputeSavedStateHash(*game_));
+    }
+    const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(ComputeSavedStateHash(*game_), atSave);
+    EXPECT_EQ(running(), 1) << "the loaded game has the miracle and its effect";
+    for (int32_t i = 0; i < kAfterSave; ++i) {
+      RunTurns(1);
+      EXPECT_EQ(ComputeSavedStateHash(*game_), whole[static_cast<size_t>(i)]) << "turn " << i + 1 << " after the load";
+    }
+    // Stopped, the next slot's case starts on a creature free of this one.
+    for (Spell* s = Spell::First(); s != nullptr; s = s->Next())
+      if (dynamic_cast<SpellCreature*>(s) != nullptr) s->Stop();
+    c = PlayerCreature();
+    for (int32_t turn = 0; turn < 260 && (Spell::Count() > 0 || c->receivedSpells.IsAffectedByAny()); ++turn) RunTurns(1);
   }
 }
 
