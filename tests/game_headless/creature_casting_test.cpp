@@ -60,6 +60,17 @@ class CreatureCastingOnLand : public testsupport::DefaultLandTest {
     return c->CastMagicAtPos(kFoodType, c->position, 10.0f, 0);
   }
   static float Cost(int32_t type) { return GetMagicInfo(type)->GetEffectInfo()->Cost(); }
+  // The miracle cast at the creature by the neutral player with its power
+  // and ten seconds: its spell (null: none made).
+  SpellCreature* CastAtTheCreature(Creature* c, const GMagicInfo& info) {
+    Spell* made = nullptr;
+    CastParameters parameters;
+    parameters.power = info.GetEffectInfo()->InitialPower();
+    parameters.duration = 10.0f;
+    CastSource source;
+    if (CastAtObject(info, c, &game_->players[kNeutralPlayer], parameters, &made, source) != 1) return nullptr;
+    return dynamic_cast<SpellCreature*>(made);
+  }
 };
 
 }  // namespace
@@ -320,13 +331,7 @@ TEST_F(CreatureCastingOnLand, ACreaturesMiracleStartsItsEffectWithTheRulesAtomsO
     RunTurns(1);
 
     // Cast at the creature with the miracle's power, the effect runs on.
-    Spell* made = nullptr;
-    CastParameters parameters;
-    parameters.power = info->GetEffectInfo()->InitialPower();
-    parameters.duration = 10.0f;
-    CastSource source;
-    ASSERT_EQ(CastAtObject(*info, c, &game_->players[kNeutralPlayer], parameters, &made, source), 1);
-    auto* spell = dynamic_cast<SpellCreature*>(made);
+    SpellCreature* spell = CastAtTheCreature(c, *info);
     ASSERT_NE(spell, nullptr);
     auto* effect = dynamic_cast<RZPSysInterface*>(spell->effect);
     ASSERT_NE(effect, nullptr);
@@ -376,18 +381,8 @@ TEST_F(CreatureCastingOnLand, AGameSavedMidCastGoesOnAlikeAfterALoad) {
   c->casting.fightSpellEnergy = 0.75f;
   RunTurns(1);
 
-  const std::string file = (work_.Path() / "creature_casting.sav").string();
-  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
-  ASSERT_TRUE(saved.ok) << saved.error;
-  const uint64_t atSave = ComputeSavedStateHash(*game_);
-  std::vector<uint64_t> whole;
-  for (int32_t i = 0; i < kAfterSave; ++i) {
-    RunTurns(1);
-    whole.push_back(ComputeSavedStateHash(*game_));
-  }
-  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
-  ASSERT_TRUE(loaded.ok) << loaded.error;
-  EXPECT_EQ(ComputeSavedStateHash(*game_), atSave);
+  const std::vector<uint64_t> whole = SaveRunAndLoad("creature_casting.sav", kAfterSave);
+  ASSERT_EQ(whole.size(), static_cast<size_t>(kAfterSave));
   c = PlayerCreature();
   ASSERT_NE(c, nullptr);
   float value = 0.0f, strength = 0.0f;
@@ -395,10 +390,7 @@ TEST_F(CreatureCastingOnLand, AGameSavedMidCastGoesOnAlikeAfterALoad) {
   EXPECT_EQ(value, 1.0f);
   EXPECT_EQ(strength, 0.5f);
   EXPECT_EQ(c->casting.fightSpellEnergy, 0.75f);
-  for (int32_t i = 0; i < kAfterSave; ++i) {
-    RunTurns(1);
-    EXPECT_EQ(ComputeSavedStateHash(*game_), whole[static_cast<size_t>(i)]) << "turn " << i + 1 << " after the load";
-  }
+  ExpectTurnsAlike(whole);
 }
 
 // Saved while a creature miracle cast at the creature runs (its effect's
@@ -416,12 +408,7 @@ TEST_F(CreatureCastingOnLand, AGameSavedWhileACreatureMiracleRunsGoesOnAlikeAfte
     ASSERT_NE(c, nullptr);
     const GMagicInfo* info = GetMagicInfo(type);
     ASSERT_NE(info, nullptr);
-    Spell* made = nullptr;
-    CastParameters parameters;
-    parameters.power = info->GetEffectInfo()->InitialPower();
-    parameters.duration = 10.0f;
-    CastSource source;
-    ASSERT_EQ(CastAtObject(*info, c, &game_->players[kNeutralPlayer], parameters, &made, source), 1);
+    ASSERT_NE(CastAtTheCreature(c, *info), nullptr);
     RunTurns(6);
     const auto running = [] {
       int32_t n = 0;
@@ -431,23 +418,10 @@ TEST_F(CreatureCastingOnLand, AGameSavedWhileACreatureMiracleRunsGoesOnAlikeAfte
     };
     ASSERT_EQ(running(), 1) << "the miracle and its effect run at the save";
 
-    const std::string file = (work_.Path() / "creature_miracle.sav").string();
-    const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
-    ASSERT_TRUE(saved.ok) << saved.error;
-    const uint64_t atSave = ComputeSavedStateHash(*game_);
-    std::vector<uint64_t> whole;
-    for (int32_t i = 0; i < kAfterSave; ++i) {
-      RunTurns(1);
-      whole.push_back(ComputeSavedStateHash(*game_));
-    }
-    const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
-    ASSERT_TRUE(loaded.ok) << loaded.error;
-    EXPECT_EQ(ComputeSavedStateHash(*game_), atSave);
+    const std::vector<uint64_t> whole = SaveRunAndLoad("creature_miracle.sav", kAfterSave);
+    ASSERT_EQ(whole.size(), static_cast<size_t>(kAfterSave));
     EXPECT_EQ(running(), 1) << "the loaded game has the miracle and its effect";
-    for (int32_t i = 0; i < kAfterSave; ++i) {
-      RunTurns(1);
-      EXPECT_EQ(ComputeSavedStateHash(*game_), whole[static_cast<size_t>(i)]) << "turn " << i + 1 << " after the load";
-    }
+    ExpectTurnsAlike(whole);
     // Stopped, the next slot's case starts on a creature free of this one.
     for (Spell* s = Spell::First(); s != nullptr; s = s->Next())
       if (dynamic_cast<SpellCreature*>(s) != nullptr) s->Stop();

@@ -583,13 +583,11 @@ TEST(GameLockStep, EveryCreatureMiracleCastAtTheCreatureRunsAlikeOnEveryMachineT
   Game g(2, {"--idle", "10", "--turns", std::to_string(kTurns), "--seed", "13", "--creature-miracles",
              std::to_string(kFrom)});
   g.Start();
-  const std::vector<int> codes = g.Finish();
-  ASSERT_EQ(codes[0], 0);
-  ASSERT_EQ(codes[1], 0);
-  EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+  for (const int code : g.Finish()) ASSERT_EQ(code, 0);
   const std::string host = ReadText(g.File(0, "spells.txt"));
   EXPECT_EQ(CountLines(host), kTurns - kFrom + 1);
-  EXPECT_EQ(ReadText(g.File(1, "spells.txt")), host) << "the machines' spells or saved states part";
+  for (const char* file : {"sync.txt", "spells.txt"})
+    EXPECT_EQ(ReadText(g.File(1, file)), ReadText(g.File(0, file))) << "the machines part in " << file;
   for (int peer = 0; peer < 2; ++peer)
     EXPECT_EQ(ReadText(g.File(peer, "events.txt")).find("oos"), std::string::npos) << "peer " << peer;
   const std::string events = ReadText(g.File(0, "events.txt"));
