@@ -63,6 +63,7 @@
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
 #include "tw3dlib/options/graphics_options.h"
+#include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/render_core.h"
 #include "twlib/memory/heapstore.h"
 #include "twlib/screen/tw_screen.h"
@@ -602,6 +603,11 @@ void GGame::MainLoop() {
     }
   }
   ResyncGameClock();
+  // The land's first frame steps its picture by no time: the loading's
+  // screens took as long as this machine needed, and the sway, the
+  // particles and every visual that runs on the frame time start alike
+  // whatever that was.
+  TW3DRender::RestartFrameTime();
   ResetInputLatches();
   UseRegistryPlayerProfile();
   loopState = kLoopRunning;

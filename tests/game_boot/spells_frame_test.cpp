@@ -57,7 +57,10 @@ uint32_t FakeTick() { return g_now; }
 // measured by, steps with the game's tick from the first frame, so they do
 // not depend on how long this machine took to draw each frame; and the
 // visuals' random numbers are a fixed sequence from then on (what the logo
-// and loading screens drew before depends on how long they ran).
+// and loading screens drew before depends on how long they ran). The land's
+// first frame steps by no time however long the loading took: the clock
+// starts well past the loading's last frame, as after a slow load.
+constexpr int32_t kSlowLoad = 5000;
 int32_t g_engine = 0;
 int32_t FakeEngineClock() { return g_engine; }
 
@@ -178,7 +181,7 @@ class SpellFrames : public testsupport::FrameTestObserver {
  public:
   void OnFrame(GGame& game) override {
     if (frames == 0) {
-      g_engine = TW3DRender::EngineClock();
+      g_engine = TW3DRender::EngineClock() + kSlowLoad;
       TW3DRender::SetClockSource(&FakeEngineClock);
       testsupport::SeededVisualsState() = 12345u;
     }
@@ -231,6 +234,7 @@ class SpellFrames : public testsupport::FrameTestObserver {
   }
 
   void OnFrameDrawn(GGame& game) override {
+    if (firstFrameTime < 0) firstFrameTime = TW3DRender::FrameTime();
     if (!chosen || index >= kCaseCount) return;
     platform::d3d::Device* device = TW3DRender::Device();
     if (device == nullptr) {
@@ -300,6 +304,7 @@ class SpellFrames : public testsupport::FrameTestObserver {
   int index = 0;
   int32_t castTurn = -1, waitFrom = 0;
   int frames = 0, stage = 0, settled = 0, width = 0, height = 0;
+  int32_t firstFrameTime = -1;  // the land's first frame's time
   Shot shots[kCaseCount];
 };
 
@@ -322,6 +327,7 @@ TEST(SpellsFrame, EachMiracleShowsItsEffectsColoursWhereCastAndNotBefore) {
   SetGameObserver(nullptr);
   TW3DRender::SetClockSource(nullptr);
   ASSERT_EQ(shot.index, kCaseCount) << "not every case drawn (" << shot.frames << " frames)";
+  EXPECT_EQ(shot.firstFrameTime, 1) << "the land's first frame stepped its picture by the loading's time";
   const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT");
   for (int i = 0; i < kCaseCount; ++i) {
     const Case& c = kCases[i];

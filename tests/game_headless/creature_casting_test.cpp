@@ -6,7 +6,8 @@
 // miracle the creature saw its player cast becomes known, and the copy
 // routine forces the action that casts it. A creature miracle cast at the
 // creature reaches its received spells. A game saved while the creature's
-// spell runs goes on alike after a load. A creature miracle the creature
+// spell runs goes on alike after a load, and one saved while a creature
+// miracle's effect runs on its body. A creature miracle the creature
 // casts starts its own effect on the target, whose rule dresses the body
 // with atoms, and the effect goes once the spell is stopped.
 #include <gtest/gtest.h>
@@ -59,6 +60,17 @@ class CreatureCastingOnLand : public testsupport::DefaultLandTest {
     return c->CastMagicAtPos(kFoodType, c->position, 10.0f, 0);
   }
   static float Cost(int32_t type) { return GetMagicInfo(type)->GetEffectInfo()->Cost(); }
+  // The miracle cast at the creature by the neutral player with its power
+  // and ten seconds: its spell (null: none made).
+  SpellCreature* CastAtTheCreature(Creature* c, const GMagicInfo& info) {
+    Spell* made = nullptr;
+    CastParameters parameters;
+    parameters.power = info.GetEffectInfo()->InitialPower();
+    parameters.duration = 10.0f;
+    CastSource source;
+    if (CastAtObject(info, c, &game_->players[kNeutralPlayer], parameters, &made, source) != 1) return nullptr;
+    return dynamic_cast<SpellCreature*>(made);
+  }
 };
 
 }  // namespace
@@ -319,13 +331,7 @@ TEST_F(CreatureCastingOnLand, ACreaturesMiracleStartsItsEffectWithTheRulesAtomsO
     RunTurns(1);
 
     // Cast at the creature with the miracle's power, the effect runs on.
-    Spell* made = nullptr;
-    CastParameters parameters;
-    parameters.power = info->GetEffectInfo()->InitialPower();
-    parameters.duration = 10.0f;
-    CastSource source;
-    ASSERT_EQ(CastAtObject(*info, c, &game_->players[kNeutralPlayer], parameters, &made, source), 1);
-    auto* spell = dynamic_cast<SpellCreature*>(made);
+    SpellCreature* spell = CastAtTheCreature(c, *info);
     ASSERT_NE(spell, nullptr);
     auto* effect = dynamic_cast<RZPSysInterface*>(spell->effect);
     ASSERT_NE(effect, nullptr);
@@ -375,18 +381,8 @@ TEST_F(CreatureCastingOnLand, AGameSavedMidCastGoesOnAlikeAfterALoad) {
   c->casting.fightSpellEnergy = 0.75f;
   RunTurns(1);
 
-  const std::string file = (work_.Path() / "creature_casting.sav").string();
-  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
-  ASSERT_TRUE(saved.ok) << saved.error;
-  const uint64_t atSave = ComputeSavedStateHash(*game_);
-  std::vector<uint64_t> whole;
-  for (int32_t i = 0; i < kAfterSave; ++i) {
-    RunTurns(1);
-    whole.push_back(ComputeSavedStateHash(*game_));
-  }
-  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
-  ASSERT_TRUE(loaded.ok) << loaded.error;
-  EXPECT_EQ(ComputeSavedStateHash(*game_), atSave);
+  const std::vector<uint64_t> whole = SaveRunAndLoad("creature_casting.sav", kAfterSave);
+  ASSERT_EQ(whole.size(), static_cast<size_t>(kAfterSave));
   c = PlayerCreature();
   ASSERT_NE(c, nullptr);
   float value = 0.0f, strength = 0.0f;
@@ -394,9 +390,43 @@ TEST_F(CreatureCastingOnLand, AGameSavedMidCastGoesOnAlikeAfterALoad) {
   EXPECT_EQ(value, 1.0f);
   EXPECT_EQ(strength, 0.5f);
   EXPECT_EQ(c->casting.fightSpellEnergy, 0.75f);
-  for (int32_t i = 0; i < kAfterSave; ++i) {
-    RunTurns(1);
-    EXPECT_EQ(ComputeSavedStateHash(*game_), whole[static_cast<size_t>(i)]) << "turn " << i + 1 << " after the load";
+  ExpectTurnsAlike(whole);
+}
+
+// Saved while a creature miracle cast at the creature runs (its effect's
+// atoms about the body), the loaded game has the spell and its effect again
+// and goes on alike turn by turn, one miracle of each effect file.
+TEST_F(CreatureCastingOnLand, AGameSavedWhileACreatureMiracleRunsGoesOnAlikeAfterALoad) {
+  constexpr int32_t kAfterSave = 20;
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(2);
+  for (const int32_t slot : {0, 4, 8, 15}) {
+    const int32_t type = kFreezeType + slot;
+    SCOPED_TRACE("slot " + std::to_string(slot));
+    c = PlayerCreature();
+    ASSERT_NE(c, nullptr);
+    const GMagicInfo* info = GetMagicInfo(type);
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(CastAtTheCreature(c, *info), nullptr);
+    RunTurns(6);
+    const auto running = [] {
+      int32_t n = 0;
+      for (Spell* s = Spell::First(); s != nullptr; s = s->Next())
+        n += dynamic_cast<SpellCreature*>(s) != nullptr && s->effect != nullptr ? 1 : 0;
+      return n;
+    };
+    ASSERT_EQ(running(), 1) << "the miracle and its effect run at the save";
+
+    const std::vector<uint64_t> whole = SaveRunAndLoad("creature_miracle.sav", kAfterSave);
+    ASSERT_EQ(whole.size(), static_cast<size_t>(kAfterSave));
+    EXPECT_EQ(running(), 1) << "the loaded game has the miracle and its effect";
+    ExpectTurnsAlike(whole);
+    // Stopped, the next slot's case starts on a creature free of this one.
+    for (Spell* s = Spell::First(); s != nullptr; s = s->Next())
+      if (dynamic_cast<SpellCreature*>(s) != nullptr) s->Stop();
+    c = PlayerCreature();
+    for (int32_t turn = 0; turn < 260 && (Spell::Count() > 0 || c->receivedSpells.IsAffectedByAny()); ++turn) RunTurns(1);
   }
 }
 

@@ -46,26 +46,13 @@ TEST_F(CreatureReactionsOnLand, AFaintingCreatureSavedWhileItReactsGoesOnAlikeAf
   RunTurns(1);
   ASSERT_NE(c->currentReaction, nullptr);
 
-  const std::string file = (work_.Path() / "creature_reacting.sav").string();
-  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
-  ASSERT_TRUE(saved.ok) << saved.error;
-  const uint64_t atSave = ComputeSavedStateHash(*game_);
-  std::vector<uint64_t> whole;
-  for (int32_t i = 0; i < kAfterSave; ++i) {
-    RunTurns(1);
-    whole.push_back(ComputeSavedStateHash(*game_));
-  }
-  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
-  ASSERT_TRUE(loaded.ok) << loaded.error;
-  EXPECT_EQ(ComputeSavedStateHash(*game_), atSave);
+  const std::vector<uint64_t> whole = SaveRunAndLoad("creature_reacting.sav", kAfterSave);
+  ASSERT_EQ(whole.size(), static_cast<size_t>(kAfterSave));
   c = PlayerCreature();
   ASSERT_NE(c, nullptr);
   EXPECT_NE(dynamic_cast<Reaction*>(c->currentReaction), nullptr) << "still reacting after the load";
   EXPECT_EQ(c->reactionState.activityCountdown, 321);
   EXPECT_EQ(c->reactionState.impressed, 0.25f);
-  for (int32_t i = 0; i < kAfterSave; ++i) {
-    RunTurns(1);
-    EXPECT_EQ(ComputeSavedStateHash(*game_), whole[static_cast<size_t>(i)]) << "turn " << i + 1 << " after the load";
-  }
+  ExpectTurnsAlike(whole);
   ResetReactionKindRows();
 }

@@ -75,26 +75,12 @@ TEST_F(RivalCreatureReaction, VillagersNamingTheRivalsCreatureSaveAndLoadAndGoOn
   ASSERT_GT(naming, 0) << "no villager took up the rival creature's arrival";
   for (int32_t p : {0, 1}) ASSERT_EQ(TotemMesh(TownOf(p)), game_->players[p].GetCreatureTotemMesh());
 
-  const std::string file = (work_.Path() / "rival_reaction.sav").string();
-  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
-  ASSERT_TRUE(saved.ok) << saved.error;
-  const uint64_t atSave = ComputeSavedStateHash(*game_);
-  std::vector<uint64_t> whole;
-  for (int32_t i = 0; i < kAfterSave; ++i) {
-    RunTurns(1);
-    whole.push_back(ComputeSavedStateHash(*game_));
-  }
-
-  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
-  ASSERT_TRUE(loaded.ok) << loaded.error;
-  EXPECT_EQ(ComputeSavedStateHash(*game_), atSave);
+  const std::vector<uint64_t> whole = SaveRunAndLoad("rival_reaction.sav", kAfterSave);
+  ASSERT_EQ(whole.size(), static_cast<size_t>(kAfterSave));
   ASSERT_NE(Of(1), nullptr);
   EXPECT_EQ(Of(1)->OwnerNumber(), 1);
   EXPECT_EQ(Naming(Of(1)), naming);
   // The totems were set once every record was read: each shows its owner's.
   for (int32_t p : {0, 1}) EXPECT_EQ(TotemMesh(TownOf(p)), game_->players[p].GetCreatureTotemMesh()) << "player " << p;
-  for (int32_t i = 0; i < kAfterSave; ++i) {
-    RunTurns(1);
-    EXPECT_EQ(ComputeSavedStateHash(*game_), whole[static_cast<size_t>(i)]) << "turn " << i + 1 << " after the load";
-  }
+  ExpectTurnsAlike(whole);
 }

@@ -15,7 +15,8 @@
 // the creature alike and only from its owner; a creature fight, set up by the scene
 // or started by the fight command alone, runs alike on every machine; a tree
 // set alight spreads its fire and a rain cloud puts it out alike on every
-// machine, turn by turn.
+// machine, turn by turn; the creature miracles cast at a creature run alike
+// on every machine, with their effects, turn by turn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -568,6 +570,38 @@ TEST(GameLockStep, EveryMiracleKindCastByTheHandsRunsAlikeOnEveryMachineTurnByTu
   for (size_t at = kinds.find(' '); at != std::string::npos && at < kinds.find(" after"); at = kinds.find(',', at + 1))
     ++made;
   EXPECT_GE(made, kEveryKindMinimum) << kinds;
+}
+
+TEST(GameLockStep, EveryCreatureMiracleCastAtTheCreatureRunsAlikeOnEveryMachineTurnByTurn) {
+  // From turn 30 every machine casts the creature miracles 26..41 at player
+  // one's creature, one every 12 turns (alike, as a script would: no
+  // player's command casts one), the one before stopped first: every
+  // machine has the same spells, each with the same running effect, and the
+  // same saved state, every turn, and every one of the sixteen was cast
+  // with its effect running.
+  constexpr uint32_t kFrom = 30, kTurns = kFrom + 16 * 12 + 10;
+  Game g(2, {"--idle", "10", "--turns", std::to_string(kTurns), "--seed", "13", "--creature-miracles",
+             std::to_string(kFrom)});
+  g.Start();
+  for (const int code : g.Finish()) ASSERT_EQ(code, 0);
+  const std::string host = ReadText(g.File(0, "spells.txt"));
+  EXPECT_EQ(CountLines(host), kTurns - kFrom + 1);
+  for (const char* file : {"sync.txt", "spells.txt"})
+    EXPECT_EQ(ReadText(g.File(1, file)), ReadText(g.File(0, file))) << "the machines part in " << file;
+  for (int peer = 0; peer < 2; ++peer)
+    EXPECT_EQ(ReadText(g.File(peer, "events.txt")).find("oos"), std::string::npos) << "peer " << peer;
+  const std::string events = ReadText(g.File(0, "events.txt"));
+  for (int32_t type = 26; type <= 41; ++type) {
+    SCOPED_TRACE("creature miracle " + std::to_string(type));
+    EXPECT_NE(events.find("creature miracle " + std::to_string(type) + " cast after "), std::string::npos);
+    // Its spell runs with an effect (a digest other than 0) in some turn.
+    char running[16];
+    std::snprintf(running, sizeof running, " %d/", type);
+    bool effect = false;
+    for (size_t at = host.find(running); at != std::string::npos && !effect; at = host.find(running, at + 1))
+      effect = host.compare(at + std::strlen(running), 8, "00000000") != 0;
+    EXPECT_TRUE(effect) << "its spell never ran with its effect";
+  }
 }
 
 TEST(GameLockStep, FirefliesCaughtByBothHandsGoAlikeOnEveryMachine) {

@@ -10,13 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "game/core/balance/infotables.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
+#include "game/core/state/savegame.h"
+#include "game/core/state/syncstate.h"
 #include "game/player/player.h"
 #include "game/world/things/displayobject.h"
 #include "game/world/things/livingreaction.h"
@@ -81,6 +86,35 @@ class DefaultLandTest : public GameHeapTest {
     for (int32_t i = 0; i < n; ++i) {
       ASSERT_TRUE(game_->packet.FlushCommandPacket());
       game_->RunSessionTurn();
+    }
+  }
+
+  // Saved in the working folder as `name`, the game runs `turns` turns
+  // (each turn's saved-state hash kept) and loads the save again, whose hash
+  // is the save's: the turns' hashes, for ExpectTurnsAlike after the load
+  // (none when the save or the load failed).
+  std::vector<uint64_t> SaveRunAndLoad(const char* name, int32_t turns) {
+    std::vector<uint64_t> whole;
+    const std::string file = (work_.Path() / name).string();
+    const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+    EXPECT_TRUE(saved.ok) << saved.error;
+    if (!saved.ok) return whole;
+    const uint64_t atSave = ComputeSavedStateHash(*game_);
+    for (int32_t i = 0; i < turns; ++i) {
+      RunTurns(1);
+      whole.push_back(ComputeSavedStateHash(*game_));
+    }
+    const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+    EXPECT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(ComputeSavedStateHash(*game_), atSave) << "the loaded game is not the saved one";
+    if (!loaded.ok) whole.clear();
+    return whole;
+  }
+  // After SaveRunAndLoad: the loaded game's turns hash as the ones before.
+  void ExpectTurnsAlike(const std::vector<uint64_t>& whole) {
+    for (size_t i = 0; i < whole.size(); ++i) {
+      RunTurns(1);
+      EXPECT_EQ(ComputeSavedStateHash(*game_), whole[i]) << "turn " << i + 1 << " after the load";
     }
   }
 

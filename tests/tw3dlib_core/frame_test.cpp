@@ -1,6 +1,6 @@
 // The frame: call-back order around the depth reset, the depth reset itself,
-// the letterbox bars, the screen fade, frame timing and the glyph cache's
-// end-of-frame hooks.
+// the letterbox bars, the screen fade, frame timing (and a new stretch of
+// frames' start) and the glyph cache's end-of-frame hooks.
 #include "tw3dlib/render/frame.h"
 
 #include <string>
@@ -177,6 +177,23 @@ TEST_F(FrameTest, FrameTimeIsTheClockStepAndAtLeastOne) {
   EXPECT_EQ(TW3DRender::FrameTime(), 1);
   TW3DRender::EndFrame();
   EXPECT_EQ(TW3DRender::FrameNumber(), frames + 3);
+}
+
+// A new stretch of frames (a land's first frame after its loading screens)
+// begins with the least frame time however long the clock ran since the
+// frame before; the stretch's next frames step by the clock again.
+TEST_F(FrameTest, ANewStretchOfFramesBeginsWithTheLeastFrameTime) {
+  TW3DRender::BeginFrame();
+  TW3DRender::EndFrame();
+  TW3DRender::RestartFrameTime();
+  gClock += 5000;  // the loading's time
+  TW3DRender::BeginFrame();
+  EXPECT_EQ(TW3DRender::FrameTime(), 1);
+  TW3DRender::EndFrame();
+  gClock += 100;
+  TW3DRender::BeginFrame();
+  EXPECT_EQ(TW3DRender::FrameTime(), 100) << "the restart holds for one frame only";
+  TW3DRender::EndFrame();
 }
 
 int gAdvanced = 0;

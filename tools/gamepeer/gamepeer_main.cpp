@@ -51,7 +51,7 @@
 //   [--chat-at T] [--linger MS] [--record FILE] [--replay FILE]
 //   [--livings N] [--poke-at T] [--hunger-at T] [--people] [--cast-at T]
 //   [--catch-fireflies T] [--lead-creature T] [--chooser T] [--swap-minds-at T] [--fight T] [--command-fight]
-//   [--blaze T] [--every-spell T]
+//   [--blaze T] [--every-spell T] [--creature-miracles T]
 //   [--puzzles T] [--computer P[,P...]] [--story]
 //   [--lobby [--drawn-host] | --older-lobby HOST | --server-list URL --account NAME --password-file FILE |
 //    --lobby-server URL --account NAME --password-file FILE |
@@ -163,6 +163,13 @@
 // hash and every spell in the list's order with its kind and its running
 // effect's digest; and logs "kinds K,K,... after T" each time the set of the
 // miracle kinds ever made (seen after a turn's commands or at its end) grows. The stream sends nothing else.
+// With --creature-miracles every machine, alike (as a script would: no
+// player's command casts a creature miracle), casts the creature miracles
+// 26..41 one after the other at player 0's creature from turn T, one every
+// 12 turns, the one before stopped first (a creature miracle lasts while it
+// is held). Every peer writes spells.txt as the every-spell scene does, one
+// line per turn from T, and logs "creature miracle K cast after T" (or
+// "refused").
 // With --puzzles every machine sets a totem lock near the land's centre and
 // a maze escape on the meadow by the first town after turn T (all alike, as a script would). Player 0's hand
 // then drags the totems open one drag every 10 turns (command 40), player
@@ -214,6 +221,7 @@
 #include "game/world/weather/weatherthing.h"
 #include "game/particles/state_digest.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellcreature.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/things/thinglists.h"
@@ -276,6 +284,7 @@ struct Options {
   int64_t fightAt = -1;
   int64_t blazeAt = -1;
   int64_t everySpellAt = -1;
+  int64_t creatureMiraclesAt = -1;
   int64_t puzzlesAt = -1;
   bool people = false;
   bool story = false;
@@ -386,6 +395,9 @@ MapCoords CastCell(int32_t player) {
 // of cells four apart beside the land's centre, two rows of them.
 constexpr int32_t kEverySpellKinds = 25;
 constexpr uint32_t kEverySpellPeriod = 12;
+// The creature miracles' magic types.
+constexpr int32_t kFirstCreatureMiracle = 26;
+constexpr int32_t kLastCreatureMiracle = 41;
 MapCoords EverySpellCell(int32_t kind) {
   return MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow - 20 + (kind % 13) * 4),
                              static_cast<uint16_t>(g_world.centreColumn + 8 + (kind / 13) * 6));
@@ -892,6 +904,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--fight" && value(&v)) o->fightAt = std::atoll(v);
     else if (a == "--blaze" && value(&v)) o->blazeAt = std::atoll(v);
     else if (a == "--every-spell" && value(&v)) o->everySpellAt = std::atoll(v);
+    else if (a == "--creature-miracles" && value(&v)) o->creatureMiraclesAt = std::atoll(v);
     else if (a == "--puzzles" && value(&v)) o->puzzlesAt = std::atoll(v);
     else if (a == "--livings" && value(&v)) o->livings = static_cast<uint32_t>(std::atoi(v));
     else if (a == "--computer" && value(&v)) {
@@ -1485,8 +1498,9 @@ int main(int argc, char** argv) {
   if (o.blazeAt >= 0 && blazeFile == nullptr) return 1;
   MapCoords blazeCentre;
   int32_t blazeCounts[3] = {-1, -1, -1};
-  FILE* spellsFile = o.everySpellAt >= 0 ? std::fopen((o.out + "/spells.txt").c_str(), "wb") : nullptr;
-  if (o.everySpellAt >= 0 && spellsFile == nullptr) return 1;
+  const bool spellLines = o.everySpellAt >= 0 || o.creatureMiraclesAt >= 0;
+  FILE* spellsFile = spellLines ? std::fopen((o.out + "/spells.txt").c_str(), "wb") : nullptr;
+  if (spellLines && spellsFile == nullptr) return 1;
   std::set<int32_t> kindsMade, castKinds;
   PuzzleScene puzzles;
   FILE* puzzleFile = o.puzzlesAt >= 0 ? std::fopen((o.out + "/puzzles.txt").c_str(), "wb") : nullptr;
@@ -1824,6 +1838,25 @@ int main(int argc, char** argv) {
             g_world.Log("kinds " + list + " after " + std::to_string(turn));
           }
         }
+        // The creature miracles, cast alike on every machine at player 0's
+        // creature; each turn's line.
+        if (o.creatureMiraclesAt >= 0 && turn >= static_cast<uint32_t>(o.creatureMiraclesAt)) {
+          const uint32_t since = turn - static_cast<uint32_t>(o.creatureMiraclesAt);
+          const int32_t type = kFirstCreatureMiracle + static_cast<int32_t>(since / kEverySpellPeriod);
+          if (since % kEverySpellPeriod == 0 && type <= kLastCreatureMiracle + 1) {
+            for (Spell* s = Spell::First(); s != nullptr; s = s->Next())
+              if (dynamic_cast<SpellCreature*>(s) != nullptr) s->Stop();
+            Creature* target = game->players[0].creature;
+            if (type <= kLastCreatureMiracle) {
+              const bool cast = target != nullptr &&
+                                game->Context().Magic().CastSpellAtObject(game->players[kNeutralPlayer], type, target,
+                                                                          target->position, nullptr, 1.0f);
+              g_world.Log("creature miracle " + std::to_string(type) + (cast ? " cast" : " refused") + " after " +
+                          std::to_string(turn));
+            }
+          }
+          std::fprintf(spellsFile, "%s\n", SpellsLine(*game).c_str());
+        }
         if (o.puzzlesAt >= 0) StepPuzzleScene(*game, o, turn, &puzzles, puzzleFile);
         if (FireFly::ListCount() != fireflies) {
           fireflies = FireFly::ListCount();
@@ -1918,7 +1951,7 @@ int main(int argc, char** argv) {
     // The staleness scene keeps the stream quiet for its last turns before it.
     // The fireflies' scene sends its catches alone: a hand holding a thing
     // the stream picked up could catch nothing (nor take a seed).
-    if (o.catchAt < 0 && o.leadAt < 0 && o.chooserAt < 0 && o.fightAt < 0 && o.everySpellAt < 0 && (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt))
+    if (o.catchAt < 0 && o.leadAt < 0 && o.chooserAt < 0 && o.fightAt < 0 && o.everySpellAt < 0 && o.creatureMiraclesAt < 0 && (o.staleAt < 0 || static_cast<int64_t>(turn) + 20 < o.staleAt))
       commands.Write(*game, o.number, o.staleAt < 0);
     // The creature scene: every turn's command goes once, also for the
     // turns a loaded machine ran together in one frame (else the scene's

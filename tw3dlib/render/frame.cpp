@@ -28,6 +28,7 @@ struct FrameState {
   std::int32_t (*clock)() = nullptr;
   std::int32_t frameClock = 0;
   std::int32_t frameTime = 1;
+  bool restart = false;
   int frameNumber = 0;
   int inFrame = 0;
   int sortedDrawn = 0;
@@ -44,6 +45,7 @@ std::int32_t EngineClock() {
 }
 void SetClockSource(std::int32_t (*clock)()) { gFrame.clock = clock; }
 std::int32_t FrameTime() { return gFrame.frameTime; }
+void RestartFrameTime() { gFrame.restart = true; }
 std::int32_t FrameClock() { return gFrame.frameClock; }
 int FrameNumber() { return gFrame.frameNumber; }
 int InFrame() { return gFrame.inFrame; }
@@ -64,7 +66,8 @@ void BeginFrame() {
   gFrame.objectDraws = 0;
 
   const std::int32_t now = EngineClock();
-  gFrame.frameTime = now - gFrame.frameClock;
+  gFrame.frameTime = gFrame.restart ? 1 : now - gFrame.frameClock;
+  gFrame.restart = false;
   if (gFrame.frameTime <= 0) gFrame.frameTime = 1;
   gFrame.frameClock = now;
   ScreenFont::FrameTime() = gFrame.frameTime;

@@ -29,6 +29,11 @@ std::int32_t EngineClock();
 void SetClockSource(std::int32_t (*clock)());
 // Clock units since the previous frame, at least 1.
 std::int32_t FrameTime();
+// The next frame begins a new stretch of frames: its time is the least (1)
+// however long since the frame before, which a new stretch does not follow
+// on from (a land's first frame after its loading screens: the loading's
+// time is no time of the land's picture).
+void RestartFrameTime();
 std::int32_t FrameClock();
 int FrameNumber();
 int InFrame();
