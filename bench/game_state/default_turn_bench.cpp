@@ -270,6 +270,7 @@ void BM_DefaultLandHalfHourMemory(benchmark::State& state) {
     state.counters[std::string(name) + " at 1 min"] = atFirst;
     state.counters[std::string(name) + " at end"] = atEnd;
     state.counters[std::string(name) + " most"] = atMost;
+    state.counters[std::string(name) + " growth after 1 min"] = atEnd - atFirst;
   };
   report("resident MB", first.residentMB, last.residentMB, most.residentMB);
   report("malloc in use MB", first.mallocInUseMB, last.mallocInUseMB, most.mallocInUseMB);
