@@ -11,9 +11,11 @@
 // Two settings from the environment: VELDMARK_PLAY_SECONDS plays that long
 // (wall time from the first world frame) in place of kFrames frames, for the
 // long run that shows whether memory grows (the resident memory is sampled
-// every minute after the first); VELDMARK_COLD_START drops the world
-// folder's files from the page cache before the start (the first start
-// after a machine boots), and names the benchmark ...ColdCache.
+// every minute after the first, and each minute's sample of the process and
+// of the game's stores is printed to the error stream as a line of the
+// curve); VELDMARK_COLD_START drops the world folder's files from the page
+// cache before the start (the first start after a machine boots), and names
+// the benchmark ...ColdCache.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -146,6 +148,8 @@ class StartupTimer : public GameObserver {
       const double played = Since() - firstWorldFrame;
       if (played >= 60.0 * (minutes + 1)) {
         ++minutes;
+        if (minutes == 1) benchmemory::PrintCurveHeading();
+        benchmemory::PrintCurveLine(minutes, benchmemory::SampleMemory());
         const double now = ResidentMegabytes();
         if (minutes == 1) {
           residentLeast = residentMost = now;

@@ -24,11 +24,8 @@
 #include <time.h>
 
 #include "game/core/kernel/base.h"
-#include "game/core/kernel/gameheap.h"
-#include "game/core/kernel/thingtable.h"
 #include "game/core/local/leaklog.h"
 #include "game/core/state/gamestate.h"
-#include "twlib/memory/heapstore.h"
 #include "twlib/memory/memoryleak.h"
 #include "bench/support/default_land_game.h"
 #include "bench/support/process_memory.h"
@@ -220,25 +217,6 @@ BENCHMARK(BM_DefaultLandTurnWithStory)
 // the curve; the counters give the first minute's and the last sample and
 // the most any sample after the first minute held, so a store that grows
 // shows as its last sample above its first minute's.
-struct MemorySample {
-  double residentMB = 0, mallocInUseMB = 0, mallocFreeMB = 0, gameHeapUsedMB = 0;
-  double gameHeapBlocks = 0, things = 0, leakRecords = 0;
-};
-
-MemorySample SampleMemory() {
-  MemorySample m;
-  m.residentMB = benchmemory::ResidentMegabytes();
-  m.mallocInUseMB = benchmemory::MallocInUseMegabytes();
-  m.mallocFreeMB = benchmemory::MallocFreeMegabytes();
-  if (const HeapStore* heap = GetGameHeap()) {
-    m.gameHeapUsedMB = static_cast<double>(heap->UsedMemory()) / 1048576.0;
-    m.gameHeapBlocks = heap->CountLiveFrom(1);
-  }
-  m.things = ListedThingCount();
-  if (const TWMemoryLeak* tracker = GameLeakTracker()) m.leakRecords = static_cast<double>(tracker->RecordCount());
-  return m;
-}
-
 constexpr int kTurnsPerMinute = 600;
 constexpr int kHalfHourMinutes = 30;
 
@@ -246,19 +224,16 @@ void BM_DefaultLandHalfHourMemory(benchmark::State& state) {
   const LeakTracking tracking(true);
   GameState* game = StartDefaultGame(state);
   if (game == nullptr) return;
-  MemorySample first, last, most;
+  benchmemory::MemorySample first, last, most;
   double cpuSeconds = 0.0;
   for (auto _ : state) {
-    std::fprintf(stderr, "minute resident_MB malloc_in_use_MB malloc_free_MB game_heap_MB game_heap_blocks things "
-                         "leak_records\n");
+    benchmemory::PrintCurveHeading();
     for (int minute = 1; minute <= kHalfHourMinutes; ++minute) {
       const double cpuStart = ThreadSeconds();
       for (int turn = 0; turn < kTurnsPerMinute; ++turn) game->ProcessTurn();
       cpuSeconds += ThreadSeconds() - cpuStart;
-      last = SampleMemory();
-      std::fprintf(stderr, "%6d %11.1f %16.2f %14.2f %12.2f %16.0f %6.0f %12.0f\n", minute, last.residentMB,
-                   last.mallocInUseMB, last.mallocFreeMB, last.gameHeapUsedMB, last.gameHeapBlocks, last.things,
-                   last.leakRecords);
+      last = benchmemory::SampleMemory();
+      benchmemory::PrintCurveLine(minute, last);
       if (minute == 1) first = most = last;
       most = {std::max(most.residentMB, last.residentMB),         std::max(most.mallocInUseMB, last.mallocInUseMB),
               std::max(most.mallocFreeMB, last.mallocFreeMB),     std::max(most.gameHeapUsedMB, last.gameHeapUsedMB),
