@@ -11,12 +11,13 @@
 // Two settings from the environment: VELDMARK_PLAY_SECONDS plays that long
 // (wall time from the first world frame) in place of kFrames frames, for the
 // long run that shows whether memory grows (the resident memory is sampled
-// every minute after the first); VELDMARK_COLD_START drops the world
-// folder's files from the page cache before the start (the first start
-// after a machine boots), and names the benchmark ...ColdCache.
+// every minute after the first, and each minute's sample of the process and
+// of the game's stores is printed to the error stream as a line of the
+// curve); VELDMARK_COLD_START drops the world folder's files from the page
+// cache before the start (the first start after a machine boots), and names
+// the benchmark ...ColdCache.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -39,31 +40,16 @@
 #include "tw3dlib/render/render_states.h"
 #include "twlib/memory/memoryleak.h"
 #include "twlib/window/tw_win.h"
+#include "bench/support/process_memory.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using benchmemory::MallocFreeMegabytes;
+using benchmemory::MallocInUseMegabytes;
+using benchmemory::ResidentMegabytes;
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kFrames = 600;  // about ten seconds of play at 60 frames a second
-
-// The process's resident memory now, in megabytes (0 when unreadable).
-double ResidentMegabytes() {
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f == nullptr) return 0.0;
-  long pages = 0, resident = 0;
-  const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
-  std::fclose(f);
-  return read == 2 ? static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1048576.0 : 0.0;
-}
-
-// What malloc holds in use (both heaps, every arena) and what it holds free
-// inside the heaps, in megabytes: growth in the first is the program's, in
-// the second the heap's fragmentation.
-double MallocInUseMegabytes() {
-  const struct mallinfo2 mi = ::mallinfo2();
-  return static_cast<double>(mi.uordblks + mi.hblkhd) / 1048576.0;
-}
-double MallocFreeMegabytes() { return static_cast<double>(::mallinfo2().fordblks) / 1048576.0; }
 
 // Where the resident memory lies, in megabytes: the GL driver's code (the
 // software rasteriser and its compiler), every other mapped file (the
@@ -162,6 +148,8 @@ class StartupTimer : public GameObserver {
       const double played = Since() - firstWorldFrame;
       if (played >= 60.0 * (minutes + 1)) {
         ++minutes;
+        if (minutes == 1) benchmemory::PrintCurveHeading();
+        benchmemory::PrintCurveLine(minutes, benchmemory::SampleMemory());
         const double now = ResidentMegabytes();
         if (minutes == 1) {
           residentLeast = residentMost = now;

@@ -67,6 +67,12 @@ void LocalHandEffectSet::UpdateTurn() {
   TurnStep(lightningStrike, kHandLightningStrikeEffect, 1, false);
 }
 
+void LocalHandEffectSet::LoadTurnEffectFiles() {
+  for (const int32_t slot : {kHandExplosionEffect, kHandFireEffect, kHandManaPathEffect, kHandBeliefSpriteEffect,
+                             kHandGestureEffect, kHandLightningStrikeEffect})
+    GetEffectFile(slot);
+}
+
 void LocalHandEffectSet::StartPickUp(int32_t kind) {
   Delete(pickUp);
   pickUp = Make(PickUpEffectSlot(kind), 0);

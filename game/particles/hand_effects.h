@@ -42,6 +42,9 @@ class LocalHandEffectSet {
   void End() {}
 
   void UpdateTurn();
+  // Reads the effect files of the six effects UpdateTurn makes when missing
+  // (each read once; a missing one reported once, as at its first use).
+  static void LoadTurnEffectFiles();
 
   // The pick-up effect of a resource kind (0 food 107, 1 poisoned 108,
   // 2 wood 110, 3 fish 109, any other 107), replacing a running one.

@@ -63,6 +63,10 @@ void PSysClearHandEffects() {
   if (LocalHandEffectSet* set = PSysHandEffects()) set->StopAll();
 }
 
+void PSysBeginPlay() {
+  if (PSysHandEffects() != nullptr) LocalHandEffectSet::LoadTurnEffectFiles();
+}
+
 void PreloadEffectFiles() {
   auto& own = *kPerGame;
   if (own.preloadCursor < 7 && PSysGame().GameTurn() % 20 == 0) LoadEffectFile(kPreload[own.preloadCursor++]);

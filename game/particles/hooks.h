@@ -6,8 +6,9 @@
 // Contract: main thread. GAME STATE. PSysInit once when the game state is
 // made (after its synchronised generator is bound: the noise lattice draws
 // from it, at the same point on every machine), PSysReset at the end of a
-// game and before a load, PSysUpdateTurnEarly / PSysUpdateTurn once per game
-// turn, PSysShutdown at the end.
+// game and before a load, PSysBeginPlay before a game's first turn,
+// PSysUpdateTurnEarly / PSysUpdateTurn once per game turn, PSysShutdown at
+// the end.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,11 @@ void PSysReset();
 // goes and are no part of a save), headless or drawn.
 void PSysResetGameState();
 void PSysClearHandEffects();
+// Reads the effect files the hand set's turn step makes its effects from
+// (LocalHandEffectSet::LoadTurnEffectFiles), so that the first turn only
+// makes the effects. Reading a file changes no game state: the effects are
+// still made at the first turn, as before.
+void PSysBeginPlay();
 void PSysUpdateTurnEarly();
 void PSysUpdateTurn();
 

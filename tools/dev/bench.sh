@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the release tree and runs every benchmark (not part of CI), then
 # prints one table: each benchmark's time, its peer's and the ratio, and the
-# figures the README states goals for beside their goals. VELDMARK_PLAY_SECONDS=1800
-# makes the start-up benchmark's play a half-hour run that shows whether memory grows.
+# figures the README states goals for beside their goals. The game state's
+# half hour (BM_DefaultLandHalfHourMemory) plays 18,000 turns headless at the
+# machine's pace and prints its memory curve, a sample a minute of play, to the
+# error stream; VELDMARK_PLAY_SECONDS=1800 makes the start-up benchmark's play
+# a half-hour run of the drawn game at the real clock.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 build_release

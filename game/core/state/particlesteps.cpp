@@ -70,6 +70,7 @@ bool StateParticles::GamePlayerInUse(int32_t number) {
   return false;
 }
 
+void StateParticles::BeginPlay() { PSysBeginPlay(); }
 void StateParticles::PreTurn() { PSysUpdateTurnEarly(); }
 void StateParticles::Turn() { PSysUpdateTurn(); }
 

@@ -58,6 +58,7 @@ class StateParticles final : public PSysGameLink, public ParticleSteps {
   void ApplyEffectRow(int32_t row, const TW3DVector& at) override;
 
   // ParticleSteps.
+  void BeginPlay() override;
   void PreTurn() override;
   void Turn() override;
   GameThing* CreateEffect(int32_t kind, const TW3DVector& at, float scale) override;

@@ -13,6 +13,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/player/interfacecommands.h"
 #include "game/world/creature/creatureexploration.h"
+#include "game/world/dances/danceshapes.h"
 #include "game/world/landload.h"
 #include "game/world/onlinemaps.h"
 #include "platform/net/session.h"
@@ -139,6 +140,11 @@ void GameState::StartLandScripts() {
 
 void GameState::BeginPlay() {
   const GameWorldScope inWorld(*gameWorld_);
+  // What the first turns would read from files on first use is read now
+  // (the dance figures, the hand set's effect files): reading changes no
+  // game state, and no turn pays for it.
+  DanceShapes::Prepare();
+  Context().Particles().BeginPlay();
   UpdateAllStatuses();
   // The turn count starts one past the game turn (a loaded game's too), on
   // every machine and headless alike.

@@ -155,12 +155,8 @@ void RandomScatter(Shape& out) {
 }
 
 ShapeTable& Table() {
-  ShapeTable& t = *kShapes;
-  if (!t.built) {
-    t.built = true;
-    DanceShapes::Build();
-  }
-  return t;
+  DanceShapes::Prepare();
+  return *kShapes;
 }
 
 int32_t ReadInt(const unsigned char* p) {
@@ -188,6 +184,10 @@ void Build() {
   Octagon(t.points[10]);
   RandomScatter(t.points[12]);
   for (int32_t i = kDanceShapeFirstFile; i < kDanceShapeCount; ++i) LoadFile(kDescriptions[i].fileName, i);
+}
+
+void Prepare() {
+  if (!kShapes->built) Build();
 }
 
 std::string FilePath(const char* fileName) { return std::string(".\\data\\") + fileName + ".dan"; }

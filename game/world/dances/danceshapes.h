@@ -7,7 +7,8 @@
 // from these points, so every generator uses the game's own sine, cosine and
 // arc tangent and the scatter draws from a private generator of fixed seed
 // (the session's generator is not advanced). The table is built once per
-// game (on first use when the start-up did not build it) and then only read.
+// game (at the start of play, or on first use when nothing built it yet) and
+// then only read.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,9 @@ namespace DanceShapes {
 
 // Fills every shape in table order (the start-up's "initialising shapes").
 void Build();
+// Builds the table when this game has none yet: the game state's start of
+// play calls it, so that the first dance's turn does not read 33 files.
+void Prepare();
 // Reads one shape file into shape `index`. Answers true when the file was
 // read whole; a missing file leaves the shape at the centre and says nothing
 // in `why`; a damaged one (a count outside 0..256, a file shorter than its

@@ -26,6 +26,11 @@ class ParticleSteps {
   // nothing without the particle system.
   virtual void SetEffectPlayer(GameThing* effect, GPlayer* player) = 0;
 
+  // Before the first turn of a game (new or loaded): reads what the first
+  // turn's steps would otherwise read then. Nothing without the particle
+  // system.
+  virtual void BeginPlay() {}
+
   virtual void PreTurn() = 0;
 
   virtual void Turn() = 0;
