@@ -320,6 +320,51 @@ TEST_F(CreaturePartnerActions, TheRequestStepPartnersBothOnlyWhenTheFriendAgrees
   me_->actions.leftArea[kSitWithFriend] = 0;
 }
 
+// With both minds thinking, a friend held still for a joint action decides
+// nothing of its own while it is held, so its mind cannot end the action
+// halfway ("WaveAtFriend": request, hold still, two orders, let go; its first
+// order made a wait of the acting creature's, so that the friend stands idle
+// while held); once let go it decides again. A joint action stopped while it
+// holds the friend lets it go too.
+TEST_F(CreaturePartnerActions, AFriendHeldStillDecidesNothingOfItsOwnUntilLetGo) {
+  constexpr int32_t kWaveAtFriend = 260;
+  constexpr int32_t kObeyCreature = 124;
+  constexpr int32_t kSubDemobilise = 76;
+  SetUpPair();
+  Agreeable(true);
+  game_->creatures.deliberation = true;
+  // The request and the hold, stepped at once: the friend's mind gets no turn between them.
+  auto startHeld = [&] {
+    if (!Force(kWaveAtFriend, friend_) || me_->agenda.slots[1].kind != kSubDemobilise) return false;
+    CreatureSubAction& wait = me_->agenda.slots[2];
+    wait.kind = kSubWait;
+    wait.integer = 100;
+    wait.orderCreature = nullptr;
+    for (int32_t i = 0; i < 8 && me_->agenda.current < 2; ++i) me_->ProcessSubActionAgenda();
+    return me_->agenda.current == 2 && me_->agenda.partner == friend_ && friend_->sub.stayPut == 1;
+  };
+  ASSERT_TRUE(startHeld());
+  bool ownPlan = false;
+  ASSERT_TRUE(RunUntil(1500, [&] {
+    const int32_t a = friend_->mind.plan.action;
+    ownPlan = ownPlan || (friend_->IsBusy() && a != kObeyCreature);
+    return !me_->IsBusy();
+  }));
+  EXPECT_FALSE(ownPlan) << "the held friend took a plan of its own";
+  EXPECT_EQ(me_->completedAction, kWaveAtFriend);
+  EXPECT_EQ(friend_->sub.stayPut, 0) << "the friend is let go at the end";
+  EXPECT_TRUE(RunUntil(200, [&] { return friend_->IsBusy() && friend_->mind.plan.action != kObeyCreature; }))
+      << "let go, the friend's mind chooses again";
+  // Stopped while it holds the friend, the action lets it go.
+  friend_->StopAction(1, 1);
+  me_->StopAction(1, 1);
+  ASSERT_TRUE(startHeld());
+  me_->StopAction(1, 1);
+  EXPECT_EQ(friend_->sub.stayPut, 0) << "a stop left the friend held";
+  EXPECT_EQ(friend_->agenda.partner, nullptr);
+  game_->creatures.deliberation = false;
+}
+
 // "DanceWithVillagers" on one of the town's villagers records the dance's
 // start (turn and kind 12) and queues the recruitment of the dancers, the
 // walk to the dance's spot and the dance. The recruit asks the town's free
