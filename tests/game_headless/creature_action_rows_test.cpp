@@ -157,7 +157,7 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {15, "its Pickup step fails here"},
       {18, "its Stomp step fails here"},
       {20, "its GoNearObject step fails here"},
-      {21, "its RequestPartner step fails here"},
+      {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails"},
       {24, "its Pickup step fails here"},
       {28, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {29, kStillOnItsWay},
@@ -206,7 +206,7 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {124, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {127, "its CastSpellAtObject step fails here"},
       {134, "its DoTeleport step fails here"},
-      {135, "its RequestPartner step fails here"},
+      {135, "its Pickup step cannot walk to the tree it would lift, and fails"},
       {142, "its TurnToFaceOtherPlayersCamera step fails here"},
       {157, "its MoveToPos step fails here"},
       {158, "the thing it acts on leaves the game on the MoveToPos step"},
@@ -287,6 +287,12 @@ int32_t QueuedCast(const Creature& c) {
     if ((s.kind == kSubActionCastSpellAtObject || s.kind == kSubActionCastSpellAtPos) && s.spell != 0) return s.spell;
   }
   return 0;
+}
+// Whether the row's queue asks the creature itself to join it as its partner.
+bool AsksItselfToJoin(const Creature& c) {
+  for (int32_t i = 0; i < c.agenda.count; ++i)
+    if (c.agenda.slots[i].kind == kSubActionRequestPartner && c.agenda.slots[i].object == &c) return true;
+  return false;
 }
 // Whether a spell of the type cast by the creature is in the game.
 bool CastBy(const Creature* c, int32_t type) {
@@ -459,6 +465,7 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   constexpr int32_t kStealSpell = 253;
   constexpr int32_t kThrowObjectInHand = 278;
   constexpr int32_t kCommunicateState = 23;
+  constexpr int32_t kFight = 21;
   Town* robbed = villager->GetTown();
   auto* robbedCentre = robbed != nullptr ? dynamic_cast<TownCentre*>(robbed->centre) : nullptr;
   ASSERT_NE(robbedCentre, nullptr);
@@ -602,6 +609,11 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
             EXPECT_EQ(c->agenda.count, 0) << "a row that fails by design queued steps";
           continue;
         }
+        // No mind asks itself to join an action of its own (the request
+        // could only fail): such a plan is passed over for the next. The
+        // fight stays aimed at the creature itself: fought, the other
+        // creature dies, and every later row with it would be refused.
+        if (row != kFight && AsksItselfToJoin(*c)) continue;
         started = true;
         const int32_t cast = QueuedCast(*c);
         bool castMade = false;

@@ -30,6 +30,7 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactionspartner.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/creature/creaturekind.h"
 #include "game/world/dances/dance.h"
 #include "game/world/people/town.h"
@@ -262,6 +263,106 @@ TEST_F(CreaturePartnerActions, AFriendWhoRefusesEndsTheAction) {
   EXPECT_EQ(me_->agenda.partner, nullptr);
   EXPECT_EQ(friend_->agenda.partner, nullptr);
   EXPECT_LT(Horizontal(friend_->body.position, friendAt), 0.5f) << "the friend was never ordered about";
+}
+
+// The request step asks the creature named in its slot under the slot's
+// desire: a friend that agrees, or is already the asker's partner, becomes
+// its partner both ways; one that refuses stops the action with the
+// refusal's text and lifts the action's block for leaving the area; a
+// request asked of the asker itself, or under a kind no check answers,
+// fails without that text and partners nobody.
+TEST_F(CreaturePartnerActions, TheRequestStepPartnersBothOnlyWhenTheFriendAgrees) {
+  SetUpPair();
+  testsupport::ActivityTexts texts;
+  testsupport::Providers<LocalDisplay> shown(&texts);
+  struct Case {
+    const char* says;
+    bool agrees;          // the friend's desires
+    bool alreadyPartner;  // the friend already the asker's partner
+    bool askSelf;         // the slot names the asker
+    int32_t kind;
+    int32_t result;
+    bool partnered, refusalText;
+  };
+  const Case cases[] = {
+      {"a friend that agrees", true, false, false, kDesireFriend, SUB_STATE_DONE, true, false},
+      {"a friend already its partner", false, true, false, kDesireFriend, SUB_STATE_DONE, true, false},
+      {"a friend that would rather fight", false, false, false, kDesireFriend, SUB_STATE_FAILURE, false, true},
+      {"an order it takes", true, false, false, kDesireObeyFriend, SUB_STATE_DONE, true, false},
+      {"an order it refuses", false, false, false, kDesireObeyFriend, SUB_STATE_FAILURE, false, true},
+      {"asked of itself", true, false, true, kDesireFriend, SUB_STATE_FAILURE, false, false},
+      {"under a kind no check answers", true, false, false, 7, SUB_STATE_FAILURE, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.says);
+    me_->StopAction(1, 1);
+    friend_->StopAction(1, 1);
+    texts.lines.clear();
+    Agreeable(k.agrees);
+    ASSERT_TRUE(Force(kSitWithFriend, friend_));
+    ASSERT_EQ(me_->agenda.slots[0].kind, kSubRequestPartner);
+    if (k.askSelf) me_->agenda.slots[0].object = me_;
+    me_->agenda.slots[0].integer = k.kind;
+    if (k.alreadyPartner) {
+      me_->agenda.partner = friend_;
+      friend_->agenda.partner = me_;
+    }
+    me_->actions.leftArea[kSitWithFriend] = 1;
+    EXPECT_EQ(SubRequestPartnerUpdate(*me_), k.result);
+    EXPECT_EQ(me_->agenda.partner, k.partnered ? friend_ : nullptr);
+    EXPECT_EQ(friend_->agenda.partner, k.partnered ? me_ : nullptr);
+    EXPECT_EQ(texts.Saw("Stopping because partner refused to agree to request"), k.refusalText);
+    if (k.refusalText) {
+      EXPECT_FALSE(me_->IsBusy()) << "the refusal stops the action";
+      EXPECT_EQ(me_->actions.leftArea[kSitWithFriend], 0) << "the refusal left the action blocked";
+    }
+  }
+  me_->actions.leftArea[kSitWithFriend] = 0;
+}
+
+// With both minds thinking, a friend held still for a joint action decides
+// nothing of its own while it is held, so its mind cannot end the action
+// halfway ("WaveAtFriend": request, hold still, two orders, let go; its first
+// order made a wait of the acting creature's, so that the friend stands idle
+// while held); once let go it decides again. A joint action stopped while it
+// holds the friend lets it go too.
+TEST_F(CreaturePartnerActions, AFriendHeldStillDecidesNothingOfItsOwnUntilLetGo) {
+  constexpr int32_t kWaveAtFriend = 260;
+  constexpr int32_t kObeyCreature = 124;
+  constexpr int32_t kSubDemobilise = 76;
+  SetUpPair();
+  Agreeable(true);
+  game_->creatures.deliberation = true;
+  // The request and the hold, stepped at once: the friend's mind gets no turn between them.
+  auto startHeld = [&] {
+    if (!Force(kWaveAtFriend, friend_) || me_->agenda.slots[1].kind != kSubDemobilise) return false;
+    CreatureSubAction& wait = me_->agenda.slots[2];
+    wait.kind = kSubWait;
+    wait.integer = 100;
+    wait.orderCreature = nullptr;
+    for (int32_t i = 0; i < 8 && me_->agenda.current < 2; ++i) me_->ProcessSubActionAgenda();
+    return me_->agenda.current == 2 && me_->agenda.partner == friend_ && friend_->sub.stayPut == 1;
+  };
+  ASSERT_TRUE(startHeld());
+  bool ownPlan = false;
+  ASSERT_TRUE(RunUntil(1500, [&] {
+    const int32_t a = friend_->mind.plan.action;
+    ownPlan = ownPlan || (friend_->IsBusy() && a != kObeyCreature);
+    return !me_->IsBusy();
+  }));
+  EXPECT_FALSE(ownPlan) << "the held friend took a plan of its own";
+  EXPECT_EQ(me_->completedAction, kWaveAtFriend);
+  EXPECT_EQ(friend_->sub.stayPut, 0) << "the friend is let go at the end";
+  EXPECT_TRUE(RunUntil(200, [&] { return friend_->IsBusy() && friend_->mind.plan.action != kObeyCreature; }))
+      << "let go, the friend's mind chooses again";
+  // Stopped while it holds the friend, the action lets it go.
+  friend_->StopAction(1, 1);
+  me_->StopAction(1, 1);
+  ASSERT_TRUE(startHeld());
+  me_->StopAction(1, 1);
+  EXPECT_EQ(friend_->sub.stayPut, 0) << "a stop left the friend held";
+  EXPECT_EQ(friend_->agenda.partner, nullptr);
+  game_->creatures.deliberation = false;
 }
 
 // "DanceWithVillagers" on one of the town's villagers records the dance's

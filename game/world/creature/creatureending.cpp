@@ -27,6 +27,11 @@ void Creature::StopAction(int stopBody, int freeAnimations) {
   Creature* partner = agenda.partner != nullptr && agenda.partner->IsActive() != 0 ? agenda.partner->AsCreature() : nullptr;
   agenda.partner = nullptr;
   agenda.Clear();
+  // A joint action stopped halfway lets go of the partner it held still (and
+  // of this creature, held by its partner): else that mind would never
+  // decide again.
+  sub.stayPut = 0;
+  if (partner != nullptr) partner->sub.stayPut = 0;
   if (partner != nullptr && partner->agenda.partner == this) {
     partner->agenda.partner = nullptr;
     partner->SetActivityText("Stopping because my partner told me to", 1, 1);

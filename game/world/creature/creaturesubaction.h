@@ -79,7 +79,9 @@ struct CreatureSubActionState {
   MapCoords stuckAt;
   // The mind's flags: the action went off, the thing was taken from a hand,
   // the observed kind, vision on, the stay-put and fainted flags, the
-  // teleport's fade hold, the gesture stage of a dance.
+  // teleport's fade hold, the gesture stage of a dance. Stay-put is set on a
+  // partner held still for a joint action: its mind decides nothing of its
+  // own (its orders still run) until it is let go or the action stops.
   int32_t actionDone = 0;
   int32_t takenFromHand = 0;
   int32_t observedFlag = 0;

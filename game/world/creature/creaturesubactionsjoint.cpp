@@ -191,12 +191,16 @@ void ClearActionForOrder(Creature& ordered) {
 }  // namespace
 
 // The other creature answers the request by its partner-request checks
-// (creatureactionspartner.h).
+// (creatureactionspartner.h). A creature cannot be its own partner: asked of
+// itself the request fails without an answer. On a refusal the action's
+// block for leaving the area is lifted before the stop: the partner said no,
+// not the area, so the mind may choose the action again.
 int32_t SubRequestPartnerUpdate(Creature& c) {
   Creature* other = SlotCreature(c);
   if (other == nullptr || other == &c) return SUB_STATE_FAILURE;
   const int32_t answer = CreatureConsiderRequest(*other, c, CurrentSlot(c).integer);
   if (answer == kPartnerRefuses) {
+    if (IsCreatureAction(c.CurrentAction())) c.actions.leftArea[c.CurrentAction()] = 0;
     CreatureStopWith(c, "Stopping because partner refused to agree to request");
     return SUB_STATE_FAILURE;
   }

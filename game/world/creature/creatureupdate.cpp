@@ -148,9 +148,11 @@ int32_t Creature::Update() {
     const Creatures* creatures = BoundCreatures();
     const bool deliberation = creatures != nullptr && creatures->deliberation;
     // The mind thinks unless the game's mind switch is off, its thinking is
-    // off (then nothing runs), its decisions are suspended or it is locked.
+    // off (then nothing runs), its decisions are suspended (by its own
+    // switch, or by a partner holding it still for a joint action) or it is
+    // locked.
     if (deliberation && a.isProcessing != 0 && (mapFlags & kCreatureLockedFlag) == 0 && a.waiting == 0 &&
-        mind.decisionsSuspended == 0) {
+        mind.decisionsSuspended == 0 && sub.stayPut == 0) {
       Deliberate();
     } else if (a.isProcessing != 0) {
       if (mind.plan.IsValid() && agenda.current < agenda.count && agenda.part < 3) RunSubAction();
