@@ -145,13 +145,14 @@ TEST(WorldThingsFrame, NewGameDrawsThePlacedThingsWhereTheyStand) {
   EXPECT_GE(shot.turn, kTurns);
   // The land's set-up file places 67 things (21 of them living trees, in
   // the grove and the Norse woodlot; 4 dead trees among the rest) and
-  // three villages of 7, 4 and 5 buildings (the second's football pitch
-  // among them) and 6, 4 and 3 villagers (each
-  // with its field, the first with its nursery and fish farm), player one's temple
+  // three villages of 8, 4 and 5 buildings (the first's windmill by its
+  // field and the second's football pitch among them) and 6, 4 and 3
+  // villagers (each with its field, the first with its nursery and fish
+  // farm), player one's temple
   // (its heart and creature pen) and its creature, and four flocks of 4
   // pigs, 3 cows, 5 sheep and 4 doves, and three pieces of scenery by the
   // camp (two features and a gate); each has its engine object.
-  EXPECT_EQ(shot.spots.size(), 122u);
+  EXPECT_EQ(shot.spots.size(), 123u);
   EXPECT_GT(shot.engineObjects, 0);
 
   auto at = [&](const std::vector<uint16_t>& px, int x, int y) {
