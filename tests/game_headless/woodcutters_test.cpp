@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/towns.h"
 #include "game/core/setup/mapsetup.h"
@@ -104,6 +105,52 @@ TEST_F(HeadlessWoodcutters, TheTownsVillagersFellWoodlotTreesAndCarryTheirWoodFo
   const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
   ASSERT_TRUE(loaded.ok) << loaded.error;
   for (int32_t i = 0; i < 300; ++i) ASSERT_EQ(turn(), kept[static_cast<std::size_t>(i)]) << "turn " << i << " after the load";
+}
+
+// A villager come to a log (a dead or a felled tree, the wood a woodcutter
+// leaves where the tree stood) takes the wood he has room for: the log
+// shrinks to what is left, or goes when he takes the last of it. Without
+// it a builder fetching wood from the forest felled tree after tree and
+// came back with nothing, so his town's site was never built.
+TEST_F(HeadlessWoodcutters, AVillagerAtALogTakesTheWoodHeHasRoomFor) {
+  StartLand();
+  Town* norse = game_->people.FindTown(2);
+  ASSERT_NE(norse, nullptr);
+  Villager* v = nullptr;
+  for (Villager* c : norse->Villagers())
+    if (v == nullptr && c->IsChild() == 0 && c->woodCarried == 0) v = c;
+  ASSERT_NE(v, nullptr);
+  const int32_t room = v->WoodCapacityLeft();
+  ASSERT_GT(room, 5);
+  GTreeInfo* kind = &TreeInfoTable()[3];
+  ASSERT_GT(kind->WoodFactor(), 0.0f);
+  struct Case {
+    const char* what;
+    int32_t wood;  // in the log
+    int32_t taken;
+    bool logStays;
+  };
+  const Case cases[] = {
+      {"more than he has room for: the log shrinks", room + 5, room, true},
+      {"less: he takes it all and the log goes", room - 5, room - 5, false},
+      {"just what he has room for: it all, the log goes", room, room, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    v->TakeWood(0);
+    const float townBefore = norse->stats.carriedWood;
+    DeadTree* log = DeadTree::Create(v->position, kind, nullptr, 1.0f, 0.0f, 0.0f, 0.0f);
+    ASSERT_NE(log, nullptr);
+    log->SetScale((static_cast<float>(c.wood) + 0.5f) / (kind->WoodFactor() * log->woodFactor));
+    ASSERT_EQ(log->GetWood(), c.wood);
+    v->reactingTo = log;
+    v->TakeWoodReaction();
+    EXPECT_EQ(v->woodCarried, c.taken);
+    EXPECT_FLOAT_EQ(norse->stats.carriedWood, townBefore + static_cast<float>(c.taken)) << "the town counts it";
+    EXPECT_EQ((log->flags & kThingRemoved) == 0, c.logStays);
+    if (c.logStays) EXPECT_EQ(log->GetWood(), c.wood - c.taken);
+    if (c.logStays) log->Remove(false);
+  }
 }
 
 // The pit's mesh has no door point, so its door is its middle: a villager

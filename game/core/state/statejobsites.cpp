@@ -387,6 +387,12 @@ bool StateJobSites::TreeStillFalling(Object* felled) {
   return false;
 }
 
+int32_t StateJobSites::TakeLogWood(Object* log, int32_t most) {
+  auto* dead = dynamic_cast<DeadTree*>(log);
+  if (dead == nullptr || (dead->flags & kThingRemoved) != 0 || most <= 0) return 0;
+  return dead->WithdrawResource(1, most);
+}
+
 // ---------------------------------------------------------------- the football pitch
 
 namespace {

@@ -70,6 +70,7 @@ class StateJobSites final : public JobSitesStandIn {
   MapCoords FellingPosition(Object* tree, Living* feller) override;
   Object* FellTree(Object* tree, Living* feller) override;
   bool TreeStillFalling(Object* felled) override;
+  int32_t TakeLogWood(Object* log, int32_t most) override;
 
   // The footballers: the pitch's ball, teams, goals, formation places, the
   // orders by distance to the ball and the pass order (its side list), the

@@ -17,6 +17,7 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/systems/flocks.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/jobsites.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/world/features/arena.h"
 #include "game/world/fire/fireeffect.h"
@@ -822,12 +823,21 @@ int32_t Villager::TakeWoodReaction() {
     return 1;
   }
   if ((o->mapFlags & kMapFlagInFlight) == 0) {
-    if (CurrentGame().Towns().IsPileResource(o) && CurrentGame().Towns().PileResource(o) == 1) {
-      const auto got = static_cast<int32_t>(
-          CurrentGame().Towns().PileTake(o, 1, static_cast<float>(WoodCapacityLeft())));
-      if (got > 0) AddWood(got, 0);
+    if (CurrentGame().Towns().IsPileResource(o)) {
+      if (CurrentGame().Towns().PileResource(o) == 1) {
+        const auto got = static_cast<int32_t>(
+            CurrentGame().Towns().PileTake(o, 1, static_cast<float>(WoodCapacityLeft())));
+        if (got > 0) AddWood(got, 0);
+      }
+      if (currentReaction != nullptr) LeaveReaction();
+      return AfterWood();
     }
+    // A log (a dead or felled tree) is wood too: the villager takes what he
+    // has room for. Taking the last of it removes the log and every
+    // reaction about it, so he leaves his own first.
     if (currentReaction != nullptr) LeaveReaction();
+    const int32_t got = CurrentGame().JobSites().TakeLogWood(o, WoodCapacityLeft());
+    if (got > 0) AddWood(got, 0);
     return AfterWood();
   }
   if (ReactionAge(currentReaction) <= static_cast<uint32_t>(SecondsToTurns(100.0f))) {

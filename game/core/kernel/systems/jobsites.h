@@ -112,6 +112,9 @@ class JobSiteSystem {
   virtual Object* FellTree(Object* tree, Living* feller) = 0;
   // Still falling (in flight) and active.
   virtual bool TreeStillFalling(Object* felled) = 0;
+  // Up to `most` units of wood taken from a log (a dead or felled tree: the
+  // log shrinks, or goes when all of it is taken); 0 for anything else.
+  virtual int32_t TakeLogWood(Object* log, int32_t most) = 0;
 
   // ---- the football pitch (the pitch keeps the teams, roles and orders) ----
   virtual Object* PitchBall(GameThing* pitch) = 0;

@@ -67,6 +67,7 @@ class JobSitesStandIn : public JobSiteSystem {
   MapCoords FellingPosition(Object* /*tree*/, Living* /*feller*/) override { return MapCoords(); }
   Object* FellTree(Object* /*tree*/, Living* /*feller*/) override { return nullptr; }
   bool TreeStillFalling(Object* /*felled*/) override { return false; }
+  int32_t TakeLogWood(Object* /*log*/, int32_t /*most*/) override { return 0; }
 
   Object* PitchBall(GameThing* /*pitch*/) override { return nullptr; }
   int32_t PitchSide(GameThing* /*pitch*/, Living* /*player*/) override { return 0; }
