@@ -140,7 +140,12 @@ struct Case {
 // are not hidden, but how many catch the light from 45 back depends on the
 // visuals' draws for all that was drawn before (26 to 41 as the views of
 // the cases before it change): they are seen from close by, as the hand
-// glow is.
+// glow is. The plenty of food makes heaps of its own where it falls: at
+// some places (those of villagers 24 and 27 by the first village's
+// buildings) its food lies in one tall heap that stands over the grains'
+// glow from every view tried (21 to 28 pixels from above, the south or the
+// north), at others in several small ones round it (240); it is cast at
+// villager 26's place, where the heaps are small.
 const Case kCases[] = {
     {"the falling fireball", 1, 7, &FireOrange, 55.0f, 75.0f, 15.0f, 30, 0, false, 0},
     {"the mega blast's flash", 7, 7, &FlashYellow, 55.0f, 75.0f, 15.0f, 30, 0, false, 1},
@@ -150,7 +155,7 @@ const Case kCases[] = {
     {"the water's splash", 22, 5, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 5},
     {"the rain's splashes", 23, 5, &DropPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 17},
     {"the food's grains", 14, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 14},
-    {"the plenty of food's grains", 15, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 24},
+    {"the plenty of food's grains", 15, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 26},
     {"the wood's chips", 21, 6, &ChipAmber, 30.0f, 45.0f, 5.0f, 30, 120, false, 15},
     {"the doves", 24, 10, &DoveGrey, 45.0f, 30.0f, 5.0f, 20, 150, false, 6},
     {"the forest's trees", 13, 8, &TreeGreen, 30.0f, 45.0f, 5.0f, 300, 150, false, 7},
