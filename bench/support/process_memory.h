@@ -8,13 +8,13 @@
 #pragma once
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/thingtable.h"
 #include "game/core/local/leaklog.h"
+#include "platform/win/procmem.h"
 #include "twlib/memory/heapstore.h"
 #include "twlib/memory/memoryleak.h"
 
@@ -22,12 +22,7 @@ namespace benchmemory {
 
 // The process's resident memory now, in megabytes (0 when unreadable).
 inline double ResidentMegabytes() {
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f == nullptr) return 0.0;
-  long pages = 0, resident = 0;
-  const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
-  std::fclose(f);
-  return read == 2 ? static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1048576.0 : 0.0;
+  return static_cast<double>(platform::ProcessWorkingSetBytes()) / 1048576.0;
 }
 
 inline double MallocInUseMegabytes() {
