@@ -162,7 +162,10 @@ TEST(FusedSteps, BenchmarkLoopsMatchPlainExecution) {
 // middle of sequences; some programs have no END, so that
 // a task runs off the end of the code, perhaps straight out of a combined step. Jumps
 // and waits that do not end the turn go forward only, so every turn ends.
-void BuildRandom(TWVM& vm, std::mt19937& rng) {
+// `farTargets`: half the jumps and waits land past the end of the code (else
+// one in eight), so that every step that may set the address is seen
+// landing there, not only the commonest.
+void BuildRandom(TWVM& vm, std::mt19937& rng, bool farTargets = false) {
   auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(rng() % n); };
   const std::uint32_t globals = 1 + pick(3);
   for (std::uint32_t k = 0; k < globals; ++k) vm.AddVariable(("g" + std::to_string(k)).c_str(), VM_REAL, 0, true);
@@ -395,24 +398,26 @@ void BuildRandom(TWVM& vm, std::mt19937& rng) {
     // Mode 1 ends the turn, so any target will do; otherwise forward only,
     // sometimes far past the end of the code.
     std::uint32_t target = i.mode == 1 ? pick(size + 1) : at + 1 + pick(size - at);
-    if (pick(8) == 0) target = size + 1 + pick(1000);
+    if (pick(farTargets ? 2 : 8) == 0) target = size + 1 + pick(1000);
     vm.SetInstruction(at, i.opcode, i.mode, i.type, target, 0);
   }
 }
 
 TEST(FusedSteps, RandomProgramsMatchPlainExecution) {
-  for (std::uint32_t seed = 1; seed <= 400; ++seed) {
-    Side on(true);
-    Side off(false);
-    for (Side* s : {&on, &off}) {
-      std::mt19937 rng(seed);
-      s->Use();
-      BuildRandom(s->vm, rng);
-      const std::uint32_t tasks = 1 + seed % 3;
-      for (std::uint32_t k = 0; k < tasks; ++k) s->vm.RunScript(1);
+  for (const bool farTargets : {false, true}) {
+    for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+      Side on(true);
+      Side off(false);
+      for (Side* s : {&on, &off}) {
+        std::mt19937 rng(seed);
+        s->Use();
+        BuildRandom(s->vm, rng, farTargets);
+        const std::uint32_t tasks = 1 + seed % 3;
+        for (std::uint32_t k = 0; k < tasks; ++k) s->vm.RunScript(1);
+      }
+      RunBoth(on, off, 60);
+      ASSERT_FALSE(::testing::Test::HasFatalFailure()) << "seed " << seed << " far targets " << farTargets;
     }
-    RunBoth(on, off, 60);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure()) << "seed " << seed;
   }
 }
 
