@@ -210,6 +210,7 @@ struct VMOps {
   // ---- exception blocks ----
   VM_HANDLER Except(VMRun& r, const VMInstruction& ins) {
     r.t.exceptionStack.push_back(ins.value);
+    r.t.handlersFailUnder = 0;
     return false;
   }
 
@@ -1183,6 +1184,11 @@ void TWVM::BuildDispatch(const void* const* labels) {
   for (std::size_t a = 0; a < n; ++a) threaded_[a] = labels[dispatch_[a]];
   threaded_[n] = labels[kStepBad];
   dispatchValid_ = true;
+  if (++dispatchVersion_ == 0) {
+    // Once in 2^32 tables: what the tasks know was found under an old one.
+    dispatchVersion_ = 1;
+    for (VMTask* t = head_; t; t = t->next) t->handlersFailUnder = 0;
+  }
 }
 
 // The run loop. The handler is found by indexing a table with the opcode, and

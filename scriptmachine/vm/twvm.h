@@ -62,6 +62,11 @@ struct VMTask {
   VMStack stack;
   std::uint32_t exceptionIndex = 0;
   std::vector<std::uint32_t> exceptionStack;
+  // The run loop's table (its TWVM::dispatchVersion_) under which every
+  // handler on exceptionStack was found to fail at once, so that the
+  // scheduler need not look at them again in every step; 0 when not known.
+  // Pushing a handler forgets it (popping keeps it true).
+  std::uint32_t handlersFailUnder = 0;
   std::uint32_t waitCounter = 0;
   std::uint8_t inException = 0;
   std::uint8_t stopped = 0;
@@ -310,6 +315,9 @@ class TWVM {
   std::vector<std::uint32_t> constantRuns_;
   std::vector<std::uint32_t> constantWords_;
   bool dispatchValid_ = false;
+  // Counts the tables built (never 0 once one is): what a task's
+  // `handlersFailUnder` was found under.
+  std::uint32_t dispatchVersion_ = 0;
   bool fusion_ = true;
   std::vector<VMGlobalName> globalNames_;
   std::vector<VMVariable> globalValues_;

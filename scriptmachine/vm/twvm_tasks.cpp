@@ -140,6 +140,7 @@ std::int32_t TWVM::FreeTask(VMTask* task) {
     task->stack.size = task->stack.pushCount = task->stack.popCount = 0;  // emptied
     task->scriptId = task->taskId = task->address = task->resumeAddress = task->awaitedTask = 0;
     task->variableBase = task->exceptionIndex = task->waitCounter = task->scriptType = 0;
+    task->handlersFailUnder = 0;
     task->inException = task->stopped = task->yielded = task->sleeping = task->freeing = 0;
     task->scriptName = task->sourceFile = nullptr;
     task->next = spareTasks_;
@@ -200,10 +201,18 @@ void TWVM::MakeCurrent(VMTask& task) {
 // every step.
 [[gnu::always_inline]] inline bool TWVM::PassFailingHandlers(VMTask& task) {
   if (!fusion_ || task.stopped) return false;
-  const VMInstruction* code = code_.data();
-  const std::size_t codeSize = code_.size();
-  for (const std::uint32_t handler : task.exceptionStack) {
-    if (handler >= codeSize || code[handler].opcode != OP_FAILEXCEPT) return false;
+  // Known from an earlier step under the same table (the code unchanged
+  // since, the handlers only popped since): the handlers' loads are a chain
+  // the scheduler would otherwise wait on in every step.
+  if (!dispatchValid_ || task.handlersFailUnder != dispatchVersion_) {
+    const VMInstruction* code = code_.data();
+    const std::size_t codeSize = code_.size();
+    for (const std::uint32_t handler : task.exceptionStack) {
+      if (handler >= codeSize || code[handler].opcode != OP_FAILEXCEPT) return false;
+    }
+    // The code may have changed since the table was built: nothing is
+    // kept until it is built again.
+    if (dispatchValid_) task.handlersFailUnder = dispatchVersion_;
   }
   // What running them leaves: every handler tried and failed, the task back
   // where it was, one instruction counted for each.
@@ -299,6 +308,12 @@ void TWVM::CheckConsistency() const {
     TW_ASSERT("Glyphworks", t->prev == prev, "task list broken", return;);
     TW_ASSERT("Glyphworks", t->stack.size <= VMStack::kCapacity, "task stack overfull", return;);
     TW_ASSERT("Glyphworks", !t->freeing, "freed task still listed", return;);
+    if (dispatchValid_ && t->handlersFailUnder == dispatchVersion_) {
+      for (const std::uint32_t h : t->exceptionStack) {
+        TW_ASSERT("Glyphworks", h < code_.size() && code_[h].opcode == OP_FAILEXCEPT, "a handler known to fail does not",
+                  return;);
+      }
+    }
   }
   TW_ASSERT("Glyphworks", tail_ == prev, "task list tail broken", return;);
   TW_ASSERT("Glyphworks", globalStack_.size <= VMStack::kCapacity, "global stack overfull", return;);

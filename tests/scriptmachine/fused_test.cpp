@@ -573,4 +573,59 @@ TEST(FusedSteps, ExceptionHandlersAndRunScriptsMatchPlainExecution) {
   }
 }
 
+
+// The scheduler remembers that a task's handlers all fail at once, and
+// looks again when a handler is pushed or the code changes: each case's task
+// would be passed wrongly by a stale answer, while plain execution enters the
+// handler that now does something (it ends the task).
+TEST(FusedSteps, HandlersKnownToFailAreLookedAtAgainAfterAChange) {
+  enum Change { kPushedHandler, kHandlerRewritten };
+  const struct {
+    const char* name;
+    Change change;
+  } kCases[] = {
+      {"a handler that ends the task pushed after the others were passed", kPushedHandler},
+      {"a passed handler rewritten to end the task", kHandlerRewritten},
+  };
+  for (const auto& c : kCases) {
+    Side on(true);
+    Side off(false);
+    std::uint32_t fails = 0;
+    for (Side* s : {&on, &off}) {
+      s->Use();
+      TWVM& vm = s->vm;
+      vm.AddScript("main", "main.txt", 1);
+      vm.AddVariable("i", VM_REAL, 0, false);
+      auto op = [&](std::uint32_t opcode, std::uint32_t mode, std::uint32_t value) {
+        vm.AddInstruction(opcode, mode, 0, value, 0);
+        return vm.CodeSize() - 1;
+      };
+      const std::uint32_t block = op(OP_EXCEPT, 1, 0);
+      op(OP_JUMP, 1, 2);  // 1: each jump ends the turn
+      op(OP_JUMP, 1, 3);  // 2
+      const std::uint32_t pushed = op(c.change == kPushedHandler ? OP_EXCEPT : OP_LINE, 1, 0);  // 3
+      op(OP_JUMP, 1, 4);  // 4: for ever
+      const std::uint32_t ends = op(OP_END, 1, 0);
+      fails = op(OP_FAILEXCEPT, 1, 0);
+      vm.SetInstruction(block, OP_EXCEPT, 1, 0, fails, 0);
+      if (c.change == kPushedHandler) vm.SetInstruction(pushed, OP_EXCEPT, 1, 0, ends, 0);
+      vm.RunScript(1);
+    }
+    for (int step = 0; step < 12; ++step) {
+      if (step == 6 && c.change == kHandlerRewritten) {
+        for (Side* s : {&on, &off}) {
+          s->Use();
+          s->vm.SetInstruction(fails, OP_END, 1, 0, 0, 0);
+        }
+      }
+      on.Step(1);
+      off.Step(1);
+      ExpectSame(on, off, step);
+      ASSERT_FALSE(::testing::Test::HasFatalFailure()) << c.name;
+    }
+    // The handler that ends the task was entered.
+    EXPECT_EQ(off.vm.NumTasks(), 0u) << c.name;
+  }
+}
+
 }  // namespace
