@@ -63,7 +63,12 @@ struct VMRun {
   std::uint32_t size;
   std::uint32_t pushCount;
   std::uint32_t popCount;
-  VMVariableTables vars;
+  // The task's variables (VMVariableTables), each in a register of its own.
+  std::uint32_t base;
+  VMVariable* locals;
+  std::size_t localCount;
+  VMVariable* globals;
+  std::size_t globalCount;
 
   VMRun(TWVM& machine, VMTask& task, const void* const* stepLabels)
       : vm(machine), t(task), labels(stepLabels), stack(task.stack) {
@@ -82,11 +87,16 @@ struct VMRun {
     next = vm.threaded_.data();
     operands = vm.operands_.data();
     code = vm.code_.data();
-    codeSize = static_cast<std::uint32_t>(vm.dispatch_.size());  // the code's, one byte an address
+    codeSize = vm.dispatchSize_;
     address = t.address;
     executed = vm.instructionsExecuted_;
     LoadStack();
-    vars = vm.Tables(t);
+    const VMVariableTables vars = vm.Tables(t);
+    base = vars.base;
+    locals = vars.locals;
+    localCount = vars.localCount;
+    globals = vars.globals;
+    globalCount = vars.globalCount;
   }
   [[gnu::always_inline]] void LoadStack() {
     size = stack.size;
@@ -98,14 +108,14 @@ struct VMRun {
   [[gnu::always_inline]] VMVariable& Variable(std::uint32_t number) {
     // A local of the task first (as VMVariableTables::Find), without a
     // null test on the way.
-    const std::uint64_t pos = std::uint64_t{number} - vars.base - 1;
-    if (pos < vars.localCount) [[likely]] return vars.locals[pos];
-    VMVariable* v = vars.Find(number);
-    return v ? *v : *vm.NullVariable();
+    const std::uint64_t pos = std::uint64_t{number} - base - 1;
+    if (pos < localCount) [[likely]] return locals[pos];
+    if (number > base || number >= globalCount) return *vm.NullVariable();
+    return globals[number];
   }
   [[gnu::always_inline]] VMVariable& Element(VMTask& owner, float number) {
     if (&owner != &t) return vm.ResolveReal(owner, number);
-    VMVariable* v = vars.Find(number);
+    VMVariable* v = VMVariableTables{base, locals, localCount, globals, globalCount}.Find(number);
     return v ? *v : *vm.NullVariable();
   }
 
@@ -1183,6 +1193,7 @@ void TWVM::BuildDispatch(const void* const* labels) {
   threaded_.resize(n + 1);
   for (std::size_t a = 0; a < n; ++a) threaded_[a] = labels[dispatch_[a]];
   threaded_[n] = labels[kStepBad];
+  dispatchSize_ = static_cast<std::uint32_t>(n);
   dispatchValid_ = true;
   if (++dispatchVersion_ == 0) {
     // Once in 2^32 tables: what the tasks know was found under an old one.

@@ -318,6 +318,7 @@ class TWVM {
   // Counts the tables built (never 0 once one is): what a task's
   // `handlersFailUnder` was found under.
   std::uint32_t dispatchVersion_ = 0;
+  std::uint32_t dispatchSize_ = 0;  // the addresses the table was built for
   bool fusion_ = true;
   std::vector<VMGlobalName> globalNames_;
   std::vector<VMVariable> globalValues_;
