@@ -9,7 +9,10 @@
 // spell runs goes on alike after a load, and one saved while a creature
 // miracle's effect runs on its body. A creature miracle the creature
 // casts starts its own effect on the target, whose rule dresses the body
-// with atoms, and the effect goes once the spell is stopped.
+// with atoms, and the effect goes once the spell is stopped. A fight's spell
+// move casts its miracle at the opponent (or, by its effect row, at the
+// caster) through the creature's own cast, and a game saved while that
+// miracle holds the opponent goes on alike after a load.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,8 +34,10 @@
 #include "game/particles/manager.h"
 #include "game/particles/modifier.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturefight.h"
 #include "game/world/creature/creaturelearning.h"
 #include "game/world/creature/creaturereaction.h"
+#include "game/world/features/arena.h"
 #include "game/world/gmap.h"
 #include "game/world/magic/magicinfo.h"
 #include "game/world/magic/reaction.h"
@@ -60,6 +65,38 @@ class CreatureCastingOnLand : public testsupport::DefaultLandTest {
     return c->CastMagicAtPos(kFoodType, c->position, 10.0f, 0);
   }
   static float Cost(int32_t type) { return GetMagicInfo(type)->GetEffectInfo()->Cost(); }
+  // The player's creature and a second one beside it fighting in the ring
+  // between them, their own decisions held; both bodies wait for their
+  // players' moves (none comes from the other) in the ready stance. Null
+  // when the fight did not start.
+  Creature* StartFightBesideTheCreature(Creature* c) {
+    MapCoords at = c->position;
+    at.z += static_cast<int32_t>(kCreatureMapUnitsPerWorldUnit * 4.0f);
+    Creature* other = Creature::Create(at, c->Kind(), nullptr);
+    EXPECT_NE(other, nullptr);
+    if (other == nullptr) return nullptr;
+    for (Creature* x : {c, other}) {
+      x->mind.decisionsSuspended = 1;
+      x->body.DropRoute();
+      x->body.SetMoveState(kBodyStateStanding);
+      CreatureSetFightStance(*x);
+      CreaturePrepareFighter(*x);
+    }
+    const TW3DVector mid{(c->body.position.x + other->body.position.x) * 0.5f, 0.0f,
+                         (c->body.position.z + other->body.position.z) * 0.5f};
+    const float radius = GArena::GetFightRadius(c, other);
+    EXPECT_EQ(c->body.StartFight(&other->body, mid, radius), 1);
+    EXPECT_EQ(other->body.StartFight(&c->body, mid, radius), 1);
+    for (Creature* x : {c, other}) x->body.fight.control = kFightControlPlayer;
+    for (int32_t turn = 0; turn < 100 && (c->body.moveState != kBodyStateFightReady ||
+                                          other->body.moveState != kBodyStateFightReady);
+         ++turn)
+      RunTurns(1);
+    EXPECT_EQ(c->body.moveState, kBodyStateFightReady);
+    EXPECT_EQ(other->body.moveState, kBodyStateFightReady);
+    if (c->IsFighting() == 0 || other->IsFighting() == 0) return nullptr;
+    return other;
+  }
   // The miracle cast at the creature by the neutral player with its power
   // and ten seconds: its spell (null: none made).
   SpellCreature* CastAtTheCreature(Creature* c, const GMagicInfo& info) {
@@ -455,5 +492,129 @@ TEST_F(CreatureCastingOnLand, AHealFindsAHurtCreatureInItsCell) {
     c->SetLife(0.5f);
     EXPECT_TRUE(FindHealTargets(*info, c->position, nullptr));
     EXPECT_TRUE(IsValidTargetObject(*info, c, c));
+  }
+}
+
+// A spell move queued in a fight winds up, then casts the miracle its effect
+// index names at the opponent through the creature's own cast: the spell is
+// the caster's, aimed at the opponent, whose received spell of the record's
+// slot takes hold; the fight's spell energy pays its share of the cost.
+TEST_F(CreatureCastingOnLand, AFightsSpellMoveCastsItsMiracleAtTheOpponent) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(2);
+  Creature* other = StartFightBesideTheCreature(c);
+  ASSERT_NE(other, nullptr);
+  c->mind.learning.magicPractices[kStrongType] = 4;
+  const int32_t slot = static_cast<const GMagicCreatureSpellInfo*>(GetMagicInfo(kStrongType))->ReceivedSlot();
+  ASSERT_FALSE(other->receivedSpells.IsAffectedBy(slot));
+
+  c->body.QueueFightMove(kStrongType | kFightMoveSpell, false);
+  EXPECT_EQ(c->body.moveState, kBodyStateSpellMoveStart);
+  EXPECT_EQ(c->body.fight.hitMoveIndex, kStrongType);
+  SpellCreature* cast = nullptr;
+  for (int32_t turn = 0; turn < 100 && cast == nullptr; ++turn) {
+    RunTurns(1);
+    cast = dynamic_cast<SpellCreature*>(c->sub.castSpell);
+  }
+  ASSERT_NE(cast, nullptr) << "the spell move cast nothing (state " << c->body.moveState << ")";
+  EXPECT_EQ(cast->magicType, kStrongType);
+  EXPECT_EQ(cast->caster, c);
+  EXPECT_EQ(cast->GetTargetCreature(), other);
+  EXPECT_TRUE(other->receivedSpells.IsAffectedBy(slot)) << "the opponent holds the miracle";
+  EXPECT_FALSE(c->receivedSpells.IsAffectedBy(slot)) << "not the caster";
+  EXPECT_NEAR(c->casting.fightSpellEnergy, 1.0f - Cost(kStrongType) / 10000.0f, 1e-6f);
+
+  // Saved while the miracle holds the opponent in the fight, the loaded
+  // game goes on alike turn by turn.
+  RunTurns(3);
+  ASSERT_EQ(c->IsFighting(), 1);
+  ASSERT_TRUE(other->receivedSpells.IsAffectedBy(slot));
+  const std::vector<uint64_t> whole = SaveRunAndLoad("fight_spell.sav", 20);
+  ASSERT_EQ(whole.size(), 20u);
+  c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->body.Opponent(), nullptr) << "the loaded creature fights on";
+  Creature* loaded = c->body.Opponent()->GetCreature();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(loaded->receivedSpells.IsAffectedBy(slot)) << "the loaded opponent holds the miracle";
+  ExpectTurnsAlike(whole);
+}
+
+// Which creature the effect row's targeting flags aim the spell move at, and
+// the casts the creature's own rules refuse: each case a creature miracle of
+// its own (its own received-spell slot) cast straight from the fight, the
+// wind-up played out. In a fight every cast, even one that then fails for
+// want of practice, pays the fight's spell energy first.
+TEST_F(CreatureCastingOnLand, AFightsSpellMoveFollowsItsEffectRowAndTheCastersRules) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(2);
+  Creature* other = StartFightBesideTheCreature(c);
+  ASSERT_NE(other, nullptr);
+  enum Aim { kNone, kOpponent, kItself };
+  // The type is the move's index, or for an index no miracle has, a miracle
+  // not cast before whose row and slot are watched.
+  struct Case {
+    const char* what;
+    int32_t index, type;
+    int32_t pointedFlag, selfFlag;
+    int32_t practices;
+    bool shortOfEnergy;
+    Aim aim;
+    bool pays;
+  };
+  const Case cases[] = {
+      {"at the opponent", 26, 26, 1, 0, 4, false, kOpponent, true},
+      {"both flags: the opponent", 27, 27, 1, 1, 4, false, kOpponent, true},
+      {"at itself", 28, 28, 0, 1, 4, false, kItself, true},
+      {"neither flag", 29, 29, 0, 0, 4, false, kNone, false},
+      {"not practised", 30, 30, 1, 0, 0, false, kNone, true},
+      {"short of spell energy", 32, 32, 1, 0, 4, true, kNone, false},
+      {"no effect row", kMagicEffectInfoCount, 33, 1, 0, 4, false, kNone, false},
+      {"a negative index", -1, 34, 1, 0, 4, false, kNone, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const bool real = k.index == k.type;
+    const int32_t type = k.type;
+    GMagicEffectInfo& row = MagicEffectInfoTable()[type];
+    const int32_t pointed = row.own.I32(188), self = row.own.I32(192);
+    row.own.SetI32(188, k.pointedFlag);
+    row.own.SetI32(192, k.selfFlag);
+    const float cost = std::fmin(Cost(type) / 10000.0f, 1.0f);
+    const int32_t slot = static_cast<const GMagicCreatureSpellInfo*>(GetMagicInfo(type))->ReceivedSlot();
+    ASSERT_FALSE(other->receivedSpells.IsAffectedBy(slot));
+    ASSERT_FALSE(c->receivedSpells.IsAffectedBy(slot));
+    c->ReleaseCasting();
+    c->mind.learning.magicPractices[type] = k.practices;
+    const float energy = k.shortOfEnergy ? cost * 0.5f : 1.0f;
+    c->casting.fightSpellEnergy = energy;
+    c->physique.exhaustion = 0.0f;
+    c->physique.energy = 1.0f;
+    const int32_t spells = Spell::Count();
+
+    CreatureCastFightSpell(*c, other, k.index);
+    row.own.SetI32(188, pointed);
+    row.own.SetI32(192, self);
+    EXPECT_NEAR(c->casting.fightSpellEnergy, k.pays ? energy - cost : energy, 1e-6f);
+    EXPECT_EQ(c->mind.learning.magicPractices[type], k.practices == 0 && real ? 1 : k.practices);
+    if (k.aim == kNone) {
+      EXPECT_EQ(c->sub.castSpell, nullptr);
+      EXPECT_EQ(Spell::Count(), spells);
+      EXPECT_FALSE(other->receivedSpells.IsAffectedBy(slot));
+      EXPECT_FALSE(c->receivedSpells.IsAffectedBy(slot));
+      continue;
+    }
+    auto* cast = dynamic_cast<SpellCreature*>(c->sub.castSpell);
+    if (cast == nullptr) {
+      ADD_FAILURE() << "nothing cast";
+      continue;
+    }
+    EXPECT_EQ(cast->magicType, type);
+    Creature* target = k.aim == kOpponent ? other : c;
+    EXPECT_EQ(cast->GetTargetCreature(), target);
+    EXPECT_TRUE(target->receivedSpells.IsAffectedBy(slot));
+    EXPECT_FALSE((target == c ? other : c)->receivedSpells.IsAffectedBy(slot));
   }
 }

@@ -16,7 +16,8 @@
 // or started by the fight command alone, runs alike on every machine; a tree
 // set alight spreads its fire and a rain cloud puts it out alike on every
 // machine, turn by turn; the creature miracles cast at a creature run alike
-// on every machine, with their effects, turn by turn.
+// on every machine, with their effects, turn by turn, and so do those the
+// creatures cast at each other by the spell moves the players send.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -574,8 +575,8 @@ TEST(GameLockStep, EveryMiracleKindCastByTheHandsRunsAlikeOnEveryMachineTurnByTu
 
 TEST(GameLockStep, EveryCreatureMiracleCastAtTheCreatureRunsAlikeOnEveryMachineTurnByTurn) {
   // From turn 30 every machine casts the creature miracles 26..41 at player
-  // one's creature, one every 12 turns (alike, as a script would: no
-  // player's command casts one), the one before stopped first: every
+  // one's creature, one every 12 turns (alike, as a script would), the one
+  // before stopped first: every
   // machine has the same spells, each with the same running effect, and the
   // same saved state, every turn, and every one of the sixteen was cast
   // with its effect running.
@@ -879,6 +880,49 @@ TEST(GameLockStep, AFightTheCommandStartsRunsAlikeOnEveryMachine) {
   }
   EXPECT_TRUE(struck) << line;
   std::printf("%s\n", line.c_str());
+}
+
+TEST(GameLockStep, SpellMovesBothPlayersSendCastTheirCreaturesMiraclesAlikeOnEveryMachine) {
+  // The scene's fight, both fighters taught creature miracle 30 to the full
+  // as they are made: every spell move the players send through the command
+  // stream names it, and the fight's own spell move casts it at the
+  // opponent, whose slot 4 it holds. Every sync record, every turn's spells
+  // with their effects and every fighter's digest are the same on both
+  // machines, whatever their frame pace, and each fighter cast the miracle
+  // at the other.
+  constexpr uint32_t kFrom = 20, kTurns = 300;
+  Game g(2, {"--turns", std::to_string(kTurns), "--seed", "7", "--fight", std::to_string(kFrom), "--fight-spell", "30"},
+         {PeerSpec{{"--fps", "60"}}, PeerSpec{{"--idle", "10"}}});
+  g.Start();
+  const std::vector<int> codes = g.Finish();
+  ASSERT_EQ(codes[0], 0);
+  ASSERT_EQ(codes[1], 0);
+  for (const char* file : {"sync.txt", "spells.txt", "fight.txt"})
+    EXPECT_EQ(ReadText(g.File(1, file)), ReadText(g.File(0, file))) << "the machines part in " << file;
+  const std::string spells = ReadText(g.File(0, "spells.txt"));
+  EXPECT_EQ(CountLines(spells), kTurns - kFrom + 1);
+  const auto castLines = [&](int peer) {
+    const std::string events = ReadText(g.File(peer, "events.txt"));
+    EXPECT_EQ(events.find("oos"), std::string::npos) << "peer " << peer;
+    std::string lines;
+    for (const char* kind : {"fighter ", "fighting ", "fight spell "})
+      for (size_t at = events.find(kind); at != std::string::npos; at = events.find(kind, at + 1))
+        if (at == 0 || events[at - 1] == '\n') lines += events.substr(at, events.find('\n', at) - at) + "\n";
+    return lines;
+  };
+  const std::string host = castLines(0);
+  EXPECT_EQ(castLines(1), host);
+  EXPECT_EQ(host.find("fight spell "), std::string::npos) << host;
+  EXPECT_NE(host.find("fighting after "), std::string::npos) << host;
+  for (const char* line : {"fighter 0 cast 30 at fighter 1 after ", "fighter 1 cast 30 at fighter 0 after ",
+                           "fighter 0 miracles 0010 after ", "fighter 1 miracles 0010 after "})
+    EXPECT_NE(host.find(line), std::string::npos) << line << "\n" << host;
+  // The miracle's spell ran with its effect (a digest other than 0).
+  bool effect = false;
+  for (size_t at = spells.find(" 30/"); at != std::string::npos && !effect; at = spells.find(" 30/", at + 1))
+    effect = spells.compare(at + 4, 8, "00000000") != 0;
+  EXPECT_TRUE(effect) << "the miracle's spell never ran with its effect";
+  std::printf("%s", host.c_str());
 }
 
 TEST(GameLockStep, FireTreesAndRainStayAlikeOnEveryMachineTurnByTurn) {

@@ -50,7 +50,7 @@
 //   [--fps F] [--idle MS] [--dumps a,b,c] [--bump-at T] [--stale-at T]
 //   [--chat-at T] [--linger MS] [--record FILE] [--replay FILE]
 //   [--livings N] [--poke-at T] [--hunger-at T] [--people] [--cast-at T]
-//   [--catch-fireflies T] [--lead-creature T] [--chooser T] [--swap-minds-at T] [--fight T] [--command-fight]
+//   [--catch-fireflies T] [--lead-creature T] [--chooser T] [--swap-minds-at T] [--fight T] [--command-fight] [--fight-spell K]
 //   [--blaze T] [--every-spell T] [--creature-miracles T]
 //   [--puzzles T] [--computer P[,P...]] [--story]
 //   [--lobby [--drawn-host] | --older-lobby HOST | --server-list URL --account NAME --password-file FILE |
@@ -142,7 +142,14 @@
 // after T" and "fight won by P after T". With --command-fight as well the
 // scene sets no body fighting: player 0's fight command alone sends its
 // creature to the ring and the other creature to the ring's far side, and
-// the fight is under way once both bodies have an opponent.
+// the fight is under way once both bodies have an opponent. With
+// --fight-spell K as well both fighters are taught magic type K to the full
+// as they are made (as a script would), and every spell move the players
+// queue names K: its miracle is cast by the fight's own spell move at the
+// opponent. Every peer then writes spells.txt as the every-spell scene does,
+// one line per turn from T, and logs "fighter P cast K at fighter Q after T"
+// for each fighter's new cast and "fighter P miracles M after T" each time
+// the mask M of the miracle slots holding it changes.
 // With --blaze every machine sets the land's first tree alight after turn T
 // and plants four young trees of its kind round it (all alike, as a script
 // would); 120 turns later a script's rain cloud stands over the first tree,
@@ -163,8 +170,9 @@
 // hash and every spell in the list's order with its kind and its running
 // effect's digest; and logs "kinds K,K,... after T" each time the set of the
 // miracle kinds ever made (seen after a turn's commands or at its end) grows. The stream sends nothing else.
-// With --creature-miracles every machine, alike (as a script would: no
-// player's command casts a creature miracle), casts the creature miracles
+// With --creature-miracles every machine, alike (as a script would; a
+// player's spell move in a fight is the command that has a creature cast
+// one, see --fight-spell), casts the creature miracles
 // 26..41 one after the other at player 0's creature from turn T, one every
 // 12 turns, the one before stopped first (a creature miracle lasts while it
 // is held). Every peer writes spells.txt as the every-spell scene does, one
@@ -212,6 +220,7 @@
 #include "game/core/kernel/systems/sky.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturefight.h"
+#include "game/world/creature/creaturescript.h"
 #include "game/world/creature/creaturekind.h"
 #include "game/world/features/arena.h"
 #include "game/world/features/firefly.h"
@@ -289,6 +298,7 @@ struct Options {
   bool people = false;
   bool story = false;
   bool commandFight = false;
+  int32_t fightSpell = -1;
   uint32_t livings = 0;
   // The players every machine hands to their computer players after the
   // land is set up: bit p for player p.
@@ -880,6 +890,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--people") o->people = true;
     else if (a == "--story") o->story = true;
     else if (a == "--command-fight") o->commandFight = true;
+    else if (a == "--fight-spell" && value(&v)) o->fightSpell = std::atoi(v);
     else if (a == "--chooser" && value(&v)) o->chooserAt = std::atoll(v);
     else if (a == "--number" && value(&v)) o->number = std::atoi(v);
     else if (a == "--players" && value(&v)) o->players = std::atoi(v);
@@ -1101,7 +1112,36 @@ struct FightScene {
   Creature* fighters[2] = {nullptr, nullptr};
   bool started = false;
   bool decided = false;
+  // Each fighter's last cast spell and the mask of its held miracle slots
+  // (logged on change).
+  GameThing* casts[2] = {nullptr, nullptr};
+  uint32_t held[2] = {0, 0};
 };
+
+// The fighters' new casts and the changes of the miracle slots holding them.
+void LogFightSpells(FightScene* f, uint32_t turn) {
+  for (int p = 0; p < 2; ++p) {
+    Creature* c = f->fighters[p];
+    if (c == nullptr) continue;
+    if (c->sub.castSpell != f->casts[p]) {
+      f->casts[p] = c->sub.castSpell;
+      if (auto* spell = dynamic_cast<Spell*>(c->sub.castSpell)) {
+        const GameThing* target = spell->GetTargetCreature();
+        const int q = target == f->fighters[0] ? 0 : (target == f->fighters[1] ? 1 : -1);
+        g_world.Log("fighter " + std::to_string(p) + " cast " + std::to_string(spell->magicType) + " at fighter " +
+                    std::to_string(q) + " after " + std::to_string(turn));
+      }
+    }
+    uint32_t mask = 0;
+    for (int32_t slot = 0; slot < 16; ++slot) mask |= c->receivedSpells.IsAffectedBy(slot) ? 1u << slot : 0u;
+    if (mask != f->held[p]) {
+      f->held[p] = mask;
+      char line[64];
+      std::snprintf(line, sizeof line, "fighter %d miracles %04" PRIx32 " after %u", p, mask, turn);
+      g_world.Log(line);
+    }
+  }
+}
 
 uint32_t Bits(float v) {
   uint32_t b = 0;
@@ -1498,7 +1538,7 @@ int main(int argc, char** argv) {
   if (o.blazeAt >= 0 && blazeFile == nullptr) return 1;
   MapCoords blazeCentre;
   int32_t blazeCounts[3] = {-1, -1, -1};
-  const bool spellLines = o.everySpellAt >= 0 || o.creatureMiraclesAt >= 0;
+  const bool spellLines = o.everySpellAt >= 0 || o.creatureMiraclesAt >= 0 || (o.fightAt >= 0 && o.fightSpell >= 0);
   FILE* spellsFile = spellLines ? std::fopen((o.out + "/spells.txt").c_str(), "wb") : nullptr;
   if (spellLines && spellsFile == nullptr) return 1;
   std::set<int32_t> kindsMade, castKinds;
@@ -1703,6 +1743,8 @@ int main(int argc, char** argv) {
               c.stopConfinement = 1;
               c.SetLife(0.1f);
               game->Context().Leash().DetachCreature(&c);
+              if (o.fightSpell >= 0 && !CreatureScriptSetKnown(c, 1, o.fightSpell, true))
+                g_world.Log("fight spell " + std::to_string(o.fightSpell) + " unknown after " + std::to_string(turn));
             }
           }
           g_world.Log(std::string("creatures ") + (fight.fighters[0] != nullptr && fight.fighters[1] != nullptr ? "2" : "0") +
@@ -1729,7 +1771,8 @@ int main(int argc, char** argv) {
                         std::to_string(turn));
           // A few spell moves, then the computer takes over once the players' time runs out.
           if (fight.started && !fight.decided && since < 70 && since % 10 == static_cast<uint32_t>(o.number) * 5)
-            game->packet.SendThingAndValue(kCmdQueueFightMove, HeapOffsetOf(mine), static_cast<int32_t>(since % 3));
+            game->packet.SendThingAndValue(kCmdQueueFightMove, HeapOffsetOf(mine),
+                                           o.fightSpell >= 0 ? o.fightSpell : static_cast<int32_t>(since % 3));
           game->packet.FlushCommandPacket();
         }
         if (o.fightAt >= 0 && fight.fighters[0] != nullptr && fight.fighters[1] != nullptr) {
@@ -1768,6 +1811,10 @@ int main(int argc, char** argv) {
             g_world.Log("fight won by " + std::to_string(winner) + " after " + std::to_string(turn));
           }
           if (fightFile != nullptr && since <= 2000) std::fprintf(fightFile, "%s\n", FightLine(game->data.gameTurn, fight).c_str());
+          if (o.fightSpell >= 0) {
+            LogFightSpells(&fight, turn);
+            std::fprintf(spellsFile, "%s\n", SpellsLine(*game).c_str());
+          }
         }
         // The blaze: the fire and the young trees, the rain cloud 120 turns on,
         // then each turn's digest and the changed counts.

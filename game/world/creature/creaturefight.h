@@ -143,8 +143,12 @@ void CreatureShowFightQueue(int32_t capacity);
 uint32_t CreatureWoundColour(uint32_t index);
 // The winner's reaction (kind 40) posted at it.
 void CreatureReactAtWinner(Creature& winner);
-// A spell move cast: the arena's icon used up when its record asks, the
-// miracle effect cast at the opponent or at itself.
+// A spell move cast: the miracle of the effect index (a magic type, 0..41;
+// any other casts nothing) cast by the creature at the opponent when its
+// effect row's first targeting flag is set, else at itself when its second
+// is, through the creature's own cast at a thing (the fight's spell energy,
+// the practice, the strength left and the cost apply); a missing opponent
+// creature takes nothing.
 void CreatureCastFightSpell(Creature& caster, Creature* opponent, int32_t effectIndex);
 
 // ---- impacts and gifts (creatureimpacts.cpp, creaturefightsupport.cpp) ----

@@ -3,6 +3,7 @@
 // colours, the winner's reaction and the spell moves.
 #include <cstdint>
 
+#include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/systems/creatures.h"
@@ -56,10 +57,21 @@ void CreatureReactAtWinner(Creature& winner) {
   CurrentGame().Reactions().CreateReaction(&winner, kWinnerReaction, winner.Owner());
 }
 
-// Stand-in: a creature casts no miracle effect of its own and the arena's spell icons are not used up: a
-// spell move is played out and casts nothing. Replaced by: the mind's casting of a miracle effect by the
-// creature and the arena's spell icons.
-void CreatureCastFightSpell(Creature& /*caster*/, Creature* /*opponent*/, int32_t /*effectIndex*/) {}
+// Stand-in: the creature keeps no arena record that asks for a spell icon, so no arena spell icon is used up
+// by a spell move (the icons come back from saved games only). Replaced by: the arena's spell icons for the
+// fighters' spell moves.
+void CreatureCastFightSpell(Creature& caster, Creature* opponent, int32_t effectIndex) {
+  if (effectIndex < 0 || effectIndex >= kMagicEffectInfoCount) return;
+  const GMagicEffectInfo& row = MagicEffectInfoTable()[effectIndex];
+  Creature* target = nullptr;
+  if (row.CastsAtPointed() != 0)
+    target = opponent;
+  else if (row.CastsAtSelf() != 0)
+    target = &caster;
+  // The body's own cast: the creature's cast at a thing, with its fight's
+  // spell energy, its practice, its strength left and its cost.
+  if (target != nullptr) caster.CastMagicAtObject(effectIndex, target, 2.0f, 0);
+}
 
 float CreatureCatchReach(Creature& c) {
   return c.body.CatchReach();
