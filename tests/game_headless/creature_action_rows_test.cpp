@@ -45,8 +45,10 @@
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/worshipsite.h"
+#include "game/world/things/field.h"
 #include "game/world/things/living.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/physicsobject.h"
 #include "game/world/things/pot.h"
 #include "game/world/things/abode.h"
 #include "game/world/trees/tree.h"
@@ -146,6 +148,17 @@ constexpr const char* kAimedAtItselfGesturesInVain =
     "aimed at the creature itself: it steps back from itself, and its Gesture step fails";
 constexpr const char* kAimedAtItselfLiftsNothing =
     "aimed at the creature itself: its Pickup step cannot lift the creature, and fails";
+// The attack on a town and the help for it with the partner end past their
+// final step (the pointing at the town) by handing over: each creature is
+// told to turn to its desire for the town, which starts a plan of its own,
+// and a creature's action that stops stops its partner's. The partner's
+// plan, started on the turn after the order, stops the acting creature
+// before its own turn to the town; that one would end the action alike.
+// Neither comes to the end of the queue.
+constexpr const char* kHandsOverToItsOwnPlans =
+    "the partner ordered to turn to its desire for the town starts a plan of its own, which stops its partner: "
+    "the joint action ends on its OrderCreature step, past its final step, as the creature's own last step "
+    "(a plan of its own for the town) would end it";
 const std::map<int32_t, const char*>& NotCompletedHere() {
   static const std::map<int32_t, const char*> rows = {
       {1, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
@@ -234,16 +247,11 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {264, kAimedAtItselfLiftsNothing},
       {265, kAimedAtItselfLiftsNothing},
       {266, kAimedAtItselfLiftsNothing},
-      {269, "its partner stops it on the OrderCreature step"},
-      {270, "its OrderCreature step fails here"},
-      {271, "its Eat step fails here"},
-      {272, "its Wait step fails here"},
-      {273, "its OrderCreature step fails here"},
-      {274, "its OrderCreature step fails here"},
+      {273, kHandsOverToItsOwnPlans},
+      {274, kHandsOverToItsOwnPlans},
       {275, "its HeldObjectAction step finds nothing in the hand"},
       {276, "its Eat step finds nothing in the hand"},
       {277, "its HeldObjectAction step fails here"},
-      {281, "waits on its WaitForObjectToBeInMap step for the toy it gave: still on its way after the turns allowed"},
       {282, kAimedAtItselfLiftsNothing},
       {283, "its Pickup step fails here"},
       {285, kStillOnItsWay},
@@ -466,6 +474,8 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   constexpr int32_t kThrowObjectInHand = 278;
   constexpr int32_t kCommunicateState = 23;
   constexpr int32_t kFight = 21;
+  constexpr int32_t kEatFromFieldWithFriend = 269;
+  constexpr int32_t kFriendGivesFoodFromField = 270;
   Town* robbed = villager->GetTown();
   auto* robbedCentre = robbed != nullptr ? dynamic_cast<TownCentre*>(robbed->centre) : nullptr;
   ASSERT_NE(robbedCentre, nullptr);
@@ -553,6 +563,16 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           thrown->RemoveFromMap();
           c->body.SetHeldObject(thrown);
         }
+        // The rows that eat from a field with the partner find a crop on it:
+        // the land's fields lie bare at the start, and the world's turn that
+        // prepares and grows them does not run here.
+        if (row == kEatFromFieldWithFriend || row == kFriendGivesFoodFromField)
+          for (Field* f : GameFields()) {
+            while (f->Prepare()) {
+            }
+            f->growth = f->fieldType->RipeGrowth();
+            f->food = 300.0f;
+          }
         // Telling the player how it feels shows the player's slap of a moment ago.
         if (row == kCommunicateState) c->mind.attitude.RecordFeedback(-1.0f, game_->data.gameTurn);
         c->completedAction = -1;
@@ -633,6 +653,13 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           other->BodyTurn();
           castMade = castMade || (cast != 0 && CastBy(c, cast));
           Spell::UpdateAll();
+          // While the creature waits for a thing it let go to be back in the
+          // map, the world's flights step runs too: the thing put down falls
+          // to the ground and lands there. Only then: run from a row's start,
+          // the step knocked the row's toy out of the map before the creature
+          // could lift it, and it crawls over the food each row leaves piled
+          // on one spot at home.
+          if (lastKind == kSubActionWaitForObjectToBeInMap) PhysicsObject::UpdateAll();
         }
         over = !c->IsBusy();
         if (const auto it = CastRows().find(row); it != CastRows().end() && over) {

@@ -53,6 +53,7 @@ constexpr int32_t kDesireFight = 5;
 constexpr int32_t kDesireObeyFriend = 3;
 constexpr int32_t kSubStaticAction = kSubActionStaticAction;
 constexpr int32_t kSubRequestPartner = 89;
+constexpr int32_t kSubWaitForCreatureToBeFree = 90;
 constexpr int32_t kSubAddVillagersToDance = 12;
 constexpr int32_t kSubSetDance = 126;
 constexpr int32_t kSubDance = 23;
@@ -318,6 +319,52 @@ TEST_F(CreaturePartnerActions, TheRequestStepPartnersBothOnlyWhenTheFriendAgrees
     }
   }
   me_->actions.leftArea[kSitWithFriend] = 0;
+}
+
+// The wait after an order is the partner's: it ends once the partner has
+// done the ordered step (it has come to the wait that closes an order) and
+// its body is free, whatever the waiting creature's own body does. A body
+// free alone does not end it: the partner's body stands free for a turn
+// between the parts of one step (a walk ended, the reach to follow).
+TEST_F(CreaturePartnerActions, TheWaitAfterAnOrderEndsWhenThePartnerHasDoneIt) {
+  SetUpPair();
+  Agreeable(true);
+  struct Case {
+    const char* what;
+    bool partnerDone, partnerBodyBusy, ownBodyBusy;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"the partner has done it", true, false, false, SUB_STATE_DONE},
+      {"the partner has done it, the creature's own body busy", true, false, true, SUB_STATE_DONE},
+      {"the partner has done it, its body still busy", true, true, false, SUB_STATE_CONTINUE},
+      {"the partner still on the ordered step, its body free", false, false, false, SUB_STATE_CONTINUE},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    me_->StopAction(1, 1);
+    friend_->StopAction(1, 1);
+    // The sitting's first order (the friend's walk to its seat) given, and a
+    // wait for the friend as the acting creature's next step.
+    ASSERT_TRUE(Force(kSitWithFriend, friend_));
+    ASSERT_EQ(me_->agenda.slots[1].orderCreature, friend_);
+    me_->agenda.current = 1;
+    ASSERT_EQ(SubOrderCreatureUpdate(*me_), SUB_STATE_DONE);
+    ASSERT_EQ(friend_->agenda.count, 2);
+    CreatureSubAction& wait = me_->agenda.slots[2];
+    wait.kind = kSubWaitForCreatureToBeFree;
+    wait.object = friend_;
+    wait.orderCreature = nullptr;
+    me_->agenda.current = 2;
+    me_->sub.countdown = 0;
+    if (k.partnerDone) friend_->agenda.current = 1;
+    friend_->body.moveState = k.partnerBodyBusy ? kBodyStateMoving : kBodyStateStanding;
+    me_->body.moveState = k.ownBodyBusy ? kBodyStateMoving : kBodyStateStanding;
+    EXPECT_EQ(SubWaitForCreatureToBeFreeUpdate(*me_), k.result);
+    friend_->body.moveState = kBodyStateStanding;
+    me_->body.moveState = kBodyStateStanding;
+  }
+  me_->StopAction(1, 1);
 }
 
 // With both minds thinking, a friend held still for a joint action decides

@@ -1,6 +1,7 @@
 // The creature's sub-actions driven by the game turn on the default land,
 // headless: player one's hungry creature walks to food, picks it up and eats
-// it; food taken away while the creature walks to it or reaches for it ends
+// it, whether its eating step names the food or nothing; food taken away
+// while the creature walks to it or reaches for it ends
 // the action cleanly; a game saved in the middle of a sub-action goes on
 // after a load as the run that was never interrupted.
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ class CreatureSubActions : public testsupport::DefaultLandTest {
 
   // The creature past its nursery, left to its steps, with food on a free
   // place 30 units away and the three steps of eating it queued.
-  Pot* SetUpMeal() {
+  Pot* SetUpMeal(bool eatingNamesFood = true) {
     Creature* c = PlayerCreature();
     EXPECT_NE(c, nullptr);
     if (c == nullptr) return nullptr;
@@ -62,7 +63,7 @@ class CreatureSubActions : public testsupport::DefaultLandTest {
     CreatureAgenda queue(c);
     queue.Add(kSubActionGoNearObject, SubArgument::ObjectAndFloat(food, 0.0f));
     queue.Add(kSubActionPickup, SubArgument::Object(food));
-    queue.AddFinal(kSubActionEat, SubArgument::Object(food));
+    queue.AddFinal(kSubActionEat, eatingNamesFood ? SubArgument::Object(food) : SubArgument{});
     return food;
   }
   // Turns until the creature is no longer busy (at most `limit`): their number, -1 when it stays busy.
@@ -120,6 +121,23 @@ TEST_F(CreatureSubActions, AHungryCreatureWalksToFoodPicksItUpAndEatsIt) {
   EXPECT_GT(c->physique.energy, clamp(energy + f) - 0.01f);
   EXPECT_FLOAT_EQ(c->physique.poo, clamp(poo + clamp(f) * 0.3f));
   EXPECT_EQ(c->mind.desires.value[kHunger], clamp(0.9f - f));
+}
+
+// The eating step eats what is in the hand whether it names the food or
+// names nothing (as the steps after food made in the hand do): the action
+// completes, the food leaves the world and the hunger falls.
+TEST_F(CreatureSubActions, TheEatingStepEatsWhatIsInTheHandNamedOrNot) {
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "the step names the food" : "the step names nothing");
+    Pot* food = SetUpMeal(named);
+    ASSERT_NE(food, nullptr);
+    Creature* c = PlayerCreature();
+    ASSERT_GT(RunUntilIdle(800), 0);
+    EXPECT_EQ(c->completedAction, kActionBeIdle) << "the action did not complete";
+    EXPECT_NE(food->flags & kThingRemoved, 0) << "the food was not eaten";
+    EXPECT_EQ(c->body.heldObject, nullptr);
+    EXPECT_LT(c->mind.desires.value[kHunger], 0.9f);
+  }
 }
 
 // The food taken away while the creature walks to it, or while it reaches

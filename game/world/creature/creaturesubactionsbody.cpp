@@ -101,6 +101,11 @@ int32_t SubEatStart(Creature& c) {
     return SUB_STATE_FAILURE;
   }
   c.body.StartUseHeldObject(kEatAnimation);
+  // An eating step queued without a thing (the food made in the hand for it)
+  // eats what it finds in the hand: the slot names it from here on, for the
+  // eating's effect at the end (and for an interrupt), which else would have
+  // nothing to eat and abort the action once the mouthful is gone.
+  if (CurrentSlot(c).object == nullptr) CurrentSlot(c).object = held;
   CreaturePhysique& p = c.physique;
   float f = CreatureFoodValue(held) / EatDivisor(c);
   const float e = f * kEating.fattening + p.energy - 1.0f;

@@ -215,12 +215,24 @@ int32_t SubWaitForCreatureToBeFreeStart(Creature& c) {
   return SUB_STATE_DONE;
 }
 
+// The wait is for the creature the slot names (the partner given an order
+// just before), not for the waiting creature's own body, which stands idle
+// meanwhile. The partner is free once it has done the ordered step (it has
+// come to the wait that closes every order) and its body is free: its body
+// alone stands free for a turn between the parts of one step (a walk ended,
+// the reach to follow in its own next turn), and an order given then would
+// cut the step short.
 int32_t SubWaitForCreatureToBeFreeUpdate(Creature& c) {
   if (c.sub.countdown > 0) {
     --c.sub.countdown;
     return SUB_STATE_CONTINUE;
   }
-  return WaitForBody(c);
+  Creature* other = SlotCreature(c);
+  if (other == nullptr) return WaitForBody(c);
+  const CreatureSubActionAgenda& a = other->agenda;
+  const bool onOrder = other->CurrentAction() == kActionObeyCreature && a.count > 0 && a.current >= 0 &&
+                       a.current < a.count && a.slots[a.current].kind != kSubActionWaitForever;
+  return onOrder ? SUB_STATE_CONTINUE : WaitForBody(*other);
 }
 
 int32_t SubOrderCreatureUpdate(Creature& c) {
