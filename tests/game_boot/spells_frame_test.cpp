@@ -13,61 +13,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "game/boot/bootstage.h"
-#include "game/boot/game.h"
-#include "game/boot/gameclock.h"
-#include "game/boot/gamemain.h"
 #include "game/camera/gcamera.h"
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/systems/magic.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/magic/magicinfo.h"
-#include "game/world/magic/spell.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/globallists.h"
-#include "platform/d3d/d3d.h"
-#include "tests/game_boot/built_effects.h"
+#include "tests/game_boot/cast_pictures.h"
 #include "tests/game_boot/frame_colour.h"
-#include "tests/game_boot/frame_readback.h"
-#include "tests/game_boot/seeded_visuals.h"
-#include "tests/support/frame_test_observer.h"
-#include "tests/support/temp_dir.h"
-#include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
-#include "tw3dlib/engine/random_float.h"
-#include "tw3dlib/render/frame.h"
-#include "tw3dlib/render/render_core.h"
-#include "tw3dlib/render/render_states.h"
-#include "twlib/screen/tw_screen.h"
-#include "twlib/window/tw_win.h"
 
 namespace {
-
-uint32_t g_now = 100000;
-uint32_t FakeTick() { return g_now; }
-// The pictures are the same in every run. The engine's clock, which the
-// drawn frame's time (the particles' ages, the sway, the animations) is
-// measured by, steps with the game's tick from the first frame, so they do
-// not depend on how long this machine took to draw each frame; and the
-// visuals' random numbers are a fixed sequence from then on (what the logo
-// and loading screens drew before depends on how long they ran). The land's
-// first frame steps by no time however long the loading took: the clock
-// starts well past the loading's last frame, as after a slow load.
-constexpr int32_t kSlowLoad = 5000;
-int32_t g_engine = 0;
-int32_t FakeEngineClock() { return g_engine; }
-
-constexpr int32_t kFirstTurn = 20;
-constexpr int kSettleFrames = 3;
-// A case whose earlier spells do not end within this many turns goes on.
-constexpr int32_t kMostWait = 400;
 
 using Colour = bool (*)(const Rgb&);
 
@@ -177,112 +141,73 @@ const Case kCases[] = {
 constexpr int kCaseCount = static_cast<int>(sizeof kCases / sizeof kCases[0]);
 
 struct Shot {
-  std::vector<Rgb> before, after;
   bool cast = false;
   int x = 0, y = 0;  // the target on screen
 };
 
-class SpellFrames : public testsupport::FrameTestObserver {
+class SpellFrames : public testsupport::CastPictures {
  public:
-  void OnFrame(GGame& game) override {
-    if (frames == 0) {
-      g_engine = TW3DRender::EngineClock() + kSlowLoad;
-      TW3DRender::SetClockSource(&FakeEngineClock);
-      testsupport::SeededVisualsState() = 12345u;
-    }
-    g_now += 100;
-    g_engine += 100;
-    if (++frames > 30000) TWWin::RequestClose();  // never hang
-    GameState& state = game.State();
-    if (state.data.gameTurn < kFirstTurn || index >= kCaseCount) return;
-    const Case& c = kCases[index];
-    if (!chosen) {
-      // The place of the case's own villager (a miracle may kill it: only
-      // its place is kept).
-      std::vector<Villager*> villagers = Villagers();
-      if (villagers.empty()) return;
-      // The heals' villager is the list's first (about the land, not indoors),
-      // the others' another each.
-      target = villagers[c.follow ? 0 : static_cast<size_t>(c.pick * 7 + 1) % villagers.size()]->position;
-      // Beside it where the miracle may be cast there.
-      if (const GMagicInfo* info = GetMagicInfo(c.type); info != nullptr && !c.follow)
-        for (int32_t ring = 0, found = 0; ring < 12 && found == 0; ++ring)
-          for (int32_t dx = -ring; dx <= ring && found == 0; ++dx)
-            for (int32_t dz = -ring; dz <= ring && found == 0; ++dz) {
-              const MapCoords at(target.x + dx * 3 * 65536, target.z + dz * 3 * 65536, 0.0f);
-              if (at.IsOnMap() != 0 && IsValidTargetPosition(*info, at, nullptr)) {
-                target = at;
-                found = 1;
-              }
+  SpellFrames() : CastPictures(kCaseCount) {}
+
+  bool Choose(GameState&, int at) override {
+    const Case& c = kCases[at];
+    // The place of the case's own villager (a miracle may kill it: only
+    // its place is kept).
+    std::vector<Villager*> villagers = Villagers();
+    if (villagers.empty()) return false;
+    // The heals' villager is the list's first (about the land, not indoors),
+    // the others' another each.
+    target = villagers[c.follow ? 0 : static_cast<size_t>(c.pick * 7 + 1) % villagers.size()]->position;
+    // Beside it where the miracle may be cast there.
+    if (const GMagicInfo* info = GetMagicInfo(c.type); info != nullptr && !c.follow)
+      for (int32_t ring = 0, found = 0; ring < 12 && found == 0; ++ring)
+        for (int32_t dx = -ring; dx <= ring && found == 0; ++dx)
+          for (int32_t dz = -ring; dz <= ring && found == 0; ++dz) {
+            const MapCoords place(target.x + dx * 3 * 65536, target.z + dz * 3 * 65536, 0.0f);
+            if (place.IsOnMap() != 0 && IsValidTargetPosition(*info, place, nullptr)) {
+              target = place;
+              found = 1;
             }
-      chosen = true;
-      waitFrom = state.data.gameTurn;
-    }
+          }
+    return true;
+  }
+
+  void Frame(GameState& state, int at, bool castNow) override {
+    const Case& c = kCases[at];
     Villager* nearest = NearestTo(target);
     if (c.follow && nearest != nullptr) target = nearest->position;
-    if (stage == 1 && castTurn < 0) {
+    if (castNow) {
       // The villager nearest hurt, so that a heal finds it; a miracle aimed
       // at things cast at it.
       if (nearest != nullptr) nearest->life *= 0.5f;
       MagicSystem& magic = state.Context().Magic();
       GPlayer& caster = state.players[kNeutralPlayer];
-      shots[index].cast = magic.CastSpellAtPosition(caster, c.type, target, target, nullptr, 1.0f) ||
-                          (nearest != nullptr && magic.CastSpellAtObject(caster, c.type, nearest, target, nullptr, 1.0f));
-      castTurn = state.data.gameTurn;
+      shots[at].cast = magic.CastSpellAtPosition(caster, c.type, target, target, nullptr, 1.0f) ||
+                       (nearest != nullptr && magic.CastSpellAtObject(caster, c.type, nearest, target, nullptr, 1.0f));
     }
-    TW3DVector at;
-    target.ToWorld(&at);
-    const TW3DVector look{at.x, at.y + c.lookUp, at.z};
-    const TW3DVector eye{at.x, at.y + c.eyeUp, at.z - c.eyeBack};
+    TW3DVector world;
+    target.ToWorld(&world);
+    const TW3DVector look{world.x, world.y + c.lookUp, world.z};
+    const TW3DVector eye{world.x, world.y + c.eyeUp, world.z - c.eyeBack};
     if (GCamera* camera = TheCamera()) camera->SetPositionFromScript(eye, look);
     else TW3DCamera::SetLookAt(eye, look);
   }
 
-  void OnFrameDrawn(GGame& game) override {
-    if (firstFrameTime < 0) firstFrameTime = TW3DRender::FrameTime();
-    if (!chosen || index >= kCaseCount) return;
-    platform::d3d::Device* device = TW3DRender::Device();
-    if (device == nullptr) {
-      index = kCaseCount;
-      TWWin::RequestClose();
-      return;
-    }
-    const int32_t turn = game.State().data.gameTurn;
-    // The case before's spells end first (or the wait runs out).
-    if (stage == 0 && Spell::Count() > 0 && turn < waitFrom + kMostWait) return;
-    if (stage == 1) {
-      if (castTurn < 0 || turn < castTurn + kCases[index].turnsAfter) return;
-      stage = 2;
-    }
-    if (++settled < kSettleFrames) return;
-    settled = 0;
-    TW3DVector at;
-    target.ToWorld(&at);
+  int32_t TurnsAfter(int at) const override { return kCases[at].turnsAfter; }
+
+  void Picturing(int at, bool) override {
+    TW3DVector world;
+    target.ToWorld(&world);
     float fx = 0, fy = 0, depth = 0;
-    if (TW3DCamera::ProjectToScreenF({at.x, at.y + 1.5f, at.z}, &fx, &fy, &depth) != 0) {
-      shots[index].x = static_cast<int>(fx);
-      shots[index].y = static_cast<int>(fy);
+    if (TW3DCamera::ProjectToScreenF({world.x, world.y + 1.5f, world.z}, &fx, &fy, &depth) != 0) {
+      shots[at].x = static_cast<int>(fx);
+      shots[at].y = static_cast<int>(fy);
     }
-    device->ReadBackTarget();
-    testsupport::ReadBackFrame(stage == 0 ? &shots[index].before : &shots[index].after, &width, &height);
-    if (stage == 0) {
-      stage = 1;
-      return;
-    }
-    // The next case.
-    stage = 0;
-    castTurn = -1;
-    chosen = false;
-    if (++index >= kCaseCount) TWWin::RequestClose();
   }
 
   int Count(const std::vector<Rgb>& px, const Case& c, const Shot& s) const {
     const int box = c.box > 0 ? c.box : std::max(width, height);
-    int n = 0;
-    for (int y = std::max(0, s.y - box); y < std::min(height, s.y + box); ++y)
-      for (int x = std::max(0, s.x - box); x < std::min(width, s.x + box); ++x)
-        n += c.colour(px[static_cast<std::size_t>(y) * width + x]) ? 1 : 0;
-    return n;
+    return CountIn(px, s.x - box, s.y - box, s.x + box, s.y + box, c.colour);
   }
 
   static Villager* NearestTo(const MapCoords& at) {
@@ -304,48 +229,24 @@ class SpellFrames : public testsupport::FrameTestObserver {
     return out;
   }
 
-  bool chosen = false;
   MapCoords target;
-  int index = 0;
-  int32_t castTurn = -1, waitFrom = 0;
-  int frames = 0, stage = 0, settled = 0, width = 0, height = 0;
-  int32_t firstFrameTime = -1;  // the land's first frame's time
   Shot shots[kCaseCount];
 };
 
 }  // namespace
 
 TEST(SpellsFrame, EachMiracleShowsItsEffectsColoursWhereCastAndNotBefore) {
-  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  testsupport::WorkingDir work("veldmark-spells-frame");
-  const WorldWriteResult written = WriteDefaultWorld(std::string(source) + "/data", work.Path().string());
-  ASSERT_TRUE(written.Ok()) << written.errors.front();
-  ASSERT_NO_FATAL_FAILURE(testsupport::CopyBuiltEffects(work.Path()));
   SpellFrames shot;
-  SetGameObserver(&shot);
-  SetGameTickSource(&FakeTick);
-  SetRandomFloatSource(&testsupport::SeededVisuals);
-  WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
-  SetRandomFloatSource(nullptr);
-  SetGameTickSource(nullptr);
-  SetGameObserver(nullptr);
-  TW3DRender::SetClockSource(nullptr);
-  ASSERT_EQ(shot.index, kCaseCount) << "not every case drawn (" << shot.frames << " frames)";
+  ASSERT_NO_FATAL_FAILURE(testsupport::RunCastPictures("veldmark-spells-frame", &shot));
   EXPECT_EQ(shot.firstFrameTime, 1) << "the land's first frame stepped its picture by the loading's time";
-  const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT");
   for (int i = 0; i < kCaseCount; ++i) {
     const Case& c = kCases[i];
     const Shot& s = shot.shots[i];
+    const testsupport::CastPictures::Pictures& p = shot.pictures[static_cast<std::size_t>(i)];
     SCOPED_TRACE(c.what);
     EXPECT_TRUE(s.cast) << "not cast";
-    if (keep != nullptr) {
-      testsupport::WritePpm(std::string(keep) + ".spell" + std::to_string(c.type) + ".before.ppm", shot.width,
-                            shot.height, s.before);
-      testsupport::WritePpm(std::string(keep) + ".spell" + std::to_string(c.type) + ".after.ppm", shot.width,
-                            shot.height, s.after);
-    }
-    const int before = shot.Count(s.before, c, s), after = shot.Count(s.after, c, s);
+    shot.Keep(i, "spell" + std::to_string(c.type));
+    const int before = shot.Count(p.before, c, s), after = shot.Count(p.after, c, s);
     std::printf("%s pixels: before %d, after %d\n", c.what, before, after);
     EXPECT_GE(after, c.minimum) << c.what << " shows";
     EXPECT_GT(after, 3 * before + c.minimum / 2) << c.what << " was not there before the cast";

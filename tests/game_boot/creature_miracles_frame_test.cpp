@@ -1,0 +1,171 @@
+// Each creature miracle on screen, one after another in one drawn game:
+// "veldmark -NEWGAME" on the world our tools write, the camera held before
+// the player's creature, looking at its face from a little above (the frost
+// rises from its jaw, which its head hides from behind); once the spells of
+// the case before have ended a picture is read back, the neutral player
+// casts the case's miracle at the creature, and a second picture is read
+// back some turns later. The pixels of the effect's colours about the body
+// show in the second picture and (almost) none in the first.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/camera/gcamera.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/magic.h"
+#include "game/core/state/gamestate.h"
+#include "game/world/creature/creature.h"
+#include "game/world/magic/spell.h"
+#include "tests/game_boot/cast_pictures.h"
+#include "tests/game_boot/frame_colour.h"
+#include "tw3dlib/camera/camera.h"
+
+namespace {
+
+// The creature miracles, by their received spell's slot.
+constexpr int32_t kFirstType = 26;
+constexpr int kTypes = 16;
+// Pixels beyond the box of the body's bones on screen that still count.
+constexpr int kMargin = 30;
+
+using Colour = bool (*)(const Rgb&);
+
+// The effects' sprites add their light to what lies behind them. The frost's
+// pale blue rises to white at its heart (the body is brown, the grass green,
+// the creature's eyes a far darker grey).
+bool FrostPale(const Rgb& c) { return c.b >= 225 && c.g >= 215 && c.r >= 150 && c.b >= c.r; }
+// The compassion's pink glow over the brown body: red far above green, with
+// blue near green (the body's own lit squares hold far less blue than green).
+bool GlowPink(const Rgb& c) { return c.r >= 160 && c.r >= c.g + 50 && c.b >= 80 && c.b + 16 >= c.g; }
+// The itch's yellow-green specks, white at their heart.
+bool SpeckYellow(const Rgb& c) { return c.r >= 200 && c.g >= 240 && c.b <= 240 && c.g >= c.b + 15; }
+
+// Each creature miracle is drawn by one of four effects: the frost (the
+// freeze), the glow (the nice), the itch's specks and, for all the others,
+// a spiral about the body. The spiral's miracles are cast and their effect
+// must still run at the second picture, but their pixels are not counted:
+// the spiral's rule draws its pale gold wisps at an alpha of 20 rising to 50
+// (of 255), so a wisp adds at most a fifth of its light to what lies behind
+// it. Over the brown body that is the colour of the body's own lit squares,
+// and over the grass less than the land's own change from place to place;
+// nor does a count of the pixels lit between the two pictures tell them
+// apart (the rows with no spiral count hundreds too).
+struct Counted {
+  int32_t type;
+  const char* what;
+  int32_t turnsAfter;
+  Colour colour;
+  int minimum;  // pixels of the colour the cast must bring at least
+};
+const Counted kCounted[] = {
+    {26, "the freeze's frost", 30, &FrostPale, 60},  // 117 in the second picture, none in the first
+    // The glow's sprites are small (0.7 of the body's scale on a body fifteen
+    // times that tall) and born at the bones, most of them inside the body:
+    // 45 in the second picture, none in the first.
+    {34, "the nice's glow", 25, &GlowPink, 20},
+    {41, "the itch's specks", 20, &SpeckYellow, 55},  // 111, none in the first
+};
+constexpr int32_t kSpiralTurns = 40;
+
+const Counted* CountedOf(int32_t type) {
+  for (const Counted& c : kCounted)
+    if (c.type == type) return &c;
+  return nullptr;
+}
+
+struct Shot {
+  bool cast = false;
+  int spellsAfter = 0;  // spells running at the second picture
+  // The box of the body's bones on screen at each picture.
+  int box[2][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+};
+
+class CreatureFrames : public testsupport::CastPictures {
+ public:
+  CreatureFrames() : CastPictures(kTypes) {}
+
+  bool Choose(GameState& state, int) override {
+    creature = dynamic_cast<Creature*>(state.Context().Creatures().PlayerCreature(0));
+    return creature != nullptr;
+  }
+
+  void Frame(GameState& state, int at, bool castNow) override {
+    if (castNow)
+      shots[at].cast = state.Context().Magic().CastSpellAtObject(state.players[kNeutralPlayer], kFirstType + at,
+                                                                 creature, creature->position, nullptr, 1.0f);
+    // Before the face (from the head towards the jaw, across the land), a
+    // little above it, at a distance the body's height sets: a small or a big
+    // creature fills the view alike.
+    const CreatureBody& body = *creature->Get3DCreature();
+    const TW3DVector at3 = body.position;
+    const TW3DVector head = body.GetBonePosition(body.keys.headBone);
+    const TW3DVector jaw = body.GetBonePosition(body.keys.freezeBone);
+    float fx = jaw.x - head.x, fz = jaw.z - head.z;
+    const float length = std::sqrt(fx * fx + fz * fz);
+    if (length > 0.0f) fx /= length, fz /= length;
+    const float h = std::max(head.y - at3.y, 1.0f);
+    const TW3DVector look{at3.x, at3.y + 0.55f * h, at3.z};
+    const TW3DVector eye{at3.x + 1.5f * h * fx, at3.y + 1.4f * h, at3.z + 1.5f * h * fz};
+    if (GCamera* camera = TheCamera()) camera->SetPositionFromScript(eye, look);
+    else TW3DCamera::SetLookAt(eye, look);
+  }
+
+  int32_t TurnsAfter(int at) const override {
+    const Counted* c = CountedOf(kFirstType + at);
+    return c != nullptr ? c->turnsAfter : kSpiralTurns;
+  }
+
+  void Picturing(int at, bool after) override {
+    int* box = shots[at].box[after ? 1 : 0];
+    const CreatureBody& body = *creature->Get3DCreature();
+    box[0] = box[1] = 1 << 20;
+    box[2] = box[3] = -(1 << 20);
+    for (int32_t bone = 0; bone < body.BoneCount(); ++bone) {
+      float x = 0, y = 0, depth = 0;
+      if (TW3DCamera::ProjectToScreenF(body.GetBonePosition(bone), &x, &y, &depth) == 0) continue;
+      box[0] = std::min(box[0], static_cast<int>(x));
+      box[1] = std::min(box[1], static_cast<int>(y));
+      box[2] = std::max(box[2], static_cast<int>(x));
+      box[3] = std::max(box[3], static_cast<int>(y));
+    }
+    if (after) shots[at].spellsAfter = Spell::Count();
+  }
+
+  // The pixels of the colour within both pictures' boxes.
+  int Count(const std::vector<Rgb>& px, Colour colour, const Shot& s) const {
+    return CountIn(px, std::min(s.box[0][0], s.box[1][0]) - kMargin, std::min(s.box[0][1], s.box[1][1]) - kMargin,
+                   std::max(s.box[0][2], s.box[1][2]) + kMargin, std::max(s.box[0][3], s.box[1][3]) + kMargin,
+                   colour);
+  }
+
+  Creature* creature = nullptr;
+  Shot shots[kTypes];
+};
+
+}  // namespace
+
+TEST(CreatureMiraclesFrame, EachCreatureMiracleShowsItsEffectsColoursAboutTheCreatureAndNotBefore) {
+  CreatureFrames shot;
+  ASSERT_NO_FATAL_FAILURE(testsupport::RunCastPictures("veldmark-creature-miracles-frame", &shot));
+  for (int i = 0; i < kTypes; ++i) {
+    const int32_t type = kFirstType + i;
+    const Shot& s = shot.shots[i];
+    SCOPED_TRACE("creature miracle " + std::to_string(type));
+    EXPECT_TRUE(s.cast) << "not cast";
+    EXPECT_GT(s.spellsAfter, 0) << "the spell ended before the second picture";
+    shot.Keep(i, "creature" + std::to_string(type));
+    const Counted* c = CountedOf(type);
+    if (c == nullptr) continue;
+    const testsupport::CastPictures::Pictures& p = shot.pictures[static_cast<std::size_t>(i)];
+    const int before = shot.Count(p.before, c->colour, s), after = shot.Count(p.after, c->colour, s);
+    std::printf("%s pixels: before %d, after %d\n", c->what, before, after);
+    EXPECT_GE(after, c->minimum) << c->what << " shows";
+    EXPECT_GT(after, 3 * before + c->minimum / 2) << c->what << " was not there before the cast";
+  }
+}
