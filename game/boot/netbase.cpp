@@ -8,6 +8,7 @@
 #include <random>
 
 #include "game/boot/game.h"
+#include "game/boot/gameclock.h"
 #include "game/boot/lobbystartrecord.h"
 #include "game/boot/messageboxes.h"
 #include "game/boot/playerprofile.h"
@@ -19,7 +20,6 @@
 #include "platform/net/session.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "platform/twlog/tw_registry.h"
-#include "platform/win/clock.h"
 #include "platform/win/process.h"
 
 namespace {
@@ -130,8 +130,11 @@ bool SessionStartDate(const std::vector<uint8_t>& data, int64_t* date) {
 
 namespace {
 
+// The name's last fallback is drawn from the game's tick (the platform's
+// tick count in play): the name enters every machine's game state through
+// the session, so a harness that drives the tick gets the same game each run.
 std::u16string CurrentLoginName() {
-  return ChooseLoginName(ProfileString("login name"), ProfileString("creature name"), platform::GetTickCount());
+  return ChooseLoginName(ProfileString("login name"), ProfileString("creature name"), GameTickNow());
 }
 
 // The player's data block: its profile's symbol record (the chosen symbol

@@ -9,8 +9,10 @@
 // Every turn's commands are recorded with the state's hash after the turn. A second process runs the same
 // session start on a headless game state, logged in under the drawn game's
 // player name (a session input), and feeds it the recorded stream turn by
-// turn (GameState::RunTurn): its full state hash must equal the drawn
-// game's after every turn.
+// turn (GameState::RunTurn): its full and saved-state hashes must equal the
+// drawn game's after every turn. Two runs of the drawn game, with no player
+// profile (the login name drawn from the tick) and the same fake clock, must
+// hash alike after every turn too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,6 +74,8 @@ constexpr int32_t kTurns = 2000;
 constexpr int32_t kWalkers = 24;
 constexpr char kRoleVariable[] = "VELDMARK_PARITY_ROLE";
 constexpr char kFolderVariable[] = "VELDMARK_PARITY_FOLDER";
+// How many turns a drawn run plays (kTurns when unset).
+constexpr char kTurnsVariable[] = "VELDMARK_PARITY_TURNS";
 
 uint32_t Draw(uint32_t n) { return GameRand(n, __FILE__, __LINE__); }
 
@@ -132,16 +136,20 @@ void InstallWorldRules(GameState& game) {
 }
 
 // What every machine must agree on after each turn: the full state hash
-// (every field every saved body hashes, of every thing) with the per-turn
-// digest and the mobile things' running check beside it.
+// (every field every saved body hashes, of every thing), the saved-state
+// hash (the same fields as a save meets them), with the per-turn digest and
+// the mobile things' running check beside them.
 struct TurnHash {
   uint64_t full = 0;
+  uint64_t saved = 0;
   uint32_t digest = 0;
   uint32_t syncCheck = 0;
   bool operator==(const TurnHash&) const = default;
 };
 
-TurnHash HashOf(GameState& game) { return {ComputeFullStateHash(game), ComputeStateDigest(game), game.syncCheck}; }
+TurnHash HashOf(GameState& game) {
+  return {ComputeFullStateHash(game), ComputeSavedStateHash(game), ComputeStateDigest(game), game.syncCheck};
+}
 
 void MaybeDump(GameState& game, const char* role);
 
@@ -167,10 +175,11 @@ std::string ScriptRecord(GameState& game) {
 // (odd cycles) or lets it drop (even ones), then gestures.
 class Player final : public testsupport::FrameTestObserver {
  public:
+  explicit Player(int32_t turnsToPlay) : limit(turnsToPlay) {}
   void OnFrame(GGame& game) override {
     g_now += 100;
     ++frames;
-    if (frames > kTurns * 3) TWWin::RequestClose();
+    if (frames > limit * 3) TWWin::RequestClose();
     GameState& s = game.State();
     if (!installed) {
       InstallWorldRules(s);
@@ -242,7 +251,7 @@ class Player final : public testsupport::FrameTestObserver {
     }
   }
   void OnTurn(GGame& game, const TurnCommands& commands) override {
-    if (static_cast<int32_t>(turns.size()) >= kTurns) return;
+    if (static_cast<int32_t>(turns.size()) >= limit) return;
     if (turns.empty() && game.State().session != nullptr && game.State().session->GetPlayer(0) != nullptr)
       loginName = game.State().session->GetPlayer(0)->name;
     turns.push_back(commands);
@@ -250,7 +259,7 @@ class Player final : public testsupport::FrameTestObserver {
     // The town centres' belief displays run in the drawn game alone.
     beliefDisplays = std::max(beliefDisplays, TownBeliefDisplayCount());
     MaybeDump(game.State(), "drawn");
-    if (static_cast<int32_t>(turns.size()) == kTurns) {
+    if (static_cast<int32_t>(turns.size()) == limit) {
       scripts = ScriptRecord(game.State());
       TWWin::RequestClose();
     }
@@ -285,6 +294,7 @@ class Player final : public testsupport::FrameTestObserver {
     s.packet.SendHand(kCmdHandPosition, point, hand, 0);
   }
 
+  int32_t limit;
   int frames = 0;
   bool installed = false;
   int32_t lastQueued = -1;
@@ -301,14 +311,15 @@ class Player final : public testsupport::FrameTestObserver {
 
 void WriteHashes(const fs::path& path, const std::vector<TurnHash>& hashes) {
   std::ofstream out(path);
-  for (const TurnHash& h : hashes) out << std::hex << h.full << " " << h.digest << " " << h.syncCheck << "\n";
+  for (const TurnHash& h : hashes)
+    out << std::hex << h.full << " " << h.saved << " " << h.digest << " " << h.syncCheck << "\n";
 }
 
 std::vector<TurnHash> ReadHashes(const fs::path& path) {
   std::vector<TurnHash> out;
   std::ifstream in(path);
   TurnHash h;
-  while (in >> std::hex >> h.full >> h.digest >> h.syncCheck) out.push_back(h);
+  while (in >> std::hex >> h.full >> h.saved >> h.digest >> h.syncCheck) out.push_back(h);
   return out;
 }
 
@@ -362,9 +373,10 @@ fs::path Folder() {
   return f != nullptr ? fs::path(f) : fs::path();
 }
 
-bool RunChild(const char* role, const fs::path& folder) {
+bool RunChild(const char* role, const fs::path& folder, const std::string& more = {}) {
   const std::string self = testsupport::SelfCommand(
-      std::string(kRoleVariable) + "=" + role + " " + kFolderVariable + "='" + folder.string() + "'", "Parity.Child");
+      std::string(kRoleVariable) + "=" + role + " " + kFolderVariable + "='" + folder.string() + "'" + more,
+      "Parity.Child");
   if (self.empty()) return false;
   const std::string command = self + " > '" + (folder / (std::string(role) + ".log")).string() + "' 2>&1";
   return std::system(command.c_str()) == 0;
@@ -394,14 +406,17 @@ TEST(Parity, Child) {
   fs::create_directories(work.Path() / "Data");
   fs::copy(effects, work.Path() / "Data" / "Spells", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   if (std::strcmp(role, "drawn") == 0) {
-    Player player;
+    const char* turnsText = std::getenv(kTurnsVariable);
+    const int32_t turnsToPlay = turnsText != nullptr ? std::atoi(turnsText) : kTurns;
+    ASSERT_GT(turnsToPlay, 0);
+    Player player(turnsToPlay);
     SetGameObserver(&player);
     SetGameTickSource(&FakeTick);
     WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
     SetGameTickSource(nullptr);
     SetGameObserver(nullptr);
-    ASSERT_EQ(static_cast<int32_t>(player.turns.size()), kTurns);
-    EXPECT_GT(player.beliefDisplays, 0) << "the drawn game showed no town centre's belief";
+    ASSERT_EQ(static_cast<int32_t>(player.turns.size()), turnsToPlay);
+    if (turnsToPlay == kTurns) EXPECT_GT(player.beliefDisplays, 0) << "the drawn game showed no town centre's belief";
     std::printf("picks %d throws %d drops %d gestures %d casts %d\n", player.picks, player.throws, player.drops,
                 player.gestures, player.casts);
     const std::vector<uint8_t> stream = WriteTurnStream(player.turns);
@@ -469,7 +484,8 @@ TEST(Parity, DrawnAndHeadlessHashAlikeEveryTurn) {
   ASSERT_EQ(headless.size(), drawn.size());
   for (size_t t = 0; t < drawn.size(); ++t)
     ASSERT_TRUE(headless[t] == drawn[t]) << "the games part at turn " << t + 1 << ": full hash " << std::hex
-                                         << headless[t].full << " against " << drawn[t].full;
+                                         << headless[t].full << " against " << drawn[t].full << ", saved-state hash "
+                                         << headless[t].saved << " against " << drawn[t].saved;
   // Both ran the default story with the script machine.
   auto text = [&](const char* name) {
     std::ifstream in(folder.Path() / name);
@@ -478,4 +494,32 @@ TEST(Parity, DrawnAndHeadlessHashAlikeEveryTurn) {
   const std::string drawnScripts = text("drawn.scripts");
   EXPECT_EQ(drawnScripts.rfind("machine 1 awake 1", 0), 0u) << drawnScripts;
   EXPECT_EQ(text("headless.scripts"), drawnScripts);
+}
+
+// The same drawn game twice: each process logs in under the name drawn from
+// its tick, which enters the players' records and so every hash of the
+// state; with the same fake clock both must name the player alike and hash
+// alike from the first turn on.
+TEST(Parity, TwoDrawnRunsOfOneGameHashAlikeEveryTurn) {
+  constexpr int32_t kShortRun = 120;
+  testsupport::TempDir first("veldmark-parity-first"), second("veldmark-parity-second");
+  const std::string turns = std::string(" ") + kTurnsVariable + "=" + std::to_string(kShortRun);
+  ASSERT_TRUE(RunChild("drawn", first.Path(), turns)) << "see " << first.Path() / "drawn.log";
+  ASSERT_TRUE(RunChild("drawn", second.Path(), turns)) << "see " << second.Path() / "drawn.log";
+  auto bytes = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string login = bytes(first.Path() / "login.bin");
+  ASSERT_FALSE(login.empty());
+  EXPECT_EQ(login[0], '_') << "no profile names the player: the name is drawn from the tick";
+  EXPECT_EQ(bytes(second.Path() / "login.bin"), login) << "the runs named the player apart";
+  const std::vector<TurnHash> a = ReadHashes(first.Path() / "drawn.txt");
+  const std::vector<TurnHash> b = ReadHashes(second.Path() / "drawn.txt");
+  ASSERT_EQ(a.size(), static_cast<size_t>(kShortRun));
+  ASSERT_EQ(b.size(), a.size());
+  for (size_t t = 0; t < a.size(); ++t)
+    ASSERT_TRUE(a[t] == b[t]) << "the runs part at turn " << t + 1 << ": full hash " << std::hex << a[t].full
+                              << " against " << b[t].full << ", saved-state hash " << a[t].saved << " against "
+                              << b[t].saved << ", digest " << a[t].digest << " against " << b[t].digest;
 }
