@@ -1,6 +1,6 @@
 // The real game turn a player feels: the default land as the game starts
-// it (its three villages, the creature, the story scripts run by the
-// script machine the build puts in the world's plug-ins), one iteration one
+// it (its three villages, the creature, the rival computer player, the story
+// scripts run by the script machine the build puts in the world's plug-ins), one iteration one
 // whole GameState::ProcessTurn. Single turns spike (a town's desires, the
 // creature's planning, a script's burst), so the median alone hides what a
 // player feels: the counters give the median, the 90th percentile and the
@@ -26,6 +26,7 @@
 #include "game/core/kernel/base.h"
 #include "game/core/local/leaklog.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/player.h"
 #include "twlib/memory/memoryleak.h"
 #include "bench/support/default_land_game.h"
 #include "bench/support/process_memory.h"
@@ -102,14 +103,16 @@ class LeakTracking {
 };
 
 // The default land's game with its story's scripts running and its play
-// begun, as the game starts it; null (the benchmark skipped with the reason)
-// when the world or its script machine is missing. The caller ends it with
+// begun, as the game starts it: player two is the rival computer player the
+// land hands it to; null (the benchmark skipped with the reason) when the
+// world, the rival or the script machine is missing. The caller ends it with
 // EndDefaultGame.
 GameState* StartDefaultGame(benchmark::State& state) {
-  GameState* game = benchland::MakeGame(VELDMARK_WORLD_DIR);
-  const char* missing = !benchland::Loaded(game)              ? "the default world did not load"
-                        : !game->script.LoadScriptMachine() ? "no script machine in the world's plug-ins"
-                                                              : nullptr;
+  GameState* game = benchland::MakeGame(VELDMARK_WORLD_DIR, kPlayerUnused);
+  const char* missing = !benchland::Loaded(game)                       ? "the default world did not load"
+                        : game->players[1].type != kPlayerComputer ? "the land gave player two no computer player"
+                        : !game->script.LoadScriptMachine()          ? "no script machine in the world's plug-ins"
+                                                                       : nullptr;
   if (missing != nullptr) {
     state.SkipWithError(missing);
     benchland::FreeGame(game);
