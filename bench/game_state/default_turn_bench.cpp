@@ -215,11 +215,12 @@ BENCHMARK(BM_DefaultLandTurnWithStory)
 // 18,000 turns, as fast as the machine runs them, the leak tracker on as
 // the played game has it), its memory sampled every minute of play: the
 // resident set, malloc's blocks in use and its free space inside its heaps,
-// the game heap's footprint and its live blocks, the things listed and the
-// leak tracker's records. Each sample goes to the error stream as a line of
-// the curve; the counters give the first minute's and the last sample and
-// the most any sample after the first minute held, so a store that grows
-// shows as its last sample above its first minute's.
+// the game heap's footprint and its live blocks, the things listed, the
+// reactions among them and the leak tracker's records. Each sample goes to
+// the error stream as a line of the curve; the counters give the first
+// minute's and the last sample and the most any sample after the first
+// minute held, so a store that grows shows as its last sample above its
+// first minute's.
 constexpr int kTurnsPerMinute = 600;
 constexpr int kHalfHourMinutes = 30;
 
@@ -241,7 +242,7 @@ void BM_DefaultLandHalfHourMemory(benchmark::State& state) {
       most = {std::max(most.residentMB, last.residentMB),         std::max(most.mallocInUseMB, last.mallocInUseMB),
               std::max(most.mallocFreeMB, last.mallocFreeMB),     std::max(most.gameHeapUsedMB, last.gameHeapUsedMB),
               std::max(most.gameHeapBlocks, last.gameHeapBlocks), std::max(most.things, last.things),
-              std::max(most.leakRecords, last.leakRecords)};
+              std::max(most.reactions, last.reactions),           std::max(most.leakRecords, last.leakRecords)};
     }
   }
   const auto report = [&state](const char* name, double atFirst, double atEnd, double atMost) {
@@ -256,6 +257,7 @@ void BM_DefaultLandHalfHourMemory(benchmark::State& state) {
   report("game heap MB", first.gameHeapUsedMB, last.gameHeapUsedMB, most.gameHeapUsedMB);
   report("game heap blocks", first.gameHeapBlocks, last.gameHeapBlocks, most.gameHeapBlocks);
   report("things", first.things, last.things, most.things);
+  report("reactions", first.reactions, last.reactions, most.reactions);
   report("leak records", first.leakRecords, last.leakRecords, most.leakRecords);
   state.counters["cpu ms per minute of play"] = cpuSeconds * 1e3 / kHalfHourMinutes;
   EndDefaultGame(game);
