@@ -1,6 +1,6 @@
 // The real game turn a player feels: the default land as the game starts
-// it (its three villages, the creature, the story scripts run by the
-// script machine the build puts in the world's plug-ins), one iteration one
+// it (its three villages, the creature, the rival computer player, the story
+// scripts run by the script machine the build puts in the world's plug-ins), one iteration one
 // whole GameState::ProcessTurn. Single turns spike (a town's desires, the
 // creature's planning, a script's burst), so the median alone hides what a
 // player feels: the counters give the median, the 90th percentile and the
@@ -26,6 +26,7 @@
 #include "game/core/kernel/base.h"
 #include "game/core/local/leaklog.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/player.h"
 #include "twlib/memory/memoryleak.h"
 #include "bench/support/default_land_game.h"
 #include "bench/support/process_memory.h"
@@ -102,14 +103,16 @@ class LeakTracking {
 };
 
 // The default land's game with its story's scripts running and its play
-// begun, as the game starts it; null (the benchmark skipped with the reason)
-// when the world or its script machine is missing. The caller ends it with
+// begun, as the game starts it: player two is the rival computer player the
+// land hands it to; null (the benchmark skipped with the reason) when the
+// world, the rival or the script machine is missing. The caller ends it with
 // EndDefaultGame.
 GameState* StartDefaultGame(benchmark::State& state) {
-  GameState* game = benchland::MakeGame(VELDMARK_WORLD_DIR);
-  const char* missing = !benchland::Loaded(game)              ? "the default world did not load"
-                        : !game->script.LoadScriptMachine() ? "no script machine in the world's plug-ins"
-                                                              : nullptr;
+  GameState* game = benchland::MakeGame(VELDMARK_WORLD_DIR, kPlayerUnused);
+  const char* missing = !benchland::Loaded(game)                       ? "the default world did not load"
+                        : game->players[1].type != kPlayerComputer ? "the land gave player two no computer player"
+                        : !game->script.LoadScriptMachine()          ? "no script machine in the world's plug-ins"
+                                                                       : nullptr;
   if (missing != nullptr) {
     state.SkipWithError(missing);
     benchland::FreeGame(game);
@@ -212,11 +215,12 @@ BENCHMARK(BM_DefaultLandTurnWithStory)
 // 18,000 turns, as fast as the machine runs them, the leak tracker on as
 // the played game has it), its memory sampled every minute of play: the
 // resident set, malloc's blocks in use and its free space inside its heaps,
-// the game heap's footprint and its live blocks, the things listed and the
-// leak tracker's records. Each sample goes to the error stream as a line of
-// the curve; the counters give the first minute's and the last sample and
-// the most any sample after the first minute held, so a store that grows
-// shows as its last sample above its first minute's.
+// the game heap's footprint and its live blocks, the things listed, the
+// reactions among them and the leak tracker's records. Each sample goes to
+// the error stream as a line of the curve; the counters give the first
+// minute's and the last sample and the most any sample after the first
+// minute held, so a store that grows shows as its last sample above its
+// first minute's.
 constexpr int kTurnsPerMinute = 600;
 constexpr int kHalfHourMinutes = 30;
 
@@ -238,7 +242,7 @@ void BM_DefaultLandHalfHourMemory(benchmark::State& state) {
       most = {std::max(most.residentMB, last.residentMB),         std::max(most.mallocInUseMB, last.mallocInUseMB),
               std::max(most.mallocFreeMB, last.mallocFreeMB),     std::max(most.gameHeapUsedMB, last.gameHeapUsedMB),
               std::max(most.gameHeapBlocks, last.gameHeapBlocks), std::max(most.things, last.things),
-              std::max(most.leakRecords, last.leakRecords)};
+              std::max(most.reactions, last.reactions),           std::max(most.leakRecords, last.leakRecords)};
     }
   }
   const auto report = [&state](const char* name, double atFirst, double atEnd, double atMost) {
@@ -253,6 +257,7 @@ void BM_DefaultLandHalfHourMemory(benchmark::State& state) {
   report("game heap MB", first.gameHeapUsedMB, last.gameHeapUsedMB, most.gameHeapUsedMB);
   report("game heap blocks", first.gameHeapBlocks, last.gameHeapBlocks, most.gameHeapBlocks);
   report("things", first.things, last.things, most.things);
+  report("reactions", first.reactions, last.reactions, most.reactions);
   report("leak records", first.leakRecords, last.leakRecords, most.leakRecords);
   state.counters["cpu ms per minute of play"] = cpuSeconds * 1e3 / kHalfHourMinutes;
   EndDefaultGame(game);

@@ -1,11 +1,13 @@
 // The benchmarks' default land on a game state alone: the world the build
 // wrote as the working folder, a fresh game heap, the balance tables and
-// the physics rows, a local session, two human players and the neutral one,
-// and the land's set-up file read (header-only bench helper). FreeGame gives
+// the physics rows, a local session, player one (human), player two (of the
+// kind asked: by default a second human) and the neutral one, and the land's
+// set-up file read (header-only bench helper). FreeGame gives
 // everything back in the reverse order and forgets every module's state of
 // the game, so that the next MakeGame in the process starts as fresh.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -23,8 +25,10 @@
 namespace benchland {
 
 // The game state of the default land (null when the world did not load:
-// the caller frees what was made through FreeGame all the same).
-inline GameState* MakeGame(const char* worldDir) {
+// the caller frees what was made through FreeGame all the same). A game of
+// one machine leaves player two to no one (kPlayerUnused), and the land's
+// set-up hands it to the rival computer player; a human player two keeps it.
+inline GameState* MakeGame(const char* worldDir, int32_t secondPlayer = kPlayerHuman) {
   std::error_code error;
   std::filesystem::current_path(worldDir, error);
   if (error || !CreateGameHeap()) return nullptr;
@@ -34,7 +38,7 @@ inline GameState* MakeGame(const char* worldDir) {
   if (TWNetBase::OpenLocalSession(TheNetBase(), 0) != TW_OK) return game;
   game->AttachSession(TheNetBase()->GetSession());
   game->players[0].Setup(kPlayerHuman, 0, "Player");
-  game->players[1].Setup(kPlayerHuman, 1, "Player two");
+  game->players[1].Setup(secondPlayer, 1, "Player two");
   game->players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
   if (game->map.Init(kMapSide, kMapSide, 0) != 1) return game;
   game->data.SetupDataTables();

@@ -165,7 +165,10 @@ int GInterface::PickUpObject(Object* object) {
     if (HandIsActive(object) != 0 && object->IsInMap() == 0) object->InsertInMap();
     return 0;
   }
-  // The things around notice the hand taking it, for the player.
+  // The things around notice the hand taking it, for the player. The hand's
+  // earlier pick-ups that nobody watches any more go first: each is told as
+  // it is made, and the hand's own would otherwise last as long as it does.
+  Reaction::RemoveUnattendedFor(status_, 16);
   Reaction::Create(status_, 16, GetPlayer());
   Tell(InterfaceEvent::kPickedUp, object, caught ? 1 : 0);
   return 1;

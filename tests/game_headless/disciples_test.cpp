@@ -1,8 +1,9 @@
 // Disciples in the default land, through the game's own providers: the hand
 // letting go of a villager beside a thing makes it a disciple of the role
 // the thing gives (the game's towns provider answers the release), each role
-// does its work when the disciple decides, a disciple released beside
-// nothing goes back to its old life, and a missionary settled in another
+// does its work when the disciple decides (shown to the others through one
+// reaction at a time), a disciple released beside nothing goes back to its
+// old life, and a missionary settled in another
 // player's town carries a reaction that wins its player belief there.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/people/missionarycontrol.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
@@ -142,6 +144,48 @@ TEST_F(Disciples, EachRoleDoesItsWork) {
   const int32_t had = any->discipleRole;
   EXPECT_EQ(any->SetDisciple(13, 0), 0);
   EXPECT_EQ(any->discipleRole, had);
+}
+
+// A disciple whose role is shown to the others shows each piece of its work
+// with a new reaction (telling the villagers about it afresh) and the one
+// before goes, so however often it works it is seen through one reaction and
+// the game's reaction list does not grow while it lives.
+TEST_F(Disciples, ADiscipleAtItsWorkIsSeenThroughOneReactionAtATime) {
+  constexpr int32_t kReactToDisciple = 24;
+  const auto reactionsAt = [](GameThing* subject) {
+    std::vector<GameThing*> list(static_cast<size_t>(Reaction::Count()) + 1);
+    const int32_t n = Reaction::CollectList(list.data(), static_cast<int32_t>(list.size()));
+    int32_t at = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      auto* r = dynamic_cast<Reaction*>(list[static_cast<size_t>(i)]);
+      at += r != nullptr && r->Subject() == subject && r->ReactionKind() == kReactToDisciple ? 1 : 0;
+    }
+    return at;
+  };
+  Town* town = TownOf(0);
+  ASSERT_NE(town, nullptr);
+  // The farmer and the fisherman: roles whose work succeeds on this land.
+  for (const int32_t role : {1, 3}) {
+    SCOPED_TRACE(role);
+    Villager* v = nullptr;
+    for (Villager* w : town->Villagers())
+      if (w->IsChild() == 0 && (w->villagerFlags & kVillagerDisciple) == 0 && w->IsActive() != 0) v = w;
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->SetDisciple(role, 0), 1);
+    constexpr int32_t kWorks = 40;
+    for (int32_t i = 0; i < kWorks; ++i) {
+      Reaction* before = Reaction::FindFor(v, kReactToDisciple);
+      v->SetState(kVillagerStateIdle);
+      v->Decide();
+      Reaction* now = Reaction::FindFor(v, kReactToDisciple);
+      ASSERT_NE(now, nullptr) << "work " << i << " was not shown";
+      EXPECT_NE(now, before) << "work " << i << " was shown by an old reaction, which tells nobody";
+      EXPECT_EQ(reactionsAt(v), 1) << "after work " << i;
+      RunTurns(1);
+    }
+    v->SetDisciple(0, 0);
+    v->SetState(kVillagerStateIdle);
+  }
 }
 
 // A missionary of player one walks to player two's town and settles there:

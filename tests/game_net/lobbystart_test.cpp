@@ -29,6 +29,15 @@ constexpr unsigned kRunTimeoutMs = 600000;
 
 std::string Read(const std::string& path) { return testsupport::ReadPeerFile(path); }
 
+// Machine p's own copy of the built world, in the test's folder: a game
+// started in a world writes there (its balance tables compiled afresh when
+// their sources are newer), and the built world is every test's to copy.
+std::string PeerWorld(const TempDir& dir, const fs::path& world, int p) {
+  const std::string copy = dir.File("world" + std::to_string(p));
+  fs::copy(world, copy, fs::copy_options::recursive);
+  return copy;
+}
+
 TEST(LobbyStart, AGameStartedFromTheLobbyStaysInSyncWithTheTransferredCreatures) {
   const char* build = std::getenv("VELDMARK_BUILD_DIR");
   ASSERT_NE(build, nullptr);
@@ -51,8 +60,7 @@ TEST(LobbyStart, AGameStartedFromTheLobbyStaysInSyncWithTheTransferredCreatures)
   // Every player's own creature mind, each with its own alignment and strength.
   std::vector<std::string> expected;
   for (int p = 0; p < kPeers; ++p) {
-    const std::string copy = dir.File("world" + std::to_string(p));
-    fs::copy(world, copy, fs::copy_options::recursive);
+    const std::string copy = PeerWorld(dir, world, p);
     expected.push_back("creature " + std::to_string(p) + " " +
                        testsupport::WriteCreatureMind(GAMEPEER_PATH, copy, dir.File("w" + std::to_string(p)),
                                                       dir.File("mind" + std::to_string(p)),
@@ -115,7 +123,7 @@ TEST(LobbyStart, AMemberWithoutTheMapCallsTheStartOffForEveryone) {
     procs.push_back(std::make_unique<TWPeerProcess>());
     ASSERT_TRUE(procs.back()->Start(
         GAMEPEER_PATH, {"--lobby", "--expect-cancel", "--number", std::to_string(p), "--players", std::to_string(kPeers),
-                        "--world", world.string(), "--out", dir.File("out" + std::to_string(p)), "--bind",
+                        "--world", PeerWorld(dir, world, p), "--out", dir.File("out" + std::to_string(p)), "--bind",
                         "127.0.0." + std::to_string(p + 1), "--offset", offset, "--peers",
                         "127.0.0.1,127.0.0.2,127.0.0.3", "--maps", dir.File(p == 2 ? "maps2" : "maps")}));
   }

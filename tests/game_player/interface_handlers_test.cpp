@@ -84,6 +84,46 @@ TEST_F(InterfaceHandlers, PickUpAsksTheThingAndTheTakingRaisesAReaction) {
   EXPECT_EQ(seen->GetPlayer(), &game->players[0]);
 }
 
+// Each pick-up raises a new reaction at the hand's status and clears the
+// hand's earlier ones that nobody reacts to, so a hand that picks things up
+// all game keeps one; one a living still reacts to stays until it leaves it.
+TEST_F(InterfaceHandlers, APickUpClearsTheHandsEarlierPickUpsThatNobodyWatches) {
+  auto send = [&](uint8_t code, Object* thing) {
+    CommandRecord r;
+    r.SetCode(code);
+    r.SetObject(thing);
+    game->dispatcher.Dispatch(r, 0);
+  };
+  control.Detach();
+  GInterfaceStatus* hand = shared->Status();
+  const auto pickUp = [&]() {
+    send(29, nullptr);
+    send(19, a);
+    EXPECT_EQ(hand->GetHeldObject(), a);
+    Reaction* made = Reaction::FindFor(hand, 16);
+    EXPECT_NE(made, nullptr);
+    return made;
+  };
+  const auto gone = [](Reaction* r) { return (r->flags & kThingRemoved) != 0; };
+  Reaction* first = pickUp();
+  Reaction* second = pickUp();
+  ASSERT_NE(second, first);
+  EXPECT_TRUE(gone(first)) << "nobody watched the first";
+  // b reacts to the second: it outlives the third pick-up, and goes with the
+  // fourth once b has left it.
+  second->AddParticipant(b);
+  b->currentReaction = second;
+  Reaction* third = pickUp();
+  EXPECT_FALSE(gone(second));
+  EXPECT_EQ(b->currentReaction, second);
+  second->RemoveParticipant(b);
+  b->currentReaction = nullptr;
+  Reaction* fourth = pickUp();
+  EXPECT_TRUE(gone(second));
+  EXPECT_TRUE(gone(third));
+  EXPECT_FALSE(gone(fourth));
+}
+
 // The shared interface runs its commands with nobody driving it (a computer
 // player's hand), and tells a driver, when one is there, what each came to,
 // in the order it happened.

@@ -345,13 +345,23 @@ Reaction* Reaction::FindFor(GameThing* subject, int32_t kind) {
   return nullptr;
 }
 
-void Reaction::RemoveFor(GameThing* subject, int32_t kind) {
+namespace {
+// Stops the subject's reactions of the kind (any kind for -1); with
+// `unattendedOnly`, only those no living takes part in.
+void StopFor(GameThing* subject, int32_t kind, bool unattendedOnly) {
   if (subject == nullptr) return;
   // A copy: stopping takes each out of the list (and may stop others).
   const std::vector<Reaction*> list = kPerGame->reactions;
   for (Reaction* r : list)
-    if ((r->flags & kThingRemoved) == 0 && r->subject_ == subject && (kind < 0 || r->kind_ == kind)) r->Stop();
+    if ((r->flags & kThingRemoved) == 0 && r->Subject() == subject && (kind < 0 || r->ReactionKind() == kind) &&
+        (!unattendedOnly || r->Participants().empty()))
+      r->Stop();
 }
+}  // namespace
+
+void Reaction::RemoveFor(GameThing* subject, int32_t kind) { StopFor(subject, kind, false); }
+
+void Reaction::RemoveUnattendedFor(GameThing* subject, int32_t kind) { StopFor(subject, kind, true); }
 
 void Reaction::RemoveAllFor(GameThing* subject) { RemoveFor(subject, -1); }
 

@@ -69,6 +69,11 @@ class Reaction final : public GameThing, public ReactionRecord {
   // without any. Each reaction's successor is taken before it stops.
   static void RemoveFor(GameThing* subject, int32_t kind);
   static void RemoveAllFor(GameThing* subject);
+  // Stops the subject's reactions of the kind that no living takes part in
+  // (one a living reacts to stays until it is left): a subject that makes a
+  // new reaction of a kind each time something happens clears its old ones
+  // first, so they do not pile up while the subject lives.
+  static void RemoveUnattendedFor(GameThing* subject, int32_t kind);
   // Sets the active word of every reaction of the subject (the hand letting
   // go), or clears it for those whose kind pauses while held (the hand
   // taking it).

@@ -288,8 +288,16 @@ int Villager::DoDiscipleWork() {
   }
   if (worked != 0) {
     // Others of the town see the disciple at its work and may copy its role.
+    // The reaction does its work as it is made (those it tells copy the role
+    // at once and never join it), and nothing else would end it while the
+    // disciple lives: its last one goes first, so each disciple is seen
+    // through one at a time and the reaction list does not grow with every
+    // piece of work.
     const DiscipleRoleValues* row = DiscipleRoleRow(discipleRole);
-    if (row != nullptr && row->shown != 0) CurrentGame().Reactions().CreateReaction(this, kReactToDisciple, GetPlayer());
+    if (row != nullptr && row->shown != 0) {
+      CurrentGame().Reactions().RemoveReactions(this, kReactToDisciple);
+      CurrentGame().Reactions().CreateReaction(this, kReactToDisciple, GetPlayer());
+    }
     return 1;
   }
   return GetEffectiveState() != kStateWaitForWork && (villagerFlags & kVillagerDisciple) != 0 &&
