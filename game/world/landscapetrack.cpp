@@ -17,7 +17,9 @@ const PerGame<TrackFillState> kPerGame;
 
 int32_t SquareOf(float v) { return static_cast<int32_t>(v / kTrackSquareSize); }
 
-float Cross(TrackPoint u, TrackPoint v) { return u.x * v.z - u.z * v.x; }
+// The least turn (radians) at which an arc's contact counts: an entry a
+// rounding error from the arc's start would stop the arc where it begins.
+constexpr float kArcContactSlack = 0.0001f;
 
 }  // namespace
 
@@ -185,7 +187,17 @@ int LandscapeTrack::FirstArcHit(int32_t a, int32_t direction, TrackPoint* from, 
   const TrackObstacle& oa = obstacles_[a];
   const TrackPoint A{oa.x, oa.z};
   const float ra = oa.radius;
+  // How far round the circle, in the arc's direction, a point lies from the
+  // arc's start: a circle blocks the arc only where the arc enters it, and
+  // the first such entry along the arc is the contact. One whose entry lies
+  // beyond the arc's end (or behind its start) leaves the arc free, however
+  // near its centre lies: the two circles of one building overlap, and an
+  // arc round one that ends short of the other must not be stopped by it.
+  const float begin = TrackAngle({from->x - A.x, from->z - A.z});
+  const float end = TrackArcLength(1.0f, begin, TrackAngle({to.x - A.x, to.z - A.z}), direction);
+  float nearest = end;
   int result = 0;
+  TrackPoint contact = *from;
   const int32_t i0 = SquareOf(A.x - ra), i1 = SquareOf(A.x + ra), k0 = SquareOf(A.z - ra), k1 = SquareOf(A.z + ra);
   for (int32_t k = k0; k <= k1; ++k) {
     for (int32_t i = i0; i <= i1; ++i) {
@@ -199,31 +211,24 @@ int LandscapeTrack::FirstArcHit(int32_t a, int32_t direction, TrackPoint* from, 
         const float d2 = D.x * D.x + D.z * D.z, rb = ob.radius;
         if (!(d2 < (ra + rb) * (ra + rb))) continue;
         if (d2 < 0.000001f) return 0;
-        const TrackPoint F{from->x - A.x, from->z - A.z}, T{to.x - A.x, to.z - A.z};
-        const float c1 = Cross(T, D), c2 = Cross(F, D), c3 = Cross(T, F);
-        bool cuts;
-        if (direction == 1) {
-          cuts = c3 >= 0.0f ? (c1 <= 0.0f || c2 >= 0.0f) : (c1 <= 0.0f && c2 >= 0.0f);
-        } else {
-          cuts = c3 <= 0.0f ? (c1 >= 0.0f || c2 <= 0.0f) : (c1 >= 0.0f && c2 <= 0.0f);
-        }
-        if (!cuts) {
-          const float fx = ob.x - from->x, fz = ob.z - from->z;
-          cuts = fx * fx + fz * fz < rb * rb;
-        }
-        if (!cuts) continue;
         const float d = std::sqrt(d2);
         const float p = (d2 + ra * ra - rb * rb) / (2.0f * d);
         const float h2 = ra * ra - p * p;
         if (h2 <= 0.0f) return 0;
+        // Where the arc, turning its way, enters b.
         const float s = direction == 1 ? 1.0f : -1.0f;
         const float h = std::sqrt(h2);
-        *from = {A.x + p / d * D.x + s * h / d * -D.z, A.z + p / d * D.z + s * h / d * D.x};
+        const TrackPoint cut{A.x + p / d * D.x + s * h / d * -D.z, A.z + p / d * D.z + s * h / d * D.x};
+        const float at = TrackArcLength(1.0f, begin, TrackAngle({cut.x - A.x, cut.z - A.z}), direction);
+        if (!(at > kArcContactSlack && at < nearest)) continue;
+        nearest = at;
+        contact = cut;
         *blocking = b;
         result = 1;
       }
     }
   }
+  if (result != 0) *from = contact;
   return result;
 }
 

@@ -159,41 +159,46 @@ constexpr const char* kHandsOverToItsOwnPlans =
     "the partner ordered to turn to its desire for the town starts a plan of its own, which stops its partner: "
     "the joint action ends on its OrderCreature step, past its final step, as the creature's own last step "
     "(a plan of its own for the town) would end it";
+// A thing the creature let go of stays in flight here (these turns step no
+// flights), and the step that waits for it to land waits on.
+constexpr const char* kWaitsForWhatItLetGo =
+    "waits on its WaitForObjectToBeInMap step for the tree it let go, in flight: still on its way after the turns "
+    "allowed";
+constexpr const char* kLiftsWhatIsNotInTheMap = "its Pickup step finds what it would lift not in the map, and fails";
+// The walk to where the hand would meet the thing is planned again to that
+// spot, which lies inside a circle the creature's routes keep out of (a tree
+// or building by the thing): that route search gives up, the walk ends where
+// the first route did, short of the spot, and the step fails.
+constexpr const char* kGraspSpotWalledOff =
+    "its Pickup step cannot walk to where it would grasp the thing: the spot lies inside a circle its routes keep "
+    "out of, and the step fails";
 const std::map<int32_t, const char*>& NotCompletedHere() {
   static const std::map<int32_t, const char*> rows = {
       {1, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {10, "its Pickup step cannot walk to the tree it would lift, and fails"},
-      {11, "its Pickup step fails here"},
-      {12, "its Pickup step cannot walk to the tree it would lift, and fails"},
       {13, "its Stomp step fails here"},
       {14, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {15, "its Pickup step fails here"},
+      {15, "aimed at the creature itself: its MoveToThrowPos step ends and the throw at itself after it fails"},
       {18, "its Stomp step fails here"},
-      {20, "its GoNearObject step fails here"},
       {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails"},
-      {24, "its Pickup step fails here"},
       {28, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {29, kStillOnItsWay},
       {30, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {31, "its CreatePickUpThenRemove step fails here"},
-      {32, "its Pickup step fails here"},
+      {32, "its ThrowInPile step waits for the wood it threw to land, and these turns step no flights: still on its "
+           "way after the turns allowed"},
       {33, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {35, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {36, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {41, "its SetDance step fails here"},
       {42, kAimedAtItselfLiftsNothing},
       {47, "its CastSpellAtObject step fails here"},
-      {52, "its Pickup step cannot walk to the tree it would lift, and fails"},
       {53, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {58, "its CastSpellAtPos step fails here"},
-      {64, "its Pickup step cannot walk to the tree it would lift, and fails"},
       {66, "its ClearObjectToActOn step fails here"},
       {67, "its Discard step finds nothing in the hand"},
-      {68, "its Pickup step fails here"},
-      {69, "its Pickup step cannot walk to the tree it would lift, and fails"},
-      {70, "its RunAwayFromPlayer step fails here"},
+      {68, kWaitsForWhatItLetGo},
+      {70, "its IndividualAction step's run away from the player finds no way (navigation failed) and fails"},
       {83, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {84, "its Pickup step cannot walk to the tree it would lift, and fails"},
       {93, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {94, "its CreatePickUpThenRemove step fails here"},
       {95, "its CastSpellAtObject step fails here"},
@@ -219,28 +224,26 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {124, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {127, "its CastSpellAtObject step fails here"},
       {134, "its DoTeleport step fails here"},
-      {135, "its Pickup step cannot walk to the tree it would lift, and fails"},
+      {135, kWaitsForWhatItLetGo},
       {142, "its TurnToFaceOtherPlayersCamera step fails here"},
       {157, "its MoveToPos step fails here"},
       {158, "the thing it acts on leaves the game on the MoveToPos step"},
       {159, "its Stomp step fails here"},
-      {164, "its Pickup step cannot walk to the tree it would lift, and fails"},
+      {164, kGraspSpotWalledOff},
       {180, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {181, kAimedAtItselfLiftsNothing},
       {197, "its Throw step finds nothing in the hand"},
-      {221, "its IndividualAction step fails here"},
+      {221, kLiftsWhatIsNotInTheMap},
       {222, "its Stomp step fails here"},
-      {223, "its Pickup step fails here"},
-      {224, "its IndividualAction step fails here"},
+      {223, "its IndividualAction step's Pickup finds what it would lift not in the map, and fails"},
+      {224, kLiftsWhatIsNotInTheMap},
       {225, "its Stomp step fails here"},
-      {236, "its GoNearObject step fails here"},
       {237, "its Catch step fails here"},
       {241, "its Wait step fails here"},
       {247, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {249, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {252, "its Pickup step fails here"},
+      {252, "aimed at the creature itself: its MoveToThrowPos step ends and the throw at itself after it fails"},
       {254, kAimedAtItselfLiftsNothing},
-      {256, "its WaitForSpellsToWearOff step fails here"},
       {258, "its ClearObjectToActOn step fails here"},
       {262, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {263, kAimedAtItselfLiftsNothing},
@@ -253,7 +256,7 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {276, "its Eat step finds nothing in the hand"},
       {277, "its HeldObjectAction step fails here"},
       {282, kAimedAtItselfLiftsNothing},
-      {283, "its Pickup step fails here"},
+      {283, kWaitsForWhatItLetGo},
       {285, kStillOnItsWay},
       {287, kAimedAtItselfLiftsNothing},
       {288, "its SetDance step fails here"},
@@ -261,17 +264,14 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {293, "its SetDance step fails here"},
       {294, "its SetDance step fails here"},
       {295, "its SetDance step fails here"},
-      {298, "its GoNearObject step fails here"},
-      {303, "its Pickup step fails here"},
+      {303, kGraspSpotWalledOff},
       {306, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {307, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {308, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {309, "its SetDance step fails here"},
       {310, kAimedAtItselfLiftsNothing},
       {311, "its Pickup step is refused by the thing it would lift, and fails"},
-      {312, "its Pickup step fails here"},
-      {326, "its GoNearObject step fails here"},
-      {327, "its GoNearObject step fails here"},
+      {312, kGraspSpotWalledOff},
   };
   return rows;
 }
@@ -581,12 +581,17 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         // row's to destroy.
         Pot* stale = seedRow ? Pot::Create(home, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false) : nullptr;
         if (stale != nullptr) c->actions.objectToUse = stale;
-        // The spread's tree, or the first of the game's while an earlier row
-        // used it up (it is no longer in the game's list).
+        // The spread's tree while it stands on the land, else the first of
+        // the game's that does: an earlier row may have used it up (it is no
+        // longer in the game's list) or lifted it and let it go, and a tree
+        // let go stays in flight here, for these turns step no flights.
         auto live = [tree](GameThing* thing) -> GameThing* {
           if (thing != tree) return thing;
+          auto standing = [](Tree* t) { return t->IsInMap() != 0 && (t->mapFlags & kMapFlagInFlight) == 0; };
           for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree())
-            if (t == tree) return thing;
+            if (t == tree && standing(t)) return thing;
+          for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree())
+            if (standing(t)) return t;
           return Tree::ListHead();
         };
         GameThing* planTarget = live(target);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "game/core/balance/inforecords_creature.h"
 #include "game/core/balance/inforecords_world.h"
@@ -39,6 +40,7 @@
 #include "game/world/things/thinglists.h"
 #include "game/world/trees/tree.h"
 #include "tests/support/default_land.h"
+#include "tests/support/ward_shield.h"
 
 namespace {
 
@@ -263,21 +265,29 @@ TEST_F(CreatureOwnBody, GiveWoodFromTreeToStoragePitThrowsATreeOntoThePit) {
   EXPECT_FALSE(c->IsBusy());
 }
 
-// Hurling a tree the route search cannot reach from here (the land's first
-// tree, across the island among the houses): the pick-up's walk stands short
-// of it, and the pick-up fails with the navigation rather than starting the
-// same walk every turn with the creature standing for ever.
+// Hurling a tree the route search cannot reach (the land's first tree,
+// ringed by a rival's shields that wall the creature out): the pick-up's
+// walk stands short of it, and the pick-up fails with the navigation rather
+// than starting the same walk every turn with the creature standing for ever.
 TEST_F(CreatureOwnBody, APickUpWhoseWalkFindsNoRouteFailsInsteadOfWaitingForEver) {
   Creature* c = Ready();
   ASSERT_NE(c, nullptr);
   Tree* tree = Tree::ListHead();
   ASSERT_NE(tree, nullptr);
-  ASSERT_GT(std::hypot(At(tree).x - c->body.position.x, At(tree).z - c->body.position.z), 400.0f)
-      << "the land's first tree lies across the island";
+  const TW3DVector at = At(tree);
+  std::vector<testsupport::Ward*> ring;
+  for (int32_t k = 0; k < 20; ++k) {
+    const float a = static_cast<float>(k) * 0.31415927f;
+    const TW3DVector spot{at.x + 30.0f * std::cos(a), at.y, at.z + 30.0f * std::sin(a)};
+    ring.push_back(new (__FILE__, __LINE__)
+                       testsupport::Ward(MapCoords::FromWorldWithHeight(spot), 6.0f, &game_->players[1]));
+  }
   ASSERT_EQ(c->ForceAction(kDesireForced, c, 15, c, tree, 1, 1), 1);
-  const int32_t turns = RunUntilIdle(400);
-  EXPECT_GT(turns, 0) << "still trying to walk to the tree after 400 turns";
+  const int32_t turns = RunUntilIdle(1000);
+  EXPECT_GT(turns, 0) << "still trying to walk to the tree after 1,000 turns";
   EXPECT_NE(c->physique.held, tree);
+  EXPECT_GT(std::hypot(c->body.position.x - at.x, c->body.position.z - at.z), 30.0f) << "the ring kept it out";
+  for (testsupport::Ward* w : ring) w->Remove(true);
 }
 
 // "GiveMagicFoodToStoragePit" and "GiveMagicWoodToStoragePit": the creature

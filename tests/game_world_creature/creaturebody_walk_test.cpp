@@ -23,6 +23,7 @@
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/mobile.h"
 #include "tests/game_world_creature/creature_fixture.h"
+#include "tests/support/ward_shield.h"
 #include "tw3dlib/path/route_follower.h"
 
 namespace {
@@ -397,21 +398,7 @@ TEST_F(CreatureWalk, AWalkOfItsOwnThatStopsWhereItWasSentHasArrived) {
   }
 }
 
-// A shield of a given player with a round collision shape of its own radius
-// (no display): the shield's own obstacle rule decides whom it keeps out.
-class Ward final : public MapShield {
- public:
-  Ward(const MapCoords& at, float radius, GPlayer* owner)
-      : MapShield(at, &MapShieldInfoTable()[0], nullptr), player_(owner) {
-    if (IsInMap() == 0) InsertInMap();
-    shape.FromPosition(at, radius);
-  }
-  GPlayer* GetPlayer() override { return player_; }
-  bool Contains(const MapCoords& /*at*/) override { return false; }
-
- private:
-  GPlayer* player_;
-};
+using testsupport::Ward;
 
 // A creature walks straight through its own player's shield, in and out
 // again; a rival's creature walking across the same shield keeps out of it.

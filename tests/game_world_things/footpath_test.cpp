@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,96 @@ TEST_F(FootpathTest, ACircleAddedWithNotifyAcrossAFollowedRouteIsWalkedAround) {
   }
   EXPECT_NEAR(follower.GetPosition().x, 1020.0f, 1e-3f);
   delete track;
+}
+
+// An arc round a circle is stopped by another circle only where the arc
+// enters it, and by the first it enters: circle A (radius 4) overlaps B
+// (radius 3, 3 east of it), so an arc round A enters B 48.19 degrees either
+// side of east; C (radius 3, 3 west) is entered 48.19 degrees either side of
+// west. Angles are about A's centre, anticlockwise from east; direction 1
+// turns clockwise, 2 anticlockwise.
+TEST_F(FootpathTest, AnArcIsStoppedOnlyWhereItEntersAnotherCircleAndByTheFirst) {
+  constexpr float kEntry = 48.1897f;
+  struct Case {
+    const char* what;
+    bool withC;
+    int32_t direction;
+    float from, to;  // degrees
+    int32_t blocker;  // -1 none, else 1 (B) or 2 (C)
+    float contact;    // degrees, where the arc enters the blocker
+  };
+  const Case cases[] = {
+      {"clockwise, ending short of B", false, 1, 90.0f, 60.0f, -1, 0.0f},
+      {"anticlockwise, ending short of B", false, 2, -90.0f, -60.0f, -1, 0.0f},
+      {"a step away from B", false, 2, 90.0f, 120.0f, -1, 0.0f},
+      {"a step away from B, clockwise", false, 1, -90.0f, -120.0f, -1, 0.0f},
+      {"clockwise over B", false, 1, 90.0f, 0.0f, 1, kEntry},
+      {"anticlockwise over B", false, 2, -90.0f, 10.0f, 1, -kEntry},
+      {"a long arc over B", false, 2, 90.0f, 60.0f, 1, -kEntry},
+      {"over C, then over B: C is met first", true, 2, 100.0f, 60.0f, 2, 180.0f - kEntry},
+      {"over B, then over C: B is met first", true, 1, 100.0f, -150.0f, 1, kEntry},
+  };
+  constexpr float kDegree = 0.017453292f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto track = std::make_unique<LandscapeTrack>();
+    LandscapeTrack::SetCellFiller(nullptr);
+    track->AddPoint(7, {200.0f, 200.0f}, 4.0f, 0);
+    track->AddPoint(8, {203.0f, 200.0f}, 3.0f, 0);
+    if (c.withC) track->AddPoint(9, {197.0f, 200.0f}, 3.0f, 0);
+    ASSERT_EQ(track->ObstacleCount(), c.withC ? 3 : 2);
+    auto on = [](float degrees) {
+      return TrackPoint{200.0f + 4.0f * std::cos(degrees * kDegree), 200.0f + 4.0f * std::sin(degrees * kDegree)};
+    };
+    TrackPoint from = on(c.from);
+    int32_t blocking = -1;
+    const int hit = track->FirstArcHit(0, c.direction, &from, on(c.to), &blocking);
+    EXPECT_EQ(hit, c.blocker >= 0 ? 1 : 0);
+    if (c.blocker < 0) continue;
+    EXPECT_EQ(blocking, c.blocker);
+    const TrackPoint contact = on(c.contact);
+    EXPECT_NEAR(from.x, contact.x, 0.01f);
+    EXPECT_NEAR(from.z, contact.z, 0.01f);
+  }
+}
+
+// A walker's route on the game's store goes round a building of two
+// overlapping circles that stands across its way, and walks on to its goal
+// outside both.
+TEST_F(FootpathTest, ARouteGoesRoundABuildingOfTwoOverlappingCircles) {
+  struct Case {
+    const char* what;
+    TrackPoint a, b;
+  };
+  const Case cases[] = {
+      {"across the way", {1000.0f, 999.0f}, {1002.0f, 1000.8f}},
+      {"along the way", {999.0f, 1000.5f}, {1002.5f, 1000.0f}},
+      {"across the way, the other side first", {1000.0f, 1001.0f}, {1002.0f, 999.2f}},
+      {"along the way, off to one side", {999.0f, 1002.0f}, {1003.0f, 1001.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto track = std::make_unique<LandscapeTrack>();
+    LandscapeTrack::SetCellFiller(nullptr);
+    TrackFollower follower;
+    follower.Init(track.get());
+    follower.SetCallbacks(nullptr, nullptr, nullptr, nullptr, 16);
+    follower.Place({980.0f, 1000.0f}, 0.5f);
+    track->AddPoint(7, c.a, 3.9f, 0);
+    track->AddPoint(7, c.b, 3.9f, 0);
+    ASSERT_EQ(track->ObstacleCount(), 2);
+    const TrackPoint goal{1030.0f, 1000.0f};
+    follower.SetDestination(goal, 0.0f, 0.1f, 0.5f, 1000.0f);
+    for (int i = 0; i < 20 && follower.GetState() == TrackFollower::kSearching; ++i) follower.Update(nullptr, 0);
+    EXPECT_EQ(follower.GetState(), TrackFollower::kFollowing) << "no route found";
+    follower.SetSpeed(10.0f);
+    for (int i = 0; i < 100 && follower.GetState() == TrackFollower::kFollowing; ++i) {
+      follower.Move();
+      EXPECT_GE(TrackDistance(follower.GetPosition(), c.a), 3.9f - 0.01f);
+      EXPECT_GE(TrackDistance(follower.GetPosition(), c.b), 3.9f - 0.01f);
+    }
+    EXPECT_LT(TrackDistance(follower.GetPosition(), goal), 0.11f);
+  }
 }
 
 TEST_F(FootpathTest, AFinderLaysItOverTurnsAndGivesUpWhenABuildingGoes) {
