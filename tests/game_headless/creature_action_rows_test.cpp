@@ -227,7 +227,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {249, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {252, "its Pickup step fails here"},
       {254, kAimedAtItselfLiftsNothing},
-      {256, "its WaitForSpellsToWearOff step fails here"},
       {258, "its ClearObjectToActOn step fails here"},
       {262, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {263, kAimedAtItselfLiftsNothing},
