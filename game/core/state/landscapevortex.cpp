@@ -546,8 +546,8 @@ void LandscapeVortexOut::JoinFlock(Animal* animal) {
   const MapCoords at = target.x == 0 && target.z == 0 ? position : target;
   auto* leader = herd != nullptr ? dynamic_cast<Animal*>(herd->Leader()) : nullptr;
   if (herd == nullptr || (leader != nullptr && leader->Species() != animal->Species())) {
-    GPlayer* owner = GetPlayer();
-    const int32_t number = owner != nullptr ? CurrentGame().World().PlayerNumberOf(owner) : -1;
+    GPlayer* player = GetPlayer();
+    const int32_t number = player != nullptr ? CurrentGame().World().PlayerNumberOf(player) : -1;
     herd = Flock::Create(at, number >= 0 ? number : kNeutralPlayer, 0);
     if (herd != nullptr) {
       if (values[0] > 0) herd->radius = static_cast<uint16_t>(std::min(values[0], 0xFFFF));
