@@ -1,12 +1,14 @@
 // Reward chests on the default land, headless: a chest falls for thirty
 // turns, lands and joins the map at the next turn step; its player's hand
 // (the interact command) opens it, any other player's is refused; it opens to
-// the first content its record names; an open chest goes 200 turns later.
+// the first content its record names, which stays in the world after the
+// open chest goes 200 turns later.
 // A game saved with a closed and an open chest goes on alike after the load,
 // two machines with different local players run the same stream alike, and a
 // damaged chest record is refused by name.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -15,16 +17,19 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_magic.h"
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/command/commanddispatch.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/localhooks.h"
 #include "game/core/state/savegame.h"
+#include "game/core/state/standins/nolocalcontrol.h"
 #include "game/core/state/standins/nosound.h"
 #include "game/core/state/statemagicrewards.h"
 #include "game/core/state/syncstate.h"
 #include "game/world/gmap.h"
+#include "game/world/magic/magicinfo.h"
 #include "game/world/magic/reward.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/magic/spellseedinfo.h"
@@ -46,6 +51,7 @@ constexpr int32_t kBeliefKind = 2;    // belief 0.5
 constexpr int32_t kWoodKind = 3;      // wood 5
 constexpr int32_t kObjectKind = 4;    // a mobile static
 constexpr int32_t kScaffoldKind = 5;  // a scaffold
+constexpr int32_t kGestureKind = 6;   // a miracle's gesture
 constexpr int32_t kMiracleKind = 7;   // a seed kind's miracle
 constexpr int32_t kProgressKind = 50;
 
@@ -398,4 +404,171 @@ TEST_F(RewardsOnTheLand, TwoMachinesOpenTheChestAlike) {
   EXPECT_EQ(machines[0].states, (std::vector<int32_t>{Reward::kStateClosed, Reward::kStateOpen}));
   EXPECT_EQ(machines[0].states, machines[1].states);
   EXPECT_EQ(machines[0].hashes, machines[1].hashes);
+}
+
+namespace {
+
+// Everything of a kind standing within two cells of the point.
+template <class T>
+std::vector<T*> AllAround(const MapCoords& at) {
+  std::vector<T*> out;
+  for (Object* o : ThingsAround(at))
+    if (auto* t = dynamic_cast<T*>(o); t != nullptr && (o->flags & kThingRemoved) == 0) out.push_back(t);
+  return out;
+}
+
+template <class T>
+int64_t UnitsAround(const MapCoords& at) {
+  int64_t units = 0;
+  for (T* pile : AllAround<T>(at)) units += static_cast<int64_t>(pile->GetResourceAmount() + 0.5f);
+  return units;
+}
+
+// The gestures the local control was asked to draw.
+class DrawnGestures : public NoLocalControl {
+ public:
+  void DrawGesture(int32_t gesture, const TW3DVector& at, float radius) override {
+    drawn.push_back({gesture, at, radius});
+  }
+  struct Drawn {
+    int32_t gesture;
+    TW3DVector at;
+    float radius;
+  };
+  std::vector<Drawn> drawn;
+};
+
+// A reward row whose seed kind has a power-up; 0 when none has.
+int32_t MiracleKindWithAPowerUp() {
+  for (int32_t kind = 1; kind < kRewardInfoCount; ++kind) {
+    GRewardInfo* record = Reward::RecordOfKind(kind);
+    if (kind == kProgressKind || record == nullptr || record->FoodValue() > 0.0f || record->WoodValue() != 0 ||
+        record->Belief() != 0.0f || record->ObjectRow() != -1 || record->GivesScaffold())
+      continue;
+    GSpellSeedInfo* row = seedinfo::Row(record->SeedKind());
+    if (row != nullptr && seedinfo::CountLevels(*row) >= 2 && seedinfo::GetSpellAtLevel(*row, 0) > 0) return kind;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// A chest its player's hand opens (the interact command) leaves its content
+// in the world at it: the record's food or wood in piles about it, its
+// object, its miracle as a one-off seed 2 above it (a miracle the player
+// lacks, or one whose power-ups the player has all), as its town's new
+// spell, or as the next power-up the player lacks; the chest goes 200 turns
+// later and its content stays.
+TEST_F(RewardsOnTheLand, WhatAChestTheHandOpensHoldsComesOutIntoTheWorldAndStaysWhenTheChestGoes) {
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  GPlayer& owner = game_->players[0];
+  const int32_t powerUpKind = MiracleKindWithAPowerUp();
+  ASSERT_GT(powerUpKind, 0) << "a chest whose miracle has a power-up";
+  GSpellSeedInfo* powerUpRow = seedinfo::Row(Reward::RecordOfKind(powerUpKind)->SeedKind());
+  const int32_t powerUpMain = seedinfo::GetSpellForValue(*powerUpRow, 0);
+  const int32_t powerUp = seedinfo::GetSpellAtLevel(*powerUpRow, 0);
+  const int32_t miracleSeed = Reward::RecordOfKind(kMiracleKind)->SeedKind();
+  const int32_t miracleMain = seedinfo::GetSpellForValue(*seedinfo::Row(miracleSeed), 0);
+  const int32_t objectRow = Reward::RecordOfKind(kObjectKind)->ObjectRow();
+  const int32_t gestureType = Reward::RecordOfKind(kGestureKind)->GestureType();
+  ASSERT_EQ(Reward::RecordOfKind(kGestureKind)->SeedKind(), -1);
+  ASSERT_NE(GetMagicInfo(gestureType), nullptr);
+  const int32_t gesture = GetMagicInfo(gestureType)->GestureNumber();
+  ASSERT_NE(gesture, 0) << "the chest's miracle has a gesture";
+  DrawnGestures control;
+  struct Installed {
+    GameContext& context;
+    LocalControl* before;
+    ~Installed() { context.Install(before); }
+  } installed{game_->Context(), game_->Context().Install(&control)};
+  const auto seedsOf = [](int32_t seedKind) {
+    return [seedKind](const MapCoords& a, float chestHeight) {
+      int64_t n = 0;
+      for (OneOffSpellSeed* s : AllAround<OneOffSpellSeed>(a))
+        n += s->kind == seedKind && s->position.height == chestHeight + 2.0f ? 1 : 0;
+      return n;
+    };
+  };
+  struct Case {
+    const char* content;
+    int32_t kind;
+    bool inTown;
+    std::function<void()> before;  // what the player has
+    std::function<int64_t(const MapCoords&, float)> measure;  // given the chest's height
+    int64_t change;
+  };
+  const auto lacksAll = [&owner] {
+    owner.allSpells = 0;
+    for (int32_t s = 0; s < kMagicTypeCount; ++s)
+      while (owner.IsSpellAvailable(s)) owner.ChangeSpellCount(s, false);
+  };
+  const Case cases[] = {
+      {"its five units of food", kFoodKind, false, lacksAll,
+       [](const MapCoords& a, float) { return UnitsAround<PileFood>(a); }, 5},
+      {"its five units of wood", kWoodKind, false, lacksAll,
+       [](const MapCoords& a, float) { return UnitsAround<PileWood>(a); }, 5},
+      {"its object", kObjectKind, false, lacksAll,
+       [objectRow](const MapCoords& a, float) {
+         int64_t n = 0;
+         for (MobileStatic* m : AllAround<MobileStatic>(a)) n += m->info == &MobileStaticInfoTable()[objectRow] ? 1 : 0;
+         return n;
+       },
+       1},
+      {"a miracle the player lacks as a seed above it", kMiracleKind, false, lacksAll, seedsOf(miracleSeed), 1},
+      {"a miracle the player lacks as its town's spell", kMiracleKind, true,
+       [&] {
+         lacksAll();
+         town->spells[miracleMain] = 0;
+       },
+       [town, miracleMain](const MapCoords&, float) { return static_cast<int64_t>(town->spells[miracleMain]); },
+       1},
+      {"the power-up the player lacks", powerUpKind, false,
+       [&] {
+         lacksAll();
+         owner.ChangeSpellCount(powerUpMain, true);
+       },
+       [&owner, powerUp](const MapCoords&, float) { return owner.IsSpellAvailable(powerUp) ? 1 : 0; }, 1},
+      {"a seed when the player has every power-up", powerUpKind, false,
+       [&] {
+         lacksAll();
+         owner.allSpells = 1;
+       },
+       seedsOf(powerUpRow != nullptr ? seedinfo::IndexOf(powerUpRow) : -1), 1},
+      {"its miracle's gesture drawn at it", kGestureKind, false, lacksAll,
+       [&control, gesture](const MapCoords& a, float chestHeight) {
+         TW3DVector point{0, 0, 0};
+         MapCoords above = a;
+         above.height = chestHeight;
+         above.ToWorld(&point);
+         int64_t n = 0;
+         for (const DrawnGestures::Drawn& d : control.drawn)
+           n += d.gesture == gesture && d.radius == 30.0f && std::fabs(d.at.x - point.x) < 0.01f &&
+                        std::fabs(d.at.y - point.y) < 0.01f && std::fabs(d.at.z - point.z) < 0.01f
+                    ? 1
+                    : 0;
+         return n;
+       },
+       1},
+  };
+  int32_t step = 0;
+  const MapCoords base = town->worshipSite->position;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    const MapCoords at(base.x + (4 + 6 * (step % 4)) * 65536, base.z + (4 + 6 * (step / 4)) * 65536);
+    ++step;
+    c.before();
+    Reward* chest = Reward::Create(at, Reward::RecordOfKind(c.kind), &owner, true, 0, 0.0f, c.inTown ? town : nullptr);
+    ASSERT_NE(chest, nullptr);
+    RunTurns(1);
+    const float height = chest->position.height;
+    const int64_t before = c.measure(at, height);
+    ASSERT_TRUE(game_->packet.SendCommandWithThing(kCmdInteract, HeapOffsetOf(chest)));
+    RunTurns(1);
+    EXPECT_EQ(chest->state, Reward::kStateOpen);
+    EXPECT_EQ(c.measure(at, height) - before, c.change) << "out of the chest";
+    RunTurns(Reward::kLifeOpen);
+    EXPECT_EQ(Reward::Count(), 0) << "the open chest goes";
+    EXPECT_EQ(c.measure(at, height) - before, c.change) << "the content stays";
+  }
 }

@@ -25,6 +25,7 @@
 #include "game/world/animals/animalspecies.h"
 #include "game/world/animals/flock.h"
 #include "game/world/magic/magicinfo.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/magic/spellflock.h"
 #include "game/world/magic/spellshield.h"
 #include "game/world/magic/teleport.h"
@@ -153,6 +154,7 @@ TEST_F(SpellKinds, EachKindCastByAVillagerChangesTheWorldAsItsKindSays) {
 // the world through their effects' events alone (a spell with no effect
 // applies nothing), each on a villager of its own, half hurt.
 TEST_F(SpellKinds, EachPlainKindActsOnTheWorldThroughItsEffectsEvents) {
+  constexpr int32_t kScriptWait = 4;
   std::vector<Villager*> villagers = Villagers();
   ASSERT_GE(villagers.size(), 12u);
   GPlayer& neutral = game_->players[kNeutralPlayer];
@@ -192,6 +194,12 @@ TEST_F(SpellKinds, EachPlainKindActsOnTheWorldThroughItsEffectsEvents) {
     Spell* spell = Newest(c.type);
     ASSERT_NE(spell, nullptr) << c.change;
     ASSERT_NE(spell->effect, nullptr) << c.change;
+    // A villager aimed at stands to be struck: it would flee the harmful
+    // miracle it heard start, or walk off about its work.
+    if (c.atThing) {
+      Reaction::RemoveAllFor(spell);
+      v->SetStateByte(0, kScriptWait);
+    }
     RunTurns(c.turns);
     // A spell whose effect has ended is gone: only its changes remain.
     spell = Newest(c.type);

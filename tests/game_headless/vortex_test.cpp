@@ -3,7 +3,8 @@
 // stands within its pull into its file and leaves what stands beyond; the
 // two carrying kinds level the ground about them and the volcano does not;
 // an out-vortex without stored things throws out exactly 30 new villagers
-// (every fifth a child); a closed vortex goes 7 seconds later; a game saved
+// (every fifth a child), and throws out what an in-vortex stored, each into
+// its town or herd; a closed vortex goes 7 seconds later; a game saved
 // mid-vortex goes on alike after the load; a damaged vortex record is refused.
 #include <gtest/gtest.h>
 
@@ -26,10 +27,13 @@
 #include "game/core/state/syncstate.h"
 #include "game/core/state/vortexsave.h"
 #include "game/core/state/landscapevortex.h"
+#include "game/world/animals/animal.h"
+#include "game/world/animals/flock.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_world.h"
 #include "game/world/things/mobile.h"
 #include "game/world/gmap.h"
 #include "tests/support/default_land.h"
@@ -358,3 +362,83 @@ TEST_F(VortexOnTheLand, ADamagedVortexRecordIsRefusedWithAClearError) {
 }
 
 }  // namespace
+
+// What an in-vortex takes an out-vortex throws out: a villager of a town, a
+// sheep of a herd and a crate go down the in-vortex (the villager out of its
+// town, the sheep out of its town and herd) into its file; an out-vortex
+// that opens once the in-vortex has closed reads them back one every other
+// turn, 16 units from its centre, and throws each out into the air: the
+// villager into the out-vortex's town, the sheep into a new herd of the
+// vortex's (with the vortex's town), the crate as it is.
+TEST_F(VortexOnTheLand, WhatAnInVortexTakesAnOutVortexThrowsOutIntoItsTownAndHerd) {
+  Town* home = game_->people.FindTown(1);
+  ASSERT_NE(home, nullptr);
+  const MapCoords at = Base();
+  const auto near = [&at](float dx, float dz) {
+    return MapCoords(at.x + static_cast<int32_t>(dx * 6553.6f), at.z + static_cast<int32_t>(dz * 6553.6f));
+  };
+  auto* in = dynamic_cast<LandscapeVortexIn*>(CreateLandscapeVortex(at, kVortexKindIn));
+  ASSERT_NE(in, nullptr);
+  Villager* villager = Villager::Create(near(8.0f, 0.0f), &VillagerInfoTable()[1], 20, 0);
+  ASSERT_NE(villager, nullptr);
+  home->AddVillager(villager);
+  constexpr int32_t kSheepRow = 4;
+  Animal* sheep = Animal::CreateInNewFlock(near(0.0f, 8.0f), &AnimalInfoTable()[kSheepRow], home, 3);
+  ASSERT_NE(sheep, nullptr);
+  const int32_t species = sheep->Species();
+  ASSERT_NE(Crate(near(-8.0f, 0.0f)), nullptr);
+  const size_t herds = game_->animals.Flocks().size();
+  in->Open();
+  for (int32_t turn = 0; turn < 300 && in->counters[0] < 3; ++turn) RunTurns(1);
+  ASSERT_EQ(in->counters[0], 3) << "the villager, the sheep and the crate stored";
+  const std::vector<Villager*> people = home->Villagers();
+  EXPECT_EQ(std::find(people.begin(), people.end(), villager), people.end()) << "the villager left its town";
+  const std::string stored = StoreText();
+  EXPECT_NE(stored.find("CREATE_NEW_ANIMAL"), std::string::npos) << stored;
+  EXPECT_NE(stored.find(", -1, -1, "), std::string::npos) << "the sheep left its herd and town: " << stored;
+  EXPECT_EQ(game_->animals.Flocks().size(), herds - 1) << "its emptied herd went";
+  in->Close();
+  RunTurns(75);
+  ASSERT_FALSE(Listed(in));
+
+  const MapCoords outAt(at.x + 20 * 65536, at.z);
+  auto* out = dynamic_cast<LandscapeVortexOut*>(CreateLandscapeVortex(outAt, kVortexKindOut));
+  ASSERT_NE(out, nullptr);
+  out->SetTown(home);
+  out->Open();
+  struct Came {
+    Object* thing;
+    float distance;  // from the centre, on the turn it came out
+    bool flying;
+  };
+  std::vector<Came> came;
+  for (int32_t turn = 0; turn < 12; ++turn) {
+    RunTurns(1);
+    for (Object* o : out->emitted)
+      if (std::none_of(came.begin(), came.end(), [o](const Came& c) { return c.thing == o; }))
+        came.push_back({o, o->position.Distance(outAt), (o->mapFlags & kMapFlagInFlight) != 0});
+  }
+  ASSERT_GE(came.size(), 3u);
+  int32_t villagers = 0, animals = 0, things = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    const Came& c = came[i];
+    SCOPED_TRACE(c.thing->GetDebugName());
+    EXPECT_TRUE(c.flying) << "thrown out";
+    EXPECT_NEAR(c.distance, 16.0f, 8.0f) << "from 16 units off the centre";
+    if (auto* v = dynamic_cast<Villager*>(c.thing)) {
+      ++villagers;
+      EXPECT_EQ(v->town, home) << "into the out-vortex's town";
+    } else if (auto* a = dynamic_cast<Animal*>(c.thing)) {
+      ++animals;
+      EXPECT_EQ(a->Species(), species);
+      ASSERT_NE(out->flock, nullptr) << "the vortex's herd";
+      EXPECT_EQ(static_cast<GameThing*>(a->GetFlock()), out->flock) << "into the vortex's herd";
+      EXPECT_EQ(a->town, home) << "with the vortex's town";
+    } else {
+      ++things;
+    }
+  }
+  EXPECT_EQ(villagers, 1);
+  EXPECT_EQ(animals, 1);
+  EXPECT_EQ(things, 1);
+}

@@ -225,12 +225,13 @@ TEST_F(LivingReactionTest, BigAnimalsFacingAWatcherOrTooNearGiveNoStrength) {
 
 TEST_F(LivingReactionTest, EachKindAnswersWithItsOwnResponse) {
   // Kind k answers with response k (the interests' order): the state it
-  // enters (0: none), forwarders included; the ball (11) joins in the ball
-  // state; kinds past the 34 responses have none.
+  // enters (0: none), forwarders included; fleeing a spell (3) keeps away as
+  // fleeing a thing (0) does; the ball (11) joins in the ball state; kinds
+  // past the 34 responses have none.
   struct Case {
     int32_t kind;
     int32_t state;
-  } cases[] = {{0, 6},  {1, 7},   {2, 7},  {3, 7},  {4, 8},  {6, 19}, {7, 0},  {8, 7},  {9, 12},
+  } cases[] = {{0, 6},  {1, 7},   {2, 7},  {3, 6},  {4, 8},  {6, 19}, {7, 0},  {8, 7},  {9, 12},
                {10, 0}, {11, 25}, {12, 0}, {13, 19}, {14, 0}, {27, 0}, {28, 6}, {29, 0}, {33, 0},
                {34, 0}, {36, 0},  {37, 0}, {40, 0}};
   Living* l = Make(30, 30);

@@ -15,7 +15,11 @@
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/particles.h"
+#include "game/core/state/gamestate.h"
 #include "game/core/state/vortexsave.h"
+#include "game/world/animals/animal.h"
+#include "game/world/animals/animalspecies.h"
+#include "game/world/animals/flock.h"
 #include "game/world/creature/creature.h"
 #include "game/world/gmap.h"
 #include "game/world/landload.h"
@@ -401,10 +405,14 @@ bool LandscapeVortexIn::Store(Object* thing) {
   if (IsRemoved(thing) || IsInAnyVortex(thing)) return false;
   if (auto* villager = dynamic_cast<Villager*>(thing)) {
     if (Town* home = villager->town) home->RemoveVillager(villager);
+  } else if (auto* animal = dynamic_cast<Animal*>(thing)) {
+    // Out of its town's livestock and out of its flock.
+    animal->town = nullptr;
+    animal->SetLeashOwner(nullptr);
   }
-  MapCoords at;
-  at.SetFromWorld(TW3DVector{centre[0], centre[1], centre[2]});
-  if (store != nullptr && store->WriteObject(thing, at) != 0) ++counters[0];
+  // Written where it stands, so that an out-vortex puts it at its emission
+  // point (the pull takes it before it reaches the centre).
+  if (store != nullptr && store->WriteObject(thing, thing->position) != 0) ++counters[0];
   return true;
 }
 
@@ -515,10 +523,41 @@ void LandscapeVortexOut::Step() {
 void LandscapeVortexOut::Emit(Object* thing, float heading) {
   if (thing == nullptr || Tracks(thing)) return;
   if (auto* v = dynamic_cast<Villager*>(thing)) {
-    if (auto* home = dynamic_cast<Town*>(town)) home->AddVillager(v);
+    // Into the vortex's town, out of any other its set-up line gave it.
+    if (auto* home = dynamic_cast<Town*>(town)) {
+      if (v->town != nullptr && v->town != home) v->town->RemoveVillager(v);
+      home->AddVillager(v);
+    }
+  } else if (auto* animal = dynamic_cast<Animal*>(thing)) {
+    JoinFlock(animal);
+    // A dove flies off by itself: it is neither tracked nor thrown.
+    if (dynamic_cast<Dove*>(animal) != nullptr) return;
   }
   emitted.push_back(thing);
   ThrowOut(thing, heading, 1.0f);
+}
+
+void LandscapeVortexOut::JoinFlock(Animal* animal) {
+  // The vortex's flock, or a new one at the target for the vortex's player
+  // when there is none or its leader is of another kind, centred there with
+  // the script's two values as its radius and spacing. A vortex no script
+  // aimed gathers them at itself, not at the map's corner.
+  auto* herd = dynamic_cast<Flock*>(flock);
+  const MapCoords at = target.x == 0 && target.z == 0 ? position : target;
+  auto* leader = herd != nullptr ? dynamic_cast<Animal*>(herd->Leader()) : nullptr;
+  if (herd == nullptr || (leader != nullptr && leader->Species() != animal->Species())) {
+    GPlayer* player = GetPlayer();
+    const int32_t number = player != nullptr ? CurrentGame().World().PlayerNumberOf(player) : -1;
+    herd = Flock::Create(at, number >= 0 ? number : kNeutralPlayer, 0);
+    if (herd != nullptr) {
+      if (values[0] > 0) herd->radius = static_cast<uint16_t>(std::min(values[0], 0xFFFF));
+      if (values[1] > 0) herd->spacing = static_cast<uint16_t>(std::min(values[1], 0xFFFF));
+      herd->SetCentre(at);
+    }
+    flock = herd;
+  }
+  if (herd != nullptr) herd->AddMember(animal);
+  animal->town = dynamic_cast<Town*>(town);
 }
 
 void LandscapeVortexOut::ThrowOut(Object* thing, float heading, float strength) {

@@ -23,6 +23,7 @@
 
 class GameArchive;
 class VortexSave;
+class Animal;
 class LandscapeVortexIn;
 class LandscapeVortexOut;
 
@@ -141,6 +142,8 @@ class LandscapeVortexOut final : public LandscapeVortex {
   void Step() override;
   void SetTarget(const MapCoords& at, int32_t valueA, int32_t valueB, GameThing* group);
   void SetTown(GameThing* newTown) { town = newTown; }
+  // A villager joins the vortex's town, an animal its flock (doves are let
+  // go); the rest are tracked and thrown out.
   void Emit(Object* thing, float heading);
   void ThrowOut(Object* thing, float heading, float strength);
   bool Tracks(const Object* thing) const;
@@ -154,6 +157,9 @@ class LandscapeVortexOut final : public LandscapeVortex {
   // Things emitted, wood emitted, food emitted, people emitted, spare.
   int32_t counters[5] = {0, 0, 0, 0, 0};
   std::vector<Object*> emitted;
+
+ private:
+  void JoinFlock(Animal* animal);
 };
 
 class LandscapeVortexVolc final : public LandscapeVortex {

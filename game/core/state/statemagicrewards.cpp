@@ -6,6 +6,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/localcontrol.h"
 #include "game/core/kernel/systems/magic.h"
 #include "game/core/kernel/systems/sound.h"
 #include "game/core/kernel/systems/towns.h"
@@ -33,8 +34,8 @@ constexpr int32_t kClickSample = 173;
 constexpr int32_t kOpenSampleBank = 2;
 constexpr int32_t kOpenSamples[2] = {40, 41};
 
-// The gestures chests asked to show (the gesture player's stand-in).
-const PerGame<RewardGestureNote> kGestures;
+// The radius a chest's gesture is drawn at.
+constexpr float kGestureRadius = 30.0f;
 
 bool Gone(const GameThing* thing) { return thing == nullptr || (thing->flags & kThingRemoved) != 0; }
 
@@ -51,13 +52,14 @@ void MakeOneOffSeed(Reward& chest, int32_t seedKind) {
   OneOffSpellSeed::Create(at, seedKind, -1, 1.0f);
 }
 
-void ShowGesture(int32_t magicType) {
+// The miracle's gesture drawn at the chest, as a script's PLAY_GESTURE
+// draws one: a sight on each machine, no game state.
+void ShowGesture(Reward& chest, int32_t magicType) {
   GMagicInfo* record = GetMagicInfo(magicType);
   if (record == nullptr || record->GestureNumber() == 0) return;
-  // Stand-in: the gesture player is not built; the gesture asked is noted.
-  RewardGestureNote& note = *kGestures;
-  note.lastGesture = record->GestureNumber();
-  ++note.count;
+  TW3DVector at{0, 0, 0};
+  chest.GetMapPosition().ToWorld(&at);
+  CurrentGame().Control().DrawGesture(record->GestureNumber(), at, kGestureRadius);
 }
 
 // A miracle: a one-off seed of the kind, the town's new spell (shown by a
@@ -65,7 +67,7 @@ void ShowGesture(int32_t magicType) {
 void GiveMiracle(Reward& chest, int32_t seedKind, int32_t gesture) {
   GSpellSeedInfo* row = seedinfo::Row(seedKind);
   if (row == nullptr) {
-    if (gesture != 0) ShowGesture(gesture);
+    if (gesture != 0) ShowGesture(chest, gesture);
     return;
   }
   GPlayer* owner = chest.GetPlayer();
@@ -94,7 +96,7 @@ void GiveMiracle(Reward& chest, int32_t seedKind, int32_t gesture) {
   }
   if (home != nullptr) home->AddSpell(missing);
   else owner->ChangeSpellCount(missing, true);
-  ShowGesture(missing);
+  ShowGesture(chest, missing);
 }
 
 bool TableIsGood(const GPlayer& owner) {
@@ -186,8 +188,6 @@ const HandOperations kRewardOperations = [] {
 }  // namespace
 
 void RegisterRewardHandOperations() { SetHandOperationsForType(kRewardObjectType, &kRewardOperations); }
-
-RewardGestureNote RewardGesturesShown() { return *kGestures; }
 
 void OpenRewardChest(Reward& chest) {
   if (!chest.Open()) return;

@@ -15,14 +15,7 @@ class Reward;
 // A closed chest on the ground opens and gives the first content its record
 // names: food, wood, belief of its town, an object, a scaffold for its
 // town's workshop, the progress reward's miracle, or its miracle (a one-off
-// seed, its town's new spell, the next power-up the player lacks, or a
-// gesture shown). A falling or open chest is left as it is.
+// seed, its town's new spell, the next power-up the player lacks, or its
+// gesture drawn at the chest by the local control). A falling or open chest
+// is left as it is.
 void OpenRewardChest(Reward& chest);
-
-// The gestures chests asked to show; the gesture player is a stand-in that
-// notes the last gesture number and their count.
-struct RewardGestureNote {
-  int32_t lastGesture = 0;
-  int32_t count = 0;
-};
-RewardGestureNote RewardGesturesShown();

@@ -356,8 +356,14 @@ void Spell::PostReaction(bool onStart) {
   if (row == nullptr || reaction != nullptr || row->ReactionKind() == -1) return;
   if ((onStart ? row->ReactsOnStart() : row->ReactsOnTarget()) == 0) return;
   // The start's reaction is stamped taken up at once; a target's waits for
-  // its first living.
+  // its first living. The reaction reaches as far as the spell's strength,
+  // and the strength kept is the last turn's: a spell only starting has had
+  // none, so its start is told at the strength it starts with (else its
+  // start would reach nobody). The kept value stays the turn's.
+  const float kept = strength;
+  if (onStart) strength = GetStrength();
   reaction = Reaction::Create(this, row->ReactionKind() & 0xFF, owner, onStart ? 1 : 0);
+  strength = kept;
 }
 
 // ---------------------------------------------------------------- the turn

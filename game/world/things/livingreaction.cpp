@@ -36,9 +36,9 @@ int32_t Nearest(float v) { return static_cast<int32_t>(std::lround(v)); }
 
 // Responses by slot: the state a joining response enters (0: does nothing;
 // negative: forwards to the response entering that state; slot 5 chooses,
-// see Respond).
+// see Respond). Fleeing a spell is fleeing a thing: keeping away (6).
 constexpr int32_t kSlotChoosing = 5;
-constexpr int32_t kSlotState[kReactionResponseSlots] = {6, 7, -7, -7, 8, 0, 19, 0, 7, 12, 0, 25, 0, -19, 0, 0, 0,
+constexpr int32_t kSlotState[kReactionResponseSlots] = {6, 7, -7, -6, 8, 0, 19, 0, 7, 12, 0, 25, 0, -19, 0, 0, 0,
                                                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -6, 0, 0, 0, 0, 0};
 
 // The responses are kept in kind order, like the interests: kind k answers
