@@ -159,11 +159,6 @@ constexpr const char* kHandsOverToItsOwnPlans =
     "the partner ordered to turn to its desire for the town starts a plan of its own, which stops its partner: "
     "the joint action ends on its OrderCreature step, past its final step, as the creature's own last step "
     "(a plan of its own for the town) would end it";
-// A thing the creature let go of stays in flight here (these turns step no
-// flights), and the step that waits for it to land waits on.
-constexpr const char* kWaitsForWhatItLetGo =
-    "waits on its WaitForObjectToBeInMap step for the tree it let go, in flight: still on its way after the turns "
-    "allowed";
 constexpr const char* kLiftsWhatIsNotInTheMap = "its Pickup step finds what it would lift not in the map, and fails";
 // The walk to where the hand would meet the thing is planned again to that
 // spot, which lies inside a circle the creature's routes keep out of (a tree
@@ -196,8 +191,7 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {58, "its CastSpellAtPos step fails here"},
       {66, "its ClearObjectToActOn step fails here"},
       {67, "its Discard step finds nothing in the hand"},
-      {68, kWaitsForWhatItLetGo},
-      {70, "its IndividualAction step's run away from the player finds no way (navigation failed) and fails"},
+      {70, "its RunAwayFromPlayer step fails on its first turn: no walk goal is set, so no route is searched"},
       {83, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {93, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {94, "its CreatePickUpThenRemove step fails here"},
@@ -224,18 +218,17 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {124, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {127, "its CastSpellAtObject step fails here"},
       {134, "its DoTeleport step fails here"},
-      {135, kWaitsForWhatItLetGo},
+      {140, "its OrderCreature step fails here"},
       {142, "its TurnToFaceOtherPlayersCamera step fails here"},
       {157, "its MoveToPos step fails here"},
       {158, "the thing it acts on leaves the game on the MoveToPos step"},
       {159, "its Stomp step fails here"},
-      {164, kGraspSpotWalledOff},
       {180, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {181, kAimedAtItselfLiftsNothing},
       {197, "its Throw step finds nothing in the hand"},
-      {221, kLiftsWhatIsNotInTheMap},
+      {221, "its IndividualAction step's Pickup finds what it would lift not in the map, and fails"},
       {222, "its Stomp step fails here"},
-      {223, "its IndividualAction step's Pickup finds what it would lift not in the map, and fails"},
+      {223, kLiftsWhatIsNotInTheMap},
       {224, kLiftsWhatIsNotInTheMap},
       {225, "its Stomp step fails here"},
       {237, "its Catch step fails here"},
@@ -244,6 +237,7 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {249, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {252, "aimed at the creature itself: its MoveToThrowPos step ends and the throw at itself after it fails"},
       {254, kAimedAtItselfLiftsNothing},
+      {256, "it ends on its WaitForSpellsToWearOff step, where another action of the creature completes instead"},
       {258, "its ClearObjectToActOn step fails here"},
       {262, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {263, kAimedAtItselfLiftsNothing},
@@ -256,7 +250,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {276, "its Eat step finds nothing in the hand"},
       {277, "its HeldObjectAction step fails here"},
       {282, kAimedAtItselfLiftsNothing},
-      {283, kWaitsForWhatItLetGo},
       {285, kStillOnItsWay},
       {287, kAimedAtItselfLiftsNothing},
       {288, "its SetDance step fails here"},
