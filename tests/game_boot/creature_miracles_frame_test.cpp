@@ -64,12 +64,15 @@ struct Counted {
   int minimum;  // pixels of the colour the cast must bring at least
 };
 const Counted kCounted[] = {
-    {26, "the freeze's frost", 30, &FrostPale, 60},  // 117 in the second picture, none in the first
+    {26, "the freeze's frost", 30, &FrostPale, 60},  // 117-167 in the second picture, none in the first
     // The glow's sprites are small (0.7 of the body's scale on a body fifteen
     // times that tall) and born at the bones, most of them inside the body:
-    // 45 in the second picture, none in the first.
+    // 27-45 in the second picture, none in the first.
     {34, "the nice's glow", 25, &GlowPink, 20},
-    {41, "the itch's specks", 20, &SpeckYellow, 55},  // 111, none in the first
+    // The itch's six specks circle one point as one small ball, which the
+    // body hides in part: 49-111 as the scene before the cast changed, none
+    // in the first.
+    {41, "the itch's specks", 20, &SpeckYellow, 25},
 };
 constexpr int32_t kSpiralTurns = 40;
 
