@@ -30,6 +30,7 @@
 #include "game/world/things/globallists.h"
 #include "game/world/things/living.h"
 #include "tests/support/default_land.h"
+#include "tests/support/spell_places.h"
 
 namespace {
 
@@ -41,22 +42,7 @@ constexpr int32_t kLastKind = 25;
 constexpr int32_t kBeforeSave = 3;
 constexpr int32_t kAfterSave = 30;
 
-// A place near the point, in rings of cells, where the miracle may be cast;
-// each kind a few cells from the last so their effects do not all pile up.
-bool PlaceFor(int32_t type, const MapCoords& near, MapCoords* out) {
-  const GMagicInfo* info = GetMagicInfo(type);
-  if (info == nullptr) return false;
-  for (int32_t ring = 0; ring < 12; ++ring)
-    for (int32_t dx = -ring; dx <= ring; ++dx)
-      for (int32_t dz = -ring; dz <= ring; ++dz) {
-        const MapCoords at(near.x + dx * 3 * 65536, near.z + dz * 3 * 65536, 0.0f);
-        if (at.IsOnMap() != 0 && IsValidTargetPosition(*info, at, nullptr)) {
-          *out = at;
-          return true;
-        }
-      }
-  return false;
-}
+using testsupport::SpellPlaceNear;
 
 // Each spell in the list's order: its kind and its running effect's digest.
 std::vector<std::pair<int32_t, uint32_t>> SpellsNow() {
@@ -88,7 +74,7 @@ TEST_F(SpellEveryKind, EveryKindInFlightTogetherGoesOnAlikeAfterASaveAndLoad) {
     v->life *= 0.5f;
     const int32_t before = Spell::Count();
     MapCoords at;
-    bool cast = PlaceFor(type, v->position, &at) && magic.CastSpellAtPosition(caster, type, at, at, nullptr, 1.0f);
+    bool cast = SpellPlaceNear(type, v->position, &at) && magic.CastSpellAtPosition(caster, type, at, at, nullptr, 1.0f);
     if (!cast) cast = magic.CastSpellAtObject(caster, type, v, v->position, nullptr, 1.0f);
     if (!cast || Spell::Count() <= before)
       refused += std::string(" ") + std::to_string(type) + " " + MagicEffectInfoTable()[type].GetName();
@@ -131,7 +117,7 @@ TEST_F(SpellEveryKind, ThePhysicalShieldsConeRunsItsEffectAtItsCrownWhileItStand
     v = dynamic_cast<Villager*>(l);
   ASSERT_NE(v, nullptr);
   MapCoords at;
-  ASSERT_TRUE(PlaceFor(kPhysicalShieldKind, v->position, &at));
+  ASSERT_TRUE(SpellPlaceNear(kPhysicalShieldKind, v->position, &at));
   ASSERT_TRUE(game_->Context().Magic().CastSpellAtPosition(game_->players[kNeutralPlayer], kPhysicalShieldKind, at,
                                                            at, nullptr, 1.0f));
   PhysicalShield* shield = nullptr;

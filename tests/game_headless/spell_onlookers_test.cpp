@@ -24,6 +24,7 @@
 #include "game/world/things/livingreaction.h"
 #include "game/world/gmap.h"
 #include "tests/support/default_land.h"
+#include "tests/support/spell_places.h"
 
 namespace {
 
@@ -38,21 +39,7 @@ constexpr int32_t kStroll = 246;
 constexpr int32_t kForest = 13;
 constexpr int32_t kVisitMagicTree = 8;
 
-// A place near the point where the miracle may be cast.
-bool PlaceFor(int32_t type, const MapCoords& near, MapCoords* out) {
-  const GMagicInfo* info = GetMagicInfo(type);
-  if (info == nullptr) return false;
-  for (int32_t ring = 0; ring < 12; ++ring)
-    for (int32_t dx = -ring; dx <= ring; ++dx)
-      for (int32_t dz = -ring; dz <= ring; ++dz) {
-        const MapCoords at(near.x + dx * 3 * 65536, near.z + dz * 3 * 65536, 0.0f);
-        if (at.IsOnMap() != 0 && IsValidTargetPosition(*info, at, nullptr)) {
-          *out = at;
-          return true;
-        }
-      }
-  return false;
-}
+using testsupport::SpellPlaceNear;
 
 // The first villager row whose things keep to their cells' lists of moving
 // things, which reactions walk (a row whose type names a fixed kind puts its
@@ -122,7 +109,7 @@ TEST_F(SpellOnlookers, EachMiracleIsHeardByTheVillagersAndAnimalsWithinItsReacti
                                       << response->what);
       // At a point, or (a miracle aimed at things) at a hurt villager there.
       MapCoords at = base;
-      const bool atPoint = PlaceFor(type, base, &at);
+      const bool atPoint = SpellPlaceNear(type, base, &at);
       Villager* target = nullptr;
       if (!atPoint) {
         target = Villager::Create(at, &VillagerInfoTable()[villagerRow], 20, 0);
