@@ -1,6 +1,7 @@
 // Each miracle on screen, one after another in one drawn game: "veldmark
-// -NEWGAME" on the world our tools write, the camera held over a villager of
-// the case's own (or beside it, where the miracle may be cast); once the
+// -NEWGAME" on the world our tools write, the camera held over the place a
+// villager of the case's own stood before the first cast (or beside it,
+// where the miracle may be cast; the heals follow theirs); once the
 // spells of the case before have ended a picture is read back, the neutral
 // player casts the case's miracle there, and a second picture is read back
 // some turns later. The pixels of the effect's colours near the target show
@@ -95,48 +96,52 @@ struct Case {
 };
 
 // Those that stay on the land (the storms' clouds, the teleport's point) last.
-// The doves are cast beside a villager of the first village who, when
-// their turn comes, stands just north of its western hut (2340, 2205): its
-// people's day has gone otherwise since the village has its windmill. A
-// view from 45 back and 30 up looks across the hut, which hides most of
-// the birds (17 pixels), so they are seen from higher, 30 back and 45 up
-// (35). The water spray's few small drops, cast beside the same villager,
-// are not hidden, but how many catch the light from 45 back depends on the
-// visuals' draws for all that was drawn before (26 to 41 as the views of
-// the cases before it change): they are seen from close by, as the hand
-// glow is. The plenty of food makes heaps of its own where it falls: at
-// some places (those of villagers 24 and 27 by the first village's
-// buildings) its food lies in one tall heap that stands over the grains'
-// glow from every view tried (21 to 28 pixels from above, the south or the
-// north), at others in several small ones round it (240); it is cast at
-// villager 26's place, where the heaps are small.
+// A case that does not follow its villager is cast at the place one villager
+// stood before the first cast (see Choose): villagers hear a miracle as it
+// starts and flee it or come to watch, so where they stand later depends on
+// every cast before, and a case aimed at a villager's place of the moment
+// would land somewhere else whenever an earlier case changed. The count
+// beside each row is the one measured (after the cast) at its place; the
+// floors stay well below. The doves are seen from 30 back and 45 up, which
+// looks over the huts that hide most of the birds from lower. The water
+// spray's few small drops catch the light from 45 back by chance (how many
+// depends on the visuals' draws for all that was drawn before): they are
+// seen from close by, as the hand glow is. The plenty of food shows none at
+// the places of villagers 26, 28, 30 and 31, by the first village's
+// buildings: at 26's its grains fall behind the tower, which hides them all
+// (the stores there also take in what is spilt beside them). It is cast at
+// villager 27's place, on open ground, and after the wood, so that its heaps
+// are not on the land when the wood's chips are counted.
+// The land's own trees share the new trees' green, so the forest is cast at
+// villager 30's place, where few stand near, and seen from above, as the
+// doves are: from lower the box takes in the trees on the land beyond.
 const Case kCases[] = {
-    {"the falling fireball", 1, 7, &FireOrange, 55.0f, 75.0f, 15.0f, 30, 0, false, 0},
-    {"the mega blast's flash", 7, 7, &FlashYellow, 55.0f, 75.0f, 15.0f, 30, 0, false, 1},
-    {"the lightning's bolts", 2, 3, &BoltPale, 55.0f, 75.0f, 15.0f, 30, 0, false, 2},
-    {"the heal of one's glow", 10, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true, 3},
-    {"the heal of many's glow", 11, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true, 4},
-    {"the water's splash", 22, 5, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 5},
-    {"the rain's splashes", 23, 5, &DropPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 17},
-    {"the food's grains", 14, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 14},
-    {"the plenty of food's grains", 15, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 26},
-    {"the wood's chips", 21, 6, &ChipAmber, 30.0f, 45.0f, 5.0f, 30, 120, false, 15},
-    {"the doves", 24, 10, &DoveGrey, 45.0f, 30.0f, 5.0f, 20, 150, false, 6},
-    {"the forest's trees", 13, 8, &TreeGreen, 30.0f, 45.0f, 5.0f, 300, 150, false, 7},
-    {"the physical shield's cone", 20, 25, &ConeBlue, 30.0f, 60.0f, 8.0f, 300, 150, false, 8},
-    {"the physical shield's motes", 20, 25, &MoteWhite, 30.0f, 60.0f, 8.0f, 20, 150, false, 16},
-    {"the magic shield's sphere", 19, 10, &SphereViolet, 30.0f, 60.0f, 8.0f, 300, 150, false, 9},
-    {"the wolves", 25, 10, &WolfGrey, 30.0f, 45.0f, 5.0f, 300, 150, false, 25},
-    {"the lone bolt", 3, 3, &BoltPale, 55.0f, 75.0f, 15.0f, 30, 0, false, 18},
-    {"the water spray's drops", 4, 8, &SplashPale, 14.0f, 20.0f, 2.0f, 30, 120, false, 19},
-    {"the hand glow's motes", 5, 8, &MoteGold, 14.0f, 20.0f, 2.0f, 15, 60, false, 20},
-    {"the stone throw's dust", 6, 20, &DustTan, 30.0f, 45.0f, 5.0f, 30, 120, false, 21},
-    {"the blessing's sparkles", 8, 6, &BlessGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 22},
-    {"the curse's motes", 9, 6, &CurseViolet, 30.0f, 45.0f, 5.0f, 30, 120, false, 23},
-    {"the storm's clouds", 16, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 10},
-    {"the hail's cloud", 18, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 11},
-    {"the tornado's cloud", 17, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 12},
-    {"the teleport's point", 12, 8, &PointGreen, 30.0f, 45.0f, 5.0f, 100, 100, false, 13},
+    {"the falling fireball", 1, 7, &FireOrange, 55.0f, 75.0f, 15.0f, 30, 0, false, 0},  // 402 (0 before)
+    {"the mega blast's flash", 7, 7, &FlashYellow, 55.0f, 75.0f, 15.0f, 30, 0, false, 1},  // 1043 (133 before)
+    {"the lightning's bolts", 2, 3, &BoltPale, 55.0f, 75.0f, 15.0f, 30, 0, false, 2},  // 4281 (0 before)
+    {"the heal of one's glow", 10, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true, 3},  // 704 (0 before)
+    {"the heal of many's glow", 11, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true, 4},  // 710 (0 before)
+    {"the water's splash", 22, 5, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 5},  // 68 (0 before)
+    {"the rain's splashes", 23, 5, &DropPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 17},  // 202 (0 before)
+    {"the food's grains", 14, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 14},  // 229 (0 before)
+    {"the wood's chips", 21, 6, &ChipAmber, 30.0f, 45.0f, 5.0f, 30, 120, false, 15},  // 250 (0 before)
+    {"the plenty of food's grains", 15, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 27},  // 224 (0 before)
+    {"the doves", 24, 10, &DoveGrey, 45.0f, 30.0f, 5.0f, 20, 150, false, 6},  // 2009 (0 before)
+    {"the forest's trees", 13, 8, &TreeGreen, 45.0f, 30.0f, 5.0f, 300, 150, false, 30},
+    {"the physical shield's cone", 20, 25, &ConeBlue, 30.0f, 60.0f, 8.0f, 300, 150, false, 8},  // 8877 (0 before)
+    {"the physical shield's motes", 20, 25, &MoteWhite, 30.0f, 60.0f, 8.0f, 20, 150, false, 16},  // 391 (0 before)
+    {"the magic shield's sphere", 19, 10, &SphereViolet, 30.0f, 60.0f, 8.0f, 300, 150, false, 9},  // 8045 (0 before)
+    {"the wolves", 25, 10, &WolfGrey, 30.0f, 45.0f, 5.0f, 300, 150, false, 25},  // 4535 (353 before)
+    {"the lone bolt", 3, 3, &BoltPale, 55.0f, 75.0f, 15.0f, 30, 0, false, 18},  // 1431 (0 before)
+    {"the water spray's drops", 4, 8, &SplashPale, 14.0f, 20.0f, 2.0f, 30, 120, false, 19},  // 325 (0 before)
+    {"the hand glow's motes", 5, 8, &MoteGold, 14.0f, 20.0f, 2.0f, 15, 60, false, 20},  // 266 (0 before)
+    {"the stone throw's dust", 6, 20, &DustTan, 30.0f, 45.0f, 5.0f, 30, 120, false, 21},  // 247 (0 before)
+    {"the blessing's sparkles", 8, 6, &BlessGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 22},  // 429 (0 before)
+    {"the curse's motes", 9, 6, &CurseViolet, 30.0f, 45.0f, 5.0f, 30, 120, false, 23},  // 1484 (0 before)
+    {"the storm's clouds", 16, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 10},  // 15596 (227 before)
+    {"the hail's cloud", 18, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 11},  // 9905 (1616 before)
+    {"the tornado's cloud", 17, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 12},  // 3589 (115 before)
+    {"the teleport's point", 12, 8, &PointGreen, 30.0f, 45.0f, 5.0f, 100, 100, false, 13},  // 824 (0 before)
 };
 constexpr int kCaseCount = static_cast<int>(sizeof kCases / sizeof kCases[0]);
 
@@ -151,13 +156,18 @@ class SpellFrames : public testsupport::CastPictures {
 
   bool Choose(GameState&, int at) override {
     const Case& c = kCases[at];
-    // The place of the case's own villager (a miracle may kill it: only
-    // its place is kept).
+    // The places of the villagers as they stood before the first cast: a
+    // miracle's start is heard by those near it, who flee or come to watch,
+    // so where they stand later depends on every case before. A case that
+    // does not follow its villager takes its place from this record, and so
+    // lands where it did whatever the casts before it stirred.
+    if (places.empty())
+      for (Villager* v : Villagers()) places.push_back(v->position);
     std::vector<Villager*> villagers = Villagers();
-    if (villagers.empty()) return false;
+    if (villagers.empty() || places.empty()) return false;
     // The heals' villager is the list's first (about the land, not indoors),
-    // the others' another each.
-    target = villagers[c.follow ? 0 : static_cast<size_t>(c.pick * 7 + 1) % villagers.size()]->position;
+    // followed as it walks; the others' another place each.
+    target = c.follow ? villagers[0]->position : places[static_cast<size_t>(c.pick * 7 + 1) % places.size()];
     // Beside it where the miracle may be cast there.
     if (const GMagicInfo* info = GetMagicInfo(c.type); info != nullptr && !c.follow)
       for (int32_t ring = 0, found = 0; ring < 12 && found == 0; ++ring)
@@ -230,6 +240,7 @@ class SpellFrames : public testsupport::CastPictures {
   }
 
   MapCoords target;
+  std::vector<MapCoords> places;  // the villagers' places before the first cast
   Shot shots[kCaseCount];
 };
 
