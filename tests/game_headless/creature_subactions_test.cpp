@@ -1,6 +1,7 @@
 // The creature's sub-actions driven by the game turn on the default land,
 // headless: player one's hungry creature walks to food, picks it up and eats
-// it, whether its eating step names the food or nothing; food taken away
+// it, whether its eating step names the food or nothing; a throw into a
+// pile aims at the building its step names; food taken away
 // while the creature walks to it or reaches for it ends
 // the action cleanly; a game saved in the middle of a sub-action goes on
 // after a load as the run that was never interrupted.
@@ -16,6 +17,12 @@
 #include "game/core/state/syncstate.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactions.h"
+#include "game/world/creature/creatureactionsownbody.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/animals/animalspecies.h"
+#include "game/world/people/people.h"
+#include "game/world/people/town.h"
+#include "game/world/things/living.h"
 #include "game/world/things/pot.h"
 #include "tests/support/default_land.h"
 
@@ -162,6 +169,79 @@ TEST_F(CreatureSubActions, FoodGoneMidWayEndsTheActionCleanly) {
     EXPECT_EQ(c->body.heldObject, nullptr);
     EXPECT_EQ(c->physique.held, nullptr);
     EXPECT_FALSE(c->body.IsMoving());
+  }
+}
+
+// The throw into a pile aims at the building its step names, else at the
+// plan's object, and needs a thing in the hand: the theft of an animal is
+// planned on the animal and names its town's centre, and a step naming no
+// building with no building planned throws nothing.
+TEST_F(CreatureSubActions, TheThrowIntoAPileAimsAtTheBuildingItsStepNamesElseThePlans) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  game_->creatures.deliberation = false;
+  c->developmentStage = 5;
+  RunTurns(3);
+  c->StopAction(1, 1);
+  Town* own = nullptr;
+  for (Town* t : BoundPeople()->towns)
+    if (t->OwnerNumber() == 0 && t->GetStoragePit() != nullptr && t->centre != nullptr) own = t;
+  ASSERT_NE(own, nullptr) << "a town of player one with a storage pit and a centre";
+  GameThing* pit = own->GetStoragePit();
+  GameThing* centre = own->centre;
+  ASSERT_NE(pit->AsMultiMapFixed(), nullptr);
+  ASSERT_NE(centre->AsMultiMapFixed(), nullptr);
+  Cow* cow = nullptr;
+  for (Living* l = LivingListHead(); l != nullptr && cow == nullptr; l = l->nextLiving) cow = dynamic_cast<Cow*>(l);
+  ASSERT_NE(cow, nullptr);
+  struct Case {
+    const char* what;
+    GameThing* named;    // the step's object
+    GameThing* planned;  // the plan's target
+    bool held;
+    GameThing* aim;  // null: the step fails
+  };
+  const Case cases[] = {
+      {"the animal stolen for the town", centre, cow, true, centre},
+      {"the step and the plan name the pit", pit, pit, true, pit},
+      {"the step names the pit, the plan the centre", pit, centre, true, pit},
+      {"the step names no building", cow, centre, true, centre},
+      {"no building anywhere", cow, cow, true, nullptr},
+      {"nothing in the hand", pit, pit, false, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    c->StopAction(1, 1);
+    c->body.Reset(1, 1);
+    Pot* thing = nullptr;
+    if (k.held) {
+      thing = Pot::Create(c->position, kPotFreeFood, kFood, nullptr, nullptr, 0, 0.0f, 1.0f, false);
+      ASSERT_NE(thing, nullptr);
+      thing->RemoveFromMap();
+      c->body.SetHeldObject(thing);
+    }
+    c->mind.plan = CreaturePlan(0, kActionBeIdle, c, k.planned, nullptr, 1.0f);
+    c->agenda.Clear();
+    CreatureAgenda(c).AddFinal(kSubActionThrowInPile, SubArgument::ObjectAndInteger(k.named, 0));
+    c->sub.thrownIntoPile = nullptr;
+    const int32_t result = SubThrowInPileStart(*c);
+    if (k.aim == nullptr) {
+      EXPECT_EQ(result, SUB_STATE_FAILURE);
+      EXPECT_EQ(c->sub.thrownIntoPile, nullptr);
+    } else {
+      ASSERT_EQ(result, SUB_STATE_DONE);
+      EXPECT_EQ(c->sub.thrownIntoPile, thing);
+      TW3DVector at{};
+      dynamic_cast<GameThingWithPos*>(k.aim)->GetMapPosition().ToWorld(&at);
+      EXPECT_LT(std::hypot(c->body.throwTarget.x - at.x, c->body.throwTarget.z - at.z), 1.0f) << "aimed elsewhere";
+    }
+    // The throw started is let run out before the next case.
+    c->agenda.Clear();
+    c->StopAction(1, 1);
+    for (int32_t i = 0; i < 300 && c->body.IsInPhysicalAction(); ++i) RunTurns(1);
+    ASSERT_FALSE(c->body.IsInPhysicalAction());
+    c->physique.held = nullptr;
+    if (thing != nullptr && thing->IsActive() != 0) thing->Remove(false);
   }
 }
 

@@ -205,11 +205,15 @@ int32_t SubThrowAtPosStart(Creature& c) {
   return c.body.StartThrowAtPos(aim, FlightTime(c, aim)) != 0 ? SUB_STATE_DONE : SUB_STATE_FAILURE;
 }
 
-// Stand-in: no building offers a drop point: a pile is thrown at the middle of the plan's object. Replaced by:
+// Stand-in: no building offers a drop point: a pile is thrown at the middle of the building. Replaced by:
 // the multi-map building's drop point for the slot's integer.
+// The pile is the building the step names; a step naming none throws at the
+// plan's object. The plan's object alone would not do: the theft of an
+// animal is planned on the animal and throws it at its town's centre.
 int32_t SubThrowInPileStart(Creature& c) {
   if (BodyBusy(c)) return SUB_STATE_CONTINUE;
-  GameThing* building = c.mind.plan.target;
+  GameThing* building = SlotThing(c);
+  if (building == nullptr || building->AsMultiMapFixed() == nullptr) building = c.mind.plan.target;
   if (c.physique.held == nullptr || building == nullptr || building->AsMultiMapFixed() == nullptr)
     return SUB_STATE_FAILURE;
   // The throw carries the held thing's middle to the aim: raised by its
