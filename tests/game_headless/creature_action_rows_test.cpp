@@ -105,6 +105,13 @@ void PutInHand(Creature& c, OneOffSpellSeed* seed) {
   c.body.SetHeldObject(seed);
 }
 
+// The rows, other than the throw at the camera, that act on the thing in
+// the creature's hand: put it down, hurl it, examine, eat or stroke it.
+bool IsHeldThingRow(int32_t row) { return row == 67 || row == 197 || (row >= 275 && row <= 277); }
+
+// The rows that cast a heal: at the creature's own place, or at their target.
+bool IsHealRow(int32_t row) { return row == 58 || row == 101 || row == 102; }
+
 // Rows the spread of plans does not start, and why. Those whose handler
 // fails by design (kFailsByDesign) queue nothing.
 constexpr const char* kFailsByDesign = "always fails, queueing nothing";
@@ -159,7 +166,18 @@ constexpr const char* kHandsOverToItsOwnPlans =
     "the partner ordered to turn to its desire for the town starts a plan of its own, which stops its partner: "
     "the joint action ends on its OrderCreature step, past its final step, as the creature's own last step "
     "(a plan of its own for the town) would end it";
-constexpr const char* kLiftsWhatIsNotInTheMap = "its Pickup step finds what it would lift not in the map, and fails";
+// The explosion and the lightning storm cost more than a creature of this
+// one's young size and strength can afford (their cost is 1.2 and 0.9 of
+// what it can give, and a cast needs less than 0.85 of it, less its
+// exhaustion): the cast is refused.
+constexpr const char* kCostsMoreThanItCanAfford =
+    "its CastSpellAtObject step is refused: the miracle costs more than this young creature can afford";
+// The rows that take a handful from their target (a container, a field)
+// take none from the creature itself; the step that fails follows the one
+// that clears the object to act on, which the row ends on.
+constexpr const char* kAimedAtItselfTakesNoHandful =
+    "aimed at the creature itself: past its ClearObjectToActOn step, the CreatePickUpThenRemove after it takes no "
+    "handful from the creature, and fails";
 // The walk to where the hand would meet the thing is planned again to that
 // spot, which lies inside a circle the creature's routes keep out of (a tree
 // or building by the thing): that route search gives up, the walk ends where
@@ -176,28 +194,25 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {18, "its Stomp step fails here"},
       {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails"},
       {28, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {29, kStillOnItsWay},
       {30, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {31, "its CreatePickUpThenRemove step fails here"},
-      {32, "its ThrowInPile step waits for the wood it threw to land, and these turns step no flights: still on its "
-           "way after the turns allowed"},
+      {31, "its CreatePickUpThenRemove step takes the whole of the food pot that is its second object: the emptied pot "
+           "leaves the game, and the plan that named it ends (\"Object deleted\")"},
+      {32, "its ThrowInPile step: the wood it threw lands in the storage pit and leaves the game, and the plan that named "
+           "it as its second object ends (\"Object deleted\") before the throw's end"},
       {33, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {35, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {36, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {41, "its SetDance step fails here"},
       {42, kAimedAtItselfLiftsNothing},
-      {47, "its CastSpellAtObject step fails here"},
+      {47, kCostsMoreThanItCanAfford},
       {53, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {58, "its CastSpellAtPos step fails here"},
-      {66, "its ClearObjectToActOn step fails here"},
-      {67, "its Discard step finds nothing in the hand"},
-      {70, "its RunAwayFromPlayer step fails on its first turn: no walk goal is set, so no route is searched"},
+      {66, kAimedAtItselfTakesNoHandful},
+      {70, "past its IndividualAction step (its opening, drawn at random), its RunAwayFromPlayer step fails on its "
+           "first turn: no walk goal is set, so no route is searched"},
       {83, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {93, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {94, "its CreatePickUpThenRemove step fails here"},
-      {95, "its CastSpellAtObject step fails here"},
-      {101, "its CastSpellAtObject step fails here"},
-      {102, "its CastSpellAtObject step fails here"},
+      {94, "aimed at the creature itself: its CreatePickUpThenRemove step takes no handful of fruit from it, and fails"},
+      {95, kCostsMoreThanItCanAfford},
       {105, kAimedAtItselfGesturesInVain},
       {106, kAimedAtItselfGesturesInVain},
       {107, kAimedAtItselfGesturesInVain},
@@ -216,20 +231,22 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {120, kAimedAtItselfGesturesInVain},
       {123, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {124, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {127, "its CastSpellAtObject step fails here"},
-      {134, "its DoTeleport step fails here"},
-      {140, "its OrderCreature step fails here"},
-      {142, "its TurnToFaceOtherPlayersCamera step fails here"},
+      {127, kCostsMoreThanItCanAfford},
+      {134, "aimed at the creature itself, no teleport point: its DoTeleport step aborts (sending a creature through a "
+           "teleport point is a stand-in here)"},
+      {140, "past its OrderCreature step, the Pickup of its own stone (a pot of the food piled at its feet, in the "
+           "map when the row was queued) finds it in flight, out of the map, and fails"},
+      {142, "its TurnToFaceOtherPlayersCamera step fails: no player's hand offers the creature anything (the row is "
+           "started by a hand's gift)"},
       {157, "its MoveToPos step fails here"},
       {158, "the thing it acts on leaves the game on the MoveToPos step"},
       {159, "its Stomp step fails here"},
       {180, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {181, kAimedAtItselfLiftsNothing},
-      {197, "its Throw step finds nothing in the hand"},
-      {221, "its IndividualAction step's Pickup finds what it would lift not in the map, and fails"},
+      {197, "aimed at the creature itself: its Throw step cannot start a throw at its own place, and fails"},
+      {221, "past its Pickup step, the ThrowAtPos after it fails: the goal it would throw the ball at lies nearer "
+           "than a throw's least distance (two thirds of its height)"},
       {222, "its Stomp step fails here"},
-      {223, kLiftsWhatIsNotInTheMap},
-      {224, kLiftsWhatIsNotInTheMap},
       {225, "its Stomp step fails here"},
       {237, "its Catch step fails here"},
       {241, "its Wait step fails here"},
@@ -238,7 +255,7 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {252, "aimed at the creature itself: its MoveToThrowPos step ends and the throw at itself after it fails"},
       {254, kAimedAtItselfLiftsNothing},
       {256, "it ends on its WaitForSpellsToWearOff step, where another action of the creature completes instead"},
-      {258, "its ClearObjectToActOn step fails here"},
+      {258, kAimedAtItselfTakesNoHandful},
       {262, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {263, kAimedAtItselfLiftsNothing},
       {264, kAimedAtItselfLiftsNothing},
@@ -246,14 +263,11 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {266, kAimedAtItselfLiftsNothing},
       {273, kHandsOverToItsOwnPlans},
       {274, kHandsOverToItsOwnPlans},
-      {275, "its HeldObjectAction step finds nothing in the hand"},
-      {276, "its Eat step finds nothing in the hand"},
-      {277, "its HeldObjectAction step fails here"},
       {282, kAimedAtItselfLiftsNothing},
       {285, kStillOnItsWay},
       {287, kAimedAtItselfLiftsNothing},
       {288, "its SetDance step fails here"},
-      {289, "its Pickup step is refused by the thing it would lift, and fails"},
+      {289, "its Pickup step finds the villager it would carry home inside that home, out of the map, and fails"},
       {293, "its SetDance step fails here"},
       {294, "its SetDance step fails here"},
       {295, "its SetDance step fails here"},
@@ -263,7 +277,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {308, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {309, "its SetDance step fails here"},
       {310, kAimedAtItselfLiftsNothing},
-      {311, "its Pickup step is refused by the thing it would lift, and fails"},
       {312, kGraspSpotWalledOff},
   };
   return rows;
@@ -550,7 +563,10 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         }
         // The throw of what is in the hand has a pot of food in the hand.
         Pot* thrown = nullptr;
-        if (row == kThrowObjectInHand) {
+        // So do the rows that act on what the hand holds: the mind offers
+        // them only for a thing in the hand, which they put down, hurl,
+        // look at, eat or stroke.
+        if (row == kThrowObjectInHand || IsHeldThingRow(row)) {
           thrown = Pot::Create(home, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
           ASSERT_NE(thrown, nullptr);
           thrown->RemoveFromMap();
@@ -566,6 +582,15 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
             f->growth = f->fieldType->RipeGrowth();
             f->food = 300.0f;
           }
+        // The football rows lift the match's ball from the pitch: a ball an
+        // earlier row sent flying lands first (these turns step no flights),
+        // if it comes down within 100 flight steps.
+        if (IsFootballRow(row))
+          for (int32_t i = 0; i < 100 && pitch->GetBall()->IsInMap() == 0; ++i) PhysicsObject::UpdateAll();
+        // A heal's target search finds only the hurt: the rows that heal cast
+        // where the creature stands, hurt, and it is well again after the try.
+        const float lifeBefore = c->GetLife();
+        if (IsHealRow(row)) c->SetLife(0.5f);
         // Telling the player how it feels shows the player's slap of a moment ago.
         if (row == kCommunicateState) c->mind.attitude.RecordFeedback(-1.0f, game_->data.gameTurn);
         c->completedAction = -1;
@@ -657,7 +682,9 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           // the step knocked the row's toy out of the map before the creature
           // could lift it, and it crawls over the food each row leaves piled
           // on one spot at home.
-          if (lastKind == kSubActionWaitForObjectToBeInMap) PhysicsObject::UpdateAll();
+          // So it does while a creature waits for what it threw into a pile to land.
+          if (lastKind == kSubActionWaitForObjectToBeInMap || lastKind == kSubActionThrowInPile)
+            PhysicsObject::UpdateAll();
         }
         over = !c->IsBusy();
         if (const auto it = CastRows().find(row); it != CastRows().end() && over) {
@@ -720,6 +747,7 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           EXPECT_EQ(stale->IsActive(), 1) << "an earlier object to use destroyed";
         }
         ASSERT_EQ(c->IsActive(), 1) << "the creature removed itself";
+        if (IsHealRow(row)) c->SetLife(lifeBefore);
       }
     const bool listedNotStarted = NotStarted().count(row) != 0;
     const bool listedRunning = StillRunning().count(row) != 0;
