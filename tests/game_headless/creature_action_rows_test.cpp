@@ -166,8 +166,8 @@ constexpr const char* kHandsOverToItsOwnPlans =
 constexpr const char* kGraspSpotWalledOff =
     "its Pickup step cannot walk to where it would grasp the thing: the spot lies inside a circle its routes keep "
     "out of, and the step fails";
-// The stomp's walk to the spot from which its foot meets the thing (by
-// the villager's home) finds no route there.
+// The stomp's walk to the spot from which its foot meets the thing finds
+// no route there.
 constexpr const char* kStompSpotUnreached =
     "its Stomp step finds no route to the spot from which its foot would meet the villager, and fails";
 // The dances with villagers recruit from the homes of the villager's town,
@@ -237,11 +237,11 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {222, "its Stomp step's reach loses the ball before the foot comes down, and fails"},
       {223, "its IndividualAction step fails here"},
       {224, "its IndividualAction step fails here"},
-      {225, "its Stomp step kills the fouled player, the villager the plan is about: a plan whose thing leaves the "
-           "game is given up, and the action ends on that step"},
+      {225, "its Stomp step kills the villager it fouls, which leaves the game, and the action ends on that step "
+           "uncompleted: a plan whose thing is gone is given up"},
       {237, "aimed at a thing standing still: its Catch step finds nothing in flight to catch, and fails"},
-      {241, "its Wait step (3 seconds) ends with the ball thrown to the partner still in flight, for these turns step "
-           "no flights: the partner's Pickup, ordered next, finds it not in the map and fails, which stops the game"},
+      {241, "its Wait step (3 seconds) ends with the ball thrown to the partner still in flight: the partner's Pickup, "
+           "ordered next, finds it not in the map and fails, which stops the game"},
       {247, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {249, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {252, "aimed at the creature itself: its MoveToThrowPos step ends and the throw at itself after it fails"},
