@@ -159,7 +159,6 @@ constexpr const char* kHandsOverToItsOwnPlans =
     "the partner ordered to turn to its desire for the town starts a plan of its own, which stops its partner: "
     "the joint action ends on its OrderCreature step, past its final step, as the creature's own last step "
     "(a plan of its own for the town) would end it";
-constexpr const char* kLiftsWhatIsNotInTheMap = "its Pickup step finds what it would lift not in the map, and fails";
 // The walk to where the hand would meet the thing is planned again to that
 // spot, which lies inside a circle the creature's routes keep out of (a tree
 // or building by the thing): that route search gives up, the walk ends where
@@ -167,31 +166,41 @@ constexpr const char* kLiftsWhatIsNotInTheMap = "its Pickup step finds what it w
 constexpr const char* kGraspSpotWalledOff =
     "its Pickup step cannot walk to where it would grasp the thing: the spot lies inside a circle its routes keep "
     "out of, and the step fails";
+// The stomp's walk to the spot from which its foot meets the thing finds
+// no route there.
+constexpr const char* kStompSpotUnreached =
+    "its Stomp step finds no route to the spot from which its foot would meet the villager, and fails";
+// The dances with villagers recruit from the homes of the villager's town,
+// which hold one villager or none on this land; the dance kinds ask for 20
+// to 50.
+constexpr const char* kTooFewDancers =
+    "its SetDance step sets the dance up, and the AddVillagersToDance after it finds fewer villagers free to join "
+    "in the homes of the villager's town than the dance kind asks, and fails";
 const std::map<int32_t, const char*>& NotCompletedHere() {
   static const std::map<int32_t, const char*> rows = {
       {1, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {13, "its Stomp step fails here"},
+      {13, kStompSpotUnreached},
       {14, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {15, "aimed at the creature itself: its MoveToThrowPos step ends and the throw at itself after it fails"},
-      {18, "its Stomp step fails here"},
+      {18, kStompSpotUnreached},
       {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails"},
       {28, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {29, kStillOnItsWay},
       {30, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {31, "its CreatePickUpThenRemove step fails here"},
-      {32, "its ThrowInPile step waits for the wood it threw to land, and these turns step no flights: still on its "
-           "way after the turns allowed"},
+      {32, "its ThrowInPile step waits for the wood to land, and meanwhile the tree it took the wood from leaves the "
+           "game: a plan whose thing leaves the game is given up, and the action ends on that step"},
       {33, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {35, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {36, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {41, "its SetDance step fails here"},
+      {41, kTooFewDancers},
       {42, kAimedAtItselfLiftsNothing},
       {47, "its CastSpellAtObject step fails here"},
       {53, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {58, "its CastSpellAtPos step fails here"},
       {66, "its ClearObjectToActOn step fails here"},
       {67, "its Discard step finds nothing in the hand"},
-      {70, "its RunAwayFromPlayer step fails on its first turn: no walk goal is set, so no route is searched"},
+      {70, "its RunAwayFromPlayer step runs from the owner's hand, which no turn here moves from the map's corner: "
+           "the place it would flee to lies by that corner, where no route leads, and it fails"},
       {83, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {93, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {94, "its CreatePickUpThenRemove step fails here"},
@@ -218,21 +227,21 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {124, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {127, "its CastSpellAtObject step fails here"},
       {134, "its DoTeleport step fails here"},
-      {140, "its OrderCreature step fails here"},
       {142, "its TurnToFaceOtherPlayersCamera step fails here"},
-      {157, "its MoveToPos step fails here"},
       {158, "the thing it acts on leaves the game on the MoveToPos step"},
-      {159, "its Stomp step fails here"},
+      {159, "aimed at the creature itself: its Stomp step cannot stomp on the creature, and fails"},
       {180, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {181, kAimedAtItselfLiftsNothing},
       {197, "its Throw step finds nothing in the hand"},
       {221, "its IndividualAction step's Pickup finds what it would lift not in the map, and fails"},
-      {222, "its Stomp step fails here"},
-      {223, kLiftsWhatIsNotInTheMap},
-      {224, kLiftsWhatIsNotInTheMap},
-      {225, "its Stomp step fails here"},
-      {237, "its Catch step fails here"},
-      {241, "its Wait step fails here"},
+      {222, "its Stomp step's reach loses the ball before the foot comes down, and fails"},
+      {223, "its IndividualAction step fails here"},
+      {224, "its IndividualAction step fails here"},
+      {225, "its Stomp step kills the villager it fouls, which leaves the game, and the action ends on that step "
+           "uncompleted: a plan whose thing is gone is given up"},
+      {237, "aimed at a thing standing still: its Catch step finds nothing in flight to catch, and fails"},
+      {241, "its Wait step (3 seconds) ends with the ball thrown to the partner still in flight: the partner's Pickup, "
+           "ordered next, finds it not in the map and fails, which stops the game"},
       {247, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {249, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {252, "aimed at the creature itself: its MoveToThrowPos step ends and the throw at itself after it fails"},
@@ -250,20 +259,19 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {276, "its Eat step finds nothing in the hand"},
       {277, "its HeldObjectAction step fails here"},
       {282, kAimedAtItselfLiftsNothing},
-      {285, kStillOnItsWay},
       {287, kAimedAtItselfLiftsNothing},
-      {288, "its SetDance step fails here"},
+      {288, kTooFewDancers},
       {289, "its Pickup step is refused by the thing it would lift, and fails"},
-      {293, "its SetDance step fails here"},
-      {294, "its SetDance step fails here"},
-      {295, "its SetDance step fails here"},
+      {293, kTooFewDancers},
+      {294, kTooFewDancers},
+      {295, kTooFewDancers},
       {303, kGraspSpotWalledOff},
       {306, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {307, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {308, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {309, "its SetDance step fails here"},
+      {309, kTooFewDancers},
       {310, kAimedAtItselfLiftsNothing},
-      {311, "its Pickup step is refused by the thing it would lift, and fails"},
+      {311, "its ConsiderActionCompleted step fails here"},
       {312, kGraspSpotWalledOff},
   };
   return rows;
@@ -469,6 +477,7 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   constexpr int32_t kFight = 21;
   constexpr int32_t kEatFromFieldWithFriend = 269;
   constexpr int32_t kFriendGivesFoodFromField = 270;
+  constexpr int32_t kExaminePos = 157;
   Town* robbed = villager->GetTown();
   auto* robbedCentre = robbed != nullptr ? dynamic_cast<TownCentre*>(robbed->centre) : nullptr;
   ASSERT_NE(robbedCentre, nullptr);
@@ -566,6 +575,10 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
             f->growth = f->fieldType->RipeGrowth();
             f->food = 300.0f;
           }
+        // Examining a place goes to where the creature last reacted to
+        // something: a clear place by home, for no reaction runs here and the
+        // place would be the map's corner.
+        if (row == kExaminePos) ASSERT_TRUE(ClearPlaceNear(home, 40.0f, &c->mind.reactionPosition));
         // Telling the player how it feels shows the player's slap of a moment ago.
         if (row == kCommunicateState) c->mind.attitude.RecordFeedback(-1.0f, game_->data.gameTurn);
         c->completedAction = -1;
@@ -652,12 +665,14 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           castMade = castMade || (cast != 0 && CastBy(c, cast));
           Spell::UpdateAll();
           // While the creature waits for a thing it let go to be back in the
-          // map, the world's flights step runs too: the thing put down falls
-          // to the ground and lands there. Only then: run from a row's start,
-          // the step knocked the row's toy out of the map before the creature
-          // could lift it, and it crawls over the food each row leaves piled
-          // on one spot at home.
-          if (lastKind == kSubActionWaitForObjectToBeInMap) PhysicsObject::UpdateAll();
+          // map, or for what it threw into a pile to land, the world's flights
+          // step runs too: the thing put down falls to the ground and lands
+          // there, the thing thrown lands in the pile. Only then: run from a
+          // row's start, the step knocked the row's toy out of the map before
+          // the creature could lift it, and it crawls over the food each row
+          // leaves piled on one spot at home.
+          if (lastKind == kSubActionWaitForObjectToBeInMap || lastKind == kSubActionThrowInPile)
+            PhysicsObject::UpdateAll();
         }
         over = !c->IsBusy();
         if (const auto it = CastRows().find(row); it != CastRows().end() && over) {
