@@ -666,7 +666,10 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           thrown->RemoveFromMap();
           c->body.SetHeldObject(thrown);
         }
-  constexpr int32_t kExaminePos = 157;
+        // Examining a place goes to where the creature last reacted to
+        // something: a clear place by home, for no reaction runs here and the
+        // place would be the map's corner.
+        if (row == kExaminePos) ASSERT_TRUE(ClearPlaceNear(home, 40.0f, &c->mind.reactionPosition));
         // Telling the player how it feels shows the player's slap of a moment ago.
         if (row == kCommunicateState) c->mind.attitude.RecordFeedback(-1.0f, game_->data.gameTurn);
         c->completedAction = -1;
