@@ -67,8 +67,10 @@ const Counted kCounted[] = {
     {26, "the freeze's frost", 30, &FrostPale, 60},  // 117-167 in the second picture, none in the first
     // The glow's sprites are small (0.7 of the body's scale on a body fifteen
     // times that tall) and born at the bones, most of them inside the body:
-    // 27-45 in the second picture, none in the first.
-    {34, "the nice's glow", 25, &GlowPink, 20},
+    // 12-45 in the second picture as the scene before the cast changed (12
+    // once every villager of the land heard the miracles: the creature had
+    // come to another place, in a darker light), none in the first.
+    {34, "the nice's glow", 25, &GlowPink, 10},
     // The itch's six specks circle one point as one small ball, which the
     // body hides in part: 49-111 as the scene before the cast changed, none
     // in the first.
