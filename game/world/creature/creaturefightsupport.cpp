@@ -60,8 +60,9 @@ void CreatureReactAtWinner(Creature& winner) {
 }
 
 // Stand-in: the creature keeps no arena record that asks for a spell icon, so no arena spell icon is used up
-// by a spell move (the icons come back from saved games only). Replaced by: the arena's spell icons for the
-// fighters' spell moves.
+// by a spell move: the arena keeps no list of icons (its highlight of one does nothing), nothing makes an icon
+// (they come back from saved games only) and an icon has no operation that uses it up. Replaced by: the
+// arena's spell icons for the fighters' spell moves.
 void CreatureCastFightSpell(Creature& caster, Creature* opponent, int32_t effectIndex) {
   if (effectIndex < 0 || effectIndex >= kMagicEffectInfoCount) return;
   const GMagicEffectInfo& row = MagicEffectInfoTable()[effectIndex];
