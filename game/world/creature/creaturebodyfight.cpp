@@ -461,6 +461,23 @@ void CreatureBody::AddFightGestureLine(const TW3DVector& a, const TW3DVector& b)
   fight.gestures.push_back(g);
 }
 
+bool CreatureBody::AddFightGestureAtOpponent() {
+  CreatureBody* opponent = Opponent();
+  const auto hasRear = [](const CreatureBody& b) {
+    return b.keys.anus >= 0 && b.keys.anus < static_cast<int32_t>(b.GetBoneMatrices().size());
+  };
+  if (opponent == nullptr || !hasRear(*this) || !hasRear(*opponent)) return false;
+  // Each end across, up and along the body's z axis from its position, as
+  // the list's drawing turns it back into the world.
+  const auto inFrame = [this](const TW3DVector& world) {
+    TW3DVector v{0.0f, world.y - position.y, 0.0f};
+    BodyFrame(heading, world.x - position.x, world.z - position.z, &v.x, &v.z);
+    return v;
+  };
+  AddFightGestureLine(inFrame(GetArsePosition()), inFrame(opponent->GetArsePosition()));
+  return true;
+}
+
 uint32_t CreatureFightGestureColour(int32_t index, int32_t capacity) {
   const float q = capacity > 0 ? static_cast<float>(capacity - index) / static_cast<float>(capacity) : 0.0f;
   auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(v * 3.0303f * 255.0f, 0.0f, 255.0f)); };
