@@ -205,7 +205,8 @@ TEST_F(CreatureCastingOnLand, ASpellDrawsTheCreaturesPowerIntoItsExhaustion) {
 }
 
 // In a fight every cast costs spell energy (the cost / 10000): without
-// enough the cast is refused and nothing else changes.
+// enough the cast is refused and nothing else changes; a fight starts with
+// it whole.
 TEST_F(CreatureCastingOnLand, AFightWithoutSpellEnergyRefusesTheCast) {
   Creature* c = PlayerCreature();
   ASSERT_NE(c, nullptr);
@@ -225,6 +226,12 @@ TEST_F(CreatureCastingOnLand, AFightWithoutSpellEnergyRefusesTheCast) {
   EXPECT_NEAR(c->casting.fightSpellEnergy, 1.0f - c10k, 1e-6f);
   c->body.fightOpponent = nullptr;
   c->ReleaseCasting();
+  // The next fight starts with the spell energy whole again: what one fight
+  // spent does not weaken every later one.
+  RunTurns(1);
+  ASSERT_EQ(c->body.StartFight(&other->body, c->body.position, 10.0f), 1);
+  EXPECT_EQ(c->casting.fightSpellEnergy, 1.0f);
+  c->body.fightOpponent = nullptr;
   other->Remove(true);
 }
 

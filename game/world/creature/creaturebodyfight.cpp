@@ -114,6 +114,9 @@ bool SegmentHitsPose(const CreatureBody& target, const TW3DVector& from, const T
 int CreatureBody::StartFight(CreatureBody* opponent, const TW3DVector& centre, float radius) {
   if (isCarried != 0 || (creature_ != nullptr && creature_->carriedBy != nullptr)) return 0;
   if (TW3DBodyCore::StartFight(opponent, centre, radius) == 0) return 0;
+  // Each fight starts with its spell energy whole: nothing else refills it,
+  // and what one fight spent would otherwise leave every later fight short.
+  if (creature_ != nullptr) creature_->casting.fightSpellEnergy = 1.0f;
   fight.queueCount = 0;
   fight.gestures.clear();
   fight.plainMoveQueued = 0;
