@@ -83,42 +83,22 @@ const Counted kCounted[] = {
     {41, "the itch's specks", 20, &SpeckYellow, 25},
 };
 constexpr int32_t kSpiralTurns = 40;
-// The spiral's rows: the pixels its wisps brighten about the body at the
-// second moment held, at least `minimum`; at the first (the case's miracle
-// not yet cast) under a tenth of that, and the held frame's own change as
-// little (none was seen in either). Ten wisps of the sprite sheet's round
+// The spiral's rows (every row not counted by its colour above): the
+// pixels its wisps brighten about the body at the second moment held, at
+// least this many; at the first (the case's miracle not yet cast) under a
+// tenth of that, and the held frame's own change as little. Seen: 27 3,825,
+// 28 2,934, 29 3,572, 30 4,892, 31 4,660, 32 3,889, 33 5,930, 35 4,057,
+// 36 4,879, 37 2,006, 38 5,602, 39 1,963, 40 4,119; none before the cast nor
+// in the held frames' own change. Ten wisps of the sprite sheet's round
 // puff, some of them behind the body.
-struct Spiral {
-  int32_t type;
-  int minimum;
-};
-const Spiral kSpirals[] = {
-    {27, 1000},  // 3,825 seen
-    {28, 1000},  // 2,934 seen
-    {29, 1000},  // 3,572 seen
-    {30, 1000},  // 4,892 seen
-    {31, 1000},  // 4,660 seen
-    {32, 1000},  // 3,889 seen
-    {33, 1000},  // 5,930 seen
-    {35, 1000},  // 4,057 seen
-    {36, 1000},  // 4,879 seen
-    {37, 1000},  // 2,006 seen
-    {38, 1000},  // 5,602 seen
-    {39, 1000},  // 1,963 seen
-    {40, 1000},  // 4,119 seen
-};
-
-const Spiral* SpiralOf(int32_t type) {
-  for (const Spiral& c : kSpirals)
-    if (c.type == type) return &c;
-  return nullptr;
-}
+constexpr int kSpiralMinimum = 1000;
 
 const Counted* CountedOf(int32_t type) {
   for (const Counted& c : kCounted)
     if (c.type == type) return &c;
   return nullptr;
 }
+bool IsSpiral(int32_t type) { return CountedOf(type) == nullptr; }
 
 struct Shot {
   bool cast = false;
@@ -162,7 +142,7 @@ class CreatureFrames : public testsupport::CastPictures {
     return c != nullptr ? c->turnsAfter : kSpiralTurns;
   }
 
-  bool Holds(int at) const override { return SpiralOf(kFirstType + at) != nullptr; }
+  bool Holds(int at) const override { return IsSpiral(kFirstType + at); }
 
   void Picturing(int at, bool after) override {
     int* box = shots[at].box[after ? 1 : 0];
@@ -214,7 +194,7 @@ TEST(CreatureMiraclesFrame, EachCreatureMiracleShowsItsEffectsColoursAboutTheCre
     EXPECT_GT(s.spellsAfter, 0) << "the spell ended before the second picture";
     shot.Keep(i, "creature" + std::to_string(type));
     const testsupport::CastPictures::Pictures& p = shot.pictures[static_cast<std::size_t>(i)];
-    if (const Spiral* spiral = SpiralOf(type)) {
+    if (IsSpiral(type)) {
       const auto& held = p.held;
       const int before = shot.CountBrightened(held[0].lit, held[0].bare, s);
       const int after = shot.CountBrightened(held[1].lit, held[1].bare, s);
@@ -225,13 +205,12 @@ TEST(CreatureMiraclesFrame, EachCreatureMiracleShowsItsEffectsColoursAboutTheCre
       std::printf("the spiral's wisps (%d): pixels brightened before %d, after %d; held frames' change %d\n", type,
                   before, after, still);
       EXPECT_GT(held[1].leftOut, 0) << "no effect of the case's spells to leave out";
-      EXPECT_GE(after, spiral->minimum) << "the spiral's wisps show";
+      EXPECT_GE(after, kSpiralMinimum) << "the spiral's wisps show";
       EXPECT_LT(10 * before, after) << "the spiral's wisps were not there before the cast";
       EXPECT_LT(10 * still, after) << "the held frame changed by itself";
       continue;
     }
     const Counted* c = CountedOf(type);
-    if (c == nullptr) continue;
     const int before = shot.Count(p.before, c->colour, s), after = shot.Count(p.after, c->colour, s);
     std::printf("%s pixels: before %d, after %d\n", c->what, before, after);
     EXPECT_GE(after, c->minimum) << c->what << " shows";
