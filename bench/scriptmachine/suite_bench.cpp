@@ -5,7 +5,11 @@
 // host's pre-call callback, as the game's host has one) and reference work
 // (a script run with a variable passed by reference, every time round) and
 // string work (a script's name handed to the host as a string constant,
-// which the host reads and looks for, every time round).
+// which the host reads and looks for, every time round). Two more show what
+// the scheduler's rules cost on their own: a loop that does nothing but go
+// round (one step a round), and one that runs a script with nothing to do
+// (three steps a round, as for the references: the script gives up its turn
+// at its start, and the caller goes on in the step after it ended).
 //
 // Each benchmark runs its program to the end and reports "iterations/s" (one
 // time round the program's loop, the same work in both languages) and, for
@@ -61,17 +65,23 @@ const Shape kShapes[] = {
     {"References", "run script bump(&bumped)\n",
      "local function bump(dest) dest[1] = dest[1] + 1.0 end "
      "return function(n) local sum, i = {0.0}, 0.0 while i < n do bump(sum) coroutine.yield() i = i + 1.0 end return sum[1] end"},
+    {"RoundOnly", "",
+     "return function(n) local i = 0.0 while i < n do coroutine.yield() i = i + 1.0 end return i end"},
+    {"ScriptRunOnly", "run script idle\n",
+     "local function idle() end "
+     "return function(n) local i = 0.0 while i < n do idle() coroutine.yield() i = i + 1.0 end return i end"},
 };
 
 std::string Program(const Shape& shape) {
   std::string s =
       "global acc = 0\nglobal bias = 3\nglobal cyc = 0\nglobal tally = 0\nglobal rowpos = 0\nglobal bumped = 0\nglobal list[16]\n"
-      "run script main\ndefine script bump(*dest)\n"
+      "run script main\ndefine script bump(*dest)\ndefine script idle\n"
       "begin script main\ni = 0\nstart\nwhile i < " +
       std::to_string(kRounds) + "\n";
   s += shape.script;
   s += "i++\nend while\nend script main\n"
-       "begin script bump(*dest)\nstart\ndest[0] = dest[0] + 1\nend script bump\n";
+       "begin script bump(*dest)\nstart\ndest[0] = dest[0] + 1\nend script bump\n"
+       "begin script idle\nstart\nend script idle\n";
   return s;
 }
 

@@ -6,6 +6,7 @@
 #include "game/boot/playerprofile.h"
 #include "platform/net/session.h"
 #include "game/camera/gcamera.h"
+#include "game/particles/rules/gesture_rules.h"
 #include "twlib/input/tw_mouse.h"
 #include "twlib/window/tw_win.h"
 
@@ -76,3 +77,7 @@ void GameLocalControl::FrontEndPointer(bool on) {
 }
 
 bool GameLocalControl::FrontEndHoldsPointer() { return FrontEndPointerIsOn() && SetupBoxesHoldPointer(); }
+
+void GameLocalControl::DrawGesture(int32_t gesture, const TW3DVector& at, float radius) {
+  QueueSymbolGesture(gesture, at, radius, game_->GetLocalPlayer(), true);
+}

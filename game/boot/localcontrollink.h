@@ -8,8 +8,8 @@
 // of the camera's interface questions have no display yet and keep the
 // none's answers; so do the scripts' questions of the input (the key-down
 // table, the mouse's wheel and buttons, a force-feedback mouse, the hand
-// state), hand demonstrations (no player of their recordings yet) and
-// gesture drawings.
+// state) and hand demonstrations (no player of their recordings yet).
+// A gesture drawn at a place goes to the effects' gesture queue.
 // Contract: main (game) thread. Owned by the game object, which installs it
 // in its context while it lives. LOCAL: a recognised gesture reaches the
 // world only as the commands the interface sends.
@@ -45,6 +45,10 @@ class GameLocalControl final : public NoLocalControl {
   // drawn) while the flag is set and a box is up.
   void FrontEndPointer(bool on) override;
   bool FrontEndHoldsPointer() override;
+  // The gesture's symbol laid on the land at the point, `radius` across,
+  // in the local player's colour: the effects show it as they show a
+  // gesture the hand drew and the game recognised.
+  void DrawGesture(int32_t gesture, const TW3DVector& at, float radius) override;
 
  private:
   GGame* game_;

@@ -1,4 +1,5 @@
 // The device: states, scenes, clear, drawing and the buffers behind them.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -181,6 +182,7 @@ Device::~Device() {
   if (d.target != nullptr) d.target->RemoveObserver(&d);
   if (!WindowMakeGLCurrent()) return;
   d.Leave();
+  d.DeleteStreams();
   glDeleteSamplers(kTexturedStages, d.samplers.data());
   glDeleteBuffers(1, &d.vbo);
   glDeleteBuffers(1, &d.ibo);
@@ -306,8 +308,7 @@ void Device::Impl::Enter() {
   glDisable(GL_DITHER);
   glUseProgram(current != nullptr ? current->name : 0);
   glBindVertexArray(vao);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  BindOwnBuffers();
   for (int i = 0; i < kTexturedStages; ++i) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
     glBindSampler(static_cast<GLuint>(i), samplers[i]);
@@ -589,6 +590,7 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
   // next draw upload them first. 16-bit indices bound a batch's vertices.
   const bool joins = DrawMergingOn() && b.open && b.fvf == fvf && b.colour == colour && b.specular == specular &&
                      !d.writtenSinceUpload && std::uint64_t{b.vertexCount} + vertexCount <= 65536 &&
+                     std::uint64_t{b.indexCount} + indexCount <= b.indexRoom &&
                      (!d.statesMoved || d.StatesAsBatchOpened());
   d.statesMoved = false;
   if (!joins) {
@@ -604,14 +606,25 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
     b.renderStates = d.renderStates;
     b.stageStates = d.stageStates;
     b.textures = d.textures;
+    d.OpenBatchStreams(stride, vertexCount, indexCount);
   }
-  const auto* bytes = static_cast<const unsigned char*>(vertices);
-  b.vertices.insert(b.vertices.end(), bytes, bytes + static_cast<std::size_t>(vertexCount) * stride);
-  const std::size_t at = b.indices.size();
-  b.indices.resize(at + indexCount);
+  const std::size_t vertexBytes = static_cast<std::size_t>(vertexCount) * stride;
+  unsigned char* vertexOut = nullptr;
+  std::uint16_t* indexOut = nullptr;
+  if (b.vertexOut != nullptr) {
+    vertexOut = b.vertexOut + static_cast<std::size_t>(b.vertexCount) * stride;
+    indexOut = b.indexOut + b.indexCount;
+  } else {
+    b.vertices.resize(b.vertices.size() + vertexBytes);
+    b.indices.resize(b.indices.size() + indexCount);
+    vertexOut = b.vertices.data() + static_cast<std::size_t>(b.vertexCount) * stride;
+    indexOut = b.indices.data() + b.indexCount;
+  }
+  std::memcpy(vertexOut, vertices, vertexBytes);
   const auto base = static_cast<std::uint16_t>(b.vertexCount);
-  for (std::uint32_t i = 0; i < indexCount; ++i) b.indices[at + i] = static_cast<std::uint16_t>(indices[i] + base);
+  for (std::uint32_t i = 0; i < indexCount; ++i) indexOut[i] = static_cast<std::uint16_t>(indices[i] + base);
   b.vertexCount += vertexCount;
+  b.indexCount += indexCount;
   // Outside a scene every draw is drawn at once and GL handed back.
   if (!d.inScene) d.Leave();
   return D3D_OK;
@@ -635,6 +648,97 @@ void FinishDrawing() {
   if (WindowMakeGLCurrent()) glFinish();
 }
 
+namespace {
+// A batch's room when its first draw needs less: the most vertices 16-bit
+// indices reach, and as many triangles.
+constexpr std::uint32_t kBatchVertices = 65536;
+constexpr std::uint32_t kBatchIndices = 3 * 65536;
+// Each pair's stores: room for several batches at their fullest.
+constexpr std::size_t kStreamVertexBytes = std::size_t{8} << 20;
+constexpr std::size_t kStreamIndexBytes = std::size_t{2} << 20;
+}  // namespace
+
+void Device::Impl::BindOwnBuffers() {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  if (streamBound) attributeFvf = 0;  // the attributes read the pair's buffer
+  streamBound = false;
+}
+
+void Device::Impl::DeleteStreams() {
+  for (StreamPair& pair : streams) {
+    if (pair.fence != nullptr) glDeleteSync(static_cast<GLsync>(pair.fence));
+    if (pair.vertices != 0) glDeleteBuffers(1, &pair.vertices);
+    if (pair.indices != 0) glDeleteBuffers(1, &pair.indices);
+    pair = StreamPair{};
+  }
+  streamBound = false;
+}
+
+void Device::Impl::OpenBatchStreams(std::size_t stride, std::uint32_t vertices, std::uint32_t indices) {
+  Batch& b = batch;
+  b.vertexRoom = std::max(vertices, kBatchVertices);
+  b.indexRoom = std::max(indices, kBatchIndices);
+  b.vertexOut = nullptr;
+  b.indexOut = nullptr;
+  const std::size_t vertexBytes = std::size_t{b.vertexRoom} * stride, indexBytes = std::size_t{b.indexRoom} * 2;
+  if (vertexBytes + stride > kStreamVertexBytes || indexBytes > kStreamIndexBytes) {
+    BindOwnBuffers();
+    return;
+  }
+  StreamPair* pair = &streams[streamAt];
+  std::size_t vertexAt = (pair->verticesUsed + stride - 1) / stride * stride;
+  if (pair->vertices != 0 && (vertexAt + vertexBytes > kStreamVertexBytes ||
+                              pair->indicesUsed + indexBytes > kStreamIndexBytes)) {
+    pair->fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    streamAt = (streamAt + 1) % streams.size();
+    pair = &streams[streamAt];
+    if (pair->fence != nullptr) {
+      const auto fence = static_cast<GLsync>(pair->fence);
+      GLenum waited = GL_TIMEOUT_EXPIRED;
+      while (waited == GL_TIMEOUT_EXPIRED) waited = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000u);
+      glDeleteSync(fence);
+      pair->fence = nullptr;
+    }
+    pair->verticesUsed = pair->indicesUsed = 0;
+    vertexAt = 0;
+    streamBound = false;
+  }
+  if (!streamBound) {
+    const bool made = pair->vertices != 0;
+    if (!made) {
+      glGenBuffers(1, &pair->vertices);
+      glGenBuffers(1, &pair->indices);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, pair->vertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pair->indices);
+    if (!made) {
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kStreamVertexBytes), nullptr, GL_STREAM_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kStreamIndexBytes), nullptr, GL_STREAM_DRAW);
+    }
+    streamBound = true;
+    attributeFvf = 0;  // the attributes read another buffer now
+  }
+  constexpr GLbitfield kAccess =
+      GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_FLUSH_EXPLICIT_BIT;
+  b.vertexOut = static_cast<unsigned char*>(glMapBufferRange(
+      GL_ARRAY_BUFFER, static_cast<GLintptr>(vertexAt), static_cast<GLsizeiptr>(vertexBytes), kAccess));
+  if (b.vertexOut == nullptr) {
+    BindOwnBuffers();
+    return;
+  }
+  b.indexOut = static_cast<std::uint16_t*>(glMapBufferRange(
+      GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(pair->indicesUsed), static_cast<GLsizeiptr>(indexBytes), kAccess));
+  if (b.indexOut == nullptr) {
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    b.vertexOut = nullptr;
+    BindOwnBuffers();
+    return;
+  }
+  b.vertexAt = vertexAt;
+  b.indexAt = pair->indicesUsed;
+}
+
 void Device::Impl::Flush() {
   if (!batch.open) return;
   Batch& b = batch;
@@ -643,9 +747,25 @@ void Device::Impl::Flush() {
   // Blending every pixel with source alpha 0 would read and write back the
   // colour buffer unchanged: the rasteriser skips the colour instead.
   if (!b.colour) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size()), b.vertices.data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.indices.size()) * 2, b.indices.data(),
-               GL_STREAM_DRAW);
+  const std::size_t vertexBytes = static_cast<std::size_t>(b.vertexCount) * static_cast<std::size_t>(stride);
+  const std::size_t indexBytes = static_cast<std::size_t>(b.indexCount) * 2;
+  GLint baseVertex = 0;
+  std::size_t indexAt = 0;
+  if (b.vertexOut != nullptr) {
+    glFlushMappedBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes));
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    glFlushMappedBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes));
+    glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    streams[streamAt].verticesUsed = b.vertexAt + vertexBytes;
+    streams[streamAt].indicesUsed = b.indexAt + indexBytes;
+    baseVertex = static_cast<GLint>(b.vertexAt / static_cast<std::size_t>(stride));
+    indexAt = b.indexAt;
+    b.vertexOut = nullptr;
+    b.indexOut = nullptr;
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), b.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), b.indices.data(), GL_STREAM_DRAW);
+  }
   // The attributes name offsets into the vertex buffer object, whose new
   // contents above they then read: set only when the format changes.
   if (attributeFvf != b.fvf) {
@@ -667,12 +787,14 @@ void Device::Impl::Flush() {
     }
     attributeFvf = b.fvf;
   }
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+  glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(indexAt), baseVertex);
   ++DrawCallCount();
   if (!b.colour) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   b.vertices.clear();
   b.indices.clear();
   b.vertexCount = 0;
+  b.indexCount = 0;
 }
 
 int Device::BeginStateBlock() {

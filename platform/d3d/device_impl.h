@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -95,6 +97,15 @@ struct Device::Impl final : ddraw::SurfaceObserver {
     // Whether its program adds the vertices' specular colour (AddsSpecular).
     bool specular = true;
     std::uint32_t vertexCount = 0;
+    std::uint32_t indexCount = 0;
+    // Where its draws write: GL's own buffers mapped while it is open (the
+    // ranges at vertexAt and indexAt bytes into the current pair, room for
+    // vertexRoom vertices and indexRoom indices), else the copies below,
+    // handed to GL when it is drawn.
+    unsigned char* vertexOut = nullptr;
+    std::uint16_t* indexOut = nullptr;
+    std::size_t vertexAt = 0, indexAt = 0;
+    std::uint32_t vertexRoom = 0, indexRoom = 0;
     std::vector<unsigned char> vertices;
     std::vector<std::uint16_t> indices;
     // What it opened under.
@@ -102,6 +113,26 @@ struct Device::Impl final : ddraw::SurfaceObserver {
     std::array<std::array<std::uint32_t, kStageStateCount>, kStageCount> stageStates{};
     std::array<Texture*, kStageCount> textures{};
   } batch;
+  // The batches' own GL buffers, written in turn: a batch maps the range
+  // after the last one's in the current pair (unsynchronised: no queued draw
+  // reads it), and one that does not fit moves on to the next pair, marking
+  // the one it leaves with a fence; a pair is written again only once its
+  // fence has passed, so the same memory serves frame after frame.
+  struct StreamPair {
+    unsigned vertices = 0, indices = 0;  // buffer names (0: not made yet)
+    std::size_t verticesUsed = 0, indicesUsed = 0;
+    void* fence = nullptr;  // GLsync: the draws that read the pair
+  };
+  std::array<StreamPair, 3> streams{};
+  std::size_t streamAt = 0;
+  bool streamBound = false;  // the current pair is bound (not the vertex-buffer draws' vbo, ibo)
+  // Opens the batch's ranges for draws of `stride` bytes a vertex, with room
+  // for at least `vertices` and `indices`; a batch too large for a pair, or
+  // one GL maps nothing for, keeps its own copies.
+  void OpenBatchStreams(std::size_t stride, std::uint32_t vertices, std::uint32_t indices);
+  // Binds the vertex-buffer draws' vbo and ibo (leaving the pairs).
+  void BindOwnBuffers();
+  void DeleteStreams();
   // A render state, stage state or stage texture changed value while the
   // batch was open: the next draw joins it only under its states.
   bool statesMoved = false;

@@ -107,6 +107,7 @@ int Device::DrawIndexedPrimitiveVB(int primitiveType, const VertexBuffer& buffer
               static_cast<float>(ambient >> 8 & 255) / 255.0F, static_cast<float>(ambient & 255) / 255.0F,
               static_cast<float>(ambient >> 24) / 255.0F);
 
+  d.BindOwnBuffers();
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * stride,
                buffer.data_.data() + static_cast<std::size_t>(start) * static_cast<std::size_t>(stride),
                GL_STREAM_DRAW);

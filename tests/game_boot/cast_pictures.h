@@ -11,7 +11,14 @@
 // For each case in turn, once the test has chosen its target: when the
 // spells of the case before have ended (or a wait has run out) a picture is
 // read back, the case's miracle is cast, and a second picture is read back
-// the case's turns later. Main (game) thread, like every observer call.
+// the case's turns later. A case that asks for held pictures has, at each of
+// those two moments, the game held still (the clocks stopped and the game
+// paused, so no turn runs, not even one the game is behind by, and nothing
+// moves) and three more pictures read back: the frame as it is, then without
+// the effects of the spells cast since the case's first picture, then as it
+// is again. What an effect too faint to tell by its colour adds to the frame
+// is the difference of the first two; the first and third show the held
+// frame's own change. Main (game) thread, like every observer call.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +35,8 @@
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
 #include "game/boot/gamemain.h"
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/particledisplay.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/magic/spell.h"
 #include "platform/d3d/d3d.h"
@@ -50,6 +60,32 @@ inline uint32_t CastPicturesTick() { return g_castPicturesTick; }
 inline int32_t g_castPicturesEngine = 0;
 inline int32_t CastPicturesEngineClock() { return g_castPicturesEngine; }
 
+// The game's particle drawing with the effects of the spells not in `kept`
+// left out (the frame's other drawing passes through).
+class SpellEffectsLeftOut : public ParticleDisplay {
+ public:
+  SpellEffectsLeftOut(ParticleDisplay& drawing, const std::vector<const Spell*>& kept) : drawing_(drawing) {
+    for (Spell* s = Spell::First(); s != nullptr; s = s->Next())
+      if (s->effect != nullptr && std::find(kept.begin(), kept.end(), s) == kept.end()) out_.push_back(s->effect);
+  }
+  bool DrawPosition(GameThing* effect, TW3DVector* out) override { return drawing_.DrawPosition(effect, out); }
+  void DrawEffect(GameThing* effect, const TW3DVector& at) override {
+    if (std::find(out_.begin(), out_.end(), effect) == out_.end()) drawing_.DrawEffect(effect, at);
+  }
+  void DrawStretchLink(const TW3DVector& start, const TW3DVector& hand, uint32_t colour, float strength) override {
+    drawing_.DrawStretchLink(start, hand, colour, strength);
+  }
+  HandEffects* CreateHandEffects() override { return drawing_.CreateHandEffects(); }
+  RZPSysInterface* CreateHandEffect(int32_t number, const TW3DVector& at) override {
+    return drawing_.CreateHandEffect(number, at);
+  }
+  int LeftOut() const { return static_cast<int>(out_.size()); }
+
+ private:
+  ParticleDisplay& drawing_;
+  std::vector<GameThing*> out_;
+};
+
 class CastPictures : public FrameTestObserver {
  public:
   static constexpr int32_t kFirstTurn = 20;
@@ -58,8 +94,15 @@ class CastPictures : public FrameTestObserver {
   static constexpr int32_t kMostWait = 400;
   static constexpr int32_t kSlowLoad = 5000;
 
+  // The pictures of one moment held still (empty unless the case asks).
+  struct Held {
+    std::vector<Rgb> lit, bare,
+        again;        // as it is, its spells' effects left out, as it is again
+    int leftOut = 0;  // effects left out of `bare`
+  };
   struct Pictures {
     std::vector<Rgb> before, after;
+    Held held[2];  // at the first and at the second picture's moment
   };
 
   explicit CastPictures(int caseCount) : pictures(static_cast<std::size_t>(caseCount)) {}
@@ -72,6 +115,8 @@ class CastPictures : public FrameTestObserver {
   virtual int32_t TurnsAfter(int at) const = 0;
   // Just before a picture is read back.
   virtual void Picturing(int /*at*/, bool /*after*/) {}
+  // Whether the case's two moments are held for more pictures.
+  virtual bool Holds(int /*at*/) const { return false; }
 
   void OnFrame(GGame& game) override {
     if (frames == 0) {
@@ -79,8 +124,10 @@ class CastPictures : public FrameTestObserver {
       TW3DRender::SetClockSource(&CastPicturesEngineClock);
       SeededVisualsState() = 12345u;
     }
-    g_castPicturesTick += 100;
-    g_castPicturesEngine += 100;
+    if (holding == 0) {
+      g_castPicturesTick += 100;
+      g_castPicturesEngine += 100;
+    }
     if (++frames > 30000) TWWin::RequestClose();  // never hang
     GameState& state = game.State();
     if (state.data.gameTurn < kFirstTurn || index >= Count()) return;
@@ -103,6 +150,10 @@ class CastPictures : public FrameTestObserver {
       TWWin::RequestClose();
       return;
     }
+    if (holding != 0) {
+      HeldFrame(game, device);
+      return;
+    }
     const int32_t turn = game.State().data.gameTurn;
     // The case before's spells end first (or the wait runs out).
     if (stage == 0 && Spell::Count() > 0 && turn < waitFrom + kMostWait) return;
@@ -117,14 +168,21 @@ class CastPictures : public FrameTestObserver {
     device->ReadBackTarget();
     ReadBackFrame(stage == 0 ? &p.before : &p.after, &width, &height);
     if (stage == 0) {
+      kept.clear();
+      for (Spell* s = Spell::First(); s != nullptr; s = s->Next()) kept.push_back(s);
+    }
+    if (Holds(index)) {
+      holding = stage == 0 ? 1 : 2;
+      heldStep = 0;
+      pausedBefore = game.State().IsPaused();
+      game.State().flags |= kGamePaused;
+      return;
+    }
+    if (stage == 0) {
       stage = 1;
       return;
     }
-    // The next case.
-    stage = 0;
-    castTurn = -1;
-    chosen = false;
-    if (++index >= Count()) TWWin::RequestClose();
+    NextCase();
   }
 
   int Count() const { return static_cast<int>(pictures.size()); }
@@ -132,21 +190,35 @@ class CastPictures : public FrameTestObserver {
   // The pixels of `colour` within [x0, x1) x [y0, y1), clipped to the frame.
   template <class Colour>
   int CountIn(const std::vector<Rgb>& px, int x0, int y0, int x1, int y1, Colour colour) const {
+    return CountAt(x0, y0, x1, y1, [&](std::size_t i) { return colour(px[i]); });
+  }
+  // The pixels within the box for which `counts` answers true, given each
+  // pixel's index in the frame.
+  template <class Counts>
+  int CountAt(int x0, int y0, int x1, int y1, Counts counts) const {
     int n = 0;
     for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
       for (int x = std::max(0, x0); x < std::min(width, x1); ++x)
-        n += colour(px[static_cast<std::size_t>(y) * width + x]) ? 1 : 0;
+        n += counts(static_cast<std::size_t>(y) * width + x) ? 1 : 0;
     return n;
   }
 
   // With VELDMARK_KEEP_SCREENSHOT set, the case's two pictures are written
-  // beside its path as `<path>.<name>.before.ppm` and `.after.ppm`.
+  // beside its path as `<path>.<name>.before.ppm` and `.after.ppm` (and the
+  // held ones as `.before.held.ppm`, `.before.bare.ppm`, `.after.held.ppm`
+  // and `.after.bare.ppm`).
   void Keep(int at, const std::string& name) const {
     const char* keep = std::getenv("VELDMARK_KEEP_SCREENSHOT");
     if (keep == nullptr) return;
     const Pictures& p = pictures[static_cast<std::size_t>(at)];
     WritePpm(std::string(keep) + "." + name + ".before.ppm", width, height, p.before);
     WritePpm(std::string(keep) + "." + name + ".after.ppm", width, height, p.after);
+    for (int k = 0; k < 2; ++k) {
+      if (p.held[k].lit.empty()) continue;
+      const std::string moment = std::string(keep) + "." + name + (k == 0 ? ".before" : ".after");
+      WritePpm(moment + ".held.ppm", width, height, p.held[k].lit);
+      WritePpm(moment + ".bare.ppm", width, height, p.held[k].bare);
+    }
   }
 
   std::vector<Pictures> pictures;
@@ -155,9 +227,51 @@ class CastPictures : public FrameTestObserver {
   int32_t firstFrameTime = -1;  // the land's first frame's time
 
  private:
+  void NextCase() {
+    stage = 0;
+    castTurn = -1;
+    chosen = false;
+    if (++index >= Count()) TWWin::RequestClose();
+  }
+  // A frame of the held moment: the three pictures, each once the frame has
+  // settled; the effects left out only for the second.
+  void HeldFrame(GGame& game, platform::d3d::Device* device) {
+    if (++settled < kSettleFrames) return;
+    settled = 0;
+    Held& h = pictures[static_cast<std::size_t>(index)].held[holding - 1];
+    GameContext& context = game.State().Context();
+    device->ReadBackTarget();
+    if (heldStep == 0) {
+      ReadBackFrame(&h.lit, &width, &height);
+      leftOut = std::make_unique<SpellEffectsLeftOut>(context.ParticleDrawing(), kept);
+      h.leftOut = leftOut->LeftOut();
+      drawing = context.Install(leftOut.get());
+    } else if (heldStep == 1) {
+      ReadBackFrame(&h.bare, &width, &height);
+      context.Install(drawing);
+      leftOut.reset();
+    } else {
+      ReadBackFrame(&h.again, &width, &height);
+      if (!pausedBefore) game.State().flags &= ~kGamePaused;
+      const int was = holding;
+      holding = 0;
+      if (was == 1)
+        stage = 1;
+      else
+        NextCase();
+      return;
+    }
+    ++heldStep;
+  }
+
   bool chosen = false;
   int32_t castTurn = -1, waitFrom = 0;
   int stage = 0, settled = 0;
+  int holding = 0, heldStep = 0;
+  bool pausedBefore = false;       // holding: 1, 2 while the first or second moment is held
+  std::vector<const Spell*> kept;  // the spells running at the case's first picture
+  std::unique_ptr<SpellEffectsLeftOut> leftOut;
+  ParticleDisplay* drawing = nullptr;  // the game's own, while effects are left out
 };
 
 // The drawn game run in a fresh working directory (named by `stem`, gone

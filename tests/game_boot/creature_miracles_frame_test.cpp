@@ -5,7 +5,10 @@
 // the case before have ended a picture is read back, the neutral player
 // casts the case's miracle at the creature, and a second picture is read
 // back some turns later. The pixels of the effect's colours about the body
-// show in the second picture and (almost) none in the first.
+// show in the second picture and (almost) none in the first. The spiral's
+// faint wisps are told by what they add: each of the two pictures is drawn
+// again at the same moment without the case's effects, and the pixels the
+// effects brightened toward the wisps' pale gold are counted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,16 +49,21 @@ bool GlowPink(const Rgb& c) { return c.r >= 160 && c.r >= c.g + 50 && c.b >= 80 
 // The itch's yellow-green specks, white at their heart.
 bool SpeckYellow(const Rgb& c) { return c.r >= 200 && c.g >= 240 && c.b <= 240 && c.g >= c.b + 15; }
 
+// A pixel the wisps' pale gold (255, 235, 150) brightened, by `lit` against
+// `bare`: the spiral's rule draws its wisps at an alpha of 20 rising to 50
+// (of 255), and they add their light, so red and green rise together by a
+// step of the frame's 5-6-5 channels at least (8 and 4) and blue by no more
+// than red. Over the brown body such a wisp is the colour of the body's own
+// lit squares, and over the grass less than the land's own change from place
+// to place: only the same moment drawn without it tells it apart.
+bool WispBrightened(const Rgb& lit, const Rgb& bare) {
+  const int r = lit.r - bare.r, g = lit.g - bare.g, b = lit.b - bare.b;
+  return r >= 8 && g >= 4 && b >= 0 && b <= r;
+}
+
 // Each creature miracle is drawn by one of four effects: the frost (the
 // freeze), the glow (the nice), the itch's specks and, for all the others,
-// a spiral about the body. The spiral's miracles are cast and their effect
-// must still run at the second picture, but their pixels are not counted:
-// the spiral's rule draws its pale gold wisps at an alpha of 20 rising to 50
-// (of 255), so a wisp adds at most a fifth of its light to what lies behind
-// it. Over the brown body that is the colour of the body's own lit squares,
-// and over the grass less than the land's own change from place to place;
-// nor does a count of the pixels lit between the two pictures tell them
-// apart (the rows with no spiral count hundreds too).
+// a spiral about the body, counted by what its wisps add (below).
 struct Counted {
   int32_t type;
   const char* what;
@@ -67,20 +75,32 @@ const Counted kCounted[] = {
     {26, "the freeze's frost", 30, &FrostPale, 60},  // 117-167 in the second picture, none in the first
     // The glow's sprites are small (0.7 of the body's scale on a body fifteen
     // times that tall) and born at the bones, most of them inside the body:
-    // 27-45 in the second picture, none in the first.
-    {34, "the nice's glow", 25, &GlowPink, 20},
+    // 12-45 in the second picture as the scene before the cast changed (12
+    // once every villager of the land heard the miracles: the creature had
+    // come to another place, in a darker light), none in the first.
+    {34, "the nice's glow", 25, &GlowPink, 10},
     // The itch's six specks circle one point as one small ball, which the
     // body hides in part: 49-111 as the scene before the cast changed, none
     // in the first.
     {41, "the itch's specks", 20, &SpeckYellow, 25},
 };
 constexpr int32_t kSpiralTurns = 40;
+// The spiral's rows (every row not counted by its colour above): the
+// pixels its wisps brighten about the body at the second moment held, at
+// least this many; at the first (the case's miracle not yet cast) under a
+// tenth of that, and the held frame's own change as little. Seen: 27 3,825,
+// 28 2,934, 29 3,572, 30 4,892, 31 4,660, 32 3,889, 33 5,930, 35 4,057,
+// 36 4,879, 37 2,006, 38 5,602, 39 1,963, 40 4,119; none before the cast nor
+// in the held frames' own change. Ten wisps of the sprite sheet's round
+// puff, some of them behind the body.
+constexpr int kSpiralMinimum = 1000;
 
 const Counted* CountedOf(int32_t type) {
   for (const Counted& c : kCounted)
     if (c.type == type) return &c;
   return nullptr;
 }
+bool IsSpiral(int32_t type) { return CountedOf(type) == nullptr; }
 
 struct Shot {
   bool cast = false;
@@ -124,6 +144,8 @@ class CreatureFrames : public testsupport::CastPictures {
     return c != nullptr ? c->turnsAfter : kSpiralTurns;
   }
 
+  bool Holds(int at) const override { return IsSpiral(kFirstType + at); }
+
   void Picturing(int at, bool after) override {
     int* box = shots[at].box[after ? 1 : 0];
     const CreatureBody& body = *creature->Get3DCreature();
@@ -142,9 +164,19 @@ class CreatureFrames : public testsupport::CastPictures {
 
   // The pixels of the colour within both pictures' boxes.
   int Count(const std::vector<Rgb>& px, Colour colour, const Shot& s) const {
-    return CountIn(px, std::min(s.box[0][0], s.box[1][0]) - kMargin, std::min(s.box[0][1], s.box[1][1]) - kMargin,
-                   std::max(s.box[0][2], s.box[1][2]) + kMargin, std::max(s.box[0][3], s.box[1][3]) + kMargin,
-                   colour);
+    return InBoxes(s, [&](std::size_t i) { return colour(px[i]); });
+  }
+
+  // The pixels `lit` brightened against `bare` within both pictures' boxes.
+  int CountBrightened(const std::vector<Rgb>& lit, const std::vector<Rgb>& bare, const Shot& s) const {
+    if (lit.size() != bare.size() || lit.size() != static_cast<std::size_t>(width) * height) return -1;
+    return InBoxes(s, [&](std::size_t i) { return WispBrightened(lit[i], bare[i]); });
+  }
+
+  template <class Counts>
+  int InBoxes(const Shot& s, Counts counts) const {
+    return CountAt(std::min(s.box[0][0], s.box[1][0]) - kMargin, std::min(s.box[0][1], s.box[1][1]) - kMargin,
+                   std::max(s.box[0][2], s.box[1][2]) + kMargin, std::max(s.box[0][3], s.box[1][3]) + kMargin, counts);
   }
 
   Creature* creature = nullptr;
@@ -163,9 +195,24 @@ TEST(CreatureMiraclesFrame, EachCreatureMiracleShowsItsEffectsColoursAboutTheCre
     EXPECT_TRUE(s.cast) << "not cast";
     EXPECT_GT(s.spellsAfter, 0) << "the spell ended before the second picture";
     shot.Keep(i, "creature" + std::to_string(type));
-    const Counted* c = CountedOf(type);
-    if (c == nullptr) continue;
     const testsupport::CastPictures::Pictures& p = shot.pictures[static_cast<std::size_t>(i)];
+    if (IsSpiral(type)) {
+      const auto& held = p.held;
+      const int before = shot.CountBrightened(held[0].lit, held[0].bare, s);
+      const int after = shot.CountBrightened(held[1].lit, held[1].bare, s);
+      // The held frame's own change, either way round.
+      const int still = std::max(
+          {shot.CountBrightened(held[0].lit, held[0].again, s), shot.CountBrightened(held[0].again, held[0].lit, s),
+           shot.CountBrightened(held[1].lit, held[1].again, s), shot.CountBrightened(held[1].again, held[1].lit, s)});
+      std::printf("the spiral's wisps (%d): pixels brightened before %d, after %d; held frames' change %d\n", type,
+                  before, after, still);
+      EXPECT_GT(held[1].leftOut, 0) << "no effect of the case's spells to leave out";
+      EXPECT_GE(after, kSpiralMinimum) << "the spiral's wisps show";
+      EXPECT_LT(10 * before, after) << "the spiral's wisps were not there before the cast";
+      EXPECT_LT(10 * still, after) << "the held frame changed by itself";
+      continue;
+    }
+    const Counted* c = CountedOf(type);
     const int before = shot.Count(p.before, c->colour, s), after = shot.Count(p.after, c->colour, s);
     std::printf("%s pixels: before %d, after %d\n", c->what, before, after);
     EXPECT_GE(after, c->minimum) << c->what << " shows";

@@ -3,6 +3,7 @@
 // screen's rules and the default world's writer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -248,6 +249,42 @@ TEST(WorldWriter, AFileThatCannotBeWrittenSaysWhyAndLeavesNothing) {
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(world.Path()))
     EXPECT_NE(e.path().extension(), ".tmp") << e.path();
   EXPECT_TRUE(fs::exists(world.Path() / "Data" / "Textures" / "OriginalChooseSymbol.raw"));
+}
+
+// Writing the world again over itself leaves each file that already holds
+// its bytes untouched (its time stays the old one), and writes anew one that
+// differs: a build that changes nothing disturbs no game or test reading it.
+TEST(WorldWriter, WritingAgainLeavesTheFilesThatHoldTheirBytesAlone) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  testsupport::TempDir world("veldmark-world-rewrite");
+  const std::string data = std::string(source) + "/data";
+  ASSERT_TRUE(WriteDefaultWorld(data, world.Path().string()).Ok());
+  const fs::file_time_type old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  const char* kept[] = {"Data/camera.edt", "scripts/InfoScript2.txt", "Data/physicsconstants.txt"};
+  const fs::path changed = world.Path() / "Data" / "Gestures.kst";
+  std::string before;
+  {
+    std::ifstream in(changed, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    before = s.str();
+  }
+  ASSERT_FALSE(before.empty());
+  for (const char* name : kept) fs::last_write_time(world.Path() / name, old);
+  {
+    std::fstream f(changed, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(0);
+    f.put(static_cast<char>(before[0] ^ 0x5a));
+  }
+  fs::last_write_time(changed, old);
+  ASSERT_TRUE(WriteDefaultWorld(data, world.Path().string()).Ok());
+  for (const char* name : kept) EXPECT_EQ(fs::last_write_time(world.Path() / name), old) << name;
+  EXPECT_NE(fs::last_write_time(changed), old);
+  std::ifstream in(changed, std::ios::binary);
+  std::ostringstream after;
+  after << in.rdbuf();
+  EXPECT_EQ(after.str(), before);
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 // headless: player one's creature, its mind's own choice off, is given each
 // row from a spread of plans (itself, a tree, a villager of the other town,
 // another creature beside it, its own town's storage pit, worship site and a
-// housed villager, a cow, food; with no second object or one of those) and
+// housed villager, a cow, food, a home in need of repair; with no second
+// object, one of those, a field of either player's or the other town's
+// storage pit, or what the row's second object test alone asks for: magic
+// wood, a thing to throw, a tree tall enough to eat from), those aimed at
+// another thing tried before the creature itself, each row drawing from the
+// game's generator from a start of its own, and
 // stepped until the row ends (the football rows beside a match, aimed at one
 // of its players; the seed rows with a one-off seed of their kind in the
 // hand or by the creature, used up by the cast; the theft of a spell at the
@@ -27,6 +32,7 @@
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/creature/creature.h"
@@ -147,14 +153,13 @@ const std::map<int32_t, ForEver>& StillRunning() {
 // Rows that do not complete on this land from the spread's plans within the
 // turns allowed, with what stops them (the step that fails, or the walk
 // still under way); every other row that ends is checked to complete.
-// The first plan whose target the row's tests accept is the creature itself
-// for some rows: one that steps back from its target and then gestures at it
-// fails on the gesture, and one that must lift its target cannot lift itself.
+// A row whose target test no thing of the land passes runs on the first
+// plan of the spread, aimed at the creature itself: one that must lift its
+// target cannot lift itself.
 constexpr const char* kStillOnItsWay = "still on its way after the turns allowed";
-constexpr const char* kAimedAtItselfGesturesInVain =
-    "aimed at the creature itself: it steps back from itself, and its Gesture step fails";
-constexpr const char* kAimedAtItselfLiftsNothing =
-    "aimed at the creature itself: its Pickup step cannot lift the creature, and fails";
+// A start handler that queues nothing starts its row with an empty queue:
+// no step runs, so none is its final one, and the row never counts as done.
+constexpr const char* kQueuesNothing = "its start handler queues nothing: it ends at once with no final step done";
 // The attack on a town and the help for it with the partner end past their
 // final step (the pointing at the town) by handing over: each creature is
 // told to turn to its desire for the town, which starts a plan of its own,
@@ -166,18 +171,19 @@ constexpr const char* kHandsOverToItsOwnPlans =
     "the partner ordered to turn to its desire for the town starts a plan of its own, which stops its partner: "
     "the joint action ends on its OrderCreature step, past its final step, as the creature's own last step "
     "(a plan of its own for the town) would end it";
-// The explosion and the lightning storm cost more than a creature of this
-// one's young size and strength can afford (their cost is 1.2 and 0.9 of
-// what it can give, and a cast needs less than 0.85 of it, less its
-// exhaustion): the cast is refused.
-constexpr const char* kCostsMoreThanItCanAfford =
-    "its CastSpellAtObject step is refused: the miracle costs more than this young creature can afford";
-// The rows that take a handful from their target (a container, a field)
-// take none from the creature itself; the step that fails follows the one
-// that clears the object to act on, which the row ends on.
-constexpr const char* kAimedAtItselfTakesNoHandful =
-    "aimed at the creature itself: past its ClearObjectToActOn step, the CreatePickUpThenRemove after it takes no "
-    "handful from the creature, and fails";
+// The sixteen creature spells walk to the other creature and step back from
+// it, then gesture the spell's gesture, which lies outside those the step
+// traces with the hand.
+constexpr const char* kCreatureSpellGestureUntraced =
+    "aimed at the other creature, its Gesture step fails: the creature spell's gesture is not one the hand traces";
+constexpr const char* kNoTargetAnswersYet =
+    "no thing answers its target test yet: aimed at the creature itself, its Pickup step cannot lift the creature, "
+    "and fails";
+constexpr const char* kLiftRefused = "its Pickup step is refused by the thing it would lift, and fails";
+// A handful is made of a pile, a field or a tree; a storage pit robbed is
+// none of them.
+constexpr const char* kTakesNoHandfulOfAPit =
+    "its CreatePickUpThenRemove step makes no handful of the other town's storage pit, and fails";
 // The walk to where the hand would meet the thing is planned again to that
 // spot, which lies inside a circle the creature's routes keep out of (a tree
 // or building by the thing): that route search gives up, the walk ends where
@@ -185,98 +191,103 @@ constexpr const char* kAimedAtItselfTakesNoHandful =
 constexpr const char* kGraspSpotWalledOff =
     "its Pickup step cannot walk to where it would grasp the thing: the spot lies inside a circle its routes keep "
     "out of, and the step fails";
+// The stomp's walk to the spot from which its foot meets the thing finds
+// no route there.
+constexpr const char* kStompSpotUnreached =
+    "its Stomp step finds no route to the spot from which its foot would meet the villager, and fails";
+// The dances with villagers recruit from the homes of the villager's town,
+// which hold one villager or none on this land; the dance kinds ask for 20
+// to 50.
+constexpr const char* kTooFewDancers =
+    "its SetDance step sets the dance up, and the AddVillagersToDance after it finds fewer villagers free to join "
+    "in the homes of the villager's town than the dance kind asks, and fails";
 const std::map<int32_t, const char*>& NotCompletedHere() {
   static const std::map<int32_t, const char*> rows = {
-      {1, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {13, "its Stomp step fails here"},
-      {14, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {15, "aimed at the creature itself: its MoveToThrowPos step ends and the throw at itself after it fails"},
-      {18, "its Stomp step fails here"},
+      {1, kQueuesNothing},
+      {13, kStompSpotUnreached},
+      {14, "its Pickup step of the thing to throw aborts here"},
+      {18, kStompSpotUnreached},
       {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails"},
-      {28, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {30, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {31, "its CreatePickUpThenRemove step takes the whole of the food pot that is its second object: the emptied pot "
-           "leaves the game, and the plan that named it ends (\"Object deleted\")"},
-      {32, "its ThrowInPile step: the wood it threw lands in the storage pit and leaves the game, and the plan that named "
-           "it as its second object ends (\"Object deleted\") before the throw's end"},
-      {33, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {35, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {36, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {41, "its SetDance step fails here"},
-      {42, kAimedAtItselfLiftsNothing},
-      {47, kCostsMoreThanItCanAfford},
-      {53, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {66, kAimedAtItselfTakesNoHandful},
-      {70, "past its IndividualAction step (its opening, drawn at random), its RunAwayFromPlayer step fails on its "
-           "first turn: no walk goal is set, so no route is searched"},
-      {83, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {93, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {94, "aimed at the creature itself: its CreatePickUpThenRemove step takes no handful of fruit from it, and fails"},
-      {95, kCostsMoreThanItCanAfford},
-      {105, kAimedAtItselfGesturesInVain},
-      {106, kAimedAtItselfGesturesInVain},
-      {107, kAimedAtItselfGesturesInVain},
-      {108, kAimedAtItselfGesturesInVain},
-      {109, kAimedAtItselfGesturesInVain},
-      {110, kAimedAtItselfGesturesInVain},
-      {111, kAimedAtItselfGesturesInVain},
-      {112, kAimedAtItselfGesturesInVain},
-      {113, kAimedAtItselfGesturesInVain},
-      {114, kAimedAtItselfGesturesInVain},
-      {115, kAimedAtItselfGesturesInVain},
-      {116, kAimedAtItselfGesturesInVain},
-      {117, kAimedAtItselfGesturesInVain},
-      {118, kAimedAtItselfGesturesInVain},
-      {119, kAimedAtItselfGesturesInVain},
-      {120, kAimedAtItselfGesturesInVain},
-      {123, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {124, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {127, kCostsMoreThanItCanAfford},
-      {134, "aimed at the creature itself, no teleport point: its DoTeleport step aborts (sending a creature through a "
-           "teleport point is a stand-in here)"},
-      {140, "past its OrderCreature step, the Pickup of its own stone (a pot of the food piled at its feet, in the "
-           "map when the row was queued) finds it in flight, out of the map, and fails"},
-      {142, "its TurnToFaceOtherPlayersCamera step fails: no player's hand offers the creature anything (the row is "
-           "started by a hand's gift)"},
-      {157, "its MoveToPos step fails here"},
+      {30, "no tree of the land is tall enough to eat from, so no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {31, "its CreatePickUpThenRemove step fails here"},
+      {32, "its ThrowInPile step finds the tree it threw deleted, and fails"},
+      {33, "its CreatePickUpThenRemove step finds the pile of magic wood it takes a handful of deleted, and fails"},
+      {35, "the repair done, its DestroyObject step past its final step finds the tree it carried already gone, and fails"},
+      {36, kQueuesNothing},
+      {41, kTooFewDancers},
+      {47, "its CastSpellAtObject step fails here"},
+      {53, kQueuesNothing},
+      {58, "its CastSpellAtPos step fails here"},
+      {66, "its ClearObjectToActOn step fails here"},
+      {67, "its Discard step finds nothing in the hand"},
+      {70, "its RunAwayFromPlayer step runs from the owner's hand, which no turn here moves from the map's corner: "
+           "the place it would flee to lies by that corner, where no route leads, and it fails"},
+      {83, "no thing is a building material (a rock that is a tree as well), so no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {93, kQueuesNothing},
+      {94, "its CreatePickUpThenRemove step fails here"},
+      {95, "its CastSpellAtObject step fails here"},
+      {101, "its CastSpellAtObject step fails here"},
+      {102, "its CastSpellAtObject step fails here"},
+      {105, kCreatureSpellGestureUntraced},
+      {106, kCreatureSpellGestureUntraced},
+      {107, kCreatureSpellGestureUntraced},
+      {108, kCreatureSpellGestureUntraced},
+      {109, kCreatureSpellGestureUntraced},
+      {110, kCreatureSpellGestureUntraced},
+      {111, kCreatureSpellGestureUntraced},
+      {112, kCreatureSpellGestureUntraced},
+      {113, kCreatureSpellGestureUntraced},
+      {114, kCreatureSpellGestureUntraced},
+      {115, kCreatureSpellGestureUntraced},
+      {116, kCreatureSpellGestureUntraced},
+      {117, kCreatureSpellGestureUntraced},
+      {118, kCreatureSpellGestureUntraced},
+      {119, kCreatureSpellGestureUntraced},
+      {120, kCreatureSpellGestureUntraced},
+      {123, kQueuesNothing},
+      {124, kQueuesNothing},
+      {127, "its CastSpellAtObject step fails here"},
+      {134, "its DoTeleport step fails here"},
+      {142, "its TurnToFaceOtherPlayersCamera step fails here"},
       {158, "the thing it acts on leaves the game on the MoveToPos step"},
-      {159, "its Stomp step fails here"},
-      {180, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {181, kAimedAtItselfLiftsNothing},
-      {197, "aimed at the creature itself: its Throw step cannot start a throw at its own place, and fails"},
-      {221, "past its Pickup step, the ThrowAtPos after it fails: the goal it would throw the ball at lies nearer "
-           "than a throw's least distance (two thirds of its height)"},
-      {222, "its Stomp step fails here"},
-      {225, "its Stomp step fails here"},
-      {237, "its Catch step fails here"},
-      {241, "its Wait step fails here"},
-      {247, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {249, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {252, "aimed at the creature itself: its MoveToThrowPos step ends and the throw at itself after it fails"},
-      {254, kAimedAtItselfLiftsNothing},
-      {256, "it ends on its WaitForSpellsToWearOff step, where another action of the creature completes instead"},
-      {258, kAimedAtItselfTakesNoHandful},
-      {262, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {263, kAimedAtItselfLiftsNothing},
-      {264, kAimedAtItselfLiftsNothing},
-      {265, kAimedAtItselfLiftsNothing},
-      {266, kAimedAtItselfLiftsNothing},
+      {159, "aimed at the creature itself: its Stomp step cannot stomp on the creature, and fails"},
+      {180, kQueuesNothing},
+      {181, "no thing of the land makes it high: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
+      {197, "its Throw step finds nothing in the hand"},
+      {221, "its IndividualAction step's Pickup finds what it would lift not in the map, and fails"},
+      {222, "its Stomp step's reach loses the ball before the foot comes down, and fails"},
+      {223, "its IndividualAction step fails here"},
+      {224, "its IndividualAction step fails here"},
+      {225, "its Stomp step kills the villager it fouls, which leaves the game, and the action ends on that step "
+           "uncompleted: a plan whose thing is gone is given up"},
+      {237, "aimed at a thing standing still: its Catch step finds nothing in flight to catch, and fails"},
+      {241, "its Wait step (3 seconds) ends with the ball thrown to the partner still in flight: the partner's Pickup, "
+           "ordered next, finds it not in the map and fails, which stops the game"},
+      {247, "no thing answers yet whether it is a building site, so no plan of the spread has the target it needs: its plan is invalid and no step runs"},
+      {249, "no thing answers yet whether it is a place to plant, so no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {254, kNoTargetAnswersYet},
+      {258, "its ClearObjectToActOn step fails here"},
+      {262, "player one's town has no workshop on this land, so no plan of the spread has the target it needs: its plan is invalid and no step runs"},
+      {263, kLiftRefused},
+      {265, "player one's influence reaches every thing of the spread, so none may be stolen: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
+      {266, "no thing of the spread is a rock it can lift: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {273, kHandsOverToItsOwnPlans},
       {274, kHandsOverToItsOwnPlans},
-      {282, kAimedAtItselfLiftsNothing},
-      {285, kStillOnItsWay},
-      {287, kAimedAtItselfLiftsNothing},
-      {288, "its SetDance step fails here"},
-      {289, "its Pickup step finds the villager it would carry home inside that home, out of the map, and fails"},
-      {293, "its SetDance step fails here"},
-      {294, "its SetDance step fails here"},
-      {295, "its SetDance step fails here"},
+      {275, "its HeldObjectAction step finds nothing in the hand"},
+      {276, "its Eat step finds nothing in the hand"},
+      {277, "its HeldObjectAction step fails here"},
+      {282, kLiftRefused},
+      {287, kNoTargetAnswersYet},
+      {288, kTooFewDancers},
+      {289, kLiftRefused},
+      {293, kTooFewDancers},
+      {294, kTooFewDancers},
+      {295, kTooFewDancers},
       {303, kGraspSpotWalledOff},
-      {306, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {307, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {308, "no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {309, "its SetDance step fails here"},
-      {310, kAimedAtItselfLiftsNothing},
+      {307, kTakesNoHandfulOfAPit},
+      {308, kTakesNoHandfulOfAPit},
+      {309, kTooFewDancers},
+      {311, "its ConsiderActionCompleted step fails here"},
       {312, kGraspSpotWalledOff},
   };
   return rows;
@@ -345,13 +356,19 @@ class CreatureActionRows : public testsupport::DefaultLandTest {
       MobileStaticInfoTable()[toyRecords_[i]].own.SetI32(0, lentMeshes_[i]);
     testsupport::DefaultLandTest::TearDown();
   }
-  void LendToyMeshes(Creature* c, const MapCoords& at) {
-    for (int32_t r = 0; r < kMobileStaticInfoCount && toyRecords_.size() < 3; ++r) {
+  // The first `count` mobile static records whose things the creature can lift.
+  static std::vector<int32_t> LiftableRecords(Creature* c, const MapCoords& at, size_t count) {
+    std::vector<int32_t> records;
+    for (int32_t r = 0; r < kMobileStaticInfoCount && records.size() < count; ++r) {
       MobileStatic* probe = MobileStatic::Create(at, &MobileStaticInfoTable()[r], nullptr, 0, 0.0f, 1.0f);
       if (probe == nullptr) continue;
-      if (AskSuitability(Suitability::kCanBePickedUpBy, probe, c) != 0) toyRecords_.push_back(r);
+      if (AskSuitability(Suitability::kCanBePickedUpBy, probe, c) != 0) records.push_back(r);
       probe->Remove(true);
     }
+    return records;
+  }
+  void LendToyMeshes(Creature* c, const MapCoords& at) {
+    toyRecords_ = LiftableRecords(c, at, 3);
     ASSERT_EQ(toyRecords_.size(), 3u) << "three records of things the creature can lift";
     for (size_t i = 0; i < 3; ++i) {
       GMobileStaticInfo& record = MobileStaticInfoTable()[toyRecords_[i]];
@@ -445,10 +462,39 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   ASSERT_NE(housed, nullptr) << "a villager of player one's town with a home";
   std::vector<GameThing*> things = {c, tree, villager, other, own->GetStoragePit(), housed, cow, food};
   if (own->worshipSite != nullptr) things.push_back(own->worshipSite);
-  const std::vector<GameThing*> seconds = {nullptr, tree, villager, other, food, cow};
+  // The town work on the land: a home of player one's town in need of
+  // repair (another villager's than the housed one's, where there is one),
+  // and the town's first workshop.
+  Abode* damaged = housed->GetHome();
+  for (Villager* v : own->Villagers())
+    if (v->GetHome() != nullptr && v->GetHome() != housed->GetHome()) damaged = v->GetHome();
+  damaged->SetLife(0.5f);
+  things.push_back(damaged);
+  if (!own->workshops.empty()) things.push_back(own->workshops.front());
+  // The farms and stores a row may take from: a field of player one's town
+  // and one of the other player's (given a ripe crop by the rows that take
+  // a handful of it), and the other town's storage pit.
+  Town* rival = villager->GetTown();
+  ASSERT_NE(rival, nullptr);
+  ASSERT_NE(rival->GetStoragePit(), nullptr);
+  Field* ownField = nullptr;
+  Field* rivalField = nullptr;
+  for (Field* f : GameFields()) {
+    if (ownField == nullptr && f->GetPlayer() == c->Owner()) ownField = f;
+    if (rivalField == nullptr && f->GetPlayer() != nullptr && f->GetPlayer() != c->Owner()) rivalField = f;
+  }
+  ASSERT_NE(ownField, nullptr) << "a field of player one's town";
+  ASSERT_NE(rivalField, nullptr) << "a field of the other player's town";
+  const std::vector<GameThing*> seconds = {nullptr, tree, villager, other, food, cow,
+                                           ownField, rivalField, rival->GetStoragePit()};
   // A toy row tries its one plan, of toys made for the try.
   const std::vector<GameThing*> toyPlan = {nullptr};
   ASSERT_NO_FATAL_FAILURE(LendToyMeshes(c, home));
+  // The thing to throw: of the record of things the creature can lift after
+  // the toys' three.
+  const std::vector<int32_t> liftable = LiftableRecords(c, home, 4);
+  ASSERT_EQ(liftable.size(), 4u) << "a fourth record of things the creature can lift";
+  const int32_t throwable = liftable[3];
   // The seed rows cast at the other creature (the two that restore health at
   // the creature itself, whatever the target), which no row before eats.
   const std::vector<GameThing*> seedTargets = {other, tree, cow};
@@ -480,8 +526,10 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   constexpr int32_t kThrowObjectInHand = 278;
   constexpr int32_t kCommunicateState = 23;
   constexpr int32_t kFight = 21;
-  constexpr int32_t kEatFromFieldWithFriend = 269;
-  constexpr int32_t kFriendGivesFoodFromField = 270;
+  constexpr int32_t kExaminePos = 157;
+  // The rows that take a handful of a field's crop: for the storage pit,
+  // stolen from the other player's, or to eat with the partner.
+  auto TakesFromAField = [](int32_t row) { return row == 28 || row == 306 || row == 269 || row == 270; };
   Town* robbed = villager->GetTown();
   auto* robbedCentre = robbed != nullptr ? dynamic_cast<TownCentre*>(robbed->centre) : nullptr;
   ASSERT_NE(robbedCentre, nullptr);
@@ -497,6 +545,10 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
     ++handled;
     SCOPED_TRACE("row " + std::to_string(row) + " " + CreatureActionTableRow(row).name);
     bool started = false, over = false;
+    // Each row draws from the game's generator as if it were the first: a
+    // chance an earlier row took differently (a longer walk, another plan)
+    // does not change what this one meets.
+    game_->data.syncSeed = kSessionSeed + static_cast<uint32_t>(row);
     const bool seedRow = IsHeldSeedRow(row) || IsPickUpSeedRow(row);
     const auto toyRow = ToyRows().find(row);
     const bool isToyRow = toyRow != ToyRows().end();
@@ -505,19 +557,71 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
                                              : seedRow            ? seedTargets
                                              : row == kStealSpell ? statues
                                                                   : things;
+    // The rows that take a handful from a field find a crop on it: the
+    // land's fields lie bare at the start, and the world's turn that
+    // prepares and grows them does not run here.
+    if (TakesFromAField(row))
+      for (Field* f : GameFields()) {
+        while (f->Prepare()) {
+        }
+        f->growth = f->fieldType->RipeGrowth();
+        f->food = 300.0f;
+      }
+    // What the row alone may use as its second object, made or found for it
+    // by what its test asks: a pile of magic wood, a thing to throw (a piece
+    // of the land's that is no toy), a tree tall enough to eat from.
+    std::vector<GameThing*> rowSeconds = seconds;
+    const Suitability secondTest = CreatureActionTableRow(row).secondObjectTest;
+    MapCoords aside = home;
+    aside.z += 6 * 65536;
+    if (secondTest == Suitability::kIsMagicWood)
+      rowSeconds.push_back(Pot::Create(aside, kPotFreeWood, 50.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false));
+    if (secondTest == Suitability::kIsThrowable)
+      rowSeconds.push_back(
+          MobileStatic::Create(aside, &MobileStaticInfoTable()[throwable], nullptr, 0, 0.0f, 1.0f));
+    if (CreatureActionTableRow(row).secondObjectExtraTest == Suitability::kIsTallEnoughToEatFrom)
+      for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree())
+        if (t->IsInMap() != 0 && (t->mapFlags & kMapFlagInFlight) == 0 &&
+            AskSuitability(Suitability::kIsTallEnoughToEatFrom, t, c) != 0) {
+          rowSeconds.push_back(t);
+          break;
+        }
     // The plans of the spread, those whose target and second object the
-    // row's tests accept (as the mind's choice asks) tried first.
-    std::vector<std::pair<GameThing*, GameThing*>> plans, others;
-    for (GameThing* target : targets)
-      for (GameThing* second : isToyRow ? toyPlan : seconds) {
+    // row's tests accept (as the mind's choice asks) tried first; of those,
+    // a row whose target is tested acts on another thing before the
+    // creature itself (but for the fight).
+    // What the row alone may aim at, made for it by what its target test
+    // asks (as the things to use above): a one-off seed lying by the creature
+    // (no player's but the neutral one's), for the theft of another player's
+    // seed.
+    std::vector<GameThing*> rowTargets = targets;
+    const Suitability targetTest = CreatureActionTableRow(row).targetTest;
+    if (targetTest == Suitability::kIsOtherPlayersSpellSeed) {
+      OneOffSpellSeed* loot = OneOffSpellSeed::Create(aside, 0, -1, 1.0f);
+      ASSERT_NE(loot, nullptr);
+      rowTargets.push_back(loot);
+    }
+    // A row without a target test of its own that runs another row's start
+    // handler aims where that row's test says (the throw to impress is a
+    // hurl, at what may be hurled at).
+    const Suitability aimTest = targetTest != Suitability::kNone
+                                    ? targetTest
+                                    : CreatureActionTableRow(CreatureActionTableRow(row).handler).targetTest;
+    auto AimFits = [&](GameThingWithPos* t) { return AskSuitability(aimTest, t, c) != 0; };
+    std::vector<std::pair<GameThing*, GameThing*>> plans, onItself, others;
+    const bool targetTested = aimTest != Suitability::kNone;
+    for (GameThing* target : rowTargets)
+      for (GameThing* second : isToyRow ? toyPlan : rowSeconds) {
         auto* t = dynamic_cast<GameThingWithPos*>(target);
         auto* o = dynamic_cast<GameThingWithPos*>(second);
         const bool needsSecond = CreatureActionTableRow(row).needsSecondObject != 0;
         const bool fits = CastRows().count(row) != 0 ||
-                          (t != nullptr && CreatureActionTargetFits(c, row, t) &&
+                          (t != nullptr && CreatureActionTargetFits(c, row, t) && AimFits(t) &&
                            (o == nullptr ? !needsSecond : CreatureActionSecondObjectFits(c, row, o)));
-        (fits ? plans : others).emplace_back(target, second);
+        const bool itself = fits && targetTested && target == c && row != kFight;
+        (itself ? onItself : fits ? plans : others).emplace_back(target, second);
       }
+    plans.insert(plans.end(), onItself.begin(), onItself.end());
     plans.insert(plans.end(), others.begin(), others.end());
     for (const auto& [target, second] : plans) {
         if (started) break;
@@ -572,16 +676,10 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           thrown->RemoveFromMap();
           c->body.SetHeldObject(thrown);
         }
-        // The rows that eat from a field with the partner find a crop on it:
-        // the land's fields lie bare at the start, and the world's turn that
-        // prepares and grows them does not run here.
-        if (row == kEatFromFieldWithFriend || row == kFriendGivesFoodFromField)
-          for (Field* f : GameFields()) {
-            while (f->Prepare()) {
-            }
-            f->growth = f->fieldType->RipeGrowth();
-            f->food = 300.0f;
-          }
+        // Examining a place goes to where the creature last reacted to
+        // something: a clear place by home, for no reaction runs here and the
+        // place would be the map's corner.
+        if (row == kExaminePos) ASSERT_TRUE(ClearPlaceNear(home, 40.0f, &c->mind.reactionPosition));
         // The football rows lift the match's ball from the pitch: a ball an
         // earlier row sent flying lands first (these turns step no flights),
         // if it comes down within 100 flight steps.
@@ -658,6 +756,8 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         // creature dies, and every later row with it would be refused.
         if (row != kFight && AsksItselfToJoin(*c)) continue;
         started = true;
+        if (const auto it = NotCompletedHere().find(row); it != NotCompletedHere().end() && it->second == kQueuesNothing)
+          EXPECT_EQ(c->agenda.count, 0) << "listed as queueing nothing, yet it queues steps";
         const int32_t cast = QueuedCast(*c);
         bool castMade = false;
         // The step it was on last while busy, for the message of a row that ends uncompleted.
@@ -677,12 +777,12 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           castMade = castMade || (cast != 0 && CastBy(c, cast));
           Spell::UpdateAll();
           // While the creature waits for a thing it let go to be back in the
-          // map, the world's flights step runs too: the thing put down falls
-          // to the ground and lands there. Only then: run from a row's start,
-          // the step knocked the row's toy out of the map before the creature
-          // could lift it, and it crawls over the food each row leaves piled
-          // on one spot at home.
-          // So it does while a creature waits for what it threw into a pile to land.
+          // map, or for what it threw into a pile to land, the world's flights
+          // step runs too: the thing put down falls to the ground and lands
+          // there, the thing thrown lands in the pile. Only then: run from a
+          // row's start, the step knocked the row's toy out of the map before
+          // the creature could lift it, and it crawls over the food each row
+          // leaves piled on one spot at home.
           if (lastKind == kSubActionWaitForObjectToBeInMap || lastKind == kSubActionThrowInPile)
             PhysicsObject::UpdateAll();
         }

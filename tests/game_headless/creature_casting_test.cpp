@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@
 #include "game/world/magic/spell.h"
 #include "game/world/magic/spellcreature.h"
 #include "tests/support/default_land.h"
+#include "tests/support/fight_beside.h"
 
 namespace {
 
@@ -70,32 +72,7 @@ class CreatureCastingOnLand : public testsupport::DefaultLandTest {
   // players' moves (none comes from the other) in the ready stance. Null
   // when the fight did not start.
   Creature* StartFightBesideTheCreature(Creature* c) {
-    MapCoords at = c->position;
-    at.z += static_cast<int32_t>(kCreatureMapUnitsPerWorldUnit * 4.0f);
-    Creature* other = Creature::Create(at, c->Kind(), nullptr);
-    EXPECT_NE(other, nullptr);
-    if (other == nullptr) return nullptr;
-    for (Creature* x : {c, other}) {
-      x->mind.decisionsSuspended = 1;
-      x->body.DropRoute();
-      x->body.SetMoveState(kBodyStateStanding);
-      CreatureSetFightStance(*x);
-      CreaturePrepareFighter(*x);
-    }
-    const TW3DVector mid{(c->body.position.x + other->body.position.x) * 0.5f, 0.0f,
-                         (c->body.position.z + other->body.position.z) * 0.5f};
-    const float radius = GArena::GetFightRadius(c, other);
-    EXPECT_EQ(c->body.StartFight(&other->body, mid, radius), 1);
-    EXPECT_EQ(other->body.StartFight(&c->body, mid, radius), 1);
-    for (Creature* x : {c, other}) x->body.fight.control = kFightControlPlayer;
-    for (int32_t turn = 0; turn < 100 && (c->body.moveState != kBodyStateFightReady ||
-                                          other->body.moveState != kBodyStateFightReady);
-         ++turn)
-      RunTurns(1);
-    EXPECT_EQ(c->body.moveState, kBodyStateFightReady);
-    EXPECT_EQ(other->body.moveState, kBodyStateFightReady);
-    if (c->IsFighting() == 0 || other->IsFighting() == 0) return nullptr;
-    return other;
+    return testsupport::StartFightBeside(c, [this] { RunTurns(1); });
   }
   // The miracle cast at the creature by the neutral player with its power
   // and ten seconds: its spell (null: none made).
@@ -228,7 +205,8 @@ TEST_F(CreatureCastingOnLand, ASpellDrawsTheCreaturesPowerIntoItsExhaustion) {
 }
 
 // In a fight every cast costs spell energy (the cost / 10000): without
-// enough the cast is refused and nothing else changes.
+// enough the cast is refused and nothing else changes; a fight starts with
+// it whole.
 TEST_F(CreatureCastingOnLand, AFightWithoutSpellEnergyRefusesTheCast) {
   Creature* c = PlayerCreature();
   ASSERT_NE(c, nullptr);
@@ -248,6 +226,12 @@ TEST_F(CreatureCastingOnLand, AFightWithoutSpellEnergyRefusesTheCast) {
   EXPECT_NEAR(c->casting.fightSpellEnergy, 1.0f - c10k, 1e-6f);
   c->body.fightOpponent = nullptr;
   c->ReleaseCasting();
+  // The next fight starts with the spell energy whole again: what one fight
+  // spent does not weaken every later one.
+  RunTurns(1);
+  ASSERT_EQ(c->body.StartFight(&other->body, c->body.position, 10.0f), 1);
+  EXPECT_EQ(c->casting.fightSpellEnergy, 1.0f);
+  c->body.fightOpponent = nullptr;
   other->Remove(true);
 }
 
@@ -617,4 +601,64 @@ TEST_F(CreatureCastingOnLand, AFightsSpellMoveFollowsItsEffectRowAndTheCastersRu
     EXPECT_TRUE(target->receivedSpells.IsAffectedBy(slot));
     EXPECT_FALSE((target == c ? other : c)->receivedSpells.IsAffectedBy(slot));
   }
+}
+
+// The spell gestures a fighting creature offers its player: the spell-seed
+// rows, in row order, whose main spell is a magic type of the creature's
+// table in use that the creature knows, each with its seed's own (second)
+// gesture and its main spell. A type held only as another row's power-up
+// offers only the row whose main spell it is; a creature miracle lies in no
+// seed row. A creature out of a fight offers none.
+TEST_F(CreatureCastingOnLand, AFightingCreatureOffersTheSeedRowsWhoseSpellItKnows) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(2);
+  CreatureSystem& creatures = game_->Context().Creatures();
+  constexpr int32_t kRoom = kSpellSeedInfoCount;
+  int32_t rows[kRoom], gestures[kRoom], spells[kRoom];
+  auto& fireballRow = static_cast<CreatureActionKnownAboutEntry&>(CreatureMagicActionKnownAboutTable()[1]).own;
+  const auto teach = [c](std::initializer_list<int32_t> types) {
+    for (int32_t t = 0; t < CreatureActionsKnownAbout::kMagicTypes; ++t) c->mind.learning.known.Remove(1, t);
+    for (int32_t t : types) c->mind.learning.known.Add(1, t);
+  };
+  teach({1, 10});
+  EXPECT_EQ(creatures.CreatureSpellRows(0, rows, gestures, spells, kRoom), 0) << "not fighting";
+  Creature* other = StartFightBesideTheCreature(c);
+  ASSERT_NE(other, nullptr);
+
+  struct Case {
+    const char* what;
+    std::vector<int32_t> known;
+    bool fireballRowUnused;
+    std::vector<int32_t> rows, spells;
+  };
+  const Case cases[] = {
+      {"nothing known", {}, false, {}, {}},
+      {"the fireball: its row and the row it is the main spell of with a power-up", {1}, false, {0, 25}, {1, 1}},
+      {"lightning and a heal", {2, 10}, false, {1, 9, 26, 27}, {2, 10, 2, 10}},
+      {"a power-up's spell: only its own row", {7}, false, {6}, {7}},
+      {"the creature miracles and no miracle", {0, 26, 30, 41}, false, {}, {}},
+      {"a known type whose creature row is not in use", {1, 16}, true, {15, 28}, {16, 16}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    teach(std::initializer_list<int32_t>{});
+    for (int32_t t : k.known) c->mind.learning.known.Add(1, t);
+    const int32_t inUse = fireballRow.I32(learningbalance::kKnownInUse);
+    if (k.fireballRowUnused) fireballRow.SetI32(learningbalance::kKnownInUse, 0);
+    const int32_t n = creatures.CreatureSpellRows(0, rows, gestures, spells, kRoom);
+    fireballRow.SetI32(learningbalance::kKnownInUse, inUse);
+    ASSERT_EQ(n, static_cast<int32_t>(k.rows.size()));
+    for (int32_t i = 0; i < n; ++i) {
+      EXPECT_EQ(rows[i], k.rows[static_cast<size_t>(i)]);
+      EXPECT_EQ(spells[i], k.spells[static_cast<size_t>(i)]);
+      const GSpellSeedInfo& seed = SpellSeedInfoTable()[rows[i]];
+      EXPECT_EQ(gestures[i], seed.Gesture(true));
+      EXPECT_NE(gestures[i], seed.Gesture(false)) << "not the gesture its icon family shares";
+    }
+  }
+  // The room given bounds what is written.
+  teach({2, 10});
+  EXPECT_EQ(creatures.CreatureSpellRows(0, rows, gestures, spells, 3), 3);
+  EXPECT_EQ(rows[2], 26);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_magic.h"
@@ -157,4 +158,61 @@ TEST_F(SpellOnlookers, EachMiracleIsHeardByTheVillagersAndAnimalsWithinItsReacti
     }
   }
   EXPECT_TRUE(seen[0] && seen[1]) << "harmful and harmless miracles both cast";
+}
+
+// Every villager the default land sets up stands on its cell's list of moving
+// things, whatever its tribe and job, so each hears a miracle cast beside it
+// (a cast beside one tells its neighbours too: they count as heard).
+TEST_F(SpellOnlookers, EveryVillagerOfTheLandIsOnTheMovingListAndHearsAMiracleBesideIt) {
+  GMap* map = TheGameMap();
+  ASSERT_NE(map, nullptr);
+  struct Found {
+    Villager* villager;
+    bool onMovingList;
+    bool heard;
+  };
+  std::vector<Found> found;
+  for (uint32_t row = 0; row < kMapSide; ++row)
+    for (uint32_t column = 0; column < kMapSide; ++column) {
+      MapCell* cell = map->GetCellAt(row, column);
+      if (cell == nullptr) continue;
+      for (int list = 0; list < 2; ++list)
+        for (Object* o = list == 0 ? cell->fixedHead : cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell))
+          if (auto* v = dynamic_cast<Villager*>(o)) found.push_back({v, list == 1, false});
+    }
+  ASSERT_FALSE(found.empty()) << "the land has villagers";
+
+  // A harmless miracle cast at a point: its reaction is to look at it.
+  constexpr int32_t kLook = 4;
+  int32_t type = kFirstKind;
+  while (type <= kLastKind && MagicEffectInfoTable()[type].ReactionKind() != kLook) ++type;
+  ASSERT_LE(type, kLastKind) << "a miracle the onlookers look at";
+  const float radius = ReactionKindRowOf(kLook).radius;
+  MagicSystem& magic = game_->Context().Magic();
+  GPlayer& caster = game_->players[0];
+  caster.allSpells = 1;
+  for (Found& f : found) {
+    if (f.heard) continue;
+    Villager* villager = f.villager;
+    SCOPED_TRACE(testing::Message() << villager->info->GetName() << " (object type " << villager->GetObjectType()
+                                    << ")");
+    MapCoords at = villager->position;
+    ASSERT_TRUE(SpellPlaceNear(type, villager->position, &at));
+    ASSERT_LT(at.Distance(villager->position), radius);
+    ASSERT_TRUE(magic.CastSpellAtPosition(caster, type, at, at, nullptr, 1.0f));
+    Spell* spell = Spell::First();
+    GameThing* posted = Reaction::FindFor(spell, kLook);
+    ASSERT_NE(posted, nullptr);
+    for (Found& other : found)
+      if (other.villager->currentReaction == posted) other.heard = true;
+    spell->Stop();
+    Reaction::RemoveAllFor(spell);
+  }
+  for (const Found& f : found) {
+    SCOPED_TRACE(testing::Message() << f.villager->info->GetName() << " (object type " << f.villager->GetObjectType()
+                                    << ")");
+    EXPECT_TRUE(f.onMovingList) << "on the fixed list, which reactions never walk";
+    EXPECT_FALSE(IsFixedObjectType(f.villager->GetObjectType()));
+    EXPECT_TRUE(f.heard) << "the villager looks at the miracle cast beside it";
+  }
 }

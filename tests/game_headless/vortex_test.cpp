@@ -4,7 +4,8 @@
 // two carrying kinds level the ground about them and the volcano does not;
 // an out-vortex without stored things throws out exactly 30 new villagers
 // (every fifth a child), and throws out what an in-vortex stored, each into
-// its town or herd; a closed vortex goes 7 seconds later; a game saved
+// its town or herd (a villager into its group as a disciple), marked as come
+// from a vortex until the out-vortex goes, counting the wood and food; a closed vortex goes 7 seconds later; a game saved
 // mid-vortex goes on alike after the load; a damaged vortex record is refused.
 #include <gtest/gtest.h>
 
@@ -29,12 +30,14 @@
 #include "game/core/state/landscapevortex.h"
 #include "game/world/animals/animal.h"
 #include "game/world/animals/flock.h"
+#include "game/script/scriptthings.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/world/things/mobile.h"
+#include "game/world/things/pot.h"
 #include "game/world/gmap.h"
 #include "tests/support/default_land.h"
 
@@ -387,10 +390,15 @@ TEST_F(VortexOnTheLand, WhatAnInVortexTakesAnOutVortexThrowsOutIntoItsTownAndHer
   ASSERT_NE(sheep, nullptr);
   const int32_t species = sheep->Species();
   ASSERT_NE(Crate(near(-8.0f, 0.0f)), nullptr);
+  // Two loads the out-vortex counts as it throws them out.
+  constexpr float kWood = 30.0f, kFood = 40.0f;
+  ASSERT_NE(Pot::Create(near(0.0f, -8.0f), kPotFreeWood, kWood, nullptr, nullptr, 0, 0.0f, 1.0f, true), nullptr);
+  ASSERT_NE(Pot::Create(near(6.0f, 6.0f), kPotFreeFood, kFood, nullptr, nullptr, 0, 0.0f, 1.0f, true), nullptr);
+  constexpr int32_t kStored = 5;
   const size_t herds = game_->animals.Flocks().size();
   in->Open();
-  for (int32_t turn = 0; turn < 300 && in->counters[0] < 3; ++turn) RunTurns(1);
-  ASSERT_EQ(in->counters[0], 3) << "the villager, the sheep and the crate stored";
+  for (int32_t turn = 0; turn < 300 && in->counters[0] < kStored; ++turn) RunTurns(1);
+  ASSERT_EQ(in->counters[0], kStored) << "the villager, the sheep, the crate and the two loads stored";
   const std::vector<Villager*> people = home->Villagers();
   EXPECT_EQ(std::find(people.begin(), people.end(), villager), people.end()) << "the villager left its town";
   const std::string stored = StoreText();
@@ -405,29 +413,42 @@ TEST_F(VortexOnTheLand, WhatAnInVortexTakesAnOutVortexThrowsOutIntoItsTownAndHer
   auto* out = dynamic_cast<LandscapeVortexOut*>(CreateLandscapeVortex(outAt, kVortexKindOut));
   ASSERT_NE(out, nullptr);
   out->SetTown(home);
+  // The group a script gave it, which the scripts hold.
+  Flock* group = Flock::Create(outAt, 0, 0);
+  ASSERT_NE(group, nullptr);
+  group->mapFlags = static_cast<uint16_t>(group->mapFlags | kMapFlagScriptHeld);
+  out->SetTarget(outAt, 0, 0, group);
   out->Open();
   struct Came {
     Object* thing;
     float distance;  // from the centre, on the turn it came out
     bool flying;
+    bool fromVortex;
   };
   std::vector<Came> came;
-  for (int32_t turn = 0; turn < 12; ++turn) {
+  // Until the store is spent (new people would follow).
+  for (int32_t turn = 0; turn < 40 && out->store != nullptr; ++turn) {
     RunTurns(1);
     for (Object* o : out->emitted)
       if (std::none_of(came.begin(), came.end(), [o](const Came& c) { return c.thing == o; }))
-        came.push_back({o, o->position.Distance(outAt), (o->mapFlags & kMapFlagInFlight) != 0});
+        came.push_back({o, o->position.Distance(outAt), (o->mapFlags & kMapFlagInFlight) != 0,
+                        (o->mapFlags & kObjectFromVortex) != 0});
   }
-  ASSERT_GE(came.size(), 3u);
+  ASSERT_EQ(out->store, nullptr);
+  ASSERT_EQ(came.size(), static_cast<size_t>(kStored));
   int32_t villagers = 0, animals = 0, things = 0;
-  for (size_t i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < static_cast<size_t>(kStored); ++i) {
     const Came& c = came[i];
     SCOPED_TRACE(c.thing->GetDebugName());
     EXPECT_TRUE(c.flying) << "thrown out";
+    EXPECT_TRUE(c.fromVortex) << "marked as come from a vortex";
     EXPECT_NEAR(c.distance, 16.0f, 8.0f) << "from 16 units off the centre";
     if (auto* v = dynamic_cast<Villager*>(c.thing)) {
       ++villagers;
       EXPECT_EQ(v->town, home) << "into the out-vortex's town";
+      EXPECT_EQ(v->discipleRole, 12) << "a disciple who follows the group";
+      EXPECT_TRUE(group->IsMember(v)) << "in the vortex's group";
+      EXPECT_NE(v->mapFlags & kMapFlagScripted, 0) << "under the scripts' control, as its group is";
     } else if (auto* a = dynamic_cast<Animal*>(c.thing)) {
       ++animals;
       EXPECT_EQ(a->Species(), species);
@@ -440,5 +461,15 @@ TEST_F(VortexOnTheLand, WhatAnInVortexTakesAnOutVortexThrowsOutIntoItsTownAndHer
   }
   EXPECT_EQ(villagers, 1);
   EXPECT_EQ(animals, 1);
-  EXPECT_EQ(things, 1);
+  EXPECT_EQ(things, 3);
+  EXPECT_EQ(out->counters[0], kStored) << "things thrown out";
+  EXPECT_EQ(out->counters[1], static_cast<int32_t>(kWood)) << "wood thrown out";
+  EXPECT_EQ(out->counters[2], static_cast<int32_t>(kFood)) << "food thrown out";
+  EXPECT_EQ(out->counters[3], 1) << "people thrown out";
+  // Gone, it leaves what it threw out unmarked.
+  out->Remove(false);
+  for (size_t i = 0; i < static_cast<size_t>(kStored); ++i) {
+    SCOPED_TRACE(came[i].thing->GetDebugName());
+    EXPECT_EQ(came[i].thing->mapFlags & kObjectFromVortex, 0);
+  }
 }

@@ -14,34 +14,12 @@
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/state/standins/leashstandin.h"
 #include "game/core/state/statemagic.h"
+#include "tests/game_player/fake_trail.h"
 #include "tests/game_player/hand_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace handtest {
 namespace {
-
-// The trail as the dispatch sees it: the gestures "drawn" are set by the test
-// and the trail forgets them when it is emptied.
-class FakeTrail : public GestureRecogniser {
- public:
-  void Reset() override {
-    drawn.clear();
-    points = 0;
-    ++resets;
-  }
-  void AddPoint(const TW3DVector&, int32_t, int32_t) override { ++points; }
-  void AddScreenPoint(int32_t, int32_t) override { ++points; }
-  int32_t Count() override { return points; }
-  bool IsRecognised(int32_t gesture) override { return drawn.count(gesture) != 0; }
-  bool ResultPlace(int32_t, TW3DVector* place, float* size) override {
-    *place = TW3DVector{static_cast<float>(places), 0.0f, 0.0f};
-    *size = 1.0f;
-    ++places;
-    return true;
-  }
-  std::set<int32_t> drawn;
-  int32_t points = 0, resets = 0, places = 0;
-};
 
 class FakeNeighbours : public MagicStandIn,
                        public NoLocalControl,

@@ -14,7 +14,16 @@
 namespace handtest {
 namespace {
 
-class InterfaceHandlers : public HandSession {};
+class InterfaceHandlers : public HandSession {
+ protected:
+  // A command of player one's naming the thing, run at once.
+  void Send(uint8_t code, Object* thing) {
+    CommandRecord r;
+    r.SetCode(code);
+    r.SetObject(thing);
+    game->dispatcher.Dispatch(r, 0);
+  }
+};
 
 // Counts the lock operations the interface asks of the rock, in order.
 std::vector<std::string> g_calls;
@@ -31,27 +40,21 @@ TEST_F(InterfaceHandlers, LockAndUnlockAskTheThingAndTheStatusDropsALockTheThing
   rockOps_.onUnlock = [](Object*, GInterfaceStatus*) { return LockStep("unlock"); };
   rockOps_.endLockedApply = [](Object*, GInterfaceStatus*) { return LockStep("endApply") + 6; };
   rockOps_.keepsLock = [](Object*, GInterfaceStatus*) { return g_keepsLock; };
-  auto send = [&](uint8_t code, Object* thing) {
-    CommandRecord r;
-    r.SetCode(code);
-    r.SetObject(thing);
-    game->dispatcher.Dispatch(r, 0);
-  };
-  send(27, rock);
+  Send(27, rock);
   EXPECT_EQ(face->Status()->LockedObject(), rock);
   EXPECT_NE(rock->mapFlags & kHandFlagLocked, 0);
   // A second lock of a locked thing is refused and asks nothing.
-  send(27, rock);
+  Send(27, rock);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"lock"}));
   EXPECT_EQ(shared->OnEndLockedApply(rock, 9), 7);
-  send(28, rock);
+  Send(28, rock);
   EXPECT_EQ(face->Status()->LockedObject(), nullptr);
   EXPECT_EQ(rock->mapFlags & kHandFlagLocked, 0);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"lock", "endApply", "unlock"}));
 
   // Kept while the thing keeps it; dropped at the status's next turn once
   // it does not.
-  send(27, rock);
+  Send(27, rock);
   UpdateAllStatuses();
   EXPECT_EQ(face->Status()->LockedObject(), rock);
   g_keepsLock = 0;
@@ -88,17 +91,11 @@ TEST_F(InterfaceHandlers, PickUpAsksTheThingAndTheTakingRaisesAReaction) {
 // hand's earlier ones that nobody reacts to, so a hand that picks things up
 // all game keeps one; one a living still reacts to stays until it leaves it.
 TEST_F(InterfaceHandlers, APickUpClearsTheHandsEarlierPickUpsThatNobodyWatches) {
-  auto send = [&](uint8_t code, Object* thing) {
-    CommandRecord r;
-    r.SetCode(code);
-    r.SetObject(thing);
-    game->dispatcher.Dispatch(r, 0);
-  };
   control.Detach();
   GInterfaceStatus* hand = shared->Status();
   const auto pickUp = [&]() {
-    send(29, nullptr);
-    send(19, a);
+    Send(29, nullptr);
+    Send(19, a);
     EXPECT_EQ(hand->GetHeldObject(), a);
     Reaction* made = Reaction::FindFor(hand, 16);
     EXPECT_NE(made, nullptr);
@@ -135,35 +132,29 @@ struct ToldDriver final : InterfaceDriver {
 TEST_F(InterfaceHandlers, TheSharedInterfaceRunsItsCommandsUndrivenAndTellsADriverWhatTheyCameTo) {
   using E = InterfaceEvent;
   using Told = std::tuple<E, Object*, int32_t>;
-  auto send = [&](uint8_t code, Object* thing) {
-    CommandRecord r;
-    r.SetCode(code);
-    r.SetObject(thing);
-    game->dispatcher.Dispatch(r, 0);
-  };
   control.Detach();
   ASSERT_EQ(shared->Driver(), nullptr);
-  send(19, a);
+  Send(19, a);
   EXPECT_EQ(shared->Status()->GetHeldObject(), a) << "taken with no controller";
-  send(29, nullptr);
+  Send(29, nullptr);
   EXPECT_EQ(shared->Status()->GetHeldObject(), nullptr) << "and put down";
 
   ToldDriver driver;
   shared->SetDriver(&driver);
-  send(19, b);
+  Send(19, b);
   EXPECT_EQ(driver.told, (std::vector<Told>{{E::kCommandCarried, nullptr, 0},
                                             {E::kTrailEmptied, nullptr, 0},
                                             {E::kHeldTaken, b, 0},
                                             {E::kPickedUp, b, 0}}));
   driver.told.clear();
-  send(19, a);
+  Send(19, a);
   EXPECT_EQ(driver.told, (std::vector<Told>{{E::kCommandCarried, nullptr, 0}, {E::kAbandoned, nullptr, 0}}))
       << "the hand is full";
   driver.told.clear();
-  send(32, rock);
+  Send(32, rock);
   EXPECT_EQ(driver.told, (std::vector<Told>{{E::kCommandCarried, nullptr, 0}, {E::kInteracted, rock, 0}}));
   driver.told.clear();
-  send(29, nullptr);
+  Send(29, nullptr);
   EXPECT_EQ(driver.told, (std::vector<Told>{{E::kCommandCarried, nullptr, 0},
                                             {E::kTrailEmptied, nullptr, 0},
                                             {E::kHeldLetGo, b, 0}}));

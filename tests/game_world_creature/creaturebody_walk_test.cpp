@@ -17,6 +17,8 @@
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/state/standins/nohelp.h"
+#include "game/world/creature/creatureactionsownbody.h"
+#include "game/world/creature/creaturebelief.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/magic/spellshield.h"
 #include "game/world/routeplan.h"
@@ -198,6 +200,55 @@ TEST_F(CreatureWalk, TheCreaturePicksAThingUpAndPutsItDown) {
   crate->position.ToWorld(&where);
   const float dx = where.x - body.position.x, dz = where.z - body.position.z;
   EXPECT_LT(std::sqrt(dx * dx + dz * dz), 3.0f * body.GetWorldHalfLength() + 5.0f);
+}
+
+// A stomp on a crate: the four stomps' foot points span the reach to the two
+// sides and in depth, so the foot can be aimed at a thing within it (where the
+// creature stands, or from a spot it walks to first). The action completes,
+// also when the blow on its last step puts a crate with no life left out of
+// the game.
+TEST_F(CreatureWalk, TheCreatureStompsOnAThingAndCompletesWhenItIsGone) {
+  CreatureBody& body = creature_->body;
+  body.UpdateStompPoints();
+  const auto& foot = body.stompPoint;  // near 116 and 115, far 114 and 113
+  EXPECT_GT(std::fabs(foot[0].x - foot[1].x), 0.1f) << "the near stomps come down on one spot";
+  EXPECT_GT(std::fabs(foot[2].x - foot[3].x), 0.1f) << "the far stomps come down on one spot";
+  EXPECT_GT(std::fabs(foot[2].z + foot[3].z - foot[0].z - foot[1].z), 0.2f) << "the far stomps reach no farther";
+  TW3DVector mean{0.0f, 0.0f, 0.0f};
+  for (const TW3DVector& p : foot) {
+    mean.x += p.x * body.worldScale * 0.25f;
+    mean.z += p.z * body.worldScale * 0.25f;
+  }
+  const struct {
+    const char* what;
+    float farther;  // beyond where the stomps' middle comes down
+    bool spent;     // the crate has no life left: the blow ends it
+  } cases[] = {{"within reach", 0.0f, false}, {"a walk off", 25.0f, false}, {"spent, within reach", 0.0f, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const float s = std::sin(body.heading), c = std::cos(body.heading);
+    TW3DVector spot{body.position.x + c * mean.x - s * mean.z, 0.0f, body.position.z + c * mean.z + s * mean.x};
+    spot.x += k.farther;
+    MobileObject* crate =
+        MobileObject::Create(MapCoords::FromWorldWithHeight(spot), &MobileObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
+    ASSERT_NE(crate, nullptr);
+    ASSERT_EQ(crate->IsInMap(), 1);
+    if (k.spent) crate->SetLife(0.0f);
+    creature_->completedAction = -1;
+    CreatureSubAction stomp;
+    stomp.kind = kSubActionStomp;
+    stomp.object = crate;
+    ASSERT_TRUE(creature_->agenda.Add(stomp));
+    // Each turn the mind lets go of things gone from the game first, as in
+    // the creature's own turn.
+    for (int i = 0; i < 600 && creature_->completedAction == -1 && creature_->agenda.count != 0; ++i) {
+      CreatureForgetRemovedThings(creature_);
+      Turn();
+    }
+    EXPECT_EQ(creature_->completedAction, creature_->mind.plan.action) << "the stomp did not complete";
+    EXPECT_EQ(crate->IsActive(), k.spent ? 0 : 1);
+    if (!k.spent) crate->Remove(false);
+  }
 }
 
 TEST_F(CreatureWalk, AStopEndsTheWalkTheActionAndTheRunsFlags) {

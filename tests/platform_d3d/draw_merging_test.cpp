@@ -1,6 +1,7 @@
 // Consecutive draws under the same states go to GL as one: the pixels are
 // those of the separate draws, and whatever changes what a waiting draw
 // would show draws it first.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -226,6 +227,68 @@ TEST_F(DrawMergingTest, MergedFrameEqualsTheSeparateDrawsBitForBit) {
   EXPECT_EQ(separateCalls, 10u);
   // Steps 0-2, steps 3-5, the depth-only draw, the next, the large draws apart.
   EXPECT_EQ(mergedCalls, 6u);
+}
+
+// The batches are written into GL's own buffers one after another: frames
+// of batches that take more than the buffers' stores hold (so that they
+// start new stores), a batch of more indices than a batch has room for, and
+// a vertex-buffer draw between batches each show their own vertices, never
+// an earlier batch's left in the buffers.
+TEST_F(DrawMergingTest, BatchesWrittenIntoGLsBuffersInTurnShowTheirOwnVertices) {
+  // A large vertex array whose only triangles use its last four vertices,
+  // and a quad drawn with its two triangles repeated many times.
+  constexpr std::uint32_t kLarge = 60000;
+  auto large = [](float x0, float x1, std::uint32_t colour) {
+    std::vector<TLVertex> v(kLarge, TLVertex{});
+    const std::vector<TLVertex> q = Quad(x0, 0, x1, 32, 0.5F, colour);
+    std::copy(q.begin(), q.end(), v.end() - 4);
+    return v;
+  };
+  const std::uint16_t bigIndices[6] = {kLarge - 4, kLarge - 3, kLarge - 2, kLarge - 4, kLarge - 2, kLarge - 1};
+  std::vector<std::uint16_t> repeated;
+  for (int i = 0; i < 40000; ++i) repeated.insert(repeated.end(), {0, 1, 2, 0, 2, 3});  // 240,000 indices
+  std::unique_ptr<VertexBuffer> buffer = Device::CreateVertexBuffer(kFvfVertex, 4);
+  ASSERT_NE(buffer, nullptr);
+  device_->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+  device_->SetTextureStageState(0, TSS_COLORARG1, TA_DIFFUSE);
+  const std::uint32_t colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+  const std::uint16_t shown[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+  // 2.4 MB of vertices a batch: twelve frames of two pass any store's size.
+  for (int frame = 0; frame < 12; ++frame) {
+    SCOPED_TRACE(frame);
+    const int a = frame % 4, b = (frame + 1) % 4, c = (frame + 2) % 4;
+    ASSERT_EQ(device_->Clear(kClearTarget | kClearZBuffer, 0xFF000000u, 1.0F, 0), D3D_OK);
+    const std::vector<TLVertex> left = large(0, 32, colours[a]), right = large(32, 64, colours[b]);
+    ASSERT_EQ(device_->DrawIndexedPrimitive(kTriangleList, kFvfTLVertex, left.data(), kLarge, bigIndices, 6), D3D_OK);
+    if (frame % 3 == 1) {
+      // An untransformed draw off the screen between the two batches.
+      void* data = nullptr;
+      ASSERT_EQ(buffer->Lock(&data, nullptr), D3D_OK);
+      std::memset(data, 0, 4 * 32);
+      ASSERT_EQ(buffer->Unlock(), D3D_OK);
+      const std::uint16_t none[3] = {0, 1, 2};
+      ASSERT_EQ(device_->DrawIndexedPrimitiveVB(kTriangleList, *buffer, 0, 4, none, 3), D3D_OK);
+    }
+    // 60,000 vertices more do not join the batch: a batch of its own.
+    ASSERT_EQ(device_->DrawIndexedPrimitive(kTriangleList, kFvfTLVertex, right.data(), kLarge, bigIndices, 6),
+              D3D_OK);
+    // Two draws of 240,000 indices each: more than one batch holds.
+    const std::vector<TLVertex> top = Quad(0, 32, 32, 64, 0.5F, colours[c]);
+    const std::vector<TLVertex> bottom = Quad(32, 32, 64, 64, 0.5F, colours[a]);
+    const auto count = static_cast<std::uint32_t>(repeated.size());
+    Pixels();  // what came before drawn
+    const std::uint64_t calls = DeviceDrawCalls();
+    ASSERT_EQ(device_->DrawIndexedPrimitive(kTriangleList, kFvfTLVertex, top.data(), 4, repeated.data(), count),
+              D3D_OK);
+    ASSERT_EQ(device_->DrawIndexedPrimitive(kTriangleList, kFvfTLVertex, bottom.data(), 4, repeated.data(), count),
+              D3D_OK);
+    Pixels();
+    EXPECT_EQ(DeviceDrawCalls() - calls, 2u) << "the second draw joined a batch without room for its indices";
+    EXPECT_EQ(PixelAt(8, 8), shown[a]);
+    EXPECT_EQ(PixelAt(40, 8), shown[b]);
+    EXPECT_EQ(PixelAt(8, 40), shown[c]);
+    EXPECT_EQ(PixelAt(40, 40), shown[a]);
+  }
 }
 
 // With specular on, draws whose specular colour is black everywhere run a

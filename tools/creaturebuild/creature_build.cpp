@@ -189,6 +189,20 @@ TW3DJointAnim SlotAnimation(const CreatureSource& source, const std::vector<TW3D
       Swing(rot, k.upperR, 2, side * 0.4F * t);
     });
   }
+  if (id >= 113 && id <= 116) {
+    // The four stomps end with the right foot at the corners of the stomp's
+    // blend, as the reaches do with the hand: 116 and 115 near, 114 and 113
+    // far, each pair to the two sides of the body. Feet that all came down
+    // on one spot would leave the blend no depth, and no stomp could be aimed.
+    const int n = id - 113;
+    const float side = n % 2 == 0 ? 1.0F : -1.0F;
+    const float far = n <= 1 ? 1.0F : 0.0F;
+    return MakeAnim(offsets, frames, duration, cyclic, [&](float t, TW3DJointTriple* rot, TW3DJointTriple*) {
+      Swing(rot, k.thighR, 0, -(0.4F + 0.5F * far) * t);
+      Swing(rot, k.thighR, 2, side * 0.3F * t);
+      Swing(rot, k.spine, 0, 0.1F * far * t);
+    });
+  }
   if (id >= 85 && id <= 86) {
     // The hold and take end with the hand at places of their own.
     const int n = id - 81;

@@ -16,7 +16,20 @@ namespace effectbuild {
 
 namespace {
 
+// A file that already holds the bytes is left as it is, so that a build that
+// changes no effect touches nothing a running game or a test copying the
+// world reads.
+bool HoldsAlready(const fs::path& path, const void* data, std::size_t size) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) != size || ec) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::string held(size, '\0');
+  if (!in.read(held.data(), static_cast<std::streamsize>(size))) return size == 0;
+  return std::equal(held.begin(), held.end(), static_cast<const char*>(data));
+}
+
 bool WriteWhole(const fs::path& path, const void* data, std::size_t size) {
+  if (HoldsAlready(path, data, size)) return true;
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   const fs::path temp = path.string() + ".tmp";

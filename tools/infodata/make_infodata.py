@@ -402,6 +402,7 @@ def tribe_names(parts, extra):
 ABODES = ["TOWN_CENTRE", "HUT", "HOUSE", "LONG_HOUSE", "STORE", "WORKSHOP", "NURSERY",
           "GRAVEYARD", "WONDER", "SHRINE", "WELL", "DOCK", "BARN", "MARKET", "TOWER", "GATE"]
 # Seven jobs a tribe (kind = 7 x tribe + job), then the kinds of no tribe.
+VILLAGER_OBJECT_TYPE = 5
 VILLAGERS = ["HOUSEWIFE", "FORESTER", "FISHERMAN", "FARMER", "SHEPHERD", "LEADER", "TRADER"]
 TRIBELESS_VILLAGERS = ["WANDERER", "HERMIT", "PEDLAR", "PILGRIM", "MINSTREL", "TINKER", "SEER",
                        "HUNTER", "SAILOR", "POET", "HEALER", "MASON", "SMITH", "WEAVER", "POTTER",
@@ -2394,6 +2395,11 @@ def value(section, entry, index, name, width, kind, enum, block, family):
         # knows a creature it locks on.
         if section == "DETAIL_CREATURE_INFO":
             return "1"
+        # Every villager is a living of info type 5, of every tribe and job
+        # alike: a mobile-list type (where reactions, heals and searches for
+        # people look) that no creature or animal kind shares.
+        if section == "DETAIL_VILLAGER_INFO":
+            return str(VILLAGER_OBJECT_TYPE)
         return str(index)
     if name == "AbodeKind":
         # The kinds the abode factory makes a class of its own for; the others

@@ -120,6 +120,9 @@ class GSpellSeedInfo : public GObjectInfo {
   VELDMARK_INFO_LEVEL(GObjectInfo, 144)
   GBaseInfo* GetTable(int32_t* count) override;
   int32_t GetMeshIndex() override { return own.I32(64); }
+  // The row's two gestures (0 none): the first opens the icon selection its
+  // family shares, the second is the spell's own.
+  int32_t Gesture(bool second) const { return own.I32(second ? 4 : 0); }
   // The seed's spell stays where it was cast (0: it follows the hand).
   int32_t KeepsSpellInPlace() const { return own.I32(16); }
   // The seed may be cast at an object.

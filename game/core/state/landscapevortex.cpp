@@ -25,6 +25,7 @@
 #include "game/world/landload.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/script/scriptthings.h"
 #include "game/world/things/living.h"
 
 namespace {
@@ -34,6 +35,11 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kCellUnits = 10.0f;
 constexpr float kMapPerUnit = 6553.6f;
 constexpr char kStoreName[] = "vortex.txt";
+// The resource kinds whose amounts an out-vortex counts as it throws out.
+constexpr int32_t kFoodKind = 0;
+constexpr int32_t kWoodKind = 1;
+// The disciple role of a villager that follows its group.
+constexpr int32_t kFollowGroupRole = 12;
 // The in-vortex's pull: the effect file of the objects' mover, and the
 // answer of an effect that has finished.
 constexpr int32_t kPullEffect = 76;
@@ -503,6 +509,8 @@ void LandscapeVortexOut::Step() {
     thing = dynamic_cast<Object*>(made);
     if (thing == nullptr) return;
     ++counters[0];
+    counters[1] += static_cast<int32_t>(thing->GetResourceOfKind(kWoodKind));
+    counters[2] += static_cast<int32_t>(thing->GetResourceOfKind(kFoodKind));
     if (dynamic_cast<Villager*>(thing) != nullptr) ++counters[3];
   } else {
     if (counters[3] >= kMaxPeople) return;
@@ -528,6 +536,7 @@ void LandscapeVortexOut::Emit(Object* thing, float heading) {
       if (v->town != nullptr && v->town != home) v->town->RemoveVillager(v);
       home->AddVillager(v);
     }
+    JoinGroup(v);
   } else if (auto* animal = dynamic_cast<Animal*>(thing)) {
     JoinFlock(animal);
     // A dove flies off by itself: it is neither tracked nor thrown.
@@ -535,6 +544,19 @@ void LandscapeVortexOut::Emit(Object* thing, float heading) {
   }
   emitted.push_back(thing);
   ThrowOut(thing, heading, 1.0f);
+  thing->mapFlags = static_cast<uint16_t>(thing->mapFlags | kObjectFromVortex);
+}
+
+void LandscapeVortexOut::JoinGroup(Villager* villager) {
+  // The group a script gave the vortex takes the villager in as a disciple
+  // who follows it; a group the scripts hold keeps its new member under
+  // their control too.
+  auto* members = dynamic_cast<Flock*>(group);
+  if (members == nullptr) return;
+  villager->SetDisciple(kFollowGroupRole, 0);
+  members->AddMember(villager);
+  if ((members->mapFlags & kMapFlagScriptHeld) != 0)
+    villager->mapFlags = static_cast<uint16_t>(villager->mapFlags | kMapFlagScripted);
 }
 
 void LandscapeVortexOut::JoinFlock(Animal* animal) {
@@ -576,6 +598,9 @@ void LandscapeVortexOut::Remove(bool deleteNow) {
     store = nullptr;
     if (!IsRemoved(s)) s->Remove(deleteNow);
   }
+  // What it threw out is an ordinary thing again.
+  for (Object* o : emitted)
+    if (!IsRemoved(o)) o->mapFlags = static_cast<uint16_t>(o->mapFlags & ~kObjectFromVortex);
   emitted.clear();
   LandscapeVortex::Remove(deleteNow);
 }

@@ -20,10 +20,12 @@
 
 #include "game/core/kernel/systems/vortexcapture.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/object.h"
 
 class GameArchive;
 class VortexSave;
 class Animal;
+class Villager;
 class LandscapeVortexIn;
 class LandscapeVortexOut;
 
@@ -33,6 +35,10 @@ inline constexpr int32_t kVortexKindVolcano = 2;
 // The object type the script host's containers and the hand read.
 inline constexpr int32_t kVortexObjectType = 23;
 inline constexpr int32_t kVortexMobileStaticRow = 12;
+// The object flag an out-vortex puts on what it throws out and takes off
+// when it goes: the protected flag, so a thing on its way out neither dies
+// nor is taken up by a hand while its vortex tracks it.
+inline constexpr uint16_t kObjectFromVortex = kObjectProtected;
 
 // The time curves, t seconds into the state.
 float VortexOpenness(int32_t state, float t);
@@ -160,6 +166,7 @@ class LandscapeVortexOut final : public LandscapeVortex {
 
  private:
   void JoinFlock(Animal* animal);
+  void JoinGroup(Villager* villager);
 };
 
 class LandscapeVortexVolc final : public LandscapeVortex {

@@ -1,11 +1,15 @@
 #include "game/core/state/statecreatures.h"
 
+#include <algorithm>
+
+#include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/creature/creaturefight.h"
 #include "game/world/things/physicsobject.h"
 
 namespace {
@@ -151,6 +155,27 @@ int32_t StateCreatures::CreatureQueuedFightMoves(int32_t player) {
 }
 
 bool StateCreatures::CreatureHasOpponent(int32_t player) { return CreatureFighting(player); }
+
+int32_t StateCreatures::CreatureSpellRows(int32_t player, int32_t* rows, int32_t* gestures, int32_t* spells,
+                                          int32_t room) {
+  Creature* c = AsCreatureThing(PlayerCreature(player));
+  if (c == nullptr || c->IsFighting() == 0 || room <= 0) return 0;
+  CreatureFightSpellRow found[kSpellSeedInfoCount];
+  const int32_t n = CreatureFightSpellRows(*c, found, std::min(room, kSpellSeedInfoCount));
+  for (int32_t i = 0; i < n; ++i) {
+    rows[i] = found[i].row;
+    gestures[i] = found[i].gesture;
+    spells[i] = found[i].spell;
+  }
+  return n;
+}
+
+// The row does not change the aim: every gesture's move, the fight gesture's
+// special strike (-1) and each spell, starts at the rear bone.
+bool StateCreatures::AimFightMove(int32_t player, int32_t /*row*/) {
+  Creature* c = AsCreatureThing(PlayerCreature(player));
+  return c != nullptr && c->IsFighting() != 0 && c->body.AddFightGestureAtOpponent();
+}
 
 void StateCreatures::TellCreaturesFlying(Object* thing) {
   Creature::CatchThrownObject(thing, PhysicsObject::FindForObject(thing));

@@ -5,9 +5,9 @@
 // creature's route planner state and budget, the deliberation switch, a
 // creature's speed levels, whether a creature is the local player's and
 // the removal of a player's creature, the chat lines a player's creature
-// hears, the deeds its mimicry notices and the scripted hand's feedback.
-// Every other answer is the stand-in's (CreatureStandIn): the minds,
-// fights and commands are not built yet.
+// hears, the deeds its mimicry notices, the scripted hand's feedback, and
+// the fight's moves, queue and spell gestures the interface sends. Every
+// other answer is the stand-in's (CreatureStandIn).
 // Contract: main (game) thread. GAME STATE: every answer is read from the
 // game's bound creature record and its creatures alike on every machine.
 // Made and installed by its game state, which it must not outlive.
@@ -82,6 +82,13 @@ class StateCreatures final : public CreatureStandIn {
   bool CreatureFighting(int32_t player) override;
   int32_t CreatureQueuedFightMoves(int32_t player) override;
   bool CreatureHasOpponent(int32_t player) override;
+  // The spell gestures of the player's fighting creature: the spell-seed
+  // rows it can cast and knows (CreatureFightSpellRows), and the aim of a
+  // gesture's move at the opponent (LOCAL: a line of the gesture list the
+  // controlling player sees; the move itself is the command every machine
+  // runs). No rows and no aim while the creature is not fighting.
+  int32_t CreatureSpellRows(int32_t player, int32_t* rows, int32_t* gestures, int32_t* spells, int32_t room) override;
+  bool AimFightMove(int32_t player, int32_t row) override;
   // Every creature that can catch the flying thing plans to.
   void TellCreaturesFlying(Object* thing) override;
   // A hand's gift: its player and what it holds.

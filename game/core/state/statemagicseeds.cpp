@@ -280,5 +280,5 @@ int32_t StateMagic::SeedSpellKind(Object* held, int32_t /*chosenGesture*/) {
 
 int32_t StateMagic::SeedGesture(int32_t seed, bool second) {
   GSpellSeedInfo* row = seedinfo::Row(seed);
-  return row != nullptr ? row->own.I32(second ? 4 : 0) : 0;
+  return row != nullptr ? row->Gesture(second) : 0;
 }

@@ -293,6 +293,10 @@ class CreatureBody : public TW3DBodyCore {
   void SetLastMoveHold(int32_t ms);
   void AddFightGesture(int32_t kind, const TW3DVector& point);
   void AddFightGestureLine(const TW3DVector& a, const TW3DVector& b);
+  // LOCAL: a gesture's move aimed from the rear bone at the opponent's, a
+  // line of the gesture list; false (nothing added) without an opponent or
+  // when either body has no rear bone to aim from.
+  bool AddFightGestureAtOpponent();
   // LOCAL: the gestures' markers for the eye (the interface's drag fraction
   // moves a line gesture's point towards its second end).
   std::vector<CreatureFightMarker> DrawFightGestures(const TW3DVector& eye, float dragFraction);

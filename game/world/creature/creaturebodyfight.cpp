@@ -114,6 +114,9 @@ bool SegmentHitsPose(const CreatureBody& target, const TW3DVector& from, const T
 int CreatureBody::StartFight(CreatureBody* opponent, const TW3DVector& centre, float radius) {
   if (isCarried != 0 || (creature_ != nullptr && creature_->carriedBy != nullptr)) return 0;
   if (TW3DBodyCore::StartFight(opponent, centre, radius) == 0) return 0;
+  // Each fight starts with its spell energy whole: nothing else refills it,
+  // and what one fight spent would otherwise leave every later fight short.
+  if (creature_ != nullptr) creature_->casting.fightSpellEnergy = 1.0f;
   fight.queueCount = 0;
   fight.gestures.clear();
   fight.plainMoveQueued = 0;
@@ -459,6 +462,23 @@ void CreatureBody::AddFightGestureLine(const TW3DVector& a, const TW3DVector& b)
   g.a = a;
   g.b = b;
   fight.gestures.push_back(g);
+}
+
+bool CreatureBody::AddFightGestureAtOpponent() {
+  CreatureBody* opponent = Opponent();
+  const auto hasRear = [](const CreatureBody& b) {
+    return b.keys.anus >= 0 && b.keys.anus < static_cast<int32_t>(b.GetBoneMatrices().size());
+  };
+  if (opponent == nullptr || !hasRear(*this) || !hasRear(*opponent)) return false;
+  // Each end across, up and along the body's z axis from its position, as
+  // the list's drawing turns it back into the world.
+  const auto inFrame = [this](const TW3DVector& world) {
+    TW3DVector v{0.0f, world.y - position.y, 0.0f};
+    BodyFrame(heading, world.x - position.x, world.z - position.z, &v.x, &v.z);
+    return v;
+  };
+  AddFightGestureLine(inFrame(GetArsePosition()), inFrame(opponent->GetArsePosition()));
+  return true;
 }
 
 uint32_t CreatureFightGestureColour(int32_t index, int32_t capacity) {

@@ -151,6 +151,19 @@ void CreatureReactAtWinner(Creature& winner);
 // creature takes nothing.
 void CreatureCastFightSpell(Creature& caster, Creature* opponent, int32_t effectIndex);
 
+// ---- the controlling player's spell gestures (creaturefightsupport.cpp) ----
+// A spell-seed row the creature can cast in a fight: the row, its spell's
+// own gesture and its main spell (the spell move's effect index).
+struct CreatureFightSpellRow {
+  int32_t row = -1;
+  int32_t gesture = 0;
+  int32_t spell = 0;
+};
+// The rows in row order whose main spell is a magic type of the creature
+// magic table in use (1..41) that this creature knows, each with a gesture
+// of its own; at most `room` of them written.
+int32_t CreatureFightSpellRows(const Creature& c, CreatureFightSpellRow* out, int32_t room);
+
 // ---- impacts and gifts (creatureimpacts.cpp, creaturefightsupport.cpp) ----
 // The catch animation's reach along the body's z axis (mesh units; forward
 // is negative).

@@ -3,6 +3,7 @@
 // colours, the winner's reaction and the spell moves.
 #include <cstdint>
 
+#include "game/core/balance/inforecords_creature.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameworldstate.h"
@@ -11,6 +12,7 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturefight.h"
+#include "game/world/creature/creaturelearning.h"
 
 namespace {
 
@@ -58,8 +60,9 @@ void CreatureReactAtWinner(Creature& winner) {
 }
 
 // Stand-in: the creature keeps no arena record that asks for a spell icon, so no arena spell icon is used up
-// by a spell move (the icons come back from saved games only). Replaced by: the arena's spell icons for the
-// fighters' spell moves.
+// by a spell move: the arena keeps no list of icons (its highlight of one does nothing), nothing makes an icon
+// (they come back from saved games only) and an icon has no operation that uses it up. Replaced by: the
+// arena's spell icons for the fighters' spell moves.
 void CreatureCastFightSpell(Creature& caster, Creature* opponent, int32_t effectIndex) {
   if (effectIndex < 0 || effectIndex >= kMagicEffectInfoCount) return;
   const GMagicEffectInfo& row = MagicEffectInfoTable()[effectIndex];
@@ -71,6 +74,20 @@ void CreatureCastFightSpell(Creature& caster, Creature* opponent, int32_t effect
   // The body's own cast: the creature's cast at a thing, with its fight's
   // spell energy, its practice, its strength left and its cost.
   if (target != nullptr) caster.CastMagicAtObject(effectIndex, target, 2.0f, 0);
+}
+
+int32_t CreatureFightSpellRows(const Creature& c, CreatureFightSpellRow* out, int32_t room) {
+  int32_t n = 0;
+  for (int32_t row = 0; row < kSpellSeedInfoCount && n < room; ++row) {
+    const GSpellSeedInfo& seed = SpellSeedInfoTable()[row];
+    const int32_t spell = seed.MainMagicType();
+    const int32_t gesture = seed.Gesture(true);
+    if (spell <= 0 || spell >= CreatureActionsKnownAbout::kMagicTypes || gesture <= 0) continue;
+    const auto& magicRow = static_cast<CreatureActionKnownAboutEntry&>(CreatureMagicActionKnownAboutTable()[spell]);
+    if (magicRow.own.I32(learningbalance::kKnownInUse) == 0 || !c.mind.learning.known.IsKnown(1, spell)) continue;
+    out[n++] = CreatureFightSpellRow{row, gesture, spell};
+  }
+  return n;
 }
 
 float CreatureCatchReach(Creature& c) {

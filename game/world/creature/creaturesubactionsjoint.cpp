@@ -71,6 +71,11 @@ int32_t SubStompUpdate(Creature& c) {
         thing->Remove(false);
         c.mind.desires.satisfied = 1;
       }
+      // A thing the blow put out of the game (removed above, or ended by
+      // the blow itself) is let go by this step: the queue ends an action
+      // whose steps still name a thing gone from the game, and this step
+      // has done what it set out to do.
+      if (thing->IsActive() == 0) CurrentSlot(c).object = nullptr;
     }
     return SUB_STATE_CONTINUE;
   }

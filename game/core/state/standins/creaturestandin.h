@@ -108,7 +108,7 @@ class CreatureStandIn : public CreatureSystem {
                                     int32_t /*room*/) override {
     return 0;
   }
-  bool AimFightMove(int32_t /*player*/, int32_t /*row*/) override { return true; }
+  bool AimFightMove(int32_t /*player*/, int32_t /*row*/) override { return false; }
   void CreatureStatus(GameThingWithPos* /*creature*/, float* life, float* first, float* second) override {
     *life = 1.0f;
     *first = 0.0f;

@@ -10,7 +10,7 @@
 // point); icons allowed, push-scrolling allowed, the hand in influence; no locked target, pick, hint or
 // force effect; the pointer at (320, 240), never held, no front-end pointer; no totem move or uprooting
 // sent, no force device, no session's hand orientation; a gesture drawn at a place (a script's or a gesture
-// chest's) draws nothing, the drawn game's control keeping this empty one.
+// chest's) draws nothing.
 class NoLocalControl : public LocalControl {
  public:
   InterfaceHand* LocalHand() override { return nullptr; }
