@@ -184,6 +184,18 @@ constexpr const char* kLiftRefused = "its Pickup step is refused by the thing it
 // none of them.
 constexpr const char* kTakesNoHandfulOfAPit =
     "its CreatePickUpThenRemove step makes no handful of the other town's storage pit, and fails";
+// The explosion and the lightning storm cost more than a creature of this
+// one's young size and strength can afford (their cost is 1.2 and 0.9 of
+// what it can give, and a cast needs less than 0.85 of it, less its
+// exhaustion): the cast is refused.
+constexpr const char* kCostsMoreThanItCanAfford =
+    "its CastSpellAtObject step is refused: the miracle costs more than this young creature can afford";
+// The rows that take a handful from their target (a container, a field)
+// take none from the creature itself; the step that fails follows the one
+// that clears the object to act on, which the row ends on.
+constexpr const char* kAimedAtItselfTakesNoHandful =
+    "aimed at the creature itself: past its ClearObjectToActOn step, the CreatePickUpThenRemove after it takes no "
+    "handful from the creature, and fails";
 // The walk to where the hand would meet the thing is planned again to that
 // spot, which lies inside a circle the creature's routes keep out of (a tree
 // or building by the thing): that route search gives up, the walk ends where
@@ -209,25 +221,23 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {18, kStompSpotUnreached},
       {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails"},
       {30, "no tree of the land is tall enough to eat from, so no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {31, "its CreatePickUpThenRemove step fails here"},
-      {32, "its ThrowInPile step finds the tree it threw deleted, and fails"},
+      {31, "its CreatePickUpThenRemove step takes the whole of the food pot that is its second object: the emptied pot "
+           "leaves the game, and the plan that named it ends (\"Object deleted\")"},
+      {32, "its ThrowInPile step: the wood it threw lands in the storage pit and leaves the game, and the plan that named "
+           "it as its second object ends (\"Object deleted\") before the throw's end"},
       {33, "its CreatePickUpThenRemove step finds the pile of magic wood it takes a handful of deleted, and fails"},
       {35, "the repair done, its DestroyObject step past its final step finds the tree it carried already gone, and fails"},
       {36, kQueuesNothing},
       {41, kTooFewDancers},
-      {47, "its CastSpellAtObject step fails here"},
+      {47, kCostsMoreThanItCanAfford},
       {53, kQueuesNothing},
-      {58, "its CastSpellAtPos step fails here"},
-      {66, "its ClearObjectToActOn step fails here"},
-      {67, "its Discard step finds nothing in the hand"},
+      {66, kAimedAtItselfTakesNoHandful},
       {70, "its RunAwayFromPlayer step runs from the owner's hand, which no turn here moves from the map's corner: "
            "the place it would flee to lies by that corner, where no route leads, and it fails"},
       {83, "no thing is a building material (a rock that is a tree as well), so no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {93, kQueuesNothing},
-      {94, "its CreatePickUpThenRemove step fails here"},
-      {95, "its CastSpellAtObject step fails here"},
-      {101, "its CastSpellAtObject step fails here"},
-      {102, "its CastSpellAtObject step fails here"},
+      {94, "aimed at the creature itself: its CreatePickUpThenRemove step takes no handful of fruit from it, and fails"},
+      {95, kCostsMoreThanItCanAfford},
       {105, kCreatureSpellGestureUntraced},
       {106, kCreatureSpellGestureUntraced},
       {107, kCreatureSpellGestureUntraced},
@@ -246,17 +256,18 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {120, kCreatureSpellGestureUntraced},
       {123, kQueuesNothing},
       {124, kQueuesNothing},
-      {127, "its CastSpellAtObject step fails here"},
-      {134, "its DoTeleport step fails here"},
-      {142, "its TurnToFaceOtherPlayersCamera step fails here"},
+      {127, kCostsMoreThanItCanAfford},
+      {134, "aimed at the creature itself, no teleport point: its DoTeleport step aborts (sending a creature through a "
+           "teleport point is a stand-in here)"},
+      {142, "its TurnToFaceOtherPlayersCamera step fails: no player's hand offers the creature anything (the row is "
+           "started by a hand's gift)"},
       {158, "the thing it acts on leaves the game on the MoveToPos step"},
       {159, "aimed at the creature itself: its Stomp step cannot stomp on the creature, and fails"},
       {180, kQueuesNothing},
       {181, "no thing of the land makes it high: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
-      {197, "its Throw step finds nothing in the hand"},
-      {221, "its IndividualAction step's Pickup finds what it would lift not in the map, and fails"},
+      {221, "past its Pickup step, the ThrowAtPos after it fails: the goal it would throw the ball at lies nearer "
+           "than a throw's least distance (two thirds of its height)"},
       {222, "its Stomp step's reach loses the ball before the foot comes down, and fails"},
-      {223, "its IndividualAction step fails here"},
       {224, "its IndividualAction step fails here"},
       {225, "its Stomp step kills the villager it fouls, which leaves the game, and the action ends on that step "
            "uncompleted: a plan whose thing is gone is given up"},
@@ -266,20 +277,17 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {247, "no thing answers yet whether it is a building site, so no plan of the spread has the target it needs: its plan is invalid and no step runs"},
       {249, "no thing answers yet whether it is a place to plant, so no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {254, kNoTargetAnswersYet},
-      {258, "its ClearObjectToActOn step fails here"},
+      {258, kAimedAtItselfTakesNoHandful},
       {262, "player one's town has no workshop on this land, so no plan of the spread has the target it needs: its plan is invalid and no step runs"},
       {263, kLiftRefused},
       {265, "player one's influence reaches every thing of the spread, so none may be stolen: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {266, "no thing of the spread is a rock it can lift: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {273, kHandsOverToItsOwnPlans},
       {274, kHandsOverToItsOwnPlans},
-      {275, "its HeldObjectAction step finds nothing in the hand"},
-      {276, "its Eat step finds nothing in the hand"},
-      {277, "its HeldObjectAction step fails here"},
       {282, kLiftRefused},
       {287, kNoTargetAnswersYet},
       {288, kTooFewDancers},
-      {289, kLiftRefused},
+      {289, "its Pickup step finds the villager it would carry home inside that home, out of the map, and fails"},
       {293, kTooFewDancers},
       {294, kTooFewDancers},
       {295, kTooFewDancers},
@@ -287,7 +295,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {307, kTakesNoHandfulOfAPit},
       {308, kTakesNoHandfulOfAPit},
       {309, kTooFewDancers},
-      {311, "its ConsiderActionCompleted step fails here"},
       {312, kGraspSpotWalledOff},
   };
   return rows;
