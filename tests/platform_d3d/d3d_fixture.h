@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -57,6 +58,15 @@ class DeviceTest : public ::testing::Test {
             {x1, y0, z, rhw, diffuse, 0, 1, 0},
             {x1, y1, z, rhw, diffuse, 0, 1, 1},
             {x0, y1, z, rhw, diffuse, 0, 0, 1}};
+  }
+  // `count` vertices whose only ones in use are the last four, the quad's:
+  // a vertex array too large to merge freely.
+  static std::vector<TLVertex> QuadAtEndOf(std::uint32_t count, float x0, float y0, float x1, float y1, float z,
+                                           std::uint32_t diffuse) {
+    std::vector<TLVertex> v(count, TLVertex{});
+    const std::vector<TLVertex> q = Quad(x0, y0, x1, y1, z, diffuse);
+    std::copy(q.begin(), q.end(), v.end() - 4);
+    return v;
   }
   int DrawQuad(const std::vector<TLVertex>& v) {
     static const std::uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};

@@ -173,10 +173,7 @@ TEST_F(DrawMergingTest, MergedFrameEqualsTheSeparateDrawsBitForBit) {
   // Large vertex arrays whose only triangles use their last four vertices.
   constexpr std::uint32_t kLarge = 40000;
   auto large = [](float x0, float x1, std::uint32_t colour) {
-    std::vector<TLVertex> v(kLarge, TLVertex{});
-    const std::vector<TLVertex> q = Quad(x0, 40, x1, 64, 0.25F, colour);
-    std::copy(q.begin(), q.end(), v.end() - 4);
-    return v;
+    return QuadAtEndOf(kLarge, x0, 40, x1, 64, 0.25F, colour);
   };
   const std::vector<TLVertex> big1 = large(0, 30, 0xFF00FFFFu), big2 = large(34, 64, 0xFFFFFF00u);
   const std::uint16_t bigIndices[6] = {kLarge - 4, kLarge - 3, kLarge - 2, kLarge - 4, kLarge - 2, kLarge - 1};
@@ -239,10 +236,7 @@ TEST_F(DrawMergingTest, BatchesWrittenIntoGLsBuffersInTurnShowTheirOwnVertices) 
   // and a quad drawn with its two triangles repeated many times.
   constexpr std::uint32_t kLarge = 60000;
   auto large = [](float x0, float x1, std::uint32_t colour) {
-    std::vector<TLVertex> v(kLarge, TLVertex{});
-    const std::vector<TLVertex> q = Quad(x0, 0, x1, 32, 0.5F, colour);
-    std::copy(q.begin(), q.end(), v.end() - 4);
-    return v;
+    return QuadAtEndOf(kLarge, x0, 0, x1, 32, 0.5F, colour);
   };
   const std::uint16_t bigIndices[6] = {kLarge - 4, kLarge - 3, kLarge - 2, kLarge - 4, kLarge - 2, kLarge - 1};
   std::vector<std::uint16_t> repeated;
