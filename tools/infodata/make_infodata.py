@@ -401,8 +401,9 @@ def tribe_names(parts, extra):
 
 ABODES = ["TOWN_CENTRE", "HUT", "HOUSE", "LONG_HOUSE", "STORE", "WORKSHOP", "NURSERY",
           "GRAVEYARD", "WONDER", "SHRINE", "WELL", "DOCK", "BARN", "MARKET", "TOWER", "GATE"]
-# Seven jobs a tribe (kind = 7 x tribe + job), then the kinds of no tribe.
+# The info type of every villager row (see the value of its first column).
 VILLAGER_OBJECT_TYPE = 5
+# Seven jobs a tribe (kind = 7 x tribe + job), then the kinds of no tribe.
 VILLAGERS = ["HOUSEWIFE", "FORESTER", "FISHERMAN", "FARMER", "SHEPHERD", "LEADER", "TRADER"]
 TRIBELESS_VILLAGERS = ["WANDERER", "HERMIT", "PEDLAR", "PILGRIM", "MINSTREL", "TINKER", "SEER",
                        "HUNTER", "SAILOR", "POET", "HEALER", "MASON", "SMITH", "WEAVER", "POTTER",

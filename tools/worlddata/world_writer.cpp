@@ -81,18 +81,22 @@ bool ReadFile(const fs::path& path, std::string* out) {
   return true;
 }
 
+// Whether the file at the path holds exactly these bytes.
+bool HoldsAlready(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::error_code ec;
+  std::string held;
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) != bytes.size() || ec || !ReadFile(path, &held))
+    return false;
+  return held.size() == bytes.size() && (bytes.empty() || std::memcmp(held.data(), bytes.data(), bytes.size()) == 0);
+}
+
 // Writes through a temporary file so that a failed write leaves no file, half
 // or temporary; false with the system's reason (a full disk says so). A file
 // that already holds the bytes is left as it is: a build that changes nothing
 // of it then touches nothing a running game or a test copying the world reads.
 bool WriteFileWhole(const fs::path& path, const std::vector<uint8_t>& bytes, std::string* why) {
+  if (HoldsAlready(path, bytes)) return true;
   std::error_code ec;
-  if (std::string held; fs::is_regular_file(path, ec) && fs::file_size(path, ec) == bytes.size() && !ec &&
-                        ReadFile(path, &held) && held.size() == bytes.size() &&
-                        std::equal(bytes.begin(), bytes.end(), held.begin(),
-                                   [](uint8_t b, char h) { return b == static_cast<uint8_t>(h); }))
-    return true;
-  ec.clear();
   fs::create_directories(path.parent_path(), ec);
   const fs::path temp = path.string() + ".tmp";
   int failure = 0;
