@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,9 +249,15 @@ class HandSession : public testsupport::GameHeapTest {
     return nullptr;
   }
 
+  // The session's own temporary folder.
+  const std::filesystem::path& Folder() {
+    if (!tmp_) tmp_.emplace("veldmark-hand");
+    return tmp_->Path();
+  }
+
   // ---- what every machine must agree on ----
   std::vector<uint8_t> StatusRecord() {
-    const std::string path = (tmp_.Path() / "status.sav").string();
+    const std::string path = (Folder() / "status.sav").string();
     {
       GameOSFile file;
       EXPECT_EQ(file.Open(path.c_str(), 0), TW_OK);
@@ -300,7 +307,10 @@ class HandSession : public testsupport::GameHeapTest {
   FlatLand land_;
   GLivingInfo living_;
   HandOperations rockOps_;
-  testsupport::TempDir tmp_{"veldmark-hand"};
+  // Made when a status record is first written, not with the fixture: a
+  // death test's child runs the fixture again and dies without unwinding,
+  // so a folder made up front would be left behind by every such case.
+  std::optional<testsupport::TempDir> tmp_;
 };
 
 }  // namespace handtest

@@ -162,7 +162,7 @@ TEST_F(InputSession, TwoProcessesPlayingTheSameRecordedInputAgreeAtEveryTurn) {
   EXPECT_NE(a->mapFlags & kHandFlagFlying, 0);
   ASSERT_GE(digests.size(), 10u);
 
-  const fs::path dir = tmp_.Path();
+  const fs::path dir = Folder();
   WriteInput(dir / "input.bin", script);
   std::vector<std::vector<std::vector<uint8_t>>> runs;
   for (int run = 0; run < 2; ++run) {

@@ -462,7 +462,7 @@ TEST_F(InterfaceSession, RecordedPacketsReplayInAFreshProcessToTheSameStatusReco
   Frames(2 * kFramesPerTurn);
   ASSERT_EQ(face->Status()->GetHeldObject(), a);
 
-  const fs::path dir = tmp_.Path();
+  const fs::path dir = Folder();
   WriteBlobs(dir / "packets.bin", FlattenTurns(packets));
   WriteBlobs(dir / "digests.bin", digests);
   const std::string self = testsupport::SelfCommand("", "InterfaceReplay.FromRecording");
