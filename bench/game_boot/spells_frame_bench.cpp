@@ -7,7 +7,10 @@
 // with rounds of the same view and turns with none; the spells' share of a
 // frame is the difference of the two rounds' frame times (the median round's
 // and the whole run's). The live atoms of the spells' effects are counted,
-// and the effects' sprites and mesh pieces drawn (each one draw).
+// and the effects' sprites and mesh pieces drawn. The same difference in
+// processor time, which the machine's other load leaves alone, parts the
+// spells' share into the game thread's (the effects' update and drawing, the
+// driver's front end) and the software rasteriser's workers'.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "bench/support/bench_world.h"
+#include "bench/support/processor_time.h"
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
 #include "game/boot/gameclock.h"
@@ -85,6 +89,8 @@ class SpellFrameTimer : public testsupport::FrameTestObserver {
     if (timing) {
       spritesAtStart = PSysDrawStatistics().spritesDrawn;
       meshesAtStart = PSysDrawStatistics().meshesDrawn;
+      threadAtStart = benchclock::ThreadSeconds();
+      processAtStart = benchclock::ProcessSeconds();
       start = Clock::now();
     }
   }
@@ -99,8 +105,12 @@ class SpellFrameTimer : public testsupport::FrameTestObserver {
     ++drawn;
     if (!timing) return;
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    const double thread = benchclock::ThreadSeconds() - threadAtStart;
+    const double workers = benchclock::ProcessSeconds() - processAtStart - thread;
     const bool withSpells = rounds % 2 == 0;
     (withSpells ? spellSeconds : quietSeconds) += s;
+    (withSpells ? spellThread : quietThread) += thread;
+    (withSpells ? spellWorkers : quietWorkers) += workers;
     roundSeconds += s;
     if (withSpells) {
       inFlight += Spell::Count();
@@ -150,6 +160,8 @@ class SpellFrameTimer : public testsupport::FrameTestObserver {
   int32_t next = 0;
   int64_t inFlight = 0, atoms = 0, sprites = 0, meshes = 0;
   int32_t spritesAtStart = 0, meshesAtStart = 0;
+  double threadAtStart = 0, processAtStart = 0;
+  double spellThread = 0, quietThread = 0, spellWorkers = 0, quietWorkers = 0;
   Clock::time_point start;
   double spellSeconds = 0, quietSeconds = 0, roundSeconds = 0;
   std::vector<double> spellRounds, quietRounds;
@@ -180,6 +192,8 @@ void BM_TwentySpellsInFlightDrawn(benchmark::State& state) {
   state.counters["frame ms without"] = 1000.0 * timer.quietSeconds / frames;
   state.counters["spells ms/frame"] = 1000.0 * (timer.spellSeconds - timer.quietSeconds) / frames;
   state.counters["spells ms/frame median round"] = 1000.0 * (Median(timer.spellRounds) - Median(timer.quietRounds));
+  state.counters["spells game thread cpu ms/frame"] = 1000.0 * (timer.spellThread - timer.quietThread) / frames;
+  state.counters["spells rasteriser cpu ms/frame"] = 1000.0 * (timer.spellWorkers - timer.quietWorkers) / frames;
   state.counters["spells in flight"] = static_cast<double>(timer.inFlight) / frames;
   state.counters["effect atoms"] = static_cast<double>(timer.atoms) / frames;
   // Each sprite and mesh piece is one draw of the renderer.

@@ -42,6 +42,7 @@
 
 #include "bench/support/bench_world.h"
 #include "bench/support/island_renderer.h"
+#include "bench/support/processor_time.h"
 #include "bench/support/village_view.h"
 #include "game/boot/bootstage.h"
 #include "game/boot/game.h"
@@ -76,15 +77,8 @@ int WholeFrames() {
 }
 const int kWholeFrames = WholeFrames();
 
-double ClockSeconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-double ThreadSeconds() { return ClockSeconds(CLOCK_THREAD_CPUTIME_ID); }
-// The whole process's processor time: the game thread's and the software
-// rasteriser's workers', which the machine's other load does not change.
-double ProcessSeconds() { return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+using benchclock::ProcessSeconds;
+using benchclock::ThreadSeconds;
 
 uint32_t g_now = 100000;
 uint32_t FakeTick() { return g_now; }

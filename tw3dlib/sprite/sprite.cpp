@@ -17,8 +17,10 @@ TW3DSprite::QueueFn gQueue = nullptr;
 // gives them the sheet cell and colours, and draws what survives clipping.
 void Submit(const TW3DSprite& s, const TW3DMatrix& m, const TW3DVector corners[4]) {
   TW3DBatch& batch = TW3DBatch::Get();
-  TW3DBatch::Begin(4);
-  TW3DBatch::Vertex* v = batch.Vertices();
+  const std::uint16_t first = tw3dsprite::TakeQuad(s);
+  const std::int32_t indicesBefore = batch.indexCount;
+  TW3DBatch::Vertex* v = batch.Vertices() + first;
+  std::int32_t* c = batch.codes + first;
   // A sheet needs a cell: 0 columns would divide by zero.
   const std::uint32_t columns = s.columns != 0 ? s.columns : 1;
   const std::uint32_t frame = s.flags & TW3DSprite::kFrameMask;
@@ -34,31 +36,48 @@ void Submit(const TW3DSprite& s, const TW3DMatrix& m, const TW3DVector corners[4
     v[k].y = p.y;
     v[k].z = 0.0f;
     v[k].rhw = p.z;
-    batch.codes[k] = TW3DBatch::ClassifyCamera(p.x, p.y, p.z);
-    if (batch.codes[k] == 0) TW3DBatch::ProjectInPlace(v[k]);
+    c[k] = TW3DBatch::ClassifyCamera(p.x, p.y, p.z);
+    if (c[k] == 0) TW3DBatch::ProjectInPlace(v[k]);
     v[k].u = u0 + kDu[k] * cell;
     v[k].v = v0 + kDv[k] * cell;
     v[k].diffuse = s.colour;
     v[k].specular = s.colour2;
   }
-  const std::int32_t* c = batch.codes;
   if ((c[0] | c[1] | c[2] | c[3]) == 0) {
-    TW3DBatch::AppendTriangle(0, 1, 2);
-    TW3DBatch::AppendTriangle(0, 2, 3);
-  } else if ((c[0] & c[1] & c[2] & c[3]) != 0) {
-    return;
-  } else {
+    TW3DBatch::AppendTriangle(first, first + 1u, first + 2u);
+    TW3DBatch::AppendTriangle(first, first + 2u, first + 3u);
+  } else if ((c[0] & c[1] & c[2] & c[3]) == 0) {
     // The quad's facing is left to the device's cull mode, as for a quad
     // that needs no clipping, so the clipper tests no winding here.
     const std::int32_t twoSided = batch.twoSided;
     batch.twoSided = 1;
-    TW3DBatch::ClipTriangle(0, 1, 2, TW3DBatch::kNear);
-    TW3DBatch::ClipTriangle(0, 2, 3, TW3DBatch::kNear);
+    TW3DBatch::ClipTriangle(first, first + 1u, first + 2u, TW3DBatch::kNear);
+    TW3DBatch::ClipTriangle(first, first + 2u, first + 3u, TW3DBatch::kNear);
     batch.twoSided = twoSided;
-    if (batch.indexCount == 0) return;
   }
-  if ((s.flags & TW3DSprite::kApplyMaterial) != 0 && s.material != nullptr) TW3DMaterial::Apply(s.material, 0);
-  TW3DBatch::Draw();
+  tw3dsprite::EndQuad(s, first, indicesBefore);
+}
+
+// The open run: how deep, whether the batch holds gathered quads, the
+// material they are drawn with, whether the quad being made is one of the
+// run's, and whether it must be drawn again by itself (it overflowed).
+struct Run {
+  int depth = 0;
+  bool pending = false;
+  bool quadInRun = false;
+  bool again = false;
+  const TW3DMaterial* material = nullptr;
+};
+Run gRun;
+
+// Room a quad of the run may need: its four vertices and six indices and
+// what clipping adds at most. A quad that still overflows is drawn again
+// alone (as it is outside a run).
+constexpr int kRunVertexRoom = TW3DBatch::kMaxVertices / 4;
+constexpr int kRunIndexRoom = TW3DBatch::kMaxIndices / 4;
+
+const TW3DMaterial* AppliedMaterial(const TW3DSprite& s) {
+  return (s.flags & TW3DSprite::kApplyMaterial) != 0 ? s.material : nullptr;
 }
 
 void FlatCorners(const TW3DSprite& s, TW3DVector out[4]) {
@@ -151,6 +170,80 @@ void TW3DSprite::DrawSIMD(TW3DSprite* sprite) {
   TW3DVector corners[4];
   if (Frame(*sprite, &m, corners)) tw3dsprite::SubmitSSE(*sprite, m, corners);
 }
+
+void TW3DSprite::BeginRun() { ++gRun.depth; }
+
+void TW3DSprite::DrawInRun(TW3DSprite* sprite) {
+  if (gRun.depth == 0) return Draw(sprite);
+  gRun.quadInRun = true;
+  Draw(sprite);
+  gRun.quadInRun = false;
+  if (gRun.again) {
+    gRun.again = false;
+    Draw(sprite);
+  }
+}
+
+void TW3DSprite::FlushRun() {
+  if (!gRun.pending) return;
+  gRun.pending = false;
+  if (gRun.material != nullptr) TW3DMaterial::Apply(gRun.material, 0);
+  TW3DBatch::Draw();
+}
+
+void TW3DSprite::EndRun() {
+  if (gRun.depth == 0) return;
+  if (--gRun.depth == 0) FlushRun();
+}
+
+namespace tw3dsprite {
+
+std::uint16_t TakeQuad(const TW3DSprite& s) {
+  TW3DBatch& batch = TW3DBatch::Get();
+  if (!gRun.quadInRun) {
+    TW3DBatch::Begin(4);
+    return 0;
+  }
+  const TW3DMaterial* material = AppliedMaterial(s);
+  if (gRun.pending && (material != gRun.material || batch.vertexCount + kRunVertexRoom > TW3DBatch::kMaxVertices ||
+                       batch.indexCount + kRunIndexRoom > TW3DBatch::kMaxIndices)) {
+    TW3DSprite::FlushRun();
+  }
+  gRun.material = material;
+  if (!gRun.pending) {
+    TW3DBatch::Begin(4);
+    return 0;
+  }
+  const std::uint16_t first = batch.vertexCount;
+  batch.vertexCount = static_cast<std::uint16_t>(first + 4);
+  return first;
+}
+
+void EndQuad(const TW3DSprite& s, std::uint16_t first, std::int32_t indicesBefore) {
+  TW3DBatch& batch = TW3DBatch::Get();
+  const bool drawn = batch.indexCount > indicesBefore;
+  if (gRun.quadInRun) {
+    if (batch.overflowed != 0 && first != 0) {
+      // What was gathered is drawn, and the quad again by itself.
+      batch.vertexCount = first;
+      batch.indexCount = indicesBefore;
+      TW3DSprite::FlushRun();
+      gRun.again = true;
+    } else if (drawn) {
+      gRun.pending = true;
+    } else if (!gRun.pending) {
+      batch.vertexCount = 0;
+    } else {
+      batch.vertexCount = first;
+    }
+    return;
+  }
+  if (!drawn) return;
+  if (const TW3DMaterial* material = AppliedMaterial(s)) TW3DMaterial::Apply(material, 0);
+  TW3DBatch::Draw();
+}
+
+}  // namespace tw3dsprite
 
 void TW3DSprite::QueueDraw(TW3DSprite* sprite) {
   const TW3DVector& eye = TW3DCamera::Get().eye;

@@ -6,7 +6,8 @@
 // Contract: game thread only. An array from AllocArray is one TW3DMem block
 // owned by its caller and given back with FreeThunk2 (or FreeArray) on its
 // first sprite; the material is not owned. Drawing fills the shared
-// TW3DBatch and draws it at once. Local-only: sprites are visuals.
+// TW3DBatch and draws it at once (in a run, when the run's material changes
+// or the run ends). Local-only: sprites are visuals.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,21 @@ struct TW3DSprite : TW3DMem {
   static void DrawSIMD(TW3DSprite* sprite);
   // Queued far-to-near by the squared distance from the eye.
   static void QueueDraw(TW3DSprite* sprite);
+
+  // A run of sprites drawn in few batches: between BeginRun and EndRun,
+  // DrawInRun gathers each quad into the batch behind the last while the
+  // material it applies (none for a sprite without kApplyMaterial) is the
+  // same and the batch has room, and draws what was gathered when another
+  // material comes; EndRun and FlushRun draw what is left. The vertices,
+  // triangles, their order and the states they are drawn under are those of
+  // drawing each sprite by itself, in fewer draws. Nothing else may draw
+  // while quads are gathered: a caller drawing anything else inside a run
+  // calls FlushRun first. Outside a run DrawInRun is Draw. Runs nest (the
+  // outermost EndRun ends it).
+  static void BeginRun();
+  static void DrawInRun(TW3DSprite* sprite);
+  static void FlushRun();
+  static void EndRun();
   // The flat quad in the plane of `matrix`, which already includes the camera matrix.
   static void DrawWithMatrix(TW3DSprite* sprite, const TW3DMatrix& matrix);
 

@@ -11,7 +11,6 @@
 
 #include "tw3dlib/batch/batch.h"
 #include "tw3dlib/camera/camera.h"
-#include "tw3dlib/render/material.h"
 #include "tw3dlib/sprite/sprite.h"
 #include "tw3dlib/sprite/sprite_submit.h"
 
@@ -25,7 +24,8 @@ inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and
 void SubmitQuad(const TW3DSprite& s, __m128 x, __m128 y, __m128 z, const __m128 k[12]) {
   const TW3DCamera& cam = TW3DCamera::Get();
   TW3DBatch& batch = TW3DBatch::Get();
-  TW3DBatch::Begin(4);
+  const std::uint16_t first = TakeQuad(s);
+  const std::int32_t indicesBefore = batch.indexCount;
   const std::uint32_t columns = s.columns != 0 ? s.columns : 1;
   const std::uint32_t frame = s.flags & TW3DSprite::kFrameMask;
   const float cell = 1.0f / static_cast<float>(columns);
@@ -72,31 +72,27 @@ void SubmitQuad(const TW3DSprite& s, __m128 x, __m128 y, __m128 z, const __m128 
   __m128 q1 = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(s.colour2)));
   _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
   _MM_TRANSPOSE4_PS(q0, q1, q2, q3);
-  TW3DBatch::Vertex* v = batch.Vertices();
+  TW3DBatch::Vertex* v = batch.Vertices() + first;
   const __m128 pos[4] = {p0, p1, p2, p3}, rest[4] = {q0, q1, q2, q3};
   for (int i = 0; i < 4; ++i) {
     _mm_storeu_ps(&v[i].x, pos[i]);
     _mm_storeu_ps(reinterpret_cast<float*>(&v[i].diffuse), rest[i]);
   }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(batch.codes), code);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(batch.codes + first), code);
 
-  const std::int32_t* c = batch.codes;
+  const std::int32_t* c = batch.codes + first;
   if ((c[0] | c[1] | c[2] | c[3]) == 0) {
-    TW3DBatch::AppendTriangle(0, 1, 2);
-    TW3DBatch::AppendTriangle(0, 2, 3);
-  } else if ((c[0] & c[1] & c[2] & c[3]) != 0) {
-    return;
-  } else {
+    TW3DBatch::AppendTriangle(first, first + 1u, first + 2u);
+    TW3DBatch::AppendTriangle(first, first + 2u, first + 3u);
+  } else if ((c[0] & c[1] & c[2] & c[3]) == 0) {
     // The quad's facing is left to the device's cull mode: no winding test.
     const std::int32_t twoSided = batch.twoSided;
     batch.twoSided = 1;
-    TW3DBatch::ClipTriangleSIMD(0, 1, 2, TW3DBatch::kNear);
-    TW3DBatch::ClipTriangleSIMD(0, 2, 3, TW3DBatch::kNear);
+    TW3DBatch::ClipTriangleSIMD(first, first + 1u, first + 2u, TW3DBatch::kNear);
+    TW3DBatch::ClipTriangleSIMD(first, first + 2u, first + 3u, TW3DBatch::kNear);
     batch.twoSided = twoSided;
-    if (batch.indexCount == 0) return;
   }
-  if ((s.flags & TW3DSprite::kApplyMaterial) != 0 && s.material != nullptr) TW3DMaterial::Apply(s.material, 0);
-  TW3DBatch::Draw();
+  EndQuad(s, first, indicesBefore);
 }
 
 }  // namespace

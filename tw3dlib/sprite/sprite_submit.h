@@ -2,6 +2,8 @@
 // contract as the sprite's drawing: game thread, the batch's storage).
 #pragma once
 
+#include <cstdint>
+
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -15,5 +17,15 @@ void SubmitSSE(const TW3DSprite& s, const TW3DMatrix& m, const TW3DVector corner
 // A facing sprite's whole draw: its frame (nothing at or behind the near
 // distance) and its quad, the same as the plain frame and submission.
 void DrawFacingSSE(const TW3DSprite& s);
+
+// The batch's four vertices for a sprite's quad: the index of the first.
+// Outside a run the batch begins again with them; in a run they follow what
+// is gathered (drawn first when the quad's material differs or room is short).
+std::uint16_t TakeQuad(const TW3DSprite& s);
+// The quad's end, once its triangles are in the batch from index entry
+// `indicesBefore` on: outside a run its material applied and the batch drawn
+// (nothing when no triangle survived); in a run kept for the run's draw, or
+// its vertices given back when no triangle survived.
+void EndQuad(const TW3DSprite& s, std::uint16_t first, std::int32_t indicesBefore);
 
 }  // namespace tw3dsprite

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -80,6 +81,10 @@ struct SpriteDrawn : PSysDrawn {
   ~SpriteDrawn() override { RecycleParticleSprite(sprite); }
   TW3DSprite* sprite = nullptr;
   bool made = false;
+  // The screen angle last worked out and the matrix entries it came from:
+  // most atoms keep their turn from frame to frame.
+  bool angleKnown = false;
+  float angleY = 0.0f, angleX = 0.0f, angle = 0.0f;
 };
 
 struct SymbolDrawn : PSysDrawn {
@@ -285,12 +290,46 @@ void QueueChain(Chain* chain) {
   }
 }
 
+// Asks for the lines of an atom that drawing reads (its links, flags, world
+// states, frames and render particle): the atoms are apart in memory, and
+// walking them one by one otherwise waits on each.
+[[gnu::always_inline]] inline void PrefetchAtom(const AtomCore* a) {
+  if (a == nullptr) return;
+  const char* p = reinterpret_cast<const char*>(a);
+  static_assert(sizeof(AtomCore) <= 6 * 64, "the lines asked for cover the atom");
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + 64);
+  __builtin_prefetch(p + 128);
+  __builtin_prefetch(p + 192);
+  __builtin_prefetch(p + 256);
+  __builtin_prefetch(p + 320);
+}
+
+// The atoms that hold sub-collections, noted on the one walk over a
+// collection's atoms and drawn after it; a collection's entries lie above
+// those of the collections drawing it (each takes its own off at its end).
+std::vector<AtomCore*> g_withSubCollections;
+
 void DrawCollection(AtomCollection* c, float t) {
   std::vector<const AtomCollectionModifier*> adjusters;
   for (const AtomCollectionModifier* rule : c->rules) {
     if (rule != nullptr && rule->AdjustsDrawnAtoms()) adjusters.push_back(rule);
   }
-  for (AtomCore* a = c->atoms; a != nullptr; a = a->next) DrawAtom(a, t, adjusters);
+  const std::size_t first = g_withSubCollections.size();
+  PrefetchAtom(c->atoms);
+  if (c->atoms != nullptr) PrefetchAtom(c->atoms->next);
+  // The collection's sprites go in runs of one material each.
+  TW3DSprite::BeginRun();
+  for (AtomCore* a = c->atoms; a != nullptr; a = a->next) {
+    // Two atoms ahead, and the next one's render particle.
+    if (const AtomCore* n = a->next) {
+      PrefetchAtom(n->next);
+      __builtin_prefetch(n->renderParticle);
+    }
+    DrawAtom(a, t, adjusters);
+    if (a->subCollections != nullptr) g_withSubCollections.push_back(a);
+  }
+  TW3DSprite::EndRun();
   if (c->chain != nullptr && !c->chain->joints.empty()) {
     if (g_sortEach) {
       QueueChain(c->chain);
@@ -298,9 +337,10 @@ void DrawCollection(AtomCollection* c, float t) {
       DrawChainNow(c->chain);
     }
   }
-  for (AtomCore* a = c->atoms; a != nullptr; a = a->next) {
-    for (AtomCollection* s = a->subCollections; s != nullptr; s = s->next) DrawCollection(s, t);
+  for (std::size_t i = first; i < g_withSubCollections.size(); ++i) {
+    for (AtomCollection* s = g_withSubCollections[i]->subCollections; s != nullptr; s = s->next) DrawCollection(s, t);
   }
+  g_withSubCollections.resize(first);
 }
 
 // A manager entered into the sorted queue and the fraction it draws at: kept
@@ -619,7 +659,15 @@ void DrawSprite(Particle3DSprite& p, const DrawRecord& r) {
   uint32_t alpha = r.colour >> 24;
   if (p.alphaScale != 255) alpha = p.alphaScale * alpha / 255;
   const TW3DMatrix& m = r.state->matrix;
-  if ((p.spriteFlags & 0x04) == 0) s->angle = PSysAtan2(m.m[2], m.m[0]);
+  if ((p.spriteFlags & 0x04) == 0) {
+    if (!d.angleKnown || m.m[2] != d.angleY || m.m[0] != d.angleX) {
+      d.angleKnown = true;
+      d.angleY = m.m[2];
+      d.angleX = m.m[0];
+      d.angle = PSysAtan2(m.m[2], m.m[0]);
+    }
+    s->angle = d.angle;
+  }
   s->position = DrawPosition(r);
   if ((p.spriteFlags & 0x01) != 0) s->position.y += s->aspect * s->size * 0.5f;
   const uint32_t colour = (r.colour & 0x00FFFFFFu) | (alpha << 24);
@@ -637,7 +685,7 @@ void DrawSprite(Particle3DSprite& p, const DrawRecord& r) {
   if (g_sortEach) {
     TW3DSprite::QueueDraw(s);
   } else {
-    TW3DSprite::Draw(s);
+    TW3DSprite::DrawInRun(s);
   }
 }
 
@@ -727,7 +775,10 @@ void DrawGoldenShower(RenderParticleGoldenShower& p, const DrawRecord& r) {
 }
 
 void DrawParticle(RenderParticle* particle, const DrawRecord& r) {
-  switch (particle->DrawKind()) {
+  const PSysDrawKind kind = particle->DrawKind();
+  // The sprites gathered so far are drawn before anything else is.
+  if (kind != PSysDrawKind::kSprite && kind != PSysDrawKind::kNothing) TW3DSprite::FlushRun();
+  switch (kind) {
     case PSysDrawKind::kNothing: break;
     case PSysDrawKind::kMesh: DrawMesh(static_cast<Particle3DObj&>(*particle), r); break;
     case PSysDrawKind::kMeshAnimTextured:
