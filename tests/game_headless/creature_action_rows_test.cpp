@@ -43,10 +43,15 @@
 #include "game/world/creature/creaturesubaction.h"
 #include "game/world/animals/animalspecies.h"
 #include "game/world/features/football.h"
+#include "game/world/magic/magicinfo.h"
 #include "game/world/magic/spell.h"
 #include "game/world/magic/spellshield.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/magic/spellseedinfo.h"
+#include "game/world/magic/teleport.h"
+#include "game/player/handops.h"
+#include "game/player/interfacestatus.h"
+#include "game/player/player.h"
 #include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
@@ -59,6 +64,7 @@
 #include "game/world/things/abode.h"
 #include "game/world/trees/tree.h"
 #include "game/world/creature/creatureactionsownbody.h"
+#include "game/world/creature/creaturereaction.h"
 #include "game/world/creature/creatureexploration.h"
 #include "game/world/creature/creaturesuitability.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
@@ -118,6 +124,12 @@ bool IsHeldThingRow(int32_t row) { return row == 67 || row == 197 || (row >= 275
 // The rows that cast a heal: at the creature's own place, or at their target.
 bool IsHealRow(int32_t row) { return row == 58 || row == 101 || row == 102; }
 
+// The rows that cast the explosion or the lightning storm (shown to the
+// partner, too), which cost more than a young creature can give.
+bool IsGrownCasterRow(int32_t row) { return row == 47 || row == 95 || row == 127; }
+
+constexpr int32_t kMagicTeleport = 12;
+
 // Rows the spread of plans does not start, and why. Those whose handler
 // fails by design (kFailsByDesign) queue nothing.
 constexpr const char* kFailsByDesign = "always fails, queueing nothing";
@@ -171,11 +183,6 @@ constexpr const char* kHandsOverToItsOwnPlans =
     "the partner ordered to turn to its desire for the town starts a plan of its own, which stops its partner: "
     "the joint action ends on its OrderCreature step, past its final step, as the creature's own last step "
     "(a plan of its own for the town) would end it";
-// The sixteen creature spells walk to the other creature and step back from
-// it, then gesture the spell's gesture, which lies outside those the step
-// traces with the hand.
-constexpr const char* kCreatureSpellGestureUntraced =
-    "aimed at the other creature, its Gesture step fails: the creature spell's gesture is not one the hand traces";
 constexpr const char* kNoTargetAnswersYet =
     "no thing answers its target test yet: aimed at the creature itself, its Pickup step cannot lift the creature, "
     "and fails";
@@ -184,12 +191,6 @@ constexpr const char* kLiftRefused = "its Pickup step is refused by the thing it
 // none of them.
 constexpr const char* kTakesNoHandfulOfAPit =
     "its CreatePickUpThenRemove step makes no handful of the other town's storage pit, and fails";
-// The explosion and the lightning storm cost more than a creature of this
-// one's young size and strength can afford (their cost is 1.2 and 0.9 of
-// what it can give, and a cast needs less than 0.85 of it, less its
-// exhaustion): the cast is refused.
-constexpr const char* kCostsMoreThanItCanAfford =
-    "its CastSpellAtObject step is refused: the miracle costs more than this young creature can afford";
 // The rows that take a handful from their target (a container, a field)
 // take none from the creature itself; the step that fails follows the one
 // that clears the object to act on, which the row ends on.
@@ -229,7 +230,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {35, "the repair done, its DestroyObject step past its final step finds the tree it carried already gone, and fails"},
       {36, kQueuesNothing},
       {41, kTooFewDancers},
-      {47, kCostsMoreThanItCanAfford},
       {53, kQueuesNothing},
       {66, kAimedAtItselfTakesNoHandful},
       {70, "its RunAwayFromPlayer step runs from the owner's hand, which no turn here moves from the map's corner: "
@@ -237,38 +237,15 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {83, "no thing is a building material (a rock that is a tree as well), so no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {93, kQueuesNothing},
       {94, "aimed at the creature itself: its CreatePickUpThenRemove step takes no handful of fruit from it, and fails"},
-      {95, kCostsMoreThanItCanAfford},
-      {105, kCreatureSpellGestureUntraced},
-      {106, kCreatureSpellGestureUntraced},
-      {107, kCreatureSpellGestureUntraced},
-      {108, kCreatureSpellGestureUntraced},
-      {109, kCreatureSpellGestureUntraced},
-      {110, kCreatureSpellGestureUntraced},
-      {111, kCreatureSpellGestureUntraced},
-      {112, kCreatureSpellGestureUntraced},
-      {113, kCreatureSpellGestureUntraced},
-      {114, kCreatureSpellGestureUntraced},
-      {115, kCreatureSpellGestureUntraced},
-      {116, kCreatureSpellGestureUntraced},
-      {117, kCreatureSpellGestureUntraced},
-      {118, kCreatureSpellGestureUntraced},
-      {119, kCreatureSpellGestureUntraced},
-      {120, kCreatureSpellGestureUntraced},
       {123, kQueuesNothing},
       {124, kQueuesNothing},
-      {127, kCostsMoreThanItCanAfford},
-      {134, "aimed at the creature itself, no teleport point: its DoTeleport step aborts (sending a creature through a "
-           "teleport point is a stand-in here)"},
-      {142, "its TurnToFaceOtherPlayersCamera step fails: no player's hand offers the creature anything (the row is "
-           "started by a hand's gift)"},
+      {134, "sent through the teleport point, it is taken over by a teleport plan of its own (carried to the far "
+           "point, then a walk on to where it was heading), which completes on the StopControlledByTeleport step: "
+           "the row's final step, the passage, never ends by itself, and the row ends uncompleted"},
       {158, "the thing it acts on leaves the game on the MoveToPos step"},
       {159, "aimed at the creature itself: its Stomp step cannot stomp on the creature, and fails"},
       {180, kQueuesNothing},
       {181, "no thing of the land makes it high: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
-      {221, "past its Pickup step, the ThrowAtPos after it fails: the goal it would throw the ball at lies nearer "
-           "than a throw's least distance (two thirds of its height)"},
-      {222, "its Stomp step's reach loses the ball before the foot comes down, and fails"},
-      {224, "its IndividualAction step fails here"},
       {225, "its Stomp step kills the villager it fouls, which leaves the game, and the action ends on that step "
            "uncompleted: a plan whose thing is gone is given up"},
       {237, "aimed at a thing standing still: its Catch step finds nothing in flight to catch, and fails"},
@@ -534,6 +511,20 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   constexpr int32_t kCommunicateState = 23;
   constexpr int32_t kFight = 21;
   constexpr int32_t kExaminePos = 157;
+  constexpr int32_t kGoToTeleport = 134;
+  constexpr int32_t kKickBallAtGoal = 221;
+  constexpr int32_t kGoalieCatchBall = 224;
+  constexpr int32_t kTakeObjectFromHand = 142;
+  // A teleport point of player one's at the place.
+  auto TeleportPoint = [&](const MapCoords& at) -> MagicTeleport* {
+    CastParameters p;
+    p.power = 100.0f;
+    p.size = 2.0f;
+    Spell* spell = nullptr;
+    if (CastAtPosition(*GetMagicInfo(kMagicTeleport), at, &game_->players[0], p, &spell, CastSource{}) != 1) return nullptr;
+    auto* teleport = dynamic_cast<SpellTeleport*>(spell);
+    return teleport != nullptr ? dynamic_cast<MagicTeleport*>(teleport->ObjectAt(0)) : nullptr;
+  };
   // The rows that take a handful of a field's crop: for the storage pit,
   // stolen from the other player's, or to eat with the partner.
   auto TakesFromAField = [](int32_t row) { return row == 28 || row == 306 || row == 269 || row == 270; };
@@ -646,8 +637,12 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         // an earlier row cast that is still within its duration (a shield
         // lasts a minute, longer than most rows run) is ended, and with it
         // the shield it raised, so that every row starts alike.
-        c->receivedSpells.EndAll();
-        other->receivedSpells.EndAll();
+        // A creature miracle an earlier row cast bends the creature it hit
+        // (its size, strength, looks, a need) until it has worn off: each
+        // spell received is ended and worn off here (a creature grown or
+        // shrunk past twice the other's height refuses to be its partner).
+        for (Creature* x : {c, other})
+          for (int32_t i = 0; i < kTurnsToEnd && x->receivedSpells.EndAll() == 0; ++i) x->receivedSpells.Update(*x);
         Spell::RemoveAll();
         std::vector<MapShield*> shields;
         for (MapShield* m = MapShield::First(); m != nullptr; m = m->Next()) shields.push_back(m);
@@ -660,6 +655,10 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         for (int32_t& practised : c->mind.learning.magicPractices) practised = 100;
         c->physique.exhaustion = 0.0f;
         c->physique.energy = 1.0f;
+        // So is the other creature, whose energy a creature miracle an
+        // earlier row cast at it may have drained.
+        other->physique.exhaustion = 0.0f;
+        other->physique.energy = 1.0f;
         // The seed rows' seed, new for each try (a cast uses it up): in the
         // hand, or lying by the creature as the second object.
         OneOffSpellSeed* seed = nullptr;
@@ -687,11 +686,39 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         // something: a clear place by home, for no reaction runs here and the
         // place would be the map's corner.
         if (row == kExaminePos) ASSERT_TRUE(ClearPlaceNear(home, 40.0f, &c->mind.reactionPosition));
+        // The explosion and the lightning storm cost 1.2 and 0.9 of what this
+        // young creature can give, and a cast needs less than 0.85 of it: a
+        // grown creature casts them, twice as tall and at full strength.
+        const float scaleBefore = c->physique.scale, strengthBefore = c->physique.strength;
+        if (IsGrownCasterRow(row)) {
+          c->SetScale(2.0f * scaleBefore);
+          c->physique.strength = 1.0f;
+        }
+        // Taking a thing from the hand starts from the hand's gift: player
+        // one's hand holds a pot of food and gives it to the creature.
+        Object* gift = nullptr;
+        if (row == kTakeObjectFromHand) {
+          GInterfaceStatus* hand = game_->players[0].GetNextInterfaceStatus(nullptr);
+          ASSERT_NE(hand, nullptr);
+          Pot* offered = Pot::Create(home, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
+          ASSERT_NE(offered, nullptr);
+          ASSERT_EQ(hand->PickUp(offered), 1);
+          gift = hand->GetHeldObject();
+          ASSERT_NE(gift, nullptr);
+          ASSERT_EQ(HandAcceptsFromHand(c, hand, gift), 1);
+          HandReceive(c, hand, gift);
+        }
         // The football rows lift the match's ball from the pitch: a ball an
         // earlier row sent flying lands first (these turns step no flights),
         // if it comes down within 100 flight steps.
         if (IsFootballRow(row))
           for (int32_t i = 0; i < 100 && pitch->GetBall()->IsInMap() == 0; ++i) PhysicsObject::UpdateAll();
+        // The kick at the goal and the goalie's catch start from the ball at
+        // the pitch's centre: a throw at the goal before them left the ball
+        // in the goal mouth, nearer the goal than a throw carries, and a
+        // stomp on it where it may not be lifted.
+        if ((row == kKickBallAtGoal || row == kGoalieCatchBall) && pitch->GetBall()->IsInMap() != 0)
+          pitch->GetBall()->MoveInMap(pitch->position);
         // A heal's target search finds only the hurt: the rows that heal cast
         // where the creature stands, hurt, and it is well again after the try.
         const float lifeBefore = c->GetLife();
@@ -744,6 +771,19 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           EXPECT_TRUE(CreatureActionTargetFits(c, row, dynamic_cast<GameThingWithPos*>(planTarget)));
           if (planSecond != nullptr)
             EXPECT_TRUE(CreatureActionSecondObjectFits(c, row, dynamic_cast<GameThingWithPos*>(planSecond)));
+        }
+        // The walk to a teleport starts from the creature's reaction to a
+        // point of player one's on its way to the far point of the two.
+        if (row == kGoToTeleport) {
+          MapCoords near, far;
+          ASSERT_TRUE(ClearPlaceNear(home, 40.0f, &near));
+          ASSERT_TRUE(ClearPlaceNear(rival->GetStoragePit()->position, 60.0f, &far));
+          MagicTeleport* entry = TeleportPoint(near);
+          ASSERT_NE(entry, nullptr);
+          ASSERT_NE(TeleportPoint(far), nullptr);
+          c->destination = far;
+          creaturereaction::Start(*c, MagicTeleport::kReactionKind, entry, entry->reaction);
+          planTarget = entry;
         }
         c->mind.plan = CreaturePlan(0, row, c, planTarget, planSecond, 1.0f);
         const int32_t stolen = row == kStealSpell ? CreatureFindSpellToSteal(c, target) : -1;
@@ -855,6 +895,17 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         }
         ASSERT_EQ(c->IsActive(), 1) << "the creature removed itself";
         if (IsHealRow(row)) c->SetLife(lifeBefore);
+        // The thing taken from the hand is in the creature's hand; put away,
+        // for the later rows start empty-handed.
+        if (row == kTakeObjectFromHand) {
+          if (c->completedAction == row) EXPECT_EQ(c->physique.held, gift) << "the creature took no gift from the hand";
+          c->body.ReleaseHeldObject();
+          if (gift != nullptr) gift->Remove(false);
+        }
+        if (IsGrownCasterRow(row)) {
+          c->SetScale(scaleBefore);
+          c->physique.strength = strengthBefore;
+        }
       }
     const bool listedNotStarted = NotStarted().count(row) != 0;
     const bool listedRunning = StillRunning().count(row) != 0;

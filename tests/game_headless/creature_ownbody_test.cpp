@@ -21,6 +21,7 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/state/gamestate.h"
 #include "game/player/computer/computerplayer.h"
+#include "game/player/gestureneighbours.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactionsownbody.h"
@@ -468,6 +469,18 @@ TEST_F(CreatureOwnBody, CastLightningBoltAtABuildingMakesALightningBolt) {
             0);
   EXPECT_TRUE(made) << "a spell of magic type 4 was made";
   EXPECT_EQ(c->completedAction, 45);
+}
+
+// A creature draws a miracle's gesture in the air before it casts it, and
+// the gesture step traces only the shapes of the gesture library: every
+// miracle's gesture is one of them, or none (the creature miracles' were
+// numbered past the library and their casts never came to the cast).
+TEST_F(CreatureOwnBody, EveryMiracleIsDrawnWithAGestureOfTheLibrary) {
+  for (int32_t type = 0; type < kMagicTypeCount; ++type) {
+    SCOPED_TRACE(type);
+    EXPECT_GE(MagicGesture(type), 0);
+    EXPECT_LT(MagicGesture(type), kGestureCount);
+  }
 }
 
 // "SleepAtHome": the creature walks to within min(size, 5) of its home point

@@ -115,12 +115,15 @@ TEST_F(ReceivedSpellsTest, EachRowBendsItsValueAndGivesItBack) {
     EXPECT_FALSE(R().IsAffectedBy(c.slot)) << "slot " << c.slot;
     EXPECT_NEAR(c.read(*me_), c.before, 1e-5f) << "slot " << c.slot << " after";
   }
-  // A frozen creature does not practise; the invisible one is flagged while it acts.
+  // A frozen creature does not practise; the invisible one is flagged while
+  // it acts. Thawed, it walks on at its own pace again.
+  me_->body.SetRequiredSpeed(0.5f);
   me_->ReceiveSpell(kFreeze, nullptr, 1.0f);
   Turns(21);
   EXPECT_EQ(me_->mind.learning.canPractise, 0);
   Turns(200);
   EXPECT_EQ(me_->mind.learning.canPractise, 1);
+  EXPECT_EQ(me_->body.requiredSpeed, 0.5f) << "the pace it walks at after the freeze";
   me_->ReceiveSpell(kInvisible, nullptr, 1.0f);
   Turns(21);
   EXPECT_EQ(R().invisible, 1);

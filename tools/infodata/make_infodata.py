@@ -618,9 +618,9 @@ class Id:
         self.kind = kind
 
 
-MESH, SOUND, HELP, ICON, ANIM, PARTICLE, GESTURE, TEXT, TEXTURE = (
+MESH, SOUND, HELP, ICON, ANIM, PARTICLE, TEXT, TEXTURE = (
     Id("mesh"), Id("sound"), Id("help"), Id("icon"), Id("anim"), Id("particle"),
-    Id("gesture"), Id("text"), Id("texture"))
+    Id("text"), Id("texture"))
 # Meshes given to records after the first numbering was laid down: numbered
 # from 1000 so the meshes numbered before keep their numbers (the rules and
 # saved games name some of them).
@@ -633,7 +633,7 @@ LATE_ABODE_MESHES = {"FOOTBALL": PITCH_MESH, "WINDMILL": PITCH_MESH + 1}
 
 # First number of each identifier kind; numbers then run on through the file.
 ID_FIRST = {"mesh": 1, "sound": 100, "help": 1000, "icon": 1, "anim": 1, "particle": 1,
-            "gesture": 1, "text": 5000, "texture": 1, "latemesh": 1000}
+            "text": 5000, "texture": 1, "latemesh": 1000}
 _next_id = dict(ID_FIRST)
 
 
@@ -657,7 +657,7 @@ def id_kind(name):
     table = {"HelpTextId": HELP, "SoundId": SOUND, "IconId": ICON, "AnimationId": ANIM,
              "AnimSet": ANIM, "SoundSet": SOUND, "DeathSound": SOUND, "BirthSound": SOUND,
              "PickUpSound": SOUND, "ChantSound": SOUND, "ParticleSet": PARTICLE,
-             "GestureId": GESTURE, "TextId": TEXT, "Texture": TEXTURE}
+             "TextId": TEXT, "Texture": TEXTURE}
     return table.get(name)
 
 
@@ -905,9 +905,23 @@ def magic_values(name):
          "Compassionate": 1 if align > 0.3 else 0,
          "Healing": 1 if name in ("HEAL_ONE", "HEAL_MANY", "CREATURE_HEAL") else 0, "HandEffect": 0}
     if name != "NONE":
-        v.update({"GestureId": GESTURE})
+        v.update({"GestureId": magic_gesture(name)})
         burn_ids("magic", name, ICON, SOUND, PARTICLE)
     return v
+
+
+# The gesture shapes of the gestures file (data/world/gestures.txt): 1 to 23,
+# 0 being none.
+GESTURE_SHAPES = 23
+
+
+def magic_gesture(name):
+    """The shape a miracle is drawn with in the air: one the gestures file
+    has, the miracles taking the shapes in the order of their types and
+    starting again at the first after the last (a creature draws a creature
+    miracle's shape before it casts it, and a shape the file lacks could not
+    be traced)."""
+    return (MAGIC_TYPES.index(name) - 1) % GESTURE_SHAPES + 1
 
 
 def burn_ids(tag, entry, *kinds):

@@ -222,7 +222,10 @@ void StartFire(Creature& c, GameThing* subject, GameThing* reaction) {
 
 void StartTeleport(Creature& c, GameThing* subject, GameThing* reaction) {
   if (auto* t = dynamic_cast<MagicTeleport*>(subject)) {
+    // Where it was heading: the far point it is sent to takes it nearest,
+    // and its walk goes on from there (the creature's onward point).
     c.reactionState.teleportDestination = c.GetTargetPoint();
+    c.onwardPoint = c.reactionState.teleportDestination;
     t->RememberTraveller(&c, c.reactionState.teleportDestination);
   }
   Force(c, 6, kActionGoToTeleport, subject);

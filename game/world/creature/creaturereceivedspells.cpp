@@ -68,7 +68,9 @@ void SetLeashModeOfOwner(Creature& c, int32_t mode) {
 void FreezeStart(Creature& c, Slot&) {
   c.SetActivityText("frozen by spell", 1, 1);
   c.mind.learning.canPractise = 0;
-  c.body.SetRequiredSpeed(0.0f);
+  // The walk under way ends; the pace the creature walks at stays its own,
+  // so that it walks on at it once thawed.
+  c.body.Reset(1, 0);
   c.receivedSpells.frozenLevel = 0.0f;
 }
 void FreezeChange(Creature& c, Slot& s) {

@@ -10,6 +10,7 @@
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturekind.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/magic/teleport.h"
 #include "game/world/things/object.h"
 
 namespace {
@@ -416,9 +417,13 @@ int32_t SubFollowInterestingObjectFinish(Creature& c) {
 
 // ---- teleporting ----
 
-// Stand-in: no teleport site (MagicTeleport) exists to send the creature through: the row aborts. Replaced
-// by: MagicTeleport::SendThrough.
-int32_t SubDoTeleportUpdate(Creature& /*c*/) { return SUB_STATE_ABORT; }
+// The slot's teleport point sends the creature on to its owner's point that brings it nearest the
+// destination it was remembered with; the creature's own teleport plan then takes over, so the step
+// never ends by itself. Anything but a point that sent it aborts.
+int32_t SubDoTeleportUpdate(Creature& c) {
+  auto* point = dynamic_cast<MagicTeleport*>(SlotThing(c));
+  return point != nullptr && point->SendThrough(&c, false) == 1 ? SUB_STATE_CONTINUE : SUB_STATE_ABORT;
+}
 
 int32_t SubTeleportInterrupt(Creature& c) {
   c.SetFadeTarget(0.0f, 0.0f, 0);
