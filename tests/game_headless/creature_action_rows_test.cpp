@@ -2,16 +2,19 @@
 // headless: player one's creature, its mind's own choice off, is given each
 // row from a spread of plans (itself, a tree, a villager of the other town,
 // another creature beside it, its own town's storage pit, worship site and a
-// housed villager, a cow, food, a home in need of repair; with no second
-// object, one of those, a field of either player's or the other town's
-// storage pit, or what the row's second object test alone asks for: magic
-// wood, a thing to throw, a tree tall enough to eat from), those aimed at
-// another thing tried before the creature itself, each row drawing from the
-// game's generator from a start of its own, and
-// stepped until the row ends (the football rows beside a match, aimed at one
-// of its players; the seed rows with a one-off seed of their kind in the
-// hand or by the creature, used up by the cast; the theft of a spell at the
-// other town's totem statue). Each row with a start handler either starts
+// housed villager, a cow, food, a home in need of repair, a workshop; with
+// no second object, one of those, a field of either player's or the other
+// town's storage pit, or what the row's second object test alone asks for:
+// magic wood, a thing to throw, a tree tall enough to eat from, made taller
+// than any of the land's; and what a row alone aims at, by its target
+// test: a field with its crop, such a tree, a scaffold of the other town;
+// the feature that makes it high for the row that eats one), those aimed
+// at another thing tried before the creature itself, each row drawing from
+// the game's generator from a start of its own, and stepped until the row
+// ends (the football rows beside a match, aimed at one of its players; the
+// seed rows with a one-off seed of their kind in the hand or by the
+// creature, used up by the cast; the theft of a spell at the other town's
+// totem statue). Each row with a start handler either starts
 // and runs to its end, or is one of the rows listed here with what keeps it
 // from starting on this land, or with the long wait it stays on by design.
 // The rows that cast a miracle complete with the miracle made by the
@@ -63,6 +66,8 @@
 #include "game/world/things/pot.h"
 #include "game/world/things/abode.h"
 #include "game/world/trees/tree.h"
+#include "game/world/features/feature.h"
+#include "game/world/things/scaffold.h"
 #include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creaturereaction.h"
 #include "game/world/creature/creatureexploration.h"
@@ -183,20 +188,11 @@ constexpr const char* kHandsOverToItsOwnPlans =
     "the partner ordered to turn to its desire for the town starts a plan of its own, which stops its partner: "
     "the joint action ends on its OrderCreature step, past its final step, as the creature's own last step "
     "(a plan of its own for the town) would end it";
-constexpr const char* kNoTargetAnswersYet =
-    "no thing answers its target test yet: aimed at the creature itself, its Pickup step cannot lift the creature, "
-    "and fails";
 constexpr const char* kLiftRefused = "its Pickup step is refused by the thing it would lift, and fails";
 // A handful is made of a pile, a field or a tree; a storage pit robbed is
 // none of them.
 constexpr const char* kTakesNoHandfulOfAPit =
     "its CreatePickUpThenRemove step makes no handful of the other town's storage pit, and fails";
-// The rows that take a handful from their target (a container, a field)
-// take none from the creature itself; the step that fails follows the one
-// that clears the object to act on, which the row ends on.
-constexpr const char* kAimedAtItselfTakesNoHandful =
-    "aimed at the creature itself: past its ClearObjectToActOn step, the CreatePickUpThenRemove after it takes no "
-    "handful from the creature, and fails";
 // The walk to where the hand would meet the thing is planned again to that
 // spot, which lies inside a circle the creature's routes keep out of (a tree
 // or building by the thing): that route search gives up, the walk ends where
@@ -221,7 +217,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {14, "its Pickup step of the thing to throw aborts here"},
       {18, kStompSpotUnreached},
       {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails"},
-      {30, "no tree of the land is tall enough to eat from, so no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {31, "its CreatePickUpThenRemove step takes the whole of the food pot that is its second object: the emptied pot "
            "leaves the game, and the plan that named it ends (\"Object deleted\")"},
       {32, "its ThrowInPile step: the wood it threw lands in the storage pit and leaves the game, and the plan that named "
@@ -231,12 +226,11 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {36, kQueuesNothing},
       {41, kTooFewDancers},
       {53, kQueuesNothing},
-      {66, kAimedAtItselfTakesNoHandful},
       {70, "its RunAwayFromPlayer step runs from the owner's hand, which no turn here moves from the map's corner: "
            "the place it would flee to lies by that corner, where no route leads, and it fails"},
-      {83, "no thing is a building material (a rock that is a tree as well), so no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
+      {83, "a building material is a thing that is a rock and a tree at once, which no thing is, so no plan of "
+           "the spread has the second object it needs: its plan is invalid and no step runs"},
       {93, kQueuesNothing},
-      {94, "aimed at the creature itself: its CreatePickUpThenRemove step takes no handful of fruit from it, and fails"},
       {123, kQueuesNothing},
       {124, kQueuesNothing},
       {134, "sent through the teleport point, it is taken over by a teleport plan of its own (carried to the far "
@@ -245,24 +239,23 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {158, "the thing it acts on leaves the game on the MoveToPos step"},
       {159, "aimed at the creature itself: its Stomp step cannot stomp on the creature, and fails"},
       {180, kQueuesNothing},
-      {181, "no thing of the land makes it high: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
+      {181, "the feature that makes it high stands fixed in the land, and the creature lifts only movable things and "
+            "trees: its Pickup step cannot lift it, and fails"},
       {225, "its Stomp step kills the villager it fouls, which leaves the game, and the action ends on that step "
            "uncompleted: a plan whose thing is gone is given up"},
       {237, "aimed at a thing standing still: its Catch step finds nothing in flight to catch, and fails"},
       {241, "its Wait step (3 seconds) ends with the ball thrown to the partner still in flight: the partner's Pickup, "
            "ordered next, finds it not in the map and fails, which stops the game"},
-      {247, "no thing answers yet whether it is a building site, so no plan of the spread has the target it needs: its plan is invalid and no step runs"},
-      {249, "no thing answers yet whether it is a place to plant, so no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {254, kNoTargetAnswersYet},
-      {258, kAimedAtItselfTakesNoHandful},
-      {262, "player one's town has no workshop on this land, so no plan of the spread has the target it needs: its plan is invalid and no step runs"},
+      {262, "its ThrowInPile step: the tree it threw lands in the workshop's wood store and leaves the game, and "
+            "the plan that named it as its second object ends (\"Object deleted\") before the throw's end"},
       {263, kLiftRefused},
-      {265, "player one's influence reaches every thing of the spread, so none may be stolen: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
-      {266, "no thing of the spread is a rock it can lift: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
+      {265, "player one's temple gives it influence everywhere (its influence is a stand-in), so no thing may be "
+            "stolen: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
+      {266, "no thing of the spread is a rock it can lift (of the static records only the bonfire's, which counts as a "
+            "rock, passes): aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {273, kHandsOverToItsOwnPlans},
       {274, kHandsOverToItsOwnPlans},
       {282, kLiftRefused},
-      {287, kNoTargetAnswersYet},
       {288, kTooFewDancers},
       {289, "its Pickup step finds the villager it would carry home inside that home, out of the map, and fails"},
       {293, kTooFewDancers},
@@ -448,13 +441,17 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   if (own->worshipSite != nullptr) things.push_back(own->worshipSite);
   // The town work on the land: a home of player one's town in need of
   // repair (another villager's than the housed one's, where there is one),
-  // and the town's first workshop.
+  // which is building work too, and the town's first workshop (player one's
+  // town has none on this land: then the first of another town's).
   Abode* damaged = housed->GetHome();
   for (Villager* v : own->Villagers())
     if (v->GetHome() != nullptr && v->GetHome() != housed->GetHome()) damaged = v->GetHome();
   damaged->SetLife(0.5f);
   things.push_back(damaged);
-  if (!own->workshops.empty()) things.push_back(own->workshops.front());
+  GameThing* workshop = own->workshops.empty() ? nullptr : own->workshops.front();
+  for (Town* t : BoundPeople()->towns)
+    if (workshop == nullptr && !t->workshops.empty()) workshop = t->workshops.front();
+  if (workshop != nullptr) things.push_back(workshop);
   // The farms and stores a row may take from: a field of player one's town
   // and one of the other player's (given a ripe crop by the rows that take
   // a handful of it), and the other town's storage pit.
@@ -479,6 +476,28 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   const std::vector<int32_t> liftable = LiftableRecords(c, home, 4);
   ASSERT_EQ(liftable.size(), 4u) << "a fourth record of things the creature can lift";
   const int32_t throwable = liftable[3];
+  // The land's trees are all shorter than the creature (15 units at its
+  // scale): the rows that eat from a tree tall enough are given one, the
+  // land's tallest kind grown to 1.1 times the creature's height.
+  Tree* tallest = Tree::ListHead();
+  for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree())
+    if (t->GetDisplayHeight() > tallest->GetDisplayHeight()) tallest = t;
+  const float tallScale = tallest->scale * 1.1f * c->GetDisplayHeight() / tallest->GetDisplayHeight();
+  MapCoords tallPlace;
+  ASSERT_TRUE(ClearPlaceNear(home, 60.0f, &tallPlace)) << "no clear place for a tall tree";
+  // One standing that is tall enough, else a new one (taking fruit shrinks
+  // a tree).
+  auto TallTree = [&]() -> Tree* {
+    for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree())
+      if (t->IsInMap() != 0 && (t->mapFlags & kMapFlagInFlight) == 0 &&
+          AskSuitability(Suitability::kIsTallEnoughToEatFrom, t, c) != 0)
+        return t;
+    return Tree::Create(tallPlace, tallest->Kind(), nullptr, tallScale, 0.0f, tallScale);
+  };
+  // The thing that makes the creature high: the feature of the table's
+  // entry for it.
+  constexpr int32_t kGetHigh = 181;
+  constexpr int32_t kIntoxicantFeature = 54;
   // The seed rows cast at the other creature (the two that restore health at
   // the creature itself, whatever the target), which no row before eats.
   const std::vector<GameThing*> seedTargets = {other, tree, cow};
@@ -526,8 +545,11 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
     return teleport != nullptr ? dynamic_cast<MagicTeleport*>(teleport->ObjectAt(0)) : nullptr;
   };
   // The rows that take a handful of a field's crop: for the storage pit,
-  // stolen from the other player's, or to eat with the partner.
-  auto TakesFromAField = [](int32_t row) { return row == 28 || row == 306 || row == 269 || row == 270; };
+  // stolen from the other player's, to eat with the partner, to eat or to
+  // take home.
+  auto TakesFromAField = [](int32_t row) {
+    return row == 28 || row == 306 || row == 269 || row == 270 || row == 66 || row == 258;
+  };
   Town* robbed = villager->GetTown();
   auto* robbedCentre = robbed != nullptr ? dynamic_cast<TownCentre*>(robbed->centre) : nullptr;
   ASSERT_NE(robbedCentre, nullptr);
@@ -578,12 +600,7 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
       rowSeconds.push_back(
           MobileStatic::Create(aside, &MobileStaticInfoTable()[throwable], nullptr, 0, 0.0f, 1.0f));
     if (CreatureActionTableRow(row).secondObjectExtraTest == Suitability::kIsTallEnoughToEatFrom)
-      for (Tree* t = Tree::ListHead(); t != nullptr; t = t->NextTree())
-        if (t->IsInMap() != 0 && (t->mapFlags & kMapFlagInFlight) == 0 &&
-            AskSuitability(Suitability::kIsTallEnoughToEatFrom, t, c) != 0) {
-          rowSeconds.push_back(t);
-          break;
-        }
+      rowSeconds.push_back(TallTree());
     // The plans of the spread, those whose target and second object the
     // row's tests accept (as the mind's choice asks) tried first; of those,
     // a row whose target is tested acts on another thing before the
@@ -599,6 +616,29 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
       ASSERT_NE(loot, nullptr);
       rowTargets.push_back(loot);
     }
+    // The fields with their crop, for the rows that take a handful of one.
+    if (targetTest == Suitability::kHasCrop) rowTargets.insert(rowTargets.end(), {ownField, rivalField});
+    // A tree tall enough to eat from (one made, above).
+    if (targetTest == Suitability::kIsTallEnoughToEatFrom) rowTargets.push_back(TallTree());
+    // A scaffold of the other player's town lying free, for the theft of one.
+    if (targetTest == Suitability::kIsStealableScaffold)
+      rowTargets.push_back(Scaffold::Create(aside, &ScaffoldInfoTable()[0], rival, nullptr, 0.0f, 1.0f));
+    // A villager to make a breeder disciple is lifted where it stands: the
+    // first of the land's that may become one and stands in the map (the
+    // spread's may be indoors), tried first.
+    if (targetTest == Suitability::kCanBecomeBreederDisciple) {
+      Villager* outdoors = nullptr;
+      for (Town* t : BoundPeople()->towns)
+        for (Villager* v : t->Villagers())
+          if (outdoors == nullptr && v->IsInMap() != 0 && AskSuitability(targetTest, v, c) != 0) outdoors = v;
+      EXPECT_NE(outdoors, nullptr) << "no villager in the map may become a breeder disciple";
+      if (outdoors != nullptr) rowTargets.insert(rowTargets.begin(), outdoors);
+    }
+    // Getting high has no target test: it eats the feature that makes it
+    // high, tried first.
+    if (row == kGetHigh)
+      rowTargets.insert(rowTargets.begin(), Feature::Create(aside, &FeatureInfoTable()[kIntoxicantFeature], 0.0f,
+                                                            1.0f, 1.0f, 0));
     // A row without a target test of its own that runs another row's start
     // handler aims where that row's test says (the throw to impress is a
     // hurl, at what may be hurled at).

@@ -6,7 +6,9 @@
 // ball, football on a pitch of the player's town, the highlight pointed out
 // near and far from the camera, the throw at the camera of the nearest of
 // two statuses' hands, a gift by the hand's command taken by its own
-// creature and refused by the rival's.
+// creature and refused by the rival's; what the town work rows aim at (a
+// building site, a tree to plant, a scaffold to steal, a villager to make a
+// breeder disciple).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_town.h"
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gdata.h"
@@ -38,6 +41,9 @@
 #include "game/world/things/abode.h"
 #include "game/world/things/fishfarm.h"
 #include "game/world/things/pot.h"
+#include "game/world/things/scaffold.h"
+#include "game/world/things/buildingsite.h"
+#include "game/world/creature/creaturesuitability.h"
 #include "game/world/trees/tree.h"
 #include "tests/support/default_land.h"
 
@@ -710,3 +716,154 @@ TEST_F(CreatureWorldActions, AGiftByTheHandsCommandIsTakenByItsOwnCreatureOnlyIn
 }
 
 }  // namespace
+
+// What the town work rows aim at. A building site is a building whose work
+// is building work: one not yet built, or built and damaged; a whole
+// building and things that are no building are not.
+TEST_F(CreatureWorldActions, ABuildingSiteIsABuildingNotYetBuiltOrDamaged) {
+  Town* own = OwnTown();
+  ASSERT_NE(own, nullptr);
+  Abode* home = nullptr;
+  for (Villager* v : own->Villagers())
+    if (home == nullptr && (v->GetHome() != nullptr || v->MoveIntoFreeHome())) home = v->GetHome();
+  ASSERT_NE(home, nullptr);
+  ASSERT_EQ(home->IsBuilt(), 1);
+  struct Case {
+    const char* what;
+    float life, progress;
+    int answer;
+  };
+  const Case cases[] = {
+      {"whole", 1.0f, 1.0f, 0},
+      {"damaged", 0.5f, 1.0f, 1},
+      {"half built", 1.0f, 0.5f, 1},
+  };
+  for (const Case& k : cases) {
+    home->SetLife(k.life);
+    home->SetBuildProgress(k.progress);
+    EXPECT_EQ(AskSuitability(Suitability::kIsBuildingSite, home, c_), k.answer) << k.what;
+  }
+  home->SetLife(1.0f);
+  home->SetBuildProgress(1.0f);
+  Tree* tree = Tree::ListHead();
+  ASSERT_NE(tree, nullptr);
+  tree->SetLife(0.5f);
+  for (GameThingWithPos* other : {static_cast<GameThingWithPos*>(tree), static_cast<GameThingWithPos*>(c_),
+                                  static_cast<GameThingWithPos*>(VillagerOf(own))})
+    EXPECT_EQ(AskSuitability(Suitability::kIsBuildingSite, other, c_), 0) << other->GetDebugName();
+}
+
+// A tree to plant is none of the creature's recent plantings and lies more
+// than 20 from where it planted last; with no planting yet, or the last
+// planted tree gone, any tree but those planted is one. Nothing else is.
+TEST_F(CreatureWorldActions, APlantingPlaceIsATreeNotPlantedLatelyAwayFromTheLastPlanting) {
+  Tree* planted = Tree::ListHead();
+  ASSERT_NE(planted, nullptr);
+  auto TreeAt = [&](float dx) {
+    MapCoords at = planted->position;
+    at.x += static_cast<int32_t>(dx * kCreatureMapUnitsPerWorldUnit);
+    return Tree::Create(at, planted->Kind(), nullptr, planted->scale, 0.0f, planted->scale);
+  };
+  Tree* near = TreeAt(15.0f);
+  Tree* far = TreeAt(30.0f);
+  ASSERT_NE(near, nullptr);
+  ASSERT_NE(far, nullptr);
+  Pot* food = FoodAt(c_->body.position);
+  auto Place = [&](GameThingWithPos* t) { return AskSuitability(Suitability::kIsPlantingPlace, t, c_); };
+  EXPECT_EQ(Place(planted), 1) << "nothing planted yet";
+  EXPECT_EQ(Place(near), 1) << "nothing planted yet";
+  EXPECT_EQ(Place(food), 0) << "no tree";
+  ASSERT_EQ(Start(kPlantTree, planted, food), 1);
+  struct Case {
+    const char* what;
+    Tree* tree;
+    int answer;
+  };
+  const Case cases[] = {{"the tree planted at", planted, 0}, {"15 from it", near, 0}, {"30 from it", far, 1}};
+  for (const Case& k : cases) EXPECT_EQ(Place(k.tree), k.answer) << k.what;
+  // Planted at again, further on: the older planting keeps its tree out, the
+  // distance is from the last.
+  ASSERT_EQ(Start(kPlantTree, far, food), 1);
+  EXPECT_EQ(Place(planted), 0);
+  EXPECT_EQ(Place(near), 0) << "15 from the last";
+  // The last planted tree gone: no distance holds.
+  far->Remove(false);
+  c_->ForgetRemovedSubActionThings();
+  EXPECT_EQ(Place(near), 1);
+  EXPECT_EQ(Place(planted), 0);
+}
+
+// A scaffold the creature may steal lies free (on no site) and belongs to
+// no town or to another player's; its own player's town's is not.
+TEST_F(CreatureWorldActions, AStealableScaffoldLiesFreeOfNoTownOrAnotherPlayers) {
+  Town* own = OwnTown();
+  ASSERT_NE(own, nullptr);
+  // Another player's town with a plan, to start a site of.
+  Town* other = nullptr;
+  for (Town* t : BoundPeople()->towns)
+    if (other == nullptr && t->OwnerNumber() != c_->OwnerNumber() && !t->plans.empty()) other = t;
+  ASSERT_NE(other, nullptr);
+  struct Case {
+    const char* what;
+    Town* town;
+    int answer;
+  };
+  const Case cases[] = {
+      {"of no town", nullptr, 1}, {"of another player's town", other, 1}, {"of its own town", own, 0}};
+  MapCoords at = c_->position;
+  at.x += 10 * 65536;
+  for (const Case& k : cases) {
+    Scaffold* s = Scaffold::Create(at, &ScaffoldInfoTable()[0], k.town, nullptr, 0.0f, 1.0f);
+    ASSERT_NE(s, nullptr) << k.what;
+    EXPECT_EQ(AskSuitability(Suitability::kIsStealableScaffold, s, c_), k.answer) << k.what;
+    s->Remove(true);
+  }
+  // One that feeds a site of the other town is the site's.
+  BuildingSite* site = other->StartBuildingSiteFor(other->plans.front());
+  ASSERT_NE(site, nullptr);
+  Scaffold* fed = Scaffold::Create(at, &ScaffoldInfoTable()[0], other, nullptr, 0.0f, 1.0f);
+  ASSERT_NE(fed, nullptr);
+  fed->buildingSite = site;
+  EXPECT_EQ(AskSuitability(Suitability::kIsStealableScaffold, fed, c_), 0) << "on a site";
+  fed->buildingSite = nullptr;
+  EXPECT_EQ(AskSuitability(Suitability::kIsStealableScaffold, FoodAt(c_->body.position), c_), 0) << "no scaffold";
+}
+
+// A villager the creature may make a breeder disciple: of a town with fewer
+// than three disciples, with no temporary role; never once the creature
+// dislikes doing so, unless it is copying its owner.
+TEST_F(CreatureWorldActions, AVillagerMayBecomeABreederDiscipleOfATownWithFewDisciples) {
+  constexpr int32_t kMakeBreederDisciple = 287;
+  Town* own = OwnTown();
+  ASSERT_NE(own, nullptr);
+  Villager* v = VillagerOf(own);
+  ASSERT_NE(v, nullptr);
+  struct Case {
+    const char* what;
+    uint8_t disciples;  // of the builder's role, say
+    bool temporary;
+    float liking;
+    int32_t mimicking;
+    int answer;
+  };
+  const Case cases[] = {
+      {"a villager of a town with two disciples", 2, false, 0.0f, 0, 1},
+      {"of a town with three", 3, false, 0.0f, 0, 0},
+      {"with a temporary role", 0, true, 0.0f, 0, 0},
+      {"for a creature that dislikes the deed", 0, false, -0.5f, 0, 0},
+      {"for one that dislikes it while copying its owner", 0, false, -0.5f, 1, 1},
+  };
+  const uint8_t before = own->stats.disciplesByRole[8];
+  const uint16_t flags = v->villagerFlags;
+  for (const Case& k : cases) {
+    own->stats.disciplesByRole[8] = k.disciples;
+    v->villagerFlags = k.temporary ? static_cast<uint16_t>(flags | kVillagerTemporaryRole) : flags;
+    c_->actions.liking[kMakeBreederDisciple] = k.liking;
+    c_->mind.learning.mimic.mimicking = k.mimicking;
+    EXPECT_EQ(AskSuitability(Suitability::kCanBecomeBreederDisciple, v, c_), k.answer) << k.what;
+  }
+  own->stats.disciplesByRole[8] = before;
+  v->villagerFlags = flags;
+  c_->mind.learning.mimic.mimicking = 0;
+  EXPECT_EQ(AskSuitability(Suitability::kCanBecomeBreederDisciple, c_, c_), 0) << "no villager";
+}

@@ -149,6 +149,38 @@ bool CanBeStolen(GameThingWithPos* t, Creature* c) {
   return CanPickUp(t, c) && CurrentGame().World().HasInfluenceAt(c->Owner(), t->position) == 0;
 }
 
+// A tree to plant: none of the creature's recent plantings, and more than
+// 20 from where it planted last (anywhere, when that tree is gone or it has
+// planted none).
+bool IsPlantingPlace(GameThingWithPos* t, Creature* c) {
+  if (t->AsTree() == nullptr) return false;
+  const CreaturePlantedTrees& ring = c->plantedTrees;
+  for (int32_t i = 0; i < ring.count; ++i)
+    if (ring.trees[i] == t) return false;
+  if (ring.count == 0) return true;
+  auto* last = dynamic_cast<GameThingWithPos*>(
+      ring.trees[(ring.next + CreaturePlantedTrees::kSize - 1) % CreaturePlantedTrees::kSize]);
+  return last == nullptr || MapDistance(t->position, last->position) > 20.0f;
+}
+
+// A villager the creature may make a breeder disciple of its owner: not
+// once the creature has learnt to dislike doing so (unless it is copying its
+// owner), nor one with a temporary role, out of the game, dying or dead,
+// held, or of no town; and only while its town has fewer than three
+// disciples.
+bool CanBecomeBreederDisciple(Villager* v, Creature* c) {
+  constexpr int32_t kMakeBreederDisciple = 287;
+  if (c->actions.liking[kMakeBreederDisciple] < 0.0f && c->mind.learning.mimic.mimicking == 0) return false;
+  if ((v->villagerFlags & kVillagerTemporaryRole) != 0 || v->IsAvailable() == 0 || v->IsDeadOrDying() != 0 ||
+      v->IsInHand() != 0)
+    return false;
+  Town* town = v->GetTown();
+  if (town == nullptr) return false;
+  int32_t disciples = 0;
+  for (int32_t role = 1; role < TownStats::kDiscipleRoles; ++role) disciples += town->stats.disciplesByRole[role];
+  return disciples < 3;
+}
+
 }  // namespace
 
 const char* SuitabilityName(Suitability test) {
@@ -300,6 +332,28 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
     case S::kIsTree:
       yes = t->AsTree() != nullptr;
       break;
+    case S::kIsBuildingSite: {
+      // A building whose work is building work: not yet built, or built and
+      // damaged (the town keeps a site for it until it stands whole again).
+      MultiMapFixed* building = t->AsMultiMapFixed();
+      yes = building != nullptr && !(building->IsBuilt() != 0 && building->IsUndamaged() != 0);
+      break;
+    }
+    case S::kCanBecomeBreederDisciple:
+      yes = villager != nullptr && CanBecomeBreederDisciple(villager, c);
+      break;
+    case S::kIsPlantingPlace:
+      yes = IsPlantingPlace(t, c);
+      break;
+    case S::kIsStealableScaffold: {
+      // A scaffold lying free (on no site), of no town or of another
+      // player's.
+      Scaffold* scaffold = As<Scaffold>(t);
+      Town* town = scaffold != nullptr ? scaffold->town : nullptr;
+      yes = scaffold != nullptr && scaffold->FeedsNoSite() &&
+            (town == nullptr || town->OwnerNumber() != c->OwnerNumber());
+      break;
+    }
     case S::kIsTallEnoughToEatFrom:
       yes = t->AsTree() != nullptr && object != nullptr && object->GetDisplayHeight() >= 15.0f * c->GetScale();
       break;
@@ -391,10 +445,9 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
       yes = As<Mobile>(t) != nullptr || As<MobileStatic>(t) != nullptr || t->AsTree() != nullptr;
       break;
     default:
-      // Stand-in: the questions about things whose state is not kept yet answer no: water carriers, breeder
-      // disciples, town totems, food piles, planting places, villagers' work, football, scaffolds, the
-      // other stealing questions, partners and amusing spells. Replaced by: those things' own answers (the
-      // storage pit piles, football and creature partners).
+      // Stand-in: the questions about things whose state is not kept yet answer no: water carriers, town
+      // totems, food piles, villagers' work, football, the other stealing questions, partners and amusing
+      // spells. Replaced by: those things' own answers (the storage pit piles, football and creature partners).
       yes = false;
       break;
   }
