@@ -123,8 +123,32 @@ TW3DMatrix AtomCore::GetLocalMatrix() const {
   return m;
 }
 
+namespace {
+
+// m times the identity frame, each entry worked as the general product works
+// it, the products with the zeros kept (they decide the sign of a zero and
+// turn an infinity into NaN), so the results are the general product's bits.
+void MultiplyByIdentityFrame(TW3DMatrix& m) {
+  for (int row = 0; row < 4; ++row) {
+    float* r = &m.m[row * 3];
+    const float x = r[0], y = r[1], z = r[2];
+    r[0] = x * 1.0f + y * 0.0f + z * 0.0f;
+    r[1] = x * 0.0f + y * 1.0f + z * 0.0f;
+    r[2] = x * 0.0f + y * 0.0f + z * 1.0f;
+  }
+  m.m[9] += 0.0f;
+  m.m[10] += 0.0f;
+  m.m[11] += 0.0f;
+}
+
+}  // namespace
+
 void AtomCore::GetCollectionFrame(TW3DMatrix& m) const {
   if (collection == nullptr) return;
+  if (collection->IsWorldSpace()) {
+    MultiplyByIdentityFrame(m);
+    return;
+  }
   TW3DMatrix collectionFrame;
   collection->GetFrame(collectionFrame);
   m.PostMultiply(collectionFrame);
@@ -203,6 +227,8 @@ void AtomCore::SetCollection(AtomCollection* c) {
   if (next != nullptr) next->prev = this;
   c->atoms = this;
   ++c->atomCount;
+  c->NoteAtomListChanged();
+  if (subCollections != nullptr) c->NoteAtomHoldsCollections();
 }
 
 int32_t AtomCore::GetIndexInCollection() const {

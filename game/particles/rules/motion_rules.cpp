@@ -64,6 +64,10 @@ void UpdateRuleGravity::DeclareProperties(PropertyMap& map) {
   map.AddBoolProperty("DisableWindForNonHuman", &disableWindForNonHuman);
 }
 
+bool UpdateRuleGravity::ApplyToCollection(AtomCollection* collection) {
+  return ApplyToAdmittedAtoms(collection, [this](AtomCore* atom) { UpdateRuleGravity::ApplyToAtom(atom); });
+}
+
 void UpdateRuleGravity::ApplyToAtom(AtomCore* atom) {
   const float dt = PSysStepSeconds();
   TW3DVector v = atom->velocity;
@@ -119,12 +123,9 @@ bool UpdateRuleGravityWithFloor::ApplyToCollection(AtomCollection* c) {
   const bool dampingOn = useDamping && (!disableDampingForNonHuman || fromPlayer);
   const bool windOn = useWind && (!disableWindForNonHuman || fromPlayer);
   static constexpr float kSurface[9] = {1, 1, 1, 1, 1, 1, 0.2f, 0.2f, 1};
-  for (AtomCore* atom = c->atoms; atom != nullptr;) {
-    AtomCore* nextAtom = atom->next;
-    if (condition != nullptr && condition->IsAtomCondition() && condition->TestAtom(atom) == condition->invertResponse) {
-      atom = nextAtom;
-      continue;
-    }
+  c->ForEachAtom<AtomCollection::Successor::kTakenBefore, AtomCollection::Reach::kRules>([&](AtomCore* atom) {
+    if (condition != nullptr && condition->IsAtomCondition() && condition->TestAtom(atom) == condition->invertResponse)
+      return;
     TW3DVector v = atom->velocity;
     const TW3DVector before = atom->GetWorldPosition();
     if (windOn) {
@@ -175,8 +176,7 @@ bool UpdateRuleGravityWithFloor::ApplyToCollection(AtomCollection* c) {
     }
     atom->velocity = v;
     if (checkShieldDeflections) ShieldDeflectionTest(atom, before);
-    atom = nextAtom;
-  }
+  });
   return true;
 }
 
