@@ -60,7 +60,18 @@ class AtomCore : public PSysBase {
   void SetRotationY(float angle);
   void SetRotationZ(float angle);
   void SetRandomOrientation();
-  TW3DMatrix GetLocalMatrix() const;
+  TW3DMatrix GetLocalMatrix() const {
+    TW3DMatrix m;
+    const float s = scale * baseScale;
+    const float sy = s * heightStretch;
+    for (int i = 0; i < 3; ++i) {
+      m.m[i] = orientation.m[i] * s;
+      m.m[3 + i] = orientation.m[3 + i] * sy;
+      m.m[6 + i] = orientation.m[6 + i] * s;
+    }
+    m.m[9] = position.x, m.m[10] = position.y, m.m[11] = position.z;
+    return m;
+  }
   TW3DMatrix GetWorldMatrix() const;
   // The collection frame multiplied into `m` (nothing without a collection).
   void GetCollectionFrame(TW3DMatrix& m) const;

@@ -498,7 +498,10 @@ TEST_F(ParticleTest, AWorldSpaceAtomsWorldMatrixIsTheGeneralProductsBits) {
   // The local matrix times the identity frame, worked in full: a zero's sign
   // and an infinity's NaN come out as the general product gives them.
   const float inf = std::numeric_limits<float>::infinity();
-  const TW3DVector positions[] = {{-0.0f, 2.0f, -0.0f}, {inf, 1.0f, 0.0f}, {1.0f, -inf, -0.0f}, {3.5f, -2.25f, 1e30f}};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const TW3DVector positions[] = {{-0.0f, 2.0f, -0.0f}, {inf, 1.0f, 0.0f}, {1.0f, -inf, -0.0f},
+                                  {3.5f, -2.25f, 1e30f}, {nan, 0.0f, 1.0f},  {tiny, -tiny, 4.0f}};
   auto file = FileFrom("BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 ENDPROPERTIES\n");
   PSysManager m(file.get());
   m.Start();
@@ -507,15 +510,17 @@ TEST_F(ParticleTest, AWorldSpaceAtomsWorldMatrixIsTheGeneralProductsBits) {
   AtomCore* a = AtomCore::NewAtom();
   c->AddAtom(a);
   for (const TW3DVector& p : positions) {
+    for (const bool negativeZero : {false, true}) {
     a->position = p;
-    a->SetRotationY(-0.0f);
-    a->orientation.m[1] = -0.0f;
+    a->SetRotationY(0.0f);
+    if (negativeZero) a->orientation.m[1] = -0.0f;
     TW3DMatrix general = a->GetLocalMatrix();
     TW3DMatrix identity;
     identity.SetIdentity();
     general.PostMultiply(identity);
     const TW3DMatrix world = a->GetWorldMatrix();
-    EXPECT_EQ(std::memcmp(world.m, general.m, sizeof world.m), 0) << p.x << " " << p.y << " " << p.z;
+    EXPECT_EQ(std::memcmp(world.m, general.m, sizeof world.m), 0) << p.x << " " << p.y << " " << p.z << " " << negativeZero;
+    }
   }
 }
 

@@ -122,12 +122,14 @@ bool UpdateRuleGravityWithFloor::ApplyToCollection(AtomCollection* c) {
   const bool fromPlayer = m != nullptr && m->IsSpellFromPlayer();
   const bool dampingOn = useDamping && (!disableDampingForNonHuman || fromPlayer);
   const bool windOn = useWind && (!disableWindForNonHuman || fromPlayer);
+  // The collection's frame is the world's: positions need no conversion.
+  const bool worldSpace = c->IsWorldSpace();
   static constexpr float kSurface[9] = {1, 1, 1, 1, 1, 1, 0.2f, 0.2f, 1};
   c->ForEachAtom<AtomCollection::Successor::kTakenBefore, AtomCollection::Reach::kRules>([&](AtomCore* atom) {
     if (condition != nullptr && condition->IsAtomCondition() && condition->TestAtom(atom) == condition->invertResponse)
       return;
     TW3DVector v = atom->velocity;
-    const TW3DVector before = atom->GetWorldPosition();
+    const TW3DVector before = worldSpace ? atom->position : atom->GetWorldPosition();
     if (windOn) {
       const TW3DVector w = PSysGame().WindAt(before);
       const float k = dt * damping;
@@ -147,7 +149,7 @@ bool UpdateRuleGravityWithFloor::ApplyToCollection(AtomCollection* c) {
       v.y -= dt * gravity * atom->gravityScale * Clamp01(v.y + maxSpeed);
     } else {
       p.y += ground - bottom;
-      atom->position = atom->WorldToLocal(p);
+      atom->position = worldSpace ? p : atom->WorldToLocal(p);
       const TW3DVector n = GroundNormal(p.x, p.z);
       const float s = n.Dot(v);
       if (s < 0.0f) {
