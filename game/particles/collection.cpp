@@ -127,7 +127,7 @@ void AtomCollection::UpdateAtoms(const AtomWorldState* parent) {
 AtomCore* const* AtomCollection::AtomOrder() {
   const bool stale = !atomOrderMade_ || atomOrderVersion_ != atomListVersion_ ||
                      atomOrder_.size() != static_cast<std::size_t>(atomCount < 0 ? 0 : atomCount) ||
-                     (atoms != nullptr && atomOrder_.front() != atoms);
+                     (atoms != nullptr && (atomOrder_.empty() || atomOrder_.front() != atoms));
   if (stale) {
     atomOrder_.clear();
     for (AtomCore* a = atoms; a != nullptr; a = a->next) atomOrder_.push_back(a);
