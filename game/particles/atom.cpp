@@ -1,6 +1,7 @@
 #include "game/particles/atom.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "game/particles/collection.h"
 #include "game/particles/manager.h"
@@ -110,21 +111,46 @@ void AtomCore::SetRandomOrientation() {
   SetEulerAngles(a, b, c);
 }
 
-TW3DMatrix AtomCore::GetLocalMatrix() const {
-  TW3DMatrix m;
-  const float s = scale * baseScale;
-  const float sy = s * heightStretch;
-  for (int i = 0; i < 3; ++i) {
-    m.m[i] = orientation.m[i] * s;
-    m.m[3 + i] = orientation.m[3 + i] * sy;
-    m.m[6 + i] = orientation.m[6 + i] * s;
-  }
-  m.m[9] = position.x, m.m[10] = position.y, m.m[11] = position.z;
-  return m;
+namespace {
+
+// Whether x + 0 and the sums of x with zero products give x back: a normal
+// number or +0 (not -0, a subnormal, an infinity or NaN).
+bool KeptByIdentityProduct(float x) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  const uint32_t exponent = (bits >> 23) & 0xFFu;
+  return bits == 0 || (exponent != 0 && exponent != 0xFFu);
 }
+
+// m times the identity frame, to the general product's bits: each entry is
+// the sum of the entry and its row's products with the zeros, which leave a
+// normal number or +0 as it is; any other entry in the matrix (whose zero
+// products decide a zero's sign or turn an infinity into NaN) has every
+// entry worked as the general product works it.
+void MultiplyByIdentityFrame(TW3DMatrix& m) {
+  bool kept = true;
+  for (float x : m.m) kept = kept && KeptByIdentityProduct(x);
+  if (kept) return;
+  for (int row = 0; row < 4; ++row) {
+    float* r = &m.m[row * 3];
+    const float x = r[0], y = r[1], z = r[2];
+    r[0] = x * 1.0f + y * 0.0f + z * 0.0f;
+    r[1] = x * 0.0f + y * 1.0f + z * 0.0f;
+    r[2] = x * 0.0f + y * 0.0f + z * 1.0f;
+  }
+  m.m[9] += 0.0f;
+  m.m[10] += 0.0f;
+  m.m[11] += 0.0f;
+}
+
+}  // namespace
 
 void AtomCore::GetCollectionFrame(TW3DMatrix& m) const {
   if (collection == nullptr) return;
+  if (collection->IsWorldSpace()) {
+    MultiplyByIdentityFrame(m);
+    return;
+  }
   TW3DMatrix collectionFrame;
   collection->GetFrame(collectionFrame);
   m.PostMultiply(collectionFrame);
@@ -203,6 +229,8 @@ void AtomCore::SetCollection(AtomCollection* c) {
   if (next != nullptr) next->prev = this;
   c->atoms = this;
   ++c->atomCount;
+  c->NoteAtomListChanged();
+  if (subCollections != nullptr) c->NoteAtomHoldsCollections();
 }
 
 int32_t AtomCore::GetIndexInCollection() const {

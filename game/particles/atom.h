@@ -60,7 +60,18 @@ class AtomCore : public PSysBase {
   void SetRotationY(float angle);
   void SetRotationZ(float angle);
   void SetRandomOrientation();
-  TW3DMatrix GetLocalMatrix() const;
+  TW3DMatrix GetLocalMatrix() const {
+    TW3DMatrix m;
+    const float s = scale * baseScale;
+    const float sy = s * heightStretch;
+    for (int i = 0; i < 3; ++i) {
+      m.m[i] = orientation.m[i] * s;
+      m.m[3 + i] = orientation.m[3 + i] * sy;
+      m.m[6 + i] = orientation.m[6 + i] * s;
+    }
+    m.m[9] = position.x, m.m[10] = position.y, m.m[11] = position.z;
+    return m;
+  }
   TW3DMatrix GetWorldMatrix() const;
   // The collection frame multiplied into `m` (nothing without a collection).
   void GetCollectionFrame(TW3DMatrix& m) const;
@@ -107,38 +118,44 @@ class AtomCore : public PSysBase {
   // and the render particle.
   void UpdateWorld(const AtomWorldState* parent);
 
+  // The fields are ordered by use, in memory lines of 64 bytes (the pool
+  // starts an atom on a line): the links; what every rule pass of a step
+  // reads (collection, render particle, sub-collections, motion, birth time,
+  // colour); the scales and orientation the motion rules read with it; then
+  // the animation, the lists and the world states, read by the world update
+  // and drawing. A pass over many atoms reads only the lines it needs.
   AtomCore* prev = nullptr;
   AtomCore* next = nullptr;
-  AtomCollection* subCollections = nullptr;
-  int32_t subCollectionCount = 0;
   BaseAtomModifierData* atomData = nullptr;
-  int32_t atomDataCount = 0;
-  PSysSound* sounds = nullptr;
-  int32_t soundCount = 0;
+  AtomCollection* collection = nullptr;
+  RenderParticle* renderParticle = nullptr;
+  AtomCollection* subCollections = nullptr;
   TW3DVector velocity{0, 0, 0};
+  TW3DVector position{0, 0, 0};
   float birthTime = -1.0f;
-  TW3DMatrix orientation{{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
+  uint32_t colour = 0xFFFFFFFFu;
   float scale = 1.0f;
   float baseScale = 1.0f;
   float heightStretch = 1.0f;
-  TW3DVector position{0, 0, 0};
-  uint32_t colour = 0xFFFFFFFFu;
-  uint32_t specular = 0;
+  float gravityScale = 1.0f;
+  TW3DMatrix orientation{{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
   uint8_t atomFlags = 0;
   uint8_t flagsSpare = 0;
-  AtomWorldState previousWorld;
-  AtomWorldState world;
+  uint8_t playing = 0;
+  uint8_t looping = 0;
   float previousFrame = 0.0f;
   float frame = 0.0f;
   float frameRate = 1.0f;
   int32_t frameCount = 1;
-  uint8_t playing = 0;
-  uint8_t looping = 0;
-  float gravityScale = 1.0f;
-  AtomCollection* collection = nullptr;
-  DrawOffset* drawOffset = nullptr;
-  RenderParticle* renderParticle = nullptr;
+  int32_t subCollectionCount = 0;
+  int32_t atomDataCount = 0;
+  int32_t soundCount = 0;
+  uint32_t specular = 0;
   uint8_t randomByte = 0;
+  PSysSound* sounds = nullptr;
+  DrawOffset* drawOffset = nullptr;
+  AtomWorldState previousWorld;
+  AtomWorldState world;
 };
 
 // Live atoms one effect may hold; creation beyond it makes no atom (an

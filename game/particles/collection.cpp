@@ -23,6 +23,7 @@ AtomCollection::AtomCollection(AtomCore* parent, PSysManager* owner, int32_t gro
     if (next != nullptr) next->prev = this;
     parent->subCollections = this;
     ++parent->subCollectionCount;
+    if (parent->collection != nullptr) parent->collection->NoteAtomHoldsCollections();
     for (const AtomCore* a = parent; a != nullptr;) {
       const AtomCollection* c = a->collection;
       if (c == nullptr) break;
@@ -61,6 +62,7 @@ void AtomCollection::ForgetLinks() {
   atoms = nullptr;
   atomCount = 0;
   chain = nullptr;
+  NoteAtomListChanged();
 }
 
 void AtomCollection::AddRule(AtomCollectionModifier* rule) {
@@ -106,19 +108,33 @@ void AtomCollection::RunRules() {
     if (keep && rule->removeOnCloseDown && manager != nullptr && manager->HasSignal(kSignalCloseDown)) keep = false;
     if (!keep) DetachRuleAt(rule);
   }
-  for (AtomCore* a = atoms; a != nullptr;) {
-    AtomCore* nextAtom = a->next;
+  if (!atomsMayHoldCollections_) return;
+  atomsMayHoldCollections_ = false;
+  ForEachAtom([this](AtomCore* a) {
+    if (a->subCollections != nullptr) atomsMayHoldCollections_ = true;
     for (AtomCollection* c = a->subCollections; c != nullptr;) {
       AtomCollection* nextCollection = c->next;
       c->RunRules();
       c = nextCollection;
     }
-    a = nextAtom;
-  }
+  });
 }
 
 void AtomCollection::UpdateAtoms(const AtomWorldState* parent) {
-  for (AtomCore* a = atoms; a != nullptr; a = a->next) a->UpdateWorld(parent);
+  ForEachAtom<Successor::kTakenAfter, Reach::kWhole>([parent](AtomCore* a) { a->UpdateWorld(parent); });
+}
+
+AtomCore* const* AtomCollection::AtomOrder() {
+  const bool stale = !atomOrderMade_ || atomOrderVersion_ != atomListVersion_ ||
+                     atomOrder_.size() != static_cast<std::size_t>(atomCount < 0 ? 0 : atomCount) ||
+                     (atoms != nullptr && (atomOrder_.empty() || atomOrder_.front() != atoms));
+  if (stale) {
+    atomOrder_.clear();
+    for (AtomCore* a = atoms; a != nullptr; a = a->next) atomOrder_.push_back(a);
+    atomOrderVersion_ = atomListVersion_;
+    atomOrderMade_ = true;
+  }
+  return atomOrder_.data();
 }
 
 void AtomCollection::LinkAtom(AtomCore* atom) {
@@ -127,6 +143,8 @@ void AtomCollection::LinkAtom(AtomCore* atom) {
   if (atoms != nullptr) atoms->prev = atom;
   atoms = atom;
   ++atomCount;
+  NoteAtomListChanged();
+  if (atom->subCollections != nullptr) NoteAtomHoldsCollections();
   if (manager != nullptr) ++manager->liveAtomCount;
 }
 
@@ -139,6 +157,9 @@ void AtomCollection::UnlinkAtom(AtomCore* atom) {
   if (atom->next != nullptr) atom->next->prev = atom->prev;
   atom->prev = atom->next = nullptr;
   --atomCount;
+  NoteAtomListChanged();
+  lastUnlinked_ = atom;
+  lastUnlinkVersion_ = atomListVersion_;
 }
 
 void AtomCollection::AddAtom(AtomCore* atom) {
@@ -219,6 +240,7 @@ void AtomCollection::SetParentAtom(AtomCore* atom) {
     if (next != nullptr) next->prev = this;
     atom->subCollections = this;
     ++atom->subCollectionCount;
+    if (atom->collection != nullptr) atom->collection->NoteAtomHoldsCollections();
   }
 }
 
@@ -308,6 +330,10 @@ void AtomCollection::Archive(GameArchive& ar) {
   ar.Field(collectionFlags);
   ParticleRef(ar, parentAtom);
   ParticleList(ar, atoms, atomCount);
+  if (ar.Reading()) {
+    NoteAtomListChanged();
+    NoteAtomHoldsCollections();
+  }
   ParticleRef(ar, chain);
   ar.Field(hierarchical);
   ar.Field(alpha);

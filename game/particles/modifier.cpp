@@ -41,13 +41,7 @@ void AtomCollectionModifier::Attach(AtomCollection*) { ++attachCount; }
 void AtomCollectionModifier::Detach(AtomCollection*) { --attachCount; }
 
 bool AtomCollectionModifier::ApplyToCollection(AtomCollection* collection) {
-  const bool atomCondition = condition != nullptr && condition->IsAtomCondition();
-  for (AtomCore* atom = collection->atoms; atom != nullptr;) {
-    AtomCore* next = atom->next;
-    if (!atomCondition || condition->TestAtom(atom) != condition->invertResponse) ApplyToAtom(atom);
-    atom = next;
-  }
-  return true;
+  return ApplyToAdmittedAtoms(collection, [this](AtomCore* atom) { ApplyToAtom(atom); });
 }
 
 void AtomCollectionModifier::ApplyToAtom(AtomCore*) {}

@@ -85,6 +85,16 @@ class AtomCollectionModifier : public Persistent {
 
   uint16_t attachCount = 0;
   int32_t kindFlags = kRuleAny;
+
+ protected:
+  // The base ApplyToCollection's walk, calling apply(atom) for every atom
+  // the atom condition admits: a rule calls its own ApplyToAtom through it
+  // directly, one virtual call for the collection where the base makes one
+  // an atom. Defined with the collection (game/particles/collection.h).
+  template <typename Apply>
+  bool ApplyToAdmittedAtoms(AtomCollection* collection, Apply&& apply);
+
+ public:
   int32_t group = -1;
   bool removeOnCloseDown = false;
   TEventCondition* condition = nullptr;

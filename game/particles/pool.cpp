@@ -1,5 +1,6 @@
 #include "game/particles/pool.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,8 @@ SizeClass g_classes[PSysPool::kClasses] = {{32, nullptr, nullptr, 0},
                                            {512, nullptr, nullptr, 0}};
 int32_t g_live = 0;
 
+constexpr std::size_t kLine = 64;
+
 int ClassOf(std::size_t size) {
   if (size < 32) return 0;
   if (size < 64) return 1;
@@ -36,7 +39,12 @@ bool Grow(SizeClass& c) {
   std::memcpy(block, &next, sizeof next);
   c.blocks = block;
   ++c.blockCount;
-  const std::size_t header = 16;  // keeps elements 16-byte aligned
+  // The link word's 16 bytes keep elements 16-byte aligned; elements of two
+  // memory lines or more start on a line (64 bytes) as well, so that a walk
+  // over many of them reads no more lines of each than its size needs. Their
+  // count a block is the same either way.
+  std::size_t header = 16;
+  if (c.elementSize >= 2 * kLine) header += (kLine - (reinterpret_cast<std::uintptr_t>(block) + header) % kLine) % kLine;
   const std::size_t count = (PSysPool::kBlockBytes - header) / c.elementSize;
   unsigned char* first = block + header;
   for (std::size_t i = 0; i < count; ++i) {

@@ -3,8 +3,12 @@
 // and the atom's placement, frame wrap, alpha and world history.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "game/core/kernel/gamething.h"
 #include "game/particles/pool.h"
@@ -373,6 +377,171 @@ TEST_F(ParticleTest, FramesCarryPointsThroughTwoLevelsOfHierarchicalAtoms) {
   m.collections->UpdateAtoms(nullptr);
   EXPECT_TRUE(near(TW3DVector{c->world.matrix.m[9], c->world.matrix.m[10], c->world.matrix.m[11]}, 4.0f, -2.0f, 0.0f));
   EXPECT_FLOAT_EQ(c->world.scale, 2.0f);
+}
+
+// A collection's atoms in list order.
+std::vector<AtomCore*> ListOf(const AtomCollection* c) {
+  std::vector<AtomCore*> atoms;
+  for (AtomCore* a = c->atoms; a != nullptr; a = a->next) atoms.push_back(a);
+  return atoms;
+}
+
+TEST_F(ParticleTest, AWalkOverTheAtomsMeetsThemAsTheListsLinksWould) {
+  // What the work does to the list as it goes, and which atoms the walk
+  // meets (indices into the list before the walk), then the next walk's.
+  enum class Change { kNone, kTakesOutEachOther, kAddsAtTheFront, kTakesOutALaterOne, kMovesItAway };
+  struct Case {
+    const char* name;
+    Change change;
+    std::vector<int> met;
+    std::vector<int> metNext;  // -1: the atom the first walk added
+  };
+  const Case cases[] = {
+      {"unchanged", Change::kNone, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
+      {"each other atom takes itself out", Change::kTakesOutEachOther, {0, 1, 2, 3, 4, 5}, {1, 3, 5}},
+      {"an atom added at the front", Change::kAddsAtTheFront, {0, 1, 2, 3, 4, 5}, {-1, 0, 1, 2, 3, 4, 5}},
+      {"the second atom takes out the fifth", Change::kTakesOutALaterOne, {0, 1, 2, 3, 5}, {0, 1, 2, 3, 5}},
+      {"the third atom moves to another collection", Change::kMovesItAway, {0, 1, 2, 3, 4, 5}, {0, 1, 3, 4, 5}},
+  };
+  auto file = FileFrom("BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 2 1 1 ENDPROPERTIES\n");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PSysManager m(file.get());
+    m.Start();
+    AtomCollection* c = m.FindCollection(0);
+    AtomCollection* other = m.FindCollection(1);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (int i = 0; i < 6; ++i) c->AddAtom(AtomCore::NewAtom());
+    c->ForEachAtom([](AtomCore*) {});  // the walk's array made before the changes
+    const std::vector<AtomCore*> before = ListOf(c);
+    AtomCore* added = nullptr;
+    std::vector<AtomCore*> met;
+    c->ForEachAtom([&](AtomCore* a) {
+      met.push_back(a);
+      const int i = static_cast<int>(met.size()) - 1;
+      switch (k.change) {
+        case Change::kNone:
+          break;
+        case Change::kTakesOutEachOther:
+          if (i % 2 == 0) c->RemoveAtom(a);
+          break;
+        case Change::kAddsAtTheFront:
+          if (i == 1) c->AddAtom(added = AtomCore::NewAtom());
+          break;
+        case Change::kTakesOutALaterOne:
+          if (i == 1) c->RemoveAtom(before[4]);
+          break;
+        case Change::kMovesItAway:
+          if (i == 2) a->SetCollection(other);
+          break;
+      }
+    });
+    auto indices = [&](const std::vector<AtomCore*>& atoms) {
+      std::vector<int> out;
+      for (AtomCore* a : atoms) {
+        const auto at = std::find(before.begin(), before.end(), a);
+        out.push_back(a == added ? -1 : static_cast<int>(at - before.begin()));
+      }
+      return out;
+    };
+    EXPECT_EQ(indices(met), k.met);
+    std::vector<AtomCore*> metNext;
+    c->ForEachAtom([&](AtomCore* a) { metNext.push_back(a); });
+    EXPECT_EQ(indices(metNext), k.metNext);
+    EXPECT_EQ(metNext, ListOf(c)) << "the next walk meets the list as it stands";
+    if (k.change == Change::kMovesItAway) {
+      // The moved atom's new collection meets it too.
+      std::vector<AtomCore*> moved;
+      other->ForEachAtom([&](AtomCore* a) { moved.push_back(a); });
+      EXPECT_EQ(moved, std::vector<AtomCore*>{before[2]});
+    }
+  }
+}
+
+TEST_F(ParticleTest, ACollectionAttachedToAnAtomRunsItsRulesFromTheNextStep) {
+  // Group 0's atoms hold no collection for a few steps; then one of group 1
+  // (a rule making one atom) is attached to one of them, made on it or moved
+  // onto it from no atom: the next step runs its rule.
+  auto file = FileFrom("BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 ENDPROPERTIES\n"
+                       "BEGINCLASS ParticlePointCreator P BEGINPROPERTIES ENDPROPERTIES ENDCLASS\n"
+                       "BEGINCLASS CreateRuleSphere S BEGINPROPERTIES PROPERTY Group INTEGER 0 PROPERTY PCreator "
+                       "PERSIS_PNTR P PROPERTY NumAtoms INTEGER 3 ENDPROPERTIES ENDCLASS\n"
+                       "BEGINCLASS CreateRuleSphere U BEGINPROPERTIES PROPERTY Group INTEGER 1 PROPERTY PCreator "
+                       "PERSIS_PNTR P PROPERTY NumAtoms INTEGER 1 ENDPROPERTIES ENDCLASS\n");
+  for (const bool movedOnto : {false, true}) {
+    SCOPED_TRACE(movedOnto ? "moved onto the atom" : "made on the atom");
+    PSysManager m(file.get());
+    m.Start();
+    PSysRandomSource::SelectQuick();
+    for (int i = 0; i < 3; ++i) m.Step(PSysUpdateParams(), 100);
+    AtomCollection* c = m.FindCollection(0);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->atoms, nullptr);
+    AtomCore* holder = c->atoms->next;
+    AtomCollection* sub = nullptr;
+    if (movedOnto) {
+      sub = PSYS_NEW AtomCollection(nullptr, &m, 1);
+      sub->SetParentAtom(holder);
+    } else {
+      holder->CreateSubCollection(1);
+      sub = holder->subCollections;
+    }
+    ASSERT_NE(sub, nullptr);
+    m.Step(PSysUpdateParams(), 100);
+    EXPECT_EQ(sub->atomCount, 1) << "the attached collection's rule ran";
+    PSysRandomSource::SelectNull();
+  }
+}
+
+TEST_F(ParticleTest, AWorldSpaceAtomsWorldMatrixIsTheGeneralProductsBits) {
+  // The local matrix times the identity frame, worked in full: a zero's sign
+  // and an infinity's NaN come out as the general product gives them.
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const TW3DVector positions[] = {{-0.0f, 2.0f, -0.0f}, {inf, 1.0f, 0.0f}, {1.0f, -inf, -0.0f},
+                                  {3.5f, -2.25f, 1e30f}, {nan, 0.0f, 1.0f},  {tiny, -tiny, 4.0f}};
+  auto file = FileFrom("BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 ENDPROPERTIES\n");
+  PSysManager m(file.get());
+  m.Start();
+  AtomCollection* c = m.collections;
+  ASSERT_TRUE(c->IsWorldSpace());
+  AtomCore* a = AtomCore::NewAtom();
+  c->AddAtom(a);
+  for (const TW3DVector& p : positions) {
+    for (const bool negativeZero : {false, true}) {
+    a->position = p;
+    a->SetRotationY(0.0f);
+    if (negativeZero) a->orientation.m[1] = -0.0f;
+    TW3DMatrix general = a->GetLocalMatrix();
+    TW3DMatrix identity;
+    identity.SetIdentity();
+    general.PostMultiply(identity);
+    const TW3DMatrix world = a->GetWorldMatrix();
+    EXPECT_EQ(std::memcmp(world.m, general.m, sizeof world.m), 0) << p.x << " " << p.y << " " << p.z << " " << negativeZero;
+    }
+  }
+}
+
+TEST(PSysPoolTest, ElementsOfTwoLinesOrMoreStartOnALine) {
+  // Elements of 128 bytes and more start on a 64-byte line in every block,
+  // and a block holds as many as before; smaller ones keep 16 bytes.
+  struct Case {
+    std::size_t size;
+    std::size_t alignment;
+    int perBlock;
+  };
+  for (const Case& k : {Case{300, 64, 15}, Case{200, 64, 31}, Case{100, 64, 63}, Case{20, 16, 255}}) {
+    SCOPED_TRACE(k.size);
+    std::vector<void*> elements;
+    const int32_t blocks = PSysPool::BlockCount(k.size);
+    // Enough for several new blocks whatever the class held free.
+    for (int i = 0; i < 6 * k.perBlock; ++i) elements.push_back(PSysAlloc(k.size, __FILE__, __LINE__));
+    for (void* e : elements) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(e) % k.alignment, 0u);
+    EXPECT_LE(PSysPool::BlockCount(k.size) - blocks, 6) << "a block still holds " << k.perBlock;
+    for (void* e : elements) PSysFree(e, k.size);
+  }
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ void AR_FadeAlpha::DeclareProperties(PropertyMap& map) {
   map.AddIntegerProperty("StopAlpha", &stopAlpha, 0, 255);
 }
 
+bool AR_FadeAlpha::ApplyToCollection(AtomCollection* collection) {
+  return ApplyToAdmittedAtoms(collection, [this](AtomCore* atom) { AR_FadeAlpha::ApplyToAtom(atom); });
+}
+
 void AR_FadeAlpha::ApplyToAtom(AtomCore* atom) {
   const float a = atom->GetAge();
   if (a < startTime) return;

@@ -29,6 +29,7 @@ class AR_FadeAlpha : public AppearanceUpdateRule {
   using AppearanceUpdateRule::AppearanceUpdateRule;
   const char* ClassName() const override { return "AR_FadeAlpha"; }
   void DeclareProperties(PropertyMap& map) override;
+  bool ApplyToCollection(AtomCollection* collection) override;
   void ApplyToAtom(AtomCore* atom) override;
   float startTime = 0.0f, stopTime = 5.0f;
   int32_t startAlpha = 0, stopAlpha = 255;

@@ -64,6 +64,10 @@ void UpdateRuleGravity::DeclareProperties(PropertyMap& map) {
   map.AddBoolProperty("DisableWindForNonHuman", &disableWindForNonHuman);
 }
 
+bool UpdateRuleGravity::ApplyToCollection(AtomCollection* collection) {
+  return ApplyToAdmittedAtoms(collection, [this](AtomCore* atom) { UpdateRuleGravity::ApplyToAtom(atom); });
+}
+
 void UpdateRuleGravity::ApplyToAtom(AtomCore* atom) {
   const float dt = PSysStepSeconds();
   TW3DVector v = atom->velocity;
@@ -118,15 +122,14 @@ bool UpdateRuleGravityWithFloor::ApplyToCollection(AtomCollection* c) {
   const bool fromPlayer = m != nullptr && m->IsSpellFromPlayer();
   const bool dampingOn = useDamping && (!disableDampingForNonHuman || fromPlayer);
   const bool windOn = useWind && (!disableWindForNonHuman || fromPlayer);
+  // The collection's frame is the world's: positions need no conversion.
+  const bool worldSpace = c->IsWorldSpace();
   static constexpr float kSurface[9] = {1, 1, 1, 1, 1, 1, 0.2f, 0.2f, 1};
-  for (AtomCore* atom = c->atoms; atom != nullptr;) {
-    AtomCore* nextAtom = atom->next;
-    if (condition != nullptr && condition->IsAtomCondition() && condition->TestAtom(atom) == condition->invertResponse) {
-      atom = nextAtom;
-      continue;
-    }
+  c->ForEachAtom<AtomCollection::Successor::kTakenBefore, AtomCollection::Reach::kRules>([&](AtomCore* atom) {
+    if (condition != nullptr && condition->IsAtomCondition() && condition->TestAtom(atom) == condition->invertResponse)
+      return;
     TW3DVector v = atom->velocity;
-    const TW3DVector before = atom->GetWorldPosition();
+    const TW3DVector before = worldSpace ? atom->position : atom->GetWorldPosition();
     if (windOn) {
       const TW3DVector w = PSysGame().WindAt(before);
       const float k = dt * damping;
@@ -146,7 +149,7 @@ bool UpdateRuleGravityWithFloor::ApplyToCollection(AtomCollection* c) {
       v.y -= dt * gravity * atom->gravityScale * Clamp01(v.y + maxSpeed);
     } else {
       p.y += ground - bottom;
-      atom->position = atom->WorldToLocal(p);
+      atom->position = worldSpace ? p : atom->WorldToLocal(p);
       const TW3DVector n = GroundNormal(p.x, p.z);
       const float s = n.Dot(v);
       if (s < 0.0f) {
@@ -175,8 +178,7 @@ bool UpdateRuleGravityWithFloor::ApplyToCollection(AtomCollection* c) {
     }
     atom->velocity = v;
     if (checkShieldDeflections) ShieldDeflectionTest(atom, before);
-    atom = nextAtom;
-  }
+  });
   return true;
 }
 

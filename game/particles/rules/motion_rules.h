@@ -17,6 +17,7 @@ class UpdateRuleGravity : public UpdateRule {
   using UpdateRule::UpdateRule;
   const char* ClassName() const override { return "UpdateRuleGravity"; }
   void DeclareProperties(PropertyMap& map) override;
+  bool ApplyToCollection(AtomCollection* collection) override;
   void ApplyToAtom(AtomCore* atom) override;
   float maxSpeed = 100.0f;
   float damping = 0.0f;
