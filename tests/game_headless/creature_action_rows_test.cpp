@@ -179,11 +179,6 @@ constexpr const char* kCreatureSpellGestureUntraced =
 constexpr const char* kNoTargetAnswersYet =
     "no thing answers its target test yet: aimed at the creature itself, its Pickup step cannot lift the creature, "
     "and fails";
-constexpr const char* kLiftRefused = "its Pickup step is refused by the thing it would lift, and fails";
-// A handful is made of a pile, a field or a tree; a storage pit robbed is
-// none of them.
-constexpr const char* kTakesNoHandfulOfAPit =
-    "its CreatePickUpThenRemove step makes no handful of the other town's storage pit, and fails";
 // The explosion and the lightning storm cost more than a creature of this
 // one's young size and strength can afford (their cost is 1.2 and 0.9 of
 // what it can give, and a cast needs less than 0.85 of it, less its
@@ -217,16 +212,12 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
   static const std::map<int32_t, const char*> rows = {
       {1, kQueuesNothing},
       {13, kStompSpotUnreached},
-      {14, "its Pickup step of the thing to throw aborts here"},
+      {14, "its Pickup step of the villager after the throw aborts: the stone thrown at the villager is still in "
+           "flight (these turns step no flights) and has not killed it, and the body's reach for the villager ends "
+           "without a grasp"},
       {18, kStompSpotUnreached},
       {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails"},
       {30, "no tree of the land is tall enough to eat from, so no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
-      {31, "its CreatePickUpThenRemove step takes the whole of the food pot that is its second object: the emptied pot "
-           "leaves the game, and the plan that named it ends (\"Object deleted\")"},
-      {32, "its ThrowInPile step: the wood it threw lands in the storage pit and leaves the game, and the plan that named "
-           "it as its second object ends (\"Object deleted\") before the throw's end"},
-      {33, "its CreatePickUpThenRemove step finds the pile of magic wood it takes a handful of deleted, and fails"},
-      {35, "the repair done, its DestroyObject step past its final step finds the tree it carried already gone, and fails"},
       {36, kQueuesNothing},
       {41, kTooFewDancers},
       {47, kCostsMoreThanItCanAfford},
@@ -261,7 +252,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
            "teleport point is a stand-in here)"},
       {142, "its TurnToFaceOtherPlayersCamera step fails: no player's hand offers the creature anything (the row is "
            "started by a hand's gift)"},
-      {158, "the thing it acts on leaves the game on the MoveToPos step"},
       {159, "aimed at the creature itself: its Stomp step cannot stomp on the creature, and fails"},
       {180, kQueuesNothing},
       {181, "no thing of the land makes it high: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
@@ -279,21 +269,25 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {254, kNoTargetAnswersYet},
       {258, kAimedAtItselfTakesNoHandful},
       {262, "player one's town has no workshop on this land, so no plan of the spread has the target it needs: its plan is invalid and no step runs"},
-      {263, kLiftRefused},
+      // A villager the creature lifts leaves the map marked unnoticed, as which
+      // a villager may be neither lifted nor thrown (the living thing taken up
+      // is not told it is held by a creature: a stand-in of the body).
+      {263, "past its Pickup step, the ThrowAtPos after it is refused: the villager lifted is unnoticed, and will not "
+            "be thrown"},
       {265, "player one's influence reaches every thing of the spread, so none may be stolen: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {266, "no thing of the spread is a rock it can lift: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {273, kHandsOverToItsOwnPlans},
       {274, kHandsOverToItsOwnPlans},
-      {282, kLiftRefused},
+      {282, "its Pickup step finds the villager out of the map, and fails: an earlier row lifted it, and let go of it "
+            "started no flight back to the ground (its flying state refused)"},
       {287, kNoTargetAnswersYet},
       {288, kTooFewDancers},
-      {289, "its Pickup step finds the villager it would carry home inside that home, out of the map, and fails"},
+      {289, "its Pickup step finds the villager out of the map, and fails: the stroke of row 38 lifted it, and "
+            "put down it started no flight back to the ground (its flying state refused)"},
       {293, kTooFewDancers},
       {294, kTooFewDancers},
       {295, kTooFewDancers},
       {303, kGraspSpotWalledOff},
-      {307, kTakesNoHandfulOfAPit},
-      {308, kTakesNoHandfulOfAPit},
       {309, kTooFewDancers},
       {312, kGraspSpotWalledOff},
   };
@@ -603,6 +597,10 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
     // seed.
     std::vector<GameThing*> rowTargets = targets;
     const Suitability targetTest = CreatureActionTableRow(row).targetTest;
+    // Eating from a pile of food starts from a pile: the spread's food may
+    // have been eaten by an earlier row.
+    if (targetTest == Suitability::kIsLooseMagicFood)
+      rowTargets.insert(rowTargets.begin(), Pot::Create(aside, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false));
     if (targetTest == Suitability::kIsOtherPlayersSpellSeed) {
       OneOffSpellSeed* loot = OneOffSpellSeed::Create(aside, 0, -1, 1.0f);
       ASSERT_NE(loot, nullptr);
