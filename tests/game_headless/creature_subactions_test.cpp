@@ -76,6 +76,19 @@ class CreatureSubActions : public testsupport::DefaultLandTest {
     queue.AddFinal(kSubActionEat, eatingNamesFood ? SubArgument::Object(food) : SubArgument{});
     return food;
   }
+  // The creature past its nursery, left to its steps; player one's storage
+  // pit (null when its town has none).
+  StoragePit* SetUpByOwnStoragePit() {
+    Creature* c = PlayerCreature();
+    game_->creatures.deliberation = false;
+    c->developmentStage = 5;
+    c->confinementRadius = 0.0f;
+    RunTurns(3);
+    StoragePit* pit = nullptr;
+    for (Town* t : BoundPeople()->towns)
+      if (t->OwnerNumber() == 0 && t->GetStoragePit() != nullptr) pit = t->GetStoragePit();
+    return pit;
+  }
   // Turns until the creature is no longer busy (at most `limit`): their number, -1 when it stays busy.
   int32_t RunUntilIdle(int32_t limit) {
     for (int32_t i = 1; i <= limit; ++i) {
@@ -255,13 +268,7 @@ TEST_F(CreatureSubActions, TheThrowIntoAPileAimsAtTheBuildingItsStepNamesElseThe
 TEST_F(CreatureSubActions, AHandfulOfAStoragePitComesOutOfItsPileOfThatResource) {
   Creature* c = PlayerCreature();
   ASSERT_NE(c, nullptr);
-  game_->creatures.deliberation = false;
-  c->developmentStage = 5;
-  c->confinementRadius = 0.0f;
-  RunTurns(3);
-  StoragePit* pit = nullptr;
-  for (Town* t : BoundPeople()->towns)
-    if (t->OwnerNumber() == 0 && t->GetStoragePit() != nullptr) pit = t->GetStoragePit();
+  StoragePit* pit = SetUpByOwnStoragePit();
   ASSERT_NE(pit, nullptr) << "a storage pit of player one's town";
   constexpr int32_t kFoodHandful = 17, kWoodHandful = 16;
   const struct {
@@ -304,14 +311,8 @@ TEST_F(CreatureSubActions, AHandfulOfAStoragePitComesOutOfItsPileOfThatResource)
 TEST_F(CreatureSubActions, AThingItsOwnStepUsesUpLeavesTheActionToComplete) {
   Creature* c = PlayerCreature();
   ASSERT_NE(c, nullptr);
-  game_->creatures.deliberation = false;
-  c->developmentStage = 5;
-  c->confinementRadius = 0.0f;
-  RunTurns(3);
-  StoragePit* pit = nullptr;
-  for (Town* t : BoundPeople()->towns)
-    if (t->OwnerNumber() == 0 && t->GetStoragePit() != nullptr) pit = t->GetStoragePit();
-  ASSERT_NE(pit, nullptr);
+  StoragePit* pit = SetUpByOwnStoragePit();
+  ASSERT_NE(pit, nullptr) << "a storage pit of player one's town";
   enum class Use { kTakenWhole, kThrownIntoThePit, kDestroyed };
   const struct {
     const char* what;
