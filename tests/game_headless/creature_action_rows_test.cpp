@@ -188,11 +188,6 @@ constexpr const char* kHandsOverToItsOwnPlans =
     "the partner ordered to turn to its desire for the town starts a plan of its own, which stops its partner: "
     "the joint action ends on its OrderCreature step, past its final step, as the creature's own last step "
     "(a plan of its own for the town) would end it";
-constexpr const char* kLiftRefused = "its Pickup step is refused by the thing it would lift, and fails";
-// A handful is made of a pile, a field or a tree; a storage pit robbed is
-// none of them.
-constexpr const char* kTakesNoHandfulOfAPit =
-    "its CreatePickUpThenRemove step makes no handful of the other town's storage pit, and fails";
 // The walk to where the hand would meet the thing is planned again to that
 // spot, which lies inside a circle the creature's routes keep out of (a tree
 // or building by the thing): that route search gives up, the walk ends where
@@ -214,15 +209,11 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
   static const std::map<int32_t, const char*> rows = {
       {1, kQueuesNothing},
       {13, kStompSpotUnreached},
-      {14, "its Pickup step of the thing to throw aborts here"},
+      {14, "its Pickup step of the villager after the throw aborts: the stone thrown at the villager is still in "
+           "flight (these turns step no flights) and has not killed it, and the body's reach for the villager ends "
+           "without a grasp"},
       {18, kStompSpotUnreached},
       {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails"},
-      {31, "its CreatePickUpThenRemove step takes the whole of the food pot that is its second object: the emptied pot "
-           "leaves the game, and the plan that named it ends (\"Object deleted\")"},
-      {32, "its ThrowInPile step: the wood it threw lands in the storage pit and leaves the game, and the plan that named "
-           "it as its second object ends (\"Object deleted\") before the throw's end"},
-      {33, "its CreatePickUpThenRemove step finds the pile of magic wood it takes a handful of deleted, and fails"},
-      {35, "the repair done, its DestroyObject step past its final step finds the tree it carried already gone, and fails"},
       {36, kQueuesNothing},
       {41, kTooFewDancers},
       {53, kQueuesNothing},
@@ -236,7 +227,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {134, "sent through the teleport point, it is taken over by a teleport plan of its own (carried to the far "
            "point, then a walk on to where it was heading), which completes on the StopControlledByTeleport step: "
            "the row's final step, the passage, never ends by itself, and the row ends uncompleted"},
-      {158, "the thing it acts on leaves the game on the MoveToPos step"},
       {159, "aimed at the creature itself: its Stomp step cannot stomp on the creature, and fails"},
       {180, kQueuesNothing},
       {181, "the feature that makes it high stands fixed in the land, and the creature lifts only movable things and "
@@ -246,24 +236,25 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {237, "aimed at a thing standing still: its Catch step finds nothing in flight to catch, and fails"},
       {241, "its Wait step (3 seconds) ends with the ball thrown to the partner still in flight: the partner's Pickup, "
            "ordered next, finds it not in the map and fails, which stops the game"},
-      {262, "its ThrowInPile step: the tree it threw lands in the workshop's wood store and leaves the game, and "
-            "the plan that named it as its second object ends (\"Object deleted\") before the throw's end"},
-      {263, kLiftRefused},
+      // A villager the creature lifts leaves the map marked unnoticed, as which
+      // a villager may be neither lifted nor thrown (the living thing taken up
+      // is not told it is held by a creature: a stand-in of the body).
+      {263, "past its Pickup step, the ThrowAtPos after it is refused: the villager lifted is unnoticed, and will not "
+            "be thrown"},
       {265, "player one's temple gives it influence everywhere (its influence is a stand-in), so no thing may be "
             "stolen: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {266, "no thing of the spread is a rock it can lift (of the static records only the bonfire's, which counts as a "
             "rock, passes): aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {273, kHandsOverToItsOwnPlans},
       {274, kHandsOverToItsOwnPlans},
-      {282, kLiftRefused},
+      {282, "its Pickup step finds the villager out of the map, and fails: an earlier row lifted it, and let go of it "
+            "started no flight back to the ground (its flying state refused)"},
       {288, kTooFewDancers},
-      {289, "its Pickup step finds the villager it would carry home inside that home, out of the map, and fails"},
+      {289, "its Pickup step finds the villager out of the map, and fails: the stroke of row 38 lifted it, and "
+            "put down it started no flight back to the ground (its flying state refused)"},
       {293, kTooFewDancers},
       {294, kTooFewDancers},
       {295, kTooFewDancers},
-      {303, kGraspSpotWalledOff},
-      {307, kTakesNoHandfulOfAPit},
-      {308, kTakesNoHandfulOfAPit},
       {309, kTooFewDancers},
       {312, kGraspSpotWalledOff},
   };
@@ -611,6 +602,10 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
     // seed.
     std::vector<GameThing*> rowTargets = targets;
     const Suitability targetTest = CreatureActionTableRow(row).targetTest;
+    // Eating from a pile of food starts from a pile: the spread's food may
+    // have been eaten by an earlier row.
+    if (targetTest == Suitability::kIsLooseMagicFood)
+      rowTargets.insert(rowTargets.begin(), Pot::Create(aside, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false));
     if (targetTest == Suitability::kIsOtherPlayersSpellSeed) {
       OneOffSpellSeed* loot = OneOffSpellSeed::Create(aside, 0, -1, 1.0f);
       ASSERT_NE(loot, nullptr);
@@ -885,7 +880,8 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         // Every row that ends completes, but for those listed.
         if (over && CastRows().count(row) == 0 && NotCompletedHere().count(row) == 0)
           EXPECT_EQ(c->completedAction, row) << "ended without completing, last on step " << lastStep << " (sub-action "
-                                             << lastKind << ") of " << steps << ", final " << finalStep << ": "
+                                             << lastKind << ", " << (lastKind >= 0 ? CreatureSubActionRow(lastKind).name : "none")
+                                             << ") of " << steps << ", final " << finalStep << ": "
                                              << (texts.lines.empty() ? "" : texts.lines.back());
         // A listed row stops as its entry says: it ends, not completed, on the
         // step the entry names, or it is still on its way.

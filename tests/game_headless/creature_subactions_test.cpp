@@ -1,7 +1,9 @@
 // The creature's sub-actions driven by the game turn on the default land,
 // headless: player one's hungry creature walks to food, picks it up and eats
 // it, whether its eating step names the food or nothing; a throw into a
-// pile aims at the building its step names; food taken away
+// pile aims at the building its step names; a handful of a storage pit
+// comes out of its pile; a thing the step itself uses up leaves the action
+// to complete; food taken away
 // while the creature walks to it or reaches for it ends
 // the action cleanly; a game saved in the middle of a sub-action goes on
 // after a load as the run that was never interrupted.
@@ -23,6 +25,7 @@
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
 #include "game/world/things/living.h"
+#include "game/world/things/abode.h"
 #include "game/world/things/pot.h"
 #include "tests/support/default_land.h"
 
@@ -72,6 +75,19 @@ class CreatureSubActions : public testsupport::DefaultLandTest {
     queue.Add(kSubActionPickup, SubArgument::Object(food));
     queue.AddFinal(kSubActionEat, eatingNamesFood ? SubArgument::Object(food) : SubArgument{});
     return food;
+  }
+  // The creature past its nursery, left to its steps; player one's storage
+  // pit (null when its town has none).
+  StoragePit* SetUpByOwnStoragePit() {
+    Creature* c = PlayerCreature();
+    game_->creatures.deliberation = false;
+    c->developmentStage = 5;
+    c->confinementRadius = 0.0f;
+    RunTurns(3);
+    StoragePit* pit = nullptr;
+    for (Town* t : BoundPeople()->towns)
+      if (t->OwnerNumber() == 0 && t->GetStoragePit() != nullptr) pit = t->GetStoragePit();
+    return pit;
   }
   // Turns until the creature is no longer busy (at most `limit`): their number, -1 when it stays busy.
   int32_t RunUntilIdle(int32_t limit) {
@@ -242,6 +258,116 @@ TEST_F(CreatureSubActions, TheThrowIntoAPileAimsAtTheBuildingItsStepNamesElseThe
     ASSERT_FALSE(c->body.IsInPhysicalAction());
     c->physique.held = nullptr;
     if (thing != nullptr && thing->IsActive() != 0) thing->Remove(false);
+  }
+}
+
+// A handful of a storage pit comes out of the pit's pile of the handful's
+// resource (its food pot, its first wood pile): the step makes it, the hand
+// takes it, and the pit's stock falls by it; a pit without that resource
+// gives none.
+TEST_F(CreatureSubActions, AHandfulOfAStoragePitComesOutOfItsPileOfThatResource) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  StoragePit* pit = SetUpByOwnStoragePit();
+  ASSERT_NE(pit, nullptr) << "a storage pit of player one's town";
+  constexpr int32_t kFoodHandful = 17, kWoodHandful = 16;
+  const struct {
+    const char* what;
+    int32_t kind, resource;
+    float stock;  // of the resource in the pit
+  } cases[] = {{"food", kFoodHandful, 0, 400.0f}, {"wood", kWoodHandful, 1, 400.0f}, {"no food", kFoodHandful, 0, 0.0f}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    c->StopAction(1, 1);
+    c->body.Reset(1, 1);
+    pit->stock[k.resource] = k.stock;
+    pit->RefreshPiles();
+    ASSERT_EQ(c->ForceAction(kHunger, c, kActionBeIdle, c, nullptr, 1, 1), 1);
+    c->agenda.Clear();
+    c->completedAction = 0;
+    CreatureAgenda(c).AddFinal(kSubActionCreatePickUpThenRemove, SubArgument::ObjectAndInteger(pit, k.kind));
+    ASSERT_GT(RunUntilIdle(400), 0);
+    auto* handful = dynamic_cast<Pot*>(c->physique.held);
+    if (!(k.stock > 0.0f)) {
+      EXPECT_NE(c->completedAction, kActionBeIdle) << "a handful of nothing";
+      EXPECT_EQ(handful, nullptr);
+      continue;
+    }
+    EXPECT_EQ(c->completedAction, kActionBeIdle) << "no handful of the pit";
+    ASSERT_NE(handful, nullptr);
+    EXPECT_EQ(handful->GetResourceKind(), k.resource);
+    EXPECT_GT(handful->GetResourceAmount(), 0.0f);
+    EXPECT_FLOAT_EQ(pit->stock[k.resource], k.stock - handful->GetResourceAmount());
+    c->body.ReleaseHeldObject();
+    c->physique.held = nullptr;
+    handful->Remove(false);
+  }
+}
+
+// A thing the running step uses up is the step's success: a pile taken
+// whole, a thing thrown into a storage pit (where it leaves the game) and a
+// thing the step destroys, each the plan's second object, end the action
+// completed, not given up as a plan whose thing is gone.
+TEST_F(CreatureSubActions, AThingItsOwnStepUsesUpLeavesTheActionToComplete) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  StoragePit* pit = SetUpByOwnStoragePit();
+  ASSERT_NE(pit, nullptr) << "a storage pit of player one's town";
+  enum class Use { kTakenWhole, kThrownIntoThePit, kDestroyed };
+  const struct {
+    const char* what;
+    Use use;
+  } cases[] = {{"a pile taken whole", Use::kTakenWhole},
+               {"thrown into the storage pit", Use::kThrownIntoThePit},
+               {"destroyed", Use::kDestroyed}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    c->StopAction(1, 1);
+    c->body.Reset(1, 1);
+    RunTurns(2);
+    MapCoords by = c->position;
+    by.x += 4 * 65536;
+    Pot* thing = Pot::Create(by, kPotFreeFood, kFood, nullptr, nullptr, 0, 0.0f, 1.0f, false);
+    ASSERT_NE(thing, nullptr);
+    ASSERT_EQ(c->ForceAction(kHunger, c, kActionBeIdle, c, thing, 1, 1), 1);
+    ASSERT_EQ(c->mind.plan.extra, thing);
+    c->agenda.Clear();
+    c->completedAction = 0;
+    CreatureAgenda queue(c);
+    switch (k.use) {
+      case Use::kTakenWhole:
+        queue.AddFinal(kSubActionCreatePickUpThenRemove, SubArgument::ObjectAndInteger(thing, 17));
+        break;
+      case Use::kThrownIntoThePit:
+        thing->RemoveFromMap();
+        c->body.SetHeldObject(thing);
+        queue.Add(kSubActionMoveToThrowPos, SubArgument::ObjectAndFloat(pit, c->GetRadius()));
+        queue.AddFinal(kSubActionThrowInPile, SubArgument::ObjectAndInteger(pit, 0));
+        break;
+      case Use::kDestroyed:
+        queue.AddFinal(kSubActionDestroyObject, SubArgument::Object(thing));
+        break;
+    }
+    // Watched turn by turn: the block of a thing gone is freed a turn later.
+    bool gone = false;
+    for (int32_t i = 0; i < 600 && c->IsBusy(); ++i) {
+      RunTurns(1);
+      gone = gone || thing->IsActive() == 0;
+    }
+    ASSERT_FALSE(c->IsBusy());
+    // The throw's step ends once the thing is down; the pit takes it in then.
+    for (int32_t i = 0; i < 10 && !gone; ++i) {
+      RunTurns(1);
+      gone = thing->IsActive() == 0;
+    }
+    EXPECT_TRUE(gone) << "the thing was not used up";
+    if (!gone) thing->Remove(false);
+    EXPECT_EQ(c->completedAction, kActionBeIdle) << "the action was given up";
+    if (Object* held = dynamic_cast<Object*>(c->physique.held)) {
+      c->body.ReleaseHeldObject();
+      c->physique.held = nullptr;
+      held->Remove(false);
+    }
   }
 }
 

@@ -21,6 +21,12 @@ CreatureSubAction& CurrentSlot(Creature& c);
 // The slot's thing when it is still in the game (null: none or gone).
 GameThing* SlotThing(Creature& c);
 Object* SlotObject(Creature& c);
+// A thing the running step uses up (a pile taken whole, a thing thrown into
+// a store, a thing destroyed) is let go: the steps from the current one on
+// and the plan no longer name it, the plan naming the creature itself in its
+// place. Its going is the step's success: the mind's check for things gone
+// from the game would otherwise end the very action that spent it.
+void CreatureLetGoOfSpentThing(Creature& c, GameThing* thing);
 // A thing that is still in the game, as an object (null otherwise).
 Object* LiveObject(GameThing* thing);
 // A thing that is still in the game, of any class (a fight's ring is no

@@ -144,7 +144,10 @@ int32_t SubRepairUpdate(Creature& c) {
 }
 
 int32_t SubDestroyObjectUpdate(Creature& c) {
-  if (GameThing* thing = SlotThing(c)) thing->Remove(false);
+  if (GameThing* thing = SlotThing(c)) {
+    thing->Remove(false);
+    CreatureLetGoOfSpentThing(c, thing);
+  }
   return SUB_STATE_DONE;
 }
 

@@ -10,6 +10,7 @@
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/creature/creaturesuitability.h"
 #include "game/world/people/villager.h"
+#include "game/world/things/abode.h"
 #include "game/world/things/field.h"
 #include "game/world/things/pot.h"
 #include "game/world/trees/tree.h"
@@ -136,6 +137,13 @@ float HandfulFrom(GameThing* source, float wanted) {
 
 // Takes a handful of `amount` out of its source at the grasp: what the
 // source gave (less when it lost some since the handful was made).
+// A storage pit's handful comes out of its pile of the resource: the food
+// pot, or the first wood pile (which fills first); none for another kind.
+GameThing* HandfulSource(GameThing* source, int32_t resource) {
+  auto* pit = dynamic_cast<StoragePit*>(source);
+  return pit != nullptr ? pit->GetPile(resource, 0) : source;
+}
+
 float TakeHandful(GameThing* source, float amount) {
   if (auto* pot = dynamic_cast<Pot*>(source)) return pot->TakeAmount(pot->GetResourceKind(), amount, nullptr);
   if (auto* field = dynamic_cast<Field*>(source)) return field->Harvest(amount);
@@ -223,6 +231,9 @@ int32_t SubThrowInPileStart(Creature& c) {
   if (auto* held = dynamic_cast<Object*>(c.physique.held)) aim.y += std::max(0.0f, held->GetRadius());
   if (c.body.StartThrowAtPos(aim, FlightTime(c, aim)) == 0) return SUB_STATE_FAILURE;
   c.sub.thrownIntoPile = c.physique.held;
+  // What is thrown into a store is the store's: landing there it leaves the
+  // game, and the plan that fetched it has done its work.
+  CreatureLetGoOfSpentThing(c, c.sub.thrownIntoPile);
   return SUB_STATE_DONE;
 }
 
@@ -330,7 +341,8 @@ int32_t SubCreatePickUpThenRemoveStart(Creature& c) {
   float wanted = static_cast<float>(static_cast<int32_t>(slot.value * 1000.0f));
   if (!(wanted > 0.0f)) wanted = HandfulCapacity(slot.integer);
   // A bare field, an empty pile or a tree too small to bear fruit gives no handful.
-  const float amount = HandfulFrom(target, wanted);
+  const int32_t resource = slot.integer >= 0 && slot.integer < kPotInfoCount ? PotInfoTable()[slot.integer].PotResource() : -1;
+  const float amount = HandfulFrom(HandfulSource(target, resource), wanted);
   c.sub.createdObject = nullptr;
   if (!(amount > 0.0f)) return SUB_STATE_FAILURE;
   c.sub.createdObject = CreatureCreatePot(c, at, slot.integer, amount, c.body.userSize * 3.75f);
@@ -347,8 +359,10 @@ int32_t SubCreatePickUpThenRemoveFinish(Creature& c) {
     GameThing* source = SlotThing(c);
     if (made == nullptr || source == nullptr) return SUB_STATE_FAILURE;
     const float asked = made->GetResourceAmount();
-    const float given = TakeHandful(source, asked);
+    const float given = TakeHandful(HandfulSource(source, made->GetResourceKind()), asked);
     c.agenda.onceWord = 1;
+    // A pile taken whole leaves the game: the handful is all there was.
+    if (source->IsActive() == 0) CreatureLetGoOfSpentThing(c, source);
     if (!(given > 0.0f)) {
       // The source was emptied since the handful was made: there is no
       // handful, and the creature lets go of the empty one.

@@ -2,6 +2,7 @@
 // arguments, distances and turns, the walk and its results, nearness and
 // the grasp position, turning, the waits, and the world questions the
 // handlers ask of a thing (its food value, whether it is edible).
+#include <algorithm>
 #include <cmath>
 
 #include "game/core/kernel/gamecontext.h"
@@ -38,6 +39,18 @@ GameThing* SlotThing(Creature& c) {
 }
 
 Object* SlotObject(Creature& c) { return LiveObject(CurrentSlot(c).object); }
+
+void CreatureLetGoOfSpentThing(Creature& c, GameThing* thing) {
+  if (thing == nullptr || thing == &c) return;
+  CreatureSubActionAgenda& a = c.agenda;
+  for (int32_t i = std::max(a.current, 0); i < a.count && i < CreatureSubActionAgenda::kSlots; ++i)
+    if (a.slots[i].object == thing) a.slots[i].object = nullptr;
+  CreaturePlan& plan = c.mind.plan;
+  for (GameThing** named : {&plan.desireObject, &plan.target, &plan.extra})
+    if (*named == thing) *named = c.mind.selfBelief;
+  for (CreatureBelief** belief : {&plan.targetBelief, &plan.objectBelief, &plan.secondBelief})
+    if (*belief != nullptr && (*belief)->thing == thing) *belief = nullptr;
+}
 
 TW3DVector ThingWorldPoint(GameThing* thing) {
   TW3DVector p{};
