@@ -35,6 +35,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/interfacestatus.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionhandlers.h"
 #include "game/world/creature/creatureactions.h"
@@ -207,12 +208,6 @@ constexpr const char* kGraspSpotWalledOff =
 // no route there.
 constexpr const char* kStompSpotUnreached =
     "its Stomp step finds no route to the spot from which its foot would meet the villager, and fails";
-// The dances with villagers recruit from the homes of the villager's town,
-// which hold one villager or none on this land; the dance kinds ask for 20
-// to 50.
-constexpr const char* kTooFewDancers =
-    "its SetDance step sets the dance up, and the AddVillagersToDance after it finds fewer villagers free to join "
-    "in the homes of the villager's town than the dance kind asks, and fails";
 const std::map<int32_t, const char*>& NotCompletedHere() {
   static const std::map<int32_t, const char*> rows = {
       {1, kQueuesNothing},
@@ -228,12 +223,9 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {33, "its CreatePickUpThenRemove step finds the pile of magic wood it takes a handful of deleted, and fails"},
       {35, "the repair done, its DestroyObject step past its final step finds the tree it carried already gone, and fails"},
       {36, kQueuesNothing},
-      {41, kTooFewDancers},
       {47, kCostsMoreThanItCanAfford},
       {53, kQueuesNothing},
       {66, kAimedAtItselfTakesNoHandful},
-      {70, "its RunAwayFromPlayer step runs from the owner's hand, which no turn here moves from the map's corner: "
-           "the place it would flee to lies by that corner, where no route leads, and it fails"},
       {83, "no thing is a building material (a rock that is a tree as well), so no plan of the spread has the second object it needs: its plan is invalid and no step runs"},
       {93, kQueuesNothing},
       {94, "aimed at the creature itself: its CreatePickUpThenRemove step takes no handful of fruit from it, and fails"},
@@ -268,7 +260,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {221, "past its Pickup step, the ThrowAtPos after it fails: the goal it would throw the ball at lies nearer "
            "than a throw's least distance (two thirds of its height)"},
       {222, "its Stomp step's reach loses the ball before the foot comes down, and fails"},
-      {224, "its IndividualAction step fails here"},
       {225, "its Stomp step kills the villager it fouls, which leaves the game, and the action ends on that step "
            "uncompleted: a plan whose thing is gone is given up"},
       {237, "aimed at a thing standing still: its Catch step finds nothing in flight to catch, and fails"},
@@ -286,15 +277,10 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {274, kHandsOverToItsOwnPlans},
       {282, kLiftRefused},
       {287, kNoTargetAnswersYet},
-      {288, kTooFewDancers},
       {289, "its Pickup step finds the villager it would carry home inside that home, out of the map, and fails"},
-      {293, kTooFewDancers},
-      {294, kTooFewDancers},
-      {295, kTooFewDancers},
       {303, kGraspSpotWalledOff},
       {307, kTakesNoHandfulOfAPit},
       {308, kTakesNoHandfulOfAPit},
-      {309, kTooFewDancers},
       {312, kGraspSpotWalledOff},
   };
   return rows;
@@ -534,6 +520,7 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   constexpr int32_t kCommunicateState = 23;
   constexpr int32_t kFight = 21;
   constexpr int32_t kExaminePos = 157;
+  constexpr int32_t kRunAwayFromPlayer = 70;
   // The rows that take a handful of a field's crop: for the storage pit,
   // stolen from the other player's, or to eat with the partner.
   auto TakesFromAField = [](int32_t row) { return row == 28 || row == 306 || row == 269 || row == 270; };
@@ -682,6 +669,18 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           ASSERT_NE(thrown, nullptr);
           thrown->RemoveFromMap();
           c->body.SetHeldObject(thrown);
+        }
+        // Running from the player starts when the owner's hand comes within
+        // 10 of the creature: the hand is moved there, for no turn here moves
+        // it from the map's corner, and the run from that corner led back
+        // towards it.
+        if (row == kRunAwayFromPlayer) {
+          GInterfaceStatus* hand = game_->players[0].GetActiveInterfaceStatus();
+          ASSERT_NE(hand, nullptr);
+          TW3DVector at = CreatureWorldPoint(c->position);
+          at.x += 6.0f;
+          hand->SetHandPosition(at, at);
+          hand->UpdateTurn(100.0f);
         }
         // Examining a place goes to where the creature last reacted to
         // something: a clear place by home, for no reaction runs here and the
