@@ -116,6 +116,9 @@ void PutInHand(Creature& c, OneOffSpellSeed* seed) {
 // the creature's hand: put it down, hurl it, examine, eat or stroke it.
 bool IsHeldThingRow(int32_t row) { return row == 67 || row == 197 || (row >= 275 && row <= 277); }
 
+// The rows that dance with villagers.
+bool IsDanceRow(int32_t row) { return row == 41 || row == 288 || (row >= 293 && row <= 295) || row == 309; }
+
 // The rows that cast a heal: at the creature's own place, or at their target.
 bool IsHealRow(int32_t row) { return row == 58 || row == 101 || row == 102; }
 
@@ -670,6 +673,13 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           thrown->RemoveFromMap();
           c->body.SetHeldObject(thrown);
         }
+        // The dances recruit from the homes of the villager's town: the
+        // land's villagers start homeless, and the world's turns that move a
+        // homeless villager into a free home of its town do not run here.
+        if (IsDanceRow(row))
+          for (Town* t : BoundPeople()->towns)
+            for (Villager* v : t->Villagers())
+              if (v->GetHome() == nullptr) v->MoveIntoFreeHome();
         // Running from the player starts when the owner's hand comes within
         // 10 of the creature: the hand is moved there, for no turn here moves
         // it from the map's corner, and the run from that corner led back

@@ -425,11 +425,13 @@ TEST_F(CreaturePartnerActions, ADanceWithVillagersRecruitsThemAtTheSpot) {
   ASSERT_FALSE(town->Villagers().empty());
   Villager* villager = town->Villagers().front();
   const int32_t turn = GetGameData()->gameTurn;
-  // The default town's six people live in its homes from the land's start: the last of them is marked as
-  // following a creature already, so that an odd number of free villagers may be asked.
-  ASSERT_EQ(town->Villagers().size(), 6u);
-  Villager* taken = town->Villagers().back();
-  taken->livingFlags = static_cast<uint16_t>(taken->livingFlags | kLivingFollowingCreature);
+  // The default town's people have no homes yet: five of them move into its first home, so that an odd
+  // number of free villagers may be asked.
+  Abode* home = nullptr;
+  for (MultiMapFixed* building : town->buildings)
+    if (home == nullptr) home = dynamic_cast<Abode*>(building);
+  ASSERT_NE(home, nullptr);
+  for (size_t i = 0; i < 5 && i < town->Villagers().size(); ++i) home->AddInhabitant(town->Villagers()[i]);
   // The free villagers of the town's homes, and the number an all-agreeing recruit ends on, worked out here.
   int32_t free = 0;
   for (MultiMapFixed* building : town->buildings)

@@ -143,37 +143,6 @@ TEST_F(AbodeHomesTest, MovingInAndBetweenHomesKeepsTheCountsAndTheCouple) {
   EXPECT_EQ(a->adultMales, 2);
 }
 
-// A villager the town takes in moves into its first home with a free place
-// of its kind (adult or child), or is one of the town's homeless while no
-// home has one: two adults fill the hut's two adult places, a child takes a
-// child place, the third adult finds no place and is homeless.
-TEST_F(AbodeHomesTest, ATownTakesAVillagerIntoAFreeHomeOrCountsItHomeless) {
-  Town* town = MakeTown(kHere, 0);
-  Abode* hut = MakeHut(town, 104);
-  struct Case {
-    const char* who;
-    bool woman;
-    uint32_t age;
-    Abode* home;  // null: homeless
-  };
-  const Case cases[] = {
-      {"the first adult", false, 25, hut},
-      {"the second adult", true, 25, hut},
-      {"a child", false, 6, hut},
-      {"a third adult", false, 30, nullptr},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.who);
-    Villager* v = Person(town, k.woman, k.age);
-    ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->GetHome(), k.home);
-    EXPECT_EQ(town->IsHomeless(v), k.home == nullptr);
-  }
-  EXPECT_EQ(hut->adults, 2);
-  EXPECT_EQ(hut->children, 1);
-  EXPECT_EQ(town->HomelessCount(), 1);
-}
-
 // An empty built home in a habitable town takes its decay damage on exactly
 // its 1001st turn of emptiness (a float sum of 0.001 steps) and again 1001
 // turns on; one held by a script, one under construction, one in an

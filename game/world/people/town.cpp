@@ -252,15 +252,9 @@ int Town::AddVillager(Villager* villager) {
     home->UnlinkInhabitant(villager);
     villager->home = nullptr;
   }
-  // A villager without a home of this town moves into its best free home
-  // (the home search's stand-in), or is one of its homeless while it has
-  // none: the villagers a land sets up live in its homes from the start.
-  if (villager->home == nullptr) {
-    if (Abode* best = villager->FindBestHomeIn(this))
-      villager->MoveIntoHome(best);
-    else
-      LinkHomeless(villager);
-  }
+  // Choosing the best home belongs to the abodes' scores (not built): a
+  // villager without a home of this town is one of its homeless.
+  if (villager->home == nullptr) LinkHomeless(villager);
   // Its first villager makes the town ask its owner's temple for a site.
   if (Population() == 1) RequestWorshipSite();
   return 1;
