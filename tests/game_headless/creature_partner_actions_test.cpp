@@ -140,8 +140,7 @@ class CreaturePartnerActions : public testsupport::DefaultLandTest {
            (c->body.moveState == kBodyStateStartStatic || c->body.moveState == kBodyStateDoStatic);
   }
 
-  // Player one's creature dancing with its town: five of the town's villagers moved into its first home and
-  // the recruit asked for none (the dance asks for more than the town has), so it takes whom it finds.
+  // Player one's creature dancing with its town: five of the town's villagers moved into its first home.
   bool StartDance() {
     Town* town = nullptr;
     for (Town* t : game_->people.towns)
@@ -152,9 +151,7 @@ class CreaturePartnerActions : public testsupport::DefaultLandTest {
       if (home == nullptr) home = dynamic_cast<Abode*>(building);
     if (home == nullptr) return false;
     for (size_t i = 0; i < 5 && i < town->Villagers().size(); ++i) home->AddInhabitant(town->Villagers()[i]);
-    if (!Force(kDanceWithVillagers, town->Villagers().front())) return false;
-    me_->agenda.slots[5].integer = 0;
-    return true;
+    return Force(kDanceWithVillagers, town->Villagers().front());
   }
   // The villagers of every town who follow a creature.
   int32_t Following() {
@@ -417,8 +414,8 @@ TEST_F(CreaturePartnerActions, AFriendHeldStillDecidesNothingOfItsOwnUntilLetGo)
 // walk to the dance's spot and the dance. The recruit asks the town's free
 // villagers in turn and stops on an even number: at most 12, all but one of
 // an odd number of candidates, the first even number past two thirds of the
-// town; each dancer follows the creature in its dance's group. When the
-// action ends no villager is left dancing.
+// town; each dancer follows the creature in its dance's group. The action
+// completes, its dance danced, and no villager is left dancing.
 TEST_F(CreaturePartnerActions, ADanceWithVillagersRecruitsThemAtTheSpot) {
   SetUpPair();
   Town* town = nullptr;
@@ -460,8 +457,8 @@ TEST_F(CreaturePartnerActions, ADanceWithVillagersRecruitsThemAtTheSpot) {
   EXPECT_EQ(me_->agenda.slots[5].kind, kSubAddVillagersToDance);
   EXPECT_EQ(me_->agenda.slots[5].object, villager);
   EXPECT_EQ(me_->agenda.slots[5].integer, CreatureDanceDancerValue(12));
-  // The dance asks for more dancers than the town has: asked for none, the recruit takes whom it finds.
-  me_->agenda.slots[5].integer = 0;
+  // The dance asks for no more dancers than the town's homes hold free.
+  EXPECT_LE(CreatureDanceDancerValue(12), 5);
   EXPECT_EQ(me_->agenda.finalIndex, 8) << "the pointing at the spot is the last final step";
   EXPECT_EQ(me_->agenda.slots[13].kind, kSubDance);
   EXPECT_EQ(me_->agenda.slots[13].integer, 5 * CreatureDanceLengthValue(12));
@@ -482,6 +479,7 @@ TEST_F(CreaturePartnerActions, ADanceWithVillagersRecruitsThemAtTheSpot) {
     }
     return !me_->IsBusy();
   }));
+  EXPECT_EQ(me_->completedAction, kDanceWithVillagers) << "the dance is not danced to its end";
   ASSERT_EQ(free, 5);
   EXPECT_EQ(recruited, expected) << free << " free villagers, " << town->Population() << " in the town";
   for (Villager* d : dancers) {

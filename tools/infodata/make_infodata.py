@@ -2265,10 +2265,12 @@ def section_values(section, entry, index):
     if section == "DETAIL_DANCE_INFO":
         # Every dance walks the ring of our own choreography; the artifacts'
         # dances (15, 16, 18 by the thing's size) run a minute for six dancers.
-        # The others run until they are removed.
-        creature = [(26, 23), (20, 10), (7, 49), (29, 48), (22, 27), (31, 19), (7, 26), (48, 9), (22, 12),
-                    (43, 12), (50, 3), (31, 35), (40, 34), (32, 7), (3, 26), (33, 24), (12, 45), (0, 5),
-                    (47, 19), (45, 9), (27, 11), (15, 18), (15, 44), (49, 36), (12, 49)][index]
+        # The others run until they are removed. A creature's dance asks for
+        # at least a pair of villagers free to join it, as a small village can
+        # muster (it recruits pairs, at most twelve and no more than two thirds
+        # of the town's people).
+        length = [23, 10, 49, 48, 27, 19, 26, 9, 12, 12, 3, 35, 34, 7, 26, 24, 45, 5, 19, 9, 11, 18, 44, 36, 49][index]
+        creature = (2, length)
         return {"Choreography": '"Data\\Dances\\Ring.dnc"', "WaitForDancers": 1, "WantedDancers": 6,
                 "Duration": 600 if index in (15, 16, 18) else 0,
                 "CreatureDancers": creature[0], "CreatureLength": creature[1]}

@@ -56,11 +56,13 @@ int32_t PlayGameWithVillagers(CreatureAgenda& agenda, int32_t danceKind) {
   q.Add(kStopLooking, SubArgument{}, kLookDefault);
   q.Final(kSubActionMoveToPos, SubArgument::PointAndFloat(s, 0.0f), kLookAtSubActionPoint);
   q.Final(kSubActionPointAtPoint, SubArgument::PointAndFloat(s, 1.0f), kLookAtSubActionPointNear, k16For2s);
-  // The dance itself follows the last final step.
+  // The dance itself follows the last final step. The villagers are told to
+  // dance by the one the dance was made for: the step asks for a thing to
+  // speak through, and without one every dance would end there.
   q.Add(kTellVillagersToGoToStartDancePos, SubArgument{}, kLookAtDancers);
   q.Add(kWaitForDancersToStopMoving, SubArgument{}, kLookAtDancers);
   q.Add(kStartTheDance, SubArgument{});
-  q.Add(kTellVillagersToDance, SubArgument{});
+  q.Add(kTellVillagersToDance, SubArgument::Object(target));
   q.Add(kDance, SubArgument::Integer(5 * CreatureDanceLengthValue(danceKind)));
   return 0;
 }
