@@ -2,12 +2,16 @@
 // machine calls them: a script's cast at a place by the neutral player, the
 // types a script may name, finding the spell again at its point, the last
 // cast each player keeps, special effects' turns
-// from seconds, the players' miracles given and taken.
+// from seconds, the players' miracles given and taken, and the wind a cast
+// tornado blows (until it stops, and alike in a game loaded from a save).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "game/core/state/gamestate.h"
 #include "game/player/player.h"
@@ -15,6 +19,7 @@
 #include "game/script/scriptdll.h"
 #include "game/script/scriptmanage.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellstorm.h"
 #include "game/world/people/town.h"
 #include "game/world/things/particlecontainer.h"
 #include "tests/support/default_land.h"
@@ -59,8 +64,20 @@ class MagicNatives : public testsupport::DefaultLandTest {
     Call("SPELL_AT_POS");
     return ScriptPop();
   }
+  // "spell wind near <at> radius <radius>", the point given as the world
+  // point of the map position (its height above the ground kept).
+  static bool WindAt(const MapCoords& at, float radius) {
+    TW3DVector w{};
+    at.ToWorld(&w);
+    Coord(w);
+    Float(radius);
+    Call("IS_WIND_MAGIC_AT_POS");
+    return ScriptPop() != 0;
+  }
   TW3DVector place_{};
 };
+
+constexpr int32_t kTornado = 17;
 
 TEST_F(MagicNatives, AScriptsCastIsTheNeutralPlayersAndItsLastCastIsKept) {
   const int32_t spells = Spell::Count();
@@ -167,6 +184,75 @@ TEST_F(MagicNatives, PlayersMiraclesAreGivenAndTakenByType) {
   Int(99);
   Call("GET_MANA_FOR_SPELL");
   EXPECT_EQ(ScriptPopFloat(), 0.0f);
+}
+
+// A wind thing reaches as far as its radius from where its effects land,
+// heights counted; it no longer blows once stopped.
+TEST_F(MagicNatives, ACastTornadoBlowsWithinItsRadiusUntilItStops) {
+  const MapCoords cast = MapCoords::FromWorldWithHeight(place_);
+  EXPECT_FALSE(WindAt(cast, 50.0f)) << "no wind before a cast";
+  const uint32_t handle = CastAtPlace(kTornado);
+  auto* tornado = dynamic_cast<SpellStormAndTornado*>(ScriptManage::GetThing(static_cast<int32_t>(handle)));
+  ASSERT_NE(tornado, nullptr);
+  const float r = tornado->GetRadius();
+  ASSERT_GT(r, 1.0f);
+  const auto offset = [&](float east, float up) {
+    MapCoords at = tornado->position;
+    at.x += static_cast<int32_t>(east * 6553.6f);
+    at.height += up;
+    return at;
+  };
+  const struct {
+    float east, up, radius;
+    bool wind;
+  } cases[] = {
+      {0.0f, 0.0f, 0.0f, true},        {r - 0.5f, 0.0f, 0.0f, true},  {r + 0.5f, 0.0f, 0.0f, false},
+      {r + 0.5f, 0.0f, 1.0f, true},    // the asked radius counts too
+      {0.0f, r + 0.5f, 0.0f, false},   // so does the height
+      {0.0f, r - 0.5f, 0.0f, true},    {0.0f, 0.0f, -r - 1.0f, false},  // a radius that takes all its reach away
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WindAt(offset(c.east, c.up), c.radius), c.wind) << c.east << " east, " << c.up << " up, radius " << c.radius;
+
+  // Each turn's answers at points along a line from the cast: in the game
+  // that goes on and in the one loaded from its save.
+  RunTurns(5);
+  const auto answers = [&] {
+    std::vector<bool> out;
+    for (float east = -60.0f; east <= 60.0f; east += 5.0f) {
+      MapCoords at = cast;
+      at.x += static_cast<int32_t>(east * 6553.6f);
+      out.push_back(WindAt(at, 0.0f));
+    }
+    return out;
+  };
+  const std::vector<bool> atSave = answers();
+  EXPECT_NE(std::count(atSave.begin(), atSave.end(), true), 0) << "it blows about the cast";
+  const std::string file = (work_.Path() / "wind.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  std::vector<std::vector<bool>> straight;
+  for (int32_t turn = 0; turn < 8; ++turn) {
+    RunTurns(1);
+    straight.push_back(answers());
+  }
+  tornado->Stop();
+  EXPECT_FALSE(WindAt(tornado->position, 50.0f)) << "a stopped tornado blows no more";
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  ASSERT_EQ(SpellStormAndTornado::StormCount(), 1);
+  EXPECT_EQ(answers(), atSave) << "the loaded game's winds are the saved game's";
+  for (size_t turn = 0; turn < straight.size(); ++turn) {
+    RunTurns(1);
+    EXPECT_EQ(answers(), straight[turn]) << "turn " << turn + 1 << " after the load";
+  }
+  SpellStormAndTornado* again = SpellStormAndTornado::FirstStorm();
+  ASSERT_NE(again, nullptr);
+  again->Stop();
+  EXPECT_FALSE(WindAt(again->position, 50.0f));
+  for (int32_t turn = 0; turn < 600 && SpellStormAndTornado::StormCount() > 0; ++turn) RunTurns(1);
+  EXPECT_EQ(SpellStormAndTornado::StormCount(), 0) << "its effect ended";
+  EXPECT_FALSE(WindAt(cast, 100.0f)) << "no wind once it is gone";
 }
 
 }  // namespace

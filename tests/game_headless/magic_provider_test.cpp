@@ -1,7 +1,8 @@
 // The game state's magic answers on the default land: the progress tables'
-// rows by land, a player's miracles, and what a thing is to the hand (a
-// spell icon, a magic fireball, a held seed and its gesture), where the
-// stand-in answered none for all of them.
+// rows by land, a player's miracles, the spells' cast kinds, what a thing is
+// to the hand (a spell icon, a magic fireball, a held seed and its gesture)
+// and the effect a held seed shows in the hand, where the stand-in answered
+// none for all of them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,6 +32,8 @@ constexpr int32_t kHealOne = 10;
 constexpr int32_t kFireball = 1;
 constexpr int32_t kSoloBolt = 3;
 constexpr int32_t kFireballSeed = 0;
+constexpr int32_t kLightning = 2;
+constexpr int32_t kCreatureStrength = 26;
 
 TEST_F(MagicProvider, AProgressRowNamesItsMiracleOnlyOnTheLandsItIsAllowedOn) {
   MagicSystem& magic = game_->Context().Magic();
@@ -61,6 +64,42 @@ TEST_F(MagicProvider, APlayerHasAMiracleThroughASourceOfItOrEveryMiracleAllowed)
   EXPECT_TRUE(magic.IsSpellAvailable(1, kSoloBolt));
   EXPECT_FALSE(magic.IsSpellAvailable(-1, kSoloBolt));
   EXPECT_FALSE(magic.IsSpellAvailable(kPlayerRecords, kSoloBolt));
+}
+
+// The kind is the record's seed-kind word: the computer player's hand only
+// moves near the target of a kind-2 spell (the solo bolt's) before it casts.
+TEST_F(MagicProvider, ASpellsCastKindIsItsRecordsSeedKind) {
+  MagicSystem& magic = game_->Context().Magic();
+  const struct {
+    int32_t spell, kind;
+  } cases[] = {
+      {kFireball, 0}, {kLightning, 1}, {kSoloBolt, 2}, {kHealOne, 9}, {kWood, 20},
+      {kCreatureStrength, -1},  // a creature's miracle has no seed
+      {0, -1}, {-1, -1}, {42, -1},  // no miracle
+  };
+  for (const auto& c : cases) EXPECT_EQ(magic.SpellCastKind(c.spell), c.kind) << "spell " << c.spell;
+}
+
+// A held seed shows its level's miracle's hand effect, only once it is ready.
+TEST_F(MagicProvider, AHeldSeedShowsItsLevelsHandEffectOnceReady) {
+  MagicSystem& magic = game_->Context().Magic();
+  GInterfaceStatus* status = game_->players[0].GetFirstInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  SpellSeed* seed = GiveOneOffSeedToHand(status, kFireballSeed, -1, 1.0f);
+  ASSERT_NE(seed, nullptr);
+  for (int32_t level = -1; level <= 2; ++level) {
+    seed->SetLevel(level);
+    GMagicInfo* record = seed->GetMagicInfo();
+    ASSERT_NE(record, nullptr) << level;
+    record->own.SetI32(68, 90 + level);
+    EXPECT_EQ(magic.SeedHandEffect(seed), 90 + level) << "level " << level;
+    record->own.SetI32(68, 0);
+    EXPECT_EQ(magic.SeedHandEffect(seed), 0) << "level " << level << " shows none";
+  }
+  EXPECT_TRUE(magic.SeedReadyToShow(seed)) << "a one-off seed is ready at once";
+  seed->SetReady(false);  // as an icon's seed is until held long enough
+  EXPECT_FALSE(magic.SeedReadyToShow(seed));
+  EXPECT_EQ(magic.SeedHandEffect(nullptr), 0);
 }
 
 TEST_F(MagicProvider, TheHandKnowsAnIconAFireballAndAHeldSeedWithItsGesture) {

@@ -267,7 +267,7 @@ TEST_F(StandingNatives, TheCreaturesPlanAndTheSpellsItIsUnder) {
   c->receivedSpells.slots[slot].state = ReceivedSpellSlot::kIdle;
 }
 
-TEST_F(StandingNatives, NoWindBlowsWhileTheWindMiracleKeepsNoList) {
+TEST_F(StandingNatives, NoWindBlowsWhereNoWindMiracleWasCast) {
   for (float v : {2500.0f, 0.0f, 2500.0f, 1000.0f}) Float(v);
   Call("IS_WIND_MAGIC_AT_POS");
   EXPECT_EQ(ScriptPop(), 0u);

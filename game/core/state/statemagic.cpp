@@ -11,6 +11,7 @@
 #include "game/player/player.h"
 #include "game/world/magic/magicinfo.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/spellstorm.h"
 #include "game/world/magic/teleport.h"
 #include "game/core/state/landscapevortex.h"
 #include "game/core/kernel/gamecontext.h"
@@ -53,6 +54,11 @@ float StateMagic::SpellDuration(int32_t spell) {
   return info != nullptr ? info->GetScriptDuration() : 0.0f;
 }
 
+int32_t StateMagic::SpellCastKind(int32_t spell) {
+  const GMagicInfo* info = GetMagicInfo(spell);
+  return info != nullptr ? info->SpellSeedIndex() : -1;
+}
+
 bool StateMagic::CastSpellAtObject(GPlayer& player, int32_t spell, GameThing* target, const MapCoords& hand,
                                    GameThing* /*source*/, float strength) {
   const GMagicInfo* info = GetMagicInfo(spell);
@@ -84,6 +90,8 @@ void StateMagic::NoteSpellCast(GPlayer& player) {
 }
 
 bool StateMagic::VortexHolds(Object* thing) { return IsInAnyVortex(thing); }
+
+bool StateMagic::WindNear(const MapCoords& at, float radius) { return SpellStormAndTornado::WindNear(at, radius); }
 
 bool StateMagic::SetVortexParameters(GameThing* vortex, GameThing* town, const MapCoords& flockAt, float distance,
                                      float radius, GameThing* flock) {

@@ -1,11 +1,12 @@
 // The game state's own magic (MagicSystem, game/core/kernel/systems/magic.h):
 // the miracles' names, the computer player's casts at a position or an
-// object and their durations, and the hand's icon spell cast through the
+// object with their cast kinds and durations, and the hand's icon spell cast through the
 // miracle records (game/world/magic), which make and start the spells the
 // game's spell list steps each turn; the progress rewards' rows, the
 // players' miracles, and what a thing is to the hand (a spell icon, a magic
-// fireball, a held seed's gesture). Every other answer is the stand-in's
-// (MagicStandIn). The spell seeds
+// fireball, a held seed's gesture, the hand effect it shows and whether it
+// is ready to show), and the wind things (the storm list). Every other
+// answer is the stand-in's (MagicStandIn). The spell seeds
 // reach the hand through the hand's type tables for seeds, one-off seeds and
 // worship icons (registered by the constructor).
 // Contract: main (game) thread. GAME STATE: a cast is made from commands and
@@ -26,6 +27,9 @@ class StateMagic final : public MagicStandIn {
 
   // The player's teleport points forget the travellers no longer on their way.
   void UpdateTeleports(GPlayer& player) override;
+  // The record's spell-seed kind word (-1 without a record): 2 is cast by
+  // holding the hand at the target, so the hand only moves near it.
+  int32_t SpellCastKind(int32_t spell) override;
   float SpellDuration(int32_t spell) override;
   bool CastSpellAtObject(GPlayer& player, int32_t spell, GameThing* target, const MapCoords& hand, GameThing* source,
                          float strength) override;
@@ -33,6 +37,8 @@ class StateMagic final : public MagicStandIn {
                            GameThing* source, float strength) override;
   // An out-vortex still tracks the thing it threw out.
   bool VortexHolds(Object* thing) override;
+  // A storm, tornado or hail still blowing near the point.
+  bool WindNear(const MapCoords& at, float radius) override;
   bool FadeOutVortex(GameThing* thing) override;
   bool SetVortexParameters(GameThing* vortex, GameThing* town, const MapCoords& flockAt, float distance, float radius,
                            GameThing* flock) override;
@@ -60,6 +66,11 @@ class StateMagic final : public MagicStandIn {
   int32_t SeedRow(Object* held) override;
   int32_t SeedSpellKind(Object* seed, int32_t chosenGesture) override;
   int32_t SeedGesture(int32_t seed, bool second) override;
+  // The particle effect the hand shows with a held seed: its level's
+  // miracle record's (0 none); shown once the seed is ready (a seed taken
+  // from an icon after its delay, a one-off seed at once).
+  int32_t SeedHandEffect(Object* held) override;
+  bool SeedReadyToShow(Object* held) override;
   // The effect rows' names, by magic type (refreshed at each call: the
   // tables are filled once at start-up).
   const char* const* MagicTypeNames() override;

@@ -278,6 +278,17 @@ int32_t StateMagic::SeedSpellKind(Object* held, int32_t /*chosenGesture*/) {
   return record != nullptr ? record->MagicType() : -1;
 }
 
+int32_t StateMagic::SeedHandEffect(Object* held) {
+  SpellSeed* seed = AsSeed(held);
+  GMagicInfo* record = seed != nullptr ? seed->GetMagicInfo() : nullptr;
+  return record != nullptr ? record->HandEffect() : 0;
+}
+
+bool StateMagic::SeedReadyToShow(Object* held) {
+  SpellSeed* seed = AsSeed(held);
+  return seed == nullptr || seed->ready != 0;
+}
+
 int32_t StateMagic::SeedGesture(int32_t seed, bool second) {
   GSpellSeedInfo* row = seedinfo::Row(seed);
   return row != nullptr ? row->Gesture(second) : 0;

@@ -52,6 +52,18 @@ void SpellStormAndTornado::UnlinkStorm() {
   stormListed_ = false;
 }
 
+// Compared squared: no square root, the same on every machine.
+bool SpellStormAndTornado::WindNear(const MapCoords& at, float radius) {
+  for (SpellStormAndTornado* s = kStorms->head; s != nullptr; s = s->nextStorm_) {
+    if (s->IsActive() == 0 || s->IsStopped()) continue;
+    const float reach = s->GetRadius() + radius;
+    if (!(reach > 0.0f)) continue;
+    const float up = s->position.height - at.height;
+    if (at.DistanceSquared(s->position) + up * up < reach * reach) return true;
+  }
+  return false;
+}
+
 SpellStormAndTornado* SpellStormAndTornado::FirstStorm() { return kStorms->head; }
 int32_t SpellStormAndTornado::StormCount() { return kStorms->count; }
 

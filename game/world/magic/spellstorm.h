@@ -3,7 +3,10 @@
 // carries a second particle effect of its own that follows the caster's
 // hand. The game's storms are listed (newest first) so that a fire burning
 // under one tells the living things around that magic water is putting it
-// out.
+// out. The list is also the game's list of wind things: a storm, a tornado
+// or a hail blows where its effects land, as far as its radius, until it
+// stops. A loaded storm joins the list as a cast one does, so a loaded game
+// knows the same winds.
 // Contract: main (game) thread, inside the turn (the drawing in the frame,
 // local only). GAME STATE: the storm list is per game; the second effect
 // reports no events and neither it nor the fire reaction is saved.
@@ -46,6 +49,10 @@ class SpellStormAndTornado : public Spell {
   // A fire burns at the position: the first storm of the list without a
   // fire reaction whose radius reaches it posts one (at most one a call).
   static void NoticeFire(const MapCoords& at);
+  // Some storm of the list still blowing (active and not stopped) lies
+  // closer to the point (in three dimensions, the heights above the ground
+  // counted) than its own radius plus `radius`.
+  static bool WindNear(const MapCoords& at, float radius);
   static SpellStormAndTornado* FirstStorm();
   static int32_t StormCount();
   SpellStormAndTornado* NextStorm() const { return nextStorm_; }

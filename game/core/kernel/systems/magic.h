@@ -4,9 +4,9 @@
 // Contract: main (game) thread. GAME STATE: every answer is alike on every
 // machine. The game state installs its own (StateMagic): the casts go
 // through the miracle records to the game's spells (game/world/magic), with
-// the seeds, icons, rewards and vortices; what is not built (the spells'
-// cast kind, the gesture shapes, the release by gesture, the seeds' hand effects,
-// the wind) answers as the stand-in (MagicStandIn), which alone casts nothing.
+// the seeds, icons, rewards, vortices and the wind things; what is not built
+// (the gesture shapes) answers as the stand-in (MagicStandIn), which alone
+// casts nothing.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,7 @@ class MagicSystem {
   virtual ~MagicSystem() = default;
 
   // A spell's effect on a player reaches the thing the spell is bound to
-  // (none while no spell exists).
+  // (no spell is bound to a thing).
   virtual void PassSpellEffectToBoundThing(GameThing* spell, const void* info) = 0;
 
   // ---- the reward table (good or evil, 30 rows) ----
@@ -36,6 +36,7 @@ class MagicSystem {
   virtual void UpdateTeleports(GPlayer& player) = 0;
 
   // ---- spells (the computer player's casts) ----
+  // The spell's cast kind: 2 is cast by holding the hand at the target.
   virtual int32_t SpellCastKind(int32_t spell) = 0;
 
   virtual float SpellDuration(int32_t spell) = 0;

@@ -6,15 +6,15 @@
 #include "game/core/kernel/systems/magic.h"
 #include "game/player/gestureneighbours.h"
 
-// Stand-in: every spell's cast kind is 0; the gestures a computer player's hand traces have no shape
-// (length 1, speed 1, every point at the origin) and no recognition step; a held thing allows a gesture drop as
-// it answers itself; no seed has a hand effect (scale 1, ready to show); no spell's effect passes to a
-// bound thing; no wind thing blows (the wind miracle keeps no list). Alone (a test of one module) it also
-// casts nothing, names no miracle, gives no seed a gesture, no reward row a miracle and no player one; no
-// icon's seed reaches a hand, no one-off seed is made (a firefly's reward is counted only), no landscape
-// vortex holds anything, and nothing is a spell seed, icon or magic fireball to the hand.
-// Replaced by: the spells' cast kinds, the gesture shapes and their recognition, the hand effects of seeds,
-// and the wind miracle.
+// Stand-in: the gestures a computer player's hand traces have no shape (length 1, speed 1, every point at the
+// origin) and no recognition step; a held thing allows a gesture drop as it answers itself; a seed's hand effect
+// follows no limb point and keeps scale 1 (the seed rules give it neither); no spell's effect passes to a bound
+// thing (the spell rules name no binding and nothing passes an effect to a player). Alone (a test of one module)
+// it also casts nothing, names no miracle, gives every spell cast kind 0, no seed a gesture or a hand effect
+// (every seed ready to show), no reward row a miracle and no player one; no icon's seed reaches a hand, no
+// one-off seed is made (a firefly's reward is counted only), no landscape vortex holds anything, no wind thing
+// blows, and nothing is a spell seed, icon or magic fireball to the hand.
+// Replaced by: the gesture shapes and their recognition.
 class MagicStandIn : public MagicSystem {
  public:
   void PassSpellEffectToBoundThing(GameThing* /*spell*/, const void* /*info*/) override {}
