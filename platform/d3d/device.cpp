@@ -188,7 +188,6 @@ Device::~Device() {
   glDeleteBuffers(1, &d.ibo);
   glDeleteVertexArrays(1, &d.vao);
   glDeleteFramebuffers(1, &d.fbo);
-  if (d.pictureFbo != 0) glDeleteFramebuffers(1, &d.pictureFbo);
   glDeleteTextures(1, &d.colourTex);
   glDeleteTextures(1, &d.depthTex);
   for (auto& [key, program] : d.programs) glDeleteProgram(program.name);
@@ -963,7 +962,6 @@ bool Device::Impl::HoldsNewerPicture(const ddraw::Surface& surface) {
 void Device::Impl::CopyPictureInto(const ddraw::Surface& surface, unsigned texture) {
   if (&surface != target) return;
   Leave();
-  if (DrawPictureInto(texture)) return;
   // Texture to texture of one format is a plain copy where the driver has it.
   static const bool copyImage = [] {
     GLint major = 0, minor = 0;
@@ -981,49 +979,6 @@ void Device::Impl::CopyPictureInto(const ddraw::Surface& surface, unsigned textu
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-}
-
-bool Device::Impl::DrawPictureInto(unsigned texture) {
-  if (pictureFbo == 0) glGenFramebuffers(1, &pictureFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return false;
-  }
-  GLint shown[4] = {};
-  glGetIntegerv(GL_VIEWPORT, shown);
-  glViewport(0, 0, width, height);
-  // Each pixel's centre samples its own texel, unfiltered and unblended: the
-  // same values at the same precision, as a copy would give.
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_DITHER);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glActiveTexture(GL_TEXTURE0);
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, colourTex);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glColor4f(1, 1, 1, 1);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(-1, -1);
-  glTexCoord2f(1, 0);
-  glVertex2f(1, -1);
-  glTexCoord2f(1, 1);
-  glVertex2f(1, 1);
-  glTexCoord2f(0, 1);
-  glVertex2f(-1, 1);
-  glEnd();
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(shown[0], shown[1], shown[2], shown[3]);
-  return true;
 }
 
 void Device::Impl::Detached(const ddraw::Surface& surface) {

@@ -173,12 +173,6 @@ struct Device::Impl final : ddraw::SurfaceObserver {
   void Detached(const ddraw::Surface& surface) override;
   bool HoldsNewerPicture(const ddraw::Surface& surface) override;
   void CopyPictureInto(const ddraw::Surface& surface, unsigned texture) override;
-  // The picture drawn into `texture` as one textured quad: the rasteriser's
-  // workers copy it while the drawing thread goes on, where a copy of
-  // texture to texture is done by the drawing thread itself. False when
-  // `texture` cannot be drawn into (then it is copied).
-  bool DrawPictureInto(unsigned texture);
-  unsigned pictureFbo = 0;  // drawn into `texture` by DrawPictureInto (0: not made yet)
   // The copies between the colour buffer and the target's pixels; the GL
   // context is current.
   void ReadTarget();
