@@ -18,7 +18,8 @@
 // whole ratio and the median round's ratio are reported. Each round's frames
 // are drawn once more with every draw sent to GL by itself (the device merges
 // consecutive draws of the same states): the rate, the game thread's
-// processor time and the draws handed GL, merged and not. The recorded
+// processor time and the draws handed GL, merged and not; the game thread's
+// page faults in each kind of frame. The recorded
 // frame's draws are measured in screens of pixels covered, the largest
 // listed with their states: where the rasteriser's time goes. Then the whole
 // game's frame is timed as a player sees it: from one pass of the main loop
@@ -156,19 +157,23 @@ class VillageFrameTimer : public testsupport::FrameTestObserver {
       startCpu = ThreadSeconds();
       startProcess = ProcessSeconds();
       startCalls = platform::d3d::DeviceDrawCalls();
+      startFaults = benchisland::ThreadMinorFaults();
     }
     if (wholePasses >= 0) {
       const Clock::time_point now = Clock::now();
       const double cpu = ThreadSeconds();
       const double process = ProcessSeconds();
+      const double faults = benchisland::ThreadMinorFaults();
       if (wholePasses > 0) {
         wholeSeconds += std::chrono::duration<double>(now - passStart).count();
         wholeCpuSeconds += cpu - passCpuStart;
         wholeProcessSeconds += process - passProcessStart;
+        wholeFaults += faults - passFaultsStart;
       }
       passStart = now;
       passCpuStart = cpu;
       passProcessStart = process;
+      passFaultsStart = faults;
       if (++wholePasses > kWholeFrames) TWWin::RequestClose();
     }
   }
@@ -194,6 +199,7 @@ class VillageFrameTimer : public testsupport::FrameTestObserver {
         engineCpuSeconds += cpu;
         engineProcessSeconds += process;
         engineDrawCalls += platform::d3d::DeviceDrawCalls() - startCalls;
+        engineFaults += benchisland::ThreadMinorFaults() - startFaults;
         roundEngine += s;
       }
     }
@@ -231,12 +237,14 @@ class VillageFrameTimer : public testsupport::FrameTestObserver {
       }
       timing = false;
       double direct = 0;
+      const double directFaultsStart = benchisland::ThreadMinorFaults();
       if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct, &directCpuSeconds,
                                        &directProcessSeconds)) {
         failed = true;
         TWWin::RequestClose();
         return;
       }
+      directFaults += benchisland::ThreadMinorFaults() - directFaultsStart;
       directSeconds += direct;
       if (direct > 0) roundRatios.push_back(roundEngine / direct);
       roundEngine = 0;
@@ -260,6 +268,10 @@ class VillageFrameTimer : public testsupport::FrameTestObserver {
   // The processor time of the engine's timed frames and of the direct loop's:
   // the game thread's alone, and the process's (the rasteriser's workers too).
   double startProcess = 0, engineProcessSeconds = 0, directCpuSeconds = 0, directProcessSeconds = 0;
+  // The game thread's minor page faults: in the engine's timed frames, in the
+  // direct loop's rounds (its set-up and untimed frame too) and in the whole
+  // loop passes.
+  double startFaults = 0, engineFaults = 0, directFaults = 0, passFaultsStart = 0, wholeFaults = 0;
   int frames = 0, drawn = 0, inRound = 0, rounds = 0;
   int32_t objects = 0;
   Clock::time_point start;
@@ -321,6 +333,10 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   if (timer.directProcessSeconds > 0)
     state.counters["engine/direct process time"] = timer.engineProcessSeconds / timer.directProcessSeconds;
   state.counters["GL draws/frame"] = static_cast<double>(timer.engineDrawCalls) / frames;
+  // Pages the game thread was handed afresh a frame: memory given back to the
+  // system and taken again, each page faulted in and zeroed.
+  state.counters["engine faults/frame"] = timer.engineFaults / frames;
+  state.counters["direct faults/frame"] = timer.directFaults / frames;
   state.counters["unmerged fps"] = frames / timer.unmergedSeconds;
   state.counters["unmerged thread ms/frame"] = 1000.0 * timer.unmergedCpuSeconds / frames;
   state.counters["unmerged GL draws/frame"] = static_cast<double>(timer.unmergedDrawCalls) / frames;
@@ -328,6 +344,7 @@ void BM_VillagesOverDirect(benchmark::State& state) {
     state.counters["whole frame fps"] = kWholeFrames / timer.wholeSeconds;
     state.counters["whole frame game thread ms"] = 1000.0 * timer.wholeCpuSeconds / kWholeFrames;
     state.counters["whole frame process ms"] = 1000.0 * timer.wholeProcessSeconds / kWholeFrames;
+    state.counters["whole frame faults"] = timer.wholeFaults / kWholeFrames;
   }
   std::vector<double> ratios = timer.roundRatios;
   if (ratios.empty()) return state.SkipWithError("no round was timed");

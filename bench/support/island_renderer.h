@@ -4,6 +4,7 @@
 // Contract: main thread, once per process; false when any step fails.
 #pragma once
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
@@ -45,6 +46,14 @@ inline bool StartRendererOverIsland(const char* name, int width, int height) {
   if (TW3DLandscape::Load() != 1) return false;
   TW3DLandscape::PresetGroundLines();
   return true;
+}
+
+// The calling thread's minor page faults so far: each is a fresh page the
+// system hands the thread and zeroes, memory a frame gave back and took again.
+inline double ThreadMinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return static_cast<double>(usage.ru_minflt);
 }
 
 // The triangle batches the engine sent in one frame, kept for the direct

@@ -12,7 +12,6 @@
 // draws of the same states); its argument forces the engine's SIMD paths
 // off (0) or on (1).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -166,13 +165,6 @@ double ProcessSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The calling thread's minor page faults so far.
-double ThreadMinorFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  return static_cast<double>(usage.ru_minflt);
-}
-
 // Every triangle list the device accepts in one engine frame, whatever path
 // sent it, with the device's states for it, so the direct loop draws each as
 // the device did. Two-texture vertices keep their first 32 bytes.
@@ -215,11 +207,11 @@ void BM_IslandOverDirect(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     const double threadStart = ThreadSeconds();
     const double processStart = ProcessSeconds();
-    const double faultsStart = ThreadMinorFaults();
+    const double faultsStart = benchisland::ThreadMinorFaults();
     const std::uint64_t callsStart = platform::d3d::DeviceDrawCalls();
     for (int i = 0; i < kFrames; ++i) EngineFrame(camera, false);
     engineCalls += platform::d3d::DeviceDrawCalls() - callsStart;
-    engineFaults += ThreadMinorFaults() - faultsStart;
+    engineFaults += benchisland::ThreadMinorFaults() - faultsStart;
     const double engine = std::chrono::duration<double>(Clock::now() - start).count();
     engineThread += ThreadSeconds() - threadStart;
     engineProcess += ProcessSeconds() - processStart;
@@ -232,12 +224,12 @@ void BM_IslandOverDirect(benchmark::State& state) {
     unmergedSeconds += std::chrono::duration<double>(Clock::now() - unmergedStart).count();
     platform::d3d::SetDrawMerging(true);
     double direct = 0;
-    const double directFaultsStart = ThreadMinorFaults();
+    const double directFaultsStart = benchisland::ThreadMinorFaults();
     if (!benchisland::TimeDirectLoop(record, kWidth, kHeight, kFrames, &direct, &directThread, &directProcess)) {
       TW3DUseSIMD = processorPaths;
       return state.SkipWithError("no GL");
     }
-    directFaults += ThreadMinorFaults() - directFaultsStart;
+    directFaults += benchisland::ThreadMinorFaults() - directFaultsStart;
     directSeconds += direct;
     if (direct > 0) roundRatios.push_back(engine / direct);
   }

@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 
 namespace platform {
@@ -16,6 +20,14 @@ std::uint64_t ProcessWorkingSetBytes() {
   const long page = sysconf(_SC_PAGESIZE);
   if (fields != 2 || page <= 0) return 0;
   return static_cast<std::uint64_t>(resident) * static_cast<std::uint64_t>(page);
+}
+
+void KeepFreedHeapMemory() {
+#if defined(__GLIBC__)
+  // Setting either bound ends the heap's own raising of both, so both are set.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 16 << 20);
+#endif
 }
 
 }  // namespace platform

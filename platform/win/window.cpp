@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/win/clock.h"
+#include "platform/win/procmem.h"
 #include "platform/win/threads.h"
 
 namespace platform {
@@ -293,6 +294,8 @@ bool WindowCreate(const char* title, int x, int y, int width, int height, bool f
     return false;
   }
   if ((SDL_GetWindowFlags(s.window) & SDL_WINDOW_OPENGL) != 0) {
+    // The driver's per-draw working memory stays in the process from frame to frame.
+    KeepFreedHeapMemory();
     s.gl = SDL_GL_CreateContext(s.window);
     if (s.gl == nullptr) noGl = SDL_GetError();
   }
