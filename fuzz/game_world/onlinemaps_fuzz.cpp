@@ -24,12 +24,21 @@ void Write(const std::string& path, const std::uint8_t* data, std::size_t size) 
 
 // The run's own working folder, so the lists' fixed names stay inside it.
 // libFuzzer reads its inputs by path while it runs: give it absolute folders.
+// The folder goes when the run ends, so runs leave nothing behind.
+struct RunFolder {
+  std::filesystem::path path;
+  ~RunFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 void EnterFolder() {
   static bool entered = false;
   if (entered) return;
   entered = true;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("veldmark_fuzz_maps_" + std::to_string(::getpid()));
+  static RunFolder folder{std::filesystem::temp_directory_path() / ("veldmark_fuzz_maps_" + std::to_string(::getpid()))};
+  const std::filesystem::path& dir = folder.path;
   std::filesystem::create_directories(dir / "Online Maps");
   std::filesystem::current_path(dir);
   // One map present, so global list lines can name a map that exists.
