@@ -236,17 +236,22 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       // is not told it is held by a creature: a stand-in of the body).
       {263, "past its Pickup step, the ThrowAtPos after it is refused: the villager lifted is unnoticed, and will not "
             "be thrown"},
-      // Rows 264 and 281 stop since the earlier rows' set-ups of the dances
-      // (the land's villagers housed) and of the food row (its own pile by
-      // home) came in together; the cause is not traced yet.
-      {264, "its Pickup step of the other town's thing it would steal fails here; the cause is not traced yet"},
+      // Row 264 finds no thing of the spread that it may steal once the earlier
+      // rows' set-ups of the dances (the land's villagers housed) and of the
+      // food row (its own pile by home) have run; which of them moves it is not
+      // traced yet.
+      {264, "no thing of the spread passes its test of a thing to steal here: aimed at the creature itself, its "
+            "Pickup step cannot lift the creature, and fails"},
       {265, "player one's temple gives it influence everywhere (its influence is a stand-in), so no thing may be "
             "stolen: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {266, "no thing of the spread is a rock it can lift (of the static records only the bonfire's, which counts as a "
             "rock, passes): aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {273, kHandsOverToItsOwnPlans},
       {274, kHandsOverToItsOwnPlans},
-      {281, "the toy for its friend: still on its way after the turns allowed (the cause is not traced yet)"},
+      // The friend is ordered to take the toy it is given and never comes free
+      // of it.
+      {281, "its WaitForCreatureToBeFree step waits on the friend, busy with the toy it was ordered to take: "
+            "still on its way after the turns allowed"},
       {289, "its Pickup step finds the villager out of the map, and fails: the stroke of row 38 lifted it, and "
             "put down it started no flight back to the ground (its flying state refused)"},
       {303, kGraspSpotWalledOff},
