@@ -99,18 +99,11 @@ void DrawSortedQueue() {
 void DrawDepthReset() {
   d3d::Device* device = Device();
   if (device == nullptr) return;
-  // The quad reaches the right and bottom edges themselves, so that the last
-  // column and row of pixels are reset too.
-  const float w = ScreenSize().width;
-  const float h = ScreenSize().height;
-  const d3d::TLVertex quad[4] = {{0.0F, 0.0F, 1.0F, 0.0F, 0, 0, 0.0F, 0.0F},
-                                 {w, 0.0F, 1.0F, 0.0F, 0, 0, 0.0F, 0.0F},
-                                 {w, h, 1.0F, 0.0F, 0, 0, 0.0F, 0.0F},
-                                 {0.0F, h, 1.0F, 0.0F, 0, 0, 0.0F, 0.0F}};
-  static constexpr std::uint16_t kIndices[6] = {0, 1, 3, 1, 2, 3};
-  SetRenderStateCached(d3d::RS_ZFUNC, d3d::CMP_ALWAYS);
-  device->DrawIndexedPrimitive(d3d::kTriangleList, d3d::kFvfTLVertex, quad, 4, kIndices, 6);
-  SetRenderStateCached(d3d::RS_ZFUNC, d3d::CMP_LESSEQUAL);
+  // A depth clear to the far end gives what a quad over the whole viewport at
+  // depth 1 in colour 0 under the default material gives (the colour kept,
+  // the far end everywhere), without the rasteriser shading every pixel of
+  // the screen once more a frame.
+  device->Clear(d3d::kClearZBuffer, 0, 1.0F, 0);
 }
 
 int EndFrame() {

@@ -45,9 +45,8 @@ std::uint8_t& WorldDrawing();
 // Object draws counted this frame (the object drawing counts them).
 int& ObjectDrawCount();
 
-// The depth reset: two triangles over the whole screen at depth 1 in colour
-// 0, drawn with depth test always under the default material, so the colour
-// stays and the depth buffer holds the far end everywhere.
+// The depth reset: the colour stays and the depth buffer holds the far end
+// everywhere in the viewport (a depth clear).
 void DrawDepthReset();
 
 // The glyph cache's end-of-frame steps, installed by the font module:
