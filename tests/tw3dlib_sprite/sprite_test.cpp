@@ -1,7 +1,8 @@
 // Sprites drawn on the GL device and read back: billboards cover the screen
 // rectangle their size, aspect, offsets and angle give; flat quads lie in the
 // ground plane; quads crossing the screen edge are clipped; the sheet cell,
-// the material rule, the depth queue and the arrays.
+// the material rule, the depth queue and the arrays; a sprite is sent to the
+// device exactly when it would change a pixel or the depth.
 #include "tests/support/render_device.h"
 #include "tw3dlib/sprite/sprite.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/d3d/draw_observer.h"
 #include "tests/platform_d3d/d3d_fixture.h"
 #include "tw3dlib/batch/batch.h"
 #include "tw3dlib/camera/camera.h"
@@ -264,3 +266,74 @@ TEST_F(SpriteTest, DrawWithMatrixUsesTheMatrixPlaneAndTurnsAboutItsSecondAxis) {
 }
 
 }  // namespace
+
+// Counts the draws that reach the device.
+int gDeviceDraws = 0;
+void CountDraw(std::uint32_t, const void*, std::uint32_t, const std::uint16_t*, std::uint32_t, bool) { ++gDeviceDraws; }
+
+TEST_F(SpriteTest, ASpriteIsSentExactlyWhenItWouldChangeAPixelOrTheDepth) {
+  constexpr std::uint32_t kGrey = 0xFF404040u;
+  struct Case {
+    const char* what;
+    int mode;  // the sprite's material
+    std::uint32_t colour, specular;
+    float size, aspect, shift;  // shift: pixels right of the screen centre
+    bool secondStageAdds;       // stage 1 adds the white texture factor
+    bool sent;
+  };
+  // A pixel's width in the world at the sprite's depth of 10.
+  const float px = 10.0f / (TW3DCamera::Get().scaleX * TW3DCamera::Get().halfWidth);
+  const Case cases[] = {
+      {"blended, no depth, alpha 0", 6, 0x0000FF00u, 0, 4 * px, 1, 0, false, false},
+      {"blended, no depth, alpha 0x40", 6, 0x4000FF00u, 0, 4 * px, 1, 0, false, true},
+      {"blended, depth written, alpha 0", 3, 0x0000FF00u, 0, 4 * px, 1, 0, false, true},
+      {"added, no depth, black", 13, 0xFF000000u, 0, 4 * px, 1, 0, false, false},
+      {"added, no depth, alpha 0", 13, 0x00FF0000u, 0, 4 * px, 1, 0, false, false},
+      {"added, no depth, dark red", 13, 0xFF200000u, 0, 4 * px, 1, 0, false, true},
+      {"added, no depth, black with a specular", 13, 0xFF000000u, 0x00200000u, 4 * px, 1, 0, false, true},
+      {"added, no depth, black, the second stage adding white", 13, 0xFF000000u, 0, 4 * px, 1, 0, true, true},
+      {"added, depth written, black", 12, 0xFF000000u, 0, 4 * px, 1, 0, false, true},
+      {"opaque black", 0, 0xFF000000u, 0, 4 * px, 1, 0, false, true},
+      {"opaque, size 0", 0, kGreen, 0, 0, 1, 0, false, false},
+      {"opaque, aspect 0", 0, kGreen, 0, 4 * px, 0, 0, false, false},
+      {"opaque, a tenth of a pixel between two centres", 0, kGreen, 0, 0.05f * px, 1, 0.5f, false, false},
+      {"opaque, a tenth of a pixel on a centre", 0, kGreen, 0, 0.05f * px, 1, 0, false, true},
+  };
+  SetRenderStateCached(RS_SPECULARENABLE, 1);
+  SetRenderStateCached(RS_TEXTUREFACTOR, static_cast<int>(0xFFFFFFFFu));
+  platform::d3d::SetDrawObserver(CountDraw);
+  TW3DSprite& s = sprites_[0];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TW3DMaterial* material = TW3DMaterial::Create(c.mode, nullptr);
+    s.material = material;
+    s.colour = c.colour, s.colour2 = c.specular;
+    s.size = c.size, s.aspect = c.aspect, s.offsetX = -c.shift * px;
+    TW3DRender::SetStageStateCached(1, TSS_COLOROP, c.secondStageAdds ? TOP_ADD : TOP_DISABLE);
+    TW3DRender::SetStageStateCached(1, TSS_COLORARG1, TA_CURRENT);
+    TW3DRender::SetStageStateCached(1, TSS_COLORARG2, TA_TFACTOR);
+    ASSERT_EQ(device_->Clear(kClearTarget | kClearZBuffer, kGrey, 1.0F, 0), D3D_OK);
+    const std::vector<std::uint16_t> pixels(Pixels(), Pixels() + kSize * kSize), depths = Depths();
+    const auto changed = [&] {
+      const std::uint16_t* now = Pixels();
+      return !std::equal(pixels.begin(), pixels.end(), now) || Depths() != depths;
+    };
+    gDeviceDraws = 0;
+    TW3DSprite::Draw(&s);
+    EXPECT_EQ(gDeviceDraws > 0, c.sent);
+    EXPECT_EQ(changed(), c.sent);
+    // The same quad drawn by hand, past the rule, changes the target or the
+    // depth exactly when the sprite was sent.
+    TW3DMaterial::Apply(material, 0);
+    const float x = 32 + c.shift, w = c.size / px, h = c.size * c.aspect / px;
+    std::vector<TLVertex> quad = Quad(x - w, 32 - h, x + w, 32 + h, 0.5f, c.colour);
+    for (TLVertex& v : quad) v.specular = c.specular;
+    EXPECT_EQ(DrawQuad(quad), D3D_OK);
+    EXPECT_EQ(changed(), c.sent);
+    TW3DRender::CurrentMaterial() = nullptr;
+    TW3DMaterial::Free(material);
+  }
+  platform::d3d::SetDrawObserver(nullptr);
+  TW3DRender::SetStageStateCached(1, TSS_COLOROP, TOP_DISABLE);
+  s.material = material_;
+}

@@ -2,6 +2,9 @@
 #include "tw3dlib/render/material.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
 #include <new>
 
 #include "tw3dlib/render/render_states.h"
@@ -119,20 +122,31 @@ void Applier(const TW3DMaterial* material, int stage) {
   if (spec.texture != Tex::None) TW3DTexture::Select(material->texture, 0);
 }
 
+// The applier each mode binds: the normal table's and the faded one's.
+constexpr int kNormalIds[TW3DMaterial::kModes] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 5, 15, 16, 2, 18};
+constexpr int kFadedIds[TW3DMaterial::kModes] = {1, 1, 3, 3, 5, 5, 6, 7, 8, 15, 10, 11, 12, 13, 5, 15, 16, 3, 18};
+
+template <const int* Ids, std::size_t... I>
+constexpr std::array<TW3DBlendEntry, TW3DMaterial::kModes> BlendTable(std::index_sequence<I...>) {
+  return {{{Applier<Ids[I]>, 0}...}};
+}
+constexpr auto kNormalTable = BlendTable<kNormalIds>(std::make_index_sequence<TW3DMaterial::kModes>());
+constexpr auto kFadedTable = BlendTable<kFadedIds>(std::make_index_sequence<TW3DMaterial::kModes>());
+
 }  // namespace
 
 const TW3DBlendEntry TW3DBlendNormal[TW3DMaterial::kModes] = {
-    {Applier<0>, 0},  {Applier<1>, 0},  {Applier<2>, 0},  {Applier<3>, 0},  {Applier<4>, 0},
-    {Applier<5>, 0},  {Applier<6>, 0},  {Applier<7>, 0},  {Applier<8>, 0},  {Applier<9>, 0},
-    {Applier<10>, 0}, {Applier<11>, 0}, {Applier<12>, 0}, {Applier<13>, 0}, {Applier<5>, 0},
-    {Applier<15>, 0}, {Applier<16>, 0}, {Applier<2>, 0},  {Applier<18>, 0},
+    kNormalTable[0],  kNormalTable[1],  kNormalTable[2],  kNormalTable[3],  kNormalTable[4],
+    kNormalTable[5],  kNormalTable[6],  kNormalTable[7],  kNormalTable[8],  kNormalTable[9],
+    kNormalTable[10], kNormalTable[11], kNormalTable[12], kNormalTable[13], kNormalTable[14],
+    kNormalTable[15], kNormalTable[16], kNormalTable[17], kNormalTable[18],
 };
 
 const TW3DBlendEntry TW3DBlendFaded[TW3DMaterial::kModes] = {
-    {Applier<1>, 0},  {Applier<1>, 0},  {Applier<3>, 0},  {Applier<3>, 0},  {Applier<5>, 0},
-    {Applier<5>, 0},  {Applier<6>, 0},  {Applier<7>, 0},  {Applier<8>, 0},  {Applier<15>, 0},
-    {Applier<10>, 0}, {Applier<11>, 0}, {Applier<12>, 0}, {Applier<13>, 0}, {Applier<5>, 0},
-    {Applier<15>, 0}, {Applier<16>, 0}, {Applier<3>, 0},  {Applier<18>, 0},
+    kFadedTable[0],  kFadedTable[1],  kFadedTable[2],  kFadedTable[3],  kFadedTable[4],
+    kFadedTable[5],  kFadedTable[6],  kFadedTable[7],  kFadedTable[8],  kFadedTable[9],
+    kFadedTable[10], kFadedTable[11], kFadedTable[12], kFadedTable[13], kFadedTable[14],
+    kFadedTable[15], kFadedTable[16], kFadedTable[17], kFadedTable[18],
 };
 
 TW3DMaterial* TW3DMaterial::Create(int blendMode, TW3DTexture* texture) {
@@ -207,6 +221,24 @@ int TW3DMaterial::Apply(const TW3DMaterial* material, int stage) {
     TW3DRender::SetTextureClamp(0);
   SetRenderStateCached(RS_CULLMODE, (material->flags & kTwoSided) != 0 ? 1 : 3);
   return 1;
+}
+
+bool TW3DMaterial::LeavesTargetUnchanged(const TW3DMaterial* material, std::uint32_t colour, std::uint32_t specular) {
+  if (material == nullptr || material->blendMode < 0 || material->blendMode >= kModes) return false;
+  if (TW3DRender::MaterialSwitch() == 0) return false;
+  const int id = (gBlendTable == TW3DBlendFaded ? kFadedIds : kNormalIds)[material->blendMode];
+  const ApplierSpec& spec = kAppliers[id];
+  if (spec.depthWrite || (spec.blending != Blending::Alpha && spec.blending != Blending::Additive)) return false;
+  // Combine 4 modulates the texture's alpha by the diffuse's; 2 takes the texture's alone.
+  const bool noAlpha = spec.combine == 4 && (colour >> 24) == 0;
+  const bool addsNothing =
+      spec.blending == Blending::Additive && (colour & 0xFFFFFFu) == 0 && (specular & 0xFFFFFFu) == 0;
+  if (!noAlpha && !addsNothing) return false;
+  // A second stage could bring colour or alpha of its own.
+  platform::d3d::Device* device = TW3DRender::Device();
+  std::uint32_t secondStage = 0;
+  return device != nullptr && device->GetTextureStageState(1, TSS_COLOROP, &secondStage) == D3D_OK &&
+         secondStage == TOP_DISABLE;
 }
 
 namespace TW3DRender {

@@ -54,6 +54,16 @@ struct TW3DMaterial {
   // Binds the material on stage 0 (main texture) or 1 (second texture).
   // 1 when the material was bound, 0 otherwise.
   static int Apply(const TW3DMaterial* material, int stage);
+
+  // Whether triangles of the diffuse colour `colour` and specular `specular`
+  // drawn under `material` (as Apply binds it on stage 0 through the blend
+  // table in use, the second stage off) leave the target and the depth
+  // buffer as they were: the blend takes the source by its alpha and depth
+  // is not written, and either that alpha (the texture's times the
+  // diffuse's) is 0 or the blend adds it to the whole destination with a
+  // colour of 0 (the texture's times the diffuse's, no specular). False
+  // whenever Apply would not bind the material.
+  static bool LeavesTargetUnchanged(const TW3DMaterial* material, std::uint32_t colour, std::uint32_t specular);
 };
 
 extern const TW3DBlendEntry TW3DBlendNormal[TW3DMaterial::kModes];

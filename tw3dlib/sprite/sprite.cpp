@@ -1,5 +1,6 @@
 #include "tw3dlib/sprite/sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -44,8 +45,10 @@ void Submit(const TW3DSprite& s, const TW3DMatrix& m, const TW3DVector corners[4
     v[k].specular = s.colour2;
   }
   if ((c[0] | c[1] | c[2] | c[3]) == 0) {
-    TW3DBatch::AppendTriangle(first, first + 1u, first + 2u);
-    TW3DBatch::AppendTriangle(first, first + 2u, first + 3u);
+    if (!tw3dsprite::CoversNoPixelCentre(v)) {
+      TW3DBatch::AppendTriangle(first, first + 1u, first + 2u);
+      TW3DBatch::AppendTriangle(first, first + 2u, first + 3u);
+    }
   } else if ((c[0] & c[1] & c[2] & c[3]) == 0) {
     // The quad's facing is left to the device's cull mode, as for a quad
     // that needs no clipping, so the clipper tests no winding here.
@@ -159,12 +162,14 @@ void TW3DSprite::Draw(TW3DSprite* sprite) {
 }
 
 void TW3DSprite::DrawPlain(TW3DSprite* sprite) {
+  if (tw3dsprite::DrawsNothing(*sprite)) return;
   TW3DMatrix m{};
   TW3DVector corners[4];
   if (Frame(*sprite, &m, corners)) Submit(*sprite, m, corners);
 }
 
 void TW3DSprite::DrawSIMD(TW3DSprite* sprite) {
+  if (tw3dsprite::DrawsNothing(*sprite)) return;
   if ((sprite->flags & kFlat) == 0) return tw3dsprite::DrawFacingSSE(*sprite);
   TW3DMatrix m{};
   TW3DVector corners[4];
@@ -197,6 +202,25 @@ void TW3DSprite::EndRun() {
 }
 
 namespace tw3dsprite {
+
+bool DrawsNothing(const TW3DSprite& s) {
+  // No width or no height: the corners meet in pairs, so each triangle has
+  // two equal vertices and no area after any transform.
+  if (s.size == 0.0f || s.aspect == 0.0f) return true;
+  return (s.flags & TW3DSprite::kApplyMaterial) != 0 &&
+         TW3DMaterial::LeavesTargetUnchanged(s.material, s.colour, s.colour2);
+}
+
+bool CoversNoPixelCentre(const TW3DBatch::Vertex v[4]) {
+  // Pixel centres lie on whole coordinates; the driver moves a vertex by
+  // at most half its 1/256 sub-pixel step, well inside this margin.
+  constexpr float kMargin = 1.0f / 64.0f;
+  const float x0 = std::min(std::min(v[0].x, v[1].x), std::min(v[2].x, v[3].x)) - kMargin;
+  const float x1 = std::max(std::max(v[0].x, v[1].x), std::max(v[2].x, v[3].x)) + kMargin;
+  const float y0 = std::min(std::min(v[0].y, v[1].y), std::min(v[2].y, v[3].y)) - kMargin;
+  const float y1 = std::max(std::max(v[0].y, v[1].y), std::max(v[2].y, v[3].y)) + kMargin;
+  return std::floor(x1) < x0 || std::floor(y1) < y0;
+}
 
 std::uint16_t TakeQuad(const TW3DSprite& s) {
   TW3DBatch& batch = TW3DBatch::Get();
@@ -246,6 +270,7 @@ void EndQuad(const TW3DSprite& s, std::uint16_t first, std::int32_t indicesBefor
 }  // namespace tw3dsprite
 
 void TW3DSprite::QueueDraw(TW3DSprite* sprite) {
+  if (tw3dsprite::DrawsNothing(*sprite)) return;
   const TW3DVector& eye = TW3DCamera::Get().eye;
   const float dx = sprite->position.x - eye.x, dy = sprite->position.y - eye.y, dz = sprite->position.z - eye.z;
   const float key = dx * dx + dy * dy + dz * dz;
@@ -255,6 +280,7 @@ void TW3DSprite::QueueDraw(TW3DSprite* sprite) {
 
 void TW3DSprite::DrawWithMatrix(TW3DSprite* sprite, const TW3DMatrix& matrix) {
   const TW3DSprite& s = *sprite;
+  if (tw3dsprite::DrawsNothing(s)) return;
   TW3DMatrix m = matrix;
   if (s.angle != 0.0f) {
     // Turned about the matrix's own second axis.

@@ -82,8 +82,10 @@ void SubmitQuad(const TW3DSprite& s, __m128 x, __m128 y, __m128 z, const __m128 
 
   const std::int32_t* c = batch.codes + first;
   if ((c[0] | c[1] | c[2] | c[3]) == 0) {
-    TW3DBatch::AppendTriangle(first, first + 1u, first + 2u);
-    TW3DBatch::AppendTriangle(first, first + 2u, first + 3u);
+    if (!CoversNoPixelCentre(v)) {
+      TW3DBatch::AppendTriangle(first, first + 1u, first + 2u);
+      TW3DBatch::AppendTriangle(first, first + 2u, first + 3u);
+    }
   } else if ((c[0] & c[1] & c[2] & c[3]) == 0) {
     // The quad's facing is left to the device's cull mode: no winding test.
     const std::int32_t twoSided = batch.twoSided;

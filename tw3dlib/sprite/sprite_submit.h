@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "tw3dlib/batch/batch.h"
 #include "tw3dlib/maths/matrix.h"
 #include "tw3dlib/maths/vector.h"
 
@@ -17,6 +18,16 @@ void SubmitSSE(const TW3DSprite& s, const TW3DMatrix& m, const TW3DVector corner
 // A facing sprite's whole draw: its frame (nothing at or behind the near
 // distance) and its quad, the same as the plain frame and submission.
 void DrawFacingSSE(const TW3DSprite& s);
+
+// Whether the sprite would leave every pixel and depth as it was, whatever
+// its place: a quad of no width or no height, or one whose material and
+// colours blend to no change (TW3DMaterial::LeavesTargetUnchanged; only for
+// a sprite that applies its material).
+bool DrawsNothing(const TW3DSprite& s);
+// Whether a quad whose four projected vertices `v` lie in the view covers no
+// pixel centre: no whole pixel coordinate within its bounds in x or in y,
+// with a margin for the driver's snapping of vertices to its sub-pixel grid.
+bool CoversNoPixelCentre(const TW3DBatch::Vertex v[4]);
 
 // The batch's four vertices for a sprite's quad: the index of the first.
 // Outside a run the batch begins again with them; in a run they follow what
