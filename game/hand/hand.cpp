@@ -575,6 +575,7 @@ void CHand::StartPluck(Object* object, bool pluck) {
   held_ = object;
   if (object == nullptr || object->HasDisplayObject() == 0) {
     tug_ = false;
+    FollowHeldSeed();
     return;
   }
   if (CurrentGame().Magic().IsSpellSeed(object)) pluck = false;
@@ -589,6 +590,7 @@ void CHand::StartPluck(Object* object, bool pluck) {
   const bool loose = (object->flags & kThingNotPlaced) != 0;
   if (pluck && !(inFlight && !loose)) {
     tug_ = true;
+    FollowHeldSeed();
     return;
   }
   tug_ = false;
@@ -596,6 +598,7 @@ void CHand::StartPluck(Object* object, bool pluck) {
   heldRadius_ = std::max(object->GetDisplayHeight() * CurrentGame().World().HoldScale(object),
                          kHandBaseSize * sizeFactor_ * 0.3f);
   tugAngularVelocity = TW3DVector{};
+  FollowHeldSeed();
 }
 
 void CHand::SwapHeldObject(Object* object) {
@@ -614,6 +617,7 @@ void CHand::SwapHeldObject(Object* object) {
       WriteSetting(display, kHeldDisplayFirstSetting, 1);
     }
   }
+  FollowHeldSeed();
   StartPoseBlend();
 }
 
@@ -630,6 +634,7 @@ Object* CHand::ReleaseHeldObject() {
   held_ = nullptr;
   tug_ = false;
   g_releaseMarker = 2;
+  FollowHeldSeed();
   return was;
 }
 
@@ -699,6 +704,13 @@ void CHand::AttachEffect(Object* seed) {
   effectOnBone_ = CurrentGame().Magic().SeedEffectOnBone(seed);
   if (face_ != nullptr) effect_->SetPlayer(face_->GetPlayer());
   effect_->SetPosition(position);
+}
+
+void CHand::FollowHeldSeed() {
+  Object* seed = held_ != nullptr && CurrentGame().Magic().IsSpellSeed(held_) ? held_ : nullptr;
+  if (seed == effectOwner_) return;
+  if (effectOwner_ != nullptr) StopEffect();
+  if (seed != nullptr) AttachEffect(seed);
 }
 
 void CHand::StopEffect() {
@@ -772,7 +784,9 @@ bool CHand::Archive(GameArchive& ar) {
     record.position[2] = position.z;
     record.displaySettings[0] = savedSettings_[0];
     record.displaySettings[1] = savedSettings_[1];
-    record.effect = effect_;
+    // The effect is this machine's drawing, not game state: it is made
+    // again from the held seed after a load, so none is written.
+    record.effect = nullptr;
     record.effectOwner = effectOwner_;
     record.onBone = effectOnBone_ ? 1 : 0;
   }
@@ -814,6 +828,10 @@ void CHand::AfterLoad() {
   } else if (stateIndex_ == kHandGrain) {
     states_[kHandGrain]->Enter();
   }
+  // A held seed shows its effect again from its start (an older save's
+  // running effect, read with the record, is let go).
+  DeleteEffect();
+  FollowHeldSeed();
 }
 
 // ---------------------------------------------------------------- the hand file

@@ -173,6 +173,10 @@ class CHand final : public InterfaceHand {
   void AttachEffect(Object* seed);
   void StopEffect();
   void DeleteEffect();
+  // The effect follows what the hand holds: a spell seed taken up attaches
+  // its effect, a seed cast, dropped or given back stops it (it fades out
+  // and goes). Called wherever the held thing changes.
+  void FollowHeldSeed();
   // Each drawn frame: the effect follows the hand (or its limb point) and is
   // stepped; a finished effect is deleted.
   void UpdateEffect();

@@ -206,4 +206,10 @@ void HandMeshBody::UpdateAttachedLight(const TW3DMatrix* bones) {
   if (bones != nullptr) lightPoint_ = TW3DVector{bones[0].m[9], bones[0].m[10], bones[0].m[11]};
 }
 
+bool HandMeshBody::LimbPoint(const TW3DMatrix* bones, TW3DVector* point) {
+  if (bones == nullptr || mesh_ == nullptr) return false;
+  *point = TW3DVector{bones[0].m[9], bones[0].m[10], bones[0].m[11]};
+  return true;
+}
+
 void HandMeshBody::TakeSpecs(const MorphSpec* /*source*/, const MorphSpec& target) { specParts_ = target.partCount; }

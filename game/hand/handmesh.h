@@ -45,6 +45,8 @@ class HandMeshBody final : public HandBody {
   // The attached light: on while the hand shows, at the posed palm.
   void SwitchLight(bool on) override { lightOn_ = on; }
   void UpdateAttachedLight(const TW3DMatrix* bones) override;
+  // An attached effect sits in the posed palm, where the light is.
+  bool LimbPoint(const TW3DMatrix* bones, TW3DVector* point) override;
   bool LightOn() const { return lightOn_; }
   TW3DVector LightPoint() const { return lightPoint_; }
   // The target specification's parts and items (our body keeps no morph

@@ -102,6 +102,36 @@ TEST_F(MagicProvider, AHeldSeedShowsItsLevelsHandEffectOnceReady) {
   EXPECT_EQ(magic.SeedHandEffect(nullptr), 0);
 }
 
+// A held seed's effect sits in the hand's palm and grows with the seed's
+// power level, whatever prayer it holds to give back (a dispensed seed holds
+// none and casts whole).
+TEST_F(MagicProvider, AHeldSeedsEffectSitsInThePalmAndGrowsWithItsLevel) {
+  MagicSystem& magic = game_->Context().Magic();
+  GInterfaceStatus* status = game_->players[0].GetFirstInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  SpellSeed* seed = GiveOneOffSeedToHand(status, kFireballSeed, -1, 1.0f);
+  ASSERT_NE(seed, nullptr);
+  const struct {
+    int32_t level;
+    float charge;
+    float scale;
+  } cases[] = {
+      {-1, 0.0f, 1.0f}, {0, 0.0f, 1.25f}, {1, 0.0f, 1.5f}, {2, 0.0f, 1.75f}, {-1, 500.0f, 1.0f}, {2, 500.0f, 1.75f},
+  };
+  for (const auto& c : cases) {
+    seed->SetLevel(c.level);
+    seed->charge = c.charge;
+    EXPECT_FLOAT_EQ(magic.SeedEffectScale(seed), c.scale) << "level " << c.level << ", charge " << c.charge;
+    EXPECT_TRUE(magic.SeedEffectOnBone(seed)) << "level " << c.level;
+  }
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  EXPECT_FALSE(magic.SeedEffectOnBone(town->worshipSite)) << "a thing that is no seed";
+  EXPECT_FLOAT_EQ(magic.SeedEffectScale(town->worshipSite), 1.0f);
+  EXPECT_FALSE(magic.SeedEffectOnBone(nullptr));
+  EXPECT_FLOAT_EQ(magic.SeedEffectScale(nullptr), 1.0f);
+}
+
 TEST_F(MagicProvider, TheHandKnowsAnIconAFireballAndAHeldSeedWithItsGesture) {
   MagicSystem& magic = game_->Context().Magic();
   Town* town = game_->people.FindTown(1);

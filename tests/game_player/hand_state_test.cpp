@@ -127,6 +127,7 @@ class FixedView {
   virtual bool CanBeUprooted(Object* thing) { return environment_.EnvironmentStandIn::CanBeUprooted(thing); }
   virtual bool TotemCanBeRaised(Object* totem) { return towns_.TownsStandIn::TotemCanBeRaised(totem); }
   virtual void MoveTotem(Object* totem, float dy) { local_.NoLocalControl::SendTotemMove(totem, dy); }
+  virtual bool IsSpellSeed(Object* thing) { return magic_.MagicStandIn::IsSpellSeed(thing); }
   virtual int32_t SeedHandEffect(Object* seed) { return magic_.MagicStandIn::SeedHandEffect(seed); }
   virtual bool SeedEffectOnBone(Object* seed) { return magic_.MagicStandIn::SeedEffectOnBone(seed); }
   virtual float SeedEffectScale(Object* seed) { return magic_.MagicStandIn::SeedEffectScale(seed); }
@@ -175,6 +176,7 @@ class FixedView {
   };
   struct MagicFake : MagicStandIn {
     explicit MagicFake(FixedView* v) : view(v) {}
+    bool IsSpellSeed(Object* thing) override { return view->IsSpellSeed(thing); }
     int32_t SeedHandEffect(Object* seed) override { return view->SeedHandEffect(seed); }
     bool SeedEffectOnBone(Object* seed) override { return view->SeedEffectOnBone(seed); }
     float SeedEffectScale(Object* seed) override { return view->SeedEffectScale(seed); }
@@ -1209,6 +1211,54 @@ TEST_F(HandCommands, AnAttachedEffectFollowsTheHandUntilItsOwnerGoes) {
   EXPECT_EQ(hand.EffectOwner(), nullptr);
   hand.DeleteEffect();
   EXPECT_EQ(hand.AttachedEffect(), nullptr);
+}
+
+// What the hand holds decides its effect: a seed taken up by any way in
+// (taken, plucked, swapped in) attaches its own effect; let go, swapped for
+// another thing or gone from the game, its effect stops and its owner is
+// forgotten. Other things attach nothing.
+TEST_F(HandCommands, ASeedTakenUpShowsItsEffectUntilItLeavesTheHand) {
+  struct SeedView : FixedView {
+    bool IsSpellSeed(Object* thing) override { return thing == seed; }
+    int32_t SeedHandEffect(Object* thing) override { return thing == seed ? 50 : 0; }
+    RZPSysInterface* CreateParticleEffect(int32_t number, const TW3DVector&) override {
+      made.push_back(number);
+      return PSYS_NEW RZPSysInterface();
+    }
+    Object* seed = nullptr;
+    std::vector<int32_t> made;
+  } seeds;
+  seeds.seed = a;
+  CHand hand(TW3DVector{10, 10, 10}, face, &body);
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    Object* owner;  // the effect's owner after the step
+    size_t made;    // effects made so far
+  } steps[] = {
+      {"a thing that is no seed", [&] { hand.TakeObject(b); }, nullptr, 0},
+      {"the seed swapped in", [&] { hand.TakeObject(a); }, a, 1},
+      {"let go (cast or dropped)", [&] { hand.TakeObject(nullptr); }, nullptr, 1},
+      {"plucked", [&] { hand.StartPluck(a, true); }, a, 2},
+      {"swapped for another thing", [&] { hand.SwapHeldObject(b); }, nullptr, 2},
+      {"given back by the release", [&] { hand.ReleaseHeldObject(); }, nullptr, 2},
+      {"taken again", [&] { hand.TakeObject(a); }, a, 3},
+      {"taken again while held", [&] { hand.TakeObject(a); }, a, 3},
+      {"gone from the game",
+       [&] {
+         a->flags |= kThingRemoved;
+         hand.ProcessTurn();
+         a->flags &= ~kThingRemoved;
+       },
+       nullptr, 3},
+  };
+  for (const auto& s : steps) {
+    s.act();
+    EXPECT_EQ(hand.EffectOwner(), s.owner) << s.step;
+    EXPECT_EQ(seeds.made.size(), s.made) << s.step;
+    if (s.owner != nullptr) EXPECT_NE(hand.AttachedEffect(), nullptr) << s.step;
+  }
+  EXPECT_EQ(seeds.made, std::vector<int32_t>(3, 50));
 }
 
 // The grain's shake moves by the game's turn length, not a fixed tenth.

@@ -895,6 +895,11 @@ def seed_of_magic(name):
 MAGIC_KIND_CODE = {"TORNADO": 1}
 
 
+# The effect a miracle's seed shows in the hand that holds it (0 none): the
+# heals' green sparks (SF_HealChakraInHand).
+HAND_EFFECT_FILE = {"HEAL_ONE": 50, "HEAL_MANY": 50}
+
+
 def magic_values(name):
     cost, per_sec, duration, charge, rng, targets, align, awe, cooldown, learn = MAGIC[name]
     v = {"ForceEffect": 0, "StopForceOnRelease": 0, "MagicSpare": 0,
@@ -903,7 +908,8 @@ def magic_values(name):
          "ShownInHand": 1, "DrawsFromCaster": 0 if name == "NONE" else 1, "CastFromAbove": 0,
          "Playful": 1 if awe >= 5.0 and align >= 0.0 else 0, "Aggressive": 1 if align < -0.3 else 0,
          "Compassionate": 1 if align > 0.3 else 0,
-         "Healing": 1 if name in ("HEAL_ONE", "HEAL_MANY", "CREATURE_HEAL") else 0, "HandEffect": 0}
+         "Healing": 1 if name in ("HEAL_ONE", "HEAL_MANY", "CREATURE_HEAL") else 0,
+         "HandEffect": HAND_EFFECT_FILE.get(name, 0)}
     if name != "NONE":
         v.update({"GestureId": magic_gesture(name)})
         burn_ids("magic", name, ICON, SOUND, PARTICLE)

@@ -71,6 +71,12 @@ class StateMagic final : public MagicStandIn {
   // from an icon after its delay, a one-off seed at once).
   int32_t SeedHandEffect(Object* held) override;
   bool SeedReadyToShow(Object* held) override;
+  // A seed's effect sits in the hand's palm (its limb point), whatever
+  // the hand's pose.
+  bool SeedEffectOnBone(Object* held) override;
+  // The effect's size: 1 for the main miracle, a quarter more for each
+  // power level above it (levels 0..2); 1 for anything else.
+  float SeedEffectScale(Object* held) override;
   // The effect rows' names, by magic type (refreshed at each call: the
   // tables are filled once at start-up).
   const char* const* MagicTypeNames() override;

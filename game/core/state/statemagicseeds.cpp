@@ -284,6 +284,17 @@ int32_t StateMagic::SeedHandEffect(Object* held) {
   return record != nullptr ? record->HandEffect() : 0;
 }
 
+bool StateMagic::SeedEffectOnBone(Object* held) { return AsSeed(held) != nullptr; }
+
+float StateMagic::SeedEffectScale(Object* held) {
+  SpellSeed* seed = AsSeed(held);
+  if (seed == nullptr) return 1.0f;
+  // A quarter larger for each power level above the main miracle's (the
+  // charge it holds is only the prayer to give back: a dispensed seed holds
+  // none and casts whole).
+  return 1.0f + 0.25f * static_cast<float>(seed->level + 1);
+}
+
 bool StateMagic::SeedReadyToShow(Object* held) {
   SpellSeed* seed = AsSeed(held);
   return seed == nullptr || seed->ready != 0;

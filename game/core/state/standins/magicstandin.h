@@ -7,11 +7,11 @@
 #include "game/player/gestureneighbours.h"
 
 // Stand-in: the gestures a computer player's hand traces have no shape (length 1, speed 1, every point at the
-// origin) and no recognition step; a held thing allows a gesture drop as it answers itself; a seed's hand effect
-// follows no limb point and keeps scale 1 (the seed rules give it neither); no spell's effect passes to a bound
-// thing (the spell rules name no binding and nothing passes an effect to a player). Alone (a test of one module)
-// it also casts nothing, names no miracle, gives every spell cast kind 0, no seed a gesture or a hand effect
-// (every seed ready to show), no reward row a miracle and no player one; no icon's seed reaches a hand, no
+// origin) and no recognition step; a held thing allows a gesture drop as it answers itself; no spell's effect
+// passes to a bound thing (the spell rules name no binding and nothing passes an effect to a player). Alone (a
+// test of one module) it also casts nothing, names no miracle, gives every spell cast kind 0, no seed a gesture
+// or a hand effect (every seed ready to show, its effect at the hand's place at scale 1), no reward row a
+// miracle and no player one; no icon's seed reaches a hand, no
 // one-off seed is made (a firefly's reward is counted only), no landscape vortex holds anything, no wind thing
 // blows, and nothing is a spell seed, icon or magic fireball to the hand.
 // Replaced by: the gesture shapes and their recognition.
