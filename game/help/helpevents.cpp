@@ -276,12 +276,11 @@ void GameHelpSystem::DidYouKnowTurn() {
 void GameHelpSystem::ConsiderObjectInView(GameThing* thing, float distance) {
   if (!Exists() || thing == nullptr) return;
   // A home drawn on the screen may bring the advisers' remark on homes (once
-  // a turn, so the frame rate does not change its chance).
-  if (auto* home = dynamic_cast<Abode*>(thing); home != nullptr && guidance != nullptr &&
-                                                home->GetSaveType() == kHomeSaveType) {
-    const int32_t turn = surroundings_->GameTurn();
-    if (turn != homeInViewTurn_) {
-      homeInViewTurn_ = turn;
+  // a turn, so the frame rate does not change its chance). Every thing drawn
+  // passes here each frame: the turn is asked before the type.
+  if (guidance != nullptr && surroundings_->GameTurn() != homeInViewTurn_) {
+    if (auto* home = dynamic_cast<Abode*>(thing); home != nullptr && home->GetSaveType() == kHomeSaveType) {
+      homeInViewTurn_ = surroundings_->GameTurn();
       guidance->OfferHelpSprite(30);
     }
   }

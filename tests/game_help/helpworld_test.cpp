@@ -898,6 +898,13 @@ TEST_F(HelpWorldTest, EachWorldEventSpeaksItsGuidanceKindsRemark) {
        [&] { help.VillagerRestGuidance(villager, &localHand); }},
       {"the camera following a heading", 21, first(12), 0, {}, [&] { help.FollowHeadingGuidance(); }},
       {"a home in view", 30, first(21), 0, {}, [&] { help.ConsiderObjectInView(home, 10.0f); }},
+      // Other things seen first in the turn do not use up the turn's remark.
+      {"a home in view after a town centre and a villager in the same turn", 30, first(21), 0, {},
+       [&] {
+         help.ConsiderObjectInView(mine->centre, 10.0f);
+         help.ConsiderObjectInView(villager, 10.0f);
+         help.ConsiderObjectInView(home, 10.0f);
+       }},
       {"belief the local player gained in a town, at the tally", 19, first(10), 0, {},
        [&] {
          theirs->belief.gained[0] = 0.5f;
