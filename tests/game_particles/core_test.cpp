@@ -581,8 +581,8 @@ TEST_F(ParticleTest, RulesSharingAWalkLeaveTheStateTheyLeaveWalkingAlone) {
   // Each effect runs 14 steps with walks shared and again with every rule
   // walking alone, from the same seed: every step's state (world states,
   // rule lists and the events sent, in order) is the same. It is disabled
-  // from the 6th step and closes down at the 10th. A rule's place in the
-  // list is the reverse of the file's (the last class runs first).
+  // from the 6th step and closes down at the 10th. A group's rules run in
+  // the file's order.
   const std::string sprites =
       "BEGINCLASS ParticleSpriteCreator S BEGINPROPERTIES PROPERTY TextureFileName STRING "
       ".\\data\\textures\\S_SpriteSheet3.raw PROPERTY NumSpritesPerRow INTEGER 8 ENDPROPERTIES ENDCLASS\n";
@@ -609,40 +609,39 @@ TEST_F(ParticleTest, RulesSharingAWalkLeaveTheStateTheyLeaveWalkingAlone) {
     std::string text;
   };
   const Case cases[] = {
-      {"sprites fall, bounce and fade (world update in the walk)", one + sprites + fade + fall + fill(0)},
-      {"points fall and fade (their update after the walk)", one + points + fade + fall + fill(0)},
+      {"sprites fall, bounce and fade (world update in the walk)", one + sprites + fill(0) + fall + fade},
+      {"points fall and fade (their update after the walk)", one + points + fill(0) + fall + fade},
       {"atoms die at an age and on landing, their rules walking apart",
-       one + sprites + rule("RemoveRuleOldAgeOnly", "R", 0, "PROPERTY DieAge FLOAT 0.75") +
-           rule("LandscapeCollide", "L", 0) + rule("UpdateRuleGravity", "G", 0, "PROPERTY Gravity FLOAT 20") +
-           rule("UR_ChangeScale", "K", 0, "PROPERTY StopScale FLOAT 3") + fill(0)},
+       one + sprites + fill(0) + rule("RemoveRuleOldAgeOnly", "R", 0, "PROPERTY DieAge FLOAT 0.75") +
+           rule("UR_ChangeScale", "K", 0, "PROPERTY StopScale FLOAT 3") + rule("LandscapeCollide", "L", 0) +
+           rule("UpdateRuleGravity", "G", 0, "PROPERTY Gravity FLOAT 20")},
       {"a collection fade after the walk",
-       one + sprites +
+       one + sprites + fill(0) + fall + fade +
            rule("AR_FadeCollectionAlpha", "Q", 0,
-                "PROPERTY StopTime FLOAT 1 PROPERTY StartAlpha INTEGER 255 PROPERTY StopAlpha INTEGER 30") +
-           fade + fall + fill(0)},
+                "PROPERTY StopTime FLOAT 1 PROPERTY StartAlpha INTEGER 255 PROPERTY StopAlpha INTEGER 30")},
       {"an atom condition keeps its rule alone",
        one + sprites + "BEGINCLASS EventConditionAtomDelay D BEGINPROPERTIES PROPERTY DelayTime FLOAT 0.35 "
                        "ENDPROPERTIES ENDCLASS\n" +
-           rule("UR_UpdatePosnFromVelocity", "P", 0) + rule("AR_FadeAlpha", "A", 0, "PROPERTY Condition PERSIS_PNTR D") +
-           fall + fill(0)},
+           fill(0) + fall + rule("AR_FadeAlpha", "A", 0, "PROPERTY Condition PERSIS_PNTR D") +
+           rule("UR_UpdatePosnFromVelocity", "P", 0)},
       {"collection conditions lead a walk or stay out of it",
        one + sprites + "BEGINCLASS EventConditionTrueWhenEnabled W BEGINPROPERTIES ENDPROPERTIES ENDCLASS\n" +
-           rule("AppearanceRuleFadeOut", "O", 0, "PROPERTY VanishAge FLOAT 2 PROPERTY Condition PERSIS_PNTR W") +
+           fill(0) + rule("UpdateRuleGravity", "G", 0, "PROPERTY Gravity FLOAT 20 PROPERTY Condition PERSIS_PNTR W") +
            rule("ForceMinimumHeight", "H", 0, "PROPERTY MinHeight FLOAT 2") +
-           rule("UpdateRuleGravity", "G", 0, "PROPERTY Gravity FLOAT 20 PROPERTY Condition PERSIS_PNTR W") + fill(0)},
+           rule("AppearanceRuleFadeOut", "O", 0, "PROPERTY VanishAge FLOAT 2 PROPERTY Condition PERSIS_PNTR W")},
       {"rules that go at the close-down",
-       one + sprites + rule("RemoveRuleAfterCloseDown", "X", 0, "PROPERTY Delay FLOAT 0.15") +
+       one + sprites + fill(0) +
+           rule("UpdateRuleGravity", "G", 0, "PROPERTY Gravity FLOAT 20 PROPERTY RemoveOnCloseDown BOOL 1") +
            rule("AR_FadeAlpha", "A", 0, "PROPERTY StopTime FLOAT 3 PROPERTY RemoveOnCloseDown BOOL 1") +
-           rule("UpdateRuleGravity", "G", 0, "PROPERTY Gravity FLOAT 20 PROPERTY RemoveOnCloseDown BOOL 1") + fill(0)},
+           rule("RemoveRuleAfterCloseDown", "X", 0, "PROPERTY Delay FLOAT 0.15")},
       {"atoms holding collections",
-       one + sprites + fade + fall + rule("AR_FadeAlpha", "B", 1) +
-           rule("UpdateRuleGravity", "G", 1, "PROPERTY Gravity FLOAT 5") +
+       one + sprites + fill(0, "PROPERTY NextGroups ARRAY SIZE 1 1") + fall + fade +
            rule("CreateRuleSphere", "U", 1, "PROPERTY PCreator PERSIS_PNTR S PROPERTY NumAtoms INTEGER 2") +
-           fill(0, "PROPERTY NextGroups ARRAY SIZE 1 1")},
+           rule("UpdateRuleGravity", "G", 1, "PROPERTY Gravity FLOAT 5") + rule("AR_FadeAlpha", "B", 1)},
       {"two collections",
-       "BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 2 1 1 ENDPROPERTIES\n" + sprites + fade + fall +
-           rule("AR_FadeAlpha", "B", 1) + rule("UpdateRuleGravity", "G", 1, "PROPERTY Gravity FLOAT 5") + fill(0) +
-           rule("CreateRuleSphere", "U", 1, "PROPERTY PCreator PERSIS_PNTR S PROPERTY NumAtoms INTEGER 5")},
+       "BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 2 1 1 ENDPROPERTIES\n" + sprites + fill(0) +
+           rule("CreateRuleSphere", "U", 1, "PROPERTY PCreator PERSIS_PNTR S PROPERTY NumAtoms INTEGER 5") + fall +
+           fade + rule("UpdateRuleGravity", "G", 1, "PROPERTY Gravity FLOAT 5") + rule("AR_FadeAlpha", "B", 1)},
   };
   auto run = [&](const std::string& text, bool share) {
     AtomCollection::SetShareAtomWalks(share);
@@ -653,7 +652,9 @@ TEST_F(ParticleTest, RulesSharingAWalkLeaveTheStateTheyLeaveWalkingAlone) {
     file->PrepareCreators();
     std::vector<uint64_t> states;
     {
+      GameThing spell;  // events reach the link only from a spell's effect
       PSysManager m(file.get());
+      m.spell = &spell;
       m.SetPosition({0, 6, 0});
       m.Start();
       for (int step = 0; step < 14; ++step) {
@@ -662,8 +663,9 @@ TEST_F(ParticleTest, RulesSharingAWalkLeaveTheStateTheyLeaveWalkingAlone) {
         if (step == 9) m.Signal(kSignalCloseDown);
         m.Step(params, 100);
         states.push_back(StepState(m, log));
+        EXPECT_TRUE(step > 10 || m.liveAtomCount > 0) << "step " << step;
       }
-      EXPECT_GT(log.sent.size() + static_cast<std::size_t>(m.liveAtomCount), 0u);
+      m.spell = nullptr;
     }
     PSysSetGameLink(&link_);
     AtomCollection::SetShareAtomWalks(true);
