@@ -113,24 +113,23 @@ void AtomCore::SetRandomOrientation() {
 
 namespace {
 
-// Whether x + 0 and the sums of x with zero products give x back: a normal
-// number or +0 (not -0, a subnormal, an infinity or NaN).
-bool KeptByIdentityProduct(float x) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &x, sizeof bits);
-  const uint32_t exponent = (bits >> 23) & 0xFFu;
-  return bits == 0 || (exponent != 0 && exponent != 0xFFu);
-}
-
 // m times the identity frame, to the general product's bits: each entry is
 // the sum of the entry and its row's products with the zeros, which leave a
-// normal number or +0 as it is; any other entry in the matrix (whose zero
-// products decide a zero's sign or turn an infinity into NaN) has every
-// entry worked as the general product works it.
+// normal number or +0 as it is; any other entry in the matrix (-0, a
+// subnormal, an infinity or NaN, whose zero products decide a zero's sign or
+// turn an infinity into NaN) has every entry worked as the general product
+// works it.
 void MultiplyByIdentityFrame(TW3DMatrix& m) {
-  bool kept = true;
-  for (float x : m.m) kept = kept && KeptByIdentityProduct(x);
-  if (kept) return;
+  // Asked of all twelve entries without a branch between them (the test is
+  // on every atom's matrix every step).
+  uint32_t unkept = 0;
+  for (float x : m.m) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint32_t exponent = bits & 0x7F800000u;
+    unkept |= static_cast<uint32_t>(exponent == 0x7F800000u) | static_cast<uint32_t>(exponent == 0 && bits != 0);
+  }
+  if (unkept == 0) return;
   for (int row = 0; row < 4; ++row) {
     float* r = &m.m[row * 3];
     const float x = r[0], y = r[1], z = r[2];

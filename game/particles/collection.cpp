@@ -99,14 +99,107 @@ bool AtomCollection::HasRuleWithFlags(int32_t mask) const {
   return false;
 }
 
+namespace {
+bool shareAtomWalks = true;
+}  // namespace
+
+void AtomCollection::SetShareAtomWalks(bool share) { shareAtomWalks = share; }
+
+bool AtomCollection::IsAttached(const AtomCollectionModifier* rule) const {
+  return std::find(rules.begin(), rules.end(), rule) != rules.end();
+}
+
+void AtomCollection::AfterRuleRun(AtomCollectionModifier* rule, bool keep) {
+  if (keep && rule->removeOnCloseDown && manager != nullptr && manager->HasSignal(kSignalCloseDown)) keep = false;
+  if (!keep) DetachRuleAt(rule);
+}
+
+void AtomCollection::RunSharedWalk(AtomCollectionModifier* const* shared, std::size_t count, AtomReach reach,
+                                   bool updateWorld) {
+  for (std::size_t r = 0; r < count; ++r) shared[r]->BeginAtomWalk(this);
+  // Atoms whose render particle's update may read or write more than its
+  // atom (a game thing's place, the spell's hold) are updated after the walk,
+  // in list order, where the separate update would reach them.
+  std::vector<AtomCore*> later;
+  auto work = [this, shared, count, updateWorld, &later](AtomCore* atom) {
+    for (std::size_t r = 0; r < count; ++r) {
+      const uint32_t version = atomListVersion_;
+      shared[r]->WalkAtom(atom);
+      if (atomListVersion_ != version) return;  // the atom was taken out: the later rules would not meet it
+    }
+    if (!updateWorld) return;
+    RenderParticle* particle = atom->renderParticle;
+    if (particle == nullptr || particle->AsParticle3DSprite() != nullptr) {
+      atom->UpdateWorld(nullptr);
+    } else {
+      later.push_back(atom);
+    }
+  };
+  switch (updateWorld ? AtomReach::kWhole : reach) {
+    case AtomReach::kFront:
+      ForEachAtom<Successor::kTakenBefore, AtomReach::kFront>(work);
+      break;
+    case AtomReach::kRules:
+      ForEachAtom<Successor::kTakenBefore, AtomReach::kRules>(work);
+      break;
+    case AtomReach::kWhole:
+      ForEachAtom<Successor::kTakenBefore, AtomReach::kWhole>(work);
+      break;
+  }
+  for (AtomCore* atom : later) atom->UpdateWorld(nullptr);
+  worldUpdatedByRules_ = updateWorld;
+}
+
 void AtomCollection::RunRules() {
   // A rule may be detached by its own run, so walk a copy of the list.
   const std::vector<AtomCollectionModifier*> order = rules;
-  for (AtomCollectionModifier* rule : order) {
-    if (std::find(rules.begin(), rules.end(), rule) == rules.end()) continue;
-    bool keep = rule->RunOnCollection(this);
-    if (keep && rule->removeOnCloseDown && manager != nullptr && manager->HasSignal(kSignalCloseDown)) keep = false;
-    if (!keep) DetachRuleAt(rule);
+  std::vector<AtomCollectionModifier*> shared;
+  for (std::size_t i = 0; i < order.size();) {
+    AtomCollectionModifier* rule = order[i++];
+    if (!IsAttached(rule)) continue;
+    AtomWalkTerms terms;
+    if (!shareAtomWalks || !rule->MayShareAtomWalk(&terms)) {
+      AfterRuleRun(rule, rule->RunOnCollection(this));
+      continue;
+    }
+    // A collection condition is asked when its rule's run would start.
+    if (rule->condition != nullptr && rule->condition->TestCollection(this) == rule->condition->invertResponse) {
+      AfterRuleRun(rule, true);
+      continue;
+    }
+    shared.assign(1, rule);
+    uint8_t effects = terms.effects;
+    AtomReach reach = terms.reach;
+    // Rules detached before the walk starts are passed over as the single
+    // runs would pass them; none is detached during it.
+    for (; i < order.size(); ++i) {
+      AtomCollectionModifier* joining = order[i];
+      if (!IsAttached(joining)) continue;
+      AtomWalkTerms more;
+      // A rule met twice runs twice, the second time after the first's
+      // detaching, as alone.
+      if (joining->condition != nullptr || std::find(shared.begin(), shared.end(), joining) != shared.end() ||
+          !joining->MayShareAtomWalk(&more) || (more.effects & effects) != 0)
+        break;
+      effects = static_cast<uint8_t>(effects | more.effects);
+      reach = std::max(reach, more.reach);
+      shared.push_back(joining);
+    }
+    // The world update joins the walk when nothing runs between them: the
+    // walk is the step's last rule run of the effect's one collection, whose
+    // atoms hold no collection, and its work calls nothing that could change
+    // what another atom's update reads. Each atom's update then reads what
+    // it would read after the whole run.
+    bool last = true;
+    for (std::size_t j = i; j < order.size() && last; ++j) last = !IsAttached(order[j]);
+    const bool updateWorld = last && effects == 0 && !atomsMayHoldCollections_ && parentAtom == nullptr &&
+                             manager != nullptr && manager->collections == this && next == nullptr;
+    if (shared.size() == 1 && !updateWorld) {
+      AfterRuleRun(rule, rule->ApplyToCollection(this));
+      continue;
+    }
+    RunSharedWalk(shared.data(), shared.size(), reach, updateWorld);
+    for (AtomCollectionModifier* r : shared) AfterRuleRun(r, true);
   }
   if (!atomsMayHoldCollections_) return;
   atomsMayHoldCollections_ = false;
@@ -118,6 +211,14 @@ void AtomCollection::RunRules() {
       c = nextCollection;
     }
   });
+}
+
+void AtomCollection::UpdateAtomsAfterRules() {
+  if (worldUpdatedByRules_) {
+    worldUpdatedByRules_ = false;
+    return;
+  }
+  UpdateAtoms(nullptr);
 }
 
 void AtomCollection::UpdateAtoms(const AtomWorldState* parent) {

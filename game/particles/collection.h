@@ -42,18 +42,23 @@ class AtomCollection : public PSysBase {
   void DetachRules(int32_t mask);
   bool HasRuleWithFlags(int32_t mask) const;
   // Runs and prunes the rules of this collection, then of the whole sub-tree.
+  // Consecutive rules that may share a walk over the atoms run as one walk
+  // (AtomCollectionModifier::MayShareAtomWalk).
   void RunRules();
+  // Whether RunRules shares walks (the default); off, every rule walks the
+  // atoms alone, which leaves the same state (the tests compare the two).
+  static void SetShareAtomWalks(bool share);
   void UpdateAtoms(const AtomWorldState* parent);
+  // A top-level collection's world update of the step, after every
+  // collection's rule run: nothing when the run's walk did it already.
+  void UpdateAtomsAfterRules();
 
   // How a walk over the atoms takes each atom's successor: before working on
   // the atom (the atom may leave the list) or after (the world update's walk,
   // as its loop always did).
   enum class Successor : uint8_t { kTakenBefore, kTakenAfter };
-  // What of each atom a walk's work reads besides its links: its front
-  // (collection, render particle, sub-collections, motion, birth time and
-  // colour); the front with the scales and orientation, and the render
-  // particle's head; or all the rest and the whole render particle.
-  enum class Reach : uint8_t { kFront, kRules, kWhole };
+  // What of each atom a walk's work reads besides its links (AtomReach).
+  using Reach = AtomReach;
   // Calls work(atom) for every atom in list order, as the walk of the list's
   // links would: an atom added at the front is not met, and once the work
   // changes the list otherwise than by taking the atom just worked on out of
@@ -110,12 +115,21 @@ class AtomCollection : public PSysBase {
  private:
   friend class AtomCore;  // its SetCollection links the atom in
   void DetachRuleAt(AtomCollectionModifier* rule);
+  bool IsAttached(const AtomCollectionModifier* rule) const;
+  // The rule's run done, it is detached when it finished or the effect
+  // closes down and it goes then.
+  void AfterRuleRun(AtomCollectionModifier* rule, bool keep);
+  // The rules shared[0, count) run as one walk, each atom's world update
+  // after its rules when `updateWorld`.
+  void RunSharedWalk(AtomCollectionModifier* const* shared, std::size_t count, AtomReach reach, bool updateWorld);
   void NoteAtomListChanged() { ++atomListVersion_; }
   void NoteAtomHoldsCollections() { atomsMayHoldCollections_ = true; }
   // The array of the atoms in list order, made again when stale.
   AtomCore* const* AtomOrder();
 
   uint32_t atomListVersion_ = 0;
+  // The step's rule run updated the atoms' world states (RunSharedWalk).
+  bool worldUpdatedByRules_ = false;
   // False only while no atom of the list holds a sub-collection (the rule
   // run's walk clears it; attaching a collection to an atom of the list, or
   // an atom holding one joining it, sets it), so the run need not visit the

@@ -112,7 +112,7 @@ int PSysManager::Step(const PSysUpdateParams& p, uint32_t milliseconds) {
     c->RunRules();
     c = nextCollection;
   }
-  for (AtomCollection* c = collections; c != nullptr; c = c->next) c->UpdateAtoms(nullptr);
+  for (AtomCollection* c = collections; c != nullptr; c = c->next) c->UpdateAtomsAfterRules();
   previousCastPosition = params.castPosition;
   age += own.stepSeconds;
   const bool finished = IsFinished();

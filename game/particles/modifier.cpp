@@ -53,6 +53,11 @@ bool AtomCollectionModifier::RunOnCollection(AtomCollection* collection) {
   return ApplyToCollection(collection);
 }
 
+bool AtomCollectionModifier::MayShareAtomWalk(AtomWalkTerms* terms) const {
+  if (condition != nullptr && condition->IsAtomCondition()) return false;
+  return SharesAtomWalk(terms);
+}
+
 // ---------------------------------------------------------------------------
 
 void AtomCreateRule::DeclareProperties(PropertyMap& map) {

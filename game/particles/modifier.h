@@ -50,6 +50,27 @@ struct PSysDrawAdjust {
   float rotationY = 0.0f;
 };
 
+// What a walk's work reads of each atom besides its links (the walk asks for
+// those memory lines ahead): its front (collection, render particle,
+// sub-collections, motion, birth time and colour); the front with the scales
+// and orientation, and the render particle's head; or all the rest and the
+// whole render particle.
+enum class AtomReach : uint8_t { kFront, kRules, kWhole };
+
+// What a rule's work on one atom does beyond the atom, in an order another
+// rule's work could tell apart: draws from the step's random source; makes or
+// frees pool objects (rule data, sounds, the atom itself taken out); calls the
+// game (events to the spell, sounds, ripples, shields).
+inline constexpr uint8_t kAtomWorkRandom = 0x01;
+inline constexpr uint8_t kAtomWorkPool = 0x02;
+inline constexpr uint8_t kAtomWorkGame = 0x04;
+
+// A rule's terms for sharing a walk over a collection's atoms.
+struct AtomWalkTerms {
+  uint8_t effects = 0;  // kAtomWork* bits
+  AtomReach reach = AtomReach::kFront;
+};
+
 // Group numbers run 0..24; -1 means none.
 inline constexpr int32_t kPSysGroups = 25;
 bool IsValidGroup(int32_t group);
@@ -83,10 +104,33 @@ class AtomCollectionModifier : public Persistent {
   // The gate of the collection condition, then ApplyToCollection.
   bool RunOnCollection(AtomCollection* collection);
 
+  // Sharing a walk: consecutive rules of a collection whose runs are each
+  // one walk doing work on every atom may run as one walk, each atom taking
+  // every rule's work in the list's order before the next atom, so that an
+  // atom's memory is fetched once for them all. A rule may share when its
+  // ApplyToCollection is BeginAtomWalk, then WalkAtom on each atom (the
+  // successor taken before the work), keeping the rule; and its work on an
+  // atom reads and writes that atom alone (its fields, data, render particle
+  // and sounds) and what no rule's work changes within a step, adds no atom
+  // and takes out at most the atom itself. Then each atom's values take the
+  // same operations in the same order either way; `effects` names what else
+  // the work does whose order could show (rules sharing a walk have no effect
+  // in common, so each kind keeps its order). A rule with an atom condition
+  // never shares; one with a collection condition only leads a walk (the
+  // condition is asked when the walk starts, as when the rule runs alone).
+  // False, with `terms` unset, for a rule that may not share.
+  bool MayShareAtomWalk(AtomWalkTerms* terms) const;
+  // The rule's values for one collection's walk (read before the first atom).
+  virtual void BeginAtomWalk(AtomCollection* /*collection*/) {}
+  // The rule's work on one atom of the walk begun last.
+  virtual void WalkAtom(AtomCore* atom) { ApplyToAtom(atom); }
+
   uint16_t attachCount = 0;
   int32_t kindFlags = kRuleAny;
 
  protected:
+  // A rule's own answer to MayShareAtomWalk (its condition aside).
+  virtual bool SharesAtomWalk(AtomWalkTerms* /*terms*/) const { return false; }
   // The base ApplyToCollection's walk, calling apply(atom) for every atom
   // the atom condition admits: a rule calls its own ApplyToAtom through it
   // directly, one virtual call for the collection where the base makes one

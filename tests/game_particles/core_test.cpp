@@ -524,6 +524,161 @@ TEST_F(ParticleTest, AWorldSpaceAtomsWorldMatrixIsTheGeneralProductsBits) {
   }
 }
 
+// Everything a step leaves of an effect, world states and rule lists
+// included, with the spell events it sent in order.
+class EventLog : public psystest::TestLink {
+ public:
+  int SpellEvent(GameThing* spell, const PSysSpellEvent& event) override {
+    sent.push_back(event);
+    return TestLink::SpellEvent(spell, event);
+  }
+  std::vector<PSysSpellEvent> sent;
+};
+
+uint64_t StepState(const PSysManager& m, const EventLog& log) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  auto mix = [&h](const void* p, std::size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001B3ull;
+  };
+  mix(&GetGameData()->syncSeed, 4);
+  mix(&m.liveAtomCount, 4);
+  for (const PSysSpellEvent& e : log.sent) {
+    mix(&e.kind, 4);
+    mix(&e.position, 12);
+    mix(&e.direction, 12);
+  }
+  auto collections = [&](auto& self, const AtomCollection* c) -> void {
+    for (; c != nullptr; c = c->next) {
+      mix(&c->atomCount, 4);
+      mix(&c->alpha, 1);
+      const std::size_t rules = c->rules.size();
+      mix(&rules, sizeof rules);
+      for (const AtomCore* a = c->atoms; a != nullptr; a = a->next) {
+        mix(&a->velocity, 12);
+        mix(&a->position, 12);
+        mix(&a->colour, 4);
+        mix(&a->scale, 16);  // with the base scale, stretch and gravity scale
+        mix(a->orientation.m, 48);
+        mix(&a->atomFlags, 1);
+        mix(&a->previousFrame, 8);
+        mix(&a->atomDataCount, 4);
+        mix(a->previousWorld.matrix.m, 48);
+        mix(&a->previousWorld.scale, 4);
+        mix(&a->previousWorld.alpha, 4);
+        mix(a->world.matrix.m, 48);
+        mix(&a->world.scale, 4);
+        mix(&a->world.alpha, 4);
+        self(self, a->subCollections);
+      }
+    }
+  };
+  collections(collections, m.collections);
+  return h;
+}
+
+TEST_F(ParticleTest, RulesSharingAWalkLeaveTheStateTheyLeaveWalkingAlone) {
+  // Each effect runs 14 steps with walks shared and again with every rule
+  // walking alone, from the same seed: every step's state (world states,
+  // rule lists and the events sent, in order) is the same. It is disabled
+  // from the 6th step and closes down at the 10th. A group's rules run in
+  // the file's order.
+  const std::string sprites =
+      "BEGINCLASS ParticleSpriteCreator S BEGINPROPERTIES PROPERTY TextureFileName STRING "
+      ".\\data\\textures\\S_SpriteSheet3.raw PROPERTY NumSpritesPerRow INTEGER 8 ENDPROPERTIES ENDCLASS\n";
+  const std::string points = "BEGINCLASS ParticlePointCreator S BEGINPROPERTIES ENDPROPERTIES ENDCLASS\n";
+  auto rule = [](const char* kind, const char* name, int group, const std::string& more = "") {
+    return std::string("BEGINCLASS ") + kind + " " + name + " BEGINPROPERTIES PROPERTY Group INTEGER " +
+           std::to_string(group) + " " + more + " ENDPROPERTIES ENDCLASS\n";
+  };
+  auto fill = [&](int group, const char* next = "") {
+    return rule("EmitterRuleSimple", "E", group,
+                std::string("PROPERTY PCreator PERSIS_PNTR S PROPERTY EmissionFreq FLOAT 10 PROPERTY Speed FLOAT 6 ") +
+                    next) +
+           rule("CreateRuleSphere", "C", group,
+                std::string("PROPERTY PCreator PERSIS_PNTR S PROPERTY NumAtoms INTEGER 12 PROPERTY Radius FLOAT 3 ") +
+                    next);
+  };
+  const std::string fall = rule("UpdateRuleGravityWithFloor", "F", 0, "PROPERTY Gravity FLOAT 20 PROPERTY UseWind BOOL 0");
+  const std::string fade = rule("AR_FadeAlpha", "A", 0,
+                                "PROPERTY StartTime FLOAT 0 PROPERTY StopTime FLOAT 1.5 PROPERTY StartAlpha INTEGER 255 "
+                                "PROPERTY StopAlpha INTEGER 0");
+  const std::string one = "BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 1 1 ENDPROPERTIES\n";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"sprites fall, bounce and fade (world update in the walk)", one + sprites + fill(0) + fall + fade},
+      {"points fall and fade (their update after the walk)", one + points + fill(0) + fall + fade},
+      {"atoms die at an age and on landing, their rules walking apart",
+       one + sprites + fill(0) + rule("RemoveRuleOldAgeOnly", "R", 0, "PROPERTY DieAge FLOAT 0.75") +
+           rule("UR_ChangeScale", "K", 0, "PROPERTY StopScale FLOAT 3") + rule("LandscapeCollide", "L", 0) +
+           rule("UpdateRuleGravity", "G", 0, "PROPERTY Gravity FLOAT 20")},
+      {"a collection fade after the walk",
+       one + sprites + fill(0) + fall + fade +
+           rule("AR_FadeCollectionAlpha", "Q", 0,
+                "PROPERTY StopTime FLOAT 1 PROPERTY StartAlpha INTEGER 255 PROPERTY StopAlpha INTEGER 30")},
+      {"an atom condition keeps its rule alone",
+       one + sprites + "BEGINCLASS EventConditionAtomDelay D BEGINPROPERTIES PROPERTY DelayTime FLOAT 0.35 "
+                       "ENDPROPERTIES ENDCLASS\n" +
+           fill(0) + fall + rule("AR_FadeAlpha", "A", 0, "PROPERTY Condition PERSIS_PNTR D") +
+           rule("UR_UpdatePosnFromVelocity", "P", 0)},
+      {"collection conditions lead a walk or stay out of it",
+       one + sprites + "BEGINCLASS EventConditionTrueWhenEnabled W BEGINPROPERTIES ENDPROPERTIES ENDCLASS\n" +
+           fill(0) + rule("UpdateRuleGravity", "G", 0, "PROPERTY Gravity FLOAT 20 PROPERTY Condition PERSIS_PNTR W") +
+           rule("ForceMinimumHeight", "H", 0, "PROPERTY MinHeight FLOAT 2") +
+           rule("AppearanceRuleFadeOut", "O", 0, "PROPERTY VanishAge FLOAT 2 PROPERTY Condition PERSIS_PNTR W")},
+      {"rules that go at the close-down",
+       one + sprites + fill(0) +
+           rule("UpdateRuleGravity", "G", 0, "PROPERTY Gravity FLOAT 20 PROPERTY RemoveOnCloseDown BOOL 1") +
+           rule("AR_FadeAlpha", "A", 0, "PROPERTY StopTime FLOAT 3 PROPERTY RemoveOnCloseDown BOOL 1") +
+           rule("RemoveRuleAfterCloseDown", "X", 0, "PROPERTY Delay FLOAT 0.15")},
+      {"atoms holding collections",
+       one + sprites + fill(0, "PROPERTY NextGroups ARRAY SIZE 1 1") + fall + fade +
+           rule("CreateRuleSphere", "U", 1, "PROPERTY PCreator PERSIS_PNTR S PROPERTY NumAtoms INTEGER 2") +
+           rule("UpdateRuleGravity", "G", 1, "PROPERTY Gravity FLOAT 5") + rule("AR_FadeAlpha", "B", 1)},
+      {"two collections",
+       "BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 2 1 1 ENDPROPERTIES\n" + sprites + fill(0) +
+           rule("CreateRuleSphere", "U", 1, "PROPERTY PCreator PERSIS_PNTR S PROPERTY NumAtoms INTEGER 5") + fall +
+           fade + rule("UpdateRuleGravity", "G", 1, "PROPERTY Gravity FLOAT 5") + rule("AR_FadeAlpha", "B", 1)},
+  };
+  auto run = [&](const std::string& text, bool share) {
+    AtomCollection::SetShareAtomWalks(share);
+    data_.syncSeed = kSessionSeed;
+    EventLog log;
+    PSysSetGameLink(&log);
+    auto file = FileFrom(text);
+    file->PrepareCreators();
+    std::vector<uint64_t> states;
+    {
+      GameThing spell;  // events reach the link only from a spell's effect
+      PSysManager m(file.get());
+      m.spell = &spell;
+      m.SetPosition({0, 6, 0});
+      m.Start();
+      for (int step = 0; step < 14; ++step) {
+        PSysUpdateParams params;
+        params.enabled = step < 5 ? 1 : 0;
+        if (step == 9) m.Signal(kSignalCloseDown);
+        m.Step(params, 100);
+        states.push_back(StepState(m, log));
+        EXPECT_TRUE(step > 10 || m.liveAtomCount > 0) << "step " << step;
+      }
+      m.spell = nullptr;
+    }
+    PSysSetGameLink(&link_);
+    AtomCollection::SetShareAtomWalks(true);
+    return states;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<uint64_t> alone = run(k.text, false);
+    const std::vector<uint64_t> shared = run(k.text, true);
+    for (std::size_t step = 0; step < alone.size(); ++step) EXPECT_EQ(shared[step], alone[step]) << "step " << step;
+  }
+}
+
 TEST(PSysPoolTest, ElementsOfTwoLinesOrMoreStartOnALine) {
   // Elements of 128 bytes and more start on a 64-byte line in every block,
   // and a block holds as many as before; smaller ones keep 16 bytes.

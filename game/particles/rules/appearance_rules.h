@@ -31,8 +31,12 @@ class AR_FadeAlpha : public AppearanceUpdateRule {
   void DeclareProperties(PropertyMap& map) override;
   bool ApplyToCollection(AtomCollection* collection) override;
   void ApplyToAtom(AtomCore* atom) override;
+  void WalkAtom(AtomCore* atom) override { AR_FadeAlpha::ApplyToAtom(atom); }
   float startTime = 0.0f, stopTime = 5.0f;
   int32_t startAlpha = 0, stopAlpha = 255;
+
+ protected:
+  bool SharesAtomWalk(AtomWalkTerms*) const override { return true; }
 };
 
 class AR_FadeCollectionAlpha : public AppearanceUpdateRule {
@@ -88,6 +92,12 @@ class AppearanceRuleFadeOut : public AppearanceUpdateRule {
   std::string Validate() const override;
   void ApplyToAtom(AtomCore* atom) override;
   float vanishAge = 10.0f;
+
+ protected:
+  bool SharesAtomWalk(AtomWalkTerms* terms) const override {
+    terms->reach = AtomReach::kRules;
+    return true;
+  }
 };
 
 class AppearanceRuleTumble : public AppearanceUpdateRule {
@@ -138,6 +148,13 @@ class RemoveRuleOldAgeOnly : public RemoveRule {
   bool ShouldRemove(AtomCollection*, AtomCore* atom) override;
   int32_t minAtoms = 0;
   float dieAge = 0.0f;
+
+ protected:
+  // Taking the atom out frees it and what it holds.
+  bool SharesAtomWalk(AtomWalkTerms* terms) const override {
+    terms->effects = kAtomWorkPool | kAtomWorkGame;
+    return true;
+  }
 };
 
 class RemoveRuleProb : public RemoveRule {
@@ -157,6 +174,13 @@ class RemoveRuleAfterCloseDown : public RemoveRule {
   void DeclareProperties(PropertyMap& map) override;
   bool ShouldRemove(AtomCollection* c, AtomCore* atom) override;
   float delay = 0.0f;
+
+ protected:
+  // Taking the atom out frees it and what it holds.
+  bool SharesAtomWalk(AtomWalkTerms* terms) const override {
+    terms->effects = kAtomWorkPool | kAtomWorkGame;
+    return true;
+  }
 };
 
 class RemoveRuleAfterConditionTrue : public RemoveRule {
@@ -187,6 +211,13 @@ class LandscapeCollide : public AtomCollectionModifier {
   void DeclareProperties(PropertyMap& map) override;
   void ApplyToAtom(AtomCore* atom) override;
   bool sendEvent = true;
+
+ protected:
+  // An event to the spell, and the atom taken out.
+  bool SharesAtomWalk(AtomWalkTerms* terms) const override {
+    terms->effects = kAtomWorkPool | kAtomWorkGame;
+    return true;
+  }
 };
 
 class EventAlways : public AtomCollectionModifier {

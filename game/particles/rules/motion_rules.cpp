@@ -116,70 +116,86 @@ void UpdateRuleGravityWithFloor::Impact(AtomCore* atom, const TW3DVector& positi
   }
 }
 
-bool UpdateRuleGravityWithFloor::ApplyToCollection(AtomCollection* c) {
-  const float dt = PSysStepSeconds();
+bool UpdateRuleGravityWithFloor::SharesAtomWalk(AtomWalkTerms* terms) const {
+  // Impacts make and play sounds and ripples; shield tests ask the game.
+  if (impactSound.HasSample() || checkShieldDeflections) terms->effects = kAtomWorkPool | kAtomWorkGame;
+  terms->reach = AtomReach::kRules;
+  return true;
+}
+
+void UpdateRuleGravityWithFloor::BeginAtomWalk(AtomCollection* c) {
   const PSysManager* m = c->manager;
   const bool fromPlayer = m != nullptr && m->IsSpellFromPlayer();
-  const bool dampingOn = useDamping && (!disableDampingForNonHuman || fromPlayer);
-  const bool windOn = useWind && (!disableWindForNonHuman || fromPlayer);
-  // The collection's frame is the world's: positions need no conversion.
-  const bool worldSpace = c->IsWorldSpace();
-  static constexpr float kSurface[9] = {1, 1, 1, 1, 1, 1, 0.2f, 0.2f, 1};
-  c->ForEachAtom<AtomCollection::Successor::kTakenBefore, AtomCollection::Reach::kRules>([&](AtomCore* atom) {
-    if (condition != nullptr && condition->IsAtomCondition() && condition->TestAtom(atom) == condition->invertResponse)
-      return;
-    TW3DVector v = atom->velocity;
-    const TW3DVector before = worldSpace ? atom->position : atom->GetWorldPosition();
-    if (windOn) {
-      const TW3DVector w = PSysGame().WindAt(before);
-      const float k = dt * damping;
-      const float f = 0.1f * windMagnification;
-      v.Set(v.x + k * (f * w.x - v.x), v.y + k * (f * w.y - v.y), v.z + k * (f * w.z - v.z));
-    } else if (dampingOn) {
-      const float k = 1.0f - dt * damping;
-      v.Set(v.x * k, v.y * k, v.z * k);
-    }
-    atom->velocity = v;
-    atom->position.AddInPlace({dt * v.x, dt * v.y, dt * v.z});
-    const TW3DMatrix world = atom->GetWorldMatrix();
-    TW3DVector p{world.m[9], world.m[10], world.m[11]};
-    const float ground = GroundAt(p.x, p.z);
-    const float bottom = atom->renderParticle != nullptr ? atom->renderParticle->GetBottomHeight(world) : p.y;
-    if (!(bottom < ground)) {
-      v.y -= dt * gravity * atom->gravityScale * Clamp01(v.y + maxSpeed);
-    } else {
-      p.y += ground - bottom;
-      atom->position = worldSpace ? p : atom->WorldToLocal(p);
-      const TW3DVector n = GroundNormal(p.x, p.z);
-      const float s = n.Dot(v);
-      if (s < 0.0f) {
-        Impact(atom, atom->position, s);
-        const TW3DVector vn{s * n.x, s * n.y, s * n.z};
-        TW3DVector vt{v.x - vn.x, v.y - vn.y, v.z - vn.z};
-        TW3DVector dir{1, 0, 0};
-        float length = 0.0001f;
-        const float vt2 = vt.Dot(vt);
-        if (!(vt2 < 0.0001f)) {
-          length = std::sqrt(vt2);
-          dir.Set(vt.x / length, vt.y / length, vt.z / length);
-        }
-        const float f = dt * groundDrag;
-        const float amount = f > 0.0f ? (f < length ? f : length) : 0.0f;
-        vt.Set(vt.x - amount * dir.x, vt.y - amount * dir.y, vt.z - amount * dir.z);
-        float kh = dampingHorizontalBounce;
-        if (useSurfaceForBounce) {
-          int32_t type = PSysGame().AmbientSoundType(MapCoords(MapUnits(p.x), MapUnits(p.z), 0.0f));
-          if (type < 0 || type > 8) type = 0;
-          kh *= kSurface[type];
-        }
-        v.Set(kh * vt.x - dampingVerticalBounce * vn.x, kh * vt.y - dampingVerticalBounce * vn.y,
-              kh * vt.z - dampingVerticalBounce * vn.z);
-      }
-    }
-    atom->velocity = v;
-    if (checkShieldDeflections) ShieldDeflectionTest(atom, before);
-  });
+  walk_.dt = PSysStepSeconds();
+  walk_.dampingOn = useDamping && (!disableDampingForNonHuman || fromPlayer);
+  walk_.windOn = useWind && (!disableWindForNonHuman || fromPlayer);
+  walk_.worldSpace = c->IsWorldSpace();
+}
+
+bool UpdateRuleGravityWithFloor::ApplyToCollection(AtomCollection* c) {
+  BeginAtomWalk(c);
+  c->ForEachAtom<AtomCollection::Successor::kTakenBefore, AtomReach::kRules>(
+      [this](AtomCore* atom) { WalkAtom(atom); });
   return true;
+}
+
+void UpdateRuleGravityWithFloor::WalkAtom(AtomCore* atom) {
+  const float dt = walk_.dt;
+  // The collection's frame is the world's: positions need no conversion.
+  const bool worldSpace = walk_.worldSpace;
+  static constexpr float kSurface[9] = {1, 1, 1, 1, 1, 1, 0.2f, 0.2f, 1};
+  if (condition != nullptr && condition->IsAtomCondition() && condition->TestAtom(atom) == condition->invertResponse)
+    return;
+  TW3DVector v = atom->velocity;
+  const TW3DVector before = worldSpace ? atom->position : atom->GetWorldPosition();
+  if (walk_.windOn) {
+    const TW3DVector w = PSysGame().WindAt(before);
+    const float k = dt * damping;
+    const float f = 0.1f * windMagnification;
+    v.Set(v.x + k * (f * w.x - v.x), v.y + k * (f * w.y - v.y), v.z + k * (f * w.z - v.z));
+  } else if (walk_.dampingOn) {
+    const float k = 1.0f - dt * damping;
+    v.Set(v.x * k, v.y * k, v.z * k);
+  }
+  atom->velocity = v;
+  atom->position.AddInPlace({dt * v.x, dt * v.y, dt * v.z});
+  const TW3DMatrix world = atom->GetWorldMatrix();
+  TW3DVector p{world.m[9], world.m[10], world.m[11]};
+  const float ground = GroundAt(p.x, p.z);
+  const float bottom = atom->renderParticle != nullptr ? atom->renderParticle->GetBottomHeight(world) : p.y;
+  if (!(bottom < ground)) {
+    v.y -= dt * gravity * atom->gravityScale * Clamp01(v.y + maxSpeed);
+  } else {
+    p.y += ground - bottom;
+    atom->position = worldSpace ? p : atom->WorldToLocal(p);
+    const TW3DVector n = GroundNormal(p.x, p.z);
+    const float s = n.Dot(v);
+    if (s < 0.0f) {
+      Impact(atom, atom->position, s);
+      const TW3DVector vn{s * n.x, s * n.y, s * n.z};
+      TW3DVector vt{v.x - vn.x, v.y - vn.y, v.z - vn.z};
+      TW3DVector dir{1, 0, 0};
+      float length = 0.0001f;
+      const float vt2 = vt.Dot(vt);
+      if (!(vt2 < 0.0001f)) {
+        length = std::sqrt(vt2);
+        dir.Set(vt.x / length, vt.y / length, vt.z / length);
+      }
+      const float f = dt * groundDrag;
+      const float amount = f > 0.0f ? (f < length ? f : length) : 0.0f;
+      vt.Set(vt.x - amount * dir.x, vt.y - amount * dir.y, vt.z - amount * dir.z);
+      float kh = dampingHorizontalBounce;
+      if (useSurfaceForBounce) {
+        int32_t type = PSysGame().AmbientSoundType(MapCoords(MapUnits(p.x), MapUnits(p.z), 0.0f));
+        if (type < 0 || type > 8) type = 0;
+        kh *= kSurface[type];
+      }
+      v.Set(kh * vt.x - dampingVerticalBounce * vn.x, kh * vt.y - dampingVerticalBounce * vn.y,
+            kh * vt.z - dampingVerticalBounce * vn.z);
+    }
+  }
+  atom->velocity = v;
+  if (checkShieldDeflections) ShieldDeflectionTest(atom, before);
 }
 
 void UpdateRuleGravityWithFloor::AtomDataRipple::Archive(GameArchive& ar) {

@@ -19,6 +19,7 @@ class UpdateRuleGravity : public UpdateRule {
   void DeclareProperties(PropertyMap& map) override;
   bool ApplyToCollection(AtomCollection* collection) override;
   void ApplyToAtom(AtomCore* atom) override;
+  void WalkAtom(AtomCore* atom) override { UpdateRuleGravity::ApplyToAtom(atom); }
   float maxSpeed = 100.0f;
   float damping = 0.0f;
   bool useDamping = false;
@@ -27,6 +28,12 @@ class UpdateRuleGravity : public UpdateRule {
   float windMagnification = 100.0f;
   bool disableDampingForNonHuman = false;
   bool disableWindForNonHuman = false;
+
+ protected:
+  bool SharesAtomWalk(AtomWalkTerms* terms) const override {
+    terms->reach = AtomReach::kRules;
+    return true;
+  }
 };
 
 class UpdateRuleGravityWithFloor : public UpdateRuleGravity {
@@ -35,6 +42,8 @@ class UpdateRuleGravityWithFloor : public UpdateRuleGravity {
   const char* ClassName() const override { return "UpdateRuleGravityWithFloor"; }
   void DeclareProperties(PropertyMap& map) override;
   bool ApplyToCollection(AtomCollection* c) override;
+  void BeginAtomWalk(AtomCollection* c) override;
+  void WalkAtom(AtomCore* atom) override;
   void Impact(AtomCore* atom, const TW3DVector& position, float speed);
   float dampingHorizontalBounce = 0.5f;
   float dampingVerticalBounce = 0.5f;
@@ -55,6 +64,18 @@ class UpdateRuleGravityWithFloor : public UpdateRuleGravity {
     void Archive(GameArchive& ar) override;
     TW3DVector lastRipple{0, 0, 0};
   };
+
+ protected:
+  bool SharesAtomWalk(AtomWalkTerms* terms) const override;
+
+ private:
+  // The values of the walk begun last (main thread, one walk at a time).
+  struct Walk {
+    float dt = 0.0f;
+    bool dampingOn = false;
+    bool windOn = false;
+    bool worldSpace = true;
+  } walk_;
 };
 
 class UR_UpdatePosnFromVelocity : public UpdateRule {
@@ -62,6 +83,9 @@ class UR_UpdatePosnFromVelocity : public UpdateRule {
   using UpdateRule::UpdateRule;
   const char* ClassName() const override { return "UR_UpdatePosnFromVelocity"; }
   void ApplyToAtom(AtomCore* atom) override;
+
+ protected:
+  bool SharesAtomWalk(AtomWalkTerms*) const override { return true; }
 };
 
 class UR_GustyWind : public UpdateRule {
@@ -95,6 +119,9 @@ class HeightRule : public UpdateRule {
   void ApplyToAtom(AtomCore* atom) override;
   // The new world height for ground height g and present height y; false to leave the atom.
   virtual bool Height(float ground, float y, float* out) = 0;
+
+ protected:
+  bool SharesAtomWalk(AtomWalkTerms*) const override { return true; }
 };
 
 class ForceConstantAltitude : public HeightRule {

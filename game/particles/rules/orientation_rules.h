@@ -167,6 +167,12 @@ class TimedChangeRule : public UpdateRule {
   virtual bool StopWrittenAtEqual() const { return false; }
   float startTime = 0.0f;
   float stopTime = 5.0f;
+
+ protected:
+  bool SharesAtomWalk(AtomWalkTerms* terms) const override {
+    terms->reach = AtomReach::kRules;
+    return true;
+  }
 };
 
 class UR_ChangeScale : public TimedChangeRule {
