@@ -192,13 +192,6 @@ constexpr const char* kHandsOverToItsOwnPlans =
     "the partner ordered to turn to its desire for the town starts a plan of its own, which stops its partner: "
     "the joint action ends on its OrderCreature step, past its final step, as the creature's own last step "
     "(a plan of its own for the town) would end it";
-// The walk to where the hand would meet the thing is planned again to that
-// spot, which lies inside a circle the creature's routes keep out of (a tree
-// or building by the thing): that route search gives up, the walk ends where
-// the first route did, short of the spot, and the step fails.
-constexpr const char* kGraspSpotWalledOff =
-    "its Pickup step cannot walk to where it would grasp the thing: the spot lies inside a circle its routes keep "
-    "out of, and the step fails";
 // The stomp's walk to the spot from which its foot meets the thing finds
 // no route there.
 constexpr const char* kStompSpotUnreached =
@@ -231,31 +224,24 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {237, "aimed at a thing standing still: its Catch step finds nothing in flight to catch, and fails"},
       {241, "its Wait step (3 seconds) ends with the ball thrown to the partner still in flight: the partner's Pickup, "
            "ordered next, finds it not in the map and fails, which stops the game"},
-      // A villager the creature lifts leaves the map marked unnoticed, as which
-      // a villager may be neither lifted nor thrown (the living thing taken up
-      // is not told it is held by a creature: a stand-in of the body).
-      {263, "past its Pickup step, the ThrowAtPos after it is refused: the villager lifted is unnoticed, and will not "
-            "be thrown"},
-      // Row 264 finds no thing of the spread that it may steal once the earlier
-      // rows' set-ups of the dances (the land's villagers housed) and of the
-      // food row (its own pile by home) have run; which of them moves it is not
-      // traced yet.
-      {264, "no thing of the spread passes its test of a thing to steal here: aimed at the creature itself, its "
-            "Pickup step cannot lift the creature, and fails"},
+      // Row 264 may steal only a toy, a scaffold or a one-off seed lying outside
+      // its player's influence; the spread has none, and player one's
+      // influence reaches every place it offers (the other town's storage pit
+      // too), where a free scaffold made for the try is no thing to steal
+      // either.
+      {264, "no thing of the spread passes its test of a thing to steal here (player one's influence covers the "
+            "places it offers): aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {265, "player one's temple gives it influence everywhere (its influence is a stand-in), so no thing may be "
             "stolen: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {266, "no thing of the spread is a rock it can lift (of the static records only the bonfire's, which counts as a "
             "rock, passes): aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {273, kHandsOverToItsOwnPlans},
       {274, kHandsOverToItsOwnPlans},
-      // The friend is ordered to take the toy it is given and never comes free
-      // of it.
-      {281, "its WaitForCreatureToBeFree step waits on the friend, busy with the toy it was ordered to take: "
-            "still on its way after the turns allowed"},
-      {289, "its Pickup step finds the villager out of the map, and fails: the stroke of row 38 lifted it, and "
-            "put down it started no flight back to the ground (its flying state refused)"},
-      {303, kGraspSpotWalledOff},
-      {312, kGraspSpotWalledOff},
+      // The friend ordered to take the toy it was given walks to it and then
+      // stands with its body busy, never reaching for it: its Pickup step
+      // runs on to the end of the turns allowed.
+      {281, "its WaitForCreatureToBeFree step waits on the friend, whose Pickup of the toy it was ordered to take "
+            "never reaches for it: still on its way after the turns allowed"},
   };
   return rows;
 }
@@ -682,6 +668,17 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         std::vector<MapShield*> shields;
         for (MapShield* m = MapShield::First(); m != nullptr; m = m->Next()) shields.push_back(m);
         for (MapShield* m : shields) m->Remove(false);
+        // A villager an earlier row threw or put down comes down first, if it
+        // lands within 100 flight steps: these turns step no flights (but
+        // while a step waits for one), and one left in the air is out of the
+        // map for the rows that lift it, or find it the nearest thing to lift.
+        auto villagerInFlight = [] {
+          for (Town* t : BoundPeople()->towns)
+            for (Villager* v : t->Villagers())
+              if ((v->mapFlags & kMapFlagInFlight) != 0) return true;
+          return false;
+        };
+        for (int32_t i = 0; i < 100 && villagerInFlight(); ++i) PhysicsObject::UpdateAll();
         // Food at its feet for the rows that look for some.
         Pot::Create(home, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
         // The creature has practised every miracle, so that a row's first
@@ -975,6 +972,11 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
     else if (excused)
       ++onTheirWay;
   }
+  // The two players put in the teams by hand leave the match before the land
+  // is taken down: joined without a visitor's marks, nothing takes them off
+  // the pitch's lists when they go, and the pitch would send away a villager
+  // already gone.
+  for (Villager* v : team) pitch->LeaveGame(v);
   // The table's 328 rows less the seven without a handler (0, 2..7).
   EXPECT_EQ(handled, kCreatureActionCount - 7);
   EXPECT_EQ(ended + onTheirWay, handled - static_cast<int32_t>(NotStarted().size() + StillRunning().size()));

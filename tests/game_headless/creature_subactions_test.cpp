@@ -3,7 +3,8 @@
 // it, whether its eating step names the food or nothing; a throw into a
 // pile aims at the building its step names; a handful of a storage pit
 // comes out of its pile; a thing the step itself uses up leaves the action
-// to complete; food taken away
+// to complete; a villager lifted lands back on the land when thrown or put
+// down, and a game saved while it is held goes on alike; food taken away
 // while the creature walks to it or reaches for it ends
 // the action cleanly; a game saved in the middle of a sub-action goes on
 // after a load as the run that was never interrupted.
@@ -16,6 +17,7 @@
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/core/state/syncstate.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactions.h"
@@ -24,6 +26,7 @@
 #include "game/world/animals/animalspecies.h"
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
+#include "game/world/people/villager.h"
 #include "game/world/things/living.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/pot.h"
@@ -369,6 +372,146 @@ TEST_F(CreatureSubActions, AThingItsOwnStepUsesUpLeavesTheActionToComplete) {
       held->Remove(false);
     }
   }
+}
+
+namespace {
+
+// How the creature lets go of the villager it lifted: thrown at a place
+// beside it, put down, or thrown away.
+enum class LetGo { kThrownAtAPlace, kPutDown, kThrownAway };
+
+class CreatureLiftsAVillager : public CreatureSubActions {
+ protected:
+  // The creature left to its steps, with the outdoor villager nearest it
+  // (one the creature may lift) and the steps that lift it and let it go.
+  Villager* SetUpLift(LetGo how) {
+    Creature* c = PlayerCreature();
+    game_->creatures.deliberation = false;
+    c->developmentStage = 5;
+    c->confinementRadius = 0.0f;
+    RunTurns(3);
+    c->StopAction(1, 1);
+    RunTurns(2);
+    Villager* nearest = nullptr;
+    float best = 0.0f;
+    for (Town* t : BoundPeople()->towns)
+      for (Villager* v : t->Villagers()) {
+        if (v->IsInMap() == 0 || v->CanBeLifted() == 0) continue;
+        const float d = MapDistance(v->position, c->position);
+        if (nearest == nullptr || d < best) nearest = v, best = d;
+      }
+    EXPECT_NE(nearest, nullptr) << "no villager outdoors on the land";
+    if (nearest == nullptr) return nullptr;
+    EXPECT_EQ(c->ForceAction(kHunger, c, kActionBeIdle, c, nullptr, 1, 1), 1);
+    c->agenda.Clear();
+    c->completedAction = 0;
+    CreatureAgenda queue(c);
+    queue.Add(kSubActionPickup, SubArgument::Object(nearest));
+    TW3DVector aside = c->body.position;
+    aside.x += 3.0f * CreatureSize(*c);
+    aside.z += 3.0f * CreatureSize(*c);
+    switch (how) {
+      case LetGo::kThrownAtAPlace:
+        queue.AddFinal(kSubActionThrowAtPos, SubArgument::Point(aside));
+        break;
+      case LetGo::kPutDown:
+        queue.AddFinal(kSubActionDiscard, SubArgument::Integer(97));
+        break;
+      case LetGo::kThrownAway:
+        queue.AddFinal(kSubActionDiscard, SubArgument::Integer(95));
+        break;
+    }
+    return nearest;
+  }
+  // Turns until the villager is in the creature's hand (at most `limit`).
+  bool RunUntilHeld(Villager* v, int32_t limit) {
+    for (int32_t i = 0; i < limit; ++i) {
+      if (PlayerCreature()->body.heldObject == v) return true;
+      RunTurns(1);
+    }
+    return false;
+  }
+  // Turns until the villager stands in the map again out of the hand and
+  // out of the air (at most `limit`).
+  bool RunUntilBackOnTheLand(Villager* v, int32_t limit) {
+    for (int32_t i = 0; i < limit; ++i) {
+      if (!PlayerCreature()->IsBusy() && v->IsInMap() != 0 && (v->mapFlags & kMapFlagInFlight) == 0) return true;
+      RunTurns(1);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+// A villager the creature lifts is held as a hand holds it (its held state,
+// out of the map and kept out of it); thrown at a place, put down or thrown
+// away it flies and comes down on the land again, alive, and goes on with a
+// life of its own: noticed, out of the held state, liftable once more.
+TEST_F(CreatureLiftsAVillager, ThrownOrPutDownItLandsBackInTheMapAlive) {
+  const struct {
+    const char* what;
+    LetGo how;
+  } cases[] = {
+      {"thrown at a place", LetGo::kThrownAtAPlace},
+      {"put down", LetGo::kPutDown},
+      {"thrown away", LetGo::kThrownAway},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Villager* v = SetUpLift(k.how);
+    ASSERT_NE(v, nullptr);
+    Creature* c = PlayerCreature();
+    ASSERT_TRUE(RunUntilHeld(v, 800)) << "the creature never lifted the villager";
+    EXPECT_EQ(v->GetAnimState(), kStateHeld);
+    EXPECT_EQ(v->IsInMap(), 0);
+    ASSERT_TRUE(RunUntilBackOnTheLand(v, 800)) << "the villager never came back to the land";
+    EXPECT_EQ(c->completedAction, kActionBeIdle) << "the action did not complete";
+    EXPECT_EQ(c->body.heldObject, nullptr);
+    EXPECT_EQ(v->IsActive(), 1);
+    EXPECT_GT(v->GetLife(), 0.0f);
+    EXPECT_EQ(v->mapFlags & (kMapFlagUnnoticed | kMapFlagHeld), 0);
+    EXPECT_NE(v->GetAnimState(), kStateHeld);
+    EXPECT_EQ(v->CanBeLifted(), 1);
+  }
+}
+
+// Saved while the creature holds the villager: the loaded game goes on turn
+// by turn as the run that kept going, and the villager lands alike.
+TEST_F(CreatureLiftsAVillager, ASaveWhileItIsHeldLoadsAlike) {
+  Villager* v = SetUpLift(LetGo::kThrownAtAPlace);
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(RunUntilHeld(v, 800));
+  RunTurns(1);
+  ASSERT_EQ(PlayerCreature()->body.heldObject, v);
+  const std::string file = (work_.Path() / "held.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  const uint64_t atSave = ComputeSavedStateHash(*game_);
+  auto run = [&](std::vector<uint64_t>* hashes) {
+    for (int32_t i = 0; i < 400; ++i) {
+      RunTurns(1);
+      hashes->push_back(ComputeSavedStateHash(*game_));
+    }
+  };
+  std::vector<uint64_t> whole, again;
+  run(&whole);
+  Villager* landed = v;
+  ASSERT_EQ(landed->IsInMap(), 1) << "the villager is back on the land within the turns run";
+  const MapCoords where = landed->position;
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(ComputeSavedStateHash(*game_), atSave) << "the loaded game hashes as the saved one";
+  Villager* held = dynamic_cast<Villager*>(PlayerCreature()->body.heldObject);
+  ASSERT_NE(held, nullptr) << "the loaded creature holds no villager";
+  EXPECT_EQ(held->GetAnimState(), kStateHeld);
+  EXPECT_EQ(held->IsInMap(), 0);
+  run(&again);
+  ASSERT_EQ(again.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
+  EXPECT_EQ(held->IsInMap(), 1);
+  EXPECT_EQ(held->position.x, where.x);
+  EXPECT_EQ(held->position.z, where.z);
 }
 
 // Saved while the creature walks to the food and again while it eats: the

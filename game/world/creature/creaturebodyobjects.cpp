@@ -16,6 +16,24 @@ namespace {
 
 bool Gone(Object* thing) { return thing == nullptr || (thing->flags & kThingRemoved) != 0; }
 
+// A living thing other than a creature: what the creature's hand holds as
+// a hand holds it.
+Living* HeldLiving(Object* thing) {
+  return thing != nullptr && thing->AsCreature() == nullptr ? thing->AsLiving() : nullptr;
+}
+
+// Out of the hand's keeping (a creature carried keeps its own marks): a
+// thing let go flies or lands by its own rules, which ask of a thing held
+// whether it may be lifted (a villager held may not) and put back in the map
+// only one that is no longer kept out of it.
+void ClearHoldMarks(Object* thing) {
+  if (thing->AsCreature() != nullptr) {
+    thing->mapFlags = static_cast<uint16_t>(thing->mapFlags & ~kObjectKeptOut);
+    return;
+  }
+  thing->mapFlags = static_cast<uint16_t>(thing->mapFlags & ~(kObjectKeptOut | kMapFlagHeld));
+}
+
 }  // namespace
 
 void CreatureBody::DropLostThings() {
@@ -53,19 +71,16 @@ void CreatureBody::SetHeldObject(Object* thing) {
 void CreatureBody::ReleaseHeldObject() {
   // Out of the hand: back in the map's keeping, and a thing other than a
   // creature no longer held (a villager held would take no turns).
-  if (heldObject != nullptr && !Gone(heldObject)) {
-    const bool creature = dynamic_cast<Creature*>(heldObject) != nullptr;
-    heldObject->mapFlags =
-        static_cast<uint16_t>(heldObject->mapFlags & ~(creature ? kObjectKeptOut : kObjectKeptOut | kMapFlagHeld));
-  }
+  if (heldObject != nullptr && !Gone(heldObject)) ClearHoldMarks(heldObject);
   heldObject = nullptr;
   hasHeldObject = 0;
   heldCreature = nullptr;
   if (creature_ != nullptr) creature_->physique.held = nullptr;
 }
 
-// Stand-in: a living thing taken up is not told it is held by a creature, and the tree's sound is not played.
-// Replaced by: the living thing's held-by-creature movement and the game's sound tags.
+// A living thing taken up is held as a hand holds it (its held state, 24);
+// one whose state refuses to be left is not taken.
+// Stand-in: the tree's sound is not played. Replaced by: the game's sound tags.
 int CreatureBody::PickUpTarget() {
   Object* thing = actionTarget;
   if (Gone(thing)) return 0;
@@ -76,6 +91,7 @@ int CreatureBody::PickUpTarget() {
     SetHeldObject(thing);
     return 1;
   }
+  if (Living* living = HeldLiving(thing); living != nullptr && living->TakeHeldState() == 0) return 0;
   thing->RemoveFromMap();
   SetHeldObject(thing);
   return 1;
@@ -97,6 +113,7 @@ void CreatureBody::LetGoHeld(const TW3DVector& at, const TW3DVector& velocity, b
     other->body.position = at;
     other->SetPositionInCell(MapCoords::FromWorldWithHeight(at));
   } else if (!eaten) {
+    ClearHoldMarks(thing);
     thing->SetPosition(MapCoords::FromWorldWithHeight(at));
     const float v[3] = {velocity.x, velocity.y, velocity.z};
     const float spin[3] = {0.0f, 1.0f, 0.0f};
@@ -112,6 +129,7 @@ PhysicsThrower* CreatureBody::PlayerThrower() const {
 void CreatureBody::ThrowHeld(const TW3DVector& at, const TW3DVector& velocity) {
   Object* thing = heldObject;
   if (!Gone(thing) && dynamic_cast<Creature*>(thing) == nullptr) {
+    ClearHoldMarks(thing);
     thing->SetPosition(MapCoords::FromWorldWithHeight(at));
     const float v[3] = {velocity.x, velocity.y, velocity.z};
     const float spin[3] = {0.0f, 0.0f, 0.0f};
@@ -120,8 +138,11 @@ void CreatureBody::ThrowHeld(const TW3DVector& at, const TW3DVector& velocity) {
   ReleaseHeldObject();
 }
 
+// A living thing in the hand may be thrown, as from a player's hand: its own
+// test of whether it may be thrown says no to any thing held.
 bool CreatureBody::HeldRefusesThrow() {
   if (Gone(heldObject)) return true;
+  if (HeldLiving(heldObject) != nullptr) return false;
   return dynamic_cast<Creature*>(heldObject) == nullptr && heldObject->CanBeThrown() == 0;
 }
 
@@ -166,6 +187,9 @@ int CreatureBody::CatchTarget() {
   if (Gone(thing)) return 0;
   Object* caught = PhysicsObject::StopForObject(thing, 0, 0);
   if (caught == nullptr) return 0;
+  // A living thing caught is held as one picked up (its state may refuse:
+  // it is held all the same).
+  if (Living* living = HeldLiving(caught)) living->TakeHeldState();
   caught->RemoveFromMap();
   SetHeldObject(caught);
   actionTarget = nullptr;

@@ -112,6 +112,9 @@ class Living : public MobileWallHug {
   static void SetupLivingHull(TW3DPhysicsBody* body, int32_t bodyKind, float mass, float h, float w, float s);
   // Held by a hand: the state is remembered and the living is held (24).
   void SetInHand(bool on) override;
+  // Taken up by a creature: held (24) as by a hand, the state it leaves
+  // remembered; 0 when its state refuses to be left for it.
+  int TakeHeldState();
   // Let go: out of its group, its state remembered, and flying (10) when
   // its own flight began; one that could not leave the ground lands at once.
   PhysicsObject* Drop(const ReleaseRecord& release) override;

@@ -87,9 +87,12 @@ float HeadingOf(float x, float z, bool turned) {
 
 void Living::SetInHand(bool on) {
   Object::SetInHand(on);
-  if (!on) return;
+  if (on) TakeHeldState();
+}
+
+int Living::TakeHeldState() {
   if (stateRecord[0] != kStateHeld) RememberState(stateRecord[0]);
-  SetState(kStateHeld);
+  return SetState(kStateHeld) == 1 ? 1 : 0;
 }
 
 PhysicsObject* Living::Drop(const ReleaseRecord& release) {
