@@ -632,15 +632,18 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
       EXPECT_NE(outdoors, nullptr) << "no villager in the map may become a breeder disciple";
       if (outdoors != nullptr) rowTargets.insert(rowTargets.begin(), outdoors);
     }
-    // The sacrifice lifts a living thing where it stands: a villager of the
-    // other town standing in the map, tried first (the spread's may be
-    // indoors, where no hand reaches it).
-    if (row == kSacrifice)
-      for (Villager* v : rival->Villagers())
-        if (v->IsInMap() != 0) {
-          rowTargets.insert(rowTargets.begin(), v);
-          break;
-        }
+    // The sacrifice lifts a living thing where it stands: a villager
+    // standing in the map, tried first (the spread's may be indoors, where
+    // no hand reaches it), of a town neither player one's nor the other
+    // player's (whose villagers the dances after it recruit).
+    if (row == kSacrifice) {
+      Villager* victim = nullptr;
+      for (Town* t : BoundPeople()->towns)
+        for (Villager* v : t->Villagers())
+          if (victim == nullptr && t != own && t != rival && v->IsInMap() != 0) victim = v;
+      ASSERT_NE(victim, nullptr) << "no villager of a third town in the map";
+      rowTargets.insert(rowTargets.begin(), victim);
+    }
     // Getting high has no target test: it eats a thing that makes it high,
     // a mobile object of the intoxicant type tried first (the feature that
     // makes it high stands fixed in the land, and is never lifted).
