@@ -10,7 +10,6 @@
 #include "game/core/kernel/synccounters.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/temple.h"
-#include "game/core/kernel/systems/towns.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
@@ -32,17 +31,6 @@ struct InfluenceRingState {
 const PerGame<InfluenceRingState> kPerGame;
 
 float Clamp1(float v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
-
-// The player's towns reach as far as their influence: the first town whose
-// reach holds the point gives its influence there (a town's influence is its
-// reach, so any town within reach gives the player full influence).
-float TownsInfluenceAt(const GPlayer& player, const MapCoords& at) {
-  InfluenceSource source;
-  for (int32_t t = 0; t < CurrentGame().Towns().TownCount(player); ++t)
-    if (CurrentGame().Towns().TownInfluence(player, t, &source) && source.position.Distance(at) < source.radius)
-      return source.radius;
-  return 0.0f;
-}
 
 }  // namespace
 
@@ -243,8 +231,7 @@ float GetOwnInfluence(const MapCoords& at, GPlayer* player, GPlayer* /*other*/) 
   if (player == nullptr) return 1.0f;
   if (CurrentGame().World().NetworkGame() && !player->hasCitadel) return 0.0f;
   if (CurrentGame().World().InfluenceEverywhere() || player->HasInfluenceEverywhere()) return 1.0f;
-  float sum = CurrentGame().Temple().CitadelInfluence(player, at) + CurrentGame().Temple().WorshipSiteInfluence(player, at) +
-              TownsInfluenceAt(*player, at);
+  float sum = CurrentGame().Temple().CitadelInfluence(player, at) + CurrentGame().Temple().WorshipSiteInfluence(player, at);
   if (!CurrentGame().World().InsideForceField(at)) return 0.0f;
   for (InfluenceRing* r = kPerGame->head; r != nullptr; r = r->next) {
     if (r->group != nullptr) {

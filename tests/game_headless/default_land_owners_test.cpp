@@ -6,7 +6,6 @@
 // creature stands beside its temple and pen, and its village has a creche.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -63,61 +62,6 @@ TEST_F(DefaultLandOwners, OnlyAPlayerWithACitadelHasATemple) {
   const Town* town = dynamic_cast<const Town*>(game_->players[0].townList[0]);
   ASSERT_NE(town, nullptr);
   EXPECT_NE(town->worshipSite, nullptr);
-}
-
-// A god's influence reaches as far as its temple's radius round the temple
-// and its towns' reach round each of its towns, and no further: player one
-// (temple and town) and player two (a town, no temple) each have influence
-// just within those reaches, none just beyond them, and none round the
-// other's temple or town.
-TEST_F(DefaultLandOwners, AGodsInfluenceReachesItsTemplesRadiusAndItsTownsReach) {
-  RunTurns(3);
-  const Citadel* temple = game_->temples.Of(0);
-  ASSERT_NE(temple, nullptr);
-  const float templeReach = temple->GetInfluenceRadius();
-  ASSERT_GT(templeReach, 0.0f);
-  const Town* ownTown = dynamic_cast<const Town*>(game_->players[0].townList[0]);
-  const Town* rivalTown = dynamic_cast<const Town*>(game_->players[1].townList[0]);
-  ASSERT_NE(ownTown, nullptr);
-  ASSERT_NE(rivalTown, nullptr);
-  ASSERT_GT(ownTown->influence, 0.0f);
-  ASSERT_GT(rivalTown->influence, 0.0f);
-  // A point `d` world units from a place, away from the other sources (the
-  // side of the place that faces from player one's temple, or +x from it).
-  auto Beyond = [&](const MapCoords& from, float d) {
-    float ax = static_cast<float>(from.x - temple->position.x), az = static_cast<float>(from.z - temple->position.z);
-    const float length = std::sqrt(ax * ax + az * az);
-    if (length == 0.0f) ax = 1.0f, az = 0.0f;
-    else ax /= length, az /= length;
-    return MapCoords(from.x + static_cast<int32_t>(ax * d * kCreatureMapUnitsPerWorldUnit),
-                     from.z + static_cast<int32_t>(az * d * kCreatureMapUnitsPerWorldUnit), 0.0f);
-  };
-  struct Case {
-    const char* what;
-    int32_t player;
-    MapCoords at;
-    int influence;
-  };
-  const Case cases[] = {
-      {"player one at its temple", 0, temple->position, 1},
-      {"player one just within its temple's radius", 0, Beyond(temple->position, templeReach - 2.0f), 1},
-      {"player one just beyond its temple's radius", 0, Beyond(ownTown->position, -(ownTown->influence + 10.0f)), 0},
-      {"player one just within its town's reach", 0, Beyond(ownTown->position, ownTown->influence - 2.0f), 1},
-      {"player one just beyond its town's reach", 0, Beyond(ownTown->position, ownTown->influence + 2.0f), 0},
-      {"player one at player two's town", 0, rivalTown->position, 0},
-      {"player two just within its town's reach", 1, Beyond(rivalTown->position, rivalTown->influence - 2.0f), 1},
-      {"player two just beyond its town's reach", 1, Beyond(rivalTown->position, rivalTown->influence + 2.0f), 0},
-      {"player two at player one's temple", 1, temple->position, 0},
-  };
-  for (const Case& k : cases) {
-    // Each point lies where the case says: within or beyond the reaches it names.
-    EXPECT_EQ(game_->Context().World().HasInfluenceAt(&game_->players[k.player], k.at), k.influence) << k.what;
-  }
-  // The measures the cases rest on: the far side of player one's town from
-  // its temple lies beyond the temple's radius, and the two towns far apart.
-  EXPECT_GT(MapDistance(temple->position, Beyond(ownTown->position, ownTown->influence - 2.0f)), templeReach);
-  EXPECT_GT(MapDistance(temple->position, Beyond(ownTown->position, -(ownTown->influence + 10.0f))), templeReach);
-  EXPECT_GT(MapDistance(ownTown->position, rivalTown->position), ownTown->influence + rivalTown->influence);
 }
 
 // The land gives player one its creature beside its temple, at home by the

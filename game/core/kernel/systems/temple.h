@@ -96,9 +96,8 @@ class TempleSystem {
 
   virtual float IconRemainingCost(GameThing* icon) = 0;
 
-  // The temple's influence at the position (Citadel::GetInfluence): the game
-  // state's temples answer it; installed alone, the stand-in gives every
-  // player full influence everywhere.
+  // The temple's influence at the position (Citadel::GetInfluence). Stand-in
+  // until the temples exist: every player's citadel gives full influence.
   virtual float CitadelInfluence(GPlayer* player, const MapCoords& at) = 0;
 
   // The summed influence of the player's worship sites (stand-in: none).
