@@ -7,8 +7,10 @@
 // town's storage pit, or what the row's second object test alone asks for:
 // magic wood, a thing to throw, a tree tall enough to eat from, made taller
 // than any of the land's; and what a row alone aims at, by its target
-// test: a field with its crop, such a tree, a scaffold of the other town;
-// the feature that makes it high for the row that eats one), those aimed
+// test: a field with its crop, such a tree, a scaffold of the other town, a
+// rock small enough to lift, a scaffold of no town lying outside player
+// one's influence to steal; a mobile object that makes it high and the
+// feature that does for the row that eats one), those aimed
 // at another thing tried before the creature itself, each row drawing from
 // the game's generator from a start of its own, and stepped until the row
 // ends (the football rows beside a match, aimed at one of its players; the
@@ -62,6 +64,7 @@
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/field.h"
 #include "game/world/things/living.h"
+#include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/things/pot.h"
@@ -207,8 +210,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails"},
       {36, kQueuesNothing},
       {53, kQueuesNothing},
-      {83, "a building material is a thing that is a rock and a tree at once, which no thing is, so no plan of "
-           "the spread has the second object it needs: its plan is invalid and no step runs"},
       {93, kQueuesNothing},
       {123, kQueuesNothing},
       {124, kQueuesNothing},
@@ -217,8 +218,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
            "the row's final step, the passage, never ends by itself, and the row ends uncompleted"},
       {159, "aimed at the creature itself: its Stomp step cannot stomp on the creature, and fails"},
       {180, kQueuesNothing},
-      {181, "the feature that makes it high stands fixed in the land, and the creature lifts only movable things and "
-            "trees: its Pickup step cannot lift it, and fails"},
       {225, "its Stomp step kills the villager it fouls, which leaves the game, and the action ends on that step "
            "uncompleted: a plan whose thing is gone is given up"},
       {237, "aimed at a thing standing still: its Catch step finds nothing in flight to catch, and fails"},
@@ -229,12 +228,11 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       // influence reaches every place it offers (the other town's storage pit
       // too), where a free scaffold made for the try is no thing to steal
       // either.
-      {264, "no thing of the spread passes its test of a thing to steal here (player one's influence covers the "
-            "places it offers): aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
+      {264, "no thing of the spread passes its test of a thing to steal here (player one's influence, a stand-in, "
+            "covers the places it offers): aimed at the creature itself, its Pickup step cannot lift the creature, "
+            "and fails"},
       {265, "player one's temple gives it influence everywhere (its influence is a stand-in), so no thing may be "
             "stolen: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
-      {266, "no thing of the spread is a rock it can lift (of the static records only the bonfire's, which counts as a "
-            "rock, passes): aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {273, kHandsOverToItsOwnPlans},
       {274, kHandsOverToItsOwnPlans},
       // The friend ordered to take the toy it was given walks to it and then
@@ -473,7 +471,20 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   // The thing that makes the creature high: the feature of the table's
   // entry for it.
   constexpr int32_t kGetHigh = 181;
+  constexpr int32_t kSacrifice = 282;
   constexpr int32_t kIntoxicantFeature = 54;
+  constexpr int32_t kIntoxicantMobileType = 18;
+  // The static kind of a rock's record.
+  constexpr int32_t kRockStaticKind = 2;
+  // A clear place by the other town's storage pit that lies outside player
+  // one's influence (its temple's and its towns' reach).
+  MapCoords beyondInfluence(0, 0, 0.0f);
+  for (float distance = 10.0f; distance <= 80.0f && beyondInfluence.x == 0 && beyondInfluence.z == 0; distance += 10.0f) {
+    MapCoords spot;
+    if (ClearPlaceNear(rival->GetStoragePit()->position, distance, &spot) &&
+        game_->Context().World().HasInfluenceAt(&game_->players[0], spot) == 0)
+      beyondInfluence = spot;
+  }
   // The seed rows cast at the other creature (the two that restore health at
   // the creature itself, whatever the target), which no row before eats.
   const std::vector<GameThing*> seedTargets = {other, tree, cow};
@@ -549,6 +560,9 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
     const bool seedRow = IsHeldSeedRow(row) || IsPickUpSeedRow(row);
     const auto toyRow = ToyRows().find(row);
     const bool isToyRow = toyRow != ToyRows().end();
+    // What a theft row steals is taken away after it: put down at home, it
+    // would stand in the way of the walks of the rows after it.
+    Scaffold* theft = nullptr;
     const std::vector<GameThing*>& targets = isToyRow           ? toyPlan
                                              : IsFootballRow(row) ? footballers
                                              : seedRow            ? seedTargets
@@ -615,11 +629,49 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
       EXPECT_NE(outdoors, nullptr) << "no villager in the map may become a breeder disciple";
       if (outdoors != nullptr) rowTargets.insert(rowTargets.begin(), outdoors);
     }
-    // Getting high has no target test: it eats the feature that makes it
-    // high, tried first.
-    if (row == kGetHigh)
+    // The sacrifice lifts a living thing where it stands: a villager
+    // standing in the map, tried first (the spread's may be indoors, where
+    // no hand reaches it), of a town neither player one's nor the other
+    // player's (whose villagers the dances after it recruit).
+    if (row == kSacrifice) {
+      Villager* victim = nullptr;
+      for (Town* t : BoundPeople()->towns)
+        for (Villager* v : t->Villagers())
+          if (victim == nullptr && t != own && t != rival && v->IsInMap() != 0) victim = v;
+      ASSERT_NE(victim, nullptr) << "no villager of a third town in the map";
+      rowTargets.insert(rowTargets.begin(), victim);
+    }
+    // Getting high has no target test: it eats a thing that makes it high,
+    // a mobile object of the intoxicant type tried first (the feature that
+    // makes it high stands fixed in the land, and is never lifted).
+    if (row == kGetHigh) {
       rowTargets.insert(rowTargets.begin(), Feature::Create(aside, &FeatureInfoTable()[kIntoxicantFeature], 0.0f,
                                                             1.0f, 1.0f, 0));
+      for (int32_t r = 0; r < kMobileObjectInfoCount; ++r)
+        if (MobileObjectInfoTable()[r].ObjectType() == kIntoxicantMobileType) {
+          rowTargets.insert(rowTargets.begin(),
+                            MobileObject::Create(aside, &MobileObjectInfoTable()[r], nullptr, 0.0f, 1.0f));
+          break;
+        }
+    }
+    // Breaking a rock: a rock of the land's records small enough for the
+    // creature to lift, tried first.
+    if (targetTest == Suitability::kCanBeBroken)
+      for (int32_t r = 0; r < kMobileStaticInfoCount; ++r) {
+        if (MobileStaticInfoTable()[r].own.I32(4) != kRockStaticKind) continue;
+        MobileStatic* rock = MobileStatic::Create(aside, &MobileStaticInfoTable()[r], nullptr, 0, 0.0f, 1.0f);
+        if (rock != nullptr && AskSuitability(targetTest, rock, c) != 0) {
+          rowTargets.insert(rowTargets.begin(), rock);
+          break;
+        }
+        if (rock != nullptr) rock->Remove(true);
+      }
+    // A thing to steal lies outside player one's influence: a scaffold of
+    // no town by the other town's storage pit, tried first.
+    if (targetTest == Suitability::kCanBeStolen && (beyondInfluence.x != 0 || beyondInfluence.z != 0)) {
+      theft = Scaffold::Create(beyondInfluence, &ScaffoldInfoTable()[0], nullptr, nullptr, 0.0f, 1.0f);
+      rowTargets.insert(rowTargets.begin(), theft);
+    }
     // A row without a target test of its own that runs another row's start
     // handler aims where that row's test says (the throw to impress is a
     // hurl, at what may be hurled at).
@@ -959,6 +1011,11 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           c->physique.strength = strengthBefore;
         }
       }
+    if (theft != nullptr && theft->IsActive() != 0) {
+      c->StopAction(1, 1);
+      c->body.Reset(1, 1);
+      theft->Remove(false);
+    }
     const bool listedNotStarted = NotStarted().count(row) != 0;
     const bool listedRunning = StillRunning().count(row) != 0;
     EXPECT_FALSE(listedNotStarted && started) << "listed as not starting, yet a plan of the spread starts it";

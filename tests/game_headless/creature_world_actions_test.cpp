@@ -38,8 +38,11 @@
 #include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/forests/deadtree.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/fishfarm.h"
+#include "game/world/things/mobile.h"
+#include "game/world/things/mobilestatic.h"
 #include "game/world/things/pot.h"
 #include "game/world/things/scaffold.h"
 #include "game/world/things/buildingsite.h"
@@ -866,4 +869,70 @@ TEST_F(CreatureWorldActions, AVillagerMayBecomeABreederDiscipleOfATownWithFewDis
   v->villagerFlags = flags;
   c_->mind.learning.mimic.mimicking = 0;
   EXPECT_EQ(AskSuitability(Suitability::kCanBecomeBreederDisciple, c_, c_), 0) << "no villager";
+}
+
+// A building material for the creature's home is a rock or a tree (rocks
+// as a stone is counted: a bonfire is one, a dead tree is not); a villager,
+// food and the creature are none.
+TEST_F(CreatureWorldActions, ABuildingMaterialIsARockOrATree) {
+  const MapCoords at = c_->position;
+  int32_t rockRecord = -1;
+  for (int32_t r = 0; r < kMobileStaticInfoCount && rockRecord < 0; ++r)
+    if (MobileStaticInfoTable()[r].own.I32(4) == 2) rockRecord = r;
+  ASSERT_GE(rockRecord, 0) << "no rock among the static records";
+  Tree* tree = Tree::ListHead();
+  ASSERT_NE(tree, nullptr);
+  struct Case {
+    const char* what;
+    GameThingWithPos* thing;
+    int material;
+  };
+  const Case cases[] = {
+      {"a rock", MobileStatic::Create(at, &MobileStaticInfoTable()[rockRecord], nullptr, 0, 0.0f, 0.5f), 1},
+      {"a bonfire", MobileStatic::Create(at, &MobileStaticInfoTable()[8], nullptr, 0, 0.0f, 1.0f), 1},
+      {"a tree", tree, 1},
+      {"a dead tree", DeadTree::Create(at, &TreeInfoTable()[3], nullptr, 1.0f, 0.0f, 0.0f, 0.0f), 0},
+      {"a villager", VillagerOf(OwnTown()), 0},
+      {"food", FoodAt(c_->body.position), 0},
+      {"the creature", c_, 0},
+  };
+  for (const Case& k : cases) {
+    ASSERT_NE(k.thing, nullptr) << k.what;
+    EXPECT_EQ(AskSuitability(Suitability::kIsBuildingMaterial, k.thing, c_), k.material) << k.what;
+  }
+}
+
+// Getting high eats a thing that makes it high: a mobile object of the
+// intoxicant info types (18, 19) already in the hand is eaten at once; one
+// of another type in the hand is no intoxicant, so the target is lifted
+// first.
+TEST_F(CreatureWorldActions, GetHighEatsAHeldMobileObjectOfTheIntoxicantTypesAtOnce) {
+  constexpr int32_t kGetHigh = 181;
+  auto RecordOfType = [](int32_t type) {
+    for (int32_t r = 0; r < kMobileObjectInfoCount; ++r)
+      if (MobileObjectInfoTable()[r].ObjectType() == type) return r;
+    return -1;
+  };
+  struct Case {
+    const char* what;
+    int32_t type;
+    std::vector<int32_t> kinds;
+  };
+  const Case cases[] = {
+      {"type 18", 18, {kSubActionEat}},
+      {"type 19", 19, {kSubActionEat}},
+      {"type 17", 17, {kSubActionPickup, kSubActionEat}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const int32_t record = RecordOfType(k.type);
+    ASSERT_GE(record, 0);
+    MobileObject* held = MobileObject::Create(c_->position, &MobileObjectInfoTable()[record], nullptr, 0.0f, 1.0f);
+    ASSERT_NE(held, nullptr);
+    Hold(held);
+    ASSERT_EQ(Start(kGetHigh, held, nullptr), 1);
+    EXPECT_EQ(Kinds(), k.kinds);
+    c_->body.ReleaseHeldObject();
+    held->Remove(true);
+  }
 }

@@ -206,7 +206,7 @@ OWN = {
     "GFlowersInfo": ["BloomSeason@ENUM_SEASON"],
     "GAnimatedStaticInfo": ["AnimSpeed/f", "Loop"],
     "GScaffoldInfo": ["GhostTurnRate/f", "AvailableDelay", "ReactionRadius/f", "ReactionShare/f", "MaxWoodUnits/h"],
-    "GMobileStaticInfo": ["StaticMesh", "Breakable", "Debris"],
+    "GMobileStaticInfo": ["StaticMesh", "StaticKind", "Debris"],
     "GPotInfo": ["PileKind", "PotResource", "Capacity/f", "UnitsPerStep/f", "CapacityIndex", "PotReaction",
                  "HandPortion/f", "ScoopMin/f", "ScoopMax/f", "HeldCapacity/f", "ScoopTime/f", "Portion/f"],
     "GPrayerIconInfo": ["IconMesh"],
@@ -401,6 +401,8 @@ def tribe_names(parts, extra):
 
 ABODES = ["TOWN_CENTRE", "HUT", "HOUSE", "LONG_HOUSE", "STORE", "WORKSHOP", "NURSERY",
           "GRAVEYARD", "WONDER", "SHRINE", "WELL", "DOCK", "BARN", "MARKET", "TOWER", "GATE"]
+# The mobile static records from this one on are rocks (of 61).
+ROCK_STATICS = 53
 # The info type of every villager row (see the value of its first column).
 VILLAGER_OBJECT_TYPE = 5
 # Seven jobs a tribe (kind = 7 x tribe + job), then the kinds of no tribe.
@@ -2173,7 +2175,9 @@ def section_values(section, entry, index):
                     MaxWoodUnits=10)
     if section == "DETAIL_MOBILE_STATIC_INFO":
         o = object_values("item", size=generic_size(section, entry, 1.0, 2.5))
-        return dict(o, **fixed_from_object(o), StaticMesh=MESH, Breakable=1,
+        # The static kind: the last eight records are rocks (2), which the
+        # land places none of; every other a plain static (1).
+        return dict(o, **fixed_from_object(o), StaticMesh=MESH, StaticKind=2 if index >= ROCK_STATICS else 1,
                     Debris=3 + h(entry, "debris") % 6)
     if section == "DETAIL_PRAYER_ICON_INFO":
         return dict(object_values("marker"), MeshIndex=MESH, IconMesh=MESH)

@@ -389,11 +389,11 @@ int32_t GoHomeToRecover(CreatureAgenda& agenda, int32_t /*argument*/) {
 int32_t MimicPlayer(CreatureAgenda& /*agenda*/, int32_t /*argument*/) { return 0; }
 
 // Things that make the creature high: the feature of kind 54 and the
-// mobile objects of kinds 18 and 19.
+// mobile objects whose records are of info type 18 or 19 (the record's type,
+// not the mobile-object kind its block holds).
 bool IsIntoxicant(Object* thing) {
   if (auto* feature = dynamic_cast<Feature*>(thing)) return feature->Kind() == 54;
-  if (auto* mobile = dynamic_cast<MobileObject*>(thing))
-    return mobile->MobileKind() == 18 || mobile->MobileKind() == 19;
+  if (dynamic_cast<MobileObject*>(thing) != nullptr) return thing->GetObjectType() == 18 || thing->GetObjectType() == 19;
   return false;
 }
 

@@ -364,8 +364,10 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
       yes = As<MagicWood>(t) != nullptr;
       break;
     case S::kIsBuildingMaterial:
-      // A rock that is a tree as well: no thing is both.
-      yes = IsRock(t) && t->AsTree() != nullptr;
+      // A rock or a tree: its home is built of either (as a thing that had to
+      // be both, which none is, no home could ever be built). The home keeps
+      // no list of what it is made of, so nothing counts as used already.
+      yes = IsRock(t) || t->AsTree() != nullptr;
       break;
     case S::kCanBeBroken:
       yes = IsRock(t) && CanPickUp(t, c);
