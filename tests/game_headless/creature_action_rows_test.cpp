@@ -195,51 +195,36 @@ constexpr const char* kHandsOverToItsOwnPlans =
     "the partner ordered to turn to its desire for the town starts a plan of its own, which stops its partner: "
     "the joint action ends on its OrderCreature step, past its final step, as the creature's own last step "
     "(a plan of its own for the town) would end it";
-// The stomp's walk to the spot from which its foot meets the thing finds
-// no route there.
-constexpr const char* kStompSpotUnreached =
-    "its Stomp step finds no route to the spot from which its foot would meet the villager, and fails";
 const std::map<int32_t, const char*>& NotCompletedHere() {
   static const std::map<int32_t, const char*> rows = {
       {1, kQueuesNothing},
-      {13, kStompSpotUnreached},
-      {14, "its Pickup step of the villager after the throw aborts: the stone thrown at the villager is still in "
-           "flight (these turns step no flights) and has not killed it, and the body's reach for the villager ends "
-           "without a grasp"},
-      {18, kStompSpotUnreached},
+      {13, "its Stomp step ends without the blow: the reach made from the spot by the villager does not meet it "
+           "(not traced further)"},
+      {14, "its Pickup step of the villager after the throw fails: the stone's blow has knocked the villager off its "
+           "feet into a flight of its own, and a thing out of the map is not picked up"},
       {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails"},
       {36, kQueuesNothing},
       {53, kQueuesNothing},
       {93, kQueuesNothing},
       {123, kQueuesNothing},
       {124, kQueuesNothing},
+      {127, "its CastSpellAtObject step's storm fells the tree it is cast at, which leaves the game as its fall ends "
+            "(the flights step here): the partner, ordered to watch that tree, gives its plan up (\"Object deleted\"), "
+            "and a stopped partner stops its partner"},
+      {128, "while its CastSpellAtObject step casts the food, the partner's own step fails and the stopped partner "
+            "stops its partner (not traced further)"},
       {134, "sent through the teleport point, it is taken over by a teleport plan of its own (carried to the far "
            "point, then a walk on to where it was heading), which completes on the StopControlledByTeleport step: "
            "the row's final step, the passage, never ends by itself, and the row ends uncompleted"},
-      {159, "aimed at the creature itself: its Stomp step cannot stomp on the creature, and fails"},
       {180, kQueuesNothing},
-      {225, "its Stomp step kills the villager it fouls, which leaves the game, and the action ends on that step "
-           "uncompleted: a plan whose thing is gone is given up"},
-      {237, "aimed at a thing standing still: its Catch step finds nothing in flight to catch, and fails"},
       {241, "its Wait step (3 seconds) ends with the ball thrown to the partner still in flight: the partner's Pickup, "
            "ordered next, finds it not in the map and fails, which stops the game"},
-      // Row 264 may steal only a toy, a scaffold or a one-off seed lying outside
-      // its player's influence; the spread has none, and player one's
-      // influence reaches every place it offers (the other town's storage pit
-      // too), where a free scaffold made for the try is no thing to steal
-      // either.
-      {264, "no thing of the spread passes its test of a thing to steal here (player one's influence, a stand-in, "
-            "covers the places it offers): aimed at the creature itself, its Pickup step cannot lift the creature, "
-            "and fails"},
       {265, "player one's temple gives it influence everywhere (its influence is a stand-in), so no thing may be "
             "stolen: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {273, kHandsOverToItsOwnPlans},
       {274, kHandsOverToItsOwnPlans},
-      // The friend ordered to take the toy it was given walks to it and then
-      // stands with its body busy, never reaching for it: its Pickup step
-      // runs on to the end of the turns allowed.
-      {281, "its WaitForCreatureToBeFree step waits on the friend, whose Pickup of the toy it was ordered to take "
-            "never reaches for it: still on its way after the turns allowed"},
+      {282, "its Pickup step finds the villager out of the map, and fails: as for rows 263 and 289, a villager an "
+            "earlier row lifted is left out of the map"},
   };
   return rows;
 }
@@ -521,6 +506,15 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   constexpr int32_t kKickBallAtGoal = 221;
   constexpr int32_t kGoalieCatchBall = 224;
   constexpr int32_t kTakeObjectFromHand = 142;
+  constexpr int32_t kCatch = 237;
+  // Smashing a stone in half stomps on a rock, of which the spread has none:
+  // the first of the land's rock records (a static of kind 2), else the
+  // bonfire's, which counts as one.
+  int32_t rockRecord = 8;
+  for (int32_t r = kMobileStaticInfoCount - 1; r >= 0; --r)
+    if (MobileStaticInfoTable()[r].own.I32(4) == 2) rockRecord = r;
+  MapCoords rockPlace;
+  ASSERT_TRUE(ClearPlaceNear(home, 40.0f, &rockPlace)) << "no clear place for a rock";
   // A teleport point of player one's at the place.
   auto TeleportPoint = [&](const MapCoords& at) -> MagicTeleport* {
     CastParameters p;
@@ -548,6 +542,7 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   testsupport::ActivityTexts texts;
   testsupport::Providers<LocalDisplay> shown(&texts);
   int32_t handled = 0, ended = 0, onTheirWay = 0;
+  Pot* feetFood = nullptr;
   for (int32_t row = 0; row < kCreatureActionCount; ++row) {
     if (FindCreatureStartHandler(CreatureActionTableRow(row).handler) == nullptr) continue;
     ++handled;
@@ -606,6 +601,21 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
     // have been eaten by an earlier row.
     if (targetTest == Suitability::kIsLooseMagicFood)
       rowTargets.insert(rowTargets.begin(), Pot::Create(aside, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false));
+    // The stomps aim at a villager of player one's town in the map other
+    // than the spread's: the blow kills it, and the later rows aimed at the
+    // spread's villagers, the footballers or the other town's dancers would
+    // find them gone.
+    if (targetTest == Suitability::kCanBeStompedBy)
+      for (Villager* v : own->Villagers())
+        if (v != housed && v->IsInMap() != 0 && AskSuitability(targetTest, v, c) != 0) {
+          rowTargets.insert(rowTargets.begin(), v);
+          break;
+        }
+    if (targetTest == Suitability::kIsStone) {
+      MobileStatic* rock = MobileStatic::Create(rockPlace, &MobileStaticInfoTable()[rockRecord], nullptr, 0, 0.0f, 0.5f);
+      ASSERT_NE(rock, nullptr);
+      rowTargets.insert(rowTargets.begin(), rock);
+    }
     if (targetTest == Suitability::kIsOtherPlayersSpellSeed) {
       OneOffSpellSeed* loot = OneOffSpellSeed::Create(aside, 0, -1, 1.0f);
       ASSERT_NE(loot, nullptr);
@@ -731,8 +741,12 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           return false;
         };
         for (int32_t i = 0; i < 100 && villagerInFlight(); ++i) PhysicsObject::UpdateAll();
-        // Food at its feet for the rows that look for some.
-        Pot::Create(home, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
+        // Food at its feet for the rows that look for some: one pile, made
+        // again once a row has taken it (a pile made for every plan tried
+        // heaped hundreds on one spot, and a thing landing there woke the
+        // whole heap's flights).
+        if (feetFood == nullptr || feetFood->IsActive() == 0 || feetFood->IsInMap() == 0)
+          feetFood = Pot::Create(home, kPotFreeFood, 3.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false);
         // The creature has practised every miracle, so that a row's first
         // cast is not the failed attempt of an unpractised one, and is rested
         // (the casts before have tired it).
@@ -888,6 +902,23 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           creaturereaction::Start(*c, MagicTeleport::kReactionKind, entry, entry->reaction);
           planTarget = entry;
         }
+        // The catch catches a thing in flight: one it can lift, thrown at it
+        // from 40 ahead of it (the other creature stands to its side), is the
+        // row's target.
+        if (row == kCatch) {
+          const float s = std::sin(c->body.heading), k = std::cos(c->body.heading);
+          const TW3DVector at = CreatureWorldPoint(c->position);
+          const TW3DVector from{at.x + 40.0f * s, 0.0f, at.z - 40.0f * k};
+          MobileStatic* ball =
+              MobileStatic::Create(MapCoords::FromWorldWithHeight(from), &MobileStaticInfoTable()[throwable], nullptr, 0,
+                                   0.0f, 1.0f);
+          ASSERT_NE(ball, nullptr);
+          // Over 40 in 2 seconds, back down to the height it left at.
+          const float velocity[3] = {-20.0f * s, 9.81f, 20.0f * k};
+          const float spin[3] = {0.0f, 0.0f, 0.0f};
+          ASSERT_EQ(ball->StartFlight(velocity, spin, nullptr, 1, nullptr).success, 1);
+          planTarget = ball;
+        }
         c->mind.plan = CreaturePlan(0, row, c, planTarget, planSecond, 1.0f);
         const int32_t stolen = row == kStealSpell ? CreatureFindSpellToSteal(c, target) : -1;
         Town* receiver = stolen >= 0 ? CreatureFindOwnTownWithoutSpell(c, stolen) : nullptr;
@@ -933,8 +964,7 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
           // row's start, the step knocked the row's toy out of the map before
           // the creature could lift it, and it crawls over the food each row
           // leaves piled on one spot at home.
-          if (lastKind == kSubActionWaitForObjectToBeInMap || lastKind == kSubActionThrowInPile)
-            PhysicsObject::UpdateAll();
+          PhysicsObject::UpdateAll();
         }
         over = !c->IsBusy();
         if (const auto it = CastRows().find(row); it != CastRows().end() && over) {

@@ -24,6 +24,8 @@
 #include "game/world/routeplan.h"
 #include "game/world/things/collisionshape.h"
 #include "game/world/things/mobile.h"
+#include "game/world/trees/tree.h"
+#include "game/core/balance/inforecords_world.h"
 #include "tests/game_world_creature/creature_fixture.h"
 #include "tests/support/ward_shield.h"
 #include "tw3dlib/path/route_follower.h"
@@ -206,7 +208,7 @@ TEST_F(CreatureWalk, TheCreaturePicksAThingUpAndPutsItDown) {
 // sides and in depth, so the foot can be aimed at a thing within it (where the
 // creature stands, or from a spot it walks to first). The action completes,
 // also when the blow on its last step puts a crate with no life left out of
-// the game.
+// the game, and when that crate is what the action's plan aims at.
 TEST_F(CreatureWalk, TheCreatureStompsOnAThingAndCompletesWhenItIsGone) {
   CreatureBody& body = creature_->body;
   body.UpdateStompPoints();
@@ -223,7 +225,11 @@ TEST_F(CreatureWalk, TheCreatureStompsOnAThingAndCompletesWhenItIsGone) {
     const char* what;
     float farther;  // beyond where the stomps' middle comes down
     bool spent;     // the crate has no life left: the blow ends it
-  } cases[] = {{"within reach", 0.0f, false}, {"a walk off", 25.0f, false}, {"spent, within reach", 0.0f, true}};
+    bool planned;   // the plan's target is the crate
+  } cases[] = {{"within reach", 0.0f, false, false},
+               {"a walk off", 25.0f, false, false},
+               {"spent, within reach", 0.0f, true, false},
+               {"spent, the plan's target", 0.0f, true, true}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     const float s = std::sin(body.heading), c = std::cos(body.heading);
@@ -234,21 +240,58 @@ TEST_F(CreatureWalk, TheCreatureStompsOnAThingAndCompletesWhenItIsGone) {
     ASSERT_NE(crate, nullptr);
     ASSERT_EQ(crate->IsInMap(), 1);
     if (k.spent) crate->SetLife(0.0f);
+    // The stomp row's plan on the crate (desire 3 as in the other plans here).
+    if (k.planned) creature_->mind.plan = CreaturePlan(3, 18, creature_, crate, nullptr, 1.0f);
     creature_->completedAction = -1;
     CreatureSubAction stomp;
     stomp.kind = kSubActionStomp;
     stomp.object = crate;
     ASSERT_TRUE(creature_->agenda.Add(stomp));
-    // Each turn the mind lets go of things gone from the game first, as in
-    // the creature's own turn.
+    // Each turn the mind and the steps let go of things gone from the game
+    // first, as in the creature's own turn.
     for (int i = 0; i < 600 && creature_->completedAction == -1 && creature_->agenda.count != 0; ++i) {
       CreatureForgetRemovedThings(creature_);
+      creature_->ForgetRemovedSubActionThings();
       Turn();
     }
     EXPECT_EQ(creature_->completedAction, creature_->mind.plan.action) << "the stomp did not complete";
     EXPECT_EQ(crate->IsActive(), k.spent ? 0 : 1);
     if (!k.spent) crate->Remove(false);
   }
+}
+
+// A thing with a tree between it and the creature: the spot on the line
+// through the creature from which the hand or the foot would meet it lies in
+// the circle the creature's routes keep round the tree, and a walk there
+// ends short of it for ever. The spot given lies as far from the thing, round
+// it, where the routes can take the creature, for a reach and for a stomp.
+TEST_F(CreatureWalk, TheSpotToReachAThingFromIsOneItsRoutesCanTakeItTo) {
+  CreatureBody& body = creature_->body;
+  const TW3DVector thingAt = Ahead(20.0f);
+  MobileObject* crate =
+      MobileObject::Create(MapCoords::FromWorldWithHeight(thingAt), &MobileObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
+  ASSERT_NE(crate, nullptr);
+  TW3DVector at{};
+  crate->position.ToWorld(&at);
+  const float dx = body.position.x - at.x, dz = body.position.z - at.z;
+  const float d = std::sqrt(dx * dx + dz * dz);
+  TW3DVector treeAt{at.x + 2.5f * dx / d, 0.0f, at.z + 2.5f * dz / d};
+  Tree* tree = Tree::Create(MapCoords::FromWorldWithHeight(treeAt), &TreeInfoTable()[3], nullptr, 1.0f, 0.0f, 1.0f);
+  ASSERT_NE(tree, nullptr);
+  for (const int32_t animation : {kBodyStatePickUp, kBodyStateStomp}) {
+    SCOPED_TRACE(animation == kBodyStatePickUp ? "a reach" : "a stomp");
+    const float reach = CreatureReachDistance(*creature_, animation);
+    ASSERT_GT(reach, 0.0f);
+    const TW3DVector onLine{at.x + reach * dx / d, body.position.y, at.z + reach * dz / d};
+    ASSERT_EQ(body.FirstSpotClearForRoutes(&onLine, 1), -1) << "the tree does not wall the spot on the line off";
+    TW3DVector stand{};
+    ASSERT_EQ(CreatureGetGrabPosition(*creature_, crate, animation, &stand), 1);
+    EXPECT_EQ(body.FirstSpotClearForRoutes(&stand, 1), 0) << "a spot the routes keep out of";
+    const float ex = stand.x - at.x, ez = stand.z - at.z;
+    EXPECT_NEAR(std::sqrt(ex * ex + ez * ez), reach, 0.5f) << "not within reach of the thing";
+  }
+  tree->Remove(false);
+  crate->Remove(false);
 }
 
 TEST_F(CreatureWalk, AStopEndsTheWalkTheActionAndTheRunsFlags) {

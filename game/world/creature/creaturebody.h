@@ -158,6 +158,11 @@ class CreatureBody : public TW3DBodyCore {
   // Whether the point lies outside the route planner's obstacles of its map
   // block (never while walking).
   int IsPointFreeOfObstacles(const TW3DVector& point);
+  // The first of the spots where the body could stand clear of the circles
+  // its routes keep out of (the things in its way there, each grown by the
+  // body's half-length, as its route search sees them) and on open ground;
+  // -1 when none is.
+  int32_t FirstSpotClearForRoutes(const TW3DVector* spots, int32_t count);
   int IsBusyForCarrying() const;
   int SetCarried(bool on);
   // Where a living thing will be after `seconds` at its speed.

@@ -9,6 +9,7 @@
 // the follower holds a walked route and no running search, which is what a
 // saved game keeps.
 #include <cmath>
+#include <memory>
 
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturebody.h"
@@ -125,6 +126,41 @@ int CreatureBody::WalkToPoint(const TW3DVector& point, float nearDistance, float
   moveState = kBodyStateMoving;
   planner.state = follower_->GetState();
   return 4;
+}
+
+int32_t CreatureBody::FirstSpotClearForRoutes(const TW3DVector* spots, int32_t count) {
+  if (count <= 0) return -1;
+  // The circles of the map blocks round the spots (a thing's circle may
+  // reach over a block's edge: the blocks a circle of the largest margin
+  // could come from are filled too).
+  constexpr float kAround = 20.0f;
+  float x0 = spots[0].x, x1 = spots[0].x, z0 = spots[0].z, z1 = spots[0].z;
+  for (int32_t i = 1; i < count; ++i) {
+    x0 = std::fmin(x0, spots[i].x);
+    x1 = std::fmax(x1, spots[i].x);
+    z0 = std::fmin(z0, spots[i].z);
+    z1 = std::fmax(z1, spots[i].z);
+  }
+  LandscapeTrack::SetCellFiller(&FillTrackCell);
+  auto track = std::make_unique<LandscapeTrack>();
+  track->Init();
+  track->SetMargin(GetWorldHalfLength());
+  track->SetRouteUser(creature_);
+  auto square = [](float v) { return static_cast<int32_t>(std::floor(v / kTrackSquareSize)); };
+  for (int32_t i = square(x0 - kAround); i <= square(x1 + kAround); ++i)
+    for (int32_t k = square(z0 - kAround); k <= square(z1 + kAround); ++k) track->FillSquare(i, k);
+  for (int32_t s = 0; s < count; ++s) {
+    const TW3DVector& p = spots[s];
+    if (!CreatureIsPositionClear(p, kCreaturePlaceRadius)) continue;
+    bool clear = true;
+    for (int32_t i = 0; i < track->ObstacleCount() && clear; ++i) {
+      const TrackCircle o = track->Obstacle(i);
+      const float dx = p.x - o.x, dz = p.z - o.z;
+      clear = o.inUse == 0 || dx * dx + dz * dz >= o.radius * o.radius;
+    }
+    if (clear) return s;
+  }
+  return -1;
 }
 
 int CreatureBody::WalkToObject(Object* thing, float nearDistance, float farDistance, int32_t flags) {

@@ -72,10 +72,11 @@ int32_t SubStompUpdate(Creature& c) {
         c.mind.desires.satisfied = 1;
       }
       // A thing the blow put out of the game (removed above, or ended by
-      // the blow itself) is let go by this step: the queue ends an action
-      // whose steps still name a thing gone from the game, and this step
-      // has done what it set out to do.
-      if (thing->IsActive() == 0) CurrentSlot(c).object = nullptr;
+      // the blow itself) is let go by this step, by its steps and by the
+      // plan that named it: the queue ends an action whose steps still name
+      // a thing gone from the game, and a plan whose thing is gone is given
+      // up, while this step has done what it set out to do.
+      if (thing->IsActive() == 0) CreatureLetGoOfSpentThing(c, thing);
     }
     return SUB_STATE_CONTINUE;
   }

@@ -180,6 +180,23 @@ bool ReachMeets(Creature& c, int32_t animation, const TW3DVector& at) {
   return fits;
 }
 
+// The ways round a thing the creature may stand to reach it: the line
+// through the creature first, then a sixteenth of a turn more to either side
+// in turn, to the far side of the thing.
+constexpr int32_t kGrabDirections = 16;
+constexpr float kGrabSin[kGrabDirections] = {0.0f,        0.38268343f,  -0.38268343f, 0.70710678f,
+                                             -0.70710678f, 0.92387953f, -0.92387953f, 1.0f,
+                                             -1.0f,       0.92387953f,  -0.92387953f, 0.70710678f,
+                                             -0.70710678f, 0.38268343f, -0.38268343f, 0.0f};
+constexpr float kGrabCos[kGrabDirections] = {1.0f,         0.92387953f,  0.92387953f,  0.70710678f,
+                                             0.70710678f,  0.38268343f,  0.38268343f,  0.0f,
+                                             0.0f,         -0.38268343f, -0.38268343f, -0.70710678f,
+                                             -0.70710678f, -0.92387953f, -0.92387953f, -1.0f};
+
+// Within this of the spot it walks to for a reach, a creature is there (the
+// walk's arrival, with its band).
+constexpr float kAtGrabSpot = 1.5f;
+
 // The distance from the body at which the reach meets a thing best along the
 // direction (dx, dz): the middle of the distances it meets, sampled out to
 // twice the farthest reach point; 0 when none.
@@ -226,7 +243,28 @@ int32_t CreatureGetGrabPosition(Creature& c, Object* thing, int32_t animation, T
   }
   const float best = BestReach(c, animation, hi, -dx, -dz);
   if (best <= 0.0f) return 2;
-  *standAt = TW3DVector{at.x + dx * best, c.body.position.y, at.z + dz * best};
+  // Where to stand: that far from the thing, on the line through the
+  // creature, else the nearest way round the thing (a sixteenth of a turn at
+  // a time, to either side in turn) where its routes can take it: the spot
+  // on the line may lie in the circle a house or a tree by the thing keeps
+  // its routes out of, and every walk there would end short of it. A walk
+  // already on its way to a spot that far from the thing keeps it.
+  TW3DVector spots[kGrabDirections + 1];
+  int32_t n = 0;
+  if (c.body.IsMoving()) {
+    const TW3DVector goal = c.body.WalkGoal();
+    if (std::fabs(HorizontalDistance(goal, at) - best) < 0.01f) spots[n++] = {goal.x, c.body.position.y, goal.z};
+  }
+  const int32_t line = n;
+  for (int32_t k = 0; k < kGrabDirections; ++k) {
+    const float s = kGrabSin[k], co = kGrabCos[k];
+    const float rx = dx * co - dz * s, rz = dz * co + dx * s;
+    spots[n++] = TW3DVector{at.x + rx * best, c.body.position.y, at.z + rz * best};
+  }
+  // A creature already standing at the spot on the line reaches from there.
+  const int32_t chosen =
+      HorizontalDistance(c.body.position, spots[line]) <= kAtGrabSpot ? line : c.body.FirstSpotClearForRoutes(spots, n);
+  *standAt = spots[chosen >= 0 ? chosen : line];
   return 1;
 }
 
