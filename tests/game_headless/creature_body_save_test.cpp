@@ -8,9 +8,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "game/core/kernel/gamearchive.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/state/gamestate.h"
 #include "game/core/state/savegame.h"
@@ -157,6 +160,123 @@ TEST_F(CreatureBodySaved, AWalkSavedHalfwayGoesOnAlikeAfterALoad) {
     EXPECT_EQ(again[i], whole[i]) << "turn " << i + 1 << " after the load";
     EXPECT_EQ(places[i].x, walked[i].x) << "turn " << i + 1;
     EXPECT_EQ(places[i].z, walked[i].z) << "turn " << i + 1;
+  }
+}
+
+// The bones stand as the last turn composed them, in the saved game and in
+// the one loaded from it: the next turn's steps read them before composing
+// its own pose (limb spheres switched on at a fight move's start, reaches).
+// Saved mid-walk, and with its pose frozen a few turns earlier (the frozen
+// bones are the ones asked then).
+TEST_F(CreatureBodySaved, TheBonesStandAfterALoadWhereTheSavedGamesStood) {
+  struct Case {
+    const char* what;
+    bool frozen;
+  };
+  const Case cases[] = {{"walking", false}, {"frozen mid-walk", true}};
+  game_->creatures.deliberation = false;
+  RunTurns(3);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Creature* c = PlayerCreature();
+    ASSERT_NE(c, nullptr);
+    c->StopAction(1, 1);
+    const TW3DVector at = c->body.position;
+    TW3DVector goal{};
+    bool found = false;
+    for (int i = 0; i < 16 && !found; ++i) {
+      const float a = static_cast<float>(i) * 0.3926991f;
+      goal = {at.x + 40.0f * std::sin(a), at.y, at.z - 40.0f * std::cos(a)};
+      found = CreatureIsPositionClear(goal, kCreaturePlaceRadius);
+    }
+    ASSERT_TRUE(found);
+    ASSERT_EQ(c->body.WalkToPoint(goal, 1.0f, 2.0f, 0), 4);
+    RunTurns(6);
+    if (k.frozen) {
+      c->body.FreezePose();
+      RunTurns(3);
+    }
+    const std::vector<TW3DMatrix> pose = c->body.currentPose;
+    std::vector<TW3DVector> bones;
+    for (int32_t b = 0; b < c->body.BoneCount(); ++b) bones.push_back(c->body.GetBonePosition(b));
+    const std::string file = (work_.Path() / "pose.sav").string();
+    const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+    ASSERT_TRUE(saved.ok) << saved.error;
+    RunTurns(4);
+    const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    c = PlayerCreature();
+    ASSERT_EQ(c->body.currentPose.size(), pose.size());
+    for (size_t b = 0; b < pose.size(); ++b)
+      EXPECT_EQ(std::memcmp(c->body.currentPose[b].m, pose[b].m, sizeof pose[b].m), 0) << "bone " << b;
+    for (int32_t b = 0; b < c->body.BoneCount(); ++b) {
+      const TW3DVector now = c->body.GetBonePosition(b);
+      EXPECT_TRUE(now.x == bones[static_cast<size_t>(b)].x && now.y == bones[static_cast<size_t>(b)].y &&
+                  now.z == bones[static_cast<size_t>(b)].z)
+          << "bone " << b << " asked";
+    }
+  }
+}
+
+// The body's record of an older format holds no pose: it still loads (the
+// pose is composed by the next turn, as before). A pose of another number
+// of bones than the body's is refused by name, the body left as it was.
+TEST_F(CreatureBodySaved, AnOlderBodyWithoutAPoseLoadsAndAPoseOfOtherBonesIsRefused) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(5);
+  c->StopAction(1, 1);
+  RunTurns(2);
+  // The body's own record alone: it names no other thing.
+  c->body.actionTarget = nullptr;
+  c->body.heldObject = nullptr;
+  GameOSFile out;
+  GameOSFile::BeginSave();
+  out.StartMemoryOnly();
+  {
+    GameArchive ar(&out, GameArchive::Mode::kWrite);
+    c->body.Archive(ar);
+    ASSERT_TRUE(ar.Ok());
+  }
+  const std::vector<uint8_t> record = out.TakeBuffer();
+  const size_t poseBytes = 4 + 48 * static_cast<size_t>(c->body.BoneCount());
+  ASSERT_GT(record.size(), poseBytes);
+  struct Case {
+    const char* what;
+    int32_t format;
+    int32_t bones;  // the count written before the matrices; -1: none (the older record)
+    const char* refusal;  // null: it loads
+  };
+  const Case cases[] = {
+      {"an older record", kSaveFormatCreaturePose - 1, -1, nullptr},
+      {"a pose of one bone more", kSaveFormatCreaturePose, c->body.BoneCount() + 1, "creature body pose has"},
+      {"a pose of no bones", kSaveFormatCreaturePose, 0, "creature body pose has 0 bones"},
+  };
+  const std::vector<TW3DMatrix> pose = c->body.currentPose;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<uint8_t> bytes(record.begin(), record.end() - static_cast<std::ptrdiff_t>(poseBytes));
+    if (k.bones >= 0) {
+      const auto n = static_cast<uint32_t>(k.bones);
+      for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(n >> (8 * i)));
+      bytes.insert(bytes.end(), record.end() - static_cast<std::ptrdiff_t>(poseBytes) + 4, record.end());
+    }
+    GameOSFile in;
+    in.ReadFromImage(std::move(bytes), 0);
+    in.formatVersion = k.format;
+    GameOSFile::BeginLoad();
+    GameArchive ar(&in, GameArchive::Mode::kRead);
+    c->body.Archive(ar);
+    if (k.refusal == nullptr) {
+      EXPECT_TRUE(ar.Ok()) << in.LastError();
+      EXPECT_EQ(in.ImagePosition(), in.ImageSize());
+    } else {
+      EXPECT_FALSE(ar.Ok());
+      EXPECT_NE(in.LastError().find(k.refusal), std::string::npos) << in.LastError();
+    }
+    ASSERT_EQ(c->body.currentPose.size(), pose.size());
+    for (size_t b = 0; b < pose.size(); ++b)
+      EXPECT_EQ(std::memcmp(c->body.currentPose[b].m, pose[b].m, sizeof pose[b].m), 0) << "bone " << b;
   }
 }
 

@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 308;
+inline constexpr int32_t kSaveFormatCurrent = 309;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -284,6 +284,12 @@ inline constexpr int32_t kSaveFormatComputerReadiedSpell = 307;
 // sent the body on its walk (older files held none: after a load a walk
 // that stood short of its point was sent once more before it failed).
 inline constexpr int32_t kSaveFormatCreatureOwnWalk = 308;
+// The first format whose creature bodies keep their pose (and the frozen
+// one while frozen). Older files held none: a loaded body stood in its rest
+// pose until its next turn composed one, and a step of that turn reading a
+// bone (the limb spheres switched on, a reach) met the rest pose, so the
+// loaded game went otherwise than the saved one.
+inline constexpr int32_t kSaveFormatCreaturePose = 309;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/kernel/gamearchive.h"
@@ -300,14 +302,35 @@ void CreatureBody::Archive(GameArchive& ar) {
   for (std::uint32_t i = 0; i < marks.bloodCount; ++i) ar.Field(marks.blood[i]);
   for (std::uint32_t i = 0; i < marks.otherCount; ++i) ar.Field(marks.other[i]);
   if (ar.Since(kSaveFormatCreatureBodyActions)) ArchiveActions(ar);
+  if (ar.Since(kSaveFormatCreaturePose)) {
+    ArchivePose(ar, currentPose, "creature body pose");
+    if (poseFrozen != 0) ArchivePose(ar, frozenPose, "creature body frozen pose");
+  }
   if (!ar.Reading()) return;
   const auto finite = [](float v) { return v == v && v - v == 0.0f; };
   bool ok = finite(shakeIntensity) && finite(idlePeriod) && idlePeriod >= 0.0f && finite(lookRelativeHeading) &&
             finite(lookRelativePitch);
+  for (const std::vector<TW3DMatrix>* pose : {&currentPose, &frozenPose})
+    for (const TW3DMatrix& m : *pose)
+      for (float v : m.m) ok = ok && finite(v);
   for (const TW3DBodySpring& s : wobble)
     ok = ok && finite(s.position.x) && finite(s.position.y) && finite(s.position.z) && finite(s.velocity.x) &&
          finite(s.velocity.y) && finite(s.velocity.z);
   if (!ok) ar.Fail("creature body state is not a number");
+}
+
+// The bones' matrices as the last turn composed them: the next turn's steps
+// read them before it composes its own. Kept only for a body of as many
+// bones as the saved one (another body file would have others).
+void CreatureBody::ArchivePose(GameArchive& ar, std::vector<TW3DMatrix>& pose, const char* what) {
+  auto bones = static_cast<int32_t>(pose.size());
+  ar.Field(bones);
+  if (ar.Reading() && ar.Ok() && bones != BoneCount()) {
+    ar.Fail(std::string(what) + " has " + std::to_string(bones) + " bones, the body " + std::to_string(BoneCount()));
+    return;
+  }
+  if (ar.Reading()) pose.resize(static_cast<std::size_t>(BoneCount()));
+  for (TW3DMatrix& m : pose) ar.Fields(m.m);
 }
 
 void CreatureBody::ArchiveActions(GameArchive& ar) {

@@ -169,9 +169,11 @@ class CreatureBody : public TW3DBodyCore {
   static TW3DVector GetLeadPoint(Object* living, float seconds);
 
   // The state that carries over turns (format 200 on; the action, walk and
-  // route from format 208; the slaps from format 215).
+  // route from format 208; the slaps from format 215; the pose from format
+  // 309).
   void Archive(GameArchive& ar);
   void ArchiveActions(GameArchive& ar);
+  void ArchivePose(GameArchive& ar, std::vector<TW3DMatrix>& pose, const char* what);
   void ArchiveSlaps(GameArchive& ar);
 
   // ---- The hand's reactions (creaturebodyhand.cpp) ----
