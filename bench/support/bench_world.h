@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "game/boot/bootstage.h"
 #include "game/boot/gameclock.h"
@@ -33,6 +34,17 @@ inline std::string Prepare(const char* name, const char* sourceDir, int width, i
   const std::string data = std::string(source != nullptr ? source : sourceDir) + "/data";
   const fs::path dir = fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
   fs::create_directories(dir);
+  // The folder goes when the benchmark ends, so that runs leave nothing in
+  // the temporary folder (a killed run still leaves its own).
+  struct RemovedAtExit {
+    fs::path path;
+    ~RemovedAtExit() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  };
+  static RemovedAtExit folder;
+  folder.path = dir;
   const WorldWriteResult written = WriteDefaultWorld(data, dir.string());
   if (!written.Ok()) return written.errors.front();
   fs::current_path(dir);
