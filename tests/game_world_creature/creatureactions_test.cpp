@@ -135,6 +135,17 @@ TEST_F(CreatureActionsTest, TheTableRowsHoldTheirHandlersArgumentsTestsAndCodes)
   EXPECT_TRUE(CreatureActionTargetFits(c, 21, d));
 }
 
+// Every row the mind may choose has a start handler some family registers:
+// a row without one would refuse every start with "not implemented". Only
+// rows 0 and 2..7 have no handler at all.
+TEST_F(CreatureActionsTest, EveryRowWithAHandlerNumberHasItsHandlerBuilt) {
+  for (int32_t r = 0; r < kCreatureActionCount; ++r) {
+    const bool none = r == 0 || (r >= 2 && r <= 7);
+    EXPECT_EQ(CreatureActionTableRow(r).handler < 0, none) << "row " << r << " " << CreatureActionTableRow(r).name;
+    if (!none) EXPECT_TRUE(CreatureAgenda::HandlerBuilt(r)) << "row " << r << " " << CreatureActionTableRow(r).name;
+  }
+}
+
 // A handler's queue and the start's answer: rows that queue nothing start
 // with slot 0 final; "BeIdle" queues four steps, its second final counting;
 // a row without a handler or whose handler is not built never starts; the

@@ -283,8 +283,9 @@ int32_t RunStartHandler(CreatureAgenda& agenda, int32_t handler, int32_t argumen
   // Rows 0 and 2..7 have no handler (-1) and are never started.
   if (handler < 0) return 1;
   if (CreatureStartHandler start = FindCreatureStartHandler(handler)) return start(agenda, argument);
-  // Stand-in: the start handlers not built yet refuse with "not implemented"; the action never starts.
-  // Replaced by: the start handlers of the rows still without one (the table's rows no family registers).
+  // A handler number no family registers (every row of the table has its
+  // handler, so only a wrong number handed by a caller gets here) refuses
+  // rather than start nothing as if it had started.
   agenda.GetCreature()->SetActivityText("not implemented", 1, 1);
   return 1;
 }
