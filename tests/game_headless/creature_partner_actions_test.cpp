@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "game/core/balance/inforecords.h"
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/state/gamestate.h"
@@ -407,6 +408,25 @@ TEST_F(CreaturePartnerActions, AFriendHeldStillDecidesNothingOfItsOwnUntilLetGo)
   EXPECT_EQ(friend_->sub.stayPut, 0) << "a stop left the friend held";
   EXPECT_EQ(friend_->agenda.partner, nullptr);
   game_->creatures.deliberation = false;
+}
+
+// A creature's dance asks for the dancers and lasts the length its record's
+// creature columns give (the ninth and tenth numbers of a dance's line in
+// the balance file), not the record's duration or first parameter.
+TEST_F(CreaturePartnerActions, ADancesDancersAndLengthAreItsRecordsCreatureColumns) {
+  const struct {
+    int32_t kind;
+    int32_t dancers;
+    int32_t length;
+  } dances[] = {{0, 2, 23}, {12, 2, 34}, {15, 2, 24}, {24, 2, 49}};
+  for (const auto& d : dances) {
+    EXPECT_EQ(CreatureDanceDancerValue(d.kind), d.dancers) << d.kind;
+    EXPECT_EQ(CreatureDanceLengthValue(d.kind), d.length) << d.kind;
+  }
+  for (int32_t kind : {-1, kDanceInfoCount}) {
+    EXPECT_EQ(CreatureDanceDancerValue(kind), 0) << kind;
+    EXPECT_EQ(CreatureDanceLengthValue(kind), 0) << kind;
+  }
 }
 
 // "DanceWithVillagers" on one of the town's villagers records the dance's

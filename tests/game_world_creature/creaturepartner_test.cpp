@@ -11,6 +11,8 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/creature/creatureactionspartner.h"
 #include "game/world/creature/creatureactiontable.h"
+#include "game/player/interfacestatus.h"
+#include "game/world/creature/creaturehelp.h"
 #include "game/world/creature/creaturesuitability.h"
 #include "game/world/things/mobile.h"
 #include "tests/game_world_creature/creature_fixture.h"
@@ -183,4 +185,51 @@ TEST_F(CreaturePartnerTest, TheLastDanceIsSavedWithTheCreature) {
   EXPECT_EQ(loaded->lastImpressedTown, nullptr);
   EXPECT_EQ(Save(loaded, "again.sav"), bytes);
   loaded->Remove(true);
+}
+
+namespace {
+
+// The advice as the help's stand-in keeps it, for a creature of player 1.
+class PlayerOneAdviser : public CreatureHelpStandIn {
+ public:
+  int32_t LocalPlayer() override { return 1; }
+};
+
+}  // namespace
+
+// A creature that turns down being shown a thing, or ordered, offers its
+// watching player the advice that says why (row 40); one that agrees offers
+// none.
+TEST_F(CreaturePartnerTest, ARefusalOffersItsPlayerAdvice) {
+  PlayerOneAdviser adviser;
+  SetCreatureHelpAdviser(&adviser);
+  Creature* asked = Make(MapCoords::FromCell(70, 60), 1);
+  ASSERT_NE(asked, nullptr);
+  asked->developmentStage = 13;
+  // The advice is the kind shown while its player watches the creature.
+  GInterfaceStatus* status = game_->players[1].GetActiveInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  const TW3DVector& at = asked->body.position;
+  status->SetCamera(TW3DVector{at.x - 50.0f, at.y + 30.0f, at.z + 20.0f}, at);
+  const struct {
+    int32_t kind;
+    int32_t wanted;
+    int32_t answer;
+    int32_t argument;  // the advice's argument, -1 none
+  } cases[] = {{6, 6, kPartnerAgrees, -1}, {6, 5, kPartnerRefuses, 6}, {3, 5, kPartnerRefuses, 5}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << k.kind << " wanting " << k.wanted);
+    asked->help.queues[40].clear();
+    for (float& v : asked->mind.desires.value) v = 0.0f;
+    asked->mind.desires.value[k.wanted] = 0.8f;
+    GetGameData()->gameTurn += 1000;  // past the last showing of the same advice
+    EXPECT_EQ(CreatureConsiderRequest(*asked, *asker_, k.kind), k.answer);
+    if (k.argument < 0) {
+      EXPECT_TRUE(asked->help.queues[40].empty());
+    } else {
+      ASSERT_EQ(asked->help.queues[40].size(), 1u);
+      EXPECT_EQ(asked->help.queues[40].front().argument, k.argument);
+    }
+  }
+  SetCreatureHelpAdviser(nullptr);
 }

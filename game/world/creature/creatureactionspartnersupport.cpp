@@ -8,6 +8,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/creature/creaturecontrol.h"
+#include "game/world/creature/creaturehelp.h"
 #include "game/world/creature/creaturescript.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionspartner.h"
@@ -72,8 +73,8 @@ bool CreatureSeedIsOfKind(GameThing* thing, CreatureSeedKind kind) {
   return false;
 }
 
-// The dance records hold the dancer value and the length value as their
-// first two numbers after the name.
+// The dance records' creature dancer and creature length values (their
+// ninth and tenth numbers, after the duration and seven parameters).
 int32_t CreatureDanceDancerValue(int32_t danceKind) {
   if (danceKind < 0 || danceKind >= kDanceInfoCount) return 0;
   return DanceInfoTable()[danceKind].own.I32(32);
@@ -101,8 +102,8 @@ int32_t CreaturePartnerRelation(Creature& asked, Creature* asking) {
   return asked.agenda.partner == asking ? kPartnerAlready : kPartnerRefuses;
 }
 
-// A refusal of kinds 3, 6 and 16 offers advice 40 (stand-in: the advice is remembered by the creature's control
-// record while the creature's help is not built; replaced by: Creature::GiveHelp).
+// A refusal of kinds 3, 6 and 16 offers the asked creature's player advice
+// 40 (argument 5 for an order, 6 otherwise).
 int32_t CreatureConsiderRequest(Creature& asked, Creature& asking, int32_t kind) {
   if (kind == 2) {
     const float mine = asking.GetDisplayHeight();
@@ -143,6 +144,6 @@ int32_t CreatureConsiderRequest(Creature& asked, Creature& asking, int32_t kind)
     }
   }
   const bool agrees = kind == 3 ? (winner == 3 || winner == 16) : winner == kind;
-  if (!agrees) CreatureOfferHelp(asked, 40, kind == 3 ? 5 : 6);
+  if (!agrees) creaturehelp::GiveHelp(asked, 40, kind == 3 ? 5 : 6, nullptr, nullptr, false);
   return agrees ? kPartnerAgrees : kPartnerRefuses;
 }
