@@ -4,14 +4,18 @@
 // the draws of the rows that vary, the refused rows, the running rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/sky.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactionsworld.h"
+#include "game/world/creature/creatureface.h"
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/citadelheart.h"
 #include "tests/game_world_creature/creature_fixture.h"
@@ -246,3 +250,143 @@ TEST_F(CreatureWorldRows, RunningRowsSetTheRunSpeedAtOnce) {
 }
 
 }  // namespace
+
+// A face a world row names by the mind's pick is chosen again each time it
+// shows while the step runs: the same queued step shows 22, 21 and 25 as the
+// face variant moves on, not the one face picked when it was queued.
+TEST_F(CreatureWorldRows, TheFacesOfAStepArePickedAsItRuns) {
+  c_->actions.expressionCounter = 0;
+  ASSERT_EQ(Start(82), 1);  // LookAtCamera
+  ASSERT_EQ(c_->agenda.count, 1);
+  const CreatureSubAction step = c_->agenda.slots[0];
+  const struct {
+    int32_t variant;
+    int32_t face;
+  } shown[] = {{0, 22}, {1, 21}, {2, 25}, {3, 22}};
+  for (const auto& s : shown) {
+    c_->sub.faceVariant = s.variant;
+    ASSERT_TRUE(CreatureShowSubActionFace(*c_, step));
+    EXPECT_EQ(c_->actions.faceExpression, s.face) << "variant " << s.variant;
+  }
+}
+
+// "MimicPlayer" takes up again the copy of the deed the creature noticed
+// last, half its repeats counted; before any deed was noticed it restarts
+// nothing, so the mind never waits on a copy of no kind.
+TEST_F(CreatureWorldRows, MimicPlayerRestartsTheLastCopyHalfDone) {
+  CreatureLearning& learning = c_->mind.learning;
+  ASSERT_EQ(learning.mimic.lastKind, kMimicNone);
+  EXPECT_EQ(Start(180), 1);
+  EXPECT_EQ(c_->agenda.count, 0);
+  EXPECT_EQ(learning.mimic.mimicking, 0) << "no deed noticed yet";
+
+  Creature* other = Make(kField, -1);
+  ASSERT_NE(other, nullptr);
+  for (int32_t kind : {0, 5}) {
+    SCOPED_TRACE(kind);
+    learning.mimic = CreatureMimicState{};
+    learning.mimic.lastKind = kind;
+    learning.mimic.lastObject = other;
+    learning.mimic.lastMagic = 0;
+    EXPECT_EQ(Start(180), 1);
+    EXPECT_EQ(c_->agenda.count, 0);
+    EXPECT_EQ(learning.mimic.mimicking, 1);
+    EXPECT_EQ(learning.mimic.kind, kind);
+    EXPECT_EQ(learning.mimic.object, other);
+    EXPECT_EQ(learning.mimic.stage, 0);
+    EXPECT_EQ(learning.mimic.busy, 1);
+    EXPECT_EQ(learning.mimic.repeatsDone, learning.mimic.repeatsWanted / 2);
+  }
+}
+
+// "CastAmusingSpellOnCreature" casts one of the amusing spells (26..41) the
+// creature knows and is fresh enough for; without one it only pulls a face.
+TEST_F(CreatureWorldRows, AnAmusingSpellIsCastOnlyWhenKnownAndAffordable) {
+  Creature* other = Make(kField, -1);
+  ASSERT_NE(other, nullptr);
+  const struct {
+    bool known;
+    float exhaustion;
+    bool casts;
+  } cases[] = {{false, 0.0f, false}, {true, 0.0f, true}, {true, 0.95f, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "known " << k.known << ", exhaustion " << k.exhaustion);
+    c_->mind.learning.known.Remove(1, 30);
+    if (k.known) ASSERT_TRUE(c_->mind.learning.known.Add(1, 30));
+    c_->physique.exhaustion = k.exhaustion;
+    ASSERT_EQ(Start(297, other), 1);
+    const CreatureSubAction& last = c_->agenda.slots[c_->agenda.count - 1];
+    if (k.casts) {
+      EXPECT_EQ(last.kind, kSubActionCastSpellAtObject);
+      EXPECT_EQ(last.spell, 30);
+    } else {
+      EXPECT_EQ(Kinds(), std::vector<int32_t>{kSubActionIndividualAction});
+      EXPECT_EQ(last.integer, 67);
+    }
+  }
+}
+
+// "ShowHowNiceYouThinkCreatureIs" follows the mind's regard for the other
+// creature: a shrug at a first meeting (whose record it makes), a happy
+// show for a liked one, an angry one for a disliked one.
+TEST_F(CreatureWorldRows, ShowingWhatItThinksOfACreatureFollowsItsRegard) {
+  Creature* other = Make(kField, -1);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(c_->mind.attitudes.Find(other), nullptr);
+  ASSERT_EQ(Start(173, other), 1);
+  ASSERT_EQ(c_->agenda.count, 2);
+  EXPECT_EQ(c_->agenda.slots[1].kind, kFacialAnimation);
+  EXPECT_EQ(c_->agenda.slots[1].integer, 16);
+  ASSERT_NE(c_->mind.attitudes.Find(other), nullptr) << "the first meeting makes the record";
+
+  const struct {
+    float regard;
+    std::vector<int32_t> individual;
+  } cases[] = {{0.5f, {55}}, {-0.5f, {222, 70}}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.regard);
+    c_->mind.attitudes.FindOrAddAttitude(other)->regard = k.regard;
+    ASSERT_EQ(Start(173, other), 1);
+    ASSERT_EQ(c_->agenda.count, 2);
+    EXPECT_EQ(c_->agenda.slots[1].kind, kSubActionIndividualAction);
+    EXPECT_NE(std::find(k.individual.begin(), k.individual.end(), c_->agenda.slots[1].integer), k.individual.end())
+        << c_->agenda.slots[1].integer;
+  }
+}
+
+// The moon the creature gazes at swings round the sky with the game's hour
+// (a quarter turn each six hours), high at midnight and low at six.
+TEST_F(CreatureWorldRows, TheMoonFollowsTheHour) {
+  const struct {
+    float hour;
+    TW3DVector moon;
+  } hours[] = {{0.0f, {4000.0f, 950.0f, 0.0f}}, {6.0f, {4000.0f, -150.0f, 800.0f}}, {12.0f, {4000.0f, -1250.0f, 0.0f}}};
+  for (const auto& h : hours) {
+    SCOPED_TRACE(h.hour);
+    CurrentGame().Sky().SetTimeOfDay(h.hour);
+    const TW3DVector m = CreatureMoonPoint();
+    EXPECT_NEAR(m.x, h.moon.x, 1.0f);
+    EXPECT_NEAR(m.y, h.moon.y, 1.0f);
+    EXPECT_NEAR(m.z, h.moon.z, 1.0f);
+    ASSERT_EQ(Start(194), 1);  // LookAtMoon
+    EXPECT_EQ(c_->agenda.slots[0].kind, kSubActionTurnToFacePos);
+    EXPECT_NEAR(c_->agenda.slots[0].point.y, h.moon.y, 1.0f);
+  }
+}
+
+// Running from a threat at the map's edge: the point straight on lies off
+// the map, often farther than 30 from any place to stand; the point taken is
+// the map's nearest standing place, always on the map.
+TEST_F(CreatureWorldRows, TheRunAwayPointAtTheMapsEdgeStaysOnTheMap) {
+  const float z = c_->body.position.z;
+  c_->body.position.x = 1.0f;
+  const TW3DVector threat{60.0f, c_->body.position.y, z};
+  for (int32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    GetGameData()->syncSeed = static_cast<uint32_t>(seed) * 7919u;
+    const TW3DVector p = CreatureFindRunAwayPoint(c_, threat);
+    EXPECT_GE(p.x, 0.0f);
+    EXPECT_LT(std::fabs(p.z - z), 60.0f) << "near the line away from the threat";
+    EXPECT_TRUE(MapCoords::FromWorldWithHeight(p).IsOnMap() != 0);
+  }
+}

@@ -172,11 +172,11 @@ int32_t LowerTotemPole(CreatureAgenda& a, int32_t /*argument*/) { return Totem(a
 
 // ---- the home, sleeping, sitting and idling ----
 
-// Stand-in: no operation gives the creature a home object (its world matrix and the body's put-down reach are
-// not kept), so the build point is the home point and the reach 0: the creature stands on the build point.
-// Replaced by: the home object's world matrix and TW3DCreature::GetPutDownReach.
+// Stand-in: no operation gives the creature a home object (nothing makes its home or its home's engine object),
+// so the build point is the home point and the creature stands on it. Replaced by: the home object's world matrix.
 TW3DVector BuildPoint(Creature& c) { return CreatureWorldPoint(c.homePoint); }
-float PutDownReach(Creature& /*c*/) { return 0.0f; }
+// How far in front of the body its hand puts a thing down.
+float PutDownReach(Creature& c) { return c.body.GetPutDownReach(); }
 
 int32_t BuildHome(CreatureAgenda& a, int32_t /*argument*/) {
   Creature& c = Me(a);

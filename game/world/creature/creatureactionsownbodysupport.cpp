@@ -21,7 +21,8 @@
 namespace {
 
 
-// The shared last use of each impressive spell, per game.
+// The shared last use of each impressive spell: every creature's, kept for
+// the game, 0 in a new game's world and not saved.
 struct ImpressiveRecord {
   int32_t lastUse[kImpressiveSpells] = {};
 };
@@ -117,8 +118,8 @@ bool CreatureFindNearestCell(Creature& c, int32_t kind, const MapCoords& from, M
   return c.mind.exploration.FindNearestCell(kind, from, out, anyCell, ownCell) != 0;
 }
 
-// Stand-in: the game keeps no list of special places, so none is ever near. Replaced by: the game's special
-// places list (Creature::FindNearestOfList).
+// Stand-in: the game keeps no list of special places (nothing adds one), so none is ever near. Replaced by: the
+// game's special places list (Creature::FindNearestOfList).
 bool CreatureFindNearestOfList(Creature& /*c*/, float /*distance*/, MapCoords* /*out*/) { return false; }
 
 GameThing* CreatureFindNearestBelief(Creature& c, Suitability test, GameThing* exclude1, GameThing* exclude2) {

@@ -23,18 +23,6 @@ int32_t WorldQueue::Fail(const char* text) {
   return 1;
 }
 
-// The face is the one the counter picks as the step is queued (the face
-// routines that would pick it as the step runs are not built).
-WorldFace WorldQueue::EvenOdd(int32_t even, int32_t evenMs, int32_t odd, int32_t oddMs) const {
-  return creature_->actions.expressionCounter % 2 == 0 ? WorldFace{even, evenMs} : WorldFace{odd, oddMs};
-}
-
-WorldFace WorldQueue::Face22Or21Or25() const {
-  int32_t n = creature_->actions.expressionCounter % 3;
-  if (n < 0) n += 3;
-  return n == 0 ? WorldFace{22, 1000} : n == 1 ? WorldFace{21, 1000} : WorldFace{25, 800};
-}
-
 GameThing* WorldQueue::Target() const { return creature_->mind.plan.target; }
 GameThing* WorldQueue::Second() const { return creature_->mind.plan.extra; }
 Object* WorldQueue::Held() const { return creature_->body.heldObject; }

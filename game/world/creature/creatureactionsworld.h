@@ -101,8 +101,8 @@ struct WorldFace {
   int32_t milliseconds = 0;
 };
 
-// The queue of one start: the steps in the rows' own words, the faces the
-// mind's expression counter picks, and the places and things the rows name.
+// The queue of one start: the steps in the rows' own words, their faces,
+// and the places and things the rows name.
 class WorldQueue {
  public:
   explicit WorldQueue(CreatureAgenda& agenda);
@@ -112,15 +112,15 @@ class WorldQueue {
   // The activity text and a failed start.
   int32_t Fail(const char* text);
 
-  // Faces: a fixed one; one of two by the counter's parity (even first);
-  // 22, 21 or 25 by the counter modulo 3.
+  // Faces: a fixed one; or one the face routine picks by the mind's face
+  // variant each time it shows one while the step runs (16 or 25, 18 or 17,
+  // 19 or 24, 16 or 22 by its parity; 22, 21 or 25 by it modulo 3).
   static WorldFace Fixed(int32_t expression, int32_t milliseconds) { return WorldFace{expression, milliseconds}; }
-  WorldFace EvenOdd(int32_t even, int32_t evenMs, int32_t odd, int32_t oddMs) const;
-  WorldFace Face16Or25() const { return EvenOdd(16, 2000, 25, 1000); }
-  WorldFace Face18Or17() const { return EvenOdd(18, 2000, 17, 1000); }
-  WorldFace Face19Or24() const { return EvenOdd(19, 2000, 24, 500); }
-  WorldFace Face16Or22() const { return EvenOdd(16, 1000, 22, 1000); }
-  WorldFace Face22Or21Or25() const;
+  static WorldFace Face16Or25() { return WorldFace{kFace16Or25, 0}; }
+  static WorldFace Face18Or17() { return WorldFace{kFace18Or17, 0}; }
+  static WorldFace Face19Or24() { return WorldFace{kFace19Or24, 0}; }
+  static WorldFace Face16Or22() { return WorldFace{kFace16Or22, 0}; }
+  static WorldFace Face22Or21Or25() { return WorldFace{kFace22Or21Or25, 0}; }
 
   Creature* GetCreature() const { return creature_; }
   CreatureAgenda& Agenda() const { return agenda_; }

@@ -178,9 +178,12 @@ int32_t BeSillyWithPlayer(CreatureAgenda& agenda, int32_t /*argument*/) {
   return 0;
 }
 
-// Stand-in: the action does not read the mind's attitude records about other creatures: every one is 0, as a
-// first meeting's. Replaced by: CreatureMental::GetAttitudeToCreature (the record's regard).
-float AttitudeToCreature(Creature* /*creature*/, Creature* /*other*/) { return 0.0f; }
+// The mind's regard for the other creature; a first meeting makes its
+// record (every value 0).
+float AttitudeToCreature(Creature* creature, Creature* other) {
+  const CreatureAttitude* record = creature->mind.attitudes.FindOrAddAttitude(other);
+  return record != nullptr ? record->regard : 0.0f;
+}
 
 int32_t ShowHowNiceYouThinkCreatureIs(CreatureAgenda& agenda, int32_t /*argument*/) {
   WorldQueue q(agenda);

@@ -383,10 +383,19 @@ int32_t GoHomeToRecover(CreatureAgenda& agenda, int32_t /*argument*/) {
   return 0;
 }
 
-// Stand-in: the action does not restart the mind's mimicry record (CreatureMimicState), so it changes
-// nothing and the action is done at once. Replaced by: CreatureMimic::Start with the mind's last noticed kind,
-// object and value, the record marked and its counter set to half its duration.
-int32_t MimicPlayer(CreatureAgenda& /*agenda*/, int32_t /*argument*/) { return 0; }
+// The copy of the deed the creature noticed last starts again, part done:
+// marked busy and with half its wanted repeats counted. Nothing restarts
+// before the creature has noticed a deed (starting a copy of no kind would
+// leave it waiting on a copy that never ends).
+int32_t MimicPlayer(CreatureAgenda& agenda, int32_t /*argument*/) {
+  CreatureLearning& learning = agenda.GetCreature()->mind.learning;
+  CreatureMimicState& m = learning.mimic;
+  if (m.lastKind < 0 || m.lastKind >= kMimicNone) return 0;
+  learning.StartMimicState(m.lastKind, m.lastObject, m.lastMagic);
+  m.busy = 1;
+  m.repeatsDone = m.repeatsWanted >> 1;
+  return 0;
+}
 
 // Things that make the creature high: the feature of kind 54 and the
 // mobile objects whose records are of info type 18 or 19 (the record's type,
@@ -411,8 +420,9 @@ int32_t SwapMindWithOtherCreature(CreatureAgenda& agenda, int32_t /*argument*/) 
   return 0;
 }
 
-// Stand-in: no thing answers its approach distance yet: the heart's is its radius plus the creature's. Replaced
-// by: Object::GetApproachDistance.
+// Stand-in: no thing answers its approach distance (the body factor of the general answer and the temple heart's
+// own answer are not given): the heart's is its radius plus the creature's. Replaced by:
+// Object::GetApproachDistance.
 float HeartApproachDistance(Creature* c, CitadelHeart* heart) { return heart->GetRadius() + c->GetRadius(); }
 
 int32_t EnterCitadel(CreatureAgenda& agenda, int32_t /*argument*/) {

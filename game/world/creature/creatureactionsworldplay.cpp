@@ -348,10 +348,10 @@ int32_t PlayfullyFrightenVillagers(CreatureAgenda& agenda, int32_t /*argument*/)
   return 0;
 }
 
-// Stand-in: the mind keeps no list of known actions and no magic budget: no amusing spell is known, so the
-// creature only pulls its face. Replaced by: CreatureActionsKnownAbout::IsKnown (kind 1) and
-// Creature::CanAffordMagicType.
-bool KnowsAndCanAffordMagicType(Creature* /*creature*/, int32_t /*magicType*/) { return false; }
+// A magic type the creature knows and is fresh enough to cast now.
+bool KnowsAndCanAffordMagicType(Creature* creature, int32_t magicType) {
+  return creature->mind.learning.known.IsKnown(1, magicType) && creature->CanCastMagicType(magicType);
+}
 
 int32_t CastAmusingSpellOnCreature(CreatureAgenda& agenda, int32_t /*argument*/) {
   WorldQueue q(agenda);

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gametrig.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/sky.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionsworld.h"
@@ -78,10 +81,19 @@ Town* CreatureFindNearestOwnTown(Creature* creature, float limit) {
   return best;
 }
 
-// Stand-in: the free-spot search of the map is not asked: the point lies GameRand(40) plus the body's stride
-// away from the threat, straight on from it (along +x when the creature stands on it); when the creature cannot
-// stand there, the nearest place it can within 30 is taken, else the point itself. Replaced by:
-// Creature::FindRunAwayPoint with the map's free-spot search.
+namespace {
+
+// How far round the run-away point the map is searched for a place to stand,
+// and the body size asked of it (one cell).
+constexpr float kRunAwaySearch = 400.0f;
+constexpr float kRunAwayBody = 10.0f;
+
+}  // namespace
+
+// GameRand(40) plus the body's stride away from the threat, straight on from
+// it (along +x when the creature stands on it); the map's standing place
+// nearest that point (else the creature's own place); when the creature
+// cannot stand there, the nearest place it can within 30.
 TW3DVector CreatureFindRunAwayPoint(Creature* creature, const TW3DVector& from) {
   const TW3DVector at = creature->body.position;
   float dx = at.x - from.x, dz = at.z - from.z;
@@ -95,7 +107,12 @@ TW3DVector CreatureFindRunAwayPoint(Creature* creature, const TW3DVector& from) 
   }
   const float stride = 2.0f * creature->body.GetWorldHalfLength();
   const float distance = static_cast<float>(GameRand(40, kSource, __LINE__)) + stride;
-  TW3DVector point{at.x + dx * distance, at.y, at.z + dz * distance};
+  const TW3DVector away{at.x + dx * distance, at.y, at.z + dz * distance};
+  TW3DVector point = at;
+  MapCoords spot;
+  if (FindCreatureStandingPlace(MapCoords::FromWorldWithHeight(away), creature, &spot, kRunAwaySearch, kRunAwayBody,
+                                0) != 0)
+    spot.ToWorld(&point);
   if (!CreatureIsPositionClear(point, kCreaturePlaceRadius)) {
     TW3DVector valid{};
     if (CreatureFindNearestValidPosition(point, &valid)) {
@@ -118,9 +135,15 @@ bool CreatureNearestFishingPoint(Creature* creature, TW3DVector* out) {
   return true;
 }
 
-// Stand-in: the sky keeps no moon point for the game: the moon stands still, high over the map's far corner
-// (the sun's is the other). Replaced by: the sky point the weather-state update moves with the time of day.
-TW3DVector CreatureMoonPoint() { return TW3DVector{50000.0f, 20000.0f, 50000.0f}; }
+// The sky point the moon is looked at: it swings round with the game's time
+// of day (a quarter turn each six hours); (4000, 0, 0) while the game has
+// no day.
+TW3DVector CreatureMoonPoint() {
+  DaySky* sky = CurrentGame().InstalledSky();
+  if (sky == nullptr) return TW3DVector{4000.0f, 0.0f, 0.0f};
+  const float a = 0.2617994f * sky->GetTimeOfDay();
+  return TW3DVector{4000.0f, 1100.0f * GameCos(a) - 150.0f, 800.0f * GameSin(a)};
+}
 
 void CreatureRecordPlantedTree(Creature* creature, GameThing* tree) {
   CreaturePlantedTrees& ring = creature->plantedTrees;
