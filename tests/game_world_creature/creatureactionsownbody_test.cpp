@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/landscapequery.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactionsownbody.h"
+#include "game/world/creature/creatureexploration.h"
 #include "tests/game_world_creature/creature_fixture.h"
 
 namespace {
@@ -277,4 +279,43 @@ TEST_F(OwnBodyActionsTest, HoldingAKindTwiceIsEnoughToLearnIt) {
     EXPECT_LE(wait.integer, 500);
   }
   EXPECT_EQ(turnedOver, (std::vector<bool>{true, true, false}));
+}
+
+namespace {
+
+// A land that is all sea.
+class SeaOnly : public LandscapeQuery {
+ public:
+  float GetHeight(int32_t, int32_t) const override { return 0.0f; }
+  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
+    if (row >= 512 || column >= 512) return false;
+    cell->flags = kLandCellWater;
+    return true;
+  }
+};
+
+}  // namespace
+
+// A hill row that finds neither hill nor land has the game's exploration
+// table read from the land again: the land that rose since the table was
+// made is the hill of the next start, where an unread table would keep the
+// creature sitting where it stands for good.
+TEST_F(OwnBodyActionsTest, AHillRowThatKnowsNoLandReadsTheLandAgain) {
+  SeaOnly sea;
+  SetLandscapeQuery(&sea);
+  CreatureGlobalExplorationMap::Reset();
+  (void)CreatureGlobalExplorationMap::Get();  // made while all is sea
+  SetLandscapeQuery(&land_);
+  const MapCoords none;
+  c_->mind.rememberedPlace = none;
+  const TW3DVector at = c_->body.position;
+  ASSERT_EQ(Start(26, nullptr, nullptr), 1);  // GoToHillAndSit
+  ASSERT_EQ(c_->agenda.count, 1);
+  EXPECT_EQ(c_->agenda.slots[0].point.x, at.x) << "no hill or land known: it sits where it stands";
+  EXPECT_TRUE(c_->mind.rememberedPlace.Equals(none));
+  ASSERT_EQ(Start(26, nullptr, nullptr), 1);
+  EXPECT_FALSE(c_->mind.rememberedPlace.Equals(none)) << "the land is known now";
+  TW3DVector hill;
+  c_->mind.rememberedPlace.ToWorld(&hill);
+  EXPECT_EQ(c_->agenda.slots[0].point.x, hill.x);
 }

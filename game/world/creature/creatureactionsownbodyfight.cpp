@@ -4,6 +4,7 @@
 #include "game/core/kernel/gameunits.h"
 #include "game/core/kernel/gdata.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creatureexploration.h"
 #include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creaturefight.h"
 
@@ -20,12 +21,13 @@ Creature* PartnerOf(GameThing* t) { return t != nullptr ? t->AsCreature() : null
 
 // The hill the creature walks to: the nearest hill cell, else land; the mind
 // keeps it as its remembered place. False when neither is known (then `at`
-// is left as the caller set it).
-// Stand-in: the exploration map is never asked to refresh itself when it knows no hill or land (the map is read
-// from the land as it is searched). Replaced by: the exploration map's refresh.
+// is left as the caller set it, and the game's exploration table is read
+// from the land again, so a land that changed since is known next time).
 bool HillCell(Creature& c, MapCoords* at) {
-  if (!CreatureFindNearestCell(c, 6, c.position, at, 0, 1) && !CreatureFindNearestCell(c, 7, c.position, at, 0, 1))
+  if (!CreatureFindNearestCell(c, 6, c.position, at, 0, 1) && !CreatureFindNearestCell(c, 7, c.position, at, 0, 1)) {
+    CreatureGlobalExplorationMap::Build();
     return false;
+  }
   c.mind.rememberedPlace = *at;
   return true;
 }
