@@ -866,4 +866,25 @@ TEST_F(SubActionTest, MakingADiscipleGivesTheVillagerTheSlotsRole) {
   }
 }
 
+// The learning light shows the progress text at its turn; a second light
+// within the text's hundred turns shows none, one after them does.
+TEST_F(SubActionTest, TheLearningLightShowsTheProgressTextAtMostOnceInItsInterval) {
+  constexpr int32_t kLightbulb = 116;
+  Creature* c = Ready(kField);
+  ASSERT_NE(c, nullptr);
+  const struct {
+    int32_t turn, shownAt;
+  } lights[] = {{1000, 1000}, {1050, 1000}, {1100, 1100}};
+  for (const auto& k : lights) {
+    SCOPED_TRACE(k.turn);
+    game_->data.gameTurn = k.turn;
+    CreatureAgenda(c).AddFinal(kLightbulb, SubArgument{});
+    c->agenda.current = 0;
+    EXPECT_EQ(SubLightbulbUpdate(*c), SUB_STATE_DONE);
+    EXPECT_EQ(c->checks.percentTextTurn, k.shownAt);
+    c->agenda.Clear();
+  }
+  c->Remove(true);
+}
+
 }  // namespace
