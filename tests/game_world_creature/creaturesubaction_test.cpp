@@ -9,7 +9,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/core/balance/gamedate.h"
+#include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/state/standins/noparticlesteps.h"
+#include "game/world/animals/animal.h"
 #include "game/world/creature/creatureactions.h"
 #include "game/world/creature/creatureactiontable.h"
 #include "game/world/creature/creatureactionsownbody.h"
@@ -18,12 +22,19 @@
 #include "game/world/creature/creaturechoice.h"
 #include "game/world/creature/creaturesubaction.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/creature/creaturescript.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/player/interfacestatus.h"
 #include "game/world/people/villager.h"
+#include "game/world/gmap.h"
+#include "game/world/magic/magicfood.h"
+#include "game/world/puzzles/puzzletotem.h"
 #include "game/world/rocks/rock.h"
+#include "game/world/things/particlecontainer.h"
+#include "game/world/things/pot.h"
 #include "game/world/things/object.h"
 #include "tests/game_world_creature/creature_fixture.h"
+#include "tests/support/game_context.h"
 
 namespace {
 
@@ -517,6 +528,363 @@ TEST_F(SubActionTest, TellingThePlayerShowsRecentFeedbackElseItsStrongestAnimate
     c->Remove(true);
     DeleteAllWorldThings();
   }
+}
+
+// A sleeping creature wakes once rested (past 50 steps) by day; at night it
+// sleeps on until the kind's sleep length has passed, however rested.
+TEST_F(SubActionTest, ASleepingCreatureSleepsOnThroughTheNight) {
+  constexpr float kNoon = 12.0f, kMidnight = 0.5f;
+  struct Case {
+    const char* what;
+    float hour, exhaustion;
+    bool pastSleepLength;
+    int32_t steps, result;
+  };
+  const Case cases[] = {
+      {"rested by day", kNoon, 0.0f, false, 51, SUB_STATE_DONE},
+      {"rested by day, too soon", kNoon, 0.0f, false, 50, SUB_STATE_CONTINUE},
+      {"rested at night", kMidnight, 0.0f, false, 51, SUB_STATE_CONTINUE},
+      {"nearly rested at night, past the sleep length", kMidnight, 0.05f, true, 0, SUB_STATE_DONE},
+      {"tired at night, past the sleep length", kMidnight, 0.5f, true, 0, SUB_STATE_CONTINUE},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SetTimeOfDay(k.hour);
+    ASSERT_EQ(IsNight(), k.hour == kMidnight);
+    Creature* c = Ready(kField);
+    ASSERT_NE(c, nullptr);
+    c->physique.exhaustion = k.exhaustion;
+    // The kind's sleep length (300 s) x the size factor x 5, in steps.
+    const float length = c->sub.sizeFactor * 300.0f * 5.0f;
+    c->agenda.stepTurns = k.pastSleepLength ? static_cast<int32_t>(length) + 1 : k.steps;
+    EXPECT_EQ(SubSleepUpdate(*c), k.result);
+    c->Remove(true);
+    DeleteAllWorldThings();
+  }
+  SetTimeOfDay(kNoon);
+}
+
+// The nearest-food-pile row looks for magic food in the five-by-five square
+// of cells round the creature: a pile there is eaten by a plan of its own
+// (hunger, EatFromFoodPile, the pile its target); one beyond the square, or
+// a plain food pile, is none and the row fails.
+TEST_F(SubActionTest, TheFoodPileRowEatsMagicFoodOfTheSquareRoundTheCreature) {
+  constexpr int32_t kHunger = 4, kEatFromFoodPile = 158;
+  struct Case {
+    const char* what;
+    int16_t dx, dz;
+    bool magic;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"magic food at the square's corner", 2, -2, true, SUB_STATE_CONTINUE},
+      {"magic food under the creature", 0, 0, true, SUB_STATE_CONTINUE},
+      {"magic food three cells along", 3, 0, true, SUB_STATE_FAILURE},
+      {"a plain food pile under the creature", 0, 0, false, SUB_STATE_FAILURE},
+  };
+  // The two pile kinds (magic food, a plain food pile): a food pile of
+  // room enough; the records' values come back after the test.
+  struct Field {
+    uint32_t offset;
+    int32_t value;
+  };
+  const Field pileKind[] = {{0, 1}, {4, 0}, {8, 0}, {12, 0}, {16, kPotFoodPile}, {20, -1}};
+  const float capacity = 1000.0f, step = 200.0f;
+  int32_t saved[2][6];
+  for (int32_t e = 0; e < 2; ++e) {
+    GPotInfo& r = PotInfoTable()[e == 0 ? kPotFreeFood : kPotFoodPile];
+    for (int32_t f = 0; f < 6; ++f) {
+      saved[e][f] = r.own.I32(pileKind[f].offset);
+      r.own.SetI32(pileKind[f].offset, pileKind[f].value);
+    }
+    r.own.SetF32(8, capacity);
+    r.own.SetF32(12, step);
+  }
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Creature* c = Ready(kField);
+    ASSERT_NE(c, nullptr);
+    MapCoords at = c->position;
+    at.StepCell(MapCellStep{k.dx, k.dz});
+    Object* pile = k.magic ? static_cast<Object*>(CreateMagicResource(at, c, 0, 500.0f, nullptr))
+                           : static_cast<Object*>(Pot::Create(at, kPotFoodPile, 500.0f, nullptr, nullptr, 0, 0.0f, 1.0f, false));
+    ASSERT_NE(pile, nullptr);
+    ASSERT_EQ(TheGameMap()->GetCell(pile->position), TheGameMap()->GetCell(at)) << "the pile lies in its cell";
+    CreatureAgenda(c).AddFinal(142, SubArgument{});
+    EXPECT_EQ(SubEatNearestFoodPileUpdate(*c), k.result);
+    if (k.result == SUB_STATE_CONTINUE) {
+      EXPECT_EQ(c->mind.plan.desire, kHunger);
+      EXPECT_EQ(c->mind.plan.action, kEatFromFoodPile);
+      EXPECT_EQ(c->mind.plan.target, pile);
+      ASSERT_NE(c->mind.plan.targetBelief, nullptr);
+      EXPECT_EQ(c->mind.plan.targetBelief->thing, pile);
+    } else {
+      EXPECT_NE(c->mind.plan.action, kEatFromFoodPile);
+    }
+    c->Remove(true);
+    DeleteAllWorldThings();
+  }
+  for (int32_t e = 0; e < 2; ++e)
+    for (int32_t f = 0; f < 6; ++f)
+      PotInfoTable()[e == 0 ? kPotFreeFood : kPotFoodPile].own.SetI32(pileKind[f].offset, saved[e][f]);
+}
+
+// ShatterRock breaks the rock of its slot in two (the rock leaves the game
+// for two smaller ones in flight); anything else in the slot aborts the
+// action and stays.
+TEST_F(SubActionTest, ShatteringARockBreaksItAndAnythingElseAborts) {
+  const struct {
+    const char* what;
+    bool rock;
+    int32_t result;
+  } cases[] = {{"a rock", true, SUB_STATE_DONE}, {"a villager", false, SUB_STATE_ABORT}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Creature* c = Ready(kField);
+    ASSERT_NE(c, nullptr);
+    Object* thing = k.rock ? static_cast<Object*>(new (__FILE__, __LINE__) Rock(kField, &MobileStaticInfoTable()[20],
+                                                                                 nullptr, nullptr, 0.0f, 1.0f))
+                           : static_cast<Object*>(Villager::Create(kField, &VillagerInfoTable()[0], 25, 0));
+    ASSERT_NE(thing, nullptr);
+    CreatureAgenda(c).AddFinal(117, SubArgument::Object(thing));
+    c->agenda.current = 0;
+    EXPECT_EQ(SubShatterRockUpdate(*c), k.result);
+    EXPECT_EQ(thing->IsActive() == 0, k.rock) << "only the rock leaves the game";
+    c->Remove(true);
+    DeleteAllWorldThings();
+  }
+}
+
+// Eating an animal feeds the hunger by its kind's meat value.
+TEST_F(SubActionTest, AnEatenAnimalFeedsTheHungerByItsKindsMeatValue) {
+  constexpr int32_t kHunger = 4, kSheepRow = 4;
+  // The sheep kind's meat value (of its living block), made small so that
+  // the hunger it leaves shows.
+  constexpr uint32_t kMeatValue = 132;
+  GAnimalInfo& sheep = AnimalInfoTable()[kSheepRow];
+  const float meat = sheep.GLivingInfo::own.F32(kMeatValue);
+  sheep.GLivingInfo::own.SetF32(kMeatValue, 0.2f);
+  Creature* c = Ready(kField);
+  ASSERT_NE(c, nullptr);
+  Animal* animal = Animal::CreateInNewFlock(kField, &sheep, nullptr, 3);
+  ASSERT_NE(animal, nullptr);
+  animal->SetLife(1.0f);
+  ASSERT_NE(animal->IsAlive(), 0);
+  c->mind.desires.value[kHunger] = 0.9f;
+  EXPECT_EQ(CreatureEatObject(*c, animal), SUB_STATE_DONE);
+  const float size = std::min(c->sub.sizeFactor, 0.8f);
+  EXPECT_NEAR(c->mind.desires.value[kHunger], 0.9f - 0.2f / size, 1e-5f);
+  sheep.GLivingInfo::own.SetF32(kMeatValue, meat);
+  c->Remove(true);
+}
+
+// A step done while the owner's camera looks at the creature marks the
+// deed as seen by the player at that turn; one done while the camera looks
+// away, or from beyond its range, leaves the mark as it was.
+TEST_F(SubActionTest, AStepDoneUnderThePlayersEyeMarksTheDeedSeen) {
+  const struct {
+    const char* what;
+    float away;     // the camera's distance from the creature
+    bool looksAt;  // the camera looks at the creature (else straight away from it)
+    bool seen;
+  } cases[] = {{"looked at", 30.0f, true, true}, {"looked away from", 30.0f, false, false},
+               {"looked at from beyond the view's range", 500.0f, true, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Creature* c = Ready(kField);
+    ASSERT_NE(c, nullptr);
+    game_->data.gameTurn = 700;
+    GInterfaceStatus* status = game_->players[0].GetActiveInterfaceStatus();
+    ASSERT_NE(status, nullptr);
+    const TW3DVector at = c->body.position;
+    const TW3DVector eye{at.x + k.away, at.y + 5.0f, at.z};
+    const TW3DVector focus = k.looksAt ? at : TW3DVector{eye.x + 10.0f, eye.y, eye.z};
+    status->SetCamera(eye, focus);
+    const int32_t before = c->actions.learningContext[4];
+    CreatureAgenda(c).AddFinal(kSubActionWait, SubArgument::Integer(0));
+    EXPECT_EQ(RunToEnd(c, 5), 2);
+    EXPECT_EQ(c->actions.learningContext[4], k.seen ? 700 : before);
+    status->SetCamera(TW3DVector{}, TW3DVector{});
+    c->Remove(true);
+    DeleteAllWorldThings();
+  }
+}
+
+// A request to fight (kind 3) is weighed by the asked creature's desires: a
+// creature with no wish to fight refuses, the asking creature's action stops
+// and the asked one offers advice 40 about the fight; with the scripts'
+// forced fight on it agrees however it feels, and the two become partners.
+TEST_F(SubActionTest, ARequestToFightIsGrantedWhenTheScriptForcesTheFight) {
+  constexpr int32_t kFight = 3, kAdvice = 40;
+  const struct {
+    const char* what;
+    bool forced;
+    int32_t result;
+  } cases[] = {{"weighed by its desires", false, SUB_STATE_FAILURE}, {"a forced fight", true, SUB_STATE_DONE}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Creature* c = Ready(kField);
+    Creature* other = Ready(MapCoords::FromCell(62, 60), 1);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (float& v : other->mind.desires.value) v = 0.0f;
+    other->control.lastHelpRow = -1;
+    CreatureSetForcedFight(k.forced);
+    CreatureAgenda(c).AddFinal(kSubActionRequestPartner, SubArgument::ObjectAndInteger(other, kFight));
+    c->agenda.current = 0;
+    EXPECT_EQ(SubRequestPartnerUpdate(*c), k.result);
+    EXPECT_EQ(c->agenda.partner, k.forced ? other : nullptr);
+    EXPECT_EQ(other->control.lastHelpRow, k.forced ? -1 : kAdvice);
+    if (!k.forced) EXPECT_EQ(other->control.lastHelpArgument, 5);
+    CreatureSetForcedFight(false);
+    c->agenda.partner = other->agenda.partner = nullptr;
+    c->Remove(true);
+    other->Remove(true);
+    DeleteAllWorldThings();
+  }
+}
+
+// RaiseTotem lifts the totem of its slot by a fiftieth of its height a turn
+// until it stands full, LowerTotem takes it back down the same way; a slot
+// that names no totem fails the step.
+TEST_F(SubActionTest, ACreatureRaisesAndLowersATotemStepByStep) {
+  constexpr int32_t kRaiseTotem = 49, kLowerTotem = 50;
+  GAbodeInfo record;
+  record.SetObjectType(3);
+  record.own.SetI32(0, kAbodeKindTotem);
+  PuzzleTotem* totem = PuzzleTotem::Create(MapCoords::FromCell(64, 60), &record, 0.0f, 1.0f);
+  ASSERT_NE(totem, nullptr);
+  ASSERT_EQ(totem->level, 0);
+  Creature* c = Ready(kField);
+  ASSERT_NE(c, nullptr);
+  CreatureAgenda(c).AddFinal(kRaiseTotem, SubArgument::Object(totem));
+  Turns(c, 10);
+  EXPECT_GT(totem->level, 5) << "on its way up";
+  EXPECT_LT(totem->level, 30);
+  EXPECT_GT(RunToEnd(c, 100), 30);
+  EXPECT_EQ(c->completedAction, kActionBeIdle);
+  EXPECT_EQ(totem->level, totem->levelCount);
+  EXPECT_EQ(c->sub.totem, nullptr);
+  ASSERT_EQ(c->ForceAction(0, c, kActionBeIdle, c, nullptr, 1, 1), 1);
+  c->agenda.Clear();
+  c->completedAction = 0;
+  CreatureAgenda(c).AddFinal(kLowerTotem, SubArgument::Object(totem));
+  EXPECT_GT(RunToEnd(c, 100), 40);
+  EXPECT_EQ(c->completedAction, kActionBeIdle);
+  EXPECT_EQ(totem->level, 0);
+  c->Remove(true);
+  Creature* idle = Ready(kField);
+  ASSERT_NE(idle, nullptr);
+  Villager* villager = Villager::Create(kField, &VillagerInfoTable()[0], 25, 0);
+  ASSERT_NE(villager, nullptr);
+  CreatureAgenda(idle).AddFinal(kRaiseTotem, SubArgument::Object(villager));
+  EXPECT_GT(RunToEnd(idle, 5), 0);
+  EXPECT_EQ(idle->completedAction, 0) << "no totem: the step fails";
+  idle->Remove(true);
+  DeleteAllWorldThings();
+}
+
+// A particle system whose every effect is made (and let go of by its
+// container).
+class MadeEffects : public NoParticleSteps {
+ public:
+  GameThing* CreateEffect(int32_t kind, const TW3DVector& /*at*/, float /*scale*/) override {
+    lastKind = kind;
+    return new (__FILE__, __LINE__) GameThing();
+  }
+  void ReleaseEffect(GameThing* effect) override { delete effect; }
+  int32_t lastKind = -1;
+};
+
+// Once the creature holds its casting pose, CastSpotVisual shows the visual
+// of the slot's kind at its hand for the slot's seconds (it becomes the
+// creature's spot visual, attached to it) and holds the pose as long; a kind
+// that shows nothing leaves the creature without one.
+TEST_F(SubActionTest, ASpotVisualShowsAtTheCreaturesHandForTheSlotsSeconds) {
+  constexpr int32_t kCastSpotVisual = 43, kKind = 1, kEffect = 30;
+  MadeEffects effects;
+  testsupport::Providers<ParticleSteps> installed(&effects);
+  // The row's effect (none for the next kind) and no reaction; the data's
+  // values come back after the test.
+  constexpr uint32_t kEffectField = 32, kReactionField = 40;
+  int32_t saved[2][2];
+  for (int32_t i = 0; i < 2; ++i) {
+    GSpotVisualInfo& row = SpotVisualInfoTable()[kKind + i];
+    saved[i][0] = row.own.I32(kEffectField);
+    saved[i][1] = row.own.I32(kReactionField);
+    row.own.SetI32(kEffectField, i == 0 ? kEffect : 0);
+    row.own.SetI32(kReactionField, kSpotVisualNoReaction);
+  }
+  for (const int32_t kind : {kKind, kKind + 1}) {
+    SCOPED_TRACE(kind);
+    Creature* c = Ready(kField);
+    ASSERT_NE(c, nullptr);
+    CreatureAgenda(c).AddFinal(kCastSpotVisual, SubArgument::IntegerAndFloat(kind, 2.0f));
+    c->agenda.current = 0;
+    c->body.moveState = kBodyStateDoStatic;
+    EXPECT_EQ(SubCastSpotVisualUpdate(*c), SUB_STATE_DONE);
+    EXPECT_EQ(c->sub.countdown, 2 * kCreatureTurnsPerSecond);
+    auto* visual = dynamic_cast<GParticleContainer*>(c->sub.spotVisual);
+    if (kind == kKind) {
+      ASSERT_NE(visual, nullptr);
+      EXPECT_EQ(effects.lastKind, kEffect);
+      EXPECT_EQ(visual->lifetime, 2 * kCreatureTurnsPerSecond);
+      EXPECT_EQ(visual->attached, c);
+      const MapCoords hand = MapCoords::FromWorldWithHeight(c->body.HandPoint());
+      EXPECT_EQ(visual->position.x, hand.x);
+      EXPECT_EQ(visual->position.z, hand.z);
+    } else {
+      EXPECT_EQ(visual, nullptr);
+    }
+    c->Remove(true);
+    DeleteAllWorldThings();
+  }
+  for (int32_t i = 0; i < 2; ++i) {
+    SpotVisualInfoTable()[kKind + i].own.SetI32(kEffectField, saved[i][0]);
+    SpotVisualInfoTable()[kKind + i].own.SetI32(kReactionField, saved[i][1]);
+  }
+}
+
+// MakeDisciple gives the villager of its slot the slot's disciple role; a
+// slot that names no villager fails the step.
+TEST_F(SubActionTest, MakingADiscipleGivesTheVillagerTheSlotsRole) {
+  constexpr int32_t kMakeDisciple = 125, kRole = 5;
+  for (const bool villager : {true, false}) {
+    SCOPED_TRACE(villager ? "a villager" : "a stone");
+    Creature* c = Ready(kField);
+    ASSERT_NE(c, nullptr);
+    Object* thing = villager ? static_cast<Object*>(Villager::Create(kField, &VillagerInfoTable()[0], 25, 0))
+                             : new (__FILE__, __LINE__) Rock(kField, &MobileStaticInfoTable()[20], nullptr, nullptr,
+                                                             0.0f, 1.0f);
+    ASSERT_NE(thing, nullptr);
+    CreatureAgenda(c).AddFinal(kMakeDisciple, SubArgument::ObjectAndInteger(thing, kRole));
+    c->agenda.current = 0;
+    EXPECT_EQ(SubMakeDiscipleUpdate(*c), villager ? SUB_STATE_DONE : SUB_STATE_FAILURE);
+    if (villager) EXPECT_EQ(static_cast<Villager*>(thing)->discipleRole, kRole);
+    c->Remove(true);
+    DeleteAllWorldThings();
+  }
+}
+
+// The learning light shows the progress text at its turn; a second light
+// within the text's hundred turns shows none, one after them does.
+TEST_F(SubActionTest, TheLearningLightShowsTheProgressTextAtMostOnceInItsInterval) {
+  constexpr int32_t kLightbulb = 116;
+  Creature* c = Ready(kField);
+  ASSERT_NE(c, nullptr);
+  const struct {
+    int32_t turn, shownAt;
+  } lights[] = {{1000, 1000}, {1050, 1000}, {1100, 1100}};
+  for (const auto& k : lights) {
+    SCOPED_TRACE(k.turn);
+    game_->data.gameTurn = k.turn;
+    CreatureAgenda(c).AddFinal(kLightbulb, SubArgument{});
+    c->agenda.current = 0;
+    EXPECT_EQ(SubLightbulbUpdate(*c), SUB_STATE_DONE);
+    EXPECT_EQ(c->checks.percentTextTurn, k.shownAt);
+    c->agenda.Clear();
+  }
+  c->Remove(true);
 }
 
 }  // namespace

@@ -157,10 +157,12 @@ bool Animal::WantsToEat(Object* food) {
 }
 
 // The meat the living kind is worth (its food value as food of kind 3).
-int32_t Animal::FoodAmount() {
+float Animal::FoodValue() {
   GLivingInfo* k = LivingInfo();
-  return k != nullptr ? static_cast<int32_t>(k->own.F32(132)) : 0;
+  return k != nullptr ? k->own.F32(132) : 0.0f;
 }
+
+int32_t Animal::FoodAmount() { return static_cast<int32_t>(FoodValue()); }
 
 void Animal::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;

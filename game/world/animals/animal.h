@@ -122,7 +122,9 @@ class Animal : public Living {
   // Whether the animal wants to eat the object: an active, unmarked thing on
   // the ground, when hungry, whose food bits meet the diet.
   bool WantsToEat(Object* food);
-  // The food the animal is worth (its food value of kind 3, whole).
+  // The food eating the animal gives (its kind's meat value) and that food
+  // whole.
+  float FoodValue();
   int32_t FoodAmount();
 
   // ---- the turn ----

@@ -176,12 +176,9 @@ const SubActionTable& Table() {
 
 const CreatureSubActionTableEntry kNoRow{};
 
-// Stand-in: the feedback stage tells no watching creature of the deed (no copy or lesson comes of it here),
-// and the player's interface never counts as looking at the creature. Replaced by: the watching creatures'
-// copy or lesson of the action (Creature::OnFeedbackStageReached) and the interface's look test
-// (IsPlayerLookingAtCreature).
+// Stand-in: the feedback stage tells no watching creature of the deed (no copy or lesson comes of it here).
+// Replaced by: the watching creatures' copy or lesson of the action (Creature::OnFeedbackStageReached).
 void OnFeedbackStageReached(Creature& /*c*/) {}
-bool IsPlayerLookingAtCreature(Creature& /*c*/) { return false; }
 
 // The release animation the hand rule starts: put down (97).
 // Stand-in: the creature always puts the thing down rather than throwing it away (95). Replaced by: the
@@ -295,7 +292,7 @@ void Creature::ProcessSubActionAgenda() {
       SetActivityText("Stopping because SubState returned Failure", 1, 1);
       break;
     case SUB_STATE_DONE:
-      if (IsPlayerLookingAtCreature(*this) && CreatureAgenda(this).IsSufficientlyCompleted()) {
+      if (IsPlayerLookingAtMe() != nullptr && CreatureAgenda(this).IsSufficientlyCompleted()) {
         actions.learningContext[4] = CurrentGameTurn();
         mind.learning.MarkNewestSeen(CurrentGameTurn());
       }

@@ -4,6 +4,7 @@
 #include "game/core/kernel/systems/reactions.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/rocks/rock.h"
 #include "game/world/things/living.h"
 #include "game/world/things/object.h"
 
@@ -171,10 +172,13 @@ int32_t SubAddReactionToObjectUpdate(Creature& c) {
   return SUB_STATE_DONE;
 }
 
-// Stand-in: a rock's shatter is not built: the rock stays whole. Replaced by: the rock's split (Rock::Shatter).
 int32_t SubShatterRockUpdate(Creature& c) {
-  Object* thing = SlotObject(c);
-  return thing != nullptr && thing->GetObjectType() >= 0 ? SUB_STATE_DONE : SUB_STATE_ABORT;
+  auto* rock = dynamic_cast<Rock*>(SlotObject(c));
+  if (rock == nullptr) return SUB_STATE_ABORT;
+  rock->Split();
+  // The rock is spent on purpose: its removal does not end the action.
+  if (rock->IsActive() == 0) CreatureLetGoOfSpentThing(c, rock);
+  return SUB_STATE_DONE;
 }
 
 // Stand-in: a building site's build step is the builders' own (the wood it holds is used by villagers only).

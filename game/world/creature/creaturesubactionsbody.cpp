@@ -4,10 +4,15 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/reactions.h"
+#include "game/core/balance/gamedate.h"
 #include "game/core/kernel/mapcoords.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturebelief.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
+#include "game/world/gmap.h"
+#include "game/world/mapwalks.h"
 #include "game/world/things/object.h"
+#include "game/world/things/pot.h"
 
 namespace {
 
@@ -20,6 +25,8 @@ constexpr int32_t kActionEatFromFoodPile = 158;
 constexpr int32_t kEatAnimation = kBodyEatAnim;  // 96
 constexpr int32_t kRestAnimation = 29;
 constexpr int32_t kFoodPotEntry = 17;
+// The cells the search for a magic food pile looks in: a square of five by five.
+constexpr int32_t kFoodPileSearchCells = 25;
 constexpr uint16_t kProtected = 0x4000;
 
 // Stand-in: the creature kind's eating and resting values are the defaults of the kind table (food scale
@@ -185,12 +192,12 @@ int32_t SubRestToGetBetterUpdate(Creature& c) {
   return SUB_STATE_CONTINUE;
 }
 
-// Stand-in: the game's day is never night for the creature. Replaced by: the game clock's IsNight.
 int32_t SubSleepUpdate(Creature& c) {
   float life = 0.0f, exhaustion = 0.0f;
   Recover(c, &life, &exhaustion);
   const float m = CreatureSizeFactor(c) * kEating.sleepLength * kEating.timeFactor * 5.0f;
-  const bool night = false;
+  // At night a rested creature sleeps on until the kind's sleep length has passed.
+  const bool night = IsNight();
   const int32_t steps = c.agenda.stepTurns;
   if (steps > 50 && ((exhaustion == 0.0f && !night) || (exhaustion < 0.1f && static_cast<float>(steps) >= m))) {
     c.body.FinishStaticAnimation();
@@ -243,15 +250,35 @@ int32_t MakeFood(Creature& c, float perScale) {
   return SUB_STATE_DONE;
 }
 
+// The first magic food pile of a square spiral of cells from the creature's
+// cell, its own cell first.
+MagicFood* NearestMagicFood(Creature& c) {
+  GMap* map = TheGameMap();
+  if (map == nullptr) return nullptr;
+  MapCoords at = c.position;
+  int32_t turn = 1, leg = 1;
+  for (int32_t i = 0; i < kFoodPileSearchCells; ++i) {
+    if (MapCell* cell = map->GetCell(at)) {
+      for (Object* o = cell->FindObject(-1, nullptr); o != nullptr; o = cell->FindObject(-1, o))
+        if (auto* food = dynamic_cast<MagicFood*>(o); food != nullptr && food->IsActive() != 0) return food;
+    }
+    const CellStep step = SpiralSearchStep(&turn, &leg);
+    at.StepCell(MapCellStep{step.dx, step.dz});
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int32_t SubCreateFishFromSeaUpdate(Creature& c) { return MakeFood(c, 1000.0f); }
 int32_t SubCreateMagicFoodUpdate(Creature& c) { return MakeFood(c, 100000.0f); }
 
-// Stand-in: no magic food exists in the world (its miracle object is not built), so the spiral search finds
-// none and the row fails. Replaced by: the 25-cell spiral search for the first MagicFood and the plan of
-// action 158 EatFromFoodPile.
-int32_t SubEatNearestFoodPileUpdate(Creature& /*c*/) {
-  (void)kActionEatFromFoodPile;
-  return SUB_STATE_FAILURE;
+int32_t SubEatNearestFoodPileUpdate(Creature& c) {
+  MagicFood* food = NearestMagicFood(c);
+  if (food == nullptr) return SUB_STATE_FAILURE;
+  // The pile is eaten by a plan of its own, which replaces this agenda.
+  CreaturePlan plan(kDesireHunger, kActionEatFromFoodPile, food, food, nullptr, 1.0f);
+  plan.targetBelief = plan.objectBelief = CreatureGetBeliefAbout(&c, food);
+  c.StartPlan(plan, 0, 0);
+  return SUB_STATE_CONTINUE;
 }

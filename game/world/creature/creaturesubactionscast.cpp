@@ -8,6 +8,7 @@
 #include "game/world/magic/magicinfo.h"
 #include "game/world/magic/spell.h"
 #include "game/world/things/object.h"
+#include "game/world/things/particlecontainer.h"
 
 namespace {
 
@@ -63,11 +64,15 @@ int32_t SubCastSpotVisualStart(Creature& c) {
   return SUB_STATE_DONE;
 }
 
-// Stand-in: no spot visual is made at the hand (the particle container of spot visuals is the particle
-// system's, not yet asked by creatures). Replaced by: GParticleContainer::CreateSpotVisualFor.
+// The visual of the slot's kind shows at the creature's hand for the slot's
+// seconds, and the creature holds the pose as long.
 int32_t SubCastSpotVisualUpdate(Creature& c) {
   if (c.body.moveState != kBodyStateDoStatic) return SUB_STATE_CONTINUE;
-  c.sub.countdown = static_cast<int16_t>(SecondsToTurns(CurrentSlot(c).value));
+  const CreatureSubAction& slot = CurrentSlot(c);
+  const int32_t turns = SecondsToTurns(slot.value);
+  c.sub.spotVisual = GParticleContainer::CreateSpotVisualFor(MapCoords::FromWorldWithHeight(c.body.HandPoint()),
+                                                             slot.integer, 1.0f, turns, &c);
+  c.sub.countdown = static_cast<int16_t>(turns);
   return SUB_STATE_DONE;
 }
 

@@ -1,5 +1,6 @@
 // The sub-actions of dances, the villagers a creature leads, disciples,
 // totems and the spells a creature takes from a totem statue to its own town.
+#include <cmath>
 #include <vector>
 
 #include "game/core/kernel/gamecontext.h"
@@ -11,6 +12,7 @@
 #include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
+#include "game/world/puzzles/puzzletotem.h"
 #include "game/world/temple/worshipsite.h"
 #include "game/world/things/abode.h"
 
@@ -151,25 +153,78 @@ int32_t SubTellVillagersToDanceUpdate(Creature& c) {
 
 int32_t SubTellVillagersToEnterStateUpdate(Creature& /*c*/) { return SUB_STATE_DONE; }
 
-// Stand-in: a villager's disciple role is given by the hand's release only. Replaced by: Villager::SetDisciple.
 int32_t SubMakeDiscipleUpdate(Creature& c) {
-  return dynamic_cast<Villager*>(SlotThing(c)) != nullptr ? SUB_STATE_DONE : SUB_STATE_FAILURE;
+  auto* villager = dynamic_cast<Villager*>(SlotThing(c));
+  if (villager == nullptr) return SUB_STATE_FAILURE;
+  villager->SetDisciple(CurrentSlot(c).integer, 1);
+  return SUB_STATE_DONE;
 }
 
-// Stand-in: totem statues and puzzle totems have no raise or lower operations for a creature: the row ends
-// with its totem cleared. Replaced by: TotemStatue::SetTargetHeight and the puzzle totem's height operations.
 int32_t SubTotemStart(Creature& c) {
   c.sub.totem = SlotThing(c);
   return SUB_STATE_DONE;
 }
 
-int32_t SubRaiseTotemUpdate(Creature& c) {
-  if (c.sub.totem == nullptr) return SUB_STATE_FAILURE;
-  c.sub.totem = nullptr;
-  return SUB_STATE_DONE;
+namespace {
+
+// A totem moves by this fraction of its full height a turn, and is there
+// once within it of the end.
+constexpr float kTotemStep = 0.02f;
+
+// The height fraction (0 down .. 1 full) of a totem the creature can move:
+// a totem statue's target height, a puzzle totem's level of its count, a
+// town's totem pole's level (its town's worship level: the rows that raise
+// and lower a totem pole choose a pole of a town, which else they could
+// never move).
+bool TotemFraction(GameThing* totem, float* out) {
+  if (auto* statue = dynamic_cast<TotemStatue*>(totem)) {
+    *out = statue->GetHeight();
+    return true;
+  }
+  if (auto* puzzle = dynamic_cast<PuzzleTotem*>(totem)) {
+    *out = puzzle->IsButton() || puzzle->levelCount <= 0
+               ? 1.0f
+               : static_cast<float>(puzzle->level) / static_cast<float>(puzzle->levelCount);
+    return true;
+  }
+  // (A town without a worship site keeps its level at 0: its pole cannot move.)
+  if (auto* pole = dynamic_cast<Totem*>(totem)) {
+    auto* town = dynamic_cast<Town*>(pole->town);
+    if (town == nullptr || town->worshipSite == nullptr) return false;
+    *out = pole->GetLevel();
+    return true;
+  }
+  return false;
 }
 
-int32_t SubLowerTotemUpdate(Creature& c) { return SubRaiseTotemUpdate(c); }
+void SetTotemFraction(GameThing* totem, float fraction) {
+  if (auto* statue = dynamic_cast<TotemStatue*>(totem))
+    statue->SetTargetHeight(fraction);
+  else if (auto* puzzle = dynamic_cast<PuzzleTotem*>(totem))
+    puzzle->SetLevelFraction(fraction);
+  else if (auto* pole = dynamic_cast<Totem*>(totem))
+    pole->SetLevel(fraction);
+}
+
+// One turn of the creature's totem towards the end (1 up, 0 down).
+int32_t MoveTotem(Creature& c, float end) {
+  GameThing* totem = LiveThing(c.sub.totem);
+  float fraction = 0.0f;
+  if (!TotemFraction(totem, &fraction)) return SUB_STATE_FAILURE;
+  fraction += end > 0.5f ? kTotemStep : -kTotemStep;
+  if (std::fabs(end - fraction) < kTotemStep) {
+    SetTotemFraction(totem, end);
+    c.sub.totem = nullptr;
+    return SUB_STATE_DONE;
+  }
+  SetTotemFraction(totem, fraction);
+  return SUB_STATE_CONTINUE;
+}
+
+}  // namespace
+
+int32_t SubRaiseTotemUpdate(Creature& c) { return MoveTotem(c, 1.0f); }
+int32_t SubLowerTotemUpdate(Creature& c) { return MoveTotem(c, 0.0f); }
 
 namespace {
 // The town of the slot's totem statue (null: no statue, or one of no town).

@@ -7,6 +7,7 @@
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturebelief.h"
+#include "game/world/creature/creaturephysique.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/creature/creaturesuitability.h"
 #include "game/world/people/villager.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr int32_t kPickUpAnimation = kBodyStatePickUp;  // 14
+constexpr int32_t kActionHurl = 15;
 constexpr uint16_t kBeingPickedUp = 0x0020;
 constexpr float kFlightFactor = 0.10193679f;
 
@@ -84,8 +86,13 @@ int32_t PickUpStartOn(Creature& c, GameThing* target) {
       if (c.body.IsMoving()) c.body.Reset(1, 0);
       if (!CreatureStartReach(c, thing, kPickUpAnimation)) return SUB_STATE_CONTINUE;
       thing->mapFlags |= kBeingPickedUp;
-      // Stand-in: the creature gains no strength from lifting (the physique's strength gain by the Hurl
-      // row's balance value and the mass ratio). Replaced by: CreaturePhysical::AddStrength.
+      // Lifting strengthens: the Hurl row's strength change, in proportion to
+      // the thing's mass against the creature's.
+      if (thing->IsActive() != 0) {
+        const float own = c.GetMass();
+        const float ratio = own > 0.0f ? std::clamp(thing->GetMass() / own, 0.0f, 1.0f) : 0.0f;
+        c.physique.AddStrength(c, CreatureActionCostsOf(kActionHurl).strength * ratio);
+      }
       return SUB_STATE_DONE;
     }
     case 1:

@@ -106,9 +106,11 @@ int32_t SubTalkStart(Creature& c) {
 // body's talk-finished word.
 int32_t SubTalkUpdate(Creature& c) { return WaitForBody(c); }
 
-// Stand-in: no learning progress is shown (the lesson texts above the creature are not drawn). Replaced by:
-// Creature::ShowLearningProgress.
-int32_t SubLightbulbUpdate(Creature& /*c*/) { return SUB_STATE_DONE; }
+// The learning light: the progress text at full (at most one in its interval).
+int32_t SubLightbulbUpdate(Creature& c) {
+  c.ShowPercentText(1.0f);
+  return SUB_STATE_DONE;
+}
 
 int32_t SubCommunicateToPlayerStart(Creature& c) {
   // Feedback under ten seconds old is what it shows: a slap (negative) or a

@@ -9,6 +9,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/world/animals/animal.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturebelief.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
@@ -326,11 +327,13 @@ bool CreatureNearestHandCamera(Creature& c, TW3DVector* out) {
   return false;
 }
 
-// Stand-in: what a thing gives eaten: a pot its food amount, a living thing its life x 10 (alive), anything
-// else nothing; food pots and living things are edible, nothing tastes vile. Replaced by: the things' own
-// answers (Object::GetFoodValue with kind 3, Object::IsEdible, Object::TastesVile).
+// An animal gives its kind's meat value and a pot the food it holds.
+// Stand-in: any other living thing gives its life x 10 (alive), anything else nothing; food pots are edible and
+// nothing tastes vile. Replaced by: the things' own answers (Object::GetFoodValue with kind 3,
+// Object::IsEdible, Object::TastesVile).
 float CreatureFoodValue(Object* thing) {
   if (thing == nullptr) return 0.0f;
+  if (auto* animal = dynamic_cast<Animal*>(thing)) return animal->FoodValue();
   if (auto* pot = dynamic_cast<Pot*>(thing)) return pot->AmountOf(0);
   if (thing->IsAlive() != 0) return 10.0f * thing->GetLife();
   return 0.0f;
