@@ -711,11 +711,11 @@ TEST_F(SubActionTest, AStepDoneUnderThePlayersEyeMarksTheDeedSeen) {
 }
 
 // A request to fight (kind 3) is weighed by the asked creature's desires: a
-// creature with no wish to fight refuses, the asking creature's action stops
-// and the asked one offers advice 40 about the fight; with the scripts'
+// creature with no wish to fight refuses and the asking creature's action
+// stops (the refusal's advice is the partner tests'); with the scripts'
 // forced fight on it agrees however it feels, and the two become partners.
 TEST_F(SubActionTest, ARequestToFightIsGrantedWhenTheScriptForcesTheFight) {
-  constexpr int32_t kFight = 3, kAdvice = 40;
+  constexpr int32_t kFight = 3;
   const struct {
     const char* what;
     bool forced;
@@ -728,14 +728,11 @@ TEST_F(SubActionTest, ARequestToFightIsGrantedWhenTheScriptForcesTheFight) {
     ASSERT_NE(c, nullptr);
     ASSERT_NE(other, nullptr);
     for (float& v : other->mind.desires.value) v = 0.0f;
-    other->control.lastHelpRow = -1;
     CreatureSetForcedFight(k.forced);
     CreatureAgenda(c).AddFinal(kSubActionRequestPartner, SubArgument::ObjectAndInteger(other, kFight));
     c->agenda.current = 0;
     EXPECT_EQ(SubRequestPartnerUpdate(*c), k.result);
     EXPECT_EQ(c->agenda.partner, k.forced ? other : nullptr);
-    EXPECT_EQ(other->control.lastHelpRow, k.forced ? -1 : kAdvice);
-    if (!k.forced) EXPECT_EQ(other->control.lastHelpArgument, 5);
     CreatureSetForcedFight(false);
     c->agenda.partner = other->agenda.partner = nullptr;
     c->Remove(true);
