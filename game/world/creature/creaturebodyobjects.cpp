@@ -163,8 +163,8 @@ void CreatureBody::PlayTreeSound(const TW3DVector& at) {
 
 // A foot comes down on the target. A building is crushed from its top as
 // deep as the stomp reaches (3.75 x the size): the plane at that depth cuts
-// the top off, and it falls from rest. A rock (a bonfire, a fragment) splits in two with a
-// smash.
+// the top off, and it falls from rest. A rock (a bonfire, a fragment)
+// splits in two with a smash.
 // Stand-in: no impact sound plays at a stomped building. Replaced by: the game's animation sound effects.
 void CreatureBody::StompTarget() {
   Object* thing = actionTarget;
@@ -232,8 +232,9 @@ bool CreatureBody::HeldRefusesThrow() {
   return dynamic_cast<Creature*>(heldObject) == nullptr && heldObject->CanBeThrown() == 0;
 }
 
-// Stand-in: no player's hand gives the creature things: the thing taken is the action's target, and no hand is
-// emptied. Replaced by: the hand's give road (the giving player's hand and interface).
+// Stand-in: the hand lets a gift go when the take starts (Creature::Receive answers the hand's pop), not at the
+// take time, and the mind is not told which player gave it (it keeps no such record): the thing taken is the
+// action's target. Replaced by: the mind's record of a gift from a player's hand.
 bool CreatureBody::TakeTargetFromHand() {
   if (Gone(actionTarget)) return false;
   SetHeldObject(actionTarget);
