@@ -662,3 +662,57 @@ TEST_F(CreatureCastingOnLand, AFightingCreatureOffersTheSeedRowsWhoseSpellItKnow
   EXPECT_EQ(creatures.CreatureSpellRows(0, rows, gestures, spells, 3), 3);
   EXPECT_EQ(rows[2], 26);
 }
+
+// A miracle cast from above shows a visual at each of the creature's hands:
+// the first at the hand paired with the one it casts with, the second at
+// that hand, and both follow their hands as the body moves.
+TEST_F(CreatureCastingOnLand, TheCastingVisualsStandAtTheTwoHandsAndFollowThem) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(2);
+  // The default world casts no miracle from above: food is made to be, for
+  // this test (its record's word 48).
+  GMagicInfo* food = GetMagicInfo(kFoodType);
+  ASSERT_NE(food, nullptr);
+  const int32_t wasFromAbove = food->own.I32(48);
+  food->own.SetI32(48, 1);
+  struct Restore {
+    GMagicInfo* info;
+    int32_t word;
+    ~Restore() { info->own.SetI32(48, word); }
+  } restore{food, wasFromAbove};
+  ASSERT_NE(food->CastFromAbove(), 0);
+  const int32_t fromAbove = kFoodType;
+  CreatureBody& body = c->body;
+  const int32_t hand = body.keys.rightHand;
+  const int32_t other = body.GetMirrorBone(hand);
+  ASSERT_GE(other, 0);
+  ASSERT_NE(other, hand);
+  const auto visualAt = [&](int32_t i) {
+    auto* visual = dynamic_cast<GameThingWithPos*>(c->casting.handVisuals[i]);
+    EXPECT_NE(visual, nullptr) << "visual " << i;
+    TW3DVector at{};
+    if (visual != nullptr) visual->position.ToWorld(&at);
+    return at;
+  };
+  const auto expectAt = [&](int32_t i, int32_t bone, const char* when) {
+    const TW3DVector want = body.GetBonePosition(bone);
+    const TW3DVector at = visualAt(i);
+    EXPECT_NEAR(at.x, want.x, 0.01f) << "visual " << i << " " << when;
+    EXPECT_NEAR(at.y, want.y, 0.01f) << "visual " << i << " " << when;
+    EXPECT_NEAR(at.z, want.z, 0.01f) << "visual " << i << " " << when;
+  };
+  body.mirrored = 0;
+  CastSource source;
+  MapCoords aim = c->position;
+  aim.x += static_cast<int32_t>(40.0f * kCreatureMapUnitsPerWorldUnit);
+  c->AimCast(nullptr, aim, fromAbove, &source);
+  expectAt(0, other, "when cast");
+  expectAt(1, hand, "when cast");
+  body.position.x += 5.0f;
+  body.ComposePose();
+  c->UpdateCastingHands();
+  expectAt(0, other, "after a step");
+  expectAt(1, hand, "after a step");
+  c->ReleaseCasting();
+}

@@ -15,6 +15,8 @@
 #include "game/core/command/commandrecord.h"
 #include "game/core/state/commandrules.h"
 #include "game/core/state/creaturecommands.h"
+#include "game/core/state/gamestate.h"
+#include "game/core/state/standins/nohelp.h"
 #include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creaturefight.h"
 #include "game/world/features/arena.h"
@@ -577,6 +579,46 @@ TEST_F(CreatureFightTest, GestureMarkersFadeFromWhiteToRedDownTheQueueAndTheQueu
   EXPECT_FLOAT_EQ(marks[0].at.z, 10.0f);
   EXPECT_FLOAT_EQ(marks[1].at.y, 7.0f);
   EXPECT_TRUE(CreatureGestureAdded());
+}
+
+// The local player's fight moves, as the help counts them: a block 36, a
+// plain attack 37, a spell move 38, a direct move 39; another player's moves
+// are not this machine's to count.
+TEST_F(CreatureFightTest, TheLocalPlayersFightMovesAreCountedByTheHelpByKind) {
+  struct CountingHelp final : NoHelp {
+    std::vector<int32_t> events;
+    void HelpEvent(int32_t event) override { events.push_back(event); }
+  } help;
+  game_->Context().Install(static_cast<HelpSystem*>(&help));
+  struct Uninstall {
+    GameState* game;
+    ~Uninstall() { game->Context().Install(static_cast<HelpSystem*>(&game->StandIns().noHelp)); }
+  } uninstall{game_};
+  MakePair();
+  StartBodies(kFightControlPlayer);
+  ASSERT_EQ(static_cast<int>(game_->LocalPlayerNumber()), 0);
+  struct Case {
+    int32_t move, event;
+  } const cases[] = {
+      {kFightMoveBlock, 36},
+      {kFightMoveHigh, 37},
+      {kFightMoveSpell + 1, 38},
+      {kFightMoveDirect + 137, 39},
+  };
+  // (A plain attack waits in the queue while its button is held, and is
+  // counted each time it is offered.)
+  for (const Case& k : cases)
+    for (Creature* c : {a_, b_}) {
+      help.events.clear();
+      c->body.SetMoveState(kBodyStateFightReady);
+      c->body.QueueFightMove(k.move, true);
+      c->body.PerformNextQueuedMove();
+      if (c == a_)
+        EXPECT_FALSE(help.events.empty()) << "move " << k.move;
+      else
+        EXPECT_TRUE(help.events.empty()) << "another player's move " << k.move;
+      for (int32_t e : help.events) EXPECT_EQ(e, k.event) << "move " << k.move;
+    }
 }
 
 TEST_F(CreatureFightTest, TheFightStateSurvivesASaveAndAHostileQueueIsRefused) {

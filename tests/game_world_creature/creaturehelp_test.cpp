@@ -229,3 +229,18 @@ TEST_F(CreatureHelpTest, APhysicalProblemIsExplainedAtMostOnceAnInterval) {
     for (const std::string& line : Said()) EXPECT_NE(line, "push " + std::to_string(868 + k.problem)) << "too soon";
   }
 }
+
+// A gift from its own player that the creature cannot hold (another
+// creature) is refused, and the creature's help explains why (row 37, its
+// seventh text); an enemy's gift is refused without a word.
+TEST_F(CreatureHelpTest, ARefusedGiftFromItsPlayerIsExplained) {
+  MapCoords near = kField;
+  near.z += static_cast<int32_t>(kCreatureMapUnitsPerWorldUnit * 30.0f);
+  Creature* other = Make(near, 1);
+  ASSERT_NE(other, nullptr);
+  Said();
+  EXPECT_EQ(me_->CanReceiveFromHand(&game_->players[1], other), 0);
+  EXPECT_TRUE(Said().empty()) << "an enemy's gift is explained";
+  EXPECT_EQ(me_->CanReceiveFromHand(&game_->players[0], other), 0);
+  EXPECT_FALSE(Said().empty()) << "the refusal is not explained";
+}

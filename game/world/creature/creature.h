@@ -775,6 +775,8 @@ class Creature : public Living, public SpellCaster {
   // Each turn: the ended cast spell and visuals forgotten, the live hand
   // visuals moved to the hand.
   void UpdateCastingHands();
+  // Where casting hand visual 0 or 1 stands (world units).
+  TW3DVector CastingHandPoint(int32_t visual);
   // The source aimed at the position; a miracle cast from above gets its
   // origin over the aim and two new hand visuals pointing at it.
   void AimCast(GameThingWithPos* object, const MapCoords& at, int32_t type, CastSource* source);

@@ -12,6 +12,7 @@
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/gmap.h"
 #include "game/world/landscapetrack.h"
 #include "game/world/things/displayobject.h"
@@ -210,13 +211,19 @@ void CreatureBody::StepLimbSpheres() {
           if (walker) {
             const float r = reach + 0.3f * sphere.radius;
             if (d2 < r * r) thing->StartFlight(velocity, spin, creature_, 1, PlayerThrower());
-          } else if (thing->AsAbode() == nullptr) {
+          } else if (Abode* building = thing->AsAbode()) {
+            // A building is struck where the sphere is, pushed by four times
+            // the sphere's move.
+            const float r = reach + sphere.radius;
+            if (d2 < r * r && TouchesObjectMesh(at, sphere.radius, thing) != 0) {
+              const TW3DVector push{4.0f * moved.x, 4.0f * moved.y, 4.0f * moved.z};
+              StrikeBuilding(building, &at, &push, 1);
+            }
+          } else {
             const float r = reach + 0.3f * sphere.radius;
             if (d2 < r * r && TouchesObjectMesh(at, sphere.radius, thing) != 0)
               thing->StartFlight(velocity, spin, creature_, 1, PlayerThrower());
           }
-          // Stand-in: a limb sphere that reaches a building breaks nothing off it. Replaced by: the building's
-          // fragment set and its damage from the creature.
         }
         thing = next;
       }
@@ -245,9 +252,14 @@ void CreatureBody::PlayTurnCues() {
 }
 
 void CreatureBody::Update(int32_t ms) {
-  // Stand-in: the shake pulls towards the body itself (no player's hand). Replaced by: the hand position of
-  // the creature's active player.
-  StepFrame(ms, position);
+  // A shake pulls the body towards the hand of its creature's player (the
+  // player's active hand), or nowhere without one.
+  TW3DVector shakeTarget = position;
+  if (creature_ != nullptr && creature_->Owner() != nullptr) {
+    TW3DVector hand{};
+    if (CreatureOwnerHandPoint(*creature_, &hand)) shakeTarget = hand;
+  }
+  StepFrame(ms, shakeTarget);
   PlayTurnCues();
   StepLimbSpheres();
   // A held creature hangs at this body's hand, until it leaves the game.

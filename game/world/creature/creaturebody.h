@@ -20,6 +20,7 @@
 #include "tw3dlib/creature/body_file.h"
 #include "tw3dlib/maths/vector.h"
 
+class Abode;
 class Creature;
 class GameArchive;
 class GameThing;
@@ -239,6 +240,16 @@ class CreatureBody : public TW3DBodyCore {
   bool IsStepFree(const TW3DVector& point) override { return IsPointFreeOfObstacles(point) != 0; }
   bool IsOwnPlaceValid(const TW3DVector& point) override;
   void MoveToNearestValidPlace() override;
+  // Blows of the body on a building (a limb, a stomp, a kick), each a point
+  // and the push there: the building's fragment set (made from its mesh on
+  // first use) is cut by the plane through the point facing the push, and
+  // what lies beyond flies on with the push. Blows that break nothing off
+  // leave no set made for them; blows that do damage the building on behalf
+  // of the creature's player. Nothing for a body without a creature. The
+  // pieces that flew off.
+  int32_t StrikeBuilding(Abode* building, const TW3DVector* points, const TW3DVector* pushes, int32_t blows);
+  // The creak of a tree pulled up or kicked where it stands, heard at `at`.
+  void PlayTreeSound(const TW3DVector& at);
   // Makes a thing the held one (its display told) and releases it.
   void SetHeldObject(Object* thing);
   // The thrower of what the creature throws, kicks or sweeps away on its

@@ -7,6 +7,7 @@
 // it saw its player cast, and the hand power-up bands.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "game/core/balance/inforecords.h"
 #include "game/core/balance/inforecords_creature.h"
@@ -192,16 +193,14 @@ void Creature::ReleaseCasting() {
 
 void Creature::UpdateCastingHands() {
   if (sub.castSpell != nullptr && sub.castSpell->IsActive() == 0) sub.castSpell = nullptr;
-  const TW3DVector hand = body.HandPoint();
-  for (GameThing*& visual : casting.handVisuals) {
+  for (std::size_t i = 0; i < std::size(casting.handVisuals); ++i) {
+    GameThing*& visual = casting.handVisuals[i];
     auto* container = dynamic_cast<GParticleContainer*>(visual);
     if (container == nullptr || container->IsActive() == 0) {
       visual = nullptr;
       continue;
     }
-    // Stand-in: the body has one hand point and no bones: both visuals are moved to it (the first belongs at
-    // the bone paired with the hand bone). Replaced by: TW3DCreature::GetBonePosition of the two bones.
-    container->position = MapCoords::FromWorldWithHeight(hand);
+    container->position = MapCoords::FromWorldWithHeight(CastingHandPoint(static_cast<int32_t>(i)));
   }
   if (casting.resurrection != nullptr && casting.resurrection->IsActive() == 0) casting.resurrection = nullptr;
 }
@@ -218,8 +217,9 @@ void Creature::AimCast(GameThingWithPos* object, const MapCoords& at, int32_t ty
     if (auto* container = dynamic_cast<GParticleContainer*>(visual); container != nullptr && IsLive(container))
       container->StopEffect();
   const float size = 0.4f + 0.3f * body.userSize;
-  const MapCoords hand = MapCoords::FromWorldWithHeight(body.HandPoint());
-  for (GameThing*& visual : casting.handVisuals) {
+  for (std::size_t i = 0; i < std::size(casting.handVisuals); ++i) {
+    GameThing*& visual = casting.handVisuals[i];
+    const MapCoords hand = MapCoords::FromWorldWithHeight(CastingHandPoint(static_cast<int32_t>(i)));
     GParticleContainer* made = GParticleContainer::CreateSpotVisual(hand, kCastHandVisual, size, this);
     if (made != nullptr) made->AddTargetPosition(source->origin);
     visual = made;
@@ -357,6 +357,14 @@ void Creature::GetHandBand(int32_t band, float* value, float* strength) const {
   const bool ok = band >= 0 && band < kCreatureHandBands;
   if (value != nullptr) *value = ok ? casting.bandValue[band] : 0.0f;
   if (strength != nullptr) *strength = ok ? casting.bandStrength[band] : 0.0f;
+}
+
+// The casting hands: visual 0 at the hand paired with the body's hand (its
+// mirror), visual 1 at the hand itself.
+TW3DVector Creature::CastingHandPoint(int32_t visual) {
+  const int32_t hand = body.mirrored != 0 ? body.GetMirrorBone(body.keys.rightHand) : body.keys.rightHand;
+  const int32_t bone = visual == 0 ? body.GetMirrorBone(hand) : hand;
+  return bone >= 0 && bone < body.BoneCount() ? body.GetBonePosition(bone) : body.HandPoint();
 }
 
 // Stand-in: the body keeps no effect bone: the effect point is its hand point. Replaced by: the body's effect

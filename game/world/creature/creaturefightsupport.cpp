@@ -10,6 +10,7 @@
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/help.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturefight.h"
 #include "game/world/creature/creaturelearning.h"
@@ -33,9 +34,8 @@ bool CreatureOwnerIsHuman(Creature& c) {
   return c.Owner() != nullptr && CurrentGame().World().PlayerKind(c.Owner()) == 1;
 }
 
-// Stand-in: the help profile is not built: the player's fight moves are counted nowhere. Replaced by: the
-// help profile's events 36 to 39 (HelpProfile::RecordEvent).
-void CreatureRecordHelpEvent(int32_t /*event*/) {}
+// LOCAL: this machine's help profile counts its player's fight moves.
+void CreatureRecordHelpEvent(int32_t event) { CurrentGame().Help().HelpEvent(event); }
 
 void CreatureSetGestureAdded() { kGesture->added = true; }
 void CreatureClearGestureAdded() { kGesture->added = false; }
@@ -50,8 +50,9 @@ bool CreatureGestureAdded() { return kGesture->added; }
 void CreatureShowFightQueue(int32_t /*capacity*/) {}
 
 uint32_t CreatureWoundColour(uint32_t index) {
-  // Dark red, red and brown blood, half opaque.
-  static constexpr uint32_t kColours[3] = {0x80700000u, 0x80b01010u, 0x80602010u};
+  // Fresh, darkening and old blood (red, green, blue 150, 0, 20; 120, 20,
+  // 20; 80, 40, 0), opaque: the colours of every body's wounds.
+  static constexpr uint32_t kColours[3] = {0xff960014u, 0xff781414u, 0xff502800u};
   return kColours[index % 3];
 }
 
@@ -59,10 +60,10 @@ void CreatureReactAtWinner(Creature& winner) {
   CurrentGame().Reactions().CreateReaction(&winner, kWinnerReaction, winner.Owner());
 }
 
-// Stand-in: the creature keeps no arena record that asks for a spell icon, so no arena spell icon is used up
-// by a spell move: the arena keeps no list of icons (its highlight of one does nothing), nothing makes an icon
-// (they come back from saved games only) and an icon has no operation that uses it up. Replaced by: the
-// arena's spell icons for the fighters' spell moves.
+// A spell move uses up no arena spell icon: the creature keeps no arena
+// record that would ask for one, the arena keeps no list of icons (its
+// highlight of one does nothing), and nothing makes an icon (they come back
+// from saved games only).
 void CreatureCastFightSpell(Creature& caster, Creature* opponent, int32_t effectIndex) {
   if (effectIndex < 0 || effectIndex >= kMagicEffectInfoCount) return;
   const GMagicEffectInfo& row = MagicEffectInfoTable()[effectIndex];
@@ -94,6 +95,7 @@ float CreatureCatchReach(Creature& c) {
   return c.body.CatchReach();
 }
 
-// Stand-in: the mind keeps no creature magic rows: no magic action plays with a found thing. Replaced by: the
-// 42 creature magic rows (kind word 2, action word) and the known-about list 1.
+// Stand-in: the 42 creature magic rows (CreatureMagicActionKnownAboutEntry) carry no kind or action word: no
+// magic action plays with a found thing. Replaced by: the rows' kind word (2) and action word, with the
+// known-about list 1.
 int32_t CreatureFirstPlayMagicAction(Creature& /*c*/) { return 0; }

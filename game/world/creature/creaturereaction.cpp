@@ -403,6 +403,9 @@ void AtOnce(Creature& c, GameThing* reaction) {
   }
 }
 
+// Stand-in: the reaction records (ReactionInfo) keep no creature columns: the kind's creature duration and
+// repeat interval are the living's (its first and second response values), with the kind's falloff as the
+// closeness weight. Replaced by: the reaction records' creature duration and repeat interval.
 int32_t Duration(Creature& c, GameThing* subject, int32_t kind, float distance) {
   if (kind == cr::kCreature) return c.Living::ReactionDuration(subject, kind, distance);
   const ReactionKindRow& row = ReactionKindRowOf(kind);
