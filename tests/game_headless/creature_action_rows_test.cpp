@@ -223,9 +223,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {134, "sent through the teleport point, it is taken over by a teleport plan of its own (carried to the far "
            "point, then a walk on to where it was heading), which completes on the StopControlledByTeleport step: "
            "the row's final step, the passage, never ends by itself, and the row ends uncompleted"},
-      {159, "its Stomp step splits the stone in two: the stone leaves the game at the blow, and the next turn's check "
-            "for things that left the game ends the agenda (\"Object deleted\") while the body still plays the "
-            "stomp out, before the step can end"},
       {180, kQueuesNothing},
       {241, "its Wait step (3 seconds) ends with the ball thrown to the partner still in flight: the partner's Pickup, "
            "ordered next, finds it not in the map and fails, which stops the game"},

@@ -16,6 +16,7 @@
 #include "game/core/kernel/systems/towns.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturebody.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/forests/deadtree.h"
 #include "game/world/magic/effectvalues.h"
 #include "game/world/rocks/rock.h"
@@ -184,6 +185,10 @@ void CreatureBody::StompTarget() {
     CurrentGame().Sound().PlaySampleAtThing(1, 139 + sounds.next, rock);
     sounds.next = (sounds.next + 1) & 3;
     rock->Split();
+    // The split stone leaves the game at the blow: the stomp has done what
+    // it set out to do, so its steps and plan let go of the stone (as any
+    // step that spends its thing does) rather than end on a thing gone.
+    if (creature_ != nullptr && rock->IsActive() == 0) CreatureLetGoOfSpentThing(*creature_, rock);
   }
 }
 
