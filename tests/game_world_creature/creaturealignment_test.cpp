@@ -6,6 +6,7 @@
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/alignment.h"
+#include "game/player/playerworld.h"
 #include "game/world/creature/creaturealignment.h"
 #include "game/world/magic/effectvalues.h"
 #include "tests/game_world_creature/creature_fixture.h"
@@ -153,4 +154,60 @@ TEST_F(AlignmentEffectTest, TheGamesDeedsReachTheRightAlignment) {
   EXPECT_FLOAT_EQ(system.PlayerAlignment(&ann), ann.alignment);
   rows[1].own.SetF32(4u * kAlignmentKindUnimportant, 0.0f);
   rows[1].own.SetF32(4u * kAlignmentKindCreature, 0.0f);
+}
+
+namespace {
+
+// The players' influence strengths the test names, over the game's own.
+class NamedInfluence final : public PlayerWorld {
+ public:
+  explicit NamedInfluence(PlayerWorld* game) : game_(game) {}
+  int32_t GameTurn() override { return game_->GameTurn(); }
+  bool WorldPaused() override { return game_->WorldPaused(); }
+  GCommandPacket* CommandPacket() override { return game_->CommandPacket(); }
+  GPlayer* PlayerRecord(int32_t number) override { return game_->PlayerRecord(number); }
+  float InfluenceAt(int32_t player, const MapCoords& /*point*/) override {
+    return player >= 0 && player < 2 ? strength[player] : 0.0f;
+  }
+  float strength[2] = {};
+
+ private:
+  PlayerWorld* game_;
+};
+
+}  // namespace
+
+// The land's alignment weighs each player's alignment by the strength of
+// its influence there, the sum kept to [-1, 1].
+TEST_F(AlignmentEffectTest, TheLandsAlignmentWeighsEachPlayersAlignmentByItsInfluenceThere) {
+  AlignmentSystem& system = CurrentGame().Alignment();
+  PlayerWorld* game = ThePlayerWorld();
+  ASSERT_NE(game, nullptr);
+  NamedInfluence influence(game);
+  SetPlayerWorld(&influence);
+  GPlayer& ann = game_->players[0];
+  GPlayer& bos = game_->players[1];
+  const int32_t types[2] = {ann.type, bos.type};
+  ann.type = bos.type = kPlayerHuman;
+  const struct {
+    float strength0, strength1, alignment0, alignment1, land;
+  } cases[] = {
+      {1.0f, 0.0f, 0.8f, -0.5f, 0.8f},   // only the first holds the land
+      {0.5f, 0.0f, 0.8f, -0.5f, 0.4f},   // half its influence, half its alignment
+      {0.5f, 0.5f, 0.8f, -0.4f, 0.2f},   // both share it
+      {1.0f, 1.0f, 0.8f, 0.6f, 1.0f},    // kept to 1
+      {0.0f, 0.0f, 0.8f, -0.5f, 0.0f},   // nobody's
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.strength0 << " and " << k.strength1);
+    influence.strength[0] = k.strength0;
+    influence.strength[1] = k.strength1;
+    ann.alignment = k.alignment0;
+    bos.alignment = k.alignment1;
+    EXPECT_NEAR(system.LandAlignmentAt(kField), k.land, 1e-6f);
+  }
+  ann.alignment = bos.alignment = 0.0f;
+  ann.type = types[0];
+  bos.type = types[1];
+  SetPlayerWorld(game);
 }

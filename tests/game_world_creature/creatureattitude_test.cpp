@@ -3,10 +3,12 @@
 // even-turn history, the feedback and the hand's activity near the creature.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "game/core/balance/inforecords_creature.h"
+#include "game/player/interfacestatus.h"
 #include "game/world/creature/creatureattitude.h"
 #include "game/world/creature/creaturelearning.h"
 #include "game/world/things/object.h"
@@ -192,6 +194,31 @@ TEST_F(CreatureAttitudeTest, HandActivityJumpsUpAndFallsBackSlowly) {
   EXPECT_EQ(p.handActivity, 1.0f);
   p.UpdateHandActivity(nullptr, 0.0f);
   EXPECT_EQ(p.handActivity, 0.5f);
+}
+
+// The creature's own sample reads its player's hand: a still hand that holds
+// a thing keeps the activity at the thing's radius over 30; an empty one
+// lets it fall towards none.
+TEST_F(CreatureAttitudeTest, TheHandsActivityCountsTheThingThePlayersHandHolds) {
+  GInterfaceStatus* status = game_->players[0].GetActiveInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  const TW3DVector at = me_->body.position;
+  status->SetHandPosition(at, TW3DVector{at.x, at.y + 10.0f, at.z});
+  const struct {
+    const char* what;
+    bool holds;
+  } cases[] = {{"an empty hand", false}, {"a hand holding the other creature", true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    if (k.holds) ASSERT_TRUE(status->PushHeld(other_));
+    ASSERT_EQ(status->GetHeldObject(), k.holds ? other_ : nullptr);
+    const float expected = k.holds ? std::clamp(other_->GetRadius(), 0.0f, 30.0f) / 30.0f : 0.0f;
+    ASSERT_GT(k.holds ? expected : 1.0f, 0.0f);
+    me_->mind.attitude.handActivity = 1.0f;
+    for (int32_t t = 0; t < 40; ++t) me_->UpdateHandActivity();
+    EXPECT_NEAR(me_->mind.attitude.handActivity, expected, 1e-5f);
+  }
+  status->PopHeld();
 }
 
 // A deed's boost reaches the creature only when it can see the place.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/gdata.h"
 #include "game/world/creature/creaturehelp.h"
 #include "tests/game_world_creature/creature_fixture.h"
@@ -78,6 +79,41 @@ TEST_F(CreatureHelpTest, TheSameAdviceShowsAgainOnlyAfterSixtySecondsAndRowForty
   At(1000 + Seconds(107));
   Give(41, 3, true);
   EXPECT_FALSE(Said().empty());
+}
+
+// Rows 7 and 9 point at the creature with the nearly-learnt and the
+// cannot-learn-yet text of the magic type's effect row; a type whose row
+// names no text, or no type at all, says nothing.
+TEST_F(CreatureHelpTest, TheLearningRowsTellTheMagicTypesOwnTexts) {
+  constexpr int32_t kType = 14, kSilentType = 15;
+  GMagicEffectInfo& effect = MagicEffectInfoTable()[kType];
+  GMagicEffectInfo& silent = MagicEffectInfoTable()[kSilentType];
+  const int32_t before[4] = {effect.own.I32(208), effect.own.I32(204), silent.own.I32(208), silent.own.I32(204)};
+  effect.own.SetI32(208, 2301);  // nearly learnt
+  effect.own.SetI32(204, 2302);  // cannot learn yet
+  silent.own.SetI32(208, 0);
+  silent.own.SetI32(204, 0);
+  const std::vector<std::string> none;
+  const struct {
+    int32_t row, argument;
+    std::vector<std::string> said;
+  } cases[] = {
+      {7, kType, {"reset", "push 2301", "script HelpForCreaturePointAtCreature"}},
+      {9, kType, {"reset", "push 2302", "script HelpForCreaturePointAtCreature"}},
+      {7, kSilentType, none},
+      {9, kSilentType, none},
+  };
+  int32_t turn = 1000;
+  for (const auto& k : cases) {
+    turn += Seconds(100);
+    At(turn);
+    Give(k.row, k.argument);
+    EXPECT_EQ(Said(), k.said) << "row " << k.row << " type " << k.argument;
+  }
+  effect.own.SetI32(208, before[0]);
+  effect.own.SetI32(204, before[1]);
+  silent.own.SetI32(208, before[2]);
+  silent.own.SetI32(204, before[3]);
 }
 
 TEST_F(CreatureHelpTest, ASecondRowInTheSameTurnWaitsAndTheQueueShowsOneEntryATurn) {

@@ -21,12 +21,18 @@
 #include <vector>
 
 #include "game/core/command/commandcodes.h"
+#include "game/core/kernel/gdata.h"
 #include "game/core/command/commandrecord.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/systems/frontend.h"
 #include "game/core/local/debuglog.h"
 #include "game/core/state/standins/nofrontend.h"
+#include "game/world/creature/creaturehelp.h"
+#include "game/world/creature/creaturelearning.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/magic/reaction.h"
+#include "game/world/people/town.h"
+#include "game/world/weather/climate.h"
 #include "game/world/creature/creatureswapminds.h"
 #include "game/world/creature/creaturewebpage.h"
 #include "tests/game_world_creature/creature_fixture.h"
@@ -182,8 +188,10 @@ TEST_F(CreaturePeriphery, TheMoodCommandPlaysAScenesWhoseClosingStepsAlwaysFit) 
       r.SetObject(c);
       r.SetFloat(16, 1.0f);
       r.SetFloat(20, m.amount);
+      c->mind.learning.smoothedFeedback = 0.6f;
       ASSERT_EQ(game_->dispatcher.Dispatch(r, 0), CommandResult::Handled);
       const std::string at = "amount " + std::to_string(m.amount) + " seed " + std::to_string(seed);
+      EXPECT_EQ(c->mind.learning.smoothedFeedback, 0.0f) << "the recent feedback is answered; " << at;
       EXPECT_EQ(c->mind.plan.desire, m.desire) << at;
       if (m.desire == 9)
         EXPECT_TRUE(c->mind.plan.action == 168 || c->mind.plan.action == kActionLookAtCamera) << at;
@@ -217,8 +225,114 @@ TEST_F(CreaturePeriphery, TheMoodCommandPlaysAScenesWhoseClosingStepsAlwaysFit) 
   r.SetCode(kCmdCreatureCommandData);
   r.SetObject(c);
   r.SetFloat(20, 1.0f);
+  c->mind.learning.smoothedFeedback = 0.6f;
   ASSERT_EQ(game_->dispatcher.Dispatch(r, 0), CommandResult::Handled);
   EXPECT_NE(c->mind.plan.desire, 9);
+  EXPECT_EQ(c->mind.learning.smoothedFeedback, 0.6f);
+}
+
+namespace {
+
+// The help's advice as text, for a creature of player 0.
+class PlayerZerosAdviser : public CreatureHelpStandIn {
+ public:
+  int32_t LocalPlayer() override { return 0; }
+};
+
+}  // namespace
+
+// Each scene's steps show its own faces, among them the face callbacks that
+// take turns between two or three expressions by the mind's counter; the
+// pleased and the cross scenes offer their help text (row 37, variants 0
+// and 1), the neutral one none.
+TEST_F(CreaturePeriphery, TheMoodScenesShowTheirTurnTakingFacesAndOfferTheirHelp) {
+  PlayerZerosAdviser adviser;
+  SetCreatureHelpAdviser(&adviser);
+  Creature* c = Make(kTemple, 0);
+  ASSERT_NE(c, nullptr);
+  c->developmentStage = 13;
+  const struct {
+    const char* what;
+    float amount;
+    std::vector<int32_t> faces;        // every slot's face is one of these
+    std::vector<int32_t> turnTaking;  // and each of these shows in some scene
+    std::vector<std::string> help;     // the advice of the scene
+  } cases[] = {
+      {"pleased", 0.5f, {kFaceNone, 16, 21, kFace16Or25}, {kFace16Or25},
+       {"reset", "push 1105", "script HelpForCreatureJustText"}},
+      {"cross", -0.5f, {kFaceNone, 20, kFace18Or17, kFace19Or24}, {kFace18Or17, kFace19Or24},
+       {"reset", "push 1106", "script HelpForCreatureJustText"}},
+      {"neutral", 0.0f, {kFaceNone, kFace22Or21Or25}, {kFace22Or21Or25}, {}},
+  };
+  int32_t turn = 1000;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    // A turn of its own, long after the last advice.
+    turn += 100000;
+    GetGameData()->gameTurn = turn;
+    adviser.given.clear();
+    std::vector<int32_t> seen;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+      game_->data.syncSeed = seed * 7919u;
+      c->ReactToPlayerMood(k.amount);
+      if (seed == 1) EXPECT_EQ(adviser.given, k.help);
+      const CreatureSubActionAgenda& a = c->agenda;
+      for (int32_t i = 0; i < a.count; ++i) {
+        const int32_t face = a.slots[i].faceExpression;
+        EXPECT_NE(std::find(k.faces.begin(), k.faces.end(), face), k.faces.end())
+            << "slot " << i << " face " << face << " seed " << seed;
+        seen.push_back(face);
+      }
+    }
+    for (int32_t face : k.turnTaking) EXPECT_NE(std::find(seen.begin(), seen.end(), face), seen.end()) << face;
+  }
+  SetCreatureHelpAdviser(nullptr);
+}
+
+// A swap rescales the second creature's magic charges (those of the mind it
+// took) by what its body's kind asks of each type over what the first
+// body's kind asks, truncated, and keeps them when the first asks nothing;
+// the first creature's charges come over as they were.
+TEST_F(CreaturePeriphery, ASwapRescalesTheSecondCreaturesChargesByTheKindsPractices) {
+  constexpr int32_t kType = 7;
+  CreatureInfo* kindA = CreatureKindRecord(2);
+  CreatureInfo* kindB = CreatureKindRecord(5);
+  auto& row = static_cast<CreatureActionKnownAboutEntry&>(CreatureMagicActionKnownAboutTable()[kType]).own;
+  const int32_t neededBefore = row.I32(learningbalance::kKnownPracticesNeeded);
+  const float factorA = kindA->own.F32(learningbalance::kKindPracticeFactor);
+  const float factorB = kindB->own.F32(learningbalance::kKindPracticeFactor);
+  const struct {
+    int32_t needed;
+    float factorA, factorB;
+    int32_t expected;  // the second's charge after the swap, of the first's 7
+  } cases[] = {
+      {10, 1.0f, 1.5f, 10},  // 7 x 1.5 = 10.5
+      {10, 2.0f, 1.0f, 3},   // 7 x 0.5 = 3.5
+      {0, 1.0f, 2.0f, 7},    // the first body asks nothing: ratio 1
+  };
+  if (game_->temples.Of(1) == nullptr)
+    ASSERT_EQ(Citadel::Create(MapCoords::FromCell(80, 80), &CitadelHeartInfoTable()[0], 1, 0.0f), 1);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.needed << " needed, factors " << k.factorA << ", " << k.factorB);
+    row.SetI32(learningbalance::kKnownPracticesNeeded, k.needed);
+    kindA->own.SetF32(learningbalance::kKindPracticeFactor, k.factorA);
+    kindB->own.SetF32(learningbalance::kKindPracticeFactor, k.factorB);
+    Creature* a = Creature::CreateForPlayer(kTemple, kindA, &game_->players[0]);
+    Creature* b = Creature::CreateForPlayer(MapCoords::FromCell(80, 84), kindB, &game_->players[1]);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a->mind.magicCharges[kType] = 7;
+    b->mind.magicCharges[kType] = 5;
+    Creature::SwapMinds(a, b);
+    EXPECT_EQ(b->mind.magicCharges[kType], k.expected);
+    EXPECT_EQ(a->mind.magicCharges[kType], 5);
+    a->Remove(true);
+    b->Remove(true);
+    DeleteAllWorldThings();
+  }
+  row.SetI32(learningbalance::kKnownPracticesNeeded, neededBefore);
+  kindA->own.SetF32(learningbalance::kKindPracticeFactor, factorA);
+  kindB->own.SetF32(learningbalance::kKindPracticeFactor, factorB);
 }
 
 // The online link's mood sample reads the player's recent feedback as the
@@ -333,6 +447,50 @@ TEST_F(CreaturePeriphery, TheWebPageFillsTheTemplateWithTheCreaturesValuesAndKee
   EXPECT_FALSE(fs::exists("Profiles"));
 }
 
+namespace {
+
+// The package's values by key.
+std::map<std::string, std::string> PackageValues(const char* path) {
+  std::map<std::string, std::string> entries;
+  TWFile package;
+  if (package.SetName(path) != TW_OK || package.Open(TW_FILE_READ_ONLY) != TW_OK) return entries;
+  const uint32_t size = package.GetSegmentSize("CREATURE");
+  if (size != 0xFFFFFFFFu && size % kCreatureHtmlEntryBytes == 0) {
+    std::vector<char> block(size);
+    if (package.GetSegmentData("CREATURE", block.data(), size, 0) == TW_OK)
+      for (uint32_t at = 0; at < size; at += kCreatureHtmlEntryBytes)
+        entries[std::string(&block[at])] = std::string(&block[at + kCreatureHtmlEntryBytes / 2]);
+  }
+  package.Close();
+  return entries;
+}
+
+}  // namespace
+
+// The page's attention text is 1137 plus five times the mind's count of the
+// player's attention over the turns lived, truncated and at most 4.
+TEST_F(CreaturePeriphery, TheWebPageTellsTheAttentionTheMindCounted) {
+  Creature* c = Make(kTemple, 0);
+  ASSERT_NE(c, nullptr);
+  const struct {
+    int32_t attention, turns;
+    const char* text;
+  } cases[] = {
+      {5, 0, "1137"},     // no turns lived yet
+      {10, 100, "1137"},  // 0.5
+      {50, 100, "1139"},  // 2.5
+      {20, 10, "1141"},   // 10: the cap
+      {-50, 10, "1137"},  // no count below none
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.attention << " in " << k.turns << " turns");
+    c->mind.attitude.attention = k.attention;
+    c->physique.turnsUpdated = k.turns;
+    c->ExportWebPage();
+    EXPECT_EQ(PackageValues("Profiles/Ann/creature.twp")["how_much_attention_player_has_given_me"], k.text);
+  }
+}
+
 TEST_F(CreaturePeriphery, OnlyTheDebugCreatureWritesTheDebugPage) {
   Creature* first = Make(kTemple, 0);
   Creature* wild = Make(kField, -1);
@@ -349,6 +507,75 @@ TEST_F(CreaturePeriphery, OnlyTheDebugCreatureWritesTheDebugPage) {
   EXPECT_NE(std::find(front_.lines.begin(), front_.lines.end(), "AttentionTimer: 7"), front_.lines.end());
   EXPECT_NE(std::find(front_.lines.begin(), front_.lines.end(), "Leash not controlling"), front_.lines.end());
   EXPECT_EQ(front_.lines.back(), "Normal");
+}
+
+// The debug page tells the attitude of a town within 100 of the creature,
+// the climate's temperature where it stands, and the deed a stroke or slap
+// would now credit (its credit as the priority).
+TEST_F(CreaturePeriphery, TheDebugPageTellsTheNearTownsAttitudeTheTemperatureThereAndTheTrainingAction) {
+  Creature* c = Make(kTemple, 0);
+  ASSERT_NE(c, nullptr);
+  GClimate* climate = GClimate::EnsureGameWide();
+  ASSERT_NE(climate, nullptr);
+  climate->temperature.current = 7.0f;  // counts twice far from a local climate
+  auto has = [&](const std::string& line) {
+    return std::find(front_.lines.begin(), front_.lines.end(), line) != front_.lines.end();
+  };
+  auto townLines = [&]() {
+    return std::count_if(front_.lines.begin(), front_.lines.end(),
+                         [](const std::string& l) { return l.rfind("Town attitude: ", 0) == 0; });
+  };
+  c->ShowDebugPage();
+  EXPECT_EQ(townLines(), 0) << "no town near";
+  EXPECT_TRUE(has("Temperature at creature pos: 14.00"));
+  EXPECT_TRUE(has("NO RECENT ACTION FOR TRAINING"));
+
+  Town* town = MakeSetupTown(MapCoords::FromCell(44, 40), 0, 0, 1);
+  ASSERT_NE(town, nullptr);
+  const struct {
+    int32_t attitude;
+    const char* line;  // null: none
+  } cases[] = {{Town::kAttitudeNovelty, "Town attitude: NEW Creature"},
+               {Town::kAttitudeIgnore, "Town attitude: IGNORE Creature"},
+               {Town::kAttitudeCuriosity, "Town attitude: CURIOUS to Creature"},
+               {Town::kAttitudeFear, "Town attitude: FEAR of Creature"},
+               {Town::kAttitudeRespect, "Town attitude: RESPECT Creature"},
+               {7, nullptr}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.attitude);
+    town->GetCreatureRecord(c)->attitude = k.attitude;
+    front_.lines.clear();
+    c->ShowDebugPage();
+    if (k.line != nullptr) EXPECT_TRUE(has(k.line));
+    EXPECT_EQ(townLines(), k.line != nullptr ? 1 : 0);
+  }
+
+  // A deed still running earns the whole credit when its action earns feedback.
+  constexpr int32_t kEatAlive = 11;
+  auto& eat = CreatureActionInfoTable()[kEatAlive].own;
+  eat.SetI32(learningbalance::kActionEarnsFeedback, 1);
+  CreatureContext deed;
+  deed.hasPlan = true;
+  deed.action = kEatAlive;
+  c->mind.learning.lessons.Add(deed, nullptr);
+  front_.lines.clear();
+  c->ShowDebugPage();
+  EXPECT_TRUE(has(std::string("TRAINING ACTION: ") + CreatureActionTableRow(kEatAlive).name + " (PRIORITY: 1.00)"));
+  EXPECT_FALSE(has("NO RECENT ACTION FOR TRAINING"));
+  eat.SetI32(learningbalance::kActionEarnsFeedback, 0);
+
+  // A current reaction shows its kind's name.
+  Reaction::OpenList();
+  Reaction* food = Reaction::Create(town, kReactionFood, &game_->players[0]);
+  ASSERT_NE(food, nullptr);
+  c->currentReaction = food;
+  front_.lines.clear();
+  c->ShowDebugPage();
+  const std::string name = ReactionKindOf(kReactionFood).name;
+  ASSERT_FALSE(name.empty());
+  EXPECT_TRUE(has("Reaction: " + name));
+  c->currentReaction = nullptr;
+  Reaction::RemoveAll();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/help.h"
 #include "game/player/player.h"
+#include "game/player/playerworld.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturealignment.h"
 #include "game/world/things/object.h"
@@ -73,17 +74,20 @@ void StateAlignment::NoteTreeDeed(GPlayer* player, Object* /*tree*/, bool good) 
   ref.a.AddTreeChange(good, kTreeAmount);
 }
 
-// Stand-in: a player's influence at a point counts 1 inside its real influence and 0 outside (the influence
-// rings' strength is not asked). Replaced by: the influence's value at the point.
+// Each player's alignment counts by the strength of its influence at the
+// point (its rings', its hands' and its allies').
 float StateAlignment::LandAlignmentAt(const MapCoords& at) {
   GameWorld& world = CurrentGame().World();
+  PlayerWorld* influence = ThePlayerWorld();
+  if (influence == nullptr) return 0.0f;
   float sum = 0.0f;
   for (int32_t p = 0; p < 8; ++p) {
     GPlayer* player = world.PlayerRecord(p);
     if (player == nullptr || player->type == kPlayerUnused) continue;
-    if (world.InsideRealInfluence(p, at)) sum += player->alignment;
+    const float strength = influence->InfluenceAt(p, at);
+    if (std::isfinite(strength)) sum += strength * player->alignment;
   }
-  return std::clamp(sum, -1.0f, 1.0f);
+  return std::isfinite(sum) ? std::clamp(sum, -1.0f, 1.0f) : 0.0f;
 }
 
 void StateAlignment::TownNeglectChange(GameThing* owner, GameThing* /*town*/, int32_t /*desire*/, float amount) {

@@ -105,6 +105,12 @@ bool StateWorld::PlayerHandPoint(int32_t player, MapCoords* out) {
   return true;
 }
 
+Object* StateWorld::PlayerHandHeld(int32_t player) {
+  GPlayer* record = game_.GetPlayer(player);
+  GInterfaceStatus* status = record != nullptr ? record->GetActiveInterfaceStatus() : nullptr;
+  return status != nullptr ? status->GetHeldObject() : nullptr;
+}
+
 int32_t StateWorld::PlayerViews(int32_t player, PlayerView* out, int32_t max) {
   if (player < 0 || player >= kPlayerCount || out == nullptr) return 0;
   const GPlayer& p = game_.players[player];

@@ -40,6 +40,7 @@ class StateWorld final : public GameWorldStandIn {
   // The hand point of the player's active interface status (the point the
   // hand commands set, so alike on every machine); false without one.
   bool PlayerHandPoint(int32_t player, MapCoords* out) override;
+  Object* PlayerHandHeld(int32_t player) override;
   // The towns join and leave their owners' lists and change the owners' spell sources.
   void PlayerAddsTown(GameThing* player, Town* town) override;
   void PlayerRemovesTown(GameThing* player, Town* town) override;

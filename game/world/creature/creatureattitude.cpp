@@ -231,10 +231,12 @@ void PlayerAddCreatureOpinionBoost(GPlayer* player, int32_t opinion, float amoun
   if (Creature* c = SeeingCreature(player, place)) c->mind.attitude.AddOpinionBoost(opinion, amount);
 }
 
-// Stand-in: the game state knows no thing in a player's hand for the creature's sight of it: the held
-// thing's radius counts 0. Replaced by: the synchronised hand status's held thing (GInterfaceStatus).
+// The hand's activity counts the radius of the thing in it, as the hand's
+// synchronised status holds it.
 void Creature::UpdateHandActivity() {
   TW3DVector hand{};
   const bool seen = Owner() != nullptr && CreatureOwnerHandPoint(*this, &hand);
-  mind.attitude.UpdateHandActivity(seen ? &hand : nullptr, 0.0f);
+  Object* held = seen ? CurrentGame().World().PlayerHandHeld(OwnerNumber()) : nullptr;
+  const float radius = held != nullptr ? held->GetRadius() : 0.0f;
+  mind.attitude.UpdateHandActivity(seen ? &hand : nullptr, std::isfinite(radius) ? radius : 0.0f);
 }

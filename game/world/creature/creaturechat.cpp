@@ -14,6 +14,7 @@
 #include "game/core/kernel/systems/frontend.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactionsownbody.h"
 #include "platform/win/file.h"
 
 namespace {
@@ -41,6 +42,9 @@ constexpr int32_t kActionBeSad = 160;
 constexpr int32_t kDesireLinkSample = 5;
 // A mood amount beyond this is no mood the link sends: kept within it.
 constexpr float kMoodAmountLimit = 100.0f;
+
+// The help row the pleased (variant 0) and cross (1) scenes offer.
+constexpr int32_t kHelpMoodScene = 37;
 
 // Sub-action numbers of the scenes.
 constexpr int32_t kSubFacialAnimation = 13;
@@ -117,8 +121,9 @@ class MoodScene {
   int32_t reserve_ = 0;
 };
 
-// Stand-in: the face callbacks that alternate two expressions show the first for its time (the mind's face
-// callbacks are not built). Replaced by: the mind's alternating face callbacks.
+// A step's face: a fixed expression for its milliseconds, or one of the
+// face callbacks that take turns between expressions by the mind's
+// expression counter (their milliseconds are their own).
 struct Face {
   int32_t expression;
   int32_t ms;
@@ -126,10 +131,9 @@ struct Face {
 
 void MoodScene::Neutral() {
   reserve_ = 3;
-  static constexpr Face kFaces[3] = {{22, 1000}, {21, 1000}, {25, 800}};
+  constexpr Face f{kFace22Or21Or25, 0};
   const int32_t n = Steps();
   for (int32_t i = 0; i < n; ++i) {
-    const Face f = kFaces[i % 3];
     const bool turn = TurnsToCamera(i);
     const uint32_t pick = GameRand(5, kSource, __LINE__);
     // Each step's choice is drawn alike whether or not it still fits.
@@ -184,7 +188,7 @@ void MoodScene::Pleased() {
   const int32_t n = Steps();
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t faceKind = GameRand(3, kSource, __LINE__);
-    const Face f = faceKind == 0 ? Face{16, 2000} : (faceKind == 1 ? Face{21, 3000} : Face{16, 2000});
+    const Face f = faceKind == 0 ? Face{16, 2000} : (faceKind == 1 ? Face{21, 3000} : Face{kFace16Or25, 0});
     const bool turn = TurnsToCamera(i);
     const uint32_t pick = GameRand(12, kSource, __LINE__);
     if (!Fits(1 + (turn ? 1 : 0))) continue;
@@ -206,8 +210,7 @@ void MoodScene::Pleased() {
   Add(kSubPracticeDance, SubArgument::Float(std::min(amount_ * 10.0f + 5.0f, 60.0f)), kLookAtCamera, 16, 2000);
   c_->StoreWhatNext(GameRand(100, kSource, __LINE__) < 21 ? CreatureWhatNext::kCommunicate : CreatureWhatNext::kDance,
                     c_, 0);
-  // Stand-in: the creature gives no help yet: help text 37 (variant 0) is not offered. Replaced by:
-  // Creature::GiveHelp.
+  CreatureGiveHelp(*c_, kHelpMoodScene, 0);
   c_->SetOnlyDesire(kDesireMoodPleased, 180.0f, 0);
 }
 
@@ -215,7 +218,7 @@ void MoodScene::Cross() {
   const int32_t n = Steps();
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t faceKind = GameRand(3, kSource, __LINE__);
-    const Face f = faceKind == 0 ? Face{18, 2000} : (faceKind == 1 ? Face{19, 2000} : Face{20, 2000});
+    const Face f = faceKind == 0 ? Face{kFace18Or17, 0} : (faceKind == 1 ? Face{kFace19Or24, 0} : Face{20, 2000});
     const bool turn = TurnsToCamera(i);
     const uint32_t pick = GameRand(9, kSource, __LINE__);
     int32_t anim = 0;
@@ -232,8 +235,9 @@ void MoodScene::Cross() {
     AddTurn(turn);
     Add(kSubActionIndividualAction, SubArgument::Integer(anim), kLookNone, f.expression, f.ms);
   }
-  // Stand-in: the mind's cross follow-up routine is not built: no routine is stored, and help text 37
-  // (variant 1) is not offered. Replaced by: the mind's cross follow-up and Creature::GiveHelp.
+  // Stand-in: the mind's what-to-do-next routines name no cross follow-up, so none is stored. Replaced by: the
+  // mind's cross follow-up.
+  CreatureGiveHelp(*c_, kHelpMoodScene, 1);
   c_->SetOnlyDesire(GameRand(100, kSource, __LINE__) < 51 ? kDesireMoodCrossFirst : kDesireMoodSad, 180.0f, 0);
 }
 
@@ -311,7 +315,8 @@ void Creature::SendMoodCommand(float a, float b, float c, float x, float y) {
 void Creature::OnMoodCommand(int32_t flagWord, float amount) {
   if (flagWord == 0) return;
   ReactToPlayerMood(amount);
-  // (The recent feedback would be cleared here; none is kept yet.)
+  // The player's recent strokes and slaps are answered by the scene.
+  mind.learning.smoothedFeedback = 0.0f;
 }
 
 void Creature::ReactToPlayerMood(float amount) {

@@ -14,7 +14,11 @@
 #include "game/core/local/debuglog.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/magic/reaction.h"
+#include "game/world/people/town.h"
 #include "game/world/things/livingreaction.h"
+#include "game/world/townsearch.h"
+#include "game/world/weather/climate.h"
 
 namespace {
 
@@ -36,10 +40,19 @@ const char* ActionName(int32_t action) {
   return IsCreatureAction(action) ? CreatureActionTableRow(action).name : "none";
 }
 
-// Stand-in: the mind keeps no training action and no player-told flag; the towns no attitude to creatures and the climate no temperature at a place (the
-// page shows the temperature the creature feels). Replaced by: the creature mind's lists and lessons
-// (CreatureMental), the town's attitude to the creature and the climate's temperature.
+// The town within this distance of the creature tells its attitude to it.
+constexpr float kAttitudeTownDistance = 100.0f;
+
+// Stand-in: the mind keeps no player-told flag (the desire display that sets it is not built). Replaced by: the
+// mind's player-told flag.
 bool PlayerHasBeenTold(const Creature& /*c*/) { return false; }
+
+const char* TownAttitudeLine(int32_t attitude) {
+  static const char* const kLines[] = {"Town attitude: NEW Creature", "Town attitude: IGNORE Creature",
+                                       "Town attitude: CURIOUS to Creature", "Town attitude: FEAR of Creature",
+                                       "Town attitude: RESPECT Creature"};
+  return attitude >= 0 && attitude < 5 ? kLines[attitude] : nullptr;
+}
 
 }  // namespace
 
@@ -51,10 +64,12 @@ void Creature::ShowDebugPage() {
   Print("Creature");
   Print(" ");
   Printf("IsShowingDevelopmentHelpScript: %s", TrueFalse(showingHelpScript != 0));
-  // 3. (The magic's reaction names are not built: the kind's number.)
-  if (ReactionRecord* reaction = GetReaction()) Printf("Reaction: %d", static_cast<int>(reaction->ReactionKind()));
-  // 4. No town attitude is kept: nothing. 5. The recent deeds, the newest
-  // first, each with its credit.
+  // 3.
+  if (ReactionRecord* reaction = GetReaction()) Printf("Reaction: %s", ReactionKindOf(reaction->ReactionKind()).name);
+  // 4.
+  if (auto* town = dynamic_cast<Town*>(GetNearestTown(position, kAttitudeTownDistance)))
+    if (const char* line = TownAttitudeLine(town->GetAttitudeToCreature(this))) Print(line);
+  // 5. The recent deeds, the newest first, each with its credit.
   const CreatureLessonArray& deeds = mind.learning.lessons;
   for (int32_t i = 0; i < deeds.GetCount(); ++i) {
     const CreatureContext* r = deeds.Get(i);
@@ -65,13 +80,18 @@ void Creature::ShowDebugPage() {
     else
       Printf("PREVIOUS ACTION: %s (WAS SEEN: %s, PRIORITY: %.2f)", ActionName(r->action), TrueFalse(r->seen), credit);
   }
-  // 6, 7.
+  // 6, 7. The training action is the deed a stroke or slap now would credit.
   Print(" ");
-  Print("NO RECENT ACTION FOR TRAINING");
+  CreatureContext training;
+  const float trainingCredit = mind.learning.ChooseLessonToCredit(CurrentGame().World().GameTurn(), &training);
+  if (trainingCredit > 0.0f)
+    Printf("TRAINING ACTION: %s (PRIORITY: %.2f)", ActionName(training.action), static_cast<double>(trainingCredit));
+  else
+    Print("NO RECENT ACTION FOR TRAINING");
   // 8.
   if (PlayerHasBeenTold(*this)) Print("Player has been told");
   // 9, 10.
-  Printf("Temperature at creature pos: %.2f", static_cast<double>(physique.temperature));
+  Printf("Temperature at creature pos: %.2f", static_cast<double>(GClimate::GetTemperatureAt(body.position)));
   Printf("AttentionTimer: %d", static_cast<int>(attentionTimer));
   // 11.
   static const char* const kLeash[3] = {"Leash not controlling", "Leash pulling", "Leash clicked"};

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameworldstate.h"
 #include "game/core/kernel/systems/localcontrol.h"
@@ -94,6 +95,14 @@ int32_t Now() { return CurrentGameTurn(); }
 int32_t Seconds(int32_t turns) { return turns / kCreatureTurnsPerSecond; }
 bool StageRow(int32_t n) { return n >= kStageFirst && n <= kStageLast; }
 
+// Magic type a's nearly-learnt or cannot-learn-yet text, as its effect row
+// names it (0: none).
+int32_t LearningText(int32_t a, bool nearlyLearnt) {
+  if (a < 0 || a >= kMagicEffectInfoCount) return 0;
+  const GMagicEffectInfo& effect = MagicEffectInfoTable()[a];
+  return nearlyLearnt ? effect.NearlyLearntHelpText() : effect.CantLearnHelpText();
+}
+
 // The script stack starts empty for every piece of advice, so a row that
 // leaves its number behind (row 31 starts no script) never piles numbers up.
 void Say(const char* script, int32_t text) {
@@ -127,9 +136,9 @@ void RunHandler(Creature& c, int32_t n, int32_t a) {
     case 4: Say(kPoint, 744 + a); return;
     case 5: Say(kPoint, 784 + a); return;
     case 6: if (a != 0) Say(kPoint, 876 + a); return;
-    case 7: if (const int32_t t = adviser.NearlyLearntText(a); t != 0) Say(kPoint, t); return;
+    case 7: if (const int32_t t = LearningText(a, true); t != 0) Say(kPoint, t); return;
     case 8: if (a != 0) Say(kPoint, 882 + a); return;
-    case 9: if (const int32_t t = adviser.CannotLearnYetText(a); t != 0) Say(kPoint, t); return;
+    case 9: if (const int32_t t = LearningText(a, false); t != 0) Say(kPoint, t); return;
     case 10: Say(kText, 894 + a); return;
     case 11: Say(kText, 900 + a); return;
     case 12: return;

@@ -66,17 +66,14 @@ class CreatureHelpAdviser {
   virtual void ResetStack() = 0;
   virtual void Push(float value) = 0;
   virtual void StartScript(const char* name) = 0;
-  // The nearly-learnt and cannot-learn-yet text numbers of a magic type (0: none).
-  virtual int32_t NearlyLearntText(int32_t magicType) = 0;
-  virtual int32_t CannotLearnYetText(int32_t magicType) = 0;
 };
 
-// Stand-in: the help's script host calls (the script stack's push and reset, starting a help script), the
-// spirit's busy test, the creature-help switch, the temple, the land number and the magic types' learning
-// texts are not built: the adviser keeps each piece of advice as text ("push N", "script NAME", "reset"),
-// the spirit is never busy, creature help is on, the game is never inside the temple, single player on land 0,
-// the local player is the local control's and every learning text is 0. Replaced by: the help system's
-// adviser (HelpSystem::IsSpiritBusy, ScriptDLL::Push, GScript::StartScript, GMagicEffectInfo's texts).
+// Stand-in: no adviser of the game's own reaches the script host (the script stack's push and reset, starting
+// a help script), the spirit's busy test, the creature-help switch, the temple or the land number: the adviser
+// keeps each piece of advice as text ("push N", "script NAME", "reset"), the spirit is never busy, creature
+// help is on, the game is never inside the temple, single player on land 0, and the local player is the local
+// control's. Replaced by: the help system's adviser (HelpSystem::IsSpiritBusy, ScriptDLL::Push,
+// GScript::StartScript).
 class CreatureHelpStandIn : public CreatureHelpAdviser {
  public:
   bool SpiritBusy() override { return false; }
@@ -88,8 +85,6 @@ class CreatureHelpStandIn : public CreatureHelpAdviser {
   void ResetStack() override { given.emplace_back("reset"); }
   void Push(float value) override;
   void StartScript(const char* name) override { given.push_back(std::string("script ") + name); }
-  int32_t NearlyLearntText(int32_t /*magicType*/) override { return 0; }
-  int32_t CannotLearnYetText(int32_t /*magicType*/) override { return 0; }
   std::vector<std::string> given;
 };
 

@@ -87,12 +87,12 @@ int32_t ToBand(float v) {
 
 int32_t BeliefCount(const Creature& c, int32_t kind) { return c.mind.beliefs->CountOfType(kind); }
 
-// Stand-in: the temple's creature room keeps no picture captions (they are empty) and no count of the player's
-// attention (0), and the physique no itchiness (0). Replaced by: the creature room's captions and attention
-// count, and the physique's itchiness (CreaturePhysical).
+// Stand-in: the temple's creature room keeps no picture captions (they are empty), and the physique no
+// itchiness (0). Replaced by: the creature room's captions and the physique's itchiness (CreaturePhysical).
 std::string PictureCaption(int32_t /*i*/) { return {}; }
 bool ReceivedSpellActive(const Creature& c, int32_t slot) { return c.receivedSpells.IsAffectedBy(slot); }
-int32_t PlayerAttention(const Creature& /*c*/) { return 0; }
+// The mind's count of the attention its player paid it.
+int32_t PlayerAttention(const Creature& c) { return c.mind.attitude.attention; }
 float Itchiness(const Creature& /*c*/) { return 0.0f; }
 
 }  // namespace
@@ -217,7 +217,9 @@ void Creature::ExportWebPage() {
   values.Add("how_nice_player_has_been", Whole(kFirstNicenessText + ToBand(mind.attitude.niceness)));
   const int32_t turns = physique.turnsUpdated;
   int32_t attention = 0;
-  if (turns > 0) attention = std::min<int32_t>(4, static_cast<int32_t>(5.0 * PlayerAttention(*this) / turns));
+  // (A count below 0 would name no text of the five: it reads as none.)
+  if (turns > 0)
+    attention = std::clamp<int32_t>(static_cast<int32_t>(5.0 * PlayerAttention(*this) / turns), 0, 4);
   values.Add("how_much_attention_player_has_given_me", Whole(kFirstAttentionText + attention));
   // 3, 4. The page's file name is the name made safe for a path, so a
   // remote player's name cannot reach outside the profile's "html" folder.

@@ -114,6 +114,8 @@ class GameWorld {
   virtual bool VillagerStatus(GameThingWithPos* thing, float* life, float* first, float* second) = 0;
   // A player's hand point (computer players' hands too); false: none.
   virtual bool PlayerHandPoint(int32_t player, MapCoords* out) = 0;
+  // The thing in that hand (its synchronised status's); null: none.
+  virtual Object* PlayerHandHeld(int32_t /*player*/) { return nullptr; }
 
   // ---- a thing as the local hand holds and meets it ----
   // How the hand holds it (1: by its top) and at what scale of its display
