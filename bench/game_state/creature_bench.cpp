@@ -10,16 +10,21 @@
 // the iteration's half; the goal is under 0.1 ms a creature turn.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gdata.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturebelief.h"
+#include "game/world/creature/creaturesubactionhandlers.h"
 #include "game/world/creature/creaturevision.h"
 #include "game/world/display/creaturedisplay.h"
+#include "game/world/things/mobile.h"
+#include "game/world/trees/tree.h"
 #include "platform/d3d/d3d.h"
 #include "platform/win/window.h"
 #include "tw3dlib/camera/camera.h"
@@ -236,5 +241,56 @@ void BM_TwoCreaturesThink(benchmark::State& state) {
   FreeWorld(&w);
 }
 BENCHMARK(BM_TwoCreaturesThink)->Unit(benchmark::kMicrosecond);
+
+// The ask a reach or a stomp makes at each turn while the creature is not
+// at the spot on the line through it (CreatureGetGrabPosition): where to
+// stand to meet a crate 20 units off, for a reach. With the argument 0 the
+// crate lies in the open and the spot on the line is clear; with 1 a tree
+// stands between, whose circle walls that spot off, so the spots round the
+// crate are tried in turn. The counter "on the line" is the share of asks
+// answered with the spot on the line.
+void BM_GrabPositionAsk(benchmark::State& state) {
+  CreatureWorld w;
+  if (!MakeWorld(&w)) {
+    state.SkipWithError("the default world or its creatures did not load");
+    FreeWorld(&w);
+    return;
+  }
+  Creature& c = *w.creatures[0];
+  const TW3DVector from = c.body.position;
+  const TW3DVector thingAt{from.x + 20.0f, from.y, from.z + 10.0f};
+  MobileObject* crate =
+      MobileObject::Create(MapCoords::FromWorldWithHeight(thingAt), &MobileObjectInfoTable()[2], nullptr, 0.0f, 1.0f);
+  if (crate == nullptr) {
+    state.SkipWithError("no crate");
+    FreeWorld(&w);
+    return;
+  }
+  TW3DVector at{};
+  crate->position.ToWorld(&at);
+  const float dx = from.x - at.x, dz = from.z - at.z;
+  const float d = std::sqrt(dx * dx + dz * dz);
+  const float reach = CreatureReachDistance(c, kBodyStatePickUp);
+  const TW3DVector onLine{at.x + reach * dx / d, from.y, at.z + reach * dz / d};
+  if (state.range(0) != 0) {
+    const TW3DVector treeAt{at.x + 2.5f * dx / d, 0.0f, at.z + 2.5f * dz / d};
+    if (Tree::Create(MapCoords::FromWorldWithHeight(treeAt), &TreeInfoTable()[3], nullptr, 1.0f, 0.0f, 1.0f) == nullptr) {
+      state.SkipWithError("no tree");
+      FreeWorld(&w);
+      return;
+    }
+  }
+  int64_t asks = 0, lined = 0;
+  for (auto _ : state) {
+    TW3DVector stand{};
+    benchmark::DoNotOptimize(CreatureGetGrabPosition(c, crate, kBodyStatePickUp, &stand));
+    ++asks;
+    const float ex = stand.x - onLine.x, ez = stand.z - onLine.z;
+    if (ex * ex + ez * ez < 0.01f) ++lined;
+  }
+  state.counters["on the line"] = asks > 0 ? static_cast<double>(lined) / static_cast<double>(asks) : 0.0;
+  FreeWorld(&w);
+}
+BENCHMARK(BM_GrabPositionAsk)->ArgName("walled")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/world/landscapetrack.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/core/kernel/gamearchive.h"
@@ -50,6 +51,29 @@ void LandscapeTrack::FillSquare(int32_t i, int32_t k) {
   if (own.filler == nullptr) return;
   for (int32_t z = 8 * k; z < 8 * k + 8; ++z)
     for (int32_t x = 8 * i; x < 8 * i + 8; ++x) own.filler(x, z, this);
+}
+
+void LandscapeTrack::FillBox(float x0, float z0, float x1, float z1) {
+  // Squares below the map's edge are none (FillSquare refuses them): floor,
+  // so that a box reaching just below 0 does not fill square 0 twice over.
+  auto square = [](float v) { return static_cast<int32_t>(std::floor(v / kTrackSquareSize)); };
+  const int32_t i0 = std::max(square(x0), 0), i1 = std::min(square(x1), kTrackSquares - 1);
+  const int32_t k0 = std::max(square(z0), 0), k1 = std::min(square(z1), kTrackSquares - 1);
+  for (int32_t i = i0; i <= i1; ++i)
+    for (int32_t k = k0; k <= k1; ++k)
+      if (At(i, k).filled == 0) FillSquare(i, k);
+}
+
+int32_t LandscapeTrack::ObstacleHolding(TrackPoint p) {
+  if (p.x < 0.0f || p.z < 0.0f) return -1;
+  const int32_t i = SquareOf(p.x), k = SquareOf(p.z);
+  if (i >= kTrackSquares || k >= kTrackSquares) return -1;
+  if (At(i, k).filled == 0) FillSquare(i, k);
+  for (int16_t l = At(i, k).head; l != -1; l = links_[l].next) {
+    const TrackObstacle& o = obstacles_[links_[l].obstacle];
+    if (o.inUse != 0 && o.ContainsPoint(p, 0.0f)) return links_[l].obstacle;
+  }
+  return -1;
 }
 
 int LandscapeTrack::HasObstacleOf(int32_t owner, int32_t cellX, int32_t cellZ) {

@@ -59,6 +59,15 @@ class LandscapeTrack final : public TrackStore {
   void Archive(GameArchive& ar);
 
   void FillSquare(int32_t i, int32_t k);
+  // Fills the squares that the box of world points reaches (ends included)
+  // and that are not filled yet.
+  void FillBox(float x0, float z0, float x1, float z1);
+  // The circle in use that holds the point (ContainsPoint, no margin), of
+  // those the point's own square lists, or -1; the square is filled first
+  // when it is not. A circle is listed by every square it reaches, so no
+  // other square can list one that holds the point; but a thing standing in
+  // a square not filled yet is not listed: fill round the point first.
+  int32_t ObstacleHolding(TrackPoint p);
   // 0 when the square holding the cell lists an obstacle of the owner, else 1.
   int HasObstacleOf(int32_t owner, int32_t cellX, int32_t cellZ);
   void AddPoint(int32_t owner, TrackPoint centre, float radius, int notify);

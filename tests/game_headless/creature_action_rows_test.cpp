@@ -198,8 +198,8 @@ constexpr const char* kHandsOverToItsOwnPlans =
 const std::map<int32_t, const char*>& NotCompletedHere() {
   static const std::map<int32_t, const char*> rows = {
       {1, kQueuesNothing},
-      {13, "its Stomp step ends without the blow: the reach made from the spot by the villager does not meet it "
-           "(not traced further)"},
+      {13, "the villager its Stomp step kills leaves the game at once (a villager whose life an effect ends is "
+           "removed, not fallen to a body): the Pickup after it finds no villager and fails"},
       {14, "its Pickup step of the villager after the throw fails: the stone's blow has knocked the villager off its "
            "feet into a flight of its own, and a thing out of the map is not picked up"},
       {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails"},
@@ -216,16 +216,17 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {123, kQueuesNothing},
       {124, kQueuesNothing},
       {127, "its CastSpellAtObject step's storm fells the tree it is cast at, which leaves the game as its fall ends "
-            "(the flights step here): the partner, ordered to watch that tree, gives its plan up (\"Object deleted\"), "
-            "and a stopped partner stops its partner"},
-      {128, "while its CastSpellAtObject step casts the food, the partner's own step fails and the stopped partner "
-            "stops its partner (not traced further)"},
+            "(the flights step here) while the step still waits for the casting body: a step whose thing has left "
+            "the game ends the action (\"Object deleted\"), and the partner is stopped with it"},
+      {128, "its CastSpellAtObject step casts the food at the nearest thing the creature knows, a mobile static "
+            "thing, and the miracle refuses that cast: the step fails"},
       {134, "sent through the teleport point, it is taken over by a teleport plan of its own (carried to the far "
            "point, then a walk on to where it was heading), which completes on the StopControlledByTeleport step: "
            "the row's final step, the passage, never ends by itself, and the row ends uncompleted"},
       {180, kQueuesNothing},
-      {241, "its Wait step (3 seconds) ends with the ball thrown to the partner still in flight: the partner's Pickup, "
-           "ordered next, finds it not in the map and fails, which stops the game"},
+      {241, "its Wait step (3 seconds) ends with the ball thrown to the partner still in flight (thrown five times "
+           "its size, 135 units for this creature, the ball flies some 3.7 seconds): the partner's Pickup, ordered "
+           "next, finds it not in the map and fails, which stops the game"},
       // Row 264 may steal only a toy, a scaffold or a one-off seed lying outside
       // its player's influence; the spread has none, and player one's
       // influence reaches every place it offers (the other town's storage pit

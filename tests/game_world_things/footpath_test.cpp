@@ -5,10 +5,12 @@
 // node searches, and the track store's geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/kernel/mapgeometry.h"
@@ -350,6 +352,65 @@ TEST_F(FootpathTest, AnArcIsStoppedOnlyWhereItEntersAnotherCircleAndByTheFirst) 
     EXPECT_NEAR(from.x, contact.x, 0.01f);
     EXPECT_NEAR(from.z, contact.z, 0.01f);
   }
+}
+
+// The store's test of a point: the circle in use that holds it, found from
+// the point's own square, whichever square the circle's centre lies in (a
+// circle 5 wide centred 2 west of the edge between squares 0 and 1 holds a
+// point 2 east of it); a circle another swallowed is out of use, and the
+// one that swallowed it holds the point; a point on a circle's rim, or
+// below the map's edge, is held by none.
+TEST_F(FootpathTest, APointIsHeldByTheCircleInUseOverItWhereverTheCircleIsCentred) {
+  auto track = std::make_unique<LandscapeTrack>();
+  LandscapeTrack::SetCellFiller(nullptr);
+  track->AddPoint(7, {kTrackSquareSize - 2.0f, 40.0f}, 5.0f, 0);
+  track->AddPoint(8, {200.0f, 200.0f}, 3.0f, 0);
+  track->AddPoint(9, {200.0f, 200.0f}, 6.0f, 0);  // swallows circle 1
+  ASSERT_EQ(track->ObstacleCount(), 3);
+  ASSERT_EQ(track->Obstacle(1).inUse, 0);
+  struct Case {
+    const char* what;
+    TrackPoint p;
+    int32_t holder;
+  };
+  const Case cases[] = {
+      {"in its own square", {kTrackSquareSize - 4.0f, 41.0f}, 0},
+      {"over the edge of the next square", {kTrackSquareSize + 2.0f, 40.0f}, 0},
+      {"beyond its rim", {kTrackSquareSize + 3.5f, 40.0f}, -1},
+      {"on its rim", {kTrackSquareSize + 3.0f, 40.0f}, -1},
+      {"in a swallowed circle", {201.0f, 200.0f}, 2},
+      {"in the swallowing circle alone", {205.0f, 200.0f}, 2},
+      {"below the map's edge", {-1.0f, 40.0f}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(track->ObstacleHolding(c.p), c.holder);
+  }
+}
+
+// Filling a box asks the filler for the cells of each square it reaches,
+// its edges included, once however often the box is filled or overlapped,
+// and for none below the map's edge.
+namespace cellcount {
+std::vector<std::pair<int32_t, int32_t>> asked;
+void Filler(int32_t x, int32_t z, LandscapeTrack* /*store*/) { asked.emplace_back(x, z); }
+}  // namespace cellcount
+TEST_F(FootpathTest, FillingABoxAsksForEachCellOfItsSquaresOnce) {
+  auto track = std::make_unique<LandscapeTrack>();
+  LandscapeTrack::SetCellFiller(&cellcount::Filler);
+  cellcount::asked.clear();
+  // Squares 0 and 1 along x, square 0 along z (its far edge is 80).
+  track->FillBox(-10.0f, 10.0f, kTrackSquareSize, kTrackSquareSize - 1.0f);
+  EXPECT_EQ(cellcount::asked.size(), 2u * 64u);
+  track->FillBox(10.0f, 10.0f, 20.0f, 20.0f);  // all filled already
+  track->FillBox(-50.0f, -50.0f, -1.0f, -1.0f);  // below the map
+  EXPECT_EQ(cellcount::asked.size(), 2u * 64u);
+  std::sort(cellcount::asked.begin(), cellcount::asked.end());
+  EXPECT_EQ(std::adjacent_find(cellcount::asked.begin(), cellcount::asked.end()), cellcount::asked.end())
+      << "a cell asked twice";
+  EXPECT_EQ(cellcount::asked.front(), std::make_pair(0, 0));
+  EXPECT_EQ(cellcount::asked.back(), std::make_pair(15, 7));
+  LandscapeTrack::SetCellFiller(nullptr);
 }
 
 // A walker's route on the game's store goes round a building of two

@@ -369,6 +369,10 @@ class CreatureBody : public TW3DBodyCore {
   std::string bodyError_;
   std::unique_ptr<LandscapeTrack> track_;
   std::unique_ptr<TrackFollower> follower_;
+  // The store FirstSpotClearForRoutes fills afresh at each ask (emptied
+  // first; made once: a store of its size made at every ask of a reach or a
+  // stomp cost more than the ask itself). Kept in no save.
+  std::unique_ptr<LandscapeTrack> spotTrack_;
   TW3DVector walkGoal_{};
   std::vector<SlapRecord> slaps_;
   float walkNear_ = 0.0f, walkFar_ = 0.0f;

@@ -130,36 +130,35 @@ int CreatureBody::WalkToPoint(const TW3DVector& point, float nearDistance, float
 
 int32_t CreatureBody::FirstSpotClearForRoutes(const TW3DVector* spots, int32_t count) {
   if (count <= 0) return -1;
-  // The circles of the map blocks round the spots (a thing's circle may
-  // reach over a block's edge: the blocks a circle of the largest margin
-  // could come from are filled too).
+  // The circles of the map squares round a spot (a thing's circle may reach
+  // over a square's edge: the squares a circle of the largest margin could
+  // come from are filled too).
   constexpr float kAround = 20.0f;
-  float x0 = spots[0].x, x1 = spots[0].x, z0 = spots[0].z, z1 = spots[0].z;
-  for (int32_t i = 1; i < count; ++i) {
+  LandscapeTrack::SetCellFiller(&FillTrackCell);
+  if (!spotTrack_) spotTrack_ = std::make_unique<LandscapeTrack>();
+  LandscapeTrack* track = spotTrack_.get();
+  track->Init();
+  track->SetMargin(GetWorldHalfLength());
+  track->SetRouteUser(creature_);
+  auto clear = [&](const TW3DVector& p) {
+    return CreatureIsPositionClear(p, kCreaturePlaceRadius) && track->ObstacleHolding({p.x, p.z}) < 0;
+  };
+  // The first spot is most often clear (the spot on the line, or the walk's
+  // own goal): it is tested on the squares round it alone, and the squares
+  // round the others are filled only when it is walled off.
+  track->FillBox(spots[0].x - kAround, spots[0].z - kAround, spots[0].x + kAround, spots[0].z + kAround);
+  if (clear(spots[0])) return 0;
+  if (count == 1) return -1;
+  float x0 = spots[1].x, x1 = spots[1].x, z0 = spots[1].z, z1 = spots[1].z;
+  for (int32_t i = 2; i < count; ++i) {
     x0 = std::fmin(x0, spots[i].x);
     x1 = std::fmax(x1, spots[i].x);
     z0 = std::fmin(z0, spots[i].z);
     z1 = std::fmax(z1, spots[i].z);
   }
-  LandscapeTrack::SetCellFiller(&FillTrackCell);
-  auto track = std::make_unique<LandscapeTrack>();
-  track->Init();
-  track->SetMargin(GetWorldHalfLength());
-  track->SetRouteUser(creature_);
-  auto square = [](float v) { return static_cast<int32_t>(std::floor(v / kTrackSquareSize)); };
-  for (int32_t i = square(x0 - kAround); i <= square(x1 + kAround); ++i)
-    for (int32_t k = square(z0 - kAround); k <= square(z1 + kAround); ++k) track->FillSquare(i, k);
-  for (int32_t s = 0; s < count; ++s) {
-    const TW3DVector& p = spots[s];
-    if (!CreatureIsPositionClear(p, kCreaturePlaceRadius)) continue;
-    bool clear = true;
-    for (int32_t i = 0; i < track->ObstacleCount() && clear; ++i) {
-      const TrackCircle o = track->Obstacle(i);
-      const float dx = p.x - o.x, dz = p.z - o.z;
-      clear = o.inUse == 0 || dx * dx + dz * dz >= o.radius * o.radius;
-    }
-    if (clear) return s;
-  }
+  track->FillBox(x0 - kAround, z0 - kAround, x1 + kAround, z1 + kAround);
+  for (int32_t s = 1; s < count; ++s)
+    if (clear(spots[s])) return s;
   return -1;
 }
 
