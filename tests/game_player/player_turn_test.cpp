@@ -261,7 +261,6 @@ TEST_F(PlayerTurn, AlignmentIsStoredEverySixHundredTurnsAndLoadsClamped) {
 }
 
 TEST_F(PlayerTurn, NearestInfluencePointIsThePositionItselfInsideTheInfluence) {
-  n.citadelInfluence = 1.0f;  // its temple's influence holds the position
   MapCoords out;
   const MapCoords at = At(100, 100);
   EXPECT_TRUE(game->players[1].FindNearestInfluencePoint(at, &out));
