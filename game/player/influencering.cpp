@@ -10,6 +10,7 @@
 #include "game/core/kernel/synccounters.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/temple.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
@@ -31,6 +32,20 @@ struct InfluenceRingState {
 const PerGame<InfluenceRingState> kPerGame;
 
 float Clamp1(float v) { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
+
+// The towns that worship the player lend it their reach: the first of them,
+// in the player's list order, whose reach holds the point gives its
+// influence there (a town's influence is its reach, so any one of them
+// within reach gives the player full influence once the sum is clamped).
+float TownsInfluenceAt(const GPlayer& player, const MapCoords& at) {
+  // A game of one module without the towns has no towns to lend any.
+  TownSystem* towns = CurrentGame().InstalledTowns();
+  if (towns == nullptr) return 0.0f;
+  InfluenceSource source;
+  for (int32_t t = 0; t < towns->TownCount(player); ++t)
+    if (towns->TownInfluence(player, t, &source) && source.position.Distance(at) < source.radius) return source.radius;
+  return 0.0f;
+}
 
 }  // namespace
 
@@ -231,7 +246,8 @@ float GetOwnInfluence(const MapCoords& at, GPlayer* player, GPlayer* /*other*/) 
   if (player == nullptr) return 1.0f;
   if (CurrentGame().World().NetworkGame() && !player->hasCitadel) return 0.0f;
   if (CurrentGame().World().InfluenceEverywhere() || player->HasInfluenceEverywhere()) return 1.0f;
-  float sum = CurrentGame().Temple().CitadelInfluence(player, at) + CurrentGame().Temple().WorshipSiteInfluence(player, at);
+  float sum = CurrentGame().Temple().CitadelInfluence(player, at) + CurrentGame().Temple().WorshipSiteInfluence(player, at) +
+              TownsInfluenceAt(*player, at);
   if (!CurrentGame().World().InsideForceField(at)) return 0.0f;
   for (InfluenceRing* r = kPerGame->head; r != nullptr; r = r->next) {
     if (r->group != nullptr) {

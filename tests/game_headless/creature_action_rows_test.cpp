@@ -227,16 +227,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {241, "its Wait step (3 seconds) ends with the ball thrown to the partner still in flight (thrown five times "
            "its size, 135 units for this creature, the ball flies some 3.7 seconds): the partner's Pickup, ordered "
            "next, finds it not in the map and fails, which stops the game"},
-      // Row 264 may steal only a toy, a scaffold or a one-off seed lying outside
-      // its player's influence; the spread has none, and player one's
-      // influence reaches every place it offers (the other town's storage pit
-      // too), where a free scaffold made for the try is no thing to steal
-      // either.
-      {264, "no thing of the spread passes its test of a thing to steal here (player one's influence, a stand-in, "
-            "covers the places it offers): aimed at the creature itself, its Pickup step cannot lift the creature, "
-            "and fails"},
-      {265, "player one's temple gives it influence everywhere (its influence is a stand-in), so no thing may be "
-            "stolen: aimed at the creature itself, its Pickup step cannot lift the creature, and fails"},
       {273, kHandsOverToItsOwnPlans},
       {274, kHandsOverToItsOwnPlans},
   };
@@ -692,7 +682,8 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
       }
     // A thing to steal lies outside player one's influence: a scaffold of
     // no town by the other town's storage pit, tried first.
-    if (targetTest == Suitability::kCanBeStolen && (beyondInfluence.x != 0 || beyondInfluence.z != 0)) {
+    if (targetTest == Suitability::kCanBeStolen) {
+      ASSERT_TRUE(beyondInfluence.x != 0 || beyondInfluence.z != 0) << "no clear place outside player one's influence";
       theft = Scaffold::Create(beyondInfluence, &ScaffoldInfoTable()[0], nullptr, nullptr, 0.0f, 1.0f);
       rowTargets.insert(rowTargets.begin(), theft);
     }

@@ -3,9 +3,11 @@
 // villagers, a player has a temple only where the land gives it one, in a
 // skirmish a player is defeated for losing its temple, not for never having
 // had one, the map's searches find the towns and the temple, player one's
-// creature stands beside its temple and pen, and its village has a creche.
+// creature stands beside its temple and pen, its village has a creche, and a
+// god's hand reaches as far as its temple's radius and its towns' reach.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -15,6 +17,7 @@
 #include "game/world/people/town.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/mapgeometry.h"
+#include "game/player/influencering.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactiontable.h"
 #include "game/world/temple/citadel.h"
@@ -29,6 +32,17 @@ namespace {
 
 
 using DefaultLandOwners = testsupport::DefaultLandTest;
+
+// The point `d` world units from `from` on its far side from `away`.
+MapCoords Beyond(const MapCoords& from, const MapCoords& away, float d) {
+  double ax = from.x - away.x, az = from.z - away.z;
+  const double length = std::sqrt(ax * ax + az * az);
+  if (length == 0.0) ax = 1.0, az = 0.0;
+  else ax /= length, az /= length;
+  constexpr double kMapUnitsPerWorldUnit = 6553.6;
+  return MapCoords(from.x + static_cast<int32_t>(ax * d * kMapUnitsPerWorldUnit),
+                   from.z + static_cast<int32_t>(az * d * kMapUnitsPerWorldUnit), 0.0f);
+}
 
 }  // namespace
 
@@ -62,6 +76,83 @@ TEST_F(DefaultLandOwners, OnlyAPlayerWithACitadelHasATemple) {
   const Town* town = dynamic_cast<const Town*>(game_->players[0].townList[0]);
   ASSERT_NE(town, nullptr);
   EXPECT_NE(town->worshipSite, nullptr);
+}
+
+// A god's influence reaches as far as its temple's radius round the temple
+// and its towns' reach round each of its towns, and no further: player one
+// (temple and town) and player two (a town, no temple) each reach just within
+// those reaches and not just beyond them, nor round the other's temple or
+// town. An exclusion ring of player one's own takes its influence away even
+// at its temple; in a networked game a god without a temple has none, even
+// by its town; the game's influence-everywhere flag and the player's own
+// mark give it everywhere.
+TEST_F(DefaultLandOwners, AGodsInfluenceReachesItsTemplesRadiusAndItsTownsReach) {
+  RunTurns(3);
+  const Citadel* temple = game_->temples.Of(0);
+  ASSERT_NE(temple, nullptr);
+  const float templeReach = temple->GetInfluenceRadius();
+  ASSERT_GT(templeReach, 0.0f);
+  const Town* ownTown = dynamic_cast<const Town*>(game_->players[0].townList[0]);
+  const Town* rivalTown = dynamic_cast<const Town*>(game_->players[1].townList[0]);
+  ASSERT_NE(ownTown, nullptr);
+  ASSERT_NE(rivalTown, nullptr);
+  ASSERT_GT(ownTown->influence, 0.0f);
+  ASSERT_GT(rivalTown->influence, 0.0f);
+  const MapCoords& templeAt = temple->position;
+  const MapCoords withinTemple = Beyond(templeAt, ownTown->position, templeReach - 2.0f);
+  const MapCoords beyondTemple = Beyond(templeAt, ownTown->position, templeReach + 2.0f);
+  const MapCoords withinTown = Beyond(ownTown->position, templeAt, ownTown->influence - 2.0f);
+  const MapCoords beyondTown = Beyond(ownTown->position, templeAt, ownTown->influence + 2.0f);
+  const MapCoords withinRival = Beyond(rivalTown->position, templeAt, rivalTown->influence - 2.0f);
+  const MapCoords beyondRival = Beyond(rivalTown->position, templeAt, rivalTown->influence + 2.0f);
+  // The measures the cases rest on: each point lies within or beyond the one
+  // reach its case names and beyond every other.
+  ASSERT_GT(ownTown->position.Distance(beyondTemple), ownTown->influence);
+  ASSERT_GT(ownTown->position.Distance(withinTemple), ownTown->influence);
+  ASSERT_GT(templeAt.Distance(withinTown), templeReach);
+  ASSERT_GT(templeAt.Distance(beyondTown), templeReach);
+  ASSERT_GT(ownTown->position.Distance(rivalTown->position), ownTown->influence + rivalTown->influence);
+  ASSERT_GT(templeAt.Distance(rivalTown->position), templeReach + rivalTown->influence);
+
+  enum Setting { kPlain, kExclusionAtTemple, kNetworked, kEverywhereFlag, kOwnMark };
+  struct Case {
+    const char* what;
+    Setting setting;
+    int32_t player;
+    MapCoords at;
+    int influence;
+  };
+  const Case cases[] = {
+      {"player one at its temple", kPlain, 0, templeAt, 1},
+      {"player one just within its temple's radius", kPlain, 0, withinTemple, 1},
+      {"player one just beyond its temple's radius", kPlain, 0, beyondTemple, 0},
+      {"player one just within its town's reach", kPlain, 0, withinTown, 1},
+      {"player one just beyond its town's reach", kPlain, 0, beyondTown, 0},
+      {"player one at player two's town", kPlain, 0, rivalTown->position, 0},
+      {"player two just within its town's reach", kPlain, 1, withinRival, 1},
+      {"player two just beyond its town's reach", kPlain, 1, beyondRival, 0},
+      {"player two at player one's temple", kPlain, 1, templeAt, 0},
+      {"player one inside its exclusion ring at its temple", kExclusionAtTemple, 0, templeAt, 0},
+      {"player one outside that ring, within its temple's radius", kExclusionAtTemple, 0, withinTemple, 1},
+      {"networked, player two (no temple) within its town's reach", kNetworked, 1, withinRival, 0},
+      {"networked, player one (a temple) at its temple", kNetworked, 0, templeAt, 1},
+      {"influence everywhere, player two at player one's temple", kEverywhereFlag, 1, templeAt, 1},
+      {"influence everywhere, player one beyond its reaches", kEverywhereFlag, 0, beyondTemple, 1},
+      {"player two marked, at player one's temple", kOwnMark, 1, templeAt, 1},
+      {"player two's mark, player one beyond its reaches", kOwnMark, 0, beyondTemple, 0},
+  };
+  for (const Case& k : cases) {
+    InfluenceRing* ring = nullptr;
+    if (k.setting == kExclusionAtTemple) ring = InfluenceRing::Create(templeAt, &game_->players[0], 10.0f, 1);
+    if (k.setting == kNetworked) game_->gameMode = 2;
+    if (k.setting == kEverywhereFlag) game_->flags |= kGameInfluenceEverywhere;
+    if (k.setting == kOwnMark) game_->players[1].SetInfluenceEverywhere(true);
+    EXPECT_EQ(game_->Context().World().HasInfluenceAt(&game_->players[k.player], k.at), k.influence) << k.what;
+    if (ring != nullptr) ring->Remove(true);
+    game_->gameMode = 0;
+    game_->flags &= ~kGameInfluenceEverywhere;
+    game_->players[1].SetInfluenceEverywhere(false);
+  }
 }
 
 // The land gives player one its creature beside its temple, at home by the

@@ -1,6 +1,7 @@
 // A headless session for the interface: the game state on a flat 512 x 512
 // land with a local session, player 0 human, two villager-class livings and
-// a rock that can only be interacted with; the commands the packet carries,
+// a rock that can only be interacted with, and influence everywhere (the land
+// has no temple, and these tests are not about reach); the commands the packet carries,
 // tagged with the frame that queued them, and a digest of the shared state
 // (the status record and the things; the state's own digest on request)
 // after every turn.
@@ -163,6 +164,7 @@ class HandSession : public testsupport::GameHeapTest {
     recorder.next = &game->sessionSink;
     game->packet.SetSink(&recorder);
     ASSERT_EQ(game->map.Init(512, 512, 0), 1);
+    game->flags |= kGameInfluenceEverywhere;
     game->players[0].Setup(kPlayerHuman, 0, "Player");
     game->players[kNeutralPlayer].Setup(kPlayerNeutral, kNeutralPlayer, "Neutral");
     shared = game->players[0].GetInterface(0);

@@ -107,6 +107,9 @@ TEST_F(Desires, TakingOverByFoodRatesTheParentTownsFoodDesire) {
 // its store 150 units off its nearly full field leaves it there), never one
 // with nothing to grab.
 TEST_F(Desires, AFieldsFoodIsFetchedWhenItIsWorthMoreThanATenthFromTheHand) {
+  // The village's field lies beyond its town's reach (the rival has no
+  // temple): this is the field's worth, not the hand's reach.
+  game_->flags |= kGameInfluenceEverywhere;
   Town* own = FirstTown(1);
   ASSERT_NE(own, nullptr);
   std::vector<Field*> fields;

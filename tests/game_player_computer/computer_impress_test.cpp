@@ -344,6 +344,9 @@ TEST_F(Impress, AThingThrownIntoATownImpressesItForTheThrower) {
 // rival's people gather, impresses the rival's town for the thrower: the
 // store taking the handful in as it comes down still counts the show.
 TEST_F(Impress, AHandfulThrownAtARivalsStoreImpressesItsTown) {
+  // The rival's store lies beyond player one's temple and town: this is the
+  // throw's show, not the hand's reach.
+  game_->flags |= kGameInfluenceEverywhere;
   GameThing* r = game_->players[1].GetNextTown(nullptr);
   Town* rival = r != nullptr ? r->GetTown() : nullptr;
   ASSERT_NE(rival, nullptr);

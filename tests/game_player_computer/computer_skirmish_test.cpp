@@ -104,6 +104,10 @@ class ComputerSkirmish : public testsupport::DefaultLandTest {
     Reckoning reckoning;
     reckoning.game = game_;
     game_->skirmish = 1;
+    // The land's rival has no temple, so its hand reaches no farther than its
+    // village: the gods play with influence everywhere, as a test of their
+    // play and soundness, not of their reach.
+    game_->flags |= kGameInfluenceEverywhere;
     game_->players[0].SetComputerControlled(true);
     GComputerPlayer* cps[2] = {game_->computerPlayers.Of(game_->players[0]), game_->computerPlayers.Of(game_->players[1])};
     for (GComputerPlayer* cp : cps) {
@@ -208,6 +212,9 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
 void ComputerSkirmish::ExpectTheComputerGodGrowsAndWinsATown() {
   GameState* game = game_;
   game->skirmish = 1;
+  // Without a temple the rival's hand reaches no farther than its village,
+  // and no rival town lies within it: influence everywhere lets it try.
+  game->flags |= kGameInfluenceEverywhere;
   GComputerPlayer* cp = game->computerPlayers.Of(game->players[1]);
   ASSERT_NE(cp, nullptr);
   ASSERT_TRUE(cp->IsEnabled());

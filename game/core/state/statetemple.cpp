@@ -113,6 +113,11 @@ bool StateTemple::TempleInfluence(const GPlayer& player, InfluenceSource* out) {
   return true;
 }
 
+float StateTemple::CitadelInfluence(GPlayer* player, const MapCoords& at) {
+  const Citadel* c = player != nullptr ? TempleOf(*player) : nullptr;
+  return c != nullptr ? c->GetInfluenceAt(at) : 0.0f;
+}
+
 GameThing* StateTemple::TempleHitRecord(const GPlayer& player, int32_t* lastHitTurn) {
   Citadel* c = TempleOf(player);
   CitadelHeart* heart = c != nullptr ? c->GetHeart() : nullptr;

@@ -24,6 +24,9 @@ class StateTemple final : public TempleStandIn {
   // The player's temple stands (made and not removed).
   bool HasTemple(const GPlayer& player) override;
   bool TempleInfluence(const GPlayer& player, InfluenceSource* out) override;
+  // The temple's influence at the position: its scaled radius within that
+  // radius of the temple, else (and for a player without a temple) none.
+  float CitadelInfluence(GPlayer* player, const MapCoords& at) override;
   void TempleTurn(GPlayer& player) override;
   // Each of the player's towns without a worship site gets its tribe's site
   // of the temple (found or made) and is linked to it.

@@ -96,11 +96,12 @@ class TempleSystem {
 
   virtual float IconRemainingCost(GameThing* icon) = 0;
 
-  // The temple's influence at the position (Citadel::GetInfluence). Stand-in
-  // until the temples exist: every player's citadel gives full influence.
+  // The temple's influence at the position (Citadel::GetInfluence): the game
+  // state's temples answer it; installed alone, no temple gives any.
   virtual float CitadelInfluence(GPlayer* player, const MapCoords& at) = 0;
 
-  // The summed influence of the player's worship sites (stand-in: none).
+  // The summed influence of the player's worship sites (stand-in: none of
+  // their own; the towns worshipping there lend theirs as the player's towns).
   virtual float WorshipSiteInfluence(GPlayer* player, const MapCoords& at) = 0;
 
   // The summed current worship value of the filled worship-site slots of

@@ -1,13 +1,13 @@
 // TempleStandIn: the stand-in of TempleSystem (game/core/kernel/systems/temple.h): the answers of the
 // parts of the temple not built yet, which the game state's own provider (StateTemple, game/core/state/
 // statetemple.h) derives and leaves to it; installed alone, without a game state (tests of one module),
-// every player keeps a temple it never had (nobody is defeated) with no heart, radius or turn.
+// every player keeps a temple it never had (nobody is defeated) with no heart, radius, influence or turn.
 // Contract: main (game) thread; the answers are game state, alike on every machine.
 #pragma once
 
 #include "game/core/kernel/systems/temple.h"
 
-// Stand-in: the citadel gives full influence everywhere and the worship sites none; the worship sites are
+// Stand-in: the worship sites give no influence of their own; the worship sites are
 // not told of the all-powers switch, refresh no spells and step only in the temples' own prayer step; no
 // artefact at a worship site, temple set-up text, worship icon for the players' panels (none is used or
 // offered through the panel questions; a hand's charging of an icon and the computer player's chant at the
@@ -49,7 +49,7 @@ class TempleStandIn : public TempleSystem {
   }
   void IconStartCharging(GameThing* /*icon*/, GInterfaceStatus* /*status*/, int32_t /*index*/) override {}
   float IconRemainingCost(GameThing* /*icon*/) override { return 0.0f; }
-  float CitadelInfluence(GPlayer* /*player*/, const MapCoords& /*at*/) override { return 1.0f; }
+  float CitadelInfluence(GPlayer* /*player*/, const MapCoords& /*at*/) override { return 0.0f; }
   float WorshipSiteInfluence(GPlayer* /*player*/, const MapCoords& /*at*/) override { return 0.0f; }
   float WorshipValueSum(int32_t /*player*/) override { return 0.0f; }
   bool WorshipIconCanCast(Object* /*icon*/, GInterfaceStatus& /*status*/, int32_t /*slot*/) override { return false; }
