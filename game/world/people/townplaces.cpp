@@ -1,5 +1,7 @@
 // The places a town's villagers look for: the workshop to bring wood to,
+// the best home for a villager and whether the town has room for one more,
 // and the clear spots the town finds for its villagers and its things.
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gameutil.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/gmap.h"
@@ -42,6 +44,28 @@ Abode* Town::FindBestWorkshop(const MapCoords& from, bool weighByNeed, bool only
   }
   if (score != nullptr) *score = bestScore;
   return best;
+}
+
+Abode* Town::FindBestHome(Villager* villager, float worth) {
+  if (villager == nullptr) return nullptr;
+  Abode* best = nullptr;
+  float bestScore = worth;
+  // The list's order is newest first: the newest of equal homes wins.
+  for (auto it = buildings.rbegin(); it != buildings.rend(); ++it) {
+    Abode* abode = (*it)->AsAbode();
+    if (abode == nullptr || (abode->flags & kThingRemoved) != 0 || abode->IsServiceable() == 0) continue;
+    const float score = abode->GetDesirability(villager);
+    if (score > bestScore) {
+      best = abode;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+bool Town::HasRoomFor() const {
+  if (stats.abodesWithRoom > 0) return stats.freeAdultPlaces > 0;
+  return info != nullptr && Population() < info->PopulationWithoutHomes();
 }
 
 bool Town::IsSpotClear(const MapCoords& at, float clearRadius, SpotTest test, Object* excluded) const {
