@@ -231,9 +231,9 @@ Villager* Villager::GiveBirth() {
   }
   Villager* baby = Villager::Create(position, babyKind, 1, livingFlags & 0x40);
   if (baby == nullptr) return nullptr;
-  // Into its mother's home (which counts it in her town), else her town.
-  if (home != nullptr) {
-    home->AddInhabitant(baby);
+  if (home != nullptr && town != nullptr) {
+    town->AddVillager(baby);
+    baby->MoveIntoHome(home);
   } else if (town != nullptr) {
     town->AddVillager(baby);
   } else if (People* people = BoundPeople()) {
