@@ -13,7 +13,8 @@
 // start was born in the run and counts with its town. The run saves every 1,000 turns;
 // each save, loaded in a fresh process, plays on to the next save point
 // with every turn's digest (the generator, every villager's states,
-// position, life, food, loads, town and home, every town's statistics,
+// position, life, food, loads, town and home, every town's statistics (its
+// free places too),
 // belief, owner and worship, the worship site's dancers and prayer, and
 // every 50 turns the hash of everything a save carries) equal to the
 // uninterrupted run's.
@@ -138,6 +139,8 @@ uint64_t TurnDigest(GameState& game) {
     d.Add(static_cast<uint32_t>(t->worshipWalkerCount));
     d.Add(t->stats.adults);
     d.Add(t->stats.children);
+    d.Add(t->stats.freeAdultPlaces);
+    d.Add(t->stats.freeChildPlaces);
     d.Add(t->stats.deaths);
     for (uint32_t n : t->stats.deathsByReason) d.Add(n);
     d.Add(static_cast<uint32_t>(t->homelessCount));

@@ -1,13 +1,15 @@
 // Homes and their people: who lives where (the counts, the couple entries,
 // moving between homes), the decay of an empty home, damage and the repair
 // site, removal into a plan and building it again, and the saved record
-// (what it keeps, what a load rebuilds, what it refuses).
+// (what it keeps, what a load rebuilds, what it refuses); and the town's
+// best home for a villager by the homes' scores.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/inforegistry.h"
@@ -349,4 +351,79 @@ TEST_F(AbodeHomesTest, ABuildingPutUpInPlayGetsAFootpathToTheCentre) {
   EXPECT_NE(centre->footpathLink, nullptr);
   EXPECT_EQ(early->footpathLink, nullptr);
   record.own = kept;
+}
+
+namespace {
+
+// A hut of a town's set-up: where it stands, the men and women living in it,
+// and whether it is built and in good repair.
+struct HutPlan {
+  uint16_t column;
+  int32_t men;
+  int32_t women;
+  bool unbuilt;
+  bool damaged;
+};
+
+}  // namespace
+
+// The town's best home for a villager is the home with the highest score for
+// it (room left, nearness, the other sex living there), passing over a full,
+// damaged or unbuilt one; none when no home scores above 0.
+TEST_F(AbodeHomesTest, TheTownsBestHomeForAVillagerIsTheHighestScoringUsableOne) {
+  SetHut(4, 2, 0.25f);
+  struct Case {
+    const char* what;
+    bool woman;
+    std::vector<HutPlan> huts;
+    int expected;  // index into huts; -1 none
+  };
+  const Case cases[] = {
+      {"the nearer of two empty homes", false, {{130, 0, 0, false, false}, {104, 0, 0, false, false}}, 1},
+      {"the emptier home over the nearer", false, {{104, 2, 0, false, false}, {130, 0, 0, false, false}}, 1},
+      {"a woman where a man lives", true, {{104, 0, 1, false, false}, {106, 1, 0, false, false}}, 1},
+      {"a man where a woman lives", false, {{104, 0, 1, false, false}, {106, 1, 0, false, false}}, 0},
+      {"a full home is none", false, {{104, 4, 0, false, false}}, -1},
+      {"damaged and unbuilt homes are passed over",
+       false,
+       {{104, 0, 0, false, true}, {106, 0, 0, true, false}, {150, 0, 0, false, false}},
+       2},
+      {"only a damaged home", true, {{104, 0, 0, false, true}}, -1},
+  };
+  int32_t number = 10;
+  for (const Case& c : cases) {
+    Town* town = MakeTown(kHere, 0, number++);
+    std::vector<Abode*> huts;
+    for (const HutPlan& p : c.huts) {
+      Abode* hut = p.unbuilt ? MakeHut(town, p.column, 0.0f, 1) : MakeHut(town, p.column);
+      ASSERT_NE(hut, nullptr) << c.what;
+      for (int32_t i = 0; i < p.men + p.women; ++i) hut->AddInhabitant(Person(nullptr, i >= p.men));
+      if (p.damaged) hut->SetLife(0.5f);
+      huts.push_back(hut);
+    }
+    Villager* v = Person(town, c.woman);
+    Abode* best = town->FindBestHome(v, 0.0f);
+    EXPECT_EQ(best, c.expected < 0 ? nullptr : huts[static_cast<std::size_t>(c.expected)]) << c.what;
+    // A home must beat the worth asked of it.
+    if (best != nullptr) EXPECT_EQ(town->FindBestHome(v, best->GetDesirability(v)), nullptr) << c.what;
+  }
+}
+
+// An uninhabitable town refuses a villager and changes nothing, though it
+// has a home free.
+TEST_F(AbodeHomesTest, AnUninhabitableTownHousesNobody) {
+  SetHut(4, 2, 0.25f);
+  Town* town = MakeTown(kHere, 0);
+  Abode* hut = MakeHut(town, 104);
+  town->uninhabitable = 1;
+  Villager* v = Person(nullptr, false);
+  const uint8_t state = v->stateRecord[0];
+  EXPECT_EQ(town->AddVillager(v), 0);
+  EXPECT_EQ(v->town, nullptr);
+  EXPECT_EQ(v->GetHome(), nullptr);
+  EXPECT_EQ(v->stateRecord[0], state);
+  EXPECT_EQ(hut->InhabitantCount(), 0);
+  EXPECT_EQ(town->stats.freeAdultPlaces, 4u);
+  EXPECT_EQ(town->HomelessCount(), 0);
+  EXPECT_EQ(town->Population(), 0);
 }

@@ -252,8 +252,8 @@ int Town::AddVillager(Villager* villager) {
     home->UnlinkInhabitant(villager);
     villager->home = nullptr;
   }
-  // Choosing the best home belongs to the abodes' scores (not built): a
-  // villager without a home of this town is one of its homeless.
+  // Stand-in: a villager without a home of this town is one of its homeless, not housed in the town's best
+  // home. Replaced by: the housing of a joining villager (Town::FindBestHome).
   if (villager->home == nullptr) LinkHomeless(villager);
   // Its first villager makes the town ask its owner's temple for a site.
   if (Population() == 1) RequestWorshipSite();

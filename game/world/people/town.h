@@ -483,6 +483,10 @@ class Town : public TownStandIn {
   // need for wood when asked, ready ones only when asked; null when none
   // scores above 0. `score` (may be null) is the best score.
   Abode* FindBestWorkshop(const MapCoords& from, bool weighByNeed, bool onlyReady, float* score = nullptr);
+  // The serviceable abode whose desirability for the villager is highest and
+  // above `worth` (the first in the list, newest first, on a tie); null when
+  // none beats it.
+  Abode* FindBestHome(Villager* villager, float worth);
   int32_t GetSpareFood();
   float GetInfluenceAt(const MapCoords& at) const;
   void UpdateArtifactDisplays() {}

@@ -1,4 +1,5 @@
 // The places a town's villagers look for: the workshop to bring wood to,
+// the best home for a villager by the abodes' scores,
 // and the clear spots the town finds for its villagers and its things.
 #include "game/core/kernel/gameutil.h"
 #include "game/core/kernel/mapgeometry.h"
@@ -41,6 +42,23 @@ Abode* Town::FindBestWorkshop(const MapCoords& from, bool weighByNeed, bool only
     }
   }
   if (score != nullptr) *score = bestScore;
+  return best;
+}
+
+Abode* Town::FindBestHome(Villager* villager, float worth) {
+  if (villager == nullptr) return nullptr;
+  Abode* best = nullptr;
+  float bestScore = worth;
+  // The list's order is newest first: the newest of equal homes wins.
+  for (auto it = buildings.rbegin(); it != buildings.rend(); ++it) {
+    Abode* abode = (*it)->AsAbode();
+    if (abode == nullptr || (abode->flags & kThingRemoved) != 0 || abode->IsServiceable() == 0) continue;
+    const float score = abode->GetDesirability(villager);
+    if (score > bestScore) {
+      best = abode;
+      bestScore = score;
+    }
+  }
   return best;
 }
 

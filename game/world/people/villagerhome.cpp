@@ -71,7 +71,7 @@ int32_t ChildPlaces(Abode* abode) {
 }
 
 // Stand-in: the town's free home is its first serviceable abode with a free place for the villager (adult or
-// child). Replaced by: the towns' home search (the abodes' scores).
+// child). Replaced by: the town's search by the abodes' scores, Town::FindBestHome.
 Abode* FindBestHome(Town* town, Villager* v) {
   for (MultiMapFixed* b : town->buildings) {
     Abode* a = b->AsAbode();
