@@ -205,13 +205,12 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails"},
       {36, kQueuesNothing},
       {53, kQueuesNothing},
-      // The suitability test of a totem to raise or lower answers no for
-      // every thing (a stand-in of the things' answers), so rows 56 and 57
-      // are aimed at the creature itself, which is no totem.
-      {56, "aimed at the creature itself (no thing passes its totem test here): its RaiseTotem step finds no totem "
-           "and fails"},
-      {57, "aimed at the creature itself (no thing passes its totem test here): its LowerTotem step finds no totem "
-           "and fails"},
+      // The land raises no totem pole and the spread holds no totem, so rows
+      // 56 and 57 are aimed at the creature itself, which is no totem.
+      {56, "aimed at the creature itself (the land has no totem pole, the spread no totem): its RaiseTotem step "
+           "finds no totem and fails"},
+      {57, "aimed at the creature itself (the land has no totem pole, the spread no totem): its LowerTotem step "
+           "finds no totem and fails"},
       {93, kQueuesNothing},
       {123, kQueuesNothing},
       {124, kQueuesNothing},

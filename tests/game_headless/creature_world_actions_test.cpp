@@ -8,7 +8,9 @@
 // two statuses' hands, a gift by the hand's command taken by its own
 // creature and refused by the rival's; what the town work rows aim at (a
 // building site, a tree to plant, a scaffold to steal, a villager to make a
-// breeder disciple).
+// breeder disciple); the questions the creature asks of the things it
+// meets (water jugs, totems, stores, fields, footballers, statues, other
+// creatures).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,6 +42,7 @@
 #include "game/world/people/villager.h"
 #include "game/world/forests/deadtree.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/field.h"
 #include "game/world/things/fishfarm.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
@@ -935,4 +938,166 @@ TEST_F(CreatureWorldActions, GetHighEatsAHeldMobileObjectOfTheIntoxicantTypesAtO
     c_->body.ReleaseHeldObject();
     held->Remove(true);
   }
+}
+
+// The questions the creature asks of what it meets, each with a thing that
+// passes and one that does not: a water jug puts a fire out; a totem pole
+// of a town can be raised or lowered, one of no town and another player's
+// statue cannot; a small storage pit with food in store can be eaten from;
+// a field with no ripe food is one to water; a villager on a pitch's team
+// plays football, and after a goal has scored for or against the
+// creature's team (the second for a human player's creature); another
+// player's statue of a town offering a spell has one to steal; a creature
+// whose partner is someone else is busy; a creature with no grudge is on
+// terms for an amusing spell.
+TEST_F(CreatureWorldActions, TheQuestionsAboutWhatTheCreatureMeetsAnswerByTheThing) {
+  Town* own = OwnTown();
+  Town* other = OtherTown();
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(other, nullptr);
+  MapCoords at = own->position;
+  at.x += static_cast<int32_t>(40.0f * 6553.6f);
+  at.z += static_cast<int32_t>(40.0f * 6553.6f);
+
+  auto MobileOfType = [&](int32_t type, bool is) -> GameThingWithPos* {
+    for (int32_t r = 0; r < kMobileObjectInfoCount; ++r)
+      if ((MobileObjectInfoTable()[r].ObjectType() == type) == is)
+        return MobileObject::Create(at, &MobileObjectInfoTable()[r], nullptr, 0.0f, 1.0f);
+    return nullptr;
+  };
+  // An abode record lent the kind for the test (the land's tables name no
+  // totem pole or pitch of their own).
+  auto AbodeOfKind = [&](int32_t kind, int32_t recordIndex, Town* town, float dx) -> Abode* {
+    GAbodeInfo* record = &AbodeInfoTable()[recordIndex];
+    const int32_t was = record->own.I32(0);
+    record->own.SetI32(0, kind);
+    MapCoords place = at;
+    place.x += static_cast<int32_t>(dx * 6553.6f);
+    Abode* made = CreateAbode(place, record, town, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0);
+    record->own.SetI32(0, was);
+    return made;
+  };
+  Abode* townPole = AbodeOfKind(kAbodeKindTotem, 21, own, 0.0f);
+  Abode* loosePole = AbodeOfKind(kAbodeKindTotem, 21, nullptr, 20.0f);
+  ASSERT_NE(dynamic_cast<Totem*>(townPole), nullptr);
+  ASSERT_NE(dynamic_cast<Totem*>(loosePole), nullptr);
+  auto* rivalCentre = dynamic_cast<TownCentre*>(other->centre);
+  auto* ownCentre = dynamic_cast<TownCentre*>(own->centre);
+  ASSERT_NE(rivalCentre, nullptr);
+  ASSERT_NE(ownCentre, nullptr);
+  ASSERT_NE(rivalCentre->statue, nullptr);
+  ASSERT_NE(ownCentre->statue, nullptr);
+
+  // A storage pit of the creature's town with food in store, and one empty.
+  StoragePit* pit = own->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  auto* emptyPit = dynamic_cast<StoragePit*>(AbodeOfKind(kAbodeKindStoragePit, 22, nullptr, -20.0f));
+  ASSERT_NE(emptyPit, nullptr);
+  pit->TakeResource(0, pit->GetResourceAmountOf(0));
+  pit->AddResource(0, 50.0f);
+  emptyPit->TakeResource(0, emptyPit->GetResourceAmountOf(0));
+
+  // A bare field and a ripe one.
+  const std::vector<Field*> fields = GameFields();
+  ASSERT_GE(fields.size(), 2u);
+  Field* bare = fields[0];
+  Field* ripe = fields[1];
+  bare->growth = 0.0f;
+  bare->food = 0.0f;
+  while (ripe->Prepare()) {
+  }
+  ripe->growth = ripe->fieldType->RipeGrowth();
+  ripe->food = 300.0f;
+
+  // A pitch of the creature's town, a goal just scored by team 1 (the human
+  // player's creature's team).
+  auto* pitch = dynamic_cast<Football*>(AbodeOfKind(kAbodeKindFootball, 20, own, 60.0f));
+  ASSERT_NE(pitch, nullptr);
+  const std::vector<Villager*> people = own->Villagers();
+  ASSERT_GE(people.size(), 3u);
+  pitch->teams[0] = {people[0]};
+  pitch->teams[1] = {people[1]};
+  Villager* benched = people[2];
+  pitch->gameState = kMatchScored;
+  pitch->scoringSide = 1;
+  game_->players[0].type = kPlayerHuman;
+
+  // Spells offered by both towns.
+  other->AddSpell(3);
+  own->AddSpell(3);
+  Town* bareTown = nullptr;
+  for (Town* t : BoundPeople()->towns)
+    if (t != own && t != other && t->OwnerNumber() != c_->OwnerNumber() && bareTown == nullptr) bareTown = t;
+  if (bareTown != nullptr)
+    for (int32_t s = 0; s < Town::kSpellTypes; ++s)
+      while (bareTown->IsSpellOffered(s)) bareTown->RemoveSpell(s);
+  auto* bareCentre = bareTown != nullptr ? dynamic_cast<TownCentre*>(bareTown->centre) : nullptr;
+
+  MapCoords beside = c_->position;
+  beside.x += 20 * 65536;
+  Creature* rival = Creature::CreateForPlayer(beside, c_->Kind(), &game_->players[1]);
+  ASSERT_NE(rival, nullptr);
+  game_->creatures.deliberation = false;
+  Creature* busy = rival;
+
+  using S = Suitability;
+  struct Case {
+    const char* what;
+    S question;
+    GameThingWithPos* thing;
+    int answer;
+  };
+  const Case cases[] = {
+      {"a water jug", S::kCanPutOutFire, MobileOfType(6, true), 1},
+      {"a mobile object of another type", S::kCanPutOutFire, MobileOfType(6, false), 0},
+      {"a totem pole of a town", S::kCanBeRaisedOrLowered, townPole, 1},
+      {"a totem pole of no town", S::kCanBeRaisedOrLowered, loosePole, 0},
+      {"another player's totem statue", S::kCanBeRaisedOrLowered, rivalCentre->statue, 0},
+      {"a storage pit with food", S::kHasFoodToEat, pit, 1},
+      {"an empty storage pit", S::kHasFoodToEat, emptyPit, 0},
+      {"a bare field", S::kIsDryField, bare, 1},
+      {"a ripe field", S::kIsDryField, ripe, 0},
+      {"a bare field to water", S::kCanBeWatered, bare, 1},
+      {"a ripe field to water", S::kCanBeWatered, ripe, 0},
+      {"a villager on a team", S::kIsFootballPlayer, people[0], 1},
+      {"a villager on no team", S::kIsFootballPlayer, benched, 0},
+      {"a player of the team that scored, the creature's", S::kHasScoredForCreature, people[1], 1},
+      {"a player of the team that conceded", S::kHasScoredForCreature, people[0], 0},
+      {"a villager on no team, after the goal", S::kHasScoredForCreature, benched, 0},
+      {"a player of the team that scored, for the creature's", S::kHasScoredAgainstCreature, people[1], 0},
+      {"another player's statue, its town offering a spell", S::kHasStealableSpell, rivalCentre->statue, 1},
+      {"the creature's own player's statue", S::kHasStealableSpell, ownCentre->statue, 0},
+      {"a totem pole", S::kHasStealableSpell, townPole, 0},
+      {"a villager", S::kIsBusyWithOtherCreature, people[0], 0},
+      {"the other creature", S::kCanReceiveAmusingSpell, rival, 1},
+      {"the creature itself", S::kCanReceiveAmusingSpell, c_, 0},
+      {"a villager", S::kCanReceiveAmusingSpell, people[0], 0},
+  };
+  for (const Case& k : cases) {
+    ASSERT_NE(k.thing, nullptr) << k.what;
+    EXPECT_EQ(AskSuitability(k.question, k.thing, c_), k.answer) << SuitabilityName(k.question) << ": " << k.what;
+  }
+  if (bareCentre != nullptr && bareCentre->statue != nullptr)
+    EXPECT_EQ(AskSuitability(S::kHasStealableSpell, bareCentre->statue, c_), 0) << "a statue of a town offering none";
+
+  // A goal against the creature's team: team 0 scored.
+  pitch->scoringSide = 0;
+  EXPECT_EQ(AskSuitability(S::kHasScoredAgainstCreature, people[0], c_), 1);
+  EXPECT_EQ(AskSuitability(S::kHasScoredForCreature, people[0], c_), 0);
+  // No goal just scored: neither.
+  pitch->gameState = kMatchWaiting;
+  EXPECT_EQ(AskSuitability(S::kHasScoredAgainstCreature, people[0], c_), 0);
+
+  // Busy with another: a partner other than the asking creature.
+  struct Partner {
+    const char* what;
+    GameThing* partner;
+    int answer;
+  };
+  const Partner partners[] = {{"no partner", nullptr, 0}, {"the asking creature", c_, 0}, {"someone else", people[0], 1}};
+  for (const Partner& p : partners) {
+    busy->agenda.partner = p.partner;
+    EXPECT_EQ(AskSuitability(S::kIsBusyWithOtherCreature, busy, c_), p.answer) << p.what;
+  }
+  busy->agenda.partner = nullptr;
 }

@@ -769,6 +769,24 @@ TEST_F(SubActionTest, ACreatureRaisesAndLowersATotemStepByStep) {
   EXPECT_GT(RunToEnd(c, 100), 40);
   EXPECT_EQ(c->completedAction, kActionBeIdle);
   EXPECT_EQ(totem->level, 0);
+  // A totem already at the end it is moved to is there at once (a step
+  // past the end would never come within a step of it again).
+  struct Again {
+    const char* what;
+    int32_t step;
+    int32_t level;
+  };
+  const Again again[] = {{"lowered when down", kLowerTotem, 0}, {"raised when full", kRaiseTotem, totem->levelCount}};
+  for (const Again& a : again) {
+    totem->SetLevelFraction(a.level == 0 ? 0.0f : 1.0f);
+    ASSERT_EQ(c->ForceAction(0, c, kActionBeIdle, c, nullptr, 1, 1), 1);
+    c->agenda.Clear();
+    c->completedAction = 0;
+    CreatureAgenda(c).AddFinal(a.step, SubArgument::Object(totem));
+    EXPECT_GT(RunToEnd(c, 10), 0) << a.what;
+    EXPECT_EQ(c->completedAction, kActionBeIdle) << a.what;
+    EXPECT_EQ(totem->level, a.level) << a.what;
+  }
   c->Remove(true);
   Creature* idle = Ready(kField);
   ASSERT_NE(idle, nullptr);

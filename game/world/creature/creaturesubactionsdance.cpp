@@ -212,7 +212,9 @@ int32_t MoveTotem(Creature& c, float end) {
   float fraction = 0.0f;
   if (!TotemFraction(totem, &fraction)) return SUB_STATE_FAILURE;
   fraction += end > 0.5f ? kTotemStep : -kTotemStep;
-  if (std::fabs(end - fraction) < kTotemStep) {
+  // Within a step of the end, or past it (a totem that was there already).
+  const bool there = end > 0.5f ? fraction > end - kTotemStep : fraction < end + kTotemStep;
+  if (there) {
     SetTotemFraction(totem, end);
     c.sub.totem = nullptr;
     return SUB_STATE_DONE;

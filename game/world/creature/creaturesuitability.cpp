@@ -7,8 +7,12 @@
 #include "game/world/animals/animalspecies.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creatureactionspartner.h"
+#include "game/world/creature/creaturebelief.h"
+#include "game/world/creature/creaturechoice.h"
 #include "game/world/creature/creatures.h"
+#include "game/world/features/football.h"
 #include "game/world/forests/deadtree.h"
+#include "game/world/people/totemstatue.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/features/bonfire.h"
@@ -18,6 +22,7 @@
 #include "game/world/things/abode.h"
 #include "game/world/things/field.h"
 #include "game/world/things/fishfarm.h"
+#include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/pot.h"
 #include "game/world/things/scaffold.h"
@@ -179,6 +184,70 @@ bool CanBecomeBreederDisciple(Villager* v, Creature* c) {
   int32_t disciples = 0;
   for (int32_t role = 1; role < TownStats::kDiscipleRoles; ++role) disciples += town->stats.disciplesByRole[role];
   return disciples < 3;
+}
+
+// The mobile object type of the water jug: the one movable thing that
+// carries water to a fire.
+constexpr int32_t kWaterJugType = 6;
+
+// A totem the creature may raise or lower: a town's totem pole, or a totem
+// statue of a town that the creature's player's hand could move.
+bool CanBeRaisedOrLowered(GameThingWithPos* t, Creature* c) {
+  if (auto* statue = As<TotemStatue>(t)) return statue->GetTown() != nullptr && statue->MayGrab(c->OwnerNumber());
+  auto* pole = As<Totem>(t);
+  return pole != nullptr && dynamic_cast<Town*>(pole->town) != nullptr;
+}
+
+// A storage pit small enough to eat from (no taller than 15 x the
+// creature's scale) whose store holds food.
+bool HasFoodToEat(GameThingWithPos* t, Creature* c) {
+  auto* pit = As<StoragePit>(t);
+  return pit != nullptr && pit->GetDisplayHeight() <= 15.0f * c->GetScale() && pit->GetResourceAmountOf(0) > 0.0f;
+}
+
+// The pitch the villager plays on (null: on no team of its town's pitch).
+Football* PitchPlayedOn(Villager* v) {
+  Town* town = v != nullptr ? v->GetTown() : nullptr;
+  auto* pitch = town != nullptr ? dynamic_cast<Football*>(town->footballPitch) : nullptr;
+  return pitch != nullptr && pitch->GetTeamIndex(v) >= 0 ? pitch : nullptr;
+}
+
+// A player on a pitch whose goal was just scored, by the player's team
+// (1: for the creature's team, -1: against it, 0: no goal or no player).
+// The creature plays for the team its throws at goal serve (the second for
+// a human player's creature, the first for a computer's).
+int32_t GoalFor(Villager* v, Creature* c) {
+  Football* pitch = PitchPlayedOn(v);
+  if (pitch == nullptr || pitch->gameState != kMatchScored) return 0;
+  const int32_t team = pitch->IsInTeam0(v) ? 0 : 1;
+  if (team != pitch->scoringSide) return 0;
+  const int32_t creatureTeam = c->IsOwnerHuman() != 0 ? 1 : 0;
+  return team == creatureTeam ? 1 : -1;
+}
+
+// A totem statue of another player's town that offers a spell to steal.
+bool HasStealableSpell(GameThingWithPos* t, Creature* c) {
+  auto* statue = As<TotemStatue>(t);
+  Town* town = statue != nullptr ? statue->GetTown() : nullptr;
+  if (town == nullptr || town->OwnerNumber() == c->OwnerNumber()) return false;
+  for (int32_t s = 0; s < Town::kSpellTypes; ++s)
+    if (town->IsSpellOffered(s)) return true;
+  return false;
+}
+
+// The desire a creature's mind would act on with the thing as its target
+// (kDesireNone when it holds no belief about the thing).
+int32_t DesireFor(Creature* c, GameThing* thing) {
+  CreatureBelief* belief = CreatureFindBelief(*c, thing);
+  return belief != nullptr ? CreatureDesireForObject(c, belief, nullptr) : kDesireNone;
+}
+
+// On good enough terms for an amusing spell: this creature would neither
+// attack (2) nor run from (5) the other, and the other would not attack it.
+bool IsFriendlyCreature(Creature* other, Creature* c) {
+  if (other == c) return false;
+  const int32_t mine = DesireFor(c, other);
+  return mine != 2 && mine != 5 && DesireFor(other, c) != 2;
 }
 
 }  // namespace
@@ -446,10 +515,42 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
     case S::kCanBeThrownInSea:
       yes = As<Mobile>(t) != nullptr || As<MobileStatic>(t) != nullptr || t->AsTree() != nullptr;
       break;
+    case S::kCanPutOutFire:
+      yes = As<MobileObject>(t) != nullptr && object->GetObjectType() == kWaterJugType;
+      break;
+    case S::kCanBeRaisedOrLowered:
+      yes = CanBeRaisedOrLowered(t, c);
+      break;
+    case S::kHasFoodToEat:
+      yes = HasFoodToEat(t, c);
+      break;
+    case S::kIsDryField: {
+      // A field with no ripe food to give yet: one to water.
+      Field* field = As<Field>(t);
+      yes = field != nullptr && field->GetHarvestableFood() <= 0.0f;
+      break;
+    }
+    case S::kIsFootballPlayer:
+      yes = PitchPlayedOn(villager) != nullptr;
+      break;
+    case S::kHasScoredForCreature:
+      yes = GoalFor(villager, c) > 0;
+      break;
+    case S::kHasScoredAgainstCreature:
+      yes = GoalFor(villager, c) < 0;
+      break;
+    case S::kHasStealableSpell:
+      yes = HasStealableSpell(t, c);
+      break;
+    case S::kIsBusyWithOtherCreature:
+      yes = other != nullptr && other->agenda.partner != nullptr && other->agenda.partner != c;
+      break;
+    case S::kCanReceiveAmusingSpell:
+      yes = other != nullptr && IsFriendlyCreature(other, c);
+      break;
     default:
-      // Stand-in: the questions about things whose state is not kept yet answer no: water carriers, town
-      // totems, food piles, villagers' work, football, the other stealing questions, partners and amusing
-      // spells. Replaced by: those things' own answers (the storage pit piles, football and creature partners).
+      // Stand-in: a villager's work shows the creature nothing it does not know yet. Replaced by: the action
+      // of the villager's current job against the creature's known skills.
       yes = false;
       break;
   }
