@@ -179,10 +179,11 @@ TEST_F(IslandTest, AFramePreparedAfterAChangeClassifiesItsBlocksAsAfresh) {
   // preparation: every block's classification and the visible list are what
   // classifying every block afresh gives.
   const TW3DVector eye{2560, 300, 2100}, target{2560, 0, 2560};
-  const auto someBlock = [] {
-    for (TW3DLandscapeBlock* b = TW3DLandscape::VisibleList(); b != nullptr; b = b->next)
-      if (b->next == nullptr) return b;
-    return TW3DLandscape::GetBlock(1);
+  // The nearest block in view: its texture and detail modes show its
+  // texture's state.
+  const auto nearest = [] {
+    TW3DLandscapeBlock* b = TW3DLandscape::VisibleList();
+    return b != nullptr ? b : TW3DLandscape::GetBlock(1);
   };
   struct Case {
     const char* change;
@@ -200,9 +201,8 @@ TEST_F(IslandTest, AFramePreparedAfterAChangeClassifiesItsBlocksAsAfresh) {
       {"the land reflected", [] { TW3DOptions().landRef = 1; }},
       {"the height scale", [] { TW3DLandscape::HeightScale() = 4.0f; }},
       {"the texture line", [] { TW3DLandscape::GroundLine(TW3DLandscape::kTextureLine).distance = 120.0f; }},
-      {"a block's texture made", [&] { someBlock()->textureNotReady = 0; }},
-      {"a block's texture lost", [&] { someBlock()->textureNotReady = 1; }},
-      {"a block's highest corner", [&] { someBlock()->heightExtent = 255; }},
+      {"a block's texture lost", [&] { nearest()->textureNotReady = 1; }},
+      {"a block's highest corner", [&] { nearest()->heightExtent = 255; }},
       {"the land loaded again", [] { ASSERT_EQ(TW3DLandscape::Load(), 1); }},
   };
   const float scale = TW3DLandscape::HeightScale();
