@@ -607,6 +607,9 @@ TEST_F(ParticleTest, RulesSharingAWalkLeaveTheStateTheyLeaveWalkingAlone) {
   struct Case {
     const char* name;
     std::string text;
+    // The events its rules raise (beside the start's), at least: without
+    // them the events' order would go uncompared.
+    std::size_t events = 0;
   };
   const Case cases[] = {
       {"sprites fall, bounce and fade (world update in the walk)", one + sprites + fill(0) + fall + fade},
@@ -614,7 +617,8 @@ TEST_F(ParticleTest, RulesSharingAWalkLeaveTheStateTheyLeaveWalkingAlone) {
       {"atoms die at an age and on landing, their rules walking apart",
        one + sprites + fill(0) + rule("RemoveRuleOldAgeOnly", "R", 0, "PROPERTY DieAge FLOAT 0.75") +
            rule("UR_ChangeScale", "K", 0, "PROPERTY StopScale FLOAT 3") + rule("LandscapeCollide", "L", 0) +
-           rule("UpdateRuleGravity", "G", 0, "PROPERTY Gravity FLOAT 20")},
+           rule("UpdateRuleGravity", "G", 0, "PROPERTY Gravity FLOAT 20"),
+       7},
       {"a collection fade after the walk",
        one + sprites + fill(0) + fall + fade +
            rule("AR_FadeCollectionAlpha", "Q", 0,
@@ -638,11 +642,16 @@ TEST_F(ParticleTest, RulesSharingAWalkLeaveTheStateTheyLeaveWalkingAlone) {
        one + sprites + fill(0, "PROPERTY NextGroups ARRAY SIZE 1 1") + fall + fade +
            rule("CreateRuleSphere", "U", 1, "PROPERTY PCreator PERSIS_PNTR S PROPERTY NumAtoms INTEGER 2") +
            rule("UpdateRuleGravity", "G", 1, "PROPERTY Gravity FLOAT 5") + rule("AR_FadeAlpha", "B", 1)},
+      {"atoms landing raise events from a shared walk",
+       one + points + fill(0) + rule("UpdateRuleGravity", "G", 0, "PROPERTY Gravity FLOAT 12") +
+           rule("LandscapeCollide", "L", 0),
+       17},
       {"two collections",
        "BEGINPROPERTIES PROPERTY InitiallyCreated ARRAY SIZE 2 1 1 ENDPROPERTIES\n" + sprites + fill(0) +
            rule("CreateRuleSphere", "U", 1, "PROPERTY PCreator PERSIS_PNTR S PROPERTY NumAtoms INTEGER 5") + fall +
            fade + rule("UpdateRuleGravity", "G", 1, "PROPERTY Gravity FLOAT 5") + rule("AR_FadeAlpha", "B", 1)},
   };
+  std::size_t sent = 0;
   auto run = [&](const std::string& text, bool share) {
     AtomCollection::SetShareAtomWalks(share);
     data_.syncSeed = kSessionSeed;
@@ -667,6 +676,7 @@ TEST_F(ParticleTest, RulesSharingAWalkLeaveTheStateTheyLeaveWalkingAlone) {
       }
       m.spell = nullptr;
     }
+    sent = log.sent.size();
     PSysSetGameLink(&link_);
     AtomCollection::SetShareAtomWalks(true);
     return states;
@@ -675,6 +685,7 @@ TEST_F(ParticleTest, RulesSharingAWalkLeaveTheStateTheyLeaveWalkingAlone) {
     SCOPED_TRACE(k.name);
     const std::vector<uint64_t> alone = run(k.text, false);
     const std::vector<uint64_t> shared = run(k.text, true);
+    EXPECT_GE(sent, 1 + k.events) << "the start's event and the rules'";
     for (std::size_t step = 0; step < alone.size(); ++step) EXPECT_EQ(shared[step], alone[step]) << "step " << step;
   }
 }

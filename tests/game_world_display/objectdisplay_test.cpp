@@ -276,6 +276,43 @@ ObjectDisplayFrame NightFrame() {
 }
 
 // Run only as the child of the test below: one set-up, one frame, its digest.
+TEST_F(ObjectDisplayTest, EachDisplayKeepsItsOwnEngineObject) {
+  // A display made by copying a drawn one, one assigned over a drawn one and
+  // one still standing after the drawing side closed and opened again: each
+  // is drawn with an engine object of its own, and each object goes with its
+  // own display.
+  DisplayObject drawn(0);
+  drawn.SetMesh(kMeshHouse);
+  TW3DObject* const own = ObjectDisplay::EngineObject(&drawn);
+  ASSERT_NE(own, nullptr);
+  {
+    DisplayObject copy(drawn);
+    TW3DObject* const copied = ObjectDisplay::EngineObject(&copy);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, own) << "a copy is drawn with an object of its own";
+    EXPECT_EQ(ObjectDisplay::EngineObjectCount(), 2);
+  }
+  EXPECT_EQ(ObjectDisplay::EngineObjectCount(), 1) << "the copy's object went with the copy";
+  EXPECT_EQ(ObjectDisplay::EngineObject(&drawn), own);
+  {
+    DisplayObject other(0);
+    other.SetMesh(kMeshSquare);
+    TW3DObject* const theirs = ObjectDisplay::EngineObject(&other);
+    ASSERT_NE(theirs, nullptr);
+    other = drawn;
+    EXPECT_EQ(ObjectDisplay::EngineObject(&other), theirs) << "an assignment keeps the object the display has";
+    EXPECT_EQ(ObjectDisplay::EngineObject(&drawn), own);
+  }
+  EXPECT_EQ(ObjectDisplay::EngineObjectCount(), 1);
+  ObjectDisplay::Close();
+  EXPECT_EQ(ObjectDisplay::EngineObjectCount(), 0);
+  ObjectDisplay::Open();
+  TW3DObject* const again = ObjectDisplay::EngineObject(&drawn);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(ObjectDisplay::EngineObjectCount(), 1) << "made afresh and kept after the reopening";
+  EXPECT_EQ(again->GetMesh(), TW3DMesh::PackMesh(kMeshHouse));
+}
+
 TEST_F(ObjectDisplayTest, DigestChild) {
   if (std::getenv("VELDMARK_OBJECTDISPLAY_CHILD") == nullptr) GTEST_SKIP() << "run by the two-process test";
   Populate(77);

@@ -2,10 +2,13 @@
 // from three cameras and along a flight that crosses the detail lines, the
 // stitching lists' shape, and the classification's edge cases.
 #include <fstream>
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "tests/tw3dlib_island/island_fixture.h"
 #include "tw3dlib/batch/batch.h"
+#include "tw3dlib/options/graphics_options.h"
 
 namespace islandtest {
 namespace {
@@ -152,6 +155,103 @@ TEST_F(IslandTest, ClassificationEdgeCases) {
   EXPECT_EQ(b->clipFlag, 1);
   EXPECT_EQ(b->level, 0);
   EXPECT_LT(b->distance, 200.0f);
+}
+
+// What a frame's classification leaves on a block.
+struct BlockClass {
+  int marks, level, transitionKind, textureMode, detailFlag, fogMode, clipFlag, coarser;
+  float distance;
+  bool operator==(const BlockClass&) const = default;
+};
+std::vector<BlockClass> BlockClasses() {
+  std::vector<BlockClass> out;
+  for (int n = 1; n < TW3DLandscape::BlockCount(); ++n) {
+    const TW3DLandscapeBlock* b = TW3DLandscape::GetBlock(n);
+    if (b == nullptr) continue;
+    out.push_back({b->stateFlags & 5, b->level, b->transitionKind, b->textureMode, b->detailFlag, b->fogMode,
+                   b->clipFlag, b->coarserNeighbours, b->distance});
+  }
+  return out;
+}
+
+TEST_F(IslandTest, AFramePreparedAfterAChangeClassifiesItsBlocksAsAfresh) {
+  // Two frames from the same camera, then a change, then the next frame's
+  // preparation: every block's classification and the visible list are what
+  // classifying every block afresh gives.
+  const TW3DVector eye{2560, 300, 2100}, target{2560, 0, 2560};
+  // The nearest block in view: its texture and detail modes show its
+  // texture's state.
+  const auto nearest = [] {
+    TW3DLandscapeBlock* b = TW3DLandscape::VisibleList();
+    return b != nullptr ? b : TW3DLandscape::GetBlock(1);
+  };
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"the camera turned", [&] { Look(eye, {2900, 0, 2560}); }},
+      {"the camera moved closer", [&] { Look({2560, 200, 2300}, target); }},
+      {"the near distance", [] { TW3DCamera::Get().nearDistance *= 40.0f; }},
+      {"the fog range", [] { TW3DSetFogRange(100.0f, 300.0f); }},
+      {"the fog switched off", [] { TW3DOptions().fog = 0; }},
+      {"the small bump switched off", [] { TW3DOptions().useSmallBump = 0; }},
+      {"the single-layer land", [] { TW3DOptions().singleLayerLand = 1; }},
+      {"the land reflected", [] { TW3DOptions().landRef = 1; }},
+      {"the height scale", [] { TW3DLandscape::HeightScale() = 4.0f; }},
+      {"the texture line", [] { TW3DLandscape::GroundLine(TW3DLandscape::kTextureLine).distance = 120.0f; }},
+      {"a block's texture lost", [&] { nearest()->textureNotReady = 1; }},
+      {"a block's highest corner", [&] { nearest()->heightExtent = 255; }},
+      {"the land loaded again", [] { ASSERT_EQ(TW3DLandscape::Load(), 1); }},
+  };
+  const float scale = TW3DLandscape::HeightScale();
+  const TW3DFogValues fog = TW3DFog();
+  // What the cases change on the blocks, put back before each.
+  std::vector<std::pair<int, int>> held;
+  for (int n = 1; n < TW3DLandscape::BlockCount(); ++n)
+    if (const TW3DLandscapeBlock* b = TW3DLandscape::GetBlock(n)) held.emplace_back(b->textureNotReady, b->heightExtent);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.change);
+    for (int n = 1, i = 0; n < TW3DLandscape::BlockCount(); ++n)
+      if (TW3DLandscapeBlock* b = TW3DLandscape::GetBlock(n)) {
+        b->textureNotReady = held[static_cast<std::size_t>(i)].first;
+        b->heightExtent = held[static_cast<std::size_t>(i++)].second;
+      }
+    TW3DLandscape::PresetGroundLines();
+    TW3DLandscape::HeightScale() = scale;
+    TW3DSetFogRange(fog.start, fog.end);
+    TW3DGraphicsOptions& options = TW3DOptions();
+    options.fog = 1;
+    options.useSmallBump = 1;
+    options.singleLayerLand = 0;
+    options.landRef = 0;
+    Look(eye, target);
+    TW3DLandscape::PrepareFrame();
+    TW3DLandscape::PrepareFrame();
+    k.apply();
+    TW3DLandscape::PrepareFrame();
+    const std::vector<BlockClass> kept = BlockClasses();
+    std::vector<const TW3DLandscapeBlock*> listed;
+    for (const TW3DLandscapeBlock* b = TW3DLandscape::VisibleList(); b != nullptr; b = b->next) listed.push_back(b);
+    // Afresh: every block classified, then its coarser neighbours found.
+    for (int n = 1; n < TW3DLandscape::BlockCount(); ++n)
+      if (TW3DLandscapeBlock* b = TW3DLandscape::GetBlock(n)) TW3DLandscape::ClassifyBlock(b);
+    for (int n = 1; n < TW3DLandscape::BlockCount(); ++n)
+      if (TW3DLandscapeBlock* b = TW3DLandscape::GetBlock(n)) TW3DLandscape::FindCoarserNeighbours(b);
+    EXPECT_TRUE(BlockClasses() == kept);
+    std::set<const TW3DLandscapeBlock*> visible;
+    for (int n = 1; n < TW3DLandscape::BlockCount(); ++n)
+      if (const TW3DLandscapeBlock* b = TW3DLandscape::GetBlock(n); b != nullptr && (b->stateFlags & 1) != 0)
+        visible.insert(b);
+    EXPECT_EQ(std::set<const TW3DLandscapeBlock*>(listed.begin(), listed.end()), visible);
+    EXPECT_EQ(listed.size(), visible.size());
+    for (std::size_t i = 1; i < listed.size(); ++i) EXPECT_LE(listed[i - 1]->distance, listed[i]->distance);
+  }
+  TW3DLandscape::HeightScale() = scale;
+  TW3DSetFogRange(fog.start, fog.end);
+  TW3DOptions().fog = 0;
+  TW3DOptions().landRef = 0;
 }
 
 TEST_F(IslandTest, MorphTakesTheNeighboursAverageBeyondTheBand) {

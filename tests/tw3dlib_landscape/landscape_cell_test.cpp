@@ -1,5 +1,7 @@
 // The cell split chosen at load, the segment-against-cell test and the
 // segment traced across the map (with the sea-plane rule near the camera).
+#include <functional>
+
 #include "tests/tw3dlib_landscape/landscape_fixture.h"
 #include "tw3dlib/camera/camera.h"
 
@@ -112,6 +114,58 @@ TEST_F(SegmentTest, MissesRiseOrMeetTheSeaPlaneNearTheCamera) {
   camera.eye = TW3DVector{0, 0, 0};
   // Wholly beside the map on one side.
   EXPECT_EQ(TW3DLandscape::TraceSegment(TW3DVector{-50, 10, 5}, TW3DVector{-10, 0, 300}, &x, &z), 0);
+}
+
+TEST_F(SegmentTest, ASegmentTracedAgainMeetsTheLandAsItStandsThen) {
+  // A segment is traced, traced again unchanged, then once more after a
+  // change: what it meets follows the heights, a new land, the eye's
+  // sea-plane reach and the height scale, however often it was traced.
+  TW3DCamera& camera = TW3DCamera::Get();
+  // Down a diagonal: the plateau (40.2 units) is met at 59.8% of the way.
+  const TW3DVector from{1000, 100, 1010}, to{1300, 0, 1310};
+  const TW3DVector overSea{3000, 50, 3000}, seaTo{3100, 0, 3100};
+  const float scale = TW3DLandscape::HeightScale();
+  struct Case {
+    const char* change;
+    TW3DVector from, to;
+    std::function<void()> apply;
+    int result;
+    float lowX, highX;  // where the hit's x lies after the change
+  };
+  const Case cases[] = {
+      {"a hill raised across the segment before the plateau", from, to,
+       [] {
+         for (int a = 111; a <= 114; ++a)
+           for (int b = 112; b <= 115; ++b) TW3DLandscape::SetCornerHeight(a, b, 250);
+       },
+       1, 1090.0f, 1145.0f},
+      {"a land without the plateau loaded", from, to,
+       [this] { ASSERT_EQ(WriteAndLoad(Plateau(0, 0, 0), "flat.dat"), 1); }, 1, 1299.0f, 1301.0f},
+      {"the heights scaled down: the plateau 15 units high", from, to,
+       [] { TW3DLandscape::HeightScale() = 0.25f; }, 1, 1250.0f, 1260.0f},
+      {"the eye moved out of the sea plane's reach", overSea, seaTo,
+       [&camera] { camera.eye = TW3DVector{-6000, 50, -6000}; }, 0, 3099.0f, 3101.0f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.change);
+    ASSERT_EQ(WriteAndLoad(Plateau(96, 160, 60)), 1);
+    camera.eye = k.from;
+    TW3DLandscape::HeightScale() = scale;
+    float x = 0, z = 0;
+    const int before = TW3DLandscape::IntersectSegment(k.from, k.to, &x, &z);
+    ASSERT_EQ(before, 1);
+    float again = 0;
+    EXPECT_EQ(TW3DLandscape::IntersectSegment(k.from, k.to, &again, &z), 1);
+    EXPECT_EQ(again, x) << "traced again unchanged";
+    k.apply();
+    float after = 0;
+    EXPECT_EQ(TW3DLandscape::IntersectSegment(k.from, k.to, &after, &z), k.result);
+    EXPECT_GT(after, k.lowX);
+    EXPECT_LT(after, k.highX);
+    if (k.result == 1) EXPECT_NE(after, x) << "not the hit before the change";
+  }
+  camera.eye = TW3DVector{0, 0, 0};
+  TW3DLandscape::HeightScale() = scale;
 }
 
 }  // namespace

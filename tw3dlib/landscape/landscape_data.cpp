@@ -47,6 +47,7 @@ const char* LastLoadError() { return S().lastError.c_str(); }
 int InitData() {
   FreeData();
   S().changed = 1;
+  ++S().heightsVersion;
   InitTextureTables();
   tw3dlandscape::BuildTables(S());
   auto& s = S();
@@ -64,6 +65,7 @@ int FreeData() {
   FreeRenderData();
   s.loaded = 0;
   s.changed = 1;
+  ++s.heightsVersion;
   // Everything is released even after a failed load, which leaves the
   // tables of InitData behind.
   FreeTextures();

@@ -30,6 +30,7 @@ void ForEachCopy(int x, int z, Fn fn) {
 namespace TW3DLandscape {
 
 void SetCornerHeight(int x, int z, int height) {
+  ++S().heightsVersion;
   ForEachCopy(x, z, [height](TW3DLandscapeBlock* block, TW3DLandscapeCorner* c) {
     c->height = static_cast<std::uint8_t>(height);
     GetBlockTextureKind(block);

@@ -23,6 +23,29 @@ namespace {
 
 constexpr int kMaxAtlas = 16;
 
+// Everything the classification of the blocks reads but the blocks
+// themselves: the camera, the fog range, the options, the ground lines.
+// Four-byte fields only, compared as bytes.
+struct ClassifyInputs {
+  float cameraMatrix[12];
+  float eye[3];
+  float nearDistance;
+  float fogStart, fogEnd;
+  std::int32_t landRef, fog, useSmallBump, singleLayerLand;
+  float heightScale;
+  TW3DGroundLine lines[kGroundLines];
+  std::int32_t blockCount;
+};
+static_assert(sizeof(ClassifyInputs) == (12 + 3 + 1 + 2 + 4 + 1 + 1) * 4 + sizeof(TW3DGroundLine) * kGroundLines,
+              "compared as bytes: no padding");
+
+// What of a block its classification read, as it stood after it.
+struct ClassifiedBlock {
+  const TW3DLandscapeBlock* block;
+  std::int32_t heightExtent;
+  std::int32_t textureNotReady;
+};
+
 struct FrameState {
   TW3DGroundLine lines[kGroundLines];
   TW3DLandscapeAtlas atlas[kMaxAtlas];
@@ -39,6 +62,12 @@ struct FrameState {
   int atlasFromFile = 0;
   float wind[3] = {0, 0, 0};
   TW3DLandscapeBlock scratch{};
+  // What the last classification read, so that a frame whose camera and land
+  // are as they were keeps its results instead of classifying every block
+  // again.
+  ClassifyInputs classified{};
+  bool classifiedValid = false;
+  std::vector<ClassifiedBlock> classifiedBlocks;
 };
 
 FrameState& F() {
@@ -273,9 +302,78 @@ void FreeSmallBump() {
 
 // ---- The frame ----
 
+namespace {
+
+ClassifyInputs CurrentClassifyInputs() {
+  const TW3DCamera& camera = TW3DCamera::Get();
+  const TW3DGraphicsOptions& options = TW3DOptions();
+  const TW3DFogValues& fog = TW3DFog();
+  ClassifyInputs in{};
+  std::memcpy(in.cameraMatrix, camera.cameraMatrix.m, sizeof in.cameraMatrix);
+  in.eye[0] = camera.eye.x;
+  in.eye[1] = camera.eye.y;
+  in.eye[2] = camera.eye.z;
+  in.nearDistance = camera.nearDistance;
+  in.fogStart = fog.start;
+  in.fogEnd = fog.end;
+  in.landRef = options.landRef;
+  in.fog = options.fog;
+  in.useSmallBump = options.useSmallBump;
+  in.singleLayerLand = options.singleLayerLand;
+  in.heightScale = HeightScale();
+  std::memcpy(static_cast<void*>(in.lines), F().lines, sizeof in.lines);
+  in.blockCount = BlockCount();
+  return in;
+}
+
+// Whether the last classification still holds: the same inputs, the same
+// blocks with the same heights. A block whose texture became ready or unready
+// since is classified again alone (that changes its texture and detail modes,
+// never its visibility, level or distance); every listed block is marked
+// visible again, as the classification marks it (the drawing clears the mark
+// of a block it did not draw).
+bool KeepClassification(const ClassifyInputs& in) {
+  FrameState& s = F();
+  if (!s.classifiedValid || std::memcmp(&in, &s.classified, sizeof in) != 0) return false;
+  if (s.classifiedBlocks.size() != static_cast<std::size_t>(in.blockCount > 1 ? in.blockCount - 1 : 0)) return false;
+  for (int n = 1; n < in.blockCount; ++n) {
+    const ClassifiedBlock& c = s.classifiedBlocks[static_cast<std::size_t>(n - 1)];
+    const TW3DLandscapeBlock* b = GetBlock(n);
+    if (b != c.block || (b != nullptr && b->heightExtent != c.heightExtent)) return false;
+  }
+  for (int n = 1; n < in.blockCount; ++n) {
+    ClassifiedBlock& c = s.classifiedBlocks[static_cast<std::size_t>(n - 1)];
+    TW3DLandscapeBlock* b = GetBlock(n);
+    if (b == nullptr || b->textureNotReady == c.textureNotReady) continue;
+    ClassifyBlock(b);
+    c.textureNotReady = b->textureNotReady;
+  }
+  for (TW3DLandscapeBlock* b = s.visible; b != nullptr; b = b->next) b->stateFlags |= 1;
+  return true;
+}
+
+void NoteClassification(const ClassifyInputs& in) {
+  FrameState& s = F();
+  s.classified = in;
+  s.classifiedValid = true;
+  s.classifiedBlocks.clear();
+  for (int n = 1; n < in.blockCount; ++n) {
+    const TW3DLandscapeBlock* b = GetBlock(n);
+    s.classifiedBlocks.push_back({b, b != nullptr ? b->heightExtent : 0, b != nullptr ? b->textureNotReady : 0});
+  }
+}
+
+}  // namespace
+
 void PrepareFrame() {
   FrameState& s = F();
   UpdateGroundLines();
+  const ClassifyInputs inputs = CurrentClassifyInputs();
+  if (Changed() == 0 && KeepClassification(inputs)) {
+    s.atlasFromFile = 0;
+    s.prepared = 1;
+    return;
+  }
   for (int n = 1; n < BlockCount(); ++n)
     if (TW3DLandscapeBlock* b = GetBlock(n)) ClassifyBlock(b);
   for (int n = 1; n < BlockCount(); ++n)
@@ -305,6 +403,7 @@ void PrepareFrame() {
     b->next = *link;
     *link = b;
   }
+  NoteClassification(inputs);
   s.prepared = 1;
 }
 

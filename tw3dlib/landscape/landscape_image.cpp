@@ -119,6 +119,7 @@ int LoadImage(const char* fileName) {
   if (ownTextures && ShadingMap() != nullptr) std::memcpy(ShadingMap(), view.shading, kMapBytes);
   s.loaded = 1;
   s.changed = 1;
+  ++s.heightsVersion;
   return 1;
 }
 

@@ -57,6 +57,7 @@ void BuildBlocks(const TW3DGround::Ground& ground, const std::vector<std::uint8_
       block->heightExtent = highestCorner;
       ++s.blockCount;
     }
+  ++s.heightsVersion;
 }
 
 bool EndsInLnd(const char* name) {

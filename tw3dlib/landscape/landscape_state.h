@@ -15,6 +15,9 @@ struct State {
   int blockCount = 1;
   int loaded = 0;
   int changed = 0;
+  // Counts every change of the blocks or of a corner's height: what a traced
+  // segment met is known again while it stands.
+  std::uint32_t heightsVersion = 0;
   float heightScale = TW3DLandscape::kDefaultHeightScale;
   TW3DVector centre{2560.0f, 0.0f, 2560.0f};
   std::uint32_t fileFlags[2] = {0, 0};

@@ -2,10 +2,12 @@
 // pointer ray or a screen point (the sea plane counts near the camera) and
 // the distance fog of projected colours. Local-only: these read the camera.
 #include <cmath>
+#include <cstring>
 
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
 #include "tw3dlib/landscape/landscape_render.h"
+#include "tw3dlib/landscape/landscape_state.h"
 #include "tw3dlib/options/graphics_options.h"
 #include "twlib/simd/float_to_int.h"
 
@@ -20,18 +22,19 @@ Fog& TheFog() {
 
 constexpr float kSeaPlaneReach = 5.625e7f;  // 7500 squared
 
-}  // namespace
-
-namespace TW3DLandscape {
-
-int IntersectSegment(const TW3DVector& from, const TW3DVector& to, float* hitX, float* hitZ) {
-  const float scale = HeightScale();
+// The trace itself: the map's cells, then the sea plane near the camera.
+// `wrote` tells whether the hit was written (the sea plane's is written even
+// when it lies beyond the reach).
+int TraceAndIntersect(const TW3DVector& from, const TW3DVector& to, float* hitX, float* hitZ, bool* wrote) {
+  *wrote = false;
+  const float scale = TW3DLandscape::HeightScale();
   const TW3DVector a{from.x * 0.1f, from.y / scale, from.z * 0.1f};
   const TW3DVector b{to.x * 0.1f, to.y / scale, to.z * 0.1f};
   float x = 0.0f, z = 0.0f;
-  if (TraceSegment(a, b, &x, &z) != 0) {
+  if (TW3DLandscape::TraceSegment(a, b, &x, &z) != 0) {
     *hitX = x * 10.0f;
     *hitZ = z * 10.0f;
+    *wrote = true;
     return 1;
   }
   const float dy = to.y - from.y;
@@ -39,9 +42,66 @@ int IntersectSegment(const TW3DVector& from, const TW3DVector& to, float* hitX, 
   const float t = -from.y / dy;
   *hitX = from.x + t * (to.x - from.x);
   *hitZ = from.z + t * (to.z - from.z);
+  *wrote = true;
   const TW3DVector& eye = TW3DCamera::Get().eye;
   const float ex = *hitX - eye.x, ez = *hitZ - eye.z;
   return ex * ex + ez * ez <= kSeaPlaneReach ? 1 : 0;
+}
+
+// The segments traced lately and what they met. A frame asks the same ones
+// again and again while the camera and the pointer stand still (the pointer's
+// ray for the hand, the interface's pick and the camera; the sun's five
+// sight lines), and a trace crosses the map cell by cell; an answer is kept
+// while the segment, the eye (the sea plane's reach), the height scale and
+// every height are as they were.
+struct TracedSegment {
+  float key[9];
+  std::uint32_t heights;
+  int result;
+  bool wrote;
+  float x, z;
+};
+constexpr int kTracedSegments = 16;
+struct TracedSegments {
+  TracedSegment entry[kTracedSegments];
+  int used = 0, next = 0;
+};
+TracedSegments& Traced() {
+  static TracedSegments traced;
+  return traced;
+}
+
+}  // namespace
+
+namespace TW3DLandscape {
+
+int IntersectSegment(const TW3DVector& from, const TW3DVector& to, float* hitX, float* hitZ) {
+  const TW3DVector& eye = TW3DCamera::Get().eye;
+  const float key[9] = {from.x, from.y, from.z, to.x, to.y, to.z, eye.x, eye.z, HeightScale()};
+  const std::uint32_t heights = tw3dlandscape::S().heightsVersion;
+  TracedSegments& traced = Traced();
+  for (int i = 0; i < traced.used; ++i) {
+    const TracedSegment& e = traced.entry[i];
+    // Compared as bits: the same bits trace the same cells.
+    if (e.heights != heights || std::memcmp(e.key, key, sizeof key) != 0) continue;
+    if (e.wrote) {
+      *hitX = e.x;
+      *hitZ = e.z;
+    }
+    return e.result;
+  }
+  TracedSegment& e = traced.entry[traced.next];
+  e.x = e.z = 0.0f;
+  e.result = TraceAndIntersect(from, to, &e.x, &e.z, &e.wrote);
+  std::memcpy(e.key, key, sizeof key);
+  e.heights = heights;
+  traced.next = (traced.next + 1) % kTracedSegments;
+  if (traced.used < kTracedSegments) ++traced.used;
+  if (e.wrote) {
+    *hitX = e.x;
+    *hitZ = e.z;
+  }
+  return e.result;
 }
 
 }  // namespace TW3DLandscape

@@ -81,7 +81,13 @@ constexpr TWVersionBlock kVersionBlock = {"YyHhTtMm", "RELEASE", "TW3DLib", "5",
                                           "Veldmark 3-D engine", "NULL", "NULL", "YyHhTtMM"};
 const TWVersion gVersion(&kVersionBlock);
 
-std::uint32_t EngineClockTicks() { return static_cast<std::uint32_t>(EngineClock()); }
+// The stamp of a texture's or a pack animation's last use: inside a frame the
+// frame's clock, read once at its start, so that a bind does not read the clock
+// again (a frame binds thousands); outside one the clock itself. Their ageing
+// counts in seconds, far longer than a frame.
+std::uint32_t UseStampTicks() {
+  return static_cast<std::uint32_t>(InFrame() != 0 ? FrameClock() : EngineClock());
+}
 
 void QueueSprite(void* data, TW3DSprite::DrawCall draw, float key) {
   QueueSorted(SortedQueue(), data, draw, key, 0);
@@ -163,8 +169,8 @@ int Start() {
   // The texture module's values, fixed before any texture exists.
   const int low = TW3DOptions().lowTexture != 0 ? 1 : 0;
   TW3DTexture::SetLowResolution(low);
-  TW3DTexture::SetClock(&EngineClockTicks);
-  TW3DAnim::SetClock(&EngineClockTicks);  // pack members age on the same engine clock
+  TW3DTexture::SetClock(&UseStampTicks);
+  TW3DAnim::SetClock(&UseStampTicks);  // pack members age on the same engine clock
   TW3DVRAMTex::SetLocalBudget(static_cast<std::uint32_t>(TW3DSettings::MaxVRAM()));
 
   OpenDevice();

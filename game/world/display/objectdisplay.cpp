@@ -71,7 +71,23 @@
 
 namespace {
 
+// The engine object of each display that has been drawn (null when its mesh
+// was missing); each display also keeps its own entry's object in its drawn
+// link, which a frame reads in place of this table.
 std::unordered_map<const DisplayObject*, TW3DObject*> g_objects;
+
+void KeepEngineObject(DisplayObject* display, TW3DObject* object) {
+  auto [it, made] = g_objects.try_emplace(display, object);
+  if (!made && it->second != object) {
+    // An entry this display does not know of was a display at the same
+    // address that went without its release: its object goes now.
+    if (it->second != nullptr) TW3DObjectInHand::ReleaseFor(it->second);
+    if (it->second != nullptr) it->second->Release();
+    it->second = object;
+  }
+  display->drawnLink.object = object;
+  display->drawnLink.known = true;
+}
 // Each drawn animal's roll: the frame's own run of the body-roll ease the
 // game sets (the game's record is read, never advanced here).
 std::unordered_map<const DisplayObject*, SmoothFloat> g_rolls;
@@ -171,6 +187,8 @@ void Released(DisplayObject* display) {
   CreatureDisplay::DisplayReleased(display);
   g_rolls.erase(display);
   g_shownAngles.erase(display);
+  display->drawnLink.object = nullptr;
+  display->drawnLink.known = false;
   auto it = g_objects.find(display);
   if (it == g_objects.end()) return;
   // A scene's close-up record on the object goes first, giving it its own
@@ -590,8 +608,13 @@ void Close() {
   ScaffoldDisplay::Close();
   WorkshopGhosts::Close();
   CreatureDisplay::Close();
-  for (auto& [display, object] : g_objects)
+  for (auto& [display, object] : g_objects) {
+    // The display outlives the drawing side's close (a land kept across it).
+    DisplayDrawnLink& link = const_cast<DisplayObject*>(display)->drawnLink;
+    link.object = nullptr;
+    link.known = false;
     if (object != nullptr) object->Release();
+  }
   g_objects.clear();
   g_rolls.clear();
   g_shownAngles.clear();
@@ -633,8 +656,7 @@ void AddBlockObjects(int32_t blockX, int32_t blockZ, FrameDisplayList& list) {
 
 TW3DObject* EngineObject(DisplayObject* display, int32_t meshHint) {
   if (display == nullptr) return nullptr;
-  auto it = g_objects.find(display);
-  if (it != g_objects.end()) return it->second;
+  if (display->drawnLink.known) return static_cast<TW3DObject*>(display->drawnLink.object);
   const int32_t index = display->meshIndex != 0 ? display->meshIndex : meshHint;
   TW3DMesh* mesh = TW3DMesh::PackCount() > 0 ? TW3DMesh::PackMesh(index) : nullptr;
   TW3DObject* object = nullptr;
@@ -651,7 +673,7 @@ TW3DObject* EngineObject(DisplayObject* display, int32_t meshHint) {
     // on its brightness follows the light gradually.
     display->brightness = GroundBrightness({display->matrix.t[0], display->matrix.t[1], display->matrix.t[2]});
   }
-  g_objects.emplace(display, object);
+  KeepEngineObject(display, object);
   return object;
 }
 
@@ -800,8 +822,8 @@ bool Update(Object* object) {
   }
   // A temple heart stands as the temple's outside where the world holds it.
   CitadelHeart* const heart = AsKind<CitadelHeart>(object, kinds, kKindHeart);
-  if (heart != nullptr && g_objects.find(display) == g_objects.end())
-    if (TW3DObject* exterior = CitadelHeartDisplay::MakeExterior()) g_objects.emplace(display, exterior);
+  if (heart != nullptr && !display->drawnLink.known)
+    if (TW3DObject* exterior = CitadelHeartDisplay::MakeExterior()) KeepEngineObject(display, exterior);
   TW3DObject* e = EngineObject(display, object->GetMeshIndex());
   if (e == nullptr) return false;
   if (Living* living = object->AsLiving(); living != nullptr) {

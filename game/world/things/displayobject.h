@@ -63,6 +63,18 @@ inline constexpr uint32_t kMeshAnimated = 0x100;
 // renderer's business, never read by the world's rules).
 inline constexpr uint32_t kMeshMobileObject = 0x4000;
 
+// LOCAL: the drawing side's own record of a display (its engine object), kept
+// with the display so that a frame reaches it without a table lookup. A copy
+// starts without one (the record is the original's) and an assignment keeps
+// the one it has; the world's rules never read it.
+struct DisplayDrawnLink {
+  DisplayDrawnLink() = default;
+  DisplayDrawnLink(const DisplayDrawnLink&) {}
+  DisplayDrawnLink& operator=(const DisplayDrawnLink&) { return *this; }
+  void* object = nullptr;
+  bool known = false;
+};
+
 class DisplayObject {
  public:
   explicit DisplayObject(int32_t newKind = 0) : kind(newKind) {}
@@ -113,6 +125,7 @@ class DisplayObject {
   bool HandShown() const { return handShown_; }
   // The matrix drawing places the thing with.
   const DisplayMatrix& DrawnMatrix() const { return handShown_ ? handMatrix_ : matrix; }
+  DisplayDrawnLink drawnLink;
 
  private:
   DisplayMatrix handMatrix_;
