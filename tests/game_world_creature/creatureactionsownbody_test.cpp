@@ -14,6 +14,7 @@
 #include "game/world/creature/creatureactionsownbody.h"
 #include "game/world/creature/creatureexploration.h"
 #include "tests/game_world_creature/creature_fixture.h"
+#include "tests/support/sea_land.h"
 
 namespace {
 
@@ -281,27 +282,12 @@ TEST_F(OwnBodyActionsTest, HoldingAKindTwiceIsEnoughToLearnIt) {
   EXPECT_EQ(turnedOver, (std::vector<bool>{true, true, false}));
 }
 
-namespace {
-
-// A land that is all sea.
-class SeaOnly : public LandscapeQuery {
- public:
-  float GetHeight(int32_t, int32_t) const override { return 0.0f; }
-  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
-    if (row >= 512 || column >= 512) return false;
-    cell->flags = kLandCellWater;
-    return true;
-  }
-};
-
-}  // namespace
-
 // A hill row that finds neither hill nor land has the game's exploration
 // table read from the land again: the land that rose since the table was
 // made is the hill of the next start, where an unread table would keep the
 // creature sitting where it stands for good.
 TEST_F(OwnBodyActionsTest, AHillRowThatKnowsNoLandReadsTheLandAgain) {
-  SeaOnly sea;
+  testsupport::AllSeaLand sea;
   SetLandscapeQuery(&sea);
   CreatureGlobalExplorationMap::Reset();
   (void)CreatureGlobalExplorationMap::Get();  // made while all is sea

@@ -19,21 +19,11 @@
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/citadelheart.h"
 #include "tests/game_world_creature/creature_fixture.h"
+#include "tests/support/sea_land.h"
 
 namespace {
 
 using namespace worldsub;
-
-// A land that is all sea: no cell of any kind but water.
-class AllSea : public LandscapeQuery {
- public:
-  float GetHeight(int32_t, int32_t) const override { return 0.0f; }
-  bool GetCell(uint32_t row, uint32_t column, LandscapeCell* cell) const override {
-    if (row >= 512 || column >= 512) return false;
-    cell->flags = kLandCellWater;
-    return true;
-  }
-};
 
 class CreatureWorldRows : public CreatureTest {
  protected:
@@ -78,7 +68,7 @@ TEST_F(CreatureWorldRows, ExploringWithoutAKnownCoastNeverHeadsForTheMapCorner) 
     EXPECT_EQ(Start(row), 0) << row;
     EXPECT_EQ(c_->agenda.count, 0) << row;
   }
-  AllSea sea;
+  testsupport::AllSeaLand sea;
   SetLandscapeQuery(&sea);
   CreatureGlobalExplorationMap::Reset();  // a new land
   const MapCoords before = c_->mind.destination;
