@@ -24,7 +24,9 @@
 // listed with their states: where the rasteriser's time goes. Then the whole
 // game's frame is timed as a player sees it: from one pass of the main loop
 // to the next (turn steps, drawing, the interface, the presentation in the
-// window), with nothing read back that the game itself does not read.
+// window), with nothing read back that the game itself does not read, and
+// the game thread's share of it after the picture is drawn (the
+// presentation, which the direct loop does not do).
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -167,17 +169,23 @@ class VillageFrameTimer : public testsupport::FrameTestObserver {
       if (wholePasses > 0) {
         wholeSeconds += std::chrono::duration<double>(now - passStart).count();
         wholeCpuSeconds += cpu - passCpuStart;
+        if (passDrawn) wholeAfterDrawnCpuSeconds += cpu - passDrawnCpu;
         wholeProcessSeconds += process - passProcessStart;
         wholeFaults += faults - passFaultsStart;
       }
       passStart = now;
       passCpuStart = cpu;
+      passDrawn = false;
       passProcessStart = process;
       passFaultsStart = faults;
       if (++wholePasses > kWholeFrames) TWWin::RequestClose();
     }
   }
   void OnFrameDrawn(GGame& game) override {
+    if (wholePasses >= 0) {
+      passDrawnCpu = ThreadSeconds();
+      passDrawn = true;
+    }
     if (game.State().data.gameTurn < kTurns || wholePasses >= 0) return;
     if (TW3DRender::Device() == nullptr) {
       TWWin::RequestClose();
@@ -283,6 +291,11 @@ class VillageFrameTimer : public testsupport::FrameTestObserver {
   // The game thread's own processor time over the same passes: what the
   // machine's other load does not change (the driver's workers excluded).
   double passCpuStart = 0, wholeCpuSeconds = 0;
+  // The part of it after the pass's picture is drawn: the presentation (the
+  // flip's copy of the colour buffer, its draw in the window) and the loop's
+  // steps after it, which the direct loop has none of.
+  double passDrawnCpu = 0, wholeAfterDrawnCpuSeconds = 0;
+  bool passDrawn = false;
   // The process's over them: the rasteriser's workers too.
   double passProcessStart = 0, wholeProcessSeconds = 0;
   // Each round's engine time over the direct loop's right after it: the
@@ -343,6 +356,7 @@ void BM_VillagesOverDirect(benchmark::State& state) {
   if (timer.wholeSeconds > 0) {
     state.counters["whole frame fps"] = kWholeFrames / timer.wholeSeconds;
     state.counters["whole frame game thread ms"] = 1000.0 * timer.wholeCpuSeconds / kWholeFrames;
+    state.counters["whole frame after drawing game thread ms"] = 1000.0 * timer.wholeAfterDrawnCpuSeconds / kWholeFrames;
     state.counters["whole frame process ms"] = 1000.0 * timer.wholeProcessSeconds / kWholeFrames;
     state.counters["whole frame faults"] = timer.wholeFaults / kWholeFrames;
   }
