@@ -63,6 +63,36 @@ TEST_F(Machine, ChildRunsInTheSameStepAndParentResumesInTheNext) {
   EXPECT_EQ(Host::stoppedTasks, (std::vector<std::uint32_t>{2}));
 }
 
+// A parent waits for the script it ran while another task stands between
+// them in the list (the child is added at the end), and goes on in the step
+// after the child ends: every step records who ran.
+TEST_F(Machine, ParentWaitsForItsChildPastATaskBetweenThem) {
+  vm.AddScript("parent", "f.txt", 1);
+  a.Op(OP_RUN, 1, 0, 3);
+  a.Int(100);
+  a.Call(Host::kRecord);
+  a.Op(OP_JUMP, 1, 0, a.Here());
+  vm.AddScript("between", "f.txt", 1);
+  a.Op(OP_JUMP, 1, 0, a.Here());
+  vm.AddScript("child", "f.txt", 1);
+  a.Int(7);
+  a.Call(Host::kRecord);
+  a.Op(OP_JUMP, 1, 0, a.Here() + 1);  // gives up its turn once
+  a.Int(8);
+  a.Call(Host::kRecord);
+  a.Op(OP_END);
+  const std::uint32_t parent = Start("parent");
+  Start("between");
+  vm.LookIn(1);
+  EXPECT_EQ(Host::log, (std::vector<std::uint32_t>{7}));
+  EXPECT_NE(Task(parent).awaitedTask, 0u);
+  vm.LookIn(1);  // the child ends: the parent wakes at the ageing
+  EXPECT_EQ(Host::log, (std::vector<std::uint32_t>{7, 8}));
+  EXPECT_EQ(Task(parent).awaitedTask, 0u);
+  vm.LookIn(1);
+  EXPECT_EQ(Host::log, (std::vector<std::uint32_t>{7, 8, 100}));
+}
+
 TEST_F(Machine, BackgroundRunDoesNotWait) {
   vm.AddScript("parent", "f.txt", 1);
   a.Op(OP_RUN, 2, 0, 2);
