@@ -404,9 +404,10 @@ void GameStats::RecordTotalBelief(float belief) {
   if (belief < minBelief) minBelief = belief;
 }
 
-void GameStats::RecordBuildingBuilt(Abode* abode) {
+void GameStats::RecordBuildingBuilt(Abode* abode) { RecordBuildingOfGroup(CurrentGame().Towns().AbodeKindFlags(abode)); }
+
+void GameStats::RecordBuildingOfGroup(uint32_t kind) {
   ++buildingsBuilt;
-  const uint32_t kind = CurrentGame().Towns().AbodeKindFlags(abode);
   if ((kind & 2u) != 0) {
     ++abodesBuilt;
   } else if ((kind & 4u) != 0) {

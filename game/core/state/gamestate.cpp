@@ -181,6 +181,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   context_.Install(static_cast<LeashSystem*>(&leash_));
   context_.Install(static_cast<JobSiteSystem*>(&jobSites_));
   context_.Install(static_cast<TempleSystem*>(&temple_));
+  context_.Install(static_cast<StatisticsSystem*>(&statistics_));
   context_.Install(static_cast<FootpathFiles*>(&footpathLoader_));
   // Clearing the map empties the session's pending events.
   context_.Install(static_cast<SessionEvents*>(&events_));

@@ -41,6 +41,7 @@
 #include "game/core/state/particlesteps.h"
 #include "game/core/state/standins/standins.h"
 #include "game/world/weather/gamesky.h"
+#include "game/core/state/statestatistics.h"
 #include "game/core/state/statetemple.h"
 #include "game/core/state/statejobsites.h"
 #include "game/core/state/statecreatures.h"
@@ -526,6 +527,7 @@ class GameState : public GameThing, public PlayerWorld {
   StateLeash leash_{*this};
   StateJobSites jobSites_;
   StateTemple temple_{*this};
+  StateStatistics statistics_;
   // The map's searches read the game's towns and temples through it.
   TownDirectory townDirectory_;
   HelpScriptRecord helpScripts_;

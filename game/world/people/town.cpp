@@ -10,6 +10,7 @@
 #include "game/core/kernel/systems/help.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/magic.h"
+#include "game/core/kernel/systems/statistics.h"
 #include "game/world/magic/reward.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_town.h"
@@ -444,8 +445,19 @@ void Town::RecordDeath(Villager* /*villager*/, int32_t reason, GameThing* killer
   const int32_t killerNumber =
       killer != nullptr ? CurrentGame().World().PlayerNumberOf(killer) : static_cast<int32_t>(kPeopleNeutralPlayer);
   stats.RecordDeath(reason, killerNumber, PeopleTurn());
+  CurrentGame().Statistics().CountTownDeath(owner, killer);
   changed = 1;
   changedLastTurn = 0;
+}
+
+void Town::AddFoodEaten(float amount) {
+  stats.foodThisPeriod += amount;
+  CurrentGame().Statistics().CountFoodEaten(owner, amount);
+}
+
+void Town::AddBuildingWork(float amount) {
+  stats.workThisPeriod += amount;
+  CurrentGame().Statistics().CountWoodUsed(owner, amount);
 }
 
 void Town::AddCarried(int32_t kind, float amount) {

@@ -205,6 +205,10 @@ class Town : public TownStandIn {
   void UnlinkHomeless(Villager* villager);
   void RecordDeath(Villager* villager, int32_t reason, GameThing* killer);
   void AddCarried(int32_t kind, float amount);
+  // Food eaten and building work (wood) done this period; the owner's
+  // statistics count them too.
+  void AddFoodEaten(float amount);
+  void AddBuildingWork(float amount);
   void IllCountChanged(int32_t delta) { illVillagers += delta; }
   int32_t Population() const { return static_cast<int32_t>(stats.adults + stats.children); }
 

@@ -277,7 +277,7 @@ int32_t Villager::Build() {
       const float progress = a / needed;
       site->WithdrawResource(kSiteWood, a, this);
       site->AddWork(progress);
-      town->stats.workThisPeriod += a;
+      town->AddBuildingWork(a);
     }
     // The site may have gone with the stroke that finished it.
     if ((site->flags & kThingRemoved) == 0 && CurrentSite() == site) {

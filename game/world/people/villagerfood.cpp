@@ -86,7 +86,7 @@ float Villager::Eat() {
   const int32_t eaten = std::min(need, static_cast<int32_t>(foodCarried));
   if (eaten > 0) TakeFood(eaten);
   foodLevel = std::clamp(foodLevel + static_cast<float>(eaten) / static_cast<float>(need) * kind->MealValue(), 0.0f, 1.0f);
-  if (town != nullptr) town->stats.foodThisPeriod += static_cast<float>(eaten);
+  if (town != nullptr) town->AddFoodEaten(static_cast<float>(eaten));
   return foodLevel;
 }
 

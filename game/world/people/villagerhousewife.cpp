@@ -6,7 +6,9 @@
 
 #include "game/core/balance/gamedate.h"
 #include "game/core/balance/inforecords_town.h"
+#include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gdata.h"
+#include "game/core/kernel/systems/statistics.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/gmap.h"
 #include "game/world/people/town.h"
@@ -242,6 +244,8 @@ Villager* Villager::GiveBirth() {
     ++people->homelessCount;
   }
   baby->mother = this;
+  // The mother's player is her town's owner.
+  if (town != nullptr) CurrentGame().Statistics().CountBirth(town->owner);
   if ((livingFlags & 0x02) != 0) baby->livingFlags = static_cast<uint16_t>(baby->livingFlags | 0x02);
   baby->StartChildhood();
   return baby;

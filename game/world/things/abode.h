@@ -308,6 +308,9 @@ class Abode : public MultiMapFixed {
   // Construction done: the player's counters, then JoinTown.
   int CompleteConstruction() override;
   int CompleteRepair() override;
+  // The abode's kind (its record's first word: 2 a home, 4 a civic building,
+  // 256 a wonder among its bits), as the buildings' groups read it.
+  int32_t GetBuildingType() override;
   // 0 above the repair threshold or for an empty dwelling, else the
   // multi-cell priority ((1 - life) x 0.5 + 0.5) x repair weight, at most 1.
   float GetRepairPriority();

@@ -13,6 +13,7 @@
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/sound.h"
+#include "game/core/kernel/systems/statistics.h"
 #include "game/world/gmap.h"
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
@@ -66,11 +67,6 @@ GAbodeInfo* FindAbodeInfoByType(int32_t tribe, int32_t kindNumber) {
 
 namespace {
 
-// Stand-in: the player's building counters and its count of damaged settled buildings are not kept (no
-// per-player statistics record in the world). Replaced by: the player statistics' building counters.
-void CountPlayerBuilding(GPlayer* /*player*/, uint32_t /*group*/) {}
-void CountPlayerDamagedSettled(GPlayer* /*player*/) {}
-
 // Stand-in: a gift or withdrawal of food or wood leaves the giver's alignment as it was. Replaced by: the
 // alignment's record of resource gifts.
 void RecordResourceGift(GPlayer* /*player*/, float /*change*/, float /*amount*/) {}
@@ -117,7 +113,7 @@ GTribeInfo* Abode::GetTribeInfo() {
 }
 
 void Abode::CountSettled(GPlayer* player) {
-  if (player != nullptr && age >= kAbodeSettledAge) CountPlayerDamagedSettled(player);
+  if (player != nullptr && age >= kAbodeSettledAge) CurrentGame().Statistics().CountBuildingDestroyed(*player);
 }
 
 // ---- the turn ----
@@ -176,7 +172,7 @@ int Abode::CompleteConstruction() {
     if (GPlayer* player = town->GetPlayer()) {
       const int32_t type = GetBuildingType();
       const uint32_t group = (type & 2) != 0 ? 2u : (type & 4) != 0 ? 4u : (type & 256) != 0 ? 256u : 0u;
-      CountPlayerBuilding(player, group);
+      CurrentGame().Statistics().CountBuildingBuilt(*player, group);
     }
   }
   JoinTown(town);
@@ -199,6 +195,11 @@ float Abode::DropFragments() {
     fragmentSet = nullptr;
   }
   return integrity;
+}
+
+int32_t Abode::GetBuildingType() {
+  GAbodeInfo* r = AbodeRecord(info);
+  return r != nullptr ? r->GetBuildingType() : MultiMapFixed::GetBuildingType();
 }
 
 float Abode::GetRepairPriority() {

@@ -1,9 +1,10 @@
 // The game statistics as the players' turn records them: the order players
 // are out in and their population.
-// Contract: main (game) thread. GAME STATE. The statistics record
-// (game/player/gamestats.h) is built; the rest is not: the game state
-// installs the stand-in (StatisticsStandIn), which ranks a defeated player
-// out in the game statistics and keeps no population counts.
+// Contract: main (game) thread. GAME STATE. The game state's own provider
+// (StateStatistics) counts into each player's statistics record
+// (game/player/gamestats.h); alone, a module under test gets the stand-in
+// (StatisticsStandIn), which ranks a defeated player out and keeps the
+// belief extremes but counts nothing else.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,21 @@ class StatisticsSystem {
   virtual void NoteVillagerDeath(GameThing* owner, GameThing* killer, int32_t cause) = 0;
   // A sacrifice counted for the killer's player.
   virtual void CountSacrifice(GameThing* killer) = 0;
+  // A town's record of a villager's death: one more death for the town's
+  // owner and one more person killed for the killer's player (the neutral
+  // player when the killer is none or no player).
+  virtual void CountTownDeath(GameThing* owner, GameThing* killer) = 0;
+  // A baby born to a mother of the player.
+  virtual void CountBirth(GameThing* owner) = 0;
+  // Food a town's villagers ate and wood its builders put into buildings,
+  // counted for the town's owner.
+  virtual void CountFoodEaten(GameThing* owner, float amount) = 0;
+  virtual void CountWoodUsed(GameThing* owner, float amount) = 0;
+  // A building of the player's towns finished; its group is the building
+  // type's first bit of 2 (abode), 4 (civic) or 256 (wonder), else 0.
+  virtual void CountBuildingBuilt(GPlayer& player, uint32_t group) = 0;
+  // A settled building broke down to damaged by the player's hand.
+  virtual void CountBuildingDestroyed(GPlayer& player) = 0;
   // Prayer a player's worship site granted.
   virtual void AddPrayerStatistic(int32_t player, float amount) = 0;
   // One more sample of a town's happiness (0..1, may fall below) for its

@@ -5,8 +5,9 @@
 
 #include "game/core/kernel/systems/statistics.h"
 
-// Stand-in: a defeated player is ranked out in the game statistics; no population counts, no villager death,
-// sacrifice, prayer or town happiness counted. Replaced by: the statistics' remaining counts.
+// Stand-in: a villager's death tells its owner's alignment and the advisers nothing; alone (a test of one
+// module) a defeated player is ranked out and the belief extremes kept, and nothing else is counted. Replaced
+// by: the alignment's and the advisers' notices of a death.
 class StatisticsStandIn : public StatisticsSystem {
  public:
   void AddPopulationGainedWithTowns(GPlayer& /*player*/, int32_t /*population*/) override {}
@@ -14,6 +15,12 @@ class StatisticsStandIn : public StatisticsSystem {
   void TrackPopulation(GPlayer& /*player*/, int32_t /*first*/, int32_t /*second*/) override {}
   void NoteVillagerDeath(GameThing* /*owner*/, GameThing* /*killer*/, int32_t /*cause*/) override {}
   void CountSacrifice(GameThing* /*killer*/) override {}
+  void CountTownDeath(GameThing* /*owner*/, GameThing* /*killer*/) override {}
+  void CountBirth(GameThing* /*owner*/) override {}
+  void CountFoodEaten(GameThing* /*owner*/, float /*amount*/) override {}
+  void CountWoodUsed(GameThing* /*owner*/, float /*amount*/) override {}
+  void CountBuildingBuilt(GPlayer& /*player*/, uint32_t /*group*/) override {}
+  void CountBuildingDestroyed(GPlayer& /*player*/) override {}
   void AddPrayerStatistic(int32_t /*player*/, float /*amount*/) override {}
   void AddHappinessSample(GameThing* /*owner*/, float /*happiness*/) override {}
   // The player's game statistics keep it.
