@@ -217,9 +217,9 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {134, "sent through the teleport point, it is taken over by a teleport plan of its own (carried to the far "
            "point, then a walk on to where it was heading), which completes on the StopControlledByTeleport step: "
            "the row's final step, the passage, never ends by itself, and the row ends uncompleted"},
-      {135, "the partner's Pickup of the tree the creature pulled up and put down for it ends aborted: the tree "
-            "leaves the map as the partner's hand reaches for it, the reach loses its target, and the partner's "
-            "stop ends the row on its Wait step"},
+      {135, "stopped on its Wait step by its partner, whose Pickup of the tree the creature pulled up and put down "
+            "for it ends aborted: the tree, landed and resting among the flights, is woken into a flight of its own "
+            "as the partner's hand reaches for it, and the reach loses its target"},
       {180, kQueuesNothing},
       {241, "its Wait step (3 seconds) ends with the ball thrown to the partner still in flight (thrown five times "
            "its size, 135 units for this creature, the ball flies some 3.7 seconds): the partner's Pickup, ordered "
