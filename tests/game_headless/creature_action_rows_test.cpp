@@ -16,7 +16,8 @@
 // ends (the football rows beside a match, aimed at one of its players; the
 // seed rows with a one-off seed of their kind in the hand or by the
 // creature, used up by the cast; the theft of a spell at the other town's
-// totem statue). Each row with a start handler either starts
+// totem statue; the totem raised and lowered at player one's town's). Each
+// row with a start handler either starts
 // and runs to its end, or is one of the rows listed here with what keeps it
 // from starting on this land, or with the long wait it stays on by design.
 // The rows that cast a miracle complete with the miracle made by the
@@ -205,12 +206,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails"},
       {36, kQueuesNothing},
       {53, kQueuesNothing},
-      // The land raises no totem pole and the spread holds no totem, so rows
-      // 56 and 57 are aimed at the creature itself, which is no totem.
-      {56, "aimed at the creature itself (the land has no totem pole, the spread no totem): its RaiseTotem step "
-           "finds no totem and fails"},
-      {57, "aimed at the creature itself (the land has no totem pole, the spread no totem): its LowerTotem step "
-           "finds no totem and fails"},
       {93, kQueuesNothing},
       {123, kQueuesNothing},
       {124, kQueuesNothing},
@@ -222,6 +217,9 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {134, "sent through the teleport point, it is taken over by a teleport plan of its own (carried to the far "
            "point, then a walk on to where it was heading), which completes on the StopControlledByTeleport step: "
            "the row's final step, the passage, never ends by itself, and the row ends uncompleted"},
+      {135, "stopped on its Wait step by its partner, whose Pickup of the tree the creature pulled up and put down "
+            "for it ends aborted: the tree, landed and resting among the flights, is woken into a flight of its own "
+            "as the partner's hand reaches for it, and the reach loses its target"},
       {180, kQueuesNothing},
       {241, "its Wait step (3 seconds) ends with the ball thrown to the partner still in flight (thrown five times "
            "its size, 135 units for this creature, the ball flies some 3.7 seconds): the partner's Pickup, ordered "
@@ -540,6 +538,12 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
   ASSERT_NE(robbedCentre, nullptr);
   ASSERT_NE(robbedCentre->statue, nullptr);
   const std::vector<GameThing*> statues = {robbedCentre->statue};
+  auto* ownCentre = dynamic_cast<TownCentre*>(own->centre);
+  ASSERT_NE(ownCentre, nullptr);
+  TotemStatue* ownStatue = ownCentre->statue;
+  ASSERT_NE(ownStatue, nullptr);
+  ASSERT_NE(AskSuitability(Suitability::kCanBeRaisedOrLowered, ownStatue, c), 0)
+      << "player one's hand may move its town's totem statue";
 
   // What the creature says it stops for, for the message of a row that ends uncompleted.
   testsupport::ActivityTexts texts;
@@ -624,6 +628,9 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
       ASSERT_NE(loot, nullptr);
       rowTargets.push_back(loot);
     }
+    // The totem a row raises or lowers: player one's town's totem statue,
+    // which its hand may move (the land raises no totem pole), tried first.
+    if (targetTest == Suitability::kCanBeRaisedOrLowered) rowTargets.insert(rowTargets.begin(), ownStatue);
     // The fields with their crop, for the rows that take a handful of one.
     if (targetTest == Suitability::kHasCrop) rowTargets.insert(rowTargets.end(), {ownField, rivalField});
     // A tree tall enough to eat from (one made, above).

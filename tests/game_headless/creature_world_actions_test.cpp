@@ -1088,16 +1088,21 @@ TEST_F(CreatureWorldActions, TheQuestionsAboutWhatTheCreatureMeetsAnswerByTheThi
   pitch->gameState = kMatchWaiting;
   EXPECT_EQ(AskSuitability(S::kHasScoredAgainstCreature, people[0], c_), 0);
 
-  // Busy with another: a partner other than the asking creature.
+  // Busy with another: a partner other than the asking creature; free: no
+  // partner at all.
   struct Partner {
     const char* what;
     GameThing* partner;
-    int answer;
+    int busyWithOther;
+    int free;
   };
-  const Partner partners[] = {{"no partner", nullptr, 0}, {"the asking creature", c_, 0}, {"someone else", people[0], 1}};
+  const Partner partners[] = {
+      {"no partner", nullptr, 0, 1}, {"the asking creature", c_, 0, 0}, {"someone else", people[0], 1, 0}};
   for (const Partner& p : partners) {
     busy->agenda.partner = p.partner;
-    EXPECT_EQ(AskSuitability(S::kIsBusyWithOtherCreature, busy, c_), p.answer) << p.what;
+    EXPECT_EQ(AskSuitability(S::kIsBusyWithOtherCreature, busy, c_), p.busyWithOther) << p.what;
+    EXPECT_EQ(AskSuitability(S::kIsFreeCreature, busy, c_), p.free) << p.what;
   }
+  EXPECT_EQ(AskSuitability(S::kIsFreeCreature, c_, c_), 0) << "the asking creature itself";
   busy->agenda.partner = nullptr;
 }

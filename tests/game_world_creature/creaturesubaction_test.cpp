@@ -2,16 +2,19 @@
 // their end or stopping the action, the agenda's edge cases (a row without
 // handlers, the last slot, Loop, a full agenda, a refused move), the face
 // timer, the stop path's interrupt (slot 0's after a completed action) and
-// the partner stopped with its creature; the dance recruit's stopping rule.
+// the partner stopped with its creature; the dance recruit's stopping rule;
+// a walk's stuck test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "game/core/balance/gamedate.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/balance/inforecords_world.h"
+#include "game/core/kernel/mapgeometry.h"
 #include "game/core/state/standins/noparticlesteps.h"
 #include "game/world/animals/animal.h"
 #include "game/world/creature/creatureactions.h"
@@ -903,3 +906,44 @@ TEST_F(SubActionTest, TheLearningLightShowsTheProgressTextAtMostOnceInItsInterva
 }
 
 }  // namespace
+
+// A walk near a thing fails quietly once the creature has stood still for
+// fifty steps; its first fifty are measured from where the walk began, not
+// from where an earlier step last marked the creature: a creature walking
+// through that old mark is not stuck.
+TEST_F(SubActionTest, AWalkIsStuckOnlyForNotMovingSinceItBegan) {
+  Creature* c = Ready(kField);
+  ASSERT_NE(c, nullptr);
+  MapCoords far = kField;
+  far.x += 60 * 65536;
+  Creature* goal = Make(far, 1);
+  ASSERT_NE(goal, nullptr);
+  const MapCoords start = c->position;
+  const float heading = c->body.heading;
+  // Where the creature stands each turn of the walk, as the turn begins.
+  auto walk = [&](const MapCoords& mark, std::vector<MapCoords>* seen) {
+    c->SetCreaturePosition(start);
+    c->body.Reset(1, 1);
+    c->body.heading = heading;
+    EXPECT_EQ(c->ForceAction(0, c, kActionBeIdle, c, nullptr, 1, 1), 1);
+    c->agenda.Clear();
+    c->completedAction = 0;
+    c->sub.stuckAt = mark;  // left by an earlier step
+    GetGameData()->syncSeed = 77u;
+    CreatureAgenda(c).AddFinal(kSubActionGoNearObject, SubArgument::ObjectAndFloat(goal, 0.0f));
+    int32_t turns = 0;
+    for (; turns < 60 && c->IsBusy(); ++turns) {
+      if (seen != nullptr) seen->push_back(c->position);
+      Turns(c, 1);
+    }
+    return turns;
+  };
+  std::vector<MapCoords> path;
+  ASSERT_EQ(walk(start, &path), 60) << "still on its way after 60 turns";
+  ASSERT_GT(MapDistance(path[49], start), 5.0f) << "it walked";
+  // The old mark lies where the walk takes it at its forty-ninth step.
+  for (size_t turn : {size_t{48}, size_t{49}, size_t{50}}) {
+    SCOPED_TRACE(turn);
+    EXPECT_EQ(walk(path[turn], nullptr), 60) << "a walk passing the old mark failed as stuck";
+  }
+}

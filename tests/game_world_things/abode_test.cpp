@@ -1,7 +1,8 @@
 // Abodes: the factory's class by abode kind and its starting stocks, leaving
 // the town while the game runs or resets, the built and undamaged tests, the
 // fire point, the physics body and the engine objects' release, a hit on a
-// totem and on a puzzle totem, and which records are a tribe's kinds.
+// totem and on a puzzle totem, which records are a tribe's kinds, and the
+// footpath link a removed building leaves its plan.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -16,9 +17,11 @@
 #include "game/world/puzzles/puzzletotem.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/creaturenotices.h"
+#include "game/world/things/footpath.h"
 #include "game/world/things/graveyard.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/physicsobject.h"
+#include "game/world/things/plannedabode.h"
 #include "tests/game_world_things/things_fixture.h"
 #include "tw3dlib/physics/physics_body.h"
 
@@ -434,4 +437,72 @@ TEST_F(AbodeTest, TheTownsCurrentCrecheIsHandedOnToTheNextServiceableOne) {
   EXPECT_EQ(door.x, damaged->position.x);
   EXPECT_EQ(door.z, damaged->position.z);
   EXPECT_EQ(damaged->GetDisplayKind(), 1);
+}
+
+// A building put up in play joins its town by a footpath to the centre, and
+// the link to it passes to the plan it leaves when it goes. However the plan
+// goes after it (removed in play or while the game resets, or deleted with
+// its town), the link goes with it: nothing else holds it.
+TEST_F(AbodeTest, TheFootpathLinkABuildingLeavesItsPlanGoesWithThePlan) {
+  enum class Then { kPlanRemoved, kPlanRemovedWhileResetting, kTownDeleted };
+  struct Case {
+    const char* name;
+    Then then;
+  };
+  const Case cases[] = {
+      {"the plan removed in play", Then::kPlanRemoved},
+      {"the plan removed while the game resets", Then::kPlanRemovedWhileResetting},
+      {"the town deleted with its plan", Then::kTownDeleted},
+  };
+  data_->gameTurn = 5;  // in play: a joining building lays its footpath
+  int32_t column = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* home = new (__FILE__, __LINE__) TownStandIn();
+    ASSERT_NE(home, nullptr);
+    home->position = MapCoords::FromCell(60, 60);
+    auto make = [&](uint16_t z) {
+      return CreateAbode(MapCoords::FromCell(static_cast<uint16_t>(40 + 30 * column), z), &record_, home, 0.0f, 1.0f,
+                         0.0f, 0.0f, 1.0f, 0, 0);
+    };
+    Abode* centre = make(40);
+    ASSERT_NE(centre, nullptr);
+    home->centre = centre;
+    Abode* house = make(80);
+    ++column;
+    ASSERT_NE(house, nullptr);
+    GFootpathLink* link = house->footpathLink;
+    ASSERT_NE(link, nullptr) << "joining the town laid a footpath to the centre";
+    ASSERT_EQ(link->count, 1);
+
+    house->Remove(false);
+    ASSERT_EQ(home->plans.size(), 1u);
+    auto* plan = dynamic_cast<PlannedAbode*>(home->plans.back());
+    ASSERT_NE(plan, nullptr);
+    ASSERT_EQ(plan->footpathLink, link) << "the plan took the link";
+    switch (c.then) {
+      case Then::kPlanRemoved: plan->Remove(false); break;
+      case Then::kPlanRemovedWhileResetting:
+        neighbours_.resetting = true;
+        plan->Remove(false);
+        neighbours_.resetting = false;
+        break;
+      case Then::kTownDeleted:
+        // The town goes after its buildings, as the world's wipe orders it.
+        centre->Remove(false);
+        home->Delete();
+        home = nullptr;
+        break;
+    }
+    // Removed links wait for the deferred pass: still readable here.
+    EXPECT_NE(link->flags & kThingRemoved, 0);
+    EXPECT_EQ(link->entries, nullptr);
+    EXPECT_EQ(link->count, 0);
+    if (home != nullptr) {
+      centre->Remove(false);
+      ProcessDeferredDeletions(true);
+      home->Delete();
+    }
+    ProcessDeferredDeletions(true);
+  }
 }

@@ -261,6 +261,9 @@ int32_t SubSetPosUpdate(Creature& c) {
 int32_t SubGoNearObjectStart(Creature& c) {
   Object* thing = SlotObject(c);
   c.sub.approachStart = c.position;
+  // The stuck test's first window measures from where this walk begins, not
+  // from where an earlier step last stood.
+  c.sub.stuckAt = c.position;
   if (thing != nullptr && (thing->mapFlags & kInFlight) == 0)
     CreatureMoveToObject(c, thing, CurrentSlot(c).value);
   return SUB_STATE_DONE;

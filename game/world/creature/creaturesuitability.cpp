@@ -496,7 +496,8 @@ int AskSuitability(Suitability test, GameThingWithPos* t, Creature* c) {
       break;
     }
     case S::kIsFreeCreature:
-      yes = other != nullptr && other != c;
+      // Another creature with no partner at the moment (its own or anyone's).
+      yes = other != nullptr && other != c && other->agenda.partner == nullptr;
       break;
     case S::kIsLivingThing:
       yes = As<Living>(t) != nullptr;

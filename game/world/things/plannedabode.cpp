@@ -5,6 +5,7 @@
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/world/mapsearch.h"
 #include "game/world/people/town.h"
@@ -90,10 +91,22 @@ Abode* PlannedTownCentre::MakeBuilding(GAbodeInfo* record) {
 void PlannedAbode::Remove(bool deleteNow) {
   if ((flags & kThingRemoved) != 0) return;
   if (town != nullptr) town->RemovePlan(this);
-  // A link no building took goes with the plan.
-  if (footpathLink != nullptr && !CurrentGame().World().GameResetting()) footpathLink->Remove(false);
-  footpathLink = nullptr;
+  ReleaseFootpathLink();
   GameThingWithPos::Remove(deleteNow);
+}
+
+PlannedAbode::~PlannedAbode() {
+  // A plan deleted without being removed (with its town, as the world is
+  // wiped) still owns the link; a refused load frees its own records.
+  if (!GameOSFile::Discarding()) ReleaseFootpathLink();
+  footpathLink = nullptr;
+}
+
+void PlannedAbode::ReleaseFootpathLink() {
+  // A link no building took goes with the plan, while the game resets too:
+  // nothing else holds it (its footpaths are on the game's list).
+  if (footpathLink != nullptr && (footpathLink->flags & kThingRemoved) == 0) footpathLink->Remove(false);
+  footpathLink = nullptr;
 }
 
 Town* PlannedAbode::GetTown() { return dynamic_cast<Town*>(town); }

@@ -27,6 +27,8 @@ class PlannedAbode : public PlannedMultiMapFixed {
   static constexpr int32_t kSaveType = 97;
   PlannedAbode() = default;  // the save-game factory's form
   PlannedAbode(const MapCoords& at, GObjectInfo* record, TownStandIn* home, float newAngle, float newScale);
+  // A plan deleted without removal (with its town) lets its link go too.
+  ~PlannedAbode() override;
 
   // A plan that remembers its town without joining its plan list.
   static PlannedAbode* Create(const MapCoords& at, GAbodeInfo* record, TownStandIn* home, float angle, float scale);
@@ -44,7 +46,8 @@ class PlannedAbode : public PlannedMultiMapFixed {
   // the plan removes itself. Null when nothing was made.
   Abode* BuildAbode(float progress);
   MultiMapFixed* Build() override;
-  // Leaves its town's plan list, then goes as a thing with a position.
+  // Leaves its town's plan list and lets its footpath link go, then goes as a
+  // thing with a position.
   void Remove(bool deleteNow) override;
   const char* GetDebugName() override { return "Planned Abode"; }
   int32_t GetSaveType() override { return kSaveType; }
@@ -62,6 +65,10 @@ class PlannedAbode : public PlannedMultiMapFixed {
  protected:
   // The building the plan puts up in its place, under construction.
   virtual Abode* MakeBuilding(GAbodeInfo* record);
+
+ private:
+  // Removes the link the plan holds (a building that took it holds it no more).
+  void ReleaseFootpathLink();
 };
 
 class PlannedTownCentre : public PlannedAbode {
