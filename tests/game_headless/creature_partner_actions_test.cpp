@@ -445,8 +445,10 @@ TEST_F(CreaturePartnerActions, ADanceWithVillagersRecruitsThemAtTheSpot) {
   ASSERT_FALSE(town->Villagers().empty());
   Villager* villager = town->Villagers().front();
   const int32_t turn = GetGameData()->gameTurn;
-  // The default town's people have no homes yet: five of them move into its first home, so that an odd
+  // The town's people leave their homes and five of them move into its first home, so that an odd
   // number of free villagers may be asked.
+  for (Villager* v : town->Villagers())
+    if (v->GetHome() != nullptr) v->BecomeHomeless();
   Abode* home = nullptr;
   for (MultiMapFixed* building : town->buildings)
     if (home == nullptr) home = dynamic_cast<Abode*>(building);

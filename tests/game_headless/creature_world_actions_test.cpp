@@ -46,6 +46,7 @@
 #include "game/world/things/fishfarm.h"
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
+#include "game/world/things/plannedabode.h"
 #include "game/world/things/pot.h"
 #include "game/world/things/scaffold.h"
 #include "game/world/things/buildingsite.h"
@@ -804,11 +805,22 @@ TEST_F(CreatureWorldActions, APlantingPlaceIsATreeNotPlantedLatelyAwayFromTheLas
 TEST_F(CreatureWorldActions, AStealableScaffoldLiesFreeOfNoTownOrAnotherPlayers) {
   Town* own = OwnTown();
   ASSERT_NE(own, nullptr);
-  // Another player's town with a plan, to start a site of.
+  // Another player's town with a plan, to start a site of (its people housed, it may have planned none: it
+  // plans one more of its homes).
   Town* other = nullptr;
   for (Town* t : BoundPeople()->towns)
-    if (other == nullptr && t->OwnerNumber() != c_->OwnerNumber() && !t->plans.empty()) other = t;
+    if (other == nullptr && t->OwnerNumber() != c_->OwnerNumber()) other = t;
   ASSERT_NE(other, nullptr);
+  if (other->plans.empty()) {
+    Abode* home = nullptr;
+    for (MultiMapFixed* b : other->buildings)
+      if (Abode* a = b->AsAbode(); home == nullptr && a != nullptr && AbodeMaxAdults(a->info) > 0) home = a;
+    ASSERT_NE(home, nullptr);
+    MapCoords spot = home->position;
+    spot.x += 12 * 65536;
+    ASSERT_NE(PlannedAbode::CreateForTown(spot, dynamic_cast<GAbodeInfo*>(home->info), other, 0.0f, 1.0f), nullptr);
+  }
+  ASSERT_FALSE(other->plans.empty());
   struct Case {
     const char* what;
     Town* town;

@@ -526,10 +526,12 @@ class VillagerSaveTest : public VillagerTest {
     std::ofstream out(Path(name), std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  // Loads the record in the file into a new villager; the stream's error.
-  Villager* Load(const char* name, std::string* error) {
+  // Loads the record in the file (written in `format`) into a new villager;
+  // the stream's error.
+  Villager* Load(const char* name, std::string* error, int32_t format = kSaveFormatCurrent) {
     GameOSFile file;
     EXPECT_EQ(file.Open(Path(name).c_str(), 2), TW_OK);
+    file.formatVersion = format;
     GameOSFile::BeginLoad();
     int32_t type = 0;
     int32_t index = 0;
@@ -670,6 +672,56 @@ TEST_F(VillagerSaveTest, TheShownAnimationIsSavedAndANegativeOneRefused) {
   Villager* blank = Load("none.sav", &error);
   ASSERT_NE(blank, nullptr) << error;
   EXPECT_NE(blank->display->animation, 0x1234);
+}
+
+// A courting or breeding pair keeps its partner across a save: loaded, each
+// holds a partner, and the end of one's state still reaches the other (it
+// is told to end its own). A partner that is the villager itself is
+// refused by name; an older file, which held none, loads without one.
+TEST_F(VillagerSaveTest, ABreedingPairKeepsItsPartnerAcrossASave) {
+  for (const int32_t s : {122, 123, 124}) {
+    SCOPED_TRACE(s);
+    Villager* man = Make(kLand);
+    Villager* woman = Make(MapCoords::FromCell(91, 90));
+    for (Villager* v : {man, woman}) v->SetStateByte(0, static_cast<uint8_t>(s));
+    man->stateThing[3] = woman;
+    woman->stateThing[3] = man;
+    Save(man, "pair.sav");
+    std::string error;
+    Villager* loaded = Load("pair.sav", &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    auto* partner = dynamic_cast<Villager*>(loaded->stateThing[3]);
+    ASSERT_NE(partner, nullptr) << "the partner was lost";
+    EXPECT_NE(partner, woman) << "the loaded partner is the one read";
+    EXPECT_EQ(partner->stateRecord[0], s);
+    EXPECT_NE(dynamic_cast<Villager*>(partner->stateThing[3]), nullptr) << "and the partner its own";
+    loaded->SetState(kVillagerStateIdle);
+    EXPECT_EQ(partner->stateRecord[0], 124) << "the pair's end reached the partner";
+    EXPECT_EQ(partner->stateThing[3], nullptr);
+  }
+  Villager* alone = Make(kLand);
+  alone->SetStateByte(0, 123);
+  alone->stateThing[3] = alone;
+  Save(alone, "self.sav");
+  std::string error;
+  EXPECT_EQ(Load("self.sav", &error), nullptr);
+  EXPECT_NE(error.find("a breeding villager's partner is not another villager"), std::string::npos) << error;
+
+  // The older record: state 123 with no data after the state words.
+  Villager* old = Make(kLand);
+  old->SetStateByte(0, 163);
+  old->SetStateByte(1, 0);
+  old->stateRecord[2] = 77;
+  std::string bytes = Save(old, "old.sav");
+  const char pattern[] = {static_cast<char>(163), 0, 77};
+  const std::size_t at = bytes.find(std::string(pattern, sizeof pattern));
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = static_cast<char>(123);
+  Write(bytes, "old.sav");
+  Villager* loaded = Load("old.sav", &error, kSaveFormatBreedingPartner - 1);
+  ASSERT_NE(loaded, nullptr) << error;
+  EXPECT_EQ(loaded->stateRecord[0], 123);
+  EXPECT_EQ(loaded->stateThing[3], nullptr);
 }
 
 // The short answers: child exactly as IsChild, the kind's sex and mesh pair,

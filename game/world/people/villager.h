@@ -879,6 +879,7 @@ class Villager : public Living {
   int SaveDiscipleWait(GameArchive& ar);
   int SaveBuilderReturn(GameArchive& ar);
   int SaveBreederWait(GameArchive& ar);
+  int SaveBreedingPartner(GameArchive& ar);
   int SaveLivingTargets(GameArchive& ar);
   int SaveFirstPair(GameArchive& ar);
   int SaveWordAndPair(GameArchive& ar);

@@ -746,6 +746,20 @@ int Villager::SaveBreederWait(GameArchive& ar) {
   ar.Field(stateData[5]);
   return 1;
 }
+// The partner of the pair: the pair's end reaches it, and a woman conceives
+// of it (older files: none, as before).
+int Villager::SaveBreedingPartner(GameArchive& ar) {
+  if (!ar.Since(kSaveFormatBreedingPartner)) return 0;
+  GameThing* partner = stateThing[3];
+  ar.Thing(partner);
+  if (!ar.Reading() || !ar.Ok()) return 1;
+  if (partner != nullptr && (dynamic_cast<Villager*>(partner) == nullptr || partner == this)) {
+    ar.Fail("a breeding villager's partner is not another villager");
+    return 0;
+  }
+  stateThing[3] = partner;
+  return 1;
+}
 int Villager::SaveLivingTargets(GameArchive& ar) {
   ar.Thing(target);
   ar.Thing(reactingTo);

@@ -371,6 +371,7 @@ void Table::Fill() {
   Data({221}, &V::SaveDiscipleWait);
   Data({185}, &V::SaveBuilderReturn);
   Data({225}, &V::SaveBreederWait);
+  Data({{122, 124}}, &V::SaveBreedingPartner);
   Data({168}, &V::SaveFirstTwoWords);
 
   TownCheck({{1, 3}, {6, 9}, 12, {19, 23}, {25, 37}, {39, 87}, {90, 99}, {101, 109}, {113, 117}, {121, 130},
