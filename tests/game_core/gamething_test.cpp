@@ -113,6 +113,41 @@ TEST_F(GameThingTest, UnsavedThingWritesEightBytes) {
   EXPECT_EQ(std::filesystem::file_size(dir_ / "unsaved.sav"), 8u);
 }
 
+// A thing saved while it waits on the deferred-delete list (a spell icon
+// fading out when the game was saved) is loaded removed: it waits on the
+// list again, its grace as saved, and the next pass deletes it as it would
+// have deleted the saved one.
+TEST_F(GameThingTest, AThingSavedWhileAwaitingDeletionIsDeletedAfterTheLoad) {
+  struct Gone : GameThingWithPos {
+    int32_t GetSaveType() override { return 5; }
+    ~Gone() override { ++g_deleted; }
+  };
+  Gone* original = new (__FILE__, __LINE__) Gone;
+  original->Remove(false);
+  ProcessDeferredDeletions(false);  // marked: the next pass deletes it
+  {
+    GameOSFile file;
+    ASSERT_EQ(file.Open(Path("gone.sav").c_str(), 0), TW_OK);
+    GameOSFile::BeginSave();
+    EXPECT_EQ(original->Save(&file), 1);
+    file.Close();
+  }
+  GameOSFile file;
+  ASSERT_EQ(file.Open(Path("gone.sav").c_str(), 2), TW_OK);
+  GameOSFile::BeginLoad();
+  int32_t type = 0, index = -1;
+  file.Load4(&type);
+  file.Load4(&index);
+  Gone* loaded = new (__FILE__, __LINE__) Gone;
+  EXPECT_EQ(loaded->Load(&file), 1);
+  file.Close();
+  EXPECT_EQ(loaded->IsActive(), 0);
+  EXPECT_EQ(DeferredDeleteCount(), 2) << "the loaded thing waits beside the saved one";
+  ProcessDeferredDeletions(false);
+  EXPECT_EQ(g_deleted, 2);
+  EXPECT_EQ(DeferredDeleteCount(), 0);
+}
+
 TEST_F(GameThingTest, PositionedThingRoundTripsAndStartsOutOfTheMap) {
   Placed original;
   original.SetPosition(MapCoords(0x38000, -0x78000, 2.5f));

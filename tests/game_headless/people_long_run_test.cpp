@@ -1,5 +1,5 @@
 // The default land's people over a long game: its three towns, their
-// villagers and player one's temple with its worship site run for 20,000
+// villagers and player one's temple with its worship sites run for 20,000
 // turns (about 33 game minutes) through the game's own turn; player one's
 // town is asked to worship from turn 100 to turn 12,000. Every turn the run
 // checks its people: no town, abode or player holds more people than it
@@ -9,13 +9,14 @@
 // a death, and no villager keeps one busy state in one place for longer
 // than the longest wait a state allows (except at ease: while its town
 // wants relaxation or sleep most, which the running day brings, and an
-// expecting mother at home); a villager first met after the
+// expecting mother at home), and every town worships only at a site of its
+// own god's temple; a villager first met after the
 // start was born in the run and counts with its town. The run saves every 1,000 turns;
 // each save, loaded in a fresh process, plays on to the next save point
 // with every turn's digest (the generator, every villager's states,
 // position, life, food, loads, town and home, every town's statistics (its
 // free places too),
-// belief, owner and worship, the worship site's dancers and prayer, and
+// belief, owner and worship, the worship sites' dancers and prayer, and
 // every 50 turns the hash of everything a save carries) equal to the
 // uninterrupted run's.
 #include <gtest/gtest.h>
@@ -149,10 +150,12 @@ uint64_t TurnDigest(GameState& game) {
     d.Add(static_cast<uint32_t>(t->belief.leader));
   }
   d.Add(static_cast<uint32_t>(game.people.homelessCount));
+  // Each temple's sites as they stand, slot by slot: the digest only reads
+  // (asking a temple for a town's site would make one and link the town to
+  // it, whoever's town it is).
   for (Citadel* temple : game.temples.byPlayer) {
     if (temple == nullptr) continue;
-    for (Town* t : TownsByNumber(game)) {
-      WorshipSite* site = temple->GetWorshipSiteForTown(t);
+    for (WorshipSite* site : temple->worshipSites) {
       if (site == nullptr) continue;
       d.Add(static_cast<uint32_t>(site->GetDancerCount()));
       d.Add(static_cast<uint32_t>(site->worshipperCount));
@@ -270,6 +273,14 @@ class PeopleRun : public testsupport::GameHeapTest {
           low = std::min(low, held);
           high = std::max(high, held);
         }
+    // A town worships only at a site of its own god's temple, and the site
+    // lists it.
+    for (Town* t : game_->people.towns)
+      if (WorshipSite* site = t->worshipSite;
+          site != nullptr && (site->PlayerNumber() != t->OwnerNumber() || !site->IsLinked(t)))
+        Fault("site", "town " + std::to_string(t->number) + " of player " + std::to_string(t->OwnerNumber()) +
+                          " is linked to a worship site of player " + std::to_string(site->PlayerNumber()) +
+                          (site->IsLinked(t) ? "" : " that does not list it"));
     for (Villager* v : villagers) {
       const uint8_t state = v->stateRecord[0];
       if (const char* job = JobOfState(state)) jobs_.insert(job);

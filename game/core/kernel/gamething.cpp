@@ -107,6 +107,15 @@ void GameThing::Archive(GameArchive& ar) {
   ar.CheckValue();
   ar.Field(state);
   ar.Field(flags);
+  // A thing saved while it waited on the deferred-delete list waits there
+  // again, its grace as saved: else nothing would ever delete it.
+  if (ar.Reading() && (flags & kThingRemoved) != 0 && !onDeferredList) {
+    auto& own = *kPerGame;
+    deferredNext = own.deferredHead;
+    own.deferredHead = this;
+    onDeferredList = true;
+    ++own.deferredCount;
+  }
 }
 
 int GameThing::MarkVisited() {
