@@ -2,8 +2,9 @@
 // through the game's own adviser: the local player's creature's advice is
 // pushed and its help script started by the help system's provider, another
 // player's creature gives none, the help's creature-help switch turns it
-// off and a busy spirit keeps it waiting; and the script machine's stack the
-// advice is pushed onto is emptied first, whatever an earlier row left on it.
+// off and a busy spirit keeps it waiting; the game's temple, land and mode
+// shape it; and the script machine's stack the advice is pushed onto is
+// emptied first, whatever an earlier row left on it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,8 +14,10 @@
 
 #include "game/core/kernel/gdata.h"
 #include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/templerooms.h"
 #include "game/core/state/localhooks.h"
 #include "game/core/state/standins/nohelp.h"
+#include "game/core/state/standins/notemplerooms.h"
 #include "game/script/scriptdll.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturehelp.h"
@@ -40,6 +43,12 @@ class AdviceHelp final : public NoHelp {
   bool on = true;
   bool busy = false;
   std::vector<std::string> said;
+};
+
+// The temple's rooms shown (this machine's player is inside the temple).
+class InsideTemple final : public NoTempleRooms {
+ public:
+  bool TempleShown() override { return true; }
 };
 
 class LocalPlayer final : public GameLocalHooks {
@@ -120,6 +129,45 @@ TEST_F(CreatureHelpAdviserTest, TheLocalPlayersCreatureTellsThisMachinesHelpWhil
   GetGameData()->gameTurn += 1;
   creaturehelp::ShowQueuedHelp(*mine_);
   EXPECT_EQ(help_.said, kText1106);
+}
+
+// The game's temple, land and mode as the advice reads them: none inside the
+// temple, the storm's script on land 1 (the new phase's elsewhere), and the
+// physical problem's mind word only outside multiplayer.
+TEST_F(CreatureHelpAdviserTest, TheGamesTempleLandAndModeShapeTheAdvice) {
+  InsideTemple inside;
+  const std::vector<std::string> newPhase = {"reset", "push 4095", "push 4095",
+                                             "script HelpForCreatureMoveToNewDevelopmentPhase"};
+  const struct {
+    const char* what;
+    bool inTemple;
+    int32_t land, mode, row, argument;
+    std::vector<std::string> said;
+    int32_t stacked;
+  } cases[] = {
+      {"on the land", false, 2, 0, 37, 1, kText1106, 0},
+      {"inside the temple", true, 2, 0, 37, 1, {}, 0},
+      {"a spell received on land 1", false, 1, 0, 25, 0, {"reset", "script TheStorm"}, 0},
+      {"a spell received on land 2", false, 2, 0, 25, 0, newPhase, 0},
+      {"a physical problem alone", false, 2, 0, 29, 0, {"reset", "push 401", "script HelpForCreatureJustText"}, 1},
+      {"a physical problem in multiplayer", false, 2, 1, 29, 0,
+       {"reset", "push 401", "script HelpForCreatureJustText"}, 0},
+  };
+  const int32_t land = game_->landNumber, mode = game_->gameMode;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Ready();
+    TempleRooms* rooms = k.inTemple ? game_->Context().Install(static_cast<TempleRooms*>(&inside)) : nullptr;
+    game_->landNumber = k.land;
+    game_->gameMode = k.mode;
+    help_.said.clear();
+    creaturehelp::GiveHelp(*mine_, k.row, k.argument, nullptr, nullptr, false);
+    EXPECT_EQ(help_.said, k.said);
+    EXPECT_EQ(mine_->help.stackedShown, k.stacked);
+    if (k.inTemple) game_->Context().Install(rooms);
+  }
+  game_->landNumber = land;
+  game_->gameMode = mode;
 }
 
 TEST_F(CreatureHelpAdviserTest, TheScriptStackIsEmptiedBeforeEachPush) {
