@@ -374,6 +374,19 @@ bool GameHelpSurroundings::RunHelpScript(const char* name, const float* args, in
   return host->StartHelpScript(name) != 0;
 }
 
+void GameHelpSurroundings::ResetScriptStack() {
+  if (GScript* host = TheScriptHost()) host->ResetStackForHelp();
+}
+
+void GameHelpSurroundings::PushScriptValue(float value) {
+  if (GScript* host = TheScriptHost()) host->PushForHelp(value);
+}
+
+bool GameHelpSurroundings::StartScript(const char* name) {
+  GScript* host = TheScriptHost();
+  return host != nullptr && host->StartScriptForHelp(name);
+}
+
 bool GameHelpSurroundings::ThingPosition(GameThing* thing, TW3DVector* out) {
   return thing != nullptr && thing->GetWorldPosition(out) != 0;
 }

@@ -79,6 +79,9 @@ class GameHelpSurroundings final : public HelpSurroundings {
   bool Paused() override;
   void StopHelpScripts() override;
   bool RunHelpScript(const char* name, const float* args, int32_t count) override;
+  void ResetScriptStack() override;
+  void PushScriptValue(float value) override;
+  bool StartScript(const char* name) override;
   bool ThingPosition(GameThing* thing, TW3DVector* out) override;
   // A spell seed whose kind the local player cannot cast yet.
   bool SeedSpellNotYetAvailable(GameThing* thing) override;

@@ -178,7 +178,16 @@ void GameHelpSystem::Start() {
   ReadProfileSettings();
 }
 
+namespace {
+// The creature's advice may reach the script host: the help runs, on a
+// machine that is not one of a networked game's.
+bool AdviceReachesHost(bool exists, HelpSurroundings* s) { return exists && s != nullptr && !s->Networked(); }
+}  // namespace
+
 void GameHelpSystem::Stop() {
+  // A number the creature's advice left on the script stack (a row that
+  // starts no script) does not outlive the help.
+  CreatureHelpResetStack();
   good_.reset();
   evil_.reset();
   text_.reset();
@@ -406,6 +415,18 @@ int32_t GameHelpSystem::HandleClick(bool clicked, bool skipKey) {
 
 bool GameHelpSystem::IsSpiritBusy() const {
   return record_->dialogueOwner != 0 || (record_->widescreenOn != 0 && record_->widescreenOwner != 0);
+}
+
+void GameHelpSystem::CreatureHelpResetStack() {
+  if (AdviceReachesHost(Exists(), surroundings_)) surroundings_->ResetScriptStack();
+}
+
+void GameHelpSystem::CreatureHelpPush(float value) {
+  if (AdviceReachesHost(Exists(), surroundings_)) surroundings_->PushScriptValue(value);
+}
+
+bool GameHelpSystem::CreatureHelpStartScript(const char* name) {
+  return name != nullptr && AdviceReachesHost(Exists(), surroundings_) && surroundings_->StartScript(name);
 }
 
 bool GameHelpSystem::OpenDialogue(uint32_t task) {

@@ -123,6 +123,11 @@ class HelpSurroundings : public AdviserVoice {
   // The script host: the help script started with its arguments pushed as
   // floats, first to last; false when the host refused it.
   virtual bool RunHelpScript(const char* /*name*/, const float* /*args*/, int32_t /*count*/) { return false; }
+  // The script host's stack for the creature's advice: emptied, a value
+  // pushed, a script started by name (false: not started).
+  virtual void ResetScriptStack() {}
+  virtual void PushScriptValue(float /*value*/) {}
+  virtual bool StartScript(const char* /*name*/) { return false; }
   // A thing's help event and rule, from its balance record (a building's
   // kind names them; 0: none), and its heap owner word (rules 9 and 10).
   virtual void ThingHelpEvent(GameThing* thing, int32_t* event, int32_t* rule);
@@ -157,6 +162,12 @@ class GameHelpSystem final : public NoHelp {
   void Stop() override;
   bool Exists() const override { return text_ != nullptr; }
   void SetCreatureHelp(int32_t on) override { record_->creatureHelp = on; }
+  bool CreatureHelpOn() const override { return Exists() && record_->creatureHelp != 0; }
+  // The creature's advice reaches the host only while the help runs and the
+  // game is not networked.
+  void CreatureHelpResetStack() override;
+  void CreatureHelpPush(float value) override;
+  bool CreatureHelpStartScript(const char* name) override;
   void ProcessTurn() override;
   // The comments on the camera's speed: the turn's own step after the
   // guidance, each turn that is not paused.

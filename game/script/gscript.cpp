@@ -282,6 +282,25 @@ void GScript::ClearScriptEffects() {
 
 void GScript::StopHelpScripts() { StopTasksOfType(kScriptMaskHelp); }
 
+namespace {
+// A machine's stack holds at most this many values (a push beyond is dropped).
+constexpr int32_t kStackCapacity = 31;
+}  // namespace
+
+void GScript::ResetStackForHelp() {
+  if (dll_ == nullptr || inLookIn_) return;
+  // A pop from an empty stack answers 0 and changes nothing else.
+  for (int32_t i = 0; i < kStackCapacity; ++i) ScriptPop();
+}
+
+void GScript::PushForHelp(float value) {
+  if (dll_ != nullptr && !inLookIn_) ScriptPushFloat(value);
+}
+
+bool GScript::StartScriptForHelp(const char* name) {
+  return dll_ != nullptr && !inLookIn_ && name != nullptr && StartScript(name);
+}
+
 void GScript::StopTasksOfType(uint32_t mask) {
   if (dll_ != nullptr) dll_->StopTasksOfType(mask);
 }

@@ -91,6 +91,14 @@ class GScript final : public ScriptHost {
   // still records a task nothing starts (0); else the script starts (1).
   int32_t StartHelpScript(const char* name);
   void StopHelpScripts();
+  // The creature's advice (asked by the help, single player only): the
+  // machine's current stack emptied (as many pops as a stack holds values),
+  // a real pushed onto it, a script started by name. Nothing without a
+  // machine or inside the scheduler's step, where the current stack is the
+  // calling task's own.
+  void ResetStackForHelp();
+  void PushForHelp(float value);
+  bool StartScriptForHelp(const char* name);
   // Stops the help scripts when the recorded task is of type 2, and the
   // help system drops its script states.
   void StopHelpScriptIfRunning();

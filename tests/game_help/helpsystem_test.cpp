@@ -70,6 +70,14 @@ class FakeMachine final : public HelpSurroundings {
     return true;
   }
   void PlayCue(int32_t character, int32_t sample, bool, const TW3DVector*) override { cues.push_back({character, sample}); }
+  // The script host's stack and starts as text.
+  void ResetScriptStack() override { script.emplace_back("reset"); }
+  void PushScriptValue(float value) override { script.push_back("push " + std::to_string(static_cast<int32_t>(value))); }
+  bool StartScript(const char* name) override {
+    script.push_back(std::string("script ") + name);
+    return true;
+  }
+  std::vector<std::string> script;
 
   int32_t turn = 100;
   uint32_t clock = 50000;
@@ -363,6 +371,44 @@ TEST_F(HelpSystemTest, TheAdvisersReachTheMachineThroughTheHelp) {
 // The camera's turning speed at its reference 7: the full comment plays as a
 // plain sample of the advisers' bank in the turn's confirmations step; the
 // tilt's reference is 5.
+// The creature's advice: its switch as the settings and the scripts set it,
+// and its script stack and help script reaching the host only while the help
+// runs on a machine outside a networked game.
+TEST_F(HelpSystemTest, TheCreaturesAdviceFollowsItsSwitchAndReachesTheHostOnlyAlone) {
+  EXPECT_TRUE(help->CreatureHelpOn()) << "on unless the profile turns it off";
+  help->SetCreatureHelp(0);
+  EXPECT_FALSE(help->CreatureHelpOn());
+  help->SetCreatureHelp(1);
+  EXPECT_TRUE(help->CreatureHelpOn());
+  const std::vector<std::string> advice = {"reset", "push 1106", "script HelpForCreatureJustText"};
+  const struct {
+    const char* what;
+    bool networked, running;
+    std::vector<std::string> reached;
+  } cases[] = {
+      {"alone", false, true, advice},
+      {"networked", true, true, {}},
+      {"the help stopped", false, false, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    machine.networked = k.networked;
+    Begin();
+    machine.script.clear();
+    if (!k.running) {
+      help->Stop();
+      EXPECT_EQ(machine.script, std::vector<std::string>{"reset"}) << "the stack left empty as the help ends";
+      machine.script.clear();
+    }
+    help->CreatureHelpResetStack();
+    help->CreatureHelpPush(1106.0f);
+    EXPECT_EQ(help->CreatureHelpStartScript("HelpForCreatureJustText"), !k.reached.empty());
+    EXPECT_EQ(machine.script, k.reached);
+    if (!k.running) EXPECT_FALSE(help->CreatureHelpOn()) << "no help: no creature help";
+  }
+  machine.networked = false;
+}
+
 TEST_F(HelpSystemTest, TheCameraSpeedCommentsWatchTheirSpeed) {
   help->StartAngleSound(0, true);
   EXPECT_EQ(*help->AngleSoundValue(0), 0.0f);

@@ -15,22 +15,18 @@
 #include "game/core/kernel/gdata.h"
 #include "game/world/creature/creaturehelp.h"
 #include "tests/game_world_creature/creature_fixture.h"
+#include "tests/support/creature_help_recorder.h"
 
 namespace {
 
-// The advice as the stand-in writes it, for a creature of player 0 here.
-class Adviser : public CreatureHelpStandIn {
- public:
-  bool SpiritBusy() override { return busy; }
-  int32_t LocalPlayer() override { return 0; }
-  bool busy = false;
-};
+// The advice as text, for a creature of player 0 here.
+using Adviser = testsupport::CreatureHelpRecorder;
 
 class CreatureHelpTest : public CreatureTest {
  protected:
   void SetUp() override {
     CreatureTest::SetUp();
-    SetCreatureHelpAdviser(&adviser_);
+    before_ = SetCreatureHelpAdviser(&adviser_);
     me_ = Make(kField, 0);
     ASSERT_NE(me_, nullptr);
     me_->developmentStage = 13;
@@ -38,7 +34,7 @@ class CreatureHelpTest : public CreatureTest {
     At(1000);
   }
   void TearDown() override {
-    SetCreatureHelpAdviser(nullptr);
+    SetCreatureHelpAdviser(before_);
     CreatureTest::TearDown();
   }
   static void At(int32_t turn) { GetGameData()->gameTurn = turn; }
@@ -53,6 +49,7 @@ class CreatureHelpTest : public CreatureTest {
     creaturehelp::GiveHelp(*me_, row, argument, nullptr, nullptr, force);
   }
   Adviser adviser_;
+  CreatureHelpAdviser* before_ = nullptr;
   Creature* me_ = nullptr;
 };
 
@@ -196,10 +193,7 @@ TEST_F(CreatureHelpTest, AdviceIsRefusedOutsideItsCreatureLevelStageRangeOrSleep
     k.set(*me_);
     At(turn += Seconds(100));
     if (std::string(k.what) == "another player's creature") {
-      class Elsewhere : public Adviser {
-       public:
-        int32_t LocalPlayer() override { return 1; }
-      } other;
+      Adviser other(1);
       SetCreatureHelpAdviser(&other);
       Give(k.row, k.argument);
       SetCreatureHelpAdviser(&adviser_);

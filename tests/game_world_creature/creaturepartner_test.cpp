@@ -16,6 +16,7 @@
 #include "game/world/creature/creaturesuitability.h"
 #include "game/world/things/mobile.h"
 #include "tests/game_world_creature/creature_fixture.h"
+#include "tests/support/creature_help_recorder.h"
 
 namespace {
 
@@ -187,22 +188,13 @@ TEST_F(CreaturePartnerTest, TheLastDanceIsSavedWithTheCreature) {
   loaded->Remove(true);
 }
 
-namespace {
-
-// The advice as the help's stand-in keeps it, for a creature of player 1.
-class PlayerOneAdviser : public CreatureHelpStandIn {
- public:
-  int32_t LocalPlayer() override { return 1; }
-};
-
-}  // namespace
-
 // A creature that turns down being shown a thing, or ordered, offers its
 // watching player the advice that says why (row 40); one that agrees offers
 // none.
 TEST_F(CreaturePartnerTest, ARefusalOffersItsPlayerAdvice) {
-  PlayerOneAdviser adviser;
-  SetCreatureHelpAdviser(&adviser);
+  // The advice as text, for a creature of player 1.
+  testsupport::CreatureHelpRecorder adviser(1);
+  const testsupport::ScopedCreatureAdviser set(&adviser);
   Creature* asked = Make(MapCoords::FromCell(70, 60), 1);
   ASSERT_NE(asked, nullptr);
   asked->developmentStage = 13;
@@ -231,5 +223,4 @@ TEST_F(CreaturePartnerTest, ARefusalOffersItsPlayerAdvice) {
       EXPECT_EQ(asked->help.queues[40].front().argument, k.argument);
     }
   }
-  SetCreatureHelpAdviser(nullptr);
 }

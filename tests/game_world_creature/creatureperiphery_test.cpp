@@ -36,6 +36,7 @@
 #include "game/world/creature/creatureswapminds.h"
 #include "game/world/creature/creaturewebpage.h"
 #include "tests/game_world_creature/creature_fixture.h"
+#include "tests/support/creature_help_recorder.h"
 #include "twfile/tw_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/self_command.h"
@@ -231,23 +232,14 @@ TEST_F(CreaturePeriphery, TheMoodCommandPlaysAScenesWhoseClosingStepsAlwaysFit) 
   EXPECT_EQ(c->mind.learning.smoothedFeedback, 0.6f);
 }
 
-namespace {
-
-// The help's advice as text, for a creature of player 0.
-class PlayerZerosAdviser : public CreatureHelpStandIn {
- public:
-  int32_t LocalPlayer() override { return 0; }
-};
-
-}  // namespace
-
 // Each scene's steps show its own faces, among them the face callbacks that
 // take turns between two or three expressions by the mind's counter; the
 // pleased and the cross scenes offer their help text (row 37, variants 0
 // and 1), the neutral one none.
 TEST_F(CreaturePeriphery, TheMoodScenesShowTheirTurnTakingFacesAndOfferTheirHelp) {
-  PlayerZerosAdviser adviser;
-  SetCreatureHelpAdviser(&adviser);
+  // The help's advice as text, for a creature of player 0.
+  testsupport::CreatureHelpRecorder adviser(0);
+  const testsupport::ScopedCreatureAdviser set(&adviser);
   Creature* c = Make(kTemple, 0);
   ASSERT_NE(c, nullptr);
   c->developmentStage = 13;
@@ -286,7 +278,6 @@ TEST_F(CreaturePeriphery, TheMoodScenesShowTheirTurnTakingFacesAndOfferTheirHelp
     }
     for (int32_t face : k.turnTaking) EXPECT_NE(std::find(seen.begin(), seen.end(), face), seen.end()) << face;
   }
-  SetCreatureHelpAdviser(nullptr);
 }
 
 // A swap rescales the second creature's magic charges (those of the mind it

@@ -66,6 +66,7 @@
 #include "game/core/kernel/systems/localdisplay.h"
 #include "game/core/kernel/systems/camera.h"
 #include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/templerooms.h"
 #include "game/core/kernel/systems/particles.h"
 #include "game/core/kernel/systems/scripts.h"
 
@@ -151,6 +152,13 @@ void SpotVisualCommandRow(const CheckedCommand& c, void*) {
 }
 
 }  // namespace
+
+bool GameState::CreatureAdviser::SpiritBusy() { return game_.Context().Help().IsSpiritBusy(); }
+bool GameState::CreatureAdviser::CreatureHelpOn() { return game_.Context().Help().CreatureHelpOn(); }
+bool GameState::CreatureAdviser::InsideTemple() { return game_.Context().Rooms().TempleShown(); }
+void GameState::CreatureAdviser::ResetStack() { game_.Context().Help().CreatureHelpResetStack(); }
+void GameState::CreatureAdviser::Push(float value) { game_.Context().Help().CreatureHelpPush(value); }
+void GameState::CreatureAdviser::StartScript(const char* name) { game_.Context().Help().CreatureHelpStartScript(name); }
 
 GameState::ContextBinding::ContextBinding(GameContext& context, GameStandIns& standIns, GameSky& sky)
     : context_(context), previous_(BindGameContext(&context)) {
@@ -249,6 +257,8 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   // players by it, set up or not).
   for (int32_t i = 0; i < kPlayerCount; ++i) players[i].number = i;
   kPerGame->state = this;
+  // The creature's help reaches this machine's player through this game's adviser.
+  SetCreatureHelpAdviser(&creatureAdviser_);
   // The interface's commands run on the sender's interface.
   InstallInterfaceCommands(&dispatcher);
   SetPlayerWorld(this);
@@ -277,6 +287,8 @@ GameState::~GameState() {
     DeleteAllWorldThings();
   }
   Reaction::CloseList();
+  // No advice reaches an adviser that dies with this object.
+  if (&CreatureHelpAdviserInUse() == &creatureAdviser_) SetCreatureHelpAdviser(nullptr);
   // The set-up module must not keep a world that dies with this object.
   RemoveSetupWorld();
   // The climates go with the game (their clouds with the storms).

@@ -52,6 +52,7 @@
 #include "game/core/state/statereactions.h"
 #include "game/core/state/stateworld.h"
 #include "game/world/animals/animals.h"
+#include "game/world/creature/creaturehelp.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/people/people.h"
 #include "game/world/people/towndirectory.h"
@@ -481,6 +482,26 @@ class GameState : public GameThing, public PlayerWorld {
     uint32_t type_ = 0;
   };
 
+  // The creature's help adviser of this game (LOCAL): what this machine's
+  // help, temple rooms and player answer; the advice goes through the help
+  // system's provider (NoHelp headless: none given).
+  class CreatureAdviser final : public CreatureHelpAdviser {
+   public:
+    explicit CreatureAdviser(GameState& game) : game_(game) {}
+    bool SpiritBusy() override;
+    bool CreatureHelpOn() override;
+    bool InsideTemple() override;
+    bool Multiplayer() override { return game_.IsMultiplayer(); }
+    int32_t LandNumber() override { return game_.landNumber; }
+    int32_t LocalPlayer() override { return game_.LocalPlayerNumber(); }
+    void ResetStack() override;
+    void Push(float value) override;
+    void StartScript(const char* name) override;
+
+   private:
+    GameState& game_;
+  };
+
   class Events final : public SessionEvents {
    public:
     explicit Events(GameState& game) : game_(game) {}
@@ -531,6 +552,7 @@ class GameState : public GameThing, public PlayerWorld {
   // The map's searches read the game's towns and temples through it.
   TownDirectory townDirectory_;
   HelpScriptRecord helpScripts_;
+  CreatureAdviser creatureAdviser_{*this};
   StateParticles particles_{*this};
   // The miracles' casts and names.
   StateMagic magic_;

@@ -1,11 +1,8 @@
 #include "game/world/creature/creaturehelp.h"
 
-#include <cstdio>
-
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameworldstate.h"
-#include "game/core/kernel/systems/localcontrol.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturesubactionhandlers.h"
 
@@ -84,10 +81,25 @@ const char* const kStageScripts[] = {"CreatureDevLearnToEat",      "CreatureDevP
                                      "CreatureDevImpressTown",     "CreatureDevGuideTeachesFight",
                                      "CreatureDevHelpTown",        "CreatureDevLeashGoodAndEvil"};
 
+// The adviser of a world without one: nobody's creature is the local
+// player's, so no advice is given.
+class NoAdviser final : public CreatureHelpAdviser {
+ public:
+  bool SpiritBusy() override { return false; }
+  bool CreatureHelpOn() override { return false; }
+  bool InsideTemple() override { return false; }
+  bool Multiplayer() override { return false; }
+  int32_t LandNumber() override { return 0; }
+  int32_t LocalPlayer() override { return -1; }
+  void ResetStack() override {}
+  void Push(float /*value*/) override {}
+  void StartScript(const char* /*name*/) override {}
+};
+
 struct HelpRecord {
   int32_t lastHelpTurn = 0;
   CreatureHelpAdviser* adviser = nullptr;
-  CreatureHelpStandIn standIn;
+  NoAdviser none;
 };
 const PerGame<HelpRecord> kRecord;
 
@@ -243,20 +255,16 @@ int32_t PhysicalProblem(Creature& c) {
 
 }  // namespace
 
-int32_t CreatureHelpStandIn::LocalPlayer() { return CurrentGame().Control().LocalPlayerNumber(); }
-
-void CreatureHelpStandIn::Push(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "push %g", static_cast<double>(value));
-  given.emplace_back(text);
-}
-
 CreatureHelpAdviser& CreatureHelpAdviserInUse() {
   HelpRecord& r = *kRecord;
-  return r.adviser != nullptr ? *r.adviser : r.standIn;
+  return r.adviser != nullptr ? *r.adviser : r.none;
 }
 
-void SetCreatureHelpAdviser(CreatureHelpAdviser* adviser) { kRecord->adviser = adviser; }
+CreatureHelpAdviser* SetCreatureHelpAdviser(CreatureHelpAdviser* adviser) {
+  CreatureHelpAdviser* before = kRecord->adviser;
+  kRecord->adviser = adviser;
+  return before;
+}
 
 const CreatureHelpRow& CreatureHelpRowOf(int32_t row) { return kRows[row >= 0 && row < kCreatureHelpRows ? row : 0]; }
 

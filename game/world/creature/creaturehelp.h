@@ -8,13 +8,12 @@
 // Contract: main (game) thread. LOCAL: advice is only ever given for this
 // machine's player's creature, so the help state (the record below, kept in
 // the creature but never saved or hashed, and the last-help turn) differs
-// between machines and nothing of game state reads it. The advice goes to a
-// CreatureHelpAdviser; the game has none of its own yet (the stand-in keeps
-// the advice given).
+// between machines and nothing of game state reads it. The advice goes to
+// the game world's CreatureHelpAdviser, whose script side only this
+// machine's help acts on.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "game/core/kernel/mapcoords.h"
@@ -68,30 +67,12 @@ class CreatureHelpAdviser {
   virtual void StartScript(const char* name) = 0;
 };
 
-// Stand-in: no adviser of the game's own reaches the script host (the script stack's push and reset, starting
-// a help script), the spirit's busy test, the creature-help switch, the temple or the land number: the adviser
-// keeps each piece of advice as text ("push N", "script NAME", "reset"), the spirit is never busy, creature
-// help is on, the game is never inside the temple, single player on land 0, and the local player is the local
-// control's. Replaced by: the help system's adviser (HelpSystem::IsSpiritBusy, ScriptDLL::Push,
-// GScript::StartScript).
-class CreatureHelpStandIn : public CreatureHelpAdviser {
- public:
-  bool SpiritBusy() override { return false; }
-  bool CreatureHelpOn() override { return true; }
-  bool InsideTemple() override { return false; }
-  bool Multiplayer() override { return false; }
-  int32_t LandNumber() override { return 0; }
-  int32_t LocalPlayer() override;
-  void ResetStack() override { given.emplace_back("reset"); }
-  void Push(float value) override;
-  void StartScript(const char* name) override { given.push_back(std::string("script ") + name); }
-  std::vector<std::string> given;
-};
-
-// The adviser the help uses (the stand-in when none was set); a test may
-// set its own (null: back to the stand-in). Per game.
+// The adviser the help uses: the one set in this game world, the game's own
+// (the game state sets it, and a test may set its own); with none set no
+// advice is given (creature help is off and nobody's creature is the local
+// player's). Answers the one set before.
 CreatureHelpAdviser& CreatureHelpAdviserInUse();
-void SetCreatureHelpAdviser(CreatureHelpAdviser* adviser);
+CreatureHelpAdviser* SetCreatureHelpAdviser(CreatureHelpAdviser* adviser);
 
 // A row's fixed record.
 struct CreatureHelpRow {

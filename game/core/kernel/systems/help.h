@@ -153,8 +153,18 @@ class HelpSystem {
   virtual bool DialogHidesHelp() = 0;
   // The caption of the locked-target hint, the shorter table's when `shorter`.
   virtual const char16_t* LockedTargetCaption(bool shorter) = 0;
-  // LOCAL: the settings' switch of the creature's help (a script sets it).
+  // LOCAL: the settings' switch of the creature's help (a script sets it)
+  // and its reading; without a help system it is off.
   virtual void SetCreatureHelp(int32_t /*on*/) {}
+  virtual bool CreatureHelpOn() const { return false; }
+  // LOCAL: the creature's advice to this machine's player goes to the script
+  // host: the script stack emptied, a text number pushed, a help script
+  // started (false: none started). Without a help system, and in a networked
+  // game (a script started by one machine alone would set its scripts apart
+  // from the others'), nothing reaches the host.
+  virtual void CreatureHelpResetStack() {}
+  virtual void CreatureHelpPush(float /*value*/) {}
+  virtual bool CreatureHelpStartScript(const char* /*name*/) { return false; }
   // LOCAL: the scripts' creature-in-temple switch, which the guidance's
   // remark on a creature's deed at a town waits for.
   virtual void SetCreatureInTemple(bool /*on*/) {}
