@@ -1,6 +1,7 @@
 // The players' statistics on the default land, as the statistics screens read
 // them from a snapshot: the town totals are the players' towns' own counts,
-// the creature's values are its own, the artifacts are those that work for
+// the creature's values are its own (its growth from the start size its
+// first turn records), the artifacts are those that work for
 // the player in any town, and a building's kind flags sort it into its group.
 #include <gtest/gtest.h>
 
@@ -148,6 +149,26 @@ TEST_F(DefaultLandStats, TheCreaturesValuesAreItsOwn) {
     EXPECT_EQ(rival.creatureGrowth, 0.0f);
     EXPECT_EQ(rival.creatureDamage, 0.0f);
   }
+}
+
+// The creature's turns record its size as its start size once; its growth
+// is measured from there.
+TEST_F(DefaultLandStats, TheCreaturesTurnRecordsItsStartSizeOnce) {
+  GPlayer& p = game_->players[0];
+  Creature* c = p.creature != nullptr ? p.creature->AsCreature() : nullptr;
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(p.GetGameStats()->creatureStartSize, 0.0f);
+  RunTurns(3);
+  const float start = p.GetGameStats()->creatureStartSize;
+  ASSERT_GT(start, 0.0f);
+  EXPECT_NEAR(start, c->body.userSize, 1e-3f * start) << "the size it has";
+  c->body.userSize = start * 1.5f;
+  RunTurns(1);
+  EXPECT_EQ(p.GetGameStats()->creatureStartSize, start) << "recorded once";
+  c->body.userSize = start * 1.5f;
+  const GameStatsSnapshot* snapshot = GameStats::TakeSnapshot();
+  ASSERT_NE(snapshot, nullptr);
+  EXPECT_NEAR(snapshot->players[0].creatureGrowth, 0.5f, 1e-4f);
 }
 
 // An artifact counts for the player it works for, in whichever town it lies.

@@ -97,6 +97,11 @@ StatCreatureValues StateCreatures::CreatureOf(const GPlayer* player) {
   return v;
 }
 
+void StateCreatures::RecordCreatureStartSize(GPlayer& owner, float size) {
+  GameStats* stats = owner.GetGameStats();
+  if (stats != nullptr && stats->creatureStartSize == 0.0f) stats->creatureStartSize = size;
+}
+
 bool StateCreatures::HasCreature(int32_t player) { return PlayerCreature(player) != nullptr; }
 
 int32_t StateCreatures::CreatureThing(int32_t player) {

@@ -52,6 +52,7 @@ class StateCreatures final : public CreatureStandIn {
   // age and counters, its energy as its nourishment, its life and its
   // exhaustion as its tiredness (none without a creature).
   StatCreatureValues CreatureOf(const GPlayer* player) override;
+  void RecordCreatureStartSize(GPlayer& owner, float size) override;
   bool HasCreature(int32_t player) override;
   // The player's creature by its heap offset (0: none), and who commands it
   // (its owner; -1 for none).
