@@ -11,12 +11,15 @@
 #include "tw3dlib/object/object.h"
 #include "game/world/display/statusbars.h"
 #include "tw3dlib/effects/blob_list.h"
+#include "tw3dlib/engine/frame_rate.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
 
 void GameDisplayLink::AddLine(const TW3DVector& from, const TW3DVector& to, uint32_t colour, float width) {
   TW3DAddLine(from, TW3DVector{to.x - from.x, to.y - from.y, to.z - from.z}, colour, width, 4);
 }
+
+float GameDisplayLink::LastFrameRate() { return static_cast<float>(TW3DRender::FrameRate()); }
 
 int32_t GameDisplayLink::CameraFrameMilliseconds() { return game_->CameraFrameDuration(); }
 

@@ -1,6 +1,7 @@
 // The drawn game's display of the game's events (LocalDisplay): the dust a
 // thrown thing throws up where it hits the ground becomes splash blobs of the
-// engine's blob lists; the camera's frame times are the game's; the creature
+// engine's blob lists; the camera's frame times are the game's, the last
+// frame rate the renderer's; the creature
 // status overlay goes to the status panel's record. Everything else it would
 // show (floating texts, screen messages, fading copies, the land's mood,
 // debug pages, the letterbox, the things' display, the fight overlay) has no
@@ -19,6 +20,9 @@ class GameDisplayLink final : public NoDisplay {
   // A dust streak from `from` towards `to`: one splash blob (kind 4) moving
   // by the streak's offset, as wide as the streak.
   void AddLine(const TW3DVector& from, const TW3DVector& to, uint32_t colour, float width) override;
+  // The renderer's frames a second, measured over stretches of at least
+  // three seconds (the statistics' frame-rate extremes).
+  float LastFrameRate() override;
   int32_t CameraFrameMilliseconds() override;
   int32_t LastFrameMilliseconds() override;
   float TurnFraction() override;

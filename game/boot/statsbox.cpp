@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "game/frontend/setupdraw.h"
 #include "game/frontend/setuppicture.h"
 #include "game/player/gamestats.h"
+#include "game/script/scriptdll.h"
 #include "platform/twlog/tw_debug_printf.h"
 
 namespace {
@@ -706,6 +708,16 @@ void GameEndScreens::PopSetupBox() { ::PopSetupBox(); }
 
 void GameEndScreens::ShowEndGameBox(const EndGameBoxFields& fields) {
   if (EndGameBox* box = TheEndGameBox()) box->Open(fields);
+}
+
+uint32_t GameEndScreens::WallClockSeconds() {
+  const std::time_t now = std::time(nullptr);
+  return now > 0 ? static_cast<uint32_t>(now) : 0u;
+}
+
+uint32_t GameEndScreens::ScriptInstructionCount() {
+  ScriptDLL* machine = TheScriptDLL();
+  return machine != nullptr ? machine->GetScriptInstructionCount() : 0u;
 }
 
 std::u16string GameEndScreens::LanguageText(int32_t number) { return GameText(number); }

@@ -194,13 +194,18 @@ void CreateStatsBoxes();
 void DestroyStatsBoxes();
 
 // The front end as the game state sees it: the end-of-game box opened by the
-// players' end-of-game check, the setup box stack popped before it; the rest
-// answers as no front end does.
+// players' end-of-game check, the setup box stack popped before it, this
+// machine's clock and the script machine's instruction count for the
+// statistics; the rest answers as no front end does.
 class GameEndScreens final : public NoFrontEnd {
  public:
   bool EndGameBoxShown() override;
   void PopSetupBox() override;
   void ShowEndGameBox(const EndGameBoxFields& fields) override;
+  // Seconds since 1970 by this machine's clock.
+  uint32_t WallClockSeconds() override;
+  // The instructions the loaded script machine has run (0 without one).
+  uint32_t ScriptInstructionCount() override;
   // The game's text table (empty when it has no such text).
   std::u16string LanguageText(int32_t number) override;
 };

@@ -8,8 +8,8 @@
 // records and the game totals, and the report turns a snapshot into text.
 // Contract: main (game) thread. GAME STATE: each record is a game-heap thing
 // owned by its player (save type 159, found by the player's number when a
-// game loads); what the statistics read of this machine or of subsystems not
-// built (the wall clock, the frame rate, the script machine, the help
+// game loads); what the statistics read of this machine and of the other
+// subsystems (the wall clock, the frame rate, the script machine, the help
 // profile, the network session, towns, creatures, alignment) comes through
 // the game context's providers and never feeds back into the game.
 #pragma once

@@ -2,18 +2,21 @@
 // hold the snapshot's values player by player (rows compared with the
 // recorded fields), a row's text form follows its kind, a clicked row goes
 // to the right graph, and the end-of-game box offers its ways out by how
-// the game ended, and shows the ranking answer that reaches it.
+// the game ended, and shows the ranking answer that reaches it; the drawn
+// game gives the statistics this machine's clock and the renderer's frame rate.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
 
+#include "game/boot/displaylink.h"
 #include "game/boot/statsbox.h"
 #include "game/boot/texttable.h"
 #include "game/frontend/setupbox.h"
@@ -21,6 +24,7 @@
 #include "game/frontend/setuppicture.h"
 #include "game/player/gamestats.h"
 #include "tests/support/temp_dir.h"
+#include "tw3dlib/engine/frame_rate.h"
 
 namespace {
 
@@ -224,6 +228,25 @@ TEST_F(StatsScreens, TheEndOfGameBoxShowsTheRankingAnswer) {
   CloseAllSetupBoxes();
   EXPECT_FALSE(box->ShowRanking(answer)) << "the box closed";
   ClearGameTexts();
+}
+
+// The statistics' start time and frame-rate extremes read this machine's
+// clock and the renderer's estimate through the drawn game's front end and
+// display, not the headless nones' 0.
+TEST(DrawnGameStatistics, TheClockAndTheFrameRateAreThisMachines) {
+  GameEndScreens screens;
+  const auto before = static_cast<uint32_t>(std::time(nullptr));
+  const uint32_t now = screens.WallClockSeconds();
+  EXPECT_GE(now, before);
+  EXPECT_LE(now, static_cast<uint32_t>(std::time(nullptr)));
+  EXPECT_EQ(screens.ScriptInstructionCount(), 0u) << "no script machine is loaded";
+
+  GameDisplayLink display(nullptr);
+  TW3DRender::ResetFrameRate();
+  TW3DRender::UpdateFrameRate(1000, 100);
+  TW3DRender::UpdateFrameRate(4000, 190);  // 90 frames in 3000 ms
+  EXPECT_EQ(display.LastFrameRate(), 30.0f);
+  TW3DRender::ResetFrameRate();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/gamestats.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/world/creature/creature.h"
@@ -68,6 +69,37 @@ void StateCreatures::SetCreatureBodyLevel(GameThing* creature, float level) {
 Object* StateCreatures::PlayerCreature(int32_t player) {
   if (player < 0 || player >= kPlayerCount) return nullptr;
   return game_.players[player].creature;
+}
+
+StatCreatureValues StateCreatures::CreatureOf(const GPlayer* player) {
+  StatCreatureValues v;
+  Object* thing = player != nullptr ? PlayerCreature(player->number) : nullptr;
+  Creature* c = thing != nullptr ? thing->AsCreature() : nullptr;
+  if (c == nullptr) return v;
+  v.exists = true;
+  v.size = c->body.userSize;
+  v.alignment = c->alignment.value;
+  v.age = c->GetAge();
+  auto count = [c](int32_t counter) {
+    const int32_t n = c->statistics[counter];
+    return n > 0 ? static_cast<uint32_t>(n) : 0u;
+  };
+  v.peopleKilled = count(kStatPeopleKilled);
+  v.animalsKilled = count(kStatAnimalsKilled);
+  v.creaturesKilled = count(kStatCreaturesKilled);
+  v.battlesFought = count(kStatBattlesFought);
+  v.battlesWon = count(kStatBattlesWon);
+  v.poos = count(kStatPoos);
+  v.mushrooms = count(kStatMushroomsEaten);
+  v.nourishment = c->physique.energy;
+  v.life = c->GetLife();
+  v.tiredness = c->physique.exhaustion;
+  return v;
+}
+
+void StateCreatures::RecordCreatureStartSize(GPlayer& owner, float size) {
+  GameStats* stats = owner.GetGameStats();
+  if (stats != nullptr && stats->creatureStartSize == 0.0f) stats->creatureStartSize = size;
 }
 
 bool StateCreatures::HasCreature(int32_t player) { return PlayerCreature(player) != nullptr; }

@@ -4,7 +4,7 @@
 // list, which thing is a creature and whose, the players' creatures, a
 // creature's route planner state and budget, the deliberation switch, a
 // creature's speed levels, whether a creature is the local player's and
-// the removal of a player's creature, the chat lines a player's creature
+// the removal of a player's creature, its values for the statistics, the chat lines a player's creature
 // hears, the deeds its mimicry notices, the scripted hand's feedback, and
 // the fight's moves, queue and spell gestures the interface sends. Every
 // other answer is the stand-in's (CreatureStandIn).
@@ -48,6 +48,11 @@ class StateCreatures final : public CreatureStandIn {
   bool CreatureLevels(GameThing* creature, float* first, float* second) override;
   void SetCreatureBodyLevel(GameThing* creature, float level) override;
   Object* PlayerCreature(int32_t player) override;
+  // The player's creature's values for the statistics: its body's size, alignment,
+  // age and counters, its energy as its nourishment, its life and its
+  // exhaustion as its tiredness (none without a creature).
+  StatCreatureValues CreatureOf(const GPlayer* player) override;
+  void RecordCreatureStartSize(GPlayer& owner, float size) override;
   bool HasCreature(int32_t player) override;
   // The player's creature by its heap offset (0: none), and who commands it
   // (its owner; -1 for none).

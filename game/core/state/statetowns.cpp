@@ -9,6 +9,7 @@
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/setup/mapsetup.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/gamestats.h"
 #include "game/player/player.h"
 #include "game/world/features/townartifact.h"
 #include "game/world/people/people.h"
@@ -289,6 +290,60 @@ float StateTowns::TotalBeliefIn(const GPlayer* player) {
   for (const Town* t : game_.people.towns) sum += t->GetBeliefIn(player->number);
   return sum;
 }
+
+namespace {
+
+// The civic bit of a building's kind flags (the town's own civic test).
+constexpr uint32_t kKindCivic = 4u;
+
+const GAbodeInfo* AbodeRecordOf(const MultiMapFixed* building) {
+  return building != nullptr ? dynamic_cast<const GAbodeInfo*>(building->info) : nullptr;
+}
+
+uint32_t KindFlagsOf(const MultiMapFixed* building) {
+  const GAbodeInfo* record = AbodeRecordOf(building);
+  return record != nullptr ? static_cast<uint32_t>(record->AbodeKind()) : 0u;
+}
+
+}  // namespace
+
+void StateTowns::ForEachTownOf(const GPlayer* player, void (*add)(const StatTownPart&, void*), void* context) {
+  if (player == nullptr || add == nullptr) return;
+  for (int32_t i = 0; i < player->CountTowns(); ++i) {
+    const Town* t = TownAt(*player, i);
+    if (t == nullptr) continue;
+    StatTownPart part;
+    part.population[0] = t->stats.adults;
+    part.population[1] = t->stats.children;
+    part.males = t->stats.bySex[0];
+    part.females = t->stats.bySex[1];
+    part.capacity[0] = t->stats.adultCapacity;
+    part.capacity[1] = t->stats.childCapacity;
+    // A building of the civic kinds is civic; any other that houses people
+    // is an abode (a wonder has its own count, the decorations none), so that
+    // no building counts twice in the buildings.
+    for (const MultiMapFixed* b : t->buildings) {
+      if (b == nullptr || (b->flags & kThingRemoved) != 0) continue;
+      const GAbodeInfo* record = AbodeRecordOf(b);
+      if (record == nullptr) continue;
+      if ((KindFlagsOf(b) & kKindCivic) != 0) ++part.civic;
+      else if (record->MaxAdults() > 0 || record->MaxChildren() > 0) ++part.abodes;
+    }
+    part.wonders = static_cast<uint8_t>(t->stats.wonders);
+    add(part, context);
+  }
+}
+
+uint32_t StateTowns::ArtefactsOf(const GPlayer* player) {
+  if (player == nullptr) return 0;
+  uint32_t n = 0;
+  for (Town* t : game_.people.towns)
+    for (GameThing* a : t->artifacts)
+      if (a != nullptr && a->GetPlayer() == player) ++n;
+  return n;
+}
+
+uint32_t StateTowns::AbodeKindFlags(Abode* abode) { return KindFlagsOf(abode); }
 
 std::vector<TownPlace> StateTowns::TownPlaces(int32_t player) {
   std::vector<TownPlace> out;

@@ -2,7 +2,9 @@
 // towns.h): the game's people (People, Town, Villager in game/world/people)
 // and its temples answer what they own: the players' towns, their
 // influence, statistics step and villager counts, the game's towns in order,
-// a town's number, centre, population, owner change, set-up text, its
+// a town's number, centre, population, owner change, set-up text, its part
+// of its player's statistics, the artifacts working for a player, an
+// abode's kind flags, its
 // attitude to a creature and the attacks it notes, the camera tour's places, the villagers' landing
 // and release, a worship totem's sacrifice, and the pots and piles
 // (game/world/things/pot.h). Every other answer is the stand-in's
@@ -108,6 +110,15 @@ class StateTowns final : public TownsStandIn {
   int32_t VillagersCreated() override;
   // The sum of every town's belief in the player.
   float TotalBeliefIn(const GPlayer* player) override;
+  // The statistics' part of each of the player's towns: its two population
+  // counts (adults, children), its villagers by sex, its two capacities, its
+  // civic buildings (the civic bit of their kind flags), the other buildings
+  // that house people as its abodes, and its wonders.
+  void ForEachTownOf(const GPlayer* player, void (*add)(const StatTownPart&, void*), void* context) override;
+  // The artifacts of every town's list that work for the player.
+  uint32_t ArtefactsOf(const GPlayer* player) override;
+  // The kind flags of the abode's record (0 for a thing of no abode record).
+  uint32_t AbodeKindFlags(Abode* abode) override;
   // Each town at its centre building, else at its own position.
   std::vector<TownPlace> TownPlaces(int32_t player) override;
 

@@ -40,8 +40,7 @@ constexpr int32_t kComputerPlayerKind = 2;
 // Stand-in: the turn's mind, physique and check steps that are not built do nothing: the received spells,
 // the anchoring of attached things, the attitude smoothing, keeping in the pen,
 // following the local creature's size, the leash post, the desire animation, the release and death checks,
-// the fire check, pending help, development advice, the physique's display, the favourites and the
-// starting size of the owner's statistics. Replaced by: the creature mind (CreatureMental: help), the
+// the fire check, pending help, development advice, the physique's display and the favourites. Replaced by: the creature mind (CreatureMental: help), the
 // physique's display (CreaturePhysical) and the creature's per-turn checks (CheckRelease, CheckDeath,
 // CheckFire, UpdateFavourites).
 
@@ -185,7 +184,7 @@ int32_t Creature::Update() {
 
 void Creature::UpdateOwnerRecords() {
   if (Owner() == nullptr) return;
-  NotBuiltStep(this, "starting size of the owner's statistics");
+  CurrentGame().Creatures().RecordCreatureStartSize(*Owner(), body.userSize);
   MapCoords pen;
   if (TempleCreaturePoint(GetCitadel(), &pen)) {
     homePoint = pen;

@@ -170,6 +170,9 @@ class CreatureSystem {
   virtual void ShowRefusedFightMove(const MapCoords& point, int32_t kind) = 0;
 
   virtual StatCreatureValues CreatureOf(const GPlayer* player) = 0;
+  // The owner's statistics keep the size as its creature's start size when
+  // they have none yet (0).
+  virtual void RecordCreatureStartSize(GPlayer& owner, float size) = 0;
 
   // The player's creature.
   virtual bool HasCreature(int32_t player) = 0;

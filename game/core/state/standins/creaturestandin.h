@@ -93,6 +93,7 @@ class CreatureStandIn : public CreatureSystem {
   void EndFightMove(Object* /*creature*/, int32_t /*duration*/) override {}
   void ShowRefusedFightMove(const MapCoords& /*point*/, int32_t /*kind*/) override {}
   StatCreatureValues CreatureOf(const GPlayer* /*player*/) override { return {}; }
+  void RecordCreatureStartSize(GPlayer& /*owner*/, float /*size*/) override {}
   bool HasCreature(int32_t /*player*/) override { return false; }
   int32_t CreatureThing(int32_t /*player*/) override { return 0; }
   bool CreatureFighting(int32_t /*player*/) override { return false; }

@@ -15,9 +15,10 @@
 // state's towns do), has an actor to clear, records a giver, registers a plan's building, is closed
 // or counts its buildings by kind, dwellers or kind-seven things; a
 // villager let go of takes up no role (the game state's towns give it one) and has no flight hook or cry; no
-// town is refreshed or drawn, no influence-giving thing and no town's part for the statistics (the game
-// state's towns answer the totem statues and poles). Replaced by: the abodes' attachments and fragments, fields and collectors, artefacts,
-// the disciples, the people's towns (their attitudes to creatures), the towns' displays, the statistics' town parts.
+// town is refreshed or drawn, no influence-giving thing (the game state's towns answer the totem statues and
+// poles) and no town's part for the statistics, artifact count or abode kind flags (the game state's towns
+// answer them). Replaced by: the abodes' attachments and fragments, fields and collectors, artefacts,
+// the disciples, the people's towns (their attitudes to creatures), the towns' displays.
 class TownsStandIn : public TownSystem {
  public:
   bool AddTotemWorship(Object* /*totem*/, float /*amount*/) override { return false; }
