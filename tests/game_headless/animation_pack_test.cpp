@@ -16,12 +16,16 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/animations.h"
 #include "game/core/state/packanimationtable.h"
 #include "game/world/features/feature.h"
+#include "game/world/people/town.h"
+#include "game/world/people/villager.h"
+#include "game/world/things/displayobject.h"
 #include "tests/support/headless_land.h"
 #include "tests/support/temp_dir.h"
 #include "twfile/tw_file.h"
@@ -58,6 +62,20 @@ TEST_F(HeadlessAnimations, TheGameStateAnswersTheWorldsPack) {
   AnimatedStatic* gate = AnimatedStatic::ListHead();
   ASSERT_NE(gate, nullptr);
   EXPECT_EQ(gate->OpenTime(), 800);
+
+  // A villager's step that waits for its animation to play through waits
+  // one turn a frame: the man's walk has 8.
+  ASSERT_FALSE(game_->people.towns.empty());
+  ASSERT_FALSE(game_->people.towns.back()->Villagers().empty());
+  Villager* v = game_->people.towns.back()->Villagers().front();
+  ASSERT_NE(v->display, nullptr);
+  v->display->animation = 427;
+  for (const auto& [turns, reached] : {std::pair{0, false}, {7, false}, {8, true}}) {
+    SCOPED_TRACE(turns);
+    v->stateRecord[4] = static_cast<uint8_t>(turns);
+    v->stateRecord[5] = 0;
+    EXPECT_EQ(v->IsAnimFrameReached(100), reached);
+  }
 }
 
 namespace {
