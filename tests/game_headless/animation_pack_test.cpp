@@ -1,9 +1,9 @@
-// The game's animation table from the world's animation pack: the game state
-// answers each animation's frames, length and stride from the pack the world
-// writer made (so the steps that wait for an animation wait as long as it
-// lasts); a number outside the table answers the first animation; a missing
-// pack answers no frame, and a damaged one is refused with its fault named
-// and answers as a missing one.
+// The game's animation table from the world's animation pack: it answers
+// each animation's frames, length and stride from the pack the world writer
+// made (so, installed, the steps that wait for an animation wait as long as
+// it lasts); a number outside the table answers the first animation; a
+// missing pack answers no frame, and a damaged one is refused with its fault
+// named and answers as a missing one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +26,7 @@
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/displayobject.h"
+#include "tests/support/game_context.h"
 #include "tests/support/headless_land.h"
 #include "tests/support/temp_dir.h"
 #include "twfile/tw_file.h"
@@ -46,9 +47,12 @@ struct Known {
 }  // namespace
 
 // Numbers data/world/animations.txt gives (the lion's and the wolf's chases,
-// the man's walk) and one it leaves to its default line.
-TEST_F(HeadlessAnimations, TheGameStateAnswersTheWorldsPack) {
+// the man's walk) and one it leaves to its default line, asked of the table
+// installed in the default land's game.
+TEST_F(HeadlessAnimations, TheTableAnswersTheWorldsPack) {
   StartLand();
+  PackAnimationTable pack;
+  testsupport::Providers<AnimationTable> installed(&pack);
   AnimationTable& table = CurrentGame().Animations();
   const Known known[] = {{100, 7, 700, 8.0f}, {179, 6, 600, 6.0f}, {427, 8, 800, 2.4f}, {203, 10, 1000, 0.0f}};
   for (const Known& k : known) {
