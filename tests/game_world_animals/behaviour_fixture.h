@@ -22,6 +22,7 @@ class StridedAnimations : public AnimationTable {
  public:
   int32_t AnimationFrameCount(int32_t /*animation*/) override { return 0; }
   float AnimationStride(int32_t /*animation*/) override { return stride; }
+  int32_t AnimationLength(int32_t /*animation*/) override { return 0; }
   float stride = 4.0f;
 };
 

@@ -33,6 +33,7 @@
 #include "tools/meshbuild/eye_meshes.h"
 #include "tools/meshbuild/temple_outside.h"
 #include "tools/meshbuild/intro_files.h"
+#include "tools/meshbuild/world_anims.h"
 #include "tools/meshbuild/world_meshes.h"
 #include "tools/worlddata/sky_writer.h"
 #include "tools/worlddata/weather_writer.h"
@@ -625,6 +626,9 @@ WorldWriteResult WriteDefaultWorld(const std::string& dataDir, const std::string
   // The mesh pack: a shape of our own for every mesh number the balance
   // tables name.
   if (meshbuild::WriteWorldMeshPack(dataDir, worldDir, &error)) r.written.push_back("Data/AllMeshes.g3d");
+  else r.errors.push_back(error);
+  // The animation pack: the frames and strides the game's steps wait for.
+  if (meshbuild::WriteWorldAnimPack(dataDir, worldDir, &error)) r.written.push_back("Data/AllAnims.anm");
   else r.errors.push_back(error);
   // The god's hand: its skinned mesh and poses.
   if (meshbuild::WriteHandFile(dataDir, worldDir, &error)) {

@@ -36,6 +36,12 @@ int32_t IndexIn(const GObjectInfo* record, T* table, int32_t count) {
   return -1;
 }
 
+// The animation an animated static's record names (-1 for none).
+int32_t InfoAnimation(const GObjectInfo* info) {
+  const auto* record = dynamic_cast<const GAnimatedStaticInfo*>(info);
+  return record != nullptr ? record->own.I32(4) : -1;
+}
+
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameName(const char* a, const char* b) {
@@ -265,12 +271,15 @@ int32_t AnimatedStatic::CollisionMesh() const {
 }
 
 int32_t AnimatedStatic::OpenTime() const {
-  int32_t animation = -1;
-  if (const auto* record = dynamic_cast<const GAnimatedStaticInfo*>(info)) animation = record->own.I32(4);
-  const int32_t frames = animation >= 0 ? CurrentGame().Animations().AnimationFrameCount(animation) : 0;
-  if (frames <= 0) return 0;
-  const int32_t length = frames * kAnimationFrameMs;
-  return length * (frames - 2) / frames;
+  const int32_t animation = InfoAnimation(info);
+  if (animation < 0) return 0;
+  AnimationTable& table = CurrentGame().Animations();
+  const int32_t frames = table.AnimationFrameCount(animation);
+  // The gate stops two frames short of its animation's end, where it stands
+  // open (an animation of fewer frames has no such place: it opens at once).
+  if (frames < 2) return 0;
+  const int64_t length = table.AnimationLength(animation);
+  return static_cast<int32_t>(length * (frames - 2) / frames);
 }
 
 bool AnimatedStatic::AnimationMoving() const {
@@ -317,7 +326,9 @@ void AnimatedStatic::UpdateDisplay() {
   display->animationFrame = animationTime / kAnimationFrameMs;
   if (Kind() != 1) return;
   const float bodyHeight = display->Mesh().halfExtent[1];
-  const float length = static_cast<float>(std::max(open + 2 * kAnimationFrameMs, 4));
+  const int32_t animation = InfoAnimation(info);
+  const int32_t shownLength = animation >= 0 ? CurrentGame().Animations().AnimationLength(animation) : 0;
+  const float length = static_cast<float>(std::max(shownLength, 4));
   for (int32_t i = 0; i < kPieces; ++i) {
     DisplayObject* piece = children_[i];
     if (piece == nullptr) continue;

@@ -1,8 +1,10 @@
-// The game's animation table (the frames of each animation of the balance
-// data).
-// Contract: main (game) thread. GAME STATE. Not built: the game state
-// installs the stand-in (AnimationTableStandIn), in which every animation has
-// no frame (an animation counts as played through at once) and no stride.
+// The game's animation table (the frames, length and stride of each
+// animation of the world's animation pack).
+// Contract: main (game) thread. GAME STATE. The game state installs the
+// stand-in (AnimationTableStandIn): every animation has no frame (it counts
+// as played through at once), no length and no stride. The provider that
+// reads the world's pack is PackAnimationTable
+// (game/core/state/packanimationtable.h).
 #pragma once
 
 #include <cstdint>
@@ -17,4 +19,7 @@ class AnimationTable {
   // How far one play of the animation carries the body at scale 1 (world
   // units; 0 for none).
   virtual float AnimationStride(int32_t animation) = 0;
+  // How long one play of the animation lasts on screen (milliseconds; 0 for
+  // none).
+  virtual int32_t AnimationLength(int32_t animation) = 0;
 };
