@@ -2,14 +2,18 @@
 // fishermen and shepherds fill the store again before anyone starves; the
 // same town with no field, fish farm or flock to work and nothing in its
 // homes or hands has its people starve: they go hungry, waste away and die.
+// A gift to the store and a withdrawal from it move the alignment.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/state/gamestate.h"
+#include "game/player/player.h"
 #include "game/world/animals/flock.h"
 #include "game/world/people/town.h"
 #include "game/world/people/villager.h"
@@ -152,4 +156,48 @@ TEST_F(HeadlessTownFood, WithNothingToEatAndNothingToWorkTheTownsPeopleStarve) {
   EXPECT_EQ(Starved(town), static_cast<uint32_t>(people)) << "not every death was of hunger";
   std::printf("%d starving villagers' life %.2f -> %.2f after 6,000 turns; the last of them starved on turn %d\n",
               people, static_cast<double>(lifeBefore), static_cast<double>(lifeAt6000), turn);
+}
+
+// A gift of food or wood to a town's store books on the giver's alignment
+// the part of the town's desire it met, at the town kind's giving value; a
+// withdrawal books the rise of the desire on the town owner's, at the taking
+// value (so a gift lifts the alignment and taking it back lowers it).
+TEST_F(HeadlessTownFood, AGiftToTheStoreLiftsTheGiversAlignmentAndAWithdrawalLowersIt) {
+  StartLand();
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  StoragePit* pit = town->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  GPlayer* owner = town->GetPlayer();
+  ASSERT_NE(owner, nullptr);
+  const std::vector<Villager*> people = town->Villagers();
+  ASSERT_FALSE(people.empty());
+  Villager* giver = people.front();
+  const GTownInfo* kind = town->Kind();
+  ASSERT_GT(kind->GiftGiving(), 0.0f);
+  ASSERT_GT(kind->GiftTaking(), 0.0f);
+
+  const struct {
+    const char* what;
+    int32_t resource;
+    int32_t desire;
+  } cases[] = {{"food", 0, kDesireFood}, {"wood", 1, kDesireWood}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pit->stock[c.resource] = 0.0f;
+    owner->alignment = 0.0f;  // an unweighted change
+    owner->alignmentPending = 0.0f;
+    const float wanted = town->desires.PresentResourceDesire(c.desire);
+    pit->DeliverResource(c.resource, 30.0f, giver);
+    const float met = wanted - town->desires.PresentResourceDesire(c.desire);
+    ASSERT_GT(met, 0.0f) << "the gift met none of the desire";
+    EXPECT_FLOAT_EQ(owner->alignmentPending, met * kind->GiftGiving());
+
+    owner->alignmentPending = 0.0f;
+    const float stocked = town->desires.PresentResourceDesire(c.desire);
+    EXPECT_FLOAT_EQ(pit->WithdrawResource(c.resource, 30.0f, giver), 30.0f);
+    const float raised = town->desires.PresentResourceDesire(c.desire) - stocked;
+    ASSERT_GT(raised, 0.0f) << "the withdrawal raised none of the desire";
+    EXPECT_FLOAT_EQ(owner->alignmentPending, -raised * kind->GiftTaking());
+  }
 }

@@ -200,7 +200,8 @@ OWN = {
                  + [f"SpeedAtDifficulty{i + 1}/f" for i in range(6)] + ["SpeedInMultiplayer/f"]
                  + ["BuildingPeriod", "AlarmTime"]
                  + ["UnhappinessScale/f", "UnhappinessThreshold/f", "BuildingsPerStep", "RelaxationWidth/f",
-                    "WakingLevel/f", "AlignmentScale/f", "BreedingLimit"] + ints("Param", 47),
+                    "WakingLevel/f", "AlignmentScale/f", "BreedingLimit", "GiftGiving/f", "GiftTaking/f"]
+                 + ints("Param", 45),
     "GJobInfo": ["JobName:24", "SpringRate", "SummerRate", "AutumnRate", "WinterRate", "Tool",
                  "WorkTime", "RestTime", "Priority", "MinAge"] + ints("Param", 3),
     "GFlowersInfo": ["BloomSeason@ENUM_SEASON"],
@@ -2136,7 +2137,11 @@ def section_values(section, entry, index):
                 # A breeder works while the town's children outnumber its
                 # places for them by fewer than this (its adults by four
                 # times as many).
-                "BreedingLimit": 2}
+                "BreedingLimit": 2,
+                # A gift that meets the whole of the town's food or wood
+                # desire is worth a tenth on the giver's alignment; taking as
+                # much back costs the town's owner as much.
+                "GiftGiving": 0.1, "GiftTaking": 0.1}
     if section == "DETAIL_TOWN_DESIRE_INFO":
         return town_desire_values(index)
     if section == "DETAIL_JOB_INFO":

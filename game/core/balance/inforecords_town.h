@@ -53,6 +53,11 @@ class GTownInfo : public GContainerInfo {
   // How far the town's children may outnumber its places for them (and its
   // adults theirs, four times as far) while a breeder still works.
   int32_t BreedingLimit() const { return own.I32(184); }
+  // What a gift of food or wood to the town's store (and a withdrawal from
+  // it) is worth on the alignment, per unit of the town's desire it meets
+  // (or raises).
+  float GiftGiving() const { return own.F32(188); }
+  float GiftTaking() const { return own.F32(192); }
 };
 
 // One desire's tuning (record i belongs to town desire i).

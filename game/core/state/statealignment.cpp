@@ -96,3 +96,9 @@ void StateAlignment::TownNeglectChange(GameThing* owner, GameThing* /*town*/, in
   PlayerAlignmentRef ref(*player);
   ref.a.AddTownChange(amount);
 }
+
+void StateAlignment::ResourceGiftChange(GPlayer* player, float change, float amount, float giving, float taking) {
+  if (player == nullptr || !std::isfinite(change)) return;
+  PlayerAlignmentRef ref(*player);
+  ref.a.AddStoragePitChange(amount, change, giving, taking);
+}

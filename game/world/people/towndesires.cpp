@@ -114,6 +114,24 @@ float TownDesire::Population() const { return town != nullptr ? static_cast<floa
 
 // ---- the value rules ----
 
+float TownDesire::Shortfall(int32_t i) const {
+  Town& t = *town;
+  if (i == kDesireFood) return 1.0f - (FoodAmount(&t) + 0.0001f) / (FoodNeeded(&t) + 0.0001f);
+  const float b = std::min(3.0f, RawTotal(kDesireAbodes) + RawTotal(kDesireCivic) + RawTotal(kDesireToBuild) +
+                                     RawTotal(kDesireRepairTown));
+  const float adults = static_cast<float>(t.stats.adults);
+  const float g = (static_cast<float>(t.stats.disciplesByRole[8]) + 0.001f) / (adults + 0.001f) + b;
+  const float w = WoodAmount(&t);
+  const float n = WoodNeeded(&t);
+  return (1.0f - Share(w, n)) * ((1.0f - Share(w, n)) + g);
+}
+
+float TownDesire::PresentResourceDesire(int32_t i) {
+  if ((i != kDesireFood && i != kDesireWood) || town == nullptr) return Valid(i) ? desire[i] : 0.0f;
+  const float v = Clamp(Shortfall(i), 0.0f, 1.0f) * Info(i).TribeFactor(town->tribe);
+  return Clamp(GetModifier(i) * v, -1.0f, 1.0f);
+}
+
 float TownDesire::Value(int32_t i) {
   Town& t = *town;
   const TownStats& s = t.stats;
@@ -122,18 +140,13 @@ float TownDesire::Value(int32_t i) {
   const float p = adults + children;
   switch (i) {
     case kDesireFood: {
-      const float d = 1.0f - (FoodAmount(&t) + 0.0001f) / (FoodNeeded(&t) + 0.0001f);
+      const float d = Shortfall(kDesireFood);
       if (d >= 0.95f && t.owner != nullptr)
         CurrentGame().Help().TownNeedGuidance(&t, kTownNeedFood, std::min(d, 2.0f) - 0.9f);
       return Clamp(d, 0.0f, 1.0f);
     }
     case kDesireWood: {
-      const float b = std::min(3.0f, RawTotal(kDesireAbodes) + RawTotal(kDesireCivic) + RawTotal(kDesireToBuild) +
-                                         RawTotal(kDesireRepairTown));
-      const float g = (static_cast<float>(s.disciplesByRole[8]) + 0.001f) / (adults + 0.001f) + b;
-      const float w = WoodAmount(&t);
-      const float n = WoodNeeded(&t);
-      const float d = (1.0f - Share(w, n)) * ((1.0f - Share(w, n)) + g);
+      const float d = Shortfall(kDesireWood);
       if (d >= 0.95f && t.owner != nullptr)
         CurrentGame().Help().TownNeedGuidance(&t, kTownNeedWood, std::min(d, 2.0f) - 1.0f);
       return Clamp(d, 0.0f, 1.0f);

@@ -58,6 +58,10 @@ class TownDesire {
   // The clamped desire of `i` (0 for a desire without a value rule); sets
   // its raw desire.
   float ComputeDesire(int32_t i);
+  // The food or wood desire as the town's stores have it now (what a gift
+  // to the store meets), storing nothing and telling nobody; another
+  // desire's value as last weighed.
+  float PresentResourceDesire(int32_t i);
   float GetModifier(int32_t i);
   // The largest desire above 0 (the first of equals), -1 when none is.
   int32_t GetStrongestDesire() const;
@@ -121,6 +125,8 @@ class TownDesire {
  private:
   float Value(int32_t i);
   float StateAmount(int32_t i) const;
+  // The food or wood rule's value before it is clamped.
+  float Shortfall(int32_t i) const;
   float Population() const;
   Town* town = nullptr;
 };

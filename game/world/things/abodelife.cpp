@@ -11,6 +11,7 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/kernel/landscapequery.h"
+#include "game/core/kernel/systems/alignment.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/sound.h"
 #include "game/core/kernel/systems/statistics.h"
@@ -67,9 +68,6 @@ GAbodeInfo* FindAbodeInfoByType(int32_t tribe, int32_t kindNumber) {
 
 namespace {
 
-// Stand-in: a gift or withdrawal of food or wood leaves the giver's alignment as it was. Replaced by: the
-// alignment's record of resource gifts.
-void RecordResourceGift(GPlayer* /*player*/, float /*change*/, float /*amount*/) {}
 
 // A hard hit breaks the building along the flier's way: the plane through
 // the flier, facing where it flies, cuts off what lies ahead, and the
@@ -90,10 +88,18 @@ BuildingSite* MakeRepairSite(Town* town, Abode* abode) {
   return site;
 }
 
-// The town's desire for a kind (0 food, else wood), as its desires last
-// weighed it.
+// The town's desire for a kind (0 food, else wood) as its store has it now:
+// read before and after a gift, it tells how much of the want the gift met.
 float TownDesireFor(Town* town, int32_t kind) {
-  return town->desires.desire[kind == 0 ? kDesireFood : kDesireWood];
+  return town->desires.PresentResourceDesire(kind == 0 ? kDesireFood : kDesireWood);
+}
+
+// A gift (amount above 0) or a withdrawal moves the player's alignment by the
+// change of the town's desire at the town kind's giving or taking value.
+void RecordResourceGift(GPlayer* player, Town* town, float change, float amount) {
+  const GTownInfo* kind = town->Kind();
+  if (player == nullptr || kind == nullptr) return;
+  CurrentGame().Alignment().ResourceGiftChange(player, change, amount, kind->GiftGiving(), kind->GiftTaking());
 }
 
 }  // namespace
@@ -277,17 +283,16 @@ void Abode::StockResource(int32_t kind, float amount, GameThing* giver) {
   if (giver == nullptr || t == nullptr) return;
   const float change = before - TownDesireFor(t, kind);
   GPlayer* player = giver->GetPlayer();
-  RecordResourceGift(player, change, amount);
+  RecordResourceGift(player, t, change, amount);
   if (auto* giverObject = dynamic_cast<Object*>(giver)) OnResourceGiven(kind, giverObject);
 }
 
 float Abode::UnstockResource(int32_t kind, float amount, GameThing* taker) {
-  const float taken = TakeResource(kind, amount);
   auto* t = dynamic_cast<Town*>(town);
-  if (taker != nullptr && t != nullptr) {
-    const float before = TownDesireFor(t, kind);
-    RecordResourceGift(t->GetPlayer(), before - TownDesireFor(t, kind), -taken);
-  }
+  // The desire before the take: the withdrawal is what raises it.
+  const float before = taker != nullptr && t != nullptr ? TownDesireFor(t, kind) : 0.0f;
+  const float taken = TakeResource(kind, amount);
+  if (taker != nullptr && t != nullptr) RecordResourceGift(t->GetPlayer(), t, before - TownDesireFor(t, kind), -taken);
   return taken;
 }
 

@@ -36,4 +36,8 @@ class AlignmentSystem {
   // A town's unmet desire pushes its owner's alignment this much (the
   // town and the desire's index name the change).
   virtual void TownNeglectChange(GameThing* owner, GameThing* town, int32_t desire, float amount) = 0;
+  // Food or wood given to a town's store (amount above 0) or taken from it:
+  // the change of the town's desire for it times the town kind's giving
+  // value (a gift) or taking value, booked on the player's alignment.
+  virtual void ResourceGiftChange(GPlayer* player, float change, float amount, float giving, float taking) = 0;
 };

@@ -5,7 +5,7 @@
 
 #include "game/core/kernel/systems/alignment.h"
 
-// Stand-in: no deed or town neglect is booked (tree deeds neither), every player and all land is neutral.
+// Stand-in: no deed, town neglect or resource gift is booked (tree deeds neither), every player and all land is neutral.
 // Replaced by: alignment.
 class AlignmentStandIn : public AlignmentSystem {
  public:
@@ -16,4 +16,6 @@ class AlignmentStandIn : public AlignmentSystem {
   void NoteTreeDeed(GPlayer* /*player*/, Object* /*tree*/, bool /*good*/) override {}
   float LandAlignmentAt(const MapCoords& /*at*/) override { return 0.0f; }
   void TownNeglectChange(GameThing* /*owner*/, GameThing* /*town*/, int32_t /*desire*/, float /*amount*/) override {}
+  void ResourceGiftChange(GPlayer* /*player*/, float /*change*/, float /*amount*/, float /*giving*/,
+                          float /*taking*/) override {}
 };
