@@ -64,10 +64,7 @@ GAbodeInfo* FindAbodeInfoByType(int32_t tribe, int32_t kindNumber) {
   return &AbodeInfoTable()[tribe * kAbodeRecordsPerTribe + kindNumber];
 }
 
-// ---- stand-ins ----
-
 namespace {
-
 
 // A hard hit breaks the building along the flier's way: the plane through
 // the flier, facing where it flies, cuts off what lies ahead, and the
