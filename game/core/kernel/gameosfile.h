@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 312;
+inline constexpr int32_t kSaveFormatCurrent = 310;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -294,7 +294,7 @@ inline constexpr int32_t kSaveFormatCreaturePose = 309;
 // keep their partner. Older files held none: after a load the pair's end no
 // longer reached the partner (left in the state for its whole pause) and a
 // woman conceived of nobody.
-inline constexpr int32_t kSaveFormatBreedingPartner = 312;
+inline constexpr int32_t kSaveFormatBreedingPartner = 310;
 
 class GameOSFile : public TWReleasedOSFile {
  public:
