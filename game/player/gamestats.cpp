@@ -404,9 +404,8 @@ void GameStats::RecordTotalBelief(float belief) {
   if (belief < minBelief) minBelief = belief;
 }
 
-void GameStats::RecordBuildingBuilt(Abode* abode) { RecordBuildingOfGroup(CurrentGame().Towns().AbodeKindFlags(abode)); }
-
-void GameStats::RecordBuildingOfGroup(uint32_t kind) {
+void GameStats::RecordBuildingBuilt(Abode* abode) {
+  const uint32_t kind = CurrentGame().Towns().AbodeKindFlags(abode);
   ++buildingsBuilt;
   if ((kind & 2u) != 0) {
     ++abodesBuilt;

@@ -164,9 +164,9 @@ class GameStats : public GameThing {
   void RecordPopulation(uint32_t males, uint32_t females);
   void TrackPopulation(uint32_t males, uint32_t females) { RecordPopulation(males, females); }
   void RecordTotalBelief(float belief);
+  // One more building, and one more of its group: the first of the abode's
+  // kind flags 2 (abode), 4 (civic) or 0x100 (wonder), else none.
   void RecordBuildingBuilt(Abode* abode);
-  // One more building of the group (2 abode, 4 civic, 256 wonder, else none).
-  void RecordBuildingOfGroup(uint32_t group);
   void RecordDisciple(int32_t type);
   void RecordSpellCast(int32_t spellType);
   void CountSpellCast(int32_t spellType) { RecordSpellCast(spellType); }

@@ -52,8 +52,8 @@ void StateStatistics::CountWoodUsed(GameThing* owner, float amount) {
   if (GameStats* s = StatsOfThing(owner)) s->woodUsed += WholeAmount(amount);
 }
 
-void StateStatistics::CountBuildingBuilt(GPlayer& player, uint32_t group) {
-  if (GameStats* s = StatsOf(&player)) s->RecordBuildingOfGroup(group);
+void StateStatistics::CountBuildingBuilt(GPlayer& player, Abode* abode) {
+  if (GameStats* s = StatsOf(&player)) s->RecordBuildingBuilt(abode);
 }
 
 void StateStatistics::CountBuildingDestroyed(GPlayer& player) {

@@ -300,11 +300,6 @@ const GAbodeInfo* AbodeRecordOf(const MultiMapFixed* building) {
   return building != nullptr ? dynamic_cast<const GAbodeInfo*>(building->info) : nullptr;
 }
 
-uint32_t KindFlagsOf(const MultiMapFixed* building) {
-  const GAbodeInfo* record = AbodeRecordOf(building);
-  return record != nullptr ? static_cast<uint32_t>(record->AbodeKind()) : 0u;
-}
-
 }  // namespace
 
 void StateTowns::ForEachTownOf(const GPlayer* player, void (*add)(const StatTownPart&, void*), void* context) {
@@ -326,7 +321,7 @@ void StateTowns::ForEachTownOf(const GPlayer* player, void (*add)(const StatTown
       if (b == nullptr || (b->flags & kThingRemoved) != 0) continue;
       const GAbodeInfo* record = AbodeRecordOf(b);
       if (record == nullptr) continue;
-      if ((KindFlagsOf(b) & kKindCivic) != 0) ++part.civic;
+      if ((static_cast<uint32_t>(record->AbodeKind()) & kKindCivic) != 0) ++part.civic;
       else if (record->MaxAdults() > 0 || record->MaxChildren() > 0) ++part.abodes;
     }
     part.wonders = static_cast<uint8_t>(t->stats.wonders);
@@ -343,7 +338,9 @@ uint32_t StateTowns::ArtefactsOf(const GPlayer* player) {
   return n;
 }
 
-uint32_t StateTowns::AbodeKindFlags(Abode* abode) { return KindFlagsOf(abode); }
+uint32_t StateTowns::AbodeKindFlags(Abode* abode) {
+  return abode != nullptr ? static_cast<uint32_t>(abode->GetBuildingType()) : 0u;
+}
 
 std::vector<TownPlace> StateTowns::TownPlaces(int32_t player) {
   std::vector<TownPlace> out;

@@ -172,11 +172,7 @@ float Abode::AddLife(float amount) {
 int Abode::CompleteConstruction() {
   MultiMapFixed::CompleteConstruction();
   if (town != nullptr) {
-    if (GPlayer* player = town->GetPlayer()) {
-      const int32_t type = GetBuildingType();
-      const uint32_t group = (type & 2) != 0 ? 2u : (type & 4) != 0 ? 4u : (type & 256) != 0 ? 256u : 0u;
-      CurrentGame().Statistics().CountBuildingBuilt(*player, group);
-    }
+    if (GPlayer* player = town->GetPlayer()) CurrentGame().Statistics().CountBuildingBuilt(*player, this);
   }
   JoinTown(town);
   return 1;

@@ -11,6 +11,7 @@
 
 class GPlayer;
 class GameThing;
+class Abode;
 
 class StatisticsSystem {
  public:
@@ -42,9 +43,9 @@ class StatisticsSystem {
   // counted for the town's owner.
   virtual void CountFoodEaten(GameThing* owner, float amount) = 0;
   virtual void CountWoodUsed(GameThing* owner, float amount) = 0;
-  // A building of the player's towns finished; its group is the building
-  // type's first bit of 2 (abode), 4 (civic) or 256 (wonder), else 0.
-  virtual void CountBuildingBuilt(GPlayer& player, uint32_t group) = 0;
+  // A building of the player's towns finished (the player's record sorts it
+  // into its group by the abode's kind flags).
+  virtual void CountBuildingBuilt(GPlayer& player, Abode* abode) = 0;
   // A settled building broke down to damaged by the player's hand.
   virtual void CountBuildingDestroyed(GPlayer& player) = 0;
   // Prayer a player's worship site granted.

@@ -19,7 +19,7 @@ class StatisticsStandIn : public StatisticsSystem {
   void CountBirth(GameThing* /*owner*/) override {}
   void CountFoodEaten(GameThing* /*owner*/, float /*amount*/) override {}
   void CountWoodUsed(GameThing* /*owner*/, float /*amount*/) override {}
-  void CountBuildingBuilt(GPlayer& /*player*/, uint32_t /*group*/) override {}
+  void CountBuildingBuilt(GPlayer& /*player*/, Abode* /*abode*/) override {}
   void CountBuildingDestroyed(GPlayer& /*player*/) override {}
   void AddPrayerStatistic(int32_t /*player*/, float /*amount*/) override {}
   void AddHappinessSample(GameThing* /*owner*/, float /*happiness*/) override {}
