@@ -41,6 +41,7 @@
 #include "game/world/things/mobile.h"
 #include "game/world/trees/tree.h"
 #include "game/world/things/particlecontainer.h"
+#include "game/world/things/pot.h"
 #include "game/world/magic/reward.h"
 #include "game/world/magic/spell.h"
 #include "game/world/things/physicsobject.h"
@@ -165,6 +166,13 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
   highlight->fixedHeightFlag = 1;
   highlight->fixedHeight = 3.0f;
 
+  // A food pile whose glow has ended: the global lists' step lets go of it.
+  auto* pile = new (__FILE__, __LINE__) PileFood(MapCoords(65536 * 90, 65536 * 60), potinfo::Record(kPotFoodPile),
+                                                 nullptr, 0.0f, 1.0f);
+  pile->glow = GParticleContainer::Create(pile->position, pile, row, 1.0f, 1);
+  ASSERT_NE(pile->glow, nullptr);
+  pile->glow->Remove(false);
+
   // What each probe reads.
   struct Picture {
     int32_t step;
@@ -200,6 +208,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
       {"fragments", [&] { return static_cast<int64_t>(fragment->TurnsLeft()); }},
       {"chest fell", [&] { return static_cast<int64_t>(chest->fallClock * 1000.0f); }},
       {"highlight raised", [&] { return static_cast<int64_t>(highlight->position.height * 1000.0f); }},
+      {"pile's glow let go", [&] { return pile->glow != nullptr ? 1 : 0; }},
   };
   struct Trace {
     std::vector<Picture> pictures;
@@ -246,7 +255,7 @@ TEST_F(GameTurnTest, EachStepsOwnEffectComesInItsOrder) {
   const std::vector<std::string> expected = {
       "1 whales",
       "4 particles' pre-turn",     "5 date",                     "6 rings followed",
-      "7 player turns",            "9 GlobalGameListsProcessAll",
+      "7 player turns",            "9 pile's glow let go",
       "10 trees grown",            "11 creatures asked",         "12 fires",
       "14 reactions' debug page",  "15 spell aged",
       "16 spot visual stepped",    "17 firefly flew",            "18 physics ground",

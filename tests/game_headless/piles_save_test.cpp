@@ -272,6 +272,33 @@ TEST_F(HeadlessPiles, AGameWithPilesSavedAndLoadedGoesOnAsTheUninterruptedRun) {
   for (int i = 0; i < 60; ++i) ASSERT_EQ(turn(), kept[static_cast<size_t>(i)]) << "turn " << i << " after the load";
 }
 
+// A food pile's glow is a short visual: once it has ended the pile lets go
+// of it (the visual is deleted a turn later), so turning the glow off, a
+// save or the pile's removal never reach a visual that is gone.
+TEST_F(HeadlessPiles, AFoodPileForgetsItsGlowOnceTheVisualHasEnded) {
+  StartLand();
+  StoragePit* pit = FirstTown()->GetStoragePit();
+  ASSERT_NE(pit, nullptr);
+  MapCoords at = pit->position;
+  at.x += 262144;  // 40 units off, clear of the pit
+  auto* pile = dynamic_cast<PileFood*>(Pot::Create(at, kPotFoodPile, 40.0f, nullptr, nullptr, 0, 0.0f, 1.0f, true));
+  ASSERT_NE(pile, nullptr);
+  pile->SetGlow(true);
+  ASSERT_NE(pile->glow, nullptr) << "the glow's visual is made";
+  for (int i = 0; i < 4; ++i) game_->ProcessTurn();
+  EXPECT_EQ(pile->glow, nullptr) << "the pile still names its ended visual";
+  EXPECT_EQ(pile->IsGlowing(), 1) << "the pile itself still glows";
+  const std::string file = (work_.Path() / "glow.sav").string();
+  const SaveGameResult saved = SaveGameFile(*game_, file.c_str());
+  ASSERT_TRUE(saved.ok) << saved.error;
+  pile->SetGlow(false);
+  EXPECT_EQ(pile->IsGlowing(), 0);
+  pile->SetGlow(true);
+  ASSERT_NE(pile->glow, nullptr) << "a new glow has a visual again";
+  pile->Remove(false);
+  for (int i = 0; i < 4; ++i) game_->ProcessTurn();
+}
+
 TEST_F(HeadlessPiles, ALandsPotLineMakesAFreePileAndAWrittenLandCarriesItWhereItLies) {
   StartLand();
   const size_t before = Piles().size();

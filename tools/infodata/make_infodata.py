@@ -1681,6 +1681,7 @@ SPOT_VISUALS = {
     27: (30, 30, 0, 0),   # a spell dispenser storing a seed
     31: (2, 60, 0, 0),    # fireworks over a town changing player
     41: (30, 70, 0, 1),   # a mind swap
+    46: (48, 1, 0, 1),    # a food pile's glow
 }
 SPOT_EFFECT_CYCLE = (30, 29, 16, 115, 2, 26, 145, 134, 37)
 

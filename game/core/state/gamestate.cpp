@@ -582,7 +582,6 @@ void GameState::ProcessGlobalLists() {
   FishSchool::UpdateAll(100, data.gameTurn);  // the fish farms' schools and plots, a turn of 100 ms
   Scaffold::ProcessAll();  // the scaffolds' turn on the map, in the mobile list's order
   PuzzleGame::ProcessAll();  // the puzzles after the other lists; the turn's click point is cleared
-  turnstandin::GlobalGameListsProcessAll();  // the lists whose things are not built yet
 }
 void GameState::ProcessForests() { Context().Forests().ProcessAll(); }
 void GameState::ProcessLivings() { ProcessLivingThings(); }

@@ -28,9 +28,6 @@ const char* LastCall();
 // ---- the world's step (GameState::UpdateWorld) ----
 // Stand-in (local): sun and sky light. Replaced by: engine world rendering (sky).
 void UpdateSkyLighting(float hour, float step);
-// Stand-in (game state): the turn of the global lists whose things are not built yet. Replaced by:
-// those lists' things (food piles).
-void GlobalGameListsProcessAll();
 // Stand-in (local): the advisers' own turn (their flight, speech and lip sync). Replaced by: advisers.
 void AdviserControlTurn();
 // Stand-in (local): the climate's page of the debug text (the weather under the hand, the climate's

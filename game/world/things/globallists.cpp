@@ -24,6 +24,7 @@
 #include "game/world/things/mobile.h"
 #include "game/world/things/mobilestatic.h"
 #include "game/world/things/particlecontainer.h"
+#include "game/world/things/pot.h"
 #include "game/world/magic/reaction.h"
 #include "game/world/things/waypoint.h"
 #include "game/world/weather/storm.h"
@@ -183,8 +184,9 @@ void GlobalGameLists::ProcessAll() {
   });
   ProcessPathFollowers();
   Mist::UpdateAll();
-  // Food piles (19) are not built yet; the puzzles take their turn after
-  // these lists (PuzzleGame::ProcessAll, the game state's step 9).
+  ProcessFoodPiles();
+  // The puzzles take their turn after these lists (PuzzleGame::ProcessAll,
+  // the game state's step 9).
   ProcessFootpathFinders();
   // Every town artifact whose thing has gone removes itself.
   ArtifactsRemoveIfObjectGone();

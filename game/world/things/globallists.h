@@ -61,8 +61,8 @@ extern const int32_t kGlobalListDeleteOrder[kDeleteOrderCount];
 class GlobalGameLists {
  public:
   // The per-turn step of the lists without a step of their own: fields,
-  // fish farms, path followers, mists, food piles, puzzles, footpath
-  // finders, town artifacts (those built so far). The fields and the path
+  // fish farms, path followers, mists, food piles, footpath finders, town
+  // artifacts (the puzzles step after them, in the game state's turn). The fields and the path
   // followers are stepped in their list's order as it stood when their walk
   // began: one that left the list by then (its own step or another's took
   // it off) is passed over, and the others still take their step.

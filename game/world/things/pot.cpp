@@ -624,6 +624,15 @@ void PileFood::Remove(bool deleteNow) {
   PileResource::Remove(deleteNow);
 }
 
+void ProcessFoodPiles() {
+  // The food piles are found on the mobile objects' list, in its order.
+  for (ThingListNode* n = MobileObjectList().head; n != nullptr; n = n->next) {
+    auto* pile = dynamic_cast<PileFood*>(n->thing);
+    if (pile == nullptr || pile->glow == nullptr) continue;
+    if ((pile->glow->flags & kThingRemoved) != 0 || pile->glow->IsActive() != 1) pile->glow = nullptr;
+  }
+}
+
 void PileFood::Archive(GameArchive& ar) {
   PileResource::Archive(ar);
   ar.Thing(glow);

@@ -276,3 +276,7 @@ class MagicWood : public PileWood {
 // The nearest active free pile (no container, not held) of the kind within
 // the distance of the point, first in the game's list on equal distances.
 PileResource* NearestFreePile(int32_t kind, const MapCoords& at, float within);
+
+// The food piles' turn (game state, in the global lists' step): a pile lets
+// go of a glow visual that has ended, before the visual is deleted.
+void ProcessFoodPiles();
