@@ -17,6 +17,7 @@
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/frontend.h"
 #include "game/core/kernel/systems/help.h"
+#include "game/core/kernel/systems/leash.h"
 #include "game/core/state/standins/nofrontend.h"
 #include "game/core/state/standins/nohelp.h"
 #include "game/core/state/savegame.h"
@@ -415,6 +416,22 @@ TEST_F(CreatureNatives, TheLeashTiesInEitherOrderThroughTheOwnersInterface) {
   Float(12.0f);
   Call("TOGGLE_LEASH");
   EXPECT_FALSE(leash.attached);
+}
+
+// A player who leaves the game takes its hand's leash with it: the creature
+// on it is let go (on every machine alike, in the network's step).
+TEST_F(CreatureNatives, ACreatureOnTheLeashIsLetGoWhenItsPlayersHandLeavesTheGame) {
+  GInterfaceStatus* status = game_->players[0].GetActiveInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  GLeashStatus& leash = status->Leash();
+  leash.AttachCreature(mine_, true);
+  ASSERT_TRUE(leash.attached);
+  ASSERT_EQ(game_->Context().Leash().LeashHolder(mine_), status);
+  if (game_->sessionPlayers < 1) game_->sessionPlayers = 1;
+  game_->network.PlayerLeft(u"Player", 0);
+  EXPECT_FALSE(leash.attached);
+  EXPECT_EQ(game_->Context().Leash().LeashHolder(mine_), nullptr);
+  EXPECT_EQ(game_->players[0].type, kPlayerComputer) << "the computer takes the player over";
 }
 
 TEST_F(CreatureNatives, TheArenaMadeForTwoIsFoundAgainAsAPlainReference) {

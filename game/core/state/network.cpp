@@ -320,7 +320,10 @@ void Network::PlayerLeft(const std::u16string& name, int32_t number) {
   GInterface* face = LeavingInterface(*player, number);
   GInterfaceStatus* status = face != nullptr ? face->Status() : nullptr;
   if (status != nullptr) {
-    // The player's own leaving step (its hand, the leash of its creature).
+    // The player's creature on this hand's leash is let go with the hand.
+    if (player->creature != nullptr && status->Leash().attached)
+      status->Leash().AttachCreature(player->creature, false);
+    // The player's own leaving step.
     turnstandin::PlayerLeavingStep(player->number);
     // What the hand held goes with it, on every machine alike.
     if (Object* held = status->PopHeld(); held != nullptr && held->IsActive() != 0) held->Remove(false);

@@ -76,8 +76,8 @@ void ReactivateMainMenu();
 // Stand-in (local): the engine's step after a frame. Replaced by: world rendering.
 void EnginePostFrameStep();
 // ---- the network turn's neighbours ----
-// Stand-in (game state): a leaving player's own step (its hand, its creature's leash). Replaced by:
-// player, hand and interface, creature.
+// Stand-in (game state): a leaving player's own step of its interface (the creature on the leaving
+// hand's leash is let go before it, by the network's own rule). Replaced by: player, hand and interface.
 void PlayerLeavingStep(int32_t player);
 // Stand-in (local): the remote players' hand glow. Replaced by: engine world rendering.
 void SetHandGlow(int32_t player, uint32_t colour, float size, int32_t mode);
