@@ -203,9 +203,10 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
            "removed, not fallen to a body): the Pickup after it finds no villager and fails"},
       {14, "its Pickup step of the villager after the throw fails: the stone's blow has knocked the villager off its "
            "feet into a flight of its own, and a thing out of the map is not picked up"},
-      {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails (a "
-           "fight won by the loss of the other's fight health does not complete either: the deciding blow starts a "
-           "plan of the winner's own in the row's place, and the loser dies)"},
+      {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails. Against "
+           "another creature it does not complete either: the fight is decided when a fighter's fight health is "
+           "spent, and the deciding blow starts a plan of the winner's own in the row's place "
+           "(ShowImpressiveAnimation, or Poo) while the loser dies"},
       {36, kQueuesNothing},
       {53, kQueuesNothing},
       {93, kQueuesNothing},
