@@ -203,7 +203,10 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
            "removed, not fallen to a body): the Pickup after it finds no villager and fails"},
       {14, "its Pickup step of the villager after the throw fails: the stone's blow has knocked the villager off its "
            "feet into a flight of its own, and a thing out of the map is not picked up"},
-      {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails"},
+      {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails. Against "
+           "another creature it does not complete either: the fight is decided when a fighter's fight health is "
+           "spent, and the deciding blow starts a plan of the winner's own in the row's place "
+           "(ShowImpressiveAnimation, or Poo) while the loser dies"},
       {36, kQueuesNothing},
       {53, kQueuesNothing},
       {93, kQueuesNothing},
@@ -217,9 +220,6 @@ const std::map<int32_t, const char*>& NotCompletedHere() {
       {134, "sent through the teleport point, it is taken over by a teleport plan of its own (carried to the far "
            "point, then a walk on to where it was heading), which completes on the StopControlledByTeleport step: "
            "the row's final step, the passage, never ends by itself, and the row ends uncompleted"},
-      {135, "stopped on its Wait step by its partner, whose Pickup of the tree the creature pulled up and put down "
-            "for it ends aborted: the tree, landed and resting among the flights, is woken into a flight of its own "
-            "as the partner's hand reaches for it, and the reach loses its target"},
       {180, kQueuesNothing},
       {241, "its Wait step (3 seconds) ends with the ball thrown to the partner still in flight (thrown five times "
            "its size, 135 units for this creature, the ball flies some 3.7 seconds): the partner's Pickup, ordered "
@@ -722,6 +722,15 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
         c->body.Reset(1, 1);
         other->StopAction(1, 1);
         other->SetCreaturePosition(beside);
+        // A stop leaves the hand as it is: a thing an earlier row handed to
+        // the other creature (the tree of the gift row, whose last order
+        // to it the next row cuts short) would stay in its hand, to be put
+        // down at its feet when a later row has it pick something up, and
+        // knock what it was sent for. Each row starts with its hand empty.
+        if (Object* held = other->body.heldObject; held != nullptr && held->AsCreature() == nullptr) {
+          other->body.ReleaseHeldObject();
+          held->Remove(false);
+        }
         // The other creature agrees to be a partner: its desires that say yes
         // to each kind of request (3 or 16, 6, 16) outweigh those that say no
         // (5 and 2).

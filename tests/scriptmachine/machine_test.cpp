@@ -2,6 +2,8 @@
 // references and native calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/scriptmachine/vm_fixture.h"
 
 using namespace smtest;
@@ -41,6 +43,56 @@ TEST_F(Machine, StartedScriptFindsItsFirstArgumentOnTop) {
   EXPECT_EQ(t.stack.values[0], 3u);
   EXPECT_EQ(vm.GlobalStack().size, 0u);
   EXPECT_EQ(t.waitCounter, 1u);
+}
+
+// A started script takes as many values as it has parameters (at most 32)
+// off the caller's stack by the stacks' rules: a value missing there comes
+// as the real 0, a value past the new stack's room is dropped, and every
+// pop and push counts on both stacks.
+TEST_F(Machine, StartedScriptTakesItsArgumentsByTheStackRules) {
+  struct Case {
+    std::uint32_t given;       // integers 1..given on the caller's stack
+    std::uint32_t parameters;  // of the script
+    std::uint32_t taken;       // pops and pushes counted
+    std::uint32_t kept;        // the new stack's size
+  };
+  const Case cases[] = {
+      {3, 3, 3, 3},     // all there
+      {4, 2, 2, 2},     // the two on top, the rest left to the caller
+      {1, 3, 3, 3},     // two missing: real zeros below the first argument
+      {0, 2, 2, 2},     // nothing there at all
+      {31, 40, 32, 31}, // at most 32 taken; the 32nd finds the new stack full
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.given << " values for " << c.parameters << " parameters");
+    TWVM machine;
+    Host h(machine);
+    Asm code{machine};
+    machine.AddScript("takes", "f.txt", 1);
+    for (std::uint32_t i = 0; i < c.parameters; ++i) machine.AddParameter();
+    code.Op(OP_JUMP, 1, 0, 0);
+    for (std::uint32_t i = 1; i <= c.given; ++i) machine.Push(i, VM_INTEGER);
+    const VMStack& caller = machine.GlobalStack();
+    const std::uint32_t callerPops = caller.popCount;
+    const VMTask* t = machine.FindTask(machine.StartTask(machine.FindScriptByName("takes")));
+    ASSERT_NE(t, nullptr);
+    const std::uint32_t popped = std::min(c.given, c.taken);
+    EXPECT_EQ(caller.size, c.given - popped);
+    EXPECT_EQ(caller.popCount - callerPops, c.taken);
+    EXPECT_EQ(t->stack.pushCount, c.taken);
+    EXPECT_EQ(t->stack.popCount, 0u);
+    ASSERT_EQ(t->stack.size, c.kept);
+    for (std::uint32_t i = 0; i < c.kept; ++i) {
+      SCOPED_TRACE(i);
+      if (i < popped) {  // from the caller's top down
+        EXPECT_EQ(t->stack.values[i], c.given - i);
+        EXPECT_EQ(t->stack.types[i], VM_INTEGER);
+      } else {
+        EXPECT_EQ(t->stack.values[i], 0u);
+        EXPECT_EQ(t->stack.types[i], VM_REAL);
+      }
+    }
+  }
 }
 
 TEST_F(Machine, ChildRunsInTheSameStepAndParentResumesInTheNext) {
