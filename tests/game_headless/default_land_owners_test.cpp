@@ -23,7 +23,10 @@
 #include "game/world/temple/citadel.h"
 #include "game/world/temple/creaturepen.h"
 #include "game/world/temple/worshipsite.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/globallists.h"
+#include "game/world/things/particlecontainer.h"
 #include "game/world/townsearch.h"
 #include "platform/net/session.h"
 #include "tests/support/default_land.h"
@@ -42,6 +45,17 @@ MapCoords Beyond(const MapCoords& from, const MapCoords& away, float d) {
   constexpr double kMapUnitsPerWorldUnit = 6553.6;
   return MapCoords(from.x + static_cast<int32_t>(ax * d * kMapUnitsPerWorldUnit),
                    from.z + static_cast<int32_t>(az * d * kMapUnitsPerWorldUnit), 0.0f);
+}
+
+// The spot visuals standing within a world unit of the place.
+int32_t VisualsAt(const MapCoords& at) {
+  constexpr int32_t kWorldUnit = 6554;
+  int32_t n = 0;
+  for (ThingListNode* node = TheGlobalLists().nodes[kGlobalListParticleContainer].head; node != nullptr; node = node->next) {
+    const auto* c = static_cast<const GParticleContainer*>(node->thing);
+    if (std::abs(c->position.x - at.x) < kWorldUnit && std::abs(c->position.z - at.z) < kWorldUnit) ++n;
+  }
+  return n;
 }
 
 }  // namespace
@@ -287,4 +301,35 @@ TEST_F(DefaultLandOwners, AWipedWorldLeavesNoTownInAPlayersList) {
   ASSERT_EQ(game_->players[0].CountTowns(), 1);
   game_->ResetStateForLoad();
   for (const GPlayer& p : game_->players) EXPECT_EQ(p.CountTowns(), 0) << "player " << p.number;
+}
+
+// Player two's village comes to believe in player one: its belief's turn
+// hands it over through player one's take-over, so it leaves player two's
+// list for player one's, and its centre carries reaction 31 for player one
+// and the take-over's two spot visuals.
+TEST_F(DefaultLandOwners, ATownWhoseBeliefPassesIsTakenOverByItsNewGod) {
+  RunTurns(3);
+  GPlayer& winner = game_->players[0];
+  GPlayer& loser = game_->players[1];
+  ASSERT_EQ(loser.CountTowns(), 1);
+  Town* town = dynamic_cast<Town*>(loser.townList[0]);
+  ASSERT_NE(town, nullptr);
+  auto* centre = dynamic_cast<GameThingWithPos*>(town->centre);
+  ASSERT_NE(centre, nullptr);
+  const MapCoords at = centre->position;
+  const int32_t visualsBefore = VisualsAt(at);
+  ASSERT_EQ(Reaction::FindFor(centre, 31), nullptr);
+
+  town->SetBeliefCap(0, 1000.0f);
+  town->SetPlayerBelief(0, 1000.0f);
+  for (int32_t turn = 0; turn < 100 && town->OwnerNumber() != 0; ++turn) RunTurns(1);
+  ASSERT_EQ(town->OwnerNumber(), 0) << "the belief did not pass";
+
+  EXPECT_EQ(loser.CountTowns(), 0);
+  ASSERT_EQ(winner.CountTowns(), 2);
+  EXPECT_TRUE(winner.townList[0] == town || winner.townList[1] == town);
+  Reaction* taken = Reaction::FindFor(centre, 31);
+  ASSERT_NE(taken, nullptr) << "no take-over reaction at the centre";
+  EXPECT_EQ(taken->GetPlayer(), &winner);
+  EXPECT_EQ(VisualsAt(at), visualsBefore + 2) << "the take-over's visuals 6 and 31";
 }

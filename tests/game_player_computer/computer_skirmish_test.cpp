@@ -5,9 +5,9 @@
 // the game stays sound all the way (every player's influence a finite
 // measure, every queued hand action naming live things, every town owned
 // by a player in the game) and the same game played twice gives the same
-// digest at every sample. Each god carries its fields' food to their
-// stores, the gods between them carry builders to their towns' sites, and
-// player one's creature (the land gives it one) is led on trips to its
+// digest at every sample. Each god carries food to its towns' stores, the
+// gods between them carry a field's food and builders to their towns' sites,
+// and player one's creature (the land gives it one) is led on trips to its
 // towns. Towns change hands between the gods: each holds a town through
 // most of the game.
 #include <gtest/gtest.h>
@@ -153,6 +153,7 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
   ASSERT_EQ(first.digests.size(), static_cast<size_t>(kTurns / kSampleEvery));
   EXPECT_EQ(first.firstUnsoundTurn, -1) << first.unsound << " at turn " << first.firstUnsoundTurn;
   int32_t builders = 0;  // the gods that carried a builder to a site
+  int32_t fieldCarriers = 0;  // ... a field's food to a store
   for (int32_t p = 0; p < 2; ++p) {
     const GodRecord& god = first.gods[p];
     std::string did;
@@ -168,7 +169,10 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
       return false;
     };
     builders += carriedOut("FindFreeVillagerBuilderInTown") ? 1 : 0;
-    EXPECT_TRUE(carriedOut("GetFoodFromField")) << "it carried no field's food to a store";
+    fieldCarriers += carriedOut("GetFoodFromField") ? 1 : 0;
+    EXPECT_TRUE(carriedOut("GetFoodFromField") || carriedOut("GetFoodFromFishFarm") ||
+                carriedOut("GetFoodFromOtherTownForStoragePit"))
+        << "it carried no food to a store";
     if (p == 0) EXPECT_TRUE(carriedOut("GetCreaturetoHelp") || carriedOut("UseCreatureToImpressTown")) << "its creature went on no trip";
     // A god's influence is its temple's and its towns': positive whenever it
     // held either when the turn reckoned it. The land's rival has no temple,
@@ -192,6 +196,16 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
   // never (the windmill by village one's field was enough to turn it).
   // So the gods between them carry builders, not each of them.
   EXPECT_GE(builders, 1) << "neither god carried a builder to a site";
+  // A field offers the hand food only while it bears a crop, and a field
+  // reaped bare bears none until its farmers prepare it again, which they
+  // do for their town's food desire. The villages change hands often,
+  // and every change starts two spot visuals whose effects draw on the
+  // game's chances, so the game after the first change goes its own way:
+  // in some games the village the rival holds keeps a full store and a
+  // bare field for the rest of the game, and its hand rightly takes food
+  // from fish farms and other towns instead. So the gods between them
+  // carry a field's food, not each of them.
+  EXPECT_GE(fieldCarriers, 1) << "neither god carried a field's food to a store";
 
   // The same game again, from a fresh set-up (every module's state of the
   // first game and its things forgotten): the same digest every sample.

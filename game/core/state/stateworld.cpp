@@ -81,6 +81,11 @@ void StateWorld::ChangeSpellCount(GameThing* player, int32_t spell, int32_t delt
   if (GPlayer* p = player != nullptr ? player->AsPlayer() : nullptr) p->ChangeSpellCount(spell, delta > 0);
 }
 
+void StateWorld::AdoptTown(int32_t player, Town* town) {
+  GPlayer* record = player >= 0 && player < kPlayerCount ? game_.GetPlayer(player) : nullptr;
+  if (record != nullptr && town != nullptr) record->TakeOverTown(town);
+}
+
 void StateWorld::NoteSpellCast(GPlayer* player, int32_t type, const MapCoords& at) {
   if (player == nullptr) return;
   player->lastCastTurn = game_.data.gameTurn;

@@ -1,6 +1,7 @@
 // The game state's own answers to the code below it (GameWorld,
 // game/core/kernel/systems/gameworld.h): the neutral player, the player whose
 // hand holds a thing and that player's influence, alliances, the reset flag,
+// a town's adoption by a player,
 // the harm one player's things take from another's, the players' hand
 // points, a villager's status
 // as the camera shows it and the hand taking what a thing hands it. Every other answer
@@ -45,6 +46,9 @@ class StateWorld final : public GameWorldStandIn {
   void PlayerAddsTown(GameThing* player, Town* town) override;
   void PlayerRemovesTown(GameThing* player, Town* town) override;
   void ChangeSpellCount(GameThing* player, int32_t spell, int32_t delta) override;
+  // The player's own take-over (GPlayer::TakeOverTown): the worship level,
+  // the change of owner, the statistics, reaction 31, the visuals and rings.
+  void AdoptTown(int32_t player, Town* town) override;
   void NoteSpellCast(GPlayer* player, int32_t type, const MapCoords& at) override;
   // The player's statuses with the eye, focus and hand their commands set.
   int32_t PlayerViews(int32_t player, PlayerView* out, int32_t max) override;

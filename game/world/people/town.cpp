@@ -547,7 +547,6 @@ float Town::GetArtifactBeliefFactor() const {
 
 void Town::ChangeOwner(int32_t player) {
   if (player < 0 || player >= kPeoplePlayers || player == ownerNumber) return;
-  worshipLevel = 0.0f;
   // Dismissing the town's disciples belongs to the disciples (not built).
   LeaveOwner();
   JoinOwner(player);

@@ -276,7 +276,10 @@ class Town : public TownStandIn {
   void UpdateBelief();
   void LeaveOwner();
   void JoinOwner(int32_t player);
-  // The change of owner the player's adoption asks for.
+  // The town's side of a change of owner: the old owner left and the new
+  // one joined (nothing for the owner it has or a bad number). The player's
+  // adoption (GPlayer::TakeOverTown) sets the worship level to 0 first and
+  // does the rest: the statistics, reaction, visuals and sound.
   void ChangeOwner(int32_t player);
   void ResetToNeutral();
   int32_t OwnerNumber() const { return ownerNumber; }

@@ -142,7 +142,10 @@ int32_t GameWorldStandIn::PlayerNumberOf(GameThing* player) {
 }
 
 void GameWorldStandIn::AdoptTown(int32_t player, Town* town) {
-  if (town != nullptr) town->ChangeOwner(player);
+  // Without the players only the town's own steps are taken.
+  if (town == nullptr || player < 0 || player >= kPeoplePlayers || player == town->OwnerNumber()) return;
+  town->SetWorshipLevel(0.0f);
+  town->ChangeOwner(player);
 }
 
 uint32_t GameWorldStandIn::PlayerColour(int32_t player) {
