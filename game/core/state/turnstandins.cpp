@@ -26,7 +26,6 @@ void ResetLandscapeCaches() { Note("ResetLandscapeCaches"); }
 void UpdateSkyLighting(float, float) { Note("UpdateSkyLighting"); }
 
 void GlobalGameListsProcessAll() { Note("GlobalGameListsProcessAll"); }
-void AdviserControlTurn() { Note("AdviserControlTurn"); }
 void ClimateDebugPage() { Note("ClimateDebugPage"); }
 
 void MultiplayerDatabaseTick(float) { Note("MultiplayerDatabaseTick"); }
