@@ -66,6 +66,7 @@
 #include "twlib/window/tw_win.h"
 #include "game/core/kernel/systems/camera.h"
 #include "game/core/kernel/systems/help.h"
+#include "game/core/local/helpclock.h"
 #include "game/core/kernel/systems/scripts.h"
 #include "game/core/kernel/systems/templerooms.h"
 
@@ -572,6 +573,9 @@ void GGame::Reset() {
   WorldEffects::ClearAll();
   // After the things, so the zones they hold are gone with them.
   ResetCameraState();
+  // The next game's help counts its time from 0; stamps left later than
+  // that are brought back to the clock when read.
+  HelpClock() = 0;
   state_.flags &= ~kGameResetting;
   ResetSessionGlobals();
   SetGameFloatMode();

@@ -5,9 +5,11 @@
 
 #include "game/boot/game.h"
 #include "game/boot/keycommands.h"
+#include "game/camera/camerahelp.h"
 #include "game/camera/cameramaths.h"
 #include "game/core/kernel/systems/camera.h"
 #include "game/core/kernel/systems/widescreen.h"
+#include "game/frontend/dialogboxbase.h"
 #include "game/player/player.h"
 #include "platform/twlog/tw_debug_printf.h"
 #include "tw3dlib/camera/camera.h"
@@ -21,7 +23,12 @@ void HelpProfileTurn(GGame& game) {
   const TW3DCamera& c = TW3DCamera::Get();
   const float dx = c.target.x - c.eye.x, dy = c.target.y - c.eye.y, dz = c.target.z - c.eye.z;
   view.focusDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
-  game.helpProfile.ProcessTurn(view, game.State().Context().Widescreen().FullyOn());
+  // Nothing moves while a script holds widescreen or an in-game dialog box
+  // is current: the clock stands and no use is counted again.
+  const bool blocked = game.State().Context().Widescreen().FullyOn() || CurrentDialog() != nullptr;
+  game.helpProfile.ProcessTurn(view, blocked);
+  // The camera controls' counters count one use a turn, as the profile's do.
+  if (!blocked) ClearControlUseFlags();
 }
 
 void ReadHelpStats(GGame& game) {

@@ -5,9 +5,13 @@
 
 class GGame;
 
-// The help profile's turn: its camera checks in the main camera mode
-// (looking down at the land, close, or up at the sky), the levels' decay and
-// the help clock; nothing while a script holds widescreen.
+// The advisers' turn step, the help profile's turn: its camera checks in the
+// main camera mode (looking down at the land, close, or up at the sky), the
+// levels' decay, the help clock's 100 ms and the camera controls' counters
+// made ready to count again; nothing while a script holds widescreen or an
+// in-game dialog box is current. (The advisers' flight, speech and lip sync
+// are the help's frame step; their pointing and looking at things the
+// help's turn.)
 void HelpProfileTurn(GGame& game);
 // The stats file "helpstats.dat" of the current player profile: read when a
 // game starts or is loaded (a missing or damaged file keeps the counters, the

@@ -24,10 +24,7 @@ void HelpMultiplayerWord(GGame& game) {
 }
 void SkyLighting(GGame&) { turnstandin::UpdateSkyLighting(GetTimeOfDay(), 0.1f); }
 void Help(GGame& game) { S(game).Context().Help().ProcessTurn(); }
-void Advisers(GGame& game) {
-  HelpProfileTurn(game);
-  turnstandin::AdviserControlTurn();
-}
+void Advisers(GGame& game) { HelpProfileTurn(game); }
 void Bookmarks(GGame& game) { S(game).Context().Camera().ProcessBookmarks(); }
 void LocalHand(GGame& game) { game.ProcessLocalHand(); }
 void RemoteHandGlows(GGame& game) { game.UpdateRemoteHandGlows(); }

@@ -4,47 +4,47 @@
 #include "game/core/kernel/systems/help.h"
 
 namespace {
-HelpEventCounter g_counters[kControlCounters];
-int32_t g_helpClock = 0;
+ControlUseCounter g_counters[kControlCounters];
 
-void Repair(HelpEventCounter& c, int32_t clock) {
+void Repair(ControlUseCounter& c, int32_t clock) {
   for (int i = 0; i < kCounterTimestamps; ++i)
     if (c.timestamps[i] > clock) c.timestamps[i] = clock;
 }
 }  // namespace
 
-HelpEventCounter& ControlCounter(int index) { return g_counters[index]; }
-int32_t& HelpClock() { return g_helpClock; }
+ControlUseCounter& ControlCounter(int index) { return g_counters[index]; }
 
-float HelpEventCounter::SecondsSinceLastUse() {
+float ControlUseCounter::SecondsSinceLastUse() {
   if (stored == 0) return 0.0f;
+  const int32_t clock = HelpClock();
   const int32_t newest = timestamps[(ringIndex + kCounterTimestamps - 1) % kCounterTimestamps];
-  const int32_t d = g_helpClock - newest;
+  const int32_t d = clock - newest;
   if (d < 0) {
-    Repair(*this, g_helpClock);
+    Repair(*this, clock);
     return 0.0f;
   }
   return static_cast<float>(d) * 0.001f;
 }
 
-float HelpEventCounter::UsesPerSecond() {
+float ControlUseCounter::UsesPerSecond() {
   if (stored < 2) return 0.0f;
   const int oldestIndex = stored < kCounterTimestamps ? 0 : ringIndex;
   const int32_t oldest = timestamps[oldestIndex];
-  if (g_helpClock == oldest) return 0.0f;
-  if (g_helpClock < oldest) {
-    Repair(*this, g_helpClock);
+  const int32_t clock = HelpClock();
+  if (clock == oldest) return 0.0f;
+  if (clock < oldest) {
+    Repair(*this, clock);
     return 0.0f;
   }
-  return (static_cast<float>(stored) * 1000.0f - 1000.0f) / static_cast<float>(g_helpClock - oldest);
+  return (static_cast<float>(stored) * 1000.0f - 1000.0f) / static_cast<float>(clock - oldest);
 }
 
 void RecordControlUse(int index) {
   if (index < 0 || index >= kControlCounters) return;
-  HelpEventCounter& c = g_counters[index];
+  ControlUseCounter& c = g_counters[index];
   if (c.usedThisStep) return;
   c.usedThisStep = 1;
-  c.timestamps[c.ringIndex] = g_helpClock;
+  c.timestamps[c.ringIndex] = HelpClock();
   c.ringIndex = static_cast<uint8_t>((c.ringIndex + 1) % kCounterTimestamps);
   if (c.stored < kCounterTimestamps) ++c.stored;
 }
@@ -64,7 +64,7 @@ void RecordControlEvent(int32_t code, uint32_t deviceMask) {
 }
 
 void ResetControlCounters() {
-  for (HelpEventCounter& c : g_counters) {
+  for (ControlUseCounter& c : g_counters) {
     c.ringIndex = 0;
     c.stored = 0;
     c.usedThisStep = 0;
@@ -72,7 +72,7 @@ void ResetControlCounters() {
 }
 
 void ClearControlUseFlags() {
-  for (HelpEventCounter& c : g_counters) c.usedThisStep = 0;
+  for (ControlUseCounter& c : g_counters) c.usedThisStep = 0;
 }
 
 uint32_t HelpItemFade::Update(float dt) {

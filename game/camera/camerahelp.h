@@ -7,10 +7,12 @@
 
 #include <cstdint>
 
+#include "game/core/local/helpclock.h"
+
 inline constexpr int kControlCounters = 12;
 inline constexpr int kCounterTimestamps = 64;
 
-struct HelpEventCounter {
+struct ControlUseCounter {
   uint8_t ringIndex = 0;
   uint8_t stored = 0;
   uint8_t usedThisStep = 0;
@@ -21,13 +23,13 @@ struct HelpEventCounter {
 };
 
 // Counters 0..4 devices, 5..8 collisions, 9..11 errors.
-HelpEventCounter& ControlCounter(int index);
-int32_t& HelpClock();
+ControlUseCounter& ControlCounter(int index);
 void RecordControlUse(int index);
 // Codes 0x300 + i: help event 25 + i and a use of every device in the mask;
 // 0x200 + i collision i; 0x100 + i error i.
 void RecordControlEvent(int32_t code, uint32_t deviceMask);
 void ResetControlCounters();
+// Once a turn, from the advisers' turn step: a use counts again.
 void ClearControlUseFlags();
 
 // A fading help value (the part of a help bubble that is not drawing).

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "game/camera/bookmarks.h"
-#include "game/camera/camerahelp.h"
 #include "game/camera/cameraicons.h"
 #include "game/camera/camerainput.h"
 #include "game/camera/cameratrack.h"
@@ -44,7 +43,6 @@ void PlayerCamera::ProcessTurn() {
   camera_->PurgeModes();
   dances_.Prune(camera_.get());
   camera_->UpdateModesTurn();
-  ClearControlUseFlags();
 }
 
 void PlayerCamera::DanceCameraCue(const GameThing* dance) { dances_.Cue(camera_.get(), dance); }

@@ -109,12 +109,7 @@ float GameHelpSystem::SecondsSinceTurn(int32_t turn) const {
 }
 
 float GameHelpSystem::ProfileIdleSeconds(int32_t counter) const {
-  if (profile == nullptr || counter < 0 || counter >= kHelpEventCount) return 0.0f;
-  const HelpEventCounter& c = profile->Counter(counter);
-  if (c.stamps == 0) return 0.0f;
-  const int32_t newest = c.stamp[(c.writeIndex + kHelpStampCount - 1) % kHelpStampCount];
-  const int32_t d = profile->Clock() - newest;
-  return d > 0 ? static_cast<float>(d) * 0.001f : 0.0f;
+  return profile != nullptr ? profile->SecondsSinceLastUse(counter) : 0.0f;
 }
 
 void GameHelpSystem::HelpEvent(int32_t event) {

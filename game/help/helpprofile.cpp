@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "game/core/local/helpclock.h"
+
 namespace {
 
 const char* const kNames[kHelpEventCount] = {
@@ -53,11 +55,26 @@ void HelpProfile::Clear() {
 
 void HelpProfile::RecordEvent(int32_t e, bool blocked) {
   if (blocked || e < 0 || e >= kHelpEventCount) return;
-  counters_[e].Count(clock_);
-  if (e >= 14 && e <= 23) counters_[kHelpEventGestureTotal].Count(clock_);
-  if (e >= 1 && e <= 42) counters_[kHelpEventAllInterface].Count(clock_);
-  if (e >= 9 && e <= 11) counters_[kHelpEventCastAll].Count(clock_);
-  counters_[kHelpEventAll].Count(clock_);
+  const int32_t clock = HelpClock();
+  counters_[e].Count(clock);
+  if (e >= 14 && e <= 23) counters_[kHelpEventGestureTotal].Count(clock);
+  if (e >= 1 && e <= 42) counters_[kHelpEventAllInterface].Count(clock);
+  if (e >= 9 && e <= 11) counters_[kHelpEventCastAll].Count(clock);
+  counters_[kHelpEventAll].Count(clock);
+}
+
+int32_t HelpProfile::Clock() const { return HelpClock(); }
+
+float HelpProfile::SecondsSinceLastUse(int32_t event) {
+  if (event < 0 || event >= kHelpEventCount) return 0.0f;
+  HelpEventCounter& c = counters_[event];
+  if (c.stamps == 0) return 0.0f;
+  const int32_t clock = HelpClock();
+  const int32_t newest = c.stamp[(c.writeIndex + kHelpStampCount - 1) % kHelpStampCount];
+  if (newest <= clock) return static_cast<float>(clock - newest) * 0.001f;
+  for (int32_t& s : c.stamp)
+    if (s > clock) s = clock;
+  return 0.0f;
 }
 
 void HelpProfile::ProcessTurn(const HelpCameraView& camera, bool blocked) {
@@ -74,7 +91,7 @@ void HelpProfile::ProcessTurn(const HelpCameraView& camera, bool blocked) {
     c.level += (static_cast<float>(c.usedThisTurn) - c.level) * 0.005f;
     c.usedThisTurn = 0;
   }
-  clock_ += 100;
+  HelpClock() += 100;
 }
 
 std::string HelpProfile::Bytes() const {

@@ -62,7 +62,9 @@ class HelpProfile {
   void Clear();
   // `blocked`: the game is paused or a script holds widescreen.
   void RecordEvent(int32_t event, bool blocked = false);
-  // The turn's step; `blocked` also when an in-game dialog box is current.
+  // The turn's step: the camera checks, the levels' decay and the help
+  // clock's 100 ms; nothing while `blocked` (a script holds widescreen or an
+  // in-game dialog box is current).
   void ProcessTurn(const HelpCameraView& camera, bool blocked = false);
 
   // The 13132 bytes of the stats file, and their reading (false with the
@@ -74,10 +76,15 @@ class HelpProfile {
   bool ReadStats(const std::string& folder, std::string* why);
 
   const HelpEventCounter& Counter(int32_t event) const { return counters_[event]; }
-  int32_t Clock() const { return clock_; }
+  // The help clock (game/core/local/helpclock.h), which the turn's step
+  // moves on and every stamp is written with.
+  int32_t Clock() const;
+  // Seconds from the event's last use to the help clock (0 without a use).
+  // Stamps later than the clock (a clock reset by the game, or stamps of an
+  // earlier run read from the file) are brought back to it, so the time
+  // since the last use counts from there.
+  float SecondsSinceLastUse(int32_t event);
 
  private:
   HelpEventCounter counters_[kHelpEventCount];
-  // The help clock: milliseconds, 100 a turn.
-  int32_t clock_ = 0;
 };

@@ -1,16 +1,25 @@
 // The help profile: uses counted once a turn with their group counters, the
 // 64-stamp ring, the levels' decay, and the stats file written by one game
-// and read back by the next, or refused whole when a record is damaged.
+// and read back by the next, or refused whole when a record is damaged; an
+// earlier run's stamps, later than the help clock, count the time since the
+// last use from the clock.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "game/core/local/helpclock.h"
 #include "game/help/helpprofile.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-TEST(HelpProfileTest, UsesCountOnceATurnWithTheirGroups) {
+// The help clock is the program's: each test starts it at 0.
+class HelpProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { HelpClock() = 0; }
+};
+
+TEST_F(HelpProfileTest, UsesCountOnceATurnWithTheirGroups) {
   HelpProfile p;
   p.RecordEvent(kHelpEventPickUp);
   p.RecordEvent(kHelpEventPickUp);
@@ -28,9 +37,10 @@ TEST(HelpProfileTest, UsesCountOnceATurnWithTheirGroups) {
   p.RecordEvent(kHelpEventPickUp);
   EXPECT_EQ(p.Counter(kHelpEventPickUp).total, 2) << "the next turn counts again";
   EXPECT_EQ(p.Counter(kHelpEventPickUp).stamp[1], 100) << "stamped with the help clock";
+  EXPECT_EQ(HelpClock(), 100) << "the turn moved the program's help clock on";
 }
 
-TEST(HelpProfileTest, RingKeepsTheLast64StampsAndLevelsDecay) {
+TEST_F(HelpProfileTest, RingKeepsTheLast64StampsAndLevelsDecay) {
   HelpProfile p;
   for (int turn = 0; turn < 70; ++turn) {
     p.RecordEvent(kHelpEventPickUp);
@@ -46,7 +56,7 @@ TEST(HelpProfileTest, RingKeepsTheLast64StampsAndLevelsDecay) {
   EXPECT_NEAR(c.level, before * std::pow(0.995f, 200.0f), 1e-5);
 }
 
-TEST(HelpProfileTest, CameraChecksRaiseTheLookEvents) {
+TEST_F(HelpProfileTest, CameraChecksRaiseTheLookEvents) {
   HelpProfile p;
   HelpCameraView close{true, true, 10.0f, 0.6f};
   p.ProcessTurn(close);
@@ -76,6 +86,27 @@ TEST_F(HelpStatsFileTest, StatsFileRoundTripsByteForByte) {
   ASSERT_TRUE(next.ReadStats(File("profile"), &why)) << why;
   EXPECT_EQ(next.Bytes(), written);
   EXPECT_EQ(next.Counter(kHelpEventPickUp).total, first.Counter(kHelpEventPickUp).total);
+}
+
+TEST_F(HelpStatsFileTest, AnEarlierRunsStampsCountTheTimeSinceTheLastUseFromTheClock) {
+  HelpClock() = 0;
+  HelpProfile earlier;
+  for (int turn = 0; turn < 300; ++turn) {
+    if (turn % 100 == 99) earlier.RecordEvent(kHelpEventPickUp);
+    earlier.ProcessTurn(HelpCameraView{});
+  }
+  EXPECT_FLOAT_EQ(earlier.SecondsSinceLastUse(kHelpEventPickUp), 0.1f);
+  std::string why;
+  ASSERT_TRUE(earlier.WriteStats(File("profile"), &why)) << why;
+  // The next run's clock starts again, below every stamp of the file.
+  HelpClock() = 0;
+  HelpProfile next;
+  ASSERT_TRUE(next.ReadStats(File("profile"), &why)) << why;
+  EXPECT_EQ(next.SecondsSinceLastUse(kHelpEventPickUp), 0.0f);
+  for (int32_t s : next.Counter(kHelpEventPickUp).stamp) EXPECT_LE(s, 0) << "brought back to the clock";
+  for (int turn = 0; turn < 10; ++turn) next.ProcessTurn(HelpCameraView{});
+  EXPECT_FLOAT_EQ(next.SecondsSinceLastUse(kHelpEventPickUp), 1.0f) << "a second of play since the clock's start";
+  EXPECT_EQ(next.SecondsSinceLastUse(kHelpEventThrow), 0.0f) << "never used";
 }
 
 TEST_F(HelpStatsFileTest, DamagedStatsAreRefusedAndChangeNothing) {

@@ -25,7 +25,6 @@ void RestartAmbientSoundMap() { Note("RestartAmbientSoundMap"); }
 void ResetLandscapeCaches() { Note("ResetLandscapeCaches"); }
 void UpdateSkyLighting(float, float) { Note("UpdateSkyLighting"); }
 
-void AdviserControlTurn() { Note("AdviserControlTurn"); }
 void ClimateDebugPage() { Note("ClimateDebugPage"); }
 
 void MultiplayerDatabaseTick(float) { Note("MultiplayerDatabaseTick"); }

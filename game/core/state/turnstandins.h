@@ -28,8 +28,6 @@ const char* LastCall();
 // ---- the world's step (GameState::UpdateWorld) ----
 // Stand-in (local): sun and sky light. Replaced by: engine world rendering (sky).
 void UpdateSkyLighting(float hour, float step);
-// Stand-in (local): the advisers' own turn (their flight, speech and lip sync). Replaced by: advisers.
-void AdviserControlTurn();
 // Stand-in (local): the climate's page of the debug text (the weather under the hand, the climate's
 // values). Replaced by: front end (debug text).
 void ClimateDebugPage();
@@ -47,7 +45,8 @@ void ResetLandscapeCaches();
 void DebugTextTurnStep();
 // Stand-in (local): the debug text's deferred frees. Replaced by: front end.
 void FreeDebugTextDeferred();
-// Stand-in (local): the help system's multiplayer word. Replaced by: help.
+// Stand-in (local): the help system's multiplayer word, cleared in a networked game (the help's record keeps
+// no such word and nothing reads one). Replaced by: help.
 void ClearHelpMultiplayerWord();
 // Stand-in (game state): the global object table. Replaced by: world objects.
 void ClearRemovedGlobalObjects();
