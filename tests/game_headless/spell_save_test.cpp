@@ -6,6 +6,7 @@
 // game that was never interrupted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,10 +23,13 @@
 #include "game/core/state/syncstate.h"
 #include "game/world/magic/magicinfo.h"
 #include "game/world/magic/spell.h"
+#include "game/world/magic/reaction.h"
 #include "game/world/magic/spellforest.h"
+#include "game/world/magic/spellstorm.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/globallists.h"
 #include "game/world/things/living.h"
+#include "game/world/things/object.h"
 #include "tests/support/default_land.h"
 #include "game/world/weather/storm.h"
 
@@ -190,4 +194,75 @@ TEST_F(SpellSaved, ARefusedLoadPutsBackAGameWithAStormCloud) {
     EXPECT_NE(r.error.find("goes on as it was"), std::string::npos) << r.error;
     EXPECT_EQ(ComputeSavedStateHash(*game_), before);
   }
+}
+
+namespace {
+
+constexpr int32_t kPuttingOutFire = 34;
+
+// The reactions telling that magic water is putting a fire out, posted by
+// the spell.
+int32_t FireReactionsOf(Spell* spell) {
+  GameThing* list[512];
+  const int32_t n = Reaction::CollectList(list, 512);
+  int32_t count = 0;
+  for (int32_t i = 0; i < n && i < 512; ++i) {
+    auto* r = static_cast<Reaction*>(list[i]);
+    if (r->Subject() == spell && r->ReactionKind() == kPuttingOutFire) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+// A storm raining on a burning house posts one reaction that magic water is
+// putting the fire out, and no second one while it stands. Saved and
+// loaded, it knows its reaction again: the fire it goes on raining on posts
+// no second reaction, as it posts none in the game that was never
+// interrupted.
+TEST_F(SpellSaved, AStormOverAFireKeepsItsOneFireReactionThroughASaveAndLoad) {
+  // The land's first burnable building (the same one after a load).
+  const auto house = [] {
+    for (ThingListNode* n = TheGlobalLists().nodes[kGlobalListMultiMapFixed].head; n != nullptr; n = n->next) {
+      auto* o = dynamic_cast<Object*>(n->thing);
+      if (o != nullptr && o->GetIgnitionTemperature() > 0.0f && o->IsInMap() != 0) return o;
+    }
+    return static_cast<Object*>(nullptr);
+  };
+  ASSERT_NE(house(), nullptr) << "the default land has burnable buildings";
+  // Kept burning: the rain puts a fire out within a few turns.
+  const auto burn = [&] {
+    if (game_->fires.Count() == 0) game_->fires.SetBurningFraction(house(), 0.8f);
+  };
+  MapCoords at;
+  ASSERT_TRUE(PlaceFor(16, house()->position, &at));
+  ASSERT_TRUE(game_->Context().Magic().CastSpellAtPosition(game_->players[kNeutralPlayer], 16, at, at, nullptr, 1.0f));
+  // The game's storm, found again after a load.
+  const auto storm = [] {
+    for (Spell* s = Spell::First(); s != nullptr; s = s->Next())
+      if (dynamic_cast<SpellStormAndTornado*>(s) != nullptr) return s;
+    return static_cast<Spell*>(nullptr);
+  };
+  for (int32_t turn = 0; turn < 60 && storm() != nullptr && FireReactionsOf(storm()) == 0; ++turn) {
+    burn();
+    RunTurns(1);
+  }
+  ASSERT_NE(storm(), nullptr);
+  ASSERT_EQ(FireReactionsOf(storm()), 1) << "the storm's rain put out no fire";
+
+  const std::string file = (work_.Path() / "fire.sav").string();
+  ASSERT_TRUE(SaveGameFile(*game_, file.c_str()).ok);
+  const auto run = [&](std::vector<int32_t>* counts) {
+    for (int32_t turn = 0; turn < 10; ++turn) {
+      burn();
+      RunTurns(1);
+      counts->push_back(storm() != nullptr ? FireReactionsOf(storm()) : -1);
+    }
+  };
+  std::vector<int32_t> whole, again;
+  run(&whole);
+  ASSERT_TRUE(LoadGameFile(*game_, file.c_str()).ok);
+  run(&again);
+  EXPECT_EQ(again, whole) << "the storm's fire reactions, turn by turn after the load";
+  EXPECT_EQ(*std::max_element(again.begin(), again.end()), 1) << "the loaded storm posted a second fire reaction";
 }

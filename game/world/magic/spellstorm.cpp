@@ -143,6 +143,11 @@ void SpellStormAndTornado::Remove(bool deleteNow) {
   if (second != nullptr) CurrentGame().Particles().ReleaseEffect(second);
 }
 
+void SpellStormAndTornado::AfterLoad() {
+  Spell::AfterLoad();
+  fireReaction = Reaction::FindFor(this, kReactToMagicWaterPuttingOutFire);
+}
+
 // The storms in the game's spell list order: the storm list's own order in
 // play (both are newest first), and the order a load restores.
 void SpellStormAndTornado::NoticeFire(const MapCoords& at) {

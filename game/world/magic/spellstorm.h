@@ -45,6 +45,9 @@ class SpellStormAndTornado : public Spell {
   // The spell's upkeep x (radius / reference radius)^2.
   float GetUpkeep() override;
   Spell* AsStormAndTornado() override { return this; }
+  // The fire reaction the storm posted comes back with the reactions; the
+  // storm finds it again, or it would post a second one at the next fire.
+  void AfterLoad() override;
 
   // A fire burns at the position: the first storm of the list without a
   // fire reaction whose radius reaches it posts one (at most one a call).
@@ -60,7 +63,7 @@ class SpellStormAndTornado : public Spell {
   const GMagicRadiusSpellInfo* GetRadiusInfo() const;
 
   GameThing* stormEffect = nullptr;   // not saved
-  GameThing* fireReaction = nullptr;  // not saved
+  GameThing* fireReaction = nullptr;  // not saved: found again after a load
 
  private:
   void LinkStorm();

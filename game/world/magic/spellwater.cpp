@@ -96,3 +96,8 @@ void SpellWater::Archive(GameArchive& ar) {
   Spell::Archive(ar);
   ar.Field(lastSplash);
 }
+
+void SpellWater::AfterLoad() {
+  Spell::AfterLoad();
+  fireReaction = Reaction::FindFor(this, kReactToMagicWaterPuttingOutFire);
+}

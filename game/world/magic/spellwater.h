@@ -27,6 +27,9 @@ class SpellWater : public Spell {
   // spell's answer.
   int Process() override;
   void Archive(GameArchive& ar) override;
+  // The fire reaction the spell posted comes back with the reactions; the
+  // spell finds it again, or it would post a second one at the next fire.
+  void AfterLoad() override;
 
   // The world point of the last drop (set by each turn's drop).
   TW3DVector lastDrop{0, 0, 0};
@@ -36,7 +39,7 @@ class SpellWater : public Spell {
   float splashAngle = 0.0f;
   uint32_t splashColour = 0;
   int32_t splashes = 0;
-  GameThing* fireReaction = nullptr;  // not saved
+  GameThing* fireReaction = nullptr;  // not saved: found again after a load
 
  private:
   void WaterAround(const TW3DVector& drop);
