@@ -238,10 +238,12 @@ void ScriptManage::ArchiveSlots(GameArchive& ar) {
     ar.Field(created);
     ar.Field(count);
     if (!ar.Reading()) continue;
+    // A slot whose thing is gone stays held while a script variable still
+    // names its handle (as in the game that was saved): freed, it would be
+    // handed to another thing that the variable would then name.
     SetSlotThing(slot, thing);
     slot.created = created;
     slot.count = count;
-    if (thing == nullptr) slot = ScriptSlot{};
   }
 }
 

@@ -1,9 +1,9 @@
 // The game's animation table from the world's animation pack: it answers
 // each animation's frames, length and stride from the pack the world writer
 // made (so, installed, the steps that wait for an animation wait as long as
-// it lasts); a number outside the table answers the first animation; a
-// missing pack answers no frame, and a damaged one is refused with its fault
-// named and answers as a missing one.
+// it lasts, whole cycles of its length); a number outside the table answers
+// the first animation; a missing pack answers no frame, and a damaged one is
+// refused with its fault named and answers as a missing one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,7 +68,7 @@ TEST_F(HeadlessAnimations, TheTableAnswersTheWorldsPack) {
   EXPECT_EQ(gate->OpenTime(), 800);
 
   // A villager's step that waits for its animation to play through waits
-  // one turn a frame: the man's walk has 8.
+  // its length: the man's walk lasts 800 ms, 8 turns.
   ASSERT_FALSE(game_->people.towns.empty());
   ASSERT_FALSE(game_->people.towns.back()->Villagers().empty());
   Villager* v = game_->people.towns.back()->Villagers().front();
@@ -78,8 +78,49 @@ TEST_F(HeadlessAnimations, TheTableAnswersTheWorldsPack) {
     SCOPED_TRACE(turns);
     v->stateRecord[4] = static_cast<uint8_t>(turns);
     v->stateRecord[5] = 0;
-    EXPECT_EQ(v->IsAnimFrameReached(100), reached);
+    EXPECT_EQ(v->IsAnimFrameReached(1), reached);
   }
+}
+
+namespace {
+
+// An animation whose length is not one turn a frame: 8 frames over 1.5 s.
+class SlowTable final : public AnimationTable {
+ public:
+  int32_t AnimationFrameCount(int32_t) override { return 8; }
+  float AnimationStride(int32_t) override { return 0.0f; }
+  int32_t AnimationLength(int32_t) override { return 1500; }
+};
+
+}  // namespace
+
+// A step waits whole cycles of the animation's length (at 100 ms a turn),
+// whatever its frame count: one cycle of 1.5 s is 15 turns, two are 30; a
+// living with no display waits for nothing.
+TEST_F(HeadlessAnimations, AStepWaitsWholeCyclesOfItsAnimationsLength) {
+  StartLand();
+  SlowTable slow;
+  testsupport::Providers<AnimationTable> installed(&slow);
+  ASSERT_FALSE(game_->people.towns.empty());
+  ASSERT_FALSE(game_->people.towns.back()->Villagers().empty());
+  Villager* v = game_->people.towns.back()->Villagers().front();
+  ASSERT_NE(v->display, nullptr);
+  struct Case {
+    int32_t cycles, turns;
+    bool reached;
+  };
+  for (const Case& c : {Case{1, 0, false}, Case{1, 14, false}, Case{1, 15, true}, Case{2, 29, false}, Case{2, 30, true},
+                        Case{1, 300, true}}) {
+    SCOPED_TRACE(std::to_string(c.cycles) + " cycles after " + std::to_string(c.turns) + " turns");
+    v->stateRecord[4] = static_cast<uint8_t>(c.turns & 0xff);
+    v->stateRecord[5] = static_cast<uint8_t>(c.turns >> 8);
+    EXPECT_EQ(v->IsAnimFrameReached(c.cycles), c.reached);
+  }
+  DisplayObject* shown = v->display;
+  v->display = nullptr;
+  v->stateRecord[4] = v->stateRecord[5] = 0;
+  EXPECT_TRUE(v->IsAnimFrameReached(1)) << "no display: nothing to wait for";
+  v->display = shown;
 }
 
 namespace {

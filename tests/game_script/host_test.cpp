@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/game_context.h"
+#include "game/core/kernel/gamearchive.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/state/savegame.h"
@@ -324,6 +325,64 @@ TEST_F(ScriptHostTest, HandlesThroughTheSweepAndAReset) {
   EXPECT_EQ(kept->mapFlags & (kMapFlagScriptHeld | kMapFlagScripted), 0);
   EXPECT_EQ(ScriptManage::GetThing(hKept), nullptr);
   kept->Remove(false);
+  ProcessDeferredDeletions(true);
+}
+
+// A saved game keeps a handle whose thing is gone while a script variable
+// still holds it: loaded, the slot is still held (its count and its made-by-
+// script mark as saved, so the loaded game hashes as the saved one), and a
+// new thing is given another handle, not the one the variable names.
+TEST_F(ScriptHostTest, AHeldHandleWhoseThingIsGoneStaysHeldThroughASavedGame) {
+  ScriptMarker* gone = ScriptMarker::Create(MapCoords{1, 2});
+  ScriptMarker* kept = ScriptMarker::Create(MapCoords{3, 4});
+  ASSERT_TRUE(gone != nullptr && kept != nullptr);
+  const int32_t hGone = ScriptManage::GetHandle(gone, 1);
+  const int32_t hKept = ScriptManage::GetHandle(kept, 0);
+  ScriptManage::AddReference(hGone);
+  ScriptManage::AddReference(hKept);
+  gone->Remove(false);
+  ASSERT_EQ(ScriptManage::GetThing(hGone), nullptr);
+  auto hash = [] {
+    StateHash h(StateHash::Naming::kByMeeting);
+    GameArchive ar(&h);
+    ScriptManage::ArchiveSlots(ar);
+    return h.Value();
+  };
+  const uint64_t saved = hash();
+  std::vector<uint8_t> image;
+  {
+    GameOSFile file;
+    GameOSFile::BeginSave();
+    file.StartMemoryOnly();
+    file.things.push_back(kept);
+    GameArchive ar(&file, GameArchive::Mode::kWrite);
+    ScriptManage::ArchiveSlots(ar);
+    image = file.TakeBuffer();
+  }
+  ScriptManage::ClearAll();
+  {
+    GameOSFile file;
+    file.ReadFromImage(image, 0);
+    GameOSFile::BeginLoad();
+    file.things.push_back(kept);
+    GameArchive ar(&file, GameArchive::Mode::kRead);
+    ScriptManage::ArchiveSlots(ar);
+    ASSERT_EQ(GameOSFile::readOk, 1) << file.LastError();
+  }
+  EXPECT_EQ(ScriptManage::GetThing(hKept), kept);
+  EXPECT_EQ(ScriptManage::Count(hKept), 1u);
+  EXPECT_EQ(ScriptManage::GetThing(hGone), nullptr);
+  EXPECT_EQ(ScriptManage::Count(hGone), 1u) << "the variable still holds the handle";
+  EXPECT_EQ(ScriptManage::IsCreated(hGone), 1u);
+  EXPECT_EQ(hash(), saved) << "the loaded slots hash as the saved ones";
+  ScriptMarker* fresh = ScriptMarker::Create(MapCoords{5, 6});
+  ASSERT_NE(fresh, nullptr);
+  ScriptManage::Cursor() = hGone;  // the search starts at the held slot
+  const int32_t hFresh = ScriptManage::GetHandle(fresh, 0);
+  EXPECT_NE(hFresh, 0);
+  EXPECT_NE(hFresh, hGone) << "a held handle is not given to another thing";
+  ScriptManage::ClearAll();
+  RemoveAllScriptMarkers();
   ProcessDeferredDeletions(true);
 }
 

@@ -30,13 +30,13 @@ Picky* Born(GLivingInfo* kind, const MapCoords& at) {
 
 class Around final: public AnimationTableStandIn, public EnvironmentStandIn, public NoSound {
  public:
-  int32_t AnimationFrameCount(int32_t) override { return frames; }
+  int32_t AnimationLength(int32_t) override { return length; }
   bool GroundSurfaceHeight(Object*, const MapCoords&, float* out) override {
     *out = surface;
     return hasSurface;
   }
   void SoundTag(int32_t kind, const MapCoords& at) override { tags.emplace_back(kind, at); }
-  int32_t frames = 0;
+  int32_t length = 0;  // milliseconds
   float surface = 0.0f;
   bool hasSurface = false;
   std::vector<std::pair<int32_t, MapCoords>> tags;
@@ -58,8 +58,8 @@ TEST_F(ThingsTest, StateHandlersCountDownAnimateDrownAndFollow) {
   EXPECT_EQ(l->CountdownStep(), 1);
   EXPECT_EQ(l->GetAnimState(), 9);
 
-  // Animation end: waits for the frames (turns x 100 >= percent x frames).
-  around.frames = 250;
+  // Animation end: waits for one play (turns x 100 ms >= the length).
+  around.length = 250;
   l->SetState(5);
   l->stateRecord[4] = 2;  // two turns in the state: 200 < 250
   EXPECT_EQ(l->AnimationEndStep(), 1);

@@ -285,7 +285,7 @@ int32_t Animal::StepStartEating() {
 
 // One count for each eating animation played through.
 int32_t Animal::StepEat() {
-  if (!IsAnimFrameReached(100)) return 1;
+  if (!IsAnimFrameReached(1)) return 1;
   countdown = static_cast<int16_t>(countdown - 1);
   if (countdown > 0) {
     SetStateByte(0, static_cast<uint8_t>(kAnimalStateEat));  // the animation again

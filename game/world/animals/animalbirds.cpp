@@ -137,7 +137,7 @@ int32_t Dove::StepFlyWithFlock() {
   } else {
     return 0;
   }
-  if (IsAnimFrameReached(100)) RefreshAnimationInTurn(false);
+  if (IsAnimFrameReached(1)) RefreshAnimationInTurn(false);
   return step;
 }
 

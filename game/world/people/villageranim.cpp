@@ -108,7 +108,7 @@ int32_t Build(Villager* v, bool mayDraw) {
   int32_t pick = -1;
   const int32_t shown = Shown(v);
   for (int32_t i = 0; i < 3; ++i)
-    if (shown == kOneShot[i] && v->IsAnimFrameReached(100)) pick = i;
+    if (shown == kOneShot[i] && v->IsAnimFrameReached(1)) pick = i;
   if (pick < 0) {
     if (!mayDraw) return -1;
     pick = Rand(3, __LINE__);
@@ -220,7 +220,7 @@ int32_t Idle25() {
 
 int32_t Pray(Villager* v, bool mayDraw) {
   const int32_t shown = Shown(v);
-  if ((shown == 367 || shown == 370) && v->IsAnimFrameReached(100)) return shown == 367 ? 369 : 372;
+  if ((shown == 367 || shown == 370) && v->IsAnimFrameReached(1)) return shown == 367 ? 369 : 372;
   if (!mayDraw) return -1;
   return Rand(2, __LINE__) != 0 ? 372 : 369;
 }

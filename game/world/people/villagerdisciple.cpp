@@ -204,7 +204,7 @@ GameThing* Villager::FirstThingForRole(int32_t role) {
 
 int32_t Villager::UpdateBecomeDisciple() {
   if ((villagerFlags & kVillagerPickedUp) != 0 && (villagerFlags & kVillagerDisciple) != 0) {
-    if (!IsAnimFrameReached(100)) return 1;
+    if (!IsAnimFrameReached(1)) return 1;
     CurrentGame().Reactions().RemoveReactions(this, kReactToVillagerInHand);
     villagerFlags = static_cast<uint16_t>(villagerFlags & ~kVillagerPickedUp);
     if (discipleRole != 0) {

@@ -74,7 +74,7 @@ int32_t Villager::UpdateScriptWander() {
 int32_t Villager::UpdateScriptPlayAnimation() {
   // Each play runs to the animation's end; the last one leaves for the
   // scripts' wait.
-  if (!IsAnimFrameReached(100)) return 1;
+  if (!IsAnimFrameReached(1)) return 1;
   const int32_t plays = ScriptPairSecond();
   if (plays == 0) return 1;
   SetScriptPair(ScriptPairFirst(), plays - 1);
@@ -382,7 +382,7 @@ int32_t Villager::WaitForWork() {
     --countdown;
     if (countdown >= 1) return 1;
   }
-  if (!IsAnimFrameReached(100)) {
+  if (!IsAnimFrameReached(1)) {
     countdown = 1;
     return 1;
   }
@@ -398,13 +398,13 @@ int32_t Villager::FaceGatheringPoint(int32_t, int32_t) {
 int32_t Villager::FaceTarget() {
   auto* thing = dynamic_cast<Object*>(stateThing[3]);
   if (thing != nullptr && TurnTowards(thing->position, 1) == 0) return 1;
-  if (!IsAnimFrameReached(100)) return 1;
+  if (!IsAnimFrameReached(1)) return 1;
   SetState(kVillagerStateIdle);
   return 1;
 }
 
 int32_t Villager::Limp() {
-  if (IsAnimFrameReached(100)) EnterArrival(kVillagerStateIdle);
+  if (IsAnimFrameReached(1)) EnterArrival(kVillagerStateIdle);
   return 1;
 }
 
@@ -434,7 +434,7 @@ void Villager::FleeFromReactionPoint(GameThing* reaction, const MapCoords& point
 }
 
 int32_t Villager::LoopAnimation() {
-  if (IsAnimFrameReached(100)) {
+  if (IsAnimFrameReached(1)) {
     UpdateAnimationMesh();
     SetAnimFrame(0);
   }

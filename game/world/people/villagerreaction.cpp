@@ -1182,7 +1182,7 @@ int32_t Villager::WatchHeldVillager() {
     FinishReaction();
     return 1;
   }
-  if (TurnTowards(held->position, 1) != 0 && IsAnimFrameReached(100)) UpdateAnimationMesh();
+  if (TurnTowards(held->position, 1) != 0 && IsAnimFrameReached(1)) UpdateAnimationMesh();
   return 1;
 }
 

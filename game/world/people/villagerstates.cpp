@@ -674,7 +674,7 @@ int32_t Villager::ProcessStates() {
   if (overlay.preUpdate != nullptr) (this->*overlay.preUpdate)();
   if ((flags & kThingRemoved) != 0) return 0;
   if ((villagerFlags & kVillagerTransition) != 0) {
-    if (IsAnimFrameReached(100)) FinishState();
+    if (IsAnimFrameReached(1)) FinishState();
     return 1;
   }
   UpdateLife();

@@ -195,8 +195,10 @@ class Living : public MobileWallHug {
   int MoveToAbode(Object* abode, const MapCoords& to, int32_t wanted);
   // Enters the state standing (movement kind 23) when the kind accepts it; else 0.
   int32_t TryPlayAnimation(int32_t wanted);
-  // Turns in the state x 100 >= percent x the current animation's frames.
-  bool IsAnimFrameReached(int32_t percent);
+  // The current animation has run `cycles` full cycles since the state
+  // began: turns in the state x the turn's milliseconds >= cycles x the
+  // animation's length (1: it has played to its end).
+  bool IsAnimFrameReached(int32_t cycles);
   // Shows the kind's current animation when it changed (from frame 0).
   void UpdateAnimationMesh();
   // The current reaction when it is one (null otherwise).

@@ -30,6 +30,8 @@ int32_t TurnNow() {
 
 // Two pi as the synchronized float draw takes it.
 constexpr float kFullTurn = 6.28318548f;
+// The game turn in milliseconds (the animations' lengths are in milliseconds).
+constexpr int64_t kTurnMilliseconds = 100;
 // Spiral steps of the free spot search from each drawn point.
 constexpr int32_t kFreeSpotSpiralSteps = 25;
 
@@ -75,11 +77,10 @@ int32_t Living::TryPlayAnimation(int32_t wanted) {
   return SetMovingState(kMoveStanding, wanted);
 }
 
-bool Living::IsAnimFrameReached(int32_t percent) {
-  const int32_t frames =
-      display != nullptr ? CurrentGame().Animations().AnimationFrameCount(display->animation) : 0;
+bool Living::IsAnimFrameReached(int32_t cycles) {
+  const int64_t length = display != nullptr ? CurrentGame().Animations().AnimationLength(display->animation) : 0;
   const int64_t turns = static_cast<int64_t>(stateRecord[4] | (stateRecord[5] << 8));
-  return turns * 100 >= static_cast<int64_t>(percent) * frames;
+  return turns * kTurnMilliseconds >= static_cast<int64_t>(cycles) * length;
 }
 
 void Living::UpdateAnimationMesh() {
