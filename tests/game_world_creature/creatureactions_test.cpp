@@ -4,7 +4,7 @@
 // handlers exist and stays in its nursery area, an invalid plan's steps do
 // not run, the only desire ends after its seconds, the hand interaction
 // holds its ageing and restarts its action, a creature outside its area is
-// brought back, the owner's mind file is written every 600 turns, what a
+// brought back (in a single-player game only), the owner's mind file is written every 600 turns, what a
 // creature may steal, which things are its toys and what it can play with.
 #include <gtest/gtest.h>
 
@@ -402,6 +402,27 @@ TEST_F(CreatureActionsTest, ACreatureOutsideItsAreaIsBroughtBack) {
   Turns(c, 50);
   EXPECT_EQ(c->returning, 0);
   EXPECT_LE(MapDistance(c->position, c->homePoint), 10.5f);
+}
+
+// The nursery is a single-player game's: in a networked game (either
+// networked mode) a young creature 30 units from its temple's pen has no
+// area round its home and is never sent back there.
+TEST_F(CreatureActionsTest, ANetworkedGameHoldsNoYoungCreatureInANursery) {
+  const struct {
+    int32_t mode;
+    bool held;
+  } cases[] = {{0, true}, {1, false}, {2, false}};
+  for (const auto& k : cases) {
+    game_->gameMode = k.mode;
+    Creature* c = Make(Offset(Pen(), 30.0f), 0);
+    ASSERT_NE(c, nullptr);
+    ASSERT_LT(c->developmentStage, 5);
+    Turns(c, 1);
+    EXPECT_EQ(c->confinementRadius, k.held ? 10.0f : 0.0f) << "mode " << k.mode;
+    EXPECT_EQ(c->returning, k.held ? 1 : 0) << "mode " << k.mode;
+    c->Remove(false);
+  }
+  game_->gameMode = 0;
 }
 
 // The owner's mind and physique files are written on the 600th turn, through

@@ -48,13 +48,15 @@ void NotBuiltStep(Creature* /*creature*/, const char* /*step*/) {}
 
 
 // Stand-in: no interface holds a creature's leash, no camera presentation asks for the wide-screen look, and
-// the game is a single-player game on land 1. Replaced by: the leash of the owner's interface, the camera
-// controller's look request and the game's mode and land number.
+// every land counts as land 1 for the nursery. Replaced by: the leash of the owner's interface, the camera
+// controller's look request and the game's land number.
 bool LeashHeld(Creature* creature) { return creature->IsOnLeash(); }
 bool CameraAsksForLook() { return false; }
-// (In a single-player game the owner of a human player's creature is the local player: the nursery needs no
-// read of this machine's player, which would differ between machines.)
-bool SinglePlayerOnLandOne() { return true; }
+// The nursery is a single-player game's: in a networked game no young creature is held by its home, so a
+// creature far from its temple's pen is never walked back there. (In a single-player game the owner of a
+// human player's creature is the local player: the nursery needs no read of this machine's player, which
+// would differ between machines; the game's mode is alike on every machine.)
+bool NurseryGame() { return !CurrentGame().World().NetworkGame(); }
 
 // Stand-in: the body's calls the creature's turn needs and the body does not offer yet: it never lies on the
 // ground, is never moved while carrying, and keeps no fight power. Replaced by: the creature body's
@@ -124,7 +126,7 @@ int32_t Creature::Update() {
     GPlayer* owner = Owner();
     GameWorld& world = CurrentGame().World();
     if (!LeashHeld(this) && developmentStage < kNurseryStages && owner != nullptr &&
-        world.PlayerKind(owner) != kComputerPlayerKind && SinglePlayerOnLandOne()) {
+        world.PlayerKind(owner) != kComputerPlayerKind && NurseryGame()) {
       confinementCentre = homePoint;
       confinementRadius = kNurseryRadius;
     }
