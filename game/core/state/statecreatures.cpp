@@ -9,6 +9,8 @@
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
 #include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactiontable.h"
+#include "game/world/creature/creaturebelief.h"
 #include "game/world/creature/creatures.h"
 #include "game/world/creature/creaturefight.h"
 #include "game/world/things/physicsobject.h"
@@ -47,6 +49,36 @@ void StateCreatures::Notices::NoticeAction(GPlayer* player, Object* doer, int32_
 
 void StateCreatures::CreatureFeedback(GameThing* creature, float value) {
   if (Creature* c = AsCreatureThing(creature)) c->ReceivePlayerFeedback(value);
+}
+
+bool StateCreatures::ForceCreatureAction(GameThing* creature, int32_t action, GameThing* object) {
+  Creature* c = AsCreatureThing(creature);
+  if (c == nullptr || !IsCreatureAction(action)) return false;
+  // The plan's desire object is the thing the belief about the object
+  // stands under (a villager's town, say), as in the mind's own plans.
+  CreatureBelief* belief = CreatureGetBeliefAbout(c, object);
+  CreatureBelief* parent = belief != nullptr ? CreatureGetBeliefForPlanObject(c, belief) : nullptr;
+  GameThing* planObject = parent != nullptr && parent->thing != nullptr ? parent->thing : object;
+  if (c->mind.onlyDesire != kNoDesire) c->mind.desires.ClearDesireChanges();
+  c->mind.onlyDesire = kNoDesire;
+  c->ForceAction(kDesireForced, planObject, action, object, nullptr, 1, 1);
+  if (c->mind.plan.IsValid()) {
+    c->mind.forced = 1;
+    c->mind.forcedBeside = 1;
+  }
+  return true;
+}
+
+bool StateCreatures::CreatureStillForced(GameThing* creature) {
+  Creature* c = AsCreatureThing(creature);
+  return c != nullptr && c->mind.forced != 0;
+}
+
+void StateCreatures::ForceDominantDesire(GameThing* creature, int32_t desire, float strength) {
+  Creature* c = AsCreatureThing(creature);
+  if (c == nullptr) return;
+  c->SetActivityText("computer playing forcing dominant desire", 1, 1);
+  c->SetOnlyDesire(desire, strength, 0);
 }
 
 GPlayer* StateCreatures::CreaturePlayer(GameThing* creature) {

@@ -43,6 +43,12 @@ class StateCreatures final : public CreatureStandIn {
   // on a creature (its learning from the player's feedback).
   void NoticeAction(GPlayer* player, PhysicsThrower* thrower, int32_t action, Object* thing) override;
   void CreatureFeedback(GameThing* creature, float value) override;
+  // The computer hand's orders: the action forced on the creature about the
+  // object (its only desire given up first), whether the mind is still held
+  // to a forced plan, and a desire made the creature's only one.
+  bool ForceCreatureAction(GameThing* creature, int32_t action, GameThing* object) override;
+  bool CreatureStillForced(GameThing* creature) override;
+  void ForceDominantDesire(GameThing* creature, int32_t desire, float strength) override;
   GPlayer* CreaturePlayer(GameThing* creature) override;
   // The default and alternate speed levels; the level handed to the body.
   bool CreatureLevels(GameThing* creature, float* first, float* second) override;

@@ -1,0 +1,109 @@
+// What the players' records and a god's hand actions ask of the game on the
+// default land, headless: the orders to a creature force its action about a
+// thing, keep the hand on it while the mind is held to the order, and make
+// one desire its only one; the players'
+// step applies the deeds booked to a god's alignment, and the god whose
+// influence holds a point is the one whose temple stands there.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/alignment.h"
+#include "game/core/kernel/systems/gameworld.h"
+#include "game/core/kernel/systems/influencesource.h"
+#include "game/core/kernel/systems/temple.h"
+#include "game/core/kernel/systems/towns.h"
+#include "game/core/state/gamestate.h"
+#include "game/player/interfacestatus.h"
+#include "game/player/playeractions.h"
+#include "game/world/creature/creature.h"
+#include "game/world/creature/creatureactiontable.h"
+#include "game/world/creature/creaturemind.h"
+#include "game/world/people/town.h"
+#include "game/world/things/field.h"
+#include "tests/support/default_land.h"
+
+namespace {
+
+using HandOrders = testsupport::DefaultLandTest;
+
+// The creature's row that looks a thing over.
+constexpr int32_t kExamineByLooking = 20;
+
+// Plays the queue to its end (or a step's limit); false when it aborted.
+bool PlayQueue(PlayerActionState& hand, int32_t limit = 2000) {
+  for (int32_t i = 0; i < limit && hand.HasCurrentAction(); ++i)
+    if (hand.RunStep() == 0) return false;
+  return !hand.HasCurrentAction();
+}
+
+Field* AnyField(GameState& game) {
+  for (int32_t p = 0; p < 2; ++p)
+    for (GameThing* t = game.players[p].GetNextTown(nullptr); t != nullptr; t = game.players[p].GetNextTown(t))
+      if (Town* town = t->GetTown())
+        for (MultiMapFixed* b : town->buildings)
+          if (auto* field = dynamic_cast<Field*>(b)) return field;
+  return nullptr;
+}
+
+TEST_F(HandOrders, TheHandsOrdersReachTheCreaturesMind) {
+  Creature* creature = game_->players[0].creature;
+  ASSERT_NE(creature, nullptr) << "the default land gives player one no creature";
+  Field* field = AnyField(*game_);
+  ASSERT_NE(field, nullptr);
+  PlayerActionState hand(0, 50.0f);
+  hand.SetHand(TW3DVector{creature->position.x / 6553.6f, 0.0f, creature->position.z / 6553.6f});
+
+  // A desire made its only one, then an action forced about a thing.
+  creature->SetOnlyDesire(5, 30.0f, 0);
+  const PlayerSubActionArgument who = PlayerSubActionArgument::Of(creature);
+  const PlayerSubActionArgument desire = PlayerSubActionArgument::Whole(7);
+  const PlayerSubActionArgument strength = PlayerSubActionArgument::Number(20.0f);
+  ASSERT_TRUE(hand.AddSubAction(26, MakeArgumentList(&who, &desire, &strength)));
+  ASSERT_TRUE(PlayQueue(hand)) << hand.FailureText();
+  EXPECT_EQ(creature->mind.onlyDesire, 7);
+
+  const PlayerSubActionArgument action = PlayerSubActionArgument::Whole(kExamineByLooking);
+  const PlayerSubActionArgument what = PlayerSubActionArgument::Of(field);
+  ASSERT_TRUE(hand.AddSubAction(25, MakeArgumentList(&who, &action, &what)));
+  // The approach to the creature, then the order's start.
+  for (int32_t i = 0; i < 2000 && hand.HasCurrentAction() && !(hand.Queue().front().action == 25 && hand.Phase() >= 1);
+       ++i)
+    ASSERT_NE(hand.RunStep(), 0) << hand.FailureText();
+  ASSERT_TRUE(hand.HasCurrentAction());
+  EXPECT_EQ(creature->mind.plan.action, kExamineByLooking);
+  EXPECT_EQ(creature->mind.plan.desire, kDesireForced);
+  EXPECT_EQ(creature->mind.plan.target, field);
+  EXPECT_EQ(creature->mind.onlyDesire, kNoDesire) << "the order gives up the only desire";
+  EXPECT_NE(creature->mind.forced, 0);
+  // The hand stays with the creature while its mind is held to the order.
+  ASSERT_NE(hand.RunStep(), 0);
+  EXPECT_TRUE(hand.HasCurrentAction()) << "the order ended while the mind was still forced";
+  creature->mind.forced = 0;
+  EXPECT_TRUE(PlayQueue(hand, 5));
+}
+
+TEST_F(HandOrders, ThePlayersStepAppliesTheDeedsBookedToTheAlignment) {
+  GPlayer& god = game_->players[0];
+  RunTurns(1);
+  const float before = god.alignment;
+  CurrentGame().Alignment().NoteTreeDeed(&god, nullptr, true);
+  RunTurns(1);
+  const float afterGood = god.alignment;
+  EXPECT_GT(afterGood, before) << "a good deed left the alignment where it was";
+  CurrentGame().Alignment().NoteTreeDeed(&god, nullptr, false);
+  CurrentGame().Alignment().NoteTreeDeed(&god, nullptr, false);
+  RunTurns(1);
+  EXPECT_LT(god.alignment, afterGood) << "evil deeds left the alignment where it was";
+}
+
+TEST_F(HandOrders, TheGodWhoseTempleStandsAtAPointHoldsIt) {
+  // The land gives player one a temple (the rival has none at the start).
+  InfluenceSource temple;
+  ASSERT_TRUE(CurrentGame().Temple().TempleInfluence(game_->players[0], &temple));
+  EXPECT_EQ(CurrentGame().World().DominantPlayerAt(temple.position), 0);
+}
+
+}  // namespace
