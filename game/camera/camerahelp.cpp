@@ -5,25 +5,14 @@
 
 namespace {
 ControlUseCounter g_counters[kControlCounters];
-
-void Repair(ControlUseCounter& c, int32_t clock) {
-  for (int i = 0; i < kCounterTimestamps; ++i)
-    if (c.timestamps[i] > clock) c.timestamps[i] = clock;
-}
 }  // namespace
 
 ControlUseCounter& ControlCounter(int index) { return g_counters[index]; }
 
 float ControlUseCounter::SecondsSinceLastUse() {
   if (stored == 0) return 0.0f;
-  const int32_t clock = HelpClock();
   const int32_t newest = timestamps[(ringIndex + kCounterTimestamps - 1) % kCounterTimestamps];
-  const int32_t d = clock - newest;
-  if (d < 0) {
-    Repair(*this, clock);
-    return 0.0f;
-  }
-  return static_cast<float>(d) * 0.001f;
+  return HelpSecondsSince(newest, timestamps, kCounterTimestamps);
 }
 
 float ControlUseCounter::UsesPerSecond() {
@@ -33,7 +22,7 @@ float ControlUseCounter::UsesPerSecond() {
   const int32_t clock = HelpClock();
   if (clock == oldest) return 0.0f;
   if (clock < oldest) {
-    Repair(*this, clock);
+    ClampHelpStamps(timestamps, kCounterTimestamps);
     return 0.0f;
   }
   return (static_cast<float>(stored) * 1000.0f - 1000.0f) / static_cast<float>(clock - oldest);

@@ -69,12 +69,8 @@ float HelpProfile::SecondsSinceLastUse(int32_t event) {
   if (event < 0 || event >= kHelpEventCount) return 0.0f;
   HelpEventCounter& c = counters_[event];
   if (c.stamps == 0) return 0.0f;
-  const int32_t clock = HelpClock();
   const int32_t newest = c.stamp[(c.writeIndex + kHelpStampCount - 1) % kHelpStampCount];
-  if (newest <= clock) return static_cast<float>(clock - newest) * 0.001f;
-  for (int32_t& s : c.stamp)
-    if (s > clock) s = clock;
-  return 0.0f;
+  return HelpSecondsSince(newest, c.stamp, kHelpStampCount);
 }
 
 void HelpProfile::ProcessTurn(const HelpCameraView& camera, bool blocked) {

@@ -10,3 +10,10 @@
 #include <cstdint>
 
 int32_t& HelpClock();
+
+// Seconds from a ring's newest use stamp to the help clock. A newest stamp
+// later than the clock (the clock reset by the game, or stamps of an earlier
+// run) brings every later stamp of the ring back to the clock and reads 0.
+float HelpSecondsSince(int32_t newest, int32_t* stamps, int32_t count);
+// Every stamp of the ring later than the clock brought back to it.
+void ClampHelpStamps(int32_t* stamps, int32_t count);
