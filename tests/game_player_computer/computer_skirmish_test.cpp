@@ -198,9 +198,9 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
   EXPECT_GE(builders, 1) << "neither god carried a builder to a site";
   // A field offers the hand food only while it bears a crop, and a field
   // reaped bare bears none until its farmers prepare it again, which they
-  // do for their town's food desire. The villages change hands often,
-  // and every change starts two spot visuals whose effects draw on the
-  // game's chances, so the game after the first change goes its own way:
+  // do for their town's food desire. The villages change hands now and
+  // then, and every change starts two spot visuals whose effects draw on
+  // the game's chances, so the game after the first change goes its own way:
   // in some games the village the rival holds keeps a full store and a
   // bare field for the rest of the game, and its hand rightly takes food
   // from fish farms and other towns instead. So the gods between them

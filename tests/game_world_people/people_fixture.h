@@ -33,7 +33,7 @@ class PeopleTest : public ThingsTest {
     town.own.SetF32(112, 6.0f);   // stroll radius
     town.own.SetF32(68, 60.0f);   // influence
     GBeliefInfo& belief = BeliefInfoTable()[0];
-    belief.own.SetF32(12, 0.8f);  // takeover factor
+    belief.own.SetF32(12, 1.1f);  // takeover factor
     belief.own.SetF32(16, 0.9f);  // old owner's factor
   }
   void TearDown() override {

@@ -109,7 +109,7 @@ TEST_F(TownTest, TheHighestBeliefTakesTheTown) {
     town->UpdateBelief();
     EXPECT_EQ(town->OwnerNumber(), c.expected) << c.name;
     if (c.expected != c.owner && c.expected != kPeopleNeutralPlayer)
-      EXPECT_FLOAT_EQ(town->GetBeliefIn(c.expected), c.belief[c.expected] * 0.8f) << c.name;
+      EXPECT_FLOAT_EQ(town->GetBeliefIn(c.expected), c.belief[c.expected] * 1.1f) << c.name;
   }
 }
 
@@ -129,14 +129,17 @@ TEST_F(TownTest, GainsComeInScaledAndATakeoverCostsTheOldOwner) {
   town->AddBelief(1, 0.25f);
   town->UpdateBelief();  // 1.0 each: the tie goes to player two
   EXPECT_EQ(town->OwnerNumber(), 1);
-  EXPECT_FLOAT_EQ(town->GetBeliefIn(1), 0.8f);
+  EXPECT_FLOAT_EQ(town->GetBeliefIn(1), 1.1f);
   EXPECT_FLOAT_EQ(other->GetBeliefIn(0), 0.9f);
   EXPECT_EQ(other->OwnerNumber(), 0);
   EXPECT_EQ(people_.TownsOf(1), std::vector<Town*>{town});
   EXPECT_EQ(people_.TownsOf(0), std::vector<Town*>{other});
-  // The old owner's 0.9 ranks above the new owner's 0.8.
-  EXPECT_EQ(town->GetBeliefRank(1), 1);
-  EXPECT_EQ(town->GetBeliefRank(0), 0);
+  // The new owner's 1.1 ranks above the old owner's 0.9, so the next turn
+  // keeps the town where it went.
+  EXPECT_EQ(town->GetBeliefRank(1), 0);
+  EXPECT_EQ(town->GetBeliefRank(0), 1);
+  town->UpdateBelief();
+  EXPECT_EQ(town->OwnerNumber(), 1);
 }
 
 // The last villager leaving starts a countdown of 50 of the town's turns;

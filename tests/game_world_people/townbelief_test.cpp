@@ -1,7 +1,8 @@
 // A town's belief record beyond its leader: gains waiting a turn with their
 // recent sum and last turn and their display, losses without a floor, the
 // reaction weights' fall and recovery short of 1, the desires' patience
-// running out on the owner, the takeover's caps, the ten-turn tally with its
+// running out on the owner, the takeover's caps, a town between two nearly
+// equal gods under the game's own values, the ten-turn tally with its
 // statistics, shown gains and threat warning, and the rivalry and falloff
 // questions.
 #include <gtest/gtest.h>
@@ -9,12 +10,14 @@
 #include <vector>
 
 #include "game/core/balance/inforecords_magic.h"
+#include "game/core/balance/infotables.h"
 #include "game/core/kernel/gameosfile.h"
 #include "game/core/state/standins/nodisplay.h"
 #include "game/core/state/standins/nohelp.h"
 #include "game/core/state/standins/nolocalcontrol.h"
 #include "game/core/state/standins/statisticsstandin.h"
 #include "game/world/people/town.h"
+#include "tests/game_balance/balance_root.h"
 #include "tests/game_world_people/people_fixture.h"
 #include "tests/support/game_context.h"
 
@@ -146,13 +149,13 @@ TEST_F(TownBeliefTest, ReactionWeightsFallToZeroAndRecoverShortOfOne) {
   EXPECT_EQ(b.reactionWeight[3], 0.75f);
   EXPECT_EQ(b.reactionWeight[4], 0.0f);
   b.reactionWeight[5] = 0.9995f;
-  b.reactionWeight[6] = 0.999f;
-  town->balanceBeliefScale = 0.5f;  // recovery scaled by the town's scale
+  b.reactionWeight[6] = 0.998f;
+  town->balanceBeliefScale = 0.5f;  // weighs the town's gains, not the recovery
   town->UpdateBelief();
-  EXPECT_FLOAT_EQ(b.reactionWeight[3], 0.7505f);
-  EXPECT_FLOAT_EQ(b.reactionWeight[4], 0.0005f);
-  EXPECT_EQ(b.reactionWeight[5], 0.9995f) << "its next step would reach 1";
-  EXPECT_FLOAT_EQ(b.reactionWeight[6], 0.9995f);
+  EXPECT_FLOAT_EQ(b.reactionWeight[3], 0.751f);
+  EXPECT_FLOAT_EQ(b.reactionWeight[4], 0.001f);
+  EXPECT_EQ(b.reactionWeight[5], 0.9995f) << "its next step would pass 1";
+  EXPECT_FLOAT_EQ(b.reactionWeight[6], 0.999f);
   EXPECT_EQ(b.reactionWeight[7], 1.0f);
 }
 
@@ -187,7 +190,7 @@ TEST_F(TownBeliefTest, AnUnmetDesireWearsTheOwnersBeliefUntilAGainComes) {
   EXPECT_EQ(wild->belief.patience[4], kStart);
 }
 
-// The takeover: the new leader's belief is cut and capped; the old owner's
+// The takeover: the new leader's belief is scaled and capped; the old owner's
 // belief in each of its towns is cut by the old owner's factor and capped.
 TEST_F(TownBeliefTest, ATakeoverCutsAndCapsTheBeliefs) {
   Town* town = MakeTown(kHere, 0, 1);
@@ -200,8 +203,37 @@ TEST_F(TownBeliefTest, ATakeoverCutsAndCapsTheBeliefs) {
   other->SetBeliefCap(0, 3.0f);
   town->UpdateBelief();  // tie 1.0 and 1.0: the later slot wins
   EXPECT_EQ(town->OwnerNumber(), 2);
-  EXPECT_EQ(town->GetBeliefIn(2), 0.5f) << "0.8 x 1.0, capped at 0.5";
+  EXPECT_EQ(town->GetBeliefIn(2), 0.5f) << "1.1 x 1.0, capped at 0.5";
   EXPECT_FLOAT_EQ(other->GetBeliefIn(0), 3.0f) << "0.9 x 4.0, capped at 3.0";
+}
+
+// With the game's own balance values, two gods whose belief in a town stays
+// within a few hundredths of each other while both keep gaining: the town goes
+// to the one that passes and stays with it, where it used to change hands every
+// turn; a clear gain still takes it back.
+TEST_F(TownBeliefTest, ATownBetweenTwoNearlyEqualGodsKeepsTheOneThatTookIt) {
+  ResetInfoTables();
+  balancetest::BalanceRoot root;
+  ASSERT_TRUE(LoadInfoTablesFrom(root.Root(), nullptr, false).Ok());
+  Town* town = MakeTown(kHere, 0, 1);
+  town->SetPlayerBelief(0, 3.0f);
+  town->SetPlayerBelief(1, 3.05f);
+  int32_t changes = 0;
+  int32_t owner = town->OwnerNumber();
+  for (int32_t turn = 0; turn < 400; ++turn) {
+    // God 1 gains steadily; god 0 in bursts of 40 turns at twice the rate, so
+    // the gods' gains pass each other again and again by a few hundredths.
+    town->AddBelief(1, 0.002f);
+    if (turn / 40 % 2 == 0) town->AddBelief(0, 0.004f);
+    town->UpdateBelief();
+    if (town->OwnerNumber() != owner) ++changes, owner = town->OwnerNumber();
+  }
+  EXPECT_EQ(owner, 1) << "the god that passed first keeps the town";
+  EXPECT_LE(changes, 3) << "the town changed hands " << changes << " times in 400 turns";
+  town->AddBelief(0, 2.0f);
+  town->UpdateBelief();
+  EXPECT_EQ(town->OwnerNumber(), 0) << "a clear gain takes the town back";
+  ResetInfoTables();
 }
 
 TEST_F(TownBeliefTest, TheTallyCountsEveryTenthTurnAndWarnsTheLocalPlayerOnce) {

@@ -2297,9 +2297,16 @@ def section_values(section, entry, index):
         # A town desire's patience wears down no lower than the floor; the
         # local player is warned of a rival's belief within the margin of its own.
         return {"BeliefPerMiracle": 1.0, "BeliefPerGift": 0.5, "PatienceFloor": 1.5, "ThreatMargin": 0.5,
-                # The new leader's belief is cut by the first on a takeover; the old
-                # owner's other towns keep this much of their belief in it.
-                "TakeoverFactor": 0.8, "OldOwnerFactor": 0.9}
+                # On a takeover the new leader's belief in the town is raised by the
+                # first (up to its cap) and the old owner keeps the second of its
+                # belief in each of its towns. The first over the second is the lead
+                # a town's new god starts with over the god it took the town from
+                # (1.1 / 0.9: over a fifth), so the town goes back only when belief
+                # moves by that much; against the neutral belief, which the loss
+                # does not touch, the lead is the first's tenth. A first below the
+                # second would hand a town between two nearly equal gods back and
+                # forth every turn, each time cutting the loser in all its towns.
+                "TakeoverFactor": 1.1, "OldOwnerFactor": 0.9}
     if section == "DETAIL_HELP_SYSTEM_INFO":
         # A building this near the camera may be explained; the letterbox
         # comes and goes in a second; a line is read in 10 turns and one a letter.

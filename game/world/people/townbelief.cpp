@@ -141,11 +141,13 @@ void Town::UpdateBelief() {
     belief.Set(p, belief.belief[p] + f);
     belief.pending[p] = 0.0f;
   }
-  // 2. The reaction kinds' weights recover, never to 1.
+  // 2. The reaction kinds' weights recover, never to 1, at the game's belief
+  // speed (a town's own scale weighs only the gains it is given).
   ReactionInfo* reactions = ReactionInfoTable();
+  const float speed = GetBeliefScale();
   for (int32_t k = 0; k < TownBelief::kReactionKinds; ++k) {
     const float rate = reactions != nullptr ? reactions[k].RecoveryRate() : 0.0f;
-    const float w = belief.reactionWeight[k] + balanceBeliefScale * rate;
+    const float w = belief.reactionWeight[k] + speed * rate;
     if (w < 1.0f) belief.reactionWeight[k] = w;
   }
   // 3. An owner's town runs out of patience with its unmet desires.
@@ -170,7 +172,7 @@ void Town::UpdateBelief() {
   if (old != kPeopleNeutralPlayer) {
     if (People* people = BoundPeople()) {
       for (Town* t : people->TownsOf(old))
-        t->belief.Set(old, kind->OldOwnerFactor() * t->belief.belief[old] * GetBeliefScale());
+        t->belief.Set(old, kind->OldOwnerFactor() * t->belief.belief[old] * speed);
     }
   }
   GameWorld& world = CurrentGame().World();
