@@ -18,10 +18,24 @@
 // so each Lua program is a coroutine that yields once a round to the host,
 // which resumes it as the scheduler looks in on a task. The ratio a reader
 // wants is the machine's iterations/s over Lua's for the same shape.
+//
+// Beside the time, each benchmark reports "instructions/round": the
+// instructions the processor retired in user space over the timed part, per
+// time round the loop, read from the kernel's hardware counter. Unlike the
+// time it hardly moves when the machine is loaded, so a cut of a few per cent
+// shows. Where the kernel gives no such counter (no hardware counters in a
+// virtual machine, or a paranoid setting) the figure is left out and the
+// benchmark says why in its label.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -33,6 +47,58 @@
 namespace {
 
 constexpr int kRounds = 20000;
+
+// The retired user-space instructions of this thread, counted only between
+// Start and Stop (and summed over every such stretch).
+class InstructionCounter {
+ public:
+  InstructionCounter() {
+    perf_event_attr attr{};
+    attr.size = sizeof attr;
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.disabled = 1;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    fd_ = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+    if (fd_ < 0) {
+      refusal_ = std::string("no instruction counter: ") + std::strerror(errno);
+    } else if (ioctl(fd_, PERF_EVENT_IOC_RESET, 0) != 0) {
+      Refuse("reset");
+    }
+  }
+  ~InstructionCounter() {
+    if (fd_ >= 0) close(fd_);
+  }
+  InstructionCounter(const InstructionCounter&) = delete;
+  InstructionCounter& operator=(const InstructionCounter&) = delete;
+
+  void Start() {
+    if (fd_ >= 0 && ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0) != 0) Refuse("enable");
+  }
+  void Stop() {
+    if (fd_ >= 0 && ioctl(fd_, PERF_EVENT_IOC_DISABLE, 0) != 0) Refuse("disable");
+  }
+  // Reports the count per round on `state`, or why there is none.
+  void Report(benchmark::State& state, double rounds) {
+    std::uint64_t count = 0;
+    if (fd_ >= 0 && read(fd_, &count, sizeof count) != static_cast<ssize_t>(sizeof count)) Refuse("read");
+    if (fd_ < 0) {
+      state.SetLabel(refusal_);
+      return;
+    }
+    if (rounds > 0) state.counters["instructions/round"] = static_cast<double>(count) / rounds;
+  }
+
+ private:
+  void Refuse(const char* what) {
+    refusal_ = std::string("instruction counter failed to ") + what + ": " + std::strerror(errno);
+    close(fd_);
+    fd_ = -1;
+  }
+  int fd_ = -1;
+  std::string refusal_;
+};
 
 struct Shape {
   const char* name;
@@ -111,8 +177,10 @@ void RunMachine(benchmark::State& state, const Shape& shape) {
   }
   const std::vector<std::uint8_t> image = comp.vm.SaveBinaryBytes();
   std::uint64_t steps = 0;
+  InstructionCounter counter;
   for (auto _ : state) {
-    // A fresh machine loads the program for every run (out of the timing).
+    // A fresh machine loads the program for every run (out of the timing
+    // and the count).
     state.PauseTiming();
     auto vm = std::make_unique<TWVM>();
     smtest::Host host(*vm, false);
@@ -124,11 +192,13 @@ void RunMachine(benchmark::State& state, const Shape& shape) {
       break;
     }
     state.ResumeTiming();
+    counter.Start();
     for (const std::uint32_t id : std::vector<std::uint32_t>(vm->AutoStarts())) vm->RunScript(id);
     while (vm->NumTasks() != 0) {
       vm->LookIn(0x7f);
       ++steps;
     }
+    counter.Stop();
     state.PauseTiming();
     vm.reset();
     state.ResumeTiming();
@@ -137,6 +207,7 @@ void RunMachine(benchmark::State& state, const Shape& shape) {
       benchmark::Counter(static_cast<double>(state.iterations()) * kRounds, benchmark::Counter::kIsRate);
   state.counters["steps"] =
       benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+  counter.Report(state, static_cast<double>(state.iterations()) * kRounds);
 }
 
 int LuaNumberFrom(lua_State* L) {
@@ -161,9 +232,11 @@ void RunLua(benchmark::State& state, const Shape& shape) {
     return;
   }
   const int fn = luaL_ref(L, LUA_REGISTRYINDEX);
+  InstructionCounter counter;
   for (auto _ : state) {
     // The host resumes the coroutine once a step, as the machine's
     // scheduler looks in on its task.
+    counter.Start();
     lua_State* co = lua_newthread(L);
     lua_rawgeti(co, LUA_REGISTRYINDEX, fn);
     lua_pushnumber(co, kRounds);
@@ -173,9 +246,11 @@ void RunLua(benchmark::State& state, const Shape& shape) {
       args = 0;
     }
     lua_pop(L, 1);
+    counter.Stop();
   }
   state.counters["iterations/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kRounds, benchmark::Counter::kIsRate);
+  counter.Report(state, static_cast<double>(state.iterations()) * kRounds);
   lua_close(L);
 }
 

@@ -1205,7 +1205,14 @@ void TWVM::BuildDispatch(const void* const* labels) {
 // The run loop. The handler is found by indexing a table with the opcode, and
 // each handler ends in its own jump to the next one (threaded dispatch, a
 // GCC/Clang extension), which predicts far better than one shared switch.
-void TWVM::RunSteps(VMTask& task) {
+//
+// A task that runs a script and waits for it ends its turn there, and when it
+// is the last task listed the scheduler's next move is to give the new task
+// (appended after it) its first turn. The run loop gives it that turn itself
+// (CanHandOff) once the caller's state is written back, as RunTask would,
+// without the way back through the scheduler's pass. Returns the task whose
+// turn ended last, where the pass goes on.
+VMTask* TWVM::RunSteps(VMTask& task) {
   const std::uint8_t wasInException = task.inException;
   task.yielded = 0;
   currentTask_ = &task;
@@ -1299,7 +1306,16 @@ void TWVM::RunSteps(VMTask& task) {
   VM_OP(L_SLEEP, VMOps::Sleep)
   VM_OP(L_EXCEPT, VMOps::Except)
   VM_OP(L_INTCAST, VMOps::IntCast)
-  VM_OP(L_RUN, VMOps::Run)
+  // Starting a task calls no host and changes none of this task's flags but
+  // the one it waits by: a wait for the new task ends the turn.
+  L_RUN:
+  VMOps::Run(r, *ins);
+  if (task.awaitedTask != 0) {
+    if (CanHandOff(task)) goto handOff;
+    goto done;
+  }
+  ++r.address;
+  VM_DISPATCH();
   VM_OP(L_ENDEXCEPT, VMOps::EndExcept)
   VM_OP(L_RETEXCEPT, VMOps::RetExcept)
   VM_OP(L_FAILEXCEPT, VMOps::FailExcept)
@@ -1404,4 +1420,11 @@ runOff:
 done:
   r.Save();
   currentTask_ = nullptr;
+  return &task;
+handOff:
+  r.Save();
+  VMTask& started = *task.next;
+  MakeCurrent(started);
+  // A tail call: optimised builds turn it into a jump back to the start.
+  return RunSteps(started);
 }

@@ -251,20 +251,29 @@ class TWVM {
 
   // Runs `task` until its turn ends. The scheduler asks it of every task in
   // every step, most of them stopped or waiting: those are answered here
-  // without entering the run loop.
-  void RunTask(VMTask& task) {
-    if (task.stopped) return;  // stopped by a native earlier in this step
+  // without entering the run loop. Returns the task whose turn ended last
+  // (`task`, or one the run loop handed the turn to after it).
+  VMTask* RunTask(VMTask& task) {
+    if (task.stopped) return &task;  // stopped by a native earlier in this step
     // A task waiting for the script it ran does nothing until the ageing pass
     // sees that script end.
     if (task.awaitedTask != 0) {
       task.yielded = 0;
-      return;
+      return &task;
     }
     MakeCurrent(task);
-    RunSteps(task);
+    return RunSteps(task);
   }
   // The run loop itself (a task neither stopped nor waiting).
-  void RunSteps(VMTask& task);
+  VMTask* RunSteps(VMTask& task);
+  // Whether the scheduler's next move, once `task` ended its turn waiting
+  // for the task it just started (StartTask appends it: the last listed), is
+  // that task's first turn: in the main pass (the exception pass runs only
+  // tasks in exception mode, the main pass only the others), `task` the last
+  // task listed before the start, and the new one enabled by the step's mask.
+  bool CanHandOff(const VMTask& task) const {
+    return task.inException == 0 && task.next == tail_ && (tail_->scriptType & lookMask_) != 0;
+  }
   // The exception pass of a task whose every handler starts by failing (the
   // compiler's blocks without a condition to test): their outcome without
   // entering the task, when the combined steps are on. False (and nothing
@@ -337,6 +346,9 @@ class TWVM {
   VMStack* currentStack_ = &globalStack_;
   std::vector<std::uint32_t>* currentExceptionStack_ = nullptr;
   VMTask* currentTask_ = nullptr;
+  // The mask of the scheduler's step under way (or the last one): the tasks
+  // the run loop may hand the turn on to (CanHandOff).
+  std::uint32_t lookMask_ = 0;
   VMReferenceTable references_;
   std::vector<VariableKind> variableKinds_;
   std::vector<NamedKind> namedKinds_;

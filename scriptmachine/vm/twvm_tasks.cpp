@@ -226,6 +226,7 @@ void TWVM::MakeCurrent(VMTask& task) {
 
 void TWVM::LookIn(std::uint32_t mask) {
   if (Busy()) return;  // not from inside a native
+  lookMask_ = mask;
   auto enabled = [mask](const VMTask& t) { return (t.scriptType & mask) != 0; };
 
   // Exception pass: every enabled task first tests its exception blocks.
@@ -245,10 +246,11 @@ void TWVM::LookIn(std::uint32_t mask) {
       }
     }
   }
-  // Main pass.
+  // Main pass. The run loop may give the turn on to the tasks after the one
+  // it was asked to run (RunSteps); the pass goes on after the last of them.
   for (VMTask* t = head_; t; t = t->next) {
     if (!enabled(*t) || t->inException) continue;
-    RunTask(*t);
+    t = RunTask(*t);
   }
   // Ageing pass: free the ended tasks, age the enabled ones, wake parents.
   for (VMTask* t = head_; t;) {

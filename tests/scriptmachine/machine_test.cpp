@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "tests/scriptmachine/vm_fixture.h"
 
@@ -143,6 +144,151 @@ TEST_F(Machine, ParentWaitsForItsChildPastATaskBetweenThem) {
   EXPECT_EQ(Task(parent).awaitedTask, 0u);
   vm.LookIn(1);
   EXPECT_EQ(Host::log, (std::vector<std::uint32_t>{7, 8, 100}));
+}
+
+// The scripts of the order cases below record their own numbers: parent 1
+// and 2 (3 and 4 in its handler), a task listed after it 5, child 7 and 8,
+// the child's own child 9 and 10.
+namespace order {
+
+// parent: records 1, runs child (script 2), waiting unless `background`,
+// records 2 and ends.
+void Parent(TWVM& vm, Asm& a, bool background) {
+  vm.AddScript("parent", "f.txt", 1);
+  a.Int(1);
+  a.Call(Host::kRecord);
+  a.Op(OP_RUN, background ? 2 : 1, 0, 2);
+  a.Int(2);
+  a.Call(Host::kRecord);
+  a.Op(OP_END);
+}
+
+// child: records 7, runs grandchild (script 3) and waits for it when
+// `calls`, gives up its turn (woken, in the step after), records 8 and ends.
+void Child(TWVM& vm, Asm& a, std::uint32_t type, bool calls) {
+  vm.AddScript("child", "f.txt", type);
+  a.Int(7);
+  a.Call(Host::kRecord);
+  if (calls) a.Op(OP_RUN, 1, 0, 3);
+  a.Op(OP_JUMP, 1, 0, a.Here() + 1);
+  a.Int(8);
+  a.Call(Host::kRecord);
+  a.Op(OP_END);
+}
+
+// grandchild: records 9, gives up its turn, records 10 and ends.
+void Grandchild(TWVM& vm, Asm& a) {
+  vm.AddScript("grandchild", "f.txt", 1);
+  a.Int(9);
+  a.Call(Host::kRecord);
+  a.Op(OP_JUMP, 1, 0, a.Here() + 1);
+  a.Int(10);
+  a.Call(Host::kRecord);
+  a.Op(OP_END);
+}
+
+// between: records 5 every step.
+void Between(TWVM& vm, Asm& a) {
+  vm.AddScript("between", "f.txt", 1);
+  const std::uint32_t top = a.Int(5);
+  a.Call(Host::kRecord);
+  a.Op(OP_JUMP, 1, 0, top);
+}
+
+// parent with a handler: sets up a block whose handler always holds, then
+// records 3 and gives up its turn, over and over. The handler (run in the
+// exception pass of the next step) runs child and waits for it, records 4,
+// breaks out of the block and ends.
+void ParentWithHandler(TWVM& vm, Asm& a) {
+  vm.AddScript("parent", "f.txt", 1);
+  const std::uint32_t except = a.Op(OP_EXCEPT, 1, 0, 0);
+  const std::uint32_t loop = a.Int(3);
+  a.Call(Host::kRecord);
+  a.Op(OP_JUMP, 1, 0, loop);
+  const std::uint32_t handler = a.Op(OP_RUN, 1, 0, 2);
+  a.Int(4);
+  a.Call(Host::kRecord);
+  a.Op(OP_BRKEXCEPT);
+  a.Op(OP_END);
+  a.Patch(except, handler);
+}
+
+void Start(TWVM& vm, const char* name) { vm.StartTask(vm.FindScriptByName(name)); }
+
+}  // namespace order
+
+// Who runs in each step when a script runs another and waits for it: the
+// new task is added at the end of the list and has its first turn in the
+// same pass, after every task listed between them; in the main pass only
+// (not among the handlers of the exception pass), when the step's mask
+// takes its type; and the pass goes on after it (no task runs twice in a
+// step). A background run does not wait: the caller goes on first.
+TEST(MachineOrder, ACalledScriptsFirstTurnComesWhereTheSchedulerGivesIt) {
+  using namespace order;
+  struct Case {
+    const char* name;
+    std::function<void(TWVM&, Asm&)> build;  // the scripts, and the tasks started
+    std::vector<std::vector<std::uint32_t>> steps;  // each step's records, under mask 1
+  };
+  const Case cases[] = {
+      {"the caller listed last",
+       [](TWVM& vm, Asm& a) {
+         Parent(vm, a, false);
+         Child(vm, a, 1, false);
+         Start(vm, "parent");
+       },
+       {{1, 7}, {8}, {2}, {}}},
+      {"a task listed after the caller",
+       [](TWVM& vm, Asm& a) {
+         Parent(vm, a, false);
+         Child(vm, a, 1, false);
+         Between(vm, a);
+         Start(vm, "parent");
+         Start(vm, "between");
+       },
+       {{1, 5, 7}, {5, 8}, {2, 5}, {5}}},
+      {"a child of a type the mask leaves out",
+       [](TWVM& vm, Asm& a) {
+         Parent(vm, a, false);
+         Child(vm, a, 2, false);
+         Start(vm, "parent");
+       },
+       {{1}, {}, {}}},
+      {"a background run",
+       [](TWVM& vm, Asm& a) {
+         Parent(vm, a, true);
+         Child(vm, a, 1, false);
+         Start(vm, "parent");
+       },
+       {{1, 2, 7}, {8}, {}}},
+      {"the child runs a script of its own in its first turn",
+       [](TWVM& vm, Asm& a) {
+         Parent(vm, a, false);
+         Child(vm, a, 1, true);
+         Grandchild(vm, a);
+         Start(vm, "parent");
+       },
+       {{1, 7, 9}, {10}, {}, {8}, {2}, {}}},
+      {"a handler runs the script",
+       [](TWVM& vm, Asm& a) {
+         ParentWithHandler(vm, a);
+         Child(vm, a, 1, false);
+         Start(vm, "parent");
+       },
+       {{3}, {7}, {8}, {4}, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWVM vm;
+    Host host{vm};
+    Asm a{vm};
+    c.build(vm, a);
+    for (std::size_t step = 0; step < c.steps.size(); ++step) {
+      Host::log.clear();
+      vm.LookIn(1);
+      EXPECT_EQ(Host::log, c.steps[step]) << "step " << step + 1;
+    }
+  }
 }
 
 TEST_F(Machine, BackgroundRunDoesNotWait) {
