@@ -111,36 +111,39 @@ struct Case {
 // buildings: at 26's its grains fall behind the tower, which hides them all
 // (the stores there also take in what is spilt beside them). It is cast at
 // villager 27's place, on open ground, and after the wood, so that its heaps
-// are not on the land when the wood's chips are counted.
+// are not on the land when the wood's chips are counted. Its first heap
+// lies by the target and takes in the later portions spilt within its
+// reach; a heap grows with what it holds and hides the grains falling into
+// it, so fewer of its grains show than of the food's.
 // The land's own trees share the new trees' green, so the forest is cast at
 // villager 30's place, where few stand near, and seen from above, as the
 // doves are: from lower the box takes in the trees on the land beyond.
 const Case kCases[] = {
     {"the falling fireball", 1, 7, &FireOrange, 55.0f, 75.0f, 15.0f, 30, 0, false, 0},  // 402 (0 before)
-    {"the mega blast's flash", 7, 7, &FlashYellow, 55.0f, 75.0f, 15.0f, 30, 0, false, 1},  // 1043 (133 before)
-    {"the lightning's bolts", 2, 3, &BoltPale, 55.0f, 75.0f, 15.0f, 30, 0, false, 2},  // 4281 (0 before)
+    {"the mega blast's flash", 7, 7, &FlashYellow, 55.0f, 75.0f, 15.0f, 30, 0, false, 1},  // 990 (133 before)
+    {"the lightning's bolts", 2, 3, &BoltPale, 55.0f, 75.0f, 15.0f, 30, 0, false, 2},  // 3783 (0 before)
     {"the heal of one's glow", 10, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true, 3},  // 704 (0 before)
     {"the heal of many's glow", 11, 12, &HealGreen, 14.0f, 20.0f, 2.0f, 30, 60, true, 4},  // 710 (0 before)
-    {"the water's splash", 22, 5, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 5},  // 68 (0 before)
-    {"the rain's splashes", 23, 5, &DropPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 17},  // 202 (0 before)
-    {"the food's grains", 14, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 14},  // 229 (0 before)
-    {"the wood's chips", 21, 6, &ChipAmber, 30.0f, 45.0f, 5.0f, 30, 120, false, 15},  // 250 (0 before)
-    {"the plenty of food's grains", 15, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 27},  // 224 (0 before)
-    {"the doves", 24, 10, &DoveGrey, 45.0f, 30.0f, 5.0f, 20, 150, false, 6},  // 2009 (0 before)
+    {"the water's splash", 22, 5, &SplashPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 5},  // 57 (0 before)
+    {"the rain's splashes", 23, 5, &DropPale, 30.0f, 45.0f, 5.0f, 30, 120, false, 17},  // 238 (0 before)
+    {"the food's grains", 14, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 14},  // 205 (0 before)
+    {"the wood's chips", 21, 6, &ChipAmber, 30.0f, 45.0f, 5.0f, 30, 120, false, 15},  // 187 (0 before)
+    {"the plenty of food's grains", 15, 6, &GrainGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 27},  // 38 (0 before)
+    {"the doves", 24, 10, &DoveGrey, 45.0f, 30.0f, 5.0f, 20, 150, false, 6},  // 1879 (0 before)
     {"the forest's trees", 13, 8, &TreeGreen, 45.0f, 30.0f, 5.0f, 300, 150, false, 30},
-    {"the physical shield's cone", 20, 25, &ConeBlue, 30.0f, 60.0f, 8.0f, 300, 150, false, 8},  // 8877 (0 before)
-    {"the physical shield's motes", 20, 25, &MoteWhite, 30.0f, 60.0f, 8.0f, 20, 150, false, 16},  // 391 (0 before)
+    {"the physical shield's cone", 20, 25, &ConeBlue, 30.0f, 60.0f, 8.0f, 300, 150, false, 8},  // 9039 (0 before)
+    {"the physical shield's motes", 20, 25, &MoteWhite, 30.0f, 60.0f, 8.0f, 20, 150, false, 16},  // 417 (0 before)
     {"the magic shield's sphere", 19, 10, &SphereViolet, 30.0f, 60.0f, 8.0f, 300, 150, false, 9},  // 8045 (0 before)
-    {"the wolves", 25, 10, &WolfGrey, 30.0f, 45.0f, 5.0f, 300, 150, false, 25},  // 4535 (353 before)
-    {"the lone bolt", 3, 3, &BoltPale, 55.0f, 75.0f, 15.0f, 30, 0, false, 18},  // 1431 (0 before)
-    {"the water spray's drops", 4, 8, &SplashPale, 14.0f, 20.0f, 2.0f, 30, 120, false, 19},  // 325 (0 before)
-    {"the hand glow's motes", 5, 8, &MoteGold, 14.0f, 20.0f, 2.0f, 15, 60, false, 20},  // 266 (0 before)
-    {"the stone throw's dust", 6, 20, &DustTan, 30.0f, 45.0f, 5.0f, 30, 120, false, 21},  // 247 (0 before)
-    {"the blessing's sparkles", 8, 6, &BlessGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 22},  // 429 (0 before)
-    {"the curse's motes", 9, 6, &CurseViolet, 30.0f, 45.0f, 5.0f, 30, 120, false, 23},  // 1484 (0 before)
-    {"the storm's clouds", 16, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 10},  // 15596 (227 before)
-    {"the hail's cloud", 18, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 11},  // 9905 (1616 before)
-    {"the tornado's cloud", 17, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 12},  // 3589 (115 before)
+    {"the wolves", 25, 10, &WolfGrey, 30.0f, 45.0f, 5.0f, 300, 150, false, 25},  // 4467 (353 before)
+    {"the lone bolt", 3, 3, &BoltPale, 55.0f, 75.0f, 15.0f, 30, 0, false, 18},  // 1666 (0 before)
+    {"the water spray's drops", 4, 8, &SplashPale, 14.0f, 20.0f, 2.0f, 30, 120, false, 19},  // 302 (0 before)
+    {"the hand glow's motes", 5, 8, &MoteGold, 14.0f, 20.0f, 2.0f, 15, 60, false, 20},  // 214 (0 before)
+    {"the stone throw's dust", 6, 20, &DustTan, 30.0f, 45.0f, 5.0f, 30, 120, false, 21},  // 394 (0 before)
+    {"the blessing's sparkles", 8, 6, &BlessGold, 30.0f, 45.0f, 5.0f, 30, 120, false, 22},  // 417 (0 before)
+    {"the curse's motes", 9, 6, &CurseViolet, 30.0f, 45.0f, 5.0f, 30, 120, false, 23},  // 1610 (0 before)
+    {"the storm's clouds", 16, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 10},  // 14606 (227 before)
+    {"the hail's cloud", 18, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 11},  // 10143 (1616 before)
+    {"the tornado's cloud", 17, 40, &CloudGrey, 30.0f, 120.0f, 50.0f, 300, 0, false, 12},  // 2370 (115 before)
     {"the teleport's point", 12, 8, &PointGreen, 30.0f, 45.0f, 5.0f, 100, 100, false, 13},  // 824 (0 before)
 };
 constexpr int kCaseCount = static_cast<int>(sizeof kCases / sizeof kCases[0]);
@@ -232,10 +235,15 @@ class SpellFrames : public testsupport::CastPictures {
     }
     return nearest;
   }
+  // The living villagers: a villager a miracle killed lies where it fell
+  // until its body decays, and a body is neither hurt for a heal, followed,
+  // nor cast at.
   static std::vector<Villager*> Villagers() {
     std::vector<Villager*> out;
     for (Living* l = TheGlobalLists().livingHead; l != nullptr; l = l->nextLiving)
-      if (auto* v = dynamic_cast<Villager*>(l); v != nullptr && (v->flags & kThingRemoved) == 0) out.push_back(v);
+      if (auto* v = dynamic_cast<Villager*>(l);
+          v != nullptr && (v->flags & kThingRemoved) == 0 && (v->livingFlags & kLivingDead) == 0)
+        out.push_back(v);
     return out;
   }
 

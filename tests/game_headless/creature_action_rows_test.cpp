@@ -199,8 +199,9 @@ constexpr const char* kHandsOverToItsOwnPlans =
 const std::map<int32_t, const char*>& NotCompletedHere() {
   static const std::map<int32_t, const char*> rows = {
       {1, kQueuesNothing},
-      {13, "the villager its Stomp step kills leaves the game at once (a villager whose life an effect ends is "
-           "removed, not fallen to a body): the Pickup after it finds no villager and fails"},
+      {13, "the villager its stomp kills falls dead where it stands and is lifted and eaten, but a body has no "
+           "life left: its food value (size cubed x life x its kind's food factor) is 0 and it is neither alive nor "
+           "edible, so the eating forces Puke, whose retching ends the row on the StaticAction step"},
       {14, "its Pickup step of the villager after the throw fails: the stone's blow has knocked the villager off its "
            "feet into a flight of its own, and a thing out of the map is not picked up"},
       {21, "aimed at the creature itself: its RequestPartner step cannot make it its own partner, and fails. Against "
@@ -559,6 +560,12 @@ TEST_F(CreatureActionRows, EveryRowStartsAndEndsOrIsListedWithItsReason) {
     // chance an earlier row took differently (a longer walk, another plan)
     // does not change what this one meets.
     game_->data.syncSeed = kSessionSeed + static_cast<uint32_t>(row);
+    // Each row starts with empty hands: a thing an earlier row left in the
+    // creature's hand is taken away, not let fall where this row acts.
+    if (GameThing* left = c->physique.held; left != nullptr) {
+      c->body.ReleaseHeldObject();
+      if ((left->flags & kThingRemoved) == 0) left->Remove(false);
+    }
     const bool seedRow = IsHeldSeedRow(row) || IsPickUpSeedRow(row);
     const auto toyRow = ToyRows().find(row);
     const bool isToyRow = toyRow != ToyRows().end();

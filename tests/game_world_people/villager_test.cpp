@@ -13,6 +13,7 @@
 
 #include "game/core/kernel/gameosfile.h"
 #include "game/world/people/villagerstates.h"
+#include "game/world/magic/effectvalues.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/buildingsite.h"
 #include "game/world/things/livingreaction.h"
@@ -393,6 +394,43 @@ TEST_F(VillagerTest, StarvationDeathsCarryTheirCause) {
   for (int i = 0; i < 3; ++i) v->ProcessStates();
   EXPECT_EQ(data_->villagerCount, count);
   EXPECT_EQ(town->stats.deaths, 1u);
+}
+
+// A villager that an effect kills (a creature's stomp, a miracle, a thrown
+// thing) dies where it stands: it falls as a body, its town counts the kill,
+// and the body lies there until its time runs out. It is not taken out of
+// the game at the blow.
+TEST_F(VillagerTest, AVillagerKilledByAnEffectLiesDeadUntilItsBodyDecays) {
+  Town* town = MakeTown(kLand, 0);
+  Villager* v = Idle(town);
+  GVillagerInfo& kind = VillagerInfoTable()[kFarmer];
+  kind.GObjectInfo::own.SetF32(GObjectInfo::kEffectFactors + 4 * kEffectDamage, 1.0f);
+  v->AddWood(30, 0);
+  const int32_t count = data_->villagerCount;
+
+  v->ApplyEffect(EffectValues(kEffectDamage, 2.0f, nullptr, 1.0f, nullptr));
+  ASSERT_EQ(v->flags & kThingRemoved, 0u) << "the blow took the villager out of the game";
+  EXPECT_EQ(v->stateRecord[0], kVillagerStateStartDying);
+  EXPECT_EQ(v->DeathCause(), kDeathKilled);
+  EXPECT_EQ(town->GetDeathsByReason(kDeathKilled), 1);
+  EXPECT_EQ(v->woodCarried, 0);
+
+  v->ProcessStates();  // dying: a body, out of its town and off the count
+  EXPECT_NE(v->livingFlags & kLivingDead, 0);
+  EXPECT_EQ(town->Population(), 0);
+  EXPECT_EQ(data_->villagerCount, count - 1);
+  const int32_t corpse = v->ActionDelay();
+  EXPECT_EQ(corpse, kind.CorpseTurns());
+
+  // A second blow at the body changes nothing.
+  v->ApplyEffect(EffectValues(kEffectDamage, 2.0f, nullptr, 1.0f, nullptr));
+  EXPECT_EQ(town->GetDeathsByReason(kDeathKilled), 1);
+
+  bool inList = false;
+  for (Villager* w : AllVillagers()) inList = inList || w == v;
+  EXPECT_TRUE(inList);
+  for (int32_t t = 0; t < corpse + 5 && (v->flags & kThingRemoved) == 0; ++t) v->ProcessStates();
+  EXPECT_NE(v->flags & kThingRemoved, 0u) << "the body never decayed";
 }
 
 // Through a long run of births, deaths, moves between towns and throws the

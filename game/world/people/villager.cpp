@@ -163,6 +163,12 @@ int Villager::CanBeLifted() {
   return 1;
 }
 
+int Villager::Die(GPlayer* killer, float lifeBefore) {
+  GameWorld& world = CurrentGame().World();
+  Die(kDeathKilled, killer != nullptr ? world.PlayerThing(world.PlayerNumber(killer)) : nullptr, lifeBefore, true);
+  return 1;
+}
+
 int Villager::Kill() {
   Die(kDeathKilled, nullptr, GetLife(), true);
   return 1;

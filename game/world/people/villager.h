@@ -288,7 +288,10 @@ class Villager : public Living {
   // ---- life (villager.cpp) ----
   int32_t UpdateLife();
   void Die(int32_t cause, GameThing* killer, float amount, bool dropLoad);
-  using Living::Die;
+  // Killed by an effect (a stomp, a miracle, a thrown thing): the villager
+  // dies in place with the kill's cause and leaves a body, credited to the
+  // killer's player.
+  int Die(GPlayer* killer, float lifeBefore) override;
   int32_t HungerStep();
 
   // ---- food (villagerfood.cpp) ----
