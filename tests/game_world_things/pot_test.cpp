@@ -170,6 +170,11 @@ TEST_F(PotTest, TheShownSizeFollowsTheAmountAndAFoodHeapItsFullness) {
   ASSERT_NE(food, nullptr);
   EXPECT_NEAR(food->GetFullness(), 1.0f - 0.9405f * 0.9405f, 1e-5f);
   EXPECT_NEAR(food->GetFullness(), 0.1155f, 1e-3f);
+  // A heap keeps its full size (and its reach) however much it holds: it
+  // sinks into the ground instead of growing.
+  const float heapScale = food->GetScale();
+  food->AddResource(food->GetResourceKind(), 500.0f);
+  EXPECT_FLOAT_EQ(food->GetScale(), heapScale) << "a heap grew with its amount";
   auto* wood = dynamic_cast<PileWood*>(Make(kPotFreeWood, 0.0f));
   ASSERT_NE(wood, nullptr);
   EXPECT_EQ(wood->GetFullness(), 0.0f);

@@ -519,7 +519,9 @@ void PileResource::UpdateSize() {
     heap[kHeapEnd] = target;
     heap[kHeapRunning] = 1.0f;
   }
-  Pot::UpdateSize();
+  // Unlike a pot, a heap keeps its full size whatever it holds (its reach
+  // with it): only its place is shown again.
+  if (display != nullptr) BuildDisplayMatrix(&display->matrix);
 }
 
 void PileResource::SetLife(float value) {
