@@ -507,10 +507,19 @@ int PlayerActionState::PickUp(HandActionArguments& a) {
   // to be done with it would then be done with an empty hand, and the
   // choice that queued it would count as carried out and come again.
   if (status->IsHandEmpty()) return Abort("Could not pick up");
-  if (CurrentGame().Towns().IsField(o) && !status->IsHandEmpty()) {
-    const int32_t crop = static_cast<int32_t>(CurrentGame().Towns().FieldCropAmount(o));
-    CurrentGame().Towns().FieldTakeCrop(o, crop);
-    if (Object* held = status->GetHeldObject()) held->AddResource(0, static_cast<float>(crop));
+  // A god's hand takes a field's whole crop with the pot its pick-up made.
+  // The pot is filled first and the field gives up what went in: a pot
+  // without room for all of it leaves the rest on the field, never lost.
+  TownSystem& towns = CurrentGame().Towns();
+  if (towns.IsField(o)) {
+    const auto crop = static_cast<int32_t>(towns.FieldCropAmount(o));
+    Object* held = status->GetHeldObject();
+    if (crop > 0 && held != nullptr) {
+      const int32_t before = towns.ResourceAmount(held, 0);
+      held->AddResource(0, static_cast<float>(crop));
+      const int32_t received = towns.ResourceAmount(held, 0) - before;
+      if (received > 0) towns.FieldTakeCrop(o, received);
+    }
   }
   return kActionDone;
 }

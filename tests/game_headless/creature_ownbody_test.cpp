@@ -370,6 +370,9 @@ TEST_F(CreatureOwnBody, GiveFoodFromFieldAndFruitFromTreeTakeTheHandfulOutOfTheS
       {"a tall tree", 30, kTallTree},
       {"a field harvested bare on the way", 28, kFieldHarvestedBare},
   };
+  // The rival's hand stays off: a god's hand that picks the ripe field up
+  // takes its whole crop, and the creature would find it bare.
+  if (GComputerPlayer* rival = game_->computerPlayers.Of(game_->players[1])) rival->SetEnabled(false);
   Creature* c = Ready();
   ASSERT_NE(c, nullptr);
   Town* town = game_->people.FindTown(2);

@@ -2,13 +2,15 @@
 // default land, headless: the orders to a creature force its action about a
 // thing, keep the hand on it while the mind is held to the order, and make
 // one desire its only one; the players'
-// step applies the deeds booked to a god's alignment, and the god whose
-// influence holds a point is the one whose temple stands there.
+// step applies the deeds booked to a god's alignment, the god whose
+// influence holds a point is the one whose temple stands there, and a god's
+// hand that picks a field up takes its whole crop.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/alignment.h"
 #include "game/core/kernel/systems/gameworld.h"
@@ -23,6 +25,7 @@
 #include "game/world/creature/creaturemind.h"
 #include "game/world/people/town.h"
 #include "game/world/things/field.h"
+#include "game/world/things/pot.h"
 #include "tests/support/default_land.h"
 
 namespace {
@@ -104,6 +107,70 @@ TEST_F(HandOrders, TheGodWhoseTempleStandsAtAPointHoldsIt) {
   InfluenceSource temple;
   ASSERT_TRUE(CurrentGame().Temple().TempleInfluence(game_->players[0], &temple));
   EXPECT_EQ(CurrentGame().World().DominantPlayerAt(temple.position), 0);
+}
+
+// The hand picks a field up as a god's hand does (its pick-up action, the
+// approach first): the pot it holds takes the whole crop, not the field's
+// hand portion only; a ripe field taken bare is left to be prepared again,
+// an unripe one keeps growing; a crop bigger than the pot stays on the
+// field, none of it lost.
+TEST_F(HandOrders, AGodsHandThatPicksUpAFieldTakesItsWholeCrop) {
+  game_->flags |= kGameInfluenceEverywhere;
+  Field* field = AnyField(*game_);
+  ASSERT_NE(field, nullptr);
+  const GFieldTypeInfo* kind = field->Kind();
+  ASSERT_NE(kind, nullptr);
+  const float portion = std::trunc(kind->HandPortion());
+  ASSERT_GT(portion, 0.0f);
+  GInterfaceStatus* status = game_->players[0].GetActiveInterfaceStatus();
+  ASSERT_NE(status, nullptr);
+  const float potCapacity = potinfo::Record(kPotFoodPile)->Capacity();
+
+  struct Case {
+    const char* what;
+    bool ripe;
+    float food;
+  };
+  const Case cases[] = {
+      {"a ripe field", true, 50.0f},
+      {"an unripe field", false, 30.0f},
+      {"a ripe crop bigger than the pot holds", true, potCapacity + 500.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (field->Prepare()) {
+    }
+    const uint8_t prepared = field->prepared;
+    field->growth = c.ripe ? kind->RipeGrowth() : kind->SecondStageGrowth();
+    const float growth = field->growth;
+    field->food = c.food;
+    // What the field's own pick-up harvests for the hand portion, then the
+    // rest of the crop, as far as the pot has room.
+    const float wasted = c.ripe ? 0.0f : std::trunc(portion + portion * kind->UnripeWaste()) - portion;
+    const float whole = std::min(std::trunc(c.food - wasted), potCapacity);
+
+    PlayerActionState hand(0, 50.0f);
+    hand.SetHand(TW3DVector{field->position.x / 6553.6f, 0.0f, field->position.z / 6553.6f});
+    const PlayerSubActionArgument what = PlayerSubActionArgument::Of(field);
+    ASSERT_TRUE(hand.AddSubAction(0, MakeArgumentList(&what)));
+    ASSERT_TRUE(PlayQueue(hand)) << hand.FailureText();
+    auto* pot = dynamic_cast<Pot*>(status->GetHeldObject());
+    ASSERT_NE(pot, nullptr) << "the hand holds no pot";
+    EXPECT_EQ(pot->AmountOf(0), whole) << "the pot holds " << pot->AmountOf(0) << " of a crop of " << c.food;
+    EXPECT_FLOAT_EQ(field->food, std::max(0.0f, c.food - wasted - whole)) << "crop lost or left";
+    if (c.food - wasted - whole >= 1.0f) {
+      EXPECT_EQ(field->growth, growth);
+    } else if (c.ripe) {
+      // Bare: its farmers prepare it again, then it grows.
+      EXPECT_EQ(field->GetWorkState(), 1) << "a ripe field taken bare is not to be prepared again";
+      EXPECT_EQ(field->growth, 0.0f);
+    } else {
+      EXPECT_EQ(field->prepared, prepared);
+      EXPECT_EQ(field->growth, growth) << "an unripe field taken bare lost its growth";
+    }
+    ASSERT_EQ(status->PopHeld(), pot);
+    pot->Remove(false);
+  }
 }
 
 }  // namespace

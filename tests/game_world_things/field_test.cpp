@@ -172,6 +172,54 @@ TEST_F(FieldTest, HarvestTable) {
   EXPECT_EQ(Holding(0.0f, true)->Harvest(5.0f), 0.0f);
 }
 
+// A god's hand takes whole units of the crop with no waste. Taken bare, a
+// ripe field must be left for its farmers to prepare and sow again (a ripe
+// field with no food stands ripe for ever: nothing grows it and its reaping
+// gives nothing); an unripe one grows on.
+TEST_F(FieldTest, TakingTheCropGivesWholeUnitsAndLeavesABareFieldToGrowAgain) {
+  struct Case {
+    const char* what;
+    bool ripe;
+    float food;
+    int32_t take;
+    float given;
+    float left;
+    bool reset;
+  };
+  const Case cases[] = {
+      {"ripe, part of it", true, 40.0f, 15, 15.0f, 25.0f, false},
+      {"ripe, all its whole units", true, 40.6f, 40, 40.0f, 0.0f, true},
+      {"ripe, more than it holds", true, 12.5f, 40, 12.0f, 0.0f, true},
+      {"unripe, all of it", false, 30.0f, 30, 30.0f, 0.0f, false},
+      {"nothing asked", true, 40.0f, 0, 0.0f, 40.0f, false},
+      {"less than a unit held", true, 0.5f, 5, 0.0f, 0.5f, false},
+  };
+  TownStandIn* town = MakeSetupTownStandIn(MapCoords::FromCell(50, 50));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Field* f = Make(town);
+    Prepared(f);
+    f->growth = c.ripe ? 100.0f : 60.0f;
+    f->food = c.food;
+    town->fieldStateChanged = 0;
+    const float growth = f->growth;
+    EXPECT_FLOAT_EQ(f->TakeCrop(c.take), c.given);
+    EXPECT_FLOAT_EQ(f->food, c.left);
+    EXPECT_EQ(f->prepared, c.reset ? 0 : 4);
+    EXPECT_EQ(f->growth, c.reset ? 0.0f : growth);
+    EXPECT_EQ(town->fieldStateChanged, c.left == 0.0f ? 1 : 0) << "the town is not told its field is bare";
+    if (c.left > 0.0f) continue;
+    // The farmers' work comes back: preparing (a ripe one), then growth.
+    if (c.reset) {
+      EXPECT_EQ(f->GetWorkState(), 1);
+      EXPECT_GT(f->GetWorkDesirability(), 0.0f) << "no farmer wants to prepare it";
+      Prepared(f);
+    }
+    f->Grow(10 - f->growthOffset);
+    EXPECT_GT(f->food, 0.0f) << "the field does not grow again";
+  }
+}
+
 TEST_F(FieldTest, TheHandTakesHalfAPortionFromARipeFieldIntoANewPot) {
   Field* ripe = Holding(40.0f, true);
   EXPECT_EQ(ripe->TakeHandful(nullptr, MapCoords::FromCell(61, 61)), 5);  // half the pot's 10

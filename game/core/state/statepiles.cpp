@@ -1,10 +1,12 @@
 // The towns provider's answers about pots and piles: the hand's takes, the
-// building sites' wood piles and the food pots of fields and fish farms.
+// building sites' wood piles, the food pots of fields and fish farms and the
+// crop a hand takes from a field.
 #include <algorithm>
 
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/state/statetowns.h"
 #include "game/world/things/abode.h"
+#include "game/world/things/field.h"
 #include "game/world/things/pot.h"
 
 namespace {
@@ -90,3 +92,15 @@ Object* StateTowns::MakeCropFoodPile(FieldCrop* crop) {
 }
 
 bool StateTowns::IsPileResource(Object* thing) { return dynamic_cast<::PileResource*>(thing) != nullptr; }
+
+bool StateTowns::IsField(Object* thing) { return dynamic_cast<Field*>(thing) != nullptr; }
+
+float StateTowns::FieldCropAmount(Object* field) {
+  auto* f = dynamic_cast<Field*>(field);
+  return f != nullptr && f->food > 0.0f ? f->food : 0.0f;
+}
+
+int32_t StateTowns::FieldTakeCrop(Object* field, int32_t amount) {
+  auto* f = dynamic_cast<Field*>(field);
+  return f != nullptr ? static_cast<int32_t>(f->TakeCrop(amount)) : 0;
+}

@@ -148,6 +148,11 @@ class StateTowns final : public TownsStandIn {
   // A food pile of the food pile kind's portion where the crop stood.
   Object* MakeCropFoodPile(FieldCrop* crop) override;
   bool IsPileResource(Object* thing) override;
+  // The crop fields: the food a field holds and its whole units given up
+  // (Field::TakeCrop).
+  bool IsField(Object* thing) override;
+  float FieldCropAmount(Object* field) override;
+  int32_t FieldTakeCrop(Object* field, int32_t amount) override;
 
  private:
   static Town* TownOf(GameThing* thing);

@@ -223,6 +223,22 @@ float Field::Harvest(float amount) {
   return Truncated(amount * fieldType->UnripeWaste());
 }
 
+float Field::TakeCrop(int32_t amount) {
+  if (amount <= 0 || !(food > 0.0f)) return 0.0f;
+  const float given = std::min(static_cast<float>(amount), Truncated(food));
+  if (given <= 0.0f) return 0.0f;
+  food -= given;
+  if (food >= 1.0f) return given;
+  food = 0.0f;
+  SetTemperature(0.0f, nullptr);
+  if (town != nullptr) town->fieldStateChanged = 1;
+  if (IsRipe()) {
+    prepared = 0;
+    growth = 0.0f;
+  }
+  return given;
+}
+
 // ---- the hand ----
 
 float Field::HarvestYield(float amount) const {

@@ -75,6 +75,14 @@ class Field : public Abode {
   // filled with food the field does not give up, and the field loses
   // nothing when no pot can be made.
   float HarvestYield(float amount) const;
+  // The field gives up `amount` whole units of its crop, with no waste (a
+  // god's hand taking the whole crop with its pick-up). What it gives is
+  // min(amount, food) truncated; the units given. When less than one unit
+  // is left the field is bare, as the last of a harvest leaves it: a ripe
+  // one is reset to be prepared again (else it would stand ripe with no
+  // food, which its farmers reap for nothing and never prepare), an unripe
+  // one keeps its preparation and growth and grows on.
+  float TakeCrop(int32_t amount);
 
   // ---- the hand ----
   // A food pot of the kind's hand portion goes into the hand and the field

@@ -194,11 +194,14 @@ class TownSystem {
   virtual int32_t VillagersCreated() = 0;
 
   // ---- things ----
+  // Whether the thing is a town's crop field; the food its crop holds (0
+  // for anything else); the field gives up that many whole units of it
+  // (at most what it holds), the units given.
   virtual bool IsField(Object* thing) = 0;
 
   virtual float FieldCropAmount(Object* field) = 0;
 
-  virtual void FieldTakeCrop(Object* field, int32_t amount) = 0;
+  virtual int32_t FieldTakeCrop(Object* field, int32_t amount) = 0;
 
   // A resource pile's resource (0 food, 1 wood), -1 for anything else.
   virtual int32_t PileResource(Object* thing) = 0;

@@ -8,16 +8,16 @@
 
 #include "game/core/kernel/systems/towns.h"
 
-// Stand-in: no field or artefact, and no collector but the game state's towns' (a store, building
-// site or workshop that accepts the resource takes in a tree, log or wood piece thrown at, dropped on
-// or given to it by its resource amount; the piles merge by their own rule); every town's attitude to
+// Stand-in: no field (the game state's towns answer the fields) or artefact, and no collector but
+// the game state's towns' (a store, building site or workshop that accepts the resource takes in a
+// tree, log or wood piece thrown at, dropped on or given to it by its resource amount; the piles merge by their own rule); every town's attitude to
 // a creature is novelty (0); no abode attachment, smoke plume or destruction fragment set; no town notes an attack (the game
 // state's towns do), has an actor to clear, records a giver, registers a plan's building, is closed
 // or counts its buildings by kind, dwellers or kind-seven things; a
 // villager let go of takes up no role (the game state's towns give it one) and has no flight hook or cry; no
 // town is refreshed or drawn, no influence-giving thing (the game state's towns answer the totem statues and
 // poles) and no town's part for the statistics, artifact count or abode kind flags (the game state's towns
-// answer them). Replaced by: the abodes' attachments and fragments, fields and collectors, artefacts,
+// answer them). Replaced by: the abodes' attachments and fragments, collectors, artefacts,
 // the disciples, the people's towns (their attitudes to creatures), the towns' displays.
 class TownsStandIn : public TownSystem {
  public:
@@ -77,7 +77,7 @@ class TownsStandIn : public TownSystem {
   int32_t VillagersCreated() override { return 0; }
   bool IsField(Object* /*thing*/) override { return false; }
   float FieldCropAmount(Object* /*field*/) override { return 0.0f; }
-  void FieldTakeCrop(Object* /*field*/, int32_t /*amount*/) override {}
+  int32_t FieldTakeCrop(Object* /*field*/, int32_t /*amount*/) override { return 0; }
   int32_t PileResource(Object* /*thing*/) override { return -1; }
   int32_t ResourceAmount(Object* /*thing*/, int32_t /*resource*/) override { return 0; }
   void TakeResource(Object* /*thing*/, int32_t /*resource*/, int32_t /*amount*/) override {}
