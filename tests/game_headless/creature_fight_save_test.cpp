@@ -215,3 +215,39 @@ TEST_F(CreatureFightSaved, StoppingAFighterStopsItsOpponentWithIt) {
   EXPECT_EQ(mine->IsFighting(), 0) << turns << " turns after the stop";
   EXPECT_EQ(rival->IsFighting(), 0);
 }
+
+// A fighter struck out of its move comes back from its hit reaction in time
+// to answer: two hot-headed computer fighters (stance 0.5: each strikes even
+// at an opponent's strike) trade blows, the one struck first landing the
+// next. (With a hit reaction as long as a strike, the struck fighter came
+// back to its ready stance just as the attacker's next blow, begun when the
+// first strike ended, landed; that blow cut short any move it began, so it
+// never struck back and the attacker won blow after blow.)
+TEST_F(CreatureFightSaved, AStruckFighterComesBackFromItsReactionInTimeToStrikeBack) {
+  Creature *mine = nullptr, *rival = nullptr;
+  ASSERT_NO_FATAL_FAILURE(CommandAFight(&mine, &rival));
+  bool started = false;
+  float health[2] = {-1.0f, -1.0f};
+  std::vector<int32_t> struck;  // who took each blow, in order
+  for (int32_t turn = 0; turn < 3000 && struck.size() < 4; ++turn) {
+    RunTurns(1);
+    const bool fighting = Of(0)->IsFighting() != 0 && Of(1)->IsFighting() != 0;
+    if (fighting && !started) {
+      started = true;
+      for (Creature* c : {Of(0), Of(1)}) {
+        c->body.fight.control = kFightControlComputer;
+        c->body.fight.stance = 0.5f;
+      }
+    }
+    if (!started) continue;
+    if (!fighting) break;
+    for (int32_t p = 0; p < 2; ++p) {
+      const float h = Of(p)->body.fight.health;
+      if (health[p] >= 0.0f && h < health[p]) struck.push_back(p);
+      health[p] = h;
+    }
+  }
+  ASSERT_TRUE(started) << "the command started the fight";
+  ASSERT_GE(struck.size(), 2u) << "blows were struck";
+  EXPECT_NE(struck[1], struck[0]) << "the fighter struck first landed the next blow";
+}

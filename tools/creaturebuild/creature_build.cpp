@@ -142,6 +142,12 @@ TW3DJointAnim SlotAnimation(const CreatureSource& source, const std::vector<TW3D
   // once blocked could never leave its guard again and the fight dragged on
   // by a tenth of a blow's damage at a time.
   if (id == 198) duration = 400;
+  // So are the hit reactions: as long as a strike, a struck fighter came
+  // back to its ready stance just as the attacker's next blow (begun when
+  // the first strike ended) landed, and that blow cut short whatever it
+  // began, so it never struck back and the fight went to the one that
+  // struck first.
+  if (id >= 179 && id <= 193) duration = 400;
   if (id == 0) {
     // The reference pose first; then a slow breath.
     return MakeAnim(offsets, frames, 2000, true, [&](float t, TW3DJointTriple* rot, TW3DJointTriple*) {
