@@ -160,7 +160,7 @@ TEST_F(SaveFormatTest, TheGameRecordAndTheListsStandWhereTheFormatPutsThem) {
   // The file: the load-attempt word (0: complete), the header text and the
   // landscape name (counted, the zero inside the count).
   EXPECT_EQ(c.U32(), 0u);
-  EXPECT_EQ(c.Text(), std::string("$Revision: 310 $", 17));
+  EXPECT_EQ(c.Text(), std::string("$Revision: 311 $", 17));
   EXPECT_EQ(c.Text(), std::string("", 1));
   // 1. The game's thing header: save type 106, instance 0, check, state, flags.
   EXPECT_EQ(c.I32(), 106);
@@ -291,8 +291,8 @@ TEST_F(SaveFormatTest, AnUnknownFormatIsRefusedWithItsNumber) {
     const char* header;
     const char* says;
   };
-  const Case cases[] = {{"$Revision: 311 $", "format 311, and this game reads formats 183 to 310 (it was written by a newer game)"},
-                        {"$Revision: 182 $", "format 182, and this game reads formats 183 to 310"},
+  const Case cases[] = {{"$Revision: 312 $", "format 312, and this game reads formats 183 to 311 (it was written by a newer game)"},
+                        {"$Revision: 182 $", "format 182, and this game reads formats 183 to 311"},
                         {"$Revision: x $", "names no format"},
                         {"Veldmark", "names no format"}};
   for (const Case& c : cases) {

@@ -237,13 +237,13 @@ TEST_F(HeadlessClimate, WeatherThingsAndWhalesSavedGoOnAsTheUninterruptedRun) {
   ASSERT_NE(Whale::Create(MapCoords(100 << 16, 100 << 16), &MobileObjectInfoTable()[0], nullptr, 0.0f, 1.0f), nullptr);
   auto turn = [&] {
     // A script swims the whale (the listed one: after a load, the loaded one)
-    // along the coast.
+    // along the coast, as the scripts move a thing: into the cell it reaches.
     GameThing* listed[2] = {};
     TheGlobalLists().Collect(kGlobalListWhale, listed, 2);
     auto* swimmer = static_cast<Whale*>(listed[0]);
     MapCoords next = swimmer->position;
     next.x += 20000;
-    swimmer->SetPosition(next);
+    swimmer->SetPositionInCell(next);
     TurnRecord r = Turn();
     GameThing* things[4] = {};
     const int32_t n = TheGlobalLists().Collect(kGlobalListWeatherThing, things, 4);

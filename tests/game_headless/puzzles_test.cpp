@@ -24,11 +24,13 @@
 #include "game/core/state/savegame.h"
 #include "game/core/state/syncstate.h"
 #include "game/world/fish/fishschool.h"
+#include "game/world/gmap.h"
 #include "game/world/puzzles/hanoiblock.h"
 #include "game/world/puzzles/puzzlegame.h"
 #include "game/world/puzzles/puzzlepieces.h"
 #include "game/world/puzzles/puzzletotem.h"
 #include "game/world/things/living.h"
+#include "game/world/things/object.h"
 #include "game/world/trees/tree.h"
 #include "tests/support/default_land.h"
 #include "tw3dlib/maths/vector.h"
@@ -909,6 +911,53 @@ TEST_F(PuzzleTurns, EveryPuzzleSavedMidwayGoesOnAfterTheLoadAsTheGameThatRanOn) 
   run(&again);
   ASSERT_EQ(again.size(), whole.size());
   for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(again[i], whole[i]) << "entry " << i + 1 << " after the load";
+}
+
+// A board's pieces stand on the fixed lists of the cells its squares cover,
+// the pieces placed after the squares: a loaded game lists each cell's fixed
+// things in the order the game that was saved had them (newest first by
+// number), so the searches that walk a cell meet them as the running game
+// would, whatever order the load linked them in.
+TEST_F(PuzzleTurns, ALoadedBoardsCellsListItsSquaresAndPiecesAsTheRunningGameHadThem) {
+  PuzzleGame* nim = Make(PuzzleGame::kLionsAndSheep, 5.0f);
+  ASSERT_NE(nim, nullptr);
+  RunTurns(1);
+  GMap* map = TheGameMap();
+  ASSERT_NE(map, nullptr);
+  const MapCoords centre = nim->position;
+  // Each cell about the board: its fixed things' numbers, head first.
+  auto lists = [&] {
+    std::vector<std::vector<int32_t>> out;
+    for (int32_t dx = -12; dx <= 12; ++dx)
+      for (int32_t dz = -12; dz <= 12; ++dz) {
+        MapCell* cell = map->GetCell(GetCellOf(centre, dx, dz));
+        std::vector<int32_t> numbers;
+        if (cell != nullptr)
+          for (Object* o = cell->fixedHead; o != nullptr; o = o->GetNextInCell(cell))
+            numbers.push_back(o->uniqueId);
+        out.push_back(numbers);
+      }
+    return out;
+  };
+  // The board shares cells between a piece and the squares under it.
+  bool shared = false;
+  for (int32_t dx = -12; dx <= 12 && !shared; ++dx)
+    for (int32_t dz = -12; dz <= 12 && !shared; ++dz) {
+      MapCell* cell = map->GetCell(GetCellOf(centre, dx, dz));
+      bool piece = false, other = false;
+      for (Object* o = cell != nullptr ? cell->fixedHead : nullptr; o != nullptr; o = o->GetNextInCell(cell))
+        (dynamic_cast<Living*>(o) != nullptr ? piece : other) = true;
+      shared = piece && other;
+    }
+  ASSERT_TRUE(shared) << "no cell holds a piece and a square";
+  const std::vector<std::vector<int32_t>> running = lists();
+  const std::string file = (work_.Path() / "board.sav").string();
+  ASSERT_TRUE(SaveGameFile(*game_, file.c_str()).ok);
+  const SaveGameResult loaded = LoadGameFile(*game_, file.c_str());
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  const std::vector<std::vector<int32_t>> again = lists();
+  ASSERT_EQ(again.size(), running.size());
+  for (size_t i = 0; i < running.size(); ++i) EXPECT_EQ(again[i], running[i]) << "cell " << i;
 }
 
 TEST_F(PuzzleTurns, ADamagedPuzzleRecordIsRefusedWithItsReasonAndTheGameGoesOn) {

@@ -4,6 +4,7 @@
 // activity totals through a long run, and the saved states' data.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -760,6 +761,47 @@ TEST_F(VillagerSaveTest, ABreedingPairKeepsItsPartnerAcrossASave) {
   ASSERT_NE(loaded, nullptr) << error;
   EXPECT_EQ(loaded->stateRecord[0], 123);
   EXPECT_EQ(loaded->stateThing[3], nullptr);
+}
+
+// A villager's place among the plain things of its cell's fixed list is in
+// its record (a load puts it back there): on no list (-1) loads, and a place
+// below that is refused by name.
+TEST_F(VillagerSaveTest, APlaceInItsCellBelowNoneRefusesTheRecord) {
+  Villager* v = Make(kLand);
+  ASSERT_TRUE(v->OnFixedList());
+  ASSERT_NE(v->mapFlags & kMapFlagInMap, 0);
+  const std::string head = Save(v, "head.sav");
+  // Linked again behind another villager of its cell: its place is 1.
+  Make(kLand);
+  v->RemoveFromMap();
+  v->InsertInMap();
+  const std::string second = Save(v, "second.sav");
+  ASSERT_EQ(second.size(), head.size());
+  std::size_t at = 0;
+  while (at < head.size() && head[at] == second[at]) ++at;
+  // 0 and 1 differ in the field's first byte (little-endian).
+  ASSERT_LE(at + 4, head.size()) << "the place is not in the record";
+  int32_t was = 0;
+  int32_t now = 0;
+  std::memcpy(&was, head.data() + at, 4);
+  std::memcpy(&now, second.data() + at, 4);
+  ASSERT_EQ(was, 0);
+  ASSERT_EQ(now, 1);
+  ASSERT_EQ(head.compare(at + 4, std::string::npos, second, at + 4, std::string::npos), 0) << "only the place differs";
+  struct Case {
+    int32_t place;
+    bool loads;
+  } const cases[] = {{-1, true}, {-2, false}, {INT32_MIN, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    std::string bytes = head;
+    std::memcpy(bytes.data() + at, &c.place, 4);
+    Write(bytes, "place.sav");
+    std::string error;
+    Villager* loaded = Load("place.sav", &error);
+    EXPECT_EQ(loaded != nullptr, c.loads) << error;
+    if (!c.loads) EXPECT_NE(error.find("an object's place in its cell is damaged"), std::string::npos) << error;
+  }
 }
 
 // The short answers: child exactly as IsChild, the kind's sex and mesh pair,

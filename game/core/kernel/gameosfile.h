@@ -27,7 +27,7 @@ struct TW3DVector;
 // The format versions a saved game's header names: the oldest (files written
 // before the version was checked, which still load) and the one written now.
 inline constexpr int32_t kSaveFormatOldest = 183;
-inline constexpr int32_t kSaveFormatCurrent = 310;
+inline constexpr int32_t kSaveFormatCurrent = 311;
 // The first format whose storage pits name their piles.
 inline constexpr int32_t kSaveFormatPiles = 197;
 // The first format whose game record lists the fires.
@@ -295,6 +295,13 @@ inline constexpr int32_t kSaveFormatCreaturePose = 309;
 // longer reached the partner (left in the state for its whole pause) and a
 // woman conceived of nobody.
 inline constexpr int32_t kSaveFormatBreedingPartner = 310;
+// The first format that keeps the place in its cell's fixed list of each
+// thing that is not a building or other fixed thing (a puzzle's pieces):
+// such a thing joins the end of the list when it is linked, so a load, which
+// links the things in the file's order, put it elsewhere among the fixed
+// things of its cell, and the searches that walk a cell met them otherwise
+// than the saved game did.
+inline constexpr int32_t kSaveFormatFixedCellOrder = 311;
 
 class GameOSFile : public TWReleasedOSFile {
  public:

@@ -20,6 +20,7 @@
 #include "game/core/kernel/systems/widescreen.h"
 #include "game/world/gmap.h"
 #include "game/world/things/displayobject.h"
+#include "game/world/things/fixed.h"
 #include "game/world/things/mapsectors.h"
 #include "game/world/things/physicsobject.h"
 #include "game/world/magic/reaction.h"
@@ -43,6 +44,9 @@ struct ObjectFlightState {
   std::size_t flightStateRead = 0;
   // The mobile things of a load with their saved places in their cells.
   std::vector<std::pair<Object*, int32_t>> cellPlaces;
+  // The things of a load on a fixed list that are not fixed things, with
+  // their saved places in their cells' fixed lists.
+  std::vector<std::pair<Object*, int32_t>> fixedPlaces;
 };
 
 // The thing's place in its cell's mobile list (0 the head), -1 when it is
@@ -57,6 +61,44 @@ int32_t MobileCellPlace(Object* thing) {
     if (o == thing) return place;
   return -1;
 }
+
+// A thing on a fixed list that is not a fixed thing: it joins the end of the
+// list when linked (a fixed thing takes its place by its number).
+bool JoinsFixedListAtEnd(Object* thing) { return thing->OnFixedList() && dynamic_cast<Fixed*>(thing) == nullptr; }
+
+// The thing's place in its cell's fixed list (0 the head), -1 when it is not
+// on one or is a fixed thing.
+int32_t FixedCellPlace(Object* thing) {
+  if ((thing->mapFlags & kMapFlagInMap) == 0 || !JoinsFixedListAtEnd(thing)) return -1;
+  GMap* map = TheGameMap();
+  MapCell* cell = map != nullptr ? map->GetCell(thing->position) : nullptr;
+  if (cell == nullptr) return -1;
+  int32_t place = 0;
+  for (Object* o = cell->fixedHead; o != nullptr; o = o->GetNextInCell(cell), ++place)
+    if (o == thing) return place;
+  return -1;
+}
+
+// Moves the thing, the last of its cell's fixed list, to the place given
+// (the end when the list is shorter).
+void MoveFromFixedEndTo(Object* thing, MapCell* cell, int32_t place) {
+  Object* before = nullptr;
+  for (Object* o = cell->fixedHead; o != nullptr && o != thing; o = o->GetNextInCell(cell)) before = o;
+  if (before == nullptr || thing->GetNextInCell(cell) != nullptr) return;  // alone, or not the last
+  Object* at = nullptr;  // the thing that will go before it; null: the head
+  int32_t index = 0;
+  for (Object* o = cell->fixedHead; o != thing && index < place; o = o->GetNextInCell(cell), ++index) at = o;
+  if (at == before) return;
+  before->SetNextInCell(nullptr, cell);
+  if (at == nullptr) {
+    thing->SetNextInCell(cell->fixedHead, cell);
+    cell->fixedHead = thing;
+  } else {
+    thing->SetNextInCell(at->GetNextInCell(cell), cell);
+    at->SetNextInCell(thing, cell);
+  }
+}
+
 const PerGame<ObjectFlightState> kPerGame;
 
 }  // namespace
@@ -68,6 +110,7 @@ void ClearSavedFlightStates() {
   own.flightStates.shrink_to_fit();
   own.flightStateRead = 0;
   own.cellPlaces.clear();
+  own.fixedPlaces.clear();
 }
 
 void RestoreLoadedCellOrder() {
@@ -81,6 +124,26 @@ void RestoreLoadedCellOrder() {
     thing->InsertInMap();
   }
   places.clear();
+  // The things that join a fixed list at its end leave their cells, and go
+  // in again from the first place to the last: each place before theirs is
+  // then held as it was saved (the fixed things keep their order by number
+  // among themselves whatever the order of linking).
+  auto& fixed = kPerGame->fixedPlaces;
+  std::stable_sort(fixed.begin(), fixed.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  auto live = [](Object* thing) {
+    return (thing->flags & kThingRemoved) == 0 && (thing->mapFlags & kMapFlagInMap) != 0 && JoinsFixedListAtEnd(thing);
+  };
+  std::vector<std::pair<Object*, int32_t>> out;
+  for (const auto& entry : fixed)
+    if (live(entry.first)) out.push_back(entry);
+  for (const auto& entry : out) entry.first->RemoveFromMap();
+  GMap* map = TheGameMap();
+  for (const auto& [thing, place] : out) {
+    thing->InsertInMap();
+    MapCell* cell = map != nullptr ? map->GetCell(thing->position) : nullptr;
+    if (cell != nullptr && (thing->mapFlags & kMapFlagInMap) != 0) MoveFromFixedEndTo(thing, cell, place);
+  }
+  fixed.clear();
 }
 
 Object::Object() = default;
@@ -471,9 +534,21 @@ void Object::Archive(GameArchive& ar) {
   ar.Thing(fire);
   // Its place in its cell's list of mobile things: the map searches meet
   // the things of a cell in that order, so a load puts them back in it.
-  int32_t place = ar.Reading() ? -1 : MobileCellPlace(this);
+  // A thing that joins its cell's fixed list at the end keeps its place
+  // there in the same field.
+  const bool fixedPlace = ar.Since(kSaveFormatFixedCellOrder) && JoinsFixedListAtEnd(this);
+  int32_t place = ar.Reading() ? -1 : fixedPlace ? FixedCellPlace(this) : MobileCellPlace(this);
+  // A loaded thing whose place the load has not restored yet keeps the
+  // place it was read with.
+  if (!ar.Reading() && fixedPlace)
+    for (const auto& [thing, saved] : kPerGame->fixedPlaces)
+      if (thing == this) place = saved;
   ar.FieldSince(kSaveFormatCellOrder, place);
-  if (ar.Reading() && place >= 0) kPerGame->cellPlaces.emplace_back(this, place);
+  if (ar.Reading() && ar.Ok() && place < -1) {
+    ar.Fail("an object's place in its cell is damaged");
+    return;
+  }
+  if (ar.Reading() && place >= 0) (fixedPlace ? kPerGame->fixedPlaces : kPerGame->cellPlaces).emplace_back(this, place);
   if ((mapFlags & kMapFlagInFlight) != 0 && (flags & kThingNotPlaced) == 0) {
     // The flight state: the body's placement, velocity and angular momentum
     // (a thing in flight under its caller's control: an identity body at
