@@ -1,6 +1,8 @@
 // The landscape block draw's SSE twins against the plain code: random blocks
 // (a fixed seed: corners, level of detail, fog mode, texture mode, clipping,
 // shore flag, coarser neighbours, mirroring) under random cameras and fog.
+// A block drawn again after any change of what it is made from draws as a
+// block drawn for the first time.
 // The vertex grids must be equal bit for bit, the emitters must give the
 // same triangles and clipped vertices from the same grid (into an empty
 // index list or one that fills on the way), and whole draws
@@ -217,6 +219,80 @@ TEST_F(BlockTwin, GridCornersHeightsAndFog) {
     EXPECT_FLOAT_EQ(v[0].y, v[2].y);
     EXPECT_NE(v[1].y, v[0].y);
   }
+}
+
+// The draws of a block, through the entry.
+std::vector<Grid> DrawsOf(TW3DLandscapeBlock* b) {
+  gDraws.clear();
+  TW3DBatch::SetDrawHooks(Capture, Capture);
+  TW3DLandscape::DrawBlock(b);
+  TW3DBatch::SetDrawHooks(nullptr, nullptr);
+  return std::move(gDraws);
+}
+
+std::string DrawsDiffer(const std::vector<Grid>& a, const std::vector<Grid>& b) {
+  if (a.size() != b.size()) return "draw count";
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::string why = Differs(a[i], b[i]); !why.empty()) return "draw " + std::to_string(i) + ": " + why;
+  return "";
+}
+
+// A block drawn again keeps its last grid and triangles only while nothing
+// they are made from changed: after each change below, the draws equal those
+// of a block never drawn before (the kept lists forgotten). Each change is
+// tried on random blocks until one whose draws it changes.
+TEST_F(BlockTwin, DrawnAgainAfterAChangeDrawsAsAFreshBlock) {
+  using Change = void (*)(TW3DLandscapeBlock&);
+  const struct {
+    const char* what;
+    Change change;
+  } kChanges[] = {
+      {"a corner's light", [](TW3DLandscapeBlock& b) { b.corners[7 * 17 + 8].light ^= 0x55; }},
+      {"a corner's height", [](TW3DLandscapeBlock& b) { b.corners[8 * 17 + 8].height ^= 0x40; }},
+      {"a corner's colour", [](TW3DLandscapeBlock& b) { b.corners[8 * 17 + 7].red ^= 0x80; }},
+      {"a cell's diagonal", [](TW3DLandscapeBlock& b) { b.corners[4 * 17 + 4].flags ^= TW3DCornerFlags::kSplit; }},
+      {"the light ramp", [](TW3DLandscapeBlock& b) { TW3DLandscape::LightRamp()[b.corners[0].light] ^= 0x00808080u; }},
+      {"the fog range", [](TW3DLandscapeBlock&) { TW3DSetFogRange(TW3DFog().start + 5.0f, TW3DFog().end + 50.0f); }},
+      {"the fog colour",
+       [](TW3DLandscapeBlock&) { TW3DSetFogColour(TW3DFog().blue, TW3DFog().red, TW3DFog().green, TW3DFog().darkest); }},
+      {"the camera",
+       [](TW3DLandscapeBlock&) {
+         const TW3DCamera& c = TW3DCamera::Get();
+         TW3DCamera::SetLookAt({c.eye.x + 3.0f, c.eye.y + 1.0f, c.eye.z}, {c.target.x + 3.0f, c.target.y, c.target.z});
+       }},
+      {"the height scale", [](TW3DLandscapeBlock&) { TW3DLandscape::HeightScale() = -TW3DLandscape::HeightScale(); }},
+      {"the mirroring", [](TW3DLandscapeBlock&) { TW3DLandscape::MirrorFlag() ^= 1; }},
+      {"the clipping", [](TW3DLandscapeBlock& b) { b.clipFlag ^= 1; }},
+      {"the coarser neighbours", [](TW3DLandscapeBlock& b) { b.coarserNeighbours ^= 5; }},
+      {"the level", [](TW3DLandscapeBlock& b) { b.level = (b.level + 1) % 3; }},
+      {"the fog mode", [](TW3DLandscapeBlock& b) { b.fogMode = (b.fogMode + 1) % 3; }},
+      {"the shore flag", [](TW3DLandscapeBlock& b) { b.detailFlag ^= 1; }},
+      {"the sea cells", [](TW3DLandscapeBlock& b) { b.transitionKind ^= 1; }},
+      {"the texture mode", [](TW3DLandscapeBlock& b) { b.textureMode = b.textureMode == 1 ? 0 : 1; }},
+      {"the atlas place", [](TW3DLandscapeBlock& b) { b.atlasU += 0.125f; }},
+      {"the block's place", [](TW3DLandscapeBlock& b) { b.worldX += 160.0f; }},
+  };
+  std::mt19937 rng(20261230);
+  TW3DLandscapeBlock* b = block_.get();
+  for (const auto& c : kChanges) {
+    bool tried = false;
+    for (int attempt = 0; attempt < 200 && !tried; ++attempt) {
+      Randomise(rng);
+      b->level = static_cast<int>(rng() % 3);
+      TW3DLandscape::ForgetBuiltBlocks();
+      const std::vector<Grid> before = DrawsOf(b);
+      ASSERT_EQ(DrawsDiffer(before, DrawsOf(b)), "") << "drawn again unchanged, case " << attempt;
+      c.change(*b);
+      const std::vector<Grid> again = DrawsOf(b);
+      TW3DLandscape::ForgetBuiltBlocks();
+      const std::vector<Grid> fresh = DrawsOf(b);
+      if (DrawsDiffer(before, fresh).empty()) continue;  // this block does not show the change
+      tried = true;
+      EXPECT_EQ(DrawsDiffer(again, fresh), "") << c.what << ", case " << attempt;
+    }
+    EXPECT_TRUE(tried) << c.what << " changed no block's draws";
+  }
+  TW3DLandscape::ForgetBuiltBlocks();
 }
 
 TEST_F(BlockTwin, AllTrianglesRejectedDrawsNothing) {

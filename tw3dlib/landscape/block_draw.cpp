@@ -3,8 +3,12 @@
 // back faces, holes and the stitching to coarser neighbours, then drawn once
 // per texture pass (own texture or atlas tile, atlas fade, small bump, the
 // two overlays).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <type_traits>
+#include <vector>
 
 #include "tw3dlib/batch/batch.h"
 #include "tw3dlib/camera/camera.h"
@@ -264,6 +268,116 @@ void Emit(const BlockPath& path, TW3DLandscapeBlock* block) {
     path.triangles(block, block->level);
 }
 
+// What a block's grid and triangle list are made from besides its corners
+// and the light ramp: the block's own settings, the camera's projection and
+// clipping values, the fog, the height scale, the mirroring and the form of
+// the code. Past the leading pointer every field is four bytes, so there is
+// no padding and one compare of the bytes tells two apart.
+struct BlockInputs {
+  const void* grid;
+  std::int32_t simd, vectorFlag, level, textureMode, clipFlag, fogMode, detailFlag, transitionKind, coarserNeighbours;
+  float worldX, worldZ, atlasU, atlasV;
+  float cameraMatrix[12];
+  float nearDistance, halfWidth, halfHeight, invHalfWidth, invHalfHeight, maxX, maxY;
+  TW3DFogValues fog;
+  float heightScale;
+  std::int32_t mirror;
+};
+static_assert(std::is_trivially_copyable_v<BlockInputs>);
+static_assert(sizeof(BlockInputs) == sizeof(void*) + 4 * 34 + sizeof(TW3DFogValues),
+              "the inputs compare byte by byte: no padding");
+
+BlockInputs InputsOf(const TW3DLandscapeBlock* block, const BlockPath& path) {
+  BlockInputs in{};
+  in.grid = reinterpret_cast<const void*>(path.grid);
+  in.simd = TW3DUseSIMD;
+  in.vectorFlag = TW3DBatch::Get().vectorFlag;
+  in.level = block->level;
+  in.textureMode = block->textureMode;
+  in.clipFlag = block->clipFlag;
+  in.fogMode = block->fogMode;
+  in.detailFlag = block->detailFlag;
+  in.transitionKind = block->transitionKind;
+  in.coarserNeighbours = block->coarserNeighbours;
+  in.worldX = block->worldX;
+  in.worldZ = block->worldZ;
+  in.atlasU = block->atlasU;
+  in.atlasV = block->atlasV;
+  const TW3DCamera& camera = TW3DCamera::Get();
+  std::memcpy(in.cameraMatrix, camera.cameraMatrix.m, sizeof in.cameraMatrix);
+  in.nearDistance = camera.nearDistance;
+  in.halfWidth = camera.halfWidth;
+  in.halfHeight = camera.halfHeight;
+  in.invHalfWidth = camera.invHalfWidth;
+  in.invHalfHeight = camera.invHalfHeight;
+  in.maxX = camera.maxX;
+  in.maxY = camera.maxY;
+  in.fog = TW3DFog();
+  in.heightScale = HeightScale();
+  in.mirror = gMirror;
+  return in;
+}
+
+// The last grid and triangle list each block number's draw built, and what
+// they were built from. A still camera over unchanged ground builds the same
+// lists every frame: the draw then copies them back into the batch instead.
+// Any difference in the inputs (a corner's light stamped or cleared, a
+// height morphed, the camera moved, the fog or the light ramp changed, a
+// scratch copy drawn under its block's number) builds them afresh. The
+// reflection pass (mirrored, its own heights and light) keeps its own lists
+// beside the main pass's, so the two passes of a frame do not replace each
+// other's.
+struct BuiltBlock {
+  BlockInputs inputs;
+  TW3DLandscapeCorner corners[TW3DLandscapeBlock::kCorners * TW3DLandscapeBlock::kCorners];
+  std::uint32_t ramp[256];
+  std::vector<Vertex> vertices;
+  std::vector<std::int32_t> codes;
+  std::vector<std::uint16_t> indices;
+  std::int32_t overflowed;
+};
+static_assert(sizeof(TW3DLandscapeBlock::corners) == sizeof(BuiltBlock::corners));
+
+std::unique_ptr<BuiltBlock> gBuilt[kMaxBlocks][2];
+
+// The block's grid and triangle list in the batch, built or copied back.
+void BuildOrReuse(TW3DLandscapeBlock* block, const BlockPath& path) {
+  TW3DBatch& batch = TW3DBatch::Get();
+  const bool keep = block->number >= 0 && block->number < kMaxBlocks;
+  const BlockInputs inputs = InputsOf(block, path);
+  const std::uint32_t* ramp = LightRamp();
+  if (keep) {
+    const BuiltBlock* built = gBuilt[block->number][gMirror != 0 ? 1 : 0].get();
+    if (built != nullptr && std::memcmp(&built->inputs, &inputs, sizeof inputs) == 0 &&
+        std::memcmp(built->corners, block->corners, sizeof built->corners) == 0 &&
+        std::memcmp(built->ramp, ramp, sizeof built->ramp) == 0) {
+      std::copy(built->vertices.begin(), built->vertices.end(), batch.Vertices());
+      std::copy(built->codes.begin(), built->codes.end(), batch.codes);
+      std::copy(built->indices.begin(), built->indices.end(), batch.indices);
+      batch.vertexCount = static_cast<std::uint16_t>(built->vertices.size());
+      batch.indexCount = static_cast<std::int32_t>(built->indices.size());
+      batch.overflowed = built->overflowed;
+      batch.twoSided = 0;
+      return;
+    }
+  }
+  path.grid(block);
+  batch.indexCount = 0;
+  Emit(path, block);
+  if (!keep) return;
+  std::unique_ptr<BuiltBlock>& slot = gBuilt[block->number][gMirror != 0 ? 1 : 0];
+  if (slot == nullptr) slot = std::make_unique<BuiltBlock>();
+  BuiltBlock& built = *slot;
+  built.inputs = inputs;
+  std::memcpy(built.corners, block->corners, sizeof built.corners);
+  std::memcpy(built.ramp, ramp, sizeof built.ramp);
+  const Vertex* v = batch.Vertices();
+  built.vertices.assign(v, v + batch.vertexCount);
+  built.codes.assign(batch.codes, batch.codes + batch.vertexCount);
+  built.indices.assign(batch.indices, batch.indices + batch.indexCount);
+  built.overflowed = batch.overflowed;
+}
+
 int DrawBlockWith(TW3DLandscapeBlock* block, const BlockPath& path);
 
 void DrawOverlayPass(TW3DLandscapeBlock* block, int count) {
@@ -395,6 +509,11 @@ int DrawBlock(TW3DLandscapeBlock* block) {
 }
 
 
+void ForgetBuiltBlocks() {
+  for (auto& number : gBuilt)
+    for (auto& built : number) built.reset();
+}
+
 int DrawBlockPlain(TW3DLandscapeBlock* block) { return DrawBlockWith(block, kPlainPath); }
 int DrawBlockSIMD(TW3DLandscapeBlock* block) { return DrawBlockWith(block, kSimdPath); }
 
@@ -403,10 +522,8 @@ namespace {
 int DrawBlockWith(TW3DLandscapeBlock* block, const BlockPath& path) {
   const int step = 1 << block->level;
   const int n = 16 / step + 1;
-  path.grid(block);
+  BuildOrReuse(block, path);
   TW3DBatch& batch = TW3DBatch::Get();
-  batch.indexCount = 0;
-  Emit(path, block);
   if (batch.indexCount == 0) return 0;
   const int count = batch.vertexCount;
 

@@ -63,6 +63,7 @@ int FreeData() {
   const int wasLoaded = s.loaded;
   ResetCaches();
   FreeRenderData();
+  ForgetBuiltBlocks();
   s.loaded = 0;
   s.changed = 1;
   ++s.heightsVersion;

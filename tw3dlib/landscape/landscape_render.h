@@ -94,6 +94,10 @@ void BuildClippedTriangles(TW3DLandscapeBlock* block, int level);
 // codes) as the first step of each.
 int DrawBlockPlain(TW3DLandscapeBlock* block);
 int DrawBlockSIMD(TW3DLandscapeBlock* block);
+// The draws keep each block number's last grid and triangle list with what
+// they were made from, and copy them back while nothing of that changed;
+// this lets them all go (the landscape's release does).
+void ForgetBuiltBlocks();
 void BuildBlockGridPlain(const TW3DLandscapeBlock* block);
 void BuildBlockGridSIMD(const TW3DLandscapeBlock* block);
 void BuildTrianglesPlain(TW3DLandscapeBlock* block, int level);
