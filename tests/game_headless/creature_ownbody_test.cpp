@@ -680,6 +680,35 @@ TEST_F(CreatureOwnBody, ALeashedCreatureIsDrawnInsideTheSlackAndItsIdleWaitsEnd)
   EXPECT_FALSE(c->body.IsMoving()) << "the pull is over";
 }
 
+// A creature left on the leash to its town's centre (as a computer god's
+// trip leaves it) and sent home by its owner's hand (the hand's forced
+// action, which the hand follows until it ends) walks home and the action
+// ends at home. The rope's pull used to undo the walk: here the action ended
+// 150 units short of home, and in a whole game the creature paced between
+// the slack's edge and a point short of home while the god's hand waited on
+// it for the rest of the game.
+TEST_F(CreatureOwnBody, ACreatureOnTheLeashSentHomeByItsOwnersHandGetsHome) {
+  Creature* c = Ready();
+  ASSERT_NE(c, nullptr);
+  const TW3DVector home = CreatureWorldPoint(c->homePoint);
+  Object* centre = Nearest(home, [](Object* o) { return dynamic_cast<TownCentre*>(o) != nullptr; });
+  ASSERT_NE(centre, nullptr);
+  const TW3DVector at = At(centre);
+  PutNear(c, at, 20.0f);
+  RunTurns(2);
+  game_->Context().Leash().TieLeash(game_->players[0], c, centre);
+  GInterfaceStatus* holder = game_->Context().Leash().LeashHolder(c);
+  ASSERT_NE(holder, nullptr);
+  const float slack = game_->Context().Leash().LeashSlack(holder);
+  ASSERT_GT(std::hypot(home.x - at.x, home.z - at.z), slack + 10.0f) << "home lies beyond the rope's slack";
+  ASSERT_TRUE(game_->Context().Creatures().ForceCreatureAction(c, kActionGoHome, c));
+  ASSERT_TRUE(game_->Context().Creatures().CreatureStillForced(c));
+  EXPECT_GT(RunUntilIdle(3000), 0) << "the walk home never ended";
+  const float size = c->GetDisplayHeight();
+  const float stop = size < 5.0f ? size : 5.0f;
+  EXPECT_LE(std::hypot(c->body.position.x - home.x, c->body.position.z - home.z), stop + 1.05f) << stop;
+}
+
 // A walk of 80 units over the default land from its home: the walk stops
 // within its far distance of the point, and all the way the body stands on
 // the land's height and every footfall puts its foot on the ground (within

@@ -19,11 +19,17 @@ bool Creature::IsOnLeash() { return CurrentGame().Leash().LeashHolder(this) != n
 
 // Stand-in: the mind's leash (its leash record, the leash-following desires and what it learns of the leashed
 // thing) is not built: a creature on the leash walks to within the rope's slack of its end, the leashed thing or
-// else the holding hand. Replaced by: the mind's leash.
+// else the holding hand, unless an action is forced on it. Replaced by: the mind's leash.
 void Creature::FollowLeash() {
   LeashSystem& leashes = CurrentGame().Leash();
   GInterfaceStatus* holder = leashes.LeashHolder(this);
   if (holder == nullptr) return;
+  // An action forced on it (its owner's hand sending it home, a fight, the
+  // sea when it burns) outranks the rope: a forced plan has the largest
+  // priority, and a pull back to the rope's end would undo its walk every
+  // few steps, so the action never ended and the hand that follows it
+  // waited for ever.
+  if (mind.forced != 0) return;
   if (body.IsMoving() && leashFollowTimer > 0) {
     --leashFollowTimer;
     return;
