@@ -142,6 +142,32 @@ class CreatureOwnBody : public testsupport::DefaultLandTest {
     if (auto* placed = dynamic_cast<GameThingWithPos*>(thing)) placed->position.ToWorld(&p);
     return p;
   }
+  // Player one's creature put `distance` from its home town's centre and tied
+  // there on its owner's leash, as a computer god ties it for a trip.
+  struct Tied {
+    Creature* creature = nullptr;
+    TW3DVector home{}, centre{};
+    float slack = 0.0f;
+  };
+  Tied TieNearHomeCentre(float distance) {
+    Tied t;
+    Creature* c = Ready();
+    if (c == nullptr) return t;
+    t.home = CreatureWorldPoint(c->homePoint);
+    Object* centre = Nearest(t.home, [](Object* o) { return dynamic_cast<TownCentre*>(o) != nullptr; });
+    EXPECT_NE(centre, nullptr) << "no town centre";
+    if (centre == nullptr) return t;
+    t.centre = At(centre);
+    PutNear(c, t.centre, distance);
+    RunTurns(2);
+    game_->Context().Leash().TieLeash(game_->players[0], c, centre);
+    GInterfaceStatus* holder = game_->Context().Leash().LeashHolder(c);
+    EXPECT_NE(holder, nullptr) << "the creature is not on the leash";
+    if (holder == nullptr) return t;
+    t.slack = game_->Context().Leash().LeashSlack(holder);
+    t.creature = c;
+    return t;
+  }
 };
 
 }  // namespace
@@ -660,18 +686,11 @@ TEST_F(CreatureOwnBody, ACreatureSentHomeArrivesWithinItsStopDistanceAndTheActio
 // ends. A pull that walked it only to the slack's edge stopped at once and
 // started again every turn: the body never stood and its waits never ended.
 TEST_F(CreatureOwnBody, ALeashedCreatureIsDrawnInsideTheSlackAndItsIdleWaitsEnd) {
-  Creature* c = Ready();
+  const Tied t = TieNearHomeCentre(200.0f);
+  Creature* c = t.creature;
   ASSERT_NE(c, nullptr);
-  const TW3DVector home = CreatureWorldPoint(c->homePoint);
-  Object* centre = Nearest(home, [](Object* o) { return dynamic_cast<TownCentre*>(o) != nullptr; });
-  ASSERT_NE(centre, nullptr);
-  const TW3DVector at = At(centre);
-  PutNear(c, at, 200.0f);
-  RunTurns(2);
-  game_->Context().Leash().TieLeash(game_->players[0], c, centre);
-  GInterfaceStatus* holder = game_->Context().Leash().LeashHolder(c);
-  ASSERT_NE(holder, nullptr);
-  const float slack = game_->Context().Leash().LeashSlack(holder);
+  const TW3DVector at = t.centre;
+  const float slack = t.slack;
   ASSERT_GT(slack, 0.0f);
   RunTurns(300);
   EXPECT_LE(std::hypot(c->body.position.x - at.x, c->body.position.z - at.z), slack) << "drawn within the slack";
@@ -688,18 +707,11 @@ TEST_F(CreatureOwnBody, ALeashedCreatureIsDrawnInsideTheSlackAndItsIdleWaitsEnd)
 // the slack's edge and a point short of home while the god's hand waited on
 // it for the rest of the game.
 TEST_F(CreatureOwnBody, ACreatureOnTheLeashSentHomeByItsOwnersHandGetsHome) {
-  Creature* c = Ready();
+  const Tied t = TieNearHomeCentre(20.0f);
+  Creature* c = t.creature;
   ASSERT_NE(c, nullptr);
-  const TW3DVector home = CreatureWorldPoint(c->homePoint);
-  Object* centre = Nearest(home, [](Object* o) { return dynamic_cast<TownCentre*>(o) != nullptr; });
-  ASSERT_NE(centre, nullptr);
-  const TW3DVector at = At(centre);
-  PutNear(c, at, 20.0f);
-  RunTurns(2);
-  game_->Context().Leash().TieLeash(game_->players[0], c, centre);
-  GInterfaceStatus* holder = game_->Context().Leash().LeashHolder(c);
-  ASSERT_NE(holder, nullptr);
-  const float slack = game_->Context().Leash().LeashSlack(holder);
+  const TW3DVector home = t.home, at = t.centre;
+  const float slack = t.slack;
   ASSERT_GT(std::hypot(home.x - at.x, home.z - at.z), slack + 10.0f) << "home lies beyond the rope's slack";
   ASSERT_TRUE(game_->Context().Creatures().ForceCreatureAction(c, kActionGoHome, c));
   ASSERT_TRUE(game_->Context().Creatures().CreatureStillForced(c));
