@@ -49,17 +49,28 @@ struct ObjectFlightState {
   std::vector<std::pair<Object*, int32_t>> fixedPlaces;
 };
 
+// The thing's place in the cell list that starts at `head` (0 the head), -1
+// when it is not on it.
+int32_t PlaceInCellList(Object* thing, MapCell* cell, Object* head) {
+  int32_t place = 0;
+  for (Object* o = head; o != nullptr; o = o->GetNextInCell(cell), ++place)
+    if (o == thing) return place;
+  return -1;
+}
+
+// The cell the thing stands in, null when it is not in the map.
+MapCell* CellOf(Object* thing) {
+  if ((thing->mapFlags & kMapFlagInMap) == 0) return nullptr;
+  GMap* map = TheGameMap();
+  return map != nullptr ? map->GetCell(thing->position) : nullptr;
+}
+
 // The thing's place in its cell's mobile list (0 the head), -1 when it is
 // on no mobile list.
 int32_t MobileCellPlace(Object* thing) {
-  if ((thing->mapFlags & kMapFlagInMap) == 0 || thing->OnFixedList()) return -1;
-  GMap* map = TheGameMap();
-  MapCell* cell = map != nullptr ? map->GetCell(thing->position) : nullptr;
-  if (cell == nullptr) return -1;
-  int32_t place = 0;
-  for (Object* o = cell->mobileHead; o != nullptr; o = o->GetNextInCell(cell), ++place)
-    if (o == thing) return place;
-  return -1;
+  if (thing->OnFixedList()) return -1;
+  MapCell* cell = CellOf(thing);
+  return cell != nullptr ? PlaceInCellList(thing, cell, cell->mobileHead) : -1;
 }
 
 // A thing on a fixed list that is not a fixed thing: it joins the end of the
@@ -69,14 +80,9 @@ bool JoinsFixedListAtEnd(Object* thing) { return thing->OnFixedList() && dynamic
 // The thing's place in its cell's fixed list (0 the head), -1 when it is not
 // on one or is a fixed thing.
 int32_t FixedCellPlace(Object* thing) {
-  if ((thing->mapFlags & kMapFlagInMap) == 0 || !JoinsFixedListAtEnd(thing)) return -1;
-  GMap* map = TheGameMap();
-  MapCell* cell = map != nullptr ? map->GetCell(thing->position) : nullptr;
-  if (cell == nullptr) return -1;
-  int32_t place = 0;
-  for (Object* o = cell->fixedHead; o != nullptr; o = o->GetNextInCell(cell), ++place)
-    if (o == thing) return place;
-  return -1;
+  if (!JoinsFixedListAtEnd(thing)) return -1;
+  MapCell* cell = CellOf(thing);
+  return cell != nullptr ? PlaceInCellList(thing, cell, cell->fixedHead) : -1;
 }
 
 // Moves the thing, the last of its cell's fixed list, to the place given
