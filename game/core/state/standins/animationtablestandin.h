@@ -6,7 +6,7 @@
 #include "game/core/kernel/systems/animations.h"
 
 // Stand-in: an animation has no frame, no length and no stride. Replaced by: the game state's PackAnimationTable
-// (game/core/state/packanimationtable.h), once the default land's creature fight lands blows with it.
+// (game/core/state/packanimationtable.h), once the two computer gods' skirmish keeps each god in play with it.
 class AnimationTableStandIn : public AnimationTable {
  public:
   int32_t AnimationFrameCount(int32_t /*animation*/) override { return 0; }
