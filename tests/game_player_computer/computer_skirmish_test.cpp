@@ -9,7 +9,7 @@
 // gods between them carry a field's food and builders to their towns' sites,
 // and player one's creature (the land gives it one) is led on trips to its
 // towns. Towns change hands between the gods: each holds a town through
-// a good part of the game.
+// a good part of the game, and each god's belief in the towns grows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,6 +52,8 @@ struct RunRecord {
   int32_t startTowns[2] = {};
   int32_t samplesWithTown[2] = {};  // the samples at which each god held a town
   int32_t samplesWithoutInfluence[2] = {};  // ... held a town or a temple at the players' step, yet had no influence
+  float startBelief[2] = {};  // each god's belief summed over the towns, at the start and at the end
+  float endBelief[2] = {};
   bool temple[2] = {};                      // each god's temple at the end
 };
 
@@ -115,7 +117,10 @@ class ComputerSkirmish : public testsupport::DefaultLandTest {
       if (cp == nullptr) return run;
       EXPECT_TRUE(cp->IsEnabled());
     }
-    for (int32_t p = 0; p < 2; ++p) run.startTowns[p] = CurrentGame().Towns().TownCount(game_->players[p]);
+    for (int32_t p = 0; p < 2; ++p) {
+      run.startTowns[p] = CurrentGame().Towns().TownCount(game_->players[p]);
+      run.startBelief[p] = CurrentGame().Towns().TotalBeliefIn(&game_->players[p]);
+    }
     game_->SetWorldStepObserver(&NoteHoldings, &reckoning);
     for (int32_t turn = 1; turn <= kTurns; ++turn) {
       RunTurns(1);
@@ -127,6 +132,11 @@ class ComputerSkirmish : public testsupport::DefaultLandTest {
       }
       if (turn % kSampleEvery != 0) continue;
       run.digests.push_back(ComputeSavedStateHash(*game_));
+      if (std::getenv("VELDMARK_SKIRMISH_SAY") != nullptr)
+        std::printf("turn %d: belief %.2f and %.2f, towns %d and %d\n", turn,
+                    CurrentGame().Towns().TotalBeliefIn(&game_->players[0]),
+                    CurrentGame().Towns().TotalBeliefIn(&game_->players[1]),
+                    CurrentGame().Towns().TownCount(game_->players[0]), CurrentGame().Towns().TownCount(game_->players[1]));
       for (int32_t p = 0; p < 2; ++p) {
         const bool town = CurrentGame().Towns().TownCount(game_->players[p]) > 0;
         run.samplesWithTown[p] += town ? 1 : 0;
@@ -143,6 +153,7 @@ class ComputerSkirmish : public testsupport::DefaultLandTest {
       run.influence[p] = game_->players[p].influence;
       run.temple[p] = CurrentGame().Temple().HasTemple(game_->players[p]);
       run.towns[p] = CurrentGame().Towns().TownCount(game_->players[p]);
+      run.endBelief[p] = CurrentGame().Towns().TotalBeliefIn(&game_->players[p]);
     }
     return run;
   }
@@ -181,18 +192,25 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
     if (first.temple[p]) EXPECT_GT(first.influence[p], 0.0f);
     EXPECT_GE(first.startTowns[p], 1);
     // Towns change hands (each god's throws and miracles impress the
-    // other's towns), late in the game too. From about turn 10,000 on the
-    // two villages' beliefs in either god lie within a few tenths of a
-    // point of 0, so which god holds a village then rests on the smallest
-    // of leads, and the game's course decides it: in one game player one
-    // holds a village through most of the game, in another (where its
-    // hand took its village's ripe field's whole crop at turn 2,836, so
-    // the field lay bare while the store stayed full) in half the
-    // samples. So a god holds a town through a good part of the game (a
+    // other's towns), late in the game too: a village goes to the god whose
+    // belief there passes its owner's, and the takeover leaves the new god
+    // a fifth ahead, so it goes back only when the other's throws win that
+    // much again. Which god holds a village at a given time is the game's
+    // course, so a god holds a town through a good part of the game (a
     // quarter of it at least), not necessarily most of it nor at its end.
     EXPECT_GE(4 * first.samplesWithTown[p], static_cast<int32_t>(first.digests.size())) << "it held no town for three quarters of the game";
+    // Belief comes only from what a god does (the villagers' reactions to
+    // its throws, its creature and its miracles); each takeover costs the
+    // old owner a tenth of its belief in every town it holds. A god that
+    // plays wins more than the takeovers cost it: each god starts believed
+    // in by its own village alone and ends the game believed in more,
+    // summed over the towns. A god that does nothing only loses, and a game
+    // whose reactions win no belief keeps every village with its first
+    // owner and every belief where it began.
+    EXPECT_GT(first.endBelief[p], first.startBelief[p]) << "its belief in the towns did not grow";
     if (std::getenv("VELDMARK_SKIRMISH_SAY") != nullptr)
-      std::printf("player %d held a town in %d of %zu samples\n", p, first.samplesWithTown[p], first.digests.size());
+      std::printf("player %d held a town in %d of %zu samples; belief %.2f at the start, %.2f at the end\n", p,
+                  first.samplesWithTown[p], first.digests.size(), first.startBelief[p], first.endBelief[p]);
   }
 
   // A god's hand carries builders only to a site of a town it holds that
