@@ -104,9 +104,8 @@ class ComputerSkirmish : public testsupport::DefaultLandTest {
     Reckoning reckoning;
     reckoning.game = game_;
     game_->skirmish = 1;
-    // The land's rival has no temple, so its hand reaches no farther than its
-    // village: the gods play with influence everywhere, as a test of their
-    // play and soundness, not of their reach.
+    // The gods play with influence everywhere, as a test of their play and
+    // soundness, not of their reach.
     game_->flags |= kGameInfluenceEverywhere;
     game_->players[0].SetComputerControlled(true);
     GComputerPlayer* cps[2] = {game_->computerPlayers.Of(game_->players[0]), game_->computerPlayers.Of(game_->players[1])};
@@ -175,8 +174,8 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
         << "it carried no food to a store";
     if (p == 0) EXPECT_TRUE(carriedOut("GetCreaturetoHelp") || carriedOut("UseCreatureToImpressTown")) << "its creature went on no trip";
     // A god's influence is its temple's and its towns': positive whenever it
-    // held either when the turn reckoned it. The land's rival has no temple,
-    // so a town lost late in the game may leave it none at the end.
+    // held either when the turn reckoned it. A god without a temple may be
+    // left none at the end by a town lost late in the game.
     EXPECT_EQ(first.samplesWithoutInfluence[p], 0) << "a town or a temple but no influence";
     if (first.temple[p]) EXPECT_GT(first.influence[p], 0.0f);
     EXPECT_GE(first.startTowns[p], 1);
