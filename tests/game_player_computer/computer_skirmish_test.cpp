@@ -168,6 +168,10 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
       return false;
     };
     builders += carriedOut("FindFreeVillagerBuilderInTown") ? 1 : 0;
+    // Each god feeds its stores from its towns' food places. The rival's
+    // hand begins at its temple, 177 units from its field, where the field's
+    // worth to the hand (half at 125 units) stays under the 0.1 a field must
+    // beat: it may feed its store from its fish farm instead.
     fieldCarriers += carriedOut("GetFoodFromField") ? 1 : 0;
     EXPECT_TRUE(carriedOut("GetFoodFromField") || carriedOut("GetFoodFromFishFarm") ||
                 carriedOut("GetFoodFromOtherTownForStoragePit"))

@@ -1688,12 +1688,9 @@ int main(int argc, char** argv) {
             g_world.Log(line);
           }
         }
-        // The mind swap: player 1's creature, made alike everywhere, then
-        // player 0's swap through the command stream.
-        if (o.swapAt >= 0 && turn == 1 && game->players[1].creature == nullptr &&
-            Citadel::Create(MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow + 6),
-                                                static_cast<uint16_t>(g_world.centreColumn + 6)),
-                            &CitadelHeartInfoTable()[0], 1, 0.0f) == 1) {
+        // The mind swap: player 1's creature, made alike everywhere by its
+        // temple (the land's), then player 0's swap through the command stream.
+        if (o.swapAt >= 0 && turn == 1 && game->players[1].creature == nullptr) {
           MapCoords pen;
           if (TempleCreaturePoint(game->temples.Of(1), &pen))
             Creature::CreateForPlayer(pen, CreatureKindRecord(5), &game->players[1]);
