@@ -238,8 +238,9 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
 void ComputerSkirmish::ExpectTheComputerGodGrowsAndWinsATown() {
   GameState* game = game_;
   game->skirmish = 1;
-  // Without a temple the rival's hand reaches no farther than its village,
-  // and no rival town lies within it: influence everywhere lets it try.
+  // The rival's hand reaches no farther than its village and its temple's
+  // radius (100 units, on the high ground beyond the village), and no other
+  // town lies within them: influence everywhere lets it try.
   game->flags |= kGameInfluenceEverywhere;
   GComputerPlayer* cp = game->computerPlayers.Of(game->players[1]);
   ASSERT_NE(cp, nullptr);
@@ -268,9 +269,9 @@ TEST_F(ComputerSkirmish, AComputerGodAgainstAnIdleOneGrowsAndWinsATown) {
   ExpectTheComputerGodGrowsAndWinsATown();
 }
 
-// The same on the small skirmish land of two gods (their two villages and a
-// wild one between them, nothing else on the island), where nothing but the
-// towns draws the computer god's hand.
+// The same on the small skirmish land of two gods (their two villages and
+// temples and a wild village between them, nothing else on the island), where
+// nothing but the towns draws the computer god's hand.
 class SmallSkirmish : public ComputerSkirmish {
  protected:
   const char* LandSetupFile() const override { return "TwoGods.txt"; }
