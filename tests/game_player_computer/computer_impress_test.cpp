@@ -267,10 +267,13 @@ TEST_F(Impress, TheThrowTakesUpItsHeapOrFailsWhenTheHandMayNot) {
     cp->ResetActions();
     ASSERT_EQ(cp->DoThrowToImpress(*impress), 1) << c.what;
     heap->mapFlags = static_cast<uint16_t>(heap->mapFlags | c.bar);
-    bool held = false, failed = false;
+    // A heap taken whole is gone at the pick-up and deleted a turn later:
+    // it is read only while the queue runs.
+    bool held = false, failed = false, gone = false;
     for (int32_t step = 0; step < 600 && cp->ActionState()->HasCurrentAction(); ++step) {
       failed = failed || cp->ActionState()->RunStep() == 0;
       held = held || !status->IsHandEmpty();
+      gone = gone || (heap->flags & kThingRemoved) != 0;
       RunTurns(1);
     }
     EXPECT_FALSE(cp->ActionState()->HasCurrentAction()) << c.what;
@@ -278,7 +281,7 @@ TEST_F(Impress, TheThrowTakesUpItsHeapOrFailsWhenTheHandMayNot) {
     EXPECT_EQ(failed, c.bar != 0) << c.what;
     EXPECT_TRUE(status->IsHandEmpty()) << c.what;
     if (c.bar == 0) {
-      EXPECT_NE(heap->flags & kThingRemoved, 0) << c.what << ": its wood all went into the hand";
+      EXPECT_TRUE(gone) << c.what << ": its wood all went into the hand";
       continue;
     }
     EXPECT_EQ(std::string(cp->ActionState()->FailureText()), "Could not pick up") << c.what;
