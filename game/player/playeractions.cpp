@@ -521,6 +521,13 @@ int PlayerActionState::PickUp(HandActionArguments& a) {
       if (received > 0) towns.FieldTakeCrop(o, received);
     }
   }
+  // A free pile that held no more than a portion gave it all to the pot in
+  // the hand and is gone. The queue would still name it, and a queue that
+  // names a removed thing is dropped with what the hand holds: the pot
+  // would be set down where the pile lay, a pile as before would come of
+  // it, and the same choice would pick it up again, for ever. The pick-up
+  // is done and its thing is the pot now in the hand.
+  if ((o->flags & kThingRemoved) != 0) Arg(a, 1)->object = status->GetHeldObject();
   return kActionDone;
 }
 

@@ -149,10 +149,11 @@ TEST(WorldThingsFrame, NewGameDrawsThePlacedThingsWhereTheyStand) {
   // field and the second's football pitch among them) and 6, 4 and 3
   // villagers (each with its field, the first with its nursery and fish
   // farm), player one's temple
-  // (its heart and creature pen) and its creature, and four flocks of 4
+  // (its heart and creature pen) and its creature, player two's temple (its
+  // heart: the land gives player two no pen), and four flocks of 4
   // pigs, 3 cows, 5 sheep and 4 doves, and three pieces of scenery by the
   // camp (two features and a gate); each has its engine object.
-  EXPECT_EQ(shot.spots.size(), 123u);
+  EXPECT_EQ(shot.spots.size(), 124u);
   EXPECT_GT(shot.engineObjects, 0);
 
   auto at = [&](const std::vector<uint16_t>& px, int x, int y) {

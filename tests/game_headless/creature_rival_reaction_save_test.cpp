@@ -44,8 +44,7 @@ class RivalCreatureReaction : public testsupport::DefaultLandTest {
   // Its computer player is off: the test alone plays the rival god.
   Creature* MakeRivals() {
     if (GComputerPlayer* rival = game_->computerPlayers.Of(game_->players[1])) rival->SetEnabled(false);
-    if (Citadel::Create(MapCoords::FromText("2700.00,2500.00"), &CitadelHeartInfoTable()[0], 1, 0.0f) != 1)
-      return nullptr;
+    if (game_->temples.Of(1) == nullptr) return nullptr;  // the land gives the rival its temple
     Town* town = TownOf(0);
     if (town == nullptr || town->centre == nullptr) return nullptr;
     MapCoords at = town->centre->position;

@@ -31,14 +31,12 @@ class CreatureSwap : public testsupport::DefaultLandTest {
   Creature* Of(int32_t player) {
     return dynamic_cast<Creature*>(game_->Context().Creatures().PlayerCreature(player));
   }
-  // The rival's creature, of another kind, by a temple of its own. The
+  // The rival's creature, of another kind, by its temple. The
   // rival god is played by the test alone (its computer player would send
   // its creature at player one's, and the swap is the test's subject).
   Creature* MakeRivals() {
     if (GComputerPlayer* rival = game_->computerPlayers.Of(game_->players[1])) rival->SetEnabled(false);
-    if (Citadel::Create(MapCoords::FromText("2700.00,2500.00"), &CitadelHeartInfoTable()[0], 1, 0.0f) != 1)
-      return nullptr;
-    Citadel* temple = game_->temples.Of(1);
+    Citadel* temple = game_->temples.Of(1);  // the land gives the rival its temple
     if (temple == nullptr) return nullptr;
     MapCoords at = temple->GetHeartPosition();
     at.z += static_cast<int32_t>(40.0f * kCreatureMapUnitsPerWorldUnit);

@@ -78,55 +78,93 @@ TEST_F(DefaultLandOwners, APlayersPopulationCountsItsTownsVillagers) {
   EXPECT_GT(game_->players[0].GetPopulationRate(), 0.0f);
 }
 
+// Both gods have the temple the land gives them, a player the land gives
+// none has none; the set-up linked each god's town to the worship site of
+// its own temple (of its town's tribe, ready to be danced at), and the wild
+// town to none.
 TEST_F(DefaultLandOwners, OnlyAPlayerWithACitadelHasATemple) {
   TempleSystem& temple = game_->Context().Temple();
-  EXPECT_TRUE(temple.HasTemple(game_->players[0]));
-  EXPECT_FALSE(temple.HasTemple(game_->players[1]));
   InfluenceSource source;
-  ASSERT_TRUE(temple.TempleInfluence(game_->players[0], &source));
-  EXPECT_GT(source.radius, 0.0f);
-  EXPECT_FALSE(temple.TempleInfluence(game_->players[1], &source));
-  // The set-up linked player one's town to its worship site.
-  const Town* town = dynamic_cast<const Town*>(game_->players[0].townList[0]);
-  ASSERT_NE(town, nullptr);
-  EXPECT_NE(town->worshipSite, nullptr);
+  for (int32_t player : {0, 1}) {
+    EXPECT_TRUE(temple.HasTemple(game_->players[player])) << "player " << player;
+    ASSERT_TRUE(temple.TempleInfluence(game_->players[player], &source)) << "player " << player;
+    EXPECT_GT(source.radius, 0.0f) << "player " << player;
+  }
+  EXPECT_FALSE(temple.HasTemple(game_->players[2]));
+  EXPECT_FALSE(temple.TempleInfluence(game_->players[2], &source));
+  RunTurns(3);
+  for (int32_t number : {1, 2}) {
+    Town* town = game_->people.FindTown(number);
+    ASSERT_NE(town, nullptr) << number;
+    const Citadel* own = game_->temples.Of(town->OwnerNumber());
+    ASSERT_NE(own, nullptr) << number;
+    ASSERT_NE(town->worshipSite, nullptr) << number;
+    EXPECT_EQ(town->worshipSite, own->FindWorshipSite(town->tribe)) << "town " << number;
+    EXPECT_EQ(town->worshipSite->PlayerNumber(), town->OwnerNumber()) << "town " << number;
+    EXPECT_TRUE(town->worshipSite->IsLinked(town)) << "town " << number;
+    EXPECT_TRUE(town->worshipSite->IsReady()) << "town " << number;
+  }
+  EXPECT_EQ(game_->people.FindTown(3)->worshipSite, nullptr) << "the wild town";
 }
 
 // A god's influence reaches as far as its temple's radius round the temple
-// and its towns' reach round each of its towns, and no further: player one
-// (temple and town) and player two (a town, no temple) each reach just within
-// those reaches and not just beyond them, nor round the other's temple or
-// town. An exclusion ring of player one's own takes its influence away even
-// at its temple; in a networked game a god without a temple has none, even
-// by its town; the game's influence-everywhere flag and the player's own
-// mark give it everywhere.
+// and its towns' reach round each of its towns, and no further: each god
+// (a temple and a town) reaches just within those reaches and not just
+// beyond them, nor round the other's temple or town. An exclusion ring of
+// player one's own takes its influence away even at its temple; in a
+// networked game a god with a temple reaches by its town too, one without a
+// temple has none, even by its town; the game's influence-everywhere flag
+// and the player's own mark give it everywhere.
 TEST_F(DefaultLandOwners, AGodsInfluenceReachesItsTemplesRadiusAndItsTownsReach) {
   RunTurns(3);
-  const Citadel* temple = game_->temples.Of(0);
-  ASSERT_NE(temple, nullptr);
-  const float templeReach = temple->GetInfluenceRadius();
-  ASSERT_GT(templeReach, 0.0f);
-  const Town* ownTown = dynamic_cast<const Town*>(game_->players[0].townList[0]);
-  const Town* rivalTown = dynamic_cast<const Town*>(game_->players[1].townList[0]);
-  ASSERT_NE(ownTown, nullptr);
-  ASSERT_NE(rivalTown, nullptr);
-  ASSERT_GT(ownTown->influence, 0.0f);
-  ASSERT_GT(rivalTown->influence, 0.0f);
-  const MapCoords& templeAt = temple->position;
-  const MapCoords withinTemple = Beyond(templeAt, ownTown->position, templeReach - 2.0f);
-  const MapCoords beyondTemple = Beyond(templeAt, ownTown->position, templeReach + 2.0f);
-  const MapCoords withinTown = Beyond(ownTown->position, templeAt, ownTown->influence - 2.0f);
-  const MapCoords beyondTown = Beyond(ownTown->position, templeAt, ownTown->influence + 2.0f);
-  const MapCoords withinRival = Beyond(rivalTown->position, templeAt, rivalTown->influence - 2.0f);
-  const MapCoords beyondRival = Beyond(rivalTown->position, templeAt, rivalTown->influence + 2.0f);
+  // Each god's temple and town, and the points just within and just beyond
+  // the temple's radius (on its far side from the town) and the town's
+  // reach (on its far side from the temple).
+  struct God {
+    MapCoords temple, town, withinTemple, beyondTemple, withinTown, beyondTown;
+    float templeReach = 0.0f, townReach = 0.0f;
+  };
+  God gods[2];
+  for (int32_t player : {0, 1}) {
+    const Citadel* temple = game_->temples.Of(player);
+    ASSERT_NE(temple, nullptr) << player;
+    const Town* town = dynamic_cast<const Town*>(game_->players[player].townList[0]);
+    ASSERT_NE(town, nullptr) << player;
+    God& g = gods[player];
+    g.temple = temple->position;
+    g.town = town->position;
+    g.templeReach = temple->GetInfluenceRadius();
+    g.townReach = town->influence;
+    ASSERT_GT(g.templeReach, 0.0f) << player;
+    ASSERT_GT(g.townReach, 0.0f) << player;
+    g.withinTemple = Beyond(g.temple, g.town, g.templeReach - 2.0f);
+    g.beyondTemple = Beyond(g.temple, g.town, g.templeReach + 2.0f);
+    g.withinTown = Beyond(g.town, g.temple, g.townReach - 2.0f);
+    g.beyondTown = Beyond(g.town, g.temple, g.townReach + 2.0f);
+  }
   // The measures the cases rest on: each point lies within or beyond the one
-  // reach its case names and beyond every other.
-  ASSERT_GT(ownTown->position.Distance(beyondTemple), ownTown->influence);
-  ASSERT_GT(ownTown->position.Distance(withinTemple), ownTown->influence);
-  ASSERT_GT(templeAt.Distance(withinTown), templeReach);
-  ASSERT_GT(templeAt.Distance(beyondTown), templeReach);
-  ASSERT_GT(ownTown->position.Distance(rivalTown->position), ownTown->influence + rivalTown->influence);
-  ASSERT_GT(templeAt.Distance(rivalTown->position), templeReach + rivalTown->influence);
+  // reach its case names and beyond every other reach of either god.
+  for (int32_t player : {0, 1}) {
+    const God& g = gods[player];
+    const struct {
+      const char* what;
+      MapCoords at;
+      bool ownTemple, ownTown;
+    } points[] = {{"within its temple", g.withinTemple, true, false},
+                  {"beyond its temple", g.beyondTemple, false, false},
+                  {"within its town", g.withinTown, false, true},
+                  {"beyond its town", g.beyondTown, false, false}};
+    for (const auto& p : points) {
+      for (int32_t other : {0, 1}) {
+        const God& o = gods[other];
+        if (other != player || !p.ownTemple) EXPECT_GT(o.temple.Distance(p.at), o.templeReach) << player << " " << p.what;
+        if (other != player || !p.ownTown) EXPECT_GT(o.town.Distance(p.at), o.townReach) << player << " " << p.what;
+      }
+    }
+  }
+  ASSERT_FALSE(HasFailure()) << "the land's temples and towns no longer stand where the cases need them";
+  const God& one = gods[0];
+  const God& two = gods[1];
 
   enum Setting { kPlain, kExclusionAtTemple, kNetworked, kEverywhereFlag, kOwnMark };
   struct Case {
@@ -137,27 +175,32 @@ TEST_F(DefaultLandOwners, AGodsInfluenceReachesItsTemplesRadiusAndItsTownsReach)
     int influence;
   };
   const Case cases[] = {
-      {"player one at its temple", kPlain, 0, templeAt, 1},
-      {"player one just within its temple's radius", kPlain, 0, withinTemple, 1},
-      {"player one just beyond its temple's radius", kPlain, 0, beyondTemple, 0},
-      {"player one just within its town's reach", kPlain, 0, withinTown, 1},
-      {"player one just beyond its town's reach", kPlain, 0, beyondTown, 0},
-      {"player one at player two's town", kPlain, 0, rivalTown->position, 0},
-      {"player two just within its town's reach", kPlain, 1, withinRival, 1},
-      {"player two just beyond its town's reach", kPlain, 1, beyondRival, 0},
-      {"player two at player one's temple", kPlain, 1, templeAt, 0},
-      {"player one inside its exclusion ring at its temple", kExclusionAtTemple, 0, templeAt, 0},
-      {"player one outside that ring, within its temple's radius", kExclusionAtTemple, 0, withinTemple, 1},
-      {"networked, player two (no temple) within its town's reach", kNetworked, 1, withinRival, 0},
-      {"networked, player one (a temple) at its temple", kNetworked, 0, templeAt, 1},
-      {"influence everywhere, player two at player one's temple", kEverywhereFlag, 1, templeAt, 1},
-      {"influence everywhere, player one beyond its reaches", kEverywhereFlag, 0, beyondTemple, 1},
-      {"player two marked, at player one's temple", kOwnMark, 1, templeAt, 1},
-      {"player two's mark, player one beyond its reaches", kOwnMark, 0, beyondTemple, 0},
+      {"player one at its temple", kPlain, 0, one.temple, 1},
+      {"player one just within its temple's radius", kPlain, 0, one.withinTemple, 1},
+      {"player one just beyond its temple's radius", kPlain, 0, one.beyondTemple, 0},
+      {"player one just within its town's reach", kPlain, 0, one.withinTown, 1},
+      {"player one just beyond its town's reach", kPlain, 0, one.beyondTown, 0},
+      {"player one at player two's town", kPlain, 0, two.town, 0},
+      {"player one at player two's temple", kPlain, 0, two.temple, 0},
+      {"player two at its temple", kPlain, 1, two.temple, 1},
+      {"player two just within its temple's radius", kPlain, 1, two.withinTemple, 1},
+      {"player two just beyond its temple's radius", kPlain, 1, two.beyondTemple, 0},
+      {"player two just within its town's reach", kPlain, 1, two.withinTown, 1},
+      {"player two just beyond its town's reach", kPlain, 1, two.beyondTown, 0},
+      {"player two at player one's temple", kPlain, 1, one.temple, 0},
+      {"player two at player one's town", kPlain, 1, one.town, 0},
+      {"player one inside its exclusion ring at its temple", kExclusionAtTemple, 0, one.temple, 0},
+      {"player one outside that ring, within its temple's radius", kExclusionAtTemple, 0, one.withinTemple, 1},
+      {"networked, player two (a temple) within its town's reach", kNetworked, 1, two.withinTown, 1},
+      {"networked, player one (a temple) at its temple", kNetworked, 0, one.temple, 1},
+      {"influence everywhere, player two at player one's temple", kEverywhereFlag, 1, one.temple, 1},
+      {"influence everywhere, player one beyond its reaches", kEverywhereFlag, 0, one.beyondTemple, 1},
+      {"player two marked, at player one's temple", kOwnMark, 1, one.temple, 1},
+      {"player two's mark, player one beyond its reaches", kOwnMark, 0, one.beyondTemple, 0},
   };
   for (const Case& k : cases) {
     InfluenceRing* ring = nullptr;
-    if (k.setting == kExclusionAtTemple) ring = InfluenceRing::Create(templeAt, &game_->players[0], 10.0f, 1);
+    if (k.setting == kExclusionAtTemple) ring = InfluenceRing::Create(one.temple, &game_->players[0], 10.0f, 1);
     if (k.setting == kNetworked) game_->gameMode = 2;
     if (k.setting == kEverywhereFlag) game_->flags |= kGameInfluenceEverywhere;
     if (k.setting == kOwnMark) game_->players[1].SetInfluenceEverywhere(true);
@@ -167,6 +210,17 @@ TEST_F(DefaultLandOwners, AGodsInfluenceReachesItsTemplesRadiusAndItsTownsReach)
     game_->flags &= ~kGameInfluenceEverywhere;
     game_->players[1].SetInfluenceEverywhere(false);
   }
+  // Player two's temple gone: networked, it has no influence even by its
+  // town; a game of one still lends it its town's.
+  game_->temples.Of(1)->Remove(false);
+  RunTurns(2);
+  ASSERT_FALSE(game_->Context().Temple().HasTemple(game_->players[1]));
+  game_->gameMode = 2;
+  EXPECT_EQ(game_->Context().World().HasInfluenceAt(&game_->players[1], two.withinTown), 0)
+      << "networked, player two (no temple) within its town's reach";
+  game_->gameMode = 0;
+  EXPECT_EQ(game_->Context().World().HasInfluenceAt(&game_->players[1], two.withinTown), 1)
+      << "player two (no temple) within its town's reach";
 }
 
 // The land gives player one its creature beside its temple, at home by the
@@ -235,11 +289,15 @@ TEST_F(DefaultLandOwners, PlayerOnesCreatureIdlesAndWandersByItsTemple) {
   EXPECT_GT(farthest, 1.0f);
 }
 
-// A skirmish: player two, whom the land gives no temple, plays on; player
-// one is out the turn after its temple goes.
+// A skirmish: player two, whose temple is taken away before the game's
+// first turn (as a land that gives it none leaves it), plays on; player one
+// is out the turn after its temple goes.
 TEST_F(DefaultLandOwners, ASkirmishDefeatsAPlayerForLosingItsTempleOnly) {
   game_->skirmish = 1;
+  game_->temples.Of(1)->Remove(false);
+  game_->players[1].hasCitadel = false;
   RunTurns(5);
+  ASSERT_FALSE(game_->Context().Temple().HasTemple(game_->players[1]));
   EXPECT_EQ(game_->players[0].defeated, 0);
   EXPECT_EQ(game_->players[1].defeated, 0);
   Citadel* citadel = game_->temples.Of(0);

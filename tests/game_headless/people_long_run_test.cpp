@@ -1,5 +1,5 @@
 // The default land's people over a long game: its three towns, their
-// villagers and player one's temple with its worship sites run for 20,000
+// villagers and the two gods' temples with their worship sites run for 20,000
 // turns (about 33 game minutes) through the game's own turn; player one's
 // town is asked to worship from turn 100 to turn 12,000. Every turn the run
 // checks its people: no town, abode or player holds more people than it

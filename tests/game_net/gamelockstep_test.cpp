@@ -473,7 +473,7 @@ TEST(GameLockStep, VillagersLiftedThrownAndCalledToWorshipStayInStepForFiveThous
 TEST(GameLockStep, SpellsCastByBothHandsExistAlikeOnEveryMachine) {
   // The land's set-up leaves a one-off seed by the land's centre for each
   // player. After turn 30 each hand asks for an icon spell it may not have
-  // (player one's icon is uncharged, player two has no temple) and clicks
+  // (neither temple's icons are charged yet) and clicks
   // player one's icon: every machine refuses both alike, the hands stay
   // empty. Then each hand clicks its one-off seed (a seed of the first kind
   // in its hand, on every machine) and uses it: both spells are in every

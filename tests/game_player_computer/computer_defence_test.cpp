@@ -71,14 +71,11 @@ class Defence : public testsupport::DefaultLandTest {
     return nullptr;
   }
   int32_t Now() const { return static_cast<int32_t>(GetGameData()->gameTurn); }
-  // The rival's creature: the land's, else one made at a temple raised for
-  // the rival.
+  // The rival's creature: the land's, else one made by the temple the land
+  // gives the rival.
   Creature* RivalCreature() {
     GPlayer& rival = game_->players[1];
     if (rival.creature != nullptr && (rival.creature->flags & kThingRemoved) == 0) return rival.creature;
-    if (game_->temples.Of(1) == nullptr &&
-        Citadel::Create(MapCoords::FromText("2700.00,2500.00"), &CitadelHeartInfoTable()[0], 1, 0.0f) != 1)
-      return nullptr;
     Citadel* temple = game_->temples.Of(1);
     if (temple == nullptr) return nullptr;
     MapCoords at = temple->GetHeartPosition();

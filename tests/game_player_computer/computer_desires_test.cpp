@@ -259,7 +259,7 @@ TEST_F(Desires, AThingIsCarriedToAPointBesideTheBuildingItServes) {
 // A thing thrown at its temple: nothing for the 20 turns after the hit,
 // then strongest, fading over a minute.
 TEST_F(Desires, AThrowAtTheTempleIsAnsweredFromTheTwentyFirstTurn) {
-  // Player one has the land's temple: its god is handed to the computer.
+  // Player one's god is handed to the computer.
   game_->players[0].SetComputerControlled(true);
   GComputerPlayer* own = game_->computerPlayers.Of(game_->players[0]);
   ASSERT_NE(own, nullptr);
@@ -268,7 +268,10 @@ TEST_F(Desires, AThrowAtTheTempleIsAnsweredFromTheTwentyFirstTurn) {
   auto* heart = dynamic_cast<CitadelHeart*>(CurrentGame().Temple().TempleHitRecord(game_->players[0], &last));
   ASSERT_NE(heart, nullptr) << "the temple records its hits";
   EXPECT_EQ(last, 0) << "never hit yet";
-  EXPECT_EQ(CurrentGame().Temple().TempleHitRecord(game_->players[1], &last), nullptr) << "the rival has no temple";
+  int32_t rivalLast = -1;
+  GameThing* rivalHeart = CurrentGame().Temple().TempleHitRecord(game_->players[1], &rivalLast);
+  EXPECT_NE(rivalHeart, nullptr) << "the rival's temple records its hits too";
+  EXPECT_NE(rivalHeart, heart) << "each temple records its own hits";
   CPDesireNode* node = own->Tree()->FindByName("ReactToPlayerThrowingStuff", 0);
   ASSERT_NE(node, nullptr);
   cp = own;

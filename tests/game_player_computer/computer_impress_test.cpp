@@ -114,14 +114,11 @@ class Impress : public testsupport::DefaultLandTest {
     EXPECT_GE(bestDistance, 0.0f) << "no empty place on the land";
     return best;
   }
-  // The rival's creature: the land's, else one made at a temple raised for
-  // the rival.
+  // The rival's creature: the land's, else one made by the temple the land
+  // gives the rival.
   Creature* RivalCreature() {
     GPlayer& rival = game_->players[1];
     if (rival.creature != nullptr && (rival.creature->flags & kThingRemoved) == 0) return rival.creature;
-    if (game_->temples.Of(1) == nullptr &&
-        Citadel::Create(MapCoords::FromText("2700.00,2500.00"), &CitadelHeartInfoTable()[0], 1, 0.0f) != 1)
-      return nullptr;
     Citadel* temple = game_->temples.Of(1);
     if (temple == nullptr) return nullptr;
     MapCoords at = temple->GetHeartPosition();
@@ -270,10 +267,13 @@ TEST_F(Impress, TheThrowTakesUpItsHeapOrFailsWhenTheHandMayNot) {
     cp->ResetActions();
     ASSERT_EQ(cp->DoThrowToImpress(*impress), 1) << c.what;
     heap->mapFlags = static_cast<uint16_t>(heap->mapFlags | c.bar);
-    bool held = false, failed = false;
+    // A heap taken whole is gone at the pick-up and deleted a turn later:
+    // it is read only while the queue runs.
+    bool held = false, failed = false, gone = false;
     for (int32_t step = 0; step < 600 && cp->ActionState()->HasCurrentAction(); ++step) {
       failed = failed || cp->ActionState()->RunStep() == 0;
       held = held || !status->IsHandEmpty();
+      gone = gone || (heap->flags & kThingRemoved) != 0;
       RunTurns(1);
     }
     EXPECT_FALSE(cp->ActionState()->HasCurrentAction()) << c.what;
@@ -281,12 +281,64 @@ TEST_F(Impress, TheThrowTakesUpItsHeapOrFailsWhenTheHandMayNot) {
     EXPECT_EQ(failed, c.bar != 0) << c.what;
     EXPECT_TRUE(status->IsHandEmpty()) << c.what;
     if (c.bar == 0) {
-      EXPECT_NE(heap->flags & kThingRemoved, 0) << c.what << ": its wood all went into the hand";
+      EXPECT_TRUE(gone) << c.what << ": its wood all went into the hand";
       continue;
     }
     EXPECT_EQ(std::string(cp->ActionState()->FailureText()), "Could not pick up") << c.what;
     EXPECT_EQ(heap->amount, 20u) << c.what;
     heap->Remove(false);
+  }
+}
+
+// A free heap holding no more than a portion is taken whole: the hand holds
+// a new pot and the heap is gone. The game's turns run between the pick-up
+// and the throw, and the throw still flies: the town sees the show, and no
+// heap is left where the taken one lay. A heap of the hand's own kind goes
+// into the hand itself and stays, for comparison.
+TEST_F(Impress, AHeapTakenWholeIsThrownNotSetDownWhereItLay) {
+  CPDesireNode* impress = Node("ThrowThingsToImpress");
+  impress->Parent()->target = town;
+  MapCoords gather;
+  ASSERT_GT(town->FindGatherPoint(town->GetCentreMapCoords(), &gather), 0.01f);
+  cp->SetEnabled(false);  // the queue is stepped here, never chosen again
+  struct Case {
+    const char* what;
+    int32_t entry;
+    float amount;
+    bool goes;  // the pick-up takes its stock into a new pot and it goes
+  };
+  const Case cases[] = {{"free food", kPotFreeFood, 30.0f, true},
+                        {"free wood", kPotFreeWood, 20.0f, true},
+                        {"a food heap of the hand's kind", kPotFoodPile, 30.0f, false}};
+  for (const Case& c : cases) {
+    HandAt(gather);
+    const MapCoords lay = Offset(gather, -20.0f, 0.0f);
+    Pot* heap = Pot::Create(lay, c.entry, c.amount, nullptr, nullptr, 0, 0.0f, 1.0f, false);
+    ASSERT_NE(heap, nullptr) << c.what;
+    impress->target = nullptr;
+    ASSERT_GT(cp->RateThrowToImpress(*impress), 0.0f) << c.what;
+    ASSERT_EQ(impress->target, heap) << c.what;
+    const float before = town->GetImpression(0);
+    cp->ResetActions();
+    ASSERT_EQ(cp->DoThrowToImpress(*impress), 1) << c.what;
+    // The heap is read only while the queue runs: once gone it is deleted
+    // a turn later.
+    bool failed = false, thrown = false, gone = false;
+    for (int32_t step = 0; step < 600 && cp->ActionState()->HasCurrentAction(); ++step) {
+      failed = failed || cp->ActionState()->RunStep() == 0;
+      gone = gone || (heap->flags & kThingRemoved) != 0;
+      thrown = thrown || PhysicsObject::Count() > 0;
+      RunTurns(1);
+    }
+    for (int32_t turn = 0; turn < 300 && PhysicsObject::Count() > 0; ++turn) RunTurns(1);
+    EXPECT_FALSE(failed) << c.what << ": " << cp->ActionState()->FailureText();
+    EXPECT_EQ(gone, c.goes) << c.what;
+    EXPECT_TRUE(thrown) << c.what << ": it flew";
+    EXPECT_GT(town->GetImpression(0), before) << c.what << ": the show was seen";
+    auto isPile = [](Object* o) { return dynamic_cast<PileResource*>(o) != nullptr ? 1.0f : 0.0f; };
+    Object* left = FindBestObjectNear(lay, +isPile, 3.0f);
+    EXPECT_EQ(left, nullptr) << c.what << ": a " << (left != nullptr ? left->GetDebugName() : "") << " lies where it lay";
+    if (left != nullptr) left->Remove(false);  // not for the next case to choose
   }
 }
 

@@ -106,9 +106,8 @@ class ComputerSkirmish : public testsupport::DefaultLandTest {
     Reckoning reckoning;
     reckoning.game = game_;
     game_->skirmish = 1;
-    // The land's rival has no temple, so its hand reaches no farther than its
-    // village: the gods play with influence everywhere, as a test of their
-    // play and soundness, not of their reach.
+    // The gods play with influence everywhere, as a test of their play and
+    // soundness, not of their reach.
     game_->flags |= kGameInfluenceEverywhere;
     game_->players[0].SetComputerControlled(true);
     GComputerPlayer* cps[2] = {game_->computerPlayers.Of(game_->players[0]), game_->computerPlayers.Of(game_->players[1])};
@@ -180,14 +179,18 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
       return false;
     };
     builders += carriedOut("FindFreeVillagerBuilderInTown") ? 1 : 0;
+    // Each god feeds its stores from its towns' food places. The rival's
+    // hand begins at its temple, 177 units from its field, where the field's
+    // worth to the hand (half at 125 units) stays under the 0.1 a field must
+    // beat: it may feed its store from its fish farm instead.
     fieldCarriers += carriedOut("GetFoodFromField") ? 1 : 0;
     EXPECT_TRUE(carriedOut("GetFoodFromField") || carriedOut("GetFoodFromFishFarm") ||
                 carriedOut("GetFoodFromOtherTownForStoragePit"))
         << "it carried no food to a store";
     if (p == 0) EXPECT_TRUE(carriedOut("GetCreaturetoHelp") || carriedOut("UseCreatureToImpressTown")) << "its creature went on no trip";
     // A god's influence is its temple's and its towns': positive whenever it
-    // held either when the turn reckoned it. The land's rival has no temple,
-    // so a town lost late in the game may leave it none at the end.
+    // held either when the turn reckoned it. A god without a temple may be
+    // left none at the end by a town lost late in the game.
     EXPECT_EQ(first.samplesWithoutInfluence[p], 0) << "a town or a temple but no influence";
     if (first.temple[p]) EXPECT_GT(first.influence[p], 0.0f);
     EXPECT_GE(first.startTowns[p], 1);
@@ -253,8 +256,9 @@ TEST_F(ComputerSkirmish, TwoComputerGodsPlayThirtyThousandTurnsSoundlyAndAlikeTw
 void ComputerSkirmish::ExpectTheComputerGodGrowsAndWinsATown() {
   GameState* game = game_;
   game->skirmish = 1;
-  // Without a temple the rival's hand reaches no farther than its village,
-  // and no rival town lies within it: influence everywhere lets it try.
+  // The rival's hand reaches no farther than its village and its temple's
+  // radius (100 units, on the high ground beyond the village), and no other
+  // town lies within them: influence everywhere lets it try.
   game->flags |= kGameInfluenceEverywhere;
   GComputerPlayer* cp = game->computerPlayers.Of(game->players[1]);
   ASSERT_NE(cp, nullptr);
@@ -283,9 +287,9 @@ TEST_F(ComputerSkirmish, AComputerGodAgainstAnIdleOneGrowsAndWinsATown) {
   ExpectTheComputerGodGrowsAndWinsATown();
 }
 
-// The same on the small skirmish land of two gods (their two villages and a
-// wild one between them, nothing else on the island), where nothing but the
-// towns draws the computer god's hand.
+// The same on the small skirmish land of two gods (their two villages and
+// temples and a wild village between them, nothing else on the island), where
+// nothing but the towns draws the computer god's hand.
 class SmallSkirmish : public ComputerSkirmish {
  protected:
   const char* LandSetupFile() const override { return "TwoGods.txt"; }

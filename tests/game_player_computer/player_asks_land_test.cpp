@@ -103,7 +103,7 @@ TEST_F(HandOrders, ThePlayersStepAppliesTheDeedsBookedToTheAlignment) {
 }
 
 TEST_F(HandOrders, TheGodWhoseTempleStandsAtAPointHoldsIt) {
-  // The land gives player one a temple (the rival has none at the start).
+  // The land gives each god a temple, the rival's by its own village.
   InfluenceSource temple;
   ASSERT_TRUE(CurrentGame().Temple().TempleInfluence(game_->players[0], &temple));
   EXPECT_EQ(CurrentGame().World().DominantPlayerAt(temple.position), 0);

@@ -1585,11 +1585,11 @@ int main(int argc, char** argv) {
             }
         }
         // The hand's miracle, through the command stream alone: first each
-        // hand asks for an icon spell it cannot have (player one's icon is
-        // uncharged, the other players have no temple) and clicks another
-        // player's icon; then it clicks the one-off seed the land's set-up
-        // left at its cell (a full seed, usable at once) and two turns later
-        // uses the held seed there. Every machine logs what each hand holds.
+        // hand asks for an icon spell it cannot have (neither god's temple
+        // has an icon charged yet) and clicks another player's icon; then it
+        // clicks the one-off seed the land's set-up left at its cell (a full
+        // seed, usable at once) and two turns later uses the held seed there.
+        // Every machine logs what each hand holds.
         if (o.castAt >= 0 && turn >= static_cast<uint32_t>(o.castAt) && turn <= static_cast<uint32_t>(o.castAt) + kCastLogTurns) {
           const uint32_t since = turn - static_cast<uint32_t>(o.castAt);
           const MapCoords at = CastCell(o.number);
@@ -1688,12 +1688,9 @@ int main(int argc, char** argv) {
             g_world.Log(line);
           }
         }
-        // The mind swap: player 1's creature, made alike everywhere, then
-        // player 0's swap through the command stream.
-        if (o.swapAt >= 0 && turn == 1 && game->players[1].creature == nullptr &&
-            Citadel::Create(MapCoords::FromCell(static_cast<uint16_t>(g_world.centreRow + 6),
-                                                static_cast<uint16_t>(g_world.centreColumn + 6)),
-                            &CitadelHeartInfoTable()[0], 1, 0.0f) == 1) {
+        // The mind swap: player 1's creature, made alike everywhere by its
+        // temple (the land's), then player 0's swap through the command stream.
+        if (o.swapAt >= 0 && turn == 1 && game->players[1].creature == nullptr) {
           MapCoords pen;
           if (TempleCreaturePoint(game->temples.Of(1), &pen))
             Creature::CreateForPlayer(pen, CreatureKindRecord(5), &game->players[1]);
@@ -1738,7 +1735,9 @@ int main(int argc, char** argv) {
               }
               c.mind.decisionsSuspended = 1;
               c.SetCreaturePosition(at);
-              // Home is where it stands: no walk back to a pen.
+              // Home is where it stands (until its temple's pen names its
+              // home, as player two's does, far off): a networked game holds
+              // no creature in a nursery, so none walks back to a pen.
               c.homePoint = c.creationPoint = c.confinementCentre = at;
               c.stopConfinement = 1;
               c.SetLife(0.1f);

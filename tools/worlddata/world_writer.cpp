@@ -200,7 +200,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildOnlineMapFiles(co
     return files;
   }
   // The maps are the default land with what a game of several gods adds
-  // (player two's temple).
+  // (player two's creature pen).
   if (!script.empty() && script.back() != '\n') script += '\n';
   script += additions;
   // The thumbnail shows the island the land builder makes.
