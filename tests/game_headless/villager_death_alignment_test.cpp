@@ -1,11 +1,12 @@
 // A death on the default land told to the alignment of the god it belongs
 // to: a villager's death moves its town's owner by the player record's worth
 // of its cause (twice that for a special villager, unweighted, nothing past
-// the eight priced reasons, nothing for the homeless), an animal counts
-// half, and a save keeps what the deaths booked.
+// the eight priced reasons, nothing for the homeless or for a worth that is
+// no number), an animal counts half, and a save keeps what the deaths booked.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "game/core/balance/inforecords_world.h"
@@ -89,7 +90,7 @@ TEST_F(VillagerDeathAlignment, EachCauseMovesTheTownsGodByItsWorthAndTheKillersN
   }
 }
 
-TEST_F(VillagerDeathAlignment, ASpecialVillagerCountsTwiceAnAnimalHalfAndTheHomelessNothing) {
+TEST_F(VillagerDeathAlignment, ASpecialVillagerCountsTwiceAnAnimalHalfAndTheHomelessOrABadWorthNothing) {
   ASSERT_NE(town_, nullptr);
   GPlayer& one = game_->players[0];
   const MapCoords at = town_->position;
@@ -107,6 +108,16 @@ TEST_F(VillagerDeathAlignment, ASpecialVillagerCountsTwiceAnAnimalHalfAndTheHome
   ClearPending();
   homeless->Die(kDeathKilled, &one, 1.0f, true);
   for (const GPlayer& p : game_->players) EXPECT_EQ(p.alignmentPending, 0.0f) << "player " << int{p.number};
+
+  // A worth in the data that is no number books nothing and keeps what
+  // was booked before it.
+  PlayerInfoTable()[0].own.SetF32(DeathWord(kDeathExpired), std::numeric_limits<float>::quiet_NaN());
+  ClearPending();
+  one.alignmentPending = -0.05f;
+  Villager* old = AnAdult();
+  ASSERT_NE(old, nullptr);
+  old->Die(kDeathExpired, nullptr, 1.0f, true);
+  EXPECT_EQ(one.alignmentPending, -0.05f);
 
   // An animal offered at a totem: half the sacrifice's worth, and nothing
   // without a god to offer it.
