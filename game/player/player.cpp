@@ -302,7 +302,7 @@ void GPlayer::OnSpellEffect(GameThing* spell, const void* info) {
   if (!IsNeutral() && spell != nullptr) CurrentGame().Magic().PassSpellEffectToBoundThing(spell, info);
 }
 
-float GPlayer::GetAlignmentRate() const { return PlayerInfoTable()[0].own.F32(0); }
+float GPlayer::GetAlignmentRate() const { return PlayerInfoTable()[0].AlignmentScale(); }
 
 int32_t GPlayer::FindPlayerByName(const char* text) {
   if (text == nullptr) return 7;

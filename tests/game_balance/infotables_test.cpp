@@ -185,6 +185,30 @@ TEST_F(InfoTablesTest, EverySectionOfTheSourcesIsFoundAndTheRecordsMeanWhatTheyN
   EXPECT_EQ(HelpSystemInfoTable()[0].BaseReadingTime(), 10);
   EXPECT_EQ(HelpSystemInfoTable()[0].ReadingTimePerLetter(), 1);
 
+  // The player record: the alignment's scale and the worth of each death
+  // reason are read from the columns of those names.
+  const LoaderSection* players = loader.FindSection("DETAIL_PLAYER_INFO");
+  ASSERT_NE(players, nullptr);
+  const auto column = [players](const char* name) {
+    for (const auto& field : players->fields)
+      if (field->name == name && !field->values.empty()) {
+        float v = 0.0f;
+        std::memcpy(&v, &field->values[0].number, sizeof v);
+        return v;
+      }
+    ADD_FAILURE() << "no column " << name;
+    return 0.0f;
+  };
+  const GPlayerInfo& player = PlayerInfoTable()[0];
+  EXPECT_EQ(player.AlignmentScale(), column("AlignmentScale"));
+  const char* const deaths[] = {"DeathNone",  "DeathStarving", "DeathSpell",   "DeathAnimal",
+                                "DeathChant", "DeathThrown",   "DeathDrowned", "DeathSacrifice"};
+  for (int32_t r = 0; r < kDeathReasonCount; ++r) EXPECT_EQ(player.DeathAmount(r), column(deaths[r])) << deaths[r];
+  // One turn's deeds are clamped to one before the scale: a scale above a
+  // tenth would carry a god across its whole range in two seconds of play.
+  EXPECT_GT(player.AlignmentScale(), 0.0f);
+  EXPECT_LE(player.AlignmentScale(), 0.1f);
+
   // Each magic type named by a spell seed points back at the first such seed.
   for (int32_t type = 1; type < kMagicTypeCount; ++type) {
     for (int32_t seed = 0; seed < kSpellSeedInfoCount; ++seed) {

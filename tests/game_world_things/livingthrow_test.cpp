@@ -1,7 +1,8 @@
 // A living thing as a projectile: held, dropped and thrown (its state and
 // the state it comes back to), the side it lands on and what the thrower's
 // creature is told, drowning, dying from the fall, being hit by a flying
-// thing, killed on the spot, sacrificed at a totem, and closeness.
+// thing, killed on the spot, sacrificed at a totem (the death booked on the
+// offering god), and closeness.
 #include <cmath>
 #include <vector>
 
@@ -12,8 +13,12 @@
 
 namespace {
 
-class Told : public CreatureStandIn, public GameWorldStandIn, public TownsStandIn, public NoSound, public NoHelp {
+class Told : public CreatureStandIn, public GameWorldStandIn, public TownsStandIn, public NoSound, public NoHelp,
+             public AlignmentStandIn {
  public:
+  void DeathChange(GPlayer* player, Object* thing, int32_t reason) override {
+    deaths.push_back({player, thing, reason});
+  }
   void CreatureDesire(GPlayer* player, int32_t kind, float amount, const MapCoords&) override {
     desires.push_back({player, kind, amount});
   }
@@ -35,6 +40,12 @@ class Told : public CreatureStandIn, public GameWorldStandIn, public TownsStandI
     carriedSpeeds.push_back(velocity != nullptr ? velocity[0] : 0.0f);
   }
   void VillagerRestGuidance(Living*, PhysicsThrower*) override { ++guidance; }
+  struct Death {
+    GPlayer* player;
+    Object* thing;
+    int32_t reason;
+  };
+  std::vector<Death> deaths;
   int roles = 0;
   int flightHooks = 0;
   int guidance = 0;
@@ -96,7 +107,8 @@ class LivingThrowTest : public ThingsTest {
   }
   HighLand land_;
   Told told_;
-  std::optional<testsupport::Providers<CreatureSystem, GameWorld, TownSystem, GameSound, HelpSystem>> toldInstalled_;
+  std::optional<testsupport::Providers<CreatureSystem, GameWorld, TownSystem, GameSound, HelpSystem, AlignmentSystem>>
+      toldInstalled_;
   Thrower thrower_;
   GPlayer player_;
 };
@@ -360,7 +372,13 @@ TEST_F(LivingThrowTest, KilledOnTheSpotOrSacrificedAtATotemItGoes) {
   told_.totemThing = totem;
   EXPECT_EQ(offered->SacrificeAtTotem(nullptr, stone), 0) << "not a worship totem";
   EXPECT_EQ(offered->IsActive(), 1);
+  EXPECT_TRUE(told_.deaths.empty()) << "nothing was offered";
   EXPECT_EQ(offered->SacrificeAtTotem(nullptr, totem), 3);
+  // Its death is booked as a sacrifice on the god whose hand offered it.
+  ASSERT_EQ(told_.deaths.size(), 1u);
+  EXPECT_EQ(told_.deaths[0].player, &player_);
+  EXPECT_EQ(told_.deaths[0].thing, offered);
+  EXPECT_EQ(told_.deaths[0].reason, 7);
   EXPECT_FLOAT_EQ(told_.worship, (0.5f * 0.5f + 0.5f) * 8.0f * 0.5f);
   EXPECT_EQ(offered->life, 0.0f);
   EXPECT_EQ(offered->IsActive(), 0);

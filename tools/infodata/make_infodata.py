@@ -232,8 +232,14 @@ OWN = {
     "GFishFarmInfo": ["Capacity/f", "TurnsPerFish/h", "MaxFishermen/h"],
     "GFootballPositionInfo": ["X/f", "Z/f", "Role", "Spare1", "Spare2"],
     "GPlaytimeInfo": ["StartHour/f", "EndHour/f", "Chance/f", "Game", "MinPlayers"],
-    "GPlayerInfo": ["StartMana/f", "MaxMana/f", "ManaRegen/f", "HandSpeed/f", "HandReach/f",
-                    "StartBelief/f"] + ints("Param", 10),
+    # The alignment's scale (how far one turn's deeds move a god), then, from
+    # the seventh word, what a death of each reason is worth on the owner's
+    # alignment (none, starving, spell, animal, chant, thrown, drowned by a
+    # hand, sacrifice). The death amounts sit where older files kept zeros,
+    # so a file written before them still loads and books no death.
+    "GPlayerInfo": ["AlignmentScale/f"] + ints("Spare", 5)
+                   + ["DeathNone/f", "DeathStarving/f", "DeathSpell/f", "DeathAnimal/f", "DeathChant/f",
+                      "DeathThrown/f", "DeathDrowned/f", "DeathSacrifice/f", "Spare6", "Spare7"],
     # The ambient sound map's nine values (0-3, 5-9), then the towns' two
     # music ranges (10, 11); 4 and 12-14 are spare.
     "GSoundInfo": ["FairWeatherPercent/f", "RainDivisor/f", "InnerDistance/f", "OuterDistance/f", "Spare1/f",
@@ -2291,8 +2297,15 @@ def section_values(section, entry, index):
                 "Duration": 600 if index in (15, 16, 18) else 0,
                 "CreatureDancers": creature[0], "CreatureLength": creature[1]}
     if section == "DETAIL_PLAYER_INFO":
-        return {"StartMana": 10000.0, "MaxMana": 100000.0, "ManaRegen": 5.0, "HandSpeed": 40.0,
-                "HandReach": 300.0, "StartBelief": 0.0}
+        # A turn's deeds, clamped to one, move a god's alignment by a
+        # hundredth at most: a hundred turns (ten seconds) of nothing but
+        # evil take a neutral god to the wall. A death is evil by how much
+        # of it is the god's own doing: a sacrifice most, a villager thrown,
+        # drowned or struck down by a miracle next, one worshipped to death
+        # or starved through neglect less, one taken by an animal least.
+        return {"AlignmentScale": 0.01, "DeathNone": 0.0, "DeathStarving": -0.2, "DeathSpell": -0.5,
+                "DeathAnimal": -0.1, "DeathChant": -0.3, "DeathThrown": -0.5, "DeathDrowned": -0.6,
+                "DeathSacrifice": -1.0}
     if section == "DETAIL_BELIEF_INFO":
         # A town desire's patience wears down no lower than the floor; the
         # local player is warned of a rival's belief within the margin of its own.

@@ -272,9 +272,21 @@ class GSoundInfo : public GBaseInfo {
   float TownMusicNear() const { return Value(11); }
 };
 
+// The death reasons the player record prices (0 none, 1 starving, 2 spell,
+// 3 animal, 4 chant, 5 thrown, 6 drowned by a hand, 7 sacrifice).
+inline constexpr int32_t kDeathReasonCount = 8;
+
+// The players' one balance record: the alignment's scale (the first word)
+// and, from the seventh word, the worth of a death of each reason on its
+// owner's alignment (before the scale).
 class GPlayerInfo : public GBaseInfo {
   VELDMARK_INFO_ROOT(64)
   GBaseInfo* GetTable(int32_t* count) override;
+  float AlignmentScale() const { return own.F32(0); }
+  // 0 for a reason outside 0..7.
+  float DeathAmount(int32_t reason) const {
+    return reason >= 0 && reason < kDeathReasonCount ? own.F32(static_cast<uint32_t>(24 + 4 * reason)) : 0.0f;
+  }
   uint8_t unfilled[64] = {};  // no file holds them
 };
 

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/gameworld.h"
 #include "game/core/kernel/systems/help.h"
 #include "game/player/player.h"
 #include "game/player/playerworld.h"
+#include "game/world/animals/animal.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturealignment.h"
+#include "game/world/people/specialvillager.h"
 #include "game/world/things/object.h"
 
 namespace {
@@ -101,4 +104,13 @@ void StateAlignment::ResourceGiftChange(GPlayer* player, float change, float amo
   if (player == nullptr || !std::isfinite(change)) return;
   PlayerAlignmentRef ref(*player);
   ref.a.AddStoragePitChange(amount, change, giving, taking);
+}
+
+void StateAlignment::DeathChange(GPlayer* player, Object* thing, int32_t reason) {
+  if (player == nullptr) return;
+  const float amount = PlayerInfoTable()[0].DeathAmount(reason);
+  // A balance value that is no number would wipe every deed pending with it.
+  if (amount == 0.0f || !std::isfinite(amount)) return;
+  PlayerAlignmentRef ref(*player);
+  ref.a.AddDeathChange(amount, dynamic_cast<SpecialVillager*>(thing) != nullptr, dynamic_cast<Animal*>(thing) != nullptr);
 }

@@ -2,7 +2,9 @@
 // game/core/kernel/systems/alignment.h): the deeds booked on a creature's
 // alignment or its player's, each player's pending change applied in its
 // turn at the player's alignment scale, the trees' and the towns' deeds, the
-// gifts to and withdrawals from a town's store, and the land's alignment at a point from the players whose influence holds it.
+// gifts to and withdrawals from a town's store, the deaths of villagers and
+// of animals sacrificed, and the land's alignment at a point from the
+// players whose influence holds it.
 // Contract: main (game) thread. GAME STATE: the deeds come from the turn's
 // steps alike on every machine; the players' values and pending changes are
 // saved in their records. Made and installed by its game state, which it
@@ -21,4 +23,5 @@ class StateAlignment final : public AlignmentSystem {
   float LandAlignmentAt(const MapCoords& at) override;
   void TownNeglectChange(GameThing* owner, GameThing* town, int32_t desire, float amount) override;
   void ResourceGiftChange(GPlayer* player, float change, float amount, float giving, float taking) override;
+  void DeathChange(GPlayer* player, Object* thing, int32_t reason) override;
 };

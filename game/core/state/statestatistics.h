@@ -3,8 +3,9 @@
 // report is counted into the player's statistics record (GameStats): births,
 // deaths and people killed, people gained with towns, the villagers'
 // satisfaction, food eaten, wood used, buildings built by group and broken,
-// prayer granted (chants) and sacrifices. What a death tells the alignment
-// and the advisers is the stand-in's (StatisticsStandIn).
+// prayer granted (chants) and sacrifices. What a death tells the advisers is
+// the stand-in's (StatisticsStandIn); the alignment hears of a death from
+// the villager's dying (AlignmentSystem::DeathChange).
 // Contract: main (game) thread. GAME STATE: the reports come from the turn's
 // steps alike on every machine and the records are saved with their players.
 // Made and installed by its game state, which it must not outlive.

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/alignment.h"
 #include "game/core/kernel/systems/jobsites.h"
 #include "game/core/kernel/systems/reactions.h"
 #include "game/core/kernel/systems/statistics.h"
@@ -424,6 +425,9 @@ void Villager::Die(int32_t cause, GameThing* killer, float amount, bool dropLoad
     discipleRole = 0;
     villagerFlags = static_cast<uint16_t>(villagerFlags & ~(kVillagerDisciple | kVillagerTemporaryRole));
   }
+  // The god whose town it lived in answers for the death; a homeless
+  // villager's death is nobody's.
+  if (owner != nullptr) CurrentGame().Alignment().DeathChange(owner->AsPlayer(), this, cause);
   CurrentGame().Statistics().NoteVillagerDeath(owner, killer, cause);
   if (town != nullptr) town->RecordDeath(this, cause, killer);
   (void)amount;

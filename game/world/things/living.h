@@ -43,6 +43,8 @@ inline constexpr int32_t kLandedNoRecord = 3;
 // Deaths a landing causes (the villagers' death routine).
 inline constexpr int32_t kDeathByLanding = 5;
 inline constexpr int32_t kDeathByDrowning = 6;
+// The death reason of a sacrifice at a totem.
+inline constexpr int32_t kDeathBySacrifice = 7;
 // Stand-in for the villager's info record: turns a living swims before it
 // drowns, and the turns a dying one floats.
 inline constexpr int16_t kDrowningTurns = 100;

@@ -11,6 +11,7 @@
 #include "game/world/things/physicsconstants.h"
 #include "tw3dlib/physics/physics_body.h"
 #include "game/core/kernel/gamecontext.h"
+#include "game/core/kernel/systems/alignment.h"
 #include "game/core/kernel/systems/creatures.h"
 #include "game/core/kernel/systems/localdisplay.h"
 #include "game/core/kernel/systems/sound.h"
@@ -284,6 +285,10 @@ int Living::SacrificeAtTotem(GInterface* face, Object* totem) {
   const float worship = kind != nullptr ? kind->own.F32(kWorshipValueOffset) : 0.0f;
   const float v = (0.5f * life + 0.5f) * worship * life;
   if (!CurrentGame().Towns().AddTotemWorship(totem, v)) return 0;
+  // The god whose hand offers an animal answers for its death; a villager's
+  // death is told by its own dying, to the god of its town.
+  if (IsVillager() == 0)
+    CurrentGame().Alignment().DeathChange(CurrentGame().World().HoldingPlayer(this), this, kDeathBySacrifice);
   life = 0.0f;
   if (face != nullptr) {
     CurrentGame().Sound().PlaySacrificeSample(face);

@@ -1,8 +1,8 @@
 // Alignment: the deeds booked on a player's or creature's good and evil, and
 // each player's alignment and its turn.
-// Contract: main (game) thread. GAME STATE. Not built: the game state
-// installs the stand-in (AlignmentStandIn): no deed is booked, every player
-// is neutral.
+// Contract: main (game) thread. GAME STATE. The game state's own provider
+// is StateAlignment; alone, a module under test gets the stand-in
+// (AlignmentStandIn): no deed is booked, every player is neutral.
 #pragma once
 
 #include <cstdint>
@@ -40,4 +40,9 @@ class AlignmentSystem {
   // the change of the town's desire for it times the town kind's giving
   // value (a gift) or taking value, booked on the player's alignment.
   virtual void ResourceGiftChange(GPlayer* player, float change, float amount, float giving, float taking) = 0;
+  // A death booked on a player's alignment (none: nothing happens): the
+  // player record's amount for the death reason (0..7; another reason is
+  // worth nothing), doubled for a special villager and halved for an animal,
+  // added to the pending change unweighted.
+  virtual void DeathChange(GPlayer* player, Object* thing, int32_t reason) = 0;
 };

@@ -29,7 +29,7 @@ class StatisticsSystem {
 
   // ---- what the villagers and the temple count ----
   // A villager's death of a cause (its owner and killer player records, or
-  // null): the owner's statistics and alignment, the advisers.
+  // null), for the advisers.
   virtual void NoteVillagerDeath(GameThing* owner, GameThing* killer, int32_t cause) = 0;
   // A sacrifice counted for the killer's player.
   virtual void CountSacrifice(GameThing* killer) = 0;

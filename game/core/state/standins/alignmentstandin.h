@@ -5,7 +5,8 @@
 
 #include "game/core/kernel/systems/alignment.h"
 
-// Stand-in: no deed, town neglect or resource gift is booked (tree deeds neither), every player and all land is neutral.
+// Stand-in: no deed, town neglect, resource gift or death is booked (tree deeds neither), every player and all land
+// is neutral.
 // Replaced by: alignment.
 class AlignmentStandIn : public AlignmentSystem {
  public:
@@ -18,4 +19,5 @@ class AlignmentStandIn : public AlignmentSystem {
   void TownNeglectChange(GameThing* /*owner*/, GameThing* /*town*/, int32_t /*desire*/, float /*amount*/) override {}
   void ResourceGiftChange(GPlayer* /*player*/, float /*change*/, float /*amount*/, float /*giving*/,
                           float /*taking*/) override {}
+  void DeathChange(GPlayer* /*player*/, Object* /*thing*/, int32_t /*reason*/) override {}
 };

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "game/core/kernel/systems/statistics.h"
-// Stand-in: a villager's death tells its owner's alignment nothing (the player record has no death amounts) and the
-// advisers nothing (no adviser death message is built); alone (a test of one module) a defeated player is ranked out
-// and the belief extremes kept, and nothing else is counted. Replaced by: the alignment's and the advisers' notices of
-// a death.
+// Stand-in: a villager's death tells the advisers nothing (no help text or script is named for the advisers' killing,
+// loss, lost-worshipper, small-town or killed-by-another-god messages; the alignment hears of it from the villager);
+// alone (a test of one module) a defeated player is ranked out and the belief extremes kept, and nothing else is
+// counted. Replaced by: the advisers' notices of a death.
 class StatisticsStandIn : public StatisticsSystem {
  public:
   void AddPopulationGainedWithTowns(GPlayer& /*player*/, int32_t /*population*/) override {}
