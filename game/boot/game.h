@@ -465,7 +465,8 @@ class GGame final : public GameLocalHooks {
   // citadel heart defeated ends the game.
   void CheckGameOver() override;
   void SetScriptGameSpeed(float speed) override { SetGameSpeed(speed); }
-  // The creature module is not built: no creature to curse.
+  // No creature's values reach the curse: the local player's creature's
+  // height, strength and alignment are not read or set for it yet.
   bool GetCurseCreatureValues(float* /*values*/) override { return false; }
   void SetCurseCreatureValues(const float* /*values*/) override {}
 

@@ -212,10 +212,11 @@ void GGame::StepConfigurationRun() {
     view->eye.Reset(a.eye);
     view->focus.Reset(a.focus);
   }
-  // The spell and the creature belong to the magic and creature modules,
-  // which do not exist yet: the run's log says what it would have done.
-  if (a.castShield) DebugPrintf("Configuration run: spell 19 at %.2f, %.2f (no magic yet)\n", a.at.x, a.at.z);
-  if (a.createCreature) DebugPrintf("Configuration run: the creature at %.2f, %.2f (no creature yet)\n", a.at.x, a.at.z);
+  // The run casts through the script host's casting operation and grows its
+  // creature by the debug command 81, neither of which is built: the run's
+  // log says what it would have done.
+  if (a.castShield) DebugPrintf("Configuration run: spell 19 at %.2f, %.2f (not cast)\n", a.at.x, a.at.z);
+  if (a.createCreature) DebugPrintf("Configuration run: the creature at %.2f, %.2f (not made)\n", a.at.x, a.at.z);
   if (a.quit) RequestQuit();
 }
 

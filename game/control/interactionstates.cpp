@@ -458,12 +458,15 @@ bool InterfaceController::ClickHeartObject(Object* object) {
   return false;
 }
 
+// A creature on its way out of the game (its action "ToBeDeleted") is sent
+// nowhere.
+constexpr int32_t kCreatureActionGoingAway = 93;
+
 bool InterfaceController::SendCreatureTo(Object* object) {
   const int32_t player = PlayerNumber();
   if (!CurrentGame().Creatures().HasCreature(player) || CurrentGame().Creatures().CreatureOwner(player) != player) return false;
-  // The creature's current action is not known while no creature exists:
-  // the command goes (its handler is the creature's).
-  SendThing(kCmdCreatureToObject, object);
+  if (CurrentGame().Creatures().CreatureCurrentAction(player) != kCreatureActionGoingAway)
+    SendThing(kCmdCreatureToObject, object);
   return true;
 }
 
@@ -478,7 +481,8 @@ void InterfaceController::ClickLand(const MapCoords& point) {
   if (IsZero(point)) return;
   // The empty leash sends the creature to the point.
   const int32_t player = PlayerNumber();
-  if (CurrentGame().Leash().LeashAttachedEmpty(player) && CurrentGame().Creatures().HasCreature(player)) {
+  if (CurrentGame().Leash().LeashAttachedEmpty(player) && CurrentGame().Creatures().HasCreature(player) &&
+      CurrentGame().Creatures().CreatureCurrentAction(player) != kCreatureActionGoingAway) {
     PlayerWorld* world = ThePlayerWorld();
     if (world != nullptr && world->CommandPacket() != nullptr)
       world->CommandPacket()->SendVector(kCmdCreatureToPoint, ToCommand(MapToWorld(point)));
@@ -864,13 +868,25 @@ int InterfaceController::HandleCreatureFight() {
   return 1;
 }
 
+TW3DVector InterfaceController::PointerPointAt(float distance) const {
+  TW3DVector eye, through;
+  const float length = link_ != nullptr ? link_->PickRayLength() : 0.0f;
+  if (!(distance > 0.0f) || !(distance < kNoPickDistance) || !(length > 0.0f) ||
+      !link_->PointerRay(length, &eye, &through))
+    return LandWorldPoint();
+  const float along = distance / length;
+  return TW3DVector{eye.x + (through.x - eye.x) * along, eye.y + (through.y - eye.y) * along,
+                    eye.z + (through.z - eye.z) * along};
+}
+
 void InterfaceController::FightAtObject(Object* object, uint8_t command, int32_t hand) {
   const int32_t player = PlayerNumber();
   if (CurrentGame().Creatures().CreatureQueuedFightMoves(player) >= 12) return;
-  const int32_t zone = CurrentGame().Creatures().FightZone(player, object);
+  const TW3DVector at = PointerPointAt(object == pick_.target ? pick_.targetDistance : kNoPickDistance);
+  const int32_t zone = CurrentGame().Creatures().FightZone(player, object, at);
   if (zone < 0) return;  // neither the own creature nor its opponent
   if (CommandOutstanding()) return;
-  CurrentGame().Creatures().QueueFightMoveAt(player, zone, zone == 3);
+  CurrentGame().Creatures().MarkFightMoveAt(player, at, zone == 3);
   PlayerWorld* world = ThePlayerWorld();
   if (world != nullptr && world->CommandPacket() != nullptr)
     world->CommandPacket()->SendThingAndValue(command, HeapOffsetOf(object), zone);
@@ -888,7 +904,7 @@ void InterfaceController::FightAtLand(uint8_t command) {
     RefuseApply(pick_.land);
     return;
   }
-  if (CurrentGame().Creatures().CreatureQueuedFightMoves(player) < 12) CurrentGame().Creatures().QueueLandFightMove(player, pick_.land);
+  if (CurrentGame().Creatures().CreatureQueuedFightMoves(player) < 12) CurrentGame().Creatures().MarkLandFightMove(player, pick_.land);
   PlayerWorld* world = ThePlayerWorld();
   if (world != nullptr && world->CommandPacket() != nullptr)
     world->CommandPacket()->SendVector(command, ToCommand(MapToWorld(pick_.land)));

@@ -368,6 +368,10 @@ class InterfaceController final : public InterfaceDriver {
   TW3DVector HandWorldPoint() const;
   TW3DVector AnnouncedHandPoint() const;
   TW3DVector LandWorldPoint() const;
+  // LOCAL: the pointer's world point on the picked thing, `distance` along
+  // the pointer's ray from the eye; the land point under the pointer when
+  // there is no ray or no distance.
+  TW3DVector PointerPointAt(float distance) const;
   void RememberLastClick();
   int32_t AskFrontEndAndHelp();
 

@@ -5,7 +5,9 @@
 // gesture list the player sees) and sends the spell move, which the game
 // turn queues on the creature: the wind-up casts the miracle at the
 // opponent. The fight gesture aims its special strike the same way; a
-// gesture of a spell the creature does not know does nothing.
+// gesture of a spell the creature does not know does nothing. A press on a
+// fighter sends its move for the turn to queue and marks it for the sender
+// alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,12 +15,14 @@
 #include <set>
 #include <vector>
 
+#include "game/control/controllerlink.h"
 #include "game/control/gestureactions.h"
 #include "game/control/interfacecontroller.h"
 #include "game/core/balance/inforecords_magic.h"
 #include "game/core/command/commandcodes.h"
 #include "game/core/kernel/gameheap.h"
 #include "game/core/kernel/systems/magic.h"
+#include "game/core/state/syncstate.h"
 #include "game/world/creature/creature.h"
 #include "game/world/creature/creaturefight.h"
 #include "game/world/magic/spell.h"
@@ -157,6 +161,172 @@ TEST_F(CreatureFightGestureTest, ADrawnSpellGestureCastsTheMiracleAtTheOpponentT
     const float dx = static_cast<float>(cast->target.x - other->position.x);
     const float dz = static_cast<float>(cast->target.z - other->position.z);
     EXPECT_LT(std::sqrt(dx * dx + dz * dz), 65536.0f * 2.0f) << "aimed at the opponent's place";
+  }
+}
+
+// This machine's view of a fight: the camera locked on it, the pointer's ray
+// running along +z to the point the test aims at, the land under the
+// pointer the point the test names.
+class FightView final : public InterfaceLocalLink {
+ public:
+  uint32_t Milliseconds() override { return 0; }
+  bool ScreenToLand(int32_t, int32_t, MapCoords* out, float* distance) override {
+    *out = land;
+    *distance = 50.0f;
+    return true;
+  }
+  bool CameraLockedOnFight() override { return true; }
+  bool PointerRay(float length, TW3DVector* eye, TW3DVector* through) override {
+    *eye = TW3DVector{aim.x, aim.y, aim.z - kReach};
+    *through = TW3DVector{aim.x, aim.y, eye->z + length};
+    return true;
+  }
+  static constexpr float kReach = 10.0f;
+  TW3DVector aim{};
+  MapCoords land;
+};
+
+class FightPress : public CreatureFightGestureTest {
+ protected:
+  void SetUp() override {
+    CreatureFightGestureTest::SetUp();
+    if (HasFatalFailure()) return;
+    face_.SetLocalLink(&view_);
+  }
+  void TearDown() override {
+    face_.SetLocalLink(nullptr);
+    CreatureFightGestureTest::TearDown();
+  }
+  // The action button pressed with the pointer on `thing` (null: on the
+  // land) in the fight's idle state; the commands the press sent.
+  std::vector<CommandRecord> PressOn(Object* thing) {
+    face_.ChooseIdleState();
+    EXPECT_EQ(face_.State(), kStateCreatureFight);
+    face_.UpdateLandPoint(0, 0);
+    face_.BeforeRender();
+    if (thing != nullptr) face_.OfferPickCandidate(thing, FightView::kReach);
+    face_.AfterRender();
+    EXPECT_EQ(face_.Pick().target, thing);
+    recorder_.sent.clear();
+    face_.events = kEventActionPress;
+    face_.ProcessInput();
+    recorder_.TakeNew(game_->packet.Bytes(), game_->packet.WritePosition());
+    std::vector<CommandRecord> out;
+    for (const handtest::SentCommand& sent : recorder_.sent) out.push_back(sent.record);
+    return out;
+  }
+  static void ClearFight(Creature* c) {
+    c->body.fight.queueCount = 0;
+    c->body.fight.plainMoveQueued = 0;
+    c->body.fight.gestures.clear();
+  }
+  FightView view_;
+};
+
+// A press on the opponent sends the move at the band of its body the
+// pointer is on; on the own creature a block; on anything else nothing.
+// The press itself changes nothing every machine keeps (the sender marks
+// the move for its own eyes): the turn that runs the command queues the
+// move, once, as on every machine.
+TEST_F(FightPress, APressOnAFighterSendsTheMoveOfTheZoneHitForTheTurnToQueue) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(2);
+  Creature* other = testsupport::StartFightBeside(c, [this] { RunTurns(1); });
+  ASSERT_NE(other, nullptr);
+  MapCoords apart = c->position;
+  apart.x += static_cast<int32_t>(kCreatureMapUnitsPerWorldUnit * 60.0f);
+  Creature* bystander = Creature::Create(apart, c->Kind(), nullptr);
+  ASSERT_NE(bystander, nullptr);
+  const float head = other->body.GetHeadHeight();
+  ASSERT_GT(head, 0.0f);
+
+  struct Case {
+    const char* what;
+    Creature* thing;
+    float height;  // of the aimed point over the ground, in head heights
+    int32_t zone;  // -1: nothing is sent
+  };
+  const Case cases[] = {
+      {"the opponent's head", other, 0.9f, 0},   {"the opponent's middle", other, 0.5f, 1},
+      {"the opponent's legs", other, 0.1f, 2},   {"a creature out of the fight", bystander, 0.5f, -1},
+      // Last: the block it starts is not undone.
+      {"the own creature", c, 0.5f, kFightMoveBlock},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ClearFight(c);
+    const TW3DVector& at = k.thing->body.position;
+    view_.aim = TW3DVector{at.x, k.thing->body.GroundHeight(at.x, at.z) + k.height * head, at.z};
+    const uint64_t before = ComputeSavedStateHash(*game_);
+    const std::vector<CommandRecord> sent = PressOn(k.thing);
+    EXPECT_EQ(ComputeSavedStateHash(*game_), before) << "the press changed the game itself";
+    if (k.zone < 0) {
+      EXPECT_TRUE(sent.empty());
+      EXPECT_TRUE(c->body.fight.gestures.empty());
+      continue;
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Code(), kCmdInterfaceThingMove);
+    EXPECT_EQ(sent[0].ObjectOffset(), HeapOffsetOf(k.thing));
+    EXPECT_EQ(sent[0].Int32(kCommandValueD), k.zone);
+    EXPECT_EQ(c->body.fight.queueCount, 0) << "not queued by the press";
+    ASSERT_EQ(c->body.fight.gestures.size(), 1u) << "the sender's marker";
+    EXPECT_EQ(c->body.fight.gestures[0].kind, k.thing == c ? 1 : 0);
+    ExpectNear(c->body.fight.gestures[0].a, view_.aim, "the marker at the pointer");
+
+    RunTurns(1);
+    if (k.zone == kFightMoveBlock) {
+      EXPECT_TRUE(c->body.moveState == kBodyStateBlockStart || c->body.moveState == kBodyStateBlockHold)
+          << "the block starts (state " << c->body.moveState << ")";
+    } else {
+      ASSERT_EQ(c->body.fight.queueCount, 1) << "queued once by the turn";
+      EXPECT_EQ(c->body.fight.queue[0], k.zone);
+    }
+  }
+}
+
+// A press on the land sends the step there; the sender marks it with a line
+// from its creature to the point while the point lies in the arena.
+TEST_F(FightPress, APressOnTheLandMarksTheStepOnlyInsideTheArena) {
+  Creature* c = PlayerCreature();
+  ASSERT_NE(c, nullptr);
+  RunTurns(2);
+  Creature* other = testsupport::StartFightBeside(c, [this] { RunTurns(1); });
+  ASSERT_NE(other, nullptr);
+  const float radius = c->body.arenaRadius;
+  ASSERT_GT(radius, 0.0f);
+  struct Case {
+    const char* what;
+    float from;  // the point's distance east of the arena's centre, in radii
+    bool marked;
+  };
+  const Case cases[] = {{"inside the arena", 0.5f, true}, {"beyond it", 1.5f, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ClearFight(c);
+    const TW3DVector centre = c->body.arenaCentre;
+    view_.land = MapCoords(static_cast<int32_t>((centre.x + k.from * radius) * kCreatureMapUnitsPerWorldUnit),
+                           static_cast<int32_t>(centre.z * kCreatureMapUnitsPerWorldUnit));
+    const std::vector<CommandRecord> sent = PressOn(nullptr);
+    ASSERT_EQ(sent.size(), 1u) << "the step is sent either way";
+    EXPECT_EQ(sent[0].Code(), kCmdFightAtLand);
+    EXPECT_EQ(c->body.fight.queueCount, 0) << "not queued by the press";
+    if (!k.marked) {
+      EXPECT_TRUE(c->body.fight.gestures.empty());
+    } else {
+      ASSERT_EQ(c->body.fight.gestures.size(), 1u);
+      EXPECT_EQ(c->body.fight.gestures[0].kind, 2);
+      TW3DVector point;
+      view_.land.ToWorld(&point);
+      const TW3DVector eye{0.0f, 0.0f, 0.0f};
+      ExpectNear(LinePoint(c, 0.0f, c->body.position), c->body.position, "the line's start");
+      ExpectNear(LinePoint(c, 1.0f, eye), point, "the line's end");
+    }
+    // The step waits for its command; the next case starts afresh.
+    game_->packet.Clear();
+    recorder_.seen = 0;
+    face_.ResetInteraction();
   }
 }
 

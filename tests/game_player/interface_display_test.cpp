@@ -456,14 +456,14 @@ TEST_F(InterfaceDisplay, ASecondTargetNearerThanTheThingTakesThePointAndAFarther
 class Fighting : public CreatureStandIn {
  public:
   bool CreatureFighting(int32_t) override { return true; }
-  int32_t FightZone(int32_t, Object* thing) override { return thing == zoneThing ? 1 : -1; }
-  void QueueFightMoveAt(int32_t, int32_t zone, bool own) override { queued.push_back(own ? -zone : zone); }
-  bool QueueLandFightMove(int32_t, const MapCoords&) override {
+  int32_t FightZone(int32_t, Object* thing, const TW3DVector&) override { return thing == zoneThing ? 1 : -1; }
+  void MarkFightMoveAt(int32_t, const TW3DVector&, bool own) override { marked.push_back(own); }
+  bool MarkLandFightMove(int32_t, const MapCoords&) override {
     ++landMoves;
     return true;
   }
   Object* zoneThing = nullptr;
-  std::vector<int32_t> queued;
+  std::vector<bool> marked;
   int32_t landMoves = 0;
 };
 // The same creatures as the interface's commands ask them.
@@ -523,7 +523,8 @@ TEST_F(InterfaceFight, AFightingCreaturesPlayerAimsMovesAtCreaturesAndTheLand) {
   const SentCommand* atThing = LastSent(34);
   ASSERT_NE(atThing, nullptr);
   EXPECT_EQ(atThing->record.ObjectOffset(), HeapOffsetOf(a));
-  EXPECT_EQ(fighting.queued, std::vector<int32_t>{1});
+  EXPECT_EQ(atThing->record.Int32(kCommandValueD), 1) << "the zone";
+  EXPECT_EQ(fighting.marked, std::vector<bool>{false}) << "marked on the opponent";
   EXPECT_EQ(face->State(), kStateFightApply);
   Press(TWMouseRightUp);
   for (int32_t i = 0; i < kFramesPerTurn; ++i) FightFrame(nullptr);

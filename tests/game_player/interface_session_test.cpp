@@ -291,27 +291,85 @@ TEST_F(InterfaceSession, AGrabOnWaterSplashesInRotationAndOnLandSlaps) {
 }
 
 // With the leash attached and nothing on it, a click on the land sends the
-// player's creature there (94) instead of anything else.
+// player's creature there (94) instead of anything else; a creature on its
+// way out of the game (action 93) is sent nowhere and the click goes to the
+// land's puzzle games (47) as without a leash.
 TEST_F(InterfaceSession, WithTheEmptyLeashAClickOnLandSendsTheCreatureThere) {
   struct EmptyLeash : public LeashStandIn, public CreatureStandIn {
     bool LeashAttachedEmpty(int32_t) override { return true; }
     bool HasCreature(int32_t) override { return true; }
     int32_t CreatureOwner(int32_t player) override { return player; }
+    int32_t CreatureCurrentAction(int32_t) override { return action; }
+    int32_t action = 0;
   } leash;
   testsupport::Providers<LeashSystem, CreatureSystem> leashInstalled(&leash);
   MakeLocal();
-  Point(100, 400);
-  Frames(2);
-  Press(TWMouseRightDown);
-  Frame();
-  Press(TWMouseRightUp);
-  Frame();
+  struct Case {
+    const char* what;
+    int32_t action;
+    bool sent;
+  };
+  const Case cases[] = {{"a creature at its work", 161, true}, {"a creature going away", 93, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    leash.action = k.action;
+    const int32_t before = CountSent(94), puzzleBefore = CountSent(47);
+    Point(100, 400);
+    Frames(2);
+    Press(TWMouseRightDown);
+    Frame();
+    Press(TWMouseRightUp);
+    Frame();
+    EXPECT_EQ(CountSent(94) - before, k.sent ? 1 : 0);
+    EXPECT_EQ(CountSent(47) - puzzleBefore, k.sent ? 0 : 1);
+    if (!k.sent) continue;
+    const SentCommand* go = LastSent(94);
+    ASSERT_NE(go, nullptr);
+    EXPECT_NEAR(go->record.Float(8), 100.0f, 0.01f);
+    EXPECT_NEAR(go->record.Float(16), 400.0f, 0.01f);
+    Frames(2 * kFramesPerTurn);
+  }
   leashInstalled.Restore();
-  const SentCommand* go = LastSent(94);
-  ASSERT_NE(go, nullptr);
-  EXPECT_EQ(CountSent(94), 1);
-  EXPECT_NEAR(go->record.Float(8), 100.0f, 0.01f);
-  EXPECT_NEAR(go->record.Float(16), 400.0f, 0.01f);
+}
+
+// With the empty leash a click on a thing that takes the creature's
+// attention sends the creature to it (93) instead of interacting; a creature
+// on its way out of the game is sent nowhere, and the click still ends.
+int RockIsHandTarget(Object*) { return 1; }
+
+TEST_F(InterfaceSession, WithTheEmptyLeashAClickOnAThingSendsTheCreatureToIt) {
+  struct EmptyLeash : public LeashStandIn, public CreatureStandIn {
+    bool LeashAttachedEmpty(int32_t) override { return true; }
+    bool HasCreature(int32_t) override { return true; }
+    int32_t CreatureOwner(int32_t player) override { return player; }
+    int32_t CreatureCurrentAction(int32_t) override { return action; }
+    int32_t action = 0;
+  } leash;
+  testsupport::Providers<LeashSystem, CreatureSystem> leashInstalled(&leash);
+  rockOps_.isHandTarget = &RockIsHandTarget;
+  MakeLocal();
+  struct Case {
+    const char* what;
+    int32_t action;
+    bool sent;
+  };
+  const Case cases[] = {{"a creature at its work", 161, true}, {"a creature going away", 93, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    leash.action = k.action;
+    const int32_t before = CountSent(93);
+    Point(200, 200);
+    Frames(2);
+    Press(TWMouseRightDown);
+    Frame();
+    Press(TWMouseRightUp);
+    Frames(2 * kFramesPerTurn);
+    EXPECT_EQ(CountSent(93) - before, k.sent ? 1 : 0);
+    if (k.sent) EXPECT_EQ(LastSent(93)->record.ObjectOffset(), HeapOffsetOf(rock));
+    EXPECT_EQ(CountSent(32), 0) << "no interaction";
+  }
+  leashInstalled.Restore();
+  rockOps_.isHandTarget = nullptr;
 }
 
 TEST_F(InterfaceSession, InAPausedWorldOnlyTheGrabButtonWorks) {

@@ -316,6 +316,42 @@ TEST_F(CreatureDisplayTest, TheHandMeetsThePosedBody) {
   EXPECT_EQ(c->body.moveState, kBodyStanding);
 }
 
+// Taking a thing from the hand, the drawn body tells the hand it is doing
+// so and how far its animation stands from the moment it takes the thing:
+// short of it before the turn that takes the thing, at it (within the turn's
+// time) when the thing is taken, and a turn's time earlier at the turn's
+// start than at its end.
+TEST_F(CreatureDisplayTest, TakingAThingFromTheHandItTellsTheHandHowFarTheHandOverIs) {
+  Creature* c = Standing();
+  ASSERT_NE(c, nullptr);
+  HandCreatureBody* body = CreatureDisplay::HandBody(c);
+  ASSERT_NE(body, nullptr);
+  constexpr int32_t kTakesFromHand = 15;
+  EXPECT_NE(body->CurrentActionKind(), kTakesFromHand) << "standing";
+  HeldThing thing(c->position, nullptr);
+  c->body.actionTarget = &thing;
+  ASSERT_GT(c->body.keys.graspTime, 0);
+  ASSERT_EQ(c->body.StartTakeFromHand(true), 1);
+  bool taken = false;
+  for (int32_t turn = 0; turn < 200 && !taken; ++turn) {
+    c->BodyTurn();
+    taken = c->body.hasHeldObject != 0;
+    if (!taken) {
+      ASSERT_EQ(body->CurrentActionKind(), kTakesFromHand) << "turn " << turn;
+      EXPECT_LT(body->MillisecondsFromHandOver(1.0f), 0.0f) << "turn " << turn;
+    }
+  }
+  ASSERT_TRUE(taken) << "the body took the thing";
+  const float step = static_cast<float>(c->body.animTimeInc);
+  ASSERT_GT(step, 0.0f);
+  const float atEnd = body->MillisecondsFromHandOver(1.0f);
+  EXPECT_GE(atEnd, 0.0f);
+  EXPECT_LT(atEnd, step) << "the take is this turn's";
+  EXPECT_NEAR(body->MillisecondsFromHandOver(0.0f), atEnd - step, 0.01f);
+  c->body.ReleaseHeldObject();
+  c->body.actionTarget = nullptr;
+}
+
 TEST_F(CreatureDisplayTest, TheHandBandsOfItsCastingShowAsItsGlows) {
   Creature* c = Standing();
   ASSERT_NE(c, nullptr);

@@ -7,11 +7,10 @@
 namespace {
 
 // The creature body's fight queue takes the plain move codes 0..4 (high,
-// middle and low attacks, the block and the special strike); the body is not
-// built, so its count is written here. A spell move (command 90) is queued as
-// the spell's miracle-effect index instead.
+// middle and low attacks, the block and the special strike). A spell move
+// (command 90) is queued as the spell's miracle-effect index instead.
 constexpr int32_t kFightMoveCodes = 5;
-// The leash's modes 1..3 (the leash is not built either).
+// The leash's modes 1..3 (the leash status names no count of its own).
 constexpr int32_t kLeashModes = 3;
 
 }  // namespace

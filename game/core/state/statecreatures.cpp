@@ -213,12 +213,37 @@ bool StateCreatures::CreatureFighting(int32_t player) {
   return c != nullptr && c->IsFighting() != 0;
 }
 
+int32_t StateCreatures::CreatureCurrentAction(int32_t player) {
+  Creature* c = AsCreatureThing(PlayerCreature(player));
+  return c != nullptr ? c->CurrentAction() : 0;
+}
+
 int32_t StateCreatures::CreatureQueuedFightMoves(int32_t player) {
   Creature* c = AsCreatureThing(PlayerCreature(player));
   return c != nullptr ? c->body.fight.queueCount : 0;
 }
 
 bool StateCreatures::CreatureHasOpponent(int32_t player) { return CreatureFighting(player); }
+
+int32_t StateCreatures::FightZone(int32_t player, Object* thing, const TW3DVector& point) {
+  Creature* own = AsCreatureThing(PlayerCreature(player));
+  if (own == nullptr || own->IsFighting() == 0 || thing == nullptr) return -1;
+  if (thing == own) return kFightMoveBlock;
+  Creature* other = AsCreatureThing(thing);
+  auto* opponent = own->body.Opponent();
+  if (other == nullptr || opponent == nullptr || &other->body != opponent) return -1;
+  return opponent->FightZoneOfHit(point);
+}
+
+void StateCreatures::MarkFightMoveAt(int32_t player, const TW3DVector& point, bool own) {
+  Creature* c = AsCreatureThing(PlayerCreature(player));
+  if (c != nullptr && c->IsFighting() != 0) c->body.AddFightGesture(own ? 1 : 0, point);
+}
+
+bool StateCreatures::MarkLandFightMove(int32_t player, const MapCoords& point) {
+  Creature* c = AsCreatureThing(PlayerCreature(player));
+  return c != nullptr && c->IsFighting() != 0 && c->body.AddFightGestureTowards(CreatureWorldPoint(point));
+}
 
 int32_t StateCreatures::CreatureSpellRows(int32_t player, int32_t* rows, int32_t* gestures, int32_t* spells,
                                           int32_t room) {

@@ -6,7 +6,7 @@
 // creature's speed levels, whether a creature is the local player's and
 // the removal of a player's creature, its values for the statistics, the chat lines a player's creature
 // hears, the deeds its mimicry notices, the scripted hand's feedback, and
-// the fight's moves, queue and spell gestures the interface sends. Every
+// the fight's moves, queue, zones, markers and spell gestures the interface sends. Every
 // other answer is the stand-in's (CreatureStandIn).
 // Contract: main (game) thread. GAME STATE: every answer is read from the
 // game's bound creature record and its creatures alike on every machine.
@@ -91,8 +91,16 @@ class StateCreatures final : public CreatureStandIn {
   int FightMoveTo(Object* creature, GInterfaceStatus& status, const MapCoords& point, int32_t hand) override;
   void EndFightMove(Object* creature, int32_t duration) override;
   bool CreatureFighting(int32_t player) override;
+  int32_t CreatureCurrentAction(int32_t player) override;
   int32_t CreatureQueuedFightMoves(int32_t player) override;
   bool CreatureHasOpponent(int32_t player) override;
+  // The sending side of a move: the zone of a pointer's hit on the own
+  // fighting creature (3) or on its opponent (the band of the hit's height,
+  // CreatureBody::FightZoneOfHit), and the sender's LOCAL markers of the
+  // moves it sends (the turn queues the moves themselves).
+  int32_t FightZone(int32_t player, Object* thing, const TW3DVector& point) override;
+  void MarkFightMoveAt(int32_t player, const TW3DVector& point, bool own) override;
+  bool MarkLandFightMove(int32_t player, const MapCoords& point) override;
   // The spell gestures of the player's fighting creature: the spell-seed
   // rows it can cast and knows (CreatureFightSpellRows), and the aim of a
   // gesture's move at the opponent (LOCAL: a line of the gesture list the

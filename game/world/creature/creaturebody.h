@@ -308,6 +308,10 @@ class CreatureBody : public TW3DBodyCore {
   void SeparateFighters();
   float GetFrontExtent() const;
   float GetHeadHeight() const;
+  // The band of a blow aimed at a point of this body (the fight's attack
+  // codes): 0 above 0.66 of its head's height over the ground under it, 1
+  // from 0.33 up, 2 below.
+  int32_t FightZoneOfHit(const TW3DVector& point) const;
   void SetLastMoveHold(int32_t ms);
   void AddFightGesture(int32_t kind, const TW3DVector& point);
   void AddFightGestureLine(const TW3DVector& a, const TW3DVector& b);
@@ -315,6 +319,10 @@ class CreatureBody : public TW3DBodyCore {
   // line of the gesture list; false (nothing added) without an opponent or
   // when either body has no rear bone to aim from.
   bool AddFightGestureAtOpponent();
+  // LOCAL: a step's aim at a land point, a line of the gesture list from the
+  // body to the point; false (nothing added) for a point outside the arena,
+  // which the body never steps beyond.
+  bool AddFightGestureTowards(const TW3DVector& point);
   // LOCAL: the gestures' markers for the eye (the interface's drag fraction
   // moves a line gesture's point towards its second end).
   std::vector<CreatureFightMarker> DrawFightGestures(const TW3DVector& eye, float dragFraction);

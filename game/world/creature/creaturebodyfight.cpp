@@ -440,6 +440,15 @@ float CreatureBody::GetHeadHeight() const {
   return head.y - GroundHeight(head.x, head.z);
 }
 
+int32_t CreatureBody::FightZoneOfHit(const TW3DVector& point) const {
+  const float head = GetHeadHeight();
+  // A body with no height to speak of is struck in the middle.
+  if (!(head > 0.0f)) return 1;
+  const float r = (point.y - GroundHeight(position.x, position.z)) / head;
+  if (r > 0.66f) return 0;
+  return r >= 0.33f ? 1 : 2;
+}
+
 void CreatureBody::SetLastMoveHold(int32_t ms) {
   if (fight.plainMoveQueued == 0 || fight.queueCount == 0) return;
   fight.queueHold[static_cast<std::size_t>(fight.queueCount - 1)] = std::min(ms, kFightHoldMost);
@@ -478,6 +487,14 @@ bool CreatureBody::AddFightGestureAtOpponent() {
     return v;
   };
   AddFightGestureLine(inFrame(GetArsePosition()), inFrame(opponent->GetArsePosition()));
+  return true;
+}
+
+bool CreatureBody::AddFightGestureTowards(const TW3DVector& point) {
+  if (Opponent() == nullptr || GroundDistance(point, arenaCentre) > arenaRadius) return false;
+  TW3DVector to{0.0f, point.y - position.y, 0.0f};
+  BodyFrame(heading, point.x - position.x, point.z - position.z, &to.x, &to.z);
+  AddFightGestureLine(TW3DVector{}, to);
   return true;
 }
 

@@ -325,6 +325,17 @@ class DrawnCreature final : public HandCreatureBody {
   // The face and the look are the game's body's: the hand's wish does not change them.
   void SetFaceExpression(int32_t /*expression*/, int32_t /*milliseconds*/) override {}
   void SetLookPoint(const TW3DVector& /*point*/) override {}
+  // The body's physical action (15 while it takes a thing from the hand),
+  // and how far the take animation drawn now stands from the body file's
+  // grasp moment: the pose drawn lies between the last two turns', so the
+  // part of the turn still to show is taken off the turn's time.
+  int32_t CurrentActionKind() override { return creature_->body.moveState; }
+  float MillisecondsFromHandOver(float turnFraction) override {
+    const CreatureBody& b = creature_->body;
+    const float f = turnFraction < 0.0f ? 0.0f : (turnFraction > 1.0f ? 1.0f : turnFraction);
+    const float shown = static_cast<float>(b.cycleTime[0]) - (1.0f - f) * static_cast<float>(b.animTimeInc);
+    return shown - static_cast<float>(b.keys.graspTime);
+  }
 
  private:
   TW3DVector BonePoint(int32_t bone) {

@@ -2,8 +2,8 @@
 // the actions it sees, its planner and no-go grid, its fights and commands,
 // its body's levels and its chat; and the creature module's balance steps.
 // Contract: main (game) thread. GAME STATE: every answer is alike on every
-// machine. The creatures are not built: the game state installs their
-// stand-in (CreatureStandIn), which has no creature.
+// machine. The game state answers them with its creatures (StateCreatures,
+// over the stand-in CreatureStandIn, which has no creature).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@ class GameThingWithPos;
 class Object;
 class PhysicsThrower;
 struct StatCreatureValues;
+struct TW3DVector;
 
 class CreatureSystem {
  public:
@@ -181,6 +182,10 @@ class CreatureSystem {
 
   virtual bool CreatureFighting(int32_t player) = 0;
 
+  // The action the player's creature is carrying out (its number in the
+  // creature action table; 0 without a creature).
+  virtual int32_t CreatureCurrentAction(int32_t player) = 0;
+
   // The owning player of the creature's command (-1 nobody).
   virtual int32_t CreatureOwner(int32_t player) = 0;
 
@@ -190,17 +195,22 @@ class CreatureSystem {
 
   virtual bool CreatureHasOpponent(int32_t player) = 0;
 
-  // A fight move at a thing under the pointer: the zone of the hit (3 on the
-  // own creature; 0, 1, 2 from the top down on its opponent), with the arm
-  // posed towards the pointer; -1 when the thing is neither.
-  virtual int32_t FightZone(int32_t player, Object* thing) = 0;
+  // A fight move at a thing under the pointer, `point` the pointer's world
+  // point on it: the zone of the hit (3 on the own creature; 0, 1, 2 from
+  // the top down on its opponent); -1 when the player's creature is not
+  // fighting or the thing is neither.
+  virtual int32_t FightZone(int32_t player, Object* thing, const TW3DVector& point) = 0;
 
-  // The move queued on the player's creature (own: at itself).
-  virtual void QueueFightMoveAt(int32_t player, int32_t zone, bool own) = 0;
+  // LOCAL: the sender's marker of a move it sends (a point on the own
+  // creature or on its opponent, in the gesture list the controlling player
+  // sees). The move itself is the command's, queued on every machine alike
+  // when the turn runs it: the sender queuing it too would hold it twice.
+  virtual void MarkFightMoveAt(int32_t player, const TW3DVector& point, bool own) = 0;
 
-  // A move at a land point, turned into the creature's frame and queued;
-  // false when the point is beyond its reach.
-  virtual bool QueueLandFightMove(int32_t player, const MapCoords& point) = 0;
+  // LOCAL: the same for a step towards a land point (a line from the
+  // creature to the point in its own frame); false when the point is beyond
+  // its reach.
+  virtual bool MarkLandFightMove(int32_t player, const MapCoords& point) = 0;
 
   // The creature's attention: whether the thing takes it.
   // The thing's own answer (Object::AcceptsCreatureAttention).

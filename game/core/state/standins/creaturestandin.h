@@ -101,9 +101,10 @@ class CreatureStandIn : public CreatureSystem {
   int32_t CreatureCommandCount(int32_t /*player*/) override { return 0; }
   int32_t CreatureQueuedFightMoves(int32_t /*player*/) override { return 0; }
   bool CreatureHasOpponent(int32_t /*player*/) override { return false; }
-  int32_t FightZone(int32_t /*player*/, Object* /*thing*/) override { return -1; }
-  void QueueFightMoveAt(int32_t /*player*/, int32_t /*zone*/, bool /*own*/) override {}
-  bool QueueLandFightMove(int32_t /*player*/, const MapCoords& /*point*/) override { return false; }
+  int32_t CreatureCurrentAction(int32_t /*player*/) override { return 0; }
+  int32_t FightZone(int32_t /*player*/, Object* /*thing*/, const TW3DVector& /*point*/) override { return -1; }
+  void MarkFightMoveAt(int32_t /*player*/, const TW3DVector& /*point*/, bool /*own*/) override {}
+  bool MarkLandFightMove(int32_t /*player*/, const MapCoords& /*point*/) override { return false; }
   bool AcceptsCreatureAttention(Object* thing) override;
   int32_t CreatureSpellRows(int32_t /*player*/, int32_t* /*rows*/, int32_t* /*gestures*/, int32_t* /*spells*/,
                                     int32_t /*room*/) override {
