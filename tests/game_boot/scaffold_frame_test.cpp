@@ -148,15 +148,20 @@ class ScaffoldFrames : public testsupport::FrameTestObserver {
   }
 
   // The scaffold's plan becomes player two's planned house, committed where
-  // the scaffold stands; the house is finished at once.
+  // the scaffold stands; the house is finished at once. The village's
+  // homeless villager sees to its town's needs as it joins, and its builder
+  // may have begun the planned house already: its kind is then the site's.
   void Build(GGame& game) {
-    (void)game;
     committed = true;
     Town* town = scaffold->FindNearestTown();
     if (town == nullptr || town->number != 2) return;
+    const auto isHouse = [](const char* name) { return std::string(name).find("HOUSE") != std::string::npos; };
     GObjectInfo* kind = nullptr;
     for (PlannedMultiMapFixed* p : town->plans)
-      if (p != nullptr && std::string(p->GetName()).find("HOUSE") != std::string::npos) kind = p->info;
+      if (p != nullptr && isHouse(p->GetName())) kind = p->info;
+    for (GameThing* g : town->buildingSites)
+      if (auto* site = dynamic_cast<BuildingSite*>(g); kind == nullptr && site != nullptr)
+        if (MultiMapFixed* begun = site->GetBuilding(); begun != nullptr && isHouse(begun->GetName())) kind = begun->info;
     if (kind == nullptr) return;
     scaffold->nextPlan = PlannedAbode::Create(scaffold->position, dynamic_cast<GAbodeInfo*>(kind), nullptr,
                                               scaffold->GetAngle(), 1.0f);
