@@ -6,6 +6,8 @@
 // scaffold is committed to a house at its place and the house is finished;
 // once the turns have taken the scaffold away, two more pictures. The logs' colours show where the scaffold stands and are gone
 // from the second pair, where the house's colours show instead.
+// The pictures are the same on every run: the engine's clock (whose frame
+// step sinks a wood heap into the ground) steps with the game's.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -40,6 +42,7 @@
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
 #include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/render/frame.h"
 #include "tw3dlib/render/render_core.h"
 #include "twlib/screen/tw_screen.h"
 #include "twlib/window/tw_win.h"
@@ -51,6 +54,12 @@ constexpr int32_t kTurns = 20;
 const std::array<Rgb, 2> kLogs = {Hex(0x7a5a36), Hex(0x6b4a2b)};
 // The house's walls and roof.
 const std::array<Rgb, 2> kHouse = {Hex(0xdccca4), Hex(0xa8402e)};
+
+// The engine's clock, held from where it stood when the game's first frame
+// began.
+int32_t g_engine = 0;
+bool g_engineHeld = false;
+int32_t FakeEngineClock() { return g_engine; }
 
 // Beside player two's planned house (data/world/Land2.txt).
 const MapCoords kBesideThePlan(static_cast<int32_t>(2820.0 * 6553.6), static_cast<int32_t>(2530.0 * 6553.6));
@@ -68,7 +77,15 @@ class ScaffoldFrames : public testsupport::FrameTestObserver {
   };
 
   void OnFrame(GGame& game) override {
-    if (!frozen) testsupport::CloseUpClock() += 100;
+    if (!g_engineHeld) {
+      g_engine = TW3DRender::EngineClock();
+      TW3DRender::SetClockSource(&FakeEngineClock);
+      g_engineHeld = true;
+    }
+    if (!frozen) {
+      testsupport::CloseUpClock() += 100;
+      g_engine += 100;
+    }
     if (++frames > 8000) TWWin::RequestClose();  // never hang
     if (game.State().data.gameTurn < kTurns) return;
     if (scaffold == nullptr && stage == 0) {
@@ -131,15 +148,20 @@ class ScaffoldFrames : public testsupport::FrameTestObserver {
   }
 
   // The scaffold's plan becomes player two's planned house, committed where
-  // the scaffold stands; the house is finished at once.
+  // the scaffold stands; the house is finished at once. The village's
+  // homeless villager sees to its town's needs as it joins, and its builder
+  // may have begun the planned house already: its kind is then the site's.
   void Build(GGame& game) {
-    (void)game;
     committed = true;
     Town* town = scaffold->FindNearestTown();
     if (town == nullptr || town->number != 2) return;
+    const auto isHouse = [](const char* name) { return std::string(name).find("HOUSE") != std::string::npos; };
     GObjectInfo* kind = nullptr;
     for (PlannedMultiMapFixed* p : town->plans)
-      if (p != nullptr && std::string(p->GetName()).find("HOUSE") != std::string::npos) kind = p->info;
+      if (p != nullptr && isHouse(p->GetName())) kind = p->info;
+    for (GameThing* g : town->buildingSites)
+      if (auto* site = dynamic_cast<BuildingSite*>(g); kind == nullptr && site != nullptr)
+        if (MultiMapFixed* begun = site->GetBuilding(); begun != nullptr && isHouse(begun->GetName())) kind = begun->info;
     if (kind == nullptr) return;
     scaffold->nextPlan = PlannedAbode::Create(scaffold->position, dynamic_cast<GAbodeInfo*>(kind), nullptr,
                                               scaffold->GetAngle(), 1.0f);
@@ -191,6 +213,8 @@ TEST(ScaffoldFrame, TheScaffoldShowsWhereItStandsAndItsFinishedHouseShowsThereIn
   SetGameObserver(&shot);
   SetGameTickSource(&testsupport::CloseUpTick);
   WinMain(nullptr, nullptr, "veldmark -NEWGAME", 1, &GameMain);
+  TW3DRender::SetClockSource(nullptr);
+  g_engineHeld = false;
   SetGameTickSource(nullptr);
   SetGameObserver(nullptr);
 

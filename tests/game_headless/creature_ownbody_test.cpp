@@ -650,7 +650,10 @@ TEST_F(CreatureOwnBody, EatAliveGraspsAStandingVillagerAndEatsIt) {
   ASSERT_NE(c, nullptr);
   Town* town = game_->people.FindTown(2);
   ASSERT_NE(town, nullptr);
+  // Held standing where it is (the scripts' stand): the town's people are
+  // housed and busy, and one on its way home or to work does not stand.
   Villager* villager = town->Villagers().front();
+  ASSERT_EQ(villager->SetState(198), 1);
   PutNear(c, At(villager), 30.0f);
   c->mind.desires.value[kHunger] = 0.9f;
   ASSERT_TRUE(CreatureActionTargetFits(c, 11, villager));

@@ -446,14 +446,24 @@ TEST_F(CreaturePartnerActions, ADanceWithVillagersRecruitsThemAtTheSpot) {
   Villager* villager = town->Villagers().front();
   const int32_t turn = GetGameData()->gameTurn;
   // The town's people leave their homes and five of them move into its first home, so that an odd
-  // number of free villagers may be asked.
+  // number of free villagers may be asked. The five go in as a villager that finds a home does (to
+  // rest: one left homeless would look on for a better home); the rest stay homeless, held standing
+  // (the scripts' stand), since a homeless villager moves into a free home of its town.
   for (Villager* v : town->Villagers())
     if (v->GetHome() != nullptr) v->BecomeHomeless();
   Abode* home = nullptr;
   for (MultiMapFixed* building : town->buildings)
     if (home == nullptr) home = dynamic_cast<Abode*>(building);
   ASSERT_NE(home, nullptr);
-  for (size_t i = 0; i < 5 && i < town->Villagers().size(); ++i) home->AddInhabitant(town->Villagers()[i]);
+  for (size_t i = 0; i < town->Villagers().size(); ++i) {
+    Villager* v = town->Villagers()[i];
+    if (i >= 5) {
+      ASSERT_EQ(v->SetState(198), 1);
+      continue;
+    }
+    home->AddInhabitant(v);
+    ASSERT_EQ(v->SetState(kVillagerStateRest), 1);
+  }
   // The free villagers of the town's homes, and the number an all-agreeing recruit ends on, worked out here.
   int32_t free = 0;
   for (MultiMapFixed* building : town->buildings)

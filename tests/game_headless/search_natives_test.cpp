@@ -664,6 +664,12 @@ start
 end script Searches
 )",
                 t.x, t.z, number, t.x + 60.0f, t.z, t.x + 60.0f, t.z + 20.0f);
+  // The herd's villagers join the town beside them and are housed there; a
+  // housed villager asks its town's desires, and the food desire would send
+  // one to herd a free flock of the town, out of the script's. The town keeps
+  // none here.
+  for (Flock* flock : game_->animals.Flocks())
+    if (flock->town == town_) flock->town = nullptr;
   Run(text, 10);
   EXPECT_EQ(Global("Done"), 1.0f) << game_->script.LastMessage();
   EXPECT_FALSE(ScriptSunDrawing());

@@ -16,6 +16,7 @@
 #include "game/player/player.h"
 #include "game/world/animals/flock.h"
 #include "game/world/people/town.h"
+#include "game/world/people/towndesires.h"
 #include "game/world/people/villager.h"
 #include "game/world/things/abode.h"
 #include "game/world/things/field.h"
@@ -84,11 +85,15 @@ TEST_F(HeadlessTownFood, AHungryVillagerWaitingForWorkGoesForFoodBeforeItStarves
 }
 
 // The food desire sends a town's free villagers to its food jobs. The
-// rival's village with nothing in store and two of its adults held by the
-// breeders' role: of its two free adults one takes the herd, and the field,
-// which needs preparing, gets the other as its farmer within 3,000 turns.
+// rival's village with nothing in store, food its first desire, and two of
+// its adults held standing by the scripts: of its two free adults one takes
+// the herd, and the field, which needs preparing, gets the other as its
+// farmer within 3,000 turns. (Its people housed, its homes are full and its
+// want of more ties with food's, ahead of it; the boost a set-up line gives
+// puts food first. A housed breeder whose breeding fails takes the town's
+// work, so the breeders' role holds nobody.)
 TEST_F(HeadlessTownFood, AFieldThatNeedsWorkGetsAFarmerFromTheTownsFreeVillagers) {
-  constexpr int32_t kBreeder = 5;  // the disciple role
+  constexpr int32_t kScriptStand = 198;
   StartLand();
   Town* town = game_->people.FindTown(2);
   ASSERT_NE(town, nullptr);
@@ -102,10 +107,11 @@ TEST_F(HeadlessTownFood, AFieldThatNeedsWorkGetsAFarmerFromTheTownsFreeVillagers
   std::set<Villager*> free;
   for (Villager* v : town->Villagers()) {
     const std::string type = v->GetTypeName();
-    if (type == "NORSE_TRADER" || type == "NORSE_HOUSEWIFE") ASSERT_EQ(v->SetDisciple(kBreeder, 0), 1);
+    if (type == "NORSE_TRADER" || type == "NORSE_HOUSEWIFE") ASSERT_EQ(v->SetState(kScriptStand), 1);
     else if (v->IsChild() == 0) free.insert(v);
   }
   ASSERT_EQ(free.size(), 2u);
+  town->desires.SetBoost(kDesireFood, 0.5f);
   int32_t turn = 0;
   for (; turn < 3000 && field->farmers.empty(); ++turn) game_->ProcessTurn();
   ASSERT_EQ(field->farmers.size(), 1u) << "nobody took up farming in " << turn << " turns";

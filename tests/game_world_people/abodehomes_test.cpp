@@ -2,9 +2,11 @@
 // moving between homes), the decay of an empty home, damage and the repair
 // site, removal into a plan and building it again, and the saved record
 // (what it keeps, what a load rebuilds, what it refuses); and the town's
-// best home for a villager by the homes' scores.
+// choice of home for a villager that joins it, that is homeless or crowded,
+// or that finds a home full (the best by score, else the town's room).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -365,18 +367,29 @@ struct HutPlan {
   bool damaged;
 };
 
+// The town's free adult places are its homes' free places (a crowded home
+// has none).
+int32_t FreeAdultPlacesOfHomes(Town* town) {
+  int32_t free = 0;
+  for (MultiMapFixed* b : town->buildings)
+    if (Abode* a = b->AsAbode()) free += std::max(0, a->GetFreeAdultPlaces());
+  return free;
+}
+
 }  // namespace
 
 // The town's best home for a villager is the home with the highest score for
 // it (room left, nearness, the other sex living there), passing over a full,
-// damaged or unbuilt one; none when no home scores above 0.
-TEST_F(AbodeHomesTest, TheTownsBestHomeForAVillagerIsTheHighestScoringUsableOne) {
+// damaged or unbuilt one, and none when no home scores above the worth asked;
+// a villager joining the town moves into it, and with none is one of the
+// town's homeless, in state 129. The town's free places follow every move.
+TEST_F(AbodeHomesTest, AVillagerJoiningATownMovesIntoItsBestHomeElseGoesHomeless) {
   SetHut(4, 2, 0.25f);
   struct Case {
     const char* what;
     bool woman;
     std::vector<HutPlan> huts;
-    int expected;  // index into huts; -1 none
+    int expected;  // index into huts; -1 homeless
   };
   const Case cases[] = {
       {"the nearer of two empty homes", false, {{130, 0, 0, false, false}, {104, 0, 0, false, false}}, 1},
@@ -401,12 +414,46 @@ TEST_F(AbodeHomesTest, TheTownsBestHomeForAVillagerIsTheHighestScoringUsableOne)
       if (p.damaged) hut->SetLife(0.5f);
       huts.push_back(hut);
     }
-    Villager* v = Person(town, c.woman);
+    Villager* v = Person(nullptr, c.woman);
     Abode* best = town->FindBestHome(v, 0.0f);
     EXPECT_EQ(best, c.expected < 0 ? nullptr : huts[static_cast<std::size_t>(c.expected)]) << c.what;
     // A home must beat the worth asked of it.
     if (best != nullptr) EXPECT_EQ(town->FindBestHome(v, best->GetDesirability(v)), nullptr) << c.what;
+    ASSERT_EQ(town->AddVillager(v), 1) << c.what;
+    EXPECT_EQ(v->town, town) << c.what;
+    if (c.expected < 0) {
+      EXPECT_EQ(v->GetHome(), nullptr) << c.what;
+      EXPECT_TRUE(town->IsHomeless(v)) << c.what;
+      EXPECT_EQ(v->stateRecord[0], 129) << c.what;
+    } else {
+      EXPECT_EQ(v->GetHome(), huts[static_cast<std::size_t>(c.expected)]) << c.what;
+      EXPECT_FALSE(town->IsHomeless(v)) << c.what;
+    }
+    // The people already there kept their homes.
+    for (std::size_t i = 0; i < huts.size(); ++i)
+      EXPECT_EQ(huts[i]->InhabitantCount(), c.huts[i].men + c.huts[i].women + (static_cast<int>(i) == c.expected))
+          << c.what;
+    EXPECT_EQ(static_cast<int32_t>(town->stats.freeAdultPlaces), FreeAdultPlacesOfHomes(town)) << c.what;
   }
+}
+
+// A villager whose home is in another town leaves it (that town's place
+// freed) for the best home of the town it joins.
+TEST_F(AbodeHomesTest, AVillagerWithAHomeInAnotherTownLeavesItForTheNewTownsBest) {
+  SetHut(4, 2, 0.25f);
+  Town* first = MakeTown(kHere, 0, 1);
+  Town* second = MakeTown(MapCoords::FromCell(140, 100), 0, 2);
+  Abode* old = MakeHut(first, 104);
+  Abode* next = MakeHut(second, 140);
+  Villager* v = Person(first, false);
+  ASSERT_EQ(v->GetHome(), old);
+  ASSERT_EQ(first->stats.freeAdultPlaces, 3u);
+  ASSERT_EQ(second->AddVillager(v), 1);
+  EXPECT_EQ(v->town, second);
+  EXPECT_EQ(v->GetHome(), next);
+  EXPECT_EQ(old->InhabitantCount(), 0);
+  EXPECT_EQ(first->stats.freeAdultPlaces, 4u);
+  EXPECT_EQ(second->stats.freeAdultPlaces, 3u);
 }
 
 // An uninhabitable town refuses a villager and changes nothing, though it
@@ -426,4 +473,65 @@ TEST_F(AbodeHomesTest, AnUninhabitableTownHousesNobody) {
   EXPECT_EQ(town->stats.freeAdultPlaces, 4u);
   EXPECT_EQ(town->HomelessCount(), 0);
   EXPECT_EQ(town->Population(), 0);
+}
+
+// Sent to a full home, a villager moves into its town's best home; with none
+// it takes the town's newest building only while a free adult place is left
+// somewhere in the town (a damaged home's), and else stays where it is.
+TEST_F(AbodeHomesTest, AFullHomeSendsTheVillagerToItsTownsBestHomeOrNowhere) {
+  SetHut(1, 0, 0.25f);
+  struct Case {
+    const char* what;
+    bool freeHut;     // a serviceable hut with its place free
+    bool damagedHut;  // a damaged hut with its place free, the newest
+    int expected;     // 0 the full hut, 1 the free, 2 the damaged; -1 none
+  };
+  const Case cases[] = {
+      {"the free home", true, false, 1},
+      {"the damaged home, the town's newest, while it has room", false, true, 2},
+      {"no room at all", false, false, -1},
+  };
+  int32_t number = 20;
+  for (const Case& c : cases) {
+    Town* town = MakeTown(kHere, 0, number++);
+    std::vector<Abode*> huts = {MakeHut(town, 104)};
+    huts[0]->AddInhabitant(Person(nullptr, false));
+    huts.push_back(c.freeHut ? MakeHut(town, 120) : nullptr);
+    huts.push_back(c.damagedHut ? MakeHut(town, 110) : nullptr);
+    if (huts[2] != nullptr) huts[2]->SetLife(0.5f);
+    Villager* v = Person(nullptr, true);
+    EXPECT_EQ(v->TryJoinAbode(huts[0]), c.expected >= 0 ? 1 : 0) << c.what;
+    if (c.expected < 0) {
+      EXPECT_EQ(v->GetHome(), nullptr) << c.what;
+      EXPECT_EQ(v->town, nullptr) << c.what;
+    } else {
+      EXPECT_EQ(v->GetHome(), huts[static_cast<std::size_t>(c.expected)]) << c.what;
+    }
+    EXPECT_EQ(huts[0]->InhabitantCount(), 1) << c.what;
+  }
+}
+
+// A homeless villager of a town takes the best of the homes built since, not
+// the first; one in a crowded home moves to a home worth more to it.
+TEST_F(AbodeHomesTest, TheHomelessAndTheCrowdedMoveIntoTheBestHome) {
+  SetHut(2, 0, 0.25f);
+  Town* town = MakeTown(kHere, 0);
+  Villager* homeless = Person(town, false);
+  ASSERT_TRUE(town->IsHomeless(homeless));
+  Abode* far = MakeHut(town, 140);
+  Abode* near = MakeHut(town, 103);
+  ASSERT_TRUE(homeless->MoveIntoFreeHome());
+  EXPECT_EQ(homeless->GetHome(), near);
+  EXPECT_FALSE(town->IsHomeless(homeless));
+  EXPECT_EQ(homeless->stateRecord[0], kVillagerStateRest);
+
+  // Three in a home for two: one of them looks again and finds the far one.
+  near->AddInhabitant(Person(nullptr, false));
+  Villager* crowded = Person(nullptr, false);
+  near->AddInhabitant(crowded);
+  ASSERT_EQ(near->GetFreeAdultPlaces(), -1);
+  EXPECT_EQ(crowded->FindHome(), 1);
+  EXPECT_EQ(crowded->GetHome(), far);
+  EXPECT_EQ(near->InhabitantCount(), 2);
+  EXPECT_EQ(static_cast<int32_t>(town->stats.freeAdultPlaces), FreeAdultPlacesOfHomes(town));
 }

@@ -435,10 +435,20 @@ TEST_F(VillagerTest, AVillagerKilledByAnEffectLiesDeadUntilItsBodyDecays) {
 }
 
 // Through a long run of births, deaths, moves between towns and throws the
-// town's activity totals equal a recount after every turn.
+// town's activity totals equal a recount after every turn. Each town has a
+// home for a few of its villagers (the others are its homeless), so that
+// some go home.
 TEST_F(VillagerTest, ActivityTotalsEqualARecountAfterEveryTurn) {
+  constexpr int32_t kHut = 33;
+  GAbodeInfo& hut = AbodeInfoTable()[kHut];
+  const auto kept = hut.own;
+  hut.own.SetI32(0, 1);      // a home
+  hut.own.SetI32(64, 4);     // four adult places
+  hut.own.SetF32(104, 0.5f); // damaged at half life
   Town* a = MakeTown(MapCoords::FromCell(100, 100), 0, 1);
   Town* b = MakeTown(MapCoords::FromCell(140, 100), 0, 2);
+  for (Town* t : {a, b})
+    ASSERT_NE(CreateAbode(t->position, &hut, t, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0), nullptr);
   a->SetPlayerBelief(0, 1.0f);
   b->SetPlayerBelief(0, 1.0f);
   for (int i = 0; i < 24; ++i) (i % 2 == 0 ? a : b)->AddVillager(Make(MapCoords::FromCell(100 + i, 100)));
@@ -469,6 +479,8 @@ TEST_F(VillagerTest, ActivityTotalsEqualARecountAfterEveryTurn) {
   EXPECT_GT(a->Population() + b->Population(), 0);
   // The run went through the counted states (deciding, strolling, resting).
   for (int32_t i : {1, 2, 3}) EXPECT_GT(most[i], 0.0f) << i;
+  DeleteAllWorldThings();
+  hut.own = kept;
 }
 
 // The hand lifts a strolling villager, puts it down, throws it (it lands

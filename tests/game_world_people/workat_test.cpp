@@ -106,23 +106,24 @@ TEST_F(WorkAtTest, TwoVillagersMeetToBreedOrToTalkByTheirSexes) {
   }
 }
 
-// A full abode sends him to his town's best home; a town with no free home
-// that takes nobody more leaves him where he was.
+// A full abode sends a newcomer to its town's best home; a town with no free
+// home and no room left leaves him where he was.
 TEST_F(WorkAtTest, AFullAbodeSendsTheVillagerToTheTownsBestHome) {
   AbodeInfoTable()[kHomeRecord].own.SetI32(64, 1);  // one adult place
   Town* town = MakeTown(kCentre, 0);
   Abode* full = MakeHome(town, MapCoords::FromCell(104, 100));
   Abode* free = MakeHome(town, MapCoords::FromCell(96, 100));
-  Villager* lodger = Builder(town, kCentre);
+  Villager* lodger = Make(kCentre);
   lodger->ChangeTown(full);
   ASSERT_EQ(full->adults, 1);
-  Villager* v = Builder(town, kCentre);
+  Villager* v = Make(kCentre);
   EXPECT_EQ(v->TryJoinAbode(full), 1);
   EXPECT_EQ(v->home, free);
-  Villager* w = Builder(town, kCentre);
-  town->uninhabitable = 1;
+  EXPECT_EQ(v->town, town);
+  Villager* w = Make(kCentre);
   EXPECT_EQ(w->TryJoinAbode(full), 0);
   EXPECT_EQ(w->home, nullptr);
+  EXPECT_EQ(w->town, nullptr);
 }
 
 // Looking for a home nearby, a homeless villager moves into the abode with

@@ -248,14 +248,12 @@ int Town::AddVillager(Villager* villager) {
     const int32_t s = villager->stateRecord[layer];
     if (s != 0 && villager->IsDominantState(s)) villager->RecordActivity(s, true);
   }
-  Abode* home = villager->home;
-  if (home != nullptr && home->town != this) {
-    home->UnlinkInhabitant(villager);
-    villager->home = nullptr;
+  // A home in another town is left for the best of this town's.
+  if (Abode* home = villager->home; home != nullptr && home->town != this) home->RemoveInhabitant(villager);
+  if (villager->home == nullptr) {
+    if (Abode* best = FindBestHome(villager, 0.0f)) best->AddInhabitant(villager);
+    else villager->BecomeHomeless();
   }
-  // Stand-in: a villager without a home of this town is one of its homeless, not housed in the town's best
-  // home. Replaced by: the housing of a joining villager (Town::FindBestHome).
-  if (villager->home == nullptr) LinkHomeless(villager);
   // Its first villager makes the town ask its owner's temple for a site.
   if (Population() == 1) RequestWorshipSite();
   return 1;

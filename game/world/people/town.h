@@ -169,7 +169,8 @@ class Town : public TownStandIn {
 
   // ---- membership (each keeps the statistics in step) ----
   // Refused (0) by an uninhabitable town; else the villager is counted, keeps
-  // a home of this town or goes homeless in it; 1.
+  // a home of this town or moves into the town's best home for it, else goes
+  // homeless in it; 1.
   int AddVillager(Villager* villager);
   void RemoveVillager(Villager* villager);
   void VillagerGrewUp(Villager* villager);
@@ -494,6 +495,9 @@ class Town : public TownStandIn {
   // above `worth` (the first in the list, newest first, on a tie); null when
   // none beats it.
   Abode* FindBestHome(Villager* villager, float worth);
+  // With abodes that have places: a free adult place is left; without: the
+  // population is below the town kind's limit for a town without homes.
+  bool HasRoomFor() const;
   int32_t GetSpareFood();
   float GetInfluenceAt(const MapCoords& at) const;
   void UpdateArtifactDisplays() {}

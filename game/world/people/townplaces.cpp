@@ -1,6 +1,7 @@
 // The places a town's villagers look for: the workshop to bring wood to,
-// the best home for a villager by the abodes' scores,
+// the best home for a villager and whether the town has room for one more,
 // and the clear spots the town finds for its villagers and its things.
+#include "game/core/balance/inforecords_town.h"
 #include "game/core/kernel/gameutil.h"
 #include "game/core/kernel/mapgeometry.h"
 #include "game/world/gmap.h"
@@ -60,6 +61,11 @@ Abode* Town::FindBestHome(Villager* villager, float worth) {
     }
   }
   return best;
+}
+
+bool Town::HasRoomFor() const {
+  if (stats.abodesWithRoom > 0) return stats.freeAdultPlaces > 0;
+  return info != nullptr && Population() < info->PopulationWithoutHomes();
 }
 
 bool Town::IsSpotClear(const MapCoords& at, float clearRadius, SpotTest test, Object* excluded) const {

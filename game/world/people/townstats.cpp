@@ -35,6 +35,11 @@ void TownStats::ChildGrewUp(bool hasHome) {
   }
 }
 
+void TownStats::CountFreePlace(bool child, int32_t sign) {
+  Step(child ? freeChildPlaces : freeAdultPlaces, sign);
+  Step(freePlaces, sign);
+}
+
 void TownStats::CountAbode(int32_t adultPlaces, int32_t childPlaces, int32_t typeIndex, bool wonder, int32_t sign) {
   const uint32_t a = static_cast<uint32_t>(adultPlaces > 0 ? adultPlaces : 0);
   const uint32_t c = static_cast<uint32_t>(childPlaces > 0 ? childPlaces : 0);

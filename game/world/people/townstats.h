@@ -58,6 +58,9 @@ struct TownStats {
   // meal total, the carried loads and, for a disciple, its role.
   void CountVillager(Villager* villager, int32_t sign);
   void ChildGrewUp(bool hasHome);
+  // An inhabitant moves into (-1) or out of (+1) one of the town's abodes:
+  // the free places of its age and the free places in all.
+  void CountFreePlace(bool child, int32_t sign);
   // An abode joins (+1) or leaves (-1): its places and kind counters.
   void CountAbode(int32_t adultPlaces, int32_t childPlaces, int32_t typeIndex, bool wonder, int32_t sign);
   void RecordDeath(int32_t reason, int32_t killer, int32_t now);

@@ -56,48 +56,12 @@ float HomeReach(Abode* home) {
   return home->scale * (mesh.halfExtent[0] > mesh.halfExtent[2] ? mesh.halfExtent[0] : mesh.halfExtent[2]);
 }
 
-bool IsLive(const GameThing* thing) { return thing != nullptr && (thing->flags & kThingRemoved) == 0; }
-
 // A home villagers may go into: active, built and in good repair.
 bool IsUsableHome(Abode* home) { return home != nullptr && home->IsActive() != 0 && home->IsServiceable() != 0; }
 
 int32_t AdultPlaces(Abode* abode) {
   auto* record = dynamic_cast<GAbodeInfo*>(abode->info);
   return record != nullptr ? record->own.I32(64) : 0;
-}
-int32_t ChildPlaces(Abode* abode) {
-  auto* record = dynamic_cast<GAbodeInfo*>(abode->info);
-  return record != nullptr ? record->own.I32(88) : 0;
-}
-
-// Stand-in: the town's free home is its first serviceable abode with a free place for the villager (adult or
-// child). Replaced by: the town's search by the abodes' scores, Town::FindBestHome.
-Abode* FindBestHome(Town* town, Villager* v) {
-  for (MultiMapFixed* b : town->buildings) {
-    Abode* a = b->AsAbode();
-    if (a == nullptr || !IsLive(a) || a->IsServiceable() == 0) continue;
-    const bool child = v->IsChild() != 0;
-    if (child ? a->children < ChildPlaces(a) : a->adults < AdultPlaces(a)) return a;
-  }
-  return nullptr;
-}
-
-// The villager leaves its home (if any) and its town's homeless list and
-// moves into `abode`; the town's free places follow.
-void MoveInto(Town* town, Villager* v, Abode* abode) {
-  TownStats& s = town->stats;
-  const bool child = v->IsChild() != 0;
-  if (Abode* old = v->home) {
-    old->UnlinkInhabitant(v);
-    ++(child ? s.freeChildPlaces : s.freeAdultPlaces);
-    ++s.freePlaces;
-  }
-  town->UnlinkHomeless(v);
-  abode->LinkInhabitant(v);
-  uint32_t& free = child ? s.freeChildPlaces : s.freeAdultPlaces;
-  if (free > 0) --free;
-  if (s.freePlaces > 0) --s.freePlaces;
-  v->home = abode;
 }
 
 }  // namespace
@@ -247,7 +211,7 @@ bool Villager::TendNeeds(float t) {
   return h > 0.0f && SeekFoodIfHungry() != 0;
 }
 
-Abode* Villager::FindBestHomeIn(Town* inTown) { return inTown != nullptr ? FindBestHome(inTown, this) : nullptr; }
+Abode* Villager::FindBestHomeIn(Town* inTown) { return inTown != nullptr ? inTown->FindBestHome(this, 0.0f) : nullptr; }
 
 int32_t Villager::AskTownDesires() {
   if (town == nullptr) return 0;
@@ -273,15 +237,16 @@ int Villager::SeekHome() {
 
 bool Villager::MoveIntoFreeHome() {
   if (town == nullptr) return false;
-  Abode* free = FindBestHome(town, this);
+  Abode* free = town->FindBestHome(this, 0.0f);
   if (free == nullptr) return false;
-  MoveInto(town, this, free);
+  // Taken in, it leaves the town's homeless list.
+  free->AddInhabitant(this);
   SetState(kVillagerStateRest);
   return true;
 }
 
 void Villager::MoveIntoHome(Abode* abode) {
-  if (town != nullptr && abode != nullptr) MoveInto(town, this, abode);
+  if (abode != nullptr && abode != home) abode->AddInhabitant(this);
 }
 
 int32_t Villager::FindHome() {
@@ -289,8 +254,11 @@ int32_t Villager::FindHome() {
   if (home != nullptr && (home->adults <= AdultPlaces(home))) return 0;
   if (town == nullptr) return LookForTown();
   bool moved = false;
-  if (Abode* better = FindBestHome(town, this); better != nullptr && better != home) {
-    MoveInto(town, this, better);
+  // Only a home worth more to it than the one it has, with a place free.
+  const float worth = home != nullptr ? home->GetDesirability(this) : 0.0f;
+  if (Abode* better = town->FindBestHome(this, worth);
+      better != nullptr && better != home && better->GetFreeAdultPlaces() > 0) {
+    better->AddInhabitant(this);
     moved = true;
     if (IsFreeForJobs()) SetState(kVillagerStateRest);
   }

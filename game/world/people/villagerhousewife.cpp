@@ -233,9 +233,9 @@ Villager* Villager::GiveBirth() {
   }
   Villager* baby = Villager::Create(position, babyKind, 1, livingFlags & 0x40);
   if (baby == nullptr) return nullptr;
-  if (home != nullptr && town != nullptr) {
-    town->AddVillager(baby);
-    baby->MoveIntoHome(home);
+  // Into its mother's home (which counts it in her town), else her town.
+  if (home != nullptr) {
+    home->AddInhabitant(baby);
   } else if (town != nullptr) {
     town->AddVillager(baby);
   } else if (People* people = BoundPeople()) {

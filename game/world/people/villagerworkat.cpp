@@ -108,7 +108,7 @@ int32_t Villager::TryJoinAbode(GameThing* thing) {
 int32_t Villager::FindHomeInTown(Town* inTown) {
   if (inTown == nullptr) return 0;
   Abode* found = FindBestHomeIn(inTown);
-  if (found == nullptr && inTown->uninhabitable == 0) {
+  if (found == nullptr && inTown->HasRoomFor()) {
     MultiMapFixed* b = inTown->centre != nullptr ? inTown->centre
                        : inTown->buildings.empty() ? nullptr
                                                    : inTown->buildings.back();

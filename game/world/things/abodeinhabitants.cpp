@@ -30,6 +30,19 @@ bool IsInside(Villager* v) { return (v->villagerFlags & kVillagerInsideHome) != 
 // Active and not removed (the object layer's living check).
 bool IsLiving(Villager* v) { return v != nullptr && (v->flags & kThingRemoved) == 0 && v->IsActive() != 0; }
 
+// The town's free places follow every move in and out of its abodes, so
+// that its room for more is read from them: a place is taken by one who
+// moves in while its age group has room (a crowded home has none to give),
+// and freed by one whose leaving leaves room.
+void CountFreePlace(Abode* abode, bool child, int32_t sign) {
+  auto* t = dynamic_cast<Town*>(abode->town);
+  if (t == nullptr) return;
+  const int32_t most = child ? AbodeMaxChildren(abode->info) : AbodeMaxAdults(abode->info);
+  const int32_t present = child ? abode->children : abode->adults;
+  // `present` is the count after the move.
+  if (sign < 0 ? present <= most : present < most) t->stats.CountFreePlace(child, sign);
+}
+
 }  // namespace
 
 // ---- the list and its counts ----
@@ -39,12 +52,14 @@ void Abode::LinkInhabitant(Villager* villager) {
   inhabitants.insert(inhabitants.begin(), villager);
   if (villager->IsChild() != 0) {
     children = static_cast<uint8_t>(children + 1);
+    CountFreePlace(this, true, -1);
     return;
   }
   const int32_t sex = SexOf(villager);
   if ((sex == 0 || sex == 1) && couple[sex] == nullptr) couple[sex] = villager;
   adults = static_cast<uint8_t>(adults + 1);
   if (sex == 0) adultMales = static_cast<uint8_t>(adultMales + 1);
+  CountFreePlace(this, false, -1);
 }
 
 void Abode::UnlinkInhabitant(Villager* villager) {
@@ -53,9 +68,11 @@ void Abode::UnlinkInhabitant(Villager* villager) {
   inhabitants.erase(it);
   if (villager->IsChild() != 0) {
     if (children > 0) children = static_cast<uint8_t>(children - 1);
+    CountFreePlace(this, true, 1);
   } else {
     if (adults > 0) adults = static_cast<uint8_t>(adults - 1);
     if (SexOf(villager) == 0 && adultMales > 0) adultMales = static_cast<uint8_t>(adultMales - 1);
+    CountFreePlace(this, false, 1);
   }
   if (IsInside(villager) && inside > 0) inside = static_cast<uint8_t>(inside - 1);
   // No couple entry names a villager that has left.
