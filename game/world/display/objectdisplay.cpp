@@ -590,6 +590,7 @@ namespace ObjectDisplay {
 void Open() {
   SetObjectDrawSide(&g_drawSide);
   Landscape::SetBlockObjectSource(&AddBlockObjects);
+  Landscape::SetBlockObjectStamp(&BlockObjectStamp);
   Landscape::SetObjectDisplayUpdate(&Update);
   SetDisplayObjectReleaseHook(&Released);
   FireDisplay::Open();
@@ -628,6 +629,7 @@ void Close() {
   g_spinners.clear();
   if (&TheObjectDrawSide() == &g_drawSide) SetObjectDrawSide(nullptr);
   Landscape::SetBlockObjectSource(nullptr);
+  Landscape::SetBlockObjectStamp(nullptr);
   Landscape::SetObjectDisplayUpdate(nullptr);
   SetDisplayObjectReleaseHook(nullptr);
 }
@@ -652,6 +654,12 @@ void AddBlockObjects(int32_t blockX, int32_t blockZ, FrameDisplayList& list) {
     if ((base->position.x >> 16) / 16 != blockX || (base->position.z >> 16) / 16 != blockZ) continue;
     if (!list.Add(base) && list.Count() >= FrameDisplayList::kCapacity) return;
   }
+}
+
+uint64_t BlockObjectStamp(int32_t blockX, int32_t blockZ) {
+  const MapSectorList* sector = MapSectorAt(blockX, blockZ);
+  const uint64_t held = sector != nullptr ? sector->changes : 0;
+  return held << 32 | GBaseOnly::ListChanges();
 }
 
 TW3DObject* EngineObject(DisplayObject* display, int32_t meshHint) {
