@@ -129,13 +129,18 @@ class DrawSide final : public ObjectDrawSide {
 };
 DrawSide g_drawSide;
 
-// The ground light at a point as a brightness 0..255 (its strongest channel).
-int32_t GroundBrightness(const TW3DVector& at) {
-  std::uint32_t light = 0, colour = 0;
-  TW3DLandscape::GetColourAt(at, &light, &colour);
+// A ground light as a brightness 0..255 (its strongest channel).
+int32_t BrightnessOf(std::uint32_t light) {
   std::uint32_t most = 0;
   for (int shift = 0; shift < 24; shift += 8) most = std::max(most, (light >> shift) & 0xFFu);
   return static_cast<int32_t>(most);
+}
+
+// The ground light at a point as a brightness.
+int32_t GroundBrightness(const TW3DVector& at) {
+  std::uint32_t light = 0, colour = 0;
+  TW3DLandscape::GetColourAt(at, &light, &colour);
+  return BrightnessOf(light);
 }
 
 // Scales the colour's red, green and blue by `num / den`.
@@ -1067,9 +1072,10 @@ void LightByGround(TW3DObject* e, DisplayObject* display) {
   } else if (display == nullptr || (display->flags & kDisplayLightingFrozen) == 0) {
     // The ground-lit refresh (the ground's colour and light, then the fog),
     // its brightness limited to a step of frame time / 16 from the last.
-    TW3DObject::UpdateLighting(e, 0xFFFFFFFFu, 0);
+    std::uint32_t light = 0;
+    TW3DObject::UpdateLighting(e, 0xFFFFFFFFu, 0, &light);
     if (display != nullptr) {
-      const int32_t ground = GroundBrightness(e->Position());
+      const int32_t ground = BrightnessOf(light);
       SubmitDisplayBrightness(display, ground, static_cast<uint32_t>(g_frame.frameMs > 0 ? g_frame.frameMs : 0));
       e->colour = Dimmed(e->colour, display->brightness, ground);
     }
