@@ -578,8 +578,10 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
   if (primitiveType != kTriangleList || (fvf != kFvfTLVertex && fvf != kFvfTLVertex2)) return D3DERR_INVALIDCALL;
   if (indexCount == 0) return D3D_OK;
   if (vertices == nullptr || indices == nullptr || indexCount % 3 != 0) return D3DERR_INVALIDCALL;
-  for (std::uint32_t i = 0; i < indexCount; ++i)
-    if (indices[i] >= vertexCount) return D3DERR_INVALIDCALL;
+  // The highest index, found without a branch per index: one compare refuses the draw.
+  std::uint16_t highest = 0;
+  for (std::uint32_t i = 0; i < indexCount; ++i) highest = std::max(highest, indices[i]);
+  if (highest >= vertexCount) return D3DERR_INVALIDCALL;
   const bool colour = d.WritesColour(fvf, vertices, vertexCount);
   const bool specular = d.AddsSpecular(fvf, vertices, vertexCount);
   if (gDrawObserver != nullptr) gDrawObserver(fvf, vertices, vertexCount, indices, indexCount, colour);

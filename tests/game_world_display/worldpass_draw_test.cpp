@@ -2,9 +2,15 @@
 // default world's sky files: the ground pass draws the sea over the open
 // water unless a particle cover hides it (the dome behind then shows), and
 // the land over the sea in both cases; after a load the sky takes the loaded
-// game's hour at once.
+// game's hour at once; the list of things in view is kept while the blocks
+// in view and what they hold stay the same.
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "tests/support/game_context.h"
 #include "game/core/kernel/scriptcamera.h"
@@ -56,9 +62,10 @@ class WorldPassDraw : public IslandTest {
     IslandTest::TearDown();
   }
 
-  // One world frame from the start view, read back.
-  std::vector<std::uint16_t> Frame(const WorldFrame& frame) {
-    Look({2560, 420, 1250}, {2560, 0, 2300});
+  // One world frame from the start view (or another), read back.
+  std::vector<std::uint16_t> Frame(const WorldFrame& frame, const TW3DVector& eye = {2560, 420, 1250},
+                                   const TW3DVector& target = {2560, 0, 2300}) {
+    Look(eye, target);
     EXPECT_EQ(Dev().BeginScene(), d3d::D3D_OK);
     EXPECT_EQ(Dev().Clear(d3d::kClearTarget | d3d::kClearZBuffer, 0xFFFF00FFu, 1.0F, 0), d3d::D3D_OK);
     Landscape::BeginFrame();
@@ -141,6 +148,70 @@ TEST_F(WorldPassDraw, ScriptFlashStandsBeforeTheScriptedCamerasView) {
   EXPECT_NEAR(flash->position.z, camera.eye.z + camera.forward.z * ahead, 1e-3f);
   WorldEffects::ClearAll();
   WorldEffects::ScriptFlash::SetScene(500, 1000);
+}
+
+// The blocks a rebuild of the list of things in view walked, and what each
+// block holds (a value the test changes when it makes a thing there).
+std::vector<std::pair<int32_t, int32_t>> g_walkedBlocks;
+std::map<std::pair<int32_t, int32_t>, uint64_t> g_blockHolds;
+
+void NoteWalkedBlock(int32_t blockX, int32_t blockZ, FrameDisplayList&) { g_walkedBlocks.emplace_back(blockX, blockZ); }
+uint64_t HeldInBlock(int32_t blockX, int32_t blockZ) {
+  const auto found = g_blockHolds.find({blockX, blockZ});
+  return found != g_blockHolds.end() ? found->second : 0;
+}
+
+// The list of things in view is built again when the blocks in view change
+// or what they hold does, and kept otherwise: the engine's report that its
+// visible blocks changed holds for the one frame that reads it.
+TEST_F(WorldPassDraw, TheListIsBuiltAgainOnlyWhenTheBlocksInViewOrWhatTheyHoldChange) {
+  const TW3DVector eye{2560, 420, 1250}, ahead{2560, 0, 2300}, turned{3500, 0, 1700};
+  std::vector<std::pair<int32_t, int32_t>> lastWalk;
+  const auto makeInView = [&] { ++g_blockHolds[lastWalk.front()]; };
+  const auto makeOutOfView = [&] {
+    for (int32_t x = 0; x < 32; ++x)
+      for (int32_t z = 0; z < 32; ++z)
+        if (std::find(lastWalk.begin(), lastWalk.end(), std::make_pair(x, z)) == lastWalk.end()) {
+          ++g_blockHolds[{x, z}];
+          return;
+        }
+  };
+  struct Step {
+    const char* what;
+    TW3DVector target;
+    int32_t turn;
+    std::function<void()> before;
+    bool rebuilt;
+  };
+  const Step steps[] = {
+      {"the first frame", ahead, 0, nullptr, true},
+      {"the same view", ahead, 0, nullptr, false},
+      {"the same view again", ahead, 0, nullptr, false},
+      {"the next turn, nothing changed", ahead, 1, nullptr, false},
+      {"a thing made in a block in view", ahead, 1, makeInView, true},
+      {"the same view after it", ahead, 1, nullptr, false},
+      {"a thing made in a block out of view", ahead, 2, makeOutOfView, false},
+      {"the view turned", turned, 2, nullptr, true},
+      {"the turned view kept", turned, 2, nullptr, false},
+      {"the first view again", ahead, 3, nullptr, true},
+      {"the first view kept", ahead, 3, nullptr, false},
+  };
+  g_blockHolds.clear();
+  Landscape::SetBlockObjectSource(&NoteWalkedBlock);
+  Landscape::SetBlockObjectStamp(&HeldInBlock);
+  WorldFrame frame;
+  frame.frameMs = 20;
+  for (const Step& step : steps) {
+    if (step.before) step.before();
+    frame.gameTurn = step.turn;
+    g_walkedBlocks.clear();
+    Frame(frame, eye, step.target);
+    EXPECT_EQ(!g_walkedBlocks.empty(), step.rebuilt) << step.what;
+    if (!g_walkedBlocks.empty()) lastWalk = g_walkedBlocks;
+    ASSERT_FALSE(lastWalk.empty()) << "the first rebuild walks the blocks in view";
+  }
+  Landscape::SetBlockObjectSource(nullptr);
+  Landscape::SetBlockObjectStamp(nullptr);
 }
 
 TEST_F(WorldPassDraw, AfterALoadTheSkyShowsTheLoadedHourAtOnce) {

@@ -2,6 +2,7 @@
 // sector lists and local light slots; object records numbered at set-up.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -267,6 +268,53 @@ TEST_F(ThingsTest, ThingsEnterAndLeaveTheirSectorAndTheLightSlotRotates) {
   EXPECT_EQ(slots[0], 3);
   EXPECT_EQ(slots[10], 13);
   EXPECT_EQ(slots[11], 3);  // after 13 comes 3
+  DestroyMapSectors();
+}
+
+// The display rebuilds its list of things in view when a block's value
+// differs from the one it saw: the value must differ whenever the block
+// holds other things than it did at any earlier value, and stay while it
+// holds the same ones (a thing moving between cells of the block or turning
+// in place leaves its sector list and joins it again at once).
+TEST_F(ThingsTest, ABlocksChangeValueDiffersWhenItHoldsOtherThingsAndOnlyThen) {
+  CreateMapSectors();
+  MapSectorList* block = MapSectorAt(2, 4);
+  ASSERT_NE(block, nullptr);
+  Object* walker = Make<Object>(2);
+  Object* fixed = Make<Object>(9);
+  Object* other = Make<Object>(9);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool sameThings;  // the block holds what it held before the step
+  };
+  const Step steps[] = {
+      {"a walker comes into the block", [&] { Placed(walker, MapCoords::FromCell(40, 70)); }, false},
+      {"it steps to the next cell", [&] { walker->MoveInMap(MapCoords::FromCell(41, 70)); }, true},
+      {"it turns in place", [&] { walker->SetOrientation(0.0f, 1.0f, 0.0f); }, true},
+      {"a fixed thing is made in the block", [&] { Placed(fixed, MapCoords::FromCell(45, 75)); }, false},
+      {"the walker steps out of the block", [&] { walker->MoveInMap(MapCoords::FromCell(50, 70)); }, false},
+      {"it steps back in", [&] { walker->MoveInMap(MapCoords::FromCell(47, 70)); }, false},
+      {"the fixed thing is taken away", [&] { fixed->RemoveFromMap(); }, false},
+      {"the walker steps out again", [&] { walker->MoveInMap(MapCoords::FromCell(50, 70)); }, false},
+      {"another thing is made in the block", [&] { Placed(other, MapCoords::FromCell(33, 66)); }, false},
+      {"a thing is made in the next block", [&] { Placed(fixed, MapCoords::FromCell(60, 75)); }, true},
+      {"the block is emptied", [&] { ClearMapSectors(); }, false},
+  };
+  std::vector<std::pair<std::set<Object*>, uint32_t>> seen;
+  seen.emplace_back(std::set<Object*>(block->entries, block->entries + block->count), block->changes);
+  for (const Step& step : steps) {
+    const uint32_t before = block->changes;
+    step.act();
+    const std::set<Object*> held(block->entries, block->entries + block->count);
+    if (step.sameThings) {
+      EXPECT_EQ(held, seen.back().first) << step.what;
+      EXPECT_EQ(block->changes, before) << step.what << ": the same things";
+    }
+    for (const auto& [things, value] : seen)
+      if (things != held) EXPECT_NE(block->changes, value) << step.what << ": a value it had with other things";
+    seen.emplace_back(held, block->changes);
+  }
   DestroyMapSectors();
 }
 

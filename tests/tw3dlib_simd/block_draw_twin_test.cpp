@@ -295,6 +295,41 @@ TEST_F(BlockTwin, DrawnAgainAfterAChangeDrawsAsAFreshBlock) {
   TW3DLandscape::ForgetBuiltBlocks();
 }
 
+// The draw tells light ramps apart by the last few it met: a block kept
+// under one ramp, drawn again under a third after another block met a
+// second one, draws as a fresh block under the third.
+TEST_F(BlockTwin, ABlockKeptUnderOneRampDrawsAfreshUnderAThirdMetSince) {
+  std::mt19937 rng(20261231);
+  TW3DLandscapeBlock* b = block_.get();
+  std::uint32_t* ramp = TW3DLandscape::LightRamp();
+  const std::vector<std::uint32_t> kept(ramp, ramp + 256);
+  const auto rampOf = [&](std::uint32_t flip) {
+    for (int i = 0; i < 256; ++i) ramp[i] = kept[static_cast<std::size_t>(i)] ^ flip;
+  };
+  bool tried = false;
+  for (int attempt = 0; attempt < 200 && !tried; ++attempt) {
+    Randomise(rng);
+    b->level = static_cast<int>(rng() % 3);
+    rampOf(0);
+    TW3DLandscape::ForgetBuiltBlocks();
+    const std::vector<Grid> first = DrawsOf(b);
+    rampOf(0x00202020u);
+    b->number += 1;  // another block meets the second ramp
+    DrawsOf(b);
+    b->number -= 1;
+    rampOf(0x00404040u);
+    const std::vector<Grid> again = DrawsOf(b);
+    TW3DLandscape::ForgetBuiltBlocks();
+    const std::vector<Grid> fresh = DrawsOf(b);
+    if (DrawsDiffer(first, fresh).empty()) continue;  // this block does not show the ramp
+    tried = true;
+    EXPECT_EQ(DrawsDiffer(again, fresh), "") << "case " << attempt;
+  }
+  EXPECT_TRUE(tried) << "the ramps changed no block's draws";
+  rampOf(0);
+  TW3DLandscape::ForgetBuiltBlocks();
+}
+
 TEST_F(BlockTwin, AllTrianglesRejectedDrawsNothing) {
   TW3DLandscapeBlock& b = *block_;
   for (TW3DLandscapeCorner& c : b.corners) c = {0, 0, 0, 40, 0, 40, TW3DCornerFlags::kAllZero};

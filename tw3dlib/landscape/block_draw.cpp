@@ -330,7 +330,7 @@ BlockInputs InputsOf(const TW3DLandscapeBlock* block, const BlockPath& path) {
 struct BuiltBlock {
   BlockInputs inputs;
   TW3DLandscapeCorner corners[TW3DLandscapeBlock::kCorners * TW3DLandscapeBlock::kCorners];
-  std::uint32_t ramp[256];
+  std::uint32_t rampVersion;
   std::vector<Vertex> vertices;
   std::vector<std::int32_t> codes;
   std::vector<std::uint16_t> indices;
@@ -340,17 +340,43 @@ static_assert(sizeof(TW3DLandscapeBlock::corners) == sizeof(BuiltBlock::corners)
 
 std::unique_ptr<BuiltBlock> gBuilt[kMaxBlocks][2];
 
+// The last two light ramps the draws met, each under a number no other
+// ramp had: a frame's blocks compare the ramp with these two (the main
+// pass's and the reflection's halved one) instead of each with a copy of
+// its own, and keep the number.
+struct SeenRamp {
+  std::uint32_t values[256];
+  std::uint32_t version = 0;
+};
+SeenRamp gSeenRamps[2];
+std::uint32_t gLastRampVersion = 0;
+int gLastRampSeen = 0;
+
+std::uint32_t RampVersion(const std::uint32_t* ramp) {
+  for (int i = 0; i < 2; ++i) {
+    if (gSeenRamps[i].version != 0 && std::memcmp(gSeenRamps[i].values, ramp, sizeof gSeenRamps[i].values) == 0) {
+      gLastRampSeen = i;
+      return gSeenRamps[i].version;
+    }
+  }
+  gLastRampSeen ^= 1;
+  SeenRamp& seen = gSeenRamps[gLastRampSeen];
+  std::memcpy(seen.values, ramp, sizeof seen.values);
+  seen.version = ++gLastRampVersion;
+  return seen.version;
+}
+
 // The block's grid and triangle list in the batch, built or copied back.
 void BuildOrReuse(TW3DLandscapeBlock* block, const BlockPath& path) {
   TW3DBatch& batch = TW3DBatch::Get();
   const bool keep = block->number >= 0 && block->number < kMaxBlocks;
   const BlockInputs inputs = InputsOf(block, path);
-  const std::uint32_t* ramp = LightRamp();
+  const std::uint32_t rampVersion = keep ? RampVersion(LightRamp()) : 0;
   if (keep) {
     const BuiltBlock* built = gBuilt[block->number][gMirror != 0 ? 1 : 0].get();
-    if (built != nullptr && std::memcmp(&built->inputs, &inputs, sizeof inputs) == 0 &&
-        std::memcmp(built->corners, block->corners, sizeof built->corners) == 0 &&
-        std::memcmp(built->ramp, ramp, sizeof built->ramp) == 0) {
+    if (built != nullptr && built->rampVersion == rampVersion &&
+        std::memcmp(&built->inputs, &inputs, sizeof inputs) == 0 &&
+        std::memcmp(built->corners, block->corners, sizeof built->corners) == 0) {
       std::copy(built->vertices.begin(), built->vertices.end(), batch.Vertices());
       std::copy(built->codes.begin(), built->codes.end(), batch.codes);
       std::copy(built->indices.begin(), built->indices.end(), batch.indices);
@@ -370,7 +396,7 @@ void BuildOrReuse(TW3DLandscapeBlock* block, const BlockPath& path) {
   BuiltBlock& built = *slot;
   built.inputs = inputs;
   std::memcpy(built.corners, block->corners, sizeof built.corners);
-  std::memcpy(built.ramp, ramp, sizeof built.ramp);
+  built.rampVersion = rampVersion;
   const Vertex* v = batch.Vertices();
   built.vertices.assign(v, v + batch.vertexCount);
   built.codes.assign(batch.codes, batch.codes + batch.vertexCount);

@@ -152,7 +152,10 @@ struct TW3DObject {
   static TW3DObject* Create(int type);
   static void SetEnvironmentMap(TW3DObject* object, int index);
   static const TW3DEnvironmentMap& EnvironmentMap(int index);
-  static void UpdateLighting(TW3DObject* object, std::uint32_t multiplier, std::uint32_t addition);
+  // Lights the object as the ground under it; `groundLight`, when given,
+  // takes the ground's light read there (for a caller that needs it too).
+  static void UpdateLighting(TW3DObject* object, std::uint32_t multiplier, std::uint32_t addition,
+                             std::uint32_t* groundLight = nullptr);
   static std::uint32_t ModulateColour(std::uint32_t a, std::uint32_t b);
   static void AdvanceDissolveScroll();
   static void DissolveScroll(float* u, float* v);

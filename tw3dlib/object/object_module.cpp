@@ -190,7 +190,8 @@ std::uint32_t TW3DObject::ModulateColour(std::uint32_t a, std::uint32_t b) {
   return out;
 }
 
-void TW3DObject::UpdateLighting(TW3DObject* object, std::uint32_t multiplier, std::uint32_t addition) {
+void TW3DObject::UpdateLighting(TW3DObject* object, std::uint32_t multiplier, std::uint32_t addition,
+                                std::uint32_t* groundLight) {
   if (object == nullptr) return;
   // Lit as the ground under it is drawn: the ground's light is the diffuse
   // colour (times the tint), the ground's dynamic colour (light pools and
@@ -200,6 +201,7 @@ void TW3DObject::UpdateLighting(TW3DObject* object, std::uint32_t multiplier, st
   const TW3DVector p = object->Position();
   std::uint32_t light = 0, ground = 0;
   TW3DLandscape::GetColourAt(p, &light, &ground);
+  if (groundLight != nullptr) *groundLight = light;
   object->colour = ModulateColour(light, multiplier);
   std::uint32_t sum = 0;
   for (int shift = 0; shift < 32; shift += 8) {

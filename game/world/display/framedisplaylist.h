@@ -1,6 +1,7 @@
 // The frame display list: the objects standing in the landscape blocks the
 // renderer found visible, rebuilt at most every ten game turns (or when the
-// visible blocks changed), whose display objects are refreshed once a frame:
+// visible blocks or what they hold changed), whose display objects are
+// refreshed once a frame:
 // all of them after a rebuild or when the camera moved, else only those that
 // were drawn the last time.
 // Contract: main thread, once a frame inside the renderer's frame. The list

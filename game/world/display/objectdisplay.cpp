@@ -129,13 +129,18 @@ class DrawSide final : public ObjectDrawSide {
 };
 DrawSide g_drawSide;
 
-// The ground light at a point as a brightness 0..255 (its strongest channel).
-int32_t GroundBrightness(const TW3DVector& at) {
-  std::uint32_t light = 0, colour = 0;
-  TW3DLandscape::GetColourAt(at, &light, &colour);
+// A ground light as a brightness 0..255 (its strongest channel).
+int32_t BrightnessOf(std::uint32_t light) {
   std::uint32_t most = 0;
   for (int shift = 0; shift < 24; shift += 8) most = std::max(most, (light >> shift) & 0xFFu);
   return static_cast<int32_t>(most);
+}
+
+// The ground light at a point as a brightness.
+int32_t GroundBrightness(const TW3DVector& at) {
+  std::uint32_t light = 0, colour = 0;
+  TW3DLandscape::GetColourAt(at, &light, &colour);
+  return BrightnessOf(light);
 }
 
 // Scales the colour's red, green and blue by `num / den`.
@@ -590,6 +595,7 @@ namespace ObjectDisplay {
 void Open() {
   SetObjectDrawSide(&g_drawSide);
   Landscape::SetBlockObjectSource(&AddBlockObjects);
+  Landscape::SetBlockObjectStamp(&BlockObjectStamp);
   Landscape::SetObjectDisplayUpdate(&Update);
   SetDisplayObjectReleaseHook(&Released);
   FireDisplay::Open();
@@ -628,6 +634,7 @@ void Close() {
   g_spinners.clear();
   if (&TheObjectDrawSide() == &g_drawSide) SetObjectDrawSide(nullptr);
   Landscape::SetBlockObjectSource(nullptr);
+  Landscape::SetBlockObjectStamp(nullptr);
   Landscape::SetObjectDisplayUpdate(nullptr);
   SetDisplayObjectReleaseHook(nullptr);
 }
@@ -652,6 +659,12 @@ void AddBlockObjects(int32_t blockX, int32_t blockZ, FrameDisplayList& list) {
     if ((base->position.x >> 16) / 16 != blockX || (base->position.z >> 16) / 16 != blockZ) continue;
     if (!list.Add(base) && list.Count() >= FrameDisplayList::kCapacity) return;
   }
+}
+
+uint64_t BlockObjectStamp(int32_t blockX, int32_t blockZ) {
+  const MapSectorList* sector = MapSectorAt(blockX, blockZ);
+  const uint64_t held = sector != nullptr ? sector->changes : 0;
+  return held << 32 | GBaseOnly::ListChanges();
 }
 
 TW3DObject* EngineObject(DisplayObject* display, int32_t meshHint) {
@@ -1059,9 +1072,10 @@ void LightByGround(TW3DObject* e, DisplayObject* display) {
   } else if (display == nullptr || (display->flags & kDisplayLightingFrozen) == 0) {
     // The ground-lit refresh (the ground's colour and light, then the fog),
     // its brightness limited to a step of frame time / 16 from the last.
-    TW3DObject::UpdateLighting(e, 0xFFFFFFFFu, 0);
+    std::uint32_t light = 0;
+    TW3DObject::UpdateLighting(e, 0xFFFFFFFFu, 0, &light);
     if (display != nullptr) {
-      const int32_t ground = GroundBrightness(e->Position());
+      const int32_t ground = BrightnessOf(light);
       SubmitDisplayBrightness(display, ground, static_cast<uint32_t>(g_frame.frameMs > 0 ? g_frame.frameMs : 0));
       e->colour = Dimmed(e->colour, display->brightness, ground);
     }

@@ -44,6 +44,9 @@ void SetFrame(const ObjectDisplayFrame& frame);
 
 // The frame display list's source: every object of block (x, z)'s sector list.
 void AddBlockObjects(int32_t blockX, int32_t blockZ, FrameDisplayList& list);
+// What that source reads for block (x, z): its sector list's change value and
+// the base-only list's, which differ whenever it would add other things.
+uint64_t BlockObjectStamp(int32_t blockX, int32_t blockZ);
 // One object's refresh; true when it was drawn (on screen).
 bool Update(Object* object);
 

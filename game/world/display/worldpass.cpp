@@ -34,6 +34,8 @@
 #include "game/core/kernel/gamecontext.h"
 #include "game/core/kernel/systems/camera.h"
 
+#include <vector>
+
 namespace {
 
 struct PassState {
@@ -41,14 +43,41 @@ struct PassState {
   TW3DMaterial* water = nullptr;
   int blocksDrawn = 0;
   Landscape::BlockObjectSource source = nullptr;
+  Landscape::BlockObjectStamp stamp = nullptr;
   bool (*update)(Object*) = nullptr;
+};
+
+// A block the last rebuild walked, and what it held then.
+struct WalkedBlock {
+  int32_t blockX;
+  int32_t blockZ;
+  uint64_t stamp;
 };
 
 PassState g_pass;
 FrameDisplayList g_list;
+// The blocks of the last rebuild, in the visible list's order.
+std::vector<WalkedBlock> g_walked;
 WorldPassCalls g_engineCalls;
 WorldPassCalls* g_calls = &g_engineCalls;
 int32_t g_frameMs = 0;
+
+uint64_t StampOf(const TW3DLandscapeBlock& b) {
+  return g_pass.stamp != nullptr ? g_pass.stamp(b.blockX, b.blockZ) : 0;
+}
+
+// Whether the blocks a rebuild would walk now, or what they hold, differ
+// from the last rebuild's.
+bool WalkedBlocksChanged(float reach) {
+  std::size_t at = 0;
+  for (TW3DLandscapeBlock* b = TW3DLandscape::VisibleList(); b != nullptr; b = b->next, ++at) {
+    if (b->distance >= reach) break;
+    if (at >= g_walked.size()) return true;
+    const WalkedBlock& w = g_walked[at];
+    if (w.blockX != b->blockX || w.blockZ != b->blockZ || w.stamp != StampOf(*b)) return true;
+  }
+  return at != g_walked.size();
+}
 
 }  // namespace
 
@@ -114,6 +143,7 @@ void ClosePass() {
   TW3DMaterial::FreeWithTexture(g_pass.water, g_pass.waterTexture);
   g_list.Empty();
   g_list.RequestRebuild();
+  g_walked.clear();
   TheSplashes().Clear();
   MistDisplay::Clear();
   FlightDisplay::Clear();
@@ -166,13 +196,19 @@ void DrawObjects(const WorldFrame& frame) {
   objects.villagerInfo = frame.villagerInfo;
   ObjectDisplay::SetFrame(objects);
   ObjectDisplay::TurnSails(frame.frameMs);
-  const bool changed = TW3DLandscape::VisibilityChanged() != 0;
-  if (g_list.RebuildDue(frame.gameTurn, changed)) {
+  // The engine's report that its visible blocks changed is taken here: left
+  // set, it would rebuild the list (and make every pass a full one) in every
+  // frame after the first change.
+  const bool visibilityChanged = TW3DLandscape::VisibilityChanged() != 0;
+  TW3DLandscape::VisibilityChanged() = 0;
+  // The drawing distance: nothing shows beyond the fog's end.
+  const float reach = TW3DFog().end;
+  if (g_list.RebuildDue(frame.gameTurn, visibilityChanged || WalkedBlocksChanged(reach))) {
     g_list.Empty();
-    // The drawing distance: nothing shows beyond the fog's end.
-    const float reach = TW3DFog().end;
+    g_walked.clear();
     for (TW3DLandscapeBlock* b = TW3DLandscape::VisibleList(); b != nullptr; b = b->next) {
       if (b->distance >= reach) break;
+      g_walked.push_back(WalkedBlock{b->blockX, b->blockZ, StampOf(*b)});
       if (g_pass.source != nullptr) g_pass.source(b->blockX, b->blockZ, g_list);
     }
     g_list.NoteRebuilt(frame.gameTurn);
@@ -210,6 +246,7 @@ int LastBlocksDrawn() { return g_pass.blocksDrawn; }
 
 FrameDisplayList& DisplayList() { return g_list; }
 void SetBlockObjectSource(BlockObjectSource source) { g_pass.source = source; }
+void SetBlockObjectStamp(BlockObjectStamp stamp) { g_pass.stamp = stamp; }
 void SetObjectDisplayUpdate(bool (*update)(Object* object)) { g_pass.update = update; }
 
 }  // namespace Landscape

@@ -83,6 +83,12 @@ FrameDisplayList& DisplayList();
 // (true when drawn); null: nothing is drawn.
 using BlockObjectSource = void (*)(int32_t blockX, int32_t blockZ, FrameDisplayList& list);
 void SetBlockObjectSource(BlockObjectSource source);
+// What a block holds for the source, as a value that changes whenever the
+// source would add other things for it; null: a block's things never change.
+// The list is built again when a block in view holds other things than at
+// the last rebuild, so that a thing made or moved in view shows at once.
+using BlockObjectStamp = uint64_t (*)(int32_t blockX, int32_t blockZ);
+void SetBlockObjectStamp(BlockObjectStamp stamp);
 void SetObjectDisplayUpdate(bool (*update)(Object* object));
 
 }  // namespace Landscape

@@ -432,6 +432,7 @@ void GlobalGameLists::AppendAll(int32_t list, const std::vector<GameThing*>& thi
         link = &b->next;
         ++baseOnlyCount;
       }
+      GBaseOnly::NoteListChanged();
       return;
     }
     case kGlobalListDance:

@@ -1,5 +1,6 @@
 #include "game/world/things/mapsectors.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -30,7 +31,13 @@ MapSectorList* ListFor(MapCell* cell) {
   return list != nullptr ? list : &own.overflow;
 }
 
+// Shared by every list of every world, so that a value names one content of
+// one list, across lands and worlds.
+std::atomic<uint32_t> g_lastChange{0};
+
 }  // namespace
+
+void MapSectorList::Changed() { changes = g_lastChange.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 MapSectorList::MapSectorList() {
   capacity = 10;
@@ -40,6 +47,7 @@ MapSectorList::MapSectorList() {
 MapSectorList::~MapSectorList() { delete[] entries; }
 
 void MapSectorList::Add(Object* object) {
+  const bool putBack = object != nullptr && object == lastRemoved;
   lastRemoved = nullptr;
   if (object == lastAdded) return;
   if (count == capacity) {
@@ -52,6 +60,10 @@ void MapSectorList::Add(Object* object) {
   }
   entries[count++] = object;
   lastAdded = object;
+  if (putBack)
+    changes = changesBeforeRemoval_;
+  else
+    Changed();
 }
 
 void MapSectorList::Remove(Object* object) {
@@ -61,12 +73,15 @@ void MapSectorList::Remove(Object* object) {
     if (entries[i] == object) {
       entries[i] = entries[--count];
       lastRemoved = object;
+      changesBeforeRemoval_ = changes;
+      Changed();
       return;
     }
   }
 }
 
 void MapSectorList::Reset() {
+  if (count != 0) Changed();
   count = 0;
   lastAdded = nullptr;
   lastRemoved = nullptr;

@@ -28,6 +28,16 @@ class MapSectorList {
   Object** entries = nullptr;
   Object* lastAdded = nullptr;
   Object* lastRemoved = nullptr;
+  // Names what the list holds, for the display to tell whether a block's
+  // things changed since it last walked them: every change to the things
+  // held takes a value no list has had before (0: never changed, empty),
+  // and a thing taken out and put straight back (a move between two cells
+  // of the block, a turn in place) gives back the value from before it went.
+  uint32_t changes = 0;
+
+ private:
+  void Changed();
+  uint32_t changesBeforeRemoval_ = 0;
 };
 
 inline constexpr int32_t kMapSectorSide = 32;

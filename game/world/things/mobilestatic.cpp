@@ -3,6 +3,7 @@
 #include "game/world/features/bonfire.h"
 #include "game/world/rocks/rock.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -290,6 +291,14 @@ void MobileStatic::GetBoundingSphere(TW3DVector* centre, float* radius) {
 
 GBaseOnly* GBaseOnly::ListHead() { return TheGlobalLists().baseOnlyHead; }
 
+namespace {
+// Shared by every world, so that a value names one content of one world's list.
+std::atomic<uint32_t> g_baseOnlyChanges{0};
+}  // namespace
+
+uint32_t GBaseOnly::ListChanges() { return g_baseOnlyChanges.load(std::memory_order_relaxed); }
+void GBaseOnly::NoteListChanged() { g_baseOnlyChanges.fetch_add(1, std::memory_order_relaxed); }
+
 DisplayObject* GBaseOnly::SharedDisplay() { return g_sharedBaseDisplay; }
 
 int32_t GBaseOnly::GetMeshIndex() { return info != nullptr ? info->GetMeshIndex() : 0; }
@@ -317,6 +326,7 @@ void GBaseOnly::InitDisplay(const MapCoords&) {
     TheGlobalLists().baseOnlyHead = this;
     ++TheGlobalLists().baseOnlyCount;
     listed = true;
+    NoteListChanged();
   }
 }
 
@@ -328,6 +338,7 @@ void GBaseOnly::Remove(bool deleteNow) {
     if (*link == this) {
       *link = next;
       --TheGlobalLists().baseOnlyCount;
+      NoteListChanged();
       break;
     }
   }
@@ -374,4 +385,5 @@ void GBaseOnly::ReleaseAll() {
     at->listed = false;
   }
   lists.baseOnlyCount = 0;
+  NoteListChanged();
 }

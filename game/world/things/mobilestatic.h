@@ -128,6 +128,10 @@ class GBaseOnly : public Object {
   // Releases every static caster and empties the list (a game's end).
   static void ReleaseAll();
   static GBaseOnly* ListHead();
+  // A value that changes whenever a thing joins or leaves the base-only list
+  // (the display's cue that the blocks' base-only things changed).
+  static uint32_t ListChanges();
+  static void NoteListChanged();
   // The display object every base-only thing is drawn through (null until
   // the first one is set up).
   static DisplayObject* SharedDisplay();
