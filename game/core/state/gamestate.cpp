@@ -191,6 +191,7 @@ GameState::GameState() : gameWorld_(&CurrentGameWorld()) {
   context_.Install(static_cast<TempleSystem*>(&temple_));
   context_.Install(static_cast<StatisticsSystem*>(&statistics_));
   context_.Install(static_cast<FootpathFiles*>(&footpathLoader_));
+  context_.Install(static_cast<AnimationTable*>(&animations_));
   // Clearing the map empties the session's pending events.
   context_.Install(static_cast<SessionEvents*>(&events_));
   context_.Install(static_cast<SceneWidescreen*>(&widescreen_));

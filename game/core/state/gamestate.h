@@ -38,6 +38,7 @@
 #include "game/core/state/gamesetupworld.h"
 #include "game/core/state/handflight.h"
 #include "game/core/state/localhooks.h"
+#include "game/core/state/packanimationtable.h"
 #include "game/core/state/particlesteps.h"
 #include "game/core/state/standins/standins.h"
 #include "game/world/weather/gamesky.h"
@@ -561,6 +562,7 @@ class GameState : public GameThing, public PlayerWorld {
   // The deeds booked on alignments, the players' alignment turns.
   StateAlignment alignment_;
   FootpathFileLoader footpathLoader_;
+  PackAnimationTable animations_;
   ScriptLink scriptLink_{*this};
   Events events_{*this};
   // The hand's throws go to the physics while this object lives.

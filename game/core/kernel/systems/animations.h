@@ -1,10 +1,10 @@
 // The game's animation table (the frames, length and stride of each
 // animation of the world's animation pack).
 // Contract: main (game) thread. GAME STATE. The game state installs the
-// stand-in (AnimationTableStandIn): every animation has no frame (it counts
-// as played through at once), no length and no stride. The provider that
-// reads the world's pack is PackAnimationTable
-// (game/core/state/packanimationtable.h).
+// provider that reads the world's pack, PackAnimationTable
+// (game/core/state/packanimationtable.h); AnimationTableStandIn answers for
+// a world without animations (no frame: an animation counts as played
+// through at once; no length and no stride).
 #pragma once
 
 #include <cstdint>
