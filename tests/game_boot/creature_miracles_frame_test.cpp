@@ -34,7 +34,8 @@ namespace {
 // The creature miracles, by their received spell's slot.
 constexpr int32_t kFirstType = 26;
 constexpr int kTypes = 16;
-// Pixels beyond the box of the body's bones on screen that still count.
+// Pixels beyond the box counted on screen (the body's bones', or the
+// spiral's space) that still count.
 constexpr int kMargin = 30;
 
 using Colour = bool (*)(const Rgb&);
@@ -86,13 +87,14 @@ const Counted kCounted[] = {
 };
 constexpr int32_t kSpiralTurns = 40;
 // The spiral's rows (every row not counted by its colour above): the
-// pixels its wisps brighten about the body at the second moment held, at
-// least this many; at the first (the case's miracle not yet cast) under a
-// tenth of that, and the held frame's own change as little. Seen: 27 3,825,
-// 28 2,934, 29 3,572, 30 4,892, 31 4,660, 32 3,889, 33 5,930, 35 4,057,
-// 36 4,879, 37 2,006, 38 5,602, 39 1,963, 40 4,119; none before the cast nor
-// in the held frames' own change. Ten wisps of the sprite sheet's round
-// puff, some of them behind the body.
+// pixels its wisps brighten in the space they may stand in about the body
+// (see `Picturing`) at the second moment held, at least this many; at the
+// first (the case's miracle not yet cast) under a tenth of that, and the
+// held frame's own change as little. Seen: 27 4,405, 28 6,078, 29 5,149,
+// 30 10,999, 31 3,868, 32 6,150, 33 4,133, 35 3,850, 36 5,076, 37 7,754,
+// 38 2,120, 39 5,525, 40 8,308; 2 at most before the cast and in the held
+// frames' own change. Ten wisps of the sprite sheet's round puff, some of
+// them behind the body.
 constexpr int kSpiralMinimum = 1000;
 
 const Counted* CountedOf(int32_t type) {
@@ -151,13 +153,39 @@ class CreatureFrames : public testsupport::CastPictures {
     const CreatureBody& body = *creature->Get3DCreature();
     box[0] = box[1] = 1 << 20;
     box[2] = box[3] = -(1 << 20);
-    for (int32_t bone = 0; bone < body.BoneCount(); ++bone) {
+    const auto take = [box](const TW3DVector& p) {
       float x = 0, y = 0, depth = 0;
-      if (TW3DCamera::ProjectToScreenF(body.GetBonePosition(bone), &x, &y, &depth) == 0) continue;
+      if (TW3DCamera::ProjectToScreenF(p, &x, &y, &depth) == 0) return;
       box[0] = std::min(box[0], static_cast<int>(x));
       box[1] = std::min(box[1], static_cast<int>(y));
       box[2] = std::max(box[2], static_cast<int>(x));
       box[3] = std::max(box[3], static_cast<int>(y));
+    };
+    if (!IsSpiral(kFirstType + at)) {
+      for (int32_t bone = 0; bone < body.BoneCount(); ++bone) take(body.GetBonePosition(bone));
+    } else {
+      // The spiral's wisps circle the middle of the box of the body's bones
+      // at up to 1.2 times half that box's diagonal across the land, from
+      // its foot to 1.2 times its height, and wobble by up to 0.4 of that
+      // half diagonal: about a standing body a wisp may be half a body's
+      // width out to its side, beyond the bones' own box on screen. Where the wisps stand at
+      // the moment held (which side, how high) comes of the random draws of
+      // the whole game before, so the count takes the whole of the space
+      // they may stand in, not just the bones'.
+      TW3DVector low = body.position, high = body.position;
+      for (int32_t bone = 0; bone < body.BoneCount(); ++bone) {
+        const TW3DVector p = body.GetBonePosition(bone);
+        if (bone == 0) low = high = p;
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+      }
+      const float cx = (low.x + high.x) * 0.5f, cz = (low.z + high.z) * 0.5f;
+      const float r = 0.5f * std::sqrt((high.x - low.x) * (high.x - low.x) + (high.z - low.z) * (high.z - low.z));
+      const float across = 1.6f * r, wobble = 0.4f * r;
+      const float bottom = low.y - wobble, top = low.y + 1.2f * (high.y - low.y) + wobble;
+      for (int corner = 0; corner < 8; ++corner)
+        take({cx + ((corner & 1) != 0 ? across : -across), (corner & 2) != 0 ? top : bottom,
+              cz + ((corner & 4) != 0 ? across : -across)});
     }
     if (after) shots[at].spellsAfter = Spell::Count();
   }
