@@ -7,7 +7,8 @@
 // goes on alike after the load, with the desire weights a script set; a
 // damaged computer player's record in a saved game is refused with its
 // reason; a hand action naming a thing removed later in the same turn is
-// dropped before the turn ends.
+// dropped before the turn ends, but a pick-up that took a whole pile (and
+// so removed it) carries what it took on to the next action.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "game/world/people/town.h"
 #include "game/world/things/field.h"
 #include "game/world/things/pot.h"
+#include "game/world/things/thinglists.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/world/trees/tree.h"
 #include "tests/support/default_land.h"
@@ -324,6 +326,68 @@ TEST_F(RivalGod, AHandActionNamingAThingRemovedInTheTurnIsDroppedByTheTurnsEnd) 
     RunTurns(1);
     ASSERT_FALSE(namesRemoved()) << "turn " << i;
   }
+}
+
+// The food in pots within a radius of a point (world units, across the
+// land): those lying on the ground, or those in flight too.
+int32_t FoodNear(const TW3DVector& point, float radius, bool flying) {
+  int32_t food = 0;
+  for (ThingListNode* n = MobileObjectList().head; n != nullptr; n = n->next) {
+    auto* pot = dynamic_cast<Pot*>(n->thing);
+    if (pot == nullptr || (pot->flags & kThingRemoved) != 0 || pot->resourceKind != 0) continue;
+    if ((pot->mapFlags & kMapFlagHeld) != 0 || (!flying && (pot->mapFlags & kMapFlagInFlight) != 0)) continue;
+    TW3DVector at;
+    pot->position.ToWorld(&at);
+    const float dx = at.x - point.x, dz = at.z - point.z;
+    if (dx * dx + dz * dz <= radius * radius) food += static_cast<int32_t>(pot->amount);
+  }
+  return food;
+}
+
+// A free food pile of no more than one portion goes into the hand whole: the
+// pick-up takes its whole stock and the emptied pile is removed, while the
+// pick-up waits only for its empty finish. What the hand took is then
+// thrown towards where the god aimed, not dropped back where it lay (which heaped
+// a pile there again for the same choice to pick up, for ever).
+TEST_F(RivalGod, AHandThatTookAWholePileThrowsItWhereItAimed) {
+  GComputerPlayer* cp = game_->computerPlayers.Of(game_->players[1]);
+  ASSERT_NE(cp, nullptr);
+  RunTurns(2);
+  const float portion = potinfo::Portion(kPotFoodPile);
+  ASSERT_GT(portion, 1.0f) << "a food pile hands the hand a portion";
+  const TW3DVector hand = cp->GetHandPosition();
+  MapCoords at;
+  at.SetFromWorld(TW3DVector{hand.x + 30.0f, 0.0f, hand.z});
+  PileResource* pile = CreateMagicResource(at, nullptr, 0, portion, nullptr);
+  ASSERT_NE(pile, nullptr);
+  TW3DVector from;
+  at.ToWorld(&from);
+  MapCoords aimAt;
+  aimAt.SetFromWorld(TW3DVector{from.x, 0.0f, from.z + 80.0f});
+  TW3DVector aim;
+  aimAt.ToWorld(&aim);
+  ASSERT_EQ(FoodNear(aim, 40.0f, true), 0) << "no food lies where the throw aims";
+  const int32_t lying = FoodNear(from, 10.0f, false);
+  ASSERT_GE(lying, static_cast<int32_t>(portion));
+
+  PlayerActionState* state = cp->ActionState();
+  state->Reset();
+  const PlayerSubActionArgument what = PlayerSubActionArgument::Of(pile);
+  const PlayerSubActionArgument there = PlayerSubActionArgument::At(aim);
+  ASSERT_TRUE(state->AddSubAction(0, MakeArgumentList(&what)));
+  ASSERT_TRUE(state->AddSubAction(7, MakeArgumentList(&there)));
+  cp->Tree()->currentChoiceValue = 1.0e6f;  // nothing it rates takes over
+  for (int32_t i = 0; i < 300 && state->HasCurrentAction(); ++i) RunTurns(1);
+  ASSERT_FALSE(state->HasCurrentAction()) << "the hand's actions end";
+  // Nothing new is chosen while what was thrown flies and lands.
+  cp->SetEnabled(false);
+  EXPECT_EQ(FoodNear(from, 10.0f, false), lying - static_cast<int32_t>(portion)) << "the food taken was dropped where it lay";
+  int32_t thrown = 0;
+  for (int32_t i = 0; i < 150 && thrown == 0; ++i) {
+    RunTurns(1);
+    thrown = FoodNear(aim, 40.0f, true);
+  }
+  EXPECT_EQ(thrown, static_cast<int32_t>(portion)) << "the food went where it was thrown";
 }
 
 }  // namespace
