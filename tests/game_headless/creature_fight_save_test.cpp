@@ -8,6 +8,7 @@
 // stops its opponent too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -216,8 +217,9 @@ TEST_F(CreatureFightSaved, StoppingAFighterStopsItsOpponentWithIt) {
 
 // A fighter struck out of its move comes back from its hit reaction in time
 // to answer: two hot-headed computer fighters (stance 0.5: each strikes even
-// at an opponent's strike) trade blows, the one struck first landing the
-// next. (With a hit reaction as long as a strike, the struck fighter came
+// at an opponent's strike) trade blows, the one struck first landing one of
+// the next three (which of them follows the fighters' random choices, and so
+// the game's course before the fight). (With a hit reaction as long as a strike, the struck fighter came
 // back to its ready stance just as the attacker's next blow, begun when the
 // first strike ended, landed; that blow cut short any move it began, so it
 // never struck back and the attacker won blow after blow.)
@@ -246,6 +248,7 @@ TEST_F(CreatureFightSaved, AStruckFighterComesBackFromItsReactionInTimeToStrikeB
     }
   }
   ASSERT_TRUE(started) << "the command started the fight";
-  ASSERT_GE(struck.size(), 2u) << "blows were struck";
-  EXPECT_NE(struck[1], struck[0]) << "the fighter struck first landed the next blow";
+  ASSERT_GE(struck.size(), 4u) << "blows were struck";
+  EXPECT_NE(std::find(struck.begin() + 1, struck.begin() + 4, 1 - struck[0]), struck.begin() + 4)
+      << "the fighter struck first landed one of the next three blows";
 }
