@@ -190,14 +190,20 @@ class ScaffoldFrames : public testsupport::FrameTestObserver {
 };
 
 // The pixels of the middle of the picture lit in the colours and in none
-// of the others (a shaded wall is not logs).
+// of the others (a shaded wall is not logs); with a mask, only those where
+// the mask picture is lit so too (where the scaffold's logs showed).
 template <class Colours, class Others>
-long Count(const ScaffoldFrames& shot, const std::vector<uint16_t>& px, const Colours& colours, const Others& others) {
+long Count(const ScaffoldFrames& shot, const std::vector<uint16_t>& px, const Colours& colours, const Others& others,
+           const std::vector<uint16_t>* mask = nullptr) {
   long n = 0;
   for (int y = shot.height / 5; y < shot.height * 4 / 5; ++y)
     for (int x = shot.width / 5; x < shot.width * 4 / 5; ++x) {
-      const Rgb c = Widen565(px[static_cast<std::size_t>(y) * shot.width + x]);
-      n += IsLit(c, colours) && !IsLit(c, others) ? 1 : 0;
+      const std::size_t i = static_cast<std::size_t>(y) * shot.width + x;
+      const auto lit = [&](uint16_t v) {
+        const Rgb c = Widen565(v);
+        return IsLit(c, colours) && !IsLit(c, others);
+      };
+      n += lit(px[i]) && (mask == nullptr || lit((*mask)[i])) ? 1 : 0;
     }
   return n;
 }
@@ -229,7 +235,9 @@ TEST(ScaffoldFrame, TheScaffoldShowsWhereItStandsAndItsFinishedHouseShowsThereIn
   const long logs = Count(shot, shot.before.with, kLogs, kHouse);
   const long logsBare = Count(shot, shot.before.without, kLogs, kHouse);
   const long houseBefore = Count(shot, shot.before.with, kHouse, kLogs);
-  const long logsAfter = Count(shot, shot.after.with, kLogs, kHouse);
+  // Where the scaffold's logs showed: the village's other brown things (the
+  // house's door, a wood heap, a villager's load) come and go beside it.
+  const long logsAfter = Count(shot, shot.after.with, kLogs, kHouse, &shot.before.with);
   const long house = Count(shot, shot.after.with, kHouse, kLogs);
   const long houseBare = Count(shot, shot.after.without, kHouse, kLogs);
   std::printf("logs %ld (bare %ld), house before %ld; then logs %ld, house %ld (bare %ld)\n", logs, logsBare,
