@@ -290,27 +290,32 @@ TEST_F(InterfaceSession, AGrabOnWaterSplashesInRotationAndOnLandSlaps) {
   SetLandscapeQuery(&land_);
 }
 
+// The empty leash on the player's own creature, whose current action the
+// case sets: at its work (161) or on its way out of the game (93).
+struct EmptyLeash : public LeashStandIn, public CreatureStandIn {
+  bool LeashAttachedEmpty(int32_t) override { return true; }
+  bool HasCreature(int32_t) override { return true; }
+  int32_t CreatureOwner(int32_t player) override { return player; }
+  int32_t CreatureCurrentAction(int32_t) override { return action; }
+  int32_t action = 0;
+};
+
+struct EmptyLeashCase {
+  const char* what;
+  int32_t action;
+  bool sent;
+};
+const EmptyLeashCase kEmptyLeashCases[] = {{"a creature at its work", 161, true}, {"a creature going away", 93, false}};
+
 // With the leash attached and nothing on it, a click on the land sends the
 // player's creature there (94) instead of anything else; a creature on its
 // way out of the game (action 93) is sent nowhere and the click goes to the
 // land's puzzle games (47) as without a leash.
 TEST_F(InterfaceSession, WithTheEmptyLeashAClickOnLandSendsTheCreatureThere) {
-  struct EmptyLeash : public LeashStandIn, public CreatureStandIn {
-    bool LeashAttachedEmpty(int32_t) override { return true; }
-    bool HasCreature(int32_t) override { return true; }
-    int32_t CreatureOwner(int32_t player) override { return player; }
-    int32_t CreatureCurrentAction(int32_t) override { return action; }
-    int32_t action = 0;
-  } leash;
+  EmptyLeash leash;
   testsupport::Providers<LeashSystem, CreatureSystem> leashInstalled(&leash);
   MakeLocal();
-  struct Case {
-    const char* what;
-    int32_t action;
-    bool sent;
-  };
-  const Case cases[] = {{"a creature at its work", 161, true}, {"a creature going away", 93, false}};
-  for (const Case& k : cases) {
+  for (const EmptyLeashCase& k : kEmptyLeashCases) {
     SCOPED_TRACE(k.what);
     leash.action = k.action;
     const int32_t before = CountSent(94), puzzleBefore = CountSent(47);
@@ -338,23 +343,11 @@ TEST_F(InterfaceSession, WithTheEmptyLeashAClickOnLandSendsTheCreatureThere) {
 int RockIsHandTarget(Object*) { return 1; }
 
 TEST_F(InterfaceSession, WithTheEmptyLeashAClickOnAThingSendsTheCreatureToIt) {
-  struct EmptyLeash : public LeashStandIn, public CreatureStandIn {
-    bool LeashAttachedEmpty(int32_t) override { return true; }
-    bool HasCreature(int32_t) override { return true; }
-    int32_t CreatureOwner(int32_t player) override { return player; }
-    int32_t CreatureCurrentAction(int32_t) override { return action; }
-    int32_t action = 0;
-  } leash;
+  EmptyLeash leash;
   testsupport::Providers<LeashSystem, CreatureSystem> leashInstalled(&leash);
   rockOps_.isHandTarget = &RockIsHandTarget;
   MakeLocal();
-  struct Case {
-    const char* what;
-    int32_t action;
-    bool sent;
-  };
-  const Case cases[] = {{"a creature at its work", 161, true}, {"a creature going away", 93, false}};
-  for (const Case& k : cases) {
+  for (const EmptyLeashCase& k : kEmptyLeashCases) {
     SCOPED_TRACE(k.what);
     leash.action = k.action;
     const int32_t before = CountSent(93);
