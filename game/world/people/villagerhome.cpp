@@ -59,11 +59,6 @@ float HomeReach(Abode* home) {
 // A home villagers may go into: active, built and in good repair.
 bool IsUsableHome(Abode* home) { return home != nullptr && home->IsActive() != 0 && home->IsServiceable() != 0; }
 
-int32_t AdultPlaces(Abode* abode) {
-  auto* record = dynamic_cast<GAbodeInfo*>(abode->info);
-  return record != nullptr ? record->own.I32(64) : 0;
-}
-
 }  // namespace
 
 // ---- going home ----
@@ -251,7 +246,7 @@ void Villager::MoveIntoHome(Abode* abode) {
 
 int32_t Villager::FindHome() {
   if (IsChild() != 0) return 0;
-  if (home != nullptr && (home->adults <= AdultPlaces(home))) return 0;
+  if (home != nullptr && (home->adults <= AbodeMaxAdults(home->info))) return 0;
   if (town == nullptr) return LookForTown();
   bool moved = false;
   // Only a home worth more to it than the one it has, with a place free.
@@ -466,7 +461,7 @@ int32_t Villager::ResumeRemembered() {
 
 int32_t Villager::GrownUpStep() {
   // Grown up in a home whose adult places are taken: a home of its own.
-  if (home != nullptr && home->adults > AdultPlaces(home)) {
+  if (home != nullptr && home->adults > AbodeMaxAdults(home->info)) {
     FindHome();
     if (home == nullptr) return 1;
   }
