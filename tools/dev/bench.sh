@@ -11,13 +11,13 @@ source "$(dirname "$0")/env.sh"
 build_release
 results="$ROOT/$BUILD/bench-results"
 rm -rf "$results" && mkdir -p "$results"
-for b in "$BUILD"/bench/bench_*; do
+for b in "$ROOT/$BUILD"/bench/bench_*; do
   [ -x "$b" ] || continue
   (cd "$BUILD" && "$b" --benchmark_out="$results/$(basename "$b").json" --benchmark_out_format=json "$@") || echo "$(basename "$b") failed"
 done
 # The start once more from a cold page cache (the world's files dropped).
-if [ -x "$BUILD/bench/bench_game_boot_startup" ]; then
-  (cd "$BUILD" && VELDMARK_COLD_START=1 "$BUILD/bench/bench_game_boot_startup" \
+if [ -x "$ROOT/$BUILD/bench/bench_game_boot_startup" ]; then
+  (cd "$BUILD" && VELDMARK_COLD_START=1 "$ROOT/$BUILD/bench/bench_game_boot_startup" \
     --benchmark_out="$results/bench_game_boot_startup_cold.json" --benchmark_out_format=json "$@") ||
     echo "bench_game_boot_startup (cold) failed"
 fi
