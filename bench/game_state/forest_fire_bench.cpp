@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/support/default_land_game.h"
+#include "game/core/kernel/baseinfo.h"
 #include "game/core/kernel/landscapequery.h"
 #include "game/core/state/gamestate.h"
 #include "game/world/fire/fires.h"
@@ -59,16 +60,29 @@ void BM_ForestFireGameTurn(benchmark::State& state) {
     benchland::FreeGame(game);
     return;
   }
-  // The land settles first (its people's first decisions).
+  // The land settles first (its people's first decisions). Its foresters may
+  // fell planted trees meanwhile, so the trees are held by weak references and
+  // only those still standing are lit.
+  std::vector<BaseInfo> planted(trees.size());
+  for (size_t i = 0; i < trees.size(); ++i) planted[i].Set(trees[i]);
   for (int i = 0; i < 50; ++i) {
     game->packet.FlushCommandPacket();
     game->RunSessionTurn();
+  }
+  trees.clear();
+  for (const BaseInfo& ref : planted)
+    if (Tree* t = ref.GetAs<Tree>()) trees.push_back(t);
+  if (trees.empty()) {
+    state.SkipWithError("every planted tree was felled while the land settled");
+    benchland::FreeGame(game);
+    return;
   }
   if (state.range(0) == 0) {
     game->fires.SetBurningFraction(trees.back(), 1.0f);  // the outermost ring's last: a corner
   } else {
     for (Tree* t : trees) game->fires.SetBurningFraction(t, 1.0f);
   }
+  state.counters["lit standing"] = static_cast<double>(trees.size());
   int32_t most = 0;
   for (auto _ : state) {
     game->packet.FlushCommandPacket();

@@ -10,6 +10,8 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 build_release
 results="$ROOT/$BUILD/bench-results"
+# The balance tables' benchmark reads its text sources from the source tree.
+export VELDMARK_SOURCE_DIR="$ROOT"
 rm -rf "$results" && mkdir -p "$results"
 for b in "$ROOT/$BUILD"/bench/bench_*; do
   [ -x "$b" ] || continue
