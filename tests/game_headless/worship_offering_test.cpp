@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gdata.h"
+#include "game/world/animals/animal.h"
+#include "game/world/people/villager.h"
 #include "game/world/features/townartifact.h"
 #include "game/world/forests/deadtree.h"
 #include "game/world/people/town.h"
@@ -137,4 +140,84 @@ TEST_F(WorshipOffering, ArtifactsAtTheSiteGrowEveryThousandTurnsAndAGoneSiteLets
   EXPECT_TRUE(SiteArtifactsOf(site_).empty());
   EXPECT_EQ(ArtifactOf(stone), kept);
   record->own.SetF32(32, 0.0f);
+}
+
+// A villager or an animal the hand drops on the totem is sacrificed: the
+// site's totals grow by its worth (a child's by a quarter more), a villager
+// dies of the sacrifice (its town books it, the game counts one villager
+// fewer) and goes, leaving the hand; a thing that is no totem refuses it, and
+// a totem without its site or a protected villager puts it down untouched.
+TEST_F(WorshipOffering, ALivingDroppedOnTheTotemIsSacrificedAndLeavesTheHand) {
+  Town* town = game_->people.FindTown(1);
+  ASSERT_NE(town, nullptr);
+  std::vector<Villager*> people = town->Villagers();
+  Villager* adult = nullptr;
+  Villager* child = nullptr;
+  Villager* spare = nullptr;
+  for (Villager* v : people) {
+    if (v->IsChild() != 0) {
+      if (child == nullptr) child = v;
+    } else if (adult == nullptr) {
+      adult = v;
+    } else if (spare == nullptr) {
+      spare = v;
+    }
+  }
+  ASSERT_NE(adult, nullptr);
+  ASSERT_NE(spare, nullptr);
+  Fixed* stone = Stone();
+  ASSERT_NE(stone, nullptr);
+
+  // Not a totem: refused, nothing changes.
+  EXPECT_EQ(adult->CanApplyTo(nullptr, stone), 0);
+  EXPECT_EQ(adult->ApplyTo(nullptr, stone, nullptr), 0);
+  ASSERT_EQ(adult->CanApplyTo(nullptr, site_->totem), 1);
+
+  const struct {
+    const char* name;
+    Villager* villager;
+    float factor;
+  } cases[] = {{"an adult", adult, 1.0f}, {"a child", child, 1.25f}};
+  for (const auto& c : cases) {
+    if (c.villager == nullptr) continue;  // the land's town may hold no child yet
+    SCOPED_TRACE(c.name);
+    const float totals[2] = {site_->worshipTotals[0], site_->worshipTotals[1]};
+    const int32_t count = GetGameData()->villagerCount;
+    const int32_t sacrificed = town->GetDeathsByReason(kDeathSacrificed);
+    const float worth = c.villager->SacrificeWorth() * c.factor;
+    ASSERT_GT(worth, 0.0f) << "the villager's kind has no worship value";
+    EXPECT_EQ(c.villager->ApplyTo(nullptr, site_->totem, nullptr), 22) << "a sacrifice leaves the hand";
+    EXPECT_FLOAT_EQ(site_->worshipTotals[0] - totals[0], worth);
+    EXPECT_FLOAT_EQ(site_->worshipTotals[1] - totals[1], worth);
+    EXPECT_NE(c.villager->flags & kThingRemoved, 0) << "the sacrificed villager goes";
+    EXPECT_EQ(GetGameData()->villagerCount, count - 1);
+    EXPECT_EQ(town->GetDeathsByReason(kDeathSacrificed), sacrificed + 1) << "its town books a sacrifice";
+  }
+
+  // A totem whose site has gone, and a protected villager: put down there,
+  // nothing taken.
+  const float before = site_->worshipTotals[0];
+  WorshipSite* owner = site_->totem->site;
+  site_->totem->site = nullptr;
+  EXPECT_EQ(spare->ApplyTo(nullptr, site_->totem, nullptr), 23);
+  site_->totem->site = owner;
+  spare->mapFlags |= kObjectProtected;
+  EXPECT_EQ(spare->ApplyTo(nullptr, site_->totem, nullptr), 23);
+  spare->mapFlags &= static_cast<uint16_t>(~kObjectProtected);
+  EXPECT_EQ(spare->IsActive(), 1);
+  EXPECT_FLOAT_EQ(site_->worshipTotals[0], before);
+
+  // An animal: its worth, and it goes.
+  MapCoords at = site_->totem->position;
+  at.z -= 20 * 65536;
+  constexpr int32_t kSheepRow = 4;
+  Animal* sheep = Animal::CreateInNewFlock(at, &AnimalInfoTable()[kSheepRow], nullptr, 3);
+  ASSERT_NE(sheep, nullptr);
+  const float worth = sheep->SacrificeWorth();
+  ASSERT_GT(worth, 0.0f);
+  EXPECT_EQ(sheep->CanApplyTo(nullptr, stone), 0);
+  ASSERT_EQ(sheep->CanApplyTo(nullptr, site_->totem), 1);
+  EXPECT_EQ(sheep->ApplyTo(nullptr, site_->totem, nullptr), 22);
+  EXPECT_FLOAT_EQ(site_->worshipTotals[0] - before, worth);
+  EXPECT_NE(sheep->flags & kThingRemoved, 0);
 }

@@ -1230,6 +1230,9 @@ def animal_values(name):
     v.update(living_values(walk, run if walk else swim * 2.0, swim, float(o["Life"]), age, adult,
                            kg * 0.03, strength, attack, timid, nocturnal, herd, radius))
     v["MeatValue"] = food
+    # Sacrificed on a worship totem, an animal is worth half a villager for
+    # every sheep's weight of it.
+    v["WorshipValue"] = round(0.5 * size, 3)
     v["SightRange"] = 40.0 if fly or aggr > 0.5 else 25.0
 
     def speed(world):

@@ -20,6 +20,12 @@
 #include "game/world/people/people.h"
 #include "game/world/people/town.h"
 #include "game/world/temple/worshipsite.h"
+#include "game/world/temple/worshiptotem.h"
+#include "game/world/things/particlecontainer.h"
+#include "game/core/kernel/systems/creatures.h"
+#include "game/core/kernel/systems/localdisplay.h"
+#include "game/core/kernel/systems/sound.h"
+#include "game/core/kernel/systems/towns.h"
 #include "game/world/things/fishfarm.h"
 #include "game/world/things/field.h"
 #include "game/world/things/buildingsite.h"
@@ -647,6 +653,44 @@ int Villager::PickedUp(GPlayer* /*holder*/) {
   if (GameThing* player = town != nullptr ? town->owner : nullptr)
     CurrentGame().Reactions().CreateReaction(this, 32, player->AsPlayer());
   return 1;
+}
+
+int Villager::CanApplyTo(GInterfaceStatus* /*status*/, Object* target) {
+  return target != nullptr && target != this && dynamic_cast<WorshipTotem*>(target) != nullptr ? 1 : 0;
+}
+
+int32_t Villager::ApplyTo(GInterfaceStatus* /*status*/, Object* target, const uint8_t* /*record*/) {
+  constexpr int32_t kLeavesTheHand = 22;
+  if ((flags & kThingRemoved) != 0) return 0;
+  const int r = OnWorshipTotem(target);
+  // The sacrificed villager has gone, so it leaves the hand (held, it would
+  // be a thing the hand holds that is no longer in the game); a refusal
+  // puts it down at the totem.
+  return r == 3 ? kLeavesTheHand : r;
+}
+
+int Villager::OnWorshipTotem(Object* totem) {
+  constexpr int32_t kTaken = 3;
+  constexpr int32_t kPutDown = 23;
+  constexpr int32_t kSeesSacrifice = 40;
+  constexpr int32_t kSacrificeVisual = 27;
+  auto* worship = dynamic_cast<WorshipTotem*>(totem);
+  if (worship == nullptr) return 0;
+  if (worship->site == nullptr || worship->site->IsActive() == 0 || IsProtected()) return kPutDown;
+  const float value = SacrificeWorth() * (IsChild() != 0 ? 1.25f : 1.0f);
+  if (!CurrentGame().Towns().AddTotemWorship(totem, value)) return kPutDown;
+  GameWorld& world = CurrentGame().World();
+  GPlayer* thrower = world.HoldingPlayer(this);
+  if (thrower != nullptr) CurrentGame().Creatures().CreatureSeesAction(thrower, kSeesSacrifice, this);
+  Die(kDeathSacrificed, thrower != nullptr ? world.PlayerThing(world.PlayerNumber(thrower)) : nullptr, life, true);
+  MapCoords top = totem->position;
+  top.height = totem->GetTopHeight();
+  GParticleContainer::CreateSpotVisual(top, kSacrificeVisual, 1.0f, nullptr);
+  // Heard at the hand; the value rising over it is the local player's own.
+  CurrentGame().Sound().PlaySacrificeSample(nullptr);
+  CurrentGame().Display().ShowSacrificeValue(nullptr, value);
+  Remove(false);
+  return kTaken;
 }
 
 Object* Villager::Land(PhysicsObject* record, int insert) {

@@ -242,6 +242,16 @@ class Villager : public Living {
   // The hand took it: marked, a pair partner let go, the reaction to a
   // villager in the hand posted (held, 24, follows through SetInHand).
   int PickedUp(GPlayer* holder) override;
+  // The hand's drop on a thing: a worship totem takes the villager (a
+  // sacrifice), any other thing refuses it.
+  int CanApplyTo(GInterfaceStatus* status, Object* target) override;
+  int32_t ApplyTo(GInterfaceStatus* status, Object* target, const uint8_t* record) override;
+  // Sacrificed on a worship totem by the god whose hand holds it: the site's
+  // two totals grow by its worth (a child's by a quarter more), its god's
+  // creature sees the deed, it dies of the sacrifice and goes. 3 when taken;
+  // 23 (put down there) when the site is not active or the villager is
+  // protected; 0 for a thing that is no worship totem.
+  int OnWorshipTotem(Object* totem);
 
   // ---- the state machine (villagerstates.cpp) ----
   int32_t GetEffectiveState();

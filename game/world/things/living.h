@@ -140,6 +140,12 @@ class Living : public MobileWallHug {
   // Dropped on a worship totem: the totem gains the living's worth and the
   // living goes; 3, or 0 when the thing is no worship totem.
   virtual int SacrificeAtTotem(GInterface* face, Object* totem);
+  // What its sacrifice is worth: (life / 2 + 1/2) x its kind's worship value x life.
+  float SacrificeWorth();
+  // The hand's drop on a thing: a worship totem takes the living as a
+  // sacrifice (it leaves the hand, gone); anything else refuses it.
+  int CanApplyTo(GInterfaceStatus* status, Object* target) override;
+  int32_t ApplyTo(GInterfaceStatus* status, Object* target, const uint8_t* record) override;
   // The villagers' closeness of a point within a distance m (0..1).
   static float Closeness(Living* villager, const MapCoords& point, float m);
   int32_t GetKindCode() override { return 22; }

@@ -17,6 +17,7 @@
 #include "game/core/kernel/systems/sound.h"
 #include "game/core/kernel/systems/towns.h"
 #include "game/core/kernel/systems/gameworld.h"
+#include "game/world/temple/worshiptotem.h"
 
 namespace {
 
@@ -279,11 +280,27 @@ int Living::KilledOnTheSpot() {
   return 1;
 }
 
-int Living::SacrificeAtTotem(GInterface* face, Object* totem) {
-  if (totem == nullptr) return 0;
+float Living::SacrificeWorth() {
   GLivingInfo* kind = LivingInfo();
   const float worship = kind != nullptr ? kind->own.F32(kWorshipValueOffset) : 0.0f;
-  const float v = (0.5f * life + 0.5f) * worship * life;
+  return (0.5f * life + 0.5f) * worship * life;
+}
+
+int Living::CanApplyTo(GInterfaceStatus* /*status*/, Object* target) {
+  return target != nullptr && target != this && dynamic_cast<WorshipTotem*>(target) != nullptr ? 1 : 0;
+}
+
+int32_t Living::ApplyTo(GInterfaceStatus* status, Object* target, const uint8_t* /*record*/) {
+  if ((flags & kThingRemoved) != 0 || CanApplyTo(status, target) == 0) return 0;
+  // A sacrifice has gone, so it leaves the hand (22); a totem that took
+  // nothing leaves it held.
+  constexpr int32_t kLeavesTheHand = 22;
+  return SacrificeAtTotem(nullptr, target) == 3 ? kLeavesTheHand : 0;
+}
+
+int Living::SacrificeAtTotem(GInterface* face, Object* totem) {
+  if (totem == nullptr) return 0;
+  const float v = SacrificeWorth();
   if (!CurrentGame().Towns().AddTotemWorship(totem, v)) return 0;
   // The god whose hand offers an animal answers for its death; a villager's
   // death is told by its own dying, to the god of its town.
