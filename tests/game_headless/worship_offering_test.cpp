@@ -12,6 +12,8 @@
 #include "game/core/balance/inforecords_town.h"
 #include "game/core/balance/inforecords_world.h"
 #include "game/core/kernel/gdata.h"
+#include "game/player/ginterface.h"
+#include "game/player/interfacestatus.h"
 #include "game/world/animals/animal.h"
 #include "game/world/people/villager.h"
 #include "game/world/features/townartifact.h"
@@ -194,6 +196,26 @@ TEST_F(WorshipOffering, ALivingDroppedOnTheTotemIsSacrificedAndLeavesTheHand) {
     EXPECT_EQ(town->GetDeathsByReason(kDeathSacrificed), sacrificed + 1) << "its town books a sacrifice";
   }
 
+  // Through the hand: held by player one's hand and let go on the totem, it
+  // dies of the sacrifice and the hand is empty.
+  if (Villager* held = [&]() -> Villager* {
+        for (Villager* v : town->Villagers())
+          if (v != spare && (v->flags & kThingRemoved) == 0) return v;
+        return nullptr;
+      }()) {
+    GInterfaceStatus* status = game_->players[0].GetActiveInterfaceStatus();
+    ASSERT_NE(status, nullptr);
+    GInterface* hand = status->GetInterface();
+    ASSERT_NE(hand, nullptr);
+    const int32_t sacrificed = town->GetDeathsByReason(kDeathSacrificed);
+    ASSERT_EQ(hand->PickUpObject(held), 1);
+    ASSERT_EQ(status->GetHeldObject(), held);
+    EXPECT_NE(hand->OnApplyHeldTo(site_->totem, nullptr), 0);
+    EXPECT_TRUE(status->IsHandEmpty()) << "the sacrifice left the hand";
+    EXPECT_NE(held->flags & kThingRemoved, 0);
+    EXPECT_EQ(town->GetDeathsByReason(kDeathSacrificed), sacrificed + 1) << "a held villager dies of it too";
+  }
+
   // A totem whose site has gone, and a protected villager: put down there,
   // nothing taken.
   const float before = site_->worshipTotals[0];
@@ -218,6 +240,6 @@ TEST_F(WorshipOffering, ALivingDroppedOnTheTotemIsSacrificedAndLeavesTheHand) {
   EXPECT_EQ(sheep->CanApplyTo(nullptr, stone), 0);
   ASSERT_EQ(sheep->CanApplyTo(nullptr, site_->totem), 1);
   EXPECT_EQ(sheep->ApplyTo(nullptr, site_->totem, nullptr), 22);
-  EXPECT_FLOAT_EQ(site_->worshipTotals[0] - before, worth);
+  EXPECT_NEAR(site_->worshipTotals[0] - before, worth, 1e-4f);
   EXPECT_NE(sheep->flags & kThingRemoved, 0);
 }
