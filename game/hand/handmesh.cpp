@@ -1,5 +1,6 @@
 #include "game/hand/handmesh.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -40,6 +41,7 @@ HandMeshBody::~HandMeshBody() { Free(); }
 void HandMeshBody::Free() {
   if (mesh_ != nullptr) TW3DMesh::Release(mesh_);
   mesh_ = nullptr;
+  pictureKept_ = false;
   poses_.clear();
   image_bytes_.clear();
 }
@@ -131,6 +133,7 @@ void HandMeshBody::Compose(TW3DMatrix* bones, const TW3DMatrix& world) {
 
 void HandMeshBody::MirrorWinding() {
   if (mesh_ == nullptr) return;
+  pictureKept_ = false;
   for (int32_t p = 0; p < mesh_->partCount; ++p) TW3DMesh::FlipWinding(mesh_->parts[p]);
 }
 
@@ -167,8 +170,27 @@ bool HandMeshBody::DrawPicture(const TW3DMatrix* bones, uint16_t* picture, float
   view.halfHeight = camera.halfHeight;
   view.maxX = static_cast<float>(camera.width - 1);
   view.maxY = static_cast<float>(camera.height - 1);
-  image_.Begin(picture);
   const float screenX = *x, screenY = *y;
+  // Compared by their bits: the same bits paint the same picture.
+  std::vector<uint32_t>& from = pictureScratch_;
+  from.clear();
+  auto take = [&from](const void* what, size_t bytes) {
+    const size_t at = from.size();
+    from.resize(at + bytes / sizeof(uint32_t));
+    std::memcpy(from.data() + at, what, bytes);
+  };
+  take(bones, sizeof(TW3DMatrix) * static_cast<size_t>(std::max(0, view.boneCount)));
+  take(&view.camera, sizeof view.camera);
+  take(&view.light, sizeof view.light);
+  const float screen[6] = {view.halfWidth, view.halfHeight, view.maxX, view.maxY, screenX, screenY};
+  take(screen, sizeof screen);
+  if (pictureKept_ && from == pictureFrom_) {
+    std::memcpy(picture, keptPicture_.data(), keptPicture_.size() * sizeof(uint16_t));
+    *x = keptX_;
+    *y = keptY_;
+    return true;
+  }
+  image_.Begin(picture);
   int32_t firstBone = 0;
   for (int32_t p = 0; p < mesh_->partCount; ++p) {
     const TW3DPart* part = mesh_->parts[p];
@@ -199,6 +221,11 @@ bool HandMeshBody::DrawPicture(const TW3DMatrix* bones, uint16_t* picture, float
   }
   *x = image_.ReferenceX();
   *y = image_.ReferenceY();
+  keptPicture_.assign(picture, picture + static_cast<size_t>(kHandImageSize) * kHandImageSize);
+  keptX_ = *x;
+  keptY_ = *y;
+  std::swap(pictureFrom_, from);
+  pictureKept_ = true;
   return true;
 }
 

@@ -69,4 +69,13 @@ class HandMeshBody final : public HandBody {
   int32_t specParts_ = 0;
   TW3DHandImage image_;
   TW3DHandImageGroup group_;
+  // The last picture painted and the bits of everything it was painted
+  // from (the bones, the camera, its light and screen, the screen point):
+  // the same again gives the same picture, so it is copied, not painted
+  // afresh, while the hand and the camera are still. Forgotten when the
+  // mesh goes or changes.
+  std::vector<uint32_t> pictureFrom_, pictureScratch_;
+  std::vector<uint16_t> keptPicture_;
+  float keptX_ = 0.0f, keptY_ = 0.0f;
+  bool pictureKept_ = false;
 };

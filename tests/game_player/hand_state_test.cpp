@@ -11,6 +11,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/kernel/gamecontext.h"
@@ -33,6 +35,7 @@
 #include "tests/support/game_context.h"
 #include "tests/support/temp_dir.h"
 #include "tools/meshbuild/hand_mesh.h"
+#include "tw3dlib/camera/camera.h"
 #include "twfile/tw_file.h"
 
 namespace {
@@ -519,6 +522,115 @@ TEST(HandFile, ASavedHandFileReadsBackWithTheSameBody) {
     poses += body.FrameCount(number) > 0 ? 1 : 0;
   }
   EXPECT_GT(poses, 1);
+}
+
+// What the hand's picture is painted from, and the picture a body paints
+// from it through the one camera.
+struct PictureInputs {
+  std::vector<TW3DMatrix> bones;
+  TW3DVector eye{0.0f, 0.0f, 0.0f}, target{0.0f, 0.0f, 0.0f}, light{0.0f, 0.0f, 0.0f};
+  int32_t width = 640, height = 480;
+  float x = 320.0f, y = 240.0f;
+};
+struct Painted {
+  std::vector<uint16_t> picture = std::vector<uint16_t>(96 * 96, 0xFFFFu);
+  float x = 0.0f, y = 0.0f;
+  bool operator==(const Painted&) const = default;
+};
+Painted Paint(HandMeshBody& body, const PictureInputs& in) {
+  TW3DCamera::SetViewport(in.width, in.height);
+  TW3DCamera::SetLookAt(in.eye, in.target);
+  TW3DCamera::Get().lightPosition = in.light;
+  Painted out;
+  out.x = in.x;
+  out.y = in.y;
+  EXPECT_TRUE(body.DrawPicture(in.bones.data(), out.picture.data(), &out.x, &out.y));
+  return out;
+}
+
+// The picture is painted once and kept while the hand and the camera stay
+// still; whatever it was painted from changing paints it afresh: each change
+// gives the picture a body that never painted before gives.
+TEST(HandPicture, AKeptPictureIsPaintedAfreshWhenWhatItIsPaintedFromChanges) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  testsupport::WorkingDir dir("veldmark-hand-picture");
+  std::string error;
+  ASSERT_TRUE(meshbuild::WriteHandFile(std::string(source) + "/data", dir.Path().string(), &error)) << error;
+  const std::string file = (dir.Path() / "Data" / "CTR" / "hh.hbn").string();
+  {
+    // A skin of many colours, so that every part of the hand shows.
+    std::ofstream skin(dir.Path() / "Data" / "hand.raw", std::ios::binary);
+    for (int i = 0; i < 64 * 64 * 3; ++i) skin.put(static_cast<char>(40 + (i * 37) % 200));
+  }
+  FixedView view;
+  // The one camera as it was, put back however the test ends.
+  struct KeptCamera {
+    TW3DCamera saved = TW3DCamera::Get();
+    ~KeptCamera() { TW3DCamera::Get() = saved; }
+  } keptCamera;
+  auto load = [&](HandMeshBody& body) {
+    CHand hand(TW3DVector{10, 10, 10}, nullptr, &body);
+    ASSERT_EQ(hand.LoadHandFile(file.c_str()), 1) << CHand::LastError();
+    ASSERT_GT(body.BoneCount(), 1);
+  };
+  HandMeshBody kept;
+  load(kept);
+  PictureInputs base;
+  base.bones.resize(static_cast<size_t>(kept.BoneCount()));
+  kept.Rest(base.bones.data());
+  TW3DMatrix world;
+  world.SetIdentity();
+  kept.Compose(base.bones.data(), world);
+  base.eye = TW3DVector{7.0f, 14.0f, -21.0f};
+  base.light = TW3DVector{-500.0f, 800.0f, -300.0f};
+  const Painted first = Paint(kept, base);
+  int32_t painted = 0;
+  for (uint16_t p : first.picture) painted += p != 0 ? 1 : 0;
+  ASSERT_GT(painted, 200) << "the hand shows in the picture";
+
+  struct Change {
+    const char* what;
+    std::function<void(PictureInputs&)> apply;
+    bool changesPicture;  // else only the mapped point moves
+  };
+  const Change changes[] = {
+      {"nothing", [](PictureInputs&) {}, false},
+      {"a finger's bone turns",
+       [](PictureInputs& in) {
+         TW3DMatrix& b = in.bones.back();
+         std::swap(b.m[0], b.m[1]);
+         std::swap(b.m[3], b.m[4]);
+       },
+       true},
+      {"the hand moves", [](PictureInputs& in) { in.bones[0].m[9] += 3.0f; }, true},
+      {"the camera moves", [](PictureInputs& in) { in.eye.x -= 4.0f; }, true},
+      {"the light moves", [](PictureInputs& in) { in.light = TW3DVector{900.0f, -200.0f, 400.0f}; },
+       true},
+      {"the screen is another size",
+       [](PictureInputs& in) {
+         in.width = 1024;
+         in.height = 768;
+       },
+       true},
+      {"the pointer moves", [](PictureInputs& in) { in.x += 7.0f; }, false},
+      {"the pointer moves down", [](PictureInputs& in) { in.y += 5.0f; }, false},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    HandMeshBody fresh;
+    load(fresh);
+    ASSERT_EQ(Paint(kept, base), first) << "the kept picture, painted from the same again";
+    PictureInputs changed = base;
+    change.apply(changed);
+    const Painted again = Paint(kept, changed);
+    const Painted expected = Paint(fresh, changed);
+    EXPECT_TRUE(again.picture == expected.picture) << "the picture";
+    EXPECT_EQ(again.x, expected.x);
+    EXPECT_EQ(again.y, expected.y);
+    if (change.changesPicture) EXPECT_FALSE(expected.picture == first.picture) << "the change shows in the picture";
+    else if (std::string(change.what) != "nothing") EXPECT_FALSE(expected == first) << "the mapped point moves";
+  }
 }
 
 // ---- with a session: the commands the hand sends ----

@@ -3,6 +3,8 @@
 // the water showing over the deep sea and not over land, ground stamps and
 // lantern pools stamped for one frame and undone.
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "platform/win/clock.h"
 #include "tests/tw3dlib_island/island_fixture.h"
@@ -316,6 +318,72 @@ TEST_F(WorldPassTest, StampsAndLanternPoolsAreUndoneAfterTheFrame) {
       ASSERT_EQ(c.light, c.light2) << "block " << n;
       ASSERT_EQ(c.red | c.green | c.blue, 0) << "block " << n;
     }
+  }
+}
+
+// Whether every corner of the land holds no colour and its light as the land
+// gives it: what a frame's clear of the stamps leaves.
+std::string FirstUncleared() {
+  for (int n = 1; n < TW3DLandscape::BlockCount(); ++n) {
+    const TW3DLandscapeBlock* b = TW3DLandscape::GetBlock(n);
+    for (int i = 0; i < 17 * 17; ++i) {
+      const TW3DLandscapeCorner& c = b->corners[i];
+      if (c.light != c.light2 || (c.red | c.green | c.blue) != 0)
+        return "block " + std::to_string(n) + " corner " + std::to_string(i);
+    }
+  }
+  return "";
+}
+
+// The lanterns' squares are cleared after a frame only when they may hold
+// something the clear takes away; by day, with nothing new, the clear is
+// skipped. Each change that leaves a square to clear is followed by a frame
+// by day, after which the whole land must be clear as an unskipped clear
+// leaves it.
+TEST_F(WorldPassTest, TheLanternSquaresAreClearedAgainAfterAStampANewLanternOrANewLand) {
+  Look({2560, 300, 2100}, {2560, 0, 2560});
+  TW3DLandscape::PrepareFrame();
+  auto frame = [](float hour) {
+    TW3DSky::SetHour(hour);
+    TW3DSky::UpdateColours();
+    TW3DLantern::UpdateAll();
+    TW3DRender::StampGround();
+    TW3DRender::UnstampGround();
+  };
+  ASSERT_NE(TW3DLantern::Create(TW3DVector{2565, 0, 2565}, 1), nullptr);
+  frame(12.0f);
+  ASSERT_EQ(FirstUncleared(), "");
+  // A corner of a lantern's square (cells from the lantern less 50, over 10).
+  auto colour = [](int x, int z) {
+    TW3DLandscapeCorner* c = TW3DLandscape::CellCorner(x, z);
+    ASSERT_NE(c, nullptr);
+    c->red = 90;
+    c->light = static_cast<std::uint8_t>(c->light2 / 2);
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"a lantern is made over ground that holds colour (as a land image may give it)",
+       [&] {
+         colour(300, 260);
+         ASSERT_NE(TW3DLantern::Create(TW3DVector{3025, 0, 2625}, 1), nullptr);
+       }},
+      {"the lanterns stamp their pools by night", [&] { frame(0.0f); }},
+      {"the land under a lantern is written anew",
+       [&] {
+         colour(255, 255);
+         TW3DLandscapeCorner* c = TW3DLandscape::CellCorner(200, 200);
+         ASSERT_NE(c, nullptr);
+         TW3DLandscape::SetCornerHeight(200, 200, c->height);
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply();
+    frame(12.0f);
+    EXPECT_EQ(FirstUncleared(), "");
   }
 }
 

@@ -8,6 +8,7 @@
 #include "tw3dlib/engine/random_float.h"
 #include "tw3dlib/engine/tw3d_mem.h"
 #include "tw3dlib/landscape/landscape.h"
+#include "tw3dlib/landscape/landscape_state.h"
 #include "tw3dlib/render/frame.h"
 #include "tw3dlib/sky/sky.h"
 #include "tw3dlib/sky/time_of_day.h"
@@ -20,6 +21,15 @@ int gStampCount = 0;
 TW3DLantern* gLanterns = nullptr;
 std::uint8_t gDiffuse[14 * 14];
 bool gDiffuseLoaded = false;
+// Whether every lantern's square holds no colour and its light as the land
+// gives it (what the clear leaves), as the last clear left it for the land
+// of that version. Only a lantern's stamp writes into a square between
+// clears without putting it back itself (the hand's light and the
+// billboards undo their own); a new lantern's square and a land written
+// anew have not been cleared. By day the lanterns stamp nothing, and the
+// clear of squares already clear is skipped.
+bool gLanternSquaresClear = false;
+std::uint32_t gLanternSquaresLand = 0;
 
 int Bpp(int kind) { return kind == 1 ? 3 : (kind == 8 ? 4 : 1); }
 
@@ -288,6 +298,7 @@ TW3DLantern* TW3DLantern::Create(const TW3DVector& p, int kind) {
   n->kind = kind;
   n->next = gLanterns;
   gLanterns = n;
+  gLanternSquaresClear = false;
   return n;
 }
 
@@ -305,7 +316,11 @@ void TW3DLantern::DestroyAll() {
 }
 
 void TW3DLantern::ClearAll() {
+  const std::uint32_t land = tw3dlandscape::S().heightsVersion;
+  if (gLanternSquaresClear && gLanternSquaresLand == land) return;
   for (TW3DLantern* n = gLanterns; n != nullptr; n = n->next) TW3DLandscape::ClearLight(14, n->x, n->z);
+  gLanternSquaresClear = true;
+  gLanternSquaresLand = land;
 }
 
 void TW3DLantern::UpdateAll() {
@@ -334,6 +349,8 @@ void TW3DLantern::StampAll() {
     for (auto& b : gDiffuse) b = static_cast<std::uint8_t>(std::min(47, static_cast<int>(b * 0.1882353f + 0.5f)));
     gDiffuseLoaded = true;
   }
+  const float strength = NightLevel() * 0.003921569f;
+  if (strength > 0.0f) gLanternSquaresClear = false;
   for (TW3DLantern* n = gLanterns; n != nullptr; n = n->next)
-    TW3DLandscape::StampLight(gDiffuse, 14, n->x + n->jitterX, n->z + n->jitterZ, NightLevel() * 0.003921569f);
+    TW3DLandscape::StampLight(gDiffuse, 14, n->x + n->jitterX, n->z + n->jitterZ, strength);
 }
