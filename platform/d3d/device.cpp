@@ -230,7 +230,7 @@ int Device::SetRenderState(int state, std::uint32_t value) {
   if (state < 0 || state >= kRenderStateCount || !RenderStateExists(state) || !ValueAllowed(state, value))
     return D3DERR_INVALIDCALL;
   if (d.renderStates[state] != value) {
-    d.statesMoved = d.batch.open;
+    d.StateMoves(state, d.renderStates[state], value);
     if (IsRasterState(state)) d.rasterDirty = true;
   }
   d.renderStates[state] = value;
@@ -249,14 +249,16 @@ int Device::SetTextureStageState(int stage, int type, std::uint32_t value) {
   Impl& d = *impl_;
   if (stage < 0 || stage >= kStageCount || !StageStateExists(type)) return D3DERR_INVALIDCALL;
   auto& s = d.stageStates[stage];
-  if (s[type] != value || (type == TSS_ADDRESS && (s[TSS_ADDRESSU] != value || s[TSS_ADDRESSV] != value)))
-    d.statesMoved = d.batch.open;
+  auto set = [&d, &s, stage](int t, std::uint32_t v) {
+    if (s[t] != v) d.StateMoves(Impl::kStageSlots + stage * kStageStateCount + t, s[t], v);
+    s[t] = v;
+  };
   if (type == TSS_ADDRESS) {
-    d.stageStates[stage][TSS_ADDRESSU] = value;
-    d.stageStates[stage][TSS_ADDRESSV] = value;
+    set(TSS_ADDRESSU, value);
+    set(TSS_ADDRESSV, value);
   }
   if (IsSamplerState(type)) d.samplersDirty = true;
-  d.stageStates[stage][type] = value;
+  set(type, value);
   d.Record({StateBlockEntry::Stage, stage, type, value, nullptr});
   return D3D_OK;
 }
@@ -271,7 +273,9 @@ int Device::SetTexture(int stage, Texture* texture) {
   Impl& d = *impl_;
   if (stage < 0 || stage >= kStageCount) return D3DERR_INVALIDCALL;
   if (texture != nullptr && texture->device_ != this) return D3DERR_INVALIDCALL;
-  if (d.textures[stage] != texture) d.statesMoved = d.batch.open;
+  if (d.textures[stage] != texture)
+    d.StateMoves(Impl::kTextureSlots + stage, reinterpret_cast<std::uintptr_t>(d.textures[stage]),
+                 reinterpret_cast<std::uintptr_t>(texture));
   d.textures[stage] = texture;
   d.Record({StateBlockEntry::Bind, stage, 0, 0, texture});
   return D3D_OK;
@@ -533,11 +537,11 @@ namespace {
 DrawObserver gDrawObserver = nullptr;
 }  // namespace
 
-bool Device::Impl::WritesColour(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount) const {
+bool Device::Impl::AlphaDecidesColour() const {
   const auto& rs = renderStates;
-  if (rs[RS_ALPHABLENDENABLE] == 0) return true;
+  if (rs[RS_ALPHABLENDENABLE] == 0) return false;
   const bool sourceAlpha = rs[RS_SRCBLEND] == 12 || (rs[RS_SRCBLEND] == BLEND_SRCALPHA && rs[RS_DESTBLEND] == BLEND_INVSRCALPHA);
-  if (!sourceAlpha) return true;
+  if (!sourceAlpha) return false;
   // The stage pipeline's alpha: the diffuse alpha when the first stage is
   // off or keeps it; a product with it stays 0 (every argument lies in 0..1).
   const auto& s0 = stageStates[0];
@@ -546,28 +550,9 @@ bool Device::Impl::WritesColour(std::uint32_t fvf, const void* vertices, std::ui
     const bool diffuse = op == TOP_DISABLE || (op == TOP_SELECTARG1 && a1 == TA_DIFFUSE) ||
                          (op == TOP_SELECTARG2 && a2 == TA_DIFFUSE) ||
                          (op == TOP_MODULATE && (a1 == TA_DIFFUSE || a2 == TA_DIFFUSE));
-    if (!diffuse || stageStates[1][TSS_COLOROP] != TOP_DISABLE) return true;
+    if (!diffuse || stageStates[1][TSS_COLOROP] != TOP_DISABLE) return false;
   }
-  const std::size_t stride = fvf == kFvfTLVertex ? 32 : 40;
-  const auto* bytes = static_cast<const unsigned char*>(vertices);
-  for (std::uint32_t i = 0; i < vertexCount; ++i) {
-    std::uint32_t diffuse = 0;
-    std::memcpy(&diffuse, bytes + i * stride + 16, sizeof diffuse);
-    if ((diffuse >> 24) != 0) return true;
-  }
-  return false;
-}
-
-bool Device::Impl::AddsSpecular(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount) const {
-  if (renderStates[RS_SPECULARENABLE] == 0) return false;
-  const std::size_t stride = fvf == kFvfTLVertex ? 32 : 40;
-  const auto* bytes = static_cast<const unsigned char*>(vertices);
-  for (std::uint32_t i = 0; i < vertexCount; ++i) {
-    std::uint32_t specular = 0;
-    std::memcpy(&specular, bytes + i * stride + 20, sizeof specular);
-    if ((specular & 0xFFFFFFu) != 0) return true;
-  }
-  return false;
+  return true;
 }
 
 void SetDrawObserver(DrawObserver observer) { gDrawObserver = observer; }
@@ -578,23 +563,45 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
   if (primitiveType != kTriangleList || (fvf != kFvfTLVertex && fvf != kFvfTLVertex2)) return D3DERR_INVALIDCALL;
   if (indexCount == 0) return D3D_OK;
   if (vertices == nullptr || indices == nullptr || indexCount % 3 != 0) return D3DERR_INVALIDCALL;
-  // The highest index, found without a branch per index: one compare refuses the draw.
-  std::uint16_t highest = 0;
-  for (std::uint32_t i = 0; i < indexCount; ++i) highest = std::max(highest, indices[i]);
-  if (highest >= vertexCount) return D3DERR_INVALIDCALL;
-  const bool colour = d.WritesColour(fvf, vertices, vertexCount);
-  const bool specular = d.AddsSpecular(fvf, vertices, vertexCount);
-  if (gDrawObserver != nullptr) gDrawObserver(fvf, vertices, vertexCount, indices, indexCount, colour);
   const std::size_t stride = fvf == kFvfTLVertex ? 32 : 40;
   Impl::Batch& b = d.batch;
   // A draw joins the open batch when nothing since it opened can change how
-  // it is drawn; processor writes to the target waiting to go up make the
-  // next draw upload them first. 16-bit indices bound a batch's vertices.
-  const bool joins = DrawMergingOn() && b.open && b.fvf == fvf && b.colour == colour && b.specular == specular &&
-                     !d.writtenSinceUpload && std::uint64_t{b.vertexCount} + vertexCount <= 65536 &&
-                     std::uint64_t{b.indexCount} + indexCount <= b.indexRoom &&
-                     (!d.statesMoved || d.StatesAsBatchOpened());
-  d.statesMoved = false;
+  // it is drawn (its colour writes and specular addition too, below);
+  // processor writes to the target waiting to go up make the next draw
+  // upload them first. 16-bit indices bound a batch's vertices.
+  const bool mayJoin = DrawMergingOn() && b.open && b.fvf == fvf && !d.writtenSinceUpload &&
+                       std::uint64_t{b.vertexCount} + vertexCount <= 65536 &&
+                       std::uint64_t{b.indexCount} + indexCount <= b.indexRoom && d.statesDiffering == 0;
+  VertexColours colours;
+  bool checked = false;
+  if (mayJoin && b.vertexOut != nullptr) {
+    // One pass over the indices and one over the vertices, straight into
+    // the open batch's buffers past its draws: what a refused or parted draw
+    // leaves there is never drawn, and the next draw writes over it.
+    const auto base = static_cast<std::uint16_t>(b.vertexCount);
+    if (RebaseIndicesTakingHighest(b.indexOut + b.indexCount, indices, indexCount, base) >= vertexCount)
+      return D3DERR_INVALIDCALL;
+    colours = CopyVertices(b.vertexOut + std::size_t{b.vertexCount} * stride, vertices, vertexCount, stride);
+    const bool colour = d.WritesColour(colours), specular = d.AddsSpecular(colours);
+    if (colour == b.colour && specular == b.specular) {
+      if (gDrawObserver != nullptr) gDrawObserver(fvf, vertices, vertexCount, indices, indexCount, colour);
+      b.vertexCount += vertexCount;
+      b.indexCount += indexCount;
+      if (!d.inScene) d.Leave();
+      return D3D_OK;
+    }
+    checked = true;
+  }
+  if (!checked) {
+    // The index check first: a refused draw changes nothing.
+    if (HighestIndex(indices, indexCount) >= vertexCount) return D3DERR_INVALIDCALL;
+    if (d.AlphaDecidesColour() || d.renderStates[RS_SPECULARENABLE] != 0)
+      colours = ScanVertexColours(vertices, vertexCount, stride);
+  }
+  const bool colour = d.WritesColour(colours);
+  const bool specular = d.AddsSpecular(colours);
+  if (gDrawObserver != nullptr) gDrawObserver(fvf, vertices, vertexCount, indices, indexCount, colour);
+  const bool joins = mayJoin && !checked && b.colour == colour && b.specular == specular;
   if (!joins) {
     if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;
     d.Flush();
@@ -605,9 +612,8 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
     b.fvf = fvf;
     b.colour = colour;
     b.specular = specular;
-    b.renderStates = d.renderStates;
-    b.stageStates = d.stageStates;
-    b.textures = d.textures;
+    ++d.batchNumber;
+    d.statesDiffering = 0;
     d.OpenBatchStreams(stride, vertexCount, indexCount);
   }
   const std::size_t vertexBytes = static_cast<std::size_t>(vertexCount) * stride;
@@ -623,8 +629,7 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
     indexOut = b.indices.data() + b.indexCount;
   }
   std::memcpy(vertexOut, vertices, vertexBytes);
-  const auto base = static_cast<std::uint16_t>(b.vertexCount);
-  for (std::uint32_t i = 0; i < indexCount; ++i) indexOut[i] = static_cast<std::uint16_t>(indices[i] + base);
+  RebaseIndices(indexOut, indices, indexCount, static_cast<std::uint16_t>(b.vertexCount));
   b.vertexCount += vertexCount;
   b.indexCount += indexCount;
   // Outside a scene every draw is drawn at once and GL handed back.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/d3d/d3d.h"
+#include "platform/d3d/draw_pass.h"
 #include "platform/d3d/program.h"
 
 namespace platform::d3d {
@@ -108,10 +109,6 @@ struct Device::Impl final : ddraw::SurfaceObserver {
     std::uint32_t vertexRoom = 0, indexRoom = 0;
     std::vector<unsigned char> vertices;
     std::vector<std::uint16_t> indices;
-    // What it opened under.
-    std::array<std::uint32_t, kRenderStateCount> renderStates{};
-    std::array<std::array<std::uint32_t, kStageStateCount>, kStageCount> stageStates{};
-    std::array<Texture*, kStageCount> textures{};
   } batch;
   // The batches' own GL buffers, written in turn: a batch maps the range
   // after the last one's in the current pair (unsynchronised: no queued draw
@@ -133,12 +130,28 @@ struct Device::Impl final : ddraw::SurfaceObserver {
   // Binds the vertex-buffer draws' vbo and ibo (leaving the pairs).
   void BindOwnBuffers();
   void DeleteStreams();
-  // A render state, stage state or stage texture changed value while the
-  // batch was open: the next draw joins it only under its states.
-  bool statesMoved = false;
-  // Whether the device's states are those the open batch opened under.
-  bool StatesAsBatchOpened() const {
-    return renderStates == batch.renderStates && stageStates == batch.stageStates && textures == batch.textures;
+  // The next draw joins the open batch only under the states it opened
+  // under. Rather than a copy of every state at each opening, the device
+  // keeps, for each state changed since (a render state, a stage state or a
+  // stage texture: its slot), the value it opened under, and the number of
+  // slots whose value now differs from it; a state changed and changed back
+  // leaves that number as it was.
+  static constexpr int kStageSlots = kRenderStateCount;
+  static constexpr int kTextureSlots = kStageSlots + kStageCount * kStageStateCount;
+  static constexpr int kStateSlots = kTextureSlots + kStageCount;
+  std::array<std::uint64_t, kStateSlots> openedValue{};
+  std::array<std::uint64_t, kStateSlots> openedIn{};  // the batch whose value openedValue holds
+  std::uint64_t batchNumber = 0;                      // counts the batches opened
+  int statesDiffering = 0;
+  // A state's value changes from `from` to `to`: keeps the count of the
+  // slots that differ from the open batch's.
+  void StateMoves(int slot, std::uint64_t from, std::uint64_t to) {
+    if (!batch.open) return;
+    if (openedIn[slot] != batchNumber) {
+      openedIn[slot] = batchNumber;
+      openedValue[slot] = from;
+    }
+    statesDiffering += static_cast<int>(to != openedValue[slot]) - static_cast<int>(from != openedValue[slot]);
   }
   // Draws the open batch, if any; the device is entered while one is open.
   void Flush();
@@ -179,16 +192,21 @@ struct Device::Impl final : ddraw::SurfaceObserver {
   void UploadTarget();
 
   void ApplyRaster();
-  // False when the draw cannot change a pixel's colour: source-alpha
-  // blending with a source alpha of 0 everywhere (the first stage's alpha is
-  // the vertices' diffuse alpha, alone or times another value, and every
-  // vertex's diffuse alpha is 0). Such a draw writes depth only.
-  bool WritesColour(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount) const;
+  // A draw cannot change a pixel's colour under source-alpha blending with
+  // a source alpha of 0 everywhere (the first stage's alpha is the vertices'
+  // diffuse alpha, alone or times another value, and every vertex's diffuse
+  // alpha is 0): such a draw writes depth only. AlphaDecidesColour says
+  // whether the states make the vertices' alpha decide it; WritesColour
+  // answers for a draw whose vertices hold `colours`.
+  bool AlphaDecidesColour() const;
+  bool WritesColour(const VertexColours& colours) const { return !AlphaDecidesColour() || colours.AnyAlpha(); }
   // Whether the specular colour adds anything to a pre-transformed draw:
   // specular enabled and some vertex's specular colour not black. Adding
   // black changes no pixel (the stages' colour is already at most 1), so
   // such a draw runs a program without the addition and its interpolant.
-  bool AddsSpecular(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount) const;
+  bool AddsSpecular(const VertexColours& colours) const {
+    return renderStates[RS_SPECULARENABLE] != 0 && colours.AnySpecular();
+  }
   // `specular` false leaves the specular addition out whatever the state.
   void ApplyStages(int vertexKind, bool specular = true);
   ProgramKey KeyOfStates(int vertexKind, bool specular = true) const;

@@ -165,6 +165,105 @@ TEST_F(DrawMergingTest, AStateChangedAndChangedBackBetweenDrawsKeepsThemOneDraw)
   }
 }
 
+// Between draws, states changed and perhaps changed back: a draw joins the
+// batch only when every state is what the batch opened under, however many
+// times it changed since, and a batch opened after a change compares with
+// its own states, not the last batch's. Merged or each by itself, the same
+// pixels.
+TEST_F(DrawMergingTest, ADrawJoinsOnlyUnderTheStatesItsBatchOpenedUnder) {
+  std::unique_ptr<Texture> red = Solid(0xF800), green = Solid(0x07E0);
+  auto factor = [this](std::uint32_t f) { device_->SetRenderState(RS_TEXTUREFACTOR, f); };
+  constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu;
+  const struct {
+    const char* name;
+    // Each is done after one draw and before the next.
+    std::vector<std::function<void()>> between;
+    std::uint64_t mergedCalls;
+  } cases[] = {
+      {"changed twice before coming back", {[&] { factor(kGreen), factor(kBlue), factor(kRed); }}, 1},
+      {"two changed, one back", {[&] { factor(kGreen), device_->SetTexture(0, green.get()), factor(kRed); }}, 2},
+      {"changed for the next batch and back for the third",
+       {[&] { factor(kGreen); }, [&] { factor(kRed); }}, 3},
+      {"changed for the next batch and again for the third",
+       {[&] { factor(kGreen); }, [&] { factor(kBlue); }}, 3},
+      {"back to the first batch's value, not the open one's",
+       {[&] { factor(kGreen); }, [&] { factor(kRed), factor(kGreen); }}, 2},
+      {"both addresses set at once and back",
+       {[&] { device_->SetTextureStageState(0, TSS_ADDRESS, TADDRESS_CLAMP);
+              device_->SetTextureStageState(0, TSS_ADDRESS, TADDRESS_WRAP); }}, 1},
+      {"both addresses set at once, one set back",
+       {[&] { device_->SetTextureStageState(0, TSS_ADDRESS, TADDRESS_CLAMP);
+              device_->SetTextureStageState(0, TSS_ADDRESSU, TADDRESS_WRAP); }}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint16_t> pictures[2];
+    std::uint64_t calls[2] = {};
+    for (int merging = 0; merging < 2; ++merging) {
+      SetDrawMerging(merging == 1);
+      ASSERT_EQ(device_->Clear(kClearTarget | kClearZBuffer, 0xFF202020u, 1.0F, 0), D3D_OK);
+      // The factor's colour, the texture's only where it is sampled.
+      ASSERT_EQ(device_->SetTexture(0, red.get()), D3D_OK);
+      device_->SetTextureStageState(0, TSS_ADDRESS, TADDRESS_WRAP);
+      device_->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+      device_->SetTextureStageState(0, TSS_COLORARG1, TA_TFACTOR);
+      factor(kRed);
+      const std::uint64_t before = DeviceDrawCalls();
+      ASSERT_EQ(DrawQuad(Quad(0, 0, 16, 64, 0.5F, 0xFFFFFFFFu)), D3D_OK);
+      float x = 16;
+      for (const auto& step : c.between) {
+        step();
+        ASSERT_EQ(DrawQuad(Quad(x, 0, x + 16, 64, 0.5F, 0xFFFFFFFFu)), D3D_OK);
+        x += 16;
+      }
+      const std::uint16_t* p = Pixels();
+      calls[merging] = DeviceDrawCalls() - before;
+      pictures[merging].assign(p, p + kSize * kSize);
+    }
+    EXPECT_EQ(calls[0], c.between.size() + 1);
+    EXPECT_EQ(calls[1], c.mergedCalls);
+    EXPECT_EQ(pictures[1], pictures[0]);
+  }
+}
+
+// A draw that could join the open batch is written into the batch's buffers
+// as it is checked: one refused for an index past its vertices, or one that
+// goes apart for its colours, leaves the batch's draws as they were, and
+// the next draw takes the same place.
+TEST_F(DrawMergingTest, ADrawRefusedOrPartedAfterTheBatchLeavesItsDrawsAsTheyWere) {
+  device_->SetRenderState(RS_SPECULARENABLE, 1);
+  device_->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+  device_->SetTextureStageState(0, TSS_COLORARG1, TA_DIFFUSE);
+  // Drawn over the batch's first quad, were its indices taken as they came.
+  const std::vector<TLVertex> over = Quad(0, 0, 16, 16, 0.1F, 0xFF0000FFu);
+  const std::uint16_t bad[6] = {0, 1, 2, 0, 2, 4};
+  std::vector<TLVertex> greenSpecular = Quad(32, 0, 48, 16, 0.5F, 0xFFFF0000u);
+  for (TLVertex& v : greenSpecular) v.specular = 0xFF00FF00u;
+  // The first draw is large (its quad in its last vertices), frame after
+  // frame, so that the batch a draw goes apart into also opens in the next
+  // of GL's buffers, not only straight after the place it was written to.
+  constexpr std::uint32_t kLarge = 60000;
+  const std::vector<TLVertex> first = QuadAtEndOf(kLarge, 0, 0, 16, 16, 0.5F, 0xFFFF0000u);
+  const std::uint16_t firstIndices[6] = {kLarge - 4, kLarge - 3, kLarge - 2, kLarge - 4, kLarge - 2, kLarge - 1};
+  for (int frame = 0; frame < 8; ++frame) {
+    SCOPED_TRACE(frame);
+    ASSERT_EQ(device_->Clear(kClearTarget | kClearZBuffer, 0xFF000000u, 1.0F, 0), D3D_OK);
+    const std::uint64_t before = DeviceDrawCalls();
+    ASSERT_EQ(device_->DrawIndexedPrimitive(kTriangleList, kFvfTLVertex, first.data(), kLarge, firstIndices, 6),
+              D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, kFvfTLVertex, over.data(), 4, bad, 6), D3DERR_INVALIDCALL);
+    ASSERT_EQ(DrawQuad(Quad(16, 0, 32, 16, 0.5F, 0xFF00FF00u)), D3D_OK);
+    ASSERT_EQ(DrawQuad(greenSpecular), D3D_OK);
+    ASSERT_EQ(DrawQuad(Quad(48, 0, 64, 16, 0.5F, 0xFFFFFFFFu)), D3D_OK);
+    EXPECT_EQ(PixelAt(8, 8), 0xF800) << "the refused draw showed";
+    EXPECT_EQ(PixelAt(24, 8), 0x07E0);
+    EXPECT_EQ(PixelAt(40, 8), 0xFFE0);
+    EXPECT_EQ(PixelAt(56, 8), 0xFFFF);
+    // The first two, the green specular one, the last.
+    EXPECT_EQ(DeviceDrawCalls() - before, 3u);
+  }
+}
+
 // A frame of overlapping half-transparent draws, some sharing states and
 // some not, with a draw that writes no colour among them and two large
 // draws whose vertices together pass what 16-bit indices reach: merged or
