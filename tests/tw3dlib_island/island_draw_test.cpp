@@ -1,6 +1,7 @@
 // The island drawn block by block: no gap between blocks of different detail
 // from three cameras and along a flight that crosses the detail lines, the
-// stitching lists' shape, and the classification's edge cases.
+// stitching lists' shape, the classification's edge cases, and the one clock
+// reading the pass stamps its textures with.
 #include <fstream>
 #include <functional>
 #include <set>
@@ -9,6 +10,7 @@
 #include "tests/tw3dlib_island/island_fixture.h"
 #include "tw3dlib/batch/batch.h"
 #include "tw3dlib/options/graphics_options.h"
+#include "tw3dlib/texture/texture.h"
 
 namespace islandtest {
 namespace {
@@ -102,6 +104,30 @@ TEST_F(IslandDrawTest, NoGapAlongAFlightAcrossTheDetailLines) {
   // The flight saw every level and both transition bands, and stitched edges.
   for (int kind : {0, 1, 2, 3, 4}) EXPECT_TRUE(kinds_.count(kind) != 0) << "transition kind " << kind;
   EXPECT_GT(stitched_, 0);
+}
+
+// The landscape pass, outside a frame, stamps every texture it binds with
+// one reading of the engine clock taken as it starts, however often the
+// clock moves during it; a texture bound after the pass reads the clock
+// again.
+TEST_F(IslandTest, TheLandscapePassStampsItsTexturesWithOneClockReading) {
+  Look({2560, 420, 1250}, {2560, 0, 2300});
+  DrawLand(0xFF000000u);
+  static std::int32_t ticking = 0;
+  ticking = 7000;
+  TW3DRender::SetClockSource([] { return ticking++; });
+  ASSERT_EQ(TW3DRender::InFrame(), 0);
+  EXPECT_GT(DrawLand(0xFF000000u), 1);
+  std::vector<TW3DTexture*> bound;
+  for (TW3DLandscapeBlock* b = TW3DLandscape::VisibleList(); b != nullptr; b = b->next)
+    for (TW3DMaterial* m : {b->atlasMaterial, b->material})
+      if (m != nullptr && m->texture != nullptr && m->texture->vram != nullptr && m->texture->lastUse >= 7000)
+        bound.push_back(m->texture);
+  ASSERT_FALSE(bound.empty());
+  for (const TW3DTexture* t : bound) EXPECT_EQ(t->lastUse, 7000u) << "a texture bound in the pass";
+  TW3DTexture::Select(bound.front(), 0);
+  EXPECT_GT(bound.front()->lastUse, 7000u) << "bound after the pass";
+  TW3DRender::SetClockSource(&TestClock);
 }
 
 TEST(StitchListTest, ShapesFollowTheBorderTable) {

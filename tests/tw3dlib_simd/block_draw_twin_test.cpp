@@ -20,6 +20,8 @@
 #include "tw3dlib/landscape/landscape_render.h"
 #include "tw3dlib/render/material.h"
 #include "tw3dlib/render/render_states.h"
+#include "tw3dlib/shadow/dynamic_texture.h"
+#include "tw3dlib/shadow/shadow_texture.h"
 
 namespace {
 
@@ -327,6 +329,55 @@ TEST_F(BlockTwin, ABlockKeptUnderOneRampDrawsAfreshUnderAThirdMetSince) {
   }
   EXPECT_TRUE(tried) << "the ramps changed no block's draws";
   rampOf(0);
+  TW3DLandscape::ForgetBuiltBlocks();
+}
+
+// A block drawn in one pass of its vertices as built sends its kept lists
+// as they are, the batch left holding the block drawn before it; a shadow
+// laid over it still lays over its own grid: the shadow's draws after
+// another block's draw and the block's kept draw equal those right after
+// the block's first draw (its lists built in the batch).
+TEST_F(BlockTwin, AShadowOverABlockDrawnFromItsKeptListsLaysOverThatBlock) {
+  std::mt19937 rng(20261232);
+  TW3DLandscapeBlock* b = block_.get();
+  auto other = std::make_unique<TW3DLandscapeBlock>();
+  TW3DShadowTexture shadow{};
+  shadow.alpha = 255;
+  shadow.lightPlane = -1.0f;  // no corner lies behind the light
+  const auto shadowDraws = [&] {
+    gDraws.clear();
+    TW3DBatch::SetDrawHooks(Capture, Capture);
+    TW3DLandscape::DrawProjectedShadow(b, &shadow);
+    TW3DBatch::SetDrawHooks(nullptr, nullptr);
+    return std::move(gDraws);
+  };
+  int tried = 0;
+  for (int attempt = 0; attempt < 400 && tried < 40; ++attempt) {
+    Randomise(rng);
+    b->level = static_cast<int>(rng() % 3);
+    b->textureMode = static_cast<int>(rng() % 2);  // the atlas tile or the own texture, alone
+    b->textureNotReady = 0;
+    b->overlayFlags = 0;
+    b->number = 5;
+    // Another block beside it, with other heights.
+    *other = *b;
+    other->number = 6;
+    other->worldX += 160.0f;
+    for (TW3DLandscapeCorner& c : other->corners) c.height = static_cast<std::uint8_t>(c.height ^ 0x5A);
+    // A shadow over the middle of the block, its light high above it.
+    shadow.liveMinX = b->worldX + 20.0f, shadow.liveMaxX = b->worldX + 140.0f;
+    shadow.liveMinZ = b->worldZ + 20.0f, shadow.liveMaxZ = b->worldZ + 140.0f;
+    shadow.lightPosition = {b->worldX + 80.0f, 15000.0f, b->worldZ + 80.0f};
+    TW3DLandscape::ForgetBuiltBlocks();
+    if (DrawsOf(b).empty()) continue;
+    const std::vector<Grid> first = shadowDraws();
+    if (first.empty()) continue;
+    ++tried;
+    DrawsOf(other.get());
+    DrawsOf(b);
+    EXPECT_EQ(DrawsDiffer(shadowDraws(), first), "") << "case " << attempt;
+  }
+  EXPECT_GT(tried, 0) << "no shadow drew over a block";
   TW3DLandscape::ForgetBuiltBlocks();
 }
 

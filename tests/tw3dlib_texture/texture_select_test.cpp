@@ -1,7 +1,7 @@
 // Texture selection: each source kind reaches its video slot and shows on
 // the screen; raw files with and without alpha files, in full and low
 // resolution; painted textures that change or keep their pixels; stage
-// binding and the upload counter.
+// binding, the upload counter and the held use stamp.
 #include <gtest/gtest.h>
 
 #include "tests/support/debug_capture.h"
@@ -101,6 +101,39 @@ TEST_F(TextureSelectTest, RawFilesReachTheirSlotAndTheScreen) {
 int Only565(TextureFormatCallback callback, void* context) {
   for (TextureFormat f : {TextureFormat::R5G6B5, TextureFormat::A4R4G4B4}) callback(DescribeFormat(f), context);
   return D3D_OK;
+}
+
+// Between a hold of the use stamp and its release every selection is
+// stamped with the clock's reading at the hold, nested holds keeping it;
+// after the outermost release each selection reads the clock again, and a
+// release without a hold holds nothing.
+TEST_F(TextureSelectTest, AHeldUseStampStampsEverySelectionUntilItsRelease) {
+  ASSERT_EQ(TW3DTexture::Open(), 1);
+  std::vector<std::uint16_t> pixels(256 * 256, 0x1234);
+  TW3DTexture* t = TW3DTexture::Create(pixels.data(), TW3DTexture::kRaw, 0, nullptr);
+  const struct {
+    const char* step;
+    void (*call)();  // before the clock moves on and the texture is selected
+    std::uint32_t clock;
+    std::uint32_t stamp;
+  } kSteps[] = {
+      {"held", TW3DTexture::HoldUseStamp, 1500, 1000},
+      {"held again inside", TW3DTexture::HoldUseStamp, 1600, 1000},
+      {"inner release", TW3DTexture::ReleaseUseStamp, 1700, 1000},
+      {"outer release", TW3DTexture::ReleaseUseStamp, 1800, 1800},
+      {"a second hold", TW3DTexture::HoldUseStamp, 1900, 1800},
+      {"its release", TW3DTexture::ReleaseUseStamp, 2000, 2000},
+      {"a release without a hold", TW3DTexture::ReleaseUseStamp, 2100, 2100},
+      {"a hold after it", TW3DTexture::HoldUseStamp, 2200, 2100},
+  };
+  gNow = 1000;
+  for (const auto& s : kSteps) {
+    s.call();
+    gNow = s.clock;
+    TW3DTexture::Select(t, 0);
+    EXPECT_EQ(t->lastUse, s.stamp) << s.step;
+  }
+  TW3DTexture::ReleaseUseStamp();
 }
 
 TEST_F(TextureSelectTest, OpaqueFilesFollowTheDevicesOpaqueLayout) {

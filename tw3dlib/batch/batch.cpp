@@ -320,13 +320,18 @@ void ClipTriangleAtPlaneImpl(std::uint32_t a, std::uint32_t b, std::uint32_t c, 
   TW3DBatch::ClipTriangle(second[0], second[1], second[2], TW3DBatch::kNear);
 }
 
-int DrawWith(TW3DBatch::DrawFn hook, std::uint32_t fvf) {
-  if (gBatch.indexCount == 0) return 0;
-  if (hook != nullptr) return hook(gBatch.storage, gBatch.vertexCount, gBatch.indices, gBatch.indexCount);
+int DrawListWith(TW3DBatch::DrawFn hook, std::uint32_t fvf, const void* vertices, std::uint16_t vertexCount,
+                 const std::uint16_t* indices, std::int32_t indexCount) {
+  if (indexCount == 0) return 0;
+  if (hook != nullptr) return hook(vertices, vertexCount, indices, indexCount);
   platform::d3d::Device* device = TW3DRender::Device();
   if (device == nullptr) return platform::d3d::D3DERR_NODEVICE;
-  return device->DrawIndexedPrimitive(platform::d3d::kTriangleList, fvf, gBatch.storage, gBatch.vertexCount,
-                                      gBatch.indices, static_cast<std::uint32_t>(gBatch.indexCount));
+  return device->DrawIndexedPrimitive(platform::d3d::kTriangleList, fvf, vertices, vertexCount, indices,
+                                      static_cast<std::uint32_t>(indexCount));
+}
+
+int DrawWith(TW3DBatch::DrawFn hook, std::uint32_t fvf) {
+  return DrawListWith(hook, fvf, gBatch.storage, gBatch.vertexCount, gBatch.indices, gBatch.indexCount);
 }
 
 }  // namespace
@@ -475,6 +480,10 @@ void TW3DBatch::AddCutLine(std::uint32_t i, std::uint32_t j) {
 
 int TW3DBatch::Draw() { return DrawWith(gDraw, platform::d3d::kFvfTLVertex); }
 int TW3DBatch::Draw2UV() { return DrawWith(gDraw2, platform::d3d::kFvfTLVertex2); }
+int TW3DBatch::DrawList(const Vertex* vertices, std::uint16_t vertexCount, const std::uint16_t* indices,
+                        std::int32_t indexCount) {
+  return DrawListWith(gDraw, platform::d3d::kFvfTLVertex, vertices, vertexCount, indices, indexCount);
+}
 
 void TW3DBatch::SetDrawHooks(DrawFn draw, DrawFn draw2) {
   gDraw = draw;

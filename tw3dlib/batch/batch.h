@@ -109,6 +109,10 @@ struct TW3DBatch {
   // module's device. 0 when drawn or nothing to draw.
   static int Draw();
   static int Draw2UV();
+  // Draws a triangle list of 32-byte vertices kept outside the batch, the
+  // same way (the batch itself is left as it is).
+  static int DrawList(const Vertex* vertices, std::uint16_t vertexCount, const std::uint16_t* indices,
+                      std::int32_t indexCount);
   static void SetDrawHooks(DrawFn draw, DrawFn draw2);
   // The vector pipeline's clippers, used while vectorFlag is set (null: the
   // clippers here).

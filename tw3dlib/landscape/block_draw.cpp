@@ -366,9 +366,27 @@ std::uint32_t RampVersion(const std::uint32_t* ramp) {
   return seen.version;
 }
 
-// The block's grid and triangle list in the batch, built or copied back.
-void BuildOrReuse(TW3DLandscapeBlock* block, const BlockPath& path) {
+// The kept lists the last block draw sent to the device as they are, the
+// batch not filled with them (null once the batch holds the drawn block).
+const BuiltBlock* gSentAsKept = nullptr;
+
+void CopyBack(const BuiltBlock& built) {
   TW3DBatch& batch = TW3DBatch::Get();
+  std::copy(built.vertices.begin(), built.vertices.end(), batch.Vertices());
+  std::copy(built.codes.begin(), built.codes.end(), batch.codes);
+  std::copy(built.indices.begin(), built.indices.end(), batch.indices);
+  batch.vertexCount = static_cast<std::uint16_t>(built.vertices.size());
+  batch.indexCount = static_cast<std::int32_t>(built.indices.size());
+  batch.overflowed = built.overflowed;
+  batch.twoSided = 0;
+}
+
+// The block's grid and triangle list in the batch, built or copied back; or,
+// with `asKept`, the kept lists themselves when they still hold (the batch
+// left as it was), for a draw that sends them unchanged.
+const BuiltBlock* BuildOrReuse(TW3DLandscapeBlock* block, const BlockPath& path, bool asKept) {
+  TW3DBatch& batch = TW3DBatch::Get();
+  gSentAsKept = nullptr;
   const bool keep = block->number >= 0 && block->number < kMaxBlocks;
   const BlockInputs inputs = InputsOf(block, path);
   const std::uint32_t rampVersion = keep ? RampVersion(LightRamp()) : 0;
@@ -377,20 +395,15 @@ void BuildOrReuse(TW3DLandscapeBlock* block, const BlockPath& path) {
     if (built != nullptr && built->rampVersion == rampVersion &&
         std::memcmp(&built->inputs, &inputs, sizeof inputs) == 0 &&
         std::memcmp(built->corners, block->corners, sizeof built->corners) == 0) {
-      std::copy(built->vertices.begin(), built->vertices.end(), batch.Vertices());
-      std::copy(built->codes.begin(), built->codes.end(), batch.codes);
-      std::copy(built->indices.begin(), built->indices.end(), batch.indices);
-      batch.vertexCount = static_cast<std::uint16_t>(built->vertices.size());
-      batch.indexCount = static_cast<std::int32_t>(built->indices.size());
-      batch.overflowed = built->overflowed;
-      batch.twoSided = 0;
-      return;
+      if (asKept) return built;
+      CopyBack(*built);
+      return nullptr;
     }
   }
   path.grid(block);
   batch.indexCount = 0;
   Emit(path, block);
-  if (!keep) return;
+  if (!keep) return nullptr;
   std::unique_ptr<BuiltBlock>& slot = gBuilt[block->number][gMirror != 0 ? 1 : 0];
   if (slot == nullptr) slot = std::make_unique<BuiltBlock>();
   BuiltBlock& built = *slot;
@@ -402,6 +415,7 @@ void BuildOrReuse(TW3DLandscapeBlock* block, const BlockPath& path) {
   built.codes.assign(batch.codes, batch.codes + batch.vertexCount);
   built.indices.assign(batch.indices, batch.indices + batch.indexCount);
   built.overflowed = batch.overflowed;
+  return nullptr;
 }
 
 int DrawBlockWith(TW3DLandscapeBlock* block, const BlockPath& path);
@@ -534,8 +548,15 @@ int DrawBlock(TW3DLandscapeBlock* block) {
   return DrawBlockPlain(block);
 }
 
+void FillBatchWithDrawnBlock() {
+  if (gSentAsKept == nullptr) return;
+  CopyBack(*gSentAsKept);
+  gSentAsKept = nullptr;
+}
+
 
 void ForgetBuiltBlocks() {
+  gSentAsKept = nullptr;
   for (auto& number : gBuilt)
     for (auto& built : number) built.reset();
 }
@@ -548,19 +569,34 @@ namespace {
 int DrawBlockWith(TW3DLandscapeBlock* block, const BlockPath& path) {
   const int step = 1 << block->level;
   const int n = 16 / step + 1;
-  BuildOrReuse(block, path);
+  const bool overlay1 = (block->overlayFlags & 1) != 0 && block->overlayMaterial[0] != nullptr;
+  const bool overlay2 = (block->overlayFlags & 2) != 0 && block->overlayMaterial[1] != nullptr;
+  TW3DLandscapeBlock* original = Original(block);
+  // A block drawn in one pass of its vertices as built (the atlas tile or
+  // its own ready texture, no overlay, no small bump) sends its kept lists
+  // as they are: nothing to copy into the batch.
+  const bool atlasPass = block->textureMode == 1;
+  const bool ownPass = block->textureMode == 0 && original->textureNotReady == 0 && block->material != nullptr;
+  const bool smallBump = block->detailFlag != 0 && SmallBumpMaterial() != nullptr;
+  const bool onePass = (atlasPass || ownPass) && !overlay1 && !overlay2 && !smallBump;
+  if (const BuiltBlock* kept = BuildOrReuse(block, path, onePass)) {
+    if (kept->indices.empty()) return 0;
+    SelectMaterial(atlasPass ? block->atlasMaterial : block->material);
+    gTriangles += static_cast<std::int64_t>(kept->indices.size() / 3);
+    TW3DBatch::DrawList(kept->vertices.data(), static_cast<std::uint16_t>(kept->vertices.size()), kept->indices.data(),
+                        static_cast<std::int32_t>(kept->indices.size()));
+    gSentAsKept = kept;
+    return 1;
+  }
   TW3DBatch& batch = TW3DBatch::Get();
   if (batch.indexCount == 0) return 0;
   const int count = batch.vertexCount;
 
-  const bool overlay1 = (block->overlayFlags & 1) != 0 && block->overlayMaterial[0] != nullptr;
-  const bool overlay2 = (block->overlayFlags & 2) != 0 && block->overlayMaterial[1] != nullptr;
   if (overlay1) {
     DrawOverlayPass(block, count);
     SetDepthFunc(platform::d3d::CMP_EQUAL);
   }
 
-  TW3DLandscapeBlock* original = Original(block);
   bool remapped = false;
   if (block->textureMode == 1) {
     SelectMaterial(block->atlasMaterial);

@@ -430,6 +430,7 @@ int DrawVisibleBlocks() {
   FrameState& s = F();
   if (s.prepared == 0) PrepareFrame();
   int count = 0;
+  TW3DTexture::HoldUseStamp();
   for (TW3DLandscapeBlock* b = s.visible; b != nullptr; b = b->next) {
     const int drawn = DrawListed(b, true);
     if (drawn != 0) {
@@ -444,6 +445,7 @@ int DrawVisibleBlocks() {
       s.visibilityChanged = 1;
     }
   }
+  TW3DTexture::ReleaseUseStamp();
   s.prepared = 0;
   // After the first frame every block texture fills through the job queue.
   if (s.queueing == 0) {
@@ -470,7 +472,9 @@ void DrawReflection() {
   }
   TW3DMaterial* bump = s.smallBumpMaterial;
   s.smallBumpMaterial = nullptr;
+  TW3DTexture::HoldUseStamp();
   for (TW3DLandscapeBlock* b = s.visible; b != nullptr; b = b->next) DrawListed(b);
+  TW3DTexture::ReleaseUseStamp();
   s.smallBumpMaterial = bump;
   HeightScale() = -HeightScale();
   std::memcpy(LightRamp(), saved, sizeof saved);

@@ -98,6 +98,11 @@ int DrawBlockSIMD(TW3DLandscapeBlock* block);
 // they were made from, and copy them back while nothing of that changed;
 // this lets them all go (the landscape's release does).
 void ForgetBuiltBlocks();
+// A block drawn in one pass of its vertices as built sends its kept lists to
+// the device as they are and leaves the batch as it was: this fills the
+// batch with the lists of the block just drawn (nothing when the batch
+// already holds them), for a pass that reads or changes them after the draw.
+void FillBatchWithDrawnBlock();
 void BuildBlockGridPlain(const TW3DLandscapeBlock* block);
 void BuildBlockGridSIMD(const TW3DLandscapeBlock* block);
 void BuildTrianglesPlain(TW3DLandscapeBlock* block, int level);

@@ -118,6 +118,8 @@ int DrawProjectedShadow(TW3DLandscapeBlock* block, TW3DShadowTexture* r) {
   if (block == nullptr || r == nullptr) return 0;
   const float width = r->liveMaxX - r->liveMinX, depth = r->liveMaxZ - r->liveMinZ;
   if (!(width > 0.0f) || !(depth > 0.0f)) return 0;
+  // The block's projected grid and codes, which the shadow keeps.
+  FillBatchWithDrawnBlock();
   const int step = 1 << block->level;
   const int n = 16 / step + 1;
   TW3DBatch& batch = TW3DBatch::Get();

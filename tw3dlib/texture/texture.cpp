@@ -405,6 +405,16 @@ int& TW3DTexture::MeshSource555() { return State().meshSource555; }
 int& TW3DTexture::CompressedBlitQuirk() { return State().compressedBlitQuirk; }
 int& TW3DTexture::PrepareOnly() { return State().prepareOnly; }
 void TW3DTexture::SetClock(std::uint32_t (*clock)()) { State().clock = clock; }
+
+void TW3DTexture::HoldUseStamp() {
+  tw3dtexture::ModuleState& s = State();
+  if (s.stampHolders++ == 0) s.heldStamp = tw3dtexture::Now();
+}
+
+void TW3DTexture::ReleaseUseStamp() {
+  tw3dtexture::ModuleState& s = State();
+  if (s.stampHolders > 0) --s.stampHolders;
+}
 int TW3DTexture::PackCount() { return State().packCount; }
 TW3DTexture* TW3DTexture::PackTexture(int index) {
   return index >= 0 && index < State().packCount ? State().pack[index] : nullptr;

@@ -138,6 +138,13 @@ struct TW3DTexture {
   // The engine clock Select stamps with (milliseconds; the platform tick
   // count until the renderer sets its own).
   static void SetClock(std::uint32_t (*clock)());
+  // Between these two calls Select stamps every texture with one reading of
+  // that clock, taken at the first: a pass that binds a texture for each of
+  // its many draws reads the clock once (the eviction ages in seconds, far
+  // longer than a pass). Calls nest; the outermost end lets each later
+  // Select read the clock again.
+  static void HoldUseStamp();
+  static void ReleaseUseStamp();
 
   // ---- Selection and upload (texture_select.cpp) ----
   static void Select(TW3DTexture* texture, int stage);

@@ -242,7 +242,8 @@ void TW3DTexture::Select(TW3DTexture* t, int stage) {
     TW3DVRAMTex::CopyFrom(t->vram, staging);
     ++s.uploads;
   }
-  t->lastUse = tw3dtexture::Now() + (t->Kind() == kPainted ? 2000u : 0u);
+  const std::uint32_t now = s.stampHolders > 0 ? s.heldStamp : tw3dtexture::Now();
+  t->lastUse = now + (t->Kind() == kPainted ? 2000u : 0u);
   BindIfChanged(stage, t->vram->surface);
   ++t->vram->useCount;
   t->needsRefill = t->vram == nullptr ? 1 : 0;

@@ -25,6 +25,9 @@ struct ModuleState {
   int compressedBlitQuirk = 0;
   int prepareOnly = 0;
   std::uint32_t (*clock)() = nullptr;
+  // The held use stamp and how many holders are inside (0: none held).
+  std::uint32_t heldStamp = 0;
+  int stampHolders = 0;
   std::uint8_t* rawBuffer = nullptr;  // the raw-file reader's buffer, freed at close
   // Picture files found missing and reported (each name once a program).
   std::set<std::string> missingReported;
