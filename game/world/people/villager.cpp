@@ -655,14 +655,14 @@ int Villager::PickedUp(GPlayer* /*holder*/) {
   return 1;
 }
 
-int Villager::CanApplyTo(GInterfaceStatus* /*status*/, Object* target) {
-  return target != nullptr && target != this && dynamic_cast<WorshipTotem*>(target) != nullptr ? 1 : 0;
+int Villager::CanApplyTo(GInterfaceStatus* /*status*/, Object* thing) {
+  return thing != nullptr && thing != this && dynamic_cast<WorshipTotem*>(thing) != nullptr ? 1 : 0;
 }
 
-int32_t Villager::ApplyTo(GInterfaceStatus* /*status*/, Object* target, const uint8_t* /*record*/) {
+int32_t Villager::ApplyTo(GInterfaceStatus* /*status*/, Object* thing, const uint8_t* /*record*/) {
   constexpr int32_t kLeavesTheHand = 22;
   if ((flags & kThingRemoved) != 0) return 0;
-  const int r = OnWorshipTotem(target);
+  const int r = OnWorshipTotem(thing);
   // The sacrificed villager has gone, so it leaves the hand (held, it would
   // be a thing the hand holds that is no longer in the game); a refusal
   // puts it down at the totem.

@@ -244,8 +244,8 @@ class Villager : public Living {
   int PickedUp(GPlayer* holder) override;
   // The hand's drop on a thing: a worship totem takes the villager (a
   // sacrifice), any other thing refuses it.
-  int CanApplyTo(GInterfaceStatus* status, Object* target) override;
-  int32_t ApplyTo(GInterfaceStatus* status, Object* target, const uint8_t* record) override;
+  int CanApplyTo(GInterfaceStatus* status, Object* thing) override;
+  int32_t ApplyTo(GInterfaceStatus* status, Object* thing, const uint8_t* record) override;
   // Sacrificed on a worship totem by the god whose hand holds it: the site's
   // two totals grow by its worth (a child's by a quarter more), its god's
   // creature sees the deed, it dies of the sacrifice and goes. 3 when taken;

@@ -144,8 +144,8 @@ class Living : public MobileWallHug {
   float SacrificeWorth();
   // The hand's drop on a thing: a worship totem takes the living as a
   // sacrifice (it leaves the hand, gone); anything else refuses it.
-  int CanApplyTo(GInterfaceStatus* status, Object* target) override;
-  int32_t ApplyTo(GInterfaceStatus* status, Object* target, const uint8_t* record) override;
+  int CanApplyTo(GInterfaceStatus* status, Object* thing) override;
+  int32_t ApplyTo(GInterfaceStatus* status, Object* thing, const uint8_t* record) override;
   // The villagers' closeness of a point within a distance m (0..1).
   static float Closeness(Living* villager, const MapCoords& point, float m);
   int32_t GetKindCode() override { return 22; }

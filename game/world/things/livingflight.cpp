@@ -286,16 +286,16 @@ float Living::SacrificeWorth() {
   return (0.5f * life + 0.5f) * worship * life;
 }
 
-int Living::CanApplyTo(GInterfaceStatus* /*status*/, Object* target) {
-  return target != nullptr && target != this && dynamic_cast<WorshipTotem*>(target) != nullptr ? 1 : 0;
+int Living::CanApplyTo(GInterfaceStatus* /*status*/, Object* thing) {
+  return thing != nullptr && thing != this && dynamic_cast<WorshipTotem*>(thing) != nullptr ? 1 : 0;
 }
 
-int32_t Living::ApplyTo(GInterfaceStatus* status, Object* target, const uint8_t* /*record*/) {
-  if ((flags & kThingRemoved) != 0 || CanApplyTo(status, target) == 0) return 0;
+int32_t Living::ApplyTo(GInterfaceStatus* status, Object* thing, const uint8_t* /*record*/) {
+  if ((flags & kThingRemoved) != 0 || CanApplyTo(status, thing) == 0) return 0;
   // A sacrifice has gone, so it leaves the hand (22); a totem that took
   // nothing leaves it held.
   constexpr int32_t kLeavesTheHand = 22;
-  return SacrificeAtTotem(nullptr, target) == 3 ? kLeavesTheHand : 0;
+  return SacrificeAtTotem(nullptr, thing) == 3 ? kLeavesTheHand : 0;
 }
 
 int Living::SacrificeAtTotem(GInterface* face, Object* totem) {
