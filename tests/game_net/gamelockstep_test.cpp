@@ -433,13 +433,19 @@ TEST(GameLockStep, VillagersLiftedThrownAndCalledToWorshipStayInStepForFiveThous
   EXPECT_EQ(CountLines(people), kTurns);
   EXPECT_EQ(ReadText(g.File(1, "people.txt")), people) << "the people parted";
   EXPECT_EQ(ReadText(g.File(1, "sync.txt")), ReadText(g.File(0, "sync.txt")));
+  // A building site lasts only until its building stands, and which turn the
+  // hands' clicks land in follows the network's pace, so the land may be
+  // between sites at either dump: one of the two must hold one.
+  bool buildingSite = false;
   for (const char* turn : {"2500", "5000"}) {
     const std::string name = std::string("dump_") + turn + ".txt";
     const std::string host = ReadText(g.File(0, name));
     EXPECT_EQ(ReadText(g.File(1, name)), host) << "the states parted by turn " << turn;
-    for (const char* kind : {"Animal:", "Flock:", "Field:", "FishFarm:", "BuildingSite:"})
+    for (const char* kind : {"Animal:", "Flock:", "Field:", "FishFarm:"})
       EXPECT_NE(host.find(kind), std::string::npos) << "no " << kind << " at turn " << turn;
+    buildingSite = buildingSite || host.find("BuildingSite:") != std::string::npos;
   }
+  EXPECT_TRUE(buildingSite) << "no building site at work at turn 2500 or 5000";
   const std::string events = ReadText(g.File(0, "events.txt"));
   EXPECT_EQ(events.find("oos"), std::string::npos) << events.substr(events.find("oos"), 200);
   for (int p = 0; p < 2; ++p) {
