@@ -17,7 +17,21 @@
 // step every time round (the jump back waits for the scheduler's next look),
 // so each Lua program is a coroutine that yields once a round to the host,
 // which resumes it as the scheduler looks in on a task. The ratio a reader
-// wants is the machine's iterations/s over Lua's for the same shape.
+// wants is the machine's iterations/s over Lua's for the same shape: for
+// every shape "against a Lua call" (BM_Suite_Lua_*), where a script run is a
+// plain Lua function call.
+//
+// The script run shapes (References, ScriptRunOnly) have a second Lua peer,
+// "against a Lua task" (BM_Suite_LuaTask_*), that does the scheduling work
+// the script language asks of a run: the called script is a task of its own.
+// A small host scheduler resumes its list of coroutines in order once a step;
+// a coroutine that yields a function asks for it to run as a task: the host
+// makes a coroutine for it and lists it last, so it runs its start in the
+// same step and yields (the script's start gives up its turn), runs its body
+// in the next step and ends; the step's ageing pass frees it and wakes the
+// caller, which resumes in the step after. That is three steps a round, as
+// on the machine; both report "steps" (a run's scheduler steps) to show it,
+// and the task peer its coroutine resumes a round.
 //
 // Beside the time, each benchmark reports "instructions/round": the
 // instructions the processor retired in user space over the timed part, per
@@ -104,6 +118,9 @@ struct Shape {
   const char* name;
   const char* script;  // the body of script main's loop
   const char* lua;     // the same, as a Lua function of the round count
+  // For a script run: the same with the called script as a task (a yield of
+  // the function and its arguments), or null.
+  const char* luaTask = nullptr;
 };
 
 // Globals acc bias cyc tally rowpos bumped and the array list[16] are declared for every shape.
@@ -130,12 +147,17 @@ const Shape kShapes[] = {
      "return i end"},
     {"References", "run script bump(&bumped)\n",
      "local function bump(dest) dest[1] = dest[1] + 1.0 end "
-     "return function(n) local sum, i = {0.0}, 0.0 while i < n do bump(sum) coroutine.yield() i = i + 1.0 end return sum[1] end"},
+     "return function(n) local sum, i = {0.0}, 0.0 while i < n do bump(sum) coroutine.yield() i = i + 1.0 end return sum[1] end",
+     "local function bump(dest) coroutine.yield() dest[1] = dest[1] + 1.0 end "
+     "return function(n) local sum, i = {0.0}, 0.0 while i < n do coroutine.yield(bump, sum) coroutine.yield() i = i + 1.0 end "
+     "return sum[1] end"},
     {"RoundOnly", "",
      "return function(n) local i = 0.0 while i < n do coroutine.yield() i = i + 1.0 end return i end"},
     {"ScriptRunOnly", "run script idle\n",
      "local function idle() end "
-     "return function(n) local i = 0.0 while i < n do idle() coroutine.yield() i = i + 1.0 end return i end"},
+     "return function(n) local i = 0.0 while i < n do idle() coroutine.yield() i = i + 1.0 end return i end",
+     "local function idle() coroutine.yield() end "
+     "return function(n) local i = 0.0 while i < n do coroutine.yield(idle) coroutine.yield() i = i + 1.0 end return i end"},
 };
 
 std::string Program(const Shape& shape) {
@@ -254,12 +276,146 @@ void RunLua(benchmark::State& state, const Shape& shape) {
   lua_close(L);
 }
 
+// The task peer's host scheduler (see the header). The coroutines are held
+// on the host state's stack, one slot each, so the collector keeps them while
+// they are listed; a freed slot is taken by the next task.
+class LuaTasks {
+ public:
+  explicit LuaTasks(lua_State* host) : L_(host) {}
+
+  // Lists a new task whose coroutine the caller then gives its function
+  // and the `args` values above it; its first turn is the next one the pass
+  // reaches. Null when the host's stack has no room.
+  lua_State* Start(int args) {
+    if (freeSlots_.empty() && !lua_checkstack(L_, 1)) return nullptr;
+    lua_State* co = lua_newthread(L_);
+    int slot = lua_gettop(L_);
+    if (!freeSlots_.empty()) {
+      slot = freeSlots_.back();
+      freeSlots_.pop_back();
+      lua_replace(L_, slot);
+    }
+    tasks_.push_back(Task{co, slot, args, ++lastId_, 0, false});
+    return co;
+  }
+
+  // One step: every task not waiting gets its turn, in order (those started
+  // in the step too), then the ageing pass frees the ended ones and wakes
+  // their callers. False, with the error in `error`, when a task failed.
+  bool Step(std::string& error) {
+    ++steps_;
+    for (std::size_t k = 0; k < tasks_.size(); ++k) {
+      if (tasks_[k].awaited != 0 || tasks_[k].ended) continue;
+      lua_State* co = tasks_[k].co;
+      const int args = tasks_[k].args;
+      tasks_[k].args = 0;
+      int results = 0;
+      ++resumes_;
+      const int status = lua_resume(co, L_, args, &results);
+      if (status == LUA_OK) {
+        lua_pop(co, results);
+        tasks_[k].ended = true;
+      } else if (status == LUA_YIELD) {
+        if (results > 0) {
+          // A run: the function and its arguments; the caller waits for it.
+          lua_State* called = Start(results - 1);
+          if (called == nullptr) {
+            error = "no room for a task";
+            return false;
+          }
+          lua_xmove(co, called, results);
+          tasks_[k].awaited = lastId_;
+        }
+      } else {
+        error = lua_tostring(co, -1) ? lua_tostring(co, -1) : "task failed";
+        return false;
+      }
+    }
+    for (const Task& done : tasks_) {
+      if (!done.ended) continue;
+      lua_pushnil(L_);
+      lua_replace(L_, done.slot);
+      freeSlots_.push_back(done.slot);
+      for (Task& t : tasks_) {
+        if (t.awaited == done.id) t.awaited = 0;
+      }
+    }
+    std::erase_if(tasks_, [](const Task& t) { return t.ended; });
+    return true;
+  }
+
+  bool Empty() const { return tasks_.empty(); }
+  std::uint64_t Steps() const { return steps_; }
+  std::uint64_t Resumes() const { return resumes_; }
+
+ private:
+  struct Task {
+    lua_State* co;
+    int slot;
+    int args;  // handed to its first resume
+    std::uint32_t id;
+    std::uint32_t awaited;  // the task it waits for, or 0
+    bool ended;
+  };
+  lua_State* L_;
+  std::vector<Task> tasks_;
+  std::vector<int> freeSlots_;
+  std::uint32_t lastId_ = 0;
+  std::uint64_t steps_ = 0;
+  std::uint64_t resumes_ = 0;
+};
+
+void RunLuaTasks(benchmark::State& state, const Shape& shape) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  if (luaL_dostring(L, shape.luaTask) != LUA_OK) {
+    state.SkipWithError(lua_tostring(L, -1));
+    lua_close(L);
+    return;
+  }
+  const int fn = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_settop(L, 0);
+  InstructionCounter counter;
+  std::uint64_t steps = 0, resumes = 0;
+  std::string error;
+  for (auto _ : state) {
+    counter.Start();
+    {
+      LuaTasks tasks(L);
+      lua_State* first = tasks.Start(1);
+      lua_rawgeti(first, LUA_REGISTRYINDEX, fn);
+      lua_pushnumber(first, kRounds);
+      while (!tasks.Empty()) {
+        if (!tasks.Step(error)) break;
+      }
+      steps += tasks.Steps();
+      resumes += tasks.Resumes();
+    }
+    lua_settop(L, 0);
+    counter.Stop();
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+  const double rounds = static_cast<double>(state.iterations()) * kRounds;
+  state.counters["iterations/s"] = benchmark::Counter(rounds, benchmark::Counter::kIsRate);
+  state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+  if (rounds > 0) state.counters["resumes/round"] = static_cast<double>(resumes) / rounds;
+  counter.Report(state, rounds);
+  lua_close(L);
+}
+
 const int kRegistered = [] {
   for (const Shape& shape : kShapes) {
     benchmark::RegisterBenchmark((std::string("BM_Suite_Machine_") + shape.name).c_str(),
                                  [&shape](benchmark::State& s) { RunMachine(s, shape); });
     benchmark::RegisterBenchmark((std::string("BM_Suite_Lua_") + shape.name).c_str(),
                                  [&shape](benchmark::State& s) { RunLua(s, shape); });
+    if (shape.luaTask != nullptr) {
+      benchmark::RegisterBenchmark((std::string("BM_Suite_LuaTask_") + shape.name).c_str(),
+                                   [&shape](benchmark::State& s) { RunLuaTasks(s, shape); });
+    }
   }
   return 0;
 }();

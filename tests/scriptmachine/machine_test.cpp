@@ -581,6 +581,41 @@ TEST_F(Machine, EndedTaskIsFreedInTheAgeingPassAndTasksAheadAgeTwice) {
   EXPECT_EQ(Task(loop).waitCounter, 3u);
 }
 
+// A task waiting for another goes on (its address one on, the wait cleared)
+// in the first ageing pass that finds no task of that id listed, wherever
+// the other is listed: a state restored from a file may list it before its
+// waiter, or name the waiter itself or a task that is gone.
+TEST_F(Machine, WaiterWakesOnlyOnceNoTaskOfTheAwaitedIdIsListed) {
+  vm.AddScript("loop", "f.txt", 1);
+  a.Op(OP_JUMP, 1, 0, a.Here());
+  a.Op(OP_JUMP, 1, 0, a.Here());  // where a woken waiter goes on
+  struct Case {
+    const char* name;
+    int awaited;  // 0 the task before the waiter, 1 the waiter, 2 the task after it, 3 an id no task has
+    bool wakesAtOnce;
+    bool wakesOnceStopped;
+  };
+  const Case cases[] = {
+      {"listed before", 0, false, true},
+      {"itself", 1, false, false},
+      {"listed after", 2, false, true},
+      {"gone", 3, true, true},
+  };
+  for (const Case& c : cases) {
+    const std::uint32_t ids[] = {Start("loop"), Start("loop"), Start("loop"), 9999};
+    VMTask& waiter = Task(ids[1]);
+    waiter.awaitedTask = ids[c.awaited];
+    const std::uint32_t address = waiter.address;
+    vm.LookIn(1);
+    EXPECT_EQ(waiter.awaitedTask == 0, c.wakesAtOnce) << c.name;
+    if (c.awaited != 1) vm.StopTask(ids[c.awaited]);
+    vm.LookIn(1);
+    EXPECT_EQ(waiter.awaitedTask == 0, c.wakesOnceStopped) << c.name;
+    EXPECT_EQ(waiter.address, c.wakesOnceStopped ? address + 1 : address) << c.name;
+    vm.StopAllTasks();
+  }
+}
+
 TEST_F(Machine, MaskFreezesTasksOfOtherTypes) {
   vm.AddScript("help", "f.txt", 2);
   a.Int(1);
@@ -660,6 +695,30 @@ TEST_F(Machine, BadCodeEndsItsTaskInsteadOfRunningAway) {
   Start("bad");
   vm.LookIn(1);
   EXPECT_EQ(vm.NumTasks(), 0u);
+}
+
+// A reboot empties the globals: a program loaded after it without globals of
+// its own reads the null variable (number 0) as the real 0, not as what the
+// program before the reboot wrote into it.
+TEST_F(Machine, RebootForgetsWhatTheNullVariableHeld) {
+  vm.AddVariable("g", VM_REAL, 0, true);
+  vm.AddScript("before", "f.txt", 1);
+  a.Real(42.0f);
+  a.Store(0);
+  a.Var(0);
+  a.Call(Host::kRecord);
+  a.Op(OP_END);
+  Start("before");
+  vm.LookIn(1);
+  ASSERT_EQ(Host::log, (std::vector<std::uint32_t>{R(42.0f)}));
+  ASSERT_EQ(vm.Reboot(), kVMOk);
+  vm.AddScript("after", "f.txt", 1);
+  a.Var(0);
+  a.Call(Host::kRecord);
+  a.Op(OP_END);
+  Start("after");
+  vm.LookIn(1);
+  EXPECT_EQ(Host::log, (std::vector<std::uint32_t>{R(42.0f), R(0.0f)}));
 }
 
 TEST_F(Machine, RebootStartsIdsAgainFromOne) {

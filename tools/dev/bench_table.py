@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """One table of every benchmark's figures from the JSON files bench.sh writes:
 each benchmark's time, its peer's and the ratio where it has one (the script
-machine or host against Lua, a SIMD path against its scalar twin, the frame
+machine or host against Lua; a suite shape against a Lua call and, for those that run a
+script, against a Lua task too; a SIMD path against its scalar twin, the frame
 with the music streaming against the silent frame, the flip against the copy
 through the surfaces it replaced, the default turn with the leak tracker on, as
 the game plays it, against the turn without), then the
@@ -90,14 +91,21 @@ def unit_us(row):
     scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[row.get("time_unit", "ns")]
     return row["real_time"] * scale
 
-def peer_of(name):
-    for mine, theirs in (("BM_Machine_", "BM_Lua_"), ("BM_Host_", "BM_Lua_"), ("BM_Suite_Machine_", "BM_Suite_Lua_"),
+def peers_of(name):
+    """The peers a benchmark is compared with: (what the ratio says, peer's name)."""
+    # A suite shape against the same program in Lua with a script run as a
+    # plain function call, and, for the shapes that run a script, against
+    # the Lua program that runs it as a task of its own, as the machine does.
+    if name.startswith("BM_Suite_Machine_"):
+        shape = name[len("BM_Suite_Machine_"):]
+        return [("against a Lua call", "BM_Suite_Lua_" + shape), ("against a Lua task", "BM_Suite_LuaTask_" + shape)]
+    for mine, theirs in (("BM_Machine_", "BM_Lua_"), ("BM_Host_", "BM_Lua_"),
                          ("BM_VillageFrameMusic", "BM_VillageFrameSilent"),
                          ("BM_PresentFrame/1/", "BM_PresentFrame/0/"),
                          ("BM_DefaultLandTurnWithStory/tracked:1/", "BM_DefaultLandTurnWithStory/tracked:0/")):
         if name.startswith(mine):
-            return theirs + name[len(mine):]
-    return None
+            return [("", theirs + name[len(mine):])]
+    return []
 
 def main():
     folder = pathlib.Path(sys.argv[1])
@@ -117,13 +125,15 @@ def main():
         if row.get("error_occurred"):
             print(f"{name:60} skipped: {row.get('error_message', '')}")
             continue
-        peer = peer_of(name)
         mine = unit_us(row)
-        if peer and peer in rows and not rows[peer].get("error_occurred"):
-            theirs = unit_us(rows[peer])
-            print(f"{name:60} {mine:12.3f} {theirs:12.3f} {theirs / mine:7.2f}")
-        else:
+        shown = [(what, unit_us(rows[peer])) for what, peer in peers_of(name)
+                 if peer in rows and not rows[peer].get("error_occurred")]
+        if not shown:
             print(f"{name:60} {mine:12.3f}")
+        for k, (what, theirs) in enumerate(shown):
+            # A second peer goes on a line of its own under the first.
+            label, time = (name, f"{mine:12.3f}") if k == 0 else ("", "")
+            print(f"{label:60} {time:>12} {theirs:12.3f} {theirs / mine:7.2f}  {what}".rstrip())
     print()
     print(f"{'figure':45} {'value':>12} {'goal':>9}  met")
     for figure, prefix, counter, goal, test in GOALS:
