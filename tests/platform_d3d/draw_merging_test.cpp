@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "d3d_fixture.h"
 #include "platform/d3d/draw_observer.h"
@@ -37,6 +38,27 @@ class DrawMergingTest : public DeviceTest {
     ASSERT_EQ(device_->SetTexture(0, t), D3D_OK);
     ASSERT_EQ(device_->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1), D3D_OK);
     ASSERT_EQ(device_->SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE), D3D_OK);
+  }
+  // A scene drawn on a cleared target each draw by itself ([0]) and merged
+  // ([1]): the GL draws it took from its first draw on and the picture.
+  struct BothWays {
+    std::uint64_t calls[2] = {};
+    std::vector<std::uint16_t> pictures[2];
+  };
+  // `setUp` sets the states before the scene's first draw; `scene` draws.
+  BothWays DrawBothWays(const std::function<void()>& setUp, const std::function<void()>& scene) {
+    BothWays out;
+    for (int merging = 0; merging < 2; ++merging) {
+      SetDrawMerging(merging == 1);
+      EXPECT_EQ(device_->Clear(kClearTarget | kClearZBuffer, 0xFF202020u, 1.0F, 0), D3D_OK);
+      setUp();
+      const std::uint64_t before = DeviceDrawCalls();
+      scene();
+      const std::uint16_t* p = Pixels();
+      out.calls[merging] = DeviceDrawCalls() - before;
+      out.pictures[merging].assign(p, p + kSize * kSize);
+    }
+    return out;
   }
 };
 
@@ -141,27 +163,22 @@ TEST_F(DrawMergingTest, AStateChangedAndChangedBackBetweenDrawsKeepsThemOneDraw)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::uint16_t> pictures[2];
-    std::uint64_t calls[2] = {};
-    for (int merging = 0; merging < 2; ++merging) {
-      SetDrawMerging(merging == 1);
-      ASSERT_EQ(device_->Clear(kClearTarget | kClearZBuffer, 0xFF202020u, 1.0F, 0), D3D_OK);
-      SelectTexture(red.get());
-      device_->SetRenderState(RS_TEXTUREPERSPECTIVE, 1);
-      device_->SetRenderState(RS_ZFUNC, CMP_LESSEQUAL);
-      const std::uint64_t before = DeviceDrawCalls();
-      ASSERT_EQ(DrawQuad(Quad(0, 0, 32, 32, 0.5F, 0xFFFFFFFFu)), D3D_OK);
-      c.there();
-      c.back();
-      ASSERT_EQ(DrawQuad(Quad(16, 16, 48, 48, 0.5F, 0xFFFFFFFFu)), D3D_OK);
-      const std::uint16_t* p = Pixels();
-      calls[merging] = DeviceDrawCalls() - before;
-      pictures[merging].assign(p, p + kSize * kSize);
-    }
-    EXPECT_EQ(calls[0], 2u);
-    EXPECT_EQ(calls[1], 1u);
-    EXPECT_EQ(pictures[1], pictures[0]);
-    EXPECT_EQ(pictures[1][40 * kSize + 40], 0xF800);
+    const BothWays drawn = DrawBothWays(
+        [&] {
+          SelectTexture(red.get());
+          device_->SetRenderState(RS_TEXTUREPERSPECTIVE, 1);
+          device_->SetRenderState(RS_ZFUNC, CMP_LESSEQUAL);
+        },
+        [&] {
+          ASSERT_EQ(DrawQuad(Quad(0, 0, 32, 32, 0.5F, 0xFFFFFFFFu)), D3D_OK);
+          c.there();
+          c.back();
+          ASSERT_EQ(DrawQuad(Quad(16, 16, 48, 48, 0.5F, 0xFFFFFFFFu)), D3D_OK);
+        });
+    EXPECT_EQ(drawn.calls[0], 2u);
+    EXPECT_EQ(drawn.calls[1], 1u);
+    EXPECT_EQ(drawn.pictures[1], drawn.pictures[0]);
+    EXPECT_EQ(drawn.pictures[1][40 * kSize + 40], 0xF800);
   }
 }
 
@@ -197,32 +214,27 @@ TEST_F(DrawMergingTest, ADrawJoinsOnlyUnderTheStatesItsBatchOpenedUnder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::uint16_t> pictures[2];
-    std::uint64_t calls[2] = {};
-    for (int merging = 0; merging < 2; ++merging) {
-      SetDrawMerging(merging == 1);
-      ASSERT_EQ(device_->Clear(kClearTarget | kClearZBuffer, 0xFF202020u, 1.0F, 0), D3D_OK);
-      // The factor's colour, the texture's only where it is sampled.
-      ASSERT_EQ(device_->SetTexture(0, red.get()), D3D_OK);
-      device_->SetTextureStageState(0, TSS_ADDRESS, TADDRESS_WRAP);
-      device_->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
-      device_->SetTextureStageState(0, TSS_COLORARG1, TA_TFACTOR);
-      factor(kRed);
-      const std::uint64_t before = DeviceDrawCalls();
-      ASSERT_EQ(DrawQuad(Quad(0, 0, 16, 64, 0.5F, 0xFFFFFFFFu)), D3D_OK);
-      float x = 16;
-      for (const auto& step : c.between) {
-        step();
-        ASSERT_EQ(DrawQuad(Quad(x, 0, x + 16, 64, 0.5F, 0xFFFFFFFFu)), D3D_OK);
-        x += 16;
-      }
-      const std::uint16_t* p = Pixels();
-      calls[merging] = DeviceDrawCalls() - before;
-      pictures[merging].assign(p, p + kSize * kSize);
-    }
-    EXPECT_EQ(calls[0], c.between.size() + 1);
-    EXPECT_EQ(calls[1], c.mergedCalls);
-    EXPECT_EQ(pictures[1], pictures[0]);
+    const BothWays drawn = DrawBothWays(
+        [&] {
+          // The factor's colour, the texture's only where it is sampled.
+          ASSERT_EQ(device_->SetTexture(0, red.get()), D3D_OK);
+          device_->SetTextureStageState(0, TSS_ADDRESS, TADDRESS_WRAP);
+          device_->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+          device_->SetTextureStageState(0, TSS_COLORARG1, TA_TFACTOR);
+          factor(kRed);
+        },
+        [&] {
+          ASSERT_EQ(DrawQuad(Quad(0, 0, 16, 64, 0.5F, 0xFFFFFFFFu)), D3D_OK);
+          float x = 16;
+          for (const auto& step : c.between) {
+            step();
+            ASSERT_EQ(DrawQuad(Quad(x, 0, x + 16, 64, 0.5F, 0xFFFFFFFFu)), D3D_OK);
+            x += 16;
+          }
+        });
+    EXPECT_EQ(drawn.calls[0], c.between.size() + 1);
+    EXPECT_EQ(drawn.calls[1], c.mergedCalls);
+    EXPECT_EQ(drawn.pictures[1], drawn.pictures[0]);
   }
 }
 
