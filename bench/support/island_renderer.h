@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -35,6 +36,16 @@ inline bool StartRendererOverIsland(const char* name, int width, int height) {
   const fs::path dir = fs::temp_directory_path() / (std::string("veldmark-") + name + "-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   fs::current_path(dir);
+  // The folder (the land and whatever the engine writes beside it) goes
+  // with the process.
+  static std::string made;
+  if (made.empty()) {
+    made = dir.string();
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(made, ignored);
+    });
+  }
   if (!platform::WindowExists()) TWWin::Start(nullptr, nullptr, "", 1);
   if (!platform::WindowExists() || TWWin::Screen().SetMode(width, height, 16) != TW_OK) return false;
   std::string error;
