@@ -655,10 +655,6 @@ int Villager::PickedUp(GPlayer* /*holder*/) {
   return 1;
 }
 
-int Villager::CanApplyTo(GInterfaceStatus* /*status*/, Object* thing) {
-  return thing != nullptr && thing != this && dynamic_cast<WorshipTotem*>(thing) != nullptr ? 1 : 0;
-}
-
 int32_t Villager::ApplyTo(GInterfaceStatus* /*status*/, Object* thing, const uint8_t* /*record*/) {
   constexpr int32_t kLeavesTheHand = 22;
   if ((flags & kThingRemoved) != 0) return 0;

@@ -242,9 +242,8 @@ class Villager : public Living {
   // The hand took it: marked, a pair partner let go, the reaction to a
   // villager in the hand posted (held, 24, follows through SetInHand).
   int PickedUp(GPlayer* holder) override;
-  // The hand's drop on a thing: a worship totem takes the villager (a
-  // sacrifice), any other thing refuses it.
-  int CanApplyTo(GInterfaceStatus* status, Object* thing) override;
+  // The hand's drop on a thing (which things take it is the living's
+  // answer: a worship totem): the villager is sacrificed there.
   int32_t ApplyTo(GInterfaceStatus* status, Object* thing, const uint8_t* record) override;
   // Sacrificed on a worship totem by the god whose hand holds it: the site's
   // two totals grow by its worth (a child's by a quarter more), its god's
