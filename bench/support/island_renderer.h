@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d/draw_pass.h"
 #include "platform/d3d/reference_loop.h"
 #include "platform/d3d/texels.h"
 #include "platform/win/window.h"
@@ -77,8 +78,10 @@ struct Recorded {
   // alpha-blended and read one texture, as the loop opens).
   std::vector<std::array<std::uint32_t, platform::d3d::kRenderStateCount>> renderStates;
   std::vector<int> textureReads;
-  // Per batch, whether the device wrote its colour (empty: every batch).
+  // Per batch, whether the device wrote its colour (empty: every batch) and
+  // whether it added the vertices' specular colour (empty: none).
   std::vector<bool> colourWrites;
+  std::vector<bool> specularAdds;
   // Per batch, which of the frame's sets of stage textures the device drew
   // it with (the sets in order of first use; empty: one texture throughout).
   std::vector<int> textureSets;
@@ -154,6 +157,10 @@ inline void RecordDraw(Recorded* record, std::uint32_t fvf, const void* vertices
   record->indices.emplace_back(indices, indices + indexCount);
   RecordDeviceStates(*TW3DRender::Device(), record);
   record->colourWrites.push_back(writesColour);
+  // The device adds the specular where it is enabled and some vertex's is
+  // not black; a draw joins a batch only under the same answer.
+  record->specularAdds.push_back(record->renderStates.back()[platform::d3d::RS_SPECULARENABLE] != 0 &&
+                                 platform::d3d::ScanVertexColours(vertices, vertexCount, stride).AnySpecular());
 }
 
 // Draws `record` `frames` times through the direct loop (clear, draw, read
@@ -196,6 +203,7 @@ inline bool TimeDirectLoop(const Recorded& record, int width, int height, int fr
       if (b < record.renderStates.size()) platform::d3d::reference::SetRasterStates(record.renderStates[b]);
       if (b < record.textureReads.size()) platform::d3d::reference::SetTextureReads(record.textureReads[b]);
       if (b < record.colourWrites.size()) platform::d3d::reference::SetColourWrites(record.colourWrites[b]);
+      if (b < record.specularAdds.size()) platform::d3d::reference::SetSpecularAdd(record.specularAdds[b]);
       if (b < record.textureSets.size()) {
         const int set = record.textureSets[b];
         if (given.empty()) {

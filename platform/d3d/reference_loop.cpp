@@ -23,19 +23,25 @@ struct State {
   GLuint samplers[kTexturedStages] = {};
   std::vector<std::uint16_t> texels;
   int textureSize = 0, bound = 0;
-  // One program per number of texture reads (0..kTexturedStages).
-  GLuint programs[kTexturedStages + 1] = {};
+  // One program per number of texture reads (0..kTexturedStages), without
+  // and with the vertices' specular colour added.
+  GLuint programs[kTexturedStages + 1][2] = {};
   int reads = 1;
+  bool specular = false;
 } s;
 
-const char* const kVs = R"(#version 330
+const char* const kVs = R"(
 invariant gl_Position;
 layout(location = 0) in vec4 aPos;
 layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aSpecular;
 uniform vec2 uScale;
 out vec4 vColour;
 out vec2 vUv;
+#if SPECULAR
+out vec3 vSpecular;
+#endif
 void main() {
   // rhw bounded as the device bounds it (the depth reset's rhw is 0).
   float rhw = aPos.w;
@@ -45,11 +51,17 @@ void main() {
   gl_Position = vec4(((aPos.xy + 0.5) * uScale - 1.0) * w, (aPos.z * 2.0 - 1.0) * w, w);
   vColour = aColour.zyxw;
   vUv = aUv;
+#if SPECULAR
+  vSpecular = aSpecular.zyx;
+#endif
 })";
 // Each read at its own coordinates, so none can be shared with another.
 const char* const kFs = R"(
 in vec4 vColour;
 in vec2 vUv;
+#if SPECULAR
+in vec3 vSpecular;
+#endif
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
 uniform sampler2D uTex2;
@@ -64,6 +76,9 @@ void main() {
 #endif
 #if READS > 2
   c *= texture(uTex2, vUv * 0.5);
+#endif
+#if SPECULAR
+  c.rgb = min(c.rgb + vSpecular, vec3(1.0));
 #endif
   oColour = c;
 })";
@@ -108,20 +123,24 @@ bool Open(int width, int height, const std::uint16_t* texels565, int textureSize
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.colour, 0);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.depth, 0);
   const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  GLuint vs = Shader(GL_VERTEX_SHADER, kVs);
-  for (int reads = 0; reads <= kTexturedStages; ++reads) {
-    const std::string source = "#version 330\n#define READS " + std::to_string(reads) + "\n" + kFs;
-    GLuint fs = Shader(GL_FRAGMENT_SHADER, source.c_str());
-    GLuint program = s.programs[reads] = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(fs);
-    glUseProgram(program);
-    glUniform2f(glGetUniformLocation(program, "uScale"), 2.0F / static_cast<float>(width),
-                2.0F / static_cast<float>(height));
-    for (int unit = 0; unit < kTexturedStages; ++unit)
-      glUniform1i(glGetUniformLocation(program, ("uTex" + std::to_string(unit)).c_str()), unit);
+  for (int specular = 0; specular < 2; ++specular) {
+    const std::string defines = "#version 330\n#define SPECULAR " + std::to_string(specular) + "\n";
+    GLuint vs = Shader(GL_VERTEX_SHADER, (defines + kVs).c_str());
+    for (int reads = 0; reads <= kTexturedStages; ++reads) {
+      const std::string source = defines + "#define READS " + std::to_string(reads) + "\n" + kFs;
+      GLuint fs = Shader(GL_FRAGMENT_SHADER, source.c_str());
+      GLuint program = s.programs[reads][specular] = glCreateProgram();
+      glAttachShader(program, vs);
+      glAttachShader(program, fs);
+      glLinkProgram(program);
+      glDeleteShader(fs);
+      glUseProgram(program);
+      glUniform2f(glGetUniformLocation(program, "uScale"), 2.0F / static_cast<float>(width),
+                  2.0F / static_cast<float>(height));
+      for (int unit = 0; unit < kTexturedStages; ++unit)
+        glUniform1i(glGetUniformLocation(program, ("uTex" + std::to_string(unit)).c_str()), unit);
+    }
+    glDeleteShader(vs);
   }
   // Every unit reads the opening texture, linearly filtered and repeating,
   // until told otherwise.
@@ -133,9 +152,9 @@ bool Open(int width, int height, const std::uint16_t* texels565, int textureSize
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_2D, s.texture);
   }
-  glDeleteShader(vs);
   s.reads = 1;
-  glUseProgram(s.programs[1]);
+  s.specular = false;
+  glUseProgram(s.programs[1][0]);
   glGenVertexArrays(1, &s.vao);
   glBindVertexArray(s.vao);
   glGenBuffers(1, &s.vbo);
@@ -148,6 +167,8 @@ bool Open(int width, int height, const std::uint16_t* texels565, int textureSize
   glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 32, reinterpret_cast<const void*>(16));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(24));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, 32, reinterpret_cast<const void*>(20));
   glViewport(0, 0, width, height);
   // The device's fixed raster set-up: no dithering, the whole picture as its
   // scissor, pre-transformed depths never clipped.
@@ -177,10 +198,11 @@ void Close() {
   glDeleteBuffers(1, &s.vbo);
   glDeleteBuffers(1, &s.ibo);
   glDeleteVertexArrays(1, &s.vao);
-  for (GLuint& program : s.programs) {
-    glDeleteProgram(program);
-    program = 0;
-  }
+  for (auto& programs : s.programs)
+    for (GLuint& program : programs) {
+      glDeleteProgram(program);
+      program = 0;
+    }
   glDeleteFramebuffers(1, &s.fbo);
   for (int unit = kTexturedStages - 1; unit >= 0; --unit) {
     glBindSampler(static_cast<GLuint>(unit), 0);
@@ -226,7 +248,13 @@ void SetTextureReads(int count) {
   if (count > kTexturedStages) count = kTexturedStages;
   if (count == s.reads) return;
   s.reads = count;
-  glUseProgram(s.programs[count]);
+  glUseProgram(s.programs[count][s.specular ? 1 : 0]);
+}
+
+void SetSpecularAdd(bool on) {
+  if (on == s.specular) return;
+  s.specular = on;
+  glUseProgram(s.programs[s.reads][on ? 1 : 0]);
 }
 
 void UseTexture(int index) {

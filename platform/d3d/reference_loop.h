@@ -1,8 +1,8 @@
 // A yardstick for the device's speed: triangles drawn by a minimal direct
-// OpenGL loop (textures of one picture or of given texels, a shader per number of texture reads,
-// alpha blending, depth test) into a 565 colour + 16-bit depth framebuffer,
+// OpenGL loop (textures of one picture or of given texels, a shader per number of texture reads
+// with or without the specular colour added, alpha blending, depth test) into a 565 colour + 16-bit depth framebuffer,
 // with no checks or caches. A replay can set each batch's raster state,
-// texture reads and texture as the device drew it, so both sides do the same
+// texture reads, specular addition and texture as the device drew it, so both sides do the same
 // work per pixel and switch textures between the same batches.
 // Only the benchmarks use it. Main thread, on the window's GL context; it
 // owns its GL objects from Open to Close and leaves GL bound to them between.
@@ -31,6 +31,10 @@ void SetRasterStates(const std::array<std::uint32_t, kRenderStateCount>& renderS
 void SetColourWrites(bool on);
 // How many texture reads each pixel makes: 0..kTexturedStages (1 as opened).
 void SetTextureReads(int count);
+// Whether each pixel adds its vertices' specular colour (capped at white)
+// after its texture reads, as the device does under specular enabled with
+// some vertex's specular not black (off as opened).
+void SetSpecularAdd(bool on);
 // Binds the loop's texture `index` (0 as opened; a new index makes a texture
 // of the opening picture), so that batches the device drew with another
 // texture than the last are drawn after a texture switch here too.
