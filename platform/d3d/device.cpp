@@ -93,6 +93,22 @@ bool ValueAllowed(int state, std::uint32_t v) {
 
 // Stage operations the fragment program carries out.
 bool OpSupported(std::uint32_t op) { return op >= TOP_DISABLE && op <= 16; }
+// Buffers GL keeps mapped while it draws from them: GL 4.4, or the
+// extension before it.
+bool GLHasBufferStorage() {
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  if (major > 4 || (major == 4 && minor >= 4)) return true;
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (name != nullptr && std::strcmp(name, "GL_ARB_buffer_storage") == 0) return true;
+  }
+  return false;
+}
+
 bool ArgSupported(std::uint32_t a) { return (a & 15) <= TA_SPECULAR && (a & ~0x3Fu) == 0; }
 
 }  // namespace
@@ -153,6 +169,7 @@ std::unique_ptr<Device> Device::Create(ddraw::Surface* target, int* result) {
   glGenBuffers(1, &d.vbo);
   glGenBuffers(1, &d.ibo);
   glGenSamplers(kTexturedStages, d.samplers.data());
+  d.persistentStores = GLHasBufferStorage();
   std::unique_ptr<Device> device(new Device(std::move(impl)));
   for (int s = 0; s < kRenderStateCount; ++s) d.renderStates[s] = RenderStateDefault(s, true);
   for (int st = 0; st < kStageCount; ++st)
@@ -651,6 +668,13 @@ bool gMerging = true;
 bool DrawMergingOn() { return gMerging; }
 void SetDrawMerging(bool on) { gMerging = on; }
 
+namespace {
+bool gPersistentStreams = true;
+}  // namespace
+
+bool PersistentStreamsOn() { return gPersistentStreams; }
+void SetPersistentStreams(bool on) { gPersistentStreams = on; }
+
 void FinishDrawing() {
   if (WindowMakeGLCurrent()) glFinish();
 }
@@ -688,6 +712,7 @@ void Device::Impl::OpenBatchStreams(std::size_t stride, std::uint32_t vertices, 
   b.indexRoom = std::max(indices, kBatchIndices);
   b.vertexOut = nullptr;
   b.indexOut = nullptr;
+  b.persistent = false;
   const std::size_t vertexBytes = std::size_t{b.vertexRoom} * stride, indexBytes = std::size_t{b.indexRoom} * 2;
   if (vertexBytes + stride > kStreamVertexBytes || indexBytes > kStreamIndexBytes) {
     BindOwnBuffers();
@@ -712,20 +737,24 @@ void Device::Impl::OpenBatchStreams(std::size_t stride, std::uint32_t vertices, 
     streamBound = false;
   }
   if (!streamBound) {
-    const bool made = pair->vertices != 0;
-    if (!made) {
-      glGenBuffers(1, &pair->vertices);
-      glGenBuffers(1, &pair->indices);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, pair->vertices);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pair->indices);
-    if (!made) {
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kStreamVertexBytes), nullptr, GL_STREAM_DRAW);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kStreamIndexBytes), nullptr, GL_STREAM_DRAW);
+    if (pair->vertices == 0) {
+      MakeStreamStores(pair);
+    } else {
+      glBindBuffer(GL_ARRAY_BUFFER, pair->vertices);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pair->indices);
     }
     streamBound = true;
     attributeFvf = 0;  // the attributes read another buffer now
   }
+  b.vertexAt = vertexAt;
+  b.indexAt = pair->indicesUsed;
+  if (pair->vertexMap != nullptr) {
+    b.vertexOut = pair->vertexMap + vertexAt;
+    b.indexOut = reinterpret_cast<std::uint16_t*>(pair->indexMap + pair->indicesUsed);
+    b.persistent = true;
+    return;
+  }
+  b.persistent = false;
   constexpr GLbitfield kAccess =
       GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_FLUSH_EXPLICIT_BIT;
   b.vertexOut = static_cast<unsigned char*>(glMapBufferRange(
@@ -742,8 +771,35 @@ void Device::Impl::OpenBatchStreams(std::size_t stride, std::uint32_t vertices, 
     BindOwnBuffers();
     return;
   }
-  b.vertexAt = vertexAt;
-  b.indexAt = pair->indicesUsed;
+}
+
+void Device::Impl::MakeStreamStores(StreamPair* pair) {
+  glGenBuffers(1, &pair->vertices);
+  glGenBuffers(1, &pair->indices);
+  glBindBuffer(GL_ARRAY_BUFFER, pair->vertices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pair->indices);
+  if (PersistentStreamsOn() && persistentStores) {
+    constexpr GLbitfield kPersistent = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+    glBufferStorage(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kStreamVertexBytes), nullptr, kPersistent);
+    glBufferStorage(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kStreamIndexBytes), nullptr, kPersistent);
+    pair->vertexMap = static_cast<unsigned char*>(
+        glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(kStreamVertexBytes), kPersistent));
+    pair->indexMap = static_cast<unsigned char*>(
+        glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(kStreamIndexBytes), kPersistent));
+    if (pair->vertexMap != nullptr && pair->indexMap != nullptr) return;
+    // A store GL will not keep mapped is made again as a plain one (a fixed
+    // store cannot be given new storage), and so is every later pair.
+    persistentStores = false;
+    pair->vertexMap = pair->indexMap = nullptr;
+    glDeleteBuffers(1, &pair->vertices);
+    glDeleteBuffers(1, &pair->indices);
+    glGenBuffers(1, &pair->vertices);
+    glGenBuffers(1, &pair->indices);
+    glBindBuffer(GL_ARRAY_BUFFER, pair->vertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pair->indices);
+  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kStreamVertexBytes), nullptr, GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kStreamIndexBytes), nullptr, GL_STREAM_DRAW);
 }
 
 void Device::Impl::Flush() {
@@ -759,16 +815,20 @@ void Device::Impl::Flush() {
   GLint baseVertex = 0;
   std::size_t indexAt = 0;
   if (b.vertexOut != nullptr) {
-    glFlushMappedBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes));
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-    glFlushMappedBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes));
-    glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    // A coherent mapping shows GL what was written without a call.
+    if (!b.persistent) {
+      glFlushMappedBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes));
+      glUnmapBuffer(GL_ARRAY_BUFFER);
+      glFlushMappedBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes));
+      glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    }
     streams[streamAt].verticesUsed = b.vertexAt + vertexBytes;
     streams[streamAt].indicesUsed = b.indexAt + indexBytes;
     baseVertex = static_cast<GLint>(b.vertexAt / static_cast<std::size_t>(stride));
     indexAt = b.indexAt;
     b.vertexOut = nullptr;
     b.indexOut = nullptr;
+    b.persistent = false;
   } else {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), b.vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), b.indices.data(), GL_STREAM_DRAW);

@@ -26,6 +26,7 @@ void ApplySamplerStates(unsigned sampler, const std::array<std::uint32_t, kStage
 // The triangle draws handed GL, by every device (DeviceDrawCalls).
 std::uint64_t& DrawCallCount();
 bool DrawMergingOn();
+bool PersistentStreamsOn();
 
 struct StateBlockEntry {
   enum Kind { Render, Stage, Bind } kind;
@@ -105,24 +106,38 @@ struct Device::Impl final : ddraw::SurfaceObserver {
     // handed to GL when it is drawn.
     unsigned char* vertexOut = nullptr;
     std::uint16_t* indexOut = nullptr;
+    // Whether vertexOut and indexOut point into a pair's persistent mapping
+    // (nothing to unmap when drawn).
+    bool persistent = false;
     std::size_t vertexAt = 0, indexAt = 0;
     std::uint32_t vertexRoom = 0, indexRoom = 0;
     std::vector<unsigned char> vertices;
     std::vector<std::uint16_t> indices;
   } batch;
-  // The batches' own GL buffers, written in turn: a batch maps the range
-  // after the last one's in the current pair (unsynchronised: no queued draw
-  // reads it), and one that does not fit moves on to the next pair, marking
-  // the one it leaves with a fence; a pair is written again only once its
-  // fence has passed, so the same memory serves frame after frame.
+  // The batches' own GL buffers, written in turn: a batch writes the range
+  // after the last one's in the current pair (no queued draw reads it), and
+  // one that does not fit moves on to the next pair, marking the one it
+  // leaves with a fence; a pair is written again only once its fence has
+  // passed, so the same memory serves frame after frame. Where GL keeps a
+  // store mapped while it draws from it (persistent and coherent), a pair is
+  // mapped once when made and a batch only writes into it; elsewhere each
+  // batch maps its range (unsynchronised) and unmaps it when drawn.
   struct StreamPair {
     unsigned vertices = 0, indices = 0;  // buffer names (0: not made yet)
     std::size_t verticesUsed = 0, indicesUsed = 0;
     void* fence = nullptr;  // GLsync: the draws that read the pair
+    // The stores' persistent mappings (null: mapped a batch at a time).
+    unsigned char* vertexMap = nullptr;
+    unsigned char* indexMap = nullptr;
   };
   std::array<StreamPair, 3> streams{};
+  // GL can keep a store mapped while it draws from it (and has not refused to).
+  bool persistentStores = false;
   std::size_t streamAt = 0;
   bool streamBound = false;  // the current pair is bound (not the vertex-buffer draws' vbo, ibo)
+  // Makes the current pair's stores, bound: persistently mapped where GL
+  // has it and the setting asks for it, else plain stores.
+  void MakeStreamStores(StreamPair* pair);
   // Opens the batch's ranges for draws of `stride` bytes a vertex, with room
   // for at least `vertices` and `indices`; a batch too large for a pair, or
   // one GL maps nothing for, keeps its own copies.

@@ -22,6 +22,11 @@ std::uint64_t DeviceDrawCalls();
 // Merging on (the default) or off, to compare both in one run: each draw
 // then goes to GL by itself, drawn when the next begins.
 void SetDrawMerging(bool on);
+// The batches' GL stores mapped once and kept mapped, where GL has it (the
+// default), or mapped a batch at a time, to compare both: the setting holds
+// for the stores a device makes after it (a device makes its first when it
+// first draws a batch).
+void SetPersistentStreams(bool on);
 // Waits until GL has finished everything handed it so far (the last frame's
 // presentation too), so that a timed frame starts with the rasteriser idle.
 void FinishDrawing();

@@ -18,6 +18,7 @@ class DrawMergingTest : public DeviceTest {
  protected:
   void TearDown() override {
     SetDrawMerging(true);
+    SetPersistentStreams(true);
     DeviceTest::TearDown();
   }
   // A 1 x 1 texture of one 565 colour.
@@ -60,6 +61,9 @@ class DrawMergingTest : public DeviceTest {
     }
     return out;
   }
+  // Twelve frames of batches written into GL's stores in turn, each checked
+  // on the picture.
+  void DrawBatchesInTurn();
 };
 
 // Draw A on the left, something in between, the same draw B on the right:
@@ -342,7 +346,7 @@ TEST_F(DrawMergingTest, MergedFrameEqualsTheSeparateDrawsBitForBit) {
 // start new stores), a batch of more indices than a batch has room for, and
 // a vertex-buffer draw between batches each show their own vertices, never
 // an earlier batch's left in the buffers.
-TEST_F(DrawMergingTest, BatchesWrittenIntoGLsBuffersInTurnShowTheirOwnVertices) {
+void DrawMergingTest::DrawBatchesInTurn() {
   // A large vertex array whose only triangles use its last four vertices,
   // and a quad drawn with its two triangles repeated many times.
   constexpr std::uint32_t kLarge = 60000;
@@ -394,6 +398,17 @@ TEST_F(DrawMergingTest, BatchesWrittenIntoGLsBuffersInTurnShowTheirOwnVertices) 
     EXPECT_EQ(PixelAt(8, 40), shown[c]);
     EXPECT_EQ(PixelAt(40, 40), shown[a]);
   }
+}
+
+TEST_F(DrawMergingTest, BatchesWrittenIntoGLsBuffersInTurnShowTheirOwnVertices) {
+  DrawBatchesInTurn();
+}
+
+// The same where each batch maps its own range of a store (GL without stores
+// kept mapped).
+TEST_F(DrawMergingTest, BatchesMappedOneAtATimeShowTheirOwnVertices) {
+  SetPersistentStreams(false);
+  DrawBatchesInTurn();
 }
 
 // With specular on, draws whose specular colour is black everywhere run a
