@@ -20,6 +20,8 @@
 #include "game/core/state/gamestate.h"
 #include "game/player/interfacestatus.h"
 #include "game/player/player.h"
+#include "game/world/display/spellicondisplay.h"
+#include "game/world/magic/spellicon.h"
 #include "game/world/magic/spellseed.h"
 #include "game/world/people/town.h"
 #include "game/world/temple/worshipicon.h"
@@ -32,6 +34,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/worlddata/world_writer.h"
 #include "tw3dlib/camera/camera.h"
+#include "tw3dlib/landscape/block_synth.h"
 #include "tw3dlib/render/render_core.h"
 #include "tw3dlib/render/render_states.h"
 #include "twlib/screen/tw_screen.h"
@@ -98,7 +101,20 @@ class IconFrames : public testsupport::FrameTestObserver {
     // seed is in the hand.
     if (stage == 2 && icon->charging == 0) return;
     if (stage == 3 && !IconSeedIsHeld(icon)) return;
+    // The land's textures built first, so that the ground looks the same in
+    // every picture however long the flash below keeps the charging one.
+    if (stage == 0 && TW3DLandscape::TextureJobCount() > 0) return;
     if (++settled < kSettleFrames) return;
+    // The flash rises in the first second of each pulse cycle, a clock of
+    // the frames' own (wall-clock) time: the charging picture waits for this
+    // frame's flash to be well under way, whatever the machine's frame rate.
+    if (stage == 2) {
+      const float flash = SpellIconDisplay::FlashSeconds(SpellIconDisplay::PulseClock());
+      if (flash < 0.2f || flash > 0.6f) return;
+    }
+    // The ready ring pulses on the same clock: its picture waits for the
+    // bright half of a pulse.
+    if (stage == 3 && ChargeRingPulseBrightness(SpellIconDisplay::PulseClock()) < 100.0f) return;
     settled = 0;
     device->ReadBackTarget();
     std::vector<Rgb>& out = pictures[stage];
