@@ -178,6 +178,11 @@ vec4 Combine(int op, vec4 a, vec4 b, vec4 cur, vec4 tex) {
   return cur;
 }
 
+// Every argument lies in 0..1, so a selection or a product of arguments
+// does too: its stage needs no saturation (leaving it out gives the same bits
+// and spares the rasteriser a clamp a pixel).
+bool StaysInRange(int op) { return op >= 1 && op <= 4; }
+
 void main() {
   vec2 uv0 = kPerspective != 0 ? vUv0 : vUv0Affine;
   vec2 uv1 = kPerspective != 0 ? vUv1 : vUv1Affine;
@@ -193,7 +198,7 @@ void main() {
     vec3 c = Combine(kColour[i].x, Arg(kColour[i].y, cur, tex), Arg(kColour[i].z, cur, tex), cur, tex).rgb;
     float a = cur.a;
     if (kAlpha[i].x != 1) a = Combine(kAlpha[i].x, Arg(kAlpha[i].y, cur, tex), Arg(kAlpha[i].z, cur, tex), cur, tex).a;
-    cur = clamp(vec4(c, a), 0.0, 1.0);
+    cur = StaysInRange(kColour[i].x) && StaysInRange(kAlpha[i].x) ? vec4(c, a) : clamp(vec4(c, a), 0.0, 1.0);
   }
   if (kMisc.x != 0) cur.rgb = min(cur.rgb + vSpecular.rgb, vec3(1.0));
   if (kMisc.y != 0) {

@@ -1,5 +1,6 @@
 // Textures in every format: lock/unlock round trips, point-sampled colour
-// and alpha read back from the screen, addressing and the second stage.
+// and alpha read back from the screen, addressing and the second stage (a
+// stage's result saturated before the next reads it).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -223,6 +224,48 @@ TEST_F(TextureTest, SecondStageOperationsCombineTextureAndCurrent) {
       const int want = static_cast<int>(std::lround(std::min(v, 1.0F) * max[c]));
       EXPECT_LE(std::abs(got[c] - want), 1) << "channel " << c;
     }
+  }
+}
+
+TEST_F(TextureTest, AStageResultOutOfRangeIsSaturatedBeforeTheNextStageReadsIt) {
+  // Diffuse grey 0.75 and factor grey 0.5 (alpha 0.5); stage 0 leaves 0..1,
+  // stage 1 reads its result: what shows is the saturated value's, never
+  // what the unsaturated one would give.
+  struct Case {
+    const char* name;
+    std::uint32_t colour0, arg1, arg2, alpha0, colour1, arg1b, arg2b;
+    float want;
+  };
+  const Case cases[] = {
+      {"an add over white, then halved", TOP_ADD, TA_DIFFUSE, TA_TFACTOR, TOP_SELECTARG1, TOP_MODULATE, TA_CURRENT,
+       TA_TFACTOR, 0.5F},
+      {"four times a product over white, then halved", TOP_MODULATE4X, TA_DIFFUSE, TA_TFACTOR, TOP_SELECTARG1,
+       TOP_MODULATE, TA_CURRENT, TA_TFACTOR, 0.5F},
+      {"twice a signed add over white, then halved", TOP_ADDSIGNED2X, TA_DIFFUSE, TA_TFACTOR, TOP_SELECTARG1,
+       TOP_MODULATE, TA_CURRENT, TA_TFACTOR, 0.5F},
+      {"a difference below black, then the factor added", TOP_SUBTRACT, TA_TFACTOR, TA_DIFFUSE, TOP_SELECTARG1,
+       TOP_ADD, TA_CURRENT, TA_TFACTOR, 0.5F},
+      // The colour stays in range; the alpha (1 + 0.5) does not, and the
+      // next stage blends by it.
+      {"an alpha over one, then a blend by it", TOP_SELECTARG1, TA_DIFFUSE, TA_DIFFUSE, TOP_ADD,
+       TOP_BLENDCURRENTALPHA, TA_TFACTOR, TA_CURRENT, 0.5F},
+  };
+  device_->SetRenderState(RS_TEXTUREFACTOR, 0x80808080u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_->SetTextureStageState(0, TSS_COLOROP, c.colour0);
+    device_->SetTextureStageState(0, TSS_COLORARG1, c.arg1);
+    device_->SetTextureStageState(0, TSS_COLORARG2, c.arg2);
+    device_->SetTextureStageState(0, TSS_ALPHAOP, c.alpha0);
+    device_->SetTextureStageState(0, TSS_ALPHAARG1, TA_DIFFUSE);
+    device_->SetTextureStageState(0, TSS_ALPHAARG2, TA_TFACTOR);
+    device_->SetTextureStageState(1, TSS_COLOROP, c.colour1);
+    device_->SetTextureStageState(1, TSS_COLORARG1, c.arg1b);
+    device_->SetTextureStageState(1, TSS_COLORARG2, c.arg2b);
+    ASSERT_EQ(device_->Clear(kClearTarget, 0, 1.0F, 0), D3D_OK);
+    ASSERT_EQ(DrawQuad(Quad(0, 0, 8, 8, 0.5F, 0xFFC0C0C0u)), D3D_OK);
+    const int green = PixelAt(4, 4) >> 5 & 63;
+    EXPECT_LE(std::abs(green - static_cast<int>(std::lround(c.want * 63))), 1);
   }
 }
 
