@@ -96,8 +96,8 @@ benchisland::Recorded* g_record = nullptr;
 // Two-texture vertices keep their first 32 bytes; the direct loop bounds rhw
 // as the device does (the depth reset's rhw is 0).
 void RecordDraw(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount, const std::uint16_t* indices,
-                std::uint32_t indexCount, bool writesColour) {
-  benchisland::RecordDraw(g_record, fvf, vertices, vertexCount, indices, indexCount, writesColour);
+                std::uint32_t indexCount, bool writesColour, bool addsSpecular) {
+  benchisland::RecordDraw(g_record, fvf, vertices, vertexCount, indices, indexCount, writesColour, addsSpecular);
 }
 
 // After a full pass: for each village, whether each of its things is on

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d/draw_pass.h"
 #include "platform/d3d/reference_loop.h"
 #include "platform/d3d/texels.h"
 #include "platform/win/window.h"
@@ -148,7 +147,8 @@ inline void RecordDeviceStates(platform::d3d::Device& device, Recorded* record) 
 // draw observer's body for the benchmarks that replay a frame in the direct
 // loop. Two-texture vertices keep their first 32 bytes.
 inline void RecordDraw(Recorded* record, std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
-                       const std::uint16_t* indices, std::uint32_t indexCount, bool writesColour) {
+                       const std::uint16_t* indices, std::uint32_t indexCount, bool writesColour,
+                       bool addsSpecular) {
   const std::size_t stride = fvf == platform::d3d::kFvfTLVertex ? 32 : 40;
   std::vector<platform::d3d::TLVertex> copy(vertexCount);
   for (std::uint32_t i = 0; i < vertexCount; ++i)
@@ -157,10 +157,7 @@ inline void RecordDraw(Recorded* record, std::uint32_t fvf, const void* vertices
   record->indices.emplace_back(indices, indices + indexCount);
   RecordDeviceStates(*TW3DRender::Device(), record);
   record->colourWrites.push_back(writesColour);
-  // The device adds the specular where it is enabled and some vertex's is
-  // not black; a draw joins a batch only under the same answer.
-  record->specularAdds.push_back(record->renderStates.back()[platform::d3d::RS_SPECULARENABLE] != 0 &&
-                                 platform::d3d::ScanVertexColours(vertices, vertexCount, stride).AnySpecular());
+  record->specularAdds.push_back(addsSpecular);
 }
 
 // Draws `record` `frames` times through the direct loop (clear, draw, read

@@ -172,8 +172,8 @@ using benchisland::Recorded;
 Recorded* gRecord = nullptr;
 
 void RecordDraw(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount, const std::uint16_t* indices,
-                std::uint32_t indexCount, bool writesColour) {
-  benchisland::RecordDraw(gRecord, fvf, vertices, vertexCount, indices, indexCount, writesColour);
+                std::uint32_t indexCount, bool writesColour, bool addsSpecular) {
+  benchisland::RecordDraw(gRecord, fvf, vertices, vertexCount, indices, indexCount, writesColour, addsSpecular);
 }
 
 void BM_IslandOverDirect(benchmark::State& state) {

@@ -601,7 +601,7 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
     colours = CopyVertices(b.vertexOut + std::size_t{b.vertexCount} * stride, vertices, vertexCount, stride);
     const bool colour = d.WritesColour(colours), specular = d.AddsSpecular(colours);
     if (colour == b.colour && specular == b.specular) {
-      if (gDrawObserver != nullptr) gDrawObserver(fvf, vertices, vertexCount, indices, indexCount, colour);
+      if (gDrawObserver != nullptr) gDrawObserver(fvf, vertices, vertexCount, indices, indexCount, colour, specular);
       b.vertexCount += vertexCount;
       b.indexCount += indexCount;
       if (!d.inScene) d.Leave();
@@ -617,7 +617,7 @@ int Device::DrawIndexedPrimitive(int primitiveType, std::uint32_t fvf, const voi
   }
   const bool colour = d.WritesColour(colours);
   const bool specular = d.AddsSpecular(colours);
-  if (gDrawObserver != nullptr) gDrawObserver(fvf, vertices, vertexCount, indices, indexCount, colour);
+  if (gDrawObserver != nullptr) gDrawObserver(fvf, vertices, vertexCount, indices, indexCount, colour, specular);
   const bool joins = mayJoin && !checked && b.colour == colour && b.specular == specular;
   if (!joins) {
     if (!WindowMakeGLCurrent()) return D3DERR_NODEVICE;

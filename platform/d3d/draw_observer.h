@@ -2,9 +2,10 @@
 // benchmarks that replay one frame's triangles through the direct loop.
 // Contract: main thread; the observer is called inside the device's draw,
 // after the call is checked and before it is drawn, with the caller's arrays
-// (valid only during the call; 32-byte or 40-byte vertices by `fvf`) and
+// (valid only during the call; 32-byte or 40-byte vertices by `fvf`),
 // whether the draw writes colour (false: it cannot change a pixel's colour,
-// so the device writes its depth only). One
+// so the device writes its depth only) and whether its program adds the
+// vertices' specular colour. One
 // observer at a time; null (the default) observes nothing. Local-only.
 #pragma once
 
@@ -13,7 +14,8 @@
 namespace platform::d3d {
 
 using DrawObserver = void (*)(std::uint32_t fvf, const void* vertices, std::uint32_t vertexCount,
-                              const std::uint16_t* indices, std::uint32_t indexCount, bool writesColour);
+                              const std::uint16_t* indices, std::uint32_t indexCount, bool writesColour,
+                              bool addsSpecular);
 void SetDrawObserver(DrawObserver observer);
 
 // How many triangle draws the devices have handed GL so far (consecutive

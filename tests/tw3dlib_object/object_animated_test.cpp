@@ -103,7 +103,7 @@ TEST_F(AnimatedDrawTest, TheCrossFadeHookLastsOneDrawAndTheHighlightRestoresTheP
 int gReceived = 0;
 void CountReceived(TW3DObject*) { ++gReceived; }
 int gOverlayDraws = 0;
-void ObserveOverlay(std::uint32_t, const void*, std::uint32_t, const std::uint16_t*, std::uint32_t, bool) {
+void ObserveOverlay(std::uint32_t, const void*, std::uint32_t, const std::uint16_t*, std::uint32_t, bool, bool) {
   if (TW3DRender::AlphaRefOverride() != 0) ++gOverlayDraws;
 }
 

@@ -442,7 +442,7 @@ TEST_F(ObjectTest, DissolvesKeepLitAndShadowedAndAWholeDissolveDrawsNothing) {
 // The device draws of the snow pass: those made under the alpha-reference
 // override, with the reference each used.
 std::vector<int> gSnowReferences;
-void ObserveSnow(std::uint32_t, const void*, std::uint32_t, const std::uint16_t*, std::uint32_t, bool) {
+void ObserveSnow(std::uint32_t, const void*, std::uint32_t, const std::uint16_t*, std::uint32_t, bool, bool) {
   if (TW3DRender::AlphaRefOverride() != 0) gSnowReferences.push_back(TW3DRender::AlphaRefOverrideValue());
 }
 

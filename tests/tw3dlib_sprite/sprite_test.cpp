@@ -269,7 +269,7 @@ TEST_F(SpriteTest, DrawWithMatrixUsesTheMatrixPlaneAndTurnsAboutItsSecondAxis) {
 
 // Counts the draws that reach the device.
 int gDeviceDraws = 0;
-void CountDraw(std::uint32_t, const void*, std::uint32_t, const std::uint16_t*, std::uint32_t, bool) { ++gDeviceDraws; }
+void CountDraw(std::uint32_t, const void*, std::uint32_t, const std::uint16_t*, std::uint32_t, bool, bool) { ++gDeviceDraws; }
 
 TEST_F(SpriteTest, ASpriteIsSentExactlyWhenItWouldChangeAPixelOrTheDepth) {
   constexpr std::uint32_t kGrey = 0xFF404040u;
