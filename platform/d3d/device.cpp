@@ -712,7 +712,6 @@ void Device::Impl::OpenBatchStreams(std::size_t stride, std::uint32_t vertices, 
   b.indexRoom = std::max(indices, kBatchIndices);
   b.vertexOut = nullptr;
   b.indexOut = nullptr;
-  b.persistent = false;
   const std::size_t vertexBytes = std::size_t{b.vertexRoom} * stride, indexBytes = std::size_t{b.indexRoom} * 2;
   if (vertexBytes + stride > kStreamVertexBytes || indexBytes > kStreamIndexBytes) {
     BindOwnBuffers();
@@ -751,10 +750,8 @@ void Device::Impl::OpenBatchStreams(std::size_t stride, std::uint32_t vertices, 
   if (pair->vertexMap != nullptr) {
     b.vertexOut = pair->vertexMap + vertexAt;
     b.indexOut = reinterpret_cast<std::uint16_t*>(pair->indexMap + pair->indicesUsed);
-    b.persistent = true;
     return;
   }
-  b.persistent = false;
   constexpr GLbitfield kAccess =
       GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_FLUSH_EXPLICIT_BIT;
   b.vertexOut = static_cast<unsigned char*>(glMapBufferRange(
@@ -774,10 +771,13 @@ void Device::Impl::OpenBatchStreams(std::size_t stride, std::uint32_t vertices, 
 }
 
 void Device::Impl::MakeStreamStores(StreamPair* pair) {
-  glGenBuffers(1, &pair->vertices);
-  glGenBuffers(1, &pair->indices);
-  glBindBuffer(GL_ARRAY_BUFFER, pair->vertices);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pair->indices);
+  auto makeAndBind = [pair] {
+    glGenBuffers(1, &pair->vertices);
+    glGenBuffers(1, &pair->indices);
+    glBindBuffer(GL_ARRAY_BUFFER, pair->vertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pair->indices);
+  };
+  makeAndBind();
   if (PersistentStreamsOn() && persistentStores) {
     constexpr GLbitfield kPersistent = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
     glBufferStorage(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kStreamVertexBytes), nullptr, kPersistent);
@@ -793,10 +793,7 @@ void Device::Impl::MakeStreamStores(StreamPair* pair) {
     pair->vertexMap = pair->indexMap = nullptr;
     glDeleteBuffers(1, &pair->vertices);
     glDeleteBuffers(1, &pair->indices);
-    glGenBuffers(1, &pair->vertices);
-    glGenBuffers(1, &pair->indices);
-    glBindBuffer(GL_ARRAY_BUFFER, pair->vertices);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pair->indices);
+    makeAndBind();
   }
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kStreamVertexBytes), nullptr, GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kStreamIndexBytes), nullptr, GL_STREAM_DRAW);
@@ -815,8 +812,9 @@ void Device::Impl::Flush() {
   GLint baseVertex = 0;
   std::size_t indexAt = 0;
   if (b.vertexOut != nullptr) {
-    // A coherent mapping shows GL what was written without a call.
-    if (!b.persistent) {
+    // A pair's coherent, kept mapping shows GL what was written without a
+    // call; a range mapped for the batch is flushed and unmapped.
+    if (streams[streamAt].vertexMap == nullptr) {
       glFlushMappedBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes));
       glUnmapBuffer(GL_ARRAY_BUFFER);
       glFlushMappedBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes));
@@ -828,7 +826,6 @@ void Device::Impl::Flush() {
     indexAt = b.indexAt;
     b.vertexOut = nullptr;
     b.indexOut = nullptr;
-    b.persistent = false;
   } else {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), b.vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), b.indices.data(), GL_STREAM_DRAW);

@@ -106,9 +106,6 @@ struct Device::Impl final : ddraw::SurfaceObserver {
     // handed to GL when it is drawn.
     unsigned char* vertexOut = nullptr;
     std::uint16_t* indexOut = nullptr;
-    // Whether vertexOut and indexOut point into a pair's persistent mapping
-    // (nothing to unmap when drawn).
-    bool persistent = false;
     std::size_t vertexAt = 0, indexAt = 0;
     std::uint32_t vertexRoom = 0, indexRoom = 0;
     std::vector<unsigned char> vertices;
